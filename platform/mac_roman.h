@@ -1,0 +1,17 @@
+// Mac Roman text to and from UTF-8, for the platform layer's file names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tbx {
+
+// Every Mac Roman byte has a Unicode character, so this never fails.
+std::string MacRomanToUtf8(const unsigned char* text, size_t length);
+// False when the text is not valid UTF-8 or holds a character Mac Roman lacks.
+bool Utf8ToMacRoman(std::string_view utf8, std::string* out);
+// The Unicode code point of a Mac Roman byte.
+char32_t MacRomanToUnicode(unsigned char c);
+
+}  // namespace tbx

@@ -1,0 +1,101 @@
+// Files of the platform layer: Mac-style calls over file specifications, with Mac
+// result codes (tbx_types.h).
+//
+// A file specification names a file by {volume, folder id, Mac Roman name}.  The
+// layer keeps the map from (volume, folder id) to directories: folder ids are
+// handed out as directories are first named and stay fixed for the run.  There is
+// one volume, kTbxVolume, for the whole POSIX tree; its root folder is id 2.
+//
+// Opening an existing file looks its name up exactly, then without regard to case
+// in its folder, so names stored by a case-insensitive system still resolve.
+// Positions are 64-bit.  Reading past the end moves what there is and gives
+// kEofErr; positioning past the end gives kEofErr and leaves the mark at the end.
+// A file may be open once with write permission (kOpWrErr otherwise).
+//
+// Type and creator codes go in an extended attribute where the file system keeps
+// them, else they are derived from the extension.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/tbx_types.h"
+
+constexpr int16_t kTbxVolume = -1;
+constexpr int32_t kTbxRootFolder = 2;
+
+#pragma pack(push, 2)
+struct TbxFileSpec {
+  int16_t volume = 0;
+  int32_t folder = 0;
+  unsigned char name[256] = {};  // length-prefixed, Mac Roman
+};
+#pragma pack(pop)
+static_assert(sizeof(TbxFileSpec) == 262);
+
+// Permissions of TbxFileOpenSpec.
+enum : int8_t { kTbxReadPerm = 1, kTbxWritePerm = 2, kTbxReadWritePerm = 3 };
+// Modes of TbxFileSetPos.
+enum : int16_t { kTbxFromStart = 1, kTbxFromEnd = 2, kTbxFromMark = 3 };
+
+// Specifications from and to native paths.
+// A spec is filled whenever the folder exists: kNoErr when the file exists,
+// kFnfErr when it does not; kDirNFErr when the folder is missing, kBdNamErr when a
+// name cannot be held in Mac Roman or is longer than 255 bytes.
+OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* spec);
+OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxFileSpec* spec);
+// The native (UTF-8) path of a specification; the existing file's own spelling
+// when it is found without regard to case.  kNsvErr or kDirNFErr for unknown ids.
+OSErr TbxFileSpecToPath(const TbxFileSpec& spec, std::string* path);
+// The folder id of a native directory path (assigned on first use).
+OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder);
+
+// Creation and deletion.  Create gives kDupFNErr when the file exists.
+OSErr TbxFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type, int16_t script);
+OSErr TbxFileDelete(const TbxFileSpec& spec);  // kFBsyErr while open
+// Renames `from` to `to`, replacing `to` when it exists (atomically on one file
+// system); the way a new file is put in place of an old one.
+OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to);
+OSErr TbxFileGetInfo(const TbxFileSpec& spec, OSType* type, OSType* creator);
+OSErr TbxFileSetInfo(const TbxFileSpec& spec, OSType type, OSType creator);
+
+// Open files are named by positive 16-bit references.
+OSErr TbxFileOpenSpec(const TbxFileSpec& spec, int8_t permission, int16_t* ref);
+// Read or write *count bytes at the mark; *count returns the bytes moved and the
+// mark advances by them.
+OSErr TbxFileRead(int16_t ref, int32_t* count, void* buffer);
+OSErr TbxFileWrite(int16_t ref, int32_t* count, const void* buffer);
+OSErr TbxFileSetPos(int16_t ref, int16_t mode, int64_t offset);
+OSErr TbxFileGetPos(int16_t ref, int64_t* position);
+OSErr TbxFileGetLength(int16_t ref, int64_t* length);
+// Truncates or extends (with zeros); the mark is pulled back to a new, shorter end.
+OSErr TbxFileSetLength(int16_t ref, int64_t length);
+// Forces the file's written data to the disk.
+OSErr TbxFileFlush(int16_t ref);
+OSErr TbxFileClose(int16_t ref);
+// The specification a reference was opened with.
+OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* spec);
+// Flushes every file open for writing.
+OSErr TbxFlushVolume(int16_t volume);
+
+namespace tbx {
+
+// Test controls of the file layer.
+
+// Read and write calls so far (TbxFileRead, TbxFileWrite).
+int64_t FileReadCount();
+int64_t FileWriteCount();
+// Makes the n-th read (or write) call from now (1 = the next) fail with code
+// (kIOErr or kDskFulErr): nothing is moved, the mark stays.  persistent: that
+// call and every later one.  n <= 0 cancels.
+void FailFileRead(int64_t n, OSErr code, bool persistent = false);
+void FailFileWrite(int64_t n, OSErr code, bool persistent = false);
+// Cancels injected file failures.
+void ResetFileControls();
+// Closes every open reference (tests call this between cases).
+void CloseAllFiles();
+
+// Maps a POSIX errno to the layer's code (ENOSPC is disk full).
+OSErr ErrnoToOSErr(int err);
+
+}  // namespace tbx

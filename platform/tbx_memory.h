@@ -1,0 +1,100 @@
+// Memory of the platform layer: movable blocks (handles) and fixed blocks (pointers).
+//
+// A handle is an id into a master-pointer table.  Its data may move when it is
+// resized while unlocked; while locked it never moves, and a resize that would
+// have to move it fails with kMemFullErr and leaves it unchanged.  Every call
+// leaves its result code in TbxMemoryError(), also on success.
+//
+// New bytes (of a new handle, a grown handle or a new pointer) are always zero, so
+// that no stale heap contents can reach a file.  Growth keeps spare capacity
+// internally, so appending to a handle a byte at a time costs amortised O(1); the
+// logical size (TbxHandleGetSize) stays exact.
+//
+// When memory runs short (the allocation fails, or the test limit of
+// tbx::SetMemoryLimit would be passed) the grow-zone routine is called with the
+// bytes wanted; while it reports freeing something the allocation is retried.
+//
+// Not thread-safe: the whole program runs on one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_types.h"
+
+// State byte bits (TbxHandleGetState / TbxHandleSetState).
+enum : uint8_t {
+  kTbxHandleLocked = 0x80,
+  kTbxHandlePurgeable = 0x40,
+  kTbxHandleResource = 0x20,
+};
+
+// A new handle of size bytes (zeroed); null for a negative size (nothing is
+// allocated, code kParamErr) or when memory cannot be had (kMemFullErr).
+TbxHandle TbxHandleNew(int32_t size);
+// The same; the porting layer's "cleared" allocator.
+TbxHandle TbxHandleAllocate(int32_t size);
+// Frees the handle; its id becomes invalid.  Null gives kNilHandleErr, a dead id
+// kMemWZErr.
+void TbxHandleDispose(TbxHandle h);
+// Sets the logical size; bytes past the old size are zero.  A locked handle whose
+// spare capacity does not cover the new size fails with kMemFullErr, unchanged.
+void TbxHandleSetSize(TbxHandle h, int32_t size);
+// The logical size; negative (kNilHandleErr or kMemWZErr) when h is no live handle.
+int32_t TbxHandleGetSize(TbxHandle h);
+void TbxHandleLock(TbxHandle h);
+void TbxHandleUnlock(TbxHandle h);
+// The state byte (kTbxHandle* bits); 0 and an error code for a dead handle.
+uint8_t TbxHandleGetState(TbxHandle h);
+void TbxHandleSetState(TbxHandle h, uint8_t state);
+// The master pointer's target: the data address, null for an empty or dead
+// handle.  Valid until the handle is resized or disposed; only touch the data
+// while the handle is locked.
+void* TbxHandleDeref(TbxHandle h);
+// A new handle holding a copy of h's data; null on failure.
+TbxHandle TbxHandleDuplicate(TbxHandle h);
+// True when h names a live handle.
+bool TbxHandleIsValid(TbxHandle h);
+
+// The code of the last memory call (0 = success).
+OSErr TbxMemoryError();
+
+// Overlap-safe copy of count bytes (nothing for count <= 0).
+void TbxMemoryMove(const void* source, void* destination, int32_t count);
+
+// The routine called when memory runs short: gets the bytes wanted, returns the
+// bytes it freed (0: nothing more can be freed).  Returns the previous routine.
+using TbxGrowZoneProc = int32_t (*)(int32_t bytesWanted);
+TbxGrowZoneProc TbxGrowZoneSet(TbxGrowZoneProc routine);
+
+// Asks the layer to make room for `wanted` bytes; returns the largest block it
+// could now provide (the layer does not compact, so this only reports).
+int32_t TbxMemoryCompact(int32_t wanted);
+
+// Fixed blocks.  New bytes are zero.  Null for a negative size or no memory.
+void* TbxPtrNew(int32_t size);
+void* TbxPtrAllocate(int32_t size);
+void TbxPtrDispose(void* p);
+
+namespace tbx {
+
+// Test and diagnostic controls of the memory layer.
+
+// Logical bytes held in live handles and pointers.
+int64_t MemoryInUse();
+// Number of live handles.
+int64_t LiveHandleCount();
+// Upper bound on MemoryInUse(); 0 removes it.  Passing it counts as memory
+// running short (the grow-zone routine is called).
+void SetMemoryLimit(int64_t bytes);
+// Allocation requests so far: every new handle or pointer, duplicate, and every
+// resize that grows a handle, whether or not spare capacity covered it.
+int64_t AllocationCount();
+// Makes the n-th allocation request from now (1 = the next) fail with
+// kMemFullErr; persistent: that one and every later one.  The grow-zone routine
+// is not consulted for an injected failure.  n <= 0 cancels.
+void FailAllocation(int64_t n, bool persistent = false);
+// Clears the limit and any pending injected failure, and removes the grow-zone
+// routine.  Live handles stay.
+void ResetMemoryControls();
+
+}  // namespace tbx
