@@ -7,3 +7,4 @@
 #include "platform/tbx_swap.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_types.h"
+#include "platform/handle_state_saver.h"

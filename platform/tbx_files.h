@@ -24,6 +24,8 @@
 constexpr int16_t kTbxVolume = -1;
 constexpr int32_t kTbxRootFolder = 2;
 
+// Packed to 2 bytes as stored (262 bytes): `folder` lies at offset 2, so take its
+// value (int32_t(spec.folder)) rather than binding a reference or pointer to it.
 #pragma pack(push, 2)
 struct TbxFileSpec {
   int16_t volume = 0;
@@ -47,42 +49,52 @@ OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxF
 // The native (UTF-8) path of a specification; the existing file's own spelling
 // when it is found without regard to case.  kNsvErr or kDirNFErr for unknown ids.
 OSErr TbxFileSpecToPath(const TbxFileSpec& spec, std::string* path);
-// The folder id of a native directory path (assigned on first use).
+// The folder id of a native directory path (assigned on first use).  A folder
+// not found exactly is looked up component by component without regard to case.
 OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder);
 
 // Creation and deletion.  Create gives kDupFNErr when the file exists.
 OSErr TbxFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type, int16_t script);
 OSErr TbxFileDelete(const TbxFileSpec& spec);  // kFBsyErr while open
 // Renames `from` to `to`, replacing `to` when it exists (atomically on one file
-// system); the way a new file is put in place of an old one.
+// system); the way a new file is put in place of an old one.  kFBsyErr when `to`
+// is open; references to `from` go on under the new name.
 OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to);
 OSErr TbxFileGetInfo(const TbxFileSpec& spec, OSType* type, OSType* creator);
 OSErr TbxFileSetInfo(const TbxFileSpec& spec, OSType type, OSType creator);
 
-// Open files are named by positive 16-bit references.
+// Open files are named by positive 16-bit references.  Permission 1 reads, 2 and
+// 3 read and write; anything else is kParamErr.  kFnfErr for a missing file or a
+// folder, kOpWrErr for a second write-open of one file (by any name), kPermErr
+// when the system refuses the access.
 OSErr TbxFileOpenSpec(const TbxFileSpec& spec, int8_t permission, int16_t* ref);
 // Read or write *count bytes at the mark; *count returns the bytes moved and the
-// mark advances by them.
+// mark advances by them.  A write on a reference without write permission gives
+// kWrPermErr and moves nothing.
 OSErr TbxFileRead(int16_t ref, int32_t* count, void* buffer);
 OSErr TbxFileWrite(int16_t ref, int32_t* count, const void* buffer);
 OSErr TbxFileSetPos(int16_t ref, int16_t mode, int64_t offset);
 OSErr TbxFileGetPos(int16_t ref, int64_t* position);
 OSErr TbxFileGetLength(int16_t ref, int64_t* length);
-// Truncates or extends (with zeros); the mark is pulled back to a new, shorter end.
+// Truncates or extends (with zeros); the marks of all references to the file are
+// pulled back to a new, shorter end.  kWrPermErr without write permission.
 OSErr TbxFileSetLength(int16_t ref, int64_t length);
 // Forces the file's written data to the disk.
 OSErr TbxFileFlush(int16_t ref);
 OSErr TbxFileClose(int16_t ref);
-// The specification a reference was opened with.
+// The specification a reference was opened with, in the file's own spelling
+// (and under its new name after TbxFileRenameReplace).
 OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* spec);
-// Flushes every file open for writing.
+// Flushes every file open for writing.  Volume 0 (the default volume) is
+// kTbxVolume; other volumes are kNsvErr.  The first failure is returned.
 OSErr TbxFlushVolume(int16_t volume);
 
 namespace tbx {
 
 // Test controls of the file layer.
 
-// Read and write calls so far (TbxFileRead, TbxFileWrite).
+// Read and write calls since the last ResetFileControls (TbxFileRead,
+// TbxFileWrite, and other reads and writes through tbx::CurrentFileSystem()).
 int64_t FileReadCount();
 int64_t FileWriteCount();
 // Makes the n-th read (or write) call from now (1 = the next) fail with code
@@ -90,7 +102,8 @@ int64_t FileWriteCount();
 // call and every later one.  n <= 0 cancels.
 void FailFileRead(int64_t n, OSErr code, bool persistent = false);
 void FailFileWrite(int64_t n, OSErr code, bool persistent = false);
-// Cancels injected file failures.
+// Cancels injected file failures, sets the counts to 0 and puts the POSIX backend
+// back (tbx::SetFileSystem in file_system.h installs another).
 void ResetFileControls();
 // Closes every open reference (tests call this between cases).
 void CloseAllFiles();

@@ -28,31 +28,42 @@ enum : uint8_t {
   kTbxHandleResource = 0x20,
 };
 
-// A new handle of size bytes (zeroed); null for a negative size (nothing is
-// allocated, code kParamErr) or when memory cannot be had (kMemFullErr).
+// A new unlocked handle of size bytes (zeroed), owned by the caller until
+// TbxHandleDispose; null for a negative size (nothing is allocated, code
+// kParamErr) or when memory cannot be had (kMemFullErr).  Size 0 gives a valid
+// empty handle.
 TbxHandle TbxHandleNew(int32_t size);
 // The same; the porting layer's "cleared" allocator.
 TbxHandle TbxHandleAllocate(int32_t size);
 // Frees the handle; its id becomes invalid.  Null gives kNilHandleErr, a dead id
 // kMemWZErr.
 void TbxHandleDispose(TbxHandle h);
-// Sets the logical size; bytes past the old size are zero.  A locked handle whose
-// spare capacity does not cover the new size fails with kMemFullErr, unchanged.
+// Sets the logical size; bytes past the old size are zero; the id stays.  A
+// locked handle whose spare capacity does not cover the new size fails with
+// kMemFullErr, unchanged (the grow-zone routine is not called: freeing memory
+// cannot let it move).  A negative size gives kParamErr; on any failure the
+// handle keeps its size and contents.
 void TbxHandleSetSize(TbxHandle h, int32_t size);
 // The logical size; negative (kNilHandleErr or kMemWZErr) when h is no live handle.
 int32_t TbxHandleGetSize(TbxHandle h);
+// Set or clear kTbxHandleLocked (not counted: one unlock undoes any number of
+// locks).  kNilHandleErr or kMemWZErr when h is no live handle.
 void TbxHandleLock(TbxHandle h);
 void TbxHandleUnlock(TbxHandle h);
 // The state byte (kTbxHandle* bits); 0 and an error code for a dead handle.
 uint8_t TbxHandleGetState(TbxHandle h);
+// Replaces the state byte, as saved by TbxHandleGetState (so it locks or unlocks
+// the handle).  The purgeable and resource bits are kept for the caller; this
+// layer never purges a handle.
 void TbxHandleSetState(TbxHandle h, uint8_t state);
 // The master pointer's target: the data address, null for an empty or dead
 // handle.  Valid until the handle is resized or disposed; only touch the data
 // while the handle is locked.
 void* TbxHandleDeref(TbxHandle h);
-// A new handle holding a copy of h's data; null on failure.
+// A new unlocked handle holding a copy of h's data (an empty one for an empty
+// h); h is untouched.  Null on failure: kNilHandleErr, kMemWZErr, kMemFullErr.
 TbxHandle TbxHandleDuplicate(TbxHandle h);
-// True when h names a live handle.
+// True when h names a live handle (code 0, else kNilHandleErr or kMemWZErr).
 bool TbxHandleIsValid(TbxHandle h);
 
 // The code of the last memory call (0 = success).
@@ -61,18 +72,27 @@ OSErr TbxMemoryError();
 // Overlap-safe copy of count bytes (nothing for count <= 0).
 void TbxMemoryMove(const void* source, void* destination, int32_t count);
 
-// The routine called when memory runs short: gets the bytes wanted, returns the
-// bytes it freed (0: nothing more can be freed).  Returns the previous routine.
+// The routine called when memory runs short: gets the bytes wanted (the increase
+// needed), returns the bytes it freed (0: nothing more can be freed); while it
+// returns more than 0 the allocation is retried.  It may allocate, resize and
+// dispose handles; a shortage met while it runs fails without calling it again.
+// An injected failure (tbx::FailAllocation) never calls it.  Returns the
+// previous routine; null removes it.
 using TbxGrowZoneProc = int32_t (*)(int32_t bytesWanted);
 TbxGrowZoneProc TbxGrowZoneSet(TbxGrowZoneProc routine);
 
 // Asks the layer to make room for `wanted` bytes; returns the largest block it
-// could now provide (the layer does not compact, so this only reports).
+// could now provide (the layer does not compact, so this only reports: the room
+// left under the test limit, else the largest 32-bit size).  Never calls the
+// grow-zone routine, so that routine may call it.
 int32_t TbxMemoryCompact(int32_t wanted);
 
-// Fixed blocks.  New bytes are zero.  Null for a negative size or no memory.
+// Fixed blocks, owned by the caller until TbxPtrDispose; they never move.  New
+// bytes are zero; size 0 gives a valid distinct address.  Null for a negative
+// size (kParamErr, nothing allocated) or no memory (kMemFullErr).
 void* TbxPtrNew(int32_t size);
 void* TbxPtrAllocate(int32_t size);
+// Frees a block from TbxPtrNew or TbxPtrAllocate; null is ignored (code 0).
 void TbxPtrDispose(void* p);
 
 namespace tbx {

@@ -1,0 +1,10 @@
+# Sources and tests of resources/runtime (paths relative to resources/).
+list(APPEND RESOURCES_SOURCES
+  runtime/handle_wrappers.cc
+  runtime/memory_shortage.cc
+  runtime/print_settings.cc
+  runtime/record_helpers.cc)
+list(APPEND RESOURCES_TESTS
+  runtime/handle_wrappers_test.cc
+  runtime/memory_shortage_test.cc
+  runtime/print_settings_test.cc)
