@@ -1,3 +1,3 @@
 # Sources and tests of kernel/system (paths relative to kernel/).
-list(APPEND KERNEL_SOURCES)
-list(APPEND KERNEL_TESTS)
+list(APPEND KERNEL_SOURCES system/host_services.cc)
+list(APPEND KERNEL_TESTS system/host_services_test.cc)
