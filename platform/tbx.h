@@ -4,6 +4,7 @@
 #include "platform/tbx_extended.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_swap.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_types.h"

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev
+  libicu-dev libboost-context-dev libxerces-c-dev
 )
 missing=()
 for p in "${packages[@]}"; do

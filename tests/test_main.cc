@@ -11,6 +11,7 @@ class PlatformReset : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
     tbx::ResetMemoryControls();
     tbx::ResetFileControls();
+    tbx::CloseAllResourceFiles();
     tbx::CloseAllFiles();
     tbx::SetClock(nullptr);
   }

@@ -1,3 +1,5 @@
 # Sources and tests of kernel/files (paths relative to kernel/).
-list(APPEND KERNEL_SOURCES)
-list(APPEND KERNEL_TESTS)
+list(APPEND KERNEL_SOURCES files/file_error.cc files/vstream.cc files/handle_stream.cc
+     files/ptr_stream.cc)
+list(APPEND KERNEL_TESTS files/vstream_test.cc files/handle_stream_test.cc
+     files/ptr_stream_test.cc)

@@ -37,6 +37,19 @@ class VObject {
   // open).  VObject's own: nothing, -2.
   virtual int32_t ReadFromStream(VStream* stream, uint32_t tag);
   virtual int32_t WriteToStream(VStream* stream, uint32_t tag);
+  // The same over a fresh stream (default byte orders) on a handle or a block,
+  // the form starting at its first byte.  Result: the open's error when opening
+  // fails; else the stream operation's result when it is not 0; else the
+  // close's result.
+  // Reads the form from the handle's bytes; the handle stays the caller's.
+  virtual int32_t ReadFromHandle(TbxHandle handle, uint32_t tag);
+  // Writes the form into *handleVariable from its first byte and cuts the
+  // handle to what was written.  A variable holding no handle gets a new one
+  // (owned by the caller); a null address writes into a handle that is freed
+  // again before the call returns.
+  virtual int32_t WriteToHandle(TbxHandle* handleVariable, uint32_t tag);
+  // Reads the form from size bytes at block (the caller's; never written).
+  virtual int32_t ReadFromPtr(const void* block, int32_t size, uint32_t tag);
   // Stores 0 and answers true.
   virtual bool GetStreamVersion(int32_t* version);
 };

@@ -1,0 +1,159 @@
+// Comparison of names and keys through the international manager.
+//
+// Units up to 192 compare by a fixed weight table: each unit weighs itself,
+// except a-z (97-122), which weigh as A-Z (65-90) unless the comparison is
+// exact, and 192 (A with grave), which weighs 256 and so sorts after every
+// other unit of the range.  Any other pair of different units is compared as
+// two one-character texts by the locale's collator: accents always count,
+// width and kana type never, case only when exact.
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <cstring>
+
+#include "kernel/intl/intl_mgr.h"
+#include "kernel/values/vstring.h"
+
+namespace {
+
+constexpr UniChar kWeightedMax = 192;
+
+int32_t Weight(UniChar unit, bool exact) {
+  if (exact) return unit;
+  if (unit >= 97 && unit <= 122) return unit - 32;
+  if (unit == 192) return 256;
+  return unit;
+}
+
+int32_t Sign(int32_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+// The length up to the first zero unit: texts end at their terminator.
+int32_t TextLength(const UniChar* units, int32_t length) {
+  int32_t n = 0;
+  while (n < length && units[n] != 0) ++n;
+  return n;
+}
+
+// The collator's locale: the environment's, with the POSIX locale read as the
+// neutral (root) order.
+const char* CollatorLocale() {
+  const char* name = uloc_getDefault();
+  if (name == nullptr || std::strcmp(name, "en_US_POSIX") == 0 || std::strcmp(name, "c") == 0)
+    return "";
+  return name;
+}
+
+}  // namespace
+
+UCollator* VIntlMgr::Collator(bool exact) const {
+  UCollator*& slot = exact ? exact_collator_ : collator_;
+  if (slot || collator_failed_) return slot;
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* c = ucol_open(CollatorLocale(), &status);
+  if (U_FAILURE(status) || !c) {
+    if (c) ucol_close(c);
+    collator_failed_ = true;
+    return nullptr;
+  }
+  // Secondary strength keeps accents and drops case, width and kana type; the
+  // case level brings case back alone.
+  ucol_setAttribute(c, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+  ucol_setAttribute(c, UCOL_CASE_LEVEL, exact ? UCOL_ON : UCOL_OFF, &status);
+  if (U_FAILURE(status)) {
+    ucol_close(c);
+    collator_failed_ = true;
+    return nullptr;
+  }
+  slot = c;
+  return slot;
+}
+
+int32_t VIntlMgr::CompareChar(UniChar a, UniChar b, bool exact) const {
+  if (a <= kWeightedMax && b <= kWeightedMax) return Sign(Weight(a, exact) - Weight(b, exact));
+  if (a == b) return 0;
+  UCollator* c = Collator(exact);
+  if (!c) return -2;
+  const UChar ua[1] = {UChar(a)};
+  const UChar ub[1] = {UChar(b)};
+  switch (ucol_strcoll(c, ua, 1, ub, 1)) {
+    case UCOL_LESS: return -1;
+    case UCOL_EQUAL: return 0;
+    default: return 1;
+  }
+}
+
+int32_t VIntlMgr::CompareUniUnits(const UniChar* a, int32_t aLength, const UniChar* b,
+                                  int32_t bLength, bool exact) const {
+  aLength = TextLength(a, aLength);
+  bLength = TextLength(b, bLength);
+  // A locale comparison that failed falls back to the order of the units, so
+  // that the answer stays -1, 0 or 1.
+  const auto charOrder = [&](UniChar x, UniChar y) {
+    const int32_t r = CompareChar(x, y, exact);
+    return r == -2 ? Sign(int32_t(x) - int32_t(y)) : r;
+  };
+
+  // Wildcard: b ending in the wildcard character matches every a that begins
+  // with the units before it.
+  if (wildcard_enabled_ && bLength > 0 && b[bLength - 1] == wildcard_char_ &&
+      aLength >= bLength - 1) {
+    if (bLength == 1) return charOrder(aLength > 0 ? a[0] : 0, wildcard_char_);
+    for (int32_t i = 0; i < bLength - 1; ++i) {
+      const int32_t r = charOrder(a[i], b[i]);
+      if (r != 0) return r;
+    }
+    return 0;
+  }
+
+  const int32_t common = aLength < bLength ? aLength : bLength;
+  for (int32_t i = 0; i < common; ++i) {
+    const UniChar x = a[i];
+    const UniChar y = b[i];
+    int32_t r;
+    if (x <= kWeightedMax && y <= kWeightedMax) {
+      r = Sign(Weight(x, exact) - Weight(y, exact));
+    } else {
+      r = charOrder(x, y);
+    }
+    if (r != 0) return r;
+  }
+  return Sign(aLength - bLength);
+}
+
+int32_t VIntlMgr::CompareUniText(const VString& a, const VString& b, bool exact) const {
+  const bool aNull = a.IsNull();
+  const bool bNull = b.IsNull();
+  if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+  const auto* ua = static_cast<const UniChar*>(a.LockText());
+  const auto* ub = static_cast<const UniChar*>(b.LockText());
+  const int32_t r = CompareUniUnits(ua, a.GetLength(), ub, b.GetLength(), exact);
+  b.UnlockText();
+  a.UnlockText();
+  return r;
+}
+
+int32_t VIntlMgr::CompareText(const VString& a, const VString& b, bool exact) const {
+  if (a.IsUnicode() && b.IsUnicode()) return CompareUniText(a, b, exact);
+  const bool aNull = a.IsNull();
+  const bool bNull = b.IsNull();
+  if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+  // Byte strings are compared through UTF-16 copies: inline up to 254
+  // characters, a growable text above.
+  const auto compareAs = [&](const VString& x, const VString& y) {
+    return CompareUniText(x, y, exact);
+  };
+  const auto withUni = [&](const VString& s, auto&& use) -> int32_t {
+    if (s.IsUnicode()) return use(s);
+    if (s.GetLength() <= 254) {
+      VStr<255> copy;
+      copy.AssignString(s);
+      return use(copy);
+    }
+    VText copy;
+    copy.AssignString(s);
+    return use(copy);
+  };
+  return withUni(a, [&](const VString& ua) {
+    return withUni(b, [&](const VString& ub) { return compareAs(ua, ub); });
+  });
+}

@@ -1,0 +1,325 @@
+#include "kernel/intl/intl_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/containers/memory_mgr.h"
+#include "kernel/values/vstring.h"
+
+namespace {
+
+class IntlMgrTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateGlobalMemoryMgr()); }
+  void TearDown() override {
+    ReleaseIntlMgrs();
+    DeleteGlobalMemoryMgr();
+  }
+  const VIntlMgr& mgr() { return *GetGlobalIntlMgr(); }
+
+  std::vector<UniChar> MacToUni(const std::vector<uint8_t>& bytes) {
+    std::vector<UniChar> out(bytes.size());
+    const uint8_t* s = bytes.data();
+    UniChar* d = out.data();
+    EXPECT_TRUE(mgr().MacRomanToUni(&s, &d, out.data() + out.size(), int32_t(bytes.size())));
+    return out;
+  }
+  std::vector<UniChar> AnsiToUni(const std::vector<uint8_t>& bytes) {
+    std::vector<UniChar> out(bytes.size());
+    const uint8_t* s = bytes.data();
+    UniChar* d = out.data();
+    EXPECT_TRUE(mgr().AnsiToUni(&s, &d, out.data() + out.size(), int32_t(bytes.size())));
+    return out;
+  }
+  std::vector<uint8_t> UniToMac(const std::vector<UniChar>& units) {
+    std::vector<uint8_t> out(units.size());
+    const UniChar* s = units.data();
+    uint8_t* d = out.data();
+    EXPECT_TRUE(mgr().UniToMacRoman(&s, &d, out.data() + out.size(), int32_t(units.size())));
+    out.resize(size_t(d - out.data()));
+    return out;
+  }
+  std::vector<uint8_t> UniToAnsi(const std::vector<UniChar>& units) {
+    std::vector<uint8_t> out(units.size() * 2);
+    const UniChar* s = units.data();
+    uint8_t* d = out.data();
+    EXPECT_TRUE(mgr().UniToAnsi(&s, &d, out.data() + out.size(), int32_t(units.size())));
+    out.resize(size_t(d - out.data()));
+    return out;
+  }
+};
+
+std::vector<uint8_t> AllBytes() {
+  std::vector<uint8_t> v;
+  for (int b = 0; b < 256; ++b) v.push_back(uint8_t(b));
+  return v;
+}
+
+TEST_F(IntlMgrTest, EveryMacRomanAndAnsiByteSurvivesTheTripThroughUtf16) {
+  EXPECT_EQ(UniToMac(MacToUni(AllBytes())), AllBytes());
+  EXPECT_EQ(UniToAnsi(AnsiToUni(AllBytes())), AllBytes());
+}
+
+TEST_F(IntlMgrTest, CharactersMapToTheirUnicodeForms) {
+  struct Case {
+    uint8_t mac;
+    uint8_t ansi;
+    UniChar unit;
+  };
+  const Case kCases[] = {
+      {'A', 'A', 'A'},        {0x8E, 0xE9, 0x00E9},  // e acute
+      {0xDB, 0x80, 0x20AC},   // euro sign
+      {0xD2, 0x93, 0x201C},   // left double quotation mark
+      {0xCA, 0xA0, 0x00A0},   // no-break space
+      {0xA5, 0x95, 0x2022},   // bullet
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(mgr().TranslateChar(c.mac), c.unit) << int(c.mac);
+    EXPECT_EQ(mgr().TranslateAnsiChar(c.ansi), c.unit) << int(c.ansi);
+    EXPECT_EQ(mgr().UniCharToMacRoman(c.unit), c.mac) << c.unit;
+    EXPECT_EQ(mgr().UniCharToAnsi(c.unit), c.ansi) << c.unit;
+  }
+}
+
+TEST_F(IntlMgrTest, UnitsTheByteEncodingsLackBecomeQuestionMarks) {
+  EXPECT_EQ(UniToMac({0x0416, 'a'}), (std::vector<uint8_t>{'?', 'a'}));  // Cyrillic Zhe
+  EXPECT_EQ(UniToAnsi({0x03C0}), (std::vector<uint8_t>{'?'}));  // pi: Mac Roman only
+  EXPECT_EQ(UniToMac({0x03C0}), (std::vector<uint8_t>{0xB9}));
+}
+
+TEST_F(IntlMgrTest, LineAndParagraphSeparatorsBecomeCrOrCrLf) {
+  EXPECT_EQ(UniToMac({'a', 0x2028, 'b', 0x2029}), (std::vector<uint8_t>{'a', 13, 'b', 13}));
+  EXPECT_EQ(UniToAnsi({'a', 0x2028, 'b'}), (std::vector<uint8_t>{'a', 13, 10, 'b'}));
+}
+
+TEST_F(IntlMgrTest, ConversionsStopAtTheDestinationEnd) {
+  const UniChar text[3] = {'a', 0x2028, 'b'};
+  uint8_t out[4] = {0, 0, 0, 0};
+  const UniChar* s = text;
+  uint8_t* d = out;
+  // Room for 'a' and one byte: CR LF does not fit whole, so it is not begun.
+  EXPECT_FALSE(mgr().UniToAnsi(&s, &d, out + 2, 3));
+  EXPECT_EQ(d - out, 1);
+  EXPECT_EQ(s - text, 1);
+  EXPECT_EQ(out[1], 0);
+
+  const uint8_t bytes[3] = {'x', 'y', 'z'};
+  UniChar units[2];
+  const uint8_t* bs = bytes;
+  UniChar* ud = units;
+  EXPECT_FALSE(mgr().MacRomanToUni(&bs, &ud, units + 2, 3));
+  EXPECT_EQ(ud - units, 2);
+}
+
+TEST_F(IntlMgrTest, WesternLanguagesConvertAnsiAndMacRomanByFixedTables) {
+  struct Case {
+    uint8_t ansi;
+    uint8_t mac;
+  };
+  // Rows of the fixed tables, both directions where they agree.
+  const Case kCases[] = {
+      {'z', 'z'}, {0xE9, 0x8E}, {0xC4, 0x80}, {0xFF, 0xD8}, {0x80, 0xDB}, {0xA0, 0xCA},
+      {0xDF, 0xA7}, {0x99, 0xAA},
+  };
+  for (const Case& c : kCases) {
+    uint8_t out = 0;
+    const uint8_t* s = &c.ansi;
+    uint8_t* d = &out;
+    EXPECT_TRUE(AnsiToMacRoman(&s, &d, &out + 1, 1));
+    EXPECT_EQ(out, c.mac) << int(c.ansi);
+    s = &c.mac;
+    d = &out;
+    EXPECT_TRUE(MacRomanToAnsi(&s, &d, &out + 1, 1));
+    EXPECT_EQ(out, c.ansi) << int(c.mac);
+  }
+  // Where the tables are not each other's inverse: ANSI 0xA4 (currency sign)
+  // also goes to Mac Roman 0xDB, which comes back as 0x80.
+  uint8_t out = 0;
+  const uint8_t currency = 0xA4;
+  const uint8_t* s = &currency;
+  uint8_t* d = &out;
+  AnsiToMacRoman(&s, &d, &out + 1, 1);
+  EXPECT_EQ(out, 0xDB);
+}
+
+TEST_F(IntlMgrTest, OtherLanguagesConvertAnsiAndMacRomanThroughUtf16OrByCopy) {
+  // ANSI 0xA4 is the currency sign, which Mac Roman lacks.
+  const uint8_t ansi[2] = {0xA4, 0xE9};
+  auto run = [&](int32_t language) {
+    VIntlMgr* m = GetIntlMgr(language);
+    SetGlobalIntlMgr(m);
+    m->Release();
+    uint8_t out[2] = {0, 0};
+    const uint8_t* s = ansi;
+    uint8_t* d = out;
+    AnsiToMacRoman(&s, &d, out + 2, 2);
+    return std::vector<uint8_t>(out, out + 2);
+  };
+  EXPECT_EQ(run(1033), (std::vector<uint8_t>{0xDB, 0x8E}));  // fixed table
+  EXPECT_EQ(run(1045), (std::vector<uint8_t>{'?', 0x8E}));   // through UTF-16
+  EXPECT_EQ(run(1041), (std::vector<uint8_t>{0xA4, 0xE9}));  // copied
+}
+
+struct Utf8Case {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool ok;
+  int32_t consumed;
+  std::vector<UniChar> units;
+};
+
+TEST_F(IntlMgrTest, Utf8DecodesWholeSequencesOnly) {
+  const Utf8Case kCases[] = {
+      {"ascii", {'a', 'b'}, true, 2, {'a', 'b'}},
+      {"two bytes", {0xC3, 0xA9}, true, 2, {0xE9}},
+      {"three bytes", {0xE2, 0x82, 0xAC}, true, 3, {0x20AC}},
+      {"four bytes give a pair", {0xF0, 0x9F, 0x98, 0x80}, true, 4, {0xD83D, 0xDE00}},
+      {"cut inside a sequence", {'a', 0xE2, 0x82}, true, 1, {'a'}},
+      {"above U+10FFFF", {'a', 0xF4, 0x90, 0x80, 0x80}, false, 1, {'a'}},
+      {"a stray continuation byte is itself", {0x80}, true, 1, {0x80}},
+  };
+  for (const Utf8Case& c : kCases) {
+    UniChar out[8];
+    int32_t consumed = -1, produced = -1;
+    EXPECT_EQ(VIntlMgr::Utf8ToUni(c.bytes.data(), int32_t(c.bytes.size()), &consumed, out, 8,
+                                  &produced),
+              c.ok)
+        << c.name;
+    EXPECT_EQ(consumed, c.consumed) << c.name;
+    EXPECT_EQ(std::vector<UniChar>(out, out + produced), c.units) << c.name;
+  }
+}
+
+TEST_F(IntlMgrTest, Utf8EncodesAndDropsALoneTrailingHighSurrogate) {
+  const UniChar text[] = {'a', 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xD83D};
+  uint8_t out[16];
+  int32_t consumed = 0, produced = 0;
+  EXPECT_TRUE(VIntlMgr::UniToUtf8(text, 6, &consumed, out, 16, &produced));
+  EXPECT_EQ(consumed, 5);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + produced),
+            (std::vector<uint8_t>{'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}));
+
+  // A character whose bytes do not fit is not begun.
+  EXPECT_TRUE(VIntlMgr::UniToUtf8(text, 3, &consumed, out, 4, &produced));
+  EXPECT_EQ(consumed, 2);
+  EXPECT_EQ(produced, 3);
+
+  // And back again.
+  UniChar back[8];
+  VIntlMgr::Utf8ToUni(out, 3, &consumed, back, 8, &produced);
+  EXPECT_EQ(std::vector<UniChar>(back, back + produced), (std::vector<UniChar>{'a', 0xE9}));
+}
+
+struct CharCase {
+  UniChar a;
+  UniChar b;
+  bool exact;
+  int32_t want;
+};
+
+TEST_F(IntlMgrTest, CharactersUpTo192CompareByTheWeightTable) {
+  const CharCase kCases[] = {
+      {'a', 'A', false, 0},  {'a', 'A', true, 1},   {'a', 'B', false, -1},
+      {'[', 'a', false, 1},  // '[' (91) weighs more than a (65) without exact
+      {'[', 'a', true, -1},  {192, 191, false, 1},  {192, 'z', false, 1},
+      {192, 191, true, 1},   {'0', '9', false, -1},
+  };
+  for (const CharCase& c : kCases) {
+    EXPECT_EQ(mgr().CompareChar(c.a, c.b, c.exact), c.want) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(IntlMgrTest, OtherCharactersCompareThroughTheLocale) {
+  EXPECT_EQ(mgr().CompareChar(0xE9, 0xC9, false), 0);   // e acute, E acute
+  EXPECT_NE(mgr().CompareChar(0xE9, 0xC9, true), 0);
+  EXPECT_NE(mgr().CompareChar(0xE9, 'e', false), 0);    // accents always count
+  EXPECT_EQ(mgr().CompareChar(0xFF21, 'A', false), 0);  // fullwidth A: width ignored
+  EXPECT_EQ(mgr().CompareChar(0x30AB, 0x304B, false), 0);  // katakana/hiragana ka
+}
+
+struct TextCase {
+  const char* name;
+  std::u16string a;
+  std::u16string b;
+  bool exact;
+  int32_t want;
+};
+
+int32_t CompareUnits(const VIntlMgr& m, const std::u16string& a, const std::u16string& b,
+                     bool exact) {
+  return m.CompareUniUnits(reinterpret_cast<const UniChar*>(a.data()), int32_t(a.size()),
+                           reinterpret_cast<const UniChar*>(b.data()), int32_t(b.size()), exact);
+}
+
+TEST_F(IntlMgrTest, TextsCompareUnitByUnitWithTheWildcardAsAPrefixTest) {
+  const TextCase kCases[] = {
+      {"equal without case", u"Abc", u"aBC", false, 0},
+      {"case counts when exact", u"Abc", u"abc", true, -1},
+      {"shorter sorts first", u"ab", u"abc", false, -1},
+      {"longer sorts after", u"abcd", u"abc", false, 1},
+      {"wildcard matches a prefix", u"abcdef", u"abc@", false, 0},
+      {"wildcard matches the prefix itself", u"abc", u"abc@", false, 0},
+      {"wildcard without case", u"ABCx", u"abc@", false, 0},
+      {"wildcard mismatch", u"abd", u"abc@", false, 1},
+      {"too short for the prefix", u"ab", u"abc@", false, -1},
+      {"wildcard alone needs a leading @", u"abc", u"@", false, 1},
+      {"wildcard alone matches @", u"@x", u"@", false, 0},
+      {"wildcard only in the second", u"abc@", u"abc", false, 1},
+      {"accented letters", u"\u00e9t\u00e9", u"\u00c9T\u00c9", false, 0},
+      {"a zero unit ends a text", std::u16string(u"ab\0cd", 5), u"ab", false, 0},
+      {"192 sorts last", u"\u00c0", u"z", false, 1},
+  };
+  for (const TextCase& c : kCases) {
+    EXPECT_EQ(CompareUnits(mgr(), c.a, c.b, c.exact), c.want) << c.name;
+  }
+}
+
+TEST_F(IntlMgrTest, TheWildcardCanBeSwitchedOff) {
+  GetGlobalIntlMgr()->SetWildcardEnabled(false);
+  EXPECT_EQ(CompareUnits(mgr(), u"abcdef", u"abc@", false), 1);
+  GetGlobalIntlMgr()->SetWildcardEnabled(true);
+  EXPECT_EQ(CompareUnits(mgr(), u"abcdef", u"abc@", false), 0);
+}
+
+TEST_F(IntlMgrTest, ManagersAreKeptPerLanguageAndCounted) {
+  VIntlMgr* a = GetIntlMgr(1036);
+  VIntlMgr* b = GetIntlMgr(1036);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->GetLanguage(), 1036);
+  EXPECT_EQ(a->GetRefCount(), 3);  // the table's reference and ours
+  a->Release();
+  b->Release();
+  VIntlMgr* d = GetIntlMgr(-5);
+  EXPECT_EQ(d, GetGlobalIntlMgr());
+  d->Release();
+
+  VIntlMgr* arabic = GetIntlMgr(1025);
+  EXPECT_TRUE(arabic->IsRightToLeft());
+  EXPECT_TRUE(arabic->IsComplexScript());
+  arabic->Release();
+  VIntlMgr* thai = GetIntlMgr(1054);
+  EXPECT_FALSE(thai->IsRightToLeft());
+  thai->Release();
+}
+
+TEST_F(IntlMgrTest, CaseConversionCoversAccentedLetters) {
+  UniChar text[] = {'a', 'B', 0xE9, 0xC0, '1'};
+  mgr().ToUpper(text, 5, 0);
+  EXPECT_EQ(std::vector<UniChar>(text, text + 5),
+            (std::vector<UniChar>{'A', 'B', 0xC9, 0xC0, '1'}));
+  mgr().ConvertCase(text, 5, 0);
+  EXPECT_EQ(std::vector<UniChar>(text, text + 5),
+            (std::vector<UniChar>{'a', 'b', 0xE9, 0xE0, '1'}));
+}
+
+TEST_F(IntlMgrTest, TruncatePStringCutsToTheMaximum) {
+  uint8_t text[11] = {10, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+  mgr().TruncatePString(text, 12);
+  EXPECT_EQ(text[0], 10);
+  mgr().TruncatePString(text, 5);
+  EXPECT_EQ(text[0], 5);
+}
+
+}  // namespace
