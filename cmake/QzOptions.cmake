@@ -1,6 +1,11 @@
 # Compiler settings shared by every target of the project.
 add_library(qz_options INTERFACE)
 target_compile_options(qz_options INTERFACE -Wall -Wextra)
+# GCC 12 warns about std::string's own copies at -O2 (a false positive of its
+# restrict analysis inside libstdc++); later versions do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(qz_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(qz_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(QZ_SANITIZE)
