@@ -1,10 +1,11 @@
 # Compiler settings shared by every target of the project.
 add_library(qz_options INTERFACE)
 target_compile_options(qz_options INTERFACE -Wall -Wextra)
-# GCC 12 warns about std::string's own copies at -O2 (a false positive of its
-# restrict analysis inside libstdc++); later versions do not.
+# GCC 12 warns about std::string's and std::vector's own copies at -O2 (false
+# positives of its restrict and bounds analysis inside libstdc++); later versions
+# do not.  The sanitizer build keeps checking bounds at run time.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(qz_options INTERFACE -Wno-restrict)
+  target_compile_options(qz_options INTERFACE -Wno-restrict -Wno-array-bounds)
 endif()
 target_include_directories(qz_options INTERFACE ${PROJECT_SOURCE_DIR})
 
