@@ -5,7 +5,8 @@ target_compile_options(qz_options INTERFACE -Wall -Wextra)
 # positives of its restrict and bounds analysis inside libstdc++); later versions
 # do not.  The sanitizer build keeps checking bounds at run time.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(qz_options INTERFACE -Wno-restrict -Wno-array-bounds)
+  target_compile_options(qz_options INTERFACE -Wno-restrict -Wno-array-bounds
+                         -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
 target_include_directories(qz_options INTERFACE ${PROJECT_SOURCE_DIR})
 
