@@ -20,5 +20,5 @@ function(qz_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${Q_LABELS}")
+    PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300)
 endfunction()

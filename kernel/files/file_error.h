@@ -5,6 +5,11 @@
 // has more to say, recorded as a VFileError on the error stack of the file or
 // stream that met it: the stack is the only place where the system's own code
 // survives.
+//
+// On this platform the system calls are the platform layer's file calls
+// (platform/tbx_files.h), which answer Mac result codes.  A record carries the
+// errno value that the platform code stands for (ErrnoForPlatformError), the
+// framework code, the system's message for that errno and the file's path.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,8 @@
 #include <vector>
 
 #include "kernel/values/object.h"
+#include "kernel/values/vstring.h"
+#include "platform/tbx_types.h"
 
 // Result codes shared by files, folders and streams (signed 16-bit; 0 success).
 enum VFileErrorCode : int16_t {
@@ -37,13 +44,19 @@ enum VFileErrorCode : int16_t {
   kFileErrFolderNotEmpty = 216,
   kFileErrExists = 217,           // exists (create without replacing), or the file is open
   kFileErrAborted = 218,          // aborted by a stream's progress monitor
-  kFileErrBackslash = 219,        // the new name holds a backslash
+  kFileErrBackslash = 219,        // the new name holds a path separator
 };
 
-// One recorded system error.
+// One recorded system error.  The texts are empty when no memory manager could
+// give them storage.
 struct VFileError {
-  int32_t systemError = 0;    // the system's own error code
+  VFileError() = default;
+  VFileError(int32_t system, int16_t code) : systemError(system), frameworkCode(code) {}
+
+  int32_t systemError = 0;    // the errno value of the failure
   int16_t frameworkCode = 0;  // the VFileErrorCode it was turned into
+  VText message;              // the system's message for systemError
+  VText path;                 // the path of the file or folder that failed
 };
 
 // The errors met by one file or stream, oldest first.  The stack owns its
@@ -62,7 +75,22 @@ class VFileErrorStack : public VObject {
   // The record at a 1-based index, or null outside 1..GetCount(); still owned by
   // the stack.
   const VFileError* GetAt(int32_t index) const;
+  // Pushes a copy of the newest record of other (nothing when other is empty or
+  // the copy cannot be had).
+  void CopyNewestFrom(const VFileErrorStack& other);
 
  private:
   std::vector<std::unique_ptr<VFileError>> errors_;
 };
+
+// The framework code for a platform result code: 0 for 0, 200 for end of file
+// (kEofErr), 203 for disk full (kDskFulErr), -1 for anything else.
+int16_t FileErrorCodeFor(OSErr platformError);
+
+// The errno value a platform result code stands for (0 for 0; EIO for a code
+// without a closer match).
+int32_t ErrnoForPlatformError(OSErr platformError);
+
+// A new record (owned by the caller) of errno systemError, the framework code,
+// the system's message for the errno and the path; null when memory fails.
+VFileError* NewFileError(int32_t systemError, int16_t frameworkCode, const VString& path);

@@ -4,13 +4,14 @@
 // except a-z (97-122), which weigh as A-Z (65-90) unless the comparison is
 // exact, and 192 (A with grave), which weighs 256 and so sorts after every
 // other unit of the range.  Any other pair of different units is compared as
-// two one-character texts by the locale's collator: accents always count,
-// width and kana type never, case only when exact.
+// two one-character texts by the collator of the user's default locale (ICU
+// in place of the system's comparison): accents always count, width and kana
+// type never, case only when exact.  The system is asked with wide
+// characters, as for every system version the platform reports (code 7); the
+// older systems' detour through ANSI does not arise.
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
-#include <cstring>
-
+#include "kernel/intl/intl_languages.h"
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/values/vstring.h"
 
@@ -34,22 +35,17 @@ int32_t TextLength(const UniChar* units, int32_t length) {
   return n;
 }
 
-// The collator's locale: the environment's, with the POSIX locale read as the
-// neutral (root) order.
-const char* CollatorLocale() {
-  const char* name = uloc_getDefault();
-  if (name == nullptr || std::strcmp(name, "en_US_POSIX") == 0 || std::strcmp(name, "c") == 0)
-    return "";
-  return name;
-}
-
 }  // namespace
 
 UCollator* VIntlMgr::Collator(bool exact) const {
   UCollator*& slot = exact ? exact_collator_ : collator_;
   if (slot || collator_failed_) return slot;
+  // The user's default locale (the Windows comparison takes it whatever the
+  // manager's language); a locale ICU does not know gives the root order.
+  char locale[64];
   UErrorCode status = U_ZERO_ERROR;
-  UCollator* c = ucol_open(CollatorLocale(), &status);
+  UCollator* c = ucol_open(
+      intl::LocaleNameOfLanguage(intl::UserDefaultLanguage(), locale, sizeof locale), &status);
   if (U_FAILURE(status) || !c) {
     if (c) ucol_close(c);
     collator_failed_ = true;

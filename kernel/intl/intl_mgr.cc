@@ -1,118 +1,251 @@
-// The international manager: construction, the one-character and block
-// conversions, UTF-8, case, and the global manager.
+// The international manager: set-up for a language, the block conversions,
+// UTF-8, truncation, and the conversions between ANSI and Mac Roman.
 #include "kernel/intl/intl_mgr.h"
 
-#include <unicode/uchar.h>
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
-#include <vector>
+#include <cstring>
 
+#include "kernel/intl/intl_converter.h"
+#include "kernel/intl/intl_languages.h"
+#include "kernel/intl/intl_root.h"
 #include "kernel/intl/intl_tables.h"
+#include "kernel/intl/intl_text_iterator.h"
+#include "platform/handle_state_saver.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_text.h"
 
 namespace {
 
-constexpr int32_t kDefaultLanguage = 1033;
 constexpr UniChar kLineSeparator = 0x2028;
 constexpr UniChar kParagraphSeparator = 0x2029;
 
-// The user's default language as a Windows language id, from the locale of
-// the environment; 1033 when the locale has none.
-int32_t UserDefaultLanguage() {
-  const uint32_t lcid = uloc_getLCID(uloc_getDefault());
-  return lcid == 0 ? kDefaultLanguage : int32_t(lcid & 0xFFFF);
+// 'XDLC' 128: a 16-bit entry count, then 22-byte entries: 32-bit language id
+// at +0, 16-bit script code at +4 (-1 = none), 16 bytes not read.  Machine
+// order (the platform's swap routine turns the resource around).
+constexpr TbxResType kScriptTableType = TbxFourCC("XDLC");
+constexpr int16_t kScriptTableId = 128;
+constexpr int32_t kScriptEntrySize = 22;
+// The script code when 'XDLC' names none for the language: Roman.
+constexpr int16_t kDefaultScriptCode = 0;
+
+// The script code of language in the table, or -1 when it lists none.
+int16_t FindScriptCode(const uint8_t* data, int32_t size, int32_t language) {
+  if (size < 2) return -1;
+  int16_t count;
+  std::memcpy(&count, data, 2);
+  for (int32_t i = 0; i < count && 2 + (i + 1) * kScriptEntrySize <= size; ++i) {
+    const uint8_t* entry = data + 2 + i * kScriptEntrySize;
+    int32_t id;
+    int16_t script;
+    std::memcpy(&id, entry, 4);
+    std::memcpy(&script, entry + 4, 2);
+    if (id == language && script != -1) return script;
+  }
+  return -1;
 }
 
-VIntlMgr* gGlobalIntlMgr = nullptr;
-std::vector<VIntlMgr*>* gLanguageMgrs = nullptr;  // one reference each
+// The tables of the slots 4-11 in order: type and whether the resource id is
+// the language (falling back to 0) or fixed.
+struct TableSource {
+  TbxResType type;
+  int16_t fixedId;  // -1: the language, else 0
+};
+constexpr TableSource kTableSources[8] = {
+    {TbxFourCC("lwrn"), -1}, {TbxFourCC("lwra"), -1}, {TbxFourCC("uprn"), -1},
+    {TbxFourCC("upra"), -1}, {TbxFourCC("uset"), 0},  {TbxFourCC("uset"), 1},
+    {TbxFourCC("uset"), 2},  {TbxFourCC("uset"), 3},
+};
+
+// A caller-owned copy of the resource of type and id found through the
+// chain (the platform keeps its resource handles), or null.
+TbxHandle DetachedResource(TbxResType type, int16_t id) {
+  const TbxHandle h = TbxResourceGet(type, id);
+  return h ? TbxHandleDuplicate(h) : TbxHandle{};
+}
 
 }  // namespace
 
 VIntlMgr::VIntlMgr() = default;
 
 VIntlMgr::~VIntlMgr() {
+  ReleaseConverter();
+  for (Table& t : tables_) {
+    if (!t.handle) continue;
+    TbxHandleUnlock(t.handle);
+    TbxHandleDispose(t.handle);
+    t = Table{};
+  }
   if (collator_) ucol_close(collator_);
   if (exact_collator_) ucol_close(exact_collator_);
+}
+
+void VIntlMgr::ReleaseConverter() {
+  if (converter_) converter_->Release();
+  converter_ = nullptr;
 }
 
 int32_t VIntlMgr::Init(int32_t language) {
   language_ = language;
   if (language_ == -2) language_ = 0;
-  if (language_ == 0 || language_ == -1) language_ = UserDefaultLanguage();
-  const int32_t primary = language_ & 0x3FF;
-  right_to_left_ = primary == 1 || primary == 13 || primary == 32 || primary == 41;
-  complex_script_ = right_to_left_ || primary == 57;
-  return 0;
+  if (language_ == 0) language_ = intl::UserDefaultLanguage();
+  if (language_ == -1) language_ = intl::SystemDefaultLanguage();
+
+  converter_index_ = intl::ConverterIndexOfLanguage(language_);
+  LoadScriptCode();
+
+  ReleaseConverter();
+  if (converter_index_ != intl::kNoConverter) {
+    if (VIntlManagerRoot* root = GetIntlManagerRoot()) {
+      converter_ = root->AcquireConverterData(converter_index_);
+    } else {
+      converter_ = new VIntlConverterData(converter_index_);
+    }
+  }
+
+  right_to_left_ = intl::IsRightToLeftLanguage(language_);
+  complex_script_ = intl::IsComplexScriptLanguage(language_);
+
+  // The collators follow the user's locale, not the language: they stay.
+  return LoadTables();
+}
+
+void VIntlMgr::LoadScriptCode() {
+  script_code_ = kDefaultScriptCode;
+  const TbxHandle h = TbxResourceGet(kScriptTableType, kScriptTableId);
+  if (!h) return;
+  HandleStateSaver lock(h);
+  const auto* data = lock.as<const uint8_t>();
+  if (!data) return;
+  const int32_t size = TbxHandleGetSize(h);
+  int16_t script = FindScriptCode(data, size, language_);
+  if (script == -1) script = FindScriptCode(data, size, intl::WithFirstSubLanguage(language_));
+  if (script != -1) script_code_ = script;
+}
+
+int32_t VIntlMgr::LoadTables() {
+  int32_t result = 0;
+  for (int32_t i = 0; i < 8; ++i) {
+    Table& table = tables_[kTableLowerN + i];
+    if (table.handle) continue;  // a table already loaded stays
+    const TableSource& source = kTableSources[i];
+    if (source.fixedId >= 0) {
+      table.handle = DetachedResource(source.type, source.fixedId);
+    } else {
+      table.handle = DetachedResource(source.type, int16_t(language_));
+      if (!table.handle) table.handle = DetachedResource(source.type, 0);
+    }
+    if (!table.handle) result = kIntlMissingTable;
+  }
+  return result;
+}
+
+TbxHandle VIntlMgr::GetTable(int32_t slot) const {
+  return slot >= 0 && slot < kTableCount ? tables_[slot].handle : TbxHandle{};
+}
+
+bool VIntlMgr::IsDoubleByte() const { return converter_ && converter_->GetCharWidth() == 2; }
+
+bool VIntlMgr::IsLeadByte(uint8_t byte, bool ansi) const {
+  return converter_ && converter_->IsLeadByte(byte, ansi);
 }
 
 // ----- One character -----
 
-UniChar VIntlMgr::TranslateChar(uint8_t macRoman) const { return intl::MacRomanUnit(macRoman); }
+int32_t VIntlMgr::CharToUni(const uint8_t** source, const uint8_t* end, bool ansi,
+                            UniChar* unit) const {
+  if (converter_) return converter_->ToUnicode(source, end, ansi, unit);
+  const uint8_t b = *(*source)++;
+  *unit = ansi ? intl::AnsiUnit(b) : intl::MacRomanUnit(b);
+  return 1;
+}
 
-UniChar VIntlMgr::TranslateAnsiChar(uint8_t ansi) const { return intl::AnsiUnit(ansi); }
+int32_t VIntlMgr::UniToChar(UniChar unit, bool ansi, uint8_t* bytes) const {
+  if (converter_) return converter_->FromUnicode(unit, ansi, bytes);
+  const uint8_t b = ansi ? intl::AnsiByte(unit) : intl::MacRomanByte(unit);
+  bytes[0] = (b == 0 && unit != 0) ? uint8_t('?') : b;
+  return 1;
+}
+
+UniChar VIntlMgr::TranslateChar(uint8_t macRoman) const {
+  const uint8_t* s = &macRoman;
+  UniChar unit = 0;
+  return CharToUni(&s, &macRoman + 1, false, &unit) ? unit : UniChar(0);
+}
+
+UniChar VIntlMgr::TranslateAnsiChar(uint8_t ansi) const {
+  const uint8_t* s = &ansi;
+  UniChar unit = 0;
+  return CharToUni(&s, &ansi + 1, true, &unit) ? unit : UniChar(0);
+}
 
 uint8_t VIntlMgr::UniCharToMacRoman(UniChar unit) const {
-  if (unit == 0) return 0;
-  const uint8_t b = intl::MacRomanByte(unit);
-  return b != 0 ? b : uint8_t('?');
+  uint8_t bytes[VIntlConverterData::kMaxCodeBytes];
+  return UniToChar(unit, false, bytes) == 1 ? bytes[0] : uint8_t('?');
 }
 
 uint8_t VIntlMgr::UniCharToAnsi(UniChar unit) const {
-  if (unit == 0) return 0;
-  const uint8_t b = intl::AnsiByte(unit);
-  return b != 0 ? b : uint8_t('?');
+  uint8_t bytes[VIntlConverterData::kMaxCodeBytes];
+  return UniToChar(unit, true, bytes) == 1 ? bytes[0] : uint8_t('?');
 }
 
 // ----- Blocks -----
 
-bool VIntlMgr::MacRomanToUni(const uint8_t** source, UniChar** destination,
-                             const UniChar* destinationEnd, int32_t count) const {
+bool VIntlMgr::BytesToUni(const uint8_t** source, UniChar** destination,
+                          const UniChar* destinationEnd, int32_t count, bool ansi) const {
   const uint8_t* s = *source;
+  const uint8_t* end = s + (count > 0 ? count : 0);
   UniChar* d = *destination;
-  for (; count > 0 && d < destinationEnd; --count) *d++ = intl::MacRomanUnit(*s++);
+  while (s < end && d < destinationEnd) {
+    UniChar unit;
+    if (CharToUni(&s, end, ansi, &unit)) *d++ = unit;
+  }
+  *source = s;
+  *destination = d;
+  return s >= end;
+}
+
+bool VIntlMgr::UniToBytes(const UniChar** source, uint8_t** destination,
+                          const uint8_t* destinationEnd, int32_t count, bool ansi) const {
+  const UniChar* s = *source;
+  uint8_t* d = *destination;
+  for (; count > 0; --count, ++s) {
+    uint8_t bytes[VIntlConverterData::kMaxCodeBytes];
+    int32_t n;
+    if (*s == kLineSeparator || *s == kParagraphSeparator) {
+      bytes[0] = 13;
+      bytes[1] = 10;
+      n = ansi ? 2 : 1;
+    } else {
+      n = UniToChar(*s, ansi, bytes);
+    }
+    if (destinationEnd - d < n || (n == 0 && d >= destinationEnd)) break;
+    std::memcpy(d, bytes, size_t(n));
+    d += n;
+  }
   *source = s;
   *destination = d;
   return count <= 0;
+}
+
+bool VIntlMgr::MacRomanToUni(const uint8_t** source, UniChar** destination,
+                             const UniChar* destinationEnd, int32_t count) const {
+  return BytesToUni(source, destination, destinationEnd, count, false);
 }
 
 bool VIntlMgr::AnsiToUni(const uint8_t** source, UniChar** destination,
                          const UniChar* destinationEnd, int32_t count) const {
-  const uint8_t* s = *source;
-  UniChar* d = *destination;
-  for (; count > 0 && d < destinationEnd; --count) *d++ = intl::AnsiUnit(*s++);
-  *source = s;
-  *destination = d;
-  return count <= 0;
+  return BytesToUni(source, destination, destinationEnd, count, true);
 }
 
 bool VIntlMgr::UniToMacRoman(const UniChar** source, uint8_t** destination,
                              const uint8_t* destinationEnd, int32_t count) const {
-  const UniChar* s = *source;
-  uint8_t* d = *destination;
-  for (; count > 0 && d < destinationEnd; --count, ++s) {
-    *d++ = (*s == kLineSeparator || *s == kParagraphSeparator) ? 13 : UniCharToMacRoman(*s);
-  }
-  *source = s;
-  *destination = d;
-  return count <= 0;
+  return UniToBytes(source, destination, destinationEnd, count, false);
 }
 
 bool VIntlMgr::UniToAnsi(const UniChar** source, uint8_t** destination,
                          const uint8_t* destinationEnd, int32_t count) const {
-  const UniChar* s = *source;
-  uint8_t* d = *destination;
-  for (; count > 0 && d < destinationEnd; --count, ++s) {
-    if (*s == kLineSeparator || *s == kParagraphSeparator) {
-      if (destinationEnd - d < 2) break;  // CR LF must fit whole
-      *d++ = 13;
-      *d++ = 10;
-    } else {
-      *d++ = UniCharToAnsi(*s);
-    }
-  }
-  *source = s;
-  *destination = d;
-  return count <= 0;
+  return UniToBytes(source, destination, destinationEnd, count, true);
 }
 
 bool VIntlMgr::UniToMacRomanCString(const UniChar** source, uint8_t** destination,
@@ -206,25 +339,25 @@ bool VIntlMgr::UniToUtf8(const UniChar* units, int32_t count, int32_t* consumed,
   return true;
 }
 
+// ----- Truncation -----
+
 void VIntlMgr::TruncatePString(TbxPString text, int32_t maximum) const {
   if (maximum < 0) maximum = 0;
-  if (text[0] >= maximum) text[0] = uint8_t(maximum > 255 ? 255 : maximum);
-}
-
-// ----- Case -----
-
-void VIntlMgr::ConvertCase(UniChar* units, int32_t count, int32_t) const {
-  for (int32_t i = 0; i < count; ++i) {
-    const UChar32 c = u_tolower(units[i]);
-    if (c <= 0xFFFF) units[i] = UniChar(c);
+  if (maximum > 255) maximum = 255;
+  if (text[0] < maximum) return;
+  const int32_t length = text[0];
+  text[0] = uint8_t(maximum);
+  if (maximum == 0 || !IsDoubleByte()) return;
+  // The byte at position maximum is the last one kept: when it begins a
+  // two-byte character, that character goes too.  The platform classifies
+  // single-byte scripts only, so the converter's lead bytes decide as well.
+  bool beginsPair = TbxCharByteType(text, maximum, script_code_) < 0;
+  if (!beginsPair) {
+    VIntlCharIterator walk(*this, text + 1, length, false);
+    while (!walk.AtEnd() && walk.GetOffset() < maximum - 1) walk.Next();
+    beginsPair = walk.GetOffset() == maximum - 1 && walk.GetCharBytes() == 2;
   }
-}
-
-void VIntlMgr::ToUpper(UniChar* units, int32_t count, int32_t) const {
-  for (int32_t i = 0; i < count; ++i) {
-    const UChar32 c = u_toupper(units[i]);
-    if (c <= 0xFFFF) units[i] = UniChar(c);
-  }
+  if (beginsPair) text[0] = uint8_t(maximum - 1);
 }
 
 // ----- ANSI <-> Mac Roman -----
@@ -245,84 +378,55 @@ ByteRoute RouteForLanguage(int32_t language) {
   }
 }
 
-template <typename ByteMap, typename ToUnit, typename FromUnit>
+// Byte-to-byte: through the fixed table (byteMap), by copy, or one character
+// at a time through UTF-16 with the global manager's tables (a character
+// whose bytes do not fit ends the conversion).
 bool ConvertBytes(const uint8_t** source, uint8_t** destination, const uint8_t* destinationEnd,
-                  int32_t count, ByteMap byteMap, ToUnit toUnit, FromUnit fromUnit) {
+                  int32_t count, uint8_t (*byteMap)(uint8_t), bool fromAnsi) {
   const VIntlMgr* mgr = GetGlobalIntlMgr();
-  const ByteRoute route = RouteForLanguage(mgr->GetLanguage());
+  const ByteRoute route = RouteForLanguage(mgr ? mgr->GetLanguage() : intl::kEnglishUS);
   const uint8_t* s = *source;
+  const uint8_t* end = s + (count > 0 ? count : 0);
   uint8_t* d = *destination;
-  for (; count > 0 && d < destinationEnd; --count, ++s) {
-    switch (route) {
-      case ByteRoute::kFixedTable: *d++ = byteMap(*s); break;
-      case ByteRoute::kCopy: *d++ = *s; break;
-      case ByteRoute::kThroughUnicode: *d++ = fromUnit(mgr, toUnit(mgr, *s)); break;
+  if (route != ByteRoute::kThroughUnicode) {
+    for (; s < end && d < destinationEnd; ++s) *d++ = route == ByteRoute::kCopy ? *s : byteMap(*s);
+  } else {
+    while (s < end && d < destinationEnd) {
+      // One character (one or two bytes) into one unit: the destination of
+      // one unit stops the conversion after it.
+      const uint8_t* next = s;
+      UniChar unit;
+      UniChar* u = &unit;
+      if (fromAnsi) {
+        mgr->AnsiToUni(&next, &u, &unit + 1, int32_t(end - s));
+      } else {
+        mgr->MacRomanToUni(&next, &u, &unit + 1, int32_t(end - s));
+      }
+      if (u != &unit) {
+        const UniChar* unitCursor = &unit;
+        uint8_t* out = d;
+        const bool fits = fromAnsi ? mgr->UniToMacRoman(&unitCursor, &out, destinationEnd, 1)
+                                   : mgr->UniToAnsi(&unitCursor, &out, destinationEnd, 1);
+        if (!fits) break;
+        d = out;
+      }
+      s = next;
     }
   }
   *source = s;
   *destination = d;
-  return count <= 0;
+  return s >= end;
 }
 
 }  // namespace
 
 bool AnsiToMacRoman(const uint8_t** source, uint8_t** destination,
                     const uint8_t* destinationEnd, int32_t count) {
-  return ConvertBytes(
-      source, destination, destinationEnd, count, intl::AnsiToMacRomanByte,
-      [](const VIntlMgr* m, uint8_t b) { return m->TranslateAnsiChar(b); },
-      [](const VIntlMgr* m, UniChar u) { return m->UniCharToMacRoman(u); });
+  return ConvertBytes(source, destination, destinationEnd, count, intl::AnsiToMacRomanByte, true);
 }
 
 bool MacRomanToAnsi(const uint8_t** source, uint8_t** destination,
                     const uint8_t* destinationEnd, int32_t count) {
-  return ConvertBytes(
-      source, destination, destinationEnd, count, intl::MacRomanToAnsiByte,
-      [](const VIntlMgr* m, uint8_t b) { return m->TranslateChar(b); },
-      [](const VIntlMgr* m, UniChar u) { return m->UniCharToAnsi(u); });
-}
-
-// ----- The global manager and the managers by language -----
-
-VIntlMgr* GetGlobalIntlMgr() {
-  if (!gGlobalIntlMgr) {
-    gGlobalIntlMgr = new VIntlMgr;
-    gGlobalIntlMgr->Init(kDefaultLanguage);
-  }
-  return gGlobalIntlMgr;
-}
-
-void SetGlobalIntlMgr(VIntlMgr* manager) {
-  if (manager) manager->Retain();
-  if (gGlobalIntlMgr) gGlobalIntlMgr->Release();
-  gGlobalIntlMgr = manager;
-}
-
-VIntlMgr* GetIntlMgr(int32_t language) {
-  if (language <= 0) {
-    VIntlMgr* global = GetGlobalIntlMgr();
-    global->Retain();
-    return global;
-  }
-  if (!gLanguageMgrs) gLanguageMgrs = new std::vector<VIntlMgr*>;
-  for (VIntlMgr* mgr : *gLanguageMgrs) {
-    if (mgr->GetLanguage() == language) {
-      mgr->Retain();
-      return mgr;
-    }
-  }
-  auto* mgr = new VIntlMgr;
-  mgr->Init(language);
-  gLanguageMgrs->push_back(mgr);
-  mgr->Retain();
-  return mgr;
-}
-
-void ReleaseIntlMgrs() {
-  if (gLanguageMgrs) {
-    for (VIntlMgr* mgr : *gLanguageMgrs) mgr->Release();
-    delete gLanguageMgrs;
-    gLanguageMgrs = nullptr;
-  }
-  SetGlobalIntlMgr(nullptr);
+  return ConvertBytes(source, destination, destinationEnd, count, intl::MacRomanToAnsiByte,
+                      false);
 }

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "kernel/containers/memory_mgr.h"
+#include "kernel/intl/intl_test_support.h"
 #include "kernel/values/vstring.h"
 
 namespace {
 
-class IntlMgrTest : public testing::Test {
+using intl_test::Mgr;
+
+// Without resource files: the built-in Western tables and the Unicode case
+// mapping in place of missing case tables.
+class IntlMgrTest : public intl_test::IntlFixture {
  protected:
-  void SetUp() override { ASSERT_TRUE(CreateGlobalMemoryMgr()); }
-  void TearDown() override {
-    ReleaseIntlMgrs();
-    DeleteGlobalMemoryMgr();
-  }
   const VIntlMgr& mgr() { return *GetGlobalIntlMgr(); }
 
   std::vector<UniChar> MacToUni(const std::vector<uint8_t>& bytes) {
@@ -145,6 +144,7 @@ TEST_F(IntlMgrTest, WesternLanguagesConvertAnsiAndMacRomanByFixedTables) {
 }
 
 TEST_F(IntlMgrTest, OtherLanguagesConvertAnsiAndMacRomanThroughUtf16OrByCopy) {
+  AddCaseTables();  // so that every language keeps its own id
   // ANSI 0xA4 is the currency sign, which Mac Roman lacks.
   const uint8_t ansi[2] = {0xA4, 0xE9};
   auto run = [&](int32_t language) {
@@ -283,28 +283,7 @@ TEST_F(IntlMgrTest, TheWildcardCanBeSwitchedOff) {
   EXPECT_EQ(CompareUnits(mgr(), u"abcdef", u"abc@", false), 0);
 }
 
-TEST_F(IntlMgrTest, ManagersAreKeptPerLanguageAndCounted) {
-  VIntlMgr* a = GetIntlMgr(1036);
-  VIntlMgr* b = GetIntlMgr(1036);
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(a->GetLanguage(), 1036);
-  EXPECT_EQ(a->GetRefCount(), 3);  // the table's reference and ours
-  a->Release();
-  b->Release();
-  VIntlMgr* d = GetIntlMgr(-5);
-  EXPECT_EQ(d, GetGlobalIntlMgr());
-  d->Release();
-
-  VIntlMgr* arabic = GetIntlMgr(1025);
-  EXPECT_TRUE(arabic->IsRightToLeft());
-  EXPECT_TRUE(arabic->IsComplexScript());
-  arabic->Release();
-  VIntlMgr* thai = GetIntlMgr(1054);
-  EXPECT_FALSE(thai->IsRightToLeft());
-  thai->Release();
-}
-
-TEST_F(IntlMgrTest, CaseConversionCoversAccentedLetters) {
+TEST_F(IntlMgrTest, WithoutCaseTablesTheUnicodeCaseMappingStandsIn) {
   UniChar text[] = {'a', 'B', 0xE9, 0xC0, '1'};
   mgr().ToUpper(text, 5, 0);
   EXPECT_EQ(std::vector<UniChar>(text, text + 5),
@@ -312,6 +291,53 @@ TEST_F(IntlMgrTest, CaseConversionCoversAccentedLetters) {
   mgr().ConvertCase(text, 5, 0);
   EXPECT_EQ(std::vector<UniChar>(text, text + 5),
             (std::vector<UniChar>{'a', 'b', 0xE9, 0xE0, '1'}));
+}
+
+TEST_F(IntlMgrTest, CaseGoesThroughTheLanguagesTablesAndTheirVariants) {
+  AddCaseTables();
+  Mgr m(1036);
+  struct Case {
+    const char* name;
+    bool upper;
+    int32_t variant;
+    std::u16string in;
+    std::u16string want;
+  };
+  const Case kCases[] = {
+      {"lower", false, 0, u"ABCD\u00C9", u"abcD\u00C9"},  // only what the table holds
+      {"lower variant", false, 1, u"ABC", u"1BC"},
+      {"upper", true, 0, u"abcd", u"ABCd"},
+      {"upper variant", true, 1, u"abc", u"2bc"},
+  };
+  for (const Case& c : kCases) {
+    std::u16string text = c.in;
+    auto* units = reinterpret_cast<UniChar*>(text.data());
+    if (c.upper) {
+      m->ToUpper(units, int32_t(text.size()), c.variant);
+    } else {
+      m->ConvertCase(units, int32_t(text.size()), c.variant);
+    }
+    EXPECT_EQ(text, c.want) << c.name;
+  }
+}
+
+TEST_F(IntlMgrTest, ADamagedCaseTableIsReadOnlyAsFarAsItHolds) {
+  // Two ranges announced, the second cut short: the first still applies,
+  // nothing past the table is read.
+  intl_test::Bytes table = intl_test::Words({2, 'A', 'B', 'x', 'y', 'C', 'Z', 'q'});
+  AddResource("lwrn", 0, table);
+  AddResource("lwra", 0, table);
+  AddResource("uprn", 0, intl_test::Words({0x7FFF}));  // a count and nothing else
+  AddResource("upra", 0, intl_test::Words({}));
+  for (int16_t u = 0; u < 4; ++u) AddResource("uset", u, intl_test::Words({0}));
+  Mgr m(1036);
+  std::u16string text = u"ABCD";
+  m->ConvertCase(reinterpret_cast<UniChar*>(text.data()), 4, 0);
+  EXPECT_EQ(text, u"xyCD");
+  m->ToUpper(reinterpret_cast<UniChar*>(text.data()), 4, 0);
+  EXPECT_EQ(text, u"xyCD");
+  m->ToUpper(reinterpret_cast<UniChar*>(text.data()), 4, 1);
+  EXPECT_EQ(text, u"xyCD");
 }
 
 TEST_F(IntlMgrTest, TruncatePStringCutsToTheMaximum) {

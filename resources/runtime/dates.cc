@@ -1,5 +1,7 @@
 #include "resources/runtime/dates.h"
 
+#include "kernel/values/vdate.h"
+
 #include "resources/runtime/dates_calendar.h"
 
 namespace {
@@ -12,10 +14,6 @@ constexpr int32_t kCenturyMax = 1000;
 
 int32_t gDefaultCentury = 0;
 int32_t gCenturyPivot = 0;
-
-bool IsLeapYear(int32_t year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
 
 }  // namespace
 
@@ -37,13 +35,6 @@ bool DateLessOrEqual(const DateRec& a, const DateRec& b) {
 }
 bool DateGreaterOrEqual(const DateRec& a, const DateRec& b) {
   return DateOrderingKey(a) >= DateOrderingKey(b);
-}
-
-int16_t DaysInMonth(int32_t month, int32_t year) {
-  static constexpr int16_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2 && IsLeapYear(year)) return 29;
-  return kDays[month - 1];
 }
 
 bool DateIsValid(const DateRec& date) {

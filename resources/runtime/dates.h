@@ -18,8 +18,7 @@ bool DateGreaterOrEqual(const DateRec& a, const DateRec& b);
 // (February has 29 days in years divisible by 4 and not by 100 unless by 400)
 // and year 0-22000.
 bool DateIsValid(const DateRec& date);
-// Days of month (1-12) in year; 0 for another month.
-int16_t DaysInMonth(int32_t month, int32_t year);
+
 
 // ---- Century window ----
 // A two-digit year y becomes base + y, or base + 100 + y when y is below the

@@ -1,0 +1,37 @@
+// The keyboard manager of the international root: it follows the current
+// language of the program and knows the keyboard layout that belongs to it.
+//
+// This is the part the international root relies on: the current language
+// and the layout that ActivateLanguage asks for.  Linux gives a program no
+// keyboard layouts of its own to switch, so the layout is only named (the
+// language id as eight upper-case hexadecimal digits, "00000409" for 1033).
+// The keyboard-mapping settings behind LoadSettings are read through the host
+// service entry; until the host serves them the manager keeps its defaults.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/values/object.h"
+
+class VKeyboardManager : public VObject {
+ public:
+  VKeyboardManager() = default;
+
+  // Makes language the current one and names its layout.  Nothing when it is
+  // already current.  Language 0 or -2 stands for the default manager's
+  // language.  Always true; option is not used.
+  bool ActivateLanguage(int32_t language, int32_t option);
+  // Loads the keyboard-mapping settings (at framework start).
+  void LoadSettings();
+
+  int32_t GetCurrentLanguage() const { return current_language_; }
+  // The layout name last asked for ("" before the first change).
+  const char* GetLayoutName() const { return layout_name_; }
+  // The keyboard-sync value of the settings: -1 until settings are read.
+  int32_t GetKeyboardSync() const { return keyboard_sync_; }
+
+ private:
+  int32_t keyboard_sync_ = -1;
+  int32_t current_language_ = 0;
+  char layout_name_[9] = {};
+};

@@ -1,0 +1,61 @@
+#include "kernel/system/framework_neighbours.h"
+
+namespace {
+
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+void Record(const char* name) { Log().emplace_back(name); }
+
+bool gLooksStarted = false;
+bool gMenusStarted = false;
+bool gMenuHookInstalled = false;
+bool gRichEditStarted = false;
+bool gPicturesStarted = false;
+bool gSharedTextEditMade = false;
+
+// Runs a module's start when it is not started, or its stop when it is.
+void Switch(bool* started, bool on, const char* name) {
+  if (*started == on) return;
+  *started = on;
+  Record(name);
+}
+
+}  // namespace
+
+VEngine* gEngine = nullptr;
+VCursor* gCursor = nullptr;
+VTip* gTip = nullptr;
+VClipScrap* gClipScrap = nullptr;
+
+VEngine::VEngine(HostServiceEntry entry) : entry_(entry) { Record("VEngine"); }
+VEngine::~VEngine() { Record("~VEngine"); }
+
+VCursor::VCursor() { Record("VCursor"); }
+VCursor::~VCursor() { Record("~VCursor"); }
+
+VTip::VTip() { Record("VTip"); }
+VTip::~VTip() { Record("~VTip"); }
+
+VClipScrap::VClipScrap() { Record("VClipScrap"); }
+VClipScrap::~VClipScrap() { Record("~VClipScrap"); }
+
+void InitLookHandlers() { Switch(&gLooksStarted, true, "InitLookHandlers"); }
+void FreeColorObjects() { Switch(&gLooksStarted, false, "FreeColorObjects"); }
+void MenusModuleInit() { Switch(&gMenusStarted, true, "MenusModuleInit"); }
+void MenusModuleExit() { Switch(&gMenusStarted, false, "MenusModuleExit"); }
+void InstallMenuWindowHook() { Switch(&gMenuHookInstalled, true, "InstallMenuWindowHook"); }
+void RemoveMenuWindowHook() { Switch(&gMenuHookInstalled, false, "RemoveMenuWindowHook"); }
+void InitRichEdit() { Switch(&gRichEditStarted, true, "InitRichEdit"); }
+void FreeRichEdit() { Switch(&gRichEditStarted, false, "FreeRichEdit"); }
+void PicturesModuleInit() { Switch(&gPicturesStarted, true, "PicturesModuleInit"); }
+void PicturesModuleExit() { Switch(&gPicturesStarted, false, "PicturesModuleExit"); }
+void CreateSharedTextEdit() { Switch(&gSharedTextEditMade, true, "CreateSharedTextEdit"); }
+void DeleteSharedTextEdit() { Switch(&gSharedTextEditMade, false, "DeleteSharedTextEdit"); }
+void ReleaseTextEditOffscreen() {}
+
+const std::vector<std::string>& FrameworkNeighbourLog() { return Log(); }
+
+void ClearFrameworkNeighbourLog() { Log().clear(); }

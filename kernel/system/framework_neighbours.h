@@ -1,0 +1,87 @@
+// The objects and modules of the windowing and drawing layers that the
+// framework start creates and the framework stop takes down: the engine
+// object, the cursor, the tip object, the clipboard scrap, and the look,
+// menu, rich-edit, picture and shared text-edit modules.
+//
+// Those layers sit above the kernel and fill these in; what is here is what
+// the kernel's start and stop rely on: each object and module can be made
+// and undone, once, and says so.  Every construction, destruction and module
+// call appends its name to the neighbour log, so that the order of the start
+// and the stop can be checked.
+//
+// Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/system/host_services.h"
+#include "kernel/values/object.h"
+
+// The framework's link to the host: keeps the host service entry.
+class VEngine : public VObject {
+ public:
+  explicit VEngine(HostServiceEntry entry);
+  ~VEngine() override;
+  HostServiceEntry GetHostEntry() const { return entry_; }
+
+ private:
+  HostServiceEntry entry_;
+};
+
+// The global cursor object: cursor id -2 until it is first set.
+class VCursor : public VObject {
+ public:
+  VCursor();
+  ~VCursor() override;
+  int32_t GetCursorId() const { return cursor_id_; }
+
+ private:
+  int32_t cursor_id_ = -2;
+};
+
+// The tooltip object.
+class VTip : public VObject {
+ public:
+  VTip();
+  ~VTip() override;
+};
+
+// The system clipboard as a scrap of typed data, registered for 'TEXT' and
+// 'PICT'.
+class VClipScrap : public VObject {
+ public:
+  VClipScrap();
+  ~VClipScrap() override;
+};
+
+// The objects the framework start makes (null while it is not started).
+extern VEngine* gEngine;
+extern VCursor* gCursor;
+extern VTip* gTip;
+extern VClipScrap* gClipScrap;
+
+// The modules.  Each start is done once (a second call does nothing until
+// the matching stop); each stop does nothing when its module is not started.
+void InitLookHandlers();
+void FreeColorObjects();
+void MenusModuleInit();
+void MenusModuleExit();
+void InstallMenuWindowHook();
+void RemoveMenuWindowHook();
+void InitRichEdit();
+void FreeRichEdit();
+void PicturesModuleInit();
+void PicturesModuleExit();
+void CreateSharedTextEdit();
+void DeleteSharedTextEdit();
+// Releases the offscreen world of the native text edit; nothing when there
+// is none (this layer never makes one).
+void ReleaseTextEditOffscreen();
+
+// The neighbour log: names of the constructions ("VEngine"), destructions
+// ("~VEngine") and module calls that did something ("MenusModuleInit"), in
+// order.
+const std::vector<std::string>& FrameworkNeighbourLog();
+void ClearFrameworkNeighbourLog();

@@ -1,0 +1,14 @@
+# String lists of the program's own resource file.
+#
+# Each list is a 'STR#' resource: its items are read by number, from 1.  Keep
+# the order of the items: code asks for an item by its position.
+
+# The words for false (item 1) and true (item 2).  The system object shows
+# booleans with them, and the strings read "True"/"False" typed by the user
+# back as booleans.
+resource 'STR#' 9003 "Boolean words" purgeable {
+  strings {
+    "False"
+    "True"
+  }
+}

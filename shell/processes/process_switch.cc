@@ -1,0 +1,316 @@
+#include "shell/processes/process_switch.h"
+
+#include <cstdlib>
+
+#include "platform/tbx_resources.h"
+#include "platform/tbx_time.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/fiber.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/processes/processes_int.h"
+
+namespace {
+
+constexpr uint32_t kSliceUnitMs = 16;
+
+[[noreturn]] void EndProgram() {
+  if (GetProcessShellHooks().final_cleanup != nullptr) GetProcessShellHooks().final_cleanup();
+  std::exit(0);
+}
+
+// A main-fiber call, on the scheduler's stack.  The process that asked keeps its
+// globals: whatever the routine switches is put back before it resumes.
+void RunMainFiberCall() {
+  const MainFiberCallRequest call = Sched.main_call;
+  Sched.main_call = MainFiberCallRequest();
+  const int16_t caller = Sched.current;
+  const uint8_t inside = InsideProcess;
+  ProcessGlobals live;
+  SaveProcessGlobals(&live);
+  ++SchedulerHoldCount;
+  Sched.current = 0;
+  InsideProcess = 0;
+  const intptr_t value = call.routine(call.arguments, call.count);
+  if (call.result != nullptr) *call.result = value;
+  --SchedulerHoldCount;
+  RestoreProcessGlobals(&live);
+  Sched.current = caller;
+  InsideProcess = inside;
+}
+
+// Back to the scheduler from the running process, with or without the check
+// that no bit lock is held; delivered calls run when it resumes.
+void SwitchOut(bool checkBitLocks) {
+  if (!InsideProcess || Fiber::Current() == nullptr || CurrentProcessUnwinding()) return;
+  if (checkBitLocks) AssertNoBitLockHeld();
+  for (;;) {
+    ProfileLeave();
+    Fiber::Suspend();
+    if (CurrentProcessUnwinding()) throw ProcessUnwind();
+    if (!Sched.update_call.pending && !Sched.click_call.pending) return;
+    const int16_t self = Sched.current;
+    const taskuser* task = CurrentTaskUser;
+    if ((ExclusiveProcess != 0 && ExclusiveProcess != self) ||
+        (task != nullptr && task->creating)) {
+      Sched.update_call = UpdateCallRequest();
+      Sched.click_call = ClickCallRequest();
+      ProcessEntryAt(self)->in_delivered_call = 0;
+      ProcessEntryAt(self)->in_delivered_click = 0;
+      return;
+    }
+    const auto holds = GetProcessShellHooks().holds_exclusive_section;
+    if (holds != nullptr && holds(self)) return;  // they stay pending
+    if (Sched.click_call.pending) {
+      const ClickCallRequest call = Sched.click_call;
+      Sched.click_call = ClickCallRequest();
+      const uint8_t no_yield = NoYieldFlag;
+      NoYieldFlag = 1;
+      ProcessEntryAt(self)->in_delivered_click = 1;
+      call.handler(&call.click, call.argument);
+      ProcessEntryAt(self)->in_delivered_click = 0;
+      NoYieldFlag = no_yield;
+    }
+    if (Sched.update_call.pending) {
+      const UpdateCallRequest call = Sched.update_call;
+      Sched.update_call = UpdateCallRequest();
+      if (task != nullptr && task->ending) {
+        ProcessEntryAt(self)->in_delivered_call = 0;
+        continue;
+      }
+      // The handler paints; whatever it leaves in the engine's flags and the
+      // error codes is not the process's own.
+      ProcessGlobals before;
+      SaveProcessGlobals(&before);
+      const uint8_t no_yield = NoYieldFlag;
+      NoYieldFlag = 1;
+      ProcessEntryAt(self)->in_delivered_call = 1;
+      call.handler(call.window, call.argument);
+      ProcessEntryAt(self)->in_delivered_call = 0;
+      NoYieldFlag = no_yield;
+      ProcessGlobals after;
+      SaveProcessGlobals(&after);
+      after.engine_failed = before.engine_failed;
+      after.engine_interrupted = before.engine_interrupted;
+      after.engine_error_state = before.engine_error_state;
+      after.runtime_error = before.runtime_error;
+      after.engine_last_error = before.engine_last_error;
+      after.last_os_error = before.last_os_error;
+      RestoreProcessGlobals(&after);
+    }
+  }
+}
+
+// Runs process n's stack to its end: the process resumes at its last yield,
+// which throws ProcessUnwind, so its stack objects are destroyed as if its code
+// had returned; its code goes no further.  It runs with its own globals; the
+// caller's are back afterwards.
+void UnwindProcess(int16_t n) {
+  ProcessGlobals outer;
+  SaveProcessGlobals(&outer);
+  const int16_t caller = Sched.current;
+  const uint8_t inside = InsideProcess;
+  const int32_t running_mark = Sched.scheduler_running;
+  ProcessEntry* e = ProcessEntryAt(n);
+  e->unwinding = 1;
+  e->running = 1;
+  RestoreProcessGlobals(&e->saved);
+  Sched.current = n;
+  InsideProcess = 1;
+  Fiber* fiber = e->fiber;
+  fiber->Resume();
+  e = ProcessEntryAt(n);
+  e->running = 0;
+  e->unwinding = 0;
+  RestoreProcessGlobals(&outer);
+  Sched.current = caller;
+  InsideProcess = inside;
+  Sched.scheduler_running = running_mark;
+}
+
+bool DeliverableTo(const ProcessEntry* e) {
+  return e != nullptr && e->in_use && e->fiber != nullptr && !e->running && !e->unwinding &&
+         !e->finished;
+}
+
+}  // namespace
+
+bool CurrentProcessUnwinding() {
+  const ProcessEntry* e = ProcessEntryAt(Sched.current);
+  return e != nullptr && e->unwinding;
+}
+
+void UseApplicationResFile() {
+  const auto app = GetProcessShellHooks().application_res_file;
+  if (app == nullptr) return;
+  const int16_t ref = app();
+  if (ref > 0 && ref != TbxResourceFileCurrent()) TbxResourceFileUse(ref);
+}
+
+void RunProcessStretch(int16_t n) {
+  for (;;) {
+    ProfileEnter(1);
+    ProcessEntry* e = ProcessEntryAt(n);
+    e->running = 1;
+    Fiber* fiber = e->fiber;
+    fiber->Resume();
+    ProcessEntryAt(n)->running = 0;
+    if (Sched.exit_requested) EndProgram();
+    if (Sched.main_call.routine != nullptr && !fiber->Finished()) {
+      ProfileEnter(3);
+      RunMainFiberCall();
+      ProfileLeave();
+      continue;
+    }
+    return;
+  }
+}
+
+int16_t ProcessSwitchTo(int16_t n) {
+  ProcessEntry* e = ProcessEntryAt(n);
+  if (!DeliverableTo(e) || e->fiber->Finished()) return 0;
+  const ClockReading start = Sched.walk_clock_valid ? Sched.walk_clock : ReadClock();
+  Sched.walk_clock_valid = false;
+  e->run_start_tick = start.ticks;
+  if (e->waiting_event && !e->in_delivered_call) {
+    ReleaseEvent(&e->last_event);
+    e->waiting_event = 0;
+    e->delay = 0;
+    VQzEvent* event = ProcessTakeEvent(n, e->wait_mask, true);
+    ProcessEntryAt(n)->last_event = event;
+  }
+  e = ProcessEntryAt(n);
+  RestoreProcessGlobals(&e->saved);
+  InsideProcess = 1;
+  Sched.current = n;
+  Sched.slice_end = start.milliseconds + kSliceUnitMs * e->slice_length;
+  RunProcessStretch(n);
+  InsideProcess = 0;
+  e = ProcessEntryAt(n);
+  SaveProcessGlobals(&e->saved);
+  Sched.current = 0;
+  UseApplicationResFile();
+  WaitingInPlatform = 0;
+  const ClockReading end = ReadClock();
+  const uint32_t ran = TickSpan(end.ticks, e->run_start_tick);
+  e->total_ticks += ran;
+  e->ticks_since_read += ran;
+  const int16_t created = ServeCreationRequest();
+  if (ProcessEntryAt(n)->finished) ProcessDeleteEntry(n);
+  // A new process ran meanwhile: the reading is stale.
+  Sched.walk_clock = end;
+  Sched.walk_clock_valid = Sched.in_walk && created == 0;
+  if (ExclusiveProcess == 0) Sched.exclusive_timer_running = 0;
+  CurrentTaskUser = nullptr;
+  CurrentTableStates = nullptr;
+  return created;
+}
+
+void ProcessSwitchToScheduler() { SwitchOut(true); }
+
+void ProcessDeleteEntry(int16_t n) {
+  ProcessEntry* e = ProcessEntryAt(n);
+  if (e == nullptr || (!e->in_use && e->fiber == nullptr)) return;
+  if (e->running || e->unwinding) {
+    // Its own stack is in use: the switch back deletes it.
+    e->finished = 1;
+    return;
+  }
+  if (e->fiber != nullptr && e->fiber->Started() && !e->fiber->Finished()) UnwindProcess(n);
+  if (FrontProcessNumber == n) FrontProcessNumber = 0;
+  if (ClipboardOwnerProcess == n) ClipboardOwnerProcess = 0;
+  if (const auto dispose = GetProcessShellHooks().dispose_process_windows) dispose(n);
+  e = ProcessEntryAt(n);
+  e->in_use = 0;
+  e->finished = 1;
+  // The wait slots pointed into the stack that goes now.
+  e->counter_wait = nullptr;
+  e->flag_wait = nullptr;
+  e->bit_locks_held = 0;
+  e->waiting_event = 0;
+  if (e->menu_bar != nullptr) e->menu_bar->Release();
+  e->menu_bar = nullptr;
+  ReleaseEvent(&e->last_event);
+  delete e->queue;
+  e->queue = nullptr;
+  delete e->fiber;
+  e->fiber = nullptr;
+}
+
+void ProcessDeleteOther(int16_t n) {
+  if (n == Sched.current || ProcessEntryAt(n) == nullptr) return;
+  ProcessDeleteEntry(n);
+}
+
+intptr_t CallOnMainFiber(MainFiberRoutine routine, intptr_t* result,
+                         std::initializer_list<intptr_t> arguments) {
+  MainFiberCallRequest call;
+  call.routine = routine;
+  for (intptr_t a : arguments) {
+    if (call.count == 9) break;
+    call.arguments[call.count++] = a;
+  }
+  // The first argument always goes; further ones up to the first zero.
+  int count = 1;
+  while (count < call.count && call.arguments[count] != 0) ++count;
+  call.count = count;
+  intptr_t value = 0;
+  call.result = &value;
+  if (!InsideProcess || Fiber::Current() == nullptr || CurrentProcessUnwinding()) {
+    ++SchedulerHoldCount;
+    value = routine(call.arguments, call.count);
+    --SchedulerHoldCount;
+  } else {
+    Sched.main_call = call;
+    SwitchOut(false);
+  }
+  if (result != nullptr) *result = value;
+  return value;
+}
+
+void ExitFromAnyFiber() {
+  if (GetProcessShellHooks().pre_exit != nullptr) GetProcessShellHooks().pre_exit();
+  if (InsideProcess && Fiber::Current() != nullptr && !CurrentProcessUnwinding()) {
+    // The program ends from the scheduler's stack, never from a process fiber.
+    Sched.exit_requested = 1;
+    ProfileLeave();
+    Fiber::Suspend();
+  }
+  EndProgram();
+}
+
+bool DeliverUpdateCallToProcess(int16_t owner, uint32_t window, DeliveredUpdateHandler handler,
+                                void* argument) {
+  if (InsideProcess || SchedulerHoldCount != 0 || handler == nullptr) return false;
+  ProcessEntry* e = ProcessEntryAt(owner);
+  if (!DeliverableTo(e) || Sched.update_call.pending || Sched.click_call.pending) return false;
+  Sched.update_call.pending = 1;
+  Sched.update_call.window = window;
+  Sched.update_call.handler = handler;
+  Sched.update_call.argument = argument;
+  e->in_delivered_call = 1;
+  const int16_t activity = ProfileCurrentActivity();
+  ProfileLeave();
+  ProcessSwitchTo(owner);
+  ProfileEnter(activity);
+  return true;
+}
+
+bool DeliverClickCallToProcess(int16_t owner, const ProcessEventRecord& click,
+                               DeliveredClickHandler handler, void* argument) {
+  if (InsideProcess || SchedulerHoldCount != 0 || handler == nullptr) return false;
+  ProcessEntry* e = ProcessEntryAt(owner);
+  if (!DeliverableTo(e) || Sched.update_call.pending || Sched.click_call.pending) return false;
+  if (e->counter_wait != nullptr || e->in_delivered_click || e->paused || e->hidden) return false;
+  Sched.click_call.pending = 1;
+  Sched.click_call.handler = handler;
+  Sched.click_call.argument = argument;
+  Sched.click_call.click = click;
+  ++Sched.platform_event_hold;
+  e->in_delivered_click = 1;
+  const int16_t activity = ProfileCurrentActivity();
+  ProfileLeave();
+  ProcessSwitchTo(owner);
+  ProfileEnter(activity);
+  --Sched.platform_event_hold;
+  return true;
+}

@@ -1,0 +1,366 @@
+#include "shell/processes/scheduler.h"
+
+#include <cassert>
+
+#include "platform/tbx_memory.h"
+#include "platform/tbx_time.h"
+#include "resources/runtime/memory_shortage.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/fiber.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/processes/processes_int.h"
+#include "shell/processes/semaphores.h"
+#include "shell/settings/ini_profile.h"
+
+int16_t SchedulerQuitFlag = 0;
+int16_t ExclusiveProcess = 0;
+uint8_t ExclusiveOverride = 0;
+int32_t SchedulerHoldCount = 0;
+uint8_t NoYieldFlag = 0;
+uint8_t InsideProcess = 0;
+
+namespace {
+
+constexpr int32_t kProcessTableStartBytes = 1024;
+constexpr uint32_t kExclusiveExpiryTicks = 900;
+constexpr int kNetworkRing = 60;
+constexpr int kNetworkClearAhead = 30;
+
+// Activity codes of the scheduler-running mark.
+enum : int16_t {
+  kActivityProcess = 1,
+  kActivityPlatformWait = 2,
+  kActivityDispatch = 5,
+};
+
+SchedulerSettings ReadSchedulerSettings() {
+  SchedulerSettings s;
+  auto read = [](const char* key, int16_t fallback) {
+    return static_cast<int16_t>(IniGetInt("Qz.INI", "Qz", key, fallback));
+  };
+  s.max_time = read("MAXTIME", s.max_time);
+  s.min_time = read("MINTIME", s.min_time);
+  s.ticks_between = read("TICKSBETWEEN", s.ticks_between);
+  s.step_time = read("STEPTIME", s.step_time);
+  return s;
+}
+
+// Step a of the walk: whether the exclusive process has had its 900 ticks.
+bool ExclusiveTimedOut() {
+  if (ExclusiveOverride) return false;
+  if (ExclusiveProcess == 0) {
+    Sched.exclusive_timer_running = 0;
+    return false;
+  }
+  const uint32_t now = TbxTickCount();
+  if (Sched.exclusive_timer_running) return TickSpan(now, Sched.exclusive_timer_start) > kExclusiveExpiryTicks;
+  Sched.exclusive_timer_running = 1;
+  Sched.exclusive_timer_start = now;
+  return false;
+}
+
+bool Eligible(int16_t n, const ProcessEntry* e, bool timedOut) {
+  const bool quitting = SchedulerQuitFlag != 0;
+  if (e->paused) return quitting;
+  if (e->priority > Sched.alternating) return quitting;  // priority 1: every second round
+  if (!quitting && ExclusiveProcess != 0 && n != ExclusiveProcess && !timedOut) {
+    return IsCacheFlushProcess(n);
+  }
+  return true;
+}
+
+bool EventQueuedFor(int16_t n, uint16_t mask) {
+  VQzEvent* event = ProcessTakeEvent(n, mask, false);
+  if (event == nullptr) return false;
+  event->Release();
+  return true;
+}
+
+// Step e of the walk; becoming runnable through a delay clears it.
+bool Runnable(int16_t n) {
+  const bool quitting = SchedulerQuitFlag != 0;
+  const taskuser* task = ProcessFindTaskUser(n);
+  const bool abort = task != nullptr && task->abort_requested;
+  const bool interruptible = task != nullptr && task->runtime.interruptible_wait;
+  ProcessEntry* e = ProcessEntryAt(n);
+  auto elapsed = [&]() {
+    const uint32_t now = Sched.walk_clock_valid ? Sched.walk_clock.ticks : TbxTickCount();
+    return TickSpan(now, e->delay_start_tick) > e->delay;
+  };
+  if (e->flag_wait != nullptr) {
+    if (*e->flag_wait == 0 || (interruptible && (quitting || abort)) ||
+        (e->delay != 0 && (elapsed() || quitting))) {
+      e->delay = 0;
+      return true;
+    }
+    return abort;
+  }
+  if (e->counter_wait != nullptr) return *e->counter_wait <= 0 || abort;
+  if (e->delay == 0) return true;
+  bool runnable = elapsed() || quitting;
+  if (!runnable && e->waiting_event) {
+    const uint16_t mask = e->wait_mask;
+    runnable = EventQueuedFor(n, mask);
+    e = ProcessEntryAt(n);
+  }
+  if (runnable) e->delay = 0;
+  return runnable;
+}
+
+void PollPlatform() {
+  const SchedulerSettings& s = Sched.settings;
+  for (;;) {
+    const bool network_busy = NetworkRecentlyBusy() == 2;
+    if (Sched.platform_event_hold != 0 && Sched.event_demand_count == 0) return;
+    const bool busy = network_busy || AnyProcessReady() == 2;
+    int32_t spacing = s.ticks_between;
+    if (busy) {
+      if (spacing < 1) spacing = 1;
+      Sched.idle_sleep = s.min_time;
+    } else {
+      Sched.idle_sleep += s.step_time;
+      if (Sched.idle_sleep > s.max_time) Sched.idle_sleep = s.max_time;
+    }
+    const uint32_t now = TbxTickCount();
+    if (spacing > 0 && TickSpan(now, Sched.last_poll_tick) < static_cast<uint32_t>(spacing)) return;
+    Sched.last_poll_tick = now;
+    const int32_t sleep = Sched.idle_sleep > 0 ? Sched.idle_sleep >> 8 : 0;
+    if (!PumpPlatformEvent(static_cast<uint32_t>(sleep))) return;
+  }
+}
+
+}  // namespace
+
+const SchedulerSettings& GetSchedulerSettings() { return Sched.settings; }
+
+int16_t* CurrentBitLockCount() {
+  ProcessEntry* e = ProcessEntryAt(Sched.current);
+  return e != nullptr ? &e->bit_locks_held : &Sched.scheduler_bit_locks;
+}
+
+void AssertNoBitLockHeld() {
+  // A process that yields while it holds a bit lock can deadlock the program:
+  // a waiter makes itself the only process scheduled, and the holder never
+  // runs again to release the bit.
+  assert(*CurrentBitLockCount() == 0 && "yield while holding a bit lock");
+}
+
+void ProcessManagerInit() {
+  if (Sched.initialised) ProcessManagerShutdown();
+  Sched = SchedulerState();
+  SchedulerQuitFlag = 0;
+  ExclusiveProcess = 0;
+  ExclusiveOverride = 0;
+  SchedulerHoldCount = 0;
+  NoYieldFlag = 0;
+  InsideProcess = 0;
+  FrontProcessNumber = 0;
+  ClipboardOwnerProcess = 0;
+  CurrentTaskUser = nullptr;
+  CurrentTableStates = nullptr;
+  Sched.settings = ReadSchedulerSettings();
+  Sched.table = TbxHandleNew(kProcessTableStartBytes);
+  if (Sched.table) {
+    TbxHandleLock(Sched.table);
+    Sched.entries = static_cast<ProcessEntry*>(TbxHandleDeref(Sched.table));
+  }
+  Sched.initialised = true;
+}
+
+void ProcessManagerShutdown() {
+  // A process cannot free the stack it runs on.
+  if (!Sched.initialised || InsideProcess) return;
+  for (int16_t n = 1; n <= Sched.entry_count; ++n) ProcessDeleteEntry(n);
+  SemaphoreListDispose();
+  TaskTableDispose();
+  ProcessTableDispose();
+  Sched = SchedulerState();
+  SchedulerQuitFlag = 0;
+  ExclusiveProcess = 0;
+  ExclusiveOverride = 0;
+  SchedulerHoldCount = 0;
+  NoYieldFlag = 0;
+  InsideProcess = 0;
+  FrontProcessNumber = 0;
+  ClipboardOwnerProcess = 0;
+  CurrentTaskUser = nullptr;
+  CurrentTableStates = nullptr;
+}
+
+void ProcessScheduleRound(bool poll) {
+  if (!Sched.initialised) return;
+  Sched.walk_clock_valid = false;
+  if (poll) PollPlatform();
+  Sched.alternating ^= 1;
+  Sched.shift_held_mark = 0;
+  const bool outer_walk = Sched.in_walk;
+  Sched.in_walk = true;
+  Sched.walk_clock_valid = false;
+  for (int16_t n = 1; n <= Sched.entry_count;) {  // the count is read again every step
+    const bool timed_out = ExclusiveTimedOut();
+    const ProcessEntry* e = ProcessEntryAt(n);
+    if (!e->in_use || e->running || e->unwinding || !Eligible(n, e, timed_out)) {
+      ++n;
+      continue;
+    }
+    if (e->shift_held) Sched.shift_held_mark = 1;
+    if (!Runnable(n)) {
+      ++n;
+      continue;
+    }
+    // A process created on n's behalf: n is examined again in this round.
+    if (ProcessSwitchTo(n) <= 0) ++n;
+  }
+  Sched.in_walk = outer_walk;
+  Sched.walk_clock_valid = false;
+}
+
+void ProcessYield() {
+  if (CurrentProcessUnwinding()) return;
+  if (InsideProcess) {
+    ProcessSwitchToScheduler();
+    return;
+  }
+  AssertNoBitLockHeld();
+  ProcessScheduleRound(true);
+}
+
+void ProcessYieldIfDue() {
+  if (NoYieldFlag || CurrentProcessUnwinding()) return;
+  if (InsideProcess) {
+    AssertNoBitLockHeld();
+    // The slice end is compared unsigned, as the millisecond counter runs.
+    if (static_cast<uint32_t>(TbxMilliseconds()) >= Sched.slice_end) ProcessSwitchToScheduler();
+    return;
+  }
+  AssertNoBitLockHeld();
+  ProcessScheduleRound(true);
+}
+
+void ProcessYieldMarked() {
+  ProcessEntry* e = ProcessEntryAt(Sched.current);
+  if (!InsideProcess || e == nullptr || Fiber::Current() == nullptr) return;
+  e->finished = 1;
+  // Unwinding already: the stack is on its way out.
+  if (e->unwinding) return;
+  throw ProcessUnwind();
+}
+
+void EndCurrentProcess() { ProcessYieldMarked(); }
+
+void PlatformEventHold(bool release) { Sched.platform_event_hold += release ? -1 : 1; }
+
+int16_t AnyProcessReady() {
+  if (Sched.no_wait_fetches > 0) return 2;
+  const ProcessShellHooks& hooks = GetProcessShellHooks();
+  if (hooks.cache_flush_requested != nullptr && hooks.cache_flush_requested()) return 2;
+  if (hooks.first_pending_update_owner != nullptr) {
+    const ProcessEntry* owner = ProcessEntryAt(hooks.first_pending_update_owner());
+    if (owner != nullptr && owner->in_use && owner->paused && owner->waiting_event) return 2;
+  }
+  for (int16_t n = 1; n <= Sched.entry_count; ++n) {
+    const ProcessEntry* e = ProcessEntryAt(n);
+    if (!e->in_use || e->paused) continue;
+    if (e->flag_wait != nullptr) {
+      if (*e->flag_wait == 0) return 2;
+    } else if (e->counter_wait != nullptr) {
+      if (*e->counter_wait <= 0) return 2;
+    } else if (static_cast<int32_t>(e->delay) <= 0) {
+      return 2;
+    }
+    if (e->waiting_event && e->queue != nullptr && e->queue->Count() > 0) return 2;
+  }
+  return 0;
+}
+
+void NetworkSetPresent(bool present) { Sched.network_present = present; }
+
+void NetworkNoteActivity() { ++Sched.network_ring[TbxTickCount() % kNetworkRing]; }
+
+int16_t NetworkRecentlyBusy() {
+  if (!Sched.network_present) return 1;
+  const int position = static_cast<int>(TbxTickCount() % kNetworkRing);
+  if (position != Sched.network_last_position) {
+    // The counters half a second ahead are the oldest: clear them for reuse.
+    for (int i = 1; i <= kNetworkClearAhead; ++i) Sched.network_ring[(position + i) % kNetworkRing] = 0;
+    Sched.network_last_position = position;
+  }
+  const int look_back = Sched.settings.min_time != 0 ? 2 : 20;
+  for (int i = 0; i < look_back; ++i) {
+    if (Sched.network_ring[(position - i + kNetworkRing) % kNetworkRing] >= 1) return 2;
+  }
+  return 1;
+}
+
+VQzEvent* FetchPlatformEvent(ProcessEventRecord* record, uint16_t mask, uint32_t sleepTicks) {
+  *record = ProcessEventRecord();
+  const auto next = GetProcessShellHooks().next_platform_event;
+  bool got = false;
+  if (next != nullptr) {
+    got = next(record, mask, sleepTicks);
+  } else if (sleepTicks > 0) {
+    TbxDelay(sleepTicks, nullptr);
+  }
+  if (!got) {
+    *record = ProcessEventRecord();
+    return nullptr;
+  }
+  if (record->kind == kEventActivate) {
+    const uint32_t window = record->message;
+    if ((record->modifiers & kEventActiveBit) == 0) {
+      if (window == Sched.last_deactivated) {  // the same deactivation again
+        *record = ProcessEventRecord();
+        return nullptr;
+      }
+      Sched.last_deactivated = window;
+    } else if (window == Sched.last_deactivated) {
+      Sched.last_deactivated = 0;
+    }
+  }
+  VQzEvent* event = NewQzEvent(*record);
+  if (event == nullptr) {
+    *record = ProcessEventRecord();
+    return nullptr;
+  }
+  *record = event->Record();
+  return event;
+}
+
+bool PumpPlatformEvent(uint32_t sleepTicks) {
+  EmergencyReserveMaintain();
+  const int16_t waiting = WaitingInPlatform;
+  WaitingInPlatform = 1;
+  ProfileEnter(kActivityPlatformWait);
+  ProcessEventRecord record;
+  VQzEvent* event = FetchPlatformEvent(&record, kEventMaskAll, sleepTicks);
+  Sched.walk_clock_valid = false;  // the fetch may have waited
+  ProfileLeave();
+  WaitingInPlatform = waiting;
+  ProfileEnter(kActivityDispatch);
+  if (event == nullptr) return false;
+  const auto route = GetProcessShellHooks().route_event;
+  const int16_t n = route != nullptr ? route(event->Record()) : 0;
+  ProcessEntry* e = ProcessEntryAt(n);
+  if (e != nullptr && e->in_use && e->queue != nullptr) {
+    e->event_calls_since_post = 0;
+    e->last_post_tick = TbxTickCount();
+    ProcessQueuePost(event, e->queue);
+    e = ProcessEntryAt(n);
+    if (e->waiting_event && !e->in_delivered_call && ExclusiveProcess == 0) ProcessSwitchTo(n);
+  }
+  event->Release();
+  return true;
+}
+
+bool SchedulerIsRunning() { return Sched.scheduler_running == 1; }
+
+void ProfileEnter(int16_t activity) {
+  Sched.scheduler_running = 0;
+  Sched.activity = activity;
+}
+
+void ProfileLeave() { Sched.scheduler_running = 1; }
+
+int16_t ProfileCurrentActivity() { return Sched.activity; }
+
+int32_t SchedulerIdleSleep() { return Sched.idle_sleep; }

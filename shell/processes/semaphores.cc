@@ -1,0 +1,255 @@
+#include "shell/processes/semaphores.h"
+
+#include <new>
+
+#include "kernel/intl/intl_mgr.h"
+#include "shell/processes/processes_int.h"
+
+namespace {
+
+constexpr int kSemaphoreNameMax = 31;
+constexpr int16_t kWaiterGrowStep = 5;
+constexpr int16_t kListGrowStep = 5;
+
+ASemaList* semaphore_list = nullptr;
+
+// Names compare as the international manager compares text, case not counting.
+int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
+  VIntlMgr* intl = GetGlobalIntlMgr();
+  UniChar ua[kSemaphoreNameMax + 1];
+  UniChar ub[kSemaphoreNameMax + 1];
+  auto convert = [intl](TbxConstPString name, UniChar* out) {
+    const int n = name[0] > kSemaphoreNameMax ? kSemaphoreNameMax : name[0];
+    const uint8_t* source = name + 1;
+    UniChar* destination = out;
+    intl->MacRomanToUni(&source, &destination, out + kSemaphoreNameMax, n);
+    return static_cast<int32_t>(destination - out);
+  };
+  const int32_t na = convert(a, ua);
+  const int32_t nb = convert(b, ub);
+  const int32_t c = intl->CompareUniUnits(ua, na, ub, nb, false);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The process number semaphores are owned by: the current task's.
+int16_t CurrentOwnerNumber() {
+  if (CurrentTaskUser != nullptr && CurrentTaskUser->process_number != 0) {
+    return CurrentTaskUser->process_number;
+  }
+  return GetCurrentProcessNum();
+}
+
+// Creates a semaphore owned by n and inserts it; false when either failed.
+bool CreateOwned(ASemaList* list, TbxConstPString name, int16_t n) {
+  list->DeleteReleased();
+  auto* semaphore = new (std::nothrow) ASemaphore(name);
+  if (semaphore == nullptr) return false;
+  semaphore->owner = n;
+  if (!list->Insert(semaphore)) {
+    delete semaphore;
+    return false;
+  }
+  return true;
+}
+
+// Keeps a waiter's record for as long as its frame lives: on a forced end the
+// frame is unwound and the record must not outlive the wake flag it points to.
+class WaiterRecord {
+ public:
+  WaiterRecord(TbxConstPString name, int16_t* wake) : name_(name), wake_(wake) {}
+  ~WaiterRecord() {
+    ProcessWaitOnFlag(nullptr);
+    ProcessSetWaitTime(GetCurrentProcessNum(), 0);
+    ASemaList* list = semaphore_list;
+    if (list == nullptr) return;
+    const int32_t index = list->FindByName(name_);
+    if (index < 0) return;
+    ASemaphore* semaphore = list->SemaphoreAt(index);
+    semaphore->RemoveWaiter(wake_);
+    if (semaphore->use_count > 0) --semaphore->use_count;
+  }
+  WaiterRecord(const WaiterRecord&) = delete;
+  WaiterRecord& operator=(const WaiterRecord&) = delete;
+
+ private:
+  TbxConstPString name_;
+  int16_t* wake_;
+};
+
+}  // namespace
+
+ASemaphore::ASemaphore(TbxConstPString source) : VArray(sizeof(Waiter), kWaiterGrowStep) {
+  const int n = source[0] > kSemaphoreNameMax ? kSemaphoreNameMax : source[0];
+  name[0] = static_cast<unsigned char>(n);
+  for (int i = 1; i <= n; ++i) name[i] = source[i];
+}
+
+ASemaphore::Waiter ASemaphore::WaiterAt(int32_t index) {
+  Waiter waiter{nullptr, 0};
+  GetAt(index, &waiter);
+  return waiter;
+}
+
+bool ASemaphore::AddWaiter(int16_t* wakeFlag, int16_t process) {
+  const Waiter waiter{wakeFlag, process};
+  return Append(&waiter) >= 0;
+}
+
+void ASemaphore::RemoveWaiter(const int16_t* wakeFlag) {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (WaiterAt(i).wake_flag != wakeFlag) continue;
+    DeleteAt(i);
+    return;
+  }
+}
+
+ASemaList::ASemaList() : VObjectPtrArray(kListGrowStep, false, false, kVArraySorted) {}
+
+ASemaList::~ASemaList() {
+  DeleteReleased();
+  for (int32_t i = 0; i < GetCount(); ++i) delete SemaphoreAt(i);
+}
+
+int32_t ASemaList::Compare(const void* a, const void* b) {
+  const auto* sa = *static_cast<ASemaphore* const*>(a);
+  const auto* sb = *static_cast<ASemaphore* const*>(b);
+  return CompareNames(sa->name, sb->name);
+}
+
+ASemaphore* ASemaList::SemaphoreAt(int32_t index) { return static_cast<ASemaphore*>(GetItem(index)); }
+
+int32_t ASemaList::FindByName(TbxConstPString name) {
+  int32_t low = 0;
+  int32_t high = GetCount() - 1;
+  while (low <= high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t c = CompareNames(name, SemaphoreAt(middle)->name);
+    if (c == 0) return middle;
+    if (c < 0) {
+      high = middle - 1;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return -1;
+}
+
+bool ASemaList::Insert(ASemaphore* semaphore) { return AddItem(semaphore) >= 0; }
+
+void ASemaList::Retire(int32_t index) {
+  ASemaphore* semaphore = SemaphoreAt(index);
+  if (semaphore == nullptr) return;
+  DeleteAt(index);  // the list does not delete its items itself
+  semaphore->next_released = released_;
+  released_ = semaphore;
+}
+
+void ASemaList::DeleteReleased() {
+  while (released_ != nullptr) {
+    ASemaphore* next = released_->next_released;
+    delete released_;
+    released_ = next;
+  }
+}
+
+ASemaList* GetSemaphoreList() {
+  if (semaphore_list == nullptr) semaphore_list = new (std::nothrow) ASemaList;
+  return semaphore_list;
+}
+
+void SemaphoreListDispose() {
+  delete semaphore_list;
+  semaphore_list = nullptr;
+}
+
+bool SemaphoreTest(TbxConstPString name, int16_t n) {
+  ASemaList* list = GetSemaphoreList();
+  if (list == nullptr) return true;
+  const int32_t index = list->FindByName(name);
+  if (index < 0) return !CreateOwned(list, name, n);
+  ASemaphore* semaphore = list->SemaphoreAt(index);
+  if (semaphore->owner == 0) semaphore->owner = n;
+  return semaphore->owner != n;
+}
+
+bool SemaphoreWait(TbxConstPString name, int32_t timeOut) {
+  ASemaList* list = GetSemaphoreList();
+  if (list == nullptr) return true;
+  const int16_t self = CurrentOwnerNumber();
+  int32_t index = list->FindByName(name);
+  if (index < 0) return !CreateOwned(list, name, self);
+  ASemaphore* semaphore = list->SemaphoreAt(index);
+  if (semaphore->owner == 0) semaphore->owner = self;
+  bool busy = semaphore->owner != self;
+  if (!busy || timeOut <= 0 || !InsideProcess) return busy;
+
+  int16_t wake = 1;
+  if (!semaphore->AddWaiter(&wake, self)) return busy;
+  ++semaphore->use_count;
+  {
+    WaiterRecord record(name, &wake);
+    ProcessWaitOnFlag(&wake);
+    ProcessSetWaitTime(GetCurrentProcessNum(), static_cast<uint32_t>(timeOut));
+    ProcessYield();
+  }
+  // The semaphore may have been handed over, released or deleted meanwhile.
+  index = list->FindByName(name);
+  if (index < 0) return true;
+  semaphore = list->SemaphoreAt(index);
+  return semaphore->owner != self;
+}
+
+void SemaphoreClear(TbxConstPString name, int16_t n) {
+  ASemaList* list = semaphore_list;
+  if (list == nullptr) return;
+  const int32_t index = list->FindByName(name);
+  if (index < 0) return;
+  ASemaphore* semaphore = list->SemaphoreAt(index);
+  if (semaphore->owner != n) return;
+  if (semaphore->WaiterCount() == 0) {
+    semaphore->owner = 0;
+    list->Retire(index);
+    return;
+  }
+  // The oldest waiter wakes as the owner; its record goes now, so that a
+  // second release cannot pick it again.
+  const ASemaphore::Waiter first = semaphore->WaiterAt(0);
+  *first.wake_flag = 0;
+  semaphore->owner = first.process;
+  semaphore->DeleteAt(0);
+}
+
+void SemaphoreReleaseAll(int16_t n) {
+  ASemaList* list = semaphore_list;
+  if (list == nullptr) return;
+  list->DeleteReleased();
+  for (int32_t i = list->GetCount() - 1; i >= 0; --i) {
+    ASemaphore* semaphore = list->SemaphoreAt(i);
+    if (semaphore->owner != n) continue;
+    for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) *semaphore->WaiterAt(w).wake_flag = 0;
+    semaphore->owner = 0;
+    semaphore->RemoveAll();
+    if (semaphore->use_count == 0) {
+      list->DeleteAt(i);
+      delete semaphore;
+    }
+  }
+}
+
+void SemaphoreClearAll() {
+  ASemaList* list = semaphore_list;
+  if (list == nullptr) return;
+  list->DeleteReleased();
+  for (int32_t i = 0; i < list->GetCount(); ++i) delete list->SemaphoreAt(i);
+  list->RemoveAll();
+}
+
+int16_t SemaphoreOwner(TbxConstPString name) {
+  ASemaList* list = semaphore_list;
+  if (list == nullptr) return 0;
+  const int32_t index = list->FindByName(name);
+  return index < 0 ? 0 : list->SemaphoreAt(index)->owner;
+}
+
+bool AlwaysTrue2(void*, void*) { return true; }
+void EmptyHandler2(void*, void*) {}

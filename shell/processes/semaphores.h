@@ -1,0 +1,103 @@
+// Named semaphores.
+//
+// A semaphore is owned by one process at a time; others may wait for it with a
+// time-out.  All of them live in one list kept sorted by name (the global
+// international comparison, case not counting).  A semaphore that is released
+// is taken out of the list and kept on a list of released ones, deleted at the
+// next operation that creates a semaphore or empties the list.
+//
+// Waiters are served oldest first.  A waiter points the process's flag wait
+// slot at a wake flag on its own stack; the releaser clears the flag and hands
+// the semaphore over.  A waiter that is unwound (its process ended by force)
+// takes its record out on the way, so no record ever points into a freed stack.
+//
+// Everything runs on the one thread, and no operation yields while it holds a
+// pointer into the list: the wait looks its semaphore up by name again after it
+// yields.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/containers/object_ptr_array.h"
+#include "kernel/containers/varray.h"
+#include "platform/tbx_types.h"
+
+// A semaphore: a framework array of waiter records (grown by 5).
+class ASemaphore : public VArray {
+ public:
+  struct Waiter {
+    int16_t* wake_flag;  // cleared by the releaser; on the waiter's stack
+    int16_t process;
+  };
+
+  // A free semaphore of the name (cut to 31 characters).
+  explicit ASemaphore(TbxConstPString name);
+
+  unsigned char name[32] = {};
+  int16_t owner = 0;       // process number; 0: free
+  int32_t use_count = 0;   // raised while a wait works on it
+  ASemaphore* next_released = nullptr;
+
+  int32_t WaiterCount() { return GetCount(); }
+  // The waiter record at index (0 = oldest); a null record out of range.
+  Waiter WaiterAt(int32_t index);
+  // True when the record was appended.
+  bool AddWaiter(int16_t* wakeFlag, int16_t process);
+  // Removes the record with this wake flag (nothing when absent).
+  void RemoveWaiter(const int16_t* wakeFlag);
+};
+
+// The list of semaphores, sorted by name.  It owns them: they are deleted when
+// they leave it for good (the released list, SemaphoreClearAll, destruction).
+class ASemaList : public VObjectPtrArray {
+ public:
+  ASemaList();
+  // Deletes the released list and the semaphores.
+  ~ASemaList() override;
+
+  // Index of the semaphore of that name, -1 when absent (binary search).
+  int32_t FindByName(TbxConstPString name);
+  ASemaphore* SemaphoreAt(int32_t index);
+  // Inserts in name order; false when the list could not grow.
+  bool Insert(ASemaphore* semaphore);
+  // Takes the semaphore at index out of the list onto the released list.
+  void Retire(int32_t index);
+  // Deletes the semaphores of the released list.
+  void DeleteReleased();
+
+  int32_t Compare(const void* a, const void* b) override;
+
+ private:
+  ASemaphore* released_ = nullptr;
+};
+
+// The list, made on first use.  Null only when memory is short.
+ASemaList* GetSemaphoreList();
+// Deletes the list and every semaphore (shut-down).
+void SemaphoreListDispose();
+
+// True when the semaphore exists and is owned by another process; false when it
+// was created now (owned by process n), was free (taken by n now), or n owns
+// it.  A failure to insert a new semaphore gives true.
+bool SemaphoreTest(TbxConstPString name, int16_t n);
+// Takes the semaphore for the running process: false when it owns it after the
+// call, true when it stays busy.  Created owned when absent; a free one is
+// taken.  When another process owns it and timeOut > 0, waits up to timeOut
+// ticks for it to be handed over (only inside a process: the scheduler's own
+// code never waits).  May yield: yes.
+bool SemaphoreWait(TbxConstPString name, int32_t timeOut);
+// Releases the semaphore held by process n: the oldest waiter becomes the
+// owner; one left without owner goes to the released list.  Nothing when absent
+// or owned by another process.
+void SemaphoreClear(TbxConstPString name, int16_t n);
+// Releases every semaphore process n owns and wakes all their waiters (who then
+// find it free, not theirs).  Used when a process ends.
+void SemaphoreReleaseAll(int16_t n);
+// Deletes the released list and empties the list.
+void SemaphoreClearAll();
+// The owner's process number; 0 when absent or free.
+int16_t SemaphoreOwner(TbxConstPString name);
+
+// Shared default entries of many classes' operation tables.
+bool AlwaysTrue2(void* first, void* second);
+void EmptyHandler2(void* first, void* second);

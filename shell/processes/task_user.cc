@@ -1,0 +1,119 @@
+#include "shell/processes/task_user.h"
+
+#include <new>
+
+#include "platform/tbx_memory.h"
+#include "resources/runtime/handle_wrappers.h"
+
+namespace {
+
+// The task table: a locked handle of record pointers, slot n at n - 1.
+TbxHandle task_table;
+int16_t slot_count = 0;
+int16_t live_count = 0;
+
+TaskUserBasic** Slots() { return static_cast<TaskUserBasic**>(TbxHandleDeref(task_table)); }
+
+// Resizes the table to n slots (unlocked for the resize, locked again).
+bool ResizeSlots(int16_t n) {
+  if (!task_table) {
+    task_table = TbxHandleNew(0);
+    if (!task_table) return false;
+    TbxHandleLock(task_table);
+  }
+  TbxHandleUnlock(task_table);
+  TbxHandleSetSize(task_table, n * static_cast<int32_t>(sizeof(TaskUserBasic*)));
+  const bool ok = TbxMemoryError() == kNoErr;
+  TbxHandleLock(task_table);
+  return ok;
+}
+
+}  // namespace
+
+taskuser::~taskuser() {
+  if (shared_object != nullptr) shared_object->Release();
+  shared_object = nullptr;
+  if (process_block) TbxHandleDispose(process_block);
+}
+
+int16_t TaskSlotCount() { return slot_count; }
+int16_t TaskLiveCount() { return live_count; }
+
+TaskUserBasic* TaskAt(int16_t taskIndex) {
+  if (taskIndex < 1 || taskIndex > slot_count) return nullptr;
+  return Slots()[taskIndex - 1];
+}
+
+taskuser* AsTaskUser(TaskUserBasic* record) { return dynamic_cast<taskuser*>(record); }
+
+taskuser* TaskUserAt(int16_t taskIndex) { return AsTaskUser(TaskAt(taskIndex)); }
+
+TaskUserBasic* NewEndedTaskUser(const TaskUserBasic* record) {
+  TaskUserBasic* copy;
+  if (record != nullptr) {
+    copy = new (std::nothrow) TaskUserBasic(*record);
+  } else {
+    copy = new (std::nothrow) taskuser;
+  }
+  if (copy != nullptr) copy->ending = 1;
+  return copy;
+}
+
+void RetireTaskUser(TaskUserBasic** record) {
+  TaskUserBasic* old = *record;
+  for (int16_t i = 1; i <= slot_count; ++i) {
+    if (Slots()[i - 1] != old) continue;
+    TaskUserBasic* copy = NewEndedTaskUser(old);
+    if (copy == nullptr) {
+      old->ending = 1;
+      return;
+    }
+    Slots()[i - 1] = copy;
+    *record = copy;
+    delete old;
+    return;
+  }
+}
+
+int16_t TaskTableTakeSlot(bool* added) {
+  *added = false;
+  for (int16_t i = 1; i <= slot_count; ++i) {
+    TaskUserBasic* old = Slots()[i - 1];
+    if (old != nullptr && !(old->ending && !old->alive)) continue;
+    taskuser* fresh = new (std::nothrow) taskuser;
+    if (fresh == nullptr) return 0;
+    delete old;
+    Slots()[i - 1] = fresh;
+    fresh->task_index = i;
+    return i;
+  }
+  if (slot_count == INT16_MAX) return 0;
+  taskuser* fresh = new (std::nothrow) taskuser;
+  if (fresh == nullptr) return 0;
+  if (!ResizeSlots(static_cast<int16_t>(slot_count + 1))) {
+    delete fresh;
+    return 0;
+  }
+  ++slot_count;
+  Slots()[slot_count - 1] = fresh;
+  fresh->task_index = slot_count;
+  *added = true;
+  return slot_count;
+}
+
+void TaskTableDropLastSlot() {
+  if (slot_count == 0) return;
+  delete Slots()[slot_count - 1];
+  --slot_count;
+  ResizeSlots(slot_count);
+}
+
+void TaskCountLive(int delta) { live_count = static_cast<int16_t>(live_count + delta); }
+
+void TaskTableDispose() {
+  for (int16_t i = 1; i <= slot_count; ++i) delete Slots()[i - 1];
+  slot_count = 0;
+  live_count = 0;
+  if (task_table) TbxHandleDispose(task_table);
+  task_table = TbxHandle{};
+}

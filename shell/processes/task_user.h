@@ -1,0 +1,144 @@
+// The per-process runtime records (taskuser) and the task table.
+//
+// Two numberings exist: the process number (1-based index of a process table
+// entry, process_table.h) names a fiber; the task index (1-based index of a
+// record in the task table) names a runtime record.  Each record stores its
+// process number; each process entry keeps its record in its saved globals.
+//
+// A record goes: fresh (ending, not alive) -> alive (made by NewProcess) ->
+// ending (ended by the process-end code) -> retired: RetireTaskUser replaces it
+// in the table by a copy of its base part (TaskUserBasic), so an ended task
+// keeps its name and numbers while its memory is returned.  A slot whose record
+// is ending and not alive is reused by the next NewProcess.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/values/object.h"
+#include "platform/tbx_types.h"
+
+// Kind codes (ProcessSetKind).
+enum : int32_t {
+  kTaskKindNew = -10,
+  kTaskKindApplication = -1,
+  kTaskKindCacheFlush = -4,
+  kTaskKindIndexing = -5,  // the process the cache-flush process starts
+};
+
+// The base part of a task record; what an ended task keeps.
+class TaskUserBasic : public VObject {
+ public:
+  TaskUserBasic() = default;
+  ~TaskUserBasic() override = default;
+
+  uint8_t ending = 1;           // ending or ended: most operations refuse it
+  uint8_t alive = 0;            // belongs to a process that exists
+  int16_t process_number = 0;   // 0: none (a record made without a fiber)
+  int16_t task_index = 0;
+  unsigned char name[32] = {};  // length-prefixed, at most 30 characters
+  uint8_t start_handshake = 0;  // set while the creator waits; the new process clears it
+  uint8_t start_refused = 0;    // set by a new process that refuses to run
+  uint8_t spare_bytes[2] = {};
+  int32_t spare_long = 0;
+  uint8_t abort_requested = 0;  // the quit sequence asks the process to stop
+  uint8_t spare_byte = 0;
+};
+
+// The full record of a live task.  The fields of the language runtime and of
+// the database engine that this layer does not read are initialised here
+// (zero, null) and belong to those layers.
+class taskuser : public TaskUserBasic {
+ public:
+  taskuser() = default;
+  // Releases the shared object and frees the per-process block.  The variable
+  // table, table states and other layers' members are released by the
+  // process-end code before a record is retired.
+  ~taskuser() override;
+
+  // The language runtime's record of the task.
+  struct ProcessRuntimeRecord {
+    uint8_t interruptible_wait = 0;  // a flag wait may be cut short by quitting or abort
+  };
+
+  // What the index and sort layers of the engine keep per task.
+  struct EngineState {
+    int16_t current_index = 0;
+    int16_t max_entries_per_page = 0;
+    int16_t key_kind = 0;
+    int32_t descriptor_page_count = 0;
+    int32_t descriptor_root = 0;
+    int32_t descriptor_free_head = 0;
+    uint8_t in_memory_pages = 0;
+    uint8_t sequential_walk = 0;
+    uint8_t backward_walk = 0;
+    uint8_t transaction_active = 0;
+    TbxHandle index_transaction_states;  // 12-byte states, one per index
+    TbxHandle found_stored;              // found-record bitmaps of an index query
+    TbxHandle found_in_transaction;
+    int32_t found_limit = 0;             // 0 or negative: none
+    uint8_t quit_requested = 0;
+    int16_t sort_accepted = 0;
+    uint8_t followed_relations[32] = {};
+    int32_t engine_nesting = 0;
+    int16_t hold_count_process = 0;
+    uint8_t stop_requested = 0;
+    uint8_t form_view_drawing = 0;
+  };
+
+  // The progress indicator's state.
+  struct ProgressState {
+    int16_t level_count = 0;
+    VObject* object = nullptr;
+    uint8_t window_open = 0;
+    uint8_t suppressed = 0;
+    uint8_t allowed = 1;
+    TbxRect window_rect = {0, 0, 0, 0};
+  };
+
+  IRefCountable* shared_object = nullptr;  // taken over from the creator (retained)
+  VObject* variables = nullptr;            // the task's variable table (the language's)
+  void* table_states = nullptr;            // per-table states array (the engine's)
+  TbxHandle process_block;                 // 124 bytes, locked
+  uint8_t stack_flag = 0;                  // the stack size given was positive
+  uint8_t creating = 0;                    // inside NewProcess: delivered calls are dropped
+  uint32_t serial_number = 0;
+  int32_t kind_code = kTaskKindNew;
+  uint8_t event_demand = 0;
+  ProcessRuntimeRecord runtime;
+  uint8_t cleared_bytes[3] = {};           // the third suspends data entry in process windows
+  ProgressState progress;
+  EngineState engine;
+};
+
+// ---- The task table ----
+
+// Number of slots, and of live records.
+int16_t TaskSlotCount();
+int16_t TaskLiveCount();
+// The record of a task index (1-based); null out of range.  The record may be a
+// retired TaskUserBasic: AsTaskUser tells.
+TaskUserBasic* TaskAt(int16_t taskIndex);
+// The full record of a task index; null out of range or for a retired record.
+taskuser* TaskUserAt(int16_t taskIndex);
+taskuser* AsTaskUser(TaskUserBasic* record);
+
+// A copy of the base part of record (ending set), or, for null, a fresh
+// taskuser (ending, not alive).  Owned by the caller; null when memory is short.
+TaskUserBasic* NewEndedTaskUser(const TaskUserBasic* record);
+// Replaces the record in its slot by an ended copy of its base part and deletes
+// the full record.  *record is left pointing at the copy.  Nothing when the
+// record is in no slot or the copy cannot be made (the record then stays, ended).
+void RetireTaskUser(TaskUserBasic** record);
+
+// Finds the slot for a new task: the first one holding a record that is ending
+// and not alive (that record is deleted and a fresh taskuser put in its place),
+// else a new slot at the end.  Returns the task index and sets *added when a slot
+// was added; 0 when memory is short (nothing changed).
+int16_t TaskTableTakeSlot(bool* added);
+// Gives back the slot that TaskTableTakeSlot added (the last one) and deletes
+// its record.
+void TaskTableDropLastSlot();
+// Counts a task as live, or no longer live.
+void TaskCountLive(int delta);
+// Deletes every record and the table (shut-down).
+void TaskTableDispose();
