@@ -75,8 +75,7 @@ OSType EntryType(const std::string& native, const std::u16string& name) {
   if (type != kAnyFileType) return type;
   VText text;
   vpath::SetUnits(&text, name);
-  const OSType byExtension =
-      GetFileTypeMap().GetTypeForExtension(VFileTypeMap::GetExtensionCode(text));
+  const OSType byExtension = vfile_types::TypeForName(text);
   return byExtension != 0 ? byExtension : kAnyFileType;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kernel/files/vfile.h"
 #include "kernel/files/vfolder.h"
+#include "kernel/files/vfile_types.h"
 #include "kernel/files/vpath_test_support.h"
 
 namespace {
@@ -15,7 +16,7 @@ using files_test::Utf8;
 
 uint32_t Code(const char (&s)[5]) { return TbxFourCC(s); }
 
-class IteratorTest : public files_test::FilesTest {
+class FolderIteratorTest : public files_test::FilesTest {
  protected:
   // The names handed out, with "/" after folders.
   std::vector<std::string> Walk(int32_t options, const std::vector<OSType>* types = nullptr) {
@@ -40,7 +41,7 @@ class IteratorTest : public files_test::FilesTest {
   }
 };
 
-TEST_F(IteratorTest, DotNamesAreSkippedAndKindsChosen) {
+TEST_F(FolderIteratorTest, DotNamesAreSkippedAndKindsChosen) {
   WriteFile(".cfg", "");
   WriteFile("x.txt", "");
   MakeFolder("sub");
@@ -52,7 +53,7 @@ TEST_F(IteratorTest, DotNamesAreSkippedAndKindsChosen) {
   EXPECT_EQ(Walk(0), V{});
 }
 
-TEST_F(IteratorTest, EntriesAreFilteredByType) {
+TEST_F(FolderIteratorTest, EntriesAreFilteredByType) {
   WriteFile("base.QzD", "");
   WriteFile("notes.txt", "");
   WriteFile("other.bin", "");
@@ -72,7 +73,7 @@ TEST_F(IteratorTest, EntriesAreFilteredByType) {
   EXPECT_EQ(Walk(kIterFiles, &data), (V{"base.QzD", "other.bin"}));
 }
 
-TEST_F(IteratorTest, ShortcutsAreReplacedByTheirTargetsAndOddEntriesPassedOver) {
+TEST_F(FolderIteratorTest, ShortcutsAreReplacedByTheirTargetsAndOddEntriesPassedOver) {
   MakeFolder("elsewhere");
   ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("dir.lnk").c_str()), 0);  // a folder
   WriteFile("t.txt", "");
@@ -85,7 +86,7 @@ TEST_F(IteratorTest, ShortcutsAreReplacedByTheirTargetsAndOddEntriesPassedOver) 
   EXPECT_EQ(Walk(kIterFolders), (V{"dir.lnk/", "elsewhere/"}));
 }
 
-TEST_F(IteratorTest, AFolderThatCannotBeReadEndsQuietly) {
+TEST_F(FolderIteratorTest, AFolderThatCannotBeReadEndsQuietly) {
   VFolder missing(Text(Path("missing")));
   VFileIterator it(&missing, kIterFiles, nullptr);
   EXPECT_EQ(it.First(), nullptr);
@@ -94,7 +95,7 @@ TEST_F(IteratorTest, AFolderThatCannotBeReadEndsQuietly) {
   EXPECT_EQ(none.First(), nullptr);
 }
 
-TEST_F(IteratorTest, FirstRestartsAndSeesNewEntries) {
+TEST_F(FolderIteratorTest, FirstRestartsAndSeesNewEntries) {
   WriteFile("a", "");
   VFolder folder(Text(root_));
   VFileIterator it(&folder, kIterFiles, nullptr);

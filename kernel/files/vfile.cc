@@ -85,9 +85,7 @@ bool VFile::AcceptsAnyType() const {
 }
 
 uint32_t VFile::RegisteredExtension() const {
-  const uint32_t code = GetFileTypeMap().GetExtensionForType(type_);
-  // '????' stands for any type, not for an extension.
-  return code == kAnyFileType ? 0 : code;
+  return vfile_types::ExtensionForType(type_);
 }
 
 // ----- Opening and closing -----
@@ -165,7 +163,7 @@ int16_t VFile::Create(bool replace) {
   OSErr err = win_.GetFileSpec(&spec);
   if (err != kNoErr && err != kFnfErr) return win_.ReportLastError(err);
   const bool withInfo =
-      type_ != 0 && creator_ != 0 && GetFileTypeMap().GetTypeFlags(type_) != 0;
+      type_ != 0 && creator_ != 0 && vfile_types::TypeFlags(type_) != 0;
   if (withInfo) {
     err = TbxFileCreateSpec(spec, creator_, type_, 0);
   } else {

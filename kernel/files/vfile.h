@@ -83,7 +83,7 @@ class VFile : public VPath {
   // The parent's path text followed by the name.
   VFile(const VPath& parent, const VValue& name, OSType type, OSType creator,
         int32_t acceptAnyType);
-  // The native path the platform gives for the specification (empty when it
+  // The native path the platform gives for the file specification (empty when it
   // gives none).
   VFile(const TbxFileSpec& spec, OSType type, OSType creator);
   // Deletes an owned close check and closes a still-open file (unflushed

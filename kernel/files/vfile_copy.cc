@@ -29,7 +29,7 @@ bool IsShortcutExtension(const VText& extension) {
     if (c > 0x7F) return false;
     code = (code << 8) | uint8_t(c);
   }
-  VFileTypeMap::NormalizeExtension(&code);
+  vfile_types::NormalizeExtension(&code);
   return code == kShortcutExtension;
 }
 

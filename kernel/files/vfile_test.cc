@@ -20,7 +20,7 @@ using files_test::Utf8;
 
 uint32_t Code(const char (&s)[5]) { return TbxFourCC(s); }
 
-class FileTest : public files_test::FilesTest {
+class VFileTest : public files_test::FilesTest {
  protected:
   std::string Contents(VFile* file) {
     std::string out(1024, '\0');
@@ -31,7 +31,7 @@ class FileTest : public files_test::FilesTest {
   }
 };
 
-TEST_F(FileTest, ANameIsFoundWithoutRegardToCase) {
+TEST_F(VFileTest, ANameIsFoundWithoutRegardToCase) {
   MakeFolder("Data");
   WriteFile("Data/base.QzD", "records");
   // Folder and name spelt otherwise; the extension comes from the type.
@@ -44,7 +44,7 @@ TEST_F(FileTest, ANameIsFoundWithoutRegardToCase) {
   EXPECT_EQ(file.Close(true), 0);
 }
 
-TEST_F(FileTest, AMissingNameIsNotReplacedByOneInTheCurrentDirectory) {
+TEST_F(VFileTest, AMissingNameIsNotReplacedByOneInTheCurrentDirectory) {
   WriteFile("x.txt", "elsewhere");
   MakeFolder("empty");
   char saved[PATH_MAX];
@@ -61,7 +61,7 @@ TEST_F(FileTest, AMissingNameIsNotReplacedByOneInTheCurrentDirectory) {
   EXPECT_EQ(Utf8(path), Path("empty/x.txt"));
 }
 
-TEST_F(FileTest, StatusOfFilesFoldersAndMissingPaths) {
+TEST_F(VFileTest, StatusOfFilesFoldersAndMissingPaths) {
   WriteFile("f", "");
   MakeFolder("d");
   VFile file(Text(Path("f")), 0, 0, 0), folderAsFile(Text(Path("d")), 0, 0, 0),
@@ -74,7 +74,7 @@ TEST_F(FileTest, StatusOfFilesFoldersAndMissingPaths) {
   EXPECT_EQ(folderAsFile.Open(1, 0), kFileErrNotFound);
 }
 
-TEST_F(FileTest, AccessZeroOnAFileThatCanOnlyBeReadOpensItForReading) {
+TEST_F(VFileTest, AccessZeroOnAFileThatCanOnlyBeReadOpensItForReading) {
   WriteFile("ro", "data");
   files_test::ReadOnlyFile backend(Path("ro"));
   tbx::SetFileSystem(&backend);
@@ -98,7 +98,7 @@ TEST_F(FileTest, AccessZeroOnAFileThatCanOnlyBeReadOpensItForReading) {
   tbx::SetFileSystem(nullptr);
 }
 
-TEST_F(FileTest, OpenAndCloseFollowTheStatus) {
+TEST_F(VFileTest, OpenAndCloseFollowTheStatus) {
   WriteFile("f", "abc");
   VFile file(Text(Path("f")), 0, 0, 0);
   EXPECT_EQ(file.Close(true), kFileErrNotOpen);
@@ -115,7 +115,7 @@ TEST_F(FileTest, OpenAndCloseFollowTheStatus) {
   EXPECT_EQ(file.Read(&byte, &count), kFileErrNotOpen);
 }
 
-TEST_F(FileTest, ReadingPastTheEndGivesWhatIsThereAnd200) {
+TEST_F(VFileTest, ReadingPastTheEndGivesWhatIsThereAnd200) {
   WriteFile("f", std::string(120, 'r'));
   VFile file(Text(Path("f")), 0, 0, 0);
   ASSERT_EQ(file.Open(1, 0), 0);
@@ -131,7 +131,7 @@ TEST_F(FileTest, ReadingPastTheEndGivesWhatIsThereAnd200) {
   EXPECT_EQ(file.ReadAtChecked(buffer, 21, 100), kFileErrEndOfData);
 }
 
-TEST_F(FileTest, WritingAtAPositionPastTheEndExtendsWithZeros) {
+TEST_F(VFileTest, WritingAtAPositionPastTheEndExtendsWithZeros) {
   VFile file(Text(Path("w")), 0, 0, 0);
   ASSERT_EQ(file.Create(false), 0);
   EXPECT_EQ(file.GetStatus(), kPathOpenReadWrite);
@@ -144,7 +144,7 @@ TEST_F(FileTest, WritingAtAPositionPastTheEndExtendsWithZeros) {
   EXPECT_EQ(ReadFile("w"), std::string("ab\0\0", 4));
 }
 
-TEST_F(FileTest, CreateIsExclusiveUnlessReplacing) {
+TEST_F(VFileTest, CreateIsExclusiveUnlessReplacing) {
   WriteFile("c", "old");
   VFile file(Text(Path("c")), 0, 0, 0);
   EXPECT_EQ(file.Create(false), kFileErrExists);
@@ -161,7 +161,7 @@ TEST_F(FileTest, CreateIsExclusiveUnlessReplacing) {
   EXPECT_EQ(file.Delete(), kFileErrNotFound);
 }
 
-TEST_F(FileTest, CreateKeepsTypeAndCreatorOfARegisteredType) {
+TEST_F(VFileTest, CreateKeepsTypeAndCreatorOfARegisteredType) {
   VFile typed(Text(Path("t.QzD")), Code("dat5"), Code("QzTl"), 0);
   ASSERT_EQ(typed.Create(false), 0);
   EXPECT_EQ(typed.Close(true), 0);
@@ -174,7 +174,7 @@ TEST_F(FileTest, CreateKeepsTypeAndCreatorOfARegisteredType) {
   EXPECT_EQ(creator, Code("QzTl"));
 }
 
-TEST_F(FileTest, RenameRefusesSeparatorsAndExistingNames) {
+TEST_F(VFileTest, RenameRefusesSeparatorsAndExistingNames) {
   WriteFile("a.txt", "A");
   WriteFile("b.txt", "B");
   VFile file(Text(Path("a.txt")), 0, 0, 0);
@@ -199,7 +199,7 @@ TEST_F(FileTest, RenameRefusesSeparatorsAndExistingNames) {
   EXPECT_EQ(file.Rename(Text("d.txt")), kFileErrAlreadyOpen);
 }
 
-TEST_F(FileTest, SizesBeyond32BitsAreKeptWhole) {
+TEST_F(VFileTest, SizesBeyond32BitsAreKeptWhole) {
   const int64_t fiveGigabytes = int64_t(5) << 30;
   WriteFile("big", "");
   ASSERT_EQ(truncate(Path("big").c_str(), fiveGigabytes), 0);  // sparse
@@ -219,7 +219,7 @@ TEST_F(FileTest, SizesBeyond32BitsAreKeptWhole) {
   EXPECT_EQ(missing.GetSize(), -1);
 }
 
-TEST_F(FileTest, ADiskFullWriteIsRecordedWithErrnoCodeMessageAndPath) {
+TEST_F(VFileTest, ADiskFullWriteIsRecordedWithErrnoCodeMessageAndPath) {
   VFile file(Text(Path("full.QzD")), Code("dat5"), 0, 0);
   ASSERT_EQ(file.Create(false), 0);
   tbx::FailFileWrite(1, kDskFulErr);
@@ -236,7 +236,7 @@ TEST_F(FileTest, ADiskFullWriteIsRecordedWithErrnoCodeMessageAndPath) {
   EXPECT_EQ(file.GetErrorStack().GetAt(2)->systemError, EIO);
 }
 
-TEST_F(FileTest, CloseReportsAFailedFlushAndAsksTheCloseCheck) {
+TEST_F(VFileTest, CloseAsksTheCloseCheckOnlyAfterWriting) {
   struct Refuse : VFileCloseCheck {
     int asked = 0;
     bool AcceptClose(VFile*) override { return ++asked, false; }
@@ -254,7 +254,7 @@ TEST_F(FileTest, CloseReportsAFailedFlushAndAsksTheCloseCheck) {
   EXPECT_EQ(file.GetStatus(), kPathExists);
 }
 
-TEST_F(FileTest, CopiesAndTheirFailures) {
+TEST_F(VFileTest, CopiesAndTheirFailures) {
   WriteFile("src", std::string(100000, 's'));
   VFile source(Text(Path("src")), 0, 0, 0);
   EXPECT_EQ(source.CopyTo(Text(Path("dst")), false, false), 0);
@@ -279,7 +279,7 @@ TEST_F(FileTest, CopiesAndTheirFailures) {
   EXPECT_EQ(source.GetStatus(), kPathExists);  // the source is closed again
 }
 
-TEST_F(FileTest, ShortcutsAreLinksNamedLnk) {
+TEST_F(VFileTest, ShortcutsAreLinksNamedLnk) {
   WriteFile("target.txt", "t");
   MakeFolder("dir");
   ASSERT_EQ(symlink(Path("target.txt").c_str(), Path("to file.lnk").c_str()), 0);
@@ -305,7 +305,7 @@ TEST_F(FileTest, ShortcutsAreLinksNamedLnk) {
   EXPECT_EQ(missing.GetShortcutTarget(), nullptr);
 }
 
-TEST_F(FileTest, ModificationTime) {
+TEST_F(VFileTest, ModificationTime) {
   WriteFile("m", "");
   struct utimbuf times = {0, 0};
   struct tm local = {};
@@ -331,7 +331,7 @@ TEST_F(FileTest, ModificationTime) {
   EXPECT_EQ(seconds, 0);
 }
 
-TEST_F(FileTest, FromAFileSpecification) {
+TEST_F(VFileTest, FromAFileSpecification) {
   WriteFile("spec.txt", "s");
   TbxFileSpec spec;
   ASSERT_EQ(TbxPathToFileSpec(Path("spec.txt"), &spec), kNoErr);

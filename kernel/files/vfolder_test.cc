@@ -14,9 +14,9 @@ namespace {
 using files_test::Text;
 using files_test::Utf8;
 
-class FolderTest : public files_test::FilesTest {};
+class VFolderTest : public files_test::FilesTest {};
 
-TEST_F(FolderTest, TheFullPathIsNormalisedWithoutChangingTheCurrentDirectory) {
+TEST_F(VFolderTest, TheFullPathIsNormalisedWithoutChangingTheCurrentDirectory) {
   MakeFolder("b");
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -43,7 +43,7 @@ TEST_F(FolderTest, TheFullPathIsNormalisedWithoutChangingTheCurrentDirectory) {
   EXPECT_TRUE(absolute.IsFolder());
 }
 
-TEST_F(FolderTest, CreateAndRemove) {
+TEST_F(VFolderTest, CreateAndRemove) {
   VFolder folder(Text(Path("new")));
   EXPECT_FALSE(folder.Exists());
   EXPECT_EQ(folder.Remove(), kFileErrNotFound);
@@ -67,7 +67,7 @@ TEST_F(FolderTest, CreateAndRemove) {
   EXPECT_EQ(clash.Create(false), kFileErrFolderNotCreated);
 }
 
-TEST_F(FolderTest, CreateFolderPathMakesTheMissingFolders) {
+TEST_F(VFolderTest, CreateFolderPathMakesTheMissingFolders) {
   MakeFolder("a");
   std::unique_ptr<VFolder> made(CreateFolderPath(Text(Path("a/b/c"))));
   ASSERT_NE(made, nullptr);
@@ -79,7 +79,7 @@ TEST_F(FolderTest, CreateFolderPathMakesTheMissingFolders) {
   EXPECT_TRUE(made->Exists());
 }
 
-TEST_F(FolderTest, CreateFolderPathStopsAtAFileAndUndoesItsLastFolder) {
+TEST_F(VFolderTest, CreateFolderPathStopsAtAFileAndUndoesItsLastFolder) {
   MakeFolder("a");
   WriteFile("a/b", "a file");
   EXPECT_EQ(CreateFolderPath(Text(Path("a/b/c"))), nullptr);
@@ -92,7 +92,7 @@ TEST_F(FolderTest, CreateFolderPathStopsAtAFileAndUndoesItsLastFolder) {
   EXPECT_FALSE(Present("a/fresh"));
 }
 
-TEST_F(FolderTest, SpecialFoldersComeFromTheXdgFolders) {
+TEST_F(VFolderTest, SpecialFoldersComeFromTheXdgFolders) {
   struct Saved {
     const char* name;
     std::string value;
@@ -131,7 +131,7 @@ TEST_F(FolderTest, SpecialFoldersComeFromTheXdgFolders) {
   }
 }
 
-TEST_F(FolderTest, AccessIsReportedAndNeverWidened) {
+TEST_F(VFolderTest, AccessIsReportedAndNeverWidened) {
   MakeFolder("private");
   std::filesystem::permissions(Path("private"), std::filesystem::perms::owner_all);
   VFolder folder(Text(Path("private")));
@@ -144,7 +144,7 @@ TEST_F(FolderTest, AccessIsReportedAndNeverWidened) {
   EXPECT_EQ(missing.GrantFullAccess(), -1);
 }
 
-TEST_F(FolderTest, RevealShowsTheItemOrAFoldersFirstEntry) {
+TEST_F(VFolderTest, RevealShowsTheItemOrAFoldersFirstEntry) {
   MakeFolder("r");
   WriteFile("r/b.txt", "");
   WriteFile("r/a.txt", "");

@@ -155,11 +155,15 @@ void VPath::GetNameAndExtension(VString* out) const {
 void VPath::GetFullPathCString(char* buffer, int32_t size, int32_t encoding) const {
   if (buffer == nullptr || size < 1) return;
   if (encoding != kEncodingMacRoman && encoding != kEncodingUtf8) encoding = kEncodingAnsi;
-  const bool ownExtension = !IsFolder() && extension_ && extension_->GetLength() > 0;
-  std::u16string units = PathUnits();
-  if (ownExtension) units += u"." + vpath::UnitsOf(*extension_);
   VText text;
-  vpath::SetUnits(&text, units);
+  const bool ownExtension = !IsFolder() && extension_ && extension_->GetLength() > 0;
+  if (IsFolder()) {
+    GetPath(&text);
+  } else {
+    std::u16string units = PathUnits();
+    if (ownExtension) units += u"." + vpath::UnitsOf(*extension_);
+    vpath::SetUnits(&text, units);
+  }
   int32_t used = text.ToBlock(buffer, size - 1, encoding);
   if (!IsFolder() && !ownExtension && size - used >= 5) {
     VText extension;

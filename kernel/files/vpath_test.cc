@@ -6,6 +6,7 @@
 
 #include "kernel/files/vfile.h"
 #include "kernel/files/vfolder.h"
+#include "kernel/files/vfile_types.h"
 #include "kernel/files/vpath_test_support.h"
 #include "kernel/files/vpath_text.h"
 
@@ -134,6 +135,9 @@ TEST_F(PathTextTest, FullPathCStringAppendsTheRegisteredExtensionOnlyWithRoomFor
   EXPECT_STREQ(buffer, "/d/base");
   file.GetFullPathCString(buffer, 4, kEncodingAnsi);  // cut to fit
   EXPECT_STREQ(buffer, "/d/");
+  VFolder folder(Text("/d/x/../y"));  // a folder: its full path
+  folder.GetFullPathCString(buffer, sizeof buffer, kEncodingUtf8);
+  EXPECT_STREQ(buffer, "/d/y");
 }
 
 TEST_F(PathTextTest, ParentFolders) {

@@ -1,5 +1,6 @@
 // A fixture for the tests of paths, files, folders and file streams: the
-// memory manager, a private temporary folder (removed afterwards) and the
+// memory manager, a system object whose file-type table knows the system's
+// own types, a private temporary folder (removed afterwards), and the
 // platform's file layer put back between tests.
 #pragma once
 
@@ -14,8 +15,9 @@
 #include <vector>
 
 #include "kernel/containers/memory_mgr.h"
-#include "kernel/files/vfile_types.h"
+#include "kernel/system/vsystem.h"
 #include "kernel/values/vstring.h"
+#include "kernel/values/vstring_text_forms.h"
 #include "platform/file_system.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_resources.h"
@@ -36,13 +38,28 @@ inline std::string Utf8(const VString& text) {
   return std::string(buffer.data(), size_t(n));
 }
 
+// A four-character code from its text (up to four characters, the rest 0).
+inline OSType Code(const char* text) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && text[i]; ++i) b[i] = uint8_t(text[i]);
+  return (OSType(b[0]) << 24) | (OSType(b[1]) << 16) | (OSType(b[2]) << 8) | OSType(b[3]);
+}
+
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
     tbx::ResetFileControls();
     tbx::CloseAllResourceFiles();
-    GetFileTypeMap().LoadFileTypeMap();  // no resource file: the built-in rows
+    saved_conventions_ = GetStringConventions();
+    saved_hooks_ = GetSystemHooks();
+    delete gSystem;
+    gSystem = new VSystem();
+    for (const char* row : {"BAS5QzB", "dat5QzD", "dax5QzS", "TEXTtxt"}) {
+      const std::string text(row);
+      gSystem->AddFileType(Code(text.substr(0, 4).c_str()), Code(text.substr(4).c_str()),
+                           Code(text.substr(0, 4).c_str()));
+    }
     const char* tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qzfiles.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -54,7 +71,10 @@ class FilesTest : public testing::Test {
     tbx::CloseAllFiles();
     tbx::ResetFileControls();
     tbx::CloseAllResourceFiles();
-    GetFileTypeMap().LoadFileTypeMap();
+    delete gSystem;
+    gSystem = nullptr;
+    SetSystemHooks(saved_hooks_);
+    SetStringConventions(saved_conventions_);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     DeleteGlobalMemoryMgr();
@@ -77,6 +97,10 @@ class FilesTest : public testing::Test {
   }
 
   std::string root_;
+
+ private:
+  VStringConventions saved_conventions_;
+  VSystemHooks saved_hooks_;
 };
 
 // A backend that refuses to open one path for writing, as a file the process

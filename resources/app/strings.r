@@ -12,3 +12,14 @@ resource 'STR#' 9003 "Boolean words" purgeable {
     "True"
   }
 }
+
+# The keywords of the byte-swap template file "ByteSwap.txt", by their place in
+# the reader's keyword table.  Items 10 and 11 are empty: a template's number
+# line and the end of the text have no keyword.
+resource 'STR#' 10132 "Byte-swap template keywords" purgeable {
+  strings {
+    "ByteSwap" "Bytes" "Shorts" "Longs" "PString" "Skip" "RepeatByField"
+    "RepeatCount" "EndTemplate" "" "" "Reals" "Choice" "Group" "EndChoice"
+    "EndGroup" "Align2" "Align4"
+  }
+}
