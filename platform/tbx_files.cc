@@ -38,36 +38,6 @@ using tbx::FileStat;
 // ---------------------------------------------------------------------------
 // Paths and names
 
-// Splits on '/' and resolves "." and ".." without touching the disk; the result
-// is absolute, without a trailing slash ("/" for the root).
-std::string NormalizePath(const std::string& path) {
-  std::string full = path;
-  if (full.empty() || full[0] != '/') {
-    std::vector<char> cwd(4096);
-    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
-      if (errno != ERANGE) return {};
-      cwd.resize(cwd.size() * 2);
-    }
-    full = std::string(cwd.data()) + "/" + full;
-  }
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= full.size()) {
-    size_t slash = full.find('/', at);
-    if (slash == std::string::npos) slash = full.size();
-    std::string part = full.substr(at, slash - at);
-    at = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(std::move(part));
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
-}
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory == "/" ? "/" + name : directory + "/" + name;
@@ -345,7 +315,7 @@ OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxF
 
 OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder) {
   if (folder == nullptr || directory.empty()) return kParamErr;
-  std::string normalized = NormalizePath(directory);
+  std::string normalized = tbx::NormalizePath(directory);
   if (normalized.empty()) return kDirNFErr;
   std::string resolved;
   OSErr err = ResolveDirectory(normalized, &resolved);
@@ -356,7 +326,7 @@ OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder) {
 
 OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* spec) {
   if (spec == nullptr || path.empty()) return kParamErr;
-  std::string normalized = NormalizePath(path);
+  std::string normalized = tbx::NormalizePath(path);
   if (normalized.empty()) return kDirNFErr;
   if (normalized == "/") return kBdNamErr;  // the root is no entry of a folder
   size_t slash = normalized.find_last_of('/');
@@ -626,6 +596,38 @@ OSErr TbxFlushVolume(int16_t volume) {
 }
 
 namespace tbx {
+
+// Splits on '/' and resolves "." and ".." without touching the disk; the result
+// is absolute, without a trailing slash ("/" for the root).
+std::string NormalizePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    std::vector<char> cwd(4096);
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+      if (errno != ERANGE) return {};
+      cwd.resize(cwd.size() * 2);
+    }
+    full = std::string(cwd.data()) + "/" + full;
+  }
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= full.size()) {
+    size_t slash = full.find('/', at);
+    if (slash == std::string::npos) slash = full.size();
+    std::string part = full.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
 
 void CloseAllFiles() {
   std::map<int16_t, OpenFile> refs = std::move(Table().refs);

@@ -108,6 +108,11 @@ void ResetFileControls();
 // Closes every open reference (tests call this between cases).
 void CloseAllFiles();
 
+// The absolute form of a path (relative ones from the current directory), with
+// "." and ".." resolved on the text alone and no trailing slash ("/" for the
+// root); empty when the current directory cannot be read.
+std::string NormalizePath(const std::string& path);
+
 // Maps a POSIX errno to the layer's code (ENOSPC is disk full).
 OSErr ErrnoToOSErr(int err);
 
