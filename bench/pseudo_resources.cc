@@ -50,7 +50,9 @@ const std::vector<Item>& Items() {
                                 TbxFourCC("PICT"), TbxFourCC("LEQz")};
     for (int32_t i = 0; i < gResources; ++i) {
       const uint32_t r = rng() % 100;
-      const size_t size = r < 70 ? 8 + rng() % 120 : r < 97 ? 128 + rng() % 3968 : 4096 + rng() % 61440;
+      const size_t size = r < 70   ? 8 + rng() % 120
+                          : r < 97 ? 128 + rng() % 3968
+                                   : 4096 + rng() % 61440;
       Item item{types[i % 8], int16_t(1 + i / 8), std::vector<uint8_t>(size)};
       for (auto& b : item.data) b = uint8_t(rng());
       v.push_back(std::move(item));
@@ -74,7 +76,8 @@ uint64_t ExpectedHash() {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_pseudo_XXXXXX").string();
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "qz_bench_pseudo_XXXXXX").string();
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
     return templ;
   }();
@@ -89,9 +92,9 @@ TbxFileSpec SpecOf(const std::string& path) {
 }
 
 void Report(benchmark::State& state, uint64_t hash) {
-  state.counters["per_resource"] = benchmark::Counter(
-      double(Items().size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_resource"] =
+      benchmark::Counter(double(Items().size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   state.counters["check"] = double(hash % 1000000);
 }
 
@@ -191,8 +194,8 @@ void BM_FilesRead(benchmark::State& state) {
 
 BENCHMARK(BM_PseudoWrite)->Name("pseudo/write")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PseudoRead)->Name("pseudo/read")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FilesWrite)->Name("files/write")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FilesRead)->Name("files/read")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FilesWrite)->Name("files/write")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FilesRead)->Name("files/read")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const char* BuildType() {
 #if defined(__SANITIZE_ADDRESS__)

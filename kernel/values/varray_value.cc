@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/containers/memory_mgr.h"
+#include "kernel/files/resource_file.h"
 #include "kernel/values/varray_value.h"
 #include "kernel/values/varray_value_int.h"
 #include "kernel/values/vstring.h"
@@ -415,4 +416,10 @@ bool VArrayValue::SetFromLongBuffer(const int32_t* buffer, int32_t count) {
 
 bool VArrayValue::SetFromRealBuffer(const double* buffer, int32_t count) {
   return SetFromBuffer(kValueKindReal, buffer, count);
+}
+
+// ----- Resources -------------------------------------------------------------
+
+void VArrayValue::FromResource(VResourceFile* file, int16_t id) {
+  if (file) file->LoadStringList(id, this);
 }

@@ -53,6 +53,7 @@
 #include "kernel/values/vvalue.h"
 #include "platform/tbx_types.h"
 
+class VResourceFile;
 class VString;
 
 // The chain shared by the arrays linked together.  It holds the arrays (as
@@ -194,6 +195,12 @@ class VArrayValue : public VValueMultiple {
   bool SetFromWordBuffer(const int16_t* buffer, int32_t count);
   bool SetFromLongBuffer(const int32_t* buffer, int32_t count);
   bool SetFromRealBuffer(const double* buffer, int32_t count);
+
+  // Fills the array from the string list `id` of a resource file (the
+  // application's) through the file's list reader: the array is emptied and
+  // receives the list's strings (VResourceFile::LoadStringList).  Nothing
+  // without a file.
+  void FromResource(VResourceFile* file, int16_t id);
 
   // Locks the element handle and answers the address of the first element
   // (null when the handle holds no data); locks are counted.  The address is

@@ -21,13 +21,13 @@ enum : OSErr {
   // entry, bitmap page or header field outside the file.  Nothing is read
   // from such a place.
   kPseudoErrDamaged = -6,
-  kPseudoErrSpaceCheck = -7,     // a unit claimed by a resource is free or claimed twice
+  kPseudoErrSpaceCheck = -7,  // a unit claimed by a resource is free or claimed twice
   // No room in the map: a type already holds 32767 entries, there are 32767
   // types, or every id 1..32767 of a type is taken (PseudoUniqueID).
   kPseudoErrFull = -8,
   // The handle given to add is already the data of another resource.
   kPseudoErrHandleInUse = -9,
-  kPseudoErrFileExists = -48,    // create: the file exists (it was opened instead)
-  kPseudoErrMemory = -108,       // out of memory
-  kPseudoErrCancelled = -128,    // by the user or by a progress routine
+  kPseudoErrFileExists = -48,  // create: the file exists (it was opened instead)
+  kPseudoErrMemory = -108,     // out of memory
+  kPseudoErrCancelled = -128,  // by the user or by a progress routine
 };

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/values/object.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 #include "resources/pseudo/pseudo_errors.h"
@@ -79,12 +80,12 @@ enum : int16_t {
   kPseudoStateNotHidden = 8,
 };
 
-class CPseudoResFile : private PseudoPageReader {
+class CPseudoResFile : public VObject, private PseudoPageReader {
  public:
   // A closed file object for spec; the manager gives it its reference number.
   CPseudoResFile(const TbxFileSpec& spec, bool readOnly);
   // Closes the file without update when it is still open.
-  virtual ~CPseudoResFile();
+  ~CPseudoResFile() override;
   CPseudoResFile(const CPseudoResFile&) = delete;
   CPseudoResFile& operator=(const CPseudoResFile&) = delete;
 
@@ -135,8 +136,8 @@ class CPseudoResFile : private PseudoPageReader {
   virtual TbxHandle GetResource(TbxResType type, int16_t id, bool includeHidden);
   // Loads the resource like GetResource and calls visitor; its purgeable mark
   // is as before afterwards.
-  virtual bool VisitResource(TbxResType type, int16_t id, bool includeHidden,
-                             PseudoVisitor visitor, void* user);
+  virtual bool VisitResource(TbxResType type, int16_t id, bool includeHidden, PseudoVisitor visitor,
+                             void* user);
   // GetResource for the entry at a position from 1 (hidden entries count).
   virtual TbxHandle GetIndResource(TbxResType type, int16_t position, bool unused);
   // Fills up to count slots of each non-null array with the type's entries in
@@ -189,8 +190,7 @@ class CPseudoResFile : private PseudoPageReader {
   virtual bool MarkHiddenVariant(TbxHandle h);
   // The entry at a position: *state the counter and attribute word, *id its
   // id; the result is its hidden bit.
-  virtual bool GetIndEntryState(uint16_t* state, TbxResType type, int16_t position,
-                                int16_t* id);
+  virtual bool GetIndEntryState(uint16_t* state, TbxResType type, int16_t position, int16_t* id);
   virtual uint32_t GetResourceTime(TbxResType type, int16_t id, bool includeHidden);
   virtual uint32_t GetHandleTime(TbxHandle h);
   // The type's entries, hidden ones only when asked; 0 with -5 when missing.
@@ -275,8 +275,7 @@ class CPseudoResFile : private PseudoPageReader {
   OSErr ReadHeaderAndTables(bool acceptOpenMark, uint32_t openTime);
   OSErr ReadMap(uint32_t openTime);
   OSErr WriteHeader(const PseudoResHeader& header);
-  OSErr WriteBlock(const PseudoResMapEntry& entry, TbxResType type, const void* data,
-                   int32_t size);
+  OSErr WriteBlock(const PseudoResMapEntry& entry, TbxResType type, const void* data, int32_t size);
   OSErr WritePageTable();
   OSErr WriteMapAt(int32_t offset);
   OSErr FlushFile();
@@ -298,10 +297,9 @@ class CPseudoResFile : private PseudoPageReader {
   // or the map's area.
   bool OverlapsFormatAreas(int64_t offset, int64_t size) const;
   OSErr AllocateEntrySpace(PseudoResMapEntry* entry, int32_t dataSize);
-  void RemoveAt(int32_t typePos, int32_t entryPos, bool notify, bool names,
-                bool disposeHandle);
-  bool DirectWrite(const void* data, int32_t size, TbxHandle given, TbxResType type,
-                   int16_t id, uint32_t time);
+  void RemoveAt(int32_t typePos, int32_t entryPos, bool notify, bool names, bool disposeHandle);
+  bool DirectWrite(const void* data, int32_t size, TbxHandle given, TbxResType type, int16_t id,
+                   uint32_t time);
   // Names (pseudo_manager_names.cc).
   bool RemoveName(TbxResType type, int16_t id);
   void NameOf(const std::vector<uint8_t>& names, TbxResType type, int16_t id,

@@ -10,8 +10,8 @@ namespace {
 PseudoSwapHooks gSwapHooks;
 
 // Offsets of the header's seven 32-bit fields.
-constexpr int kMarkAt = 0, kSizeAt = 4, kMapAt = 8, kTableAt = 12, kMapSizeAt = 16,
-              kFlagsAt = 20, kMagicAt = 24;
+constexpr int kMarkAt = 0, kSizeAt = 4, kMapAt = 8, kTableAt = 12, kMapSizeAt = 16, kFlagsAt = 20,
+              kMagicAt = 24;
 
 PseudoResHeader ReadHeaderFields(const uint8_t* b, PseudoByteOrder order) {
   PseudoResHeader h;
@@ -72,8 +72,8 @@ PseudoResHeader DecodeHeader(const uint8_t bytes[kPseudoHeaderSize], PseudoByteO
     uint8_t copy[kPseudoHeaderSize];
     std::memcpy(copy, bytes, sizeof copy);
     int32_t consumed = 0;
-    if (hooks.template_from_file(kPseudoHeaderTemplate, copy, 0, &consumed,
-                                 kPseudoHeaderSize) == 0 &&
+    if (hooks.template_from_file(kPseudoHeaderTemplate, copy, 0, &consumed, kPseudoHeaderSize) ==
+            0 &&
         consumed == kPseudoHeaderSize) {
       h = ReadHeaderFields(copy, PseudoByteOrder::Native());
       done = true;
@@ -90,8 +90,8 @@ void EncodeHeader(const PseudoResHeader& header, PseudoByteOrder order,
   if (!order.IsNative() && hooks.template_to_file) {
     WriteHeaderFields(header, PseudoByteOrder::Native(), bytes);
     int32_t consumed = 0;
-    if (hooks.template_to_file(kPseudoHeaderTemplate, bytes, 0, &consumed,
-                               kPseudoHeaderSize) == 0 &&
+    if (hooks.template_to_file(kPseudoHeaderTemplate, bytes, 0, &consumed, kPseudoHeaderSize) ==
+            0 &&
         consumed == kPseudoHeaderSize) {
       return;
     }
@@ -126,8 +126,8 @@ void EncodeBlockHeader(TbxResType type, int16_t id, PseudoByteOrder order,
   order.Store16(bytes + 6, uint16_t(id));
 }
 
-bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type,
-                        int16_t id, PseudoByteOrder order) {
+bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type, int16_t id,
+                        PseudoByteOrder order) {
   return order.Load16(bytes) == kPseudoBlockMarker && order.Load32(bytes + 2) == type &&
          int16_t(order.Load16(bytes + 6)) == id;
 }

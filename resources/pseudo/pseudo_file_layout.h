@@ -170,8 +170,8 @@ void EncodeEntry(const PseudoStoredEntry& entry, PseudoByteOrder order,
 void EncodeBlockHeader(TbxResType type, int16_t id, PseudoByteOrder order,
                        uint8_t bytes[kPseudoBlockHeaderSize]);
 // True when the 8 bytes are a block header for (type, id).
-bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type,
-                        int16_t id, PseudoByteOrder order);
+bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type, int16_t id,
+                        PseudoByteOrder order);
 
 // The 5696 bytes of a new, empty file in native order.
 void BuildNewFileImage(uint8_t bytes[kPseudoNewFileSize]);

@@ -89,8 +89,8 @@ TEST(PseudoLayoutTest, EntryKeepsOnlyStoredFields) {
   std::memset(b, 0xEE, sizeof b);
   PseudoStoredEntry e{5696, 18, 0xFF, -2, 0x01020304};
   EncodeEntry(e, kBig, b);
-  const uint8_t want[kPseudoEntrySize] = {0, 0, 0, 0,    0, 0, 0x16, 0x40, 0, 0, 0, 18,
-                                          0, 0x2C, 0xFF, 0xFE, 1, 2, 3, 4};
+  const uint8_t want[kPseudoEntrySize] = {0, 0,  0, 0,    0,    0,    0x16, 0x40, 0, 0,
+                                          0, 18, 0, 0x2C, 0xFF, 0xFE, 1,    2,    3, 4};
   EXPECT_EQ(std::memcmp(b, want, sizeof b), 0);
   // Reading keeps changed, hidden and second key only.
   b[13] = 0xFF;

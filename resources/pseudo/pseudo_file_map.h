@@ -27,7 +27,7 @@ struct PseudoResMapEntry {
   uint8_t counter = 0;     // use counter
   uint8_t attributes = 0;  // kPseudoAttr* bits
   int16_t id = 0;
-  uint32_t time = 0;       // seconds since 1904
+  uint32_t time = 0;  // seconds since 1904
   // Set when `handle` is an empty stand-in made while loading was switched
   // off: the data were not read, so the next access with loading on reads
   // them.  A resource whose data really are empty keeps it clear and is not
@@ -35,9 +35,7 @@ struct PseudoResMapEntry {
   bool notLoaded = false;
 
   int32_t DataSize() const { return storedSize > 8 ? storedSize - 8 : 0; }
-  uint16_t StateWord() const {
-    return uint16_t(counter | (uint16_t(attributes) << 8));
-  }
+  uint16_t StateWord() const { return uint16_t(counter | (uint16_t(attributes) << 8)); }
 };
 
 struct PseudoTypeList {

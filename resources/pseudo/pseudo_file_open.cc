@@ -126,7 +126,8 @@ OSErr CPseudoResFile::ReadHeaderAndTables(bool acceptOpenMark, uint32_t openTime
   err = ReadAt(h.pageTableOffset, raw.data(), int32_t(raw.size()));
   if (err != kNoErr) return err;
   std::vector<int32_t> table(static_cast<size_t>(pages));
-  for (int32_t p = 0; p < pages; ++p) table[size_t(p)] = int32_t(order_.Load32(&raw[size_t(p) * 4]));
+  for (int32_t p = 0; p < pages; ++p)
+    table[size_t(p)] = int32_t(order_.Load32(&raw[size_t(p) * 4]));
   space_.Reset(h.fileSize, h.pageTableOffset, std::move(table), this);
   return ReadMap(openTime);
 }
@@ -225,8 +226,7 @@ void CPseudoResFile::Close(bool update) {
   if (!mapLoaded_ && fileRef_ == 0) return;
   OSErr result = kNoErr;
   if (update && mapLoaded_ && !Update()) result = ResErrorCode;
-  if (mapLoaded_ && !readOnly_ &&
-      (markOnDisk_ || committed_.magic != kPseudoHeaderMagic)) {
+  if (mapLoaded_ && !readOnly_ && (markOnDisk_ || committed_.magic != kPseudoHeaderMagic)) {
     // The header of the last update (or as found), open mark clear: the only
     // write of a close without update.
     PseudoResHeader clean = committed_;

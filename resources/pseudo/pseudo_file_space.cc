@@ -154,8 +154,8 @@ OSErr PseudoSpace::SetUnits(int32_t unit, int32_t count, std::vector<int32_t>* m
 }
 
 OSErr PseudoSpace::ClearUnits(int32_t unit, int32_t count) {
-  const int32_t end = std::min<int64_t>(int64_t(unit) + count,
-                                        int64_t(pageCount()) * kPseudoUnitsPerPage);
+  const int32_t end =
+      std::min<int64_t>(int64_t(unit) + count, int64_t(pageCount()) * kPseudoUnitsPerPage);
   for (int32_t u = std::max(unit, 0); u < end; ++u) {
     const int32_t page = u >> 12;
     const OSErr err = Load(page);

@@ -91,7 +91,7 @@ class PseudoSpace {
 
  private:
   struct Page {
-    int32_t offset = -1;       // page-table entry; -1 while being placed
+    int32_t offset = -1;  // page-table entry; -1 while being placed
     bool loaded = false;
     bool dirty = false;
     std::vector<uint8_t> bits;  // 512 bytes once loaded

@@ -171,7 +171,8 @@ TEST_F(PseudoFileTest, TenBytesGoToUnit89AndTheMapStaysAt4672) {
   EXPECT_EQ(LE32(b, 4696), kTestTime);
   // Units 0..89 used, nothing else.
   EXPECT_EQ(b[4160 + 11], 0x03);
-  EXPECT_TRUE(std::all_of(b.begin() + 4160 + 12, b.begin() + 4672, [](uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(
+      std::all_of(b.begin() + 4160 + 12, b.begin() + 4672, [](uint8_t v) { return v == 0; }));
 }
 
 TEST_F(PseudoFileTest, BigEndianTwinListsTheSameContent) {
@@ -224,7 +225,8 @@ TEST_F(PseudoFileTest, ForeignFileIsWrittenBackInItsOwnOrder) {
   swaps.from_file = ReverseLongs;
   swaps.to_file = ReverseLongs;
   SetPseudoSwapHooks(swaps);
-  WriteBytes("Twin.QzB", BigEndianTwin({{kLong, 5, std::string("\x00\x00\x01\x02", 4)}}, kTestTime));
+  WriteBytes("Twin.QzB",
+             BigEndianTwin({{kLong, 5, std::string("\x00\x00\x01\x02", 4)}}, kTestTime));
   const int16_t ref = Open("Twin.QzB");
   ASSERT_GT(ref, 0) << ResErrorCode;
   // Read: the swapper turned the stored big-endian value into native order.
@@ -441,7 +443,8 @@ TEST_F(PseudoFileTest, MapGrowingPastItsAreaMovesAfterTheNewOneIsWritten) {
   const int16_t ref = Create("Grow.QzB");
   CPseudoResFile* f = PseudoFindFileByRef(ref);
   // 60 entries: 2 + 6 + 1200 bytes, past the first 1024-byte area.
-  for (int16_t id = 1; id <= 60; ++id) PseudoAddResource(NewData("v" + std::to_string(id)), kText, id);
+  for (int16_t id = 1; id <= 60; ++id)
+    PseudoAddResource(NewData("v" + std::to_string(id)), kText, id);
   ASSERT_EQ(PseudoUpdateResFile(ref), kNoErr);
   EXPECT_NE(f->mapOffset(), 4672);
   EXPECT_EQ(f->mapSize(), 1208);

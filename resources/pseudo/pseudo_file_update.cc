@@ -75,8 +75,8 @@ OSErr CPseudoResFile::ReadData(const PseudoResMapEntry& entry, TbxResType type, 
   return kNoErr;
 }
 
-OSErr CPseudoResFile::WriteBlock(const PseudoResMapEntry& entry, TbxResType type,
-                                 const void* data, int32_t size) {
+OSErr CPseudoResFile::WriteBlock(const PseudoResMapEntry& entry, TbxResType type, const void* data,
+                                 int32_t size) {
   // The block is built in a copy: header, data in file order, scrambled when
   // hidden.  The caller's data stay native and plain.
   std::vector<uint8_t> block(size_t(size) + kPseudoBlockHeaderSize);
@@ -94,8 +94,8 @@ OSErr CPseudoResFile::WriteBlock(const PseudoResMapEntry& entry, TbxResType type
 }
 
 bool CPseudoResFile::WriteChangedResources() {
-  if (!EnsureOpen(true)) return false;
   ResErrorCode = kNoErr;
+  if (!mapLoaded_) return true;  // a companion not made yet: nothing to write
   for (int32_t t = 1; t <= map_.TypeCount(); ++t) {
     const TbxResType type = map_.TypeAt(t).type;
     const int32_t count = int32_t(map_.TypeAt(t).entries.size());
@@ -144,8 +144,8 @@ bool CPseudoResFile::AnythingToWrite() const {
 }
 
 bool CPseudoResFile::Update() {
-  if (!EnsureOpen(true)) return false;
   ResErrorCode = kNoErr;
+  if (!mapLoaded_) return true;  // a companion not made yet: nothing to write
   if (!AnythingToWrite()) return true;
   if (readOnly_) {
     ResErrorCode = kWrPermErr;

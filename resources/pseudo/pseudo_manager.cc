@@ -11,9 +11,7 @@ namespace {
 CPseudoResManager* gManager = nullptr;
 PseudoManagerHooks gHooks;
 
-int32_t PurgeRoutine(int32_t wanted) {
-  return gManager != nullptr ? gManager->Purge(wanted) : 0;
-}
+int32_t PurgeRoutine(int32_t wanted) { return gManager != nullptr ? gManager->Purge(wanted) : 0; }
 
 }  // namespace
 
@@ -33,7 +31,7 @@ CPseudoResManager* CPseudoResManager::Get() { return gManager; }
 CPseudoResManager* PseudoResManagerInit() {
   if (gManager == nullptr) {
     gManager = new CPseudoResManager;
-    MemoryShortageHooks hooks;
+    MemoryShortageHooks hooks = GetMemoryShortageHooks();
     hooks.purge_pseudo_resources = PurgeRoutine;
     SetMemoryShortageHooks(hooks);
   }
@@ -44,6 +42,9 @@ void PseudoResManagerExit() {
   CPseudoResManager* m = gManager;
   delete m;
   gManager = nullptr;
+  MemoryShortageHooks hooks = GetMemoryShortageHooks();
+  hooks.purge_pseudo_resources = nullptr;
+  SetMemoryShortageHooks(hooks);
 }
 
 int16_t CPseudoResManager::NextRefNum() {
@@ -159,8 +160,8 @@ bool CPseudoResManager::AddResource(TbxHandle h, TbxResType type, int16_t id) {
   return current_->AddResource(h, type, id, true);
 }
 
-bool CPseudoResManager::PutResourceData(const void* data, int32_t size, TbxResType type,
-                                        int16_t id, uint32_t time) {
+bool CPseudoResManager::PutResourceData(const void* data, int32_t size, TbxResType type, int16_t id,
+                                        uint32_t time) {
   if (current_ == nullptr) {
     ResErrorCode = kPseudoErrNoFile;
     return false;

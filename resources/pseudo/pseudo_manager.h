@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/values/object.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 #include "resources/pseudo/pseudo_file.h"
@@ -40,11 +41,11 @@ const PseudoManagerHooks& GetPseudoManagerHooks();
 
 enum : int16_t { kPseudoEventWritten = 1, kPseudoEventAdded = 2, kPseudoEventRemoved = 3 };
 
-class CPseudoResManager {
+class CPseudoResManager : public VObject {
  public:
   CPseudoResManager();
   // Closes (without update) and destroys every file object.
-  virtual ~CPseudoResManager();
+  ~CPseudoResManager() override;
   CPseudoResManager(const CPseudoResManager&) = delete;
   CPseudoResManager& operator=(const CPseudoResManager&) = delete;
 
@@ -61,8 +62,8 @@ class CPseudoResManager {
   virtual TbxHandle GetResource(TbxResType type, int16_t id, bool includeHidden);
   // VisitResource through the chain until one succeeds or fails otherwise than
   // with -5.
-  virtual bool VisitResource(TbxResType type, int16_t id, bool includeHidden,
-                             PseudoVisitor visitor, void* user);
+  virtual bool VisitResource(TbxResType type, int16_t id, bool includeHidden, PseudoVisitor visitor,
+                             void* user);
   // The first non-zero id through the chain.
   virtual int16_t FindNamedResource(TbxResType type, TbxConstPString name, bool skipCheck);
   // On the first file of the chain that holds the resource.

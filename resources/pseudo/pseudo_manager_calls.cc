@@ -110,8 +110,7 @@ OSErr PseudoWriteChangedResources(int16_t ref) {
 
 OSErr PseudoWriteMap(int16_t ref) {
   CPseudoResFile* f = ByRef(ref);
-  return f ? Guard<OSErr>(kPseudoErrMemory, [&] { return Result(f->WriteMap()); })
-           : ResErrorCode;
+  return f ? Guard<OSErr>(kPseudoErrMemory, [&] { return Result(f->WriteMap()); }) : ResErrorCode;
 }
 
 OSErr PseudoUseResFile(int16_t ref) {
@@ -287,7 +286,8 @@ bool PseudoGetIndResInfo(TbxResType type, int16_t position, int16_t* id) {
 int16_t PseudoListResources(TbxResType type, int16_t count, TbxHandle* handles, int16_t* ids,
                             PseudoNameSlot* names) {
   CPseudoResFile* f = Current();
-  return f ? Guard<int16_t>(0, [&] { return f->ListTypeResources(type, count, handles, ids, names); })
+  return f ? Guard<int16_t>(0,
+                            [&] { return f->ListTypeResources(type, count, handles, ids, names); })
            : 0;
 }
 
@@ -295,7 +295,8 @@ int16_t PseudoListResources(TbxResType type, int16_t count, TbxHandle* handles, 
 
 OSErr PseudoAddResource(TbxHandle h, TbxResType type, int16_t id) {
   CPseudoResFile* f = Current();
-  return f ? Guard<OSErr>(kPseudoErrMemory, [&] { return Result(f->AddResource(h, type, id, true)); })
+  return f ? Guard<OSErr>(kPseudoErrMemory,
+                          [&] { return Result(f->AddResource(h, type, id, true)); })
            : ResErrorCode;
 }
 
@@ -413,8 +414,7 @@ bool PseudoGetSpaceInfo(int16_t ref, int32_t* used, int32_t* overhead, int32_t* 
 
 TbxHandle PseudoFindDuplicateIDs(int16_t ref, PseudoProgressProc progress, void* user) {
   CPseudoResFile* f = ByRef(ref);
-  return f ? Guard(TbxHandle{}, [&] { return f->FindDuplicateIDs(progress, user); })
-           : TbxHandle{};
+  return f ? Guard(TbxHandle{}, [&] { return f->FindDuplicateIDs(progress, user); }) : TbxHandle{};
 }
 
 bool PseudoCheckSpace(PseudoProgressProc progress, void* user) {

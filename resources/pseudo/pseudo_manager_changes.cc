@@ -61,8 +61,8 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
     // twice (and disposed twice).
     int32_t t = 0, e = 0;
     CPseudoResManager* m = CPseudoResManager::Get();
-    CPseudoResFile* owner = m ? m->FindFileOfHandle(h)
-                              : (map_.FindHandle(h, &t, &e) ? this : nullptr);
+    CPseudoResFile* owner =
+        m ? m->FindFileOfHandle(h) : (map_.FindHandle(h, &t, &e) ? this : nullptr);
     if (owner != nullptr) {
       const bool same = owner == this && map_.FindHandle(h, &t, &e) &&
                         map_.TypeAt(t).type == type && map_.EntryAt(t, e).id == id;
@@ -144,8 +144,8 @@ bool CPseudoResFile::WriteResource(TbxHandle h) {
 
 void CPseudoResFile::ChangedResource(TbxHandle) { ResErrorCode = kNoErr; }
 
-bool CPseudoResFile::DirectWrite(const void* data, int32_t size, TbxHandle given,
-                                 TbxResType type, int16_t id, uint32_t time) {
+bool CPseudoResFile::DirectWrite(const void* data, int32_t size, TbxHandle given, TbxResType type,
+                                 int16_t id, uint32_t time) {
   if (!EnsureOpen(true)) return false;
   ResErrorCode = kNoErr;
   if (size < 0) {
@@ -194,8 +194,7 @@ bool CPseudoResFile::DirectWrite(const void* data, int32_t size, TbxHandle given
   return true;
 }
 
-bool CPseudoResFile::WriteResourceBlock(TbxHandle h, TbxResType type, int16_t id,
-                                        uint32_t time) {
+bool CPseudoResFile::WriteResourceBlock(TbxHandle h, TbxResType type, int16_t id, uint32_t time) {
   const int32_t size = TbxHandleGetSize(h);
   if (size < 0) {
     ResErrorCode = OSErr(size);
@@ -208,13 +207,12 @@ bool CPseudoResFile::WriteResourceBlock(TbxHandle h, TbxResType type, int16_t id
   return ok;
 }
 
-bool CPseudoResFile::PutResourceData(const void* data, int32_t size, TbxResType type,
-                                     int16_t id, uint32_t time) {
+bool CPseudoResFile::PutResourceData(const void* data, int32_t size, TbxResType type, int16_t id,
+                                     uint32_t time) {
   return DirectWrite(data, size, TbxHandle{}, type, id, time);
 }
 
-void CPseudoResFile::RemoveAt(int32_t t, int32_t e, bool notify, bool names,
-                              bool disposeHandle) {
+void CPseudoResFile::RemoveAt(int32_t t, int32_t e, bool notify, bool names, bool disposeHandle) {
   const TbxResType type = map_.TypeAt(t).type;
   const PseudoResMapEntry entry = map_.EntryAt(t, e);
   if (notify) {
@@ -239,7 +237,7 @@ void CPseudoResFile::RemoveAt(int32_t t, int32_t e, bool notify, bool names,
 }
 
 bool CPseudoResFile::RemoveResourceByID(TbxResType type, int16_t id, bool includeHidden) {
-  if (!EnsureOpen(true)) return false;
+  if (!EnsureOpen(false)) return false;
   int32_t t = 0, e = 0;
   if (!FindEntryPos(type, id, includeHidden, &t, &e)) {
     ResErrorCode = kPseudoErrNotResource;
@@ -251,7 +249,7 @@ bool CPseudoResFile::RemoveResourceByID(TbxResType type, int16_t id, bool includ
 }
 
 bool CPseudoResFile::RemoveResource(TbxHandle h) {
-  if (!EnsureOpen(true)) return false;
+  if (!EnsureOpen(false)) return false;
   int32_t t = 0, e = 0;
   if (!map_.FindHandle(h, &t, &e)) {
     ResErrorCode = kPseudoErrNotResource;
@@ -263,7 +261,7 @@ bool CPseudoResFile::RemoveResource(TbxHandle h) {
 }
 
 bool CPseudoResFile::RemoveType(TbxResType type) {
-  if (!EnsureOpen(true)) return false;
+  if (!EnsureOpen(false)) return false;
   ResErrorCode = kNoErr;
   for (;;) {
     const int32_t t = map_.FindType(type);
@@ -274,7 +272,7 @@ bool CPseudoResFile::RemoveType(TbxResType type) {
 }
 
 bool CPseudoResFile::DropResourceEntry(TbxResType type, int16_t id) {
-  if (!EnsureOpen(true)) return false;
+  if (!EnsureOpen(false)) return false;
   int32_t t = 0, e = 0;
   if (!FindEntryPos(type, id, true, &t, &e)) {
     ResErrorCode = kPseudoErrNotResource;

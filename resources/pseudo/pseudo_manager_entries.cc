@@ -30,8 +30,8 @@ bool CPseudoResFile::EnsureOpen(bool forWriting) {
   return false;
 }
 
-bool CPseudoResFile::FindEntryPos(TbxResType type, int16_t id, bool includeHidden,
-                                  int32_t* typePos, int32_t* entryPos) {
+bool CPseudoResFile::FindEntryPos(TbxResType type, int16_t id, bool includeHidden, int32_t* typePos,
+                                  int32_t* entryPos) {
   const int32_t t = map_.FindType(type);
   if (t == 0) return false;
   const int32_t e = map_.FindId(t, id);
@@ -114,8 +114,8 @@ TbxHandle CPseudoResFile::LoadEntry(int32_t t, int32_t e) {
   // "purgeable at the last access".
   entry->counter = uint8_t(entry->counter + 1);
   if (entry->attributes & kPseudoAttrPurgeable) {
-    entry->attributes = uint8_t((entry->attributes & ~kPseudoAttrPurgeable) |
-                                kPseudoAttrWasPurgeable);
+    entry->attributes =
+        uint8_t((entry->attributes & ~kPseudoAttrPurgeable) | kPseudoAttrWasPurgeable);
   } else {
     entry->attributes &= uint8_t(~kPseudoAttrWasPurgeable);
   }

@@ -26,9 +26,9 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at],
 
 // Where a type's block and an id's entry lie in a names image.
 struct NamePlace {
-  size_t block = 0;   // offset of the type's block, 0 when none
-  size_t entry = 0;   // offset of the id's entry, 0 when none
-  uint32_t count = 0; // names in the block
+  size_t block = 0;    // offset of the type's block, 0 when none
+  size_t entry = 0;    // offset of the id's entry, 0 when none
+  uint32_t count = 0;  // names in the block
 };
 
 // Walks the blocks, stopping at the end of the data (a damaged count never
@@ -145,7 +145,7 @@ bool CPseudoResFile::GetResourceName(TbxResType type, int16_t id, TbxPString out
 }
 
 bool CPseudoResFile::SetResourceName(TbxResType type, int16_t id, TbxConstPString name) {
-  if (!EnsureOpen(true)) return false;
+  if (!EnsureOpen(false)) return false;
   int32_t t = 0, e = 0;
   if (!FindEntryPos(type, id, true, &t, &e)) {
     ResErrorCode = kPseudoErrNotFound;
@@ -201,8 +201,7 @@ bool CPseudoResFile::RemoveName(TbxResType type, int16_t id) {
   return ok;
 }
 
-int16_t CPseudoResFile::FindNamedResource(TbxResType type, TbxConstPString name,
-                                          bool skipCheck) {
+int16_t CPseudoResFile::FindNamedResource(TbxResType type, TbxConstPString name, bool skipCheck) {
   if (!EnsureOpen(false)) return 0;
   std::vector<uint8_t> names;
   ReadNames(&names);

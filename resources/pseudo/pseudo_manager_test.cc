@@ -3,7 +3,6 @@
 #include "resources/pseudo/pseudo_manager.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/xattr.h>
 
 #include <string>
@@ -34,12 +33,15 @@ Record RecordAt(TbxHandle h, int i) {
   return Record{r.type, r.id, r.dataSize, r.offset, r.time};
 }
 
-std::string S(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string S(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 class PseudoManagerTest : public PseudoTest {
  protected:
   // A file holding (type, id, text) resources, closed after an update.
-  void MakeFile(const std::string& name, std::initializer_list<std::pair<int16_t, const char*>> items) {
+  void MakeFile(const std::string& name,
+                std::initializer_list<std::pair<int16_t, const char*>> items) {
     const int16_t ref = Create(name);
     ASSERT_GT(ref, 0);
     for (const auto& [id, text] : items) PseudoAddResource(NewData(text), kText, id);
@@ -162,6 +164,7 @@ TEST_F(PseudoManagerTest, CompanionIsMadeOnlyWhenWritten) {
   EXPECT_EQ(companion->owner(), kPseudoOwnerCompanion);
   EXPECT_FALSE(companion->GetResource(kText, 1, true));
   EXPECT_EQ(companion->GetIndType(1), kPseudoNoType);
+  EXPECT_EQ(PseudoUpdateResFile(companion->refNum()), kNoErr);
   PseudoCloseResFile(ref, true);
   EXPECT_FALSE(Exists("Base.QzA")) << "never written, never made";
   EXPECT_EQ(CPseudoResManager::Get()->structureFile(), nullptr);
@@ -303,11 +306,12 @@ TEST_F(PseudoManagerTest, EntryStates) {
 
   // A visit puts the purgeable mark back as it was.
   PseudoResourcePurgeable(h);
-  EXPECT_TRUE(f->VisitResource(kText, 1, false,
-                               [](CPseudoResFile*, int16_t, int16_t, TbxHandle data, void*) {
-                                 return DataOf(data) == "one";
-                               },
-                               nullptr));
+  EXPECT_TRUE(f->VisitResource(
+      kText, 1, false,
+      [](CPseudoResFile*, int16_t, int16_t, TbxHandle data, void*) {
+        return DataOf(data) == "one";
+      },
+      nullptr));
   uint16_t state = 0;
   int16_t id = 0;
   f->GetIndEntryState(&state, kText, 1, &id);

@@ -44,8 +44,8 @@ void SetPseudoHiddenKeySetting(const char* text) {
   Table() = MakeTable(value);
 }
 
-uint32_t PseudoHiddenKey(PseudoKeySource* source, TbxResType type, int16_t id,
-                         int32_t dataSize, uint32_t time, bool secondKey) {
+uint32_t PseudoHiddenKey(PseudoKeySource* source, TbxResType type, int16_t id, int32_t dataSize,
+                         uint32_t time, bool secondKey) {
   if (source != nullptr) {
     const uint32_t value = (uint32_t(uint16_t(id)) << 16) | (uint32_t(dataSize / 4) & 0xFFFF);
     const uint32_t key = source->GetKey(type, value);

@@ -36,8 +36,8 @@ void SetPseudoHiddenKeySetting(const char* text);
 constexpr const char* kPseudoHiddenKeyDefault = "QzHiddenRes";
 
 // The key of a hidden resource (before byte reversal).
-uint32_t PseudoHiddenKey(PseudoKeySource* source, TbxResType type, int16_t id,
-                         int32_t dataSize, uint32_t time, bool secondKey);
+uint32_t PseudoHiddenKey(PseudoKeySource* source, TbxResType type, int16_t id, int32_t dataSize,
+                         uint32_t time, bool secondKey);
 
 // Scrambles (or unscrambles: the same step) size bytes in place.
 void PseudoScramble(void* data, int32_t size, uint32_t key);

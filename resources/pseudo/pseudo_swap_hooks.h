@@ -26,10 +26,10 @@ struct PseudoSwapHooks {
   // is -1 for a native-order file (nothing to do), 0 otherwise; *consumed
   // (may be null) gets the bytes the template covered.  0, or -193 when the
   // template ran past size.  Used for template 1, the header.
-  int16_t (*template_from_file)(int32_t number, void* buffer, int32_t native,
-                                int32_t* consumed, int32_t size) = nullptr;
-  int16_t (*template_to_file)(int32_t number, void* buffer, int32_t native,
-                              int32_t* consumed, int32_t size) = nullptr;
+  int16_t (*template_from_file)(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                                int32_t size) = nullptr;
+  int16_t (*template_to_file)(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                              int32_t size) = nullptr;
 };
 
 // Replaces the converters (absent members: none).

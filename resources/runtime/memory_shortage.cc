@@ -37,6 +37,8 @@ int32_t SpendEmergencyReserve() {
 
 void SetMemoryShortageHooks(const MemoryShortageHooks& hooks) { gHooks = hooks; }
 
+const MemoryShortageHooks& GetMemoryShortageHooks() { return gHooks; }
+
 OSErr MemoryShortageInstall() {
   MemoryShortageMinimum = 0x10000;
   TbxGrowZoneSet(MemoryShortageHandler);

@@ -30,6 +30,8 @@ struct MemoryShortageHooks {
   void (*show_low_memory_alert)() = nullptr;
 };
 void SetMemoryShortageHooks(const MemoryShortageHooks& hooks);
+// The routines installed so far, so that a layer can add its own to them.
+const MemoryShortageHooks& GetMemoryShortageHooks();
 
 // The least the routine tries to free; 65536 from start-up on.
 extern int32_t MemoryShortageMinimum;

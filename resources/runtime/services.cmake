@@ -1,0 +1,16 @@
+# Sources and tests of resources/runtime (paths relative to resources/): IFF
+# chunk streams, the settings store and the event-log writer,
+# key-code and colour tables, the absent picture library.
+list(APPEND RESOURCES_SOURCES
+  runtime/iff_stream.cc
+  runtime/iff_write.cc
+  runtime/iff_read.cc
+  runtime/settings_store.cc
+  runtime/event_log.cc
+  runtime/clipboard_glue_keys.cc
+  runtime/clipboard_glue_colors.cc
+  runtime/clipboard_glue_pictures.cc)
+list(APPEND RESOURCES_TESTS
+  runtime/iff_test.cc
+  runtime/event_log_test.cc
+  runtime/clipboard_glue_test.cc)

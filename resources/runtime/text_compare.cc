@@ -1,0 +1,197 @@
+#include "resources/runtime/text_compare.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "resources/runtime/text_compare_script.h"
+#include "resources/runtime/text_compare_tables.h"
+
+namespace {
+
+constexpr unsigned char kSharpS = 0xA7;
+
+struct Text {
+  const unsigned char* p;
+  int32_t n;
+};
+
+// The table match: the text a against the pattern b, which may hold the
+// wildcard.  On a mismatch after a wildcard the pattern goes back to the
+// character after the wildcard and the text to one character past where that
+// attempt began, so every placement of the wildcard's run is tried.
+int16_t TableMatch(Text a, Text b, const CollationPair& pair, bool atEndsOnly) {
+  const auto isWildcard = [&](int32_t j) {
+    return b.p[j] == kTableWildcard && (!atEndsOnly || j == 0 || j == b.n - 1);
+  };
+  const auto same = [&](int32_t i, int32_t j) { return pair.t1[a.p[i]] == pair.t1[b.p[j]]; };
+  int32_t i = 0;
+  int32_t j = 0;
+  int32_t afterWildcard = -1;  // pattern position after the last wildcard
+  int32_t attempt = 0;         // text position where the current attempt began
+  // Skips text characters until one equals the pattern's character after the
+  // wildcard; the attempt starts there.
+  const auto skip = [&]() {
+    while (i < a.n && !same(i, afterWildcard)) ++i;
+    attempt = i;
+  };
+  while (i < a.n) {
+    if (j < b.n && isWildcard(j)) {
+      afterWildcard = ++j;
+      if (j == b.n) return 0;  // a final wildcard takes the rest
+      skip();
+      continue;
+    }
+    if (j < b.n) {
+      const uint8_t x = pair.t1[a.p[i]];
+      const uint8_t y = pair.t1[b.p[j]];
+      if (x == y || (afterWildcard < 0 && pair.t2[x] == pair.t2[y])) {
+        ++i;
+        ++j;
+        continue;
+      }
+      if (afterWildcard < 0) return pair.t2[y] < pair.t2[x] ? 1 : 2;
+    } else if (afterWildcard < 0) {
+      return 1;  // text left over
+    }
+    // A mismatch, or text left over, after a wildcard: try the next placement.
+    j = afterWildcard;
+    i = attempt + 1;
+    skip();
+  }
+  const int32_t rest = b.n - j;
+  if (rest == 0) return 0;
+  if (rest == 1 && isWildcard(j)) return 0;
+  return b.n < a.n ? 1 : 2;
+}
+
+// The table comparison: equivalents over the common length, at the first
+// difference the weights of the two equivalents decide; then the longer text
+// sorts after; then the weights of the bytes themselves.
+int16_t TableCompare(Text a, Text b, const CollationPair& pair) {
+  const int32_t common = a.n < b.n ? a.n : b.n;
+  for (int32_t k = 0; k < common; ++k) {
+    const uint8_t x = pair.t1[a.p[k]];
+    const uint8_t y = pair.t1[b.p[k]];
+    if (x != y) return pair.t2[y] < pair.t2[x] ? 1 : 2;
+  }
+  if (a.n != b.n) return a.n > b.n ? 1 : 2;
+  for (int32_t k = 0; k < common; ++k) {
+    const uint8_t x = pair.t2[a.p[k]];
+    const uint8_t y = pair.t2[b.p[k]];
+    if (x != y) return y < x ? 1 : 2;
+  }
+  return 0;
+}
+
+// A copy of the text with every 0xA7 written as "ss".
+std::vector<unsigned char> SharpSExpanded(Text t) {
+  std::vector<unsigned char> out;
+  out.reserve(size_t(t.n) * 2);
+  for (int32_t k = 0; k < t.n; ++k) {
+    if (t.p[k] == kSharpS) {
+      out.push_back('s');
+      out.push_back('s');
+    } else {
+      out.push_back(t.p[k]);
+    }
+  }
+  return out;
+}
+
+int16_t SharpSRule(Text a, Text b, bool match) {
+  const std::vector<unsigned char> ea = SharpSExpanded(a);
+  const std::vector<unsigned char> eb = SharpSExpanded(b);
+  const Text xa{ea.data(), int32_t(ea.size())};
+  const Text xb{eb.data(), int32_t(eb.size())};
+  const TextCompareSettings& s = CurrentTextCompareSettings();
+  if (match) return TableMatch(xa, xb, ActiveCollationPair(), s.wildcardAtEndsOnly);
+  return TableCompare(xa, xb, ActiveCollationPair());
+}
+
+bool ContainsAt(Text text, Text part) {
+  for (int32_t k = 0; k + part.n <= text.n; ++k)
+    if (TextIdentical(text.p + k, part.p, part.n, part.n) == 0) return true;
+  return false;
+}
+
+// The script comparison with the script wildcard W: W...W containment, ...W a
+// prefix, W... a suffix; other patterns are ordered by the script comparison.
+int16_t ScriptMatch(Text a, Text b) {
+  const TextCompareSettings& s = CurrentTextCompareSettings();
+  const unsigned char w = s.scriptWildcard;
+  const bool starts = b.n > 0 && b.p[0] == w;
+  const bool ends = b.n > 0 && b.p[b.n - 1] == w;
+  if (starts && ends && b.n >= 2) {
+    std::vector<unsigned char> ta(a.p, a.p + a.n);
+    std::vector<unsigned char> inner(b.p + 1, b.p + b.n - 1);
+    TextConvertForLanguage(ta.data(), int32_t(ta.size()));
+    TextConvertForLanguage(inner.data(), int32_t(inner.size()));
+    return ContainsAt({ta.data(), int32_t(ta.size())}, {inner.data(), int32_t(inner.size())})
+               ? 0
+               : 1;
+  }
+  if (ends) {
+    const int32_t stem = b.n - 1;
+    if (a.n >= stem && TextIdentical(a.p, b.p, stem, stem) == 0) return 0;
+    return TextCompareScript(a.p, b.p, a.n, stem) == -1 ? 2 : 1;
+  }
+  if (starts) {
+    const int32_t stem = b.n - 1;
+    if (a.n >= stem && TextIdentical(a.p + a.n - stem, b.p + 1, stem, stem) == 0) return 0;
+    return 1;
+  }
+  std::vector<unsigned char> ta(a.p, a.p + a.n);
+  std::vector<unsigned char> tb(b.p, b.p + b.n);
+  if (s.languageCode >= 10 && s.languageCode <= 12) {
+    TextConvertForLanguage(ta.data(), int32_t(ta.size()));
+    TextConvertForLanguage(tb.data(), int32_t(tb.size()));
+  }
+  const int32_t na = int32_t(ta.size());
+  const int32_t nb = int32_t(tb.size());
+  if (na == nb && TextIdentical(ta.data(), tb.data(), na, nb) == 0) return 0;
+  return TextCompareScript(ta.data(), tb.data(), na, nb) == -1 ? 2 : 1;
+}
+
+}  // namespace
+
+int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLength,
+                    int32_t bLength, bool search) {
+  const Text ta{a, aLength > 0 ? aLength : 0};
+  const Text tb{b, bLength > 0 ? bLength : 0};
+  const TextCompareSettings& s = CurrentTextCompareSettings();
+  if (search) {
+    if (s.languageCode == kLanguageScriptCompare) return ScriptMatch(ta, tb);
+    if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, true);
+    return TableMatch(ta, tb, ActiveCollationPair(), s.wildcardAtEndsOnly);
+  }
+  if (s.hasStructurePair) {
+    if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, false);
+    return TableCompare(ta, tb, s.structurePair);
+  }
+  switch (TextCompareScript(ta.p, tb.p, ta.n, tb.n)) {
+    case -1: return 2;
+    case 1: return 1;
+    default: return 0;
+  }
+}
+
+int16_t PStrCompareCollated(TbxConstPString a, TbxConstPString b, bool search) {
+  return TextCompare(a + 1, b + 1, a[0], b[0], search);
+}
+
+int32_t TextFind(const unsigned char* pattern, const unsigned char* text, int32_t patternLength,
+                 int32_t textLength) {
+  if (patternLength < 0) patternLength = 0;
+  if (textLength < 0) textLength = 0;
+  const CollationPair& pair = ActiveCollationPair();
+  const auto equalAt = [&](int32_t at) {
+    for (int32_t k = 0; k < patternLength; ++k)
+      if (pair.t1[text[at + k]] != pair.t1[pattern[k]]) return false;
+    return true;
+  };
+  if (patternLength == textLength) return equalAt(0) ? 1 : 0;
+  if (patternLength > textLength) return 0;
+  for (int32_t at = 0; at + patternLength <= textLength; ++at)
+    if (equalAt(at)) return at + 1;
+  return 0;
+}

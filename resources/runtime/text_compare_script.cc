@@ -1,0 +1,52 @@
+#include "resources/runtime/text_compare_script.h"
+
+#include <cstring>
+#include <vector>
+
+#include "kernel/intl/intl_mgr.h"
+#include "platform/mac_roman.h"
+#include "platform/tbx_text.h"
+#include "resources/runtime/text_compare_tables.h"
+
+namespace {
+
+std::vector<UniChar> ToUnits(const unsigned char* text, int32_t length) {
+  std::vector<UniChar> units;
+  units.reserve(size_t(length > 0 ? length : 0));
+  for (int32_t i = 0; i < length; ++i) units.push_back(UniChar(tbx::MacRomanToUnicode(text[i])));
+  return units;
+}
+
+// Mac Roman's capital conversion (TbxStringUpcase mode 1).
+constexpr int16_t kUpcaseAccented = 1;
+
+}  // namespace
+
+int16_t TextIdentical(const unsigned char* a, const unsigned char* b, int32_t aLength,
+                      int32_t bLength) {
+  if (aLength != bLength) return 1;
+  if (aLength <= 0) return 0;
+  return std::memcmp(a, b, size_t(aLength)) == 0 ? 0 : 1;
+}
+
+int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_t aLength,
+                          int32_t bLength) {
+  const std::vector<UniChar> ua = ToUnits(a, aLength);
+  const std::vector<UniChar> ub = ToUnits(b, bLength);
+  VIntlMgr* mgr = GetGlobalIntlMgr();
+  const bool wildcard = mgr->IsWildcardEnabled();
+  mgr->SetWildcardEnabled(false);
+  const int32_t r = mgr->CompareUniUnits(ua.data(), int32_t(ua.size()), ub.data(),
+                                         int32_t(ub.size()), false);
+  mgr->SetWildcardEnabled(wildcard);
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+void TextConvertSingleByte(unsigned char* text, int32_t length) {
+  TbxStringUpcase(text, length, kUpcaseAccented);
+  CurrentTextCompareSettings().conversionLength = int16_t(length > 0 ? length : 0);
+}
+
+void TextConvertForLanguage(unsigned char* text, int32_t length) {
+  TextConvertSingleByte(text, length);
+}

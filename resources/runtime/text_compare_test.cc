@@ -1,0 +1,195 @@
+#include "resources/runtime/text_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "resources/runtime/text_compare_script.h"
+#include "resources/runtime/text_compare_tables.h"
+
+namespace {
+
+// A pair that folds case and the accented e's of Mac Roman (0x8E e-acute,
+// 0x83 E-acute) onto 'E'; the weights rank every byte by its equivalent, the
+// capital first, and put '@' after the letters.
+CollationPair FoldingPair() {
+  CollationPair p;
+  CollationPairIdentity(&p);
+  for (int c = 'a'; c <= 'z'; ++c) p.t1[c] = uint8_t(c - 'a' + 'A');
+  p.t1[0x8E] = 'E';
+  p.t1[0x83] = 'E';
+  // Weights: A-Z at 100 + 3k, their small letters 1 above, accented e 2 above;
+  // '@' at 250; other bytes keep low weights of their own.
+  for (int c = 0; c < 100; ++c) p.t2[c] = uint8_t(c);
+  for (int c = 100; c < 256; ++c) p.t2[c] = 99;
+  for (int k = 0; k < 26; ++k) {
+    p.t2['A' + k] = uint8_t(100 + 3 * k);
+    p.t2['a' + k] = uint8_t(101 + 3 * k);
+  }
+  p.t2[0x8E] = p.t2[0x83] = uint8_t(p.t2['E'] + 2);
+  p.t2['@'] = 250;
+  return p;
+}
+
+int16_t Compare(const std::string& a, const std::string& b, bool search) {
+  return TextCompare(reinterpret_cast<const unsigned char*>(a.data()),
+                     reinterpret_cast<const unsigned char*>(b.data()), int32_t(a.size()),
+                     int32_t(b.size()), search);
+}
+
+class TextCompareTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetTextCompareSettings(); }
+  void TearDown() override { ResetTextCompareSettings(); }
+  static void UseStructurePair() {
+    const CollationPair p = FoldingPair();
+    SetStructureCollationPair(p.t1, p.t2);
+  }
+  static void UseBuiltInPair() { CurrentTextCompareSettings().builtInPair = FoldingPair(); }
+};
+
+TEST_F(TextCompareTest, OrderUnderTheStructurePair) {
+  UseStructurePair();
+  const struct {
+    const char* a;
+    const char* b;
+    int16_t want;
+  } kCases[] = {
+      {"abc", "ABD", 2},     // case folded: C before D
+      {"ABD", "abc", 1},
+      {"abc", "abc", 0},
+      {"ABC", "abc", 2},     // equal images: the capital's weight is smaller
+      {"abc", "ABC", 1},
+      {"ab", "abc", 2},      // equal common part: the longer sorts after
+      {"abcd", "ABC", 1},
+      {"", "", 0},
+      {"", "a", 2},
+      {"\x8E" "t\x8E", "ETE", 1},  // accents: equal images, then the weights
+      {"Ete", "\x8E" "te", 2},
+      {"\x8E" "a", "Eb", 2},       // accents ignored before the next letter decides
+      {"Ma@r", "Maier", 1},        // without the search flag '@' is a character
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Compare(c.a, c.b, false), c.want) << c.a << " / " << c.b;
+}
+
+TEST_F(TextCompareTest, SearchPatterns) {
+  UseBuiltInPair();
+  const struct {
+    const char* text;
+    const char* pattern;
+    bool atEndsOnly;
+    int16_t want;
+  } kCases[] = {
+      {"Maier", "Ma@", false, 0},
+      {"Maier", "Ma@", true, 0},
+      {"Maier", "M@r", false, 0},
+      {"Maier", "M@r", true, 2},   // the middle '@' is an ordinary character
+      {"maier", "MA@", false, 0},  // case never counts in a search
+      {"Maier", "@er", false, 0},
+      {"Maier", "@er", true, 0},
+      {"Maier", "@ie@", false, 0},
+      {"aaab", "@aab", false, 0},  // the wildcard's run found by retrying
+      {"Maier", "Maier", false, 0},
+      {"M\x8E" "ier", "Meier", false, 0},  // accents ignored
+      {"Maier", "Mb@", false, 2},
+      {"Mc", "Mb@", false, 1},
+      {"Maier", "Mai", false, 1},  // text left over
+      {"Mai", "Maier", false, 2},  // pattern left over, longer than the text
+      {"Mai", "Mai@", false, 0},
+      {"Maier", "@x", false, 1},
+      {"", "@", false, 0},
+      {"", "", false, 0},
+  };
+  for (const auto& c : kCases) {
+    CurrentTextCompareSettings().wildcardAtEndsOnly = c.atEndsOnly;
+    EXPECT_EQ(Compare(c.text, c.pattern, true), c.want)
+        << c.text << " / " << c.pattern << " ends only " << c.atEndsOnly;
+  }
+}
+
+TEST_F(TextCompareTest, SearchUsesTheStructurePairBeforeTheBuiltIn) {
+  // Built-in pair: identity, so case counts; the structure's pair folds it.
+  EXPECT_EQ(Compare("abc", "ABC", true), 1);
+  UseStructurePair();
+  EXPECT_EQ(Compare("abc", "ABC", true), 0);
+}
+
+TEST_F(TextCompareTest, SharpSRule) {
+  UseStructurePair();
+  CurrentTextCompareSettings().languageCode = kLanguageSharpS;
+  EXPECT_EQ(Compare("Stra\xA7" "e", "Strasse", false), 0);
+  EXPECT_EQ(Compare("Strasse", "Stra\xA7" "e", false), 0);
+  EXPECT_EQ(Compare("Stra\xA7" "e", "STRASSE", true), 0);
+  EXPECT_EQ(Compare("Stra\xA7", "Strasb", false), 1);
+  // Other languages keep the byte as it is.
+  CurrentTextCompareSettings().languageCode = 0;
+  EXPECT_NE(Compare("Stra\xA7" "e", "Strasse", false), 0);
+}
+
+TEST_F(TextCompareTest, ScriptComparisonWithoutAPair) {
+  // No structure pair: ordering by the script comparison, case ignored.
+  const struct {
+    const char* a;
+    const char* b;
+    int16_t want;
+  } kOrder[] = {{"apple", "Banana", 2}, {"banana", "Apple", 1}, {"abc", "ABC", 0},
+                {"ab", "abc", 2}};
+  for (const auto& c : kOrder) EXPECT_EQ(Compare(c.a, c.b, false), c.want) << c.a << " / " << c.b;
+
+  // Language 128 searches with the script wildcard.
+  CurrentTextCompareSettings().languageCode = kLanguageScriptCompare;
+  CurrentTextCompareSettings().scriptWildcard = '*';
+  const struct {
+    const char* text;
+    const char* pattern;
+    int16_t want;
+  } kSearch[] = {
+      {"Maier", "Ma*", 0},   {"Maier", "Mb*", 2},    {"Maier", "Ma*x", 1},
+      {"Maier", "*er", 0},   {"Maier", "*xr", 1},    {"Maier", "*ai*", 0},
+      {"Maier", "*AI*", 0},  {"Maier", "*xy*", 1},   {"Maier", "Maier", 0},
+      {"Maier", "Meier", 2}, {"Meier", "Maier", 1},
+  };
+  for (const auto& c : kSearch)
+    EXPECT_EQ(Compare(c.text, c.pattern, true), c.want) << c.text << " / " << c.pattern;
+}
+
+TEST_F(TextCompareTest, CollatedPStrings) {
+  UseStructurePair();
+  const unsigned char a[] = {3, 'a', 'b', 'c'};
+  const unsigned char b[] = {3, 'A', 'B', 'D'};
+  const unsigned char pattern[] = {2, 'A', '@'};
+  EXPECT_EQ(PStrCompareCollated(a, b, false), 2);
+  EXPECT_EQ(PStrCompareCollated(b, a, false), 1);
+  EXPECT_EQ(PStrCompareCollated(a, pattern, true), 0);
+  EXPECT_EQ(PStrCompareCollated(a, pattern, false), 2);  // '@' weighs after the letters
+}
+
+TEST_F(TextCompareTest, Find) {
+  UseBuiltInPair();
+  const struct {
+    const char* pattern;
+    const char* text;
+    int32_t want;
+  } kCases[] = {
+      {"abc", "ABC", 1},     {"abd", "abc", 0},   {"IER", "Maier", 3},
+      {"m", "Maier", 1},     {"r", "Maier", 5},   {"x", "Maier", 0},
+      {"Maiers", "Maier", 0},  // longer than the text
+      {"\x8E", "Meier", 2},    // accents ignored
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(TextFind(reinterpret_cast<const unsigned char*>(c.pattern),
+                       reinterpret_cast<const unsigned char*>(c.text),
+                       int32_t(std::strlen(c.pattern)), int32_t(std::strlen(c.text))),
+              c.want)
+        << c.pattern << " in " << c.text;
+}
+
+TEST_F(TextCompareTest, LanguageConversionKeepsItsLength) {
+  unsigned char text[] = {'a', 0x8E, 'z', '1'};
+  TextConvertForLanguage(text, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text), 4), "A\x83Z1");
+  EXPECT_EQ(CurrentTextCompareSettings().conversionLength, 4);
+}
+
+}  // namespace
