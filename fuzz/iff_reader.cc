@@ -42,11 +42,16 @@ void ReadData(IFFContext* c) {
 }
 
 void WalkLevel(IFFContext* c, int depth) {
-  for (int n = 0; n < 100000; ++n) {
+  for (;;) {
+    int32_t before = c->position;
     int32_t id = IFFNextChunk(c);
     Check(c->position <= c->limit);
     if (id == kIFFEnd || id == kIFFNotIFF || id == kIFFStreamErr) return;
-    if (id < 0) continue;  // a malformed header: the level goes on after it
+    // A malformed header: the level goes on after it, while it moves on.
+    if (id < 0) {
+      if (c->position == before && c->size <= 0) return;
+      continue;
+    }
     Check(c->size >= 0 && int64_t(c->position) - c->done + c->size <= c->limit);
     if (IsGroup(id) && depth < kMaxDepth) {
       IFFContext child;

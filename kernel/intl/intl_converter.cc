@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/intl/intl_byte_order.h"
 #include "kernel/intl/intl_tables.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_resources.h"
@@ -85,6 +86,8 @@ bool VIntlConverterData::LoadResources() {
     const auto* bytes = lock.as<const uint8_t>();
     if (size < 4 || bytes == nullptr) return false;
     tables[t].data.assign(bytes, bytes + size);
+    intl::ConverterTableToMachineOrder(
+        &tables[t].data, t == intl::kMacToUnicode || t == intl::kAnsiToUnicode);
   }
   for (int32_t t = 0; t < 4; ++t) {
     ResourceTable& table = tables[t];

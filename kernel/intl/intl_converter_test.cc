@@ -113,6 +113,30 @@ TEST_F(IntlConverterTest, AnIncompleteFileGivesWayToResourceTables) {
   EXPECT_EQ(FromUni(*russian, {0x0401, 0x0500, 'x'}, true), (Bytes{0x81, 'x'}));
 }
 
+TEST_F(IntlConverterTest, ResourceTablesInTheFilesOrderAreTurnedAround) {
+  // As the platform delivers them before the swap routine is installed:
+  // big-endian words, code bytes as they are.
+  const auto be = [](std::initializer_list<int32_t> words) {
+    Bytes out;
+    for (int32_t w : words) {
+      out.push_back(uint8_t(uint16_t(w) >> 8));
+      out.push_back(uint8_t(w));
+    }
+    return out;
+  };
+  Bytes toUnicode = be({1});
+  for (int b = 0; b < 256; ++b) Append(&toUnicode, be({b < 128 ? b : 0x0400 + (b - 128)}));
+  Bytes fromUnicode = be({1, 1, 0x0400, 0x0401});
+  Append(&fromUnicode, {0x80, 0, 0x81, 0});
+  AddResource("macu", 8, toUnicode);
+  AddResource("winu", 8, toUnicode);
+  AddResource("umac", 8, fromUnicode);
+  AddResource("uwin", 8, fromUnicode);
+  Mgr russian(1049);
+  EXPECT_EQ(ToUni(*russian, {0x80, 0x81}, false), (Units{0x0400, 0x0401}));
+  EXPECT_EQ(FromUni(*russian, {0x0401, 0x0400}, true), (Bytes{0x81, 0x80}));
+}
+
 TEST_F(IntlConverterTest, MultiByteResourceTablesSearchTheLongestCodeTheTextBegins) {
   // Code length 2, entries sorted by their code bytes; A4 is a one-byte code.
   Bytes toUnicode = Words({2, 3});

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "kernel/intl/intl_byte_order.h"
 #include "kernel/intl/intl_converter.h"
 #include "kernel/intl/intl_languages.h"
 #include "kernel/intl/intl_root.h"
@@ -29,18 +30,24 @@ constexpr int32_t kScriptEntrySize = 22;
 // The script code when 'XDLC' names none for the language: Roman.
 constexpr int16_t kDefaultScriptCode = 0;
 
-// The script code of language in the table, or -1 when it lists none.
-int16_t FindScriptCode(const uint8_t* data, int32_t size, int32_t language) {
+// The script code of language in the table (its numbers turned around when
+// swapped), or -1 when it lists none.
+int16_t FindScriptCode(const uint8_t* data, int32_t size, int32_t language, bool swapped) {
   if (size < 2) return -1;
-  int16_t count;
-  std::memcpy(&count, data, 2);
+  uint16_t rawCount;
+  std::memcpy(&rawCount, data, 2);
+  const int32_t count = int16_t(swapped ? intl::Swap16(rawCount) : rawCount);
   for (int32_t i = 0; i < count && 2 + (i + 1) * kScriptEntrySize <= size; ++i) {
     const uint8_t* entry = data + 2 + i * kScriptEntrySize;
-    int32_t id;
-    int16_t script;
+    uint32_t id;
+    uint16_t script;
     std::memcpy(&id, entry, 4);
     std::memcpy(&script, entry + 4, 2);
-    if (id == language && script != -1) return script;
+    if (swapped) {
+      id = intl::Swap32(id);
+      script = intl::Swap16(script);
+    }
+    if (int32_t(id) == language && int16_t(script) != -1) return int16_t(script);
   }
   return -1;
 }
@@ -118,13 +125,16 @@ void VIntlMgr::LoadScriptCode() {
   const auto* data = lock.as<const uint8_t>();
   if (!data) return;
   const int32_t size = TbxHandleGetSize(h);
-  int16_t script = FindScriptCode(data, size, language_);
-  if (script == -1) script = FindScriptCode(data, size, intl::WithFirstSubLanguage(language_));
+  const bool swapped = intl::ScriptTableNeedsSwap(data, size);
+  int16_t script = FindScriptCode(data, size, language_, swapped);
+  if (script == -1)
+    script = FindScriptCode(data, size, intl::WithFirstSubLanguage(language_), swapped);
   if (script != -1) script_code_ = script;
 }
 
 int32_t VIntlMgr::LoadTables() {
   int32_t result = 0;
+  bool fileOrder = false;  // a case table came in the file's order
   for (int32_t i = 0; i < 8; ++i) {
     Table& table = tables_[kTableLowerN + i];
     if (table.handle) continue;  // a table already loaded stays
@@ -135,7 +145,22 @@ int32_t VIntlMgr::LoadTables() {
       table.handle = DetachedResource(source.type, int16_t(language_));
       if (!table.handle) table.handle = DetachedResource(source.type, 0);
     }
-    if (!table.handle) result = kIntlMissingTable;
+    if (!table.handle) {
+      result = kIntlMissingTable;
+      continue;
+    }
+    // The copy is the manager's: put it in the machine's order.  The 'uset'
+    // tables have no structure to tell by; they came the way the case tables
+    // did.
+    HandleStateSaver lock(table.handle);
+    auto* data = lock.as<uint8_t>();
+    const int32_t size = TbxHandleGetSize(table.handle);
+    if (!data) continue;
+    const bool isCaseTable = source.fixedId < 0;
+    if (isCaseTable ? intl::CaseTableNeedsSwap(data, size) : fileOrder) {
+      intl::SwapWords(data, size);
+      fileOrder = fileOrder || isCaseTable;
+    }
   }
   return result;
 }

@@ -146,6 +146,26 @@ TEST_F(IntlRootTest, TheScriptCodeComesFromTheLanguageTable) {
   }
 }
 
+TEST_F(IntlRootTest, TheProgramsTablesReadRightBeforeTheSwapRoutineIsInstalled) {
+  // The framework start reads the program's resource file before the swap
+  // routine is installed: the tables arrive in the file's order.
+  TbxFileSpec spec;
+  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &spec), kNoErr);
+  ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadPerm), 0);
+  VIntlManagerRoot* root = CreateIntlManagerRoot(1036);
+  VIntlMgr* french = root->GetDefaultIntlMgr();
+  EXPECT_EQ(french->GetLanguage(), 1036);  // every table was found
+  std::u16string text = u"\u00e9t\u00e9 \u0153";
+  french->ToUpper(reinterpret_cast<UniChar*>(text.data()), int32_t(text.size()), 0);
+  EXPECT_EQ(text, u"\u00c9T\u00c9 \u0152");
+  french->ConvertCase(reinterpret_cast<UniChar*>(text.data()), int32_t(text.size()), 1);
+  EXPECT_EQ(text, u"\u00e9t\u00e9 \u0153");
+  Mgr russian(1049);
+  EXPECT_EQ(russian->GetScriptCode(), 7);
+  Mgr japanese(1041);
+  EXPECT_EQ(japanese->GetScriptCode(), 1);
+}
+
 TEST_F(IntlRootTest, ManagersAreSharedPerLanguageAndCounted) {
   AddCaseTables();
   VIntlMgr* a = GetIntlMgr(1036);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/intl/intl_mgr.h"
+#include "kernel/intl/keyboard_host.h"
 #include "kernel/intl/intl_root.h"
 
 bool VKeyboardManager::ActivateLanguage(int32_t language, int32_t) {
@@ -17,4 +18,27 @@ bool VKeyboardManager::ActivateLanguage(int32_t language, int32_t) {
   return true;
 }
 
-void VKeyboardManager::LoadSettings() {}
+VKeyboardManager::~VKeyboardManager() { delete settings_; }
+
+void VKeyboardManager::LoadSettings() {
+  delete settings_;
+  settings_ = new VKeyboardSettingsV2();
+  TbxHandle record;
+  if (HostLoadKeyboardRecord(&record) != 0) {
+    if (VKeyboardSettings* old = HostGetOldKeyboardSettings()) {
+      settings_->FromOldSettings(*old);
+      if (settings_->infos.GetCount() == 0) SaveSettings(true);
+      delete old;
+    }
+    return;
+  }
+  settings_->FromRecord(record);
+  if (ReadKeyboardMappingRecord(record).version == -1) SaveSettings(true);
+  keyboard_sync_ = settings_->keyboard_sync;
+  HostFreeKeyboardRecord(record);
+}
+
+void VKeyboardManager::SaveSettings(bool save) {
+  if (!settings_) settings_ = new VKeyboardSettingsV2();
+  if (save) HostSaveKeyboardSettings(*settings_);
+}

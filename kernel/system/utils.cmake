@@ -2,7 +2,13 @@
 # paths, the browser and mail hand-off, disks and files, document types
 # (paths relative to kernel/).
 list(APPEND KERNEL_SOURCES
+  system/win32_utils_doctypes.cc
+  system/win32_utils_files.cc
   system/win32_utils_names.cc
-  system/win32_utils_shell.cc)
+  system/win32_utils_shell.cc
+  system/win32_utils_system.cc)
 list(APPEND KERNEL_TESTS
-  system/win32_utils_shell_test.cc)
+  system/win32_utils_doctypes_test.cc
+  system/win32_utils_files_test.cc
+  system/win32_utils_shell_test.cc
+  system/win32_utils_system_test.cc)

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/mac_roman.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -76,4 +78,16 @@ void GetModuleNameP(TbxPString out) {
   const std::string path = ProgramPath();
   const size_t slash = path.rfind('/');
   CStringToNativePString(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), out);
+}
+
+void GetIndStringC(char* out, size_t size, int16_t list, int16_t index) {
+  if (size == 0) return;
+  uint8_t item[256];
+  TbxStringListGetItem(item, list, index);
+  const std::string native = PStringToNative(item);
+  size_t n = std::min(native.size(), size - 1);
+  // Never cut inside a character.
+  while (n > 0 && n < native.size() && (static_cast<unsigned char>(native[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(out, native.data(), n);
+  out[n] = 0;
 }

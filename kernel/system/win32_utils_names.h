@@ -6,6 +6,8 @@
 // '?'; results are cut to 255 characters.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/tbx_types.h"
@@ -27,3 +29,6 @@ void GetTempFolderP(TbxPString out);
 // The full path of the program file; its name after the last separator.
 void GetModulePathP(TbxPString out);
 void GetModuleNameP(TbxPString out);
+// Item index of string list list as zero-terminated native text in out
+// (size bytes, cut to whole characters); "" when there is no such item.
+void GetIndStringC(char* out, size_t size, int16_t list, int16_t index);

@@ -183,6 +183,39 @@ TEST_F(IFFTest, OtherOrderSwapsOnlyThroughTheSwapReads) {
   EXPECT_EQ(IFFNextChunk(&form), kIFFEnd);
 }
 
+TEST_F(IFFTest, WrittenGroupsReadBackFromAnOffset) {
+  Open(Bytes(6, 0xEE));  // the stream starts after 6 bytes of other data
+  IFFDisposeStream(s);
+  s = IFFNewHandleStream(h, 6);
+  ASSERT_NE(s, nullptr);
+  const int32_t item = int32_t(TbxFourCC("ITEM"));
+  IFFContext top, cat, list, prop, form;
+  ASSERT_EQ(IFFOpenWrite(s, &top, kIFFUnknownSize), 0);
+  ASSERT_EQ(IFFPushGroup(&top, kIFFCat, kIFFUnknownSize, item, &cat), 0);
+  ASSERT_EQ(IFFPushGroup(&cat, kIFFForm, kIFFUnknownSize, item, &form), 0);
+  ASSERT_EQ(IFFWriteChunk(&form, int32_t(TbxFourCC("DATA")), 5, "hello"), 0);
+  ASSERT_EQ(IFFPopGroup(&form), 0);
+  ASSERT_EQ(IFFPushGroup(&cat, kIFFList, kIFFUnknownSize, item, &list), 0);
+  ASSERT_EQ(IFFPushGroup(&list, kIFFProp, 4, item, &prop), 0);
+  ASSERT_EQ(IFFPopGroup(&prop), 0);
+  ASSERT_EQ(IFFPushGroup(&list, kIFFForm, 4, item, &form), 0);
+  ASSERT_EQ(IFFPopGroup(&form), 0);
+  ASSERT_EQ(IFFPopGroup(&list), 0);
+  ASSERT_EQ(IFFPopGroup(&cat), 0);
+  EXPECT_EQ(top.position, 8 + 4 + (8 + 4 + 8 + 6) + (8 + 4 + 12 + 12));
+  ASSERT_EQ(IFFDisposeStream(s), 0);
+  EXPECT_EQ(TbxHandleGetSize(h), 6 + top.position);
+
+  Walk walk;
+  gWalk = &walk;
+  s = IFFNewHandleStream(h, 6);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(IFFParse(s, &kHandlers), 0);
+  std::vector<int32_t> want = {kIFFCat, kIFFForm, int32_t(TbxFourCC("DATA")), kIFFList,
+                               kIFFProp, kIFFForm};
+  EXPECT_EQ(walk.seen, want);
+}
+
 TEST_F(IFFTest, MalformedStreamsAreRejected) {
   struct Case {
     const char* name;

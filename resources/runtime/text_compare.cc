@@ -1,6 +1,7 @@
 #include "resources/runtime/text_compare.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "resources/runtime/text_compare_script.h"
@@ -154,10 +155,9 @@ int16_t ScriptMatch(Text a, Text b) {
 
 }  // namespace
 
-int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLength,
-                    int32_t bLength, bool search) {
-  const Text ta{a, aLength > 0 ? aLength : 0};
-  const Text tb{b, bLength > 0 ? bLength : 0};
+namespace {
+
+int16_t CompareTexts(Text ta, Text tb, bool search) {
   const TextCompareSettings& s = CurrentTextCompareSettings();
   if (search) {
     if (s.languageCode == kLanguageScriptCompare) return ScriptMatch(ta, tb);
@@ -172,6 +172,23 @@ int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLen
     case -1: return 2;
     case 1: return 1;
     default: return 0;
+  }
+}
+
+}  // namespace
+
+int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLength,
+                    int32_t bLength, bool search) {
+  const Text ta{a, aLength > 0 ? aLength : 0};
+  const Text tb{b, bLength > 0 ? bLength : 0};
+  try {
+    return CompareTexts(ta, tb, search);
+  } catch (const std::bad_alloc&) {
+    // The sharp-s copies or the script comparison's copies could not be
+    // made: the texts are compared as they stand, by the active pair.
+    return search ? TableMatch(ta, tb, ActiveCollationPair(),
+                               CurrentTextCompareSettings().wildcardAtEndsOnly)
+                  : TableCompare(ta, tb, ActiveCollationPair());
   }
 }
 

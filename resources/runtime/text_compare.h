@@ -19,8 +19,9 @@
 #include "platform/tbx_types.h"
 
 // Compares aLength bytes of a with bLength bytes of b (negative lengths count
-// as 0).  Allocates only for the sharp-s rule; should that fail the texts are
-// compared as they stand.
+// as 0).  Allocates scratch copies for the sharp-s rule and the script
+// comparison; should that fail the texts are compared as they stand by the
+// active pair's match (search) or comparison.
 int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLength,
                     int32_t bLength, bool search);
 

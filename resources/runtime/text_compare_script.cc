@@ -1,6 +1,7 @@
 #include "resources/runtime/text_compare_script.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kernel/intl/intl_mgr.h"
@@ -31,8 +32,18 @@ int16_t TextIdentical(const unsigned char* a, const unsigned char* b, int32_t aL
 
 int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_t aLength,
                           int32_t bLength) {
-  const std::vector<UniChar> ua = ToUnits(a, aLength);
-  const std::vector<UniChar> ub = ToUnits(b, bLength);
+  std::vector<UniChar> ua;
+  std::vector<UniChar> ub;
+  try {
+    ua = ToUnits(a, aLength);
+    ub = ToUnits(b, bLength);
+  } catch (const std::bad_alloc&) {
+    // No room for the UTF-16 copies: the byte order decides.
+    const int32_t common = aLength < bLength ? aLength : bLength;
+    const int r = common > 0 ? std::memcmp(a, b, size_t(common)) : 0;
+    if (r != 0) return r < 0 ? -1 : 1;
+    return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+  }
   VIntlMgr* mgr = GetGlobalIntlMgr();
   const bool wildcard = mgr->IsWildcardEnabled();
   mgr->SetWildcardEnabled(false);

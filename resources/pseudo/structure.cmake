@@ -1,0 +1,7 @@
+# Sources and tests of the structure layer in resources/pseudo (paths
+# relative to resources/): a structure's table resources, the resource access
+# helpers, the automatic arrangement of tables and the module resources.
+list(APPEND RESOURCES_SOURCES
+  pseudo/structure_resources.cc)
+list(APPEND RESOURCES_TESTS
+  pseudo/structure_resources_test.cc)
