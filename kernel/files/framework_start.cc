@@ -9,6 +9,7 @@
 #include "kernel/intl/intl_root.h"
 #include "kernel/system/framework_neighbours.h"
 #include "kernel/system/vsystem.h"
+#include "kernel/system/xml_prefs_library.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void VFrameworkInit(HostServiceEntry entry, int32_t language) {
   InitRichEdit();
   PicturesModuleInit();
   CreateSharedTextEdit();
+  XmlLibraryStart();
   gFrameworkStartMark = kFrameworkStartMark;
 }
 
@@ -62,5 +64,7 @@ void VFrameworkExit() {
   DeleteIntlManagerRoot();
   DeleteGlobalMemoryMgr();
   DeleteGlobalPoolAllocator();
+  // Every preferences document belongs to a framework object, gone by now.
+  XmlLibraryStop();
   gFrameworkStartMark = 0;
 }
