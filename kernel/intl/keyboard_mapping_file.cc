@@ -154,6 +154,27 @@ bool WriteBeside(const std::string& path, const void* bytes, size_t count) {
 
 void Ansi(const char* text, VString* out) { out->FromCString(text, kEncodingAnsi); }
 
+// Removes the Keyboard elements under Mapping, so that a save of fewer
+// entries than the file holds does not leave the former ones behind to be
+// read back.  Other content of Mapping stays.
+void RemoveKeyboards(VXmlPrefs* prefs) {
+  VText path;
+  Ansi(kMappingPath, &path);
+  xercesc::DOMElement* mapping = nullptr;
+  if (!prefs->FindPath(path, false, &mapping) || !mapping) return;
+  VText name;
+  xercesc::DOMNode* child = mapping->getFirstChild();
+  while (child) {
+    xercesc::DOMNode* next = child->getNextSibling();
+    if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
+      name.FromUniCString(reinterpret_cast<const UniChar*>(child->getNodeName()));
+      if (name.CompareToCString("Keyboard", kEncodingAnsi, true) == 0)
+        mapping->removeChild(child)->release();
+    }
+    child = next;
+  }
+}
+
 void Decimal(int32_t v, VString* out) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", int(v));
@@ -344,6 +365,7 @@ bool SaveKeyboardMappingFile(const VKeyboardSettingsV2& settings) {
   prefs.SetLong("/KeyboardMapping/Enable_Keyboard_Switching", settings.switching_enabled);
   prefs.SetLong("/KeyboardMapping/KeyBoardSync", settings.keyboard_sync);
 
+  RemoveKeyboards(&prefs);
   VArrayListPtrOf<VXmlComplexNode*> nodes;
   for (int32_t i = 1; i <= settings.infos.GetCount(); ++i) {
     const VKeyboardInfo* info = settings.infos.GetAt(i);

@@ -76,7 +76,8 @@ TbxHandle LoadKeyboardMappingFile();
 
 // Writes settings into the file, keeping what else it holds (ForceDialect
 // among it): the dialect comment as the root's first child, Version,
-// Enable_Keyboard_Switching, KeyBoardSync and one Keyboard per entry, saved
+// Enable_Keyboard_Switching, KeyBoardSync and one Keyboard per entry (in place
+// of the Keyboard elements the file held), saved
 // pretty-printed beside the file and renamed into place.  A file that exists
 // but does not parse is left untouched.  True when the file was written.
 bool SaveKeyboardMappingFile(const VKeyboardSettingsV2& settings);

@@ -101,6 +101,21 @@ TEST_F(KeyboardMappingFileTest, EntriesRoundTripAndForceDialectStays) {
   EXPECT_EQ(second->mapping_mode, kKeyboardMappingById);
 }
 
+TEST_F(KeyboardMappingFileTest, SavingFewerEntriesDropsTheFormerOnes) {
+  Write("<KeyboardMapping><Mapping><Note>kept</Note>"
+        "<Keyboard><KeyboardID>1</KeyboardID></Keyboard>"
+        "<Keyboard><KeyboardID>2</KeyboardID></Keyboard></Mapping></KeyboardMapping>");
+  VKeyboardSettingsV2 settings;
+  settings.infos.AddLast(new VKeyboardInfo(T("One"), 9, 1033, T("DC_ENGLISH_US"), 0));
+  ASSERT_TRUE(SaveKeyboardMappingFile(settings));
+  KeyboardMappingRecord head;
+  VKeyboardSettingsV2 loaded;
+  Load(&loaded, &head);
+  ASSERT_EQ(loaded.infos.GetCount(), 1);
+  EXPECT_EQ(loaded.infos.GetAt(1)->keyboard_id, 9);
+  EXPECT_NE(Read().find("<Note>kept</Note>"), std::string::npos);
+}
+
 TEST_F(KeyboardMappingFileTest, FieldTextsAreReadLeniently) {
   Write("<KeyboardMapping><Version>2</Version><Mapping>"
         "<Keyboard><KeyboardID> 42abc</KeyboardID><MappingMode>by id</MappingMode>"

@@ -2,6 +2,9 @@
 # relative to resources/): a structure's table resources, the resource access
 # helpers, the automatic arrangement of tables and the module resources.
 list(APPEND RESOURCES_SOURCES
-  pseudo/structure_resources.cc)
+  pseudo/structure_resources.cc
+  pseudo/resource_access.cc
+  pseudo/resource_access_utilities.cc)
 list(APPEND RESOURCES_TESTS
-  pseudo/structure_resources_test.cc)
+  pseudo/structure_resources_test.cc
+  pseudo/resource_access_test.cc)

@@ -1,6 +1,7 @@
 #include "resources/runtime/string_lists.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/handle_state_saver.h"
@@ -113,14 +114,22 @@ void GetIndString(TbxPString out, int16_t list, int16_t index) {
 
 namespace {
 
-// The native path of spec converted to Mac Roman; false when it cannot be.
+// The native path of spec; kMemFullErr when its text cannot be allocated.
 OSErr NativePath(const TbxFileSpec& spec, std::string* path) {
-  return TbxFileSpecToPath(spec, path);
+  try {
+    return TbxFileSpecToPath(spec, path);
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
 }
 
 OSErr PathToPString(const std::string& native, TbxPString out) {
   std::string roman;
-  if (!tbx::Utf8ToMacRoman(native, &roman)) return kBdNamErr;
+  try {
+    if (!tbx::Utf8ToMacRoman(native, &roman)) return kBdNamErr;
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
   if (roman.size() >= 255) return kBdNamErr;
   PStrFromBytes(out, roman.data(), 0, int32_t(roman.size()));
   return kNoErr;

@@ -32,8 +32,9 @@ void StringListCacheReset();
 
 // The full path of spec, in the program's character set (Mac Roman), into out
 // (a 256-byte buffer).  out is empty and the result non-zero when the
-// platform cannot build the path, when it holds a character Mac Roman lacks
-// (kBdNamErr), or when it has 255 characters or more (kBdNamErr).
+// platform cannot build the path (its code), when the path holds a character
+// Mac Roman lacks or has 255 characters or more (kBdNamErr), or when its text
+// cannot be allocated (kMemFullErr).
 OSErr FileSpecToPStrPath(TbxPString out, const TbxFileSpec& spec);
 
 // The full path of spec with the full path of the folder base removed from its

@@ -38,6 +38,7 @@ int16_t TableMatch(Text a, Text b, const CollationPair& pair, bool atEndsOnly) {
   while (i < a.n) {
     if (j < b.n && isWildcard(j)) {
       afterWildcard = ++j;
+      while (j < b.n && isWildcard(j)) afterWildcard = ++j;  // "@@" is one wildcard
       if (j == b.n) return 0;  // a final wildcard takes the rest
       skip();
       continue;

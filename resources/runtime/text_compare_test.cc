@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "resources/runtime/text_compare_script.h"
 #include "resources/runtime/text_compare_tables.h"
@@ -90,6 +93,9 @@ TEST_F(TextCompareTest, SearchPatterns) {
       {"Maier", "@er", true, 0},
       {"Maier", "@ie@", false, 0},
       {"aaab", "@aab", false, 0},  // the wildcard's run found by retrying
+      {"Maier", "M@@r", false, 0},
+      {"Maier", "M@e@", false, 0},
+      {"Maier", "M@x@", false, 1},
       {"Maier", "Maier", false, 0},
       {"M\x8E" "ier", "Meier", false, 0},  // accents ignored
       {"Maier", "Mb@", false, 2},
@@ -190,6 +196,59 @@ TEST_F(TextCompareTest, LanguageConversionKeepsItsLength) {
   TextConvertForLanguage(text, 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text), 4), "A\x83Z1");
   EXPECT_EQ(CurrentTextCompareSettings().conversionLength, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's built-in pair, read from the hex lines of its resource source
+// (the tests run from the resources folder).
+bool ReadShippedPair(CollationPair* pair) {
+  std::ifstream in("app/collation.r");
+  if (!in) return false;
+  std::vector<uint8_t> bytes;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t open = line.find("hex \"");
+    if (open == std::string::npos || line.compare(0, 1, "#") == 0) continue;
+    const size_t close = line.find('"', open + 5);
+    std::string digits;
+    for (char c : line.substr(open + 5, close - open - 5))
+      if (c != ' ') digits += c;
+    for (size_t k = 0; k + 1 < digits.size(); k += 2)
+      bytes.push_back(uint8_t(std::stoi(digits.substr(k, 2), nullptr, 16)));
+  }
+  if (bytes.size() != 512) return false;
+  std::memcpy(pair->t1, bytes.data(), 256);
+  std::memcpy(pair->t2, bytes.data() + 256, 256);
+  return true;
+}
+
+TEST_F(TextCompareTest, TheShippedPairFoldsCaseAndAccentsAndOrdersFully) {
+  CollationPair pair;
+  ASSERT_TRUE(ReadShippedPair(&pair)) << "run from the resources folder";
+  std::set<int> weights;
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(pair.t1[pair.t1[c]], pair.t1[c]) << c;  // an equivalent is its own
+    weights.insert(pair.t2[c]);
+  }
+  EXPECT_EQ(weights.size(), 256u);  // every byte has a weight of its own
+  EXPECT_EQ(pair.t1['e'], 'E');
+  EXPECT_EQ(pair.t1[0x8E], 'E');  // e-acute
+  EXPECT_EQ(pair.t1[0x8A], 'A');  // a-diaeresis
+  EXPECT_EQ(pair.t1['1'], '1');
+
+  CurrentTextCompareSettings().builtInPair = pair;
+  SetStructureCollationPair(pair.t1, pair.t2);
+  EXPECT_EQ(Compare("abc", "ABD", false), 2);
+  EXPECT_EQ(Compare("B", "a\x8A", false), 1);
+  EXPECT_EQ(Compare("\x8A", "a", false), 1);  // equal equivalents: the accent after
+  SetStructureCollationPair(nullptr, nullptr);
+  EXPECT_EQ(Compare("Maier", "M@r", true), 0);
+  CurrentTextCompareSettings().wildcardAtEndsOnly = true;
+  EXPECT_EQ(Compare("Maier", "M@r", true), 2);
+  EXPECT_EQ(Compare("M\x8Eier", "ME@", true), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "resources/runtime/text_compare_words.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/handle_state_saver.h"
@@ -83,7 +84,11 @@ bool IsWordBreakChar(const unsigned char* text, int32_t length, int32_t offset) 
 void WordBreakSetReset() { Words() = WordSet(); }
 
 void CommandNameIndexSet(const int16_t* items, int32_t count) {
-  CommandIndex().assign(items, items + (items != nullptr && count > 0 ? count : 0));
+  try {
+    CommandIndex().assign(items, items + (items != nullptr && count > 0 ? count : 0));
+  } catch (const std::bad_alloc&) {
+    CommandIndex().clear();  // no room for the copy: no index, every lookup gives 0
+  }
 }
 
 int16_t CommandCodeFind(int16_t code16) {

@@ -27,7 +27,8 @@ void WordBreakSetReset();
 
 // The command-name index: item numbers of 'STR#' 104 sorted by the code of
 // each item's first character (built at start-up on double-byte systems).
-// Sets the index (copied; null or a count of 0 empties it).
+// Sets the index (copied; null or a count of 0 empties it, and so does a
+// copy that cannot be allocated).
 void CommandNameIndexSet(const int16_t* items, int32_t count);
 // The item number of list 104 whose first character has this code, found by
 // binary search; 0 when none has it.
