@@ -14,6 +14,8 @@
 // Benchmark's own flags.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -223,33 +225,11 @@ BENCHMARK(BM_AppendByte)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
-const char* BuildType() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
-#elif defined(NDEBUG) && defined(__OPTIMIZE__)
-  return "Release";
-#elif defined(__OPTIMIZE__)
-  return "optimised with assertions";
-#else
-  return "Debug (WARNING: timings are not meaningful; use a Release build)";
-#endif
-}
-
 // Takes --handles=N out of the arguments; false when it is malformed.
 bool TakeOwnFlags(int* argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--handles=", 0) == 0) {
-      char* end = nullptr;
-      const long long n = std::strtoll(arg.c_str() + 10, &end, 10);
-      if (*end != '\0' || n <= 0 || n > 100000000) return false;
-      gHandles = n;
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
+  long long value = gHandles;
+  if (!TakeNumberFlag(argc, argv, "--handles=", 1, 100000000LL, &value)) return false;
+  gHandles = value;
   return true;
 }
 
@@ -266,7 +246,7 @@ int main(int argc, char** argv) {
   std::printf(
       "handle_churn  build %s  seed %u  handles %lld  live slots %u  sizes 8-65536"
       "  ops %zu  ops hash %016llx\n",
-      BuildType(), kSeed, static_cast<long long>(gHandles), kLiveSlots, churn.ops.size(),
+      BenchBuildType(), kSeed, static_cast<long long>(gHandles), kLiveSlots, churn.ops.size(),
       static_cast<unsigned long long>(churn.hash));
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();

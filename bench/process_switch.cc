@@ -15,6 +15,8 @@
 // per round trip and prints the stretch total.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,33 +87,11 @@ void BM_FullRound(benchmark::State& state) {
 BENCHMARK(BM_FiberRaw)->Name("fiber/raw");
 BENCHMARK(BM_RoundTrip)->Name("switch/roundtrip");
 
-const char* BuildType() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
-#elif defined(NDEBUG) && defined(__OPTIMIZE__)
-  return "Release";
-#elif defined(__OPTIMIZE__)
-  return "optimised with assertions";
-#else
-  return "Debug (WARNING: timings are not meaningful; use a Release build)";
-#endif
-}
-
 // Takes --processes=N out of the arguments; false when it is malformed.
 bool TakeOwnFlags(int* argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--processes=", 0) == 0) {
-      char* end = nullptr;
-      const long n = std::strtol(arg.c_str() + 12, &end, 10);
-      if (*end != '\0' || n < 1 || n > 10000) return false;
-      gProcesses = int(n);
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
+  long long value = gProcesses;
+  if (!TakeNumberFlag(argc, argv, "--processes=", 1, 10000LL, &value)) return false;
+  gProcesses = int(value);
   return true;
 }
 
@@ -125,7 +105,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RegisterBenchmark("round", BM_FullRound)->Arg(gProcesses);
-  std::printf("process_switch  build %s  processes %d  stack 0x10000 + 40960\n", BuildType(), gProcesses);
+  std::printf("process_switch  build %s  processes %d  stack 0x10000 + 40960\n", BenchBuildType(), gProcesses);
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -14,6 +14,8 @@
 //
 // Flags: --resources=N (default 20000), then Google Benchmark's own flags.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -197,34 +199,11 @@ BENCHMARK(BM_PseudoRead)->Name("pseudo/read")->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_FilesWrite)->Name("files/write")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FilesRead)->Name("files/read")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-const char* BuildType() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
-#elif defined(NDEBUG) && defined(__OPTIMIZE__)
-  return "Release";
-#elif defined(__OPTIMIZE__)
-  return "optimised with assertions";
-#else
-  return "Debug (WARNING: timings are not meaningful; use a Release build)";
-#endif
-}
-
 // Takes --resources=N out of the arguments; false when it is malformed.
 bool TakeOwnFlags(int* argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--resources=", 0) == 0) {
-      char* end = nullptr;
-      const long n = std::strtol(arg.c_str() + 12, &end, 10);
-      // Eight types of at most 32767 ids each.
-      if (*end != '\0' || n <= 0 || n > 8L * 32767) return false;
-      gResources = int32_t(n);
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
+  long long value = gResources;
+  if (!TakeNumberFlag(argc, argv, "--resources=", 1, 262136LL, &value)) return false;
+  gResources = int32_t(value);
   return true;
 }
 
@@ -241,7 +220,7 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   for (const Item& item : Items()) bytes += item.data.size();
   std::printf("pseudo_resources  build %s  seed %u  resources %d  bytes %zu  data hash %016llx\n",
-              BuildType(), kSeed, gResources, bytes,
+              BenchBuildType(), kSeed, gResources, bytes,
               static_cast<unsigned long long>(ExpectedHash()));
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,8 @@
 // Benchmark's own flags.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -110,33 +112,11 @@ BENCHMARK(BM_Append)->Name("append/long")->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(BM_SortArray)->Name("sort/array")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSort)->Name("sort/std")->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-const char* BuildType() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
-#elif defined(NDEBUG) && defined(__OPTIMIZE__)
-  return "Release";
-#elif defined(__OPTIMIZE__)
-  return "optimised with assertions";
-#else
-  return "Debug (WARNING: timings are not meaningful; use a Release build)";
-#endif
-}
-
 // Takes --seed=N out of the arguments; false when it is malformed.
 bool TakeOwnFlags(int* argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--seed=", 0) == 0) {
-      char* end = nullptr;
-      const unsigned long n = std::strtoul(arg.c_str() + 7, &end, 10);
-      if (*end != '\0' || n > 0xFFFFFFFFul) return false;
-      gSeed = uint32_t(n);
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
+  long long value = gSeed;
+  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
+  gSeed = uint32_t(value);
   return true;
 }
 
@@ -154,7 +134,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("value_array_sort  build %s  seed %u  appends 10000/100000/1000000  sort 1000000\n",
-              BuildType(), gSeed);
+              BenchBuildType(), gSeed);
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -14,6 +14,8 @@
 // Benchmark's own flags.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,33 +83,11 @@ BENCHMARK(BM_AppendMac)->Name("append/mac")->Arg(10000)->Arg(100000)->Arg(100000
 BENCHMARK(BM_AppendAnsi)->Name("append/ansi")->Arg(10000)->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
-const char* BuildType() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
-#elif defined(NDEBUG) && defined(__OPTIMIZE__)
-  return "Release";
-#elif defined(__OPTIMIZE__)
-  return "optimised with assertions";
-#else
-  return "Debug (WARNING: timings are not meaningful; use a Release build)";
-#endif
-}
-
 // Takes --seed=N out of the arguments; false when it is malformed.
 bool TakeOwnFlags(int* argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--seed=", 0) == 0) {
-      char* end = nullptr;
-      const unsigned long n = std::strtoul(arg.c_str() + 7, &end, 10);
-      if (*end != '\0' || n > 0xFFFFFFFFul) return false;
-      gSeed = uint32_t(n);
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
+  long long value = gSeed;
+  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
+  gSeed = uint32_t(value);
   return true;
 }
 
@@ -124,7 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vtext_append: no memory manager\n");
     return 1;
   }
-  std::printf("vtext_append  build %s  seed %u  appends 10000/100000/1000000\n", BuildType(),
+  std::printf("vtext_append  build %s  seed %u  appends 10000/100000/1000000\n", BenchBuildType(),
               gSeed);
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();

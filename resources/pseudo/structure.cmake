@@ -4,7 +4,9 @@
 list(APPEND RESOURCES_SOURCES
   pseudo/structure_resources.cc
   pseudo/resource_access.cc
-  pseudo/resource_access_utilities.cc)
+  pseudo/resource_access_utilities.cc
+  pseudo/table_arrangement.cc)
 list(APPEND RESOURCES_TESTS
   pseudo/structure_resources_test.cc
-  pseudo/resource_access_test.cc)
+  pseudo/resource_access_test.cc
+  pseudo/table_arrangement_test.cc)

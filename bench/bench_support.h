@@ -1,0 +1,40 @@
+// What every benchmark prints and parses the same way.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+// The build the benchmark runs in, with a warning when its times mean nothing.
+inline const char* BenchBuildType() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "sanitized (WARNING: timings are not meaningful; use a Release build)";
+#elif defined(NDEBUG) && defined(__OPTIMIZE__)
+  return "Release";
+#elif defined(__OPTIMIZE__)
+  return "optimised with assertions";
+#else
+  return "Debug (WARNING: timings are not meaningful; use a Release build)";
+#endif
+}
+
+// Takes every "<prefix>N" (prefix like "--seed=") out of the arguments into
+// *value; false when one is not a whole number within [low, high].
+inline bool TakeNumberFlag(int* argc, char** argv, const char* prefix, long long low,
+                           long long high, long long* value) {
+  const std::string p = prefix;
+  int out = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind(p, 0) != 0) {
+      argv[out++] = argv[i];
+      continue;
+    }
+    char* end = nullptr;
+    const long long n = std::strtoll(arg.c_str() + p.size(), &end, 10);
+    if (arg.size() == p.size() || *end != '\0' || n < low || n > high) return false;
+    *value = n;
+  }
+  *argc = out;
+  return true;
+}
