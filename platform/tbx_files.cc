@@ -597,6 +597,18 @@ OSErr TbxFlushVolume(int16_t volume) {
 
 namespace tbx {
 
+std::string ProgramPath() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 // Splits on '/' and resolves "." and ".." without touching the disk; the result
 // is absolute, without a trailing slash ("/" for the root).
 std::string NormalizePath(const std::string& path) {

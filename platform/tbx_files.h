@@ -113,6 +113,11 @@ void CloseAllFiles();
 // root); empty when the current directory cannot be read.
 std::string NormalizePath(const std::string& path);
 
+// The native path of the running program, and its folder ("" when they
+// cannot be read).
+std::string ProgramPath();
+std::string ProgramFolder();
+
 // Maps a POSIX errno to the layer's code (ENOSPC is disk full).
 OSErr ErrnoToOSErr(int err);
 

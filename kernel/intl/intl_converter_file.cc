@@ -13,6 +13,7 @@
 #include "kernel/intl/intl_converter.h"
 #include "platform/file_system.h"
 #include "platform/tbx_swap.h"
+#include "platform/tbx_files.h"
 
 namespace intl {
 namespace {
@@ -22,16 +23,6 @@ constexpr int64_t kFileHeaderSize = 44;
 constexpr int64_t kTableHeaderSize = 12;
 
 std::string gConverterFolderOverride;
-
-// The folder of the running program ("" when it cannot be read).
-std::string ProgramFolder() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  std::string path(buffer, size_t(n));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -113,7 +104,7 @@ void SetConverterFolderOverride(const std::string& folder) { gConverterFolderOve
 
 std::string ConverterFolder() {
   if (!gConverterFolderOverride.empty()) return gConverterFolderOverride;
-  return SubFolder(SubFolder(ProgramFolder(), "Qz Extensions"), "Language Support");
+  return SubFolder(SubFolder(tbx::ProgramFolder(), "Qz Extensions"), "Language Support");
 }
 
 bool ReadConverterFile(int32_t index, std::vector<uint8_t> (&tables)[4], int16_t* kindOut) {

@@ -14,6 +14,7 @@
 
 #include "platform/file_system.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_files.h"
 
 namespace {
 
@@ -63,16 +64,6 @@ const KeyboardDialect kDialects[] = {
 static_assert(sizeof kDialects / sizeof kDialects[0] == 105);
 
 std::string gFolderOverride;
-
-// The folder of the running program ("" when it cannot be read).
-std::string ProgramFolder() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  std::string path(buffer, size_t(n));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool EqualIgnoringCase(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
@@ -272,7 +263,7 @@ bool VXmlKeyboardMapping::SetFieldValue(int32_t index, const VString& value) {
 
 std::string KeyboardMappingFolder() {
   if (!gFolderOverride.empty()) return gFolderOverride;
-  return ExtensionsFolder(ProgramFolder());
+  return ExtensionsFolder(tbx::ProgramFolder());
 }
 
 void SetKeyboardMappingFolderOverride(const std::string& folder) { gFolderOverride = folder; }

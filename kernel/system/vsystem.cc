@@ -14,6 +14,7 @@
 #include "kernel/values/vstring_text_forms.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
+#include "platform/tbx_files.h"
 
 VSystem* gSystem = nullptr;
 int16_t gSystemVersionCode = 0;
@@ -99,11 +100,9 @@ void VSystem::GetLocalDateTime(VLocalDateTime* out) const {
 }
 
 VFile* VSystem::GetApplicationFile() const {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return nullptr;
-  path[n] = 0;
-  return new VFile(path, kEncodingUtf8, 0, 0, 0);
+  const std::string path = tbx::ProgramPath();
+  if (path.empty()) return nullptr;
+  return new VFile(path.c_str(), kEncodingUtf8, 0, 0, 0);
 }
 
 uint32_t VSystem::GetMainWindow() const {

@@ -11,6 +11,7 @@
 
 #include "kernel/system/win32_utils_names.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_files.h"
 
 namespace {
 
@@ -91,12 +92,6 @@ std::string DataFolder() {
   return home && home[0] == '/' ? std::string(home) + "/.local/share" : std::string();
 }
 
-std::string ProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
 std::string Item(int16_t index) {
   uint8_t text[256];
   TbxStringListGetItem(text, kDocumentTypeList, index);
@@ -162,5 +157,5 @@ bool RegisterDocumentTypes() {
     if (type.extension.empty() || type.class_name.empty()) break;
     types.push_back(type);
   }
-  return RegisterDocumentTypesIn(types, ProgramPath(), DataFolder());
+  return RegisterDocumentTypesIn(types, tbx::ProgramPath(), DataFolder());
 }

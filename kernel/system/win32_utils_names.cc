@@ -11,6 +11,7 @@
 
 #include "platform/mac_roman.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_files.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
   if (lead >= 0xC0) return 2;
   return 1;
-}
-
-std::string ProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
 }  // namespace
@@ -72,10 +67,10 @@ void GetTempFolderP(TbxPString out) {
   CStringToNativePString(dir, out);
 }
 
-void GetModulePathP(TbxPString out) { CStringToNativePString(ProgramPath().c_str(), out); }
+void GetModulePathP(TbxPString out) { CStringToNativePString(tbx::ProgramPath().c_str(), out); }
 
 void GetModuleNameP(TbxPString out) {
-  const std::string path = ProgramPath();
+  const std::string path = tbx::ProgramPath();
   const size_t slash = path.rfind('/');
   CStringToNativePString(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), out);
 }

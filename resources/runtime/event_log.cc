@@ -10,6 +10,7 @@
 #include "platform/mac_roman.h"
 #include "platform/syslog_sink.h"
 #include "resources/runtime/settings_store.h"
+#include "platform/tbx_files.h"
 
 CLogger* gEventLogger = nullptr;
 
@@ -29,9 +30,8 @@ std::string DerivedMessageFile(const std::string& source) {
 }
 
 std::string ProgramFileName() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.filename().string();
+  const std::string path = tbx::ProgramPath();
+  return path.substr(path.rfind('/') + 1);
 }
 
 void RegisterSource(const std::string& source, TbxConstPString messageFile) {
