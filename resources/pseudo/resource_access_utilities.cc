@@ -70,12 +70,6 @@ bool Walk(uint8_t* tableSet, uint8_t* visited, TbxHandle descriptor, int depth) 
   return result;
 }
 
-std::string ProgramPath() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
 }  // namespace
 
 void SetResourceAccessHooks(const ResourceAccessHooks& hooks) { gHooks = hooks; }
@@ -115,7 +109,7 @@ void PStrStripExtension(TbxPString name) {
 
 void GetExtensionsFolderPath(char* out) {
   out[0] = 0;
-  const std::string program = ProgramPath();
+  const std::string program = tbx::ProgramPath();
   const size_t slash = program.rfind('/');
   if (slash == std::string::npos) return;
   const std::string path = program.substr(0, slash + 1) + "Qz Extensions/";

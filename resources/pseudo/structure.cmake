@@ -5,8 +5,11 @@ list(APPEND RESOURCES_SOURCES
   pseudo/structure_resources.cc
   pseudo/resource_access.cc
   pseudo/resource_access_utilities.cc
-  pseudo/table_arrangement.cc)
+  pseudo/table_arrangement.cc
+  pseudo/modules.cc
+  pseudo/modules_mgr.cc)
 list(APPEND RESOURCES_TESTS
   pseudo/structure_resources_test.cc
   pseudo/resource_access_test.cc
-  pseudo/table_arrangement_test.cc)
+  pseudo/table_arrangement_test.cc
+  pseudo/modules_test.cc)
