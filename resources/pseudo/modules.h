@@ -69,6 +69,7 @@ class Module : public VObject {
   Module(TbxHandle mod, TbxHandle map);
   // Writes the 'MOD4' form into *handle (resized); nothing when it is null.
   virtual void WriteToHandle(TbxHandle* handle) const;
+  using VObject::WriteToHandle;  // the object stream form stays reachable
   // The object of type and id ('Styl' uses the 'Stlx' list); false for other types.
   bool FindObject(TbxResType type, int16_t id, ObjetQz* out) const;
 
