@@ -344,3 +344,25 @@ TEST_F(ResourceFileTest, AWrapperWithoutAFileDoesNothingAndReportsFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourceFileTest, AStringReadsAListItemByListIdOrListName) {
+  VMacResFile file(OpenSample("sample.rsrc"));
+  VText text;
+  text.FromCString("stale", kEncodingMacRoman);
+  EXPECT_EQ(text.FromResourceString(&file, 129, 1), 129);
+  EXPECT_EQ(Text(text), "One");
+
+  VText listName;
+  listName.FromCString("messages", kEncodingMacRoman);  // names ignore case
+  EXPECT_EQ(text.FromResourceString(&file, 0, 1, &listName), 128);
+  EXPECT_EQ(Text(text), "First message");
+
+  listName.FromCString("No such list", kEncodingMacRoman);
+  EXPECT_EQ(text.FromResourceString(&file, 0, 1, &listName), -1);
+  EXPECT_EQ(Text(text), "");
+  EXPECT_FALSE(text.IsNull());
+}
+
+}  // namespace

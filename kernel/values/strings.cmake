@@ -4,6 +4,7 @@ list(APPEND KERNEL_SOURCES
   values/vstring_convert.cc
   values/vstring_edit.cc
   values/vstring_stream.cc
+  values/vstring_resource.cc
   values/vstring_text_forms.cc
   values/vstring_value.cc)
 list(APPEND KERNEL_TESTS

@@ -89,6 +89,8 @@ struct VFormatArg {
   const char* text = nullptr;
 };
 
+class VResourceFile;
+
 class VString : public VValueSingle {
  public:
   ~VString() override;
@@ -202,6 +204,12 @@ class VString : public VValueSingle {
   void FromUniCString(const UniChar* units);
   void FromCString(const char* bytes, int32_t encoding);
   void FromPString(const uint8_t* bytes, int32_t encoding);
+  // Item `item` of a 'STR#' list of the resource file; with a list name the
+  // list's id is first looked up by name among the file's 'STR#' resources.
+  // Empties the string (not null) first.  Returns the list id used, -1 when
+  // the named list is absent (the string then stays empty).
+  int16_t FromResourceString(VResourceFile* file, int16_t listId, int16_t item,
+                             const VValue* listName = nullptr);
   void FromMacPString(const uint8_t* bytes);
   void FromMacCString(const char* bytes);  // leaves the null flag as it was
   void FromAnsiCString(const char* bytes);
