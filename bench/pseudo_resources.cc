@@ -87,10 +87,10 @@ const std::string& Folder() {
 }
 
 TbxFileSpec SpecOf(const std::string& path) {
-  TbxFileSpec spec;
-  const OSErr err = TbxPathToFileSpec(path, &spec);
+  TbxFileSpec fileSpec;
+  const OSErr err = TbxPathToFileSpec(path, &fileSpec);
   if (err != kNoErr && err != kFnfErr) std::abort();
-  return spec;
+  return fileSpec;
 }
 
 void Report(benchmark::State& state, uint64_t hash) {
@@ -155,10 +155,10 @@ void BM_FilesWrite(benchmark::State& state) {
     std::filesystem::remove_all(Folder() + "/files");
     std::filesystem::create_directory(Folder() + "/files");
     for (size_t i = 0; i < Items().size(); ++i) {
-      const TbxFileSpec spec = SpecOf(FilePath(i));
+      const TbxFileSpec fileSpec = SpecOf(FilePath(i));
       int16_t ref = 0;
-      if (TbxFileCreateSpec(spec, 0, 0, -1) != kNoErr ||
-          TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref) != kNoErr) {
+      if (TbxFileCreateSpec(fileSpec, 0, 0, -1) != kNoErr ||
+          TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref) != kNoErr) {
         state.SkipWithError("create failed");
         break;
       }

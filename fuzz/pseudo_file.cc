@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tbx::SetMemoryLimit(int64_t(256) << 20);
   PseudoResManagerInit();
 
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(path, &spec) != kNoErr) std::abort();
-  const int16_t ref = PseudoOpenResFile(spec, true);
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) std::abort();
+  const int16_t ref = PseudoOpenResFile(fileSpec, true);
   if (ref > 0) {
     ReadEverything(ref);
     PseudoSetResLoad(false);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PseudoSetResLoad(true);
     PseudoCloseResFile(ref, false);
   }
-  const int16_t writable = PseudoOpenResFile(spec, false);
+  const int16_t writable = PseudoOpenResFile(fileSpec, false);
   if (writable > 0) {
     TbxHandle h = TbxHandleNew(10);
     if (h && PseudoAddResource(h, TbxFourCC("FUZZ"), 1) != kNoErr) TbxHandleDispose(h);

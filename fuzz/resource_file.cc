@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
 
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(path, &spec) != kNoErr) std::abort();
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) std::abort();
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm);
   if (ref > 0) {
     ReadEverything();
     TbxResourceLoadingSet(false);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A file that opens is also written back once, through a change of its first
   // resource, and read again.
-  const int16_t writable = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  const int16_t writable = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   if (writable > 0) {
     TbxResType type = 0;
     TbxResourceGetIndexedTypeLocal(&type, 1);

@@ -121,7 +121,7 @@ OSErr ReadFileMap(int16_t fileRef, ResourceFile* file) {
 
 }  // namespace
 
-OSErr OpenResourceFile(const TbxFileSpec& spec, int8_t permission, int16_t* ref) {
+OSErr OpenResourceFile(const TbxFileSpec& fileSpec, int8_t permission, int16_t* ref) {
   if (permission != kTbxReadPerm && permission != kTbxWritePerm &&
       permission != kTbxReadWritePerm) {
     return kParamErr;
@@ -129,9 +129,9 @@ OSErr OpenResourceFile(const TbxFileSpec& spec, int8_t permission, int16_t* ref)
   auto file = std::make_unique<ResourceFile>();
   file->writable = permission != kTbxReadPerm;
   int16_t fileRef = -1;
-  OSErr err = TbxFileOpenSpec(spec, file->writable ? kTbxReadWritePerm : kTbxReadPerm, &fileRef);
+  OSErr err = TbxFileOpenSpec(fileSpec, file->writable ? kTbxReadWritePerm : kTbxReadPerm, &fileRef);
   if (err != kNoErr) return err;
-  err = TbxFileRefToSpec(fileRef, &file->spec);
+  err = TbxFileRefToSpec(fileRef, &file->fileSpec);
   if (err == kNoErr) err = ReadFileMap(fileRef, file.get());
   if (err != kNoErr) {
     TbxFileClose(fileRef);

@@ -34,7 +34,7 @@ struct ResourceEntry {
 struct ResourceFile {
   int16_t ref = -1;      // the resource file's reference (not the file layer's)
   int16_t fileRef = -1;  // the file layer's reference; -1 when lost after a failed update
-  TbxFileSpec spec;      // in the file's own spelling
+  TbxFileSpec fileSpec;      // in the file's own spelling
   bool writable = false;
   bool dirty = false;  // the map or some data changed since the last update
   uint16_t fileAttributes = 0;
@@ -65,7 +65,7 @@ class ResourceChain {
 ResourceChain& Chain();
 
 // Opens and checks a file and puts it on top of the chain, current.
-OSErr OpenResourceFile(const TbxFileSpec& spec, int8_t permission, int16_t* ref);
+OSErr OpenResourceFile(const TbxFileSpec& fileSpec, int8_t permission, int16_t* ref);
 // Disposes the file's handles, closes it and takes it off the chain (no
 // update); a current file is replaced by the one below it, else the top one.
 void DropResourceFile(int16_t ref);

@@ -18,11 +18,11 @@ constexpr size_t kWriteChunk = 64 * 1024;
 // Attempts at a free name beside the final one.
 constexpr int kTempNameTries = 100;
 
-// "name~N.tmp" in the folder of spec, the name cut so that the whole fits in 255.
-TbxFileSpec TempSpecBeside(const TbxFileSpec& spec, int n) {
+// "name~N.tmp" in the folder of fileSpec, the name cut so that the whole fits in 255.
+TbxFileSpec TempSpecBeside(const TbxFileSpec& fileSpec, int n) {
   const std::string suffix = "~" + std::to_string(n) + ".tmp";
-  const size_t keep = std::min<size_t>(spec.name[0], 255 - suffix.size());
-  TbxFileSpec temp = spec;
+  const size_t keep = std::min<size_t>(fileSpec.name[0], 255 - suffix.size());
+  TbxFileSpec temp = fileSpec;
   std::memcpy(temp.name + 1 + keep, suffix.data(), suffix.size());
   temp.name[0] = uint8_t(keep + suffix.size());
   return temp;
@@ -109,21 +109,21 @@ OSErr UpdateResourceFile(ResourceFile& file) {
   if (err != kNoErr) return err;
 
   OSType type = 0, creator = 0;
-  if (TbxFileGetInfo(file.spec, &type, &creator) != kNoErr) {
+  if (TbxFileGetInfo(file.fileSpec, &type, &creator) != kNoErr) {
     type = creator = TbxFourCC("????");
   }
   TbxFileSpec tempSpec;
   int16_t tempRef = -1;
-  err = WriteBeside(file.spec, creator, type, image, &tempSpec, &tempRef);
+  err = WriteBeside(file.fileSpec, creator, type, image, &tempSpec, &tempRef);
   if (err != kNoErr) return err;
 
   // The old file must be closed to be replaced; it is opened again when the
   // rename fails, so that its unloaded resources can still be read.
   TbxFileClose(file.fileRef);
-  err = TbxFileRenameReplace(tempSpec, file.spec);
+  err = TbxFileRenameReplace(tempSpec, file.fileSpec);
   if (err != kNoErr) {
     int16_t reopened = -1;
-    file.fileRef = TbxFileOpenSpec(file.spec, kTbxReadWritePerm, &reopened) == kNoErr
+    file.fileRef = TbxFileOpenSpec(file.fileSpec, kTbxReadWritePerm, &reopened) == kNoErr
                        ? reopened
                        : int16_t(-1);
     TbxFileClose(tempRef);
@@ -144,21 +144,21 @@ OSErr UpdateResourceFile(ResourceFile& file) {
   return kNoErr;
 }
 
-OSErr CreateFileWithImage(const TbxFileSpec& spec, OSType creator, OSType type,
+OSErr CreateFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                           const std::vector<uint8_t>& image) {
   // Creating the final name first claims it exclusively (kDupFNErr when taken);
   // the complete file then replaces the empty one.
-  OSErr err = TbxFileCreateSpec(spec, creator, type, -1);
+  OSErr err = TbxFileCreateSpec(fileSpec, creator, type, -1);
   if (err != kNoErr) return err;
   TbxFileSpec tempSpec;
   int16_t tempRef = -1;
-  err = WriteBeside(spec, creator, type, image, &tempSpec, &tempRef);
+  err = WriteBeside(fileSpec, creator, type, image, &tempSpec, &tempRef);
   if (err == kNoErr) {
     TbxFileClose(tempRef);
-    err = TbxFileRenameReplace(tempSpec, spec);
+    err = TbxFileRenameReplace(tempSpec, fileSpec);
     if (err != kNoErr) TbxFileDelete(tempSpec);
   }
-  if (err != kNoErr) TbxFileDelete(spec);
+  if (err != kNoErr) TbxFileDelete(fileSpec);
   return err;
 }
 

@@ -19,9 +19,9 @@ namespace tbx {
 // when the old file could not be opened again after a failed rename).
 OSErr UpdateResourceFile(ResourceFile& file);
 
-// Writes a new file holding image at spec, with the type and creator codes.
-// kDupFNErr when spec exists; on any failure nothing is left behind.
-OSErr CreateFileWithImage(const TbxFileSpec& spec, OSType creator, OSType type,
+// Writes a new file holding image at fileSpec, with the type and creator codes.
+// kDupFNErr when fileSpec exists; on any failure nothing is left behind.
+OSErr CreateFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                           const std::vector<uint8_t>& image);
 
 }  // namespace tbx

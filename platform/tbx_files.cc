@@ -4,7 +4,7 @@
 //
 // Reference table: each open reference (1-32767) holds the backend file, the
 // file's identity (device and inode, to find a second write-open and to refuse
-// deleting an open file), its specification, its permission and its mark.  The
+// deleting an open file), its file specification, its permission and its mark.  The
 // mark never passes the end through this layer's own calls: positioning clamps
 // it and SetLength pulls back the marks of every reference to the file.
 // References are handed out round the range rather than lowest-first, so a
@@ -177,10 +177,10 @@ struct Located {
   FileStat stat;
 };
 
-OSErr Locate(const TbxFileSpec& spec, Located* out) {
-  OSErr err = FolderPath(spec.volume, spec.folder, &out->directory);
+OSErr Locate(const TbxFileSpec& fileSpec, Located* out) {
+  OSErr err = FolderPath(fileSpec.volume, fileSpec.folder, &out->directory);
   if (err != kNoErr) return err;
-  std::string name = NameOf(spec.name);
+  std::string name = NameOf(fileSpec.name);
   if (!IsGoodName(name)) return kBdNamErr;
   err = FindInFolder(out->directory, name, &out->native, &out->stat, &out->exists);
   if (err != kNoErr) return err;
@@ -190,8 +190,8 @@ OSErr Locate(const TbxFileSpec& spec, Located* out) {
 
 // A file specification of the same folder with the native name in Mac Roman (the
 // given one when the native name cannot be held in Mac Roman).
-TbxFileSpec SpecNamed(const TbxFileSpec& spec, const std::string& native) {
-  TbxFileSpec out = spec;
+TbxFileSpec SpecNamed(const TbxFileSpec& fileSpec, const std::string& native) {
+  TbxFileSpec out = fileSpec;
   std::string mac;
   if (tbx::Utf8ToMacRoman(native, &mac) && IsGoodName(mac)) {
     out.name[0] = uint8_t(mac.size());
@@ -256,7 +256,7 @@ OSType DecodeCode(const std::string& value, size_t at) {
 struct OpenFile {
   std::unique_ptr<tbx::File> file;
   FileId id;
-  TbxFileSpec spec;
+  TbxFileSpec fileSpec;
   int8_t permission = 0;
   int64_t mark = 0;
   bool writable() const { return (permission & kTbxWritePerm) != 0; }
@@ -300,8 +300,8 @@ int16_t FreeRef() {
 // ---------------------------------------------------------------------------
 // File specifications
 
-OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxFileSpec* spec) {
-  if (name == nullptr || spec == nullptr) return kParamErr;
+OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxFileSpec* fileSpec) {
+  if (name == nullptr || fileSpec == nullptr) return kParamErr;
   TbxFileSpec made;
   made.volume = volume;
   made.folder = folder;
@@ -309,7 +309,7 @@ OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxF
   Located where;
   OSErr err = Locate(made, &where);
   if (err != kNoErr) return err;
-  *spec = where.exists ? SpecNamed(made, where.native) : made;
+  *fileSpec = where.exists ? SpecNamed(made, where.native) : made;
   return where.exists ? kNoErr : kFnfErr;
 }
 
@@ -324,8 +324,8 @@ OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder) {
   return kNoErr;
 }
 
-OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* spec) {
-  if (spec == nullptr || path.empty()) return kParamErr;
+OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* fileSpec) {
+  if (fileSpec == nullptr || path.empty()) return kParamErr;
   std::string normalized = tbx::NormalizePath(path);
   if (normalized.empty()) return kDirNFErr;
   if (normalized == "/") return kBdNamErr;  // the root is no entry of a folder
@@ -340,13 +340,13 @@ OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* spec) {
   TbxStr255 name;
   name[0] = uint8_t(mac.size());
   std::memcpy(name + 1, mac.data(), mac.size());
-  return TbxMakeFileSpec(kTbxVolume, folder, name, spec);
+  return TbxMakeFileSpec(kTbxVolume, folder, name, fileSpec);
 }
 
-OSErr TbxFileSpecToPath(const TbxFileSpec& spec, std::string* path) {
+OSErr TbxFileSpecToPath(const TbxFileSpec& fileSpec, std::string* path) {
   if (path == nullptr) return kParamErr;
   Located where;
-  OSErr err = Locate(spec, &where);
+  OSErr err = Locate(fileSpec, &where);
   if (err != kNoErr) return err;
   *path = where.path;
   return kNoErr;
@@ -356,11 +356,11 @@ OSErr TbxFileSpecToPath(const TbxFileSpec& spec, std::string* path) {
 // Creation, deletion, renaming and information
 
 // The script code has no meaning to this file system and is not kept.
-OSErr TbxFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type, int16_t /*script*/) {
+OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type, int16_t /*script*/) {
   std::string directory;
-  OSErr err = FolderPath(spec.volume, spec.folder, &directory);
+  OSErr err = FolderPath(fileSpec.volume, fileSpec.folder, &directory);
   if (err != kNoErr) return err;
-  std::string name = NameOf(spec.name);
+  std::string name = NameOf(fileSpec.name);
   if (!IsGoodName(name)) return kBdNamErr;
   // The exact name is created: an entry differing only in case is another file.
   std::string path = JoinPath(
@@ -380,9 +380,9 @@ OSErr TbxFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type, in
   return err;
 }
 
-OSErr TbxFileDelete(const TbxFileSpec& spec) {
+OSErr TbxFileDelete(const TbxFileSpec& fileSpec) {
   Located where;
-  OSErr err = Locate(spec, &where);
+  OSErr err = Locate(fileSpec, &where);
   if (err != kNoErr) return err;
   if (!where.exists) return kFnfErr;
   if (IsOpen(where.stat.id)) return kFBsyErr;
@@ -407,14 +407,14 @@ OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to) {
   // References to the moved file now go by its new name.
   TbxFileSpec moved = SpecNamed(to, target.native);
   for (auto& [ref, open] : Table().refs) {
-    if (open.id == source.stat.id) open.spec = moved;
+    if (open.id == source.stat.id) open.fileSpec = moved;
   }
   return kNoErr;
 }
 
-OSErr TbxFileGetInfo(const TbxFileSpec& spec, OSType* type, OSType* creator) {
+OSErr TbxFileGetInfo(const TbxFileSpec& fileSpec, OSType* type, OSType* creator) {
   Located where;
-  OSErr err = Locate(spec, &where);
+  OSErr err = Locate(fileSpec, &where);
   if (err != kNoErr) return err;
   if (!where.exists) return kFnfErr;
   std::string value;
@@ -436,9 +436,9 @@ OSErr TbxFileGetInfo(const TbxFileSpec& spec, OSType* type, OSType* creator) {
 
 // On a file system without attributes nothing is kept and GetInfo goes on
 // answering from the extension.
-OSErr TbxFileSetInfo(const TbxFileSpec& spec, OSType type, OSType creator) {
+OSErr TbxFileSetInfo(const TbxFileSpec& fileSpec, OSType type, OSType creator) {
   Located where;
-  OSErr err = Locate(spec, &where);
+  OSErr err = Locate(fileSpec, &where);
   if (err != kNoErr) return err;
   if (!where.exists) return kFnfErr;
   bool stored;
@@ -451,21 +451,21 @@ OSErr TbxFileSetInfo(const TbxFileSpec& spec, OSType type, OSType creator) {
 
 // Write permission alone (2) also allows reading: the layer has no code for a
 // refused read.
-OSErr TbxFileOpenSpec(const TbxFileSpec& spec, int8_t permission, int16_t* ref) {
+OSErr TbxFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission, int16_t* ref) {
   if (ref == nullptr) return kParamErr;
   if (permission != kTbxReadPerm && permission != kTbxWritePerm &&
       permission != kTbxReadWritePerm) {
     return kParamErr;
   }
   Located where;
-  OSErr err = Locate(spec, &where);
+  OSErr err = Locate(fileSpec, &where);
   if (err != kNoErr) return err;
   if (!where.exists) return kFnfErr;
   int16_t newRef = FreeRef();
   if (newRef == 0) return kTmfoErr;
   OpenFile open;
   open.permission = permission;
-  open.spec = SpecNamed(spec, where.native);
+  open.fileSpec = SpecNamed(fileSpec, where.native);
   err = CurrentFileSystem().Open(
       where.path, open.writable() ? tbx::OpenMode::kReadWrite : tbx::OpenMode::kRead, &open.file);
   if (err != kNoErr) return err;
@@ -574,11 +574,11 @@ OSErr TbxFileClose(int16_t ref) {
   return file->Close();
 }
 
-OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* spec) {
-  if (spec == nullptr) return kParamErr;
+OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* fileSpec) {
+  if (fileSpec == nullptr) return kParamErr;
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
-  *spec = open->spec;
+  *fileSpec = open->fileSpec;
   return kNoErr;
 }
 

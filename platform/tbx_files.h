@@ -25,7 +25,7 @@ constexpr int16_t kTbxVolume = -1;
 constexpr int32_t kTbxRootFolder = 2;
 
 // Packed to 2 bytes as stored (262 bytes): `folder` lies at offset 2, so take its
-// value (int32_t(spec.folder)) rather than binding a reference or pointer to it.
+// value (int32_t(fileSpec.folder)) rather than binding a reference or pointer to it.
 #pragma pack(push, 2)
 struct TbxFileSpec {
   int16_t volume = 0;
@@ -41,33 +41,33 @@ enum : int8_t { kTbxReadPerm = 1, kTbxWritePerm = 2, kTbxReadWritePerm = 3 };
 enum : int16_t { kTbxFromStart = 1, kTbxFromEnd = 2, kTbxFromMark = 3 };
 
 // Specifications from and to native paths.
-// A spec is filled whenever the folder exists: kNoErr when the file exists,
+// A file specification is filled whenever the folder exists: kNoErr when the file exists,
 // kFnfErr when it does not; kDirNFErr when the folder is missing, kBdNamErr when a
 // name cannot be held in Mac Roman or is longer than 255 bytes.
-OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* spec);
-OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxFileSpec* spec);
-// The native (UTF-8) path of a specification; the existing file's own spelling
+OSErr TbxPathToFileSpec(const std::string& path, TbxFileSpec* fileSpec);
+OSErr TbxMakeFileSpec(int16_t volume, int32_t folder, TbxConstPString name, TbxFileSpec* fileSpec);
+// The native (UTF-8) path of a file specification; the existing file's own spelling
 // when it is found without regard to case.  kNsvErr or kDirNFErr for unknown ids.
-OSErr TbxFileSpecToPath(const TbxFileSpec& spec, std::string* path);
+OSErr TbxFileSpecToPath(const TbxFileSpec& fileSpec, std::string* path);
 // The folder id of a native directory path (assigned on first use).  A folder
 // not found exactly is looked up component by component without regard to case.
 OSErr TbxFolderIdOfPath(const std::string& directory, int32_t* folder);
 
 // Creation and deletion.  Create gives kDupFNErr when the file exists.
-OSErr TbxFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type, int16_t script);
-OSErr TbxFileDelete(const TbxFileSpec& spec);  // kFBsyErr while open
+OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type, int16_t script);
+OSErr TbxFileDelete(const TbxFileSpec& fileSpec);  // kFBsyErr while open
 // Renames `from` to `to`, replacing `to` when it exists (atomically on one file
 // system); the way a new file is put in place of an old one.  kFBsyErr when `to`
 // is open; references to `from` go on under the new name.
 OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to);
-OSErr TbxFileGetInfo(const TbxFileSpec& spec, OSType* type, OSType* creator);
-OSErr TbxFileSetInfo(const TbxFileSpec& spec, OSType type, OSType creator);
+OSErr TbxFileGetInfo(const TbxFileSpec& fileSpec, OSType* type, OSType* creator);
+OSErr TbxFileSetInfo(const TbxFileSpec& fileSpec, OSType type, OSType creator);
 
 // Open files are named by positive 16-bit references.  Permission 1 reads, 2 and
 // 3 read and write; anything else is kParamErr.  kFnfErr for a missing file or a
 // folder, kOpWrErr for a second write-open of one file (by any name), kPermErr
 // when the system refuses the access.
-OSErr TbxFileOpenSpec(const TbxFileSpec& spec, int8_t permission, int16_t* ref);
+OSErr TbxFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission, int16_t* ref);
 // Read or write *count bytes at the mark; *count returns the bytes moved and the
 // mark advances by them.  A write on a reference without write permission gives
 // kWrPermErr and moves nothing.
@@ -82,9 +82,9 @@ OSErr TbxFileSetLength(int16_t ref, int64_t length);
 // Forces the file's written data to the disk.
 OSErr TbxFileFlush(int16_t ref);
 OSErr TbxFileClose(int16_t ref);
-// The specification a reference was opened with, in the file's own spelling
+// The file specification a reference was opened with, in the file's own spelling
 // (and under its new name after TbxFileRenameReplace).
-OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* spec);
+OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* fileSpec);
 // Flushes every file open for writing.  Volume 0 (the default volume) is
 // kTbxVolume; other volumes are kNsvErr.  The first failure is returned.
 OSErr TbxFlushVolume(int16_t volume);

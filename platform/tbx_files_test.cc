@@ -42,14 +42,14 @@ class FilesTest : public testing::Test {
 
   std::string PathOf(const std::string& native) const { return dir_ + "/" + native; }
 
-  // A specification built by hand, with no lookup.
-  TbxFileSpec Spec(const std::string& macName, int32_t folder = 0) const {
-    TbxFileSpec spec;
-    spec.volume = kTbxVolume;
-    spec.folder = folder != 0 ? folder : folder_;
-    spec.name[0] = uint8_t(macName.size());
-    std::memcpy(spec.name + 1, macName.data(), macName.size());
-    return spec;
+  // A file specification built by hand, with no lookup.
+  TbxFileSpec FileSpecOf(const std::string& macName, int32_t folder = 0) const {
+    TbxFileSpec fileSpec;
+    fileSpec.volume = kTbxVolume;
+    fileSpec.folder = folder != 0 ? folder : folder_;
+    fileSpec.name[0] = uint8_t(macName.size());
+    std::memcpy(fileSpec.name + 1, macName.data(), macName.size());
+    return fileSpec;
   }
 
   void WriteNative(const std::string& native, const std::string& contents) const {
@@ -64,7 +64,7 @@ class FilesTest : public testing::Test {
 
   int16_t Open(const std::string& macName, int8_t permission) const {
     int16_t ref = 0;
-    EXPECT_EQ(TbxFileOpenSpec(Spec(macName), permission, &ref), kNoErr) << macName;
+    EXPECT_EQ(TbxFileOpenSpec(FileSpecOf(macName), permission, &ref), kNoErr) << macName;
     return ref;
   }
 
@@ -75,8 +75,8 @@ class FilesTest : public testing::Test {
     return ok;
   }
 
-  static std::string NameOf(const TbxFileSpec& spec) {
-    return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  static std::string NameOf(const TbxFileSpec& fileSpec) {
+    return std::string(reinterpret_cast<const char*>(fileSpec.name + 1), fileSpec.name[0]);
   }
 
   std::string dir_;
@@ -307,9 +307,9 @@ TEST_F(FilesTest, WithoutAttributesTypesComeFromTheExtension) {
   NoAttributes backend;
   tbx::SetFileSystem(&backend);
   for (const Case& c : kCases) {
-    ASSERT_EQ(TbxFileCreateSpec(Spec(c.name), TbxFourCC("QzTl"), TbxFourCC("XXXX"), -1), kNoErr);
+    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf(c.name), TbxFourCC("QzTl"), TbxFourCC("XXXX"), -1), kNoErr);
     OSType type = 0, creator = 0;
-    ASSERT_EQ(TbxFileGetInfo(Spec(c.name), &type, &creator), kNoErr) << c.name;
+    ASSERT_EQ(TbxFileGetInfo(FileSpecOf(c.name), &type, &creator), kNoErr) << c.name;
     EXPECT_EQ(type, TbxFourCC(c.type)) << c.name;
     EXPECT_EQ(creator, TbxFourCC("????")) << c.name;
   }
@@ -322,14 +322,14 @@ TEST_F(FilesTest, WithoutAttributesTypesComeFromTheExtension) {
 
 TEST_F(FilesTest, TypeAndCreatorRoundTrip) {
   if (!AttributesSupported()) GTEST_SKIP() << "no extended attributes in " << dir_;
-  ASSERT_EQ(TbxFileCreateSpec(Spec("base.QzD"), TbxFourCC("QzTl"), TbxFourCC("BAS5"), -1),
+  ASSERT_EQ(TbxFileCreateSpec(FileSpecOf("base.QzD"), TbxFourCC("QzTl"), TbxFourCC("BAS5"), -1),
             kNoErr);
   OSType type = 0, creator = 0;
-  ASSERT_EQ(TbxFileGetInfo(Spec("base.QzD"), &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("base.QzD"), &type, &creator), kNoErr);
   EXPECT_EQ(type, TbxFourCC("BAS5"));
   EXPECT_EQ(creator, TbxFourCC("QzTl"));
-  ASSERT_EQ(TbxFileSetInfo(Spec("base.QzD"), TbxFourCC("dat5"), TbxFourCC("abcd")), kNoErr);
-  ASSERT_EQ(TbxFileGetInfo(Spec("base.QzD"), &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileSetInfo(FileSpecOf("base.QzD"), TbxFourCC("dat5"), TbxFourCC("abcd")), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("base.QzD"), &type, &creator), kNoErr);
   EXPECT_EQ(type, TbxFourCC("dat5"));
   EXPECT_EQ(creator, TbxFourCC("abcd"));
 
@@ -340,7 +340,7 @@ TEST_F(FilesTest, TypeAndCreatorRoundTrip) {
 
   // An attribute of the wrong size is not trusted.
   ASSERT_EQ(::setxattr(PathOf("base.QzD").c_str(), "user.qztools.finfo", "dat", 3, 0), 0);
-  ASSERT_EQ(TbxFileGetInfo(Spec("base.QzD"), &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("base.QzD"), &type, &creator), kNoErr);
   EXPECT_EQ(type, TbxFourCC("dat5"));  // from the extension
   EXPECT_EQ(creator, TbxFourCC("????"));
 }
@@ -353,8 +353,8 @@ TEST_F(FilesTest, OneWriterPerFile) {
   ASSERT_EQ(::symlink(PathOf("data").c_str(), PathOf("alias").c_str()), 0);
   int16_t writer = Open("data", kTbxReadWritePerm);
   int16_t ref = 0;
-  EXPECT_EQ(TbxFileOpenSpec(Spec("data"), kTbxReadWritePerm, &ref), kOpWrErr);
-  EXPECT_EQ(TbxFileOpenSpec(Spec("alias"), kTbxWritePerm, &ref), kOpWrErr);  // same file
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("data"), kTbxReadWritePerm, &ref), kOpWrErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("alias"), kTbxWritePerm, &ref), kOpWrErr);  // same file
   int16_t reader = Open("alias", kTbxReadPerm);
   EXPECT_NE(reader, writer);
   int32_t count = 1;
@@ -371,7 +371,7 @@ TEST_F(FilesTest, BadReferences) {
   char buffer[4];
   int32_t count = 1;
   int64_t value;
-  TbxFileSpec spec;
+  TbxFileSpec fileSpec;
   for (int16_t ref : {int16_t(0), int16_t(-1), int16_t(999), closed}) {
     SCOPED_TRACE(ref);
     EXPECT_EQ(TbxFileRead(ref, &count, buffer), kRfNumErr);
@@ -381,7 +381,7 @@ TEST_F(FilesTest, BadReferences) {
     EXPECT_EQ(TbxFileGetLength(ref, &value), kRfNumErr);
     EXPECT_EQ(TbxFileSetLength(ref, 0), kRfNumErr);
     EXPECT_EQ(TbxFileFlush(ref), kRfNumErr);
-    EXPECT_EQ(TbxFileRefToSpec(ref, &spec), kRfNumErr);
+    EXPECT_EQ(TbxFileRefToSpec(ref, &fileSpec), kRfNumErr);
     EXPECT_EQ(TbxFileClose(ref), kRfNumErr);
   }
   int16_t ref = Open("f", kTbxReadPerm);
@@ -393,24 +393,24 @@ TEST_F(FilesTest, BadReferences) {
 
 TEST_F(FilesTest, CreateOpenDeleteCodes) {
   int16_t ref = 0;
-  EXPECT_EQ(TbxFileOpenSpec(Spec("new"), kTbxReadPerm, &ref), kFnfErr);
-  EXPECT_EQ(TbxFileDelete(Spec("new")), kFnfErr);
-  ASSERT_EQ(TbxFileCreateSpec(Spec("new"), 0, 0, -1), kNoErr);
-  EXPECT_EQ(TbxFileCreateSpec(Spec("new"), 0, 0, -1), kDupFNErr);
-  EXPECT_EQ(TbxFileOpenSpec(Spec("new"), 0, &ref), kParamErr);
-  EXPECT_EQ(TbxFileOpenSpec(Spec("new"), 4, &ref), kParamErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("new"), kTbxReadPerm, &ref), kFnfErr);
+  EXPECT_EQ(TbxFileDelete(FileSpecOf("new")), kFnfErr);
+  ASSERT_EQ(TbxFileCreateSpec(FileSpecOf("new"), 0, 0, -1), kNoErr);
+  EXPECT_EQ(TbxFileCreateSpec(FileSpecOf("new"), 0, 0, -1), kDupFNErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("new"), 0, &ref), kParamErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("new"), 4, &ref), kParamErr);
   ref = Open("new", kTbxReadPerm);
-  EXPECT_EQ(TbxFileDelete(Spec("new")), kFBsyErr);
+  EXPECT_EQ(TbxFileDelete(FileSpecOf("new")), kFBsyErr);
   ASSERT_EQ(TbxFileClose(ref), kNoErr);
-  EXPECT_EQ(TbxFileDelete(Spec("new")), kNoErr);
+  EXPECT_EQ(TbxFileDelete(FileSpecOf("new")), kNoErr);
   EXPECT_FALSE(std::filesystem::exists(PathOf("new")));
 
   std::filesystem::create_directory(PathOf("sub"));
-  EXPECT_EQ(TbxFileOpenSpec(Spec("sub"), kTbxReadPerm, &ref), kFnfErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("sub"), kTbxReadPerm, &ref), kFnfErr);
   int32_t sub;
   ASSERT_EQ(TbxFolderIdOfPath(PathOf("sub"), &sub), kNoErr);
   std::filesystem::remove(PathOf("sub"));
-  EXPECT_EQ(TbxFileCreateSpec(Spec("x", sub), 0, 0, -1), kDirNFErr);
+  EXPECT_EQ(TbxFileCreateSpec(FileSpecOf("x", sub), 0, 0, -1), kDirNFErr);
 
   EXPECT_EQ(TbxFlushVolume(kTbxVolume), kNoErr);
   EXPECT_EQ(TbxFlushVolume(3), kNsvErr);
@@ -420,41 +420,41 @@ TEST_F(FilesTest, RenameReplacePutsTheNewFileInPlace) {
   WriteNative("base.QzD", "old");
   WriteNative("base.QzD.new", "new");
   int16_t moving = Open("base.QzD.new", kTbxReadPerm);
-  ASSERT_EQ(TbxFileRenameReplace(Spec("base.QzD.new"), Spec("base.QzD")), kNoErr);
+  ASSERT_EQ(TbxFileRenameReplace(FileSpecOf("base.QzD.new"), FileSpecOf("base.QzD")), kNoErr);
   EXPECT_EQ(ReadNative("base.QzD"), "new");
   EXPECT_FALSE(std::filesystem::exists(PathOf("base.QzD.new")));
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxFileRefToSpec(moving, &spec), kNoErr);
-  EXPECT_EQ(NameOf(spec), "base.QzD");  // the reference follows the file
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxFileRefToSpec(moving, &fileSpec), kNoErr);
+  EXPECT_EQ(NameOf(fileSpec), "base.QzD");  // the reference follows the file
 
   // A file that is open is not replaced; a missing source is reported.
   WriteNative("other", "other");
-  EXPECT_EQ(TbxFileRenameReplace(Spec("other"), Spec("base.QzD")), kFBsyErr);
+  EXPECT_EQ(TbxFileRenameReplace(FileSpecOf("other"), FileSpecOf("base.QzD")), kFBsyErr);
   EXPECT_EQ(ReadNative("base.QzD"), "new");
-  EXPECT_EQ(TbxFileRenameReplace(Spec("missing"), Spec("x")), kFnfErr);
+  EXPECT_EQ(TbxFileRenameReplace(FileSpecOf("missing"), FileSpecOf("x")), kFnfErr);
 }
 
 // ---------------------------------------------------------------------------
 // Specifications, paths and names
 
 TEST_F(FilesTest, SpecAndPathRoundTripWithAccents) {
-  TbxFileSpec spec;
-  EXPECT_EQ(TbxPathToFileSpec(PathOf(kDonneesUtf8), &spec), kFnfErr);  // filled all the same
-  EXPECT_EQ(int16_t(spec.volume), kTbxVolume);
-  EXPECT_EQ(int32_t(spec.folder), folder_);
-  EXPECT_EQ(NameOf(spec), kDonneesMac);
-  ASSERT_EQ(TbxFileCreateSpec(spec, TbxFourCC("QzTl"), TbxFourCC("BAS5"), -1), kNoErr);
+  TbxFileSpec fileSpec;
+  EXPECT_EQ(TbxPathToFileSpec(PathOf(kDonneesUtf8), &fileSpec), kFnfErr);  // filled all the same
+  EXPECT_EQ(int16_t(fileSpec.volume), kTbxVolume);
+  EXPECT_EQ(int32_t(fileSpec.folder), folder_);
+  EXPECT_EQ(NameOf(fileSpec), kDonneesMac);
+  ASSERT_EQ(TbxFileCreateSpec(fileSpec, TbxFourCC("QzTl"), TbxFourCC("BAS5"), -1), kNoErr);
   EXPECT_TRUE(std::filesystem::exists(PathOf(kDonneesUtf8)));  // UTF-8 on disk
 
   std::string path;
-  ASSERT_EQ(TbxFileSpecToPath(spec, &path), kNoErr);
+  ASSERT_EQ(TbxFileSpecToPath(fileSpec, &path), kNoErr);
   EXPECT_EQ(path, PathOf(kDonneesUtf8));
   TbxFileSpec again;
   ASSERT_EQ(TbxPathToFileSpec(path, &again), kNoErr);
-  EXPECT_EQ(std::memcmp(&again, &spec, sizeof spec), 0);
+  EXPECT_EQ(std::memcmp(&again, &fileSpec, sizeof fileSpec), 0);
 
   int16_t ref = 0;
-  ASSERT_EQ(TbxFileOpenSpec(spec, kTbxReadPerm, &ref), kNoErr);
+  ASSERT_EQ(TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref), kNoErr);
   ASSERT_EQ(TbxFileRefToSpec(ref, &again), kNoErr);
   EXPECT_EQ(NameOf(again), kDonneesMac);
 }
@@ -482,16 +482,16 @@ TEST_F(FilesTest, NamesNotFoundExactlyAreFoundWithoutRegardToCase) {
     EXPECT_EQ(NameOf(made), native);  // the file's own spelling
 
     std::string path;
-    ASSERT_EQ(TbxFileSpecToPath(Spec(c.asked), &path), kNoErr);
+    ASSERT_EQ(TbxFileSpecToPath(FileSpecOf(c.asked), &path), kNoErr);
     EXPECT_EQ(path, PathOf(c.onDisk));
     OSType type;
-    EXPECT_EQ(TbxFileGetInfo(Spec(c.asked), &type, nullptr), kNoErr);
+    EXPECT_EQ(TbxFileGetInfo(FileSpecOf(c.asked), &type, nullptr), kNoErr);
     int16_t ref = Open(c.asked, kTbxReadPerm);
     int64_t length = 0;
     EXPECT_EQ(TbxFileGetLength(ref, &length), kNoErr);
     EXPECT_EQ(length, 3);
     ASSERT_EQ(TbxFileClose(ref), kNoErr);
-    EXPECT_EQ(TbxFileDelete(Spec(c.asked)), kNoErr);
+    EXPECT_EQ(TbxFileDelete(FileSpecOf(c.asked)), kNoErr);
     EXPECT_FALSE(std::filesystem::exists(PathOf(c.onDisk)));
   }
 }
@@ -500,9 +500,9 @@ TEST_F(FilesTest, ExactNameWinsThenNameOrder) {
   WriteNative("Data", "upper");
   WriteNative("data", "lower");
   std::string path;
-  ASSERT_EQ(TbxFileSpecToPath(Spec("data"), &path), kNoErr);
+  ASSERT_EQ(TbxFileSpecToPath(FileSpecOf("data"), &path), kNoErr);
   EXPECT_EQ(path, PathOf("data"));
-  ASSERT_EQ(TbxFileSpecToPath(Spec("DATA"), &path), kNoErr);
+  ASSERT_EQ(TbxFileSpecToPath(FileSpecOf("DATA"), &path), kNoErr);
   EXPECT_EQ(path, PathOf("Data"));  // "Data" sorts before "data"
 }
 
@@ -520,17 +520,17 @@ TEST_F(FilesTest, FolderIdsAreStableAndFoldersFoundWithoutRegardToCase) {
   ASSERT_EQ(TbxFolderIdOfPath("/", &root), kNoErr);
   EXPECT_EQ(root, kTbxRootFolder);
 
-  TbxFileSpec spec;
-  EXPECT_EQ(TbxPathToFileSpec(PathOf("sub/file"), &spec), kFnfErr);
-  EXPECT_EQ(int32_t(spec.folder), sub);
+  TbxFileSpec fileSpec;
+  EXPECT_EQ(TbxPathToFileSpec(PathOf("sub/file"), &fileSpec), kFnfErr);
+  EXPECT_EQ(int32_t(fileSpec.folder), sub);
   std::string path;
-  ASSERT_EQ(TbxFileSpecToPath(spec, &path), kNoErr);
+  ASSERT_EQ(TbxFileSpecToPath(fileSpec, &path), kNoErr);
   EXPECT_EQ(path, PathOf("Sub/file"));
 
   EXPECT_EQ(TbxFolderIdOfPath(PathOf("missing"), &id), kDirNFErr);
   WriteNative("plain", "");
   EXPECT_EQ(TbxFolderIdOfPath(PathOf("plain"), &id), kDirNFErr);
-  EXPECT_EQ(TbxPathToFileSpec(PathOf("missing/file"), &spec), kDirNFErr);
+  EXPECT_EQ(TbxPathToFileSpec(PathOf("missing/file"), &fileSpec), kDirNFErr);
 }
 
 TEST_F(FilesTest, BadNamesFoldersAndVolumes) {
@@ -552,22 +552,22 @@ TEST_F(FilesTest, BadNamesFoldersAndVolumes) {
     TbxStr255 name;
     name[0] = uint8_t(c.macName.size());
     std::memcpy(name + 1, c.macName.data(), c.macName.size());
-    TbxFileSpec spec;
-    EXPECT_EQ(TbxMakeFileSpec(kTbxVolume, folder_, name, &spec), c.want) << c.name;
-    EXPECT_EQ(TbxFileOpenSpec(Spec(c.macName), kTbxReadPerm, nullptr), kParamErr);
+    TbxFileSpec fileSpec;
+    EXPECT_EQ(TbxMakeFileSpec(kTbxVolume, folder_, name, &fileSpec), c.want) << c.name;
+    EXPECT_EQ(TbxFileOpenSpec(FileSpecOf(c.macName), kTbxReadPerm, nullptr), kParamErr);
     if (c.want == kBdNamErr) {
-      EXPECT_EQ(TbxFileCreateSpec(Spec(c.macName), 0, 0, -1), kBdNamErr) << c.name;
+      EXPECT_EQ(TbxFileCreateSpec(FileSpecOf(c.macName), 0, 0, -1), kBdNamErr) << c.name;
     }
   }
-  TbxFileSpec spec;
-  EXPECT_EQ(TbxPathToFileSpec(PathOf("a\xC4\x81.txt"), &spec), kBdNamErr);  // U+0101
-  EXPECT_EQ(TbxPathToFileSpec(PathOf(std::string(256, 'n')), &spec), kBdNamErr);
-  EXPECT_EQ(TbxPathToFileSpec("/", &spec), kBdNamErr);
+  TbxFileSpec fileSpec;
+  EXPECT_EQ(TbxPathToFileSpec(PathOf("a\xC4\x81.txt"), &fileSpec), kBdNamErr);  // U+0101
+  EXPECT_EQ(TbxPathToFileSpec(PathOf(std::string(256, 'n')), &fileSpec), kBdNamErr);
+  EXPECT_EQ(TbxPathToFileSpec("/", &fileSpec), kBdNamErr);
 
   std::string path;
-  TbxFileSpec unknownFolder = Spec("x", 99999);
+  TbxFileSpec unknownFolder = FileSpecOf("x", 99999);
   EXPECT_EQ(TbxFileSpecToPath(unknownFolder, &path), kDirNFErr);
-  TbxFileSpec otherVolume = Spec("x");
+  TbxFileSpec otherVolume = FileSpecOf("x");
   otherVolume.volume = 3;
   EXPECT_EQ(TbxFileSpecToPath(otherVolume, &path), kNsvErr);
   EXPECT_EQ(TbxFileCreateSpec(otherVolume, 0, 0, -1), kNsvErr);

@@ -173,17 +173,17 @@ void CopyName(const ResourceEntry& e, TbxPString name) {
 
 OSErr TbxResourceError() { return gResourceError; }
 
-void TbxResourceFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type,
+void TbxResourceFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                                int16_t /*script*/) {
   std::vector<uint8_t> image;
   OSErr err = tbx::BuildResourceFile({}, 0, {}, &image);
-  if (err == kNoErr) err = tbx::CreateFileWithImage(spec, creator, type, image);
+  if (err == kNoErr) err = tbx::CreateFileWithImage(fileSpec, creator, type, image);
   Report(err);
 }
 
-int16_t TbxResourceFileOpenSpec(const TbxFileSpec& spec, int8_t permission) {
+int16_t TbxResourceFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission) {
   int16_t ref = -1;
-  if (Report(tbx::OpenResourceFile(spec, permission, &ref)) != kNoErr) return -1;
+  if (Report(tbx::OpenResourceFile(fileSpec, permission, &ref)) != kNoErr) return -1;
   return ref;
 }
 

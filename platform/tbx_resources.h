@@ -62,10 +62,10 @@ OSErr TbxResourceError();
 
 // ---- Files and the chain ----
 
-// Creates an empty resource file (no resources) at spec with the given creator
+// Creates an empty resource file (no resources) at fileSpec with the given creator
 // and type codes; the file is not opened.  kDupFNErr when the file exists,
-// otherwise the file layer's code; on failure nothing is left at spec.
-void TbxResourceFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType type,
+// otherwise the file layer's code; on failure nothing is left at fileSpec.
+void TbxResourceFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                                int16_t script);
 // Opens a resource file with kTbxReadPerm or kTbxReadWritePerm (kTbxWritePerm
 // counts as read-write), puts it on top of the chain and makes it current.
@@ -73,7 +73,7 @@ void TbxResourceFileCreateSpec(const TbxFileSpec& spec, OSType creator, OSType t
 // Returns the file's reference (positive), or -1 with the file layer's code,
 // kMapReadErr (damaged file) or kTmfoErr (every reference taken); on failure
 // the chain is unchanged.
-int16_t TbxResourceFileOpenSpec(const TbxFileSpec& spec, int8_t permission);
+int16_t TbxResourceFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission);
 // The current file's reference; -1 when no file is open.
 int16_t TbxResourceFileCurrent();
 // Makes ref the current file.  kResFNotFound (current unchanged) for a

@@ -89,18 +89,18 @@ class ResourcesTest : public testing::Test {
   }
 
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
-  TbxFileSpec Spec(const std::string& name) const {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(PathOf(name), &spec);
-    return spec;
+  TbxFileSpec FileSpecOf(const std::string& name) const {
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(PathOf(name), &fileSpec);
+    return fileSpec;
   }
   // A copy of the compiled sample under name.
   TbxFileSpec CopyOfSample(const std::string& name) {
     WriteBytes(PathOf(name), sample_);
-    return Spec(name);
+    return FileSpecOf(name);
   }
   int16_t Open(const std::string& name, int8_t permission) {
-    return TbxResourceFileOpenSpec(Spec(name), permission);
+    return TbxResourceFileOpenSpec(FileSpecOf(name), permission);
   }
   std::vector<std::string> NamesInFolder() const {
     std::vector<std::string> names;
@@ -187,7 +187,7 @@ TEST_F(ResourcesTest, StringListItems) {
 
 TEST_F(ResourcesTest, StringListShorterThanItsCountGivesEmptyItems) {
   // 'STR#' 5: a count of 3 and two strings, the second cut short.
-  TbxResourceFileCreateSpec(Spec("short.rsrc"), 0, 0, -1);
+  TbxResourceFileCreateSpec(FileSpecOf("short.rsrc"), 0, 0, -1);
   ASSERT_EQ(TbxResourceError(), kNoErr);
   const int16_t ref = Open("short.rsrc", kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
@@ -201,7 +201,7 @@ TEST_F(ResourcesTest, StringListShorterThanItsCountGivesEmptyItems) {
 // ones stay in the current file.
 TEST_F(ResourcesTest, ChainSearchesFromTheCurrentFileDown) {
   CopyOfSample("lower.rsrc");
-  TbxResourceFileCreateSpec(Spec("upper.rsrc"), 0, 0, -1);
+  TbxResourceFileCreateSpec(FileSpecOf("upper.rsrc"), 0, 0, -1);
   const int16_t lower = Open("lower.rsrc", kTbxReadPerm);
   const int16_t upper = Open("upper.rsrc", kTbxReadWritePerm);
   ASSERT_GT(lower, 0);
@@ -410,21 +410,21 @@ TEST_F(ResourcesTest, LoadingSwitchHandsOutEmptyHandles) {
 }
 
 TEST_F(ResourcesTest, CreateMakesAnEmptyFileAndRefusesAnExistingOne) {
-  TbxResourceFileCreateSpec(Spec("new.rsrc"), TbxFourCC("QzTl"), TbxFourCC("rsrc"), -1);
+  TbxResourceFileCreateSpec(FileSpecOf("new.rsrc"), TbxFourCC("QzTl"), TbxFourCC("rsrc"), -1);
   ASSERT_EQ(TbxResourceError(), kNoErr);
   OSType type = 0, creator = 0;
-  ASSERT_EQ(TbxFileGetInfo(Spec("new.rsrc"), &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("new.rsrc"), &type, &creator), kNoErr);
   EXPECT_EQ(type, TbxFourCC("rsrc"));
   EXPECT_EQ(creator, TbxFourCC("QzTl"));
   EXPECT_EQ(NamesInFolder(), std::vector<std::string>{"new.rsrc"});
 
-  TbxResourceFileCreateSpec(Spec("new.rsrc"), 0, 0, -1);
+  TbxResourceFileCreateSpec(FileSpecOf("new.rsrc"), 0, 0, -1);
   EXPECT_EQ(TbxResourceError(), kDupFNErr);
   ASSERT_GT(Open("new.rsrc", kTbxReadPerm), 0);
   EXPECT_EQ(TbxResourceTypeCountLocal(), 0);
   EXPECT_EQ(TbxResourceUniqueIdLocal(kText), 128);
 
-  EXPECT_EQ(TbxResourceFileOpenSpec(Spec("missing.rsrc"), kTbxReadPerm), -1);
+  EXPECT_EQ(TbxResourceFileOpenSpec(FileSpecOf("missing.rsrc"), kTbxReadPerm), -1);
   EXPECT_EQ(TbxResourceError(), kFnfErr);
 }
 
@@ -539,7 +539,7 @@ TEST_F(ResourcesTest, FailedUpdateLeavesTheOldFileIntact) {
 
 TEST_F(ResourcesTest, FailedCreateLeavesNothing) {
   tbx::FailFileWrite(1, kDskFulErr);
-  TbxResourceFileCreateSpec(Spec("new.rsrc"), 0, 0, -1);
+  TbxResourceFileCreateSpec(FileSpecOf("new.rsrc"), 0, 0, -1);
   EXPECT_EQ(TbxResourceError(), kDskFulErr);
   EXPECT_TRUE(NamesInFolder().empty());
 }
@@ -563,7 +563,7 @@ TEST_F(ResourcesTest, RegisteredTypesAreSwappedOnReadAndWrite) {
   TbxResourceSwapInstall(table, 2, SwapWords);
   gSwapCalls.clear();
 
-  TbxResourceFileCreateSpec(Spec("swap.rsrc"), 0, 0, -1);
+  TbxResourceFileCreateSpec(FileSpecOf("swap.rsrc"), 0, 0, -1);
   int16_t ref = Open("swap.rsrc", kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
   uint16_t words[2] = {0x0102, 0x0304};  // native order

@@ -67,9 +67,9 @@ namespace {
 // type table gives for its extension.
 OSType EntryType(const std::string& native, const std::u16string& name) {
   OSType type = kAnyFileType;
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(native, &spec) != kNoErr ||
-      TbxFileGetInfo(spec, &type, nullptr) != kNoErr) {
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(native, &fileSpec) != kNoErr ||
+      TbxFileGetInfo(fileSpec, &type, nullptr) != kNoErr) {
     type = kAnyFileType;
   }
   if (type != kAnyFileType) return type;

@@ -67,9 +67,9 @@ TEST_F(FolderIteratorTest, EntriesAreFilteredByType) {
   EXPECT_EQ(Walk(kIterFiles, &none), (V{"base.QzD", "notes.txt", "other.bin"}));
 
   // A type stored with the file counts over its extension.
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(Path("other.bin"), &spec), kNoErr);
-  ASSERT_EQ(TbxFileSetInfo(spec, Code("dat5"), Code("QzTl")), kNoErr);
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(Path("other.bin"), &fileSpec), kNoErr);
+  ASSERT_EQ(TbxFileSetInfo(fileSpec, Code("dat5"), Code("QzTl")), kNoErr);
   EXPECT_EQ(Walk(kIterFiles, &data), (V{"base.QzD", "other.bin"}));
 }
 

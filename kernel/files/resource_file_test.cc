@@ -82,20 +82,20 @@ class ResourceFileTest : public testing::Test {
     DeleteGlobalMemoryMgr();
   }
 
-  TbxFileSpec Spec(const std::string& name) const {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/" + name, &spec);
-    return spec;
+  TbxFileSpec FileSpecOf(const std::string& name) const {
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/" + name, &fileSpec);
+    return fileSpec;
   }
   // Opens a copy of the compiled sample (read only unless asked).
   int16_t OpenSample(const std::string& name, int8_t permission = kTbxReadPerm) {
     fs::copy_file(QZ_SAMPLE_RESOURCE_FILE, dir_ + "/" + name);
-    return TbxResourceFileOpenSpec(Spec(name), permission);
+    return TbxResourceFileOpenSpec(FileSpecOf(name), permission);
   }
   // Creates an empty resource file and opens it for writing.
   int16_t OpenNew(const std::string& name) {
-    TbxResourceFileCreateSpec(Spec(name), 0, 0, 0);
-    return TbxResourceFileOpenSpec(Spec(name), kTbxReadWritePerm);
+    TbxResourceFileCreateSpec(FileSpecOf(name), 0, 0, 0);
+    return TbxResourceFileOpenSpec(FileSpecOf(name), kTbxReadWritePerm);
   }
 
   std::string dir_;
@@ -294,7 +294,7 @@ TEST_F(ResourceFileTest, ChangesReachTheDiskThroughUpdate) {
     TbxHandleDispose(copy);
     file.SetOwnsFile(true);
   }  // updated and closed by the wrapper
-  ref = TbxResourceFileOpenSpec(Spec("kept.rsrc"), kTbxReadPerm);
+  ref = TbxResourceFileOpenSpec(FileSpecOf("kept.rsrc"), kTbxReadPerm);
   ASSERT_GT(ref, 0);
   VMacResFile again(ref);
   TbxHandle h;

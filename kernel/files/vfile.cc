@@ -12,8 +12,8 @@
 
 // ----- VFile_Win -----
 
-OSErr VFile_Win::GetFileSpec(TbxFileSpec* spec) const {
-  return TbxPathToFileSpec(owner_->GetNativePath(), spec);
+OSErr VFile_Win::GetFileSpec(TbxFileSpec* fileSpec) const {
+  return TbxPathToFileSpec(owner_->GetNativePath(), fileSpec);
 }
 
 int16_t VFile_Win::ReportLastError(OSErr platformError) {
@@ -44,10 +44,10 @@ VFile::VFile(const VPath& parent, const VValue& name, OSType type, OSType creato
   SplitExtension();
 }
 
-VFile::VFile(const TbxFileSpec& spec, OSType type, OSType creator)
+VFile::VFile(const TbxFileSpec& fileSpec, OSType type, OSType creator)
     : type_(type), creator_(creator) {
   std::string native;
-  if (TbxFileSpecToPath(spec, &native) == kNoErr) SetPathUnits(vpath::UnitsFromUtf8(native));
+  if (TbxFileSpecToPath(fileSpec, &native) == kNoErr) SetPathUnits(vpath::UnitsFromUtf8(native));
   SplitExtension();
 }
 
@@ -91,14 +91,14 @@ uint32_t VFile::RegisteredExtension() const {
 // ----- Opening and closing -----
 
 OSErr VFile::OpenNative(int16_t access) {
-  TbxFileSpec spec;
-  OSErr err = win_.GetFileSpec(&spec);
+  TbxFileSpec fileSpec;
+  OSErr err = win_.GetFileSpec(&fileSpec);
   if (err != kNoErr) return err;
   const int8_t permission = access == 1   ? kTbxReadPerm
                             : access == 2 ? kTbxWritePerm
                                           : kTbxReadWritePerm;
   int16_t ref = 0;
-  err = TbxFileOpenSpec(spec, permission, &ref);
+  err = TbxFileOpenSpec(fileSpec, permission, &ref);
   if (err == kNoErr) win_.SetRef(ref);
   return err;
 }
@@ -159,18 +159,18 @@ int16_t VFile::Create(bool replace) {
     if (Delete() != kFileErrNone) return kFileErrNotDeleted;
   }
   status_ = kPathUnresolved;
-  TbxFileSpec spec;
-  OSErr err = win_.GetFileSpec(&spec);
+  TbxFileSpec fileSpec;
+  OSErr err = win_.GetFileSpec(&fileSpec);
   if (err != kNoErr && err != kFnfErr) return win_.ReportLastError(err);
   const bool withInfo =
       type_ != 0 && creator_ != 0 && vfile_types::TypeFlags(type_) != 0;
   if (withInfo) {
-    err = TbxFileCreateSpec(spec, creator_, type_, 0);
+    err = TbxFileCreateSpec(fileSpec, creator_, type_, 0);
   } else {
     // Created exclusively, without type and creator: the platform then
     // derives the type from the extension, as for any file written elsewhere.
     std::string native;
-    err = TbxFileSpecToPath(spec, &native);
+    err = TbxFileSpecToPath(fileSpec, &native);
     std::unique_ptr<tbx::File> made;
     if (err == kNoErr) {
       err = tbx::CurrentFileSystem().Open(native, tbx::OpenMode::kCreateNew, &made);
@@ -179,7 +179,7 @@ int16_t VFile::Create(bool replace) {
   }
   if (err != kNoErr) return win_.ReportLastError(err);
   int16_t ref = 0;
-  err = TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref);
+  err = TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref);
   if (err != kNoErr) return win_.ReportLastError(err);
   win_.SetRef(ref);
   status_ = kPathOpenReadWrite;
@@ -191,9 +191,9 @@ int16_t VFile::Delete() {
   if (IsOpen()) return kFileErrAlreadyOpen;
   if (!Exists()) return kFileErrNotFound;
   status_ = kPathUnresolved;
-  TbxFileSpec spec;
-  OSErr err = win_.GetFileSpec(&spec);
-  if (err == kNoErr) err = TbxFileDelete(spec);
+  TbxFileSpec fileSpec;
+  OSErr err = win_.GetFileSpec(&fileSpec);
+  if (err == kNoErr) err = TbxFileDelete(fileSpec);
   if (err != kNoErr) return win_.ReportLastError(err);
   return kFileErrNone;
 }

@@ -54,9 +54,9 @@ class VFile_Win {
   VFile_Win(VFile* owner, VFileErrorStack* errors) : owner_(owner), errors_(errors) {}
 
   // The platform's file specification of the file (TbxPathToFileSpec of its
-  // native path); the platform's code (kFnfErr with a filled spec for a file
+  // native path); the platform's code (kFnfErr with a filled fileSpec for a file
   // that does not exist yet).
-  OSErr GetFileSpec(TbxFileSpec* spec) const;
+  OSErr GetFileSpec(TbxFileSpec* fileSpec) const;
   // Turns a platform code into a framework code (FileErrorCodeFor) and, unless
   // it is 0, pushes a VFileError with its errno, the framework code, the
   // system's message and the file's path (GetPath) on the error stack.
@@ -85,7 +85,7 @@ class VFile : public VPath {
         int32_t acceptAnyType);
   // The native path the platform gives for the file specification (empty when it
   // gives none).
-  VFile(const TbxFileSpec& spec, OSType type, OSType creator);
+  VFile(const TbxFileSpec& fileSpec, OSType type, OSType creator);
   // Deletes an owned close check and closes a still-open file (unflushed
   // writes of an attached stream are not written).
   ~VFile() override;

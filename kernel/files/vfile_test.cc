@@ -166,10 +166,10 @@ TEST_F(VFileTest, CreateKeepsTypeAndCreatorOfARegisteredType) {
   ASSERT_EQ(typed.Create(false), 0);
   EXPECT_EQ(typed.Close(true), 0);
   EXPECT_TRUE(Present("t.QZD"));
-  TbxFileSpec spec;
-  ASSERT_EQ(typed.GetWin().GetFileSpec(&spec), kNoErr);
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(typed.GetWin().GetFileSpec(&fileSpec), kNoErr);
   OSType type = 0, creator = 0;
-  ASSERT_EQ(TbxFileGetInfo(spec, &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(fileSpec, &type, &creator), kNoErr);
   EXPECT_EQ(type, Code("dat5"));
   EXPECT_EQ(creator, Code("QzTl"));
 }
@@ -332,13 +332,13 @@ TEST_F(VFileTest, ModificationTime) {
 }
 
 TEST_F(VFileTest, FromAFileSpecification) {
-  WriteFile("spec.txt", "s");
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(Path("spec.txt"), &spec), kNoErr);
-  VFile file(spec, 0, 0);
+  WriteFile("fileSpec.txt", "s");
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(Path("fileSpec.txt"), &fileSpec), kNoErr);
+  VFile file(fileSpec, 0, 0);
   VText path;
   file.GetPath(&path);
-  EXPECT_EQ(Utf8(path), Path("spec.txt"));
+  EXPECT_EQ(Utf8(path), Path("fileSpec.txt"));
   EXPECT_TRUE(file.Exists());
   TbxFileSpec bad;
   bad.volume = 99;

@@ -35,10 +35,10 @@ TEST_F(FileExtensionTest, ATypedFileTakesTheExtensionRegisteredInAFileMap) {
   // 'FMAP' as stored in a resource file: big-endian, count 1, one 14-byte entry.
   const uint8_t map[] = {0, 1, 'd', 'a', 't', '5', 'd', 'a', 't', '5',
                          '.', 'q', 'z', 'x', 0x80, 0};
-  TbxFileSpec spec;
-  TbxPathToFileSpec(Path("app.rsr"), &spec);
-  TbxResourceFileCreateSpec(spec, Code("QzTl"), Code("rsrc"), 0);
-  ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadWritePerm), 0);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(Path("app.rsr"), &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, Code("QzTl"), Code("rsrc"), 0);
+  ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
   TbxHandle h = TbxHandleNew(int32_t(sizeof map));
   std::memcpy(TbxHandleDeref(h), map, sizeof map);
   TbxResourceAdd(h, Code("FMAP"), 128, nullptr);
@@ -55,10 +55,10 @@ TEST_F(FileExtensionTest, ATypedFileTakesTheExtensionRegisteredInAFileMap) {
 }
 
 TEST_F(FileExtensionTest, TheProgramsResourceFileRegistersTheSystemsFiles) {
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &spec), kNoErr)
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &fileSpec), kNoErr)
       << "the compiled resource file is missing";
-  ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadPerm), 0);
+  ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm), 0);
   LoadSystemFromResources();
   struct Case {
     const char* type;

@@ -85,11 +85,11 @@ bool ResolveNative(std::string_view utf8, NativeEntry* entry) {
   if (entry->path == "/") return false;
   // Not there as spelt: the platform's lookup without regard to case, which
   // also gives the folder's own spelling for an entry that is missing.
-  TbxFileSpec spec;
-  const OSErr err = TbxPathToFileSpec(entry->path, &spec);
+  TbxFileSpec fileSpec;
+  const OSErr err = TbxPathToFileSpec(entry->path, &fileSpec);
   if (err != kNoErr && err != kFnfErr) return false;
   std::string native;
-  if (TbxFileSpecToPath(spec, &native) != kNoErr) return false;
+  if (TbxFileSpecToPath(fileSpec, &native) != kNoErr) return false;
   entry->path = native;
   if (err == kNoErr && fs.Stat(native, &entry->stat) == kNoErr) entry->exists = true;
   return entry->exists;

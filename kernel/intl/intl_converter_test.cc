@@ -28,12 +28,12 @@ class IntlConverterTest : public intl_test::IntlFixture {
   // A single-byte file for index whose Mac and ANSI byte 0x80 map to unit.
   void WriteCyrillicFile(const std::string& name, int32_t index, uint16_t unit,
                          bool complete = true) {
-    intl_test::ConverterFileSpec spec;
-    spec.index = index;
-    spec.macHigh[0] = unit;
-    spec.ansiHigh[0x40] = unit;  // ANSI 0xC0
-    spec.dropAnsiTable = !complete;
-    WriteFile(name, intl_test::SingleByteConverterFile(spec));
+    intl_test::ConverterFileSpec fileSpec;
+    fileSpec.index = index;
+    fileSpec.macHigh[0] = unit;
+    fileSpec.ansiHigh[0x40] = unit;  // ANSI 0xC0
+    fileSpec.dropAnsiTable = !complete;
+    WriteFile(name, intl_test::SingleByteConverterFile(fileSpec));
   }
 };
 

@@ -149,9 +149,9 @@ TEST_F(IntlRootTest, TheScriptCodeComesFromTheLanguageTable) {
 TEST_F(IntlRootTest, TheProgramsTablesReadRightBeforeTheSwapRoutineIsInstalled) {
   // The framework start reads the program's resource file before the swap
   // routine is installed: the tables arrive in the file's order.
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &spec), kNoErr);
-  ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadPerm), 0);
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &fileSpec), kNoErr);
+  ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm), 0);
   VIntlManagerRoot* root = CreateIntlManagerRoot(1036);
   VIntlMgr* french = root->GetDefaultIntlMgr();
   EXPECT_EQ(french->GetLanguage(), 1036);  // every table was found
@@ -248,9 +248,9 @@ TEST_F(IntlRootTest, ConverterTablesAreHandedOutCounted) {
   EXPECT_FALSE(root->GetConverterTables(17, &tables));
   ReleaseIntlMgrs();
 
-  intl_test::ConverterFileSpec spec;
-  spec.index = 8;
-  WriteFile("cyrillic.cvt", intl_test::SingleByteConverterFile(spec));
+  intl_test::ConverterFileSpec fileSpec;
+  fileSpec.index = 8;
+  WriteFile("cyrillic.cvt", intl_test::SingleByteConverterFile(fileSpec));
   root = CreateIntlManagerRoot(1033);
   ASSERT_TRUE(root->GetConverterTables(8, &tables));
   EXPECT_EQ(tables.fileTablesComplete, 1);

@@ -61,17 +61,17 @@ struct ConverterFileSpec {
 
 inline void StoreBE16(Bytes* b, size_t at, uint16_t v) { TbxStoreBE16(b->data() + at, v); }
 
-inline Bytes SingleByteConverterFile(const ConverterFileSpec& spec) {
+inline Bytes SingleByteConverterFile(const ConverterFileSpec& fileSpec) {
   constexpr size_t kToSize = 12 + 512;
   constexpr size_t kFromSize = 12 + 65536;
   Bytes file(44 + 2 * kToSize + 2 * kFromSize, 0);
   std::memcpy(file.data(), "UCVT", 4);
-  TbxStoreBE32(file.data() + 8, uint32_t(spec.index));
+  TbxStoreBE32(file.data() + 8, uint32_t(fileSpec.index));
   const size_t macTo = 44, macFrom = macTo + kToSize, ansiTo = macFrom + kFromSize,
                ansiFrom = ansiTo + kToSize;
   TbxStoreBE32(file.data() + 12, uint32_t(macTo));
   TbxStoreBE32(file.data() + 16, uint32_t(macFrom));
-  TbxStoreBE32(file.data() + 20, spec.dropAnsiTable ? 0u : uint32_t(ansiTo));
+  TbxStoreBE32(file.data() + 20, fileSpec.dropAnsiTable ? 0u : uint32_t(ansiTo));
   TbxStoreBE32(file.data() + 24, uint32_t(ansiFrom));
   for (size_t t : {macTo, macFrom, ansiTo, ansiFrom}) StoreBE16(&file, t + 8, 1);
   auto fill = [&](size_t to, size_t from, const std::vector<uint16_t>& high) {
@@ -81,8 +81,8 @@ inline Bytes SingleByteConverterFile(const ConverterFileSpec& spec) {
       if (u != 0 || b == 0) file[from + 12 + u] = uint8_t(b);
     }
   };
-  fill(macTo, macFrom, spec.macHigh);
-  fill(ansiTo, ansiFrom, spec.ansiHigh);
+  fill(macTo, macFrom, fileSpec.macHigh);
+  fill(ansiTo, ansiFrom, fileSpec.ansiHigh);
   return file;
 }
 
@@ -113,11 +113,11 @@ class IntlFixture : public testing::Test {
 
   // Creates and opens a resource file for writing; it becomes current.
   void OpenResources() {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/tables.rsrc", &spec);
-    TbxResourceFileCreateSpec(spec, 0, 0, 0);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/tables.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, 0);
     ASSERT_EQ(TbxResourceError(), kNoErr);
-    ref_ = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+    ref_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
     ASSERT_GT(ref_, 0);
   }
   // Adds data as the resource of type (four characters) and id of the file.

@@ -15,10 +15,10 @@ class AppResourcesTest : public qz_test::SystemTest {
  protected:
   void SetUp() override {
     SystemTest::SetUp();
-    TbxFileSpec spec;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &spec), kNoErr)
+    TbxFileSpec fileSpec;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &fileSpec), kNoErr)
         << "the compiled resource file is missing";
-    ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadPerm), 0);
+    ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm), 0);
   }
 
   // A resource's bytes (empty when missing).

@@ -78,10 +78,10 @@ class Bytes {
 // A new resource file in folder, open for writing and current; its
 // resources are in its map in memory (readable at once, never written).
 inline int16_t NewResourceFile(const TempFolder& folder, const std::string& name) {
-  TbxFileSpec spec;
-  TbxPathToFileSpec(folder.Join(name), &spec);
-  TbxResourceFileCreateSpec(spec, 0, 0, -1);
-  return TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(folder.Join(name), &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+  return TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
 }
 
 // Adds a resource of these bytes to the current resource file.

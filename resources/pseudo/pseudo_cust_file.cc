@@ -34,8 +34,8 @@ bool PseudoCompanionName(TbxConstPString name, TbxPString out) {
   return true;
 }
 
-CPseudoCustResFile::CPseudoCustResFile(const TbxFileSpec& spec, OSType creator)
-    : CPseudoResFile(spec, false), creator_(creator) {
+CPseudoCustResFile::CPseudoCustResFile(const TbxFileSpec& fileSpec, OSType creator)
+    : CPseudoResFile(fileSpec, false), creator_(creator) {
   setOwner(kPseudoOwnerCompanion);
 }
 
@@ -76,8 +76,8 @@ CPseudoCustResFile* CPseudoResFile::GetCustResFile(OSType, OSType creator) {
     ResErrorCode = kNoErr;
     return companion_;
   }
-  TbxFileSpec spec = spec_;
-  if (!PseudoCompanionName(spec_.name, spec.name)) {
+  TbxFileSpec fileSpec = spec_;
+  if (!PseudoCompanionName(spec_.name, fileSpec.name)) {
     ResErrorCode = kBdNamErr;  // a name too long for the companion's
     return nullptr;
   }
@@ -86,7 +86,7 @@ CPseudoCustResFile* CPseudoResFile::GetCustResFile(OSType, OSType creator) {
     ResErrorCode = kPseudoErrNoFile;
     return nullptr;
   }
-  CPseudoCustResFile* companion = m->NewCompanion(spec, creator);
+  CPseudoCustResFile* companion = m->NewCompanion(fileSpec, creator);
   if (companion->Open(true)) m->LeaveChain(companion);
   // A companion that does not exist yet is made when first written to.
   ResErrorCode = kNoErr;

@@ -82,8 +82,8 @@ enum : int16_t {
 
 class CPseudoResFile : public VObject, private PseudoPageReader {
  public:
-  // A closed file object for spec; the manager gives it its reference number.
-  CPseudoResFile(const TbxFileSpec& spec, bool readOnly);
+  // A closed file object for fileSpec; the manager gives it its reference number.
+  CPseudoResFile(const TbxFileSpec& fileSpec, bool readOnly);
   // Closes the file without update when it is still open.
   ~CPseudoResFile() override;
   CPseudoResFile(const CPseudoResFile&) = delete;
@@ -233,7 +233,7 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   int16_t fileRef() const { return fileRef_; }
   OSType owner() const { return owner_; }
   void setOwner(OSType owner) { owner_ = owner; }
-  const TbxFileSpec& spec() const { return spec_; }
+  const TbxFileSpec& fileSpec() const { return spec_; }
   bool readOnly() const { return readOnly_; }
   bool IsNativeOrder() const { return order_.IsNative(); }
   bool openMarkFound() const { return openMarkFound_; }
@@ -336,7 +336,7 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
 // '.'), type 'BASA'.  It is made on disk only when something is written to it.
 class CPseudoCustResFile : public CPseudoResFile {
  public:
-  CPseudoCustResFile(const TbxFileSpec& spec, OSType creator);
+  CPseudoCustResFile(const TbxFileSpec& fileSpec, OSType creator);
 
   bool PrepareAccess(bool forWriting) override;
   // Attribute 0x08 of the entry holding h.

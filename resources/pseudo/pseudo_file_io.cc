@@ -13,8 +13,8 @@
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/runtime/file_io.h"
 
-CPseudoResFile::CPseudoResFile(const TbxFileSpec& spec, bool readOnly)
-    : spec_(spec), readOnly_(readOnly) {}
+CPseudoResFile::CPseudoResFile(const TbxFileSpec& fileSpec, bool readOnly)
+    : spec_(fileSpec), readOnly_(readOnly) {}
 
 CPseudoResFile::~CPseudoResFile() {
   if (mapLoaded_ || fileRef_ != 0) Close(false);

@@ -528,15 +528,15 @@ TEST_F(PseudoFileTest, LongPathsKeepTheirNames) {
   while (deep.size() < 400) deep += "/a-folder-with-a-long-name";
   std::filesystem::create_directories(deep);
   const std::string path = deep + "/Structure.QzB";
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(path, &spec), kFnfErr);
-  const int16_t ref = PseudoCreateResFile(spec, kCreator, kStructureType);
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(path, &fileSpec), kFnfErr);
+  const int16_t ref = PseudoCreateResFile(fileSpec, kCreator, kStructureType);
   ASSERT_GT(ref, 0);
   PseudoCloseResFile(ref, true);
   const int16_t again = PseudoOpenResFileByPath(path);
   ASSERT_GT(again, 0) << ResErrorCode;
   CPseudoResFile* f = PseudoFindFileByRef(again);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->spec().name + 1), f->spec().name[0]),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->fileSpec().name + 1), f->fileSpec().name[0]),
             "Structure.QzB");
   CPseudoCustResFile* companion = f->GetCustResFile(kStructureType, kCreator);
   ASSERT_NE(companion, nullptr);

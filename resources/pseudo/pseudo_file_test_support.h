@@ -97,13 +97,13 @@ class PseudoTest : public testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  TbxFileSpec Spec(const std::string& name) const {
-    TbxFileSpec spec;
-    spec.volume = kTbxVolume;
-    spec.folder = folder_;
-    spec.name[0] = uint8_t(name.size());
-    std::memcpy(spec.name + 1, name.data(), name.size());
-    return spec;
+  TbxFileSpec FileSpecOf(const std::string& name) const {
+    TbxFileSpec fileSpec;
+    fileSpec.volume = kTbxVolume;
+    fileSpec.folder = folder_;
+    fileSpec.name[0] = uint8_t(name.size());
+    std::memcpy(fileSpec.name + 1, name.data(), name.size());
+    return fileSpec;
   }
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -119,10 +119,10 @@ class PseudoTest : public testing::Test {
   bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
 
   int16_t Create(const std::string& name) {
-    return PseudoCreateResFile(Spec(name), kCreator, kStructureType);
+    return PseudoCreateResFile(FileSpecOf(name), kCreator, kStructureType);
   }
   int16_t Open(const std::string& name, bool readOnly = false) {
-    return PseudoOpenResFile(Spec(name), readOnly);
+    return PseudoOpenResFile(FileSpecOf(name), readOnly);
   }
 
   std::string dir_;

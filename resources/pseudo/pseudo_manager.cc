@@ -57,15 +57,15 @@ int16_t CPseudoResManager::NextRefNum() {
   }
 }
 
-CPseudoResFile* CPseudoResManager::NewFile(const TbxFileSpec& spec, bool readOnly) {
-  auto* file = new CPseudoResFile(spec, readOnly);
+CPseudoResFile* CPseudoResManager::NewFile(const TbxFileSpec& fileSpec, bool readOnly) {
+  auto* file = new CPseudoResFile(fileSpec, readOnly);
   file->setRefNum(NextRefNum());
   files_.push_back(file);
   return file;
 }
 
-CPseudoCustResFile* CPseudoResManager::NewCompanion(const TbxFileSpec& spec, OSType creator) {
-  auto* file = new CPseudoCustResFile(spec, creator);
+CPseudoCustResFile* CPseudoResManager::NewCompanion(const TbxFileSpec& fileSpec, OSType creator) {
+  auto* file = new CPseudoCustResFile(fileSpec, creator);
   file->setRefNum(NextRefNum());
   files_.push_back(file);
   return file;

@@ -24,7 +24,7 @@
 struct PseudoManagerHooks {
   // The language layer's writability check: true opens the file read-only.
   // Default: every file is writable.
-  bool (*file_is_not_writable)(const TbxFileSpec& spec) = nullptr;
+  bool (*file_is_not_writable)(const TbxFileSpec& fileSpec) = nullptr;
   // Asked when the open mark could not be written and the file's 'RWDB' -2
   // asks for it (text 39 of string list 1017): true goes on, false cancels
   // the open (-128).  Default: go on.
@@ -92,8 +92,8 @@ class CPseudoResManager : public VObject {
 
   // A new file object, registered with a fresh reference number (not yet in
   // the chain).
-  CPseudoResFile* NewFile(const TbxFileSpec& spec, bool readOnly);
-  CPseudoCustResFile* NewCompanion(const TbxFileSpec& spec, OSType creator);
+  CPseudoResFile* NewFile(const TbxFileSpec& fileSpec, bool readOnly);
+  CPseudoCustResFile* NewCompanion(const TbxFileSpec& fileSpec, OSType creator);
   // The file becomes the newest and the current file of the chain.
   void EnterChain(CPseudoResFile* file);
   // Takes the file out of the chain (the current file moves to the next older

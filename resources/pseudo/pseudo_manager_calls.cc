@@ -48,14 +48,14 @@ OSErr Result(bool) { return ResErrorCode; }
 
 // --- Files ---------------------------------------------------------------------
 
-int16_t PseudoOpenResFile(const TbxFileSpec& spec, bool readOnly) {
+int16_t PseudoOpenResFile(const TbxFileSpec& fileSpec, bool readOnly) {
   CPseudoResManager* m = Manager();
   if (m == nullptr) {
     ResErrorCode = kPseudoErrNoFile;
     return 0;
   }
   return Guard<int16_t>(0, [&]() -> int16_t {
-    CPseudoResFile* f = m->NewFile(spec, readOnly);
+    CPseudoResFile* f = m->NewFile(fileSpec, readOnly);
     if (f->Open(true)) return f->refNum();
     m->CloseFile(f, false);
     return 0;
@@ -63,23 +63,23 @@ int16_t PseudoOpenResFile(const TbxFileSpec& spec, bool readOnly) {
 }
 
 int16_t PseudoOpenResFileByPath(const std::string& path) {
-  TbxFileSpec spec;
-  const OSErr err = TbxPathToFileSpec(path, &spec);
+  TbxFileSpec fileSpec;
+  const OSErr err = TbxPathToFileSpec(path, &fileSpec);
   if (err != kNoErr && err != kFnfErr) {
     ResErrorCode = kPseudoErrNotPseudoFile;
     return 0;
   }
-  return PseudoOpenResFile(spec, false);
+  return PseudoOpenResFile(fileSpec, false);
 }
 
-int16_t PseudoCreateResFile(const TbxFileSpec& spec, OSType creator, OSType fileType) {
+int16_t PseudoCreateResFile(const TbxFileSpec& fileSpec, OSType creator, OSType fileType) {
   CPseudoResManager* m = Manager();
   if (m == nullptr) {
     ResErrorCode = kPseudoErrNoFile;
     return 0;
   }
   return Guard<int16_t>(0, [&]() -> int16_t {
-    CPseudoResFile* f = m->NewFile(spec, false);
+    CPseudoResFile* f = m->NewFile(fileSpec, false);
     if (f->Create(creator, fileType)) return f->refNum();
     const OSErr err = ResErrorCode;
     m->CloseFile(f, false);

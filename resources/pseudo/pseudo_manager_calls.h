@@ -22,13 +22,13 @@
 
 // Opens a file (accepting a set open mark); it becomes the newest and the
 // current file.  Its reference number, or 0 (the object is destroyed).
-int16_t PseudoOpenResFile(const TbxFileSpec& spec, bool readOnly);
+int16_t PseudoOpenResFile(const TbxFileSpec& fileSpec, bool readOnly);
 // The same for a native path, opened for reading and writing; a path that
 // names no possible file gives 0 with -1.
 int16_t PseudoOpenResFileByPath(const std::string& path);
 // Creates and opens a new file (an existing one of that name is opened
 // instead, with ResErrorCode -48).  Its reference number, 0 on failure.
-int16_t PseudoCreateResFile(const TbxFileSpec& spec, OSType creator, OSType fileType);
+int16_t PseudoCreateResFile(const TbxFileSpec& fileSpec, OSType creator, OSType fileType);
 // Closes the file, updating it first when asked; -4 when unknown.
 OSErr PseudoCloseResFile(int16_t ref, bool update);
 OSErr PseudoUpdateResFile(int16_t ref);

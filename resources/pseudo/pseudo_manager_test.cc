@@ -103,7 +103,7 @@ TEST_F(PseudoManagerTest, CreateOverAnExistingFileOpensIt) {
   EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "kept");
   PseudoCloseResFile(ref, false);
   // A create that cannot happen leaves no file and no temporary behind.
-  TbxFileSpec nowhere = Spec("x");
+  TbxFileSpec nowhere = FileSpecOf("x");
   nowhere.folder = 999999;
   EXPECT_EQ(PseudoCreateResFile(nowhere, kCreator, kStructureType), 0);
   EXPECT_NE(ResErrorCode, kNoErr);
@@ -179,7 +179,7 @@ TEST_F(PseudoManagerTest, CompanionIsMadeOnlyWhenWritten) {
       << "the companion is not in the chain";
   PseudoCloseResFile(ref, true);
   OSType type = 0, creator = 0;
-  ASSERT_EQ(TbxFileGetInfo(Spec("Base.QzA"), &type, &creator), kNoErr);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("Base.QzA"), &type, &creator), kNoErr);
   if (::setxattr(PathOf("Base.QzB").c_str(), "user.qz-probe", "x", 1, 0) == 0) {
     EXPECT_EQ(type, kPseudoCompanionFileType);  // kept where the file system has attributes
     EXPECT_EQ(creator, kCreator);

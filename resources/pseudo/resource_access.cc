@@ -156,8 +156,8 @@ int16_t WriteApp(TbxResType type, int16_t id, const void* data, int32_t length) 
 
 }  // namespace
 
-void SetAppResourceFileSpec(const TbxFileSpec& spec) {
-  gAppSpec = spec;
+void SetAppResourceFileSpec(const TbxFileSpec& fileSpec) {
+  gAppSpec = fileSpec;
   gHaveAppSpec = true;
 }
 

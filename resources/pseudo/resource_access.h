@@ -23,7 +23,7 @@ extern int32_t AppResOpenCount;
 
 // Where the program's own resource file is (set at start-up).  Until it is
 // set ResOpenAppFile fails.
-void SetAppResourceFileSpec(const TbxFileSpec& spec);
+void SetAppResourceFileSpec(const TbxFileSpec& fileSpec);
 
 // Opens the program's own resource file (once for nested calls) with the
 // platform permission and makes it current.  False when it cannot be opened

@@ -35,9 +35,9 @@ class ResourceAccessTest : public PseudoTest {
     PseudoTest::TearDown();
   }
   void MakeAppFile() {
-    TbxResourceFileCreateSpec(Spec("App.rsrc"), kCreator, TbxFourCC("rsrc"), -1);
+    TbxResourceFileCreateSpec(FileSpecOf("App.rsrc"), kCreator, TbxFourCC("rsrc"), -1);
     ASSERT_EQ(TbxResourceError(), kNoErr);
-    SetAppResourceFileSpec(Spec("App.rsrc"));
+    SetAppResourceFileSpec(FileSpecOf("App.rsrc"));
   }
 };
 
@@ -91,8 +91,8 @@ TEST_F(ResourceAccessTest, ProgramFileOpensOnceAndRestoresTheCurrentFile) {
   EXPECT_EQ(AppResOpenCount, 0);
   EXPECT_EQ(ResGetShort(kPref, 5, 3), 3);
   MakeAppFile();
-  TbxResourceFileCreateSpec(Spec("Other.rsrc"), kCreator, TbxFourCC("rsrc"), -1);
-  const int16_t other = TbxResourceFileOpenSpec(Spec("Other.rsrc"), kTbxReadWritePerm);
+  TbxResourceFileCreateSpec(FileSpecOf("Other.rsrc"), kCreator, TbxFourCC("rsrc"), -1);
+  const int16_t other = TbxResourceFileOpenSpec(FileSpecOf("Other.rsrc"), kTbxReadWritePerm);
   ASSERT_GT(other, 0);
 
   ASSERT_TRUE(ResOpenAppFile(kTbxReadWritePerm));

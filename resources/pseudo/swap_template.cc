@@ -71,12 +71,12 @@ const SwapKeywords& FileKeywords() {
 
 // Reads the whole file at path into memory and reads its templates.
 int16_t LoadFile(const std::string& path) {
-  TbxFileSpec spec;
-  OSErr err = TbxPathToFileSpec(path, &spec);
+  TbxFileSpec fileSpec;
+  OSErr err = TbxPathToFileSpec(path, &fileSpec);
   if (err == kDirNFErr) return -1;
   if (err != kNoErr) return err;
   int16_t ref = 0;
-  err = TbxFileOpenSpec(spec, kTbxReadPerm, &ref);
+  err = TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref);
   if (err != kNoErr) return err;
   int64_t length = 0;
   err = TbxFileGetLength(ref, &length);

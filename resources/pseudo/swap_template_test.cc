@@ -460,11 +460,11 @@ TEST_F(SwapTemplateFileTest, KeywordsComeFromTheProgramsStringList) {
     list.push_back(uint8_t(std::strlen(item)));
     list.insert(list.end(), item, item + std::strlen(item));
   }
-  TbxFileSpec spec;
-  TbxPathToFileSpec(dir_ + "/program.rsrc", &spec);
-  TbxResourceFileCreateSpec(spec, TbxFourCC("QzTl"), TbxFourCC("rsrc"), 0);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(dir_ + "/program.rsrc", &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, TbxFourCC("QzTl"), TbxFourCC("rsrc"), 0);
   ASSERT_EQ(TbxResourceError(), 0);
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
   TbxHandle h = TbxHandleNew(int32_t(list.size()));
   std::memcpy(TbxHandleDeref(h), list.data(), list.size());

@@ -160,10 +160,10 @@ TEST_F(PlatformSwapTest, ThePlatformLayerCallsBackForRegisteredTypes) {
   ASSERT_NE(::mkdtemp(templ.data()), nullptr);
   const std::string path = templ + "/file.rsrc";
   InstallPlatformSwapCallback();
-  TbxFileSpec spec;
-  TbxPathToFileSpec(path, &spec);
-  TbxResourceFileCreateSpec(spec, T("QzTl"), T("rsrc"), 0);
-  int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(path, &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, T("QzTl"), T("rsrc"), 0);
+  int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
   TbxHandle h = TbxHandleNew(8);
   uint8_t* p = static_cast<uint8_t*>(TbxHandleDeref(h));
@@ -178,7 +178,7 @@ TEST_F(PlatformSwapTest, ThePlatformLayerCallsBackForRegisteredTypes) {
   const std::string stored("\x11\x22\x33\x44\x88\x77\x66\x55", 8);
   EXPECT_NE(raw.find(stored), std::string::npos) << "the first 32-bit value big-endian only";
 
-  ref = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+  ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm);
   ASSERT_GT(ref, 0);
   TbxHandle back = TbxResourceGet(T("KSTK"), 128);
   ASSERT_TRUE(back);

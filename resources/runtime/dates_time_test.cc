@@ -107,11 +107,11 @@ class StringListTest : public testing::Test {
         (std::filesystem::temp_directory_path() / "qz_time_words_XXXXXX").string();
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/words.rsrc", &spec);
-    TbxResourceFileCreateSpec(spec, 0, 0, -1);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/words.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
     ASSERT_EQ(TbxResourceError(), kNoErr);
-    ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadWritePerm), 0);
+    ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
   }
   void TearDown() override {
     tbx::CloseAllResourceFiles();

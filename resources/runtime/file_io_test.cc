@@ -20,10 +20,10 @@ class FileIoTest : public testing::Test {
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     tbx::SetClock(&clock_);
-    TbxFileSpec spec;
-    ASSERT_EQ(TbxPathToFileSpec(dir_ + "/f", &spec), kFnfErr);
-    ASSERT_EQ(TbxFileCreateSpec(spec, 0, 0, -1), kNoErr);
-    ASSERT_EQ(TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref_), kNoErr);
+    TbxFileSpec fileSpec;
+    ASSERT_EQ(TbxPathToFileSpec(dir_ + "/f", &fileSpec), kFnfErr);
+    ASSERT_EQ(TbxFileCreateSpec(fileSpec, 0, 0, -1), kNoErr);
+    ASSERT_EQ(TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref_), kNoErr);
   }
   void TearDown() override {
     tbx::ResetFileControls();

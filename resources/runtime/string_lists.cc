@@ -114,10 +114,10 @@ void GetIndString(TbxPString out, int16_t list, int16_t index) {
 
 namespace {
 
-// The native path of spec; kMemFullErr when its text cannot be allocated.
-OSErr NativePath(const TbxFileSpec& spec, std::string* path) {
+// The native path of fileSpec; kMemFullErr when its text cannot be allocated.
+OSErr NativePath(const TbxFileSpec& fileSpec, std::string* path) {
   try {
-    return TbxFileSpecToPath(spec, path);
+    return TbxFileSpecToPath(fileSpec, path);
   } catch (const std::bad_alloc&) {
     return kMemFullErr;
   }
@@ -137,19 +137,19 @@ OSErr PathToPString(const std::string& native, TbxPString out) {
 
 }  // namespace
 
-OSErr FileSpecToPStrPath(TbxPString out, const TbxFileSpec& spec) {
+OSErr FileSpecToPStrPath(TbxPString out, const TbxFileSpec& fileSpec) {
   out[0] = 0;
   std::string path;
-  const OSErr err = NativePath(spec, &path);
+  const OSErr err = NativePath(fileSpec, &path);
   if (err != kNoErr) return err;
   return PathToPString(path, out);
 }
 
-OSErr FileSpecToRelativePath(TbxPString out, const TbxFileSpec& spec, const TbxFileSpec& base) {
+OSErr FileSpecToRelativePath(TbxPString out, const TbxFileSpec& fileSpec, const TbxFileSpec& base) {
   out[0] = 0;
   std::string path;
   std::string basePath;
-  OSErr err = NativePath(spec, &path);
+  OSErr err = NativePath(fileSpec, &path);
   if (err == kNoErr) err = NativePath(base, &basePath);
   if (err != kNoErr) return err;
   if (basePath.size() < path.size() && path.compare(0, basePath.size(), basePath) == 0)

@@ -30,18 +30,18 @@ void GetIndString(TbxPString out, int16_t list, int16_t index);
 // Forgets the cached list (the next read loads it again).
 void StringListCacheReset();
 
-// The full path of spec, in the program's character set (Mac Roman), into out
+// The full path of fileSpec, in the program's character set (Mac Roman), into out
 // (a 256-byte buffer).  out is empty and the result non-zero when the
 // platform cannot build the path (its code), when the path holds a character
 // Mac Roman lacks or has 255 characters or more (kBdNamErr), or when its text
 // cannot be allocated (kMemFullErr).
-OSErr FileSpecToPStrPath(TbxPString out, const TbxFileSpec& spec);
+OSErr FileSpecToPStrPath(TbxPString out, const TbxFileSpec& fileSpec);
 
-// The full path of spec with the full path of the folder base removed from its
+// The full path of fileSpec with the full path of the folder base removed from its
 // front when it begins with it (compared byte by byte, base shorter); the
 // whole path otherwise.  out is empty and the result non-zero on failure or
 // when 255 characters or more remain.
-OSErr FileSpecToRelativePath(TbxPString out, const TbxFileSpec& spec, const TbxFileSpec& base);
+OSErr FileSpecToRelativePath(TbxPString out, const TbxFileSpec& fileSpec, const TbxFileSpec& base);
 
 namespace stringlists {
 // Test control: the number of items stepped over by GetIndString's walks

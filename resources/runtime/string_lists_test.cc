@@ -43,10 +43,10 @@ class IndStringTest : public testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   int16_t OpenFile(const std::string& name) {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/" + name, &spec);
-    TbxResourceFileCreateSpec(spec, 0, 0, -1);
-    return TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/" + name, &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    return TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   }
   // Adds 'STR#' id to the current file: count (the items' number unless
   // given), then the strings.

@@ -28,10 +28,10 @@ class TextResourcesTest : public testing::Test {
     std::string templ = (std::filesystem::temp_directory_path() / "qz_textres_XXXXXX").string();
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/text.rsrc", &spec);
-    TbxResourceFileCreateSpec(spec, 0, 0, -1);
-    ASSERT_GT(TbxResourceFileOpenSpec(spec, kTbxReadWritePerm), 0);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/text.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
   }
   void TearDown() override {
     tbx::CloseAllResourceFiles();

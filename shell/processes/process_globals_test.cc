@@ -60,14 +60,14 @@ class ProcessSwitchTest : public ProcessTest {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  TbxFileSpec Spec(const std::string& name) const {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/" + name, &spec);
-    return spec;
+  TbxFileSpec FileSpecOf(const std::string& name) const {
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/" + name, &fileSpec);
+    return fileSpec;
   }
   int16_t OpenResourceFile(const std::string& name) {
-    TbxResourceFileCreateSpec(Spec(name), 0, 0, -1);
-    return TbxResourceFileOpenSpec(Spec(name), kTbxReadPerm);
+    TbxResourceFileCreateSpec(FileSpecOf(name), 0, 0, -1);
+    return TbxResourceFileOpenSpec(FileSpecOf(name), kTbxReadPerm);
   }
 
   std::string dir_;
@@ -95,9 +95,9 @@ TEST_F(ProcessSwitchTest, EachProcessKeepsItsOwnGlobals) {
   // One data file shared by both, each process at its own place in it.
   const std::string data(4096, 'x');
   {
-    TbxFileCreateSpec(Spec("data"), 0, 0, 0);
+    TbxFileCreateSpec(FileSpecOf("data"), 0, 0, 0);
     int16_t ref = 0;
-    ASSERT_EQ(TbxFileOpenSpec(Spec("data"), kTbxReadWritePerm, &ref), kNoErr);
+    ASSERT_EQ(TbxFileOpenSpec(FileSpecOf("data"), kTbxReadWritePerm, &ref), kNoErr);
     int32_t count = static_cast<int32_t>(data.size());
     ASSERT_EQ(TbxFileWrite(ref, &count, data.data()), kNoErr);
     data_file_ref = ref;

@@ -22,10 +22,10 @@ std::string SettingsFolder() {
 
 // The file's first bytes (up to the limit); false when it cannot be read.
 bool ReadIniFile(const std::string& path, std::string* text) {
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(path, &spec) != kNoErr) return false;
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) return false;
   int16_t ref = 0;
-  if (TbxFileOpenSpec(spec, kTbxReadPerm, &ref) != kNoErr) return false;
+  if (TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref) != kNoErr) return false;
   int64_t length = 0;
   bool ok = TbxFileGetLength(ref, &length) == kNoErr && length >= 0;
   if (ok) {
