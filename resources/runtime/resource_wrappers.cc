@@ -1,0 +1,70 @@
+#include "resources/runtime/resource_wrappers.h"
+
+#include <cstring>
+
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_manager.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/runtime/handle_wrappers.h"
+
+namespace {
+
+// The name with its short extension replaced by "RSR" (or ".RSR" appended);
+// false when the name is too long to take it.
+bool WithResourceExtension(const unsigned char* name, unsigned char* out) {
+  int length = name[0];
+  if (length > 251) return false;
+  std::memcpy(out, name, size_t(length) + 1);
+  for (int i = length; i >= 1 && i > length - 4; --i) {
+    if (out[i] == '.') {
+      length = i - 1;
+      break;
+    }
+  }
+  std::memcpy(out + 1 + length, ".RSR", 4);
+  out[0] = uint8_t(length + 4);
+  return true;
+}
+
+}  // namespace
+
+TbxHandle ResGetChecked(TbxResType type, int16_t id) {
+  TbxHandle h = TbxResourceGet(type, id);
+  LastOSError = TbxResourceError();
+  return h;
+}
+
+OSErr PseudoWriteResourceChecked(TbxHandle h, bool update) {
+  LastOSError = PseudoWriteResource(h);
+  if (LastOSError != 0 || !update) return LastOSError;
+  CPseudoResManager* manager = CPseudoResManager::Get();
+  CPseudoResFile* structure = manager ? manager->structureFile() : nullptr;
+  if (structure) LastOSError = PseudoUpdateResFile(structure->refNum());
+  return LastOSError;
+}
+
+int16_t PseudoUniqueIDForward(TbxResType type) { return PseudoUniqueID(type); }
+
+int16_t OpenResFileTryExtension(const TbxFileSpec& fileSpec, int8_t permission) {
+  int16_t ref = TbxResourceFileOpenSpec(fileSpec, permission);
+  if (ref != -1) return ref;
+  TbxFileSpec retry = fileSpec;
+  if (!WithResourceExtension(fileSpec.name, retry.name)) retry = fileSpec;
+  return TbxResourceFileOpenSpec(retry, permission);
+}
+
+OSErr FileCreate(const TbxFileSpec& fileSpec, OSType creator, OSType type, int16_t script) {
+  LastOSError = TbxFileCreateSpec(fileSpec, creator, type, script);
+  return LastOSError;
+}
+
+OSErr ResFileCreate(const TbxFileSpec& fileSpec, OSType creator, OSType type, int16_t script) {
+  TbxResourceFileCreateSpec(fileSpec, creator, type, script);
+  LastOSError = TbxResourceError();
+  return LastOSError;
+}
+
+OSErr FlushVolume(TbxConstPString, int16_t volume) {
+  LastOSError = TbxFlushVolume(volume);
+  return LastOSError;
+}
