@@ -32,18 +32,7 @@ int16_t VPtrStream::DoGetData(void* destination, int32_t* count) {
     *count = 0;
     return kFileErrNotOpen;
   }
-  int16_t result = kFileErrNone;
-  int32_t left = position_ < size_ ? size_ - position_ : 0;
-  if (*count < 0) *count = 0;
-  if (*count > left) {
-    *count = left;
-    result = kFileErrEndOfData;
-  }
-  if (*count > 0) {
-    MoveBytes(data_ + position_, destination, *count);
-    position_ += *count;
-  }
-  return result;
+  return ReadFromBlock(data_, size_, &position_, destination, count);
 }
 
 int32_t VPtrStream::GetPos() {

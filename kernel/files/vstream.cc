@@ -379,3 +379,19 @@ int32_t VStream::WriteObject(VObject* object, bool tagged) {
   if (error_ != 0) return error_;
   return object->WriteToStream(this, tagged ? kStreamTagValue : 0);
 }
+
+int16_t VStream::ReadFromBlock(const uint8_t* data, int32_t size, int32_t* position,
+                               void* destination, int32_t* count) {
+  int16_t result = kFileErrNone;
+  const int32_t left = *position < size ? size - *position : 0;
+  if (*count < 0) *count = 0;
+  if (*count > left) {
+    *count = left;
+    result = kFileErrEndOfData;
+  }
+  if (*count > 0) {
+    MoveBytes(data + *position, destination, *count);
+    *position += *count;
+  }
+  return result;
+}

@@ -166,6 +166,12 @@ class VStream : public VObject {
   int32_t WriteObject(VObject* object, bool tagged);
 
  protected:
+  // The raw read of the streams over a block of memory: up to *count bytes of
+  // the size bytes at data, from *position on; *count returns what was moved and
+  // *position advances by it.  200 when fewer than asked were left (never a
+  // negative count), else 0.
+  static int16_t ReadFromBlock(const uint8_t* data, int32_t size, int32_t* position,
+                               void* destination, int32_t* count);
   // One typed transfer: the progress check, then the raw transfer, whose result
   // becomes the stream's error.  Neither looks at the pending error.
   int16_t Put(const void* source, int32_t count);
