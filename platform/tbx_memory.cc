@@ -26,8 +26,9 @@ namespace {
 
 constexpr uint32_t kIndexMask = 0x00FFFFFF;
 constexpr int kGenerationShift = 24;
-// Slot indexes 0 .. kMaxSlots - 1, so that index + 1 fits the 24 id bits.
-constexpr uint32_t kMaxSlots = kIndexMask;
+// Slot indexes 0 .. kMaxSlots - 1, so that index + 1 never passes
+// kTbxForeignHandleFirst: ids above it are left to other handle owners.
+constexpr uint32_t kMaxSlots = kTbxForeignHandleFirst;
 constexpr uint32_t kFirstTableSlots = 1024;
 
 // Growth beyond the capacity adds half the capacity, at least this much, so a

@@ -21,6 +21,12 @@
 
 #include "platform/tbx_types.h"
 
+// Handle ids whose low 24 bits are above this value are never made by the
+// platform; the engine's cache zone gives its own handles such ids, so that one
+// 32-bit handle field can hold either kind and a call can tell them apart.
+// Platform calls treat them as dead handles (kMemWZErr).
+constexpr uint32_t kTbxForeignHandleFirst = 0x00E00000;
+
 // State byte bits (TbxHandleGetState / TbxHandleSetState).
 enum : uint8_t {
   kTbxHandleLocked = 0x80,

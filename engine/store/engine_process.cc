@@ -1,0 +1,47 @@
+#include "engine/store/engine_process.h"
+
+#include <cstddef>
+
+#include "engine/store/cache_zone.h"
+#include "engine/store/table_list.h"
+
+namespace {
+
+EngineProcessState gSingle;
+EngineProcessStateProc gProc = nullptr;
+
+void FreeTable(TableState& t) {
+  DisposeHandleAndClear(&t.transactionRecords);
+  DisposeHandleAndClear(&t.transactionMapLow);
+  DisposeHandleAndClear(&t.transactionMapHigh);
+  DisposeHandleAndClear(&t.relationStates);
+  DisposeHandleAndClear(&t.sortEntries);
+  DisposeHandleAndClear(&t.selection);
+  // The current record buffer is freed by the record layer (it owns values);
+  // a state released without that drops only the handle itself.
+  DisposeHandleAndClear(&t.record);
+  t = TableState{};
+}
+
+}  // namespace
+
+void SetEngineProcessStateProc(EngineProcessStateProc proc) { gProc = proc; }
+
+EngineProcessState* CurrentEngineProcess() {
+  EngineProcessState* s = gProc ? gProc() : nullptr;
+  return s ? s : &gSingle;
+}
+
+TableState* CurrentTableState(int16_t table) {
+  if (table < 1 || table > EngineTableCount()) return nullptr;
+  EngineProcessState* s = CurrentEngineProcess();
+  if (s->tables.size() <= size_t(table)) s->tables.resize(size_t(EngineTableCount()) + 1);
+  return &s->tables[size_t(table)];
+}
+
+void EngineProcessStateRelease(EngineProcessState* state) {
+  if (!state) return;
+  for (auto& t : state->tables) FreeTable(t);
+  DisposeHandleAndClear(&state->loadBuffer);
+  *state = EngineProcessState{};
+}

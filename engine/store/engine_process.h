@@ -1,0 +1,83 @@
+// The engine's state of one process: its per-table states (current record,
+// relation states, sort criteria, transaction parts), its record load buffer
+// and its switches.
+//
+// The process layer keeps one EngineProcessState per process and hands the
+// running one to the engine through CurrentEngineProcess (it installs the
+// lookup with SetEngineProcessStateProc); without it, one state serves the
+// whole program.  Nothing here is stored in a file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/tbx_types.h"
+
+// The per-table, per-process state.
+struct TableState {
+  // ---- current record (record_lifecycle.cc) ----
+  int32_t currentRecord = -1;     // -1 none, -3 new and not saved
+  uint8_t loaded = 0;
+  uint8_t changed = 0;            // set by every field write
+  uint8_t inUseElsewhere = 0;     // locked by another process: read-only here
+  uint8_t deleted = 0;            // the loaded number had a deleted entry
+  TbxHandle record;               // the current RecordBuffer
+  int32_t packedSize = 0;         // as last stored
+  int32_t address = 0;            // its DataAddress
+  int32_t changeCount = 0;        // raised at every load, save and release
+  int32_t sequenceNumber = 0;     // cached sequence number of a record being made
+  uint8_t workedOn = 0;           // the process works on the table (deletes refused)
+
+  // ---- transaction part (transactions) ----
+  int32_t transactionSaved = 0;   // records saved in the transaction
+  int32_t transactionNumbers = 0; // numbers from 18000000 handed out
+  TbxHandle transactionRecords;   // the transaction's records with their sizes
+  TbxHandle transactionMapLow;    // record maps, numbers below / from 18000000
+  TbxHandle transactionMapHigh;
+
+  // ---- relations and sort criteria (relations.cc, sort_criteria.cc) ----
+  TbxHandle relationStates;
+  int16_t sortCount = 0;
+  TbxHandle sortEntries;          // 6-byte entries
+  uint8_t sortApplied = 0;
+
+  // ---- selection (selections) ----
+  TbxHandle selection;
+};
+
+struct EngineProcessState {
+  std::vector<TableState> tables;  // index 0 unused; 1..table count
+
+  // The record load buffer: a cache handle with a 6-byte prefix and the packed
+  // record; its used length and read position.
+  TbxHandle loadBuffer;
+  int32_t loadUsed = 0;
+  int32_t loadPosition = 0;
+
+  // Transactions.
+  uint8_t transactionActive = 0;
+  uint8_t committing = 0;          // a commit runs
+  int32_t commitMark = -1;         // -1: stored index keys are updated
+  int32_t transactionWorkSlot = 0; // -1 during a commit: skips the write section
+
+  // Switches.
+  uint8_t allAutoOne = 0;          // every many-to-one relation automatic
+  uint8_t allAutoMany = 0;         // every one-to-many relation automatic
+  uint8_t suppressChangeCount = 0;
+  uint8_t uniqueChecksOff = 0;
+  uint8_t collectErrors = 0;
+  uint8_t autoRelationTables[32] = {};
+  uint8_t recordLoadContext[32] = {};
+  uint8_t stopRequested = 0;
+};
+
+using EngineProcessStateProc = EngineProcessState* (*)();
+void SetEngineProcessStateProc(EngineProcessStateProc proc);
+// The running process's state (never null).
+EngineProcessState* CurrentEngineProcess();
+// The running process's state of table 1..count, made on first use; null for a
+// table outside the engine's table list.
+TableState* CurrentTableState(int16_t table);
+// Frees what a process state owns (its buffers and per-table handles) and
+// empties it; the process layer calls it when a process ends.
+void EngineProcessStateRelease(EngineProcessState* state);

@@ -1,0 +1,88 @@
+// What the engine asks of the layers above it: the process services (bit
+// locks, yielding, the running process, access tests, counters) and the
+// maintenance operations (the damage register, segment management).
+//
+// The engine lies below both, so they install their routines at start-up
+// (SetEngineProcessServices, SetEngineMaintenanceServices).  Every routine is
+// optional; an absent one answers as a program with a single process and no
+// maintenance layer would: locks are plain bits, yielding does nothing, the
+// running process is 1, every access is granted.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_types.h"
+
+// A lock area: an array of lock bits, one per table, index, segment or page.
+struct EngineLockArea {
+  uint8_t* bits = nullptr;  // bit n is bit n & 7 of byte n >> 3
+  int32_t bitCount = 0;
+};
+
+struct EngineProcessServices {
+  // Waits (yielding) while the bit is set, then sets it.  Absent: sets it.
+  void (*bit_lock_acquire)(EngineLockArea* area, int32_t bit) = nullptr;
+  // Clears the bit.  Absent: clears it.
+  void (*bit_lock_release)(EngineLockArea* area, int32_t bit) = nullptr;
+  // Switches to the other processes and comes back.  Absent: nothing.
+  void (*yield)() = nullptr;
+  // Yields only when the running process's time slice is over.  Absent: nothing.
+  void (*yield_if_due)() = nullptr;
+  // The running process's number (0 before processes run).  Absent: 1.
+  int16_t (*current_process)() = nullptr;
+  // True while the cache-flush process runs.  Absent: false.
+  bool (*in_flush_process)() = nullptr;
+  // The process is not scheduled again before ticks have passed.  Absent: nothing.
+  void (*set_wait_time)(int16_t process, int32_t ticks) = nullptr;
+  // The process's state code; 5 = paused.  Absent: 0.
+  int16_t (*process_state)(int16_t process) = nullptr;
+  // Waits while another process holds the object in the shared busy slot.
+  void (*wait_for_object_release)(const void* object) = nullptr;
+  // True when the current user belongs to the access group.  Absent: true.
+  bool (*user_has_access)(int16_t group) = nullptr;
+  // Bytes of stack left to the running process.  Absent: 1 MB.
+  int32_t (*stack_space_left)() = nullptr;
+  // The number of running processes.  Absent: 1.
+  int16_t (*running_process_count)() = nullptr;
+  // Starts a process running entry; its number, or 0 or less on failure.
+  int16_t (*new_process)(void (*entry)(), int32_t stackSize, TbxConstPString name,
+                         int32_t kind) = nullptr;
+};
+
+struct EngineMaintenanceServices {
+  // Enters a damaged record in the damage register.  Absent: nothing.
+  void (*register_damaged_record)(int16_t table, int32_t record) = nullptr;
+  // Adds a data segment (automatically when automatic is set); true when one
+  // was added.  Absent: false.
+  bool (*add_data_segment)(bool automatic, int32_t segmentCount, bool takePath) = nullptr;
+  // Closes the progress window of the flush, if any.  Absent: nothing.
+  void (*close_splash_window)() = nullptr;
+};
+
+void SetEngineProcessServices(const EngineProcessServices& services);
+const EngineProcessServices& GetEngineProcessServices();
+void SetEngineMaintenanceServices(const EngineMaintenanceServices& services);
+const EngineMaintenanceServices& GetEngineMaintenanceServices();
+
+// The calls the engine makes, each falling back as described above.
+void BitLockAcquire(EngineLockArea* area, int32_t bit);
+void BitLockRelease(EngineLockArea* area, int32_t bit);
+bool BitLockIsSet(const EngineLockArea* area, int32_t bit);
+void EngineYield();
+void EngineYieldIfDue();
+int16_t EngineCurrentProcess();
+bool EngineInFlushProcess();
+void EngineSetWaitTime(int16_t process, int32_t ticks);
+int16_t EngineProcessState(int16_t process);
+void EngineWaitForObjectRelease(const void* object);
+bool UserHasAccess(int16_t group);
+int32_t EngineStackSpaceLeft();
+int16_t EngineRunningProcessCount();
+// A new value of the global record counter (record buffer stamps).
+int32_t NextCounterValue();
+void RegisterDamagedRecord(int16_t table, int32_t record);
+bool AddDataSegment(bool automatic, int32_t segmentCount, bool takePath);
+
+// Busy-waits ticks on the platform clock without yielding (the 10-tick retry
+// waits); a fake clock in tests just advances.
+void EngineBusyWait(int32_t ticks);
