@@ -10,3 +10,4 @@ list(APPEND ENGINE_SOURCES
   store/lock_areas.cc
   store/table_list.cc)
 include(store/cache_zone.cmake)
+include(store/flush.cmake)
