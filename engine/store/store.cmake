@@ -11,3 +11,7 @@ list(APPEND ENGINE_SOURCES
   store/table_list.cc)
 include(store/cache_zone.cmake)
 include(store/flush.cmake)
+include(store/data_file.cmake)
+include(store/records.cmake)
+include(store/locks.cmake)
+include(store/lifecycle.cmake)

@@ -1,0 +1,1 @@
+# data_file: sources and tests (paths relative to engine/); see store.cmake.

@@ -1,0 +1,1 @@
+# lifecycle: sources and tests (paths relative to engine/); see store.cmake.

@@ -1,0 +1,1 @@
+# locks: sources and tests (paths relative to engine/); see store.cmake.

@@ -1,0 +1,1 @@
+# records: sources and tests (paths relative to engine/); see store.cmake.
