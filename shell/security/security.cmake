@@ -1,0 +1,1 @@
+# Security: tokens, providers, accounts (paths relative to shell/).
