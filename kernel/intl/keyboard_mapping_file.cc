@@ -12,6 +12,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "kernel/system/xml_prefs_file.h"
 #include "platform/file_system.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_files.h"
@@ -94,53 +95,13 @@ std::string ExtensionsFolder(const std::string& folder) {
   return {};
 }
 
-// The whole file; false when it is missing or cannot be read whole.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::unique_ptr<tbx::File> file;
-  if (path.empty() || tbx::CurrentFileSystem().Open(path, tbx::OpenMode::kRead, &file) != kNoErr)
-    return false;
-  int64_t size = 0;
-  if (file->Size(&size) != kNoErr || size < 0 || size > INT32_MAX - 1) return false;
-  bytes->resize(size_t(size));
-  size_t moved = 0;
-  if (size > 0 && (file->ReadAt(0, bytes->data(), bytes->size(), &moved) != kNoErr ||
-                   moved != bytes->size()))
-    return false;
-  return true;
-}
-
-bool FileExists(const std::string& path) {
-  tbx::FileStat stat;
-  return !path.empty() && tbx::CurrentFileSystem().Stat(path, &stat) == kNoErr;
-}
-
 // Loads the file into prefs: true with empty preferences when it is missing,
 // false when it cannot be read or does not parse.
 bool LoadPrefs(const std::string& path, VXmlPrefs* prefs) {
-  if (!FileExists(path)) return prefs->Parse(nullptr, 0);
+  if (!FileExistsAt(path)) return prefs->Parse(nullptr, 0);
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, &bytes)) return false;
   return prefs->Parse(bytes.data(), int32_t(bytes.size()));
-}
-
-// Writes bytes to a new file beside path and renames it into place, so that a
-// failure never leaves a half-written mapping file.
-bool WriteBeside(const std::string& path, const void* bytes, size_t count) {
-  tbx::FileSystem& fs = tbx::CurrentFileSystem();
-  std::string temp;
-  std::unique_ptr<tbx::File> file;
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    if (fs.Open(temp, tbx::OpenMode::kCreateNew, &file) != kNoErr) file.reset();
-  }
-  if (!file) return false;
-  size_t moved = 0;
-  bool ok = count == 0 || (file->WriteAt(0, bytes, count, &moved) == kNoErr && moved == count);
-  ok = ok && file->Sync() == kNoErr;
-  ok = file->Close() == kNoErr && ok;
-  if (ok && fs.Rename(temp, path) == kNoErr) return true;
-  fs.Remove(temp);
-  return false;
 }
 
 void Ansi(const char* text, VString* out) { out->FromCString(text, kEncodingAnsi); }
@@ -309,7 +270,7 @@ TbxHandle LoadKeyboardMappingFile() {
   TbxHandle record = NewKeyboardMappingRecord();
   if (!record) return record;
   const std::string path = KeyboardMappingFilePath();
-  if (!FileExists(path)) return record;
+  if (!FileExistsAt(path)) return record;
   VXmlPrefs prefs;
   if (!LoadPrefs(path, &prefs) || !prefs.GetDocument()) return record;
 
@@ -372,7 +333,7 @@ bool SaveKeyboardMappingFile(const VKeyboardSettingsV2& settings) {
   const TbxHandle out = prefs.GetOutput();
   if (!out) return false;
   TbxHandleLock(out);
-  const bool ok = WriteBeside(path, TbxHandleDeref(out), size_t(TbxHandleGetSize(out)));
+  const bool ok = WriteFileBeside(path, TbxHandleDeref(out), size_t(TbxHandleGetSize(out)));
   TbxHandleUnlock(out);
   return ok;
 }

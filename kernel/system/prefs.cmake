@@ -6,6 +6,7 @@ list(APPEND KERNEL_SOURCES
   system/xml_prefs.cc
   system/xml_prefs_complex.cc
   system/xml_prefs_dom.cc
+  system/xml_prefs_file.cc
   system/xml_prefs_library.cc
   system/xml_prefs_parse.cc
   system/xml_prefs_path.cc
@@ -16,6 +17,7 @@ list(APPEND KERNEL_TESTS
   system/md5_test.cc
   system/systray_notify_test.cc
   system/xml_prefs_complex_test.cc
+  system/xml_prefs_file_test.cc
   system/xml_prefs_parse_test.cc
   system/xml_prefs_path_test.cc
   system/xml_prefs_serialize_test.cc
