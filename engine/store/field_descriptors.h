@@ -79,8 +79,8 @@ enum : int32_t {
   kFieldRelField = 42,
   kFieldFlags = 48,
   kFieldSubtableIdAt = 48,
-  kFieldChainCount = 50,
-  kFieldChainStart = 52,
+  kFieldRelChainCount = 50,
+  kFieldRelChainStart = 52,
 };
 
 enum : uint16_t {
