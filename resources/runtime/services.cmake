@@ -1,6 +1,6 @@
 # Sources and tests of resources/runtime (paths relative to resources/): IFF
 # chunk streams, the settings store and the event-log writer,
-# key-code and colour tables, the absent picture library.
+# key-code and colour tables, the absent picture library, the alerts.
 list(APPEND RESOURCES_SOURCES
   runtime/iff_stream.cc
   runtime/iff_write.cc
@@ -9,8 +9,10 @@ list(APPEND RESOURCES_SOURCES
   runtime/event_log.cc
   runtime/clipboard_glue_keys.cc
   runtime/clipboard_glue_colors.cc
-  runtime/clipboard_glue_pictures.cc)
+  runtime/clipboard_glue_pictures.cc
+  runtime/alerts.cc)
 list(APPEND RESOURCES_TESTS
   runtime/iff_test.cc
   runtime/event_log_test.cc
-  runtime/clipboard_glue_test.cc)
+  runtime/clipboard_glue_test.cc
+  runtime/alerts_test.cc)
