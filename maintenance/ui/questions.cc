@@ -1,0 +1,104 @@
+#include "maintenance/ui/questions.h"
+
+#include <cstdio>
+
+#include "resources/runtime/alerts.h"
+
+namespace {
+
+MaintenanceQuestions* gQuestions = nullptr;
+
+const char* KindName(QuestionKind kind) {
+  switch (kind) {
+    case QuestionKind::kConfirm: return "confirm";
+    case QuestionKind::kConvertOlder: return "convert";
+    case QuestionKind::kReindex: return "reindex";
+    case QuestionKind::kPairing: return "pairing";
+    case QuestionKind::kSegments: return "segments";
+    case QuestionKind::kMissingSegment: return "missing-segment";
+    case QuestionKind::kDamages: return "damages";
+    case QuestionKind::kStop: return "stop";
+    case QuestionKind::kLogin: return "login";
+  }
+  return "question";
+}
+
+std::string Text(TbxConstPString p) {
+  return p ? std::string(reinterpret_cast<const char*>(p) + 1, p[0]) : std::string();
+}
+
+// The runtime's alerts, answered by the installed questions.
+class QuestionAlerts : public AlertPresenter {
+ public:
+  bool Confirm(const char*, uint32_t, TbxConstPString message) override {
+    return Questions().Confirm(QuestionKind::kConfirm, Text(message));
+  }
+  void Attention(TbxConstPString message) override { Questions().Alert(Text(message)); }
+  void Note(TbxConstPString message) override { Questions().Alert(Text(message)); }
+  void StackFull() override { Questions().Alert("The stack is full."); }
+};
+
+}  // namespace
+
+void SetMaintenanceQuestions(MaintenanceQuestions* questions) { gQuestions = questions; }
+
+MaintenanceQuestions& Questions() {
+  static UnattendedQuestions unattended;
+  return gQuestions ? *gQuestions : unattended;
+}
+
+void UnattendedQuestions::Say(const std::string& line) {
+  if (lines_) lines_->push_back(line);
+  else std::fprintf(stderr, "qztools: %s\n", line.c_str());
+}
+
+bool UnattendedQuestions::Confirm(QuestionKind kind, const std::string& message) {
+  Say(message + " (" + KindName(kind) + ": refused, running unattended)");
+  return false;
+}
+void UnattendedQuestions::Alert(const std::string& message) { Say(message); }
+bool UnattendedQuestions::ChooseFile(OSType, const std::string& prompt, TbxFileSpec*) {
+  Say(prompt + " (no file chosen, running unattended)");
+  return false;
+}
+bool UnattendedQuestions::ChooseNewFile(OSType, const std::string& prompt, const std::string&,
+                                        TbxFileSpec*) {
+  Say(prompt + " (no file chosen, running unattended)");
+  return false;
+}
+void UnattendedQuestions::Report(const std::string& text) { Say(text); }
+
+bool ScriptedQuestions::Confirm(QuestionKind kind, const std::string& message) {
+  asked.push_back(std::string("confirm:") + KindName(kind) + ":" + message);
+  if (answers.empty()) return false;
+  const bool yes = answers.front().yes;
+  answers.pop_front();
+  return yes;
+}
+void ScriptedQuestions::Alert(const std::string& message) { asked.push_back("alert:" + message); }
+bool ScriptedQuestions::ChooseFile(OSType, const std::string& prompt, TbxFileSpec* out) {
+  asked.push_back("file:" + prompt);
+  if (answers.empty()) return false;
+  const Answer a = answers.front();
+  answers.pop_front();
+  if (!a.yes || a.file.name[0] == 0) return false;
+  *out = a.file;
+  return true;
+}
+bool ScriptedQuestions::ChooseNewFile(OSType type, const std::string& prompt,
+                                      const std::string& proposed, TbxFileSpec* out) {
+  (void)type;
+  asked.push_back("new-file:" + prompt + ":" + proposed);
+  if (answers.empty()) return false;
+  const Answer a = answers.front();
+  answers.pop_front();
+  if (!a.yes || a.file.name[0] == 0) return false;
+  *out = a.file;
+  return true;
+}
+void ScriptedQuestions::Report(const std::string& text) { asked.push_back("report:" + text); }
+
+void InstallQuestionAlerts() {
+  static QuestionAlerts alerts;
+  SetAlertPresenter(&alerts);
+}

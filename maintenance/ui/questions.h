@@ -1,0 +1,90 @@
+// Every question the maintenance operations ask a person, behind one
+// interface with three implementations: scripted answers (tests), the
+// unattended run (every question refused, never a destructive default, one
+// line on standard error for each), and the forms of the maintenance dialogs.
+//
+// Nothing in the maintenance operations opens a dialog itself: it asks the
+// installed MaintenanceQuestions, so no operation can block on a dialog when
+// it runs unattended.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_files.h"
+#include "platform/tbx_types.h"
+
+enum class QuestionKind : int16_t {
+  kConfirm,         // a plain confirmation
+  kConvertOlder,    // convert a data file of an older layout
+  kReindex,         // rebuild the indexes
+  kPairing,         // use a data file that does not belong to the structure
+  kSegments,        // define the segments of a data file
+  kMissingSegment,  // look for a missing segment file
+  kDamages,         // the damages found at start: go on
+  kStop,            // stop the running operation
+  kLogin,           // log in as the Designer
+};
+
+class MaintenanceQuestions {
+ public:
+  virtual ~MaintenanceQuestions() = default;
+  // True for yes.
+  virtual bool Confirm(QuestionKind kind, const std::string& message) = 0;
+  // A message the person must see (an attention alert).
+  virtual void Alert(const std::string& message) = 0;
+  // An existing file of the type; false when none was chosen.
+  virtual bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) = 0;
+  // A new file, proposed under the name given; false when cancelled.
+  virtual bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
+                             TbxFileSpec* out) = 0;
+  // A report or outcome line of an operation.
+  virtual void Report(const std::string& text) = 0;
+};
+
+// The installed implementation (not owned); the unattended one when none is.
+void SetMaintenanceQuestions(MaintenanceQuestions* questions);
+MaintenanceQuestions& Questions();
+
+// Refuses every question and says so on standard error (or into lines).
+class UnattendedQuestions : public MaintenanceQuestions {
+ public:
+  explicit UnattendedQuestions(std::vector<std::string>* lines = nullptr) : lines_(lines) {}
+  bool Confirm(QuestionKind kind, const std::string& message) override;
+  void Alert(const std::string& message) override;
+  bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) override;
+  bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
+                     TbxFileSpec* out) override;
+  void Report(const std::string& text) override;
+
+ private:
+  void Say(const std::string& line);
+  std::vector<std::string>* lines_;
+};
+
+// Answers from a script, in order; a question beyond the script is refused.
+// Every question and message is recorded.
+class ScriptedQuestions : public MaintenanceQuestions {
+ public:
+  struct Answer {
+    bool yes = false;
+    TbxFileSpec file;  // for the file choices; an empty name cancels
+  };
+  void Push(bool yes) { answers.push_back(Answer{yes, TbxFileSpec{}}); }
+  void PushFile(const TbxFileSpec& file) { answers.push_back(Answer{true, file}); }
+
+  bool Confirm(QuestionKind kind, const std::string& message) override;
+  void Alert(const std::string& message) override;
+  bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) override;
+  bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
+                     TbxFileSpec* out) override;
+  void Report(const std::string& text) override;
+
+  std::deque<Answer> answers;
+  std::vector<std::string> asked;  // "confirm:<kind>:<message>", "alert:...", ...
+};
+
+// Routes the runtime's alerts (confirmation, attention, note) to Questions().
+void InstallQuestionAlerts();
