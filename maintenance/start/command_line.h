@@ -1,0 +1,58 @@
+// The command line of the utility.
+//
+//   qztools -h | -H ...                 prints the usage line and ends
+//   qztools -compdata STRUCTURE DATA NEWDATA [SEGMENT ...]
+//                                       compacts the data file unattended
+//   qztools [FILE ...]                  FILE: documents to open (a structure,
+//                                       or a data file whose structure is known)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_files.h"
+
+constexpr int32_t kMaxCommandLineSegments = 64;
+
+struct CommandLineParams {
+  int16_t compaction = 0;      // 1 when "-compdata" was given with enough arguments
+  std::string structurePath;   // native paths, as given
+  std::string dataPath;
+  std::string newDataPath;
+  int32_t segmentCount = 0;    // 0 to 64
+  std::string segmentPaths[kMaxCommandLineSegments];
+};
+
+constexpr const char* kUsageLine = "Use QzTools -compdata StructurePath DataPath NewDataPath ...\n";
+
+// The process's arguments (argv[0] the program), kept for ParseCommandLine.
+void SetProcessArguments(int argc, const char* const* argv);
+const std::vector<std::string>& ProcessArguments();
+
+// -1 no usable option, -3 usage asked (the line is printed on standard
+// output) or too few arguments, 0 "-compdata" parsed.
+int16_t ParseCommandLine(CommandLineParams* params);
+
+// What the command line asked for, kept by the application.
+struct CommandLineState {
+  uint8_t unattended = 0;           // set after "-compdata" (parsed or not) and usage
+  bool haveParams = false;
+  CommandLineParams params;         // the kept copy after "-compdata"
+  TbxFileSpec chosenData;           // the data file to open; empty name none
+  TbxFileSpec newData;              // the compaction's target
+  std::string missingFile;          // a named file that does not exist
+};
+extern CommandLineState gCommandLine;
+
+// Parses the command line and fills structure with the structure to open:
+// true when "-compdata" named an existing structure and data file (their
+// specifications go to structure and gCommandLine.chosenData, the target to
+// gCommandLine.newData); false otherwise, with gCommandLine.missingFile naming
+// the first file of the command that does not exist.  Without an option, the
+// documents named on the command line are looked at (GetLaunchDocument).
+bool PrepareCommandLineFiles(TbxFileSpec* structure);
+
+// The documents of the command line: a structure file ('BAS5', 'BASY',
+// 'QzBK', or the extension "QzB") is taken; a later one overrides an earlier.
+bool GetLaunchDocument(TbxFileSpec* structure);
