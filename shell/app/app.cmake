@@ -1,1 +1,16 @@
 # Application start-up, special folders, process end and quit (paths relative to shell/).
+list(APPEND SHELL_SOURCES
+  app/cache_settings.cc
+  app/engine_glue.cc
+  app/process_end.cc
+  app/quit_signals.cc
+  app/sort_tables.cc
+  app/special_folders.cc
+  app/startup_settings.cc)
+list(APPEND SHELL_TESTS
+  app/cache_settings_test.cc
+  app/engine_glue_test.cc
+  app/process_end_test.cc
+  app/sort_tables_test.cc
+  app/special_folders_test.cc
+  app/startup_settings_test.cc)

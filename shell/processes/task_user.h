@@ -108,6 +108,7 @@ class taskuser : public TaskUserBasic {
   uint8_t cleared_bytes[3] = {};           // the third suspends data entry in process windows
   ProgressState progress;
   EngineState engine;
+  struct EngineProcessState* engine_process = nullptr;  // the engine's own state (shell/app/engine_glue.h)
 };
 
 // ---- The task table ----

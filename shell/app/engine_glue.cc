@@ -1,0 +1,137 @@
+#include "shell/app/engine_glue.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/store/engine_errors.h"
+#include "engine/store/engine_process.h"
+#include "engine/store/engine_services.h"
+#include "shell/processes/bit_locks.h"
+#include "shell/processes/process_create.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/task_user.h"
+
+namespace {
+
+// The struct shares its name with the engine's state query (engine_services.h).
+using TaskState = struct EngineProcessState;
+
+alignas(4) uint8_t shared_record[kEngineSharedRecordBytes];
+
+// The time slice of a process the engine starts (the cache flush's indexing
+// process), in 16-ms units.  Negative: the engine does not wait for its start
+// handshake, which such a body never answers.
+constexpr int32_t kEngineProcessSlice = -4;
+
+// The process layer numbers bits by a signed 16-bit value; the engine's areas
+// may be longer.  Pointing at the bit's own byte keeps every bit in reach and
+// addresses the same bit: byte bit >> 3, mask 1 << (bit & 7).
+void LockAcquire(EngineLockArea* area, int32_t bit) {
+  BitLockAcquire(area->bits + (bit >> 3), static_cast<int16_t>(bit & 7));
+}
+
+void LockRelease(EngineLockArea* area, int32_t bit) {
+  BitLockRelease(area->bits + (bit >> 3), static_cast<int16_t>(bit & 7));
+}
+
+bool InFlushProcess() { return IsCacheFlushProcess(GetCurrentProcessNum()); }
+
+void SetWaitTime(int16_t process, int32_t ticks) {
+  ProcessSetWaitTime(process, ticks < 0 ? 0u : static_cast<uint32_t>(ticks));
+}
+
+// The engine names the object by the address of its 32-bit id (a handle).
+void WaitForRelease(const void* object) {
+  uint32_t id = 0;
+  if (object != nullptr) std::memcpy(&id, object, sizeof id);
+  WaitForObjectRelease(id);
+}
+
+int16_t RunningProcessCount() { return TaskLiveCount(); }
+
+int16_t StartEngineProcess(void (*entry)(), int32_t stackSize, TbxConstPString name, int32_t kind) {
+  return NewProcess(entry, kEngineProcessSlice, stackSize, name, false, kind);
+}
+
+struct EngineProcessState* RunningState() { return TaskEngineState(CurrentTaskUser); }
+
+void SaveEngineErrors(ProcessGlobals* block) {
+  block->engine_last_error = LastEngineError;
+  block->engine_failed = EngineFailed;
+}
+
+void LoadEngineErrors(const ProcessGlobals* block) {
+  LastEngineError = block->engine_last_error;
+  EngineFailed = block->engine_failed;
+}
+
+constexpr ProcessGlobalsHook kErrorHook{&SaveEngineErrors, &LoadEngineErrors};
+
+bool services_installed = false;
+
+}  // namespace
+
+void InstallEngineProcessServices() {
+  EngineProcessServices s;
+  s.bit_lock_acquire = &LockAcquire;
+  s.bit_lock_release = &LockRelease;
+  s.yield = &ProcessYield;
+  s.yield_if_due = &ProcessYieldIfDue;
+  s.current_process = &GetCurrentProcessNum;
+  s.in_flush_process = &InFlushProcess;
+  s.set_wait_time = &SetWaitTime;
+  s.process_state = &ProcessState;
+  s.wait_for_object_release = &WaitForRelease;
+  s.stack_space_left = &ProcessStackSpaceLeft;
+  s.running_process_count = &RunningProcessCount;
+  s.new_process = &StartEngineProcess;
+  // user_has_access stays absent (every access granted) until the security
+  // layer installs its test.
+  SetEngineProcessServices(s);
+  SetEngineProcessStateProc(&RunningState);
+  SetBusySlot(reinterpret_cast<const uint32_t*>(shared_record));
+  ProcessRegisterGlobalsHook(kErrorHook);  // false the second time: already there
+  services_installed = true;
+}
+
+void RemoveEngineProcessServices() {
+  SetEngineProcessServices(EngineProcessServices{});
+  SetEngineProcessStateProc(nullptr);
+  SetBusySlot(nullptr);
+  ProcessUnregisterGlobalsHook(kErrorHook);
+  services_installed = false;
+}
+
+uint8_t* EngineSharedRecord() { return shared_record; }
+
+void EngineSharedRecordClear() { std::memset(shared_record, 0, sizeof shared_record); }
+
+struct EngineProcessState* TaskEngineState(taskuser* task) {
+  if (task == nullptr) return nullptr;
+  if (task->engine_process == nullptr && !task->ending) {
+    task->engine_process = new (std::nothrow) TaskState;
+  }
+  return task->engine_process;
+}
+
+void ReleaseTaskEngineState(taskuser* task) {
+  if (task == nullptr || task->engine_process == nullptr) return;
+  EngineProcessStateRelease(task->engine_process);
+  delete task->engine_process;
+  task->engine_process = nullptr;
+}
+
+void ReleaseAllTaskEngineStates() {
+  for (int16_t i = 1; i <= TaskSlotCount(); ++i) ReleaseTaskEngineState(TaskUserAt(i));
+}
+
+void DisposeProcessTable() {
+  EngineSharedRecordClear();
+  // The engine's single state serves whatever runs while the processes unwind.
+  SetEngineProcessStateProc(nullptr);
+  ReleaseAllTaskEngineStates();
+  ProcessManagerShutdown();
+  if (services_installed) SetEngineProcessStateProc(&RunningState);
+}

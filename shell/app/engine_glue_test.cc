@@ -1,0 +1,101 @@
+// The engine's process services on the process layer.
+#include "shell/app/engine_glue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/store/engine_process.h"
+#include "engine/store/engine_services.h"
+#include "shell/processes/bit_locks.h"
+#include "shell/processes/process_test_support.h"
+
+namespace {
+
+class EngineGlueTest : public process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    InstallEngineProcessServices();
+  }
+  void TearDown() override {
+    ReleaseAllTaskEngineStates();
+    RemoveEngineProcessServices();
+    ProcessTest::TearDown();
+  }
+};
+
+TEST_F(EngineGlueTest, EngineBitLocksReachEveryBitOfTheirArea) {
+  static uint8_t bits[8192];
+  std::memset(bits, 0, sizeof bits);
+  EngineLockArea area{bits, 8192 * 8};
+  // Beyond the process layer's signed 16-bit numbering.
+  const int32_t bit = 40001;
+  bool held = false;
+  Spawn([&] {
+    BitLockAcquire(&area, bit);
+    held = ProcessHoldsBitLock();
+    BitLockRelease(&area, bit);
+    for (;;) ProcessYield();
+  });
+  EXPECT_TRUE(held) << "taken through the process layer";
+  EXPECT_FALSE(BitLockIsSet(&area, bit));
+  BitLockAcquire(&area, bit);
+  EXPECT_EQ(bits[bit >> 3], 1 << (bit & 7)) << "the engine's own bit, no other";
+  for (size_t i = 0; i < sizeof bits; ++i) {
+    if (i != size_t(bit >> 3)) {
+      ASSERT_EQ(bits[i], 0) << i;
+    }
+  }
+  BitLockRelease(&area, bit);
+  EXPECT_FALSE(ProcessHoldsBitLock());
+}
+
+TEST_F(EngineGlueTest, EachTaskHasItsOwnEngineState) {
+  struct EngineProcessState* seen[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Spawn([&, i] {
+      seen[i] = CurrentEngineProcess();
+      seen[i]->allAutoOne = uint8_t(i + 1);
+      for (;;) ProcessYield();
+    });
+  }
+  ASSERT_NE(seen[0], nullptr);
+  ASSERT_NE(seen[1], nullptr);
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[0]->allAutoOne, 1);
+  EXPECT_EQ(seen[1]->allAutoOne, 2);
+  EXPECT_EQ(EngineCurrentProcess(), 0) << "the scheduler";
+  EXPECT_EQ(EngineRunningProcessCount(), 2);
+}
+
+TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
+  static bool ran = false;
+  ran = false;
+  const unsigned char name[] = "\x05index";
+  const int16_t task = GetEngineProcessServices().new_process(
+      [] {
+        ran = true;
+        for (;;) ProcessYield();
+      },
+      0x40000, name, kTaskKindNew);
+  ASSERT_GT(task, 0);
+  EXPECT_TRUE(ran);
+  ASSERT_NE(TaskUserAt(task), nullptr);
+  EXPECT_EQ(EngineProcessState(TaskUserAt(task)->process_number), kProcessRunnable);
+}
+
+TEST_F(EngineGlueTest, ShutDownFreesTheTaskStates) {
+  for (int i = 0; i < 2; ++i) {
+    Spawn([] {
+      CurrentEngineProcess()->loadUsed = 1;
+      for (;;) ProcessYield();
+    });
+  }
+  EXPECT_NE(TaskUserAt(1)->engine_process, nullptr);
+  DisposeProcessTable();  // the sanitizer's leak check tells the rest
+  EXPECT_EQ(TaskSlotCount(), 0);
+  EXPECT_EQ(ProcessEntryCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include "shell/app/process_end.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/store/cache_flush.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_time.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/app/engine_glue.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/process_switch.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/semaphores.h"
+#include "shell/processes/task_user.h"
+
+uint8_t AppQuitting = 0;
+int16_t QuitRequested = 0;
+int16_t ReopenRequested = 0;
+uint8_t QuitFinal = 0;
+int16_t CacheFlushTaskIndex = 0;
+int16_t IndexingTaskIndex = 0;
+int32_t IndexingPendingCount = 0;
+int32_t EndingPendingCount = 0;
+uint8_t CacheFlushStopFlag = 0;
+
+namespace {
+
+QuitHooks hooks;
+// Serial numbers of the tasks marked for a forced abort in this quit.
+std::vector<uint32_t> forced_abort_serials;
+
+uint32_t TicksSince(uint32_t start) {
+  // The tick counter is unsigned and may wrap: the difference is what passed.
+  return TbxTickCount() - start;
+}
+
+// The live full record of a task index whose serial number is still serial.
+taskuser* SameLiveTask(int16_t index, uint32_t serial) {
+  taskuser* t = TaskUserAt(index);
+  if (t == nullptr || t->ending || !t->alive || t->serial_number != serial) return nullptr;
+  return t;
+}
+
+taskuser* LiveTask(int16_t index) {
+  taskuser* t = index > 0 ? TaskUserAt(index) : nullptr;
+  return t != nullptr && !t->ending && t->alive ? t : nullptr;
+}
+
+// A task of the calling process: its current task, and the records made
+// without a fiber that belong to it (in the scheduler: process number 0).
+bool IsOwnTask(const TaskUserBasic* record, const taskuser* self) {
+  return record == self || record->process_number == GetCurrentProcessNum();
+}
+
+// An ended task's process still exists while its entry is occupied and no
+// live task has taken that process number over.
+bool EndedTaskProcessExists(const TaskUserBasic* record) {
+  const int16_t n = record->process_number;
+  const ProcessEntry* e = ProcessEntryAt(n);
+  if (e == nullptr || (!e->in_use && e->fiber == nullptr)) return false;
+  for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
+    const taskuser* t = TaskUserAt(i);
+    if (t != nullptr && !t->ending && t->process_number == n) return false;
+  }
+  return true;
+}
+
+void MarkForcedAbort(const taskuser* task) {
+  if (!TaskForcedAbortMarked(task)) forced_abort_serials.push_back(task->serial_number);
+}
+
+// Ends a task by force: its process is paused so that it never runs again,
+// the task is ended here and the entry deleted (its stack unwound).
+void ForceEnd(int16_t index) {
+  taskuser* t = LiveTask(index);
+  if (t == nullptr) return;
+  const int16_t n = t->process_number;
+  if (n > 0) ProcessPause(n);
+  EndProcess(index);
+  if (n > 0) ProcessDeleteOther(n);
+}
+
+// Yields until the task (identified by index and serial) is ending or gone,
+// at most kQuitForcedEndTicks; a task still running then is ended by force.
+void WaitForTaskEnd(int16_t index) {
+  const taskuser* t = LiveTask(index);
+  if (t == nullptr) return;
+  const uint32_t serial = t->serial_number;
+  const uint32_t start = TbxTickCount();
+  while (SameLiveTask(index, serial) != nullptr && TicksSince(start) <= kQuitForcedEndTicks) {
+    ProcessYield();
+  }
+  if (SameLiveTask(index, serial) != nullptr) ForceEnd(index);
+}
+
+// Nulls the saved current task of every process entry that names the task, so
+// that no switch or unwinding loads a record that is about to be freed.
+void ForgetTaskInEntries(const taskuser* task) {
+  for (int16_t n = 1; n <= ProcessEntryCount(); ++n) {
+    ProcessEntry* e = ProcessEntryAt(n);
+    if (e->saved.current_task != task) continue;
+    e->saved.current_task = nullptr;
+    e->saved.table_states = nullptr;
+  }
+}
+
+void FlushCache() {
+  if (hooks.flush_cache != nullptr) {
+    hooks.flush_cache();
+  } else {
+    CacheFlushNow(true);
+  }
+}
+
+void CloseStructureFile(bool* flag) {
+  if (hooks.close_structure_file == nullptr) return;
+  if (hooks.close_structure_file() != kNoErr && flag != nullptr) *flag = false;
+}
+
+// Step 3 of EndOtherProcesses: ask, wait, mark the late ones; false when some
+// task still runs after kQuitForcedEndTicks.
+bool AskOthersToEnd(const taskuser* self) {
+  const uint32_t start = TbxTickCount();
+  bool all_ended;
+  do {
+    all_ended = true;
+    const bool late = TicksSince(start) > kQuitForcedAbortTicks;
+    for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
+      TaskUserBasic* record = TaskAt(i);
+      if (record == nullptr || i == CacheFlushTaskIndex || IsOwnTask(record, self)) continue;
+      if (record->ending) {
+        if (EndedTaskProcessExists(record)) all_ended = false;
+        continue;
+      }
+      taskuser* t = AsTaskUser(record);
+      if (t == nullptr || !t->alive) continue;
+      all_ended = false;
+      t->abort_requested = 1;
+      if (t->process_number > 0) {
+        ProcessResume(t->process_number);
+        ProcessSetWaitTime(t->process_number, 0);
+      }
+      if (late) MarkForcedAbort(t);
+    }
+    if (!all_ended) ProcessYield();
+  } while (TicksSince(start) <= kQuitForcedEndTicks && (!all_ended || EndingPendingCount > 0));
+  return all_ended;
+}
+
+// Step 6: the cache-flush process flushes once more and ends.
+void FinishCacheFlushProcess() {
+  taskuser* t = LiveTask(CacheFlushTaskIndex);
+  if (t != nullptr) {
+    if (t->process_number > 0) ProcessSetWaitTime(t->process_number, 0);
+    CacheFlushMakeDue();
+    const int16_t quit_flag = SchedulerQuitFlag;
+    SchedulerQuitFlag = 1;
+    CacheFlushStopFlag = 1;
+    WaitForTaskEnd(CacheFlushTaskIndex);
+    SchedulerQuitFlag = quit_flag;
+  }
+  CacheFlushTaskIndex = 0;
+}
+
+}  // namespace
+
+void SetQuitHooks(const QuitHooks& h) { hooks = h; }
+const QuitHooks& GetQuitHooks() { return hooks; }
+
+bool TaskForcedAbortMarked(const taskuser* task) {
+  return task != nullptr && std::find(forced_abort_serials.begin(), forced_abort_serials.end(),
+                                      task->serial_number) != forced_abort_serials.end();
+}
+
+void ResetQuitState() {
+  AppQuitting = 0;
+  QuitRequested = 0;
+  ReopenRequested = 0;
+  QuitFinal = 0;
+  CacheFlushTaskIndex = 0;
+  IndexingTaskIndex = 0;
+  IndexingPendingCount = 0;
+  EndingPendingCount = 0;
+  CacheFlushStopFlag = 0;
+  forced_abort_serials.clear();
+}
+
+TaskUserBasic* EndProcess(int16_t taskIndex) {
+  if (taskIndex == 0) return nullptr;
+  TaskUserBasic* record = TaskAt(taskIndex);
+  taskuser* task = AsTaskUser(record);
+  if (task == nullptr || task->ending) return record;
+
+  taskuser* const previous = CurrentTaskUser == task ? nullptr : CurrentTaskUser;
+  void* const previous_states = CurrentTableStates;
+  CurrentTaskUser = task;
+  CurrentTableStates = task->table_states;
+  task->ending = 1;
+  task->alive = 1;
+
+  if (hooks.task_ending != nullptr) hooks.task_ending(task);
+  // Semaphores belong to the process; only the task that names the process
+  // gives them back (a record made without a fiber does not).
+  const int16_t n = task->process_number;
+  if (n > 0 && ProcessFindTaskUser(n) == task) SemaphoreReleaseAll(n);
+  ReleaseTaskEngineState(task);
+  forced_abort_serials.erase(
+      std::remove(forced_abort_serials.begin(), forced_abort_serials.end(), task->serial_number),
+      forced_abort_serials.end());
+
+  ForgetTaskInEntries(task);
+  TaskUserBasic* ended = record;
+  RetireTaskUser(&ended);  // deletes task unless the copy could not be made
+  TaskCountLive(-1);
+  ended->alive = 0;
+
+  CurrentTaskUser = previous;
+  CurrentTableStates = previous != nullptr ? previous_states : nullptr;
+  return ended;
+}
+
+void CloseLanguageWindowsForQuit() {
+  if (hooks.language_window_count == nullptr) return;
+  const int16_t self = GetCurrentProcessNum();
+  for (int16_t i = hooks.language_window_count(); i >= 1; --i) {
+    const int16_t owner = hooks.language_window_owner ? hooks.language_window_owner(i) : 0;
+    if (owner == self) {
+      if (hooks.language_window_close != nullptr) hooks.language_window_close(i);
+    } else if (hooks.language_window_state == nullptr || hooks.language_window_state(i) == 0) {
+      if (hooks.language_window_request_close != nullptr) hooks.language_window_request_close(i);
+    }
+  }
+  uint32_t start = TbxTickCount();
+  for (;;) {
+    const int16_t count = hooks.language_window_count();
+    if (count <= 0) return;
+    for (int16_t i = 1; i <= count && hooks.language_window_state != nullptr; ++i) {
+      if (hooks.language_window_state(i) == 2) {
+        start = TbxTickCount();
+        break;
+      }
+    }
+    if (TicksSince(start) > kLanguageWindowQuietTicks) return;
+    ProcessYield();
+  }
+}
+
+void EndOtherProcesses(bool final, bool* success) {
+  taskuser* const self = CurrentTaskUser;
+  // 1. The task the cache-flush process started.
+  if (LiveTask(IndexingTaskIndex) != nullptr) {
+    LiveTask(IndexingTaskIndex)->abort_requested = 1;
+    WaitForTaskEnd(IndexingTaskIndex);
+  } else {
+    IndexingPendingCount = 0;
+  }
+  IndexingTaskIndex = 0;
+  // 2.
+  SchedulerQuitFlag = 1;
+  EndingPendingCount = 0;
+  // 3. Ask, and wait.
+  if (*success && !AskOthersToEnd(self)) *success = false;
+  // 4. What is left is ended by force, its fiber never to run again.
+  if (!*success) {
+    SchedulerQuitFlag = 0;
+    for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
+      const TaskUserBasic* record = TaskAt(i);
+      if (record == nullptr || i == CacheFlushTaskIndex || IsOwnTask(record, self)) continue;
+      ForceEnd(i);
+    }
+  }
+  // 5.
+  EngineSharedRecordClear();
+  if (!final) CacheFlushAll(0, kQuitFlushLimit);
+  EndingPendingCount = 0;
+  // 6.
+  FinishCacheFlushProcess();
+  // 7.
+  if (GetCurrentProcessNum() != 0 && CurrentTaskUser != nullptr && CurrentTaskUser == self) {
+    EndProcess(CurrentTaskUser->task_index);
+  }
+  // 8.
+  if (hooks.remove_event_call_patches != nullptr) hooks.remove_event_call_patches();
+  CurrentTaskUser = nullptr;
+  CurrentTableStates = nullptr;
+}
+
+void ReleaseApplicationState(bool final, bool* /*flag*/) {
+  EngineSharedRecordClear();
+  if (hooks.release_application_state != nullptr) hooks.release_application_state(final);
+}
+
+void ReleaseDatabaseState(bool final, bool* flag) {
+  SemaphoreClearAll();
+  if (hooks.release_database_state != nullptr) hooks.release_database_state(final);
+  CloseStructureFile(flag);
+}
+
+void ReleaseFinalState(bool final, bool* /*flag*/) {
+  TbxFlushVolume(kTbxVolume);
+  if (final && AppResOpenCount > 0) ResCloseAppFile();
+  CacheFlushStopFlag = 0;
+  if (hooks.release_final_state != nullptr) hooks.release_final_state(final);
+}
+
+void QuitApplication(bool full) {
+  if (AppQuitting) {
+    if (GetCurrentProcessNum() == 0) return;
+    taskuser* t = CurrentTaskUser;
+    if (t != nullptr && !t->ending) {
+      EndProcess(t->task_index);
+      ProcessYieldMarked();
+      return;
+    }
+    while (AppQuitting) ProcessYield();
+    return;
+  }
+  AppQuitting = 1;
+  QuitRequested = 1;
+  if (full) {
+    CloseLanguageWindowsForQuit();
+    FlushCache();
+    bool success = true;
+    EndOtherProcesses(QuitFinal != 0, &success);
+    if (success) {
+      const bool final = QuitFinal != 0;
+      bool flag = true;
+      ReleaseApplicationState(final, &flag);
+      ReleaseDatabaseState(final, &flag);
+      ReleaseFinalState(final, &flag);
+    } else {
+      // Processes were ended by force, possibly in the middle of their work:
+      // what they left in the cache is written and the structure file is
+      // closed with update all the same, then the application ends.
+      ReopenRequested = 0;
+      QuitFinal = 1;
+      FlushCache();
+      CloseStructureFile(nullptr);
+    }
+  } else {
+    // Only marked: the full sequence follows from the main routine; the cache
+    // is written now so that nothing waits on the processes still running.
+    ReopenRequested = 0;
+    QuitFinal = 1;
+    FlushCache();
+  }
+  AppQuitting = 0;
+}

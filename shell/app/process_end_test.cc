@@ -1,0 +1,307 @@
+// Ending tasks and the quit sequence, on the fake clock.
+#include "shell/app/process_end.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "engine/store/engine_errors.h"
+#include "engine/store/engine_process.h"
+#include "shell/app/engine_glue.h"
+#include "shell/app/quit_signals.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/processes/semaphores.h"
+
+namespace {
+
+using process_test::ProcessTest;
+
+// What the quit sequence did, in order.
+struct Record {
+  int flushes = 0;
+  int structure_closes = 0;
+  int flushes_before_close = 0;
+  int released_database = 0;
+} record;
+
+void CountFlush() { ++record.flushes; }
+OSErr CountClose() {
+  ++record.structure_closes;
+  record.flushes_before_close = record.flushes;
+  return kNoErr;
+}
+void CountDatabaseRelease(bool) { ++record.released_database; }
+
+class QuitTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    ResetQuitState();
+    record = Record();
+    QuitHooks hooks;
+    hooks.flush_cache = &CountFlush;
+    hooks.close_structure_file = &CountClose;
+    hooks.release_database_state = &CountDatabaseRelease;
+    SetQuitHooks(hooks);
+    InstallEngineProcessServices();
+  }
+  void TearDown() override {
+    ReleaseAllTaskEngineStates();
+    RemoveEngineProcessServices();
+    SetQuitHooks(QuitHooks());
+    ResetQuitState();
+    ProcessTest::TearDown();
+  }
+
+  // A process that yields for ever, ignoring its abort request; each stretch
+  // lets 10 ticks pass.  It notes the tick at which it first saw the
+  // forced-abort mark.
+  int16_t SpawnStubborn(uint32_t* markedAt) {
+    return Spawn([this, markedAt] {
+      for (;;) {
+        clock_.AdvanceTicks(10);
+        if (*markedAt == 0 && TaskForcedAbortMarked(CurrentTaskUser)) *markedAt = TbxTickCount();
+        ProcessYield();
+      }
+    });
+  }
+  // A process that ends as soon as it is asked to.
+  int16_t SpawnObedient() {
+    return Spawn([this] {
+      for (;;) {
+        clock_.AdvanceTicks(1);
+        if (CurrentTaskUser->abort_requested) {
+          EndProcess(CurrentTaskUser->task_index);
+          ProcessYieldMarked();
+        }
+        ProcessYield();
+      }
+    });
+  }
+};
+
+TEST_F(QuitTest, AStubbornProcessIsMarkedAfter600TicksAndEndedByForceAfter780) {
+  uint32_t marked_at = 0;
+  const int16_t task = SpawnStubborn(&marked_at);
+  const int16_t process = ProcessOf(task);
+  ASSERT_GT(process, 0);
+  const uint32_t start = TbxTickCount();
+
+  QuitApplication(true);
+
+  const uint32_t took = TbxTickCount() - start;
+  EXPECT_GT(marked_at - start, kQuitForcedAbortTicks);
+  EXPECT_LE(marked_at - start, kQuitForcedAbortTicks + 20) << "seen in its next stretch";
+  EXPECT_GT(took, kQuitForcedEndTicks);
+  EXPECT_LE(took, kQuitForcedEndTicks + 10);
+  EXPECT_EQ(ProcessState(process), kProcessFree) << "its entry is deleted";
+  EXPECT_EQ(TaskUserAt(task), nullptr) << "only the ended copy is left";
+  EXPECT_EQ(TaskLiveCount(), 0);
+  // A forced quit ends the application, and still writes the cache and closes
+  // the structure file with update, after the forced ends.
+  EXPECT_EQ(QuitFinal, 1);
+  EXPECT_EQ(ReopenRequested, 0);
+  EXPECT_EQ(record.released_database, 0);
+  EXPECT_EQ(record.structure_closes, 1);
+  EXPECT_EQ(record.flushes, 2);
+  EXPECT_EQ(record.flushes_before_close, 2);
+  EXPECT_EQ(AppQuitting, 0);
+}
+
+TEST_F(QuitTest, AQuitRunInAProcessForcesTheOthersAndEndsItsOwnTask) {
+  uint32_t marked_at = 0;
+  const int16_t stubborn = SpawnStubborn(&marked_at);
+  bool returned = false;
+  const int16_t app = Spawn([&] {
+    QuitApplication(true);
+    returned = CurrentTaskUser == nullptr;
+    ProcessYieldMarked();
+  });
+  const int16_t app_process = ProcessOf(app);
+  Rounds(200);
+  EXPECT_TRUE(returned) << "its own task was ended by the sequence";
+  EXPECT_NE(marked_at, 0u);
+  EXPECT_EQ(TaskUserAt(stubborn), nullptr);
+  EXPECT_EQ(TaskUserAt(app), nullptr);
+  EXPECT_EQ(ProcessState(app_process), kProcessFree);
+  EXPECT_EQ(TaskLiveCount(), 0);
+  EXPECT_EQ(QuitFinal, 1);
+  EXPECT_EQ(record.structure_closes, 1);
+}
+
+TEST_F(QuitTest, ProcessesThatEndWhenAskedGiveAnOrderlyQuit) {
+  const int16_t a = SpawnObedient();
+  const int16_t b = SpawnObedient();
+  ReopenRequested = 1;
+  const uint32_t start = TbxTickCount();
+
+  QuitApplication(true);
+
+  EXPECT_LT(TbxTickCount() - start, 100u);
+  EXPECT_EQ(TaskUserAt(a), nullptr);
+  EXPECT_EQ(TaskUserAt(b), nullptr);
+  EXPECT_EQ(TaskLiveCount(), 0);
+  EXPECT_EQ(QuitRequested, 1);
+  EXPECT_EQ(QuitFinal, 0) << "not forced: the main routine may open another database";
+  EXPECT_EQ(ReopenRequested, 1);
+  EXPECT_EQ(record.released_database, 1);
+  EXPECT_EQ(record.structure_closes, 1);
+  EXPECT_EQ(record.flushes, 1);
+}
+
+TEST_F(QuitTest, APartialQuitMarksTheEndAndWritesTheCache) {
+  ReopenRequested = 1;
+  QuitApplication(false);
+  EXPECT_EQ(QuitFinal, 1);
+  EXPECT_EQ(ReopenRequested, 0);
+  EXPECT_EQ(record.flushes, 1);
+  EXPECT_EQ(AppQuitting, 0);
+}
+
+TEST_F(QuitTest, TheCacheFlushProcessIsLetFinishLast) {
+  int flushes_seen = -1;
+  CacheFlushTaskIndex = Spawn([&] {
+    for (;;) {
+      clock_.AdvanceTicks(1);
+      if (CacheFlushStopFlag) {
+        flushes_seen = record.flushes;
+        EndProcess(CurrentTaskUser->task_index);
+        ProcessYieldMarked();
+      }
+      ProcessYield();
+    }
+  }, -1, kTaskKindCacheFlush);
+  const int16_t other = SpawnObedient();
+  QuitApplication(true);
+  EXPECT_EQ(flushes_seen, 1) << "stopped after the quit's own flush";
+  EXPECT_EQ(TaskUserAt(other), nullptr);
+  EXPECT_EQ(TaskLiveCount(), 0);
+  EXPECT_EQ(CacheFlushTaskIndex, 0);
+  EXPECT_EQ(CacheFlushStopFlag, 0) << "cleared by the final release";
+}
+
+TEST_F(QuitTest, AQuitAskedForDuringAQuitEndsTheAskingProcess) {
+  bool after_quit = false;
+  const int16_t second = Spawn([&] {
+    for (;;) {
+      clock_.AdvanceTicks(1);
+      if (AppQuitting) {
+        QuitApplication(true);  // never returns
+        after_quit = true;
+      }
+      ProcessYield();
+    }
+  });
+  QuitApplication(true);
+  EXPECT_FALSE(after_quit);
+  EXPECT_EQ(TaskUserAt(second), nullptr);
+  EXPECT_EQ(QuitFinal, 0) << "it ended itself: nothing was forced";
+  EXPECT_EQ(record.structure_closes, 1);
+}
+
+TEST_F(QuitTest, EndProcessReleasesOnceAndLeavesAnEndedCopy) {
+  const int16_t task = Spawn(process_test::YieldForever);
+  taskuser* t = TaskUserAt(task);
+  ASSERT_NE(t, nullptr);
+  const int16_t process = t->process_number;
+  // The task's own engine state and a semaphore it holds.
+  CurrentTaskUser = t;
+  struct EngineProcessState* state = CurrentEngineProcess();
+  EXPECT_EQ(state, t->engine_process);
+  CurrentTaskUser = nullptr;
+  const unsigned char name[] = "\x04lock";
+  ASSERT_FALSE(SemaphoreTest(name, process));
+  EXPECT_EQ(SemaphoreOwner(name), process);
+
+  TaskUserBasic* ended = EndProcess(task);
+  ASSERT_NE(ended, nullptr);
+  EXPECT_TRUE(ended->ending);
+  EXPECT_FALSE(ended->alive);
+  EXPECT_EQ(TaskAt(task), ended);
+  EXPECT_EQ(TaskLiveCount(), 0);
+  EXPECT_EQ(SemaphoreOwner(name), 0) << "given back with the task";
+  EXPECT_EQ(CurrentTaskUser, nullptr);
+  EXPECT_EQ(EndProcess(task), ended) << "the second time: the copy, nothing released";
+  EXPECT_EQ(EndProcess(0), nullptr);
+  // Its process has no task any more and can be deleted safely.
+  ProcessDeleteOther(process);
+  EXPECT_EQ(ProcessState(process), kProcessFree);
+}
+
+TEST_F(QuitTest, EngineErrorsSwitchWithTheRunningProcess) {
+  int16_t seen_a = 0;
+  int16_t seen_b = 0;
+  uint8_t failed_b = 1;
+  Spawn([&] {
+    EngineSetError(-108);
+    ProcessYield();
+    seen_a = LastEngineError;
+    for (;;) ProcessYield();
+  });
+  Spawn([&] {
+    EngineClearError();
+    ProcessYield();
+    seen_b = LastEngineError;
+    failed_b = EngineFailed;
+    for (;;) ProcessYield();
+  });
+  EngineSetError(-36);  // the scheduler's own code fails meanwhile
+  Rounds(1);
+  EXPECT_EQ(seen_a, -108);
+  EXPECT_EQ(seen_b, 0);
+  EXPECT_EQ(failed_b, 0);
+}
+
+TEST_F(QuitTest, SigtermRunsAnOrderlyQuitFromTheSchedulerLoop) {
+  const int16_t a = SpawnObedient();
+  ASSERT_TRUE(InstallQuitSignalHandlers());
+  std::raise(SIGTERM);
+  EXPECT_TRUE(QuitSignalPending());
+  EXPECT_EQ(TaskLiveCount(), 1) << "the handler itself does nothing else";
+  EXPECT_TRUE(ServiceQuitSignal());
+  RemoveQuitSignalHandlers();
+  EXPECT_FALSE(QuitSignalPending());
+  EXPECT_EQ(TaskUserAt(a), nullptr);
+  EXPECT_EQ(QuitFinal, 1);
+  EXPECT_EQ(record.structure_closes, 1);
+  EXPECT_FALSE(ServiceQuitSignal());
+}
+
+// Language windows: another process's window keeps closing slowly.
+struct Windows {
+  int16_t count = 0;
+  int16_t state = 0;
+  int requests = 0;
+} windows;
+
+TEST_F(QuitTest, TheLanguageWindowWaitLastsWhileAWindowKeepsClosing) {
+  windows = Windows();
+  windows.count = 1;
+  QuitHooks hooks = GetQuitHooks();
+  hooks.language_window_count = [] { return windows.count; };
+  hooks.language_window_owner = [](int16_t) { return int16_t{99}; };
+  hooks.language_window_state = [](int16_t) { return windows.state; };
+  hooks.language_window_request_close = [](int16_t) {
+    windows.state = 1;
+    ++windows.requests;
+  };
+  SetQuitHooks(hooks);
+  // The window's owner shows it closing (2) until tick 1000, then gives up
+  // closing (state back to 1) and never goes.
+  Spawn([this] {
+    for (;;) {
+      clock_.AdvanceTicks(10);
+      windows.state = TbxTickCount() < 1000 ? 2 : 1;
+      ProcessYield();
+    }
+  });
+  windows.state = 0;
+  const uint32_t start = TbxTickCount();
+  CloseLanguageWindowsForQuit();
+  const uint32_t end = TbxTickCount() - start;
+  EXPECT_EQ(windows.requests, 1);
+  EXPECT_GT(end, 1000u + kLanguageWindowQuietTicks - 20);
+  EXPECT_LE(end, 1000u + kLanguageWindowQuietTicks + 20);
+}
+
+}  // namespace
