@@ -48,7 +48,7 @@ bool EngineInFlushProcess() { return gProcess.in_flush_process && gProcess.in_fl
 void EngineSetWaitTime(int16_t process, int32_t ticks) {
   if (gProcess.set_wait_time) gProcess.set_wait_time(process, ticks);
 }
-int16_t EngineProcessState(int16_t process) {
+int16_t EngineProcessStateCode(int16_t process) {
   return gProcess.process_state ? gProcess.process_state(process) : 0;
 }
 void EngineWaitForObjectRelease(const void* object) {

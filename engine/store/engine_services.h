@@ -57,6 +57,11 @@ struct EngineMaintenanceServices {
   bool (*add_data_segment)(bool automatic, int32_t segmentCount, bool takePath) = nullptr;
   // Closes the progress window of the flush, if any.  Absent: nothing.
   void (*close_splash_window)() = nullptr;
+  // A further segment file (1-based number, its stored name) could not be
+  // opened or is not that segment: asks the user for another file.  True with
+  // *replacement filled when one was chosen.  Absent: false.
+  bool (*locate_missing_segment)(int32_t segment, TbxConstPString storedName,
+                                 struct TbxFileSpec* replacement) = nullptr;
 };
 
 void SetEngineProcessServices(const EngineProcessServices& services);
@@ -73,7 +78,7 @@ void EngineYieldIfDue();
 int16_t EngineCurrentProcess();
 bool EngineInFlushProcess();
 void EngineSetWaitTime(int16_t process, int32_t ticks);
-int16_t EngineProcessState(int16_t process);
+int16_t EngineProcessStateCode(int16_t process);
 void EngineWaitForObjectRelease(const void* object);
 bool UserHasAccess(int16_t group);
 int32_t EngineStackSpaceLeft();

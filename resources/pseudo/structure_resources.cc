@@ -246,6 +246,10 @@ void SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
   TbxHandle records = source();
   if (!records) return;
   std::vector<uint8_t> bytes = structure_int::BytesOf(records);
+  // The account records are in the clear here: wipe them before the memory
+  // goes back.
+  if (const int32_t size = TbxHandleGetSize(records); size > 0)
+    std::memset(TbxHandleDeref(records), 0, size_t(size));
   TbxHandleDispose(records);
   if (scramble) bytes = Scrambled(std::move(bytes));
   if (!WriteWhole(bytes, TbxFourCC("PAQz"), id) && gHooks.report_error_number)

@@ -82,7 +82,7 @@ TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
   ASSERT_GT(task, 0);
   EXPECT_TRUE(ran);
   ASSERT_NE(TaskUserAt(task), nullptr);
-  EXPECT_EQ(EngineProcessState(TaskUserAt(task)->process_number), kProcessRunnable);
+  EXPECT_EQ(EngineProcessStateCode(TaskUserAt(task)->process_number), kProcessRunnable);
 }
 
 TEST_F(EngineGlueTest, ShutDownFreesTheTaskStates) {
