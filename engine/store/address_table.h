@@ -25,7 +25,11 @@ int32_t RecordsInTable(int16_t table);
 // *second; -2 on error.
 int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second);
 int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t second);
-// Adds a table to the data file: a zero directory of 0x4000 bytes and a table
-// header block one entry longer, placed anew (the header is written before
-// the moved block).  0 or the code.
+// Adds a table to the data file: a zero directory of 0x4000 bytes (written at
+// once) and a table header block one entry longer, placed anew.  The new block
+// is allocated before the old one is freed and written before the header that
+// points to it, so a failure or a crash between the writes leaves the header
+// naming a complete block (the old one or the new one).  On failure the
+// tables are as before and the code is returned; 0 on success.  The engine's
+// table list grows to the new count.
 int16_t DataFileAddTable();

@@ -5,13 +5,20 @@
 
 #include <cstdint>
 
+class VCacheManager;
+
 // With inCurrentProcess, flushes at once in the calling process unless a flush
-// runs; else asks the flush process and yields until it has flushed.  Nothing
-// when no data is modified.
+// runs; else makes a flush due, wakes the flush process and yields until it
+// has flushed (or has ended two rounds without starting one).  Without a
+// flush process, or called from it, flushes in the calling process.  Nothing
+// when no data is modified.  The result: CacheFlushLastResult.  May yield.
 void CacheFlushNow(bool inCurrentProcess);
 // Releases cached memory until wanted bytes are free (flushing dirty data when
 // clean memory is not enough); the bytes released.  Not re-entrant.
 int32_t CacheFlushAll(int32_t ignored, int32_t wanted);
+// Makes CacheFlushAll the routine the cache zone calls when it runs short
+// (start-up, once the zone exists).
+void CacheFlushInstallZoneProc();
 // Makes a flush due at once: the last-flush time moves back by the flush
 // interval x 3600 + 5000 ticks.
 void CacheFlushMakeDue();
@@ -20,3 +27,57 @@ void CacheFlushMakeDue();
 void CacheFlushYield();
 // True while a flush runs (a cache manager is registered).
 bool CacheFlushRunning();
+
+// Flushes once in the calling process with manager (registered by the
+// caller, or by this call when none is): only when data is modified and no
+// other flush runs.  Writes flush state 6 (7 during a commit) first and 0 (8)
+// last; a failed flush leaves 6 (7) in the header, raises the data-modified
+// flag again and returns its first error (also in LastEngineError and
+// gCacheFlush.lastResult).  May yield.
+int16_t CacheFlushRun(VCacheManager* manager);
+// The result of the last flush: 0 or its first error.
+int16_t CacheFlushLastResult();
+
+// One round of the flush process's loop: flushes when more than
+// max(interval, 3600) ticks have passed since the last flush, starts the
+// indexing process when due, sleeps 600 ticks; at the quit flushes once more.
+// False when the quit is final and the loop ends (the flush process's number
+// is then cleared).  May yield.
+bool CacheFlushProcessStep();
+// The flush process's body: CacheFlushProcessStep until it answers false.
+void CacheFlushProcess();
+// The flush process's number (0 none), as the process layer starts it.
+void CacheFlushSetProcessNumber(int16_t process);
+int16_t CacheFlushProcessNumber();
+// The database's flush interval in ticks (the process takes at least 3600).
+void CacheFlushSetInterval(int32_t ticks);
+// At the end of an engine call: when a flush ran since the call began (the
+// flush count differs from the one saved at its start) and the zone's free
+// bytes fall short of the flush amount by more than a tenth of it, asks
+// CacheFlushAll for the shortfall.
+void EngineCallEndCheck(int32_t savedFlushCount);
+// The count EngineCallEndCheck compares.
+int32_t CacheFlushCount();
+
+// What the layers above the store supply to the flush; each routine optional.
+struct CacheFlushHooks {
+  // True while a transaction commit runs in any process (flush states 7/8).
+  bool (*commit_running)() = nullptr;
+  // The application is quitting; the quit is final.
+  bool (*quitting)() = nullptr;
+  bool (*quit_final)() = nullptr;
+  // Starts the indexing process when index jobs are queued and none runs.
+  void (*start_indexing_if_due)() = nullptr;
+  // The progress window ('WFSH'): open, redraw, close.
+  void (*open_progress)(VCacheManager* manager) = nullptr;
+  void (*redraw_progress)(VCacheManager* manager) = nullptr;
+  void (*close_progress)(VCacheManager* manager) = nullptr;
+  // CacheFlushAll step 8: every process's selections spill changed pages and
+  // large arrays to their selection files; bytes released so far in,
+  // bytes released then out.
+  int32_t (*spill_selections)(int32_t wanted, int32_t released) = nullptr;
+  // The table a record put is changing (its cache is not aged), 0 none.
+  int16_t (*table_in_use)() = nullptr;
+};
+void SetCacheFlushHooks(const CacheFlushHooks& hooks);
+const CacheFlushHooks& GetCacheFlushHooks();

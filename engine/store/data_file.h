@@ -174,13 +174,45 @@ int16_t ReadDataHeaderBlock();
 // Opens the data file and reads its header; 3 (file closed) unless the
 // version is 3.
 int16_t OpenDataFileAndHeader(const TbxFileSpec& fileSpec);
-// Reads the segment table and opens every further segment (55584, 55586, 3).
-// askUser allows the maintenance layer to look for a missing segment.
+// Reads the segment table and opens every further segment: 3 for a count
+// outside 1-64 or a table outside the first segment, 55584 for a block size
+// or shift not allowed (the data file then stays open with its one segment
+// record, for a repair); a further segment that cannot be opened or is not
+// that segment (55586) closes every file and sets *segmentFailed.  With
+// askUser the maintenance hook locate_missing_segment may name another file
+// (then *tableChanged is set).  Each segment passes the write test (its
+// read-only flag).
 int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t* segmentFailed,
                          uint8_t* tableChanged);
 // Reads the table header block and the index descriptors of the open file.
 int16_t LoadTableHeaderBlock();
 // Closes every segment file and frees what the data file state holds.
 void CloseDataFile();
-// Runs the framework's exit and ends the process; never returns.
+// The same under the name of the maintenance operations: closes every
+// segment file and releases the caches attached to the segments.
+void CloseDataSegments();
+// Reads the first 4 bytes of the file and writes them back at offset 0; true
+// when either failed.  LastOSError is left as it was.
+bool DataFileWriteTest(int16_t ref);
+// Runs the framework's exit and ends the process; never returns.  The data
+// file is not touched: a flush state of 6 or 7 stays in the file.
 [[noreturn]] void EmergencyQuit();
+
+// ---- creation ----
+// Creates a new data file: the first segment (file type 'dat5', block size 64
+// or 128) with its header, bitmap page directory and bitmap page 0, the
+// segment table and a table header block with no tables; then each further
+// segment (type 'dax5', block size 128, in the first segment's folder) with
+// its number, directory and bitmap page 0.  Written in host order, or in the
+// other order when native is false.  On success the data file is open in
+// gDataFile (tables can be added with DataFileAddTable).  The files are
+// written under working names beside the final ones (".qznew-" + name) and
+// renamed into place when complete; on failure they are closed and deleted
+// and the code is returned (-48 when a final name exists, -50 for a bad
+// block size, too many segments or a segment in another folder).
+int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
+                       const std::vector<TbxFileSpec>& furtherSegments, bool native = true);
+
+// Closes the data file and puts every global of the data file back to its
+// start state (tests).
+void ResetDataFileForTests();

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/store/cache_zone.h"
+#include "engine/store/record_buffer.h"
 #include "engine/store/table_list.h"
 
 namespace {
@@ -10,16 +11,16 @@ namespace {
 EngineProcessState gSingle;
 EngineProcessStateProc gProc = nullptr;
 
-void FreeTable(TableState& t) {
+void FreeTable(TableState& t, int16_t table) {
   DisposeHandleAndClear(&t.transactionRecords);
   DisposeHandleAndClear(&t.transactionMapLow);
   DisposeHandleAndClear(&t.transactionMapHigh);
   DisposeHandleAndClear(&t.relationStates);
   DisposeHandleAndClear(&t.sortEntries);
   DisposeHandleAndClear(&t.selection);
-  // The current record buffer is freed by the record layer (it owns values);
-  // a state released without that drops only the handle itself.
-  DisposeHandleAndClear(&t.record);
+  // The current record buffer owns its values and subrecords.
+  RecordDispose(EngineTableDescriptor(table), t.record);
+  t.record = TbxHandle{};
   t = TableState{};
 }
 
@@ -41,7 +42,7 @@ TableState* CurrentTableState(int16_t table) {
 
 void EngineProcessStateRelease(EngineProcessState* state) {
   if (!state) return;
-  for (auto& t : state->tables) FreeTable(t);
+  for (size_t t = 0; t < state->tables.size(); ++t) FreeTable(state->tables[t], int16_t(t));
   DisposeHandleAndClear(&state->loadBuffer);
   *state = EngineProcessState{};
 }

@@ -27,6 +27,7 @@ struct TableState {
   int32_t changeCount = 0;        // raised at every load, save and release
   int32_t sequenceNumber = 0;     // cached sequence number of a record being made
   uint8_t workedOn = 0;           // the process works on the table (deletes refused)
+  uint8_t readOnly = 0;           // the table is read-only for the process (record_lock_owner.cc)
 
   // ---- transaction part (transactions) ----
   int32_t transactionSaved = 0;   // records saved in the transaction

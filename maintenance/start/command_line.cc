@@ -29,7 +29,7 @@ bool HasExtension(const std::string& path, const char* ext) {
   return true;
 }
 
-// The specification of an existing file; false (and the path noted) when the
+// The file specification of an existing file; false (and the path noted) when the
 // file does not exist.
 bool ExistingSpec(const std::string& path, TbxFileSpec* out) {
   if (!path.empty() && TbxPathToFileSpec(path, out) == kNoErr) return true;
@@ -100,11 +100,11 @@ bool GetLaunchDocument(TbxFileSpec* structure) {
   for (size_t i = 1; i < gArguments.size(); ++i) {
     const std::string& path = gArguments[i];
     if (StartsWith(path, "-")) continue;
-    TbxFileSpec spec;
-    if (TbxPathToFileSpec(path, &spec) != kNoErr) continue;
+    TbxFileSpec fileSpec;
+    if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) continue;
     OSType type = 0, creator = 0;
-    TbxFileGetInfo(spec, &type, &creator);
-    if (IsStructureType(type) || HasExtension(path, "QzB")) *structure = spec;
+    TbxFileGetInfo(fileSpec, &type, &creator);
+    if (IsStructureType(type) || HasExtension(path, "QzB")) *structure = fileSpec;
   }
   return structure->name[0] != 0;
 }

@@ -12,8 +12,8 @@ TEST(QuestionsTest, UnattendedRefusesAndSaysSo) {
   UnattendedQuestions q(&lines);
   SetMaintenanceQuestions(&q);
   EXPECT_FALSE(Questions().Confirm(QuestionKind::kReindex, "Rebuild the indexes?"));
-  TbxFileSpec spec;
-  EXPECT_FALSE(Questions().ChooseFile(TbxFourCC("dat5"), "Where is the data file?", &spec));
+  TbxFileSpec fileSpec;
+  EXPECT_FALSE(Questions().ChooseFile(TbxFourCC("dat5"), "Where is the data file?", &fileSpec));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Rebuild the indexes? (reindex: refused, running unattended)");
   SetMaintenanceQuestions(nullptr);

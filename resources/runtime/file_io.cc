@@ -1,6 +1,12 @@
 #include "resources/runtime/file_io.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "platform/tbx_files.h"
+#include "platform/tbx_swap.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/handle_wrappers.h"
 
@@ -41,4 +47,81 @@ OSErr FileWriteRetry(const void* buffer, int32_t* count, int16_t ref) {
     return kNoErr;
   }
   return WithRetry(ref, count, [&](int32_t* n) { return TbxFileWrite(ref, n, buffer); });
+}
+
+OSErr FileGetEOF(int16_t ref, int32_t* size) {
+  int64_t length = 0;
+  const OSErr err = TbxFileGetLength(ref, &length);
+  *size = err != kNoErr ? 0 : int32_t(std::min<int64_t>(length, INT32_MAX));
+  LastOSError = err;
+  return err;
+}
+
+OSErr FileSetEOF(int16_t ref, int32_t size) {
+  LastOSError = TbxFileSetLength(ref, size);
+  return LastOSError;
+}
+
+OSErr FileWriteLong(int32_t value, int16_t ref, bool native) {
+  uint8_t bytes[4];
+  if (native) {
+    std::memcpy(bytes, &value, 4);
+  } else {
+    TbxStoreBE32(bytes, uint32_t(value));
+  }
+  int32_t count = 4;
+  return FileWriteRetry(bytes, &count, ref);
+}
+
+OSErr FileWriteShort(int16_t value, int16_t ref, bool native) {
+  uint8_t bytes[2];
+  if (native) {
+    std::memcpy(bytes, &value, 2);
+  } else {
+    TbxStoreBE16(bytes, uint16_t(value));
+  }
+  int32_t count = 2;
+  return FileWriteRetry(bytes, &count, ref);
+}
+
+OSErr FileCloseChecked(int16_t ref) {
+  LastOSError = TbxFileClose(ref);
+  return LastOSError;
+}
+
+OSErr FileExtend(int16_t ref, int32_t size) {
+  constexpr int32_t kBlock = 512;
+  int32_t length = 0;
+  OSErr err = FileGetEOF(ref, &length);
+  if (err != kNoErr) return err;
+  if (length < size) {
+    err = TbxFileSetPos(ref, kTbxFromStart, length);
+    if (err != kNoErr) {
+      LastOSError = err;
+      return err;
+    }
+    const int64_t blocks = (int64_t(size) - length + kBlock - 1) / kBlock;
+    // The new bytes are 0xFF: never memory of unknown content.
+    std::vector<uint8_t> big;
+    if (blocks > 1) {
+      try {
+        big.assign(size_t(blocks) * kBlock, 0xFF);
+      } catch (const std::bad_alloc&) {
+        big.clear();
+      }
+    }
+    if (!big.empty()) {
+      int32_t count = int32_t(big.size());
+      err = FileWriteRetry(big.data(), &count, ref);
+    } else {
+      uint8_t block[kBlock];
+      std::memset(block, 0xFF, sizeof block);
+      for (int64_t i = 0; i < blocks && err == kNoErr; ++i) {
+        int32_t count = kBlock;
+        err = FileWriteRetry(block, &count, ref);
+      }
+    }
+    if (err != kNoErr) return err;
+  }
+  return FileSetEOF(ref, size);
 }

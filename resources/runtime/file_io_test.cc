@@ -72,4 +72,64 @@ TEST_F(FileIoTest, OneRetryAfterAnIoErrorFromTheSameMark) {
   EXPECT_EQ(tbx::FileWriteCount(), 0);
 }
 
+// Grows a file of 1000 bytes to 1100: one 512-byte block of 0xFF is written
+// at the end, then the length is cut to 1100; two or more blocks go in one
+// write.  A file already long enough only gets its length set.
+TEST_F(FileIoTest, FileExtendWritesFfBlocksThenSetsTheLength) {
+  std::string zeros(1000, '\0');
+  int32_t count = 1000;
+  ASSERT_EQ(FileWriteRetry(zeros.data(), &count, ref_), kNoErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(FileExtend(ref_, 1100), kNoErr);
+  EXPECT_EQ(tbx::FileWriteCount(), 1);
+  int32_t size = 0;
+  ASSERT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 1100);
+  char tail[100];
+  ASSERT_EQ(TbxFileSetPos(ref_, kTbxFromStart, 1000), kNoErr);
+  count = 100;
+  ASSERT_EQ(FileReadRetry(tail, &count, ref_), kNoErr);
+  EXPECT_EQ(std::string(tail, 100), std::string(100, '\xFF'));
+
+  tbx::ResetFileControls();
+  EXPECT_EQ(FileExtend(ref_, 1100 + 3 * 512), kNoErr);
+  EXPECT_EQ(tbx::FileWriteCount(), 1) << "several blocks in one piece";
+  ASSERT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 1100 + 3 * 512);
+
+  tbx::ResetFileControls();
+  EXPECT_EQ(FileExtend(ref_, 200), kNoErr);
+  EXPECT_EQ(tbx::FileWriteCount(), 0);
+  ASSERT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 200);
+
+  // A failing write is the result, and the length is not set.
+  tbx::FailFileWrite(1, kDskFulErr, true);
+  EXPECT_EQ(FileExtend(ref_, 5000), kDskFulErr);
+  EXPECT_EQ(LastOSError, kDskFulErr);
+  ASSERT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 200);
+}
+
+TEST_F(FileIoTest, WriteLongAndShortInEitherOrderLeaveTheValue) {
+  const int32_t value = 0x01020304;
+  ASSERT_EQ(FileWriteLong(value, ref_, false), kNoErr);
+  ASSERT_EQ(FileWriteLong(value, ref_, true), kNoErr);
+  ASSERT_EQ(FileWriteShort(int16_t(0x0506), ref_, false), kNoErr);
+  ASSERT_EQ(FileWriteShort(int16_t(0x0506), ref_, true), kNoErr);
+  uint8_t bytes[12];
+  int32_t count = 12;
+  ASSERT_EQ(TbxFileSetPos(ref_, kTbxFromStart, 0), kNoErr);
+  ASSERT_EQ(FileReadRetry(bytes, &count, ref_), kNoErr);
+  const uint8_t want[12] = {1, 2, 3, 4, 4, 3, 2, 1, 5, 6, 6, 5};
+  EXPECT_EQ(std::memcmp(bytes, want, 12), 0);
+  EXPECT_EQ(FileSetEOF(ref_, 6), kNoErr);
+  int32_t size = 0;
+  EXPECT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 6);
+  EXPECT_EQ(FileCloseChecked(ref_), kNoErr);
+  EXPECT_NE(FileCloseChecked(ref_), kNoErr);
+  EXPECT_NE(LastOSError, kNoErr);
+}
+
 }  // namespace

@@ -45,12 +45,12 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
     fs::create_directories(folder);
     int32_t id = 0;
     EXPECT_EQ(TbxFolderIdOfPath(folder, &id), kNoErr);
-    TbxFileSpec spec;
-    spec.volume = kTbxVolume;
-    spec.folder = id;
-    spec.name[0] = uint8_t(name.size());
-    std::memcpy(spec.name + 1, name.data(), name.size());
-    return spec;
+    TbxFileSpec fileSpec;
+    fileSpec.volume = kTbxVolume;
+    fileSpec.folder = id;
+    fileSpec.name[0] = uint8_t(name.size());
+    std::memcpy(fileSpec.name + 1, name.data(), name.size());
+    return fileSpec;
   }
   std::string Stored() {
     unsigned char text[256];

@@ -38,11 +38,11 @@ bool EndsWithKxr(const std::string& name) {
 
 bool IsPluginFile(const std::string& folder, const std::string& name) {
   if (EndsWithKxr(name)) return true;
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(folder + name, &spec) != kNoErr) return false;
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(folder + name, &fileSpec) != kNoErr) return false;
   OSType type = 0;
   OSType creator = 0;
-  return TbxFileGetInfo(spec, &type, &creator) == kNoErr && type == kPluginFileType;
+  return TbxFileGetInfo(fileSpec, &type, &creator) == kNoErr && type == kPluginFileType;
 }
 
 }  // namespace

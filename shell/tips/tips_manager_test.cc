@@ -44,9 +44,9 @@ class TipsTest : public pseudo_test::PseudoTest {
     PseudoTest::SetUp();
     structure_ = Create("S.QzB");
     ASSERT_GT(structure_, 0);
-    TbxFileSpec spec = FileSpecOf("app.rsrc");
-    TbxResourceFileCreateSpec(spec, 0, 0, -1);
-    app_ = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+    TbxFileSpec fileSpec = FileSpecOf("app.rsrc");
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    app_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
     ASSERT_GT(app_, 0);
     AddStringList(12, {"One", "Two", "Third"});
     AddStringList(20, {"First", "Dialog tip"});

@@ -1,0 +1,3 @@
+#include "maintenance/open/database_files.h"
+
+DatabaseFiles gDatabaseFiles;
