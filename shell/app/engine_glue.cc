@@ -3,15 +3,18 @@
 #include <cstring>
 #include <new>
 
+#include "engine/store/cache_flush.h"
 #include "engine/store/engine_errors.h"
 #include "engine/store/engine_process.h"
 #include "engine/store/engine_services.h"
+#include "shell/app/process_end.h"
 #include "shell/processes/bit_locks.h"
 #include "shell/processes/process_create.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/task_user.h"
+#include "shell/security/security_manager.h"
 
 namespace {
 
@@ -71,6 +74,11 @@ constexpr ProcessGlobalsHook kErrorHook{&SaveEngineErrors, &LoadEngineErrors};
 
 bool services_installed = false;
 
+bool CurrentUserHasAccess(int16_t group) { return UserHasAccess(group, SecurityCurrentToken()); }
+// The flush process ends with the quit, or when the quit code stops it.
+bool FlushQuitting() { return AppQuitting || CacheFlushStopFlag; }
+bool FlushQuitFinal() { return QuitFinal || CacheFlushStopFlag; }
+
 }  // namespace
 
 void InstallEngineProcessServices() {
@@ -87,9 +95,13 @@ void InstallEngineProcessServices() {
   s.stack_space_left = &ProcessStackSpaceLeft;
   s.running_process_count = &RunningProcessCount;
   s.new_process = &StartEngineProcess;
-  // user_has_access stays absent (every access granted) until the security
-  // layer installs its test.
+  s.user_has_access = &CurrentUserHasAccess;
   SetEngineProcessServices(s);
+  CacheFlushHooks flush = GetCacheFlushHooks();
+  flush.quitting = &FlushQuitting;
+  flush.quit_final = &FlushQuitFinal;
+  SetCacheFlushHooks(flush);
+  SetProcessCreatedHook(&SecurityProcessStarted);
   SetEngineProcessStateProc(&RunningState);
   SetBusySlot(reinterpret_cast<const uint32_t*>(shared_record));
   ProcessRegisterGlobalsHook(kErrorHook);  // false the second time: already there
@@ -100,6 +112,11 @@ void RemoveEngineProcessServices() {
   SetEngineProcessServices(EngineProcessServices{});
   SetEngineProcessStateProc(nullptr);
   SetBusySlot(nullptr);
+  SetProcessCreatedHook(nullptr);
+  CacheFlushHooks flush = GetCacheFlushHooks();
+  flush.quitting = nullptr;
+  flush.quit_final = nullptr;
+  SetCacheFlushHooks(flush);
   ProcessUnregisterGlobalsHook(kErrorHook);
   services_installed = false;
 }

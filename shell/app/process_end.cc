@@ -9,6 +9,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/engine_glue.h"
 #include "shell/processes/process_globals.h"
+#include "shell/security/security_manager.h"
 #include "shell/processes/process_switch.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -204,7 +205,10 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   // Semaphores belong to the process; only the task that names the process
   // gives them back (a record made without a fiber does not).
   const int16_t n = task->process_number;
-  if (n > 0 && ProcessFindTaskUser(n) == task) SemaphoreReleaseAll(n);
+  if (n > 0 && ProcessFindTaskUser(n) == task) {
+    SemaphoreReleaseAll(n);
+    SecurityProcessEnded(n);
+  }
   ReleaseTaskEngineState(task);
   forced_abort_serials.erase(
       std::remove(forced_abort_serials.begin(), forced_abort_serials.end(), task->serial_number),

@@ -111,6 +111,9 @@ class CreationScope {
 
 }  // namespace
 
+static ProcessCreatedHook gCreatedHook = nullptr;
+static int16_t gCreatorProcess = 0;  // the process running NewProcess
+
 int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32_t stack,
                                bool keepResFile, int16_t resFile) {
   const int16_t n = ProcessTableTakeEntry();
@@ -137,6 +140,7 @@ int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32
     TbxResourceFileUse(resFile);
   }
 
+  if (gCreatedHook) gCreatedHook(n, gCreatorProcess);
   Sched.current = n;
   InsideProcess = 1;
   Sched.slice_end = static_cast<uint32_t>(TbxMilliseconds() + kSliceUnitMs * uint64_t(slice));
@@ -169,6 +173,8 @@ int16_t ServeCreationRequest() {
   if (request.result != nullptr) *request.result = n;
   return n;
 }
+
+void SetProcessCreatedHook(ProcessCreatedHook hook) { gCreatedHook = hook; }
 
 int16_t ProcessCreateFiber(ProcessEntryRoutine entry, uint32_t slice, uint32_t stack,
                            bool keepResFile) {
@@ -258,6 +264,7 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   }
 
   const uint32_t serial = record->serial_number;
+  gCreatorProcess = Sched.current;
   const int16_t n = ProcessCreateFiber(entry, slice_length, stack_size, keepResFile);
   if (n == 0) {
     if (taskuser* t = TaskUserAt(index); t != nullptr && t->serial_number == serial) {

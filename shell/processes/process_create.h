@@ -32,6 +32,12 @@ extern const ProcessEntryRoutine kNewProcessNoFiber;
 int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxConstPString name,
                    bool keepResFile, int32_t kind);
 
+// Called with the new process's number and its creator's (0 outside
+// processes) once its entry exists, before its first stretch: the security
+// layer gives it its creator's token there.
+using ProcessCreatedHook = void (*)(int16_t process, int16_t creator);
+void SetProcessCreatedHook(ProcessCreatedHook hook);
+
 // Creates the fiber and the entry of a new process and runs its first stretch;
 // the process number, 0 when the fiber or the entry could not be made.  Inside
 // a process the scheduler does it on its own stack.  Called by NewProcess only.

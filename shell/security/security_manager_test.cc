@@ -399,4 +399,24 @@ TEST_F(SecurityProcessTest, LoginReachesUserProcessesAndBackgroundOnesInheritFro
   EXPECT_EQ(manager_->ProcessToken(other), nullptr);
 }
 
+TEST_F(SecurityProcessTest, AProcessStartedByALoggedInProcessCarriesItsToken) {
+  OpenStandard();
+  SetProcessCreatedHook(&SecurityProcessStarted);
+  gSeenUser.fill(0);
+  process_test::PendingBody() = [] {
+    VSecurityToken* token = GetSecurityManager()->GetUserToken(3, PStr("u3"), false);
+    GetSecurityManager()->SetCurrentToken(token, false);
+    token->Release();
+    // The background process the application process starts (as the cache
+    // flush starts the indexing process) runs as the same user.
+    process_test::PendingBody() = [] { Watch(3); };
+    NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindIndexing);
+    for (;;) ProcessYield();
+  };
+  NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindApplication);
+  Rounds(3);
+  EXPECT_EQ(gSeenUser[3], 3);
+  SetProcessCreatedHook(nullptr);
+}
+
 }  // namespace
