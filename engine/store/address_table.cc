@@ -550,3 +550,15 @@ void FreeAddressCaches() {
 }
 
 }  // namespace data_file_internal
+
+void ReleaseTableAddressCaches(int16_t table) {
+  TableListEntry* e = EngineTable(table);
+  if (e == nullptr || !e->pageHandles) return;
+  const int32_t count = CacheHandleSize(e->pageHandles) / 4;
+  for (int32_t k = 0; k < count; ++k) {
+    uint32_t id = 0;
+    std::memcpy(&id, static_cast<const uint8_t*>(CacheHandleDeref(e->pageHandles)) + 4 * k, 4);
+    if (id != 0) CacheHandleDispose(TbxHandle{id});
+  }
+  DisposeHandleAndClear(&e->pageHandles);
+}

@@ -25,6 +25,9 @@ int32_t RecordsInTable(int16_t table);
 // *second; -2 on error.
 int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second);
 int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t second);
+// Frees a table's cached address pages and their array, written or not (the
+// table is being closed).
+void ReleaseTableAddressCaches(int16_t table);
 // Adds a table to the data file: a zero directory of 0x4000 bytes (written at
 // once) and a table header block one entry longer, placed anew.  The new block
 // is allocated before the old one is freed and written before the header that

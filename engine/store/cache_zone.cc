@@ -195,17 +195,6 @@ void CacheZoneCompact() { CompactZone(); }
 void SetCacheZoneFlushProc(CacheZoneFlushProc proc) { gZone.flushProc = proc; }
 void SetCacheZoneDefaultFallback(bool fallback) { gZone.defaultFallback = fallback; }
 
-int32_t CacheZoneComputeSize(const CacheZoneSettings& s, int64_t physicalMemory) {
-  if (!s.automatic) return s.fixedSize;
-  if (s.maximum == s.minimum) return s.minimum;
-  const int64_t counted = std::min<int64_t>(physicalMemory, 0x7d000000);
-  const int64_t above = std::max<int64_t>(counted - s.reserve, 0);
-  int64_t size = int64_t(s.percentage) * above / 100;
-  size = std::min<int64_t>(size, s.maximum);
-  size = std::max<int64_t>(size, s.minimum);
-  return int32_t(std::clamp<int64_t>(size, 0, INT32_MAX));
-}
-
 // ---- Handles ----
 
 TbxHandle CacheHandleNew(int32_t size, int16_t tag) {
@@ -229,6 +218,9 @@ TbxHandle CacheHandleNewWithFlags(int32_t size, bool fallback, int16_t tag) {
 }
 
 void CacheHandleDispose(TbxHandle h) {
+  // Nothing to free: not an engine failure (clean-up paths dispose handles
+  // that may never have been made).
+  if (!h.id) return;
   Located at;
   if (!Resolve(h, &at)) {
     TbxHandleDispose(h);

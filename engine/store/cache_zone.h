@@ -86,21 +86,6 @@ int32_t CacheFlushAmount();
 // Leaves the free space in as few free blocks as the locked ones allow.
 void CacheZoneCompact();
 
-// The 'mem!' settings that size the zone (ids -8, -7, -2, -3, -5, -6).
-struct CacheZoneSettings {
-  bool automatic = false;
-  int32_t fixedSize = 0x1000000;
-  int32_t maximum = 0x6400000;
-  int32_t minimum = 0x1000000;
-  int32_t reserve = 0x8000000;
-  int32_t percentage = 50;
-};
-// The zone size for the settings: the fixed size when not automatic; else
-// percentage x (physical memory, counted up to 0x7d000000, - reserve) / 100,
-// limited to the maximum and at least the minimum (the minimum alone when
-// maximum equals minimum).
-int32_t CacheZoneComputeSize(const CacheZoneSettings& settings, int64_t physicalMemory);
-
 // The routine the zone calls when it runs short: it should release at least
 // wanted bytes of cached data and return the bytes released.  Installed by the
 // cache manager.

@@ -278,6 +278,9 @@ TEST_F(CacheZoneTest, PlatformHandlesGoToThePlatform) {
   EXPECT_EQ(LastEngineError, kMemWZErr);
   CacheHandleLock(TbxHandle{});
   EXPECT_EQ(LastEngineError, kNilHandleErr);
+  EngineClearError();
+  CacheHandleDispose(TbxHandle{});
+  EXPECT_EQ(EngineFailed, 0) << "disposing nothing is no failure";
   TbxHandle cleared = TbxHandleNew(4);
   DisposeHandleAndClear(&cleared);
   EXPECT_EQ(cleared.id, 0u);
@@ -639,33 +642,6 @@ TEST_F(CacheZoneCreateTest, FlushAmountFollowsTheZoneSize) {
     EXPECT_EQ(CacheFlushAmount(), c.amount) << c.size;
     CacheZoneDispose();
   }
-}
-
-TEST(CacheZoneSizing, ComputesTheSizeFromTheSettings) {
-  constexpr int64_t kMB = 1024 * 1024;
-  struct Case {
-    const char* name;
-    CacheZoneSettings settings;
-    int64_t physical;
-    int32_t want;
-  };
-  CacheZoneSettings automatic;
-  automatic.automatic = true;
-  CacheZoneSettings equal = automatic;
-  equal.maximum = equal.minimum = 0x2000000;
-  CacheZoneSettings quarter = automatic;
-  quarter.percentage = 25;
-  quarter.maximum = 0x40000000;
-  const Case kCases[] = {
-      {"fixed", CacheZoneSettings{}, 8192 * kMB, 0x1000000},
-      {"half of memory above the reserve", automatic, 256 * kMB, 64 * kMB},
-      {"limited to the maximum", automatic, 1024 * kMB, 0x6400000},
-      {"at least the minimum", automatic, 160 * kMB, 0x1000000},
-      {"memory below the reserve", automatic, 64 * kMB, 0x1000000},
-      {"memory counted up to 0x7d000000", quarter, 64 * 1024 * kMB, (0x7d000000 - 0x8000000) / 4},
-      {"maximum equal to minimum", equal, 8192 * kMB, 0x2000000},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(CacheZoneComputeSize(c.settings, c.physical), c.want) << c.name;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "engine/store/cache_zone.h"
 #include "engine/store/record_buffer.h"
+#include "engine/store/relations.h"
+#include "engine/store/sort_criteria.h"
 #include "engine/store/table_list.h"
+#include "engine/store/transaction_map.h"
 
 namespace {
 
@@ -13,10 +16,11 @@ EngineProcessStateProc gProc = nullptr;
 
 void FreeTable(TableState& t, int16_t table) {
   DisposeHandleAndClear(&t.transactionRecords);
-  DisposeHandleAndClear(&t.transactionMapLow);
-  DisposeHandleAndClear(&t.transactionMapHigh);
-  DisposeHandleAndClear(&t.relationStates);
-  DisposeHandleAndClear(&t.sortEntries);
+  // Every level of the maps and the versions they hold; the relation states
+  // with their subtables' states; the sort formulas.
+  TransactionRecordMapsRelease(&t);
+  RelationStatesDispose(&t.relationStates);
+  TableStateClearSortOrder(&t);
   DisposeHandleAndClear(&t.selection);
   // The current record buffer owns its values and subrecords.
   RecordDispose(EngineTableDescriptor(table), t.record);

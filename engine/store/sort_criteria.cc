@@ -73,15 +73,17 @@ bool FieldTypeOf(int16_t table, int16_t field, int16_t subtable, uint8_t* type) 
 
 }  // namespace
 
-void TableClearSortOrder(int16_t table) {
-  TableState* s = CurrentTableState(table);
-  if (!s) return;
+void TableStateClearSortOrder(TableState* s) {
   SortCriterion c;
   for (int16_t n = 0; Read(*s, n, &c); ++n)
     if (!c.isField && c.formula) CacheHandleDispose(c.formula);
   DisposeHandleAndClear(&s->sortEntries);
   s->sortCount = 0;
   s->sortApplied = 0;
+}
+
+void TableClearSortOrder(int16_t table) {
+  if (TableState* s = CurrentTableState(table)) TableStateClearSortOrder(s);
 }
 
 bool AddSortCriterion(int16_t table, bool isField, uint8_t direction, int16_t field,

@@ -20,6 +20,9 @@ enum : int32_t { kSortEntryBytes = 6 };
 // Frees the formula handles and the list of the current process's table;
 // count 0, applied flag cleared.
 void TableClearSortOrder(int16_t table);
+struct TableState;
+// The same for a given state (of any process).
+void TableStateClearSortOrder(TableState* state);
 // Appends a criterion (after clearing the list when the last one was applied).
 // A field criterion needs a field above 0 whose type (in the subtable of the
 // table's field subtable when that is not 0) is not text, picture, subtable

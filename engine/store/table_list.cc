@@ -2,15 +2,23 @@
 
 #include <utility>
 
+#include "engine/store/address_table.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/field_descriptors.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/record_lock_owner.h"
 
 namespace {
 
 std::vector<TableListEntry> gTables;  // index 0 unused
 std::vector<std::pair<int16_t, TbxHandle>> gSubtables;
 
-void FreeEntry(TableListEntry& e) {
+void FreeEntry(TableListEntry& e, int16_t table) {
+  // The record cache with its levels and records, the lock-owner pages, the
+  // cached address pages.
+  RecordCacheReleaseTable(table);
+  RecordLockOwnersFree(table);
+  ReleaseTableAddressCaches(table);
   if (e.descriptor.id) TbxHandleDispose(e.descriptor);
   DisposeHandleAndClear(&e.directoryCopy);
   DisposeHandleAndClear(&e.pageHandles);
@@ -43,12 +51,12 @@ int16_t EngineTableCount() { return gTables.empty() ? 0 : int16_t(gTables.size()
 
 void EngineSetTableCount(int16_t count) {
   if (count < 0) count = 0;
-  for (size_t t = size_t(count) + 1; t < gTables.size(); ++t) FreeEntry(gTables[t]);
+  for (size_t t = size_t(count) + 1; t < gTables.size(); ++t) FreeEntry(gTables[t], int16_t(t));
   gTables.resize(size_t(count) + 1);
 }
 
 void EngineClearTables() {
-  for (auto& e : gTables) FreeEntry(e);
+  for (size_t t = 1; t < gTables.size(); ++t) FreeEntry(gTables[t], int16_t(t));
   gTables.clear();
   for (auto& s : gSubtables) TbxHandleDispose(s.second);
   gSubtables.clear();
