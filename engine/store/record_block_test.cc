@@ -22,6 +22,7 @@ class RecordBlockTest : public engine_test::EngineFileTest {
  protected:
   void SetUp() override {
     EngineFileTest::SetUp();
+    ASSERT_GT(CacheZoneCreate(1 << 20, 256 * 1024), 0);
     ASSERT_EQ(CreateDataFile({{{"n", kFieldInteger}}}), 0);
     gRegistered = 0;
     EngineMaintenanceServices m;
@@ -35,6 +36,7 @@ class RecordBlockTest : public engine_test::EngineFileTest {
     for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
     SetEngineMaintenanceServices(EngineMaintenanceServices{});
     EngineFileTest::TearDown();
+    CacheZoneDispose();
   }
 
   // Writes a block of the packed bytes with tag (stored as given: a

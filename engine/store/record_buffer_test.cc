@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/record_pack.h"
-#include "engine/store/record_test_support.h"
+#include "engine/store/record_buffer_test_support.h"
 
 namespace {
 

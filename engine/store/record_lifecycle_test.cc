@@ -594,7 +594,7 @@ TEST_F(LifecycleTest, DamagedBlockLeavesNoCurrentRecord) {
   EXPECT_FALSE(State(kParent)->record);
   EXPECT_EQ(LastEngineError, kEngineErrBlockDamaged);
   EXPECT_EQ(EngineRetryCount, retries);
-  EXPECT_GE(gDamaged, 1);
+  EXPECT_EQ(gDamaged, 1) << "one registration for a block that stays bad";
   SetEngineMaintenanceServices(EngineMaintenanceServices{});
 }
 

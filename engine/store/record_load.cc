@@ -77,6 +77,9 @@ int16_t LoadFromBlock(TbxHandle desc, TbxHandle* out, int32_t number, int16_t ta
   request.table = table;
   request.address = address;
   request.storedLength = length;
+  // The damage is registered once, by the second attempt, when the block is
+  // still bad then.
+  request.registerDamage = false;
   int16_t e = LoadRecordFromBlock(request, out);
   if (e == 0 && *out) return 0;
   // A block that fails may be caught mid-write by another process: wait 10
@@ -84,6 +87,7 @@ int16_t LoadFromBlock(TbxHandle desc, TbxHandle* out, int32_t number, int16_t ta
   DisposeHandleAndClear(out);
   EngineBusyWait(kRetryWaitTicks);
   EngineClearError();
+  request.registerDamage = true;
   e = LoadRecordFromBlock(request, out);
   if (e == 0 && *out) {
     EngineRetryCount += 1;

@@ -117,7 +117,9 @@ bool NeedsRelayout(const RecordView& v) {
 
 // Step 1: subtable slots follow the structure.
 void AlignSubtables(TbxHandle descriptor, TbxHandle record) {
+  if (!descriptor.id || descriptor == kSlotTypeDescriptor) return;  // the slots stand
   const DescriptorView d(descriptor);
+  if (!d.Valid()) return;
   int16_t count = 0;
   {
     RecordView v(record);

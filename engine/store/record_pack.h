@@ -36,8 +36,10 @@ int32_t RecordPackedSize(TbxHandle descriptor, TbxHandle record, int16_t table, 
 // Appends the record's PackedRecord to the process's load buffer (see
 // load_buffer.h), re-laying the buffer's data area out first when its repack
 // flag is set, updating the indexes of the modified fields (record_index_hooks.h)
-// and, for a record number other than -1, replacing the saved copy.  flag is
-// passed on to subrecords.  0 or the first error, also in LastEngineError.
+// and, for a record number other than -1, replacing the saved copy.  Subtable
+// slots are first brought in line with the descriptor (none with a null or
+// kSlotTypeDescriptor descriptor).  flag is passed on to subrecords.  0 or the
+// first error, also in LastEngineError.
 int16_t RecordPack(TbxHandle descriptor, TbxHandle record, int16_t table, int16_t flag,
                    int32_t recordNumber);
 // Builds the record at the load buffer's read position into *out (the

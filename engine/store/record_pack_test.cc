@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/record_buffer.h"
-#include "engine/store/record_test_support.h"
+#include "engine/store/record_buffer_test_support.h"
+#include "platform/tbx_memory.h"
 
 namespace {
 
@@ -243,6 +244,34 @@ TEST_F(RecordPackTest, DamagedImagesAreRefusedAndReported) {
     EXPECT_EQ(reporter.reports[0].context, 22);
     EXPECT_EQ(reporter.reports[0].record, 9);
   }
+}
+
+TEST_F(RecordPackTest, MemoryShortageWhileUnpackingFreesThePartialRecord) {
+  CacheZoneDispose();  // every handle from the platform, where failures are injected
+  const TbxHandle d = UseTable(kEveryType);
+  engine_test::RecordingReporter reporter;
+  int failures = 0;
+  for (int64_t n = 1; n < 40; ++n) {
+    reporter.reports.clear();
+    LoadBytes(kLittle);
+    const int64_t live = tbx::LiveHandleCount();
+    tbx::FailAllocation(n);
+    TbxHandle r;
+    const int16_t e = RecordUnpack(d, &r, 1, 1, 0);
+    tbx::FailAllocation(0);
+    if (e == 0) {
+      RecordDispose(d, r);
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(e, kEngineErrMemory) << n;
+    EXPECT_EQ(r.id, 0u);
+    EXPECT_EQ(tbx::LiveHandleCount(), live) << "nothing of the partial record is left, " << n;
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].error, kEngineErrMemory);
+    EXPECT_EQ(reporter.reports[0].context, 22);
+  }
+  EXPECT_GT(failures, 5);
 }
 
 // Index hooks: what packing asks the index layer to do.

@@ -7,7 +7,7 @@ list(APPEND ENGINE_SOURCES
   store/record_buffer.cc
   store/record_buffer_fields.cc
   store/record_pack.cc
-  store/record_unpack.cc
+  store/record_pack_unpack.cc
   store/table_list_load.cc)
 qz_test(engine_records_tests
   SOURCES store/record_buffer_test.cc store/record_pack_test.cc store/record_block_test.cc

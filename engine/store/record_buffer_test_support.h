@@ -23,13 +23,17 @@ namespace records_test {
 using engine_test::FieldSpecForTest;
 constexpr int16_t kSubId = 2001;
 
+// Records live in the engine's cache zone, as in the program (the zone's
+// blocks move when unlocked and refuse to resize while locked).
 class RecordsTest : public testing::Test {
  protected:
+  void SetUp() override { ASSERT_GT(CacheZoneCreate(1 << 20, 256 * 1024), 0); }
   void TearDown() override {
     EngineProcessStateRelease(CurrentEngineProcess());
     EngineClearTables();
     ResetRecordBuffersForTests();
     ResetRecordIndexHooksForTests();
+    CacheZoneDispose();
     EngineClearError();
   }
 
