@@ -271,6 +271,16 @@ int32_t CacheHandleSize(TbxHandle h) {
   return Header(at.block).size;
 }
 
+void* CacheHandlePeek(TbxHandle h, int32_t* size) {
+  Located at;
+  if (!Resolve(h, &at)) {
+    *size = h.id ? TbxHandleGetSize(h) : 0;
+    return *size > 0 ? TbxHandleDeref(h) : nullptr;
+  }
+  *size = Header(at.block).size;
+  return DataOf(at.block);
+}
+
 int32_t CacheHandleBlockBytes(TbxHandle h) {
   Located at;
   if (!Resolve(h, &at)) return CacheHandleSize(h);

@@ -119,6 +119,11 @@ int32_t CacheHandleBlockBytes(TbxHandle h);
 void* CacheHandleLock(TbxHandle h);
 void CacheHandleUnlock(TbxHandle h);
 bool CacheHandleIsLocked(TbxHandle h);
+// The data address and size of a handle, in one lookup and without locking
+// it: for a few reads or writes with no other cache call in between (nothing
+// can move the data then).  Null and size 0 for a dead or empty handle.  The
+// engine's error state is left as it was.
+void* CacheHandlePeek(TbxHandle h, int32_t* size);
 // The data address of a handle; stable only while it is locked.
 void* CacheHandleDeref(TbxHandle h);
 // The platform's state byte: 0x80 locked, 0x40 purgeable, 0x20 resource.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_services.h"
 #include "engine/store/lock_areas.h"
@@ -17,60 +18,48 @@ constexpr int16_t kUseCountRestart = 100;
 // First levels by index number (index 0 unused).
 std::vector<TbxHandle> gIndexPageTable;
 
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
 
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
-
+// A few bytes read or written with no other cache call in between: a peek.
 TbxHandle GetSlot(TbxHandle level, int32_t i) {
-  if (!level || CacheHandleSize(level) < kLevelBytes) return TbxHandle{};
-  Locked l(level);
+  if (!level) return TbxHandle{};
+  const CachePeek p(level);
   uint32_t id = 0;
-  if (l.data()) std::memcpy(&id, l.data() + 4 * i, 4);
+  if (p.data() && p.size() >= kLevelBytes) std::memcpy(&id, p.data() + 4 * i, 4);
   return TbxHandle{id};
 }
 
 void SetSlot(TbxHandle level, int32_t i, TbxHandle v) {
-  if (!level || CacheHandleSize(level) < kLevelBytes) return;
-  Locked l(level);
-  if (l.data()) std::memcpy(l.data() + 4 * i, &v.id, 4);
+  if (!level) return;
+  const CachePeek p(level);
+  if (p.data() && p.size() >= kLevelBytes) std::memcpy(p.data() + 4 * i, &v.id, 4);
 }
 
 bool LevelEmpty(TbxHandle level) {
-  for (int32_t i = 0; i < kSlots; ++i)
-    if (GetSlot(level, i)) return false;
+  const CachePeek p(level);
+  if (!p.data() || p.size() < kLevelBytes) return true;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    uint32_t id;
+    std::memcpy(&id, p.data() + 4 * i, 4);
+    if (id) return false;
+  }
   return true;
 }
 
 int16_t Get16(TbxHandle page, int32_t at) {
   int16_t v = 0;
-  if (CacheHandleSize(page) < kIndexPageCacheHeaderBytes) return 0;
-  Locked l(page);
-  if (l.data()) std::memcpy(&v, l.data() + at, 2);
+  const CachePeek p(page);
+  if (p.data() && p.size() >= kIndexPageCacheHeaderBytes) std::memcpy(&v, p.data() + at, 2);
   return v;
 }
 
 void Set16(TbxHandle page, int32_t at, int16_t v) {
-  if (CacheHandleSize(page) < kIndexPageCacheHeaderBytes) return;
-  Locked l(page);
-  if (l.data()) std::memcpy(l.data() + at, &v, 2);
+  const CachePeek p(page);
+  if (p.data() && p.size() >= kIndexPageCacheHeaderBytes) std::memcpy(p.data() + at, &v, 2);
 }
 
 uint8_t Get8(TbxHandle page, int32_t at) {
-  if (CacheHandleSize(page) < kIndexPageCacheHeaderBytes) return 0;
-  Locked l(page);
-  return l.data() ? l.data()[at] : 0;
+  const CachePeek p(page);
+  return p.data() && p.size() >= kIndexPageCacheHeaderBytes ? p.data()[at] : 0;
 }
 
 bool Valid(int32_t page, int16_t index) {

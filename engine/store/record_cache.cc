@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_services.h"
@@ -20,55 +21,44 @@ constexpr int32_t kSlots = 256;
 constexpr int32_t kLevelBytes = kSlots * 4;
 constexpr int32_t kMaxCachedRecord = 0xffffff;
 
-// Locks a handle for a scope and puts its old lock state back after.
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
 
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
-
+// Slots and prefix bytes are a few bytes read or written with no other cache
+// call in between: a peek, not a lock.
 TbxHandle GetSlot(TbxHandle level, int32_t i) {
-  if (!level || CacheHandleSize(level) < kLevelBytes) return TbxHandle{};
-  Locked l(level);
-  if (!l.data()) return TbxHandle{};
+  if (!level) return TbxHandle{};
+  const CachePeek p(level);
+  if (!p.data() || p.size() < kLevelBytes) return TbxHandle{};
   uint32_t id;
-  std::memcpy(&id, l.data() + 4 * i, 4);
+  std::memcpy(&id, p.data() + 4 * i, 4);
   return TbxHandle{id};
 }
 
 void SetSlot(TbxHandle level, int32_t i, TbxHandle value) {
-  if (!level || CacheHandleSize(level) < kLevelBytes) return;
-  Locked l(level);
-  if (l.data()) std::memcpy(l.data() + 4 * i, &value.id, 4);
+  if (!level) return;
+  const CachePeek p(level);
+  if (p.data() && p.size() >= kLevelBytes) std::memcpy(p.data() + 4 * i, &value.id, 4);
 }
 
 bool LevelEmpty(TbxHandle level) {
-  for (int32_t i = 0; i < kSlots; ++i)
-    if (GetSlot(level, i)) return false;
+  const CachePeek p(level);
+  if (!p.data() || p.size() < kLevelBytes) return true;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    uint32_t id;
+    std::memcpy(&id, p.data() + 4 * i, 4);
+    if (id) return false;
+  }
   return true;
 }
 
 // Prefix bytes of a cached record; 0 for a handle shorter than the prefix.
 uint8_t PrefixByte(TbxHandle h, int32_t at) {
-  if (CacheHandleSize(h) < kCachedPrefixBytes) return 0;
-  Locked l(h);
-  return l.data() ? l.data()[at] : 0;
+  const CachePeek p(h);
+  return p.data() && p.size() >= kCachedPrefixBytes ? p.data()[at] : 0;
 }
 
 void SetPrefixByte(TbxHandle h, int32_t at, uint8_t v) {
-  if (CacheHandleSize(h) < kCachedPrefixBytes) return;
-  Locked l(h);
-  if (l.data()) l.data()[at] = v;
+  const CachePeek p(h);
+  if (p.data() && p.size() >= kCachedPrefixBytes) p.data()[at] = v;
 }
 
 bool InRange(int32_t record) { return record >= 0 && record <= kMaxCachedRecord; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/store/address_table.h"
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
@@ -16,21 +17,7 @@ RecordAlertHooks gHooks;
 
 enum : int16_t { kEntryReadOnly = 2, kEntryInUse = 3, kEntryOther = 4 };
 
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
-
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
+using Locked = CacheLocked;
 
 TbxHandle PageHandle(TbxHandle table, int32_t page) {
   if (!table || CacheHandleSize(table) < 4 * (page + 1)) return TbxHandle{};

@@ -175,32 +175,42 @@ int16_t WriteImageHead(TbxHandle descriptor, const RecordView& v, uint8_t* ext, 
   return e;
 }
 
-// Step 4: index entries of the modified fields.
+// Step 4: index entries of the modified fields.  Fields with index work (a
+// subtable with deleted subrecords to drop, an indexed fixed-size field) are
+// done one by one, each bit cleared once its work is done, so a failure stops
+// the packing with the later fields still marked; the bits of fields without
+// such work are cleared together at the end.
 int16_t UpdateIndexes(TbxHandle descriptor, TbxHandle record, int16_t table, int32_t number) {
   const DescriptorView d(descriptor);
   const bool removeOld = CurrentEngineProcess()->commitMark == -1;
-  int16_t count = 0;
+  struct Work {
+    int16_t field;
+    uint8_t type;
+  };
+  std::vector<Work> work;
+  std::vector<int16_t> plain;
   int32_t saved = 0;
   {
     RecordView v(record);
-    count = v.FieldCount();
     saved = v.Header()->savedCopy;
-  }
-  for (int16_t f = 1; f <= count; ++f) {
-    uint8_t type = 0;
-    {
-      RecordView v(record);
+    for (int16_t f = 1; f <= v.FieldCount(); ++f) {
       if (!BitIsSet(v.Header()->modified, f)) continue;
-      type = v.Slot(f)->type;
+      const uint8_t type = v.Slot(f)->type;
+      const bool indexed = !FieldIsExternal(type) && type != kFieldSubtable && f <= d.FieldCount() &&
+                           (d.FieldFlags(f) & kFieldFlagIndexed) && d.IndexNumber(f) >= 0;
+      if (type == kFieldSubtable || indexed) work.push_back({f, type});
+      else plain.push_back(f);
     }
-    if (type == kFieldSubtable) {
+  }
+  for (const Work& w : work) {
+    const int16_t f = w.field;
+    if (w.type == kFieldSubtable) {
       const TbxHandle deleted = RecordGetSubrecordChain(descriptor, record, f);
       if (deleted.id) {
         DeleteSubrecordIndexEntries(SubtableDescriptorOf(descriptor, f), deleted, table, number);
         RecordSetSubrecordChain(descriptor, record, f, TbxHandle{});
       }
-    } else if (!FieldIsExternal(type) && f <= d.FieldCount() &&
-               (d.FieldFlags(f) & kFieldFlagIndexed) && d.IndexNumber(f) >= 0) {
+    } else {
       const int16_t index = d.IndexNumber(f);
       FieldValueCell key;
       if (removeOld && saved > 0 && gIndexHooks.remove_key) {
@@ -215,6 +225,10 @@ int16_t UpdateIndexes(TbxHandle descriptor, TbxHandle record, int16_t table, int
     }
     RecordView v(record);
     BitArrayPut(v.Header()->modified, f, false);
+  }
+  if (!plain.empty()) {
+    RecordView v(record);
+    for (const int16_t f : plain) BitArrayPut(v.Header()->modified, f, false);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_process.h"
 #include "engine/store/field_descriptors.h"
@@ -27,21 +28,7 @@ enum : int32_t {
 };
 enum : uint8_t { kTargetUnknown = 0, kTargetNo = 1, kTargetYes = 2 };
 
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
-
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
+using Locked = CacheLocked;
 
 template <typename T>
 T ReadAt(TbxHandle h, int32_t at) {

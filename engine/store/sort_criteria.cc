@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_process.h"
 #include "engine/store/field_descriptors.h"
@@ -9,21 +10,7 @@
 
 namespace {
 
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
-
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
+using Locked = CacheLocked;
 
 // Entries the handle really holds (a count beyond it is not trusted).
 int16_t HeldCount(const TableState& s) {

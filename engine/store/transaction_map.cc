@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_errors.h"
 #include "platform/tbx_files.h"
@@ -22,21 +23,7 @@ struct RawSlot {
   int32_t word = 0;
 };
 
-class Locked {
- public:
-  explicit Locked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
-  }
-  ~Locked() { CacheHandleSetState(h_, state_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  uint8_t* data() const { return data_; }
-
- private:
-  TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
-};
+using Locked = CacheLocked;
 
 bool LevelOk(TbxHandle level) { return level && CacheHandleSize(level) >= kLevelBytes; }
 
