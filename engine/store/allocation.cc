@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/store/cache_flush.h"
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file_int.h"
 #include "engine/store/dirty_caches.h"
@@ -53,32 +54,36 @@ int32_t PagesForSize(const SegmentRecord& s) {
   return int32_t((blocks + kAllocationPageBits - 1) / kAllocationPageBits);
 }
 
+// Words and hints are a few bytes with no other cache call in between: a
+// peek, not a lock (the search reads them for every page it passes).
 int32_t GetWord(TbxHandle h, int32_t index) {
-  if (!h || CacheHandleSize(h) < (index + 1) * 4) return 0;
-  LockedHandle l(h);
+  if (!h) return 0;
+  const CachePeek p(h);
+  if (!p.data() || p.size() < (index + 1) * 4) return 0;
   int32_t v;
-  std::memcpy(&v, l.data() + 4 * index, 4);
+  std::memcpy(&v, p.data() + 4 * index, 4);
   return v;
 }
 
 void PutWord(TbxHandle h, int32_t index, int32_t v) {
-  if (!h || CacheHandleSize(h) < (index + 1) * 4) return;
-  LockedHandle l(h);
-  std::memcpy(l.data() + 4 * index, &v, 4);
+  if (!h) return;
+  const CachePeek p(h);
+  if (p.data() && p.size() >= (index + 1) * 4) std::memcpy(p.data() + 4 * index, &v, 4);
 }
 
 int16_t GetHint(const SegmentRecord& s, int32_t page) {
   if (!s.hints || page >= kHintCount) return -1;
-  LockedHandle l(s.hints);
+  const CachePeek p(s.hints);
+  if (!p.data() || p.size() < 2 * (page + 1)) return -1;
   int16_t v;
-  std::memcpy(&v, l.data() + 2 * page, 2);
+  std::memcpy(&v, p.data() + 2 * page, 2);
   return v;
 }
 
 void SetHint(const SegmentRecord& s, int32_t page, int16_t v) {
   if (!s.hints || page >= kHintCount) return;
-  LockedHandle l(s.hints);
-  std::memcpy(l.data() + 2 * page, &v, 2);
+  const CachePeek p(s.hints);
+  if (p.data() && p.size() >= 2 * (page + 1)) std::memcpy(p.data() + 2 * page, &v, 2);
 }
 
 // The cached handle of bitmap page k, loading it on first use.
