@@ -62,19 +62,30 @@ int32_t DateDayNumber(const DateRec& date) {
   return static_cast<int32_t>(WideDayNumber(WideDate{date.day, date.month, date.year}));
 }
 
-DateRec DateFromDayNumber(int64_t dayNumber) {
+int64_t CivilDayNumber(int64_t year, int64_t month, int64_t day) {
+  return WideDayNumber(WideDate{day, month, year});
+}
+
+void CivilFromDayNumber(int64_t dayNumber, int64_t* year, int64_t* month, int64_t* day) {
   int64_t b = dayNumber - 1721118;
   int64_t t = 100 * b - 25;
   int64_t k = FloorDiv(t, 3652425);
   int64_t k2 = k - FloorDiv(k, 4);
-  int64_t year = FloorDiv(t + 100 * k2, 36525);
-  int64_t d = k2 + b - 365 * year - FloorDiv(year, 4);
-  int64_t month = (5 * d + 456) / 153;
-  int64_t day = d - (153 * month - 457) / 5;
-  if (month > 12) {
-    month -= 12;
-    year += 1;
+  int64_t y = FloorDiv(t + 100 * k2, 36525);
+  int64_t d = k2 + b - 365 * y - FloorDiv(y, 4);
+  int64_t m = (5 * d + 456) / 153;
+  *day = d - (153 * m - 457) / 5;
+  if (m > 12) {
+    m -= 12;
+    y += 1;
   }
+  *year = y;
+  *month = m;
+}
+
+DateRec DateFromDayNumber(int64_t dayNumber) {
+  int64_t year, month, day;
+  CivilFromDayNumber(dayNumber, &year, &month, &day);
   return DateRec{Low16(day), Low16(month), Low16(year)};
 }
 

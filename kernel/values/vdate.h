@@ -24,6 +24,10 @@ inline bool IsEmptyDate(const DateRec& date) {
 // month must lie in 1..12 (any other month counts as March); the day is used
 // as it stands, so day 0 is the day before day 1.
 int32_t DateDayNumber(const DateRec& date);
+// The same two conversions on wide fields (the month in 1..12), for callers
+// whose years may pass the 16-bit range while they carry months and days.
+int64_t CivilDayNumber(int64_t year, int64_t month, int64_t day);
+void CivilFromDayNumber(int64_t dayNumber, int64_t* year, int64_t* month, int64_t* day);
 // The date of a day number; DateFromDayNumber(DateDayNumber(d)) == d for every
 // valid Gregorian date.  Fields beyond the 16-bit range keep their low bits.
 DateRec DateFromDayNumber(int64_t dayNumber);

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "kernel/values/vdate.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/number_settings.h"
 
@@ -15,42 +16,21 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// Days from 1 March of year 0 based civil arithmetic (H. Hinnant's algorithm),
-// shifted so that day 0 is 1 January 1970.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = FloorDiv(y, 400);
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
-  z += 719468;
-  const int64_t era = FloorDiv(z, 146097);
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp < 10 ? mp + 3 : mp - 9;
-  *y = yoe + era * 400 + (*m <= 2);
-}
-
-const int64_t kDays1904 = DaysFromCivil(1904, 1, 1);
+// Day numbers are the kernel's (kernel/values/vdate.h); the runtime counts
+// days and seconds from 1 January 1904.
+const int64_t kDays1904 = CivilDayNumber(1904, 1, 1);
 
 // Days since 1 January 1904 of the date, months and days carried.
 int64_t DaysOf(const DateRec& date) {
   int64_t months = int64_t(date.month) - 1;
   const int64_t year = int64_t(date.year) + FloorDiv(months, 12);
   months -= FloorDiv(months, 12) * 12;
-  return DaysFromCivil(year, months + 1, 1) + (int64_t(date.day) - 1) - kDays1904;
+  return CivilDayNumber(year, months + 1, 1) + (int64_t(date.day) - 1) - kDays1904;
 }
 
 bool DateOfDays(int64_t days, DateRec* out) {
   int64_t y, m, d;
-  CivilFromDays(days + kDays1904, &y, &m, &d);
+  CivilFromDayNumber(days + kDays1904, &y, &m, &d);
   if (y < INT16_MIN || y > INT16_MAX) {
     *out = DateRec{};
     return false;
