@@ -101,6 +101,7 @@ struct SegmentRecord {
   uint8_t sizeChanged = 0;
   uint8_t flag3 = 0;
   uint8_t readOnly = 0;
+  uint8_t missing = 0;            // its file could not be found (not open, read only)
   int32_t maxSize = 0;            // the user's limit, 0 none
   uint8_t savedReserved[326] = {};// the stored record as read, kept on rewrite
 };
@@ -180,8 +181,9 @@ int16_t OpenDataFileAndHeader(const TbxFileSpec& fileSpec);
 // record, for a repair); a further segment that cannot be opened or is not
 // that segment (55586) closes every file and sets *segmentFailed.  With
 // askUser the maintenance hook locate_missing_segment may name another file
-// (then *tableChanged is set).  Each segment passes the write test (its
-// read-only flag).
+// (then *tableChanged is set) or give the search up: that segment is then
+// marked missing (not open, read only, its name emptied) and the others
+// open.  Each open segment passes the write test (its read-only flag).
 int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t* segmentFailed,
                          uint8_t* tableChanged);
 // Reads the table header block and the index descriptors of the open file.

@@ -196,14 +196,26 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
     if (err == 0) err = OpenFurtherSegment(fileSpec, n, &ref);
     TbxFileSpec replacement;
     const auto& hooks = GetEngineMaintenanceServices();
-    if (err != 0 && askUser && hooks.locate_missing_segment &&
-        hooks.locate_missing_segment(n, s.name, &replacement)) {
-      fileSpec = replacement;
-      err = OpenFurtherSegment(fileSpec, n, &ref);
-      if (err == 0) {
-        std::memcpy(s.name, fileSpec.name, 256);
-        gDataFile.segmentTableChanged = 1;
-        if (tableChanged) *tableChanged = 1;
+    if (err != 0 && askUser && hooks.locate_missing_segment) {
+      if (hooks.locate_missing_segment(n, s.name, &replacement)) {
+        fileSpec = replacement;
+        err = OpenFurtherSegment(fileSpec, n, &ref);
+        if (err == 0) {
+          std::memcpy(s.name, fileSpec.name, 256);
+          gDataFile.segmentTableChanged = 1;
+          if (tableChanged) *tableChanged = 1;
+        }
+      } else {
+        // The search was given up: the segment stays missing (no file, read
+        // only, its name emptied) and the other segments open; the
+        // maintenance layer marks the data file unusable.
+        s.name[0] = 0;
+        s.ref = 0;
+        s.open = 0;
+        s.readOnly = 1;
+        s.missing = 1;
+        err = 0;
+        continue;
       }
     }
     if (err == 0) {
@@ -220,7 +232,7 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
   // A segment that cannot be written is used for reading only.
   for (auto& s : gDataFile.segments) {
     s.flag3 = 0;
-    s.readOnly = DataFileWriteTest(s.ref) ? 1 : 0;
+    if (!s.missing) s.readOnly = DataFileWriteTest(s.ref) ? 1 : 0;
   }
   return EngineSetError(0);
 }

@@ -215,6 +215,21 @@ TEST_F(DataFileTest, MissingSegmentFailsOrIsReplacedThroughTheHook) {
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(gDataFile.segments[1].name[0], 9);
   EXPECT_EQ(std::memcmp(gDataFile.segments[1].name + 1, "moved.QzS", 9), 0);
+  CloseDataFile();
+
+  // Given up: the segment is missing and the others stay open.
+  hooks.locate_missing_segment = [](int32_t, TbxConstPString, TbxFileSpec*) { return false; };
+  SetEngineMaintenanceServices(hooks);
+  std::filesystem::rename(dir_ + "/moved.QzS", dir_ + "/gone.QzS");
+  ASSERT_EQ(OpenDataFileAndHeader(fileSpec), 0);
+  EXPECT_EQ(OpenDataSegments(fileSpec, true, &failed, &changed), 0);
+  SetEngineMaintenanceServices(EngineMaintenanceServices{});
+  ASSERT_EQ(gDataFile.segments.size(), 2u);
+  EXPECT_EQ(gDataFile.segments[0].open, 1);
+  EXPECT_EQ(gDataFile.segments[1].missing, 1);
+  EXPECT_EQ(gDataFile.segments[1].open, 0);
+  EXPECT_EQ(gDataFile.segments[1].readOnly, 1);
+  EXPECT_EQ(AllocateDataSpace(100, 0, 2), -1) << "nothing is placed in a missing segment";
 }
 
 TEST_F(DataFileTest, SegmentNamesThatLeaveTheFolderAreRefused) {
