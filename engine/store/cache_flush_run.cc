@@ -47,15 +47,22 @@ int16_t RunPass(VCacheManager* manager) {
   return manager->buffer->FlushPending();
 }
 
-// Passes until one ends with no new change and nothing skipped.
+// Passes until one ends with no new change and nothing skipped.  A pass that
+// only skipped locked items while no other process runs to release them would
+// repeat for ever: the flush then ends as incomplete (-117), the file keeps
+// its open flush state and the items stay marked for the next flush.
 int16_t RunPasses(VCacheManager* manager) {
   for (;;) {
     const int64_t writtenBefore = gCacheFlush.bytesWritten;
     const int16_t err = RunPass(manager);
     if (err != 0) return err;
-    if (gCacheFlush.bytesWritten == writtenBefore) gCacheFlush.allWritten = true;
+    const bool wroteNothing = gCacheFlush.bytesWritten == writtenBefore;
+    if (wroteNothing) gCacheFlush.allWritten = true;
     const bool skipped = manager->skipped() > 0;
-    if (skipped && !gDataFile.dataModified) EngineYield();
+    if (skipped && !gDataFile.dataModified) {
+      if (wroteNothing && EngineRunningProcessCount() <= 1) return kEngineErrLocked;
+      EngineYield();
+    }
     if (manager->delay < 60) manager->delay *= 2;
     if (!skipped && !gDataFile.dataModified) return 0;
   }

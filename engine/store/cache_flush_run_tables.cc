@@ -288,7 +288,10 @@ int16_t WriteSegmentRecordsAndHead() {
   if (p != nullptr) std::memcpy(head, p, sizeof head);
   CacheHandleUnlock(gDataFile.tableBlock);
   if (p == nullptr) return EngineSetError(kEngineErrMemory);
-  if (!gDataFile.native) SwapTemplateToFile(46, head, 0, nullptr, kTableBlockHeadBytes);
+  // A head that cannot be turned into the file's order is never written in
+  // host order: the whole block goes out instead, through its own template.
+  if (!gDataFile.native && SwapTemplateToFile(46, head, 0, nullptr, kTableBlockHeadBytes) != 0)
+    return DataHeaderWrite();
   return CacheWriteAt(gDataFile.header.tableBlock, 0, head, kTableBlockHeadBytes);
 }
 

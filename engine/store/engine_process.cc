@@ -48,5 +48,8 @@ void EngineProcessStateRelease(EngineProcessState* state) {
   if (!state) return;
   for (size_t t = 0; t < state->tables.size(); ++t) FreeTable(state->tables[t], int16_t(t));
   DisposeHandleAndClear(&state->loadBuffer);
+  DisposeHandleAndClear(&state->indexTransactionStates);
+  DisposeHandleAndClear(&state->foundStored);
+  DisposeHandleAndClear(&state->foundTransaction);
   *state = EngineProcessState{};
 }

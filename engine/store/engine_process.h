@@ -70,6 +70,24 @@ struct EngineProcessState {
   uint8_t autoRelationTables[32] = {};
   uint8_t recordLoadContext[32] = {};
   uint8_t stopRequested = 0;
+
+  // The index layer's context (engine/index): the index taken with
+  // BeginIndexUpdate (0 none), copies of its descriptor taken then, the walk
+  // switches, and the found-record bitmaps of IndexQuery (bit n & 7 of byte
+  // n >> 3; the transaction one counts from record 18000000).
+  int16_t currentIndex = 0;
+  int16_t indexMaxEntries = 0;     // twice the half order
+  uint8_t indexKeyKind = 0;
+  int32_t indexPageCount = 0;
+  int32_t indexRoot = -1;
+  int32_t indexFreeHead = -1;
+  uint8_t indexInMemory = 0;       // page changes stay in memory (transaction tree)
+  uint8_t indexSequential = 0;     // a sequential walk: lookups do not count
+  uint8_t indexBackward = 0;       // the walk goes backwards
+  TbxHandle indexTransactionStates;  // 12 bytes per index
+  TbxHandle foundStored;
+  TbxHandle foundTransaction;
+  int32_t foundLimit = 0;          // 0 or negative: none
 };
 
 using EngineProcessStateProc = EngineProcessState* (*)();

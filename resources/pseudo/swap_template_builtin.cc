@@ -1,7 +1,8 @@
 // The templates compiled into the program: those that pseudo resource files
 // (1 header, 2 map entry, 4 type list) and data files (44 header, 45 segment
-// record, 48 table header block with its entries 201, 49 index descriptor, 50
-// record block header) cannot be read without.  The text is the same as these
+// record, 46 the table header block's head, 48 the whole block with its
+// entries 201, 49 index descriptor, 50 record block header) cannot be read
+// without.  The text is the same as these
 // templates' text in resources/app/ByteSwap.txt (a test compares them), and it
 // is read with the built-in keywords.
 #include "resources/pseudo/swap_template_int.h"
@@ -42,6 +43,16 @@ Longs
 Shorts
 Bytes [16]
 Longs
+EndTemplate
+
+TableHeaderHead 46
+Shorts tables
+Longs
+Shorts
+Longs
+Shorts
+Longs [2]
+Bytes [20]
 EndTemplate
 
 DataTableEntry 201

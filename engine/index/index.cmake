@@ -1,0 +1,12 @@
+# The index layer: descriptors, pages, the B-tree and its queries (paths
+# relative to engine/).
+list(APPEND ENGINE_SOURCES
+  index/index_descriptor.cc
+  index/index_page.cc
+  index/index_page_io.cc
+  index/index_tree.cc
+  index/index_query.cc
+  index/index_layer.cc)
+qz_test(engine_index_tests
+  SOURCES index/index_page_test.cc index/index_tree_test.cc index/index_query_test.cc
+  LIBS qz_engine)

@@ -1,0 +1,12 @@
+# Opening a database and the opening at start (paths relative to maintenance/).
+list(APPEND MAINTENANCE_SOURCES
+  database/database_open_hooks.cc
+  database/login_for_database.cc
+  database/indexed_fields.cc
+  database/missing_tables.cc
+  database/data_file_choice.cc
+  database/open_database.cc
+  database/open_at_start.cc)
+qz_test(maintenance_database_tests
+  SOURCES database/open_database_test.cc database/login_test.cc database/open_at_start_test.cc
+  LIBS qz_maintenance qz_fixtures)

@@ -1,0 +1,100 @@
+#include "maintenance/database/indexed_fields.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/store/data_file.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/table_list.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+constexpr int32_t kIndexDescriptorBytes = 44;
+constexpr int32_t kIndexState = 12;
+constexpr int32_t kIndexFlags = 26;
+constexpr int32_t kIndexField = 28;
+constexpr int32_t kIndexTable = 30;
+constexpr int32_t kIndexPathCount = 32;
+constexpr int32_t kIndexPath = 34;
+constexpr int16_t kIndexMaxPath = 5;  // bytes 34-43
+constexpr uint8_t kIndexStateFree = 5;
+constexpr uint8_t kIndexFlagMarks13 = 0x10;
+constexpr int kMaxSubtableDepth = 16;
+
+// Descriptor handle id -> flags of fields 1..n at [0..n-1].
+std::map<uint32_t, std::vector<FieldRunFlags>> gFlags;
+
+int16_t Get16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+void AddDescriptor(TbxHandle descriptor, int depth) {
+  if (!descriptor || depth > kMaxSubtableDepth || gFlags.count(descriptor.id)) return;
+  std::vector<int16_t> subtables;
+  {
+    const DescriptorView d(descriptor);
+    if (!d.Valid()) return;
+    gFlags[descriptor.id].assign(size_t(d.FieldCount()), FieldRunFlags{});
+    for (int16_t f = 1; f <= d.FieldCount(); ++f)
+      if (d.FieldType(f) == kFieldSubtable) subtables.push_back(d.SubtableId(f));
+  }
+  for (int16_t id : subtables) AddDescriptor(EngineSubtableDescriptor(id), depth + 1);
+}
+
+// The descriptor holding the index's field: its table's, or the subtable's at
+// the end of its path; null when the path leads nowhere.
+TbxHandle DescriptorOfIndex(const uint8_t* index) {
+  TbxHandle descriptor = EngineTableDescriptor(Get16(index + kIndexTable));
+  const int16_t depth = Get16(index + kIndexPathCount);
+  if (depth < 0 || depth > kIndexMaxPath) return TbxHandle{};
+  for (int16_t k = 0; k < depth && descriptor; ++k) {
+    const int16_t field = Get16(index + kIndexPath + 2 * k);
+    const DescriptorView d(descriptor);
+    if (field < 1 || field > d.FieldCount() || d.FieldType(field) != kFieldSubtable)
+      return TbxHandle{};
+    descriptor = EngineSubtableDescriptor(d.SubtableId(field));
+  }
+  return descriptor;
+}
+
+}  // namespace
+
+void ClearFieldRunFlags() { gFlags.clear(); }
+
+void MarkIndexedFields() {
+  gFlags.clear();
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) AddDescriptor(EngineTableDescriptor(t), 0);
+
+  const TbxHandle indexes = gDataFile.indexDescriptors;
+  if (!indexes || gDataFile.indexCount <= 0) return;
+  const int32_t size = TbxHandleGetSize(indexes);
+  const int32_t count = std::min<int32_t>(gDataFile.indexCount, size / kIndexDescriptorBytes);
+  std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorBytes);
+  if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(indexes), bytes.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* index = bytes.data() + size_t(i) * kIndexDescriptorBytes;
+    if (index[kIndexState] == kIndexStateFree) continue;
+    const TbxHandle descriptor = DescriptorOfIndex(index);
+    const auto found = descriptor ? gFlags.find(descriptor.id) : gFlags.end();
+    if (found == gFlags.end()) continue;
+    const int16_t field = Get16(index + kIndexField);
+    if (field < 1 || size_t(field) > found->second.size()) continue;
+    FieldRunFlags& flags = found->second[size_t(field - 1)];
+    flags.flags12 |= kFieldRunIndexed;
+    if (index[kIndexFlags] & kIndexFlagMarks13) {
+      flags.flags13 |= kFieldRunIndexFlag40;
+      flags.flags13 &= uint8_t(~kFieldRunIndexFlag08);
+    }
+  }
+}
+
+FieldRunFlags GetFieldRunFlags(TbxHandle descriptor, int16_t field) {
+  const auto found = gFlags.find(descriptor.id);
+  if (found == gFlags.end() || field < 1 || size_t(field) > found->second.size()) return {};
+  return found->second[size_t(field - 1)];
+}

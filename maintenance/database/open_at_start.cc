@@ -1,0 +1,71 @@
+#include "maintenance/database/open_at_start.h"
+
+#include <cstring>
+
+#include "engine/store/data_file.h"
+#include "maintenance/database/database_open_hooks.h"
+#include "maintenance/database/open_database.h"
+#include "maintenance/open/data_paths.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/start/command_line.h"
+#include "maintenance/ui/questions.h"
+#include "resources/runtime/handle_wrappers.h"
+
+namespace {
+
+constexpr OSType kStructureFileType = TbxFourCC("BAS5");
+constexpr OSType kCompiledFileType = TbxFourCC("BASY");
+
+}  // namespace
+
+int32_t& StartCounter() {
+  static int32_t counter = 0;
+  return counter;
+}
+
+bool FindStructureOfDataFile(TbxFileSpec* fileSpec) {
+  bool found = false;
+  if (OpenDataFileAndHeader(*fileSpec) == 0) {
+    // A new preferences object that reads the data file itself (its
+    // segments are not open).
+    NewDataPrefs(false);
+    unsigned char path[256] = {};
+    char cPath[257] = {};
+    TbxFileSpec structure;
+    OSType type = 0, creator = 0;
+    const bool remembered = GetPrefStructurePath(path) == 0 && path[0] != 0;
+    if (remembered) std::memcpy(cPath, path + 1, path[0]);
+    if (remembered && PathToFileSpec(cPath, &structure) == kNoErr &&
+        TbxFileGetInfo(structure, &type, &creator) == kNoErr &&
+        (type == kStructureFileType || type == kCompiledFileType)) {
+      *fileSpec = structure;
+      found = true;
+    }
+  }
+  DisposeDataPrefs();
+  CloseDataFile();
+  gDataFile.header = DataFileHeader{};
+  LastOSError = 0;
+  return found;
+}
+
+bool OpenDatabaseAtStart() {
+  const int32_t start = ++StartCounter();
+  TbxFileSpec structure;
+  bool taken = false;
+  if (start == 1) taken = PrepareCommandLineFiles(&structure);
+  if (gCommandLine.unattended && !taken) return false;
+
+  if (taken) {
+    OpenDatabase(0, structure);
+    return DatabaseOpen != 0 && DbHasToken();
+  }
+  for (;;) {
+    TbxFileSpec chosen;
+    if (!Questions().ChooseFile(kStructureFileType, "Open which database?", &chosen) ||
+        chosen.name[0] == 0)
+      return false;
+    OpenDatabase(0, chosen);
+    if (DatabaseOpen) return DbHasToken();
+  }
+}

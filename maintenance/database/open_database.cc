@@ -1,0 +1,287 @@
+#include "maintenance/database/open_database.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/store/cache_flush.h"
+#include "engine/store/cache_manager.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/lock_areas.h"
+#include "engine/store/table_list.h"
+#include "engine/store/table_list_load.h"
+#include "maintenance/database/data_file_choice.h"
+#include "maintenance/database/database_open_hooks.h"
+#include "maintenance/database/indexed_fields.h"
+#include "maintenance/database/login_for_database.h"
+#include "maintenance/database/missing_tables.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/registers/companion_files.h"
+#include "maintenance/ui/questions.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
+
+int16_t DatabaseOpen = 0;
+
+namespace {
+
+constexpr TbxResType kDescriptionType = TbxFourCC("PRQz");
+constexpr TbxResType kNamesType = TbxFourCC("WNQz");
+constexpr TbxResType kLookType = TbxFourCC("Look");
+constexpr TbxResType kVersionRangeType = TbxFourCC("VEQz");
+constexpr TbxResType kComparisonType = TbxFourCC("cmps");
+constexpr TbxResType kFlushWindowType = TbxFourCC("WFSH");
+constexpr OSType kStructureType = TbxFourCC("BAS5");
+constexpr OSType kApplicationType = TbxFourCC("APPL");
+
+constexpr int32_t kDescriptionMinBytes = 78;
+constexpr int32_t kDescriptionVersion = 4;
+constexpr int32_t kDescriptionFormatMark = 10;
+constexpr uint8_t kCurrentStructureVersion = 15;
+constexpr uint8_t kOldStructureVersion = 9;
+constexpr int16_t kFormatMark = 4444;
+constexpr uint8_t kNewLookValue = 3;
+
+bool gComparisonDiffered = false;
+bool gIndexesToRebuild = false;
+
+std::string ListItem(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  GetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// An attention alert with item `item` of 'STR#' list `list` (empty when the
+// utility's resource file lacks the list).
+void Attention(int16_t list, int16_t item) { Questions().Alert(ListItem(list, item)); }
+
+std::string NameOf(const TbxFileSpec& fileSpec) {
+  return std::string(reinterpret_cast<const char*>(fileSpec.name + 1), fileSpec.name[0]);
+}
+
+void ReportError(int16_t err, const TbxFileSpec* file) {
+  std::string text = file ? "The file \"" + NameOf(*file) + "\" could not be opened"
+                          : std::string("The database could not be opened");
+  Questions().Alert(text + " (error " + std::to_string(err) + ").");
+}
+
+// Ends a failed opening: reports err (unless told), closes what is open.
+int16_t Fail(int16_t err, bool report, const TbxFileSpec* file = nullptr) {
+  if (report) ReportError(err, file);
+  CloseDatabaseAfterFailure();
+  LastOSError = err;
+  return err;
+}
+
+std::vector<uint8_t> BytesOf(TbxHandle h) {
+  std::vector<uint8_t> bytes;
+  if (!h) return bytes;
+  const int32_t size = TbxHandleGetSize(h);
+  const void* data = TbxHandleDeref(h);
+  if (size > 0 && data) bytes.assign(static_cast<const uint8_t*>(data),
+                                     static_cast<const uint8_t*>(data) + size);
+  return bytes;
+}
+
+int16_t Get16(const std::vector<uint8_t>& b, size_t at) {
+  int16_t v;
+  std::memcpy(&v, b.data() + at, 2);
+  return v;
+}
+
+// 'VEQz' 128 of the companion: this program's version must lie in its range.
+bool VersionInRange(int16_t companion) {
+  if (companion <= 0) return true;
+  const int16_t previous = TbxResourceFileCurrent();
+  TbxResourceFileUse(companion);
+  const std::vector<uint8_t> range = BytesOf(TbxResourceGetLocal(kVersionRangeType, 128));
+  if (previous > 0) TbxResourceFileUse(previous);
+  if (range.size() < 4) return true;
+  return kApplicationVersionNumber >= Get16(range, 0) && kApplicationVersionNumber <= Get16(range, 2);
+}
+
+// 'Look' 128 of a structure of the current version, made when missing.
+void EnsureLook() {
+  if (PseudoGet1Resource(kLookType, 128)) return;
+  const TbxHandle h = TbxHandleNew(1);
+  if (!h) return;
+  *static_cast<uint8_t*>(TbxHandleDeref(h)) = kNewLookValue;
+  if (PseudoAddResource(h, kLookType, 128) != kNoErr) TbxHandleDispose(h);
+}
+
+// The version and login step: 0, 3 (refused, already told) or 5.
+int16_t CheckVersionAndLogin(const std::vector<uint8_t>& description) {
+  const uint8_t version = description[kDescriptionVersion];
+  if (version == kOldStructureVersion) return kOpenOldVersion;
+  if (version == kCurrentStructureVersion) {
+    EnsureLook();
+    if (!LoginForDatabase()) return kOpenRefused;
+  } else {
+    // No conversion of other versions exists: the super user is refused
+    // silently, anyone else is told that the Designer must convert it.
+    if (!LoginForDatabase()) return kOpenRefused;
+    if (!(DbIsSuperUser() && DbHasToken())) Attention(1012, 23);
+    return kOpenRefused;
+  }
+  if (!DbHasToken() || DbAccountTablesUnreadable()) return kOpenRefused;
+  return 0;
+}
+
+}  // namespace
+
+bool ComparisonSettingsDiffered() { return gComparisonDiffered; }
+bool DatabaseIndexesToRebuild() { return gIndexesToRebuild; }
+
+int16_t LoadTableFields(TbxHandle* out, int16_t id) {
+  *out = TbxHandle{};
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    const TableListEntry* entry = EngineTable(t);
+    if (entry && entry->descriptorId == id) *out = entry->descriptor;
+  }
+  if (!*out) *out = EngineSubtableDescriptor(id);
+  return *out ? int16_t(0) : EngineSetError(kOpenRefused);
+}
+
+int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
+  if (DatabaseOpen) CloseDatabase();
+  else if (gDatabaseFiles.structureRef != 0) CloseDatabaseAfterFailure();
+  DatabaseOpen = 0;
+  gComparisonDiffered = false;
+  gIndexesToRebuild = false;
+  gDatabaseFiles.structureSpec = structure;
+  gDatabaseFiles.dataFileUnusable = 0;
+  gDatabaseFiles.openedDamaged = 0;
+  EngineClearError();
+
+  // The structure, the manager's structure file.
+  const int16_t ref = PseudoOpenResFile(structure, false);
+  if (ref <= 0) {
+    const int16_t err = ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
+    ReportError(err, &structure);
+    LastOSError = err;
+    return err;
+  }
+  gDatabaseFiles.structureRef = ref;
+  CPseudoResFile* file = PseudoFindFileByRef(ref);
+  OSType type = 0, creator = 0;
+  TbxFileGetInfo(structure, &type, &creator);
+  if (file) {
+    PseudoSetStructureFile(file);
+    file->GetCustResFile(kStructureType, creator ? creator : kQzCreator);
+  }
+
+  // The companion resource file and the range of versions it allows.
+  PseudoSetCurResFile(ref);
+  gDatabaseFiles.structureCompanionRef = -1;
+  if (type != kApplicationType) {
+    const bool readOnly = file && file->readOnly();
+    const int16_t companion =
+        OpenStructureResourceFile(structure, readOnly ? kTbxReadPerm : kTbxReadWritePerm);
+    if (companion > 0) gDatabaseFiles.structureCompanionRef = companion;
+  }
+  if (!VersionInRange(gDatabaseFiles.structureCompanionRef)) {
+    Attention(400, 10);
+    return Fail(kOpenOldFormat, false);
+  }
+
+  // The security provider and the accounts.
+  if (const int16_t err = DbCreateProvider())
+    return Fail(err, err != kOpenOldFormat && err != -128);
+  EngineClearError();
+  DbLoadSecurityTables();
+
+  // The comparison the indexes were built with and the current one.
+  const int32_t indexComparison = ResGetLong(kComparisonType, -1, 0);
+  const int32_t currentComparison = ResGetLong(kComparisonType, -2, 0);
+  gComparisonDiffered = indexComparison != currentComparison;
+
+  // The description, its version, the login.
+  const std::vector<uint8_t> description = BytesOf(PseudoGet1Resource(kDescriptionType, 0));
+  const bool haveNames = PseudoGet1Resource(kNamesType, 0).id != 0;
+  if (description.size() < size_t(kDescriptionMinBytes) || !haveNames) {
+    Attention(400, 1);
+    return Fail(kOpenRefused, false);
+  }
+  if (const int16_t err = CheckVersionAndLogin(description))
+    return Fail(err, err != kOpenRefused);
+  if (!DbIsSuperUser()) {
+    Attention(8007, 1);
+    return Fail(kOpenRefused, false);
+  }
+  if (Get16(description, kDescriptionFormatMark) != kFormatMark)
+    return Fail(kOpenBadFormatMark, true);
+
+  // The engine's tables and fields.  They are loaded before the data file is
+  // opened (which may write the pairing into it), so that a structure whose
+  // tables cannot be loaded leaves the data file untouched.
+  LastOSError = 0;
+  EngineClearError();
+  if (const int16_t err = EngineLoadTables(ref)) return Fail(err, true);
+  PseudoSetCurResFile(ref);
+
+  // The data file.
+  uint8_t reindex = 0;
+  if (const int16_t err = OpenDatabaseDataFile(structure, &reindex)) {
+    if (err == 1 || err == kOpenRefused) return Fail(err, false);
+    return Fail(err, true, gDatabaseFiles.dataSpec.name[0] ? &gDatabaseFiles.dataSpec : nullptr);
+  }
+  PseudoSetCurResFile(ref);
+  gIndexesToRebuild = reindex != 0;
+
+  EngineSizeLockAreas(EngineTableCount(), gDataFile.indexCount,
+                      int32_t(gDataFile.segments.size()));
+  MarkIndexedFields();
+  if (!gDatabaseFiles.dataFileUnusable) {
+    if (const int16_t err = AddMissingTables()) return Fail(err, true);
+    if (gComparisonDiffered) {
+      if (const int16_t err = ResPutLong(kComparisonType, -1, currentComparison))
+        return Fail(err, true);
+    }
+  }
+
+  // The settings the engine reads at run time ('SGGA' it reads itself).
+  gCacheFlush.showProgress = ResGetByte(kFlushWindowType, -1, 1) != 0;
+
+  DatabaseOpen = 1;
+  LastOSError = 0;
+  return 0;
+}
+
+void CloseDatabaseAfterFailure() {
+  DbLogout();
+  CloseDataSegments();
+  DisposeDataPrefs();
+  if (gDatabaseFiles.structureCompanionRef > 0)
+    TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
+  gDatabaseFiles.structureCompanionRef = -1;
+  if (gDatabaseFiles.structureRef != 0) PseudoCloseResFile(gDatabaseFiles.structureRef, false);
+  gDatabaseFiles.structureRef = 0;
+  gDatabaseFiles.dataSpec = TbxFileSpec{};
+  EngineClearTables();
+  EngineFreeLockAreas();
+  ClearFieldRunFlags();
+  DatabaseOpen = 0;
+}
+
+void CloseDatabase() {
+  if (!gDataFile.segments.empty()) CacheFlushNow(true);
+  CloseDataSegments();
+  DisposeDataPrefs();
+  if (gDatabaseFiles.structureCompanionRef > 0)
+    TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
+  gDatabaseFiles.structureCompanionRef = -1;
+  if (gDatabaseFiles.structureRef != 0) PseudoCloseResFile(gDatabaseFiles.structureRef, true);
+  gDatabaseFiles.structureRef = 0;
+  gDatabaseFiles.dataSpec = TbxFileSpec{};
+  DbLogout();
+  EngineClearTables();
+  EngineFreeLockAreas();
+  ClearFieldRunFlags();
+  DatabaseOpen = 0;
+}

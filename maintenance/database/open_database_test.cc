@@ -1,0 +1,342 @@
+// Opening a database: the structure, the version checks, the data file, the
+// engine's tables, the missing tables, and what a failed opening leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/store/address_table.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/record_load.h"
+#include "maintenance/database/database_test_support.h"
+#include "maintenance/database/indexed_fields.h"
+#include "maintenance/registers/companion_files.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/structure_resources.h"
+#include "tests/fixtures/foreign_twin.h"
+
+namespace {
+
+using database_test::DatabaseTest;
+using database_test::Field;
+using database_test::Table;
+
+class OpenDatabaseTest : public DatabaseTest {
+ protected:
+  // Every record of every table reads back as the builder wrote it.
+  void ExpectRecords(int32_t records) {
+    for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+      for (int32_t r = 0; r < records; ++r) {
+        SCOPED_TRACE("table " + std::to_string(t) + " record " + std::to_string(r));
+        GotoRecord(t, r, true, nullptr);
+        TableState* s = CurrentTableState(t);
+        ASSERT_TRUE(s->record.id);
+        EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(t), s->record, r), "");
+        TableReleaseCurrent(t);
+      }
+    }
+  }
+};
+
+TEST_F(OpenDatabaseTest, NativeAndBigEndianDataFilesOpenWithTheirTablesAndFields) {
+  fixtures::DataBuildOptions o;
+  o.records = 6;
+  BuildDatabase(fixtures::EveryTypeTables(), o);
+  // The big-endian twin of the data file beside a copy of the structure.
+  std::filesystem::create_directory(PathOf("twin"));
+  std::string error;
+  ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
+  std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
+
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native" : "big-endian");
+    ASSERT_EQ(OpenDatabase(0, Structure(native ? "Base.QzB" : "twin/Base.QzB")), 0)
+        << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(DatabaseOpen, 1);
+    EXPECT_EQ(gDataFile.native, native);
+    EXPECT_GT(gDatabaseFiles.structureRef, 0);
+    EXPECT_EQ(PseudoCurResFile(), gDatabaseFiles.structureRef);
+    EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 8);  // "Base.QzD"
+    ASSERT_EQ(EngineTableCount(), 2);
+    EXPECT_EQ(TableBlockCount(), 2);
+    // The first table's fields, the subtable's included, are the engine's.
+    const DescriptorView first(EngineTableDescriptor(1));
+    ASSERT_TRUE(first.Valid());
+    EXPECT_EQ(first.FieldCount(), 12);
+    TbxHandle fields;
+    EXPECT_EQ(LoadTableFields(&fields, EngineTable(1)->descriptorId), 0);
+    EXPECT_EQ(fields, EngineTableDescriptor(1));
+    for (int16_t f = 1; f <= first.FieldCount(); ++f)
+      if (first.FieldType(f) == kFieldSubtable) {
+        EXPECT_TRUE(EngineSubtableDescriptor(first.SubtableId(f)));
+      }
+    ExpectRecords(o.records);
+    CloseDatabase();
+    EXPECT_EQ(DatabaseOpen, 0);
+    EXPECT_TRUE(gDataFile.segments.empty());
+    EXPECT_EQ(gDatabaseFiles.structureRef, 0);
+  }
+  EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(questions_.asked);
+}
+
+TEST_F(OpenDatabaseTest, StructureVersionsAndFormatMarks) {
+  struct Case {
+    const char* name;
+    size_t at;
+    std::vector<uint8_t> bytes;
+    int16_t want;
+    bool reported;  // an alert with the code
+  };
+  const int16_t mark = 4443;
+  const Case cases[] = {
+      {"version 15 opens", 4, {15}, 0, false},
+      {"version 9 is an old structure", 4, {9}, kOpenOldVersion, true},
+      {"version 14 is refused", 4, {14}, kOpenRefused, false},
+      {"version 16 is refused", 4, {16}, kOpenRefused, false},
+      {"format mark 4443", 10, {uint8_t(mark), uint8_t(mark >> 8)}, kOpenBadFormatMark, true},
+  };
+  fixtures::DataBuildOptions o;
+  o.records = 2;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  const std::vector<uint8_t> structure = ReadBytes("Base.QzB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes("Base.QzB", structure);
+    PatchResource(TbxFourCC("PRQz"), 0, c.at, c.bytes);
+    questions_.asked.clear();
+    EXPECT_EQ(OpenDatabase(0, Structure()), c.want);
+    EXPECT_EQ(DatabaseOpen, c.want == 0 ? 1 : 0);
+    const std::vector<std::string> alerts = Alerts();
+    if (c.reported) {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_NE(alerts[0].find("error " + std::to_string(c.want)), std::string::npos) << alerts[0];
+    } else {
+      EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
+    }
+    if (c.want == 0) CloseDatabase();
+    ExpectNothingOpen();
+  }
+}
+
+TEST_F(OpenDatabaseTest, AnotherVersionOpenedByAnOrdinaryUserIsExplained) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  PatchResource(TbxFourCC("PRQz"), 0, 4, {14});
+  DatabaseOpenHooks hooks;
+  hooks.is_super_user = [] { return false; };
+  SetDatabaseOpenHooks(hooks);
+  EXPECT_EQ(OpenDatabase(0, Structure()), kOpenRefused);
+  EXPECT_EQ(Alerts().size(), 1u) << "'STR#' 1012 item 23";
+  ExpectNothingOpen();
+}
+
+TEST_F(OpenDatabaseTest, ACompanionOutsideItsVersionRangeRefusesTheStructure) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  TbxFileSpec companion;
+  TbxPathToFileSpec(PathOf("Base.RSR"), &companion);
+  TbxResourceFileCreateSpec(companion, kQzCreator, TbxFourCC("BAS5"), -1);
+  const int16_t rsr = TbxResourceFileOpenSpec(companion, kTbxReadWritePerm);
+  ASSERT_GT(rsr, 0);
+  const int16_t range[2] = {kApplicationVersionNumber + 1, 0x7fff};
+  TbxHandle h = TbxHandleNew(4);
+  std::memcpy(TbxHandleDeref(h), range, 4);
+  TbxResourceAdd(h, TbxFourCC("VEQz"), 128, reinterpret_cast<const unsigned char*>(""));
+  TbxResourceFileClose(rsr);
+
+  EXPECT_EQ(OpenDatabase(0, Structure()), kOpenOldFormat);
+  EXPECT_EQ(Alerts().size(), 1u) << "'STR#' 400 item 10";
+  ExpectNothingOpen();
+}
+
+TEST_F(OpenDatabaseTest, AStructureWithoutItsLookGetsOneThatItKeeps) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  {
+    const int16_t ref = Open("Base.QzB");
+    PseudoRemoveResourceByID(TbxFourCC("Look"), 128, true);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  }
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  CloseDatabase();
+  const int16_t ref = Open("Base.QzB");
+  const TbxHandle look = PseudoGet1Resource(TbxFourCC("Look"), 128);
+  ASSERT_TRUE(look);
+  ASSERT_EQ(TbxHandleGetSize(look), 1);
+  EXPECT_EQ(*static_cast<const uint8_t*>(TbxHandleDeref(look)), 3);
+  PseudoCloseResFile(ref, false);
+}
+
+TEST_F(OpenDatabaseTest, ADataFileWithFewerTablesGetsTheMissingOnes) {
+  fixtures::DataBuildOptions o;
+  o.records = 5;
+  BuildDatabase({Table("Old", {Field("key", kFieldAlpha), Field("n", kFieldLongInteger)})}, o);
+  // Two tables added to the structure after its data file was made.
+  {
+    const int16_t ref = Open("Base.QzB");
+    ASSERT_GT(ref, 0);
+    int16_t number = 0;
+    const unsigned char second[] = "\x06Second", third[] = "\x05Third";
+    ASSERT_EQ(AddStructureTable(ref, second, false, true, 0, 0, &number), kNoErr);
+    ASSERT_EQ(AddStructureTable(ref, third, false, true, 0, 0, &number), kNoErr);
+    ASSERT_EQ(number, 3);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  }
+
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+  ASSERT_EQ(TableBlockCount(), 3);
+  for (int32_t r = 0; r < o.records; ++r) {
+    GotoRecord(1, r, true, nullptr);
+    ASSERT_TRUE(CurrentTableState(1)->record.id);
+    EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(1), CurrentTableState(1)->record, r), "");
+    TableReleaseCurrent(1);
+  }
+  CloseDatabase();
+
+  // On disk: the new entries are empty tables with their own directories.
+  ResetEngine();
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  ASSERT_EQ(TableBlockCount(), 3);
+  DataTableEntry entries[3];
+  for (int16_t t = 1; t <= 3; ++t) ASSERT_TRUE(GetTableEntry(t, &entries[t - 1]));
+  EXPECT_EQ(entries[0].recordCount, o.records);
+  for (int16_t t = 2; t <= 3; ++t) {
+    SCOPED_TRACE("table " + std::to_string(t));
+    EXPECT_EQ(entries[t - 1].recordCount, 0);
+    EXPECT_EQ(entries[t - 1].pageCount, 0);
+    EXPECT_EQ(entries[t - 1].deletedHead, kDeletedChainEnd);
+    EXPECT_GT(entries[t - 1].directory, 0);
+    EXPECT_EQ(RecordsInTable(t), 0);
+  }
+  EXPECT_NE(entries[1].directory, entries[2].directory);
+  EXPECT_NE(entries[1].directory, entries[0].directory);
+  CloseDatabase();
+}
+
+TEST_F(OpenDatabaseTest, IndexedFieldsAreMarkedBesideTheDescriptors) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase(fixtures::EveryTypeTables(), o);
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  const TbxHandle table1 = EngineTableDescriptor(1);
+  const DescriptorView d(table1);
+  int16_t subField = 0;
+  for (int16_t f = 1; f <= d.FieldCount(); ++f)
+    if (d.FieldType(f) == kFieldSubtable) subField = f;
+  ASSERT_GT(subField, 0);
+  const TbxHandle sub = EngineSubtableDescriptor(d.SubtableId(subField));
+  ASSERT_TRUE(sub);
+  const std::vector<uint8_t> descriptorBefore = [&] {
+    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(table1));
+    return std::vector<uint8_t>(p, p + TbxHandleGetSize(table1));
+  }();
+
+  // Index descriptors: field 2 of table 1; field 1 of the subtable with the
+  // flag that marks byte 13; a free slot naming field 3; a path that leads
+  // through a field that is no subtable.
+  struct Index {
+    uint8_t state, flags;
+    int16_t field, table;
+    std::vector<int16_t> path;
+  };
+  const Index indexes[] = {{0, 0, 2, 1, {}},
+                           {0, 0x10, 1, 1, {subField}},
+                           {5, 0, 3, 1, {}},
+                           {0, 0, 1, 1, {1}}};
+  std::vector<uint8_t> bytes(44 * std::size(indexes), 0);
+  for (size_t i = 0; i < std::size(indexes); ++i) {
+    uint8_t* p = bytes.data() + 44 * i;
+    p[12] = indexes[i].state;
+    p[26] = indexes[i].flags;
+    std::memcpy(p + 28, &indexes[i].field, 2);
+    std::memcpy(p + 30, &indexes[i].table, 2);
+    const auto depth = int16_t(indexes[i].path.size());
+    std::memcpy(p + 32, &depth, 2);
+    for (size_t k = 0; k < indexes[i].path.size(); ++k) std::memcpy(p + 34 + 2 * k, &indexes[i].path[k], 2);
+  }
+  if (gDataFile.indexDescriptors) TbxHandleDispose(gDataFile.indexDescriptors);
+  gDataFile.indexDescriptors = TbxHandleNew(int32_t(bytes.size()));
+  std::memcpy(TbxHandleDeref(gDataFile.indexDescriptors), bytes.data(), bytes.size());
+  gDataFile.indexCount = int16_t(std::size(indexes));
+  MarkIndexedFields();
+
+  EXPECT_EQ(GetFieldRunFlags(table1, 2).flags12, kFieldRunIndexed);
+  EXPECT_EQ(GetFieldRunFlags(table1, 2).flags13, 0);
+  EXPECT_EQ(GetFieldRunFlags(table1, 1).flags12, 0) << "the bad path marks nothing";
+  EXPECT_EQ(GetFieldRunFlags(table1, 3).flags12, 0) << "a free slot marks nothing";
+  EXPECT_EQ(GetFieldRunFlags(sub, 1).flags12, kFieldRunIndexed);
+  EXPECT_EQ(GetFieldRunFlags(sub, 1).flags13, kFieldRunIndexFlag40);
+  EXPECT_EQ(GetFieldRunFlags(table1, 999).flags12, 0);
+  // The descriptor's own bytes (the field names) are untouched.
+  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(table1));
+  EXPECT_EQ(std::vector<uint8_t>(p, p + TbxHandleGetSize(table1)), descriptorBefore);
+  CloseDatabase();
+  EXPECT_EQ(GetFieldRunFlags(table1, 2).flags12, 0) << "forgotten at the close";
+}
+
+TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldLongInteger)})}, o);
+  const std::vector<uint8_t> structure = ReadBytes("Base.QzB");
+
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    int16_t notWant;
+  };
+  const Case cases[] = {
+      {"version 9", [this] { PatchResource(TbxFourCC("PRQz"), 0, 4, {9}); }, 0},
+      // After the data file is open: the second table's descriptor is gone.
+      {"a table descriptor missing",
+       [this] {
+         const int16_t ref = Open("Base.QzB");
+         TbxHandle dir = PseudoGet1Resource(TbxFourCC("PRQz"), 0);
+         int16_t id;
+         std::memcpy(&id, static_cast<uint8_t*>(TbxHandleDeref(dir)) + 78 + 14, 2);
+         ASSERT_EQ(PseudoRemoveResourceByID(TbxFourCC("FIQz"), id, true), kNoErr);
+         ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+       },
+       0},
+      {"unattended, the Designer's password not given",
+       [] {
+         gCommandLine.unattended = 1;
+         DatabaseOpenHooks hooks;
+         hooks.designer_has_password = [] { return true; };
+         SetDatabaseOpenHooks(hooks);
+       },
+       0},
+      {"no security token",
+       [] {
+         DatabaseOpenHooks hooks;
+         hooks.has_token = [] { return false; };
+         SetDatabaseOpenHooks(hooks);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes("Base.QzB", structure);
+    SetDatabaseOpenHooks(DatabaseOpenHooks{});
+    gCommandLine.unattended = 0;
+    c.damage();
+    const std::vector<uint8_t> structureBefore = ReadBytes("Base.QzB");
+    const std::vector<uint8_t> dataBefore = ReadBytes("Base.QzD");
+    EXPECT_NE(OpenDatabase(0, Structure()), c.notWant);
+    ExpectNothingOpen();
+    EXPECT_EQ(ReadBytes("Base.QzB"), structureBefore);
+    const std::vector<uint8_t> dataAfter = ReadBytes("Base.QzD");
+    EXPECT_EQ(dataAfter.size(), dataBefore.size());
+    for (size_t i = 0; i < std::min(dataAfter.size(), dataBefore.size()); ++i)
+      if (dataAfter[i] != dataBefore[i]) {
+        ADD_FAILURE() << "data file byte " << i << ": " << int(dataBefore[i]) << " -> " << int(dataAfter[i]);
+        break;
+      }
+    EXPECT_FALSE(Exists("Base.QzA")) << "no companion made";
+  }
+}
+
+}  // namespace

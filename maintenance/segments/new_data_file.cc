@@ -1,0 +1,261 @@
+// A new data file and its companion (layout in new_data_file.h).
+#include "maintenance/segments/new_data_file.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/registers/companion_files.h"
+#include "maintenance/segments/database_targets.h"
+#include "maintenance/segments/working_files.h"
+#include "maintenance/start/command_line.h"
+#include "maintenance/ui/questions.h"
+#include "platform/handle_state_saver.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
+
+int32_t gNewDataFileMode = 0;
+unsigned char gNewDataFileBaseName[256] = {};
+
+namespace {
+
+constexpr int32_t kNewDataBlockSize = 128;
+constexpr OSType kDataFileType = TbxFourCC("dat5");
+constexpr int32_t kSortSetOffset = 12;  // in the table header block's head
+constexpr TbxResType kSortSettingType = TbxFourCC("TRI2");
+constexpr int16_t kDataSortSettingId = -3;
+constexpr int16_t kDefaultSortTableSet = 0x4444;
+constexpr TbxResType kPairingType = TbxFourCC("WEDD");
+constexpr int16_t kPairingId = -1;
+constexpr int32_t kLongestNameBeforeSuffix = 247;
+
+std::string Text(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+std::string WithoutExtension(TbxConstPString name) {
+  std::string s = Text(name);
+  const size_t dot = s.rfind('.');
+  if (dot != std::string::npos && dot + 4 >= s.size()) s.resize(dot);
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The test of the current data file: same folder, names equal once the
+// extensions are removed (so the companions would be one file too).
+bool SameFileWithoutExtension(const TbxFileSpec& a, const TbxFileSpec& b) {
+  if (a.name[0] == 0 || b.name[0] == 0) return false;
+  return a.volume == b.volume && int32_t(a.folder) == int32_t(b.folder) &&
+         Lower(WithoutExtension(a.name)) == Lower(WithoutExtension(b.name));
+}
+
+bool RefusedTarget(const TbxFileSpec& target) {
+  if (SameFileWithoutExtension(target, gDatabaseFiles.dataSpec)) return true;
+  if (!gDataFile.segments.empty() &&
+      SameFileWithoutExtension(target, gDataFile.segments[0].fileSpec))
+    return true;
+  return TargetNamesDatabaseFile(target) ||
+         TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
+}
+
+int16_t ChooseName(TbxFileSpec* out) {
+  if (gCommandLine.unattended && gCommandLine.newData.name[0] != 0) {
+    *out = gCommandLine.newData;
+    return 0;
+  }
+  TbxConstPString base =
+      gNewDataFileBaseName[0] != 0 ? gNewDataFileBaseName : gDatabaseFiles.structureSpec.name;
+  unsigned char proposed[256];
+  ProposedDataFileName(base, gNewDataFileMode, proposed);
+  unsigned char prompt[256];
+  GetIndString(prompt, 128, 3);
+  if (!Questions().ChooseNewFile(kDataFileType, Text(prompt), Text(proposed), out))
+    return kNewDataFileCancelled;
+  return 0;
+}
+
+// A new data file while it is written: its final name and the working names
+// of it and of its companion.
+struct Staged {
+  TbxFileSpec final;
+  TbxFileSpec working;
+  bool haveCompanion = false;
+  TbxFileSpec companionFinal;
+  TbxFileSpec companionWorking;
+};
+
+void Abandon(const Staged& st) {
+  CloseDataFile();
+  TbxFileDelete(st.working);
+  if (st.haveCompanion) TbxFileDelete(st.companionWorking);
+}
+
+int16_t Fail(const Staged& st, OSErr err, const TbxFileSpec& named) {
+  Abandon(st);
+  ReportFileFailure(kNewDataFileErrorKind, err, named);
+  return err;
+}
+
+// Chooses the name and writes the complete data file under its working
+// name; gDataFile is the new file.  On failure nothing is left.
+int16_t Stage(Staged* st) {
+  EngineClearError();
+  LastOSError = kNoErr;
+  if (int16_t err = ChooseName(&st->final); err != 0) return LastOSError = err;
+  if (RefusedTarget(st->final)) {
+    ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, st->final);
+    return kDupFNErr;
+  }
+  if (OSErr err = MakeWorkingSpec(st->final, &st->working); err != kNoErr) {
+    ReportFileFailure(kNewDataFileErrorKind, err, st->final);
+    return err;
+  }
+  // The engine writes the header, the bitmap directory and page, the
+  // segment table and the table header block (and removes its files when it
+  // fails).
+  if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, {}, true); err != 0) {
+    ReportFileFailure(kNewDataFileErrorKind, err, st->final);
+    return err;
+  }
+  SegmentRecord& first = gDataFile.segments[0];
+  // The segment table names the file as it will be called.
+  std::memcpy(first.name, st->final.name, size_t(st->final.name[0]) + 1);
+  int16_t err = SaveSegmentTable();
+  const NewDataFileLayout layout = ComputeNewDataFileLayout(kNewDataBlockSize, 1);
+  int64_t length = 0;
+  if (err == 0) err = TbxFileGetLength(first.ref, &length);
+  if (err == 0 && length < layout.fileBytes) err = TbxFileSetLength(first.ref, layout.fileBytes);
+  if (err != 0) return Fail(*st, err, st->final);
+  return 0;
+}
+
+// Puts the data file and its companion in place.
+int16_t Commit(const Staged& st) {
+  SegmentRecord& first = gDataFile.segments[0];
+  OSErr err = TbxFileFlush(first.ref);
+  if (err == kNoErr) err = PutInPlace(st.working, st.final);
+  if (err != kNoErr) return Fail(st, err, st.final);
+  if (st.haveCompanion) {
+    err = PutInPlace(st.companionWorking, st.companionFinal);
+    if (err != kNoErr) {
+      // The new data file is in place but cannot have its companion: it goes
+      // (it is none of the database's files: checked before it was made).
+      CloseDataFile();
+      TbxFileDelete(st.final);
+      TbxFileDelete(st.companionWorking);
+      ReportFileFailure(kNewDataFileErrorKind, err, st.companionFinal);
+      return err;
+    }
+  }
+  if (TbxFileRefToSpec(first.ref, &first.fileSpec) != kNoErr) first.fileSpec = st.final;
+  return 0;
+}
+
+int16_t AddCompanion(Staged* st) {
+  st->companionFinal = ReplaceExtension(st->final, "QzR");
+  TbxFileSpec working;
+  if (OSErr err = MakeWorkingSpec(st->companionFinal, &working); err != kNoErr) return err;
+  // CreateDataResourceFile makes the name with the extension "QzR", which a
+  // working name of the companion already has (unless a name of 250
+  // characters or more lost it: the creation then refuses an existing file).
+  st->companionWorking = ReplaceExtension(working, "QzR");
+  if (OSErr err = CreateDataResourceFile(working); err != kNoErr) return err;
+  st->haveCompanion = true;
+  return 0;
+}
+
+int16_t StoreSortTableSet() {
+  if (!gDataFile.tableBlock) return kEngineErrMemory;
+  {
+    HandleStateSaver block(gDataFile.tableBlock);
+    const int16_t set = ResGetShort(kSortSettingType, kDataSortSettingId, kDefaultSortTableSet);
+    std::memcpy(block.as<uint8_t>() + kSortSetOffset, &set, 2);
+  }
+  return DataHeaderWrite();
+}
+
+// A new, empty preferences object for the new data file, holding the
+// structure's pairing text when it has one.
+int16_t StartPreferences() {
+  VPrefsXMLData* prefs = NewDataPrefs(true);
+  unsigned char pairing[256] = {};
+  if (ResGetPString(kPairingType, kPairingId, pairing) != 0 || pairing[0] == 0) return 0;
+  if (SetPrefWEDD(pairing)) return 0;
+  return prefs->Result() != 0 ? prefs->Result() : int16_t(-1);
+}
+
+int16_t WriteHeaderAgain() {
+  int16_t err = SegmentSeekAddress(0, 0);
+  if (err == 0) err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true);
+  return err;
+}
+
+}  // namespace
+
+NewDataFileLayout ComputeNewDataFileLayout(int32_t blockSize, int32_t segmentCount) {
+  NewDataFileLayout l;
+  const int32_t b = blockSize;
+  auto aligned = [b](int32_t x) { return x / b * b; };
+  l.blockSize = b;
+  l.allocationStart = aligned(b + 511);
+  l.bitmapDirectory = b + l.allocationStart;
+  l.bitmapPage = b + l.allocationStart + aligned(b + 0x3FFF);
+  l.segmentTable = l.allocationStart + l.bitmapPage;
+  l.tableBlock = l.segmentTable + aligned(b + kSavedSegmentBytes * segmentCount - 1);
+  l.usedSize = l.tableBlock + aligned(b + kTableBlockHeadBytes - 1);
+  l.fileBytes = ((b + 0x4400) / 1024 + 1) * 1024;
+  return l;
+}
+
+void ProposedDataFileName(TbxConstPString databaseName, int32_t mode, unsigned char out[256]) {
+  out[0] = 0;
+  if (databaseName == nullptr || databaseName[0] == 0) return;
+  std::string name = WithoutExtension(databaseName);
+  if (mode == kRepairNewDataFileMode) {
+    if (int32_t(name.size()) > kLongestNameBeforeSuffix) {
+      name.replace(name.size() - 2, 2, "_2");
+    } else {
+      name += "_2";
+    }
+  }
+  name = name.substr(0, 251) + ".QzD";
+  out[0] = uint8_t(name.size());
+  std::memcpy(out + 1, name.data(), name.size());
+}
+
+int16_t CreateNewDataFile(TbxFileSpec* created) {
+  Staged st;
+  if (int16_t err = Stage(&st); err != 0) return LastOSError = err;
+  if (int16_t err = Commit(st); err != 0) return LastOSError = err;
+  // An old companion of that name belongs to the file just replaced: the new
+  // data file must not take its registers over.  It was checked with the
+  // target (none of the database's files); the platform never deletes an
+  // open file.
+  TbxFileDelete(ReplaceExtension(gDataFile.segments[0].fileSpec, "QzR"));
+  if (created) *created = gDataFile.segments[0].fileSpec;
+  return LastOSError = kNoErr;
+}
+
+int16_t InitNewDataFile(bool pathForm) {
+  (void)pathForm;  // both forms of the companion's creation make one file here
+  Staged st;
+  if (int16_t err = Stage(&st); err != 0) return LastOSError = err;
+  int16_t err = AddCompanion(&st);
+  if (err != 0) return LastOSError = Fail(st, err, st.companionFinal);
+  err = StoreSortTableSet();
+  if (err == 0) err = StartPreferences();
+  if (err == 0) err = WriteHeaderAgain();
+  if (err != 0) return LastOSError = Fail(st, err, st.final);
+  if ((err = Commit(st)) != 0) return LastOSError = err;
+  gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
+  return LastOSError = kNoErr;
+}

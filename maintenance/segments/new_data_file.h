@@ -1,0 +1,91 @@
+// Creating a new data file (the repair by record tags and the compaction
+// write one) with its companion resource file.
+//
+// The first segment of a new data file, B its block size and aligned(x) x
+// rounded down to a multiple of B (ComputeNewDataFileLayout; B = 128 gives the
+// figures in brackets):
+//
+//   offset                         content
+//   0                              DataFileHeader (64 bytes): mark 0xfeffffff,
+//                                  flush state 0, word -1, segment count 1,
+//                                  layout word 1, version 3, no preferences
+//   g = aligned(B + 511)  [512]    start of the allocation area
+//   B + g                 [640]    BitmapPageDirectory; entry 0 = P
+//   P = B + g + aligned(B + 0x3FFF)  [0x4280]  bitmap page 0: every block
+//                                  below the used size marked
+//   g + P                 [0x4480] the segment table (326 bytes a segment)
+//   g + P + aligned(B + 326 x count - 1)  [0x4600]  the table header block:
+//                                  no tables, no indexes (-1), the random
+//                                  stamp at 8, the data side's sort table
+//                                  set ('TRI2' -3) at 12, fresh byte 27 = 1
+//   used size = table block + aligned(B + 41)  [0x4680]
+//   then zeros up to ((B + 0x4400) / 1024 + 1) KB  [18432]
+//
+// The engine's DataFileCreate writes this layout; these calls choose the
+// file, keep it beside its final name until it is complete, and add the
+// sort table set, the zeros, the companion and the preferences.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_files.h"
+#include "platform/tbx_types.h"
+
+// The repair by record tags sets gNewDataFileMode to this while it creates
+// its new data file: the proposed name then ends in "_2".
+constexpr int32_t kRepairNewDataFileMode = -44;
+extern int32_t gNewDataFileMode;
+// The name the proposal is made from; empty: the structure file's name.  The
+// compaction sets it for its run.
+extern unsigned char gNewDataFileBaseName[256];
+
+// The code of a cancelled choice of name (nothing was created).
+constexpr OSErr kNewDataFileCancelled = -128;
+
+struct NewDataFileLayout {
+  int32_t blockSize = 0;
+  int32_t allocationStart = 0;  // g
+  int32_t bitmapDirectory = 0;  // B + g, where P is written
+  int32_t bitmapPage = 0;       // P
+  int32_t segmentTable = 0;
+  int32_t tableBlock = 0;
+  int32_t usedSize = 0;
+  int32_t fileBytes = 0;        // the zero-filled length right after creation
+};
+// The figures of the table above for a block size and a segment count.
+NewDataFileLayout ComputeNewDataFileLayout(int32_t blockSize, int32_t segmentCount);
+
+// The proposed name of a new data file (length-prefixed) from the database's
+// name: in kRepairNewDataFileMode its name without extension followed by
+// "_2" (a name longer than 247 characters has its last two characters
+// replaced by "_2" instead), otherwise the name itself; then the extension
+// "QzD".  Empty for an empty database name.
+void ProposedDataFileName(TbxConstPString databaseName, int32_t mode, unsigned char out[256]);
+
+// Chooses the new data file's name and creates it.  The name: the unattended
+// run's new data path when the command line gave one, else
+// Questions().ChooseNewFile ('dat5', 'STR#' 128 item 3) under the proposed
+// name (cancelled: kNewDataFileCancelled, nothing created).  Refused with
+// -48 (kind 8), nothing touched, when it is the current data file (same
+// folder, equal names once the extensions are removed) or when it or its
+// "QzR" companion names any file of the open database.  On success the
+// engine's data file (gDataFile) is the new, complete, empty data file (the
+// previous one is closed: a caller that keeps it moves its state out first)
+// and an old file of that name has been replaced (an old "QzR" companion of
+// that name is deleted); *created (when given) its file specification.
+// Failures are reported (kind 8) and leave nothing; the code is returned and
+// left in LastOSError.  Never yields.
+int16_t CreateNewDataFile(TbxFileSpec* created = nullptr);
+
+// As CreateNewDataFile, also creating the new data file's companion resource
+// file (CreateDataResourceFile; pathForm chooses the original's path or name
+// form of the call, which make the same file here), storing the data side's
+// sort table set in its table header block and replacing the database's XML
+// preferences (NewDataPrefs) by an empty document that holds the structure's
+// pairing text ('WEDD' -1) when it has one.  The data file and its
+// companion are written beside their names and put in place together once
+// both are complete; then gDatabaseFiles.dataSpec names the new data file.
+// Any failure stops the remaining steps, deletes what was made and is
+// returned (also in LastOSError).
+int16_t InitNewDataFile(bool pathForm);
+

@@ -1,0 +1,35 @@
+// New files of the segment and data-file operations are written under a
+// working name beside their final name and renamed into place when complete:
+// a failure or a crash never leaves a partial file under the final name, and
+// an old file of that name is replaced only by a whole new one.
+//
+// The working name is ".qzi<k>-" followed by the final name (cut to 255
+// characters), k the first number from 1 for which neither that name nor the
+// engine's own working name for it (".qznew-" followed by it) exists, so no
+// file that is already there is ever touched.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_files.h"
+#include "platform/tbx_types.h"
+
+// A free working name beside final into *working.  0, or the platform's code
+// when final's folder cannot be reached (kDupFNErr when no number up to 999
+// is free).
+OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
+
+// Renames working to final, replacing an old file of that name.  Refused with
+// kDupFNErr, nothing renamed, when final names one of the open database's
+// files (TargetNamesDatabaseFile); the platform refuses (kFBsyErr) to replace
+// a file that is open.
+OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final);
+
+// Reports a failure to create or write a file: an alert with the first line
+// of the error dialog for the kind ('STR#' 91 item kind), the file's name and
+// the code.  The code is also left in LastOSError.
+void ReportFileFailure(int16_t kind, OSErr err, const TbxFileSpec& fileSpec);
+
+// The error-dialog kinds of these operations.
+constexpr int16_t kNewDataFileErrorKind = 8;
+constexpr int16_t kSegmentFileErrorKind = 57;
