@@ -330,6 +330,7 @@ size_t FieldOffset(int16_t field) {
 }  // namespace structure_int
 
 void SetStructureResourceHooks(const StructureResourceHooks& hooks) { gHooks = hooks; }
+const StructureResourceHooks& GetStructureResourceHooks() { return gHooks; }
 const StructureLayoutDefaults& GetStructureLayoutDefaults() { return gLayout; }
 
 bool CreateStructureDefaults(int16_t ref) {

@@ -106,6 +106,7 @@ struct StructureResourceHooks {
   void (*report_error_number)(int16_t number) = nullptr;
 };
 void SetStructureResourceHooks(const StructureResourceHooks& hooks);
+const StructureResourceHooks& GetStructureResourceHooks();
 
 // Adds every default resource of a new, empty structure file (ref) and
 // updates it; sets the layout defaults.  False at the first failure (the

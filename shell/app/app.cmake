@@ -1,6 +1,7 @@
 # Application start-up, special folders, process end and quit (paths relative to shell/).
 list(APPEND SHELL_SOURCES
   app/cache_settings.cc
+  app/database_services.cc
   app/engine_glue.cc
   app/process_end.cc
   app/quit_signals.cc
@@ -9,6 +10,7 @@ list(APPEND SHELL_SOURCES
   app/startup_settings.cc)
 list(APPEND SHELL_TESTS
   app/cache_settings_test.cc
+  app/database_services_test.cc
   app/engine_glue_test.cc
   app/process_end_test.cc
   app/sort_tables_test.cc

@@ -1,0 +1,3 @@
+# The application's start-up services (paths relative to maintenance/).
+list(APPEND MAINTENANCE_SOURCES
+  app/maintenance_services.cc)

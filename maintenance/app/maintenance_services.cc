@@ -1,0 +1,24 @@
+#include "maintenance/app/maintenance_services.h"
+
+#include "engine/index/index_layer.h"
+#include "engine/store/cache_flush.h"
+#include "maintenance/open/open_data_file.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/segments/data_segments.h"
+#include "maintenance/ui/questions.h"
+#include "resources/pseudo/structure_resources.h"
+
+void InstallMaintenanceServices() {
+  InstallDamageRegisterHooks();
+  InstallMissingSegmentHook();
+  InstallSegmentServices();
+  InstallQuestionAlerts();
+  StructureResourceHooks hooks = GetStructureResourceHooks();
+  const StructurePrefRoutines prefs = StructurePrefHooks();
+  hooks.get_pref_structure_path = prefs.get_pref_structure_path;
+  hooks.set_pref_structure_path = prefs.set_pref_structure_path;
+  SetStructureResourceHooks(hooks);
+  InstallIndexLayer();
+  CacheFlushInstallZoneProc();
+}

@@ -1,0 +1,8 @@
+// The routines the maintenance operations install in the layers below them
+// at start-up: the engine's damage register, missing-segment search and
+// segment addition; the runtime's alerts; the structure's remembered path in
+// the data file's preferences; the engine's index layer and the cache zone's
+// flush.  The main routine calls this once before it opens a database.
+#pragma once
+
+void InstallMaintenanceServices();

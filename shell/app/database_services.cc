@@ -1,0 +1,80 @@
+#include "shell/app/database_services.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "maintenance/database/database_open_hooks.h"
+#include "maintenance/open/data_pairing.h"
+#include "shell/security/account_tables.h"
+#include "shell/security/security_keys.h"
+#include "shell/security/security_manager.h"
+#include "shell/security/security_token.h"
+
+namespace {
+
+VSecurityManager* Manager() {
+  VSecurityManager* m = GetSecurityManager();
+  return m ? m : SecurityManagerInit();
+}
+
+int16_t CreateProvider() { return Manager()->CreateProvider(false); }
+int16_t LoadTables() { return LoadSecurityTables(0); }
+bool TablesUnreadable() { return SecurityTablesReadFailed(); }
+
+bool DesignerHasPassword() {
+  const TbxHandle designer = SecurityAccountRecord(1);
+  if (!designer.id || AccountIsDeleted(designer)) return false;
+  unsigned char password[256] = {};
+  AccountPasswordOf(designer, password);
+  const bool has = password[0] != 0;
+  SecurityWipe(password, sizeof password);
+  return has;
+}
+
+// The password comes from the environment or a person; it is copied only
+// into a length-prefixed buffer that is wiped before it goes.
+bool LoginDesigner(const char* password) {
+  unsigned char p[256] = {};
+  if (password) {
+    const size_t n = std::min<size_t>(std::strlen(password), 255);
+    p[0] = uint8_t(n);
+    std::memcpy(p + 1, password, n);
+  }
+  VSecurityToken* token = Manager()->GetUserToken(1, password ? p : nullptr, false);
+  SecurityWipe(p, sizeof p);
+  if (!token) return false;
+  const bool made = Manager()->SetCurrentToken(token, true);
+  token->Release();
+  return made;
+}
+
+bool HasToken() { return SecurityCurrentToken() != nullptr; }
+bool IsSuper() { return SecurityCurrentUserIsSuper(); }
+
+void Logout() {
+  if (VSecurityManager* m = GetSecurityManager()) m->Shutdown();
+}
+
+}  // namespace
+
+void InstallDatabaseServices() {
+  DatabaseOpenHooks hooks = GetDatabaseOpenHooks();
+  hooks.create_provider = &CreateProvider;
+  hooks.load_security_tables = &LoadTables;
+  hooks.account_tables_unreadable = &TablesUnreadable;
+  hooks.designer_has_password = &DesignerHasPassword;
+  hooks.login_designer = &LoginDesigner;
+  hooks.has_token = &HasToken;
+  hooks.is_super_user = &IsSuper;
+  hooks.logout = &Logout;
+  SetDatabaseOpenHooks(hooks);
+  PairingHooks pairing;
+  pairing.has_login_token = &HasToken;
+  pairing.current_user_is_super = &IsSuper;
+  SetPairingHooks(pairing);
+}
+
+void RemoveDatabaseServices() {
+  SetDatabaseOpenHooks(DatabaseOpenHooks{});
+  SetPairingHooks(PairingHooks{});
+}

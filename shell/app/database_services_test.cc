@@ -1,0 +1,73 @@
+// Opening a database with the shell's security layer behind the opening
+// hooks: a Designer with a password is logged in, unattended, only with the
+// password of QZTOOLS_PASSWORD.
+#include "shell/app/database_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "maintenance/database/database_test_support.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "shell/security/security_manager.h"
+#include "shell/security/security_test_support.h"
+
+namespace {
+
+using database_test::Field;
+using database_test::Table;
+
+class DatabaseServicesTest : public database_test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    SecurityLoadKeySettings();
+    fixtures::DataBuildOptions o;
+    o.records = 2;
+    BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+    // The Designer (user 1) has the password "secret"; one more user.
+    const auto users = security_test::Scrambled(security_test::AccountsBytes(
+        {{"Designer", "secret", 0, 0}, {"Clerk", "", 0, 0}}, {}, false));
+    const auto groups = security_test::Scrambled(security_test::AccountsBytes({}, {}, false));
+    const int16_t ref = Open("Base.QzB");
+    ASSERT_GT(ref, 0);
+    for (int16_t id : {0, 1}) {
+      const auto& bytes = id == 0 ? users : groups;
+      TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+      std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+      if (TbxHandle old = PseudoGet1Resource(TbxFourCC("PAQz"), id); old.id) {
+        PseudoRemoveResource(old);
+      }
+      ASSERT_EQ(PseudoAddResource(h, TbxFourCC("PAQz"), id), kNoErr);
+    }
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    InstallDatabaseServices();
+    gCommandLine.unattended = 1;
+  }
+  void TearDown() override {
+    if (DatabaseOpen || gDatabaseFiles.structureRef) CloseDatabaseAfterFailure();
+    RemoveDatabaseServices();
+    SecurityManagerExit();
+    DatabaseTest::TearDown();
+  }
+};
+
+TEST_F(DatabaseServicesTest, UnattendedDesignerLoginNeedsTheGivenPassword) {
+  EXPECT_NE(OpenDatabase(0, Structure()), 0) << "no password given";
+  EXPECT_EQ(DatabaseOpen, 0);
+  ASSERT_FALSE(Alerts().empty());
+  EXPECT_EQ(Alerts().back().find("secret"), std::string::npos) << "the password is never shown";
+
+  ::setenv(kPasswordEnvironmentVariable, "wrong", 1);
+  EXPECT_NE(OpenDatabase(0, Structure()), 0);
+  EXPECT_EQ(DatabaseOpen, 0);
+
+  ::setenv(kPasswordEnvironmentVariable, "secret", 1);
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  EXPECT_EQ(DatabaseOpen, 1);
+  EXPECT_NE(SecurityCurrentToken(), nullptr);
+  EXPECT_EQ(SecurityCurrentUserId(), 1);
+  EXPECT_TRUE(SecurityCurrentUserIsDesigner());
+}
+
+}  // namespace
