@@ -119,4 +119,31 @@ TEST_F(OpenAtStartTest, ADataFileFindsTheStructureItRemembers) {
   EXPECT_FALSE(FindStructureOfDataFile(&structure)) << "a structure is no data file";
 }
 
+TEST_F(OpenAtStartTest, ADocumentArgumentNamesTheStructureOrADataFileThatLeadsToIt) {
+  TbxFileSpec data;
+  TbxPathToFileSpec(PathOf("Base.QzD"), &data);
+  TbxFileSpec got;
+  Arguments({PathOf("Base.QzB")});
+  EXPECT_TRUE(GetLaunchDocument(&got));
+  EXPECT_TRUE(SameFile(got, Structure()));
+
+  // A data file whose preferences remember nothing leads nowhere.
+  Arguments({PathOf("Base.QzD")});
+  EXPECT_FALSE(GetLaunchDocument(&got));
+
+  // Once the structure's path is remembered, the data file leads to it and
+  // becomes the chosen data file.
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  const std::string remembered = PathOf("Base.QzB");
+  unsigned char path[256];
+  path[0] = uint8_t(remembered.size());
+  std::memcpy(path + 1, remembered.data(), remembered.size());
+  ASSERT_TRUE(SetPrefStructurePath(path));
+  CloseDatabase();
+  ResetEngine();
+  EXPECT_TRUE(GetLaunchDocument(&got));
+  EXPECT_TRUE(SameFile(got, Structure()));
+  EXPECT_TRUE(SameFile(gCommandLine.chosenData, data));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/store/data_file.h"
+#include "engine/store/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
@@ -165,6 +166,48 @@ TEST_F(RegistersTest, ClearingRemovesTheRegisters) {
   ClearDamageRegisters(1);
   EXPECT_EQ(ReadRecordDamageRegister(1, nullptr, 0, nullptr), 0);
   EXPECT_EQ(ReadRecordDamageRegister(0, nullptr, 0, nullptr), 0);
+}
+
+TEST_F(RegistersTest, LevelsOfTheRegisters) {
+  EngineSetTableCount(2);
+  struct Levels {
+    bool any;
+    int16_t structure, record, index;
+  };
+  auto read = [] {
+    Levels l{};
+    l.any = ReadDamageRegisters(&l.structure, &l.record, &l.index);
+    return l;
+  };
+  Levels l = read();
+  EXPECT_FALSE(l.any);
+  EXPECT_EQ(l.record, 0);
+  RegisterDamagedRecordEntry(1, 4);
+  l = read();
+  EXPECT_TRUE(l.any);
+  EXPECT_EQ(l.record, 1);
+  for (int32_t r = 10; r < 60; ++r) RegisterDamagedRecordEntry(2, r);  // 51 in all
+  EXPECT_EQ(read().record, 2);
+  for (int32_t i = 1; i <= 11; ++i) RegisterDamagedIndex(i);
+  EXPECT_EQ(read().index, 2);
+  gDataFile.header.flushState = 6;
+  l = read();
+  EXPECT_EQ(l.record, 3) << "not closed cleanly";
+  EXPECT_EQ(l.index, 3);
+  gDataFile.header.flushState = 0;
+  {
+    // A record register that no longer checks: the structure level says so.
+    const int16_t ref = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
+    TbxHandle h = TbxResourceGetLocal(TbxFourCC("RegR"), 1);
+    ASSERT_TRUE(h.id);
+    static_cast<uint8_t*>(TbxHandleDeref(h))[50] ^= 1;
+    TbxResourceChanged(h);
+    TbxResourceFileClose(ref);
+  }
+  l = read();
+  EXPECT_TRUE(l.any);
+  EXPECT_EQ(l.structure, 2);
+  EngineClearTables();
 }
 
 }  // namespace

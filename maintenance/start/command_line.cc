@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "maintenance/database/open_at_start.h"
 #include "platform/tbx_files.h"
 
 CommandLineState gCommandLine;
@@ -17,16 +18,6 @@ bool StartsWith(const std::string& s, const char* prefix) {
 
 bool IsStructureType(OSType type) {
   return type == TbxFourCC("BAS5") || type == TbxFourCC("BASY") || type == TbxFourCC("QzBK");
-}
-
-bool HasExtension(const std::string& path, const char* ext) {
-  const size_t n = std::strlen(ext);
-  if (path.size() <= n || path[path.size() - n - 1] != '.') return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) !=
-        std::tolower(static_cast<unsigned char>(ext[i])))
-      return false;
-  return true;
 }
 
 // The file specification of an existing file; false (and the path noted) when the
@@ -103,8 +94,19 @@ bool GetLaunchDocument(TbxFileSpec* structure) {
     TbxFileSpec fileSpec;
     if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) continue;
     OSType type = 0, creator = 0;
-    TbxFileGetInfo(fileSpec, &type, &creator);
-    if (IsStructureType(type) || HasExtension(path, "QzB")) *structure = fileSpec;
+    if (TbxFileGetInfo(fileSpec, &type, &creator) != kNoErr) continue;
+    if (IsStructureType(type)) {
+      *structure = fileSpec;
+    } else if (type == TbxFourCC("dat5")) {
+      // A data file leads to the structure its preferences remember.
+      TbxFileSpec found = fileSpec;
+      if (FindStructureOfDataFile(&found)) {
+        *structure = found;
+        gCommandLine.chosenData = fileSpec;
+      } else {
+        structure->name[0] = 0;
+      }
+    }
   }
   return structure->name[0] != 0;
 }

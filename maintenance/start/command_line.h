@@ -54,5 +54,8 @@ extern CommandLineState gCommandLine;
 bool PrepareCommandLineFiles(TbxFileSpec* structure);
 
 // The documents of the command line: a structure file ('BAS5', 'BASY',
-// 'QzBK', or the extension "QzB") is taken; a later one overrides an earlier.
+// 'QzBK') is taken; a data file ('dat5') leads to the structure its
+// preferences remember (FindStructureOfDataFile) and becomes the chosen data
+// file, or, when none is remembered, empties the name.  A later document
+// overrides an earlier one.
 bool GetLaunchDocument(TbxFileSpec* structure);
