@@ -6,7 +6,7 @@
 // The structure a data file belongs to, as its XML preferences remember it
 // (/PreferencesQz/PreferencesDatabase/StructurePath).  When the data file
 // opens and names an existing file of type 'BAS5' or 'BASY', *fileSpec is
-// overwritten with that file's specification and the answer is true; else
+// overwritten with that file's file specification and the answer is true; else
 // *fileSpec is unchanged.  The data file is closed again either way and the
 // engine's copy of its header cleared.
 bool FindStructureOfDataFile(TbxFileSpec* fileSpec);

@@ -93,9 +93,9 @@ TEST_F(OpenAtStartTest, AMissingCommandLineFileEndsTheRunSilently) {
 TEST_F(OpenAtStartTest, ADataFileFindsTheStructureItRemembers) {
   TbxFileSpec data;
   TbxPathToFileSpec(PathOf("Base.QzD"), &data);
-  TbxFileSpec spec = data;
-  EXPECT_FALSE(FindStructureOfDataFile(&spec)) << "nothing remembered yet";
-  EXPECT_TRUE(SameFile(spec, data));
+  TbxFileSpec fileSpec = data;
+  EXPECT_FALSE(FindStructureOfDataFile(&fileSpec)) << "nothing remembered yet";
+  EXPECT_TRUE(SameFile(fileSpec, data));
 
   // Remember a structure path: first the data file itself (no structure),
   // then the structure.
@@ -107,10 +107,10 @@ TEST_F(OpenAtStartTest, ADataFileFindsTheStructureItRemembers) {
     ASSERT_TRUE(SetPrefStructurePath(path));
     CloseDatabase();
     ResetEngine();
-    spec = data;
-    const bool found = FindStructureOfDataFile(&spec);
+    fileSpec = data;
+    const bool found = FindStructureOfDataFile(&fileSpec);
     EXPECT_EQ(found, remembered == PathOf("Base.QzB")) << remembered;
-    EXPECT_TRUE(SameFile(spec, found ? Structure() : data));
+    EXPECT_TRUE(SameFile(fileSpec, found ? Structure() : data));
     EXPECT_TRUE(gDataFile.segments.empty()) << "the data file is closed again";
     EXPECT_EQ(DataPrefs(), nullptr);
   }

@@ -32,7 +32,7 @@ int16_t WriteDataPathResource(const VString& text);
 // The full native path of fileSpec into buffer (size characters, 260 as the
 // callers pass); an empty string when it cannot be made or does not fit.
 void FileSpecToPath(const TbxFileSpec& fileSpec, char* buffer, int32_t size = kFileSpecPathChars);
-// Builds the specification of a zero-terminated native path (at most 4000
+// Builds the file specification of a zero-terminated native path (at most 4000
 // characters are used); the platform's result (kFnfErr: the folder exists,
 // the file not yet).
 OSErr PathToFileSpec(const char* path, TbxFileSpec* fileSpec);

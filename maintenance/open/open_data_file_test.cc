@@ -257,9 +257,9 @@ TEST_F(OpenTest, TheDefaultNameReplacesTheStructuresExtension) {
 namespace {
 
 // The program's own resource file, with 'TRUC' 129 when asked.
-void MakeAppResourceFile(const TbxFileSpec& spec, bool byName) {
-  TbxResourceFileCreateSpec(spec, TbxFourCC("Qz  "), TbxFourCC("rsrc"), -1);
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+void MakeAppResourceFile(const TbxFileSpec& fileSpec, bool byName) {
+  TbxResourceFileCreateSpec(fileSpec, TbxFourCC("Qz  "), TbxFourCC("rsrc"), -1);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
   if (byName) {
     TbxHandle h = TbxHandleNew(2);
@@ -267,7 +267,7 @@ void MakeAppResourceFile(const TbxFileSpec& spec, bool byName) {
     TbxResourceAdd(h, kSegmentByNameType, 129, noName);
   }
   TbxResourceFileClose(ref);
-  SetAppResourceFileSpec(spec);
+  SetAppResourceFileSpec(fileSpec);
 }
 
 TEST_F(OpenTest, ASegmentMovedIntoTheDataFolderIsFoundByNameWithTRUC) {

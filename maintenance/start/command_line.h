@@ -47,7 +47,7 @@ extern CommandLineState gCommandLine;
 
 // Parses the command line and fills structure with the structure to open:
 // true when "-compdata" named an existing structure and data file (their
-// specifications go to structure and gCommandLine.chosenData, the target to
+// file specifications go to structure and gCommandLine.chosenData, the target to
 // gCommandLine.newData); false otherwise, with gCommandLine.missingFile naming
 // the first file of the command that does not exist.  Without an option, the
 // documents named on the command line are looked at (GetLaunchDocument).
