@@ -6,7 +6,14 @@ list(APPEND ENGINE_SOURCES
   index/index_page_io.cc
   index/index_tree.cc
   index/index_query.cc
-  index/index_layer.cc)
+  index/index_layer.cc
+  index/index_create.cc
+  index/index_drop.cc
+  index/index_build.cc
+  index/index_pending.cc)
 qz_test(engine_index_tests
   SOURCES index/index_page_test.cc index/index_tree_test.cc index/index_query_test.cc
+  LIBS qz_engine)
+qz_test(engine_index_build_tests
+  SOURCES index/index_build_test.cc
   LIBS qz_engine)

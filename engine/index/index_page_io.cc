@@ -1,6 +1,7 @@
 #include "engine/index/index_page_io.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -353,6 +354,12 @@ void IndexPageWritten(int16_t index, int32_t page, uint32_t stamp) {
   gDirty.erase(it);
   if (const TbxHandle h = IndexPageCacheLookup(page, index, false)) {
     IndexPageSet8(h, kPageToWrite, 0);
+  }
+}
+
+void IndexForgetDirtyPages(int16_t index) {
+  for (auto it = gDirty.lower_bound({index, INT32_MIN}); it != gDirty.end() && it->first.first == index;) {
+    it = gDirty.erase(it);
   }
 }
 

@@ -88,5 +88,8 @@ struct IndexDirtyPage {
 void IndexDirtyPages(std::vector<IndexDirtyPage>* out);
 // Clears the page's to-be-written mark when no save came after stamp.
 void IndexPageWritten(int16_t index, int32_t page, uint32_t stamp);
+// Forgets every dirty mark of the index (it is being dropped: its pages
+// must not be written into space given back).
+void IndexForgetDirtyPages(int16_t index);
 // Forgets the dirty list and the context (tests).
 void ResetIndexPagesForTests();

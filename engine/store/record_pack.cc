@@ -71,7 +71,10 @@ int16_t RelayoutRecord(TbxHandle record) {
         const int32_t size = (value[0] / 2) * 2 + 2;
         data.insert(data.end(), value, value + value[0] + 1);
         data.resize(size_t(at + size), 0);
-        if (s.flag && s.handle) alphaHandles.push_back(s.handle);
+        if (s.flag && s.handle) {
+          const uint32_t id = s.handle;  // a packed member: copied, never bound
+          alphaHandles.push_back(id);
+        }
         continue;
       }
       const int32_t size = FieldFixedSize(s.type, 0);

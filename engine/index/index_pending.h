@@ -1,0 +1,85 @@
+// The pending index list and the work through it: the requests to create
+// and to drop indexes, taken one at a time by the indexing process (or at
+// once by RunPendingIndexWork, for the unattended operations).
+//
+// PendingIndexEntry (50 bytes, in memory only, in request order):
+//   0  int16  0
+//   2  int16  index number (deletion requests)
+//   4  int16  fill percentage of a build (48 re-index, 50 reconciliation)
+//   6  uint8  bulk load allowed
+//   7  uint8  0
+//   8  40     index definition (index_create.h)
+//   48 uint8  state: 1 creation requested, 2 deletion requested, 3 deletion
+//             running, 4 creation running
+//   49 uint8  0
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/index/index_create.h"
+#include "platform/tbx_types.h"
+
+enum : uint8_t {
+  kPendingCreate = 1,
+  kPendingDelete = 2,
+  kPendingDeleting = 3,
+  kPendingCreating = 4,
+};
+
+#pragma pack(push, 1)
+struct PendingIndexEntry {
+  int16_t zero0 = 0;
+  int16_t index = 0;
+  int16_t fill = 0;
+  uint8_t bulk = 0;
+  uint8_t zero7 = 0;
+  IndexDefinition definition;
+  uint8_t state = 0;
+  uint8_t zero49 = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PendingIndexEntry) == 50);
+
+constexpr int16_t kReindexFill = 48;
+
+// The list as it stands (shared by all processes).
+const std::vector<PendingIndexEntry>& PendingIndexList();
+
+// A deletion request for index (-1 or an invalid number: nothing).  A
+// running build of the same index is told to cancel; a creation of it not
+// yet started is withdrawn instead (nothing added); a deletion already
+// pending or running adds nothing.
+void PendingIndexListUpdate(int16_t index);
+// A creation request for field of the table whose loaded descriptor is
+// fieldDescriptors, unless one is pending or running.  True when added.
+// Fields of subtables are not handled (false).
+bool QueueIndexCreation(TbxHandle fieldDescriptors, int16_t field, int16_t fill, bool bulk);
+
+// Creates the descriptor of a creation request, marks the field and builds
+// the index (bulk when allowed and possible, else by insertion).  0, or the
+// failure (the new index then dropped, the field's marks cleared unless the
+// application is quitting).
+int16_t CreateAndBuildIndex(const PendingIndexEntry& entry);
+
+// Takes and carries out the first request; false when the list was empty.
+bool IndexingStep();
+// Carries out every request now, in the running process; then the field
+// marks are written back (the structure hook).  The number of requests done.
+int32_t RunPendingIndexWork();
+// The indexing process's body: yields four times, then works through the
+// list one request per step (waiting while the pause flag is set) until it
+// is empty or the application quits.
+void IndexingProcess();
+// True while IndexingProcess runs.
+bool IndexingProcessRunning();
+// While set, the indexing process waits (60 ticks at a time).
+void SetIndexingPaused(bool paused);
+
+// The maintenance re-index: for every used descriptor (key kind not 5) a
+// deletion and a creation request (fill 48, bulk allowed), all carried out
+// now, then the cache flushed.  The number of indexes queued.
+int32_t QueueAllIndexesForRebuild();
+
+// Empties the list and the flags (tests).
+void ResetPendingIndexesForTests();
