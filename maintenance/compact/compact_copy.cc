@@ -1,0 +1,327 @@
+// The copy loops of the data file compaction: records table by table, then
+// index pages, read from the old file and written to the new one.
+//
+// RecordBlock header as read and written (14 bytes):
+//   0 int16 tag  2 uint16 checksum  4 uint16 packed date (carried over)
+//   6 int32 record number x 256 + table number  10 int32 data length
+// A block whose tag reads 0x5555 is in host order; any other header is
+// swapped as three 16-bit and two 32-bit values and its record image with
+// RecordSwapImage.  New blocks: tag 0x5555, checksum XorWords of the data.
+//
+// Index page as copied: 0 int16 data size D, 2 int16 entry count N (1-256),
+// 4 int32 leftmost child, 8 the entries, 8 + D the N int32 entry offsets
+// (from byte 8); the record number of entry j lies at 8 + offset(j).
+#include <algorithm>
+#include <cstring>
+
+#include "engine/store/address_table.h"
+#include "engine/store/allocation.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/record_block.h"
+#include "engine/store/record_pack.h"
+#include "kernel/containers/byte_routines.h"
+#include "maintenance/compact/compact_int.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/start/command_line.h"
+#include "platform/tbx_memory.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/string_lists.h"
+
+namespace compact_detail {
+namespace {
+
+constexpr int32_t kMaxIndexPageEntries = 256;
+constexpr int32_t kIndexPageRounding = 512;
+
+uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
+uint32_t Swap32(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+}
+template <typename T>
+T Get(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+void Put(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+struct BlockHead {
+  int16_t tag = 0;
+  uint16_t checksum = 0;
+  uint16_t date = 0;
+  int32_t numberAndTable = 0;
+  int32_t length = 0;
+};
+
+BlockHead ParseHead(const uint8_t* b, bool* hostOrder) {
+  BlockHead h;
+  h.tag = Get<int16_t>(b);
+  *hostOrder = h.tag == kBlockTagLittle;
+  h.checksum = Get<uint16_t>(b + 2);
+  h.date = Get<uint16_t>(b + 4);
+  uint32_t number = Get<uint32_t>(b + 6), length = Get<uint32_t>(b + 10);
+  if (!*hostOrder) {
+    h.tag = int16_t(Swap16(uint16_t(h.tag)));
+    h.checksum = Swap16(h.checksum);
+    h.date = Swap16(h.date);
+    number = Swap32(number);
+    length = Swap32(length);
+  }
+  h.numberAndTable = int32_t(number);
+  h.length = int32_t(length);
+  return h;
+}
+
+bool NoteError(CompactRun& run, int16_t err) {
+  if (err != 0 && run.error == 0) run.error = err;
+  return err != 0;
+}
+
+// The engine's failed flag or error, taken as the run's failure.
+bool EngineReportedFailure(CompactRun& run) {
+  if (::EngineFailed || LastEngineError != 0)
+    return NoteError(run, LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrMemory));
+  return false;
+}
+
+// The old table's address-table directory: page count addresses, host order.
+bool ReadDirectory(CompactRun& run, const DataTableEntry& e, std::vector<int32_t>* out) {
+  out->assign(size_t(e.pageCount), 0);
+  if (e.pageCount == 0) return true;
+  if (!ReadOld(run, e.directory, 0, out->data(), e.pageCount * 4)) return false;
+  if (!run.old.native)
+    for (int32_t& a : *out) a = int32_t(Swap32(uint32_t(a)));
+  return true;
+}
+
+// Reads, checks and normalises the block at address for table/number; false
+// (skipped) when it does not match or cannot be read.
+bool ReadBlock(CompactRun& run, DataAddress address, int16_t table, int32_t number,
+               BlockHead* head, std::vector<uint8_t>* data) {
+  uint8_t raw[kBlockHeaderBytes];
+  if (!ReadOld(run, address, 0, raw, kBlockHeaderBytes)) return false;
+  bool hostOrder = false;
+  *head = ParseHead(raw, &hostOrder);
+  const int16_t tag = head->tag;
+  if (tag != kBlockTagLittle && tag != kBlockTagBigChecked && tag != kBlockTagBigUnchecked)
+    return false;
+  if ((head->numberAndTable & 0xff) != (table & 0xff) ||
+      uint32_t(head->numberAndTable) >> 8 != uint32_t(number))
+    return false;
+  if (head->length < 0) return false;
+  data->assign(size_t(head->length), 0);
+  if (!ReadOld(run, address, kBlockHeaderBytes, data->data(), head->length)) return false;
+  // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
+  // big-endian one as its writer stored it), and an image that parses.
+  if (tag != kBlockTagBigUnchecked) {
+    uint16_t sum = XorWords(data->data(), uint16_t(head->length & 0xffff));
+    if (!hostOrder) sum = Swap16(sum);
+    if (sum != head->checksum) return false;
+  }
+  if (!hostOrder && RecordSwapImage(data->data(), head->length, false) < 0) return false;
+  return true;
+}
+
+// Writes one record as new number `number` of table.
+bool CopyRecord(CompactRun& run, int16_t table, const BlockHead& head,
+                const std::vector<uint8_t>& data) {
+  const int32_t stored = head.length + kBlockHeaderBytes;
+  const DataAddress at = AllocateCopySpace(stored, 0, 0, &run.appenders);
+  if (at == -1) return NoteError(run, kCopyDiskFull), false;
+  DataTableEntry e;
+  if (!GetTableEntry(table, &e)) return NoteError(run, kEngineErrNotDataFile), false;
+  const int32_t number = e.recordCount;
+  e.recordCount += 1;
+  PutTableEntry(table, e);
+  if (NoteError(run, SetRecordAddress(number, table, at, stored)) || EngineReportedFailure(run))
+    return false;
+  uint8_t out[kBlockHeaderBytes];
+  Put<int16_t>(out, kBlockTagLittle);
+  Put<uint16_t>(out + 2, XorWords(data.data(), uint16_t(head.length & 0xffff)));
+  Put<uint16_t>(out + 4, head.date);
+  Put<int32_t>(out + 6, int32_t(uint32_t(number) << 8 | uint32_t(table & 0xff)));
+  Put<int32_t>(out + 10, head.length);
+  if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
+  if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(),
+                                                 head.length)))
+    return false;
+  run.counts.recordsCopied += 1;
+  run.counts.bytesCopied += stored;
+  return true;
+}
+
+void TableTitle(unsigned char title[256]) {
+  GetIndString(title, 8005, 1);  // the record copy's title
+}
+
+}  // namespace
+
+bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int32_t count) {
+  if (address <= 0 || count < 0) return false;
+  const size_t segment = size_t(address & 63);
+  if (segment >= run.old.segments.size() || segment >= run.readers.size() ||
+      !run.readers[segment])
+    return false;
+  const int64_t offset = int64_t(address & ~63) + extra;
+  if (offset + count > run.old.segments[segment].size || offset > INT32_MAX) return false;
+  if (count == 0) return true;
+  AFastRead& reader = *run.readers[segment];
+  reader.Seek(int32_t(offset));
+  return reader.Read(out, count, 0) == count;
+}
+
+int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void* data,
+                 int32_t length) {
+  const size_t segment = size_t(address & 63);
+  if (segment < run.appenders.size() && run.appenders[segment]) {
+    AFastAppend& a = *run.appenders[segment];
+    const int32_t offset = (address & ~63) + extra;
+    if (a.Position() != offset)
+      if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
+    return a.Write(data, length);
+  }
+  return WriteAtDataAddress(data, length, address, extra);
+}
+
+void CopyTableRecords(CompactRun& run, int16_t table) {
+  const DataTableEntry& e = run.oldTables[size_t(table - 1)];
+  std::vector<int32_t>& map = run.renumber[size_t(table - 1)];
+  // A count the address table cannot hold is read as far as its pages go.
+  const int64_t reachable = int64_t(std::clamp(e.pageCount, 0, kAddressPageEntries)) *
+                            kAddressPageEntries;
+  const int32_t count = int32_t(std::clamp<int64_t>(e.recordCount, 0, reachable));
+  map.assign(size_t(count), -1);
+  if (count == 0) return;
+  std::vector<int32_t> directory;
+  if (!ReadDirectory(run, e, &directory)) {
+    run.counts.recordsSkipped += count;  // the whole table is out of reach
+    return;
+  }
+  unsigned char title[256];
+  TableTitle(title);
+  ThermoStart(title, 0, 0, 1);
+  std::vector<int32_t> page;  // 2 x entries: address, stored length
+  int32_t newest = -1;
+  BlockHead head;
+  std::vector<uint8_t> data;
+  for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
+    ThermoUpdate(n + 1, count, false);
+    if (n % kAddressPageEntries == 0) {
+      const int32_t entries = std::min(kAddressPageEntries, count - n);
+      page.assign(size_t(entries) * 2, 0);
+      const DataAddress at = directory[size_t(n / kAddressPageEntries)];
+      // An address page that cannot be read holds no record for the copy.
+      if (!ReadOld(run, at, 0, page.data(), entries * 8)) {
+        page.assign(page.size(), 0);
+        if (at != 0) run.counts.recordsSkipped += entries;
+      } else if (!run.old.native) {
+        for (int32_t& v : page) v = int32_t(Swap32(uint32_t(v)));
+      }
+    }
+    const DataAddress a = page[size_t(n % kAddressPageEntries) * 2];
+    if (a > 0) {
+      if (ReadBlock(run, a, table, n, &head, &data)) {
+        if (CopyRecord(run, table, head, data)) ++newest;
+      } else {
+        run.counts.recordsSkipped += 1;
+      }
+    }
+    map[size_t(n)] = newest;
+  }
+  ThermoEnd();
+}
+
+void CopyIndexes(CompactRun& run) {
+  const int16_t count = int16_t(run.oldDescriptors.size() / kIndexDescriptorBytes);
+  std::vector<uint8_t> pageTable;
+  std::vector<uint8_t> pageBytes;
+  for (int16_t t = 1; t <= count && !OperationInterrupted && run.error == 0; ++t) {
+    const uint8_t* d = run.oldDescriptors.data() + size_t(t - 1) * kIndexDescriptorBytes;
+    if (d[12] == kFreeIndexSlot) continue;
+    const int32_t pages = std::clamp(Get<int32_t>(d), 0,
+                                     kIndexDirectoryEntries * kIndexPageTableEntries);
+    const int16_t indexTable = Get<int16_t>(d + 30);
+    const std::vector<int32_t>* map = indexTable >= 1 && size_t(indexTable) <= run.renumber.size()
+                                          ? &run.renumber[size_t(indexTable - 1)]
+                                          : nullptr;
+    std::vector<int32_t> directory(kIndexDirectoryEntries, 0);
+    if (!ReadOld(run, Get<int32_t>(d + 14), 0, directory.data(), kIndexDirectoryBytes))
+      std::fill(directory.begin(), directory.end(), 0);
+    unsigned char title[256];
+    GetIndString(title, 8005, 1);
+    ThermoStart(title, 0, 0, 1);
+    for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
+      ThermoUpdate(p + 1, pages, false);
+      if (p % kIndexPageTableEntries == 0) {
+        const int32_t entries = std::min(kIndexPageTableEntries, pages - p);
+        pageTable.assign(size_t(entries) * 8, 0);
+        if (!ReadOld(run, directory[size_t(p / kIndexPageTableEntries)], 0, pageTable.data(),
+                     entries * 8))
+          std::fill(pageTable.begin(), pageTable.end(), 0);
+      }
+      const DataAddress a = Get<int32_t>(pageTable.data() + size_t(p % kIndexPageTableEntries) * 8);
+      DataAddress at = -1;
+      int32_t rounded = 0;
+      uint8_t head[4];
+      if (a > 0 && ReadOld(run, a, 0, head, 4)) {
+        const int32_t size = Get<int16_t>(head), entries = Get<int16_t>(head + 2);
+        if (entries >= 1 && entries <= kMaxIndexPageEntries && size > 0) {
+          const int32_t length = size + 4 * entries + 8;
+          pageBytes.assign(size_t(length), 0);
+          if (ReadOld(run, a, 0, pageBytes.data(), length)) {
+            rounded = (length + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
+            at = AllocateCopySpace(rounded, 0, 0, &run.appenders);
+            if (at == -1) {
+              NoteError(run, kCopyDiskFull);
+              break;
+            }
+            for (int32_t j = 0; j < entries; ++j) {
+              const int32_t offset = Get<int32_t>(pageBytes.data() + 8 + size + 4 * j);
+              if (offset < 0 || int64_t(offset) + 8 + 4 > size + 8) continue;
+              uint8_t* record = pageBytes.data() + 8 + offset;
+              const int32_t r = Get<int32_t>(record);
+              if (map && r >= 0 && size_t(r) < map->size()) Put<int32_t>(record, (*map)[size_t(r)]);
+            }
+            if (NoteError(run, WriteNew(run, at, 0, pageBytes.data(), length))) break;
+            run.counts.indexPagesCopied += 1;
+          }
+        }
+      }
+      if (at == -1) rounded = 0;
+      if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run)) break;
+      {
+        uint8_t* nd = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
+                      size_t(t - 1) * kIndexDescriptorBytes;
+        Put<int32_t>(nd, Get<int32_t>(nd) + 1);
+      }
+    }
+    ThermoEnd();
+    uint8_t* nd = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
+                  size_t(t - 1) * kIndexDescriptorBytes;
+    nd[26] |= 0x03;
+  }
+}
+
+}  // namespace compact_detail
+
+
+
+DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegment,
+                              CopyAppenders* appenders) {
+  DataAddress at = AllocateDataSpace(size, flag, preferredSegment);
+  if (at != -1) return at;
+  const bool addSegments =
+      ResGetByte(TbxFourCC("SGGA"), -1, 0) != 0 || gCommandLine.params.segmentCount > 0;
+  if (!addSegments) return -1;
+  const size_t before = gDataFile.segments.size();
+  if (CheckSegmentSizeLimit() != 0) return -1;
+  if (appenders && before < size_t(kMaxSegments) && gDataFile.segments.size() > before) {
+    const size_t added = gDataFile.segments.size() - 1;
+    const SegmentRecord& s = gDataFile.segments[added];
+    (*appenders)[added] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
+  }
+  return AllocateDataSpace(size, flag, preferredSegment);
+}

@@ -1,0 +1,382 @@
+// The data file compaction's driver: choosing and creating the new data file,
+// the table and index skeleton, the pairing link, the copy loops
+// (compact_copy.cc), and putting the engine on the new file or back on the
+// old one.
+//
+// The engine holds one open data file (gDataFile).  For the run the old
+// file's state is moved out of it (its segment files stay open and are only
+// read, through AFastRead), the new file is created in its place, and at the
+// end the old state is either closed (success) or moved back (failure, after
+// the new files are closed and deleted).
+#include "maintenance/compact/compact_data_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/store/address_table.h"
+#include "engine/store/dirty_caches.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/index_page_cache.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/table_list.h"
+#include "maintenance/compact/compact_int.h"
+#include "maintenance/open/data_pairing.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/open/open_data_file.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/registers/companion_files.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/segments/database_targets.h"
+#include "maintenance/segments/new_data_file.h"
+#include "maintenance/segments/working_files.h"
+#include "maintenance/start/command_line.h"
+#include "maintenance/ui/questions.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
+
+using namespace compact_detail;
+
+namespace {
+
+// 'RegA' id of the data compaction's date.
+constexpr int16_t kCompactionDateId = 5;
+// The code of a run stopped through OperationInterrupted.
+constexpr int16_t kCompactionStopped = -128;
+constexpr int32_t kDescriptorRounding = 512;
+
+std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// The proposed name: the structure's name without its extension, then "2".
+void ProposeBaseName(unsigned char out[256]) {
+  std::string name = Text(gDatabaseFiles.structureSpec.name);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot + 4 >= name.size()) name.resize(dot);
+  name = name.substr(0, 250) + "2";
+  out[0] = uint8_t(name.size());
+  std::memcpy(out + 1, name.data(), name.size());
+}
+
+// The target: the unattended run's new data path, else the person's choice.
+int16_t ChooseTarget(TbxFileSpec* out) {
+  if (gCommandLine.unattended && gCommandLine.newData.name[0] != 0) {
+    *out = gCommandLine.newData;
+    return 0;
+  }
+  unsigned char base[256], proposed[256], prompt[256];
+  ProposeBaseName(base);
+  ProposedDataFileName(base, 0, proposed);
+  GetIndString(prompt, 128, 3);
+  if (!Questions().ChooseNewFile(kDataFileType, Text(prompt), Text(proposed), out))
+    return kNewDataFileCancelled;
+  return 0;
+}
+
+// A target naming the data file, one of its segments or companions, or the
+// structure's files (its "QzR" companion would be the data file's when only
+// the extension differs).
+bool TargetRefused(const TbxFileSpec& target) {
+  return TargetNamesDatabaseFile(target) ||
+         TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
+}
+
+int16_t Failed(SavedDataFileState* saved, int16_t err) {
+  saved->failed = 1;
+  return LastOSError = err;
+}
+
+// Takes the old file's tables and descriptors and moves its state out of the
+// engine; the engine's caches of it are written and released first.
+int16_t DetachOld(CompactRun& run) {
+  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
+  const int16_t tables = TableBlockCount();
+  for (int16_t t = 1; t <= tables; ++t) {
+    DataTableEntry e;
+    if (!GetTableEntry(t, &e)) return kEngineErrNotDataFile;
+    run.oldTables.push_back(e);
+  }
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    ReleaseTableAddressCaches(t);
+    RecordCacheReleaseTable(t);
+  }
+  const int32_t count = std::max<int32_t>(gDataFile.indexCount, 0);
+  if (count > 0 && gDataFile.indexDescriptors &&
+      TbxHandleGetSize(gDataFile.indexDescriptors) >= count * kIndexDescriptorBytes) {
+    const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors));
+    run.oldDescriptors.assign(d, d + size_t(count) * kIndexDescriptorBytes);
+  }
+  IndexPageCacheReset();
+  run.old = std::move(gDataFile);
+  gDataFile = DataFileState{};
+  for (const SegmentRecord& s : run.old.segments)
+    run.readers.push_back(s.ref > 0 && s.open ? std::make_unique<AFastRead>(s.ref, kReaderBytes)
+                                              : nullptr);
+  return 0;
+}
+
+// Creates the new data file under target (the unattended path of
+// InitNewDataFile, so the choice made above is not asked again).
+int16_t CreateNew(const TbxFileSpec& target) {
+  const CommandLineState line = gCommandLine;
+  gCommandLine.unattended = true;
+  gCommandLine.newData = target;
+  const int16_t err = InitNewDataFile(false);
+  gCommandLine = line;
+  return err;
+}
+
+// One table entry per table, each carrying the old entry's value at 16.
+int16_t AddTables(const CompactRun& run) {
+  const int16_t tables = int16_t(std::max<size_t>(run.oldTables.size(), size_t(EngineTableCount())));
+  for (int16_t t = 1; t <= tables; ++t) {
+    if (int16_t err = DataFileAddTable(); err != 0) return err;
+    if (size_t(t) > run.oldTables.size()) continue;
+    DataTableEntry e;
+    if (!GetTableEntry(t, &e)) return kEngineErrNotDataFile;
+    e.sequenceCounter = run.oldTables[size_t(t) - 1].sequenceCounter;
+    PutTableEntry(t, e);
+  }
+  return 0;
+}
+
+// The new descriptor table: a copy of the old one with the page count, the
+// directory address and the run-time values at 18 and 22 cleared (root and
+// free head stay, so the copied pages remain one tree), a zero page
+// directory for each live descriptor, and room for the array.  Only for an
+// old file in host order with indexes.
+int16_t MakeIndexSkeleton(CompactRun& run) {
+  const int32_t count = int32_t(run.oldDescriptors.size() / kIndexDescriptorBytes);
+  if (count == 0 || !run.old.native) {
+    run.oldDescriptors.clear();
+    return 0;
+  }
+  const int32_t bytes = count * kIndexDescriptorBytes;
+  const DataAddress array =
+      AllocateCopySpace((bytes + kDescriptorRounding - 1) / kDescriptorRounding * kDescriptorRounding,
+                        0, 0, nullptr);
+  if (array == -1) return kCopyDiskFull;
+  TbxHandle h = TbxHandleNew(bytes);
+  if (!h) return kEngineErrMemory;
+  auto* d = static_cast<uint8_t*>(TbxHandleDeref(h));
+  std::memcpy(d, run.oldDescriptors.data(), size_t(bytes));
+  static const uint8_t zeros[kIndexDirectoryBytes] = {};
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* di = d + size_t(i) * kIndexDescriptorBytes;
+    std::memset(di, 0, 4);
+    std::memset(di + 14, 0, 12);
+    if (di[12] == kFreeIndexSlot) continue;
+    const DataAddress dir = AllocateCopySpace(kIndexDirectoryBytes, 0, 0, nullptr);
+    if (dir == -1) {
+      TbxHandleDispose(h);
+      return kCopyDiskFull;
+    }
+    // Written directly, before any appender holds a window of the file.
+    if (int16_t err = WriteAtDataAddress(zeros, kIndexDirectoryBytes, dir, 0); err != 0) {
+      TbxHandleDispose(h);
+      return err;
+    }
+    d = static_cast<uint8_t*>(TbxHandleDeref(h));
+    std::memcpy(d + size_t(i) * kIndexDescriptorBytes + 14, &dir, 4);
+  }
+  gDataFile.indexDescriptors = h;
+  gDataFile.indexCount = int16_t(count);
+  auto* block = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
+  const int16_t count16 = int16_t(count);
+  std::memcpy(block + 2, &array, 4);
+  std::memcpy(block + 6, &count16, 2);
+  gDataFile.headerChanged = 1;
+  return 0;
+}
+
+// Writes the new descriptor array at the address the table header block names.
+int16_t WriteDescriptors() {
+  if (gDataFile.indexCount <= 0 || !gDataFile.indexDescriptors) return 0;
+  DataAddress array;
+  std::memcpy(&array, static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
+  return WriteAtDataAddress(TbxHandleDeref(gDataFile.indexDescriptors),
+                            gDataFile.indexCount * kIndexDescriptorBytes, array, 0);
+}
+
+// The pairing link of older data files: 'WEDD' 0 of the old companion goes
+// into the new one.  A companion without one is no failure.
+int16_t CarryPairing(const TbxFileSpec& oldSpec, const TbxFileSpec& newSpec) {
+  const int16_t current = TbxResourceFileCurrent();
+  std::vector<uint8_t> text;
+  const int16_t oldRef = OpenDataResourceFile(oldSpec, kTbxReadPerm);
+  if (oldRef > 0) {
+    TbxResourceFileUse(oldRef);
+    if (TbxHandle h = TbxResourceGetLocal(kPairingType, 0); h) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+      text.assign(p, p + TbxHandleGetSize(h));
+    }
+    TbxResourceFileClose(oldRef);
+  }
+  int16_t err = 0;
+  if (!text.empty()) {
+    const int16_t newRef = OpenDataResourceFile(newSpec, kTbxReadWritePerm);
+    if (newRef <= 0) {
+      err = TbxResourceError() != 0 ? TbxResourceError() : int16_t(-1);
+    } else {
+      TbxResourceFileUse(newRef);
+      if (TbxHandle old = TbxResourceGetLocal(kPairingType, 0); old) {
+        TbxResourceRemove(old);
+        TbxHandleDispose(old);
+      }
+      TbxHandle h = TbxHandleNew(int32_t(text.size()));
+      if (!h) {
+        err = kEngineErrMemory;
+      } else {
+        std::memcpy(TbxHandleDeref(h), text.data(), text.size());
+        const unsigned char noName[1] = {0};
+        TbxResourceAdd(h, kPairingType, 0, noName);
+        err = TbxResourceError();
+        TbxResourceFileUpdate(newRef);
+        if (err == 0) err = TbxResourceError();
+      }
+      TbxResourceFileClose(newRef);
+    }
+  }
+  TbxResourceFileUse(current);
+  return err;
+}
+
+// Writes what the engine holds of the new file: descriptors, address and
+// index tables, bitmaps, the table header block, the segment table, and the
+// header; then flushes the files.
+int16_t FinishNew() {
+  if (int16_t err = WriteDescriptors(); err != 0) return err;
+  gDataFile.headerChanged = 1;
+  gDataFile.segmentTableChanged = 1;
+  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
+  if (int16_t err = DataHeaderWrite(); err != 0) return err;
+  if (int16_t err = SaveSegmentTable(); err != 0) return err;
+  if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
+  if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
+    return err;
+  for (const SegmentRecord& s : gDataFile.segments)
+    if (s.ref > 0)
+      if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;
+  return 0;
+}
+
+// Flushes and deletes the appenders; the first failure.
+int16_t CloseAppenders(CompactRun& run, bool flush) {
+  int16_t first = 0;
+  for (auto& a : run.appenders) {
+    if (!a) continue;
+    if (flush)
+      if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
+    a.reset();
+  }
+  return first;
+}
+
+// Success: the old file is closed; the engine stays on the new one.
+void DropOld(CompactRun& run) {
+  DataFileState fresh = std::move(gDataFile);
+  gDataFile = std::move(run.old);
+  CloseDataFile();
+  gDataFile = std::move(fresh);
+  IndexPageCacheReset();
+}
+
+// Failure: the new files are closed and deleted, the old file comes back.
+void RestoreOld(CompactRun& run) {
+  run.readers.clear();
+  CloseAppenders(run, false);
+  std::vector<TbxFileSpec> made;
+  for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
+  CloseDataFile();
+  IndexPageCacheReset();
+  if (!made.empty()) TbxFileDelete(ReplaceExtension(made[0], "QzR"));
+  for (const TbxFileSpec& f : made) TbxFileDelete(f);
+  gDataFile = std::move(run.old);
+  gDatabaseFiles.dataSpec = run.oldDataSpec;
+}
+
+// The copy proper, once the new file exists.
+int16_t CopyAll(CompactRun& run) {
+  for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
+    const SegmentRecord& s = gDataFile.segments[i];
+    run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
+  }
+  if (int16_t err = AddTables(run); err != 0) return err;
+  if (int16_t err = MakeIndexSkeleton(run); err != 0) return err;
+  if (int16_t err = CarryPairing(run.oldDataSpec, gDataFile.segments[0].fileSpec); err != 0)
+    return err;
+  run.renumber.assign(run.oldTables.size(), {});
+  for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
+    if (OperationInterrupted) return kCompactionStopped;
+    CopyTableRecords(run, t);
+    if (run.error != 0) return run.error;
+  }
+  CopyIndexes(run);
+  if (run.error != 0) return run.error;
+  if (OperationInterrupted) return kCompactionStopped;
+  if (int16_t err = CloseAppenders(run, true); err != 0) return err;
+  return FinishNew();
+}
+
+}  // namespace
+
+int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* saved,
+                        CompactDataCounts* counts) {
+  (void)params;  // the proposal is the same whether the structure is compacted too
+  SavedDataFileState localSaved;
+  if (saved == nullptr) saved = &localSaved;
+  *saved = SavedDataFileState{};
+  saved->dataSpec = gDatabaseFiles.dataSpec;
+  saved->indexCount = gDataFile.indexCount;
+  if (counts) *counts = CompactDataCounts{};
+  EngineClearError();
+  if (gDataFile.segments.empty() || !gDataFile.tableBlock)
+    return Failed(saved, kEngineErrNotDataFile);
+
+  TbxFileSpec target;
+  if (int16_t err = ChooseTarget(&target); err != 0) return Failed(saved, err);
+  if (TargetRefused(target)) {
+    ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, target);
+    return Failed(saved, kDupFNErr);
+  }
+
+  CompactRun run;
+  run.oldDataSpec = gDatabaseFiles.dataSpec;
+  const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
+  if (int16_t err = DetachOld(run); err != 0) {
+    if (!run.old.segments.empty()) gDataFile = std::move(run.old);
+    return Failed(saved, err);
+  }
+  if (int16_t err = CreateNew(target); err != 0) {
+    run.readers.clear();
+    gDataFile = std::move(run.old);
+    gDatabaseFiles.dataSpec = run.oldDataSpec;
+    NewDataPrefs(segmentsOpen);
+    return Failed(saved, err);
+  }
+  OperationInterrupted = 0;
+  ThermoStart(reinterpret_cast<const unsigned char*>(""), 0, 0, 1);
+  const int16_t err = CopyAll(run);
+  ThermoEnd();
+  if (err != 0) {
+    const TbxFileSpec made = gDataFile.segments[0].fileSpec;
+    RestoreOld(run);
+    // The preferences object now belongs to the new file: a fresh one reads
+    // the old file's again when first used, as after an opening.
+    NewDataPrefs(segmentsOpen);
+    EngineClearError();
+    // A stop is the person's own; any other failure is reported (the error
+    // dialog's data file line, with the code and the new file's name).
+    if (err != kCompactionStopped) ReportFileFailure(kNewDataFileErrorKind, err, made);
+    return Failed(saved, err);
+  }
+  run.readers.clear();
+  DropOld(run);
+  StoreOperationDate(kCompactionDateId);
+  if (counts) *counts = run.counts;
+  return LastOSError = kNoErr;
+}

@@ -1,0 +1,68 @@
+// The compaction of the open data file: a new data file that holds every live
+// record of every table, renumbered without gaps in the order of the old
+// numbers, with fresh record address tables and copies of the index pages
+// whose record numbers are translated to the new numbers.  Deleted records,
+// free space and empty address slots stay behind.
+//
+// The old data file is only read (through AFastRead on its open segments);
+// every record of the new file is written with the tag 0x5555 in host order
+// through one AFastAppend per new segment.  On success the engine works on the
+// new data file (gDataFile, gDatabaseFiles.dataSpec) and the old one is
+// closed, unchanged on disk.  On failure the new files are deleted and the
+// engine works on the old data file again, as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/store/data_file.h"
+#include "maintenance/files/fast_append.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_types.h"
+
+// The compaction request; used here: whether the structure is compacted in
+// the same run (the new data file's proposed name is then the same).
+struct CompactionParams {
+  bool structure = false;
+};
+
+// Filled at the start of CompactDataFile for the caller: the old data file,
+// the failure flag, and the old index descriptor count (its table is copied
+// into the new file; the old handle is released with the old file).
+struct SavedDataFileState {
+  TbxFileSpec dataSpec;
+  uint8_t failed = 0;
+  int16_t indexCount = 0;
+};
+
+// What the copy did.
+struct CompactDataCounts {
+  int32_t recordsCopied = 0;   // records written to the new file
+  int32_t recordsSkipped = 0;  // address slots whose block was damaged or did not match
+  int64_t bytesCopied = 0;     // record blocks written (headers included)
+  int32_t indexPagesCopied = 0;
+};
+
+// One appender per segment of the new data file (segment index 0-63).
+using CopyAppenders = std::array<std::unique_ptr<AFastAppend>, kMaxSegments>;
+
+// Space for size bytes in the new data file (AllocateDataSpace).  When no
+// segment has room and either 'SGGA' is set or the command line gave segment
+// paths, a segment is added (CheckSegmentSizeLimit), given an appender when
+// appenders are passed, and the allocation is tried once more.  The address,
+// or -1.
+DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegment,
+                              CopyAppenders* appenders);
+
+// Compacts the open data file into a new one.  The target is the unattended
+// run's new data path (gCommandLine.newData) or the file chosen through
+// Questions().ChooseNewFile under the structure's name followed by "2".  A
+// target that names any file of the open database is refused (kDupFNErr,
+// reported, nothing changed); a cancelled choice returns
+// kNewDataFileCancelled.  Stops through OperationInterrupted.  0 on success,
+// with *counts filled when given and the compaction date stored as 'RegA' 5
+// in the new data file's companion; otherwise the code (also in
+// saved->failed as 1) and no new file is left.  Never writes the old files.
+int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* saved,
+                        CompactDataCounts* counts = nullptr);

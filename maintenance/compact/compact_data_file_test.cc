@@ -1,0 +1,462 @@
+// The data file compaction: the records of every table renumbered without
+// gaps, the old files untouched, refusals and failures that leave nothing.
+#include "maintenance/compact/compact_data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/index/index_create.h"
+#include "engine/index/index_layer.h"
+#include "engine/index/index_page_io.h"
+#include "engine/index/index_query.h"
+#include "engine/index/index_tree.h"
+#include "engine/store/address_table.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/index_page_cache.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/record_load.h"
+#include "maintenance/database/database_test_support.h"
+#include "maintenance/open/data_pairing.h"
+#include "maintenance/registers/companion_files.h"
+#include "maintenance/registers/damage_registers.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/segments/new_data_file.h"
+#include "platform/tbx_files.h"
+#include "tests/fixtures/foreign_twin.h"
+
+namespace {
+
+using database_test::DatabaseTest;
+
+class CompactDataFileTest : public DatabaseTest {
+ protected:
+  void TearDown() override {
+    tbx::FailFileWrite(0, kNoErr);
+    DatabaseTest::TearDown();
+  }
+
+  void BuildAndOpen(const fixtures::DataBuildOptions& o, const std::string& folder = "") {
+    options_ = o;
+    BuildDatabase(fixtures::EveryTypeTables(), o, folder);
+    ASSERT_EQ(OpenDatabase(0, Structure(folder.empty() ? "Base.QzB" : folder + "/Base.QzB")), 0)
+        << testing::PrintToString(questions_.asked);
+  }
+  void Target(const std::string& name) {
+    gCommandLine.unattended = true;
+    TbxPathToFileSpec(PathOf(name), &gCommandLine.newData);
+  }
+  bool Deleted(int32_t r) const {
+    return options_.deleteEvery > 0 && (r + 1) % options_.deleteEvery == 0;
+  }
+  // The old numbers of the records that survive, in order.
+  std::vector<int32_t> Live(const std::set<int32_t>& damaged = {}) const {
+    std::vector<int32_t> out;
+    for (int32_t r = 0; r < options_.records; ++r)
+      if (!Deleted(r) && !damaged.count(r)) out.push_back(r);
+    return out;
+  }
+  // Every file of the folder with its bytes.
+  std::map<std::string, std::vector<uint8_t>> Snapshot(const std::string& folder = "") const {
+    std::map<std::string, std::vector<uint8_t>> out;
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    for (const auto& e : std::filesystem::directory_iterator(PathOf(folder)))
+      if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(prefix + e.path().filename().string());
+    return out;
+  }
+  // The engine's table t holds exactly the records `live` of the old file,
+  // record k being old live[k], each block tagged 0x5555 and numbered k.
+  void ExpectCompacted(int16_t t, const std::vector<int32_t>& live, const std::string& file) {
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(t, &e));
+    ASSERT_EQ(e.recordCount, int32_t(live.size()));
+    EXPECT_EQ(e.deletedHead, kDeletedChainEnd);
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    for (int32_t k = 0; k < int32_t(live.size()); ++k) {
+      SCOPED_TRACE("table " + std::to_string(t) + " new record " + std::to_string(k));
+      int32_t length = 0;
+      const DataAddress a = GetRecordAddress(k, t, &length);
+      ASSERT_GT(a, 0);
+      ASSERT_EQ(a & 63, 0);  // one segment
+      ASSERT_LE(size_t(a) + 14, bytes.size());
+      EXPECT_EQ(pseudo_test::LE16(bytes, size_t(a)), 0x5555);
+      EXPECT_EQ(pseudo_test::LE32(bytes, size_t(a) + 6), uint32_t(k) << 8 | uint32_t(t));
+      EXPECT_EQ(int32_t(pseudo_test::LE32(bytes, size_t(a) + 10)) + 14, length);
+      GotoRecord(t, k, true, nullptr);
+      TableState* s = CurrentTableState(t);
+      ASSERT_TRUE(s->record.id);
+      EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(t), s->record, live[size_t(k)]),
+                "");
+      TableReleaseCurrent(t);
+    }
+  }
+  // Closes the engine's data file and opens `file` again from disk.
+  void Reopen(const std::string& file) {
+    for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
+    CloseDataFile();
+    TbxFileSpec spec;
+    TbxPathToFileSpec(PathOf(file), &spec);
+    ASSERT_EQ(OpenDataFileAndHeader(spec), 0);
+    uint8_t failed = 0, changed = 0;
+    ASSERT_EQ(OpenDataSegments(spec, false, &failed, &changed), 0);
+    ASSERT_EQ(LoadTableHeaderBlock(), 0);
+  }
+
+  fixtures::DataBuildOptions options_;
+};
+
+TEST_F(CompactDataFileTest, CopiesEveryLiveRecordRenumberedAndLeavesTheOldFilesAsTheyWere) {
+  fixtures::DataBuildOptions o;
+  o.records = 23;
+  o.deleteEvery = 3;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  Target("New.QzD");
+  SavedDataFileState saved;
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, &saved, &counts), 0)
+      << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(saved.failed, 0);
+  const std::vector<int32_t> live = Live();
+  EXPECT_EQ(counts.recordsCopied, 2 * int32_t(live.size()));
+  EXPECT_EQ(counts.recordsSkipped, 0);
+  EXPECT_GT(counts.bytesCopied, 0);
+  // The engine works on the new file; the compaction date is in its companion.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(gDatabaseFiles.dataSpec.name + 1),
+                        gDatabaseFiles.dataSpec.name[0]),
+            "New.QzD");
+  int16_t y = 0, m = 0, d = 0;
+  EXPECT_TRUE(ReadOperationDate(5, &y, &m, &d));
+  ASSERT_EQ(EngineTableCount(), 2);
+  for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, live, "New.QzD");
+  // The file on disk reads back the same.
+  Reopen("New.QzD");
+  EXPECT_TRUE(gDataFile.native);
+  for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, live, "New.QzD");
+  // The old files: unchanged, and nothing but the new file and its companion
+  // was added.
+  auto after = Snapshot();
+  EXPECT_TRUE(after.count("New.QzR"));
+  after.erase("New.QzD");
+  after.erase("New.QzR");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(CompactDataFileTest, EmptyTablesAndAddressPageBoundaries) {
+  // 0 records, and 4097: a second address page of one entry.
+  for (const int32_t records : {0, 4097}) {
+    SCOPED_TRACE(records);
+    fixtures::DataBuildOptions o;
+    o.records = records;
+    o.deleteEvery = records > 0 ? 4096 : 0;
+    o.external = false;
+    o.subrecords = 0;
+    const std::string folder = "r" + std::to_string(records);
+    std::filesystem::create_directory(PathOf(folder));
+    BuildAndOpen(o, folder);
+    Target(folder + "/New.QzD");
+    CompactDataCounts counts;
+    ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0);
+    const std::vector<int32_t> live = Live();
+    EXPECT_EQ(counts.recordsCopied, 2 * int32_t(live.size()));
+    Reopen(folder + "/New.QzD");
+    for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, live, folder + "/New.QzD");
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+  }
+}
+
+IndexKeyValue LongKey(int32_t v) {
+  IndexKeyValue k;
+  k.type = kFieldLongInteger;
+  std::memcpy(k.bytes, &v, 4);
+  return k;
+}
+
+TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated) {
+  fixtures::DataBuildOptions o;
+  o.records = 600;
+  o.deleteEvery = 3;
+  o.external = false;
+  o.subrecords = 0;
+  BuildAndOpen(o);
+  InstallIndexLayer();
+  // An index of table 1 whose key of record m is 5000 - m (enough entries
+  // for several pages).
+  IndexDefinition def;
+  def.table = 1;
+  def.field = 1;
+  const int16_t index = CreateIndexDescriptor(kFieldLongInteger, def, 0);
+  ASSERT_GT(index, 0);
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  for (int32_t m : Live()) ASSERT_EQ(IndexInsertKey(LongKey(5000 - m), m), 0);
+  EndIndexUpdate();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  const auto before = Snapshot();
+
+  Target("New.QzD");
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0)
+      << testing::PrintToString(questions_.asked);
+  EXPECT_GT(counts.indexPagesCopied, 1);
+  auto after = Snapshot();
+  after.erase("New.QzD");
+  after.erase("New.QzR");
+  EXPECT_EQ(after, before);
+
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  ASSERT_EQ(gDataFile.indexCount, 1);
+  const std::vector<int32_t> live = Live();
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  for (int32_t k = 0; k < int32_t(live.size()); ++k) {
+    SCOPED_TRACE(k);
+    IndexKeyValue key = LongKey(5000 - live[size_t(k)]);
+    ASSERT_EQ(IndexQuery(1, &key, &key, false, false, false), 0);
+    EXPECT_EQ(IndexQueryFoundCount(), 1);
+    EXPECT_TRUE(IndexQueryFound(k));
+    IndexQueryReleaseFound();
+  }
+  EndIndexUpdate();
+}
+
+TEST_F(CompactDataFileTest, DamagedRecordIsSkippedAndCounted) {
+  fixtures::DataBuildOptions o;
+  o.records = 10;
+  BuildAndOpen(o);
+  // Record 4 of table 1: one byte of its data changes (the checksum no
+  // longer matches).
+  int32_t length = 0;
+  const DataAddress a = GetRecordAddress(4, 1, &length);
+  ASSERT_GT(a, 0);
+  {
+    std::fstream f(PathOf("Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(a) + 14 + 9);
+    char c = 0;
+    f.seekg(std::streamoff(a) + 14 + 9);
+    f.get(c);
+    f.seekp(std::streamoff(a) + 14 + 9);
+    f.put(char(c ^ 0x5a));
+  }
+  const auto before = Snapshot();
+  Target("New.QzD");
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0);
+  EXPECT_EQ(counts.recordsSkipped, 1);
+  EXPECT_EQ(counts.recordsCopied, 19);
+  Reopen("New.QzD");
+  ExpectCompacted(1, Live({4}), "New.QzD");
+  ExpectCompacted(2, Live(), "New.QzD");
+  auto after = Snapshot();
+  after.erase("New.QzD");
+  after.erase("New.QzR");
+  EXPECT_EQ(after, before);
+}
+
+// The pairing link of older data files, 'WEDD' 0 of the companion.
+std::vector<uint8_t> CompanionPairing(const TbxFileSpec& dataSpec) {
+  std::vector<uint8_t> out;
+  const int16_t current = TbxResourceFileCurrent();
+  const int16_t ref = OpenDataResourceFile(dataSpec, kTbxReadPerm);
+  if (ref <= 0) return out;
+  TbxResourceFileUse(ref);
+  if (TbxHandle h = TbxResourceGetLocal(kPairingType, 0); h) {
+    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+    out.assign(p, p + TbxHandleGetSize(h));
+  }
+  TbxResourceFileClose(ref);
+  TbxResourceFileUse(current);
+  return out;
+}
+
+TEST_F(CompactDataFileTest, PairingLinkOfTheCompanionIsCarriedOver) {
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  BuildAndOpen(o);
+  const std::vector<uint8_t> link = {5, 'l', 'i', 'n', 'k', '7'};
+  {
+    const int16_t current = TbxResourceFileCurrent();
+    int16_t ref = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
+    if (ref <= 0) {
+      ASSERT_EQ(CreateDataResourceFile(gDatabaseFiles.dataSpec), kNoErr);
+      ref = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
+    }
+    ASSERT_GT(ref, 0);
+    TbxResourceFileUse(ref);
+    TbxHandle h = TbxHandleNew(int32_t(link.size()));
+    std::memcpy(TbxHandleDeref(h), link.data(), link.size());
+    const unsigned char noName[1] = {0};
+    TbxResourceAdd(h, kPairingType, 0, noName);
+    TbxResourceFileUpdate(ref);
+    TbxResourceFileClose(ref);
+    TbxResourceFileUse(current);
+  }
+  const TbxFileSpec oldSpec = gDatabaseFiles.dataSpec;
+  Target("New.QzD");
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr), 0);
+  EXPECT_EQ(CompanionPairing(gDatabaseFiles.dataSpec), link);
+  EXPECT_EQ(CompanionPairing(oldSpec), link);
+}
+
+TEST_F(CompactDataFileTest, TargetNamingAFileOfTheOpenDatabaseIsRefused) {
+  fixtures::DataBuildOptions o;
+  o.records = 5;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  for (const char* name : {"Base.QzD", "base.qzd", "Base.QzB", "Base.QzR", "Base.QzS"}) {
+    SCOPED_TRACE(name);
+    Target(name);
+    SavedDataFileState saved;
+    EXPECT_EQ(CompactDataFile(CompactionParams{}, &saved), kDupFNErr);
+    EXPECT_EQ(saved.failed, 1);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_FALSE(gDataFile.segments.empty());
+    EXPECT_EQ(gDataFile.segments[0].name[0], 8);  // still "Base.QzD"
+  }
+}
+
+TEST_F(CompactDataFileTest, StopDuringTheCopyDeletesWhatWasMade) {
+  fixtures::DataBuildOptions o;
+  o.records = 8;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  Target("New.QzD");
+  // The stop request of the running process, seen at the first progress step.
+  ProgressSetAbortRequested(1, true);
+  SavedDataFileState saved;
+  const int16_t err = CompactDataFile(CompactionParams{}, &saved);
+  ProgressSetAbortRequested(1, false);
+  ThermoResetForTests();
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(saved.failed, 1);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 8);
+  GotoRecord(2, 7, true, nullptr);
+  ASSERT_TRUE(CurrentTableState(2)->record.id);
+  EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(2), CurrentTableState(2)->record, 7),
+            "");
+  TableReleaseCurrent(2);
+}
+
+TEST_F(CompactDataFileTest, ChosenFileUnderTheProposedNameIsAskedOnce) {
+  fixtures::DataBuildOptions o;
+  o.records = 4;
+  BuildAndOpen(o);
+  questions_.PushFile(FileSpecOf("Chosen.QzD"));
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr), 0);
+  int asked = 0;
+  for (const std::string& a : questions_.asked)
+    if (a.rfind("new-file:", 0) == 0) {
+      ++asked;
+      EXPECT_EQ(a.substr(a.rfind(':') + 1), "Base2.QzD");
+    }
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Exists("Chosen.QzD"));
+  EXPECT_TRUE(Exists("Chosen.QzR"));
+}
+
+TEST_F(CompactDataFileTest, CancelledChoiceChangesNothing) {
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  EXPECT_EQ(CompactDataFile(CompactionParams{}, nullptr), kNewDataFileCancelled);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWorking) {
+  fixtures::DataBuildOptions o;
+  o.records = 12;
+  o.deleteEvery = 4;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  unsigned char pairing[256] = {};
+  const int16_t hadPairing = GetPrefWEDD(pairing);
+  // A lasting failure from the n-th write on, and one failing write alone (a
+  // full disk).  The engine's own retries may absorb a failure: the run then
+  // succeeds and its file must be whole.
+  for (const bool persistent : {true, false}) {
+    SCOPED_TRACE(persistent ? "persistent" : "once");
+    int failures = 0;
+    bool beyondLastWrite = false;
+    for (int64_t n = 1; n < 1000 && !beyondLastWrite; ++n) {
+      SCOPED_TRACE(n);
+      Target("New.QzD");
+      tbx::ResetFileControls();
+      tbx::FailFileWrite(n, persistent ? kIOErr : kDskFulErr, persistent);
+      SavedDataFileState saved;
+      const int16_t err = CompactDataFile(CompactionParams{}, &saved);
+      const int64_t writes = tbx::FileWriteCount();
+      tbx::ResetFileControls();
+      if (err == 0) {
+        beyondLastWrite = writes < n;
+        Reopen("New.QzD");
+        for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "New.QzD");
+        // Back to the old database for the next case.
+        CloseDatabaseAfterFailure();
+        ResetEngine();
+        std::filesystem::remove(PathOf("New.QzD"));
+        std::filesystem::remove(PathOf("New.QzR"));
+        ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+        ASSERT_EQ(Snapshot(), before);
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(saved.failed, 1);
+      ASSERT_EQ(Snapshot(), before);
+      // The engine is back on the old file and reads its records.
+      ASSERT_EQ(gDataFile.segments[0].name[0], 8);
+      EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 8);
+      unsigned char again[256] = {};
+      EXPECT_EQ(GetPrefWEDD(again), hadPairing);
+      EXPECT_EQ(std::memcmp(again, pairing, 256), 0);
+      for (int32_t r : {0, 10}) {
+        GotoRecord(1, r, true, nullptr);
+        ASSERT_TRUE(CurrentTableState(1)->record.id);
+        EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(1),
+                                                CurrentTableState(1)->record, r),
+                  "");
+        TableReleaseCurrent(1);
+      }
+    }
+    EXPECT_TRUE(beyondLastWrite);
+    EXPECT_GT(failures, 10);
+  }
+}
+
+TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords) {
+  fixtures::DataBuildOptions o;
+  o.records = 9;
+  o.deleteEvery = 4;
+  options_ = o;
+  BuildDatabase(fixtures::EveryTypeTables(), o);
+  std::filesystem::create_directory(PathOf("twin"));
+  std::string error;
+  ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
+  std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
+  ASSERT_EQ(OpenDatabase(0, Structure("twin/Base.QzB")), 0);
+  ASSERT_FALSE(gDataFile.native);
+  const auto before = Snapshot("twin");
+  Target("twin/New.QzD");
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0)
+      << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(counts.recordsCopied, 2 * int32_t(Live().size()));
+  Reopen("twin/New.QzD");
+  EXPECT_TRUE(gDataFile.native);
+  EXPECT_EQ(pseudo_test::LE32(ReadBytes("twin/New.QzD"), 0), 0xfeffffffu);
+  for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "twin/New.QzD");
+  auto after = Snapshot("twin");
+  after.erase("New.QzD");
+  after.erase("New.QzR");
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace

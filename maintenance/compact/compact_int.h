@@ -1,0 +1,52 @@
+// The state of one compaction run, shared by the driver and the copy loops.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/store/data_file.h"
+#include "maintenance/compact/compact_data_file.h"
+#include "maintenance/files/fast_read.h"
+
+namespace compact_detail {
+
+// The engine's code of a full disk during the copy's allocations.
+constexpr int16_t kCopyDiskFull = -34;
+// Reader cache per old segment: 8 pages.
+constexpr int32_t kReaderBytes = 8 * AFastRead::kPageBytes;
+constexpr int32_t kAddressPageEntries = 4096;
+constexpr int32_t kIndexDirectoryBytes = 2048;
+constexpr int32_t kIndexDirectoryEntries = 512;
+constexpr int32_t kIndexPageTableEntries = 512;
+constexpr int32_t kIndexDescriptorBytes = 44;
+constexpr uint8_t kFreeIndexSlot = 5;
+
+struct CompactRun {
+  DataFileState old;           // the old data file, moved out of the engine
+  TbxFileSpec oldDataSpec;     // gDatabaseFiles.dataSpec before the run
+  std::vector<DataTableEntry> oldTables;        // host order
+  std::vector<uint8_t> oldDescriptors;          // 44 x count, host order
+  std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
+  CopyAppenders appenders;     // per new segment
+  std::vector<std::vector<int32_t>> renumber;   // [table - 1][old] = new, -1 none
+  CompactDataCounts counts;
+  int16_t error = 0;           // the first failure
+};
+
+// Reads count bytes at an old data address + extra through the reader of its
+// segment; false when the segment is not open, the range leaves the segment
+// or fewer bytes came.
+bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int32_t count);
+
+// Copies the live records of table (1-based) into the new file.
+void CopyTableRecords(CompactRun& run, int16_t table);
+// Copies the pages of every index (old file in host order only) and the
+// descriptors; the new descriptors are in gDataFile.indexDescriptors.
+void CopyIndexes(CompactRun& run);
+// Writes length bytes at a new data address + extra through the appender of
+// its segment (or the segment file when it has none).
+int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void* data,
+                 int32_t length);
+
+}  // namespace compact_detail
