@@ -118,13 +118,15 @@ int16_t DetachOld(CompactRun& run) {
   return 0;
 }
 
-// Creates the new data file under target (the unattended path of
-// InitNewDataFile, so the choice made above is not asked again).
-int16_t CreateNew(const TbxFileSpec& target) {
+// Creates the new data file for target (the unattended path of the
+// new-data-file code, so the choice made above is not asked again), under a
+// working name until the copy is complete: a file already at target stays as
+// it is until then.
+int16_t CreateNew(const TbxFileSpec& target, PendingNewDataFile* pending) {
   const CommandLineState line = gCommandLine;
   gCommandLine.unattended = true;
   gCommandLine.newData = target;
-  const int16_t err = InitNewDataFile(false);
+  const int16_t err = InitNewDataFileStaged(pending);
   gCommandLine = line;
   return err;
 }
@@ -351,7 +353,7 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
     if (!run.old.segments.empty()) gDataFile = std::move(run.old);
     return Failed(saved, err);
   }
-  if (int16_t err = CreateNew(target); err != 0) {
+  if (int16_t err = CreateNew(target, &run.pending); err != 0) {
     run.readers.clear();
     gDataFile = std::move(run.old);
     gDatabaseFiles.dataSpec = run.oldDataSpec;
@@ -360,10 +362,13 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   }
   OperationInterrupted = 0;
   ThermoStart(reinterpret_cast<const unsigned char*>(""), 0, 0, 1);
-  const int16_t err = CopyAll(run);
+  int16_t err = CopyAll(run);
   ThermoEnd();
+  // Complete: the new file and its companion take their names.
+  if (err == 0) err = CommitNewDataFile(run.pending);
   if (err != 0) {
-    const TbxFileSpec made = gDataFile.segments[0].fileSpec;
+    const TbxFileSpec made =
+        gDataFile.segments.empty() ? run.pending.final : gDataFile.segments[0].fileSpec;
     RestoreOld(run);
     // The preferences object now belongs to the new file: a fresh one reads
     // the old file's again when first used, as after an opening.

@@ -389,6 +389,9 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
     for (int64_t n = 1; n < 1000 && !beyondLastWrite; ++n) {
       SCOPED_TRACE(n);
       Target("New.QzD");
+      // An unrelated file already has the target's name: a failed run must
+      // leave it as it was.
+      { std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep"; }
       tbx::ResetFileControls();
       tbx::FailFileWrite(n, persistent ? kIOErr : kDskFulErr, persistent);
       SavedDataFileState saved;
@@ -410,7 +413,13 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
       }
       ++failures;
       EXPECT_EQ(saved.failed, 1);
-      ASSERT_EQ(Snapshot(), before);
+      auto after = Snapshot();
+      after.erase("New.QzD");
+      ASSERT_EQ(after, before);
+      {
+        std::ifstream kept(PathOf("New.QzD"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+      }
       // The engine is back on the old file and reads its records.
       ASSERT_EQ(gDataFile.segments[0].name[0], 8);
       EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 8);

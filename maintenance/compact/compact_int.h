@@ -8,6 +8,7 @@
 #include "engine/store/data_file.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
+#include "maintenance/segments/new_data_file.h"
 
 namespace compact_detail {
 
@@ -25,6 +26,7 @@ constexpr uint8_t kFreeIndexSlot = 5;
 struct CompactRun {
   DataFileState old;           // the old data file, moved out of the engine
   TbxFileSpec oldDataSpec;     // gDatabaseFiles.dataSpec before the run
+  PendingNewDataFile pending;  // the new file, under its working name until complete
   std::vector<DataTableEntry> oldTables;        // host order
   std::vector<uint8_t> oldDescriptors;          // 44 x count, host order
   std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment

@@ -160,15 +160,13 @@ int16_t Commit(const Staged& st) {
   return 0;
 }
 
+// The companion's working name is the data file's working name with "QzR",
+// so that the new data file, still under its working name, finds it (the
+// creation refuses a name that exists).
 int16_t AddCompanion(Staged* st) {
   st->companionFinal = ReplaceExtension(st->final, "QzR");
-  TbxFileSpec working;
-  if (OSErr err = MakeWorkingSpec(st->companionFinal, &working); err != kNoErr) return err;
-  // CreateDataResourceFile makes the name with the extension "QzR", which a
-  // working name of the companion already has (unless a name of 250
-  // characters or more lost it: the creation then refuses an existing file).
-  st->companionWorking = ReplaceExtension(working, "QzR");
-  if (OSErr err = CreateDataResourceFile(working); err != kNoErr) return err;
+  st->companionWorking = ReplaceExtension(st->working, "QzR");
+  if (OSErr err = CreateDataResourceFile(st->working); err != kNoErr) return err;
   st->haveCompanion = true;
   return 0;
 }
@@ -245,17 +243,56 @@ int16_t CreateNewDataFile(TbxFileSpec* created) {
   return LastOSError = kNoErr;
 }
 
-int16_t InitNewDataFile(bool pathForm) {
-  (void)pathForm;  // both forms of the companion's creation make one file here
-  Staged st;
-  if (int16_t err = Stage(&st); err != 0) return LastOSError = err;
-  int16_t err = AddCompanion(&st);
-  if (err != 0) return LastOSError = Fail(st, err, st.companionFinal);
+namespace {
+
+// Every step but putting the files in place.
+int16_t StageWithCompanion(Staged* st) {
+  if (int16_t err = Stage(st); err != 0) return err;
+  int16_t err = AddCompanion(st);
+  if (err != 0) return Fail(*st, err, st->companionFinal);
   err = StoreSortTableSet();
   if (err == 0) err = StartPreferences();
   if (err == 0) err = WriteHeaderAgain();
-  if (err != 0) return LastOSError = Fail(st, err, st.final);
-  if ((err = Commit(st)) != 0) return LastOSError = err;
+  if (err != 0) return Fail(*st, err, st->final);
+  return 0;
+}
+
+}  // namespace
+
+int16_t InitNewDataFile(bool pathForm) {
+  (void)pathForm;  // both forms of the companion's creation make one file here
+  Staged st;
+  if (int16_t err = StageWithCompanion(&st); err != 0) return LastOSError = err;
+  if (int16_t err = Commit(st); err != 0) return LastOSError = err;
   gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
   return LastOSError = kNoErr;
+}
+
+int16_t InitNewDataFileStaged(PendingNewDataFile* pending) {
+  Staged st;
+  if (int16_t err = StageWithCompanion(&st); err != 0) return LastOSError = err;
+  *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking};
+  gDatabaseFiles.dataSpec = st.working;
+  return LastOSError = kNoErr;
+}
+
+int16_t CommitNewDataFile(const PendingNewDataFile& pending) {
+  if (gDataFile.segments.empty()) return LastOSError = kEngineErrNotDataFile;
+  Staged st;
+  st.final = pending.final;
+  st.working = pending.working;
+  st.companionFinal = pending.companionFinal;
+  st.companionWorking = pending.companionWorking;
+  st.haveCompanion = true;
+  if (int16_t err = Commit(st); err != 0) return LastOSError = err;
+  gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
+  return LastOSError = kNoErr;
+}
+
+void AbandonNewDataFile(const PendingNewDataFile& pending) {
+  Staged st;
+  st.working = pending.working;
+  st.companionWorking = pending.companionWorking;
+  st.haveCompanion = true;
+  Abandon(st);
 }

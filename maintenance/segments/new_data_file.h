@@ -89,3 +89,21 @@ int16_t CreateNewDataFile(TbxFileSpec* created = nullptr);
 // returned (also in LastOSError).
 int16_t InitNewDataFile(bool pathForm);
 
+// The same, leaving the data file and its companion under their working
+// names beside the final ones (gDataFile is the new file; its companion is
+// the working name's "QzR"), so that an operation that fills the new file
+// (the compaction) puts it in place only once it is complete: a file already
+// at the final name is untouched until CommitNewDataFile.  On failure
+// nothing is left.  CommitNewDataFile puts both in place and makes
+// gDatabaseFiles.dataSpec name the new data file; AbandonNewDataFile closes
+// and deletes them.
+struct PendingNewDataFile {
+  TbxFileSpec final;
+  TbxFileSpec working;
+  TbxFileSpec companionFinal;
+  TbxFileSpec companionWorking;
+};
+int16_t InitNewDataFileStaged(PendingNewDataFile* pending);
+int16_t CommitNewDataFile(const PendingNewDataFile& pending);
+void AbandonNewDataFile(const PendingNewDataFile& pending);
+
