@@ -54,9 +54,9 @@ const std::string& Folder() {
 }
 
 bool OpenFile() {
-  TbxFileSpec spec;
-  TbxPathToFileSpec(Folder() + "/Bench.QzD", &spec);
-  if (DataFileCreate(spec, 128, {}) != 0) return false;
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(Folder() + "/Bench.QzD", &fileSpec);
+  if (DataFileCreate(fileSpec, 128, {}) != 0) return false;
   EngineSetTableCount(1);
   EngineSizeLockAreas(1, 16, kMaxSegments);
   if (DataFileAddTable() != 0) return false;

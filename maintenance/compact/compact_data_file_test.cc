@@ -100,11 +100,11 @@ class CompactDataFileTest : public DatabaseTest {
   void Reopen(const std::string& file) {
     for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
     CloseDataFile();
-    TbxFileSpec spec;
-    TbxPathToFileSpec(PathOf(file), &spec);
-    ASSERT_EQ(OpenDataFileAndHeader(spec), 0);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(PathOf(file), &fileSpec);
+    ASSERT_EQ(OpenDataFileAndHeader(fileSpec), 0);
     uint8_t failed = 0, changed = 0;
-    ASSERT_EQ(OpenDataSegments(spec, false, &failed, &changed), 0);
+    ASSERT_EQ(OpenDataSegments(fileSpec, false, &failed, &changed), 0);
     ASSERT_EQ(LoadTableHeaderBlock(), 0);
   }
 

@@ -61,22 +61,22 @@ void AddWithCompanions(std::vector<TbxFileSpec>* out, const TbxFileSpec& fileSpe
 }
 
 std::vector<TbxFileSpec> DatabaseFileSpecs() {
-  std::vector<TbxFileSpec> specs;
-  AddWithCompanions(&specs, gDatabaseFiles.structureSpec, {"RSR", "QzA"});
-  AddWithCompanions(&specs, gDatabaseFiles.dataSpec, {"QzR"});
+  std::vector<TbxFileSpec> fileSpecs;
+  AddWithCompanions(&fileSpecs, gDatabaseFiles.structureSpec, {"RSR", "QzA"});
+  AddWithCompanions(&fileSpecs, gDatabaseFiles.dataSpec, {"QzR"});
   for (size_t i = 0; i < gDataFile.segments.size(); ++i) {
     const SegmentRecord& s = gDataFile.segments[i];
     if (i == 0) {
-      AddWithCompanions(&specs, s.fileSpec, {"QzR"});
+      AddWithCompanions(&fileSpecs, s.fileSpec, {"QzR"});
     } else {
-      AddWithCompanions(&specs, s.fileSpec, {});
+      AddWithCompanions(&fileSpecs, s.fileSpec, {});
     }
     // The open file under the name it has now (renamed files keep their
     // reference).
     TbxFileSpec open;
-    if (s.ref > 0 && TbxFileRefToSpec(s.ref, &open) == kNoErr) specs.push_back(open);
+    if (s.ref > 0 && TbxFileRefToSpec(s.ref, &open) == kNoErr) fileSpecs.push_back(open);
   }
-  return specs;
+  return fileSpecs;
 }
 
 }  // namespace
