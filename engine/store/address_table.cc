@@ -10,6 +10,7 @@
 //                          read holds its entries in use, a new one starts with
 //                          one entry and grows in 512-byte steps of 0xFF bytes
 //   directoryChanged       the directory copy must be written
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/address_table.h"
 
 #include <algorithm>
@@ -42,19 +43,8 @@ constexpr int32_t kTransactionNumbers = 18000000;
 constexpr int16_t kContextRead = 20;
 constexpr int16_t kContextStore = 21;
 
-int32_t Word(TbxHandle h, int32_t index) {
-  if (!h || CacheHandleSize(h) < (index + 1) * 4) return 0;
-  LockedHandle l(h);
-  int32_t v;
-  std::memcpy(&v, l.data() + 4 * index, 4);
-  return v;
-}
-
-void SetWord(TbxHandle h, int32_t index, int32_t v) {
-  if (!h || CacheHandleSize(h) < (index + 1) * 4) return;
-  LockedHandle l(h);
-  std::memcpy(l.data() + 4 * index, &v, 4);
-}
+int32_t Word(TbxHandle h, int32_t index) { return CacheWordAt(h, index); }
+void SetWord(TbxHandle h, int32_t index, int32_t v) { CacheSetWordAt(h, index, v); }
 
 // Grows a handle of 32-bit words to count words; new words are fill.
 int16_t GrowWords(TbxHandle h, int32_t count, uint8_t fill) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
 #include "engine/store/cache_flush.h"
@@ -68,19 +69,8 @@ void SetDescFlags(int16_t index, uint8_t bits) {
 
 TbxHandle DescHandle(int16_t index, int32_t at) { return TbxHandle{uint32_t(DescWord(index, at))}; }
 
-int32_t Word(TbxHandle h, int32_t i) {
-  if (!h || CacheHandleSize(h) < (i + 1) * 4) return 0;
-  LockedHandle l(h);
-  int32_t v;
-  std::memcpy(&v, l.data() + 4 * i, 4);
-  return v;
-}
-
-void SetWord(TbxHandle h, int32_t i, int32_t v) {
-  if (!h || CacheHandleSize(h) < (i + 1) * 4) return;
-  LockedHandle l(h);
-  std::memcpy(l.data() + 4 * i, &v, 4);
-}
+int32_t Word(TbxHandle h, int32_t i) { return CacheWordAt(h, i); }
+void SetWord(TbxHandle h, int32_t i, int32_t v) { CacheSetWordAt(h, i, v); }
 
 void Lock(int16_t index) {
   BitLockAcquire(&gLockIndexAddress[0], index);

@@ -56,20 +56,8 @@ int32_t PagesForSize(const SegmentRecord& s) {
 
 // Words and hints are a few bytes with no other cache call in between: a
 // peek, not a lock (the search reads them for every page it passes).
-int32_t GetWord(TbxHandle h, int32_t index) {
-  if (!h) return 0;
-  const CachePeek p(h);
-  if (!p.data() || p.size() < (index + 1) * 4) return 0;
-  int32_t v;
-  std::memcpy(&v, p.data() + 4 * index, 4);
-  return v;
-}
-
-void PutWord(TbxHandle h, int32_t index, int32_t v) {
-  if (!h) return;
-  const CachePeek p(h);
-  if (p.data() && p.size() >= (index + 1) * 4) std::memcpy(p.data() + 4 * index, &v, 4);
-}
+int32_t GetWord(TbxHandle h, int32_t index) { return CacheWordAt(h, index); }
+void PutWord(TbxHandle h, int32_t index, int32_t v) { CacheSetWordAt(h, index, v); }
 
 int16_t GetHint(const SegmentRecord& s, int32_t page) {
   if (!s.hints || page >= kHintCount) return -1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_flush.h"
 #include "engine/store/cache_manager.h"
 #include "engine/store/cache_zone.h"
@@ -31,23 +32,9 @@ constexpr int32_t kBitmapPageHandleBytes = 514;
 
 bool gReleasing = false;
 
-uint32_t Word(TbxHandle h, int32_t i) {
-  if (!h || i < 0 || CacheHandleSize(h) < (i + 1) * 4) return 0;
-  const void* p = CacheHandleLock(h);
-  uint32_t v = 0;
-  if (p != nullptr) std::memcpy(&v, static_cast<const uint8_t*>(p) + i * 4, 4);
-  CacheHandleUnlock(h);
-  return v;
-}
-
-void SetWord(TbxHandle h, int32_t i, uint32_t v) {
-  if (!h || i < 0 || CacheHandleSize(h) < (i + 1) * 4) return;
-  void* p = CacheHandleLock(h);
-  if (p != nullptr) std::memcpy(static_cast<uint8_t*>(p) + i * 4, &v, 4);
-  CacheHandleUnlock(h);
-}
-
-int32_t WordCount(TbxHandle h) { return h ? std::max<int32_t>(CacheHandleSize(h), 0) / 4 : 0; }
+uint32_t Word(TbxHandle h, int32_t i) { return uint32_t(CacheWordAt(h, i)); }
+void SetWord(TbxHandle h, int32_t i, uint32_t v) { CacheSetWordAt(h, i, int32_t(v)); }
+int32_t WordCount(TbxHandle h) { return CacheWordCount(h); }
 
 // Frees h, clearing its slot; the bytes it took.
 int32_t FreeSlot(TbxHandle array, int32_t slot, TbxHandle h) {

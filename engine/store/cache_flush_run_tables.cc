@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_flush_int.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file_int.h"
@@ -36,16 +37,8 @@ constexpr int32_t kBitmapBytes = 512;
 constexpr int32_t kBitmapPageHandleBytes = 514;
 
 // Entry i of a handle of 32-bit values (0 beyond its end).
-uint32_t Word(TbxHandle h, int32_t i) {
-  if (!h || i < 0 || CacheHandleSize(h) < (i + 1) * 4) return 0;
-  const void* p = CacheHandleLock(h);
-  uint32_t v = 0;
-  if (p != nullptr) std::memcpy(&v, static_cast<const uint8_t*>(p) + i * 4, 4);
-  CacheHandleUnlock(h);
-  return v;
-}
-
-int32_t WordCount(TbxHandle h) { return h ? std::max<int32_t>(CacheHandleSize(h), 0) / 4 : 0; }
+uint32_t Word(TbxHandle h, int32_t i) { return uint32_t(CacheWordAt(h, i)); }
+int32_t WordCount(TbxHandle h) { return CacheWordCount(h); }
 
 // A copy of bytes, its 32-bit values swapped for a foreign-order file.
 std::vector<uint8_t> FileOrderWords(const uint8_t* data, int32_t bytes) {

@@ -1,26 +1,33 @@
-// Locks a cache handle (either kind) for a scope and puts its former lock
-// state back at the end, so scopes nest and a handle locked by its owner stays
-// locked.  data() is null for a dead or null handle.
+// Locks a cache handle (either kind) for a scope and unlocks it at the end
+// unless it was locked already, so scopes nest and a handle locked by its
+// owner stays locked.  data() is null for a dead or null handle (a null
+// handle is not looked up at all).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/store/cache_zone.h"
 
 class CacheLocked {
  public:
-  explicit CacheLocked(TbxHandle h) : h_(h), state_(CacheHandleGetState(h)) {
-    data_ = static_cast<uint8_t*>(CacheHandleLock(h));
+  explicit CacheLocked(TbxHandle h) : h_(h) {
+    if (!h_.id) return;
+    wasLocked_ = CacheHandleIsLocked(h_);
+    data_ = static_cast<uint8_t*>(CacheHandleLock(h_));
   }
-  ~CacheLocked() { CacheHandleSetState(h_, state_); }
+  ~CacheLocked() {
+    if (h_.id && !wasLocked_) CacheHandleUnlock(h_);
+  }
   CacheLocked(const CacheLocked&) = delete;
   CacheLocked& operator=(const CacheLocked&) = delete;
   uint8_t* data() const { return data_; }
+  explicit operator bool() const { return data_ != nullptr; }
 
  private:
   TbxHandle h_;
-  uint8_t state_;
-  uint8_t* data_;
+  bool wasLocked_ = false;
+  uint8_t* data_ = nullptr;
 };
 
 // A handle's data for a few reads or writes with no other cache call in
@@ -35,3 +42,24 @@ class CachePeek {
   uint8_t* data_ = nullptr;
   int32_t size_ = 0;
 };
+
+// Value i of a handle of 32-bit values, read or written with one lookup (a
+// peek); 0, or nothing written, outside the handle.
+inline int32_t CacheWordAt(TbxHandle h, int32_t i) {
+  if (!h.id || i < 0) return 0;
+  const CachePeek p(h);
+  int32_t v = 0;
+  if (p.data() && p.size() >= (i + 1) * 4) std::memcpy(&v, p.data() + 4 * i, 4);
+  return v;
+}
+inline void CacheSetWordAt(TbxHandle h, int32_t i, int32_t v) {
+  if (!h.id || i < 0) return;
+  const CachePeek p(h);
+  if (p.data() && p.size() >= (i + 1) * 4) std::memcpy(p.data() + 4 * i, &v, 4);
+}
+// The number of whole 32-bit values the handle holds.
+inline int32_t CacheWordCount(TbxHandle h) {
+  if (!h.id) return 0;
+  const CachePeek p(h);
+  return p.size() > 0 ? p.size() / 4 : 0;
+}

@@ -62,16 +62,6 @@ OSErr WriteRaw(int16_t ref, int32_t offset, const void* buffer, int32_t count) {
   return err;
 }
 
-LockedHandle::LockedHandle(TbxHandle h) : h_(h) {
-  if (!h_) return;
-  wasLocked_ = CacheHandleIsLocked(h_);
-  data_ = static_cast<uint8_t*>(CacheHandleLock(h_));
-}
-
-LockedHandle::~LockedHandle() {
-  if (h_ && !wasLocked_) CacheHandleUnlock(h_);
-}
-
 }  // namespace data_file_internal
 
 using namespace data_file_internal;

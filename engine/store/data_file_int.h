@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/data_file.h"
 #include "resources/pseudo/swap_template.h"
 
@@ -44,21 +45,7 @@ void FreeAddressCaches();
 void FreeSegmentBitmaps(SegmentRecord& segment);
 void FreeIndexCaches();
 
-// Locks a handle (either kind) for a scope; a handle that was locked
-// already stays locked at the end.
-class LockedHandle {
- public:
-  explicit LockedHandle(TbxHandle h);
-  ~LockedHandle();
-  LockedHandle(const LockedHandle&) = delete;
-  LockedHandle& operator=(const LockedHandle&) = delete;
-  uint8_t* data() const { return data_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  TbxHandle h_;
-  bool wasLocked_ = false;
-  uint8_t* data_ = nullptr;
-};
+// Locks a handle (either kind) for a scope (cache_handle_scope.h).
+using LockedHandle = CacheLocked;
 
 }  // namespace data_file_internal

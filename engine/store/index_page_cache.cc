@@ -20,19 +20,8 @@ std::vector<TbxHandle> gIndexPageTable;
 
 
 // A few bytes read or written with no other cache call in between: a peek.
-TbxHandle GetSlot(TbxHandle level, int32_t i) {
-  if (!level) return TbxHandle{};
-  const CachePeek p(level);
-  uint32_t id = 0;
-  if (p.data() && p.size() >= kLevelBytes) std::memcpy(&id, p.data() + 4 * i, 4);
-  return TbxHandle{id};
-}
-
-void SetSlot(TbxHandle level, int32_t i, TbxHandle v) {
-  if (!level) return;
-  const CachePeek p(level);
-  if (p.data() && p.size() >= kLevelBytes) std::memcpy(p.data() + 4 * i, &v.id, 4);
-}
+TbxHandle GetSlot(TbxHandle level, int32_t i) { return TbxHandle{uint32_t(CacheWordAt(level, i))}; }
+void SetSlot(TbxHandle level, int32_t i, TbxHandle v) { CacheSetWordAt(level, i, int32_t(v.id)); }
 
 bool LevelEmpty(TbxHandle level) {
   const CachePeek p(level);

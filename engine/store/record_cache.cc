@@ -24,20 +24,8 @@ constexpr int32_t kMaxCachedRecord = 0xffffff;
 
 // Slots and prefix bytes are a few bytes read or written with no other cache
 // call in between: a peek, not a lock.
-TbxHandle GetSlot(TbxHandle level, int32_t i) {
-  if (!level) return TbxHandle{};
-  const CachePeek p(level);
-  if (!p.data() || p.size() < kLevelBytes) return TbxHandle{};
-  uint32_t id;
-  std::memcpy(&id, p.data() + 4 * i, 4);
-  return TbxHandle{id};
-}
-
-void SetSlot(TbxHandle level, int32_t i, TbxHandle value) {
-  if (!level) return;
-  const CachePeek p(level);
-  if (p.data() && p.size() >= kLevelBytes) std::memcpy(p.data() + 4 * i, &value.id, 4);
-}
+TbxHandle GetSlot(TbxHandle level, int32_t i) { return TbxHandle{uint32_t(CacheWordAt(level, i))}; }
+void SetSlot(TbxHandle level, int32_t i, TbxHandle v) { CacheSetWordAt(level, i, int32_t(v.id)); }
 
 bool LevelEmpty(TbxHandle level) {
   const CachePeek p(level);
