@@ -1,19 +1,94 @@
-// The program's entry point.
+// The program's entry point: the program's own resource file, the main
+// routine, and the outcome of an unattended operation as one line and the
+// exit status (0 success, 1 failure, 2 a named file missing or nothing to do).
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/start/command_line.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/app/tools_app_main.h"
 
 namespace {
 
-constexpr char kUsage[] = "Use QzTools -compdata StructurePath DataPath NewDataPath ...\n";
+constexpr char kProgramResourceFile[] = "QzTools.rsr";
+
+bool OpenProgramResourceFile() {
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(tbx::ProgramFolder() + "/" + kProgramResourceFile, &fileSpec) != kNoErr)
+    return false;
+  SetAppResourceFileSpec(fileSpec);
+  return ResOpenAppFile(kTbxReadPerm);
+}
+
+const char* StartFailureText(StartFailure failure) {
+  switch (failure) {
+    case StartFailure::kSwapTemplates:
+      return "the byte-swap templates (Qz Extensions/ByteSwap.txt beside the program) cannot be read";
+    case StartFailure::kMemory:
+      return "not enough memory to start";
+    case StartFailure::kCache:
+      return "not enough memory for the database cache";
+    default:
+      return "cannot start";
+  }
+}
+
+int ReportCompaction(double seconds) {
+  const CommandLineParams& p = gCommandLine.params;
+  if (gUnattendedOutcome.result != 0) {
+    std::fprintf(stderr, "qztools: the compaction of %s into %s failed (error %d)%s\n",
+                 p.dataPath.c_str(), p.newDataPath.c_str(), int(gUnattendedOutcome.result),
+                 gUnattendedOutcome.result == kDamagesRecordedRefusal
+                     ? ": damage is recorded in this database; check and repair it first"
+                     : gUnattendedOutcome.result == -128 ? ": stopped" : "");
+    return 1;
+  }
+  const CompactDataCounts& c = gUnattendedOutcome.counts;
+  std::fprintf(stderr,
+               "qztools: compacted %s into %s: %d records and %lld bytes copied, %d damaged "
+               "records left out, in %.2f s\n",
+               p.dataPath.c_str(), p.newDataPath.c_str(), int(c.recordsCopied),
+               static_cast<long long>(c.bytesCopied), int(c.recordsSkipped), seconds);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::strncmp(argv[1], "-h", 2) == 0 || std::strncmp(argv[1], "-H", 2) == 0)) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kUsageLine, stdout);
     return 0;
   }
-  std::fputs("qztools: no database operation is available in this build yet\n", stderr);
-  std::fputs(kUsage, stderr);
+  SetProcessArguments(argc, argv);
+  if (!OpenProgramResourceFile()) {
+    std::fprintf(stderr, "qztools: the program's resource file %s/%s cannot be opened\n",
+                 tbx::ProgramFolder().c_str(), kProgramResourceFile);
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ToolsAppMain();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  if (LastStartFailure() != StartFailure::kNone) {
+    std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
+    return 1;
+  }
+  if (!gCommandLine.missingFile.empty()) {
+    std::fprintf(stderr, "qztools: %s: no such file\n", gCommandLine.missingFile.c_str());
+    return 2;
+  }
+  if (gUnattendedOutcome.ran) return ReportCompaction(seconds);
+  if (gCommandLine.unattended) {
+    std::fprintf(stderr, "qztools: the database %s could not be opened\n",
+                 gCommandLine.params.structurePath.c_str());
+    return 1;
+  }
+  std::fputs(kUsageLine, stderr);
   return 2;
 }

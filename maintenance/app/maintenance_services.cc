@@ -1,10 +1,12 @@
 #include "maintenance/app/maintenance_services.h"
 
+#include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
 #include "engine/store/cache_flush.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/damage_registers.h"
+#include "maintenance/reindex/structure_fields.h"
 #include "maintenance/segments/data_segments.h"
 #include "maintenance/ui/questions.h"
 #include "resources/pseudo/structure_resources.h"
@@ -20,5 +22,10 @@ void InstallMaintenanceServices() {
   hooks.set_pref_structure_path = prefs.set_pref_structure_path;
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
+  // The index builds mark their fields in the engine's descriptors; the marks
+  // are written back to the structure so the next opening sees them.
+  IndexProgressHooks index = GetIndexProgressHooks();
+  index.field_marks_changed = WriteTableFieldsToStructure;
+  SetIndexProgressHooks(index);
   CacheFlushInstallZoneProc();
 }

@@ -17,15 +17,10 @@
 #include <memory>
 
 #include "engine/store/data_file.h"
+#include "maintenance/compact/compaction_params.h"
 #include "maintenance/files/fast_append.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
-
-// The compaction request; used here: whether the structure is compacted in
-// the same run (the new data file's proposed name is then the same).
-struct CompactionParams {
-  bool structure = false;
-};
 
 // Filled at the start of CompactDataFile for the caller: the old data file,
 // the failure flag, and the old index descriptor count (its table is copied
@@ -34,14 +29,6 @@ struct SavedDataFileState {
   TbxFileSpec dataSpec;
   uint8_t failed = 0;
   int16_t indexCount = 0;
-};
-
-// What the copy did.
-struct CompactDataCounts {
-  int32_t recordsCopied = 0;   // records written to the new file
-  int32_t recordsSkipped = 0;  // address slots whose block was damaged or did not match
-  int64_t bytesCopied = 0;     // record blocks written (headers included)
-  int32_t indexPagesCopied = 0;
 };
 
 // One appender per segment of the new data file (segment index 0-63).

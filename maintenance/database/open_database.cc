@@ -106,8 +106,9 @@ bool VersionInRange(int16_t companion) {
   return kApplicationVersionNumber >= Get16(range, 0) && kApplicationVersionNumber <= Get16(range, 2);
 }
 
-// 'Look' 128 of a structure of the current version, made when missing.
-void EnsureLook() {
+}  // namespace
+
+void EnsureLookResource() {
   if (PseudoGet1Resource(kLookType, 128)) return;
   const TbxHandle h = TbxHandleNew(1);
   if (!h) return;
@@ -115,12 +116,14 @@ void EnsureLook() {
   if (PseudoAddResource(h, kLookType, 128) != kNoErr) TbxHandleDispose(h);
 }
 
+namespace {
+
 // The version and login step: 0, 3 (refused, already told) or 5.
 int16_t CheckVersionAndLogin(const std::vector<uint8_t>& description) {
   const uint8_t version = description[kDescriptionVersion];
   if (version == kOldStructureVersion) return kOpenOldVersion;
   if (version == kCurrentStructureVersion) {
-    EnsureLook();
+    EnsureLookResource();
     if (!LoginForDatabase()) return kOpenRefused;
   } else {
     // No conversion of other versions exists: the super user is refused

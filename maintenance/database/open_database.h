@@ -58,6 +58,9 @@ void CloseDatabase();
 // engine's failed flag set when the structure has no such list.
 int16_t LoadTableFields(TbxHandle* out, int16_t id);
 
+// Makes the structure's 'Look' 128 (one byte, 3) when it is missing.
+void EnsureLookResource();
+
 // Whether 'cmps' -1 and -2 differed when the database was opened (the
 // indexes were built with another comparison).
 bool ComparisonSettingsDiffered();

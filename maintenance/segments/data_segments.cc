@@ -164,8 +164,11 @@ void FollowTable() {
 bool MaintenanceAddDataSegment(bool createNew, int32_t segmentCount, bool takePath) {
   (void)segmentCount;
   // Attaching an existing file would have it overwritten by the new
-  // segment's layout; this system only creates new segment files.
-  if (!createNew) return false;
+  // segment's layout; this system only creates new segment files.  The
+  // command line's segment paths name files to be made.
+  const bool commandLinePaths = gCommandLine.unattended && gCommandLine.haveParams &&
+                                gCommandLine.params.segmentCount > 0;
+  if (!createNew && !commandLinePaths) return false;
   const int32_t count = int32_t(gDataFile.segments.size());
   if (count > kMaxSegments - 1) return false;
   if (!SegmentTableCanGrow(count)) {

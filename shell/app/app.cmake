@@ -7,7 +7,8 @@ list(APPEND SHELL_SOURCES
   app/quit_signals.cc
   app/sort_tables.cc
   app/special_folders.cc
-  app/startup_settings.cc)
+  app/startup_settings.cc
+  app/tools_app_main.cc)
 list(APPEND SHELL_TESTS
   app/cache_settings_test.cc
   app/database_services_test.cc

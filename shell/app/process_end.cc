@@ -90,7 +90,11 @@ void WaitForTaskEnd(int16_t index) {
   if (t == nullptr) return;
   const uint32_t serial = t->serial_number;
   const uint32_t start = TbxTickCount();
-  while (SameLiveTask(index, serial) != nullptr && TicksSince(start) <= kQuitForcedEndTicks) {
+  // The task is woken at every turn: it may have gone back to sleep (a
+  // sleeping process only sees the request to end when it runs).
+  while (const taskuser* live = SameLiveTask(index, serial)) {
+    if (TicksSince(start) > kQuitForcedEndTicks) break;
+    if (live->process_number > 0) ProcessSetWaitTime(live->process_number, 0);
     ProcessYield();
   }
   if (SameLiveTask(index, serial) != nullptr) ForceEnd(index);

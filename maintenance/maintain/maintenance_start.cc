@@ -1,0 +1,70 @@
+// The start of the maintenance once a database is open: the context, the
+// damages recorded by earlier runs, and the unattended command-line
+// compaction.
+#include <string>
+
+#include "maintenance/compact/compact_from_command_line.h"
+#include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/start/command_line.h"
+#include "maintenance/ui/questions.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/runtime/string_lists.h"
+
+MaintenanceContext gMaintenanceContext;
+UnattendedOutcome gUnattendedOutcome;
+
+namespace {
+
+constexpr TbxResType kCompiledMarkType = TbxFourCC("VART");
+// The context's damage level of a data file that was not closed cleanly.
+constexpr int32_t kNotClosedCleanly = 3;
+
+std::string DamagesMessage(const MaintenanceContext& c) {
+  unsigned char text[256] = {};
+  GetIndString(text, 8012, 1);
+  std::string message(reinterpret_cast<const char*>(text + 1), text[0]);
+  if (message.empty()) message = "Damage is recorded in this database: check it before other work.";
+  message += " (structure " + std::to_string(c.structureLevel) + ", records " +
+             std::to_string(c.recordLevel) + ", indexes " + std::to_string(c.indexLevel) +
+             (c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly" : "") +
+             ")";
+  return message;
+}
+
+}  // namespace
+
+bool MaintenanceStart() {
+  MaintenanceContext& c = gMaintenanceContext;
+  c = MaintenanceContext{};
+  if (gDatabaseFiles.structureRef != 0) {
+    PseudoSetCurResFile(gDatabaseFiles.structureRef);
+    c.compiled = PseudoGet1Resource(kCompiledMarkType, 0).id != 0 ? 1 : 0;
+  }
+  int16_t structure = 0, records = 0, indexes = 0;
+  ReadDamageRegisters(&structure, &records, &indexes);
+  c.structureLevel = structure;
+  c.recordLevel = records;
+  c.indexLevel = indexes;
+  // Recorded damage is shown first; the repairs it offers come with the
+  // maintenance dialogs, so here the only answers are go on or stop.
+  if (structure != 0 || records != 0 || indexes != 0) {
+    c.damagesResult = Questions().Confirm(QuestionKind::kDamages, DamagesMessage(c)) ? 2 : 0;
+    if (c.damagesResult == 0) {
+      if (gCommandLine.unattended && gCommandLine.haveParams) {
+        gUnattendedOutcome.ran = true;
+        gUnattendedOutcome.result = kDamagesRecordedRefusal;
+      }
+      return false;
+    }
+  }
+  if (gCommandLine.unattended) {
+    if (gCommandLine.haveParams && gCommandLine.params.compaction) {
+      gUnattendedOutcome.ran = true;
+      gUnattendedOutcome.result = CompactFromCommandLine(c, &gUnattendedOutcome.counts);
+    }
+    return false;
+  }
+  return false;
+}

@@ -1,0 +1,195 @@
+#include "maintenance/reindex/index_reconcile.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "engine/index/index_pending.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/table_list.h"
+#include "maintenance/reindex/structure_fields.h"
+
+namespace {
+
+constexpr int32_t kIndexBytes = 44;
+constexpr int32_t kIndexKeyKind = 12;
+constexpr int32_t kIndexField = 28;
+constexpr int32_t kIndexTable = 30;
+constexpr int32_t kIndexPathCount = 32;
+constexpr int32_t kIndexPath = 34;
+constexpr int16_t kIndexMaxPath = 5;
+constexpr uint8_t kIndexFreeSlot = 5;
+constexpr int16_t kReconcileFill = 50;
+constexpr int kMaxSubtableDepth = 16;
+
+int16_t Get16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+void Put16(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
+
+// A field's bytes inside a locked descriptor, or null when out of range.
+uint8_t* FieldBytes(TbxHandle list, int16_t field) {
+  const int32_t size = TbxHandleGetSize(list);
+  const int32_t at = kDescriptorHeadBytes + kFieldDescriptorBytes * (field - 1);
+  if (field < 1 || at + kFieldDescriptorBytes > size) return nullptr;
+  return static_cast<uint8_t*>(TbxHandleDeref(list)) + at;
+}
+
+int16_t FieldCount(TbxHandle list) {
+  if (!list || TbxHandleGetSize(list) < kDescriptorHeadBytes) return 0;
+  return Get16(static_cast<const uint8_t*>(TbxHandleDeref(list)));
+}
+
+bool Indexed(const uint8_t* f) { return (uint16_t(Get16(f + kFieldFlags)) & kFieldFlagIndexed) != 0; }
+bool Missing(const uint8_t* f) {
+  return (uint16_t(Get16(f + kFieldFlags)) & kFieldFlagIndexPending) != 0;
+}
+
+// Calls visit(list, field bytes) for every non-subtable field, and recurses
+// into the subtables.
+template <typename Visit>
+void EachField(TbxHandle list, Visit&& visit, int depth = 0) {
+  if (!list || depth > kMaxSubtableDepth) return;
+  const int16_t count = FieldCount(list);
+  std::vector<int16_t> subtables;
+  for (int16_t k = 1; k <= count; ++k) {
+    uint8_t* f = FieldBytes(list, k);
+    if (f == nullptr) break;
+    if (f[kFieldTypeByte] == kFieldSubtable) subtables.push_back(Get16(f + kFieldSubtableIdAt));
+    else visit(list, f);
+  }
+  for (int16_t id : subtables) EachField(EngineSubtableDescriptor(id), visit, depth + 1);
+}
+
+// The list holding an index's field: its table's, or the subtable's at the
+// end of its path; null when the path leads nowhere.
+TbxHandle ListOfIndex(const uint8_t* index) {
+  TbxHandle list = EngineTableDescriptor(Get16(index + kIndexTable));
+  const int16_t depth = Get16(index + kIndexPathCount);
+  if (depth < 0 || depth > kIndexMaxPath) return TbxHandle{};
+  for (int16_t k = 0; k < depth && list; ++k) {
+    const uint8_t* f = FieldBytes(list, Get16(index + kIndexPath + 2 * k));
+    if (f == nullptr || f[kFieldTypeByte] != kFieldSubtable) return TbxHandle{};
+    list = EngineSubtableDescriptor(Get16(f + kFieldSubtableIdAt));
+  }
+  return list;
+}
+
+bool Indexable(uint8_t type) {
+  switch (type) {
+    case kFieldAlpha: case kFieldReal: case kFieldDate: case kFieldBoolean:
+    case kFieldInteger: case kFieldLongInteger: case kFieldTime: case kFieldType25:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The index descriptors as the engine holds them (host order).
+std::vector<uint8_t> IndexDescriptors() {
+  const TbxHandle h = gDataFile.indexDescriptors;
+  if (!h || gDataFile.indexCount <= 0) return {};
+  const int32_t count = std::min<int32_t>(gDataFile.indexCount, TbxHandleGetSize(h) / kIndexBytes);
+  std::vector<uint8_t> bytes(size_t(count) * kIndexBytes);
+  if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(h), bytes.size());
+  return bytes;
+}
+
+// The handles of the field lists (tables' and subtables') that changed.
+struct ChangedLists {
+  std::set<uint32_t> handles;
+};
+
+void NoteChanged(TbxHandle list, void* user) {
+  static_cast<ChangedLists*>(user)->handles.insert(list.id);
+}
+
+void ConfirmIndexes(bool recreateAll, ChangedLists* changed) {
+  const std::vector<uint8_t> bytes = IndexDescriptors();
+  const int32_t count = int32_t(bytes.size() / kIndexBytes);
+  for (int32_t i = 1; i <= count; ++i) {
+    const uint8_t* index = bytes.data() + size_t(i - 1) * kIndexBytes;
+    if (index[kIndexKeyKind] == kIndexFreeSlot || recreateAll) continue;
+    const TbxHandle list = ListOfIndex(index);
+    uint8_t* f = list ? FieldBytes(list, Get16(index + kIndexField)) : nullptr;
+    if (f == nullptr || f[kFieldTypeByte] != index[kIndexKeyKind] || !Indexed(f)) continue;
+    if (Get16(f + kFieldIndexNumber) != int16_t(~i) || Missing(f)) changed->handles.insert(list.id);
+    Put16(f + kFieldIndexNumber, int16_t(i));
+    Put16(f + kFieldFlags, int16_t(uint16_t(Get16(f + kFieldFlags)) & ~kFieldFlagIndexPending));
+  }
+}
+
+// The id under which a changed list is stored: a table's or a subtable's.
+int16_t StoredIdOf(TbxHandle list) {
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    const TableListEntry* e = EngineTable(t);
+    if (e && e->descriptor.id == list.id) return e->descriptorId;
+  }
+  int16_t found = 0;
+  for (int16_t t = 1; t <= EngineTableCount() && found == 0; ++t) {
+    const TableListEntry* e = EngineTable(t);
+    if (e == nullptr) continue;
+    std::vector<TbxHandle> pending{e->descriptor};
+    for (size_t k = 0; k < pending.size() && k < 4096 && found == 0; ++k) {
+      const int16_t n = FieldCount(pending[k]);
+      for (int16_t f = 1; f <= n; ++f) {
+        const uint8_t* bytes = FieldBytes(pending[k], f);
+        if (bytes == nullptr || bytes[kFieldTypeByte] != kFieldSubtable) continue;
+        const int16_t id = Get16(bytes + kFieldSubtableIdAt);
+        const TbxHandle sub = EngineSubtableDescriptor(id);
+        if (sub.id == list.id) found = id;
+        else if (sub) pending.push_back(sub);
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void InvertFieldIndexNumbers(TbxHandle fieldList) {
+  EachField(fieldList, [](TbxHandle, uint8_t* f) {
+    const int16_t n = Get16(f + kFieldIndexNumber);
+    if (Indexed(f) && !Missing(f) && n != -1) Put16(f + kFieldIndexNumber, int16_t(~n));
+  });
+}
+
+void MarkMissingIndexes(TbxHandle fieldList, ChangedFieldList changed, void* user) {
+  EachField(fieldList, [&](TbxHandle list, uint8_t* f) {
+    const int16_t n = Get16(f + kFieldIndexNumber);
+    if (!Indexed(f) || Missing(f) || n >= 0 || n == -1) return;
+    Put16(f + kFieldFlags, int16_t(uint16_t(Get16(f + kFieldFlags)) | kFieldFlagIndexPending));
+    Put16(f + kFieldIndexNumber, -1);
+    if (changed) changed(list, user);
+  });
+}
+
+int32_t ReconcileIndexTable(int32_t, uint8_t recreateAll) {
+  ChangedLists changed;
+  const int16_t tables = EngineTableCount();
+  for (int16_t t = 1; t <= tables; ++t) InvertFieldIndexNumbers(EngineTableDescriptor(t));
+  ConfirmIndexes(recreateAll != 0, &changed);
+  for (int16_t t = 1; t <= tables; ++t) MarkMissingIndexes(EngineTableDescriptor(t), NoteChanged, &changed);
+
+  for (uint32_t id : changed.handles) {
+    const TbxHandle list{id};
+    if (const int16_t stored = StoredIdOf(list)) WriteFieldListToStructure(list, stored);
+  }
+
+  int32_t queued = 0;
+  for (int16_t t = 1; t <= tables; ++t) {
+    const TbxHandle list = EngineTableDescriptor(t);
+    const int16_t count = FieldCount(list);
+    for (int16_t k = 1; k <= count; ++k) {
+      const uint8_t* f = FieldBytes(list, k);
+      if (f == nullptr || !Indexed(f) || !Missing(f) || !Indexable(f[kFieldTypeByte])) continue;
+      if (QueueIndexCreation(list, k, kReconcileFill, true)) ++queued;
+    }
+  }
+  EngineClearError();
+  return queued;
+}

@@ -1,0 +1,56 @@
+#include "maintenance/reindex/structure_fields.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/store/field_descriptors.h"
+#include "engine/store/table_list.h"
+#include "maintenance/open/database_files.h"
+#include "resources/pseudo/pseudo_errors.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+
+namespace {
+
+constexpr TbxResType kFieldListType = TbxFourCC("FIQz");
+constexpr int kMaxSubtableDepth = 16;
+
+void WriteWithSubtables(TbxHandle descriptor, int16_t id, int depth) {
+  if (!descriptor || depth > kMaxSubtableDepth) return;
+  WriteFieldListToStructure(descriptor, id);
+  std::vector<int16_t> subtables;
+  {
+    const DescriptorView d(descriptor);
+    if (!d.Valid()) return;
+    for (int16_t f = 1; f <= d.FieldCount(); ++f)
+      if (d.FieldType(f) == kFieldSubtable) subtables.push_back(d.SubtableId(f));
+  }
+  for (int16_t sub : subtables) WriteWithSubtables(EngineSubtableDescriptor(sub), sub, depth + 1);
+}
+
+}  // namespace
+
+int16_t WriteFieldListToStructure(TbxHandle descriptor, int16_t descriptorId) {
+  if (!descriptor || gDatabaseFiles.structureRef == 0) return kParamErr;
+  const int16_t previous = PseudoCurResFile();
+  PseudoSetCurResFile(gDatabaseFiles.structureRef);
+  const TbxHandle stored = PseudoGet1Resource(kFieldListType, descriptorId);
+  int16_t err = stored ? int16_t(0) : (ResErrorCode ? ResErrorCode : int16_t(kResNotFound));
+  if (err == 0) {
+    const int32_t size = TbxHandleGetSize(descriptor);
+    TbxHandleSetSize(stored, size);
+    err = TbxMemoryError();
+    if (err == 0) {
+      std::memcpy(TbxHandleDeref(stored), TbxHandleDeref(descriptor), size_t(size));
+      err = PseudoChangedResource(stored);
+      if (err == 0) err = PseudoWriteResource(stored);
+    }
+  }
+  if (previous > 0) PseudoSetCurResFile(previous);
+  return err;
+}
+
+void WriteTableFieldsToStructure(int16_t table) {
+  const TableListEntry* entry = EngineTable(table);
+  if (entry == nullptr) return;
+  WriteWithSubtables(entry->descriptor, entry->descriptorId, 0);
+}

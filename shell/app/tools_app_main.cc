@@ -1,0 +1,234 @@
+#include "shell/app/tools_app_main.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/store/cache_flush.h"
+#include "kernel/containers/memory_mgr.h"
+#include "kernel/files/framework_start.h"
+#include "kernel/intl/keyboard_mapping_file.h"
+#include "kernel/system/xml_prefs_library.h"
+#include "maintenance/app/maintenance_services.h"
+#include "maintenance/database/open_at_start.h"
+#include "maintenance/database/open_database.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/start/command_line.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/modules.h"
+#include "resources/pseudo/pseudo_manager.h"
+#include "resources/pseudo/swap_template.h"
+#include "resources/pseudo/type_swappers.h"
+#include "resources/runtime/memory_shortage.h"
+#include "resources/runtime/real_format.h"
+#include "shell/app/cache_settings.h"
+#include "shell/app/database_services.h"
+#include "shell/app/engine_glue.h"
+#include "shell/app/process_end.h"
+#include "shell/app/quit_signals.h"
+#include "shell/app/startup_settings.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/process_create.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/scheduler.h"
+#include "shell/processes/task_user.h"
+#include "shell/security/security_keys.h"
+#include "shell/security/security_manager.h"
+#include "shell/tips/tips_manager.h"
+
+int16_t AppProcessDone = 0;
+
+namespace {
+
+constexpr uint32_t kQuitMessage = TbxFourCC("QUIT");
+constexpr int32_t kAppProcessStack = 0x100000;
+constexpr int32_t kFlushProcessStack = 0x40000;
+constexpr int32_t kTaskKindDefault = -10;
+constexpr int32_t kTaskKindApplication = -1;
+constexpr int32_t kTaskKindCacheFlush = -4;
+constexpr uint32_t kLoopWaitTicks = 3;
+constexpr uint16_t kEveryEvent = 0xFFFF;
+
+struct AppState {
+  int16_t programResFile = -1;
+  std::unique_ptr<VSecurityManager> security;
+  StartFailure failure = StartFailure::kNone;
+};
+AppState app;
+
+const unsigned char kAppProcessName[] = "\x0b" "Application";
+const unsigned char kFlushProcessName[] = "\x0b" "Cache flush";
+
+// The extensions folder beside the program holds the byte-swap templates.
+bool ExtensionsFolderPath(std::string* path) {
+  *path = KeyboardMappingFolder();
+  return !path->empty();
+}
+
+// A new process tells its creator it has started by clearing its task's
+// start handshake.
+void AcknowledgeStart() {
+  if (CurrentTaskUser != nullptr) CurrentTaskUser->start_handshake = 0;
+}
+
+// A process ends its own task before its fiber ends, so that whoever waits
+// for the task sees it end.
+void EndOwnProcess() {
+  if (CurrentTaskUser != nullptr) EndProcess(CurrentTaskUser->task_index);
+  ProcessYieldMarked();
+}
+
+void CacheFlushProcessBody() {
+  AcknowledgeStart();
+  CacheFlushProcess();
+  EndOwnProcess();
+}
+
+// The start-up steps the program needs without a display.  False when the
+// program cannot go on (LastStartFailure says why).
+bool StartUp() {
+  app.programResFile = TbxResourceFileCurrent();
+  DatabaseOpen = 0;
+  app.security = std::make_unique<VSecurityManager>();
+  VFrameworkInit(nullptr, ReadKeyboardMappingXml());
+  XmlLibraryStart();
+  // The tips manager belongs to its global from here on.
+  SetModuleTipsManager(new ModuleTipsManager(app.programResFile));
+
+  // What the layers below need before a structure opens.
+  InstallNumberTextHooks();
+  SetSwapTemplateFolderProc(&ExtensionsFolderPath);
+  if (SwapTemplate() != 0) {
+    app.failure = StartFailure::kSwapTemplates;
+    return false;
+  }
+  InstallPlatformSwapCallback();
+  InstallPseudoSwappers();
+  SecurityLoadKeySettings();
+  if (MemoryShortageInstall() != 0) {
+    app.failure = StartFailure::kMemory;
+    return false;
+  }
+  PseudoResManagerInit();
+  ResetQuitState();
+  AppGlobalsInit();
+
+  InstallEngineProcessServices();
+  InstallDatabaseServices();
+  InstallMaintenanceServices();
+  if (!CacheStart()) {
+    app.failure = StartFailure::kCache;
+    return false;
+  }
+  ProcessManagerInit();
+  InstallQuitSignalHandlers();
+  return true;
+}
+
+// One round of the program: the application process and the cache-flush
+// process, scheduled until the application has finished, then the quit.
+void RunRound() {
+  AppQuitting = 0;
+  QuitRequested = 0;
+  AppProcessDone = 0;
+  ReopenRequested = 0;
+  CacheFlushTaskIndex = 0;
+
+  const int16_t appTask = NewProcess(&ToolsAppProcess, 1, kAppProcessStack, kAppProcessName,
+                                     false, kTaskKindDefault);
+  if (appTask != 0) ProcessSetKind(appTask, kTaskKindApplication);
+  if (CacheFlushTaskIndex == 0) {
+    CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack,
+                                     kFlushProcessName, false, kTaskKindDefault);
+    if (CacheFlushTaskIndex != 0) {
+      ProcessSetKind(CacheFlushTaskIndex, kTaskKindCacheFlush);
+      if (const taskuser* t = TaskUserAt(CacheFlushTaskIndex))
+        CacheFlushSetProcessNumber(t->process_number);
+    }
+  }
+
+  while ((!QuitRequested || !AppProcessDone) && !AppQuitting && TaskLiveCount() > 0) {
+    ProcessScheduleRound(true);
+    // A terminal's interrupt stops the running operation the way its stop
+    // button does, so that it cleans up after itself; the quit follows.
+    if (QuitSignalPending()) OperationInterrupted = 1;
+  }
+  if (AppQuitting) {
+    while (AppQuitting && TaskLiveCount() >= 0) ProcessScheduleRound(true);
+  } else {
+    if (!ReopenRequested) QuitFinal = 1;
+    QuitApplication(true);
+  }
+}
+
+void TearDown() {
+  RemoveQuitSignalHandlers();
+  DisposeProcessTable();
+  SetModuleTipsManager(nullptr);
+  if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
+  RemoveDatabaseServices();
+  RemoveEngineProcessServices();
+  ReleaseCacheMemory();
+  PseudoResManagerExit();
+  app.security.reset();
+  VFrameworkExit();
+}
+
+}  // namespace
+
+StartFailure LastStartFailure() { return app.failure; }
+
+void ToolsAppMain() {
+  app.failure = StartFailure::kNone;
+  if (StartUp()) {
+    do {
+      RunRound();
+    } while (ReopenRequested);
+  }
+  TearDown();
+}
+
+void ToolsAppProcess() {
+  AcknowledgeStart();
+  ProcessYield();
+  if (OpenDatabaseAtStart()) MaintenanceLoop();
+  QuitRequested = 1;
+  CacheFlushNow(false);
+  AppProcessDone = 1;
+  EndOwnProcess();
+}
+
+void MaintenanceLoop() {
+  // Without a display no maintenance dialog opens; MaintenanceStart runs the
+  // unattended operation when the command line asked for one.
+  const bool dialogOpen = MaintenanceStart();
+  bool end = false;
+  ReopenRequested = 0;
+  if (gCommandLine.unattended) {
+    gCommandLine.haveParams = false;
+    end = true;
+    QuitRequested = 1;
+  } else if (!dialogOpen) {
+    std::fputs("qztools: the maintenance dialog needs a display; use -compdata for the "
+               "unattended compaction\n",
+               stderr);
+    end = true;
+  }
+  for (;;) {
+    ProcessEventRecord event{};
+    const int16_t got = ProcessGetEvent(kEveryEvent, &event, kLoopWaitTicks);
+    if (got != 0 && event.message == kQuitMessage) end = true;
+    if (QuitRequested || AppProcessDone || end) break;
+  }
+  QuitRequested = 1;
+  AppProcessDone = 1;
+}
+
+int32_t PostQuit(int32_t, int32_t, int32_t) {
+  ProcessPostEvent(0, kQuitMessage, 0);
+  return 0;
+}
+
+void CacheFlushNowDefault() { CacheFlushNow(false); }

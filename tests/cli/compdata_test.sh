@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The command line's main job end to end: a sample database is made, compacted
+# with "qztools -compdata" (also onto three segment paths), compacted again,
+# and the refusals give their exit status.  Arguments: qzsample, qztools, a
+# work folder (emptied first).
+set -u
+qzsample=$1 qztools=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$qzsample" "$work" --records=300 >/dev/null || fail "qzsample"
+before=$(cd "$work" && sha256sum Sample.QzB Sample.QzD)
+
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/C.QzD" 2>&1)
+[ $? -eq 0 ] || fail "compaction: $out"
+echo "$out" | grep -q "compacted .*Sample.QzD into .*C.QzD: 540 records" || fail "outcome line: $out"
+[ "$(cd "$work" && sha256sum Sample.QzB Sample.QzD)" = "$before" ] || fail "the old files changed"
+[ -s "$work/C.QzD" ] && [ -s "$work/C.QzR" ] || fail "no new data file and companion"
+
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/C.QzD" "$work/D.QzD" 2>&1)
+[ $? -eq 0 ] || fail "second compaction: $out"
+echo "$out" | grep -q ": 540 records" || fail "second compaction's records: $out"
+
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/S.QzD" \
+      "$work/S1.QzS" "$work/S2.QzS" "$work/S3.QzS" 2>&1)
+[ $? -eq 0 ] || fail "compaction onto segments: $out"
+for s in S1 S2 S3; do [ -s "$work/$s.QzS" ] || fail "segment $s.QzS missing"; done
+
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Nothing.QzD" "$work/E.QzD" 2>&1)
+[ $? -eq 2 ] || fail "a missing data file gives 2: $out"
+echo "$out" | grep -q "Nothing.QzD: no such file" || fail "missing file message: $out"
+[ ! -e "$work/E.QzD" ] || fail "a failed run left a file"
+
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/Sample.QzD" 2>&1)
+[ $? -eq 1 ] || fail "a target naming the data file gives 1: $out"
+[ "$(cd "$work" && sha256sum Sample.QzB Sample.QzD)" = "$before" ] || fail "a refused run changed the old files"
+
+"$qztools" -h | grep -q "^Use QzTools -compdata" || fail "usage"
+echo "ok"
