@@ -6,5 +6,5 @@ list(APPEND MAINTENANCE_SOURCES
   compact/compact_from_command_line.cc
   compact/structure_copy.cc)
 qz_test(maintenance_compact_tests
-  SOURCES compact/compact_data_file_test.cc
+  SOURCES compact/compact_data_file_test.cc compact/compact_database_test.cc
   LIBS qz_maintenance qz_fixtures)

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/index/index_pending.h"
 #include "engine/store/address_table.h"
+#include "engine/store/cache_flush.h"
 #include "engine/store/dirty_caches.h"
 #include "engine/store/engine_errors.h"
 #include "engine/store/index_page_cache.h"
@@ -29,6 +31,7 @@
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
+#include "maintenance/reindex/index_reconcile.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/segments/new_data_file.h"
 #include "maintenance/segments/working_files.h"
@@ -380,7 +383,20 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
     return Failed(saved, err);
   }
   run.readers.clear();
+  // Pages of an old file in the other byte order are not copied: its indexes
+  // are made again on the new file, from its records.
+  const bool rebuildIndexes = !run.old.native;
   DropOld(run);
+  if (rebuildIndexes) {
+    ReconcileIndexTable(1, 1);
+    RunPendingIndexWork();
+    CacheFlushNow(true);
+    if (const int16_t flushed = CacheFlushLastResult()) {
+      ReportFileFailure(kNewDataFileErrorKind, flushed, gDatabaseFiles.dataSpec);
+      return Failed(saved, flushed);
+    }
+    TbxFlushVolume(gDatabaseFiles.dataSpec.volume);
+  }
   StoreOperationDate(kCompactionDateId);
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;

@@ -35,6 +35,13 @@ namespace {
 
 using database_test::DatabaseTest;
 
+IndexKeyValue LongKey(int32_t v) {
+  IndexKeyValue k;
+  k.type = kFieldLongInteger;
+  std::memcpy(k.bytes, &v, 4);
+  return k;
+}
+
 class CompactDataFileTest : public DatabaseTest {
  protected:
   void TearDown() override {
@@ -97,6 +104,34 @@ class CompactDataFileTest : public DatabaseTest {
     }
   }
   // Closes the engine's data file and opens `file` again from disk.
+  // Every long integer index of a table finds each of the table's records
+  // under the value the record holds (record k being old live record k).
+  void ExpectIndexesAgreeWithRecords() {
+    const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors));
+    int32_t checked = 0;
+    for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
+      const uint8_t* di = d + size_t(i - 1) * 44;
+      int16_t field, table, depth;
+      std::memcpy(&field, di + 28, 2);
+      std::memcpy(&table, di + 30, 2);
+      std::memcpy(&depth, di + 32, 2);
+      if (di[12] != kFieldLongInteger || depth != 0) continue;
+      const std::vector<int32_t> live = Live();
+      ASSERT_TRUE(BeginIndexUpdate(i));
+      for (int32_t k = 0; k < int32_t(live.size()); ++k) {
+        const FieldValueCell v =
+            fixtures::ExpectedValue(EngineTableDescriptor(table), field, live[size_t(k)], -1);
+        IndexKeyValue key = LongKey(v.longValue);
+        ASSERT_EQ(IndexQuery(table, &key, &key, false, false, false), 0);
+        EXPECT_TRUE(IndexQueryFound(k)) << "index " << i << " record " << k;
+        IndexQueryReleaseFound();
+      }
+      EndIndexUpdate();
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+
   void Reopen(const std::string& file) {
     for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
     CloseDataFile();
@@ -172,12 +207,6 @@ TEST_F(CompactDataFileTest, EmptyTablesAndAddressPageBoundaries) {
   }
 }
 
-IndexKeyValue LongKey(int32_t v) {
-  IndexKeyValue k;
-  k.type = kFieldLongInteger;
-  std::memcpy(k.bytes, &v, 4);
-  return k;
-}
 
 TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated) {
   fixtures::DataBuildOptions o;
@@ -452,6 +481,7 @@ TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords)
   std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
   ASSERT_EQ(OpenDatabase(0, Structure("twin/Base.QzB")), 0);
   ASSERT_FALSE(gDataFile.native);
+  InstallIndexLayer();
   const auto before = Snapshot("twin");
   Target("twin/New.QzD");
   CompactDataCounts counts;
@@ -462,6 +492,10 @@ TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords)
   EXPECT_TRUE(gDataFile.native);
   EXPECT_EQ(pseudo_test::LE32(ReadBytes("twin/New.QzD"), 0), 0xfeffffffu);
   for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "twin/New.QzD");
+  // Its indexes were made again from the records: the first table's long
+  // integer index finds every record under its own value.
+  EXPECT_GT(gDataFile.indexCount, 0);
+  ExpectIndexesAgreeWithRecords();
   auto after = Snapshot("twin");
   after.erase("New.QzD");
   after.erase("New.QzR");
