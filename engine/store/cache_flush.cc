@@ -34,6 +34,11 @@ bool CacheFlushRunning() { return CurrentCacheManager() != nullptr; }
 int16_t CacheFlushLastResult() { return gCacheFlush.lastResult; }
 void CacheFlushSetProcessNumber(int16_t process) { gCacheFlush.flushProcess = process; }
 int16_t CacheFlushProcessNumber() { return gCacheFlush.flushProcess; }
+
+void CacheFlushPauseProcess(bool pause) {
+  const CacheFlushHooks& hooks = GetCacheFlushHooks();
+  if (hooks.pause_flush_process != nullptr) hooks.pause_flush_process(pause);
+}
 void CacheFlushSetInterval(int32_t ticks) { gCacheFlush.intervalSetting = ticks; }
 int32_t CacheFlushCount() { return gCacheFlush.flushCount; }
 

@@ -49,6 +49,10 @@ void CacheFlushProcess();
 // The flush process's number (0 none), as the process layer starts it.
 void CacheFlushSetProcessNumber(int16_t process);
 int16_t CacheFlushProcessNumber();
+// Keeps the flush process from running (an operation that writes the data
+// file itself, such as a compaction) and lets it run again; nothing without a
+// flush process.
+void CacheFlushPauseProcess(bool pause);
 // The database's flush interval in ticks (the process takes at least 3600).
 void CacheFlushSetInterval(int32_t ticks);
 // At the end of an engine call: when a flush ran since the call began (the
@@ -78,6 +82,8 @@ struct CacheFlushHooks {
   int32_t (*spill_selections)(int32_t wanted, int32_t released) = nullptr;
   // The table a record put is changing (its cache is not aged), 0 none.
   int16_t (*table_in_use)() = nullptr;
+  // Pauses (true) or resumes (false) the flush process.
+  void (*pause_flush_process)(bool pause) = nullptr;
 };
 void SetCacheFlushHooks(const CacheFlushHooks& hooks);
 const CacheFlushHooks& GetCacheFlushHooks();

@@ -54,6 +54,15 @@ constexpr int32_t kDescriptorRounding = 512;
 
 std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
+// Pauses the flush process for its lifetime.
+class FlushProcessPause {
+ public:
+  FlushProcessPause() { CacheFlushPauseProcess(true); }
+  ~FlushProcessPause() { CacheFlushPauseProcess(false); }
+  FlushProcessPause(const FlushProcessPause&) = delete;
+  FlushProcessPause& operator=(const FlushProcessPause&) = delete;
+};
+
 // The proposed name: the structure's name without its extension, then "2".
 void ProposeBaseName(unsigned char out[256]) {
   std::string name = Text(gDatabaseFiles.structureSpec.name);
@@ -349,6 +358,13 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
     return Failed(saved, kDupFNErr);
   }
 
+  // The old file's changes are written first, so the copy reads all of them;
+  // the flush process then stays paused while the copy runs (it writes the
+  // new file itself, through its appenders), and runs again however the
+  // copy ends.
+  CacheFlushNow(true);
+  if (const int16_t flushed = CacheFlushLastResult()) return Failed(saved, flushed);
+  FlushProcessPause pause;
   CompactRun run;
   run.oldDataSpec = gDatabaseFiles.dataSpec;
   const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();

@@ -79,6 +79,13 @@ bool CurrentUserHasAccess(int16_t group) { return UserHasAccess(group, SecurityC
 bool FlushQuitting() { return AppQuitting || CacheFlushStopFlag; }
 bool FlushQuitFinal() { return QuitFinal || CacheFlushStopFlag; }
 
+void PauseFlushProcess(bool pause) {
+  const int16_t process = CacheFlushProcessNumber();
+  if (process <= 0) return;
+  if (pause) ProcessPause(process);
+  else ProcessResume(process);
+}
+
 }  // namespace
 
 void InstallEngineProcessServices() {
@@ -100,6 +107,7 @@ void InstallEngineProcessServices() {
   CacheFlushHooks flush = GetCacheFlushHooks();
   flush.quitting = &FlushQuitting;
   flush.quit_final = &FlushQuitFinal;
+  flush.pause_flush_process = &PauseFlushProcess;
   SetCacheFlushHooks(flush);
   SetProcessCreatedHook(&SecurityProcessStarted);
   SetEngineProcessStateProc(&RunningState);
@@ -116,6 +124,7 @@ void RemoveEngineProcessServices() {
   CacheFlushHooks flush = GetCacheFlushHooks();
   flush.quitting = nullptr;
   flush.quit_final = nullptr;
+  flush.pause_flush_process = nullptr;
   SetCacheFlushHooks(flush);
   ProcessUnregisterGlobalsHook(kErrorHook);
   services_installed = false;
