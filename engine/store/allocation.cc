@@ -59,15 +59,6 @@ int32_t PagesForSize(const SegmentRecord& s) {
 int32_t GetWord(TbxHandle h, int32_t index) { return CacheWordAt(h, index); }
 void PutWord(TbxHandle h, int32_t index, int32_t v) { CacheSetWordAt(h, index, v); }
 
-int16_t GetHint(const SegmentRecord& s, int32_t page) {
-  if (!s.hints || page >= kHintCount) return -1;
-  const CachePeek p(s.hints);
-  if (!p.data() || p.size() < 2 * (page + 1)) return -1;
-  int16_t v;
-  std::memcpy(&v, p.data() + 2 * page, 2);
-  return v;
-}
-
 void SetHint(const SegmentRecord& s, int32_t page, int16_t v) {
   if (!s.hints || page >= kHintCount) return;
   const CachePeek p(s.hints);
@@ -165,14 +156,28 @@ int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last
 int16_t FindRun(int16_t segment, SegmentRecord& s, int32_t needed, int64_t* startBlock) {
   *startBlock = -1;
   const int32_t pages = s.bitmapPageCount;
+  // The search passes every page's hint for every request: the hints stay
+  // locked for it (loading a bitmap page may move unlocked blocks), so each is
+  // a plain read.
+  const CacheLocked hints(s.hints);
+  const int32_t hintSlots = hints ? std::min(CacheHandleSize(s.hints) / 2, kHintCount) : 0;
+  auto hintAt = [&](int32_t page) -> int16_t {
+    if (page >= hintSlots) return -1;
+    int16_t v;
+    std::memcpy(&v, hints.data() + 2 * page, 2);
+    return v;
+  };
+  auto setHint = [&](int32_t page, int16_t v) {
+    if (page < hintSlots) std::memcpy(hints.data() + 2 * page, &v, 2);
+  };
   for (int32_t p = 0; p < pages; ++p) {
-    int16_t hint = GetHint(s, p);
+    int16_t hint = hintAt(p);
     if (hint < 0) {
       TbxHandle h;
       if (int16_t err = LoadBitmapPage(segment, s, p, &h)) return err;
       LockedHandle l(h);
       hint = LongestClearRun(l.data());
-      SetHint(s, p, hint);
+      setHint(p, hint);
     }
     if (needed <= kBigRequestBlocks ? hint < needed : hint < 1) continue;
     int32_t run = 0;
@@ -237,8 +242,13 @@ int16_t Commit(int16_t segment, SegmentRecord& s, int64_t start, int32_t size, i
     const int64_t newEnd = (start + size + b - 1) & ~int64_t(b - 1);
     const int32_t margin =
         preferred == -1 ? 0 : (CurrentEngineProcess()->committing ? 0x1000 : 0x10000);
-    int32_t length = 0;
-    if (OSErr err = FileGetEOF(s.ref, &length)) return err;
+    // The file only grows: while it is known to reach far enough, it is not
+    // asked again (one system call less for every record appended).
+    int32_t length = int32_t(std::min<int64_t>(s.knownLength, INT32_MAX));
+    if (s.knownLength < newEnd + margin) {
+      if (OSErr err = FileGetEOF(s.ref, &length)) return err;
+      s.knownLength = length;
+    }
     if (length < newEnd + margin) {
       const int64_t target =
           std::min<int64_t>(((newEnd + 0x1ffff) & ~int64_t(0x1ffff)) + margin, INT32_MAX);
@@ -254,6 +264,7 @@ int16_t Commit(int16_t segment, SegmentRecord& s, int64_t start, int32_t size, i
       }
       if (err == kDskFulErr) return kNoRoomHere;
       if (err != kNoErr) return err;
+      s.knownLength = 0;  // the length reached is asked again next time
     }
     s.size = int32_t(newEnd);
     s.sizeChanged = 1;

@@ -103,6 +103,7 @@ struct SegmentRecord {
   uint8_t readOnly = 0;
   uint8_t missing = 0;            // its file could not be found (not open, read only)
   int32_t maxSize = 0;            // the user's limit, 0 none
+  int64_t knownLength = 0;        // a length the file is known to reach (files only grow)
   uint8_t savedReserved[326] = {};// the stored record as read, kept on rewrite
 };
 
