@@ -38,14 +38,29 @@ const char* StartFailureText(StartFailure failure) {
   }
 }
 
+// What a failed compaction's code means to the person who ran it.
+const char* CompactionFailureText(int16_t code) {
+  switch (code) {
+    case kDamagesRecordedRefusal:
+      return ": damage is recorded in this database; check and repair it first";
+    case -128:
+      return ": stopped";
+    case -48:
+      return ": the new data file would replace a file of the open database";
+    case -34:
+      return ": the disk is full";
+    default:
+      return "";
+  }
+}
+
 int ReportCompaction(double seconds) {
   const CommandLineParams& p = gCommandLine.params;
   if (gUnattendedOutcome.result != 0) {
-    std::fprintf(stderr, "qztools: the compaction of %s into %s failed (error %d)%s\n",
+    std::fprintf(stderr, "qztools: the compaction of %s into %s failed (error %d)%s; the old "
+                 "files are unchanged\n",
                  p.dataPath.c_str(), p.newDataPath.c_str(), int(gUnattendedOutcome.result),
-                 gUnattendedOutcome.result == kDamagesRecordedRefusal
-                     ? ": damage is recorded in this database; check and repair it first"
-                     : gUnattendedOutcome.result == -128 ? ": stopped" : "");
+                 CompactionFailureText(gUnattendedOutcome.result));
     return 1;
   }
   const CompactDataCounts& c = gUnattendedOutcome.counts;

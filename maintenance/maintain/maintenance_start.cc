@@ -10,7 +10,6 @@
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
-#include "resources/runtime/string_lists.h"
 
 MaintenanceContext gMaintenanceContext;
 UnattendedOutcome gUnattendedOutcome;
@@ -22,15 +21,11 @@ constexpr TbxResType kCompiledMarkType = TbxFourCC("VART");
 constexpr int32_t kNotClosedCleanly = 3;
 
 std::string DamagesMessage(const MaintenanceContext& c) {
-  unsigned char text[256] = {};
-  GetIndString(text, 8012, 1);
-  std::string message(reinterpret_cast<const char*>(text + 1), text[0]);
-  if (message.empty()) message = "Damage is recorded in this database: check it before other work.";
-  message += " (structure " + std::to_string(c.structureLevel) + ", records " +
-             std::to_string(c.recordLevel) + ", indexes " + std::to_string(c.indexLevel) +
-             (c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly" : "") +
-             ")";
-  return message;
+  return "Damage is recorded in this database (structure " + std::to_string(c.structureLevel) +
+         ", records " + std::to_string(c.recordLevel) + ", indexes " +
+         std::to_string(c.indexLevel) +
+         (c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly" : "") +
+         "): check and repair it before other work.";
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+# String lists of the maintenance operations: the messages of opening a
+# database, of the data file's segments and pairing, and the titles of the
+# compaction.  Items are read by number; empty items keep the places of
+# numbers no code asks for.
+
+resource 'STR#' 91 "Error dialog: first lines by kind" purgeable {
+  strings {
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "The new data file cannot be created or written:"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "A segment file cannot be created or written:"
+  }
+}
+
+resource 'STR#' 128 "File prompts" purgeable {
+  strings {
+    ""
+    ""
+    "Name of the new data file:"
+  }
+}
+
+resource 'STR#' 169 "Pairing" purgeable {
+  strings {
+    "This data file does not belong to this structure."
+    ""
+    ""
+    "This data file is not paired with a structure yet. Pair it with this structure?"
+  }
+}
+
+resource 'STR#' 179 "Missing segment" purgeable {
+  strings {
+    "A segment of the data file cannot be found: "
+  }
+}
+
+resource 'STR#' 180 "Segments" purgeable {
+  strings {
+    " (at most "
+    " MB)"
+    "The segment table of the data file has no room for another segment."
+  }
+}
+
+resource 'STR#' 400 "Opening a database" purgeable {
+  strings {
+    "The structure file is damaged or is not a structure file."
+    ""
+    ""
+    ""
+    ""
+    ""
+    "The data file has an older layout; it must be converted before it can be used."
+    ""
+    ""
+    "The structure was made by a version of the program that this one cannot open."
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Some segments of the data file cannot be written."
+  }
+}
+
+resource 'STR#' 1012 "Login" purgeable {
+  strings {
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Nobody is logged in."
+    "Only the Designer may do this."
+  }
+}
+
+resource 'STR#' 8004 "Save prompts" purgeable {
+  strings {
+    ""
+    ""
+    ""
+    ""
+    ""
+    "Save the compacted structure as:"
+  }
+}
+
+resource 'STR#' 8005 "Compaction titles" purgeable {
+  strings {
+    "Compacting "
+    "Copying the structure"
+  }
+}
+
+resource 'STR#' 8007 "Access" purgeable {
+  strings {
+    "Only the Designer may maintain this database."
+  }
+}
+
+resource 'STR#' 8009 "Index titles" purgeable {
+  strings {
+    " index "
+  }
+}
+
+resource 'STR#' 8010 "Data file header" purgeable {
+  strings {
+    "The header of the data file cannot be used: its segments must be named again."
+  }
+}
