@@ -6,7 +6,9 @@ list(APPEND MAINTENANCE_SOURCES
   database/missing_tables.cc
   database/data_file_choice.cc
   database/open_database.cc
+  database/structure_settings.cc
   database/open_at_start.cc)
 qz_test(maintenance_database_tests
   SOURCES database/open_database_test.cc database/login_test.cc database/open_at_start_test.cc
+          database/structure_settings_test.cc
   LIBS qz_maintenance qz_fixtures)

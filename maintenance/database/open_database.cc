@@ -14,6 +14,7 @@
 #include "maintenance/database/data_file_choice.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/indexed_fields.h"
+#include "maintenance/database/structure_settings.h"
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/database/missing_tables.h"
 #include "maintenance/open/database_files.h"
@@ -220,6 +221,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   if (Get16(description, kDescriptionFormatMark) != kFormatMark)
     return Fail(kOpenBadFormatMark, true);
 
+  // The menus' style flags, once per structure.
+  if (const int16_t err = UpdateMenuStyleFlags()) return Fail(err, true);
+
   // The engine's tables and fields.  They are loaded before the data file is
   // opened (which may write the pairing into it), so that a structure whose
   // tables cannot be loaded leaves the data file untouched.
@@ -248,6 +252,11 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
     }
   }
 
+  // The table properties, the menu bars, the database and language settings.
+  if (const int16_t err = LoadTableProperties()) return Fail(err, false);
+  if (const int16_t err = LoadMenuBars()) return Fail(err, false);
+  if (const int16_t err = EnsureDatabaseProperties()) return Fail(err, true);
+
   // The settings the engine reads at run time ('SGGA' it reads itself).
   gCacheFlush.showProgress = ResGetByte(kFlushWindowType, -1, 1) != 0;
 
@@ -269,6 +278,7 @@ void CloseDatabaseAfterFailure() {
   EngineClearTables();
   EngineFreeLockAreas();
   ClearFieldRunFlags();
+  ForgetStructureSettings();
   DatabaseOpen = 0;
 }
 
@@ -286,5 +296,6 @@ void CloseDatabase() {
   EngineClearTables();
   EngineFreeLockAreas();
   ClearFieldRunFlags();
+  ForgetStructureSettings();
   DatabaseOpen = 0;
 }

@@ -9,6 +9,10 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$qzsample" "$work" --records=300 >/dev/null || fail "qzsample"
+# The first opening of a new structure completes its settings once; from then
+# on a compaction leaves the old files exactly as they were.
+"$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/First.QzD" 2>/dev/null ||
+  fail "first compaction"
 before=$(cd "$work" && sha256sum Sample.QzB Sample.QzD)
 
 out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/C.QzD" 2>&1)
