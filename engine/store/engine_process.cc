@@ -13,6 +13,7 @@ namespace {
 
 EngineProcessState gSingle;
 EngineProcessStateProc gProc = nullptr;
+EngineProcessReleaseProc gReleaseProc = nullptr;
 
 void FreeTable(TableState& t, int16_t table) {
   DisposeHandleAndClear(&t.transactionRecords);
@@ -31,6 +32,7 @@ void FreeTable(TableState& t, int16_t table) {
 }  // namespace
 
 void SetEngineProcessStateProc(EngineProcessStateProc proc) { gProc = proc; }
+void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc) { gReleaseProc = proc; }
 
 EngineProcessState* CurrentEngineProcess() {
   EngineProcessState* s = gProc ? gProc() : nullptr;
@@ -46,6 +48,7 @@ TableState* CurrentTableState(int16_t table) {
 
 void EngineProcessStateRelease(EngineProcessState* state) {
   if (!state) return;
+  if (gReleaseProc) gReleaseProc(state);
   for (size_t t = 0; t < state->tables.size(); ++t) FreeTable(state->tables[t], int16_t(t));
   DisposeHandleAndClear(&state->loadBuffer);
   DisposeHandleAndClear(&state->indexTransactionStates);

@@ -42,8 +42,20 @@ struct TableState {
   TbxHandle sortEntries;          // 6-byte entries
   uint8_t sortApplied = 0;
 
-  // ---- selection (selections) ----
+  // ---- selection (engine/select/selection.h) ----
+  // The array handle, the page directory (paged) or the bitmap (bitmap form).
   TbxHandle selection;
+  uint8_t selectionIsPaged = 0;    // spilled to the table's selection file, held in pages
+  uint8_t selectionIsBitmap = 0;   // a bitmap over record numbers
+  uint8_t selectionResizing = 0;   // being resized: the cache manager leaves it alone
+  int16_t spillVolume = 0;         // folder of the selection file
+  int32_t spillFolder = 0;
+  int16_t spillProcess = 0;        // the process whose name the file carries
+  int32_t bitmapDensePrefix = 0;   // bitmap form: leading records known all selected
+  int32_t selectionCount = 0;
+  int32_t selectionPosition = 0;   // 0-based
+  int32_t selectionStamp = 0;      // raised at every resize and replacement
+  int32_t transactionAddedCount = 0;  // records the transaction added to the table
 };
 
 struct EngineProcessState {
@@ -70,6 +82,12 @@ struct EngineProcessState {
   uint8_t autoRelationTables[32] = {};
   uint8_t recordLoadContext[32] = {};
   uint8_t stopRequested = 0;
+
+  // Named sets and named selections of the process (engine/select): list
+  // heads, each a handle whose first word is the next entry's id.
+  TbxHandle namedSets;
+  TbxHandle companionSets;         // records created in the running transaction
+  TbxHandle namedSelections;
 
   // The index layer's context (engine/index): the index taken with
   // BeginIndexUpdate (0 none), copies of its descriptor taken then, the walk
@@ -98,5 +116,8 @@ EngineProcessState* CurrentEngineProcess();
 // table outside the engine's table list.
 TableState* CurrentTableState(int16_t table);
 // Frees what a process state owns (its buffers and per-table handles) and
-// empties it; the process layer calls it when a process ends.
+// empties it; the process layer calls it when a process ends.  The release
+// proc (the selection layer's: pages, spill files, named sets) runs first.
 void EngineProcessStateRelease(EngineProcessState* state);
+using EngineProcessReleaseProc = void (*)(EngineProcessState* state);
+void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc);

@@ -47,6 +47,25 @@ struct EngineProcessServices {
   // Starts a process running entry; its number, or 0 or less on failure.
   int16_t (*new_process)(void (*entry)(), int32_t stackSize, TbxConstPString name,
                          int32_t kind) = nullptr;
+
+  // ---- dialogs, variables and modal windows (engine/select/process_services.h) ----
+  // One pass of a dialog's event loop (yielding); non-zero once the dialog
+  // has ended, *cancel then telling how.  Absent: ended and cancelled.
+  int16_t (*dialog_step)(void* dialog, int32_t* item, uint8_t* cancel,
+                         void* eventCallback) = nullptr;
+  // Reads / sets a variable of the kind (1 = process) by name for the running
+  // process; false when there is none.  Absent: false (no language runtime).
+  bool (*get_variable)(int16_t kind, const char* name, struct ValueCell* out) = nullptr;
+  bool (*set_variable)(int16_t kind, const char* name, struct ValueCell* value) = nullptr;
+  // The object's bounds through its own bounds operation.  Absent: all 0.
+  void (*object_bounds)(const void* object, TbxRect* out) = nullptr;
+  // The running process's stack of modal windows.  Absent: one for the program.
+  struct ModalWindowStack* (*modal_window_stack)() = nullptr;
+  // Sets the active flag of a window's entry; hides a visible window and
+  // disposes it; makes a drawing port current.  Absent: nothing.
+  void (*window_set_active_flag)(uint32_t window, uint8_t flag) = nullptr;
+  void (*window_dispose_checked)(uint32_t window) = nullptr;
+  void (*set_port)(uint32_t port) = nullptr;
 };
 
 struct EngineMaintenanceServices {

@@ -549,7 +549,11 @@ int16_t RecordDeleteCurrentSubrecord(TbxHandle descriptor, TbxHandle record, int
         r = *link;
       }
     };
-    unlink(&s->handle, offsetof(RecordHeader, nextAll), next);
+    // The slot is packed to 2 bytes: its handle word is unlinked through an
+    // aligned copy.
+    uint32_t allHead = s->handle;
+    unlink(&allHead, offsetof(RecordHeader, nextAll), next);
+    s->handle = allHead;
     uint32_t selHead = 0;
     std::memcpy(&selHead, heads, 4);
     unlink(&selHead, offsetof(RecordHeader, nextSelected), nextSel);

@@ -14,6 +14,7 @@
 
 int16_t gRecordCachePutMarker = 0;
 TbxHandle gRecordCacheEntryInUse;
+uint32_t gRecordCacheGeneration = 0;
 
 namespace {
 
@@ -163,6 +164,7 @@ bool RecordCachePut(int32_t record, int16_t table, TbxHandle handle) {
   }
   SetPrefixByte(handle, 1, useCount);
   SetSlot(l3, p.i3, handle);
+  ++gRecordCacheGeneration;
   if (PrefixByte(handle, 0) & kCachedToWrite) gDataFile.dataModified = 1;
   gRecordCachePutMarker = 0;
   return true;
@@ -194,6 +196,7 @@ void RecordCacheRemove(int32_t record, int16_t table) {
   if (!h) return;
   CacheHandleDispose(h);
   SetSlot(l3, p.i3, TbxHandle{});
+  ++gRecordCacheGeneration;
   gDataFile.dataModified = 1;
   FreeEmptyLevels(*e, table, p);
 }
@@ -245,6 +248,7 @@ void ForEachDirtyRecord(const std::function<void(int16_t, int32_t, TbxHandle)>& 
 void RecordCacheReleaseTable(int16_t table) {
   TableListEntry* e = EngineTable(table);
   if (!e || !e->recordCacheLevel1) return;
+  ++gRecordCacheGeneration;
   for (int32_t i1 = 0; i1 < kSlots; ++i1) {
     const TbxHandle l2 = GetSlot(e->recordCacheLevel1, i1);
     if (!l2) continue;

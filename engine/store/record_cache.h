@@ -33,6 +33,9 @@ constexpr uint32_t kRecordCachePutWaitTicks = 1199;
 extern int16_t gRecordCachePutMarker;
 // The cached record being loaded or resized; the memory release never frees it.
 extern TbxHandle gRecordCacheEntryInUse;
+// Raised by every put, removal and table release: a reader that planned from
+// the cache's state compares it to learn that entries may have changed since.
+extern uint32_t gRecordCacheGeneration;
 
 // Puts a record's handle in the table's cache (replacing an older entry, whose
 // use count it takes + 1); false when the levels cannot be made, the record

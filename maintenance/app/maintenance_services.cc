@@ -2,6 +2,7 @@
 
 #include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
+#include "engine/select/selection.h"
 #include "engine/store/cache_flush.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -22,6 +23,7 @@ void InstallMaintenanceServices() {
   hooks.set_pref_structure_path = prefs.set_pref_structure_path;
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
+  InstallSelectionLayer();
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.
   IndexProgressHooks index = GetIndexProgressHooks();

@@ -11,6 +11,7 @@
 #include "engine/store/engine_errors.h"
 #include "kernel/system/xml_prefs_file.h"
 #include "maintenance/compact/compact_database.h"
+#include "maintenance/database/structure_modules.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/segments/database_targets.h"
@@ -372,7 +373,9 @@ int16_t CopyStructureFile(CompactionParams& params, CompactProgressProc callback
     return err;
   }
   // The engine keeps its own copies of the tables' descriptors, and the new
-  // structure holds the same ones, so its tables stay loaded as they are.
+  // structure holds the same ones, so its tables stay loaded as they are; a
+  // fresh module manager reads the new file's modules.
+  if ((err = LoadStructureModules()) != 0) return err;
   UpdateStructurePathPref();
   return 0;
 }

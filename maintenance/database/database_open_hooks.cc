@@ -26,3 +26,7 @@ bool DbIsSuperUser() { return gHooks.is_super_user ? gHooks.is_super_user() : tr
 void DbLogout() {
   if (gHooks.logout) gHooks.logout();
 }
+
+void DbStructureOpened() {
+  if (GetDatabaseOpenHooks().structure_opened) GetDatabaseOpenHooks().structure_opened();
+}

@@ -34,6 +34,10 @@ struct DatabaseOpenHooks {
   // Releases the running process's token and logs the security manager out
   // (the end of the database's use).  Absent: nothing.
   void (*logout)() = nullptr;
+  // The structure's own settings of the layers above, read once every opening
+  // step has succeeded (the scheduler preset, the fonts, the constants),
+  // each written with its default when missing.  Absent: nothing.
+  void (*structure_opened)() = nullptr;
   // The sort table set in use (stored in the table header block when tables
   // are added to the data file).  Absent: the block keeps its value.
   bool (*current_sort_table_set)(int16_t* setId) = nullptr;
@@ -52,3 +56,4 @@ bool DbLoginAtOpen();
 bool DbHasToken();
 bool DbIsSuperUser();
 void DbLogout();
+void DbStructureOpened();

@@ -14,6 +14,7 @@
 #include "maintenance/database/data_file_choice.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/indexed_fields.h"
+#include "maintenance/database/structure_modules.h"
 #include "maintenance/database/structure_settings.h"
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/database/missing_tables.h"
@@ -221,6 +222,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   if (Get16(description, kDescriptionFormatMark) != kFormatMark)
     return Fail(kOpenBadFormatMark, true);
 
+  // The structure's modules.
+  if (const int16_t err = LoadStructureModules()) return Fail(err, false);
+
   // The menus' style flags, once per structure.
   if (const int16_t err = UpdateMenuStyleFlags()) return Fail(err, true);
 
@@ -260,6 +264,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   // The settings the engine reads at run time ('SGGA' it reads itself).
   gCacheFlush.showProgress = ResGetByte(kFlushWindowType, -1, 1) != 0;
 
+  PseudoSetCurResFile(ref);
+  DbStructureOpened();
+  PseudoSetCurResFile(ref);
   DatabaseOpen = 1;
   LastOSError = 0;
   return 0;
@@ -279,6 +286,7 @@ void CloseDatabaseAfterFailure() {
   EngineFreeLockAreas();
   ClearFieldRunFlags();
   ForgetStructureSettings();
+  ForgetStructureModules();
   DatabaseOpen = 0;
 }
 
@@ -297,5 +305,6 @@ void CloseDatabase() {
   EngineFreeLockAreas();
   ClearFieldRunFlags();
   ForgetStructureSettings();
+  ForgetStructureModules();
   DatabaseOpen = 0;
 }

@@ -5,6 +5,10 @@
 
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/open/data_pairing.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/app/startup_settings.h"
+#include "shell/constants/load_constants.h"
+#include "shell/processes/schd_resource.h"
 #include "shell/security/account_tables.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
@@ -57,6 +61,30 @@ void Logout() {
 
 }  // namespace
 
+namespace {
+
+constexpr TbxResType kSchedulerType = TbxFourCC("schd");
+constexpr int16_t kSchedulerId = -1;
+constexpr int16_t kDefaultSchedulerPreset = 1;
+
+// The structure's scheduler preset ('schd' -1), written as preset 1 when the
+// structure has none; its fonts ('xfon' 0), saved with the defaults when
+// missing; the constants of its 'QzK#' resources.
+void ReadStructureSettings() {
+  uint8_t stored[kSchdResourceSize] = {};
+  if (ResReadInto(kSchedulerType, kSchedulerId, stored, 8, true) == -2) {
+    SchdValues values;
+    SchdPresetValues(kDefaultSchedulerPreset, &values);
+    uint8_t encoded[kSchdResourceSize];
+    SchdEncode(values, encoded);
+    ResWrite(kSchedulerType, kSchedulerId, encoded, kSchdResourceSize, true);
+  }
+  if (LoadFontSettings() == -2) SaveFontSettings();
+  LoadConstantResources();
+}
+
+}  // namespace
+
 void InstallDatabaseServices() {
   DatabaseOpenHooks hooks = GetDatabaseOpenHooks();
   hooks.create_provider = &CreateProvider;
@@ -67,6 +95,7 @@ void InstallDatabaseServices() {
   hooks.has_token = &HasToken;
   hooks.is_super_user = &IsSuper;
   hooks.logout = &Logout;
+  hooks.structure_opened = &ReadStructureSettings;
   SetDatabaseOpenHooks(hooks);
   PairingHooks pairing;
   pairing.has_login_token = &HasToken;

@@ -9,6 +9,7 @@
 
 #include "maintenance/database/database_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "shell/processes/schd_resource.h"
 #include "shell/security/security_manager.h"
 #include "shell/security/security_test_support.h"
 
@@ -68,6 +69,32 @@ TEST_F(DatabaseServicesTest, UnattendedDesignerLoginNeedsTheGivenPassword) {
   EXPECT_NE(SecurityCurrentToken(), nullptr);
   EXPECT_EQ(SecurityCurrentUserId(), 1);
   EXPECT_TRUE(SecurityCurrentUserIsDesigner());
+}
+
+// An opened structure without a scheduler preset or fonts gets the defaults
+// written into it; one that has them keeps them.
+TEST_F(DatabaseServicesTest, TheStructureGetsItsSchedulerPresetAndFontsWhenMissing) {
+  ::setenv(kPasswordEnvironmentVariable, "secret", 1);
+  {
+    const int16_t ref = Open("Base.QzB");
+    ASSERT_GT(ref, 0);
+    for (TbxResType type : {TbxFourCC("schd"), TbxFourCC("xfon")}) {
+      for (int16_t id : {int16_t(-1), int16_t(0)}) {
+        if (TbxHandle old = PseudoGet1Resource(type, id); old.id) PseudoRemoveResource(old);
+      }
+    }
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  }
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  PseudoSetCurResFile(gDatabaseFiles.structureRef);
+  const TbxHandle schd = PseudoGet1Resource(TbxFourCC("schd"), -1);
+  ASSERT_TRUE(schd);
+  ASSERT_EQ(TbxHandleGetSize(schd), kSchdResourceSize);
+  SchdValues values;
+  ASSERT_TRUE(SchdDecode(static_cast<const uint8_t*>(TbxHandleDeref(schd)), kSchdResourceSize,
+                         &values));
+  EXPECT_EQ(SchdPresetOf(values), 1);
+  EXPECT_TRUE(PseudoGet1Resource(TbxFourCC("xfon"), 0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/select/selection.h"
 #include "engine/store/cache_flush.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/framework_start.h"
@@ -168,6 +169,7 @@ void TearDown() {
   DisposeProcessTable();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
+  SelectionLayerRelease();
   RemoveDatabaseServices();
   RemoveEngineProcessServices();
   ReleaseCacheMemory();
