@@ -12,3 +12,14 @@ list(APPEND KERNEL_TESTS
   system/win32_utils_files_test.cc
   system/win32_utils_shell_test.cc
   system/win32_utils_system_test.cc)
+# Window placement, buttons, the DDE wait, native styles, system colours and
+# sound, the helper list dialog and the print dialog's check box over the
+# platform's recorded windows and dialogs (paths relative to kernel/).
+list(APPEND KERNEL_SOURCES
+  system/win32_utils_windows.cc
+  system/win32_utils_sound.cc
+  system/win32_utils_dialogs.cc)
+list(APPEND KERNEL_TESTS
+  system/win32_utils_windows_test.cc
+  system/win32_utils_sound_test.cc
+  system/win32_utils_dialogs_test.cc)

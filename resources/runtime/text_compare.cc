@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "resources/runtime/pstring.h"
+#include "resources/runtime/text_compare_double_byte.h"
 #include "resources/runtime/text_compare_script.h"
 #include "resources/runtime/text_compare_tables.h"
 
@@ -110,10 +112,23 @@ int16_t SharpSRule(Text a, Text b, bool match) {
   return TableCompare(xa, xb, ActiveCollationPair());
 }
 
+// On a double-byte system a hit counts only at a character start.
 bool ContainsAt(Text text, Text part) {
-  for (int32_t k = 0; k + part.n <= text.n; ++k)
+  for (int32_t k = 0; k + part.n <= text.n;
+       k += DoubleByteScript ? DoubleByteCharSize(text.p, text.n, k) : 1) {
     if (TextIdentical(text.p + k, part.p, part.n, part.n) == 0) return true;
+  }
   return false;
+}
+
+// The double-byte comparison's -1, 0, 1 as 2, 0, 1.
+int16_t DoubleByteResult(Text a, Text b) {
+  const int16_t r = DoubleByteCompare(a.p, b.p, a.n, b.n);
+  return r < 0 ? int16_t(2) : r;
+}
+
+bool DoubleByteModeOn() {
+  return DoubleByteScript && CurrentDoubleByteMode() != DoubleByteMode::kNone;
 }
 
 // The script comparison with the script wildcard W: W...W containment, ...W a
@@ -142,6 +157,7 @@ int16_t ScriptMatch(Text a, Text b) {
     if (a.n >= stem && TextIdentical(a.p + a.n - stem, b.p + 1, stem, stem) == 0) return 0;
     return 1;
   }
+  if (DoubleByteModeOn()) return DoubleByteResult(a, b);
   std::vector<unsigned char> ta(a.p, a.p + a.n);
   std::vector<unsigned char> tb(b.p, b.p + b.n);
   if (s.languageCode >= 10 && s.languageCode <= 12) {
@@ -161,7 +177,7 @@ namespace {
 int16_t CompareTexts(Text ta, Text tb, bool search) {
   const TextCompareSettings& s = CurrentTextCompareSettings();
   if (search) {
-    if (s.languageCode == kLanguageScriptCompare) return ScriptMatch(ta, tb);
+    if (DoubleByteScript || s.languageCode == kLanguageScriptCompare) return ScriptMatch(ta, tb);
     if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, true);
     return TableMatch(ta, tb, ActiveCollationPair(), s.wildcardAtEndsOnly);
   }
@@ -169,6 +185,7 @@ int16_t CompareTexts(Text ta, Text tb, bool search) {
     if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, false);
     return TableCompare(ta, tb, s.structurePair);
   }
+  if (DoubleByteModeOn()) return DoubleByteResult(ta, tb);
   switch (TextCompareScript(ta.p, tb.p, ta.n, tb.n)) {
     case -1: return 2;
     case 1: return 1;
@@ -193,6 +210,37 @@ int16_t TextCompare(const unsigned char* a, const unsigned char* b, int32_t aLen
   }
 }
 
+namespace {
+
+// TextFind on a double-byte system: equal lengths by the platform's identity
+// test; a shorter pattern by the containment test in the table mode, else in
+// the converted texts at character starts.
+int32_t DoubleByteTextFind(const unsigned char* pattern, const unsigned char* text,
+                           int32_t patternLength, int32_t textLength) {
+  if (patternLength > textLength) return 0;
+  if (patternLength == textLength) {
+    return TextIdentical(pattern, text, patternLength, textLength) == 0 ? 1 : 0;
+  }
+  if (CurrentDoubleByteMode() == DoubleByteMode::kTable) {
+    return DoubleByteFind(pattern, text, patternLength, textLength);
+  }
+  try {
+    std::vector<unsigned char> p(pattern, pattern + patternLength);
+    std::vector<unsigned char> t(text, text + textLength);
+    TextConvertForLanguage(p.data(), patternLength);
+    TextConvertForLanguage(t.data(), textLength);
+    for (int32_t at = 0; at + patternLength <= textLength;
+         at += DoubleByteCharSize(t.data(), textLength, at)) {
+      if (TextIdentical(t.data() + at, p.data(), patternLength, patternLength) == 0) return at + 1;
+    }
+  } catch (const std::bad_alloc&) {
+    // No room for the converted copies: nothing is found.
+  }
+  return 0;
+}
+
+}  // namespace
+
 int16_t PStrCompareCollated(TbxConstPString a, TbxConstPString b, bool search) {
   return TextCompare(a + 1, b + 1, a[0], b[0], search);
 }
@@ -207,6 +255,7 @@ int32_t TextFind(const unsigned char* pattern, const unsigned char* text, int32_
       if (pair.t1[text[at + k]] != pair.t1[pattern[k]]) return false;
     return true;
   };
+  if (DoubleByteScript) return DoubleByteTextFind(pattern, text, patternLength, textLength);
   if (patternLength == textLength) return equalAt(0) ? 1 : 0;
   if (patternLength > textLength) return 0;
   for (int32_t at = 0; at + patternLength <= textLength; ++at)

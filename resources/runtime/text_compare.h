@@ -11,6 +11,9 @@
 // Without the search flag the texts are ordered: by the structure's pair when
 // it has one (equivalents first, then the weights of the bytes themselves), by
 // the script comparison otherwise.  Language 130 compares byte 0xA7 as "ss".
+// On a double-byte system (DoubleByteScript) a search always takes the script
+// comparison, and in the double-byte modes the ordering without a structure
+// pair is the double-byte comparison (text_compare_double_byte.h).
 // Settings and tables: text_compare_tables.h.
 #pragma once
 

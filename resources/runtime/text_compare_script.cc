@@ -7,6 +7,8 @@
 #include "kernel/intl/intl_mgr.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_text.h"
+#include "resources/runtime/pstring.h"
+#include "resources/runtime/text_compare_double_byte.h"
 #include "resources/runtime/text_compare_tables.h"
 
 namespace {
@@ -59,5 +61,9 @@ void TextConvertSingleByte(unsigned char* text, int32_t length) {
 }
 
 void TextConvertForLanguage(unsigned char* text, int32_t length) {
+  if (DoubleByteScript) {
+    DoubleByteConvertForLanguage(text, length);
+    return;
+  }
   TextConvertSingleByte(text, length);
 }

@@ -22,6 +22,7 @@ int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_
 // conversion keeps, goes in the conversion-length word.
 void TextConvertSingleByte(unsigned char* text, int32_t length);
 
-// The language conversion used before comparing and before name look-ups; on
-// this single-byte system the single-byte conversion above.
+// The language conversion used before comparing and before name look-ups: on
+// a single-byte system the single-byte conversion above, on a double-byte one
+// the transliteration passes of text_compare_double_byte.h.
 void TextConvertForLanguage(unsigned char* text, int32_t length);

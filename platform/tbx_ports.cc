@@ -1,0 +1,251 @@
+// The recorded drawing ports, drawing globals and cursor.
+#include "platform/tbx_ports.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/tbx_windows.h"
+
+namespace {
+
+constexpr TbxColor48 kBlack{0, 0, 0};
+constexpr TbxColor48 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+
+struct Port {
+  uint32_t window = 0;
+  TbxRect vis{};
+  TbxRect clip{};
+  TbxPoint pen{0, 0};
+  TbxPortColor fore{TbxColorSource::kRGB, 0, kBlack};
+  TbxPortColor back{TbxColorSource::kRGB, 0, kWhite};
+  TbxFontMetrics metrics{12, 3, 14, 1};
+};
+
+struct PortState {
+  std::map<TbxPort, Port> ports;
+  TbxPort next = 1;
+  TbxPort current = 0;
+  std::vector<tbx::PortOp> ops;
+  const void* cursor = nullptr;
+  int32_t cursor_sets = 0;
+  std::function<void()> probe;
+};
+
+PortState& State() {
+  static PortState state;
+  return state;
+}
+
+Port* Find(TbxPort port) {
+  auto it = State().ports.find(port);
+  return it == State().ports.end() ? nullptr : &it->second;
+}
+
+Port* Current() { return Find(State().current); }
+
+void Record(tbx::PortOp op) {
+  op.port = State().current;
+  State().ops.push_back(std::move(op));
+}
+
+// The drawing globals' patterns, as the classic layer defines them.
+const TbxPattern kPatterns[] = {
+    {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // black
+    {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}},  // dark grey
+    {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},  // grey
+    {{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}},  // light grey
+    {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // white
+};
+
+}  // namespace
+
+TbxPort TbxPortNew(const TbxRect& bounds, uint32_t window) {
+  const TbxPort id = State().next++;
+  Port port;
+  port.window = window;
+  port.vis = bounds;
+  port.clip = bounds;
+  State().ports.emplace(id, port);
+  return id;
+}
+
+void TbxPortDispose(TbxPort port) {
+  State().ports.erase(port);
+  if (State().current == port) State().current = 0;
+}
+
+bool TbxPortExists(TbxPort port) { return Find(port) != nullptr; }
+TbxPort TbxPortGet() { return State().current; }
+void TbxPortSet(TbxPort port) { State().current = Find(port) ? port : 0; }
+
+uint32_t TbxPortWindow(TbxPort port) {
+  const Port* p = Find(port);
+  return p ? p->window : 0;
+}
+
+TbxPort TbxWindowPort(uint32_t window) {
+  if (window == 0) return 0;
+  for (const auto& [id, port] : State().ports) {
+    if (port.window == window) return id;
+  }
+  return 0;
+}
+
+bool TbxPortVisRgnBounds(TbxPort port, TbxRect* bounds) {
+  const Port* p = Find(port);
+  if (!p || !bounds) return false;
+  *bounds = p->vis;
+  return true;
+}
+
+bool TbxPortClipRgnBounds(TbxPort port, TbxRect* bounds) {
+  const Port* p = Find(port);
+  if (!p || !bounds) return false;
+  *bounds = p->clip;
+  return true;
+}
+
+void TbxPortClipRect(const TbxRect& rect) {
+  if (Port* p = Current()) {
+    p->clip = rect;
+    tbx::PortOp op{};
+    op.kind = tbx::PortOp::kClip;
+    op.rect = rect;
+    Record(op);
+  }
+}
+
+void TbxPenMoveTo(int16_t h, int16_t v) {
+  if (Port* p = Current()) p->pen = TbxPoint{v, h};
+}
+
+TbxPoint TbxPenPosition() {
+  const Port* p = Current();
+  return p ? p->pen : TbxPoint{0, 0};
+}
+
+void TbxDrawText(const char* text, int16_t first, int16_t length) {
+  Port* p = Current();
+  if (!p || !text || length <= 0 || first < 0) return;
+  tbx::PortOp op{};
+  op.kind = tbx::PortOp::kText;
+  op.pen = p->pen;
+  op.text.assign(text + first, size_t(length));
+  Record(op);
+  // Every character is as wide as the font's widest here.
+  p->pen.h = int16_t(p->pen.h + length * p->metrics.widMax);
+}
+
+void TbxInvertRect(const TbxRect& rect) {
+  if (!Current()) return;
+  tbx::PortOp op{};
+  op.kind = tbx::PortOp::kInvert;
+  op.rect = rect;
+  Record(op);
+}
+
+void TbxDrawPicture(TbxHandle picture, const TbxRect& frame) {
+  if (!Current()) return;
+  if (State().probe) {
+    std::function<void()> probe = State().probe;
+    probe();
+  }
+  tbx::PortOp op{};
+  op.kind = tbx::PortOp::kPicture;
+  op.rect = frame;
+  op.picture = picture;
+  Record(op);
+}
+
+void TbxDrawDIB(int32_t width, int32_t height, int16_t bitCount, const TbxRect& rect,
+                bool stretched) {
+  if (!Current()) return;
+  tbx::PortOp op{};
+  op.kind = tbx::PortOp::kDIB;
+  op.rect = rect;
+  op.stretched = stretched;
+  op.width = width;
+  op.height = height;
+  op.bitCount = bitCount;
+  Record(op);
+}
+
+void TbxRGBForeColor(const TbxColor48& color) {
+  if (Port* p = Current()) p->fore = TbxPortColor{TbxColorSource::kRGB, 0, color};
+}
+
+void TbxRGBBackColor(const TbxColor48& color) {
+  if (Port* p = Current()) p->back = TbxPortColor{TbxColorSource::kRGB, 0, color};
+}
+
+void TbxForeColorIndexed(int32_t classic) {
+  if (Port* p = Current()) p->fore = TbxPortColor{TbxColorSource::kClassic, classic, {}};
+}
+
+void TbxBackColorIndexed(int32_t classic) {
+  if (Port* p = Current()) p->back = TbxPortColor{TbxColorSource::kClassic, classic, {}};
+}
+
+void TbxPaletteForeColor(int16_t entry) {
+  if (Port* p = Current()) p->fore = TbxPortColor{TbxColorSource::kPalette, entry, {}};
+}
+
+void TbxPaletteBackColor(int16_t entry) {
+  if (Port* p = Current()) p->back = TbxPortColor{TbxColorSource::kPalette, entry, {}};
+}
+
+TbxPortColor TbxPortForeColor() {
+  const Port* p = Current();
+  return p ? p->fore : TbxPortColor{TbxColorSource::kRGB, 0, kBlack};
+}
+
+TbxPortColor TbxPortBackColor() {
+  const Port* p = Current();
+  return p ? p->back : TbxPortColor{TbxColorSource::kRGB, 0, kWhite};
+}
+
+void TbxFontGetMetrics(TbxFontMetrics* metrics) {
+  if (!metrics) return;
+  const Port* p = Current();
+  *metrics = p ? p->metrics : TbxFontMetrics{12, 3, 14, 1};
+}
+
+const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) {
+  return &kPatterns[static_cast<int>(kind)];
+}
+
+void TbxCursorSet(const void* cursor) {
+  State().cursor = cursor;
+  ++State().cursor_sets;
+}
+
+void TbxGetMouse(TbxPoint* where) {
+  if (!where) return;
+  TbxPoint mouse = TbxNativeCursorPos();
+  TbxPoint origin{0, 0};
+  if (const Port* p = Current(); p && p->window != 0 &&
+                                 TbxNativeWindowClientOrigin(p->window, &origin)) {
+    mouse.v = int16_t(mouse.v - origin.v);
+    mouse.h = int16_t(mouse.h - origin.h);
+  }
+  *where = mouse;
+}
+
+namespace tbx {
+
+const std::vector<PortOp>& PortOps() { return State().ops; }
+
+void SetPortVisRgnBounds(TbxPort port, const TbxRect& bounds) {
+  if (Port* p = Find(port)) p->vis = bounds;
+}
+
+void SetPortFontMetrics(TbxPort port, const TbxFontMetrics& metrics) {
+  if (Port* p = Find(port)) p->metrics = metrics;
+}
+
+const void* CurrentCursor() { return State().cursor; }
+int32_t CursorSetCount() { return State().cursor_sets; }
+void SetDrawPictureProbe(std::function<void()> probe) { State().probe = std::move(probe); }
+void ResetPorts() { State() = PortState{}; }
+
+}  // namespace tbx
