@@ -8,6 +8,10 @@
 //   sort/alpha         std::sort of the same N strings
 //   index/find_long    N random lookups in the long index (IndexFindRecord)
 //   search/long        N std::lower_bound lookups in the sorted values
+//   index/cold_scan/0  a walk of the whole long index (a query without
+//                      bounds) with no page in the cache, a read per page
+//   index/cold_scan/1  the same with the table's read-ahead on (runs of
+//                      consecutive pages in one read)
 //
 // The ratios of engine to plain time are printed at the end.  Flags:
 // --keys=N (default 1000000), then Google Benchmark's own.
@@ -28,12 +32,15 @@
 #include "engine/index/index_create.h"
 #include "engine/index/index_layer.h"
 #include "engine/index/index_page_io.h"
+#include "engine/index/index_query.h"
+#include "engine/index/index_read_ahead.h"
 #include "engine/index/index_tree.h"
 #include "engine/store/address_table.h"
 #include "engine/store/cache_flush.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_test_support.h"
+#include "engine/store/index_page_cache.h"
 #include "engine/store/lock_areas.h"
 #include "engine/store/table_list.h"
 #include "platform/tbx_files.h"
@@ -201,12 +208,40 @@ void BM_SearchLong(benchmark::State& state) {
   state.counters["lookups/s"] = benchmark::Counter(double(gKeys), benchmark::Counter::kIsRate);
 }
 
+void BM_ColdScan(benchmark::State& state) {
+  DataTableEntry entry;
+  GetTableEntry(1, &entry);
+  entry.recordCount = gKeys;
+  PutTableEntry(1, entry);
+  SetIndexReadAhead(1, state.range(0) != 0);
+  int32_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReleaseIndexPageMemory(INT32_MAX, -1);  // every idle page out of the cache
+    state.ResumeTiming();
+    if (!BeginIndexUpdate(gLongIndex)) {
+      state.SkipWithError("no index");
+      break;
+    }
+    IndexKeyValue all;  // type 5: no bound
+    IndexQuery(1, &all, &all, false, false, false);
+    found = IndexQueryFoundCount();
+    IndexQueryReleaseFound();
+    EndIndexUpdate();
+  }
+  SetIndexReadAhead(1, false);
+  if (found != gKeys) state.SkipWithError("the walk missed records");
+  state.counters["entries/s"] =
+      benchmark::Counter(double(gKeys), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_BulkLong)->Name("index/bulk_long")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortLong)->Name("sort/long")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BulkAlpha)->Name("index/bulk_alpha")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortAlpha)->Name("sort/alpha")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindLong)->Name("index/find_long")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchLong)->Name("search/long")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ColdScan)->Name("index/cold_scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

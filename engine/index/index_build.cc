@@ -8,6 +8,7 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
+#include "engine/index/index_subtable.h"
 #include "engine/index/index_tree.h"
 #include "engine/store/address_table.h"
 #include "engine/store/cache_flush.h"
@@ -203,10 +204,10 @@ int16_t CollectKeys(const IndexDefinition& def, uint8_t kind, std::vector<IndexS
 }
 
 uint8_t FieldKind(const IndexDefinition& def) {
-  const TbxHandle descriptor = EngineTableDescriptor(def.table);
-  if (!descriptor) return kIndexFreeSlotKind;
-  const DescriptorView view(descriptor);
-  return view.FieldType(def.field);
+  TbxHandle descriptor;
+  int16_t field = 0;
+  if (!ResolveIndexField(def, &descriptor, &field)) return kIndexFreeSlotKind;
+  return DescriptorView(descriptor).FieldType(field);
 }
 
 // Empties the held index (a new one has nothing to give back).
@@ -332,8 +333,7 @@ int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index) 
   const uint8_t kind = FieldKind(definition);
   const TbxHandle descriptor = EngineTableDescriptor(definition.table);
   DataTableEntry te;
-  if (definition.depth != 0 || !FieldTypeIsIndexable(kind) || !descriptor ||
-      !GetTableEntry(definition.table, &te)) {
+  if (!FieldTypeIsIndexable(kind) || !descriptor || !GetTableEntry(definition.table, &te)) {
     return EngineSetError(kEngineErrBadIndexPage);
   }
   StartJob(definition);
@@ -350,10 +350,8 @@ int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index) 
   for (int32_t r = 0; err == 0 && r < te.recordCount; ++r) {
     EngineYieldIfDue();
     if (gHooks.step) gHooks.step(r);
-    if (gHooks.stop_requested && gHooks.stop_requested() && !Quitting() && gHooks.stop_dialog) {
-      const int16_t answer = gHooks.stop_dialog();
-      gIndexBuild.stopAll = answer == 2;
-      if (answer != 0) err = kIndexBuildStopped;
+    if (gHooks.stop_requested && gHooks.stop_requested() && !Quitting() && StopIndexingDialog()) {
+      err = kIndexBuildStopped;
     }
     if (err == 0 && (gIndexBuild.cancel || Quitting())) err = kIndexBuildStopped;
     if (err != 0) break;
@@ -361,15 +359,15 @@ int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index) 
     if (GetRecordAddress(r, definition.table, &length) <= 0) continue;
     TbxHandle record;
     if (LoadRecord(descriptor, &record, r, definition.table) == 0 && record) {
-      FieldValueCell cell;
       gIndexBuildJob.lastRecord = r;
-      if (RecordGetFieldValue(descriptor, record, definition.field, &cell) == 0) {
-        if (BeginIndexUpdate(index)) {
-          err = IndexInsertKey(IndexKeyFromCell(kind, cell), r);
-          EndIndexUpdate();
-        } else {
-          err = EngineSetError(kEngineErrBadIndexPage);
-        }
+      // Every key of the record: one per subrecord for a field in subtables.
+      if (BeginIndexUpdate(index)) {
+        ForEachIndexValue(definition, record, [&](const FieldValueCell& cell) {
+          if (err == 0) err = IndexInsertKey(IndexKeyFromCell(kind, cell), r);
+        });
+        EndIndexUpdate();
+      } else {
+        err = EngineSetError(kEngineErrBadIndexPage);
       }
     }
     RecordDispose(descriptor, record);
@@ -378,6 +376,19 @@ int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index) 
   EndJob();
   if (gHooks.end) gHooks.end();
   return err;
+}
+
+bool StopIndexingDialog() {
+  int16_t answer = kStopIndexingContinue;
+  if (Quitting()) {
+    answer = kStopIndexingStopAll;
+  } else if (gHooks.stop_dialog) {
+    answer = gHooks.stop_dialog();
+    // The process may have been asked to quit while the form was open.
+    if (Quitting()) answer = kStopIndexingStopAll;
+  }
+  gIndexBuild.stopAll = answer == kStopIndexingStopAll;
+  return answer != kStopIndexingContinue;
 }
 
 void ResetIndexBuildForTests() {

@@ -25,14 +25,27 @@ struct IndexProgressHooks {
   // True when the user asked to stop (the indicator's stop button) and may
   // (the highest access level): the build then asks stop_dialog.
   bool (*stop_requested)() = nullptr;
-  // The "StopIndexing" question: 0 continue, 1 stop this build, 2 stop all.
+  // Runs the form "StopIndexing" until an object is clicked or the process
+  // must quit: kStopIndexingContinue ("bContinue"), kStopIndexingStop
+  // ("bStop") or kStopIndexingStopAll ("bStopAll").  Absent (no forms, an
+  // unattended run): the build goes on.
   int16_t (*stop_dialog)() = nullptr;
   // The field marks of the table's descriptor changed: write them back.
   void (*field_marks_changed)(int16_t table) = nullptr;
   // True when the structure asks for builds record by record ('insy' 1).
+  // Absent: the current resource chain is searched for 'insy' 1 with
+  // resource loading off (IndexStructureAsksInsertion).
   bool (*insertion_only)() = nullptr;
   // The indexing work ended: write the structure file's resource map.
   void (*update_structure)() = nullptr;
+  // The name of the indexing process ('STR#' 170 item 6 of the program's
+  // resource file), length-prefixed.  Absent: "Indexing".
+  void (*indexing_process_name)(unsigned char name[256]) = nullptr;
+};
+enum : int16_t {
+  kStopIndexingContinue = 0,
+  kStopIndexingStop = 1,
+  kStopIndexingStopAll = 2,
 };
 void SetIndexProgressHooks(const IndexProgressHooks& hooks);
 const IndexProgressHooks& GetIndexProgressHooks();
@@ -70,13 +83,22 @@ void IndexSortKeys(uint8_t kind, std::vector<IndexSortKey>* keys);
 int16_t IndexBulkLoad(const std::vector<IndexSortKey>& keys, int16_t fill);
 
 // Bulk load of the index from the keys of every live record of the
-// definition's table and field (depth 0).  0, kIndexBuildStopped, or the
+// definition's table and field (depth 0 only; a field in subtables is built
+// by insertion).  0, kIndexBuildStopped, or the
 // error (55537 for a full data file).
 int16_t BuildIndexSorted(const IndexDefinition& definition, int16_t index, int16_t fill);
 // Inserts the key of every live record, record by record (the storing of
-// records above the last one indexed is left to the build).  0,
+// records above the last one indexed is left to the build); for a field in
+// subtables one key per subrecord along the path, all with the record's
+// number.  0,
 // kIndexBuildStopped or the error.  May yield.
 int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index);
+
+// The stop question of a build by insertion (the user asked to stop through
+// the progress indicator): the stop_dialog hook's answer, stop-all when the
+// process quits.  Sets or clears the stop-all choice; true when this build
+// must stop.
+bool StopIndexingDialog();
 
 // Puts the build state and the hooks back (tests).
 void ResetIndexBuildForTests();

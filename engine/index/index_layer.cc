@@ -6,8 +6,12 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page.h"
 #include "engine/index/index_page_io.h"
+#include "engine/index/index_pending.h"
+#include "engine/index/index_read_ahead.h"
+#include "engine/index/index_transaction.h"
 #include "engine/index/index_tree.h"
 #include "engine/store/cache_handle_scope.h"
+#include "engine/store/cache_flush.h"
 #include "engine/store/cache_manager.h"
 #include "engine/store/cache_write_buffer.h"
 #include "engine/store/engine_errors.h"
@@ -147,6 +151,9 @@ void InstallIndexLayer() {
   f.write_page = WritePage;
   f.write_descriptors = WriteDescriptors;
   SetFlushIndexHooks(f);
+  CacheFlushHooks flush = GetCacheFlushHooks();
+  flush.start_indexing_if_due = StartIndexingProcessIfDue;
+  SetCacheFlushHooks(flush);
   RecordIndexHooks r;
   r.insert_key = IndexHookInsertKey;
   r.remove_key = IndexHookRemoveKey;
@@ -154,6 +161,9 @@ void InstallIndexLayer() {
 }
 
 void ResetIndexLayerForTests() {
+  ResetIndexTransactionsForTests();
+  ResetIndexReadAheadForTests();
+  SetCompareVariableNames(nullptr);
   ResetIndexPagesForTests();
   ResetIndexDescriptorStampsForTests();
   gIndexBuildJob = IndexBuildJob{};

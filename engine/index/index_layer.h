@@ -10,7 +10,7 @@
 class VCacheManager;
 
 // Installs both sets of hooks (start-up, once the data file is open or
-// before).
+// before), and the cache flush's start of the indexing process.
 void InstallIndexLayer();
 
 // The record packer's key updates: takes the index, inserts / removes the

@@ -76,6 +76,17 @@ struct IndexKeyValue {
   uint8_t bytes[8] = {};
 };
 
+// The 8-byte head of every entry of a page, as stored (the key follows):
+// the record (created in the running transaction from 18000000 up) and the
+// child page of the keys above the entry (-1 on a leaf).
+#pragma pack(push, 1)
+struct IndexEntry {
+  int32_t record;
+  int32_t child;
+};
+#pragma pack(pop)
+static_assert(sizeof(IndexEntry) == 8);
+
 // An entry read out of a page.
 struct IndexWorkEntry {
   int32_t record = 0;

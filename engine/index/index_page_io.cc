@@ -10,6 +10,8 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page.h"
+#include "engine/index/index_read_ahead.h"
+#include "engine/index/index_transaction.h"
 #include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
 #include "engine/store/cache_zone.h"
@@ -46,6 +48,10 @@ int16_t AllocatePageSpace(int32_t bytes, int32_t page, DataAddress* out) {
     const size_t segments = gDataFile.segments.size();
     EngineClearError();
     const DataAddress at = AllocateDataSpaceRetry(bytes, 1, 0);
+    // Inside a transaction the allocator hands out a placeholder, which must
+    // never become the address of a stored page (the pages of transaction
+    // trees take no space at all).
+    if (at == kTransactionPlaceholder) return Fail(kEngineErrBadIndexPage, page);
     if (at >= 1) {
       *out = at;
       return 0;
@@ -96,6 +102,10 @@ bool BeginIndexUpdate(int16_t index) {
   if (d.keyKind == kIndexFreeSlotKind) return false;
   // Another process holds the index while its state is 16 or more; with a
   // single process running nobody else can, and the mark is stale.
+  if (IndexInTransaction() && !GrowTransactionStates(gDataFile.indexCount)) {
+    EngineSetError(kEngineErrMemory);
+    return false;
+  }
   while (d.state >= kIndexStateUpdating && EngineRunningProcessCount() > 1) {
     EngineYield();
     if (!GetIndexDescriptor(index, &d)) return false;
@@ -135,6 +145,23 @@ void EndIndexUpdate() {
   s->indexInMemory = 0;
 }
 
+int32_t IndexCurrentRoot() {
+  const int16_t index = CurrentIndexNumber();
+  const IndexTransactionTree tree = CurrentInMemoryTree();
+  if (tree != kIndexTreeStored) return TransactionTreeRoot(index, tree);
+  return IndexDescriptorWord(index, kIndexDescRoot);
+}
+
+void IndexSetCurrentRoot(int32_t root) {
+  const int16_t index = CurrentIndexNumber();
+  const IndexTransactionTree tree = CurrentInMemoryTree();
+  if (tree != kIndexTreeStored) {
+    SetTransactionTreeRoot(index, tree, root);
+  } else {
+    SetIndexDescriptorWord(index, kIndexDescRoot, root);
+  }
+}
+
 // ---- pages ----
 
 int16_t IndexPageNew(int32_t* page, TbxHandle* handle) {
@@ -144,6 +171,19 @@ int16_t IndexPageNew(int32_t* page, TbxHandle* handle) {
   if (!GetIndexDescriptor(index, &d)) return Fail(kEngineErrBadIndexPage, -1);
   TbxHandle h = IndexPageMakeEmpty(d.keyKind);
   if (!h) return Fail(kEngineErrMemory, -1);
+  if (CurrentEngineProcess()->indexInMemory) {
+    // A page of a transaction tree: a number of its own space, no data-file
+    // space and no page address; it stays in memory until the transaction ends.
+    int32_t number = -1;
+    if (const int16_t err = TransactionPageAdd(index, h, &number)) {
+      CacheHandleDispose(h);
+      return Fail(err, -1);
+    }
+    *page = number;
+    *handle = h;
+    EngineSetError(0);
+    return 0;
+  }
   // The page number: the free chain's head, else a new number.
   int32_t number = d.pageCount;
   int32_t nextFree = d.freeHead;
@@ -202,6 +242,13 @@ int16_t IndexPageLoad(int32_t page, TbxHandle* handle) {
   const int16_t index = CurrentIndexNumber();
   IndexDescriptor d;
   if (!GetIndexDescriptor(index, &d)) return Fail(kEngineErrBadIndexPage, page);
+  if (s->indexInMemory) {
+    const TbxHandle h = TransactionPageFind(index, page);
+    if (!h) return Fail(kIndexErrNotInMemory, page);
+    IndexPageSet16(h, kPageHoldCount, int16_t(IndexPageGet16(h, kPageHoldCount) + 1));
+    *handle = h;
+    return 0;
+  }
   if (const TbxHandle h = IndexPageCacheLookup(page, index, !s->indexSequential)) {
     const int16_t holds = IndexPageGet16(h, kPageHoldCount);
     IndexPageSet16(h, kPageHoldCount, int16_t(holds + 1));
@@ -213,7 +260,14 @@ int16_t IndexPageLoad(int32_t page, TbxHandle* handle) {
     *handle = h;
     return 0;
   }
-  if (s->indexInMemory) return Fail(kIndexErrNotInMemory, page);
+  {
+    TbxHandle h;
+    if (IndexPageReadAhead(page, &h) == 0) {
+      *handle = h;
+      EngineSetError(0);
+      return 0;
+    }
+  }
   int32_t length = 0;
   EngineClearError();
   const DataAddress at = GetIndexPageAddress(page, index, &length);
@@ -290,7 +344,11 @@ void IndexPageRelease(TbxHandle* handle) {
   const TbxHandle h = *handle;
   *handle = TbxHandle{};
   if (!h) return;
-  if (IndexPageGet16(h, kPageUseCount) == -1 && !CurrentEngineProcess()->indexInMemory) {
+  // Pages of a transaction tree are kept by the transaction (not by the
+  // cache) until they are freed.
+  const bool kept = CurrentEngineProcess()->indexInMemory &&
+                    !(IndexPageGet8(h, kPageFlags) & kPageFlagFreed);
+  if (IndexPageGet16(h, kPageUseCount) == -1 && !kept) {
     CacheHandleDispose(h);
     return;
   }
@@ -313,6 +371,15 @@ void IndexPageFreeSpace(int32_t page, TbxHandle h) {
 
 int16_t IndexPageFreeNumber(int32_t page) {
   const int16_t index = CurrentIndexNumber();
+  if (CurrentEngineProcess()->indexInMemory) {
+    // A transaction tree's page: its number goes back to the transaction; the
+    // handle, marked freed, is disposed when its holder releases it.
+    if (const TbxHandle h = TransactionPageFind(index, page)) {
+      IndexPageSet8(h, kPageFlags, uint8_t(IndexPageGet8(h, kPageFlags) | kPageFlagFreed));
+    }
+    TransactionPageForget(index, page);
+    return 0;
+  }
   IndexPageCacheRemove(page, index);
   gDirty.erase({index, page});
   const int32_t head = IndexDescriptorWord(index, kIndexDescFreeHead);

@@ -43,7 +43,18 @@ void EndIndexUpdate();
 // The running process's current index, 0 when none.
 int16_t CurrentIndexNumber();
 
+// The root of the tree the process works on: the current index's stored
+// root, or inside an IndexInMemoryScope the root of that transaction tree
+// (index_transaction.h).
+int32_t IndexCurrentRoot();
+void IndexSetCurrentRoot(int32_t root);
+
 // ---- pages (of the current index) ----
+// While the process's in-memory flag is set (a transaction tree), pages are
+// the transaction's: IndexPageNew numbers them in the transaction's own space
+// and gives them no data-file space or page address, IndexPageLoad finds
+// them only there (55561 otherwise), saving only marks them, freeing keeps
+// no space, and a freed page is disposed when released.
 // A new empty page (held, not registered) with a page number (the free
 // chain's head, else the page count, which then grows) and 512 bytes of
 // data-file space.  0 with *page and *handle set, or the code.

@@ -5,6 +5,7 @@
 #include "engine/index/index_build.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_drop.h"
+#include "engine/index/index_subtable.h"
 #include "engine/store/address_table.h"
 #include "engine/store/cache_flush.h"
 #include "engine/store/engine_errors.h"
@@ -12,11 +13,13 @@
 #include "engine/store/field_descriptors.h"
 #include "engine/store/table_list.h"
 #include "platform/tbx_memory.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
 
 std::vector<PendingIndexEntry> gPending;
 bool gRunning = false;
+bool gStarting = false;   // a process was started and has not run yet
 bool gPaused = false;
 int gInsertionOnly = -1;  // the structure's 'insy' setting, -1 not looked up yet
 
@@ -59,34 +62,49 @@ void MarksChanged(int16_t table) {
   if (h.field_marks_changed) h.field_marks_changed(table);
 }
 
-// Changes the field's marks and writes them back.
-void SetFieldMarks(int16_t table, int16_t field, int16_t index, uint16_t set, uint16_t clear) {
-  const TbxHandle descriptor = EngineTableDescriptor(table);
+// Changes the marks of the definition's field (in the table or in its
+// subtable) and writes them back.
+void SetFieldMarks(const IndexDefinition& def, int16_t index, uint16_t set, uint16_t clear) {
+  TbxHandle descriptor;
+  int16_t field = 0;
   FieldMarks m;
-  if (!ReadMarks(descriptor, field, &m)) return;
+  if (!ResolveIndexField(def, &descriptor, &field) || !ReadMarks(descriptor, field, &m)) return;
   m.index = index;
   m.flags = uint16_t((m.flags | set) & ~clear);
   WriteMarks(descriptor, field, m);
-  MarksChanged(table);
+  MarksChanged(def.table);
 }
 
-// Every field of the index's table that names it loses its marks.
-void ClearMarksOf(int16_t index) {
-  IndexDescriptor d;
-  if (!GetIndexDescriptor(index, &d)) return;
-  const TbxHandle descriptor = EngineTableDescriptor(d.table);
+// Clears the marks of the fields of descriptor that name index.
+bool ClearMarksIn(TbxHandle descriptor, int16_t index) {
   const DescriptorView view(descriptor);
-  if (!view.Valid()) return;
+  if (!view.Valid()) return false;
   bool changed = false;
   for (int16_t f = 1; f <= view.FieldCount(); ++f) {
     FieldMarks m;
-    if (!ReadMarks(descriptor, f, &m) || m.index != index) continue;
+    if (view.FieldType(f) == kFieldSubtable || !ReadMarks(descriptor, f, &m) || m.index != index) {
+      continue;
+    }
     m.index = -1;
     m.flags = uint16_t(m.flags & ~kFieldFlagIndexed);
     WriteMarks(descriptor, f, m);
     changed = true;
   }
-  if (changed) MarksChanged(d.table);
+  return changed;
+}
+
+// Every field that names the index loses its marks: those of its table and
+// the field its definition leads to inside subtables.
+void ClearMarksOf(int16_t index) {
+  IndexDefinition def;
+  if (!IndexDefinitionOf(index, &def)) return;
+  bool changed = ClearMarksIn(EngineTableDescriptor(def.table), index);
+  TbxHandle descriptor;
+  int16_t field = 0;
+  if (def.depth > 0 && ResolveIndexField(def, &descriptor, &field)) {
+    changed = ClearMarksIn(descriptor, index) || changed;
+  }
+  if (changed) MarksChanged(def.table);
 }
 
 void DropWithMarks(int16_t index) {
@@ -96,9 +114,11 @@ void DropWithMarks(int16_t index) {
 
 bool InsertionOnly() {
   // The structure's setting is looked up once while the program runs.
-  const IndexProgressHooks& h = GetIndexProgressHooks();
-  if (!h.insertion_only) return false;
-  if (gInsertionOnly < 0) gInsertionOnly = h.insertion_only() ? 1 : 0;
+  if (gInsertionOnly < 0) {
+    const IndexProgressHooks& h = GetIndexProgressHooks();
+    const bool only = h.insertion_only ? h.insertion_only() : IndexStructureAsksInsertion();
+    gInsertionOnly = only ? 1 : 0;
+  }
   return gInsertionOnly == 1;
 }
 
@@ -130,9 +150,8 @@ void RunCreation(PendingIndexEntry* e) {
 // indexes not built lose their marks.
 void DiscardRest() {
   for (const auto& e : gPending) {
-    if (e.state != kPendingCreate || e.definition.depth != 0) continue;
-    SetFieldMarks(e.definition.table, e.definition.field, -1, 0,
-                  kFieldFlagIndexed | kFieldFlagIndexPending);
+    if (e.state != kPendingCreate) continue;
+    SetFieldMarks(e.definition, -1, 0, kFieldFlagIndexed | kFieldFlagIndexPending);
   }
   gPending.clear();
 }
@@ -166,14 +185,16 @@ void PendingIndexListUpdate(int16_t index) {
 
 bool QueueIndexCreation(TbxHandle fieldDescriptors, int16_t field, int16_t fill, bool bulk) {
   const DescriptorView view(fieldDescriptors);
-  if (!view.Valid() || view.TableNumber() < 1 || field < 1 || field > view.FieldCount()) {
-    return false;
-  }
+  if (!view.Valid() || field < 1 || field > view.FieldCount()) return false;
   IndexDefinition def;
+  if (view.TableNumber() >= 1) {
+    def.table = view.TableNumber();
+    def.field = field;
+    def.depth = 0;
+  } else if (!FindSubtableFieldDefinition(fieldDescriptors, field, &def)) {
+    return false;  // a subtable no table reaches
+  }
   def.kind = kIndexDefinitionBuilding;
-  def.table = view.TableNumber();
-  def.field = field;
-  def.depth = 0;
   for (size_t i = gPending.size(); i-- > 0;) {
     const PendingIndexEntry& e = gPending[i];
     if (!CompareIndexEntries(e.definition, def)) continue;
@@ -190,53 +211,49 @@ bool QueueIndexCreation(TbxHandle fieldDescriptors, int16_t field, int16_t fill,
 
 int16_t CreateAndBuildIndex(const PendingIndexEntry& entry) {
   const IndexDefinition& def = entry.definition;
-  const TbxHandle descriptor = EngineTableDescriptor(def.table);
+  TbxHandle descriptor;
+  int16_t field = 0;
+  // An unresolved field ends the request silently.
+  if (!ResolveIndexField(def, &descriptor, &field)) return 0;
   const DescriptorView view(descriptor);
-  // Unresolved fields (and fields of subtables) end the request silently.
-  if (def.depth != 0 || !view.Valid() || def.field < 1 || def.field > view.FieldCount()) return 0;
-  const uint8_t type = view.FieldType(def.field);
+  const uint8_t type = view.FieldType(field);
+  const int32_t alphaLength = view.AlphaLength(field);
   if (gIndexBuild.stopAll || !FieldTypeIsIndexable(type)) {
-    SetFieldMarks(def.table, def.field, -1, 0, kFieldFlagIndexed);
+    SetFieldMarks(def, -1, 0, kFieldFlagIndexed);
     return 0;
   }
-  const int16_t index = CreateIndexDescriptor(type, def, view.AlphaLength(def.field));
+  int16_t index = CreateIndexDescriptor(type, def, alphaLength);
   if (index < 0) return LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrDataFull);
-  SetFieldMarks(def.table, def.field, index, kFieldFlagIndexed, 0);
-  int16_t err = -1;
-  if (entry.bulk && !InsertionOnly() && RecordsInTable(def.table) > 0) {
+  SetFieldMarks(def, index, kFieldFlagIndexed, 0);
+  int16_t err = 0;
+  const bool bulk = entry.bulk && def.depth == 0 && !InsertionOnly() && RecordsInTable(def.table) > 0;
+  bool byInsertion = !bulk;
+  if (bulk) {
     err = BuildIndexSorted(def, index, entry.fill);
     if (err != 0 && err != kEngineErrDataFull && err != kIndexBuildStopped) {
       // Only a full data file or a stop keeps the bulk load's failure; the
-      // pages it made go with the index, which is made anew.
+      // pages it made go with the index, which is made anew and built by
+      // insertion.
       EngineClearError();
       DropIndex(index);
-      const int16_t again = CreateIndexDescriptor(type, def, view.AlphaLength(def.field));
-      if (again < 0) {
-        SetFieldMarks(def.table, def.field, -1, 0, kFieldFlagIndexed | kFieldFlagIndexPending);
+      index = CreateIndexDescriptor(type, def, alphaLength);
+      if (index < 0) {
+        SetFieldMarks(def, -1, 0, kFieldFlagIndexed | kFieldFlagIndexPending);
         return LastEngineError;
       }
-      SetFieldMarks(def.table, def.field, again, kFieldFlagIndexed, 0);
-      err = BuildIndexByInsertion(def, again);
-      if (err != 0) {
-        SetFieldMarks(def.table, def.field, -1, Quitting() ? kFieldFlagIndexed : 0,
-                      Quitting() ? 0 : uint16_t(kFieldFlagIndexed | kFieldFlagIndexPending));
-        DropIndex(again);
-        return err;
-      }
-      SetFieldMarks(def.table, def.field, again, 0, kFieldFlagIndexPending);
-      CacheFlushNow(true);
-      return 0;
+      SetFieldMarks(def, index, kFieldFlagIndexed, 0);
+      byInsertion = true;
     }
-  } else {
-    err = BuildIndexByInsertion(def, index);
   }
+  if (byInsertion) err = BuildIndexByInsertion(def, index);
   if (err != 0) {
+    // Quitting keeps the indexed flag so that the index is made at a later run.
     const uint16_t clear = Quitting() ? 0 : uint16_t(kFieldFlagIndexed | kFieldFlagIndexPending);
-    SetFieldMarks(def.table, def.field, -1, 0, clear);
+    SetFieldMarks(def, -1, 0, clear);
     DropIndex(index);
     return err;
   }
-  SetFieldMarks(def.table, def.field, index, 0, kFieldFlagIndexPending);
+  SetFieldMarks(def, index, 0, kFieldFlagIndexPending);
   CacheFlushNow(true);
   return 0;
 }
@@ -267,6 +284,7 @@ int32_t RunPendingIndexWork() {
 
 void IndexingProcess() {
   gRunning = true;
+  gStarting = false;
   for (int i = 0; i < 4; ++i) EngineYield();
   while (!gPending.empty() && !Quitting()) {
     while (gPaused && !Quitting()) {
@@ -283,7 +301,26 @@ void IndexingProcess() {
   gRunning = false;
 }
 
-bool IndexingProcessRunning() { return gRunning; }
+bool IndexingProcessRunning() { return gRunning || gStarting; }
+
+void StartIndexingProcessIfDue() {
+  if (gRunning || gStarting || gPending.empty()) return;
+  const EngineProcessServices& services = GetEngineProcessServices();
+  if (!services.new_process) return;  // no processes: RunPendingIndexWork serves
+  unsigned char name[256] = {8, 'I', 'n', 'd', 'e', 'x', 'i', 'n', 'g'};
+  const IndexProgressHooks& h = GetIndexProgressHooks();
+  if (h.indexing_process_name) h.indexing_process_name(name);
+  gStarting = true;
+  if (services.new_process(&IndexingProcess, kIndexingProcessStack, name, 0) <= 0) gStarting = false;
+}
+
+bool IndexStructureAsksInsertion() {
+  constexpr TbxResType kInsertionSetting = 0x696e7379;  // 'insy'
+  const bool load = PseudoSetResLoad(false);
+  const bool present = PseudoGetResource(kInsertionSetting, 1, false).id != 0;
+  PseudoSetResLoad(load);
+  return present;
+}
 void SetIndexingPaused(bool paused) { gPaused = paused; }
 
 int32_t QueueAllIndexesForRebuild() {
@@ -291,8 +328,14 @@ int32_t QueueAllIndexesForRebuild() {
   for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
     IndexDescriptor d;
     if (!GetIndexDescriptor(i, &d) || d.keyKind == kIndexFreeSlotKind) continue;
+    IndexDefinition def;
+    TbxHandle descriptor;
+    int16_t field = 0;
     PendingIndexListUpdate(i);
-    if (QueueIndexCreation(EngineTableDescriptor(d.table), d.field, kReindexFill, true)) ++queued;
+    if (IndexDefinitionOf(i, &def) && ResolveIndexField(def, &descriptor, &field) &&
+        QueueIndexCreation(descriptor, field, kReindexFill, true)) {
+      ++queued;
+    }
   }
   // The indexing process would take the requests; waiting for it to empty
   // the list is doing them here.
@@ -305,6 +348,7 @@ int32_t QueueAllIndexesForRebuild() {
 void ResetPendingIndexesForTests() {
   gPending.clear();
   gRunning = false;
+  gStarting = false;
   gPaused = false;
   gInsertionOnly = -1;
 }

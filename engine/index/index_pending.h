@@ -51,9 +51,11 @@ const std::vector<PendingIndexEntry>& PendingIndexList();
 // yet started is withdrawn instead (nothing added); a deletion already
 // pending or running adds nothing.
 void PendingIndexListUpdate(int16_t index);
-// A creation request for field of the table whose loaded descriptor is
-// fieldDescriptors, unless one is pending or running.  True when added.
-// Fields of subtables are not handled (false).
+// A creation request for field of the table or subtable whose loaded
+// descriptor is fieldDescriptors (a subtable's path is found through every
+// table, WalkSubtableFields), unless one is pending or running.  True when
+// added; false for a field outside the descriptor or a subtable no table
+// reaches.
 bool QueueIndexCreation(TbxHandle fieldDescriptors, int16_t field, int16_t fill, bool bulk);
 
 // Creates the descriptor of a creation request, marks the field and builds
@@ -71,8 +73,16 @@ int32_t RunPendingIndexWork();
 // list one request per step (waiting while the pause flag is set) until it
 // is empty or the application quits.
 void IndexingProcess();
-// True while IndexingProcess runs.
+// The default of the 'insy' question: true when resource 'insy' 1 is in the
+// current resource chain (looked up with resource loading off).
+bool IndexStructureAsksInsertion();
+// True while IndexingProcess runs (or was started and has not run yet).
 bool IndexingProcessRunning();
+// The cache-flush process's call: starts IndexingProcess (a new process of
+// kIndexingProcessStack bytes of stack) when requests are pending and none
+// runs.  Without process services nothing is started.
+void StartIndexingProcessIfDue();
+constexpr int32_t kIndexingProcessStack = 524288;
 // While set, the indexing process waits (60 ticks at a time).
 void SetIndexingPaused(bool paused);
 

@@ -3,12 +3,16 @@
 //
 // The found bitmap (EngineProcessState::foundStored, a cache handle of
 // (record count + 7) / 8 bytes, bit n & 7 of byte n >> 3 for record n) is the
-// process's; IndexQueryReleaseFound disposes it.  Records of a running
-// transaction (18000000 and up) are not kept by the stored index and are not
-// collected here.
+// process's; IndexQueryReleaseFound disposes it.  Inside a transaction
+// (index_transaction.h) the stored index is walked without the entries the
+// transaction put aside, then the transaction's added tree; records created
+// in the transaction (18000000 + n) are collected in the second bitmap,
+// EngineProcessState::foundTransaction (bit n, sized to the table's
+// transaction numbers), and the found limit is lifted.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/index/index_page.h"
 
@@ -27,9 +31,19 @@
 // yield (when the time slice is over, between pages).
 int16_t IndexQuery(int16_t table, IndexKeyValue* low, const IndexKeyValue* high, bool lowStrict,
                    bool highStrict, bool firstOnly);
-// True when record is set in the found bitmap.
+// The array query: the records whose key equals one of values (a key of
+// the index's kind each; they are put in ascending order first), the index
+// order merged with theirs.  Table, firstOnly, the limit and the result as
+// for IndexQuery.
+int16_t IndexQueryArray(int16_t table, const std::vector<IndexKeyValue>& values, bool firstOnly);
+// IndexFindRecord inside a transaction: a query with key as both bounds
+// (first-only with copyBack), the lowest stored record found, else the
+// lowest created one (18000000 + n), else -1; the caller's bitmaps and limit
+// are left as they were.
+int32_t IndexFindRecordInTransaction(IndexKeyValue* key, bool copyBack);
+// True when record (stored, or 18000000 + n) is set in the found bitmaps.
 bool IndexQueryFound(int32_t record);
-// Records set in the found bitmap.
+// Records set in the found bitmaps.
 int32_t IndexQueryFoundCount();
-// Disposes the found bitmap.
+// Disposes the found bitmaps.
 void IndexQueryReleaseFound();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +110,67 @@ TEST_F(IndexQueryTest, LeadingWildcardMatchesEveryEntryAgainstThePattern) {
   EXPECT_EQ(IndexQueryFoundCount(), 1);
   EXPECT_TRUE(IndexQueryFound(2));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(prefix.alpha + 1), prefix.alpha[0]), "rob");
+}
+
+// The array query merges the index order with the values: every record
+// whose key is one of them, in any order given, with duplicates and values
+// the index does not hold; the limit and first-only apply.
+TEST_F(IndexQueryTest, ArrayQueryFindsTheRecordsOfEveryValue) {
+  FillLongIndex();
+  struct Case {
+    std::vector<int32_t> values;
+    std::vector<int32_t> keys;  // the keys (record % 10) expected
+  };
+  const Case cases[] = {
+      {{3, 7}, {3, 7}},
+      {{7, 3, 7, 42, -5}, {3, 7}},
+      {{0, 9}, {0, 9}},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {{-1, 10, 11}, {}},
+      {{}, {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<IndexKeyValue> values;
+    for (const int32_t v : k.values) values.push_back(LongKey(v));
+    ASSERT_EQ(IndexQueryArray(1, values, false), 0);
+    std::vector<int32_t> expected;
+    for (int32_t r = 0; r < 200; ++r) {
+      for (const int32_t key : k.keys) {
+        if (r % 10 == key) expected.push_back(r);
+      }
+    }
+    EXPECT_EQ(Found(), expected) << "values " << k.values.size();
+  }
+  CurrentEngineProcess()->foundLimit = 3;
+  ASSERT_EQ(IndexQueryArray(1, {LongKey(5), LongKey(6)}, false), 0);
+  EXPECT_EQ(Found(), (std::vector<int32_t>{5, 15, 25}));
+  CurrentEngineProcess()->foundLimit = 0;
+  ASSERT_EQ(IndexQueryArray(1, {LongKey(8), LongKey(6)}, true), 0);
+  EXPECT_EQ(Found(), (std::vector<int32_t>{6}));
+}
+
+// A key that encodes a variable reference is compared by the language's
+// routine when one is installed, else as text.
+TEST_F(IndexQueryTest, VariableReferenceKeysGoThroughTheLanguagesComparison) {
+  CreateFile();
+  DataTableEntry e = TableEntry(1);
+  e.recordCount = 4;
+  ASSERT_TRUE(PutTableEntry(1, e));
+  const int16_t index = AddIndex(kFieldAlpha, 2);
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  const std::vector<std::string> names = {"ant", "bee", "cat", "dog"};
+  for (int32_t r = 0; r < 4; ++r) ASSERT_EQ(IndexInsertKey(AlphaKey(names[size_t(r)]), r), 0);
+  IndexKeyValue ref = AlphaKey(std::string("\x03") + "cat!");  // 5 bytes, first 1..7
+  ASSERT_EQ(IndexQuery(1, &ref, &ref, false, false, false), 0);
+  EXPECT_EQ(IndexQueryFoundCount(), 0);  // as text it matches nothing
+  // The language resolves the reference (here: to the text after its first byte, cut to 3).
+  SetCompareVariableNames([](const unsigned char* key, const unsigned char* entry) -> int16_t {
+    const int c = std::memcmp(key + 2, entry + 1, std::min<size_t>(3, entry[0]));
+    return c == 0 ? 0 : (c > 0 ? 1 : 2);
+  });
+  ASSERT_EQ(IndexQuery(1, &ref, &ref, false, false, false), 0);
+  EXPECT_EQ(IndexQueryFoundCount(), 1);
+  EXPECT_TRUE(IndexQueryFound(2));
 }
 
 // ---- page space ----

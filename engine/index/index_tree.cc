@@ -6,6 +6,8 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
+#include "engine/index/index_query.h"
+#include "engine/index/index_transaction.h"
 #include "engine/store/engine_errors.h"
 #include "engine/store/engine_process.h"
 #include "resources/runtime/dates.h"
@@ -34,6 +36,12 @@ int16_t Order(T a, T b) {
 
 bool IsKeyKind(uint8_t type) { return type == 0 || IndexKeyBytes(type) > 0; }
 
+CompareVariableNamesProc gCompareVariableNames = nullptr;
+
+bool IsVariableReference(const unsigned char* alpha) {
+  return alpha[0] == 5 && alpha[1] >= 1 && alpha[1] <= 7;
+}
+
 // Everything but alpha and reals compares alike in both orders.
 int16_t CompareFixed(uint8_t kind, const IndexKeyValue& key, const IndexWorkEntry& e) {
   switch (kind) {
@@ -55,6 +63,9 @@ int16_t CompareKeys(const IndexKeyValue& key, const IndexWorkEntry& e, bool quer
   const uint8_t kind = e.key.type;
   if (kind == 0) {
     if (!query) return TextCompare(key.alpha + 1, e.key.alpha + 1, key.alpha[0], e.key.alpha[0], false);
+    if (gCompareVariableNames && IsVariableReference(key.alpha)) {
+      return gCompareVariableNames(key.alpha, e.key.alpha);
+    }
     // With the search flag the second text is the pattern: the key.
     const int16_t c = TextCompare(e.key.alpha + 1, key.alpha + 1, e.key.alpha[0], key.alpha[0], true);
     return c == 0 ? 0 : int16_t(3 - c);
@@ -344,6 +355,8 @@ IndexKeyValue IndexKeyFromCell(uint8_t kind, const FieldValueCell& cell) {
   return k;
 }
 
+void SetCompareVariableNames(CompareVariableNamesProc proc) { gCompareVariableNames = proc; }
+
 int16_t CompareKeyToEntry(const IndexKeyValue& key, const IndexWorkEntry& entry) {
   return CompareKeys(key, entry, true);
 }
@@ -353,13 +366,12 @@ int16_t CompareTreeOrder(const IndexKeyValue& key, int32_t record, const IndexWo
   return c != 0 ? c : Order(record, entry.record);
 }
 
-int16_t IndexInsertKey(const IndexKeyValue& key, int32_t record) {
+int16_t IndexTreeInsert(const IndexKeyValue& key, int32_t record) {
   Tree t;
   if (!MakeTree(key, record, &t)) return EngineSetError(kEngineErrBadIndexPage);
-  if (LeftToBuild(t.index, record)) return 0;
   bool grow = false;
   IndexWorkEntry u;
-  const int32_t root = IndexDescriptorWord(t.index, kIndexDescRoot);
+  const int32_t root = IndexCurrentRoot();
   int16_t err = InsertIn(t, root, 0, &grow, &u);
   if (err == 0 && grow) {
     int32_t number = -1;
@@ -369,7 +381,7 @@ int16_t IndexInsertKey(const IndexKeyValue& key, int32_t record) {
     err = IndexPageAppend(h, u);
     if (err == 0) err = IndexPageSave(number, h);
     if (err == 0) {
-      SetIndexDescriptorWord(t.index, kIndexDescRoot, number);
+      IndexSetCurrentRoot(number);
     } else {
       IndexPageFreeSpace(number, h);
       IndexPageFreeNumber(number);
@@ -380,15 +392,14 @@ int16_t IndexInsertKey(const IndexKeyValue& key, int32_t record) {
   return err;
 }
 
-int16_t IndexDeleteKey(const IndexKeyValue& key, int32_t record, bool* found) {
+int16_t IndexTreeDelete(const IndexKeyValue& key, int32_t record, bool* found) {
   bool ignored = false;
   if (!found) found = &ignored;
   *found = false;
   Tree t;
   if (!MakeTree(key, record, &t)) return EngineSetError(kEngineErrBadIndexPage);
-  if (LeftToBuild(t.index, record)) return 0;
   bool h = false;
-  const int32_t root = IndexDescriptorWord(t.index, kIndexDescRoot);
+  const int32_t root = IndexCurrentRoot();
   int16_t err = DeleteIn(t, root, 0, &h, found);
   if (err == 0 && h && root != -1) {
     TbxHandle rh;
@@ -397,12 +408,133 @@ int16_t IndexDeleteKey(const IndexKeyValue& key, int32_t record, bool* found) {
       const int32_t newRoot = IndexPageLeftmost(rh);
       IndexPageFreeSpace(root, rh);
       err = IndexPageFreeNumber(root);
-      if (err == 0) SetIndexDescriptorWord(t.index, kIndexDescRoot, newRoot);
+      if (err == 0) IndexSetCurrentRoot(newRoot);
     }
     IndexPageRelease(&rh);
   }
   if (err == 0) EngineSetError(0);
   return err;
+}
+
+bool IndexTreeContains(const IndexKeyValue& key, int32_t record, int16_t* err) {
+  *err = 0;
+  Tree t;
+  if (!MakeTree(key, record, &t)) {
+    *err = EngineSetError(kEngineErrBadIndexPage);
+    return false;
+  }
+  int32_t P = IndexCurrentRoot();
+  for (int depth = 0; P != -1; ++depth) {
+    if (depth > kMaxDepth) {
+      *err = Damaged();
+      return false;
+    }
+    TbxHandle h;
+    if ((*err = IndexPageLoad(P, &h)) != 0) return false;
+    int32_t L, R;
+    Search(t, h, false, &L, &R);
+    if (L - R > 1) {
+      IndexPageRelease(&h);
+      return true;
+    }
+    P = IndexPageChild(h, R);
+    IndexPageRelease(&h);
+  }
+  return false;
+}
+
+int16_t IndexTreeEntries(std::vector<IndexWorkEntry>* out) {
+  out->clear();
+  int16_t err = 0;
+  std::vector<IndexWorkEntry> entries;
+  // In order: the leftmost subtree, then each entry and its subtree.
+  auto walk = [&](auto&& self, int32_t P, int depth) -> void {
+    if (P == -1 || err) return;
+    if (depth > kMaxDepth) {
+      err = Damaged();
+      return;
+    }
+    TbxHandle h;
+    if ((err = IndexPageLoad(P, &h)) != 0) return;
+    std::vector<IndexWorkEntry> page;
+    const bool ok = ReadEntries(h, &page);
+    const int32_t leftmost = IndexPageLeftmost(h);
+    IndexPageRelease(&h);
+    if (!ok) {
+      err = Damaged();
+      return;
+    }
+    self(self, leftmost, depth + 1);
+    for (IndexWorkEntry& e : page) {
+      const int32_t child = e.child;
+      out->push_back(e);
+      self(self, child, depth + 1);
+    }
+  };
+  walk(walk, IndexCurrentRoot(), 0);
+  return err;
+}
+
+namespace {
+
+// Inside a transaction: an entry the transaction removed from the stored
+// index counts again; any other goes into the added tree.
+int16_t TransactionInsert(const IndexKeyValue& key, int32_t record) {
+  if (record < kFirstTransactionRecord &&
+      TransactionTreeRoot(CurrentIndexNumber(), kIndexTreeRemoved) != -1) {
+    const IndexInMemoryScope scope(kIndexTreeRemoved);
+    bool found = false;
+    const int16_t err = IndexTreeDelete(key, record, &found);
+    if (err != 0 || found) return err;
+  }
+  const IndexInMemoryScope scope(kIndexTreeAdded);
+  return IndexTreeInsert(key, record);
+}
+
+// Inside a transaction: an entry of the added tree leaves it; an entry of
+// the stored index is put aside in the removed tree (once).
+int16_t TransactionDelete(const IndexKeyValue& key, int32_t record, bool* found) {
+  const int16_t index = CurrentIndexNumber();
+  if (TransactionTreeRoot(index, kIndexTreeAdded) != -1) {
+    const IndexInMemoryScope scope(kIndexTreeAdded);
+    const int16_t err = IndexTreeDelete(key, record, found);
+    if (err != 0 || *found) return err;
+  }
+  if (record >= kFirstTransactionRecord) return 0;
+  int16_t err = 0;
+  if (!IndexTreeContains(key, record, &err)) return err;
+  {
+    const IndexInMemoryScope scope(kIndexTreeRemoved);
+    if (IndexTreeContains(key, record, &err) || err != 0) return err;
+    err = IndexTreeInsert(key, record);
+  }
+  *found = err == 0;
+  return err;
+}
+
+}  // namespace
+
+int16_t IndexInsertKey(const IndexKeyValue& key, int32_t record) {
+  const int16_t index = CurrentIndexNumber();
+  if (index == 0) return EngineSetError(kEngineErrBadIndexPage);
+  if (IndexInTransaction() && CurrentInMemoryTree() == kIndexTreeStored) {
+    return TransactionInsert(key, record);
+  }
+  if (LeftToBuild(index, record)) return 0;
+  return IndexTreeInsert(key, record);
+}
+
+int16_t IndexDeleteKey(const IndexKeyValue& key, int32_t record, bool* found) {
+  bool ignored = false;
+  if (!found) found = &ignored;
+  *found = false;
+  const int16_t index = CurrentIndexNumber();
+  if (index == 0) return EngineSetError(kEngineErrBadIndexPage);
+  if (IndexInTransaction() && CurrentInMemoryTree() == kIndexTreeStored) {
+    return TransactionDelete(key, record, found);
+  }
+  if (LeftToBuild(index, record)) return 0;
+  return IndexTreeDelete(key, record, found);
 }
 
 int32_t IndexFindRecord(IndexKeyValue* key, bool copyBack) {
@@ -411,7 +543,8 @@ int32_t IndexFindRecord(IndexKeyValue* key, bool copyBack) {
     EngineSetError(kEngineErrBadIndexPage);
     return -1;
   }
-  int32_t P = IndexDescriptorWord(t.index, kIndexDescRoot);
+  if (IndexInTransaction()) return IndexFindRecordInTransaction(key, copyBack);
+  int32_t P = IndexCurrentRoot();
   for (int depth = 0; P != -1; ++depth) {
     if (depth > kMaxDepth) {
       Damaged();

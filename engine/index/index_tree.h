@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/index/index_page.h"
 #include "engine/store/record_buffer.h"
@@ -27,6 +28,12 @@
 IndexKeyValue IndexKeyFromCell(uint8_t kind, const FieldValueCell& cell);
 
 int16_t CompareKeyToEntry(const IndexKeyValue& key, const IndexWorkEntry& entry);
+// The language's comparison of an encoded variable reference (an alpha key
+// of 5 bytes whose first byte is 1 to 7) with an entry's key, both
+// length-prefixed: 0 equal, 1 the key greater, 2 the key less.  Installed by
+// the language layer; absent, such keys compare as text.  Query order only.
+using CompareVariableNamesProc = int16_t (*)(const unsigned char* key, const unsigned char* entry);
+void SetCompareVariableNames(CompareVariableNamesProc proc);
 // Tree order of (key, record) against the entry, the record numbers
 // deciding between equal keys.
 int16_t CompareTreeOrder(const IndexKeyValue& key, int32_t record, const IndexWorkEntry& entry);
@@ -39,6 +46,12 @@ struct IndexBuildJob {
   int32_t lastRecord = -1;
 };
 extern IndexBuildJob gIndexBuildJob;
+
+// Inside a transaction (index_transaction.h) IndexInsertKey and
+// IndexDeleteKey leave the stored index as it is and change the process's
+// in-memory trees instead; IndexFindRecord then also finds the records of
+// the added tree (created records as 18000000 + n) and not the entries put
+// aside.
 
 // Inserts (key, record) into the current index, splitting full pages on the
 // way back up and growing a new root when the old one split.  0 or the code
@@ -54,3 +67,15 @@ int16_t IndexDeleteKey(const IndexKeyValue& key, int32_t record, bool* found = n
 // (or on error, with LastEngineError set).  With copyBack an alpha key takes
 // the stored spelling of the key found.
 int32_t IndexFindRecord(IndexKeyValue* key, bool copyBack);
+
+// ---- the tree the process works on ----
+// The plain operations on the current index's stored tree, or inside an
+// IndexInMemoryScope on that transaction tree; no transaction routing and no
+// skipping of records left to a running build.
+int16_t IndexTreeInsert(const IndexKeyValue& key, int32_t record);
+int16_t IndexTreeDelete(const IndexKeyValue& key, int32_t record, bool* found);
+// True when an entry equal to (key, record) in tree order is present; *err
+// the code of a page that could not be loaded.
+bool IndexTreeContains(const IndexKeyValue& key, int32_t record, int16_t* err);
+// Every entry, in tree order.  0 or the first load error.
+int16_t IndexTreeEntries(std::vector<IndexWorkEntry>* out);

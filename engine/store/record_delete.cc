@@ -128,7 +128,9 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
       if (!s->loaded || s->currentRecord != number || s->inUseElsewhere) return false;
     }
   }
-  DeleteRecordIndexKeys(desc, s->record, ~number, table);
+  // The keys are removed under the record's own number: the entries carry it
+  // (a complemented number would match none and leave them behind).
+  DeleteRecordIndexKeys(desc, s->record, number, table);
   const TbxHandle cached = RecordCacheFind(number, table);
   if (cached) {
     // The flush (or a put) may hold the entry in the shared busy slot.

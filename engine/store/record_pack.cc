@@ -406,6 +406,32 @@ int32_t PackedSize(TbxHandle descriptor, TbxHandle record, int depth) {
 
 }  // namespace
 
+int16_t RecordKeepSavedCopies(TbxHandle descriptor, TbxHandle record, int depth) {
+  if (depth > 16) return 0;
+  if (const int16_t e = ReplaceSavedCopy(descriptor, record)) return e;
+  int16_t count = 0;
+  {
+    RecordView v(record);
+    if (!v.Valid()) return 0;
+    count = v.FieldCount();
+  }
+  for (int16_t f = 1; f <= count; ++f) {
+    uint32_t all = 0;
+    {
+      RecordView v(record);
+      if (v.Slot(f)->type != kFieldSubtable) continue;
+      all = v.Slot(f)->handle;
+    }
+    const TbxHandle sub = SubtableDescriptorOf(descriptor, f);
+    int16_t e = 0;
+    ForEachInChain(all, [&](TbxHandle r) {
+      if (!e) e = RecordKeepSavedCopies(sub, r, depth + 1);
+    });
+    if (e) return e;
+  }
+  return 0;
+}
+
 void SetRecordIndexHooks(const RecordIndexHooks& hooks) { gIndexHooks = hooks; }
 const RecordIndexHooks& GetRecordIndexHooks() { return gIndexHooks; }
 void ResetRecordIndexHooksForTests() { gIndexHooks = RecordIndexHooks{}; }

@@ -42,9 +42,14 @@ int32_t RecordPackedSize(TbxHandle descriptor, TbxHandle record, int16_t table, 
 // first error, also in LastEngineError.
 int16_t RecordPack(TbxHandle descriptor, TbxHandle record, int16_t table, int16_t flag,
                    int32_t recordNumber);
+// Gives the record and each of its subrecords a saved copy of its values as
+// they stand (as packing for a save does), so that the next pack removes the
+// right old keys from the indexes.  0 or -108 (the copies made so far stay).
+int16_t RecordKeepSavedCopies(TbxHandle descriptor, TbxHandle record, int depth = 0);
 // Builds the record at the load buffer's read position into *out (the
-// caller's) and advances the position past it.  A top-level marker of 0 or
-// less is 55034, a field count outside 0-511 or anything running past the
+// caller's) and advances the position past it; a stored record (number 0 or
+// more) and its subrecords get their saved copies (RecordKeepSavedCopies).
+// A top-level marker of 0 or less is 55034, a field count outside 0-511 or anything running past the
 // used length -10502 (the same 16-bit value), memory -108; each is reported
 // with context 22 and leaves *out null.  mode is the caller's.
 int16_t RecordUnpack(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber, int16_t table,

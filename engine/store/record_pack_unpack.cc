@@ -207,6 +207,10 @@ int16_t UnpackFromLoadBuffer(TbxHandle descriptor, TbxHandle* out, int32_t recor
     AbortRecordUnpack(descriptor, TbxHandle{}, e, table, recordNumber);
     return EngineSetError(e);
   }
+  // The values as stored are the old keys of the record's next save.  Without
+  // memory for them the record still loads; its save then cannot take the
+  // old keys out, as for a record packed without a number.
+  if (recordNumber >= 0) RecordKeepSavedCopies(descriptor, *out);
   return EngineSetError(0);
 }
 

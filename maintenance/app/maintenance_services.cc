@@ -3,6 +3,7 @@
 #include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
 #include "engine/select/selection.h"
+#include "engine/sort/selection_access.h"
 #include "engine/store/cache_flush.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -24,6 +25,7 @@ void InstallMaintenanceServices() {
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
   InstallSelectionLayer();
+  InstallSelectionAccess();
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.
   IndexProgressHooks index = GetIndexProgressHooks();

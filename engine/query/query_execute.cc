@@ -1,0 +1,270 @@
+#include "engine/query/query_execute.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/index/index_page_io.h"
+#include "engine/index/index_query.h"
+#include "engine/query/query_plan.h"
+#include "engine/query/query_record_eval.h"
+#include "engine/sort/live_records.h"
+#include "engine/sort/selection_access.h"
+#include "engine/sort/sort_services.h"
+#include "engine/store/address_table.h"
+#include "engine/store/cache_handle_scope.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/engine_process.h"
+#include "engine/store/engine_services.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/record_buffer.h"
+#include "engine/store/record_load.h"
+#include "engine/store/record_numbers.h"
+#include "engine/store/table_list.h"
+
+namespace {
+
+constexpr int16_t kProgressIndexed = 21;
+constexpr int16_t kProgressScan = 7;
+
+bool gInSelection = false;
+QueryEditorProc gEditor = nullptr;
+
+using Bitmap = std::vector<uint8_t>;
+
+struct Executor {
+  QueryContext* q = nullptr;
+  int32_t recordCount = 0;
+  Bitmap result;
+  Bitmap start;  // query in selection: the selection's records
+  bool inSelection = false;
+  QueryPlan plan;
+  QueryOutcome* out = nullptr;
+};
+
+void Combine(Bitmap* result, const Bitmap& found, uint8_t logic, const Executor& x) {
+  for (size_t i = 0; i < result->size(); ++i) {
+    switch (logic) {
+      case kLogicOr:
+        (*result)[i] |= found[i];
+        if (x.inSelection) (*result)[i] &= x.start[i];
+        break;
+      case kLogicExcept: (*result)[i] &= uint8_t(~found[i]); break;
+      default: (*result)[i] &= found[i]; break;
+    }
+  }
+}
+
+void InvertForTable(Bitmap* bits, int32_t count) {
+  for (auto& b : *bits) b = uint8_t(~b);
+  if ((count & 7) && !bits->empty()) bits->back() &= uint8_t((1 << (count & 7)) - 1);
+}
+
+// The records the index search of bounds finds; false when the index cannot
+// be searched (it cannot be taken, or a page cannot be read).
+bool SearchIndex(int16_t table, int16_t index, IndexBounds* bounds, int32_t count, Bitmap* found) {
+  found->assign(size_t((count + 7) / 8), 0);
+  if (bounds->nothing) return true;
+  if (CurrentIndexNumber() != 0 || !BeginIndexUpdate(index)) return false;
+  const int16_t err = IndexQuery(table, &bounds->low, &bounds->high, bounds->lowStrict,
+                                 bounds->highStrict, false);
+  bool ok = err == 0;
+  if (ok) {
+    const CachePeek p(CurrentEngineProcess()->foundStored);
+    if (p.data()) {
+      std::memcpy(found->data(), p.data(), std::min<size_t>(found->size(), size_t(p.size())));
+    }
+  }
+  IndexQueryReleaseFound();
+  EndIndexUpdate();
+  return ok;
+}
+
+// Answers the indexed prefix into x->result.  False when an index could not
+// be searched: the caller then scans every line instead.
+bool IndexedEvaluate(Executor* x) {
+  const int16_t table = x->q->table;
+  WorkProgressStart(kProgressIndexed);
+  Bitmap found;
+  bool ok = true;
+  for (int32_t i = 0; i < x->plan.prefix && ok; ++i) {
+    const PlannedLine& p = x->plan.lines[size_t(i)];
+    if (p.closesPrevious) continue;
+    const bool closed = i + 1 < x->plan.prefix && x->plan.lines[size_t(i + 1)].closesPrevious;
+    IndexBounds bounds;
+    if (!OperandIndexBounds(p.operand, closed ? &x->plan.lines[size_t(i + 1)].operand : nullptr,
+                            &bounds) ||
+        !SearchIndex(table, p.index, &bounds, x->recordCount, &found)) {
+      ok = false;
+      break;
+    }
+    if (bounds.invert) InvertForTable(&found, x->recordCount);
+    Combine(&x->result, found, x->q->lines[size_t(i)].logic, *x);
+    x->out->indexUsed = true;
+    WorkProgressUpdate(i + 1, x->plan.prefix);
+  }
+  WorkProgressEnd();
+  // Inverted searches and ORs can bring in numbers of deleted records.
+  if (ok) ClearDeletedRecords(table, &x->result);
+  return ok;
+}
+
+bool RecordIsLive(int16_t table, int32_t record) {
+  DataAddress address = 0;
+  int32_t length = 0;
+  return ReadRecordEntry(table, record, &address, &length) && address > 0 && length > 0;
+}
+
+// Scans the candidates (x->result) for the lines after the prefix.
+int16_t SequentialEvaluate(Executor* x) {
+  const int16_t table = x->q->table;
+  const TbxHandle desc = EngineTableDescriptor(table);
+  RecordLineEvaluator evaluator(table, x->q->lines, x->q->paths, x->plan);
+  const int32_t candidates = int32_t(BitmapRecords(x->result, x->recordCount).size());
+  WorkProgressStart(kProgressScan);
+  int32_t done = 0;
+  int16_t error = 0;
+  for (int32_t r = 0; r < x->recordCount; ++r) {
+    if (x->result[size_t(r >> 3)] == 0) {
+      r |= 7;
+      continue;
+    }
+    if (!BitmapTest(x->result, r)) continue;
+    if ((++done & 255) == 0) WorkProgressUpdate(done, candidates);
+    if (!RecordIsLive(table, r)) continue;
+    TbxHandle record;
+    const int16_t e = LoadRecord(desc, &record, r, table);
+    if (e == 0 && record) {
+      if (evaluator.Evaluate(record)) x->out->records.push_back(r);
+    } else if (!CurrentEngineProcess()->collectErrors) {
+      error = e;
+    }
+    if (record) RecordDispose(desc, record);
+    if (error != 0) break;
+    if (WorkStopRequested()) break;
+  }
+  WorkProgressEnd();
+  return error;
+}
+
+bool HasReadAccess(int16_t table) {
+  const TableListEntry* entry = EngineTable(table);
+  return entry && UserHasAccess(entry->accessGroups[0]);
+}
+
+// The starting candidates: every record of the table, or the selection's.
+void StartBitmaps(Executor* x, const QueryOptions& o, bool* sparse) {
+  x->result.assign(size_t((x->recordCount + 7) / 8), 0);
+  *sparse = false;
+  if (!o.inSelection) {
+    x->result.assign(x->result.size(), 0xff);
+    if ((x->recordCount & 7) && !x->result.empty()) {
+      x->result.back() = uint8_t((1 << (x->recordCount & 7)) - 1);
+    }
+    return;
+  }
+  x->inSelection = true;
+  std::vector<int32_t> selected;
+  ReadTableSelection(x->q->table, &selected);
+  for (int32_t r : selected) {
+    if (r >= 0 && r < x->recordCount) BitmapPut(&x->result, r, true);
+  }
+  x->start = x->result;
+  const int32_t live = RecordsInTable(x->q->table);
+  const double density =
+      selected.empty() || live <= 0 ? 0.0 : double(selected.size()) * 100000.0 / double(live);
+  *sparse = density <= double(o.densityThreshold);
+}
+
+}  // namespace
+
+void SetQueryInSelection(bool on) { gInSelection = on; }
+bool QueryInSelection() { return gInSelection; }
+void SetQueryEditorProc(QueryEditorProc proc) { gEditor = proc; }
+
+int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutcome* out) {
+  *out = QueryOutcome{};
+  const int16_t table = query->table;
+  // The query reads its table and every table its lines reach.
+  bool readable = HasReadAccess(table);
+  for (const auto& line : query->lines) {
+    // A table that does not exist makes its lines false, not the query refused.
+    if (line.table != 0 && EngineTable(line.table) && !HasReadAccess(line.table)) readable = false;
+  }
+  if (!readable) return query->error = EngineSetError(kEngineErrNoReadAccess);
+  Executor x;
+  x.q = query;
+  x.out = out;
+  DataTableEntry entry;
+  if (!GetTableEntry(table, &entry)) return query->error = EngineSetError(kEngineErrBadRecordNumber);
+  x.recordCount = std::max(entry.recordCount, 0);
+  bool sparse = false;
+  StartBitmaps(&x, options, &sparse);
+  if (!query->run) return 0;
+  const Bitmap startResult = x.result;
+  x.plan = PlanQuery(table, &query->lines, &query->paths, options.noIndexes || sparse);
+  if (x.plan.prefix > 0 && !IndexedEvaluate(&x)) {
+    // An index that cannot be searched: every line is read from the records.
+    x.result = startResult;
+    out->indexUsed = false;
+    x.plan = PlanQuery(table, &query->lines, &query->paths, true);
+  }
+  out->indexedLines = x.plan.prefix;
+  out->allIndexed = x.plan.allIndexed;
+  int16_t error = 0;
+  if (x.plan.allIndexed) {
+    out->records = BitmapRecords(x.result, x.recordCount);
+    WriteTableSelectionBitmap(table, x.result);
+  } else {
+    error = SequentialEvaluate(&x);
+    WriteTableSelection(table, out->records);
+  }
+  TableReleaseCurrent(table);
+  if (error != 0) EngineSetError(error);
+  return query->error = error;
+}
+
+int16_t RunQuery(int16_t table, TbxHandle lines, TbxHandle paths, int16_t* lineCount) {
+  QueryContext query;
+  query.table = table;
+  query.descriptor = EngineTableDescriptor(table);
+  const bool fromEditor = *lineCount == 0;
+  if (fromEditor) {
+    query.lines.resize(1);
+    query.paths.resize(1);
+    query.run = gEditor && gEditor(&query);
+    if (!query.run || query.lines.empty()) {
+      query.run = false;
+    }
+  } else {
+    const int32_t count = std::abs(*lineCount);
+    const int32_t held = std::min(CacheHandleSize(lines) / int32_t(sizeof(CriteriaLine)),
+                                  paths ? CacheHandleSize(paths) / int32_t(sizeof(QueryPathEntry))
+                                        : count);
+    const int32_t n = std::min(count, std::max(held, 0));
+    query.lines.resize(size_t(n));
+    query.paths.resize(size_t(n));
+    if (n > 0) {
+      const CacheLocked l(lines);
+      if (l.data()) std::memcpy(query.lines.data(), l.data(), size_t(n) * sizeof(CriteriaLine));
+      if (paths) {
+        const CacheLocked p(paths);
+        if (p.data()) std::memcpy(query.paths.data(), p.data(), size_t(n) * sizeof(QueryPathEntry));
+      }
+    }
+    query.run = n > 0;
+  }
+  for (auto& l : query.lines) {
+    if (l.valueType == kFieldBoolean) LineSetWord(&l, kFieldBoolean, LineWord(l) != 0 ? 1 : 0);
+  }
+  int16_t done = 0;
+  if (query.run) {
+    QueryOptions options;
+    options.inSelection = gInSelection;
+    QueryOutcome outcome;
+    done = QueryExecute(&query, options, &outcome) == 0 ? 1 : 0;
+  }
+  gInSelection = false;
+  return done;
+}

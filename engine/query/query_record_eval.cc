@@ -1,0 +1,118 @@
+#include "engine/query/query_record_eval.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/query/query_operand.h"
+#include "engine/sort/related_record.h"
+#include "engine/store/cache_zone.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/record_buffer.h"
+#include "engine/store/record_load.h"
+#include "engine/store/table_list.h"
+
+namespace {
+
+constexpr int32_t kMaxPathDepth = 5;
+constexpr int32_t kMaxSubrecordsWalked = 1 << 20;
+
+// The next subrecord in the chain of all subrecords (word 0 of the buffer).
+TbxHandle NextSubrecord(TbxHandle sub) {
+  int32_t size = 0;
+  const auto* p = static_cast<const uint8_t*>(CacheHandlePeek(sub, &size));
+  if (!p || size < 4) return TbxHandle{};
+  TbxHandle next;
+  std::memcpy(&next.id, p, 4);
+  return next;
+}
+
+bool FieldMatches(TbxHandle descriptor, TbxHandle record, int16_t field, const CriteriaLine& line) {
+  const DescriptorView view(descriptor);
+  if (field < 1 || field > view.FieldCount()) return false;
+  const LineOperand op = MakeLineOperand(line, view.FieldType(field));
+  FieldValueCell cell;
+  if (RecordGetFieldValue(descriptor, record, field, &cell) != 0) return false;
+  return OperandMatches(op, cell);
+}
+
+// Subrecords of field (a subtable field of descriptor) along the rest of the
+// path: true when one of them matches.
+bool SubrecordsMatch(TbxHandle descriptor, TbxHandle record, int16_t field, const int16_t* rest,
+                     int32_t restCount, const CriteriaLine& line) {
+  const DescriptorView view(descriptor);
+  if (restCount < 1 || field < 1 || field > view.FieldCount() ||
+      view.FieldType(field) != kFieldSubtable) {
+    return false;
+  }
+  const TbxHandle sub = EngineSubtableDescriptor(view.SubtableId(field));
+  FieldValueCell cell;
+  if (!sub || RecordGetFieldValue(descriptor, record, field, &cell) != 0) return false;
+  int32_t walked = 0;
+  for (TbxHandle s = cell.handle; s && walked < kMaxSubrecordsWalked; s = NextSubrecord(s)) {
+    ++walked;
+    const bool hit = restCount == 1 ? FieldMatches(sub, s, rest[0], line)
+                                    : SubrecordsMatch(sub, s, rest[0], rest + 1, restCount - 1, line);
+    if (hit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+RecordLineEvaluator::RecordLineEvaluator(int16_t table, const std::vector<CriteriaLine>& lines,
+                                         const std::vector<QueryPathEntry>& paths,
+                                         const QueryPlan& plan)
+    : table_(table), descriptor_(EngineTableDescriptor(table)), lines_(lines), paths_(paths),
+      plan_(plan) {}
+
+bool RecordLineEvaluator::RelatedLine(const CriteriaLine& line, TbxHandle record) {
+  const int32_t other = FindRelatedOneRecord(table_, record, line.table);
+  if (other < 0) return false;
+  const TbxHandle desc = EngineTableDescriptor(line.table);
+  TbxHandle related;
+  bool hit = false;
+  if (LoadRecord(desc, &related, other, line.table) == 0 && related) {
+    hit = FieldMatches(desc, related, line.field, line);
+  }
+  if (related) RecordDispose(desc, related);
+  return hit;
+}
+
+bool RecordLineEvaluator::PathLine(const CriteriaLine& line, const QueryPathEntry& path,
+                                   TbxHandle record) {
+  const int32_t count = path.count;
+  if (count < 1 || count > kMaxPathDepth) return false;
+  return SubrecordsMatch(descriptor_, record, int16_t(std::abs(line.field)), path.fields, count,
+                         line);
+}
+
+bool RecordLineEvaluator::Line(size_t i, TbxHandle record) {
+  const CriteriaLine& line = lines_[i];
+  if (line.field < 0 && (line.table == 0 || line.table == table_)) {
+    return PathLine(line, paths_[i], record);
+  }
+  if (line.table != 0 && line.table != table_) return RelatedLine(line, record);
+  const PlannedLine& p = plan_.lines[i];
+  if (p.field <= 0) return false;
+  FieldValueCell cell;
+  if (RecordGetFieldValue(descriptor_, record, p.field, &cell) != 0) return false;
+  return OperandMatches(p.operand, cell);
+}
+
+bool RecordLineEvaluator::Evaluate(TbxHandle record) {
+  bool result = true;
+  for (size_t i = size_t(plan_.prefix); i < lines_.size(); ++i) {
+    const uint8_t logic = lines_[i].logic;
+    // Left to right: an AND after a false result (or an EXCEPT) cannot make
+    // it true, so the line need not be read.
+    if ((logic == kLogicNone || logic == kLogicAnd || logic == kLogicExcept) && !result) continue;
+    if (logic == kLogicOr && result) continue;
+    const bool o = Line(i, record);
+    switch (logic) {
+      case kLogicOr: result = result || o; break;
+      case kLogicExcept: result = result && !o; break;
+      default: result = result && o; break;
+    }
+  }
+  return result;
+}

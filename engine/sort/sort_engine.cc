@@ -1,0 +1,181 @@
+#include "engine/sort/sort_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/sort/sort_engine_int.h"
+#include "engine/sort/sort_services.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/engine_process.h"
+#include "engine/store/engine_services.h"
+
+namespace {
+
+// The multi-criteria quicksort over positions of the record array; the key
+// caches' slots move with their records.
+class MultiSorter {
+ public:
+  MultiSorter(SortRun* run, std::vector<SortKeyCache>* caches, int32_t* records,
+              SortProgress* progress)
+      : run_(run), caches_(caches), records_(records), progress_(progress),
+        pivot_(run->criteria.size()) {}
+
+  void Sort(int32_t lo, int32_t hi) {
+    while (lo < hi) {
+      if (!progress_->Enter()) return;
+      const int32_t mid = lo + (hi - lo) / 2;
+      TakePivot(mid);
+      int32_t i = lo, j = hi;
+      while (i <= j) {
+        while (Order(i) < 0) ++i;
+        while (Order(j) > 0) --j;
+        if (i <= j) {
+          Exchange(i, j);
+          ++i;
+          --j;
+        }
+      }
+      progress_->Partitioned(lo, hi, i, j);
+      // The smaller part first (recursion), the larger by the loop.
+      if (j - lo < hi - i) {
+        Sort(lo, j);
+        lo = i;
+      } else {
+        Sort(i, hi);
+        hi = j;
+      }
+      if (progress_->stopped) return;
+    }
+  }
+
+ private:
+  void Key(int32_t pos, size_t k, SortKeyValue* out) {
+    SortKeyCache& cache = (*caches_)[k];
+    if (cache.Has(pos)) {
+      cache.Get(pos, out);
+      return;
+    }
+    *out = SortKeyValue{};
+    run_->source->FetchKey(records_[pos], int32_t(k), out);
+    if (cache.Valid()) cache.Put(pos, *out);
+  }
+
+  void TakePivot(int32_t pos) {
+    for (size_t k = 0; k < pivot_.size(); ++k) Key(pos, k, &pivot_[k]);
+    pivotRecord_ = records_[pos];
+  }
+
+  // -1 when the element at pos comes before the pivot, 1 after, 0 the pivot.
+  int Order(int32_t pos) {
+    SortKeyValue v;
+    for (size_t k = 0; k < pivot_.size(); ++k) {
+      Key(pos, k, &v);
+      const int16_t c = CompareSortKeys(v, pivot_[k]);
+      if (c == 0) continue;
+      const bool before = (c == 2) == run_->criteria[k].ascending;
+      return before ? -1 : 1;
+    }
+    if (records_[pos] == pivotRecord_) return 0;
+    return records_[pos] > pivotRecord_ ? -1 : 1;  // equal keys: descending numbers
+  }
+
+  void Exchange(int32_t i, int32_t j) {
+    if (i == j) return;
+    std::swap(records_[i], records_[j]);
+    for (auto& cache : *caches_) cache.Swap(i, j);
+  }
+
+  SortRun* run_;
+  std::vector<SortKeyCache>* caches_;
+  int32_t* records_;
+  SortProgress* progress_;
+  std::vector<SortKeyValue> pivot_;
+  int32_t pivotRecord_ = 0;
+};
+
+void AllocateCaches(const SortRun& run, int32_t n, std::vector<SortKeyCache>* caches) {
+  caches->clear();
+  caches->reserve(run.criteria.size());
+  for (const auto& c : run.criteria) {
+    caches->emplace_back();
+    const int32_t slot = SortSlotSize(c.type, c.alphaLength, !c.isField);
+    if (slot > 0) caches->back().Allocate(n, c.isField ? c.type : kSortNoValue, slot, !c.isField);
+  }
+}
+
+bool TypedSortApplies(const SortRun& run, const std::vector<SortKeyCache>& caches) {
+  if (run.criteria.size() != 1 || !run.criteria[0].isField) return false;
+  const SortKeyCache& cache = caches[0];
+  if (!cache.Valid() || !cache.AllFilled()) return false;
+  return cache.Type() != 0 || cache.SlotSize() <= kSortAlphaTypedMax;
+}
+
+}  // namespace
+
+bool SortProgress::Enter() {
+  if (stopped) return false;
+  WorkProgressUpdate(int32_t(std::min<int64_t>(count, INT32_MAX)),
+                     int32_t(std::min<int64_t>(maximum, INT32_MAX)));
+  if (WorkStopRequested() || CurrentEngineProcess()->stopRequested) {
+    stopped = true;
+    return false;
+  }
+  if (EngineStackSpaceLeft() < kSortStackReserve) {
+    stopped = true;
+    error = kSortErrStackLow;
+    EngineSetError(kSortErrStackLow);
+    return false;
+  }
+  return true;
+}
+
+int64_t SortProgressMaximum(int32_t n) {
+  if (n <= 0) return 1;
+  return int64_t(std::log(double(n) + 1) * double(n) / std::log(2.0)) + 1;
+}
+
+namespace {
+
+void SortWithCaches(SortRun* run, std::vector<int32_t>* records, SortProgress* progress) {
+  const auto n = int32_t(records->size());
+  std::vector<SortKeyCache> caches;
+  AllocateCaches(*run, n, &caches);
+  if (n > 0 && !run->criteria.empty() && run->source) {
+    run->source->Preload(records->data(), n, &caches);
+  }
+  if (n > 1 && !run->criteria.empty() && run->source) {
+    if (TypedSortApplies(*run, caches)) {
+      run->typed = true;
+      TypedQuicksort(caches[0].Type(), caches[0].Slots(), caches[0].SlotSize(), records->data(), n,
+                     progress);
+      if (!progress->stopped && !run->criteria[0].ascending) {
+        std::reverse(records->begin(), records->end());
+      }
+    } else {
+      MultiSorter(run, &caches, records->data(), progress).Sort(0, n - 1);
+    }
+  }
+  if (run->collect && !progress->stopped && run->criteria.size() == 1 && caches[0].AllFilled()) {
+    run->collected = std::move(caches[0]);
+  }
+}
+
+}  // namespace
+
+bool RunSortEngine(SortRun* run, std::vector<int32_t>* records) {
+  run->stopped = false;
+  run->error = 0;
+  run->typed = false;
+  SortProgress progress;
+  progress.maximum = SortProgressMaximum(int32_t(records->size()));
+  SortWithCaches(run, records, &progress);
+  run->stopped = progress.stopped;
+  run->error = progress.error;
+  run->progress = progress.count;
+  run->progressMax = progress.maximum;
+  // Releasing the caches passes through the handle calls, which leave their
+  // own result in the engine's error: the sort's error is set again last.
+  if (progress.error != 0) EngineSetError(progress.error);
+  return !run->stopped;
+}

@@ -1,0 +1,28 @@
+// Shared inside engine/sort: the progress and stop state of one sort, and
+// the typed quicksorts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/sort/sort_keys.h"
+
+struct SortProgress {
+  int64_t count = 1;
+  int64_t maximum = 1;
+  bool stopped = false;
+  int16_t error = 0;
+  // Called once per partition call: shows the progress, takes a stop
+  // request and checks the stack.  False when the sort must end.
+  bool Enter();
+  // After partitioning [lo, hi] into [lo, j] and [i, hi].
+  void Partitioned(int32_t lo, int32_t hi, int32_t i, int32_t j) {
+    count += int64_t(hi - lo) + int64_t(i - j);
+  }
+};
+
+// Typed quicksorts of a key array and the parallel record numbers,
+// ascending, equal keys by ascending record number.  slots is the cache's
+// slot array of n slots of the type's size (alpha: slotSize bytes).
+// False when stopped (progress->stopped, error set for a stack shortage).
+bool TypedQuicksort(uint8_t type, uint8_t* slots, int32_t slotSize, int32_t* records, int32_t n,
+                    SortProgress* progress);

@@ -1,0 +1,153 @@
+#include "engine/sort/sort_table.h"
+
+#include "engine/sort/live_records.h"
+#include "engine/sort/reorder_records.h"
+#include "engine/sort/selection_access.h"
+#include "engine/sort/sort_services.h"
+#include "engine/sort/sort_table_source.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/engine_process.h"
+#include "engine/store/engine_services.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/record_load.h"
+#include "engine/store/sort_criteria.h"
+#include "engine/store/table_list.h"
+
+namespace {
+
+bool gSortAccepted = false;
+
+bool HasReadAccess(int16_t table) {
+  const TableListEntry* entry = EngineTable(table);
+  return entry && UserHasAccess(entry->accessGroups[0]);
+}
+
+}  // namespace
+
+bool SortAccepted() { return gSortAccepted; }
+
+std::vector<SortCriterionSpec> TableSortCriteria(int16_t table) {
+  std::vector<SortCriterionSpec> out;
+  SortCriterion c;
+  for (int16_t n = 0; GetSortCriterion(table, n, &c); ++n) {
+    SortCriterionSpec spec;
+    spec.ascending = c.direction != 0;
+    spec.isField = c.isField;
+    spec.field = c.field;
+    // The second word names the table the field belongs to; 0 and the
+    // sorted table itself mean its own fields.  A word naming a subtable
+    // field of the table (as the language's criteria may) gives no key per
+    // record: such a criterion is left out.
+    spec.table = c.isField && c.subtable != 0 && c.subtable != table ? c.subtable : int16_t(0);
+    if (spec.table != 0 && DescriptorView(EngineTableDescriptor(table)).FieldType(spec.table) ==
+                               kFieldSubtable) {
+      continue;
+    }
+    spec.formula = c.formula;
+    if (ResolveSortCriterion(table, &spec)) out.push_back(spec);
+  }
+  return out;
+}
+
+bool SortTableRecords(int16_t table, const std::vector<SortCriterionSpec>& criteria,
+                      std::vector<int32_t>* records, SortRun* run) {
+  // The sort reads its table and every table its criteria reach.
+  bool readable = HasReadAccess(table);
+  for (const auto& c : criteria) {
+    if (c.isField && c.table != 0 && !HasReadAccess(c.table)) readable = false;
+  }
+  if (!readable) {
+    EngineSetError(kEngineErrNoReadAccess);
+    return false;
+  }
+  SortRun local;
+  if (!run) run = &local;
+  run->criteria = criteria;
+  TableSortKeySource source(table, run->criteria);
+  run->source = &source;
+  TableReleaseCurrent(table);
+  const bool done = RunSortEngine(run, records);
+  run->source = nullptr;
+  return done;
+}
+
+int32_t SelectAllRecordsBitmap(int16_t table) {
+  std::vector<uint8_t> bits;
+  const int32_t live = TableLiveBitmap(table, &bits);
+  return WriteTableSelectionBitmap(table, bits) ? live : -1;
+}
+
+bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialog) {
+  gSortAccepted = true;
+  TableState* state = CurrentTableState(table);
+  EngineProcessState* process = CurrentEngineProcess();
+  if (!state) return gSortAccepted = false;
+  if (state->sortApplied) TableClearSortOrder(table);
+  if (state->sortCount == 0 || dialog) {
+    const auto& services = GetEngineWorkServices();
+    if (!services.order_by_dialog || !services.order_by_dialog(table)) {
+      process->stopRequested = 1;
+      gSortAccepted = false;
+    }
+  }
+  bool sorted = false;
+  if (gSortAccepted) {
+    std::vector<int32_t> records;
+    bool have = false;
+    if (allRecords) {
+      std::vector<uint8_t> bits;
+      TableLiveBitmap(table, &bits);
+      DataTableEntry entry;
+      records = BitmapRecords(bits, GetTableEntry(table, &entry) ? entry.recordCount : 0);
+      have = true;
+    } else {
+      have = ReadTableSelection(table, &records);
+    }
+    const std::vector<SortCriterionSpec> criteria = TableSortCriteria(table);
+    if (!have) {
+      gSortAccepted = false;
+    } else if (records.size() > 1 && !criteria.empty()) {
+      SortRun run;
+      run.collect = collect;
+      sorted = SortTableRecords(table, criteria, &records, &run);
+      if (!sorted) gSortAccepted = false;
+    } else if (!HasReadAccess(table)) {
+      EngineSetError(kEngineErrNoReadAccess);
+      gSortAccepted = false;
+    }
+    if (gSortAccepted && allRecords && !process->stopRequested) {
+      if (ReorderTableRecords(table, records) != 0) {
+        gSortAccepted = false;
+      } else {
+        // Record i is now the i-th of the order.
+        for (size_t i = 0; i < records.size(); ++i) records[i] = int32_t(i);
+      }
+    }
+    if (gSortAccepted) WriteTableSelection(table, records);
+  }
+  state = CurrentTableState(table);
+  if (state) state->sortApplied = 1;
+  process->stopRequested = 0;
+  return gSortAccepted;
+}
+
+bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone,
+                     int32_t* keySize, std::vector<int32_t>* records) {
+  *keys = TbxHandle{};
+  SortCriterionSpec spec;
+  spec.field = field;
+  if (!ResolveSortCriterion(table, &spec)) return false;
+  std::vector<uint8_t> bits;
+  TableLiveBitmap(table, &bits);
+  DataTableEntry entry;
+  *records = BitmapRecords(bits, GetTableEntry(table, &entry) ? entry.recordCount : 0);
+  SortRun run;
+  run.collect = true;
+  if (!SortTableRecords(table, {spec}, records, &run) || !run.collected.Valid()) return false;
+  *keySize = run.collected.SlotSize();
+  *keys = run.collected.TakeHandle(inZone);
+  return true;
+}
+
+void ResetSortTableForTests() { gSortAccepted = false; }

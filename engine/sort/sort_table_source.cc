@@ -1,0 +1,134 @@
+#include "engine/sort/sort_table_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/sort/related_record.h"
+#include "engine/sort/sort_services.h"
+#include "engine/store/allocation.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/record_buffer.h"
+#include "engine/store/record_load.h"
+#include "engine/store/table_list.h"
+
+namespace {
+
+bool OwnField(int16_t sortedTable, const SortCriterionSpec& c) {
+  return c.isField && (c.table == 0 || c.table == sortedTable);
+}
+
+}  // namespace
+
+void SortKeyFromCell(uint8_t type, const FieldValueCell& cell, SortKeyValue* out) {
+  *out = SortKeyValue{};
+  out->type = type;
+  switch (type) {
+    case kFieldAlpha:
+      out->alpha[0] = std::min<uint8_t>(cell.alpha[0], 80);
+      std::memcpy(out->alpha + 1, cell.alpha + 1, out->alpha[0]);
+      break;
+    case kFieldReal: out->real = cell.real; break;
+    case kFieldDate: out->date = cell.date; break;
+    case kFieldBoolean:
+    case kFieldInteger: out->word = cell.word; break;
+    case kFieldLongInteger:
+    case kFieldTime: out->longValue = cell.longValue; break;
+    case kFieldType25: std::memcpy(out->bytes8, cell.type25, 8); break;
+    default: out->type = kSortNoValue; break;
+  }
+}
+
+bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* spec) {
+  if (!spec->isField) {
+    spec->type = kSortNoValue;
+    return bool(spec->formula);
+  }
+  const int16_t table = spec->table == 0 ? sortedTable : spec->table;
+  const DescriptorView view(EngineTableDescriptor(table));
+  if (!view.Valid() || spec->field < 1 || spec->field > view.FieldCount()) return false;
+  spec->type = view.FieldType(spec->field);
+  spec->alphaLength = spec->type == kFieldAlpha ? view.AlphaLength(spec->field) : int16_t(0);
+  return SortTypeIsSortable(spec->type);
+}
+
+TableSortKeySource::TableSortKeySource(int16_t table,
+                                       const std::vector<SortCriterionSpec>& criteria)
+    : table_(table), criteria_(criteria) {}
+
+TableSortKeySource::~TableSortKeySource() {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (buffers_[slot]) RecordDispose(EngineTableDescriptor(bufferTable_[slot]), buffers_[slot]);
+  }
+}
+
+TbxHandle TableSortKeySource::Load(int16_t table, int32_t record, int slot) {
+  if (buffers_[slot] && bufferTable_[slot] == table && bufferRecord_[slot] == record) {
+    return buffers_[slot];
+  }
+  if (buffers_[slot]) RecordDispose(EngineTableDescriptor(bufferTable_[slot]), buffers_[slot]);
+  buffers_[slot] = TbxHandle{};
+  bufferRecord_[slot] = -1;
+  TbxHandle buffer;
+  if (LoadRecord(EngineTableDescriptor(table), &buffer, record, table) != 0 || !buffer) {
+    if (buffer) RecordDispose(EngineTableDescriptor(table), buffer);
+    return TbxHandle{};
+  }
+  buffers_[slot] = buffer;
+  bufferTable_[slot] = table;
+  bufferRecord_[slot] = record;
+  return buffer;
+}
+
+// A field of a table that an automatic many-to-one relation reaches.
+bool TableSortKeySource::RelatedKey(int32_t record, const SortCriterionSpec& c,
+                                    SortKeyValue* out) {
+  const TbxHandle buffer = Load(table_, record, 0);
+  if (!buffer) return false;
+  const int32_t found = FindRelatedOneRecord(table_, buffer, c.table);
+  if (found < 0) return false;
+  const TbxHandle other = Load(c.table, found, 1);
+  FieldValueCell cell;
+  if (!other || RecordGetFieldValue(EngineTableDescriptor(c.table), other, c.field, &cell) != 0)
+    return false;
+  SortKeyFromCell(c.type, cell, out);
+  return true;
+}
+
+bool TableSortKeySource::FetchKey(int32_t record, int32_t k, SortKeyValue* out) {
+  *out = SortKeyValue{};
+  if (k < 0 || size_t(k) >= criteria_.size()) return false;
+  const SortCriterionSpec& c = criteria_[size_t(k)];
+  if (!c.isField) {
+    const auto& services = GetEngineWorkServices();
+    if (!services.evaluate_formula) return false;
+    GotoRecord(table_, record, false, nullptr);
+    return services.evaluate_formula(c.formula, table_, record, out);
+  }
+  if (!OwnField(table_, c)) return RelatedKey(record, c, out);
+  const TbxHandle buffer = Load(table_, record, 0);
+  if (!buffer) return false;
+  FieldValueCell cell;
+  if (RecordGetFieldValue(EngineTableDescriptor(table_), buffer, c.field, &cell) != 0) return false;
+  SortKeyFromCell(c.type, cell, out);
+  return true;
+}
+
+void TableSortKeySource::Preload(const int32_t* records, int32_t n,
+                                 std::vector<SortKeyCache>* caches) {
+  const DescriptorView view(EngineTableDescriptor(table_));
+  if (InTransaction() || !view.Valid() || view.HasSubrecords() != 0) return;
+  std::vector<int32_t> own;
+  for (size_t k = 0; k < criteria_.size(); ++k) {
+    if (OwnField(table_, criteria_[k]) && (*caches)[k].Valid()) own.push_back(int32_t(k));
+  }
+  if (own.empty()) return;
+  WorkProgressStart(0);
+  SortKeyValue key;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t k : own) {
+      if (FetchKey(records[i], k, &key)) (*caches)[size_t(k)].Put(i, key);
+    }
+    if ((i & 1023) == 0) WorkProgressUpdate(i, n);
+  }
+  WorkProgressEnd();
+}
