@@ -1,9 +1,14 @@
 // What every benchmark prints and parses the same way.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "platform/tbx_files.h"
 
 // The build the benchmark runs in, with a warning when its times mean nothing.
 inline const char* BenchBuildType() {
@@ -37,4 +42,20 @@ inline bool TakeNumberFlag(int* argc, char** argv, const char* prefix, long long
   }
   *argc = out;
   return true;
+}
+
+// A private folder for a benchmark's files, made on first use under the
+// system's temporary directory with the prefix given (like "qz_bench_rec_").
+inline std::string MakeBenchFolder(const char* prefix) {
+  std::string templ =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(templ.data()) == nullptr) std::abort();
+  return templ;
+}
+
+// The file specification of name inside folder.
+inline TbxFileSpec BenchFileSpec(const std::string& folder, const std::string& name) {
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(folder + "/" + name, &fileSpec);
+  return fileSpec;
 }

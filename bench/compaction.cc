@@ -47,19 +47,11 @@ long gRssBeforeKb = 0;
 long gRssAfterKb = 0;
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_cmp_XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    return templ;
-  }();
+  static const std::string folder = MakeBenchFolder("qz_bench_cmp_");
   return folder;
 }
 
-TbxFileSpec FileSpecAt(const std::string& name) {
-  TbxFileSpec fileSpec;
-  TbxPathToFileSpec(Folder() + "/" + name, &fileSpec);
-  return fileSpec;
-}
+TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
 long PeakRssKb() {
   rusage usage{};

@@ -42,19 +42,11 @@ constexpr int32_t kFlushEvery = 20000;
 double gSeconds[4] = {};  // engine save, engine load, files write, files read
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_rec_XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    return templ;
-  }();
+  static const std::string folder = MakeBenchFolder("qz_bench_rec_");
   return folder;
 }
 
-TbxFileSpec FileSpecAt(const std::string& name) {
-  TbxFileSpec fileSpec;
-  TbxPathToFileSpec(Folder() + "/" + name, &fileSpec);
-  return fileSpec;
-}
+TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
 // Ten fields: three alpha of 20, a real, a date, two long integers, two
 // integers and a time; about 100 bytes of values.

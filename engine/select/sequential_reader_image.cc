@@ -74,17 +74,6 @@ int32_t LongOf(double d) {
   return std::isfinite(d) && d >= -2147483648.0 && d <= 2147483647.0 ? int32_t(d) : 0;
 }
 
-void BooleanText(bool value, unsigned char* out) {
-  if (GetRecordFieldHooks().boolean_word) {
-    GetRecordFieldHooks().boolean_word(value, out);
-    out[0] = std::min<uint8_t>(out[0], kAlphaReadMax);
-    return;
-  }
-  const char* w = value ? "True" : "False";
-  out[0] = uint8_t(std::strlen(w));
-  std::memcpy(out + 1, w, out[0]);
-}
-
 bool SameType(const Stored& s, FieldValueCell* out) {
   switch (s.type) {
     case kFieldAlpha: SetAlpha(out->alpha, s.cell.alpha); return true;
@@ -129,7 +118,7 @@ bool FromWord(uint8_t from, int16_t w, uint8_t to, FieldValueCell* out) {
   switch (to) {
     case kFieldAlpha:
       if (from == kFieldBoolean)
-        BooleanText(w != 0, out->alpha);
+        RecordBooleanWord(w != 0, out->alpha);
       else
         NumToPString(w, out->alpha);
       return true;

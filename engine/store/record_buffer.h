@@ -105,6 +105,10 @@ struct FieldValueCell {
   uint8_t type25[10] = {};
 };
 
+// The text of a boolean as alpha (81 bytes, length-prefixed, zero-filled):
+// the words the record field hooks give, else "True" and "False".
+void RecordBooleanWord(bool value, unsigned char out[81]);
+
 // ---- buffers ----
 // A buffer with one slot per structure field (types and offsets from the
 // descriptor), a zero data area of the table's data size, a new stamp, every

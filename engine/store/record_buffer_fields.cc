@@ -26,17 +26,6 @@ void SetPString(unsigned char* out, int32_t max, const unsigned char* from) {
   std::memcpy(out + 1, from + 1, size_t(n));
 }
 
-void BooleanWord(bool value, unsigned char out[81]) {
-  std::memset(out, 0, 81);
-  if (GetRecordFieldHooks().boolean_word) {
-    GetRecordFieldHooks().boolean_word(value, out);
-    out[0] = std::min<uint8_t>(out[0], kAlphaReadMax);
-    return;
-  }
-  const char* w = value ? "True" : "False";
-  out[0] = uint8_t(std::strlen(w));
-  std::memcpy(out + 1, w, out[0]);
-}
 
 // Integer results of conversions: -32767..32767, else 0.
 int16_t IntegerOf(double d) {
@@ -121,7 +110,7 @@ void FormatStored(uint8_t type, const FieldValueCell& c, unsigned char* out) {
       break;
     }
     case kFieldInteger: NumToPString(c.word, out); break;
-    case kFieldBoolean: BooleanWord(c.word != 0, out); break;
+    case kFieldBoolean: RecordBooleanWord(c.word != 0, out); break;
     case kFieldLongInteger: NumToPString(c.longValue, out); break;
     case kFieldTime: TimeToString(c.longValue, out, kTimeTextFormat); break;
     case kFieldDate: DateToString(c.date, out, kDateTextFormat); break;
@@ -234,6 +223,18 @@ uint8_t RequestedType(TbxHandle descriptor, const FieldSlot* s, int16_t field) {
 }
 
 }  // namespace
+
+void RecordBooleanWord(bool value, unsigned char out[81]) {
+  std::memset(out, 0, 81);
+  if (GetRecordFieldHooks().boolean_word) {
+    GetRecordFieldHooks().boolean_word(value, out);
+    out[0] = std::min<uint8_t>(out[0], kAlphaReadMax);
+    return;
+  }
+  const char* w = value ? "True" : "False";
+  out[0] = uint8_t(std::strlen(w));
+  std::memcpy(out + 1, w, out[0]);
+}
 
 int16_t RecordGetFieldValue(TbxHandle descriptor, TbxHandle record, int16_t field,
                             FieldValueCell* out) {
