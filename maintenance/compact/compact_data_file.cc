@@ -158,8 +158,8 @@ int16_t AddTables(const CompactRun& run) {
 }
 
 // The new descriptor table: a copy of the old one with the page count, the
-// directory address and the run-time values at 18 and 22 cleared (root and
-// free head stay, so the copied pages remain one tree), a zero page
+// directory address and the run-time values at 18 and 22 cleared and no
+// free page (the root stays, so the copied pages remain one tree), a zero page
 // directory for each live descriptor, and room for the array.  Only for an
 // old file in host order with indexes.
 int16_t MakeIndexSkeleton(CompactRun& run) {
@@ -182,6 +182,10 @@ int16_t MakeIndexSkeleton(CompactRun& run) {
     uint8_t* di = d + size_t(i) * kIndexDescriptorBytes;
     std::memset(di, 0, 4);
     std::memset(di + 14, 0, 12);
+    // Freed pages are not copied (they hold no entries), so their chain
+    // would name pages without an address: the new index starts with none,
+    // and the numbers of the freed pages are simply never used again.
+    std::memset(di + 8, 0xFF, 4);
     if (di[12] == kFreeIndexSlot) continue;
     const DataAddress dir = AllocateCopySpace(kIndexDirectoryBytes, 0, 0, nullptr);
     if (dir == -1) {

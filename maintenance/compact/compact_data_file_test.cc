@@ -256,6 +256,56 @@ TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated)
   EndIndexUpdate();
 }
 
+// An index whose deletions freed pages: the copy keeps no chain of freed
+// pages, and the compacted index takes new keys and finds all of them.
+TEST_F(CompactDataFileTest, ACompactedIndexWithFreedPagesTakesNewKeys) {
+  fixtures::DataBuildOptions o;
+  o.records = 600;
+  o.external = false;
+  o.subrecords = 0;
+  BuildAndOpen(o);
+  InstallIndexLayer();
+  IndexDefinition def;
+  def.table = 1;
+  def.field = 1;
+  const int16_t index = CreateIndexDescriptor(kFieldLongInteger, def, 0);
+  ASSERT_GT(index, 0);
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  for (int32_t m = 0; m < 600; ++m) ASSERT_EQ(IndexInsertKey(LongKey(m), m), 0);
+  for (int32_t m = 100; m < 550; ++m) ASSERT_EQ(IndexDeleteKey(LongKey(m), m), 0);
+  EndIndexUpdate();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+
+  Target("New.QzD");
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr), 0);
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  int32_t freeHead;
+  std::memcpy(&freeHead,
+              static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
+                  size_t(index - 1) * 44 + 8,
+              4);
+  EXPECT_EQ(freeHead, -1);
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  for (int32_t m = 100; m < 550; ++m) ASSERT_EQ(IndexInsertKey(LongKey(10000 + m), m), 0);
+  EndIndexUpdate();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  ASSERT_TRUE(BeginIndexUpdate(index));
+  for (int32_t m = 0; m < 600; ++m) {
+    SCOPED_TRACE(m);
+    IndexKeyValue key = LongKey(m >= 100 && m < 550 ? 10000 + m : m);
+    ASSERT_EQ(IndexQuery(1, &key, &key, false, false, false), 0);
+    EXPECT_EQ(IndexQueryFoundCount(), 1);
+    EXPECT_TRUE(IndexQueryFound(m));
+    IndexQueryReleaseFound();
+  }
+  EndIndexUpdate();
+}
+
 TEST_F(CompactDataFileTest, DamagedRecordIsSkippedAndCounted) {
   fixtures::DataBuildOptions o;
   o.records = 10;
