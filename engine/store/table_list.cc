@@ -1,6 +1,7 @@
 #include "engine/store/table_list.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/store/address_table.h"
 #include "engine/store/cache_zone.h"
@@ -40,7 +41,50 @@ bool HoldsSubtable(TbxHandle descriptor, TbxHandle wanted, int depth) {
   return false;
 }
 
+// The list, list itself or one reached through its subtable fields depth
+// first, that holds a subtable field whose subtable is wanted; null none.
+TbxHandle ParentOf(TbxHandle list, TbxHandle wanted, int depth) {
+  if (!list.id || depth > 32) return TbxHandle{};
+  std::vector<TbxHandle> subs;
+  {
+    const DescriptorView view(list);
+    for (int16_t f = 1; f <= view.FieldCount(); ++f) {
+      if (view.FieldType(f) != kFieldSubtable) continue;
+      const TbxHandle sub = EngineSubtableDescriptor(view.SubtableId(f));
+      if (sub == wanted) return list;
+      if (sub.id) subs.push_back(sub);
+    }
+  }
+  for (TbxHandle sub : subs) {
+    if (const TbxHandle found = ParentOf(sub, wanted, depth + 1); found.id) return found;
+  }
+  return TbxHandle{};
+}
+
 }  // namespace
+
+TbxHandle SubtableParentList(TbxHandle list, TbxHandle subtable) {
+  if (!subtable.id) return TbxHandle{};
+  return ParentOf(list, subtable, 0);
+}
+
+TbxHandle SubtableParentInStructure(TbxHandle subtable) {
+  for (size_t t = 1; t < gTables.size(); ++t) {
+    if (const TbxHandle found = SubtableParentList(gTables[t].descriptor, subtable); found.id)
+      return found;
+  }
+  return TbxHandle{};
+}
+
+int16_t SubtableTopTable(TbxHandle list) {
+  TbxHandle current = list;
+  for (int depth = 0; current.id && depth <= 32; ++depth) {
+    for (size_t t = 1; t < gTables.size(); ++t)
+      if (gTables[t].descriptor == current) return int16_t(t);
+    current = SubtableParentInStructure(current);
+  }
+  return 0;
+}
 
 TableListEntry* EngineTable(int16_t table) {
   if (table < 1 || size_t(table) >= gTables.size()) return nullptr;

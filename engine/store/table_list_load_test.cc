@@ -66,6 +66,18 @@ TEST_F(TableListLoadTest, LoadsTablesAccessGroupsAndNestedSubtables) {
   ASSERT_NE(EngineSubtableDescriptor(12).id, 0u);
   ASSERT_NE(EngineSubtableDescriptor(13).id, 0u);
   EXPECT_EQ(OwnerTableOfDescriptor(EngineSubtableDescriptor(13)), 2);
+  // Walking up through the parents of nested subtables.
+  const TbxHandle table2 = EngineTableDescriptor(2);
+  const TbxHandle sub12 = EngineSubtableDescriptor(12);
+  const TbxHandle sub13 = EngineSubtableDescriptor(13);
+  EXPECT_EQ(SubtableParentList(table2, sub12), table2);
+  EXPECT_EQ(SubtableParentList(table2, sub13), sub12);
+  EXPECT_FALSE(SubtableParentList(EngineTableDescriptor(1), sub13));
+  EXPECT_EQ(SubtableParentInStructure(sub13), sub12);
+  EXPECT_FALSE(SubtableParentInStructure(table2));
+  EXPECT_EQ(SubtableTopTable(sub13), 2);
+  EXPECT_EQ(SubtableTopTable(table2), 2);
+  EXPECT_EQ(SubtableTopTable(TbxHandle{}), 0);
 }
 
 TEST_F(TableListLoadTest, DamagedDirectoryOrDescriptorLeavesNoTables) {
