@@ -8,6 +8,7 @@ list(APPEND SHELL_SOURCES
   app/sort_tables.cc
   app/special_folders.cc
   app/startup_settings.cc
+  app/startup_windows.cc
   app/tools_app_main.cc)
 list(APPEND SHELL_TESTS
   app/cache_settings_test.cc
@@ -16,4 +17,5 @@ list(APPEND SHELL_TESTS
   app/process_end_test.cc
   app/sort_tables_test.cc
   app/special_folders_test.cc
-  app/startup_settings_test.cc)
+  app/startup_settings_test.cc
+  app/startup_windows_test.cc)

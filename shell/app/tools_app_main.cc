@@ -30,6 +30,7 @@
 #include "shell/app/process_end.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/startup_settings.h"
+#include "shell/app/startup_windows.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_create.h"
 #include "shell/processes/process_table.h"
@@ -98,6 +99,9 @@ bool StartUp() {
   // The tips manager belongs to its global from here on.
   SetModuleTipsManager(new ModuleTipsManager(app.programResFile));
 
+  // The start-up picture, unless the resource files ask for none.
+  ShowSplashWindow();
+
   // What the layers below need before a structure opens.
   InstallNumberTextHooks();
   SetSwapTemplateFolderProc(&ExtensionsFolderPath);
@@ -113,6 +117,7 @@ bool StartUp() {
     return false;
   }
   PseudoResManagerInit();
+  LoadSettingsRecord();
   ResetQuitState();
   AppGlobalsInit();
 
@@ -166,6 +171,7 @@ void RunRound() {
 
 void TearDown() {
   RemoveQuitSignalHandlers();
+  CloseSplashWindow();
   DisposeProcessTable();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
@@ -195,6 +201,7 @@ void ToolsAppMain() {
 void ToolsAppProcess() {
   AcknowledgeStart();
   ProcessYield();
+  CloseSplashWindow();
   if (OpenDatabaseAtStart()) MaintenanceLoop();
   QuitRequested = 1;
   CacheFlushNow(false);

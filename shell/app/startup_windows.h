@@ -1,0 +1,34 @@
+// What the main routine shows and sets up first: the start-up picture in its
+// own window, and the program's settings record 'INT4' 0 with its defaults.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_memory.h"
+#include "platform/tbx_types.h"
+#include "platform/tbx_windows.h"
+
+// The splash window's frame: the picture's frame moved to 0,0 and centred on
+// the screen (integer halves).  An empty picture frame gives an empty
+// rectangle at the screen's centre.
+TbxRect SplashRectangle(const TbxRect& screen, const TbxRect& pictureFrame);
+
+// Unless the open resource files hold 'SCSS' 1: opens a visible shadowed-box
+// window (kind 3) with an empty title, centred on the screen, for 'PICT'
+// 5002 of the program's resource file (an empty rectangle when it is
+// missing).  The window, 0 when none was opened.
+TbxNativeWindow ShowSplashWindow();
+// The splash window, 0 when none is open.
+TbxNativeWindow SplashWindow();
+// Disposes the splash window when one is open and forgets it.
+void CloseSplashWindow();
+
+// Makes the settings record 34 bytes (new bytes 0) and corrects its first
+// ten 16-bit values, in two groups of five: the first is set to 1 when
+// negative, the second to 12 when not positive, the third to 9 when not
+// positive, the fourth to 4 when negative, the fifth to 9 when not positive.
+// False when the handle cannot be resized.
+bool CorrectSettingsRecord(TbxHandle record);
+// 'INT4' 0 of the program's resource file, corrected (in memory: the
+// program's file is not written); null when it has none.
+TbxHandle LoadSettingsRecord();
