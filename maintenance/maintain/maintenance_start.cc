@@ -3,6 +3,7 @@
 // compaction.
 #include <string>
 
+#include "maintenance/check/check_log.h"
 #include "maintenance/compact/compact_from_command_line.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/open/database_files.h"
@@ -33,6 +34,7 @@ std::string DamagesMessage(const MaintenanceContext& c) {
 bool MaintenanceStart() {
   MaintenanceContext& c = gMaintenanceContext;
   c = MaintenanceContext{};
+  LoadToolPreferences();
   if (gDatabaseFiles.structureRef != 0) {
     PseudoSetCurResFile(gDatabaseFiles.structureRef);
     c.compiled = PseudoGet1Resource(kCompiledMarkType, 0).id != 0 ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "engine/store/engine_services.h"
 #include "engine/store/lock_areas.h"
 #include "engine/store/table_list.h"
+#include "maintenance/convert/convert_data_file.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/data_paths.h"
 #include "maintenance/open/database_files.h"
@@ -253,10 +254,9 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
 
   if (ReadDataHeaderBlock() != 0) unusable = 1;
   if (!unusable && gDataFile.header.version != kDataLayoutVersion) {
-    // Older layouts are converted by the conversion; until then, refused
-    // with nothing changed.
-    Questions().Confirm(QuestionKind::kConvertOlder, Message(400, 7));
-    return CloseAndFinish(3);
+    // Older layouts are converted in place (after a rollback copy); a
+    // refusal leaves the file as it was.
+    if (int16_t err = ConvertOlderDataFile(fileSpec); err != 0) return CloseAndFinish(err);
   }
   if (!unusable && gDataFile.header.layoutWord != 1) {
     gDataFile.header.layoutWord = 1;
@@ -282,6 +282,10 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
     }
   }
   if (!unusable && LoadTableHeaderBlock() != 0) unusable = 1;
+  if (DataFileConversionPending()) {
+    if (unusable) CancelDataFileConversion();
+    else if (int16_t err = FinishDataFileConversion(); err != 0) return CloseAndFinish(err);
+  }
   if (!unusable && !CheckDataStructurePairing(false)) {
     DisposeDataPrefs();
     return CloseAndFinish(1);

@@ -259,6 +259,34 @@ void ClearDamageRegisters(int32_t flags) {
   }
 }
 
+void ClearRecordDamageRegisters(const std::vector<int16_t>& tables) {
+  AUseRsrcFile scope(1, false);
+  if (scope.File() <= 0) return;
+  for (const int16_t table : tables) {
+    if (table <= 0) continue;
+    if (TbxHandle h = TbxResourceGetLocal(kRegR, table); h.id) {
+      TbxResourceRemove(h);
+      TbxHandleDispose(h);
+    }
+  }
+  bool realLeft = false;
+  for (int16_t i = 1; i <= TbxResourceCountLocal(kRegR) && !realLeft; ++i) {
+    TbxHandle h = TbxResourceGetIndexedLocal(kRegR, i);
+    int16_t id = 0;
+    TbxResType type = 0;
+    unsigned char name[256] = {0};
+    if (h.id) TbxResourceGetInfo(h, &id, &type, name);
+    realLeft = h.id && id != 0;
+  }
+  if (!realLeft) {
+    if (TbxHandle marker = TbxResourceGetLocal(kRegR, 0); marker.id) {
+      TbxResourceRemove(marker);
+      TbxHandleDispose(marker);
+    }
+  }
+  TbxResourceFileUpdate(scope.File());
+}
+
 void StoreOperationDate(int16_t id) {
   if (id < 1 || id > 11) return;
   AUseRsrcFile scope(id <= 2 ? 2 : 1, true);

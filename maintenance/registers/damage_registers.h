@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/tbx_types.h"
 
@@ -63,6 +64,10 @@ int32_t ReadIndexDamageRegister(int32_t* buffer, int32_t n, RegisterDate* date);
 int32_t ReadStructureDamageRegister(StructureDamageEntry* buffer, int32_t n, RegisterDate* date);
 // Bit 1: every 'RegR'; bit 2: every 'RegI'; bit 4: 'RegS' 1.
 void ClearDamageRegisters(int32_t flags);
+// Removes the 'RegR' of each table given; the marker (table 0) goes too once
+// no real table's register is left.  For a check that covered only some
+// tables.
+void ClearRecordDamageRegisters(const std::vector<int16_t>& tables);
 
 // Stores today's date as 'RegA' id (1-11), replacing the former one.
 void StoreOperationDate(int16_t id);

@@ -149,6 +149,27 @@ int16_t StoredIdOf(TbxHandle list) {
   return found;
 }
 
+// Queues the creation of every field of the list (and of its subtables)
+// marked as missing its index, of the indexable types; the number queued.
+int32_t QueueMissing(TbxHandle list, int depth) {
+  if (!list || depth > kMaxSubtableDepth) return 0;
+  int32_t queued = 0;
+  std::vector<int16_t> subtables;
+  const int16_t count = FieldCount(list);
+  for (int16_t k = 1; k <= count; ++k) {
+    const uint8_t* f = FieldBytes(list, k);
+    if (f == nullptr) break;
+    if (f[kFieldTypeByte] == kFieldSubtable) {
+      subtables.push_back(Get16(f + kFieldSubtableIdAt));
+      continue;
+    }
+    if (!Indexed(f) || !Missing(f) || !Indexable(f[kFieldTypeByte])) continue;
+    if (QueueIndexCreation(list, k, kReconcileFill, true)) ++queued;
+  }
+  for (int16_t id : subtables) queued += QueueMissing(EngineSubtableDescriptor(id), depth + 1);
+  return queued;
+}
+
 }  // namespace
 
 void InvertFieldIndexNumbers(TbxHandle fieldList) {
@@ -181,15 +202,7 @@ int32_t ReconcileIndexTable(int32_t, uint8_t recreateAll) {
   }
 
   int32_t queued = 0;
-  for (int16_t t = 1; t <= tables; ++t) {
-    const TbxHandle list = EngineTableDescriptor(t);
-    const int16_t count = FieldCount(list);
-    for (int16_t k = 1; k <= count; ++k) {
-      const uint8_t* f = FieldBytes(list, k);
-      if (f == nullptr || !Indexed(f) || !Missing(f) || !Indexable(f[kFieldTypeByte])) continue;
-      if (QueueIndexCreation(list, k, kReconcileFill, true)) ++queued;
-    }
-  }
+  for (int16_t t = 1; t <= tables; ++t) queued += QueueMissing(EngineTableDescriptor(t), 0);
   EngineClearError();
   return queued;
 }

@@ -151,8 +151,8 @@ resource 'STR#' 8004 "Save prompts" purgeable {
   strings {
     ""
     ""
-    ""
-    ""
+    "Deleted records of table "
+    "The check was stopped by the user."
     ""
     "Save the compacted structure as:"
   }

@@ -11,6 +11,7 @@
 #include "kernel/intl/keyboard_mapping_file.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
+#include "maintenance/check/check_log.h"
 #include "maintenance/database/open_at_start.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/progress/thermo.h"
@@ -213,6 +214,7 @@ void MaintenanceLoop() {
   // Without a display no maintenance dialog opens; MaintenanceStart runs the
   // unattended operation when the command line asked for one.
   const bool dialogOpen = MaintenanceStart();
+  OpenCheckLog();
   bool end = false;
   ReopenRequested = 0;
   if (gCommandLine.unattended) {
@@ -233,6 +235,7 @@ void MaintenanceLoop() {
   }
   QuitRequested = 1;
   AppProcessDone = 1;
+  CloseCheckLog();
 }
 
 int32_t PostQuit(int32_t, int32_t, int32_t) {

@@ -1,0 +1,194 @@
+// The data file check over every record of a table against one plain
+// sequential read of the same bytes, in one run.
+//
+//   check/records  CheckDataFile with records only (no indexes): the
+//                  occupancy map from the bitmaps, the file's structures, each
+//                  record's address, header, image and checksum, its blocks
+//                  claimed, the deleted-record chain
+//   plain/read     the data file's record area read in 128 KB calls, one
+//                  field taken from each block
+//
+// Records: a long integer and an alpha of 70 characters, 106 bytes stored,
+// one 128-byte block each, allocated through the engine so that the bitmaps
+// mark them.  The check must find the file sound (its summary item is
+// printed, 1 = no damage); the check-to-plain time ratio is printed at the
+// end.  Flags: --records=N (default 1000000), then Google Benchmark's own.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "engine/store/address_table.h"
+#include "engine/store/allocation.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/cache_zone.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_test_support.h"
+#include "engine/store/lock_areas.h"
+#include "engine/store/table_list.h"
+#include "kernel/containers/byte_routines.h"
+#include "maintenance/check/data_check.h"
+#include "maintenance/open/database_files.h"
+#include "platform/tbx_files.h"
+
+namespace {
+
+int32_t gRecords = 1000000;
+constexpr int32_t kBlock = 128;
+constexpr int32_t kChunkRecords = 1024;
+constexpr int32_t kAlphaLength = 70;
+std::vector<DataAddress> gChunks;  // the address of each chunk of records
+double gSeconds[2] = {};           // check, plain
+int16_t gSummary = 0;
+int64_t gPlainSum = 0;
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_check_XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) std::abort();
+    return templ;
+  }();
+  return folder;
+}
+
+TbxFileSpec FileSpecAt(const std::string& name) {
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(Folder() + "/" + name, &fileSpec);
+  return fileSpec;
+}
+
+// The packed record: field 1 long integer r, field 2 alpha of 70 characters.
+std::vector<uint8_t> Packed(int32_t r) {
+  const int16_t dataBytes = 4 + ((kAlphaLength + 2) & ~1);
+  std::vector<uint8_t> p(size_t(8 + 8 + dataBytes), 0);
+  const int16_t one = 1, count = 2, alphaAt = 4;
+  std::memcpy(&p[0], &one, 2);
+  std::memcpy(&p[2], &dataBytes, 2);
+  std::memcpy(&p[4], &count, 2);
+  p[8] = kFieldLongInteger;
+  p[12] = kFieldAlpha;
+  std::memcpy(&p[14], &alphaAt, 2);
+  std::memcpy(&p[16], &r, 4);
+  p[20] = kAlphaLength;
+  std::snprintf(reinterpret_cast<char*>(&p[21]), kAlphaLength + 1, "%070d", r);
+  return p;
+}
+
+void PutBlock(uint8_t* at, int32_t r) {
+  const std::vector<uint8_t> packed = Packed(r);
+  const int16_t tag = 0x5555;
+  const uint16_t sum = XorWords(packed.data(), uint16_t(packed.size()));
+  const int32_t identity = int32_t((uint32_t(r) << 8) | 1u), length = int32_t(packed.size());
+  std::memset(at, 0, kBlock);
+  std::memcpy(at, &tag, 2);
+  std::memcpy(at + 2, &sum, 2);
+  std::memcpy(at + 6, &identity, 4);
+  std::memcpy(at + 10, &length, 4);
+  std::memcpy(at + 14, packed.data(), packed.size());
+}
+
+bool BuildDataFile() {
+  gDatabaseFiles.dataSpec = FileSpecAt("Check.QzD");
+  if (DataFileCreate(gDatabaseFiles.dataSpec, kBlock, {}) != 0) return false;
+  EngineSetTableCount(1);
+  EngineSizeLockAreas(1, 16, kMaxSegments);
+  if (DataFileAddTable() != 0) return false;
+  EngineTable(1)->descriptor = engine_test::MakeDescriptor(
+      1, {{"Id", kFieldLongInteger}, {"Name", kFieldAlpha, kAlphaLength}});
+  DataTableEntry entry;
+  GetTableEntry(1, &entry);
+  entry.recordCount = gRecords;
+  PutTableEntry(1, entry);
+  std::vector<uint8_t> chunk(size_t(kChunkRecords) * kBlock);
+  const int32_t stored = 14 + int32_t(Packed(0).size());
+  for (int32_t r0 = 0; r0 < gRecords; r0 += kChunkRecords) {
+    const int32_t n = std::min(kChunkRecords, gRecords - r0);
+    for (int32_t i = 0; i < n; ++i) PutBlock(chunk.data() + size_t(i) * kBlock, r0 + i);
+    const DataAddress at = AllocateDataSpace(n * kBlock, 0, 0);
+    if (at <= 0 || WriteAtDataAddress(chunk.data(), n * kBlock, at, 0) != 0) return false;
+    gChunks.push_back(at);
+    for (int32_t i = 0; i < n; ++i)
+      if (SetRecordAddress(r0 + i, 1, at + i * kBlock, stored) != 0) return false;
+  }
+  CacheFlushNow(true);
+  return CacheFlushLastResult() == 0;
+}
+
+void BM_Check(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    CheckDataParams params;
+    params.records.checkRecords = 1;
+    params.records.allTables = 1;
+    params.toReport = 1;
+    CheckDataFile(params);
+    gSummary = params.result.summaryItem;
+    gSeconds[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  std::vector<uint8_t> buffer(size_t(kChunkRecords) * kBlock);
+  for (auto _ : state) {
+    int16_t ref = 0;
+    if (TbxFileOpenSpec(gDatabaseFiles.dataSpec, kTbxReadPerm, &ref) != kNoErr) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int64_t sum = 0;
+    for (size_t c = 0; c < gChunks.size(); ++c) {
+      const int32_t n = std::min<int32_t>(kChunkRecords, gRecords - int32_t(c) * kChunkRecords);
+      int32_t count = n * kBlock;
+      TbxFileSetPos(ref, kTbxFromStart, gChunks[c] & ~63);
+      TbxFileRead(ref, &count, buffer.data());
+      for (int32_t i = 0; i < count / kBlock; ++i) {
+        int32_t v;
+        std::memcpy(&v, buffer.data() + size_t(i) * kBlock + 14 + 16, 4);
+        sum += v;
+      }
+    }
+    gPlainSum = sum;
+    gSeconds[1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TbxFileClose(ref);
+  }
+  state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Check)->Name("check/records")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainRead)->Name("plain/read")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long long records = gRecords;
+  if (!TakeNumberFlag(&argc, argv, "--records=", 1, 16000000, &records)) {
+    std::fprintf(stderr, "--records=N: a whole number from 1 to 16000000\n");
+    return 2;
+  }
+  gRecords = int32_t(records);
+  std::printf("build: %s; records: %d; block %d bytes\n", BenchBuildType(), gRecords, kBlock);
+  CacheZoneCreate(128 << 20, 32 << 20);
+  CacheFlushInstallZoneProc();
+  if (!BuildDataFile()) {
+    std::fprintf(stderr, "could not build the data file\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const int64_t want = int64_t(gRecords) * (gRecords - 1) / 2;
+  std::printf("check summary item %d (1 = no damage); plain field sum %lld (want %lld)\n",
+              gSummary, (long long)gPlainSum, (long long)want);
+  if (gSeconds[1] > 0) std::printf("check/plain time ratio: %.1f\n", gSeconds[0] / gSeconds[1]);
+  CloseDataFile();
+  std::filesystem::remove_all(Folder());
+  return gSummary == 1 ? 0 : 1;
+}

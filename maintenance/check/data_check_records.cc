@@ -1,0 +1,395 @@
+// The data check's passes over the records: each record's address, header,
+// length, packed image or checksum, and the blocks it takes.
+//
+// A record block (engine/store/record_block.h) starts with 14 bytes: tag,
+// checksum, date, (record number << 8) | table, packed length.  Tag 0x5555
+// marks a little-endian block, 0x4447 and 0x4444 big-endian ones (0x4444
+// without a checksum).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/store/address_table.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/record_block.h"
+#include "engine/store/record_numbers.h"
+#include "engine/store/table_list.h"
+#include "kernel/containers/byte_routines.h"
+#include "maintenance/check/data_check_int.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/registers/damage_registers.h"
+#include "platform/tbx_swap.h"
+
+namespace data_check {
+namespace {
+
+constexpr int32_t kMaxImageFields = 512;
+// The first read of a record: its header and, for most records, all of it.
+constexpr int32_t kFirstReadBytes = 512;
+// The marker, sizes and field directory of the largest image.
+constexpr int32_t kImageHeadBytes = 8 + 4 * kMaxImageFields;
+
+struct BlockHeader {
+  int16_t tag = 0;
+  uint16_t checksum = 0;
+  uint16_t date = 0;
+  int32_t identity = 0;
+  int32_t length = 0;
+  bool big = false;
+};
+
+uint16_t Load16(const uint8_t* p, bool big) {
+  return big ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Load32(const uint8_t* p, bool big) {
+  return big ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+             : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The 14 header bytes in the block's own order (the tag says which).
+BlockHeader ParseHeader(const uint8_t* b) {
+  BlockHeader h;
+  h.big = !(b[0] == 0x55 && b[1] == 0x55);
+  h.tag = int16_t(Load16(b, h.big));
+  h.checksum = Load16(b + 2, h.big);
+  h.date = Load16(b + 4, h.big);
+  h.identity = int32_t(Load32(b + 6, h.big));
+  h.length = int32_t(Load32(b + 10, h.big));
+  return h;
+}
+
+bool TagKnown(int16_t tag) {
+  return tag == kBlockTagLittle || tag == kBlockTagBigChecked || tag == kBlockTagBigUnchecked;
+}
+
+bool HeaderMatches(const BlockHeader& h, int16_t table, int32_t record) {
+  return TagKnown(h.tag) && (uint32_t(h.identity) >> 8) == uint32_t(record) &&
+         (uint32_t(h.identity) & 0xff) == (uint32_t(table) & 0xff);
+}
+
+// A packed image is plausible when it starts with the marker 1, its data
+// area lies inside it, its field count is 1-512, its directory fits and
+// every entry is of a known type with an offset inside the data area (the
+// external types may have any offset).
+bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
+  if (length < 8) return false;
+  if (int16_t(Load16(image, big)) != 1) return false;
+  const int32_t dataSize = int16_t(Load16(image + 2, big));
+  const int32_t fields = int16_t(Load16(image + 4, big));
+  if (dataSize < 0 || dataSize >= length) return false;
+  if (fields < 1 || fields > kMaxImageFields) return false;
+  if (8 + int64_t(fields) * 4 + dataSize > length) return false;
+  for (int32_t f = 0; f < fields; ++f) {
+    const uint8_t* entry = image + 8 + 4 * f;
+    const int32_t offset = int16_t(Load16(entry + 2, big));
+    switch (entry[0]) {
+      case 0: case 1: case 4: case 6: case 7: case 8: case 9: case 11: case 25:
+        if (offset < 0 || offset > dataSize) return false;
+        break;
+      case 2: case 3: case 30:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool ChecksumMatches(const uint8_t* image, int32_t length, const BlockHeader& h) {
+  uint16_t sum = XorWords(image, uint16_t(length & 0xffff));
+  if (h.big) sum = uint16_t(sum >> 8 | sum << 8);
+  return sum == h.checksum;
+}
+
+// What one record's check found.
+struct RecordOutcome {
+  bool damaged = false;
+  bool repairable = false;  // to be deleted by a repair of record damage
+};
+
+void Problem(Run& run, int16_t table, int32_t record, int16_t problem, RecordOutcome* out) {
+  RecordLine(table, record).Problem(problem).Write();
+  out->damaged = true;
+  switch (problem) {
+    case kProblemUnreadable: case kProblemOutside: case kProblemHeader: case kProblemLength:
+    case kProblemOverlap:
+      run.fileDamage = true;
+      break;
+    default:
+      break;
+  }
+  if (problem == kProblemHeader || problem == kProblemLength || problem == kProblemLayout ||
+      problem == kProblemChecksum)
+    out->repairable = true;
+}
+
+bool PageUnreadable(const Run& run, int16_t table, int32_t record) {
+  if (table < 1 || size_t(table) > run.badAddressPages.size()) return false;
+  const std::vector<uint8_t>& bad = run.badAddressPages[size_t(table - 1)];
+  const size_t page = size_t(record >> 12);
+  return page < bad.size() && bad[page];
+}
+
+bool AnyPageUnreadable(const Run& run, int16_t table) {
+  if (table < 1 || size_t(table) > run.badAddressPages.size()) return false;
+  const std::vector<uint8_t>& bad = run.badAddressPages[size_t(table - 1)];
+  return std::find(bad.begin(), bad.end(), uint8_t(1)) != bad.end();
+}
+
+// A table's address entries read page by page straight from the file (the
+// check runs after a flush, so the file holds what the engine holds), with
+// the engine's reading: a page not made yet is an empty slot.
+class AddressEntries {
+ public:
+  AddressEntries(const Run& run, int16_t table) : run_(run), table_(table) {
+    DataTableEntry entry;
+    if (GetTableEntry(table, &entry)) recordCount_ = entry.recordCount;
+    if (table >= 1 && size_t(table) <= run.addressPages.size())
+      pages_ = &run.addressPages[size_t(table - 1)];
+  }
+  // False when the entry cannot be read.
+  bool Get(int32_t record, DataAddress* address, int32_t* length) {
+    *address = 0;
+    *length = 0;
+    if (record < 0 || record >= recordCount_) return false;
+    const int32_t page = record >> 12;
+    if (!pages_ || size_t(page) >= pages_->size()) return true;
+    if (PageUnreadable(run_, table_, record)) return false;
+    if (page != loaded_ && !Load(page)) return false;
+    const size_t slot = size_t(record & (kAddressPageEntries - 1));
+    if (2 * slot + 1 >= words_.size()) return false;
+    *address = words_[2 * slot];
+    *length = words_[2 * slot + 1];
+    return true;
+  }
+
+ private:
+  bool Load(int32_t page) {
+    loaded_ = -1;
+    const int32_t entries =
+        std::clamp(recordCount_ - page * kAddressPageEntries, 1, kAddressPageEntries);
+    words_.resize(size_t(entries) * 2);
+    if (run_.bounds.Read((*pages_)[size_t(page)], 0, words_.data(), entries * 8) != 0) return false;
+    if (!gDataFile.native) TbxSwap32Array(words_.data(), entries * 8);
+    loaded_ = page;
+    return true;
+  }
+
+  const Run& run_;
+  int16_t table_;
+  int32_t recordCount_ = 0;
+  const std::vector<DataAddress>* pages_ = nullptr;
+  int32_t loaded_ = -1;
+  std::vector<int32_t> words_;
+};
+
+// The second pass's read of a block: its header and the bytes the checksum
+// covers.  False when it cannot be read or its length is not plausible.
+bool ReadCheckedBytes(Run& run, DataAddress address, BlockHeader* h, const uint8_t** image) {
+  uint8_t head[kBlockHeaderBytes];
+  if (run.bounds.Read(address, 0, head, kBlockHeaderBytes) != 0) return false;
+  *h = ParseHeader(head);
+  if (h->length < 1 || !run.bounds.Inside(address, kBlockHeaderBytes, h->length)) return false;
+  const int32_t checked =
+      std::min<int32_t>(h->length, std::max<int32_t>(kImageHeadBytes, h->length & 0xffff));
+  std::vector<uint8_t>& block = run.block;
+  if (block.size() < size_t(checked)) block.resize(size_t(checked));
+  if (run.bounds.Read(address, kBlockHeaderBytes, block.data(), checked) != 0) return false;
+  *image = block.data();
+  return true;
+}
+
+// Steps 2-7 of one record.  *deleted is set for a deleted entry.
+RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int32_t record,
+                          bool* deleted) {
+  RecordOutcome out;
+  *deleted = false;
+  if (PageUnreadable(run, table, record)) {
+    // Reported once per address page, at its first record checked.
+    if ((record & 0xfff) == 0) Problem(run, table, record, kProblemUnreadable, &out);
+    return out;
+  }
+  DataAddress address = 0;
+  int32_t stored = 0;
+  if (!entries.Get(record, &address, &stored)) {
+    Problem(run, table, record, kProblemUnreadable, &out);
+    return out;
+  }
+  if (address < 0) {
+    *deleted = true;
+    return out;
+  }
+  if (address == 0) return out;  // a number handed out whose record was never saved
+  // One read takes the header and, for most records, the whole block.
+  const int64_t remaining = run.bounds.Remaining(address);
+  // The stored length, when it is plausible, is what the first read takes.
+  const int32_t wanted =
+      stored >= kBlockHeaderBytes && stored <= kFirstReadBytes ? stored : kFirstReadBytes;
+  const int32_t firstRead = int32_t(std::min<int64_t>(remaining, wanted));
+  if (firstRead < kBlockHeaderBytes) {
+    Problem(run, table, record, kProblemOutside, &out);
+    return out;
+  }
+  std::vector<uint8_t>& block = run.block;
+  if (block.size() < size_t(firstRead)) block.resize(size_t(kFirstReadBytes));
+  if (run.bounds.Read(address, 0, block.data(), firstRead) != 0) {
+    Problem(run, table, record, kProblemOutside, &out);
+    return out;
+  }
+  if (!run.map.Claim(address, 1)) Problem(run, table, record, kProblemOverlap, &out);
+  const BlockHeader h = ParseHeader(block.data());
+  if (!HeaderMatches(h, table, record)) {
+    Problem(run, table, record, kProblemHeader, &out);
+    return out;
+  }
+  const int32_t segmentSize = run.bounds.RecordedSize(address & 63);
+  if (h.length < 1 || int64_t(address & ~63) + kBlockHeaderBytes + h.length > segmentSize ||
+      !run.bounds.Inside(address, kBlockHeaderBytes, h.length)) {
+    Problem(run, table, record, kProblemLength, &out);
+    return out;
+  }
+  // Only the image's head and what the checksum covers (the packed length
+  // modulo 65536) are read: a long record is never held whole.
+  const int32_t checked =
+      std::min<int32_t>(h.length, std::max<int32_t>(kImageHeadBytes, h.length & 0xffff));
+  const int32_t total = kBlockHeaderBytes + checked;
+  if (total > firstRead) {
+    if (block.size() < size_t(total)) block.resize(size_t(total));
+    if (run.bounds.Read(address, firstRead, block.data() + firstRead, total - firstRead) != 0) {
+      Problem(run, table, record, kProblemUnreadable, &out);
+      return out;
+    }
+  }
+  const uint8_t* image = block.data() + kBlockHeaderBytes;
+  // Every tag's image is checked for its layout: a checksum only proves that
+  // the bytes are those written.
+  if (!ImagePlausible(image, h.length, h.big)) Problem(run, table, record, kProblemLayout, &out);
+  if (h.tag != kBlockTagBigUnchecked && !ChecksumMatches(image, h.length, h))
+    Problem(run, table, record, kProblemChecksum, &out);
+  if (!run.map.Claim(address, -(h.length + kBlockHeaderBytes))) {
+    Problem(run, table, record, kProblemOverlap, &out);
+    out.repairable = true;
+  }
+  return out;
+}
+
+void Settle(Run& run, int16_t table, int32_t record, const RecordOutcome& out) {
+  if (!out.damaged) return;
+  run.recordDamage = true;
+  if (!run.repair) {
+    RegisterDamagedRecordEntry(table, record);
+  } else if (out.repairable) {
+    AddRepairItem(record, table);
+  }
+}
+
+// The record numbers of table that the run checks, in order.
+template <typename Visit>
+bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
+  int32_t first = 0, last = -1;
+  bool partial = false;
+  CheckRecordRange(table, run.params->records, &first, &last, &partial);
+  const auto& items = run.params->records.items;
+  for (int32_t k = 0; k <= last - first; ++k) {
+    const int32_t i = reverse ? last - k : first + k;
+    int32_t record = i;
+    if (partial) {
+      const CheckSelectionItem& item = items[size_t(i)];
+      if (item.table != table || item.record < 0) continue;
+      record = item.record;
+    }
+    if (!visit(record, i, last)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<int16_t> TablesToCheck(const Run& run) {
+  std::vector<int16_t> out;
+  const CheckSelection& s = run.params->records;
+  if (!s.checkRecords) return out;
+  const int16_t tables = std::min<int16_t>(EngineTableCount(), TableBlockCount());
+  for (int16_t t = 1; t <= tables; ++t) {
+    bool chosen = s.allTables != 0;
+    for (const CheckSelectionItem& item : s.items) chosen = chosen || item.table == t;
+    if (chosen) out.push_back(t);
+  }
+  return out;
+}
+
+void CheckRecordsFirstPass(Run& run) {
+  for (const int16_t table : TablesToCheck(run)) {
+    if (run.stopAll) break;
+    run.anyRecordsChecked = true;
+    const std::string name = TableName(run, table);
+    unsigned char title[256] = {0};
+    title[0] = uint8_t(std::min<size_t>(name.size(), 255));
+    std::memcpy(title + 1, name.data(), title[0]);
+    ThermoStart(title, 0, 0, 1);
+    int32_t first = 0, last = -1;
+    bool partial = false;
+    CheckRecordRange(table, run.params->records, &first, &last, &partial);
+    // The engine counts the live records by walking the chain; it must not
+    // be sent to an address page that cannot be read.
+    const bool countable = !partial && !AnyPageUnreadable(run, table);
+    int64_t expectedDeleted = countable ? int64_t(last - first + 1) - RecordsInTable(table) : 0;
+    bool interrupted = false;
+    AddressEntries entries(run, table);
+    ForEachRecord(run, table, false, [&](int32_t record, int32_t i, int32_t lastIndex) {
+      if (i % kRecordsPerProgressStep == 0 || i == lastIndex) {
+        ThermoUpdate(i, lastIndex, false);
+        if (OperationInterrupted && StopRequested(run)) {
+          interrupted = true;
+          return false;
+        }
+      }
+      bool deleted = false;
+      const RecordOutcome out = CheckRecord(run, entries, table, record, &deleted);
+      if (deleted) --expectedDeleted;
+      Settle(run, table, record, out);
+      return true;
+    });
+    if (countable && !interrupted && expectedDeleted != 0) {
+      // Deleted entries that the chain does not reach (or chain members that
+      // are not deleted entries).  Logged only: no sound record is deleted
+      // for a count.
+      LogLine line;
+      line.Item(kNameList, 9).Number(expectedDeleted < 0 ? -expectedDeleted : expectedDeleted);
+      line.Item(kNameList, 2).Number(table).Write();
+      run.recordDamage = true;
+    }
+    ThermoEnd();
+  }
+}
+
+void ReclaimRecords(Run& run) {
+  std::vector<int16_t> tables = TablesToCheck(run);
+  for (auto t = tables.rbegin(); t != tables.rend(); ++t) {
+    const int16_t table = *t;
+    AddressEntries entries(run, table);
+    ForEachRecord(run, table, true, [&](int32_t record, int32_t, int32_t) {
+      DataAddress address = 0;
+      int32_t stored = 0;
+      if (!entries.Get(record, &address, &stored) || address <= 0) return true;
+      BlockHeader h;
+      const uint8_t* image = nullptr;
+      if (!ReadCheckedBytes(run, address, &h, &image) || !HeaderMatches(h, table, record))
+        return true;
+      bool damaged = false;
+      if (!run.map.Claim(address, h.length + kBlockHeaderBytes)) {
+        RecordLine(table, record).Problem(kProblemOverlap).Write();
+        damaged = true;
+      }
+      if (h.tag != kBlockTagBigUnchecked && !ChecksumMatches(image, h.length, h)) {
+        RecordLine(table, record).Problem(kProblemChecksum).Write();
+        damaged = true;
+      }
+      if (damaged && run.repair) AddRepairItem(record, table);
+      return true;
+    });
+  }
+}
+
+}  // namespace data_check

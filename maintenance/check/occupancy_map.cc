@@ -1,0 +1,134 @@
+#include "maintenance/check/occupancy_map.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "platform/tbx_files.h"
+#include "platform/tbx_swap.h"
+
+void SegmentBounds::Load() {
+  limits_.clear();
+  for (const SegmentRecord& s : gDataFile.segments) {
+    Limit l;
+    l.size = s.size;
+    l.ref = s.ref;
+    if (s.ref > 0) {
+      int64_t length = 0;
+      if (TbxFileGetLength(s.ref, &length) == kNoErr) l.fileLength = length;
+      l.reader = std::make_unique<AFastRead>(s.ref, kReadCacheBytes);
+    }
+    limits_.push_back(std::move(l));
+  }
+}
+
+int32_t SegmentBounds::RecordedSize(int32_t s) const {
+  return s >= 0 && s < Count() ? limits_[size_t(s)].size : 0;
+}
+
+int64_t SegmentBounds::FileLength(int32_t s) const {
+  return s >= 0 && s < Count() ? limits_[size_t(s)].fileLength : -1;
+}
+
+bool SegmentBounds::Inside(DataAddress address, int64_t extra, int64_t count) const {
+  if (address < 0 || count < 0) return false;
+  const int32_t s = address & 63;
+  if (s >= Count()) return false;
+  const Limit& l = limits_[size_t(s)];
+  if (l.ref <= 0 || l.fileLength < 0) return false;
+  const int64_t start = int64_t(address & ~63) + extra;
+  const int64_t end = start + count;
+  return start >= 0 && end <= l.size && end <= l.fileLength;
+}
+
+int64_t SegmentBounds::Remaining(DataAddress address) const {
+  if (address < 0) return 0;
+  const int32_t s = address & 63;
+  if (s >= Count()) return 0;
+  const Limit& l = limits_[size_t(s)];
+  if (l.ref <= 0 || l.fileLength < 0) return 0;
+  const int64_t end = std::min<int64_t>(l.size, l.fileLength);
+  return std::max<int64_t>(end - int64_t(address & ~63), 0);
+}
+
+int16_t SegmentBounds::Read(DataAddress address, int32_t extra, void* out, int32_t count) const {
+  if (!Inside(address, extra, count)) return kEofErr;
+  const Limit& l = limits_[size_t(address & 63)];
+  if (count == 0) return kNoErr;
+  l.reader->Seek(int32_t((address & ~63) + extra));
+  return l.reader->Read(out, count, 0) == count ? OSErr(kNoErr) : OSErr(kIOErr);
+}
+
+void OccupancyMap::Clear() { segments_.clear(); }
+
+DataAddress OccupancyMap::PageListAddress(int32_t s) const {
+  const int32_t offset = s == 0 ? segments_[0].blockSize + kBitmapPageBytes : kBitmapPageBytes;
+  return DataAddress(offset | s);
+}
+
+bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) {
+  segments_.clear();
+  *error = OccupancyLoadError{};
+  const auto fail = [&](int16_t summary, int32_t s, int16_t item) {
+    *error = OccupancyLoadError{summary, s, item};
+    segments_.clear();
+    return false;
+  };
+  try {
+    segments_.resize(gDataFile.segments.size());
+    for (int32_t s = 0; s < int32_t(segments_.size()); ++s) {
+      const SegmentRecord& record = gDataFile.segments[size_t(s)];
+      Segment& seg = segments_[size_t(s)];
+      seg.size = record.size;
+      seg.blockSize = record.shift == 6 ? 64 : 128;
+      if (seg.size < 0) return fail(4, s, 2);
+      const int64_t span = int64_t(kBlocksPerBitmapPage) * seg.blockSize;
+      const int64_t pages = (int64_t(seg.size) + span - 1) / span;
+      if (pages > kMaxBitmapPages) return fail(4, s, 2);
+      seg.pages.assign(size_t(pages), 0);
+      const DataAddress list = PageListAddress(s);
+      if (pages > 0 && bounds.Read(list, 0, seg.pages.data(), int32_t(pages * 4)) != kNoErr)
+        return fail(4, s, 2);
+      if (!gDataFile.native) TbxSwap32Array(seg.pages.data(), int32_t(pages * 4));
+      seg.bits.assign(size_t(pages) * kBitmapPageBytes, 0);
+      for (int64_t p = 0; p < pages; ++p) {
+        const DataAddress at = seg.pages[size_t(p)];
+        // A page of another segment is damage too: each segment keeps its
+        // own bitmap pages.
+        if (at <= 0 || (at & 63) != s ||
+            bounds.Read(at, 0, seg.bits.data() + p * kBitmapPageBytes, kBitmapPageBytes) != kNoErr)
+          return fail(4, s, 3);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(6, 0, 3);
+  }
+  return true;
+}
+
+bool OccupancyMap::Claim(DataAddress address, int32_t length) {
+  if (address < 0) return false;
+  const int32_t s = address & 63;
+  if (s >= SegmentCount()) return false;
+  Segment& seg = segments_[size_t(s)];
+  const int64_t offset = address & ~63;
+  const int64_t bytes = std::llabs(int64_t(length));
+  if (offset + bytes > seg.size) return false;
+  if (bytes == 0) return true;
+  int64_t block = offset / seg.blockSize;
+  const int64_t last = (offset + bytes - 1) / seg.blockSize;
+  if (length < 0) ++block;
+  if (uint64_t(last >> 3) >= seg.bits.size()) return false;
+  // A byte of the map at a time: the blocks of [block, last] that fall in
+  // it form one mask.
+  bool ok = true;
+  while (block <= last) {
+    const size_t byte = size_t(block >> 3);
+    const int64_t end = std::min<int64_t>(last, (block | 7));
+    const uint8_t mask = uint8_t((0xffu << (block & 7)) & (0xffu >> (7 - (end & 7))));
+    if ((seg.bits[byte] & mask) != mask) ok = false;
+    seg.bits[byte] = uint8_t(seg.bits[byte] & ~mask);
+    block = end + 1;
+  }
+  return ok;
+}

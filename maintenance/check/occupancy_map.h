@@ -1,0 +1,98 @@
+// The occupancy map of the data check: one bit per block of every segment,
+// loaded from the segments' allocation bitmaps.  A set bit means "used and
+// not yet claimed"; claiming a structure's blocks clears their bits, so a
+// block claimed twice, or one the bitmap calls free, is found at once.
+//
+// Per segment: P = segment size / (4096 x block size) bitmap pages, rounded
+// up (block size 64 for shift 6, else 128).  The segment's list of bitmap
+// page addresses (P DataAddresses, 16384 bytes reserved) lies at offset 512,
+// in the first segment at its block size + 512; it is in the file's order.
+//
+// Every read goes through SegmentBounds: nothing is read outside the part of
+// a segment that both its recorded size and its file cover, so a damaged
+// size or address never makes a read grow a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/store/data_file.h"
+#include "maintenance/files/fast_read.h"
+
+constexpr int32_t kBitmapPageBytes = 512;
+constexpr int32_t kBlocksPerBitmapPage = 4096;
+constexpr int32_t kBitmapListBytes = 0x4000;
+constexpr int32_t kMaxBitmapPages = kBitmapListBytes / 4;
+
+// What the check may read of each segment of the open data file.
+class SegmentBounds {
+ public:
+  // Takes the sizes of gDataFile's segments and the lengths of their files.
+  void Load();
+  int32_t Count() const { return int32_t(limits_.size()); }
+  // The recorded size of segment index s (0-based), 0 for none.
+  int32_t RecordedSize(int32_t s) const;
+  // The file's length, -1 when the file is not open.
+  int64_t FileLength(int32_t s) const;
+  // True when [address's offset + extra, + count) lies inside both.
+  bool Inside(DataAddress address, int64_t extra, int64_t count) const;
+  // The bytes that can be read from the address on (0 outside).
+  int64_t Remaining(DataAddress address) const;
+  // Reads count bytes there from the segment file, through a page cache
+  // (records are mostly read in address order): 0, kEofErr outside the
+  // bounds, kIOErr when the file gave fewer bytes.  The files must not be
+  // written between Load and the last Read.
+  int16_t Read(DataAddress address, int32_t extra, void* out, int32_t count) const;
+
+ private:
+  // Bytes each segment's page cache holds.
+  static constexpr int32_t kReadCacheBytes = 64 * 1024;
+  struct Limit {
+    int32_t size = 0;
+    int64_t fileLength = -1;
+    int16_t ref = 0;
+    std::unique_ptr<AFastRead> reader;
+  };
+  std::vector<Limit> limits_;
+};
+
+// Why the map could not be loaded.
+struct OccupancyLoadError {
+  int16_t summaryItem = 0;   // 'STR#' 8002 item: 4 unreadable, 6 memory
+  int32_t segment = 0;       // 0-based
+  int16_t structureItem = 0; // 'STR#' 8003 item: 2 page list, 3 bitmap page
+};
+
+class OccupancyMap {
+ public:
+  // Reads every segment's bitmap page list and pages.  True on success.
+  bool Load(const SegmentBounds& bounds, OccupancyLoadError* error);
+  void Clear();
+  int32_t SegmentCount() const { return int32_t(segments_.size()); }
+  int32_t BlockSize(int32_t s) const { return segments_[size_t(s)].blockSize; }
+  // The address of segment s's bitmap page list, and of its pages.
+  DataAddress PageListAddress(int32_t s) const;
+  const std::vector<DataAddress>& PageAddresses(int32_t s) const {
+    return segments_[size_t(s)].pages;
+  }
+  // Claims the blocks of [offset, offset + |length|) of the address's
+  // segment.  False when the segment does not exist, the range passes the
+  // segment's size, or some block was not set (every block is still
+  // processed).  A negative length skips the first block (claimed before).
+  bool Claim(DataAddress address, int32_t length);
+
+ private:
+  struct Segment {
+    int32_t size = 0;
+    int32_t blockSize = 128;
+    std::vector<DataAddress> pages;
+    std::vector<uint8_t> bits;
+  };
+  std::vector<Segment> segments_;
+};
+
+// ClaimBlocks under the name the check uses.
+inline bool ClaimBlocks(DataAddress address, int32_t length, OccupancyMap& map) {
+  return map.Claim(address, length);
+}

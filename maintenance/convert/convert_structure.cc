@@ -1,0 +1,188 @@
+#include "maintenance/convert/convert_structure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/values/vstring_kinds.h"
+#include "maintenance/open/data_pairing.h"
+#include "maintenance/open/data_paths.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/ui/questions.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
+
+namespace {
+
+constexpr TbxResType kCustom = TbxFourCC("CUST");
+constexpr TbxResType kSettings = TbxFourCC("INT4");
+constexpr TbxResType kOldPath = TbxFourCC("STR ");
+constexpr int16_t kOldPathId = 13000;
+constexpr TbxResType kInqz = TbxFourCC("INQz");
+constexpr TbxResType kMemory = TbxFourCC("mem!");
+
+std::string Message(int16_t list, int16_t item) {
+  unsigned char text[256];
+  GetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The structure's companion made current for a scope.
+class UseCompanion {
+ public:
+  UseCompanion() : previous_(TbxResourceFileCurrent()), ref_(gDatabaseFiles.structureCompanionRef) {
+    if (ref_ > 0) TbxResourceFileUse(ref_);
+  }
+  ~UseCompanion() { TbxResourceFileUse(previous_); }
+  bool ok() const { return ref_ > 0; }
+  int16_t ref() const { return ref_; }
+
+ private:
+  int16_t previous_;
+  int16_t ref_;
+};
+
+// A copy of a companion resource's bytes; false when it is missing.
+bool ReadCompanion(TbxResType type, int16_t id, std::vector<uint8_t>* out) {
+  TbxHandle h = TbxResourceGetLocal(type, id);
+  if (!h) return false;
+  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+  out->assign(p, p + TbxHandleGetSize(h));
+  return true;
+}
+
+void RemoveCompanion(TbxResType type, int16_t id) {
+  if (TbxHandle h = TbxResourceGetLocal(type, id); h) {
+    TbxResourceRemove(h);
+    if (TbxResourceError() == 0) TbxHandleDispose(h);
+  }
+}
+
+int16_t Get16(const std::vector<uint8_t>& b, size_t at, int16_t deflt = 0) {
+  if (at + 2 > b.size()) return deflt;
+  int16_t v;
+  std::memcpy(&v, &b[at], 2);
+  return v;
+}
+
+void Note(int16_t* first, int16_t err) {
+  if (*first == 0 && err != 0) *first = err;
+}
+
+void MovePairingAndPath(int16_t* first) {
+  std::vector<uint8_t> bytes;
+  if (ReadCompanion(kPairingType, kCompanionPairingId, &bytes) && !bytes.empty()) {
+    unsigned char text[256] = {};
+    std::memcpy(text, bytes.data(), std::min<size_t>(bytes.size(), size_t(bytes[0]) + 1));
+    const int16_t err = ResWrite(kPairingType, kStructurePairingId, text, text[0] + 1, true);
+    Note(first, err);
+    if (err == 0) RemoveCompanion(kPairingType, kCompanionPairingId);
+  }
+  if (ReadCompanion(kOldPath, kOldPathId, &bytes) && !bytes.empty()) {
+    const size_t length = std::min<size_t>(bytes.size() - 1, bytes[0]);
+    VText path;
+    path.FromBlock(bytes.data() + 1, 0, int32_t(length), kEncodingMacRoman);
+    const int16_t err = WriteDataPathResource(path);
+    Note(first, err);
+    if (err == 0) RemoveCompanion(kOldPath, kOldPathId);
+  }
+}
+
+// The page set-up, dictionary, date and key settings of 'CUST' 0.
+void MoveCustomSettings(const std::vector<uint8_t>& c, int16_t* first) {
+  if (c.size() > 70) Note(first, ResWrite(TbxFourCC("PRPG"), -1, &c[70], 1, true));
+  const bool defaultSetup = Get16(c, 26) == 2 && Get16(c, 28) == -1 && Get16(c, 30) == -1 &&
+                            Get16(c, 32) == 1 && Get16(c, 34) == 1;
+  const int16_t showSetup = defaultSetup ? 0 : 1;
+  Note(first, ResWrite(TbxFourCC("SHCW"), -1, &showSetup, 2, true));
+  const int16_t dictionary = Get16(c, 54), dates = Get16(c, 62);
+  Note(first, ResWrite(TbxFourCC("DICS"), -1, &dictionary, 2, true));
+  Note(first, ResWrite(TbxFourCC("SHDT"), 1, &dates, 2, true));
+  int16_t keys[6];
+  for (int i = 0; i < 6; ++i) keys[i] = Get16(c, size_t(6 + 2 * i));
+  Note(first, ResWrite(TbxFourCC("KEYS"), -1, keys, sizeof keys, true));
+}
+
+void SetStructureShort(TbxResType type, int16_t id, int16_t value, int16_t* first) {
+  Note(first, ResWrite(type, id, &value, 2, true));
+}
+
+void ClampCacheSettings(int16_t* first) {
+  const int32_t cache = std::clamp(ResGetLong(kMemory, -2, 0x6400000), 0x1000000, 0x7D000000);
+  const int32_t other = std::clamp(ResGetLong(kMemory, -3, 0x1000000), 0x400000, 0x40000000);
+  Note(first, ResPutLong(kMemory, -8, 1));
+  Note(first, ResPutLong(kMemory, -5, 0x8000000));
+  Note(first, ResPutLong(kMemory, -6, 50));
+  Note(first, ResPutLong(kMemory, -2, cache));
+  Note(first, ResPutLong(kMemory, -3, other));
+}
+
+}  // namespace
+
+int16_t ConvertStructureSettings() {
+  int16_t first = 0;
+  std::vector<uint8_t> custom, toolbar, box;
+  bool haveCustom = false, haveToolbar = false, haveBox = false;
+  {
+    UseCompanion companion;
+    if (!companion.ok()) return -1;
+    MovePairingAndPath(&first);
+    haveCustom = ReadCompanion(kCustom, 0, &custom);
+    haveToolbar = ReadCompanion(TbxFourCC("TBar"), 128, &toolbar);
+    haveBox = ReadCompanion(TbxFourCC("BBOX"), 0, &box);
+  }
+  if (haveCustom) MoveCustomSettings(custom, &first);
+  if (!haveToolbar || toolbar.empty()) {
+    const int16_t shown = 1;
+    toolbar.assign(2, 0);
+    std::memcpy(toolbar.data(), &shown, 2);
+  }
+  Note(&first, ResWrite(TbxFourCC("TBar"), -128, toolbar.data(), int32_t(toolbar.size()), true));
+  Note(&first, ResWrite(TbxFourCC("TBa2"), -128, toolbar.data(), int32_t(toolbar.size()), true));
+  SetStructureShort(TbxFourCC("wsla"), -1, 1, &first);
+  SetStructureShort(TbxFourCC("wsla"), -101, 1, &first);
+  SetStructureShort(TbxFourCC("FEc3"), -1, 1, &first);
+  ClampCacheSettings(&first);
+  if (haveBox && std::any_of(box.begin(), box.end(), [](uint8_t b) { return b != 0; }))
+    Questions().Alert(Message(1012, 26));
+  UseCompanion companion;
+  RemoveCompanion(TbxFourCC("BBOX"), 0);
+  RemoveCompanion(kCustom, 0);
+  RemoveCompanion(kSettings, 0);
+  TbxResourceFileUpdate(companion.ref());
+  Note(&first, TbxResourceError());
+  return first;
+}
+
+bool MoveINQzOneToZero() {
+  UseCompanion companion;
+  if (!companion.ok()) return false;
+  std::vector<uint8_t> one, zero;
+  if (!ReadCompanion(kInqz, 1, &one) || !ReadCompanion(kInqz, 0, &zero)) return false;
+  if (Get16(one, 0, -1) != 6 || Get16(zero, 0, -1) != 5) return false;
+  RemoveCompanion(kInqz, 0);
+  TbxHandle h = TbxHandleNew(int32_t(one.size()));
+  if (!h) return false;
+  std::memcpy(TbxHandleDeref(h), one.data(), one.size());
+  const unsigned char noName[1] = {0};
+  TbxResourceAdd(h, kInqz, 0, noName);
+  if (TbxResourceError() != 0) {
+    TbxHandleDispose(h);
+    return false;
+  }
+  TbxResourceFileUpdate(companion.ref());
+  return TbxResourceError() == 0;
+}
+
+void OldStructureAlert() {
+  OSType type = 0, creator = 0;
+  if (TbxFileGetInfo(gDatabaseFiles.structureSpec, &type, &creator) == kNoErr)
+    TbxFileSetInfo(gDatabaseFiles.structureSpec, type, TbxFourCC("Qz06"));
+  Questions().Alert(Message(8011, 1));
+  LastOSError = 4;
+}

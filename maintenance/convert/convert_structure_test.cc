@@ -1,0 +1,148 @@
+// The settings of older structures moved out of the companion resource
+// file into the structure, and the 'INQz' move of the version check.
+#include "maintenance/convert/convert_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "maintenance/database/database_test_support.h"
+#include "maintenance/registers/companion_files.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
+
+namespace {
+
+class ConvertStructureTest : public database_test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    fixtures::DataBuildOptions o;
+    o.records = 1;
+    BuildDatabase(fixtures::EveryTypeTables(), o);
+    ASSERT_EQ(CreateStructureResourceFile(Structure(), TbxFourCC("BAS5")), kNoErr);
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+    ASSERT_GT(gDatabaseFiles.structureCompanionRef, 0);
+  }
+
+  void AddToCompanion(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
+    const int16_t current = TbxResourceFileCurrent();
+    TbxResourceFileUse(gDatabaseFiles.structureCompanionRef);
+    if (TbxHandle old = TbxResourceGetLocal(type, id); old) {
+      TbxResourceRemove(old);
+      TbxHandleDispose(old);
+    }
+    TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    const unsigned char noName[1] = {0};
+    TbxResourceAdd(h, type, id, noName);
+    ASSERT_EQ(TbxResourceError(), 0);
+    TbxResourceFileUse(current);
+  }
+  bool InCompanion(TbxResType type, int16_t id, std::vector<uint8_t>* out = nullptr) {
+    const int16_t current = TbxResourceFileCurrent();
+    TbxResourceFileUse(gDatabaseFiles.structureCompanionRef);
+    TbxHandle h = TbxResourceGetLocal(type, id);
+    if (h && out) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+      out->assign(p, p + TbxHandleGetSize(h));
+    }
+    TbxResourceFileUse(current);
+    return bool(h);
+  }
+  static void Put16(std::vector<uint8_t>& b, size_t at, int16_t v) { std::memcpy(&b[at], &v, 2); }
+};
+
+std::vector<uint8_t> Custom(bool defaultPageSetup) {
+  std::vector<uint8_t> c(80, 0);
+  auto put = [&c](size_t at, int16_t v) { std::memcpy(&c[at], &v, 2); };
+  for (int i = 0; i < 6; ++i) put(size_t(6 + 2 * i), int16_t(11 + i));
+  put(26, 2);
+  put(28, -1);
+  put(30, -1);
+  put(32, 1);
+  put(34, defaultPageSetup ? 1 : 2);
+  put(54, 3);
+  put(62, 4);
+  c[70] = 7;
+  return c;
+}
+
+TEST_F(ConvertStructureTest, CompanionSettingsMoveIntoTheStructure) {
+  for (const bool defaults : {true, false}) {
+    SCOPED_TRACE(defaults);
+    AddToCompanion(TbxFourCC("CUST"), 0, Custom(defaults));
+    AddToCompanion(TbxFourCC("WEDD"), 0, {4, 'p', 'a', 'i', 'r'});
+    AddToCompanion(TbxFourCC("BBOX"), 0, {0, 0, 1, 0});
+    AddToCompanion(TbxFourCC("INT4"), 0, {1, 2});
+    ASSERT_EQ(ResPutLong(TbxFourCC("mem!"), -2, 0x100), 0);
+    ASSERT_EQ(ResPutLong(TbxFourCC("mem!"), -3, 0x7fffffff), 0);
+    const size_t alerts = Alerts().size();
+    EXPECT_EQ(ConvertStructureSettings(), 0);
+    EXPECT_EQ(ResGetByte(TbxFourCC("PRPG"), -1, 0), 7);
+    EXPECT_EQ(ResGetShort(TbxFourCC("SHCW"), -1, -5), defaults ? 0 : 1);
+    EXPECT_EQ(ResGetShort(TbxFourCC("DICS"), -1, 0), 3);
+    int16_t dates = 0;
+    EXPECT_EQ(ResReadInto(TbxFourCC("SHDT"), 1, &dates, 2, true), 0);
+    EXPECT_EQ(dates, 4);
+    int16_t keys[6] = {};
+    EXPECT_EQ(ResReadInto(TbxFourCC("KEYS"), -1, keys, 12, true), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(keys[i], 11 + i);
+    unsigned char pairing[256] = {};
+    EXPECT_EQ(ResGetPString(TbxFourCC("WEDD"), -1, pairing), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pairing + 1), pairing[0]), "pair");
+    EXPECT_EQ(ResGetShort(TbxFourCC("TBar"), -128, 0), 1);
+    EXPECT_EQ(ResGetShort(TbxFourCC("TBa2"), -128, 0), 1);
+    EXPECT_EQ(ResGetShort(TbxFourCC("wsla"), -101, 0), 1);
+    EXPECT_EQ(ResGetShort(TbxFourCC("FEc3"), -1, 0), 1);
+    EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -2, 0), 0x1000000);
+    EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -3, 0), 0x40000000);
+    EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -5, 0), 0x8000000);
+    EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -6, 0), 50);
+    EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -8, 0), 1);
+    // The moved and old settings leave the companion; a box that held
+    // something was shown.
+    for (const TbxResType type : {TbxFourCC("CUST"), TbxFourCC("WEDD"), TbxFourCC("BBOX"), TbxFourCC("INT4")}) {
+      EXPECT_FALSE(InCompanion(type, 0)) << type;
+    }
+    EXPECT_EQ(Alerts().size(), alerts + 1);
+  }
+}
+
+TEST_F(ConvertStructureTest, InqzOneReplacesZeroOnlyForTheOldPair) {
+  struct Case {
+    const char* name;
+    int16_t one, zero;
+    bool haveZero, moved;
+  };
+  const Case cases[] = {
+      {"6 over 5", 6, 5, true, true},
+      {"7 over 5", 7, 5, true, false},
+      {"6 over 4", 6, 4, true, false},
+      {"no 0", 6, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> one(6, 9), zero(4, 1);
+    Put16(one, 0, c.one);
+    Put16(zero, 0, c.zero);
+    AddToCompanion(TbxFourCC("INQz"), 1, one);
+    if (c.haveZero) AddToCompanion(TbxFourCC("INQz"), 0, zero);
+    EXPECT_EQ(MoveINQzOneToZero(), c.moved);
+    std::vector<uint8_t> now;
+    EXPECT_EQ(InCompanion(TbxFourCC("INQz"), 0, &now), c.haveZero);
+    if (c.haveZero) {
+      EXPECT_EQ(now, c.moved ? one : zero);
+    }
+    const int16_t current = TbxResourceFileCurrent();
+    TbxResourceFileUse(gDatabaseFiles.structureCompanionRef);
+    if (TbxHandle h = TbxResourceGetLocal(TbxFourCC("INQz"), 0); h) {
+      TbxResourceRemove(h);
+      TbxHandleDispose(h);
+    }
+    TbxResourceFileUse(current);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// ConvertAddressTables: the version-0 record address tables and index page
+// tables rewritten with 8-byte entries into newly allocated space, then the
+// one header write that makes the file version 3, then the old tables freed
+// (convert_data_file.h).
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/store/allocation.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/dirty_caches.h"
+#include "engine/store/engine_errors.h"
+#include "maintenance/convert/convert_data_file.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/ui/questions.h"
+#include "platform/handle_state_saver.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_swap.h"
+#include "resources/pseudo/swap_template.h"
+#include "resources/runtime/file_io.h"
+#include "resources/runtime/string_lists.h"
+
+namespace {
+
+constexpr int32_t kEntriesPerPage = 4096;
+constexpr int32_t kOldPageBytes = 0x4000;
+constexpr int32_t kNewPageBytes = 0x8000;
+constexpr int32_t kDirectoryBytes = 0x4000;
+constexpr int32_t kIndexEntries = 512;
+constexpr int32_t kOldIndexPageBytes = 2048;
+constexpr int32_t kNewIndexPageBytes = 4096;
+constexpr int32_t kIndexDirectoryBytes = 2048;
+constexpr int32_t kIndexDescriptorBytes = 44;
+constexpr int32_t kIndexDirectoryAt = 14;
+constexpr uint8_t kFreeIndexSlot = 5;
+constexpr int32_t kRecordHeaderBytes = 14;
+constexpr int32_t kIndexPageRounding = 512;
+
+ConversionCounts gCounts;
+
+struct Span {
+  DataAddress at;
+  int32_t bytes;
+};
+
+// What one run has made and what it will free once the header is switched.
+struct ConvertRun {
+  std::vector<DataTableEntry> tables;  // the new entries, host order
+  std::vector<uint8_t> descriptors;    // the new descriptors, host order
+  std::vector<Span> oldSpans;
+  int16_t error = 0;
+};
+
+int32_t FileLength(size_t segment) {
+  if (segment >= gDataFile.segments.size() || gDataFile.segments[segment].ref <= 0) return -1;
+  int32_t length = 0;
+  if (FileGetEOF(gDataFile.segments[segment].ref, &length) != kNoErr) return -1;
+  return length;
+}
+
+// Reads count bytes at a data address, only inside an open segment's file
+// (nothing grows).  False when the range is out of reach.
+bool ReadInFile(DataAddress address, void* out, int32_t count) {
+  if (address <= 0 || count < 0) return false;
+  const size_t segment = size_t(address & 63);
+  const int64_t offset = address & ~63;
+  const int32_t length = FileLength(segment);
+  if (length < 0 || offset + count > length) return false;
+  const int16_t ref = gDataFile.segments[segment].ref;
+  if (TbxFileSetPos(ref, kTbxFromStart, offset) != kNoErr) return false;
+  int32_t n = count;
+  return FileReadRetry(out, &n, ref) == kNoErr && n == count;
+}
+
+void ToHost32(void* words, int32_t bytes) {
+  if (!gDataFile.native) TbxSwap32Array(words, bytes);
+}
+
+// Allocates bytes and writes data (already in file order) there.
+DataAddress WriteNew(ConvertRun& run, const void* data, int32_t bytes, int32_t preferred = 0) {
+  if (run.error != 0) return -1;
+  const DataAddress at = AllocateDataSpace(bytes, 0, preferred);
+  if (at == -1) {
+    run.error = kEngineErrDiskFull;
+    return -1;
+  }
+  if (int16_t err = WriteAtDataAddress(data, bytes, at, 0); err != 0) run.error = err;
+  return run.error == 0 ? at : -1;
+}
+
+// The stored length of the record block at address: its data length + 14
+// when its tag is a record tag, else 0.  False when it cannot be reached.
+bool RecordLength(DataAddress address, int32_t* stored) {
+  uint8_t head[kRecordHeaderBytes];
+  *stored = 0;
+  if (!ReadInFile(address, head, kRecordHeaderBytes)) return false;
+  const uint16_t tag = TbxLoadBE16(head);
+  if (tag != 0x4444 && tag != 0x4447 && tag != 0x5555) return true;
+  // 0x5555 blocks are little-endian, the others big-endian.
+  const int32_t length = int32_t(tag == 0x5555 ? TbxLoadLE32(head + 10) : TbxLoadBE32(head + 10));
+  const int64_t end = int64_t(address & ~63) + kRecordHeaderBytes + int64_t(length);
+  if (length >= 0 && end <= FileLength(size_t(address & 63))) *stored = length + kRecordHeaderBytes;
+  return true;
+}
+
+// One table's address pages; the entry is updated with the new directory.
+void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
+  if (e->recordCount < 0 || e->recordCount > kEntriesPerPage * (kDirectoryBytes / 4)) {
+    run.error = kEngineErrNotDataFile;
+    return;
+  }
+  const int32_t pages = (e->recordCount + kEntriesPerPage - 1) / kEntriesPerPage;
+  std::vector<int32_t> oldDirectory(kDirectoryBytes / 4, 0), newDirectory(kDirectoryBytes / 4, 0);
+  if (pages > 0) {
+    if (!ReadInFile(e->directory, oldDirectory.data(), kDirectoryBytes)) {
+      run.error = kEngineErrBlockUnreadable;
+      return;
+    }
+    ToHost32(oldDirectory.data(), kDirectoryBytes);
+  }
+  std::vector<int32_t> oldPage(kEntriesPerPage), newPage(kEntriesPerPage * 2);
+  for (int32_t p = 0; p < pages && run.error == 0; ++p) {
+    const int32_t entries = std::min(kEntriesPerPage, e->recordCount - p * kEntriesPerPage);
+    std::fill(oldPage.begin(), oldPage.end(), 0);
+    if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), entries * 4)) {
+      run.error = kEngineErrBlockUnreadable;
+      return;
+    }
+    ToHost32(oldPage.data(), entries * 4);
+    std::fill(newPage.begin(), newPage.end(), 0);
+    for (int32_t i = 0; i < entries; ++i) {
+      const int32_t record = p * kEntriesPerPage + i;
+      ThermoUpdate(record, e->recordCount, false);
+      const DataAddress a = oldPage[size_t(i)];
+      int32_t stored = 0;
+      if (a > 0) {
+        gCounts.records += 1;
+        if (!RecordLength(a, &stored)) {
+          // Out of reach: on the deleted chain, registered and reported.
+          newPage[size_t(2 * i)] = ~e->deletedHead;
+          e->deletedHead = record;
+          e->changed = 1;
+          gCounts.unreachable += 1;
+          RegisterDamagedRecordEntry(table, record);
+          Questions().Report("table " + std::to_string(table) + " record " + std::to_string(record) +
+                             ": its address cannot be reached; it is put on the deleted-record chain");
+          continue;
+        }
+      }
+      newPage[size_t(2 * i)] = a;
+      newPage[size_t(2 * i + 1)] = stored;
+    }
+    ToHost32(newPage.data(), kNewPageBytes);
+    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kNewPageBytes);
+    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldPageBytes});
+  }
+  if (run.error != 0) return;
+  ToHost32(newDirectory.data(), kDirectoryBytes);
+  const DataAddress directory = WriteNew(run, newDirectory.data(), kDirectoryBytes);
+  if (pages > 0 || e->directory > 0) run.oldSpans.push_back({e->directory, kDirectoryBytes});
+  e->directory = directory;
+  e->pageCount = pages;
+}
+
+// One index's page table; the descriptor gets the new directory.
+void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
+  int32_t count;
+  DataAddress oldAt;
+  std::memcpy(&count, descriptor, 4);
+  std::memcpy(&oldAt, descriptor + kIndexDirectoryAt, 4);
+  const int32_t pages = (std::max(count, 0) + kIndexEntries - 1) / kIndexEntries;
+  if (pages > kIndexDirectoryBytes / 4) {
+    run.error = kEngineErrNotDataFile;
+    return;
+  }
+  // An index without pages keeps its descriptor as it is.
+  if (pages == 0) return;
+  std::vector<int32_t> oldDirectory(kIndexEntries, 0), newDirectory(kIndexEntries, 0);
+  if (pages > 0) {
+    if (!ReadInFile(oldAt, oldDirectory.data(), kIndexDirectoryBytes)) {
+      run.error = kEngineErrBlockUnreadable;
+      return;
+    }
+    ToHost32(oldDirectory.data(), kIndexDirectoryBytes);
+  }
+  std::vector<int32_t> oldPage(kIndexEntries), newPage(kIndexEntries * 2);
+  for (int32_t p = 0; p < pages && run.error == 0; ++p) {
+    ThermoUpdate(p, pages, false);
+    if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), kOldIndexPageBytes)) {
+      run.error = kEngineErrBlockUnreadable;
+      return;
+    }
+    ToHost32(oldPage.data(), kOldIndexPageBytes);
+    std::fill(newPage.begin(), newPage.end(), 0);
+    for (int32_t i = 0; i < kIndexEntries; ++i) {
+      const DataAddress a = oldPage[size_t(i)];
+      newPage[size_t(2 * i)] = a;
+      uint8_t head[4];
+      if (a <= 0 || !ReadInFile(a, head, 4)) continue;
+      const int32_t size = int16_t(gDataFile.native ? TbxLoadLE16(head) : TbxLoadBE16(head));
+      const int32_t entries = int16_t(gDataFile.native ? TbxLoadLE16(head + 2) : TbxLoadBE16(head + 2));
+      if (size < 0 || entries < 0) continue;
+      const int32_t bytes = size + 4 * entries + 8;
+      newPage[size_t(2 * i + 1)] = (bytes + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
+      gCounts.indexPages += 1;
+    }
+    ToHost32(newPage.data(), kNewIndexPageBytes);
+    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kNewIndexPageBytes);
+    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldIndexPageBytes});
+  }
+  if (run.error != 0) return;
+  ToHost32(newDirectory.data(), kIndexDirectoryBytes);
+  const DataAddress directory = WriteNew(run, newDirectory.data(), kIndexDirectoryBytes);
+  run.oldSpans.push_back({oldAt, kIndexDirectoryBytes});
+  std::memcpy(descriptor + kIndexDirectoryAt, &directory, 4);
+}
+
+void StartProgress(int16_t item, int32_t number) {
+  unsigned char title[256];
+  GetIndString(title, 409, item);
+  std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
+  text += std::to_string(number);
+  title[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(title + 1, text.data(), title[0]);
+  ThermoStart(title, 0, 0, 1);
+}
+
+// The new tables and descriptors, in newly allocated space.
+void ConvertAll(ConvertRun& run) {
+  const int16_t tables = TableBlockCount();
+  for (int16_t t = 1; t <= tables && run.error == 0; ++t) {
+    DataTableEntry e;
+    if (!GetTableEntry(t, &e)) {
+      run.error = kEngineErrNotDataFile;
+      break;
+    }
+    StartProgress(1, t);
+    ConvertTable(run, t, &e);
+    ThermoEnd();
+    run.tables.push_back(e);
+  }
+  if (gDataFile.indexCount > 0 && gDataFile.indexDescriptors) {
+    HandleStateSaver d(gDataFile.indexDescriptors);
+    const auto* bytes = d.as<uint8_t>();
+    run.descriptors.assign(bytes, bytes + size_t(gDataFile.indexCount) * kIndexDescriptorBytes);
+  }
+  for (int16_t i = 0; i < gDataFile.indexCount && run.error == 0; ++i) {
+    uint8_t* descriptor = run.descriptors.data() + size_t(i) * kIndexDescriptorBytes;
+    if (descriptor[12] == kFreeIndexSlot) continue;
+    StartProgress(2, i + 1);
+    ConvertIndex(run, descriptor);
+    ThermoEnd();
+  }
+}
+
+// The new descriptor array and table header block are written to new space;
+// the bitmaps are flushed; then the header names them and reads version 3.
+int16_t Switch(ConvertRun& run) {
+  HandleStateSaver block(gDataFile.tableBlock);
+  uint8_t* b = block.as<uint8_t>();
+  DataAddress oldDescriptors;
+  std::memcpy(&oldDescriptors, b + 2, 4);
+  if (!run.descriptors.empty()) {
+    std::vector<uint8_t> stored = run.descriptors;
+    if (!gDataFile.native)
+      for (size_t at = 0; at < stored.size(); at += kIndexDescriptorBytes)
+        SwapTemplateToFile(49, stored.data() + at, 0, nullptr, kIndexDescriptorBytes);
+    const DataAddress at = WriteNew(run, stored.data(), int32_t(stored.size()));
+    if (run.error != 0) return run.error;
+    run.oldSpans.push_back({oldDescriptors, int32_t(stored.size())});
+    std::memcpy(b + 2, &at, 4);
+    HandleStateSaver d(gDataFile.indexDescriptors);
+    std::memcpy(d.data(), run.descriptors.data(), run.descriptors.size());
+  }
+  for (size_t t = 0; t < run.tables.size(); ++t)
+    std::memcpy(b + kTableBlockHeadBytes + kDataTableEntryBytes * t, &run.tables[t], kDataTableEntryBytes);
+  const int32_t bytes = kTableBlockHeadBytes + kDataTableEntryBytes * int32_t(run.tables.size());
+  const DataAddress newBlock = AllocateDataSpace(bytes, 0, -1);
+  if (newBlock == -1) return kEngineErrDiskFull;
+  run.oldSpans.push_back({gDataFile.header.tableBlock, bytes});
+  const DataFileHeader before = gDataFile.header;
+  gDataFile.header.tableBlock = newBlock;
+  gDataFile.headerChanged = 1;
+  int16_t err = WriteAllDirtyCaches();
+  if (err == 0) err = DataHeaderWrite();
+  for (const SegmentRecord& s : gDataFile.segments)
+    if (err == 0 && s.ref > 0) err = TbxFileFlush(s.ref);
+  if (err == 0) {
+    gDataFile.header.version = kDataLayoutVersion;
+    const int16_t ref = gDataFile.segments[0].ref;
+    err = TbxFileSetPos(ref, kTbxFromStart, 0);
+    if (err == 0) err = FileWriteHeader64(gDataFile.header, ref, gDataFile.native);
+    if (err == 0) err = TbxFileFlush(ref);
+  }
+  if (err != 0) gDataFile.header = before;
+  return err;
+}
+
+}  // namespace
+
+const ConversionCounts& LastConversionCounts() { return gCounts; }
+
+int16_t ConvertAddressTables() {
+  gCounts = ConversionCounts{};
+  if (gDataFile.segments.empty() || !gDataFile.tableBlock) return kEngineErrNotDataFile;
+  ConvertRun run;
+  ConvertAll(run);
+  if (run.error != 0) return run.error;
+  if (int16_t err = Switch(run); err != 0) return err;
+  // Version 3 on disk: the old tables' space goes back.
+  for (const Span& s : run.oldSpans)
+    if (s.at > 0) FreeDataBlocks(s.at, s.bytes);
+  WriteAllDirtyCaches();
+  CacheFlushNow(true);
+  return 0;
+}

@@ -1,0 +1,391 @@
+// The repair by record tags' driver: the question, moving the old data file
+// out of the engine, creating the new one beside its final name, its tables,
+// the two passes (repair_passes.cc), and either putting the new file in
+// place and renaming the old one, or deleting what was made and putting the
+// engine back on the old file.
+#include "maintenance/repair/repair_by_tags.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/index/index_pending.h"
+#include "engine/store/address_table.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/dirty_caches.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/field_descriptors.h"
+#include "engine/store/index_page_cache.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/table_list.h"
+#include "maintenance/open/data_pairing.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/open/prefs_xml_data.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/registers/companion_files.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/reindex/index_reconcile.h"
+#include "maintenance/repair/repair_int.h"
+#include "maintenance/segments/working_files.h"
+#include "maintenance/ui/questions.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
+
+using namespace repair_detail;
+
+namespace {
+
+// 'RegA' ids stored after a repair by tags, and the compaction's date (a
+// renumbered table makes the file as new as a compacted one).
+constexpr int16_t kRepairDateId = 10;
+constexpr int16_t kDataRepairDateId = 4;
+constexpr int16_t kRenumberDateId = 5;
+// The structure companion's remembered path of older versions.
+constexpr TbxResType kOldDataPathType = TbxFourCC("STR ");
+constexpr int16_t kOldDataPathId = 13000;
+constexpr int32_t kMostNameSuffixes = 99;
+
+std::string Message(int16_t list, int16_t item) {
+  unsigned char text[256];
+  GetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void Say(std::vector<std::string>* report, const std::string& text) {
+  if (report) report->push_back(text);
+  else Questions().Alert(text);
+}
+
+std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+void ToPString(const std::string& s, unsigned char out[256]) {
+  out[0] = uint8_t(std::min<size_t>(s.size(), 255));
+  std::memcpy(out + 1, s.data(), out[0]);
+}
+
+// Moves the old data file's state out of the engine (its segment files stay
+// open for the readers); its caches are released, written first unless the
+// file is damaged.
+int16_t DetachOld(RepairRun& run, bool damaged) {
+  if (!damaged)
+    if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
+  const int16_t tables = TableBlockCount();
+  for (int16_t t = 1; t <= tables; ++t) {
+    DataTableEntry e;
+    if (!GetTableEntry(t, &e)) break;
+    run.oldTables.push_back(e);
+  }
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    ReleaseTableAddressCaches(t);
+    RecordCacheReleaseTable(t);
+  }
+  IndexPageCacheReset();
+  run.old = std::move(gDataFile);
+  gDataFile = DataFileState{};
+  for (const SegmentRecord& s : run.old.segments) {
+    const int32_t bytes = kReaderBlocks * std::max<int32_t>(s.blockSize, 64);
+    run.readers.push_back(s.ref > 0 && s.open ? std::make_unique<AFastRead>(s.ref, bytes) : nullptr);
+  }
+  return 0;
+}
+
+// The pairing link of older data files: 'WEDD' 0 of the old companion goes
+// into the new one, replacing any there.  None is no failure.
+int16_t CarryPairing(const TbxFileSpec& oldSpec, const TbxFileSpec& newSpec) {
+  const int16_t current = TbxResourceFileCurrent();
+  std::vector<uint8_t> text;
+  if (const int16_t oldRef = OpenDataResourceFile(oldSpec, kTbxReadPerm); oldRef > 0) {
+    TbxResourceFileUse(oldRef);
+    if (TbxHandle h = TbxResourceGetLocal(kPairingType, kCompanionPairingId); h) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+      text.assign(p, p + TbxHandleGetSize(h));
+    }
+    TbxResourceFileClose(oldRef);
+  }
+  int16_t err = 0;
+  if (!text.empty()) {
+    const int16_t newRef = OpenDataResourceFile(newSpec, kTbxReadWritePerm);
+    if (newRef <= 0) {
+      err = TbxResourceError() != 0 ? TbxResourceError() : int16_t(-1);
+    } else {
+      TbxResourceFileUse(newRef);
+      if (TbxHandle there = TbxResourceGetLocal(kPairingType, kCompanionPairingId); there) {
+        TbxResourceRemove(there);
+        TbxHandleDispose(there);
+      }
+      TbxHandle h = TbxHandleNew(int32_t(text.size()));
+      if (!h) {
+        err = kEngineErrMemory;
+      } else {
+        std::memcpy(TbxHandleDeref(h), text.data(), text.size());
+        const unsigned char noName[1] = {0};
+        TbxResourceAdd(h, kPairingType, kCompanionPairingId, noName);
+        err = TbxResourceError();
+        TbxResourceFileUpdate(newRef);
+        if (err == 0) err = TbxResourceError();
+      }
+      TbxResourceFileClose(newRef);
+    }
+  }
+  TbxResourceFileUse(current);
+  return err;
+}
+
+// Table entries for the structure's tables: record counts from the survey,
+// the old value at 16, and, for a table that keeps its numbers, every
+// address page made now (renumbered tables grow theirs as they fill).
+int16_t MakeTables(RepairRun& run) {
+  const int16_t tables = int16_t(run.tables.size());
+  for (int16_t t = 1; t <= tables; ++t)
+    if (int16_t err = DataFileAddTable(); err != 0) return err;
+  for (int16_t t = 1; t <= tables; ++t) {
+    TableSurvey& s = run.tables[size_t(t - 1)];
+    DataTableEntry e;
+    if (!GetTableEntry(t, &e)) return kEngineErrNotDataFile;
+    if (size_t(t) <= run.oldTables.size()) e.sequenceCounter = run.oldTables[size_t(t - 1)].sequenceCounter;
+    e.deletedHead = kDeletedChainEnd;
+    s.keepNumbers = s.found == 0 || int64_t(s.found) >= int64_t(s.highest) * 3 / 10;
+    if (!s.keepNumbers) {
+      s.renumber.assign(size_t(s.highest) + 1, -1);
+      run.counts.tablesRenumbered += 1;
+    }
+    e.recordCount = s.keepNumbers ? s.highest + 1 : 0;
+    if (s.keepNumbers) s.written.assign(size_t(e.recordCount), false);
+    PutTableEntry(t, e);
+    TableMarkModified(t);
+    if (!s.keepNumbers) continue;
+    // An empty entry at the first number of each page makes the page.
+    for (int32_t first = 0; first < e.recordCount; first += 4096)
+      if (SetRecordAddress(first, t, 0, 0) != 0) return kNoSpaceForPage;
+  }
+  return 0;
+}
+
+// Every number of a kept table that no record was copied to goes on its
+// deleted chain (a renumbered table has none).
+void RebuildDeletedChain(int16_t table, const TableSurvey& s) {
+  DataTableEntry e;
+  if (!GetTableEntry(table, &e)) return;
+  int32_t head = kDeletedChainEnd;
+  for (int32_t n = 0; n < e.recordCount && size_t(n) < s.written.size(); ++n) {
+    if (s.written[size_t(n)]) continue;
+    if (SetRecordAddress(n, table, ~head, 0) != 0) continue;
+    head = n;
+  }
+  GetTableEntry(table, &e);
+  e.deletedHead = head;
+  PutTableEntry(table, e);
+  TableMarkModified(table);
+}
+
+// Writes what the engine holds of the new file and flushes its files.
+int16_t WriteNewFile() {
+  gDataFile.headerChanged = 1;
+  gDataFile.segmentTableChanged = 1;
+  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
+  if (int16_t err = DataHeaderWrite(); err != 0) return err;
+  if (int16_t err = SaveSegmentTable(); err != 0) return err;
+  if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
+  if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
+    return err;
+  for (const SegmentRecord& s : gDataFile.segments)
+    if (s.ref > 0)
+      if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;
+  return 0;
+}
+
+// An index for every indexed field of the structure: the new file has none,
+// so every field is marked as missing its index and its index made again.
+void RebuildIndexes() {
+  ReconcileIndexTable(1, 1);
+  RunPendingIndexWork();
+  CacheFlushNow(true);
+}
+
+int16_t CloseAppenders(RepairRun& run, bool flush) {
+  int16_t first = 0;
+  for (auto& a : run.appenders) {
+    if (!a) continue;
+    if (flush)
+      if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
+    a.reset();
+  }
+  return first;
+}
+
+// The records are in: chains, the file's own structures, indexes, and the
+// new file in place.
+int16_t CompleteNewFile(RepairRun& run) {
+  if (int16_t err = CloseAppenders(run, true); err != 0) return err;
+  unsigned char title[256];
+  GetIndString(title, 8004, 3);
+  for (int16_t t = 1; t <= int16_t(run.tables.size()); ++t) {
+    ThermoStart(title, 0, 0, 1);
+    RebuildDeletedChain(t, run.tables[size_t(t - 1)]);
+    ThermoEnd();
+  }
+  if (::EngineFailed && LastEngineError != 0) return LastEngineError;
+  if (int16_t err = WriteNewFile(); err != 0) return err;
+  RebuildIndexes();
+  if (int16_t err = WriteNewFile(); err != 0) return err;
+  return CommitNewDataFile(run.pending);
+}
+
+// Failure: the new files are closed and deleted, the old file comes back.
+void RestoreOld(RepairRun& run) {
+  run.readers.clear();
+  CloseAppenders(run, false);
+  std::vector<TbxFileSpec> made;
+  for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    ReleaseTableAddressCaches(t);
+    RecordCacheReleaseTable(t);
+  }
+  CloseDataFile();
+  IndexPageCacheReset();
+  made.push_back(run.pending.companionWorking);
+  made.push_back(run.pending.working);
+  for (const TbxFileSpec& f : made)
+    if (f.name[0] != 0) TbxFileDelete(f);
+  gDataFile = std::move(run.old);
+  gDatabaseFiles.dataSpec = run.oldDataSpec;
+}
+
+// Success: the old file is closed; the engine stays on the new one.
+void DropOld(RepairRun& run) {
+  run.readers.clear();
+  DataFileState fresh = std::move(gDataFile);
+  gDataFile = std::move(run.old);
+  CloseDataFile();
+  gDataFile = std::move(fresh);
+}
+
+void RemoveOldDataPath() {
+  const int16_t ref = gDatabaseFiles.structureCompanionRef;
+  if (ref <= 0) return;
+  const int16_t current = TbxResourceFileCurrent();
+  TbxResourceFileUse(ref);
+  if (TbxHandle h = TbxResourceGetLocal(kOldDataPathType, kOldDataPathId); h) {
+    TbxResourceRemove(h);
+    if (TbxResourceError() == 0) TbxHandleDispose(h);
+    TbxResourceFileUpdate(ref);
+  }
+  TbxResourceFileUse(current);
+}
+
+// Renames the closed old data file to a name that replaces nothing.  The
+// new name, or "" (reported) when it could not be renamed.
+std::string RenameOld(const TbxFileSpec& old) {
+  unsigned char wanted[256];
+  RepairedOldDataFileName(old.name, wanted);
+  if (Text(wanted) == Text(old.name)) return Text(old.name);
+  std::string base = Text(wanted);
+  base.resize(base.size() - 4);  // ".QzD"
+  OSErr err = kDupFNErr;
+  for (int32_t k = 1; k <= kMostNameSuffixes && err == kDupFNErr; ++k) {
+    unsigned char name[256];
+    ToPString(k == 1 ? base + ".QzD" : base + std::to_string(k) + ".QzD", name);
+    TbxFileSpec target;
+    err = TbxMakeFileSpec(old.volume, int32_t(old.folder), name, &target);
+    if (err == kNoErr) {
+      err = kDupFNErr;  // taken by another file
+      continue;
+    }
+    if (err != kFnfErr) break;
+    err = TbxFileRenameReplace(old, target);
+    if (err == kNoErr) return Text(target.name);
+  }
+  ReportFileFailure(kNewDataFileErrorKind, err, old);
+  return "";
+}
+
+// The cache-flush process stays paused while the old file's state is moved
+// out and the new file's tables are made; any way out resumes it.
+class FlushPause {
+ public:
+  FlushPause() { CacheFlushPauseProcess(true); }
+  ~FlushPause() { Resume(); }
+  void Resume() {
+    if (paused_) CacheFlushPauseProcess(false);
+    paused_ = false;
+  }
+
+ private:
+  bool paused_ = true;
+};
+
+// Runs everything between the question and the outcome.  0 or the code.
+int16_t Run(RepairRun& run, bool damaged) {
+  FlushPause pause;
+  run.oldDataSpec = gDatabaseFiles.dataSpec;
+  if (int16_t err = DetachOld(run, damaged); err != 0) return err;
+  run.tables.assign(size_t(std::max<int16_t>(EngineTableCount(), 0)), TableSurvey{});
+  const int32_t mode = gNewDataFileMode;
+  gNewDataFileMode = kRepairNewDataFileMode;
+  const int16_t created = InitNewDataFileStaged(&run.pending);
+  gNewDataFileMode = mode;
+  if (created != 0) return created;
+  if (!SurveyOldSegments(run)) return kRepairByTagsStopped;
+  for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
+    const SegmentRecord& s = gDataFile.segments[i];
+    run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
+  }
+  if (int16_t err = CarryPairing(run.oldDataSpec, run.pending.working); err != 0) return err;
+  if (int16_t err = MakeTables(run); err != 0) return err;
+  pause.Resume();
+  if (!CopyTaggedBlocks(run)) return run.error != 0 ? run.error : kRepairByTagsStopped;
+  for (TableSurvey& s : run.tables) s.renumber = {};  // the written marks stay for the chains
+  return CompleteNewFile(run);
+}
+
+}  // namespace
+
+void RepairedOldDataFileName(const unsigned char* name, unsigned char out[256]) {
+  std::string base = Text(name);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  if (base.empty()) base = "_";
+  else if (base.back() != '_') base.back() = '_';
+  ToPString(base.substr(0, 251) + ".QzD", out);
+}
+
+int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* counts) {
+  if (counts) *counts = RepairByTagsCounts{};
+  EngineClearError();
+  const bool damaged = gDatabaseFiles.dataFileUnusable != 0;
+  if (gDataFile.segments.empty() || !gDataFile.tableBlock) return LastOSError = kEngineErrNotDataFile;
+  if (damaged && !Questions().Confirm(QuestionKind::kConfirm, Message(8010, 2))) {
+    Say(report, Message(8010, 3));
+    return LastOSError = kRepairByTagsRefused;
+  }
+  const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
+  OperationInterrupted = 0;
+  RepairRun run;
+  int16_t err = Run(run, damaged);
+  if (err != 0) {
+    const TbxFileSpec made = run.pending.final;
+    if (!run.old.segments.empty()) RestoreOld(run);
+    // The preferences object belonged to the new file: a fresh one reads the
+    // old file's again when first used.
+    NewDataPrefs(segmentsOpen);
+    EngineClearError();
+    if (err != kRepairByTagsStopped && err != 1 && err != 3 && made.name[0] != 0)
+      ReportFileFailure(kNewDataFileErrorKind, err, made);
+    Say(report, Message(8021, 10));
+    if (counts) *counts = run.counts;
+    return LastOSError = err;
+  }
+  DropOld(run);
+  RemoveOldDataPath();
+  run.counts.oldDataFileName = RenameOld(run.oldDataSpec);
+  gDatabaseFiles.dataFileUnusable = 0;
+  Say(report, Message(8010, 4));
+  StoreOperationDate(kRepairDateId);
+  StoreOperationDate(kDataRepairDateId);
+  if (run.counts.tablesRenumbered > 0) StoreOperationDate(kRenumberDateId);
+  if (damaged) Say(report, Message(8010, 3));
+  if (counts) *counts = run.counts;
+  return LastOSError = kNoErr;
+}

@@ -1,0 +1,52 @@
+// The state of one repair by record tags, shared by the driver
+// (repair_by_tags.cc) and its two passes (repair_passes.cc).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/store/data_file.h"
+#include "maintenance/compact/compact_data_file.h"
+#include "maintenance/files/fast_read.h"
+#include "maintenance/repair/repair_by_tags.h"
+#include "maintenance/segments/new_data_file.h"
+
+namespace repair_detail {
+
+// Reader cache per old segment: 256 blocks.
+constexpr int32_t kReaderBlocks = 256;
+// Scanning starts past the header area of every segment.
+constexpr int32_t kFirstScanOffset = 0x4200;
+constexpr int16_t kNoSpaceForPage = -34;
+
+// What the survey found of one table.
+struct TableSurvey {
+  int32_t highest = -1;
+  int32_t found = 0;
+  bool keepNumbers = true;
+  std::vector<int32_t> renumber;  // [old] = new, -1 none yet (renumbered tables)
+  std::vector<bool> written;      // [number]: a record was copied (kept tables)
+};
+
+struct RepairRun {
+  DataFileState old;            // the old data file, moved out of the engine
+  TbxFileSpec oldDataSpec;
+  PendingNewDataFile pending;
+  std::vector<DataTableEntry> oldTables;  // host order, for the value at 16
+  std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
+  CopyAppenders appenders;      // per new segment
+  std::vector<TableSurvey> tables;  // [table - 1], the structure's tables
+  RepairByTagsCounts counts;
+  int16_t error = 0;            // the first failure of the copy
+};
+
+// The end of old segment index (its file's length); 0 when it is not open.
+int32_t OldSegmentEnd(const RepairRun& run, size_t index);
+// Pass 1 over every open old segment.  False when stopped.
+bool SurveyOldSegments(RepairRun& run);
+// Pass 2 into the new data file (the engine's).  False when stopped or on
+// an error (run.error).
+bool CopyTaggedBlocks(RepairRun& run);
+
+}  // namespace repair_detail

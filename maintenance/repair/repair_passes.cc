@@ -1,0 +1,215 @@
+// The two passes of the repair by record tags over the old segments: the
+// survey counts the plausible blocks of each table and its highest record
+// number; the copy writes each plausible block into the new data file under
+// its kept or new number, a later copy of a record replacing an earlier one.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/store/address_table.h"
+#include "engine/store/allocation.h"
+#include "engine/store/engine_errors.h"
+#include "engine/store/record_block.h"
+#include "kernel/containers/byte_routines.h"
+#include "maintenance/check/check_helpers.h"
+#include "maintenance/progress/thermo.h"
+#include "maintenance/repair/repair_int.h"
+#include "maintenance/repair/tag_blocks.h"
+#include "resources/runtime/file_io.h"
+#include "resources/runtime/string_lists.h"
+
+namespace repair_detail {
+namespace {
+
+// 'STR#' 8004: the titles of the survey and of the copy.
+constexpr int16_t kProgressList = 8004;
+
+int16_t TableCount(const RepairRun& run) { return int16_t(run.tables.size()); }
+
+bool NoteError(RepairRun& run, int16_t err) {
+  if (err != 0 && run.error == 0) run.error = err;
+  return err != 0;
+}
+
+// Calls visit(offset, head, data) for every plausible block of old segment
+// index, in file order, advancing past each one found and by one block
+// otherwise.  False when stopped; true at the end of the segment or when
+// visit returns false (an error).
+template <typename Visit>
+bool ScanSegment(RepairRun& run, size_t index, Visit visit) {
+  const int32_t end = OldSegmentEnd(run, index);
+  AFastRead* reader = index < run.readers.size() ? run.readers[index].get() : nullptr;
+  if (reader == nullptr || end <= kFirstScanOffset) return !OperationInterrupted;
+  const int32_t blockSize = std::max<int32_t>(run.old.segments[index].blockSize, 64);
+  TagBlockHead head;
+  std::vector<uint8_t> data;
+  for (int32_t at = kFirstScanOffset; at < end;) {
+    if (OperationInterrupted) return false;
+    ThermoUpdate(at, end, false);
+    if (!ReadPlausibleTagBlock(*reader, at, end, TableCount(run), &head, &data)) {
+      at += blockSize;
+      continue;
+    }
+    if (!visit(at, head, data)) return true;
+    at = int32_t(std::min<int64_t>(int64_t(at) + head.Span(blockSize), end));
+  }
+  return !OperationInterrupted;
+}
+
+void StartProgress(int16_t item, uint32_t style, uint8_t look) {
+  unsigned char title[256];
+  GetIndString(title, kProgressList, item);
+  ThermoStart(title, 0, style, look);
+}
+
+// The date of the record block already stored at address in the new file;
+// false when it cannot be read.
+bool StoredDate(RepairRun& run, DataAddress address, uint16_t* date) {
+  const size_t segment = size_t(address & 63);
+  if (segment < run.appenders.size() && run.appenders[segment])
+    if (run.appenders[segment]->Flush() != kNoErr) return false;
+  uint8_t raw[kBlockHeaderBytes];
+  if (ReadAtDataAddress(raw, kBlockHeaderBytes, address, 0, true) != 0) return false;
+  std::memcpy(date, raw + 4, 2);
+  return true;
+}
+
+int16_t WriteNew(RepairRun& run, DataAddress address, int32_t extra, const void* bytes,
+                 int32_t length) {
+  const size_t segment = size_t(address & 63);
+  if (segment < run.appenders.size() && run.appenders[segment]) {
+    AFastAppend& a = *run.appenders[segment];
+    const int32_t offset = (address & ~63) + extra;
+    if (a.Position() != offset)
+      if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
+    return a.Write(bytes, length);
+  }
+  return WriteAtDataAddress(bytes, length, address, extra);
+}
+
+// Writes the block at a new address as record `number` of table: tag 0x5555,
+// the checksum of the host-order data, the same date and length.
+bool WriteBlock(RepairRun& run, DataAddress at, int16_t table, int32_t number,
+                const TagBlockHead& head, const std::vector<uint8_t>& data) {
+  uint8_t out[kBlockHeaderBytes];
+  const int16_t tag = kBlockTagLittle;
+  const uint16_t sum = XorWords(data.data(), uint16_t(head.length & 0xffff));
+  const uint32_t numberAndTable = uint32_t(number) << 8 | uint32_t(table & 0xff);
+  std::memcpy(out, &tag, 2);
+  std::memcpy(out + 2, &sum, 2);
+  std::memcpy(out + 4, &head.date, 2);
+  std::memcpy(out + 6, &numberAndTable, 4);
+  std::memcpy(out + 10, &head.length, 4);
+  if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
+  return !NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(), head.length));
+}
+
+// The new number of old number n of table t: n itself, the one the map
+// gave it, or -1 with *fresh set when a number must be handed out.
+int32_t NewNumber(const TableSurvey& s, int32_t n, bool* fresh) {
+  *fresh = false;
+  if (s.keepNumbers) return n;
+  if (n >= 0 && size_t(n) < s.renumber.size() && s.renumber[size_t(n)] != -1)
+    return s.renumber[size_t(n)];
+  *fresh = true;
+  return -1;
+}
+
+// A block for a number that already has a record: true when it is to be
+// copied (the stored one was older and its blocks are freed).
+bool ReplacesStored(RepairRun& run, DataAddress stored, int32_t storedLength,
+                    const TagBlockHead& head) {
+  uint16_t date = 0;
+  if (!StoredDate(run, stored, &date) || !PackedDateBefore(date, head.date)) {
+    run.counts.duplicatesSkipped += 1;
+    return false;
+  }
+  // The stored length counts the header: exactly the blocks of that record.
+  FreeDataBlocks(stored, storedLength);
+  run.counts.duplicatesReplaced += 1;
+  return true;
+}
+
+// Copies one plausible block; false on an error that ends the run.
+bool CopyOne(RepairRun& run, const TagBlockHead& head, const std::vector<uint8_t>& data) {
+  const int16_t t = head.Table();
+  TableSurvey& s = run.tables[size_t(t - 1)];
+  const int32_t n = head.Number();
+  bool fresh = false;
+  int32_t number = NewNumber(s, n, &fresh);
+  DataTableEntry e;
+  if (!GetTableEntry(t, &e)) return !NoteError(run, kEngineErrNotDataFile);
+  // A block the survey did not see (the old file changed between the
+  // passes) has no place in the tables made for it.
+  if (fresh ? n < 0 || size_t(n) >= s.renumber.size() : number < 0 || number >= e.recordCount) {
+    run.counts.recordsNotCopied += 1;
+    return true;
+  }
+  if (!fresh) {
+    int32_t storedLength = 0;
+    const DataAddress stored = GetRecordAddress(number, t, &storedLength);
+    if (stored == -2)
+      return !NoteError(run, LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrNotDataFile));
+    if (stored > 0 && !ReplacesStored(run, stored, storedLength, head)) return true;
+  }
+  const int32_t bytes = head.length + kBlockHeaderBytes;
+  const DataAddress at = AllocateCopySpace(bytes, 0, 0, &run.appenders);
+  if (at == -1) {
+    // No room: this record is not copied; the run goes on with the others.
+    run.counts.recordsNotCopied += 1;
+    return true;
+  }
+  if (fresh) {
+    number = e.recordCount;
+    e.recordCount += 1;
+    PutTableEntry(t, e);
+    s.renumber[size_t(n)] = number;
+  }
+  if (!WriteBlock(run, at, t, number, head, data)) return false;
+  if (NoteError(run, SetRecordAddress(number, t, at, bytes))) return false;
+  if (s.keepNumbers && size_t(number) < s.written.size()) s.written[size_t(number)] = true;
+  run.counts.recordsCopied += 1;
+  return true;
+}
+
+}  // namespace
+
+int32_t OldSegmentEnd(const RepairRun& run, size_t index) {
+  if (index >= run.old.segments.size()) return 0;
+  const SegmentRecord& s = run.old.segments[index];
+  if (s.ref <= 0 || !s.open) return 0;
+  int32_t end = 0;
+  FileGetEOF(s.ref, &end);
+  return end;
+}
+
+bool SurveyOldSegments(RepairRun& run) {
+  for (size_t i = 0; i < run.old.segments.size(); ++i) {
+    StartProgress(1, 0, 1);
+    const bool done = ScanSegment(run, i, [&run](int32_t, const TagBlockHead& head,
+                                                 const std::vector<uint8_t>&) {
+      TableSurvey& s = run.tables[size_t(head.Table() - 1)];
+      s.found += 1;
+      s.highest = std::max(s.highest, head.Number());
+      run.counts.blocksFound += 1;
+      return true;
+    });
+    ThermoEnd();
+    if (!done) return false;
+  }
+  return true;
+}
+
+bool CopyTaggedBlocks(RepairRun& run) {
+  for (size_t i = 0; i < run.old.segments.size() && run.error == 0; ++i) {
+    StartProgress(2, 1, 255);
+    const bool done = ScanSegment(run, i, [&run](int32_t, const TagBlockHead& head,
+                                                 const std::vector<uint8_t>& data) {
+      return CopyOne(run, head, data) && run.error == 0;
+    });
+    ThermoEnd();
+    if (!done) return false;
+  }
+  return run.error == 0;
+}
+
+}  // namespace repair_detail
