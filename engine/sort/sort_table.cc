@@ -31,21 +31,21 @@ std::vector<SortCriterionSpec> TableSortCriteria(int16_t table) {
   std::vector<SortCriterionSpec> out;
   SortCriterion c;
   for (int16_t n = 0; GetSortCriterion(table, n, &c); ++n) {
-    SortCriterionSpec spec;
-    spec.ascending = c.direction != 0;
-    spec.isField = c.isField;
-    spec.field = c.field;
+    SortCriterionSpec wanted;
+    wanted.ascending = c.direction != 0;
+    wanted.isField = c.isField;
+    wanted.field = c.field;
     // The second word names the table the field belongs to; 0 and the
     // sorted table itself mean its own fields.  A word naming a subtable
     // field of the table (as the language's criteria may) gives no key per
     // record: such a criterion is left out.
-    spec.table = c.isField && c.subtable != 0 && c.subtable != table ? c.subtable : int16_t(0);
-    if (spec.table != 0 && DescriptorView(EngineTableDescriptor(table)).FieldType(spec.table) ==
+    wanted.table = c.isField && c.subtable != 0 && c.subtable != table ? c.subtable : int16_t(0);
+    if (wanted.table != 0 && DescriptorView(EngineTableDescriptor(table)).FieldType(wanted.table) ==
                                kFieldSubtable) {
       continue;
     }
-    spec.formula = c.formula;
-    if (ResolveSortCriterion(table, &spec)) out.push_back(spec);
+    wanted.formula = c.formula;
+    if (ResolveSortCriterion(table, &wanted)) out.push_back(wanted);
   }
   return out;
 }
@@ -135,16 +135,16 @@ bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialo
 bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone,
                      int32_t* keySize, std::vector<int32_t>* records) {
   *keys = TbxHandle{};
-  SortCriterionSpec spec;
-  spec.field = field;
-  if (!ResolveSortCriterion(table, &spec)) return false;
+  SortCriterionSpec wanted;
+  wanted.field = field;
+  if (!ResolveSortCriterion(table, &wanted)) return false;
   std::vector<uint8_t> bits;
   TableLiveBitmap(table, &bits);
   DataTableEntry entry;
   *records = BitmapRecords(bits, GetTableEntry(table, &entry) ? entry.recordCount : 0);
   SortRun run;
   run.collect = true;
-  if (!SortTableRecords(table, {spec}, records, &run) || !run.collected.Valid()) return false;
+  if (!SortTableRecords(table, {wanted}, records, &run) || !run.collected.Valid()) return false;
   *keySize = run.collected.SlotSize();
   *keys = run.collected.TakeHandle(inZone);
   return true;

@@ -38,17 +38,17 @@ void SortKeyFromCell(uint8_t type, const FieldValueCell& cell, SortKeyValue* out
   }
 }
 
-bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* spec) {
-  if (!spec->isField) {
-    spec->type = kSortNoValue;
-    return bool(spec->formula);
+bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* criterion) {
+  if (!criterion->isField) {
+    criterion->type = kSortNoValue;
+    return bool(criterion->formula);
   }
-  const int16_t table = spec->table == 0 ? sortedTable : spec->table;
+  const int16_t table = criterion->table == 0 ? sortedTable : criterion->table;
   const DescriptorView view(EngineTableDescriptor(table));
-  if (!view.Valid() || spec->field < 1 || spec->field > view.FieldCount()) return false;
-  spec->type = view.FieldType(spec->field);
-  spec->alphaLength = spec->type == kFieldAlpha ? view.AlphaLength(spec->field) : int16_t(0);
-  return SortTypeIsSortable(spec->type);
+  if (!view.Valid() || criterion->field < 1 || criterion->field > view.FieldCount()) return false;
+  criterion->type = view.FieldType(criterion->field);
+  criterion->alphaLength = criterion->type == kFieldAlpha ? view.AlphaLength(criterion->field) : int16_t(0);
+  return SortTypeIsSortable(criterion->type);
 }
 
 TableSortKeySource::TableSortKeySource(int16_t table,

@@ -40,6 +40,6 @@ class TableSortKeySource : public SortKeySource {
 // Converts a field value of type into a key.
 void SortKeyFromCell(uint8_t type, const struct FieldValueCell& cell, SortKeyValue* out);
 
-// Fills spec->type and alphaLength from the field's descriptor; false when
+// Fills criterion->type and alphaLength from the field's descriptor; false when
 // the field does not exist or cannot be sorted.
-bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* spec);
+bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* criterion);

@@ -117,7 +117,7 @@ class SortTableTest : public table_test::TableTest {
     return records;
   }
 
-  static SortCriterionSpec Spec(int16_t field, bool ascending) {
+  static SortCriterionSpec Criterion(int16_t field, bool ascending) {
     SortCriterionSpec c;
     c.field = field;
     c.ascending = ascending;
@@ -163,13 +163,13 @@ TEST_F(SortTableTest, TableSortsEqualTheReference) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<SortCriterionSpec> specs;
-    for (const auto& [field, ascending] : c.criteria) specs.push_back(Spec(field, ascending));
+    std::vector<SortCriterionSpec> criteria;
+    for (const auto& [field, ascending] : c.criteria) criteria.push_back(Criterion(field, ascending));
     std::vector<int32_t> records = live_;
     std::shuffle(records.begin(), records.end(), std::mt19937(1));
     const std::vector<int32_t> want = Reference(records, c.criteria);
     SortRun run;
-    ASSERT_TRUE(SortTableRecords(1, specs, &records, &run));
+    ASSERT_TRUE(SortTableRecords(1, criteria, &records, &run));
     EXPECT_FALSE(run.typed);
     EXPECT_EQ(records, want);
   }
@@ -178,7 +178,7 @@ TEST_F(SortTableTest, TableSortsEqualTheReference) {
   std::vector<int32_t> records = live_;
   std::reverse(records.begin(), records.end());
   SortRun run;
-  ASSERT_TRUE(SortTableRecords(1, {Spec(kCode, true)}, &records, &run));
+  ASSERT_TRUE(SortTableRecords(1, {Criterion(kCode, true)}, &records, &run));
   EXPECT_TRUE(run.typed);
   std::vector<int32_t> want = Reference(live_, {{kCode, true}});
   // The reference breaks ties downwards: reverse each run of equal codes.
@@ -200,7 +200,7 @@ TEST_F(SortTableTest, SortNeedsTheTableReadAccess) {
   std::vector<int32_t> records = live_;
   std::reverse(records.begin(), records.end());
   const std::vector<int32_t> before = records;
-  EXPECT_FALSE(SortTableRecords(1, {Spec(kId, true)}, &records));
+  EXPECT_FALSE(SortTableRecords(1, {Criterion(kId, true)}, &records));
   EXPECT_EQ(LastEngineError, kEngineErrNoReadAccess);
   EXPECT_EQ(records, before);
 }

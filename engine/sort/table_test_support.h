@@ -110,9 +110,9 @@ class TableTest : public engine_test::EngineFileTest {
     IndexDefinition def;
     def.table = table;
     def.field = field;
-    const auto& spec = tables_[size_t(table - 1)][size_t(field - 1)];
+    const auto& criterion = tables_[size_t(table - 1)][size_t(field - 1)];
     const int16_t index =
-        CreateIndexDescriptor(spec.type, def, spec.type == kFieldAlpha ? spec.alphaLength : 0);
+        CreateIndexDescriptor(criterion.type, def, criterion.type == kFieldAlpha ? criterion.alphaLength : 0);
     EXPECT_GT(index, 0);
     EXPECT_EQ(BuildIndexSorted(def, index, 48), 0);
     auto* b = static_cast<uint8_t*>(TbxHandleDeref(EngineTableDescriptor(table)));

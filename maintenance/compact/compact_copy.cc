@@ -325,3 +325,14 @@ DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegme
   }
   return AllocateDataSpace(size, flag, preferredSegment);
 }
+
+int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush) {
+  int16_t first = 0;
+  for (auto& a : appenders) {
+    if (!a) continue;
+    if (flush)
+      if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
+    a.reset();
+  }
+  return first;
+}

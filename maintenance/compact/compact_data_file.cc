@@ -281,18 +281,6 @@ int16_t FinishNew() {
   return 0;
 }
 
-// Flushes and deletes the appenders; the first failure.
-int16_t CloseAppenders(CompactRun& run, bool flush) {
-  int16_t first = 0;
-  for (auto& a : run.appenders) {
-    if (!a) continue;
-    if (flush)
-      if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
-    a.reset();
-  }
-  return first;
-}
-
 // Success: the old file is closed; the engine stays on the new one.
 void DropOld(CompactRun& run) {
   DataFileState fresh = std::move(gDataFile);
@@ -305,7 +293,7 @@ void DropOld(CompactRun& run) {
 // Failure: the new files are closed and deleted, the old file comes back.
 void RestoreOld(CompactRun& run) {
   run.readers.clear();
-  CloseAppenders(run, false);
+  CloseCopyAppenders(run.appenders, false);
   std::vector<TbxFileSpec> made;
   for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
   for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
@@ -336,7 +324,7 @@ int16_t CopyAll(CompactRun& run) {
   CopyIndexes(run);
   if (run.error != 0) return run.error;
   if (OperationInterrupted) return kCompactionStopped;
-  if (int16_t err = CloseAppenders(run, true); err != 0) return err;
+  if (int16_t err = CloseCopyAppenders(run.appenders, true); err != 0) return err;
   return FinishNew();
 }
 

@@ -33,6 +33,8 @@ struct SavedDataFileState {
 
 // One appender per segment of the new data file (segment index 0-63).
 using CopyAppenders = std::array<std::unique_ptr<AFastAppend>, kMaxSegments>;
+// Flushes (when asked) and deletes every appender; the first failure.
+int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush);
 
 // Space for size bytes in the new data file (AllocateDataSpace).  When no
 // segment has room and either 'SGGA' is set or the command line gave segment

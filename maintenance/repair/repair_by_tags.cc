@@ -204,21 +204,10 @@ void RebuildIndexes() {
   CacheFlushNow(true);
 }
 
-int16_t CloseAppenders(RepairRun& run, bool flush) {
-  int16_t first = 0;
-  for (auto& a : run.appenders) {
-    if (!a) continue;
-    if (flush)
-      if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
-    a.reset();
-  }
-  return first;
-}
-
 // The records are in: chains, the file's own structures, indexes, and the
 // new file in place.
 int16_t CompleteNewFile(RepairRun& run) {
-  if (int16_t err = CloseAppenders(run, true); err != 0) return err;
+  if (int16_t err = CloseCopyAppenders(run.appenders, true); err != 0) return err;
   unsigned char title[256];
   GetIndString(title, 8004, 3);
   for (int16_t t = 1; t <= int16_t(run.tables.size()); ++t) {
@@ -236,7 +225,7 @@ int16_t CompleteNewFile(RepairRun& run) {
 // Failure: the new files are closed and deleted, the old file comes back.
 void RestoreOld(RepairRun& run) {
   run.readers.clear();
-  CloseAppenders(run, false);
+  CloseCopyAppenders(run.appenders, false);
   std::vector<TbxFileSpec> made;
   for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
   for (int16_t t = 1; t <= EngineTableCount(); ++t) {
