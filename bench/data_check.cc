@@ -49,19 +49,11 @@ int16_t gSummary = 0;
 int64_t gPlainSum = 0;
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_check_XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    return templ;
-  }();
+  static const std::string folder = MakeBenchFolder("qz_bench_check_");
   return folder;
 }
 
-TbxFileSpec FileSpecAt(const std::string& name) {
-  TbxFileSpec fileSpec;
-  TbxPathToFileSpec(Folder() + "/" + name, &fileSpec);
-  return fileSpec;
-}
+TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
 // The packed record: field 1 long integer r, field 2 alpha of 70 characters.
 std::vector<uint8_t> Packed(int32_t r) {

@@ -48,19 +48,11 @@ double gSeconds[2] = {};   // compaction, repair
 int64_t gCopied[2] = {};
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "qz_bench_tags_XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    return templ;
-  }();
+  static const std::string folder = MakeBenchFolder("qz_bench_tags_");
   return folder;
 }
 
-TbxFileSpec FileSpecAt(const std::string& name) {
-  TbxFileSpec fileSpec;
-  TbxPathToFileSpec(Folder() + "/" + name, &fileSpec);
-  return fileSpec;
-}
+TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
 void ResetEngine() {
   ResetDataFileForTests();
