@@ -67,6 +67,11 @@ bool UnattendedQuestions::ChooseNewFile(OSType, const std::string& prompt, const
   return false;
 }
 void UnattendedQuestions::Report(const std::string& text) { Say(text); }
+int32_t UnattendedQuestions::ChooseTable(const std::string& prompt,
+                                         const std::vector<std::string>&) {
+  Say(prompt + " (no table chosen, running unattended)");
+  return -1;
+}
 
 bool ScriptedQuestions::Confirm(QuestionKind kind, const std::string& message) {
   asked.push_back(std::string("confirm:") + KindName(kind) + ":" + message);
@@ -101,4 +106,15 @@ void ScriptedQuestions::Report(const std::string& text) { asked.push_back("repor
 void InstallQuestionAlerts() {
   static QuestionAlerts alerts;
   SetAlertPresenter(&alerts);
+}
+
+int32_t ScriptedQuestions::ChooseTable(const std::string& prompt,
+                                       const std::vector<std::string>& names) {
+  asked.push_back("table:" + prompt);
+  if (tables.empty()) return -1;
+  const std::string wanted = tables.front();
+  tables.pop_front();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == wanted) return int32_t(i);
+  return -1;
 }

@@ -42,6 +42,13 @@ class MaintenanceQuestions {
                              TbxFileSpec* out) = 0;
   // A report or outcome line of an operation.
   virtual void Report(const std::string& text) = 0;
+  // One of the names (the table to sort); its index, -1 when none was
+  // chosen.  By default none is.
+  virtual int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) {
+    (void)prompt;
+    (void)names;
+    return -1;
+  }
 };
 
 // The installed implementation (not owned); the unattended one when none is.
@@ -58,6 +65,7 @@ class UnattendedQuestions : public MaintenanceQuestions {
   bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
                      TbxFileSpec* out) override;
   void Report(const std::string& text) override;
+  int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
 
  private:
   void Say(const std::string& line);
@@ -73,6 +81,8 @@ class ScriptedQuestions : public MaintenanceQuestions {
     TbxFileSpec file;  // for the file choices; an empty name cancels
   };
   void Push(bool yes) { answers.push_back(Answer{yes, TbxFileSpec{}}); }
+  // The next table choice: the name to choose ("" chooses none).
+  void PushTable(const std::string& name) { tables.push_back(name); }
   void PushFile(const TbxFileSpec& file) { answers.push_back(Answer{true, file}); }
 
   bool Confirm(QuestionKind kind, const std::string& message) override;
@@ -81,7 +91,9 @@ class ScriptedQuestions : public MaintenanceQuestions {
   bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
                      TbxFileSpec* out) override;
   void Report(const std::string& text) override;
+  int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
 
+  std::deque<std::string> tables;
   std::deque<Answer> answers;
   std::vector<std::string> asked;  // "confirm:<kind>:<message>", "alert:...", ...
 };

@@ -15,6 +15,7 @@
 #include "maintenance/database/open_at_start.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/progress/thermo.h"
+#include "maintenance/sort/table_sort_command.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"
@@ -60,6 +61,9 @@ struct AppState {
   StartFailure failure = StartFailure::kNone;
 };
 AppState app;
+
+// The maintenance loop's end flag, also set by the menu commands.
+bool gLoopEnd = false;
 
 const unsigned char kAppProcessName[] = "\x0b" "Application";
 const unsigned char kFlushProcessName[] = "\x0b" "Cache flush";
@@ -131,6 +135,10 @@ bool StartUp() {
   }
   ProcessManagerInit();
   InstallQuitSignalHandlers();
+  ToolsMenuHooks menu;
+  menu.end_loop = [] { gLoopEnd = true; };
+  menu.request_reopen = [] { ReopenRequested = 1; };
+  SetToolsMenuHooks(menu);
   return true;
 }
 
@@ -171,6 +179,7 @@ void RunRound() {
 }
 
 void TearDown() {
+  SetToolsMenuHooks({});
   RemoveQuitSignalHandlers();
   CloseSplashWindow();
   DisposeProcessTable();
@@ -215,7 +224,8 @@ void MaintenanceLoop() {
   // unattended operation when the command line asked for one.
   const bool dialogOpen = MaintenanceStart();
   OpenCheckLog();
-  bool end = false;
+  gLoopEnd = false;
+  bool& end = gLoopEnd;
   ReopenRequested = 0;
   if (gCommandLine.unattended) {
     gCommandLine.haveParams = false;

@@ -1,0 +1,120 @@
+#include "maintenance/sort/table_sort_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/sort/sort_table.h"
+#include "engine/store/data_file.h"
+#include "engine/store/table_list.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/registers/damage_registers.h"
+#include "maintenance/ui/questions.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_memory.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/pseudo/structure_resources.h"
+#include "resources/runtime/text_compare.h"
+
+namespace {
+
+constexpr int32_t kNameSlotBytes = 32;
+constexpr int32_t kSortedMarkAt = 27;   // byte of the table header block
+constexpr int32_t kSortCounterAt = 8;   // 32-bit counter of the block
+constexpr int16_t kSortDateId = 11;
+constexpr int16_t kCompactionDateId = 5;
+constexpr int16_t kPageCount = 4;
+
+ToolsMenuHooks gHooks;
+
+// The structure's name of table t ('WNQz' 0), or "Table t".
+void TableName(int16_t t, unsigned char out[32]) {
+  std::memset(out, 0, 32);
+  if (gDatabaseFiles.structureRef != 0) PseudoSetCurResFile(gDatabaseFiles.structureRef);
+  const TbxHandle names = PseudoGet1Resource(kTableNamesType, 0);
+  const int32_t at = (t - 1) * kNameSlotBytes;
+  if (names && at + kNameSlotBytes <= TbxHandleGetSize(names)) {
+    const auto* slot = static_cast<const uint8_t*>(TbxHandleDeref(names)) + at;
+    const uint8_t n = std::min<uint8_t>(slot[0], 31);
+    out[0] = n;
+    std::memcpy(out + 1, slot + 1, n);
+    if (n > 0) return;
+  }
+  const std::string fallback = "Table " + std::to_string(t);
+  out[0] = uint8_t(fallback.size());
+  std::memcpy(out + 1, fallback.data(), fallback.size());
+}
+
+std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+}  // namespace
+
+// The collated comparison always counts accents, so no option needs to be
+// switched off around the sort.
+void SortTableNames(int32_t count, TableNameEntry* entries) {
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t j = i + 1; j < count; ++j)
+      if (PStrCompareCollated(entries[i].name, entries[j].name, false) == 1)
+        std::swap(entries[i], entries[j]);
+}
+
+int16_t ChooseSortTableDialog() {
+  std::vector<TableNameEntry> entries(static_cast<size_t>(EngineTableCount()));
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    TableName(t, entries[size_t(t - 1)].name);
+    entries[size_t(t - 1)].table = t;
+  }
+  SortTableNames(int32_t(entries.size()), entries.data());
+  std::vector<std::string> names;
+  for (const TableNameEntry& e : entries) names.push_back(Text(e.name));
+  const int32_t chosen = Questions().ChooseTable("Sort which table?", names);
+  if (chosen < 0 || size_t(chosen) >= entries.size()) return -1;
+  return entries[size_t(chosen)].table;
+}
+
+bool SortTableCommand() {
+  const int16_t table = ChooseSortTableDialog();
+  if (table < 1) return false;
+  if (!SortTableSelection(table, false, true, true)) return false;
+  if (gDataFile.tableBlock && TbxHandleGetSize(gDataFile.tableBlock) >= kTableBlockHeadBytes) {
+    auto* block = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
+    block[kSortedMarkAt] = 0;
+    int32_t counter;
+    std::memcpy(&counter, block + kSortCounterAt, 4);
+    ++counter;
+    std::memcpy(block + kSortCounterAt, &counter, 4);
+    DataHeaderWrite();
+  }
+  if (!gDataFile.segments.empty()) TbxFlushVolume(gDataFile.segments[0].fileSpec.volume);
+  Questions().Report("The records of table " + std::to_string(table) + " are sorted.");
+  StoreOperationDate(kSortDateId);
+  StoreOperationDate(kCompactionDateId);
+  return true;
+}
+
+void SetToolsMenuHooks(const ToolsMenuHooks& hooks) { gHooks = hooks; }
+
+void ToolsMenuCommand(int32_t command) {
+  if (gHooks.standard_command && gHooks.standard_command(command)) {
+    if (gHooks.unhighlight_menu) gHooks.unhighlight_menu();
+    return;
+  }
+  const bool dialog = gHooks.dialog_open && gHooks.dialog_open();
+  switch (command) {
+    case kCommandPreferences:
+      if (dialog && gHooks.edit_preferences) gHooks.edit_preferences();
+      break;
+    case kCommandReopen:
+      if (gHooks.request_reopen) gHooks.request_reopen();
+      [[fallthrough]];
+    case kCommandQuit:
+      if (gHooks.end_loop) gHooks.end_loop();
+      break;
+    default:
+      if (command >= kCommandFirstPage && command < kCommandFirstPage + kPageCount && dialog &&
+          gHooks.show_page)
+        gHooks.show_page(int16_t(command - kCommandFirstPage + 1));
+      break;
+  }
+  if (gHooks.unhighlight_menu) gHooks.unhighlight_menu();
+}
