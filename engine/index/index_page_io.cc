@@ -122,6 +122,7 @@ bool BeginIndexUpdate(int16_t index) {
   s->indexFreeHead = d.freeHead;
   s->indexKeyKind = d.keyKind;
   BitLockRelease(&gLockIndexAddress[3], index);
+  EngineAdjustHoldCount(EngineCurrentProcess(), false);
   return true;
 }
 
@@ -143,6 +144,7 @@ void EndIndexUpdate() {
   }
   s->currentIndex = 0;
   s->indexInMemory = 0;
+  EngineAdjustHoldCount(EngineCurrentProcess(), true);
 }
 
 int32_t IndexCurrentRoot() {

@@ -45,6 +45,10 @@ void EngineYieldIfDue() {
 }
 int16_t EngineCurrentProcess() { return gProcess.current_process ? gProcess.current_process() : 1; }
 bool EngineInFlushProcess() { return gProcess.in_flush_process && gProcess.in_flush_process(); }
+void EngineAdjustHoldCount(int16_t process, bool release) {
+  if (gProcess.adjust_hold_count) gProcess.adjust_hold_count(process, release);
+}
+
 void EngineSetWaitTime(int16_t process, int32_t ticks) {
   if (gProcess.set_wait_time) gProcess.set_wait_time(process, ticks);
 }

@@ -34,6 +34,10 @@ struct EngineProcessServices {
   bool (*in_flush_process)() = nullptr;
   // The process is not scheduled again before ticks have passed.  Absent: nothing.
   void (*set_wait_time)(int16_t process, int32_t ticks) = nullptr;
+  // Raises (release false) or lowers (release true) the process's hold
+  // count, which keeps the scheduler from ending it while it holds an index
+  // for update.  Absent: nothing.
+  void (*adjust_hold_count)(int16_t process, bool release) = nullptr;
   // The process's state code; 5 = paused.  Absent: 0.
   int16_t (*process_state)(int16_t process) = nullptr;
   // Waits while another process holds the object in the shared busy slot.
@@ -97,6 +101,7 @@ void EngineYieldIfDue();
 int16_t EngineCurrentProcess();
 bool EngineInFlushProcess();
 void EngineSetWaitTime(int16_t process, int32_t ticks);
+void EngineAdjustHoldCount(int16_t process, bool release);
 int16_t EngineProcessStateCode(int16_t process);
 void EngineWaitForObjectRelease(const void* object);
 bool UserHasAccess(int16_t group);

@@ -97,6 +97,7 @@ void InstallEngineProcessServices() {
   s.current_process = &GetCurrentProcessNum;
   s.in_flush_process = &InFlushProcess;
   s.set_wait_time = &SetWaitTime;
+  s.adjust_hold_count = &ProcessAdjustHoldCount;
   s.process_state = &ProcessState;
   s.wait_for_object_release = &WaitForRelease;
   s.stack_space_left = &ProcessStackSpaceLeft;
