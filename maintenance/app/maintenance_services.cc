@@ -3,8 +3,10 @@
 #include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
 #include "engine/select/selection.h"
+#include "engine/sort/alternate_titles.h"
 #include "engine/sort/selection_access.h"
 #include "engine/store/cache_flush.h"
+#include "maintenance/database/table_names.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/damage_registers.h"
@@ -26,6 +28,7 @@ void InstallMaintenanceServices() {
   InstallIndexLayer();
   InstallSelectionLayer();
   InstallSelectionAccess();
+  SetTableNameProc(&StructureTableName);
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.
   IndexProgressHooks index = GetIndexProgressHooks();

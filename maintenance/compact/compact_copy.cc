@@ -13,6 +13,7 @@
 // (from byte 8); the record number of entry j lies at 8 + offset(j).
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
@@ -21,6 +22,7 @@
 #include "engine/store/record_pack.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/compact/compact_int.h"
+#include "maintenance/database/table_names.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_memory.h"
@@ -153,8 +155,27 @@ bool CopyRecord(CompactRun& run, int16_t table, const BlockHead& head,
   return true;
 }
 
-void TableTitle(unsigned char title[256]) {
-  GetIndString(title, 8005, 1);  // the record copy's title
+// The record copy's title: 'STR#' 8005 item 1 followed by the table's name.
+void TableTitle(int16_t table, unsigned char title[256]) {
+  GetIndString(title, 8005, 1);
+  unsigned char name[32];
+  StructureTableName(table, name);
+  const int n = std::min(int(name[0]), 255 - int(title[0]));
+  std::memcpy(title + 1 + title[0], name + 1, size_t(n));
+  title[0] = uint8_t(title[0] + n);
+}
+
+// The index copy's title: 'STR#' 8005 item 1, 'STR#' 8009 item 1 and the
+// index number.
+void IndexTitle(int16_t index, unsigned char title[256]) {
+  GetIndString(title, 8005, 1);
+  unsigned char word[256];
+  GetIndString(word, 8009, 1);
+  const std::string text = std::string(reinterpret_cast<const char*>(word + 1), word[0]) +
+                           std::to_string(index);
+  const int n = std::min(int(text.size()), 255 - int(title[0]));
+  std::memcpy(title + 1 + title[0], text.data(), size_t(n));
+  title[0] = uint8_t(title[0] + n);
 }
 
 }  // namespace
@@ -201,7 +222,7 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
     return;
   }
   unsigned char title[256];
-  TableTitle(title);
+  TableTitle(table, title);
   ThermoStart(title, 0, 0, 1);
   std::vector<int32_t> page;  // 2 x entries: address, stored length
   int32_t newest = -1;
@@ -251,7 +272,7 @@ void CopyIndexes(CompactRun& run) {
     if (!ReadOld(run, Get<int32_t>(d + 14), 0, directory.data(), kIndexDirectoryBytes))
       std::fill(directory.begin(), directory.end(), 0);
     unsigned char title[256];
-    GetIndString(title, 8005, 1);
+    IndexTitle(t, title);
     ThermoStart(title, 0, 0, 1);
     for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
       ThermoUpdate(p + 1, pages, false);

@@ -8,6 +8,7 @@ list(APPEND MAINTENANCE_SOURCES
   database/open_database.cc
   database/structure_settings.cc
   database/structure_modules.cc
+  database/table_names.cc
   database/open_at_start.cc)
 qz_test(maintenance_database_tests
   SOURCES database/open_database_test.cc database/login_test.cc database/open_at_start_test.cc

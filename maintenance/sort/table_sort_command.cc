@@ -7,6 +7,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/store/data_file.h"
 #include "engine/store/table_list.h"
+#include "maintenance/database/table_names.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/ui/questions.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kNameSlotBytes = 32;
 constexpr int32_t kSortedMarkAt = 27;   // byte of the table header block
 constexpr int32_t kSortCounterAt = 8;   // 32-bit counter of the block
 constexpr int16_t kSortDateId = 11;
@@ -26,24 +26,6 @@ constexpr int16_t kCompactionDateId = 5;
 constexpr int16_t kPageCount = 4;
 
 ToolsMenuHooks gHooks;
-
-// The structure's name of table t ('WNQz' 0), or "Table t".
-void TableName(int16_t t, unsigned char out[32]) {
-  std::memset(out, 0, 32);
-  if (gDatabaseFiles.structureRef != 0) PseudoSetCurResFile(gDatabaseFiles.structureRef);
-  const TbxHandle names = PseudoGet1Resource(kTableNamesType, 0);
-  const int32_t at = (t - 1) * kNameSlotBytes;
-  if (names && at + kNameSlotBytes <= TbxHandleGetSize(names)) {
-    const auto* slot = static_cast<const uint8_t*>(TbxHandleDeref(names)) + at;
-    const uint8_t n = std::min<uint8_t>(slot[0], 31);
-    out[0] = n;
-    std::memcpy(out + 1, slot + 1, n);
-    if (n > 0) return;
-  }
-  const std::string fallback = "Table " + std::to_string(t);
-  out[0] = uint8_t(fallback.size());
-  std::memcpy(out + 1, fallback.data(), fallback.size());
-}
 
 std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -61,7 +43,7 @@ void SortTableNames(int32_t count, TableNameEntry* entries) {
 int16_t ChooseSortTableDialog() {
   std::vector<TableNameEntry> entries(static_cast<size_t>(EngineTableCount()));
   for (int16_t t = 1; t <= EngineTableCount(); ++t) {
-    TableName(t, entries[size_t(t - 1)].name);
+    StructureTableName(t, entries[size_t(t - 1)].name);
     entries[size_t(t - 1)].table = t;
   }
   SortTableNames(int32_t(entries.size()), entries.data());
