@@ -13,19 +13,21 @@
 #include "engine/store/record_load.h"
 #include "engine/store/sort_criteria.h"
 #include "engine/store/table_list.h"
+#include "engine/walk/index_sort.h"
 
 namespace {
 
 bool gSortAccepted = false;
 
-bool HasReadAccess(int16_t table) {
-  const TableListEntry* entry = EngineTable(table);
-  return entry && UserHasAccess(entry->accessGroups[0]);
-}
-
 }  // namespace
 
 bool SortAccepted() { return gSortAccepted; }
+void SetSortAccepted(bool accepted) { gSortAccepted = accepted; }
+
+bool TableHasReadAccess(int16_t table) {
+  const TableListEntry* entry = EngineTable(table);
+  return entry && UserHasAccess(entry->accessGroups[0]);
+}
 
 std::vector<SortCriterionSpec> TableSortCriteria(int16_t table) {
   std::vector<SortCriterionSpec> out;
@@ -53,9 +55,9 @@ std::vector<SortCriterionSpec> TableSortCriteria(int16_t table) {
 bool SortTableRecords(int16_t table, const std::vector<SortCriterionSpec>& criteria,
                       std::vector<int32_t>* records, SortRun* run) {
   // The sort reads its table and every table its criteria reach.
-  bool readable = HasReadAccess(table);
+  bool readable = TableHasReadAccess(table);
   for (const auto& c : criteria) {
-    if (c.isField && c.table != 0 && !HasReadAccess(c.table)) readable = false;
+    if (c.isField && c.table != 0 && !TableHasReadAccess(c.table)) readable = false;
   }
   if (!readable) {
     EngineSetError(kEngineErrNoReadAccess);
@@ -107,12 +109,18 @@ bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialo
     const std::vector<SortCriterionSpec> criteria = TableSortCriteria(table);
     if (!have) {
       gSortAccepted = false;
+    } else if (IndexOrderOutcome walked;
+               criteria.size() == 1 &&
+               SortRecordsByIndexIfSuited(table, criteria.front(), &records, &walked)) {
+      sorted = !walked.stopped && walked.error == 0;
+      if (!sorted) gSortAccepted = false;
+      if (walked.stopped) WriteTableSelection(table, records);  // emptied
     } else if (records.size() > 1 && !criteria.empty()) {
       SortRun run;
       run.collect = collect;
       sorted = SortTableRecords(table, criteria, &records, &run);
       if (!sorted) gSortAccepted = false;
-    } else if (!HasReadAccess(table)) {
+    } else if (!TableHasReadAccess(table)) {
       EngineSetError(kEngineErrNoReadAccess);
       gSortAccepted = false;
     }

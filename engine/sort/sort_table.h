@@ -19,6 +19,13 @@
 // The process's sort-accepted flag: set by every sort that ran to its end
 // and was not cancelled.
 bool SortAccepted();
+// Clears (or sets) the flag: an index-ordered sort that was stopped.
+void SetSortAccepted(bool accepted);
+
+// The read access of the table (its first access group) for the current
+// user: the test every read path of the sort, the index walks and the
+// aggregates makes before it reads.
+bool TableHasReadAccess(int16_t table);
 
 // The table's criteria (Part of its state) as the engine takes them: field
 // criteria with their types resolved; criteria on fields that no longer
@@ -34,11 +41,14 @@ bool SortTableRecords(int16_t table, const std::vector<SortCriterionSpec>& crite
 
 // Orders the table's current selection by its criteria (the Order By dialog
 // collects them when there are none, or with dialog set; a cancelled dialog
-// stops the sort).  With allRecords the selection first becomes every live
-// record and, once sorted and accepted, the records are renumbered in that
-// order (ReorderTableRecords): the selection then holds 0 .. n - 1.  The
-// criteria are marked used.  True when the sort ran and was accepted (and,
-// with allRecords, the renumbering succeeded).  May yield.
+// stops the sort).  A single criterion on an indexed field of a large enough
+// selection is ordered by walking the index (engine/walk/index_sort.h); a
+// stop request during that walk empties the selection.  With allRecords the
+// selection first becomes every live record and, once sorted and accepted,
+// the records are renumbered in that order (ReorderTableRecords): the
+// selection then holds 0 .. n - 1.  The criteria are marked used.  True when
+// the sort ran and was accepted (and, with allRecords, the renumbering
+// succeeded).  May yield.
 bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialog);
 
 // Sorts every live record of the table by field (ascending) and hands out
