@@ -5,6 +5,7 @@ list(APPEND ENGINE_SOURCES
   query/query_plan.cc
   query/query_record_eval.cc
   query/query_execute.cc
+  query/query_transaction.cc
   query/query_file.cc
   query/query_editor_model.cc)
 qz_test(engine_query_tests

@@ -8,6 +8,7 @@
 #include "engine/index/index_query.h"
 #include "engine/query/query_plan.h"
 #include "engine/query/query_record_eval.h"
+#include "engine/query/query_transaction.h"
 #include "engine/sort/live_records.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_services.h"
@@ -38,17 +39,23 @@ struct Executor {
   int32_t recordCount = 0;
   Bitmap result;
   Bitmap start;  // query in selection: the selection's records
+  // Inside a transaction, the same for the records it created (bit n for
+  // record 18000000 + n, createdCount bits).
+  int32_t createdCount = 0;
+  Bitmap created;
+  Bitmap createdStart;
   bool inSelection = false;
   QueryPlan plan;
   QueryOutcome* out = nullptr;
 };
 
-void Combine(Bitmap* result, const Bitmap& found, uint8_t logic, const Executor& x) {
-  for (size_t i = 0; i < result->size(); ++i) {
+void Combine(Bitmap* result, const Bitmap& found, uint8_t logic, bool inSelection,
+             const Bitmap& start) {
+  for (size_t i = 0; i < result->size() && i < found.size(); ++i) {
     switch (logic) {
       case kLogicOr:
         (*result)[i] |= found[i];
-        if (x.inSelection) (*result)[i] &= x.start[i];
+        if (inSelection) (*result)[i] &= start[i];
         break;
       case kLogicExcept: (*result)[i] &= uint8_t(~found[i]); break;
       default: (*result)[i] &= found[i]; break;
@@ -61,20 +68,28 @@ void InvertForTable(Bitmap* bits, int32_t count) {
   if ((count & 7) && !bits->empty()) bits->back() &= uint8_t((1 << (count & 7)) - 1);
 }
 
-// The records the index search of bounds finds; false when the index cannot
+void CopyFound(TbxHandle bits, Bitmap* found) {
+  const CachePeek p(bits);
+  if (p.data()) {
+    std::memcpy(found->data(), p.data(), std::min<size_t>(found->size(), size_t(p.size())));
+  }
+}
+
+// The records the index search of bounds finds (inside a transaction the
+// created ones in *created, createdCount bits); false when the index cannot
 // be searched (it cannot be taken, or a page cannot be read).
-bool SearchIndex(int16_t table, int16_t index, IndexBounds* bounds, int32_t count, Bitmap* found) {
+bool SearchIndex(int16_t table, int16_t index, IndexBounds* bounds, int32_t count, Bitmap* found,
+                 int32_t createdCount, Bitmap* created) {
   found->assign(size_t((count + 7) / 8), 0);
+  created->assign(size_t((createdCount + 7) / 8), 0);
   if (bounds->nothing) return true;
   if (CurrentIndexNumber() != 0 || !BeginIndexUpdate(index)) return false;
   const int16_t err = IndexQuery(table, &bounds->low, &bounds->high, bounds->lowStrict,
                                  bounds->highStrict, false);
   bool ok = err == 0;
   if (ok) {
-    const CachePeek p(CurrentEngineProcess()->foundStored);
-    if (p.data()) {
-      std::memcpy(found->data(), p.data(), std::min<size_t>(found->size(), size_t(p.size())));
-    }
+    CopyFound(CurrentEngineProcess()->foundStored, found);
+    if (createdCount > 0) CopyFound(CurrentEngineProcess()->foundTransaction, created);
   }
   IndexQueryReleaseFound();
   EndIndexUpdate();
@@ -86,7 +101,7 @@ bool SearchIndex(int16_t table, int16_t index, IndexBounds* bounds, int32_t coun
 bool IndexedEvaluate(Executor* x) {
   const int16_t table = x->q->table;
   WorkProgressStart(kProgressIndexed);
-  Bitmap found;
+  Bitmap found, foundCreated;
   bool ok = true;
   for (int32_t i = 0; i < x->plan.prefix && ok; ++i) {
     const PlannedLine& p = x->plan.lines[size_t(i)];
@@ -95,18 +110,30 @@ bool IndexedEvaluate(Executor* x) {
     IndexBounds bounds;
     if (!OperandIndexBounds(p.operand, closed ? &x->plan.lines[size_t(i + 1)].operand : nullptr,
                             &bounds) ||
-        !SearchIndex(table, p.index, &bounds, x->recordCount, &found)) {
+        !SearchIndex(table, p.index, &bounds, x->recordCount, &found, x->createdCount,
+                     &foundCreated)) {
       ok = false;
       break;
     }
-    if (bounds.invert) InvertForTable(&found, x->recordCount);
-    Combine(&x->result, found, x->q->lines[size_t(i)].logic, *x);
+    if (bounds.invert) {
+      InvertForTable(&found, x->recordCount);
+      InvertForTable(&foundCreated, x->createdCount);
+    }
+    const uint8_t logic = x->q->lines[size_t(i)].logic;
+    Combine(&x->result, found, logic, x->inSelection, x->start);
+    Combine(&x->created, foundCreated, logic, x->inSelection, x->createdStart);
     x->out->indexUsed = true;
     WorkProgressUpdate(i + 1, x->plan.prefix);
   }
   WorkProgressEnd();
-  // Inverted searches and ORs can bring in numbers of deleted records.
-  if (ok) ClearDeletedRecords(table, &x->result);
+  // Inverted searches and ORs can bring in numbers of deleted records (also
+  // of records deleted in the transaction, or created there and deleted).
+  if (ok) {
+    ClearDeletedRecords(table, &x->result);
+    QueryClearTransactionDeletions(table, &x->result);
+    const Bitmap live = QueryCreatedLive(table);
+    Combine(&x->created, live, kLogicAnd, false, live);
+  }
   return ok;
 }
 
@@ -116,16 +143,35 @@ bool RecordIsLive(int16_t table, int32_t record) {
   return ReadRecordEntry(table, record, &address, &length) && address > 0 && length > 0;
 }
 
-// Scans the candidates (x->result) for the lines after the prefix.
+// Loads record r and evaluates the lines on it; false when the scan stops
+// (an error the process does not collect, in *error, or a stop request).
+bool ScanOne(const Executor& x, RecordLineEvaluator* evaluator, int32_t r, int16_t* error) {
+  const int16_t table = x.q->table;
+  const TbxHandle desc = EngineTableDescriptor(table);
+  TbxHandle record;
+  const int16_t e = LoadRecord(desc, &record, r, table);
+  if (e == 0 && record) {
+    if (evaluator->Evaluate(record)) x.out->records.push_back(r);
+  } else if (!CurrentEngineProcess()->collectErrors) {
+    *error = e;
+  }
+  if (record) RecordDispose(desc, record);
+  return *error == 0 && !WorkStopRequested();
+}
+
+// Scans the candidates (x->result, then inside a transaction the created
+// records in x->created) for the lines after the prefix.
 int16_t SequentialEvaluate(Executor* x) {
   const int16_t table = x->q->table;
-  const TbxHandle desc = EngineTableDescriptor(table);
   RecordLineEvaluator evaluator(table, x->q->lines, x->q->paths, x->plan);
-  const int32_t candidates = int32_t(BitmapRecords(x->result, x->recordCount).size());
+  const std::vector<int32_t> created = BitmapRecords(x->created, x->createdCount);
+  const int32_t candidates =
+      int32_t(BitmapRecords(x->result, x->recordCount).size() + created.size());
   WorkProgressStart(kProgressScan);
   int32_t done = 0;
   int16_t error = 0;
-  for (int32_t r = 0; r < x->recordCount; ++r) {
+  bool going = true;
+  for (int32_t r = 0; r < x->recordCount && going; ++r) {
     if (x->result[size_t(r >> 3)] == 0) {
       r |= 7;
       continue;
@@ -133,16 +179,11 @@ int16_t SequentialEvaluate(Executor* x) {
     if (!BitmapTest(x->result, r)) continue;
     if ((++done & 255) == 0) WorkProgressUpdate(done, candidates);
     if (!RecordIsLive(table, r)) continue;
-    TbxHandle record;
-    const int16_t e = LoadRecord(desc, &record, r, table);
-    if (e == 0 && record) {
-      if (evaluator.Evaluate(record)) x->out->records.push_back(r);
-    } else if (!CurrentEngineProcess()->collectErrors) {
-      error = e;
-    }
-    if (record) RecordDispose(desc, record);
-    if (error != 0) break;
-    if (WorkStopRequested()) break;
+    going = ScanOne(*x, &evaluator, r, &error);
+  }
+  for (size_t i = 0; i < created.size() && going; ++i) {
+    if ((++done & 255) == 0) WorkProgressUpdate(done, candidates);
+    going = ScanOne(*x, &evaluator, kTransactionRecordBase + created[i], &error);
   }
   WorkProgressEnd();
   return error;
@@ -153,24 +194,35 @@ bool HasReadAccess(int16_t table) {
   return entry && UserHasAccess(entry->accessGroups[0]);
 }
 
-// The starting candidates: every record of the table, or the selection's.
+// The starting candidates: every record of the table, or the selection's;
+// inside a transaction without the records it deleted, and with those it
+// created.
 void StartBitmaps(Executor* x, const QueryOptions& o, bool* sparse) {
   x->result.assign(size_t((x->recordCount + 7) / 8), 0);
+  x->createdCount = QueryCreatedCount(x->q->table);
+  const Bitmap createdLive = QueryCreatedLive(x->q->table);
   *sparse = false;
   if (!o.inSelection) {
     x->result.assign(x->result.size(), 0xff);
     if ((x->recordCount & 7) && !x->result.empty()) {
       x->result.back() = uint8_t((1 << (x->recordCount & 7)) - 1);
     }
+    QueryClearTransactionDeletions(x->q->table, &x->result);
+    x->created = createdLive;
     return;
   }
   x->inSelection = true;
   std::vector<int32_t> selected;
   ReadTableSelection(x->q->table, &selected);
+  x->created.assign(createdLive.size(), 0);
   for (int32_t r : selected) {
     if (r >= 0 && r < x->recordCount) BitmapPut(&x->result, r, true);
+    const int32_t n = r - kTransactionRecordBase;
+    if (n >= 0 && BitmapTest(createdLive, n)) BitmapPut(&x->created, n, true);
   }
+  QueryClearTransactionDeletions(x->q->table, &x->result);
   x->start = x->result;
+  x->createdStart = x->created;
   const int32_t live = RecordsInTable(x->q->table);
   const double density =
       selected.empty() || live <= 0 ? 0.0 : double(selected.size()) * 100000.0 / double(live);
@@ -202,11 +254,12 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
   bool sparse = false;
   StartBitmaps(&x, options, &sparse);
   if (!query->run) return 0;
-  const Bitmap startResult = x.result;
+  const Bitmap startResult = x.result, startCreated = x.created;
   x.plan = PlanQuery(table, &query->lines, &query->paths, options.noIndexes || sparse);
   if (x.plan.prefix > 0 && !IndexedEvaluate(&x)) {
     // An index that cannot be searched: every line is read from the records.
     x.result = startResult;
+    x.created = startCreated;
     out->indexUsed = false;
     x.plan = PlanQuery(table, &query->lines, &query->paths, true);
   }
@@ -215,7 +268,14 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
   int16_t error = 0;
   if (x.plan.allIndexed) {
     out->records = BitmapRecords(x.result, x.recordCount);
-    WriteTableSelectionBitmap(table, x.result);
+    const std::vector<int32_t> created = BitmapRecords(x.created, x.createdCount);
+    // A bitmap selection holds stored records only.
+    if (created.empty()) {
+      WriteTableSelectionBitmap(table, x.result);
+    } else {
+      for (const int32_t n : created) out->records.push_back(kTransactionRecordBase + n);
+      WriteTableSelection(table, out->records);
+    }
   } else {
     error = SequentialEvaluate(&x);
     WriteTableSelection(table, out->records);

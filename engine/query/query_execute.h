@@ -10,9 +10,14 @@
 //
 // Lines on the query's own fields are answered by indexes or by the scan;
 // lines on a table reached through an automatic many-to-one relation are
-// evaluated on the related record.  Lines through subtable paths, related
-// "many" lines and the records created inside a running transaction are not
-// evaluated by this executor (such lines are false).
+// evaluated on the related record.  Lines through subtable paths and related
+// "many" lines are not evaluated by this executor (such lines are false).
+//
+// Inside a transaction of the running process the query sees what the
+// process sees: the records it deleted are left out, the records it changed
+// are evaluated (by index and by scan) on their new values, and the records
+// it created (18000000 + n) are candidates too; they follow the stored
+// records in the result, in creation order.
 #pragma once
 
 #include <cstdint>

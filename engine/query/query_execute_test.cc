@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_services.h"
+#include "engine/store/record_numbers.h"
+#include "engine/transaction/transaction.h"
 #include "resources/runtime/real_format_compare.h"
 #include "resources/runtime/text_compare_tables.h"
 
@@ -458,6 +462,94 @@ TEST_F(QueryTest, RunQueryTakesLinesFromHandlesOrFromTheEditor) {
   EXPECT_EQ(RunQuery(1, TbxHandle{}, TbxHandle{}, &count), 0);
   EXPECT_EQ(gSelection, want);
   SetQueryEditorProc(nullptr);
+}
+
+// Inside a transaction a query sees the process's records: changed ones by
+// their new values, not the deleted ones, and the created ones after the
+// stored ones; by index and by scan alike.
+TEST_F(QueryTest, InsideATransactionQueriesSeeTheProcesssRecords) {
+  Fill(200, 12);
+  ASSERT_EQ(StartTransaction(), 0);
+  std::mt19937 rng(21);
+  std::map<int32_t, Row> view;  // the records as the transaction sees them
+  for (int32_t r = 0; r < 200; ++r) {
+    if (r % 5 != 4) view[r] = rows_[size_t(r)];
+  }
+  auto changed = [&](Row row) {
+    row[0].integer = int32_t(rng() % 200) - 100;
+    row[1].integer = int32_t(rng() % 30) - 15;
+    row[2].alpha = rng() % 2 ? "plum" : "apple";
+    return row;
+  };
+  for (int i = 0; i < 30; ++i) {
+    const int32_t r = int32_t(rng() % 200);
+    if (!view.count(r)) continue;
+    view[r] = changed(view[r]);
+    GotoRecord(1, r, true, nullptr);
+    TableState* s = CurrentTableState(1);
+    for (int16_t f = 1; f <= 3; ++f) {
+      ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), s->record, f,
+                                    Cell(fields_[size_t(f - 1)].type, view[r][size_t(f - 1)])),
+                0);
+    }
+    s->changed = 1;
+    ASSERT_EQ(SaveExistingRecord(1), 0);
+    TableReleaseCurrent(1);
+  }
+  for (int i = 0; i < 10; ++i) {
+    const int32_t r = int32_t(rng() % 200);
+    if (view.erase(r)) {
+      ASSERT_TRUE(RecordDelete(1, r, true, true));
+    }
+  }
+  for (int i = 0; i < 25; ++i) {
+    const Row row = changed(rows_[size_t(rng() % 200)]);
+    const int32_t number = AddRecord(row);
+    ASSERT_EQ(number, kTransactionRecordBase + i);
+    view[number] = row;
+  }
+  for (const int32_t gone : {kTransactionRecordBase + 3, kTransactionRecordBase + 17}) {
+    ASSERT_TRUE(RecordDelete(1, gone, true, true));
+    view.erase(gone);
+  }
+  auto where = [&](const std::function<bool(const Row&)>& test) {
+    std::vector<int32_t> out;
+    for (const auto& [r, row] : view) {
+      if (test(row)) out.push_back(r);
+    }
+    return out;
+  };
+  // Known answers, through the index and through the scan.
+  for (const bool noIndexes : {false, true}) {
+    EXPECT_EQ(Run({AlphaLine(kName, kCompareEqual, "plum")}, noIndexes).records,
+              where([](const Row& r) { return r[2].alpha == "plum"; }));
+    EXPECT_EQ(Run({LongLine(kId, kCompareNotEqual, 7)}, noIndexes).records,
+              where([](const Row& r) { return r[0].integer != 7; }));
+    EXPECT_EQ(Run({LongLine(kId, kCompareGreater, -20), WordLine(kCode, kCompareLess, 3)}, noIndexes)
+                  .records,
+              where([](const Row& r) { return r[0].integer > -20 && r[1].integer < 3; }));
+  }
+  // Random queries: the index and the scan agree.
+  for (int q = 0; q < 150; ++q) {
+    std::vector<CriteriaLine> lines;
+    const int n = 1 + int(rng() % 3);
+    for (int i = 0; i < n; ++i) lines.push_back(RandomLine(rng));
+    ASSERT_EQ(Run(lines, false).records, Run(lines, true).records) << "query " << q;
+  }
+  // Within a selection holding created records.
+  gSelection = {1, 2, 3, kTransactionRecordBase, kTransactionRecordBase + 3,
+                kTransactionRecordBase + 4};
+  const std::vector<int32_t> inSelection =
+      Run({LongLine(kId, kCompareGreater, INT32_MIN)}, false, true).records;
+  std::vector<int32_t> want;
+  for (const int32_t r : {1, 2, 3, kTransactionRecordBase, kTransactionRecordBase + 4}) {
+    if (view.count(r)) want.push_back(r);
+  }
+  EXPECT_EQ(inSelection, want);
+  CancelTransaction();
+  // After the cancel the stored records answer again.
+  EXPECT_EQ(Run({LongLine(kId, kCompareNotEqual, 7)}, false).records,
+            LiveWhere([](const Row& r) { return r[0].integer != 7; }));
 }
 
 }  // namespace

@@ -395,14 +395,21 @@ int32_t RecordsInTable(int16_t table) {
   const int32_t limit = std::min<int64_t>(
       te.recordCount, int64_t(std::clamp(te.pageCount, 0, kMaxPages)) * kEntriesPerPage);
   std::vector<bool> seen(size_t(std::max(limit, 0)), false);
+  // -2 is both an error and the link to record 1 (~1): the failed flag tells
+  // them apart, so the caller's error state is kept aside meanwhile.
+  const int16_t savedError = LastEngineError;
+  const uint8_t savedFailed = EngineFailed;
   while (n != kDeletedChainEnd && n >= 0 && n < limit && !seen[size_t(n)]) {
     seen[size_t(n)] = true;
     int32_t length = 0;
+    EngineClearError();
     const DataAddress a = GetRecordAddress(n, table, &length);
-    if (a >= 0 || a == -2) break;
+    if (a >= 0 || (a == -2 && EngineFailed)) break;
     ++deleted;
     n = ~a;
   }
+  LastEngineError = savedError;
+  EngineFailed = savedFailed;
   e->liveRecords = te.recordCount - deleted;
   return e->liveRecords;
 }

@@ -101,6 +101,9 @@ bool DeleteInTransaction(int16_t table, int32_t number, bool report) {
       !CurrentEngineProcess()->committing && CheckRelationsOnDelete(table, s->record) != 0)
     return false;
   if (s->transactionSaved > 0) s->transactionSaved -= 1;
+  if (number >= kTransactionRecordBase && s->transactionAddedCount > 0) {
+    s->transactionAddedCount -= 1;
+  }
   DeleteRecordIndexKeys(desc, s->record, number, table);
   TransactionRecordMapSet(number, table, TransactionSlot::NoVersion());
   if (!CurrentEngineProcess()->suppressChangeCount) NoteDataChange();

@@ -123,6 +123,7 @@ int16_t SaveNewInTransaction(int16_t table, TableState* s, TbxHandle desc, int32
     return EngineSetError(FailureCode());
   UnchainRecord(table, number);
   s->transactionSaved += 1;
+  s->transactionAddedCount += 1;
   NoteTransactionRecord(s, number, size);
   gTransactionSpacePromised += size + kTransactionSlack;
   TakeSequenceNumber(table, s);
@@ -253,7 +254,10 @@ int16_t SaveExistingRecord(int16_t table) {
                                 kPackInTransaction)) {
       e = EngineSetError(FailureCode());
     } else {
+      // Every image the transaction holds counts in the room promised to
+      // transactions (the cancel gives back what the list adds up to).
       NoteTransactionRecord(s, number, size);
+      gTransactionSpacePromised += size + kTransactionSlack;
       s->packedSize = size;
     }
   } else {

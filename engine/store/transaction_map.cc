@@ -13,6 +13,8 @@ int16_t gTransactionFileRef = 0;
 
 namespace {
 
+TransactionFileOpenProc gOpenFile = nullptr;
+
 constexpr int32_t kSlots = 256;
 constexpr int32_t kSlotBytes = 8;
 constexpr int32_t kLevelBytes = kSlots * kSlotBytes;
@@ -97,8 +99,17 @@ TransactionSlot FromRaw(RawSlot s) {
 // Reads the version kept at offset of the transaction file into a new handle
 // (tag 15) with the offset in its first word; null with LastEngineError set.
 TbxHandle ReadVersion(int32_t offset) {
+  if (gOpenFile) {
+    if (const int16_t err = gOpenFile()) {
+      EngineSetError(err);
+      return TbxHandle{};
+    }
+  }
   const int16_t ref = gTransactionFileRef;
-  if (ref == 0) return TbxHandle{};
+  if (ref == 0) {
+    EngineSetError(kEofErr);
+    return TbxHandle{};
+  }
   int64_t fileLength = 0;
   OSErr err = TbxFileGetLength(ref, &fileLength);
   if (!err && (offset < 0 || int64_t(offset) + 4 > fileLength)) err = kEofErr;
@@ -208,3 +219,39 @@ void TransactionRecordMapsRelease(TableState* state) {
   FreeMap(&state->transactionMapLow);
   FreeMap(&state->transactionMapHigh);
 }
+
+int32_t TransactionRecordMapNext(int16_t table, bool created, int32_t from) {
+  TableState* state = CurrentTableState(table);
+  if (!state || from < 0) return -1;
+  const TbxHandle root = created ? state->transactionMapHigh : state->transactionMapLow;
+  if (!root) return -1;
+  for (int32_t i1 = (from >> 16) & 0xff; i1 < kSlots && from <= kMaxMapNumber; ++i1) {
+    const TbxHandle l2 = Child(root, i1);
+    const int32_t i2First = (i1 == ((from >> 16) & 0xff)) ? (from >> 8) & 0xff : 0;
+    for (int32_t i2 = i2First; l2 && i2 < kSlots; ++i2) {
+      const TbxHandle l3 = Child(l2, i2);
+      const bool firstLeaf = i1 == ((from >> 16) & 0xff) && i2 == ((from >> 8) & 0xff);
+      for (int32_t i3 = firstLeaf ? from & 0xff : 0; l3 && i3 < kSlots; ++i3) {
+        const RawSlot s = GetRaw(l3, i3);
+        if (s.handle || s.word != 0) return (i1 << 16) | (i2 << 8) | i3;
+      }
+    }
+    from = (i1 + 1) << 16;
+  }
+  return -1;
+}
+
+TransactionSlot TransactionRecordMapTake(int32_t record, int16_t table) {
+  TableState* state = CurrentTableState(table);
+  if (!state) return TransactionSlot{};
+  int32_t number = record;
+  TbxHandle* map = MapOf(state, &number);
+  if (!map) return TransactionSlot{};
+  const TbxHandle l3 = ThirdLevel(map, number, false);
+  if (!l3) return TransactionSlot{};
+  const TransactionSlot found = FromRaw(GetRaw(l3, number & 0xff));
+  SetRaw(l3, number & 0xff, RawSlot{});
+  return found;
+}
+
+void SetTransactionFileOpenProc(TransactionFileOpenProc proc) { gOpenFile = proc; }

@@ -62,3 +62,19 @@ TransactionSlot RecordCacheLookup(int32_t record, int16_t table);
 
 // Frees both maps of a table state: every version handle and every level.
 void TransactionRecordMapsRelease(TableState* state);
+
+// The first touched entry of the current process's map at or after from, in
+// increasing order: with created clear the stored records' map (the record
+// number), else the created records' map (n for record 18000000 + n).  -1
+// when there is none (or no map, or a table out of range).
+int32_t TransactionRecordMapNext(int16_t table, bool created, int32_t from);
+
+// Takes the record's entry out of the map as it stands (no read-back) and
+// leaves the slot empty; an InMemory handle becomes the caller's.
+TransactionSlot TransactionRecordMapTake(int32_t record, int16_t table);
+
+// Makes the running process's transaction file the open one before a version
+// is read back from it (the transaction layer installs it: one transaction
+// file is open at a time, and it may be another process's).  0 or the code.
+using TransactionFileOpenProc = int16_t (*)();
+void SetTransactionFileOpenProc(TransactionFileOpenProc proc);

@@ -181,3 +181,38 @@ TEST_F(TransactionMapTest, AFailedReadGivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The touched entries of each map come back in increasing order, across the
+// levels, and a taken entry leaves its slot empty with its handle the caller's.
+TEST_F(TransactionMapTest, EntriesAreWalkedInOrderAndTakenOut) {
+  const std::vector<int32_t> stored = {0, 255, 256, 70000, 0xffffff};
+  for (const int32_t r : {70000, 0, 0xffffff, 256, 255}) {
+    ASSERT_TRUE(TransactionRecordMapSet(r, 1, TransactionSlot::NoVersion()));
+  }
+  ASSERT_TRUE(TransactionRecordMapSet(kTransactionNumberBase + 3, 1, TransactionSlot::InFile(8)));
+  std::vector<int32_t> walked;
+  for (int32_t r = TransactionRecordMapNext(1, false, 0); r >= 0;
+       r = TransactionRecordMapNext(1, false, r + 1)) {
+    walked.push_back(r);
+  }
+  EXPECT_EQ(walked, stored);
+  EXPECT_EQ(TransactionRecordMapNext(1, false, 257), 70000);
+  EXPECT_EQ(TransactionRecordMapNext(1, false, 0x1000000), -1);
+  EXPECT_EQ(TransactionRecordMapNext(1, true, 0), 3);
+  EXPECT_EQ(TransactionRecordMapNext(1, true, 4), -1);
+  EXPECT_EQ(TransactionRecordMapNext(2, false, 0), -1);  // no map at all
+
+  const TbxHandle v = Version(0);
+  ASSERT_TRUE(TransactionRecordMapSet(256, 1, TransactionSlot::InMemory(v)));
+  const TransactionSlot taken = TransactionRecordMapTake(256, 1);
+  EXPECT_EQ(taken.kind, TransactionSlot::kInMemory);
+  EXPECT_EQ(taken.handle, v);
+  EXPECT_EQ(RecordCacheLookup(-256, 1).kind, TransactionSlot::kEmpty);
+  EXPECT_EQ(TransactionRecordMapNext(1, false, 1), 255);
+  EXPECT_EQ(TransactionRecordMapNext(1, false, 256), 70000);
+  CacheHandleDispose(v);
+}
+
+}  // namespace

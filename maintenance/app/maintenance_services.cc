@@ -6,6 +6,7 @@
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/selection_access.h"
 #include "engine/store/cache_flush.h"
+#include "engine/transaction/transaction.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -28,6 +29,7 @@ void InstallMaintenanceServices() {
   InstallIndexLayer();
   InstallSelectionLayer();
   InstallSelectionAccess();
+  InstallTransactionLayer();
   SetTableNameProc(&StructureTableName);
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.

@@ -7,6 +7,7 @@
 #include "engine/store/engine_errors.h"
 #include "engine/store/engine_process.h"
 #include "engine/store/engine_services.h"
+#include "engine/transaction/transaction.h"
 #include "shell/app/process_end.h"
 #include "shell/processes/bit_locks.h"
 #include "shell/processes/process_create.h"
@@ -145,6 +146,8 @@ struct EngineProcessState* TaskEngineState(taskuser* task) {
 
 void ReleaseTaskEngineState(taskuser* task) {
   if (task == nullptr || task->engine_process == nullptr) return;
+  // A process that ends inside a transaction leaves no transaction file.
+  TransactionProcessEnded(task->engine_process);
   EngineProcessStateRelease(task->engine_process);
   delete task->engine_process;
   task->engine_process = nullptr;
