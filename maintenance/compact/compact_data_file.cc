@@ -219,48 +219,6 @@ int16_t WriteDescriptors() {
                             gDataFile.indexCount * kIndexDescriptorBytes, array, 0);
 }
 
-// The pairing link of older data files: 'WEDD' 0 of the old companion goes
-// into the new one.  A companion without one is no failure.
-int16_t CarryPairing(const TbxFileSpec& oldSpec, const TbxFileSpec& newSpec) {
-  const int16_t current = TbxResourceFileCurrent();
-  std::vector<uint8_t> text;
-  const int16_t oldRef = OpenDataResourceFile(oldSpec, kTbxReadPerm);
-  if (oldRef > 0) {
-    TbxResourceFileUse(oldRef);
-    if (TbxHandle h = TbxResourceGetLocal(kPairingType, 0); h) {
-      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
-      text.assign(p, p + TbxHandleGetSize(h));
-    }
-    TbxResourceFileClose(oldRef);
-  }
-  int16_t err = 0;
-  if (!text.empty()) {
-    const int16_t newRef = OpenDataResourceFile(newSpec, kTbxReadWritePerm);
-    if (newRef <= 0) {
-      err = TbxResourceError() != 0 ? TbxResourceError() : int16_t(-1);
-    } else {
-      TbxResourceFileUse(newRef);
-      if (TbxHandle old = TbxResourceGetLocal(kPairingType, 0); old) {
-        TbxResourceRemove(old);
-        TbxHandleDispose(old);
-      }
-      TbxHandle h = TbxHandleNew(int32_t(text.size()));
-      if (!h) {
-        err = kEngineErrMemory;
-      } else {
-        std::memcpy(TbxHandleDeref(h), text.data(), text.size());
-        const unsigned char noName[1] = {0};
-        TbxResourceAdd(h, kPairingType, 0, noName);
-        err = TbxResourceError();
-        TbxResourceFileUpdate(newRef);
-        if (err == 0) err = TbxResourceError();
-      }
-      TbxResourceFileClose(newRef);
-    }
-  }
-  TbxResourceFileUse(current);
-  return err;
-}
 
 // Writes what the engine holds of the new file: descriptors, address and
 // index tables, bitmaps, the table header block, the segment table, and the
@@ -313,7 +271,7 @@ int16_t CopyAll(CompactRun& run) {
   }
   if (int16_t err = AddTables(run); err != 0) return err;
   if (int16_t err = MakeIndexSkeleton(run); err != 0) return err;
-  if (int16_t err = CarryPairing(run.oldDataSpec, gDataFile.segments[0].fileSpec); err != 0)
+  if (int16_t err = CarryPairingLink(run.oldDataSpec, gDataFile.segments[0].fileSpec); err != 0)
     return err;
   run.renumber.assign(run.oldTables.size(), {});
   for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/store/engine_errors.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"
@@ -162,4 +164,45 @@ int16_t MovePairingToPreferences() {
   }
   TbxFlushVolume(0);
   return result;
+}
+
+int16_t CarryPairingLink(const TbxFileSpec& oldSpec, const TbxFileSpec& newSpec) {
+  const int16_t current = TbxResourceFileCurrent();
+  std::vector<uint8_t> text;
+  const int16_t oldRef = OpenDataResourceFile(oldSpec, kTbxReadPerm);
+  if (oldRef > 0) {
+    TbxResourceFileUse(oldRef);
+    if (TbxHandle h = TbxResourceGetLocal(kPairingType, kCompanionPairingId); h) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+      text.assign(p, p + TbxHandleGetSize(h));
+    }
+    TbxResourceFileClose(oldRef);
+  }
+  int16_t err = 0;
+  if (!text.empty()) {
+    const int16_t newRef = OpenDataResourceFile(newSpec, kTbxReadWritePerm);
+    if (newRef <= 0) {
+      err = TbxResourceError() != 0 ? TbxResourceError() : int16_t(-1);
+    } else {
+      TbxResourceFileUse(newRef);
+      if (TbxHandle old = TbxResourceGetLocal(kPairingType, kCompanionPairingId); old) {
+        TbxResourceRemove(old);
+        TbxHandleDispose(old);
+      }
+      TbxHandle h = TbxHandleNew(int32_t(text.size()));
+      if (!h) {
+        err = kEngineErrMemory;
+      } else {
+        std::memcpy(TbxHandleDeref(h), text.data(), text.size());
+        const unsigned char noName[1] = {0};
+        TbxResourceAdd(h, kPairingType, kCompanionPairingId, noName);
+        err = TbxResourceError();
+        TbxResourceFileUpdate(newRef);
+        if (err == 0) err = TbxResourceError();
+      }
+      TbxResourceFileClose(newRef);
+    }
+  }
+  TbxResourceFileUse(current);
+  return err;
 }

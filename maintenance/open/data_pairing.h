@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
 constexpr TbxResType kPairingType = TbxFourCC("WEDD");
@@ -43,3 +44,9 @@ bool RunPairingDialog(TbxConstPString structureText, TbxConstPString dataText);
 // Moves 'WEDD' 0 of the data file's companion into the preferences (the
 // resource is removed once stored).  0, or -1 when it could not be stored.
 int16_t MovePairingToPreferences();
+
+// Carries the pairing link ('WEDD' 0 of the data file's companion) of an old
+// data file into the companion of its new one (compaction, repair by tags),
+// replacing any there.  An old companion without one is no failure.  0 or
+// the resource layer's code.
+int16_t CarryPairingLink(const TbxFileSpec& oldData, const TbxFileSpec& newData);

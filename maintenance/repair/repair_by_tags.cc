@@ -91,47 +91,6 @@ int16_t DetachOld(RepairRun& run, bool damaged) {
   return 0;
 }
 
-// The pairing link of older data files: 'WEDD' 0 of the old companion goes
-// into the new one, replacing any there.  None is no failure.
-int16_t CarryPairing(const TbxFileSpec& oldSpec, const TbxFileSpec& newSpec) {
-  const int16_t current = TbxResourceFileCurrent();
-  std::vector<uint8_t> text;
-  if (const int16_t oldRef = OpenDataResourceFile(oldSpec, kTbxReadPerm); oldRef > 0) {
-    TbxResourceFileUse(oldRef);
-    if (TbxHandle h = TbxResourceGetLocal(kPairingType, kCompanionPairingId); h) {
-      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
-      text.assign(p, p + TbxHandleGetSize(h));
-    }
-    TbxResourceFileClose(oldRef);
-  }
-  int16_t err = 0;
-  if (!text.empty()) {
-    const int16_t newRef = OpenDataResourceFile(newSpec, kTbxReadWritePerm);
-    if (newRef <= 0) {
-      err = TbxResourceError() != 0 ? TbxResourceError() : int16_t(-1);
-    } else {
-      TbxResourceFileUse(newRef);
-      if (TbxHandle there = TbxResourceGetLocal(kPairingType, kCompanionPairingId); there) {
-        TbxResourceRemove(there);
-        TbxHandleDispose(there);
-      }
-      TbxHandle h = TbxHandleNew(int32_t(text.size()));
-      if (!h) {
-        err = kEngineErrMemory;
-      } else {
-        std::memcpy(TbxHandleDeref(h), text.data(), text.size());
-        const unsigned char noName[1] = {0};
-        TbxResourceAdd(h, kPairingType, kCompanionPairingId, noName);
-        err = TbxResourceError();
-        TbxResourceFileUpdate(newRef);
-        if (err == 0) err = TbxResourceError();
-      }
-      TbxResourceFileClose(newRef);
-    }
-  }
-  TbxResourceFileUse(current);
-  return err;
-}
 
 // Table entries for the structure's tables: record counts from the survey,
 // the old value at 16, and, for a table that keeps its numbers, every
@@ -321,7 +280,7 @@ int16_t Run(RepairRun& run, bool damaged) {
     const SegmentRecord& s = gDataFile.segments[i];
     run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
   }
-  if (int16_t err = CarryPairing(run.oldDataSpec, run.pending.working); err != 0) return err;
+  if (int16_t err = CarryPairingLink(run.oldDataSpec, run.pending.working); err != 0) return err;
   if (int16_t err = MakeTables(run); err != 0) return err;
   pause.Resume();
   if (!CopyTaggedBlocks(run)) return run.error != 0 ? run.error : kRepairByTagsStopped;
