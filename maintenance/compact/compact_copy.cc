@@ -196,15 +196,7 @@ bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int
 
 int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void* data,
                  int32_t length) {
-  const size_t segment = size_t(address & 63);
-  if (segment < run.appenders.size() && run.appenders[segment]) {
-    AFastAppend& a = *run.appenders[segment];
-    const int32_t offset = (address & ~63) + extra;
-    if (a.Position() != offset)
-      if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
-    return a.Write(data, length);
-  }
-  return WriteAtDataAddress(data, length, address, extra);
+  return WriteThroughAppenders(run.appenders, address, extra, data, length);
 }
 
 void CopyTableRecords(CompactRun& run, int16_t table) {
@@ -356,4 +348,17 @@ int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush) {
     a.reset();
   }
   return first;
+}
+
+int16_t WriteThroughAppenders(CopyAppenders& appenders, DataAddress address, int32_t extra,
+                              const void* data, int32_t length) {
+  const size_t segment = size_t(address & 63);
+  if (segment < appenders.size() && appenders[segment]) {
+    AFastAppend& a = *appenders[segment];
+    const int32_t offset = (address & ~63) + extra;
+    if (a.Position() != offset)
+      if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
+    return a.Write(data, length);
+  }
+  return WriteAtDataAddress(data, length, address, extra);
 }

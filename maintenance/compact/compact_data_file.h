@@ -35,6 +35,10 @@ struct SavedDataFileState {
 using CopyAppenders = std::array<std::unique_ptr<AFastAppend>, kMaxSegments>;
 // Flushes (when asked) and deletes every appender; the first failure.
 int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush);
+// Writes length bytes at a new data address + extra through the appender of
+// its segment (or the segment file itself when it has none).  0 or the code.
+int16_t WriteThroughAppenders(CopyAppenders& appenders, DataAddress address, int32_t extra,
+                              const void* data, int32_t length);
 
 // Space for size bytes in the new data file (AllocateDataSpace).  When no
 // segment has room and either 'SGGA' is set or the command line gave segment

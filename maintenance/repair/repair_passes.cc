@@ -75,15 +75,7 @@ bool StoredDate(RepairRun& run, DataAddress address, uint16_t* date) {
 
 int16_t WriteNew(RepairRun& run, DataAddress address, int32_t extra, const void* bytes,
                  int32_t length) {
-  const size_t segment = size_t(address & 63);
-  if (segment < run.appenders.size() && run.appenders[segment]) {
-    AFastAppend& a = *run.appenders[segment];
-    const int32_t offset = (address & ~63) + extra;
-    if (a.Position() != offset)
-      if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
-    return a.Write(bytes, length);
-  }
-  return WriteAtDataAddress(bytes, length, address, extra);
+  return WriteThroughAppenders(run.appenders, address, extra, bytes, length);
 }
 
 // Writes the block at a new address as record `number` of table: tag 0x5555,
