@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
 #include "engine/store/lock_areas.h"
@@ -23,27 +24,12 @@
 
 namespace {
 
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string templ = "/tmp/qz_fuzz_datacheck_XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    path = templ;
-  }
-  ~Folder() { ::rmdir(path.c_str()); }
-};
-
 const std::string& FolderPath() {
-  static const Folder folder;
+  static const fuzz_support::Folder folder("qz_fuzz_datacheck_");
   return folder.path;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
+using fuzz_support::WriteFile;
 
 int64_t FileSize(const std::string& path) {
   struct stat st;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
 #include "engine/store/data_file.h"
@@ -22,27 +23,12 @@
 
 namespace {
 
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string templ = "/tmp/qz_fuzz_datafile_XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    path = templ;
-  }
-  ~Folder() { ::rmdir(path.c_str()); }
-};
-
 const std::string& FolderPath() {
-  static const Folder folder;
+  static const fuzz_support::Folder folder("qz_fuzz_datafile_");
   return folder.path;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
+using fuzz_support::WriteFile;
 
 }  // namespace
 

@@ -11,25 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
 
-// A private folder for the run, made on first use and removed at exit.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string templ = "/tmp/qz_fuzz_pseudo_XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    path = templ;
-  }
-  ~Folder() { ::rmdir(path.c_str()); }
-};
-
 const std::string& FolderPath() {
-  static const Folder folder;
+  static const fuzz_support::Folder folder("qz_fuzz_pseudo_");
   return folder.path;
 }
 
