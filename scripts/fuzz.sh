@@ -17,6 +17,8 @@ for exe in build/fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "== $name ($seconds s)"
-  "$exe" -max_total_time="$seconds" -print_final_stats=0 "$work" 2>&1 | tail -n 1
+  # An input that runs for more than 30 s is a fault (a damaged file must not
+  # keep the program busy), and it fails the run at once.
+  "$exe" -max_total_time="$seconds" -timeout=30 -print_final_stats=0 "$work" 2>&1 | tail -n 1
   rm -rf "$work"
 done

@@ -149,7 +149,11 @@ void CheckIndexesFirstPass(Run& run) {
     std::memcpy(title + 1, name.data(), title[0]);
     ThermoStart(title, 0, 0, 1);
     IndexOutcome out;
-    const int32_t pages = std::max(d.pageCount, 0);
+    // A page count beyond what the page directory can address is damage;
+    // only the pages it can address are visited.
+    const int32_t pages = std::clamp(d.pageCount, 0, kMaxIndexPages);
+    if (d.pageCount > kMaxIndexPages)
+      PageProblem(run, index, kMaxIndexPages, kProblemLength, false, &out);
     for (int32_t k = 0; k < pages; ++k) {
       ThermoUpdate(k, pages - 1, false);
       if (OperationInterrupted && StopRequested(run)) break;
@@ -172,7 +176,7 @@ void CheckIndexesFirstPass(Run& run) {
 
 void ReclaimIndexes(Run& run) {
   ForEachCheckedIndex(run, true, [&](int16_t index, const IndexDescriptor& d) {
-    for (int32_t k = std::max(d.pageCount, 0) - 1; k >= 0; --k) {
+    for (int32_t k = std::clamp(d.pageCount, 0, kMaxIndexPages) - 1; k >= 0; --k) {
       if (BlockUnreadable(run, index, k)) continue;
       DataAddress address = 0;
       int32_t recorded = 0;

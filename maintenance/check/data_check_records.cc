@@ -290,6 +290,13 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
   int32_t first = 0, last = -1;
   bool partial = false;
   CheckRecordRange(table, run.params->records, &first, &last, &partial);
+  // A damaged record count can name up to 2^31 records; only those the
+  // table's address pages can hold are visited (the others have no address
+  // and nothing to check).
+  if (!partial && table >= 1 && size_t(table) <= run.badAddressPages.size()) {
+    const int64_t pages = int64_t(run.badAddressPages[size_t(table - 1)].size());
+    last = int32_t(std::min<int64_t>(last, pages * kAddressPageEntries - 1));
+  }
   const auto& items = run.params->records.items;
   for (int32_t k = 0; k <= last - first; ++k) {
     const int32_t i = reverse ? last - k : first + k;
