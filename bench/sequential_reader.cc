@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_blocks.h"
 #include "bench/bench_support.h"
 #include "engine/select/sequential_reader.h"
 #include "engine/store/address_table.h"
@@ -42,9 +43,9 @@
 namespace {
 
 int32_t gRecords = 1000000;
-constexpr int32_t kBlock = 128;
+constexpr int32_t kBlock = kBenchBlockBytes;
 constexpr int32_t kChunkRecords = 1024;
-constexpr int32_t kAlphaLength = 70;
+constexpr int32_t kAlphaLength = kBenchAlphaLength;
 DataAddress gFirst = 0;
 double gSeconds[3] = {};  // reader bitmap, reader array, plain
 int64_t gSums[3] = {};
@@ -55,37 +56,6 @@ const std::string& Folder() {
 }
 
 TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
-
-// The packed record: field 1 long integer r, field 2 alpha of 70 characters.
-std::vector<uint8_t> Packed(int32_t r) {
-  const int16_t dataBytes = 4 + ((kAlphaLength + 2) & ~1);
-  std::vector<uint8_t> p(size_t(8 + 8 + dataBytes), 0);
-  const int16_t one = 1, count = 2, alphaAt = 4;
-  std::memcpy(&p[0], &one, 2);
-  std::memcpy(&p[2], &dataBytes, 2);
-  std::memcpy(&p[4], &count, 2);
-  p[8] = kFieldLongInteger;
-  p[12] = kFieldAlpha;
-  std::memcpy(&p[14], &alphaAt, 2);
-  std::memcpy(&p[16], &r, 4);
-  p[20] = kAlphaLength;
-  std::snprintf(reinterpret_cast<char*>(&p[21]), kAlphaLength + 1, "%070d", r);
-  return p;
-}
-
-// Writes one block per record (tag, checksum, identity, length, image).
-void PutBlock(uint8_t* at, int32_t r) {
-  const std::vector<uint8_t> packed = Packed(r);
-  const int16_t tag = 0x5555;
-  const uint16_t sum = XorWords(packed.data(), uint16_t(packed.size()));
-  const int32_t identity = int32_t((uint32_t(r) << 8) | 1u), length = int32_t(packed.size());
-  std::memset(at, 0, kBlock);
-  std::memcpy(at, &tag, 2);
-  std::memcpy(at + 2, &sum, 2);
-  std::memcpy(at + 6, &identity, 4);
-  std::memcpy(at + 10, &length, 4);
-  std::memcpy(at + 14, packed.data(), packed.size());
-}
 
 bool BuildDataFile() {
   if (DataFileCreate(FileSpecAt("Seq.QzD"), kBlock, {}) != 0) return false;
@@ -100,10 +70,10 @@ bool BuildDataFile() {
   PutTableEntry(1, entry);
   gFirst = (gDataFile.segments[0].size + kBlock - 1) & ~(kBlock - 1);
   std::vector<uint8_t> chunk(size_t(kChunkRecords) * kBlock);
-  const int32_t stored = 14 + int32_t(Packed(0).size());
+  const int32_t stored = 14 + int32_t(BenchPackedRecord(0).size());
   for (int32_t r0 = 0; r0 < gRecords; r0 += kChunkRecords) {
     const int32_t n = std::min(kChunkRecords, gRecords - r0);
-    for (int32_t i = 0; i < n; ++i) PutBlock(chunk.data() + size_t(i) * kBlock, r0 + i);
+    for (int32_t i = 0; i < n; ++i) BenchPutBlock(chunk.data() + size_t(i) * kBlock, r0 + i);
     const DataAddress at = gFirst + r0 * kBlock;
     if (WriteAtDataAddress(chunk.data(), n * kBlock, at, 0) != 0) return false;
     gDataFile.segments[0].size = at + n * kBlock;
