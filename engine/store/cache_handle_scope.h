@@ -57,6 +57,26 @@ inline void CacheSetWordAt(TbxHandle h, int32_t i, int32_t v) {
   const CachePeek p(h);
   if (p.data() && p.size() >= (i + 1) * 4) std::memcpy(p.data() + 4 * i, &v, 4);
 }
+// Slot i of a level of a two-level handle table (the record and index page
+// caches): a handle id in a 32-bit value.
+inline TbxHandle CacheSlotAt(TbxHandle level, int32_t i) {
+  return TbxHandle{uint32_t(CacheWordAt(level, i))};
+}
+inline void CacheSetSlotAt(TbxHandle level, int32_t i, TbxHandle v) {
+  CacheSetWordAt(level, i, int32_t(v.id));
+}
+// True when the level holds no handle in its first `slots` slots (also when
+// it is missing or shorter than that).
+inline bool CacheSlotsEmpty(TbxHandle level, int32_t slots) {
+  const CachePeek p(level);
+  if (!p.data() || p.size() < slots * 4) return true;
+  for (int32_t i = 0; i < slots; ++i) {
+    uint32_t id;
+    std::memcpy(&id, p.data() + 4 * i, 4);
+    if (id) return false;
+  }
+  return true;
+}
 // The number of whole 32-bit values the handle holds.
 inline int32_t CacheWordCount(TbxHandle h) {
   if (!h.id) return 0;

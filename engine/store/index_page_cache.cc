@@ -19,20 +19,7 @@ constexpr int16_t kUseCountRestart = 100;
 std::vector<TbxHandle> gIndexPageTable;
 
 
-// A few bytes read or written with no other cache call in between: a peek.
-TbxHandle GetSlot(TbxHandle level, int32_t i) { return TbxHandle{uint32_t(CacheWordAt(level, i))}; }
-void SetSlot(TbxHandle level, int32_t i, TbxHandle v) { CacheSetWordAt(level, i, int32_t(v.id)); }
-
-bool LevelEmpty(TbxHandle level) {
-  const CachePeek p(level);
-  if (!p.data() || p.size() < kLevelBytes) return true;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    uint32_t id;
-    std::memcpy(&id, p.data() + 4 * i, 4);
-    if (id) return false;
-  }
-  return true;
-}
+bool LevelEmpty(TbxHandle level) { return CacheSlotsEmpty(level, kSlots); }
 
 int16_t Get16(TbxHandle page, int32_t at) {
   int16_t v = 0;
@@ -61,17 +48,17 @@ TbxHandle FirstLevel(int16_t index) {
 
 TbxHandle SecondLevel(int32_t page, int16_t index) {
   const TbxHandle l1 = FirstLevel(index);
-  return l1 ? GetSlot(l1, page >> 9) : TbxHandle{};
+  return l1 ? CacheSlotAt(l1, page >> 9) : TbxHandle{};
 }
 
 void FreeEmptyLevels(int32_t page, int16_t index) {
   const TbxHandle l1 = FirstLevel(index);
   if (!l1) return;
   const int32_t i1 = page >> 9;
-  if (const TbxHandle l2 = GetSlot(l1, i1)) {
+  if (const TbxHandle l2 = CacheSlotAt(l1, i1)) {
     if (!LevelEmpty(l2) || BitLockIsSet(&gLockIndexCache[1], i1)) return;
     CacheHandleDispose(l2);
-    SetSlot(l1, i1, TbxHandle{});
+    CacheSetSlotAt(l1, i1, TbxHandle{});
   }
   if (!LevelEmpty(l1) || BitLockIsSet(&gLockIndexCache[0], index)) return;
   CacheHandleDispose(l1);
@@ -84,10 +71,10 @@ void ForEachPage(F f) {
     const TbxHandle l1 = gIndexPageTable[x];
     if (!l1) continue;
     for (int32_t i1 = 0; i1 < kSlots; ++i1) {
-      const TbxHandle l2 = GetSlot(l1, i1);
+      const TbxHandle l2 = CacheSlotAt(l1, i1);
       if (!l2) continue;
       for (int32_t i2 = 0; i2 < kSlots; ++i2)
-        if (const TbxHandle h = GetSlot(l2, i2)) f(int16_t(x), (i1 << 9) | i2, l2, i2, h);
+        if (const TbxHandle h = CacheSlotAt(l2, i2)) f(int16_t(x), (i1 << 9) | i2, l2, i2, h);
     }
   }
 }
@@ -97,7 +84,7 @@ void ForEachPage(F f) {
 TbxHandle IndexPageCacheLookup(int32_t page, int16_t index, bool count) {
   if (!Valid(page, index)) return TbxHandle{};
   const TbxHandle l2 = SecondLevel(page, index);
-  const TbxHandle h = l2 ? GetSlot(l2, page & 0x1ff) : TbxHandle{};
+  const TbxHandle h = l2 ? CacheSlotAt(l2, page & 0x1ff) : TbxHandle{};
   if (h && count) {
     const int16_t uses = Get16(h, kIndexPageUseCountAt);
     Set16(h, kIndexPageUseCountAt, uses >= kUseCountCeiling ? kUseCountRestart : int16_t(uses + 1));
@@ -115,26 +102,26 @@ bool IndexPageCachePut(int32_t page, int16_t index, TbxHandle handle) {
   TbxHandle& l1 = gIndexPageTable[size_t(index)];
   if (!l1) l1 = CacheHandleNew(kLevelBytes, kCacheTagIndexCacheLevel);
   if (!l1) return false;
-  TbxHandle l2 = GetSlot(l1, page >> 9);
+  TbxHandle l2 = CacheSlotAt(l1, page >> 9);
   if (!l2) {
     l2 = CacheHandleNew(kLevelBytes, kCacheTagIndexCacheLevel);
     if (!l2) return false;
-    SetSlot(l1, page >> 9, l2);
+    CacheSetSlotAt(l1, page >> 9, l2);
   }
-  const TbxHandle old = GetSlot(l2, page & 0x1ff);
+  const TbxHandle old = CacheSlotAt(l2, page & 0x1ff);
   if (old && old != handle) Set16(old, kIndexPageUseCountAt, -1);
   if (Get16(handle, kIndexPageUseCountAt) < 0) Set16(handle, kIndexPageUseCountAt, 0);
-  SetSlot(l2, page & 0x1ff, handle);
+  CacheSetSlotAt(l2, page & 0x1ff, handle);
   return true;
 }
 
 void IndexPageCacheRemove(int32_t page, int16_t index) {
   if (!Valid(page, index)) return;
   const TbxHandle l2 = SecondLevel(page, index);
-  const TbxHandle h = l2 ? GetSlot(l2, page & 0x1ff) : TbxHandle{};
+  const TbxHandle h = l2 ? CacheSlotAt(l2, page & 0x1ff) : TbxHandle{};
   if (!h) return;
   Set16(h, kIndexPageUseCountAt, -1);
-  SetSlot(l2, page & 0x1ff, TbxHandle{});
+  CacheSetSlotAt(l2, page & 0x1ff, TbxHandle{});
   FreeEmptyLevels(page, index);
 }
 
@@ -153,7 +140,7 @@ int32_t ReleaseIndexPageMemory(int32_t wanted, int useLimit) {
     if (useLimit >= 0 && Get16(h, kIndexPageUseCountAt) > useLimit) return;
     released += CacheHandleBlockBytes(h);
     CacheHandleDispose(h);
-    SetSlot(l2, i2, TbxHandle{});
+    CacheSetSlotAt(l2, i2, TbxHandle{});
     freed.push_back({index, page});
   });
   for (const Freed& f : freed) FreeEmptyLevels(f.page, f.index);
@@ -177,7 +164,7 @@ void IndexPageCacheReset() {
   for (TbxHandle& l1 : gIndexPageTable) {
     if (!l1) continue;
     for (int32_t i1 = 0; i1 < kSlots; ++i1)
-      if (const TbxHandle l2 = GetSlot(l1, i1)) CacheHandleDispose(l2);
+      if (const TbxHandle l2 = CacheSlotAt(l1, i1)) CacheHandleDispose(l2);
     DisposeHandleAndClear(&l1);
   }
   gIndexPageTable.clear();

@@ -22,24 +22,10 @@ constexpr int32_t kSlots = 256;
 constexpr int32_t kLevelBytes = kSlots * 4;
 constexpr int32_t kMaxCachedRecord = 0xffffff;
 
+bool LevelEmpty(TbxHandle level) { return CacheSlotsEmpty(level, kSlots); }
 
-// Slots and prefix bytes are a few bytes read or written with no other cache
-// call in between: a peek, not a lock.
-TbxHandle GetSlot(TbxHandle level, int32_t i) { return TbxHandle{uint32_t(CacheWordAt(level, i))}; }
-void SetSlot(TbxHandle level, int32_t i, TbxHandle v) { CacheSetWordAt(level, i, int32_t(v.id)); }
-
-bool LevelEmpty(TbxHandle level) {
-  const CachePeek p(level);
-  if (!p.data() || p.size() < kLevelBytes) return true;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    uint32_t id;
-    std::memcpy(&id, p.data() + 4 * i, 4);
-    if (id) return false;
-  }
-  return true;
-}
-
-// Prefix bytes of a cached record; 0 for a handle shorter than the prefix.
+// Prefix bytes of a cached record (a few bytes read with no other cache call
+// in between: a peek, not a lock); 0 for a handle shorter than the prefix.
 uint8_t PrefixByte(TbxHandle h, int32_t at) {
   const CachePeek p(h);
   return p.data() && p.size() >= kCachedPrefixBytes ? p.data()[at] : 0;
@@ -61,19 +47,19 @@ Path PathOf(int32_t record) {
 
 // The third level holding the record, or null when a level is missing.
 TbxHandle ThirdLevel(const TableListEntry& e, const Path& p) {
-  const TbxHandle l2 = GetSlot(e.recordCacheLevel1, p.i1);
-  return l2 ? GetSlot(l2, p.i2) : TbxHandle{};
+  const TbxHandle l2 = CacheSlotAt(e.recordCacheLevel1, p.i1);
+  return l2 ? CacheSlotAt(l2, p.i2) : TbxHandle{};
 }
 
 // The level in slot i of parent (or *root when parent is null), made when
 // missing.  Null when it cannot be made.
 TbxHandle EnsureLevel(TbxHandle* root, TbxHandle parent, int32_t i) {
-  TbxHandle level = parent ? GetSlot(parent, i) : *root;
+  TbxHandle level = parent ? CacheSlotAt(parent, i) : *root;
   if (level) return level;
   level = CacheHandleNew(kLevelBytes, kCacheTagRecordCacheLevel);
   if (!level) return TbxHandle{};
   if (parent)
-    SetSlot(parent, i, level);
+    CacheSetSlotAt(parent, i, level);
   else
     *root = level;
   return level;
@@ -98,17 +84,17 @@ void WaitForOtherPut() {
 // Frees the levels above slot (i1, i2) that are empty, innermost first, each
 // unless its lock bit is set.
 void FreeEmptyLevels(TableListEntry& e, int16_t table, const Path& p) {
-  const TbxHandle l2 = GetSlot(e.recordCacheLevel1, p.i1);
+  const TbxHandle l2 = CacheSlotAt(e.recordCacheLevel1, p.i1);
   if (!l2) return;
-  const TbxHandle l3 = GetSlot(l2, p.i2);
+  const TbxHandle l3 = CacheSlotAt(l2, p.i2);
   if (l3) {
     if (!LevelEmpty(l3) || BitLockIsSet(&gLockRecordCache[2], p.i2)) return;
     CacheHandleDispose(l3);
-    SetSlot(l2, p.i2, TbxHandle{});
+    CacheSetSlotAt(l2, p.i2, TbxHandle{});
   }
   if (!LevelEmpty(l2) || BitLockIsSet(&gLockRecordCache[1], p.i1)) return;
   CacheHandleDispose(l2);
-  SetSlot(e.recordCacheLevel1, p.i1, TbxHandle{});
+  CacheSetSlotAt(e.recordCacheLevel1, p.i1, TbxHandle{});
   if (!LevelEmpty(e.recordCacheLevel1) || BitLockIsSet(&gLockRecordCache[0], table)) return;
   DisposeHandleAndClear(&e.recordCacheLevel1);
 }
@@ -120,13 +106,13 @@ void ForEachEntry(F f) {
     TableListEntry* e = EngineTable(t);
     if (!e || !e->recordCacheLevel1) continue;
     for (int32_t i1 = 0; i1 < kSlots; ++i1) {
-      const TbxHandle l2 = GetSlot(e->recordCacheLevel1, i1);
+      const TbxHandle l2 = CacheSlotAt(e->recordCacheLevel1, i1);
       if (!l2) continue;
       for (int32_t i2 = 0; i2 < kSlots; ++i2) {
-        const TbxHandle l3 = GetSlot(l2, i2);
+        const TbxHandle l3 = CacheSlotAt(l2, i2);
         if (!l3) continue;
         for (int32_t i3 = 0; i3 < kSlots; ++i3) {
-          const TbxHandle h = GetSlot(l3, i3);
+          const TbxHandle h = CacheSlotAt(l3, i3);
           if (h) f(t, (i1 << 16) | (i2 << 8) | i3, l3, i3, h);
         }
       }
@@ -144,13 +130,13 @@ bool RecordCachePut(int32_t record, int16_t table, TbxHandle handle) {
   gRecordCachePutMarker = table;
   const Path p = PathOf(record);
   TbxHandle l3 = EnsurePath(*e, p);
-  TbxHandle old = l3 ? GetSlot(l3, p.i3) : TbxHandle{};
+  TbxHandle old = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};
   if (old) {
     EngineWaitForObjectRelease(BusyObject(old));
     // The wait may have yielded to a process that removed the entry and
     // freed its levels: walk (and make) them again.
     l3 = EnsurePath(*e, p);
-    old = l3 ? GetSlot(l3, p.i3) : TbxHandle{};
+    old = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};
   }
   if (!l3) {
     gRecordCachePutMarker = 0;
@@ -163,7 +149,7 @@ bool RecordCachePut(int32_t record, int16_t table, TbxHandle handle) {
     if (old != handle) CacheHandleMoveInto(old, handle);
   }
   SetPrefixByte(handle, 1, useCount);
-  SetSlot(l3, p.i3, handle);
+  CacheSetSlotAt(l3, p.i3, handle);
   ++gRecordCacheGeneration;
   if (PrefixByte(handle, 0) & kCachedToWrite) gDataFile.dataModified = 1;
   gRecordCachePutMarker = 0;
@@ -175,7 +161,7 @@ TbxHandle RecordCacheFind(int32_t record, int16_t table) {
   if (!e || !InRange(record)) return TbxHandle{};
   const Path p = PathOf(record);
   const TbxHandle l3 = ThirdLevel(*e, p);
-  const TbxHandle h = l3 ? GetSlot(l3, p.i3) : TbxHandle{};
+  const TbxHandle h = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};
   if (!h) return h;
   const uint8_t count = PrefixByte(h, 1);
   if (count < kCacheMaxUseCount) SetPrefixByte(h, 1, uint8_t(count + 1));
@@ -187,15 +173,15 @@ void RecordCacheRemove(int32_t record, int16_t table) {
   if (!e || !InRange(record)) return;
   const Path p = PathOf(record);
   TbxHandle h = TbxHandle{};
-  if (const TbxHandle l3 = ThirdLevel(*e, p)) h = GetSlot(l3, p.i3);
+  if (const TbxHandle l3 = ThirdLevel(*e, p)) h = CacheSlotAt(l3, p.i3);
   if (!h) return;
   EngineWaitForObjectRelease(BusyObject(h));
   // Look again: the wait may have yielded to a process that changed the slot.
   const TbxHandle l3 = ThirdLevel(*e, p);
-  h = l3 ? GetSlot(l3, p.i3) : TbxHandle{};
+  h = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};
   if (!h) return;
   CacheHandleDispose(h);
-  SetSlot(l3, p.i3, TbxHandle{});
+  CacheSetSlotAt(l3, p.i3, TbxHandle{});
   ++gRecordCacheGeneration;
   gDataFile.dataModified = 1;
   FreeEmptyLevels(*e, table, p);
@@ -215,7 +201,7 @@ int32_t ReleaseRecordCacheMemory(int32_t wanted, int useLimit) {
     if (useLimit >= 0 && PrefixByte(h, 1) > useLimit) return;
     released += CacheHandleBlockBytes(h);
     CacheHandleDispose(h);
-    SetSlot(l3, i3, TbxHandle{});
+    CacheSetSlotAt(l3, i3, TbxHandle{});
     emptied.push_back({t, record});
   });
   for (const Victim& v : emptied)
@@ -250,13 +236,13 @@ void RecordCacheReleaseTable(int16_t table) {
   if (!e || !e->recordCacheLevel1) return;
   ++gRecordCacheGeneration;
   for (int32_t i1 = 0; i1 < kSlots; ++i1) {
-    const TbxHandle l2 = GetSlot(e->recordCacheLevel1, i1);
+    const TbxHandle l2 = CacheSlotAt(e->recordCacheLevel1, i1);
     if (!l2) continue;
     for (int32_t i2 = 0; i2 < kSlots; ++i2) {
-      const TbxHandle l3 = GetSlot(l2, i2);
+      const TbxHandle l3 = CacheSlotAt(l2, i2);
       if (!l3) continue;
       for (int32_t i3 = 0; i3 < kSlots; ++i3)
-        if (const TbxHandle h = GetSlot(l3, i3)) CacheHandleDispose(h);
+        if (const TbxHandle h = CacheSlotAt(l3, i3)) CacheHandleDispose(h);
       CacheHandleDispose(l3);
     }
     CacheHandleDispose(l2);
