@@ -55,6 +55,23 @@ class CompactDataFileTest : public DatabaseTest {
     ASSERT_EQ(OpenDatabase(0, Structure(folder.empty() ? "Base.QzB" : folder + "/Base.QzB")), 0)
         << testing::PrintToString(questions_.asked);
   }
+  // A database of 600 records a table (every deleteEvery-th deleted, none
+  // when 0), opened with the index layer, and an empty long integer index on
+  // field 1 of table 1; its number (0 when it could not be made).
+  int16_t OpenWithEmptyLongIndex(int32_t deleteEvery) {
+    fixtures::DataBuildOptions o;
+    o.records = 600;
+    o.deleteEvery = deleteEvery;
+    o.external = false;
+    o.subrecords = 0;
+    BuildAndOpen(o);
+    if (testing::Test::HasFatalFailure()) return 0;
+    InstallIndexLayer();
+    IndexDefinition def;
+    def.table = 1;
+    def.field = 1;
+    return std::max<int16_t>(CreateIndexDescriptor(kFieldLongInteger, def, 0), 0);
+  }
   void Target(const std::string& name) {
     gCommandLine.unattended = true;
     TbxPathToFileSpec(PathOf(name), &gCommandLine.newData);
@@ -209,19 +226,9 @@ TEST_F(CompactDataFileTest, EmptyTablesAndAddressPageBoundaries) {
 
 
 TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated) {
-  fixtures::DataBuildOptions o;
-  o.records = 600;
-  o.deleteEvery = 3;
-  o.external = false;
-  o.subrecords = 0;
-  BuildAndOpen(o);
-  InstallIndexLayer();
   // An index of table 1 whose key of record m is 5000 - m (enough entries
   // for several pages).
-  IndexDefinition def;
-  def.table = 1;
-  def.field = 1;
-  const int16_t index = CreateIndexDescriptor(kFieldLongInteger, def, 0);
+  const int16_t index = OpenWithEmptyLongIndex(3);
   ASSERT_GT(index, 0);
   ASSERT_TRUE(BeginIndexUpdate(index));
   for (int32_t m : Live()) ASSERT_EQ(IndexInsertKey(LongKey(5000 - m), m), 0);
@@ -259,16 +266,7 @@ TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated)
 // An index whose deletions freed pages: the copy keeps no chain of freed
 // pages, and the compacted index takes new keys and finds all of them.
 TEST_F(CompactDataFileTest, ACompactedIndexWithFreedPagesTakesNewKeys) {
-  fixtures::DataBuildOptions o;
-  o.records = 600;
-  o.external = false;
-  o.subrecords = 0;
-  BuildAndOpen(o);
-  InstallIndexLayer();
-  IndexDefinition def;
-  def.table = 1;
-  def.field = 1;
-  const int16_t index = CreateIndexDescriptor(kFieldLongInteger, def, 0);
+  const int16_t index = OpenWithEmptyLongIndex(0);
   ASSERT_GT(index, 0);
   ASSERT_TRUE(BeginIndexUpdate(index));
   for (int32_t m = 0; m < 600; ++m) ASSERT_EQ(IndexInsertKey(LongKey(m), m), 0);
