@@ -225,18 +225,7 @@ int16_t WriteDescriptors() {
 // header; then flushes the files.
 int16_t FinishNew() {
   if (int16_t err = WriteDescriptors(); err != 0) return err;
-  gDataFile.headerChanged = 1;
-  gDataFile.segmentTableChanged = 1;
-  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
-  if (int16_t err = DataHeaderWrite(); err != 0) return err;
-  if (int16_t err = SaveSegmentTable(); err != 0) return err;
-  if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
-  if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
-    return err;
-  for (const SegmentRecord& s : gDataFile.segments)
-    if (s.ref > 0)
-      if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;
-  return 0;
+  return WriteNewDataFileState();
 }
 
 // Success: the old file is closed; the engine stays on the new one.
@@ -366,4 +355,19 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   StoreOperationDate(kCompactionDateId);
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
+}
+
+int16_t WriteNewDataFileState() {
+  gDataFile.headerChanged = 1;
+  gDataFile.segmentTableChanged = 1;
+  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
+  if (int16_t err = DataHeaderWrite(); err != 0) return err;
+  if (int16_t err = SaveSegmentTable(); err != 0) return err;
+  if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
+  if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
+    return err;
+  for (const SegmentRecord& s : gDataFile.segments)
+    if (s.ref > 0)
+      if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;
+  return 0;
 }

@@ -272,16 +272,24 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   return 0;
 }
 
-void CloseDatabaseAfterFailure() {
-  DbLogout();
+namespace {
+
+// The data file and its segments, the companion resource file and the
+// structure file (written when updateStructure is set).
+void CloseDatabaseFiles(bool updateStructure) {
   CloseDataSegments();
   DisposeDataPrefs();
   if (gDatabaseFiles.structureCompanionRef > 0)
     TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
   gDatabaseFiles.structureCompanionRef = -1;
-  if (gDatabaseFiles.structureRef != 0) PseudoCloseResFile(gDatabaseFiles.structureRef, false);
+  if (gDatabaseFiles.structureRef != 0)
+    PseudoCloseResFile(gDatabaseFiles.structureRef, updateStructure);
   gDatabaseFiles.structureRef = 0;
   gDatabaseFiles.dataSpec = TbxFileSpec{};
+}
+
+// What the engine and the opening kept of the database.
+void ForgetDatabaseState() {
   EngineClearTables();
   EngineFreeLockAreas();
   ClearFieldRunFlags();
@@ -290,21 +298,17 @@ void CloseDatabaseAfterFailure() {
   DatabaseOpen = 0;
 }
 
+}  // namespace
+
+void CloseDatabaseAfterFailure() {
+  DbLogout();
+  CloseDatabaseFiles(false);
+  ForgetDatabaseState();
+}
+
 void CloseDatabase() {
   if (!gDataFile.segments.empty()) CacheFlushNow(true);
-  CloseDataSegments();
-  DisposeDataPrefs();
-  if (gDatabaseFiles.structureCompanionRef > 0)
-    TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
-  gDatabaseFiles.structureCompanionRef = -1;
-  if (gDatabaseFiles.structureRef != 0) PseudoCloseResFile(gDatabaseFiles.structureRef, true);
-  gDatabaseFiles.structureRef = 0;
-  gDatabaseFiles.dataSpec = TbxFileSpec{};
+  CloseDatabaseFiles(true);
   DbLogout();
-  EngineClearTables();
-  EngineFreeLockAreas();
-  ClearFieldRunFlags();
-  ForgetStructureSettings();
-  ForgetStructureModules();
-  DatabaseOpen = 0;
+  ForgetDatabaseState();
 }

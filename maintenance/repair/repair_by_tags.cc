@@ -139,22 +139,6 @@ void RebuildDeletedChain(int16_t table, const TableSurvey& s) {
   TableMarkModified(table);
 }
 
-// Writes what the engine holds of the new file and flushes its files.
-int16_t WriteNewFile() {
-  gDataFile.headerChanged = 1;
-  gDataFile.segmentTableChanged = 1;
-  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
-  if (int16_t err = DataHeaderWrite(); err != 0) return err;
-  if (int16_t err = SaveSegmentTable(); err != 0) return err;
-  if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
-  if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
-    return err;
-  for (const SegmentRecord& s : gDataFile.segments)
-    if (s.ref > 0)
-      if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;
-  return 0;
-}
-
 // An index for every indexed field of the structure: the new file has none,
 // so every field is marked as missing its index and its index made again.
 void RebuildIndexes() {
@@ -175,9 +159,9 @@ int16_t CompleteNewFile(RepairRun& run) {
     ThermoEnd();
   }
   if (::EngineFailed && LastEngineError != 0) return LastEngineError;
-  if (int16_t err = WriteNewFile(); err != 0) return err;
+  if (int16_t err = WriteNewDataFileState(); err != 0) return err;
   RebuildIndexes();
-  if (int16_t err = WriteNewFile(); err != 0) return err;
+  if (int16_t err = WriteNewDataFileState(); err != 0) return err;
   return CommitNewDataFile(run.pending);
 }
 
