@@ -55,8 +55,8 @@ void EngineSetWaitTime(int16_t process, int32_t ticks) {
 int16_t EngineProcessStateCode(int16_t process) {
   return gProcess.process_state ? gProcess.process_state(process) : 0;
 }
-void EngineWaitForObjectRelease(const void* object) {
-  if (gProcess.wait_for_object_release) gProcess.wait_for_object_release(object);
+void EngineWaitForObjectRelease(TbxHandle object) {
+  if (gProcess.wait_for_object_release) gProcess.wait_for_object_release(object.id);
 }
 bool UserHasAccess(int16_t group) {
   return gProcess.user_has_access ? gProcess.user_has_access(group) : true;

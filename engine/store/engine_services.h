@@ -41,7 +41,9 @@ struct EngineProcessServices {
   // The process's state code; 5 = paused.  Absent: 0.
   int16_t (*process_state)(int16_t process) = nullptr;
   // Waits while another process holds the object in the shared busy slot.
-  void (*wait_for_object_release)(const void* object) = nullptr;
+  // The object is named by its 32-bit id (a cached record's handle id), the
+  // value a process stores in the slot; 0 names none.  Absent: no wait.
+  void (*wait_for_object_release)(uint32_t objectId) = nullptr;
   // True when the current user belongs to the access group.  Absent: true.
   bool (*user_has_access)(int16_t group) = nullptr;
   // Bytes of stack left to the running process.  Absent: 1 MB.
@@ -103,7 +105,7 @@ bool EngineInFlushProcess();
 void EngineSetWaitTime(int16_t process, int32_t ticks);
 void EngineAdjustHoldCount(int16_t process, bool release);
 int16_t EngineProcessStateCode(int16_t process);
-void EngineWaitForObjectRelease(const void* object);
+void EngineWaitForObjectRelease(TbxHandle object);
 bool UserHasAccess(int16_t group);
 int32_t EngineStackSpaceLeft();
 int16_t EngineRunningProcessCount();

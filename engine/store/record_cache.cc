@@ -73,8 +73,6 @@ TbxHandle EnsurePath(TableListEntry& e, const Path& p) {
   return l2 ? EnsureLevel(nullptr, l2, p.i2) : TbxHandle{};
 }
 
-const void* BusyObject(TbxHandle h) { return reinterpret_cast<const void*>(uintptr_t(h.id)); }
-
 void WaitForOtherPut() {
   const uint32_t start = TbxTickCount();
   while (gRecordCachePutMarker != 0 && TbxTickCount() - start < kRecordCachePutWaitTicks)
@@ -132,7 +130,7 @@ bool RecordCachePut(int32_t record, int16_t table, TbxHandle handle) {
   TbxHandle l3 = EnsurePath(*e, p);
   TbxHandle old = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};
   if (old) {
-    EngineWaitForObjectRelease(BusyObject(old));
+    EngineWaitForObjectRelease(old);
     // The wait may have yielded to a process that removed the entry and
     // freed its levels: walk (and make) them again.
     l3 = EnsurePath(*e, p);
@@ -175,7 +173,7 @@ void RecordCacheRemove(int32_t record, int16_t table) {
   TbxHandle h = TbxHandle{};
   if (const TbxHandle l3 = ThirdLevel(*e, p)) h = CacheSlotAt(l3, p.i3);
   if (!h) return;
-  EngineWaitForObjectRelease(BusyObject(h));
+  EngineWaitForObjectRelease(h);
   // Look again: the wait may have yielded to a process that changed the slot.
   const TbxHandle l3 = ThirdLevel(*e, p);
   h = l3 ? CacheSlotAt(l3, p.i3) : TbxHandle{};

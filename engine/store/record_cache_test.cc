@@ -29,8 +29,8 @@ void FakeYield() {
 }
 // Another process removes record gRemoveDuringWait while this one waits.
 int32_t gRemoveDuringWait = -1;
-void FakeBusyWait(const void* object) {
-  gBusyWaits.push_back(uint32_t(uintptr_t(object)));
+void FakeBusyWait(uint32_t object) {
+  gBusyWaits.push_back(object);
   const int32_t record = gRemoveDuringWait;
   gRemoveDuringWait = -1;
   if (record >= 0) RecordCacheRemove(record, 1);

@@ -137,7 +137,7 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
   const TbxHandle cached = RecordCacheFind(number, table);
   if (cached) {
     // The flush (or a put) may hold the entry in the shared busy slot.
-    EngineWaitForObjectRelease(reinterpret_cast<const void*>(uintptr_t(cached.id)));
+    EngineWaitForObjectRelease(cached);
     auto* p = static_cast<uint8_t*>(CacheHandleLock(cached));
     if (p) p[0] |= kCachedBeingSaved;
     CacheHandleUnlock(cached);

@@ -46,13 +46,6 @@ void SetWaitTime(int16_t process, int32_t ticks) {
   ProcessSetWaitTime(process, ticks < 0 ? 0u : static_cast<uint32_t>(ticks));
 }
 
-// The engine names the object by the address of its 32-bit id (a handle).
-void WaitForRelease(const void* object) {
-  uint32_t id = 0;
-  if (object != nullptr) std::memcpy(&id, object, sizeof id);
-  WaitForObjectRelease(id);
-}
-
 int16_t RunningProcessCount() { return TaskLiveCount(); }
 
 int16_t StartEngineProcess(void (*entry)(), int32_t stackSize, TbxConstPString name, int32_t kind) {
@@ -100,7 +93,7 @@ void InstallEngineProcessServices() {
   s.set_wait_time = &SetWaitTime;
   s.adjust_hold_count = &ProcessAdjustHoldCount;
   s.process_state = &ProcessState;
-  s.wait_for_object_release = &WaitForRelease;
+  s.wait_for_object_release = &WaitForObjectRelease;
   s.stack_space_left = &ProcessStackSpaceLeft;
   s.running_process_count = &RunningProcessCount;
   s.new_process = &StartEngineProcess;

@@ -5,8 +5,12 @@
 
 #include <cstring>
 
+#include "engine/store/cache_zone.h"
 #include "engine/store/engine_process.h"
 #include "engine/store/engine_services.h"
+#include "engine/store/lock_areas.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/table_list.h"
 #include "shell/processes/bit_locks.h"
 #include "shell/processes/process_test_support.h"
 
@@ -83,6 +87,46 @@ TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
   EXPECT_TRUE(ran);
   ASSERT_NE(TaskUserAt(task), nullptr);
   EXPECT_EQ(EngineProcessStateCode(TaskUserAt(task)->process_number), kProcessRunnable);
+}
+
+// A cached record that another process holds in the shared busy slot: the
+// cache waits for it through the process layer (the slot names the entry by
+// its handle id), then removes or replaces it.  Both ways of waiting.
+TEST_F(EngineGlueTest, TheRecordCacheWaitsForABusyEntryThroughTheBusySlot) {
+  EngineSetTableCount(1);
+  EngineSizeLockAreas(1, 0, 0);
+  struct Case {
+    const char* name;
+    bool replace;
+  };
+  for (const Case c : {Case{"remove", false}, Case{"replace", true}}) {
+    SCOPED_TRACE(c.name);
+    const TbxHandle entry = CacheHandleNew(16, kCacheTagRecordBlock);
+    ASSERT_TRUE(RecordCachePut(7, 1, entry));
+    const TbxHandle newer = CacheHandleNew(16, kCacheTagRecordBlock);
+    auto* slot = reinterpret_cast<uint32_t*>(EngineSharedRecord());
+    *slot = entry.id;  // another process is writing the entry
+    bool done = false;
+    Spawn([&] {
+      if (c.replace)
+        RecordCachePut(7, 1, newer);
+      else
+        RecordCacheRemove(7, 1);
+      done = true;
+      for (;;) ProcessYield();
+    });
+    Rounds(3);
+    EXPECT_FALSE(done) << "the entry is still busy";
+    EXPECT_EQ(RecordCacheFind(7, 1), entry);
+    *slot = 0;
+    Rounds(2);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(RecordCacheFind(7, 1), c.replace ? newer : TbxHandle{});
+    if (!c.replace) CacheHandleDispose(newer);
+    RecordCacheReleaseTable(1);
+  }
+  EngineClearTables();
+  EngineFreeLockAreas();
 }
 
 TEST_F(EngineGlueTest, ShutDownFreesTheTaskStates) {
