@@ -1,6 +1,7 @@
 // The program's entry point: the program's own resource file, the main
 // routine, and the outcome of an unattended operation as one line and the
-// exit status (0 success, 1 failure, 2 a named file missing or nothing to do).
+// exit status (0 success, 1 failure, 2 a named file missing, a path that cannot
+// be used, or nothing to do).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
   if (LastStartFailure() != StartFailure::kNone) {
     std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
     return 1;
+  }
+  if (!gCommandLine.refusal.empty()) {
+    std::fprintf(stderr, "qztools: %s\n", gCommandLine.refusal.c_str());
+    return 2;
   }
   if (!gCommandLine.missingFile.empty()) {
     std::fprintf(stderr, "qztools: %s: no such file\n", gCommandLine.missingFile.c_str());

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "maintenance/database/open_at_start.h"
+#include "maintenance/registers/companion_files.h"
+#include "platform/mac_roman.h"
 #include "platform/tbx_files.h"
 
 CommandLineState gCommandLine;
@@ -20,12 +24,116 @@ bool IsStructureType(OSType type) {
   return type == TbxFourCC("BAS5") || type == TbxFourCC("BASY") || type == TbxFourCC("QzBK");
 }
 
-// The file specification of an existing file; false (and the path noted) when the
-// file does not exist.
+// Why the platform could not make a file specification of a path.
+std::string PathProblem(OSErr err) {
+  switch (err) {
+    case kFnfErr:
+      return "no such file";
+    case kDirNFErr:
+      return "no such folder";
+    case kBdNamErr:
+      return "the file name cannot be used: a database's file names hold only Mac Roman "
+             "characters (no CJK or emoji) and at most 255 bytes";
+    default:
+      return "the path cannot be used (error " + std::to_string(err) + ")";
+  }
+}
+
+void Refuse(const std::string& path, const std::string& problem) {
+  if (gCommandLine.refusal.empty()) gCommandLine.refusal = path + ": " + problem;
+}
+
+// The file specification of an existing file; false (and the path noted)
+// when the file does not exist or its path cannot be used.
 bool ExistingSpec(const std::string& path, TbxFileSpec* out) {
-  if (!path.empty() && TbxPathToFileSpec(path, out) == kNoErr) return true;
-  if (gCommandLine.missingFile.empty()) gCommandLine.missingFile = path;
+  const OSErr err = path.empty() ? OSErr(kFnfErr) : TbxPathToFileSpec(path, out);
+  if (err == kNoErr) return true;
+  if (err == kFnfErr) {
+    if (gCommandLine.missingFile.empty() && gCommandLine.refusal.empty())
+      gCommandLine.missingFile = path;
+  } else {
+    Refuse(path, PathProblem(err));
+  }
   return false;
+}
+
+// The Mac Roman name of a path's last part (the platform took it already, so
+// it converts).
+std::string MacNameOf(const std::string& path) {
+  const std::string normalized = tbx::NormalizePath(path);
+  std::string mac;
+  tbx::Utf8ToMacRoman(normalized.substr(normalized.find_last_of('/') + 1), &mac);
+  return mac;
+}
+
+std::string NameOf(const TbxFileSpec& f) {
+  return std::string(reinterpret_cast<const char*>(f.name + 1), f.name[0]);
+}
+
+// Two specifications the platform would take for one file: the same folder
+// and names equal without regard to case.
+bool SameFile(const TbxFileSpec& a, const TbxFileSpec& b) {
+  if (a.volume != b.volume || a.folder != b.folder || a.name[0] != b.name[0]) return false;
+  for (int i = 1; i <= a.name[0]; ++i)
+    if (tbx::MacRomanToLower(a.name[i]) != tbx::MacRomanToLower(b.name[i])) return false;
+  return true;
+}
+
+// A file the compaction makes: its folder must exist and its name be one the
+// platform can hold.  An existing file of exactly this name is replaced only
+// when mayReplace is set; a file whose name differs only in case is another
+// file, which the platform would otherwise find under this name and replace.
+bool NewFileSpec(const std::string& path, bool mayReplace, TbxFileSpec* out) {
+  const OSErr err = TbxPathToFileSpec(path, out);
+  if (err == kFnfErr) return true;
+  if (err != kNoErr) {
+    Refuse(path, PathProblem(err));
+    return false;
+  }
+  const std::string asked = MacNameOf(path);
+  if (NameOf(*out) != asked) {
+    Refuse(path, "another file, " + tbx::MacRomanToUtf8(out->name + 1, out->name[0]) +
+                     ", has this name but for case; it is not replaced");
+    return false;
+  }
+  if (mayReplace) return true;
+  Refuse(path, "the file exists; a segment path names a new file");
+  return false;
+}
+
+// The segment paths: each names a new file in an existing folder, none twice,
+// none the new data file, its companion or a companion of the open database
+// (which need not exist yet).  Checked before anything is made, so that no
+// segment can be created over a file of the open database.
+bool SegmentPathsUsable(const CommandLineParams& p, const TbxFileSpec& structure) {
+  struct Taken {
+    TbxFileSpec fileSpec;
+    const char* problem;
+  };
+  std::vector<Taken> taken = {
+      {gCommandLine.newData, "the segment path names the new data file"},
+      {ReplaceExtension(gCommandLine.newData, "QzR"),
+       "the segment path names the new data file's companion"},
+      {ReplaceExtension(gCommandLine.chosenData, "QzR"),
+       "the segment path names a file of the open database"},
+      {ReplaceExtension(structure, "RSR"), "the segment path names a file of the open database"},
+      {ReplaceExtension(structure, "QzA"), "the segment path names a file of the open database"},
+  };
+  for (int32_t i = 0; i < p.segmentCount; ++i) {
+    const std::string& path = p.segmentPaths[i];
+    TbxFileSpec segment;
+    const OSErr err = TbxPathToFileSpec(path, &segment);
+    if (err == kNoErr || err == kFnfErr) {
+      for (const Taken& t : taken) {
+        if (!SameFile(segment, t.fileSpec)) continue;
+        Refuse(path, t.problem);
+        return false;
+      }
+    }
+    if (!NewFileSpec(path, false, &segment)) return false;
+    taken.push_back({segment, "the segment path is named twice"});
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,13 +183,12 @@ bool PrepareCommandLineFiles(TbxFileSpec* structure) {
     gCommandLine.params = params;
     gCommandLine.haveParams = true;
     gCommandLine.missingFile.clear();
-    const bool haveStructure = ExistingSpec(params.structurePath, structure);
-    const bool haveData = ExistingSpec(params.dataPath, &gCommandLine.chosenData);
-    // The target need not exist; its folder must.
-    const OSErr target = TbxPathToFileSpec(params.newDataPath, &gCommandLine.newData);
-    if (target != kNoErr && target != kFnfErr && gCommandLine.missingFile.empty())
-      gCommandLine.missingFile = params.newDataPath;
-    return haveStructure && haveData && (target == kNoErr || target == kFnfErr);
+    gCommandLine.refusal.clear();
+    // Every path is checked before anything opens or is made.
+    return ExistingSpec(params.structurePath, structure) &&
+           ExistingSpec(params.dataPath, &gCommandLine.chosenData) &&
+           NewFileSpec(params.newDataPath, true, &gCommandLine.newData) &&
+           SegmentPathsUsable(params, *structure);
   }
   return GetLaunchDocument(structure);
 }

@@ -42,14 +42,19 @@ struct CommandLineState {
   TbxFileSpec chosenData;           // the data file to open; empty name none
   TbxFileSpec newData;              // the compaction's target
   std::string missingFile;          // a named file that does not exist
+  std::string refusal;              // "PATH: problem" for a path that cannot be used
 };
 extern CommandLineState gCommandLine;
 
 // Parses the command line and fills structure with the structure to open:
-// true when "-compdata" named an existing structure and data file (their
-// file specifications go to structure and gCommandLine.chosenData, the target to
+// true when "-compdata" named an existing structure and data file, a target
+// in an existing folder and segment paths that each name a new file (the
+// file specifications go to structure, gCommandLine.chosenData and
 // gCommandLine.newData); false otherwise, with gCommandLine.missingFile naming
-// the first file of the command that does not exist.  Without an option, the
+// the first file of the command that does not exist, or gCommandLine.refusal
+// the first path that cannot be used and why.  A target whose name differs
+// only in case from an existing file, a segment path naming an existing file,
+// the target, its companion or another segment path are refused.  Without an option, the
 // documents named on the command line are looked at (GetLaunchDocument).
 bool PrepareCommandLineFiles(TbxFileSpec* structure);
 

@@ -83,4 +83,56 @@ TEST_F(CommandLineTest, CompdataNamesTheMissingFile) {
   std::filesystem::remove_all(templ);
 }
 
+// Every path of "-compdata" is checked before anything opens: the target may
+// replace a file of exactly its name only; a segment path names a new file
+// that no other path of the run names.
+TEST_F(CommandLineTest, CompdataRefusesPathsThatCannotBeMade) {
+  std::string dir = (std::filesystem::temp_directory_path() / "qz_cl_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  for (const char* name : {"S.QzB", "D.QzD", "notes.QzD", "\xE6\x97\xA5\xE6\x9C\xAC.QzD"})
+    std::ofstream(dir + "/" + name) << "x";
+  struct PathCase {
+    const char* name;
+    std::string data, target;
+    std::vector<std::string> segments;
+    const char* refusal;  // "" accepted
+  };
+  const std::string emoji = "\xF0\x9F\x98\x80.QzS";
+  const PathCase cases[] = {
+      {"new target and segments", "D.QzD", "N.QzD", {"S1.QzS", "S2.QzS"}, ""},
+      {"target of exactly an existing name", "D.QzD", "notes.QzD", {}, ""},
+      {"target differing only in case", "D.QzD", "NOTES.qzd", {}, "NOTES.qzd: another file, notes.QzD, has this name but for case"},
+      {"target in a missing folder", "D.QzD", "no/N.QzD", {}, "no/N.QzD: no such folder"},
+      {"segment naming the data file", "D.QzD", "N.QzD", {"D.QzD"}, "D.QzD: the file exists"},
+      {"segment naming the structure", "D.QzD", "N.QzD", {"S.QzB"}, "S.QzB: the file exists"},
+      {"segment differing in case from the data file", "D.QzD", "N.QzD", {"d.qzd"}, "d.qzd: another file, D.QzD"},
+      {"segment naming the data file's companion", "D.QzD", "N.QzD", {"D.QzR"}, "names a file of the open database"},
+      {"segment naming the structure's resource file", "D.QzD", "N.QzD", {"S.RSR"}, "names a file of the open database"},
+      {"segment naming the target", "D.QzD", "N.QzD", {"n.QzD"}, "names the new data file"},
+      {"segment naming the target's companion", "D.QzD", "N.QzD", {"N.QzR"}, "new data file's companion"},
+      {"segment named twice", "D.QzD", "N.QzD", {"S1.QzS", "s1.qzs"}, "s1.qzs: the segment path is named twice"},
+      {"segment in a missing folder", "D.QzD", "N.QzD", {"no/S1.QzS"}, "no such folder"},
+      {"segment name outside Mac Roman", "D.QzD", "N.QzD", {emoji}, "only Mac Roman characters"},
+      {"existing data file named outside Mac Roman", "\xE6\x97\xA5\xE6\x9C\xAC.QzD", "N.QzD", {},
+       "only Mac Roman characters"},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"qztools", "-compdata", dir + "/S.QzB", dir + "/" + c.data,
+                                     dir + "/" + c.target};
+    for (const std::string& seg : c.segments) args.push_back(dir + "/" + seg);
+    Use(args);
+    gCommandLine = CommandLineState{};
+    TbxFileSpec structure;
+    const bool ok = PrepareCommandLineFiles(&structure);
+    EXPECT_EQ(ok, c.refusal[0] == 0) << gCommandLine.refusal;
+    EXPECT_TRUE(gCommandLine.missingFile.empty()) << "a file that exists is never missing";
+    if (c.refusal[0] != 0) {
+      EXPECT_NE(gCommandLine.refusal.find(c.refusal), std::string::npos) << gCommandLine.refusal;
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 4) << "nothing made";
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
