@@ -1,5 +1,8 @@
 #include "maintenance/app/maintenance_services.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
 #include "engine/select/selection.h"
@@ -14,7 +17,29 @@
 #include "maintenance/reindex/structure_fields.h"
 #include "maintenance/segments/data_segments.h"
 #include "maintenance/ui/questions.h"
+#include "maintenance/open/database_files.h"
+#include "platform/mac_roman.h"
+#include "platform/tbx_files.h"
 #include "resources/pseudo/structure_resources.h"
+
+namespace {
+
+// The open structure's full path in Mac Roman, as the data file's
+// preferences keep it; false when none is open or the path does not fit.
+bool OpenStructurePath(TbxPString out) {
+  out[0] = 0;
+  if (gDatabaseFiles.structureSpec.name[0] == 0) return false;
+  std::string native, stored;
+  if (TbxFileSpecToPath(gDatabaseFiles.structureSpec, &native) != kNoErr) return false;
+  if (!tbx::Utf8ToMacRoman(native, &stored) || stored.empty() || stored.size() > 255) return false;
+  out[0] = uint8_t(stored.size());
+  std::memcpy(out + 1, stored.data(), stored.size());
+  return true;
+}
+
+void FlushAllVolumes() { TbxFlushVolume(0); }
+
+}  // namespace
 
 void InstallMaintenanceServices() {
   InstallDamageRegisterHooks();
@@ -25,6 +50,8 @@ void InstallMaintenanceServices() {
   const StructurePrefRoutines prefs = StructurePrefHooks();
   hooks.get_pref_structure_path = prefs.get_pref_structure_path;
   hooks.set_pref_structure_path = prefs.set_pref_structure_path;
+  hooks.structure_path = &OpenStructurePath;
+  if (!hooks.flush_all_volumes) hooks.flush_all_volumes = &FlushAllVolumes;
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
   InstallSelectionLayer();

@@ -353,6 +353,8 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
     TbxFlushVolume(gDatabaseFiles.dataSpec.volume);
   }
   StoreOperationDate(kCompactionDateId);
+  // The structure now leads to the new data file and the new file back to it.
+  RememberDatabaseFiles();
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
 }

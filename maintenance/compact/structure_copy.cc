@@ -13,6 +13,7 @@
 #include "maintenance/compact/compact_database.h"
 #include "maintenance/database/structure_modules.h"
 #include "maintenance/open/database_files.h"
+#include "maintenance/open/open_data_file.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/segments/working_files.h"
@@ -376,6 +377,6 @@ int16_t CopyStructureFile(CompactionParams& params, CompactProgressProc callback
   // structure holds the same ones, so its tables stay loaded as they are; a
   // fresh module manager reads the new file's modules.
   if ((err = LoadStructureModules()) != 0) return err;
-  UpdateStructurePathPref();
+  RememberDatabaseFiles();
   return 0;
 }

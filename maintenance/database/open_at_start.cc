@@ -1,6 +1,7 @@
 #include "maintenance/database/open_at_start.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/store/data_file.h"
 #include "maintenance/database/database_open_hooks.h"
@@ -9,6 +10,7 @@
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
+#include "platform/mac_roman.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {
@@ -30,12 +32,12 @@ bool FindStructureOfDataFile(TbxFileSpec* fileSpec) {
     // segments are not open).
     NewDataPrefs(false);
     unsigned char path[256] = {};
-    char cPath[257] = {};
     TbxFileSpec structure;
     OSType type = 0, creator = 0;
+    // The preferences keep the path in Mac Roman; the file system's is UTF-8.
     const bool remembered = GetPrefStructurePath(path) == 0 && path[0] != 0;
-    if (remembered) std::memcpy(cPath, path + 1, path[0]);
-    if (remembered && PathToFileSpec(cPath, &structure) == kNoErr &&
+    const std::string native = remembered ? tbx::MacRomanToUtf8(path + 1, path[0]) : std::string();
+    if (remembered && PathToFileSpec(native.c_str(), &structure) == kNoErr &&
         TbxFileGetInfo(structure, &type, &creator) == kNoErr &&
         (type == kStructureFileType || type == kCompiledFileType)) {
       *fileSpec = structure;

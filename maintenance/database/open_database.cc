@@ -19,6 +19,7 @@
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/database/missing_tables.h"
 #include "maintenance/open/database_files.h"
+#include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/ui/questions.h"
@@ -267,6 +268,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   PseudoSetCurResFile(ref);
   DbStructureOpened();
   PseudoSetCurResFile(ref);
+  RememberDatabaseFiles();
   DatabaseOpen = 1;
   LastOSError = 0;
   return 0;
@@ -277,6 +279,7 @@ namespace {
 // The data file and its segments, the companion resource file and the
 // structure file (written when updateStructure is set).
 void CloseDatabaseFiles(bool updateStructure) {
+  ForgetDatabaseLocations();
   CloseDataSegments();
   DisposeDataPrefs();
   if (gDatabaseFiles.structureCompanionRef > 0)

@@ -28,6 +28,22 @@ int16_t WriteDataPathResource(const VString& text) {
   return ResWrite(kDataPathType, kDataPathId, chars.data(), units * 2, true);
 }
 
+int16_t ReadDataPathUtf8(std::string* text) {
+  text->clear();
+  VText stored;
+  const int16_t err = ReadDataPathResource(&stored);
+  if (err != 0) return err;
+  text->resize(size_t(stored.GetLength()) * 3 + 1);
+  text->resize(size_t(stored.ToBlock(text->data(), int32_t(text->size()), kEncodingUtf8)));
+  return 0;
+}
+
+int16_t WriteDataPathUtf8(const std::string& text) {
+  VText value;
+  value.FromBlock(text.data(), 0, int32_t(text.size()), kEncodingUtf8);
+  return WriteDataPathResource(value);
+}
+
 void FileSpecToPath(const TbxFileSpec& fileSpec, char* buffer, int32_t size) {
   if (size < 1) return;
   buffer[0] = 0;
@@ -53,6 +69,11 @@ std::string NativeFromStoredPath(const std::string& stored, const std::string& b
   }
   const bool drive = path.size() >= 2 && path[1] == ':' &&
                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  // One backslash first and no drive: below the structure's folder.
+  if (!drive && path[0] == '\\') {
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    return baseFolder + path;
+  }
   if (drive || path.find('\\') != std::string::npos) {
     if (drive) path.erase(0, 2);
     for (char& c : path) c = c == '\\' ? '/' : c;

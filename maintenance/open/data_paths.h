@@ -4,10 +4,15 @@
 //
 // 'DTPT' -1 (structure file): the data file's path as UTF-16 text, two bytes
 // a character in the structure's order as the resource layer hands it over,
-// no terminator.  Empty means none.  The path is either a full native path or
-// one stored by another system: "C:\dir\name" (backslashes between names, a
-// drive letter) or ":dir:name" (relative to the structure's folder, ':'
-// between names).
+// no terminator.  Empty means none.  Every writer and reader of the resource
+// goes through the routines below, so there is one stored form.  The path is
+// one of:
+//   "\name", "\Data\name"  relative to the structure's folder (what this
+//                          program stores for a data file inside that folder)
+//   "/dir/name"            a full native path
+//   "C:\dir\name"          a full path stored by another system (the drive
+//                          letter is dropped, backslashes become '/')
+//   ":dir:name"            relative to the structure's folder, ':' between names
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,9 @@ int16_t ReadDataPathResource(VString* text);
 // Stores text as 'DTPT' -1 of the structure; the resource error (-1 when
 // there is no memory or no structure file).
 int16_t WriteDataPathResource(const VString& text);
+// The same with the text as UTF-8.
+int16_t ReadDataPathUtf8(std::string* text);
+int16_t WriteDataPathUtf8(const std::string& text);
 
 // The full native path of fileSpec into buffer (size characters, 260 as the
 // callers pass); an empty string when it cannot be made or does not fit.
@@ -37,9 +45,10 @@ void FileSpecToPath(const TbxFileSpec& fileSpec, char* buffer, int32_t size = kF
 // the file not yet).
 OSErr PathToFileSpec(const char* path, TbxFileSpec* fileSpec);
 
-// The native form of a remembered path: a ":dir:name" path and a relative
-// one are taken from baseFolder; "C:\dir\name" loses its drive letter and
-// has its backslashes turned into '/'.  Empty for an empty path.
+// The native form of a remembered path (see the forms above): "\name",
+// ":dir:name" and a path without a leading separator are taken from
+// baseFolder; "C:\dir\name" loses its drive letter and has its backslashes
+// turned into '/'.  Empty for an empty path.
 std::string NativeFromStoredPath(const std::string& stored, const std::string& baseFolder);
 
 // The structure's name with its extension replaced by ext, in the

@@ -19,6 +19,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/file_io.h"
@@ -314,6 +315,22 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   return Finish(0);
 }
 
+void RememberDatabaseFiles() {
+  // 'DTPT' -1 goes into the structure file, whichever file is current.
+  const int16_t previous = PseudoCurResFile();
+  if (gDatabaseFiles.structureRef != 0) PseudoSetCurResFile(gDatabaseFiles.structureRef);
+  if (gDatabaseFiles.structureSpec.name[0] != 0 && gDatabaseFiles.dataSpec.name[0] != 0 &&
+      gHooks.remember_data_path)
+    gHooks.remember_data_path(gDatabaseFiles.structureSpec, gDatabaseFiles.dataSpec);
+  if (!gDatabaseFiles.dataFileUnusable) UpdateStructurePathPref();
+  if (previous != 0) PseudoSetCurResFile(previous);
+  LastOSError = 0;
+}
+
+void ForgetDatabaseLocations() {
+  if (gHooks.forget_locations) gHooks.forget_locations();
+}
+
 int16_t AskForDataFile(TbxFileSpec* fileSpec) {
   TbxFileSpec chosen;
   if (!Questions().ChooseFile(kDataFileType, "", &chosen)) return 1;
@@ -367,10 +384,8 @@ int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, voi
   // The remembered path, unless it cannot be resolved or names the structure.
   TbxFileSpec candidate = byDefault;
   bool haveName = haveDefault;
-  VText remembered;
-  if (ReadDataPathResource(&remembered) == 0) {
-    std::string stored(size_t(remembered.GetLength()) * 3 + 1, '\0');
-    stored.resize(size_t(remembered.ToBlock(stored.data(), int32_t(stored.size()), kEncodingUtf8)));
+  std::string stored;
+  if (ReadDataPathUtf8(&stored) == 0) {
     TbxFileSpec resolved;
     const std::string native = NativeFromStoredPath(stored, folder);
     const OSErr err = native.empty() ? OSErr(kBdNamErr) : PathToFileSpec(native.c_str(), &resolved);
@@ -396,7 +411,8 @@ int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, voi
       else err = Finish(1);
     }
   }
-  if (err == 0 && gHooks.remember_data_path) gHooks.remember_data_path(gDatabaseFiles.dataSpec);
+  if (err == 0 && gHooks.remember_data_path)
+    gHooks.remember_data_path(gDatabaseFiles.structureSpec, gDatabaseFiles.dataSpec);
   if (previous > 0) TbxResourceFileUse(previous);
   return Finish(err);
 }

@@ -30,8 +30,14 @@ struct OpenDataFileHooks {
   // The re-index question: 0 nothing to ask, 1 stop opening, 2 rebuild the
   // indexes.  Absent: the built-in question (see OpenDataFile).
   int16_t (*reindex_dialog)() = nullptr;
-  // Remembers the opened data file's path in the structure.  Absent: nothing.
-  void (*remember_data_path)(const TbxFileSpec& dataSpec) = nullptr;
+  // Where the open database's files are (for the folders of the layers
+  // above), then the data file's path remembered in the structure.  Absent:
+  // nothing.
+  void (*remember_data_path)(const TbxFileSpec& structureSpec, const TbxFileSpec& dataSpec) =
+      nullptr;
+  // The database's files are closed: their locations are forgotten.  Absent:
+  // nothing.
+  void (*forget_locations)() = nullptr;
   // Lets the user define the segments of a data file without a readable
   // header; false when cancelled.  Absent: asks Questions() (kSegments).
   bool (*select_segments)() = nullptr;
@@ -56,6 +62,14 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t flag, uint8_t* reindex
 // command line's choice is emptied once used.
 int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, void* passed,
                               uint8_t* optionOut);
+
+// The database remembers its files: the structure keeps the open data
+// file's path ('DTPT' -1) and the data file the structure's (its
+// preferences).  Called at every opening and after a compaction; a path that
+// is already stored is not written again.  Leaves LastOSError 0.
+void RememberDatabaseFiles();
+// The locations of the closed database's files are forgotten.
+void ForgetDatabaseLocations();
 
 // Asks for a data file ('dat5'); 2 with *fileSpec filled, 1 when nothing was
 // chosen.

@@ -5,6 +5,8 @@
 
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/open/data_pairing.h"
+#include "maintenance/open/open_data_file.h"
+#include "shell/app/special_folders.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/startup_settings.h"
 #include "shell/constants/load_constants.h"
@@ -83,6 +85,14 @@ void ReadStructureSettings() {
   LoadConstantResources();
 }
 
+// The open database's locations for the special folders, and the data
+// file's path remembered in the structure.
+void RememberDataPath(const TbxFileSpec& structure, const TbxFileSpec& data) {
+  SetDatabaseLocations(&structure, &data);
+  RememberDataFilePath();
+}
+void ForgetLocations() { SetDatabaseLocations(nullptr, nullptr); }
+
 }  // namespace
 
 void InstallDatabaseServices() {
@@ -101,9 +111,14 @@ void InstallDatabaseServices() {
   pairing.has_login_token = &HasToken;
   pairing.current_user_is_super = &IsSuper;
   SetPairingHooks(pairing);
+  OpenDataFileHooks files;
+  files.remember_data_path = &RememberDataPath;
+  files.forget_locations = &ForgetLocations;
+  SetOpenDataFileHooks(files);
 }
 
 void RemoveDatabaseServices() {
   SetDatabaseOpenHooks(DatabaseOpenHooks{});
+  SetOpenDataFileHooks(OpenDataFileHooks{});
   SetPairingHooks(PairingHooks{});
 }

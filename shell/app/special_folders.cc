@@ -11,6 +11,7 @@
 
 #include "kernel/files/vfolder.h"
 #include "kernel/values/vstring_kinds.h"
+#include "maintenance/open/data_paths.h"
 #include "platform/mac_roman.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -261,8 +262,8 @@ VFolder* GetPreferencesFolder(bool perUserFirst, bool create) {
 
 void ForgetPreferencesFolder() { remembered_preferences.clear(); }
 
-bool DataFilePathForStructure(TbxPString out) {
-  out[0] = 0;
+bool DataFilePathForStructure(std::string* out) {
+  out->clear();
   const std::string structure_folder = FolderOfLocation(structure_location);
   const std::string data_folder = FolderOfLocation(data_location);
   if (data_folder.empty()) return false;
@@ -277,23 +278,21 @@ bool DataFilePathForStructure(TbxPString out) {
   } else {
     path = data_folder;
   }
-  std::string stored;
-  if (!tbx::Utf8ToMacRoman(path, &stored)) return false;
-  const int name_length = data_location.name[0];
-  if (stored.size() + size_t(name_length) > size_t(kStoredPathMax)) return false;
-  stored.append(reinterpret_cast<const char*>(data_location.name + 1), size_t(name_length));
-  out[0] = static_cast<unsigned char>(stored.size());
-  std::memcpy(out + 1, stored.data(), stored.size());
+  path += tbx::MacRomanToUtf8(data_location.name + 1, data_location.name[0]);
+  // Characters, not bytes: every UTF-8 byte but a continuation byte starts one.
+  size_t characters = 0;
+  for (const char c : path) characters += (uint8_t(c) & 0xC0) != 0x80 ? 1 : 0;
+  if (characters > size_t(kStoredPathMax)) return false;
+  *out = path;
   return true;
 }
 
 void RememberDataFilePath() {
-  unsigned char wanted[256];
-  if (DataFilePathForStructure(wanted)) {
-    unsigned char stored[256];
-    const bool have = ResGetPString(kDataPathType, kDataPathId, stored) == 0;
-    if (!have || stored[0] != wanted[0] || std::memcmp(stored + 1, wanted + 1, wanted[0]) != 0) {
-      if (ResPutPString(kDataPathType, kDataPathId, wanted) == 0) TbxFlushVolume(kTbxVolume);
+  std::string wanted;
+  if (DataFilePathForStructure(&wanted)) {
+    std::string stored;
+    if (ReadDataPathUtf8(&stored) != 0 || stored != wanted) {
+      if (WriteDataPathUtf8(wanted) == 0) TbxFlushVolume(kTbxVolume);
     }
   }
   LastOSError = kNoErr;

@@ -64,16 +64,13 @@ VFolder* GetPreferencesFolder(bool perUserFirst, bool create);
 // Forgets the remembered preferences folder (tests).
 void ForgetPreferencesFolder();
 
-// Resource holding the remembered data path in the structure file.
-constexpr TbxResType kDataPathType = TbxFourCC("DTPT");
-constexpr int16_t kDataPathId = -1;
-// Stores the data file's path in 'DTPT' -1 of the structure when it differs
-// from the stored one: relative to the structure's folder when the data file
-// lies inside it ("\" then the subfolders and the name, separated by "\", as
-// the stored form has it), else the absolute native path.  In Mac Roman, at
-// most 255 characters: a longer path (or one Mac Roman cannot hold) is not
-// stored, rather than stored cut.  Leaves LastOSError 0.
+// Stores the data file's path in 'DTPT' -1 of the structure (through the
+// routines of maintenance/open/data_paths.h, the one stored form) when it
+// differs from the stored one: relative to the structure's folder when the
+// data file lies inside it ("\" then the subfolders and the name, separated
+// by "\"), else the absolute native path.  At most 255 characters: a longer
+// path is not stored, rather than stored cut.  Leaves LastOSError 0.
 void RememberDataFilePath();
-// The text RememberDataFilePath stores, into out (256 bytes); false when the
-// path cannot be stored (out empty).
-bool DataFilePathForStructure(TbxPString out);
+// The text RememberDataFilePath stores (UTF-8); false when the path cannot be
+// stored (out empty).
+bool DataFilePathForStructure(std::string* out);

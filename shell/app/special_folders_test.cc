@@ -11,6 +11,7 @@
 
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/vfolder.h"
+#include "maintenance/open/data_paths.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -29,8 +30,11 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
     ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     ::setenv("XDG_CONFIG_DIRS", (dir_ + "/common").c_str(), 1);
     ForgetPreferencesFolder();
+    // The remembered path travels as a framework text.
+    ASSERT_TRUE(CreateGlobalMemoryMgr());
   }
   void TearDown() override {
+    DeleteGlobalMemoryMgr();
     if (had_config_) {
       ::setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
     } else {
@@ -52,10 +56,11 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
     std::memcpy(fileSpec.name + 1, name.data(), name.size());
     return fileSpec;
   }
+  // Read back through the opening's own reader of 'DTPT' -1.
   std::string Stored() {
-    unsigned char text[256];
-    if (ResGetPString(kDataPathType, kDataPathId, text) != 0) return "<none>";
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    std::string text;
+    if (ReadDataPathUtf8(&text) != 0) return "<none>";
+    return text;
   }
 
   std::string old_config_;
@@ -73,17 +78,21 @@ TEST_F(SpecialFoldersTest, TheDataPathIsRememberedRelativeToTheStructure) {
   RememberDataFilePath();
   EXPECT_EQ(Stored(), "\\S.QzD");
   EXPECT_EQ(LastOSError, kNoErr);
+  // The opening resolves what was stored to the same file.
+  EXPECT_EQ(NativeFromStoredPath(Stored(), dir_), dir_ + "/S.QzD");
 
   const TbxFileSpec below = SpecIn(dir_ + "/Data", "S.QzD");
   SetDatabaseLocations(&structure, &below);
   RememberDataFilePath();
   EXPECT_EQ(Stored(), "\\Data\\S.QzD");
+  EXPECT_EQ(NativeFromStoredPath(Stored(), dir_), dir_ + "/Data/S.QzD");
 
   const std::string elsewhere = dir_ + "_other";
   const TbxFileSpec outside = SpecIn(elsewhere, "S.QzD");
   SetDatabaseLocations(&structure, &outside);
   RememberDataFilePath();
   EXPECT_EQ(Stored(), elsewhere + "/S.QzD") << "outside: the absolute native path";
+  EXPECT_EQ(NativeFromStoredPath(Stored(), dir_), elsewhere + "/S.QzD");
   fs::remove_all(elsewhere);
 
   // An unchanged path writes nothing: the file is left as it is.
@@ -121,15 +130,10 @@ TEST_F(SpecialFoldersTest, KindsAndTheCreateRule) {
   fs::create_directories(dir_ + "/plugins2");
   EXPECT_EQ(SpecialFolderPath(24, false), "") << "item 15 has no name";
 
-  // The folder object holds its text in the framework's memory.
-  ASSERT_TRUE(CreateGlobalMemoryMgr());
-  {
-    std::unique_ptr<VFolder> folder(GetSpecialFolder(19, false));
-    ASSERT_NE(folder, nullptr);
-    EXPECT_TRUE(folder->Exists());
-    EXPECT_EQ(folder->GetNativePath(), dir_ + "/Plugins");
-  }
-  DeleteGlobalMemoryMgr();
+  std::unique_ptr<VFolder> folder(GetSpecialFolder(19, false));
+  ASSERT_NE(folder, nullptr);
+  EXPECT_TRUE(folder->Exists());
+  EXPECT_EQ(folder->GetNativePath(), dir_ + "/Plugins");
 }
 
 TEST_F(SpecialFoldersTest, PreferencesFolderComesFromTheUsersConfigAndIsRemembered) {
