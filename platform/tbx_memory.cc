@@ -65,6 +65,8 @@ struct Memory {
 
   TbxGrowZoneProc growZone = nullptr;
   bool inGrowZone = false;
+  // The handle whose resize (or duplication) asked the routine for memory.
+  TbxHandle growZoneHandle;
 
   OSErr lastError = kNoErr;
 };
@@ -105,10 +107,12 @@ bool WithinLimit(int64_t increase) { return g.limit <= 0 || g.inUse + increase <
 // Memory ran short by `wanted` bytes.  True when the grow-zone routine freed
 // something, so the caller tries again.  A shortage met while the routine runs
 // fails at once.
-bool AskGrowZone(int64_t wanted) {
+bool AskGrowZone(int64_t wanted, TbxHandle forHandle = TbxHandle{}) {
   if (!g.growZone || g.inGrowZone) return false;
   g.inGrowZone = true;
+  g.growZoneHandle = forHandle;
   const int32_t freed = g.growZone(int32_t(std::min<int64_t>(wanted, kInt32Max)));
+  g.growZoneHandle = TbxHandle{};
   g.inGrowZone = false;
   return freed > 0;
 }
@@ -179,7 +183,7 @@ TbxHandle NewHandle(int32_t size, TbxHandle source) {
       }
       std::free(data);
     }
-    if (!AskGrowZone(size)) {
+    if (!AskGrowZone(size, source)) {
       g.lastError = kMemFullErr;
       return TbxHandle{};
     }
@@ -271,7 +275,7 @@ GrowResult Grow(Slot& s, int32_t size) {
       case GrowResult::kShort:
         break;
     }
-    if (!AskGrowZone(increase)) {
+    if (!AskGrowZone(increase, h)) {
       g.lastError = kMemFullErr;
       return;
     }
@@ -408,6 +412,8 @@ void TbxMemoryMove(const void* source, void* destination, int32_t count) {
   if (count > 0) std::memmove(destination, source, size_t(count));
   g.lastError = kNoErr;
 }
+
+TbxHandle TbxGrowZoneHandle() { return g.growZoneHandle; }
 
 TbxGrowZoneProc TbxGrowZoneSet(TbxGrowZoneProc routine) {
   const TbxGrowZoneProc previous = g.growZone;

@@ -86,6 +86,10 @@ void TbxMemoryMove(const void* source, void* destination, int32_t count);
 // previous routine; null removes it.
 using TbxGrowZoneProc = int32_t (*)(int32_t bytesWanted);
 TbxGrowZoneProc TbxGrowZoneSet(TbxGrowZoneProc routine);
+// While the grow-zone routine runs: the handle whose resize (or duplication)
+// asked for the memory, which the routine must not dispose of; null for a new
+// handle or pointer, and outside the routine.
+TbxHandle TbxGrowZoneHandle();
 
 // Asks the layer to make room for `wanted` bytes; returns the largest block it
 // could now provide (the layer does not compact, so this only reports: the room

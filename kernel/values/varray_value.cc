@@ -11,6 +11,7 @@
 //     array and held by no other slot.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/resource_file.h"
@@ -284,8 +285,12 @@ void VArrayValue::MoveElements(int32_t from, int32_t to, int32_t n) {
 
 void VArrayValue::Permute(const int32_t* order) {
   if (!order || count_ < 1) return;
+  // A repeated index would give two elements one object of a string or
+  // picture array (deleted twice) and lose another.
+  std::vector<bool> taken(size_t(count_), false);
   for (int32_t i = 0; i < count_; ++i) {
-    if (order[i] < 0 || order[i] >= count_) return;
+    if (order[i] < 0 || order[i] >= count_ || taken[size_t(order[i])]) return;
+    taken[size_t(order[i])] = true;
   }
   VMemoryMgr* mgr = GetMemoryMgr();
   const TbxHandle copy = mgr->DuplicateHandle(elements_);

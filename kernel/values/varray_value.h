@@ -111,7 +111,8 @@ class VArrayValue : public VValueMultiple {
   virtual VValueKind GetElementKind() const = 0;
   // Element i (0-based) becomes the former element order[i].  order holds
   // count entries and must be a permutation of 0..count - 1; nothing when an
-  // entry lies outside that range or the handle cannot be duplicated.  The
+  // entry lies outside that range or repeats another, or when the handle
+  // cannot be duplicated.  The
   // current element is not touched.
   virtual void Permute(const int32_t* order);
   // Moves count elements at from to to (overlap-safe).  Nothing unless

@@ -599,6 +599,17 @@ TEST_F(ArrayTest, PermuteAndReverse) {
   const int32_t bad[] = {0, 3, 1};
   a.Permute(bad);
   EXPECT_EQ(Longs(a), (Longs32{30, 10, 20}));
+  const int32_t repeated[] = {0, 0, 1};
+  a.Permute(repeated);
+  EXPECT_EQ(Longs(a), (Longs32{30, 10, 20})) << "not a permutation";
+
+  // Two elements owning one string would delete it twice.
+  VArrayString s;
+  FillTexts(s, {"a", "b", "c"});
+  s.Permute(repeated);
+  EXPECT_EQ(Texts(s), (Strings{"a", "b", "c"}));
+  s.Permute(order);
+  EXPECT_EQ(Texts(s), (Strings{"c", "a", "b"}));
 
   VArrayBoolean b;
   Fill(b, {true, false, false});

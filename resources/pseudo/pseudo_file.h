@@ -253,7 +253,8 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   // Forgets the companion when it is `file` (it is being destroyed).
   void ForgetCompanion(const CPseudoResFile* file);
   // Gives back up to `wanted` bytes of purgeable, unchanged, unlocked data whose
-  // counter is at most threshold; the bytes freed.
+  // counter is at most threshold, never the handle whose allocation asked for
+  // memory (TbxGrowZoneHandle); the bytes freed.
   int32_t Purge(int32_t wanted, int32_t threshold);
   // The map, for the checks and tests.
   const PseudoMap& map() const { return map_; }
@@ -297,6 +298,8 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   // or the map's area.
   bool OverlapsFormatAreas(int64_t offset, int64_t size) const;
   OSErr AllocateEntrySpace(PseudoResMapEntry* entry, int32_t dataSize);
+  // Operations 6, 7 and 8 of SetEntryState on the entry at (t, e).
+  bool SetHiddenState(int32_t t, int32_t e, int16_t operation);
   void RemoveAt(int32_t typePos, int32_t entryPos, bool notify, bool names, bool disposeHandle);
   bool DirectWrite(const void* data, int32_t size, TbxHandle given, TbxResType type, int16_t id,
                    uint32_t time);

@@ -57,6 +57,10 @@ class PseudoCrashTest : public PseudoTest, public testing::WithParamInterface<bo
   // keeps the size of its area), and a direct write.
   void MakeChanges(int16_t ref) {
     PseudoUseResFile(ref);
+    if (hideOnly_) {
+      MakeHideChanges();
+      return;
+    }
     PseudoAddResource(NewData("replaced 1"), kText, 1);
     TbxHandle two = PseudoGet1Resource(kText, 2);
     TbxHandleSetSize(two, 500);
@@ -67,6 +71,15 @@ class PseudoCrashTest : public PseudoTest, public testing::WithParamInterface<bo
       PseudoAddResource(NewData("new " + std::to_string(id)), kText, id);
     }
     PseudoWriteResourceNow(direct_, kText, 4);
+  }
+
+  // Changes of the hidden state only: the hidden resource made plain, two
+  // plain ones hidden (one with the second key).  Every block changes its
+  // bytes while the map keeps its size.
+  void MakeHideChanges() {
+    PseudoSetResourceProtected(PseudoGet1IndResource(kLong, 1, true), false);
+    PseudoSetResourceHidden(PseudoGet1Resource(kText, 2), false);
+    PseudoSetResourceHidden(PseudoGet1Resource(kText, 5), true);
   }
 
   Content Expected() {
@@ -88,6 +101,7 @@ class PseudoCrashTest : public PseudoTest, public testing::WithParamInterface<bo
   }
 
   bool large_ = true;
+  bool hideOnly_ = false;
   TbxHandle direct_ = NewData("direct 4");
   std::vector<uint8_t> committedBytes_;
   Content committed_;
@@ -133,6 +147,44 @@ TEST_P(PseudoCrashTest, EveryWriteOfAnUpdateCanFail) {
       if (result != kNoErr && !persistent) {
         EXPECT_EQ(now, committed_);
       }
+      EXPECT_TRUE(PseudoCheckSpace(nullptr, nullptr)) << ResErrorCode;
+      PseudoCloseResFile(ref, false);
+    }
+  }
+}
+
+// Hiding and unhiding rewrite a block with other bytes: a crash at any write
+// leaves the old state or the new one, never scrambled bytes under an entry
+// the stored map calls plain (or the reverse).
+TEST_F(PseudoCrashTest, EveryWriteOfAHideOrUnhideCanFail) {
+  hideOnly_ = true;
+  MakeCommitted();
+  const Content updated = Expected();
+  ASSERT_EQ(updated, committed_) << "the data read back do not change";
+
+  WriteBytes("Crash.QzB", committedBytes_);
+  int16_t ref = Open("Crash.QzB");
+  MakeChanges(ref);
+  const int64_t before = tbx::FileWriteCount();
+  ASSERT_EQ(PseudoUpdateResFile(ref), kNoErr);
+  const int64_t writes = tbx::FileWriteCount() - before;
+  PseudoCloseResFile(ref, false);
+  ASSERT_GT(writes, 3);
+
+  for (bool persistent : {true, false}) {
+    for (int64_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n) + (persistent ? " and all after it" : " alone"));
+      WriteBytes("Crash.QzB", committedBytes_);
+      ref = Open("Crash.QzB");
+      MakeChanges(ref);
+      tbx::FailFileWrite(n, persistent ? kIOErr : kDskFulErr, persistent);
+      PseudoUpdateResFile(ref);
+      PseudoCloseResFile(ref, false);
+      tbx::ResetFileControls();
+
+      ref = Open("Crash.QzB", true);
+      ASSERT_GT(ref, 0) << "reopen: " << ResErrorCode;
+      EXPECT_EQ(ReadContent(ref), committed_);
       EXPECT_TRUE(PseudoCheckSpace(nullptr, nullptr)) << ResErrorCode;
       PseudoCloseResFile(ref, false);
     }

@@ -315,21 +315,40 @@ bool CPseudoResFile::SetEntryState(TbxHandle h, int16_t operation) {
       entry.notLoaded = false;
       break;
     case kPseudoStateHiddenSecondKey:
-      a |= kPseudoAttrChanged | kPseudoAttrHidden | kPseudoAttrSecondKey;
-      map_.changed = true;
-      break;
     case kPseudoStateHidden:
-      a = uint8_t((a | kPseudoAttrChanged | kPseudoAttrHidden) & ~kPseudoAttrSecondKey);
-      map_.changed = true;
-      break;
     case kPseudoStateNotHidden:
-      a = uint8_t((a | kPseudoAttrChanged) & ~(kPseudoAttrHidden | kPseudoAttrSecondKey));
-      map_.changed = true;
-      break;
+      return SetHiddenState(t, e, operation);
     default:
       ResErrorCode = kParamErr;
       return false;
   }
+  return true;
+}
+
+// The stored block changes its bytes with the hidden state, so like every
+// other change it gets fresh space: the stored map still points at the old
+// block, which stays intact until the next update commits the new map.  An
+// entry still marked changed already has space no stored map refers to.
+bool CPseudoResFile::SetHiddenState(int32_t t, int32_t e, int16_t operation) {
+  PseudoResMapEntry& entry = map_.EntryAt(t, e);
+  uint8_t& a = entry.attributes;
+  if (!(a & kPseudoAttrChanged)) {
+    const int32_t size = TbxHandleGetSize(entry.handle);
+    if (size < 0) {
+      ResErrorCode = OSErr(size);
+      return false;
+    }
+    if (AllocateEntrySpace(&entry, size) != kNoErr) return false;
+  }
+  a |= kPseudoAttrChanged;
+  if (operation == kPseudoStateNotHidden) {
+    a &= uint8_t(~(kPseudoAttrHidden | kPseudoAttrSecondKey));
+  } else if (operation == kPseudoStateHidden) {
+    a = uint8_t((a | kPseudoAttrHidden) & ~kPseudoAttrSecondKey);
+  } else {
+    a |= kPseudoAttrHidden | kPseudoAttrSecondKey;
+  }
+  map_.changed = true;
   return true;
 }
 
@@ -343,6 +362,8 @@ bool CPseudoResFile::MarkHiddenVariant(TbxHandle h) {
 }
 
 int32_t CPseudoResFile::Purge(int32_t wanted, int32_t threshold) {
+  // The handle being grown is still in its caller's hands.
+  const TbxHandle growing = TbxGrowZoneHandle();
   int32_t freed = 0;
   for (int32_t t = 1; t <= map_.TypeCount() && freed < wanted; ++t) {
     const int32_t count = int32_t(map_.TypeAt(t).entries.size());
@@ -350,7 +371,8 @@ int32_t CPseudoResFile::Purge(int32_t wanted, int32_t threshold) {
       PseudoResMapEntry& entry = map_.EntryAt(t, e);
       if (!entry.handle || !(entry.attributes & kPseudoAttrPurgeable) ||
           (entry.attributes & (kPseudoAttrChanged | kPseudoAttrLocked)) ||
-          entry.counter > threshold || (TbxHandleGetState(entry.handle) & kTbxHandleLocked)) {
+          entry.counter > threshold || (TbxHandleGetState(entry.handle) & kTbxHandleLocked) ||
+          (growing && entry.handle == growing)) {
         continue;
       }
       const TbxHandle h = entry.handle;

@@ -238,6 +238,30 @@ TEST_F(PseudoManagerTest, PurgeTakesOnlyPurgeableUnchangedData) {
   PseudoCloseResFile(ref, false);
 }
 
+// A resource handle that its holder grows under memory shortage stays alive:
+// the purge takes the other purgeable data instead.
+TEST_F(PseudoManagerTest, PurgeSparesTheHandleBeingGrown) {
+  MakeFile("Grow.QzB", {{1, "grown"}, {2, "other"}});
+  const int16_t ref = Open("Grow.QzB");
+  TbxHandle grown = PseudoGet1Resource(kText, 1);
+  TbxHandle other = PseudoGet1Resource(kText, 2);
+  ASSERT_TRUE(grown && other);
+  TbxHandleSetSize(other, 20000);
+  PseudoResourcePurgeable(grown);
+  PseudoResourcePurgeable(other);
+  TbxGrowZoneSet([](int32_t wanted) { return PseudoPurgeMemory(wanted); });
+  tbx::SetMemoryLimit(tbx::MemoryInUse() + 100);
+
+  TbxHandleSetSize(grown, 5000);
+  EXPECT_EQ(TbxMemoryError(), kNoErr);
+  EXPECT_EQ(TbxHandleGetSize(grown), 5000) << "the grown handle is alive";
+  EXPECT_EQ(PseudoGetResourceNoLoad(kText, 1), grown);
+  EXPECT_FALSE(PseudoGetResourceNoLoad(kText, 2)) << "the other one was purged";
+  EXPECT_FALSE(TbxGrowZoneHandle()) << "only while the routine runs";
+  tbx::ResetMemoryControls();
+  PseudoCloseResFile(ref, false);
+}
+
 std::vector<std::string> gEvents;
 void Watch(TbxResType, int16_t id, int16_t event) {
   gEvents.push_back(std::to_string(event) + ":" + std::to_string(id));
