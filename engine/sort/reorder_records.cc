@@ -14,6 +14,7 @@
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
+#include "engine/store/record_block.h"
 #include "engine/store/record_cache.h"
 #include "engine/store/record_numbers.h"
 #include "engine/store/table_list.h"
@@ -63,19 +64,35 @@ void DropAddressCaches(int16_t table) {
   }
 }
 
+// True when the block at the address is stored big-endian: its tag reads
+// 0x4447 or 0x4444 in that order.  A block this system wrote carries 0x5555
+// and is little-endian whatever the data file's order, so the header's own
+// tag decides, never the file's order (the repair by tags reads each block by
+// its tag).
+int16_t BlockIsBigEndian(DataAddress at, bool* big) {
+  uint8_t tag[2] = {0, 0};
+  if (int16_t err = ReadAtDataAddress(tag, 2, at, 0, true)) return err;
+  const int16_t asStored = int16_t(tag[0] << 8 | tag[1]);
+  *big = asStored == kBlockTagBigChecked || asStored == kBlockTagBigUnchecked;
+  return 0;
+}
+
 // Bytes 4-9 of a record block header: the date written and the identity
-// (record << 8 | table), in the file's order.
+// (record << 8 | table), in the block's own byte order.
 int16_t WriteBlockIdentity(DataAddress at, int32_t record, int16_t table) {
+  bool big = false;
+  if (int16_t err = BlockIsBigEndian(at, &big)) return err;
   uint16_t today = 0;
   GetTodayPacked(&today);
-  int32_t identity = int32_t((uint32_t(record) << 8) | uint8_t(table));
-  if (!gDataFile.native) {
-    today = TbxByteSwap16(today);
-    identity = int32_t(TbxByteSwap32(uint32_t(identity)));
-  }
+  const uint32_t identity = (uint32_t(record) << 8) | uint8_t(table);
   uint8_t bytes[6];
-  std::memcpy(bytes, &today, 2);
-  std::memcpy(bytes + 2, &identity, 4);
+  if (big) {
+    TbxStoreBE16(bytes, today);
+    TbxStoreBE32(bytes + 2, identity);
+  } else {
+    TbxStoreLE16(bytes, today);
+    TbxStoreLE32(bytes + 2, identity);
+  }
   return WriteAtDataAddress(bytes, 6, at, 4);
 }
 

@@ -16,6 +16,9 @@
 #include "engine/store/engine_services.h"
 #include "engine/store/record_cache.h"
 #include "engine/store/record_load.h"
+#include "engine/store/record_save.h"
+#include "engine/sort/reorder_records.h"
+#include "engine/store/cache_flush.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"
@@ -336,6 +339,45 @@ TEST_F(RepairByTagsTest, BigEndianBlocksOfBothTagsAreRecovered) {
   EXPECT_TRUE(gDataFile.native);
   for (int16_t t = 1; t <= 2; ++t)
     for (int32_t n = 0; n < 12; ++n) ExpectRecord(t, n, n);
+}
+
+// In a big-endian data file the blocks this program writes are little-endian:
+// renumbering gives each block its new identity in the block's own order, so
+// the repair by tags finds every record under its new number.
+TEST_F(RepairByTagsTest, RenumberedForeignFileKeepsEveryNumberThroughTheRepair) {
+  fixtures::DataBuildOptions o;
+  o.records = 12;
+  Build(o);
+  Close();
+  std::filesystem::create_directory(PathOf("twin"));
+  std::string error;
+  ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
+  std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
+  folder_ = "twin";
+  Open();
+  ASSERT_FALSE(gDataFile.native);
+  // Table 1's even records are saved again: their blocks become 0x5555.
+  for (int32_t n = 0; n < 12; n += 2) {
+    GotoRecord(1, n, true, nullptr);
+    TableState* s = CurrentTableState(1);
+    ASSERT_TRUE(s->record.id);
+    s->changed = 1;
+    ASSERT_EQ(SaveExistingRecord(1), 0);
+    TableReleaseCurrent(1);
+  }
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  std::vector<int32_t> order;
+  for (int32_t n = 11; n >= 0; --n) order.push_back(n);
+  ASSERT_EQ(ReorderTableRecords(1, order), 0);
+  Target("Base_2.QzD");
+  RepairByTagsCounts counts;
+  ASSERT_EQ(RepairDataByTags(nullptr, &counts), 0) << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(counts.recordsCopied, 24);
+  for (int32_t n = 0; n < 12; ++n) {
+    ExpectRecord(1, n, order[size_t(n)]);
+    ExpectRecord(2, n, n);
+  }
 }
 
 TEST_F(RepairByTagsTest, AFailedWriteLeavesEveryFileAsItWas) {
