@@ -28,6 +28,7 @@
 #include "engine/store/engine_services.h"
 #include "engine/store/lock_areas.h"
 #include "kernel/containers/bit_runs.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_swap.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/resource_access_utilities.h"
@@ -385,6 +386,32 @@ DataAddress AllocateDataSpaceRetry(int32_t size, int32_t ignored, int32_t prefer
   return AllocateDataSpace(size, ignored, preferredSegment);
 }
 
+namespace {
+
+// Takes the segments added after the first count away again (their files,
+// made for them just now, are closed and deleted) and puts the segment table
+// that is in the file back in force.
+void DropAddedSegments(int32_t count, DataAddress table) {
+  auto& segments = gDataFile.segments;
+  while (int32_t(segments.size()) > count) {
+    SegmentRecord& s = segments.back();
+    FreeSegmentBitmaps(s);
+    if (s.ref > 0) FileCloseChecked(s.ref);
+    const TbxFileSpec made = s.fileSpec;
+    segments.pop_back();
+    TbxFileDelete(made);
+  }
+  if (gDataFile.currentSegment > count) {
+    gDataFile.currentSegment = 0;
+    gDataFile.currentRef = 0;
+  }
+  gDataFile.header.segmentCount = count;
+  gDataFile.header.segmentTable = table;
+  EngineSizeLockAreas(TableBlockCount(), gDataFile.indexCount, count);
+}
+
+}  // namespace
+
 int16_t CheckSegmentSizeLimit() {
   if (gDataFile.segments.empty()) return -1;
   const uint8_t automatic = ResGetByte(TbxFourCC("SGGA"), -1, 0);
@@ -399,12 +426,23 @@ int16_t CheckSegmentSizeLimit() {
   gDataFile.header.segmentCount = int32_t(gDataFile.segments.size());
   // The new segments get their directory and first bitmap page.
   for (int16_t n = int16_t(oldCount + 1); n <= gDataFile.header.segmentCount; ++n) {
-    if (Segment(n)->size <= 0 && WriteNewSegmentLayout(n) != 0) return -1;
+    if (Segment(n)->size <= 0 && WriteNewSegmentLayout(n) != 0) {
+      DropAddedSegments(oldCount, oldTable);
+      return -1;
+    }
   }
   EngineSizeLockAreas(TableBlockCount(), gDataFile.indexCount, gDataFile.header.segmentCount);
-  if (oldTable != -1) FreeDataBlocks(oldTable, oldCount * kSavedSegmentBytes);
+  // The grown table is placed anew and the header made to point at it; the
+  // old table is freed only once both are written, so a failed write leaves
+  // the header and the old table in force.
   gDataFile.header.segmentTable = -1;
-  SaveSegmentTable();
+  if (int16_t err = SaveSegmentTable(); err != 0) {
+    DropAddedSegments(oldCount, oldTable);
+    SignalError(kAllocationMessage, err);
+    EngineSetError(err);
+    return -1;
+  }
+  if (oldTable != -1) FreeDataBlocks(oldTable, oldCount * kSavedSegmentBytes);
   CacheFlushMakeDue();
   return 0;
 }

@@ -19,7 +19,10 @@
 DataAddress AllocateDataSpace(int32_t size, int32_t ignored, int32_t preferredSegment);
 // The same, adding a segment once when 'SGGA' is set and none had room.
 DataAddress AllocateDataSpaceRetry(int32_t size, int32_t ignored, int32_t preferredSegment);
-// Adds a segment when the last segment's volume has room; 0 or -1.
+// Adds a segment when the last segment's volume has room; 0 or -1.  The
+// grown segment table is written in a new place before the header names it
+// and the old one is freed; when any write fails the added segment is taken
+// away (its file deleted) and the old table stays in force.
 int16_t CheckSegmentSizeLimit();
 // Marks the blocks of the range free.
 void FreeDataBlocks(DataAddress address, int32_t length);

@@ -207,9 +207,8 @@ int16_t SaveSegmentTable() {
     gDataFile.header.segmentTable = at;
   }
   TbxHandle temp = TbxHandleNew(bytes);
-  if (!temp) return EngineSetError(kEngineErrMemory);
-  int16_t err = 0;
-  {
+  int16_t err = temp ? 0 : int16_t(kEngineErrMemory);
+  if (temp) {
     LockedHandle t(temp);
     for (int32_t i = 0; i < count; ++i) {
       uint8_t* rec = t.data() + i * kSavedSegmentBytes;
@@ -230,6 +229,14 @@ int16_t SaveSegmentTable() {
   if (err == 0) {
     gDataFile.segmentTableChanged = 0;
     for (auto& s : gDataFile.segments) s.sizeChanged = 0;
+  } else {
+    if (placed) {
+      // The header in the file still names what it named before: so does
+      // the header in memory, and the new place is given back.
+      FreeDataBlocks(gDataFile.header.segmentTable, bytes);
+      gDataFile.header.segmentTable = -1;
+    }
+    EngineSetError(err);
   }
   return err;
 }

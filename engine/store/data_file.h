@@ -157,7 +157,8 @@ int16_t FileWriteHeader64(const DataFileHeader& header, int16_t ref, bool native
 // Writes the table header block at its address (swapped in foreign order).
 int16_t DataHeaderWrite();
 // Writes the segment table, placing it first when its address is -1 (then the
-// header is written too).
+// header is written too, after the table).  0 or the code; a placing that
+// fails gives its blocks back and leaves the address -1.
 int16_t SaveSegmentTable();
 // Stores the flush state and word and writes header bytes 4-7, then flushes
 // every segment file.

@@ -23,6 +23,10 @@
 #include "maintenance/check/check_test_support.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/registers/damage_registers.h"
+#include "maintenance/segments/data_segments.h"
+#include "engine/store/allocation.h"
+#include "platform/tbx_files.h"
+#include "resources/pseudo/resource_access.h"
 
 namespace {
 
@@ -622,3 +626,52 @@ TEST_F(DataCheckTest, ByteDamageAnywhereIsReportedWithoutHarm) {
 }
 
 }  // namespace
+
+// A segment added while the database is in use whose files, segment table or
+// header cannot be written is taken away again: the file keeps its old
+// segment table, the data check finds it sound after a reopening, and every
+// record is there.  Each write of the addition fails in turn, once and from
+// then on.
+TEST_F(DataCheckTest, FailedSegmentAdditionLeavesASoundFileWithEveryRecord) {
+  BuildAndOpen();
+  ASSERT_EQ(ResPutByte(TbxFourCC("SGGA"), -1, 1), 0);
+  for (const bool persistent : {false, true}) {
+    // Each round ends with the segment added: the next starts from two.
+    const std::string name = persistent ? "grown2.QzS" : "grown1.QzS";
+    for (int64_t n = 1;; ++n) {
+      SCOPED_TRACE((persistent ? "from write " : "write ") + std::to_string(n));
+      InstallSegmentServices();
+      TbxFileSpec grown;
+      TbxPathToFileSpec(PathOf(name), &grown);
+      questions_.PushFile(grown);
+      const size_t count = gDataFile.segments.size();
+      const DataAddress table = gDataFile.header.segmentTable;
+      const int64_t before = tbx::FileWriteCount();
+      tbx::FailFileWrite(n, kDskFulErr, persistent);
+      const int16_t added = CheckSegmentSizeLimit();
+      const bool reached = tbx::FileWriteCount() - before >= n;
+      tbx::FailFileWrite(0, kNoErr);
+      if (!reached) {
+        ASSERT_EQ(added, 0);
+        ASSERT_EQ(gDataFile.segments.size(), count + 1);
+        break;
+      }
+      ASSERT_EQ(added, -1);
+      EXPECT_EQ(gDataFile.segments.size(), count);
+      EXPECT_EQ(gDataFile.header.segmentTable, table);
+      EXPECT_FALSE(std::filesystem::exists(PathOf(name)));
+      CacheFlushNow(true);
+      ASSERT_EQ(CacheFlushLastResult(), 0);
+      CloseDatabaseAfterFailure();
+      ResetEngine();
+      ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+      InstallIndexLayer();
+      EXPECT_EQ(gDataFile.segments.size(), count);
+      const CheckDataParams p = Check(false);
+      EXPECT_EQ(p.result.lines, Item(8002, 1) + "\r");
+      ExpectRecords(kSmall, Live(kSmall));
+      ExpectRecords(kBig, Live(kBig));
+      questions_.asked.clear();
+    }
+  }
+}
