@@ -303,6 +303,52 @@ TEST_F(LifecycleTest, ResaveRewritesInPlaceWhileTheBlocksStillFit) {
   EXPECT_FALSE(BlocksAreFree(moved, 134));
 }
 
+// A record that moves whose new address cannot be stored (here its address
+// page, gone from memory while the unique check ran, cannot be read again)
+// keeps its old block: the entry still names it, it is not freed, and the
+// record loads from it as it was.
+TEST_F(LifecycleTest, MovedRecordWhoseAddressCannotBeStoredKeepsItsOldBlock) {
+  RecordIndexLookupHooks hooks;
+  hooks.find_other_key = [](TbxHandle, int16_t, TbxHandle, int32_t, int32_t) {
+    ReleaseTableAddressCaches(5);
+    tbx::FailFileRead(1, kIOErr, true);
+    return int32_t(-1);
+  };
+  EngineSetTableCount(5);
+  ASSERT_EQ(DataFileAddTable(), 0);
+  FieldSpecForTest key{"key", kFieldLongInteger};
+  key.flags = kFieldFlagIndexed | kFieldFlagUnique;
+  EngineTable(5)->descriptor = engine_test::MakeDescriptor(5, {key, {"notes", kFieldText}});
+  EngineSizeLockAreas(5, 16, kMaxSegments);
+  const int32_t n = SaveNew(5, [&] { SetLong(5, 1, 7); });
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  int32_t length = 0;
+  const DataAddress first = GetRecordAddress(n, 5, &length);
+  ASSERT_GT(first, 0);
+
+  GotoRecord(5, n, true, nullptr);
+  SetLong(5, 1, 8);
+  SetText(5, 2, 300);  // the block grows: the record moves
+  SetRecordIndexLookupHooks(hooks);
+  EXPECT_NE(SaveExistingRecord(5), 0);
+  tbx::FailFileRead(0, kNoErr);
+  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
+  TableReleaseCurrent(5);
+
+  int32_t now = 0;
+  EXPECT_EQ(GetRecordAddress(n, 5, &now), first);
+  EXPECT_EQ(now, length);
+  EXPECT_FALSE(BlocksAreFree(first, length));
+  CacheFlushNow(true);
+  ASSERT_EQ(ReopenDataFile(), 0);
+  EngineTable(5)->descriptor = engine_test::MakeDescriptor(5, {key, {"notes", kFieldText}});
+  GotoRecord(5, n, true, nullptr);
+  ASSERT_TRUE(State(5)->loaded);
+  EXPECT_EQ(GetLong(5, 1), 7);
+  EXPECT_FALSE(BlocksAreFree(GetRecordAddress(n, 5, &now), now));
+}
+
 TEST_F(LifecycleTest, DeletedRecordHeadsTheChainAndIsHandedOutNext) {
   for (int32_t i = 0; i < 10; ++i) ASSERT_EQ(SaveNewLong(kParent, 100 + i), i);
   ASSERT_TRUE(RecordDelete(kParent, 3, true, false));

@@ -196,10 +196,17 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
       FreeDataBlocks(at, stored);
       return EngineSetError(e);
     }
+    // The entry names the new place before the old blocks are given back:
+    // a store that fails leaves the entry naming the old block, intact, and
+    // the new image is dropped so that nothing is written for it.
+    const int16_t e = SetRecordAddress(number, table, at, stored);
+    if (e != 0) {
+      RecordCacheRemove(number, table);
+      FreeDataBlocks(at, stored);
+      return EngineSetError(e);
+    }
     FreeDataBlocks(old, oldLength);
     TableMarkModified(table);
-    const int16_t e = SetRecordAddress(number, table, at, stored);
-    if (e != 0) return EngineSetError(e);
     s->address = at;
   }
   s->packedSize = size;
