@@ -9,6 +9,7 @@
 #include "engine/store/data_file.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/check/data_check_int.h"
+#include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/repair/repair_by_tags.h"
@@ -117,7 +118,7 @@ void End(Run& run) {
     StoreDates(run);
     return;
   }
-  CacheFlushNow(true);
+  if (!gDatabaseFiles.dataFileUnusable) CacheFlushNow(true);
   if (run.fileDamage) {
     if (!run.repair) {
       ShowSummary(run, kSummaryFileDamage);
@@ -149,6 +150,17 @@ void End(Run& run) {
 }
 
 void RunPasses(Run& run) {
+  if (gDatabaseFiles.dataFileUnusable) {
+    // The file was opened in a damaged state: the header and table block the
+    // engine holds were made anew in memory and describe nothing of the file,
+    // so nothing can be checked through them; only its record tags can
+    // rebuild it.
+    LogLine line;
+    line.Item(kStructureList, kStructHeader).Problem(kProblemUnreadable).Write();
+    run.fileDamage = true;
+    End(run);
+    return;
+  }
   run.bounds.Load();
   OccupancyLoadError error;
   if (!run.map.Load(run.bounds, &error)) {
@@ -156,7 +168,14 @@ void RunPasses(Run& run) {
     line.Item(kStructureList, error.structureItem).Text(" ").Number(error.segment + 1);
     line.Problem(kProblemUnreadable).Write();
     run.fileDamage = true;
-    ShowSummary(run, error.summaryItem);
+    // Bitmaps that cannot be read are the file's own structures: a repair
+    // rebuilds the file from its record tags, which need no bitmap.  Without
+    // memory nothing can be done.
+    if (run.repair && error.summaryItem == kSummaryBitmaps) {
+      End(run);
+    } else {
+      ShowSummary(run, error.summaryItem);
+    }
     return;
   }
   CheckSegmentSizes(run);
@@ -210,8 +229,10 @@ void CheckDataFile(CheckDataParams& params) {
   EmptyRepairList();
   CheckLogBeginList();
   ThermoStart(reinterpret_cast<const unsigned char*>(""), 0, 0, 1);
-  // The check reads the files themselves: what the engine holds goes there first.
-  CacheFlushNow(true);
+  // The check reads the files themselves: what the engine holds goes there
+  // first, unless the file was opened damaged (what the engine holds then
+  // was made in memory and must not be written over the file's bytes).
+  if (!gDatabaseFiles.dataFileUnusable) CacheFlushNow(true);
   LoadTableNames(run);
 
   RunPasses(run);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/index/index_descriptor.h"
+#include "engine/index/index_page_io.h"
 #include "engine/store/address_table.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
@@ -115,6 +116,29 @@ void CheckPage(Run& run, int16_t index, int32_t page, IndexOutcome* out) {
   if (bad && run.repair) AddRepairPage(page, index);
 }
 
+// The chain of the index's freed pages, from the descriptor's free head:
+// each free page's entry holds -(next page), or -17000000 at the end, with
+// length 0.  Sound when it ends within the page count, visits no page twice,
+// and holds only pages that are free (no address, not the root): a page in
+// use on it would be handed out again by the next growth of the index.
+bool FreeChainSound(const Run& run, int16_t index, const IndexDescriptor& d) {
+  const int32_t pages = std::clamp(d.pageCount, 0, kMaxIndexPages);
+  std::vector<bool> seen;
+  for (int32_t p = d.freeHead, steps = 0; p != -1; ++steps) {
+    if (steps >= pages || p < 0 || p >= pages || p == d.root) return false;
+    if (seen.empty()) seen.assign(size_t(pages), false);
+    if (seen[size_t(p)] || BlockUnreadable(run, index, p)) return false;
+    seen[size_t(p)] = true;
+    DataAddress link = 0;
+    int32_t recorded = 0;
+    bool failed = false;
+    if (!PageAddress(index, p, &link, &recorded, &failed)) return false;
+    if (link >= 1 || recorded != 0) return false;  // a page in use
+    p = link == kIndexFreeChainEnd ? -1 : -link;
+  }
+  return true;
+}
+
 template <typename Visit>
 void ForEachCheckedIndex(const Run& run, bool reverse, Visit visit) {
   const int16_t count = std::max<int16_t>(gDataFile.indexCount, 0);
@@ -154,10 +178,20 @@ void CheckIndexesFirstPass(Run& run) {
     const int32_t pages = std::clamp(d.pageCount, 0, kMaxIndexPages);
     if (d.pageCount > kMaxIndexPages)
       PageProblem(run, index, kMaxIndexPages, kProblemLength, false, &out);
+    bool interrupted = false;
     for (int32_t k = 0; k < pages; ++k) {
       ThermoUpdate(k, pages - 1, false);
-      if (OperationInterrupted && StopRequested(run)) break;
+      if (OperationInterrupted && StopRequested(run)) {
+        interrupted = true;
+        break;
+      }
       CheckPage(run, index, k, &out);
+    }
+    // A broken chain is index damage: the repair rebuilds the index, which
+    // gives it a chain of its own.
+    if (!interrupted && !FreeChainSound(run, index, d)) {
+      IndexLine(run, index).Problem(kProblemFreePageChain).Write();
+      out.damaged = true;
     }
     if (out.damaged) {
       run.indexDamage = true;

@@ -30,6 +30,8 @@ enum : int16_t {
   kProblemEntryCount = 7,
   kProblemChecksum = 8,
   kProblemChain = 9,
+  kProblemFreePageChain = 10,  // an index's chain of freed pages
+  kProblemUnaccounted = 11,    // a number below the record count with no address
 };
 enum : int16_t {
   kStructHeader = 1,

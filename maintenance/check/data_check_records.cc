@@ -106,6 +106,11 @@ bool ChecksumMatches(const uint8_t* image, int32_t length, const BlockHeader& h)
 struct RecordOutcome {
   bool damaged = false;
   bool repairable = false;  // to be deleted by a repair of record damage
+  // No address and not deleted: a number that is neither a stored record
+  // nor on the deleted chain (a zeroed address page, say).  The engine
+  // pushes every number it hands out on the chain until its first save, so
+  // no sound file has one.
+  bool unaccounted = false;
 };
 
 void Problem(Run& run, int16_t table, int32_t record, int16_t problem, RecordOutcome* out) {
@@ -220,7 +225,10 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
     *deleted = true;
     return out;
   }
-  if (address == 0) return out;  // a number handed out whose record was never saved
+  if (address == 0) {
+    out.unaccounted = true;
+    return out;
+  }
   // One read takes the header and, for most records, the whole block.
   const int64_t remaining = run.bounds.Remaining(address);
   // The stored length, when it is plausible, is what the first read takes.
@@ -284,6 +292,13 @@ void Settle(Run& run, int16_t table, int32_t record, const RecordOutcome& out) {
   }
 }
 
+// The last number the table's address pages can hold.
+int32_t LastAddressable(const Run& run, int16_t table) {
+  if (table < 1 || size_t(table) > run.badAddressPages.size()) return -1;
+  const int64_t pages = int64_t(run.badAddressPages[size_t(table - 1)].size());
+  return int32_t(std::min<int64_t>(pages * kAddressPageEntries - 1, INT32_MAX));
+}
+
 // The record numbers of table that the run checks, in order.
 template <typename Visit>
 bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
@@ -293,10 +308,8 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
   // A damaged record count can name up to 2^31 records; only those the
   // table's address pages can hold are visited (the others have no address
   // and nothing to check).
-  if (!partial && table >= 1 && size_t(table) <= run.badAddressPages.size()) {
-    const int64_t pages = int64_t(run.badAddressPages[size_t(table - 1)].size());
-    last = int32_t(std::min<int64_t>(last, pages * kAddressPageEntries - 1));
-  }
+  if (!partial && table >= 1 && size_t(table) <= run.badAddressPages.size())
+    last = std::min(last, LastAddressable(run, table));
   const auto& items = run.params->records.items;
   for (int32_t k = 0; k <= last - first; ++k) {
     const int32_t i = reverse ? last - k : first + k;
@@ -310,6 +323,42 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
   }
   return true;
 }
+
+// Numbers with no address, reported as runs ("Record 4-4095 of table 2"):
+// a zeroed address page would otherwise give 4096 lines.  They are damage
+// to the address tables, which only the repair by record tags mends: it finds
+// each record's block again by the table and number its tag names.
+class UnaccountedRuns {
+ public:
+  UnaccountedRuns(Run& run, int16_t table) : run_(run), table_(table) {}
+  ~UnaccountedRuns() { Flush(); }
+  void Add(int32_t first, int32_t last) {
+    if (first_ >= 0 && first == last_ + 1) {
+      last_ = last;
+      return;
+    }
+    Flush();
+    first_ = first;
+    last_ = last;
+  }
+
+ private:
+  void Flush() {
+    if (first_ < 0) return;
+    LogLine line;
+    line.Item(kNameList, 1).Number(first_);
+    if (last_ > first_) line.Text("-").Number(last_);
+    line.Item(kNameList, 2).Number(table_).Problem(kProblemUnaccounted).Write();
+    run_.fileDamage = true;
+    run_.recordDamage = true;
+    first_ = -1;
+  }
+
+  Run& run_;
+  int16_t table_;
+  int32_t first_ = -1;
+  int32_t last_ = -1;
+};
 
 }  // namespace
 
@@ -344,6 +393,7 @@ void CheckRecordsFirstPass(Run& run) {
     int64_t expectedDeleted = countable ? int64_t(last - first + 1) - RecordsInTable(table) : 0;
     bool interrupted = false;
     AddressEntries entries(run, table);
+    UnaccountedRuns unaccounted(run, table);
     ForEachRecord(run, table, false, [&](int32_t record, int32_t i, int32_t lastIndex) {
       if (i % kRecordsPerProgressStep == 0 || i == lastIndex) {
         ThermoUpdate(i, lastIndex, false);
@@ -355,9 +405,15 @@ void CheckRecordsFirstPass(Run& run) {
       bool deleted = false;
       const RecordOutcome out = CheckRecord(run, entries, table, record, &deleted);
       if (deleted) --expectedDeleted;
+      if (out.unaccounted) unaccounted.Add(record, record);
       Settle(run, table, record, out);
       return true;
     });
+    // Numbers past what the address pages hold (a record count larger than
+    // its pages) have no address either.
+    const int32_t addressable = LastAddressable(run, table);
+    if (!partial && !interrupted && last > addressable)
+      unaccounted.Add(std::max(addressable + 1, first), last);
     if (countable && !interrupted && expectedDeleted != 0) {
       // Deleted entries that the chain does not reach (or chain members that
       // are not deleted entries).  Logged only: no sound record is deleted

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
@@ -118,9 +119,29 @@ void MakeOwnSegmentTable(const TbxFileSpec& fileSpec) {
   s.readOnly = DataFileWriteTest(ref) ? 1 : 0;
 }
 
+// The table entries of the table header block read (host order), or none.
+std::vector<DataTableEntry> TableEntriesRead() {
+  std::vector<DataTableEntry> out;
+  if (!gDataFile.tableBlock.id) return out;
+  const int32_t size = TbxHandleGetSize(gDataFile.tableBlock);
+  if (size < kTableBlockHeadBytes) return out;
+  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
+  int16_t count = 0;
+  std::memcpy(&count, b, 2);
+  for (int32_t t = 0; t < count && kTableBlockHeadBytes + kDataTableEntryBytes * (t + 1) <= size; ++t) {
+    DataTableEntry e;
+    std::memcpy(&e, b + kTableBlockHeadBytes + kDataTableEntryBytes * t, sizeof e);
+    out.push_back(e);
+  }
+  return out;
+}
+
 // A new empty header and table header block (in memory) for the structure's
-// tables.
+// tables.  Table entries already read (the table block could be read, the
+// index descriptors after it not) are kept: their sequence counters (entry
+// offset 16) must survive a rebuild, or numbers would be handed out twice.
 void BuildEmptyHeader() {
+  const std::vector<DataTableEntry> kept = TableEntriesRead();
   DataFileHeader h;
   h.mark = -1;
   h.flushState = 0;
@@ -154,7 +175,7 @@ void BuildEmptyHeader() {
   std::memcpy(b + kSortSetAt, &set, 2);
   b[27] = 1;
   for (int16_t t = 0; t < tables; ++t) {
-    DataTableEntry e;
+    const DataTableEntry e = size_t(t) < kept.size() ? kept[size_t(t)] : DataTableEntry{};
     std::memcpy(b + kTableBlockHeadBytes + kDataTableEntryBytes * t, &e, sizeof e);
   }
   gDataFile.tableBlock = block;

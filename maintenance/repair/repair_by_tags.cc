@@ -167,6 +167,7 @@ int16_t CompleteNewFile(RepairRun& run) {
 
 // Failure: the new files are closed and deleted, the old file comes back.
 void RestoreOld(RepairRun& run) {
+  ForgetLostSegments(run);
   run.readers.clear();
   CloseCopyAppenders(run.appenders, false);
   std::vector<TbxFileSpec> made;
@@ -253,6 +254,9 @@ int16_t Run(RepairRun& run, bool damaged) {
   FlushPause pause;
   run.oldDataSpec = gDatabaseFiles.dataSpec;
   if (int16_t err = DetachOld(run, damaged); err != 0) return err;
+  // A lost header took the segment table with it: the other segments' records
+  // are found only when their files are.
+  if (damaged) FindLostSegments(run);
   run.tables.assign(size_t(std::max<int16_t>(EngineTableCount(), 0)), TableSurvey{});
   const int32_t mode = gNewDataFileMode;
   gNewDataFileMode = kRepairNewDataFileMode;

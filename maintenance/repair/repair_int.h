@@ -39,7 +39,19 @@ struct RepairRun {
   std::vector<TableSurvey> tables;  // [table - 1], the structure's tables
   RepairByTagsCounts counts;
   int16_t error = 0;            // the first failure of the copy
+  // Further segments found beside an old file whose segment table was lost
+  // (lost_segments.cc), appended to old.segments and readers.
+  int32_t lostSegmentsFound = 0;
 };
+
+// True when the old file's segment table is the one the opening made for a
+// data file whose header could not be used: the data file alone.
+bool OldSegmentTableLost(const DataFileState& old);
+// For such a file, opens (reading only) the further segments beside it by
+// their default names, or asks for them when none is found so.
+void FindLostSegments(RepairRun& run);
+// Closes and forgets them again (the old state goes back to the engine).
+void ForgetLostSegments(RepairRun& run);
 
 // The end of old segment index (its file's length); 0 when it is not open.
 int32_t OldSegmentEnd(const RepairRun& run, size_t index);

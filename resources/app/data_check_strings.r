@@ -17,6 +17,8 @@ resource 'STR#' 8000 "Data check problems" purgeable {
     "bad index page entry count"
     "checksum mismatch"
     "the deleted-record chain is broken"
+    "the chain of free index pages is broken"
+    "neither a stored record nor on the deleted-record chain"
   }
 }
 
@@ -65,10 +67,13 @@ resource 'STR#' 8006 "Check log" purgeable {
 }
 
 # Notices of the check logs.  Items 1 to 44 belong to the structure check and
-# are filled in with it; item 45 ends a check at its error limit.
+# are filled in with it, except item 10, the outcome of an operation stopped
+# or failed (the repair by record tags shows it too); item 45 ends a check at
+# its error limit.
 resource 'STR#' 8021 "Check log notices" purgeable {
   strings {
-    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" ""
+    "The operation did not end: it was stopped or it failed, and the data file was left as it was."
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""

@@ -144,13 +144,16 @@ resource 'STR#' 1012 "Login" purgeable {
     ""
     "Nobody is logged in."
     "Only the Designer may do this."
+    ""
+    "This data file has an older layout. Convert it to the current layout now? A copy of it is kept first."
+    "Settings that the older structure kept and this version does not use were removed from it."
   }
 }
 
 resource 'STR#' 8004 "Save prompts" purgeable {
   strings {
-    ""
-    ""
+    "Looking for records"
+    "Copying the records found"
     "Deleted records of table "
     "The check was stopped by the user."
     ""
@@ -177,8 +180,17 @@ resource 'STR#' 8009 "Index titles" purgeable {
   }
 }
 
+resource 'STR#' 8011 "Older structure" purgeable {
+  strings {
+    "This structure has an older format: it must be converted before this version can maintain it."
+  }
+}
+
 resource 'STR#' 8010 "Data file header" purgeable {
   strings {
     "The header of the data file cannot be used: its segments must be named again."
+    "The data file was opened in a damaged state. Rebuild it from the records it holds?"
+    "The maintenance of this database ends here: open it again to go on."
+    "The data file was rebuilt from its records."
   }
 }

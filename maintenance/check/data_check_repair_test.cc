@@ -1,0 +1,367 @@
+// The data check and its repair on fixture databases with a few bytes
+// changed at known offsets: the check sees the damage, the repair reaches a
+// file that a second check finds sound, and no record whose bytes were not
+// damaged is lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <set>
+
+#include "engine/index/index_create.h"
+#include "engine/index/index_descriptor.h"
+#include "engine/index/index_layer.h"
+#include "engine/index/index_page_io.h"
+#include "engine/index/index_pending.h"
+#include "engine/index/index_tree.h"
+#include "engine/store/address_table.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/data_file.h"
+#include "engine/store/record_load.h"
+#include "maintenance/check/check_test_support.h"
+#include "maintenance/check/data_check.h"
+#include "maintenance/database/database_test_support.h"
+#include "maintenance/repair/repair_by_tags.h"
+
+namespace {
+
+using check_test::Item;
+using pseudo_test::LE32;
+
+constexpr int16_t kBig = 1;    // "Everything", with an index on its field "Big"
+constexpr int16_t kSmall = 2;  // "Small"
+
+class DataRepairTest : public database_test::DatabaseTest {
+ public:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    texts_.Open();
+    check_test::ResetCheckLog();
+  }
+  void TearDown() override {
+    check_test::ResetCheckLog();
+    ResetPendingIndexesForTests();
+    DatabaseTest::TearDown();
+    texts_.Close();
+  }
+
+  // The fixture: both tables with `records` records (none deleted), on one
+  // segment or, with a limit on the first, on two ("Base2.QzS"), closed.
+  void Build(int32_t records, int32_t firstSegmentLimit = 0) {
+    records_ = records;
+    fixtures::DataBuildOptions o;
+    o.records = records;
+    o.firstSegmentLimit = firstSegmentLimit;
+    const int16_t ref = fixtures::BuildStructure(Structure(), fixtures::EveryTypeTables());
+    ASSERT_GT(ref, 0);
+    std::vector<TbxFileSpec> segments(1);
+    TbxPathToFileSpec(PathOf("Base.QzD"), &segments[0]);
+    if (firstSegmentLimit > 0) {
+      segments.emplace_back();
+      TbxPathToFileSpec(PathOf("Base2.QzS"), &segments[1]);
+    }
+    ASSERT_EQ(fixtures::BuildDataFile(ref, segments, o), 0);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    ResetEngine();
+  }
+  void Open() {
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+    InstallIndexLayer();
+  }
+  void Close() {
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    ResetPendingIndexesForTests();
+  }
+  // Opens the database and gives table 1 an index on "Big", built and
+  // flushed.
+  void OpenWithIndex() {
+    Open();
+    IndexDefinition def;
+    def.table = kBig;
+    def.field = 9;  // "Big", a long integer
+    ASSERT_EQ(CreateIndexDescriptor(kFieldLongInteger, def, 0), 1);
+    QueueAllIndexesForRebuild();
+    CacheFlushNow(true);
+    ASSERT_EQ(CacheFlushLastResult(), 0);
+  }
+
+  std::vector<uint8_t> FileBytes(const std::string& name) const { return ReadBytes(name); }
+  void Patch(const std::string& file, int64_t at, const std::vector<uint8_t>& bytes) const {
+    std::fstream f(PathOf(file), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  void Patch32(int64_t at, uint32_t v) const {
+    Patch("Base.QzD", at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+  }
+  // Where a repair by tags writes the rebuilt data file.
+  void Target() {
+    gCommandLine.unattended = true;
+    TbxPathToFileSpec(PathOf("Base_2.QzD"), &gCommandLine.newData);
+  }
+
+  CheckDataParams Check(bool repair) {
+    CheckDataParams p;
+    p.repair = repair;
+    p.records.checkRecords = 1;
+    p.records.allTables = 1;
+    p.checkIndexes = 1;
+    p.allIndexes = 1;
+    p.toReport = 1;
+    CheckDataFile(p);
+    return p;
+  }
+  // A second check of the repaired file finds nothing.
+  void ExpectSound() {
+    const CheckDataParams again = Check(false);
+    EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r");
+  }
+
+  // Records `numbers` of table t load under their numbers and hold what the
+  // fixture wrote.
+  void ExpectRecords(int16_t t, const std::set<int32_t>& numbers) {
+    for (const int32_t n : numbers) {
+      SCOPED_TRACE("table " + std::to_string(t) + " record " + std::to_string(n));
+      int32_t length = 0;
+      ASSERT_GT(GetRecordAddress(n, t, &length), 0);
+      GotoRecord(t, n, true, nullptr);
+      TableState* s = CurrentTableState(t);
+      ASSERT_TRUE(s->record.id);
+      EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(t), s->record, n), "");
+      TableReleaseCurrent(t);
+    }
+  }
+  std::set<int32_t> All() const {
+    std::set<int32_t> out;
+    for (int32_t n = 0; n < records_; ++n) out.insert(n);
+    return out;
+  }
+  std::string DataName() const {
+    return std::string(reinterpret_cast<const char*>(gDatabaseFiles.dataSpec.name + 1),
+                       gDatabaseFiles.dataSpec.name[0]);
+  }
+
+  int32_t records_ = 0;
+  check_test::AppTexts texts_;
+};
+
+TEST_F(DataRepairTest, ZeroedAddressPageOfATableWithNoDeletedRecordIsFoundAndRepaired) {
+  Build(4);
+  Open();
+  DataTableEntry e;
+  ASSERT_TRUE(GetTableEntry(kSmall, &e));
+  ASSERT_EQ(e.deletedHead, kDeletedChainEnd);
+  const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
+  const int64_t page = LE32(bytes, size_t(e.directory));
+  Close();
+  Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
+  Open();
+
+  const CheckDataParams check = Check(false);
+  EXPECT_TRUE(check.result.fileDamage);
+  EXPECT_EQ(check.result.summaryItem, 3);
+  EXPECT_FALSE(check.result.markedClean);
+  EXPECT_NE(check.result.lines.find(Item(8001, 1) + "0-3" + Item(8001, 2) + "2: " + Item(8000, 11)),
+            std::string::npos)
+      << check.result.lines;
+
+  Target();
+  const CheckDataParams repair = Check(true);
+  EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(DataName(), "Base_2.QzD");
+  ASSERT_TRUE(GetTableEntry(kSmall, &e));
+  EXPECT_EQ(e.recordCount, 4);
+  ExpectRecords(kSmall, All());
+  ExpectRecords(kBig, All());
+  ExpectSound();
+}
+
+// The index's chain of freed pages, made by the engine (two pages taken and
+// freed: the head is the second, which leads to the first, which ends it),
+// then the first one's link changed in the closed file: back to the head (a
+// loop), or to the root (a page in use).
+void BreakFreeChainCheckAndRepair(DataRepairTest& t, bool loop);
+
+TEST_F(DataRepairTest, FreePageChainThatLoopsIsFoundAndTheIndexRebuilt) {
+  BreakFreeChainCheckAndRepair(*this, true);
+}
+
+TEST_F(DataRepairTest, FreePageChainNamingAPageInUseIsFoundAndTheIndexRebuilt) {
+  BreakFreeChainCheckAndRepair(*this, false);
+}
+
+void BreakFreeChainCheckAndRepair(DataRepairTest& t, bool loop) {
+  t.Build(12);
+  t.OpenWithIndex();
+  ASSERT_TRUE(BeginIndexUpdate(1));
+  int32_t pages[2] = {};
+  for (int32_t& p : pages) {
+    TbxHandle h;
+    ASSERT_EQ(IndexPageNew(&p, &h), 0);
+    IndexPageFreeSpace(p, h);
+    IndexPageDiscard(h);
+    ASSERT_EQ(IndexPageFreeNumber(p), 0);
+  }
+  EndIndexUpdate();
+  CacheFlushNow(true);
+  IndexDescriptor d;
+  ASSERT_TRUE(GetIndexDescriptor(1, &d));
+  ASSERT_EQ(d.freeHead, pages[1]);
+  // A sound chain is no damage.
+  t.ExpectSound();
+  const std::vector<uint8_t> bytes = t.FileBytes("Base.QzD");
+  const int64_t block = LE32(bytes, size_t(d.directory));
+  const int32_t root = d.root;
+  t.Close();
+  t.Patch32(block + 8 * pages[0], uint32_t(loop ? -pages[1] : -root));
+  t.Open();
+
+  const CheckDataParams check = t.Check(false);
+  EXPECT_EQ(check.result.lines.find(Item(8001, 3) + "[Everything]Big: " + Item(8000, 10)), 0u)
+      << check.result.lines;
+  EXPECT_EQ(check.result.summaryItem, 2);
+  EXPECT_TRUE(check.result.indexDamage);
+
+  const CheckDataParams repair = t.Check(true);
+  EXPECT_EQ(repair.result.summaryItem, 5);
+  t.ExpectSound();
+  // The rebuilt index grows by many pages: none of them is one in use.
+  ASSERT_TRUE(BeginIndexUpdate(1));
+  for (int32_t k = 0; k < 2000; ++k) {
+    IndexKeyValue key;
+    key.type = kFieldLongInteger;
+    const int32_t v = 100000 + k;
+    std::memcpy(key.bytes, &v, 4);
+    ASSERT_EQ(IndexTreeInsert(key, k % t.records_), 0);
+  }
+  std::vector<IndexWorkEntry> entries;
+  ASSERT_EQ(IndexTreeEntries(&entries), 0);
+  EndIndexUpdate();
+  EXPECT_EQ(entries.size(), size_t(t.records_ + 2000));
+  CacheFlushNow(true);
+  t.ExpectSound();
+  t.ExpectRecords(kBig, t.All());
+}
+
+TEST_F(DataRepairTest, ZeroedHeaderIsRepairedFromTheRecordTags) {
+  Build(10);
+  Patch("Base.QzD", 0, std::vector<uint8_t>(64, 0));
+  questions_.Push(true);  // the segments of the file are as they are
+  Open();
+  ASSERT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+  // Opened damaged: nothing is called sound, nothing is written.
+  const std::vector<uint8_t> before = ReadBytes("Base.QzD");
+  const CheckDataParams check = Check(false);
+  EXPECT_EQ(check.result.summaryItem, 3);
+  EXPECT_FALSE(check.result.markedClean);
+  EXPECT_EQ(ReadBytes("Base.QzD"), before);
+
+  Target();
+  questions_.Push(true);  // rebuild the damaged data file
+  const CheckDataParams repair = Check(true);
+  EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(DataName(), "Base_2.QzD");
+  ExpectRecords(kBig, All());
+  ExpectRecords(kSmall, All());
+  ExpectSound();
+}
+
+TEST_F(DataRepairTest, UnreadableBitmapsReachTheRepairByTags) {
+  Build(10);
+  Open();
+  const int64_t bitmapList = gDataFile.segments[0].blockSize + 512;
+  Close();
+  Patch32(bitmapList, 0x7fffff00);  // bitmap page 0 lies outside the file
+  Open();
+  Target();
+  const CheckDataParams repair = Check(true);
+  EXPECT_TRUE(repair.result.fileDamage);
+  EXPECT_EQ(repair.result.tagRepairResult, 0) << repair.result.lines;
+  EXPECT_EQ(DataName(), "Base_2.QzD");
+  ExpectRecords(kBig, All());
+  ExpectRecords(kSmall, All());
+  ExpectSound();
+}
+
+TEST_F(DataRepairTest, CutFileThatLosesItsIndexDescriptorsKeepsTheSequenceCounters) {
+  Build(10);
+  OpenWithIndex();
+  int32_t counters[2] = {};
+  for (int16_t t = 1; t <= 2; ++t) {
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(t, &e));
+    counters[t - 1] = e.sequenceCounter;
+    ASSERT_GT(counters[t - 1], 0);
+  }
+  DataAddress descriptors = 0;
+  std::memcpy(&descriptors, static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
+  // Every record lies before the descriptors, which were placed after them.
+  for (int16_t t = 1; t <= 2; ++t)
+    for (int32_t n = 0; n < records_; ++n) {
+      int32_t length = 0;
+      const DataAddress a = GetRecordAddress(n, t, &length);
+      ASSERT_LT(int64_t(a) + length, descriptors);
+    }
+  Close();
+  std::filesystem::resize_file(PathOf("Base.QzD"), uintmax_t(descriptors & ~63) + 4);
+  Open();
+  ASSERT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+
+  Target();
+  questions_.Push(true);  // rebuild the damaged data file
+  const CheckDataParams repair = Check(true);
+  ASSERT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+  for (int16_t t = 1; t <= 2; ++t) {
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(t, &e));
+    EXPECT_EQ(e.sequenceCounter, counters[t - 1]) << "table " << t;
+  }
+  ExpectRecords(kBig, All());
+  ExpectRecords(kSmall, All());
+  ExpectSound();
+}
+
+TEST_F(DataRepairTest, TwoSegmentFileWithALostHeaderGetsBackTheRecordsOfBoth) {
+  // The first segment holds the file's own structures and the first records;
+  // the others go to the second.
+  Build(20, 0x14000);
+  Open();
+  ASSERT_EQ(gDataFile.segments.size(), 2u);
+  std::set<int32_t> inSecond;
+  for (int32_t n = 0; n < records_; ++n) {
+    int32_t length = 0;
+    if ((GetRecordAddress(n, kSmall, &length) & 63) == 1) inSecond.insert(n);
+  }
+  ASSERT_FALSE(inSecond.empty());
+  ASSERT_LT(inSecond.size(), size_t(records_));
+  Close();
+  Patch("Base.QzD", 0, std::vector<uint8_t>(64, 0));
+  questions_.Push(true);  // the segments of the file are as they are
+  Open();
+  ASSERT_EQ(gDataFile.segments.size(), 1u);
+
+  Target();
+  questions_.Push(true);  // rebuild the damaged data file
+  const CheckDataParams repair = Check(true);
+  ASSERT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+  ExpectRecords(kBig, All());
+  ExpectRecords(kSmall, All());
+  ExpectSound();
+}
+
+// The texts the repair by tags and the conversions show come from the
+// program's resource file: none may be empty.
+TEST_F(DataRepairTest, RepairAndConversionTextsExist) {
+  const std::pair<int16_t, int16_t> items[] = {
+      {8004, 1}, {8004, 2},  // the repair's two passes
+      {8010, 2}, {8010, 3}, {8010, 4}, {8021, 10},
+      {1012, 25}, {1012, 26}, {8011, 1},  // the conversions
+      {8000, 10}, {8000, 11},
+  };
+  for (const auto& [list, item] : items)
+    EXPECT_FALSE(Item(list, item).empty()) << "'STR#' " << list << " item " << item;
+}
+
+}  // namespace
