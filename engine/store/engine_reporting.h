@@ -22,7 +22,8 @@ class EngineReporter {
   // A damaged record; the register entry has already been made.
   virtual void ReportRecordDamage(int16_t context, int16_t error, int16_t table, int32_t record) = 0;
   // An index error for a field (-9998: duplicate value of a unique field).
-  virtual void ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable,
+  // True when the person answered yes: the index is to be rebuilt.
+  virtual bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable,
                                      int32_t record, int16_t field) = 0;
   // An error with a message of the language's list (59: allocation errors).
   virtual void SignalError(int16_t message, int16_t error) = 0;
@@ -37,6 +38,9 @@ void HandleEngineError(int16_t context, int16_t error, int16_t table, int32_t re
 void HandleFileError(int16_t context, int16_t error, int16_t table, int32_t record);
 // Enters the record in the damage register (RegisterDamagedRecord), then reports.
 void ReportRecordDamage(int16_t context, int16_t error, int16_t table, int32_t record);
-void ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable, int32_t record,
+// Reports the index error; for an error of an index (any context but the
+// save's duplicate value, 23, which names a table) a yes marks the index for
+// rebuild (descriptor state 1).  The answer; false without a reporter.
+bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable, int32_t record,
                            int16_t field);
 void SignalError(int16_t message, int16_t error);

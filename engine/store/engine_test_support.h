@@ -33,11 +33,13 @@ class RecordingReporter : public EngineReporter {
   void ReportRecordDamage(int16_t c, int16_t e, int16_t t, int32_t r) override {
     reports.push_back({"damage", c, e, t, r});
   }
-  void ReportFieldIndexError(int16_t c, int16_t e, int16_t t, int32_t r, int16_t) override {
+  bool ReportFieldIndexError(int16_t c, int16_t e, int16_t t, int32_t r, int16_t) override {
     reports.push_back({"index", c, e, t, r});
+    return answerRebuild;
   }
   void SignalError(int16_t m, int16_t e) override { reports.push_back({"signal", m, e, 0, 0}); }
   std::vector<Report> reports;
+  bool answerRebuild = false;  // the answer to index error reports
 };
 
 // One field of a descriptor under construction.

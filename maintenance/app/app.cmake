@@ -1,3 +1,4 @@
 # The application's start-up services (paths relative to maintenance/).
 list(APPEND MAINTENANCE_SOURCES
+  app/engine_reporter.cc
   app/maintenance_services.cc)

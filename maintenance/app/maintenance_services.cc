@@ -10,6 +10,7 @@
 #include "engine/sort/selection_access.h"
 #include "engine/store/cache_flush.h"
 #include "engine/transaction/transaction.h"
+#include "maintenance/app/engine_reporter.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -64,4 +65,5 @@ void InstallMaintenanceServices() {
   index.field_marks_changed = WriteTableFieldsToStructure;
   SetIndexProgressHooks(index);
   CacheFlushInstallZoneProc();
+  InstallEngineReporter();
 }

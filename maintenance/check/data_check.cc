@@ -7,6 +7,7 @@
 #include "engine/index/index_pending.h"
 #include "engine/store/cache_flush.h"
 #include "engine/store/data_file.h"
+#include "engine/store/engine_process.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/open/database_files.h"
@@ -223,6 +224,11 @@ void CheckDataFile(CheckDataParams& params) {
   params.stopped = 0;
   params.result = CheckDataResult{};
   OperationInterrupted = 0;
+  // What the engine meets on the way goes to the check's own log and
+  // registers, not to a message of its own.
+  EngineProcessState* process = CurrentEngineProcess();
+  const uint8_t collecting = process->collectErrors;
+  process->collectErrors = 1;
   CheckLogStartRun();
   const int32_t savedLimit = CheckLogErrorLimit();
   if (run.repair) SetCheckLogErrorLimit(0);
@@ -249,4 +255,5 @@ void CheckDataFile(CheckDataParams& params) {
   run.map.Clear();
   SetCheckLogErrorLimit(savedLimit);
   ThermoEnd();
+  process->collectErrors = collecting;
 }

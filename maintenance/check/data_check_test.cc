@@ -20,8 +20,10 @@
 #include "engine/store/record_cache.h"
 #include "engine/store/record_load.h"
 #include "kernel/containers/byte_routines.h"
+#include "maintenance/app/engine_reporter.h"
 #include "maintenance/check/check_test_support.h"
 #include "maintenance/database/database_test_support.h"
+#include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/segments/data_segments.h"
 #include "engine/store/allocation.h"
@@ -673,5 +675,46 @@ TEST_F(DataCheckTest, FailedSegmentAdditionLeavesASoundFileWithEveryRecord) {
       ExpectRecords(kBig, Live(kBig));
       questions_.asked.clear();
     }
+  }
+}
+
+// With the program's reporter, an index page met damaged while the database
+// is used (outside the check) enters the index in 'RegI' and asks; a yes
+// marks the index for rebuild, a no leaves it.  The check itself collects
+// what the engine meets and asks nothing.
+TEST_F(DataCheckTest, IndexErrorInUseIsRegisteredAndAYesMarksItForRebuild) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    BuildAndOpen();
+    Patch16(RootPage() + 2, 257);
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+    InstallIndexLayer();
+    InstallEngineReporter();
+    ASSERT_EQ(CreateDataResourceFile(gDatabaseFiles.dataSpec), kNoErr);  // the registers' file
+    questions_.asked.clear();
+    questions_.Push(yes);
+    ASSERT_TRUE(BeginIndexUpdate(1));
+    FieldValueCell cell;
+    cell.longValue = 1;
+    IndexKeyValue key = IndexKeyFromCell(kFieldLongInteger, cell);
+    EXPECT_LT(IndexFindRecord(&key, false), 0);
+    EndIndexUpdate();
+    EXPECT_EQ(RegisteredIndexes(), std::vector<int32_t>{1});
+    ASSERT_EQ(questions_.asked.size(), 1u) << testing::PrintToString(questions_.asked);
+    EXPECT_NE(questions_.asked[0].find("Big"), std::string::npos) << questions_.asked[0];
+    IndexDescriptor d;
+    ASSERT_TRUE(GetIndexDescriptor(1, &d));
+    EXPECT_EQ(d.state, yes ? kIndexStateRebuild : 0);
+    questions_.asked.clear();
+    Check(false);
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(questions_.asked);
+    SetEngineReporter(nullptr);
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    ResetPendingIndexesForTests();
+    for (const char* name : {"Base.QzB", "Base.QzD", "Base.QzR", "Base.RSR"})
+      std::filesystem::remove(PathOf(name));
   }
 }

@@ -194,3 +194,20 @@ resource 'STR#' 8010 "Data file header" purgeable {
     "The data file was rebuilt from its records."
   }
 }
+
+resource 'STR#' 92 "Engine errors: pieces of the messages" purgeable {
+  strings {
+    "Error "
+    " on record "
+    " of table "
+    "."
+    "Damaged record "
+    " (error "
+    ")"
+    "The index of field "
+    " cannot be used"
+    ". Rebuild it?"
+    "The value of field "
+    " is already used by another record."
+  }
+}
