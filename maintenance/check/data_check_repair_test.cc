@@ -138,6 +138,15 @@ class DataRepairTest : public database_test::DatabaseTest {
     for (int32_t n = 0; n < records_; ++n) out.insert(n);
     return out;
   }
+  // Every file of the database and of a repair, for the next case.
+  void RemoveDatabaseFiles() {
+    Close();
+    for (const char* name : {"Base.QzB", "Base.RSR", "Base.QzD", "Base.QzR", "Base2.QzS",
+                             "Other.QzS", "Base_2.QzD", "Base_2.QzR", "Bas_.QzD"})
+      std::filesystem::remove(PathOf(name));
+    questions_.asked.clear();
+    questions_.answers.clear();
+  }
   std::string DataName() const {
     return std::string(reinterpret_cast<const char*>(gDatabaseFiles.dataSpec.name + 1),
                        gDatabaseFiles.dataSpec.name[0]);
@@ -147,35 +156,58 @@ class DataRepairTest : public database_test::DatabaseTest {
   check_test::AppTexts texts_;
 };
 
-TEST_F(DataRepairTest, ZeroedAddressPageOfATableWithNoDeletedRecordIsFoundAndRepaired) {
-  Build(4);
-  Open();
-  DataTableEntry e;
-  ASSERT_TRUE(GetTableEntry(kSmall, &e));
-  ASSERT_EQ(e.deletedHead, kDeletedChainEnd);
-  const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
-  const int64_t page = LE32(bytes, size_t(e.directory));
-  Close();
-  Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
-  Open();
+// Numbers below a table's record count that are neither stored records nor
+// on the deleted chain, in a table of 4 records and no deleted one.
+TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
+  struct Case {
+    const char* name;
+    bool raiseCount;  // else the address page's entries are zeroed
+    const char* numbers;
+  };
+  const Case cases[] = {
+      {"address page zeroed", false, "0-3"},
+      // The page's unused entries read as deleted ones: only the numbers
+      // past the page have no address.
+      {"record count raised past the address page", true, "4096-4999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(4);
+    Open();
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(kSmall, &e));
+    ASSERT_EQ(e.deletedHead, kDeletedChainEnd);
+    const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
+    const int64_t page = LE32(bytes, size_t(e.directory));
+    const int64_t entry = gDataFile.header.tableBlock + kTableBlockHeadBytes +
+                          kDataTableEntryBytes * (kSmall - 1);
+    Close();
+    if (c.raiseCount) {
+      Patch32(entry, 5000);
+    } else {
+      Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
+    }
+    Open();
 
-  const CheckDataParams check = Check(false);
-  EXPECT_TRUE(check.result.fileDamage);
-  EXPECT_EQ(check.result.summaryItem, 3);
-  EXPECT_FALSE(check.result.markedClean);
-  EXPECT_NE(check.result.lines.find(Item(8001, 1) + "0-3" + Item(8001, 2) + "2: " + Item(8000, 11)),
-            std::string::npos)
-      << check.result.lines;
+    const CheckDataParams check = Check(false);
+    EXPECT_TRUE(check.result.fileDamage);
+    EXPECT_EQ(check.result.summaryItem, 3);
+    EXPECT_FALSE(check.result.markedClean);
+    const std::string line =
+        Item(8001, 1) + c.numbers + Item(8001, 2) + "2: " + Item(8000, 11);
+    EXPECT_NE(check.result.lines.find(line), std::string::npos) << check.result.lines;
 
-  Target();
-  const CheckDataParams repair = Check(true);
-  EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
-  EXPECT_EQ(DataName(), "Base_2.QzD");
-  ASSERT_TRUE(GetTableEntry(kSmall, &e));
-  EXPECT_EQ(e.recordCount, 4);
-  ExpectRecords(kSmall, All());
-  ExpectRecords(kBig, All());
-  ExpectSound();
+    Target();
+    const CheckDataParams repair = Check(true);
+    EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(DataName(), "Base_2.QzD");
+    ASSERT_TRUE(GetTableEntry(kSmall, &e));
+    EXPECT_EQ(e.recordCount, 4);
+    ExpectRecords(kSmall, All());
+    ExpectRecords(kBig, All());
+    ExpectSound();
+    RemoveDatabaseFiles();
+  }
 }
 
 // The index's chain of freed pages, made by the engine (two pages taken and
@@ -323,32 +355,45 @@ TEST_F(DataRepairTest, CutFileThatLosesItsIndexDescriptorsKeepsTheSequenceCounte
   ExpectSound();
 }
 
+// The second segment is found under its default name beside the data file,
+// or, moved to another name, chosen by the person when asked.
 TEST_F(DataRepairTest, TwoSegmentFileWithALostHeaderGetsBackTheRecordsOfBoth) {
-  // The first segment holds the file's own structures and the first records;
-  // the others go to the second.
-  Build(20, 0x14000);
-  Open();
-  ASSERT_EQ(gDataFile.segments.size(), 2u);
-  std::set<int32_t> inSecond;
-  for (int32_t n = 0; n < records_; ++n) {
-    int32_t length = 0;
-    if ((GetRecordAddress(n, kSmall, &length) & 63) == 1) inSecond.insert(n);
-  }
-  ASSERT_FALSE(inSecond.empty());
-  ASSERT_LT(inSecond.size(), size_t(records_));
-  Close();
-  Patch("Base.QzD", 0, std::vector<uint8_t>(64, 0));
-  questions_.Push(true);  // the segments of the file are as they are
-  Open();
-  ASSERT_EQ(gDataFile.segments.size(), 1u);
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "chosen by the person" : "found by its name");
+    // The first segment holds the file's own structures and the first
+    // records; the others go to the second.
+    Build(20, 0x14000);
+    Open();
+    ASSERT_EQ(gDataFile.segments.size(), 2u);
+    std::set<int32_t> inSecond;
+    for (int32_t n = 0; n < records_; ++n) {
+      int32_t length = 0;
+      if ((GetRecordAddress(n, kSmall, &length) & 63) == 1) inSecond.insert(n);
+    }
+    ASSERT_FALSE(inSecond.empty());
+    ASSERT_LT(inSecond.size(), size_t(records_));
+    Close();
+    Patch("Base.QzD", 0, std::vector<uint8_t>(64, 0));
+    if (renamed) std::filesystem::rename(PathOf("Base2.QzS"), PathOf("Other.QzS"));
+    questions_.Push(true);  // the segments of the file are as they are
+    Open();
+    ASSERT_EQ(gDataFile.segments.size(), 1u);
 
-  Target();
-  questions_.Push(true);  // rebuild the damaged data file
-  const CheckDataParams repair = Check(true);
-  ASSERT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
-  ExpectRecords(kBig, All());
-  ExpectRecords(kSmall, All());
-  ExpectSound();
+    Target();
+    questions_.Push(true);  // rebuild the damaged data file
+    if (renamed) {
+      TbxFileSpec other;
+      ASSERT_EQ(TbxPathToFileSpec(PathOf("Other.QzS"), &other), kNoErr);
+      questions_.Push(true);  // look for segment 2
+      questions_.PushFile(other);
+    }
+    const CheckDataParams repair = Check(true);
+    ASSERT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+    ExpectRecords(kBig, All());
+    ExpectRecords(kSmall, All());
+    ExpectSound();
+    RemoveDatabaseFiles();
+  }
 }
 
 // The texts the repair by tags and the conversions show come from the

@@ -35,9 +35,10 @@ std::string SegmentBaseName(const TbxFileSpec& data) {
   return name;
 }
 
-// Opens the file for reading when it begins with segment number n (in the
-// old file's byte order).  The reference, or 0.
-int16_t OpenSegmentNumbered(const TbxFileSpec& file, int32_t n, bool native) {
+// Opens the file for reading when it begins with segment number n.  Its
+// byte order is the old file's, which a lost header no longer tells: either
+// order is taken.  The reference, or 0.
+int16_t OpenSegmentNumbered(const TbxFileSpec& file, int32_t n) {
   int16_t ref = 0;
   if (TbxFileOpenSpec(file, kTbxReadPerm, &ref) != kNoErr) return 0;
   uint8_t first[2] = {};
@@ -46,8 +47,8 @@ int16_t OpenSegmentNumbered(const TbxFileSpec& file, int32_t n, bool native) {
   const bool read = TbxFileSetPos(ref, kTbxFromStart, 0) == kNoErr &&
                     TbxFileRead(ref, &count, first) == kNoErr && count == 2;
   std::memcpy(&stored, first, 2);
-  if (!native) stored = int16_t(TbxByteSwap16(uint16_t(stored)));
-  if (read && stored == n) return ref;
+  const int16_t swapped = int16_t(TbxByteSwap16(uint16_t(stored)));
+  if (read && (stored == n || swapped == n)) return ref;
   TbxFileClose(ref);
   return 0;
 }
@@ -84,7 +85,7 @@ void FindLostSegments(RepairRun& run) {
     std::memcpy(name + 1, wanted.data(), wanted.size());
     TbxFileSpec file;
     if (TbxMakeFileSpec(data.volume, int32_t(data.folder), name, &file) != kNoErr) break;
-    const int16_t ref = OpenSegmentNumbered(file, n, run.old.native);
+    const int16_t ref = OpenSegmentNumbered(file, n);
     if (ref == 0) break;
     Attach(run, file, ref);
   }
@@ -98,7 +99,7 @@ void FindLostSegments(RepairRun& run) {
     if (!Questions().Confirm(QuestionKind::kMissingSegment, message) ||
         !Questions().ChooseFile(kSegmentFileType, message, &chosen))
       return;
-    const int16_t ref = OpenSegmentNumbered(chosen, n, run.old.native);
+    const int16_t ref = OpenSegmentNumbered(chosen, n);
     if (ref == 0) return;
     Attach(run, chosen, ref);
   }
