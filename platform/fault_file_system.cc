@@ -29,6 +29,7 @@ class FaultFile : public File {
   OSErr Sync() override { return base_->Sync(); }
   OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
   OSErr Close() override { return base_->Close(); }
+  OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }
 
  private:
   FaultFileSystem* owner_;

@@ -55,6 +55,14 @@ class File {
   virtual OSErr Stat(FileStat* stat) = 0;
   // Closes the file; later calls on it give kFnOpnErr.
   virtual OSErr Close() = 0;
+  // Takes an advisory lock on the whole file for this open file (not for the
+  // process: another open file of the same process conflicts too), exclusive
+  // or shared; it lasts until the close.  kFBsyErr when another open file
+  // holds a conflicting lock; kNoErr when the file system keeps no locks.
+  virtual OSErr Lock(bool exclusive) {
+    (void)exclusive;
+    return kNoErr;
+  }
 };
 
 // How Open treats the path.

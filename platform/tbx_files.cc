@@ -574,6 +574,12 @@ OSErr TbxFileClose(int16_t ref) {
   return file->Close();
 }
 
+OSErr TbxFileLock(int16_t ref) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  return open->file->Lock(open->writable());
+}
+
 OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* fileSpec) {
   if (fileSpec == nullptr) return kParamErr;
   OpenFile* open = Find(ref);

@@ -82,6 +82,14 @@ OSErr TbxFileSetLength(int16_t ref, int64_t length);
 // Forces the file's written data to the disk.
 OSErr TbxFileFlush(int16_t ref);
 OSErr TbxFileClose(int16_t ref);
+// Takes an advisory lock on the whole file for this reference, so that no
+// other program run works on the file at the same time: exclusive when the
+// reference may write, shared when it only reads (readers exclude writers).
+// The lock belongs to the reference (another reference to the same file, of
+// this process too, conflicts with it) and goes with its close.  kFBsyErr when
+// another reference holds a conflicting lock; kNoErr when the file system
+// keeps no locks; kRfNumErr for an unknown reference.
+OSErr TbxFileLock(int16_t ref);
 // The file specification a reference was opened with, in the file's own spelling
 // (and under its new name after TbxFileRenameReplace).
 OSErr TbxFileRefToSpec(int16_t ref, TbxFileSpec* fileSpec);

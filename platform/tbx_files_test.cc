@@ -364,6 +364,29 @@ TEST_F(FilesTest, OneWriterPerFile) {
   EXPECT_GT(again, 0);
 }
 
+// A lock belongs to its reference: a writer's lock excludes every other
+// reference, readers share theirs, and a close lets the next one take it.
+TEST_F(FilesTest, LocksExcludeOtherReferencesUntilTheirClose) {
+  WriteNative("data", "x");
+  int16_t first = Open("data", kTbxReadPerm);
+  int16_t second = Open("data", kTbxReadPerm);
+  EXPECT_EQ(TbxFileLock(first), kNoErr);
+  EXPECT_EQ(TbxFileLock(second), kNoErr) << "readers share";
+  ASSERT_EQ(TbxFileClose(second), kNoErr);
+  int16_t writer = Open("data", kTbxReadWritePerm);
+  EXPECT_EQ(TbxFileLock(writer), kFBsyErr) << "a reader holds it";
+  ASSERT_EQ(TbxFileClose(first), kNoErr);
+  EXPECT_EQ(TbxFileLock(writer), kNoErr);
+  int16_t reader = Open("data", kTbxReadPerm);
+  EXPECT_EQ(TbxFileLock(reader), kFBsyErr) << "the writer holds it";
+  int32_t count = 1;
+  EXPECT_EQ(TbxFileWrite(writer, &count, "y"), kNoErr) << "the holder works on";
+  ASSERT_EQ(TbxFileClose(writer), kNoErr);
+  EXPECT_EQ(TbxFileLock(reader), kNoErr);
+  EXPECT_EQ(TbxFileLock(0), kRfNumErr);
+  ASSERT_EQ(TbxFileClose(reader), kNoErr);
+}
+
 TEST_F(FilesTest, BadReferences) {
   WriteNative("f", "abc");
   int16_t closed = Open("f", kTbxReadWritePerm);

@@ -69,6 +69,12 @@ std::string NameOf(const TbxFileSpec& fileSpec) {
 }
 
 void ReportError(int16_t err, const TbxFileSpec* file) {
+  if (err == kFBsyErr && gDatabaseFiles.inUseFile.name[0] != 0) {
+    Questions().Alert("The file \"" + NameOf(gDatabaseFiles.inUseFile) +
+                      "\" is in use by another run of the program; it was left alone (error " +
+                      std::to_string(err) + ").");
+    return;
+  }
   std::string text = file ? "The file \"" + NameOf(*file) + "\" could not be opened"
                           : std::string("The database could not be opened");
   Questions().Alert(text + " (error " + std::to_string(err) + ").");
@@ -163,12 +169,14 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   gDatabaseFiles.structureSpec = structure;
   gDatabaseFiles.dataFileUnusable = 0;
   gDatabaseFiles.openedDamaged = 0;
+  gDatabaseFiles.inUseFile = TbxFileSpec{};
   EngineClearError();
 
   // The structure, the manager's structure file.
   const int16_t ref = PseudoOpenResFile(structure, false);
   if (ref <= 0) {
     const int16_t err = ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
+    if (err == kFBsyErr) gDatabaseFiles.inUseFile = structure;
     ReportError(err, &structure);
     LastOSError = err;
     return err;

@@ -339,4 +339,45 @@ TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
   }
 }
 
+// A file of the database that another run holds (a lock taken through
+// another reference, which conflicts as another process's does) refuses the
+// opening before anything is read or written: the message names the file,
+// nothing stays open, the files are as they were.  Then the opening goes on.
+TEST_F(OpenDatabaseTest, AFileAnotherRunHoldsRefusesTheOpeningWithItsName) {
+  const int16_t built = fixtures::BuildStructure(Structure(), {Table("T", {Field("a", kFieldAlpha)})});
+  ASSERT_GT(built, 0);
+  TbxFileSpec data, segment;
+  TbxPathToFileSpec(PathOf("Base.QzD"), &data);
+  TbxPathToFileSpec(PathOf("Base2.QzS"), &segment);
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  ASSERT_EQ(fixtures::BuildDataFile(built, {data, segment}, o), 0);
+  ASSERT_EQ(PseudoCloseResFile(built, true), kNoErr);
+  ResetEngine();
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0) << "settings completed once";
+  CloseDatabase();
+
+  for (const char* held : {"Base.QzB", "Base.QzD", "Base2.QzS"}) {
+    SCOPED_TRACE(held);
+    questions_.asked.clear();
+    const std::vector<uint8_t> structureBefore = ReadBytes("Base.QzB");
+    const std::vector<uint8_t> dataBefore = ReadBytes("Base.QzD");
+    int16_t other = 0;
+    // A reader's lock: this process may hold only one writing reference.
+    ASSERT_EQ(TbxFileOpenSpec(Structure(held), kTbxReadPerm, &other), kNoErr);
+    ASSERT_EQ(TbxFileLock(other), kNoErr);
+    EXPECT_EQ(OpenDatabase(0, Structure()), kFBsyErr);
+    ExpectNothingOpen();
+    ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(questions_.asked);
+    EXPECT_NE(Alerts()[0].find(std::string("\"") + held + "\" is in use by another run"),
+              std::string::npos)
+        << Alerts()[0];
+    TbxFileClose(other);
+    EXPECT_EQ(ReadBytes("Base.QzB"), structureBefore);
+    EXPECT_EQ(ReadBytes("Base.QzD"), dataBefore);
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << "the files are free again";
+    CloseDatabase();
+  }
+}
+
 }  // namespace

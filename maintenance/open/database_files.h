@@ -15,6 +15,7 @@ struct DatabaseFiles {
   TbxFileSpec dataSpec;              // empty name: none
   uint8_t dataFileUnusable = 0;      // the data file could not be read as one
   uint8_t openedDamaged = 0;         // the data file was opened in a damaged state
+  TbxFileSpec inUseFile;             // the file an opening found locked by another run
 };
 
 extern DatabaseFiles gDatabaseFiles;

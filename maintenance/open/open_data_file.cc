@@ -55,6 +55,21 @@ int16_t CloseAndFinish(int16_t code) {
   return Finish(code);
 }
 
+// The further segments' locks (the first segment's is the data file's, held
+// since it opened): 0, or the code with the locked segment in
+// gDatabaseFiles.inUseFile.
+int16_t LockFurtherSegments() {
+  for (size_t i = 1; i < gDataFile.segments.size(); ++i) {
+    const SegmentRecord& s = gDataFile.segments[i];
+    if (s.ref <= 0) continue;
+    if (const OSErr err = TbxFileLock(s.ref); err != kNoErr) {
+      if (err == kFBsyErr) gDatabaseFiles.inUseFile = s.fileSpec;
+      return err;
+    }
+  }
+  return 0;
+}
+
 bool DataFileIsOpen() { return !gDataFile.segments.empty() && gDataFile.segments[0].ref > 0; }
 
 // A 16-bit pseudo-random number (multiplicative congruential generator).
@@ -240,6 +255,11 @@ int16_t OpenDataFileRaw(const TbxFileSpec& fileSpec) {
   int16_t ref = 0;
   OSErr err = TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref);
   if (err == kPermErr || err == kWrPermErr) err = TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref);
+  // Held until the close, before anything is read or written.
+  if (err == kNoErr && (err = TbxFileLock(ref)) != kNoErr) {
+    TbxFileClose(ref);
+    if (err == kFBsyErr) gDatabaseFiles.inUseFile = fileSpec;
+  }
   if (err == kNoErr) {
     gDataFile.segments.assign(1, SegmentRecord{});
     gDataFile.segments[0].ref = ref;
@@ -287,12 +307,14 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   }
   if (!unusable) {
     uint8_t failed = 0, changed = 0;
-    const int16_t err = OpenDataSegments(fileSpec, true, &failed, &changed);
+    int16_t err = OpenDataSegments(fileSpec, true, &failed, &changed);
     if (err != 0 && failed) {
       // A further segment failed and the engine closed every file.
       DisposeDataPrefs();
       return Finish(err);
     }
+    if (err == 0) err = LockFurtherSegments();
+    if (err == kFBsyErr) return CloseAndFinish(err);
     if (err != 0) {
       unusable = 1;
     } else {

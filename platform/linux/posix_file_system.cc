@@ -144,6 +144,34 @@ class PosixFile : public File {
     return rc == 0 ? OSErr(kNoErr) : LastErrno();
   }
 
+  // An open file description lock: it belongs to this descriptor, so two
+  // opens in one process conflict as two processes do, and it goes with the
+  // close.
+  OSErr Lock(bool exclusive) override {
+    if (fd_ < 0) return kFnOpnErr;
+    struct flock lock = {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it grows
+    while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+      switch (errno) {
+        case EINTR:
+          continue;
+        case EAGAIN:
+        case EACCES:
+          return kFBsyErr;
+        case ENOLCK:
+        case EINVAL:
+        case EOPNOTSUPP:
+          return kNoErr;  // a file system without locks: nothing to hold
+        default:
+          return LastErrno();
+      }
+    }
+    return kNoErr;
+  }
+
  private:
   int fd_;
 };

@@ -31,6 +31,9 @@ bool CPseudoResFile::OpenFile(bool acceptOpenMark, bool writeOpenMark) {
   }
   int16_t ref = 0;
   OSErr err = TbxFileOpenSpec(spec_, readOnly_ ? kTbxReadPerm : kTbxReadWritePerm, &ref);
+  // Held until the close, before anything is read or written, so that a
+  // second run of the program cannot work on the file at the same time.
+  if (err == kNoErr && (err = TbxFileLock(ref)) != kNoErr) TbxFileClose(ref);
   if (err != kNoErr) {
     ResErrorCode = err;
     return false;
