@@ -4,6 +4,7 @@
 // (a loop), leaves the table, reaches a live record or cannot be read is
 // broken.
 #include <cstring>
+#include <vector>
 
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
@@ -12,9 +13,8 @@
 #include "maintenance/progress/thermo.h"
 
 namespace data_check {
-namespace {
 
-bool ChainSound(Run& run, int16_t table) {
+bool WalkDeletedChain(Run& run, int16_t table, std::vector<bool>* members) {
   DataTableEntry entry;
   if (!GetTableEntry(table, &entry)) return false;
   int32_t n = entry.deletedHead;
@@ -32,12 +32,14 @@ bool ChainSound(Run& run, int16_t table) {
       return false;
     }
     if (address >= 0) return false;
+    if (members) {
+      if (members->empty()) members->assign(size_t(entry.recordCount), false);
+      (*members)[size_t(n)] = true;
+    }
     n = ~address;
   }
   return true;
 }
-
-}  // namespace
 
 void CheckDeletedChains(Run& run) {
   for (const int16_t table : TablesToCheck(run)) {
@@ -46,7 +48,7 @@ void CheckDeletedChains(Run& run) {
     title.Item(kTitleList, 3).Number(table);
     ThermoStart(title.Bytes(), 0, 0, 1);
     ThermoUpdate(0, 100, false);
-    if (!ChainSound(run, table)) {
+    if (!WalkDeletedChain(run, table, nullptr)) {
       LogLine line;
       line.Text("[").Text(TableName(run, table)).Text("]").Problem(kProblemChain).Write();
       run.fileDamage = true;

@@ -137,6 +137,10 @@ void CheckRecordsFirstPass(Run& run);
 void ReclaimRecords(Run& run);
 // data_check_chains.cc
 void CheckDeletedChains(Run& run);
+// Follows the table's deleted-record chain from its head.  True when it is
+// sound; then *members (when given, and the chain is not empty) has one
+// entry per record number, set for the numbers on the chain.
+bool WalkDeletedChain(Run& run, int16_t table, std::vector<bool>* members);
 // data_check_indexes.cc
 bool IndexIsChecked(const Run& run, int16_t index);
 void CheckIndexesFirstPass(Run& run);

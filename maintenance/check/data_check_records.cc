@@ -324,10 +324,13 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
   return true;
 }
 
-// Numbers with no address, reported as runs ("Record 4-4095 of table 2"):
-// a zeroed address page would otherwise give 4096 lines.  They are damage
-// to the address tables, which only the repair by record tags mends: it finds
-// each record's block again by the table and number its tag names.
+// Numbers that are neither stored records nor on the deleted chain (no
+// address, or a deleted entry the chain does not reach), reported as runs
+// ("Record 4-4095 of table 2"): a zeroed address page would otherwise give
+// 4096 lines.  They are damage to the address tables, which only the repair
+// by record tags mends: it finds each record's block again by the table and
+// number its tag names, and puts only the numbers it finds no block for on
+// the deleted chain.
 class UnaccountedRuns {
  public:
   UnaccountedRuns(Run& run, int16_t table) : run_(run), table_(table) {}
@@ -391,6 +394,11 @@ void CheckRecordsFirstPass(Run& run) {
     // be sent to an address page that cannot be read.
     const bool countable = !partial && !AnyPageUnreadable(run, table);
     int64_t expectedDeleted = countable ? int64_t(last - first + 1) - RecordsInTable(table) : 0;
+    // The numbers on the chain: a deleted entry that is not one of them is
+    // no deleted record but an entry whose record was lost, or damaged.
+    // Unknown when the chain cannot be followed (the chain pass reports it).
+    std::vector<bool> chained;
+    const bool chainKnown = countable && WalkDeletedChain(run, table, &chained);
     bool interrupted = false;
     AddressEntries entries(run, table);
     UnaccountedRuns unaccounted(run, table);
@@ -405,7 +413,9 @@ void CheckRecordsFirstPass(Run& run) {
       bool deleted = false;
       const RecordOutcome out = CheckRecord(run, entries, table, record, &deleted);
       if (deleted) --expectedDeleted;
-      if (out.unaccounted) unaccounted.Add(record, record);
+      const bool offChain = deleted && chainKnown &&
+                            (size_t(record) >= chained.size() || !chained[size_t(record)]);
+      if (out.unaccounted || offChain) unaccounted.Add(record, record);
       Settle(run, table, record, out);
       return true;
     });
@@ -414,10 +424,10 @@ void CheckRecordsFirstPass(Run& run) {
     const int32_t addressable = LastAddressable(run, table);
     if (!partial && !interrupted && last > addressable)
       unaccounted.Add(std::max(addressable + 1, first), last);
-    if (countable && !interrupted && expectedDeleted != 0) {
+    if (countable && !chainKnown && !interrupted && expectedDeleted != 0) {
       // Deleted entries that the chain does not reach (or chain members that
-      // are not deleted entries).  Logged only: no sound record is deleted
-      // for a count.
+      // are not deleted entries), when the chain could not tell which.
+      // Logged only: no sound record is deleted for a count.
       LogLine line;
       line.Item(kNameList, 9).Number(expectedDeleted < 0 ? -expectedDeleted : expectedDeleted);
       line.Item(kNameList, 2).Number(table).Write();

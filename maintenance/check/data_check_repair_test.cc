@@ -166,9 +166,7 @@ TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
   };
   const Case cases[] = {
       {"address page zeroed", false, "0-3"},
-      // The page's unused entries read as deleted ones: only the numbers
-      // past the page have no address.
-      {"record count raised past the address page", true, "4096-4999"},
+      {"record count raised past the address page", true, "4-4999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

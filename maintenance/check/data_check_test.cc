@@ -408,9 +408,11 @@ const DamageCase kDamageCases[] = {
        entry.deletedHead = 7;
        EXPECT_TRUE(PutTableEntry(kSmall, entry));
        EngineTable(kSmall)->liveRecords = -1;
-       return Expected{{{Item(8001, 9) + "1" + Item(8001, 2) + "2", 1}}, {}, {}};
+       // Record 11's entry may as well be a damaged one of an intact record:
+       // only its tag can tell.
+       return Expected{{{RecordText(11, kSmall, 11), 1}}, {}, {}};
      },
-     2, false, false},
+     0, true, false},
     {"a bitmap page that cannot be read",
      [](DataCheckTest& t) {
        t.Patch32(gDataFile.segments[0].blockSize + 512, 0x7fffff00);
@@ -500,13 +502,21 @@ TEST_F(DataCheckTest, RepairOfFileDamageRebuildsTheFileFromItsTags) {
   EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r");
 }
 
-TEST_F(DataCheckTest, DeletedSlotCountThatDoesNotMatchDeletesNoRecord) {
+TEST_F(DataCheckTest, DeletedEntryTheChainDoesNotReachIsRepairedFromTheTags) {
   BuildAndOpen();
   kDamageCases[7].damage(*this);
+  TbxFileSpec target;
+  ASSERT_EQ(TbxPathToFileSpec(PathOf("Base_2.QzD"), &target), kFnfErr);
+  questions_.PushFile(target);
   const CheckDataParams p = Check(true);
-  EXPECT_EQ(Count(Split(p.result.lines), Item(8001, 9) + "1" + Item(8001, 2) + "2"), 1);
+  EXPECT_EQ(Count(Split(p.result.lines), RecordText(11, kSmall, 11)), 1);
+  EXPECT_EQ(p.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+  // Record 11 was deleted: its block holds no record any more, and its
+  // number goes back on the chain.
   ExpectRecords(kSmall, Live(kSmall));
   ExpectRecords(kBig, Live(kBig));
+  const CheckDataParams again = Check(false);
+  EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r");
 }
 
 TEST_F(DataCheckTest, RepairOfFileDamageGoesToTheRepairByTags) {
