@@ -149,6 +149,19 @@ void CloseCheckLog() {
 
 bool CheckLogIsOpen() { return gLogRef != 0; }
 
+namespace {
+std::string gStatus[2];
+}  // namespace
+
+void ShowCheckStatus(TbxConstPString first, TbxConstPString second, const void* /*errors*/) {
+  if (first) gStatus[0].assign(reinterpret_cast<const char*>(first + 1), first[0]);
+  if (second) gStatus[1].assign(reinterpret_cast<const char*>(second + 1), second[0]);
+}
+
+std::string CheckStatusText(int which) {
+  return which == 1 || which == 2 ? gStatus[which - 1] : std::string();
+}
+
 void CheckLogStartRun() {
   gErrorCount = 0;
   gErrorLimit = gToolPreferences.errorLimit > 0 ? gToolPreferences.errorLimit : 0;

@@ -74,6 +74,13 @@ void CheckLogWriteLine(TbxConstPString text);
 // one is open.
 void CheckLogWriteNote(TbxConstPString text);
 
+// The two status texts of the maintenance report (null leaves a text as it
+// is; errors, the report's error list, stays the caller's).  No window shows
+// the report yet: the texts are kept, for CheckStatusText.
+void ShowCheckStatus(TbxConstPString first, TbxConstPString second, const void* errors);
+// Status text 1 or 2 as last shown.
+std::string CheckStatusText(int which);
+
 // The data check's list of lines (CR after each), open while it runs.
 void CheckLogBeginList();
 // Ends the list and hands its text over.

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "maintenance/database/database_test_support.h"
+#include "platform/tbx_files.h"
+#include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
@@ -156,6 +158,34 @@ TEST_F(CompactDatabaseTest, AStopDeletesTheNewFilesAndKeepsTheOldStructure) {
                         gDatabaseFiles.structureSpec.name[0]),
             "Base.QzB");
   EXPECT_TRUE(Has("MPPC", 1));
+}
+
+// The copy is complete and the new files take their names, but the new
+// structure cannot be opened (it is cut short just before): the old one is
+// opened again and the new files go, so the database stays open on what it
+// was.
+TEST_F(CompactDatabaseTest, ANewStructureThatCannotBeOpenedGivesTheOldOneBack) {
+  const auto before = Files();
+  const bool hadCompanion = gDatabaseFiles.structureCompanionRef > 0;
+  PseudoManagerHooks hooks = GetPseudoManagerHooks();
+  hooks.file_is_not_writable = [](const TbxFileSpec& fileSpec) {
+    std::string path;
+    if (TbxFileSpecToPath(fileSpec, &path) == kNoErr && path.ends_with("/Base2.QzB"))
+      std::filesystem::resize_file(path, 100);
+    return false;
+  };
+  SetPseudoManagerHooks(hooks);
+  CompactionParams p = StructureOnly(false);
+  const int16_t err = CompactDatabase(p, Record, 0);
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(gDatabaseFiles.structureSpec.name + 1),
+                        gDatabaseFiles.structureSpec.name[0]),
+            "Base.QzB");
+  ASSERT_NE(gDatabaseFiles.structureRef, 0);
+  EXPECT_TRUE(Has("MPPC", 1));
+  EXPECT_EQ(gDatabaseFiles.structureCompanionRef > 0, hadCompanion);
 }
 
 TEST_F(CompactDatabaseTest, ChoosingTheOpenStructureSkipsTheCopy) {

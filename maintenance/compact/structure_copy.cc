@@ -299,33 +299,59 @@ int16_t CopyCompanionResources(CompactionParams& params, int16_t oldCompanion,
   return err;
 }
 
-// Step ix: the new files take their names and become the open structure.
-int16_t SwitchToNewStructure(NewStructureFiles& files) {
-  CloseNewFiles(files, true);
-  if (OSErr err = PutInPlace(files.working, files.final)) return err;
-  if (OSErr err = PutInPlace(files.companionWorking, files.companionFinal)) return err;
-  if (files.customMade) PutInPlace(files.customWorking, files.customFinal);
+// Opens fileSpec as the database's structure: the pseudo resource file, its
+// custom file and its companion resource file.  0 or the code (nothing open).
+int16_t OpenAsStructure(const TbxFileSpec& fileSpec) {
+  const int16_t ref = PseudoOpenResFile(fileSpec, false);
+  if (ref <= 0) return ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
+  gDatabaseFiles.structureSpec = fileSpec;
+  gDatabaseFiles.structureRef = ref;
+  if (CPseudoResFile* file = PseudoFindFileByRef(ref)) {
+    PseudoSetStructureFile(file);
+    OSType type = 0, creator = 0;
+    TbxFileGetInfo(fileSpec, &type, &creator);
+    file->GetCustResFile(kInterpretedType, creator ? creator : kQzCreator);
+  }
+  const int16_t companion = OpenStructureResourceFile(fileSpec, kTbxReadWritePerm);
+  if (companion > 0) gDatabaseFiles.structureCompanionRef = companion;
+  PseudoSetCurResFile(ref);
+  return 0;
+}
 
+void CloseOpenStructure() {
   if (gDatabaseFiles.structureCompanionRef > 0)
     TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
   gDatabaseFiles.structureCompanionRef = -1;
   PseudoCloseResFile(gDatabaseFiles.structureRef, true);
   gDatabaseFiles.structureRef = 0;
+}
 
-  gDatabaseFiles.structureSpec = files.final;
-  const int16_t ref = PseudoOpenResFile(files.final, false);
-  if (ref <= 0) return ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
-  gDatabaseFiles.structureRef = ref;
-  if (CPseudoResFile* file = PseudoFindFileByRef(ref)) {
-    PseudoSetStructureFile(file);
-    OSType type = 0, creator = 0;
-    TbxFileGetInfo(files.final, &type, &creator);
-    file->GetCustResFile(kInterpretedType, creator ? creator : kQzCreator);
+// The files put in place under their final names, when the switch fails.
+void DeleteFinalFiles(const NewStructureFiles& files) {
+  TbxFileDelete(files.final);
+  TbxFileDelete(files.companionFinal);
+  if (files.customMade) TbxFileDelete(files.customFinal);
+}
+
+// Step ix: the new files take their names and become the open structure.
+// When the new structure cannot be opened, the old one is opened again and
+// the new files are deleted: the database stays open on what it was.
+int16_t SwitchToNewStructure(NewStructureFiles& files) {
+  CloseNewFiles(files, true);
+  if (OSErr err = PutInPlace(files.working, files.final)) return err;
+  if (OSErr err = PutInPlace(files.companionWorking, files.companionFinal)) {
+    TbxFileDelete(files.final);
+    return err;
   }
-  const int16_t companion = OpenStructureResourceFile(files.final, kTbxReadWritePerm);
-  if (companion > 0) gDatabaseFiles.structureCompanionRef = companion;
-  PseudoSetCurResFile(ref);
-  return 0;
+  if (files.customMade) PutInPlace(files.customWorking, files.customFinal);
+
+  const TbxFileSpec old = gDatabaseFiles.structureSpec;
+  CloseOpenStructure();
+  const int16_t err = OpenAsStructure(files.final);
+  if (err == 0) return 0;
+  DeleteFinalFiles(files);
+  if (OpenAsStructure(old) != 0) gDatabaseFiles.structureSpec = old;
+  return err;
 }
 
 }  // namespace

@@ -94,12 +94,14 @@ void SetPairingHooks(const PairingHooks& hooks) { gHooks = hooks; }
 
 bool RunPairingDialog(TbxConstPString structureText, TbxConstPString dataText) {
   // The form "DataWEDD" shows the data file's text and takes the typed one;
-  // the structure's text is never shown.  Through the questions, a yes is a
-  // person who typed the structure's text.
-  (void)structureText;
+  // the structure's text is never shown.  Only the structure's text, typed
+  // exactly (same bytes, same case), pairs the data file.
   const std::string message =
       "DataWEDD: " + std::string(reinterpret_cast<const char*>(dataText + 1), dataText[0]);
-  return Questions().Confirm(QuestionKind::kPairing, message);
+  std::string typed;
+  if (!Questions().EnterText(QuestionKind::kPairing, message, &typed)) return false;
+  return typed.size() == structureText[0] &&
+         std::memcmp(typed.data(), structureText + 1, typed.size()) == 0;
 }
 
 bool ComparePairing(bool structureHas, TbxConstPString structureText, bool dataHas,

@@ -36,25 +36,32 @@ TEST_F(PairingTest, ComparePairingDecidesEveryCase) {
     const char* data;
     bool token, super;
     std::vector<bool> answers;
+    const char* typed;  // the text typed in the pairing dialog; null: nothing
     bool accepted;
     uint8_t write;
     int16_t error;  // LastOSError when refused
   };
   const Case cases[] = {
-      {"equal", "pair", "pair", false, false, {}, true, 0, 0},
-      {"neither", nullptr, nullptr, false, false, {}, true, 0, 0},
-      {"different", "s3cret", "other", true, true, {}, false, 0, 125},
-      {"only the data file", nullptr, "pair", true, true, {}, false, 0, 125},
-      {"only the structure, no login", "s3cret", nullptr, false, false, {true, true}, false, 0, 3},
-      {"only the structure, not super", "s3cret", nullptr, true, false, {true, true}, false, 0, 3},
-      {"only the structure, super", "s3cret", nullptr, true, true, {true, true}, true, 1, 0},
-      {"super declines", "s3cret", nullptr, true, true, {true, false}, false, 0, 125},
+      {"equal", "pair", "pair", false, false, {}, nullptr, true, 0, 0},
+      {"neither", nullptr, nullptr, false, false, {}, nullptr, true, 0, 0},
+      {"different", "s3cret", "other", true, true, {}, nullptr, false, 0, 125},
+      {"only the data file", nullptr, "pair", true, true, {}, nullptr, false, 0, 125},
+      {"only the structure, no login", "s3cret", nullptr, false, false, {true}, "s3cret", false, 0, 3},
+      {"only the structure, not super", "s3cret", nullptr, true, false, {true}, "s3cret", false, 0, 3},
+      {"only the structure, super", "s3cret", nullptr, true, true, {true}, "s3cret", true, 1, 0},
+      {"super declines", "s3cret", nullptr, true, true, {false}, "s3cret", false, 0, 125},
+      {"super types nothing", "s3cret", nullptr, true, true, {true}, nullptr, false, 0, 125},
+      {"super types another text", "s3cret", nullptr, true, true, {true}, "guess", false, 0, 125},
+      {"super types it in another case", "s3cret", nullptr, true, true, {true}, "S3CRET", false, 0, 125},
+      {"super types a longer text", "s3cret", nullptr, true, true, {true}, "s3cret!", false, 0, 125},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     questions_.answers.clear();
+    questions_.texts.clear();
     questions_.asked.clear();
     for (bool a : c.answers) questions_.Push(a);
+    if (c.typed) questions_.PushText(c.typed);
     gToken = c.token;
     gSuper = c.super;
     const auto s = P(c.structure ? c.structure : ""), d = P(c.data ? c.data : "");
@@ -80,7 +87,7 @@ TEST_F(PairingTest, TheSuperUserPairsADataFileThatHasNoText) {
   ASSERT_EQ(ResPutPString(kPairingType, kStructurePairingId, text.data()), 0);
   gToken = gSuper = true;
   questions_.Push(true);
-  questions_.Push(true);
+  questions_.PushText("pair-1");
   ASSERT_EQ(Open(data), 0);
   TbxStr255 stored{};
   ASSERT_EQ(GetPrefWEDD(stored), 0);

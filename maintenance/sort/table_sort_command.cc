@@ -7,6 +7,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/store/data_file.h"
 #include "engine/store/table_list.h"
+#include "maintenance/check/check_log.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/damage_registers.h"
@@ -15,6 +16,8 @@
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/string_lists.h"
 #include "resources/runtime/text_compare.h"
 
 namespace {
@@ -24,6 +27,10 @@ constexpr int32_t kSortCounterAt = 8;   // 32-bit counter of the block
 constexpr int16_t kSortDateId = 11;
 constexpr int16_t kCompactionDateId = 5;
 constexpr int16_t kPageCount = 4;
+// 'STR#' 8025, the table sort's status texts.
+constexpr int16_t kSortStatusList = 8025;
+constexpr int16_t kSortDoneItem = 34;
+constexpr int16_t kSortRunningItem = 38;
 
 ToolsMenuHooks gHooks;
 
@@ -57,7 +64,13 @@ int16_t ChooseSortTableDialog() {
 bool SortTableCommand() {
   const int16_t table = ChooseSortTableDialog();
   if (table < 1) return false;
+  TbxStr255 status{};
+  GetIndString(status, kSortStatusList, kSortRunningItem);
+  ShowCheckStatus(status, nullptr, nullptr);
   if (!SortTableSelection(table, false, true, true)) return false;
+  // The sort is recorded in the table header block; the dates follow only
+  // once that write has succeeded, so a failed write never reads as a sort.
+  int16_t err = kNoErr;
   if (gDataFile.tableBlock && TbxHandleGetSize(gDataFile.tableBlock) >= kTableBlockHeadBytes) {
     auto* block = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
     block[kSortedMarkAt] = 0;
@@ -65,18 +78,33 @@ bool SortTableCommand() {
     std::memcpy(&counter, block + kSortCounterAt, 4);
     ++counter;
     std::memcpy(block + kSortCounterAt, &counter, 4);
-    DataHeaderWrite();
+    err = DataHeaderWrite();
   }
-  if (!gDataFile.segments.empty()) TbxFlushVolume(gDataFile.segments[0].fileSpec.volume);
-  Questions().Report("The records of table " + std::to_string(table) + " are sorted.");
+  if (err == kNoErr && !gDataFile.segments.empty())
+    err = TbxFlushVolume(gDataFile.segments[0].fileSpec.volume);
+  if (err != kNoErr) {
+    Questions().Alert("The sort of table " + std::to_string(table) +
+                      " could not be recorded in the data file (error " + std::to_string(err) +
+                      ").");
+    LastOSError = err;
+    return false;
+  }
+  GetIndString(status, kSortStatusList, kSortDoneItem);
+  ShowCheckStatus(status, nullptr, nullptr);
+  Questions().Report(Text(status).empty() ? "The records of table " + std::to_string(table) +
+                                                " are sorted."
+                                          : Text(status));
   StoreOperationDate(kSortDateId);
   StoreOperationDate(kCompactionDateId);
   return true;
 }
 
+int32_t PendingMenuCommand = 0;
+
 void SetToolsMenuHooks(const ToolsMenuHooks& hooks) { gHooks = hooks; }
 
 void ToolsMenuCommand(int32_t command) {
+  PendingMenuCommand = 0;
   if (gHooks.standard_command && gHooks.standard_command(command)) {
     if (gHooks.unhighlight_menu) gHooks.unhighlight_menu();
     return;

@@ -26,9 +26,11 @@ int16_t ChooseSortTableDialog();
 // Chooses a table and sorts it: its records are renumbered in the order of
 // its sort criteria (asked for when it has none).  Then the table header
 // block's byte 27 is cleared and its counter at 8 raised, the block written
-// and the volumes flushed, and the dates 'RegA' 11 and 5 stored.  Nothing
-// when no table is chosen or the sort is cancelled.  True when a table was
-// sorted.
+// and the volumes flushed, and, once that write succeeded, the dates 'RegA'
+// 11 and 5 stored.  The report's status shows 'STR#' 8025 item 38 while the
+// sort runs and item 34 after it.  Nothing when no table is chosen or the
+// sort is cancelled.  True when a table was sorted and the sort recorded; a
+// failed write is told (LastOSError keeps its code) and stores no date.
 bool SortTableCommand();
 
 // What the dispatcher needs of the layers above: the maintenance loop's end,
@@ -49,6 +51,10 @@ constexpr int32_t kCommandPreferences = 0x0106000C;
 constexpr int32_t kCommandReopen = 0x1F400001;
 constexpr int32_t kCommandQuit = 0x1F400003;
 constexpr int32_t kCommandFirstPage = 0x1F410001;  // to 0x1F410004
+
+// A menu command the maintenance loop keeps for a later call of the
+// dispatcher; 0 none.  Every dispatch clears it first.
+extern int32_t PendingMenuCommand;
 
 // Runs a menu command of the maintenance loop.
 void ToolsMenuCommand(int32_t command);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_services.h"
@@ -13,6 +14,8 @@
 #include "engine/store/engine_errors.h"
 #include "engine/store/sort_criteria.h"
 #include "maintenance/database/database_test_support.h"
+#include "maintenance/database/open_database.h"
+#include "platform/tbx_files.h"
 #include "maintenance/registers/damage_registers.h"
 #include "resources/runtime/text_compare.h"
 
@@ -96,6 +99,62 @@ TEST_F(TableSortCommandTest, ASortedTableIsRecordedInTheFileAndTheDates) {
   EXPECT_EQ(static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.tableBlock))[27], 0);
   EXPECT_TRUE(HasDate(11));
   EXPECT_TRUE(HasDate(5));
+}
+
+// Every write of the command before it stores the dates fails in turn (once),
+// each run on a new copy of the database: a run that met a failed write never
+// shows the dates of a recorded sort.  (The dates' own writes are left out: a
+// failed resource map write keeps the date in the open companion.)
+TEST_F(TableSortCommandTest, AFailedWriteNeverRecordsTheDates) {
+  EngineWorkServices work;
+  work.order_by_dialog = [](int16_t table) {
+    return AddSortCriterion(table, true, 0, 2, 0, TbxHandle{});
+  };
+  SetEngineWorkServices(work);
+  const auto fresh = [this] {
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    tbx::CloseAllFiles();
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      std::filesystem::remove_all(e.path());
+    fixtures::DataBuildOptions o;
+    o.records = 30;
+    o.deleteEvery = 7;
+    BuildDatabase(fixtures::EveryTypeTables(), o);
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  };
+  // The writes of the two dates, on a database that has none yet.
+  int64_t start = tbx::FileWriteCount();
+  StoreOperationDate(11);
+  StoreOperationDate(5);
+  const int64_t dateWrites = tbx::FileWriteCount() - start;
+  fresh();
+
+  struct Run { bool sorted, dates; };
+  std::vector<Run> runs;
+  int64_t total = 0;
+  for (int64_t n = 1; n < 400; ++n) {
+    if (n > 1) fresh();
+    questions_.PushTable(fixtures::EveryTypeTables()[1].name);
+    start = tbx::FileWriteCount();
+    tbx::FailFileWrite(n, kDskFulErr);
+    const bool sorted = SortTableCommand();
+    const int64_t made = tbx::FileWriteCount() - start;
+    tbx::FailFileWrite(0, kNoErr);
+    if (made < n) {
+      EXPECT_TRUE(sorted);
+      EXPECT_TRUE(HasDate(11) && HasDate(5));
+      total = made;
+      break;
+    }
+    runs.push_back(Run{sorted, HasDate(11) && HasDate(5)});
+  }
+  ASSERT_GT(total, dateWrites) << "the sort writes the data file";
+  for (int64_t n = 1; n <= total - dateWrites; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    EXPECT_FALSE(runs[size_t(n - 1)].dates);
+    EXPECT_FALSE(runs[size_t(n - 1)].sorted);
+  }
 }
 
 struct Calls {

@@ -67,6 +67,10 @@ bool UnattendedQuestions::ChooseNewFile(OSType, const std::string& prompt, const
   return false;
 }
 void UnattendedQuestions::Report(const std::string& text) { Say(text); }
+bool UnattendedQuestions::EnterText(QuestionKind kind, const std::string& prompt, std::string*) {
+  Say(prompt + " (" + KindName(kind) + ": nothing entered, running unattended)");
+  return false;
+}
 int32_t UnattendedQuestions::ChooseTable(const std::string& prompt,
                                          const std::vector<std::string>&) {
   Say(prompt + " (no table chosen, running unattended)");
@@ -117,4 +121,12 @@ int32_t ScriptedQuestions::ChooseTable(const std::string& prompt,
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == wanted) return int32_t(i);
   return -1;
+}
+
+bool ScriptedQuestions::EnterText(QuestionKind kind, const std::string& prompt, std::string* out) {
+  asked.push_back(std::string("text:") + KindName(kind) + ":" + prompt);
+  if (texts.empty()) return false;
+  *out = texts.front();
+  texts.pop_front();
+  return true;
 }

@@ -42,6 +42,14 @@ class MaintenanceQuestions {
                              TbxFileSpec* out) = 0;
   // A report or outcome line of an operation.
   virtual void Report(const std::string& text) = 0;
+  // A text the person types in answer to prompt; false when nothing was
+  // entered (cancelled).  By default nothing is.
+  virtual bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) {
+    (void)kind;
+    (void)prompt;
+    (void)out;
+    return false;
+  }
   // One of the names (the table to sort); its index, -1 when none was
   // chosen.  By default none is.
   virtual int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) {
@@ -66,6 +74,7 @@ class UnattendedQuestions : public MaintenanceQuestions {
                      TbxFileSpec* out) override;
   void Report(const std::string& text) override;
   int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
+  bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
 
  private:
   void Say(const std::string& line);
@@ -84,6 +93,8 @@ class ScriptedQuestions : public MaintenanceQuestions {
   // The next table choice: the name to choose ("" chooses none).
   void PushTable(const std::string& name) { tables.push_back(name); }
   void PushFile(const TbxFileSpec& file) { answers.push_back(Answer{true, file}); }
+  // The next text typed in (EnterText); none left: nothing is entered.
+  void PushText(const std::string& text) { texts.push_back(text); }
 
   bool Confirm(QuestionKind kind, const std::string& message) override;
   void Alert(const std::string& message) override;
@@ -92,10 +103,12 @@ class ScriptedQuestions : public MaintenanceQuestions {
                      TbxFileSpec* out) override;
   void Report(const std::string& text) override;
   int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
+  bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
 
   std::deque<std::string> tables;
+  std::deque<std::string> texts;
   std::deque<Answer> answers;
-  std::vector<std::string> asked;  // "confirm:<kind>:<message>", "alert:...", ...
+  std::vector<std::string> asked;  // "confirm:<kind>:<message>", "alert:...", "text:<kind>:...", ...
 };
 
 // Routes the runtime's alerts (confirmation, attention, note) to Questions().

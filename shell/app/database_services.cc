@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "maintenance/database/database_open_hooks.h"
+#include "maintenance/database/login_for_database.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/open_data_file.h"
 #include "shell/app/special_folders.h"
@@ -55,6 +56,11 @@ bool LoginDesigner(const char* password) {
 }
 
 bool HasToken() { return SecurityCurrentToken() != nullptr; }
+
+// The pairing asks for the opening's login when nobody is logged in yet.
+void LoginOnce() {
+  if (!HasToken()) LoginForDatabase();
+}
 bool IsSuper() { return SecurityCurrentUserIsSuper(); }
 
 void Logout() {
@@ -108,6 +114,7 @@ void InstallDatabaseServices() {
   hooks.structure_opened = &ReadStructureSettings;
   SetDatabaseOpenHooks(hooks);
   PairingHooks pairing;
+  pairing.run_login_once = &LoginOnce;
   pairing.has_login_token = &HasToken;
   pairing.current_user_is_super = &IsSuper;
   SetPairingHooks(pairing);
