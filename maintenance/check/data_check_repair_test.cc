@@ -159,14 +159,17 @@ class DataRepairTest : public database_test::DatabaseTest {
 // Numbers below a table's record count that are neither stored records nor
 // on the deleted chain, in a table of 4 records and no deleted one.
 TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
+  enum Damage { kZeroPage, kRaiseCount, kEntryLooksDeleted };
   struct Case {
     const char* name;
-    bool raiseCount;  // else the address page's entries are zeroed
+    Damage damage;
     const char* numbers;
   };
   const Case cases[] = {
-      {"address page zeroed", false, "0-3"},
-      {"record count raised past the address page", true, "4-4999"},
+      {"address page zeroed", kZeroPage, "0-3"},
+      {"record count raised past the address page", kRaiseCount, "4-4999"},
+      // Record 2's entry reads as a deleted one that ends the chain.
+      {"an intact record's entry looking deleted", kEntryLooksDeleted, "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +183,16 @@ TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
     const int64_t entry = gDataFile.header.tableBlock + kTableBlockHeadBytes +
                           kDataTableEntryBytes * (kSmall - 1);
     Close();
-    if (c.raiseCount) {
-      Patch32(entry, 5000);
-    } else {
-      Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
+    switch (c.damage) {
+      case kZeroPage:
+        Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
+        break;
+      case kRaiseCount:
+        Patch32(entry, 5000);
+        break;
+      case kEntryLooksDeleted:
+        Patch32(page + 2 * 8, uint32_t(~kDeletedChainEnd));
+        break;
     }
     Open();
 
