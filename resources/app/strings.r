@@ -23,3 +23,32 @@ resource 'STR#' 10132 "Byte-swap template keywords" purgeable {
     "EndGroup" "Align2" "Align4"
   }
 }
+
+# The program's own names.  Item 5 is the event source under which the
+# program posts to the system log.
+resource 'STR#' 33 "Program names" purgeable {
+  strings {
+    "" "" "" "" "QzTools"
+  }
+}
+
+# Text comparison.  Item 3 begins with the wildcard of the script comparison
+# (searches under the platform's script rules).
+resource 'STR#' 106 "Text comparison" purgeable {
+  strings {
+    "" "" "@"
+  }
+}
+
+# Questions of the resource files.  Item 39: a structure whose open mark could
+# not be written (it is on a disk that cannot be written, or opened elsewhere)
+# and that asks for it.
+resource 'STR#' 1017 "Resource file questions" purgeable {
+  strings {
+    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" ""
+    "The structure file could not be marked as open, so another user could open it at the same time. Open it anyway?"
+  }
+}

@@ -28,6 +28,7 @@
 
 #include "kernel/values/object.h"
 #include "platform/tbx_types.h"
+#include "resources/pseudo/pseudo_scramble.h"
 
 constexpr TbxResType kModuleType = TbxFourCC("MOD4");
 constexpr TbxResType kModuleMapType = TbxFourCC("MAP4");
@@ -101,13 +102,20 @@ void SetModuleMgrHooks(const ModuleMgrHooks& hooks);
 // The ids of the accessible methods, built by ModuleMgr::Load.
 const std::vector<int16_t>& AccessibleMethodIds();
 
+class CPseudoResFile;
+
 class ModuleMgr : public VObject {
  public:
   // Empty list, cache cleared, 'PRQz' 0 of the current pseudo file fetched.
   ModuleMgr();
+  // Stops being the key source of the file it was loaded for.
   ~ModuleMgr() override;
+  ModuleMgr(const ModuleMgr&) = delete;
+  ModuleMgr& operator=(const ModuleMgr&) = delete;
   // 0; 1 a module's version is below 512; 2 above 1023; 3 modules switched
   // off ('xmd@' 1), a module could not be built, or the visibility check failed.
+  // On 0 the manager becomes the current pseudo file's key source: the keys
+  // of its hidden resources are the modules' keys of their objects.
   int16_t Load(bool checkAll);
   int32_t GetKey(TbxResType type, int16_t id);
   bool GetKeyCached(TbxResType type, int16_t id);
@@ -120,6 +128,21 @@ class ModuleMgr : public VObject {
  private:
   void Lookup(TbxResType type, int16_t id);
   bool CheckVisibility(bool checkAll);
+
+  // The key of a hidden resource: the key of the object (type, the id in the
+  // value's high 16 bits).
+  class KeySource : public PseudoKeySource {
+   public:
+    explicit KeySource(ModuleMgr* owner) : owner_(owner) {}
+    uint32_t GetKey(TbxResType type, uint32_t value) override {
+      return uint32_t(owner_->GetKey(type, int16_t(value >> 16)));
+    }
+
+   private:
+    ModuleMgr* owner_;
+  };
+  KeySource keySource_{this};
+  CPseudoResFile* keyFile_ = nullptr;  // the file whose key source this is
 
   std::vector<std::unique_ptr<Module>> modules_;
   TbxResType cachedType_ = 0x20202020;

@@ -6,6 +6,7 @@
 
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
+#include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/pseudo/structure_resources_int.h"
@@ -41,6 +42,13 @@ const std::vector<int16_t>& AccessibleMethodIds() { return gAccessibleMethods; }
 ModuleMgr::ModuleMgr() { tableList_ = PseudoGetResource(kTableDirectoryType, 0, true); }
 
 ModuleMgr::~ModuleMgr() {
+  // The file may have been closed before the manager goes: only a file the
+  // pseudo manager still holds is touched.
+  if (CPseudoResManager* m = CPseudoResManager::Get(); m && keyFile_) {
+    for (CPseudoResFile* f : m->files()) {
+      if (f == keyFile_ && f->moduleManager() == &keySource_) f->setModuleManager(nullptr);
+    }
+  }
   modules_.clear();
   gAccessibleMethods.clear();
 }
@@ -90,6 +98,10 @@ int16_t ModuleMgr::Load(bool checkAll) {
     } else if (gHooks.mark_method_inaccessible) {
       gHooks.mark_method_inaccessible(i);
     }
+  }
+  if (CPseudoResManager* m = CPseudoResManager::Get(); m && m->current()) {
+    keyFile_ = m->current();
+    keyFile_->setModuleManager(&keySource_);
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "resources/pseudo/pseudo_file_test_support.h"
+#include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/pseudo/structure_resources_int.h"
 
@@ -195,6 +196,30 @@ TEST_F(ModuleTest, KeysOfVersion768AndTablesByPosition) {
   mgr.overrideFlag = 1;
   EXPECT_TRUE(mgr.GetKeyCached(kTableDescriptorType, tableId));
   EXPECT_EQ(mgr.GetKey(TbxFourCC("Styl"), 9), 77) << "'Styl' uses the 'Stlx' list";
+}
+
+// A loaded manager answers the keys of its file's hidden resources, and only
+// while it lives.
+TEST_F(ModuleTest, TheLoadedManagerIsTheFilesKeySource) {
+  Install(Sample(769), 1);
+  TbxHandle five = NewData("method five");
+  PseudoAddResource(five, kMethod, 5);
+  PseudoSetResourceHidden(five, false);
+  CPseudoResFile* file = CPseudoResManager::Get()->current();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->moduleManager(), nullptr);
+  {
+    ModuleMgr mgr;
+    ASSERT_EQ(mgr.Load(false), 0);
+    ASSERT_NE(file->moduleManager(), nullptr);
+    EXPECT_EQ(file->moduleManager()->GetKey(kMethod, uint32_t(5) << 16 | 3), 1234u);
+    // Stored under the module's key, read back under it.
+    ASSERT_EQ(PseudoUpdateResFile(ref_), kNoErr);
+    PseudoReleaseResource(five);
+    TbxHandleDispose(five);
+    EXPECT_EQ(DataOf(PseudoGetResource(kMethod, 5, true)), "method five");
+  }
+  EXPECT_EQ(file->moduleManager(), nullptr) << "no key source outlives its manager";
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 
 namespace {
 
+// The structure's table list ('PRQz' 0) and the one-byte 'PRQz' 1 that a
+// saved structure carries beside it.
+constexpr TbxResType kTableListType = TbxFourCC("PRQz");
+constexpr int16_t kTableListMarkId = 1;
+
 // The name with its short extension replaced by "RSR" (or ".RSR" appended);
 // false when the name is too long to take it.
 bool WithResourceExtension(const unsigned char* name, unsigned char* out) {
@@ -41,6 +46,28 @@ OSErr PseudoWriteResourceChecked(TbxHandle h, bool update) {
   CPseudoResFile* structure = manager ? manager->structureFile() : nullptr;
   if (structure) LastOSError = PseudoUpdateResFile(structure->refNum());
   return LastOSError;
+}
+
+OSErr StructureSaveChanges() {
+  CPseudoResManager* manager = CPseudoResManager::Get();
+  CPseudoResFile* structure = manager ? manager->structureFile() : nullptr;
+  if (!structure) return kPseudoErrNoFile;
+  const int16_t previous = PseudoCurResFile();
+  PseudoUseResFile(structure->refNum());
+  OSErr err = kNoErr;
+  if (!PseudoGet1Resource(kTableListType, kTableListMarkId)) {
+    TbxHandle mark = HandleNew(1);
+    err = mark ? PseudoAddResource(mark, kTableListType, kTableListMarkId) : LastOSError;
+    if (err != kNoErr && mark) HandleDispose(mark);
+  }
+  if (err == kNoErr) {
+    const TbxHandle tables = PseudoGet1Resource(kTableListType, 0);
+    err = tables ? PseudoWriteResource(tables) : ResErrorCode;
+  }
+  if (err == kNoErr) err = PseudoUpdateResFile(structure->refNum());
+  if (previous != 0) PseudoUseResFile(previous);
+  LastOSError = err;
+  return err;
 }
 
 int16_t PseudoUniqueIDForward(TbxResType type) { return PseudoUniqueID(type); }

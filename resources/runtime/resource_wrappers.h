@@ -12,6 +12,12 @@ TbxHandle ResGetChecked(TbxResType type, int16_t id);
 // PseudoWriteResource; its code goes into LastOSError.  When that is 0 and
 // update is set, the structure file is updated too and that code is kept.
 OSErr PseudoWriteResourceChecked(TbxHandle h, bool update);
+// Writes the open structure's changes: with the structure file current, adds
+// 'PRQz' 1 (one byte) when it is missing, writes the table list ('PRQz' 0)
+// back and, when that succeeded, updates the file; the current file is
+// restored.  The code (also in LastOSError); kPseudoErrNoFile without a
+// structure.
+OSErr StructureSaveChanges();
 // PseudoUniqueID of the current pseudo resource file.
 int16_t PseudoUniqueIDForward(TbxResType type);
 // Opens a platform resource file; when that fails, retries once with the

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "kernel/system/shared_memory.h"
 #include "platform/tbx_types.h"
 
 namespace fs = std::filesystem;
@@ -113,3 +114,23 @@ std::vector<std::string> SettingsSubkeys(const std::string& prefix) {
   }
   return names;
 }
+
+int16_t SettingsDelete(const std::string& key) {
+  Entries entries;
+  if (!Load(&entries)) return kIOErr;
+  const size_t before = entries.size();
+  std::erase_if(entries, [&](const auto& entry) { return entry.first == key; });
+  if (entries.size() == before) return 0;
+  return Save(entries) ? 0 : kIOErr;
+}
+
+void SettingsDeleteValue(const char* key, const char* name) {
+  if (!key || !name) return;
+  std::string path = key;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  SettingsDelete(path + "/" + name);
+}
+
+void InstallSettingsStore() { SetSharedMemoryNameDeleter(&SettingsDeleteValue); }

@@ -27,3 +27,12 @@ int16_t SettingsSet(const std::string& key, const std::string& value);
 // "Mouse/Exceptions/1/Filename" and "Mouse/Exceptions/2/Description"), each
 // once, in file order.
 std::vector<std::string> SettingsSubkeys(const std::string& prefix);
+// Removes key; 0 also when it was not there.
+int16_t SettingsDelete(const std::string& key);
+// Removes the value `name` under `key`, a key written with '\' as the
+// original registry's paths are ("SOFTWARE\Qz\SharedMemory 6.7"): the store
+// keeps it as "SOFTWARE/Qz/SharedMemory 6.7/<name>".
+void SettingsDeleteValue(const char* key, const char* name);
+// Makes the store the shared-memory blocks' name deleter (start-up; the
+// blocks live in the kernel, below the store).
+void InstallSettingsStore();

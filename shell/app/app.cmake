@@ -5,6 +5,7 @@ list(APPEND SHELL_SOURCES
   app/engine_glue.cc
   app/process_end.cc
   app/quit_signals.cc
+  app/runtime_services.cc
   app/sort_tables.cc
   app/special_folders.cc
   app/startup_settings.cc
@@ -15,7 +16,14 @@ list(APPEND SHELL_TESTS
   app/database_services_test.cc
   app/engine_glue_test.cc
   app/process_end_test.cc
+  app/program_start_test.cc
   app/sort_tables_test.cc
   app/special_folders_test.cc
   app/startup_settings_test.cc
   app/startup_windows_test.cc)
+
+# The start-up test opens the program's own resource file (resources/app).
+if(QZ_TESTS)
+  set_source_files_properties(app/program_start_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()

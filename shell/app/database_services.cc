@@ -7,6 +7,7 @@
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/open_data_file.h"
+#include "shell/app/runtime_services.h"
 #include "shell/app/special_folders.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/startup_settings.h"
@@ -89,6 +90,7 @@ void ReadStructureSettings() {
   }
   if (LoadFontSettings() == -2) SaveFontSettings();
   LoadConstantResources();
+  ReadStructureComparisonSettings();
 }
 
 // The open database's locations for the special folders, and the data

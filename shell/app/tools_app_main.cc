@@ -31,6 +31,7 @@
 #include "shell/app/engine_glue.h"
 #include "shell/app/process_end.h"
 #include "shell/app/quit_signals.h"
+#include "shell/app/runtime_services.h"
 #include "shell/app/startup_settings.h"
 #include "shell/app/startup_windows.h"
 #include "shell/processes/event_queues.h"
@@ -93,13 +94,13 @@ void CacheFlushProcessBody() {
   EndOwnProcess();
 }
 
-// The start-up steps the program needs without a display.  False when the
-// program cannot go on (LastStartFailure says why).
-bool StartUp() {
+}  // namespace
+
+bool ProgramStartUp() {
   app.programResFile = TbxResourceFileCurrent();
   DatabaseOpen = 0;
   app.security = std::make_unique<VSecurityManager>();
-  VFrameworkInit(nullptr, ReadKeyboardMappingXml());
+  VFrameworkInit(&AppHostServiceEntry, ReadKeyboardMappingXml());
   XmlLibraryStart();
   // The tips manager belongs to its global from here on.
   SetModuleTipsManager(new ModuleTipsManager(app.programResFile));
@@ -122,6 +123,7 @@ bool StartUp() {
     return false;
   }
   PseudoResManagerInit();
+  InstallRuntimeServices();
   LoadSettingsRecord();
   ResetQuitState();
   AppGlobalsInit();
@@ -141,6 +143,8 @@ bool StartUp() {
   SetToolsMenuHooks(menu);
   return true;
 }
+
+namespace {
 
 // One round of the program: the application process and the cache-flush
 // process, scheduled until the application has finished, then the quit.
@@ -178,7 +182,9 @@ void RunRound() {
   }
 }
 
-void TearDown() {
+}  // namespace
+
+void ProgramTearDown() {
   SetToolsMenuHooks({});
   RemoveQuitSignalHandlers();
   CloseSplashWindow();
@@ -191,21 +197,21 @@ void TearDown() {
   ReleaseCacheMemory();
   PseudoResManagerExit();
   app.security.reset();
+  RemoveRuntimeServices();
   VFrameworkExit();
 }
 
-}  // namespace
 
 StartFailure LastStartFailure() { return app.failure; }
 
 void ToolsAppMain() {
   app.failure = StartFailure::kNone;
-  if (StartUp()) {
+  if (ProgramStartUp()) {
     do {
       RunRound();
     } while (ReopenRequested);
   }
-  TearDown();
+  ProgramTearDown();
 }
 
 void ToolsAppProcess() {

@@ -17,6 +17,13 @@ extern int16_t AppProcessDone;
 
 // Runs the program once; returns when it is to end (after VFrameworkExit).
 void ToolsAppMain();
+// The start-up steps the program needs without a display (the program's
+// resource file open); false when the program cannot go on (LastStartFailure
+// says why).  ProgramTearDown undoes them, also after a failed start-up.
+// ToolsAppMain runs both; tests call them to check what the running program
+// has installed.
+bool ProgramStartUp();
+void ProgramTearDown();
 // The body of the application process.
 void ToolsAppProcess();
 // The maintenance loop of the application process.

@@ -1,0 +1,181 @@
+// What the program's own start-up installs in the layers below it: the
+// comparison tables searches use, the event log, the shared-memory name
+// deleter, the keyboard settings through the host entry, the questions and
+// the read-only opening of pseudo resource files, the account records of the
+// structure.  Each is checked after ProgramStartUp, as the running program
+// has it, never with a hook set by the test.
+#include "shell/app/tools_app_main.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kernel/system/host_services.h"
+#include "kernel/intl/intl_root.h"
+#include "kernel/intl/keyboard_mapping_file.h"
+#include "kernel/system/shared_memory.h"
+#include "platform/syslog_sink.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_manager.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/pseudo/structure_resources.h"
+#include "resources/runtime/event_log.h"
+#include "resources/runtime/settings_store.h"
+#include "resources/runtime/text_compare.h"
+#include "resources/runtime/text_compare_tables.h"
+#include "shell/security/account_tables.h"
+#include "shell/security/security_keys.h"
+#include "shell/security/security_manager.h"
+#include "tests/fixtures/structure_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int16_t Compare(const char* a, const char* b, bool search) {
+  return TextCompare(reinterpret_cast<const unsigned char*>(a),
+                     reinterpret_cast<const unsigned char*>(b), int32_t(std::strlen(a)),
+                     int32_t(std::strlen(b)), search);
+}
+
+class ProgramStartTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qz_start_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    SettingsStoreSetFolder(dir_ + "/settings");
+    tbx::RecordSyslog(true);
+    tbx::ClearRecordedSyslog();
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    ASSERT_TRUE(ProgramStartUp()) << int(LastStartFailure());
+  }
+  void TearDown() override {
+    ProgramTearDown();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    tbx::ClearRecordedSyslog();
+    tbx::RecordSyslog(false);
+    SettingsStoreSetFolder("");
+    ResetTextCompareSettings();
+    fs::remove_all(dir_);
+  }
+  TbxFileSpec SpecOf(const std::string& name) const {
+    TbxFileSpec spec;
+    TbxPathToFileSpec(dir_ + "/" + name, &spec);
+    return spec;
+  }
+  std::string dir_;
+};
+
+// Searches fold case and accents as the shipped pair says; the wildcard
+// stands anywhere until a structure limits it to the ends.
+TEST_F(ProgramStartTest, SearchesUseTheShippedCollationPair) {
+  EXPECT_EQ(Compare("Maier", "ma@", true), 0);
+  EXPECT_EQ(Compare("M\x8a" "ier", "maier", true), 0) << "accents fold (Mac Roman a-umlaut)";
+  EXPECT_EQ(Compare("Maier", "m@r", true), 0);
+  EXPECT_EQ(Compare("abc", "ABD", false), 2);
+  EXPECT_EQ(Compare("Maier", "mb@", true), 2);
+}
+
+TEST_F(ProgramStartTest, EventsGoToTheSystemLogUnderTheProgramsSource) {
+  LogEvent(0x80000001u, {3});
+  const auto& posted = tbx::RecordedSyslog();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].ident, "QzTools");
+  EXPECT_EQ(posted[0].message, "event 0x80000001: 3");
+  std::string file;
+  EXPECT_EQ(SettingsGet("EventLog/Application/QzTools/EventMessageFile", &file), 0);
+  EXPECT_EQ(file, "QzMSG.DLL");
+}
+
+// A reader that finds a stale block name removes it from the settings.
+TEST_F(ProgramStartTest, StaleSharedMemoryNamesAreRemoved) {
+  const std::string name = "qz_gone_" + std::to_string(::getpid());
+  const std::string key = "SOFTWARE/Qz/SharedMemory 6.7/" + name;
+  ASSERT_EQ(SettingsSet(key, "1"), 0);
+  ASSERT_EQ(SettingsSet("SOFTWARE/Qz/SharedMemory 6.7/other", "1"), 0);
+  SharedMemoryBlock block;
+  uint8_t opened = 1;
+  VText text;
+  text.FromCString(name.c_str(), kEncodingMacRoman);
+  block.Open(text, &opened);
+  EXPECT_EQ(opened, 0);
+  std::string value;
+  EXPECT_EQ(SettingsGet(key, &value), kFnfErr);
+  EXPECT_EQ(SettingsGet("SOFTWARE/Qz/SharedMemory 6.7/other", &value), 0) << "others stay";
+}
+
+// The framework's keyboard settings reach the mapping file through the host
+// entry the program started it with; the file is made when missing.
+TEST_F(ProgramStartTest, KeyboardSettingsAreServedByTheHostEntry) {
+  EXPECT_NE(GetHostServiceEntry(), nullptr);
+  EXPECT_TRUE(fs::exists(KeyboardMappingFilePath())) << KeyboardMappingFilePath();
+  const VKeyboardSettingsV2* settings = GetIntlManagerRoot()->GetKeyboardManager().GetSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->version, 2);
+}
+
+// An open mark that cannot be written is a question, refused unattended (the
+// opening stops); a structure the user cannot write opens read-only.
+TEST_F(ProgramStartTest, PseudoFilesAskTheQuestionsAndOpenReadOnly) {
+  const TbxFileSpec spec = SpecOf("Locked.QzB");
+  const int16_t ref = fixtures::BuildStructure(spec, {});
+  ASSERT_GT(ref, 0);
+  // 'RWDB' -2 whose first byte is 0 asks for the question.
+  TbxHandle ask = TbxHandleNew(4);
+  ASSERT_EQ(PseudoAddResource(ask, TbxFourCC("RWDB"), -2), kNoErr);
+  ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+
+  tbx::FailFileWrite(1, kDskFulErr);  // the open mark
+  EXPECT_EQ(PseudoOpenResFile(spec, false), 0);
+  EXPECT_EQ(ResErrorCode, kPseudoErrCancelled);
+  tbx::ResetFileControls();
+  const int16_t again = PseudoOpenResFile(spec, false);
+  EXPECT_GT(again, 0) << "marked: no question";
+  PseudoCloseResFile(again, false);
+
+  EXPECT_FALSE(GetPseudoManagerHooks().file_is_not_writable(spec));
+  ASSERT_EQ(::chmod((dir_ + "/Locked.QzB").c_str(), 0444), 0);
+  if (::access((dir_ + "/Locked.QzB").c_str(), W_OK) == 0) GTEST_SKIP() << "runs as root";
+  EXPECT_TRUE(GetPseudoManagerHooks().file_is_not_writable(spec));
+  const int16_t readOnly = PseudoOpenResFile(spec, false);
+  EXPECT_GT(readOnly, 0) << ResErrorCode;
+  PseudoCloseResFile(readOnly, false);
+}
+
+// Saving the accounts writes the users and groups of the security layer
+// into the structure, scrambled with the account key.
+TEST_F(ProgramStartTest, SavingAccountsWritesTheUsersAndGroups) {
+  const TbxFileSpec spec = SpecOf("Accounts.QzB");
+  const int16_t ref = fixtures::BuildStructure(spec, {});
+  ASSERT_GT(ref, 0);
+  PseudoUseResFile(ref);
+  SecurityManagerInit()->CreateProvider(true);
+  SaveUsersAndGroups(true);
+  for (int16_t id : {kUsersResId, kGroupsResId}) {
+    TbxHandle h = PseudoGet1Resource(kAccountsResType, id);
+    ASSERT_TRUE(h) << id;
+    ASSERT_EQ(TbxHandleGetSize(h), 6) << "the current layout's head, no accounts";
+    uint8_t bytes[6];
+    std::memcpy(bytes, TbxHandleDeref(h), 6);
+    ScrambleBuffer(bytes, 6, SecurityAccountKey());
+    uint16_t mark;
+    std::memcpy(&mark, bytes, 2);
+    EXPECT_EQ(mark, kAccountsCurrentMark) << id;
+  }
+  SecurityManagerExit();
+  PseudoCloseResFile(ref, false);
+}
+
+}  // namespace
