@@ -110,7 +110,7 @@ void BM_PlainRead(benchmark::State& state) {
     for (size_t c = 0; c < gChunks.size(); ++c) {
       const int32_t n = std::min<int32_t>(kChunkRecords, gRecords - int32_t(c) * kChunkRecords);
       int32_t count = n * kBlock;
-      TbxFileSetPos(ref, kTbxFromStart, gChunks[c] & ~63);
+      TbxFileSetPos(ref, kTbxFromStart, AddressOffset(gChunks[c]));
       TbxFileRead(ref, &count, buffer.data());
       for (int32_t i = 0; i < count / kBlock; ++i) {
         int32_t v;

@@ -14,15 +14,13 @@
 
 namespace {
 
-constexpr int32_t kDirectoryBytes = 2048;
-constexpr int32_t kDescriptorBlock = 512;
 // The table header block: DataAddress of the descriptor block at 2, the
 // descriptor count (int16) at 6.
 constexpr int32_t kTableBlockDescriptors = 2;
 constexpr int32_t kTableBlockDescriptorCount = 6;
 
 int32_t BlocksFor(int32_t count) {
-  return (count * kIndexDescriptorSize + kDescriptorBlock - 1) / kDescriptorBlock;
+  return (count * kIndexDescriptorBytes + kIndexDescriptorRounding - 1) / kIndexDescriptorRounding;
 }
 
 DataAddress DescriptorBlockAddress() {
@@ -78,27 +76,27 @@ int16_t GrowDescriptors(int16_t* number) {
   DataAddress block = old;
   const bool move = old != -1 && BlocksFor(newCount) > BlocksFor(count);
   if (old == -1 || move) {
-    const int32_t bytes = old == -1 ? kDescriptorBlock : BlocksFor(newCount) * kDescriptorBlock;
+    const int32_t bytes = old == -1 ? kIndexDescriptorRounding : BlocksFor(newCount) * kIndexDescriptorRounding;
     if (int16_t err = Allocate(bytes, &block)) return err;
   }
   if (!gDataFile.indexDescriptors) {
-    gDataFile.indexDescriptors = CacheHandleNew(newCount * kIndexDescriptorSize, kCacheTagDefault);
+    gDataFile.indexDescriptors = CacheHandleNew(newCount * kIndexDescriptorBytes, kCacheTagDefault);
     if (!gDataFile.indexDescriptors) {
-      if (block != old) FreeDataBlocks(block, old == -1 ? kDescriptorBlock : BlocksFor(newCount) * kDescriptorBlock);
+      if (block != old) FreeDataBlocks(block, old == -1 ? kIndexDescriptorRounding : BlocksFor(newCount) * kIndexDescriptorRounding);
       return kEngineErrMemory;
     }
-  } else if (CacheHandleSetSize(gDataFile.indexDescriptors, newCount * kIndexDescriptorSize) != 0) {
-    if (block != old) FreeDataBlocks(block, BlocksFor(newCount) * kDescriptorBlock);
+  } else if (CacheHandleSetSize(gDataFile.indexDescriptors, newCount * kIndexDescriptorBytes) != 0) {
+    if (block != old) FreeDataBlocks(block, BlocksFor(newCount) * kIndexDescriptorRounding);
     return kEngineErrMemory;
   }
   {
     const CacheLocked l(gDataFile.indexDescriptors);
-    std::memset(l.data() + count * kIndexDescriptorSize, 0, kIndexDescriptorSize);
+    std::memset(l.data() + count * kIndexDescriptorBytes, 0, kIndexDescriptorBytes);
   }
   // The new block is had before the old one is given back, so that a
   // failure leaves the old block and the header naming it.
   if (move) {
-    if (count > 0) FreeDataBlocks(old, BlocksFor(count) * kDescriptorBlock);
+    if (count > 0) FreeDataBlocks(old, BlocksFor(count) * kIndexDescriptorRounding);
     for (int16_t i = 1; i <= count; ++i) {
       MarkIndexDescriptor(i, kIndexFlagChanged | kIndexFlagDirectoryChanged);
     }
@@ -136,13 +134,13 @@ bool IndexDefinitionOf(int16_t index, IndexDefinition* out) {
 int16_t CreateIndexDescriptor(uint8_t keyKind, const IndexDefinition& definition,
                               int32_t alphaLength) {
   DataAddress directory = 0;
-  int16_t err = Allocate(kDirectoryBytes, &directory);
+  int16_t err = Allocate(kIndexPageDirectoryBytes, &directory);
   // The space may hold anything (a grown segment is filled with 0xFF, freed
   // space keeps old bytes): a directory must start with no address pages.
   if (err == 0) {
-    const std::vector<uint8_t> zeros(kDirectoryBytes, 0);
-    err = WriteAtDataAddress(zeros.data(), kDirectoryBytes, directory, 0);
-    if (err != 0) FreeDataBlocks(directory, kDirectoryBytes);
+    const std::vector<uint8_t> zeros(kIndexPageDirectoryBytes, 0);
+    err = WriteAtDataAddress(zeros.data(), kIndexPageDirectoryBytes, directory, 0);
+    if (err != 0) FreeDataBlocks(directory, kIndexPageDirectoryBytes);
   }
   int16_t number = -1;
   if (err == 0) {
@@ -153,7 +151,7 @@ int16_t CreateIndexDescriptor(uint8_t keyKind, const IndexDefinition& definition
     if (number < 0) {
       err = GrowDescriptors(&number);
       if (err != 0) {
-        FreeDataBlocks(directory, kDirectoryBytes);
+        FreeDataBlocks(directory, kIndexPageDirectoryBytes);
         number = -1;
       }
     }
@@ -166,7 +164,7 @@ int16_t CreateIndexDescriptor(uint8_t keyKind, const IndexDefinition& definition
   // A reused slot's run-time handles were disposed by its drop.
   {
     const CacheLocked l(gDataFile.indexDescriptors);
-    std::memset(l.data() + (number - 1) * kIndexDescriptorSize + kIndexDescRunTime1, 0, 8);
+    std::memset(l.data() + (number - 1) * kIndexDescriptorBytes + kIndexDescRunTime1, 0, 8);
   }
   PutIndexDescriptor(number, NewDescriptor(keyKind, definition, directory, alphaLength));
   MarkIndexDescriptor(number, kIndexFlagChanged | kIndexFlagDirectoryChanged);

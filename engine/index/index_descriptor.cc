@@ -23,13 +23,13 @@ void Put(uint8_t* p, int32_t at, T v) {
 
 bool IndexNumberValid(int16_t index) {
   return gDataFile.indexDescriptors && index >= 1 && index <= gDataFile.indexCount &&
-         CacheHandleSize(gDataFile.indexDescriptors) >= int32_t(index) * kIndexDescriptorSize;
+         CacheHandleSize(gDataFile.indexDescriptors) >= int32_t(index) * kIndexDescriptorBytes;
 }
 
 bool GetIndexDescriptor(int16_t index, IndexDescriptor* out) {
   if (!IndexNumberValid(index)) return false;
   const CacheLocked l(gDataFile.indexDescriptors);
-  const uint8_t* p = l.data() + (index - 1) * kIndexDescriptorSize;
+  const uint8_t* p = l.data() + (index - 1) * kIndexDescriptorBytes;
   IndexDescriptor d;
   Get(p, kIndexDescPageCount, &d.pageCount);
   Get(p, kIndexDescRoot, &d.root);
@@ -50,7 +50,7 @@ bool GetIndexDescriptor(int16_t index, IndexDescriptor* out) {
 bool PutIndexDescriptor(int16_t index, const IndexDescriptor& d) {
   if (!IndexNumberValid(index)) return false;
   const CacheLocked l(gDataFile.indexDescriptors);
-  uint8_t* p = l.data() + (index - 1) * kIndexDescriptorSize;
+  uint8_t* p = l.data() + (index - 1) * kIndexDescriptorBytes;
   Put(p, kIndexDescPageCount, d.pageCount);
   Put(p, kIndexDescRoot, d.root);
   Put(p, kIndexDescFreeHead, d.freeHead);
@@ -67,24 +67,24 @@ bool PutIndexDescriptor(int16_t index, const IndexDescriptor& d) {
 }
 
 int32_t IndexDescriptorWord(int16_t index, int32_t at) {
-  if (!IndexNumberValid(index) || at < 0 || at > kIndexDescriptorSize - 4) return 0;
+  if (!IndexNumberValid(index) || at < 0 || at > kIndexDescriptorBytes - 4) return 0;
   const CachePeek p(gDataFile.indexDescriptors);
   int32_t v = 0;
-  Get(p.data() + (index - 1) * kIndexDescriptorSize, at, &v);
+  Get(p.data() + (index - 1) * kIndexDescriptorBytes, at, &v);
   return v;
 }
 
 void SetIndexDescriptorWord(int16_t index, int32_t at, int32_t value) {
-  if (!IndexNumberValid(index) || at < 0 || at > kIndexDescriptorSize - 4) return;
+  if (!IndexNumberValid(index) || at < 0 || at > kIndexDescriptorBytes - 4) return;
   const CachePeek p(gDataFile.indexDescriptors);
-  Put(p.data() + (index - 1) * kIndexDescriptorSize, at, value);
+  Put(p.data() + (index - 1) * kIndexDescriptorBytes, at, value);
 }
 
 void MarkIndexDescriptor(int16_t index, uint8_t bits) {
   if (!IndexNumberValid(index)) return;
   {
     const CachePeek p(gDataFile.indexDescriptors);
-    p.data()[(index - 1) * kIndexDescriptorSize + kIndexDescFlags] |= bits;
+    p.data()[(index - 1) * kIndexDescriptorBytes + kIndexDescFlags] |= bits;
   }
   if (gStamps.size() <= size_t(index)) gStamps.resize(size_t(index) + 1, 0);
   ++gStamps[size_t(index)];
@@ -94,7 +94,7 @@ void MarkIndexDescriptor(int16_t index, uint8_t bits) {
 void ClearIndexDescriptorChanged(int16_t index) {
   if (!IndexNumberValid(index)) return;
   const CachePeek p(gDataFile.indexDescriptors);
-  p.data()[(index - 1) * kIndexDescriptorSize + kIndexDescFlags] &= uint8_t(~kIndexFlagChanged);
+  p.data()[(index - 1) * kIndexDescriptorBytes + kIndexDescFlags] &= uint8_t(~kIndexFlagChanged);
 }
 
 uint32_t IndexDescriptorStamp(int16_t index) {

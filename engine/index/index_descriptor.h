@@ -1,6 +1,6 @@
 // Index descriptors, key kinds and page capacities.
 //
-// IndexDescriptor (44 bytes each, descriptor N at (N - 1) * 44 of the block
+// IndexDescriptor (kIndexDescriptorBytes each, descriptor N at (N - 1) * 44 of the block
 // the table header block names at its byte 2, count at its byte 6; in the
 // file's order, swapped with template 49; in memory host order, all in
 // gDataFile.indexDescriptors):
@@ -38,25 +38,8 @@
 
 #include "engine/store/data_file.h"
 
+// The descriptor's offsets and stored values: data_format.h.
 enum : int32_t {
-  kIndexDescriptorSize = 44,
-  kIndexDescPageCount = 0,
-  kIndexDescRoot = 4,
-  kIndexDescFreeHead = 8,
-  kIndexDescKeyKind = 12,
-  kIndexDescState = 13,
-  kIndexDescDirectory = 14,
-  kIndexDescRunTime1 = 18,
-  kIndexDescRunTime2 = 22,
-  kIndexDescFlags = 26,
-  kIndexDescHalfOrder = 27,
-  kIndexDescDefinition = 28,
-  kIndexDefinitionBytes = 16,
-  kIndexFreeSlotKind = 5,
-  kIndexStateUpdating = 16,
-  kIndexStateRebuild = 1,
-  kIndexFlagDirectoryChanged = 0x01,
-  kIndexFlagChanged = 0x02,
   kIndexMaxAlphaKey = 80,
   kIndexEntryHeadBytes = 8,
 };

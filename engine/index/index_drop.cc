@@ -17,15 +17,13 @@
 
 namespace {
 
-constexpr int32_t kSlots = 512;
-constexpr int32_t kDirectoryBytes = kSlots * 4;
-constexpr int32_t kAddressPageBytes = 4096;
+constexpr int32_t kDirectoryBytes = kIndexPageAddressPageEntries * 4;
 
 // The run-time word at of descriptor index (a handle id, 0 none).
 TbxHandle RunTimeHandle(int16_t index, int32_t at) {
   const CacheLocked l(gDataFile.indexDescriptors);
   uint32_t id = 0;
-  std::memcpy(&id, l.data() + (index - 1) * kIndexDescriptorSize + at, 4);
+  std::memcpy(&id, l.data() + (index - 1) * kIndexDescriptorBytes + at, 4);
   return TbxHandle{id};
 }
 
@@ -45,7 +43,7 @@ void DiscardCachedPages(int16_t index, int32_t pageCount) {
 
 // The directory's 512 addresses: the loaded copy, else read (host order).
 bool ReadDirectory(int16_t index, DataAddress at, std::vector<int32_t>* out) {
-  out->assign(kSlots, 0);
+  out->assign(kIndexPageAddressPageEntries, 0);
   if (const TbxHandle d = RunTimeHandle(index, kIndexDescRunTime1)) {
     const CacheLocked l(d);
     if (l.data() && CacheHandleSize(d) >= kDirectoryBytes) {
@@ -60,7 +58,7 @@ bool ReadDirectory(int16_t index, DataAddress at, std::vector<int32_t>* out) {
 
 // The address block of slot ap: the cached one, else read (host order).
 bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<int32_t>* out) {
-  out->assign(kSlots * 2, 0);
+  out->assign(kIndexPageAddressPageEntries * 2, 0);
   if (const TbxHandle pages = RunTimeHandle(index, kIndexDescRunTime2)) {
     uint32_t id = 0;
     {
@@ -70,21 +68,21 @@ bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<int
     const TbxHandle h{id};
     if (h) {
       const CacheLocked l(h);
-      if (l.data() && CacheHandleSize(h) >= kAddressPageBytes) {
-        std::memcpy(out->data(), l.data(), kAddressPageBytes);
+      if (l.data() && CacheHandleSize(h) >= kIndexPageAddressPageBytes) {
+        std::memcpy(out->data(), l.data(), kIndexPageAddressPageBytes);
         return true;
       }
     }
   }
-  if (ReadAtDataAddress(out->data(), kAddressPageBytes, at, 0, true) != 0) return false;
-  if (!gDataFile.native) TbxSwap32Array(out->data(), kAddressPageBytes);
+  if (ReadAtDataAddress(out->data(), kIndexPageAddressPageBytes, at, 0, true) != 0) return false;
+  if (!gDataFile.native) TbxSwap32Array(out->data(), kIndexPageAddressPageBytes);
   return true;
 }
 
 // Disposes the loaded directory, the cached address blocks and their array.
 void DisposeRunTimeHandles(int16_t index) {
   if (const TbxHandle pages = RunTimeHandle(index, kIndexDescRunTime2)) {
-    for (int32_t ap = 0; ap < kSlots; ++ap) {
+    for (int32_t ap = 0; ap < kIndexPageAddressPageEntries; ++ap) {
       uint32_t id = 0;
       {
         const CacheLocked l(pages);
@@ -97,7 +95,7 @@ void DisposeRunTimeHandles(int16_t index) {
   }
   if (const TbxHandle d = RunTimeHandle(index, kIndexDescRunTime1)) CacheHandleDispose(d);
   const CacheLocked l(gDataFile.indexDescriptors);
-  uint8_t* desc = l.data() + (index - 1) * kIndexDescriptorSize;
+  uint8_t* desc = l.data() + (index - 1) * kIndexDescriptorBytes;
   std::memset(desc + kIndexDescRunTime1, 0, 8);
   // Nothing of the dropped index is left for the flush to write.
   desc[kIndexDescFlags] &= uint8_t(~kIndexFlagDirectoryChanged);
@@ -108,8 +106,8 @@ int32_t FreeIndexSpace(int16_t index, const IndexDescriptor& d) {
   if (d.directory < kIndexLowestBlockAddress) return 0;
   std::vector<int32_t> directory;
   if (!ReadDirectory(index, d.directory, &directory)) return 0;
-  const int32_t slots = d.pageCount <= 0 ? 0 : (d.pageCount + kSlots - 1) / kSlots;
-  const int32_t shown = slots < kSlots ? slots : kSlots;
+  const int32_t slots = d.pageCount <= 0 ? 0 : (d.pageCount + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
+  const int32_t shown = slots < kIndexPageAddressPageEntries ? slots : kIndexPageAddressPageEntries;
   const IndexProgressHooks& progress = GetIndexProgressHooks();
   if (progress.start) progress.start(kIndexProgressDrop, d.pageCount);
   int32_t freed = 0;
@@ -118,7 +116,7 @@ int32_t FreeIndexSpace(int16_t index, const IndexDescriptor& d) {
     const DataAddress at = directory[size_t(ap)];
     if (at < kIndexLowestBlockAddress) continue;
     if (ReadAddressBlock(index, ap, at, &block)) {
-      for (int32_t s = 0; s < kSlots; ++s) {
+      for (int32_t s = 0; s < kIndexPageAddressPageEntries; ++s) {
         const int32_t page = block[size_t(2 * s)];
         const int32_t length = block[size_t(2 * s + 1)];
         if (page <= 0 || length <= 0) continue;
@@ -126,7 +124,7 @@ int32_t FreeIndexSpace(int16_t index, const IndexDescriptor& d) {
         if (progress.step) progress.step(++freed);
       }
     }
-    FreeDataBlocks(at, kAddressPageBytes);
+    FreeDataBlocks(at, kIndexPageAddressPageBytes);
   }
   if (progress.end) progress.end();
   FreeDataBlocks(d.directory, kDirectoryBytes);

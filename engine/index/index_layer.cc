@@ -120,16 +120,16 @@ int16_t IndexFlushWriteDescriptors(VCacheManager* manager) {
     stamps.push_back(IndexDescriptorStamp(i));
   }
   if (!changed) return 0;
-  std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorSize);
+  std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorBytes);
   {
     const CacheLocked l(gDataFile.indexDescriptors);
     std::memcpy(bytes.data(), l.data(), bytes.size());
   }
   for (int16_t i = 0; i < count; ++i) {
-    uint8_t* d = bytes.data() + i * kIndexDescriptorSize;
+    uint8_t* d = bytes.data() + i * kIndexDescriptorBytes;
     std::memset(d + kIndexDescRunTime1, 0, 8);
     if (!gDataFile.native) {
-      SwapTemplateToFile(49, d, 0, nullptr, kIndexDescriptorSize);
+      SwapTemplateToFile(49, d, 0, nullptr, kIndexDescriptorBytes);
     }
   }
   // The whole block in one write: it owns its blocks, so the rounding zeros

@@ -56,7 +56,7 @@ enum : int32_t {
   kPageCount = 16,
   kPageLeftmost = 18,
   kPageHeaderBytes = 22,
-  kPageDiskHeaderBytes = 8,
+  kPageDiskHeaderBytes = kStoredIndexPageHeadBytes,
   kPageFlagFreed = 0x01,
   kPageFlagRebalancing = 0x02,
   kPageBlock = 512,

@@ -279,17 +279,13 @@ int16_t IndexPageLoad(int32_t page, TbxHandle* handle) {
   if (const int16_t err = ReadAtDataAddress(head, kPageDiskHeaderBytes, at, 0, true)) {
     return Fail(err, page);
   }
-  int16_t dataLength, count;
-  std::memcpy(&dataLength, head, 2);
-  std::memcpy(&count, head + 2, 2);
-  if (!gDataFile.native) {
-    dataLength = int16_t(TbxByteSwap16(uint16_t(dataLength)));
-    count = int16_t(TbxByteSwap16(uint16_t(count)));
-  }
   const int32_t capacity = 2 * d.halfOrder;
-  if (count < 0 || count > capacity || dataLength < 0) return Fail(kIndexErrPageDamaged, page);
-  const int32_t stored = kPageDiskHeaderBytes + dataLength + 4 * count;
-  if (length > 0 && stored > length) return Fail(kIndexErrPageDamaged, page);
+  StoredIndexPageHead ph;
+  // The recorded length bounds the page (none recorded: the page's own).
+  if (!DecodeStoredIndexPageHead(head, gDataFile.native, capacity, length > 0 ? length : INT32_MAX,
+                                 &ph))
+    return Fail(kIndexErrPageDamaged, page);
+  const int32_t stored = ph.StoredBytes();
   std::vector<uint8_t> bytes(static_cast<size_t>(stored));
   if (const int16_t err = ReadAtDataAddress(bytes.data(), stored, at, 0, true)) {
     return Fail(err, page);

@@ -89,19 +89,13 @@ std::vector<RunPage> PlanRun(int16_t index, const IndexDescriptor& d, int32_t pa
 bool TakePage(int16_t index, const IndexDescriptor& d, const RunPage& p, const uint8_t* bytes,
               int32_t available, bool wanted, TbxHandle* out, int16_t* skipped) {
   if (available < kPageDiskHeaderBytes) return false;
-  int16_t dataLength, count;
-  std::memcpy(&dataLength, bytes, 2);
-  std::memcpy(&count, bytes + 2, 2);
-  if (!gDataFile.native) {
-    dataLength = int16_t(TbxByteSwap16(uint16_t(dataLength)));
-    count = int16_t(TbxByteSwap16(uint16_t(count)));
-  }
   const int32_t capacity = 2 * d.halfOrder;
-  if (count < 0 || count > capacity || dataLength < 0) {
+  StoredIndexPageHead ph;
+  if (!DecodeStoredIndexPageHead(bytes, gDataFile.native, capacity, INT32_MAX, &ph)) {
     *skipped = kIndexErrPageDamaged;
     return true;
   }
-  const int32_t stored = kPageDiskHeaderBytes + dataLength + 4 * count;
+  const int32_t stored = ph.StoredBytes();
   if (p.length < stored || stored > available) return false;
   TbxHandle h;
   if (IndexPageFromStored(bytes, stored, d.keyKind, capacity, !gDataFile.native, p.address, &h) != 0) {

@@ -57,13 +57,13 @@ class IndexTest : public engine_test::EngineFileTest {
   int16_t AddIndex(uint8_t kind, int32_t halfOrder = 0, int32_t alphaLength = 16) {
     const int16_t count = int16_t(gDataFile.indexCount + 1);
     if (!gDataFile.indexDescriptors) {
-      gDataFile.indexDescriptors = CacheHandleNew(kIndexDescriptorSize, kCacheTagDefault);
+      gDataFile.indexDescriptors = CacheHandleNew(kIndexDescriptorBytes, kCacheTagDefault);
       const DataAddress block = AllocateDataSpaceRetry(512, 1, 0);
       EXPECT_GT(block, 0);
       const CacheLocked b(gDataFile.tableBlock);
       std::memcpy(b.data() + 2, &block, 4);
     } else {
-      EXPECT_EQ(CacheHandleSetSize(gDataFile.indexDescriptors, count * kIndexDescriptorSize), 0);
+      EXPECT_EQ(CacheHandleSetSize(gDataFile.indexDescriptors, count * kIndexDescriptorBytes), 0);
     }
     gDataFile.indexCount = count;
     {
@@ -79,7 +79,7 @@ class IndexTest : public engine_test::EngineFileTest {
     d.field = 1;
     {
       const CacheLocked l(gDataFile.indexDescriptors);
-      std::memset(l.data() + (count - 1) * kIndexDescriptorSize, 0, kIndexDescriptorSize);
+      std::memset(l.data() + (count - 1) * kIndexDescriptorBytes, 0, kIndexDescriptorBytes);
     }
     PutIndexDescriptor(count, d);
     EngineSizeLockAreas(1, count, kMaxSegments);

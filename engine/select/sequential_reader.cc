@@ -28,13 +28,10 @@
 #include "engine/store/transaction_map.h"
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_memory.h"
-#include "resources/pseudo/swap_template.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {
 
-constexpr int32_t kRecordHeaderTemplate = 50;
-constexpr int32_t kForeignOrder = 0;  // any value but kSwapNativeOrder
 
 int32_t gCacheThreshold = kDefaultReaderCacheThreshold;
 
@@ -49,7 +46,7 @@ struct Candidate {
 
 const SegmentRecord* SegmentOf(DataAddress address) {
   if (address <= 0) return nullptr;
-  const size_t index = size_t(address & 63);
+  const size_t index = size_t(AddressSegmentIndex(address));
   if (index >= gDataFile.segments.size()) return nullptr;
   const SegmentRecord& s = gDataFile.segments[index];
   return s.ref > 0 && s.blockSize > 0 ? &s : nullptr;
@@ -209,37 +206,14 @@ void ReadBlock(RecordReader* r) {
     r->blockUnread = 1;
 }
 
-struct Head {
-  int16_t tag = 0;
-  uint16_t checksum = 0;
-  int32_t length = 0;
-  bool big = false;
-};
-
-// Checks a record's 14-byte header (swapping a foreign one in place) and its
-// checksum; the length is checked against the bytes the record has.
-bool CheckRecord(uint8_t* bytes, int32_t slotBytes, Head* head, bool* tooShort) {
-  *tooShort = false;
-  std::memcpy(&head->tag, bytes, 2);
-  head->big = head->tag != kBlockTagLittle;
-  if (head->big)
-    SwapTemplateFromFile(kRecordHeaderTemplate, bytes, kForeignOrder, nullptr, kBlockHeaderBytes);
-  std::memcpy(&head->tag, bytes, 2);
-  std::memcpy(&head->checksum, bytes + 2, 2);
-  std::memcpy(&head->length, bytes + 10, 4);
-  if (head->tag != kBlockTagLittle && head->tag != kBlockTagBigChecked &&
-      head->tag != kBlockTagBigUnchecked)
-    return false;
-  if (head->length < 0) return false;
-  if (int64_t(head->length) + kBlockHeaderBytes > slotBytes) {
-    *tooShort = true;
-    return false;
-  }
+// Checks a record's 14-byte header and its checksum; the length is checked
+// against the bytes the record has (slotBytes).
+bool CheckRecord(const uint8_t* bytes, int32_t slotBytes, RecordBlockHeader* head, bool* tooShort) {
+  const BlockHeaderFault fault = DecodeRecordBlockHeader(bytes, 0, slotBytes, head);
+  *tooShort = fault == BlockHeaderFault::kPastEnd;
+  if (fault != BlockHeaderFault::kNone) return false;
   // 0x4444 blocks carry no checksum worth testing (as for the ordinary read).
-  if (head->tag == kBlockTagBigUnchecked) return true;
-  uint16_t sum = XorWords(bytes + kBlockHeaderBytes, uint16_t(head->length & 0xffff));
-  if (head->big) sum = uint16_t((sum >> 8) | (sum << 8));
-  return sum == head->checksum;
+  return !head->Checksummed() || RecordBlockChecksumMatches(*head, bytes + kBlockHeaderBytes);
 }
 
 void NoteDamage(int16_t table, int32_t record) {
@@ -283,7 +257,7 @@ int32_t HandOutFromBlock(RecordReader* r, TbxHandle* image) {
   auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(r->buffer));
   if (!bytes || offset < 0 || end > r->bufferSize || end - offset < kBlockHeaderBytes) return record;
   uint8_t* at = bytes + offset;
-  Head head;
+  RecordBlockHeader head;
   bool tooShort = false;
   if (!CheckRecord(at, end - offset, &head, &tooShort)) {
     // A stored length too short for the header's is the caller's load to

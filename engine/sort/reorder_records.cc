@@ -23,9 +23,7 @@
 
 namespace {
 
-constexpr int32_t kDirectoryBytes = 0x4000;
-constexpr int32_t kAddressPageBytes = 0x8000;
-constexpr int32_t kMaxDirectoryPages = kDirectoryBytes / 4;
+constexpr int32_t kMaxDirectoryPages = kAddressDirectoryBytes / 4;
 constexpr int16_t kProgressCollect = 2;   // 'STR#' 152 item 2
 constexpr int16_t kProgressRewrite = 3;   // 'STR#' 152 item 3
 
@@ -106,11 +104,11 @@ void RollBack(int16_t table, const DataTableEntry& saved, const std::vector<int3
     CacheFlushNow(true);
     if (ReadDirectory(now, &newPages) == 0) {
       for (int32_t page : newPages) {
-        if (page > 0) FreeDataBlocks(page, kAddressPageBytes);
+        if (page > 0) FreeDataBlocks(page, kRecordAddressPageBytes);
       }
     }
     if (now.directory > 0 && now.directory != saved.directory) {
-      FreeDataBlocks(now.directory, kDirectoryBytes);
+      FreeDataBlocks(now.directory, kAddressDirectoryBytes);
     }
   }
   DropAddressCaches(table);
@@ -144,11 +142,11 @@ void RebuildTableIndexes(int16_t table) {
 int16_t Rewrite(int16_t table, const DataTableEntry& saved, const std::vector<int32_t>& order,
                 ReorderPairs* pairs, int32_t* rewritten) {
   const DataAddress directory =
-      AllocateDataSpaceRetry(kDirectoryBytes, 1, std::max<int16_t>(saved.preferredSegment, 0));
+      AllocateDataSpaceRetry(kAddressDirectoryBytes, 1, std::max<int16_t>(saved.preferredSegment, 0));
   if (directory <= 0) return kEngineErrDataFull;
-  std::vector<uint8_t> zeros(kDirectoryBytes, 0);
-  if (int16_t err = WriteAtDataAddress(zeros.data(), kDirectoryBytes, directory, 0)) {
-    FreeDataBlocks(directory, kDirectoryBytes);
+  std::vector<uint8_t> zeros(kAddressDirectoryBytes, 0);
+  if (int16_t err = WriteAtDataAddress(zeros.data(), kAddressDirectoryBytes, directory, 0)) {
+    FreeDataBlocks(directory, kAddressDirectoryBytes);
     return err;
   }
   DropAddressCaches(table);
@@ -184,9 +182,9 @@ int16_t Finish(int16_t table, const DataTableEntry& saved, const std::vector<int
   if (int16_t err = DataHeaderWrite()) return err;
   CacheFlushNow(true);
   if (int16_t err = CacheFlushLastResult()) return err;
-  FreeDataBlocks(saved.directory, kDirectoryBytes);
+  FreeDataBlocks(saved.directory, kAddressDirectoryBytes);
   for (int32_t page : oldPages) {
-    if (page > 0) FreeDataBlocks(page, kAddressPageBytes);
+    if (page > 0) FreeDataBlocks(page, kRecordAddressPageBytes);
   }
   if (TableListEntry* e = EngineTable(table)) e->liveRecords = -1;
   RebuildTableIndexes(table);

@@ -35,10 +35,6 @@ using namespace data_file_internal;
 
 namespace {
 
-constexpr int32_t kEntriesPerPage = 4096;
-constexpr int32_t kPageBytes = 0x8000;
-constexpr int32_t kDirectoryBytes = 0x4000;
-constexpr int32_t kMaxPages = kDirectoryBytes / 4;
 constexpr int32_t kTransactionNumbers = 18000000;
 constexpr int16_t kContextRead = 20;
 constexpr int16_t kContextStore = 21;
@@ -68,7 +64,7 @@ int16_t EnsurePageArray(TableListEntry& e, int32_t pages) {
 
 // The directory copy, read from the file on first use.
 int16_t EnsureDirectory(TableListEntry& e, const DataTableEntry& te) {
-  if (te.pageCount < 0 || te.pageCount > kMaxPages) return kEngineErrBlockUnreadable;
+  if (te.pageCount < 0 || te.pageCount > kAddressDirectoryEntries) return kEngineErrBlockUnreadable;
   if (e.directoryCopy && CacheHandleSize(e.directoryCopy) >= te.pageCount * 4) return 0;
   DisposeHandleAndClear(&e.directoryCopy);
   TbxHandle d = CacheHandleNew(std::max(te.pageCount, 1) * 4, kCacheTagAddressTableCache);
@@ -103,7 +99,7 @@ int16_t PageAddress(const TableListEntry& e, const DataTableEntry& te, int32_t p
 }
 
 int32_t EntriesInUse(const DataTableEntry& te, int32_t page) {
-  return std::clamp(te.recordCount - page * kEntriesPerPage, 1, kEntriesPerPage);
+  return std::clamp(te.recordCount - page * kRecordAddressPageEntries, 1, kRecordAddressPageEntries);
 }
 
 // Reads a whole page into a new cached page and enters it in the array.
@@ -120,8 +116,8 @@ int16_t LoadPage(TableListEntry& e, const DataTableEntry& te, int32_t page, bool
     err = ReadAtDataAddress(l.data() + 4, 8 * entries, at, 0, true);
     if (err == kEofErr && extendAtEnd) {
       // A page at the very end of its segment: grow the file and read again.
-      if (SegmentRecord* s = Segment(int16_t((at & 63) + 1))) {
-        if (FileExtend(s->ref, (at & ~63) + kPageBytes) == 0)
+      if (SegmentRecord* s = Segment(int16_t(AddressSegmentIndex(at) + 1))) {
+        if (FileExtend(s->ref, AddressOffset(at) + kRecordAddressPageBytes) == 0)
           err = ReadAtDataAddress(l.data() + 4, 8 * entries, at, 0, true);
       }
     }
@@ -154,7 +150,7 @@ int16_t WriteEntryDirect(DataAddress at, int32_t slot, DataAddress address, int3
 
 // Writes a cached page's entries at its address (swapped copy).
 int16_t WritePage(TbxHandle page, DataAddress at) {
-  const int32_t bytes = std::min(CacheHandleSize(page) - 4, kPageBytes);
+  const int32_t bytes = std::min(CacheHandleSize(page) - 4, kRecordAddressPageBytes);
   if (bytes <= 0) return 0;
   std::vector<uint8_t> copy(static_cast<size_t>(bytes));
   {
@@ -176,12 +172,12 @@ struct Store {
 
 // A new page for record numbers 4096 x page count onwards.
 int16_t AddPage(TableListEntry& e, DataTableEntry& te, Store& st) {
-  if (te.pageCount >= kMaxPages) return kEngineErrBadRecordNumber;
+  if (te.pageCount >= kAddressDirectoryEntries) return kEngineErrBadRecordNumber;
   const int32_t page = te.pageCount;
   const bool haveDirectory = EnsureDirectory(e, te) == 0;
   TbxHandle h = CacheHandleNew(12, kCacheTagAddressPage);
   if (!h && !st.direct) return kEngineErrMemory;
-  const DataAddress at = AllocateDataSpaceRetry(kPageBytes, 1, te.preferredSegment);
+  const DataAddress at = AllocateDataSpaceRetry(kRecordAddressPageBytes, 1, te.preferredSegment);
   if (at < 0) {
     if (h) CacheHandleDispose(h);
     return kEngineErrDataFull;
@@ -221,13 +217,13 @@ int16_t AddPage(TableListEntry& e, DataTableEntry& te, Store& st) {
 
 int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, TbxHandle h,
                     Store& st) {
-  const int32_t slot = st.record & (kEntriesPerPage - 1);
+  const int32_t slot = st.record & (kRecordAddressPageEntries - 1);
   DataAddress at = 0;
   if (int16_t err = PageAddress(e, te, page, &at)) return err;
   const int32_t size = CacheHandleSize(h);
   const int32_t need = 4 + 8 * (slot + 1);
   if (size < need) {
-    const int32_t grown = std::min(std::max((8 * slot + 528) & ~511, need), 4 + kPageBytes);
+    const int32_t grown = std::min(std::max((8 * slot + 528) & ~511, need), 4 + kRecordAddressPageBytes);
     if (CacheHandleSetSize(h, grown) != 0) {
       if (!st.direct) return kEngineErrMemory;
       // Without memory: the page goes to the file now and leaves the cache.
@@ -252,8 +248,8 @@ int16_t StoreOnce(TableListEntry& e, Store& st) {
   DataTableEntry te;
   if (!GetTableEntry(st.table, &te)) return kEngineErrBadRecordNumber;
   const int32_t page = st.record >> 12;
-  const int32_t slot = st.record & (kEntriesPerPage - 1);
-  if (page > te.pageCount || te.pageCount < 0 || te.pageCount > kMaxPages)
+  const int32_t slot = st.record & (kRecordAddressPageEntries - 1);
+  if (page > te.pageCount || te.pageCount < 0 || te.pageCount > kAddressDirectoryEntries)
     return kEngineErrBlockUnreadable;
   if (int16_t err = EnsurePageArray(e, te.pageCount); err && !st.direct) return err;
   if (page == te.pageCount) {
@@ -310,8 +306,8 @@ DataAddress GetRecordAddress(int32_t record, int16_t table, int32_t* length) {
     return -2;
   }
   const int32_t page = record >> 12;
-  const int32_t slot = record & (kEntriesPerPage - 1);
-  if (te.pageCount < 0 || te.pageCount > kMaxPages) {
+  const int32_t slot = record & (kRecordAddressPageEntries - 1);
+  if (te.pageCount < 0 || te.pageCount > kAddressDirectoryEntries) {
     EngineSetError(kEngineErrBlockUnreadable);
     ReportRecordDamage(kContextRead, kEngineErrBlockUnreadable, table, record);
     return -2;
@@ -368,7 +364,7 @@ int16_t SetRecordAddress(int32_t record, int16_t table, DataAddress address, int
   if (err == kEngineErrMemory) {
     // Free memory by flushing, then try again, writing to the file where
     // memory is still short.
-    CacheFlushAll(0, kPageBytes + 1024);
+    CacheFlushAll(0, kRecordAddressPageBytes + 1024);
     st.direct = true;
     err = StoreOnce(*e, st);
   }
@@ -393,7 +389,7 @@ int32_t RecordsInTable(int16_t table) {
   // Only numbers inside the table's pages can be in the chain; a damaged
   // chain that leaves them, or comes back to a number (a loop), ends the walk.
   const int32_t limit = std::min<int64_t>(
-      te.recordCount, int64_t(std::clamp(te.pageCount, 0, kMaxPages)) * kEntriesPerPage);
+      te.recordCount, int64_t(std::clamp(te.pageCount, 0, kAddressDirectoryEntries)) * kRecordAddressPageEntries);
   std::vector<bool> seen(size_t(std::max(limit, 0)), false);
   // -2 is both an error and the link to record 1 (~1): the failed flag tells
   // them apart, so the caller's error state is kept aside meanwhile.
@@ -425,12 +421,12 @@ int16_t DataFileAddTable() {
   const DataAddress oldAt = gDataFile.header.tableBlock;
 
   // The new table's directory: 0x4000 zero bytes.
-  const DataAddress directory = AllocateDataSpaceRetry(kDirectoryBytes, 0, 0);
+  const DataAddress directory = AllocateDataSpaceRetry(kAddressDirectoryBytes, 0, 0);
   if (directory < 0) return EngineSetError(kEngineErrDataFull);
   {
-    std::vector<uint8_t> zeros(kDirectoryBytes, 0);
-    if (int16_t err = WriteAtDataAddress(zeros.data(), kDirectoryBytes, directory, 0)) {
-      FreeDataBlocks(directory, kDirectoryBytes);
+    std::vector<uint8_t> zeros(kAddressDirectoryBytes, 0);
+    if (int16_t err = WriteAtDataAddress(zeros.data(), kAddressDirectoryBytes, directory, 0)) {
+      FreeDataBlocks(directory, kAddressDirectoryBytes);
       return err;
     }
   }
@@ -439,11 +435,11 @@ int16_t DataFileAddTable() {
   // file never holds a header pointing at an unwritten or reused block.
   const DataAddress newAt = AllocateDataSpace(newBytes, 0, -1);
   if (newAt < 0) {
-    FreeDataBlocks(directory, kDirectoryBytes);
+    FreeDataBlocks(directory, kAddressDirectoryBytes);
     return EngineSetError(kEngineErrDataFull);
   }
   if (int16_t err = CacheHandleSetSize(gDataFile.tableBlock, newBytes)) {
-    FreeDataBlocks(directory, kDirectoryBytes);
+    FreeDataBlocks(directory, kAddressDirectoryBytes);
     FreeDataBlocks(newAt, newBytes);
     return EngineSetError(err);
   }
@@ -471,7 +467,7 @@ int16_t DataFileAddTable() {
       std::memcpy(b.data(), &oldCount, 2);
     }
     FreeDataBlocks(newAt, newBytes);
-    FreeDataBlocks(directory, kDirectoryBytes);
+    FreeDataBlocks(directory, kAddressDirectoryBytes);
     return EngineSetError(err);
   }
   if (oldAt != -1) FreeDataBlocks(oldAt, oldBytes);

@@ -30,16 +30,7 @@ using namespace data_file_internal;
 
 namespace {
 
-constexpr int32_t kDescriptorBytes = 44;
-constexpr int32_t kDescPageCount = 0;
-constexpr int32_t kDescDirectory = 14;
-constexpr int32_t kDescDirectoryHandle = 18;
-constexpr int32_t kDescPagesHandle = 22;
-constexpr int32_t kDescFlags = 26;
-constexpr int32_t kSlots = 512;
-constexpr int32_t kDirectoryBytes = kSlots * 4;
-constexpr int32_t kAddressPageBytes = 4096;
-constexpr int32_t kCachedBytes = kAddressPageBytes + 4;
+constexpr int32_t kCachedBytes = kIndexPageAddressPageBytes + 4;
 constexpr int32_t kMaxPage = 0x3ffff;
 constexpr int16_t kContextRead = 20;
 constexpr int16_t kContextStore = 21;
@@ -47,24 +38,24 @@ constexpr int16_t kContextNewPage = 11;
 
 bool ValidIndex(int16_t index) {
   return gDataFile.indexDescriptors && index >= 1 && index <= gDataFile.indexCount &&
-         CacheHandleSize(gDataFile.indexDescriptors) >= index * kDescriptorBytes;
+         CacheHandleSize(gDataFile.indexDescriptors) >= index * kIndexDescriptorBytes;
 }
 
 int32_t DescWord(int16_t index, int32_t at) {
   LockedHandle l(gDataFile.indexDescriptors);
   int32_t v;
-  std::memcpy(&v, l.data() + (index - 1) * kDescriptorBytes + at, 4);
+  std::memcpy(&v, l.data() + (index - 1) * kIndexDescriptorBytes + at, 4);
   return v;
 }
 
 void SetDescWord(int16_t index, int32_t at, int32_t v) {
   LockedHandle l(gDataFile.indexDescriptors);
-  std::memcpy(l.data() + (index - 1) * kDescriptorBytes + at, &v, 4);
+  std::memcpy(l.data() + (index - 1) * kIndexDescriptorBytes + at, &v, 4);
 }
 
 void SetDescFlags(int16_t index, uint8_t bits) {
   LockedHandle l(gDataFile.indexDescriptors);
-  l.data()[(index - 1) * kDescriptorBytes + kDescFlags] |= bits;
+  l.data()[(index - 1) * kIndexDescriptorBytes + kIndexDescFlags] |= bits;
 }
 
 TbxHandle DescHandle(int16_t index, int32_t at) { return TbxHandle{uint32_t(DescWord(index, at))}; }
@@ -84,39 +75,39 @@ void Unlock(int16_t index) {
 
 // The directory copy and the page array, made on first use.
 int16_t EnsureDirectory(int16_t index) {
-  if (!DescHandle(index, kDescPagesHandle)) {
-    TbxHandle pages = CacheHandleNew(kSlots * 4, kCacheTagIndexDirectory);
+  if (!DescHandle(index, kIndexDescRunTime2)) {
+    TbxHandle pages = CacheHandleNew(kIndexPageAddressPageEntries * 4, kCacheTagIndexDirectory);
     if (!pages) return kEngineErrMemory;
-    SetDescWord(index, kDescPagesHandle, int32_t(pages.id));
+    SetDescWord(index, kIndexDescRunTime2, int32_t(pages.id));
   }
-  if (DescHandle(index, kDescDirectoryHandle)) return 0;
-  const DataAddress at = DescWord(index, kDescDirectory);
+  if (DescHandle(index, kIndexDescRunTime1)) return 0;
+  const DataAddress at = DescWord(index, kIndexDescDirectory);
   if (at <= 0) return kEngineErrBadIndexPage;
-  TbxHandle d = CacheHandleNew(kDirectoryBytes, kCacheTagIndexDirectory);
+  TbxHandle d = CacheHandleNew(kIndexPageDirectoryBytes, kCacheTagIndexDirectory);
   if (!d) return kEngineErrMemory;
   int16_t err;
   {
     LockedHandle l(d);
-    err = ReadAtDataAddress(l.data(), kDirectoryBytes, at, 0, true);
-    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data(), kDirectoryBytes);
+    err = ReadAtDataAddress(l.data(), kIndexPageDirectoryBytes, at, 0, true);
+    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data(), kIndexPageDirectoryBytes);
   }
   if (err != 0) {
     CacheHandleDispose(d);
     return err;
   }
-  SetDescWord(index, kDescDirectoryHandle, int32_t(d.id));
+  SetDescWord(index, kIndexDescRunTime1, int32_t(d.id));
   return 0;
 }
 
 // The address of address page ap: from the copy, else from the file.
 int16_t AddressPageAt(int16_t index, int32_t ap, DataAddress* out) {
-  TbxHandle d = DescHandle(index, kDescDirectoryHandle);
+  TbxHandle d = DescHandle(index, kIndexDescRunTime1);
   if (d) {
     *out = Word(d, ap);
     return 0;
   }
   int32_t v = 0;
-  if (int16_t err = ReadAtDataAddress(&v, 4, DescWord(index, kDescDirectory), 4 * ap, true))
+  if (int16_t err = ReadAtDataAddress(&v, 4, DescWord(index, kIndexDescDirectory), 4 * ap, true))
     return err;
   if (!gDataFile.native) v = int32_t(TbxByteSwap32(uint32_t(v)));
   *out = v;
@@ -129,15 +120,15 @@ int16_t LoadAddressPage(int16_t index, int32_t ap, DataAddress at, TbxHandle* ou
   int16_t err;
   {
     LockedHandle l(h);
-    err = ReadAtDataAddress(l.data(), kAddressPageBytes, at, 0, true);
-    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data(), kAddressPageBytes);
-    std::memset(l.data() + kAddressPageBytes, 0, 4);
+    err = ReadAtDataAddress(l.data(), kIndexPageAddressPageBytes, at, 0, true);
+    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data(), kIndexPageAddressPageBytes);
+    std::memset(l.data() + kIndexPageAddressPageBytes, 0, 4);
   }
   if (err != 0) {
     CacheHandleDispose(h);
     return err;
   }
-  SetWord(DescHandle(index, kDescPagesHandle), ap, int32_t(h.id));
+  SetWord(DescHandle(index, kIndexDescRunTime2), ap, int32_t(h.id));
   *out = h;
   return 0;
 }
@@ -151,11 +142,11 @@ int16_t WriteSwapped(const void* data, int32_t bytes, DataAddress at, int32_t ex
 
 // A new index directory of 2048 zero bytes (an index that has none yet).
 int16_t NewDirectory(int16_t index) {
-  const DataAddress at = AllocateDataSpaceRetry(kDirectoryBytes, 1, 0);
+  const DataAddress at = AllocateDataSpaceRetry(kIndexPageDirectoryBytes, 1, 0);
   if (at < 0) return kEngineErrDataFull;
-  const std::vector<uint8_t> zeros(kDirectoryBytes, 0);
-  if (int16_t err = WriteAtDataAddress(zeros.data(), kDirectoryBytes, at, 0)) return err;
-  SetDescWord(index, kDescDirectory, at);
+  const std::vector<uint8_t> zeros(kIndexPageDirectoryBytes, 0);
+  if (int16_t err = WriteAtDataAddress(zeros.data(), kIndexPageDirectoryBytes, at, 0)) return err;
+  SetDescWord(index, kIndexDescDirectory, at);
   SetDescFlags(index, 0x03);
   return 0;
 }
@@ -165,35 +156,35 @@ int16_t NewAddressPage(int16_t index, int32_t page, int32_t ap, bool direct, boo
   DataAddress at = -1;
   for (;;) {
     const size_t segments = gDataFile.segments.size();
-    at = AllocateDataSpaceRetry(kAddressPageBytes, 1, 0);
+    at = AllocateDataSpaceRetry(kIndexPageAddressPageBytes, 1, 0);
     if (at >= 0) break;
     EngineSetError(kEngineErrDataFull);
     ReportFieldIndexError(kContextNewPage, kEngineErrDataFull, index, page, 0);
     if (gDataFile.segments.size() == segments) return 1;
   }
   TbxHandle h = CacheHandleNew(kCachedBytes, kCacheTagIndexAddressPage);
-  TbxHandle pages = DescHandle(index, kDescPagesHandle);
-  TbxHandle d = DescHandle(index, kDescDirectoryHandle);
+  TbxHandle pages = DescHandle(index, kIndexDescRunTime2);
+  TbxHandle d = DescHandle(index, kIndexDescRunTime1);
   if (h && pages) {
     LockedHandle l(h);
-    std::memset(l.data(), 0, kAddressPageBytes);
-    std::memcpy(l.data() + kAddressPageBytes, &at, 4);
+    std::memset(l.data(), 0, kIndexPageAddressPageBytes);
+    std::memcpy(l.data() + kIndexPageAddressPageBytes, &at, 4);
     SetWord(pages, ap, int32_t(h.id));
   } else {
     if (h) CacheHandleDispose(h);
     if (!direct) {
-      FreeDataBlocks(at, kAddressPageBytes);
+      FreeDataBlocks(at, kIndexPageAddressPageBytes);
       return kEngineErrMemory;
     }
-    const std::vector<uint8_t> zeros(kAddressPageBytes, 0);
-    if (int16_t err = WriteAtDataAddress(zeros.data(), kAddressPageBytes, at, 0)) return err;
+    const std::vector<uint8_t> zeros(kIndexPageAddressPageBytes, 0);
+    if (int16_t err = WriteAtDataAddress(zeros.data(), kIndexPageAddressPageBytes, at, 0)) return err;
     *wroteDirect = true;
   }
   if (d) {
     SetWord(d, ap, at);
     SetDescFlags(index, 0x01);
   } else {
-    if (int16_t err = WriteSwapped(&at, 4, DescWord(index, kDescDirectory), 4 * ap)) return err;
+    if (int16_t err = WriteSwapped(&at, 4, DescWord(index, kIndexDescDirectory), 4 * ap)) return err;
     *wroteDirect = true;
   }
   return 0;
@@ -202,8 +193,8 @@ int16_t NewAddressPage(int16_t index, int32_t page, int32_t ap, bool direct, boo
 int16_t StoreOnce(int16_t index, int32_t page, int32_t first, int32_t second, bool direct,
                   bool* wroteDirect) {
   const int32_t ap = page >> 9;
-  const int32_t slot = page & (kSlots - 1);
-  if (DescWord(index, kDescDirectory) <= 0) {
+  const int32_t slot = page & (kIndexPageAddressPageEntries - 1);
+  if (DescWord(index, kIndexDescDirectory) <= 0) {
     if (int16_t err = NewDirectory(index)) return err;
   }
   int16_t err = EnsureDirectory(index);
@@ -214,9 +205,9 @@ int16_t StoreOnce(int16_t index, int32_t page, int32_t first, int32_t second, bo
     if ((err = NewAddressPage(index, page, ap, direct, wroteDirect)) != 0) return err;
     if ((err = AddressPageAt(index, ap, &at)) != 0) return err;
   }
-  TbxHandle h{uint32_t(Word(DescHandle(index, kDescPagesHandle), ap))};
+  TbxHandle h{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), ap))};
   if (!h) {
-    err = DescHandle(index, kDescPagesHandle) ? LoadAddressPage(index, ap, at, &h)
+    err = DescHandle(index, kIndexDescRunTime2) ? LoadAddressPage(index, ap, at, &h)
                                               : int16_t(kEngineErrMemory);
     if (err == kEngineErrMemory && direct) {
       const int32_t v[2] = {first, second};
@@ -228,7 +219,7 @@ int16_t StoreOnce(int16_t index, int32_t page, int32_t first, int32_t second, bo
   LockedHandle l(h);
   std::memcpy(l.data() + 8 * slot, &first, 4);
   std::memcpy(l.data() + 8 * slot + 4, &second, 4);
-  std::memcpy(l.data() + kAddressPageBytes, &at, 4);
+  std::memcpy(l.data() + kIndexPageAddressPageBytes, &at, 4);
   return 0;
 }
 
@@ -242,24 +233,24 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
     HandleEngineError(kContextRead, kEngineErrBadIndexPage, index, page);
     return -2;
   }
-  if (page < 0 || page >= DescWord(index, kDescPageCount) || page > kMaxPage) {
+  if (page < 0 || page >= DescWord(index, kIndexDescPageCount) || page > kMaxPage) {
     EngineSetError(kEofErr);
     ReportFieldIndexError(kContextRead, kEofErr, index, page, 0);
     return -2;
   }
   Lock(index);
   const int32_t ap = page >> 9;
-  const int32_t slot = page & (kSlots - 1);
+  const int32_t slot = page & (kIndexPageAddressPageEntries - 1);
   int32_t v[2] = {0, 0};
   int16_t err = EnsureDirectory(index);
-  TbxHandle h{uint32_t(Word(DescHandle(index, kDescPagesHandle), ap))};
+  TbxHandle h{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), ap))};
   if (h) err = 0;  // the cached page answers
   DataAddress at = 0;
   if (!h && (err == 0 || err == kEngineErrMemory)) {
     err = AddressPageAt(index, ap, &at);
     if (err == 0 && at <= 0) err = kEngineErrBadIndexPage;
     if (err == 0) {
-      err = DescHandle(index, kDescPagesHandle) ? LoadAddressPage(index, ap, at, &h)
+      err = DescHandle(index, kIndexDescRunTime2) ? LoadAddressPage(index, ap, at, &h)
                                                 : int16_t(kEngineErrMemory);
     }
     if (err == kEngineErrMemory) {
@@ -287,7 +278,7 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
 
 int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t second) {
   if (page > kMaxPage) return EngineSetError(kEngineErrNumbersExhausted);
-  if (!ValidIndex(index) || page < 0 || page > DescWord(index, kDescPageCount)) {
+  if (!ValidIndex(index) || page < 0 || page > DescWord(index, kIndexDescPageCount)) {
     EngineSetError(kEngineErrBadIndexPage);
     HandleEngineError(kContextStore, kEngineErrBadIndexPage, index, page);
     return kEngineErrBadIndexPage;
@@ -313,37 +304,37 @@ int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t 
 }
 
 TbxHandle IndexCachedAddressPage(int16_t index, int32_t addressPage) {
-  if (!ValidIndex(index) || addressPage < 0 || addressPage >= kSlots) return TbxHandle{};
-  return TbxHandle{uint32_t(Word(DescHandle(index, kDescPagesHandle), addressPage))};
+  if (!ValidIndex(index) || addressPage < 0 || addressPage >= kIndexPageAddressPageEntries) return TbxHandle{};
+  return TbxHandle{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), addressPage))};
 }
 
 int16_t WriteIndexAddressCaches(int16_t index) {
   if (!ValidIndex(index)) return 0;
   int16_t err = 0;
-  for (int32_t ap = 0; err == 0 && ap < kSlots; ++ap) {
+  for (int32_t ap = 0; err == 0 && ap < kIndexPageAddressPageEntries; ++ap) {
     TbxHandle h = IndexCachedAddressPage(index, ap);
     if (!h) continue;
     LockedHandle l(h);
     DataAddress wb;
-    std::memcpy(&wb, l.data() + kAddressPageBytes, 4);
+    std::memcpy(&wb, l.data() + kIndexPageAddressPageBytes, 4);
     if (wb == 0) continue;
-    err = WriteSwapped(l.data(), kAddressPageBytes, wb, 0);
-    if (err == 0) std::memset(l.data() + kAddressPageBytes, 0, 4);
+    err = WriteSwapped(l.data(), kIndexPageAddressPageBytes, wb, 0);
+    if (err == 0) std::memset(l.data() + kIndexPageAddressPageBytes, 0, 4);
   }
-  TbxHandle d = DescHandle(index, kDescDirectoryHandle);
+  TbxHandle d = DescHandle(index, kIndexDescRunTime1);
   uint8_t flags;
   {
     LockedHandle l(gDataFile.indexDescriptors);
-    flags = l.data()[(index - 1) * kDescriptorBytes + kDescFlags];
+    flags = l.data()[(index - 1) * kIndexDescriptorBytes + kIndexDescFlags];
   }
   if (err == 0 && d && (flags & 1)) {
     {
       LockedHandle l(d);
-      err = WriteSwapped(l.data(), kDirectoryBytes, DescWord(index, kDescDirectory), 0);
+      err = WriteSwapped(l.data(), kIndexPageDirectoryBytes, DescWord(index, kIndexDescDirectory), 0);
     }
     if (err == 0) {
       LockedHandle l(gDataFile.indexDescriptors);
-      l.data()[(index - 1) * kDescriptorBytes + kDescFlags] &= uint8_t(~1);
+      l.data()[(index - 1) * kIndexDescriptorBytes + kIndexDescFlags] &= uint8_t(~1);
     }
   }
   return err;
@@ -366,15 +357,15 @@ namespace data_file_internal {
 
 void FreeIndexCaches() {
   for (int16_t i = 1; ValidIndex(i); ++i) {
-    TbxHandle pages = DescHandle(i, kDescPagesHandle);
-    for (int32_t ap = 0; pages && ap < kSlots; ++ap) {
+    TbxHandle pages = DescHandle(i, kIndexDescRunTime2);
+    for (int32_t ap = 0; pages && ap < kIndexPageAddressPageEntries; ++ap) {
       TbxHandle h{uint32_t(Word(pages, ap))};
       if (h) CacheHandleDispose(h);
     }
     if (pages) CacheHandleDispose(pages);
-    if (TbxHandle d = DescHandle(i, kDescDirectoryHandle)) CacheHandleDispose(d);
-    SetDescWord(i, kDescPagesHandle, 0);
-    SetDescWord(i, kDescDirectoryHandle, 0);
+    if (TbxHandle d = DescHandle(i, kIndexDescRunTime1)) CacheHandleDispose(d);
+    SetDescWord(i, kIndexDescRunTime2, 0);
+    SetDescWord(i, kIndexDescRunTime1, 0);
   }
 }
 

@@ -39,7 +39,6 @@ using namespace data_file_internal;
 namespace {
 
 constexpr int32_t kHintCount = 4097;
-constexpr int32_t kMaxBitmapPages = kBitmapDirectoryBytes / 4;  // 4096
 constexpr int32_t kPageFlags = 512;                             // in a cached page
 constexpr int32_t kCachedPageBytes = 514;
 constexpr int32_t kSegmentCeiling = 0x7ffff000;
@@ -76,7 +75,7 @@ int16_t LoadBitmapPage(int16_t segment, SegmentRecord& s, int32_t page, TbxHandl
     return 0;
   }
   const DataAddress at = GetWord(s.bitmapDirectory, page);
-  if (at <= 0 || (at & 63) != segment - 1) return kEngineErrBlockUnreadable;
+  if (at <= 0 || AddressSegmentIndex(at) != segment - 1) return kEngineErrBlockUnreadable;
   h = CacheHandleNew(kCachedPageBytes, kCacheTagBitmapPage);
   if (!h) return kEngineErrMemory;
   int16_t err;
@@ -97,7 +96,7 @@ int16_t LoadBitmapPage(int16_t segment, SegmentRecord& s, int32_t page, TbxHandl
 // A new, all-free page at the end of the segment's pages (placed later).
 int16_t AddBitmapPage(SegmentRecord& s) {
   const int32_t pages = s.bitmapPageCount;
-  if (pages >= kMaxBitmapPages) return kEngineErrDataFull;
+  if (pages >= kBitmapDirectoryEntries) return kEngineErrDataFull;
   TbxHandle page = CacheHandleNew(kCachedPageBytes, kCacheTagBitmapPage);
   if (!page) return kEngineErrMemory;
   if (CacheHandleSetSize(s.bitmapDirectory, (pages + 1) * 4) != 0 ||
@@ -320,7 +319,7 @@ int16_t PrepareSegmentBitmaps(int16_t segment) {
   }
   if (!s->bitmapDirectory) {
     const int32_t pages = PagesForSize(*s);
-    if (pages > kMaxBitmapPages) return EngineSetError(kEngineErrNotDataFile);
+    if (pages > kBitmapDirectoryEntries) return EngineSetError(kEngineErrNotDataFile);
     TbxHandle d = CacheHandleNew(std::max(pages, 1) * 4, kCacheTagBitmapDirectory);
     if (!d) return EngineSetError(kEngineErrMemory);
     if (pages > 0) {
@@ -449,7 +448,7 @@ int16_t CheckSegmentSizeLimit() {
 
 void FreeDataBlocks(DataAddress address, int32_t length) {
   if (InTransaction() || length < 1 || address == -1) return;
-  const int16_t segment = int16_t((address & 63) + 1);
+  const int16_t segment = int16_t(AddressSegmentIndex(address) + 1);
   SegmentRecord* s = Segment(segment);
   if (s == nullptr || s->ref <= 0 || address < 0) {
     EngineSetError(kEofErr);
@@ -459,7 +458,7 @@ void FreeDataBlocks(DataAddress address, int32_t length) {
   BitLockAcquire(&gLockSegmentAllocation, segment - 1);
   int16_t err = PrepareSegmentBitmaps(segment);
   if (err == 0) {
-    const int64_t offset = address & ~63;
+    const int64_t offset = AddressOffset(address);
     err = SetBlocks(segment, *s, offset >> s->shift, (offset + length - 1) >> s->shift, false,
                     nullptr);
   }
@@ -472,11 +471,11 @@ void FreeDataBlocks(DataAddress address, int32_t length) {
 }
 
 bool BlocksAreFree(DataAddress address, int32_t length) {
-  const int16_t segment = int16_t((address & 63) + 1);
+  const int16_t segment = int16_t(AddressSegmentIndex(address) + 1);
   SegmentRecord* s = Segment(segment);
   if (s == nullptr || s->ref <= 0 || address < 0 || length < 1) return false;
   if (PrepareSegmentBitmaps(segment) != 0) return false;
-  const int64_t offset = address & ~63;
+  const int64_t offset = AddressOffset(address);
   const int64_t first = offset >> s->shift;
   const int64_t last = (offset + length - 1) >> s->shift;
   for (int64_t b = first; b <= last; ++b) {

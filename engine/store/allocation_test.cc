@@ -12,7 +12,7 @@ TEST_F(AllocationTest, SmallRequestsTakeWholeBlocksFirstFit) {
     const DataAddress a = AllocateDataSpace(1, 0, 0);
     const DataAddress c = AllocateDataSpace(0, 0, 0);  // counts as 1
     ASSERT_GT(a, 0);
-    EXPECT_EQ(a & 63, 0);
+    EXPECT_EQ(AddressSegmentIndex(a), 0);
     EXPECT_EQ(c - a, b);
     EXPECT_FALSE(BlocksAreFree(a, 1));
     // Freed space is found again first.

@@ -1,10 +1,8 @@
 // Phases 1 and 2 of a flush: zeroing the tags of freed record blocks, and
 // writing the changed records of the record cache in address order.
 //
-// RecordBlock header as the flush writes it (14 bytes, little-endian, tag
-// 0x5555 whatever the data file's order):
-//   0 int16 0x5555   2 uint16 XorWords of the packed record   4 uint16 date
-//   6 int32 (record << 8) | table   10 int32 packed length
+// The flush writes each record block as EncodeRecordBlockHeader makes it
+// (data_format.h: little-endian, tag 0x5555 whatever the data file's order)
 // followed by the packed record, in one buffer write.
 #include <algorithm>
 #include <cstring>
@@ -29,8 +27,6 @@ namespace {
 int32_t gSortEntries = 0;
 
 constexpr int32_t kRecordLevelSlots = 256;
-constexpr int32_t kBlockHeaderBytes = 14;
-constexpr int16_t kLittleEndianTag = 0x5555;
 
 // The handle in slot of a level handle (0 when the level is missing or
 // shorter than its 256 slots).
@@ -82,7 +78,7 @@ int16_t EraseList(VCacheManager* manager, const std::vector<int32_t>& addresses)
   static const uint8_t kZeros[4] = {};
   for (const int32_t address : addresses) {
     if (address <= 0 || address == kTransactionPlaceholder) continue;
-    const int32_t segment = address & 0x3f;
+    const int32_t segment = AddressSegmentIndex(address);
     BitLockAcquire(&gLockSegmentAllocation, segment);
     const bool stillFree = BlocksAreFree(address, 4);
     BitLockRelease(&gLockSegmentAllocation, segment);
@@ -149,16 +145,9 @@ int16_t WriteOneRecord(VCacheManager* manager, int16_t table, int32_t record) {
     // placeholder is a transaction's) stays marked; nothing is written.
     if (address > 0 && address != kTransactionPlaceholder) {
       uint8_t header[kBlockHeaderBytes];
-      const int16_t tag = kLittleEndianTag;
-      const uint16_t checksum = XorWords(packed, uint16_t(length));
       uint16_t date = 0;
       GetTodayPacked(&date);
-      const uint32_t identity = (uint32_t(record) << 8) | uint32_t(table & 0xff);
-      std::memcpy(header + 0, &tag, 2);
-      std::memcpy(header + 2, &checksum, 2);
-      std::memcpy(header + 4, &date, 2);
-      std::memcpy(header + 6, &identity, 4);
-      std::memcpy(header + 10, &length, 4);
+      EncodeRecordBlockHeader(packed, length, date, record, table, header);
       err = manager->buffer->Write(address, true, header, kBlockHeaderBytes, packed, length,
                                    nullptr, 0, [h, table, record] {
                                      // Still the same entry: no yield lies between

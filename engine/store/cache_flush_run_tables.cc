@@ -32,8 +32,6 @@ namespace cache_flush_internal {
 
 namespace {
 
-constexpr int32_t kAddressPageMaxBytes = 0x8000;
-constexpr int32_t kBitmapBytes = 512;
 constexpr int32_t kBitmapPageHandleBytes = 514;
 
 // Entry i of a handle of 32-bit values (0 beyond its end).
@@ -73,7 +71,7 @@ int16_t WriteTableAddressPages(VCacheManager* manager, int16_t table) {
       manager->NoteSkipped();
       continue;
     }
-    int16_t err = WriteWordArray(manager, writeBack, page, 4, kAddressPageMaxBytes, true,
+    int16_t err = WriteWordArray(manager, writeBack, page, 4, kRecordAddressPageBytes, true,
                                  [table, k, page, writeBack] {
                                    TableListEntry* e = EngineTable(table);
                                    if (e == nullptr || Word(e->pageHandles, k) != page.id) return;
@@ -93,7 +91,7 @@ int16_t WriteTableDirectory(VCacheManager* manager, int16_t table) {
   if (!entry->directoryChanged || !entry->directoryCopy) return 0;
   DataTableEntry stored;
   if (!GetTableEntry(table, &stored) || stored.directory <= 0) return 0;
-  int16_t err = WriteWordArray(manager, stored.directory, entry->directoryCopy, 0, 0x4000, true,
+  int16_t err = WriteWordArray(manager, stored.directory, entry->directoryCopy, 0, kAddressDirectoryBytes, true,
                                [table] {
                                  TableListEntry* e = EngineTable(table);
                                  if (e != nullptr) e->directoryChanged = 0;
@@ -120,7 +118,7 @@ int16_t WriteSegmentBitmaps(VCacheManager* manager, int16_t segmentIndex) {
     const TbxHandle page{Word(s.bitmapPages, k)};
     if (!page || CacheHandleSize(page) < kBitmapPageHandleBytes) continue;
     const uint8_t* p = static_cast<const uint8_t*>(CacheHandleLock(page));
-    const bool changed = p != nullptr && (p[kBitmapBytes] & 1) != 0;
+    const bool changed = p != nullptr && (p[kBitmapPageBytes] & 1) != 0;
     if (!changed) {
       CacheHandleUnlock(page);
       continue;
@@ -133,12 +131,12 @@ int16_t WriteSegmentBitmaps(VCacheManager* manager, int16_t segmentIndex) {
     const DataAddress address = DataAddress(Word(s.bitmapDirectory, k));
     int16_t err = 0;
     if (address > 0) {
-      err = manager->buffer->Write(address, true, p, kBitmapBytes, nullptr, 0, nullptr, 0,
+      err = manager->buffer->Write(address, true, p, kBitmapPageBytes, nullptr, 0, nullptr, 0,
                                    [segmentIndex, k, page] {
                                      SegmentRecord& seg = gDataFile.segments[size_t(segmentIndex)];
                                      if (Word(seg.bitmapPages, k) != page.id) return;
                                      uint8_t* q = static_cast<uint8_t*>(CacheHandleLock(page));
-                                     if (q != nullptr) q[kBitmapBytes] &= uint8_t(~1);
+                                     if (q != nullptr) q[kBitmapPageBytes] &= uint8_t(~1);
                                      CacheHandleUnlock(page);
                                    });
     }
@@ -150,7 +148,7 @@ int16_t WriteSegmentBitmaps(VCacheManager* manager, int16_t segmentIndex) {
   const int32_t offset =
       data_file_internal::BitmapDirectoryOffset(int16_t(segmentIndex + 1));
   const DataAddress at = DataAddress(offset) | segmentIndex;
-  return WriteWordArray(manager, at, s.bitmapDirectory, 0, data_file_internal::kBitmapDirectoryBytes,
+  return WriteWordArray(manager, at, s.bitmapDirectory, 0, kBitmapDirectoryBytes,
                         false, [segmentIndex] {
                           gDataFile.segments[size_t(segmentIndex)].directoryChanged = 0;
                         });
@@ -163,7 +161,7 @@ bool SegmentHasDirtyBitmaps(const SegmentRecord& s) {
     const TbxHandle page{Word(s.bitmapPages, k)};
     if (!page || CacheHandleSize(page) < kBitmapPageHandleBytes) continue;
     const uint8_t* p = static_cast<const uint8_t*>(CacheHandleLock(page));
-    const bool changed = p != nullptr && (p[kBitmapBytes] & 1) != 0;
+    const bool changed = p != nullptr && (p[kBitmapPageBytes] & 1) != 0;
     CacheHandleUnlock(page);
     if (changed) return true;
   }

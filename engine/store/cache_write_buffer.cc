@@ -19,7 +19,7 @@ int16_t Sink(DataAddress address, int32_t offset, const void* data, int32_t leng
 }  // namespace
 
 int16_t CacheWriteAt(DataAddress address, int32_t offset, const void* data, int32_t length) {
-  const int32_t segment = address & 0x3f;
+  const int32_t segment = AddressSegmentIndex(address);
   if (address < 0 || segment >= int32_t(gDataFile.segments.size()) ||
       !gDataFile.segments[size_t(segment)].open) {
     return EngineSetError(kEngineErrEof);

@@ -22,7 +22,7 @@
 
 class VCacheManager;
 
-// Positions segment (address & 63) at (address & ~63) + offset and writes
+// Positions segment AddressSegmentIndex(address) at AddressOffset(address) + offset and writes
 // length bytes (retried once after -36); adds length to the flush's bytes
 // written.  0, -39 for a segment index beyond the open segments, or the
 // write's code (also in LastEngineError).  May yield: no.

@@ -45,7 +45,7 @@ SegmentRecord* Segment(int16_t segment) {
 
 int32_t BitmapDirectoryOffset(int16_t segment) {
   const SegmentRecord* s = Segment(segment);
-  return segment == 1 ? (s ? s->blockSize : 128) + 512 : 512;
+  return segment == 1 ? (s ? s->blockSize : 128) + kBitmapDirectoryOffset : kBitmapDirectoryOffset;
 }
 
 OSErr ReadRaw(int16_t ref, int32_t offset, void* buffer, int32_t count) {

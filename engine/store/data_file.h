@@ -2,9 +2,7 @@
 // engine keeps them in memory (host order), and the calls that read, write and
 // position them.
 //
-// DataAddress: a 32-bit value; its low 6 bits are the segment index 0-63
-// (0 = the first segment, which holds the header), the rest with those bits
-// cleared is the byte offset in that segment file.  -1 means no address.
+// DataAddress and every stored size: data_format.h.
 //
 // DataFileHeader (64 bytes at offset 0 of the first segment):
 //   0  int32 order mark 0xfeffffff in the writer's order
@@ -39,17 +37,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/store/data_format.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
-using DataAddress = int32_t;
-
 constexpr int32_t kDataOrderMark = int32_t(0xfeffffff);
-constexpr int32_t kDataHeaderBytes = 64;
-constexpr int32_t kTableBlockHeadBytes = 42;
-constexpr int32_t kDataTableEntryBytes = 32;
-constexpr int32_t kSavedSegmentBytes = 326;
-constexpr int32_t kMaxSegments = 64;
 constexpr int32_t kDeletedChainEnd = 17000000;
 constexpr int16_t kDataLayoutVersion = 3;
 
@@ -104,7 +96,7 @@ struct SegmentRecord {
   uint8_t missing = 0;            // its file could not be found (not open, read only)
   int32_t maxSize = 0;            // the user's limit, 0 none
   int64_t knownLength = 0;        // a length the file is known to reach (files only grow)
-  uint8_t savedReserved[326] = {};// the stored record as read, kept on rewrite
+  uint8_t savedReserved[kSavedSegmentBytes] = {};// the stored record as read, kept on rewrite
 };
 
 struct DataFileState {
@@ -138,7 +130,7 @@ int32_t TableDeletedChainHead(int16_t table);
 void NoteDataChange();
 
 // ---- positioning, reading and writing ----
-// Positions segment (address & 63) + 1 at (address & ~63) + extra and makes
+// Positions segment AddressSegmentIndex + 1 at AddressOffset + extra and makes
 // it current; -39 when the segment is not open.  Result also in LastOSError.
 int16_t SegmentSeekAddress(DataAddress address, int32_t extra);
 // Positions an open segment file; past its end but inside its recorded size

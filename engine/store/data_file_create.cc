@@ -38,7 +38,7 @@ namespace {
 constexpr OSType kDataFileType = TbxFourCC("dat5");
 constexpr OSType kSegmentFileType = TbxFourCC("dax5");
 constexpr OSType kCreator = TbxFourCC("QzTl");
-constexpr int32_t kFurtherSegmentStart = 16896;  // 512 + 16384: bitmap page 0
+constexpr int32_t kFurtherSegmentStart = kBitmapDirectoryOffset + kBitmapDirectoryBytes;  // bitmap page 0
 constexpr int32_t kInitialTail = kBitmapDirectoryBytes + kBitmapPageBytes + 512;  // 17408
 
 void PutWord(uint8_t* p, int32_t v, bool native) {

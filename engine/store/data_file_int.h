@@ -20,8 +20,6 @@ OSErr WriteRaw(int16_t ref, int32_t offset, const void* buffer, int32_t count);
 
 // Block offsets of a segment's bitmap page directory and of its page 0.
 int32_t BitmapDirectoryOffset(int16_t segment);
-constexpr int32_t kBitmapDirectoryBytes = 16384;
-constexpr int32_t kBitmapPageBytes = 512;
 
 // Writes a new segment's layout (its number, bitmap page directory and bitmap
 // page 0 with the blocks below its initial size used) into its open file and

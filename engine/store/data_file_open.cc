@@ -29,12 +29,6 @@ constexpr int32_t kSavedShift = 304;
 constexpr int32_t kSavedMaxSize = 322;
 
 // IndexDescriptor bytes that only mean something in memory.
-constexpr int32_t kIndexDescriptorBytes = 44;
-constexpr int32_t kIndexState = 13;
-constexpr int32_t kIndexRunTime1 = 18;
-constexpr int32_t kIndexRunTime2 = 22;
-constexpr int32_t kIndexFlags = 26;
-constexpr int32_t kIndexHalfOrder = 27;
 
 OSErr OpenReadWriteElseRead(const TbxFileSpec& fileSpec, int16_t* ref) {
   OSErr err = TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, ref);
@@ -94,9 +88,9 @@ int16_t OpenFurtherSegment(const TbxFileSpec& fileSpec, int16_t number, int16_t*
 // Reads at a DataAddress of an open segment without growing the file (the
 // reads of an open: a damaged address must not make a file longer).
 int16_t ReadNoGrow(void* buffer, int32_t count, DataAddress address) {
-  const SegmentRecord* s = Segment(int16_t((address & 63) + 1));
+  const SegmentRecord* s = Segment(int16_t(AddressSegmentIndex(address) + 1));
   if (s == nullptr || s->ref <= 0 || address < 0) return EngineSetError(kEofErr);
-  return EngineSetError(ReadRaw(s->ref, address & ~63, buffer, count));
+  return EngineSetError(ReadRaw(s->ref, AddressOffset(address), buffer, count));
 }
 
 bool BlockSizeAllowed(int16_t number, int32_t blockSize, int16_t shift) {
@@ -156,7 +150,7 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
   const int32_t count = gDataFile.header.segmentCount;
   const DataAddress at = gDataFile.header.segmentTable;
   // The segment table lies in the first segment (it is placed there only).
-  if (count < 1 || count > kMaxSegments || at < 0 || (at & 63) != 0)
+  if (count < 1 || count > kMaxSegments || at < 0 || AddressSegmentIndex(at) != 0)
     return EngineSetError(kEngineErrNotDataFile);
 
   const int32_t bytes = count * kSavedSegmentBytes;
@@ -166,7 +160,7 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
   int16_t err = 0;
   {
     LockedHandle t(temp);
-    err = ReadRaw(dataRef, at & ~63, t.data(), bytes);
+    err = ReadRaw(dataRef, AddressOffset(at), t.data(), bytes);
     for (int32_t i = 0; err == 0 && i < count; ++i) {
       uint8_t* rec = t.data() + i * kSavedSegmentBytes;
       if (!gDataFile.native) SwapTemplateFromFile(45, rec, 0, nullptr, kSavedSegmentBytes);
@@ -280,11 +274,11 @@ int16_t LoadTableHeaderBlock() {
         uint8_t* desc = p.data() + kIndexDescriptorBytes * i;
         if (!gDataFile.native) SwapTemplateFromFile(49, desc, 0, nullptr, kIndexDescriptorBytes);
         // Run-time state left in the file means nothing now.
-        desc[kIndexState] = 0;
-        std::memset(desc + kIndexRunTime1, 0, 4);
-        std::memset(desc + kIndexRunTime2, 0, 4);
-        desc[kIndexFlags] &= uint8_t(~0x03);
-        if (desc[kIndexHalfOrder] < 32) desc[kIndexHalfOrder] = 32;
+        desc[kIndexDescState] = 0;
+        std::memset(desc + kIndexDescRunTime1, 0, 4);
+        std::memset(desc + kIndexDescRunTime2, 0, 4);
+        desc[kIndexDescFlags] &= uint8_t(~0x03);
+        if (desc[kIndexDescHalfOrder] < 32) desc[kIndexDescHalfOrder] = 32;
       }
     }
     if (err != 0) {

@@ -160,7 +160,7 @@ TEST_F(DataFileTest, RefusalsOfTheOpen) {
     Create(64, 2);
     const DataAddress table = gDataFile.header.segmentTable;
     WriteAndClose();
-    const int64_t at = c.offset >= 0 ? c.offset : (table & ~63) + kSavedSegmentBytes + 300;
+    const int64_t at = c.offset >= 0 ? c.offset : AddressOffset(table) + kSavedSegmentBytes + 300;
     Patch(Name(c.segmentFile), at, c.bytes.data(), c.bytes.size());
     EXPECT_EQ(Reopen(), c.want);
     CloseDataFile();
@@ -243,7 +243,7 @@ TEST_F(DataFileTest, SegmentNamesThatLeaveTheFolderAreRefused) {
   for (const std::string& name : {good, bad}) {
     uint8_t stored[256] = {uint8_t(name.size())};
     std::memcpy(stored + 1, name.data(), name.size());
-    Patch(Name(1), (table & ~63) + kSavedSegmentBytes + 40, stored, 256);
+    Patch(Name(1), AddressOffset(table) + kSavedSegmentBytes + 40, stored, 256);
     EXPECT_EQ(Reopen(), name == good ? 0 : kBdNamErr) << name;
     CloseDataFile();
   }
@@ -261,7 +261,7 @@ TEST_F(DataFileTest, SaveSegmentTableWritesTheHeaderOnlyWhenPlacingIt) {
   gDataFile.header.segmentTable = -1;
   ASSERT_EQ(SaveSegmentTable(), 0);
   EXPECT_NE(gDataFile.header.segmentTable, old);
-  EXPECT_EQ(gDataFile.header.segmentTable & 63, 0);
+  EXPECT_EQ(AddressSegmentIndex(gDataFile.header.segmentTable), 0);
   const auto bytes = Bytes(Name(1));
   EXPECT_EQ(Load32(bytes, 24), 99);
   EXPECT_EQ(Load32(bytes, 16), gDataFile.header.segmentTable);
@@ -418,7 +418,7 @@ TEST_F(DataFileTest, ReservedBytesAndIndexDescriptorsOnReopen) {
   WriteAndClose();
   const uint8_t mark[4] = {0xde, 0xad, 0xbe, 0xef};
   Patch(Name(1), 40, mark, 4);                                      // header reserved
-  Patch(Name(1), (table & ~63) + kSavedSegmentBytes + 8, mark, 4);  // segment 2, reserved
+  Patch(Name(1), AddressOffset(table) + kSavedSegmentBytes + 8, mark, 4);  // segment 2, reserved
   ASSERT_EQ(Reopen(), 0);
   ASSERT_EQ(gDataFile.indexCount, 1);
   {
@@ -436,7 +436,7 @@ TEST_F(DataFileTest, ReservedBytesAndIndexDescriptorsOnReopen) {
   CloseDataFile();
   const auto b = Bytes(Name(1));
   EXPECT_EQ(std::memcmp(&b[40], mark, 4), 0);
-  const size_t rec2 = size_t(table & ~63) + kSavedSegmentBytes;
+  const size_t rec2 = size_t(AddressOffset(table)) + kSavedSegmentBytes;
   EXPECT_EQ(std::memcmp(&b[rec2 + 8], mark, 4), 0);
   EXPECT_EQ(Load32(b, rec2 + 322), 1 << 20);
 }

@@ -17,37 +17,25 @@
 #include "engine/store/relations.h"
 #include "engine/store/record_pack.h"
 #include "kernel/containers/byte_routines.h"
-#include "resources/pseudo/swap_template.h"
 
 
 namespace {
 
-constexpr int32_t kRecordHeaderTemplate = 50;
-constexpr int32_t kForeignOrder = 0;  // any value but kSwapNativeOrder
-
-struct BlockHead {
-  int16_t tag;
-  uint16_t checksum;
-  uint16_t date;
-  int32_t identity;
-  int32_t length;
-};
 
 // The open segment of an address, or null.
 const SegmentRecord* SegmentOf(DataAddress address) {
   if (address < 0) return nullptr;
-  const size_t index = size_t(address & 63);
+  const size_t index = size_t(AddressSegmentIndex(address));
   if (index >= gDataFile.segments.size()) return nullptr;
   const SegmentRecord& s = gDataFile.segments[index];
   return s.ref > 0 ? &s : nullptr;
 }
 
-// True when bytes at the address run past the end of the segment's file (a
-// damaged length must not make a huge allocation or read).
-bool PastSegmentFile(const SegmentRecord& segment, DataAddress address, int64_t bytes) {
+// The length of the segment's file, -1 when it cannot be had (a damaged
+// length is checked against it before anything is allocated or read).
+int64_t SegmentFileEnd(const SegmentRecord& segment) {
   int64_t length = 0;
-  if (TbxFileGetLength(segment.ref, &length) != kNoErr) return true;
-  return int64_t(address & ~63) + bytes > length;
+  return TbxFileGetLength(segment.ref, &length) == kNoErr ? length : -1;
 }
 
 int32_t RoundUp(int32_t n, int32_t block) {
@@ -56,40 +44,17 @@ int32_t RoundUp(int32_t n, int32_t block) {
   return r > INT32_MAX ? INT32_MAX : int32_t(r);
 }
 
-// Checks and (for a big-endian block) swaps the 14 header bytes; *big is set
-// for a big-endian block, *check when its checksum is to be verified.
-bool CheckHead(uint8_t* bytes, BlockHead* head, bool* big, bool* check) {
-  int16_t tag;
-  std::memcpy(&tag, bytes, 2);
-  *check = tag != kBlockTagBigUnchecked;
-  *big = tag != kBlockTagLittle;
-  if (*big) SwapTemplateFromFile(kRecordHeaderTemplate, bytes, kForeignOrder, nullptr, kBlockHeaderBytes);
-  std::memcpy(&head->tag, bytes, 2);
-  std::memcpy(&head->checksum, bytes + 2, 2);
-  std::memcpy(&head->date, bytes + 4, 2);
-  std::memcpy(&head->identity, bytes + 6, 4);
-  std::memcpy(&head->length, bytes + 10, 4);
-  const bool tagOk = head->tag == kBlockTagLittle || head->tag == kBlockTagBigChecked ||
-                     head->tag == kBlockTagBigUnchecked;
-  return tagOk && head->length >= 0;
-}
-
 // Steps 5-7 on a handle holding the 6-byte prefix and the packed record.
-TbxHandle FinishBlock(TbxHandle h, const BlockHead& head, bool big, bool check,
-                      DataAddress address, int16_t table, int32_t record, bool* notCached,
+TbxHandle FinishBlock(TbxHandle h, const RecordBlockHeader& head, DataAddress address, int16_t table, int32_t record, bool* notCached,
                       int16_t* blockError) {
   {
     HandlePin p(h);
     uint8_t* image = p.data() + kLoadPrefixBytes;
-    if (check) {
-      uint16_t sum = XorWords(image, uint16_t(head.length & 0xffff));
-      if (big) sum = uint16_t((sum >> 8) | (sum << 8));
-      if (sum != head.checksum) {
-        *blockError = kEngineErrBlockDamaged;
-        return TbxHandle{};
-      }
+    if (head.Checksummed() && !RecordBlockChecksumMatches(head, image)) {
+      *blockError = kEngineErrBlockDamaged;
+      return TbxHandle{};
     }
-    if (big && RecordSwapImage(image, head.length, false) < 0) {
+    if (head.big && RecordSwapImage(image, head.length, false) < 0) {
       *blockError = kEngineErrBlockDamaged;
       return TbxHandle{};
     }
@@ -132,7 +97,7 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     *blockError = kEngineErrBlockUnreadable;
     return TbxHandle{};
   }
-  if (PastSegmentFile(*segment, address, storedLength)) {
+  if (AddressOffset(address) + storedLength > SegmentFileEnd(*segment)) {
     *blockError = kEngineErrBlockDamaged;
     return TbxHandle{};
   }
@@ -142,17 +107,20 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     *blockError = kEngineErrMemory;
     return TbxHandle{};
   }
-  BlockHead head{};
-  bool big = false, check = true;
+  RecordBlockHeader head;
   int16_t e = 0;
   {
     HandlePin p(h);
+    // The block's end is the stored length: a header claiming more is too
+    // short for it (the estimated read then checks it against the file).
+    BlockHeaderFault fault = BlockHeaderFault::kNone;
     if (ReadAtDataAddress(p.data(), bytes, address, 0, true) != 0)
       e = kEngineErrBlockDamaged;
-    else if (!CheckHead(p.data(), &head, &big, &check))
-      e = kEngineErrBlockDamaged;
-    else if (int64_t(storedLength) < int64_t(head.length) + kBlockHeaderBytes)
+    else if ((fault = DecodeRecordBlockHeader(p.data(), 0, storedLength, &head)) ==
+             BlockHeaderFault::kPastEnd)
       e = kBlockTooShort;
+    else if (fault != BlockHeaderFault::kNone)
+      e = kEngineErrBlockDamaged;
     else
       std::memmove(p.data() + kLoadPrefixBytes, p.data() + kBlockHeaderBytes, size_t(head.length));
   }
@@ -162,7 +130,7 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     *blockError = e;
     return TbxHandle{};
   }
-  const TbxHandle done = FinishBlock(h, head, big, check, address, table, record, notCached, blockError);
+  const TbxHandle done = FinishBlock(h, head, address, table, record, notCached, blockError);
   if (!done.id) CacheHandleDispose(h);
   return done;
 }
@@ -178,14 +146,13 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
   }
   int32_t first = RoundUp(EstimateRecordDataBytes(descriptor) + kBlockHeaderBytes, segment->blockSize);
   first = std::min(first, kEstimatedReadMax);
-  first = std::min<int64_t>(first, int64_t(segment->size) - (address & ~63));
+  first = std::min<int64_t>(first, int64_t(segment->size) - AddressOffset(address));
   first = std::max(first, kBlockHeaderBytes);
   uint8_t buffer[kEstimatedReadMax];
-  BlockHead head{};
-  bool big = false, check = true;
+  RecordBlockHeader head;
   if (ReadAtDataAddress(buffer, first, address, 0, true) != 0 ||
-      !CheckHead(buffer, &head, &big, &check) ||
-      PastSegmentFile(*segment, address, int64_t(head.length) + kBlockHeaderBytes)) {
+      DecodeRecordBlockHeader(buffer, AddressOffset(address), SegmentFileEnd(*segment), &head) !=
+          BlockHeaderFault::kNone) {
     *blockError = kEngineErrBlockDamaged;
     return TbxHandle{};
   }
@@ -209,7 +176,7 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
     return TbxHandle{};
   }
   *storedLength = head.length + kBlockHeaderBytes;
-  const TbxHandle done = FinishBlock(h, head, big, check, address, table, record, notCached, blockError);
+  const TbxHandle done = FinishBlock(h, head, address, table, record, notCached, blockError);
   if (!done.id) CacheHandleDispose(h);
   return done;
 }

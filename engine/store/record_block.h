@@ -1,21 +1,10 @@
 // Record blocks: a stored record in the data file, read with its checks into
 // a packed record in a cache handle, and loaded into a RecordBuffer.
 //
-// RecordBlock at the record's DataAddress (the address table stores its
-// length, 14 + packed length; the block fills whole allocation blocks):
-//   offset size  meaning
-//   0      2     int16 tag: 0x5555 little-endian (every block this system
-//                writes); 0x4447 big-endian, checksum verified; 0x4444
-//                big-endian, checksum not verified
-//   2      2     uint16 checksum: XorWords over the first (length & 0xFFFE)
-//                bytes of the packed record, length taken modulo 65536
-//   4      2     uint16 date written (GetTodayPacked)
-//   6      4     int32 (record number << 8) | table number
-//   10     4     int32 length of the packed record
-//   14     -     the PackedRecord (record_pack.h)
-// A big-endian header is swapped with template 50 and its packed record with
-// RecordSwapImage; the checksum of a big-endian block is computed over the
-// bytes as stored and byte-swapped before the comparison.
+// The RecordBlock's layout and header decoder are in data_format.h (the
+// address table stores its length, 14 + packed length; the block fills whole
+// allocation blocks; the PackedRecord is drawn in record_pack.h).  A
+// big-endian packed record is swapped with RecordSwapImage.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +12,6 @@
 #include "engine/store/data_file.h"
 #include "platform/tbx_types.h"
 
-constexpr int16_t kBlockTagLittle = 0x5555;
-constexpr int16_t kBlockTagBigChecked = 0x4447;
-constexpr int16_t kBlockTagBigUnchecked = 0x4444;
-constexpr int32_t kBlockHeaderBytes = 14;
 constexpr int32_t kEstimatedReadMax = 512;
 constexpr int16_t kBlockTooShort = -1;  // block-error code of a short stored length
 

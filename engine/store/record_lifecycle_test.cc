@@ -230,7 +230,7 @@ TEST_F(LifecycleTest, EveryFieldTypeSavesAndLoadsEqual) {
   int32_t length = 0;
   const DataAddress at = GetRecordAddress(0, kAll, &length);
   ASSERT_GT(at, 0);
-  EXPECT_EQ(length, State(kAll)->packedSize + kRecordBlockHeaderBytes);
+  EXPECT_EQ(length, State(kAll)->packedSize + kBlockHeaderBytes);
   const TbxHandle cached = RecordCacheFind(0, kAll);
   ASSERT_TRUE(cached);
   const auto* prefix = static_cast<const uint8_t*>(CacheHandleLock(cached));
@@ -239,7 +239,7 @@ TEST_F(LifecycleTest, EveryFieldTypeSavesAndLoadsEqual) {
   DataAddress target = 0;
   std::memcpy(&target, prefix + 2, 4);
   EXPECT_EQ(target, at);
-  EXPECT_EQ(CacheHandleSize(cached), length - kRecordBlockHeaderBytes + kCachedPrefixBytes);
+  EXPECT_EQ(CacheHandleSize(cached), length - kBlockHeaderBytes + kCachedPrefixBytes);
   CacheHandleUnlock(cached);
 
   TableReleaseCurrent(kAll);
@@ -622,7 +622,7 @@ TEST_F(LifecycleTest, DamagedBlockLeavesNoCurrentRecord) {
   {
     // Change a byte of the packed record: the checksum no longer matches.
     std::fstream f(dir_ + "/Test.QzD", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(std::streamoff((at & ~63) + kRecordBlockHeaderBytes + 8 + 4));
+    f.seekp(std::streamoff(AddressOffset(at) + kBlockHeaderBytes + 8 + 4));
     f.put('\x55');
   }
   ASSERT_EQ(ReopenDataFile(), 0);

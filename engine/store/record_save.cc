@@ -131,7 +131,7 @@ int16_t SaveNewInTransaction(int16_t table, TableState* s, TbxHandle desc, int32
 }
 
 int16_t SaveNewInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size) {
-  const int32_t stored = size + kRecordBlockHeaderBytes;
+  const int32_t stored = size + kBlockHeaderBytes;
   const DataAddress at = AllocateBlock(table, s->currentRecord, stored);
   if (at < 0) return EngineSetError(kEngineErrNoRoom);
   int32_t number = s->currentRecord;
@@ -175,11 +175,11 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
   int32_t oldLength = 0;
   DataAddress old = 0;
   if (!ReadRecordEntry(table, number, &old, &oldLength)) return LastEngineError;
-  if (old <= 0 || oldLength <= kRecordBlockHeaderBytes) {
+  if (old <= 0 || oldLength <= kBlockHeaderBytes) {
     // A deleted or empty entry: the record is gone from under the process.
     return Fail(kContextSave, kEngineErrBadRecordNumber, table, number);
   }
-  const int32_t stored = size + kRecordBlockHeaderBytes;
+  const int32_t stored = size + kBlockHeaderBytes;
   if (RoundToBlockSize(oldLength) == RoundToBlockSize(stored)) {
     if (!SaveRecordImage(desc, s->record, &number, table, 0, old, size, 0))
       return EngineSetError(FailureCode());

@@ -16,8 +16,6 @@
 
 #include "platform/tbx_types.h"
 
-// The 14-byte header of a record block (record_block's layout).
-constexpr int32_t kRecordBlockHeaderBytes = 14;
 
 // Saves the table's loaded current record as a new record: number -3 gets
 // NewRecordNumber (wanted >= 0 asks for that number).  On failure the number

@@ -1,7 +1,7 @@
 // Positioning, reading and writing in the data file's segments.
 //
-// A DataAddress names segment (address & 63) + 1 and the byte offset
-// address & ~63 in that segment's file.  The segment last positioned is the
+// A DataAddress names segment AddressSegmentIndex(address) + 1 and the byte offset
+// AddressOffset(address) in that segment's file.  The segment last positioned is the
 // current one: unpositioned reads go to its file, and positioning it past its
 // end (but inside its recorded size + 512) grows the file first.
 #include <cstring>
@@ -42,7 +42,7 @@ int16_t SegmentSetPos(int32_t offset, int16_t ref) {
 }
 
 int16_t SegmentSeekAddress(DataAddress address, int32_t extra) {
-  const int16_t segment = int16_t((address & 63) + 1);
+  const int16_t segment = int16_t(AddressSegmentIndex(address) + 1);
   const SegmentRecord* s = Segment(segment);
   if (s == nullptr || s->ref <= 0) {
     LastOSError = kEofErr;
@@ -50,7 +50,7 @@ int16_t SegmentSeekAddress(DataAddress address, int32_t extra) {
   }
   gDataFile.currentSegment = segment;
   gDataFile.currentRef = s->ref;
-  const int64_t offset = int64_t(address & ~63) + extra;
+  const int64_t offset = int64_t(AddressOffset(address)) + extra;
   if (offset < 0 || offset > INT32_MAX) {
     LastOSError = kEofErr;
     return kEofErr;

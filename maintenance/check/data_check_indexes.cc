@@ -1,6 +1,6 @@
 // The data check's passes over the index pages.
 //
-// A stored index page (engine/index/index_page.h) starts with its data
+// A stored index page (engine/store/data_format.h) starts with its data
 // length D (int16), its entry count N (int16) and its leftmost child; it
 // takes 8 + D + 4N bytes, in the file's order.  The page-address entry of
 // each page records its address and length; free pages hold a negative
@@ -22,36 +22,26 @@
 namespace data_check {
 namespace {
 
-constexpr int32_t kPageHeadBytes = 8;
-
-struct PageHead {
-  int32_t dataLength = 0;
-  int32_t entries = 0;
-};
-
-PageHead ParsePageHead(const uint8_t* b) {
-  int16_t d = 0, n = 0;
-  std::memcpy(&d, b, 2);
-  std::memcpy(&n, b + 2, 2);
-  if (!gDataFile.native) {
-    d = int16_t(TbxByteSwap16(uint16_t(d)));
-    n = int16_t(TbxByteSwap16(uint16_t(n)));
-  }
-  return PageHead{d, n};
+// The head's fields; the checks are made one by one below, each with its
+// own report.
+StoredIndexPageHead ParsePageHead(const uint8_t* b) {
+  StoredIndexPageHead h;
+  DecodeStoredIndexPageHead(b, gDataFile.native, kMaxIndexPageEntries, INT32_MAX, &h);
+  return h;
 }
 
-bool EntriesValid(int32_t n) { return n >= 1 && n <= kMaxIndexEntries; }
+bool EntriesValid(int32_t n) { return n >= 1 && n <= kMaxIndexPageEntries; }
 
 // The bytes the page's contents take, never more than its entry records.
-int32_t PageBytes(const PageHead& h, int32_t recorded) {
-  const int64_t n = EntriesValid(h.entries) ? h.entries : 0;
-  return int32_t(std::min<int64_t>(kPageHeadBytes + h.dataLength + 4 * n, recorded));
+int32_t PageBytes(const StoredIndexPageHead& h, int32_t recorded) {
+  const int64_t n = EntriesValid(h.count) ? h.count : 0;
+  return int32_t(std::min<int64_t>(kStoredIndexPageHeadBytes + h.dataLength + 4 * n, recorded));
 }
 
 bool BlockUnreadable(const Run& run, int16_t index, int32_t page) {
   if (index < 1 || size_t(index) > run.badIndexBlocks.size()) return false;
   const std::vector<uint8_t>& bad = run.badIndexBlocks[size_t(index - 1)];
-  const size_t block = size_t(page / kIndexPagesPerBlock);
+  const size_t block = size_t(page / kIndexPageAddressPageEntries);
   return block < bad.size() && bad[block];
 }
 
@@ -80,7 +70,7 @@ void PageProblem(Run& run, int16_t index, int32_t page, int16_t problem, bool fi
 
 void CheckPage(Run& run, int16_t index, int32_t page, IndexOutcome* out) {
   if (BlockUnreadable(run, index, page)) {
-    if (page % kIndexPagesPerBlock == 0) PageProblem(run, index, page, kProblemUnreadable, true, out);
+    if (page % kIndexPageAddressPageEntries == 0) PageProblem(run, index, page, kProblemUnreadable, true, out);
     return;
   }
   DataAddress address = 0;
@@ -91,19 +81,19 @@ void CheckPage(Run& run, int16_t index, int32_t page, IndexOutcome* out) {
     return;
   }
   if (address < 1) return;  // a free page
-  uint8_t head[kPageHeadBytes];
-  if (run.bounds.Read(address, 0, head, kPageHeadBytes) != 0) {
+  uint8_t head[kStoredIndexPageHeadBytes];
+  if (run.bounds.Read(address, 0, head, kStoredIndexPageHeadBytes) != 0) {
     PageProblem(run, index, page, kProblemOutside, true, out);
     return;
   }
   if (!run.map.Claim(address, 1)) PageProblem(run, index, page, kProblemOverlap, true, out);
-  const PageHead h = ParsePageHead(head);
+  const StoredIndexPageHead h = ParsePageHead(head);
   bool bad = false;
   if (h.dataLength < 0 || h.dataLength > recorded) {
     PageProblem(run, index, page, kProblemLength, false, out);
     bad = true;
   }
-  if (!EntriesValid(h.entries)) {
+  if (!EntriesValid(h.count)) {
     PageProblem(run, index, page, kProblemEntryCount, false, out);
     bad = true;
   }
@@ -216,9 +206,9 @@ void ReclaimIndexes(Run& run) {
       int32_t recorded = 0;
       bool failed = false;
       if (!PageAddress(index, k, &address, &recorded, &failed) || address < 1) continue;
-      uint8_t head[kPageHeadBytes];
-      if (run.bounds.Read(address, 0, head, kPageHeadBytes) != 0) continue;
-      const PageHead h = ParsePageHead(head);
+      uint8_t head[kStoredIndexPageHeadBytes];
+      if (run.bounds.Read(address, 0, head, kStoredIndexPageHeadBytes) != 0) continue;
+      const StoredIndexPageHead h = ParsePageHead(head);
       if (h.dataLength < 0 || h.dataLength > kSecondPassMaxPageSize) continue;
       if (!run.map.Claim(address, std::max(PageBytes(h, std::max(recorded, 1)), 1)))
         PageLine(run, index, k).Problem(kProblemOverlap).Write();

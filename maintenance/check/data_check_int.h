@@ -51,15 +51,8 @@ enum : int16_t {
   kSummaryMemory = 6,
 };
 
-constexpr int32_t kAddressDirectoryBytes = 0x4000;
-constexpr int32_t kAddressPageBytes = 0x8000;
-constexpr int32_t kAddressPageEntries = 4096;
-constexpr int32_t kIndexDirectoryBytes = 2048;
-constexpr int32_t kIndexBlockBytes = 4096;
-constexpr int32_t kIndexPagesPerBlock = 512;
 // The pages an index's directory can address.
-constexpr int32_t kMaxIndexPages = (kIndexDirectoryBytes / 4) * kIndexPagesPerBlock;
-constexpr int32_t kMaxIndexEntries = 256;
+constexpr int32_t kMaxIndexPages = (kIndexPageDirectoryBytes / 4) * kIndexPageAddressPageEntries;
 constexpr int32_t kSecondPassMaxPageSize = 8000;
 // Records between two progress steps (each step may yield and ask to stop).
 constexpr int32_t kRecordsPerProgressStep = 64;

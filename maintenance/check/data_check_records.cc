@@ -1,10 +1,10 @@
 // The data check's passes over the records: each record's address, header,
 // length, packed image or checksum, and the blocks it takes.
 //
-// A record block (engine/store/record_block.h) starts with 14 bytes: tag,
-// checksum, date, (record number << 8) | table, packed length.  Tag 0x5555
-// marks a little-endian block, 0x4447 and 0x4444 big-endian ones (0x4444
-// without a checksum).
+// A record block (layout and decoder in engine/store/data_format.h) starts
+// with 14 bytes: tag, checksum, date, (record number << 8) | table, packed
+// length.  Tag 0x5555 marks a little-endian block, 0x4447 and 0x4444
+// big-endian ones (0x4444 without a checksum).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -30,42 +30,17 @@ constexpr int32_t kFirstReadBytes = 512;
 // The marker, sizes and field directory of the largest image.
 constexpr int32_t kImageHeadBytes = 8 + 4 * kMaxImageFields;
 
-struct BlockHeader {
-  int16_t tag = 0;
-  uint16_t checksum = 0;
-  uint16_t date = 0;
-  int32_t identity = 0;
-  int32_t length = 0;
-  bool big = false;
-};
-
 uint16_t Load16(const uint8_t* p, bool big) {
   return big ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[0] | p[1] << 8);
 }
-uint32_t Load32(const uint8_t* p, bool big) {
-  return big ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-             : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
-// The 14 header bytes in the block's own order (the tag says which).
-BlockHeader ParseHeader(const uint8_t* b) {
-  BlockHeader h;
-  h.big = !(b[0] == 0x55 && b[1] == 0x55);
-  h.tag = int16_t(Load16(b, h.big));
-  h.checksum = Load16(b + 2, h.big);
-  h.date = Load16(b + 4, h.big);
-  h.identity = int32_t(Load32(b + 6, h.big));
-  h.length = int32_t(Load32(b + 10, h.big));
-  return h;
-}
-
-bool TagKnown(int16_t tag) {
-  return tag == kBlockTagLittle || tag == kBlockTagBigChecked || tag == kBlockTagBigUnchecked;
-}
-
-bool HeaderMatches(const BlockHeader& h, int16_t table, int32_t record) {
-  return TagKnown(h.tag) && (uint32_t(h.identity) >> 8) == uint32_t(record) &&
-         (uint32_t(h.identity) & 0xff) == (uint32_t(table) & 0xff);
+// The block's header decoded, bounded by the segment's recorded size; its
+// tag must be a record tag and name the record.  *fault says what else is wrong.
+bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t table,
+                   int32_t record, RecordBlockHeader* h, BlockHeaderFault* fault) {
+  *fault = DecodeRecordBlockHeader(raw, AddressOffset(address),
+                                   run.bounds.RecordedSize(AddressSegmentIndex(address)), h);
+  return *fault != BlockHeaderFault::kTag && h->Names(table, record);
 }
 
 // A packed image is plausible when it starts with the marker 1, its data
@@ -96,11 +71,6 @@ bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
   return true;
 }
 
-bool ChecksumMatches(const uint8_t* image, int32_t length, const BlockHeader& h) {
-  uint16_t sum = XorWords(image, uint16_t(length & 0xffff));
-  if (h.big) sum = uint16_t(sum >> 8 | sum << 8);
-  return sum == h.checksum;
-}
 
 // What one record's check found.
 struct RecordOutcome {
@@ -162,7 +132,7 @@ class AddressEntries {
     if (!pages_ || size_t(page) >= pages_->size()) return true;
     if (PageUnreadable(run_, table_, record)) return false;
     if (page != loaded_ && !Load(page)) return false;
-    const size_t slot = size_t(record & (kAddressPageEntries - 1));
+    const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
     if (2 * slot + 1 >= words_.size()) return false;
     *address = words_[2 * slot];
     *length = words_[2 * slot + 1];
@@ -173,7 +143,7 @@ class AddressEntries {
   bool Load(int32_t page) {
     loaded_ = -1;
     const int32_t entries =
-        std::clamp(recordCount_ - page * kAddressPageEntries, 1, kAddressPageEntries);
+        std::clamp(recordCount_ - page * kRecordAddressPageEntries, 1, kRecordAddressPageEntries);
     words_.resize(size_t(entries) * 2);
     if (run_.bounds.Read((*pages_)[size_t(page)], 0, words_.data(), entries * 8) != 0) return false;
     if (!gDataFile.native) TbxSwap32Array(words_.data(), entries * 8);
@@ -191,11 +161,15 @@ class AddressEntries {
 
 // The second pass's read of a block: its header and the bytes the checksum
 // covers.  False when it cannot be read or its length is not plausible.
-bool ReadCheckedBytes(Run& run, DataAddress address, BlockHeader* h, const uint8_t** image) {
+bool ReadCheckedBytes(Run& run, DataAddress address, int16_t table, int32_t record,
+                      RecordBlockHeader* h, const uint8_t** image) {
   uint8_t head[kBlockHeaderBytes];
   if (run.bounds.Read(address, 0, head, kBlockHeaderBytes) != 0) return false;
-  *h = ParseHeader(head);
-  if (h->length < 1 || !run.bounds.Inside(address, kBlockHeaderBytes, h->length)) return false;
+  BlockHeaderFault fault;
+  if (!HeaderMatches(run, address, head, table, record, h, &fault) ||
+      fault != BlockHeaderFault::kNone || h->length < 1 ||
+      !run.bounds.Inside(address, kBlockHeaderBytes, h->length))
+    return false;
   const int32_t checked =
       std::min<int32_t>(h->length, std::max<int32_t>(kImageHeadBytes, h->length & 0xffff));
   std::vector<uint8_t>& block = run.block;
@@ -246,13 +220,13 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
     return out;
   }
   if (!run.map.Claim(address, 1)) Problem(run, table, record, kProblemOverlap, &out);
-  const BlockHeader h = ParseHeader(block.data());
-  if (!HeaderMatches(h, table, record)) {
+  RecordBlockHeader h;
+  BlockHeaderFault fault;
+  if (!HeaderMatches(run, address, block.data(), table, record, &h, &fault)) {
     Problem(run, table, record, kProblemHeader, &out);
     return out;
   }
-  const int32_t segmentSize = run.bounds.RecordedSize(address & 63);
-  if (h.length < 1 || int64_t(address & ~63) + kBlockHeaderBytes + h.length > segmentSize ||
+  if (fault != BlockHeaderFault::kNone || h.length < 1 ||
       !run.bounds.Inside(address, kBlockHeaderBytes, h.length)) {
     Problem(run, table, record, kProblemLength, &out);
     return out;
@@ -273,7 +247,7 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
   // Every tag's image is checked for its layout: a checksum only proves that
   // the bytes are those written.
   if (!ImagePlausible(image, h.length, h.big)) Problem(run, table, record, kProblemLayout, &out);
-  if (h.tag != kBlockTagBigUnchecked && !ChecksumMatches(image, h.length, h))
+  if (h.Checksummed() && !RecordBlockChecksumMatches(h, image))
     Problem(run, table, record, kProblemChecksum, &out);
   if (!run.map.Claim(address, -(h.length + kBlockHeaderBytes))) {
     Problem(run, table, record, kProblemOverlap, &out);
@@ -296,7 +270,7 @@ void Settle(Run& run, int16_t table, int32_t record, const RecordOutcome& out) {
 int32_t LastAddressable(const Run& run, int16_t table) {
   if (table < 1 || size_t(table) > run.badAddressPages.size()) return -1;
   const int64_t pages = int64_t(run.badAddressPages[size_t(table - 1)].size());
-  return int32_t(std::min<int64_t>(pages * kAddressPageEntries - 1, INT32_MAX));
+  return int32_t(std::min<int64_t>(pages * kRecordAddressPageEntries - 1, INT32_MAX));
 }
 
 // The record numbers of table that the run checks, in order.
@@ -446,16 +420,16 @@ void ReclaimRecords(Run& run) {
       DataAddress address = 0;
       int32_t stored = 0;
       if (!entries.Get(record, &address, &stored) || address <= 0) return true;
-      BlockHeader h;
+      RecordBlockHeader h;
       const uint8_t* image = nullptr;
-      if (!ReadCheckedBytes(run, address, &h, &image) || !HeaderMatches(h, table, record))
+      if (!ReadCheckedBytes(run, address, table, record, &h, &image))
         return true;
       bool damaged = false;
       if (!run.map.Claim(address, h.length + kBlockHeaderBytes)) {
         RecordLine(table, record).Problem(kProblemOverlap).Write();
         damaged = true;
       }
-      if (h.tag != kBlockTagBigUnchecked && !ChecksumMatches(image, h.length, h)) {
+      if (h.Checksummed() && !RecordBlockChecksumMatches(h, image)) {
         RecordLine(table, record).Problem(kProblemChecksum).Write();
         damaged = true;
       }

@@ -46,7 +46,7 @@ void ClaimHeaderStructures(Run& run) {
   if (gDataFile.header.segmentTable != -1)
     Claim(run, kStructHeader, 0, gDataFile.header.segmentTable, SegmentTableBytes());
   for (int32_t s = 0; s < run.map.SegmentCount(); ++s) {
-    Claim(run, kStructBitmapList, 0, run.map.PageListAddress(s), kBitmapListBytes);
+    Claim(run, kStructBitmapList, 0, run.map.PageListAddress(s), kBitmapDirectoryBytes);
     for (const DataAddress page : run.map.PageAddresses(s))
       Claim(run, kStructBitmapPage, 0, page, kBitmapPageBytes);
   }
@@ -60,13 +60,13 @@ void ClaimAddressTables(Run& run) {
     std::vector<uint8_t>& bad = run.badAddressPages[size_t(t - 1)];
     DataTableEntry entry;
     if (!GetTableEntry(t, &entry)) continue;
-    const int32_t pages = std::clamp(entry.pageCount, 0, kAddressPageEntries);
+    const int32_t pages = std::clamp(entry.pageCount, 0, kRecordAddressPageEntries);
     bad.assign(size_t(pages), 1);
     if (!run.bounds.Inside(entry.directory, 0, kAddressDirectoryBytes)) {
       StructureProblem(run, kStructAddressDirectory, 0, kProblemOutside);
       continue;
     }
-    if (entry.pageCount < 0 || entry.pageCount > kAddressPageEntries) {
+    if (entry.pageCount < 0 || entry.pageCount > kRecordAddressPageEntries) {
       StructureProblem(run, kStructAddressDirectory, 0, kProblemLength);
       continue;
     }
@@ -79,10 +79,10 @@ void ClaimAddressTables(Run& run) {
     run.addressPages[size_t(t - 1)] = addresses;
     for (int32_t p = 0; p < pages; ++p) {
       const DataAddress at = addresses[size_t(p)];
-      Claim(run, kStructAddressPage, 0, at, kAddressPageBytes);
+      Claim(run, kStructAddressPage, 0, at, kRecordAddressPageBytes);
       // The engine reads only the entries in use of the last page.
-      const int32_t inUse = std::clamp(entry.recordCount - p * kAddressPageEntries, 1,
-                                       kAddressPageEntries);
+      const int32_t inUse = std::clamp(entry.recordCount - p * kRecordAddressPageEntries, 1,
+                                       kRecordAddressPageEntries);
       if (at > 0 && run.bounds.Inside(at, 0, int64_t(inUse) * 8)) {
         bad[size_t(p)] = 0;
       } else {
@@ -99,12 +99,12 @@ void ClaimIndexTables(Run& run) {
     IndexDescriptor d;
     if (!GetIndexDescriptor(i, &d) || d.keyKind == kIndexFreeSlotKind) continue;
     std::vector<uint8_t>& bad = run.badIndexBlocks[size_t(i - 1)];
-    const int64_t maxPages = int64_t(kIndexPagesPerBlock) * (kIndexDirectoryBytes / 4);
+    const int64_t maxPages = int64_t(kIndexPageAddressPageEntries) * (kIndexPageDirectoryBytes / 4);
     const int32_t blocks =
-        int32_t((std::clamp<int64_t>(d.pageCount, 0, maxPages) + kIndexPagesPerBlock - 1) /
-                kIndexPagesPerBlock);
+        int32_t((std::clamp<int64_t>(d.pageCount, 0, maxPages) + kIndexPageAddressPageEntries - 1) /
+                kIndexPageAddressPageEntries);
     bad.assign(size_t(blocks), 1);
-    if (!run.bounds.Inside(d.directory, 0, kIndexDirectoryBytes)) {
+    if (!run.bounds.Inside(d.directory, 0, kIndexPageDirectoryBytes)) {
       StructureProblem(run, kStructIndexDirectory, i, kProblemOutside);
       continue;
     }
@@ -117,11 +117,11 @@ void ClaimIndexTables(Run& run) {
       StructureProblem(run, kStructIndexDirectory, i, kProblemUnreadable);
       continue;
     }
-    Claim(run, kStructIndexDirectory, i, d.directory, kIndexDirectoryBytes);
+    Claim(run, kStructIndexDirectory, i, d.directory, kIndexPageDirectoryBytes);
     for (int32_t b = 0; b < blocks; ++b) {
       const DataAddress at = addresses[size_t(b)];
-      Claim(run, kStructIndexBlock, i, at, kIndexBlockBytes);
-      if (at > 0 && run.bounds.Inside(at, 0, kIndexBlockBytes)) {
+      Claim(run, kStructIndexBlock, i, at, kIndexPageAddressPageBytes);
+      if (at > 0 && run.bounds.Inside(at, 0, kIndexPageAddressPageBytes)) {
         bad[size_t(b)] = 0;
       } else {
         StructureProblem(run, kStructIndexBlock, i, kProblemOutside);

@@ -319,7 +319,7 @@ std::pair<int16_t, int32_t> NextRecord(DataAddress after) {
     for (int32_t r = 0; r < kRecords; ++r) {
       int32_t length = 0;
       const DataAddress a = GetRecordAddress(r, t, &length);
-      if (a > after && a < bestAt && (a & 63) == (after & 63)) {
+      if (a > after && a < bestAt && AddressSegmentIndex(a) == AddressSegmentIndex(after)) {
         bestAt = a;
         best = {t, r};
       }

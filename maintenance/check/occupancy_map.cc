@@ -32,30 +32,30 @@ int64_t SegmentBounds::FileLength(int32_t s) const {
 
 bool SegmentBounds::Inside(DataAddress address, int64_t extra, int64_t count) const {
   if (address < 0 || count < 0) return false;
-  const int32_t s = address & 63;
+  const int32_t s = AddressSegmentIndex(address);
   if (s >= Count()) return false;
   const Limit& l = limits_[size_t(s)];
   if (l.ref <= 0 || l.fileLength < 0) return false;
-  const int64_t start = int64_t(address & ~63) + extra;
+  const int64_t start = int64_t(AddressOffset(address)) + extra;
   const int64_t end = start + count;
   return start >= 0 && end <= l.size && end <= l.fileLength;
 }
 
 int64_t SegmentBounds::Remaining(DataAddress address) const {
   if (address < 0) return 0;
-  const int32_t s = address & 63;
+  const int32_t s = AddressSegmentIndex(address);
   if (s >= Count()) return 0;
   const Limit& l = limits_[size_t(s)];
   if (l.ref <= 0 || l.fileLength < 0) return 0;
   const int64_t end = std::min<int64_t>(l.size, l.fileLength);
-  return std::max<int64_t>(end - int64_t(address & ~63), 0);
+  return std::max<int64_t>(end - int64_t(AddressOffset(address)), 0);
 }
 
 int16_t SegmentBounds::Read(DataAddress address, int32_t extra, void* out, int32_t count) const {
   if (!Inside(address, extra, count)) return kEofErr;
-  const Limit& l = limits_[size_t(address & 63)];
+  const Limit& l = limits_[size_t(AddressSegmentIndex(address))];
   if (count == 0) return kNoErr;
-  l.reader->Seek(int32_t((address & ~63) + extra));
+  l.reader->Seek(int32_t(AddressOffset(address) + extra));
   return l.reader->Read(out, count, 0) == count ? OSErr(kNoErr) : OSErr(kIOErr);
 }
 
@@ -84,7 +84,7 @@ bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) 
       if (seg.size < 0) return fail(4, s, 2);
       const int64_t span = int64_t(kBlocksPerBitmapPage) * seg.blockSize;
       const int64_t pages = (int64_t(seg.size) + span - 1) / span;
-      if (pages > kMaxBitmapPages) return fail(4, s, 2);
+      if (pages > kBitmapDirectoryEntries) return fail(4, s, 2);
       seg.pages.assign(size_t(pages), 0);
       const DataAddress list = PageListAddress(s);
       if (pages > 0 && bounds.Read(list, 0, seg.pages.data(), int32_t(pages * 4)) != kNoErr)
@@ -95,7 +95,7 @@ bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) 
         const DataAddress at = seg.pages[size_t(p)];
         // A page of another segment is damage too: each segment keeps its
         // own bitmap pages.
-        if (at <= 0 || (at & 63) != s ||
+        if (at <= 0 || AddressSegmentIndex(at) != s ||
             bounds.Read(at, 0, seg.bits.data() + p * kBitmapPageBytes, kBitmapPageBytes) != kNoErr)
           return fail(4, s, 3);
       }
@@ -108,10 +108,10 @@ bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) 
 
 bool OccupancyMap::Claim(DataAddress address, int32_t length) {
   if (address < 0) return false;
-  const int32_t s = address & 63;
+  const int32_t s = AddressSegmentIndex(address);
   if (s >= SegmentCount()) return false;
   Segment& seg = segments_[size_t(s)];
-  const int64_t offset = address & ~63;
+  const int64_t offset = AddressOffset(address);
   const int64_t bytes = std::llabs(int64_t(length));
   if (offset + bytes > seg.size) return false;
   if (bytes == 0) return true;

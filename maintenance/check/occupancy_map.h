@@ -20,10 +20,6 @@
 #include "engine/store/data_file.h"
 #include "maintenance/files/fast_read.h"
 
-constexpr int32_t kBitmapPageBytes = 512;
-constexpr int32_t kBlocksPerBitmapPage = 4096;
-constexpr int32_t kBitmapListBytes = 0x4000;
-constexpr int32_t kMaxBitmapPages = kBitmapListBytes / 4;
 
 // What the check may read of each segment of the open data file.
 class SegmentBounds {

@@ -1,12 +1,9 @@
 // The copy loops of the data file compaction: records table by table, then
 // index pages, read from the old file and written to the new one.
 //
-// RecordBlock header as read and written (14 bytes):
-//   0 int16 tag  2 uint16 checksum  4 uint16 packed date (carried over)
-//   6 int32 record number x 256 + table number  10 int32 data length
-// A block whose tag reads 0x5555 is in host order; any other header is
-// swapped as three 16-bit and two 32-bit values and its record image with
-// RecordSwapImage.  New blocks: tag 0x5555, checksum XorWords of the data.
+// Record blocks are decoded with DecodeRecordBlockHeader (data_format.h); a
+// big-endian record image is turned with RecordSwapImage.  New blocks: tag
+// 0x5555, checksum XorWords of the host-order data, the old date.
 //
 // Index page as copied: 0 int16 data size D, 2 int16 entry count N (1-256),
 // 4 int32 leftmost child, 8 the entries, 8 + D the N int32 entry offsets
@@ -32,10 +29,7 @@
 namespace compact_detail {
 namespace {
 
-constexpr int32_t kMaxIndexPageEntries = 256;
-constexpr int32_t kIndexPageRounding = 512;
 
-uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
 uint32_t Swap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
@@ -48,33 +42,6 @@ T Get(const uint8_t* p) {
 template <typename T>
 void Put(uint8_t* p, T v) {
   std::memcpy(p, &v, sizeof v);
-}
-
-struct BlockHead {
-  int16_t tag = 0;
-  uint16_t checksum = 0;
-  uint16_t date = 0;
-  int32_t numberAndTable = 0;
-  int32_t length = 0;
-};
-
-BlockHead ParseHead(const uint8_t* b, bool* hostOrder) {
-  BlockHead h;
-  h.tag = Get<int16_t>(b);
-  *hostOrder = h.tag == kBlockTagLittle;
-  h.checksum = Get<uint16_t>(b + 2);
-  h.date = Get<uint16_t>(b + 4);
-  uint32_t number = Get<uint32_t>(b + 6), length = Get<uint32_t>(b + 10);
-  if (!*hostOrder) {
-    h.tag = int16_t(Swap16(uint16_t(h.tag)));
-    h.checksum = Swap16(h.checksum);
-    h.date = Swap16(h.date);
-    number = Swap32(number);
-    length = Swap32(length);
-  }
-  h.numberAndTable = int32_t(number);
-  h.length = int32_t(length);
-  return h;
 }
 
 bool NoteError(CompactRun& run, int16_t err) {
@@ -99,36 +66,34 @@ bool ReadDirectory(CompactRun& run, const DataTableEntry& e, std::vector<int32_t
   return true;
 }
 
+// The recorded end of an old segment, 0 for an address outside them.
+int64_t OldSegmentEnd(const CompactRun& run, DataAddress address) {
+  const size_t segment = size_t(AddressSegmentIndex(address));
+  return segment < run.old.segments.size() ? run.old.segments[segment].size : 0;
+}
+
 // Reads, checks and normalises the block at address for table/number; false
-// (skipped) when it does not match or cannot be read.
+// (skipped) when it does not match or cannot be read.  The length is checked
+// against the segment before anything is allocated for it.
 bool ReadBlock(CompactRun& run, DataAddress address, int16_t table, int32_t number,
-               BlockHead* head, std::vector<uint8_t>* data) {
+               RecordBlockHeader* head, std::vector<uint8_t>* data) {
   uint8_t raw[kBlockHeaderBytes];
-  if (!ReadOld(run, address, 0, raw, kBlockHeaderBytes)) return false;
-  bool hostOrder = false;
-  *head = ParseHead(raw, &hostOrder);
-  const int16_t tag = head->tag;
-  if (tag != kBlockTagLittle && tag != kBlockTagBigChecked && tag != kBlockTagBigUnchecked)
+  if (address <= 0 || !ReadOld(run, address, 0, raw, kBlockHeaderBytes)) return false;
+  if (DecodeRecordBlockHeader(raw, AddressOffset(address), OldSegmentEnd(run, address), head) !=
+          BlockHeaderFault::kNone ||
+      !head->Names(table, number))
     return false;
-  if ((head->numberAndTable & 0xff) != (table & 0xff) ||
-      uint32_t(head->numberAndTable) >> 8 != uint32_t(number))
-    return false;
-  if (head->length < 0) return false;
-  data->assign(size_t(head->length), 0);
+  data->resize(size_t(head->length));
   if (!ReadOld(run, address, kBlockHeaderBytes, data->data(), head->length)) return false;
   // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
   // big-endian one as its writer stored it), and an image that parses.
-  if (tag != kBlockTagBigUnchecked) {
-    uint16_t sum = XorWords(data->data(), uint16_t(head->length & 0xffff));
-    if (!hostOrder) sum = Swap16(sum);
-    if (sum != head->checksum) return false;
-  }
-  if (!hostOrder && RecordSwapImage(data->data(), head->length, false) < 0) return false;
+  if (head->Checksummed() && !RecordBlockChecksumMatches(*head, data->data())) return false;
+  if (head->big && RecordSwapImage(data->data(), head->length, false) < 0) return false;
   return true;
 }
 
 // Writes one record as new number `number` of table.
-bool CopyRecord(CompactRun& run, int16_t table, const BlockHead& head,
+bool CopyRecord(CompactRun& run, int16_t table, const RecordBlockHeader& head,
                 const std::vector<uint8_t>& data) {
   const int32_t stored = head.length + kBlockHeaderBytes;
   const DataAddress at = AllocateCopySpace(stored, 0, 0, &run.appenders);
@@ -141,11 +106,7 @@ bool CopyRecord(CompactRun& run, int16_t table, const BlockHead& head,
   if (NoteError(run, SetRecordAddress(number, table, at, stored)) || EngineReportedFailure(run))
     return false;
   uint8_t out[kBlockHeaderBytes];
-  Put<int16_t>(out, kBlockTagLittle);
-  Put<uint16_t>(out + 2, XorWords(data.data(), uint16_t(head.length & 0xffff)));
-  Put<uint16_t>(out + 4, head.date);
-  Put<int32_t>(out + 6, int32_t(uint32_t(number) << 8 | uint32_t(table & 0xff)));
-  Put<int32_t>(out + 10, head.length);
+  EncodeRecordBlockHeader(data.data(), head.length, head.date, number, table, out);
   if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
   if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(),
                                                  head.length)))
@@ -182,11 +143,11 @@ void IndexTitle(int16_t index, unsigned char title[256]) {
 
 bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int32_t count) {
   if (address <= 0 || count < 0) return false;
-  const size_t segment = size_t(address & 63);
+  const size_t segment = size_t(AddressSegmentIndex(address));
   if (segment >= run.old.segments.size() || segment >= run.readers.size() ||
       !run.readers[segment])
     return false;
-  const int64_t offset = int64_t(address & ~63) + extra;
+  const int64_t offset = int64_t(AddressOffset(address)) + extra;
   if (offset + count > run.old.segments[segment].size || offset > INT32_MAX) return false;
   if (count == 0) return true;
   AFastRead& reader = *run.readers[segment];
@@ -203,8 +164,8 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   const DataTableEntry& e = run.oldTables[size_t(table - 1)];
   std::vector<int32_t>& map = run.renumber[size_t(table - 1)];
   // A count the address table cannot hold is read as far as its pages go.
-  const int64_t reachable = int64_t(std::clamp(e.pageCount, 0, kAddressPageEntries)) *
-                            kAddressPageEntries;
+  const int64_t reachable = int64_t(std::clamp(e.pageCount, 0, kRecordAddressPageEntries)) *
+                            kRecordAddressPageEntries;
   const int32_t count = int32_t(std::clamp<int64_t>(e.recordCount, 0, reachable));
   map.assign(size_t(count), -1);
   if (count == 0) return;
@@ -218,14 +179,14 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   ThermoStart(title, 0, 0, 1);
   std::vector<int32_t> page;  // 2 x entries: address, stored length
   int32_t newest = -1;
-  BlockHead head;
+  RecordBlockHeader head;
   std::vector<uint8_t> data;
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
     ThermoUpdate(n + 1, count, false);
-    if (n % kAddressPageEntries == 0) {
-      const int32_t entries = std::min(kAddressPageEntries, count - n);
+    if (n % kRecordAddressPageEntries == 0) {
+      const int32_t entries = std::min(kRecordAddressPageEntries, count - n);
       page.assign(size_t(entries) * 2, 0);
-      const DataAddress at = directory[size_t(n / kAddressPageEntries)];
+      const DataAddress at = directory[size_t(n / kRecordAddressPageEntries)];
       // An address page that cannot be read holds no record for the copy.
       if (!ReadOld(run, at, 0, page.data(), entries * 8)) {
         page.assign(page.size(), 0);
@@ -234,7 +195,7 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
         for (int32_t& v : page) v = int32_t(Swap32(uint32_t(v)));
       }
     }
-    const DataAddress a = page[size_t(n % kAddressPageEntries) * 2];
+    const DataAddress a = page[size_t(n % kRecordAddressPageEntries) * 2];
     if (a > 0) {
       if (ReadBlock(run, a, table, n, &head, &data)) {
         if (CopyRecord(run, table, head, data)) ++newest;
@@ -253,48 +214,52 @@ void CopyIndexes(CompactRun& run) {
   std::vector<uint8_t> pageBytes;
   for (int16_t t = 1; t <= count && !OperationInterrupted && run.error == 0; ++t) {
     const uint8_t* d = run.oldDescriptors.data() + size_t(t - 1) * kIndexDescriptorBytes;
-    if (d[12] == kFreeIndexSlot) continue;
-    const int32_t pages = std::clamp(Get<int32_t>(d), 0,
-                                     kIndexDirectoryEntries * kIndexPageTableEntries);
-    const int16_t indexTable = Get<int16_t>(d + 30);
+    if (d[kIndexDescKeyKind] == kIndexFreeSlotKind) continue;
+    const int32_t pages = std::clamp(Get<int32_t>(d + kIndexDescPageCount), 0,
+                                     kIndexPageDirectoryEntries * kIndexPageAddressPageEntries);
+    const int16_t indexTable = Get<int16_t>(d + kIndexDescTable);
     const std::vector<int32_t>* map = indexTable >= 1 && size_t(indexTable) <= run.renumber.size()
                                           ? &run.renumber[size_t(indexTable - 1)]
                                           : nullptr;
-    std::vector<int32_t> directory(kIndexDirectoryEntries, 0);
-    if (!ReadOld(run, Get<int32_t>(d + 14), 0, directory.data(), kIndexDirectoryBytes))
+    std::vector<int32_t> directory(kIndexPageDirectoryEntries, 0);
+    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(), kIndexPageDirectoryBytes))
       std::fill(directory.begin(), directory.end(), 0);
     unsigned char title[256];
     IndexTitle(t, title);
     ThermoStart(title, 0, 0, 1);
     for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
       ThermoUpdate(p + 1, pages, false);
-      if (p % kIndexPageTableEntries == 0) {
-        const int32_t entries = std::min(kIndexPageTableEntries, pages - p);
+      if (p % kIndexPageAddressPageEntries == 0) {
+        const int32_t entries = std::min(kIndexPageAddressPageEntries, pages - p);
         pageTable.assign(size_t(entries) * 8, 0);
-        if (!ReadOld(run, directory[size_t(p / kIndexPageTableEntries)], 0, pageTable.data(),
+        if (!ReadOld(run, directory[size_t(p / kIndexPageAddressPageEntries)], 0, pageTable.data(),
                      entries * 8))
           std::fill(pageTable.begin(), pageTable.end(), 0);
       }
-      const DataAddress a = Get<int32_t>(pageTable.data() + size_t(p % kIndexPageTableEntries) * 8);
+      const DataAddress a = Get<int32_t>(pageTable.data() + size_t(p % kIndexPageAddressPageEntries) * 8);
       DataAddress at = -1;
       int32_t rounded = 0;
-      uint8_t head[4];
-      if (a > 0 && ReadOld(run, a, 0, head, 4)) {
-        const int32_t size = Get<int16_t>(head), entries = Get<int16_t>(head + 2);
-        if (entries >= 1 && entries <= kMaxIndexPageEntries && size > 0) {
-          const int32_t length = size + 4 * entries + 8;
-          pageBytes.assign(size_t(length), 0);
+      uint8_t head[kStoredIndexPageHeadBytes];
+      StoredIndexPageHead ph;
+      if (a > 0 && ReadOld(run, a, 0, head, kStoredIndexPageHeadBytes) &&
+          DecodeStoredIndexPageHead(head, true, kMaxIndexPageEntries,
+                                    OldSegmentEnd(run, a) - AddressOffset(a), &ph)) {
+        const int32_t size = ph.dataLength, entries = ph.count;
+        if (entries >= 1 && size > 0) {
+          const int32_t length = ph.StoredBytes();
+          pageBytes.resize(size_t(length));
           if (ReadOld(run, a, 0, pageBytes.data(), length)) {
-            rounded = (length + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
+            rounded = ph.RoundedBytes();
             at = AllocateCopySpace(rounded, 0, 0, &run.appenders);
             if (at == -1) {
               NoteError(run, kCopyDiskFull);
               break;
             }
             for (int32_t j = 0; j < entries; ++j) {
-              const int32_t offset = Get<int32_t>(pageBytes.data() + 8 + size + 4 * j);
-              if (offset < 0 || int64_t(offset) + 8 + 4 > size + 8) continue;
-              uint8_t* record = pageBytes.data() + 8 + offset;
+              const int32_t offset =
+                  Get<int32_t>(pageBytes.data() + kStoredIndexPageHeadBytes + size + 4 * j);
+              if (offset < 0 || int64_t(offset) + 4 > size) continue;
+              uint8_t* record = pageBytes.data() + kStoredIndexPageHeadBytes + offset;
               const int32_t r = Get<int32_t>(record);
               if (map && r >= 0 && size_t(r) < map->size()) Put<int32_t>(record, (*map)[size_t(r)]);
             }
@@ -308,13 +273,13 @@ void CopyIndexes(CompactRun& run) {
       {
         uint8_t* nd = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
                       size_t(t - 1) * kIndexDescriptorBytes;
-        Put<int32_t>(nd, Get<int32_t>(nd) + 1);
+        Put<int32_t>(nd + kIndexDescPageCount, Get<int32_t>(nd + kIndexDescPageCount) + 1);
       }
     }
     ThermoEnd();
     uint8_t* nd = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
                   size_t(t - 1) * kIndexDescriptorBytes;
-    nd[26] |= 0x03;
+    nd[kIndexDescFlags] |= kIndexFlagChanged | kIndexFlagDirectoryChanged;
   }
 }
 
@@ -352,10 +317,10 @@ int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush) {
 
 int16_t WriteThroughAppenders(CopyAppenders& appenders, DataAddress address, int32_t extra,
                               const void* data, int32_t length) {
-  const size_t segment = size_t(address & 63);
+  const size_t segment = size_t(AddressSegmentIndex(address));
   if (segment < appenders.size() && appenders[segment]) {
     AFastAppend& a = *appenders[segment];
-    const int32_t offset = (address & ~63) + extra;
+    const int32_t offset = AddressOffset(address) + extra;
     if (a.Position() != offset)
       if (OSErr err = a.SetPosition(offset); err != kNoErr) return err;
     return a.Write(data, length);

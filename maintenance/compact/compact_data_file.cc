@@ -50,7 +50,6 @@ namespace {
 constexpr int16_t kCompactionDateId = 5;
 // The code of a run stopped through OperationInterrupted.
 constexpr int16_t kCompactionStopped = -128;
-constexpr int32_t kDescriptorRounding = 512;
 
 std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -170,14 +169,14 @@ int16_t MakeIndexSkeleton(CompactRun& run) {
   }
   const int32_t bytes = count * kIndexDescriptorBytes;
   const DataAddress array =
-      AllocateCopySpace((bytes + kDescriptorRounding - 1) / kDescriptorRounding * kDescriptorRounding,
+      AllocateCopySpace((bytes + kIndexDescriptorRounding - 1) / kIndexDescriptorRounding * kIndexDescriptorRounding,
                         0, 0, nullptr);
   if (array == -1) return kCopyDiskFull;
   TbxHandle h = TbxHandleNew(bytes);
   if (!h) return kEngineErrMemory;
   auto* d = static_cast<uint8_t*>(TbxHandleDeref(h));
   std::memcpy(d, run.oldDescriptors.data(), size_t(bytes));
-  static const uint8_t zeros[kIndexDirectoryBytes] = {};
+  static const uint8_t zeros[kIndexPageDirectoryBytes] = {};
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* di = d + size_t(i) * kIndexDescriptorBytes;
     std::memset(di, 0, 4);
@@ -186,14 +185,14 @@ int16_t MakeIndexSkeleton(CompactRun& run) {
     // would name pages without an address: the new index starts with none,
     // and the numbers of the freed pages are simply never used again.
     std::memset(di + 8, 0xFF, 4);
-    if (di[12] == kFreeIndexSlot) continue;
-    const DataAddress dir = AllocateCopySpace(kIndexDirectoryBytes, 0, 0, nullptr);
+    if (di[12] == kIndexFreeSlotKind) continue;
+    const DataAddress dir = AllocateCopySpace(kIndexPageDirectoryBytes, 0, 0, nullptr);
     if (dir == -1) {
       TbxHandleDispose(h);
       return kCopyDiskFull;
     }
     // Written directly, before any appender holds a window of the file.
-    if (int16_t err = WriteAtDataAddress(zeros, kIndexDirectoryBytes, dir, 0); err != 0) {
+    if (int16_t err = WriteAtDataAddress(zeros, kIndexPageDirectoryBytes, dir, 0); err != 0) {
       TbxHandleDispose(h);
       return err;
     }

@@ -107,7 +107,7 @@ class CompactDataFileTest : public DatabaseTest {
       int32_t length = 0;
       const DataAddress a = GetRecordAddress(k, t, &length);
       ASSERT_GT(a, 0);
-      ASSERT_EQ(a & 63, 0);  // one segment
+      ASSERT_EQ(AddressSegmentIndex(a), 0);  // one segment
       ASSERT_LE(size_t(a) + 14, bytes.size());
       EXPECT_EQ(pseudo_test::LE16(bytes, size_t(a)), 0x5555);
       EXPECT_EQ(pseudo_test::LE32(bytes, size_t(a) + 6), uint32_t(k) << 8 | uint32_t(t));
@@ -127,12 +127,12 @@ class CompactDataFileTest : public DatabaseTest {
     const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors));
     int32_t checked = 0;
     for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
-      const uint8_t* di = d + size_t(i - 1) * 44;
+      const uint8_t* di = d + size_t(i - 1) * kIndexDescriptorBytes;
       int16_t field, table, depth;
-      std::memcpy(&field, di + 28, 2);
-      std::memcpy(&table, di + 30, 2);
-      std::memcpy(&depth, di + 32, 2);
-      if (di[12] != kFieldLongInteger || depth != 0) continue;
+      std::memcpy(&field, di + kIndexDescField, 2);
+      std::memcpy(&table, di + kIndexDescTable, 2);
+      std::memcpy(&depth, di + kIndexDescPathDepth, 2);
+      if (di[kIndexDescKeyKind] != kFieldLongInteger || depth != 0) continue;
       const std::vector<int32_t> live = Live();
       ASSERT_TRUE(BeginIndexUpdate(i));
       for (int32_t k = 0; k < int32_t(live.size()); ++k) {
@@ -335,6 +335,68 @@ TEST_F(CompactDataFileTest, DamagedRecordIsSkippedAndCounted) {
   after.erase("New.QzD");
   after.erase("New.QzR");
   EXPECT_EQ(after, before);
+}
+
+// The process's peak resident size in bytes (VmHWM), 0 when unknown.
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
+}
+
+// A record whose header says something impossible is left out and counted,
+// the others are copied, and no length field makes the copy allocate what
+// it says before it is checked against the segment.
+TEST_F(CompactDataFileTest, ImpossibleBlockHeadersAreSkippedWithoutAllocatingTheirLength) {
+  struct Case {
+    const char* name;
+    size_t offset;  // in the block header
+    uint32_t value;
+  };
+  const Case kCases[] = {
+      {"length near 2 GB", 10, 0x7ffffff0u},
+      {"length past the segment", 10, 0x00100000u},
+      {"negative length", 10, 0xfffffff0u},
+      {"unknown tag", 0, 0x00005556u},
+      {"another record's number", 6, (5u << 8) | 1u},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "case" + std::to_string(n++);
+    std::filesystem::create_directories(PathOf(folder));
+    fixtures::DataBuildOptions o;
+    o.records = 10;
+    BuildAndOpen(o, folder);
+    int32_t length = 0;
+    const DataAddress a = GetRecordAddress(4, 1, &length);
+    ASSERT_GT(a, 0);
+    const std::string data = folder + "/Base.QzD";
+    {
+      std::fstream f(PathOf(data), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(std::streamoff(AddressOffset(a)) + std::streamoff(c.offset));
+      const int bytes = c.offset == 0 ? 2 : 4;
+      for (int i = 0; i < bytes; ++i) f.put(char(c.value >> (8 * i)));
+    }
+    const auto before = Snapshot(folder);
+    Target(folder + "/New.QzD");
+    const int64_t peak = PeakResidentBytes();
+    CompactDataCounts counts;
+    ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0);
+    EXPECT_LT(PeakResidentBytes() - peak, int64_t(256) << 20);
+    EXPECT_EQ(counts.recordsSkipped, 1);
+    EXPECT_EQ(counts.recordsCopied, 19);
+    Reopen(folder + "/New.QzD");
+    ExpectCompacted(1, Live({4}), folder + "/New.QzD");
+    auto after = Snapshot(folder);
+    after.erase("New.QzD");
+    after.erase("New.QzR");
+    EXPECT_EQ(after, before);
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+  }
 }
 
 // The pairing link of older data files, 'WEDD' 0 of the companion.

@@ -16,12 +16,6 @@ namespace compact_detail {
 constexpr int16_t kCopyDiskFull = -34;
 // Reader cache per old segment: 8 pages.
 constexpr int32_t kReaderBytes = 8 * AFastRead::kPageBytes;
-constexpr int32_t kAddressPageEntries = 4096;
-constexpr int32_t kIndexDirectoryBytes = 2048;
-constexpr int32_t kIndexDirectoryEntries = 512;
-constexpr int32_t kIndexPageTableEntries = 512;
-constexpr int32_t kIndexDescriptorBytes = 44;
-constexpr uint8_t kFreeIndexSlot = 5;
 
 struct CompactRun {
   DataFileState old;           // the old data file, moved out of the engine

@@ -24,19 +24,6 @@
 
 namespace {
 
-constexpr int32_t kEntriesPerPage = 4096;
-constexpr int32_t kOldPageBytes = 0x4000;
-constexpr int32_t kNewPageBytes = 0x8000;
-constexpr int32_t kDirectoryBytes = 0x4000;
-constexpr int32_t kIndexEntries = 512;
-constexpr int32_t kOldIndexPageBytes = 2048;
-constexpr int32_t kNewIndexPageBytes = 4096;
-constexpr int32_t kIndexDirectoryBytes = 2048;
-constexpr int32_t kIndexDescriptorBytes = 44;
-constexpr int32_t kIndexDirectoryAt = 14;
-constexpr uint8_t kFreeIndexSlot = 5;
-constexpr int32_t kRecordHeaderBytes = 14;
-constexpr int32_t kIndexPageRounding = 512;
 
 ConversionCounts gCounts;
 
@@ -64,8 +51,8 @@ int32_t FileLength(size_t segment) {
 // (nothing grows).  False when the range is out of reach.
 bool ReadInFile(DataAddress address, void* out, int32_t count) {
   if (address <= 0 || count < 0) return false;
-  const size_t segment = size_t(address & 63);
-  const int64_t offset = address & ~63;
+  const size_t segment = size_t(AddressSegmentIndex(address));
+  const int64_t offset = AddressOffset(address);
   const int32_t length = FileLength(segment);
   if (length < 0 || offset + count > length) return false;
   const int16_t ref = gDataFile.segments[segment].ref;
@@ -93,36 +80,34 @@ DataAddress WriteNew(ConvertRun& run, const void* data, int32_t bytes, int32_t p
 // The stored length of the record block at address: its data length + 14
 // when its tag is a record tag, else 0.  False when it cannot be reached.
 bool RecordLength(DataAddress address, int32_t* stored) {
-  uint8_t head[kRecordHeaderBytes];
+  uint8_t head[kBlockHeaderBytes];
   *stored = 0;
-  if (!ReadInFile(address, head, kRecordHeaderBytes)) return false;
-  const uint16_t tag = TbxLoadBE16(head);
-  if (tag != 0x4444 && tag != 0x4447 && tag != 0x5555) return true;
-  // 0x5555 blocks are little-endian, the others big-endian.
-  const int32_t length = int32_t(tag == 0x5555 ? TbxLoadLE32(head + 10) : TbxLoadBE32(head + 10));
-  const int64_t end = int64_t(address & ~63) + kRecordHeaderBytes + int64_t(length);
-  if (length >= 0 && end <= FileLength(size_t(address & 63))) *stored = length + kRecordHeaderBytes;
+  if (!ReadInFile(address, head, kBlockHeaderBytes)) return false;
+  RecordBlockHeader h;
+  const BlockHeaderFault fault = DecodeRecordBlockHeader(
+      head, AddressOffset(address), FileLength(size_t(AddressSegmentIndex(address))), &h);
+  if (fault == BlockHeaderFault::kNone) *stored = int32_t(h.StoredBytes());
   return true;
 }
 
 // One table's address pages; the entry is updated with the new directory.
 void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
-  if (e->recordCount < 0 || e->recordCount > kEntriesPerPage * (kDirectoryBytes / 4)) {
+  if (e->recordCount < 0 || e->recordCount > kRecordAddressPageEntries * (kAddressDirectoryBytes / 4)) {
     run.error = kEngineErrNotDataFile;
     return;
   }
-  const int32_t pages = (e->recordCount + kEntriesPerPage - 1) / kEntriesPerPage;
-  std::vector<int32_t> oldDirectory(kDirectoryBytes / 4, 0), newDirectory(kDirectoryBytes / 4, 0);
+  const int32_t pages = (e->recordCount + kRecordAddressPageEntries - 1) / kRecordAddressPageEntries;
+  std::vector<int32_t> oldDirectory(kAddressDirectoryBytes / 4, 0), newDirectory(kAddressDirectoryBytes / 4, 0);
   if (pages > 0) {
-    if (!ReadInFile(e->directory, oldDirectory.data(), kDirectoryBytes)) {
+    if (!ReadInFile(e->directory, oldDirectory.data(), kAddressDirectoryBytes)) {
       run.error = kEngineErrBlockUnreadable;
       return;
     }
-    ToHost32(oldDirectory.data(), kDirectoryBytes);
+    ToHost32(oldDirectory.data(), kAddressDirectoryBytes);
   }
-  std::vector<int32_t> oldPage(kEntriesPerPage), newPage(kEntriesPerPage * 2);
+  std::vector<int32_t> oldPage(kRecordAddressPageEntries), newPage(kRecordAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
-    const int32_t entries = std::min(kEntriesPerPage, e->recordCount - p * kEntriesPerPage);
+    const int32_t entries = std::min(kRecordAddressPageEntries, e->recordCount - p * kRecordAddressPageEntries);
     std::fill(oldPage.begin(), oldPage.end(), 0);
     if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), entries * 4)) {
       run.error = kEngineErrBlockUnreadable;
@@ -131,7 +116,7 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
     ToHost32(oldPage.data(), entries * 4);
     std::fill(newPage.begin(), newPage.end(), 0);
     for (int32_t i = 0; i < entries; ++i) {
-      const int32_t record = p * kEntriesPerPage + i;
+      const int32_t record = p * kRecordAddressPageEntries + i;
       ThermoUpdate(record, e->recordCount, false);
       const DataAddress a = oldPage[size_t(i)];
       int32_t stored = 0;
@@ -152,14 +137,14 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
       newPage[size_t(2 * i)] = a;
       newPage[size_t(2 * i + 1)] = stored;
     }
-    ToHost32(newPage.data(), kNewPageBytes);
-    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kNewPageBytes);
-    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldPageBytes});
+    ToHost32(newPage.data(), kRecordAddressPageBytes);
+    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kRecordAddressPageBytes);
+    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldRecordAddressPageBytes});
   }
   if (run.error != 0) return;
-  ToHost32(newDirectory.data(), kDirectoryBytes);
-  const DataAddress directory = WriteNew(run, newDirectory.data(), kDirectoryBytes);
-  if (pages > 0 || e->directory > 0) run.oldSpans.push_back({e->directory, kDirectoryBytes});
+  ToHost32(newDirectory.data(), kAddressDirectoryBytes);
+  const DataAddress directory = WriteNew(run, newDirectory.data(), kAddressDirectoryBytes);
+  if (pages > 0 || e->directory > 0) run.oldSpans.push_back({e->directory, kAddressDirectoryBytes});
   e->directory = directory;
   e->pageCount = pages;
 }
@@ -169,32 +154,32 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
   int32_t count;
   DataAddress oldAt;
   std::memcpy(&count, descriptor, 4);
-  std::memcpy(&oldAt, descriptor + kIndexDirectoryAt, 4);
-  const int32_t pages = (std::max(count, 0) + kIndexEntries - 1) / kIndexEntries;
-  if (pages > kIndexDirectoryBytes / 4) {
+  std::memcpy(&oldAt, descriptor + kIndexDescDirectory, 4);
+  const int32_t pages = (std::max(count, 0) + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
+  if (pages > kIndexPageDirectoryBytes / 4) {
     run.error = kEngineErrNotDataFile;
     return;
   }
   // An index without pages keeps its descriptor as it is.
   if (pages == 0) return;
-  std::vector<int32_t> oldDirectory(kIndexEntries, 0), newDirectory(kIndexEntries, 0);
+  std::vector<int32_t> oldDirectory(kIndexPageAddressPageEntries, 0), newDirectory(kIndexPageAddressPageEntries, 0);
   if (pages > 0) {
-    if (!ReadInFile(oldAt, oldDirectory.data(), kIndexDirectoryBytes)) {
+    if (!ReadInFile(oldAt, oldDirectory.data(), kIndexPageDirectoryBytes)) {
       run.error = kEngineErrBlockUnreadable;
       return;
     }
-    ToHost32(oldDirectory.data(), kIndexDirectoryBytes);
+    ToHost32(oldDirectory.data(), kIndexPageDirectoryBytes);
   }
-  std::vector<int32_t> oldPage(kIndexEntries), newPage(kIndexEntries * 2);
+  std::vector<int32_t> oldPage(kIndexPageAddressPageEntries), newPage(kIndexPageAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
     ThermoUpdate(p, pages, false);
-    if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), kOldIndexPageBytes)) {
+    if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), kOldIndexPageAddressPageBytes)) {
       run.error = kEngineErrBlockUnreadable;
       return;
     }
-    ToHost32(oldPage.data(), kOldIndexPageBytes);
+    ToHost32(oldPage.data(), kOldIndexPageAddressPageBytes);
     std::fill(newPage.begin(), newPage.end(), 0);
-    for (int32_t i = 0; i < kIndexEntries; ++i) {
+    for (int32_t i = 0; i < kIndexPageAddressPageEntries; ++i) {
       const DataAddress a = oldPage[size_t(i)];
       newPage[size_t(2 * i)] = a;
       uint8_t head[4];
@@ -206,15 +191,15 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
       newPage[size_t(2 * i + 1)] = (bytes + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
       gCounts.indexPages += 1;
     }
-    ToHost32(newPage.data(), kNewIndexPageBytes);
-    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kNewIndexPageBytes);
-    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldIndexPageBytes});
+    ToHost32(newPage.data(), kIndexPageAddressPageBytes);
+    newDirectory[size_t(p)] = WriteNew(run, newPage.data(), kIndexPageAddressPageBytes);
+    run.oldSpans.push_back({oldDirectory[size_t(p)], kOldIndexPageAddressPageBytes});
   }
   if (run.error != 0) return;
-  ToHost32(newDirectory.data(), kIndexDirectoryBytes);
-  const DataAddress directory = WriteNew(run, newDirectory.data(), kIndexDirectoryBytes);
-  run.oldSpans.push_back({oldAt, kIndexDirectoryBytes});
-  std::memcpy(descriptor + kIndexDirectoryAt, &directory, 4);
+  ToHost32(newDirectory.data(), kIndexPageDirectoryBytes);
+  const DataAddress directory = WriteNew(run, newDirectory.data(), kIndexPageDirectoryBytes);
+  run.oldSpans.push_back({oldAt, kIndexPageDirectoryBytes});
+  std::memcpy(descriptor + kIndexDescDirectory, &directory, 4);
 }
 
 void StartProgress(int16_t item, int32_t number) {
@@ -248,7 +233,7 @@ void ConvertAll(ConvertRun& run) {
   }
   for (int16_t i = 0; i < gDataFile.indexCount && run.error == 0; ++i) {
     uint8_t* descriptor = run.descriptors.data() + size_t(i) * kIndexDescriptorBytes;
-    if (descriptor[12] == kFreeIndexSlot) continue;
+    if (descriptor[12] == kIndexFreeSlotKind) continue;
     StartProgress(2, i + 1);
     ConvertIndex(run, descriptor);
     ThermoEnd();

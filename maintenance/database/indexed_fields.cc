@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr int32_t kIndexDescriptorBytes = 44;
-constexpr int32_t kIndexState = 12;
-constexpr int32_t kIndexFlags = 26;
-constexpr int32_t kIndexField = 28;
-constexpr int32_t kIndexTable = 30;
-constexpr int32_t kIndexPathCount = 32;
-constexpr int32_t kIndexPath = 34;
-constexpr int16_t kIndexMaxPath = 5;  // bytes 34-43
-constexpr uint8_t kIndexStateFree = 5;
 constexpr uint8_t kIndexFlagMarks13 = 0x10;
 constexpr int kMaxSubtableDepth = 16;
 
@@ -49,11 +40,11 @@ void AddDescriptor(TbxHandle descriptor, int depth) {
 // The descriptor holding the index's field: its table's, or the subtable's at
 // the end of its path; null when the path leads nowhere.
 TbxHandle DescriptorOfIndex(const uint8_t* index) {
-  TbxHandle descriptor = EngineTableDescriptor(Get16(index + kIndexTable));
-  const int16_t depth = Get16(index + kIndexPathCount);
-  if (depth < 0 || depth > kIndexMaxPath) return TbxHandle{};
+  TbxHandle descriptor = EngineTableDescriptor(Get16(index + kIndexDescTable));
+  const int16_t depth = Get16(index + kIndexDescPathDepth);
+  if (depth < 0 || depth > kIndexDescMaxPath) return TbxHandle{};
   for (int16_t k = 0; k < depth && descriptor; ++k) {
-    const int16_t field = Get16(index + kIndexPath + 2 * k);
+    const int16_t field = Get16(index + kIndexDescPath + 2 * k);
     const DescriptorView d(descriptor);
     if (field < 1 || field > d.FieldCount() || d.FieldType(field) != kFieldSubtable)
       return TbxHandle{};
@@ -78,15 +69,15 @@ void MarkIndexedFields() {
   if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(indexes), bytes.size());
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* index = bytes.data() + size_t(i) * kIndexDescriptorBytes;
-    if (index[kIndexState] == kIndexStateFree) continue;
+    if (index[kIndexDescKeyKind] == kIndexFreeSlotKind) continue;
     const TbxHandle descriptor = DescriptorOfIndex(index);
     const auto found = descriptor ? gFlags.find(descriptor.id) : gFlags.end();
     if (found == gFlags.end()) continue;
-    const int16_t field = Get16(index + kIndexField);
+    const int16_t field = Get16(index + kIndexDescField);
     if (field < 1 || size_t(field) > found->second.size()) continue;
     FieldRunFlags& flags = found->second[size_t(field - 1)];
     flags.flags12 |= kFieldRunIndexed;
-    if (index[kIndexFlags] & kIndexFlagMarks13) {
+    if (index[kIndexDescFlags] & kIndexFlagMarks13) {
       flags.flags13 |= kFieldRunIndexFlag40;
       flags.flags13 &= uint8_t(~kFieldRunIndexFlag08);
     }

@@ -12,9 +12,7 @@
 namespace {
 
 // Where the page table of segment index i (0 = the first) begins.
-constexpr int32_t kPageTableOffset = 512;
 // A segment's page table has room for 16384 bytes of addresses.
-constexpr int32_t kMaxBitmapPages = 16384 / 4;
 
 // A handle disposed when the scope ends.
 class OwnedHandle {
@@ -42,7 +40,7 @@ OSErr ReadAt(int16_t ref, int32_t offset, void* buffer, int32_t count) {
 // Used bits of one bitmap page, eight at a time from each byte.
 int32_t CountUsedUnits(const uint8_t* page) {
   int32_t n = 0;
-  for (int32_t i = 0; i < kOccupancyBitmapPageBytes; ++i) n += std::popcount(page[i]);
+  for (int32_t i = 0; i < kBitmapPageBytes; ++i) n += std::popcount(page[i]);
   return n;
 }
 
@@ -52,27 +50,27 @@ int16_t SegmentUsedBytes(size_t index, double* used, bool* damaged) {
   const SegmentRecord& s = gDataFile.segments[index];
   const int32_t unit = s.shift == 6 ? 64 : 128;
   const int32_t pages = OccupancyBitmapPages(s.size, unit);
-  if (pages > kMaxBitmapPages) return kEngineErrNotDataFile;
+  if (pages > kBitmapDirectoryEntries) return kEngineErrNotDataFile;
   if (pages == 0) return 0;
   OwnedHandle table(pages * 4);
   if (!table) return kEngineErrMemory;
   HandleStateSaver lockedTable(table.get());
   auto* addresses = lockedTable.as<int32_t>();
-  const int32_t tableAt = kPageTableOffset + (index == 0 ? s.blockSize : 0);
+  const int32_t tableAt = kBitmapDirectoryOffset + (index == 0 ? s.blockSize : 0);
   if (OSErr err = ReadAt(s.ref, tableAt, addresses, pages * 4); err != kNoErr) return err;
   if (!gDataFile.native) TbxSwap32Array(addresses, pages * 4);
 
-  OwnedHandle buffer(kOccupancyBitmapPageBytes);
+  OwnedHandle buffer(kBitmapPageBytes);
   if (!buffer) return kEngineErrMemory;
   HandleStateSaver lockedBuffer(buffer.get());
   auto* page = lockedBuffer.as<uint8_t>();
   for (int32_t k = 0; k < pages; ++k) {
     const DataAddress at = addresses[k];
-    const size_t segment = size_t(at & 63);
+    const size_t segment = size_t(AddressSegmentIndex(at));
     // A page must lie in an open segment; one that does not is damage, not a
     // reason to read somewhere else.
     if (at <= 0 || segment >= gDataFile.segments.size() || gDataFile.segments[segment].ref <= 0 ||
-        ReadAt(gDataFile.segments[segment].ref, at & ~63, page, kOccupancyBitmapPageBytes) !=
+        ReadAt(gDataFile.segments[segment].ref, AddressOffset(at), page, kBitmapPageBytes) !=
             kNoErr) {
       *damaged = true;
       continue;
@@ -86,7 +84,7 @@ int16_t SegmentUsedBytes(size_t index, double* used, bool* damaged) {
 
 int32_t OccupancyBitmapPages(int32_t capacity, int32_t unitBytes) {
   if (capacity <= 0 || unitBytes <= 0) return 0;
-  const int64_t perPage = int64_t(kOccupancyUnitsPerPage) * unitBytes;
+  const int64_t perPage = int64_t(kBlocksPerBitmapPage) * unitBytes;
   return int32_t((int64_t(capacity) + perPage - 1) / perPage);
 }
 

@@ -19,8 +19,6 @@
 
 #include "engine/store/data_file.h"
 
-constexpr int32_t kOccupancyBitmapPageBytes = 512;
-constexpr int32_t kOccupancyUnitsPerPage = 4096;
 
 // The number of bitmap pages of a segment of capacity bytes in units of
 // unitBytes (0 for a capacity of 0 or less).

@@ -21,7 +21,7 @@ int32_t Units(int32_t bytes) { return bytes <= 0 ? 0 : (bytes + kPrefsUnitBytes 
 // The open segment record an address lies in; null when it names none.
 const SegmentRecord* SegmentOf(DataAddress address) {
   if (address < 0) return nullptr;
-  const size_t index = size_t(address & 63);
+  const size_t index = size_t(AddressSegmentIndex(address));
   if (index >= gDataFile.segments.size()) return nullptr;
   const SegmentRecord& s = gDataFile.segments[index];
   return s.ref > 0 ? &s : nullptr;
@@ -55,10 +55,10 @@ int16_t VPrefsXMLData::ReadStored(char** out, int32_t* length) {
   if (at == -1 || size == 0) return -43;
   if (size < 0 || size > kPrefsMaxStoredBytes || at < 0) return -1;
   // Before the segments are open only the data file itself can be read.
-  if (!segmentsOpen_ && (at & 63) != 0) return -1;
+  if (!segmentsOpen_ && AddressSegmentIndex(at) != 0) return -1;
   const SegmentRecord* s = SegmentOf(at);
   if (s == nullptr) return -1;
-  const int32_t offset = at & ~63;
+  const int32_t offset = AddressOffset(at);
   int64_t fileLength = 0;
   if (TbxFileGetLength(s->ref, &fileLength) != kNoErr || int64_t(offset) + size > fileLength)
     return -1;

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr int32_t kIndexBytes = 44;
-constexpr int32_t kIndexKeyKind = 12;
-constexpr int32_t kIndexField = 28;
-constexpr int32_t kIndexTable = 30;
-constexpr int32_t kIndexPathCount = 32;
-constexpr int32_t kIndexPath = 34;
-constexpr int16_t kIndexMaxPath = 5;
-constexpr uint8_t kIndexFreeSlot = 5;
 constexpr int16_t kReconcileFill = 50;
 constexpr int kMaxSubtableDepth = 16;
 
@@ -68,11 +60,11 @@ void EachField(TbxHandle list, Visit&& visit, int depth = 0) {
 // The list holding an index's field: its table's, or the subtable's at the
 // end of its path; null when the path leads nowhere.
 TbxHandle ListOfIndex(const uint8_t* index) {
-  TbxHandle list = EngineTableDescriptor(Get16(index + kIndexTable));
-  const int16_t depth = Get16(index + kIndexPathCount);
-  if (depth < 0 || depth > kIndexMaxPath) return TbxHandle{};
+  TbxHandle list = EngineTableDescriptor(Get16(index + kIndexDescTable));
+  const int16_t depth = Get16(index + kIndexDescPathDepth);
+  if (depth < 0 || depth > kIndexDescMaxPath) return TbxHandle{};
   for (int16_t k = 0; k < depth && list; ++k) {
-    const uint8_t* f = FieldBytes(list, Get16(index + kIndexPath + 2 * k));
+    const uint8_t* f = FieldBytes(list, Get16(index + kIndexDescPath + 2 * k));
     if (f == nullptr || f[kFieldTypeByte] != kFieldSubtable) return TbxHandle{};
     list = EngineSubtableDescriptor(Get16(f + kFieldSubtableIdAt));
   }
@@ -93,8 +85,8 @@ bool Indexable(uint8_t type) {
 std::vector<uint8_t> IndexDescriptors() {
   const TbxHandle h = gDataFile.indexDescriptors;
   if (!h || gDataFile.indexCount <= 0) return {};
-  const int32_t count = std::min<int32_t>(gDataFile.indexCount, TbxHandleGetSize(h) / kIndexBytes);
-  std::vector<uint8_t> bytes(size_t(count) * kIndexBytes);
+  const int32_t count = std::min<int32_t>(gDataFile.indexCount, TbxHandleGetSize(h) / kIndexDescriptorBytes);
+  std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorBytes);
   if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(h), bytes.size());
   return bytes;
 }
@@ -110,13 +102,13 @@ void NoteChanged(TbxHandle list, void* user) {
 
 void ConfirmIndexes(bool recreateAll, ChangedLists* changed) {
   const std::vector<uint8_t> bytes = IndexDescriptors();
-  const int32_t count = int32_t(bytes.size() / kIndexBytes);
+  const int32_t count = int32_t(bytes.size() / kIndexDescriptorBytes);
   for (int32_t i = 1; i <= count; ++i) {
-    const uint8_t* index = bytes.data() + size_t(i - 1) * kIndexBytes;
-    if (index[kIndexKeyKind] == kIndexFreeSlot || recreateAll) continue;
+    const uint8_t* index = bytes.data() + size_t(i - 1) * kIndexDescriptorBytes;
+    if (index[kIndexDescKeyKind] == kIndexFreeSlotKind || recreateAll) continue;
     const TbxHandle list = ListOfIndex(index);
-    uint8_t* f = list ? FieldBytes(list, Get16(index + kIndexField)) : nullptr;
-    if (f == nullptr || f[kFieldTypeByte] != index[kIndexKeyKind] || !Indexed(f)) continue;
+    uint8_t* f = list ? FieldBytes(list, Get16(index + kIndexDescField)) : nullptr;
+    if (f == nullptr || f[kFieldTypeByte] != index[kIndexDescKeyKind] || !Indexed(f)) continue;
     if (Get16(f + kFieldIndexNumber) != int16_t(~i) || Missing(f)) changed->handles.insert(list.id);
     Put16(f + kFieldIndexNumber, int16_t(i));
     Put16(f + kFieldFlags, int16_t(uint16_t(Get16(f + kFieldFlags)) & ~kFieldFlagIndexPending));

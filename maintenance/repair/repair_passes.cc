@@ -64,12 +64,13 @@ void StartProgress(int16_t item, uint32_t style, uint8_t look) {
 // The date of the record block already stored at address in the new file;
 // false when it cannot be read.
 bool StoredDate(RepairRun& run, DataAddress address, uint16_t* date) {
-  const size_t segment = size_t(address & 63);
+  const size_t segment = size_t(AddressSegmentIndex(address));
   if (segment < run.appenders.size() && run.appenders[segment])
     if (run.appenders[segment]->Flush() != kNoErr) return false;
   uint8_t raw[kBlockHeaderBytes];
   if (ReadAtDataAddress(raw, kBlockHeaderBytes, address, 0, true) != 0) return false;
-  std::memcpy(date, raw + 4, 2);
+  // Written by this run: a 0x5555 header, whatever its length says.
+  *date = ParseTagBlockHead(raw).date;
   return true;
 }
 
@@ -83,14 +84,7 @@ int16_t WriteNew(RepairRun& run, DataAddress address, int32_t extra, const void*
 bool WriteBlock(RepairRun& run, DataAddress at, int16_t table, int32_t number,
                 const TagBlockHead& head, const std::vector<uint8_t>& data) {
   uint8_t out[kBlockHeaderBytes];
-  const int16_t tag = kBlockTagLittle;
-  const uint16_t sum = XorWords(data.data(), uint16_t(head.length & 0xffff));
-  const uint32_t numberAndTable = uint32_t(number) << 8 | uint32_t(table & 0xff);
-  std::memcpy(out, &tag, 2);
-  std::memcpy(out + 2, &sum, 2);
-  std::memcpy(out + 4, &head.date, 2);
-  std::memcpy(out + 6, &numberAndTable, 4);
-  std::memcpy(out + 10, &head.length, 4);
+  EncodeRecordBlockHeader(data.data(), head.length, head.date, number, table, out);
   if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
   return !NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(), head.length));
 }

@@ -34,28 +34,9 @@ int32_t TagBlockHead::Span(int32_t blockSize) const {
   return int32_t((bytes + blockSize - 1) / blockSize * blockSize);
 }
 
-TagBlockHead ParseTagBlockHead(const uint8_t raw[14]) {
+TagBlockHead ParseTagBlockHead(const uint8_t raw[kBlockHeaderBytes]) {
   TagBlockHead h;
-  uint16_t tag, checksum, date;
-  uint32_t number, length;
-  std::memcpy(&tag, raw, 2);
-  std::memcpy(&checksum, raw + 2, 2);
-  std::memcpy(&date, raw + 4, 2);
-  std::memcpy(&number, raw + 6, 4);
-  std::memcpy(&length, raw + 10, 4);
-  h.hostOrder = int16_t(tag) == kBlockTagLittle;
-  if (!h.hostOrder) {
-    tag = TbxByteSwap16(tag);
-    checksum = TbxByteSwap16(checksum);
-    date = TbxByteSwap16(date);
-    number = TbxByteSwap32(number);
-    length = TbxByteSwap32(length);
-  }
-  h.tag = int16_t(tag);
-  h.checksum = checksum;
-  h.date = date;
-  h.numberAndTable = number;
-  h.length = int32_t(length);
+  DecodeRecordBlockHeader(raw, 0, INT64_MAX, &h);
   return h;
 }
 
@@ -82,22 +63,18 @@ bool ReadPlausibleTagBlock(AFastRead& reader, int32_t offset, int32_t end, int16
   uint8_t raw[kBlockHeaderBytes];
   reader.Seek(offset);
   if (reader.Read(raw, kBlockHeaderBytes, 0) != kBlockHeaderBytes) return false;
-  *head = ParseTagBlockHead(raw);
+  if (DecodeRecordBlockHeader(raw, offset, end, head) != BlockHeaderFault::kNone) return false;
   const TagBlockHead& h = *head;
-  if (h.tag != kBlockTagLittle && h.tag != kBlockTagBigChecked && h.tag != kBlockTagBigUnchecked)
-    return false;
   if (h.Table() < 1 || h.Table() > tableCount || h.numberAndTable >= kNumberLimit) return false;
-  if (h.length <= 0 || int64_t(offset) + kBlockHeaderBytes + h.length > end) return false;
+  if (h.length <= 0) return false;
   data->resize(size_t(h.length));
   reader.Seek(offset + kBlockHeaderBytes);
   if (reader.Read(data->data(), h.length, 0) != h.length) return false;
   if (h.tag == kBlockTagBigUnchecked) {
     if (!PackedImagePlausible(data->data(), h.length)) return false;
-  } else {
-    uint16_t sum = XorWords(data->data(), uint16_t(h.length & 0xffff));
-    if (!h.hostOrder) sum = TbxByteSwap16(sum);
-    if (sum != h.checksum) return false;
+  } else if (!RecordBlockChecksumMatches(h, data->data())) {
+    return false;
   }
   // Copied in host order: an image that cannot be turned is not copied.
-  return h.hostOrder || RecordSwapImage(data->data(), h.length, false) >= 0;
+  return !h.big || RecordSwapImage(data->data(), h.length, false) >= 0;
 }

@@ -2,17 +2,9 @@
 // of an old segment without any address table, recognised by their 14-byte
 // header alone, and judged plausible before they are counted or copied.
 //
-// Header as read (engine/store/record_block.h):
-//   0 int16 tag: 0x5555 host (little-endian) order, checksum checked;
-//            0x4447 big-endian, checksum checked; 0x4444 big-endian, the
-//            packed image is checked instead
-//   2 uint16 checksum (XorWords of the data; of a big-endian block over the
-//            bytes as stored, byte-swapped)
-//   4 uint16 packed date: bits 0-6 year, 7-10 month, 11-15 day
-//   6 uint32 record number x 256 + table number
-//   10 int32 data length
-// A header whose tag does not read 0x5555 is swapped as three 16-bit and two
-// 32-bit values before it is examined.
+// Header as read: RecordBlockHeader (engine/store/data_format.h).  Tag
+// 0x5555 and 0x4447 blocks have their checksum checked; a 0x4444 block, whose
+// checksum is not kept, has its packed image checked instead.
 //
 // A 0x4444 image (big-endian) is plausible when its first word is 1, its
 // data size lies in [0, length), its field count in 0-511, its directory
@@ -24,24 +16,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/store/data_format.h"
 #include "maintenance/files/fast_read.h"
 
-struct TagBlockHead {
-  int16_t tag = 0;
-  uint16_t checksum = 0;
-  uint16_t date = 0;
-  uint32_t numberAndTable = 0;
-  int32_t length = 0;
-  bool hostOrder = false;  // the tag read 0x5555 unswapped
-
-  int16_t Table() const { return int16_t(numberAndTable & 0xff); }
-  int32_t Number() const { return int32_t(numberAndTable >> 8); }
+struct TagBlockHead : RecordBlockHeader {
   // Bytes the block takes: header and data rounded up to whole blocks.
   int32_t Span(int32_t blockSize) const;
 };
 
-// The header's fields in host order.
-TagBlockHead ParseTagBlockHead(const uint8_t raw[14]);
+// The header's fields in host order (no check made).
+TagBlockHead ParseTagBlockHead(const uint8_t raw[kBlockHeaderBytes]);
 
 // The check of a 0x4444 block's image (big-endian, length bytes).
 bool PackedImagePlausible(const uint8_t* image, int32_t length);

@@ -66,7 +66,7 @@ TEST(TagBlocksTest, HeadersInEitherOrder) {
   const uint8_t little[14] = {0x55, 0x55, 0x34, 0x12, 0x1a, 0x0b, 0x03, 0x2a,
                               0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
   TagBlockHead h = ParseTagBlockHead(little);
-  EXPECT_TRUE(h.hostOrder);
+  EXPECT_FALSE(h.big);
   EXPECT_EQ(h.tag, 0x5555);
   EXPECT_EQ(h.checksum, 0x1234);
   EXPECT_EQ(h.date, 0x0b1a);
@@ -78,7 +78,7 @@ TEST(TagBlocksTest, HeadersInEitherOrder) {
   const uint8_t big[14] = {0x44, 0x47, 0x12, 0x34, 0x0b, 0x1a, 0x00, 0x00,
                            0x2a, 0x03, 0x00, 0x00, 0x00, 0x72};
   h = ParseTagBlockHead(big);
-  EXPECT_FALSE(h.hostOrder);
+  EXPECT_TRUE(h.big);
   EXPECT_EQ(h.tag, 0x4447);
   EXPECT_EQ(h.checksum, 0x1234);
   EXPECT_EQ(h.date, 0x0b1a);

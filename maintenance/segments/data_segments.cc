@@ -30,8 +30,6 @@ constexpr OSType kSegmentFileType = TbxFourCC("dax5");
 constexpr OSType kDataCreator = TbxFourCC("QzTl");
 constexpr int32_t kSegmentBlockSize = 128;
 constexpr int16_t kSegmentBlockShift = 7;
-constexpr int32_t kDirectoryOffset = 512;
-constexpr int32_t kBitmapPageBytes = 512;
 constexpr int32_t kFillUnit = 1024;
 
 std::string Text(TbxConstPString p) {
@@ -130,10 +128,10 @@ std::vector<uint8_t> SegmentLayout(int16_t number, bool native) {
   const int32_t page = kNewSegmentBitmapPage + (number - 1);
   if (native) {
     std::memcpy(image.data(), &number, 2);
-    std::memcpy(image.data() + kDirectoryOffset, &page, 4);
+    std::memcpy(image.data() + kBitmapDirectoryOffset, &page, 4);
   } else {
     TbxStoreBE16(image.data(), uint16_t(number));
-    TbxStoreBE32(image.data() + kDirectoryOffset, uint32_t(page));
+    TbxStoreBE32(image.data() + kBitmapDirectoryOffset, uint32_t(page));
   }
   uint8_t* bits = image.data() + kNewSegmentBitmapPage;
   const int32_t usedBlocks = kNewSegmentUsedSize / kSegmentBlockSize;
