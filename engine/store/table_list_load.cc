@@ -5,6 +5,7 @@
 
 #include "engine/store/engine_errors.h"
 #include "engine/store/field_descriptors.h"
+#include "engine/store/record_lock_owner.h"
 #include "engine/store/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
@@ -79,6 +80,8 @@ int16_t LoadAll() {
     table->descriptorId = id;
     for (int g = 0; g < 4; ++g) table->accessGroups[g] = Get16(entry + 2 + 2 * g);
     if (const int16_t e = LoadSubtables(descriptor, 0)) return e;
+    // Every table has its lock-owner table from the opening on, empty.
+    if (!RecordLockOwnersCreate(t)) return kEngineErrMemory;
   }
   return 0;
 }

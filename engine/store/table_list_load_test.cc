@@ -63,6 +63,7 @@ TEST_F(TableListLoadTest, LoadsTablesAccessGroupsAndNestedSubtables) {
   EXPECT_EQ(EngineTable(1)->accessGroups[0], 1);
   EXPECT_EQ(EngineTable(1)->accessGroups[3], 4);
   EXPECT_EQ(DescriptorView(EngineTableDescriptor(2)).TableNumber(), 2);
+  for (int16_t t = 1; t <= 2; ++t) EXPECT_TRUE(EngineTable(t)->lockOwnerPages) << "table " << t;
   ASSERT_NE(EngineSubtableDescriptor(12).id, 0u);
   ASSERT_NE(EngineSubtableDescriptor(13).id, 0u);
   EXPECT_EQ(OwnerTableOfDescriptor(EngineSubtableDescriptor(13)), 2);

@@ -11,6 +11,7 @@
 #include "engine/store/cache_flush.h"
 #include "engine/transaction/transaction.h"
 #include "maintenance/app/engine_reporter.h"
+#include "maintenance/app/engine_work_services.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -66,4 +67,5 @@ void InstallMaintenanceServices() {
   SetIndexProgressHooks(index);
   CacheFlushInstallZoneProc();
   InstallEngineReporter();
+  InstallEngineWorkServices();
 }

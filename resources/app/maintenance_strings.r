@@ -254,3 +254,9 @@ resource 'STR#' 8025 "Table sort status" purgeable {
     "Sorting the records of the table..."
   }
 }
+
+resource 'STR#' 8020 "Renumbering a table" purgeable {
+  strings {
+    "A table is renumbered only in the order of a selection that holds every one of its records."
+  }
+}
