@@ -16,7 +16,9 @@
 
 namespace {
 
-std::vector<uint8_t> gReadAheadTables;  // by table number
+// By table number: 0 off, 1 on, 2 as the default (every table not set).
+std::vector<uint8_t> gReadAheadTables;
+bool gReadAheadDefault = false;
 
 // The read buffer, made once and kept; a second one serves while the first
 // is in use.
@@ -129,12 +131,16 @@ bool TakePage(int16_t index, const IndexDescriptor& d, const RunPage& p, const u
 
 void SetIndexReadAhead(int16_t table, bool on) {
   if (table < 1) return;
-  if (size_t(table) >= gReadAheadTables.size()) gReadAheadTables.resize(size_t(table) + 1, 0);
+  if (size_t(table) >= gReadAheadTables.size()) gReadAheadTables.resize(size_t(table) + 1, 2);
   gReadAheadTables[size_t(table)] = on ? 1 : 0;
 }
 
+void SetIndexReadAheadDefault(bool on) { gReadAheadDefault = on; }
+
 bool IndexReadAheadOn(int16_t table) {
-  return table >= 1 && size_t(table) < gReadAheadTables.size() && gReadAheadTables[size_t(table)];
+  if (table < 1) return false;
+  const uint8_t set = size_t(table) < gReadAheadTables.size() ? gReadAheadTables[size_t(table)] : 2;
+  return set == 2 ? gReadAheadDefault : set == 1;
 }
 
 int16_t IndexPageReadAhead(int32_t page, TbxHandle* handle) {
@@ -188,4 +194,7 @@ int16_t IndexPageReadAhead(int32_t page, TbxHandle* handle) {
   return err;
 }
 
-void ResetIndexReadAheadForTests() { gReadAheadTables.clear(); }
+void ResetIndexReadAheadForTests() {
+  gReadAheadTables.clear();
+  gReadAheadDefault = false;
+}

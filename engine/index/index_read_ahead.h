@@ -22,8 +22,11 @@
 constexpr int32_t kIndexReadAheadBytes = 32768;
 constexpr int32_t kIndexReadAheadMaxPages = 1000;
 
-// The read-ahead switch of a table (off unless set).
+// The read-ahead switch of a table (the default unless set).
 void SetIndexReadAhead(int16_t table, bool on);
+// The switch of every table not set one by one: off until the program turns
+// it on at start-up (it reads its indexes in runs wherever they allow).
+void SetIndexReadAheadDefault(bool on);
 bool IndexReadAheadOn(int16_t table);
 
 // Reads the run that starts at page of the current index.  0 with *handle

@@ -5,6 +5,7 @@
 
 #include "engine/index/index_build.h"
 #include "engine/index/index_layer.h"
+#include "engine/index/index_read_ahead.h"
 #include "engine/select/selection.h"
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/selection_access.h"
@@ -22,6 +23,7 @@
 #include "maintenance/open/database_files.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_files.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"
 
 namespace {
@@ -41,6 +43,12 @@ bool OpenStructurePath(TbxPString out) {
 
 void FlushAllVolumes() { TbxFlushVolume(0); }
 
+// The end of the indexing work writes the structure's resource map, so the
+// field marks written meanwhile are in the file.
+void UpdateStructureFile() {
+  if (gDatabaseFiles.structureRef != 0) PseudoUpdateResFile(gDatabaseFiles.structureRef);
+}
+
 }  // namespace
 
 void InstallMaintenanceServices() {
@@ -56,6 +64,7 @@ void InstallMaintenanceServices() {
   if (!hooks.flush_all_volumes) hooks.flush_all_volumes = &FlushAllVolumes;
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
+  SetIndexReadAheadDefault(true);
   InstallSelectionLayer();
   InstallSelectionAccess();
   InstallTransactionLayer();
@@ -64,6 +73,7 @@ void InstallMaintenanceServices() {
   // are written back to the structure so the next opening sees them.
   IndexProgressHooks index = GetIndexProgressHooks();
   index.field_marks_changed = WriteTableFieldsToStructure;
+  index.update_structure = UpdateStructureFile;
   SetIndexProgressHooks(index);
   CacheFlushInstallZoneProc();
   InstallEngineReporter();
