@@ -372,6 +372,44 @@ void TbxResourceWrite(TbxHandle h) {
   Report(kNoErr);
 }
 
+void TbxResourceRelease(TbxHandle h) {
+  ResourceFile* file;
+  ResourceEntry* entry;
+  if (!Locate(h, kResNotFound, kNoErr, &file, &entry)) return;
+  if (!(entry->attributes & kTbxResChanged)) {
+    entry->handle = TbxHandle{};
+    entry->loaded = false;
+    TbxHandleDispose(h);
+  }
+  Report(kNoErr);
+}
+
+void TbxResourceDetach(TbxHandle h) {
+  ResourceFile* file;
+  ResourceEntry* entry;
+  if (!Locate(h, kResNotFound, kNoErr, &file, &entry)) return;
+  if (entry->attributes & kTbxResChanged) {
+    Report(kResAttrErr);
+    return;
+  }
+  if (!entry->loaded) {
+    if (Report(tbx::LoadResource(*file, *entry)) != kNoErr) return;
+  }
+  entry->handle = TbxHandle{};
+  entry->loaded = false;
+  TbxHandleSetState(h, uint8_t(TbxHandleGetState(h) & ~kTbxHandleResource));
+  Report(kNoErr);
+}
+
+int32_t TbxResourceSizeOnDisk(TbxHandle h) {
+  ResourceFile* file;
+  ResourceEntry* entry;
+  if (!Locate(h, kResNotFound, kNoErr, &file, &entry)) return -1;
+  std::vector<uint8_t> stored;
+  if (Report(tbx::ReadStoredData(*file, *entry, &stored)) != kNoErr) return -1;
+  return int32_t(stored.size());
+}
+
 void TbxStringListGetItem(TbxPString out, int16_t listId, int16_t index) {
   out[0] = 0;
   ResourceFile* file = nullptr;

@@ -158,6 +158,22 @@ void TbxResourceChanged(TbxHandle h);
 // at the next update.  kResNotFound, kResAttrErr (read-only file).
 void TbxResourceWrite(TbxHandle h);
 
+// Lets go of the data of an unchanged resource: h is disposed, and the next
+// lookup reads the data again into a new handle.  A changed resource keeps its
+// handle, so that its changes reach the disk at the next update.
+// kResNotFound when h is no resource handle.
+void TbxResourceRelease(TbxHandle h);
+// Makes h the caller's plain handle: the resource no longer holds it (the next
+// lookup reads the data into a new handle), and closing the file leaves it
+// alone.  kResNotFound when h is no resource handle; kResAttrErr for a changed
+// resource, whose changes would be lost (h stays the resource's).
+void TbxResourceDetach(TbxHandle h);
+// The size of the resource's data in its file: what the next update writes
+// when it was written since (TbxResourceWrite), else what the file holds; 0
+// for a resource not yet in the file.  -1 with kResNotFound when h is no
+// resource handle; a damaged data area gives -1 with kMapReadErr.
+int32_t TbxResourceSizeOnDisk(TbxHandle h);
+
 // ---- String lists ----
 
 // Item index (from 1) of the 'STR#' resource listId, found through the chain,

@@ -94,8 +94,9 @@ class VResourceFile : public VObject {
   // order; null without a file.
   virtual VArrayString* GetNames(TbxResType type) = 0;
   virtual VArrayWord* GetIDs(TbxResType type) = 0;
-  // Lets the platform drop the data of a resource.  The platform keeps every
-  // resource's data until its file closes, so these only find the resource.
+  // Lets the platform drop the data of a resource: its handle is disposed and
+  // the next lookup reads the data again.  ReleaseHandle keeps a changed
+  // resource (attribute 0x02), so that its changes survive until written.
   virtual void ReleaseResource(TbxResType type, int16_t id) = 0;
   virtual void ReleaseHandle(TbxHandle handle) = 0;
   // Writes the file's changes; the platform's resource error (0 when done).
@@ -115,13 +116,15 @@ class VResourceFile : public VObject {
   // Resizes a resource's data and marks it changed; true when the handle now
   // holds at least size bytes.
   virtual bool SetResourceSize(TbxHandle handle, int32_t size) = 0;
-  // A plain copy of a resource's data, the caller's to dispose (the platform
-  // keeps the resource itself); null on failure.
+  // Detaches the resource's handle: it becomes the caller's to dispose and is
+  // no longer the resource's (the next lookup reads the data into a new
+  // handle).  Null on failure (not a resource, or a changed one).
   virtual TbxHandle DetachResource(TbxHandle handle) = 0;
   // Marks a resource changed and takes its data as it is now as the data to
   // write at the next Update.
   virtual void WriteResource(TbxHandle handle) = 0;
-  // The data size of the resource of type and id; 0 when absent.
+  // The size of the data of the resource of type and id in its file (not of
+  // its handle in memory); 0 when absent.
   virtual int32_t GetResourceSizeOnDisk(TbxResType type, int16_t id) = 0;
   // Removes every resource of the type; false on the first error.
   virtual bool RemoveAllOfType(TbxResType type) = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/files/resource_file.h"
+#include "kernel/containers/memory_mgr.h"
 #include "kernel/values/varray_value_kinds.h"
 #include "kernel/values/vvalue.h"
 #include "platform/tbx_memory.h"
@@ -365,13 +366,15 @@ VArrayWord* VMacResFile::GetIDs(TbxResType type) {
 void VMacResFile::ReleaseResource(TbxResType type, int16_t id) {
   if (ref_ == -1) return;
   CurrentFileScope scope(ref_);
-  Lookup(type, id, false);  // the platform keeps the data until the file closes
+  if (const TbxHandle h = Lookup(type, id, false)) TbxResourceRelease(h);
 }
 
-void VMacResFile::ReleaseHandle(TbxHandle) {
-  // A changed resource (attribute 0x02) must survive until it is written;
-  // the platform keeps every resource's data until its file closes, so
-  // there is nothing to let go of either way.
+void VMacResFile::ReleaseHandle(TbxHandle handle) {
+  // A changed resource (attribute 0x02) must survive until it is written.
+  if (!handle) return;
+  const int16_t attributes = TbxResourceGetAttributes(handle);
+  if (TbxResourceError() != kNoErr || (attributes & kTbxResChanged)) return;
+  TbxResourceRelease(handle);
 }
 
 // ----- Data -----
@@ -408,10 +411,9 @@ bool VMacResFile::SetResourceSize(TbxHandle handle, int32_t size) {
 TbxHandle VMacResFile::DetachResource(TbxHandle handle) {
   if (ref_ == -1 || !handle) return TbxHandle{};
   CurrentFileScope scope(ref_);
-  TbxResourceGetAttributes(handle);
-  if (TbxResourceError() != kNoErr) return TbxHandle{};  // no resource handle
-  if (TbxHandleDeref(handle) == nullptr) TbxResourceLoad(handle);
-  return TbxHandleDuplicate(handle);
+  TbxResourceDetach(handle);
+  if (TbxResourceError() != kNoErr) return TbxHandle{};
+  return GetMemoryMgr()->PrepareHandle(handle, true);
 }
 
 void VMacResFile::WriteResource(TbxHandle handle) {
@@ -424,8 +426,9 @@ void VMacResFile::WriteResource(TbxHandle handle) {
 int32_t VMacResFile::GetResourceSizeOnDisk(TbxResType type, int16_t id) {
   if (ref_ == -1) return 0;
   CurrentFileScope scope(ref_);
-  const TbxHandle h = Lookup(type, id, true);
-  return h ? TbxHandleGetSize(h) : 0;
+  const TbxHandle h = Lookup(type, id, false);
+  const int32_t size = h ? TbxResourceSizeOnDisk(h) : 0;
+  return size > 0 ? size : 0;
 }
 
 // ----- Bracketed use -----

@@ -286,12 +286,15 @@ TEST_F(ResourceFileTest, ChangesReachTheDiskThroughUpdate) {
     file.UnlockResource(h);
     file.WriteResource(h);
     EXPECT_EQ(file.Update(), kNoErr);
-    // A detached copy is the caller's.
-    const TbxHandle copy = file.DetachResource(h);
-    ASSERT_TRUE(copy);
-    EXPECT_NE(copy, h);
-    EXPECT_EQ(TbxHandleGetSize(copy), 5);
-    TbxHandleDispose(copy);
+    // A detached handle is the caller's: the resource reads its data anew.
+    const TbxHandle detached = file.DetachResource(h);
+    ASSERT_EQ(detached, h);
+    EXPECT_EQ(TbxHandleGetSize(detached), 5);
+    EXPECT_FALSE(TbxHandleGetState(detached) & kTbxHandleResource);
+    const TbxHandle again = file.GetResource(kData, 1, nullptr);
+    EXPECT_NE(again, detached);
+    EXPECT_EQ(TbxHandleGetSize(again), 5);
+    TbxHandleDispose(detached);
     file.SetOwnsFile(true);
   }  // updated and closed by the wrapper
   ref = TbxResourceFileOpenSpec(FileSpecOf("kept.rsrc"), kTbxReadPerm);
@@ -307,6 +310,30 @@ TEST_F(ResourceFileTest, ChangesReachTheDiskThroughUpdate) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 5), std::string("abc\0e", 5));
   again.UnlockResource(h);
+}
+
+// A released resource is read again on its next use; a changed one is kept
+// until it is written.  The size on disk is the file's, not the handle's.
+TEST_F(ResourceFileTest, ReleasedResourcesAreReadAgainAndChangedOnesKept) {
+  VMacResFile file(OpenNew("release.rsrc"));
+  file.AddResourceData(kData, 1, nullptr, "abc", 3);
+  file.AddResourceData(kData, 2, nullptr, "xyz", 3);
+  ASSERT_EQ(file.Update(), kNoErr);
+
+  TbxHandle one = file.GetResource(kData, 1, nullptr);
+  ASSERT_TRUE(file.SetResourceSize(one, 8));  // marks it changed
+  EXPECT_EQ(file.GetResourceSizeOnDisk(kData, 1), 3) << "not written yet";
+  file.ReleaseHandle(one);
+  EXPECT_EQ(file.GetResource(kData, 1, nullptr), one) << "a changed resource stays";
+  file.WriteResource(one);
+  EXPECT_EQ(file.GetResourceSizeOnDisk(kData, 1), 8);
+
+  const TbxHandle two = file.GetResource(kData, 2, nullptr);
+  file.ReleaseResource(kData, 2);
+  EXPECT_FALSE(TbxHandleIsValid(two));
+  const TbxHandle reread = file.GetResource(kData, 2, nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(std::string(static_cast<const char*>(TbxHandleDeref(reread)), 3), "xyz");
 }
 
 TEST_F(ResourceFileTest, RetargetingClosesAnOwnedFileOnly) {

@@ -126,7 +126,8 @@ std::string EnglishText(const DateRec& date, bool full) {
     month = kMonthNames[date.month - 1];
     if (!full && month.size() > 4) month.resize(4);
   }
-  return month + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+  // The month, the year, then the day: "February 2008, 14".
+  return month + " " + std::to_string(date.year) + ", " + std::to_string(date.day);
 }
 
 // Value of a run of digits cut at 20 digits, wrapping in 32 bits as the

@@ -48,6 +48,7 @@ void DateToString(const DateRec& date, TbxPString out, int16_t format);
 // checked (see DateIsValid).
 void PStrToDate(TbxConstPString text, DateRec* out);
 
-// "February 14, 2008": the English month name ("Febr" - its first 4 letters -
-// when full is clear; empty for a month outside 1-12), the day and the year.
+// "February 2008, 14": the English month name ("Febr" - its first 4 letters -
+// when full is clear; empty for a month outside 1-12), a space, the year, a
+// comma and a space, the day.
 void DateToEnglishText(TbxPString out, const DateRec& date, bool full);

@@ -141,12 +141,12 @@ TEST_F(DateTextTest, WordForms) {
 
 TEST_F(DateTextTest, EnglishText) {
   CurrentNumberSettings().englishDateScript = 1;
-  EXPECT_EQ(Show(D(14, 2, 2008), 5), "February 14, 2008");
-  EXPECT_EQ(Show(D(14, 2, 2008), 6), "Febr 14, 2008");
-  EXPECT_EQ(Show(D(1, 5, 2008), 10), "May 1, 2008");
+  EXPECT_EQ(Show(D(14, 2, 2008), 5), "February 2008, 14");
+  EXPECT_EQ(Show(D(14, 2, 2008), 6), "Febr 2008, 14");
+  EXPECT_EQ(Show(D(1, 5, 2008), 10), "May 2008, 1");
   unsigned char out[81];
   DateToEnglishText(out, D(14, 13, 2008), true);
-  EXPECT_EQ(Text(out), " 14, 2008");
+  EXPECT_EQ(Text(out), " 2008, 14");
 }
 
 }  // namespace
