@@ -468,10 +468,10 @@ TEST_F(CompactDataFileTest, StopDuringTheCopyDeletesWhatWasMade) {
   const auto before = Snapshot();
   Target("New.QzD");
   // The stop request of the running process, seen at the first progress step.
-  ProgressSetAbortRequested(1, true);
+  ProgressSetAbortRequested(true);
   SavedDataFileState saved;
   const int16_t err = CompactDataFile(CompactionParams{}, &saved);
-  ProgressSetAbortRequested(1, false);
+  ProgressSetAbortRequested(false);
   ThermoResetForTests();
   EXPECT_NE(err, 0);
   EXPECT_EQ(saved.failed, 1);

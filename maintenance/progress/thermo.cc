@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <map>
 
 #include "engine/store/engine_services.h"
 
@@ -10,19 +9,16 @@ uint8_t OperationInterrupted = 0;
 
 namespace {
 
-struct ProgressState {
-  int16_t levels = 0;
-  ACadran* object = nullptr;
-  bool allowed = true;
-  bool abortRequested = false;
-};
-
-std::map<int16_t, ProgressState> gStates;
+ProgressSlot gProgramSlot;
+ProgressProcessHooks gHooks;
 ProgressFactory gFactory;
 
-ProgressState& Current() { return gStates[EngineCurrentProcess()]; }
+ProgressSlot& Current() {
+  ProgressSlot* slot = gHooks.running_slot ? gHooks.running_slot() : nullptr;
+  return slot ? *slot : gProgramSlot;
+}
 
-void DeleteObject(ProgressState& s) {
+void DeleteObject(ProgressSlot& s) {
   delete s.object;
   s.object = nullptr;
 }
@@ -35,9 +31,10 @@ ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t sty
 }
 
 void SetProgressFactory(ProgressFactory factory) { gFactory = std::move(factory); }
+void SetProgressProcessHooks(const ProgressProcessHooks& hooks) { gHooks = hooks; }
 
 void ThermoStart(TbxConstPString title, int16_t kind, uint32_t style, uint8_t look) {
-  ProgressState& s = Current();
+  ProgressSlot& s = Current();
   style |= kCadranAlways;
   if (s.levels != 0 && s.object) {
     s.object->Reopen(title, uint8_t(kind), style & ~kCadranLateWindow);
@@ -54,47 +51,46 @@ void ThermoStartSimple(TbxConstPString title, int16_t kind) {
 }
 
 void ThermoUpdate(int32_t value, int32_t maximum, bool keep) {
-  ProgressState& s = Current();
+  ProgressSlot& s = Current();
   if (s.object) s.object->Update(value, maximum, keep);
   else EngineYieldIfDue();
-  if (s.abortRequested) OperationInterrupted = 1;
+  // The update may have let other processes run: the slot is read again.
+  ProgressSlot& after = Current();
+  if (after.abortRequested || (gHooks.abort_requested && gHooks.abort_requested()))
+    OperationInterrupted = 1;
 }
 
 void ThermoEnd() {
-  ProgressState& s = Current();
+  ProgressSlot& s = Current();
   if (--s.levels > 0) return;
   DeleteObject(s);
   s.levels = 0;
 }
 
 void ThermoSetText(TbxConstPString text) {
-  ProgressState& s = Current();
+  ProgressSlot& s = Current();
   if (s.object) s.object->ShowText(text);
 }
 
 void ThermoRefresh() {
-  ProgressState& s = Current();
+  ProgressSlot& s = Current();
   if (s.object) s.object->RestoreTitle();
 }
 
-void ProgressSetAllowed(int16_t process, bool allowed) { gStates[process].allowed = allowed; }
-void ProgressSetAbortRequested(int16_t process, bool requested) {
-  gStates[process].abortRequested = requested;
-}
+void ProgressSetAllowed(bool allowed) { Current().allowed = allowed ? 1 : 0; }
+void ProgressSetAbortRequested(bool requested) { Current().abortRequested = requested ? 1 : 0; }
 
 int16_t ThermoLevel() { return Current().levels; }
 ACadran* ThermoObject() { return Current().object; }
 
-void ThermoProcessEnded(int16_t process) {
-  auto it = gStates.find(process);
-  if (it == gStates.end()) return;
-  DeleteObject(it->second);
-  gStates.erase(it);
+void ProgressSlotRelease(ProgressSlot* slot) {
+  if (slot == nullptr) return;
+  DeleteObject(*slot);
+  *slot = ProgressSlot{};
 }
 
 void ThermoResetForTests() {
-  for (auto& [process, s] : gStates) DeleteObject(s);
-  gStates.clear();
+  ProgressSlotRelease(&gProgramSlot);
   gFactory = nullptr;
   OperationInterrupted = 0;
 }

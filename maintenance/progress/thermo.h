@@ -1,7 +1,9 @@
 // The per-process progress indicator: ThermoStart opens a level, ThermoUpdate
 // reports a value out of a maximum, ThermoEnd closes the level.  Levels nest;
 // one progress object serves all levels of a process.  Long operations test
-// OperationInterrupted, which a stop request sets.
+// OperationInterrupted, which a stop request sets: the progress object's stop
+// button, or the abort request of the running process (the quit sequence
+// asks every process to stop), seen at each ThermoUpdate.
 //
 // The object is made by the installed factory: the forms give the windowed
 // indicator; without one, a text bar on standard error when it is a terminal,
@@ -32,14 +34,39 @@ void SetProgressFactory(ProgressFactory factory);
 // The default factory (terminal bar when standard error is a terminal).
 ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t style, uint8_t look);
 
-// Per-process settings: whether a new progress object may be made (default
-// true), and the abort request the process layer raises (read at each draw).
-void ProgressSetAllowed(int16_t process, bool allowed);
-void ProgressSetAbortRequested(int16_t process, bool requested);
+// The progress state of one process.  The process layer keeps one in every
+// process's record, so that it ends with its process; without a process layer
+// one state serves the program.
+struct ProgressSlot {
+  int16_t levels = 0;          // ThermoStart calls not yet matched by ThermoEnd
+  ACadran* object = nullptr;   // owned
+  uint8_t windowOpen = 0;
+  uint8_t suppressed = 0;      // no progress window while set
+  uint8_t allowed = 1;         // a new progress object may be made
+  uint8_t abortRequested = 0;  // set here only without a process layer (tests)
+  TbxRect windowRect = {0, 0, 0, 0};  // where the window was when last closed
+};
+
+// What the progress service asks of the process layer: the running process's
+// slot (null: the program's own) and whether that process has been asked to
+// stop (the quit sequence's abort request).  Absent: one slot, never asked.
+struct ProgressProcessHooks {
+  ProgressSlot* (*running_slot)() = nullptr;
+  bool (*abort_requested)() = nullptr;
+};
+void SetProgressProcessHooks(const ProgressProcessHooks& hooks);
+
+// The running process's settings: whether a new progress object may be made
+// (default true), and an abort request of its own (read at each update, as
+// the process layer's is).
+void ProgressSetAllowed(bool allowed);
+void ProgressSetAbortRequested(bool requested);
 
 // The running process's level count and object (for tests and nesting callers).
 int16_t ThermoLevel();
 ACadran* ThermoObject();
-// Drops every process's state (tests; and a process's when it ends).
+// Deletes a slot's object and empties it (a process that ends; the process
+// layer calls it with the ending process's slot).
+void ProgressSlotRelease(ProgressSlot* slot);
+// Drops the program's own slot and the factory (tests).
 void ThermoResetForTests();
-void ThermoProcessEnded(int16_t process);

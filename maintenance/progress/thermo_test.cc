@@ -85,14 +85,14 @@ TEST_F(ThermoTest, TemporaryTextAndAbort) {
   ThermoRefresh();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ThermoObject()->Title()) + 1, 4), "Copy");
   EXPECT_EQ(OperationInterrupted, 0);
-  ProgressSetAbortRequested(1, true);  // the running process is 1 without processes
+  ProgressSetAbortRequested(true);
   ThermoUpdate(1, 2, false);
   EXPECT_EQ(OperationInterrupted, 1);
   ThermoEnd();
 }
 
 TEST_F(ThermoTest, ProcessWithoutProgressOnlyCounts) {
-  ProgressSetAllowed(1, false);
+  ProgressSetAllowed(false);
   ThermoStart(kCopy, 0, 0, 255);
   EXPECT_EQ(ThermoObject(), nullptr);
   EXPECT_EQ(ThermoLevel(), 1);

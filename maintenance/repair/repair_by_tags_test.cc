@@ -413,10 +413,10 @@ TEST_F(RepairByTagsTest, AStopLeavesTheOldDataFileInUse) {
   Build(o);
   const auto before = Snapshot();
   Target("Base_2.QzD");
-  ProgressSetAbortRequested(EngineCurrentProcess(), true);
+  ProgressSetAbortRequested(true);
   std::vector<std::string> report;
   const int16_t result = RepairDataByTags(&report, nullptr);
-  ProgressSetAbortRequested(EngineCurrentProcess(), false);
+  ProgressSetAbortRequested(false);
   ThermoResetForTests();
   OperationInterrupted = 0;
   EXPECT_EQ(result, kRepairByTagsStopped);

@@ -4,6 +4,7 @@ list(APPEND SHELL_SOURCES
   app/database_services.cc
   app/engine_glue.cc
   app/process_end.cc
+  app/quit_services.cc
   app/quit_signals.cc
   app/runtime_services.cc
   app/sort_tables.cc
@@ -17,6 +18,7 @@ list(APPEND SHELL_TESTS
   app/engine_glue_test.cc
   app/process_end_test.cc
   app/program_start_test.cc
+  app/quit_services_test.cc
   app/sort_tables_test.cc
   app/special_folders_test.cc
   app/startup_settings_test.cc

@@ -107,7 +107,6 @@ void ForgetTaskInEntries(const taskuser* task) {
     ProcessEntry* e = ProcessEntryAt(n);
     if (e->saved.current_task != task) continue;
     e->saved.current_task = nullptr;
-    e->saved.table_states = nullptr;
   }
 }
 
@@ -199,13 +198,13 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   if (task == nullptr || task->ending) return record;
 
   taskuser* const previous = CurrentTaskUser == task ? nullptr : CurrentTaskUser;
-  void* const previous_states = CurrentTableStates;
   CurrentTaskUser = task;
-  CurrentTableStates = task->table_states;
   task->ending = 1;
   task->alive = 1;
 
   if (hooks.task_ending != nullptr) hooks.task_ending(task);
+  // The progress indicator of the task goes with it (an open level too).
+  ProgressSlotRelease(&task->progress);
   // Semaphores belong to the process; only the task that names the process
   // gives them back (a record made without a fiber does not).
   const int16_t n = task->process_number;
@@ -225,7 +224,6 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   ended->alive = 0;
 
   CurrentTaskUser = previous;
-  CurrentTableStates = previous != nullptr ? previous_states : nullptr;
   return ended;
 }
 
@@ -292,7 +290,6 @@ void EndOtherProcesses(bool final, bool* success) {
   // 8.
   if (hooks.remove_event_call_patches != nullptr) hooks.remove_event_call_patches();
   CurrentTaskUser = nullptr;
-  CurrentTableStates = nullptr;
 }
 
 void ReleaseApplicationState(bool final, bool* /*flag*/) {

@@ -30,6 +30,7 @@
 #include "shell/app/database_services.h"
 #include "shell/app/engine_glue.h"
 #include "shell/app/process_end.h"
+#include "shell/app/quit_services.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/runtime_services.h"
 #include "shell/app/startup_settings.h"
@@ -136,6 +137,7 @@ bool ProgramStartUp() {
     return false;
   }
   ProcessManagerInit();
+  InstallQuitServices();
   InstallQuitSignalHandlers();
   ToolsMenuHooks menu;
   menu.end_loop = [] { gLoopEnd = true; };
@@ -170,9 +172,10 @@ void RunRound() {
 
   while ((!QuitRequested || !AppProcessDone) && !AppQuitting && TaskLiveCount() > 0) {
     ProcessScheduleRound(true);
-    // A terminal's interrupt stops the running operation the way its stop
-    // button does, so that it cleans up after itself; the quit follows.
-    if (QuitSignalPending()) OperationInterrupted = 1;
+    // SIGTERM or SIGINT: the quit sequence in order.  It asks every process
+    // to end; a running operation sees the request at its next progress
+    // update, stops and cleans up after itself.
+    if (ServiceQuitSignal()) return;
   }
   if (AppQuitting) {
     while (AppQuitting && TaskLiveCount() >= 0) ProcessScheduleRound(true);
@@ -187,6 +190,7 @@ void RunRound() {
 void ProgramTearDown() {
   SetToolsMenuHooks({});
   RemoveQuitSignalHandlers();
+  RemoveQuitServices();
   CloseSplashWindow();
   DisposeProcessTable();
   SetModuleTipsManager(nullptr);

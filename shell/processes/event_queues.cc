@@ -89,7 +89,8 @@ void ProcessPostEventRecord(const ProcessEventRecord& record, int16_t n) {
 }
 
 void ProcessPostEvent(int16_t n, uint32_t code, uint16_t modifiers) {
-  if (n == 0) n = FrontProcessNumber;
+  // 0: the front process, made first when none is set.
+  if (n == 0) n = FrontProcessNum(false);
   ProcessEventRecord record;
   record.kind = kEventMessage;
   record.message = code;

@@ -6,7 +6,6 @@
 #include "resources/runtime/record_helpers.h"
 
 taskuser* CurrentTaskUser = nullptr;
-void* CurrentTableStates = nullptr;
 int16_t WaitingInPlatform = 0;
 
 namespace {
@@ -51,7 +50,6 @@ void SaveProcessGlobals(ProcessGlobals* block) {
   }
   block->current_res_file = TbxResourceFileCurrent();
   block->current_task = CurrentTaskUser;
-  block->table_states = CurrentTableStates;
   block->waiting_in_platform = WaitingInPlatform;
   block->last_os_error = LastOSError;
   block->quiet_section_depth = QuietSectionDepth;
@@ -72,7 +70,6 @@ void RestoreProcessGlobals(const ProcessGlobals* block) {
     if (hooks[i].load != nullptr) hooks[i].load(block);
   }
   CurrentTaskUser = block->current_task;
-  CurrentTableStates = block->table_states;
   WaitingInPlatform = block->waiting_in_platform;
   LastOSError = block->last_os_error;
   QuietSectionDepth = block->quiet_section_depth;

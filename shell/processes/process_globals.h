@@ -46,7 +46,6 @@ struct InterpreterRegisters {
 struct ProcessGlobals {
   uint32_t current_port = 0;              // drawing port id; made current when it differs
   taskuser* current_task = nullptr;
-  void* table_states = nullptr;           // the task's per-table states array
   int16_t engine_status = 0;
   int16_t engine_last_error = 0;
   uint8_t engine_failed = 0;
@@ -66,9 +65,9 @@ struct ProcessGlobals {
   int16_t quiet_section_depth = 0;
 };
 
-// The globals this layer owns (the first three slots above that it copies).
+// The globals this layer owns (the slots above that it copies).  The
+// per-table states travel with the task: they are its engine state.
 extern taskuser* CurrentTaskUser;
-extern void* CurrentTableStates;
 extern int16_t WaitingInPlatform;
 
 // A layer's switch actions: save copies its live globals into the record (after

@@ -201,7 +201,6 @@ int16_t ProcessSwitchTo(int16_t n) {
   Sched.walk_clock_valid = Sched.in_walk && created == 0;
   if (ExclusiveProcess == 0) Sched.exclusive_timer_running = 0;
   CurrentTaskUser = nullptr;
-  CurrentTableStates = nullptr;
   return created;
 }
 

@@ -8,12 +8,21 @@
 #include "platform/tbx_time.h"
 #include "shell/processes/process_hooks.h"
 #include "shell/processes/processes_int.h"
+#include "shell/processes/task_user.h"
 
 // Entries are moved with the table's handle, byte for byte.
 static_assert(std::is_trivially_copyable_v<ProcessEntry>);
 
 SchedulerState Sched;
 int16_t FrontProcessNumber = 0;
+
+int16_t FrontProcessNum(bool resync) {
+  if (FrontProcessNumber != 0 && !resync) return FrontProcessNumber;
+  const ProcessEntry* e = ProcessEntryAt(1);
+  const taskuser* task = e != nullptr && e->in_use ? ProcessFindTaskUser(1) : nullptr;
+  if (task != nullptr && !task->ending) FrontProcessNumber = 1;
+  return FrontProcessNumber;
+}
 int16_t ClipboardOwnerProcess = 0;
 
 namespace {

@@ -80,6 +80,10 @@ ProcessEntry* ProcessEntryAt(int16_t n);
 // owner process (the window layer sets them; deleting a process clears them).
 extern int16_t FrontProcessNumber;
 extern int16_t ClipboardOwnerProcess;
+// The front process number.  When none is set (or resync is given) it is
+// made first: without windows to follow, process 1 becomes the front process
+// when it exists and its task is not ending.  0 when there is none.
+int16_t FrontProcessNum(bool resync);
 
 // ProcessState codes.
 enum : int16_t {

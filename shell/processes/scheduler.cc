@@ -157,7 +157,6 @@ void ProcessManagerInit() {
   FrontProcessNumber = 0;
   ClipboardOwnerProcess = 0;
   CurrentTaskUser = nullptr;
-  CurrentTableStates = nullptr;
   Sched.settings = ReadSchedulerSettings();
   Sched.table = TbxHandleNew(kProcessTableStartBytes);
   if (Sched.table) {
@@ -184,7 +183,6 @@ void ProcessManagerShutdown() {
   FrontProcessNumber = 0;
   ClipboardOwnerProcess = 0;
   CurrentTaskUser = nullptr;
-  CurrentTableStates = nullptr;
 }
 
 void ProcessScheduleRound(bool poll) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "kernel/values/object.h"
+#include "maintenance/progress/thermo.h"
 #include "platform/tbx_types.h"
 
 // Kind codes (ProcessSetKind).
@@ -85,19 +86,8 @@ class taskuser : public TaskUserBasic {
     uint8_t form_view_drawing = 0;
   };
 
-  // The progress indicator's state.
-  struct ProgressState {
-    int16_t level_count = 0;
-    VObject* object = nullptr;
-    uint8_t window_open = 0;
-    uint8_t suppressed = 0;
-    uint8_t allowed = 1;
-    TbxRect window_rect = {0, 0, 0, 0};
-  };
-
   IRefCountable* shared_object = nullptr;  // taken over from the creator (retained)
   VObject* variables = nullptr;            // the task's variable table (the language's)
-  void* table_states = nullptr;            // per-table states array (the engine's)
   TbxHandle process_block;                 // 124 bytes, locked
   uint8_t stack_flag = 0;                  // the stack size given was positive
   uint8_t creating = 0;                    // inside NewProcess: delivered calls are dropped
@@ -106,9 +96,10 @@ class taskuser : public TaskUserBasic {
   uint8_t event_demand = 0;
   ProcessRuntimeRecord runtime;
   uint8_t cleared_bytes[3] = {};           // the third suspends data entry in process windows
-  ProgressState progress;
+  ProgressSlot progress;                   // the progress indicator's state (released at the end)
   EngineState engine;
-  struct EngineProcessState* engine_process = nullptr;  // the engine's own state (shell/app/engine_glue.h)
+  // The engine's own state, its per-table states among it (shell/app/engine_glue.h).
+  struct EngineProcessState* engine_process = nullptr;
 };
 
 // ---- The task table ----

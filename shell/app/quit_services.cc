@@ -1,0 +1,61 @@
+#include "shell/app/quit_services.h"
+
+#include "engine/store/record_reservations.h"
+#include "engine/store/sort_criteria.h"
+#include "engine/store/table_list.h"
+#include "maintenance/database/open_database.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/progress/thermo.h"
+#include "shell/app/process_end.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/task_user.h"
+
+namespace {
+
+// The task is current while this runs, so the engine's per-process calls
+// work on its own state.
+void TaskEnding(taskuser* task) {
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+    TableClearSortOrder(t);
+    if (task->process_number > 0) ReleaseProcessReservations(t, task->process_number);
+  }
+  delete task->variables;
+  task->variables = nullptr;
+}
+
+// The database's files are closed with update: the cache is written first.
+void CloseOpenDatabase() {
+  if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
+}
+
+void ReleaseDatabase(bool /*final*/) { CloseOpenDatabase(); }
+
+OSErr CloseStructure() {
+  CloseOpenDatabase();
+  return kNoErr;
+}
+
+ProgressSlot* RunningSlot() {
+  return CurrentTaskUser != nullptr ? &CurrentTaskUser->progress : nullptr;
+}
+
+bool AbortRequested() { return CurrentTaskUser != nullptr && CurrentTaskUser->abort_requested; }
+
+}  // namespace
+
+void InstallQuitServices() {
+  QuitHooks hooks = GetQuitHooks();
+  hooks.task_ending = &TaskEnding;
+  hooks.release_database_state = &ReleaseDatabase;
+  hooks.close_structure_file = &CloseStructure;
+  SetQuitHooks(hooks);
+  ProgressProcessHooks progress;
+  progress.running_slot = &RunningSlot;
+  progress.abort_requested = &AbortRequested;
+  SetProgressProcessHooks(progress);
+}
+
+void RemoveQuitServices() {
+  SetQuitHooks(QuitHooks{});
+  SetProgressProcessHooks(ProgressProcessHooks{});
+}

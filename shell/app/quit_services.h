@@ -1,0 +1,10 @@
+// What ending a process and quitting ask of the layers beside the process
+// layer in this program: a task that ends gives back its record
+// reservations, its sort orders and its variables, and its progress state
+// lives in its record; the quit sequence closes the database with update.
+#pragma once
+
+// Installs the quit hooks and the progress service's process hooks (start-up).
+void InstallQuitServices();
+// Takes them out again (the end of the program, tests).
+void RemoveQuitServices();

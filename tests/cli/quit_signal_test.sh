@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SIGTERM or SIGINT during a compaction: the program quits in order within a
+# second (the running copy stops at its next progress update), exit status 1,
+# no new file left, the old data file as it was.  Arguments: qzsample,
+# qztools, a work folder (emptied first).
+set -u
+qzsample=$1 qztools=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$qzsample" "$work" --records=8000 >/dev/null || fail "qzsample"
+"$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/First.QzD" 2>/dev/null ||
+  fail "first compaction"
+before=$(cd "$work" && sha256sum Sample.QzD)
+
+for sig in TERM INT; do
+  "$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/N.QzD" >"$work/out" 2>&1 &
+  pid=$!
+  # The copy has begun once the new file's working file exists.
+  for _ in $(seq 500); do
+    compgen -G "$work/.qzi*-N.QzD" >/dev/null && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -0 $pid 2>/dev/null || fail "$sig: the compaction ended before the signal: $(cat "$work/out")"
+  kill -$sig $pid
+  for _ in $(seq 20); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$sig: still running a second later"; }
+  wait $pid
+  rc=$?
+  out=$(cat "$work/out")
+  [ $rc -eq 1 ] || fail "$sig: exit $rc, not 1: $out"
+  echo "$out" | grep -q "failed (error -128): stopped" || fail "$sig: outcome line: $out"
+  [ ! -e "$work/N.QzD" ] && [ ! -e "$work/N.QzR" ] || fail "$sig: the new data file was left"
+  compgen -G "$work/.qzi*" >/dev/null && fail "$sig: a working file was left"
+  [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "$sig: the old data file changed"
+done
+echo "ok"
