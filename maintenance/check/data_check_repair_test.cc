@@ -4,157 +4,13 @@
 // damaged is lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <cstring>
-#include <set>
-
-#include "engine/index/index_create.h"
-#include "engine/index/index_descriptor.h"
-#include "engine/index/index_layer.h"
 #include "engine/index/index_page_io.h"
-#include "engine/index/index_pending.h"
 #include "engine/index/index_tree.h"
-#include "engine/store/address_table.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/data_file.h"
-#include "engine/store/record_load.h"
-#include "maintenance/check/check_test_support.h"
-#include "maintenance/check/data_check.h"
-#include "maintenance/database/database_test_support.h"
-#include "maintenance/repair/repair_by_tags.h"
+#include "maintenance/check/data_repair_test_support.h"
 
 namespace {
 
-using check_test::Item;
-using pseudo_test::LE32;
-
-constexpr int16_t kBig = 1;    // "Everything", with an index on its field "Big"
-constexpr int16_t kSmall = 2;  // "Small"
-
-class DataRepairTest : public database_test::DatabaseTest {
- public:
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    texts_.Open();
-    check_test::ResetCheckLog();
-  }
-  void TearDown() override {
-    check_test::ResetCheckLog();
-    ResetPendingIndexesForTests();
-    DatabaseTest::TearDown();
-    texts_.Close();
-  }
-
-  // The fixture: both tables with `records` records (none deleted), on one
-  // segment or, with a limit on the first, on two ("Base2.QzS"), closed.
-  void Build(int32_t records, int32_t firstSegmentLimit = 0) {
-    records_ = records;
-    fixtures::DataBuildOptions o;
-    o.records = records;
-    o.firstSegmentLimit = firstSegmentLimit;
-    const int16_t ref = fixtures::BuildStructure(Structure(), fixtures::EveryTypeTables());
-    ASSERT_GT(ref, 0);
-    std::vector<TbxFileSpec> segments(1);
-    TbxPathToFileSpec(PathOf("Base.QzD"), &segments[0]);
-    if (firstSegmentLimit > 0) {
-      segments.emplace_back();
-      TbxPathToFileSpec(PathOf("Base2.QzS"), &segments[1]);
-    }
-    ASSERT_EQ(fixtures::BuildDataFile(ref, segments, o), 0);
-    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
-    ResetEngine();
-  }
-  void Open() {
-    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
-    InstallIndexLayer();
-  }
-  void Close() {
-    CloseDatabaseAfterFailure();
-    ResetEngine();
-    ResetPendingIndexesForTests();
-  }
-  // Opens the database and gives table 1 an index on "Big", built and
-  // flushed.
-  void OpenWithIndex() {
-    Open();
-    IndexDefinition def;
-    def.table = kBig;
-    def.field = 9;  // "Big", a long integer
-    ASSERT_EQ(CreateIndexDescriptor(kFieldLongInteger, def, 0), 1);
-    QueueAllIndexesForRebuild();
-    CacheFlushNow(true);
-    ASSERT_EQ(CacheFlushLastResult(), 0);
-  }
-
-  std::vector<uint8_t> FileBytes(const std::string& name) const { return ReadBytes(name); }
-  void Patch(const std::string& file, int64_t at, const std::vector<uint8_t>& bytes) const {
-    std::fstream f(PathOf(file), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(at);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  void Patch32(int64_t at, uint32_t v) const {
-    Patch("Base.QzD", at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-  }
-  // Where a repair by tags writes the rebuilt data file.
-  void Target() {
-    gCommandLine.unattended = true;
-    TbxPathToFileSpec(PathOf("Base_2.QzD"), &gCommandLine.newData);
-  }
-
-  CheckDataParams Check(bool repair) {
-    CheckDataParams p;
-    p.repair = repair;
-    p.records.checkRecords = 1;
-    p.records.allTables = 1;
-    p.checkIndexes = 1;
-    p.allIndexes = 1;
-    p.toReport = 1;
-    CheckDataFile(p);
-    return p;
-  }
-  // A second check of the repaired file finds nothing.
-  void ExpectSound() {
-    const CheckDataParams again = Check(false);
-    EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r");
-  }
-
-  // Records `numbers` of table t load under their numbers and hold what the
-  // fixture wrote.
-  void ExpectRecords(int16_t t, const std::set<int32_t>& numbers) {
-    for (const int32_t n : numbers) {
-      SCOPED_TRACE("table " + std::to_string(t) + " record " + std::to_string(n));
-      int32_t length = 0;
-      ASSERT_GT(GetRecordAddress(n, t, &length), 0);
-      GotoRecord(t, n, true, nullptr);
-      TableState* s = CurrentTableState(t);
-      ASSERT_TRUE(s->record.id);
-      EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(t), s->record, n), "");
-      TableReleaseCurrent(t);
-    }
-  }
-  std::set<int32_t> All() const {
-    std::set<int32_t> out;
-    for (int32_t n = 0; n < records_; ++n) out.insert(n);
-    return out;
-  }
-  // Every file of the database and of a repair, for the next case.
-  void RemoveDatabaseFiles() {
-    Close();
-    for (const char* name : {"Base.QzB", "Base.RSR", "Base.QzD", "Base.QzR", "Base2.QzS",
-                             "Other.QzS", "Base_2.QzD", "Base_2.QzR", "Bas_.QzD"})
-      std::filesystem::remove(PathOf(name));
-    questions_.asked.clear();
-    questions_.answers.clear();
-  }
-  std::string DataName() const {
-    return std::string(reinterpret_cast<const char*>(gDatabaseFiles.dataSpec.name + 1),
-                       gDatabaseFiles.dataSpec.name[0]);
-  }
-
-  int32_t records_ = 0;
-  check_test::AppTexts texts_;
-};
+using namespace data_repair_test;
 
 // Numbers below a table's record count that are neither stored records nor
 // on the deleted chain, in a table of 4 records and no deleted one.
@@ -284,27 +140,43 @@ void BreakFreeChainCheckAndRepair(DataRepairTest& t, bool loop) {
   t.ExpectRecords(kBig, t.All());
 }
 
-TEST_F(DataRepairTest, ZeroedHeaderIsRepairedFromTheRecordTags) {
-  Build(10);
-  Patch("Base.QzD", 0, std::vector<uint8_t>(64, 0));
-  questions_.Push(true);  // the segments of the file are as they are
-  Open();
-  ASSERT_EQ(gDatabaseFiles.dataFileUnusable, 1);
-  // Opened damaged: nothing is called sound, nothing is written.
-  const std::vector<uint8_t> before = ReadBytes("Base.QzD");
-  const CheckDataParams check = Check(false);
-  EXPECT_EQ(check.result.summaryItem, 3);
-  EXPECT_FALSE(check.result.markedClean);
-  EXPECT_EQ(ReadBytes("Base.QzD"), before);
+// A header that cannot be used opens the file in a damaged state, and the
+// repair command rebuilds it from its record tags.
+TEST_F(DataRepairTest, DamagedHeaderIsRepairedFromTheRecordTags) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;  // written at offset 0
+  };
+  const Case cases[] = {
+      {"zeroed header", std::vector<uint8_t>(64, 0)},
+      // Still negative, but no longer the native mark: every field then
+      // reads swapped, the version too, and is no older layout.
+      {"a changed byte of the order mark", {0x5a}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(10);
+    Patch("Base.QzD", 0, c.bytes);
+    questions_.Push(true);  // the segments of the file are as they are
+    Open();
+    ASSERT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+    // Opened damaged: nothing is called sound, nothing is written.
+    const std::vector<uint8_t> before = ReadBytes("Base.QzD");
+    const CheckDataParams check = Check(false);
+    EXPECT_EQ(check.result.summaryItem, 3);
+    EXPECT_FALSE(check.result.markedClean);
+    EXPECT_EQ(ReadBytes("Base.QzD"), before);
 
-  Target();
-  questions_.Push(true);  // rebuild the damaged data file
-  const CheckDataParams repair = Check(true);
-  EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
-  EXPECT_EQ(DataName(), "Base_2.QzD");
-  ExpectRecords(kBig, All());
-  ExpectRecords(kSmall, All());
-  ExpectSound();
+    Target();
+    questions_.Push(true);  // rebuild the damaged data file
+    const CheckDataParams repair = Check(true);
+    EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(DataName(), "Base_2.QzD");
+    ExpectRecords(kBig, All());
+    ExpectRecords(kSmall, All());
+    ExpectSound();
+    RemoveDatabaseFiles();
+  }
 }
 
 TEST_F(DataRepairTest, UnreadableBitmapsReachTheRepairByTags) {

@@ -295,7 +295,13 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   bool segmentsRead = false;
 
   if (ReadDataHeaderBlock() != 0) unusable = 1;
-  if (!unusable && gDataFile.header.version != kDataLayoutVersion) {
+  // Layouts 0 to 2 are older ones; any other version than the current one
+  // is no layout at all but a damaged header (a changed byte of the order
+  // mark reads every field swapped): the file is worked on as damaged, so
+  // that it can be repaired, instead of being refused as an older layout.
+  const int16_t version = gDataFile.header.version;
+  if (!unusable && version != kDataLayoutVersion && (version < 0 || version > 2)) unusable = 1;
+  if (!unusable && version != kDataLayoutVersion) {
     // Older layouts are converted in place (after a rollback copy); a
     // refusal leaves the file as it was.
     if (int16_t err = ConvertOlderDataFile(fileSpec); err != 0) return CloseAndFinish(err);
