@@ -58,7 +58,7 @@ TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
   }
   DataAddress descriptors = 0;
   std::memcpy(&descriptors, static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
-  add(descriptors, kIndexDescriptorSize);
+  add(descriptors, kIndexDescriptorBytes);
   IndexDescriptor d;
   ASSERT_TRUE(GetIndexDescriptor(1, &d));
   add(d.directory, 4);

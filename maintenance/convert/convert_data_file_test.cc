@@ -290,7 +290,6 @@ TEST_F(ConvertTest, RefusalsLeaveEveryFileAsItWas) {
       {"unwritable", 0, true, 1, 3},
       {"no rollback copy, version 0", 0, true, 2, 3},
       {"no rollback copy, version 1", 1, true, 2, 3},
-      {"version 7", 7, true, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,6 +309,23 @@ TEST_F(ConvertTest, RefusalsLeaveEveryFileAsItWas) {
     EXPECT_TRUE(RollbackCopies().empty());
     Close();
   }
+}
+
+// A version that is neither the current one nor an older layout is a damaged
+// header: the file opens as damaged, to be repaired, and nothing of it is
+// converted or written.
+TEST_F(ConvertTest, AVersionOfNoLayoutOpensTheFileAsDamaged) {
+  Build(4);
+  std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
+  SetOldHeader(bytes, 7);
+  WriteBytes("Base.QzD", bytes);
+  const auto before = Snapshot();
+  questions_.Push(true);  // the segments of the file are as they are
+  EXPECT_EQ(Open(), 0) << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(RollbackCopies().empty());
+  Close();
 }
 
 TEST_F(ConvertTest, AnInterruptedConversionReadsAsVersionZeroWithItsTables) {
