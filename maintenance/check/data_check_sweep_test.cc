@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace data_repair_test;
-
 // Answers yes to every question but the search for further segments, and
 // chooses no file.
 class YesQuestions : public ScriptedQuestions {
@@ -19,6 +17,13 @@ class YesQuestions : public ScriptedQuestions {
     return kind != QuestionKind::kMissingSegment;
   }
 };
+
+}  // namespace
+
+namespace {
+
+using namespace data_repair_test;
+
 
 // One byte changed at a time, at places spread over every byte the file's
 // structures and records use (the header, the table block, the segment
@@ -100,6 +105,58 @@ TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
     EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r") << DataName();
     for (const Range& r : ranges)
       if (r.number >= 0 && (at < r.from || at >= r.to)) ExpectRecords(r.table, {r.number});
+    Close();
+  }
+  SetMaintenanceQuestions(&questions_);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace data_repair_test;
+
+// The data file cut at places spread over its used bytes, each time on a
+// fresh copy: after the repair a second check finds the file sound, and
+// every record that lay wholly before the cut is there.
+TEST_F(DataRepairTest, FileCutAnywhereEndsInASoundFileAfterTheRepair) {
+  Build(12);
+  OpenWithIndex();
+  struct Block {
+    int16_t table;
+    int32_t number;
+    int64_t end;
+  };
+  std::vector<Block> blocks;
+  for (int16_t t = 1; t <= 2; ++t)
+    for (int32_t n = 0; n < records_; ++n) {
+      int32_t length = 0;
+      const DataAddress a = GetRecordAddress(n, t, &length);
+      ASSERT_GT(a, 0);
+      blocks.push_back({t, n, int64_t(a) + length});
+    }
+  const int64_t used = gDataFile.segments[0].size;
+  Close();
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& f : std::filesystem::directory_iterator(PathOf("")))
+    files[f.path().filename().string()] = ReadBytes(f.path().filename().string());
+  YesQuestions yes;
+  SetMaintenanceQuestions(&yes);
+  const int64_t stride = (used / 40) | 1;
+  for (int64_t cut = 0x4200; cut < used + stride; cut += stride) {
+    SCOPED_TRACE(cut);
+    for (const auto& f : std::filesystem::directory_iterator(PathOf("")))
+      if (!files.count(f.path().filename().string())) std::filesystem::remove(f.path());
+    for (const auto& [name, content] : files) WriteBytes(name, content);
+    std::filesystem::resize_file(PathOf("Base.QzD"), uintmax_t(cut));
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(yes.asked);
+    InstallIndexLayer();
+    Target();
+    Check(true);
+    const CheckDataParams again = Check(false);
+    EXPECT_EQ(again.result.lines, Item(8002, 1) + "\r") << DataName();
+    for (const Block& b : blocks)
+      if (b.end <= cut) ExpectRecords(b.table, {b.number});
     Close();
   }
   SetMaintenanceQuestions(&questions_);
