@@ -55,6 +55,9 @@ class FaultFileSystem : public FileSystem {
     return base_->SetAttribute(path, name, value, stored);
   }
   OSErr MakeDirectory(const std::string& path) override { return base_->MakeDirectory(path); }
+  OSErr SetPermissions(const std::string& path, uint32_t permissions) override {
+    return base_->SetPermissions(path, permissions);
+  }
 
   // Counts one read (write) and gives the code it must fail with, or kNoErr.
   OSErr NextRead() { return reads_.Next(&count_reads_); }

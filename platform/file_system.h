@@ -35,6 +35,7 @@ struct FileStat {
   int64_t size = 0;  // bytes, for a regular file
   bool directory = false;
   bool regular = false;  // a plain file (not a folder, device, pipe or socket)
+  uint32_t permissions = 0;  // the permission bits (0777 part of the mode)
 };
 
 // An open file.  Destroying it closes it (ignoring the close's result).
@@ -96,6 +97,13 @@ class FileSystem {
                              const std::string& value, bool* stored) = 0;
   // Makes a folder; kNoErr when it already exists as a folder.
   virtual OSErr MakeDirectory(const std::string& path) = 0;
+  // Sets a file's permission bits (the 0777 part).  kNoErr when the file
+  // system keeps none.
+  virtual OSErr SetPermissions(const std::string& path, uint32_t permissions) {
+    (void)path;
+    (void)permissions;
+    return kNoErr;
+  }
 };
 
 // The POSIX backend (one object for the run, not owned by the caller).

@@ -53,8 +53,12 @@ OSErr WriteBeside(const TbxFileSpec& final, OSType creator, OSType type,
     err = TbxFileCreateSpec(temp, creator, type, -1);
   }
   if (err != kNoErr) return err;
+  // The rewritten file keeps the permission bits of the one it replaces (a
+  // file that is new keeps the default ones).
+  err = TbxFileCopyPermissions(final, temp);
+  if (err == kFnfErr) err = kNoErr;
   int16_t ref = -1;
-  err = TbxFileOpenSpec(temp, kTbxReadWritePerm, &ref);
+  if (err == kNoErr) err = TbxFileOpenSpec(temp, kTbxReadWritePerm, &ref);
   if (err == kNoErr) err = WriteAll(ref, image);
   if (err == kNoErr) err = TbxFileFlush(ref);
   if (err != kNoErr) {

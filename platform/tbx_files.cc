@@ -434,6 +434,16 @@ OSErr TbxFileGetInfo(const TbxFileSpec& fileSpec, OSType* type, OSType* creator)
   return kNoErr;
 }
 
+OSErr TbxFileCopyPermissions(const TbxFileSpec& model, const TbxFileSpec& file) {
+  Located from, to;
+  OSErr err = Locate(model, &from);
+  if (err == kNoErr && !from.exists) err = kFnfErr;
+  if (err == kNoErr) err = Locate(file, &to);
+  if (err == kNoErr && !to.exists) err = kFnfErr;
+  if (err != kNoErr) return err;
+  return CurrentFileSystem().SetPermissions(to.path, from.stat.permissions);
+}
+
 // On a file system without attributes nothing is kept and GetInfo goes on
 // answering from the extension.
 OSErr TbxFileSetInfo(const TbxFileSpec& fileSpec, OSType type, OSType creator) {

@@ -61,6 +61,10 @@ OSErr TbxFileDelete(const TbxFileSpec& fileSpec);  // kFBsyErr while open
 // is open; references to `from` go on under the new name.
 OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to);
 OSErr TbxFileGetInfo(const TbxFileSpec& fileSpec, OSType* type, OSType* creator);
+// Gives file the permission bits (owner, group, others) of model, so that a
+// file made from another is readable by no one who could not read that one.
+// The codes of either file's lookup; kNoErr when the file system keeps none.
+OSErr TbxFileCopyPermissions(const TbxFileSpec& model, const TbxFileSpec& file);
 OSErr TbxFileSetInfo(const TbxFileSpec& fileSpec, OSType type, OSType creator);
 
 // Open files are named by positive 16-bit references.  Permission 1 reads, 2 and

@@ -73,10 +73,12 @@ OSErr MakeRollbackCopy(const TbxFileSpec& file, TbxFileSpec* made) {
   if (OSErr err = MakeWorkingSpec(final, &working); err != kNoErr) return err;
   int16_t from = 0, to = 0;
   if (OSErr err = TbxFileOpenSpec(file, kTbxReadPerm, &from); err != kNoErr) return err;
-  // The copy keeps the file's type and creator.
+  // The copy keeps the file's type and creator, and its permission bits
+  // before anything is copied into it.
   OSType type = TbxFourCC("BINA"), creator = TbxFourCC("Qz  ");
   TbxFileGetInfo(file, &type, &creator);
   OSErr err = TbxFileCreateSpec(working, creator, type, 0);
+  if (err == kNoErr) err = TbxFileCopyPermissions(file, working);
   if (err == kNoErr) err = TbxFileOpenSpec(working, kTbxReadWritePerm, &to);
   if (err == kNoErr) err = CopyBytes(from, to);
   TbxFileClose(from);

@@ -111,7 +111,8 @@ OSErr CreateSegmentFile(const TbxFileSpec& fileSpec, int16_t number, int16_t* re
   err = TbxFileCreateSpec(working, kDataCreator, number == 1 ? kDataFileType : kSegmentFileType, 0);
   if (err != kNoErr) return err;
   *ref = 0;
-  err = TbxFileOpenSpec(working, kTbxReadWritePerm, ref);
+  err = TakeDataFilePermissions(working);
+  if (err == kNoErr) err = TbxFileOpenSpec(working, kTbxReadWritePerm, ref);
   if (err == kNoErr) err = FillNewSegmentFile(*ref, number);
   if (err == kNoErr) err = PutInPlace(working, fileSpec);
   if (err != kNoErr) {

@@ -129,7 +129,8 @@ int16_t Stage(Staged* st) {
   SegmentRecord& first = gDataFile.segments[0];
   // The segment table names the file as it will be called.
   std::memcpy(first.name, st->final.name, size_t(st->final.name[0]) + 1);
-  int16_t err = SaveSegmentTable();
+  int16_t err = TakeDataFilePermissions(st->working);
+  if (err == 0) err = SaveSegmentTable();
   const NewDataFileLayout layout = ComputeNewDataFileLayout(kNewDataBlockSize, 1);
   int64_t length = 0;
   if (err == 0) err = TbxFileGetLength(first.ref, &length);
@@ -168,7 +169,7 @@ int16_t AddCompanion(Staged* st) {
   st->companionWorking = ReplaceExtension(st->working, "QzR");
   if (OSErr err = CreateDataResourceFile(st->working); err != kNoErr) return err;
   st->haveCompanion = true;
-  return 0;
+  return TakeDataFilePermissions(st->companionWorking);
 }
 
 int16_t StoreSortTableSet() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "maintenance/open/database_files.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/ui/questions.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -53,6 +54,11 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working) {
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final) {
   if (TargetNamesDatabaseFile(final)) return kDupFNErr;
   return TbxFileRenameReplace(working, final);
+}
+
+OSErr TakeDataFilePermissions(const TbxFileSpec& made) {
+  if (gDatabaseFiles.dataSpec.name[0] == 0) return kNoErr;
+  return TbxFileCopyPermissions(gDatabaseFiles.dataSpec, made);
 }
 
 void ReportFileFailure(int16_t kind, OSErr err, const TbxFileSpec& fileSpec) {

@@ -25,6 +25,12 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
 // a file that is open.
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final);
 
+// Gives a file made for the open database (a new data file, its companion or
+// segment) the permission bits of the database's data file, so that it is
+// readable by no one who cannot read the data file; nothing when no data file
+// is named.  0 or the platform's code.
+OSErr TakeDataFilePermissions(const TbxFileSpec& made);
+
 // Reports a failure to create or write a file: an alert with the first line
 // of the error dialog for the kind ('STR#' 91 item kind), the file's name and
 // the code.  The code is also left in LastOSError.

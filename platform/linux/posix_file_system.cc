@@ -57,6 +57,7 @@ FileStat FromStat(const struct stat& st) {
   out.size = int64_t(st.st_size);
   out.directory = S_ISDIR(st.st_mode);
   out.regular = S_ISREG(st.st_mode);
+  out.permissions = uint32_t(st.st_mode & 0777);
   return out;
 }
 
@@ -293,6 +294,11 @@ class Posix : public FileSystem {
       return kNoErr;
     }
     return errno == ENOTSUP ? OSErr(kNoErr) : LastErrno();
+  }
+
+  OSErr SetPermissions(const std::string& path, uint32_t permissions) override {
+    if (::chmod(path.c_str(), mode_t(permissions & 0777)) == 0) return kNoErr;
+    return errno == EOPNOTSUPP || errno == ENOTSUP ? OSErr(kNoErr) : LastErrno();
   }
 
   OSErr MakeDirectory(const std::string& path) override {
