@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
     return 1;
   }
+  if (gCommandLine.tooFewPaths) {
+    std::fputs(kUsageLine, stderr);
+    return 2;
+  }
   if (!gCommandLine.refusal.empty()) {
     std::fprintf(stderr, "qztools: %s\n", gCommandLine.refusal.c_str());
     return 2;

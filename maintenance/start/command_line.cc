@@ -176,6 +176,9 @@ bool PrepareCommandLineFiles(TbxFileSpec* structure) {
   const int16_t result = ParseCommandLine(&params);
   if (result == -3) {
     gCommandLine.unattended = 1;
+    // Not the usage request: "-compdata" without its three paths.
+    const std::vector<std::string>& a = gArguments;
+    gCommandLine.tooFewPaths = a.size() >= 2 && StartsWith(a[1], "-compdata") ? 1 : 0;
     return false;
   }
   if (result == 0) {

@@ -42,6 +42,7 @@ struct CommandLineState {
   TbxFileSpec chosenData;           // the data file to open; empty name none
   TbxFileSpec newData;              // the compaction's target
   std::string missingFile;          // a named file that does not exist
+  uint8_t tooFewPaths = 0;          // "-compdata" with fewer than three paths
   std::string refusal;              // "PATH: problem" for a path that cannot be used
 };
 extern CommandLineState gCommandLine;

@@ -41,4 +41,10 @@ out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/Sample.Q
 [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "a refused run changed the old data file"
 
 "$qztools" -h | grep -q "^Use QzTools -compdata" || fail "usage"
+# Fewer than three paths: the usage line and exit status 2, nothing made.
+for args in "" "$work/Sample.QzB" "$work/Sample.QzB $work/Sample.QzD"; do
+  out=$("$qztools" -compdata $args 2>&1)
+  [ $? -eq 2 ] || fail "-compdata $args: exit status, not 2: $out"
+  echo "$out" | grep -q "^Use QzTools -compdata" || fail "-compdata $args: no usage line: $out"
+done
 echo "ok"
