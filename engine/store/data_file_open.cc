@@ -13,6 +13,7 @@
 #include "engine/store/engine_services.h"
 #include "engine/store/lock_areas.h"
 #include "engine/store/table_list.h"
+#include "platform/mac_roman.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"
 #include "resources/runtime/file_io.h"
@@ -64,6 +65,28 @@ OSErr SegmentSpecFromName(const TbxFileSpec& dataFileSpec, const unsigned char* 
     at = next + 1;
   }
   return TbxPathToFileSpec(path, out);
+}
+
+// The stored name of a segment file chosen in place of a missing one, in the
+// form SegmentSpecFromName reads: its name when it lies in the data file's
+// folder, ":dir:name" below it.  A file outside that folder has no such form
+// (the reader refuses paths that leave it): only its name is stored, and the
+// next opening looks for it again.
+void StoredSegmentName(const TbxFileSpec& dataFileSpec, const TbxFileSpec& segment,
+                       unsigned char out[256]) {
+  std::memcpy(out, segment.name, 256);
+  std::string dataPath, segmentPath, stored;
+  if (TbxFileSpecToPath(dataFileSpec, &dataPath) != kNoErr ||
+      TbxFileSpecToPath(segment, &segmentPath) != kNoErr)
+    return;
+  const std::string folder = dataPath.substr(0, dataPath.rfind('/') + 1);
+  if (folder.empty() || segmentPath.compare(0, folder.size(), folder) != 0) return;
+  std::string below = segmentPath.substr(folder.size());
+  if (below.find('/') == std::string::npos) return;
+  for (char& c : below) c = c == '/' ? ':' : c;
+  if (!tbx::Utf8ToMacRoman(":" + below, &stored) || stored.size() > 255) return;
+  out[0] = uint8_t(stored.size());
+  std::memcpy(out + 1, stored.data(), stored.size());
 }
 
 // Opens a further segment and checks that its first 16-bit word is its
@@ -195,7 +218,7 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
         fileSpec = replacement;
         err = OpenFurtherSegment(fileSpec, n, &ref);
         if (err == 0) {
-          std::memcpy(s.name, fileSpec.name, 256);
+          StoredSegmentName(dataFileSpec, fileSpec, s.name);
           gDataFile.segmentTableChanged = 1;
           if (tableChanged) *tableChanged = 1;
         }

@@ -25,7 +25,9 @@ std::string DamagesMessage(const MaintenanceContext& c) {
   return "Damage is recorded in this database (structure " + std::to_string(c.structureLevel) +
          ", records " + std::to_string(c.recordLevel) + ", indexes " +
          std::to_string(c.indexLevel) +
-         (c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly" : "") +
+         (gDatabaseFiles.openedDamaged ? ", the data file cannot be read as one"
+          : c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly"
+                                               : "") +
          "): check and repair it before other work.";
 }
 

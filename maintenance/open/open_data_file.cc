@@ -361,6 +361,9 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
     Questions().Alert(Message(400, 18));
     return CloseAndFinish(3);
   }
+  // Worked on with a new empty header: the damage summary says so (records
+  // and indexes at level 3), so nothing runs on it as if it were whole.
+  gDatabaseFiles.openedDamaged = unusable ? 1 : 0;
   return Finish(0);
 }
 

@@ -1,4 +1,5 @@
 #include "maintenance/open/open_data_file.h"
+#include "maintenance/registers/damage_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST_F(OpenTest, NativeAndBigEndianDatabasesOpen) {
     EXPECT_EQ(gDataFile.native, !twin);
     EXPECT_EQ(gDataFile.segments.size(), 2u);
     EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 0);
+    EXPECT_EQ(gDatabaseFiles.openedDamaged, 0);
     EXPECT_EQ(reindex, 0);
     EXPECT_EQ(TableBlockCount(), EngineTableCount());
     EXPECT_EQ(PString(gDatabaseFiles.dataSpec.name), "Base.QzD");
@@ -44,6 +46,12 @@ TEST_F(OpenTest, AFileThatIsNoDataFileIsWorkedOnWithANewEmptyHeader) {
   questions_.Push(true);  // the segments are defined
   ASSERT_EQ(Open(FileSpecOf("Base.QzD")), 0);
   EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+  // Opened in a damaged state: records and indexes at level 3.
+  EXPECT_EQ(gDatabaseFiles.openedDamaged, 1);
+  int16_t structureLevel = 0, recordLevel = 0, indexLevel = 0;
+  EXPECT_TRUE(ReadDamageRegisters(&structureLevel, &recordLevel, &indexLevel));
+  EXPECT_EQ(recordLevel, 3);
+  EXPECT_EQ(indexLevel, 3);
   EXPECT_TRUE(Asked("alert:"));
   EXPECT_TRUE(Asked("confirm:"));
   ASSERT_EQ(gDataFile.segments.size(), 1u);
@@ -104,6 +112,7 @@ TEST_F(OpenTest, ASegmentThatIsNotItsNumberIsGivenUpWhenNoneIsChosen) {
   EXPECT_TRUE(Asked("confirm:missing-segment:"));
   EXPECT_EQ(MissingSegments(), std::vector<int32_t>{2});
   EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 1);
+  EXPECT_EQ(gDatabaseFiles.openedDamaged, 1);
   ASSERT_EQ(gDataFile.segments.size(), 2u);
   EXPECT_EQ(gDataFile.segments[0].open, 1);
   EXPECT_EQ(gDataFile.segments[1].missing, 1);
@@ -120,6 +129,14 @@ TEST_F(OpenTest, AChosenFileReplacesAMissingSegment) {
   ASSERT_EQ(Open(FileSpecOf("Base.QzD")), 0);
   EXPECT_EQ(gDataFile.segments.size(), 2u);
   EXPECT_TRUE(MissingSegments().empty());
+  EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 0);
+  CloseDataFile();
+  // The chosen file is stored with its path: the next opening finds it
+  // without asking.
+  questions_.asked.clear();
+  ASSERT_EQ(Open(FileSpecOf("Base.QzD")), 0);
+  EXPECT_EQ(gDataFile.segments.size(), 2u);
+  EXPECT_FALSE(Asked("confirm:missing-segment:")) << testing::PrintToString(questions_.asked);
   EXPECT_EQ(gDatabaseFiles.dataFileUnusable, 0);
 }
 

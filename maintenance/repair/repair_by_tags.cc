@@ -317,6 +317,7 @@ int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* c
   RemoveOldDataPath();
   run.counts.oldDataFileName = RenameOld(run.oldDataSpec);
   gDatabaseFiles.dataFileUnusable = 0;
+  gDatabaseFiles.openedDamaged = 0;
   Say(report, Message(8010, 4));
   StoreOperationDate(kRepairDateId);
   StoreOperationDate(kDataRepairDateId);
