@@ -9,10 +9,12 @@
 #include "engine/query/query_plan.h"
 #include "engine/query/query_record_eval.h"
 #include "engine/query/query_transaction.h"
+#include "engine/select/sequential_reader.h"
 #include "engine/sort/live_records.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_services.h"
 #include "engine/store/address_table.h"
+#include "engine/store/allocation.h"
 #include "engine/store/cache_handle_scope.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
@@ -22,6 +24,7 @@
 #include "engine/store/record_buffer.h"
 #include "engine/store/record_load.h"
 #include "engine/store/record_numbers.h"
+#include "engine/store/relations.h"
 #include "engine/store/table_list.h"
 
 namespace {
@@ -159,8 +162,80 @@ bool ScanOne(const Executor& x, RecordLineEvaluator* evaluator, int32_t r, int16
   return *error == 0 && !WorkStopRequested();
 }
 
+// The candidates of the stored records as a handle for the sequential
+// reader (the caller frees it); null without memory.
+TbxHandle BitmapHandle(const Bitmap& bits) {
+  const TbxHandle h = TbxHandleNew(int32_t(bits.size()));
+  if (h && !bits.empty()) std::memcpy(TbxHandleDeref(h), bits.data(), bits.size());
+  return h;
+}
+
+// Scan in data-file order: the cached candidates first, then the others read
+// in address order by the sequential reader and evaluated on their packed
+// images; a record handed out without an image is loaded when it is live.
+bool ScanImages(const Executor& x, RecordLineEvaluator* evaluator, TbxHandle bitmap,
+                int32_t candidates, int32_t* done, int16_t* error) {
+  RecordReader reader;
+  ReaderInitFromBitmap(&reader, x.q->table, bitmap);
+  bool going = true;
+  while (going) {
+    TbxHandle image;
+    const int32_t r = ReaderNext(&reader, &image);
+    if (r < 0) break;
+    if ((++*done & 255) == 0) WorkProgressUpdate(*done, candidates);
+    if (image) {
+      if (evaluator->EvaluateImage(image)) x.out->records.push_back(r);
+      ReaderReleaseImage(&reader, image);
+      going = !WorkStopRequested();
+    } else if (RecordIsLive(x.q->table, r)) {
+      going = ScanOne(x, evaluator, r, error);
+    }
+  }
+  ReaderEnd(&reader);
+  return going;
+}
+
+// Scan through the bitmap cursor: cached candidates first, then the others
+// in record-number order, each live one loaded.
+bool ScanCursor(const Executor& x, RecordLineEvaluator* evaluator, TbxHandle bitmap,
+                int32_t candidates, int32_t* done, int16_t* error) {
+  BitmapCursor cursor;
+  BitmapCursorInit(&cursor, x.q->table, bitmap);
+  bool going = true;
+  while (going) {
+    TbxHandle cached;
+    const int32_t r = BitmapCursorNext(&cursor, &cached);
+    if (r < 0) break;
+    if ((++*done & 255) == 0) WorkProgressUpdate(*done, candidates);
+    if (RecordIsLive(x.q->table, r)) going = ScanOne(x, evaluator, r, error);
+  }
+  BitmapCursorEnd(&cursor);
+  return going;
+}
+
+// Record by record in record-number order.
+bool ScanNumbers(const Executor& x, RecordLineEvaluator* evaluator, int32_t candidates,
+                 int32_t* done, int16_t* error) {
+  bool going = true;
+  for (int32_t r = 0; r < x.recordCount && going; ++r) {
+    if (x.result[size_t(r >> 3)] == 0) {
+      r |= 7;
+      continue;
+    }
+    if (!BitmapTest(x.result, r)) continue;
+    if ((++*done & 255) == 0) WorkProgressUpdate(*done, candidates);
+    if (!RecordIsLive(x.q->table, r)) continue;
+    going = ScanOne(x, evaluator, r, error);
+  }
+  return going;
+}
+
 // Scans the candidates (x->result, then inside a transaction the created
-// records in x->created) for the lines after the prefix.
+// records in x->created) for the lines after the prefix.  Outside a
+// transaction, with the table state's scan flag set, the stored candidates
+// are met in data-file order: on their packed images when the table has no
+// subrecords and every line is a plain field an image holds, else through the
+// bitmap cursor.  Otherwise record by record.
 int16_t SequentialEvaluate(Executor* x) {
   const int16_t table = x->q->table;
   RecordLineEvaluator evaluator(table, x->q->lines, x->q->paths, x->plan);
@@ -171,15 +246,17 @@ int16_t SequentialEvaluate(Executor* x) {
   int32_t done = 0;
   int16_t error = 0;
   bool going = true;
-  for (int32_t r = 0; r < x->recordCount && going; ++r) {
-    if (x->result[size_t(r >> 3)] == 0) {
-      r |= 7;
-      continue;
-    }
-    if (!BitmapTest(x->result, r)) continue;
-    if ((++done & 255) == 0) WorkProgressUpdate(done, candidates);
-    if (!RecordIsLive(table, r)) continue;
-    going = ScanOne(*x, &evaluator, r, &error);
+  const TableState* state = CurrentTableState(table);
+  TbxHandle bitmap;
+  if (!InTransaction() && state && state->scanByAddress) bitmap = BitmapHandle(x->result);
+  if (bitmap) {
+    const bool images = DescriptorView(EngineTableDescriptor(table)).HasSubrecords() == 0 &&
+                        evaluator.PlainLinesOnImage();
+    going = images ? ScanImages(*x, &evaluator, bitmap, candidates, &done, &error)
+                   : ScanCursor(*x, &evaluator, bitmap, candidates, &done, &error);
+    TbxHandleDispose(bitmap);
+  } else {
+    going = ScanNumbers(*x, &evaluator, candidates, &done, &error);
   }
   for (size_t i = 0; i < created.size() && going; ++i) {
     if ((++done & 255) == 0) WorkProgressUpdate(done, candidates);
@@ -187,6 +264,24 @@ int16_t SequentialEvaluate(Executor* x) {
   }
   WorkProgressEnd();
   return error;
+}
+
+// A line on another table that the query's table does not reach through an
+// automatic one relation, but that relates to the query's table through an
+// automatic many relation, is read on the related records: it holds for a
+// record when one of them matches.
+void MarkRelatedManyLines(QueryContext* q, int32_t prefix) {
+  const TbxHandle desc = EngineTableDescriptor(q->table);
+  const DescriptorView view(desc);
+  for (size_t i = size_t(prefix); i < q->lines.size(); ++i) {
+    CriteriaLine& line = q->lines[i];
+    line.relatedMany = 0;
+    if (line.table == 0 || line.table == q->table || !EngineTable(line.table)) continue;
+    bool one = false;
+    for (int16_t f = 1; f <= view.FieldCount() && !one; ++f)
+      one = view.RelatedTable(f) == line.table && RelationIsAutoOne(desc, f);
+    if (!one && AutoManyFieldTo(line.table, q->table) > 0) line.relatedMany = 1;
+  }
 }
 
 bool HasReadAccess(int16_t table) {
@@ -229,6 +324,22 @@ void StartBitmaps(Executor* x, const QueryOptions& o, bool* sparse) {
   *sparse = density <= double(o.densityThreshold);
 }
 
+// The editor's lines go back to the caller: into its handles, when it gave
+// them, with the line count negated.
+void HandBackLines(const QueryContext& query, TbxHandle lines, TbxHandle paths,
+                   int16_t* lineCount) {
+  const auto n = int32_t(query.lines.size());
+  *lineCount = int16_t(-n);
+  if (lines && CacheHandleSetSize(lines, n * int32_t(sizeof(CriteriaLine))) == 0) {
+    const CacheLocked l(lines);
+    if (l.data()) std::memcpy(l.data(), query.lines.data(), size_t(n) * sizeof(CriteriaLine));
+  }
+  if (paths && CacheHandleSetSize(paths, n * int32_t(sizeof(QueryPathEntry))) == 0) {
+    const CacheLocked p(paths);
+    if (p.data()) std::memcpy(p.data(), query.paths.data(), size_t(n) * sizeof(QueryPathEntry));
+  }
+}
+
 }  // namespace
 
 void SetQueryInSelection(bool on) { gInSelection = on; }
@@ -257,11 +368,19 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
   const Bitmap startResult = x.result, startCreated = x.created;
   x.plan = PlanQuery(table, &query->lines, &query->paths, options.noIndexes || sparse);
   if (x.plan.prefix > 0 && !IndexedEvaluate(&x)) {
-    // An index that cannot be searched: every line is read from the records.
-    x.result = startResult;
-    x.created = startCreated;
     out->indexUsed = false;
-    x.plan = PlanQuery(table, &query->lines, &query->paths, true);
+    if (x.plan.allIndexed) {
+      // Every line was for an index and one of them could not be opened:
+      // nothing is selected (records are never read for such a query).
+      std::fill(x.result.begin(), x.result.end(), 0);
+      std::fill(x.created.begin(), x.created.end(), 0);
+    } else {
+      // Lines are left to the scan anyway: every line is read from the
+      // records, so none is lost with the index that failed.
+      x.result = startResult;
+      x.created = startCreated;
+      x.plan = PlanQuery(table, &query->lines, &query->paths, true);
+    }
   }
   out->indexedLines = x.plan.prefix;
   out->allIndexed = x.plan.allIndexed;
@@ -277,6 +396,7 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
       WriteTableSelection(table, out->records);
     }
   } else {
+    MarkRelatedManyLines(query, x.plan.prefix);
     error = SequentialEvaluate(&x);
     WriteTableSelection(table, out->records);
   }
@@ -318,6 +438,7 @@ int16_t RunQuery(int16_t table, TbxHandle lines, TbxHandle paths, int16_t* lineC
   for (auto& l : query.lines) {
     if (l.valueType == kFieldBoolean) LineSetWord(&l, kFieldBoolean, LineWord(l) != 0 ? 1 : 0);
   }
+  if (fromEditor && query.run) HandBackLines(query, lines, paths, lineCount);
   int16_t done = 0;
   if (query.run) {
     QueryOptions options;
@@ -326,5 +447,6 @@ int16_t RunQuery(int16_t table, TbxHandle lines, TbxHandle paths, int16_t* lineC
     done = QueryExecute(&query, options, &outcome) == 0 ? 1 : 0;
   }
   gInSelection = false;
+  CurrentEngineProcess()->queryResult = done;
   return done;
 }

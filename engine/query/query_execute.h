@@ -4,14 +4,17 @@
 //
 // The executor plans the lines (which an index can answer, in which order),
 // answers the leading indexable lines with index searches combined as record
-// bitmaps, scans the remaining candidates record by record for the other
-// lines, and makes the matching records the table's current selection
-// (through selection_access.h): record-number order.
+// bitmaps, scans the remaining candidates for the other lines, and makes the
+// matching records the table's current selection (through
+// selection_access.h): record-number order when indexes answered every line,
+// else the order in which the scan met them (outside a transaction, with the
+// table state's scan flag set: cached records first, then data-file order).
 //
 // Lines on the query's own fields are answered by indexes or by the scan;
 // lines on a table reached through an automatic many-to-one relation are
-// evaluated on the related record.  Lines through subtable paths and related
-// "many" lines are not evaluated by this executor (such lines are false).
+// evaluated on the related record; lines on a table that relates to the
+// query's table through an automatic many relation hold when one of its
+// related records matches; lines through subtable paths on each subrecord.
 //
 // Inside a transaction of the running process the query sees what the
 // process sees: the records it deleted are left out, the records it changed
@@ -64,9 +67,11 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
 // The host service's entry: with *lineCount >= 1, runs the lines held in
 // lines (96-byte lines) and paths (12-byte entries; null: no paths); with
 // 0, runs the query editor through the installed routine on a context of
-// one empty line, and the lines it leaves.  Boolean values are normalised to
-// 0 or 1.  The process's query-in-selection flag is used and cleared.  Returns
-// 1 when the query ran, 0 when it was cancelled.
+// one empty line, and the lines it leaves; they go back in lines and paths
+// (when given, resized) with *lineCount their count negated.  Boolean values
+// are normalised to 0 or 1.  The process's query-in-selection flag is used
+// and cleared.  Returns 1 when the query ran, 0 when it was cancelled; the
+// same is kept as the process's query result.
 int16_t RunQuery(int16_t table, TbxHandle lines, TbxHandle paths, int16_t* lineCount);
 
 // The query-in-selection flag of the running process (set by the editor's

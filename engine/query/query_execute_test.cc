@@ -16,7 +16,12 @@
 #include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_services.h"
+#include "engine/store/address_table.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/record_cache.h"
+#include "engine/store/record_load.h"
 #include "engine/store/record_numbers.h"
+#include "engine/store/record_save.h"
 #include "engine/transaction/transaction.h"
 #include "resources/runtime/real_format_compare.h"
 #include "resources/runtime/text_compare_tables.h"
@@ -326,14 +331,83 @@ TEST_F(QueryTest, AnOrOnAFieldWithoutIndexLeavesEveryLineToTheScan) {
   EXPECT_EQ(mixed.records, LiveWhere([](const Row& r) { return r[0].integer < 0 && r[7].integer == 3; }));
 }
 
-TEST_F(QueryTest, AnIndexThatCannotBeTakenFallsBackToTheScan) {
+// An index that cannot be opened (the process holds another one): a query
+// that only indexes answer selects nothing; one with lines left to the scan
+// reads every line from the records.
+TEST_F(QueryTest, AnIndexThatCannotBeOpenedEmptiesAnAllIndexedQueryOnly) {
   Fill(100, 7);
-  // The process holds another index: the query's index cannot be taken.
+  gSelection = {1, 2, 3};
   ASSERT_TRUE(BeginIndexUpdate(DescriptorView(EngineTableDescriptor(1)).IndexNumber(kFlag)));
-  const QueryOutcome out = Run({LongLine(kId, kCompareGreater, 20)}, false);
+  const QueryOutcome indexed = Run({LongLine(kId, kCompareGreater, 20)}, false);
+  EXPECT_TRUE(indexed.allIndexed);
+  EXPECT_FALSE(indexed.indexUsed);
+  EXPECT_TRUE(indexed.records.empty());
+  EXPECT_TRUE(gSelection.empty());
+  const QueryOutcome mixed =
+      Run({LongLine(kId, kCompareGreater, 20), LongLine(kExtra, kCompareLess, 25)}, false);
   EndIndexUpdate();
-  EXPECT_FALSE(out.indexUsed);
-  EXPECT_EQ(out.records, LiveWhere([](const Row& r) { return r[0].integer > 20; }));
+  EXPECT_FALSE(mixed.indexUsed);
+  std::vector<int32_t> want =
+      LiveWhere([](const Row& r) { return r[0].integer > 20 && r[7].integer < 25; });
+  std::vector<int32_t> got = mixed.records;
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+}
+
+// Outside a transaction a scan meets the records in the record cache first,
+// then the others in data-file order: on their packed images when every line
+// is a plain field, through the bitmap cursor otherwise.  Inside a
+// transaction, or with the table's scan flag clear, record-number order.
+TEST_F(QueryTest, ScanOnlyQueriesMeetCachedRecordsFirstThenDataFileOrder) {
+  Fill(60, 21);
+  // Records re-saved longer move behind the others in the file.
+  for (int32_t r : {2, 10, 31}) {
+    GotoRecord(1, r, true, nullptr);
+    FieldValueCell c;
+    std::memcpy(c.alpha, "\x14zzzzzzzzzzzzzzzzzzzz", 21);
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kNote, c), 0);
+    CurrentTableState(1)->changed = 1;
+    ASSERT_EQ(SaveExistingRecord(1), 0);
+    TableReleaseCurrent(1);
+  }
+  CacheFlushNow(true);
+  // Only records 40 and 7 in the cache (a scan leaves what it read there).
+  auto cacheTwo = [] {
+    RecordCacheReleaseTable(1);
+    for (int32_t r : {40, 7}) {
+      TbxHandle buffer;
+      ASSERT_EQ(LoadRecord(EngineTableDescriptor(1), &buffer, r, 1), 0);
+      RecordDispose(EngineTableDescriptor(1), buffer);
+    }
+  };
+  std::vector<int32_t> uncached;
+  for (int32_t r : LiveWhere([](const Row&) { return true; }))
+    if (r != 40 && r != 7) uncached.push_back(r);
+  std::stable_sort(uncached.begin(), uncached.end(), [](int32_t a, int32_t b) {
+    int32_t length = 0;
+    return GetRecordAddress(a, 1, &length) < GetRecordAddress(b, 1, &length);
+  });
+  std::vector<int32_t> want = {7, 40};
+  want.insert(want.end(), uncached.begin(), uncached.end());
+  ASSERT_NE(want, LiveWhere([](const Row&) { return true; })) << "the file order differs";
+  struct Case {
+    const char* name;
+    CriteriaLine line;
+  };
+  const Case cases[] = {
+      {"a plain line, on images", LongLine(kExtra, kCompareGreaterOrEqual, 0)},
+      {"a line on alpha, on images", AlphaLine(kNote, kCompareNotEqual, "none of them")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cacheTwo();
+    EXPECT_EQ(Run({c.line}, true).records, want);
+    EXPECT_EQ(gSelection, want);
+  }
+  CurrentTableState(1)->scanByAddress = 0;
+  cacheTwo();
+  EXPECT_EQ(Run({LongLine(kExtra, kCompareGreaterOrEqual, 0)}, true).records,
+            LiveWhere([](const Row&) { return true; }));
 }
 
 TEST_F(QueryTest, QueryInASparseSelectionReadsTheRecords) {
@@ -450,8 +524,22 @@ TEST_F(QueryTest, RunQueryTakesLinesFromHandlesOrFromTheEditor) {
     q->lines[0] = LongLine(kId, kCompareGreater, 0, kLogicNone);
     return true;
   });
-  EXPECT_EQ(RunQuery(1, TbxHandle{}, TbxHandle{}, &count), 1);
+  TbxHandle given = CacheHandleNew(0, kCacheTagDefault);
+  EXPECT_EQ(RunQuery(1, given, TbxHandle{}, &count), 1);
   EXPECT_FALSE(QueryInSelection());
+  EXPECT_EQ(CurrentEngineProcess()->queryResult, 1);
+  // The editor's lines go back to the caller, the count negated.
+  EXPECT_EQ(count, -1);
+  ASSERT_EQ(CacheHandleSize(given), int32_t(sizeof(CriteriaLine)));
+  {
+    const CacheLocked l(given);
+    CriteriaLine back;
+    std::memcpy(&back, l.data(), sizeof back);
+    EXPECT_EQ(back.field, kId);
+    EXPECT_EQ(back.comparator, kCompareGreater);
+  }
+  CacheHandleDispose(given);
+  count = 0;
   std::vector<int32_t> want;
   for (int32_t r : before) {
     if (rows_[size_t(r)][0].integer > 0) want.push_back(r);
@@ -461,6 +549,8 @@ TEST_F(QueryTest, RunQueryTakesLinesFromHandlesOrFromTheEditor) {
   SetQueryEditorProc([](QueryContext*) { return false; });
   EXPECT_EQ(RunQuery(1, TbxHandle{}, TbxHandle{}, &count), 0);
   EXPECT_EQ(gSelection, want);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(CurrentEngineProcess()->queryResult, 0);
   SetQueryEditorProc(nullptr);
 }
 

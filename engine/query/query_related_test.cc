@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ class RelatedTest : public table_test::TableTest {
   void SetUp() override {
     TableTest::SetUp();
     engine_test::FieldSpecForTest customer{"Customer", kFieldLongInteger};
-    customer.flags = kFieldFlagAutoOne;
+    customer.flags = kFieldFlagAutoOne | kFieldFlagAutoMany;
     customer.relatedTable = 2;
     customer.relatedField = 1;
     MakeTables({{{"Item", kFieldAlpha, 20}, customer},
@@ -81,6 +82,66 @@ TEST_F(RelatedTest, LinesOnTheRelatedTableReadTheRelatedRecord) {
   }
   EXPECT_FALSE(want.empty());
   EXPECT_EQ(out.records, want);
+}
+
+// A query on the customers with a line on their orders (which relate to the
+// customers through an automatic many relation): a customer is selected when
+// one of its orders matches the line.
+TEST_F(RelatedTest, LinesOnARelatedManyTableSelectTheParentsOfMatchingRecords) {
+  struct Case {
+    const char* item;
+    uint8_t comparator;
+    bool exceptLine;  // the line is an EXCEPT after "every customer"
+  };
+  const Case cases[] = {{"pen", kCompareEqual, false},
+                        {"cup", kCompareEqual, true},
+                        {"zzz", kCompareEqual, false}};
+  // A customer without orders.
+  Row dee(3);
+  dee[0].integer = 104;
+  dee[1].alpha = "dee";
+  AddRecord(dee, 2);
+  customers_.push_back(dee);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    QueryContext q;
+    q.table = 2;
+    CriteriaLine all;
+    all.field = 1;
+    all.comparator = kCompareGreaterOrEqual;
+    LineSetLong(&all, kFieldLongInteger, 0);
+    CriteriaLine item;
+    item.field = 1;
+    item.table = 1;
+    item.comparator = c.comparator;
+    item.logic = kLogicExcept;
+    unsigned char value[84] = {uint8_t(std::strlen(c.item))};
+    std::memcpy(value + 1, c.item, value[0]);
+    LineSetAlpha(&item, kFieldAlpha, value);
+    if (c.exceptLine) {
+      q.lines = {all, item};
+    } else {
+      item.logic = kLogicNone;
+      q.lines = {item};
+    }
+    q.paths.resize(q.lines.size());
+    QueryOptions o;
+    o.noIndexes = true;
+    QueryOutcome out;
+    ASSERT_EQ(QueryExecute(&q, o, &out), 0);
+    EXPECT_TRUE(q.lines.back().relatedMany);
+    std::vector<int32_t> want;
+    for (int32_t k = 0; k < int32_t(customers_.size()); ++k) {
+      bool has = false;
+      for (const Row& order : orders_)
+        has = has || (order[1].integer == customers_[size_t(k)][0].integer && order[0].alpha == c.item);
+      if (has != c.exceptLine) want.push_back(k);
+    }
+    std::vector<int32_t> got = out.records;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    EXPECT_LT(want.size(), customers_.size());
+  }
 }
 
 TEST_F(RelatedTest, SortCriteriaOnTheRelatedTableUseTheRelatedRecord) {

@@ -27,6 +27,7 @@ struct TableState {
   int32_t changeCount = 0;        // raised at every load, save and release
   int32_t sequenceNumber = 0;     // cached sequence number of a record being made
   uint8_t workedOn = 0;           // the process works on the table (deletes refused)
+  uint8_t scanByAddress = 1;      // queries scan in data-file order (query_execute.h)
   uint8_t readOnly = 0;           // the table is read-only for the process (record_lock_owner.cc)
 
   // ---- transaction part (transactions) ----
@@ -82,6 +83,7 @@ struct EngineProcessState {
   uint8_t autoRelationTables[32] = {};
   uint8_t recordLoadContext[32] = {};
   uint8_t stopRequested = 0;
+  int16_t queryResult = 0;         // the last RunQuery: 1 done, 0 cancelled
 
   // Named sets and named selections of the process (engine/select): list
   // heads, each a handle whose first word is the next entry's id.
