@@ -5,6 +5,7 @@ list(APPEND KERNEL_SOURCES
   containers/byte_routines.cc
   containers/drop_area.cc
   containers/memory_mgr.cc
+  containers/memory_mgr_shared.cc
   containers/pool_allocator.cc
   containers/variable_scope.cc
   containers/word_routines.cc

@@ -16,6 +16,8 @@
 
 #include "platform/tbx_types.h"
 
+class VValue;
+
 class VMemoryMgr {
  public:
   VMemoryMgr() = default;
@@ -24,6 +26,13 @@ class VMemoryMgr {
   VMemoryMgr& operator=(const VMemoryMgr&) = delete;
 
   // The virtual operations are declared in the manager's fixed slot order.
+
+  // The data of the shared-memory block named by the value's text
+  // (shared_memory.h) in a new handle, the caller's; null when the block does
+  // not open or the handle cannot be made.  The status word is 100 while the
+  // block is being loaded and 0 once its data are in the handle (it stays 100
+  // when loading failed).
+  virtual TbxHandle LoadSharedHandle(const VValue& name);
 
   // A new handle of size bytes; the second argument is ignored.  Null when the
   // platform cannot provide it (TbxMemoryError and GetStatus() tell why).
@@ -81,7 +90,7 @@ class VMemoryMgr {
   // The manager's status word (the second 32-bit field of the original object):
   // 0 after construction and after every allocating or resizing operation that
   // succeeded; the platform's result code (kMemFullErr when the platform gave
-  // none) after one that failed.
+  // none) after one that failed; 100 while a shared block is loading.
   int32_t GetStatus() const { return status_; }
 
  protected:

@@ -96,6 +96,30 @@ TEST_F(SharedMemoryTest, ReadsWhatTheBlockHolds) {
   EXPECT_EQ(block.Read(buffer, 10, 0), 0);
 }
 
+// The memory manager hands a block's data over in a handle of its own.
+TEST_F(SharedMemoryTest, TheMemoryManagerLoadsABlockIntoAHandle) {
+  const std::string name = UniqueName("handle");
+  Writer writer(name, 64, 64, 0);
+  VText text;
+  text.FromAnsiCString(name.c_str());
+  VMemoryMgr* mgr = GetMemoryMgr();
+  const TbxHandle h = mgr->LoadSharedHandle(text);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(mgr->GetStatus(), 0);
+  ASSERT_EQ(mgr->GetHandleSize(h), 64);
+  const auto* data = static_cast<const uint8_t*>(mgr->LockHandle(h));
+  EXPECT_EQ(data[0], 0);
+  EXPECT_EQ(data[63], 63);
+  mgr->UnlockHandle(h);
+  mgr->DisposeHandle(h);
+
+  VText gone;
+  gone.FromAnsiCString(UniqueName("missing").c_str());
+  EXPECT_FALSE(mgr->LoadSharedHandle(gone));
+  EXPECT_EQ(mgr->GetStatus(), 100) << "the load did not complete";
+  ASSERT_EQ(gDeleted.size(), 1u) << "the stale name goes";
+}
+
 TEST_F(SharedMemoryTest, SizeFieldIsNeverTrustedBeyondTheBlock) {
   const std::string name = UniqueName("size");
   Writer writer(name, 120, 0x7FFFFFF0, 0);

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/tbx_keyboard_layout.h"
+
 namespace {
 
 struct KeyChar {
@@ -45,6 +47,10 @@ uint8_t KeyCodeToChar(uint16_t keyCode) {
   uint8_t code = keyCode & 0x7F;
   for (const KeyChar& k : kKeyChars)
     if (k.code == code) return k.character;
+  // Any other key: its character with shift under the platform's layout,
+  // kept only when it is a digit or a capital letter.
+  const auto c = uint8_t(TbxKeyTranslate(uint16_t(code | kTbxKeyShift)) >> 8);
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return c;
   return 0;
 }
 

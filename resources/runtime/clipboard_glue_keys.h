@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The character of a virtual key code (only its low 7 bits count) from the
-// fixed table of special keys; 0 for a code outside the table (no keyboard
-// layout is consulted).
+// fixed table of special keys; any other code is translated with shift
+// through the platform's keyboard layout and gives its digit or capital
+// letter, else 0.
 uint8_t KeyCodeToChar(uint16_t keyCode);
 // The key index of a special character (tab 30, return 37, space 31, the
 // function and arrow keys...); 0 for any other character.

@@ -10,7 +10,9 @@ TEST(KeyTables, SpecialKeysAndTheirIndexes) {
   struct Case { uint16_t code; uint8_t want; };
   const Case cases[] = {{52, 152}, {76, 152}, {36, 13}, {49, 32}, {126, 144},
                         {18 | 0x80, 49},   // only the low 7 bits count
-                        {0, 0}, {127, 0}};
+                        // Others through the layout with shift: capitals and
+                        // digits only ('=' gives '+', a function key nothing).
+                        {0, 'A'}, {46, 'M'}, {83 | 0x80, 129}, {24, 0}, {27, 0}, {127, 0}};
   for (const Case& c : cases) EXPECT_EQ(KeyCodeToChar(c.code), c.want) << c.code;
   EXPECT_EQ(CharToKeyIndex(9), 30);
   EXPECT_EQ(CharToKeyIndex(169), 16);

@@ -39,6 +39,10 @@ TbxHandle ResGetChecked(TbxResType type, int16_t id) {
   return h;
 }
 
+TbxHandle ResGetQzPX(bool lower, int16_t id) {
+  return ResGetChecked(lower ? TbxFourCC("Qzpx") : TbxFourCC("QzPX"), id);
+}
+
 OSErr PseudoWriteResourceChecked(TbxHandle h, bool update) {
   LastOSError = PseudoWriteResource(h);
   if (LastOSError != 0 || !update) return LastOSError;

@@ -9,6 +9,10 @@
 
 // TbxResourceGet; its resource error goes into LastOSError.
 TbxHandle ResGetChecked(TbxResType type, int16_t id);
+// The picture-list resource of that id through the platform's resource
+// chain: 'Qzpx' when lower is set, else 'QzPX'.  Null when missing (the
+// resource error in LastOSError).
+TbxHandle ResGetQzPX(bool lower, int16_t id);
 // PseudoWriteResource; its code goes into LastOSError.  When that is 0 and
 // update is set, the structure file is updated too and that code is kept.
 OSErr PseudoWriteResourceChecked(TbxHandle h, bool update);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/runtime/handle_wrappers.h"
 
@@ -63,6 +64,18 @@ TEST_F(ResourceWrappers, ResultCodesLandInLastOSError) {
   EXPECT_EQ(LastOSError, kDupFNErr);
   EXPECT_NE(PseudoWriteResourceChecked(TbxHandle{}, true), 0);  // no pseudo resource
   EXPECT_NE(LastOSError, 0);
+
+  // The two picture-list types are told apart by the case of their code.
+  for (TbxResType type : {TbxFourCC("QzPX"), TbxFourCC("Qzpx")}) {
+    TbxHandle h = TbxHandleNew(1);
+    *static_cast<char*>(TbxHandleDeref(h)) = char(type >> 8);
+    TbxResourceAdd(h, type, 7, nullptr);
+    ASSERT_EQ(TbxResourceError(), kNoErr);
+  }
+  EXPECT_EQ(*static_cast<const char*>(TbxHandleDeref(ResGetQzPX(false, 7))), 'P');
+  EXPECT_EQ(*static_cast<const char*>(TbxHandleDeref(ResGetQzPX(true, 7))), 'p');
+  EXPECT_FALSE(ResGetQzPX(true, 8));
+  EXPECT_EQ(LastOSError, kResNotFound);
 }
 
 }  // namespace
