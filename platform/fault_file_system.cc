@@ -2,17 +2,19 @@
 // work through it.
 #include "platform/fault_file_system.h"
 
+#include <vector>
+
 #include "platform/tbx_files.h"
 
 namespace tbx {
 namespace {
 
-// An open file of the base backend whose reads and writes go through the
-// forwarder's triggers.
+// An open file of the base backend whose calls go through the forwarder's
+// triggers.
 class FaultFile : public File {
  public:
-  FaultFile(FaultFileSystem* owner, std::unique_ptr<File> base)
-      : owner_(owner), base_(std::move(base)) {}
+  FaultFile(FaultFileSystem* owner, std::unique_ptr<File> base, std::string path)
+      : owner_(owner), base_(std::move(base)), path_(std::move(path)) {}
 
   OSErr ReadAt(int64_t offset, void* buffer, size_t count, size_t* moved) override {
     *moved = 0;
@@ -21,12 +23,25 @@ class FaultFile : public File {
   }
   OSErr WriteAt(int64_t offset, const void* buffer, size_t count, size_t* moved) override {
     *moved = 0;
-    if (OSErr err = owner_->NextWrite(); err != kNoErr) return err;
+    owner_->BeforeChange(*base_, path_);
+    if (OSErr err = owner_->NextWrite(); err != kNoErr) {
+      if (owner_->short_writes() && count > 1) base_->WriteAt(offset, buffer, count / 2, moved);
+      return err;
+    }
     return base_->WriteAt(offset, buffer, count, moved);
   }
   OSErr Size(int64_t* size) override { return base_->Size(size); }
-  OSErr Truncate(int64_t size) override { return base_->Truncate(size); }
-  OSErr Sync() override { return base_->Sync(); }
+  OSErr Truncate(int64_t size) override {
+    owner_->BeforeChange(*base_, path_);
+    if (OSErr err = owner_->Next(FaultKind::kTruncate); err != kNoErr) return err;
+    return base_->Truncate(size);
+  }
+  OSErr Sync() override {
+    if (OSErr err = owner_->Next(FaultKind::kSync); err != kNoErr) return err;
+    const OSErr err = base_->Sync();
+    if (err == kNoErr) owner_->AfterSync(*base_);
+    return err;
+  }
   OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
   OSErr Close() override { return base_->Close(); }
   OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }
@@ -34,7 +49,61 @@ class FaultFile : public File {
  private:
   FaultFileSystem* owner_;
   std::unique_ptr<File> base_;
+  std::string path_;  // as opened (a later rename is followed by the kept bytes)
 };
+
+// The whole of an open file, empty when it cannot be read.
+std::vector<uint8_t> WholeFile(File& file) {
+  int64_t size = 0;
+  std::vector<uint8_t> bytes;
+  if (file.Size(&size) != kNoErr || size <= 0) return bytes;
+  bytes.resize(size_t(size));
+  size_t moved = 0;
+  if (file.ReadAt(0, bytes.data(), bytes.size(), &moved) != kNoErr) moved = 0;
+  bytes.resize(moved);
+  return bytes;
+}
+
+}  // namespace
+
+void FaultFileSystem::KeepUnsynced() {
+  keeping_ = true;
+  kept_.clear();
+}
+
+void FaultFileSystem::BeforeChange(File& file, const std::string& path) {
+  if (!keeping_) return;
+  FileStat st;
+  if (file.Stat(&st) != kNoErr) return;
+  for (const Kept& k : kept_)
+    if (k.id == st.id) return;
+  kept_.push_back(Kept{st.id, path, WholeFile(file)});
+}
+
+void FaultFileSystem::AfterSync(File& file) {
+  if (!keeping_) return;
+  FileStat st;
+  if (file.Stat(&st) != kNoErr) return;
+  std::erase_if(kept_, [&](const Kept& k) { return k.id == st.id; });
+}
+
+void FaultFileSystem::CrashDroppingUnsynced() {
+  keeping_ = false;
+  for (const Kept& k : kept_) {
+    std::unique_ptr<File> f;
+    if (base_->Open(k.path, OpenMode::kReadWrite, &f) != kNoErr) continue;
+    FileStat st;
+    // Only the same file: the name may have gone to another one since.
+    if (f->Stat(&st) != kNoErr || !(st.id == k.id)) continue;
+    size_t moved = 0;
+    f->Truncate(int64_t(k.bytes.size()));
+    if (!k.bytes.empty()) f->WriteAt(0, k.bytes.data(), k.bytes.size(), &moved);
+    f->Close();
+  }
+  kept_.clear();
+}
+
+namespace {
 
 FaultFileSystem& Forwarder() {
   // Lives for the run, as open files keep a pointer to it.
@@ -44,34 +113,55 @@ FaultFileSystem& Forwarder() {
 
 }  // namespace
 
-void FaultFileSystem::Trigger::Arm(int64_t count, int64_t n, OSErr failCode, bool always) {
+void FaultFileSystem::Trigger::Arm(int64_t n, OSErr failCode, bool always) {
   armed = n > 0;
   persistent = always;
   at = count + n;
   code = failCode;
 }
 
-OSErr FaultFileSystem::Trigger::Next(int64_t* count) {
-  ++*count;
+OSErr FaultFileSystem::Trigger::Next() {
+  ++count;
   if (!armed) return kNoErr;
-  if (*count == at) {
+  if (count == at) {
     if (!persistent) armed = false;
     return code;
   }
-  return (persistent && *count > at) ? code : OSErr(kNoErr);
+  return (persistent && count > at) ? code : OSErr(kNoErr);
 }
 
 void FaultFileSystem::Reset() {
-  reads_ = Trigger();
-  writes_ = Trigger();
-  count_reads_ = 0;
-  count_writes_ = 0;
+  for (Trigger& t : triggers_) t = Trigger();
+  short_writes_ = false;
+  keeping_ = false;
+  kept_.clear();
 }
 
 OSErr FaultFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
+  if (OSErr err = Next(FaultKind::kOpen); err != kNoErr) return err;
   std::unique_ptr<File> opened;
   OSErr err = base_->Open(path, mode, &opened);
-  if (err == kNoErr) *file = std::make_unique<FaultFile>(this, std::move(opened));
+  if (err != kNoErr) return err;
+  // A file made now and never synced is, after a crash, an empty file.
+  if (keeping_ && mode == OpenMode::kCreateNew) BeforeChange(*opened, path);
+  *file = std::make_unique<FaultFile>(this, std::move(opened), path);
+  return err;
+}
+
+OSErr FaultFileSystem::Remove(const std::string& path) {
+  const OSErr err = base_->Remove(path);
+  if (err == kNoErr) std::erase_if(kept_, [&](const Kept& k) { return k.path == path; });
+  return err;
+}
+
+OSErr FaultFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (OSErr err = Next(FaultKind::kRename); err != kNoErr) return err;
+  const OSErr err = base_->Rename(from, to);
+  if (err != kNoErr) return err;
+  // The name is durable, the bytes only as far as they were synced.
+  std::erase_if(kept_, [&](const Kept& k) { return k.path == to; });
+  for (Kept& k : kept_)
+    if (k.path == from) k.path = to;
   return err;
 }
 
@@ -83,6 +173,9 @@ FileSystem& CurrentFileSystem() { return Forwarder(); }
 
 int64_t FileReadCount() { return Forwarder().reads(); }
 int64_t FileWriteCount() { return Forwarder().writes(); }
+int64_t FileOpenCount() { return Forwarder().count(FaultKind::kOpen); }
+int64_t FileRenameCount() { return Forwarder().count(FaultKind::kRename); }
+int64_t FileSyncCount() { return Forwarder().count(FaultKind::kSync); }
 
 void FailFileRead(int64_t n, OSErr code, bool persistent) {
   Forwarder().FailRead(n, code, persistent);
@@ -91,6 +184,22 @@ void FailFileRead(int64_t n, OSErr code, bool persistent) {
 void FailFileWrite(int64_t n, OSErr code, bool persistent) {
   Forwarder().FailWrite(n, code, persistent);
 }
+
+void FailFileOpen(int64_t n, OSErr code, bool persistent) {
+  Forwarder().Fail(FaultKind::kOpen, n, code, persistent);
+}
+void FailFileRename(int64_t n, OSErr code, bool persistent) {
+  Forwarder().Fail(FaultKind::kRename, n, code, persistent);
+}
+void FailFileSync(int64_t n, OSErr code, bool persistent) {
+  Forwarder().Fail(FaultKind::kSync, n, code, persistent);
+}
+void FailFileTruncate(int64_t n, OSErr code, bool persistent) {
+  Forwarder().Fail(FaultKind::kTruncate, n, code, persistent);
+}
+void ShortFailedWrites(bool short_) { Forwarder().SetShortWrites(short_); }
+void KeepUnsyncedWrites() { Forwarder().KeepUnsynced(); }
+void CrashDroppingUnsynced() { Forwarder().CrashDroppingUnsynced(); }
 
 void ResetFileControls() {
   Forwarder().Reset();

@@ -1,8 +1,11 @@
 // The fault-injecting forwarder between the Tbx file layer and its backend.
 //
-// Every call goes on to the installed backend unchanged, except reads and writes
-// of open files: each one is counted, and the one a test names fails with the
-// code it gives, before anything reaches the backend (nothing is moved).
+// Every call goes on to the installed backend unchanged, except opening,
+// renaming, and the reads, writes, syncs and length changes of open files: each
+// is counted per kind, and the one a test names fails with the code it gives,
+// before anything reaches the backend (nothing is moved; a short write moves
+// half).  It can also keep each file's bytes at its last sync and put them back,
+// as a crash of the machine would leave them.
 // FailFileRead, FailFileWrite, FileReadCount and FileWriteCount of tbx_files.h
 // are this object's controls; CurrentFileSystem() (file_system.h) returns it.
 #pragma once
@@ -16,6 +19,9 @@
 
 namespace tbx {
 
+// The calls a test can make fail.
+enum class FaultKind { kRead, kWrite, kOpen, kRename, kSync, kTruncate, kCount };
+
 class FaultFileSystem : public FileSystem {
  public:
   // base: not owned; must outlive the files opened through it.
@@ -24,24 +30,36 @@ class FaultFileSystem : public FileSystem {
   void SetBase(FileSystem* base) { base_ = base; }
   FileSystem* base() const { return base_; }
 
-  // The n-th read (write) from now, 1 being the next, fails with code; with
-  // persistent, so do all after it.  n <= 0 cancels.
-  void FailRead(int64_t n, OSErr code, bool persistent) {
-    reads_.Arm(count_reads_, n, code, persistent);
+  // The n-th call of the kind from now, 1 being the next, fails with code;
+  // with persistent, so do all after it.  n <= 0 cancels.
+  void Fail(FaultKind kind, int64_t n, OSErr code, bool persistent) {
+    Slot(kind).Arm(n, code, persistent);
   }
+  void FailRead(int64_t n, OSErr code, bool persistent) { Fail(FaultKind::kRead, n, code, persistent); }
   void FailWrite(int64_t n, OSErr code, bool persistent) {
-    writes_.Arm(count_writes_, n, code, persistent);
+    Fail(FaultKind::kWrite, n, code, persistent);
   }
-  // Cancels both triggers and sets the counts back to 0.
+  // A failed write first writes half its bytes.
+  void SetShortWrites(bool on) { short_writes_ = on; }
+  bool short_writes() const { return short_writes_; }
+  // Cancels every trigger, sets the counts back to 0 and forgets kept bytes.
   void Reset();
-  int64_t reads() const { return count_reads_; }
-  int64_t writes() const { return count_writes_; }
+  int64_t count(FaultKind kind) const { return triggers_[size_t(kind)].count; }
+  int64_t reads() const { return count(FaultKind::kRead); }
+  int64_t writes() const { return count(FaultKind::kWrite); }
+
+  // Dropped writes (tbx_files.h KeepUnsyncedWrites, CrashDroppingUnsynced).
+  void KeepUnsynced();
+  void CrashDroppingUnsynced();
+  // Called by the open files: before a write or a length change of the
+  // file at path (its bytes as they are are kept once per sync), and after
+  // a sync that succeeded.
+  void BeforeChange(File& file, const std::string& path);
+  void AfterSync(File& file);
 
   OSErr Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
-  OSErr Remove(const std::string& path) override { return base_->Remove(path); }
-  OSErr Rename(const std::string& from, const std::string& to) override {
-    return base_->Rename(from, to);
-  }
+  OSErr Remove(const std::string& path) override;
+  OSErr Rename(const std::string& from, const std::string& to) override;
   OSErr Stat(const std::string& path, FileStat* stat) override { return base_->Stat(path, stat); }
   OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return base_->ListDirectory(path, names);
@@ -59,9 +77,10 @@ class FaultFileSystem : public FileSystem {
     return base_->SetPermissions(path, permissions);
   }
 
-  // Counts one read (write) and gives the code it must fail with, or kNoErr.
-  OSErr NextRead() { return reads_.Next(&count_reads_); }
-  OSErr NextWrite() { return writes_.Next(&count_writes_); }
+  // Counts one call of the kind and gives the code it must fail with, or kNoErr.
+  OSErr Next(FaultKind kind) { return Slot(kind).Next(); }
+  OSErr NextRead() { return Next(FaultKind::kRead); }
+  OSErr NextWrite() { return Next(FaultKind::kWrite); }
 
  private:
   // Fires on call number `at` of its count (and after it when persistent).
@@ -69,15 +88,25 @@ class FaultFileSystem : public FileSystem {
     bool armed = false;
     bool persistent = false;
     int64_t at = 0;
+    int64_t count = 0;
     OSErr code = kNoErr;
-    void Arm(int64_t count, int64_t n, OSErr failCode, bool always);
-    OSErr Next(int64_t* count);
+    void Arm(int64_t n, OSErr failCode, bool always);
+    OSErr Next();
+  };
+  Trigger& Slot(FaultKind kind) { return triggers_[size_t(kind)]; }
+
+  // A file's bytes at its last sync, and where it is now.
+  struct Kept {
+    FileId id;
+    std::string path;
+    std::vector<uint8_t> bytes;
   };
 
   FileSystem* base_;
-  Trigger reads_, writes_;
-  int64_t count_reads_ = 0;
-  int64_t count_writes_ = 0;
+  Trigger triggers_[size_t(FaultKind::kCount)];
+  bool short_writes_ = false;
+  bool keeping_ = false;
+  std::vector<Kept> kept_;
 };
 
 }  // namespace tbx

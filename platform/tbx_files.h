@@ -114,6 +114,27 @@ int64_t FileWriteCount();
 // call and every later one.  n <= 0 cancels.
 void FailFileRead(int64_t n, OSErr code, bool persistent = false);
 void FailFileWrite(int64_t n, OSErr code, bool persistent = false);
+// The same for the other calls that reach the disk: opening (and creating) a
+// file, renaming one, forcing a file's data to the disk, and setting a file's
+// length.  A failed call changes nothing.
+void FailFileOpen(int64_t n, OSErr code, bool persistent = false);
+void FailFileRename(int64_t n, OSErr code, bool persistent = false);
+void FailFileSync(int64_t n, OSErr code, bool persistent = false);
+void FailFileTruncate(int64_t n, OSErr code, bool persistent = false);
+// Calls of each kind since the last ResetFileControls.
+int64_t FileOpenCount();
+int64_t FileRenameCount();
+int64_t FileSyncCount();
+// With short set, a write that FailFileWrite fails first writes the first
+// half of its bytes (as a full disk does midway) and then gives its code.
+void ShortFailedWrites(bool short_);
+// Starts keeping, for every file written through the layer, the bytes that
+// were written since its last Sync (or since this call).  CrashDroppingUnsynced
+// then puts each such file back as it was at its last Sync (or at this
+// call), as a crash of the machine would leave it, and stops keeping them.
+// For files that are closed by then; a file still open keeps its bytes.
+void KeepUnsyncedWrites();
+void CrashDroppingUnsynced();
 // Cancels injected file failures, sets the counts to 0 and puts the POSIX backend
 // back (tbx::SetFileSystem in file_system.h installs another).
 void ResetFileControls();

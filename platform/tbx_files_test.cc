@@ -249,6 +249,56 @@ TEST_F(FilesTest, NthReadOrWriteFailsOnceOrPersistently) {
   }
 }
 
+// Opening, renaming, syncing and cutting fail when asked, changing nothing;
+// a short failed write leaves half its bytes, as a disk filling up does.
+TEST_F(FilesTest, OtherCallsFailWhenAskedAndChangeNothing) {
+  WriteNative("f", "0123456789");
+  WriteNative("g", "old");
+  int16_t ref = 0;
+  tbx::FailFileOpen(1, kIOErr);
+  EXPECT_EQ(TbxFileOpenSpec(FileSpecOf("f"), kTbxReadWritePerm, &ref), kIOErr);
+  ASSERT_EQ(TbxFileOpenSpec(FileSpecOf("f"), kTbxReadWritePerm, &ref), kNoErr);
+  tbx::FailFileTruncate(1, kIOErr);
+  EXPECT_EQ(TbxFileSetLength(ref, 4), kIOErr);
+  tbx::FailFileSync(1, kIOErr);
+  EXPECT_EQ(TbxFileFlush(ref), kIOErr);
+  EXPECT_EQ(TbxFileFlush(ref), kNoErr);
+  tbx::ShortFailedWrites(true);
+  tbx::FailFileWrite(1, kDskFulErr);
+  int32_t count = 4;
+  EXPECT_EQ(TbxFileWrite(ref, &count, "abcd"), kDskFulErr);
+  ASSERT_EQ(TbxFileClose(ref), kNoErr);
+  EXPECT_EQ(ReadNative("f"), "ab23456789");
+  tbx::FailFileRename(1, kIOErr);
+  EXPECT_EQ(TbxFileRenameReplace(FileSpecOf("f"), FileSpecOf("g")), kIOErr);
+  EXPECT_EQ(ReadNative("g"), "old");
+  EXPECT_EQ(TbxFileRenameReplace(FileSpecOf("f"), FileSpecOf("g")), kNoErr);
+  EXPECT_EQ(ReadNative("g"), "ab23456789");
+}
+
+// A crash keeps only what was synced: a file written and renamed over
+// another without a sync holds its bytes of the last sync (none for a new
+// file), one synced first holds all of them.
+TEST_F(FilesTest, CrashDropsTheWritesSinceTheLastSync) {
+  for (const bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "synced" : "not synced");
+    WriteNative("target", "old");
+    tbx::KeepUnsyncedWrites();
+    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf("new"), TbxFourCC("test"), TbxFourCC("test"), 0), kNoErr);
+    int16_t ref = 0;
+    ASSERT_EQ(TbxFileOpenSpec(FileSpecOf("new"), kTbxReadWritePerm, &ref), kNoErr);
+    int32_t count = 5;
+    ASSERT_EQ(TbxFileWrite(ref, &count, "whole"), kNoErr);
+    if (sync) {
+      ASSERT_EQ(TbxFileFlush(ref), kNoErr);
+    }
+    ASSERT_EQ(TbxFileClose(ref), kNoErr);
+    ASSERT_EQ(TbxFileRenameReplace(FileSpecOf("new"), FileSpecOf("target")), kNoErr);
+    tbx::CrashDroppingUnsynced();
+    EXPECT_EQ(ReadNative("target"), sync ? "whole" : "");
+  }
+}
+
 TEST_F(FilesTest, ResetFileControlsCancelsFaults) {
   WriteNative("f", "0123456789");
   int16_t ref = Open("f", kTbxReadPerm);

@@ -579,6 +579,50 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
   }
 }
 
+// The new data file and its companion take their names both or neither: a
+// rename that fails at any step leaves an old target and its companion as
+// they were, and nothing else behind.
+TEST_F(CompactDataFileTest, AFailedRenameLeavesTheOldTargetAndItsCompanionAsTheyWere) {
+  fixtures::DataBuildOptions o;
+  o.records = 5;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  bool beyondLastRename = false;
+  int failures = 0;
+  for (int64_t n = 1; n < 20 && !beyondLastRename; ++n) {
+    SCOPED_TRACE(n);
+    Target("New.QzD");
+    { std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep"; }
+    { std::ofstream(PathOf("New.QzR"), std::ios::binary) << "keep its companion"; }
+    tbx::ResetFileControls();
+    tbx::FailFileRename(n, kIOErr);
+    const int16_t err = CompactDataFile(CompactionParams{}, nullptr);
+    const int64_t renames = tbx::FileRenameCount();
+    tbx::ResetFileControls();
+    if (err == 0) {
+      beyondLastRename = renames < n;
+      Reopen("New.QzD");
+      ExpectCompacted(1, Live(), "New.QzD");
+      CloseDatabaseAfterFailure();
+      ResetEngine();
+      std::filesystem::remove(PathOf("New.QzD"));
+      std::filesystem::remove(PathOf("New.QzR"));
+      ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+      continue;
+    }
+    ++failures;
+    auto after = Snapshot();
+    EXPECT_EQ(after["New.QzD"], std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    const std::string companion = "keep its companion";
+    EXPECT_EQ(after["New.QzR"], std::vector<uint8_t>(companion.begin(), companion.end()));
+    after.erase("New.QzD");
+    after.erase("New.QzR");
+    ASSERT_EQ(after, before);
+  }
+  EXPECT_TRUE(beyondLastRename);
+  EXPECT_GE(failures, 2);
+}
+
 TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords) {
   fixtures::DataBuildOptions o;
   o.records = 9;

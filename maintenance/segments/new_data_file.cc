@@ -139,24 +139,54 @@ int16_t Stage(Staged* st) {
   return 0;
 }
 
-// Puts the data file and its companion in place.
-int16_t Commit(const Staged& st) {
-  SegmentRecord& first = gDataFile.segments[0];
-  OSErr err = TbxFileFlush(first.ref);
-  if (err == kNoErr) err = PutInPlace(st.working, st.final);
-  if (err != kNoErr) return Fail(st, err, st.final);
-  if (st.haveCompanion) {
-    err = PutInPlace(st.companionWorking, st.companionFinal);
-    if (err != kNoErr) {
-      // The new data file is in place but cannot have its companion: it goes
-      // (it is none of the database's files: checked before it was made).
-      CloseDataFile();
-      TbxFileDelete(st.final);
-      TbxFileDelete(st.companionWorking);
-      ReportFileFailure(kNewDataFileErrorKind, err, st.companionFinal);
+// True when a file of that name is there.
+bool Exists(const TbxFileSpec& fileSpec) {
+  TbxFileSpec found;
+  return TbxMakeFileSpec(fileSpec.volume, int32_t(fileSpec.folder), fileSpec.name, &found) == kNoErr;
+}
+
+// Gives the new companion its final name; an old file of that name first
+// moves aside (to a working name, into *aside) so that it can come back.
+// On failure the old one is back under its name.
+OSErr PlaceCompanion(const Staged& st, TbxFileSpec* aside) {
+  aside->name[0] = 0;
+  if (Exists(st.companionFinal)) {
+    if (OSErr err = MakeWorkingSpec(st.companionFinal, aside); err != kNoErr) return err;
+    if (OSErr err = TbxFileRenameReplace(st.companionFinal, *aside); err != kNoErr) {
+      aside->name[0] = 0;
       return err;
     }
   }
+  OSErr err = PutInPlace(st.companionWorking, st.companionFinal);
+  if (err != kNoErr && aside->name[0] != 0) TbxFileRenameReplace(*aside, st.companionFinal);
+  return err;
+}
+
+// Takes the new companion back to its working name and the old one back to
+// its name.
+void UnplaceCompanion(const Staged& st, const TbxFileSpec& aside) {
+  TbxFileRenameReplace(st.companionFinal, st.companionWorking);
+  if (aside.name[0] != 0) TbxFileRenameReplace(aside, st.companionFinal);
+}
+
+// Puts the data file and its companion in place, both or neither: the
+// companion first (an old one kept aside), then the data file, whose rename
+// over the target is the one step that replaces the old files.  Any failure
+// before it leaves the old target and its companion as they were.
+int16_t Commit(const Staged& st) {
+  SegmentRecord& first = gDataFile.segments[0];
+  OSErr err = TbxFileFlush(first.ref);
+  if (err != kNoErr) return Fail(st, err, st.final);
+  TbxFileSpec aside;
+  aside.name[0] = 0;
+  if (st.haveCompanion) {
+    if ((err = PlaceCompanion(st, &aside)) != kNoErr) return Fail(st, err, st.companionFinal);
+  }
+  if ((err = PutInPlace(st.working, st.final)) != kNoErr) {
+    if (st.haveCompanion) UnplaceCompanion(st, aside);
+    return Fail(st, err, st.final);
+  }
+  if (aside.name[0] != 0) TbxFileDelete(aside);
   if (TbxFileRefToSpec(first.ref, &first.fileSpec) != kNoErr) first.fileSpec = st.final;
   return 0;
 }
