@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/system/host_services.h"
+#include "maintenance/start/command_line.h"
 #include "kernel/intl/intl_root.h"
 #include "kernel/intl/keyboard_mapping_file.h"
 #include "kernel/system/shared_memory.h"
@@ -176,6 +177,46 @@ TEST_F(ProgramStartTest, SavingAccountsWritesTheUsersAndGroups) {
   }
   SecurityManagerExit();
   PseudoCloseResFile(ref, false);
+}
+
+// Whatever memory the program is given, it either gets as far as reading its
+// command line or names the start-up step that lacked memory: an unattended
+// run never ends as one that was given no command (the usage line).
+TEST(ProgramStartMemoryTest, TooLittleMemoryIsAStartFailureNeverAnUnreadCommandLine) {
+  std::string pattern = (fs::temp_directory_path() / "qz_start_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string dir = pattern;
+  SettingsStoreSetFolder(dir + "/settings");
+  const std::vector<std::string> args = {"qztools", "-compdata", dir + "/No.QzB", dir + "/No.QzD",
+                                         dir + "/New.QzD"};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  SetProcessArguments(int(argv.size()), argv.data());
+  TbxFileSpec app;
+  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+  SetAppResourceFileSpec(app);
+  int memoryFailures = 0;
+  for (int64_t limit = 0; limit <= (int64_t(6) << 20); limit += 256 << 10) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    gCommandLine = CommandLineState{};
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    tbx::SetMemoryLimit(tbx::MemoryInUse() + limit);
+    ToolsAppMain();
+    tbx::SetMemoryLimit(0);
+    ResCloseAppFile();
+    if (LastStartFailure() != StartFailure::kNone) {
+      ++memoryFailures;
+    } else {
+      EXPECT_EQ(gCommandLine.unattended, 1) << "started, but the command line was never read";
+      EXPECT_FALSE(gCommandLine.missingFile.empty());
+    }
+  }
+  EXPECT_GT(memoryFailures, 0) << "no limit was low enough";
+  gCommandLine = CommandLineState{};
+  SetProcessArguments(0, nullptr);
+  SetAppResourceFileSpec(TbxFileSpec{});
+  SettingsStoreSetFolder("");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,12 +6,21 @@
 
 namespace {
 
+// The signals that end a run in order: a terminal's interrupt, a request to
+// end, a hang-up of the terminal, and a file grown past the size limit (the
+// write that went past it fails as a full disk does, and the run ends).
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXFSZ};
+constexpr int kQuitSignalCount = int(sizeof kQuitSignals / sizeof kQuitSignals[0]);
+
 volatile sig_atomic_t signal_pending = 0;
 bool installed = false;
-struct sigaction previous_term;
-struct sigaction previous_int;
+struct sigaction previous[kQuitSignalCount];
 
 void OnQuitSignal(int) { signal_pending = 1; }
+
+void RestoreFirst(int count) {
+  for (int i = 0; i < count; ++i) sigaction(kQuitSignals[i], &previous[i], nullptr);
+}
 
 }  // namespace
 
@@ -21,10 +30,11 @@ bool InstallQuitSignalHandlers() {
   action.sa_handler = &OnQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (sigaction(SIGTERM, &action, &previous_term) != 0) return false;
-  if (sigaction(SIGINT, &action, &previous_int) != 0) {
-    sigaction(SIGTERM, &previous_term, nullptr);
-    return false;
+  for (int i = 0; i < kQuitSignalCount; ++i) {
+    if (sigaction(kQuitSignals[i], &action, &previous[i]) != 0) {
+      RestoreFirst(i);
+      return false;
+    }
   }
   installed = true;
   return true;
@@ -32,8 +42,7 @@ bool InstallQuitSignalHandlers() {
 
 void RemoveQuitSignalHandlers() {
   if (!installed) return;
-  sigaction(SIGTERM, &previous_term, nullptr);
-  sigaction(SIGINT, &previous_int, nullptr);
+  RestoreFirst(kQuitSignalCount);
   installed = false;
 }
 

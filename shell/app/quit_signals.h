@@ -1,11 +1,11 @@
-// An orderly quit on SIGTERM and SIGINT.
+// An orderly quit on SIGTERM, SIGINT, SIGHUP and SIGXFSZ.
 //
 // The handler only records that a signal came (nothing else is safe inside a
 // signal handler); the main routine's scheduling loop calls ServiceQuitSignal
 // after every round, which runs the quit sequence on the scheduler's stack.
 #pragma once
 
-// Installs the handler for SIGTERM and SIGINT (again: nothing changes).  False
+// Installs the handler for those signals (again: nothing changes).  False
 // when the system refuses.
 bool InstallQuitSignalHandlers();
 // Puts the previous handlers back.

@@ -159,7 +159,12 @@ void RunRound() {
 
   const int16_t appTask = NewProcess(&ToolsAppProcess, 1, kAppProcessStack, kAppProcessName,
                                      false, kTaskKindDefault);
-  if (appTask != 0) ProcessSetKind(appTask, kTaskKindApplication);
+  if (appTask == 0) {
+    // No room for the application process's stack: the program cannot start.
+    app.failure = StartFailure::kMemory;
+    return;
+  }
+  ProcessSetKind(appTask, kTaskKindApplication);
   if (CacheFlushTaskIndex == 0) {
     CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack,
                                      kFlushProcessName, false, kTaskKindDefault);

@@ -38,7 +38,7 @@ void CacheFlushNowDefault();
 enum class StartFailure : int16_t {
   kNone = 0,
   kSwapTemplates,  // the byte-swap templates could not be read
-  kMemory,         // the memory shortage reserve could not be made
+  kMemory,         // the memory shortage reserve or the application process could not be made
   kCache,          // no cache could be allocated
 };
 StartFailure LastStartFailure();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# SIGTERM or SIGINT during a compaction: the program quits in order within a
-# second (the running copy stops at its next progress update), exit status 1,
-# no new file left, the old data file as it was.  Arguments: qzsample,
+# SIGTERM, SIGINT or SIGHUP during a compaction: the program quits in order
+# within a second (the running copy stops at its next progress update), exit
+# status 1, no new file left, the old data file as it was.  A new file that
+# grows past the file size limit (SIGXFSZ) ends the run the same way.  Arguments: qzsample,
 # qztools, a work folder (emptied first).
 set -u
 qzsample=$1 qztools=$2 work=$3
@@ -13,7 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
   fail "first compaction"
 before=$(cd "$work" && sha256sum Sample.QzD)
 
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
   "$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/N.QzD" >"$work/out" 2>&1 &
   pid=$!
   # The copy has begun once the new file's working file exists.
@@ -38,4 +39,14 @@ for sig in TERM INT; do
   compgen -G "$work/.qzi*" >/dev/null && fail "$sig: a working file was left"
   [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "$sig: the old data file changed"
 done
+
+# A limit of 400 KB on the files the run writes (ulimit -f counts 1024-byte
+# blocks); the new data file needs more.
+out=$(ulimit -f 400 && "$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/N.QzD" 2>&1)
+rc=$?
+[ $rc -eq 1 ] || fail "XFSZ: exit $rc, not 1: $out"
+echo "$out" | grep -q "failed (error" || fail "XFSZ: outcome line: $out"
+[ ! -e "$work/N.QzD" ] && [ ! -e "$work/N.QzR" ] || fail "XFSZ: the new data file was left"
+compgen -G "$work/.qzi*" >/dev/null && fail "XFSZ: a working file was left"
+[ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "XFSZ: the old data file changed"
 echo "ok"
