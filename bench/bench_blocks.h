@@ -3,12 +3,18 @@
 // tagged 0x5555 in host order in a block of kBenchBlockBytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "engine/store/address_table.h"
+#include "engine/store/data_file.h"
+#include "engine/store/engine_test_support.h"
 #include "engine/store/field_descriptors.h"
+#include "engine/store/lock_areas.h"
+#include "engine/store/table_list.h"
 #include "kernel/containers/byte_routines.h"
 
 constexpr int32_t kBenchBlockBytes = 128;
@@ -43,4 +49,34 @@ inline void BenchPutBlock(uint8_t* at, int32_t r) {
   std::memcpy(at + 6, &identity, 4);
   std::memcpy(at + 10, &length, 4);
   std::memcpy(at + 14, packed.data(), packed.size());
+}
+
+// Creates the data file at fileSpec with table 1 holding records 0 .. n - 1
+// as above, back to back from *first (the first whole block after the
+// file's own structures).  False when a step fails.
+inline bool BenchBuildRecordFile(const TbxFileSpec& fileSpec, int32_t n, DataAddress* first) {
+  constexpr int32_t kChunk = 1024;
+  if (DataFileCreate(fileSpec, kBenchBlockBytes, {}) != 0) return false;
+  EngineSetTableCount(1);
+  EngineSizeLockAreas(1, 16, kMaxSegments);
+  if (DataFileAddTable() != 0) return false;
+  EngineTable(1)->descriptor = engine_test::MakeDescriptor(
+      1, {{"Id", kFieldLongInteger}, {"Name", kFieldAlpha, kBenchAlphaLength}});
+  DataTableEntry entry;
+  GetTableEntry(1, &entry);
+  entry.recordCount = n;
+  PutTableEntry(1, entry);
+  *first = (gDataFile.segments[0].size + kBenchBlockBytes - 1) & ~(kBenchBlockBytes - 1);
+  std::vector<uint8_t> chunk(size_t(kChunk) * kBenchBlockBytes);
+  const int32_t stored = 14 + int32_t(BenchPackedRecord(0).size());
+  for (int32_t r0 = 0; r0 < n; r0 += kChunk) {
+    const int32_t count = std::min(kChunk, n - r0);
+    for (int32_t i = 0; i < count; ++i) BenchPutBlock(chunk.data() + size_t(i) * kBenchBlockBytes, r0 + i);
+    const DataAddress at = *first + r0 * kBenchBlockBytes;
+    if (WriteAtDataAddress(chunk.data(), count * kBenchBlockBytes, at, 0) != 0) return false;
+    gDataFile.segments[0].size = at + count * kBenchBlockBytes;
+    for (int32_t i = 0; i < count; ++i)
+      if (SetRecordAddress(r0 + i, 1, at + i * kBenchBlockBytes, stored) != 0) return false;
+  }
+  return true;
 }

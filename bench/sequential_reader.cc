@@ -45,7 +45,6 @@ namespace {
 int32_t gRecords = 1000000;
 constexpr int32_t kBlock = kBenchBlockBytes;
 constexpr int32_t kChunkRecords = 1024;
-constexpr int32_t kAlphaLength = kBenchAlphaLength;
 DataAddress gFirst = 0;
 double gSeconds[3] = {};  // reader bitmap, reader array, plain
 int64_t gSums[3] = {};
@@ -57,31 +56,7 @@ const std::string& Folder() {
 
 TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
-bool BuildDataFile() {
-  if (DataFileCreate(FileSpecAt("Seq.QzD"), kBlock, {}) != 0) return false;
-  EngineSetTableCount(1);
-  EngineSizeLockAreas(1, 16, kMaxSegments);
-  if (DataFileAddTable() != 0) return false;
-  EngineTable(1)->descriptor = engine_test::MakeDescriptor(
-      1, {{"Id", kFieldLongInteger}, {"Name", kFieldAlpha, kAlphaLength}});
-  DataTableEntry entry;
-  GetTableEntry(1, &entry);
-  entry.recordCount = gRecords;
-  PutTableEntry(1, entry);
-  gFirst = (gDataFile.segments[0].size + kBlock - 1) & ~(kBlock - 1);
-  std::vector<uint8_t> chunk(size_t(kChunkRecords) * kBlock);
-  const int32_t stored = 14 + int32_t(BenchPackedRecord(0).size());
-  for (int32_t r0 = 0; r0 < gRecords; r0 += kChunkRecords) {
-    const int32_t n = std::min(kChunkRecords, gRecords - r0);
-    for (int32_t i = 0; i < n; ++i) BenchPutBlock(chunk.data() + size_t(i) * kBlock, r0 + i);
-    const DataAddress at = gFirst + r0 * kBlock;
-    if (WriteAtDataAddress(chunk.data(), n * kBlock, at, 0) != 0) return false;
-    gDataFile.segments[0].size = at + n * kBlock;
-    for (int32_t i = 0; i < n; ++i)
-      if (SetRecordAddress(r0 + i, 1, at + i * kBlock, stored) != 0) return false;
-  }
-  return true;
-}
+bool BuildDataFile() { return BenchBuildRecordFile(FileSpecAt("Seq.QzD"), gRecords, &gFirst); }
 
 int64_t ReadAll(RecordReader* reader) {
   int64_t sum = 0;

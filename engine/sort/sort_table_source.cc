@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/select/sequential_reader.h"
 #include "engine/sort/related_record.h"
 #include "engine/sort/sort_services.h"
+#include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
+#include "engine/store/engine_process.h"
 #include "engine/store/field_descriptors.h"
 #include "engine/store/record_buffer.h"
 #include "engine/store/record_load.h"
@@ -116,19 +119,51 @@ bool TableSortKeySource::FetchKey(int32_t record, int32_t k, SortKeyValue* out) 
 void TableSortKeySource::Preload(const int32_t* records, int32_t n,
                                  std::vector<SortKeyCache>* caches) {
   const DescriptorView view(EngineTableDescriptor(table_));
-  if (InTransaction() || !view.Valid() || view.HasSubrecords() != 0) return;
+  const TableState* state = CurrentTableState(table_);
+  if (InTransaction() || !view.Valid() || view.HasSubrecords() != 0 || !state ||
+      !state->scanByAddress)
+    return;
   std::vector<int32_t> own;
   for (size_t k = 0; k < criteria_.size(); ++k) {
     if (OwnField(table_, criteria_[k]) && (*caches)[k].Valid()) own.push_back(int32_t(k));
   }
-  if (own.empty()) return;
-  WorkProgressStart(0);
-  SortKeyValue key;
+  if (own.empty() || n <= 0) return;
+  // The reader hands the records out as it meets them: each one's position
+  // in the array says which slot its keys go to.
+  DataTableEntry entry;
+  const int32_t extent = GetTableEntry(table_, &entry) ? std::max(entry.recordCount, 0) : 0;
+  std::vector<int32_t> position(size_t(extent), -1);
   for (int32_t i = 0; i < n; ++i) {
-    for (int32_t k : own) {
-      if (FetchKey(records[i], k, &key)) (*caches)[size_t(k)].Put(i, key);
-    }
-    if ((i & 1023) == 0) WorkProgressUpdate(i, n);
+    const int32_t r = records[i];
+    if (r >= 0 && r < extent && position[size_t(r)] < 0) position[size_t(r)] = i;
   }
+  const TbxHandle array = TbxHandleNew(n * 4);
+  if (!array) return;
+  std::memcpy(TbxHandleDeref(array), records, size_t(n) * 4);
+  WorkProgressStart(0);
+  RecordReader reader;
+  ReaderInitFromArray(&reader, table_, array, n);
+  SortKeyValue key;
+  for (int32_t done = 0;; ++done) {
+    TbxHandle image;
+    const int32_t r = ReaderNext(&reader, &image);
+    if (r < 0) break;
+    const int32_t i = r < extent ? position[size_t(r)] : -1;
+    for (int32_t k : own) {
+      if (i < 0) break;
+      const SortCriterionSpec& c = criteria_[size_t(k)];
+      FieldValueCell cell;
+      if (image && ImageGetFieldValue(image, c.field, c.type, &cell)) {
+        SortKeyFromCell(c.type, cell, &key);
+        (*caches)[size_t(k)].Put(i, key);
+      } else if (!image && FetchKey(r, k, &key)) {
+        (*caches)[size_t(k)].Put(i, key);
+      }
+    }
+    ReaderReleaseImage(&reader, image);
+    if ((done & 1023) == 0) WorkProgressUpdate(done, n);
+  }
+  ReaderEnd(&reader);
+  TbxHandleDispose(array);
   WorkProgressEnd();
 }

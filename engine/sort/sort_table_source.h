@@ -18,9 +18,11 @@ class TableSortKeySource : public SortKeySource {
   TableSortKeySource& operator=(const TableSortKeySource&) = delete;
 
   bool FetchKey(int32_t record, int32_t k, SortKeyValue* out) override;
-  // Reads every record once and fills the caches of the criteria on the
-  // table's own fields: only outside a transaction and for a table without
-  // subtable fields (byte 27 of its descriptor head 0).
+  // Reads every record once through the sequential record reader (cached
+  // records first, then data-file order) and fills the caches of the
+  // criteria on the table's own fields from the packed images: only outside
+  // a transaction, with the table state's scan flag set, and for a table
+  // without subtable fields (byte 27 of its descriptor head 0).
   void Preload(const int32_t* records, int32_t n, std::vector<SortKeyCache>* caches) override;
 
  private:

@@ -13,6 +13,7 @@
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_services.h"
 #include "engine/sort/sort_table.h"
+#include "engine/store/address_table.h"
 #include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_errors.h"
@@ -175,25 +176,63 @@ bool SearchPath(int16_t at, int16_t to, std::bitset<256>* visited,
   return false;
 }
 
+// The values of a step's related field in the live records of its table, as
+// keys in tree order (with their records): how a step whose related field has
+// no usable index finds its records, read once per walk.
+struct StepValues {
+  bool built = false;
+  uint8_t kind = 0;
+  std::vector<IndexSortKey> keys;
+};
+
+void BuildStepValues(const RelationStep& step, StepValues* v) {
+  v->built = true;
+  v->kind = DescriptorView(EngineTableDescriptor(step.relatedTable)).FieldType(step.relatedField);
+  std::vector<uint8_t> live;
+  TableLiveBitmap(step.relatedTable, &live);
+  DataTableEntry entry;
+  const int32_t count = GetTableEntry(step.relatedTable, &entry) ? entry.recordCount : 0;
+  for (const int32_t r : BitmapRecords(live, count)) {
+    FieldValueCell value;
+    if (ReadField(step.relatedTable, r, step.relatedField, &value))
+      v->keys.push_back({r, IndexKeyFromCell(v->kind, value)});
+  }
+  IndexSortKeys(v->kind, &v->keys);
+}
+
 // The record of the step's related table whose related field equals value,
-// the first in index order; -1 when none or the field has no usable index.
-int32_t FollowStep(const RelationStep& step, const FieldValueCell& value) {
+// the first in index order (equal keys by record number); through the field's
+// index when it has a usable one, else through the values read once.  -1
+// when none.
+int32_t FollowStep(const RelationStep& step, const FieldValueCell& value, StepValues* values) {
   const TbxHandle desc = EngineTableDescriptor(step.relatedTable);
   const int16_t index = UsableIndex(desc, step.relatedField);
-  if (index == 0 || !BeginIndexUpdate(index)) return -1;
-  IndexKeyValue key = IndexKeyFromCell(DescriptorView(desc).FieldType(step.relatedField), value);
-  const int32_t found = IndexFindRecord(&key, false);
-  EndIndexUpdate();
-  EngineClearError();
-  return found;
+  if (index != 0 && CurrentIndexNumber() == 0 && BeginIndexUpdate(index)) {
+    IndexKeyValue key = IndexKeyFromCell(DescriptorView(desc).FieldType(step.relatedField), value);
+    const int32_t found = IndexFindRecord(&key, false);
+    EndIndexUpdate();
+    EngineClearError();
+    return found;
+  }
+  if (!values->built) BuildStepValues(step, values);
+  const uint8_t kind = values->kind;
+  auto less = [kind](const IndexSortKey& a, const IndexSortKey& b) {
+    return IndexSortKeyLess(kind, a, b);
+  };
+  const IndexSortKey key{INT32_MIN, IndexKeyFromCell(kind, value)};
+  const auto at = std::lower_bound(values->keys.begin(), values->keys.end(), key, less);
+  if (at == values->keys.end() || less(IndexSortKey{INT32_MAX, key.key}, *at)) return -1;
+  return at->record;
 }
 
 // The record of the path's last table reached from record, or -1.
-int32_t FollowPath(const std::vector<RelationStep>& path, int32_t record) {
-  for (const RelationStep& step : path) {
+int32_t FollowPath(const std::vector<RelationStep>& path, int32_t record,
+                   std::vector<StepValues>* values) {
+  for (size_t k = 0; k < path.size(); ++k) {
+    const RelationStep& step = path[k];
     FieldValueCell value;
     if (!ReadField(step.table, record, step.field, &value)) return -1;
-    record = FollowStep(step, value);
+    record = FollowStep(step, value, &(*values)[k]);
     if (record < 0) return -1;
   }
   return record;
@@ -299,13 +338,14 @@ bool RelateSelectionAlongPath(int16_t from, int16_t to) {
   if (!SizeWalkBitmaps(to, &bits)) return false;
   WorkProgressStart(0);
   bool stopped = false;
+  std::vector<StepValues> values(path.size());
   for (size_t i = 0; i < selected.size(); ++i) {
     WorkProgressUpdate(int32_t(i + 1), int32_t(selected.size()));
     if (WorkStopRequested()) {
       stopped = true;
       break;
     }
-    const int32_t reached = FollowPath(path, selected[i]);
+    const int32_t reached = FollowPath(path, selected[i], &values);
     if (reached >= 0) bits.Put(reached);
   }
   WorkProgressEnd();

@@ -55,10 +55,11 @@ std::vector<RelationStep> FindRelationPath(int16_t from, int16_t to);
 
 // Makes `to`'s selection the records reached from the records of `from`'s
 // selection along the path FindRelationPath finds: for each record the
-// related record of each step is looked up in the step's related field's
-// index (the first record in index order whose key equals the value).  A
-// step whose related field has no usable index, or whose value matches
-// nothing, reaches no record.  True when a path was found and applied;
+// related record of each step is the first record in index order (equal
+// keys by record number) whose related field equals the value, looked up in
+// the related field's index, or, when it has no usable index, among the
+// values of the related table's records (read once per call).  A value that
+// matches nothing reaches no record.  True when a path was found and applied;
 // false with `to`'s selection as it was when there is no path, without the
 // read access of a table on the path (55545), or after a stop request.
 // Requires: no index taken by the process.  May yield.

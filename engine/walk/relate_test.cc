@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -168,6 +170,19 @@ TEST_F(RelateTest, RelatingAlongAPathReachesTheLastTable) {
   ASSERT_TRUE(RelateSelectionAlongPath(kLines, kCustomers));
   EXPECT_EQ(gSelections[kCustomers], std::vector<int32_t>(want.begin(), want.end()));
   EXPECT_EQ(gSelections[kLines], lines);
+  // Without the indexes of Orders.Id and Customers.Id the steps read the
+  // related records' values instead, and reach the same records.
+  for (const int16_t table : {kOrders, kCustomers}) {
+    const TbxHandle desc = EngineTableDescriptor(table);
+    auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(desc));
+    uint16_t flags = 0;
+    std::memcpy(&flags, bytes + kDescriptorHeadBytes + kFieldFlags, 2);
+    flags = uint16_t(flags & ~kFieldFlagIndexed);
+    std::memcpy(bytes + kDescriptorHeadBytes + kFieldFlags, &flags, 2);
+  }
+  gSelections[kCustomers].clear();
+  ASSERT_TRUE(RelateSelectionAlongPath(kLines, kCustomers));
+  EXPECT_EQ(gSelections[kCustomers], std::vector<int32_t>(want.begin(), want.end()));
 }
 
 TEST_F(RelateTest, RelatingAlongAPathThatCannotBeUsedChangesNothing) {
