@@ -2,6 +2,7 @@
 # list templates, stacks and indexed lists.
 list(APPEND KERNEL_SOURCES
   containers/block_stream.cc
+  containers/folder_menu_list.cc
   containers/indexed_list.cc
   containers/list_instances.cc
   containers/object_ptr_array.cc
@@ -11,6 +12,7 @@ list(APPEND KERNEL_SOURCES
   containers/vstack.cc
 )
 list(APPEND KERNEL_TESTS
+  containers/folder_menu_list_test.cc
   containers/indexed_list_test.cc
   containers/list_templates_test.cc
   containers/object_ptr_array_test.cc

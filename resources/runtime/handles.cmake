@@ -4,9 +4,11 @@ list(APPEND RESOURCES_SOURCES
   runtime/memory_shortage.cc
   runtime/print_settings.cc
   runtime/record_helpers.cc
-  runtime/resource_wrappers.cc)
+  runtime/resource_wrappers.cc
+  runtime/shell_glue.cc)
 list(APPEND RESOURCES_TESTS
   runtime/handle_wrappers_test.cc
   runtime/memory_shortage_test.cc
   runtime/print_settings_test.cc
-  runtime/resource_wrappers_test.cc)
+  runtime/resource_wrappers_test.cc
+  runtime/shell_glue_test.cc)
