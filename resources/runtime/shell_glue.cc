@@ -46,7 +46,7 @@ void ResBitmapCacheRelease() {
   ResBitmapCache = nullptr;
 }
 
-void SetAppearanceHandlers(const AppearanceHandlers& handlers) { gAppearance = handlers; }
+void SetAppearanceHooks(const AppearanceHandlers& handlers) { gAppearance = handlers; }
 
 void AppearanceSetColors(int32_t fore, int32_t back, const void* object, bool flag) {
   if (gAppearance.set_colors) {

@@ -54,7 +54,7 @@ struct AppearanceHandlers {
   // Draws the frame of a standard object of that kind and state in rect.
   void (*draw_item)(int16_t kind, const TbxRect& rect, int16_t state) = nullptr;
 };
-void SetAppearanceHandlers(const AppearanceHandlers& handlers);
+void SetAppearanceHooks(const AppearanceHandlers& handlers);
 // Forward to the handlers.  Without them: the colours by index in the current
 // port (SetPortColorsByIndex), and the item's one-pixel frame inverted in the
 // current port.

@@ -11,6 +11,9 @@
 #include "platform/tbx_files.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/resource_access.h"
+#include "resources/pseudo/resource_access_utilities.h"
+#include "resources/pseudo/table_arrangement.h"
+#include "maintenance/progress/thermo.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/event_log.h"
 #include "resources/runtime/resource_wrappers.h"
@@ -61,6 +64,15 @@ bool ConfirmOpenUnmarked() {
 
 void StructureSaveChangesHook() { StructureSaveChanges(); }
 
+TbxHandle CurrentUserRecord() { return SecurityAccountRecord(SecurityCurrentUserId()); }
+
+// The arrangement of the tables shows its progress in the running process's
+// indicator.
+void ArrangementThermoStart(TbxConstPString text, int16_t kind, int16_t style, int16_t look) {
+  ThermoStart(text, kind, uint32_t(uint16_t(style)), uint8_t(look));
+}
+void ArrangementThermoUpdate(int32_t value, int32_t maximum) { ThermoUpdate(value, maximum, false); }
+
 // The keyboard file lives in the extensions folder, made when it is missing.
 void UseKeyboardFolder() {
   const std::string folder = SpecialFolderPath(kExtensionsFolderKind, true);
@@ -99,6 +111,16 @@ void InstallRuntimeServices() {
   SecurityHooks security = GetSecurityHooks();
   security.structure_save_changes = &StructureSaveChangesHook;
   SetSecurityHooks(security);
+
+  ResourceAccessHooks access;
+  access.current_user_record = &CurrentUserRecord;
+  SetResourceAccessHooks(access);
+
+  TableArrangementHooks arrangement;
+  arrangement.thermo_start = &ArrangementThermoStart;
+  arrangement.thermo_update = &ArrangementThermoUpdate;
+  arrangement.thermo_end = &ThermoEnd;
+  SetTableArrangementHooks(arrangement);
 }
 
 void RemoveRuntimeServices() {
@@ -115,6 +137,8 @@ void RemoveRuntimeServices() {
   SecurityHooks security = GetSecurityHooks();
   security.structure_save_changes = nullptr;
   SetSecurityHooks(security);
+  SetResourceAccessHooks({});
+  SetTableArrangementHooks({});
   SetKeyboardMappingFolderOverride("");
 }
 

@@ -2,8 +2,9 @@
 // program installs at start-up: the host service entry the framework starts
 // with (the keyboard-mapping settings), the text comparison's tables, the
 // event logger, the settings store's deleter of shared-memory names, the
-// questions of the pseudo resource files, and the account records and
-// structure saving of the structure resources.
+// questions of the pseudo resource files, the account records and structure
+// saving of the structure resources, the current user's record for the
+// resource access helpers, and the progress of the tables' arrangement.
 //
 // The routines of these layers that ask for windows, dialogs or drawing
 // (alert dialogs, window and port glue, print dialogs) are installed by the
