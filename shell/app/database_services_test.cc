@@ -9,6 +9,8 @@
 
 #include "maintenance/database/database_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/text_compare_tables.h"
 #include "shell/processes/schd_resource.h"
 #include "shell/security/security_manager.h"
 #include "shell/security/security_test_support.h"
@@ -95,6 +97,26 @@ TEST_F(DatabaseServicesTest, TheStructureGetsItsSchedulerPresetAndFontsWhenMissi
                          &values));
   EXPECT_EQ(SchdPresetOf(values), 1);
   EXPECT_TRUE(PseudoGet1Resource(TbxFourCC("xfon"), 0));
+}
+
+// The structure's comparison setting limits the search wildcard to the ends
+// of a value from its opening on.
+TEST_F(DatabaseServicesTest, TheComparisonSettingLimitsTheWildcardToTheEnds) {
+  ::setenv(kPasswordEnvironmentVariable, "secret", 1);
+  for (int32_t setting : {0, 1}) {
+    {
+      const int16_t ref = Open("Base.QzB");
+      ASSERT_GT(ref, 0);
+      for (int16_t id : {int16_t(-1), int16_t(-2)})
+        ASSERT_EQ(ResPutLong(TbxFourCC("cmps"), id, setting), 0);
+      ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    }
+    CurrentTextCompareSettings().wildcardAtEndsOnly = setting == 0;
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << setting;
+    EXPECT_EQ(CurrentTextCompareSettings().wildcardAtEndsOnly, setting != 0);
+    CloseDatabaseAfterFailure();
+  }
+  ResetTextCompareSettings();
 }
 
 }  // namespace
