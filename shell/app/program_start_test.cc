@@ -18,6 +18,7 @@
 #include "kernel/system/host_services.h"
 #include "maintenance/start/command_line.h"
 #include "kernel/intl/intl_root.h"
+#include "kernel/intl/keyboard_host.h"
 #include "kernel/intl/keyboard_mapping_file.h"
 #include "kernel/system/shared_memory.h"
 #include "platform/syslog_sink.h"
@@ -120,7 +121,11 @@ TEST_F(ProgramStartTest, StaleSharedMemoryNamesAreRemoved) {
 // The framework's keyboard settings reach the mapping file through the host
 // entry the program started it with; the file is made when missing.
 TEST_F(ProgramStartTest, KeyboardSettingsAreServedByTheHostEntry) {
-  EXPECT_NE(GetHostServiceEntry(), nullptr);
+  ASSERT_NE(GetHostServiceEntry(), nullptr);
+  TbxHandle record;
+  ASSERT_EQ(HostLoadKeyboardRecord(&record), 0) << "the host serves the mapping record";
+  EXPECT_EQ(ReadKeyboardMappingRecord(record).itemSize, kKeyboardItemSize);
+  HostFreeKeyboardRecord(record);
   EXPECT_TRUE(fs::exists(KeyboardMappingFilePath())) << KeyboardMappingFilePath();
   const VKeyboardSettingsV2* settings = GetIntlManagerRoot()->GetKeyboardManager().GetSettings();
   ASSERT_NE(settings, nullptr);
