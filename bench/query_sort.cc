@@ -11,7 +11,8 @@
 //   std/sort      std::sort of the same (key, record) pairs in memory
 //
 // Records: a long integer r and an alpha of 70 characters, 106 bytes stored,
-// one 128-byte block each, back to back.  Printed at the end: the
+// one 128-byte block each, back to back; as with a zone short of memory, one
+// fifth of the images read go into the record cache.  Printed at the end: the
 // query-to-reader and sort-to-std::sort time ratios, and the order hashes,
 // which must agree.  Flags: --records=N (default 1000000), --seed=S (default
 // 42), then Google Benchmark's own.
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
               gSeed, kBenchBlockBytes);
   CacheZoneCreate(128 << 20, 32 << 20);
   CacheFlushInstallZoneProc();
+  SetReaderCacheThreshold(INT32_MAX);  // one fifth of the images go into the cache
   if (!BenchBuildRecordFile(BenchFileSpec(Folder(), "Query.QzD"), gRecords, &gFirst)) {
     std::fprintf(stderr, "could not build the data file\n");
     return 1;

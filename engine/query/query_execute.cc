@@ -240,8 +240,8 @@ int16_t SequentialEvaluate(Executor* x) {
   const int16_t table = x->q->table;
   RecordLineEvaluator evaluator(table, x->q->lines, x->q->paths, x->plan);
   const std::vector<int32_t> created = BitmapRecords(x->created, x->createdCount);
-  const int32_t candidates =
-      int32_t(BitmapRecords(x->result, x->recordCount).size() + created.size());
+  int32_t candidates = int32_t(created.size());
+  for (const uint8_t b : x->result) candidates += __builtin_popcount(b);
   WorkProgressStart(kProgressScan);
   int32_t done = 0;
   int16_t error = 0;

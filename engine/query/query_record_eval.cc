@@ -162,10 +162,8 @@ bool RecordLineEvaluator::Line(size_t i, TbxHandle record) {
 
 bool RecordLineEvaluator::ImageLine(size_t i, TbxHandle image) {
   const PlannedLine& p = plan_.lines[i];
-  const DescriptorView view(descriptor_);
   FieldValueCell cell;
-  if (p.field <= 0 || !ImageGetFieldValue(image, p.field, view.FieldType(p.field), &cell))
-    return false;
+  if (p.field <= 0 || !ImageGetFieldValue(image, p.field, p.fieldType, &cell)) return false;
   return OperandMatches(p.operand, cell);
 }
 

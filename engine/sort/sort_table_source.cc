@@ -140,6 +140,9 @@ void TableSortKeySource::Preload(const int32_t* records, int32_t n,
   const TbxHandle array = TbxHandleNew(n * 4);
   if (!array) return;
   std::memcpy(TbxHandleDeref(array), records, size_t(n) * 4);
+  // Read in data-file order (cached records first): the position map puts
+  // each key in its record's slot whatever the order.
+  OrderSelectionByAddress(table_, array, n, nullptr);
   WorkProgressStart(0);
   RecordReader reader;
   ReaderInitFromArray(&reader, table_, array, n);
