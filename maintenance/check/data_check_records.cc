@@ -231,6 +231,12 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
     Problem(run, table, record, kProblemLength, &out);
     return out;
   }
+  // The engine reads a record by the length its address entry stores (the
+  // block's length and header, as every save writes it): another length
+  // there leaves a sound block unreadable.  Damage to the address table,
+  // which the repair by tags mends with the block kept.
+  if (int64_t(stored) != int64_t(h.length) + kBlockHeaderBytes)
+    Problem(run, table, record, kProblemLength, &out);
   // Only the image's head and what the checksum covers (the packed length
   // modulo 65536) are read: a long record is never held whole.
   const int32_t checked =

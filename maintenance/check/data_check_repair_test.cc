@@ -12,20 +12,29 @@ namespace {
 
 using namespace data_repair_test;
 
-// Numbers below a table's record count that are neither stored records nor
-// on the deleted chain, in a table of 4 records and no deleted one.
-TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
-  enum Damage { kZeroPage, kRaiseCount, kEntryLooksDeleted };
+// Damage to a table's address entries or its record count, in a table of 4
+// records and no deleted one: numbers that are neither stored records nor on
+// the deleted chain, a count that is none, an entry whose stored length is
+// not its block's.  The check reports it as damage to the file's own
+// structures; the repair finds every record's block again by its tag.
+TEST_F(DataRepairTest, AddressTableDamageIsFoundAndRepairedFromTheTags) {
+  enum Damage { kZeroPage, kRaiseCount, kEntryLooksDeleted, kNegativeCount, kStoredLength };
   struct Case {
     const char* name;
     Damage damage;
-    const char* numbers;
+    const char* numbers;  // of the line, null for the table block's line
+    int16_t problem;
   };
   const Case cases[] = {
-      {"address page zeroed", kZeroPage, "0-3"},
-      {"record count raised past the address page", kRaiseCount, "4-4999"},
+      {"address page zeroed", kZeroPage, "0-3", 11},
+      {"record count raised past the address page", kRaiseCount, "4-4999", 11},
       // Record 2's entry reads as a deleted one that ends the chain.
-      {"an intact record's entry looking deleted", kEntryLooksDeleted, "2"},
+      {"an intact record's entry looking deleted", kEntryLooksDeleted, "2", 11},
+      // A count no number can be checked against: the table block's own
+      // damage.
+      {"record count made negative", kNegativeCount, nullptr, 4},
+      // The engine would read record 1 with 64 KB more than its block.
+      {"a stored length that is not the block's", kStoredLength, "1", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,6 +58,12 @@ TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
       case kEntryLooksDeleted:
         Patch32(page + 2 * 8, uint32_t(~kDeletedChainEnd));
         break;
+      case kNegativeCount:
+        Patch("Base.QzD", entry + 3, {0xa5});
+        break;
+      case kStoredLength:
+        Patch("Base.QzD", page + 1 * 8 + 6, {uint8_t(bytes[size_t(page + 1 * 8 + 6)] ^ 1)});
+        break;
     }
     Open();
 
@@ -57,7 +72,8 @@ TEST_F(DataRepairTest, NumbersWithNoAddressAreFoundAndRepairedFromTheTags) {
     EXPECT_EQ(check.result.summaryItem, 3);
     EXPECT_FALSE(check.result.markedClean);
     const std::string line =
-        Item(8001, 1) + c.numbers + Item(8001, 2) + "2: " + Item(8000, 11);
+        c.numbers ? Item(8001, 1) + c.numbers + Item(8001, 2) + "2: " + Item(8000, c.problem)
+                  : "[Small] " + Item(8003, 1) + ": " + Item(8000, c.problem);
     EXPECT_NE(check.result.lines.find(line), std::string::npos) << check.result.lines;
 
     Target();

@@ -6,6 +6,7 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/store/data_file.h"
+#include "engine/store/record_numbers.h"
 #include "maintenance/check/data_check_int.h"
 #include "platform/tbx_swap.h"
 
@@ -60,6 +61,14 @@ void ClaimAddressTables(Run& run) {
     std::vector<uint8_t>& bad = run.badAddressPages[size_t(t - 1)];
     DataTableEntry entry;
     if (!GetTableEntry(t, &entry)) continue;
+    if (entry.recordCount < 0 || entry.recordCount > kMaxRecordNumbers) {
+      // No number of the table can be checked against such a count: its
+      // records are found again by their tags.
+      LogLine line;
+      line.Text("[").Text(TableName(run, t)).Text("] ").Item(kStructureList, kStructHeader);
+      line.Problem(kProblemLength).Write();
+      run.fileDamage = true;
+    }
     const int32_t pages = std::clamp(entry.pageCount, 0, kRecordAddressPageEntries);
     bad.assign(size_t(pages), 1);
     if (!run.bounds.Inside(entry.directory, 0, kAddressDirectoryBytes)) {

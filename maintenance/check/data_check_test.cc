@@ -355,13 +355,14 @@ const DamageCase kDamageCases[] = {
        t.RefreshChecksum(a);
        // The first pass meets table 1 first, the second pass table 2 first:
        // each pass names the record it meets second, and only the first
-       // pass registers.
-       Expected e{{{RecordText(5, kSmall, 6), 1}, {RecordText(record, table, 6), 1}}, {}, {}};
-       if (table == kBig) {
-         e.registeredSmall = {5};
-       } else {
-         e.registeredSmall = {record};
-       }
+       // pass registers.  Record 5's address entry no longer stores its
+       // block's length.
+       Expected e{{{RecordText(5, kSmall, 6), 1},
+                   {RecordText(record, table, 6), 1},
+                   {RecordText(5, kSmall, 4), 1}},
+                  {},
+                  {5}};
+       if (table == kSmall) e.registeredSmall = {std::min(5, record), std::max(5, record)};
        return e;
      },
      0, true, false},
