@@ -158,6 +158,9 @@ int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
     s.fileSpec = fileSpecs[i];
     std::memcpy(s.name, fileSpecs[i].name, 256);
     OSErr err = TbxFileOpenSpec(working[i], kTbxReadWritePerm, &s.ref);
+    // Held until the close: a later run tells a live run's new files from
+    // those a killed run left by it.
+    if (err == kNoErr) err = TbxFileLock(s.ref);
     if (err != kNoErr) return Fail(working, created, err);
     s.open = 1;
     if ((err = WriteNewSegmentLayout(number)) != kNoErr) return Fail(working, created, err);

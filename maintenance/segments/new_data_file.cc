@@ -115,6 +115,8 @@ int16_t Stage(Staged* st) {
     ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, st->final);
     return kDupFNErr;
   }
+  // What a killed run on this target left goes first.
+  RemoveLeftoverWorkingFiles(st->final);
   if (OSErr err = MakeWorkingSpec(st->final, &st->working); err != kNoErr) {
     ReportFileFailure(kNewDataFileErrorKind, err, st->final);
     return err;

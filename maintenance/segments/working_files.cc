@@ -1,12 +1,19 @@
 #include "maintenance/segments/working_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "maintenance/open/database_files.h"
+#include "maintenance/registers/companion_files.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/ui/questions.h"
+#include "platform/file_system.h"
+#include "platform/mac_roman.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
 
@@ -29,7 +36,66 @@ OSErr Probe(const TbxFileSpec& folder, TbxConstPString name, TbxFileSpec* out) {
   return TbxMakeFileSpec(folder.volume, int32_t(folder.folder), name, out);
 }
 
+std::string Utf8Name(const TbxFileSpec& f) { return tbx::MacRomanToUtf8(f.name + 1, f.name[0]); }
+
+// The working number k of ".qzi<k>-" + rest (0 when name is not of that form).
+int WorkingNumber(const std::string& name, const std::string& rest) {
+  const std::string prefix = ".qzi";
+  if (name.size() <= prefix.size() + rest.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - rest.size(), rest.size(), rest) != 0 ||
+      name[name.size() - rest.size() - 1] != '-')
+    return 0;
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - rest.size() - 1 - prefix.size());
+  if (digits.empty() || digits.size() > 3 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
+    return 0;
+  return std::stoi(digits);
+}
+
+// True when no other run holds the file: its shared lock can be taken.
+bool Abandoned(const std::string& path) {
+  std::unique_ptr<tbx::File> file;
+  if (tbx::CurrentFileSystem().Open(path, tbx::OpenMode::kRead, &file) != kNoErr) return false;
+  const bool free = file->Lock(false) == kNoErr;
+  file->Close();
+  return free;
+}
+
 }  // namespace
+
+void RemoveLeftoverWorkingFiles(const TbxFileSpec& final) {
+  std::string path;
+  if (final.name[0] == 0 || TbxFileSpecToPath(final, &path) != kNoErr) return;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::vector<std::string> names;
+  if (tbx::CurrentFileSystem().ListDirectory(folder.empty() ? "/" : folder, &names) != kNoErr)
+    return;
+  const std::string name = Utf8Name(final);
+  const std::string companion = Utf8Name(ReplaceExtension(final, "QzR"));
+  struct Set {
+    std::vector<std::string> data;  // ".qzi<k>-NAME" and ".qznew-.qzi<k>-NAME"
+    std::vector<std::string> companions;
+  };
+  std::map<int, Set> sets;
+  for (const std::string& n : names) {
+    const bool engine = n.compare(0, std::strlen(kEnginePrefix), kEnginePrefix) == 0;
+    const std::string bare = engine ? n.substr(std::strlen(kEnginePrefix)) : n;
+    if (const int k = WorkingNumber(bare, name)) {
+      sets[k].data.push_back(n);
+    } else if (const int c = engine ? 0 : WorkingNumber(bare, companion)) {
+      sets[c].companions.push_back(n);
+    }
+  }
+  for (const auto& [k, set] : sets) {
+    if (set.data.empty()) continue;
+    if (!std::all_of(set.data.begin(), set.data.end(),
+                     [&](const std::string& n) { return Abandoned(folder + n); }))
+      continue;
+    for (const std::string& n : set.data) tbx::CurrentFileSystem().Remove(folder + n);
+    for (const std::string& n : set.companions) tbx::CurrentFileSystem().Remove(folder + n);
+  }
+}
 
 OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working) {
   for (int k = 1; k <= kMaxWorkingNumber; ++k) {

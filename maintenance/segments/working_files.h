@@ -19,6 +19,15 @@
 // is free).
 OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
 
+// Removes the working files a killed run left for the new data file final:
+// each ".qzi<k>-NAME" (NAME final's name) with the engine's ".qznew-" form of
+// it and its companion ".qzi<k>-" followed by the companion's name.  A run
+// holds its working data file locked until it closes it, so a set whose data
+// file another run holds, or that cannot be opened, is left alone; so is a
+// companion-named file without its data file (an old companion kept aside).
+// Never fails: what cannot be removed stays, and MakeWorkingSpec passes it.
+void RemoveLeftoverWorkingFiles(const TbxFileSpec& final);
+
 // Renames working to final, replacing an old file of that name.  Refused with
 // kDupFNErr, nothing renamed, when final names one of the open database's
 // files (TargetNamesDatabaseFile); the platform refuses (kFBsyErr) to replace
