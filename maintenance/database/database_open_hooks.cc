@@ -27,6 +27,12 @@ void DbLogout() {
   if (gHooks.logout) gHooks.logout();
 }
 
+void DbStructureClosed() {
+  if (gHooks.structure_closed) gHooks.structure_closed();
+}
+
+bool DbStartCache() { return gHooks.start_cache ? gHooks.start_cache() : true; }
+
 void DbStructureOpened() {
   if (GetDatabaseOpenHooks().structure_opened) GetDatabaseOpenHooks().structure_opened();
 }

@@ -38,6 +38,14 @@ struct DatabaseOpenHooks {
   // step has succeeded (the scheduler preset, the fonts, the constants),
   // each written with its default when missing.  Absent: nothing.
   void (*structure_opened)() = nullptr;
+  // Starts the database cache again, sized by the structure's 'mem!'
+  // settings (the structure is the current file); on failure the cache
+  // memory is released and false returned (the person was told).  Absent:
+  // the cache stays as it is (true).
+  bool (*start_cache)() = nullptr;
+  // The structure's files are being closed: what the layers above keep of
+  // them goes.  Absent: nothing.
+  void (*structure_closed)() = nullptr;
   // The sort table set in use (stored in the table header block when tables
   // are added to the data file).  Absent: the block keeps its value.
   bool (*current_sort_table_set)(int16_t* setId) = nullptr;
@@ -57,3 +65,5 @@ bool DbHasToken();
 bool DbIsSuperUser();
 void DbLogout();
 void DbStructureOpened();
+bool DbStartCache();
+void DbStructureClosed();

@@ -120,6 +120,13 @@ class DatabaseTest : public pseudo_test::PseudoTest {
     ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
   }
 
+  // Whether a question or message beginning with prefix was asked.
+  bool Asked(const std::string& prefix) const {
+    for (const std::string& a : questions_.asked)
+      if (a.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
   // Every alert shown so far.
   std::vector<std::string> Alerts() const {
     std::vector<std::string> out;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/store/data_file.h"
+#include "maintenance/check/check_log.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/data_paths.h"
@@ -54,6 +55,7 @@ bool FindStructureOfDataFile(TbxFileSpec* fileSpec) {
 bool OpenDatabaseAtStart() {
   const int32_t start = ++StartCounter();
   TbxFileSpec structure;
+  LoadToolPreferences();
   bool taken = false;
   if (start == 1) taken = PrepareCommandLineFiles(&structure);
   if (gCommandLine.unattended && !taken) return false;
@@ -64,7 +66,7 @@ bool OpenDatabaseAtStart() {
   }
   for (;;) {
     TbxFileSpec chosen;
-    if (!Questions().ChooseFile(kStructureFileType, "Open which database?", &chosen) ||
+    if (!Questions().ChooseFile(kAnyStructureKind, "Open which database?", &chosen) ||
         chosen.name[0] == 0)
       return false;
     OpenDatabase(0, chosen);

@@ -207,6 +207,8 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   // The security provider and the accounts.
   if (const int16_t err = DbCreateProvider())
     return Fail(err, err != kOpenOldFormat && err != -128);
+  // The cache again, now sized by this structure's 'mem!' settings.
+  if (!DbStartCache()) return Fail(kMemFullErr, false);
   EngineClearError();
   DbLoadSecurityTables();
 
@@ -214,6 +216,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   const int32_t indexComparison = ResGetLong(kComparisonType, -1, 0);
   const int32_t currentComparison = ResGetLong(kComparisonType, -2, 0);
   gComparisonDiffered = indexComparison != currentComparison;
+  gDatabaseFiles.comparisonChanged = gComparisonDiffered ? 1 : 0;
 
   // The description, its version, the login.
   const std::vector<uint8_t> description = BytesOf(PseudoGet1Resource(kDescriptionType, 0));
@@ -288,6 +291,7 @@ namespace {
 // structure file (written when updateStructure is set).
 void CloseDatabaseFiles(bool updateStructure) {
   ForgetDatabaseLocations();
+  DbStructureClosed();
   CloseDataSegments();
   DisposeDataPrefs();
   if (gDatabaseFiles.structureCompanionRef > 0)

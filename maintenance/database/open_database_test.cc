@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/index/index_create.h"
+#include "engine/index/index_pending.h"
 #include "engine/store/address_table.h"
 #include "engine/store/field_descriptors.h"
 #include "engine/store/record_load.h"
@@ -12,6 +14,7 @@
 #include "maintenance/database/indexed_fields.h"
 #include "maintenance/registers/companion_files.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/structure_resources.h"
 #include "tests/fixtures/foreign_twin.h"
 
@@ -378,6 +381,53 @@ TEST_F(OpenDatabaseTest, AFileAnotherRunHoldsRefusesTheOpeningWithItsName) {
     ASSERT_EQ(OpenDatabase(0, Structure()), 0) << "the files are free again";
     CloseDatabase();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The comparison setting the indexes were built with ('cmps' -1) differs from
+// the current one (-2): the re-index question comes; a yes asks for the
+// rebuild and the current setting becomes the indexes' one, so the next
+// opening asks nothing.
+TEST_F(OpenDatabaseTest, AChangedComparisonSettingAsksToRebuildTheIndexes) {
+  fixtures::DataBuildOptions o;
+  o.records = 2;
+  BuildDatabase(fixtures::EveryTypeTables(), o);
+  // An index on the first table's long integer field.
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  {
+    const DescriptorView d(EngineTableDescriptor(1));
+    IndexDefinition def;
+    def.table = 1;
+    for (int16_t f = 1; f <= d.FieldCount() && def.field == 0; ++f)
+      if (d.FieldType(f) == kFieldLongInteger) def.field = f;
+    ASSERT_GT(def.field, 0);
+    ASSERT_EQ(CreateIndexDescriptor(kFieldLongInteger, def, 0), 1);
+    QueueAllIndexesForRebuild();
+  }
+  CloseDatabase();
+  ResetEngine();
+  {
+    const int16_t ref = Open("Base.QzB");
+    ASSERT_GT(ref, 0);
+    ASSERT_EQ(ResPutLong(TbxFourCC("cmps"), -1, 1), 0);
+    ASSERT_EQ(ResPutLong(TbxFourCC("cmps"), -2, 2), 0);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    ResetEngine();
+  }
+  questions_.Push(true);
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+  EXPECT_TRUE(Asked("confirm:reindex:"));
+  EXPECT_TRUE(DatabaseIndexesToRebuild());
+  EXPECT_EQ(ResGetLong(TbxFourCC("cmps"), -1, 0), 2);
+  CloseDatabase();
+
+  questions_.asked.clear();
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  EXPECT_FALSE(Asked("confirm:reindex:"));
+  EXPECT_FALSE(DatabaseIndexesToRebuild());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct DatabaseFiles {
   TbxFileSpec dataSpec;              // empty name: none
   uint8_t dataFileUnusable = 0;      // the data file could not be read as one
   uint8_t openedDamaged = 0;         // the data file was opened in a damaged state
+  uint8_t comparisonChanged = 0;     // 'cmps' -1 (the indexes') differs from -2 (the current)
   TbxFileSpec inUseFile;             // the file an opening found locked by another run
 };
 

@@ -85,8 +85,8 @@ int16_t CurrentSortSet() {
 }
 
 // The re-index question when no routine is installed: asked when the indexes
-// were built with another sort table set; a data file without indexes just
-// takes the current set.
+// were built with another sort table set or another comparison setting; a
+// data file without indexes just takes the current set.
 int16_t BuiltInReindexQuestion() {
   if (!gDataFile.tableBlock.id) return 0;
   TbxHandle noQuestion;
@@ -98,7 +98,7 @@ int16_t BuiltInReindexQuestion() {
   auto* block = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
   int16_t built;
   std::memcpy(&built, block + kSortSetAt, 2);
-  if (built == current) return 0;
+  if (built == current && !gDatabaseFiles.comparisonChanged) return 0;
   if (gDataFile.indexCount > 0)
     return Questions().Confirm(QuestionKind::kReindex, "RIndex") ? 2 : 1;
   std::memcpy(block + kSortSetAt, &current, 2);

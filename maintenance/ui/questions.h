@@ -16,6 +16,9 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
+// The document kind of a choice among structures of both types.
+constexpr OSType kAnyStructureKind = TbxFourCC("!!!!");
+
 enum class QuestionKind : int16_t {
   kConfirm,         // a plain confirmation
   kConvertOlder,    // convert a data file of an older layout
@@ -35,7 +38,8 @@ class MaintenanceQuestions {
   virtual bool Confirm(QuestionKind kind, const std::string& message) = 0;
   // A message the person must see (an attention alert).
   virtual void Alert(const std::string& message) = 0;
-  // An existing file of the type; false when none was chosen.
+  // An existing file of the type ('!!!!', kAnyStructureKind: a structure,
+  // 'BAS5' or 'BASY'); false when none was chosen.
   virtual bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) = 0;
   // A new file, proposed under the name given; false when cancelled.
   virtual bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,

@@ -10,7 +10,12 @@
 #include "shell/app/runtime_services.h"
 #include "shell/app/special_folders.h"
 #include "resources/pseudo/resource_access.h"
+#include "shell/app/cache_settings.h"
+#include "maintenance/open/database_files.h"
+#include "resources/runtime/event_log.h"
+#include "shell/app/sort_tables.h"
 #include "shell/app/startup_settings.h"
+#include "shell/tips/tips_manager.h"
 #include "shell/constants/load_constants.h"
 #include "shell/processes/schd_resource.h"
 #include "shell/security/account_tables.h"
@@ -75,11 +80,15 @@ namespace {
 constexpr TbxResType kSchedulerType = TbxFourCC("schd");
 constexpr int16_t kSchedulerId = -1;
 constexpr int16_t kDefaultSchedulerPreset = 1;
+// The event posted when a database has opened, with its name.
+constexpr uint32_t kDatabaseOpenedEvent = 2;
 
 // The structure's scheduler preset ('schd' -1), written as preset 1 when the
 // structure has none; its fonts ('xfon' 0), saved with the defaults when
-// missing; the constants of its 'QzK#' resources.
+// missing; the constants of its 'QzK#' resources; the data side's sort
+// tables; the tips of its forms; the opening in the system's event log.
 void ReadStructureSettings() {
+  UpdateSortTables(true);
   uint8_t stored[kSchdResourceSize] = {};
   if (ResReadInto(kSchedulerType, kSchedulerId, stored, 8, true) == -2) {
     SchdValues values;
@@ -91,6 +100,20 @@ void ReadStructureSettings() {
   if (LoadFontSettings() == -2) SaveFontSettings();
   LoadConstantResources();
   ReadStructureComparisonSettings();
+  if (GetDesignTipsManager() == nullptr)
+    SetDesignTipsManager(new DesignTipsManager(gDatabaseFiles.structureRef));
+  LogEvent(kDatabaseOpenedEvent, {LogArg(gDatabaseFiles.structureSpec.name)});
+}
+
+// The tips of a structure that is closed go with it.
+void StructureClosed() { SetDesignTipsManager(nullptr); }
+
+// The cache sized by the structure just opened; without one nothing can be
+// read, so a failure gives the memory back.
+bool StartCache() {
+  if (CacheStart()) return true;
+  ReleaseCacheMemory();
+  return false;
 }
 
 // The open database's locations for the special folders, and the data
@@ -114,6 +137,8 @@ void InstallDatabaseServices() {
   hooks.is_super_user = &IsSuper;
   hooks.logout = &Logout;
   hooks.structure_opened = &ReadStructureSettings;
+  hooks.start_cache = &StartCache;
+  hooks.structure_closed = &StructureClosed;
   SetDatabaseOpenHooks(hooks);
   PairingHooks pairing;
   pairing.run_login_once = &LoginOnce;

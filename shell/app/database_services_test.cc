@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "maintenance/database/database_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/text_compare_tables.h"
+#include "shell/app/cache_settings.h"
 #include "shell/processes/schd_resource.h"
 #include "shell/security/security_manager.h"
 #include "shell/security/security_test_support.h"
@@ -117,6 +120,31 @@ TEST_F(DatabaseServicesTest, TheComparisonSettingLimitsTheWildcardToTheEnds) {
     CloseDatabaseAfterFailure();
   }
   ResetTextCompareSettings();
+}
+
+// The cache is started again at opening, so the structure's own 'mem!'
+// settings size it: a fixed 160 MB is had, where the program started with
+// the default.
+TEST_F(DatabaseServicesTest, AStructureThatAsksForALargerCacheGetsItAtOpening) {
+  ::setenv(kPasswordEnvironmentVariable, "secret", 1);
+  ASSERT_TRUE(CacheStart());  // the start-up's cache, without a structure
+  const int32_t atStart = CacheObtainedBytes();
+  constexpr int32_t kWanted = 160 * 0x100000;
+  ASSERT_GT(kWanted, atStart);
+  {
+    const int16_t ref = Open("Base.QzB");
+    ASSERT_GT(ref, 0);
+    for (const auto& [id, value] : std::vector<std::pair<int16_t, int32_t>>{{-8, 0}, {-7, kWanted}}) {
+      TbxHandle h = TbxHandleNew(4);
+      std::memcpy(TbxHandleDeref(h), &value, 4);
+      ASSERT_EQ(PseudoAddResource(h, TbxFourCC("mem!"), id), kNoErr);
+    }
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  }
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  EXPECT_GE(CacheObtainedBytes(), kWanted);
+  CloseDatabase();
+  ReleaseCacheMemory();
 }
 
 }  // namespace
