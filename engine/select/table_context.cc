@@ -199,15 +199,21 @@ bool VDBTableContext_Table::NewRecord() {
     AttentionFromList(kCreateAlertList, 5);
     return false;
   }
+  // A record made here does not advance the table's sequence number; the
+  // reservation is renewed afterwards, whatever the save did.
+  s->sequenceSuppress = 1;
   // A new empty record has every modified bit set, its own bit among them.
   GotoRecord(table_, kNewRecord, true, nullptr);
-  if (!s->loaded) return false;
-  FillRelatedFieldValues(table_);
-  SaveNewRecord(table_, -1);
-  if (s->currentRecord == kNewRecord) {
-    TableReleaseCurrent(table_);
-    return false;
+  bool made = false;
+  if (s->loaded) {
+    FillRelatedFieldValues(table_);
+    SaveNewRecord(table_, -1);
+    made = s->currentRecord != kNewRecord;
+    if (!made) TableReleaseCurrent(table_);
   }
+  s->sequenceSuppress = 0;
+  s->sequenceNumber = 0;
+  if (!made) return false;
   AppendToSelection(s->currentRecord);
   s->selectionPosition = s->selectionCount - 1;
   return true;

@@ -6,6 +6,7 @@
 #include "engine/select/select_test_support.h"
 #include "engine/select/table_context.h"
 #include "engine/select/user_set.h"
+#include "engine/store/address_table.h"
 #include "engine/store/relations.h"
 #include "resources/runtime/alerts.h"
 
@@ -83,8 +84,15 @@ TEST_F(TableContextTest, NewRecordIsAppendedOrRefused) {
   SelectRecords(kRelated, {});
   TableGotoRecord(4, kNumbers, false);  // the related table's current record
   auto* c = static_cast<VDBTableContext_Table*>(Context(kRelated).release());
+  DataTableEntry before;
+  ASSERT_TRUE(GetTableEntry(kRelated, &before));
   ASSERT_TRUE(c->NewRecord());
   EXPECT_EQ(Selected(kRelated), (std::vector<int32_t>{0}));
+  // The table's sequence number does not advance for a record made here.
+  DataTableEntry after;
+  ASSERT_TRUE(GetTableEntry(kRelated, &after));
+  EXPECT_EQ(after.sequenceCounter, before.sequenceCounter);
+  EXPECT_EQ(State(kRelated)->sequenceSuppress, 0);
   EXPECT_EQ(c->GetCurrentPosition(), 0);
   FieldValueCell v;
   RecordGetFieldValue(EngineTableDescriptor(kRelated), State(kRelated)->record, 1, &v);

@@ -26,6 +26,7 @@ struct TableState {
   int32_t address = 0;            // its DataAddress
   int32_t changeCount = 0;        // raised at every load, save and release
   int32_t sequenceNumber = 0;     // cached sequence number of a record being made
+  uint8_t sequenceSuppress = 0;   // saves do not advance the table's sequence number
   uint8_t workedOn = 0;           // the process works on the table (deletes refused)
   uint8_t scanByAddress = 1;      // queries scan in data-file order (query_execute.h)
   uint8_t readOnly = 0;           // the table is read-only for the process (record_lock_owner.cc)

@@ -94,7 +94,7 @@ void SetCachedFlag(TbxHandle entry, uint8_t flag, bool on) {
 // Takes the table's next sequence number for the record being made, unless it
 // has one.
 void TakeSequenceNumber(int16_t table, TableState* state) {
-  if (state->sequenceNumber != 0) return;
+  if (state->sequenceNumber != 0 || state->sequenceSuppress) return;
   DataTableEntry entry;
   if (!GetTableEntry(table, &entry)) return;
   entry.sequenceCounter += 1;
