@@ -1,10 +1,12 @@
-// One byte changed at a time over every byte the data file uses, each
-// repaired in turn (a fault sweep: label "full").
+// One byte changed at a time over every byte the data file uses, and the
+// file cut at places over it, each repaired in turn (fault sweeps: label
+// "full").
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "maintenance/check/data_repair_test_support.h"
+#include "tests/fixtures/foreign_twin.h"
 
 namespace {
 
@@ -24,16 +26,24 @@ namespace {
 
 using namespace data_repair_test;
 
-
 // One byte changed at a time, at places spread over every byte the file's
 // structures and records use (the header, the table block, the segment
 // table, the bitmaps, the address tables, the index descriptors, page tables
 // and pages, every record block), each time on a fresh copy: after the
 // repair, whatever it took, a second check finds the file sound and every
-// record whose bytes were not touched is there.
-TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
+// record whose bytes were not touched is there.  In the native order with
+// an index, and in the foreign order (the file's big-endian twin, which has
+// no index).
+class ByteSweepTest : public DataRepairTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ByteSweepTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
+  const bool foreign = GetParam();
   Build(12);
-  OpenWithIndex();
+  if (foreign) {
+    Open();
+  } else {
+    OpenWithIndex();
+  }
   struct Range {
     int64_t from, to;
     int16_t table = 0;  // a record block: its table and number
@@ -61,21 +71,33 @@ TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
       ranges.push_back({a, int64_t(a) + length, t, n});
     }
   }
-  DataAddress descriptors = 0;
-  std::memcpy(&descriptors, static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
-  add(descriptors, kIndexDescriptorBytes);
-  IndexDescriptor d;
-  ASSERT_TRUE(GetIndexDescriptor(1, &d));
-  add(d.directory, 4);
-  add(LE32(bytes, size_t(d.directory)), 8 * d.pageCount);
-  for (int32_t p = 0; p < d.pageCount; ++p) {
-    int32_t length = 0;
-    const DataAddress a = GetIndexPageAddress(p, 1, &length);
-    if (a > 0) add(a, 8 + int64_t(std::min<uint32_t>(LE32(bytes, size_t(a)) & 0xffff, 4096)));
+  if (!foreign) {
+    DataAddress descriptors = 0;
+    std::memcpy(&descriptors, static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
+    add(descriptors, kIndexDescriptorBytes);
+    IndexDescriptor d;
+    ASSERT_TRUE(GetIndexDescriptor(1, &d));
+    add(d.directory, 4);
+    add(LE32(bytes, size_t(d.directory)), 8 * d.pageCount);
+    for (int32_t p = 0; p < d.pageCount; ++p) {
+      int32_t length = 0;
+      const DataAddress a = GetIndexPageAddress(p, 1, &length);
+      if (a > 0) add(a, 8 + int64_t(std::min<uint32_t>(LE32(bytes, size_t(a)) & 0xffff, 4096)));
+    }
   }
   int64_t total = 0;
   for (const Range& r : ranges) total += r.to - r.from;
   Close();
+  if (foreign) {
+    // The twin keeps every structure where it was.
+    std::filesystem::create_directory(PathOf("twin"));
+    std::string error;
+    ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
+    std::filesystem::copy_file(PathOf("twin/Base.QzD"), PathOf("Base.QzD"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(PathOf("twin"));
+  }
+  const std::vector<uint8_t> swept = ReadBytes("Base.QzD");
 
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& f : std::filesystem::directory_iterator(PathOf("")))
@@ -96,7 +118,7 @@ TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
     for (const auto& f : std::filesystem::directory_iterator(PathOf("")))
       if (!files.count(f.path().filename().string())) std::filesystem::remove(f.path());
     for (const auto& [name, content] : files) WriteBytes(name, content);
-    Patch("Base.QzD", at, {uint8_t(bytes[size_t(at)] ^ 0xa5)});
+    Patch("Base.QzD", at, {uint8_t(swept[size_t(at)] ^ 0xa5)});
     ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(yes.asked);
     InstallIndexLayer();
     Target();
@@ -110,11 +132,10 @@ TEST_F(DataRepairTest, ByteDamageAnywhereEndsInASoundFileAfterTheRepair) {
   SetMaintenanceQuestions(&questions_);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace data_repair_test;
+INSTANTIATE_TEST_SUITE_P(Orders, ByteSweepTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Foreign" : "Native";
+                         });
 
 // The data file cut at places spread over its used bytes, each time on a
 // fresh copy: after the repair a second check finds the file sound, and
