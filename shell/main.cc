@@ -70,6 +70,14 @@ int ReportCompaction(double seconds) {
                "records left out, in %.2f s\n",
                p.dataPath.c_str(), p.newDataPath.c_str(), int(c.recordsCopied),
                static_cast<long long>(c.bytesCopied), int(c.recordsSkipped), seconds);
+  // Records that could not be read are lost in the new file: never a success.
+  if (c.recordsSkipped > 0) {
+    std::fprintf(stderr,
+                 "qztools: %d records of %s could not be read and are not in %s; check and "
+                 "repair the old data file to recover them\n",
+                 int(c.recordsSkipped), p.dataPath.c_str(), p.newDataPath.c_str());
+    return 1;
+  }
   return 0;
 }
 

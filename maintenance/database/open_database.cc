@@ -22,6 +22,7 @@
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"
+#include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -279,7 +280,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   PseudoSetCurResFile(ref);
   DbStructureOpened();
   PseudoSetCurResFile(ref);
-  RememberDatabaseFiles();
+  // The compaction's old data file is only read: the new one remembers the
+  // structure once it is in place.
+  RememberDatabaseFiles(!UnattendedCompaction());
   DatabaseOpen = 1;
   LastOSError = 0;
   return 0;

@@ -356,7 +356,9 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
     if (!defined) return CloseAndFinish(3);
   }
   if (unusable && DataFileIsOpen()) BuildEmptyHeader();
-  if (!unusable) UpdateStructurePathPref();
+  // The compaction's source is only read: the new data file remembers the
+  // structure once it is in place.
+  if (!unusable && !UnattendedCompaction()) UpdateStructurePathPref();
   if (ResGetShort(kReadOnlySegmentsType, -1, 1) == 0 && AnySegmentReadOnly()) {
     Questions().Alert(Message(400, 18));
     return CloseAndFinish(3);
@@ -367,14 +369,14 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   return Finish(0);
 }
 
-void RememberDatabaseFiles() {
+void RememberDatabaseFiles(bool dataFileToo) {
   // 'DTPT' -1 goes into the structure file, whichever file is current.
   const int16_t previous = PseudoCurResFile();
   if (gDatabaseFiles.structureRef != 0) PseudoSetCurResFile(gDatabaseFiles.structureRef);
   if (gDatabaseFiles.structureSpec.name[0] != 0 && gDatabaseFiles.dataSpec.name[0] != 0 &&
       gHooks.remember_data_path)
     gHooks.remember_data_path(gDatabaseFiles.structureSpec, gDatabaseFiles.dataSpec);
-  if (!gDatabaseFiles.dataFileUnusable) UpdateStructurePathPref();
+  if (dataFileToo && !gDatabaseFiles.dataFileUnusable) UpdateStructurePathPref();
   if (previous != 0) PseudoSetCurResFile(previous);
   LastOSError = 0;
 }

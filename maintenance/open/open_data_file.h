@@ -65,9 +65,10 @@ int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, voi
 
 // The database remembers its files: the structure keeps the open data
 // file's path ('DTPT' -1) and the data file the structure's (its
-// preferences).  Called at every opening and after a compaction; a path that
-// is already stored is not written again.  Leaves LastOSError 0.
-void RememberDatabaseFiles();
+// preferences, unless dataFileToo is false).  Called at every opening and
+// after a compaction; a path that is already stored is not written again.
+// Leaves LastOSError 0.
+void RememberDatabaseFiles(bool dataFileToo = true);
 // The locations of the closed database's files are forgotten.
 void ForgetDatabaseLocations();
 

@@ -8,6 +8,7 @@
 #include "engine/store/engine_services.h"
 #include "kernel/values/vstring_kinds.h"
 #include "maintenance/open/database_files.h"
+#include "maintenance/start/command_line.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -92,9 +93,10 @@ bool VPrefsXMLData::Load() {
     const bool parsed = prefs->Parse(text, length);
     delete[] text;
     if (!parsed) {
-      // Not trusted: the text goes, an empty document takes its place.
+      // Not trusted: the text goes, an empty document takes its place (the
+      // compaction's source keeps it: that file is only read).
       prefs = std::make_unique<VXmlPrefs>();
-      if (segmentsOpen_) Clear();
+      if (segmentsOpen_ && !UnattendedCompaction()) Clear();
       result_ = -43;
     }
   }

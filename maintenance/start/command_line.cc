@@ -171,6 +171,8 @@ int16_t ParseCommandLine(CommandLineParams* params) {
   return result;
 }
 
+bool UnattendedCompaction() { return gCommandLine.unattended && gCommandLine.params.compaction; }
+
 bool PrepareCommandLineFiles(TbxFileSpec* structure) {
   CommandLineParams params;
   const int16_t result = ParseCommandLine(&params);

@@ -47,6 +47,11 @@ struct CommandLineState {
 };
 extern CommandLineState gCommandLine;
 
+// True in a run of the command line's compaction ("-compdata" parsed): its
+// opening and its compaction only read the old data file (no preferences
+// cleared or remembered in it).
+bool UnattendedCompaction();
+
 // Parses the command line and fills structure with the structure to open:
 // true when "-compdata" named an existing structure and data file, a target
 // in an existing folder and segment paths that each name a new file (the

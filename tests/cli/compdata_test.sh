@@ -40,6 +40,24 @@ out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/Sample.Q
 [ $? -eq 1 ] || fail "a target naming the data file gives 1: $out"
 [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "a refused run changed the old data file"
 
+# A data file cut short: what can be read is compacted, the lost records are
+# counted and the run fails (exit 1).
+size=$(stat -c %s "$work/Sample.QzD")
+cp "$work/Sample.QzD" "$work/Cut.QzD" && truncate -s $((size / 2)) "$work/Cut.QzD"
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Cut.QzD" "$work/FromCut.QzD" 2>&1)
+[ $? -eq 1 ] || fail "a data file cut in half gives 1: $out"
+echo "$out" | grep -Eq "[1-9][0-9]* records of .*Cut.QzD could not be read" || fail "lost records: $out"
+
+# Preferences text that does not parse stays in the old data file, which the
+# compaction only reads.
+cp "$work/Sample.QzD" "$work/Prefs.QzD"
+xml=$(od -An -t d4 -j 28 -N 4 "$work/Prefs.QzD" | tr -d ' ')
+printf '#' | dd of="$work/Prefs.QzD" bs=1 seek=$((xml & ~63)) conv=notrunc 2>/dev/null
+prefs=$(sha256sum <"$work/Prefs.QzD")
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Prefs.QzD" "$work/FromPrefs.QzD" 2>&1) ||
+  fail "compaction of a data file with damaged preferences: $out"
+[ "$(sha256sum <"$work/Prefs.QzD")" = "$prefs" ] || fail "the old data file's preferences were erased"
+
 "$qztools" -h | grep -q "^Use QzTools -compdata" || fail "usage"
 # Fewer than three paths: the usage line and exit status 2, nothing made.
 for args in "" "$work/Sample.QzB" "$work/Sample.QzB $work/Sample.QzD"; do
