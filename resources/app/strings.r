@@ -52,3 +52,12 @@ resource 'STR#' 1017 "Resource file questions" purgeable {
     "The structure file could not be marked as open, so another user could open it at the same time. Open it anyway?"
   }
 }
+
+# The names of the program's processes: the cache flush (item 1) and the
+# application (item 2).
+resource 'STR#' 170 "Process names" purgeable {
+  strings {
+    "Cache flush"
+    "Application"
+  }
+}

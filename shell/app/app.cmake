@@ -9,6 +9,7 @@ list(APPEND SHELL_SOURCES
   app/runtime_services.cc
   app/sort_tables.cc
   app/special_folders.cc
+  app/startup_resources.cc
   app/startup_settings.cc
   app/startup_windows.cc
   app/tools_app_main.cc)
@@ -21,6 +22,7 @@ list(APPEND SHELL_TESTS
   app/quit_services_test.cc
   app/sort_tables_test.cc
   app/special_folders_test.cc
+  app/startup_resources_test.cc
   app/startup_settings_test.cc
   app/startup_windows_test.cc)
 

@@ -1,6 +1,8 @@
 #include "shell/app/tools_app_main.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "resources/pseudo/type_swappers.h"
 #include "resources/runtime/memory_shortage.h"
 #include "resources/runtime/real_format.h"
+#include "resources/runtime/string_lists.h"
 #include "shell/app/cache_settings.h"
 #include "shell/app/database_services.h"
 #include "shell/app/engine_glue.h"
@@ -33,6 +36,7 @@
 #include "shell/app/quit_services.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/runtime_services.h"
+#include "shell/app/startup_resources.h"
 #include "shell/app/startup_settings.h"
 #include "shell/app/startup_windows.h"
 #include "shell/processes/event_queues.h"
@@ -69,6 +73,20 @@ bool gLoopEnd = false;
 
 const unsigned char kAppProcessName[] = "\x0b" "Application";
 const unsigned char kFlushProcessName[] = "\x0b" "Cache flush";
+// 'STR#' 170: the names of the program's processes (1 the cache flush, 2 the
+// application); the built-in names when the list lacks them.
+constexpr int16_t kProcessNamesList = 170;
+// The application process's stack: 'KSTK' 3, but never below what its
+// deepest operations need.
+constexpr int16_t kAppStackResource = 3;
+
+void ProcessName(int16_t item, const unsigned char* deflt, unsigned char out[32]) {
+  unsigned char text[256] = {};
+  GetIndString(text, kProcessNamesList, item);
+  const unsigned char* name = text[0] > 0 ? text : deflt;
+  out[0] = std::min<uint8_t>(name[0], 30);
+  std::memcpy(out + 1, name + 1, out[0]);
+}
 
 // The extensions folder beside the program holds the byte-swap templates.
 bool ExtensionsFolderPath(std::string* path) {
@@ -108,6 +126,7 @@ bool ProgramStartUp() {
 
   // The start-up picture, unless the resource files ask for none.
   ShowSplashWindow();
+  InitApplicationGlobals();
 
   // What the layers below need before a structure opens.
   InstallNumberTextHooks();
@@ -116,6 +135,7 @@ bool ProgramStartUp() {
     app.failure = StartFailure::kSwapTemplates;
     return false;
   }
+  ReadSystemFeatures();
   InstallPlatformSwapCallback();
   InstallPseudoSwappers();
   SecurityLoadKeySettings();
@@ -128,6 +148,12 @@ bool ProgramStartUp() {
   LoadSettingsRecord();
   ResetQuitState();
   AppGlobalsInit();
+  LoadPackageFolderNames();
+  OpenAuxResourceFile();
+  if (!CheckMinimumMemory()) {
+    app.failure = StartFailure::kMemory;
+    return false;
+  }
 
   InstallEngineProcessServices();
   InstallDatabaseServices();
@@ -157,8 +183,12 @@ void RunRound() {
   ReopenRequested = 0;
   CacheFlushTaskIndex = 0;
 
-  const int16_t appTask = NewProcess(&ToolsAppProcess, 1, kAppProcessStack, kAppProcessName,
-                                     false, kTaskKindDefault);
+  unsigned char appName[32], flushName[32];
+  ProcessName(2, kAppProcessName, appName);
+  ProcessName(1, kFlushProcessName, flushName);
+  const int32_t appStack = std::max(GetStackSizeResource(kAppStackResource), kAppProcessStack);
+  const int16_t appTask =
+      NewProcess(&ToolsAppProcess, 1, appStack, appName, false, kTaskKindDefault);
   if (appTask == 0) {
     // No room for the application process's stack: the program cannot start.
     app.failure = StartFailure::kMemory;
@@ -167,7 +197,7 @@ void RunRound() {
   ProcessSetKind(appTask, kTaskKindApplication);
   if (CacheFlushTaskIndex == 0) {
     CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack,
-                                     kFlushProcessName, false, kTaskKindDefault);
+                                     flushName, false, kTaskKindDefault);
     if (CacheFlushTaskIndex != 0) {
       ProcessSetKind(CacheFlushTaskIndex, kTaskKindCacheFlush);
       if (const taskuser* t = TaskUserAt(CacheFlushTaskIndex))
@@ -196,6 +226,7 @@ void ProgramTearDown() {
   SetToolsMenuHooks({});
   RemoveQuitSignalHandlers();
   RemoveQuitServices();
+  CloseAuxResourceFile();
   CloseSplashWindow();
   DisposeProcessTable();
   SetModuleTipsManager(nullptr);
