@@ -7,6 +7,7 @@ list(APPEND ENGINE_SOURCES
   index/index_tree.cc
   index/index_query.cc
   index/index_layer.cc
+  index/index_lookup.cc
   index/index_create.cc
   index/index_drop.cc
   index/index_build.cc
@@ -20,4 +21,5 @@ qz_test(engine_index_tests
   LIBS qz_engine)
 qz_test(engine_index_build_tests
   SOURCES index/index_build_test.cc index/index_subtable_test.cc index/index_hooks_test.cc
+    index/index_lookup_test.cc
   LIBS qz_engine)

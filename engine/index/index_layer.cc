@@ -19,7 +19,9 @@
 #include "engine/store/flush_index_hooks.h"
 #include "engine/store/index_page_cache.h"
 #include "engine/store/lock_areas.h"
+#include "engine/index/index_lookup.h"
 #include "engine/store/record_index_hooks.h"
+#include "engine/store/record_save_hooks.h"
 #include "resources/pseudo/swap_template.h"
 
 namespace {
@@ -158,6 +160,10 @@ void InstallIndexLayer() {
   r.insert_key = IndexHookInsertKey;
   r.remove_key = IndexHookRemoveKey;
   SetRecordIndexHooks(r);
+  RecordIndexLookupHooks lookup;
+  lookup.find_other_key = IndexFindOtherKey;
+  lookup.find_related = IndexFindRelated;
+  SetRecordIndexLookupHooks(lookup);
 }
 
 void ResetIndexLayerForTests() {
@@ -169,4 +175,5 @@ void ResetIndexLayerForTests() {
   gIndexBuildJob = IndexBuildJob{};
   ResetFlushIndexHooksForTests();
   ResetRecordIndexHooksForTests();
+  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
 }
