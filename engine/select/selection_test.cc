@@ -2,12 +2,16 @@
 // bit operations.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "engine/select/select_test_support.h"
+#include "engine/sort/selection_access.h"
+#include "engine/sort/sort_table.h"
 #include "engine/store/cache_handle_scope.h"
+#include "engine/store/sort_criteria.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {
@@ -314,6 +318,40 @@ TEST_F(SelectionTest, BitmapOperationsStopAtTheTableExtent) {
   EXPECT_EQ(CacheHandleSize(b), 8);
   EXPECT_EQ(BitSetCount(TbxHandle{}, kNumbers), 0);
   CacheHandleDispose(b);
+}
+
+}  // namespace
+
+namespace {
+
+// A selection held in pages is sorted where it is: position by position,
+// never read whole into memory nor written back as an array.
+class PagedSortTest : public SelectTest {};
+
+TEST_F(PagedSortTest, APagedSelectionIsSortedInItsPages) {
+  InstallSelectionAccess();
+  constexpr int32_t kCount = 3000;
+  std::vector<int32_t> values(kCount);
+  for (int32_t i = 0; i < kCount; ++i) {
+    values[size_t(i)] = (i * 37) % 101;
+    SaveNumber(values[size_t(i)]);
+  }
+  TableReleaseCurrent(kNumbers);
+  std::vector<int32_t> records(kCount);
+  for (int32_t i = 0; i < kCount; ++i) records[size_t(i)] = kCount - 1 - i;
+  SelectRecords(kNumbers, records);
+  ASSERT_EQ(SpillSelection(kNumbers, -1), 0);
+  ASSERT_TRUE(AddSortCriterion(kNumbers, true, 0, 1, 0, TbxHandle{}));  // descending
+  ASSERT_TRUE(SortTableSelection(kNumbers, false, false, false));
+  EXPECT_TRUE(SelectionIsPaged(kNumbers));
+  // Descending values; equal values by descending record number.
+  std::vector<int32_t> want = records;
+  std::sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+    if (values[size_t(a)] != values[size_t(b)]) return values[size_t(a)] > values[size_t(b)];
+    return a > b;
+  });
+  EXPECT_EQ(Selected(kNumbers), want);
+  EXPECT_EQ(State(kNumbers)->selectionPosition, 0);
 }
 
 }  // namespace

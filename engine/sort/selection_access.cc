@@ -16,3 +16,8 @@ bool WriteTableSelection(int16_t table, const std::vector<int32_t>& records) {
 bool WriteTableSelectionBitmap(int16_t table, const std::vector<uint8_t>& bits) {
   return gHooks.write_bitmap && gHooks.write_bitmap(table, bits);
 }
+
+int32_t PagedSelectionCount(int16_t table) {
+  if (!gHooks.paged_count || !gHooks.get_at || !gHooks.set_at) return -1;
+  return gHooks.paged_count(table);
+}

@@ -50,6 +50,15 @@ bool WriteSelectionBitmap(int16_t table, const std::vector<uint8_t>& bits) {
   return true;
 }
 
+int32_t PagedCount(int16_t table) {
+  const TableState* s = CurrentTableState(table);
+  return s && s->selectionIsPaged ? SelectionCount(table) : -1;
+}
+int32_t GetAt(int16_t table, int32_t position) { return SelectionGetAt(position, table); }
+void SetAt(int16_t table, int32_t position, int32_t record) {
+  SelectionSetAt(position, table, record);
+}
+
 }  // namespace
 
 void InstallSelectionAccess() {
@@ -57,5 +66,9 @@ void InstallSelectionAccess() {
   hooks.read = ReadSelection;
   hooks.write = WriteSelection;
   hooks.write_bitmap = WriteSelectionBitmap;
+  hooks.paged_count = PagedCount;
+  hooks.get_at = GetAt;
+  hooks.set_at = SetAt;
+  hooks.restarted = Started;
   SetSelectionAccessHooks(hooks);
 }

@@ -12,11 +12,19 @@
 
 namespace {
 
-// The multi-criteria quicksort over positions of the record array; the key
+// The record numbers a sort orders: a plain array in memory.
+struct ArrayRecords {
+  int32_t* records;
+  int32_t Get(int32_t pos) const { return records[pos]; }
+  void Exchange(int32_t i, int32_t j) { std::swap(records[i], records[j]); }
+};
+
+// The multi-criteria quicksort over positions of the records; the key
 // caches' slots move with their records.
+template <typename Records>
 class MultiSorter {
  public:
-  MultiSorter(SortRun* run, std::vector<SortKeyCache>* caches, int32_t* records,
+  MultiSorter(SortRun* run, std::vector<SortKeyCache>* caches, Records records,
               SortProgress* progress)
       : run_(run), caches_(caches), records_(records), progress_(progress),
         pivot_(run->criteria.size()) {}
@@ -57,13 +65,13 @@ class MultiSorter {
       return;
     }
     *out = SortKeyValue{};
-    run_->source->FetchKey(records_[pos], int32_t(k), out);
+    run_->source->FetchKey(records_.Get(pos), int32_t(k), out);
     if (cache.Valid()) cache.Put(pos, *out);
   }
 
   void TakePivot(int32_t pos) {
     for (size_t k = 0; k < pivot_.size(); ++k) Key(pos, k, &pivot_[k]);
-    pivotRecord_ = records_[pos];
+    pivotRecord_ = records_.Get(pos);
   }
 
   // -1 when the element at pos comes before the pivot, 1 after, 0 the pivot.
@@ -76,19 +84,20 @@ class MultiSorter {
       const bool before = (c == 2) == run_->criteria[k].ascending;
       return before ? -1 : 1;
     }
-    if (records_[pos] == pivotRecord_) return 0;
-    return records_[pos] > pivotRecord_ ? -1 : 1;  // equal keys: descending numbers
+    const int32_t record = records_.Get(pos);
+    if (record == pivotRecord_) return 0;
+    return record > pivotRecord_ ? -1 : 1;  // equal keys: descending numbers
   }
 
   void Exchange(int32_t i, int32_t j) {
     if (i == j) return;
-    std::swap(records_[i], records_[j]);
+    records_.Exchange(i, j);
     for (auto& cache : *caches_) cache.Swap(i, j);
   }
 
   SortRun* run_;
   std::vector<SortKeyCache>* caches_;
-  int32_t* records_;
+  Records records_;
   SortProgress* progress_;
   std::vector<SortKeyValue> pivot_;
   int32_t pivotRecord_ = 0;
@@ -153,7 +162,7 @@ void SortWithCaches(SortRun* run, std::vector<int32_t>* records, SortProgress* p
         std::reverse(records->begin(), records->end());
       }
     } else {
-      MultiSorter(run, &caches, records->data(), progress).Sort(0, n - 1);
+      MultiSorter<ArrayRecords>(run, &caches, ArrayRecords{records->data()}, progress).Sort(0, n - 1);
     }
   }
   if (run->collect && !progress->stopped && run->criteria.size() == 1 && caches[0].AllFilled()) {
@@ -176,6 +185,27 @@ bool RunSortEngine(SortRun* run, std::vector<int32_t>* records) {
   run->progressMax = progress.maximum;
   // Releasing the caches passes through the handle calls, which leave their
   // own result in the engine's error: the sort's error is set again last.
+  if (progress.error != 0) EngineSetError(progress.error);
+  return !run->stopped;
+}
+
+bool RunSortEngineAt(SortRun* run, const SortPositions& positions) {
+  run->stopped = false;
+  run->error = 0;
+  run->typed = false;
+  SortProgress progress;
+  progress.maximum = SortProgressMaximum(positions.count);
+  {
+    std::vector<SortKeyCache> caches;
+    AllocateCaches(*run, positions.count, &caches);
+    if (positions.count > 1 && !run->criteria.empty() && run->source) {
+      MultiSorter<SortPositions>(run, &caches, positions, &progress).Sort(0, positions.count - 1);
+    }
+  }
+  run->stopped = progress.stopped;
+  run->error = progress.error;
+  run->progress = progress.count;
+  run->progressMax = progress.maximum;
   if (progress.error != 0) EngineSetError(progress.error);
   return !run->stopped;
 }

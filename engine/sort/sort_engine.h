@@ -67,5 +67,25 @@ struct SortRun {
 // (through the progress updates).
 bool RunSortEngine(SortRun* run, std::vector<int32_t>* records);
 
+// Record numbers held outside the sort, read and written one position at a
+// time (a selection kept in pages: SelectionGetAt / SelectionSetAt).
+struct SortPositions {
+  int32_t count = 0;
+  int32_t (*get)(int32_t position, void* context) = nullptr;
+  void (*set)(int32_t position, int32_t record, void* context) = nullptr;
+  void* context = nullptr;
+  int32_t Get(int32_t pos) const { return get(pos, context); }
+  void Exchange(int32_t i, int32_t j) {
+    const int32_t a = get(i, context), b = get(j, context);
+    set(i, b, context);
+    set(j, a, context);
+  }
+};
+// Sorts the records at positions 0 .. count - 1 in place with the
+// multi-criteria quicksort (the key caches move with them); nothing of the
+// records is held in memory but the caches.  True when the sort ran to its
+// end.  May yield.
+bool RunSortEngineAt(SortRun* run, const SortPositions& positions);
+
 // The progress maximum of a sort of n records: n * log2(n + 1) + 1.
 int64_t SortProgressMaximum(int32_t n);

@@ -74,6 +74,45 @@ bool SortTableRecords(int16_t table, const std::vector<SortCriterionSpec>& crite
   return done;
 }
 
+namespace {
+
+int32_t PagedGet(int32_t position, void* table) {
+  return GetSelectionAccessHooks().get_at(*static_cast<int16_t*>(table), position);
+}
+void PagedSet(int32_t position, int32_t record, void* table) {
+  GetSelectionAccessHooks().set_at(*static_cast<int16_t*>(table), position, record);
+}
+
+// Sorts the table's paged selection in place by criteria (the multi-criteria
+// quicksort over its positions); the read access as for SortTableRecords.
+bool SortPagedSelection(int16_t table, const std::vector<SortCriterionSpec>& criteria,
+                        SortRun* run) {
+  bool readable = TableHasReadAccess(table);
+  for (const auto& c : criteria) {
+    if (c.isField && c.table != 0 && !TableHasReadAccess(c.table)) readable = false;
+  }
+  if (!readable) {
+    EngineSetError(kEngineErrNoReadAccess);
+    return false;
+  }
+  run->criteria = criteria;
+  TableSortKeySource source(table, run->criteria);
+  run->source = &source;
+  TableReleaseCurrent(table);
+  int16_t self = table;
+  SortPositions positions;
+  positions.count = PagedSelectionCount(table);
+  positions.get = PagedGet;
+  positions.set = PagedSet;
+  positions.context = &self;
+  const bool done = RunSortEngineAt(run, positions);
+  run->source = nullptr;
+  if (const auto restarted = GetSelectionAccessHooks().restarted) restarted(table);
+  return done;
+}
+
+}  // namespace
+
 int32_t SelectAllRecordsBitmap(int16_t table) {
   std::vector<uint8_t> bits;
   const int32_t live = TableLiveBitmap(table, &bits);
@@ -94,7 +133,16 @@ bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialo
     }
   }
   bool sorted = false;
-  if (gSortAccepted) {
+  if (gSortAccepted && !allRecords && PagedSelectionCount(table) > 1) {
+    // Kept in pages: ordered where it is, never read whole into memory.
+    const std::vector<SortCriterionSpec> criteria = TableSortCriteria(table);
+    if (!criteria.empty()) {
+      SortRun run;
+      run.collect = collect;
+      sorted = SortPagedSelection(table, criteria, &run);
+    }
+    if (!sorted) gSortAccepted = false;
+  } else if (gSortAccepted) {
     std::vector<int32_t> records;
     bool have = false;
     if (allRecords) {
