@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_beside.h"
 #include "platform/resource_file_format.h"
 #include "platform/resource_file_swap.h"
 #include "platform/resource_file_writer.h"
@@ -15,19 +16,6 @@ namespace {
 
 // Bytes per write call: small enough that a failure can hit the middle of a file.
 constexpr size_t kWriteChunk = 64 * 1024;
-// Attempts at a free name beside the final one.
-constexpr int kTempNameTries = 100;
-
-// "name~N.tmp" in the folder of fileSpec, the name cut so that the whole fits in 255.
-TbxFileSpec TempSpecBeside(const TbxFileSpec& fileSpec, int n) {
-  const std::string suffix = "~" + std::to_string(n) + ".tmp";
-  const size_t keep = std::min<size_t>(fileSpec.name[0], 255 - suffix.size());
-  TbxFileSpec temp = fileSpec;
-  std::memcpy(temp.name + 1 + keep, suffix.data(), suffix.size());
-  temp.name[0] = uint8_t(keep + suffix.size());
-  return temp;
-}
-
 OSErr WriteAll(int16_t ref, const std::vector<uint8_t>& image) {
   size_t done = 0;
   while (done < image.size()) {
@@ -41,34 +29,14 @@ OSErr WriteAll(int16_t ref, const std::vector<uint8_t>& image) {
   return kNoErr;
 }
 
-// Creates a file of a free name beside `final`, writes image into it and forces
-// it to the disk.  On success it is left open for writing in *tempRef; on
-// failure nothing of it is left.
-OSErr WriteBeside(const TbxFileSpec& final, OSType creator, OSType type,
-                  const std::vector<uint8_t>& image, TbxFileSpec* tempSpec, int16_t* tempRef) {
-  OSErr err = kDupFNErr;
-  TbxFileSpec temp;
-  for (int n = 1; n <= kTempNameTries && err == kDupFNErr; ++n) {
-    temp = TempSpecBeside(final, n);
-    err = TbxFileCreateSpec(temp, creator, type, -1);
-  }
-  if (err != kNoErr) return err;
-  // The rewritten file keeps the permission bits of the one it replaces (a
-  // file that is new keeps the default ones).
-  err = TbxFileCopyPermissions(final, temp);
-  if (err == kFnfErr) err = kNoErr;
-  int16_t ref = -1;
-  if (err == kNoErr) err = TbxFileOpenSpec(temp, kTbxReadWritePerm, &ref);
-  if (err == kNoErr) err = WriteAll(ref, image);
-  if (err == kNoErr) err = TbxFileFlush(ref);
-  if (err != kNoErr) {
-    if (ref > 0) TbxFileClose(ref);
-    TbxFileDelete(temp);
-    return err;
-  }
-  *tempSpec = temp;
-  *tempRef = ref;
-  return kNoErr;
+// Creates a file beside `final` and writes image into it (still open, not
+// yet synced: the commit syncs it).  On failure nothing of it is left.
+OSErr WriteBeside(FileBeside& beside, const TbxFileSpec& final, OSType creator, OSType type,
+                  const std::vector<uint8_t>& image) {
+  OSErr err = beside.Create(final, creator, type);
+  if (err == kNoErr) err = WriteAll(beside.ref(), image);
+  if (err != kNoErr) beside.Abandon();
+  return err;
 }
 
 // The resources of `file` as they are to be stored, in entry order.
@@ -116,26 +84,24 @@ OSErr UpdateResourceFile(ResourceFile& file) {
   if (TbxFileGetInfo(file.fileSpec, &type, &creator) != kNoErr) {
     type = creator = TbxFourCC("????");
   }
-  TbxFileSpec tempSpec;
-  int16_t tempRef = -1;
-  err = WriteBeside(file.fileSpec, creator, type, image, &tempSpec, &tempRef);
+  FileBeside beside;
+  err = WriteBeside(beside, file.fileSpec, creator, type, image);
   if (err != kNoErr) return err;
 
   // The old file must be closed to be replaced; it is opened again when the
   // rename fails, so that its unloaded resources can still be read.
   TbxFileClose(file.fileRef);
-  err = TbxFileRenameReplace(tempSpec, file.fileSpec);
+  int16_t committed = -1;
+  err = beside.Commit(true, &committed);
   if (err != kNoErr) {
     int16_t reopened = -1;
     file.fileRef = TbxFileOpenSpec(file.fileSpec, kTbxReadWritePerm, &reopened) == kNoErr
                        ? reopened
                        : int16_t(-1);
-    TbxFileClose(tempRef);
-    TbxFileDelete(tempSpec);
     return err;
   }
 
-  file.fileRef = tempRef;  // now under the final name
+  file.fileRef = committed;  // now under the final name
   file.dataEnd = uint64_t(TbxLoadBE32(image.data())) + TbxLoadBE32(image.data() + 8);
   for (size_t i = 0; i < file.entries.size(); ++i) {
     ResourceEntry& e = file.entries[i];
@@ -154,14 +120,9 @@ OSErr CreateFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType ty
   // the complete file then replaces the empty one.
   OSErr err = TbxFileCreateSpec(fileSpec, creator, type, -1);
   if (err != kNoErr) return err;
-  TbxFileSpec tempSpec;
-  int16_t tempRef = -1;
-  err = WriteBeside(fileSpec, creator, type, image, &tempSpec, &tempRef);
-  if (err == kNoErr) {
-    TbxFileClose(tempRef);
-    err = TbxFileRenameReplace(tempSpec, fileSpec);
-    if (err != kNoErr) TbxFileDelete(tempSpec);
-  }
+  FileBeside beside;
+  err = WriteBeside(beside, fileSpec, creator, type, image);
+  if (err == kNoErr) err = beside.Commit();
   if (err != kNoErr) TbxFileDelete(fileSpec);
   return err;
 }

@@ -9,6 +9,7 @@
 
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
+#include "platform/memory_guard.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
@@ -50,6 +51,8 @@ const char* CompactionFailureText(int16_t code) {
       return ": the new data file would replace a file of the open database";
     case -34:
       return ": the disk is full";
+    case kMemFullErr:
+      return ": not enough memory";
     default:
       return "";
   }
@@ -95,7 +98,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  ToolsAppMain();
+  // The program's last line: a memory failure no operation caught ends the
+  // run with its message, never with an abort.
+  if (CatchMemoryErrors([] { ToolsAppMain(); return 0; }) != 0) {
+    std::fputs("qztools: not enough memory\n", stderr);
+    return 1;
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -27,6 +27,7 @@
 #include "engine/store/dirty_caches.h"
 #include "engine/store/engine_errors.h"
 #include "engine/store/lock_areas.h"
+#include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"
 #include "resources/runtime/file_io.h"
@@ -117,8 +118,10 @@ OSErr WorkingSpec(const TbxFileSpec& final, TbxFileSpec* out) {
 
 }  // namespace
 
-int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
-                       const std::vector<TbxFileSpec>& furtherSegments, bool native) {
+namespace {
+
+int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
+                           const std::vector<TbxFileSpec>& furtherSegments, bool native) {
   if ((firstBlockSize != 64 && firstBlockSize != 128) ||
       furtherSegments.size() + 1 > size_t(kMaxSegments))
     return EngineSetError(kParamErr);
@@ -201,4 +204,23 @@ int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
   }
   gDataFile.dataModified = 0;
   return EngineSetError(0);
+}
+
+}  // namespace
+
+int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
+                       const std::vector<TbxFileSpec>& furtherSegments, bool native) {
+  const int16_t err = CatchMemoryErrors(
+      [&] { return DataFileCreateBody(first, firstBlockSize, furtherSegments, native); });
+  if (err != kMemFullErr) return err;
+  // Out of memory midway: the files made so far go (only the working names:
+  // the final ones were refused when they existed and are renamed last).
+  CloseDataFile();
+  std::vector<TbxFileSpec> all{first};
+  all.insert(all.end(), furtherSegments.begin(), furtherSegments.end());
+  for (const TbxFileSpec& f : all) {
+    TbxFileSpec working;
+    if (WorkingSpec(f, &working) == kNoErr) TbxFileDelete(working);
+  }
+  return EngineSetError(kEngineErrMemory);
 }

@@ -15,6 +15,7 @@
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/repair/repair_by_tags.h"
 #include "maintenance/ui/questions.h"
+#include "platform/memory_guard.h"
 #include "resources/runtime/string_lists.h"
 
 namespace data_check {
@@ -241,7 +242,11 @@ void CheckDataFile(CheckDataParams& params) {
   if (!gDatabaseFiles.dataFileUnusable) CacheFlushNow(true);
   LoadTableNames(run);
 
-  RunPasses(run);
+  // Out of memory the check ends as stopped, with its summary line saying so.
+  if (CatchMemoryErrors([&] { RunPasses(run); return 0; }) != 0) {
+    run.stopAll = true;
+    ShowSummary(run, kSummaryMemory);
+  }
 
   if (run.stopAll) {
     LogLine line;

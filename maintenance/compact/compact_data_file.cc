@@ -37,6 +37,7 @@
 #include "maintenance/segments/working_files.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
+#include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -276,8 +277,10 @@ int16_t CopyAll(CompactRun& run) {
 
 }  // namespace
 
-int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* saved,
-                        CompactDataCounts* counts) {
+namespace {
+
+int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* saved,
+                            CompactDataCounts* counts) {
   (void)params;  // the proposal is the same whether the structure is compacted too
   SavedDataFileState localSaved;
   if (saved == nullptr) saved = &localSaved;
@@ -306,11 +309,12 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   CompactRun run;
   run.oldDataSpec = gDatabaseFiles.dataSpec;
   const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
-  if (int16_t err = DetachOld(run); err != 0) {
+  if (int16_t err = CatchMemoryErrors([&] { return DetachOld(run); }); err != 0) {
     if (!run.old.segments.empty()) gDataFile = std::move(run.old);
     return Failed(saved, err);
   }
-  if (int16_t err = CreateNew(target, &run.pending); err != 0) {
+  if (int16_t err = CatchMemoryErrors([&] { return CreateNew(target, &run.pending); });
+      err != 0) {
     run.readers.clear();
     gDataFile = std::move(run.old);
     gDatabaseFiles.dataSpec = run.oldDataSpec;
@@ -319,7 +323,9 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   }
   OperationInterrupted = 0;
   ThermoStart(reinterpret_cast<const unsigned char*>(""), 0, 0, 1);
-  int16_t err = CopyAll(run);
+  // A memory failure anywhere in the copy (a vector sized by what the old
+  // file says, say) is a failure like any other: the new files go.
+  int16_t err = CatchMemoryErrors([&] { return CopyAll(run); });
   ThermoEnd();
   // Complete: the new file and its companion take their names.
   if (err == 0) err = CommitNewDataFile(run.pending);
@@ -356,6 +362,19 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   RememberDatabaseFiles();
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
+}
+
+}  // namespace
+
+int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* saved,
+                        CompactDataCounts* counts) {
+  SavedDataFileState localSaved;
+  if (saved == nullptr) saved = &localSaved;
+  // The steps that make or move files catch memory failures themselves (and
+  // undo what they did); this is the line for the others.
+  const int16_t err = CatchMemoryErrors([&] { return CompactDataFileBody(params, saved, counts); });
+  if (err == kMemFullErr) saved->failed = 1;
+  return err;
 }
 
 int16_t WriteNewDataFileState() {

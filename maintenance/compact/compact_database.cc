@@ -9,6 +9,7 @@
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"
+#include "platform/memory_guard.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
@@ -43,7 +44,9 @@ int32_t CompactProgressCallback(int16_t kind, int32_t value, int32_t maximum,
   }
 }
 
-int16_t CompactDatabase(CompactionParams& params, CompactProgressProc callback, uint8_t ask) {
+namespace {
+
+int16_t CompactDatabaseBody(CompactionParams& params, CompactProgressProc callback, uint8_t ask) {
   params.structureCopyFailed = 0;
   params.clearedAtStart = 0;
   params.dataCounts = CompactDataCounts{};
@@ -62,4 +65,10 @@ int16_t CompactDatabase(CompactionParams& params, CompactProgressProc callback, 
     EnsureLookResource();
   }
   return err;
+}
+
+}  // namespace
+
+int16_t CompactDatabase(CompactionParams& params, CompactProgressProc callback, uint8_t ask) {
+  return CatchMemoryErrors([&] { return CompactDatabaseBody(params, callback, ask); });
 }

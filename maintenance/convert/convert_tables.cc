@@ -16,6 +16,7 @@
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/ui/questions.h"
 #include "platform/handle_state_saver.h"
+#include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"
 #include "resources/pseudo/swap_template.h"
@@ -291,8 +292,10 @@ int16_t ConvertAddressTables() {
   gCounts = ConversionCounts{};
   if (gDataFile.segments.empty() || !gDataFile.tableBlock) return kEngineErrNotDataFile;
   ConvertRun run;
-  ConvertAll(run);
-  if (run.error != 0) return run.error;
+  // Nothing is switched before the tables are all made: a memory failure
+  // leaves the version-2 tables in force.
+  if (int16_t err = CatchMemoryErrors([&] { ConvertAll(run); return run.error; }); err != 0)
+    return err;
   if (int16_t err = Switch(run); err != 0) return err;
   // Version 3 on disk: the old tables' space goes back.
   for (const Span& s : run.oldSpans)

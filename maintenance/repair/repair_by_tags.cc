@@ -28,6 +28,7 @@
 #include "maintenance/repair/repair_int.h"
 #include "maintenance/segments/working_files.h"
 #include "maintenance/ui/questions.h"
+#include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -287,7 +288,9 @@ void RepairedOldDataFileName(const unsigned char* name, unsigned char out[256]) 
   ToPString(base.substr(0, 251) + ".QzD", out);
 }
 
-int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* counts) {
+namespace {
+
+int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCounts* counts) {
   if (counts) *counts = RepairByTagsCounts{};
   EngineClearError();
   const bool damaged = gDatabaseFiles.dataFileUnusable != 0;
@@ -299,7 +302,7 @@ int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* c
   const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
   OperationInterrupted = 0;
   RepairRun run;
-  int16_t err = Run(run, damaged);
+  int16_t err = CatchMemoryErrors([&] { return Run(run, damaged); });
   if (err != 0) {
     const TbxFileSpec made = run.pending.final;
     if (!run.old.segments.empty()) RestoreOld(run);
@@ -325,4 +328,12 @@ int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* c
   if (damaged) Say(report, Message(8010, 3));
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
+}
+
+}  // namespace
+
+int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* counts) {
+  // The run itself catches memory failures and undoes what it made; this is
+  // the line for the steps around it.
+  return CatchMemoryErrors([&] { return RepairDataByTagsBody(report, counts); });
 }

@@ -1,6 +1,7 @@
 // A new data file and its companion (layout in new_data_file.h).
 #include "maintenance/segments/new_data_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
 #include "platform/handle_state_saver.h"
+#include "platform/memory_guard.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
@@ -159,7 +161,7 @@ OSErr PlaceCompanion(const Staged& st, TbxFileSpec* aside) {
       return err;
     }
   }
-  OSErr err = PutInPlace(st.companionWorking, st.companionFinal);
+  OSErr err = CatchMemoryErrors([&] { return PutInPlace(st.companionWorking, st.companionFinal); });
   if (err != kNoErr && aside->name[0] != 0) TbxFileRenameReplace(*aside, st.companionFinal);
   return err;
 }
@@ -182,9 +184,10 @@ int16_t Commit(const Staged& st) {
   TbxFileSpec aside;
   aside.name[0] = 0;
   if (st.haveCompanion) {
-    if ((err = PlaceCompanion(st, &aside)) != kNoErr) return Fail(st, err, st.companionFinal);
+    if ((err = CatchMemoryErrors([&] { return PlaceCompanion(st, &aside); })) != kNoErr)
+      return Fail(st, err, st.companionFinal);
   }
-  if ((err = PutInPlace(st.working, st.final)) != kNoErr) {
+  if ((err = CatchMemoryErrors([&] { return PutInPlace(st.working, st.final); })) != kNoErr) {
     if (st.haveCompanion) UnplaceCompanion(st, aside);
     return Fail(st, err, st.final);
   }
@@ -290,12 +293,39 @@ int16_t StageWithCompanion(Staged* st) {
   return 0;
 }
 
+// The name the engine's creation writes the file under before it renames it
+// to the name it was given (".qznew-" + that name): left only when the
+// creation itself was cut short.
+TbxFileSpec EngineWorkingSpec(const TbxFileSpec& given) {
+  TbxFileSpec out = given;
+  static const char kPrefix[] = ".qznew-";
+  const size_t prefix = sizeof kPrefix - 1;
+  const size_t keep = std::min<size_t>(given.name[0], 255 - prefix);
+  std::memcpy(out.name + 1, kPrefix, prefix);
+  std::memcpy(out.name + 1 + prefix, given.name + 1, keep);
+  out.name[0] = uint8_t(prefix + keep);
+  return out;
+}
+
+// StageWithCompanion, a memory failure included: what was made under the
+// working names goes (the companion's too, however far it got).
+int16_t StageCatchingMemory(Staged* st) {
+  const int16_t err = CatchMemoryErrors([&] { return StageWithCompanion(st); });
+  if (err == kMemFullErr && st->working.name[0] != 0) {
+    st->companionWorking = ReplaceExtension(st->working, "QzR");
+    st->haveCompanion = true;
+    Fail(*st, err, st->final);
+  }
+  if (err != 0) TbxFileDelete(EngineWorkingSpec(st->working));
+  return err;
+}
+
 }  // namespace
 
 int16_t InitNewDataFile(bool pathForm) {
   (void)pathForm;  // both forms of the companion's creation make one file here
   Staged st;
-  if (int16_t err = StageWithCompanion(&st); err != 0) return LastOSError = err;
+  if (int16_t err = StageCatchingMemory(&st); err != 0) return LastOSError = err;
   if (int16_t err = Commit(st); err != 0) return LastOSError = err;
   gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
   return LastOSError = kNoErr;
@@ -303,7 +333,7 @@ int16_t InitNewDataFile(bool pathForm) {
 
 int16_t InitNewDataFileStaged(PendingNewDataFile* pending) {
   Staged st;
-  if (int16_t err = StageWithCompanion(&st); err != 0) return LastOSError = err;
+  if (int16_t err = StageCatchingMemory(&st); err != 0) return LastOSError = err;
   *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking};
   gDatabaseFiles.dataSpec = st.working;
   return LastOSError = kNoErr;

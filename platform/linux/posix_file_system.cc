@@ -250,18 +250,22 @@ class Posix : public FileSystem {
   }
 
   OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
-    DIR* dir = ::opendir(path.c_str());
+    // Closed however the listing ends (a name that cannot be stored throws).
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
     if (dir == nullptr) return LastErrno();
     std::vector<std::string> out;
+    int err = 0;
     for (;;) {
       errno = 0;
-      struct dirent* entry = ::readdir(dir);
-      if (entry == nullptr) break;
+      struct dirent* entry = ::readdir(dir.get());
+      if (entry == nullptr) {
+        err = errno;
+        break;
+      }
       std::string name = entry->d_name;
       if (name != "." && name != "..") out.push_back(std::move(name));
     }
-    int err = errno;
-    ::closedir(dir);
+    dir.reset();
     if (err != 0) return ErrnoToOSErr(err);
     *names = std::move(out);
     return kNoErr;
