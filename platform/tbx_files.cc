@@ -402,10 +402,11 @@ OSErr TbxFileRenameReplace(const TbxFileSpec& from, const TbxFileSpec& to) {
     // whose later writes vanish.
     if (IsOpen(target.stat.id)) return kFBsyErr;
   }
+  // Made before the rename, so that nothing can fail once it is done.
+  const TbxFileSpec moved = SpecNamed(to, target.native);
   err = CurrentFileSystem().Rename(source.path, target.path);
   if (err != kNoErr) return err;
   // References to the moved file now go by its new name.
-  TbxFileSpec moved = SpecNamed(to, target.native);
   for (auto& [ref, open] : Table().refs) {
     if (open.id == source.stat.id) open.fileSpec = moved;
   }

@@ -235,8 +235,10 @@ class Posix : public FileSystem {
   }
 
   OSErr Rename(const std::string& from, const std::string& to) override {
+    // Everything that can fail comes before the rename: once it is done, the
+    // call reports success.
+    const std::string toDir = ParentOf(to), fromDir = ParentOf(from);
     if (::rename(from.c_str(), to.c_str()) != 0) return LastErrno();
-    std::string toDir = ParentOf(to), fromDir = ParentOf(from);
     SyncDirectory(toDir);
     if (fromDir != toDir) SyncDirectory(fromDir);
     return kNoErr;
