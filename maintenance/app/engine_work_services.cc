@@ -4,6 +4,8 @@
 
 #include "engine/select/table_context.h"
 #include "engine/sort/sort_services.h"
+#include "engine/store/cache_flush.h"
+#include "engine/store/cache_manager.h"
 #include "engine/store/engine_process.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"
@@ -40,9 +42,21 @@ bool SetErrorDisplay(bool on) {
   return before;
 }
 
+// The flush's progress: a level of the flush process's indicator (a line on
+// a terminal; the window comes with the forms) that follows its phases.
+constexpr int32_t kFlushPhases = 7;
+void FlushOpen(VCacheManager*) { ThermoStartSimple(kNoTitle, 0); }
+void FlushRedraw(VCacheManager* manager) { ThermoUpdate(manager->phase, kFlushPhases, false); }
+void FlushClose(VCacheManager*) { ThermoEnd(); }
+
 }  // namespace
 
 void InstallEngineWorkServices() {
+  CacheFlushHooks flush = GetCacheFlushHooks();
+  flush.open_progress = &FlushOpen;
+  flush.redraw_progress = &FlushRedraw;
+  flush.close_progress = &FlushClose;
+  SetCacheFlushHooks(flush);
   EngineWorkServices work = GetEngineWorkServices();
   work.progress_start = &ProgressStart;
   work.progress_update = &ProgressUpdate;
