@@ -208,6 +208,8 @@ bool MaintenanceAddDataSegment(bool createNew, int32_t segmentCount, bool takePa
   return true;
 }
 
+void FollowSegmentTable() { FollowTable(); }
+
 int16_t UpdateSegmentFiles(int32_t firstCount, bool deleteFiles, bool cancelled) {
   if (firstCount < 0) firstCount = 0;
   auto& segments = gDataFile.segments;

@@ -106,6 +106,34 @@ std::vector<SegmentListEntry> ListDataSegments();
 // 'STR#' 180 item 1, the limit in megabytes (limit >> 20) and item 2.
 std::string SegmentListText(const SegmentListEntry& entry);
 
+// The header's segment count, the table-changed flag and the engine's lock
+// areas follow the segment table.
+void FollowSegmentTable();
+
+// Takes segment n (1-based) out of the table: refused (false, nothing
+// changed) when n is out of range or the segment is open.  Its file is
+// closed and, with deleteFile, deleted (never a file of the open database);
+// the following segments move down, each getting its new number at offset 0
+// of its file (in the file's byte order).  False also when such a number
+// cannot be written (what was moved stays as it is, the table consistent).
+bool DeleteDataSegment(bool deleteFile, int32_t n);
+
+// The "bset" rule: segment n's size limit becomes megabytes << 20 (0: none);
+// a non-zero limit below the used size plus 1024 becomes that.  False for a
+// segment out of range.
+bool SetSegmentLimit(int32_t n, int32_t megabytes);
+
+// A path wider than width (widthOf gives a text's width) keeps its first
+// component up to and including the first separator ('/' or '\'), then
+// drops the following components one by one and tries the head, "..." and
+// the rest until it fits; when nothing fits, "..." and the last component.
+std::string TruncatePathToWidth(const std::string& path, int32_t width,
+                                int32_t (*widthOf)(const std::string& text));
+// The segments list's lines (SegmentListText shortened to width less 20) and
+// their segment numbers.
+void FillSegmentList(int32_t width, int32_t (*widthOf)(const std::string& text),
+                     std::vector<std::string>* lines, std::vector<int32_t>* numbers);
+
 // The segments dialog: remembers the count N, adds a segment at once when
 // addAtOnce (MaintenanceAddDataSegment(true, N, false)), then asks
 // Questions().Confirm(kSegments) with the list of segments.  Accepted:

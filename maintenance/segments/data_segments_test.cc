@@ -1,6 +1,8 @@
 #include "maintenance/segments/data_segments.h"
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/store/allocation.h"
 #include "maintenance/segments/database_targets.h"
@@ -196,6 +198,71 @@ TEST_F(DataSegmentsTest, SegmentsDialogAcceptedOrCancelled) {
   SegmentListEntry limited = list[1];
   limited.maxSize = 3 << 20;
   EXPECT_NE(SegmentListText(limited).find("3"), std::string::npos);
+}
+
+// Three segments added in a dialog that is still open (their files not yet
+// open segments): the second is taken out, the third moves down and its
+// file says it is number 2; an open segment and numbers out of range are
+// refused.
+TEST_F(DataSegmentsTest, ADeletedSegmentMovesTheLaterOnesDown) {
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native" : "big-endian");
+    CreateData(1, native);
+    ASSERT_TRUE(MaintenanceAddDataSegment(true, 1, true));
+    ASSERT_TRUE(MaintenanceAddDataSegment(true, 1, true));
+    ASSERT_EQ(gDataFile.segments.size(), 3u);
+    const TbxFileSpec second = gDataFile.segments[1].fileSpec;
+    const TbxFileSpec third = gDataFile.segments[2].fileSpec;
+    EXPECT_FALSE(DeleteDataSegment(true, 1)) << "the data file itself is open";
+    EXPECT_FALSE(DeleteDataSegment(true, 4));
+    EXPECT_FALSE(DeleteDataSegment(true, 0));
+    ASSERT_TRUE(DeleteDataSegment(true, 2));
+    ASSERT_EQ(gDataFile.segments.size(), 2u);
+    EXPECT_EQ(gDataFile.header.segmentCount, 2);
+    EXPECT_EQ(std::memcmp(&gDataFile.segments[1].fileSpec, &third, sizeof third), 0);
+    std::string path;
+    TbxFileSpecToPath(second, &path);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "its file is deleted";
+    TbxFileSpecToPath(third, &path);
+    const std::vector<uint8_t> b = ReadBytes(std::filesystem::path(path).filename().string());
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(native ? LE16(b, 0) : uint16_t(b[0] << 8 | b[1]), 2) << "renumbered in its file";
+    ASSERT_EQ(UpdateSegmentFiles(1, false, false), 0);
+    EXPECT_FALSE(DeleteDataSegment(true, 2)) << "an open segment";
+    CloseDataFile();
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      std::filesystem::remove_all(e.path());
+  }
+}
+
+TEST_F(DataSegmentsTest, ALimitIsNeverBelowWhatTheSegmentUses) {
+  CreateData(1);
+  gDataFile.segments[0].size = 3 << 20;
+  struct Case { int32_t megabytes; int32_t want; };
+  const Case cases[] = {{0, 0}, {1, (3 << 20) + 1024}, {3, (3 << 20) + 1024}, {5, 5 << 20}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetSegmentLimit(1, c.megabytes));
+    EXPECT_EQ(gDataFile.segments[0].maxSize, c.want) << c.megabytes;
+  }
+  EXPECT_FALSE(SetSegmentLimit(2, 1));
+}
+
+int32_t SixPixels(const std::string& text) { return int32_t(text.size()) * 6; }
+
+TEST(TruncatePathTest, LongPathsKeepTheirHeadAndAsManyTrailingComponentsAsFit) {
+  struct Case { const char* path; int32_t width; const char* want; };
+  const Case cases[] = {
+      {"/a/b/c.QzS", 600, "/a/b/c.QzS"},
+      {"/data/archive/2024/segments/base2.QzS", 6 * 30, "/.../2024/segments/base2.QzS"},
+      {"/data/archive/2024/segments/base2.QzS", 6 * 23, "/.../segments/base2.QzS"},
+      {"/data/archive/2024/segments/base2.QzS", 6 * 22, "/.../base2.QzS"},
+      {"/data/archive/2024/segments/base2.QzS", 6 * 14, "/.../base2.QzS"},
+      {"/data/archive/2024/segments/base2.QzS", 6 * 5, "...base2.QzS"},
+      {"C:\\db\\x\\y.QzS", 6 * 12, "C:\\...\\y.QzS"},
+      {"noseparator.QzS", 6, "...noseparator.QzS"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TruncatePathToWidth(c.path, c.width, &SixPixels), c.want) << c.path << " " << c.width;
 }
 
 // Every spelling of a database file is refused as a segment, and nothing is
