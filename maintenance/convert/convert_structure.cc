@@ -13,6 +13,8 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_errors.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
@@ -122,6 +124,69 @@ void ClampCacheSettings(int16_t* first) {
   Note(first, ResPutLong(kMemory, -3, other));
 }
 
+// Step 3: words 14 and 15 of the program's 'INT4' 0 settings record become
+// the structure's 4-byte 'ZRNT' 1.  Nothing when the program has none.
+void MoveTextSettings(int16_t* first) {
+  TbxHandle h;
+  if (ResGetCopy(kSettings, 0, &h, false) != 0) return;
+  const int32_t size = TbxHandleGetSize(h);
+  int16_t pair[2] = {0, 0};
+  if (size >= 32) std::memcpy(pair, static_cast<const uint8_t*>(TbxHandleDeref(h)) + 28, 4);
+  TbxHandleDispose(h);
+  if (size >= 32) Note(first, ResWrite(TbxFourCC("ZRNT"), 1, pair, 4, true));
+}
+
+// An item text ":131,n" (font 131, size n) with n of 19 or more: the size
+// the menu is shown at now (n + 1 up to 24, n + 2 above).  False otherwise.
+bool ResizedItemText(const uint8_t* text, std::string* out) {
+  const std::string s(reinterpret_cast<const char*>(text + 1), std::min<uint8_t>(text[0], 31));
+  static const std::string kHead = ":131,";
+  if (s.size() <= kHead.size() || s.compare(0, kHead.size(), kHead) != 0) return false;
+  int n = 0;
+  for (size_t i = kHead.size(); i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9' || n > 999) return false;
+    n = n * 10 + (s[i] - '0');
+  }
+  if (n < 19) return false;
+  *out = kHead + std::to_string(n <= 24 ? n + 1 : n + 2);
+  return out->size() <= 31;
+}
+
+// Step 7: the menu items of every 'MEN4' (86-byte records from byte 24 after
+// a 110-byte head; the item text a length-prefixed string at the record's
+// start, the 16-bit word at 74) are brought to this version's sizes; a
+// changed menu is written.
+void UpdateMenuItems(int16_t* first) {
+  constexpr int32_t kItemsStart = 24, kHead = 110, kItemBytes = 86, kWordAt = 74;
+  const int16_t count = PseudoCountResources(TbxFourCC("MEN4"), true);
+  for (int16_t i = 1; i <= count; ++i) {
+    const TbxHandle h = PseudoGet1IndResource(TbxFourCC("MEN4"), i, true);
+    if (!h) continue;
+    const int32_t size = TbxHandleGetSize(h);
+    auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(h));
+    const int32_t items = size > kHead ? (size - kHead) / kItemBytes : 0;
+    bool changed = false;
+    for (int32_t k = 0; k < items; ++k) {
+      uint8_t* item = bytes + kItemsStart + k * kItemBytes;
+      if (item + kItemBytes > bytes + size) break;
+      std::string text;
+      if (ResizedItemText(item, &text)) {
+        item[0] = uint8_t(text.size());
+        std::memcpy(item + 1, text.data(), text.size());
+        changed = true;
+      }
+      int16_t word;
+      std::memcpy(&word, item + kWordAt, 2);
+      if (word < 0) {
+        word = 0;
+        std::memcpy(item + kWordAt, &word, 2);
+        changed = true;
+      }
+    }
+    if (changed && PseudoWriteResource(h) != kNoErr) Note(first, ResErrorCode);
+  }
+}
+
 }  // namespace
 
 int16_t ConvertStructureSettings() {
@@ -137,6 +202,7 @@ int16_t ConvertStructureSettings() {
     haveBox = ReadCompanion(TbxFourCC("BBOX"), 0, &box);
   }
   if (haveCustom) MoveCustomSettings(custom, &first);
+  MoveTextSettings(&first);
   if (!haveToolbar || toolbar.empty()) {
     const int16_t shown = 1;
     toolbar.assign(2, 0);
@@ -156,6 +222,7 @@ int16_t ConvertStructureSettings() {
   RemoveCompanion(kSettings, 0);
   TbxResourceFileUpdate(companion.ref());
   Note(&first, TbxResourceError());
+  UpdateMenuItems(&first);
   return first;
 }
 

@@ -146,3 +146,39 @@ TEST_F(ConvertStructureTest, InqzOneReplacesZeroOnlyForTheOldPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menus' item texts of font 131 at size 19 or more grow by one size up to
+// 24 and by two above; a negative word at 74 becomes 0; other items stay.
+TEST_F(ConvertStructureTest, MenuItemSizesAreBroughtToThisVersion) {
+  struct Case { const char* text; const char* want; int16_t word; int16_t wantWord; };
+  const Case cases[] = {
+      {":131,19", ":131,20", 0, 0},  {":131,24", ":131,25", 5, 5},
+      {":131,25", ":131,27", -3, 0}, {":131,18", ":131,18", 0, 0},
+      {":130,20", ":130,20", 0, 0},  {"Open", "Open", -1, 0},
+  };
+  constexpr size_t kItems = sizeof cases / sizeof cases[0];
+  std::vector<uint8_t> menu(110 + 86 * kItems, 0);
+  for (size_t k = 0; k < kItems; ++k) {
+    uint8_t* item = menu.data() + 24 + 86 * k;
+    item[0] = uint8_t(std::strlen(cases[k].text));
+    std::memcpy(item + 1, cases[k].text, item[0]);
+    std::memcpy(item + 74, &cases[k].word, 2);
+  }
+  ASSERT_EQ(ResWrite(TbxFourCC("MEN4"), 300, menu.data(), int32_t(menu.size()), true), 0);
+  EXPECT_EQ(ConvertStructureSettings(), 0);
+  TbxHandle h;
+  ASSERT_EQ(ResGetCopy(TbxFourCC("MEN4"), 300, &h, true), 0);
+  const auto* bytes = static_cast<const uint8_t*>(TbxHandleDeref(h));
+  for (size_t k = 0; k < kItems; ++k) {
+    const uint8_t* item = bytes + 24 + 86 * k;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(item + 1), item[0]), cases[k].want);
+    int16_t word;
+    std::memcpy(&word, item + 74, 2);
+    EXPECT_EQ(word, cases[k].wantWord) << cases[k].text;
+  }
+  TbxHandleDispose(h);
+}
+
+}  // namespace
