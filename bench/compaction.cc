@@ -1,24 +1,28 @@
 // The data file compaction against a plain copy of the same file, in one run.
 //
 //   compact   CompactDataFile of a data file of N records (ten fields, about
-//             200 bytes a record, an alpha and a long integer index, a quarter
+//             130 bytes a record, an alpha and a long integer index, a quarter
 //             of the records deleted) into a new file
-//   cp        the same data file copied with the file system's copy and
+//   copy      the same data file read and written through the platform's file
+//             calls, a buffer of the compaction's write window at a time, and
 //             flushed to disk
 //
 // Printed at the end: the ratio of the two times and the peak resident memory
-// of the process before and after the compaction.  Flags: --records=N
-// (default 1000000), then Google Benchmark's own.  The database is built
-// before the timings (it takes a while for a million records).
+// of the compaction (the process's peak is reset just before it starts, so
+// building the database does not count).  Flags: --records=N (default
+// 400000), then Google Benchmark's own.  The database is built before the
+// timings (it takes a while for a million records).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/index/index_pending.h"
@@ -29,6 +33,7 @@
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/compact/compact_data_file.h"
+#include "maintenance/files/fast_append.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/reindex/index_reconcile.h"
 #include "maintenance/start/command_line.h"
@@ -40,11 +45,11 @@
 
 namespace {
 
-int32_t gRecords = 1000000;
+int32_t gRecords = 400000;
 double gCompactSeconds = 0;
 double gCopySeconds = 0;
 long gRssBeforeKb = 0;
-long gRssAfterKb = 0;
+long gPeakKb = 0;
 
 const std::string& Folder() {
   static const std::string folder = MakeBenchFolder("qz_bench_cmp_");
@@ -53,10 +58,21 @@ const std::string& Folder() {
 
 TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when unknown.
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
+
+// Gives the memory freed so far back to the system and starts the process's
+// peak resident size again from what is left.
+void ResetPeakRss() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, int16_t alpha = 20) {
@@ -89,43 +105,71 @@ bool BuildDatabase() {
   ReconcileIndexTable(0, 0);
   RunPendingIndexWork();
   CacheFlushNow(true);
-  return CacheFlushLastResult() == 0 && gDataFile.indexCount == 2;
+  if (CacheFlushLastResult() != 0 || gDataFile.indexCount != 2) return false;
+  // Opened again, so that the compaction starts from a database as the
+  // program opens it, without the caches of the building.
+  CloseDatabase();
+  return OpenDatabase(0, FileSpecAt("Bench.QzB")) == 0 && gDataFile.indexCount == 2;
 }
 
 void BM_Compact(benchmark::State& state) {
   for (auto _ : state) {
-    gRssBeforeKb = PeakRssKb();
+    ResetPeakRss();
+    gRssBeforeKb = StatusKb("VmRSS:");
     gCommandLine.unattended = 1;
     gCommandLine.newData = FileSpecAt("Compacted.QzD");
     CompactDataCounts counts;
     const auto start = std::chrono::steady_clock::now();
     const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
     gCompactSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gRssAfterKb = PeakRssKb();
+    gPeakKb = StatusKb("VmHWM:");
     if (err != 0) state.SkipWithError("the compaction failed");
     state.counters["records"] = counts.recordsCopied;
     state.counters["MB"] = double(counts.bytesCopied) / 1e6;
   }
 }
 
+// Copies from to to through the platform's calls, a window at a time; the
+// copy is flushed to disk as the compaction's new file is.
+bool CopyFile(const TbxFileSpec& from, const TbxFileSpec& to) {
+  TbxFileDelete(to);
+  if (TbxFileCreateSpec(to, 0, 0, 0) != kNoErr) return false;
+  int16_t in = 0, out = 0;
+  if (TbxFileOpenSpec(from, 1, &in) != kNoErr) return false;
+  if (TbxFileOpenSpec(to, 3, &out) != kNoErr) {
+    TbxFileClose(in);
+    return false;
+  }
+  std::vector<uint8_t> buffer(size_t(AFastAppend::kWindowBytes));
+  bool ok = true;
+  for (;;) {
+    int32_t count = int32_t(buffer.size());
+    const OSErr err = TbxFileRead(in, &count, buffer.data());
+    if (count > 0) {
+      int32_t written = count;
+      if (TbxFileWrite(out, &written, buffer.data()) != kNoErr || written != count) ok = false;
+    }
+    if (err != kNoErr || count < int32_t(buffer.size()) || !ok) {
+      ok = ok && (err == kNoErr || err == kEofErr);
+      break;
+    }
+  }
+  ok = TbxFileFlush(out) == kNoErr && ok;
+  TbxFileClose(in);
+  TbxFileClose(out);
+  return ok;
+}
+
 void BM_Copy(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string from = Folder() + "/Bench.QzD";
-    const std::string to = Folder() + "/Copy.QzD";
-    std::filesystem::remove(to);
     const auto start = std::chrono::steady_clock::now();
-    std::filesystem::copy_file(from, to);
-    // The copy reaches the disk, as the compaction's new file does.
-    const int fd = ::open(to.c_str(), O_RDONLY);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
+    const bool ok = CopyFile(FileSpecAt("Bench.QzD"), FileSpecAt("Copy.QzD"));
     gCopySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) state.SkipWithError("the copy failed");
   }
 }
 
-BENCHMARK(BM_Copy)->Name("cp")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Copy)->Name("copy")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Compact)->Name("compact")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -149,8 +193,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gCopySeconds > 0)
-    std::printf("compact/cp time ratio: %.2f; peak resident memory %ld MB before, %ld MB after\n",
-                gCompactSeconds / gCopySeconds, gRssBeforeKb / 1024, gRssAfterKb / 1024);
+    std::printf(
+        "compact/copy time ratio: %.2f; resident memory %.1f MB before the compaction, "
+        "its peak %.1f MB (%.1f MB more)\n",
+        gCompactSeconds / gCopySeconds, double(gRssBeforeKb) / 1024, double(gPeakKb) / 1024,
+        double(gPeakKb - gRssBeforeKb) / 1024);
   CloseDatabase();
   std::filesystem::remove_all(Folder());
   return 0;
