@@ -42,6 +42,7 @@ class FaultFile : public File {
     if (err == kNoErr) owner_->AfterSync(*base_);
     return err;
   }
+  void AdviseSequential() override { base_->AdviseSequential(); }
   OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
   OSErr Close() override { return base_->Close(); }
   OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }

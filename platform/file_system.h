@@ -53,6 +53,9 @@ class File {
   virtual OSErr Truncate(int64_t size) = 0;
   // Forces written data to the disk.
   virtual OSErr Sync() = 0;
+  // The file will be read from start to end: the system may read ahead
+  // further.  Only a hint; nothing changes when the system ignores it.
+  virtual void AdviseSequential() {}
   virtual OSErr Stat(FileStat* stat) = 0;
   // Closes the file; later calls on it give kFnOpnErr.
   virtual OSErr Close() = 0;

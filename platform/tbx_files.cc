@@ -576,6 +576,10 @@ OSErr TbxFileFlush(int16_t ref) {
   return open->file->Sync();
 }
 
+void TbxFileAdviseSequential(int16_t ref) {
+  if (OpenFile* open = Find(ref)) open->file->AdviseSequential();
+}
+
 // The reference goes away even when the backend reports an error on closing.
 OSErr TbxFileClose(int16_t ref) {
   auto it = Table().refs.find(ref);

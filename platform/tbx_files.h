@@ -85,6 +85,9 @@ OSErr TbxFileGetLength(int16_t ref, int64_t* length);
 OSErr TbxFileSetLength(int16_t ref, int64_t length);
 // Forces the file's written data to the disk.
 OSErr TbxFileFlush(int16_t ref);
+// Tells the system the file will be read from start to end (it may read
+// further ahead); a hint only.
+void TbxFileAdviseSequential(int16_t ref);
 OSErr TbxFileClose(int16_t ref);
 // Takes an advisory lock on the whole file for this reference, so that no
 // other program run works on the file at the same time: exclusive when the

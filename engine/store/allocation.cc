@@ -48,6 +48,88 @@ constexpr int16_t kAllocationMessage = 59;
 // Commit result: the segment cannot take the request (no error).
 constexpr int16_t kNoRoomHere = 1;
 
+// ---- front-to-back allocation (SetFrontToBackAllocation) ----
+
+// A segment's free blocks while front to back: every block from mark to the
+// end of the bitmap pages, and the runs [first, end) below it, in order,
+// never touching each other or the mark.
+struct FreeBlocks {
+  bool known = false;
+  int64_t mark = 0;
+  std::vector<std::pair<int64_t, int64_t>> runs;
+};
+
+bool gFrontToBack = false;
+std::vector<FreeBlocks> gFreeBlocks;  // [segment - 1]
+
+FreeBlocks* KeptFreeBlocks(int16_t segment) {
+  if (!gFrontToBack || segment < 1) return nullptr;
+  if (gFreeBlocks.size() < size_t(segment)) gFreeBlocks.resize(size_t(segment));
+  return &gFreeBlocks[size_t(segment) - 1];
+}
+
+// Removes blocks [first, end) from the free runs below the mark.
+void TakeFromRuns(FreeBlocks& f, int64_t first, int64_t end) {
+  std::vector<std::pair<int64_t, int64_t>> kept;
+  for (const auto& [a, e] : f.runs) {
+    if (e <= first || a >= end) {
+      kept.emplace_back(a, e);
+      continue;
+    }
+    if (a < first) kept.emplace_back(a, first);
+    if (e > end) kept.emplace_back(end, e);
+  }
+  f.runs.swap(kept);
+}
+
+// Blocks first..last were set used (or free).
+void NoteBlocks(FreeBlocks& f, int64_t first, int64_t last, bool used) {
+  const int64_t end = last + 1;
+  if (used) {
+    if (first < f.mark) TakeFromRuns(f, first, std::min(end, f.mark));
+    if (end > f.mark) {
+      if (first > f.mark) f.runs.emplace_back(f.mark, first);
+      f.mark = end;
+    }
+    return;
+  }
+  if (first >= f.mark) return;  // already free
+  std::vector<std::pair<int64_t, int64_t>> merged;
+  int64_t a = first, e = std::min(end, f.mark);
+  for (const auto& run : f.runs) {
+    if (run.second < a || run.first > e) {
+      merged.push_back(run);
+    } else {
+      a = std::min(a, run.first);
+      e = std::max(e, run.second);
+    }
+  }
+  merged.emplace_back(a, e);
+  std::sort(merged.begin(), merged.end());
+  if (merged.back().second >= f.mark) {
+    f.mark = merged.back().first;
+    merged.pop_back();
+  }
+  f.runs.swap(merged);
+}
+
+// The block where the bitmap search would place a request of needed blocks
+// (at most kBigRequestBlocks): the first page whose longest free run (runs end
+// at page ends) holds needed blocks, and its first such run; -1 when none.
+int64_t FindKeptRun(const FreeBlocks& f, int64_t pagesEnd, int32_t needed) {
+  auto firstFitting = [needed](int64_t a, int64_t e) -> int64_t {
+    for (int64_t x = a; x < e;) {
+      const int64_t pieceEnd = std::min(e, (x / kAllocationPageBits + 1) * kAllocationPageBits);
+      if (pieceEnd - x >= needed) return x;
+      x = pieceEnd;
+    }
+    return -1;
+  };
+  for (const auto& [a, e] : f.runs)
+    if (const int64_t at = firstFitting(a, e); at >= 0) return at;
+  return firstFitting(f.mark, pagesEnd);
+}
+
 int32_t PagesForSize(const SegmentRecord& s) {
   const int64_t size = std::max<int32_t>(s.size, 0);
   const int64_t blocks = (size + s.blockSize - 1) >> s.shift;
@@ -116,11 +198,29 @@ int16_t AddBitmapPage(SegmentRecord& s) {
   return 0;
 }
 
+// Sets (used) or clears bits from..to of a bitmap page, whole bytes at once.
+void SetBitRun(uint8_t* bits, int32_t from, int32_t to, bool used) {
+  auto mask = [](int32_t lo, int32_t hi) { return uint8_t((0xFFu << lo) & (0xFFu >> (7 - hi))); };
+  auto apply = [&](int32_t byte, uint8_t m) {
+    if (used) bits[byte] |= m;
+    else bits[byte] &= uint8_t(~m);
+  };
+  const int32_t firstByte = from >> 3, lastByte = to >> 3;
+  if (firstByte == lastByte) {
+    apply(firstByte, mask(from & 7, to & 7));
+    return;
+  }
+  apply(firstByte, mask(from & 7, 7));
+  if (lastByte > firstByte + 1)
+    std::memset(bits + firstByte + 1, used ? 0xFF : 0, size_t(lastByte - firstByte - 1));
+  apply(lastByte, mask(0, to & 7));
+}
+
 // Sets (used) or clears the bits of blocks first..last.  With adding, blocks
 // beyond the last page add pages (their numbers go to *added); without it
 // such a block is -39.
-int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last, bool used,
-                  std::vector<int32_t>* added) {
+int16_t SetBlockBits(int16_t segment, SegmentRecord& s, int64_t first, int64_t last, bool used,
+                     std::vector<int32_t>* added) {
   int64_t b = first;
   while (b <= last) {
     const int32_t page = int32_t(b >> 12);
@@ -134,19 +234,48 @@ int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last
     const int64_t pageEnd = std::min<int64_t>(last, (int64_t(page) << 12) + 4095);
     {
       LockedHandle l(h);
-      uint8_t* bits = l.data();
-      for (; b <= pageEnd; ++b) {
-        const int32_t i = int32_t(b & 4095);
-        if (used) {
-          bits[i >> 3] |= uint8_t(1u << (i & 7));
-        } else {
-          bits[i >> 3] &= uint8_t(~(1u << (i & 7)));
-        }
-      }
-      bits[kPageFlags] |= 1;
+      SetBitRun(l.data(), int32_t(b & 4095), int32_t(pageEnd & 4095), used);
+      l.data()[kPageFlags] |= 1;
     }
     SetHint(s, page, -1);
+    b = pageEnd + 1;
   }
+  return 0;
+}
+
+// SetBlockBits, keeping the front-to-back free blocks in step (forgotten, to
+// be read again from the bitmaps, when the bits could not all be set).
+int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last, bool used,
+                  std::vector<int32_t>* added) {
+  const int16_t err = SetBlockBits(segment, s, first, last, used, added);
+  if (FreeBlocks* f = KeptFreeBlocks(segment); f && f->known) {
+    if (err != 0) f->known = false;
+    else NoteBlocks(*f, first, last, used);
+  }
+  return err;
+}
+
+// Reads the segment's free blocks from its bitmap pages.
+int16_t LearnFreeBlocks(int16_t segment, SegmentRecord& s, FreeBlocks* f) {
+  f->runs.clear();
+  int64_t runStart = -1;
+  for (int32_t p = 0; p < s.bitmapPageCount; ++p) {
+    TbxHandle h;
+    if (int16_t err = LoadBitmapPage(segment, s, p, &h)) return err;
+    LockedHandle l(h);
+    const uint8_t* bits = l.data();
+    for (int32_t i = 0; i < kAllocationPageBits; ++i) {
+      const bool inUse = (bits[i >> 3] >> (i & 7)) & 1;
+      const int64_t b = int64_t(p) * kAllocationPageBits + i;
+      if (!inUse && runStart < 0) runStart = b;
+      if (inUse && runStart >= 0) {
+        f->runs.emplace_back(runStart, b);
+        runStart = -1;
+      }
+    }
+  }
+  f->mark = runStart >= 0 ? runStart : int64_t(s.bitmapPageCount) * kAllocationPageBits;
+  f->known = true;
   return 0;
 }
 
@@ -289,7 +418,13 @@ DataAddress AllocateInSegment(int16_t segment, int32_t size, int32_t preferred, 
   if ((*err = PrepareSegmentBitmaps(segment)) != 0) return -1;
   const int32_t needed = int32_t((int64_t(size) + s.blockSize - 1) >> s.shift);
   int64_t startBlock = -1;
-  if ((*err = FindRun(segment, s, needed, &startBlock)) != 0) return -1;
+  FreeBlocks* kept = needed <= kBigRequestBlocks ? KeptFreeBlocks(segment) : nullptr;
+  if (kept && !kept->known && (*err = LearnFreeBlocks(segment, s, kept)) != 0) return -1;
+  if (kept) {
+    startBlock = FindKeptRun(*kept, int64_t(s.bitmapPageCount) * kAllocationPageBits, needed);
+  } else if ((*err = FindRun(segment, s, needed, &startBlock)) != 0) {
+    return -1;
+  }
   const int64_t start = startBlock >= 0
                             ? startBlock << s.shift
                             : (int64_t(s.size) + s.blockSize - 1) & ~int64_t(s.blockSize - 1);
@@ -305,6 +440,11 @@ DataAddress AllocateInSegment(int16_t segment, int32_t size, int32_t preferred, 
 }  // namespace
 
 bool InTransaction() { return CurrentEngineProcess()->transactionActive != 0; }
+
+void SetFrontToBackAllocation(bool on) {
+  gFrontToBack = on;
+  gFreeBlocks.clear();
+}
 
 int16_t PrepareSegmentBitmaps(int16_t segment) {
   SegmentRecord* s = Segment(segment);

@@ -31,6 +31,14 @@ bool BlocksAreFree(DataAddress address, int32_t length);
 // Loads the segment's bitmap directory and makes its caches, on first use;
 // makes the segment current.  0 or the code.
 int16_t PrepareSegmentBitmaps(int16_t segment);
+// Front to back: for a data file being built, whose space is handed out from
+// its start and hardly ever freed.  While on, each segment's free space is
+// kept as a mark (every block from it to the end of the bitmap pages is free)
+// and the few free runs below it, so that finding space costs no bitmap
+// search; the bitmaps are still set for every allocation and freeing, and the
+// places handed out are exactly those of the bitmap search.  Turning it on or
+// off forgets what was kept; it is off for files in use.
+void SetFrontToBackAllocation(bool on);
 // True inside a transaction of the running process (allocation, freeing and
 // address stores are provisional then).
 bool InTransaction();

@@ -1,5 +1,9 @@
 #include "engine/store/data_file_test_support.h"
 
+#include <vector>
+
+#include "engine/store/allocation.h"
+
 namespace data_file_test {
 namespace {
 
@@ -181,6 +185,56 @@ TEST_F(AllocationTest, AddingASegmentPlacesTheSegmentTableAnew) {
   EXPECT_FALSE(BlocksAreFree(17408 + 1, 100));
   // Without the maintenance layer no segment can be added.
   EXPECT_EQ(CheckSegmentSizeLimit(), -1);
+}
+
+// The addresses a sequence of requests and frees gets on a new data file of
+// two segments: small records (filling the holes left before each new bitmap
+// page), address-page-sized blocks, now and then a request longer than a
+// bitmap page, the first segment's own blocks, and frees of earlier blocks.
+std::vector<DataAddress> RunRequests(uint32_t seed) {
+  std::vector<DataAddress> out;
+  std::vector<std::pair<DataAddress, int32_t>> live;
+  uint32_t x = seed;
+  auto next = [&x](uint32_t n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 8) % n;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    const uint32_t kind = next(100);
+    if (kind < 8 && !live.empty()) {
+      const size_t k = next(uint32_t(live.size()));
+      FreeDataBlocks(live[k].first, live[k].second);
+      live.erase(live.begin() + ptrdiff_t(k));
+      out.push_back(-3);
+      continue;
+    }
+    int32_t size = int32_t(14 + next(600));
+    if (kind < 12) size = 0x8000;
+    if (kind == 12) size = int32_t(4100 * 64 + next(70000));
+    const int32_t preferred = kind == 13 ? -1 : int32_t(next(3));
+    const DataAddress a = AllocateDataSpace(size, 0, preferred);
+    out.push_back(a);
+    if (a > 0) live.emplace_back(a, size);
+  }
+  return out;
+}
+
+TEST_F(AllocationTest, FrontToBackHandsOutWhatTheBitmapSearchWould) {
+  for (const int32_t b : {64, 128}) {
+    SCOPED_TRACE(b);
+    Create(b, 2);
+    const std::vector<DataAddress> searched = RunRequests(uint32_t(b));
+    CloseDataFile();
+    for (int s = 1; s <= 2; ++s) std::filesystem::remove(dir_ + "/" + Name(s));
+    Create(b, 2);
+    SetFrontToBackAllocation(true);
+    const std::vector<DataAddress> kept = RunRequests(uint32_t(b));
+    SetFrontToBackAllocation(false);
+    ASSERT_EQ(kept.size(), searched.size());
+    for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], searched[i]) << "request " << i;
+    CloseDataFile();
+    for (int s = 1; s <= 2; ++s) std::filesystem::remove(dir_ + "/" + Name(s));
+  }
 }
 
 }  // namespace

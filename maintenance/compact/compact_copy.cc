@@ -29,6 +29,9 @@
 namespace compact_detail {
 namespace {
 
+// The progress (and with it the clock and the stop request) is looked at for
+// the first record or page, then once in this many, and for the last.
+constexpr int32_t kProgressEvery = 256;
 
 uint32_t Swap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
@@ -83,7 +86,8 @@ bool ReadBlock(CompactRun& run, DataAddress address, int16_t table, int32_t numb
           BlockHeaderFault::kNone ||
       !head->Names(table, number))
     return false;
-  data->resize(size_t(head->length));
+  // Every byte is read into the buffer: it only grows, and is not cleared.
+  if (data->size() < size_t(head->length)) data->resize(size_t(head->length));
   if (!ReadOld(run, address, kBlockHeaderBytes, data->data(), head->length)) return false;
   // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
   // big-endian one as its writer stored it), and an image that parses.
@@ -182,7 +186,7 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   RecordBlockHeader head;
   std::vector<uint8_t> data;
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
-    ThermoUpdate(n + 1, count, false);
+    if (n % kProgressEvery == 0 || n + 1 == count) ThermoUpdate(n + 1, count, false);
     if (n % kRecordAddressPageEntries == 0) {
       const int32_t entries = std::min(kRecordAddressPageEntries, count - n);
       page.assign(size_t(entries) * 2, 0);
@@ -228,7 +232,7 @@ void CopyIndexes(CompactRun& run) {
     IndexTitle(t, title);
     ThermoStart(title, 0, 0, 1);
     for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
-      ThermoUpdate(p + 1, pages, false);
+      if (p % kProgressEvery == 0 || p + 1 == pages) ThermoUpdate(p + 1, pages, false);
       if (p % kIndexPageAddressPageEntries == 0) {
         const int32_t entries = std::min(kIndexPageAddressPageEntries, pages - p);
         pageTable.assign(size_t(entries) * 8, 0);

@@ -17,6 +17,7 @@
 
 #include "engine/index/index_pending.h"
 #include "engine/store/address_table.h"
+#include "engine/store/allocation.h"
 #include "engine/store/cache_flush.h"
 #include "engine/store/dirty_caches.h"
 #include "engine/store/engine_errors.h"
@@ -61,6 +62,15 @@ class FlushProcessPause {
   ~FlushProcessPause() { CacheFlushPauseProcess(false); }
   FlushProcessPause(const FlushProcessPause&) = delete;
   FlushProcessPause& operator=(const FlushProcessPause&) = delete;
+};
+
+// The new file is built front to back for the guard's lifetime.
+class FrontToBack {
+ public:
+  FrontToBack() { SetFrontToBackAllocation(true); }
+  ~FrontToBack() { SetFrontToBackAllocation(false); }
+  FrontToBack(const FrontToBack&) = delete;
+  FrontToBack& operator=(const FrontToBack&) = delete;
 };
 
 // The proposed name: the structure's name without its extension, then "2".
@@ -124,9 +134,13 @@ int16_t DetachOld(CompactRun& run) {
   IndexPageCacheReset();
   run.old = std::move(gDataFile);
   gDataFile = DataFileState{};
-  for (const SegmentRecord& s : run.old.segments)
-    run.readers.push_back(s.ref > 0 && s.open ? std::make_unique<AFastRead>(s.ref, kReaderBytes)
-                                              : nullptr);
+  for (const SegmentRecord& s : run.old.segments) {
+    const bool readable = s.ref > 0 && s.open;
+    // The records are read in the order of their numbers, mostly from the
+    // file's start to its end.
+    if (readable) TbxFileAdviseSequential(s.ref);
+    run.readers.push_back(readable ? std::make_unique<AFastRead>(s.ref, kReaderBytes) : nullptr);
+  }
   return 0;
 }
 
@@ -254,6 +268,7 @@ void RestoreOld(CompactRun& run) {
 
 // The copy proper, once the new file exists.
 int16_t CopyAll(CompactRun& run) {
+  const FrontToBack frontToBack;
   for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
     const SegmentRecord& s = gDataFile.segments[i];
     run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);

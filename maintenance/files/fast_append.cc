@@ -45,7 +45,9 @@ OSErr AFastAppend::Flush() {
 OSErr AFastAppend::StartWindowAt(int32_t offset) {
   const OSErr err = Flush();
   if (err != kNoErr) return err;
-  std::memset(buffer_, 0, sizeof buffer_);
+  // The window starts as zeros; only the bytes a write skips are zeroed, when
+  // it skips them.
+  filled_ = 0;
   bufferStart_ = offset;
   return kNoErr;
 }
@@ -65,7 +67,10 @@ OSErr AFastAppend::Write(const void* data, int32_t length) {
     const OSErr err = StartWindowAt(position_);
     if (err != kNoErr) return err;
   }
-  std::memcpy(buffer_ + (position_ - bufferStart_), data, size_t(length));
+  const int32_t at = position_ - bufferStart_;
+  if (at > filled_) std::memset(buffer_ + filled_, 0, size_t(at - filled_));
+  std::memcpy(buffer_ + at, data, size_t(length));
+  if (at + length > filled_) filled_ = at + length;
   position_ += length;
   if (position_ - bufferStart_ > buffered_) buffered_ = position_ - bufferStart_;
   return kNoErr;

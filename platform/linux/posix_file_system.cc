@@ -128,6 +128,10 @@ class PosixFile : public File {
     return ::fsync(fd_) == 0 ? OSErr(kNoErr) : LastErrno();
   }
 
+  void AdviseSequential() override {
+    if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+
   OSErr Stat(FileStat* stat) override {
     if (fd_ < 0) return kFnOpnErr;
     struct stat st;
