@@ -34,17 +34,21 @@ sys.stdout.buffer.write(bytes(data).replace(struct.pack("<hhh", d.year, d.month,
 ' "$1"
 }
 
-# compact old|new DATABASE RUN [SEGMENT...]: one compaction of a fresh copy.
+# compact old|new DATABASE RUN [SEGMENT...]: one compaction of a fresh copy,
+# made in the same folder for both programs (the files hold their paths), then
+# moved to WORK/old/RUN or WORK/new/RUN.
 compact() {
   local side=$1 db=$2 run=$3
   shift 3
-  local dir="$work/$side/$run" bin=$old paths=()
+  local dir="$work/running" bin=$old paths=()
   [ "$side" = new ] && bin=$new
-  mkdir -p "$dir" && cp "$work/in/$db"/* "$dir/" || exit 1
+  rm -rf "$dir" && mkdir -p "$dir" "$work/$side" && cp "$work/in/$db"/* "$dir/" || exit 1
   for p in "$@"; do paths+=("$dir/$p"); done
-  "$bin" -compdata "$dir/Base.QzB" "$dir/Base.QzD" "$dir/New.QzD" "${paths[@]}" >"$dir.out" 2>&1
-  echo "exit $?" >>"$dir.out"
-  sed -i "s|$work/$side|WORK|g; s/ in [0-9.]* s$//" "$dir.out"
+  "$bin" -compdata "$dir/Base.QzB" "$dir/Base.QzD" "$dir/New.QzD" "${paths[@]}" \
+    >"$work/$side/$run.out" 2>&1
+  echo "exit $?" >>"$work/$side/$run.out"
+  sed -i "s/ in [0-9.]* s$//" "$work/$side/$run.out"
+  mv "$dir" "$work/$side/$run"
 }
 
 runs=()

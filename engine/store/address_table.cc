@@ -220,7 +220,8 @@ int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, T
   const int32_t slot = st.record & (kRecordAddressPageEntries - 1);
   DataAddress at = 0;
   if (int16_t err = PageAddress(e, te, page, &at)) return err;
-  const int32_t size = CacheHandleSize(h);
+  int32_t size = 0;
+  CacheHandlePeek(h, &size);
   const int32_t need = 4 + 8 * (slot + 1);
   if (size < need) {
     const int32_t grown = std::min(std::max((8 * slot + 528) & ~511, need), 4 + kRecordAddressPageBytes);
@@ -237,10 +238,13 @@ int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, T
     LockedHandle l(h);
     std::memset(l.data() + size, 0xFF, size_t(grown - size));
   }
-  LockedHandle l(h);
-  std::memcpy(l.data() + 4 + 8 * slot, &st.address, 4);
-  std::memcpy(l.data() + 8 + 8 * slot, &st.length, 4);
-  std::memcpy(l.data(), &at, 4);  // marked for the flush
+  // A few bytes with no cache call in between: a peek, not a lock (this runs
+  // for every record stored).
+  const CachePeek p(h);
+  if (!p.data() || p.size() < need) return kEngineErrMemory;
+  std::memcpy(p.data() + 4 + 8 * slot, &st.address, 4);
+  std::memcpy(p.data() + 8 + 8 * slot, &st.length, 4);
+  std::memcpy(p.data(), &at, 4);  // marked for the flush
   return 0;
 }
 

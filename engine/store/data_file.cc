@@ -9,6 +9,7 @@
 
 #include "engine/store/address_table.h"
 #include "engine/store/allocation.h"
+#include "engine/store/cache_handle_scope.h"
 #include "engine/store/cache_zone.h"
 #include "engine/store/data_file_int.h"
 #include "engine/store/engine_errors.h"
@@ -83,30 +84,45 @@ int32_t EntryOffset(int16_t table) {
 
 }  // namespace
 
-int16_t TableBlockCount() {
-  if (!gDataFile.tableBlock) return 0;
-  if (CacheHandleSize(gDataFile.tableBlock) < kTableBlockHeadBytes) return 0;
-  LockedHandle b(gDataFile.tableBlock);
+namespace {
+
+// The table header block's count (0 when the block is missing or short).
+int16_t CountIn(const CachePeek& b) {
+  if (!b.data() || b.size() < kTableBlockHeadBytes) return 0;
   int16_t count = 0;
   std::memcpy(&count, b.data(), 2);
   return count < 0 ? 0 : count;
 }
 
+// Entry table of the block, or null when the block does not hold it.  The
+// entries are read for every record stored or loaded: one lookup of the
+// block (a peek, no cache call in between), not a lock.
+uint8_t* EntryIn(const CachePeek& b, int16_t table) {
+  if (table < 1 || table > CountIn(b)) return nullptr;
+  if (b.size() < EntryOffset(table) + kDataTableEntryBytes) return nullptr;
+  return b.data() + EntryOffset(table);
+}
+
+}  // namespace
+
+int16_t TableBlockCount() {
+  if (!gDataFile.tableBlock) return 0;
+  return CountIn(CachePeek(gDataFile.tableBlock));
+}
+
 bool GetTableEntry(int16_t table, DataTableEntry* out) {
-  if (table < 1 || table > TableBlockCount()) return false;
-  if (CacheHandleSize(gDataFile.tableBlock) < EntryOffset(table) + kDataTableEntryBytes)
-    return false;
-  LockedHandle b(gDataFile.tableBlock);
-  std::memcpy(out, b.data() + EntryOffset(table), sizeof *out);
+  if (!gDataFile.tableBlock) return false;
+  const uint8_t* entry = EntryIn(CachePeek(gDataFile.tableBlock), table);
+  if (!entry) return false;
+  std::memcpy(out, entry, sizeof *out);
   return true;
 }
 
 bool PutTableEntry(int16_t table, const DataTableEntry& entry) {
-  if (table < 1 || table > TableBlockCount()) return false;
-  if (CacheHandleSize(gDataFile.tableBlock) < EntryOffset(table) + kDataTableEntryBytes)
-    return false;
-  LockedHandle b(gDataFile.tableBlock);
-  std::memcpy(b.data() + EntryOffset(table), &entry, sizeof entry);
+  if (!gDataFile.tableBlock) return false;
+  uint8_t* at = EntryIn(CachePeek(gDataFile.tableBlock), table);
+  if (!at) return false;
+  std::memcpy(at, &entry, sizeof entry);
   return true;
 }
 

@@ -45,8 +45,14 @@ BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], i
 
 void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date,
                              int32_t number, int16_t table, uint8_t out[kBlockHeaderBytes]) {
-  const int16_t tag = kBlockTagLittle;
   const uint16_t sum = length > 0 ? XorWords(packed, uint16_t(length & 0xffff)) : 0;
+  EncodeRecordBlockHeaderWithChecksum(sum, length, date, number, table, out);
+}
+
+void EncodeRecordBlockHeaderWithChecksum(uint16_t sum, int32_t length, uint16_t date,
+                                         int32_t number, int16_t table,
+                                         uint8_t out[kBlockHeaderBytes]) {
+  const int16_t tag = kBlockTagLittle;
   const uint32_t numberAndTable = uint32_t(number) << 8 | uint32_t(table & 0xff);
   std::memcpy(out, &tag, 2);
   std::memcpy(out + 2, &sum, 2);

@@ -183,6 +183,11 @@ BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], i
 // (little-endian) order, the checksum of the host-order packed record.
 void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date,
                              int32_t number, int16_t table, uint8_t out[kBlockHeaderBytes]);
+// The same with the checksum already known (a copied host-order block whose
+// checksum was checked against its unchanged data).
+void EncodeRecordBlockHeaderWithChecksum(uint16_t checksum, int32_t length, uint16_t date,
+                                         int32_t number, int16_t table,
+                                         uint8_t out[kBlockHeaderBytes]);
 
 // The checksum of length bytes of a packed record as stored, compared with
 // the header's (byte-swapped for a big-endian block).  Needs the first

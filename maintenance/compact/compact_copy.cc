@@ -110,7 +110,10 @@ bool CopyRecord(CompactRun& run, int16_t table, const RecordBlockHeader& head,
   if (NoteError(run, SetRecordAddress(number, table, at, stored)) || EngineReportedFailure(run))
     return false;
   uint8_t out[kBlockHeaderBytes];
-  EncodeRecordBlockHeader(data.data(), head.length, head.date, number, table, out);
+  // A host-order block's checksum was checked against its data, which is
+  // copied unchanged: it is the new checksum too.
+  if (head.big) EncodeRecordBlockHeader(data.data(), head.length, head.date, number, table, out);
+  else EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table, out);
   if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
   if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(),
                                                  head.length)))
