@@ -29,6 +29,7 @@
 #include "engine/store/cache_flush.h"
 #include "engine/store/data_file.h"
 #include "engine/store/engine_errors.h"
+#include "engine/store/record_index_hooks.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
@@ -99,7 +100,13 @@ bool BuildDatabase() {
   o.deleteEvery = 4;
   o.subrecords = 0;
   o.external = false;
-  if (fixtures::BuildDataFile(ref, {FileSpecAt("Bench.QzD")}, o) != 0) return false;
+  // The records are saved without index keys (the data file has no index
+  // yet); the indexes are built once it is open.
+  const RecordIndexHooks hooks = GetRecordIndexHooks();
+  SetRecordIndexHooks(RecordIndexHooks{});
+  const int16_t built = fixtures::BuildDataFile(ref, {FileSpecAt("Bench.QzD")}, o);
+  SetRecordIndexHooks(hooks);
+  if (built != 0) return false;
   PseudoCloseResFile(ref, true);
   if (OpenDatabase(0, FileSpecAt("Bench.QzB")) != 0) return false;
   ReconcileIndexTable(0, 0);
