@@ -87,8 +87,10 @@ int16_t EnsureDirectory(TableListEntry& e, const DataTableEntry& te) {
 // The address of page `page`: from the copy, else read from the directory.
 int16_t PageAddress(const TableListEntry& e, const DataTableEntry& te, int32_t page,
                     DataAddress* out) {
-  if (e.directoryCopy && CacheHandleSize(e.directoryCopy) > page * 4) {
-    *out = Word(e.directoryCopy, page);
+  // One lookup of the copy (a peek): this runs for every record stored.
+  const CachePeek copy(e.directoryCopy);
+  if (copy.data() && copy.size() > page * 4) {
+    std::memcpy(out, copy.data() + 4 * page, 4);
   } else {
     int32_t v = 0;
     if (int16_t err = ReadAtDataAddress(&v, 4, te.directory, 4 * page, true)) return err;

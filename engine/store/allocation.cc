@@ -233,9 +233,11 @@ int16_t SetBlockBits(int16_t segment, SegmentRecord& s, int64_t first, int64_t l
     if (int16_t err = LoadBitmapPage(segment, s, page, &h)) return err;
     const int64_t pageEnd = std::min<int64_t>(last, (int64_t(page) << 12) + 4095);
     {
-      LockedHandle l(h);
-      SetBitRun(l.data(), int32_t(b & 4095), int32_t(pageEnd & 4095), used);
-      l.data()[kPageFlags] |= 1;
+      // A few bytes with no cache call in between: a peek, not a lock.
+      const CachePeek p(h);
+      if (!p.data() || p.size() < kCachedPageBytes) return kEngineErrMemory;
+      SetBitRun(p.data(), int32_t(b & 4095), int32_t(pageEnd & 4095), used);
+      p.data()[kPageFlags] |= 1;
     }
     SetHint(s, page, -1);
     b = pageEnd + 1;

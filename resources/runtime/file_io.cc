@@ -101,25 +101,15 @@ OSErr FileExtend(int16_t ref, int32_t size) {
       return err;
     }
     const int64_t blocks = (int64_t(size) - length + kBlock - 1) / kBlock;
-    // The new bytes are 0xFF: never memory of unknown content.
-    std::vector<uint8_t> big;
-    if (blocks > 1) {
-      try {
-        big.assign(size_t(blocks) * kBlock, 0xFF);
-      } catch (const std::bad_alloc&) {
-        big.clear();
-      }
-    }
-    if (!big.empty()) {
-      int32_t count = int32_t(big.size());
-      err = FileWriteRetry(big.data(), &count, ref);
-    } else {
-      uint8_t block[kBlock];
-      std::memset(block, 0xFF, sizeof block);
-      for (int64_t i = 0; i < blocks && err == kNoErr; ++i) {
-        int32_t count = kBlock;
-        err = FileWriteRetry(block, &count, ref);
-      }
+    // The new bytes are 0xFF: never memory of unknown content.  They come
+    // from one buffer of 0xFF made once (a growing file is extended again and
+    // again), a piece of at most its size at a time.
+    constexpr int64_t kOnesBytes = 0x40000;
+    static const std::vector<uint8_t> ones(size_t(kOnesBytes), 0xFF);
+    for (int64_t left = blocks * kBlock; left > 0 && err == kNoErr;) {
+      int32_t count = int32_t(std::min(left, kOnesBytes));
+      left -= count;
+      err = FileWriteRetry(ones.data(), &count, ref);
     }
     if (err != kNoErr) return err;
   }
