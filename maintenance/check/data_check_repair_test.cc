@@ -293,6 +293,72 @@ TEST_F(DataRepairTest, TwoSegmentFileWithALostHeaderGetsBackTheRecordsOfBoth) {
 
 // The texts the repair by tags and the conversions show come from the
 // program's resource file: none may be empty.
+// A table of 12 records whose records 3, 7 and 11 are deleted, with one of
+// its record numbers changed: in a block's header (byte 8, which makes
+// record 2 claim number 42242), in the table's record count, or both in the
+// header and in the address entry that could vouch for it.  A number the
+// old file refutes costs at most that one record its number, never the
+// numbers of the table's intact records.
+TEST_F(DataRepairTest, OneDamagedNumberKeepsTheNumbersOfTheTablesIntactRecords) {
+  enum Damage { kHeaderNumber, kHeaderNumberAndEntry, kCountLowered };
+  struct Case {
+    const char* name;
+    Damage damage;
+    int32_t record2;  // the number record 2's data ends under
+    int32_t count;    // the table's record count after the repair
+  };
+  const Case cases[] = {
+      // The address table still names the block as record 2.
+      {"a block's number", kHeaderNumber, 2, 11},
+      // Nothing names the block: its record gets the number after the last.
+      {"a block's number and its address entry", kHeaderNumberAndEntry, 11, 12},
+      // The blocks above the count are the ones the address table names.
+      {"the record count lowered to 6", kCountLowered, 2, 11},
+  };
+  const std::set<int32_t> live = {0, 1, 4, 5, 6, 8, 9, 10};  // and 2
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(12, 0, 4);
+    Open();
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(kSmall, &e));
+    ASSERT_EQ(e.recordCount, 12);
+    int32_t length = 0;
+    const DataAddress block = GetRecordAddress(2, kSmall, &length);
+    ASSERT_GT(block, 0);
+    const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
+    const int64_t page = LE32(bytes, size_t(e.directory));
+    const int64_t entry = gDataFile.header.tableBlock + kTableBlockHeadBytes +
+                          kDataTableEntryBytes * (kSmall - 1);
+    Close();
+    if (c.damage != kCountLowered) Patch("Base.QzD", block + 8, {uint8_t(bytes[size_t(block + 8)] ^ 0xa5)});
+    if (c.damage == kHeaderNumberAndEntry) Patch("Base.QzD", page + 2 * 8, std::vector<uint8_t>(8, 0));
+    if (c.damage == kCountLowered) Patch32(entry, 6);
+    Open();
+
+    Target();
+    const CheckDataParams repair = Check(true);
+    EXPECT_TRUE(repair.result.fileDamage);
+    EXPECT_EQ(repair.result.tagRepairResult, 0) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(DataName(), "Base_2.QzD");
+    EXPECT_TRUE(GetTableEntry(kSmall, &e));
+    EXPECT_EQ(e.recordCount, c.count);
+    ExpectRecords(kSmall, live);
+    [&] {
+      SCOPED_TRACE("the data of record 2 under " + std::to_string(c.record2));
+      ASSERT_GT(GetRecordAddress(c.record2, kSmall, &length), 0);
+      GotoRecord(kSmall, c.record2, true, nullptr);
+      TableState* s = CurrentTableState(kSmall);
+      ASSERT_TRUE(s->record.id);
+      EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(kSmall), s->record, 2), "");
+      TableReleaseCurrent(kSmall);
+    }();
+    ExpectRecords(kBig, live);
+    ExpectSound();
+    RemoveDatabaseFiles();
+  }
+}
+
 TEST_F(DataRepairTest, RepairAndConversionTextsExist) {
   const std::pair<int16_t, int16_t> items[] = {
       {8004, 1}, {8004, 2},  // the repair's two passes

@@ -47,13 +47,15 @@ class DataRepairTest : public database_test::DatabaseTest {
     texts_.Close();
   }
 
-  // The fixture: both tables with `records` records (none deleted), on one
-  // segment or, with a limit on the first, on two ("Base2.QzS"), closed.
-  void Build(int32_t records, int32_t firstSegmentLimit = 0) {
+  // The fixture: both tables with `records` records (every deleteEvery-th
+  // one deleted, none by default), on one segment or, with a limit on the
+  // first, on two ("Base2.QzS"), closed.
+  void Build(int32_t records, int32_t firstSegmentLimit = 0, int32_t deleteEvery = 0) {
     records_ = records;
     fixtures::DataBuildOptions o;
     o.records = records;
     o.firstSegmentLimit = firstSegmentLimit;
+    o.deleteEvery = deleteEvery;
     const int16_t ref = fixtures::BuildStructure(Structure(), fixtures::EveryTypeTables());
     ASSERT_GT(ref, 0);
     std::vector<TbxFileSpec> segments(1);

@@ -259,6 +259,7 @@ int16_t Run(RepairRun& run, bool damaged) {
   // are found only when their files are.
   if (damaged) FindLostSegments(run);
   run.tables.assign(size_t(std::max<int16_t>(EngineTableCount(), 0)), TableSurvey{});
+  NoteOldRecordCounts(run);
   const int32_t mode = gNewDataFileMode;
   gNewDataFileMode = kRepairNewDataFileMode;
   const int16_t created = InitNewDataFileStaged(&run.pending);
@@ -324,7 +325,8 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
   Say(report, Message(8010, 4));
   StoreOperationDate(kRepairDateId);
   StoreOperationDate(kDataRepairDateId);
-  if (run.counts.tablesRenumbered > 0) StoreOperationDate(kRenumberDateId);
+  if (run.counts.tablesRenumbered > 0 || run.counts.recordsGivenNewNumbers > 0)
+    StoreOperationDate(kRenumberDateId);
   if (damaged) Say(report, Message(8010, 3));
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;

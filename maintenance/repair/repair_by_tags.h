@@ -9,7 +9,12 @@
 // address tables, deleted-record chains and indexes.  A table keeps its
 // record numbers unless fewer blocks were found than highest x 3 / 10: it
 // is then renumbered 0, 1, ... in scan order.  Two blocks of one record: the
-// later date wins, on equal dates the first one found stays.
+// later date wins, on equal dates the first one found stays.  A block whose
+// number the old file refutes (at or above the old table entry's record
+// count, when that can be believed) counts towards no highest: it is the
+// record the old address tables name at its address, or, when none does,
+// its record is kept under a new number after the table's last
+// (old_numbers.cc).
 //
 // The old data file is only read.  The new one is written beside its final
 // name (proposed as the database's name followed by "_2") and put in place
@@ -32,6 +37,7 @@ struct RepairByTagsCounts {
   int32_t duplicatesSkipped = 0;   // a copy not later than the one kept
   int32_t recordsNotCopied = 0;    // no space could be had for them
   int32_t tablesRenumbered = 0;
+  int32_t recordsGivenNewNumbers = 0;  // their numbers refuted, named by nothing
   std::string oldDataFileName;     // the old data file's new name ("" none)
 };
 
@@ -44,8 +50,9 @@ constexpr int16_t kRepairByTagsStopped = -128;  // OperationInterrupted
 // data file was opened as unusable (gDatabaseFiles.dataFileUnusable), the
 // person is asked first.  0 on success: the engine works on the new data
 // file, gDatabaseFiles.dataSpec names it, and the dates 'RegA' 10 and 4
-// (and 5 when a table was renumbered) are stored in its companion.  A failed
-// rename of the old data file is reported and does not undo the repair.
+// (and 5 when a table or a record was renumbered) are stored in its
+// companion.  A failed rename of the old data file is reported and does not
+// undo the repair.
 // Otherwise the code, nothing new is left and the old data file is in use.
 // May yield (progress).
 int16_t RepairDataByTags(std::vector<std::string>* report, RepairByTagsCounts* counts = nullptr);

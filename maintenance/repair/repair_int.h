@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,17 @@ struct TableSurvey {
   bool keepNumbers = true;
   std::vector<int32_t> renumber;  // [old] = new, -1 none yet (renumbered tables)
   std::vector<bool> written;      // [number]: a record was copied (kept tables)
+  // The old entry's record count when it can be believed (1 to the numbers
+  // a table can have), else -1: a block claiming a number at or above it
+  // is a suspect, settled by the old address tables after the survey.
+  int32_t oldCount = -1;
+  std::vector<DataAddress> suspects;  // their blocks, in scan order
 };
+
+// What a suspect block is copied as: the number the old address tables give
+// it, or kNumberAfterLast (a record kept under a new number after the
+// table's last one).
+constexpr int32_t kNumberAfterLast = -1;
 
 struct RepairRun {
   DataFileState old;            // the old data file, moved out of the engine
@@ -37,6 +48,7 @@ struct RepairRun {
   std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
   CopyAppenders appenders;      // per new segment
   std::vector<TableSurvey> tables;  // [table - 1], the structure's tables
+  std::map<DataAddress, int32_t> settled;  // suspect block -> its number
   RepairByTagsCounts counts;
   int16_t error = 0;            // the first failure of the copy
   // Further segments found beside an old file whose segment table was lost
@@ -57,6 +69,16 @@ void ForgetLostSegments(RepairRun& run);
 int32_t OldSegmentEnd(const RepairRun& run, size_t index);
 // Pass 1 over every open old segment.  False when stopped.
 bool SurveyOldSegments(RepairRun& run);
+// Before the survey: each table's old record count, where it can be
+// believed (old_numbers.cc).
+void NoteOldRecordCounts(RepairRun& run);
+// The record number a block claims is refuted by the old file: it is at or
+// above the old record count.
+bool NumberRefuted(const TableSurvey& s, int32_t number);
+// After the survey: each suspect block's number from the old address tables
+// (the entry that names the block's address), raising its table's highest,
+// or kNumberAfterLast when no entry names it (old_numbers.cc).
+void SettleSuspectNumbers(RepairRun& run);
 // Pass 2 into the new data file (the engine's).  False when stopped or on
 // an error (run.error).
 bool CopyTaggedBlocks(RepairRun& run);

@@ -90,9 +90,14 @@ bool WriteBlock(RepairRun& run, DataAddress at, int16_t table, int32_t number,
 }
 
 // The new number of old number n of table t: n itself, the one the map
-// gave it, or -1 with *fresh set when a number must be handed out.
+// gave it, or -1 with *fresh set when a number must be handed out (always
+// for a record kept under a number after the last).
 int32_t NewNumber(const TableSurvey& s, int32_t n, bool* fresh) {
   *fresh = false;
+  if (n == kNumberAfterLast) {
+    *fresh = true;
+    return -1;
+  }
   if (s.keepNumbers) return n;
   if (n >= 0 && size_t(n) < s.renumber.size() && s.renumber[size_t(n)] != -1)
     return s.renumber[size_t(n)];
@@ -115,18 +120,28 @@ bool ReplacesStored(RepairRun& run, DataAddress stored, int32_t storedLength,
   return true;
 }
 
+// The number the block at `block` is copied as: the one its header claims,
+// or the one the survey settled for a suspect (kNumberAfterLast included).
+int32_t OldNumber(const RepairRun& run, DataAddress block, const TagBlockHead& head) {
+  const auto it = run.settled.find(block);
+  return it == run.settled.end() ? head.Number() : it->second;
+}
+
 // Copies one plausible block; false on an error that ends the run.
-bool CopyOne(RepairRun& run, const TagBlockHead& head, const std::vector<uint8_t>& data) {
+bool CopyOne(RepairRun& run, DataAddress block, const TagBlockHead& head,
+             const std::vector<uint8_t>& data) {
   const int16_t t = head.Table();
   TableSurvey& s = run.tables[size_t(t - 1)];
-  const int32_t n = head.Number();
+  const int32_t n = OldNumber(run, block, head);
+  const bool afterLast = n == kNumberAfterLast;
   bool fresh = false;
   int32_t number = NewNumber(s, n, &fresh);
   DataTableEntry e;
   if (!GetTableEntry(t, &e)) return !NoteError(run, kEngineErrNotDataFile);
   // A block the survey did not see (the old file changed between the
   // passes) has no place in the tables made for it.
-  if (fresh ? n < 0 || size_t(n) >= s.renumber.size() : number < 0 || number >= e.recordCount) {
+  if (!afterLast && (fresh ? n < 0 || size_t(n) >= s.renumber.size()
+                            : number < 0 || number >= e.recordCount)) {
     run.counts.recordsNotCopied += 1;
     return true;
   }
@@ -148,11 +163,15 @@ bool CopyOne(RepairRun& run, const TagBlockHead& head, const std::vector<uint8_t
     number = e.recordCount;
     e.recordCount += 1;
     PutTableEntry(t, e);
-    s.renumber[size_t(n)] = number;
+    if (!afterLast) s.renumber[size_t(n)] = number;
   }
   if (!WriteBlock(run, at, t, number, head, data)) return false;
   if (NoteError(run, SetRecordAddress(number, t, at, bytes))) return false;
-  if (s.keepNumbers && size_t(number) < s.written.size()) s.written[size_t(number)] = true;
+  if (s.keepNumbers) {
+    if (size_t(number) >= s.written.size()) s.written.resize(size_t(number) + 1, false);
+    s.written[size_t(number)] = true;
+  }
+  if (afterLast) run.counts.recordsGivenNewNumbers += 1;
   run.counts.recordsCopied += 1;
   return true;
 }
@@ -171,26 +190,30 @@ int32_t OldSegmentEnd(const RepairRun& run, size_t index) {
 bool SurveyOldSegments(RepairRun& run) {
   for (size_t i = 0; i < run.old.segments.size(); ++i) {
     StartProgress(1, 0, 1);
-    const bool done = ScanSegment(run, i, [&run](int32_t, const TagBlockHead& head,
-                                                 const std::vector<uint8_t>&) {
+    const bool done = ScanSegment(run, i, [&run, i](int32_t at, const TagBlockHead& head,
+                                                    const std::vector<uint8_t>&) {
       TableSurvey& s = run.tables[size_t(head.Table() - 1)];
       s.found += 1;
-      s.highest = std::max(s.highest, head.Number());
+      // A number the old file refutes does not count towards the highest
+      // until the old address tables have settled it.
+      if (NumberRefuted(s, head.Number())) s.suspects.push_back(MakeDataAddress(int32_t(i), at));
+      else s.highest = std::max(s.highest, head.Number());
       run.counts.blocksFound += 1;
       return true;
     });
     ThermoEnd();
     if (!done) return false;
   }
+  SettleSuspectNumbers(run);
   return true;
 }
 
 bool CopyTaggedBlocks(RepairRun& run) {
   for (size_t i = 0; i < run.old.segments.size() && run.error == 0; ++i) {
     StartProgress(2, 1, 255);
-    const bool done = ScanSegment(run, i, [&run](int32_t, const TagBlockHead& head,
-                                                 const std::vector<uint8_t>& data) {
-      return CopyOne(run, head, data) && run.error == 0;
+    const bool done = ScanSegment(run, i, [&run, i](int32_t at, const TagBlockHead& head,
+                                                    const std::vector<uint8_t>& data) {
+      return CopyOne(run, MakeDataAddress(int32_t(i), at), head, data) && run.error == 0;
     });
     ThermoEnd();
     if (!done) return false;
