@@ -1,5 +1,6 @@
 #include "shell/processes/bit_locks.h"
 
+#include "resources/runtime/file_io.h"
 #include "shell/processes/processes_int.h"
 
 namespace {
@@ -89,4 +90,17 @@ void WaitForObjectRelease(uint32_t object) {
          !CurrentProcessUnwinding()) {
     WaitOnce();
   }
+}
+
+uint8_t ProcessWriteFlag = 0;
+int64_t ProcessWrittenBytes = 0;
+
+int16_t FileWriteCounted(const void* buffer, int32_t count, int16_t ref) {
+  int32_t n = count;
+  const OSErr err = FileWriteRetry(buffer, &n, ref);
+  if (err == kNoErr) {
+    ProcessWriteFlag = 1;
+    ProcessWrittenBytes += count;
+  }
+  return err;
 }

@@ -26,6 +26,13 @@ void BitLockRelease(uint8_t* bits, int16_t bit);
 // True when the running process (or the scheduler's own code) holds a bit lock.
 bool ProcessHoldsBitLock();
 
+// Writes count bytes at the file's mark through the retrying file write;
+// on success the written flag is set and count added to the written total
+// (the write statistics of the processes' writes).  The platform's code.
+int16_t FileWriteCounted(const void* buffer, int32_t count, int16_t ref);
+extern uint8_t ProcessWriteFlag;
+extern int64_t ProcessWrittenBytes;
+
 // Points the busy slot at the engine's word (null: none, waits end at once).
 void SetBusySlot(const uint32_t* slot);
 // Waits, yielding, while the busy slot holds this object (a null object or an

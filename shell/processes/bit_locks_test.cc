@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/tbx_files.h"
 #include "shell/processes/process_test_support.h"
 
 namespace {
@@ -174,6 +177,29 @@ TEST_F(BitLockTest, WaitForObjectReleaseWaitsOnlyForItsObject) {
   Rounds(1);
   EXPECT_EQ(log, (std::vector<std::string>{"past others", "past 5"}));
   SetBusySlot(nullptr);
+}
+
+// A counted write adds what it wrote; a failed one adds nothing.
+TEST(FileWriteCountedTest, OnlyWrittenBytesCount) {
+  const std::string path = (std::filesystem::temp_directory_path() / "qz_counted_write").string();
+  TbxFileSpec spec;
+  std::filesystem::remove(path);
+  ASSERT_EQ(TbxPathToFileSpec(path, &spec), kFnfErr);
+  ASSERT_EQ(TbxFileCreateSpec(spec, TbxFourCC("test"), TbxFourCC("TEXT"), 0), kNoErr);
+  int16_t ref = 0;
+  ASSERT_EQ(TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref), kNoErr);
+  ProcessWriteFlag = 0;
+  ProcessWrittenBytes = 0;
+  const char data[10] = "123456789";
+  EXPECT_EQ(FileWriteCounted(data, 10, ref), kNoErr);
+  EXPECT_EQ(ProcessWriteFlag, 1);
+  EXPECT_EQ(ProcessWrittenBytes, 10);
+  tbx::FailFileWrite(1, kDskFulErr, true);
+  EXPECT_EQ(FileWriteCounted(data, 10, ref), kDskFulErr);
+  tbx::FailFileWrite(0, kNoErr);
+  EXPECT_EQ(ProcessWrittenBytes, 10);
+  TbxFileClose(ref);
+  TbxFileDelete(spec);
 }
 
 }  // namespace
