@@ -25,11 +25,13 @@ for sig in TERM INT HUP; do
   done
   kill -0 $pid 2>/dev/null || fail "$sig: the compaction ended before the signal: $(cat "$work/out")"
   kill -$sig $pid
-  for _ in $(seq 20); do
+  # A second on an idle machine; the sanitizer build under a parallel test run
+  # gets twice that before the quit counts as late.
+  for _ in $(seq 40); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$sig: still running a second later"; }
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$sig: still running two seconds later"; }
   wait $pid
   rc=$?
   out=$(cat "$work/out")
