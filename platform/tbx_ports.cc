@@ -1,9 +1,11 @@
-// The recorded drawing ports, drawing globals and cursor.
+// Drawing ports as rasters with their state, drawing globals and cursor.
 #include "platform/tbx_ports.h"
 
 #include <map>
 #include <utility>
 
+#include "platform/tbx_draw.h"
+#include "platform/tbx_port_state.h"
 #include "platform/tbx_windows.h"
 
 namespace {
@@ -11,15 +13,7 @@ namespace {
 constexpr TbxColor48 kBlack{0, 0, 0};
 constexpr TbxColor48 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-struct Port {
-  uint32_t window = 0;
-  TbxRect vis{};
-  TbxRect clip{};
-  TbxPoint pen{0, 0};
-  TbxPortColor fore{TbxColorSource::kRGB, 0, kBlack};
-  TbxPortColor back{TbxColorSource::kRGB, 0, kWhite};
-  TbxFontMetrics metrics{12, 3, 14, 1};
-};
+using Port = tbx::PortRecord;
 
 struct PortState {
   std::map<TbxPort, Port> ports;
@@ -59,14 +53,78 @@ const TbxPattern kPatterns[] = {
 
 }  // namespace
 
-TbxPort TbxPortNew(const TbxRect& bounds, uint32_t window) {
-  const TbxPort id = State().next++;
+namespace {
+
+OSErr MakePort(const TbxRect& bounds, uint32_t window, int16_t depth, TbxPort* out) {
   Port port;
+  const int32_t width = bounds.right > bounds.left ? bounds.right - bounds.left : 0;
+  const int32_t height = bounds.bottom > bounds.top ? bounds.bottom - bounds.top : 0;
+  if (const OSErr err = TbxRasterAllocate(&port.raster, width, height, kTbxArgbWhite)) {
+    return err;
+  }
   port.window = window;
-  port.vis = bounds;
-  port.clip = bounds;
-  State().ports.emplace(id, port);
-  return id;
+  port.depth = depth;
+  port.portRect = bounds;
+  port.vis = TbxRegion::FromRect(bounds);
+  port.clip = TbxRegion::FromRect(bounds);
+  const TbxPort id = State().next++;
+  State().ports.emplace(id, std::move(port));
+  *out = id;
+  return kNoErr;
+}
+
+}  // namespace
+
+TbxPort TbxPortNew(const TbxRect& bounds, uint32_t window) {
+  TbxPort port = 0;
+  return MakePort(bounds, window, 32, &port) == kNoErr ? port : 0;
+}
+
+OSErr TbxOffscreenNew(const TbxRect& bounds, int16_t depth, TbxPort* port) {
+  if (!port) return kParamErr;
+  *port = 0;
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 32) {
+    return kParamErr;
+  }
+  return MakePort(bounds, 0, depth, port);
+}
+
+int16_t TbxPortDepth(TbxPort port) {
+  const Port* p = Find(port);
+  return p ? p->depth : 0;
+}
+
+const TbxRaster* TbxPortRaster(TbxPort port) {
+  const Port* p = Find(port);
+  return p ? &p->raster : nullptr;
+}
+
+TbxRect TbxPortRect() {
+  const Port* p = Current();
+  return p ? p->portRect : TbxRect{0, 0, 0, 0};
+}
+
+void TbxPortSetOrigin(int16_t h, int16_t v) {
+  Port* p = Current();
+  if (!p) return;
+  const int16_t dh = int16_t(h - p->portRect.left);
+  const int16_t dv = int16_t(v - p->portRect.top);
+  p->portRect = TbxRect{v, h, int16_t(p->portRect.bottom + dv), int16_t(p->portRect.right + dh)};
+  p->vis = TbxRegionOffset(p->vis, dh, dv);
+}
+
+void TbxPortSetClip(const TbxRegion& clip) {
+  if (Port* p = Current()) p->clip = clip;
+}
+
+TbxRegion TbxPortGetClip() {
+  const Port* p = Current();
+  return p ? p->clip : TbxRegion{};
+}
+
+TbxRegion TbxPortGetVis() {
+  const Port* p = Current();
+  return p ? p->vis : TbxRegion{};
 }
 
 void TbxPortDispose(TbxPort port) {
@@ -94,20 +152,20 @@ TbxPort TbxWindowPort(uint32_t window) {
 bool TbxPortVisRgnBounds(TbxPort port, TbxRect* bounds) {
   const Port* p = Find(port);
   if (!p || !bounds) return false;
-  *bounds = p->vis;
+  *bounds = p->vis.Bounds();
   return true;
 }
 
 bool TbxPortClipRgnBounds(TbxPort port, TbxRect* bounds) {
   const Port* p = Find(port);
   if (!p || !bounds) return false;
-  *bounds = p->clip;
+  *bounds = p->clip.Bounds();
   return true;
 }
 
 void TbxPortClipRect(const TbxRect& rect) {
   if (Port* p = Current()) {
-    p->clip = rect;
+    p->clip = TbxRegion::FromRect(rect);
     tbx::PortOp op{};
     op.kind = tbx::PortOp::kClip;
     op.rect = rect;
@@ -138,6 +196,7 @@ void TbxDrawText(const char* text, int16_t first, int16_t length) {
 
 void TbxInvertRect(const TbxRect& rect) {
   if (!Current()) return;
+  TbxRectInvert(rect);
   tbx::PortOp op{};
   op.kind = tbx::PortOp::kInvert;
   op.rect = rect;
@@ -210,6 +269,33 @@ void TbxFontGetMetrics(TbxFontMetrics* metrics) {
   *metrics = p ? p->metrics : TbxFontMetrics{12, 3, 14, 1};
 }
 
+void TbxTextFont(int16_t font) {
+  if (Port* p = Current()) p->txFont = font;
+}
+void TbxTextFace(int16_t face) {
+  if (Port* p = Current()) p->txFace = face;
+}
+void TbxTextSize(int16_t size) {
+  if (Port* p = Current()) p->txSize = size;
+}
+void TbxTextMode(int16_t mode) {
+  if (Port* p = Current()) p->txMode = mode;
+}
+
+namespace {
+constexpr TbxDevice kMainDevice = 1;
+constexpr TbxRect kMainDeviceBounds{0, 0, 768, 1024};
+}  // namespace
+
+TbxDevice TbxDeviceMain() { return kMainDevice; }
+TbxDevice TbxDeviceNext(TbxDevice) { return 0; }
+bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth) {
+  if (device != kMainDevice) return false;
+  if (bounds) *bounds = kMainDeviceBounds;
+  if (depth) *depth = 32;
+  return true;
+}
+
 const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) {
   return &kPatterns[static_cast<int>(kind)];
 }
@@ -236,11 +322,22 @@ namespace tbx {
 const std::vector<PortOp>& PortOps() { return State().ops; }
 
 void SetPortVisRgnBounds(TbxPort port, const TbxRect& bounds) {
-  if (Port* p = Find(port)) p->vis = bounds;
+  if (Port* p = Find(port)) p->vis = TbxRegion::FromRect(bounds);
 }
 
 void SetPortFontMetrics(TbxPort port, const TbxFontMetrics& metrics) {
   if (Port* p = Find(port)) p->metrics = metrics;
+}
+
+PortRecord* CurrentPortRecord() { return Current(); }
+PortRecord* FindPortRecord(TbxPort port) { return Find(port); }
+
+uint32_t ColorArgb(const TbxPortColor& color) {
+  switch (color.source) {
+    case TbxColorSource::kClassic: return TbxArgbFromClassic(color.index);
+    case TbxColorSource::kPalette: return TbxArgbFromPaletteEntry(color.index);
+    default: return TbxArgbFromColor48(color.rgb);
+  }
 }
 
 const void* CurrentCursor() { return State().cursor; }

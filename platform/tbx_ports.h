@@ -1,11 +1,13 @@
-// Drawing ports of the platform layer, recorded.
+// Drawing ports of the platform layer.
 //
-// A port is what drawing goes to: a window's content or an offscreen world.
-// This platform draws nothing; a port keeps the state drawing calls set (pen
-// position, colours, the bounds of its visible and clip regions, its font's
-// metrics) and every drawing call is recorded (tbx::PortOps), so that
-// callers can be checked headless.  The drawing globals' five patterns, the
-// cursor and the mouse position in port coordinates live here too.
+// A port is what drawing goes to: a window's content or an offscreen world,
+// an ARGB32 raster (tbx_raster.h) with the state drawing calls set: its
+// rectangle and origin, visible and clip regions, pen, patterns, colours and
+// text settings.  The drawing calls themselves are in tbx_draw.h; the calls
+// here that callers used before the raster existed are also recorded
+// (tbx::PortOps), so that callers can be checked headless.  The drawing
+// globals' five patterns, the cursor, the mouse position in port coordinates
+// and the one main device live here too.
 //
 // Ports are ids; 0 is no port.  Not thread-safe (one program thread).
 #pragma once
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tbx_raster.h"
+#include "platform/tbx_regions.h"
 #include "platform/tbx_types.h"
 
 using TbxPort = uint32_t;
@@ -41,10 +45,26 @@ struct TbxPortColor {
 
 // --- Ports -------------------------------------------------------------------
 
-// A new port whose visible and clip regions are bounds, black on white, pen
-// at (0, 0); window is the native window it draws into (0 for an offscreen
-// world).
+// A new port whose raster covers bounds (local coordinates), filled white,
+// whose visible and clip regions are bounds, black on white, pen at (0, 0);
+// window is the native window it draws into (0 for an offscreen world).
+// 0 when the raster cannot be made (see TbxOffscreenNew).
 TbxPort TbxPortNew(const TbxRect& bounds, uint32_t window);
+// An offscreen world of bounds at depth 1 to 32 (its raster is ARGB32 at any
+// depth): kParamErr for another depth, kMemFullErr (-108) for a side over
+// 15000 pixels or a raster over 64 MB.
+OSErr TbxOffscreenNew(const TbxRect& bounds, int16_t depth, TbxPort* port);
+int16_t TbxPortDepth(TbxPort port);
+// The raster of a port; null for an unknown port.
+const TbxRaster* TbxPortRaster(TbxPort port);
+// The current port's rectangle in its local coordinates.
+TbxRect TbxPortRect();
+// Gives the current port's rectangle the top left (v, h); the visible region
+// moves with it, the clip region stays in the old coordinates' place.
+void TbxPortSetOrigin(int16_t h, int16_t v);
+void TbxPortSetClip(const TbxRegion& clip);
+TbxRegion TbxPortGetClip();
+TbxRegion TbxPortGetVis();
 void TbxPortDispose(TbxPort port);
 bool TbxPortExists(TbxPort port);
 // The current port (0 when none is set).
@@ -84,6 +104,20 @@ void TbxPaletteBackColor(int16_t entry);
 TbxPortColor TbxPortForeColor();
 TbxPortColor TbxPortBackColor();
 void TbxFontGetMetrics(TbxFontMetrics* metrics);
+// Text settings of the current port.
+void TbxTextFont(int16_t font);
+void TbxTextFace(int16_t face);
+void TbxTextSize(int16_t size);
+void TbxTextMode(int16_t mode);
+
+// --- Devices: one main device, the size of the largest screen shown ----------
+
+using TbxDevice = uint32_t;
+TbxDevice TbxDeviceMain();
+// The device after device in the device list (0: none).
+TbxDevice TbxDeviceNext(TbxDevice device);
+// Bounds and depth of a device; false for an unknown one.
+bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth);
 
 // --- Drawing globals, cursor, mouse ---------------------------------------------
 

@@ -1,11 +1,20 @@
-# Sources and tests of the recorded windows, sound, layer options, ports,
-# clipboard and dialogs (paths relative to platform/).
+# Sources and tests of the recorded windows, sound, layer options, ports and
+# their drawing (rasters, regions, transfer modes, PNG files), clipboard and
+# dialogs (paths relative to platform/).
 list(APPEND PLATFORM_SOURCES
   tbx_windows.cc
   tbx_sound.cc
   tbx_options.cc
   tbx_ports.cc
+  tbx_draw.cc
+  tbx_png.cc
+  tbx_raster.cc
+  tbx_regions.cc
+  tbx_transfer.cc
   tbx_scrap.cc
   tbx_dialogs.cc)
 list(APPEND PLATFORM_TESTS
-  tbx_windows_test.cc)
+  tbx_windows_test.cc
+  tbx_draw_test.cc
+  tbx_regions_test.cc
+  tbx_transfer_test.cc)

@@ -1,0 +1,483 @@
+// Shapes, lines and copies drawn into the current port's raster.
+#include "platform/tbx_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/tbx_port_state.h"
+
+namespace {
+
+using tbx::PortRecord;
+
+constexpr TbxPattern kBlackPattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+
+// The pixels drawing may change: visible ∩ clip ∩ the port's rectangle.
+TbxRegion Drawable(const PortRecord& p) {
+  return TbxRegionIntersect(TbxRegionIntersect(p.vis, p.clip), TbxRegion::FromRect(p.portRect));
+}
+
+void PaintArea(PortRecord& p, const TbxRegion& area, const TbxPattern& pattern, int16_t mode) {
+  const TbxRegion target = TbxRegionIntersect(area, Drawable(p));
+  const uint32_t fore = tbx::ColorArgb(p.fore);
+  const uint32_t back = tbx::ColorArgb(p.back);
+  for (const TbxRegionBand& band : target.Bands()) {
+    for (int32_t v = band.top; v < band.bottom; ++v) {
+      const int32_t y = v - p.portRect.top;
+      uint32_t* row = p.raster.Row(y);
+      const uint8_t bits = pattern.rows[y & 7];
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
+        const int32_t x0 = band.xs[i] - p.portRect.left;
+        const int32_t x1 = band.xs[i + 1] - p.portRect.left;
+        if ((mode & 7) == 0 && (bits == 0xFF || bits == 0)) {
+          // A solid pattern copied: one colour for the whole run.
+          std::fill(row + x0, row + x1, (bits != 0) != ((mode & 4) != 0) ? fore : back);
+          continue;
+        }
+        for (int32_t x = x0; x < x1; ++x) {
+          const bool ink = (bits >> (7 - (x & 7))) & 1;
+          row[x] = TbxTransferBit(mode, ink, row[x], fore, back);
+        }
+      }
+    }
+  }
+}
+
+enum class Verb { kPaint, kErase, kInvert, kFill };
+
+void Draw(const TbxRegion& area, Verb verb, const TbxPattern* pattern = nullptr) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p) return;
+  switch (verb) {
+    case Verb::kPaint: PaintArea(*p, area, p->penPat, p->penMode); break;
+    case Verb::kErase: PaintArea(*p, area, p->bkPat, kTbxPatCopy); break;
+    case Verb::kInvert: PaintArea(*p, area, kBlackPattern, kTbxPatXor); break;
+    case Verb::kFill: PaintArea(*p, area, *pattern, kTbxPatCopy); break;
+  }
+}
+
+// Framing: the shape's region less the same shape inset by the pen; while a
+// region is recorded the shape itself goes to the region.
+void Frame(const TbxRegion& shape, const TbxRegion& inner) {
+  if (TbxRegionRecording()) {
+    TbxRegionRecordAdd(shape);
+    return;
+  }
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || !p->penVisible) return;
+  PaintArea(*p, TbxRegionDiff(shape, inner), p->penPat, p->penMode);
+}
+
+TbxPoint PenSize() {
+  const PortRecord* p = tbx::CurrentPortRecord();
+  return p ? p->penSize : TbxPoint{1, 1};
+}
+
+TbxRect Inset(const TbxRect& r, int16_t dh, int16_t dv) {
+  return TbxRect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom - dv),
+                 int16_t(r.right - dh)};
+}
+
+// How far row `row` of an oval width by height pixels starts from its side,
+// measured at the row's centre so that the oval is symmetric both ways.
+int32_t OvalInset(int32_t width, int32_t height, int32_t row) {
+  const double ry = height / 2.0, rx = width / 2.0;
+  const double dy = (row + 0.5 - ry) / ry;
+  const double t = std::max(0.0, 1.0 - dy * dy);
+  return int32_t(std::lround(rx - rx * std::sqrt(t)));
+}
+
+// Angle of a point from twelve o'clock, clockwise, in the rectangle's
+// proportions: [0, 360).
+double RectAngle(const TbxRect& r, double h, double v) {
+  const double width = r.right - r.left, height = r.bottom - r.top;
+  const double x = (h - (r.left + r.right) / 2.0) / width;
+  const double y = (v - (r.top + r.bottom) / 2.0) / height;
+  double a = std::atan2(x, -y) * 180.0 / M_PI;
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+void Stroke(TbxRegionBuilder& builder, int32_t h0, int32_t v0, int32_t h1, int32_t v1,
+            TbxPoint pen) {
+  // Bresenham's walk, the pen's rectangle at each point.
+  const int32_t dx = std::abs(h1 - h0), dy = -std::abs(v1 - v0);
+  const int32_t sx = h0 < h1 ? 1 : -1, sy = v0 < v1 ? 1 : -1;
+  int32_t err = dx + dy;
+  for (;;) {
+    builder.AddRect(v0, h0, v0 + pen.v, h0 + pen.h);
+    if (h0 == h1 && v0 == v1) break;
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) err += dy, h0 += sx;
+    if (e2 <= dx) err += dx, v0 += sy;
+  }
+}
+
+struct PolygonRecording {
+  bool open = false;
+  TbxPolygon polygon;
+};
+PolygonRecording& PolyRec() {
+  static PolygonRecording recording;
+  return recording;
+}
+
+}  // namespace
+
+namespace tbx {
+// Pen moves of the port layer while a polygon is recorded; true when taken.
+bool PolygonRecordMove(TbxPoint to) {
+  if (!PolyRec().open) return false;
+  PolyRec().polygon.points.push_back(to);
+  return true;
+}
+}  // namespace tbx
+
+// --- Pen -----------------------------------------------------------------------
+
+void TbxPenSize(int16_t width, int16_t height) {
+  if (PortRecord* p = tbx::CurrentPortRecord()) {
+    p->penSize = TbxPoint{std::max<int16_t>(height, 0), std::max<int16_t>(width, 0)};
+  }
+}
+void TbxPenMode(int16_t mode) {
+  if (PortRecord* p = tbx::CurrentPortRecord()) p->penMode = int16_t(mode & 15);
+}
+void TbxPenPat(const TbxPattern& pattern) {
+  if (PortRecord* p = tbx::CurrentPortRecord()) p->penPat = pattern;
+}
+void TbxBackPat(const TbxPattern& pattern) {
+  if (PortRecord* p = tbx::CurrentPortRecord()) p->bkPat = pattern;
+}
+void TbxPenNormal() {
+  if (PortRecord* p = tbx::CurrentPortRecord()) {
+    p->penSize = TbxPoint{1, 1};
+    p->penMode = kTbxPatCopy;
+    p->penPat = kBlackPattern;
+  }
+}
+void TbxPenHide() {
+  if (PortRecord* p = tbx::CurrentPortRecord()) p->penVisible = false;
+}
+void TbxPenShow() {
+  if (PortRecord* p = tbx::CurrentPortRecord()) p->penVisible = true;
+}
+
+void TbxLineTo(int16_t h, int16_t v) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p) return;
+  const TbxPoint from = p->pen;
+  p->pen = TbxPoint{v, h};
+  if (tbx::PolygonRecordMove(p->pen)) return;
+  if (!p->penVisible || TbxRegionRecording()) return;
+  if (p->penSize.h <= 0 || p->penSize.v <= 0) return;
+  TbxRegionBuilder builder;
+  Stroke(builder, from.h, from.v, h, v, p->penSize);
+  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
+}
+
+void TbxLine(int16_t dh, int16_t dv) {
+  const TbxPoint pen = TbxPenPosition();
+  TbxLineTo(int16_t(pen.h + dh), int16_t(pen.v + dv));
+}
+
+// --- Shape regions ---------------------------------------------------------------
+
+TbxRegion TbxRoundRectRegion(const TbxRect& r, int16_t ovalWidth, int16_t ovalHeight) {
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  TbxRegionBuilder builder;
+  if (width <= 0 || height <= 0) return builder.Build();
+  const int32_t ow = std::clamp<int32_t>(ovalWidth, 0, width);
+  const int32_t oh = std::clamp<int32_t>(ovalHeight, 0, height);
+  for (int32_t row = 0; row < height; ++row) {
+    const int32_t from_edge = std::min(row, height - 1 - row);
+    int32_t inset = 0;
+    if (ow > 0 && oh > 0 && from_edge < oh / 2) inset = OvalInset(ow, oh, from_edge);
+    // An odd corner height has a middle row at the oval's widest.
+    builder.AddSpan(r.top + row, r.left + inset, r.right - inset);
+  }
+  return builder.Build();
+}
+
+TbxRegion TbxOvalRegion(const TbxRect& r) {
+  return TbxRoundRectRegion(r, int16_t(r.right - r.left), int16_t(r.bottom - r.top));
+}
+
+TbxRegion TbxArcRegion(const TbxRect& r, int16_t startAngle, int16_t arcAngle) {
+  const TbxRegion oval = TbxOvalRegion(r);
+  int32_t start = startAngle, extent = arcAngle;
+  if (extent < 0) start += extent, extent = -extent;
+  if (extent >= 360) return oval;
+  start = ((start % 360) + 360) % 360;
+  TbxRegionBuilder builder;
+  for (const TbxRegionBand& band : oval.Bands()) {
+    for (int32_t v = band.top; v < band.bottom; ++v) {
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
+        for (int32_t h = band.xs[i]; h < band.xs[i + 1]; ++h) {
+          double a = RectAngle(r, h + 0.5, v + 0.5) - start;
+          if (a < 0) a += 360.0;
+          if (a < extent) builder.AddSpan(v, h, h + 1);
+        }
+      }
+    }
+  }
+  return builder.Build();
+}
+
+TbxRect TbxPolygon::Bounds() const {
+  if (points.empty()) return TbxRect{0, 0, 0, 0};
+  TbxRect b{points[0].v, points[0].h, points[0].v, points[0].h};
+  for (const TbxPoint& pt : points) {
+    b.top = std::min(b.top, pt.v), b.bottom = std::max(b.bottom, pt.v);
+    b.left = std::min(b.left, pt.h), b.right = std::max(b.right, pt.h);
+  }
+  return b;
+}
+
+TbxRegion TbxPolygonRegion(const TbxPolygon& polygon) {
+  TbxRegionBuilder builder;
+  const auto& pts = polygon.points;
+  if (pts.size() < 3) return builder.Build();
+  const TbxRect b = polygon.Bounds();
+  std::vector<double> xs;
+  for (int32_t v = b.top; v < b.bottom; ++v) {
+    const double y = v + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const TbxPoint& a = pts[i];
+      const TbxPoint& c = pts[(i + 1) % pts.size()];
+      if ((a.v <= y) == (c.v <= y)) continue;
+      xs.push_back(a.h + (y - a.v) * (c.h - a.h) / double(c.v - a.v));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      // Pixels whose centre lies between the two crossings.
+      builder.AddSpan(v, int32_t(std::ceil(xs[i] - 0.5)), int32_t(std::ceil(xs[i + 1] - 0.5)));
+    }
+  }
+  return builder.Build();
+}
+
+// --- Shapes --------------------------------------------------------------------
+
+void TbxRectFrame(const TbxRect& rect) {
+  const TbxPoint pen = PenSize();
+  Frame(TbxRegion::FromRect(rect), TbxRegion::FromRect(Inset(rect, pen.h, pen.v)));
+}
+void TbxRectPaint(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kPaint); }
+void TbxRectErase(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kErase); }
+void TbxRectInvert(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kInvert); }
+void TbxRectFill(const TbxRect& rect, const TbxPattern& pattern) {
+  Draw(TbxRegion::FromRect(rect), Verb::kFill, &pattern);
+}
+
+void TbxRoundRectFrame(const TbxRect& rect, int16_t ow, int16_t oh) {
+  const TbxPoint pen = PenSize();
+  Frame(TbxRoundRectRegion(rect, ow, oh),
+        TbxRoundRectRegion(Inset(rect, pen.h, pen.v), int16_t(ow - 2 * pen.h),
+                           int16_t(oh - 2 * pen.v)));
+}
+void TbxRoundRectPaint(const TbxRect& rect, int16_t ow, int16_t oh) {
+  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kPaint);
+}
+void TbxRoundRectErase(const TbxRect& rect, int16_t ow, int16_t oh) {
+  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kErase);
+}
+void TbxRoundRectInvert(const TbxRect& rect, int16_t ow, int16_t oh) {
+  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kInvert);
+}
+void TbxRoundRectFill(const TbxRect& rect, int16_t ow, int16_t oh, const TbxPattern& pattern) {
+  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kFill, &pattern);
+}
+
+void TbxOvalFrame(const TbxRect& rect) {
+  const TbxPoint pen = PenSize();
+  Frame(TbxOvalRegion(rect), TbxOvalRegion(Inset(rect, pen.h, pen.v)));
+}
+void TbxOvalPaint(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kPaint); }
+void TbxOvalErase(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kErase); }
+void TbxOvalInvert(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kInvert); }
+void TbxOvalFill(const TbxRect& rect, const TbxPattern& pattern) {
+  Draw(TbxOvalRegion(rect), Verb::kFill, &pattern);
+}
+
+void TbxArcFrame(const TbxRect& rect, int16_t start, int16_t arc) {
+  const TbxPoint pen = PenSize();
+  const TbxRegion wedge = TbxArcRegion(rect, start, arc);
+  Frame(wedge, TbxRegionIntersect(wedge, TbxOvalRegion(Inset(rect, pen.h, pen.v))));
+}
+void TbxArcPaint(const TbxRect& rect, int16_t start, int16_t arc) {
+  Draw(TbxArcRegion(rect, start, arc), Verb::kPaint);
+}
+void TbxArcErase(const TbxRect& rect, int16_t start, int16_t arc) {
+  Draw(TbxArcRegion(rect, start, arc), Verb::kErase);
+}
+void TbxArcInvert(const TbxRect& rect, int16_t start, int16_t arc) {
+  Draw(TbxArcRegion(rect, start, arc), Verb::kInvert);
+}
+void TbxArcFill(const TbxRect& rect, int16_t start, int16_t arc, const TbxPattern& pattern) {
+  Draw(TbxArcRegion(rect, start, arc), Verb::kFill, &pattern);
+}
+
+void TbxPolygonOpen() {
+  PolyRec() = PolygonRecording{true, {}};
+  const TbxPoint pen = TbxPenPosition();
+  PolyRec().polygon.points.push_back(pen);
+}
+TbxPolygon TbxPolygonClose() {
+  TbxPolygon out = std::move(PolyRec().polygon);
+  PolyRec() = PolygonRecording{};
+  return out;
+}
+
+void TbxPolygonFrame(const TbxPolygon& polygon) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || polygon.points.empty()) return;
+  if (TbxRegionRecording()) {
+    TbxRegionRecordAdd(TbxPolygonRegion(polygon));
+    return;
+  }
+  if (!p->penVisible || p->penSize.h <= 0 || p->penSize.v <= 0) return;
+  TbxRegionBuilder builder;
+  const auto& pts = polygon.points;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    Stroke(builder, pts[i].h, pts[i].v, pts[i + 1].h, pts[i + 1].v, p->penSize);
+  }
+  // Framing a polygon draws its lines as recorded; the pen ends at the last.
+  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
+  p->pen = pts.back();
+}
+void TbxPolygonPaint(const TbxPolygon& polygon) { Draw(TbxPolygonRegion(polygon), Verb::kPaint); }
+void TbxPolygonErase(const TbxPolygon& polygon) { Draw(TbxPolygonRegion(polygon), Verb::kErase); }
+void TbxPolygonInvert(const TbxPolygon& polygon) {
+  Draw(TbxPolygonRegion(polygon), Verb::kInvert);
+}
+void TbxPolygonFill(const TbxPolygon& polygon, const TbxPattern& pattern) {
+  Draw(TbxPolygonRegion(polygon), Verb::kFill, &pattern);
+}
+
+void TbxRegionFrame(const TbxRegion& region) {
+  const TbxPoint pen = PenSize();
+  Frame(region, TbxRegionInset(region, pen.h, pen.v));
+}
+void TbxRegionPaint(const TbxRegion& region) { Draw(region, Verb::kPaint); }
+void TbxRegionErase(const TbxRegion& region) { Draw(region, Verb::kErase); }
+void TbxRegionInvert(const TbxRegion& region) { Draw(region, Verb::kInvert); }
+void TbxRegionFill(const TbxRegion& region, const TbxPattern& pattern) {
+  Draw(region, Verb::kFill, &pattern);
+}
+
+// --- Copies --------------------------------------------------------------------
+
+TbxPixelSource TbxPixelSourceOfPort(TbxPort port) {
+  TbxPixelSource source;
+  if (const PortRecord* p = tbx::FindPortRecord(port)) {
+    source.raster = &p->raster;
+    source.bounds = p->portRect;
+  }
+  return source;
+}
+
+TbxPixelSource TbxPixelSourceOfMap(const TbxPixMap& map) {
+  TbxPixelSource source;
+  source.map = &map;
+  source.bounds = map.bounds;
+  return source;
+}
+
+namespace {
+
+bool SourceValid(const TbxPixelSource& s) {
+  if (s.raster) {
+    return int64_t(s.raster->width) == s.bounds.right - s.bounds.left &&
+           int64_t(s.raster->height) == s.bounds.bottom - s.bounds.top &&
+           s.raster->pixels.size() == size_t(s.raster->width) * size_t(s.raster->height);
+  }
+  return s.map && TbxPixMapValid(*s.map);
+}
+
+}  // namespace
+
+OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
+                    const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion,
+                    const TbxPixMap* mask) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p) return kParamErr;
+  if (!SourceValid(source)) return kParamErr;
+  const int32_t sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+  const int32_t dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return kNoErr;
+  if (mask && (!TbxPixMapValid(*mask) || mask->depth != 1 || mask->Width() < sw ||
+               mask->Height() < sh)) {
+    return kParamErr;
+  }
+  // A copy within one port reads what was there before it started.
+  std::optional<TbxRaster> snapshot;
+  const TbxRaster* raster = source.raster;
+  if (raster == &p->raster) raster = &snapshot.emplace(p->raster);
+
+  TbxRegion area = TbxRegionIntersect(TbxRegion::FromRect(dstRect), Drawable(*p));
+  if (maskRegion) area = TbxRegionIntersect(area, *maskRegion);
+  const uint32_t fore = tbx::ColorArgb(p->fore), back = tbx::ColorArgb(p->back);
+  const int32_t src_w = source.bounds.right - source.bounds.left;
+  const int32_t src_h = source.bounds.bottom - source.bounds.top;
+  for (const TbxRegionBand& band : area.Bands()) {
+    for (int32_t v = band.top; v < band.bottom; ++v) {
+      const int32_t row = int32_t(int64_t(v - dstRect.top) * sh / dh);
+      const int32_t sy = srcRect.top + row - source.bounds.top;
+      if (sy < 0 || sy >= src_h) continue;
+      uint32_t* out = p->raster.Row(v - p->portRect.top);
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
+        for (int32_t h = band.xs[i]; h < band.xs[i + 1]; ++h) {
+          const int32_t col = int32_t(int64_t(h - dstRect.left) * sw / dw);
+          const int32_t sx = srcRect.left + col - source.bounds.left;
+          if (sx < 0 || sx >= src_w) continue;
+          if (mask && TbxPixMapGet(*mask, col, row) == 0) continue;
+          uint32_t& dest = out[h - p->portRect.left];
+          if (raster) {
+            dest = TbxTransferColor(mode, raster->At(sx, sy), dest, fore, back);
+          } else if (source.map->depth == 1) {
+            dest = TbxTransferBit(mode, TbxPixMapGet(*source.map, sx, sy) != 0, dest, fore, back);
+          } else {
+            dest = TbxTransferColor(mode, TbxPixMapGet(*source.map, sx, sy), dest, fore, back);
+          }
+        }
+      }
+    }
+  }
+  return kNoErr;
+}
+
+void TbxRectScroll(const TbxRect& rect, int16_t dh, int16_t dv, TbxRegion* updated) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (updated) *updated = TbxRegion{};
+  if (!p) return;
+  const TbxRegion area = TbxRegionIntersect(TbxRegion::FromRect(rect), Drawable(*p));
+  // Pixels whose source was inside the area move; the rest are uncovered.
+  const TbxRegion moved = TbxRegionIntersect(area, TbxRegionOffset(area, dh, dv));
+  const TbxRegion uncovered = TbxRegionDiff(area, moved);
+  const TbxRaster before = p->raster;
+  for (const TbxRegionBand& band : moved.Bands()) {
+    for (int32_t v = band.top; v < band.bottom; ++v) {
+      uint32_t* out = p->raster.Row(v - p->portRect.top);
+      const uint32_t* in = before.Row(v - dv - p->portRect.top);
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
+        for (int32_t h = band.xs[i]; h < band.xs[i + 1]; ++h) {
+          out[h - p->portRect.left] = in[h - dh - p->portRect.left];
+        }
+      }
+    }
+  }
+  PaintArea(*p, uncovered, p->bkPat, kTbxPatCopy);
+  if (updated) *updated = uncovered;
+}
+
+uint32_t TbxPixelGet(int16_t h, int16_t v) {
+  const PortRecord* p = tbx::CurrentPortRecord();
+  if (!p) return 0;
+  const int32_t x = h - p->portRect.left, y = v - p->portRect.top;
+  if (x < 0 || y < 0 || x >= p->raster.width || y >= p->raster.height) return 0;
+  return p->raster.At(x, y);
+}

@@ -1,0 +1,122 @@
+// PNG writing and reading through libpng.
+#include "platform/tbx_png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/tbx_transfer.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool WriteTo(FILE* file, const TbxRaster& raster) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(size_t(raster.width) * 3);
+  // libpng reports errors by a long jump back here.
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, uint32_t(raster.width), uint32_t(raster.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < raster.height; ++y) {
+    const uint32_t* in = raster.Row(y);
+    for (int32_t x = 0; x < raster.width; ++x) {
+      row[size_t(x) * 3] = png_byte(in[x] >> 16);
+      row[size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
+      row[size_t(x) * 3 + 2] = png_byte(in[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+OSErr TbxPngWrite(const TbxRaster& raster, const std::string& path) {
+  if (raster.width <= 0 || raster.height <= 0) return kParamErr;
+  const std::string beside = path + ".part";
+  bool ok;
+  {
+    File file(std::fopen(beside.c_str(), "wb"));
+    if (!file) return kIOErr;
+    ok = WriteTo(file.get(), raster) && std::fflush(file.get()) == 0;
+  }
+  if (!ok || std::rename(beside.c_str(), path.c_str()) != 0) {
+    std::remove(beside.c_str());
+    return kIOErr;
+  }
+  return kNoErr;
+}
+
+OSErr TbxPngRead(const std::string& path, TbxRaster* raster) {
+  if (!raster) return kParamErr;
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return kFnfErr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return kMemFullErr;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row;
+  OSErr result = kIOErr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  const uint32_t width = png_get_image_width(png, info);
+  const uint32_t height = png_get_image_height(png, info);
+  // Every colour type and depth as 8-bit RGB.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 3 ||
+      (result = TbxRasterAllocate(raster, int32_t(std::min<uint32_t>(width, INT32_MAX)),
+                                  int32_t(std::min<uint32_t>(height, INT32_MAX)), 0)) != kNoErr) {
+    if (result == kNoErr) result = kIOErr;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+  }
+  result = kIOErr;
+  row.resize(size_t(width) * 3);
+  for (uint32_t y = 0; y < height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    uint32_t* out = raster->Row(int32_t(y));
+    for (uint32_t x = 0; x < width; ++x) {
+      out[x] = kTbxOpaque | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) |
+               row[x * 3 + 2];
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return kNoErr;
+}
+
+OSErr TbxRasterFromPixMap(const TbxPixMap& map, uint32_t fore, uint32_t back, TbxRaster* raster) {
+  if (!TbxPixMapValid(map)) return kParamErr;
+  if (const OSErr err = TbxRasterAllocate(raster, map.Width(), map.Height(), back)) return err;
+  for (int32_t y = 0; y < map.Height(); ++y) {
+    for (int32_t x = 0; x < map.Width(); ++x) {
+      const uint32_t v = TbxPixMapGet(map, x, y);
+      raster->Row(y)[x] = map.depth == 1 ? (v ? fore : back) : v;
+    }
+  }
+  return kNoErr;
+}

@@ -1,0 +1,43 @@
+// The state behind a port id, shared by the port and drawing sources of the
+// platform layer (not for callers: they use tbx_ports.h and tbx_draw.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_ports.h"
+#include "platform/tbx_raster.h"
+#include "platform/tbx_regions.h"
+#include "platform/tbx_transfer.h"
+
+namespace tbx {
+
+struct PortRecord {
+  uint32_t window = 0;
+  int16_t depth = 32;
+  // The raster's rectangle in local coordinates: raster pixel (0, 0) is the
+  // local point (portRect.left, portRect.top).  Moving the origin moves it.
+  TbxRect portRect{};
+  TbxRaster raster;
+  TbxRegion vis;   // local coordinates; moves with the origin
+  TbxRegion clip;  // local coordinates; stays where it is set
+  TbxPoint pen{0, 0};
+  TbxPoint penSize{1, 1};
+  int16_t penMode = kTbxPatCopy;
+  bool penVisible = true;
+  TbxPattern penPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  TbxPattern bkPat{{0, 0, 0, 0, 0, 0, 0, 0}};
+  TbxPortColor fore{TbxColorSource::kRGB, 0, {0, 0, 0}};
+  TbxPortColor back{TbxColorSource::kRGB, 0, {0xFFFF, 0xFFFF, 0xFFFF}};
+  int16_t txFont = 0;
+  int16_t txFace = 0;
+  int16_t txSize = 12;
+  int16_t txMode = kTbxSrcOr;
+  TbxFontMetrics metrics{12, 3, 14, 1};
+};
+
+// The current port's record; null without one.
+PortRecord* CurrentPortRecord();
+PortRecord* FindPortRecord(TbxPort port);
+uint32_t ColorArgb(const TbxPortColor& color);
+
+}  // namespace tbx
