@@ -127,6 +127,11 @@ PolygonRecording& PolyRec() {
 }  // namespace
 
 namespace tbx {
+void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern,
+                 int16_t mode) {
+  PaintArea(port, area, pattern, mode);
+}
+
 // Pen moves of the port layer while a polygon is recorded; true when taken.
 bool PolygonRecordMove(TbxPoint to) {
   if (!PolyRec().open) return false;
@@ -137,7 +142,7 @@ bool PolygonRecordMove(TbxPoint to) {
 
 // --- Pen -----------------------------------------------------------------------
 
-void TbxPenSize(int16_t width, int16_t height) {
+void TbxPenSizeSet(int16_t width, int16_t height) {
   if (PortRecord* p = tbx::CurrentPortRecord()) {
     p->penSize = TbxPoint{std::max<int16_t>(height, 0), std::max<int16_t>(width, 0)};
   }
@@ -151,7 +156,7 @@ void TbxPenPat(const TbxPattern& pattern) {
 void TbxBackPat(const TbxPattern& pattern) {
   if (PortRecord* p = tbx::CurrentPortRecord()) p->bkPat = pattern;
 }
-void TbxPenNormal() {
+void TbxPenReset() {
   if (PortRecord* p = tbx::CurrentPortRecord()) {
     p->penSize = TbxPoint{1, 1};
     p->penMode = kTbxPatCopy;
@@ -165,7 +170,7 @@ void TbxPenShow() {
   if (PortRecord* p = tbx::CurrentPortRecord()) p->penVisible = true;
 }
 
-void TbxLineTo(int16_t h, int16_t v) {
+void TbxPenLineTo(int16_t h, int16_t v) {
   PortRecord* p = tbx::CurrentPortRecord();
   if (!p) return;
   const TbxPoint from = p->pen;
@@ -180,7 +185,7 @@ void TbxLineTo(int16_t h, int16_t v) {
 
 void TbxLine(int16_t dh, int16_t dv) {
   const TbxPoint pen = TbxPenPosition();
-  TbxLineTo(int16_t(pen.h + dh), int16_t(pen.v + dv));
+  TbxPenLineTo(int16_t(pen.h + dh), int16_t(pen.v + dv));
 }
 
 // --- Shape regions ---------------------------------------------------------------

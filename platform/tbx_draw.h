@@ -23,17 +23,17 @@
 #include "platform/tbx_types.h"
 
 // --- Pen -----------------------------------------------------------------------
-void TbxPenSize(int16_t width, int16_t height);
+void TbxPenSizeSet(int16_t width, int16_t height);
 void TbxPenMode(int16_t mode);
 void TbxPenPat(const TbxPattern& pattern);
 void TbxBackPat(const TbxPattern& pattern);
 // Pen of 1 by 1, patCopy, black pattern.
-void TbxPenNormal();
+void TbxPenReset();
 void TbxPenHide();
 void TbxPenShow();
 // A line from the pen to (h, v): the pen's rectangle, hanging right and down
 // from each point of the line, both ends included.  The pen moves to (h, v).
-void TbxLineTo(int16_t h, int16_t v);
+void TbxPenLineTo(int16_t h, int16_t v);
 void TbxLine(int16_t dh, int16_t dv);
 
 // --- Shapes --------------------------------------------------------------------

@@ -36,7 +36,7 @@ class Drawing : public testing::Test {
 
 TEST_F(Drawing, RectVerbsAndPenFrame) {
   const TbxPort port = Open(TbxRect{0, 0, 10, 10});
-  TbxPenSize(2, 1);
+  TbxPenSizeSet(2, 1);
   TbxRectFrame(TbxRect{1, 1, 7, 9});
   const TbxRaster& r = *TbxPortRaster(port);
   EXPECT_EQ(r.At(1, 1), kBlack);
@@ -72,12 +72,12 @@ TEST_F(Drawing, NothingChangesOutsideVisibleAndClip) {
   const TbxRegion allowed = TbxRegionIntersect(vis, clip);
   // Put the two-part visible region in place.
   TbxPortSetClip(TbxRegionIntersect(clip, vis));
-  TbxPenSize(3, 2);
+  TbxPenSizeSet(3, 2);
   TbxPenMode(kTbxPatXor);
   TbxRectPaint(TbxRect{-5, -5, 50, 50});
   TbxOvalFrame(TbxRect{0, 0, 40, 40});
   TbxPenMoveTo(0, 39);
-  TbxLineTo(39, 0);
+  TbxPenLineTo(39, 0);
   TbxArcPaint(TbxRect{2, 2, 38, 38}, 45, 200);
   TbxRectScroll(TbxRect{0, 0, 40, 40}, 3, 4, nullptr);
   const TbxRaster& after = *TbxPortRaster(port);
@@ -114,9 +114,9 @@ TEST_F(Drawing, OriginMovesThePatternPhase) {
 
 TEST_F(Drawing, LinesWithARectangularPen) {
   const TbxPort port = Open(TbxRect{0, 0, 10, 10});
-  TbxPenSize(2, 3);
+  TbxPenSizeSet(2, 3);
   TbxPenMoveTo(1, 1);
-  TbxLineTo(5, 1);
+  TbxPenLineTo(5, 1);
   const TbxRaster& r = *TbxPortRaster(port);
   for (int16_t v = 0; v < 10; ++v) {
     for (int16_t h = 0; h < 10; ++h) {
@@ -125,7 +125,7 @@ TEST_F(Drawing, LinesWithARectangularPen) {
     }
   }
   EXPECT_EQ(TbxPenPosition().h, 5);
-  TbxPenNormal();
+  TbxPenReset();
   TbxPenMoveTo(0, 9);
   TbxLine(9, -9);
   EXPECT_EQ(r.At(0, 9), kBlack);
@@ -137,10 +137,10 @@ TEST_F(Drawing, PolygonRecordedAndFilled) {
   Open(TbxRect{0, 0, 10, 10});
   TbxPenMoveTo(2, 2);
   TbxPolygonOpen();
-  TbxLineTo(8, 2);
-  TbxLineTo(8, 8);
-  TbxLineTo(2, 8);
-  TbxLineTo(2, 2);
+  TbxPenLineTo(8, 2);
+  TbxPenLineTo(8, 8);
+  TbxPenLineTo(2, 8);
+  TbxPenLineTo(2, 2);
   const TbxPolygon poly = TbxPolygonClose();
   EXPECT_EQ(poly.points.size(), 5u);
   EXPECT_EQ(TbxPixelGet(5, 2), kWhite);  // recording drew nothing
@@ -240,9 +240,9 @@ TEST_F(Drawing, SizeLimitsRefusedWithMemFull) {
   EXPECT_EQ(TbxPortNew(TbxRect{0, 0, 20000, 10}, 0), 0u);
   TbxRect bounds{};
   int16_t depth = 0;
-  ASSERT_TRUE(TbxDeviceGetInfo(TbxDeviceMain(), &bounds, &depth));
+  ASSERT_TRUE(TbxDeviceGetInfo(TbxDeviceGetMain(), &bounds, &depth));
   EXPECT_EQ(depth, 32);
-  EXPECT_EQ(TbxDeviceNext(TbxDeviceMain()), 0u);
+  EXPECT_EQ(TbxDeviceListNext(TbxDeviceGetMain()), 0u);
 }
 
 TEST_F(Drawing, PngRoundTripAndBadFiles) {
@@ -274,7 +274,7 @@ TEST_F(Drawing, GoldenTestCard) {
   for (int i = 0; i < 5; ++i) {
     const int16_t x = int16_t(8 + i * 62);
     const TbxRect r{8, x, 50, int16_t(x + 54)};
-    TbxPenSize(int16_t(1 + i % 3), int16_t(1 + i % 2));
+    TbxPenSizeSet(int16_t(1 + i % 3), int16_t(1 + i % 2));
     switch (i) {
       case 0: TbxRectFrame(r); TbxRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, patterns[0]); break;
       case 1: TbxRoundRectFrame(r, 20, 14); TbxRoundRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, 12, 8, patterns[1]); break;
@@ -283,11 +283,11 @@ TEST_F(Drawing, GoldenTestCard) {
       case 4: {
         TbxPenMoveTo(x, 50);
         TbxPolygonOpen();
-        TbxLineTo(int16_t(x + 27), 8);
-        TbxLineTo(int16_t(x + 54), 50);
-        TbxLineTo(int16_t(x + 10), 24);
-        TbxLineTo(int16_t(x + 44), 24);
-        TbxLineTo(x, 50);
+        TbxPenLineTo(int16_t(x + 27), 8);
+        TbxPenLineTo(int16_t(x + 54), 50);
+        TbxPenLineTo(int16_t(x + 10), 24);
+        TbxPenLineTo(int16_t(x + 44), 24);
+        TbxPenLineTo(x, 50);
         const TbxPolygon star = TbxPolygonClose();
         TbxPolygonFill(star, patterns[1]);
         TbxPolygonFrame(star);
@@ -295,7 +295,7 @@ TEST_F(Drawing, GoldenTestCard) {
       }
     }
   }
-  TbxPenNormal();
+  TbxPenReset();
   // The sixteen modes: a grey pattern or a striped port painted over halves of
   // white and black, in red on yellow.
   const TbxPort stripes = TbxPortNew(TbxRect{0, 0, 16, 16}, 0);
@@ -316,16 +316,16 @@ TEST_F(Drawing, GoldenTestCard) {
       TbxPenMode(mode);
       TbxPenPat(kGray);
       TbxRectPaint(cell);
-      TbxPenNormal();
+      TbxPenReset();
     }
   }
   TbxForeColorIndexed(409);
   const TbxRegion rgn = TbxRegionXor(TbxOvalRegion(TbxRect{110, 10, 190, 110}),
                                      TbxRegion::FromRect(TbxRect{130, 40, 170, 80}));
   TbxRegionFill(rgn, kGray);
-  TbxPenSize(2, 2);
+  TbxPenSizeSet(2, 2);
   TbxRegionFrame(rgn);
-  TbxPenNormal();
+  TbxPenReset();
   TbxForeColorIndexed(341);
   TbxArcPaint(TbxRect{110, 130, 190, 210}, -90, -120);
   TbxRoundRectInvert(TbxRect{110, 220, 190, 310}, 30, 30);

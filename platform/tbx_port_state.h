@@ -32,6 +32,8 @@ struct PortRecord {
   int16_t txFace = 0;
   int16_t txSize = 12;
   int16_t txMode = kTbxSrcOr;
+  // Metrics a test set for the port (SetPortFontMetrics) in place of the font's.
+  bool metricsSet = false;
   TbxFontMetrics metrics{12, 3, 14, 1};
 };
 
@@ -39,5 +41,9 @@ struct PortRecord {
 PortRecord* CurrentPortRecord();
 PortRecord* FindPortRecord(TbxPort port);
 uint32_t ColorArgb(const TbxPortColor& color);
+// Paints area (local coordinates) with pattern in mode, within visible ∩
+// clip ∩ the port's rectangle.
+void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern,
+                 int16_t mode);
 
 }  // namespace tbx

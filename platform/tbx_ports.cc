@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/tbx_draw.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_windows.h"
 
@@ -190,8 +191,7 @@ void TbxDrawText(const char* text, int16_t first, int16_t length) {
   op.pen = p->pen;
   op.text.assign(text + first, size_t(length));
   Record(op);
-  // Every character is as wide as the font's widest here.
-  p->pen.h = int16_t(p->pen.h + length * p->metrics.widMax);
+  TbxStringDraw(text + first, length);
 }
 
 void TbxInvertRect(const TbxRect& rect) {
@@ -266,7 +266,12 @@ TbxPortColor TbxPortBackColor() {
 void TbxFontGetMetrics(TbxFontMetrics* metrics) {
   if (!metrics) return;
   const Port* p = Current();
-  *metrics = p ? p->metrics : TbxFontMetrics{12, 3, 14, 1};
+  if (p && p->metricsSet) {
+    *metrics = p->metrics;
+  } else {
+    *metrics = p ? TbxFontMetricsOf(p->txFont, p->txSize, p->txFace)
+                 : TbxFontMetricsOf(kTbxSystemFont, 12, 0);
+  }
 }
 
 void TbxTextFont(int16_t font) {
@@ -287,8 +292,9 @@ constexpr TbxDevice kMainDevice = 1;
 constexpr TbxRect kMainDeviceBounds{0, 0, 768, 1024};
 }  // namespace
 
-TbxDevice TbxDeviceMain() { return kMainDevice; }
-TbxDevice TbxDeviceNext(TbxDevice) { return 0; }
+TbxDevice TbxDeviceGetMain() { return kMainDevice; }
+TbxDevice TbxDeviceListFirst() { return kMainDevice; }
+TbxDevice TbxDeviceListNext(TbxDevice) { return 0; }
 bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth) {
   if (device != kMainDevice) return false;
   if (bounds) *bounds = kMainDeviceBounds;
@@ -326,7 +332,10 @@ void SetPortVisRgnBounds(TbxPort port, const TbxRect& bounds) {
 }
 
 void SetPortFontMetrics(TbxPort port, const TbxFontMetrics& metrics) {
-  if (Port* p = Find(port)) p->metrics = metrics;
+  if (Port* p = Find(port)) {
+    p->metrics = metrics;
+    p->metricsSet = true;
+  }
 }
 
 PortRecord* CurrentPortRecord() { return Current(); }

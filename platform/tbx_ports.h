@@ -113,9 +113,11 @@ void TbxTextMode(int16_t mode);
 // --- Devices: one main device, the size of the largest screen shown ----------
 
 using TbxDevice = uint32_t;
-TbxDevice TbxDeviceMain();
+TbxDevice TbxDeviceGetMain();
+// The first device of the device list: the main one.
+TbxDevice TbxDeviceListFirst();
 // The device after device in the device list (0: none).
-TbxDevice TbxDeviceNext(TbxDevice device);
+TbxDevice TbxDeviceListNext(TbxDevice device);
 // Bounds and depth of a device; false for an unknown one.
 bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth);
 

@@ -7,6 +7,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_options.cc
   tbx_ports.cc
   tbx_draw.cc
+  tbx_fixed.cc
+  tbx_fonts.cc
   tbx_png.cc
   tbx_raster.cc
   tbx_regions.cc
@@ -16,5 +18,7 @@ list(APPEND PLATFORM_SOURCES
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_draw_test.cc
+  tbx_fixed_test.cc
+  tbx_fonts_test.cc
   tbx_regions_test.cc
   tbx_transfer_test.cc)

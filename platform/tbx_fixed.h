@@ -1,0 +1,31 @@
+// Fixed-point and fraction arithmetic of the drawing layer.
+//
+// TbxFixed is 16.16 (0x10000 is 1.0); a fraction is 2.30 (0x40000000 is 1.0).
+// Results that do not fit saturate to the largest or smallest value, as a
+// division by zero does (by the dividend's sign).
+#pragma once
+
+#include <cstdint>
+
+using TbxFixed = int32_t;
+using TbxFract = int32_t;
+
+constexpr TbxFixed kTbxFixedOne = 0x10000;
+constexpr TbxFract kTbxFractOne = 0x40000000;
+
+// a × b / 2^16, rounded to nearest.
+TbxFixed TbxFixedMultiply(TbxFixed a, TbxFixed b);
+// a × 2^16 / b, rounded to nearest.
+TbxFixed TbxFixedDivide(TbxFixed a, TbxFixed b);
+// numerator / denominator as a fixed value.
+TbxFixed TbxFixedRatio(int16_t numerator, int16_t denominator);
+// The nearest whole number, halves upwards.
+int16_t TbxFixedRound(TbxFixed value);
+double TbxFixedToReal(TbxFixed value);
+TbxFixed TbxRealToFixed(double value);
+// a × b / 2^30, rounded to nearest: fraction × fraction is a fraction,
+// fixed × fraction a fixed value.
+int32_t TbxFractionMultiply(int32_t a, int32_t b);
+// Sine and cosine of radians (fixed) as fractions.
+TbxFract TbxFractionSin(TbxFixed radians);
+TbxFract TbxFractionCos(TbxFixed radians);
