@@ -9,6 +9,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_draw.cc
   tbx_fixed.cc
   tbx_fonts.cc
+  tbx_icons.cc
   tbx_png.cc
   tbx_raster.cc
   tbx_regions.cc
@@ -20,5 +21,6 @@ list(APPEND PLATFORM_TESTS
   tbx_draw_test.cc
   tbx_fixed_test.cc
   tbx_fonts_test.cc
+  tbx_icons_test.cc
   tbx_regions_test.cc
   tbx_transfer_test.cc)
