@@ -55,14 +55,6 @@ constexpr int16_t kCompactionStopped = -128;
 
 std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-// Pauses the flush process for its lifetime.
-class FlushProcessPause {
- public:
-  FlushProcessPause() { CacheFlushPauseProcess(true); }
-  ~FlushProcessPause() { CacheFlushPauseProcess(false); }
-  FlushProcessPause(const FlushProcessPause&) = delete;
-  FlushProcessPause& operator=(const FlushProcessPause&) = delete;
-};
 
 // The new file is built front to back for the guard's lifetime.
 class FrontToBack {
@@ -111,50 +103,23 @@ int16_t Failed(SavedDataFileState* saved, int16_t err) {
   return LastOSError = err;
 }
 
-// Takes the old file's tables and descriptors and moves its state out of the
-// engine; the engine's caches of it are written and released first.
+// Copies the old file's descriptors and moves its state out of the engine
+// (the session writes and releases its caches first).
 int16_t DetachOld(CompactRun& run) {
-  if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
-  const int16_t tables = TableBlockCount();
-  for (int16_t t = 1; t <= tables; ++t) {
-    DataTableEntry e;
-    if (!GetTableEntry(t, &e)) return kEngineErrNotDataFile;
-    run.oldTables.push_back(e);
-  }
-  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
-    ReleaseTableAddressCaches(t);
-    RecordCacheReleaseTable(t);
-  }
   const int32_t count = std::max<int32_t>(gDataFile.indexCount, 0);
   if (count > 0 && gDataFile.indexDescriptors &&
       TbxHandleGetSize(gDataFile.indexDescriptors) >= count * kIndexDescriptorBytes) {
     const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors));
     run.oldDescriptors.assign(d, d + size_t(count) * kIndexDescriptorBytes);
   }
-  IndexPageCacheReset();
-  run.old = std::move(gDataFile);
-  gDataFile = DataFileState{};
-  for (const SegmentRecord& s : run.old.segments) {
-    const bool readable = s.ref > 0 && s.open;
-    // The records are read in the order of their numbers, mostly from the
-    // file's start to its end.
-    if (readable) TbxFileAdviseSequential(s.ref);
-    run.readers.push_back(readable ? std::make_unique<AFastRead>(s.ref, kReaderBytes) : nullptr);
-  }
+  DataFileRewrite::DetachOptions options;
+  options.readerBytes = kReaderBytes;
+  if (int16_t err = run.Detach(options); err != 0) return err;
+  // The records are read in the order of their numbers, mostly from the
+  // file's start to its end.
+  for (const SegmentRecord& s : run.old.segments)
+    if (s.ref > 0 && s.open) TbxFileAdviseSequential(s.ref);
   return 0;
-}
-
-// Creates the new data file for target (the unattended path of the
-// new-data-file code, so the choice made above is not asked again), under a
-// working name until the copy is complete: a file already at target stays as
-// it is until then.
-int16_t CreateNew(const TbxFileSpec& target, PendingNewDataFile* pending) {
-  const CommandLineState line = gCommandLine;
-  gCommandLine.unattended = true;
-  gCommandLine.newData = target;
-  const int16_t err = InitNewDataFileStaged(pending);
-  gCommandLine = line;
-  return err;
 }
 
 // One table entry per table, each carrying the old entry's value at 16.
@@ -242,37 +207,10 @@ int16_t FinishNew() {
   return WriteNewDataFileState();
 }
 
-// Success: the old file is closed; the engine stays on the new one.
-void DropOld(CompactRun& run) {
-  DataFileState fresh = std::move(gDataFile);
-  gDataFile = std::move(run.old);
-  CloseDataFile();
-  gDataFile = std::move(fresh);
-  IndexPageCacheReset();
-}
-
-// Failure: the new files are closed and deleted, the old file comes back.
-void RestoreOld(CompactRun& run) {
-  run.readers.clear();
-  CloseCopyAppenders(run.appenders, false);
-  std::vector<TbxFileSpec> made;
-  for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
-  for (int16_t t = 1; t <= EngineTableCount(); ++t) RecordCacheReleaseTable(t);
-  CloseDataFile();
-  IndexPageCacheReset();
-  if (!made.empty()) TbxFileDelete(ReplaceExtension(made[0], "QzR"));
-  for (const TbxFileSpec& f : made) TbxFileDelete(f);
-  gDataFile = std::move(run.old);
-  gDatabaseFiles.dataSpec = run.oldDataSpec;
-}
-
 // The copy proper, once the new file exists.
 int16_t CopyAll(CompactRun& run) {
   const FrontToBack frontToBack;
-  for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
-    const SegmentRecord& s = gDataFile.segments[i];
-    run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
-  }
+  run.OpenAppenders();
   if (int16_t err = AddTables(run); err != 0) return err;
   if (int16_t err = MakeIndexSkeleton(run); err != 0) return err;
   if (int16_t err = CarryPairingLink(run.oldDataSpec, gDataFile.segments[0].fileSpec); err != 0)
@@ -320,19 +258,16 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // copy ends.
   CacheFlushNow(true);
   if (const int16_t flushed = CacheFlushLastResult()) return Failed(saved, flushed);
-  FlushProcessPause pause;
   CompactRun run;
-  run.oldDataSpec = gDatabaseFiles.dataSpec;
   const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
   if (int16_t err = CatchMemoryErrors([&] { return DetachOld(run); }); err != 0) {
-    if (!run.old.segments.empty()) gDataFile = std::move(run.old);
+    run.Abandon();
     return Failed(saved, err);
   }
-  if (int16_t err = CatchMemoryErrors([&] { return CreateNew(target, &run.pending); });
-      err != 0) {
-    run.readers.clear();
-    gDataFile = std::move(run.old);
-    gDatabaseFiles.dataSpec = run.oldDataSpec;
+  NewDataFileRequest request;
+  request.target = target;
+  if (int16_t err = CatchMemoryErrors([&] { return run.CreateNew(request); }); err != 0) {
+    run.Abandon();
     NewDataPrefs(segmentsOpen);
     return Failed(saved, err);
   }
@@ -342,12 +277,15 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // file says, say) is a failure like any other: the new files go.
   int16_t err = CatchMemoryErrors([&] { return CopyAll(run); });
   ThermoEnd();
+  // Pages of an old file in the other byte order are not copied: its indexes
+  // are made again on the new file, from its records.
+  const bool rebuildIndexes = !run.old.native;
   // Complete: the new file and its companion take their names.
-  if (err == 0) err = CommitNewDataFile(run.pending);
+  if (err == 0) err = run.Commit();
   if (err != 0) {
     const TbxFileSpec made =
         gDataFile.segments.empty() ? run.pending.final : gDataFile.segments[0].fileSpec;
-    RestoreOld(run);
+    run.Abandon();
     // The preferences object now belongs to the new file: a fresh one reads
     // the old file's again when first used, as after an opening.
     NewDataPrefs(segmentsOpen);
@@ -357,11 +295,9 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
     if (err != kCompactionStopped) ReportFileFailure(kNewDataFileErrorKind, err, made);
     return Failed(saved, err);
   }
-  run.readers.clear();
-  // Pages of an old file in the other byte order are not copied: its indexes
-  // are made again on the new file, from its records.
-  const bool rebuildIndexes = !run.old.native;
-  DropOld(run);
+  // The index pages were copied around the engine's cache: nothing of them
+  // may stay cached.
+  IndexPageCacheReset();
   if (rebuildIndexes) {
     ReconcileIndexTable(1, 1);
     RunPendingIndexWork();

@@ -8,6 +8,7 @@
 #include "engine/store/data_file.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
+#include "maintenance/rewrite/data_file_rewrite.h"
 #include "maintenance/segments/new_data_file.h"
 
 namespace compact_detail {
@@ -17,14 +18,10 @@ constexpr int16_t kCopyDiskFull = -34;
 // Reader cache per old segment: 8 pages.
 constexpr int32_t kReaderBytes = 8 * AFastRead::kPageBytes;
 
-struct CompactRun {
-  DataFileState old;           // the old data file, moved out of the engine
-  TbxFileSpec oldDataSpec;     // gDatabaseFiles.dataSpec before the run
-  PendingNewDataFile pending;  // the new file, under its working name until complete
-  std::vector<DataTableEntry> oldTables;        // host order
+// The rewrite session (the old file, its readers, the new file and its
+// appenders) and what the copy keeps besides.
+struct CompactRun : DataFileRewrite {
   std::vector<uint8_t> oldDescriptors;          // 44 x count, host order
-  std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
-  CopyAppenders appenders;     // per new segment
   std::vector<std::vector<int32_t>> renumber;   // [table - 1][old] = new, -1 none
   CompactDataCounts counts;
   int16_t error = 0;           // the first failure

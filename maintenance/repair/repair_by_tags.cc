@@ -70,28 +70,11 @@ void ToPString(const std::string& s, unsigned char out[256]) {
 // open for the readers); its caches are released, written first unless the
 // file is damaged.
 int16_t DetachOld(RepairRun& run, bool damaged) {
-  if (!damaged)
-    if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
-  const int16_t tables = TableBlockCount();
-  for (int16_t t = 1; t <= tables; ++t) {
-    DataTableEntry e;
-    if (!GetTableEntry(t, &e)) break;
-    run.oldTables.push_back(e);
-  }
-  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
-    ReleaseTableAddressCaches(t);
-    RecordCacheReleaseTable(t);
-  }
-  IndexPageCacheReset();
-  run.old = std::move(gDataFile);
-  gDataFile = DataFileState{};
-  for (const SegmentRecord& s : run.old.segments) {
-    const int32_t bytes = kReaderBlocks * std::max<int32_t>(s.blockSize, 64);
-    run.readers.push_back(s.ref > 0 && s.open ? std::make_unique<AFastRead>(s.ref, bytes) : nullptr);
-  }
-  return 0;
+  DataFileRewrite::DetachOptions options;
+  options.writeCaches = !damaged;
+  options.readerBlocks = kReaderBlocks;
+  return run.Detach(options);
 }
-
 
 // Table entries for the structure's tables: record counts from the survey,
 // the old value at 16, and, for a table that keeps its numbers, every
@@ -163,37 +146,14 @@ int16_t CompleteNewFile(RepairRun& run) {
   if (int16_t err = WriteNewDataFileState(); err != 0) return err;
   RebuildIndexes();
   if (int16_t err = WriteNewDataFileState(); err != 0) return err;
-  return CommitNewDataFile(run.pending);
+  return run.Commit();
 }
 
-// Failure: the new files are closed and deleted, the old file comes back.
+// Failure: the new files are closed and deleted, the old file comes back
+// (without the further segments found beside a lost header).
 void RestoreOld(RepairRun& run) {
   ForgetLostSegments(run);
-  run.readers.clear();
-  CloseCopyAppenders(run.appenders, false);
-  std::vector<TbxFileSpec> made;
-  for (const SegmentRecord& s : gDataFile.segments) made.push_back(s.fileSpec);
-  for (int16_t t = 1; t <= EngineTableCount(); ++t) {
-    ReleaseTableAddressCaches(t);
-    RecordCacheReleaseTable(t);
-  }
-  CloseDataFile();
-  IndexPageCacheReset();
-  made.push_back(run.pending.companionWorking);
-  made.push_back(run.pending.working);
-  for (const TbxFileSpec& f : made)
-    if (f.name[0] != 0) TbxFileDelete(f);
-  gDataFile = std::move(run.old);
-  gDatabaseFiles.dataSpec = run.oldDataSpec;
-}
-
-// Success: the old file is closed; the engine stays on the new one.
-void DropOld(RepairRun& run) {
-  run.readers.clear();
-  DataFileState fresh = std::move(gDataFile);
-  gDataFile = std::move(run.old);
-  CloseDataFile();
-  gDataFile = std::move(fresh);
+  run.Abandon();
 }
 
 void RemoveOldDataPath() {
@@ -237,42 +197,24 @@ std::string RenameOld(const TbxFileSpec& old) {
 
 // The cache-flush process stays paused while the old file's state is moved
 // out and the new file's tables are made; any way out resumes it.
-class FlushPause {
- public:
-  FlushPause() { CacheFlushPauseProcess(true); }
-  ~FlushPause() { Resume(); }
-  void Resume() {
-    if (paused_) CacheFlushPauseProcess(false);
-    paused_ = false;
-  }
-
- private:
-  bool paused_ = true;
-};
 
 // Runs everything between the question and the outcome.  0 or the code.
 int16_t Run(RepairRun& run, bool damaged) {
-  FlushPause pause;
-  run.oldDataSpec = gDatabaseFiles.dataSpec;
   if (int16_t err = DetachOld(run, damaged); err != 0) return err;
   // A lost header took the segment table with it: the other segments' records
   // are found only when their files are.
   if (damaged) FindLostSegments(run);
   run.tables.assign(size_t(std::max<int16_t>(EngineTableCount(), 0)), TableSurvey{});
   NoteOldRecordCounts(run);
-  const int32_t mode = gNewDataFileMode;
-  gNewDataFileMode = kRepairNewDataFileMode;
-  const int16_t created = InitNewDataFileStaged(&run.pending);
-  gNewDataFileMode = mode;
+  NewDataFileRequest request;
+  request.namingMode = kRepairNewDataFileMode;
+  const int16_t created = run.CreateNew(request);
   if (created != 0) return created;
   if (!SurveyOldSegments(run)) return kRepairByTagsStopped;
-  for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
-    const SegmentRecord& s = gDataFile.segments[i];
-    run.appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
-  }
+  run.OpenAppenders();
   if (int16_t err = CarryPairingLink(run.oldDataSpec, run.pending.working); err != 0) return err;
   if (int16_t err = MakeTables(run); err != 0) return err;
-  pause.Resume();
+  run.ResumeFlush();
   if (!CopyTaggedBlocks(run)) return run.error != 0 ? run.error : kRepairByTagsStopped;
   for (TableSurvey& s : run.tables) s.renumber = {};  // the written marks stay for the chains
   return CompleteNewFile(run);
@@ -306,7 +248,7 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
   int16_t err = CatchMemoryErrors([&] { return Run(run, damaged); });
   if (err != 0) {
     const TbxFileSpec made = run.pending.final;
-    if (!run.old.segments.empty()) RestoreOld(run);
+    RestoreOld(run);
     // The preferences object belonged to the new file: a fresh one reads the
     // old file's again when first used.
     NewDataPrefs(segmentsOpen);
@@ -317,7 +259,6 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
     if (counts) *counts = run.counts;
     return LastOSError = err;
   }
-  DropOld(run);
   RemoveOldDataPath();
   run.counts.oldDataFileName = RenameOld(run.oldDataSpec);
   gDatabaseFiles.dataFileUnusable = 0;

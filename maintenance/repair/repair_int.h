@@ -11,6 +11,7 @@
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
 #include "maintenance/repair/repair_by_tags.h"
+#include "maintenance/rewrite/data_file_rewrite.h"
 #include "maintenance/segments/new_data_file.h"
 
 namespace repair_detail {
@@ -40,13 +41,9 @@ struct TableSurvey {
 // table's last one).
 constexpr int32_t kNumberAfterLast = -1;
 
-struct RepairRun {
-  DataFileState old;            // the old data file, moved out of the engine
-  TbxFileSpec oldDataSpec;
-  PendingNewDataFile pending;
-  std::vector<DataTableEntry> oldTables;  // host order, for the value at 16
-  std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
-  CopyAppenders appenders;      // per new segment
+// The rewrite session (the old file, its readers, the new file and its
+// appenders) and what the repair keeps besides.
+struct RepairRun : DataFileRewrite {
   std::vector<TableSurvey> tables;  // [table - 1], the structure's tables
   std::map<DataAddress, int32_t> settled;  // suspect block -> its number
   RepairByTagsCounts counts;

@@ -69,7 +69,11 @@ bool RefusedTarget(const TbxFileSpec& target) {
          TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
 }
 
-int16_t ChooseName(TbxFileSpec* out) {
+int16_t ChooseName(const NewDataFileRequest& request, TbxFileSpec* out) {
+  if (request.target.name[0] != 0) {
+    *out = request.target;
+    return 0;
+  }
   if (gCommandLine.unattended && gCommandLine.newData.name[0] != 0) {
     *out = gCommandLine.newData;
     return 0;
@@ -77,12 +81,20 @@ int16_t ChooseName(TbxFileSpec* out) {
   TbxConstPString base =
       gNewDataFileBaseName[0] != 0 ? gNewDataFileBaseName : gDatabaseFiles.structureSpec.name;
   unsigned char proposed[256];
-  ProposedDataFileName(base, gNewDataFileMode, proposed);
+  ProposedDataFileName(base, request.namingMode, proposed);
   unsigned char prompt[256];
   GetIndString(prompt, 128, 3);
   if (!Questions().ChooseNewFile(kDataFileType, Text(prompt), Text(proposed), out))
     return kNewDataFileCancelled;
   return 0;
+}
+
+// The request of the calls that take none: the naming mode the menu's
+// command set (gNewDataFileMode).
+NewDataFileRequest DefaultRequest() {
+  NewDataFileRequest r;
+  r.namingMode = gNewDataFileMode;
+  return r;
 }
 
 // A new data file while it is written: its final name and the working names
@@ -109,10 +121,10 @@ int16_t Fail(const Staged& st, OSErr err, const TbxFileSpec& named) {
 
 // Chooses the name and writes the complete data file under its working
 // name; gDataFile is the new file.  On failure nothing is left.
-int16_t Stage(Staged* st) {
+int16_t Stage(const NewDataFileRequest& request, Staged* st) {
   EngineClearError();
   LastOSError = kNoErr;
-  if (int16_t err = ChooseName(&st->final); err != 0) return LastOSError = err;
+  if (int16_t err = ChooseName(request, &st->final); err != 0) return LastOSError = err;
   if (RefusedTarget(st->final)) {
     ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, st->final);
     return kDupFNErr;
@@ -268,7 +280,7 @@ void ProposedDataFileName(TbxConstPString databaseName, int32_t mode, unsigned c
 
 int16_t CreateNewDataFile(TbxFileSpec* created) {
   Staged st;
-  if (int16_t err = Stage(&st); err != 0) return LastOSError = err;
+  if (int16_t err = Stage(DefaultRequest(), &st); err != 0) return LastOSError = err;
   if (int16_t err = Commit(st); err != 0) return LastOSError = err;
   // An old companion of that name belongs to the file just replaced: the new
   // data file must not take its registers over.  It was checked with the
@@ -282,8 +294,8 @@ int16_t CreateNewDataFile(TbxFileSpec* created) {
 namespace {
 
 // Every step but putting the files in place.
-int16_t StageWithCompanion(Staged* st) {
-  if (int16_t err = Stage(st); err != 0) return err;
+int16_t StageWithCompanion(const NewDataFileRequest& request, Staged* st) {
+  if (int16_t err = Stage(request, st); err != 0) return err;
   int16_t err = AddCompanion(st);
   if (err != 0) return Fail(*st, err, st->companionFinal);
   err = StoreSortTableSet();
@@ -309,8 +321,8 @@ TbxFileSpec EngineWorkingSpec(const TbxFileSpec& given) {
 
 // StageWithCompanion, a memory failure included: what was made under the
 // working names goes (the companion's too, however far it got).
-int16_t StageCatchingMemory(Staged* st) {
-  const int16_t err = CatchMemoryErrors([&] { return StageWithCompanion(st); });
+int16_t StageCatchingMemory(const NewDataFileRequest& request, Staged* st) {
+  const int16_t err = CatchMemoryErrors([&] { return StageWithCompanion(request, st); });
   if (err == kMemFullErr && st->working.name[0] != 0) {
     st->companionWorking = ReplaceExtension(st->working, "QzR");
     st->haveCompanion = true;
@@ -325,15 +337,15 @@ int16_t StageCatchingMemory(Staged* st) {
 int16_t InitNewDataFile(bool pathForm) {
   (void)pathForm;  // both forms of the companion's creation make one file here
   Staged st;
-  if (int16_t err = StageCatchingMemory(&st); err != 0) return LastOSError = err;
+  if (int16_t err = StageCatchingMemory(DefaultRequest(), &st); err != 0) return LastOSError = err;
   if (int16_t err = Commit(st); err != 0) return LastOSError = err;
   gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
   return LastOSError = kNoErr;
 }
 
-int16_t InitNewDataFileStaged(PendingNewDataFile* pending) {
+int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending) {
   Staged st;
-  if (int16_t err = StageCatchingMemory(&st); err != 0) return LastOSError = err;
+  if (int16_t err = StageCatchingMemory(request, &st); err != 0) return LastOSError = err;
   *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking};
   gDatabaseFiles.dataSpec = st.working;
   return LastOSError = kNoErr;

@@ -97,13 +97,21 @@ int16_t InitNewDataFile(bool pathForm);
 // nothing is left.  CommitNewDataFile puts both in place and makes
 // gDatabaseFiles.dataSpec name the new data file; AbandonNewDataFile closes
 // and deletes them.
+// What a new data file is to be, as its caller says it: the name it has
+// chosen (empty: the person is asked under the proposed name, unless the
+// unattended run's command line names it), and the naming mode of the
+// proposal (kRepairNewDataFileMode: the name ends in "_2").
+struct NewDataFileRequest {
+  TbxFileSpec target{};
+  int32_t namingMode = 0;
+};
 struct PendingNewDataFile {
   TbxFileSpec final;
   TbxFileSpec working;
   TbxFileSpec companionFinal;
   TbxFileSpec companionWorking;
 };
-int16_t InitNewDataFileStaged(PendingNewDataFile* pending);
+int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending);
 int16_t CommitNewDataFile(const PendingNewDataFile& pending);
 void AbandonNewDataFile(const PendingNewDataFile& pending);
 
