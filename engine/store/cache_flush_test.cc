@@ -62,12 +62,12 @@ class CacheFlushTest : public engine_test::EngineFileTest {
   // Puts record into table 1's cache: flags, use count, target address and
   // a packed image of kPacked bytes filled with fill.
   TbxHandle Cache(int32_t record, DataAddress address, uint8_t flags, uint8_t use = 1,
-                  uint8_t fill = 0x40) {
-    TbxHandle h = CacheHandleNew(kCachedPrefixBytes + kPacked, kCacheTagRecordBlock);
+                  uint8_t fill = 0x40, int32_t packed = kPacked) {
+    TbxHandle h = CacheHandleNew(kCachedPrefixBytes + packed, kCacheTagRecordBlock);
     uint8_t* p = static_cast<uint8_t*>(CacheHandleLock(h));
     p[0] = flags;
     std::memcpy(p + 2, &address, 4);
-    for (int32_t i = 0; i < kPacked; ++i) p[kCachedPrefixBytes + i] = uint8_t(fill + i);
+    for (int32_t i = 0; i < packed; ++i) p[kCachedPrefixBytes + i] = uint8_t(fill + i);
     CacheHandleUnlock(h);
     EXPECT_TRUE(RecordCachePut(record, 1, h));
     p = static_cast<uint8_t*>(CacheHandleLock(h));
@@ -207,6 +207,45 @@ TEST_F(CacheFlushTest, AdjacentRecordBlocksGoOutInOneWrite) {
   EXPECT_EQ(WritesOfFlush(), one + 1);
   ExpectBlock(c, 0);
   ExpectBlock(a, 1, 0x50);
+}
+
+TEST_F(CacheFlushTest, ALargeRecordGoesOutDirectlyBetweenBufferedNeighbours) {
+  // A record of more than 0x7fff bytes between two small ones, all adjacent:
+  // the first is in the buffer when the large one comes, the last follows it.
+  constexpr int32_t kLarge = 0x9000;
+  const int32_t largeBlocks = RoundToBlockSize(14 + kLarge);
+  const DataAddress a = AllocateDataSpace(128 + largeBlocks + 128, 0, 0);
+  ASSERT_GT(a, 0);
+  const DataAddress big = a + 128, c = big + largeBlocks;
+  ASSERT_EQ(CacheFlushRun(&manager_), 0);
+
+  Cache(0, a, kCachedToWrite);
+  Cache(1, big, kCachedToWrite, 1, 0x60, kLarge);
+  Cache(2, c, kCachedToWrite, 1, 0x50);
+  ASSERT_EQ(CacheFlushRun(&manager_), 0);
+  ExpectBlock(a, 0);
+  ExpectBlock(c, 2, 0x50);
+  const std::vector<uint8_t> b = ReadBack(big, 14 + kLarge);
+  int16_t tag;
+  int32_t identity, length;
+  uint16_t checksum;
+  std::memcpy(&tag, &b[0], 2);
+  std::memcpy(&checksum, &b[2], 2);
+  std::memcpy(&identity, &b[6], 4);
+  std::memcpy(&length, &b[10], 4);
+  EXPECT_EQ(tag, 0x5555);
+  EXPECT_EQ(identity, (1 << 8) | 1);
+  EXPECT_EQ(length, kLarge);
+  EXPECT_EQ(checksum, XorWords(&b[14], kLarge));
+  for (int32_t i = 0; i < kLarge; ++i) {
+    if (b[size_t(14 + i)] != uint8_t(0x60 + i)) {
+      ADD_FAILURE() << "large record byte " << i;
+      break;
+    }
+  }
+  // Every one of them counts as written.
+  for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(Flags(r) & kCachedToWrite, 0) << r;
+  EXPECT_EQ(StoredFlushState(), 0);
 }
 
 TEST_F(CacheFlushTest, ARecordBeingSavedIsWrittenInALaterPass) {

@@ -84,7 +84,7 @@ int16_t VCacheWriteBuffer::Write(DataAddress address, bool coalesce, const void*
                         (lengths[1] > 0 ? lengths[1] : 0) + (lengths[2] > 0 ? lengths[2] : 0);
   const int64_t rounded = total > 0x7fff0000 ? total : int64_t(RoundToBlockSize(int32_t(total)));
 
-  if (!coalesce || rounded > capacity_) {
+  if (!coalesce || total > kLargestBufferedItem || rounded > capacity_) {
     int16_t err = FlushPending();
     if (err == 0) err = WriteDirect(address, parts, lengths);
     if (err != 0) return err;

@@ -40,6 +40,9 @@ class VCacheWriteBuffer : public VObject {
  public:
   static constexpr int32_t kFullCapacity = 0x100000;
   static constexpr int32_t kFallbackCapacity = 0x8000;
+  // Items longer than this never enter the buffer: copying them would cost
+  // more than the platform write it saves.
+  static constexpr int32_t kLargestBufferedItem = 0x7fff;
 
   // Takes 1 MB of buffer memory, else 0x8000 bytes, else none (capacity 0:
   // every item is then written directly).  owner is not owned; may be null.
@@ -52,8 +55,10 @@ class VCacheWriteBuffer : public VObject {
 
   // Writes the three parts back to back at address.  With coalesce and room,
   // they join the pending run (when address continues it) or start a new run
-  // after the pending bytes are written; without coalesce, or when the
-  // rounded length exceeds the capacity, the pending bytes are written and
+  // after the pending bytes are written; without coalesce, when the parts
+  // together are longer than kLargestBufferedItem, or when the rounded length
+  // exceeds the capacity, the pending bytes are written (so the file ends as
+  // if the writes had been made in order) and
   // then each part directly at address + its offset.  onWritten runs once the
   // parts are in the file.  0 or the first write error; after an error the
   // pending run is dropped with its on-written actions.

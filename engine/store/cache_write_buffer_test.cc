@@ -109,6 +109,56 @@ TEST_F(WriteBufferTest, ItemsLargerThanTheCapacityGoOutDirectly) {
   EXPECT_EQ(buffer.pendingStart(), 0x1100);
 }
 
+TEST_F(WriteBufferTest, ItemsAbove0x7fffBytesBypassTheBufferAfterThePendingRun) {
+  struct Case {
+    int32_t length1, length2;
+    bool buffered;
+  };
+  // The parts' total counts, not each part's length or the rounded length.
+  const Case cases[] = {{0x7fff, 0, true}, {0x7f00, 0xff, true},
+                        {0x8000, 0, false}, {0x4000, 0x4000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length1 + c.length2);
+    gCalls.clear();
+    std::vector<uint8_t> p1(size_t(c.length1), 0x11), p2(size_t(c.length2), 0x22);
+    uint8_t small[4] = {5, 6, 7, 8};
+    int written = 0;
+    VCacheWriteBuffer buffer(nullptr);
+    ASSERT_EQ(buffer.Write(0x1000, true, small, 4), 0);
+    // The item continues the pending run, so it would join it if buffered.
+    ASSERT_EQ(buffer.Write(0x1080, true, p1.data(), c.length1, c.length2 ? p2.data() : nullptr,
+                           c.length2, nullptr, 0, [&] { ++written; }),
+              0);
+    const int32_t total = c.length1 + c.length2;
+    if (c.buffered) {
+      EXPECT_TRUE(gCalls.empty());
+      EXPECT_EQ(buffer.pendingStart(), 0x1000);
+      EXPECT_EQ(buffer.pendingBytes(), 128 + RoundToBlockSize(total));
+      EXPECT_EQ(written, 0);
+      continue;
+    }
+    // The pending run went out first, whole, then the parts at their offsets;
+    // nothing of the item is left in the buffer.
+    ASSERT_EQ(gCalls.size(), c.length2 ? 3u : 2u);
+    EXPECT_EQ(gCalls[0].address, 0x1000);
+    EXPECT_EQ(gCalls[0].bytes.size(), 128u);
+    EXPECT_EQ(gCalls[0].bytes[3], 8);
+    EXPECT_EQ(gCalls[1].address, 0x1080);
+    EXPECT_EQ(gCalls[1].bytes, p1);
+    if (c.length2) {
+      EXPECT_EQ(gCalls[2].offset, c.length1);
+      EXPECT_EQ(gCalls[2].bytes, p2);
+    }
+    EXPECT_EQ(buffer.pendingBytes(), 0);
+    EXPECT_EQ(written, 1);
+    // The next adjacent item starts a new run where the large one ended.
+    const DataAddress next = 0x1080 + RoundToBlockSize(total);
+    ASSERT_EQ(buffer.Write(next, true, small, 4), 0);
+    EXPECT_EQ(buffer.pendingStart(), next);
+    EXPECT_EQ(buffer.pendingBytes(), 128);
+  }
+}
+
 TEST_F(WriteBufferTest, OnWrittenRunsOnlyOnceTheBytesAreInTheFile) {
   uint8_t x[4] = {};
   int written = 0;
