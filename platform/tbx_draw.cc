@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/tbx_port_state.h"
@@ -403,6 +404,28 @@ bool SourceValid(const TbxPixelSource& s) {
   return s.map && TbxPixMapValid(*s.map);
 }
 
+// Each run of the area from the source row the same distance away, clipped
+// to the source's pixels.
+void CopyRuns(PortRecord& p, const TbxRaster& raster, const TbxRect& bounds, const TbxRect& srcRect,
+              const TbxRect& dstRect, const TbxRegion& area) {
+  const int32_t dx = srcRect.left - dstRect.left - bounds.left;
+  const int32_t dy = srcRect.top - dstRect.top - bounds.top;
+  for (const TbxRegionBand& band : area.Bands()) {
+    for (int32_t v = band.top; v < band.bottom; ++v) {
+      const int32_t sy = v + dy;
+      if (sy < 0 || sy >= raster.height) continue;
+      uint32_t* out = p.raster.Row(v - p.portRect.top);
+      const uint32_t* in = raster.Row(sy);
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
+        const int32_t left = std::max<int32_t>(band.xs[i], -dx);
+        const int32_t right = std::min<int32_t>(band.xs[i + 1], raster.width - dx);
+        if (left >= right) continue;
+        std::memcpy(out + (left - p.portRect.left), in + (left + dx), size_t(right - left) * 4);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
@@ -428,6 +451,12 @@ OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
   const uint32_t fore = tbx::ColorArgb(p->fore), back = tbx::ColorArgb(p->back);
   const int32_t src_w = source.bounds.right - source.bounds.left;
   const int32_t src_h = source.bounds.bottom - source.bounds.top;
+  if (raster && mode == kTbxSrcCopy && !mask && sw == dw && sh == dh && fore == kTbxArgbBlack &&
+      back == kTbxArgbWhite) {
+    // A plain unscaled copy of colour pixels moves whole runs.
+    CopyRuns(*p, *raster, source.bounds, srcRect, dstRect, area);
+    return kNoErr;
+  }
   for (const TbxRegionBand& band : area.Bands()) {
     for (int32_t v = band.top; v < band.bottom; ++v) {
       const int32_t row = int32_t(int64_t(v - dstRect.top) * sh / dh);

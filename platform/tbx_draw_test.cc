@@ -215,6 +215,26 @@ TEST_F(Drawing, CopyBetweenPortsAndDamagedSources) {
   ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(src), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 8, 8}, kTbxSrcCopy, nullptr), kNoErr);
   EXPECT_EQ(TbxPixelGet(3, 3), kBlack);
   EXPECT_EQ(TbxPixelGet(4, 3), kWhite);
+  // Unscaled, from a source whose coordinates start at (10, 20), partly past
+  // its pixels, and onto itself: pixel for pixel, the rest untouched.
+  const TbxPort scrambled = TbxPortNew(TbxRect{20, 10, 30, 18}, 0);
+  Scramble(scrambled);
+  const TbxRaster& s = *TbxPortRaster(scrambled);
+  const TbxPort target = Open(TbxRect{0, 0, 12, 12});
+  Scramble(target);
+  const TbxRaster before = *TbxPortRaster(target);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(scrambled), TbxRect{24, 14, 34, 20}, TbxRect{1, 2, 11, 8}, kTbxSrcCopy, nullptr), kNoErr);
+  for (int16_t v = 0; v < 12; ++v) {
+    for (int16_t h = 0; h < 12; ++h) {
+      // Source rows 24..29 and columns 14..17 exist.
+      const bool copied = v >= 1 && v < 7 && h >= 2 && h < 6;
+      ASSERT_EQ(TbxPixelGet(h, v), copied ? s.At(h - 2 + 4, v - 1 + 4) : before.At(h, v)) << h << "," << v;
+    }
+  }
+  const TbxRaster mid = *TbxPortRaster(target);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(target), TbxRect{0, 0, 6, 6}, TbxRect{2, 2, 8, 8}, kTbxSrcCopy, nullptr), kNoErr);
+  EXPECT_EQ(TbxPixelGet(7, 7), mid.At(5, 5));
+  EXPECT_EQ(TbxPixelGet(2, 2), mid.At(0, 0));
   // A pixel map whose rows or data do not hold its bounds is refused.
   TbxPixMap bad;
   ASSERT_EQ(TbxPixMapNew(&bad, TbxRect{0, 0, 16, 16}, 8), kNoErr);

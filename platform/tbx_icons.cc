@@ -1,7 +1,10 @@
 // Decoding of pattern, icon and cursor resources with every bound checked.
 #include "platform/tbx_icons.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/tbx_transfer.h"
 
 namespace {
 
@@ -52,5 +55,113 @@ OSErr TbxCursorDecode(const uint8_t* data, size_t size, TbxCursor* cursor) {
   if (const OSErr err = OneBitImage(data, 16, &cursor->data)) return err;
   if (const OSErr err = OneBitImage(data + 32, 16, &cursor->mask)) return err;
   cursor->hotSpot = hot;
+  return kNoErr;
+}
+
+namespace {
+
+// Reads big-endian fields and refuses to pass the end of the bytes.
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  bool ok = true;
+  bool Has(size_t n) {
+    ok = ok && n <= size - std::min(at, size) && at <= size;
+    return ok;
+  }
+  int32_t U16() {
+    if (!Has(2)) return 0;
+    const int32_t v = (data[at] << 8) | data[at + 1];
+    at += 2;
+    return v;
+  }
+  int32_t S16() { return int16_t(U16()); }
+  void Skip(size_t n) {
+    if (Has(n)) at += n;
+  }
+  TbxRect Rect() {
+    TbxRect r;
+    r.top = int16_t(S16()), r.left = int16_t(S16()), r.bottom = int16_t(S16()), r.right = int16_t(S16());
+    return r;
+  }
+};
+
+struct BitRecord {
+  int32_t rowBytes;
+  TbxRect bounds;
+};
+
+// A one-bit image of rows rowBytes wide from the reader's position.
+OSErr ReadBits(Reader& in, const BitRecord& rec, TbxPixMap* map) {
+  const int32_t width = rec.bounds.right - rec.bounds.left;
+  const int32_t height = rec.bounds.bottom - rec.bounds.top;
+  if (width < 0 || height < 0 || rec.rowBytes < 0 || rec.rowBytes * 8 < width) return kParamErr;
+  if (!in.Has(size_t(rec.rowBytes) * size_t(height))) return kParamErr;
+  if (const OSErr err = TbxPixMapNew(map, TbxRect{0, 0, int16_t(height), int16_t(width)}, 1)) return err;
+  const size_t copy = size_t(std::min(rec.rowBytes, map->rowBytes));
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(map->data.data() + size_t(y) * size_t(map->rowBytes),
+                in.data + in.at + size_t(y) * size_t(rec.rowBytes), copy);
+  }
+  in.at += size_t(rec.rowBytes) * size_t(height);
+  return kNoErr;
+}
+
+}  // namespace
+
+OSErr TbxColorIconDecode(const uint8_t* data, size_t size, TbxColorIcon* icon) {
+  if (!data || !icon) return kParamErr;
+  Reader in{data, size};
+  // Pixel map record: base address, row bytes (flag bits high), bounds,
+  // version, pack type and size, resolutions, pixel type and size, components.
+  in.Skip(4);
+  const int32_t pixRowBytes = in.U16() & 0x3FFF;
+  const TbxRect bounds = in.Rect();
+  in.Skip(2 + 2 + 4 + 4 + 4 + 2);
+  const int32_t depth = in.S16();
+  in.Skip(2 + 2 + 4 + 4 + 4);
+  in.Skip(4);
+  const BitRecord mask{in.U16(), in.Rect()};
+  in.Skip(4);
+  const BitRecord bits{in.U16(), in.Rect()};
+  in.Skip(4);  // the icon data field
+  if (!in.ok || (depth != 1 && depth != 2 && depth != 4 && depth != 8)) return kParamErr;
+  if (const OSErr err = ReadBits(in, mask, &icon->mask)) return err;
+  if (const OSErr err = ReadBits(in, bits, &icon->bitmap)) return err;
+  // Colour table: seed, flags, entry count less one, entries (value, r, g, b).
+  in.Skip(4 + 2);
+  const int32_t entries = in.S16() + 1;
+  if (!in.ok || entries < 0 || entries > 256 || !in.Has(size_t(entries) * 8)) return kParamErr;
+  uint32_t colours[256];
+  bool known[256] = {};
+  for (int32_t i = 0; i < entries; ++i) {
+    const int32_t value = in.U16() & 0xFF;
+    const TbxColor48 c{uint16_t(in.U16()), uint16_t(in.U16()), uint16_t(in.U16())};
+    colours[value] = TbxArgbFromColor48(c);
+    known[value] = true;
+  }
+  const int32_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width < 0 || height < 0 || int64_t(pixRowBytes) * 8 < int64_t(width) * depth ||
+      !in.Has(size_t(pixRowBytes) * size_t(height))) {
+    return kParamErr;
+  }
+  TbxPixMap source;
+  source.depth = int16_t(depth);
+  source.rowBytes = pixRowBytes;
+  source.bounds = TbxRect{0, 0, int16_t(height), int16_t(width)};
+  source.data.assign(in.data + in.at, in.data + in.at + size_t(pixRowBytes) * size_t(height));
+  if (!TbxPixMapValid(source)) return kParamErr;
+  if (const OSErr err = TbxPixMapNew(&icon->pixels, source.bounds, 32)) return err;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      // The raw value, not the fixed table's colour.
+      const int32_t bit = x * depth;
+      const uint32_t value = (source.data[size_t(y) * size_t(pixRowBytes) + size_t(bit / 8)] >>
+                              (8 - depth - bit % 8)) & ((1u << depth) - 1);
+      if (!known[value]) return kParamErr;
+      TbxPixMapSet(&icon->pixels, x, y, colours[value]);
+    }
+  }
   return kNoErr;
 }

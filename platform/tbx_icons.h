@@ -29,3 +29,13 @@ struct TbxCursor {
 };
 // 'CURS': 16 by 16 data and mask, then the hot spot (v, h) inside them.
 OSErr TbxCursorDecode(const uint8_t* data, size_t size, TbxCursor* cursor);
+
+struct TbxColorIcon {
+  TbxPixMap pixels;  // depth 32: the icon's colours through its own table
+  TbxPixMap mask;    // depth 1
+  TbxPixMap bitmap;  // depth 1: the icon for one-bit screens
+};
+// 'cicn': a pixel map record, mask and bitmap records, the icon data field,
+// then the mask rows, the bitmap rows, the colour table and the pixel rows.
+// Depths 1, 2, 4 and 8; each pixel value must have an entry of the table.
+OSErr TbxColorIconDecode(const uint8_t* data, size_t size, TbxColorIcon* icon);

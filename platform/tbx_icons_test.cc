@@ -59,4 +59,57 @@ TEST(IconResources, DamagedBytesRefused) {
   EXPECT_EQ(TbxCursorDecode(bytes.data(), 68, &cursor), kParamErr);  // hot spot -1, -1
 }
 
+// A 4 by 2 colour icon at depth 2: value 1 red, value 0 white.
+std::vector<uint8_t> ColourIcon() {
+  std::vector<uint8_t> b;
+  auto u16 = [&](int v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); };
+  auto rect = [&] { u16(0), u16(0), u16(2), u16(4); };
+  u16(0), u16(0);
+  u16(0x8002);
+  rect();
+  for (int i = 0; i < 9; ++i) u16(0);  // version .. pixel type
+  u16(2);                                // pixel size
+  for (int i = 0; i < 8; ++i) u16(0);  // components .. reserved
+  for (int k = 0; k < 2; ++k) {        // mask and bitmap records
+    u16(0), u16(0), u16(2);
+    rect();
+  }
+  u16(0), u16(0);                                   // icon data field
+  u16(0xF000), u16(0x9000);                         // mask rows
+  u16(0x6000), u16(0x0000);                         // bitmap rows
+  u16(0), u16(0), u16(0), u16(1);                   // table: seed, flags, 2 entries
+  u16(0), u16(0xFFFF), u16(0xFFFF), u16(0xFFFF);
+  u16(1), u16(0xFFFF), u16(0), u16(0);
+  u16(0x4100), u16(0x0000);  // pixel rows: 01 00 00 01, then all 0
+  return b;
+}
+
+TEST(IconResources, ColourIconDecodedAndDamageRefused) {
+  const std::vector<uint8_t> bytes = ColourIcon();
+  TbxColorIcon icon;
+  ASSERT_EQ(TbxColorIconDecode(bytes.data(), bytes.size(), &icon), kNoErr);
+  EXPECT_EQ(icon.pixels.Width(), 4);
+  EXPECT_EQ(TbxPixMapGet(icon.pixels, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(TbxPixMapGet(icon.pixels, 1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(TbxPixMapGet(icon.pixels, 3, 0), 0xFFFF0000u);
+  EXPECT_EQ(TbxPixMapGet(icon.mask, 3, 1), 1u);
+  EXPECT_EQ(TbxPixMapGet(icon.mask, 1, 1), 0u);
+  EXPECT_EQ(TbxPixMapGet(icon.bitmap, 1, 0), 1u);
+  // Every cut of the bytes is refused, never read past.
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    std::vector<uint8_t> part(bytes.begin(), bytes.begin() + ptrdiff_t(cut));
+    ASSERT_EQ(TbxColorIconDecode(part.data(), part.size(), &icon), kParamErr) << cut;
+  }
+  // A pixel value with no table entry, a depth of 3, a table of 300 entries.
+  std::vector<uint8_t> bad = bytes;
+  bad[bad.size() - 4] = 0xC1;
+  EXPECT_EQ(TbxColorIconDecode(bad.data(), bad.size(), &icon), kParamErr);
+  bad = bytes;
+  bad[33] = 3;
+  EXPECT_EQ(TbxColorIconDecode(bad.data(), bad.size(), &icon), kParamErr);
+  bad = bytes;
+  bad[82 + 8 + 6] = 0x01, bad[82 + 8 + 7] = 0x2B;
+  EXPECT_EQ(TbxColorIconDecode(bad.data(), bad.size(), &icon), kParamErr);
+}
+
 }  // namespace
