@@ -97,6 +97,7 @@ class SelectTest : public engine_test::EngineFileTest {
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
     SetEngineProcessStateProc(nullptr);
+    SetEngineProcessStatesProc(nullptr);
     SetEngineProcessReleaseProc(nullptr);
     SetRecordSelectionHooks(RecordSelectionHooks{});
     SetEngineProcessServices(EngineProcessServices{});

@@ -153,7 +153,7 @@ void InstallSelectionLayer();
 // Frees every selection-layer resource of a process state: pages, spill
 // files, named sets and named selections of the process.
 void SelectionReleaseProcess(EngineProcessState* state);
-// The cache flush's spill step for the running process: writes and drops
+// The cache flush's spill step, for every process in turn: writes and drops
 // changed pages, then spills large arrays (more than 1024 entries).  Bytes
 // released so far in, bytes released out.
 int32_t SpillProcessSelections(int32_t wanted, int32_t released);

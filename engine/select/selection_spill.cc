@@ -91,8 +91,10 @@ int16_t SelectionFileSpec(const TableState* s, int16_t table, int16_t process, T
   return e == kFnfErr ? OSErr(kNoErr) : e;
 }
 
-int16_t SpillSelection(int16_t table, int32_t n) {
-  TableState* s = SelState(table);
+namespace {
+
+// SpillSelection for the selection of table in process's state s.
+int16_t SpillSelectionOf(TableState* s, int16_t table, int16_t process, int32_t n) {
   if (!s || s->selectionIsBitmap) return NoteOSError(kParamErr);
   if (s->selectionIsPaged) return NoteOSError(kNoErr);  // in its file already
   LogEvent(kSelectionSpillEvent, {LogArg(int32_t(table))});
@@ -104,9 +106,9 @@ int16_t SpillSelection(int16_t table, int32_t n) {
   if (e != kNoErr) return NoteOSError(e);
   s->spillVolume = volume;
   s->spillFolder = folder;
-  s->spillProcess = EngineCurrentProcess();
+  s->spillProcess = process;
   TbxFileSpec fileSpec;
-  e = SelectionFileSpec(s, table, EngineCurrentProcess(), &fileSpec);
+  e = SelectionFileSpec(s, table, process, &fileSpec);
   const int32_t count = s->selectionCount;
   const int64_t length = ((int64_t(std::max(count, n)) * 4 + 511) / 512) * 512 + 4106;
   int16_t ref = 0;
@@ -123,21 +125,20 @@ int16_t SpillSelection(int16_t table, int32_t n) {
     TbxFileDelete(fileSpec);
     return NoteOSError(e);
   }
-  gOpenSelectionFile = {ref, table, EngineCurrentProcess()};
+  gOpenSelectionFile = {ref, table, process};
   DisposeHandleAndClear(&s->selection);
   s->selection = directory;
   s->selectionIsPaged = 1;
   return NoteOSError(kNoErr);
 }
 
-int16_t OpenSelectionFile(int16_t table) {
-  const int16_t process = EngineCurrentProcess();
+// OpenSelectionFile for the selection of table in process's state s.
+int16_t OpenSelectionFileOf(const TableState* s, int16_t table, int16_t process) {
   if (gOpenSelectionFile.ref && gOpenSelectionFile.table == table &&
       gOpenSelectionFile.process == process) {
     return NoteOSError(kNoErr);
   }
   ForgetOpenFile();
-  const TableState* s = SelState(table);
   if (!s) return NoteOSError(kParamErr);
   TbxFileSpec fileSpec;
   OSErr e = SelectionFileSpec(s, table, process, &fileSpec);
@@ -145,6 +146,16 @@ int16_t OpenSelectionFile(int16_t table) {
   if (e == kNoErr) e = TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref);
   if (e == kNoErr) gOpenSelectionFile = {ref, table, process};
   return NoteOSError(e);
+}
+
+}  // namespace
+
+int16_t SpillSelection(int16_t table, int32_t n) {
+  return SpillSelectionOf(SelState(table), table, EngineCurrentProcess(), n);
+}
+
+int16_t OpenSelectionFile(int16_t table) {
+  return OpenSelectionFileOf(SelState(table), table, EngineCurrentProcess());
 }
 
 void CloseSelectionFileOf(int16_t table) {
@@ -199,14 +210,15 @@ void DisposeSelectionStorage(int16_t table) {
 
 namespace {
 
-// Writes back and drops the unlocked pages of one paged selection until the
-// released count reaches wanted.
-int32_t DropPages(int16_t table, TableState* s, int32_t wanted, int32_t released) {
+// Writes back and drops the unlocked pages of one paged selection of
+// process until the released count reaches wanted.
+int32_t DropPages(int16_t table, TableState* s, int16_t process, int32_t wanted,
+                  int32_t released) {
   const int32_t slots = CacheWordCount(s->selection);
   for (int32_t k = 0; k < slots && released < wanted; ++k) {
     TbxHandle page{uint32_t(CacheWordAt(s->selection, k))};
     if (!page.id || CacheHandleIsLocked(page)) continue;
-    if (OpenSelectionFile(table) != kNoErr) return released;
+    if (OpenSelectionFileOf(s, table, process) != kNoErr) return released;
     if (WritePage(gOpenSelectionFile.ref, page, k) != kNoErr) continue;
     released += CacheHandleBlockBytes(page);
     CacheHandleDispose(page);
@@ -215,22 +227,38 @@ int32_t DropPages(int16_t table, TableState* s, int32_t wanted, int32_t released
   return released;
 }
 
-}  // namespace
+struct SpillRequest {
+  int32_t wanted;
+  int32_t released;
+};
 
-int32_t SpillProcessSelections(int32_t wanted, int32_t released) {
-  EngineProcessState* p = CurrentEngineProcess();
+// One process's turn: its pages first; when still short, its large arrays,
+// after which the request counts as met so later processes keep theirs.
+bool SpillOneProcess(EngineProcessState* p, int16_t process, void* context) {
+  auto* request = static_cast<SpillRequest*>(context);
   const auto tables = int16_t(std::min<size_t>(p->tables.size(), size_t(EngineTableCount()) + 1));
-  for (int16_t t = 1; t < tables && released < wanted; ++t) {
+  for (int16_t t = 1; t < tables && request->released < request->wanted; ++t) {
     TableState& s = p->tables[size_t(t)];
-    if (s.selectionIsPaged && !s.selectionResizing) released = DropPages(t, &s, wanted, released);
+    if (s.selectionIsPaged && !s.selectionResizing) {
+      request->released = DropPages(t, &s, process, request->wanted, request->released);
+    }
   }
-  if (released >= wanted) return released;
+  if (request->released >= request->wanted) return false;
   bool spilled = false;
   for (int16_t t = 1; t < tables; ++t) {
     TableState& s = p->tables[size_t(t)];
     if (s.selectionIsPaged || s.selectionIsBitmap || s.selectionResizing) continue;
     if (s.selectionCount <= kSelectionPageEntries || CacheHandleIsLocked(s.selection)) continue;
-    if (SpillSelection(t, -1) == kNoErr) spilled = true;
+    if (SpillSelectionOf(&s, t, process, -1) == kNoErr) spilled = true;
   }
-  return spilled ? wanted + 100 : released;
+  if (spilled) request->released = request->wanted + 100;
+  return !spilled;
+}
+
+}  // namespace
+
+int32_t SpillProcessSelections(int32_t wanted, int32_t released) {
+  SpillRequest request{wanted, released};
+  if (released < wanted) ForEachEngineProcessState(&SpillOneProcess, &request);
+  return request.released;
 }

@@ -233,6 +233,54 @@ TEST_F(SelectionTest, CacheShortageSpillsLargeArraysAndDropsPages) {
   EXPECT_EQ(SelectionGetAt(1999, kNumbers), 1999);
 }
 
+// The process layer's walk, over the fixture's states in process order.
+void VisitStatesForTest(EngineProcessStateVisitor visit, void* context) {
+  for (auto& [process, state] : *select_test::gStates) {
+    if (!visit(&state, process, context)) return;
+  }
+}
+
+TEST_F(SelectionTest, CacheShortageSpillsTheSelectionsOfEveryProcessInTurn) {
+  SetEngineProcessStatesProc(VisitStatesForTest);
+  std::vector<int32_t> many(2000), doubled(2000);
+  for (int32_t i = 0; i < 2000; ++i) {
+    many[size_t(i)] = i;
+    doubled[size_t(i)] = 2 * i;
+  }
+  select_test::gProcess = 2;
+  SelectRecords(kNumbers, many);
+  select_test::gProcess = 3;
+  SelectRecords(kNumbers, doubled);
+  select_test::gProcess = 1;  // the running process holds nothing large
+  SelectRecords(kNames, {1, 2});
+
+  // Process 2 spills into a file of its own; that meets the request, so
+  // process 3 keeps its array.
+  EXPECT_EQ(SpillProcessSelections(1000, 0), 1100);
+  EXPECT_FALSE(SelectionIsPaged(kNames));
+  select_test::gProcess = 2;
+  ASSERT_TRUE(SelectionIsPaged(kNumbers));
+  EXPECT_EQ(State(kNumbers)->spillProcess, 2);
+  EXPECT_TRUE(Exists(PrivateFile("1$2.sel")));
+  EXPECT_FALSE(Exists(PrivateFile("1$1.sel")));
+  EXPECT_EQ(SelectionGetAt(1999, kNumbers), 1999);
+  SelectionSetAt(1500, kNumbers, -5);
+  select_test::gProcess = 3;
+  EXPECT_FALSE(SelectionIsPaged(kNumbers));
+
+  // A larger request: process 2's changed page is written to its file and
+  // dropped, then process 3's array spills.
+  select_test::gProcess = 1;
+  EXPECT_EQ(SpillProcessSelections(100000, 0), 100100);
+  select_test::gProcess = 2;
+  EXPECT_EQ(CacheWordAt(State(kNumbers)->selection, 1), 0) << "the changed page was dropped";
+  EXPECT_EQ(SelectionGetAt(1500, kNumbers), -5) << "after being written";
+  select_test::gProcess = 3;
+  ASSERT_TRUE(SelectionIsPaged(kNumbers));
+  EXPECT_EQ(Selected(kNumbers), doubled);
+  select_test::gProcess = 1;
+}
+
 TEST_F(SelectionTest, FromBitmapListsRecordsInOrderAndPagesWhenShort) {
   // Every other record of 40000, as an array while memory lasts.
   SetRecordCount(kNumbers, 40000);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/store/cache_zone.h"
+#include "engine/store/engine_services.h"
 #include "engine/store/record_buffer.h"
 #include "engine/store/relations.h"
 #include "engine/store/sort_criteria.h"
@@ -14,6 +15,7 @@ namespace {
 EngineProcessState gSingle;
 EngineProcessStateProc gProc = nullptr;
 EngineProcessReleaseProc gReleaseProc = nullptr;
+EngineProcessStatesProc gStatesProc = nullptr;
 
 void FreeTable(TableState& t, int16_t table) {
   DisposeHandleAndClear(&t.transactionRecords);
@@ -37,6 +39,16 @@ void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc) { gReleaseProc =
 EngineProcessState* CurrentEngineProcess() {
   EngineProcessState* s = gProc ? gProc() : nullptr;
   return s ? s : &gSingle;
+}
+
+void SetEngineProcessStatesProc(EngineProcessStatesProc proc) { gStatesProc = proc; }
+
+void ForEachEngineProcessState(EngineProcessStateVisitor visit, void* context) {
+  if (gStatesProc != nullptr) {
+    gStatesProc(visit, context);
+  } else {
+    visit(CurrentEngineProcess(), EngineCurrentProcess(), context);
+  }
 }
 
 TableState* CurrentTableState(int16_t table) {

@@ -115,6 +115,15 @@ using EngineProcessStateProc = EngineProcessState* (*)();
 void SetEngineProcessStateProc(EngineProcessStateProc proc);
 // The running process's state (never null).
 EngineProcessState* CurrentEngineProcess();
+// Every process's state with its process number, for work that reaches
+// across processes (the cache flush's selection spill).  The visitor returns
+// false to stop.  The process layer installs the walk; absent, the running
+// process's state alone is visited.
+using EngineProcessStateVisitor = bool (*)(EngineProcessState* state, int16_t process,
+                                           void* context);
+using EngineProcessStatesProc = void (*)(EngineProcessStateVisitor visit, void* context);
+void SetEngineProcessStatesProc(EngineProcessStatesProc proc);
+void ForEachEngineProcessState(EngineProcessStateVisitor visit, void* context);
 // The running process's state of table 1..count, made on first use; null for a
 // table outside the engine's table list.
 TableState* CurrentTableState(int16_t table);

@@ -54,6 +54,16 @@ int16_t StartEngineProcess(void (*entry)(), int32_t stackSize, TbxConstPString n
 
 struct EngineProcessState* RunningState() { return TaskEngineState(CurrentTaskUser); }
 
+// The engine's walk over every process's state: the records that have one,
+// with their process numbers; an ending process is left out.
+void VisitTaskEngineStates(EngineProcessStateVisitor visit, void* context) {
+  for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
+    taskuser* task = TaskUserAt(i);
+    if (task == nullptr || task->ending || task->engine_process == nullptr) continue;
+    if (!visit(task->engine_process, task->process_number, context)) return;
+  }
+}
+
 void SaveEngineErrors(ProcessGlobals* block) {
   block->engine_last_error = LastEngineError;
   block->engine_failed = EngineFailed;
@@ -106,6 +116,7 @@ void InstallEngineProcessServices() {
   SetCacheFlushHooks(flush);
   SetProcessCreatedHook(&SecurityProcessStarted);
   SetEngineProcessStateProc(&RunningState);
+  SetEngineProcessStatesProc(&VisitTaskEngineStates);
   SetBusySlot(reinterpret_cast<const uint32_t*>(shared_record));
   ProcessRegisterGlobalsHook(kErrorHook);  // false the second time: already there
   services_installed = true;
@@ -114,6 +125,7 @@ void InstallEngineProcessServices() {
 void RemoveEngineProcessServices() {
   SetEngineProcessServices(EngineProcessServices{});
   SetEngineProcessStateProc(nullptr);
+  SetEngineProcessStatesProc(nullptr);
   SetBusySlot(nullptr);
   SetProcessCreatedHook(nullptr);
   CacheFlushHooks flush = GetCacheFlushHooks();
@@ -154,7 +166,11 @@ void DisposeProcessTable() {
   EngineSharedRecordClear();
   // The engine's single state serves whatever runs while the processes unwind.
   SetEngineProcessStateProc(nullptr);
+  SetEngineProcessStatesProc(nullptr);
   ReleaseAllTaskEngineStates();
   ProcessManagerShutdown();
-  if (services_installed) SetEngineProcessStateProc(&RunningState);
+  if (services_installed) {
+    SetEngineProcessStateProc(&RunningState);
+    SetEngineProcessStatesProc(&VisitTaskEngineStates);
+  }
 }

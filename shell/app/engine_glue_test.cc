@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/store/cache_zone.h"
 #include "engine/store/engine_process.h"
@@ -71,6 +72,35 @@ TEST_F(EngineGlueTest, EachTaskHasItsOwnEngineState) {
   EXPECT_EQ(seen[1]->allAutoOne, 2);
   EXPECT_EQ(EngineCurrentProcess(), 0) << "the scheduler";
   EXPECT_EQ(EngineRunningProcessCount(), 2);
+
+  // The walk over every process's state (the cache flush spills each) finds
+  // both, each with its own process number, and stops when told.
+  struct Visit {
+    struct EngineProcessState* state;
+    int16_t process;
+  };
+  std::vector<Visit> visits;
+  ForEachEngineProcessState(
+      [](EngineProcessState* state, int16_t process, void* context) {
+        static_cast<std::vector<Visit>*>(context)->push_back({state, process});
+        return true;
+      },
+      &visits);
+  ASSERT_EQ(visits.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(visits[size_t(i)].state, TaskUserAt(int16_t(i + 1))->engine_process);
+    EXPECT_EQ(visits[size_t(i)].process, TaskUserAt(int16_t(i + 1))->process_number);
+  }
+  EXPECT_NE(visits[0].process, visits[1].process);
+  EXPECT_EQ(visits[0].state, seen[0]);
+  int calls = 0;
+  ForEachEngineProcessState(
+      [](EngineProcessState*, int16_t, void* context) {
+        ++*static_cast<int*>(context);
+        return false;
+      },
+      &calls);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
