@@ -29,34 +29,6 @@ int16_t UsableIndex(TbxHandle descriptor, int16_t field) {
   return index >= 1 ? index : 0;
 }
 
-// The process's found bitmaps, set aside while a lookup uses them (a query
-// may be collecting its own) and put back.
-class FoundAside {
- public:
-  FoundAside() {
-    EngineProcessState* s = CurrentEngineProcess();
-    stored_ = s->foundStored;
-    created_ = s->foundTransaction;
-    limit_ = s->foundLimit;
-    s->foundStored = TbxHandle{};
-    s->foundTransaction = TbxHandle{};
-    s->foundLimit = 0;
-  }
-  ~FoundAside() {
-    IndexQueryReleaseFound();
-    EngineProcessState* s = CurrentEngineProcess();
-    s->foundStored = stored_;
-    s->foundTransaction = created_;
-    s->foundLimit = limit_;
-  }
-  FoundAside(const FoundAside&) = delete;
-  FoundAside& operator=(const FoundAside&) = delete;
-
- private:
-  TbxHandle stored_, created_;
-  int32_t limit_ = 0;
-};
-
 // Appends the records set in a found bitmap, as numbers from base.
 void AppendFound(TbxHandle bitmap, int32_t base, std::vector<int32_t>* out) {
   const int32_t bytes = bitmap ? CacheHandleSize(bitmap) : 0;
@@ -71,7 +43,7 @@ void AppendFound(TbxHandle bitmap, int32_t base, std::vector<int32_t>* out) {
 bool EqualRecords(int16_t table, int16_t index, const IndexKeyValue& key, int16_t* err,
                   std::vector<int32_t>* out) {
   if (CurrentIndexNumber() != 0 || !BeginIndexUpdate(index)) return false;
-  const FoundAside aside;
+  const FoundBitmapsAside aside;
   IndexKeyValue low = key, high = key;
   *err = IndexQuery(table, &low, &high, false, false, false);
   EndIndexUpdate();

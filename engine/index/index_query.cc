@@ -417,3 +417,21 @@ void IndexQueryReleaseFound() {
   DisposeHandleAndClear(&CurrentEngineProcess()->foundStored);
   DisposeHandleAndClear(&CurrentEngineProcess()->foundTransaction);
 }
+
+FoundBitmapsAside::FoundBitmapsAside() {
+  EngineProcessState* s = CurrentEngineProcess();
+  stored_ = s->foundStored;
+  created_ = s->foundTransaction;
+  limit_ = s->foundLimit;
+  s->foundStored = TbxHandle{};
+  s->foundTransaction = TbxHandle{};
+  s->foundLimit = 0;
+}
+
+FoundBitmapsAside::~FoundBitmapsAside() {
+  IndexQueryReleaseFound();
+  EngineProcessState* s = CurrentEngineProcess();
+  s->foundStored = stored_;
+  s->foundTransaction = created_;
+  s->foundLimit = limit_;
+}

@@ -47,3 +47,18 @@ bool IndexQueryFound(int32_t record);
 int32_t IndexQueryFoundCount();
 // Disposes the found bitmaps.
 void IndexQueryReleaseFound();
+
+// The process's found bitmaps and limit, set aside for the scope's life (a
+// query may be collecting its own while a lookup or a relation step uses
+// them) and put back at its end, after the scope's own bitmaps are released.
+class FoundBitmapsAside {
+ public:
+  FoundBitmapsAside();
+  ~FoundBitmapsAside();
+  FoundBitmapsAside(const FoundBitmapsAside&) = delete;
+  FoundBitmapsAside& operator=(const FoundBitmapsAside&) = delete;
+
+ private:
+  TbxHandle stored_, created_;
+  int32_t limit_ = 0;
+};

@@ -60,33 +60,6 @@ bool ReadField(int16_t table, int32_t record, int16_t field, FieldValueCell* out
   return ok;
 }
 
-// The process's found bitmaps, set aside for the operation and put back.
-class FoundBitmapsAside {
- public:
-  FoundBitmapsAside() {
-    EngineProcessState* s = CurrentEngineProcess();
-    stored_ = s->foundStored;
-    created_ = s->foundTransaction;
-    limit_ = s->foundLimit;
-    s->foundStored = TbxHandle{};
-    s->foundTransaction = TbxHandle{};
-    s->foundLimit = 0;
-  }
-  ~FoundBitmapsAside() {
-    IndexQueryReleaseFound();
-    EngineProcessState* s = CurrentEngineProcess();
-    s->foundStored = stored_;
-    s->foundTransaction = created_;
-    s->foundLimit = limit_;
-  }
-  FoundBitmapsAside(const FoundBitmapsAside&) = delete;
-  FoundBitmapsAside& operator=(const FoundBitmapsAside&) = delete;
-
- private:
-  TbxHandle stored_, created_;
-  int32_t limit_ = 0;
-};
-
 // The records set in a found bitmap, as numbers from base.
 void AppendFound(TbxHandle bitmap, int32_t base, int32_t extent, std::vector<int32_t>* out) {
   const int32_t bytes = bitmap ? CacheHandleSize(bitmap) : 0;
