@@ -62,11 +62,11 @@ Fonts& State() {
 
 // The file of a face by family and style; empty when fontconfig has no face
 // of that family and style (its best match would be another face).
-std::string FindFace(const FaceSpec& spec) {
+std::string FindFace(const FaceSpec& wanted) {
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, wanted.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, wanted.italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
   FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -83,8 +83,8 @@ std::string FindFace(const FaceSpec& spec) {
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
         FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
         FcPatternGetInteger(match, FC_WIDTH, 0, &width) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(family)) == spec.family &&
-        (weight >= FC_WEIGHT_BOLD) == spec.bold && (slant != FC_SLANT_ROMAN) == spec.italic &&
+        std::string(reinterpret_cast<const char*>(family)) == wanted.family &&
+        (weight >= FC_WEIGHT_BOLD) == wanted.bold && (slant != FC_SLANT_ROMAN) == wanted.italic &&
         width == FC_WIDTH_NORMAL) {
       file = reinterpret_cast<const char*>(path);
     }
@@ -118,13 +118,13 @@ bool Start() {
     return false;
   }
   for (size_t i = 0; i < kFaces.size(); ++i) {
-    const FaceSpec& spec = kFaces[i];
-    const std::string file = FindFace(spec);
+    const FaceSpec& wanted = kFaces[i];
+    const std::string file = FindFace(wanted);
     if (file.empty() || FT_New_Face(f.library, file.c_str(), 0, &f.faces[i]) != 0) {
       f.failed = true;
-      f.error = std::string("font face \"") + spec.family + (spec.bold ? " Bold" : "") +
-                (spec.italic ? " Oblique" : "") + "\" not found: install the Debian package " +
-                spec.package;
+      f.error = std::string("font face \"") + wanted.family + (wanted.bold ? " Bold" : "") +
+                (wanted.italic ? " Oblique" : "") + "\" not found: install the Debian package " +
+                wanted.package;
       return false;
     }
   }
