@@ -73,9 +73,9 @@ class ProgramStartTest : public testing::Test {
     fs::remove_all(dir_);
   }
   TbxFileSpec SpecOf(const std::string& name) const {
-    TbxFileSpec spec;
-    TbxPathToFileSpec(dir_ + "/" + name, &spec);
-    return spec;
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/" + name, &fileSpec);
+    return fileSpec;
   }
   std::string dir_;
 };
@@ -135,8 +135,8 @@ TEST_F(ProgramStartTest, KeyboardSettingsAreServedByTheHostEntry) {
 // An open mark that cannot be written is a question, refused unattended (the
 // opening stops); a structure the user cannot write opens read-only.
 TEST_F(ProgramStartTest, PseudoFilesAskTheQuestionsAndOpenReadOnly) {
-  const TbxFileSpec spec = SpecOf("Locked.QzB");
-  const int16_t ref = fixtures::BuildStructure(spec, {});
+  const TbxFileSpec fileSpec = SpecOf("Locked.QzB");
+  const int16_t ref = fixtures::BuildStructure(fileSpec, {});
   ASSERT_GT(ref, 0);
   // 'RWDB' -2 whose first byte is 0 asks for the question.
   TbxHandle ask = TbxHandleNew(4);
@@ -144,18 +144,18 @@ TEST_F(ProgramStartTest, PseudoFilesAskTheQuestionsAndOpenReadOnly) {
   ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
 
   tbx::FailFileWrite(1, kDskFulErr);  // the open mark
-  EXPECT_EQ(PseudoOpenResFile(spec, false), 0);
+  EXPECT_EQ(PseudoOpenResFile(fileSpec, false), 0);
   EXPECT_EQ(ResErrorCode, kPseudoErrCancelled);
   tbx::ResetFileControls();
-  const int16_t again = PseudoOpenResFile(spec, false);
+  const int16_t again = PseudoOpenResFile(fileSpec, false);
   EXPECT_GT(again, 0) << "marked: no question";
   PseudoCloseResFile(again, false);
 
-  EXPECT_FALSE(GetPseudoManagerHooks().file_is_not_writable(spec));
+  EXPECT_FALSE(GetPseudoManagerHooks().file_is_not_writable(fileSpec));
   ASSERT_EQ(::chmod((dir_ + "/Locked.QzB").c_str(), 0444), 0);
   if (::access((dir_ + "/Locked.QzB").c_str(), W_OK) == 0) GTEST_SKIP() << "runs as root";
-  EXPECT_TRUE(GetPseudoManagerHooks().file_is_not_writable(spec));
-  const int16_t readOnly = PseudoOpenResFile(spec, false);
+  EXPECT_TRUE(GetPseudoManagerHooks().file_is_not_writable(fileSpec));
+  const int16_t readOnly = PseudoOpenResFile(fileSpec, false);
   EXPECT_GT(readOnly, 0) << ResErrorCode;
   PseudoCloseResFile(readOnly, false);
 }
@@ -163,8 +163,8 @@ TEST_F(ProgramStartTest, PseudoFilesAskTheQuestionsAndOpenReadOnly) {
 // Saving the accounts writes the users and groups of the security layer
 // into the structure, scrambled with the account key.
 TEST_F(ProgramStartTest, SavingAccountsWritesTheUsersAndGroups) {
-  const TbxFileSpec spec = SpecOf("Accounts.QzB");
-  const int16_t ref = fixtures::BuildStructure(spec, {});
+  const TbxFileSpec fileSpec = SpecOf("Accounts.QzB");
+  const int16_t ref = fixtures::BuildStructure(fileSpec, {});
   ASSERT_GT(ref, 0);
   PseudoUseResFile(ref);
   SecurityManagerInit()->CreateProvider(true);

@@ -168,10 +168,10 @@ int16_t OpenAuxResourceFile() {
   std::string file(reinterpret_cast<const char*>(name + 1), name[0]);
   const size_t dot = file.rfind('.');
   if (dot != std::string::npos) file.resize(dot);
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(folder + file + ".rsr", &spec) != kNoErr) return gAuxFile;
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(folder + file + ".rsr", &fileSpec) != kNoErr) return gAuxFile;
   const int16_t current = TbxResourceFileCurrent();
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm);
   if (current > 0) TbxResourceFileUse(current);
   gAuxFile = ref > 0 ? ref : -1;
   return gAuxFile;

@@ -182,12 +182,12 @@ TEST_F(BitLockTest, WaitForObjectReleaseWaitsOnlyForItsObject) {
 // A counted write adds what it wrote; a failed one adds nothing.
 TEST(FileWriteCountedTest, OnlyWrittenBytesCount) {
   const std::string path = (std::filesystem::temp_directory_path() / "qz_counted_write").string();
-  TbxFileSpec spec;
+  TbxFileSpec fileSpec;
   std::filesystem::remove(path);
-  ASSERT_EQ(TbxPathToFileSpec(path, &spec), kFnfErr);
-  ASSERT_EQ(TbxFileCreateSpec(spec, TbxFourCC("test"), TbxFourCC("TEXT"), 0), kNoErr);
+  ASSERT_EQ(TbxPathToFileSpec(path, &fileSpec), kFnfErr);
+  ASSERT_EQ(TbxFileCreateSpec(fileSpec, TbxFourCC("test"), TbxFourCC("TEXT"), 0), kNoErr);
   int16_t ref = 0;
-  ASSERT_EQ(TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref), kNoErr);
+  ASSERT_EQ(TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref), kNoErr);
   ProcessWriteFlag = 0;
   ProcessWrittenBytes = 0;
   const char data[10] = "123456789";
@@ -199,7 +199,7 @@ TEST(FileWriteCountedTest, OnlyWrittenBytesCount) {
   tbx::FailFileWrite(0, kNoErr);
   EXPECT_EQ(ProcessWrittenBytes, 10);
   TbxFileClose(ref);
-  TbxFileDelete(spec);
+  TbxFileDelete(fileSpec);
 }
 
 }  // namespace
