@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/address_table.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_test_support.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_test_support.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "kernel/containers/byte_routines.h"
 
 constexpr int32_t kBenchBlockBytes = 128;

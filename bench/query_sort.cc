@@ -32,9 +32,9 @@
 #include "engine/select/sequential_reader.h"
 #include "engine/sort/sort_table.h"
 #include "engine/sort/sort_table_source.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/record_cache.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/cache/record_cache.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/compact/compact_data_file.h"

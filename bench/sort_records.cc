@@ -26,7 +26,7 @@
 
 #include "bench/bench_support.h"
 #include "engine/sort/sort_engine.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/records/field_descriptors.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/index_page_cache.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/record_cache.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/cache/index_page_cache.h"
+#include "engine/context/lock_areas.h"
+#include "engine/cache/record_cache.h"
+#include "engine/records/table_list.h"
 #include "fuzz/fuzz_support.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/open/database_files.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "maintenance/check/data_check.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"

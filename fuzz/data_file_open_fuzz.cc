@@ -12,12 +12,12 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "engine/store/address_table.h"
-#include "engine/store/allocation.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/load_buffer.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/record_pack.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/load_buffer.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_pack.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/allocation.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_reporting.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/lock_areas.h"
+#include "engine/datafile/allocation.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_reporting.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/context/lock_areas.h"
 
 namespace {
 

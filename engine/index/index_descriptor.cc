@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
 
 namespace {
 

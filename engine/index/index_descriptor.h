@@ -36,7 +36,7 @@
 
 #include <cstdint>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 
 // The descriptor's offsets and stored values: data_format.h.
 enum : int32_t {

@@ -6,11 +6,11 @@
 
 #include "engine/index/index_build.h"
 #include "engine/index/index_pending.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/cache_manager.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/engine_test_support.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_manager.h"
+#include "engine/context/engine_services.h"
+#include "engine/context/engine_test_support.h"
+#include "engine/records/table_list.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/store/record_buffer.h"
+#include "engine/records/record_buffer.h"
 
 class VCacheManager;
 

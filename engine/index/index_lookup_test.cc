@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/sort/table_test_support.h"
-#include "engine/store/address_table.h"
-#include "engine/store/record_delete.h"
-#include "engine/store/record_save.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/record_delete.h"
+#include "engine/records/record_save.h"
 
 namespace {
 

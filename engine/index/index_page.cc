@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_errors.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_errors.h"
 #include "platform/tbx_extended.h"
 #include "platform/tbx_swap.h"
 

@@ -39,8 +39,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/index_page_cache.h"
+#include "engine/datafile/data_file.h"
+#include "engine/cache/index_page_cache.h"
 #include "platform/tbx_types.h"
 
 enum : int32_t {

@@ -6,9 +6,9 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page.h"
 #include "engine/index/index_page_io.h"
-#include "engine/store/address_table.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/index_page_cache.h"
+#include "engine/datafile/address_table.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/cache/index_page_cache.h"
 #include "platform/tbx_swap.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/index/index_build.h"
 #include "engine/index/index_read_ahead.h"
 #include "engine/index/index_test_util.h"
-#include "engine/store/engine_process.h"
+#include "engine/context/engine_process.h"
 
 namespace index_test {
 namespace {

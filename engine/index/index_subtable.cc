@@ -1,8 +1,8 @@
 #include "engine/index/index_subtable.h"
 
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "engine/index/index_create.h"
-#include "engine/store/record_buffer.h"
+#include "engine/records/record_buffer.h"
 #include "platform/tbx_types.h"
 
 constexpr int16_t kIndexMaxSubtableDepth = 5;

@@ -10,13 +10,13 @@
 #include "engine/index/index_pending.h"
 #include "engine/index/index_subtable.h"
 #include "engine/index/index_test_util.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/record_delete.h"
-#include "engine/store/record_load.h"
-#include "engine/store/record_save.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_delete.h"
+#include "engine/records/record_load.h"
+#include "engine/records/record_save.h"
+#include "engine/records/table_list.h"
 
 namespace index_test {
 namespace {

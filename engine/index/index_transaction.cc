@@ -6,11 +6,11 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/index/index_page.h"
-#include "engine/store/record_buffer.h"
+#include "engine/records/record_buffer.h"
 
 // The key of a field value for an index of kind (alpha cut to 80
 // characters; kind 25 the first 8 bytes).

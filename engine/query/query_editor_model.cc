@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/query/query_file.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/dates_text.h"
 #include "resources/runtime/dates_time.h"

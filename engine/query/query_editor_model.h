@@ -13,7 +13,7 @@
 
 #include "engine/query/criteria_line.h"
 #include "engine/query/query_execute.h"
-#include "engine/store/record_buffer.h"
+#include "engine/records/record_buffer.h"
 #include "platform/tbx_files.h"
 
 // String lists of the editor's texts.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_extended.h"
 
 namespace {

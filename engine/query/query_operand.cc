@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/real_format_compare.h"
 #include "resources/runtime/text_compare.h"

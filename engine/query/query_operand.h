@@ -20,7 +20,7 @@
 
 #include "engine/index/index_page.h"
 #include "engine/query/criteria_line.h"
-#include "engine/store/record_buffer.h"
+#include "engine/records/record_buffer.h"
 
 struct LineOperand {
   uint8_t fieldType = kLineNoValue;

@@ -6,7 +6,7 @@
 
 #include "engine/query/query_execute.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/store/cache_zone.h"
+#include "engine/cache/cache_zone.h"
 
 namespace {
 

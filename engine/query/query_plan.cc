@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "resources/runtime/text_compare_tables.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "engine/select/sequential_reader.h"
 #include "engine/sort/live_records.h"
 #include "engine/sort/related_record.h"
-#include "engine/store/address_table.h"
-#include "engine/store/relations.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/record_load.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/relations.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_load.h"
+#include "engine/records/table_list.h"
 
 namespace {
 

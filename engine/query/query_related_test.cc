@@ -11,7 +11,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/sort/sort_table_source.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 
 namespace {
 

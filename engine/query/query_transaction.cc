@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/sort/live_records.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/record_numbers.h"
-#include "engine/store/transaction_map.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/record_numbers.h"
+#include "engine/context/transaction_map.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/select/select_test_support.h"
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "engine/select/select_test_support.h"
 #include "engine/select/user_set.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/engine_errors.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {

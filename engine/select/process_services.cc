@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -33,7 +33,7 @@
 
 #include <cstdint>
 
-#include "engine/store/engine_process.h"
+#include "engine/context/engine_process.h"
 #include "platform/tbx_types.h"
 
 constexpr int32_t kSelectionPageEntries = 1024;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/select/selection_arrays.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_buffer.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
 

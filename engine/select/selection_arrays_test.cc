@@ -6,8 +6,8 @@
 
 #include "engine/select/select_test_support.h"
 #include "engine/select/selection_arrays.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/engine_errors.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/context/engine_errors.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
 #include "engine/select/selection_temp_folder.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/record_load.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_services.h"
+#include "engine/records/record_load.h"
 #include "platform/tbx_files.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/file_io.h"
 #include "resources/runtime/handle_wrappers.h"

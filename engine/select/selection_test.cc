@@ -10,8 +10,8 @@
 #include "engine/select/select_test_support.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_table.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/sort_criteria.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/sort/sort_criteria.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {

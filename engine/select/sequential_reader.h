@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "engine/store/data_file.h"
-#include "engine/store/record_buffer.h"
+#include "engine/datafile/data_file.h"
+#include "engine/records/record_buffer.h"
 #include "platform/tbx_types.h"
 
 // Purpose tag of the reader's own cache handles (block arrays, run list).

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/record_cache.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/cache/record_cache.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/load_buffer.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/load_buffer.h"
 #include "resources/runtime/dates_time.h"
 #include "resources/runtime/pstring_numbers.h"
 #include "resources/runtime/real_format_text.h"

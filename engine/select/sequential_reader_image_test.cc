@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/load_buffer.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/load_buffer.h"
 #include "resources/runtime/reals.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/store/address_table.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/record_cache.h"
+#include "engine/datafile/address_table.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/cache/record_cache.h"
 #include "platform/tbx_memory.h"
 
 namespace {

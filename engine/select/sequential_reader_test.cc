@@ -7,14 +7,14 @@
 #include <random>
 #include <vector>
 
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_fixture_test_support.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/load_buffer.h"
-#include "engine/store/record_block.h"
-#include "engine/store/record_cache.h"
-#include "engine/store/transaction_map.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_fixture_test_support.h"
+#include "engine/context/engine_services.h"
+#include "engine/records/load_buffer.h"
+#include "engine/records/record_block.h"
+#include "engine/cache/record_cache.h"
+#include "engine/context/transaction_map.h"
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"

@@ -5,11 +5,11 @@
 
 #include "engine/select/selection_int.h"
 #include "engine/select/table_context.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/relations.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/relations.h"
+#include "engine/records/table_list.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/select/select_test_support.h"
 #include "engine/select/table_context.h"
 #include "engine/select/user_set.h"
-#include "engine/store/address_table.h"
-#include "engine/store/relations.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/relations.h"
 #include "resources/runtime/alerts.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/record_numbers.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/record_numbers.h"
 #include "kernel/containers/bit_routines.h"
 
 VUserSet::VUserSet(int16_t table) : table_(table) {}

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/store/address_table.h"
-#include "engine/store/data_file.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

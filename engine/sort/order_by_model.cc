@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/store/engine_process.h"
+#include "engine/context/engine_process.h"
 
 namespace {
 

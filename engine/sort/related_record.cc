@@ -2,10 +2,10 @@
 
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/relations.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/relations.h"
+#include "engine/records/table_list.h"
 
 int32_t FindRelatedOneRecord(int16_t table, TbxHandle record, int16_t otherTable) {
   const TbxHandle desc = EngineTableDescriptor(table);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_errors.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_errors.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 

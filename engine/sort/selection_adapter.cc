@@ -3,9 +3,9 @@
 
 #include "engine/select/selection.h"
 #include "engine/sort/selection_access.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_process.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_process.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/sort/sort_engine_int.h"
 #include "engine/sort/sort_services.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/sort/sort_services.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_services.h"
+#include "engine/records/field_descriptors.h"
 #include "resources/runtime/text_compare.h"
 
 namespace {

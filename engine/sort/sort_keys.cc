@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/cache_zone.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/records/field_descriptors.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/text_compare.h"

@@ -6,13 +6,13 @@
 #include "engine/select/sequential_reader.h"
 #include "engine/sort/related_record.h"
 #include "engine/sort/sort_services.h"
-#include "engine/store/address_table.h"
-#include "engine/store/allocation.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/record_load.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/allocation.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_load.h"
+#include "engine/records/table_list.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/sort/sort_table.h"
 #include "engine/sort/sort_table_source.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/store/address_table.h"
-#include "engine/store/allocation.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/sort_criteria.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/allocation.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/context/engine_services.h"
+#include "engine/sort/sort_criteria.h"
 #include "resources/runtime/text_compare.h"
 
 namespace {

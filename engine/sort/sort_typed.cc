@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/sort/sort_engine_int.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/records/field_descriptors.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/text_compare.h"
 

@@ -1,8 +1,8 @@
 // The per-table stack of current-record states kept around a validation: the
 // process's current records are set aside while validation loads and saves
 // records through the same tables, and come back afterwards.
-#include "engine/store/record_load.h"
-#include "engine/store/record_numbers.h"
+#include "engine/records/record_load.h"
+#include "engine/records/record_numbers.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/select/selection_temp_folder.h"
-#include "engine/store/cache_handle_scope.h"
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/record_numbers.h"
-#include "engine/store/transaction_map.h"
+#include "engine/cache/cache_handle_scope.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_services.h"
+#include "engine/records/record_numbers.h"
+#include "engine/context/transaction_map.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"
 #include "platform/tbx_files.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/store/engine_process.h"
-#include "engine/store/table_list.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_types.h"
 
 // One saved current-record state of a table (PushTableStates).

@@ -8,10 +8,10 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_buffer.h"
-#include "engine/store/record_load.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/record_load.h"
+#include "engine/records/table_list.h"
 #include "engine/transaction/transaction_int.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/index/index_page_io.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_table.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/field_descriptors.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/field_descriptors.h"
 #include "engine/walk/index_cursor.h"
 #include "engine/walk/walk_bitmaps.h"
 

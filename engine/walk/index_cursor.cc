@@ -5,8 +5,8 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 
 namespace {
 

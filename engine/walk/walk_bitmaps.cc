@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/index/index_transaction.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/engine_services.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/sort/sort_services.h"
 #include "engine/sort/sort_table.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 #include "engine/walk/index_sort.h"
 
 namespace walk_test {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/context/engine_process.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/ui/questions.h"

@@ -6,7 +6,7 @@
 // errors are collected, the answer is no.
 #pragma once
 
-#include "engine/store/engine_reporting.h"
+#include "engine/context/engine_reporting.h"
 
 class MaintenanceEngineReporter : public EngineReporter {
  public:

@@ -4,9 +4,9 @@
 
 #include "engine/select/table_context.h"
 #include "engine/sort/sort_services.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/cache_manager.h"
-#include "engine/store/engine_process.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_manager.h"
+#include "engine/context/engine_process.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"
 #include "resources/runtime/string_lists.h"

@@ -9,7 +9,7 @@
 #include "engine/select/selection.h"
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/selection_access.h"
-#include "engine/store/cache_flush.h"
+#include "engine/cache/cache_flush.h"
 #include "engine/transaction/transaction.h"
 #include "maintenance/app/engine_reporter.h"
 #include "maintenance/app/engine_work_services.h"

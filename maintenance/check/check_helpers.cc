@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/store/address_table.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/record_cache.h"
-#include "engine/store/record_numbers.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/cache/record_cache.h"
+#include "engine/records/record_numbers.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/file_io.h"
 #include "resources/runtime/handle_wrappers.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/index/index_pending.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_process.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_process.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/open/database_files.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/record_numbers.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/record_numbers.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/progress/thermo.h"
 

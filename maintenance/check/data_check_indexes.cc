@@ -1,6 +1,6 @@
 // The data check's passes over the index pages.
 //
-// A stored index page (engine/store/data_format.h) starts with its data
+// A stored index page (engine/datafile/data_format.h) starts with its data
 // length D (int16), its entry count N (int16) and its leftmost child; it
 // takes 8 + D + 4N bytes, in the file's order.  The page-address entry of
 // each page records its address and length; free pages hold a negative
@@ -10,9 +10,9 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page_io.h"
-#include "engine/store/address_table.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"

@@ -1,7 +1,7 @@
 // The data check's passes over the records: each record's address, header,
 // length, packed image or checksum, and the blocks it takes.
 //
-// A record block (layout and decoder in engine/store/data_format.h) starts
+// A record block (layout and decoder in engine/datafile/data_format.h) starts
 // with 14 bytes: tag, checksum, date, (record number << 8) | table, packed
 // length.  Tag 0x5555 marks a little-endian block, 0x4447 and 0x4444
 // big-endian ones (0x4444 without a checksum).
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/address_table.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/record_block.h"
-#include "engine/store/record_numbers.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/record_block.h"
+#include "engine/records/record_numbers.h"
+#include "engine/records/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/progress/thermo.h"

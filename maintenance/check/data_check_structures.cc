@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/store/data_file.h"
-#include "engine/store/record_numbers.h"
+#include "engine/datafile/data_file.h"
+#include "engine/records/record_numbers.h"
 #include "maintenance/check/data_check_int.h"
 #include "platform/tbx_swap.h"
 

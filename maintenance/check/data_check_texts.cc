@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/open/database_files.h"

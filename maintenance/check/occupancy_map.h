@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/files/fast_read.h"
 
 

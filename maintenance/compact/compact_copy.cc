@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/address_table.h"
-#include "engine/store/allocation.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/record_block.h"
-#include "engine/store/record_pack.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/allocation.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/record_block.h"
+#include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/database/table_names.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/compact/compaction_params.h"
 #include "maintenance/files/fast_append.h"
 #include "platform/tbx_files.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"

@@ -1,7 +1,7 @@
 #include "maintenance/compact/compact_from_command_line.h"
 
-#include "engine/store/allocation.h"
-#include "engine/store/data_file.h"
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/compact/compact_database.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
 #include "maintenance/rewrite/data_file_rewrite.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "kernel/system/xml_prefs_file.h"
 #include "maintenance/compact/compact_database.h"
 #include "maintenance/database/structure_modules.h"

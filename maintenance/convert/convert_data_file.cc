@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/convert/rollback_copy.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/segments/working_files.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/allocation.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/dirty_caches.h"
-#include "engine/store/engine_errors.h"
+#include "engine/datafile/allocation.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/dirty_caches.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/convert/convert_data_file.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 //   byte 1 (the field's flag byte "13"): 0x40 set and 0x08 cleared by an index
 //          whose flag byte (index descriptor byte 26) has 0x10
 //
-// Index descriptor (44 bytes, host order, engine/store/data_file.h's
+// Index descriptor (44 bytes, host order, engine/datafile/data_file.h's
 // gDataFile.indexDescriptors), the fields read here:
 //   12 byte  state (5: a free slot, skipped)
 //   26 byte  flags
@@ -33,7 +33,7 @@ struct FieldRunFlags {
 };
 
 // Clears the flags of every field of every loaded descriptor (tables and
-// their subtables, engine/store/table_list.h), then marks the fields that the
+// their subtables, engine/records/table_list.h), then marks the fields that the
 // open data file's index descriptors name.  Descriptors that name no loaded
 // table or field, or run past their subtable path, are skipped.
 void MarkIndexedFields();

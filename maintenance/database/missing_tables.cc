@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/store/address_table.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/open_database.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/cache_flush.h"
-#include "engine/store/cache_manager.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
-#include "engine/store/table_list_load.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_manager.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
+#include "engine/records/table_list_load.h"
 #include "maintenance/database/data_file_choice.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/indexed_fields.h"

@@ -5,7 +5,7 @@
 // 'PRQz' 0, the database description (native order as the pseudo layer gives
 // it), the bytes read here:
 //   0  int16 table count        4  byte version: 15 current, 9 an old one
-//   10 int16 format mark, 4444  78 the table entries (engine/store/table_list_load.h)
+//   10 int16 format mark, 4444  78 the table entries (engine/records/table_list_load.h)
 // 'VEQz' 128 of the structure's companion resource file: two 16-bit values,
 //   the lowest and highest application version number that may open it.
 // 'Look' 128 (structure): one byte, the appearance; 3 when made at opening.

@@ -7,9 +7,9 @@
 
 #include "engine/index/index_create.h"
 #include "engine/index/index_pending.h"
-#include "engine/store/address_table.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/record_load.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_load.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/database/indexed_fields.h"
 #include "maintenance/registers/companion_files.h"

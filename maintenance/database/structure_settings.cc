@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/ui/questions.h"
 #include "resources/pseudo/pseudo_errors.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/database/database_test_support.h"
 #include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"

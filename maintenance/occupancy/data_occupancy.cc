@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"

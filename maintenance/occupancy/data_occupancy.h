@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 
 
 // The number of bitmap pages of a segment of capacity bytes in units of

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/engine_errors.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"

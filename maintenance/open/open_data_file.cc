@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_services.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "maintenance/convert/convert_data_file.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/data_paths.h"

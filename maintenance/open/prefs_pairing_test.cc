@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/store/allocation.h"
+#include "engine/datafile/allocation.h"
 #include "kernel/values/vstring_kinds.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/open_test_support.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "engine/store/allocation.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_services.h"
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_services.h"
 #include "kernel/values/vstring_kinds.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/string_lists.h"

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 
-#include "engine/store/engine_services.h"
+#include "engine/context/engine_services.h"
 
 uint8_t OperationInterrupted = 0;
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_services.h"
+#include "engine/records/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "kernel/values/vvalue.h"
 #include "maintenance/open/database_files.h"

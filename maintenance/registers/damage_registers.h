@@ -43,7 +43,7 @@ constexpr int16_t kUncleanCloseResult = 51;
 
 // Record numbers from 18000000 (an open transaction's) are ignored.  Creates
 // the data companion when missing.  Other code calls RegisterDamagedRecord
-// (engine/store/engine_services.h), which lands here once
+// (engine/context/engine_services.h), which lands here once
 // InstallDamageRegisterHooks has run.
 void RegisterDamagedRecordEntry(int16_t table, int32_t record);
 // Does nothing without a data companion.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/index/index_pending.h"
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/reindex/structure_fields.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "engine/index/index_pending.h"
-#include "engine/store/data_file.h"
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/database/database_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/field_descriptors.h"
-#include "engine/store/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/store/record_numbers.h"
+#include "engine/records/record_numbers.h"
 #include "maintenance/repair/repair_int.h"
 #include "platform/tbx_swap.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/address_table.h"
-#include "engine/store/allocation.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/record_block.h"
+#include "engine/datafile/address_table.h"
+#include "engine/datafile/allocation.h"
+#include "engine/context/engine_errors.h"
+#include "engine/records/record_block.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/check/check_helpers.h"
 #include "maintenance/progress/thermo.h"

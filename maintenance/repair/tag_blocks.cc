@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/store/record_block.h"
-#include "engine/store/record_pack.h"
+#include "engine/records/record_block.h"
+#include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_swap.h"
 

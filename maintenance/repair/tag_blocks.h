@@ -2,7 +2,7 @@
 // of an old segment without any address table, recognised by their 14-byte
 // header alone, and judged plausible before they are counted or copied.
 //
-// Header as read: RecordBlockHeader (engine/store/data_format.h).  Tag
+// Header as read: RecordBlockHeader (engine/datafile/data_format.h).  Tag
 // 0x5555 and 0x4447 blocks have their checksum checked; a 0x4444 block, whose
 // checksum is not kept, has its packed image checked instead.
 //
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/store/data_format.h"
+#include "engine/datafile/data_format.h"
 #include "maintenance/files/fast_read.h"
 
 struct TagBlockHead : RecordBlockHeader {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "engine/store/address_table.h"
-#include "engine/store/cache_flush.h"
-#include "engine/store/dirty_caches.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/index_page_cache.h"
-#include "engine/store/record_cache.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/address_table.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/dirty_caches.h"
+#include "engine/context/engine_errors.h"
+#include "engine/cache/index_page_cache.h"
+#include "engine/cache/record_cache.h"
+#include "engine/records/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 

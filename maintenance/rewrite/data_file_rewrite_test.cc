@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/store/address_table.h"
+#include "engine/datafile/address_table.h"
 #include "maintenance/database/database_test_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/allocation.h"
-#include "engine/store/data_file.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/segments/database_targets.h"

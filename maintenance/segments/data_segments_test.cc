@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/store/allocation.h"
+#include "engine/datafile/allocation.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/segments/segments_test_support.h"
 #include "resources/runtime/handle_wrappers.h"

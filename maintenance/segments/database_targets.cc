@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 #include "platform/file_system.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_errors.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_errors.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/store/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "maintenance/segments/data_segments.h"
 #include "platform/mac_roman.h"
 #include "resources/pseudo/resource_access.h"

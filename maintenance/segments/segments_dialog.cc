@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/data_file.h"
-#include "engine/store/engine_services.h"
+#include "engine/datafile/data_file.h"
+#include "engine/context/engine_services.h"
 #include "maintenance/segments/data_segments.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/ui/questions.h"

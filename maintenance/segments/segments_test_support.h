@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/allocation.h"
-#include "engine/store/data_file.h"
-#include "engine/store/dirty_caches.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
+#include "engine/cache/dirty_caches.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_services.h"
+#include "engine/context/lock_areas.h"
+#include "engine/records/table_list.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/system/xml_prefs_library.h"

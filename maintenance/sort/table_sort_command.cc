@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/sort/sort_table.h"
-#include "engine/store/data_file.h"
-#include "engine/store/table_list.h"
+#include "engine/datafile/data_file.h"
+#include "engine/records/table_list.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/database_files.h"

@@ -17,8 +17,8 @@
 #include <new>
 
 #include "engine/index/index_layer.h"
-#include "engine/store/address_table.h"
-#include "engine/store/record_load.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/record_load.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/open/open_data_file.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/store/cache_flush.h"
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/engine_services.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 #include "engine/transaction/transaction.h"
 #include "shell/app/process_end.h"
 #include "shell/processes/bit_locks.h"

@@ -4,7 +4,7 @@
 // of the engine's error globals with the running process.
 //
 // The engine lies below the shell and cannot call it; without these it acts as
-// a program of one process (engine/store/engine_services.h).
+// a program of one process (engine/context/engine_services.h).
 #pragma once
 
 #include <cstdint>

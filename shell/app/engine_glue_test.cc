@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/store/cache_zone.h"
-#include "engine/store/engine_process.h"
-#include "engine/store/engine_services.h"
-#include "engine/store/lock_areas.h"
-#include "engine/store/record_cache.h"
-#include "engine/store/table_list.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
+#include "engine/context/lock_areas.h"
+#include "engine/cache/record_cache.h"
+#include "engine/records/table_list.h"
 #include "shell/processes/bit_locks.h"
 #include "shell/processes/process_test_support.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/store/cache_flush.h"
+#include "engine/cache/cache_flush.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_time.h"
 #include "resources/pseudo/resource_access.h"

@@ -5,8 +5,8 @@
 
 #include <csignal>
 
-#include "engine/store/engine_errors.h"
-#include "engine/store/engine_process.h"
+#include "engine/context/engine_errors.h"
+#include "engine/context/engine_process.h"
 #include "shell/app/engine_glue.h"
 #include "shell/app/quit_signals.h"
 #include "shell/processes/process_test_support.h"

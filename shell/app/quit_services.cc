@@ -1,8 +1,8 @@
 #include "shell/app/quit_services.h"
 
-#include "engine/store/record_reservations.h"
-#include "engine/store/sort_criteria.h"
-#include "engine/store/table_list.h"
+#include "engine/records/record_reservations.h"
+#include "engine/sort/sort_criteria.h"
+#include "engine/records/table_list.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"

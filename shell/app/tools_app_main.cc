@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/select/selection.h"
-#include "engine/store/cache_flush.h"
+#include "engine/cache/cache_flush.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/framework_start.h"
 #include "kernel/intl/keyboard_mapping_file.h"

@@ -1,0 +1,196 @@
+// Blocks and master pointers of the cache zone: looking a handle up, taking
+// and returning master pointers, carving, freeing with merges, and the next-fit
+// search with its shortage path.  Layout in cache_zone_int.h.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/cache/cache_zone_int.h"
+
+namespace cache_zone {
+
+ZoneState gZone;
+
+namespace {
+
+// A free cell links to the next free master pointer (number + 1, 0 ends).
+inline uint32_t FreeLink(uint32_t nextPlusOne) { return (nextPlusOne << 1) | 1; }
+
+void SetRover(uint32_t block) {
+  Record().rover = IsEnd(block) ? Record().firstBlock : block;
+}
+
+// Makes a block of 1024 master pointers and chains them into the free list.
+bool MakeMasterBlock() {
+  if (gZone.masterCount >= kMaxMasters) return false;
+  const int32_t bytes = kMastersPerBlock * 4;
+  const uint32_t block = FindRoomByMoving(bytes);
+  if (!gZone.laidOut) return false;  // the flush disposed of the zone
+  if (Record().freeMasterHead != 0) return true;  // the flush freed some
+  if (block == 0) return false;
+  CarveBlock(block, bytes, kFlagInUse, kCacheTagMasterPointers, 0);
+  const uint32_t data = block + kHeaderBytes;
+  gZone.masterBlocks.push_back(data);
+  const uint32_t first = gZone.masterCount;
+  const uint32_t count = std::min<uint32_t>(kMastersPerBlock, kMaxMasters - first);
+  if (gZone.generations.size() < first + count) gZone.generations.resize(first + count, 0);
+  gZone.masterCount = first + count;
+  // Chained from the last, so that the lowest number is taken first.
+  for (uint32_t i = count; i-- > 0;) {
+    CellAt(data + 4 * i) = FreeLink(Record().freeMasterHead);
+    Record().freeMasterHead = first + i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t CellOffset(uint32_t number) {
+  if (number < uint32_t(kInlineMasters)) return kRecordOffset + 4 * number;
+  const uint32_t k = number - kInlineMasters;
+  return gZone.masterBlocks[k / kMastersPerBlock] + 4 * (k % kMastersPerBlock);
+}
+
+TbxHandle MakeId(uint32_t number) {
+  return TbxHandle{(uint32_t(gZone.generations[number]) << 24) |
+                   (kTbxForeignHandleFirst + 1 + number)};
+}
+
+bool Resolve(TbxHandle h, Located* out) {
+  if (!gZone.laidOut) return false;
+  const uint32_t low = h.id & 0x00FFFFFF;
+  if (low <= kTbxForeignHandleFirst) return false;
+  const uint32_t number = low - kTbxForeignHandleFirst - 1;
+  if (number >= gZone.masterCount) return false;
+  if ((h.id >> 24) != gZone.generations[number]) return false;
+  const uint32_t cell = CellOffset(number);
+  const uint32_t data = CellAt(cell);
+  if ((data & 3) != 0) return false;  // free cells are odd
+  const CacheZoneRecord& r = Record();
+  if (data < r.firstBlock + kHeaderBytes || data - kHeaderBytes >= r.endMarker) return false;
+  const uint32_t block = data - kHeaderBytes;
+  const CacheBlockHeader& hd = Header(block);
+  if (!(hd.flags & kFlagInUse) || hd.masterPointer != cell) return false;
+  *out = Located{number, cell, block};
+  return true;
+}
+
+bool TakeMaster(uint32_t* number) {
+  if (Record().freeMasterHead == 0 && !MakeMasterBlock()) return false;
+  if (!gZone.laidOut || Record().freeMasterHead == 0) return false;
+  const uint32_t n = Record().freeMasterHead - 1;
+  Record().freeMasterHead = CellAt(CellOffset(n)) >> 1;
+  *number = n;
+  return true;
+}
+
+void ReturnMaster(uint32_t number) {
+  if (!gZone.laidOut) return;
+  ++gZone.generations[number];
+  CellAt(CellOffset(number)) = FreeLink(Record().freeMasterHead);
+  Record().freeMasterHead = number + 1;
+}
+
+void WriteFreeBlock(uint32_t block, int32_t total, uint32_t previous) {
+  Header(block) = CacheBlockHeader{0, previous, total - kHeaderBytes, 0, 0, 0};
+  Header(block + uint32_t(total)).previous = block;
+}
+
+void MergeWithNext(uint32_t block) {
+  const uint32_t next = NextOf(block);
+  Header(block).size += TotalOf(next);
+  Header(NextOf(block)).previous = block;
+  if (Record().rover == next) Record().rover = block;
+}
+
+void SetBlockExtent(uint32_t block, int32_t capacity, int32_t newSize, bool mergeTail) {
+  CacheBlockHeader& h = Header(block);
+  const int32_t rounded = RoundUp4(newSize);
+  const int32_t rest = capacity - rounded;
+  h.size = newSize;
+  if (rest < kHeaderBytes) {
+    h.slack = uint8_t(capacity - newSize);
+    return;
+  }
+  h.slack = uint8_t(rounded - newSize);
+  const uint32_t tail = block + kHeaderBytes + uint32_t(rounded);
+  WriteFreeBlock(tail, rest, block);
+  Record().freeBytes += rest;
+  if (mergeTail && IsFree(NextOf(tail))) MergeWithNext(tail);
+}
+
+void CarveBlock(uint32_t block, int32_t size, uint8_t flags, int16_t tag, uint32_t cell) {
+  CacheBlockHeader& h = Header(block);
+  const int32_t capacity = h.size + h.slack;
+  Record().freeBytes -= kHeaderBytes + capacity;
+  h.flags = flags;
+  h.tag = tag;
+  h.masterPointer = cell;
+  // The successor of a free block is never free, except next to the run that
+  // FindRoomByMoving is emptying: that run must keep its headers.
+  SetBlockExtent(block, capacity, size, false);
+  std::memset(DataOf(block), 0, size_t(size));
+  if (cell) CellAt(cell) = block + kHeaderBytes;
+  SetRover(NextOf(block));
+}
+
+uint32_t ReleaseBlock(uint32_t block) {
+  CacheBlockHeader& h = Header(block);
+  Record().freeBytes += TotalOf(block);
+  h.size += h.slack;
+  h.slack = 0;
+  h.flags = 0;
+  h.tag = 0;
+  h.masterPointer = 0;
+  if (IsFree(NextOf(block))) MergeWithNext(block);
+  const uint32_t previous = Header(block).previous;
+  if (previous != 0 && IsFree(previous)) {
+    MergeWithNext(previous);
+    block = previous;
+  }
+  const uint32_t rover = Record().rover;
+  if (rover != 0 && Header(rover).size < Header(block).size) Record().rover = block;
+  return block;
+}
+
+uint32_t SearchFreeBlock(int32_t rounded, uint32_t skipFrom, uint32_t skipTo) {
+  const CacheZoneRecord& r = Record();
+  if (rounded > r.usableSize - kHeaderBytes) return 0;
+  const uint32_t start = r.rover != 0 ? r.rover : Header(r.endMarker).previous;
+  if (start == 0) return 0;
+  int32_t freeSeen = 0;
+  int32_t blocksSeen = 0;
+  uint32_t block = start;
+  do {
+    if (IsFree(block) && (block < skipFrom || block >= skipTo)) {
+      if (Header(block).size >= rounded) return block;
+      if (++freeSeen >= kSearchFreeLimit) return 0;
+    }
+    if (++blocksSeen >= kSearchBlockLimit) return 0;
+    block = NextOf(block);
+    if (IsEnd(block)) block = r.firstBlock;
+  } while (block != start);
+  return 0;
+}
+
+int32_t AskFlush(int64_t wanted) {
+  if (!gZone.flushProc || wanted <= 0) return 0;
+  return gZone.flushProc(int32_t(std::min<int64_t>(wanted, INT32_MAX)));
+}
+
+uint32_t FindFreeBlock(int32_t rounded) {
+  if (rounded > Record().usableSize - kHeaderBytes) return 0;
+  uint32_t block = SearchFreeBlock(rounded);
+  if (block != 0 || gZone.inShortage) return block;
+  gZone.inShortage = true;
+  const int64_t wanted = std::max<int64_t>(gZone.flushAmount, int64_t(rounded) + kHeaderBytes);
+  if (Record().freeBytes < wanted) AskFlush(wanted - Record().freeBytes);
+  if (gZone.laidOut) {
+    CompactZone();
+    block = SearchFreeBlock(rounded);
+    if (block == 0 && AskFlush(wanted) > 0 && gZone.laidOut) block = SearchFreeBlock(rounded);
+  }
+  gZone.inShortage = false;
+  return gZone.laidOut ? block : 0;
+}
+
+}  // namespace cache_zone

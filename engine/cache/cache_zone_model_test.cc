@@ -1,0 +1,202 @@
+// Random operations on the cache zone against a model of what every handle
+// holds; the zone's invariants are checked after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "engine/cache/cache_zone.h"
+#include "engine/cache/cache_zone_test_util.h"
+#include "engine/context/engine_errors.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+using cache_zone_test::ZoneIsConsistent;
+
+struct Entry {
+  std::vector<uint8_t> bytes;
+  bool locked = false;
+  void* lockedAt = nullptr;  // where a locked handle's data must stay
+  int16_t tag = 0;
+  bool inZone = false;
+};
+
+using Model = std::map<uint32_t, Entry>;
+
+Model* gModel = nullptr;
+std::mt19937* gRandom = nullptr;
+int gFlushCalls = 0;
+
+// Releases up to three unlocked handles, as the cache flush would.
+int32_t ModelFlush(int32_t wanted) {
+  ++gFlushCalls;
+  int32_t freed = 0;
+  for (int n = 0; n < 3 && freed < wanted; ++n) {
+    std::vector<uint32_t> candidates;
+    for (const auto& [id, e] : *gModel) {
+      if (!e.locked) candidates.push_back(id);
+    }
+    if (candidates.empty()) break;
+    const uint32_t id = candidates[(*gRandom)() % candidates.size()];
+    const TbxHandle h{id};
+    if (CacheHandleInZone(h)) freed += CacheHandleBlockBytes(h);
+    CacheHandleDispose(h);
+    gModel->erase(id);
+  }
+  return freed;
+}
+
+class CacheZoneModelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(CacheZoneCreate(256 * 1024, 256 * 1024), 0);
+    gModel = &model_;
+    gRandom = &random_;
+    gFlushCalls = 0;
+    SetCacheZoneFlushProc(ModelFlush);
+  }
+  void TearDown() override {
+    for (const auto& [id, e] : model_) CacheHandleDispose(TbxHandle{id});
+    ResetCacheZoneForTests();
+    gModel = nullptr;
+    gRandom = nullptr;
+  }
+
+  uint32_t Pick() {
+    auto it = model_.begin();
+    std::advance(it, random_() % model_.size());
+    return it->first;
+  }
+  int32_t RandomSize() {
+    const uint32_t kind = random_() % 20;
+    if (kind < 14) return int32_t(random_() % 65);
+    if (kind < 19) return int32_t(random_() % 2000);
+    return int32_t(random_() % 30000);
+  }
+  void Scribble(TbxHandle h, Entry& e) {
+    if (e.bytes.empty()) return;
+    auto* p = static_cast<uint8_t*>(CacheHandleDeref(h));
+    const size_t from = random_() % e.bytes.size();
+    const size_t to = std::min(e.bytes.size(), from + 1 + random_() % 64);
+    for (size_t i = from; i < to; ++i) p[i] = e.bytes[i] = uint8_t(random_());
+  }
+  ::testing::AssertionResult Matches(uint32_t id, const Entry& e) {
+    const TbxHandle h{id};
+    if (CacheHandleInZone(h) != e.inZone) return testing::AssertionFailure() << id << " kind";
+    if (CacheHandleSize(h) != int32_t(e.bytes.size()))
+      return testing::AssertionFailure() << id << " size " << CacheHandleSize(h);
+    if (e.inZone && CacheHandleTag(h) != e.tag) return testing::AssertionFailure() << id << " tag";
+    if (CacheHandleIsLocked(h) != e.locked) return testing::AssertionFailure() << id << " lock";
+    if (e.locked && CacheHandleDeref(h) != e.lockedAt)
+      return testing::AssertionFailure() << id << " locked block moved";
+    if (!e.bytes.empty() && std::memcmp(CacheHandleDeref(h), e.bytes.data(), e.bytes.size()) != 0)
+      return testing::AssertionFailure() << id << " contents";
+    return testing::AssertionSuccess();
+  }
+
+  void New() {
+    const int32_t size = RandomSize();
+    const int16_t tag = int16_t(1 + random_() % 23);
+    const bool fallback = random_() % 2 == 0;
+    const TbxHandle h = CacheHandleNewWithFlags(size, fallback, tag);
+    if (!h) {
+      ASSERT_FALSE(fallback);
+      ASSERT_EQ(LastEngineError, -108);
+      return;
+    }
+    ASSERT_EQ(LastEngineError, 0);
+    ASSERT_EQ(model_.count(h.id), 0u);
+    Entry& e = model_[h.id];
+    e.bytes.assign(size_t(size), 0);
+    e.tag = tag;
+    e.inZone = CacheHandleInZone(h);
+    ASSERT_TRUE(Matches(h.id, e));  // new bytes are zero
+    Scribble(h, e);
+  }
+  void Resize() {
+    const uint32_t id = Pick();
+    const TbxHandle h{id};
+    const int32_t size = RandomSize();
+    const int16_t code = CacheHandleSetSize(h, size);
+    if (model_.count(id) == 0) return;  // the flush released it
+    Entry& e = model_[id];
+    if (e.inZone && e.locked) {
+      ASSERT_EQ(code, -117);
+      return;
+    }
+    if (code != 0) {
+      ASSERT_EQ(code, -108);
+      return;
+    }
+    e.bytes.resize(size_t(size), 0);
+    ASSERT_TRUE(Matches(id, e));
+    Scribble(h, e);
+  }
+  void Dispose() {
+    const uint32_t id = Pick();
+    CacheHandleDispose(TbxHandle{id});
+    ASSERT_EQ(LastEngineError, 0);
+    model_.erase(id);
+    ASSERT_FALSE(CacheHandleInZone(TbxHandle{id}));
+  }
+  void ToggleLock() {
+    const uint32_t id = Pick();
+    Entry& e = model_[id];
+    if (e.locked) {
+      CacheHandleUnlock(TbxHandle{id});
+      e.locked = false;
+    } else {
+      e.lockedAt = CacheHandleLock(TbxHandle{id});
+      e.locked = true;
+    }
+    ASSERT_EQ(LastEngineError, 0);
+  }
+  void MoveInto() {
+    const uint32_t old = Pick();
+    const uint32_t kept = Pick();
+    if (old == kept) return;
+    CacheHandleMoveInto(TbxHandle{old}, TbxHandle{kept});
+    model_.erase(old);
+    ASSERT_TRUE(Matches(kept, model_[kept]));
+  }
+
+  Model model_;
+  std::mt19937 random_{20261228};
+};
+
+TEST_F(CacheZoneModelTest, RandomOperationsKeepTheZoneSound) {
+  constexpr int kSteps = 12000;
+  for (int step = 0; step < kSteps; ++step) {
+    SCOPED_TRACE(step);
+    const uint32_t op = random_() % 100;
+    if (model_.size() < 4 || op < 35) {
+      ASSERT_NO_FATAL_FAILURE(New());
+    } else if (op < 60) {
+      ASSERT_NO_FATAL_FAILURE(Resize());
+    } else if (op < 80) {
+      ASSERT_NO_FATAL_FAILURE(Dispose());
+    } else if (op < 92) {
+      ASSERT_NO_FATAL_FAILURE(ToggleLock());
+    } else if (op < 97) {
+      ASSERT_NO_FATAL_FAILURE(MoveInto());
+    } else {
+      CacheZoneCompact();
+    }
+    ASSERT_TRUE(ZoneIsConsistent());
+    if (step % 25 == 0) {
+      for (const auto& [id, e] : model_) ASSERT_TRUE(Matches(id, e));
+    }
+  }
+  // The run went through the shortage path and kept both kinds of handle.
+  EXPECT_GT(gFlushCalls, 0);
+  int zone = 0;
+  for (const auto& [id, e] : model_) zone += e.inZone;
+  EXPECT_GT(zone, 0);
+}
+
+}  // namespace
