@@ -156,14 +156,26 @@ OSErr FaultFileSystem::Remove(const std::string& path) {
 }
 
 OSErr FaultFileSystem::Rename(const std::string& from, const std::string& to) {
+  return RenameThrough(&FileSystem::Rename, from, to);
+}
+
+OSErr FaultFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  return RenameThrough(&FileSystem::RenameNew, from, to);
+}
+
+OSErr FaultFileSystem::RenameThrough(RenameCall call, const std::string& from,
+                                     const std::string& to) {
   if (OSErr err = Next(FaultKind::kRename); err != kNoErr) return err;
-  const OSErr err = base_->Rename(from, to);
-  if (err != kNoErr) return err;
+  const OSErr err = (base_->*call)(from, to);
+  if (err == kNoErr) Renamed(from, to);
+  return err;
+}
+
+void FaultFileSystem::Renamed(const std::string& from, const std::string& to) {
   // The name is durable, the bytes only as far as they were synced.
   std::erase_if(kept_, [&](const Kept& k) { return k.path == to; });
   for (Kept& k : kept_)
     if (k.path == from) k.path = to;
-  return err;
 }
 
 void SetFileSystem(FileSystem* fileSystem) {

@@ -60,6 +60,7 @@ class FaultFileSystem : public FileSystem {
   OSErr Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
   OSErr Remove(const std::string& path) override;
   OSErr Rename(const std::string& from, const std::string& to) override;
+  OSErr RenameNew(const std::string& from, const std::string& to) override;
   OSErr Stat(const std::string& path, FileStat* stat) override { return base_->Stat(path, stat); }
   OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return base_->ListDirectory(path, names);
@@ -73,6 +74,9 @@ class FaultFileSystem : public FileSystem {
     return base_->SetAttribute(path, name, value, stored);
   }
   OSErr MakeDirectory(const std::string& path) override { return base_->MakeDirectory(path); }
+  OSErr MakeNewDirectory(const std::string& path, uint32_t permissions) override {
+    return base_->MakeNewDirectory(path, permissions);
+  }
   OSErr SetPermissions(const std::string& path, uint32_t permissions) override {
     return base_->SetPermissions(path, permissions);
   }
@@ -94,6 +98,11 @@ class FaultFileSystem : public FileSystem {
     OSErr Next();
   };
   Trigger& Slot(FaultKind kind) { return triggers_[size_t(kind)]; }
+  // Counts a rename, then makes it through the base's call.
+  using RenameCall = OSErr (FileSystem::*)(const std::string&, const std::string&);
+  OSErr RenameThrough(RenameCall call, const std::string& from, const std::string& to);
+  // After a rename that succeeded: kept bytes follow the file.
+  void Renamed(const std::string& from, const std::string& to);
 
   // A file's bytes at its last sync, and where it is now.
   struct Kept {

@@ -8,13 +8,21 @@
 //   if (err == kNoErr) err = beside.Commit();          // sync, rename
 //   // not committed: the destructor closes and deletes the working file
 //
+// The same for a native path (CreateAt, written through file(), Commit or
+// CommitNew): the working file is opened through CurrentFileSystem(), so its
+// opening, writes, sync and rename can be failed like the Tbx calls.
+//
 // The working name is the final name followed by "~N.tmp" (N the first of
 // 1-100 free), cut so that the whole fits in 255 characters; it lies in the
 // final name's folder, so the rename stays on one file system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "platform/file_system.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
@@ -31,24 +39,44 @@ class FileBeside {
   // Creates the working file beside final and opens it for writing; it takes
   // final's permission bits when final exists.  On failure nothing is left.
   OSErr Create(const TbxFileSpec& final, OSType creator, OSType type);
+  // The same for a native path; the file is reached through file().
+  OSErr CreateAt(const std::string& finalPath);
   // The open working file (0 before Create or after Abandon).
   int16_t ref() const { return ref_; }
   const TbxFileSpec& working() const { return working_; }
+  // The open working file of CreateAt (null otherwise) and its path.
+  File* file() const { return file_.get(); }
+  const std::string& workingPath() const { return workingPath_; }
+  // Writes count bytes at offset of the working file of CreateAt; a short
+  // write is kIOErr.
+  OSErr WriteAt(int64_t offset, const void* bytes, size_t count);
   // Forces the file's bytes to the disk, then renames it over the final
   // name (replacing a file there).  With keepOpen the file stays open under
   // its final name and *ref (when given) receives its reference, which the
-  // caller then owns; otherwise it is closed.  On failure the working file
-  // is still there (Abandon or the destructor removes it) and the final name
-  // is as it was.
+  // caller then owns; otherwise it is closed (keepOpen is for Create only).
+  // On failure the working file is still there (Abandon or the destructor
+  // removes it) and the final name is as it was.
   OSErr Commit(bool keepOpen = false, int16_t* ref = nullptr);
+  // Commit for CreateAt that never replaces: kDupFNErr (the working file
+  // kept, as for any failure) when something is at the final name.
+  OSErr CommitNew();
   // Closes and deletes the working file; nothing once committed.
   void Abandon();
 
  private:
+  OSErr CommitPath(bool replace);
+
   TbxFileSpec final_;
   TbxFileSpec working_;
   int16_t ref_ = 0;
+  std::string finalPath_;
+  std::string workingPath_;
+  std::unique_ptr<File> file_;
   bool made_ = false;
 };
+
+// Writes count bytes to a new file beside path and renames it over path;
+// on failure nothing new is left and path is as it was.
+OSErr WriteWholeFileBeside(const std::string& path, const void* bytes, size_t count);
 
 }  // namespace tbx

@@ -87,6 +87,16 @@ class FileSystem {
   // Renames, replacing `to` when it exists; on one file system the replacement
   // is atomic, and the new name is made durable before this returns.
   virtual OSErr Rename(const std::string& from, const std::string& to) = 0;
+  // Renames only when nothing is at `to` (kDupFNErr otherwise, nothing
+  // renamed).  This fallback looks first, so a file appearing in between is
+  // replaced; a backend that can refuse in the rename itself does so.
+  virtual OSErr RenameNew(const std::string& from, const std::string& to) {
+    FileStat existing;
+    const OSErr err = Stat(to, &existing);
+    if (err == kNoErr) return kDupFNErr;
+    if (err != kFnfErr) return err;
+    return Rename(from, to);
+  }
   // kFnfErr when nothing is there (kDirNFErr when a folder on the way is a file).
   virtual OSErr Stat(const std::string& path, FileStat* stat) = 0;
   // The names in a folder, without "." and "..", in no particular order.
@@ -100,6 +110,17 @@ class FileSystem {
                              const std::string& value, bool* stored) = 0;
   // Makes a folder; kNoErr when it already exists as a folder.
   virtual OSErr MakeDirectory(const std::string& path) = 0;
+  // Makes a folder that was not there (kDupFNErr when anything is at path)
+  // with the permission bits given (less the process's umask).  This fallback
+  // looks first; a backend that can refuse in the making itself does so.
+  virtual OSErr MakeNewDirectory(const std::string& path, uint32_t permissions) {
+    FileStat existing;
+    OSErr err = Stat(path, &existing);
+    if (err == kNoErr) return kDupFNErr;
+    if (err != kFnfErr) return err;
+    err = MakeDirectory(path);
+    return err == kNoErr ? SetPermissions(path, permissions) : err;
+  }
   // Sets a file's permission bits (the 0777 part).  kNoErr when the file
   // system keeps none.
   virtual OSErr SetPermissions(const std::string& path, uint32_t permissions) {

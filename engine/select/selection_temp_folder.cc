@@ -1,14 +1,12 @@
 #include "engine/select/selection_temp_folder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/tbx_files.h"
 
 namespace {
@@ -47,6 +45,37 @@ bool ParentPath(std::string* out) {
   return !out->empty();
 }
 
+constexpr int kFolderNameTries = 100;
+
+// A new folder "qz-XXXXXX" (six random letters and digits) in parent, made
+// with mode 0700 and refused when anything has that name, so nothing that is
+// already there is ever used.  Through the platform's file layer, so that
+// its faults can be injected.
+OSErr MakePrivateFolder(const std::string& parent, std::string* made) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  OSErr err = kDupFNErr;
+  for (int attempt = 0; attempt < kFolderNameTries && err == kDupFNErr; ++attempt) {
+    *made = parent + "/qz-";
+    for (int i = 0; i < 6; ++i) *made += kLetters[pick(random)];
+    err = tbx::CurrentFileSystem().MakeNewDirectory(*made, 0700);
+  }
+  return err;
+}
+
+// Removes path and, when it is a folder, everything in it.  A link is
+// removed itself, never followed: only a folder that is not empty (kFBsyErr)
+// is listed.
+void RemoveTree(const std::string& path) {
+  tbx::FileSystem& files = tbx::CurrentFileSystem();
+  if (files.Remove(path) != kFBsyErr) return;
+  std::vector<std::string> names;
+  if (files.ListDirectory(path, &names) != kNoErr) return;
+  for (const std::string& name : names) RemoveTree(path + "/" + name);
+  files.Remove(path);
+}
+
 }  // namespace
 
 void EngineChooseTemporaryParent(int32_t tmpm, TbxConstPString tmpf, int16_t structureVolume,
@@ -77,15 +106,12 @@ int16_t EngineTemporaryFolder(int16_t* volume, int32_t* folder) {
   if (s.privatePath.empty()) {
     std::string parent;
     if (!ParentPath(&parent)) return kDirNFErr;
-    // mkdtemp makes the folder with a unique name and mode 0700, failing
-    // rather than reusing anything that exists.
-    std::string templ = parent + "/qz-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) return tbx::ErrnoToOSErr(errno);
+    std::string templ;
+    if (OSErr err = MakePrivateFolder(parent, &templ); err != kNoErr) return err;
     int32_t id = 0;
     const OSErr e = TbxFolderIdOfPath(templ, &id);
     if (e != kNoErr) {
-      std::error_code ec;
-      std::filesystem::remove(templ, ec);
+      tbx::CurrentFileSystem().Remove(templ);
       return e;
     }
     s.privatePath = templ;
@@ -104,8 +130,7 @@ bool IsEngineTemporaryFolder(int16_t volume, int32_t folder) {
 void EngineTemporaryFolderRemove() {
   TempFolderState& s = State();
   if (s.privatePath.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(s.privatePath, ec);
+  RemoveTree(s.privatePath);
   s.privatePath.clear();
   s.privateFolder = 0;
 }

@@ -1,6 +1,5 @@
 #include "kernel/system/win32_utils_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -14,10 +13,13 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/system/win32_utils_names.h"
+#include "platform/file_beside.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -39,9 +41,11 @@ bool HasDriveLetter(const std::string& text) {
   return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+tbx::FileSystem& Files() { return tbx::CurrentFileSystem(); }
+
 bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  tbx::FileStat st;
+  return Files().Stat(path, &st) == kNoErr && st.directory;
 }
 
 void SetPString(const std::string& native, TbxPString out) {
@@ -85,8 +89,8 @@ bool NextOfKind(Search* search, bool folders, TbxPString name) {
   return false;
 }
 
-int16_t StatOrNotFound(const std::string& path, struct stat* st) {
-  return ::stat(path.c_str(), st) == 0 ? kNoError : kNotFound;
+int16_t StatOrNotFound(const std::string& path, tbx::FileStat* st) {
+  return Files().Stat(path, st) == kNoErr ? kNoError : kNotFound;
 }
 
 void ToRec(time_t seconds, FileDateRec* rec) {
@@ -115,58 +119,36 @@ bool FromRec(const FileDateRec& rec, time_t* seconds) {
   return *seconds != time_t(-1) || (rec.year == 1969 && rec.month == 12 && rec.day == 31);
 }
 
-bool CopyBytes(int from, int to) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+// The bytes of from into the working file of to.
+OSErr CopyBytes(tbx::File& from, tbx::FileBeside& to) {
+  std::vector<uint8_t> buffer(65536);
+  for (int64_t at = 0;;) {
+    size_t moved = 0;
+    if (OSErr err = from.ReadAt(at, buffer.data(), buffer.size(), &moved); err != kNoErr)
+      return err;
+    if (moved == 0) return kNoErr;
+    if (OSErr err = to.WriteAt(at, buffer.data(), moved); err != kNoErr) return err;
+    at += int64_t(moved);
   }
 }
 
-// Copies source to target through a new file beside target.
+// Copies source to target through a new file beside target, which takes the
+// source's permission bits before any byte is written to it.
 int16_t CopyNative(const std::string& source, const std::string& target, bool replace) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return kNotFound;
-  struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (!replace && ::access(target.c_str(), F_OK) == 0)) {
-    ::close(in);
+  std::unique_ptr<tbx::File> in;
+  if (Files().Open(source, tbx::OpenMode::kRead, &in) != kNoErr) return kNotFound;
+  tbx::FileStat st;
+  tbx::FileStat existing;
+  if (in->Stat(&st) != kNoErr || !st.regular ||
+      (!replace && Files().Stat(target, &existing) != kFnfErr))
     return kNotFound;
-  }
-  std::string temp;
-  int out = -1;
-  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-    temp = target + ".copy" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) break;
-  }
-  if (out < 0) {
-    ::close(in);
-    return kNotFound;
-  }
-  bool ok = CopyBytes(in, out) && ::fchmod(out, st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) == 0 &&
-            ::fsync(out) == 0;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (ok) {
-    if (replace) {
-      ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    } else {
-      // link fails when the target appeared meanwhile: never replace then.
-      ok = ::link(temp.c_str(), target.c_str()) == 0;
-      ::unlink(temp.c_str());
-      return ok ? kNoError : kNotFound;
-    }
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok ? kNoError : kNotFound;
+  tbx::FileBeside out;
+  OSErr err = out.CreateAt(target);
+  if (err == kNoErr) err = Files().SetPermissions(out.workingPath(), st.permissions);
+  if (err == kNoErr) err = CopyBytes(*in, out);
+  // A target that appeared meanwhile is never replaced when not asked to.
+  if (err == kNoErr) err = replace ? out.Commit() : out.CommitNew();
+  return err == kNoErr ? kNoError : kNotFound;
 }
 
 }  // namespace
@@ -229,13 +211,10 @@ int16_t FindFirstFileP(TbxConstPString pattern, TbxPString name, bool folders, i
   SplitPattern(NativePathOfP(pattern), &folder, &wanted);
   Search s;
   s.folder = folder;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string n = entry->d_name;
-      if (n == "." || n == "..") continue;
+  std::vector<std::string> names;
+  if (Files().ListDirectory(folder, &names) == kNoErr) {
+    for (const std::string& n : names)
       if (::fnmatch(wanted.c_str(), n.c_str(), FNM_PERIOD) == 0) s.names.push_back(n);
-    }
-    ::closedir(dir);
   }
   if (s.names.empty()) return kNotFound;
   std::sort(s.names.begin(), s.names.end());
@@ -258,9 +237,9 @@ void FindCloseP(int32_t search) { Searches().erase(search); }
 
 int16_t GetFileSizesP(TbxConstPString path, double* size) {
   *size = 0;
-  struct stat st;
+  tbx::FileStat st;
   if (StatOrNotFound(NativePathOfP(path), &st) != kNoError) return kNotFound;
-  *size = double(uint64_t(st.st_size));
+  *size = double(uint64_t(st.size));
   return kNoError;
 }
 
@@ -291,9 +270,9 @@ int16_t GetFileAttributesP(TbxConstPString path, bool* readOnly, bool* hidden) {
   *readOnly = false;
   *hidden = false;
   const std::string native = NativePathOfP(path);
-  struct stat st;
+  tbx::FileStat st;
   if (StatOrNotFound(native, &st) != kNoError) return kNotFound;
-  *readOnly = (st.st_mode & S_IWUSR) == 0;
+  *readOnly = (st.permissions & S_IWUSR) == 0;
   const size_t slash = native.find_last_of('/', native.size() > 1 ? native.size() - 2 : 0);
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   *hidden = start < native.size() && native[start] == '.';
@@ -308,10 +287,11 @@ int16_t SetFileAttributeP(TbxConstPString path, int32_t attribute, bool on) {
   if (attribute != kFileAttributeReadOnly) return kBadParameter;
   if (readOnly == on) return kNoError;
   const std::string native = NativePathOfP(path);
-  struct stat st;
-  if (::stat(native.c_str(), &st) != 0) return kNotFound;
-  const mode_t mode = on ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
-  return ::chmod(native.c_str(), mode & 07777) == 0 ? kNoError : kNotFound;
+  tbx::FileStat st;
+  if (StatOrNotFound(native, &st) != kNoError) return kNotFound;
+  const uint32_t mode = on ? st.permissions & ~uint32_t(S_IWUSR | S_IWGRP | S_IWOTH)
+                           : st.permissions | S_IWUSR;
+  return Files().SetPermissions(native, mode) == kNoErr ? kNoError : kNotFound;
 }
 
 int16_t SetFileReadOnly(TbxConstPString path, bool on) {
@@ -329,11 +309,12 @@ int16_t CopyFileP(TbxConstPString source, TbxConstPString target, bool replace) 
 int16_t MoveFileP(TbxConstPString source, TbxConstPString target) {
   const std::string from = NativePathOfP(source);
   const std::string to = NativePathOfP(target);
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return kNoError;
-  if (errno != EXDEV) return kNotFound;
+  const OSErr err = Files().RenameNew(from, to);
+  if (err == kNoErr) return kNoError;
+  // Across file systems (kParamErr) a file is copied, then the source removed.
+  if (err != kParamErr) return kNotFound;
   if (CopyNative(from, to, false) != kNoError) return kNotFound;
-  return ::unlink(from.c_str()) == 0 ? kNoError : kNotFound;
+  return Files().Remove(from) == kNoErr ? kNoError : kNotFound;
 }
 
 void FileTimeToDateRec(FileTime64 time, FileDateRec* rec) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kernel/system/win32_utils_names.h"
+#include "platform/tbx_files.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class FileUtilsTest : public testing::Test {
     dir_ = tmpl;
   }
   void TearDown() override {
+    tbx::ResetFileControls();
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     std::filesystem::remove_all(dir_);
   }
@@ -117,6 +119,23 @@ TEST_F(FileUtilsTest, CopyKeepsAnExistingTargetUnlessAskedToReplace) {
   EXPECT_EQ(CopyFileP(P("missing"), P("x"), true), -43);
   // Nothing but the three files is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);
+}
+
+// The copy goes through the platform's file layer: a failed write, sync or
+// rename leaves the target as it was and nothing beside it.
+TEST_F(FileUtilsTest, FailedCopyLeavesTheTargetAlone) {
+  Make("src", std::string(200000, 'n'));
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    Make("dst", "old");
+    if (step == 0) tbx::FailFileWrite(2, kDskFulErr);
+    if (step == 1) tbx::FailFileSync(1, kIOErr);
+    if (step == 2) tbx::FailFileRename(1, kIOErr);
+    EXPECT_EQ(CopyFileP(P("src"), P("dst"), true), -43);
+    tbx::ResetFileControls();
+    EXPECT_EQ(Text("dst"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);
+  }
 }
 
 TEST_F(FileUtilsTest, MoveNeverReplaces) {

@@ -1,12 +1,11 @@
 #include "kernel/system/xml_prefs_file.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstring>
 #include <memory>
 
 #include "kernel/files/vfile.h"
+#include "platform/file_beside.h"
 #include "platform/file_system.h"
 #include "platform/tbx_memory.h"
 
@@ -30,21 +29,7 @@ bool FileExistsAt(const std::string& path) {
 }
 
 bool WriteFileBeside(const std::string& path, const void* bytes, size_t count) {
-  tbx::FileSystem& fs = tbx::CurrentFileSystem();
-  std::string temp;
-  std::unique_ptr<tbx::File> file;
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    if (fs.Open(temp, tbx::OpenMode::kCreateNew, &file) != kNoErr) file.reset();
-  }
-  if (!file) return false;
-  size_t moved = 0;
-  bool ok = count == 0 || (file->WriteAt(0, bytes, count, &moved) == kNoErr && moved == count);
-  ok = ok && file->Sync() == kNoErr;
-  ok = file->Close() == kNoErr && ok;
-  if (ok && fs.Rename(temp, path) == kNoErr) return true;
-  fs.Remove(temp);
-  return false;
+  return !path.empty() && tbx::WriteWholeFileBeside(path, bytes, count) == kNoErr;
 }
 
 VXmlPrefsFile::VXmlPrefsFile(VFile* file, const char* namespaceUri)

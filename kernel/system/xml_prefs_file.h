@@ -20,9 +20,9 @@ class VFile;
 // or cannot be read whole.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 bool FileExistsAt(const std::string& path);
-// Writes count bytes to a new file beside path (created exclusively, flushed)
-// and renames it over path; on failure the new file is removed and path is
-// left as it was.
+// Writes count bytes to a new file beside path (tbx::FileBeside: created
+// exclusively, synced) and renames it over path; on failure the new file is
+// removed and path is left as it was.
 bool WriteFileBeside(const std::string& path, const void* bytes, size_t count);
 
 class VXmlPrefsFile : public VXmlPrefs {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/file_system.h"
 #include "platform/tbx_files.h"
@@ -248,6 +249,20 @@ class Posix : public FileSystem {
     return kNoErr;
   }
 
+  OSErr RenameNew(const std::string& from, const std::string& to) override {
+    const std::string toDir = ParentOf(to), fromDir = ParentOf(from);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return kDupFNErr;
+      if (errno != EINVAL && errno != ENOSYS) return LastErrno();
+      // A file system without the flag: a hard link is refused the same way.
+      if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? OSErr(kDupFNErr) : LastErrno();
+      (void)::unlink(from.c_str());
+    }
+    SyncDirectory(toDir);
+    if (fromDir != toDir) SyncDirectory(fromDir);
+    return kNoErr;
+  }
+
   OSErr Stat(const std::string& path, FileStat* stat) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return LastErrno();
@@ -309,6 +324,11 @@ class Posix : public FileSystem {
   OSErr SetPermissions(const std::string& path, uint32_t permissions) override {
     if (::chmod(path.c_str(), mode_t(permissions & 0777)) == 0) return kNoErr;
     return errno == EOPNOTSUPP || errno == ENOTSUP ? OSErr(kNoErr) : LastErrno();
+  }
+
+  OSErr MakeNewDirectory(const std::string& path, uint32_t permissions) override {
+    if (::mkdir(path.c_str(), mode_t(permissions & 0777)) == 0) return kNoErr;
+    return errno == EEXIST ? OSErr(kDupFNErr) : LastErrno();
   }
 
   OSErr MakeDirectory(const std::string& path) override {

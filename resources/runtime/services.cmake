@@ -23,6 +23,7 @@ list(APPEND RESOURCES_SOURCES
 list(APPEND RESOURCES_TESTS
   runtime/iff_test.cc
   runtime/event_log_test.cc
+  runtime/settings_store_test.cc
   runtime/clipboard_glue_test.cc
   runtime/alerts_test.cc
   runtime/clipboard_glue_scrap_test.cc

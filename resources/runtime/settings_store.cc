@@ -1,13 +1,17 @@
-// The settings file: read whole, changed in memory, written beside and renamed.
+// The settings file: read whole, changed in memory, written beside and renamed
+// (through the platform's file layer, so its faults can be injected).
 #include "resources/runtime/settings_store.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 #include <utility>
 
 #include "kernel/system/shared_memory.h"
+#include "kernel/system/xml_prefs_file.h"
+#include "platform/file_beside.h"
+#include "platform/file_system.h"
 #include "platform/tbx_types.h"
 
 namespace fs = std::filesystem;
@@ -26,40 +30,44 @@ fs::path Folder() {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+// Makes folder and the folders above it that are missing.
+bool MakeFolders(const fs::path& folder) {
+  tbx::FileSystem& files = tbx::CurrentFileSystem();
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (made == made.root_path()) continue;
+    if (files.MakeDirectory(made.string()) != kNoErr) return false;
+  }
+  return true;
+}
+
 // A missing file is an empty store; lines without '=' are passed over.
 bool Load(Entries* out) {
-  std::error_code ec;
-  fs::path file = Folder() / "settings";
-  if (!fs::exists(file, ec)) return !ec;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  const std::string file = (Folder() / "settings").string();
+  tbx::FileStat stat;
+  const OSErr found = tbx::CurrentFileSystem().Stat(file, &stat);
+  if (found == kFnfErr) return true;
+  std::vector<uint8_t> bytes;
+  if (found != kNoErr || !ReadWholeFile(file, &bytes)) return false;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     out->emplace_back(line.substr(0, eq), line.substr(eq + 1));
   }
-  return !in.bad();
+  return true;
 }
 
+// The whole store written beside "settings" (synced) and renamed over it.
 bool Save(const Entries& entries) {
-  std::error_code ec;
-  fs::path folder = Folder();
-  fs::create_directories(folder, ec);
-  if (ec) return false;
-  fs::path temp = folder / "settings.new";
-  {
-    std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
-    for (const auto& [key, value] : entries) outFile << key << '=' << value << '\n';
-    outFile.flush();
-    if (!outFile) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, folder / "settings", ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  const fs::path folder = Folder();
+  if (!MakeFolders(folder)) return false;
+  std::string text;
+  for (const auto& [key, value] : entries) text += key + '=' + value + '\n';
+  return tbx::WriteWholeFileBeside((folder / "settings").string(), text.data(), text.size()) ==
+         kNoErr;
 }
 
 bool Storable(const std::string& key, const std::string& value) {

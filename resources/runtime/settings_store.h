@@ -5,8 +5,8 @@
 // entry a line, "key=value\n".  Keys are paths of names separated by '/'
 // ("EventLog/Application/QzTools/EventMessageFile"); a key holds no '=' and
 // neither holds a line end.  Every change rewrites the whole file beside its
-// final name ("settings.new") and renames it into place, so a reader sees the
-// old store or the new one, never a part.
+// final name (tbx::FileBeside), syncs it and renames it into place, so a
+// reader sees the old store or the new one, never a part.
 #pragma once
 
 #include <cstdint>
