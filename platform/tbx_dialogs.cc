@@ -7,6 +7,7 @@
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_window_internal.h"
 
 namespace {
 
@@ -99,20 +100,9 @@ int32_t TbxNativeListDialog(int16_t templateId, int16_t listBoxId,
   return line >= 0 && size_t(line) < lines.size() ? line : -1;
 }
 
-void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v) {
-  TbxRect frame{};
-  if (!TbxNativeWindowGetFrame(window, &frame)) return;
-  TbxNativeWindowSetFrame(window, TbxRect{v, h, int16_t(v + frame.bottom - frame.top),
-                                          int16_t(h + frame.right - frame.left)});
-}
-
-void TbxWindowShow(TbxNativeWindow window) { TbxNativeWindowSetVisible(window, true); }
-
-void TbxWindowSelect(TbxNativeWindow window) {
-  if (TbxNativeWindowExists(window)) State().selected = window;
-}
-
 namespace tbx {
+
+void NoteWindowSelected(TbxNativeWindow window) { State().selected = window; }
 
 std::vector<std::string> DialogParamTexts() { return State().texts; }
 const std::vector<DialogItemRecord>& DialogItems() { return State().items; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/tbx_types.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 
 constexpr TbxResType kDialogTemplateType = TbxFourCC("DLOG");
@@ -46,12 +47,6 @@ void TbxModalDialog(void* filter, int16_t* item);
 // a line past the list counts as cancelled).
 int32_t TbxNativeListDialog(int16_t templateId, int16_t listBoxId,
                             const std::vector<std::string>& lines);
-
-// Moves a top-level window's frame to (h, v) (its size kept).
-void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v);
-void TbxWindowShow(TbxNativeWindow window);
-// Brings the window to the front and activates it.
-void TbxWindowSelect(TbxNativeWindow window);
 
 namespace tbx {
 

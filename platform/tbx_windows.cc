@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_window_internal.h"
 
 namespace {
 
@@ -374,13 +376,14 @@ int32_t TbxNativeMajorVersion() { return State().major_version; }
 void TbxNativeGdiFlush() { ++State().gdi_flushes; }
 intptr_t TbxNativeLoadProgramIcon(int16_t id) { return id; }
 
-bool TbxEventNext(uint16_t /*mask*/, TbxEvent* event, uint32_t sleepTicks) {
+bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
   ++State().event_next_calls;
   if (State().pump) {
     // A copy: the pump may install another one.
     std::function<void()> pump = State().pump;
     pump();
   }
+  if (tbx::NextWindowEvent(mask, true, event)) return true;
   TbxDelay(sleepTicks, nullptr);
   if (event) *event = TbxEvent{};
   return false;
@@ -417,6 +420,9 @@ int32_t GdiFlushCount() { return State().gdi_flushes; }
 void SetEventPump(std::function<void()> pump) { State().pump = std::move(pump); }
 int32_t EventNextCount() { return State().event_next_calls; }
 
-void ResetNativeWindows() { State() = WindowState{}; }
+void ResetNativeWindows() {
+  ForgetToolboxRecords();
+  State() = WindowState{};
+}
 
 }  // namespace tbx

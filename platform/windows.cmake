@@ -3,6 +3,9 @@
 # dialogs (paths relative to platform/).
 list(APPEND PLATFORM_SOURCES
   tbx_windows.cc
+  tbx_window_defs.cc
+  tbx_toolbox_windows.cc
+  tbx_screen.cc
   tbx_sound.cc
   tbx_options.cc
   tbx_ports.cc
@@ -18,6 +21,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_dialogs.cc)
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
+  tbx_toolbox_windows_test.cc
   tbx_draw_test.cc
   tbx_fixed_test.cc
   tbx_fonts_test.cc

@@ -1,0 +1,20 @@
+// The composed screen: what a person would see, drawn from the windows'
+// own buffers by layer order.
+//
+// Back to front: the desktop; the main frame (its caption, the menu bar and
+// the MDI client's background); the documents and child tool windows inside
+// the MDI client, clipped to it; the pop-ups; whatever the menus have open.
+// Each toolbox window is its frame (tbx_window_defs.h) around a copy of its
+// port.  Not thread-safe (one program thread).
+#pragma once
+
+#include <string>
+
+#include "platform/tbx_raster.h"
+#include "platform/tbx_types.h"
+
+// Composes the screen (TbxNativeScreenRect's size) into screen; kMemFullErr
+// when the raster cannot be made.  The current port is kept.
+OSErr TbxScreenCompose(TbxRaster* screen);
+// Composes the screen and writes it to a PNG file (kIOErr when it cannot).
+OSErr TbxScreenDump(const std::string& path);

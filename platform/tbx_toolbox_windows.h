@@ -1,0 +1,146 @@
+// Toolbox windows over the recorded native windows.
+//
+// A toolbox window is a native window (tbx_windows.h: the same id, so
+// TbxWindowGetNative is the identity) with a record of the layer's own: its
+// definition (tbx_window_defs.h), title, close-box flag, reference value,
+// window kind, hilite state, zoom states, the port its content draws into
+// (a buffer of the content's size, local coordinates from (0, 0)) and its
+// update region.  The layer keeps the windows in a list front to back;
+// floating windows (definitions 720-735, 1984-1999) always stay in front of
+// the others.  Documents and child tool windows are children of the main
+// frame's MDI client when there is one; every other definition is a pop-up,
+// a top-level window owned by the frame.
+//
+// Coordinates: global coordinates are the screen's.  A window's content
+// rectangle is global; its port is local.
+//
+// Activation: the active window is the front visible window that is not
+// floating; floating windows are hilited while visible.  When the active
+// window changes, a deactivate event for the old one and an activate event
+// for the new one are queued (kind 8, message the window, modifiers bit 0
+// set for the activation).  Update events (kind 6) come for every visible
+// window whose update region is not empty, front to back, until
+// TbxWindowBeginUpdate takes the region: a new visible window, a window
+// shown, an invalidated area and the area a window grows by are added to it.
+//
+// Not thread-safe (one program thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_ports.h"
+#include "platform/tbx_regions.h"
+#include "platform/tbx_types.h"
+#include "platform/tbx_window_defs.h"
+#include "platform/tbx_windows.h"
+
+using TbxWindow = TbxNativeWindow;
+// "behind" of TbxWindowNew: in front of every window; 0 is behind them all.
+constexpr TbxWindow kTbxWindowInFront = 0xFFFFFFFFu;
+
+// Window kinds of the records.
+constexpr int16_t kTbxDialogKind = 2;
+constexpr int16_t kTbxUserKind = 8;
+
+// Part codes of TbxWindowFind.
+enum : int16_t {
+  kTbxInDesk = 0,
+  kTbxInMenuBar = 1,
+  kTbxInSysWindow = 2,  // a native window that is not a toolbox window
+  kTbxInContent = 3,
+  kTbxInDrag = 4,
+  kTbxInGrow = 5,
+  kTbxInGoAway = 6,
+  kTbxInZoomIn = 7,   // the window is zoomed: the box puts it back
+  kTbxInZoomOut = 8,  // the window is not zoomed: the box zooms it
+};
+
+// A new toolbox window of content bounds (global), title (Mac Roman,
+// length-prefixed, may be null), definition procId, placed behind window
+// behind (kTbxWindowInFront, 0 behind all), with a close box when goAway;
+// window kind kTbxUserKind.  0 when its port cannot be made.
+TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
+                       int16_t procId, TbxWindow behind, bool goAway, int32_t refCon);
+// Disposes the window, its port and its native window; the window behind it
+// becomes active when it was.  Nothing for an unknown window.
+void TbxWindowDispose(TbxWindow window);
+bool TbxWindowIsToolbox(TbxWindow window);
+TbxNativeWindow TbxWindowGetNative(TbxWindow window);
+
+void TbxWindowShow(TbxNativeWindow window);
+void TbxWindowHide(TbxWindow window);
+// Brings the window to the front of its layer and activates it.
+void TbxWindowSelect(TbxNativeWindow window);
+// Moves the content's top left to (h, v) (global; for a window without a
+// record, the native frame's corner in its parent's coordinates); front:
+// selects it too.
+void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front = false);
+// Sizes the content; update: the area gained is added to the update region.
+void TbxWindowSize(TbxWindow window, int16_t width, int16_t height, bool update);
+// Zooms (kTbxInZoomOut: to the standard state, the MDI client or work area
+// less 4 pixels each side and the title bar) or puts back the user state
+// (kTbxInZoomIn); the gained area is to be updated; front: selects it.
+void TbxWindowZoom(TbxWindow window, int16_t part, bool front);
+bool TbxWindowIsZoomed(TbxWindow window);
+
+// The part of the window under the global point and the window (0 for the
+// desk and the menu bar).
+int16_t TbxWindowFind(TbxPoint global, TbxWindow* window);
+// The front visible toolbox window (floating ones included); 0 for none.
+TbxWindow TbxWindowFront();
+// The active window (see above); 0 for none.
+TbxWindow TbxWindowActive();
+// The window list front to back.
+TbxWindow TbxWindowListFirst();
+TbxWindow TbxWindowListNext(TbxWindow window);
+
+TbxPort TbxWindowGetPort(TbxWindow window);
+TbxRect TbxWindowContentRect(TbxWindow window);    // global
+TbxRect TbxWindowStructureRect(TbxWindow window);  // global
+TbxWindowLook TbxWindowGetLook(TbxWindow window);
+int16_t TbxWindowGetProcId(TbxWindow window);
+int16_t TbxWindowGetKind(TbxWindow window);
+void TbxWindowSetKind(TbxWindow window, int16_t kind);
+int32_t TbxWindowGetRefCon(TbxWindow window);
+void TbxWindowSetRefCon(TbxWindow window, int32_t refCon);
+std::string TbxWindowGetTitle(TbxWindow window);
+void TbxWindowSetTitle(TbxWindow window, TbxConstPString title);
+bool TbxWindowIsVisible(TbxWindow window);
+bool TbxWindowIsHilited(TbxWindow window);
+void TbxWindowHighlight(TbxWindow window, bool hilited);
+
+// Update regions, in the port's local coordinates.
+void TbxWindowInvalRect(TbxWindow window, const TbxRect& local);
+void TbxWindowInvalRegion(TbxWindow window, const TbxRegion& local);
+void TbxWindowValidRect(TbxWindow window, const TbxRect& local);
+TbxRegion TbxWindowUpdateRegion(TbxWindow window);
+// Drawing limited to the update region, which is emptied; EndUpdate puts the
+// visible region back.
+void TbxWindowBeginUpdate(TbxWindow window);
+void TbxWindowEndUpdate(TbxWindow window);
+
+// Points between the current port's local coordinates and global ones.
+void TbxPointLocalToGlobal(TbxPoint* point);
+void TbxPointGlobalToLocal(TbxPoint* point);
+
+// The main frame: a top-level native window of frame (screen) with a
+// caption, the menu bar below it and the MDI client filling the rest.  It
+// becomes TbxNativeMainFrame and its client TbxNativeMdiClient.
+TbxNativeWindow TbxMainFrameOpen(const TbxRect& frame, const std::string& title);
+// The menu bar's rectangle (global): under the frame's caption, or the top
+// of the screen without a frame.
+TbxRect TbxMenuBarRect();
+// The MDI client's rectangle (global), or the work area without one.
+TbxRect TbxMdiClientRect();
+
+namespace tbx {
+
+// The next activate or update event the mask admits (bit 8, bit 6), taken
+// off the queue when remove (an update stays until BeginUpdate).
+bool NextWindowEvent(uint16_t mask, bool remove, TbxEvent* event);
+// Forgets every toolbox window (their ports too) and the native windows.
+void ResetToolboxWindows();
+
+}  // namespace tbx
