@@ -58,6 +58,28 @@ TableState* CurrentTableState(int16_t table) {
   return &s->tables[size_t(table)];
 }
 
+int16_t EngineTableStateWord = 0;
+
+namespace {
+
+void SizeTableStates(EngineProcessState* s) {
+  const size_t wanted = size_t(EngineTableCount()) + 1;
+  if (s->tables.size() < wanted) s->tables.resize(wanted);
+}
+
+bool SizeStatesOf(EngineProcessState* state, int16_t process, void* context) {
+  if (process != *static_cast<const int16_t*>(context)) return true;
+  SizeTableStates(state);
+  return false;
+}
+
+}  // namespace
+
+void EnsureTableStates(int16_t other) {
+  SizeTableStates(CurrentEngineProcess());
+  if (other > 0 && other != EngineCurrentProcess()) ForEachEngineProcessState(&SizeStatesOf, &other);
+}
+
 void EngineProcessStateRelease(EngineProcessState* state) {
   if (!state) return;
   if (gReleaseProc) gReleaseProc(state);

@@ -127,6 +127,15 @@ void ForEachEngineProcessState(EngineProcessStateVisitor visit, void* context);
 // The running process's state of table 1..count, made on first use; null for a
 // table outside the engine's table list.
 TableState* CurrentTableState(int16_t table);
+// Gives the running process's state, and the state of process `other` (a
+// process number; 0 or the running one: none more), a fresh state for every
+// table of the engine's list it lacks (the tables added since it was made);
+// states already there are kept.  A process without an engine state yet gets
+// its states on first use.
+void EnsureTableStates(int16_t other);
+// The engine's table-state word, set when a database opens: 50 when its
+// description asks for it, else 0.
+extern int16_t EngineTableStateWord;
 // Frees what a process state owns (its buffers and per-table handles) and
 // empties it; the process layer calls it when a process ends.  The release
 // proc (the selection layer's: pages, spill files, named sets) runs first.

@@ -6,6 +6,7 @@ list(APPEND MAINTENANCE_SOURCES
   database/missing_tables.cc
   database/data_file_choice.cc
   database/open_database.cc
+  database/opening_run_settings.cc
   database/structure_settings.cc
   database/structure_modules.cc
   database/table_names.cc

@@ -18,6 +18,7 @@
 #include "maintenance/database/structure_settings.h"
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/database/missing_tables.h"
+#include "maintenance/database/opening_run_settings.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
@@ -274,8 +275,10 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   if (const int16_t err = LoadMenuBars()) return Fail(err, false);
   if (const int16_t err = EnsureDatabaseProperties()) return Fail(err, true);
 
-  // The settings the engine reads at run time ('SGGA' it reads itself).
+  // The settings the engine reads at run time ('SGGA' it reads itself), the
+  // per-table states, the appearance and the off-screen drawing mode.
   gCacheFlush.showProgress = ResGetByte(kFlushWindowType, -1, 1) != 0;
+  ApplyOpeningRunSettings(description);
 
   PseudoSetCurResFile(ref);
   DbStructureOpened();

@@ -16,6 +16,7 @@
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/structure_resources.h"
+#include "resources/runtime/shell_glue.h"
 #include "tests/fixtures/foreign_twin.h"
 
 namespace {
@@ -171,6 +172,75 @@ TEST_F(OpenDatabaseTest, AStructureWithoutItsLookGetsOneThatItKeeps) {
   ASSERT_EQ(TbxHandleGetSize(look), 1);
   EXPECT_EQ(*static_cast<const uint8_t*>(TbxHandleDeref(look)), 3);
   PseudoCloseResFile(ref, false);
+}
+
+// The engine's table-state word follows the description's option bit; the
+// appearance comes from the structure's companion, which gets a 'Look' 128 of
+// 255 when it has none; 'offs' -1 gives the off-screen mode.
+TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscreenMode) {
+  struct Case {
+    const char* name;
+    uint8_t optionsHigh;  // byte 3 of 'PRQz' 0 (6414 has 0x19)
+    bool companion;
+    int look;             // the companion's 'Look' 128 before; -1 none
+    int32_t offscreen;    // 'offs' -1; -1 none
+    int16_t wantWord;
+    uint8_t wantLook;
+  };
+  const Case kCases[] = {
+      {"as built, no companion", 0x19, false, -1, -1, 50, 255},
+      {"option clear, companion without a look", 0x18, true, -1, 1, 0, 255},
+      {"companion with look 2", 0x19, true, 2, 3, 50, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf("")))
+      std::filesystem::remove_all(entry.path());
+    fixtures::DataBuildOptions o;
+    o.records = 1;
+    BuildDatabase({Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldAlpha)})}, o);
+    PatchResource(TbxFourCC("PRQz"), 0, 3, {c.optionsHigh});
+    if (c.offscreen >= 0) {
+      const int16_t ref = Open("Base.QzB");
+      ASSERT_EQ(ResPutLong(TbxFourCC("offs"), -1, c.offscreen), 0);
+      ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    }
+    TbxFileSpec companion;
+    TbxPathToFileSpec(PathOf("Base.RSR"), &companion);
+    if (c.companion) {
+      TbxResourceFileCreateSpec(companion, kQzCreator, TbxFourCC("BAS5"), -1);
+      const int16_t rsr = TbxResourceFileOpenSpec(companion, kTbxReadWritePerm);
+      ASSERT_GT(rsr, 0);
+      if (c.look >= 0) {
+        TbxHandle h = TbxHandleNew(1);
+        *static_cast<uint8_t*>(TbxHandleDeref(h)) = uint8_t(c.look);
+        TbxResourceAdd(h, TbxFourCC("Look"), 128, reinterpret_cast<const unsigned char*>(""));
+      }
+      TbxResourceFileClose(rsr);
+    }
+    EngineTableStateWord = -1;
+    SetCurrentAppearance(77);
+    SetOffscreenMode(-5);
+
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(EngineTableStateWord, c.wantWord);
+    EXPECT_EQ(CurrentEngineProcess()->tables.size(), 3u);
+    EXPECT_EQ(CurrentAppearance(), c.wantLook);
+    EXPECT_EQ(OffscreenMode(), c.offscreen >= 0 ? c.offscreen : 0);
+    CloseDatabase();
+
+    // The companion keeps its look, or the new one; none is made without it.
+    EXPECT_EQ(std::filesystem::exists(PathOf("Base.RSR")), c.companion);
+    if (c.companion) {
+      const int16_t rsr = TbxResourceFileOpenSpec(companion, kTbxReadPerm);
+      ASSERT_GT(rsr, 0);
+      const TbxHandle look = TbxResourceGetLocal(TbxFourCC("Look"), 128);
+      ASSERT_TRUE(look);
+      EXPECT_EQ(*static_cast<const uint8_t*>(TbxHandleDeref(look)), c.wantLook);
+      TbxResourceFileClose(rsr);
+    }
+    ResetEngine();
+  }
 }
 
 TEST_F(OpenDatabaseTest, ADataFileWithFewerTablesGetsTheMissingOnes) {

@@ -13,6 +13,8 @@ namespace {
 
 ShellGlueServices gShell;
 AppearanceHandlers gAppearance;
+uint8_t gCurrentAppearance = 255;
+int32_t gOffscreenMode = 0;
 
 }  // namespace
 
@@ -72,3 +74,8 @@ void DrawAppearanceItem(int16_t kind, const TbxRect& rect, int16_t state) {
     if (r - l > 1) TbxInvertRect(TbxRect{int16_t(t + 1), int16_t(r - 1), int16_t(b - 1), r});
   }
 }
+
+void SetCurrentAppearance(uint8_t look) { gCurrentAppearance = look; }
+uint8_t CurrentAppearance() { return gCurrentAppearance; }
+void SetOffscreenMode(int32_t mode) { gOffscreenMode = mode; }
+int32_t OffscreenMode() { return gOffscreenMode; }

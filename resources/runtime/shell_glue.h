@@ -60,3 +60,13 @@ void SetAppearanceHooks(const AppearanceHandlers& handlers);
 // current port.
 void AppearanceSetColors(int32_t fore, int32_t back, const void* object, bool flag);
 void DrawAppearanceItem(int16_t kind, const TbxRect& rect, int16_t state);
+
+// What the open database asks of the drawing: its appearance (the byte of
+// 'Look' 128 of its companion file; 255 when none was ever set) and its
+// off-screen drawing mode ('offs' -1 of its structure; 0 when none), set when
+// the database opens and kept here for the look handlers and the forms, which
+// draw with them.
+void SetCurrentAppearance(uint8_t look);
+uint8_t CurrentAppearance();
+void SetOffscreenMode(int32_t mode);
+int32_t OffscreenMode();
