@@ -306,7 +306,7 @@ bool IndexingProcessRunning() { return gRunning || gStarting; }
 void StartIndexingProcessIfDue() {
   if (gRunning || gStarting || gPending.empty()) return;
   const EngineProcessServices& services = GetEngineProcessServices();
-  if (!services.new_process) return;  // no processes: RunPendingIndexWork serves
+  if (!EngineCanStartProcess()) return;  // no processes: RunPendingIndexWork serves
   unsigned char name[256] = {8, 'I', 'n', 'd', 'e', 'x', 'i', 'n', 'g'};
   const IndexProgressHooks& h = GetIndexProgressHooks();
   if (h.indexing_process_name) h.indexing_process_name(name);

@@ -15,6 +15,7 @@
 
 #include "maintenance/progress/cadran.h"
 #include "platform/tbx_types.h"
+#include "shell/processes/progress_slot.h"
 
 // The stop flag of the running long operation.
 extern uint8_t OperationInterrupted;
@@ -34,18 +35,8 @@ void SetProgressFactory(ProgressFactory factory);
 // The default factory (terminal bar when standard error is a terminal).
 ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t style, uint8_t look);
 
-// The progress state of one process.  The process layer keeps one in every
-// process's record, so that it ends with its process; without a process layer
-// one state serves the program.
-struct ProgressSlot {
-  int16_t levels = 0;          // ThermoStart calls not yet matched by ThermoEnd
-  ACadran* object = nullptr;   // owned
-  uint8_t windowOpen = 0;
-  uint8_t suppressed = 0;      // no progress window while set
-  uint8_t allowed = 1;         // a new progress object may be made
-  uint8_t abortRequested = 0;  // set here only without a process layer (tests)
-  TbxRect windowRect = {0, 0, 0, 0};  // where the window was when last closed
-};
+// The progress state of one process (ProgressSlot) is kept in each process's
+// record: shell/processes/progress_slot.h.
 
 // What the progress service asks of the process layer: the running process's
 // slot (null: the program's own) and whether that process has been asked to

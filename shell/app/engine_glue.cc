@@ -24,34 +24,6 @@ using TaskState = struct EngineProcessState;
 
 alignas(4) uint8_t shared_record[kEngineSharedRecordBytes];
 
-// The time slice of a process the engine starts (the cache flush's indexing
-// process), in 16-ms units.  Negative: the engine does not wait for its start
-// handshake, which such a body never answers.
-constexpr int32_t kEngineProcessSlice = -4;
-
-// The process layer numbers bits by a signed 16-bit value; the engine's areas
-// may be longer.  Pointing at the bit's own byte keeps every bit in reach and
-// addresses the same bit: byte bit >> 3, mask 1 << (bit & 7).
-void LockAcquire(EngineLockArea* area, int32_t bit) {
-  BitLockAcquire(area->bits + (bit >> 3), static_cast<int16_t>(bit & 7));
-}
-
-void LockRelease(EngineLockArea* area, int32_t bit) {
-  BitLockRelease(area->bits + (bit >> 3), static_cast<int16_t>(bit & 7));
-}
-
-bool InFlushProcess() { return IsCacheFlushProcess(GetCurrentProcessNum()); }
-
-void SetWaitTime(int16_t process, int32_t ticks) {
-  ProcessSetWaitTime(process, ticks < 0 ? 0u : static_cast<uint32_t>(ticks));
-}
-
-int16_t RunningProcessCount() { return TaskLiveCount(); }
-
-int16_t StartEngineProcess(void (*entry)(), int32_t stackSize, TbxConstPString name, int32_t kind) {
-  return NewProcess(entry, kEngineProcessSlice, stackSize, name, false, kind);
-}
-
 struct EngineProcessState* RunningState() { return TaskEngineState(CurrentTaskUser); }
 
 // The engine's walk over every process's state: the records that have one,
@@ -93,20 +65,9 @@ void PauseFlushProcess(bool pause) {
 }  // namespace
 
 void InstallEngineProcessServices() {
-  EngineProcessServices s;
-  s.bit_lock_acquire = &LockAcquire;
-  s.bit_lock_release = &LockRelease;
-  s.yield = &ProcessYield;
-  s.yield_if_due = &ProcessYieldIfDue;
-  s.current_process = &GetCurrentProcessNum;
-  s.in_flush_process = &InFlushProcess;
-  s.set_wait_time = &SetWaitTime;
-  s.adjust_hold_count = &ProcessAdjustHoldCount;
-  s.process_state = &ProcessState;
-  s.wait_for_object_release = &WaitForObjectRelease;
-  s.stack_space_left = &ProcessStackSpaceLeft;
-  s.running_process_count = &RunningProcessCount;
-  s.new_process = &StartEngineProcess;
+  // The process calls go from the engine straight to the process layer; the
+  // access test lies above it, in the security manager.
+  EngineProcessServices s = GetEngineProcessServices();
   s.user_has_access = &CurrentUserHasAccess;
   SetEngineProcessServices(s);
   CacheFlushHooks flush = GetCacheFlushHooks();
@@ -123,7 +84,9 @@ void InstallEngineProcessServices() {
 }
 
 void RemoveEngineProcessServices() {
-  SetEngineProcessServices(EngineProcessServices{});
+  EngineProcessServices s = GetEngineProcessServices();
+  s.user_has_access = nullptr;
+  SetEngineProcessServices(s);
   SetEngineProcessStateProc(nullptr);
   SetEngineProcessStatesProc(nullptr);
   SetBusySlot(nullptr);

@@ -1,10 +1,7 @@
-// The engine's view of the processes: the shell installs the process services
-// the engine calls (bit locks, yielding, the running process, waits, states,
-// the busy slot, process creation), one engine state per task, and the switch
-// of the engine's error globals with the running process.
-//
-// The engine lies below the shell and cannot call it; without these it acts as
-// a program of one process (engine/context/engine_services.h).
+// The engine's view of the processes: the shell installs the engine's access
+// test, one engine state per task, the switch of the engine's error globals
+// with the running process and the flush process's quit and pause hooks.  The
+// engine calls the process layer itself (engine/context/engine_services.h).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +14,12 @@ class taskuser;
 // (the object one process is working on, 0 none).
 constexpr int32_t kEngineSharedRecordBytes = 5456;
 
-// Installs the engine's process services, the per-task state lookup and the
+// Installs the engine's access test, the per-task state lookup and the
 // switch hook of LastEngineError / EngineFailed.  Calling it again changes
 // nothing.  The busy slot is pointed at the shared record's first word.
 void InstallEngineProcessServices();
-// Takes all of them out again (tests, the end of the program): the engine is
-// back to its single-process behaviour.  Task states are not freed here.
+// Takes all of them out again (tests, the end of the program).  Task states
+// are not freed here.
 void RemoveEngineProcessServices();
 
 // The shared record (kEngineSharedRecordBytes, 4-byte aligned) and its clear.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/cache/cache_flush.h"
+#include "maintenance/progress/thermo.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_time.h"
 #include "resources/pseudo/resource_access.h"

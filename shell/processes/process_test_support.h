@@ -16,7 +16,7 @@
 #include "shell/processes/process_switch.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
-#include "shell/settings/ini_profile.h"
+#include "shell/processes/ini_profile.h"
 
 namespace process_test {
 

@@ -10,7 +10,7 @@
 #include "shell/processes/process_hooks.h"
 #include "shell/processes/processes_int.h"
 #include "shell/processes/semaphores.h"
-#include "shell/settings/ini_profile.h"
+#include "shell/processes/ini_profile.h"
 
 int16_t SchedulerQuitFlag = 0;
 int16_t ExclusiveProcess = 0;
@@ -165,6 +165,8 @@ void ProcessManagerInit() {
   }
   Sched.initialised = true;
 }
+
+bool ProcessManagerStarted() { return Sched.initialised; }
 
 void ProcessManagerShutdown() {
   // A process cannot free the stack it runs on.

@@ -53,6 +53,9 @@ void ProcessManagerInit();
 // the task records and both tables, empties the semaphore list and resets the
 // scheduler.  Call from the scheduler only.
 void ProcessManagerShutdown();
+// True between ProcessManagerInit and ProcessManagerShutdown: the processes'
+// calls then act on the process table.
+bool ProcessManagerStarted();
 
 // One round: with poll set, the platform's events first; then every eligible,
 // runnable process in number order.

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "kernel/values/object.h"
-#include "maintenance/progress/thermo.h"
 #include "platform/tbx_types.h"
+#include "shell/processes/progress_slot.h"
 
 // Kind codes (ProcessSetKind).
 enum : int32_t {

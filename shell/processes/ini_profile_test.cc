@@ -1,4 +1,4 @@
-#include "shell/settings/ini_profile.h"
+#include "shell/processes/ini_profile.h"
 
 #include <gtest/gtest.h>
 
