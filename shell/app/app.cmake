@@ -3,6 +3,7 @@ list(APPEND SHELL_SOURCES
   app/cache_settings.cc
   app/database_services.cc
   app/engine_glue.cc
+  app/font_lists.cc
   app/process_end.cc
   app/quit_services.cc
   app/quit_signals.cc
@@ -17,6 +18,7 @@ list(APPEND SHELL_TESTS
   app/cache_settings_test.cc
   app/database_services_test.cc
   app/engine_glue_test.cc
+  app/font_lists_test.cc
   app/process_end_test.cc
   app/program_start_test.cc
   app/quit_services_test.cc

@@ -6,6 +6,7 @@
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/text_compare_tables.h"
+#include "shell/app/font_lists.h"
 
 bool SortTablesInUse = false;
 
@@ -96,6 +97,7 @@ void UpdateSortTables(bool dataSide) {
   } else {
     SetStructureCollationPair(nullptr, nullptr);
   }
+  SortFontLists(&AppFontLists());
 }
 
 const SortTableSet& CurrentSortTableSet(bool dataSide) { return Side(dataSide); }

@@ -41,7 +41,8 @@ bool SortTablesWanted(bool dataSide);
 // makes its tables the comparisons' pair.  The set id.
 int16_t SelectSortTables(bool dataSide);
 // SortTablesWanted: yes, SelectSortTables; no, the comparisons have no
-// structure pair.  The answer is kept in SortTablesInUse.
+// structure pair.  The answer is kept in SortTablesInUse.  The font lists
+// are sorted again with the comparison now in use.
 void UpdateSortTables(bool dataSide);
 extern bool SortTablesInUse;
 // The side's loaded set (set_id 0: none).

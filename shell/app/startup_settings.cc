@@ -11,7 +11,9 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/string_lists.h"
 #include "resources/runtime/text_compare_script.h"
+#include "platform/tbx_fonts.h"
 #include "shell/app/engine_glue.h"
+#include "shell/app/font_lists.h"
 #include "shell/app/sort_tables.h"
 #include "shell/app/special_folders.h"
 
@@ -27,6 +29,7 @@ constexpr int16_t kDefaultFontRecord[5] = {0, 12, 12, 1, 9};
 
 CollationTables app_tables;
 FontSettings font_settings;
+FontLineMetrics font_metrics[3];
 std::vector<std::string> plugin_files;
 DefaultMenuBar menu_bar;
 
@@ -76,6 +79,11 @@ const CollationTables& AppCollationTables() { return app_tables; }
 
 void InitSortTables() {
   BuildCollationTables(&app_tables);
+  std::vector<FontListEntry> fonts;
+  std::vector<std::string> families;
+  PlatformFontLists(&fonts, &families);
+  BuildFontLists(std::move(fonts), std::move(families), &AppFontLists());
+  SortFontLists(&AppFontLists());
   UpdateSortTables(false);
 }
 
@@ -112,8 +120,26 @@ int16_t LoadFontSettings() {
   font_settings.font2 = words[3];
   font_settings.size3 = words[4];
   NormaliseFontSettings(&font_settings, words[5]);
+  ComputeDefaultFontMetrics();
   return 0;
 }
+
+void ComputeDefaultFontMetrics() {
+  const struct {
+    int16_t font, size;
+  } pairs[3] = {{font_settings.font2, font_settings.size3},
+                {font_settings.font1, font_settings.size1},
+                {font_settings.font1, font_settings.size2}};
+  for (int i = 0; i < 3; ++i) {
+    const TbxFontMetrics m = TbxFontMetricsOf(pairs[i].font, pairs[i].size, 0);
+    font_metrics[i].ascent = m.ascent;
+    font_metrics[i].descent = m.descent;
+    font_metrics[i].leading = m.leading;
+    font_metrics[i].height = int16_t(m.ascent + m.descent + m.leading);
+  }
+}
+
+const FontLineMetrics& DefaultFontMetrics(DefaultFontLine line) { return font_metrics[line]; }
 
 std::vector<std::string> ScanPluginResourceFiles() {
   std::vector<std::string> names;
@@ -165,4 +191,5 @@ void AppGlobalsInit() {
   NormaliseFontSettings(&font_settings, 1024);
   RealTolerance = 1e-6;
   InitSortTables();
+  ComputeDefaultFontMetrics();
 }

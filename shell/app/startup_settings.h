@@ -34,8 +34,9 @@ struct CollationTables {
 void BuildCollationTables(CollationTables* tables);
 // The tables built by AppGlobalsInit.
 const CollationTables& AppCollationTables();
-// At start: BuildCollationTables, then the structure side's sort tables
-// (UpdateSortTables, sort_tables.h).  The sorted string indexes of the
+// At start: BuildCollationTables, the platform's font lists (font_lists.h)
+// in collated order, then the structure side's sort tables (UpdateSortTables,
+// sort_tables.h).  The sorted string indexes of the
 // double-byte scripts stay empty on this single-byte system.
 void InitSortTables();
 
@@ -57,8 +58,26 @@ void NormaliseFontSettings(FontSettings* fonts, int16_t mode);
 // creating it when absent.  0 or the resource error.
 int16_t SaveFontSettings();
 // Reads 'xfon' 0 (nothing when absent or short), then NormaliseFontSettings
-// with its flag.  0, or -2 when absent.
+// with its flag and ComputeDefaultFontMetrics.  0, or -2 when absent.
 int16_t LoadFontSettings();
+
+// The line metrics of a font and size, in pixels; height is their sum.
+struct FontLineMetrics {
+  int16_t ascent = 0;
+  int16_t descent = 0;
+  int16_t leading = 0;
+  int16_t height = 0;
+};
+enum DefaultFontLine : int {
+  kFont2Size3 = 0,
+  kFont1Size1 = 1,
+  kFont1Size2 = 2,
+};
+// Measures the three (font, size) pairs of the default font settings, plain
+// style, with the platform's font metrics.
+void ComputeDefaultFontMetrics();
+// The pairs measured last, indexed by DefaultFontLine.
+const FontLineMetrics& DefaultFontMetrics(DefaultFontLine line);
 
 // ---- Plug-in resource files ----
 constexpr TbxResType kPluginFileType = TbxFourCC("QzRS");
@@ -91,6 +110,6 @@ uint32_t HighMask(int n);
 // The real-number tolerance of comparisons in the language and the engine.
 extern double RealTolerance;
 // Builds the start-up state above (plug-in list, menu bar, fonts from the
-// default record scaled by 4/3, tolerance 1e-6, InitSortTables) and clears
-// the engine's shared record.
+// default record scaled by 4/3, tolerance 1e-6, InitSortTables, the default
+// font metrics) and clears the engine's shared record.
 void AppGlobalsInit();

@@ -44,6 +44,29 @@ TEST_F(StartupSettingsTest, StackSizesAndFontSettingsFromTheStructure) {
   EXPECT_EQ(scaled.font2, 2);
 }
 
+// The default font metrics follow the settings that 'xfon' 0 brings.
+TEST_F(StartupSettingsTest, TheDefaultFontMetricsAreThoseOfTheLoadedSettings) {
+  ASSERT_GT(Create("S.QzB"), 0);
+  FontSettings& fonts = DefaultFontSettings();
+  fonts = FontSettings{20, 9, 12, 22, 10};  // Times 9 and 12, Courier 10
+  ASSERT_EQ(SaveFontSettings(), kNoErr);
+  fonts = FontSettings{};
+  ComputeDefaultFontMetrics();
+  ASSERT_EQ(LoadFontSettings(), kNoErr);
+  struct Want {
+    DefaultFontLine line;
+    int16_t ascent, descent, leading;
+  } wants[] = {{kFont2Size3, 10, 3, 0}, {kFont1Size1, 9, 3, 0}, {kFont1Size2, 12, 3, 0}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(int(w.line));
+    const FontLineMetrics& m = DefaultFontMetrics(w.line);
+    EXPECT_EQ(m.ascent, w.ascent);
+    EXPECT_EQ(m.descent, w.descent);
+    EXPECT_EQ(m.leading, w.leading);
+    EXPECT_EQ(m.height, w.ascent + w.descent + w.leading);
+  }
+}
+
 TEST(StartupTablesTest, CollationRanksAreAPermutationInCollatedOrder) {
   CollationTables t;
   BuildCollationTables(&t);
