@@ -23,6 +23,9 @@ struct SelectionAccessHooks {
   int32_t (*get_at)(int16_t table, int32_t position) = nullptr;
   void (*set_at)(int16_t table, int32_t position, int32_t record) = nullptr;
   void (*restarted)(int16_t table) = nullptr;
+  // Writes the paged selection's changed pages back to its file and drops
+  // every page from memory.
+  void (*release_pages)(int16_t table) = nullptr;
 };
 void SetSelectionAccessHooks(const SelectionAccessHooks& hooks);
 const SelectionAccessHooks& GetSelectionAccessHooks();

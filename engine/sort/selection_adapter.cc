@@ -58,6 +58,7 @@ int32_t GetAt(int16_t table, int32_t position) { return SelectionGetAt(position,
 void SetAt(int16_t table, int32_t position, int32_t record) {
   SelectionSetAt(position, table, record);
 }
+void ReleasePages(int16_t table) { SelectionWritePages(table, true); }
 
 }  // namespace
 
@@ -70,5 +71,6 @@ void InstallSelectionAccess() {
   hooks.get_at = GetAt;
   hooks.set_at = SetAt;
   hooks.restarted = Started;
+  hooks.release_pages = ReleasePages;
   SetSelectionAccessHooks(hooks);
 }

@@ -10,6 +10,7 @@ list(APPEND ENGINE_SOURCES
   sort/alternate_titles.cc
   sort/sort_keys.cc
   sort/sort_engine.cc
+  sort/sort_runs.cc
   sort/sort_typed.cc
   sort/live_records.cc
   sort/related_record.cc
@@ -18,6 +19,6 @@ list(APPEND ENGINE_SOURCES
   sort/reorder_spill.cc
   sort/reorder_records.cc)
 qz_test(engine_sort_tests
-  SOURCES sort/sort_engine_test.cc sort/sort_table_test.cc sort/order_by_model_test.cc
-    sort/sort_criteria_test.cc
+  SOURCES sort/sort_engine_test.cc sort/sort_runs_test.cc sort/sort_table_test.cc
+    sort/order_by_model_test.cc sort/sort_criteria_test.cc
   LIBS qz_engine)

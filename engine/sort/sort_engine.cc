@@ -59,14 +59,7 @@ class MultiSorter {
 
  private:
   void Key(int32_t pos, size_t k, SortKeyValue* out) {
-    SortKeyCache& cache = (*caches_)[k];
-    if (cache.Has(pos)) {
-      cache.Get(pos, out);
-      return;
-    }
-    *out = SortKeyValue{};
-    run_->source->FetchKey(records_.Get(pos), int32_t(k), out);
-    if (cache.Valid()) cache.Put(pos, *out);
+    SortKeyAt(run_, caches_, pos, records_.Get(pos), k, out);
   }
 
   void TakePivot(int32_t pos) {
@@ -122,6 +115,26 @@ bool TypedSortApplies(const SortRun& run, const std::vector<SortKeyCache>& cache
 
 }  // namespace
 
+void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record,
+               size_t k, SortKeyValue* out) {
+  SortKeyCache& cache = (*caches)[k];
+  if (cache.Has(i)) {
+    cache.Get(i, out);
+    return;
+  }
+  *out = SortKeyValue{};
+  run->source->FetchKey(record, int32_t(k), out);
+  if (cache.Valid()) cache.Put(i, *out);
+}
+
+void SortRecordsWithCaches(SortRun* run, int32_t* records, int32_t n,
+                           std::vector<SortKeyCache>* caches, SortProgress* progress) {
+  AllocateCaches(*run, n, caches);
+  if (n <= 0 || run->criteria.empty() || !run->source) return;
+  run->source->Preload(records, n, caches);
+  if (n > 1) MultiSorter<ArrayRecords>(run, caches, ArrayRecords{records}, progress).Sort(0, n - 1);
+}
+
 bool SortProgress::Enter() {
   if (stopped) return false;
   WorkProgressUpdate(int32_t(std::min<int64_t>(count, INT32_MAX)),
@@ -172,13 +185,7 @@ void SortWithCaches(SortRun* run, std::vector<int32_t>* records, SortProgress* p
 
 }  // namespace
 
-bool RunSortEngine(SortRun* run, std::vector<int32_t>* records) {
-  run->stopped = false;
-  run->error = 0;
-  run->typed = false;
-  SortProgress progress;
-  progress.maximum = SortProgressMaximum(int32_t(records->size()));
-  SortWithCaches(run, records, &progress);
+bool FinishSortRun(SortRun* run, const SortProgress& progress) {
   run->stopped = progress.stopped;
   run->error = progress.error;
   run->progress = progress.count;
@@ -187,6 +194,16 @@ bool RunSortEngine(SortRun* run, std::vector<int32_t>* records) {
   // own result in the engine's error: the sort's error is set again last.
   if (progress.error != 0) EngineSetError(progress.error);
   return !run->stopped;
+}
+
+bool RunSortEngine(SortRun* run, std::vector<int32_t>* records) {
+  run->stopped = false;
+  run->error = 0;
+  run->typed = false;
+  SortProgress progress;
+  progress.maximum = SortProgressMaximum(int32_t(records->size()));
+  SortWithCaches(run, records, &progress);
+  return FinishSortRun(run, progress);
 }
 
 bool RunSortEngineAt(SortRun* run, const SortPositions& positions) {
@@ -202,10 +219,5 @@ bool RunSortEngineAt(SortRun* run, const SortPositions& positions) {
       MultiSorter<SortPositions>(run, &caches, positions, &progress).Sort(0, positions.count - 1);
     }
   }
-  run->stopped = progress.stopped;
-  run->error = progress.error;
-  run->progress = progress.count;
-  run->progressMax = progress.maximum;
-  if (progress.error != 0) EngineSetError(progress.error);
-  return !run->stopped;
+  return FinishSortRun(run, progress);
 }

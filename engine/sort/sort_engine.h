@@ -73,6 +73,9 @@ struct SortPositions {
   int32_t count = 0;
   int32_t (*get)(int32_t position, void* context) = nullptr;
   void (*set)(int32_t position, int32_t record, void* context) = nullptr;
+  // Optional: lets the storage give back what the positions read or written
+  // so far hold in memory (pages written back and dropped).
+  void (*release)(void* context) = nullptr;
   void* context = nullptr;
   int32_t Get(int32_t pos) const { return get(pos, context); }
   void Exchange(int32_t i, int32_t j) {
@@ -86,6 +89,9 @@ struct SortPositions {
 // records is held in memory but the caches.  True when the sort ran to its
 // end.  May yield.
 bool RunSortEngineAt(SortRun* run, const SortPositions& positions);
+// The same order in a bounded share of memory, through sorted runs in a
+// temporary file (sort_runs.cc).
+bool RunSortEngineInRuns(SortRun* run, const SortPositions& positions);
 
 // The progress maximum of a sort of n records: n * log2(n + 1) + 1.
 int64_t SortProgressMaximum(int32_t n);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/sort/sort_engine.h"
 #include "engine/sort/sort_keys.h"
 
 struct SortProgress {
@@ -26,3 +28,19 @@ struct SortProgress {
 // False when stopped (progress->stopped, error set for a stack shortage).
 bool TypedQuicksort(uint8_t type, uint8_t* slots, int32_t slotSize, int32_t* records, int32_t n,
                     SortProgress* progress);
+
+// Sorts records[0 .. n - 1] in memory with the multi-criteria quicksort:
+// *caches get n slots per criterion (where memory allows), preloaded by the
+// source, and stay filled (in the new order) for the caller.  Stops as
+// progress says.
+void SortRecordsWithCaches(SortRun* run, int32_t* records, int32_t n,
+                           std::vector<SortKeyCache>* caches, SortProgress* progress);
+
+// The key of criterion k of the record at position i of a sort: from its
+// cache slot when filled, else from the run's source.
+void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record,
+               size_t k, SortKeyValue* out);
+
+// Hands the progress's outcome to the run (and its error to the engine's
+// last error); true when the sort ran to its end.
+bool FinishSortRun(SortRun* run, const SortProgress& progress);

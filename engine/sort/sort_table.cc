@@ -82,9 +82,15 @@ int32_t PagedGet(int32_t position, void* table) {
 void PagedSet(int32_t position, int32_t record, void* table) {
   GetSelectionAccessHooks().set_at(*static_cast<int16_t*>(table), position, record);
 }
+void PagedRelease(void* table) {
+  if (const auto release = GetSelectionAccessHooks().release_pages)
+    release(*static_cast<int16_t*>(table));
+}
 
-// Sorts the table's paged selection in place by criteria (the multi-criteria
-// quicksort over its positions); the read access as for SortTableRecords.
+// Sorts the table's paged selection where it is by criteria (in the order of
+// the multi-criteria quicksort, through sorted runs so that memory stays a
+// small share of the selection's size); the read access as for
+// SortTableRecords.
 bool SortPagedSelection(int16_t table, const std::vector<SortCriterionSpec>& criteria,
                         SortRun* run) {
   bool readable = TableHasReadAccess(table);
@@ -104,8 +110,9 @@ bool SortPagedSelection(int16_t table, const std::vector<SortCriterionSpec>& cri
   positions.count = PagedSelectionCount(table);
   positions.get = PagedGet;
   positions.set = PagedSet;
+  positions.release = PagedRelease;
   positions.context = &self;
-  const bool done = RunSortEngineAt(run, positions);
+  const bool done = RunSortEngineInRuns(run, positions);
   run->source = nullptr;
   if (const auto restarted = GetSelectionAccessHooks().restarted) restarted(table);
   return done;

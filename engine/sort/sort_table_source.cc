@@ -128,21 +128,23 @@ void TableSortKeySource::Preload(const int32_t* records, int32_t n,
     if (OwnField(table_, criteria_[k]) && (*caches)[k].Valid()) own.push_back(int32_t(k));
   }
   if (own.empty() || n <= 0) return;
-  // The reader hands the records out as it meets them: each one's position
-  // in the array says which slot its keys go to.
-  DataTableEntry entry;
-  const int32_t extent = GetTableEntry(table_, &entry) ? std::max(entry.recordCount, 0) : 0;
-  std::vector<int32_t> position(size_t(extent), -1);
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t r = records[i];
-    if (r >= 0 && r < extent && position[size_t(r)] < 0) position[size_t(r)] = i;
-  }
+  // Read in data-file order (cached records first).  The reader hands the
+  // records out in the order of the array, so the j-th record handed out is
+  // entry j, whose position before the ordering says which slot its keys go
+  // to: nothing here grows with the size of the table.
   const TbxHandle array = TbxHandleNew(n * 4);
   if (!array) return;
   std::memcpy(TbxHandleDeref(array), records, size_t(n) * 4);
-  // Read in data-file order (cached records first): the position map puts
-  // each key in its record's slot whatever the order.
-  OrderSelectionByAddress(table_, array, n, nullptr);
+  TbxHandle order;
+  OrderSelectionByAddress(table_, array, n, &order);
+  if (!order) {
+    TbxHandleDispose(array);
+    return;  // the keys are fetched as the sort needs them
+  }
+  TbxHandleLock(array);
+  TbxHandleLock(order);
+  const auto* ordered = static_cast<const int32_t*>(TbxHandleDeref(array));
+  const auto* positions = static_cast<const int32_t*>(TbxHandleDeref(order));
   WorkProgressStart(0);
   RecordReader reader;
   ReaderInitFromArray(&reader, table_, array, n);
@@ -151,7 +153,7 @@ void TableSortKeySource::Preload(const int32_t* records, int32_t n,
     TbxHandle image;
     const int32_t r = ReaderNext(&reader, &image);
     if (r < 0) break;
-    const int32_t i = r < extent ? position[size_t(r)] : -1;
+    const int32_t i = done < n && ordered[done] == r ? positions[done] : -1;
     for (int32_t k : own) {
       if (i < 0) break;
       const SortCriterionSpec& c = criteria_[size_t(k)];
@@ -167,6 +169,9 @@ void TableSortKeySource::Preload(const int32_t* records, int32_t n,
     if ((done & 1023) == 0) WorkProgressUpdate(done, n);
   }
   ReaderEnd(&reader);
+  TbxHandleUnlock(order);
+  TbxHandleDispose(order);
+  TbxHandleUnlock(array);
   TbxHandleDispose(array);
   WorkProgressEnd();
 }
