@@ -16,6 +16,7 @@
 #include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
+#include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
 
@@ -27,6 +28,7 @@ constexpr TbxResType kOldPath = TbxFourCC("STR ");
 constexpr int16_t kOldPathId = 13000;
 constexpr TbxResType kInqz = TbxFourCC("INQz");
 constexpr TbxResType kMemory = TbxFourCC("mem!");
+constexpr TbxResType kAccountsType = TbxFourCC("PAQz");
 
 std::string Message(int16_t list, int16_t item) {
   unsigned char text[256];
@@ -187,6 +189,23 @@ void UpdateMenuItems(int16_t* first) {
   }
 }
 
+// Step 7, last: users and groups resources longer than 32767 bytes were
+// stored unscrambled by older versions; they are scrambled as this version
+// reads them, and the structure is written.
+void RescrambleLargeAccounts(int16_t* first) {
+  constexpr int32_t kLongestScrambledByOldVersions = 32767;
+  for (const int16_t id : {int16_t(0), int16_t(1)}) {
+    const TbxHandle h = PseudoGet1Resource(kAccountsType, id);
+    if (!h) continue;
+    const int32_t size = TbxHandleGetSize(h);
+    if (size <= kLongestScrambledByOldVersions) continue;
+    ScrambleUsersAndGroups(TbxHandleDeref(h), size);
+    if (PseudoWriteResource(h) != kNoErr) Note(first, ResErrorCode);
+  }
+  if (gDatabaseFiles.structureRef != 0 && PseudoUpdateResFile(gDatabaseFiles.structureRef) != kNoErr)
+    Note(first, ResErrorCode);
+}
+
 }  // namespace
 
 int16_t ConvertStructureSettings() {
@@ -223,6 +242,7 @@ int16_t ConvertStructureSettings() {
   TbxResourceFileUpdate(companion.ref());
   Note(&first, TbxResourceError());
   UpdateMenuItems(&first);
+  RescrambleLargeAccounts(&first);
   return first;
 }
 

@@ -18,7 +18,10 @@
 // and in the structure: 'wsla' -1, 'wsla' -101, 'FEc3' -1 = 1; the cache
 // settings 'mem!' -2 (default 0x6400000) clamped to 0x1000000..0x7D000000
 // and -3 (default 0x1000000) to 0x400000..0x40000000, then -8 = 1,
-// -5 = 0x8000000, -6 = 50.
+// -5 = 0x8000000, -6 = 50; words 14 and 15 of the program's own 'INT4' 0
+// (when it holds them) -> 'ZRNT' 1; the 'MEN4' item sizes of this version;
+// and 'PAQz' 0 and 1 longer than 32767 bytes, which older versions stored
+// unscrambled, scrambled with the account scrambler.
 #pragma once
 
 #include <cstdint>

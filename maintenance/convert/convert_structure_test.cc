@@ -11,6 +11,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
+#include "resources/pseudo/structure_resources.h"
 
 namespace {
 
@@ -179,6 +180,80 @@ TEST_F(ConvertStructureTest, MenuItemSizesAreBroughtToThisVersion) {
     EXPECT_EQ(word, cases[k].wantWord) << cases[k].text;
   }
   TbxHandleDispose(h);
+}
+
+// Words 14 and 15 of the program's 'INT4' 0 become the structure's 'ZRNT' 1;
+// a record too short to hold them, or none, writes nothing.
+TEST_F(ConvertStructureTest, TheProgramsTextSettingsBecomeTheStructures) {
+  TbxFileSpec app;
+  TbxPathToFileSpec(PathOf("App.rsrc"), &app);
+  TbxResourceFileCreateSpec(app, kQzCreator, TbxFourCC("rsrc"), -1);
+  ASSERT_EQ(TbxResourceError(), kNoErr);
+  SetAppResourceFileSpec(app);
+  struct Case {
+    const char* name;
+    int32_t size;  // of 'INT4' 0; 0 none
+    bool written;
+  };
+  const Case kCases[] = {{"none", 0, false}, {"too short", 31, false}, {"full", 40, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PseudoRemoveResourceByID(TbxFourCC("ZRNT"), 1, true);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadWritePerm));
+    if (TbxHandle old = TbxResourceGetLocal(TbxFourCC("INT4"), 0); old) {
+      TbxResourceRemove(old);
+      TbxHandleDispose(old);
+    }
+    if (c.size > 0) {
+      std::vector<uint8_t> record(40, 0);
+      Put16(record, 28, 48);
+      Put16(record, 30, -7);
+      record.resize(size_t(c.size));
+      TbxHandle h = TbxHandleNew(c.size);
+      std::memcpy(TbxHandleDeref(h), record.data(), record.size());
+      TbxResourceAdd(h, TbxFourCC("INT4"), 0, reinterpret_cast<const unsigned char*>(""));
+      ASSERT_EQ(TbxResourceError(), kNoErr);
+    }
+    TbxResourceFileUpdate(AppResFileRef);
+    ResCloseAppFile();
+
+    EXPECT_EQ(ConvertStructureSettings(), 0);
+    int16_t pair[2] = {0, 0};
+    EXPECT_EQ(ResReadInto(TbxFourCC("ZRNT"), 1, pair, 4, true), c.written ? 0 : -2);
+    if (c.written) {
+      EXPECT_EQ(pair[0], 48);
+      EXPECT_EQ(pair[1], -7);
+    }
+  }
+  while (AppResOpenCount > 0) ResCloseAppFile();
+  SetAppResourceFileSpec(TbxFileSpec{});
+}
+
+// Users and groups longer than 32767 bytes, which older versions stored
+// unscrambled, are scrambled and stored so; shorter ones stay as they were.
+TEST_F(ConvertStructureTest, LargeUsersAndGroupsAreScrambledAsThisVersionReadsThem) {
+  std::vector<uint8_t> users(40000), groups(200);
+  for (size_t i = 0; i < users.size(); ++i) users[i] = uint8_t(i * 7);
+  for (size_t i = 0; i < groups.size(); ++i) groups[i] = uint8_t(i * 3);
+  ASSERT_EQ(ResWrite(TbxFourCC("PAQz"), 0, users.data(), int32_t(users.size()), true), 0);
+  ASSERT_EQ(ResWrite(TbxFourCC("PAQz"), 1, groups.data(), int32_t(groups.size()), true), 0);
+  EXPECT_EQ(ConvertStructureSettings(), 0);
+  CloseDatabase();
+
+  const int16_t ref = Open("Base.QzB");
+  ASSERT_GT(ref, 0);
+  auto stored = [](int16_t id) {
+    const TbxHandle h = PseudoGet1Resource(TbxFourCC("PAQz"), id);
+    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+    return h ? std::vector<uint8_t>(p, p + TbxHandleGetSize(h)) : std::vector<uint8_t>{};
+  };
+  std::vector<uint8_t> now = stored(0);
+  ASSERT_EQ(now.size(), users.size());
+  EXPECT_NE(now, users);
+  ScrambleUsersAndGroups(now.data(), int32_t(now.size()));
+  EXPECT_EQ(now, users) << "scrambled with the account scrambler";
+  EXPECT_EQ(stored(1), groups);
+  PseudoCloseResFile(ref, false);
 }
 
 }  // namespace

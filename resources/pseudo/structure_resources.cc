@@ -53,8 +53,7 @@ bool AddBytes(const std::vector<uint8_t>& bytes, TbxResType type, int16_t id) {
 }
 
 std::vector<uint8_t> Scrambled(std::vector<uint8_t> bytes) {
-  if (!bytes.empty()) (gHooks.scramble_buffer ? gHooks.scramble_buffer : DefaultScramble)(
-      bytes.data(), int32_t(bytes.size()));
+  if (!bytes.empty()) ScrambleUsersAndGroups(bytes.data(), int32_t(bytes.size()));
   return bytes;
 }
 
@@ -257,6 +256,10 @@ void SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
 }
 
 }  // namespace
+
+void ScrambleUsersAndGroups(void* data, int32_t size) {
+  if (data && size > 0) (gHooks.scramble_buffer ? gHooks.scramble_buffer : DefaultScramble)(data, size);
+}
 
 namespace structure_int {
 

@@ -150,3 +150,6 @@ void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder)
 // Writes the users ('PAQz' 0) and groups ('PAQz' 1) resources from the
 // processes layer's records (scrambled when asked), without update.
 void SaveUsersAndGroups(bool scramble);
+// Scrambles (or descrambles: the same step) users-and-groups bytes in place
+// with the scrambler SaveUsersAndGroups uses.
+void ScrambleUsersAndGroups(void* data, int32_t size);
