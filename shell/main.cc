@@ -68,11 +68,14 @@ int ReportCompaction(double seconds) {
     return 1;
   }
   const CompactDataCounts& c = gUnattendedOutcome.counts;
+  const std::string rebuilt =
+      c.indexesRebuilt > 0 ? ", " + std::to_string(c.indexesRebuilt) + " indexes rebuilt" : "";
   std::fprintf(stderr,
                "qztools: compacted %s into %s: %d records and %lld bytes copied, %d damaged "
-               "records left out, in %.2f s\n",
+               "records left out%s, in %.2f s\n",
                p.dataPath.c_str(), p.newDataPath.c_str(), int(c.recordsCopied),
-               static_cast<long long>(c.bytesCopied), int(c.recordsSkipped), seconds);
+               static_cast<long long>(c.bytesCopied), int(c.recordsSkipped), rebuilt.c_str(),
+               seconds);
   // Records that could not be read are lost in the new file: never a success.
   if (c.recordsSkipped > 0) {
     std::fprintf(stderr,

@@ -216,6 +216,10 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
 }
 
 void CopyIndexes(CompactRun& run) {
+  // Entries of left-out records would name a neighbour or nothing: the
+  // indexes are made again from the new file's records instead, so their
+  // old pages are not worth copying.
+  if (run.counts.recordsSkipped > 0) return;
   const int16_t count = int16_t(run.oldDescriptors.size() / kIndexDescriptorBytes);
   std::vector<uint8_t> pageTable;
   std::vector<uint8_t> pageBytes;
@@ -229,8 +233,10 @@ void CopyIndexes(CompactRun& run) {
                                           ? &run.renumber[size_t(indexTable - 1)]
                                           : nullptr;
     std::vector<int32_t> directory(kIndexPageDirectoryEntries, 0);
-    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(), kIndexPageDirectoryBytes))
+    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(), kIndexPageDirectoryBytes)) {
       std::fill(directory.begin(), directory.end(), 0);
+      run.counts.indexPagesLeftOut += pages;
+    }
     unsigned char title[256];
     IndexTitle(t, title);
     ThermoStart(title, 0, 0, 1);
@@ -239,19 +245,23 @@ void CopyIndexes(CompactRun& run) {
       if (p % kIndexPageAddressPageEntries == 0) {
         const int32_t entries = std::min(kIndexPageAddressPageEntries, pages - p);
         pageTable.assign(size_t(entries) * 8, 0);
-        if (!ReadOld(run, directory[size_t(p / kIndexPageAddressPageEntries)], 0, pageTable.data(),
-                     entries * 8))
+        const DataAddress table = directory[size_t(p / kIndexPageAddressPageEntries)];
+        if (!ReadOld(run, table, 0, pageTable.data(), entries * 8)) {
           std::fill(pageTable.begin(), pageTable.end(), 0);
+          if (table != 0) run.counts.indexPagesLeftOut += entries;
+        }
       }
       const DataAddress a = Get<int32_t>(pageTable.data() + size_t(p % kIndexPageAddressPageEntries) * 8);
       DataAddress at = -1;
       int32_t rounded = 0;
       uint8_t head[kStoredIndexPageHeadBytes];
       StoredIndexPageHead ph;
+      bool empty = false;  // a page that holds no entry (freed)
       if (a > 0 && ReadOld(run, a, 0, head, kStoredIndexPageHeadBytes) &&
           DecodeStoredIndexPageHead(head, true, kMaxIndexPageEntries,
                                     OldSegmentEnd(run, a) - AddressOffset(a), &ph)) {
         const int32_t size = ph.dataLength, entries = ph.count;
+        empty = entries == 0;
         if (entries >= 1 && size > 0) {
           const int32_t length = ph.StoredBytes();
           pageBytes.resize(size_t(length));
@@ -275,6 +285,10 @@ void CopyIndexes(CompactRun& run) {
           }
         }
       }
+      // A page that was there and could not be taken over: its entries are
+      // missing from the copy.
+      if (at == -1 && a > 0 && run.error == 0 && !empty)
+        run.counts.indexPagesLeftOut += 1;
       if (at == -1) rounded = 0;
       if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run)) break;
       {

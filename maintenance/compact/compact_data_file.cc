@@ -207,6 +207,33 @@ int16_t FinishNew() {
   return WriteNewDataFileState();
 }
 
+// The new file's indexes made again from its records, when the copied ones
+// cannot be whole: an old file in the other byte order (no page was copied:
+// the structure's indexed fields are marked missing and their indexes
+// created), or a copy that left records or index pages out (each index is
+// dropped and built again).  Then the new file's state is written and synced
+// again, so that it is complete and marked clean under its working name.
+int16_t RebuildNewIndexes(CompactRun& run) {
+  const bool foreign = !run.old.native;
+  const bool leftOut = run.counts.recordsSkipped > 0 || run.counts.indexPagesLeftOut > 0;
+  if (!foreign && (!leftOut || gDataFile.indexCount <= 0)) return 0;
+  // The pages were copied around the engine's cache.
+  IndexPageCacheReset();
+  EngineClearError();
+  if (foreign) {
+    ReconcileIndexTable(1, 1);
+    run.counts.indexesRebuilt = RunPendingIndexWork();
+  } else {
+    run.counts.indexesRebuilt = QueueAllIndexesForRebuild();
+  }
+  if (OperationInterrupted) return kCompactionStopped;
+  if (::EngineFailed || LastEngineError != 0)
+    return LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrMemory);
+  CacheFlushNow(true);
+  if (const int16_t flushed = CacheFlushLastResult()) return flushed;
+  return WriteNewDataFileState();
+}
+
 // The copy proper, once the new file exists.
 int16_t CopyAll(CompactRun& run) {
   const FrontToBack frontToBack;
@@ -277,9 +304,8 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // file says, say) is a failure like any other: the new files go.
   int16_t err = CatchMemoryErrors([&] { return CopyAll(run); });
   ThermoEnd();
-  // Pages of an old file in the other byte order are not copied: its indexes
-  // are made again on the new file, from its records.
-  const bool rebuildIndexes = !run.old.native;
+  // The indexes are whole before the new file takes its name.
+  if (err == 0) err = CatchMemoryErrors([&] { return RebuildNewIndexes(run); });
   // Complete: the new file and its companion take their names.
   if (err == 0) err = run.Commit();
   if (err != 0) {
@@ -298,16 +324,6 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // The index pages were copied around the engine's cache: nothing of them
   // may stay cached.
   IndexPageCacheReset();
-  if (rebuildIndexes) {
-    ReconcileIndexTable(1, 1);
-    RunPendingIndexWork();
-    CacheFlushNow(true);
-    if (const int16_t flushed = CacheFlushLastResult()) {
-      ReportFileFailure(kNewDataFileErrorKind, flushed, gDatabaseFiles.dataSpec);
-      return Failed(saved, flushed);
-    }
-    TbxFlushVolume(gDatabaseFiles.dataSpec.volume);
-  }
   StoreOperationDate(kCompactionDateId);
   // The structure now leads to the new data file and the new file back to it.
   RememberDatabaseFiles();

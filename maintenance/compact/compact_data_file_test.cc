@@ -11,6 +11,7 @@
 
 #include "engine/index/index_create.h"
 #include "engine/index/index_layer.h"
+#include "engine/index/index_pending.h"
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_query.h"
 #include "engine/index/index_tree.h"
@@ -20,6 +21,7 @@
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_load.h"
 #include "maintenance/database/database_test_support.h"
+#include "maintenance/reindex/index_reconcile.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
@@ -28,6 +30,7 @@
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/segments/new_data_file.h"
+#include "platform/file_system.h"
 #include "platform/tbx_files.h"
 #include "tests/fixtures/foreign_twin.h"
 
@@ -41,6 +44,65 @@ IndexKeyValue LongKey(int32_t v) {
   std::memcpy(k.bytes, &v, 4);
   return k;
 }
+
+// The POSIX file system, looking at a new data file as it is renamed from its
+// working name into place: its flush state and its index descriptor count,
+// as a run killed right after the rename would leave them.
+class RenameWatch : public tbx::FileSystem {
+ public:
+  struct Seen {
+    int flushState = -1;
+    int indexCount = -1;
+  };
+  std::vector<Seen> renamed;
+
+  OSErr Rename(const std::string& from, const std::string& to) override {
+    // The final name (not a working name, which starts with a dot).
+    const std::string name = to.substr(to.rfind('/') + 1);
+    if (name[0] != '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".QzD") == 0) {
+      std::ifstream f(from, std::ios::binary);
+      const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
+      Seen seen;
+      if (b.size() >= 64) {
+        seen.flushState = b[4];
+        const size_t block = size_t(AddressOffset(int32_t(pseudo_test::LE32(b, 8))));
+        if (block + 8 <= b.size()) seen.indexCount = int16_t(pseudo_test::LE16(b, block + 6));
+      }
+      renamed.push_back(seen);
+    }
+    return base().Rename(from, to);
+  }
+  OSErr Open(const std::string& path, tbx::OpenMode mode, std::unique_ptr<tbx::File>* file) override {
+    return base().Open(path, mode, file);
+  }
+  OSErr Remove(const std::string& path) override { return base().Remove(path); }
+  OSErr Stat(const std::string& path, tbx::FileStat* stat) override { return base().Stat(path, stat); }
+  OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+    return base().ListDirectory(path, names);
+  }
+  OSErr GetAttribute(const std::string& path, const std::string& name, std::string* value,
+                     bool* present) override {
+    return base().GetAttribute(path, name, value, present);
+  }
+  OSErr SetAttribute(const std::string& path, const std::string& name, const std::string& value,
+                     bool* stored) override {
+    return base().SetAttribute(path, name, value, stored);
+  }
+  OSErr MakeDirectory(const std::string& path) override { return base().MakeDirectory(path); }
+  OSErr SetPermissions(const std::string& path, uint32_t permissions) override {
+    return base().SetPermissions(path, permissions);
+  }
+
+ private:
+  static tbx::FileSystem& base() { return tbx::PosixFileSystem(); }
+};
+
+// Installs a RenameWatch for its lifetime.
+struct WatchedRenames {
+  RenameWatch watch;
+  WatchedRenames() { tbx::SetFileSystem(&watch); }
+  ~WatchedRenames() { tbx::SetFileSystem(nullptr); }
+};
 
 class CompactDataFileTest : public DatabaseTest {
  protected:
@@ -122,8 +184,9 @@ class CompactDataFileTest : public DatabaseTest {
   }
   // Closes the engine's data file and opens `file` again from disk.
   // Every long integer index of a table finds each of the table's records
-  // under the value the record holds (record k being old live record k).
-  void ExpectIndexesAgreeWithRecords() {
+  // under the value the record holds (record k being old live record k), and
+  // the records left out of table 1 (`damaged`) under none.
+  void ExpectIndexesAgreeWithRecords(const std::set<int32_t>& damaged = {}) {
     const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors));
     int32_t checked = 0;
     for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
@@ -133,20 +196,54 @@ class CompactDataFileTest : public DatabaseTest {
       std::memcpy(&table, di + kIndexDescTable, 2);
       std::memcpy(&depth, di + kIndexDescPathDepth, 2);
       if (di[kIndexDescKeyKind] != kFieldLongInteger || depth != 0) continue;
-      const std::vector<int32_t> live = Live();
-      ASSERT_TRUE(BeginIndexUpdate(i));
-      for (int32_t k = 0; k < int32_t(live.size()); ++k) {
+      const std::vector<int32_t> live = table == 1 ? Live(damaged) : Live();
+      const auto findings = [&](int32_t old, int32_t k) {
         const FieldValueCell v =
-            fixtures::ExpectedValue(EngineTableDescriptor(table), field, live[size_t(k)], -1);
+            fixtures::ExpectedValue(EngineTableDescriptor(table), field, old, -1);
         IndexKeyValue key = LongKey(v.longValue);
-        ASSERT_EQ(IndexQuery(table, &key, &key, false, false, false), 0);
-        EXPECT_TRUE(IndexQueryFound(k)) << "index " << i << " record " << k;
+        EXPECT_EQ(IndexQuery(table, &key, &key, false, false, false), 0);
+        const int32_t found = IndexQueryFoundCount();
+        if (k >= 0) {
+          EXPECT_TRUE(IndexQueryFound(k)) << "index " << i << " record " << k;
+        }
         IndexQueryReleaseFound();
+        return found;
+      };
+      ASSERT_TRUE(BeginIndexUpdate(i));
+      for (int32_t k = 0; k < int32_t(live.size()); ++k) EXPECT_EQ(findings(live[size_t(k)], k), 1);
+      if (table == 1) {
+        for (int32_t old : damaged) {
+          EXPECT_EQ(findings(old, -1), 0) << "left-out record " << old;
+        }
       }
       EndIndexUpdate();
       ++checked;
     }
     EXPECT_GT(checked, 0);
+  }
+
+  // Compacts into the target with a RenameWatch installed; what the new data
+  // file held when it was renamed into place.
+  RenameWatch::Seen CompactWatchingTheRename(CompactDataCounts* counts) {
+    WatchedRenames watched;
+    const int16_t err = CompactDataFile(CompactionParams{}, nullptr, counts);
+    EXPECT_EQ(err, 0) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(watched.watch.renamed.size(), 1u);
+    return watched.watch.renamed.empty() ? RenameWatch::Seen{} : watched.watch.renamed.back();
+  }
+
+  // One byte of the data of record `number` of table changes in Base.QzD:
+  // its checksum no longer matches.
+  void DamageRecordData(int16_t table, int32_t number) {
+    int32_t length = 0;
+    const DataAddress a = GetRecordAddress(number, table, &length);
+    ASSERT_GT(a, 0);
+    std::fstream f(PathOf("Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
+    char c = 0;
+    f.seekg(std::streamoff(a) + 14 + 9);
+    f.get(c);
+    f.seekp(std::streamoff(a) + 14 + 9);
+    f.put(char(c ^ 0x5a));
   }
 
   void Reopen(const std::string& file) {
@@ -308,20 +405,7 @@ TEST_F(CompactDataFileTest, DamagedRecordIsSkippedAndCounted) {
   fixtures::DataBuildOptions o;
   o.records = 10;
   BuildAndOpen(o);
-  // Record 4 of table 1: one byte of its data changes (the checksum no
-  // longer matches).
-  int32_t length = 0;
-  const DataAddress a = GetRecordAddress(4, 1, &length);
-  ASSERT_GT(a, 0);
-  {
-    std::fstream f(PathOf("Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(std::streamoff(a) + 14 + 9);
-    char c = 0;
-    f.seekg(std::streamoff(a) + 14 + 9);
-    f.get(c);
-    f.seekp(std::streamoff(a) + 14 + 9);
-    f.put(char(c ^ 0x5a));
-  }
+  DamageRecordData(1, 4);
   const auto before = Snapshot();
   Target("New.QzD");
   CompactDataCounts counts;
@@ -335,6 +419,35 @@ TEST_F(CompactDataFileTest, DamagedRecordIsSkippedAndCounted) {
   after.erase("New.QzD");
   after.erase("New.QzR");
   EXPECT_EQ(after, before);
+}
+
+// A left-out record's index entries would name a neighbour: the new file's
+// indexes are built again from its records before it takes its name, and
+// the file is marked clean by then.
+TEST_F(CompactDataFileTest, IndexesAreRebuiltBeforeTheRenameWhenARecordIsLeftOut) {
+  fixtures::DataBuildOptions o;
+  o.records = 40;
+  o.external = false;
+  o.subrecords = 0;
+  BuildAndOpen(o);
+  InstallIndexLayer();
+  ASSERT_GT(ReconcileIndexTable(1, 1), 0);
+  RunPendingIndexWork();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  ASSERT_GT(gDataFile.indexCount, 0);
+  DamageRecordData(1, 4);
+  Target("New.QzD");
+  CompactDataCounts counts;
+  const RenameWatch::Seen seen = CompactWatchingTheRename(&counts);
+  EXPECT_EQ(seen.flushState, 0);
+  EXPECT_EQ(seen.indexCount, gDataFile.indexCount);
+  EXPECT_EQ(counts.recordsSkipped, 1);
+  EXPECT_EQ(counts.indexesRebuilt, gDataFile.indexCount);
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  ExpectCompacted(1, Live({4}), "New.QzD");
+  ExpectIndexesAgreeWithRecords({4});
 }
 
 // The process's peak resident size in bytes (VmHWM), 0 when unknown.
@@ -639,8 +752,11 @@ TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords)
   const auto before = Snapshot("twin");
   Target("twin/New.QzD");
   CompactDataCounts counts;
-  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0)
-      << testing::PrintToString(questions_.asked);
+  // Its indexes are made before it takes its name, and it is clean then.
+  const RenameWatch::Seen seen = CompactWatchingTheRename(&counts);
+  EXPECT_EQ(seen.flushState, 0);
+  EXPECT_GT(seen.indexCount, 0);
+  EXPECT_GT(counts.indexesRebuilt, 0);
   EXPECT_EQ(counts.recordsCopied, 2 * int32_t(Live().size()));
   Reopen("twin/New.QzD");
   EXPECT_TRUE(gDataFile.native);

@@ -27,6 +27,9 @@ struct CompactDataCounts {
   int32_t recordsSkipped = 0;  // address slots whose block was damaged or did not match
   int64_t bytesCopied = 0;     // record blocks written (headers included)
   int32_t indexPagesCopied = 0;
+  int32_t indexPagesLeftOut = 0;  // pages that could not be read or did not decode
+  int32_t recordsFromTags = 0;    // records behind unreadable address pages, found by their tags
+  int32_t indexesRebuilt = 0;     // indexes made again from the new file's records
 };
 
 struct CompactionParams {
