@@ -144,3 +144,22 @@ bool NextWindowEvent(uint16_t mask, bool remove, TbxEvent* event);
 void ResetToolboxWindows();
 
 }  // namespace tbx
+
+// --- Tracking the mouse after a press (tbx_window_tracking.cc) ------------------
+// Each polls the input (TbxMouseButtonHeld sleeps a tick a poll) until the
+// button is up, so each ends when the input source does.
+
+// Follows the mouse from start (global) and moves the window by how far it
+// went, unless it was released outside limits (global); the window is
+// selected unless the command key is down.
+void TbxWindowDrag(TbxWindow window, TbxPoint start, const TbxRect& limits);
+// Follows the mouse from start and answers the new content size as
+// height << 16 | width, kept within sizeLimits (top: the least height, left:
+// the least width, bottom and right the greatest), or 0 when unchanged.
+int32_t TbxWindowGrow(TbxWindow window, TbxPoint start, const TbxRect& sizeLimits);
+// True when the button came up inside the close box.
+bool TbxWindowTrackGoAway(TbxWindow window, TbxPoint start);
+// True when the button came up inside the zoom box (part kTbxInZoomIn or
+// kTbxInZoomOut); TbxWindowTrackZoomBox (tbx_windows.h) answers this for a
+// toolbox window.
+bool TbxWindowTrackBox(TbxWindow window, TbxPoint start, int16_t part);

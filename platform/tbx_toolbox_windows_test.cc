@@ -109,18 +109,18 @@ TEST_F(ToolboxWindows, ActivatesAndUpdatesComeInOrder) {
   // Activates first, then one update per new window, front first.
   std::vector<TbxEvent> events = Drain(0xFFFF);
   ASSERT_EQ(events.size(), 5u);
-  EXPECT_EQ(events[0].what, 8);
-  EXPECT_EQ(events[0].message, first);
-  EXPECT_EQ(events[0].modifiers & 1, 1);
-  EXPECT_EQ(events[1].what, 8);
-  EXPECT_EQ(events[1].message, first);
-  EXPECT_EQ(events[1].modifiers & 1, 0);
-  EXPECT_EQ(events[2].message, second);
-  EXPECT_EQ(events[2].modifiers & 1, 1);
-  EXPECT_EQ(events[3].what, 6);
-  EXPECT_EQ(events[3].message, second);
-  EXPECT_EQ(events[4].what, 6);
-  EXPECT_EQ(events[4].message, first);
+  EXPECT_EQ(+events[0].what, 8);
+  EXPECT_EQ(+events[0].message, first);
+  EXPECT_EQ(+events[0].modifiers & 1, 1);
+  EXPECT_EQ(+events[1].what, 8);
+  EXPECT_EQ(+events[1].message, first);
+  EXPECT_EQ(+events[1].modifiers & 1, 0);
+  EXPECT_EQ(+events[2].message, second);
+  EXPECT_EQ(+events[2].modifiers & 1, 1);
+  EXPECT_EQ(+events[3].what, 6);
+  EXPECT_EQ(+events[3].message, second);
+  EXPECT_EQ(+events[4].what, 6);
+  EXPECT_EQ(+events[4].message, first);
   EXPECT_TRUE(Drain(0xFFFF).empty());
 
   // Selecting the back window swaps the activation; a mask without bit 8
@@ -129,9 +129,9 @@ TEST_F(ToolboxWindows, ActivatesAndUpdatesComeInOrder) {
   EXPECT_FALSE(tbx::NextWindowEvent(1u << 6, true, nullptr));
   events = Drain(1u << 8);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].message, second);
-  EXPECT_EQ(events[0].modifiers & 1, 0);
-  EXPECT_EQ(events[1].message, first);
+  EXPECT_EQ(+events[0].message, second);
+  EXPECT_EQ(+events[0].modifiers & 1, 0);
+  EXPECT_EQ(+events[1].message, first);
   EXPECT_EQ(TbxWindowListFirst(), first);
   EXPECT_EQ(TbxWindowListNext(first), second);
 
@@ -141,8 +141,8 @@ TEST_F(ToolboxWindows, ActivatesAndUpdatesComeInOrder) {
   TbxEvent e{};
   ASSERT_TRUE(tbx::NextWindowEvent(0xFFFF, true, &e));
   ASSERT_TRUE(tbx::NextWindowEvent(0xFFFF, true, &e));
-  EXPECT_EQ(e.what, 6);
-  EXPECT_EQ(e.message, second);
+  EXPECT_EQ(+e.what, 6);
+  EXPECT_EQ(+e.message, second);
   TbxPortSet(TbxWindowGetPort(second));
   TbxWindowBeginUpdate(second);
   TbxRectPaint(TbxRect{0, 0, 50, 50});
@@ -156,12 +156,12 @@ TEST_F(ToolboxWindows, ActivatesAndUpdatesComeInOrder) {
   TbxWindowHide(first);
   events = Drain(0xFFFF);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1].message, second);
+  EXPECT_EQ(+events[1].message, second);
   TbxWindowShow(first);
   events = Drain(0xFFFF);
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2].what, 6);
-  EXPECT_EQ(events[2].message, first);
+  EXPECT_EQ(+events[2].what, 6);
+  EXPECT_EQ(+events[2].message, first);
 }
 
 TEST_F(ToolboxWindows, SizingUpdatesOnlyTheGainAndMovesTheNativeFrame) {

@@ -10,5 +10,7 @@ namespace tbx {
 void ForgetToolboxRecords();
 // Recorded for tbx::SelectedWindow (tbx_dialogs.h).
 void NoteWindowSelected(TbxNativeWindow window);
+// Counts a TbxEventNext and runs the event pump (tbx::SetEventPump).
+void RunEventPump();
 
 }  // namespace tbx

@@ -310,6 +310,8 @@ TbxNativeWindow TbxNativeWindowAtPoint(TbxPoint screen) {
 
 bool TbxWindowTrackZoomBox(TbxNativeWindow window, TbxPoint point, int16_t part) {
   State().zoom_tracks.push_back(tbx::ZoomTrackRecord{window, point, part});
+  // A toolbox window's box is tracked through the input; others answer as set.
+  if (TbxWindowIsToolbox(window)) return TbxWindowTrackBox(window, point, part);
   return State().zoom_answer;
 }
 
@@ -376,18 +378,18 @@ int32_t TbxNativeMajorVersion() { return State().major_version; }
 void TbxNativeGdiFlush() { ++State().gdi_flushes; }
 intptr_t TbxNativeLoadProgramIcon(int16_t id) { return id; }
 
-bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
+namespace tbx {
+
+void RunEventPump() {
   ++State().event_next_calls;
   if (State().pump) {
     // A copy: the pump may install another one.
     std::function<void()> pump = State().pump;
     pump();
   }
-  if (tbx::NextWindowEvent(mask, true, event)) return true;
-  TbxDelay(sleepTicks, nullptr);
-  if (event) *event = TbxEvent{};
-  return false;
 }
+
+}  // namespace tbx
 
 namespace tbx {
 

@@ -185,6 +185,8 @@ intptr_t TbxNativeLoadProgramIcon(int16_t id);
 
 // --- Events of the porting layer ---------------------------------------------------
 
+// The toolbox event record: 16 bytes, packed, in native byte order.
+#pragma pack(push, 2)
 struct TbxEvent {
   uint16_t what;
   uint32_t message;
@@ -192,10 +194,11 @@ struct TbxEvent {
   TbxPoint where;
   uint16_t modifiers;
 };
+#pragma pack(pop)
+static_assert(sizeof(TbxEvent) == 16);
 // Fetches the next event of the kinds in mask, sleeping up to sleepTicks
-// (the platform clock) when none is waiting.  The recorded layer holds no
-// events: it runs the event pump (tbx::SetEventPump) once, sleeps and answers
-// false with a null event.
+// (the platform clock) when none is waiting (tbx_input.h tells the order);
+// it runs the event pump (tbx::SetEventPump) once first.
 bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks);
 
 namespace tbx {

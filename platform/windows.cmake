@@ -6,6 +6,10 @@ list(APPEND PLATFORM_SOURCES
   tbx_window_defs.cc
   tbx_toolbox_windows.cc
   tbx_screen.cc
+  tbx_virtual_keys.cc
+  tbx_input.cc
+  tbx_window_tracking.cc
+  tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
   tbx_ports.cc
@@ -22,6 +26,7 @@ list(APPEND PLATFORM_SOURCES
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc
+  tbx_input_test.cc
   tbx_draw_test.cc
   tbx_fixed_test.cc
   tbx_fonts_test.cc

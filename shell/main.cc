@@ -12,6 +12,9 @@
 #include "platform/memory_guard.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/tools_app_main.h"
 
@@ -95,6 +98,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   SetProcessArguments(argc, argv);
+  // The scripted input and the fixed clock of end-to-end runs come first:
+  // everything after reads the clock.
+  std::string scriptError;
+  if (!tbx::ScriptStartFromEnvironment(&scriptError)) {
+    std::fprintf(stderr, "qztools: %s\n", scriptError.c_str());
+    return 2;
+  }
+  // The main frame, its menu bar and its MDI client hold every window.
+  TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
+  // What the script has for the start, now that the frame is up.
+  tbx::PollInput();
   if (!OpenProgramResourceFile()) {
     std::fprintf(stderr, "qztools: the program's resource file %s/%s cannot be opened\n",
                  tbx::ProgramFolder().c_str(), kProgramResourceFile);

@@ -1,0 +1,439 @@
+// Native input records, their state, the default handling that makes
+// toolbox events of them, and the event calls.
+#include "platform/tbx_input.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+
+#include "platform/mac_roman.h"
+#include "platform/tbx_keyboard_layout.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_virtual_keys.h"
+#include "platform/tbx_window_internal.h"
+
+namespace {
+
+constexpr uint8_t kMacShift = 0x38, kMacCommand = 0x37, kMacOption = 0x3a, kMacCapsLock = 0x39;
+constexpr uint8_t kKeypadEnterCode = 0x4c;
+constexpr uint32_t kDoubleClickTicks = 30;
+constexpr uint32_t kNoneDue = UINT32_MAX;
+
+struct Queued {
+  TbxInputRecord record;
+  uint16_t modifiers;  // the keyboard and buttons when the source gave it
+};
+
+struct InputState {
+  std::deque<Queued> records;
+  std::deque<TbxEvent> events;  // made of records, and posted ones, in order
+  // The records each made event came from, beside events.
+  struct Origin {
+    TbxInputRecord first, second;
+    uint64_t serial;
+  };
+  std::deque<Origin> origins;
+  uint64_t serial = 0;
+  uint64_t lastDownSerial = 0;  // of the mouse-down taken last
+  bool haveLast = false;
+  TbxInputRecord lastFirst, lastSecond;
+  TbxInputRecord lastKeyDown;
+  tbx::InputSource source;
+  bool sourceDone = true;
+  uint32_t nextDue = kNoneDue;
+};
+
+InputState& S() {
+  static InputState state;
+  return state;
+}
+
+bool KeyDown(const uint8_t keys[16], uint8_t code) { return (keys[code / 8] >> (code % 8)) & 1; }
+
+uint16_t KeyModifiers() {
+  uint8_t keys[16];
+  TbxGetKeys(keys);
+  uint16_t m = 0;
+  if (KeyDown(keys, kMacShift)) m |= kTbxShiftKey;
+  if (KeyDown(keys, kMacCommand)) m |= kTbxCmdKey;
+  if (KeyDown(keys, kMacOption)) m |= kTbxOptionKey;
+  if (TbxNativeCapsLockOn()) m |= kTbxAlphaLock;
+  return m;
+}
+
+bool ButtonDown() { return (TbxNativePhysicalButtons() & 3) != 0; }
+
+uint16_t Modifiers() { return uint16_t(KeyModifiers() | (ButtonDown() ? 0 : kTbxButtonUp)); }
+
+// The state a record leaves: the mouse, the buttons and the key map.
+void Apply(const TbxInputRecord& r) {
+  switch (r.message) {
+    case kTbxMsgKeyDown:
+    case kTbxMsgSysKeyDown: {
+      const uint8_t code = TbxMacKeyCodeFromVirtualKey(uint32_t(r.wParam));
+      if (r.wParam == kTbxVkCapital && !(r.lParam & kTbxKeyWasDown)) {
+        tbx::SetCapsLock(!TbxNativeCapsLockOn());
+      }
+      if (code < 128) tbx::SetKeyDown(code, true);
+      break;
+    }
+    case kTbxMsgKeyUp: {
+      const uint8_t code = TbxMacKeyCodeFromVirtualKey(uint32_t(r.wParam));
+      if (code < 128) tbx::SetKeyDown(code, false);
+      break;
+    }
+    case kTbxMsgMouseMove:
+    case kTbxMsgLButtonDown:
+    case kTbxMsgLButtonDblClk:
+    case kTbxMsgLButtonUp:
+    case kTbxMsgRButtonDown:
+    case kTbxMsgRButtonUp: {
+      tbx::SetCursorPos(TbxPoint{int16_t(r.y), int16_t(r.x)});
+      uint32_t buttons = TbxNativePhysicalButtons();
+      if (r.message == kTbxMsgLButtonDown || r.message == kTbxMsgLButtonDblClk) buttons |= 1;
+      if (r.message == kTbxMsgLButtonUp) buttons &= ~1u;
+      if (r.message == kTbxMsgRButtonDown) buttons |= 2;
+      if (r.message == kTbxMsgRButtonUp) buttons &= ~2u;
+      tbx::SetPhysicalButtons(buttons);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// A UTF-16 character as one Mac Roman byte; the option bit when it is 0x80
+// or more; 10 becomes 13.
+uint8_t ConvertKeyCharacter(uint32_t character, uint16_t* modifiers) {
+  if (character == 0x2028 || character == 0x2029) return 13;
+  uint8_t byte = '?';
+  if (character < 0x80) {
+    byte = uint8_t(character);
+  } else {
+    for (int c = 0x80; c < 256; ++c) {
+      if (tbx::MacRomanToUnicode(uint8_t(c)) == character) {
+        byte = uint8_t(c);
+        break;
+      }
+    }
+  }
+  if (byte >= 0x80) {
+    if (modifiers) *modifiers |= kTbxOptionKey;
+    return byte;
+  }
+  return byte == 10 ? uint8_t(13) : byte;
+}
+
+// The character a key gives alone: the keyboard layout's under shift and
+// caps lock, else the table's.
+uint8_t KeyCharFromKeyState(uint16_t modifiers, uint32_t virtualKey) {
+  const uint8_t code = TbxMacKeyCodeFromVirtualKey(virtualKey);
+  if (code < 0x7f && !(modifiers & kTbxCmdKey)) {
+    const uint16_t translated = TbxKeyTranslate(
+        uint16_t(code | (modifiers & (kTbxShiftKey | kTbxAlphaLock))));
+    if (translated >> 8) return uint8_t(translated >> 8);
+  }
+  return virtualKey < 256 ? TbxVirtualKeyOf(uint8_t(virtualKey)).character : 0;
+}
+
+bool IsModifierKey(uintptr_t vk) {
+  return (vk >= kTbxVkShift && vk <= kTbxVkAlt) || vk == kTbxVkCapital || vk == 0x5b || vk == 0x5c;
+}
+
+bool IsKeyDown(uint32_t m) { return m == kTbxMsgKeyDown || m == kTbxMsgSysKeyDown; }
+bool IsMouse(uint32_t m) {
+  return m == kTbxMsgLButtonDown || m == kTbxMsgLButtonDblClk || m == kTbxMsgLButtonUp ||
+         m == kTbxMsgRButtonDown || m == kTbxMsgRButtonUp;
+}
+
+bool MakeEvent(const TbxInputRecord& first, const TbxInputRecord& second, uint16_t mods,
+               TbxEvent* e) {
+  *e = TbxEvent{kTbxNullEvent, 0, TbxTickCount(), TbxPoint{int16_t(second.y), int16_t(second.x)},
+                mods};
+  const uint32_t vk = uint32_t(first.wParam);
+  const bool repeat = (first.lParam & kTbxKeyWasDown) != 0;
+  uint8_t ch = 0;
+  uint8_t code = 0;
+  if (second.message == kTbxMsgSysChar) {
+    ch = ConvertKeyCharacter(uint32_t(second.wParam), &e->modifiers);
+    e->what = kTbxKeyDown;
+  } else if (IsKeyDown(first.message) && second.message == kTbxMsgChar) {
+    if ((e->modifiers & kTbxOptionKey) && (e->modifiers & kTbxCmdKey)) e->modifiers &= ~kTbxCmdKey;
+    const uint32_t typed = uint32_t(second.wParam);
+    if ((typed == 13 || typed == 10) && (second.lParam & kTbxKeyExtended)) {
+      ch = 3;
+      code = kKeypadEnterCode;
+    } else if (vk >= 0x20 && (e->modifiers & kTbxCmdKey)) {
+      ch = uint8_t(vk);
+      code = TbxMacKeyCodeFromVirtualKey(vk);
+    } else {
+      ch = ConvertKeyCharacter(typed, &e->modifiers);
+      code = TbxMacKeyCodeFromVirtualKey(vk);
+    }
+    e->what = repeat ? kTbxAutoKey : kTbxKeyDown;
+  } else if (IsKeyDown(first.message) && IsKeyDown(second.message)) {
+    ch = ConvertKeyCharacter(KeyCharFromKeyState(e->modifiers, vk), nullptr);
+    code = TbxMacKeyCodeFromVirtualKey(vk);
+    e->what = repeat ? kTbxAutoKey : kTbxKeyDown;
+  } else if (first.message == kTbxMsgKeyUp) {
+    if ((vk == kTbxVkReturn || second.wParam == 10) && (first.lParam & kTbxKeyExtended)) {
+      ch = 3;
+      code = kKeypadEnterCode;
+    } else {
+      ch = ConvertKeyCharacter(KeyCharFromKeyState(e->modifiers, vk), nullptr);
+      code = TbxMacKeyCodeFromVirtualKey(vk);
+    }
+    e->what = kTbxKeyUp;
+    e->where = TbxPoint{int16_t(first.y), int16_t(first.x)};
+  } else if (IsMouse(first.message)) {
+    e->modifiers = uint16_t(e->modifiers & ~(kTbxShiftKey | kTbxCmdKey));
+    if (first.wParam & kTbxMkShift) e->modifiers |= kTbxShiftKey;
+    if (first.wParam & kTbxMkControl) e->modifiers |= kTbxCmdKey;
+    const bool up = first.message == kTbxMsgLButtonUp || first.message == kTbxMsgRButtonUp;
+    e->what = up ? kTbxMouseUp : kTbxMouseDown;
+    if (first.message == kTbxMsgRButtonDown) e->modifiers |= kTbxContextualClick;
+    e->where = TbxPoint{int16_t(first.y), int16_t(first.x)};
+    return true;
+  } else if (first.message == kTbxMsgMouseWheel) {
+    e->what = kTbxWheelEvent;
+    e->message = uint16_t(int16_t(int16_t(first.wParam >> 16) / kTbxWheelDelta));
+    e->where = TbxPoint{int16_t(first.y), int16_t(first.x)};
+    return true;
+  } else {
+    return false;
+  }
+  e->message = uint32_t(ch) | uint32_t(code) << 8;
+  return true;
+}
+
+// The default handling of every waiting record: a window procedure sees it
+// first, then it becomes an event (a key down with its character message).
+void ConvertRecords() {
+  auto& q = S().records;
+  while (!q.empty()) {
+    Queued first = q.front();
+    q.pop_front();
+    const TbxInputRecord& r = first.record;
+    if (r.window != 0 && TbxNativeSendMessage(r.window, r.message, r.wParam, r.lParam) != 0) {
+      continue;
+    }
+    TbxInputRecord second = r;
+    // Modifier keys only change the state.
+    if (IsKeyDown(r.message) && IsModifierKey(r.wParam)) continue;
+    if (r.message == kTbxMsgKeyUp && IsModifierKey(r.wParam)) continue;
+    if (IsKeyDown(r.message)) {
+      S().lastKeyDown = r;
+      if (!q.empty() && (q.front().record.message == kTbxMsgChar ||
+                         q.front().record.message == kTbxMsgSysChar)) {
+        second = q.front().record;
+        q.pop_front();
+      }
+    } else if (r.message == kTbxMsgChar || r.message == kTbxMsgSysChar) {
+      first.record = S().lastKeyDown;
+      first.record.message = kTbxMsgKeyDown;
+      second = r;
+    }
+    TbxEvent e{};
+    if (MakeEvent(first.record, second, first.modifiers, &e)) {
+      S().events.push_back(e);
+      S().origins.push_back({first.record, second, ++S().serial});
+    }
+  }
+}
+
+void PollSource() {
+  InputState& s = S();
+  if (!s.source || s.sourceDone) return;
+  // A copy: the source may replace itself.
+  tbx::InputSource source = s.source;
+  const uint32_t due = source(TbxTickCount());
+  s.nextDue = due;
+  if (due == kNoneDue) {
+    s.sourceDone = true;
+    tbx::SetPhysicalButtons(0);
+  }
+}
+
+bool TakeEvent(uint16_t mask, bool remove, TbxEvent* event) {
+  auto& events = S().events;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (!TbxEventMaskAdmits(mask, events[i].what)) continue;
+    if (event) *event = events[i];
+    if (remove) {
+      if (events[i].what == kTbxMouseDown) S().lastDownSerial = S().origins[i].serial;
+      S().haveLast = S().origins[i].first.message != 0;
+      S().lastFirst = S().origins[i].first;
+      S().lastSecond = S().origins[i].second;
+      events.erase(events.begin() + std::ptrdiff_t(i));
+      S().origins.erase(S().origins.begin() + std::ptrdiff_t(i));
+    }
+    return true;
+  }
+  return false;
+}
+
+bool Waiting(uint16_t mask, bool remove, TbxEvent* event) {
+  PollSource();
+  ConvertRecords();
+  if ((mask & (1u << kTbxActivateEvt)) && tbx::NextWindowEvent(1u << kTbxActivateEvt, remove, event)) {
+    return true;
+  }
+  if (TakeEvent(mask, remove, event)) return true;
+  return tbx::NextWindowEvent(uint16_t(mask & (1u << kTbxUpdateEvt)), remove, event);
+}
+
+}  // namespace
+
+bool TbxEventMaskAdmits(uint16_t mask, uint16_t what) {
+  if (mask == 0xFFFF) return true;
+  if (what <= 15) return (mask >> what) & 1;
+  return what == kTbxHighLevelEvent && (mask & 0x400);
+}
+
+void TbxInputPost(const TbxInputRecord& record) {
+  TbxInputRecord r = record;
+  if (r.time == 0) r.time = TbxTickCount();
+  Apply(r);
+  S().records.push_back(Queued{r, Modifiers()});
+}
+
+bool TbxInputLastRecords(TbxInputRecord* first, TbxInputRecord* second) {
+  if (!S().haveLast) return false;
+  if (first) *first = S().lastFirst;
+  if (second) *second = S().lastSecond;
+  return true;
+}
+
+bool TbxInputToEvent(const TbxInputRecord& first, const TbxInputRecord& second, TbxEvent* event) {
+  TbxEvent e{};
+  if (!MakeEvent(first, second, Modifiers(), &e)) return false;
+  if (event) *event = e;
+  return true;
+}
+
+bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
+  tbx::RunEventPump();
+  if (Waiting(mask, true, event)) return true;
+  // Nothing: sleep, but wake for what the source has due; while a source
+  // runs, time always passes, so a loop of zero sleeps still moves it on.
+  uint32_t sleep = sleepTicks;
+  if (!S().sourceDone) {
+    const uint32_t now = TbxTickCount();
+    const uint32_t untilDue = S().nextDue > now ? S().nextDue - now : 0;
+    sleep = std::max<uint32_t>(1, std::min(sleep, untilDue));
+  }
+  TbxDelay(sleep, nullptr);
+  if (Waiting(mask, true, event)) return true;
+  if (event) {
+    *event = TbxEvent{kTbxNullEvent, 0, TbxTickCount(), TbxNativeCursorPos(), Modifiers()};
+  }
+  S().haveLast = false;
+  return false;
+}
+
+bool TbxEventAvail(uint16_t mask, TbxEvent* event) {
+  if (Waiting(mask, false, event)) return true;
+  if (event) {
+    *event = TbxEvent{kTbxNullEvent, 0, TbxTickCount(), TbxNativeCursorPos(), Modifiers()};
+  }
+  return false;
+}
+
+OSErr TbxEventPost(uint16_t what, uint32_t message) {
+  if (what == kTbxNullEvent) return kParamErr;
+  ConvertRecords();
+  S().events.push_back(TbxEvent{what, message, TbxTickCount(), TbxNativeCursorPos(), Modifiers()});
+  S().origins.push_back({TbxInputRecord{}, TbxInputRecord{}, ++S().serial});
+  return kNoErr;
+}
+
+void TbxEventsFlush(uint16_t mask, uint16_t stopMask) {
+  ConvertRecords();
+  auto& events = S().events;
+  for (size_t i = 0; i < events.size();) {
+    if (TbxEventMaskAdmits(stopMask, events[i].what) && stopMask != 0) break;
+    if (TbxEventMaskAdmits(mask, events[i].what)) {
+      events.erase(events.begin() + std::ptrdiff_t(i));
+      S().origins.erase(S().origins.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void TbxMouseGetGlobal(TbxPoint* where) {
+  PollSource();
+  if (where) *where = TbxNativeCursorPos();
+}
+
+void TbxMouseGetLocal(TbxPoint* where) {
+  TbxMouseGetGlobal(where);
+  TbxPointGlobalToLocal(where);
+}
+
+namespace {
+
+// A release of the press taken last (earlier ones belong to earlier presses).
+int64_t ReleaseIndex() {
+  ConvertRecords();
+  for (size_t i = 0; i < S().events.size(); ++i) {
+    if (S().events[i].what == kTbxMouseUp && S().origins[i].serial > S().lastDownSerial) {
+      return int64_t(i);
+    }
+  }
+  return -1;
+}
+
+bool MouseUpWaiting() { return ReleaseIndex() >= 0; }
+
+}  // namespace
+
+// Held: down now, and no release waiting (a release and a new press within
+// one poll still end the loop).
+bool TbxMouseButtonHeld() {
+  PollSource();
+  if (S().sourceDone || !ButtonDown() || MouseUpWaiting()) return false;
+  TbxDelay(1, nullptr);
+  PollSource();
+  return !S().sourceDone && ButtonDown() && !MouseUpWaiting();
+}
+
+bool TbxMouseWaitUp() {
+  PollSource();
+  const bool wasDown = !S().sourceDone && ButtonDown();
+  while (TbxMouseButtonHeld()) {
+  }
+  if (const int64_t i = ReleaseIndex(); i >= 0) {
+    S().events.erase(S().events.begin() + std::ptrdiff_t(i));
+    S().origins.erase(S().origins.begin() + std::ptrdiff_t(i));
+  }
+  return wasDown;
+}
+
+void TbxKeyboardGetState(uint8_t keys[16]) { TbxGetKeys(keys); }
+uint16_t TbxInputModifiers() { return Modifiers(); }
+uint32_t TbxDoubleClickTicks() { return kDoubleClickTicks; }
+
+namespace tbx {
+
+void SetInputSource(InputSource source) {
+  S().source = std::move(source);
+  S().sourceDone = !S().source;
+  // Polled first by whatever reads the input next, not now: the program may
+  // not have its windows yet.
+  S().nextDue = 0;
+}
+
+void PollInput() { PollSource(); }
+
+bool WaitingMouseUp(TbxPoint* where) {
+  const int64_t i = ReleaseIndex();
+  if (i < 0) return false;
+  if (where) *where = S().events[size_t(i)].where;
+  return true;
+}
+bool InputSourceDone() { return S().sourceDone; }
+void ResetInput() { S() = InputState{}; }
+
+}  // namespace tbx

@@ -1,0 +1,53 @@
+// The scripted input source: input, file-dialog answers and screen dumps
+// from a line script, for tests and end-to-end runs.
+//
+// One action a line; '#' starts a comment.  Points are screen x (across)
+// then y (down).  Actions happen at the script's time, which only "wait"
+// moves on, and then only as the clock does (the clock advances while the
+// program sleeps in TbxEventNext and in tracking loops):
+//   move X Y                    the mouse moves
+//   click X Y [MOD...]          press and release (MOD: shift, control, alt)
+//   rclick X Y [MOD...]         the right button
+//   dclick X Y [MOD...]         two clicks, the second a double click
+//   down X Y [MOD...] / up X Y  the left button alone
+//   drag X1 Y1 X2 Y2 [STEPS]    press, move there in STEPS ticks (4), release
+//   press X1 Y1 X2 Y2 [STEPS]   the same without the release
+//   key NAME [MOD...]           a key typed: a character, or return, enter
+//                               (the keypad's), tab, escape, space, backspace,
+//                               delete, left, right, up, down, home, end,
+//                               pageup, pagedown, f1-f15, or 0xNN (virtual key)
+//   repeat NAME COUNT           a key held down, repeating COUNT times
+//   text TEXT                   the rest of the line typed (UTF-8)
+//   wheel X Y NOTCHES           the wheel turned (positive: away)
+//   wait TICKS
+//   open PATH / save PATH / cancel   the next file dialog's answer
+//   dump PATH                   the composed screen written as a PNG
+// File answers are queued when the script is loaded, in order.  When the
+// script has run out the mouse reads as up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tbx {
+
+// Parses script and makes it the input source from now on; false with a
+// message naming the line for a bad line (nothing is installed then).
+bool ScriptLoad(const std::string& script, std::string* error);
+// The start-up: QZ_TEST_CLOCK (the date-time, seconds since 1904, or 0 for
+// the fake clock's default) puts a fake clock in place; QZ_SCRIPT names a
+// script file to load.  False with a message naming the variable or the
+// file when one cannot be used.
+bool ScriptStartFromEnvironment(std::string* error);
+
+// File-dialog answers: a path chosen, or a cancel (empty path).
+void QueueFileAnswer(const std::string& path);
+void QueueFileCancel();
+// Takes the next answer: false when none is queued; *path empty for a cancel.
+bool TakeFileAnswer(std::string* path);
+// Screen dumps the scripts wrote, and the last one's outcome.
+int32_t ScriptDumpCount();
+// Forgets the script and the queued answers.
+void ResetScript();
+
+}  // namespace tbx
