@@ -14,9 +14,9 @@
 // The order is the multi-criteria quicksort's: criteria in turn, each in its
 // direction; records equal on every criterion by descending record number.
 //
-// Memory: a chunk holds about an eighth of the selection's whole size (its
-// records, the preload's two copies and the key slots), and the merge's read
-// buffers together another eighth; neither depends on the table's size.
+// Memory: a chunk holds about a sixteenth of the selection's whole size (its
+// records, the preload's copies and the key slots), and the merge's read
+// buffers together another sixteenth; neither depends on the table's size.
 //
 // Run entry (native order): int32 record number, then per criterion a type
 // byte and the key: alpha a length byte and the characters, real 8 bytes,
@@ -259,12 +259,12 @@ enum class Outcome { kDone, kStopped, kFallBack };
 struct Plan {
   int32_t chunk = 0;      // records per chunk
   int32_t maxEntry = 0;   // bytes of the largest run entry
-  int64_t budget = 0;     // bytes each phase may hold: an eighth of 4 x n
+  int64_t budget = 0;     // bytes each phase may hold: a sixteenth of 4 x n
 };
 
 Plan MakePlan(const SortRun& run, int32_t n) {
   Plan plan;
-  plan.budget = std::max<int64_t>(int64_t(n) * 4 / 8, 1);
+  plan.budget = std::max<int64_t>(int64_t(n) * 4 / 16, 1);
   // A chunk record: its number, the preload's ordered copy, positions and
   // address keys, and a slot (and a bit) per cached criterion.
   int64_t perRecord = 16;
