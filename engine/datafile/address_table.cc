@@ -144,10 +144,19 @@ void ReadSlot(TbxHandle page, int32_t slot, DataAddress* address, int32_t* lengt
   std::memcpy(length, l.data() + 8 + 8 * slot, 4);
 }
 
-int16_t WriteEntryDirect(DataAddress at, int32_t slot, DataAddress address, int32_t length) {
-  int32_t v[2] = {address, length};
-  if (!gDataFile.native) TbxSwap32Array(v, 8);
-  return WriteAtDataAddress(v, 8, at, 8 * slot);
+// Writes count entries {address, length} from slot on at the page address
+// (a foreign-order file's through a small swapped copy: memory is short here).
+int16_t WriteEntriesDirect(DataAddress at, int32_t slot, const int32_t* entries, int32_t count) {
+  if (gDataFile.native) return WriteAtDataAddress(entries, 8 * count, at, 8 * slot);
+  constexpr int32_t kPiece = 64;
+  for (int32_t i = 0; i < count; i += kPiece) {
+    const int32_t n = std::min(kPiece, count - i);
+    int32_t v[2 * kPiece];
+    std::memcpy(v, entries + 2 * i, 8 * size_t(n));
+    TbxSwap32Array(v, 8 * n);
+    if (int16_t err = WriteAtDataAddress(v, 8 * n, at, 8 * (slot + i))) return err;
+  }
+  return 0;
 }
 
 // Writes a cached page's entries at its address (swapped copy).
@@ -163,11 +172,12 @@ int16_t WritePage(TbxHandle page, DataAddress at) {
   return WriteAtDataAddress(copy.data(), bytes, at, 0);
 }
 
+// The entries of records record .. record + count - 1, all in one page.
 struct Store {
   int16_t table;
   int32_t record;
-  DataAddress address;
-  int32_t length;
+  const int32_t* entries;  // count x {address, length}
+  int32_t count;
   bool direct;  // second attempt: write to the file when memory is short
   bool wroteDirect = false;
 };
@@ -220,13 +230,15 @@ int16_t AddPage(TableListEntry& e, DataTableEntry& te, Store& st) {
 int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, TbxHandle h,
                     Store& st) {
   const int32_t slot = st.record & (kRecordAddressPageEntries - 1);
+  const int32_t last = slot + st.count - 1;
   DataAddress at = 0;
   if (int16_t err = PageAddress(e, te, page, &at)) return err;
   int32_t size = 0;
   CacheHandlePeek(h, &size);
-  const int32_t need = 4 + 8 * (slot + 1);
+  const int32_t need = 4 + 8 * (last + 1);
   if (size < need) {
-    const int32_t grown = std::min(std::max((8 * slot + 528) & ~511, need), 4 + kRecordAddressPageBytes);
+    // The size one entry at a time would reach by the last slot.
+    const int32_t grown = std::min(std::max((8 * last + 528) & ~511, need), 4 + kRecordAddressPageBytes);
     if (CacheHandleSetSize(h, grown) != 0) {
       if (!st.direct) return kEngineErrMemory;
       // Without memory: the page goes to the file now and leaves the cache.
@@ -235,17 +247,16 @@ int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, T
       CacheHandleDispose(h);
       if (err) return err;
       st.wroteDirect = true;
-      return WriteEntryDirect(at, slot, st.address, st.length);
+      return WriteEntriesDirect(at, slot, st.entries, st.count);
     }
     LockedHandle l(h);
     std::memset(l.data() + size, 0xFF, size_t(grown - size));
   }
-  // A few bytes with no cache call in between: a peek, not a lock (this runs
-  // for every record stored).
+  // Bytes with no cache call in between: a peek, not a lock (this runs for
+  // every record stored).
   const CachePeek p(h);
   if (!p.data() || p.size() < need) return kEngineErrMemory;
-  std::memcpy(p.data() + 4 + 8 * slot, &st.address, 4);
-  std::memcpy(p.data() + 8 + 8 * slot, &st.length, 4);
+  std::memcpy(p.data() + 4 + 8 * slot, st.entries, 8 * size_t(st.count));
   std::memcpy(p.data(), &at, 4);  // marked for the flush
   return 0;
 }
@@ -270,7 +281,7 @@ int16_t StoreOnce(TableListEntry& e, Store& st) {
       DataAddress at = 0;
       if ((err = PageAddress(e, te, page, &at)) != 0) return err;
       st.wroteDirect = true;
-      return WriteEntryDirect(at, slot, st.address, st.length);
+      return WriteEntriesDirect(at, slot, st.entries, st.count);
     }
     if (err) return err;
   }
@@ -356,16 +367,23 @@ DataAddress GetRecordAddress(int32_t record, int16_t table, int32_t* length) {
 }
 
 int16_t SetRecordAddress(int32_t record, int16_t table, DataAddress address, int32_t length) {
+  const int32_t entry[2] = {address, length};
+  return SetRecordAddressRun(record, table, entry, 1);
+}
+
+int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries, int32_t count) {
   if (InTransaction()) return 0;
   DataTableEntry te;
   TableListEntry* e;
-  if (!CheckTable(table, &te, &e) || record < 0 || record > te.recordCount) {
+  const bool inOnePage = first >= 0 && count >= 1 && count <= kRecordAddressPageEntries &&
+                         (first >> 12) == ((first + count - 1) >> 12);
+  if (!CheckTable(table, &te, &e) || !inOnePage || first + count - 1 > te.recordCount) {
     EngineSetError(kEngineErrBadRecordNumber);
-    HandleEngineError(kContextStore, kEngineErrBadRecordNumber, table, record);
+    HandleEngineError(kContextStore, kEngineErrBadRecordNumber, table, first);
     return kEngineErrBadRecordNumber;
   }
   LockTable(table);
-  Store st{table, record, address, length, false};
+  Store st{table, first, entries, count, false};
   int16_t err = StoreOnce(*e, st);
   if (err == kEngineErrMemory) {
     // Free memory by flushing, then try again, writing to the file where
@@ -380,7 +398,7 @@ int16_t SetRecordAddress(int32_t record, int16_t table, DataAddress address, int
   if (st.wroteDirect) CacheFlushNow(false);
   if (err != 0) {
     EngineSetError(err);
-    HandleEngineError(kContextStore, err, table, record);
+    HandleEngineError(kContextStore, err, table, first);
   }
   return err;
 }

@@ -19,6 +19,10 @@
 DataAddress GetRecordAddress(int32_t record, int16_t table, int32_t* length);
 // Stores an entry; the number may be at most the record count.  0 or the code.
 int16_t SetRecordAddress(int32_t record, int16_t table, DataAddress address, int32_t length);
+// Stores the entries {address, length} of records first .. first + count - 1,
+// all in one address page, as count calls of SetRecordAddress in that order
+// would, with one lookup of the page: for a file filled in number order.
+int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries, int32_t count);
 // Live records: the record count less the deleted chain's length (cached).
 int32_t RecordsInTable(int16_t table);
 // The index page's entry: its first value (the page address), the second in

@@ -136,6 +136,99 @@ TEST_F(AddressTableTest, DamagedDirectoryIsReportedAsRecordDamage) {
   EXPECT_EQ(reporter_.reports.back().record, 2);
 }
 
+// The bytes of a cached address page after its write-back word: its entries
+// and the 0xFF of its growth.
+std::vector<uint8_t> CachedEntries(int16_t table, int32_t page) {
+  const TbxHandle h = TableCachedAddressPage(table, page);
+  if (!h) return {};
+  LockedHandle l(h);
+  return std::vector<uint8_t>(l.data() + 4, l.data() + CacheHandleSize(h));
+}
+
+// Entries {address, length} for records 0 .. count - 1.
+std::vector<int32_t> SomeEntries(int32_t count) {
+  std::vector<int32_t> entries;
+  for (int32_t r = 0; r < count; ++r) {
+    entries.push_back(0x10000 + 64 * r);
+    entries.push_back(100 + r % 7);
+  }
+  return entries;
+}
+
+// Runs of several lengths, ending inside, at and past the pages' 512-byte
+// growth steps and at the page's end, then one starting the next page: after
+// each, table 2's cached pages are those of table 1, given the same entries
+// one at a time.
+TEST_F(AddressTableTest, ARunStoresWhatItsEntriesStoredOneAtATimeStore) {
+  ASSERT_EQ(DataFileAddTable(), 0);
+  const int32_t count = 4096 + 70;
+  SetRecordCount(1, count);
+  SetRecordCount(2, count);
+  const std::vector<int32_t> entries = SomeEntries(count);
+  int32_t first = 0;
+  for (const int32_t n : {1, 2, 60, 1, 500, 64, 1400, 2068, 70}) {
+    for (int32_t r = first; r < first + n; ++r)
+      ASSERT_EQ(SetRecordAddress(r, 1, entries[2 * r], entries[2 * r + 1]), 0);
+    ASSERT_EQ(SetRecordAddressRun(first, 2, entries.data() + 2 * first, n), 0) << first;
+    first += n;
+    for (int32_t page = 0; page < 2; ++page)
+      EXPECT_EQ(CachedEntries(2, page), CachedEntries(1, page)) << "after " << first;
+  }
+  ASSERT_EQ(first, count);
+  EXPECT_EQ(Entry(2).pageCount, 2) << "the run at 4096 added the second page";
+  EXPECT_EQ(CachedEntries(2, 1).size(), 1020u) << "70 entries in a page grown in 512-byte steps";
+  WriteAndClose();
+  ASSERT_EQ(Reopen(), 0);
+  int32_t length = 0;
+  EXPECT_EQ(GetRecordAddress(4100, 2, &length), entries[2 * 4100]);
+  EXPECT_EQ(length, entries[2 * 4100 + 1]);
+}
+
+TEST_F(AddressTableTest, ARunOutsideOnePageOrTheCountIsRefused) {
+  SetRecordCount(1, 5000);
+  const std::vector<int32_t> entries = SomeEntries(4097);
+  struct Case {
+    int32_t first, count;
+  };
+  for (const Case c : {Case{4090, 10}, Case{0, 4097}, Case{-1, 2}, Case{10, 0}, Case{4999, 3}}) {
+    EXPECT_EQ(SetRecordAddressRun(c.first, 1, entries.data(), c.count), kEngineErrBadRecordNumber)
+        << c.first << "+" << c.count;
+    ASSERT_FALSE(reporter_.reports.empty());
+    EXPECT_EQ(reporter_.reports.back().context, 21);
+  }
+  EXPECT_EQ(Entry(1).pageCount, 0) << "nothing was stored";
+  EXPECT_EQ(CachedEntries(1, 0).size(), 0u);
+}
+
+// Without cache memory a run goes straight to the file, a foreign-order
+// file's swapped, and reads back.
+TEST_F(AddressTableTest, ARunStoresDirectlyWhenNoCacheMemoryIsLeft) {
+  WriteAndClose();
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native);
+    const std::string prefix = native ? "n_" : "f_";
+    Create(128, 1, native, prefix);
+    ASSERT_EQ(DataFileAddTable(), 0);
+    SetRecordCount(1, 300);
+    const std::vector<int32_t> zeros(2 * 300, 0);
+    ASSERT_EQ(SetRecordAddressRun(0, 1, zeros.data(), 300), 0);
+    WriteAndClose();
+    ASSERT_EQ(Reopen(prefix), 0);
+    const std::vector<int32_t> entries = SomeEntries(200);
+    tbx::FailAllocation(1, true);
+    EXPECT_EQ(SetRecordAddressRun(50, 1, entries.data(), 200), 0);
+    tbx::ResetMemoryControls();
+    EXPECT_EQ(TableCachedAddressPage(1, 0), TbxHandle{});
+    int32_t length = -1;
+    EXPECT_EQ(GetRecordAddress(49, 1, &length), 0);
+    EXPECT_EQ(GetRecordAddress(50, 1, &length), entries[0]);
+    EXPECT_EQ(GetRecordAddress(249, 1, &length), entries[2 * 199]);
+    EXPECT_EQ(length, entries[2 * 199 + 1]);
+    EXPECT_EQ(GetRecordAddress(250, 1, &length), 0);
+    CloseDataFile();
+  }
+}
+
 class IndexPageTableTest : public AddressTableTest {
  protected:
   void SetUp() override {

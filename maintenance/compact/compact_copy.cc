@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
@@ -96,19 +97,71 @@ bool ReadBlock(CompactRun& run, DataAddress address, int16_t table, int32_t numb
   return true;
 }
 
-// Writes one record as new number `number` of table.
-bool CopyRecord(CompactRun& run, int16_t table, const RecordBlockHeader& head,
-                const std::vector<uint8_t>& data) {
+// The address entries of the records copied into the table's current address
+// page, stored together when the next page starts or the table ends: one
+// lookup of the page instead of one for each record.  The first record of a
+// page is stored at once, as it is copied, so that the page is allocated at
+// the same place as when each record is stored by itself.
+class AddressFiller {
+ public:
+  AddressFiller(CompactRun& run, int16_t table) : run_(run), table_(table) {
+    DataTableEntry e;
+    if (GetTableEntry(table, &e)) next_ = first_ = e.recordCount;
+    entries_.reserve(2 * size_t(kRecordAddressPageEntries));
+  }
+  int32_t Next() const { return next_; }
+  // Enters the next number for a block at `at` of `stored` bytes; false on a
+  // failure (noted in the run).
+  bool Add(DataAddress at, int32_t stored) {
+    const int32_t number = next_++;
+    if (number % kRecordAddressPageEntries == 0) {
+      if (!Flush() || !PutCount()) return false;
+      first_ = number + 1;
+      return !NoteError(run_, SetRecordAddress(number, table_, at, stored)) &&
+             !EngineReportedFailure(run_);
+    }
+    entries_.push_back(at);
+    entries_.push_back(stored);
+    return !EngineReportedFailure(run_);
+  }
+  // Stores the entries held; false on a failure (noted in the run).
+  bool Flush() {
+    if (entries_.empty()) return true;
+    const int32_t count = int32_t(entries_.size() / 2);
+    if (!PutCount() ||
+        NoteError(run_, SetRecordAddressRun(first_, table_, entries_.data(), count)) ||
+        EngineReportedFailure(run_))
+      return false;
+    first_ += count;
+    entries_.clear();
+    return true;
+  }
+
+ private:
+  // The table's record count: every number entered so far.
+  bool PutCount() {
+    DataTableEntry e;
+    if (!GetTableEntry(table_, &e)) return NoteError(run_, kEngineErrNotDataFile), false;
+    e.recordCount = next_;
+    PutTableEntry(table_, e);
+    return true;
+  }
+
+  CompactRun& run_;
+  int16_t table_;
+  int32_t next_ = 0;   // the next record number
+  int32_t first_ = 0;  // the number of the first entry held
+  std::vector<int32_t> entries_;
+};
+
+// Writes one record as the table's next number.
+bool CopyRecord(CompactRun& run, AddressFiller& filler, int16_t table,
+                const RecordBlockHeader& head, const std::vector<uint8_t>& data) {
   const int32_t stored = head.length + kBlockHeaderBytes;
   const DataAddress at = AllocateCopySpace(stored, 0, 0, &run.appenders);
   if (at == -1) return NoteError(run, kCopyDiskFull), false;
-  DataTableEntry e;
-  if (!GetTableEntry(table, &e)) return NoteError(run, kEngineErrNotDataFile), false;
-  const int32_t number = e.recordCount;
-  e.recordCount += 1;
-  PutTableEntry(table, e);
-  if (NoteError(run, SetRecordAddress(number, table, at, stored)) || EngineReportedFailure(run))
-    return false;
+  const int32_t number = filler.Next();
+  if (!filler.Add(at, stored)) return false;
   uint8_t out[kBlockHeaderBytes];
   // A host-order block's checksum was checked against its data, which is
   // copied unchanged: it is the new checksum too.
@@ -188,6 +241,7 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   int32_t newest = -1;
   RecordBlockHeader head;
   std::vector<uint8_t> data;
+  AddressFiller filler(run, table);
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
     if (n % kProgressEvery == 0 || n + 1 == count) ThermoUpdate(n + 1, count, false);
     if (n % kRecordAddressPageEntries == 0) {
@@ -205,13 +259,14 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
     const DataAddress a = page[size_t(n % kRecordAddressPageEntries) * 2];
     if (a > 0) {
       if (ReadBlock(run, a, table, n, &head, &data)) {
-        if (CopyRecord(run, table, head, data)) ++newest;
+        if (CopyRecord(run, filler, table, head, data)) ++newest;
       } else {
         run.counts.recordsSkipped += 1;
       }
     }
     map[size_t(n)] = newest;
   }
+  if (run.error == 0) filler.Flush();
   ThermoEnd();
 }
 
