@@ -283,6 +283,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   PseudoSetCurResFile(ref);
   DbStructureOpened();
   PseudoSetCurResFile(ref);
+  ApplyTemporaryFolderSetting();
   // The compaction's old data file is only read: the new one remembers the
   // structure once it is in place.
   RememberDatabaseFiles(!UnattendedCompaction());

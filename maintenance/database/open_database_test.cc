@@ -10,6 +10,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_load.h"
+#include "engine/select/selection_temp_folder.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/database/indexed_fields.h"
 #include "maintenance/registers/companion_files.h"
@@ -239,6 +240,57 @@ TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscree
       EXPECT_EQ(*static_cast<const uint8_t*>(TbxHandleDeref(look)), c.wantLook);
       TbxResourceFileClose(rsr);
     }
+    ResetEngine();
+  }
+}
+
+// The database properties choose where the engine's temporary files go: the
+// system's folder without 'tmpm' -1, else the folder 'tmpf' -1 names, or the
+// structure's own folder when it names none that exists.
+TEST_F(OpenDatabaseTest, TheDatabasePropertiesChooseTheEnginesTemporaryFolder) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  std::filesystem::create_directory(PathOf("scratch"));
+  int32_t scratch = 0, structureFolder = 0;
+  ASSERT_EQ(TbxFolderIdOfPath(PathOf("scratch"), &scratch), kNoErr);
+  ASSERT_EQ(TbxFolderIdOfPath(PathOf(""), &structureFolder), kNoErr);
+  struct Case {
+    const char* name;
+    int32_t mode;        // 'tmpm' -1; -1 none
+    std::string folder;  // 'tmpf' -1; "" none
+    int16_t wantVolume;
+    int32_t wantFolder;
+  };
+  const Case kCases[] = {
+      {"no setting", -1, "", kSystemTempVolume, kSystemTempFolder},
+      {"mode 0", 0, PathOf("scratch") + "/", kSystemTempVolume, kSystemTempFolder},
+      {"a folder named", 1, PathOf("scratch") + "/", kTbxVolume, scratch},
+      {"a missing folder", 1, PathOf("gone") + "/", Structure().volume, structureFolder},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      const int16_t ref = Open("Base.QzB");
+      PseudoRemoveResourceByID(TbxFourCC("tmpm"), -1, true);
+      PseudoRemoveResourceByID(TbxFourCC("tmpf"), -1, true);
+      if (c.mode >= 0) {
+        ASSERT_EQ(ResPutLong(TbxFourCC("tmpm"), -1, c.mode), 0);
+      }
+      if (!c.folder.empty()) {
+        unsigned char text[256] = {uint8_t(c.folder.size())};
+        std::memcpy(text + 1, c.folder.data(), c.folder.size());
+        ASSERT_EQ(ResPutPString(TbxFourCC("tmpf"), -1, text), 0);
+      }
+      ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    }
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+    int16_t volume = 0;
+    int32_t folder = 0;
+    EngineTemporaryParent(&volume, &folder);
+    EXPECT_EQ(volume, c.wantVolume);
+    EXPECT_EQ(folder, c.wantFolder);
+    CloseDatabase();
     ResetEngine();
   }
 }

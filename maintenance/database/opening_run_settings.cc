@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/context/engine_process.h"
+#include "engine/select/selection_temp_folder.h"
 #include "maintenance/open/database_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -20,6 +21,8 @@ constexpr TbxResType kLookType = TbxFourCC("Look");
 constexpr int16_t kLookId = 128;
 constexpr uint8_t kNewCompanionLook = 255;
 constexpr TbxResType kOffscreenType = TbxFourCC("offs");
+constexpr TbxResType kTemporaryModeType = TbxFourCC("tmpm");
+constexpr TbxResType kTemporaryFolderType = TbxFourCC("tmpf");
 
 // The companion's 'Look' 128, made with 255 when it has none.  255 also when
 // the structure has no companion of its own or the new resource cannot be
@@ -56,4 +59,12 @@ void ApplyOpeningRunSettings(const std::vector<uint8_t>& description) {
   EnsureTableStates(kApplicationProcess);
   SetCurrentAppearance(CompanionLook());
   SetOffscreenMode(ResGetLong(kOffscreenType, -1, 0));
+}
+
+void ApplyTemporaryFolderSetting() {
+  unsigned char folder[256] = {};
+  ResGetPString(kTemporaryFolderType, -1, folder);
+  const TbxFileSpec& structure = gDatabaseFiles.structureSpec;
+  EngineChooseTemporaryParent(ResGetLong(kTemporaryModeType, -1, 0), folder, structure.volume,
+                              int32_t(structure.folder));
 }

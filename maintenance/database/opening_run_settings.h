@@ -8,7 +8,11 @@
 //     one byte, made with 255 when the companion lacks it (never in the
 //     program's own resource file, which holds no person's settings);
 //   - the off-screen drawing mode: 'offs' -1 of the structure, 32-bit,
-//     default 0.
+//     default 0;
+//   - once the database is open, the parent of the engine's temporary folder
+//     from the database properties 'tmpm' -1 (32-bit, default 0) and 'tmpf'
+//     -1 (a length-prefixed native folder path), as
+//     EngineChooseTemporaryParent takes them.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +23,8 @@
 // tables loaded.  Nothing here fails: a companion that cannot take the new
 // 'Look' 128 leaves the appearance at 255.
 void ApplyOpeningRunSettings(const std::vector<uint8_t>& description);
+
+// Chooses the engine's temporary folder from the open database's 'tmpm' -1
+// and 'tmpf' -1 (engine/select/selection_temp_folder.h).  Requires: the
+// structure open and current.
+void ApplyTemporaryFolderSetting();
