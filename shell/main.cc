@@ -79,15 +79,21 @@ int ReportCompaction(double seconds) {
                p.dataPath.c_str(), p.newDataPath.c_str(), int(c.recordsCopied),
                static_cast<long long>(c.bytesCopied), int(c.recordsSkipped), rebuilt.c_str(),
                seconds);
+  // Records behind address tables that could not be read come from their
+  // tags alone, and a deleted record's block may be among them: the old
+  // file is damaged, so this is no success either.
+  if (c.recordsFromTags > 0)
+    std::fprintf(stderr,
+                 "qztools: %d records of %s behind address tables that could not be read were "
+                 "found by their tags (deleted records among them may have come back)\n",
+                 int(c.recordsFromTags), p.dataPath.c_str());
   // Records that could not be read are lost in the new file: never a success.
-  if (c.recordsSkipped > 0) {
+  if (c.recordsSkipped > 0)
     std::fprintf(stderr,
                  "qztools: %d records of %s could not be read and are not in %s; check and "
                  "repair the old data file to recover them\n",
                  int(c.recordsSkipped), p.dataPath.c_str(), p.newDataPath.c_str());
-    return 1;
-  }
-  return 0;
+  return c.recordsSkipped > 0 || c.recordsFromTags > 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -60,16 +60,6 @@ bool EngineReportedFailure(CompactRun& run) {
   return false;
 }
 
-// The old table's address-table directory: page count addresses, host order.
-bool ReadDirectory(CompactRun& run, const DataTableEntry& e, std::vector<int32_t>* out) {
-  out->assign(size_t(e.pageCount), 0);
-  if (e.pageCount == 0) return true;
-  if (!ReadOld(run, e.directory, 0, out->data(), e.pageCount * 4)) return false;
-  if (!run.old.native)
-    for (int32_t& a : *out) a = int32_t(Swap32(uint32_t(a)));
-  return true;
-}
-
 // The recorded end of an old segment, 0 for an address outside them.
 int64_t OldSegmentEnd(const CompactRun& run, DataAddress address) {
   const size_t segment = size_t(AddressSegmentIndex(address));
@@ -202,16 +192,10 @@ void IndexTitle(int16_t index, unsigned char title[256]) {
 }  // namespace
 
 bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int32_t count) {
-  if (address <= 0 || count < 0) return false;
-  const size_t segment = size_t(AddressSegmentIndex(address));
-  if (segment >= run.old.segments.size() || segment >= run.readers.size() ||
-      !run.readers[segment])
-    return false;
-  const int64_t offset = int64_t(AddressOffset(address)) + extra;
-  if (offset + count > run.old.segments[segment].size || offset > INT32_MAX) return false;
+  if (!OldRangeInSegment(run, address, extra, count)) return false;
   if (count == 0) return true;
-  AFastRead& reader = *run.readers[segment];
-  reader.Seek(int32_t(offset));
+  AFastRead& reader = *run.readers[size_t(AddressSegmentIndex(address))];
+  reader.Seek(int32_t(int64_t(AddressOffset(address)) + extra));
   return reader.Read(out, count, 0) == count;
 }
 
@@ -220,20 +204,43 @@ int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void
   return WriteThroughAppenders(run.appenders, address, extra, data, length);
 }
 
-void CopyTableRecords(CompactRun& run, int16_t table) {
-  const DataTableEntry& e = run.oldTables[size_t(table - 1)];
-  std::vector<int32_t>& map = run.renumber[size_t(table - 1)];
-  // A count the address table cannot hold is read as far as its pages go.
-  const int64_t reachable = int64_t(std::clamp(e.pageCount, 0, kRecordAddressPageEntries)) *
-                            kRecordAddressPageEntries;
-  const int32_t count = int32_t(std::clamp<int64_t>(e.recordCount, 0, reachable));
-  map.assign(size_t(count), -1);
-  if (count == 0) return;
-  std::vector<int32_t> directory;
-  if (!ReadDirectory(run, e, &directory)) {
-    run.counts.recordsSkipped += count;  // the whole table is out of reach
+namespace {
+
+// Fills the page buffer (address, stored length per entry) for the entries
+// of address page `index` of the table: read from the old file, or, for a
+// lost page, the blocks found by their tags.  Entries that stay empty on a
+// page that was there are records that could not be read.
+void LoadAddressPage(CompactRun& run, const OldAddressTable& t, int32_t index, int32_t entries,
+                     std::vector<int32_t>* page) {
+  page->assign(size_t(entries) * 2, 0);
+  const DataAddress at = t.directory[size_t(index)];
+  const int32_t first = index * kRecordAddressPageEntries;
+  if (t.lost[size_t(index)]) {
+    int32_t found = 0;
+    for (auto it = t.byTags.lower_bound(first);
+         it != t.byTags.end() && it->first < first + entries; ++it, ++found)
+      (*page)[size_t(it->first - first) * 2] = it->second.address;
+    run.counts.recordsSkipped += entries - found;
+    run.counts.recordsFromTags += found;
     return;
   }
+  if (at == 0) return;
+  if (!ReadOld(run, at, 0, page->data(), entries * 8)) {
+    page->assign(page->size(), 0);
+    run.counts.recordsSkipped += entries;
+  } else if (!run.old.native) {
+    for (int32_t& v : *page) v = int32_t(Swap32(uint32_t(v)));
+  }
+}
+
+}  // namespace
+
+void CopyTableRecords(CompactRun& run, int16_t table) {
+  const OldAddressTable& t = run.addressTables[size_t(table - 1)];
+  std::vector<int32_t>& map = run.renumber[size_t(table - 1)];
+  const int32_t count = t.count;
+  map.assign(size_t(count), -1);
+  if (count == 0) return;
   unsigned char title[256];
   TableTitle(table, title);
   ThermoStart(title, 0, 0, 1);
@@ -244,24 +251,18 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   AddressFiller filler(run, table);
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
     if (n % kProgressEvery == 0 || n + 1 == count) ThermoUpdate(n + 1, count, false);
-    if (n % kRecordAddressPageEntries == 0) {
-      const int32_t entries = std::min(kRecordAddressPageEntries, count - n);
-      page.assign(size_t(entries) * 2, 0);
-      const DataAddress at = directory[size_t(n / kRecordAddressPageEntries)];
-      // An address page that cannot be read holds no record for the copy.
-      if (!ReadOld(run, at, 0, page.data(), entries * 8)) {
-        page.assign(page.size(), 0);
-        if (at != 0) run.counts.recordsSkipped += entries;
-      } else if (!run.old.native) {
-        for (int32_t& v : page) v = int32_t(Swap32(uint32_t(v)));
-      }
-    }
+    if (n % kRecordAddressPageEntries == 0)
+      LoadAddressPage(run, t, n / kRecordAddressPageEntries,
+                      std::min(kRecordAddressPageEntries, count - n), &page);
     const DataAddress a = page[size_t(n % kRecordAddressPageEntries) * 2];
     if (a > 0) {
       if (ReadBlock(run, a, table, n, &head, &data)) {
         if (CopyRecord(run, filler, table, head, data)) ++newest;
       } else {
         run.counts.recordsSkipped += 1;
+        // A block found by its tag that does not read back was counted as
+        // found.
+        if (t.lost[size_t(n / kRecordAddressPageEntries)]) run.counts.recordsFromTags -= 1;
       }
     }
     map[size_t(n)] = newest;
@@ -274,7 +275,7 @@ void CopyIndexes(CompactRun& run) {
   // Entries of left-out records would name a neighbour or nothing: the
   // indexes are made again from the new file's records instead, so their
   // old pages are not worth copying.
-  if (run.counts.recordsSkipped > 0) return;
+  if (RecordsLeftOutOrFound(run.counts)) return;
   const int16_t count = int16_t(run.oldDescriptors.size() / kIndexDescriptorBytes);
   std::vector<uint8_t> pageTable;
   std::vector<uint8_t> pageBytes;

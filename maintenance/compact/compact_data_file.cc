@@ -215,7 +215,7 @@ int16_t FinishNew() {
 // again, so that it is complete and marked clean under its working name.
 int16_t RebuildNewIndexes(CompactRun& run) {
   const bool foreign = !run.old.native;
-  const bool leftOut = run.counts.recordsSkipped > 0 || run.counts.indexPagesLeftOut > 0;
+  const bool leftOut = RecordsLeftOutOrFound(run.counts) || run.counts.indexPagesLeftOut > 0;
   if (!foreign && (!leftOut || gDataFile.indexCount <= 0)) return 0;
   // The pages were copied around the engine's cache.
   IndexPageCacheReset();
@@ -242,6 +242,9 @@ int16_t CopyAll(CompactRun& run) {
   if (int16_t err = MakeIndexSkeleton(run); err != 0) return err;
   if (int16_t err = CarryPairingLink(run.oldDataSpec, gDataFile.segments[0].fileSpec); err != 0)
     return err;
+  // Records behind address pages that cannot be read are looked for by
+  // their tags first.
+  if (NoteLostAddressPages(run) && !FindRecordsByTags(run)) return kCompactionStopped;
   run.renumber.assign(run.oldTables.size(), {});
   for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
     if (OperationInterrupted) return kCompactionStopped;

@@ -450,6 +450,48 @@ TEST_F(CompactDataFileTest, IndexesAreRebuiltBeforeTheRenameWhenARecordIsLeftOut
   ExpectIndexesAgreeWithRecords({4});
 }
 
+// Records whose address page, or whose table's whole address-table
+// directory, lies outside the file are found by their tags and copied in the
+// order of their numbers; the indexes are made again.
+TEST_F(CompactDataFileTest, RecordsBehindUnreadableAddressTablesAreFoundByTheirTags) {
+  struct Case {
+    const char* name;
+    bool directory;  // the table entry's directory address, else the page's
+  };
+  for (const Case c : {Case{"address page", false}, Case{"directory", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.directory ? "directory" : "page";
+    std::filesystem::create_directories(PathOf(folder));
+    fixtures::DataBuildOptions o;
+    o.records = 30;
+    o.deleteEvery = 0;
+    BuildAndOpen(o, folder);
+    DataTableEntry e;
+    ASSERT_TRUE(GetTableEntry(1, &e));
+    const int64_t at = c.directory ? AddressOffset(gDataFile.header.tableBlock) + 42 + 4
+                                   : AddressOffset(e.directory);
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    {
+      std::fstream f(PathOf(folder + "/Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(std::streamoff(at));
+      const uint32_t beyond = 0x00fff000u;  // segment 0, far past its end
+      for (int i = 0; i < 4; ++i) f.put(char(beyond >> (8 * i)));
+    }
+    ASSERT_EQ(OpenDatabase(0, Structure(folder + "/Base.QzB")), 0);
+    Target(folder + "/New.QzD");
+    CompactDataCounts counts;
+    ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0)
+        << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(counts.recordsFromTags, 30);
+    EXPECT_EQ(counts.recordsSkipped, 0);
+    Reopen(folder + "/New.QzD");
+    for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), folder + "/New.QzD");
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+  }
+}
+
 // The process's peak resident size in bytes (VmHWM), 0 when unknown.
 int64_t PeakResidentBytes() {
   std::ifstream status("/proc/self/status");

@@ -11,6 +11,7 @@
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
 #include "maintenance/repair/repair_by_tags.h"
+#include "maintenance/repair/tag_blocks.h"
 #include "maintenance/rewrite/data_file_rewrite.h"
 #include "maintenance/segments/new_data_file.h"
 
@@ -19,7 +20,7 @@ namespace repair_detail {
 // Reader cache per old segment: 256 blocks.
 constexpr int32_t kReaderBlocks = 256;
 // Scanning starts past the header area of every segment.
-constexpr int32_t kFirstScanOffset = 0x4200;
+constexpr int32_t kFirstScanOffset = kFirstTagBlockOffset;
 constexpr int16_t kNoSpaceForPage = -34;
 
 // What the survey found of one table.

@@ -30,29 +30,14 @@ bool NoteError(RepairRun& run, int16_t err) {
   return err != 0;
 }
 
-// Calls visit(offset, head, data) for every plausible block of old segment
-// index, in file order, advancing past each one found and by one block
-// otherwise.  False when stopped; true at the end of the segment or when
-// visit returns false (an error).
+// ScanTagBlocks over old segment index (tag_blocks.h).
 template <typename Visit>
 bool ScanSegment(RepairRun& run, size_t index, Visit visit) {
   const int32_t end = OldSegmentEnd(run, index);
   AFastRead* reader = index < run.readers.size() ? run.readers[index].get() : nullptr;
   if (reader == nullptr || end <= kFirstScanOffset) return !OperationInterrupted;
   const int32_t blockSize = std::max<int32_t>(run.old.segments[index].blockSize, 64);
-  TagBlockHead head;
-  std::vector<uint8_t> data;
-  for (int32_t at = kFirstScanOffset; at < end;) {
-    if (OperationInterrupted) return false;
-    ThermoUpdate(at, end, false);
-    if (!ReadPlausibleTagBlock(*reader, at, end, TableCount(run), &head, &data)) {
-      at += blockSize;
-      continue;
-    }
-    if (!visit(at, head, data)) return true;
-    at = int32_t(std::min<int64_t>(int64_t(at) + head.Span(blockSize), end));
-  }
-  return !OperationInterrupted;
+  return ScanTagBlocks(*reader, end, blockSize, TableCount(run), visit);
 }
 
 void StartProgress(int16_t item, uint32_t style, uint8_t look) {

@@ -13,11 +13,17 @@
 // in [0, data size], or a type of 2, 3 or 30 (any offset).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "engine/datafile/data_format.h"
 #include "maintenance/files/fast_read.h"
+#include "maintenance/progress/thermo.h"
+
+// Record blocks are looked for from this offset of every segment, past its
+// header area.
+constexpr int32_t kFirstTagBlockOffset = 0x4200;
 
 struct TagBlockHead : RecordBlockHeader {
   // Bytes the block takes: header and data rounded up to whole blocks.
@@ -38,3 +44,26 @@ bool PackedImagePlausible(const uint8_t* image, int32_t length);
 // Never reads outside [offset, end).
 bool ReadPlausibleTagBlock(AFastRead& reader, int32_t offset, int32_t end, int16_t tableCount,
                            TagBlockHead* head, std::vector<uint8_t>* data);
+
+// Calls visit(offset, head, data) for every plausible block of a segment
+// whose file ends at end, from kFirstTagBlockOffset in file order, advancing
+// past each block found and by one block (blockSize) otherwise; the
+// progress shows the offset.  False when stopped (OperationInterrupted);
+// true at the end of the segment or when visit returns false.
+template <typename Visit>
+bool ScanTagBlocks(AFastRead& reader, int32_t end, int32_t blockSize, int16_t tableCount,
+                   Visit visit) {
+  TagBlockHead head;
+  std::vector<uint8_t> data;
+  for (int32_t at = kFirstTagBlockOffset; at < end;) {
+    if (OperationInterrupted) return false;
+    ThermoUpdate(at, end, false);
+    if (!ReadPlausibleTagBlock(reader, at, end, tableCount, &head, &data)) {
+      at += blockSize;
+      continue;
+    }
+    if (!visit(at, head, data)) return true;
+    at = int32_t(std::min<int64_t>(int64_t(at) + head.Span(blockSize), end));
+  }
+  return !OperationInterrupted;
+}

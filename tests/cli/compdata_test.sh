@@ -48,6 +48,17 @@ out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Cut.QzD" "$work/FromCut.QzD
 [ $? -eq 1 ] || fail "a data file cut in half gives 1: $out"
 echo "$out" | grep -Eq "[1-9][0-9]* records of .*Cut.QzD could not be read" || fail "lost records: $out"
 
+# Cut at the second table's address page: the records of that table before
+# the cut are found by their tags, the run says so and fails (exit 1).
+le32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
+block=$(le32 "$work/Sample.QzD" 8)
+page=$(le32 "$work/Sample.QzD" "$(le32 "$work/Sample.QzD" $((block + 42 + 32 + 4)))")
+cp "$work/Sample.QzD" "$work/NoPage.QzD" && truncate -s "$page" "$work/NoPage.QzD"
+out=$("$qztools" -compdata "$work/Sample.QzB" "$work/NoPage.QzD" "$work/FromNoPage.QzD" 2>&1)
+[ $? -eq 1 ] || fail "a data file without an address page gives 1: $out"
+echo "$out" | grep -Eq "[1-9][0-9]* records of .*NoPage.QzD behind address tables .* found by their tags" ||
+  fail "records found by their tags: $out"
+
 # Preferences text that does not parse stays in the old data file, which the
 # compaction only reads.
 cp "$work/Sample.QzD" "$work/Prefs.QzD"
