@@ -5,6 +5,7 @@
 
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_png.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_ports.h"
@@ -45,6 +46,7 @@ void DrawMainFrame() {
   TbxRectErase(bar);
   TbxPenMoveTo(bar.left, int16_t(bar.bottom - 1));
   TbxPenLineTo(int16_t(bar.right - 1), int16_t(bar.bottom - 1));
+  tbx::DrawMenuBar(bar);
 }
 
 void DrawWindow(TbxWindow window, const TbxRegion* clip) {
@@ -88,6 +90,7 @@ OSErr TbxScreenCompose(TbxRaster* screen) {
   DrawMainFrame();
   DrawLayer(false);
   DrawLayer(true);
+  tbx::DrawOpenMenus();
   *screen = std::move(tbx::FindPortRecord(port)->raster);
   TbxPortSet(saved);
   TbxPortDispose(port);

@@ -9,6 +9,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_virtual_keys.cc
   tbx_input.cc
   tbx_window_tracking.cc
+  tbx_menus.cc
   tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
@@ -27,6 +28,7 @@ list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc
   tbx_input_test.cc
+  tbx_menus_test.cc
   tbx_draw_test.cc
   tbx_fixed_test.cc
   tbx_fonts_test.cc

@@ -1,0 +1,104 @@
+// Menus of the platform layer: menu records, the menu list, the menu bar in
+// the main frame, pull-downs and pop-ups the layer draws and tracks, and
+// menu keys.
+//
+// A menu has an id, a title and items; each item a text, an icon number, a
+// key equivalent, a mark, a style, an enabled flag and a submenu id (0
+// none).  'MENU' resources are read as stored (big-endian): id, width,
+// height, definition (32-bit), filler, enable flags (32-bit: bit 0 the whole
+// menu, bit i item i for the first 31), the title, then per item its text,
+// icon, key, mark and style bytes, up to a zero length (the key 0x1B makes
+// the mark byte the submenu's id).
+//
+// The menu list holds the bar's menus left to right and, apart, the
+// submenus and pop-ups inserted as hierarchical.  The bar draws in the main
+// frame's menu bar (tbx_toolbox_windows.h TbxMenuBarRect); an open menu
+// draws on the composed screen (tbx_screen.h) while it is tracked.
+// Not thread-safe (one program thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_types.h"
+
+using TbxMenu = uint32_t;  // 0 is no menu
+
+constexpr TbxResType kTbxMenuType = TbxFourCC("MENU");
+// TbxMenuInsert's before: at the end of the bar; or among the submenus.
+constexpr int16_t kTbxMenuAtEnd = 0;
+constexpr int16_t kTbxMenuHierarchical = -1;
+// The check mark.
+constexpr uint8_t kTbxCheckMark = 0x12;
+
+// A new, empty menu; 0 for an id already made.
+TbxMenu TbxMenuNew(int16_t id, TbxConstPString title);
+// A menu from 'MENU' id; 0 (kResNotFound in TbxResourceError for a missing
+// one, kParamErr for a damaged one).
+TbxMenu TbxMenuLoad(int16_t id);
+// Takes the menu out of the list and forgets it.
+void TbxMenuDispose(TbxMenu menu);
+// Items appended from text with the metacharacters: ';' or Return parts
+// items, '^n' an icon, '!c' a mark, '<B', '<I', '<U', '<O', '<S' a style,
+// '/c' a key equivalent, '(' disabled; an item "-" (or starting with '-') is a
+// disabled separator.
+void TbxMenuAppend(TbxMenu menu, TbxConstPString text);
+// An item of text (no metacharacters) after item after (0: first).
+void TbxMenuInsertItem(TbxMenu menu, TbxConstPString text, int16_t after);
+void TbxMenuDeleteItem(TbxMenu menu, int16_t item);
+// Appends the names of every resource of type (for 'FONT' and 'FOND' the
+// layer's font names too), sorted.
+void TbxMenuAddResourceNames(TbxMenu menu, TbxResType type);
+
+// The menu list.
+void TbxMenuInsert(TbxMenu menu, int16_t beforeId);
+void TbxMenuDelete(int16_t menuId);
+// The menu of id in the list (0: none).
+TbxMenu TbxMenuGet(int16_t menuId);
+// The bar's menu ids left to right.
+std::vector<int16_t> TbxMenuBarGet();
+// Makes the bar hold these menus (ids of menus made before).
+void TbxMenuBarSet(const std::vector<int16_t>& ids);
+void TbxMenuBarClear();
+// Marks the bar to be drawn again (its native record follows).
+void TbxMenuBarDraw();
+void TbxMenuBarInvalidate();
+// Highlights the bar's title of menuId (0: none).
+void TbxMenuHighlight(int16_t menuId);
+
+int16_t TbxMenuId(TbxMenu menu);
+std::string TbxMenuTitle(TbxMenu menu);
+int16_t TbxMenuCountItems(TbxMenu menu);
+std::string TbxMenuItemGetText(TbxMenu menu, int16_t item);
+void TbxMenuItemSetText(TbxMenu menu, int16_t item, TbxConstPString text);
+// Item 0 is the whole menu.
+void TbxMenuItemEnable(TbxMenu menu, int16_t item);
+void TbxMenuItemDisable(TbxMenu menu, int16_t item);
+bool TbxMenuItemIsEnabled(TbxMenu menu, int16_t item);
+void TbxMenuItemCheck(TbxMenu menu, int16_t item, bool checked);
+uint8_t TbxMenuItemGetMark(TbxMenu menu, int16_t item);
+void TbxMenuItemSetMark(TbxMenu menu, int16_t item, uint8_t mark);
+uint8_t TbxMenuItemGetKey(TbxMenu menu, int16_t item);
+int16_t TbxMenuItemGetSubmenu(TbxMenu menu, int16_t item);
+void TbxMenuItemSetSubmenu(TbxMenu menu, int16_t item, int16_t submenuId);
+
+// Tracks the mouse from a press at start (global) over the bar and the
+// pull-downs (one submenu deep): menu id << 16 | item for a release on an
+// enabled item, else 0.  The chosen menu's title stays highlighted.
+int32_t TbxMenuSelect(TbxPoint start);
+// The same over a pop-up of menu with item popUpItem at (top, left).
+int32_t TbxMenuPopUpSelect(TbxMenu menu, int16_t top, int16_t left, int16_t popUpItem);
+// The enabled item of the bar's menus (submenus too) whose key equivalent is
+// key (either case): menu id << 16 | item, its title highlighted; else 0.
+int32_t TbxMenuKey(uint8_t key);
+
+namespace tbx {
+
+// Draws the bar's titles in bar and the open menus (the screen composition).
+void DrawMenuBar(const TbxRect& bar);
+void DrawOpenMenus();
+// Forgets every menu and the list.
+void ResetMenus();
+
+}  // namespace tbx
