@@ -1,4 +1,7 @@
-// Shapes, lines and copies drawn into the current port's raster.
+// The standard drawing procedures: shapes, lines and copies drawn into the
+// current port's raster (or recorded, tbx_picture_record.h), and the shapes'
+// regions.  The calls of tbx_draw.h reach them through the port's procedure
+// record (tbx_draw_calls.cc).
 #include "platform/tbx_draw.h"
 
 #include <algorithm>
@@ -7,7 +10,9 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/tbx_picture_record.h"
 #include "platform/tbx_port_state.h"
+#include "platform/tbx_procs.h"
 
 namespace {
 
@@ -46,31 +51,6 @@ void PaintArea(PortRecord& p, const TbxRegion& area, const TbxPattern& pattern, 
   }
 }
 
-enum class Verb { kPaint, kErase, kInvert, kFill };
-
-void Draw(const TbxRegion& area, Verb verb, const TbxPattern* pattern = nullptr) {
-  PortRecord* p = tbx::CurrentPortRecord();
-  if (!p) return;
-  switch (verb) {
-    case Verb::kPaint: PaintArea(*p, area, p->penPat, p->penMode); break;
-    case Verb::kErase: PaintArea(*p, area, p->bkPat, kTbxPatCopy); break;
-    case Verb::kInvert: PaintArea(*p, area, kBlackPattern, kTbxPatXor); break;
-    case Verb::kFill: PaintArea(*p, area, *pattern, kTbxPatCopy); break;
-  }
-}
-
-// Framing: the shape's region less the same shape inset by the pen; while a
-// region is recorded the shape itself goes to the region.
-void Frame(const TbxRegion& shape, const TbxRegion& inner) {
-  if (TbxRegionRecording()) {
-    TbxRegionRecordAdd(shape);
-    return;
-  }
-  PortRecord* p = tbx::CurrentPortRecord();
-  if (!p || !p->penVisible) return;
-  PaintArea(*p, TbxRegionDiff(shape, inner), p->penPat, p->penMode);
-}
-
 TbxPoint PenSize() {
   const PortRecord* p = tbx::CurrentPortRecord();
   return p ? p->penSize : TbxPoint{1, 1};
@@ -101,14 +81,19 @@ double RectAngle(const TbxRect& r, double h, double v) {
   return a;
 }
 
+// The pixels of a line drawn with pen, kept to those inside limit (a long
+// line keeps only what can show).
 void Stroke(TbxRegionBuilder& builder, int32_t h0, int32_t v0, int32_t h1, int32_t v1,
-            TbxPoint pen) {
+            TbxPoint pen, const TbxRect& limit) {
   // Bresenham's walk, the pen's rectangle at each point.
   const int32_t dx = std::abs(h1 - h0), dy = -std::abs(v1 - v0);
   const int32_t sx = h0 < h1 ? 1 : -1, sy = v0 < v1 ? 1 : -1;
   int32_t err = dx + dy;
   for (;;) {
-    builder.AddRect(v0, h0, v0 + pen.v, h0 + pen.h);
+    if (v0 < limit.bottom && h0 < limit.right && v0 + pen.v > limit.top &&
+        h0 + pen.h > limit.left) {
+      builder.AddRect(v0, h0, v0 + pen.v, h0 + pen.h);
+    }
     if (h0 == h1 && v0 == v1) break;
     const int32_t e2 = 2 * err;
     if (e2 >= dy) err += dy, h0 += sx;
@@ -141,54 +126,6 @@ bool PolygonRecordMove(TbxPoint to) {
 }
 }  // namespace tbx
 
-// --- Pen -----------------------------------------------------------------------
-
-void TbxPenSizeSet(int16_t width, int16_t height) {
-  if (PortRecord* p = tbx::CurrentPortRecord()) {
-    p->penSize = TbxPoint{std::max<int16_t>(height, 0), std::max<int16_t>(width, 0)};
-  }
-}
-void TbxPenMode(int16_t mode) {
-  if (PortRecord* p = tbx::CurrentPortRecord()) p->penMode = int16_t(mode & 15);
-}
-void TbxPenPat(const TbxPattern& pattern) {
-  if (PortRecord* p = tbx::CurrentPortRecord()) p->penPat = pattern;
-}
-void TbxBackPat(const TbxPattern& pattern) {
-  if (PortRecord* p = tbx::CurrentPortRecord()) p->bkPat = pattern;
-}
-void TbxPenReset() {
-  if (PortRecord* p = tbx::CurrentPortRecord()) {
-    p->penSize = TbxPoint{1, 1};
-    p->penMode = kTbxPatCopy;
-    p->penPat = kBlackPattern;
-  }
-}
-void TbxPenHide() {
-  if (PortRecord* p = tbx::CurrentPortRecord()) p->penVisible = false;
-}
-void TbxPenShow() {
-  if (PortRecord* p = tbx::CurrentPortRecord()) p->penVisible = true;
-}
-
-void TbxPenLineTo(int16_t h, int16_t v) {
-  PortRecord* p = tbx::CurrentPortRecord();
-  if (!p) return;
-  const TbxPoint from = p->pen;
-  p->pen = TbxPoint{v, h};
-  if (tbx::PolygonRecordMove(p->pen)) return;
-  if (!p->penVisible || TbxRegionRecording()) return;
-  if (p->penSize.h <= 0 || p->penSize.v <= 0) return;
-  TbxRegionBuilder builder;
-  Stroke(builder, from.h, from.v, h, v, p->penSize);
-  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
-}
-
-void TbxLine(int16_t dh, int16_t dv) {
-  const TbxPoint pen = TbxPenPosition();
-  TbxPenLineTo(int16_t(pen.h + dh), int16_t(pen.v + dv));
-}
-
 // --- Shape regions ---------------------------------------------------------------
 
 TbxRegion TbxRoundRectRegion(const TbxRect& r, int16_t ovalWidth, int16_t ovalHeight) {
@@ -211,8 +148,13 @@ TbxRegion TbxOvalRegion(const TbxRect& r) {
   return TbxRoundRectRegion(r, int16_t(r.right - r.left), int16_t(r.bottom - r.top));
 }
 
-TbxRegion TbxArcRegion(const TbxRect& r, int16_t startAngle, int16_t arcAngle) {
-  const TbxRegion oval = TbxOvalRegion(r);
+namespace {
+
+// The arc's pixels within limit: each pixel of the oval there is tested, so
+// a huge arc costs only what can show.
+TbxRegion ArcRegionWithin(const TbxRect& r, int16_t startAngle, int16_t arcAngle,
+                          const TbxRect& limit) {
+  const TbxRegion oval = TbxRegionIntersect(TbxOvalRegion(r), TbxRegion::FromRect(limit));
   int32_t start = startAngle, extent = arcAngle;
   if (extent < 0) start += extent, extent = -extent;
   if (extent >= 360) return oval;
@@ -230,6 +172,12 @@ TbxRegion TbxArcRegion(const TbxRect& r, int16_t startAngle, int16_t arcAngle) {
     }
   }
   return builder.Build();
+}
+
+}  // namespace
+
+TbxRegion TbxArcRegion(const TbxRect& r, int16_t startAngle, int16_t arcAngle) {
+  return ArcRegionWithin(r, startAngle, arcAngle, r);
 }
 
 TbxRect TbxPolygon::Bounds() const {
@@ -266,65 +214,134 @@ TbxRegion TbxPolygonRegion(const TbxPolygon& polygon) {
   return builder.Build();
 }
 
-// --- Shapes --------------------------------------------------------------------
+// --- The standard procedures: lines and shapes -------------------------------
 
-void TbxRectFrame(const TbxRect& rect) {
-  const TbxPoint pen = PenSize();
-  Frame(TbxRegion::FromRect(rect), TbxRegion::FromRect(Inset(rect, pen.h, pen.v)));
-}
-void TbxRectPaint(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kPaint); }
-void TbxRectErase(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kErase); }
-void TbxRectInvert(const TbxRect& rect) { Draw(TbxRegion::FromRect(rect), Verb::kInvert); }
-void TbxRectFill(const TbxRect& rect, const TbxPattern& pattern) {
-  Draw(TbxRegion::FromRect(rect), Verb::kFill, &pattern);
-}
+namespace {
 
-void TbxRoundRectFrame(const TbxRect& rect, int16_t ow, int16_t oh) {
-  const TbxPoint pen = PenSize();
-  Frame(TbxRoundRectRegion(rect, ow, oh),
-        TbxRoundRectRegion(Inset(rect, pen.h, pen.v), int16_t(ow - 2 * pen.h),
-                           int16_t(oh - 2 * pen.v)));
-}
-void TbxRoundRectPaint(const TbxRect& rect, int16_t ow, int16_t oh) {
-  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kPaint);
-}
-void TbxRoundRectErase(const TbxRect& rect, int16_t ow, int16_t oh) {
-  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kErase);
-}
-void TbxRoundRectInvert(const TbxRect& rect, int16_t ow, int16_t oh) {
-  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kInvert);
-}
-void TbxRoundRectFill(const TbxRect& rect, int16_t ow, int16_t oh, const TbxPattern& pattern) {
-  Draw(TbxRoundRectRegion(rect, ow, oh), Verb::kFill, &pattern);
-}
+constexpr uint16_t kRectOps = 0x0030, kOvalOps = 0x0050;
 
-void TbxOvalFrame(const TbxRect& rect) {
-  const TbxPoint pen = PenSize();
-  Frame(TbxOvalRegion(rect), TbxOvalRegion(Inset(rect, pen.h, pen.v)));
-}
-void TbxOvalPaint(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kPaint); }
-void TbxOvalErase(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kErase); }
-void TbxOvalInvert(const TbxRect& rect) { Draw(TbxOvalRegion(rect), Verb::kInvert); }
-void TbxOvalFill(const TbxRect& rect, const TbxPattern& pattern) {
-  Draw(TbxOvalRegion(rect), Verb::kFill, &pattern);
+// What every standard shape procedure does once it has its shape: a frame
+// while a region records adds the shape to the region; a port recording a
+// picture records the call (record) and shows nothing; otherwise the verb is
+// drawn.  shape and inner (the shape inset by the pen, for frames) are made
+// only when needed.
+template <typename Shape, typename Inner, typename Record>
+void StdShape(int16_t verb, const Shape& shape, const Inner& inner, const Record& record) {
+  if (verb == kTbxFrame && TbxRegionRecording()) {
+    TbxRegionRecordAdd(shape());
+    return;
+  }
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || verb < kTbxFrame || verb > kTbxFill) return;
+  record(*p);
+  if (tbx::PictureRecordingOn(*p)) return;
+  switch (verb) {
+    case kTbxFrame:
+      if (p->penVisible) PaintArea(*p, TbxRegionDiff(shape(), inner()), p->penPat, p->penMode);
+      break;
+    case kTbxPaint: PaintArea(*p, shape(), p->penPat, p->penMode); break;
+    case kTbxErase: PaintArea(*p, shape(), p->bkPat, kTbxPatCopy); break;
+    case kTbxInvert: PaintArea(*p, shape(), kBlackPattern, kTbxPatXor); break;
+    default: PaintArea(*p, shape(), p->fillPat, kTbxPatCopy); break;
+  }
 }
 
-void TbxArcFrame(const TbxRect& rect, int16_t start, int16_t arc) {
+}  // namespace
+
+void TbxStdLine(TbxPoint newPt) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p) return;
+  const TbxPoint from = p->pen;
+  p->pen = newPt;
+  if (tbx::PolygonRecordMove(newPt)) return;
+  if (TbxRegionRecording()) return;
+  tbx::RecordLine(*p, from, newPt);
+  if (tbx::PictureRecordingOn(*p)) return;
+  if (!p->penVisible || p->penSize.h <= 0 || p->penSize.v <= 0) return;
+  TbxRegionBuilder builder;
+  Stroke(builder, from.h, from.v, newPt.h, newPt.v, p->penSize, Drawable(*p).Bounds());
+  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
+}
+
+void TbxStdRect(int16_t verb, const TbxRect& rect) {
   const TbxPoint pen = PenSize();
-  const TbxRegion wedge = TbxArcRegion(rect, start, arc);
-  Frame(wedge, TbxRegionIntersect(wedge, TbxOvalRegion(Inset(rect, pen.h, pen.v))));
+  StdShape(
+      verb, [&] { return TbxRegion::FromRect(rect); },
+      [&] { return TbxRegion::FromRect(Inset(rect, pen.h, pen.v)); },
+      [&](PortRecord& p) { tbx::RecordRect(p, kRectOps, verb, rect); });
 }
-void TbxArcPaint(const TbxRect& rect, int16_t start, int16_t arc) {
-  Draw(TbxArcRegion(rect, start, arc), Verb::kPaint);
+
+void TbxStdRRect(int16_t verb, const TbxRect& rect, int16_t ow, int16_t oh) {
+  const TbxPoint pen = PenSize();
+  StdShape(
+      verb, [&] { return TbxRoundRectRegion(rect, ow, oh); },
+      [&] {
+        return TbxRoundRectRegion(Inset(rect, pen.h, pen.v), int16_t(ow - 2 * pen.h),
+                                  int16_t(oh - 2 * pen.v));
+      },
+      [&](PortRecord& p) { tbx::RecordRRect(p, verb, rect, ow, oh); });
 }
-void TbxArcErase(const TbxRect& rect, int16_t start, int16_t arc) {
-  Draw(TbxArcRegion(rect, start, arc), Verb::kErase);
+
+void TbxStdOval(int16_t verb, const TbxRect& rect) {
+  const TbxPoint pen = PenSize();
+  StdShape(
+      verb, [&] { return TbxOvalRegion(rect); },
+      [&] { return TbxOvalRegion(Inset(rect, pen.h, pen.v)); },
+      [&](PortRecord& p) { tbx::RecordRect(p, kOvalOps, verb, rect); });
 }
-void TbxArcInvert(const TbxRect& rect, int16_t start, int16_t arc) {
-  Draw(TbxArcRegion(rect, start, arc), Verb::kInvert);
+
+namespace {
+// Where a shape of rect can change pixels: the current port's drawable
+// area, or all of rect while a region records the shape.
+TbxRect DrawLimit(const TbxRect& rect) {
+  const PortRecord* p = tbx::CurrentPortRecord();
+  return p && !TbxRegionRecording() ? Drawable(*p).Bounds() : rect;
 }
-void TbxArcFill(const TbxRect& rect, int16_t start, int16_t arc, const TbxPattern& pattern) {
-  Draw(TbxArcRegion(rect, start, arc), Verb::kFill, &pattern);
+}  // namespace
+
+void TbxStdArc(int16_t verb, const TbxRect& rect, int16_t start, int16_t arc) {
+  const TbxPoint pen = PenSize();
+  StdShape(
+      verb, [&] { return ArcRegionWithin(rect, start, arc, DrawLimit(rect)); },
+      [&] {
+        return TbxRegionIntersect(ArcRegionWithin(rect, start, arc, DrawLimit(rect)),
+                                  TbxOvalRegion(Inset(rect, pen.h, pen.v)));
+      },
+      [&](PortRecord& p) { tbx::RecordArc(p, verb, rect, start, arc); });
+}
+
+void TbxStdPoly(int16_t verb, const TbxPolygon& polygon) {
+  if (verb != kTbxFrame) {
+    StdShape(
+        verb, [&] { return TbxPolygonRegion(polygon); }, [] { return TbxRegion{}; },
+        [&](PortRecord& p) { tbx::RecordPoly(p, verb, polygon); });
+    return;
+  }
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || polygon.points.empty()) return;
+  if (TbxRegionRecording()) {
+    TbxRegionRecordAdd(TbxPolygonRegion(polygon));
+    return;
+  }
+  tbx::RecordPoly(*p, verb, polygon);
+  if (tbx::PictureRecordingOn(*p)) return;
+  if (!p->penVisible || p->penSize.h <= 0 || p->penSize.v <= 0) return;
+  TbxRegionBuilder builder;
+  const auto& pts = polygon.points;
+  const TbxRect limit = Drawable(*p).Bounds();
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    Stroke(builder, pts[i].h, pts[i].v, pts[i + 1].h, pts[i + 1].v, p->penSize, limit);
+  }
+  // Framing a polygon draws its lines as recorded; the pen ends at the last.
+  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
+  p->pen = pts.back();
+}
+
+void TbxStdRgn(int16_t verb, const TbxRegion& region) {
+  const TbxPoint pen = PenSize();
+  StdShape(
+      verb, [&] { return region; }, [&] { return TbxRegionInset(region, pen.h, pen.v); },
+      [&](PortRecord& p) { tbx::RecordRgn(p, verb, region); });
 }
 
 void TbxPolygonOpen() {
@@ -336,43 +353,6 @@ TbxPolygon TbxPolygonClose() {
   TbxPolygon out = std::move(PolyRec().polygon);
   PolyRec() = PolygonRecording{};
   return out;
-}
-
-void TbxPolygonFrame(const TbxPolygon& polygon) {
-  PortRecord* p = tbx::CurrentPortRecord();
-  if (!p || polygon.points.empty()) return;
-  if (TbxRegionRecording()) {
-    TbxRegionRecordAdd(TbxPolygonRegion(polygon));
-    return;
-  }
-  if (!p->penVisible || p->penSize.h <= 0 || p->penSize.v <= 0) return;
-  TbxRegionBuilder builder;
-  const auto& pts = polygon.points;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    Stroke(builder, pts[i].h, pts[i].v, pts[i + 1].h, pts[i + 1].v, p->penSize);
-  }
-  // Framing a polygon draws its lines as recorded; the pen ends at the last.
-  PaintArea(*p, builder.Build(), p->penPat, p->penMode);
-  p->pen = pts.back();
-}
-void TbxPolygonPaint(const TbxPolygon& polygon) { Draw(TbxPolygonRegion(polygon), Verb::kPaint); }
-void TbxPolygonErase(const TbxPolygon& polygon) { Draw(TbxPolygonRegion(polygon), Verb::kErase); }
-void TbxPolygonInvert(const TbxPolygon& polygon) {
-  Draw(TbxPolygonRegion(polygon), Verb::kInvert);
-}
-void TbxPolygonFill(const TbxPolygon& polygon, const TbxPattern& pattern) {
-  Draw(TbxPolygonRegion(polygon), Verb::kFill, &pattern);
-}
-
-void TbxRegionFrame(const TbxRegion& region) {
-  const TbxPoint pen = PenSize();
-  Frame(region, TbxRegionInset(region, pen.h, pen.v));
-}
-void TbxRegionPaint(const TbxRegion& region) { Draw(region, Verb::kPaint); }
-void TbxRegionErase(const TbxRegion& region) { Draw(region, Verb::kErase); }
-void TbxRegionInvert(const TbxRegion& region) { Draw(region, Verb::kInvert); }
-void TbxRegionFill(const TbxRegion& region, const TbxPattern& pattern) {
-  Draw(region, Verb::kFill, &pattern);
 }
 
 // --- Copies --------------------------------------------------------------------
@@ -428,48 +408,60 @@ void CopyRuns(PortRecord& p, const TbxRaster& raster, const TbxRect& bounds, con
 
 }  // namespace
 
-OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
-                    const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion,
-                    const TbxPixMap* mask) {
-  PortRecord* p = tbx::CurrentPortRecord();
-  if (!p) return kParamErr;
-  if (!SourceValid(source)) return kParamErr;
+namespace {
+
+// The destination pixels of dstRect whose mask bit (a one-bit map over
+// srcRect's size, scaled as the copy is) is set.
+TbxRegion MaskBitsRegion(const TbxPixMap& mask, const TbxRect& srcRect, const TbxRect& dstRect) {
   const int32_t sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   const int32_t dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return kNoErr;
-  if (mask && (!TbxPixMapValid(*mask) || mask->depth != 1 || mask->Width() < sw ||
-               mask->Height() < sh)) {
-    return kParamErr;
+  TbxRegionBuilder builder;
+  for (int32_t v = dstRect.top; v < dstRect.bottom; ++v) {
+    const int32_t row = int32_t(int64_t(v - dstRect.top) * sh / dh);
+    int32_t start = -1;
+    for (int32_t h = dstRect.left; h <= dstRect.right; ++h) {
+      const bool set = h < dstRect.right &&
+                       TbxPixMapGet(mask, int32_t(int64_t(h - dstRect.left) * sw / dw), row) != 0;
+      if (set && start < 0) start = h;
+      if (!set && start >= 0) builder.AddSpan(v, start, h), start = -1;
+    }
   }
+  return builder.Build();
+}
+
+// The copy itself, within visible ∩ clip and the mask region (when given).
+void CopyPixels(PortRecord& p, const TbxPixelSource& source, const TbxRect& srcRect,
+                const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion) {
+  const int32_t sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+  const int32_t dw = dstRect.right - dstRect.left, dh = dstRect.bottom - dstRect.top;
   // A copy within one port reads what was there before it started.
   std::optional<TbxRaster> snapshot;
   const TbxRaster* raster = source.raster;
-  if (raster == &p->raster) raster = &snapshot.emplace(p->raster);
+  if (raster == &p.raster) raster = &snapshot.emplace(p.raster);
 
-  TbxRegion area = TbxRegionIntersect(TbxRegion::FromRect(dstRect), Drawable(*p));
+  TbxRegion area = TbxRegionIntersect(TbxRegion::FromRect(dstRect), Drawable(p));
   if (maskRegion) area = TbxRegionIntersect(area, *maskRegion);
-  const uint32_t fore = tbx::ColorArgb(p->fore), back = tbx::ColorArgb(p->back);
+  const uint32_t fore = tbx::ColorArgb(p.fore), back = tbx::ColorArgb(p.back);
   const int32_t src_w = source.bounds.right - source.bounds.left;
   const int32_t src_h = source.bounds.bottom - source.bounds.top;
-  if (raster && mode == kTbxSrcCopy && !mask && sw == dw && sh == dh && fore == kTbxArgbBlack &&
+  if (raster && mode == kTbxSrcCopy && sw == dw && sh == dh && fore == kTbxArgbBlack &&
       back == kTbxArgbWhite) {
     // A plain unscaled copy of colour pixels moves whole runs.
-    CopyRuns(*p, *raster, source.bounds, srcRect, dstRect, area);
-    return kNoErr;
+    CopyRuns(p, *raster, source.bounds, srcRect, dstRect, area);
+    return;
   }
   for (const TbxRegionBand& band : area.Bands()) {
     for (int32_t v = band.top; v < band.bottom; ++v) {
       const int32_t row = int32_t(int64_t(v - dstRect.top) * sh / dh);
       const int32_t sy = srcRect.top + row - source.bounds.top;
       if (sy < 0 || sy >= src_h) continue;
-      uint32_t* out = p->raster.Row(v - p->portRect.top);
+      uint32_t* out = p.raster.Row(v - p.portRect.top);
       for (size_t i = 0; i + 1 < band.xs.size(); i += 2) {
         for (int32_t h = band.xs[i]; h < band.xs[i + 1]; ++h) {
           const int32_t col = int32_t(int64_t(h - dstRect.left) * sw / dw);
           const int32_t sx = srcRect.left + col - source.bounds.left;
           if (sx < 0 || sx >= src_w) continue;
-          if (mask && TbxPixMapGet(*mask, col, row) == 0) continue;
-          uint32_t& dest = out[h - p->portRect.left];
+          uint32_t& dest = out[h - p.portRect.left];
           if (raster) {
             dest = TbxTransferColor(mode, raster->At(sx, sy), dest, fore, back);
           } else if (source.map->depth == 1) {
@@ -481,6 +473,43 @@ OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
       }
     }
   }
+}
+
+bool EmptyRect(const TbxRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+void TbxStdBits(const TbxPixelSource& source, const TbxRect& srcRect, const TbxRect& dstRect,
+                int16_t mode, const TbxRegion* maskRegion) {
+  PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || !SourceValid(source) || EmptyRect(srcRect) || EmptyRect(dstRect)) return;
+  const TbxRegion* mask = maskRegion && !maskRegion->Empty() ? maskRegion : nullptr;
+  tbx::RecordBits(*p, source, srcRect, dstRect, mode, mask);
+  if (tbx::PictureRecordingOn(*p)) return;
+  CopyPixels(*p, source, srcRect, dstRect, mode, mask);
+}
+
+OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
+                    const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion,
+                    const TbxPixMap* mask) {
+  if (!tbx::CurrentPortRecord() || !SourceValid(source)) return kParamErr;
+  const int32_t sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+  if (EmptyRect(srcRect) || EmptyRect(dstRect)) return kNoErr;
+  if (mask && (!TbxPixMapValid(*mask) || mask->depth != 1 || mask->Width() < sw ||
+               mask->Height() < sh)) {
+    return kParamErr;
+  }
+  // The bits procedure takes the mask as a region; an empty one lets nothing
+  // through, so nothing is drawn (or recorded) for it.
+  TbxRegion masked;
+  const TbxRegion* area = maskRegion;
+  if (mask) {
+    masked = MaskBitsRegion(*mask, srcRect, dstRect);
+    if (maskRegion) masked = TbxRegionIntersect(masked, *maskRegion);
+    area = &masked;
+  }
+  if (area && area->Empty()) return kNoErr;
+  tbx::CurrentProcs().bits(source, srcRect, dstRect, mode, area);
   return kNoErr;
 }
 

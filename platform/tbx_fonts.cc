@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/mac_roman.h"
+#include "platform/tbx_picture_record.h"
 #include "platform/tbx_port_state.h"
+#include "platform/tbx_procs.h"
 
 namespace {
 
@@ -283,12 +285,12 @@ void AddGlyph(TbxRegionBuilder& ink, const Glyph& g, int32_t h, int32_t v) {
 
 }  // namespace
 
-void TbxStringDraw(const char* text, int32_t length) {
-  tbx::PortRecord* p = tbx::CurrentPortRecord();
-  if (!p || !text || length <= 0 || !Start()) return;
+namespace {
+
+// Draws text at the pen in size pixels; the pen moves by its width.
+void DrawGlyphs(tbx::PortRecord* p, const char* text, int32_t length, int16_t size) {
   const int16_t style = p->txFace;
   const int face = FaceIndex(p->txFont, style);
-  const int16_t size = PixelSize(p->txSize);
   TbxRegionBuilder ink;
   const int32_t h0 = p->pen.h, v = p->pen.v;
   int32_t h = h0;
@@ -315,6 +317,38 @@ void TbxStringDraw(const char* text, int32_t length) {
   // Only the ink is drawn: the text mode's rule on a solid pattern.
   tbx::PaintRegion(*p, area, solid, int16_t((p->txMode & 7) | 8));
   p->pen.h = int16_t(std::clamp<int32_t>(h, INT16_MIN, INT16_MAX));
+}
+
+// The text size scaled by numer / denom (vertically), within the sizes drawn.
+int16_t ScaledSize(int16_t size, TbxPoint numer, TbxPoint denom) {
+  const int32_t pixels = PixelSize(size);
+  if (numer.v == denom.v || numer.v <= 0 || denom.v <= 0) return int16_t(pixels);
+  return PixelSize(int16_t(std::clamp<int32_t>(pixels * numer.v / denom.v, 1, 512)));
+}
+
+}  // namespace
+
+void TbxStdText(int16_t byteCount, const char* text, TbxPoint numer, TbxPoint denom) {
+  tbx::PortRecord* p = tbx::CurrentPortRecord();
+  if (!p || !text || byteCount <= 0 || !Start()) return;
+  if (tbx::PictureRecordingOn(*p)) {
+    // Recorded, not drawn; the pen still moves past the text.
+    tbx::RecordText(*p, text, byteCount, numer, denom);
+    const int32_t width = TbxTextWidthOf(p->txFont, p->txSize, p->txFace, text, byteCount);
+    p->pen.h = int16_t(std::clamp<int32_t>(p->pen.h + width, INT16_MIN, INT16_MAX));
+    return;
+  }
+  DrawGlyphs(p, text, byteCount, ScaledSize(p->txSize, numer, denom));
+}
+
+void TbxStringDraw(const char* text, int32_t length) {
+  if (!text) return;
+  // The text procedure takes at most 32767 bytes a call.
+  for (int32_t done = 0; done < length;) {
+    const int16_t piece = int16_t(std::min<int32_t>(length - done, INT16_MAX));
+    tbx::CurrentProcs().text(piece, text + done, TbxPoint{1, 1}, TbxPoint{1, 1});
+    done += piece;
+  }
 }
 
 void TbxCharDraw(char c) { TbxStringDraw(&c, 1); }

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
 #include "platform/tbx_regions.h"
 #include "platform/tbx_transfer.h"
 
+struct TbxProcs;
+
 namespace tbx {
+
+struct PictureRecorder;  // tbx_picture_record.cc
 
 struct PortRecord {
   uint32_t window = 0;
@@ -26,6 +31,8 @@ struct PortRecord {
   bool penVisible = true;
   TbxPattern penPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   TbxPattern bkPat{{0, 0, 0, 0, 0, 0, 0, 0}};
+  // The pattern the fill verb paints with (the Fill calls set it).
+  TbxPattern fillPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   TbxPortColor fore{TbxColorSource::kRGB, 0, {0, 0, 0}};
   TbxPortColor back{TbxColorSource::kRGB, 0, {0xFFFF, 0xFFFF, 0xFFFF}};
   int16_t txFont = 0;
@@ -35,6 +42,10 @@ struct PortRecord {
   // Metrics a test set for the port (SetPortFontMetrics) in place of the font's.
   bool metricsSet = false;
   TbxFontMetrics metrics{12, 3, 14, 1};
+  // The drawing procedures a caller attached (null: the standard ones).
+  const TbxProcs* procs = nullptr;
+  // The picture being recorded from this port's drawing, if any.
+  std::shared_ptr<PictureRecorder> picture;
 };
 
 // The current port's record; null without one.

@@ -6,6 +6,7 @@
 
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_windows.h"
 
@@ -214,6 +215,7 @@ void TbxDrawPicture(TbxHandle picture, const TbxRect& frame) {
   op.rect = frame;
   op.picture = picture;
   Record(op);
+  TbxPictureDraw(picture, frame);
 }
 
 void TbxDrawDIB(int32_t width, int32_t height, int16_t bitCount, const TbxRect& rect,

@@ -87,6 +87,7 @@ TbxPoint TbxPenPosition();
 // Draws length bytes of text from first at the pen, which moves on.
 void TbxDrawText(const char* text, int16_t first, int16_t length);
 void TbxInvertRect(const TbxRect& rect);
+// Plays picture into frame (TbxPictureDraw, tbx_picture.h) and records the call.
 void TbxDrawPicture(TbxHandle picture, const TbxRect& frame);
 // Draws a device-independent bitmap of width by height pixels into rect:
 // pixel for pixel when unscaled, else stretched (colour-on-colour).

@@ -1,5 +1,6 @@
 # Sources and tests of the recorded windows, sound, layer options, ports and
-# their drawing (rasters, regions, transfer modes, PNG files), clipboard and
+# their drawing (rasters, regions, transfer modes, drawing procedures, pictures,
+# PNG files), clipboard and
 # dialogs (paths relative to platform/).
 list(APPEND PLATFORM_SOURCES
   tbx_windows.cc
@@ -15,6 +16,11 @@ list(APPEND PLATFORM_SOURCES
   tbx_options.cc
   tbx_ports.cc
   tbx_draw.cc
+  tbx_draw_calls.cc
+  tbx_procs.cc
+  tbx_picture_format.cc
+  tbx_picture_play.cc
+  tbx_picture_record.cc
   tbx_fixed.cc
   tbx_fonts.cc
   tbx_icons.cc
@@ -30,6 +36,8 @@ list(APPEND PLATFORM_TESTS
   tbx_input_test.cc
   tbx_menus_test.cc
   tbx_draw_test.cc
+  tbx_picture_test.cc
+  tbx_test_card.cc
   tbx_fixed_test.cc
   tbx_fonts_test.cc
   tbx_icons_test.cc

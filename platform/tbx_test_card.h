@@ -1,0 +1,8 @@
+// The test card the drawing tests draw: every shape in every verb,
+// patterns, pen sizes and the sixteen transfer modes, 320 by 200 pixels.
+#pragma once
+
+#include "platform/tbx_ports.h"
+
+// Draws the card into the current port (at least 320 by 200) from its top left.
+void DrawTestCard();
