@@ -165,21 +165,10 @@ TEST_F(Drawing, ScrollReturnsTheUncoveredRegion) {
   (void)port;
 }
 
-// A 32 by 32 one-bit icon: a filled square with a diagonal hole.
-TbxPixMap Icon() {
-  TbxPixMap map;
-  EXPECT_EQ(TbxPixMapNew(&map, TbxRect{0, 0, 32, 32}, 1), kNoErr);
-  for (int y = 4; y < 28; ++y) {
-    for (int x = 4; x < 28; ++x) {
-      if (std::abs(x - y) > 2) TbxPixMapSet(&map, x, y, 1);
-    }
-  }
-  return map;
-}
 
 TEST_F(Drawing, OneBitIconCopies) {
   const TbxPort port = Open(TbxRect{0, 0, 40, 160});
-  const TbxPixMap icon = Icon();
+  const TbxPixMap icon = TestIcon();
   const TbxRect src{0, 0, 32, 32};
   TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
   TbxRGBBackColor(TbxColor48{0xFFFF, 0xFFFF, 0});

@@ -21,17 +21,6 @@ namespace {
 constexpr uint32_t kWhite = kTbxArgbWhite, kBlack = kTbxArgbBlack;
 constexpr TbxRect kCardFrame{0, 0, 320, 320};
 
-// A 32 by 32 one-bit icon: a filled square with a diagonal hole.
-TbxPixMap Icon() {
-  TbxPixMap map;
-  EXPECT_EQ(TbxPixMapNew(&map, TbxRect{0, 0, 32, 32}, 1), kNoErr);
-  for (int y = 4; y < 28; ++y) {
-    for (int x = 4; x < 28; ++x) {
-      if (std::abs(x - y) > 2) TbxPixMapSet(&map, x, y, 1);
-    }
-  }
-  return map;
-}
 
 // The test card and below it text in three faces and their styles, one-bit
 // and colour copies (scaled, masked), a clipped oval, a moved origin, an
@@ -54,7 +43,7 @@ void DrawPictureCard() {
     v = int16_t(v + 14);
   }
   TbxTextFace(0);
-  const TbxPixMap icon = Icon();
+  const TbxPixMap icon = TestIcon();
   const TbxRect src{0, 0, 32, 32};
   TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
   TbxRGBBackColor(TbxColor48{0xFFFF, 0xFFFF, 0});

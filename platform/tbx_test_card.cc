@@ -1,5 +1,7 @@
-// The drawing tests' test card.
+// The drawing tests' test card and icon.
 #include "platform/tbx_test_card.h"
+
+#include <cstdlib>
 
 #include "platform/tbx_draw.h"
 
@@ -73,4 +75,15 @@ void DrawTestCard() {
   TbxRoundRectInvert(TbxRect{110, 220, 190, 310}, 30, 30);
   TbxOvalErase(TbxRect{130, 240, 170, 290});
   TbxPortDispose(stripes);
+}
+
+TbxPixMap TestIcon() {
+  TbxPixMap map;
+  TbxPixMapNew(&map, TbxRect{0, 0, 32, 32}, 1);
+  for (int y = 4; y < 28; ++y) {
+    for (int x = 4; x < 28; ++x) {
+      if (std::abs(x - y) > 2) TbxPixMapSet(&map, x, y, 1);
+    }
+  }
+  return map;
 }
