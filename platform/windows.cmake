@@ -11,6 +11,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_input.cc
   tbx_window_tracking.cc
   tbx_menus.cc
+  tbx_controls.cc
+  tbx_file_dialogs.cc
   tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
@@ -35,6 +37,7 @@ list(APPEND PLATFORM_TESTS
   tbx_toolbox_windows_test.cc
   tbx_input_test.cc
   tbx_menus_test.cc
+  tbx_controls_test.cc
   tbx_draw_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc

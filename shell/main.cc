@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/system/platform_system_hooks.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
 #include "platform/memory_guard.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
   }
   // The main frame, its menu bar and its MDI client hold every window.
   TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
+  // The system object's screen, input and file dialogs are the layer's.
+  InstallPlatformSystemHooks();
   // What the script has for the start, now that the frame is up.
   tbx::PollInput();
   if (!OpenProgramResourceFile()) {

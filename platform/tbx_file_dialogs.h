@@ -1,0 +1,31 @@
+// The open and save file dialogs of the platform layer, answered from the
+// scripted queue (tbx_script.h): the next queued answer is the path chosen
+// or a cancel; with none queued the dialog is cancelled.  Every request is
+// recorded with its filters, prompt, start folder and proposed name.  The
+// path chosen is only handed back: the program judges it.
+// Not thread-safe (one program thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TbxFileDialogRequest {
+  bool save = false;
+  std::string prompt;                // Mac Roman
+  std::string startFolder;           // native path; empty: the current one
+  std::string name;                  // the save dialog's proposed name
+  std::vector<std::string> filters;  // the entries' labels, in order
+  int32_t filter = 0;                // the entry shown first (0-based)
+  bool several = false;              // the open dialog may choose several files
+};
+
+// Runs the dialog: true with the path chosen (native), false when cancelled.
+bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path);
+
+namespace tbx {
+
+const std::vector<TbxFileDialogRequest>& FileDialogRequests();
+void ResetFileDialogs();
+
+}  // namespace tbx
