@@ -23,6 +23,7 @@
 #include "engine/cache/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/cache/flush_index_hooks.h"
+#include "engine/datafile/allocation.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/table_list.h"
 #include "platform/tbx_swap.h"
@@ -244,6 +245,7 @@ int16_t WriteDirtyIndexDescriptors(VCacheManager* manager) {
 }
 
 int16_t WriteDirtyBitmaps(VCacheManager* manager) {
+  if (int16_t err = SetPendingAllocationBits(); err != 0) return err;
   for (int16_t i = 0; i < int16_t(gDataFile.segments.size()); ++i) {
     const SegmentRecord& s = gDataFile.segments[size_t(i)];
     if (!s.open) continue;

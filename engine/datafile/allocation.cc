@@ -52,11 +52,17 @@ constexpr int16_t kNoRoomHere = 1;
 
 // A segment's free blocks while front to back: every block from mark to the
 // end of the bitmap pages, and the runs [first, end) below it, in order,
-// never touching each other or the mark.
+// never touching each other or the mark.  Blocks [pendingFirst, pendingEnd)
+// are used but their bits are not set yet: allocations one after the other
+// grow that run, whose bits are set in one go once anything else needs the
+// bitmap (ApplyPendingBits).  Its pages are loaded and marked changed as the
+// run enters them, so they stay cached until the flush writes them.
 struct FreeBlocks {
   bool known = false;
   int64_t mark = 0;
   std::vector<std::pair<int64_t, int64_t>> runs;
+  int64_t pendingFirst = 0;
+  int64_t pendingEnd = 0;
 };
 
 bool gFrontToBack = false;
@@ -245,12 +251,54 @@ int16_t SetBlockBits(int16_t segment, SegmentRecord& s, int64_t first, int64_t l
   return 0;
 }
 
+// Sets the bits of the segment's pending run (front to back), if any.
+int16_t ApplyPendingBits(int16_t segment) {
+  FreeBlocks* f = KeptFreeBlocks(segment);
+  SegmentRecord* s = Segment(segment);
+  if (!f || !s || f->pendingEnd <= f->pendingFirst) return 0;
+  const int64_t first = f->pendingFirst, last = f->pendingEnd - 1;
+  f->pendingFirst = f->pendingEnd = 0;
+  const int16_t err = SetBlockBits(segment, *s, first, last, true, nullptr);
+  if (err != 0) f->known = false;
+  return err;
+}
+
+// Adds used blocks first..last to the pending run when they continue it (or
+// start one) inside the segment's pages; false when their bits must be set
+// now.  Each page the run enters is loaded and marked changed here.
+bool DeferBits(int16_t segment, SegmentRecord& s, FreeBlocks& f, int64_t first, int64_t last) {
+  const bool empty = f.pendingEnd <= f.pendingFirst;
+  if ((!empty && first != f.pendingEnd) ||
+      last >= int64_t(s.bitmapPageCount) * kAllocationPageBits)
+    return false;
+  const int32_t enteredFrom = empty ? int32_t(first >> 12) : int32_t((f.pendingEnd - 1) >> 12) + 1;
+  for (int32_t page = enteredFrom; page <= int32_t(last >> 12); ++page) {
+    TbxHandle h;
+    if (LoadBitmapPage(segment, s, page, &h) != 0) return false;
+    const CachePeek p(h);
+    if (!p.data() || p.size() < kCachedPageBytes) return false;
+    p.data()[kPageFlags] |= 1;
+    SetHint(s, page, -1);
+  }
+  if (empty) f.pendingFirst = first;
+  f.pendingEnd = last + 1;
+  return true;
+}
+
 // SetBlockBits, keeping the front-to-back free blocks in step (forgotten, to
-// be read again from the bitmaps, when the bits could not all be set).
+// be read again from the bitmaps, when the bits could not all be set).  While
+// front to back, used blocks that continue the last ones only join the
+// pending run.
 int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last, bool used,
                   std::vector<int32_t>* added) {
-  const int16_t err = SetBlockBits(segment, s, first, last, used, added);
-  if (FreeBlocks* f = KeptFreeBlocks(segment); f && f->known) {
+  FreeBlocks* f = KeptFreeBlocks(segment);
+  if (f && f->known && used && DeferBits(segment, s, *f, first, last)) {
+    NoteBlocks(*f, first, last, used);
+    return 0;
+  }
+  int16_t err = ApplyPendingBits(segment);
+  if (err == 0) err = SetBlockBits(segment, s, first, last, used, added);
+  if (f && f->known) {
     if (err != 0) f->known = false;
     else NoteBlocks(*f, first, last, used);
   }
@@ -259,6 +307,7 @@ int16_t SetBlocks(int16_t segment, SegmentRecord& s, int64_t first, int64_t last
 
 // Reads the segment's free blocks from its bitmap pages.
 int16_t LearnFreeBlocks(int16_t segment, SegmentRecord& s, FreeBlocks* f) {
+  if (int16_t err = ApplyPendingBits(segment)) return err;
   f->runs.clear();
   int64_t runStart = -1;
   for (int32_t p = 0; p < s.bitmapPageCount; ++p) {
@@ -286,6 +335,7 @@ int16_t LearnFreeBlocks(int16_t segment, SegmentRecord& s, FreeBlocks* f) {
 // counts: the rest lies beyond the end and the segment grows).
 int16_t FindRun(int16_t segment, SegmentRecord& s, int32_t needed, int64_t* startBlock) {
   *startBlock = -1;
+  if (int16_t err = ApplyPendingBits(segment)) return err;
   const int32_t pages = s.bitmapPageCount;
   // The search passes every page's hint for every request: the hints stay
   // locked for it (loading a bitmap page may move unlocked blocks), so each is
@@ -444,8 +494,18 @@ DataAddress AllocateInSegment(int16_t segment, int32_t size, int32_t preferred, 
 bool InTransaction() { return CurrentEngineProcess()->transactionActive != 0; }
 
 void SetFrontToBackAllocation(bool on) {
+  // A file completed has had them set by its last flush: a failure here
+  // concerns a file given up, so it is only recorded.
+  if (int16_t err = SetPendingAllocationBits(); err != 0) EngineSetError(err);
   gFrontToBack = on;
   gFreeBlocks.clear();
+}
+
+int16_t SetPendingAllocationBits() {
+  int16_t first = 0;
+  for (size_t i = 0; i < gFreeBlocks.size(); ++i)
+    if (int16_t err = ApplyPendingBits(int16_t(i + 1)); err != 0 && first == 0) first = err;
+  return first;
 }
 
 int16_t PrepareSegmentBitmaps(int16_t segment) {
@@ -616,7 +676,7 @@ bool BlocksAreFree(DataAddress address, int32_t length) {
   const int16_t segment = int16_t(AddressSegmentIndex(address) + 1);
   SegmentRecord* s = Segment(segment);
   if (s == nullptr || s->ref <= 0 || address < 0 || length < 1) return false;
-  if (PrepareSegmentBitmaps(segment) != 0) return false;
+  if (PrepareSegmentBitmaps(segment) != 0 || ApplyPendingBits(segment) != 0) return false;
   const int64_t offset = AddressOffset(address);
   const int64_t first = offset >> s->shift;
   const int64_t last = (offset + length - 1) >> s->shift;
@@ -647,7 +707,8 @@ DataAddress SegmentBitmapPageAddress(int16_t segment, int32_t page) {
 
 TbxHandle SegmentCachedBitmapPage(int16_t segment, int32_t page) {
   const SegmentRecord* s = Segment(segment);
-  if (!s || page < 0 || page >= s->bitmapPageCount) return TbxHandle{};
+  if (!s || page < 0 || page >= s->bitmapPageCount || ApplyPendingBits(segment) != 0)
+    return TbxHandle{};
   return TbxHandle{uint32_t(GetWord(s->bitmapPages, page))};
 }
 
@@ -655,6 +716,7 @@ int16_t WriteSegmentAllocationState(int16_t segment) {
   SegmentRecord* s = Segment(segment);
   if (!s || s->ref <= 0) return EngineSetError(kEofErr);
   if (!s->bitmapDirectory) return 0;
+  if (int16_t err = ApplyPendingBits(segment)) return err;
   const int32_t pages = s->bitmapPageCount;
   int16_t err = 0;
   for (int32_t k = 0; err == 0 && k < pages; ++k) {
@@ -682,6 +744,9 @@ int16_t WriteSegmentAllocationState(int16_t segment) {
 namespace data_file_internal {
 
 void FreeSegmentBitmaps(SegmentRecord& s) {
+  // Bits not set yet go with the pages they were for.
+  for (size_t i = 0; i < gFreeBlocks.size() && i < gDataFile.segments.size(); ++i)
+    if (&gDataFile.segments[i] == &s) gFreeBlocks[i].pendingFirst = gFreeBlocks[i].pendingEnd = 0;
   if (s.bitmapPages) {
     for (int32_t k = 0; k < s.bitmapPageCount; ++k) {
       TbxHandle h{uint32_t(GetWord(s.bitmapPages, k))};

@@ -35,10 +35,15 @@ int16_t PrepareSegmentBitmaps(int16_t segment);
 // its start and hardly ever freed.  While on, each segment's free space is
 // kept as a mark (every block from it to the end of the bitmap pages is free)
 // and the few free runs below it, so that finding space costs no bitmap
-// search; the bitmaps are still set for every allocation and freeing, and the
-// places handed out are exactly those of the bitmap search.  Turning it on or
-// off forgets what was kept; it is off for files in use.
+// search; the places handed out are exactly those of the bitmap search.  The
+// bits of blocks handed out one after the other are set together, before
+// anything reads or writes the bitmaps (SetPendingAllocationBits).  Turning
+// it on or off sets those bits and forgets what was kept; it is off for files
+// in use.
 void SetFrontToBackAllocation(bool on);
+// Sets the bits still waiting from front-to-back allocation; 0 or the first
+// failure's code (the flush calls it before writing bitmap pages).
+int16_t SetPendingAllocationBits();
 // True inside a transaction of the running process (allocation, freeing and
 // address stores are provisional then).
 bool InTransaction();

@@ -201,6 +201,11 @@ std::vector<DataAddress> RunRequests(uint32_t seed) {
   };
   for (int i = 0; i < 6000; ++i) {
     const uint32_t kind = next(100);
+    if (kind == 14 && !live.empty()) {
+      // A question about the last blocks handed out (their bits set or not).
+      out.push_back(BlocksAreFree(live.back().first, live.back().second) ? -4 : -5);
+      continue;
+    }
     if (kind < 8 && !live.empty()) {
       const size_t k = next(uint32_t(live.size()));
       FreeDataBlocks(live[k].first, live[k].second);
@@ -224,16 +229,22 @@ TEST_F(AllocationTest, FrontToBackHandsOutWhatTheBitmapSearchWould) {
     SCOPED_TRACE(b);
     Create(b, 2);
     const std::vector<DataAddress> searched = RunRequests(uint32_t(b));
-    CloseDataFile();
+    WriteAndClose();
+    std::vector<uint8_t> searchedFiles[2] = {Bytes(Name(1)), Bytes(Name(2))};
     for (int s = 1; s <= 2; ++s) std::filesystem::remove(dir_ + "/" + Name(s));
     Create(b, 2);
     SetFrontToBackAllocation(true);
     const std::vector<DataAddress> kept = RunRequests(uint32_t(b));
+    // Written while still front to back: the bits that wait are set first.
+    ASSERT_EQ(WriteAllDirtyCaches(), 0);
     SetFrontToBackAllocation(false);
     ASSERT_EQ(kept.size(), searched.size());
     for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], searched[i]) << "request " << i;
     CloseDataFile();
-    for (int s = 1; s <= 2; ++s) std::filesystem::remove(dir_ + "/" + Name(s));
+    for (int s = 1; s <= 2; ++s) {
+      EXPECT_TRUE(Bytes(Name(s)) == searchedFiles[s - 1]) << "segment " << s << ": same bitmaps";
+      std::filesystem::remove(dir_ + "/" + Name(s));
+    }
   }
 }
 
