@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/mac_roman.h"
+#include "platform/tbx_clipboard.h"
 #include "platform/tbx_keyboard_layout.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -314,6 +315,8 @@ bool TbxInputToEvent(const TbxInputRecord& first, const TbxInputRecord& second, 
 
 bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
   tbx::RunEventPump();
+  // Another program changed the clipboard: the program hears of it first.
+  if (tbx::TakeClipboardChangedOutside()) TbxClipboardChanged();
   if (Waiting(mask, true, event)) return true;
   // Nothing: sleep, but wake for what the source has due; while a source
   // runs, time always passes, so a loop of zero sleeps still moves it on.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/handle_state_saver.h"
+#include "platform/tbx_clipboard.h"
 #include "platform/tbx_memory.h"
 
 namespace {
@@ -19,8 +20,6 @@ struct Edit {
 };
 
 struct ScrapState {
-  std::map<OSType, std::vector<uint8_t>> flavours;
-  int32_t change_count = 0;
   std::map<TbxTextEdit, Edit> edits;
   TbxTextEdit next = 1;
   std::string edit_scrap;
@@ -43,39 +42,23 @@ void CopySelection(Edit* e) {
 }  // namespace
 
 int32_t TbxScrapDataLength(OSType type) {
-  auto it = State().flavours.find(type);
-  return it == State().flavours.end() ? kNoTypeErr : int32_t(it->second.size());
+  const int32_t length = TbxClipboardGet(TbxHandle{}, type, nullptr);
+  return length < 0 ? kNoTypeErr : length;
 }
 
 int32_t TbxScrapGetData(TbxHandle destination, OSType type) {
-  auto it = State().flavours.find(type);
-  if (it == State().flavours.end()) return kNoTypeErr;
+  if (TbxScrapDataLength(type) < 0) return kNoTypeErr;  // destination untouched
   if (!TbxHandleIsValid(destination)) return kNilHandleErr;
-  const auto size = int32_t(it->second.size());
-  TbxHandleSetSize(destination, size);
-  if (TbxMemoryError() != kNoErr) return kMemFullErr;
-  if (size > 0) {
-    HandleStateSaver saver(destination);
-    std::memcpy(saver.data(), it->second.data(), size_t(size));
-  }
-  return size;
+  return TbxClipboardGet(destination, type, nullptr);
 }
 
-OSErr TbxScrapClear() {
-  State().flavours.clear();
-  ++State().change_count;
-  return kNoErr;
-}
+OSErr TbxScrapClear() { return TbxClipboardClear(); }
 
 OSErr TbxScrapPutData(int32_t length, OSType type, const void* data) {
-  if (length < 0 || (length > 0 && !data)) return kParamErr;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  State().flavours[type].assign(bytes, bytes + length);
-  ++State().change_count;
-  return kNoErr;
+  return TbxClipboardPut(length, type, data);
 }
 
-int32_t TbxScrapChangeCount() { return State().change_count; }
+int32_t TbxScrapChangeCount() { return TbxClipboardGetInfo(); }
 
 TbxTextEdit TbxTextEditNew(const std::string& text) {
   const TbxTextEdit id = State().next++;
@@ -131,6 +114,9 @@ bool TbxTextEditAutoViewIsOn(TbxTextEdit edit) {
 namespace tbx {
 
 std::string TextEditScrap() { return State().edit_scrap; }
-void ResetScrap() { State() = ScrapState{}; }
+void ResetScrap() {
+  State() = ScrapState{};
+  ResetClipboard();
+}
 
 }  // namespace tbx

@@ -1,8 +1,8 @@
 // The clipboard and the text-edit records of the platform layer, recorded.
 //
-// The clipboard holds at most one block of data per four-character flavour
-// ('TEXT', 'PICT', ...) and a change count that every clear and every put
-// raises, as the window system's clipboard sequence number does.  Text-edit
+// The clipboard calls go to the scrap of flavours (tbx_clipboard.h): at most
+// one block of data per four-character flavour ('TEXT', 'PICT', ...) and a
+// change count that every clear and every put raises.  Text-edit
 // records keep a text and a selection; cutting and copying go to the text
 // edit's own scrap, which TbxTextEditToScrap hands to the clipboard.
 // Not thread-safe (one program thread).

@@ -13,6 +13,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_menus.cc
   tbx_controls.cc
   tbx_file_dialogs.cc
+  tbx_clipboard.cc
   tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
@@ -38,6 +39,7 @@ list(APPEND PLATFORM_TESTS
   tbx_input_test.cc
   tbx_menus_test.cc
   tbx_controls_test.cc
+  tbx_clipboard_test.cc
   tbx_draw_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc
