@@ -143,9 +143,16 @@ OSErr FaultFileSystem::Open(const std::string& path, OpenMode mode, std::unique_
   std::unique_ptr<File> opened;
   OSErr err = base_->Open(path, mode, &opened);
   if (err != kNoErr) return err;
-  // A file made now and never synced is, after a crash, an empty file.
-  if (keeping_ && mode == OpenMode::kCreateNew) BeforeChange(*opened, path);
-  *file = std::make_unique<FaultFile>(this, std::move(opened), path);
+  // A memory failure from here on takes back a file made now.
+  try {
+    // A file made now and never synced is, after a crash, an empty file.
+    if (keeping_ && mode == OpenMode::kCreateNew) BeforeChange(*opened, path);
+    *file = std::make_unique<FaultFile>(this, std::move(opened), path);
+  } catch (...) {
+    if (opened) opened->Close();
+    if (mode == OpenMode::kCreateNew) base_->Remove(path);
+    throw;
+  }
   return err;
 }
 

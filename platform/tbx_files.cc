@@ -370,13 +370,19 @@ OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type
   err = CurrentFileSystem().Open(path, tbx::OpenMode::kCreateNew, &file);
   if (err == kFnfErr) return kDirNFErr;  // the folder itself is gone
   if (err != kNoErr) return err;
-  err = file->Close();
-  bool stored;
-  if (err == kNoErr) {
-    err = CurrentFileSystem().SetAttribute(path, kFinfoAttribute, EncodeFinfo(type, creator),
-                                           &stored);
+  // Leave nothing half made, a memory failure included.
+  try {
+    err = file->Close();
+    bool stored;
+    if (err == kNoErr) {
+      err = CurrentFileSystem().SetAttribute(path, kFinfoAttribute, EncodeFinfo(type, creator),
+                                             &stored);
+    }
+  } catch (...) {
+    CurrentFileSystem().Remove(path);
+    throw;
   }
-  if (err != kNoErr) CurrentFileSystem().Remove(path);  // leave nothing half made
+  if (err != kNoErr) CurrentFileSystem().Remove(path);
   return err;
 }
 

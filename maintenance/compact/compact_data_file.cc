@@ -75,29 +75,6 @@ void ProposeBaseName(unsigned char out[256]) {
   std::memcpy(out + 1, name.data(), name.size());
 }
 
-// The target: the unattended run's new data path, else the person's choice.
-int16_t ChooseTarget(TbxFileSpec* out) {
-  if (gCommandLine.unattended && gCommandLine.newData.name[0] != 0) {
-    *out = gCommandLine.newData;
-    return 0;
-  }
-  unsigned char base[256], proposed[256], prompt[256];
-  ProposeBaseName(base);
-  ProposedDataFileName(base, 0, proposed);
-  GetIndString(prompt, 128, 3);
-  if (!Questions().ChooseNewFile(kDataFileType, Text(prompt), Text(proposed), out))
-    return kNewDataFileCancelled;
-  return 0;
-}
-
-// A target naming the data file, one of its segments or companions, or the
-// structure's files (its "QzR" companion would be the data file's when only
-// the extension differs).
-bool TargetRefused(const TbxFileSpec& target) {
-  return TargetNamesDatabaseFile(target) ||
-         TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
-}
-
 int16_t Failed(SavedDataFileState* saved, int16_t err) {
   saved->failed = 1;
   return LastOSError = err;
@@ -275,12 +252,12 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   if (gDataFile.segments.empty() || !gDataFile.tableBlock)
     return Failed(saved, kEngineErrNotDataFile);
 
-  TbxFileSpec target;
-  if (int16_t err = ChooseTarget(&target); err != 0) return Failed(saved, err);
-  if (TargetRefused(target)) {
-    ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, target);
-    return Failed(saved, kDupFNErr);
-  }
+  // The target is chosen and checked while the engine is still on the old
+  // file, so that every one of its segments counts.
+  NewDataFileRequest request;
+  ProposeBaseName(request.baseName);
+  if (int16_t err = ChooseNewDataFileTarget(request, &request.target); err != 0)
+    return Failed(saved, err);
 
   // The old file's changes are written first, so the copy reads all of them;
   // the flush process then stays paused while the copy runs (it writes the
@@ -294,8 +271,6 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
     run.Abandon();
     return Failed(saved, err);
   }
-  NewDataFileRequest request;
-  request.target = target;
   if (int16_t err = CatchMemoryErrors([&] { return run.CreateNew(request); }); err != 0) {
     run.Abandon();
     NewDataPrefs(segmentsOpen);

@@ -200,14 +200,17 @@ std::string RenameOld(const TbxFileSpec& old) {
 
 // Runs everything between the question and the outcome.  0 or the code.
 int16_t Run(RepairRun& run, bool damaged) {
+  // The target is chosen and checked while the engine is still on the old
+  // file, so that every one of its segments counts.
+  NewDataFileRequest request;
+  request.namingMode = kRepairNewDataFileMode;
+  if (int16_t err = ChooseNewDataFileTarget(request, &request.target); err != 0) return err;
   if (int16_t err = DetachOld(run, damaged); err != 0) return err;
   // A lost header took the segment table with it: the other segments' records
   // are found only when their files are.
   if (damaged) FindLostSegments(run);
   run.tables.assign(size_t(std::max<int16_t>(EngineTableCount(), 0)), TableSurvey{});
   NoteOldRecordCounts(run);
-  NewDataFileRequest request;
-  request.namingMode = kRepairNewDataFileMode;
   const int16_t created = run.CreateNew(request);
   if (created != 0) return created;
   if (!SurveyOldSegments(run)) return kRepairByTagsStopped;

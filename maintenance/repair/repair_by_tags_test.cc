@@ -407,6 +407,33 @@ TEST_F(RepairByTagsTest, AFailedWriteLeavesEveryFileAsItWas) {
   for (int32_t r = 0; r < 30; ++r) ExpectRecord(1, r, r);
 }
 
+// The target is checked while the engine still holds the old file: a
+// further segment of it is one of the database's files like the data file.
+TEST_F(RepairByTagsTest, ATargetNamingAFurtherSegmentIsRefused) {
+  const int16_t ref = fixtures::BuildStructure(Structure(), fixtures::EveryTypeTables());
+  ASSERT_GT(ref, 0);
+  TbxFileSpec data, second;
+  TbxPathToFileSpec(PathOf("Base.QzD"), &data);
+  TbxPathToFileSpec(PathOf("Extra.QzS"), &second);
+  fixtures::DataBuildOptions o;
+  o.records = 30;
+  o.external = false;
+  o.subrecords = 0;
+  o.firstSegmentLimit = 24 * 1024;
+  ASSERT_EQ(fixtures::BuildDataFile(ref, {data, second}, o), 0);
+  ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  ResetEngine();
+  InstallIndexLayer();
+  Open();
+  ASSERT_EQ(gDataFile.segments.size(), 2u);
+  const auto before = Snapshot();
+  Target("Extra.QzS");
+  EXPECT_EQ(RepairDataByTags(nullptr, nullptr), kDupFNErr);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(gDataFile.segments.size(), 2u);
+  EXPECT_EQ(DataName(), "Base.QzD");
+}
+
 TEST_F(RepairByTagsTest, AStopLeavesTheOldDataFileInUse) {
   fixtures::DataBuildOptions o;
   o.records = 8;

@@ -17,6 +17,7 @@
 #include "maintenance/segments/working_files.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
+#include "platform/file_beside.h"
 #include "platform/tbx_swap.h"
 #include "resources/runtime/file_io.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -105,21 +106,15 @@ OSErr FillNewSegmentFile(int16_t ref, int16_t number) {
 // Creates the file beside its name, fills it and puts it in place; *ref the
 // open file.  On failure nothing is left.
 OSErr CreateSegmentFile(const TbxFileSpec& fileSpec, int16_t number, int16_t* ref) {
-  TbxFileSpec working;
-  OSErr err = MakeWorkingSpec(fileSpec, &working);
-  if (err != kNoErr) return err;
-  err = TbxFileCreateSpec(working, kDataCreator, number == 1 ? kDataFileType : kSegmentFileType, 0);
-  if (err != kNoErr) return err;
   *ref = 0;
-  err = TakeDataFilePermissions(working);
-  if (err == kNoErr) err = TbxFileOpenSpec(working, kTbxReadWritePerm, ref);
-  if (err == kNoErr) err = FillNewSegmentFile(*ref, number);
-  if (err == kNoErr) err = PutInPlace(working, fileSpec);
-  if (err != kNoErr) {
-    if (*ref > 0) TbxFileClose(*ref);
-    *ref = 0;
-    TbxFileDelete(working);
-  }
+  tbx::FileBeside beside;
+  OSErr err =
+      beside.Create(fileSpec, kDataCreator, number == 1 ? kDataFileType : kSegmentFileType);
+  if (err == kNoErr) err = TakeDataFilePermissions(beside.working());
+  if (err == kNoErr) err = FillNewSegmentFile(beside.ref(), number);
+  // Never over a file of the open database (the platform refuses an open one).
+  if (err == kNoErr && TargetNamesDatabaseFile(fileSpec)) err = kDupFNErr;
+  if (err == kNoErr) err = beside.Commit(true, ref);
   return err;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
@@ -22,7 +23,6 @@
 #include "resources/runtime/string_lists.h"
 
 int32_t gNewDataFileMode = 0;
-unsigned char gNewDataFileBaseName[256] = {};
 
 namespace {
 
@@ -60,11 +60,12 @@ bool SameFileWithoutExtension(const TbxFileSpec& a, const TbxFileSpec& b) {
          Lower(WithoutExtension(a.name)) == Lower(WithoutExtension(b.name));
 }
 
-bool RefusedTarget(const TbxFileSpec& target) {
-  if (SameFileWithoutExtension(target, gDatabaseFiles.dataSpec)) return true;
+// 1 refused, 0 accepted (the check allocates: a shortage is -108).
+int16_t RefusedTarget(const TbxFileSpec& target) {
+  if (SameFileWithoutExtension(target, gDatabaseFiles.dataSpec)) return 1;
   if (!gDataFile.segments.empty() &&
       SameFileWithoutExtension(target, gDataFile.segments[0].fileSpec))
-    return true;
+    return 1;
   return TargetNamesDatabaseFile(target) ||
          TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
 }
@@ -79,7 +80,7 @@ int16_t ChooseName(const NewDataFileRequest& request, TbxFileSpec* out) {
     return 0;
   }
   TbxConstPString base =
-      gNewDataFileBaseName[0] != 0 ? gNewDataFileBaseName : gDatabaseFiles.structureSpec.name;
+      request.baseName[0] != 0 ? request.baseName : gDatabaseFiles.structureSpec.name;
   unsigned char proposed[256];
   ProposedDataFileName(base, request.namingMode, proposed);
   unsigned char prompt[256];
@@ -108,7 +109,14 @@ struct Staged {
 };
 
 void Abandon(const Staged& st) {
+  // The further segments were added to the new file while it was filled:
+  // they belong to it alone and go with it.
+  std::vector<TbxFileSpec> further;
+  for (size_t i = 1; i < gDataFile.segments.size(); ++i)
+    further.push_back(gDataFile.segments[i].fileSpec);
   CloseDataFile();
+  for (const TbxFileSpec& f : further)
+    if (f.name[0] != 0) TbxFileDelete(f);
   TbxFileDelete(st.working);
   if (st.haveCompanion) TbxFileDelete(st.companionWorking);
 }
@@ -124,11 +132,7 @@ int16_t Fail(const Staged& st, OSErr err, const TbxFileSpec& named) {
 int16_t Stage(const NewDataFileRequest& request, Staged* st) {
   EngineClearError();
   LastOSError = kNoErr;
-  if (int16_t err = ChooseName(request, &st->final); err != 0) return LastOSError = err;
-  if (RefusedTarget(st->final)) {
-    ReportFileFailure(kNewDataFileErrorKind, kDupFNErr, st->final);
-    return kDupFNErr;
-  }
+  if (int16_t err = ChooseNewDataFileTarget(request, &st->final); err != 0) return err;
   // What a killed run on this target left goes first.
   RemoveLeftoverWorkingFiles(st->final);
   if (OSErr err = MakeWorkingSpec(st->final, &st->working); err != kNoErr) {
@@ -246,6 +250,15 @@ int16_t WriteHeaderAgain() {
 }
 
 }  // namespace
+
+int16_t ChooseNewDataFileTarget(const NewDataFileRequest& request, TbxFileSpec* target) {
+  if (int16_t err = ChooseName(request, target); err != 0) return LastOSError = err;
+  int16_t refused = CatchMemoryErrors([&] { return RefusedTarget(*target); });
+  if (refused == 0) return LastOSError = kNoErr;
+  if (refused == 1) refused = kDupFNErr;
+  ReportFileFailure(kNewDataFileErrorKind, refused, *target);
+  return LastOSError = refused;
+}
 
 NewDataFileLayout ComputeNewDataFileLayout(int32_t blockSize, int32_t segmentCount) {
   NewDataFileLayout l;

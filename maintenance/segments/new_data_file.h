@@ -35,9 +35,6 @@
 // its new data file: the proposed name then ends in "_2".
 constexpr int32_t kRepairNewDataFileMode = -44;
 extern int32_t gNewDataFileMode;
-// The name the proposal is made from; empty: the structure file's name.  The
-// compaction sets it for its run.
-extern unsigned char gNewDataFileBaseName[256];
 
 // The code of a cancelled choice of name (nothing was created).
 constexpr OSErr kNewDataFileCancelled = -128;
@@ -99,12 +96,27 @@ int16_t InitNewDataFile(bool pathForm);
 // and deletes them.
 // What a new data file is to be, as its caller says it: the name it has
 // chosen (empty: the person is asked under the proposed name, unless the
-// unattended run's command line names it), and the naming mode of the
-// proposal (kRepairNewDataFileMode: the name ends in "_2").
+// unattended run's command line names it), the name the proposal is made
+// from (empty: the structure file's) and the naming mode of the proposal
+// (kRepairNewDataFileMode: the name ends in "_2").
 struct NewDataFileRequest {
   TbxFileSpec target{};
+  unsigned char baseName[256] = {};
   int32_t namingMode = 0;
 };
+
+// The one rule for a new data file's target, for every operation that makes
+// one: the request's target, else the unattended run's new data path, else
+// the person's choice (Questions().ChooseNewFile, 'dat5', 'STR#' 128 item 3)
+// under the proposed name (cancelled: kNewDataFileCancelled).  Refused with
+// -48, reported (kind 8), when it is the current data file (same folder,
+// equal names once the extensions are removed) or when it or its "QzR"
+// companion names any file of the open database; a memory failure in the
+// check is -108, reported the same way.  Called while the engine is still
+// on the database's data file (before a rewrite detaches it), so that every
+// segment counts.  Nothing is created or changed; the code is also left in
+// LastOSError.
+int16_t ChooseNewDataFileTarget(const NewDataFileRequest& request, TbxFileSpec* target);
 struct PendingNewDataFile {
   TbxFileSpec final;
   TbxFileSpec working;

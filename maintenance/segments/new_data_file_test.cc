@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "maintenance/registers/companion_files.h"
+#include "maintenance/segments/data_segments.h"
 #include "maintenance/segments/segments_test_support.h"
 #include "platform/tbx_resources.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -248,6 +249,26 @@ TEST_F(NewDataFileTest, UnattendedRunTakesTheCommandLineTarget) {
   gCommandLine.newData = FileSpecOf("Base.QzB");
   EXPECT_EQ(InitNewDataFile(true), kDupFNErr);
   EXPECT_TRUE(Exists("Base.QzB"));
+}
+
+// A staged new data file that grew further segments while it was filled
+// takes them with it when its commit fails: nothing new is left.
+TEST_F(NewDataFileTest, AFailedCommitDeletesTheSegmentsAddedToTheNewFile) {
+  WriteBytes("Old.QzD", {'o', 'l', 'd'});
+  const auto before = Listing();
+  NewDataFileRequest request;
+  request.target = FileSpecOf("Old.QzD");
+  PendingNewDataFile pending;
+  ASSERT_EQ(InitNewDataFileStaged(request, &pending), 0);
+  ASSERT_TRUE(MaintenanceAddDataSegment(true, 1, true));
+  ASSERT_TRUE(MaintenanceAddDataSegment(true, 1, true));
+  ASSERT_EQ(gDataFile.segments.size(), 3u);
+  EXPECT_GT(Listing().size(), before.size() + 3);
+  tbx::FailFileRename(1, kIOErr, true);
+  EXPECT_EQ(CommitNewDataFile(pending), kIOErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(ReadBytes("Old.QzD"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ class SegmentsTest : public pseudo_test::PseudoTest {
     gCommandLine = CommandLineState{};
     gSegmentBaseName[0] = 0;
     gNewDataFileMode = 0;
-    gNewDataFileBaseName[0] = 0;
     ReleaseIntlMgrs();
     DeleteGlobalMemoryMgr();
     PseudoTest::TearDown();

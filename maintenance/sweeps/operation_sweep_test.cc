@@ -15,6 +15,9 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/index/index_layer.h"
 #include "engine/datafile/address_table.h"
@@ -22,8 +25,10 @@
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/open/open_data_file.h"
+#include "maintenance/registers/companion_files.h"
 #include "maintenance/repair/repair_by_tags.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -172,6 +177,10 @@ class OperationSweepTest : public DatabaseTest, public testing::WithParamInterfa
     EXPECT_GE(e.recordCount, 32);
     CloseDataFile();
     ResetEngine();
+    // Its companion too was synced before it took its name.
+    const int16_t companion = OpenDataResourceFile(fileSpec, kTbxReadPerm);
+    EXPECT_GT(companion, 0);
+    if (companion > 0) TbxResourceFileClose(companion);
   }
 
   std::map<std::string, std::vector<uint8_t>> before_;
@@ -191,9 +200,10 @@ TEST_P(OperationSweepTest, AFailedAllocationAnywhereLeavesEveryFileAsItWas) {
       Undo();
       continue;
     }
-    // The code says memory, or what the step that met the shortage made of
-    // it; either way the run failed and said so.
-    if (err == kMemFullErr) ++failures;
+    // Wherever the shortage is met (the target's check included), the run
+    // fails with the memory code.
+    EXPECT_EQ(err, kMemFullErr);
+    ++failures;
     if (Snapshot().count(TargetName())) {
       // Past the point where the new file took its name: the bookkeeping
       // after it failed.  The source data file is as it was, no working file
@@ -250,6 +260,38 @@ TEST_P(OperationSweepTest, ACrashAfterTheRunLeavesTheTargetWhole) {
   CloseDatabaseAfterFailure();
   tbx::CrashDroppingUnsynced();
   ExpectTargetWhole();
+}
+
+// A shortage met right after a file was made (its bookkeeping, the open
+// file's object) takes the file back: nothing is left under the name.
+TEST(FileCreationSweep, AShortageAfterTheFileWasMadeLeavesNothing) {
+  std::string folder = (std::filesystem::temp_directory_path() / "qz_create_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  TbxFileSpec made;
+  ASSERT_EQ(TbxPathToFileSpec(folder + "/made.QzD", &made), kFnfErr);
+  bool beyondLast = false;
+  for (int64_t n = 1; n < 200 && !beyondLast; ++n) {
+    SCOPED_TRACE(n);
+    OSErr err = kNoErr;
+    bool threw = false;
+    {
+      FailingAllocation failing(n);
+      try {
+        err = TbxFileCreateSpec(made, TbxFourCC("QzTl"), TbxFourCC("dat5"), 0);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      beyondLast = !failing.Reached();
+    }
+    if (!threw && err == kNoErr) {
+      ASSERT_EQ(TbxFileDelete(made), kNoErr);
+      continue;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove(folder + "/made.QzD");
+  }
+  EXPECT_TRUE(beyondLast);
+  std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationSweepTest,

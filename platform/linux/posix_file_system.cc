@@ -226,7 +226,13 @@ class Posix : public FileSystem {
     }
     int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    *file = std::make_unique<PosixFile>(fd);
+    try {
+      *file = std::make_unique<PosixFile>(fd);
+    } catch (...) {  // out of memory: nothing opened, nothing made
+      ::close(fd);
+      if (mode == OpenMode::kCreateNew) ::unlink(path.c_str());
+      throw;
+    }
     return kNoErr;
   }
 
