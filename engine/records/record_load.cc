@@ -152,7 +152,8 @@ int16_t LoadRecord(TbxHandle desc, TbxHandle* out, int32_t number, int16_t table
     }
   }
   if (e != 0) return e;
-  if (HeldElsewhere(table, number)) s->inUseElsewhere = 1;
+  // Locked by another process, or the table is read-only for this one.
+  if (s->readOnly || HeldElsewhere(table, number)) s->inUseElsewhere = 1;
   s->packedSize = RecordPackedSize(desc, *out, table, -2);
   return 0;
 }

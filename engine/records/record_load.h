@@ -44,7 +44,9 @@ bool RecordLoadWithContext(int32_t number, int16_t table, TbxHandle buffer, TbxH
 // table's record cache, else the record's block.  A deleted record gives an empty buffer with the state's deleted (and,
 // for an entry read as deleted, in-use) flag set.  A block that fails to load
 // is retried once after a 10-tick wait.  Sets the state's in-use-elsewhere
-// flag when another process holds the record, and its packed size.  Returns 0
+// flag when another process holds the record or the table is read-only for
+// the process (its state's read-only mode, or no modify access), and its
+// packed size.  Returns 0
 // or the last block error (-10503 beyond the record count, -39 when the
 // address entry cannot be read).  May yield.
 int16_t LoadRecord(TbxHandle tableDescriptor, TbxHandle* out, int32_t number, int16_t table);

@@ -17,6 +17,6 @@ list(APPEND ENGINE_SOURCES
   select/selection_arrays_fast.cc)
 qz_test(engine_select_tests
   SOURCES select/selection_test.cc select/named_sets_test.cc select/named_selections_test.cc
-    select/table_context_test.cc select/selection_arrays_test.cc
+    select/table_context_test.cc select/selection_arrays_test.cc select/selection_arrays_related_test.cc
   LIBS qz_engine)
 include(select/sequential.cmake)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/select/process_services.h"
 #include "engine/select/selection.h"
@@ -16,7 +18,11 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"
 #include "engine/records/table_list.h"
+#include "engine/records/relations.h"
+#include "engine/sort/related_record.h"
 #include "platform/tbx_memory.h"
+#include "resources/pseudo/resource_access_utilities.h"
+#include "resources/runtime/bit_array.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {
@@ -181,44 +187,108 @@ void ACVCritArray::FillFromSelectionRange(int32_t first, int32_t last, bool quie
   StoreVariables();
 }
 
+namespace {
+
+constexpr int32_t kTableSetBytes = 32;  // 256 table numbers
+
+// The tables whose records the slow path loads beside each record: the
+// entries' tables and every table through which the work table reaches them
+// (MarkTablesLeadingTo over the structure's relations).  *skip gets the
+// rest, as the record-load context takes them; false when no entry is on
+// another table.
+bool TablesLeftAlone(int16_t table, const std::vector<int16_t>& entryTables, uint8_t* skip) {
+  std::memset(skip, 0xff, kTableSetBytes);
+  bool other = false;
+  for (const int16_t t : entryTables) {
+    if (t == table || t < 1 || t > 255) continue;
+    BitClear(skip, t, kTableSetBytes);
+    other = true;
+  }
+  if (!other) return false;
+  uint8_t visited[kTableSetBytes] = {};
+  MarkTablesLeadingTo(skip, visited, EngineTableDescriptor(table));
+  return true;
+}
+
+// Makes current, in every table not in skip, the record that the work
+// table's current record reaches through automatic many-to-one relations,
+// one relation after another (each table once); a table whose related
+// record is not found is left with none.  *loaded lists the tables.
+void LoadRelatedRecords(int16_t table, const uint8_t* skip, std::vector<int16_t>* loaded) {
+  loaded->clear();
+  uint8_t visited[kTableSetBytes] = {};
+  BitSet(visited, table, kTableSetBytes);
+  std::vector<int16_t> from{table};
+  while (!from.empty()) {
+    const int16_t t = from.back();
+    from.pop_back();
+    const TbxHandle desc = EngineTableDescriptor(t);
+    const DescriptorView view(desc);
+    for (int16_t f = 1; f <= view.FieldCount(); ++f) {
+      const int16_t related = view.RelatedTable(f);
+      if (related < 1 || related > 255 || BitTest(visited, related, kTableSetBytes) ||
+          BitTest(skip, related, kTableSetBytes) || !RelationIsAutoOne(desc, f) ||
+          !CurrentTableState(related)) {
+        continue;
+      }
+      BitSet(visited, related, kTableSetBytes);
+      const TableState* s = CurrentTableState(t);
+      const int32_t found =
+          s && s->loaded && s->record ? FindRelatedOneRecord(t, s->record, related) : -1;
+      GotoRecord(related, found >= 0 ? found : -1, false, nullptr);
+      loaded->push_back(related);
+      from.push_back(related);
+    }
+  }
+}
+
+// Loads made read-only for the time of the loop: a loaded record counts as
+// in use elsewhere, so nothing of the fill can save it.  The database
+// setting that would make these loads writable is not among this program's
+// settings, so the loads are read-only as with that setting at 0.
+class ReadOnlyLoads {
+ public:
+  void Add(int16_t table) {
+    TableState* s = CurrentTableState(table);
+    if (!s) return;
+    saved_.emplace_back(table, s->readOnly);
+    s->readOnly = 1;
+  }
+  ~ReadOnlyLoads() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      if (TableState* s = CurrentTableState(it->first)) s->readOnly = it->second;
+  }
+
+ private:
+  std::vector<std::pair<int16_t, uint8_t>> saved_;
+};
+
+}  // namespace
+
 void ACVCritArray::SlowPath(int32_t first, int32_t n, bool quiet) {
   const int16_t table = WorkTable();
-  bool otherTables = false;
   const int32_t entries = GetCount();
+  std::vector<int16_t> entryTables;
   for (int32_t k = 0; k < entries; ++k) {
     CritArrayEntry e;
     GetAt(k, &e);
-    if (e.table != table) otherTables = true;
+    entryTables.push_back(e.table);
   }
+  uint8_t skip[kTableSetBytes];
+  const bool otherTables = TablesLeftAlone(table, entryTables, skip);
+  std::vector<int16_t> related;
   int32_t failedAt = -1;  // the first entry whose store failed
-  for (int32_t i = 0; i < n && failedAt < 0; ++i) {
-    if (i % 10 == 9) EngineYieldIfDue();
-    const int32_t record = SelectionGetAt(first + i, table);
-    GotoRecord(table, record, false, nullptr);
-    for (int32_t k = 0; k < entries && failedAt < 0; ++k) {
-      CritArrayEntry e;
-      GetAt(k, &e);
-      uint8_t type = 0;
-      int16_t alphaLength = 0;
-      if (!FieldTypeOf(e.table, e.field, &type, &alphaLength)) continue;
-      bool stored = true;
-      if (e.field == 0) {
-        stored = CritArrayStoreLong(e.value, i + 1, record);
-      } else if (CritArrayKindFor(type, 1) != 0) {
-        const TableState* s = SelState(e.table);
-        FieldValueCell value;
-        if (s && s->loaded && s->record.id &&
-            RecordGetFieldValue(EngineTableDescriptor(e.table), s->record, e.field, &value) == 0) {
-          stored = CritArrayStore(e.value, i + 1, type, value);
-        }
-      }
-      if (!stored) {
-        failedAt = k;
-        if (!quiet) SignalError(kCritArrayMemoryMessage, LastOSError);
-        break;
-      }
-      CritArraySetCurrent(e.value, i + 1);
-      PutEntry(k, e);
+  {
+    ReadOnlyLoads readOnly;
+    readOnly.Add(table);
+    for (int16_t t = 1; otherTables && t <= 255; ++t)
+      if (t != table && !BitTest(skip, t, kTableSetBytes)) readOnly.Add(t);
+    for (int32_t i = 0; i < n && failedAt < 0; ++i) {
+      if (i % 10 == 9) EngineYieldIfDue();
+      const int32_t record = SelectionGetAt(first + i, table);
+      GotoRecord(table, record, false, nullptr);
+      if (otherTables) LoadRelatedRecords(table, skip, &related);
+      failedAt = StoreRecord(i, record, quiet);
     }
   }
   if (failedAt >= 0) {
@@ -231,5 +301,37 @@ void ACVCritArray::SlowPath(int32_t first, int32_t n, bool quiet) {
     }
   }
   TableReleaseCurrent(table);
-  if (otherTables) GotoRecord(table, kKeepCurrentRecord, false, nullptr);
+  if (otherTables) {
+    for (const int16_t t : related) TableReleaseCurrent(t);
+    GotoRecord(table, kKeepCurrentRecord, false, nullptr);
+  }
+}
+
+int32_t ACVCritArray::StoreRecord(int32_t i, int32_t record, bool quiet) {
+  const int32_t entries = GetCount();
+  for (int32_t k = 0; k < entries; ++k) {
+    CritArrayEntry e;
+    GetAt(k, &e);
+    uint8_t type = 0;
+    int16_t alphaLength = 0;
+    if (!FieldTypeOf(e.table, e.field, &type, &alphaLength)) continue;
+    bool stored = true;
+    if (e.field == 0) {
+      stored = CritArrayStoreLong(e.value, i + 1, record);
+    } else if (CritArrayKindFor(type, 1) != 0) {
+      const TableState* s = SelState(e.table);
+      FieldValueCell value;
+      if (s && s->loaded && s->record.id &&
+          RecordGetFieldValue(EngineTableDescriptor(e.table), s->record, e.field, &value) == 0) {
+        stored = CritArrayStore(e.value, i + 1, type, value);
+      }
+    }
+    if (!stored) {
+      if (!quiet) SignalError(kCritArrayMemoryMessage, LastOSError);
+      return k;
+    }
+    CritArraySetCurrent(e.value, i + 1);
+    PutEntry(k, e);
+  }
+  return -1;
 }

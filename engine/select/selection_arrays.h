@@ -74,6 +74,10 @@ class ACVCritArray : public VArray {
   bool MakeArrays(int32_t n, bool quiet);
   bool FastPath(int32_t first, int32_t n);
   void SlowPath(int32_t first, int32_t n, bool quiet);
+  // Stores into element i + 1 of every entry the value of its field in its
+  // table's current record (record: the work table's record number).  -1,
+  // or the entry whose store failed for want of memory.
+  int32_t StoreRecord(int32_t i, int32_t record, bool quiet);
 
   int16_t defaultTable_ = 0;
   int16_t modeTable_ = 0;
