@@ -274,7 +274,7 @@ Plan MakePlan(const SortRun& run, int32_t n) {
     if (slot > 0) perRecord += slot + 1;
     plan.maxEntry += kMaxKeyBytes;
   }
-  plan.chunk = int32_t(std::clamp<int64_t>(plan.budget / perRecord, kMinChunkRecords, n));
+  plan.chunk = int32_t(std::min<int64_t>(std::max<int64_t>(plan.budget / perRecord, kMinChunkRecords), n));
   return plan;
 }
 

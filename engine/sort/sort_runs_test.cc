@@ -99,9 +99,11 @@ TEST_F(SortRunsTest, RunsGiveTheOrderOfTheMultiCriteriaQuicksort) {
     const char* name;
     std::vector<SortCriterionSpec> criteria;
     bool preload;
+    int32_t n = 12000;  // about a dozen runs
   };
   const Case cases[] = {
       {"long ascending", {Criterion(kFieldLongInteger, true)}, true},
+      {"fewer records than a chunk", {Criterion(kFieldLongInteger, false)}, true, 300},
       {"long descending, keys fetched", {Criterion(kFieldLongInteger, false)}, false},
       {"long asc, alpha desc, date asc",
        {Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false), Criterion(kFieldDate, true)},
@@ -116,7 +118,7 @@ TEST_F(SortRunsTest, RunsGiveTheOrderOfTheMultiCriteriaQuicksort) {
   std::mt19937 rng(17);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int32_t n = 12000;  // about a dozen runs
+    const int32_t n = c.n;
     std::vector<std::vector<SortKeyValue>> keys(c.criteria.size());
     for (size_t k = 0; k < c.criteria.size(); ++k) {
       for (int32_t i = 0; i < n; ++i) {
@@ -131,7 +133,7 @@ TEST_F(SortRunsTest, RunsGiveTheOrderOfTheMultiCriteriaQuicksort) {
     const std::vector<int32_t> want = Reference(positions.records, source, c.criteria, true);
     ASSERT_TRUE(RunSortEngineInRuns(&run, positions.Positions()));
     EXPECT_EQ(positions.records, want);
-    EXPECT_GT(positions.releases, 1);
+    EXPECT_GE(positions.releases, n > 1024 ? 2 : 1);
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
   }
 }
