@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "platform/mac_roman.h"
+#include "platform/tbx_png.h"
 #include "platform/tbx_resources.h"
+#include "tools/rescomp/png_resources.h"
 
 namespace rescomp {
 namespace {
@@ -242,7 +244,7 @@ class Compiler {
     if (!Advance()) return false;
     while (token_.kind != TokenKind::kClose) {
       if (token_.kind == TokenKind::kEnd) return Fail("'}' missing");
-      if (!Field(&item.data)) return false;
+      if (!Field(item.type, &item.data)) return false;
     }
     if (!Advance()) return false;
     for (const tbx::ResourceFileItem& other : out_->items) {
@@ -255,7 +257,7 @@ class Compiler {
     return true;
   }
 
-  bool Field(std::vector<uint8_t>* data) {
+  bool Field(TbxResType type, std::vector<uint8_t>* data) {
     if (token_.kind != TokenKind::kWord) return Fail("a field such as int16 is needed");
     const std::string kind = token_.text;
     if (!Advance()) return false;
@@ -287,6 +289,10 @@ class Compiler {
       if (!String(&bytes)) return false;
       return Include(bytes, data);
     }
+    if (kind == "png") {
+      if (!String(&bytes)) return false;
+      return Png(bytes, type, data);
+    }
     if (kind == "strings") return StringList(data);
     return Fail("unknown field " + kind);
   }
@@ -317,15 +323,37 @@ class Compiler {
     return true;
   }
 
-  bool Include(const std::string& macPath, std::vector<uint8_t>* data) {
+  // Reads the file a field names, its path relative to the source's folder,
+  // and lists it among the includes.
+  bool ReadNamed(const std::string& macPath, std::vector<uint8_t>* bytes, std::string* shown) {
     const std::string name = tbx::MacRomanToUtf8(
         reinterpret_cast<const unsigned char*>(macPath.data()), macPath.size());
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(path_).parent_path() / path;
-    std::vector<uint8_t> bytes;
-    if (!readFile_(path.string(), &bytes)) return Fail("cannot read " + path.string());
+    *shown = path.string();
+    if (!readFile_(path.string(), bytes)) return Fail("cannot read " + path.string());
     out_->includes.push_back(path.string());
+    return true;
+  }
+
+  bool Include(const std::string& macPath, std::vector<uint8_t>* data) {
+    std::vector<uint8_t> bytes;
+    std::string path;
+    if (!ReadNamed(macPath, &bytes, &path)) return false;
     data->insert(data->end(), bytes.begin(), bytes.end());
+    return true;
+  }
+
+  // png "path": the image made into a resource of the resource's type.
+  bool Png(const std::string& macPath, TbxResType type, std::vector<uint8_t>* data) {
+    std::vector<uint8_t> bytes;
+    std::string path, error;
+    if (!ReadNamed(macPath, &bytes, &path)) return false;
+    TbxRaster image;
+    if (TbxPngDecode(bytes.data(), bytes.size(), &image) != kNoErr) {
+      return Fail(path + " is not a readable PNG image");
+    }
+    if (!PngResource(type, image, data, &error)) return Fail(path + ": " + error);
     return true;
   }
 
