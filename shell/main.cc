@@ -12,6 +12,7 @@
 #include "maintenance/start/command_line.h"
 #include "platform/memory_guard.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_script.h"
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
   if (!tbx::ScriptStartFromEnvironment(&scriptError)) {
     std::fprintf(stderr, "qztools: %s\n", scriptError.c_str());
     return 2;
+  }
+  // Text is drawn in the DejaVu faces and no other: a missing face stops the
+  // start, naming the package that has it, before anything is drawn or opened.
+  std::string fontError;
+  if (!TbxFontsStart(&fontError)) {
+    std::fprintf(stderr, "qztools: %s\n", fontError.c_str());
+    return 1;
   }
   // The main frame, its menu bar and its MDI client hold every window.
   TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
