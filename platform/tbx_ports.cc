@@ -285,6 +285,12 @@ void TbxTextFace(int16_t face) {
 void TbxTextSize(int16_t size) {
   if (Port* p = Current()) p->txSize = size;
 }
+void TbxPortTextSettings(int16_t* font, int16_t* size, int16_t* face) {
+  const Port* p = Current();
+  *font = p ? p->txFont : 0;
+  *size = p ? p->txSize : 12;
+  *face = p ? p->txFace : 0;
+}
 void TbxTextMode(int16_t mode) {
   if (Port* p = Current()) p->txMode = mode;
 }

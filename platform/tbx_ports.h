@@ -110,6 +110,8 @@ void TbxTextFont(int16_t font);
 void TbxTextFace(int16_t face);
 void TbxTextSize(int16_t size);
 void TbxTextMode(int16_t mode);
+// The current port's text font, size and face (0, 12, 0 without a port).
+void TbxPortTextSettings(int16_t* font, int16_t* size, int16_t* face);
 
 // --- Devices: one main device, the size of the largest screen shown ----------
 

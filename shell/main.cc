@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "drawing/start/drawing_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
                  tbx::ProgramFolder().c_str(), kProgramResourceFile);
     return 1;
   }
+  // The drawing layer's modules and appearance handlers, before the
+  // framework starts them.
+  InstallDrawingServices();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.

@@ -16,11 +16,14 @@ bool gRichEditStarted = false;
 bool gPicturesStarted = false;
 bool gSharedTextEditMade = false;
 
+DrawingModuleHooks gDrawingModules;
+
 // Runs a module's start when it is not started, or its stop when it is.
-void Switch(bool* started, bool on, const char* name) {
+void Switch(bool* started, bool on, const char* name, void (*work)() = nullptr) {
   if (*started == on) return;
   *started = on;
   Record(name);
+  if (work) work();
 }
 
 }  // namespace
@@ -42,16 +45,26 @@ VTip::~VTip() { Record("~VTip"); }
 VClipScrap::VClipScrap() { Record("VClipScrap"); }
 VClipScrap::~VClipScrap() { Record("~VClipScrap"); }
 
-void InitLookHandlers() { Switch(&gLooksStarted, true, "InitLookHandlers"); }
-void FreeColorObjects() { Switch(&gLooksStarted, false, "FreeColorObjects"); }
+void SetDrawingModuleHooks(const DrawingModuleHooks& hooks) { gDrawingModules = hooks; }
+
+void InitLookHandlers() {
+  Switch(&gLooksStarted, true, "InitLookHandlers", gDrawingModules.init_look_handlers);
+}
+void FreeColorObjects() {
+  Switch(&gLooksStarted, false, "FreeColorObjects", gDrawingModules.free_color_objects);
+}
 void MenusModuleInit() { Switch(&gMenusStarted, true, "MenusModuleInit"); }
 void MenusModuleExit() { Switch(&gMenusStarted, false, "MenusModuleExit"); }
 void InstallMenuWindowHook() { Switch(&gMenuHookInstalled, true, "InstallMenuWindowHook"); }
 void RemoveMenuWindowHook() { Switch(&gMenuHookInstalled, false, "RemoveMenuWindowHook"); }
 void InitRichEdit() { Switch(&gRichEditStarted, true, "InitRichEdit"); }
 void FreeRichEdit() { Switch(&gRichEditStarted, false, "FreeRichEdit"); }
-void PicturesModuleInit() { Switch(&gPicturesStarted, true, "PicturesModuleInit"); }
-void PicturesModuleExit() { Switch(&gPicturesStarted, false, "PicturesModuleExit"); }
+void PicturesModuleInit() {
+  Switch(&gPicturesStarted, true, "PicturesModuleInit", gDrawingModules.pictures_init);
+}
+void PicturesModuleExit() {
+  Switch(&gPicturesStarted, false, "PicturesModuleExit", gDrawingModules.pictures_exit);
+}
 void CreateSharedTextEdit() { Switch(&gSharedTextEditMade, true, "CreateSharedTextEdit"); }
 void DeleteSharedTextEdit() { Switch(&gSharedTextEditMade, false, "DeleteSharedTextEdit"); }
 void ReleaseTextEditOffscreen() {}

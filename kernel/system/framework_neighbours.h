@@ -80,6 +80,19 @@ void DeleteSharedTextEdit();
 // is none (this layer never makes one).
 void ReleaseTextEditOffscreen();
 
+// The drawing layer's modules behind InitLookHandlers, FreeColorObjects,
+// PicturesModuleInit and PicturesModuleExit: the program installs them
+// before the framework starts.  Each runs when its module call does something
+// (the start of a module not started, the stop of one started); a module
+// without one is only marked started or stopped.
+struct DrawingModuleHooks {
+  void (*init_look_handlers)() = nullptr;
+  void (*free_color_objects)() = nullptr;
+  void (*pictures_init)() = nullptr;
+  void (*pictures_exit)() = nullptr;
+};
+void SetDrawingModuleHooks(const DrawingModuleHooks& hooks);
+
 // The neighbour log: names of the constructions ("VEngine"), destructions
 // ("~VEngine") and module calls that did something ("MenusModuleInit"), in
 // order.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "kernel/values/vshape.h"
+
 class VFile;
 class VGetFileDialogFilter;
 class VPutFileDialogFilter;
@@ -33,32 +35,6 @@ class VClic {
   int32_t v_;
   uint32_t ticks_;
   uint8_t flag_;
-};
-
-// A plain rectangle: origin (left, top) and size (width, height).
-class VRect {
- public:
-  VRect() = default;
-  VRect(int32_t left, int32_t top, int32_t width, int32_t height)
-      : left_(left), top_(top), width_(width), height_(height) {}
-  void SetOrigin(int32_t left, int32_t top) {
-    left_ = left;
-    top_ = top;
-  }
-  void SetSize(int32_t width, int32_t height) {
-    width_ = width;
-    height_ = height;
-  }
-  int32_t GetLeft() const { return left_; }
-  int32_t GetTop() const { return top_; }
-  int32_t GetWidth() const { return width_; }
-  int32_t GetHeight() const { return height_; }
-
- private:
-  int32_t left_ = 0;
-  int32_t top_ = 0;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
 };
 
 // The main-window record of the windows layer: the native window and the

@@ -1,0 +1,161 @@
+#include "drawing/appearance/vi_obj.h"
+
+#include "drawing/appearance/element_drawing.h"
+#include "drawing/looks/appearance_manager.h"
+#include "drawing/painters/vpainter.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
+
+namespace {
+
+// The part of the inside an indicator's value reaches, in pixels.
+int32_t IndicatorFill(const VIObj& o, int32_t width) {
+  if (o.maximum <= o.minimum || width <= 0) return 0;
+  const int64_t v = o.value < o.minimum ? o.minimum : o.value > o.maximum ? o.maximum : o.value;
+  return int32_t((v - o.minimum) * width / (int64_t(o.maximum) - o.minimum));
+}
+
+void DrawIndicator(VPainter& p, const VIObj& o) {
+  p.SetFillColorIndex(kLookBackground);
+  p.PaintRect(o.rect.GetLeft(), o.rect.GetTop(), o.rect.GetWidth(), o.rect.GetHeight());
+  DrawBevel(p, o.rect, true);
+  VRect inner = o.rect;
+  inner.Inset(2, 2);
+  const int32_t filled = IndicatorFill(o, inner.GetWidth());
+  if (filled > 0) {
+    p.SetFillColorIndex(kLookSelectedBack);
+    p.PaintRect(inner.GetLeft(), inner.GetTop(), filled, inner.GetHeight());
+  }
+}
+
+}  // namespace
+
+VI_Handler* VIObj::Handler() const { return handler ? handler : VI_CurrentHandler(); }
+
+void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
+  const int16_t previous = p.SetColorTable(GetAppearanceIndex());
+  const bool pressed = o.state & kVIPressed;
+  const char* title = o.title.c_str();
+  switch (o.drawKind) {
+    case kVIPushButton:
+      DrawLookElement(p, 4, pressed ? kElementStatePushed : 0, o.rect, title);
+      break;
+    case kVICheckBox:
+      DrawLookElement(p, 13, o.value ? kElementStateHighlighted : 0, o.rect, title);
+      break;
+    case kVIColumnHeader:
+      DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
+      break;
+    case kVIIndicator:
+      DrawIndicator(p, o);
+      break;
+    default:
+      DrawElementOutline(p, o.rect, title);
+  }
+  if (o.state & kVIDimmed) {
+    // Dimmed: the text and edges greyed by a grey pattern of the face colour.
+    p.SetFillColorIndex(kLookFace);
+    p.SetFillPattern(kPatternGrey);
+    p.SetLineStyle(kLineMask);
+    VRect inner = o.rect;
+    inner.Inset(2, 2);
+    p.FillShape(inner);
+    p.SetLineStyle(kLineCopy);
+    p.SetFillPattern(kPatternSolid);
+  }
+  if (o.state & kVIFocused) DrawObjectFrame(p, 0, o.rect, 1);
+  p.SetColorTable(previous);
+}
+
+bool VI_Handler::DrawElement(VPainter& painter, int16_t element, int16_t state, const VShape& rect,
+                             const char* text) {
+  return DrawLookElement(painter, element, state, rect, text);
+}
+
+bool VI_Handler::TrackObject(VIObj& o) {
+  if (o.state & kVIDimmed) return false;
+  TbxPoint local{}, global{};
+  bool inside = false, first = true;
+  const uint16_t before = o.state;
+  while (TbxMouseButtonHeld()) {
+    TbxMouseGetLocal(&local);
+    TbxMouseGetGlobal(&global);
+    const bool now = o.rect.Contains(VPoint{local.h, local.v});
+    if (now != inside || first) {
+      first = false;
+      inside = now;
+      o.state = uint16_t(inside ? (before | kVIPressed) : (before & ~kVIPressed));
+      o.Draw();
+    }
+  }
+  // Where the button came up (the first waiting mouse-up), in local terms.
+  TbxPoint up{};
+  if (tbx::WaitingMouseUp(&up)) {
+    local.h = int16_t(up.h - (global.h - local.h));
+    local.v = int16_t(up.v - (global.v - local.v));
+  } else {
+    TbxMouseGetLocal(&local);
+  }
+  o.state = before;
+  o.Draw();
+  return o.rect.Contains(VPoint{local.h, local.v});
+}
+
+void VI_Handler::ApplyObjectColors(const VIObj& o, int16_t state) const {
+  const bool dimmed = (o.state & kVIDimmed) || state == 2;
+  SetColors(dimmed ? kLookDimmedText : kLookText, kLookFace);
+}
+
+void VIObj::Draw(VPainter* painter) {
+  VI_Handler* h = Handler();
+  VScreenPainter own(TbxPortGet());
+  VPainter& p = painter ? *painter : own;
+  if (h) {
+    h->DrawObject(p, *this);
+  } else {
+    VI_Handler(kDefaultAppearanceIndex).DrawObject(p, *this);
+  }
+}
+
+bool VIObj::Track() {
+  VI_Handler* h = Handler();
+  if (h) return h->TrackObject(*this);
+  VI_Handler fallback(kDefaultAppearanceIndex);
+  return fallback.TrackObject(*this);
+}
+
+void VIObj::DrawFrame(VPainter* painter, bool focused) {
+  VScreenPainter own(TbxPortGet());
+  DrawObjectFrame(painter ? *painter : own, 0, rect, focused ? 1 : 0);
+}
+
+void VIObj::GetColors(uint32_t* fore, uint32_t* back) const {
+  const VI_Handler* h = Handler();
+  const VLookHandler look(h ? h->GetAppearanceIndex() : kDefaultAppearanceIndex);
+  *fore = look.GetTableColor((state & kVIDimmed) ? kLookDimmedText : kLookText);
+  *back = look.GetTableColor(drawKind == kVIIndicator ? kLookBackground : kLookFace);
+}
+
+VRect VIObj::GetContentRect() const {
+  VRect inner = rect;
+  inner.Inset(2, 2);
+  return inner;
+}
+
+void InitThermometerIObj(const VRect& rect, VIObj* object) {
+  if (!object) return;
+  object->rect = rect;
+  object->drawKind = kVIIndicator;
+  object->minimum = 0;
+  object->maximum = 100;
+  object->value = 0;
+}
+
+void DrawIndicatorObject(VIObj* object, int32_t minimum, int32_t maximum, int32_t /*step*/,
+                         int32_t value, int32_t /*reserved*/, int16_t /*format*/) {
+  if (!object) return;
+  object->minimum = minimum;
+  object->maximum = maximum;
+  object->value = value;
+  object->Draw();
+}

@@ -1,0 +1,65 @@
+#include "drawing/pictures/picture_module.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/handle_state_saver.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+
+uint8_t QuickTimeAvailable = 0;
+
+namespace {
+
+bool gStarted = false;
+constexpr int32_t kPictHeaderBytes = 10;  // size word and frame
+constexpr int32_t kTrailerBytes = 6;
+
+int16_t BigEndian16(const uint8_t* p) { return int16_t(uint16_t(p[0]) << 8 | p[1]); }
+
+}  // namespace
+
+void PictureModuleStart() {
+  QuickTimeAvailable = 0;
+  gStarted = true;
+}
+
+void PictureModuleStop() { gStarted = false; }
+
+bool PictureModuleStarted() { return gStarted; }
+
+TbxHandle FindPictResource(int16_t /*flags*/, int16_t reference) {
+  if (!(uint16_t(reference) & 0x8000)) return TbxHandle{};
+  return TbxResourceGet(TbxFourCC("PICT"), reference);
+}
+
+bool ReadPictureTrailer(TbxHandle picture, int16_t* mode, TbxPoint* offset) {
+  if (!TbxHandleIsValid(picture)) return false;
+  const int32_t size = TbxHandleGetSize(picture);
+  if (size < kPictHeaderBytes + kTrailerBytes) return false;
+  HandleStateSaver lock(picture);
+  uint8_t* trailer = lock.as<uint8_t>() + (size - kTrailerBytes);
+  if (trailer[0] != 0) {
+    // Written in the other byte order: each of the three words turned round.
+    for (int i = 0; i < kTrailerBytes; i += 2) std::swap(trailer[i], trailer[i + 1]);
+  }
+  *mode = BigEndian16(trailer);
+  offset->v = BigEndian16(trailer + 2);
+  offset->h = BigEndian16(trailer + 4);
+  return true;
+}
+
+int16_t PictHandleGetInfo(TbxHandle picture) {
+  if (!TbxHandleIsValid(picture) || TbxHandleGetSize(picture) < kPictHeaderBytes) return 0;
+  HandleStateSaver lock(picture);
+  const uint8_t* p = lock.as<uint8_t>();
+  const int16_t top = BigEndian16(p + 2), left = BigEndian16(p + 4);
+  const int16_t bottom = BigEndian16(p + 6), right = BigEndian16(p + 8);
+  return bottom >= top && right >= left ? 1 : 0;
+}
+
+void PictureDispose(TbxHandle picture) {
+  if (TbxHandleIsValid(picture)) TbxHandleDispose(picture);
+}
+
+int32_t GetPictArrayItem(int32_t /*bytesWanted*/) { return 0; }
