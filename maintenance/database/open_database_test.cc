@@ -341,6 +341,60 @@ TEST_F(OpenDatabaseTest, ADataFileWithFewerTablesGetsTheMissingOnes) {
   CloseDatabase();
 }
 
+// A data file made for another structure is refused with a message naming it,
+// before anything is written to it: one with more tables (holding records),
+// one whose records have other fields, one whose records have more fields.
+// Its own structure, or a structure that only gained tables or fields since,
+// still opens it.
+TEST_F(OpenDatabaseTest, ADataFileOfAnotherDatabaseIsRefusedAndLeftAsItWas) {
+  const std::vector<fixtures::TableDef> mine = {
+      Table("People", {Field("name", kFieldAlpha), Field("age", kFieldLongInteger)})};
+  struct Case {
+    const char* name;
+    std::vector<fixtures::TableDef> theirs;
+    bool refused;
+  };
+  const Case kCases[] = {
+      {"more tables", {mine[0], Table("Orders", {Field("n", kFieldLongInteger)})}, true},
+      {"other fields", {Table("Parts", {Field("n", kFieldReal), Field("d", kFieldDate)})}, true},
+      {"more fields",
+       {Table("People", {Field("name", kFieldAlpha), Field("age", kFieldLongInteger),
+                         Field("town", kFieldAlpha)})},
+       true},
+      {"fewer fields", {Table("People", {Field("name", kFieldAlpha)})}, false},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "other" + std::to_string(n++);
+    std::filesystem::create_directories(PathOf(folder + "/theirs"));
+    fixtures::DataBuildOptions o;
+    o.records = 6;
+    o.external = false;
+    o.subrecords = 0;
+    BuildDatabase(mine, o, folder);
+    BuildDatabase(c.theirs, o, folder + "/theirs");
+    std::filesystem::copy_file(PathOf(folder + "/theirs/Base.QzD"), PathOf(folder + "/Base.QzD"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::vector<uint8_t> before = ReadBytes(folder + "/Base.QzD");
+    questions_.asked.clear();
+    const int16_t err = OpenDatabase(0, Structure(folder + "/Base.QzB"));
+    if (!c.refused) {
+      EXPECT_EQ(err, 0) << testing::PrintToString(questions_.asked);
+      CloseDatabase();
+      ResetEngine();
+      continue;
+    }
+    EXPECT_EQ(err, 1);
+    EXPECT_TRUE(Asked("alert:The data file \"Base.QzD\" belongs to another database"))
+        << testing::PrintToString(questions_.asked);
+    ExpectNothingOpen();
+    EXPECT_EQ(ReadBytes(folder + "/Base.QzD"), before);
+    EXPECT_FALSE(std::filesystem::exists(PathOf(folder + "/Base.QzR")));
+    ResetEngine();
+  }
+}
+
 TEST_F(OpenDatabaseTest, IndexedFieldsAreMarkedBesideTheDescriptors) {
   fixtures::DataBuildOptions o;
   o.records = 1;

@@ -4,6 +4,7 @@ list(APPEND MAINTENANCE_SOURCES
   open/prefs_xml_data.cc
   open/data_paths.cc
   open/data_pairing.cc
+  open/data_layout.cc
   open/open_data_file.cc)
 qz_test(maintenance_open_tests
   SOURCES open/open_data_file_test.cc open/prefs_pairing_test.cc

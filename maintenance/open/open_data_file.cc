@@ -10,6 +10,7 @@
 #include "engine/context/lock_areas.h"
 #include "engine/records/table_list.h"
 #include "maintenance/convert/convert_data_file.h"
+#include "maintenance/open/data_layout.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/data_paths.h"
 #include "maintenance/open/database_files.h"
@@ -339,6 +340,16 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   if (!unusable && !CheckDataStructurePairing(false)) {
     DisposeDataPrefs();
     return CloseAndFinish(1);
+  }
+  // Another database's data file is refused like one whose pairing is,
+  // before anything is written to it.
+  if (!unusable) {
+    if (const std::string mismatch = DataFileLayoutMismatch(); !mismatch.empty()) {
+      Questions().Alert("The data file \"" + PText(fileSpec.name) +
+                        "\" belongs to another database: " + mismatch + ".");
+      DisposeDataPrefs();
+      return CloseAndFinish(1);
+    }
   }
   if (!unusable) {
     const int16_t answer = gHooks.reindex_dialog ? gHooks.reindex_dialog() : BuiltInReindexQuestion();
