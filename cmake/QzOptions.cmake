@@ -8,7 +8,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(qz_options INTERFACE -Wno-restrict -Wno-array-bounds
                          -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
-target_include_directories(qz_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# The whole source tree as an include folder: for tests, benchmarks, fuzz
+# targets and tools only.  A library sees only its own folders and those of
+# the libraries it links (qz_library below), so that a header of a library
+# above it is not found.
+add_library(qz_source_root INTERFACE)
+target_include_directories(qz_source_root INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(QZ_SANITIZE)
   set(QZ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -26,16 +32,32 @@ if(QZ_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# qz_library(NAME [SOURCES ...] [DEPS ...])
+# qz_library(NAME [SOURCES ...] [DEPS ...] [FOLDERS ...])
 # One static library per subsystem.  A subsystem that has no code yet is an
 # interface library, so that the executable and the dependency graph stay the same.
+# FOLDERS (relative to the source tree; default: the calling folder) are the
+# library's own.  Its include folder, build/include/NAME, holds a link to each,
+# under the same path, so that "engine/cache/cache_zone.h" is found there; the
+# library and what links it see that folder and the include folders of DEPS,
+# and nothing else of the tree.
 function(qz_library name)
-  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;FOLDERS" ${ARGN})
+  if(NOT Q_FOLDERS)
+    file(RELATIVE_PATH Q_FOLDERS ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(view ${PROJECT_BINARY_DIR}/include/${name})
+  foreach(folder ${Q_FOLDERS})
+    get_filename_component(parent ${view}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  endforeach()
   if(Q_SOURCES)
     add_library(${name} STATIC ${Q_SOURCES})
     target_link_libraries(${name} PUBLIC qz_options ${Q_DEPS})
+    target_include_directories(${name} PUBLIC ${view})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE qz_options ${Q_DEPS})
+    target_include_directories(${name} INTERFACE ${view})
   endif()
 endfunction()
