@@ -61,5 +61,6 @@ DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegme
 // with *counts filled when given and the compaction date stored as 'RegA' 5
 // in the new data file's companion; otherwise the code (also in
 // saved->failed as 1) and no new file is left.  Never writes the old files.
+// May yield: yes (progress, flushes).
 int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* saved,
                         CompactDataCounts* counts = nullptr);

@@ -47,8 +47,10 @@ enum : int16_t {
 // made and keeps the old structure open, and the data part does not run.
 // With compactData (and no error so far), CompactDataFile; its counts go to
 // params.dataCounts.  0 or the code.  The caller reports the result.
+// May yield: yes (progress, flushes).
 int16_t CompactDatabase(CompactionParams& params, CompactProgressProc callback, uint8_t ask);
 
 // The structure part alone (CompactDatabase's step 2), for the caller above
 // and the tests.  0, or the code with the new files deleted.
+// May yield: yes (progress).
 int16_t CopyStructureFile(CompactionParams& params, CompactProgressProc callback, uint8_t ask);

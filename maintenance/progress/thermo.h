@@ -20,6 +20,8 @@
 // The stop flag of the running long operation.
 extern uint8_t OperationInterrupted;
 
+// The progress calls.  May yield: yes (each update may let the other
+// processes run).
 void ThermoStart(TbxConstPString title, int16_t kind, uint32_t style, uint8_t look);
 // Style 3 when kind is 1, else 0; look 255.
 void ThermoStartSimple(TbxConstPString title, int16_t kind);
