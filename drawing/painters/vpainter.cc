@@ -5,8 +5,10 @@
 
 #include "drawing/appearance/element_drawing.h"
 #include "drawing/looks/appearance_manager.h"
+#include "drawing/pictures/picture_module.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_transfer.h"
 
 // Makes the painter's port current with the painter's clip for one call and
@@ -282,9 +284,15 @@ TbxFontMetrics VPainter::TextMetrics() const {
 }
 
 void VPainter::DrawPicture(TbxHandle picture, const VShape& s) {
+  if (!Draws() || s.IsEmpty()) return;
+  // Checked first, so that a damaged picture leaves no half drawing.
+  if (!PictureReadable(picture)) {
+    DrawElementOutline(*this, s, nullptr);
+    return;
+  }
   PainterPortScope scope(*this);
-  if (!scope || !picture) return;
-  TbxDrawPicture(picture, ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()));
+  if (!scope) return;
+  TbxPictureDraw(picture, ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()));
 }
 
 void VPainter::DrawPlaceholder(int16_t element, int16_t state, int32_t left, int32_t top,
@@ -293,6 +301,17 @@ void VPainter::DrawPlaceholder(int16_t element, int16_t state, int32_t left, int
   VI_Handler* handler = VI_GetManager() ? VI_GetManager()->GetHandler(table_index_) : nullptr;
   if (handler && handler->DrawElement(*this, element, state, rect, text)) return;
   DrawElementOutline(*this, rect, text);
+}
+
+void VPainter::CopyPixels(const TbxPixelSource& source, const TbxRect& srcRect,
+                          const VShape& d, int16_t mode, const TbxPixMap* mask) {
+  PainterPortScope scope(*this);
+  if (!scope || d.IsEmpty()) return;
+  // Black on white: a colour copy then keeps the source's colours.
+  TbxForeColorIndexed(33);
+  TbxBackColorIndexed(30);
+  TbxPixelsCopy(source, srcRect, ToPort(d.GetLeft(), d.GetTop(), d.GetRight(), d.GetBottom()), mode,
+                nullptr, mask);
 }
 
 bool VPainter::BeginBuffering(const VShape& /*area*/) {

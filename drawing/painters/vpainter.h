@@ -30,6 +30,7 @@
 #include "drawing/geometry/vgeometry.h"
 #include "drawing/looks/look_handler.h"
 #include "kernel/values/object.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_ports.h"
 
 enum PainterLineStyle : int16_t {
@@ -144,7 +145,8 @@ class VPainter : public VObject {
   TbxFontMetrics TextMetrics() const;
 
   // --- Pictures and elements --------------------------------------------------
-  // Draws a picture into the rectangle.
+  // Draws a picture into the rectangle.  A picture that cannot be read to
+  // its end draws nothing of itself: the placeholder outline instead.
   void DrawPicture(TbxHandle picture, const VShape& frame);
   // Lets the look draw appearance element `element` in `state` over the
   // rectangle; when it does not draw that element, the rectangle's outline in
@@ -164,6 +166,11 @@ class VPainter : public VObject {
   // Flushes everything and draws into the port again.
   virtual void EndBuffering();
   bool IsBuffering() const { return buffer_ != 0; }
+
+  // Copies srcRect of source onto the rectangle (painter coordinates),
+  // scaled when the sizes differ, colours as they are.
+  void CopyPixels(const TbxPixelSource& source, const TbxRect& srcRect, const VShape& destination,
+                  int16_t mode = 0, const TbxPixMap* mask = nullptr);
 
  protected:
   // False for a painter that only measures.

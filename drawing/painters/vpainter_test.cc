@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/looks/appearance_manager.h"
+#include "drawing/painters/offscreen_painter.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_transfer.h"
 
@@ -184,6 +185,46 @@ TEST_F(Painters, SaversPutThePortBack) {
   TbxPortTextSettings(&font, &size, &face);
   EXPECT_EQ(size, 9);
   EXPECT_EQ(TbxPortGetClip().Bounds().right, 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Painters, OffscreenImagesCopyPlainlyOrBlended) {
+  Background();  // (10, 10) is 0x336699
+  VOffscreenPainter off(20, 20, 32);
+  ASSERT_NE(off.GetPort(), 0u);
+  off.SetFillColorRGB(0xFFFFFF);
+  off.PaintRect(0, 0, 20, 20);
+  off.SetFillColorRGB(0xCC0000);
+  off.PaintRect(0, 0, 10, 20);
+  VPainter target(port);
+  target.MoveOrigin(5, 5);
+  off.CopyToPainter(VRect(0, 0, 20, 20), target, VRect(0, 0, 20, 20), kOffscreenCopy);
+  EXPECT_EQ(Pixel(5, 5), 0xCC0000u);
+  EXPECT_EQ(Pixel(20, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(25, 5), 0x336699u) << "nothing past the destination";
+  EXPECT_EQ(off.SetBlendOption(255), 128);
+  EXPECT_EQ(off.SetBlendOption(0), 255);
+  off.CopyToPainter(VRect(0, 0, 10, 10), target, VRect(40, 0, 10, 10), kOffscreenBlend);
+  EXPECT_EQ(Pixel(45, 5), 0xCC8800u) << "blend 0 keeps the target";
+  off.SetBlendOption(128);
+  off.CopyToPainter(VRect(0, 0, 10, 10), target, VRect(40, 0, 10, 10), kOffscreenBlend);
+  EXPECT_EQ(Pixel(45, 5), BlendColors(0xCC0000, 0xCC8800, 128));
+  // Scaled: a 10 by 10 source onto 20 by 20.
+  off.CopyToPainter(VRect(5, 0, 10, 10), target, VRect(0, 30, 20, 20), kOffscreenCopy);
+  EXPECT_EQ(Pixel(5, 35), 0xCC0000u);
+  EXPECT_EQ(Pixel(24, 35), 0xFFFFFFu);
+}
+
+TEST_F(Painters, AnOffscreenWorldTheLayerRefusesDrawsNothing) {
+  VOffscreenPainter tooBig(20000, 10, 32);
+  EXPECT_EQ(tooBig.GetPort(), 0u);
+  tooBig.PaintRect(0, 0, 5, 5);
+  VPainter target(port);
+  tooBig.CopyToPainter(VRect(0, 0, 5, 5), target, VRect(0, 0, 5, 5), kOffscreenCopy);
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 
 uint8_t QuickTimeAvailable = 0;
@@ -56,6 +58,19 @@ int16_t PictHandleGetInfo(TbxHandle picture) {
   const int16_t top = BigEndian16(p + 2), left = BigEndian16(p + 4);
   const int16_t bottom = BigEndian16(p + 6), right = BigEndian16(p + 8);
   return bottom >= top && right >= left ? 1 : 0;
+}
+
+bool PictureReadable(TbxHandle picture) {
+  TbxRect frame{};
+  if (!TbxHandleIsValid(picture) || !TbxPictureGetFrame(picture, &frame)) return false;
+  TbxPort world = 0;
+  if (TbxOffscreenNew(TbxRect{0, 0, 1, 1}, 32, &world) != kNoErr) return false;
+  const TbxPort previous = TbxPortGet();
+  TbxPortSet(world);
+  const OSErr played = TbxPictureDraw(picture, TbxRect{0, 0, 1, 1});
+  TbxPortSet(previous);
+  TbxPortDispose(world);
+  return played == kNoErr;
 }
 
 void PictureDispose(TbxHandle picture) {

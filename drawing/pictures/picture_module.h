@@ -34,6 +34,10 @@ bool ReadPictureTrailer(TbxHandle picture, int16_t* mode, TbxPoint* offset);
 // bottom and right are not above and left of its top and left), else 0.
 int16_t PictHandleGetInfo(TbxHandle picture);
 
+// Whether the picture plays to its end: every opcode read within its handle
+// (played once into a one-pixel world, nothing shown).
+bool PictureReadable(TbxHandle picture);
+
 // Disposes of a picture; nothing for null.
 void PictureDispose(TbxHandle picture);
 
