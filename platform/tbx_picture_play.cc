@@ -102,6 +102,15 @@ int16_t CopyMode(int16_t mode) {
   return mode >= 0 && mode < 8 ? mode : int16_t(kTbxSrcCopy);
 }
 
+// A bitmap's or pixel map's fields before its rectangles.
+struct PixMapHead {
+  int32_t rowBytes = 0;
+  TbxRect bounds{};
+  int16_t packType = 0, pixelSize = 1, cmpCount = 1;
+  bool indexed = false;         // a pixel map of table entries
+  std::vector<uint32_t> table;  // indexed: the colour of each value (0: none)
+};
+
 class Player {
  public:
   Player(const uint8_t* data, size_t size, PortRecord& port, const TbxRect& dst)
@@ -116,6 +125,8 @@ class Player {
   bool Line(uint16_t op);
   bool Shape(uint16_t op);
   bool Bits(uint16_t op);
+  bool ReadHead(bool direct, PixMapHead* head);
+  bool PixPat(TbxPattern* pattern);
   bool Comment(uint16_t op);
   bool Skip(uint16_t op);
   bool ReadPattern(TbxPattern* pattern) {
@@ -202,6 +213,9 @@ bool Player::State(uint16_t op) {
     case pict::kBkPat: return ReadPattern(&port_.bkPat);
     case pict::kPnPat: return ReadPattern(&port_.penPat);
     case pict::kFillPat: return ReadPattern(&port_.fillPat);
+    case pict::kBkPixPat: return PixPat(&port_.bkPat);
+    case pict::kPnPixPat: return PixPat(&port_.penPat);
+    case pict::kFillPixPat: return PixPat(&port_.fillPat);
     case pict::kTxFont: port_.txFont = in_.S16(); return true;
     case pict::kTxFace: port_.txFace = int16_t(in_.U8()); return true;
     case pict::kTxMode: port_.txMode = in_.S16(); return true;
@@ -424,53 +438,62 @@ bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize
   return true;
 }
 
-bool Player::Bits(uint16_t op) {
-  const bool direct = op == pict::kDirectBitsRect || op == pict::kDirectBitsRgn;
-  const bool masked = op == pict::kBitsRgn || op == pict::kPackBitsRgn || op == pict::kDirectBitsRgn;
-  if (direct) in_.Skip(4);  // base address
+// The fields of a bitmap (row bytes without the pixel-map flag, bounds) or a
+// pixel map (row bytes with it, bounds, version, pack type and size,
+// resolutions, pixel type and size, components, plane bytes, table and
+// reserved, and for indexed pixels the colour table: seed, flags, entries
+// less one, then (value, r, g, b); a device table, flag 0x8000, gives the
+// entries by their place).
+bool Player::ReadHead(bool direct, PixMapHead* head) {
   const uint16_t rowField = uint16_t(in_.U16());
   const bool pixmap = direct || (rowField & pict::kPixMapFlag);
-  const int32_t rowBytes = rowField & 0x3FFF;  // the top two bits are flags
-  const TbxRect bounds = in_.Rect();
-  int16_t packType = 0, pixelSize = 1, cmpCount = 1;
+  head->rowBytes = rowField & 0x3FFF;  // the top two bits are flags
+  head->bounds = in_.Rect();
   if (pixmap) {
     in_.Skip(2);  // version
-    packType = in_.S16();
+    head->packType = in_.S16();
     in_.Skip(4 + 4 + 4 + 2);  // pack size, resolutions, pixel type
-    pixelSize = in_.S16();
-    cmpCount = in_.S16();
+    head->pixelSize = in_.S16();
+    head->cmpCount = in_.S16();
     in_.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table, reserved
   }
-  std::vector<uint32_t> table;
-  if (pixmap && !direct) {
-    // Colour table: seed, flags, entries less one, then (value, r, g, b);
-    // a device table (flag 0x8000) gives entries by their place.
+  head->indexed = pixmap && !direct;
+  if (head->indexed) {
     in_.Skip(4);
     const bool device = (in_.U16() & 0x8000) != 0;
     const int32_t entries = in_.S16() + 1;
     if (!in_.ok || entries < 0 || entries > 256) return false;
-    table.assign(256, 0);
+    head->table.assign(256, 0);
     for (int32_t i = 0; i < entries; ++i) {
       const uint32_t value = in_.U16() & 0xFF;
       TbxColor48 c;
       c.red = uint16_t(in_.U16()), c.green = uint16_t(in_.U16()), c.blue = uint16_t(in_.U16());
-      table[device ? size_t(i) : value] = TbxArgbFromColor48(c);
+      head->table[device ? size_t(i) : value] = TbxArgbFromColor48(c);
     }
   }
+  const int32_t width = head->bounds.right - head->bounds.left;
+  const int32_t height = head->bounds.bottom - head->bounds.top;
+  const int16_t size = head->pixelSize;
+  const bool depthOk = direct ? (size == 16 || size == 32)
+                              : (size == 1 || size == 2 || size == 4 || size == 8);
+  return in_.ok && depthOk && width >= 0 && height >= 0 &&
+         (size != 32 || head->cmpCount == 3 || head->cmpCount == 4) &&
+         int64_t(head->rowBytes) * 8 >= int64_t(width) * size;
+}
+
+bool Player::Bits(uint16_t op) {
+  const bool direct = op == pict::kDirectBitsRect || op == pict::kDirectBitsRgn;
+  const bool masked = op == pict::kBitsRgn || op == pict::kPackBitsRgn || op == pict::kDirectBitsRgn;
+  if (direct) in_.Skip(4);  // base address
+  PixMapHead head;
+  if (!ReadHead(direct, &head)) return false;
   const TbxRect srcRect = in_.Rect(), dstRect = in_.Rect();
   const int16_t mode = in_.S16();
   TbxRegion mask;
   if (masked && !pict::ReadRegion(in_, &mask)) return false;
-  const int32_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const bool depthOk = direct ? (pixelSize == 16 || pixelSize == 32)
-                              : (pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8);
-  if (!in_.ok || !depthOk || width < 0 || height < 0 || (pixelSize == 32 && cmpCount != 3 && cmpCount != 4) ||
-      int64_t(rowBytes) * 8 < int64_t(width) * pixelSize) {
-    return false;
-  }
   TbxPixMap map;
-  if (!ReadRows(bounds, rowBytes, pixelSize, packType, cmpCount, pixmap && !direct ? &table : nullptr,
-                &map)) {
+  if (!in_.ok || !ReadRows(head.bounds, head.rowBytes, head.pixelSize, head.packType,
+                           head.cmpCount, head.indexed ? &head.table : nullptr, &map)) {
     return false;
   }
   const TbxRegion mapped = masked ? map_.Region(mask) : TbxRegion{};
@@ -479,6 +502,31 @@ bool Player::Bits(uint16_t op) {
   tbx::CurrentProcs().bits(TbxPixelSourceOfMap(map), srcRect, map_.Rect(dstRect), CopyMode(mode),
                            masked ? &mapped : nullptr);
   return true;
+}
+
+// A pixel pattern: its type, the one-bit pattern, then for a colour pattern
+// (1) an indexed pixel map and its rows, for an RGB pattern (2) the colour.
+// Patterns here are one-bit: the one-bit pattern is what is drawn.
+bool Player::PixPat(TbxPattern* pattern) {
+  constexpr int16_t kColorPattern = 1, kRGBPattern = 2;
+  const int16_t type = in_.S16();
+  TbxPattern bits;
+  if (!ReadPattern(&bits)) return false;
+  if (type == kRGBPattern) {
+    in_.Skip(6);
+  } else if (type == kColorPattern) {
+    PixMapHead head;
+    TbxPixMap rows;
+    if (!ReadHead(false, &head) || !head.indexed ||
+        !ReadRows(head.bounds, head.rowBytes, head.pixelSize, head.packType, head.cmpCount,
+                  &head.table, &rows)) {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  if (in_.ok) *pattern = bits;
+  return in_.ok;
 }
 
 }  // namespace

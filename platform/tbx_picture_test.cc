@@ -181,7 +181,8 @@ struct Bytes {
 // A version-2 picture written from the opcode tables: a clip, pen and
 // pattern state, rectangles, a same-rectangle verb, lines, an RGB colour, a
 // region, a packed bitmap, packed direct pixels, a comment, a reserved
-// opcode and a compressed image, all with their own data sizes.
+// opcode, a compressed image and a pixel pattern, all with their own data
+// sizes.
 Bytes HandWritten() {
   Bytes p;
   p.W({0, 0, 0, 40, 40, 0x0011, 0x02FF, 0x0C00, 0xFFFE, 0, 0x48, 0, 0x48, 0, 0, 0, 40, 40, 0, 0});
@@ -207,6 +208,13 @@ Bytes HandWritten() {
   p.B({11, 0xFD, 0x00, 0x07, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80});
   p.W({0x8200, 0, 6}).B({1, 2, 3, 4, 5, 6});              // compressed image: read away
   p.W({0x0030, 36, 30, 38, 38});                        // frameRect after it
+  // A colour fill pattern (type 1): its one-bit grey, then an 8 by 8 map of
+  // two bits a pixel, a two-entry table and unpacked rows, all read past.
+  p.W({0x0014, 1}).B({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
+  p.W({0x8002, 0, 0, 8, 8, 0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 2, 1, 2, 0, 0, 0, 0, 0, 0});
+  p.W({0, 0, 0, 1, 0, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0, 0, 0});
+  p.W({0x5555, 0, 0x5555, 0, 0x5555, 0, 0x5555, 0});
+  p.W({0x0054, 28, 2, 38, 14});                         // fillOval
   p.W({0x00FF});
   return p;
 }
@@ -235,6 +243,7 @@ void DrawHandWritten() {
   TbxPixelsCopy(TbxPixelSourceOfMap(direct), TbxRect{0, 0, 1, 4}, TbxRect{34, 20, 35, 24},
                 kTbxSrcCopy, nullptr);
   TbxRectFrame(TbxRect{36, 30, 38, 38});
+  TbxOvalFill(TbxRect{28, 2, 38, 14}, *TbxQDPattern(TbxQDPatternKind::kGray));
 }
 
 TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
@@ -246,7 +255,9 @@ TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
   EXPECT_EQ(TbxPortRaster(got)->pixels, TbxPortRaster(want)->pixels);
   EXPECT_EQ(TbxPixelGet(3, 2), kBlack);
   EXPECT_EQ(TbxPixelGet(20, 7), 0xFFFF0000u);  // the region, in red
-  EXPECT_EQ(TbxPixelGet(21, 34), 0xFFFF8000u);  // green ink coloured by the red fore colour
+  EXPECT_EQ(TbxPixelGet(21, 34), 0xFFFF8000u);
+  EXPECT_EQ(TbxPixelGet(9, 33), 0xFFFF0000u);   // the pixel pattern's one-bit grey
+  EXPECT_EQ(TbxPixelGet(8, 33), kWhite);  // green ink coloured by the red fore colour
   // Version 1: byte opcodes, no padding.
   const TbxPort old = Open(TbxRect{0, 0, 10, 10});
   const TbxHandle v1 = Picture(Bytes().W({0, 0, 0, 10, 10}).B({0x11, 0x01, 0x31}).W({1, 1, 4, 4}).B({0xFF}).b);
