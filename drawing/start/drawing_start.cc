@@ -1,7 +1,10 @@
 #include "drawing/start/drawing_start.h"
 
+#include <new>
+
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/pictures/picture_module.h"
+#include "drawing/pictures/res_bitmap_cache.h"
 #include "kernel/system/framework_neighbours.h"
 #include "platform/tbx_fonts.h"
 #include "resources/runtime/clipboard_glue_drawing.h"
@@ -12,11 +15,12 @@ namespace {
 int16_t gResolutionH = 0, gResolutionV = 0;
 
 // The look handlers and the current appearance (the open database's, else the
-// default); the screen's resolution.  There are no blend or theme libraries
+// default), the resource bitmap cache; the screen's resolution.  There are no blend or theme libraries
 // to load: every look draws with the platform.
 void StartLooks() {
   VI_CreateManager();
   VI_SetCurrentAppearance();
+  if (!ResBitmapCache) ResBitmapCache = new (std::nothrow) VResBitmapCache;
   // The glue's colour indexes 1000 and 1001 ask which kind of look is current.
   LookColors colors;
   colors.windowsLook = IsWindowsAppearanceSetting();

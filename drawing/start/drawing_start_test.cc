@@ -7,6 +7,7 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/pictures/picture_module.h"
+#include "drawing/pictures/res_bitmap_cache.h"
 #include "kernel/files/framework_start.h"
 #include "kernel/system/vsystem_neighbours.h"
 #include "platform/tbx_ports.h"
@@ -36,8 +37,11 @@ TEST_F(DrawingStart, TheFrameworkStartMakesTheLooksAndTheStopFreesThem) {
   EXPECT_EQ(GetQuickTimeState(), 0);
   EXPECT_EQ(QuickTimeAvailable, 0);
   EXPECT_EQ(LookScreenResolutionH(), 96);
+  ASSERT_NE(CurrentResBitmapCache(), nullptr);
+  EXPECT_EQ(CurrentResBitmapCache()->GetColorIcon(128), nullptr);  // no such icon
   VFrameworkExit();
   EXPECT_EQ(VI_GetManager(), nullptr);
+  EXPECT_EQ(ResBitmapCache, nullptr);
   EXPECT_FALSE(PictureModuleStarted());
   EXPECT_EQ(LookScreenResolutionV(), 0);
 }
