@@ -34,8 +34,8 @@ namespace {
 
 using check_test::Item;
 
-constexpr int16_t kBig = 1;    // "Everything": records of every field type, an index on "Big"
-constexpr int16_t kSmall = 2;  // "Small": short records of two fields
+using check_test::kBig;  // with an index on "Big"
+using check_test::kSmall;
 constexpr int32_t kRecords = 12;
 constexpr int32_t kDeleteEvery = 4;  // records 3, 7 and 11 are deleted
 
@@ -91,13 +91,7 @@ class DataCheckTest : public database_test::DatabaseTest {
     BuildDatabase(fixtures::EveryTypeTables(), o);
     ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
     InstallIndexLayer();
-    IndexDefinition def;
-    def.table = kBig;
-    def.field = 9;  // "Big", a long integer
-    ASSERT_EQ(CreateIndexDescriptor(kFieldLongInteger, def, 0), 1);
-    QueueAllIndexesForRebuild();
-    CacheFlushNow(true);
-    ASSERT_EQ(CacheFlushLastResult(), 0);
+    check_test::IndexFieldBig();
     ASSERT_EQ(IndexRecords(), Live(kBig));
   }
 
@@ -139,9 +133,7 @@ class DataCheckTest : public database_test::DatabaseTest {
     return b;
   }
   void Patch(int64_t at, const std::vector<uint8_t>& bytes) const {
-    std::fstream f(PathOf("Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(at);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    check_test::PatchFile(PathOf("Base.QzD"), at, bytes);
   }
   void Patch16(int64_t at, uint16_t v) const { Patch(at, {uint8_t(v), uint8_t(v >> 8)}); }
   void Patch32(int64_t at, uint32_t v) const {
@@ -175,17 +167,7 @@ class DataCheckTest : public database_test::DatabaseTest {
 
 
  protected:
-  CheckDataParams Check(bool repair) {
-    CheckDataParams p;
-    p.repair = repair;
-    p.records.checkRecords = 1;
-    p.records.allTables = 1;
-    p.checkIndexes = 1;
-    p.allIndexes = 1;
-    p.toReport = 1;
-    CheckDataFile(p);
-    return p;
-  }
+  CheckDataParams Check(bool repair) { return check_test::RunDataCheck(repair); }
 
   std::vector<int32_t> Registered(int16_t table) const {
     int32_t buffer[50];

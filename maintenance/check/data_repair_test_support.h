@@ -30,8 +30,8 @@ namespace data_repair_test {
 using check_test::Item;
 using pseudo_test::LE32;
 
-constexpr int16_t kBig = 1;    // "Everything", with an index on its field "Big"
-constexpr int16_t kSmall = 2;  // "Small"
+using check_test::kBig;
+using check_test::kSmall;
 
 class DataRepairTest : public database_test::DatabaseTest {
  public:
@@ -81,20 +81,12 @@ class DataRepairTest : public database_test::DatabaseTest {
   // flushed.
   void OpenWithIndex() {
     Open();
-    IndexDefinition def;
-    def.table = kBig;
-    def.field = 9;  // "Big", a long integer
-    ASSERT_EQ(CreateIndexDescriptor(kFieldLongInteger, def, 0), 1);
-    QueueAllIndexesForRebuild();
-    CacheFlushNow(true);
-    ASSERT_EQ(CacheFlushLastResult(), 0);
+    check_test::IndexFieldBig();
   }
 
   std::vector<uint8_t> FileBytes(const std::string& name) const { return ReadBytes(name); }
   void Patch(const std::string& file, int64_t at, const std::vector<uint8_t>& bytes) const {
-    std::fstream f(PathOf(file), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(at);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    check_test::PatchFile(PathOf(file), at, bytes);
   }
   void Patch32(int64_t at, uint32_t v) const {
     Patch("Base.QzD", at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
@@ -105,17 +97,7 @@ class DataRepairTest : public database_test::DatabaseTest {
     TbxPathToFileSpec(PathOf("Base_2.QzD"), &gCommandLine.newData);
   }
 
-  CheckDataParams Check(bool repair) {
-    CheckDataParams p;
-    p.repair = repair;
-    p.records.checkRecords = 1;
-    p.records.allTables = 1;
-    p.checkIndexes = 1;
-    p.allIndexes = 1;
-    p.toReport = 1;
-    CheckDataFile(p);
-    return p;
-  }
+  CheckDataParams Check(bool repair) { return check_test::RunDataCheck(repair); }
   // A second check of the repaired file finds nothing.
   void ExpectSound() {
     const CheckDataParams again = Check(false);
