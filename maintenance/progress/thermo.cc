@@ -4,18 +4,25 @@
 
 
 #include "engine/context/engine_services.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/task_user.h"
 
 uint8_t OperationInterrupted = 0;
 
 namespace {
 
 ProgressSlot gProgramSlot;
-ProgressProcessHooks gHooks;
 ProgressFactory gFactory;
 
+// The running process's slot, kept in its task record; outside a process (the
+// scheduler's own code, a program without processes) the program's one slot.
 ProgressSlot& Current() {
-  ProgressSlot* slot = gHooks.running_slot ? gHooks.running_slot() : nullptr;
-  return slot ? *slot : gProgramSlot;
+  return CurrentTaskUser != nullptr ? CurrentTaskUser->progress : gProgramSlot;
+}
+
+// The quit sequence's abort request to the running process.
+bool ProcessAbortRequested() {
+  return CurrentTaskUser != nullptr && CurrentTaskUser->abort_requested;
 }
 
 void DeleteObject(ProgressSlot& s) {
@@ -31,7 +38,6 @@ ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t sty
 }
 
 void SetProgressFactory(ProgressFactory factory) { gFactory = std::move(factory); }
-void SetProgressProcessHooks(const ProgressProcessHooks& hooks) { gHooks = hooks; }
 
 void ThermoStart(TbxConstPString title, int16_t kind, uint32_t style, uint8_t look) {
   ProgressSlot& s = Current();
@@ -56,7 +62,7 @@ void ThermoUpdate(int32_t value, int32_t maximum, bool keep) {
   else EngineYieldIfDue();
   // The update may have let other processes run: the slot is read again.
   ProgressSlot& after = Current();
-  if (after.abortRequested || (gHooks.abort_requested && gHooks.abort_requested()))
+  if (after.abortRequested || ProcessAbortRequested())
     OperationInterrupted = 1;
 }
 

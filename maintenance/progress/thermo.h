@@ -40,14 +40,10 @@ ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t sty
 // The progress state of one process (ProgressSlot) is kept in each process's
 // record: shell/processes/progress_slot.h.
 
-// What the progress service asks of the process layer: the running process's
-// slot (null: the program's own) and whether that process has been asked to
-// stop (the quit sequence's abort request).  Absent: one slot, never asked.
-struct ProgressProcessHooks {
-  ProgressSlot* (*running_slot)() = nullptr;
-  bool (*abort_requested)() = nullptr;
-};
-void SetProgressProcessHooks(const ProgressProcessHooks& hooks);
+// Each process's progress state is its task record's (the process layer's
+// CurrentTaskUser); outside a process one state serves the program.  The quit
+// sequence's abort request to the running process stops its operation at the
+// next update.
 
 // The running process's settings: whether a new progress object may be made
 // (default true), and an abort request of its own (read at each update, as

@@ -35,12 +35,6 @@ OSErr CloseStructure() {
   return kNoErr;
 }
 
-ProgressSlot* RunningSlot() {
-  return CurrentTaskUser != nullptr ? &CurrentTaskUser->progress : nullptr;
-}
-
-bool AbortRequested() { return CurrentTaskUser != nullptr && CurrentTaskUser->abort_requested; }
-
 }  // namespace
 
 void InstallQuitServices() {
@@ -49,13 +43,8 @@ void InstallQuitServices() {
   hooks.release_database_state = &ReleaseDatabase;
   hooks.close_structure_file = &CloseStructure;
   SetQuitHooks(hooks);
-  ProgressProcessHooks progress;
-  progress.running_slot = &RunningSlot;
-  progress.abort_requested = &AbortRequested;
-  SetProgressProcessHooks(progress);
 }
 
 void RemoveQuitServices() {
   SetQuitHooks(QuitHooks{});
-  SetProgressProcessHooks(ProgressProcessHooks{});
 }

@@ -1,10 +1,11 @@
 // What ending a process and quitting ask of the layers beside the process
 // layer in this program: a task that ends gives back its record
-// reservations, its sort orders and its variables, and its progress state
-// lives in its record; the quit sequence closes the database with update.
+// reservations, its sort orders and its variables; the quit sequence closes
+// the database with update.  (A process's progress state lives in its record:
+// the progress service reads it there itself.)
 #pragma once
 
-// Installs the quit hooks and the progress service's process hooks (start-up).
+// Installs the quit hooks (start-up).
 void InstallQuitServices();
 // Takes them out again (the end of the program, tests).
 void RemoveQuitServices();
