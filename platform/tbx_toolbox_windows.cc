@@ -333,6 +333,12 @@ bool TbxWindowIsZoomed(TbxWindow window) {
   return r && r->zoomed;
 }
 
+TbxRect TbxWindowNormalContentRect(TbxWindow window) {
+  const Record* r = Find(window);
+  if (!r) return TbxRect{};
+  return r->zoomed ? r->userState : TbxWindowContentRect(window);
+}
+
 int16_t TbxWindowFind(TbxPoint global, TbxWindow* window) {
   if (window) *window = 0;
   // Pop-ups lie over the frame and its client area; documents within it.

@@ -84,6 +84,9 @@ void TbxWindowSize(TbxWindow window, int16_t width, int16_t height, bool update)
 // (kTbxInZoomIn); the gained area is to be updated; front: selects it.
 void TbxWindowZoom(TbxWindow window, int16_t part, bool front);
 bool TbxWindowIsZoomed(TbxWindow window);
+// The content rectangle (global) the window has when not zoomed: the one it
+// had before zooming while zoomed, else its content; empty for no window.
+TbxRect TbxWindowNormalContentRect(TbxWindow window);
 
 // The part of the window under the global point and the window (0 for the
 // desk and the menu bar).

@@ -12,6 +12,7 @@
 #include "platform/tbx_input.h"
 #include "platform/tbx_script.h"
 #include "platform/tbx_time.h"
+#include "platform/tbx_transfer.h"
 #include "resources/runtime/shell_glue.h"
 #include "tests/golden.h"
 
@@ -132,6 +133,26 @@ TEST_F(Appearance, TrackingAStopButtonEndsInsideOrOutside) {
     tbx::ResetScript();
     tbx::ResetInput();
   }
+}
+
+TEST_F(Appearance, ObjectColoursFollowTheHandlerAndTheFormsState) {
+  const TbxPort port = NewPort(10, 10);
+  TbxPortSet(port);
+  VIObj button(kVIPushButton, VRect(0, 0, 10, 10), "OK");
+  button.handler = VI_GetManager()->GetHandler(5);
+  button.handler->ApplyObjectColors(button, 1);
+  EXPECT_EQ(TbxArgbFromColor48(TbxPortForeColor().rgb), 0xFF000000u);
+  EXPECT_EQ(TbxArgbFromColor48(TbxPortBackColor().rgb), 0xFFECE9D8u);
+  button.handler->ApplyObjectColors(button, 2);  // the form is not active
+  EXPECT_EQ(TbxArgbFromColor48(TbxPortForeColor().rgb), 0xFFACA899u);
+  uint32_t fore = 0, back = 0;
+  button.GetColors(&fore, &back);
+  EXPECT_EQ(fore, 0x000000u);
+  EXPECT_EQ(back, 0xECE9D8u);
+  button.handler = nullptr;  // the current handler: the default look
+  button.GetColors(&fore, &back);
+  EXPECT_EQ(back, 0xD4D0C8u);
+  EXPECT_EQ(button.GetContentRect().GetWidth(), 6);
 }
 
 TEST_F(Appearance, ADimmedButtonIsNotTracked) {

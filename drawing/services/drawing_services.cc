@@ -89,6 +89,12 @@ void CenterRectOnScreen(const TbxRect* saved, TbxRect* rect) {
   *rect = TbxRect{top, left, int16_t(top + h), int16_t(left + w)};
 }
 
+bool GetWindowNormalGlobalRect(TbxWindow window, TbxRect* out) {
+  if (!TbxWindowIsToolbox(window)) return false;
+  *out = TbxWindowNormalContentRect(window);
+  return true;
+}
+
 int32_t MenuCommandForKey(const TbxEvent& event) {
   if (!(event.modifiers & kTbxCmdKey)) return 0;
   return TbxMenuKey(uint8_t(event.message & 0xFF));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/tbx_types.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 
 // The available memory the start-up's minimum check reads: 6000000.
@@ -21,6 +22,10 @@ void ResetPortDefaults();
 // empty and on the main screen; else centred on the main screen.  The size
 // stays.
 void CenterRectOnScreen(const TbxRect* saved, TbxRect* rect);
+
+// The window's content rectangle in global coordinates as it is when not
+// zoomed; false (out untouched) for a window that is not one.
+bool GetWindowNormalGlobalRect(TbxWindow window, TbxRect* out);
 
 // The menu command of a key-down event: 0 unless the modifiers hold the
 // command-key bit (256); else the platform's menu key of its character.

@@ -56,6 +56,25 @@ TEST_F(Services, PlainAnswers) {
   EXPECT_EQ(MenuCommandForKey(key), 0) << "no menu holds the key";
 }
 
+TEST_F(Services, AZoomedWindowsNormalRectangleIsTheOneBeforeTheZoom) {
+  TbxMainFrameOpen(TbxRect{0, 0, 728, 1024}, "QzTools");
+  const unsigned char title[] = "\x01W";
+  const TbxWindow w = TbxWindowNew(TbxRect{120, 60, 320, 360}, title, true, 8, kTbxWindowInFront, true, 1);
+  TbxRect normal{};
+  ASSERT_TRUE(GetWindowNormalGlobalRect(w, &normal));
+  const TbxRect before = TbxWindowContentRect(w);
+  EXPECT_EQ(normal.top, before.top);
+  EXPECT_EQ(normal.right, before.right);
+  TbxWindowZoom(w, kTbxInZoomOut, false);
+  ASSERT_TRUE(TbxWindowIsZoomed(w));
+  ASSERT_NE(TbxWindowContentRect(w).right, before.right);
+  ASSERT_TRUE(GetWindowNormalGlobalRect(w, &normal));
+  EXPECT_EQ(normal.left, before.left);
+  EXPECT_EQ(normal.bottom, before.bottom);
+  EXPECT_FALSE(GetWindowNormalGlobalRect(w + 999, &normal));
+  tbx::ResetToolboxWindows();
+}
+
 TEST_F(Services, CentringAndSavedPositions) {
   TbxRect screen{};
   int16_t depth = 0;
