@@ -55,7 +55,13 @@ struct Fonts {
   FT_Library library = nullptr;
   std::array<FT_Face, kFaces.size()> faces{};
   std::map<std::tuple<int, int, char32_t>, Glyph> glyphs;
+  size_t glyphBytes = 0;  // the bits the cache holds
 };
+
+// The cache starts again when its glyphs pass this many bytes: text sizes
+// come from pictures and other outside data too, and one glyph of the
+// largest size is tens of kilobytes.
+constexpr size_t kGlyphCacheBytes = size_t(4) << 20;
 
 Fonts& State() {
   static Fonts fonts;
@@ -159,6 +165,13 @@ const Glyph* GlyphOf(int face, int16_t size, char32_t c) {
     glyph.advance = int32_t((ft->glyph->advance.x + 32) >> 6);
     glyph.bits.assign(bm.buffer, bm.buffer + size_t(glyph.pitch) * bm.rows);
   }
+  // Callers use one glyph at a time, so emptying the cache here leaves no
+  // glyph they still hold.
+  if (f.glyphBytes + glyph.bits.size() > kGlyphCacheBytes) {
+    f.glyphs.clear();
+    f.glyphBytes = 0;
+  }
+  f.glyphBytes += glyph.bits.size();
   return &f.glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
@@ -352,3 +365,7 @@ void TbxStringDraw(const char* text, int32_t length) {
 }
 
 void TbxCharDraw(char c) { TbxStringDraw(&c, 1); }
+
+namespace tbx {
+size_t GlyphCacheBytes() { return State().glyphBytes; }
+}  // namespace tbx

@@ -8,6 +8,7 @@
 // drawn here.  Rendered glyphs are cached by face, size and character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,11 @@ int16_t TbxStringWidth(const char* text, int32_t length);
 // moves by its width.
 void TbxStringDraw(const char* text, int32_t length);
 void TbxCharDraw(char c);
+
+namespace tbx {
+// The bytes of glyph bits the cache holds (at most 4 MB).
+size_t GlyphCacheBytes();
+}  // namespace tbx
 
 // Screen resolution the program converts points with.
 constexpr int16_t kTbxPixelsPerInch = 96;

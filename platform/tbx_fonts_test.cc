@@ -57,6 +57,21 @@ TEST(Fonts, NamesFamiliesAndStyleWidths) {
   EXPECT_GT(TbxTextWidthOf(3, 12, kTbxBold, "abc", 3), plain);
 }
 
+// Text sizes come from outside data too: glyphs of every large size keep
+// the cache within its bound, and text still draws after it starts again.
+TEST(Fonts, TheGlyphCacheStaysBounded) {
+  bool startedAgain = false;
+  for (int16_t size = 100; size <= 512; ++size) {
+    const size_t before = tbx::GlyphCacheBytes();
+    EXPECT_GT(TbxTextWidthOf(3, size, 0, "MW@", 3), 0);
+    ASSERT_LE(tbx::GlyphCacheBytes(), size_t(4) << 20);
+    startedAgain = startedAgain || tbx::GlyphCacheBytes() < before;
+  }
+  EXPECT_TRUE(startedAgain);
+  EXPECT_EQ(TbxTextWidthOf(3, 12, 0, "abc", 3), TbxTextWidthOf(3, 12, 0, "abc", 3));
+  EXPECT_GT(tbx::GlyphCacheBytes(), 0u);
+}
+
 TEST(Fonts, GoldenTextFaces) {
   tbx::ResetPorts();
   const TbxPort port = TbxPortNew(TbxRect{0, 0, 150, 260}, 0);

@@ -414,6 +414,26 @@ TEST_F(Pictures, TheWriterMakesTheDocumentedBytes) {
   EXPECT_EQ(HandleBytes(picture), want);
 }
 
+// A bits procedure that replaces the caller's mask hands the standard one an
+// empty region for "no mask": the copy is drawn whole.  A copy whose mask
+// lets nothing through draws nothing.
+TEST_F(Pictures, TheStandardBitsProcedureTakesAnEmptyMaskAsNone) {
+  Open(TbxRect{0, 0, 8, 8});
+  TbxPixMap ink;
+  ASSERT_EQ(TbxPixMapNew(&ink, TbxRect{0, 0, 4, 4}, 1), kNoErr);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) TbxPixMapSet(&ink, x, y, 1);
+  }
+  const TbxRegion none = TbxRegion::FromRect(TbxRect{1, 1, 1, 1});
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(ink), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 4, 4},
+                          kTbxSrcCopy, &none),
+            kNoErr);
+  EXPECT_EQ(TbxPixelGet(1, 1), kWhite);
+  TbxStdBits(TbxPixelSourceOfMap(ink), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 4, 4}, kTbxSrcCopy, &none);
+  EXPECT_EQ(TbxPixelGet(1, 1), kBlack);
+  EXPECT_EQ(TbxPixelGet(3, 3), kBlack);
+}
+
 TEST_F(Pictures, RecordingNeedsAPortAndAFailedCloseLeavesAnEmptyHandle) {
   EXPECT_FALSE(TbxPictureOpen(TbxRect{0, 0, 5, 5}));
   TbxPictureClose();  // nothing to close
