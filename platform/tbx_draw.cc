@@ -128,25 +128,73 @@ bool PolygonRecordMove(TbxPoint to) {
 
 // --- Shape regions ---------------------------------------------------------------
 
-TbxRegion TbxRoundRectRegion(const TbxRect& r, int16_t ovalWidth, int16_t ovalHeight) {
+namespace {
+
+// Wherever a region may lie: the limit of a shape that is not cut.
+constexpr TbxRect kEverywhere{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+
+// The rows and spans of a rounded rectangle within limit only, so that a
+// huge shape costs what can show.
+TbxRegion RoundRectRegionWithin(const TbxRect& r, int16_t ovalWidth, int16_t ovalHeight,
+                                const TbxRect& limit) {
   const int32_t width = r.right - r.left, height = r.bottom - r.top;
   TbxRegionBuilder builder;
   if (width <= 0 || height <= 0) return builder.Build();
   const int32_t ow = std::clamp<int32_t>(ovalWidth, 0, width);
   const int32_t oh = std::clamp<int32_t>(ovalHeight, 0, height);
-  for (int32_t row = 0; row < height; ++row) {
+  const int32_t first = std::max<int32_t>(0, limit.top - r.top);
+  const int32_t last = std::min<int32_t>(height, limit.bottom - r.top);
+  for (int32_t row = first; row < last; ++row) {
     const int32_t from_edge = std::min(row, height - 1 - row);
     int32_t inset = 0;
     if (ow > 0 && oh > 0 && from_edge < oh / 2) inset = OvalInset(ow, oh, from_edge);
     // An odd corner height has a middle row at the oval's widest.
-    builder.AddSpan(r.top + row, r.left + inset, r.right - inset);
+    const int32_t left = std::max<int32_t>(r.left + inset, limit.left);
+    const int32_t right = std::min<int32_t>(r.right - inset, limit.right);
+    if (left < right) builder.AddSpan(r.top + row, left, right);
   }
   return builder.Build();
 }
 
-TbxRegion TbxOvalRegion(const TbxRect& r) {
-  return TbxRoundRectRegion(r, int16_t(r.right - r.left), int16_t(r.bottom - r.top));
+TbxRegion OvalRegionWithin(const TbxRect& r, const TbxRect& limit) {
+  return RoundRectRegionWithin(r, int16_t(r.right - r.left), int16_t(r.bottom - r.top), limit);
 }
+
+// Pixels whose centres lie inside the polygon (even-odd rule), within limit.
+TbxRegion PolygonRegionWithin(const TbxPolygon& polygon, const TbxRect& limit) {
+  TbxRegionBuilder builder;
+  const auto& pts = polygon.points;
+  if (pts.size() < 3) return builder.Build();
+  const TbxRect b = polygon.Bounds();
+  std::vector<double> xs;
+  const int32_t top = std::max(b.top, limit.top), bottom = std::min(b.bottom, limit.bottom);
+  for (int32_t v = top; v < bottom; ++v) {
+    const double y = v + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const TbxPoint& a = pts[i];
+      const TbxPoint& c = pts[(i + 1) % pts.size()];
+      if ((a.v <= y) == (c.v <= y)) continue;
+      xs.push_back(a.h + (y - a.v) * (c.h - a.h) / double(c.v - a.v));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      // Pixels whose centre lies between the two crossings.
+      const int32_t left = std::max<int32_t>(int32_t(std::ceil(xs[i] - 0.5)), limit.left);
+      const int32_t right = std::min<int32_t>(int32_t(std::ceil(xs[i + 1] - 0.5)), limit.right);
+      if (left < right) builder.AddSpan(v, left, right);
+    }
+  }
+  return builder.Build();
+}
+
+}  // namespace
+
+TbxRegion TbxRoundRectRegion(const TbxRect& r, int16_t ovalWidth, int16_t ovalHeight) {
+  return RoundRectRegionWithin(r, ovalWidth, ovalHeight, kEverywhere);
+}
+
+TbxRegion TbxOvalRegion(const TbxRect& r) { return OvalRegionWithin(r, kEverywhere); }
 
 namespace {
 
@@ -154,7 +202,7 @@ namespace {
 // a huge arc costs only what can show.
 TbxRegion ArcRegionWithin(const TbxRect& r, int16_t startAngle, int16_t arcAngle,
                           const TbxRect& limit) {
-  const TbxRegion oval = TbxRegionIntersect(TbxOvalRegion(r), TbxRegion::FromRect(limit));
+  const TbxRegion oval = OvalRegionWithin(r, limit);
   int32_t start = startAngle, extent = arcAngle;
   if (extent < 0) start += extent, extent = -extent;
   if (extent >= 360) return oval;
@@ -191,27 +239,7 @@ TbxRect TbxPolygon::Bounds() const {
 }
 
 TbxRegion TbxPolygonRegion(const TbxPolygon& polygon) {
-  TbxRegionBuilder builder;
-  const auto& pts = polygon.points;
-  if (pts.size() < 3) return builder.Build();
-  const TbxRect b = polygon.Bounds();
-  std::vector<double> xs;
-  for (int32_t v = b.top; v < b.bottom; ++v) {
-    const double y = v + 0.5;
-    xs.clear();
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const TbxPoint& a = pts[i];
-      const TbxPoint& c = pts[(i + 1) % pts.size()];
-      if ((a.v <= y) == (c.v <= y)) continue;
-      xs.push_back(a.h + (y - a.v) * (c.h - a.h) / double(c.v - a.v));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      // Pixels whose centre lies between the two crossings.
-      builder.AddSpan(v, int32_t(std::ceil(xs[i] - 0.5)), int32_t(std::ceil(xs[i + 1] - 0.5)));
-    }
-  }
-  return builder.Build();
+  return PolygonRegionWithin(polygon, kEverywhere);
 }
 
 // --- The standard procedures: lines and shapes -------------------------------
@@ -219,6 +247,13 @@ TbxRegion TbxPolygonRegion(const TbxPolygon& polygon) {
 namespace {
 
 constexpr uint16_t kRectOps = 0x0030, kOvalOps = 0x0050;
+
+// Where a shape can change pixels: the current port's drawable area, or
+// everywhere while a region records the shape (and no port draws it).
+TbxRect DrawLimit() {
+  const PortRecord* p = tbx::CurrentPortRecord();
+  return p && !TbxRegionRecording() ? Drawable(*p).Bounds() : kEverywhere;
+}
 
 // What every standard shape procedure does once it has its shape: a frame
 // while a region records adds the shape to the region; a port recording a
@@ -274,10 +309,10 @@ void TbxStdRect(int16_t verb, const TbxRect& rect) {
 void TbxStdRRect(int16_t verb, const TbxRect& rect, int16_t ow, int16_t oh) {
   const TbxPoint pen = PenSize();
   StdShape(
-      verb, [&] { return TbxRoundRectRegion(rect, ow, oh); },
+      verb, [&] { return RoundRectRegionWithin(rect, ow, oh, DrawLimit()); },
       [&] {
-        return TbxRoundRectRegion(Inset(rect, pen.h, pen.v), int16_t(ow - 2 * pen.h),
-                                  int16_t(oh - 2 * pen.v));
+        return RoundRectRegionWithin(Inset(rect, pen.h, pen.v), int16_t(ow - 2 * pen.h),
+                                     int16_t(oh - 2 * pen.v), DrawLimit());
       },
       [&](PortRecord& p) { tbx::RecordRRect(p, verb, rect, ow, oh); });
 }
@@ -285,27 +320,18 @@ void TbxStdRRect(int16_t verb, const TbxRect& rect, int16_t ow, int16_t oh) {
 void TbxStdOval(int16_t verb, const TbxRect& rect) {
   const TbxPoint pen = PenSize();
   StdShape(
-      verb, [&] { return TbxOvalRegion(rect); },
-      [&] { return TbxOvalRegion(Inset(rect, pen.h, pen.v)); },
+      verb, [&] { return OvalRegionWithin(rect, DrawLimit()); },
+      [&] { return OvalRegionWithin(Inset(rect, pen.h, pen.v), DrawLimit()); },
       [&](PortRecord& p) { tbx::RecordRect(p, kOvalOps, verb, rect); });
 }
-
-namespace {
-// Where a shape of rect can change pixels: the current port's drawable
-// area, or all of rect while a region records the shape.
-TbxRect DrawLimit(const TbxRect& rect) {
-  const PortRecord* p = tbx::CurrentPortRecord();
-  return p && !TbxRegionRecording() ? Drawable(*p).Bounds() : rect;
-}
-}  // namespace
 
 void TbxStdArc(int16_t verb, const TbxRect& rect, int16_t start, int16_t arc) {
   const TbxPoint pen = PenSize();
   StdShape(
-      verb, [&] { return ArcRegionWithin(rect, start, arc, DrawLimit(rect)); },
+      verb, [&] { return ArcRegionWithin(rect, start, arc, DrawLimit()); },
       [&] {
-        return TbxRegionIntersect(ArcRegionWithin(rect, start, arc, DrawLimit(rect)),
-                                  TbxOvalRegion(Inset(rect, pen.h, pen.v)));
+        return TbxRegionIntersect(ArcRegionWithin(rect, start, arc, DrawLimit()),
+                                  OvalRegionWithin(Inset(rect, pen.h, pen.v), DrawLimit()));
       },
       [&](PortRecord& p) { tbx::RecordArc(p, verb, rect, start, arc); });
 }
@@ -313,7 +339,7 @@ void TbxStdArc(int16_t verb, const TbxRect& rect, int16_t start, int16_t arc) {
 void TbxStdPoly(int16_t verb, const TbxPolygon& polygon) {
   if (verb != kTbxFrame) {
     StdShape(
-        verb, [&] { return TbxPolygonRegion(polygon); }, [] { return TbxRegion{}; },
+        verb, [&] { return PolygonRegionWithin(polygon, DrawLimit()); }, [] { return TbxRegion{}; },
         [&](PortRecord& p) { tbx::RecordPoly(p, verb, polygon); });
     return;
   }
