@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "drawing/looks/appearance_manager.h"
+#include "platform/handle_state_saver.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
@@ -126,6 +132,39 @@ TEST_F(Services, CountedListsGrowZeroedAndRefuseDamage) {
   tbx::FailAllocation(1);
   EXPECT_FALSE(NewListHandle(4));
   tbx::ResetMemoryControls();
+}
+
+TEST_F(Services, SmallIconsByCorner) {
+  std::string folder = (std::filesystem::temp_directory_path() / "qz_sicn_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  TbxFileSpec fileSpec;
+  // Not found yet: fileSpec names the file to make.
+  ASSERT_EQ(TbxPathToFileSpec(folder + "/icons.rsrc", &fileSpec), kFnfErr);
+  TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+  ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
+  // Two icons: the first empty, the second with its top row set.
+  const TbxHandle icons = TbxHandleNew(64);
+  {
+    HandleStateSaver lock(icons);
+    std::memset(lock.data(), 0, 64);
+    lock.as<uint8_t>()[32] = lock.as<uint8_t>()[33] = 0xFF;
+  }
+  TbxResourceAdd(icons, TbxFourCC("SICN"), 200, nullptr);
+  DrawSICN(200, 2, TbxPoint{10, 10}, true);  // top left at (10, 10)
+  EXPECT_EQ(Pixel(10, 10), 0u);
+  EXPECT_EQ(Pixel(25, 10), 0u);
+  EXPECT_EQ(Pixel(26, 10), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(10, 11), 0xFFFFFFu);
+  DrawSICN(200, 2, TbxPoint{50, 80}, false);  // bottom right at (80, 50)
+  EXPECT_EQ(Pixel(64, 34), 0u);
+  EXPECT_EQ(Pixel(79, 34), 0u);
+  EXPECT_EQ(Pixel(64, 35), 0xFFFFFFu);
+  const std::vector<uint32_t> before = TbxPortRaster(port)->pixels;
+  DrawSICN(200, 3, TbxPoint{0, 0}, true);  // no third icon
+  DrawSICN(201, 1, TbxPoint{0, 0}, true);  // no such resource
+  EXPECT_EQ(TbxPortRaster(port)->pixels, before);
+  tbx::CloseAllResourceFiles();
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Services, IconColourTables) {
