@@ -196,6 +196,7 @@ int64_t FileWriteCount() { return Forwarder().writes(); }
 int64_t FileOpenCount() { return Forwarder().count(FaultKind::kOpen); }
 int64_t FileRenameCount() { return Forwarder().count(FaultKind::kRename); }
 int64_t FileSyncCount() { return Forwarder().count(FaultKind::kSync); }
+int64_t FileTruncateCount() { return Forwarder().count(FaultKind::kTruncate); }
 
 void FailFileRead(int64_t n, OSErr code, bool persistent) {
   Forwarder().FailRead(n, code, persistent);

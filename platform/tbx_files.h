@@ -128,6 +128,7 @@ void FailFileTruncate(int64_t n, OSErr code, bool persistent = false);
 int64_t FileOpenCount();
 int64_t FileRenameCount();
 int64_t FileSyncCount();
+int64_t FileTruncateCount();
 // With short set, a write that FailFileWrite fails first writes the first
 // half of its bytes (as a full disk does midway) and then gives its code.
 void ShortFailedWrites(bool short_);

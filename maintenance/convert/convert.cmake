@@ -8,3 +8,7 @@ list(APPEND MAINTENANCE_SOURCES
 qz_test(maintenance_convert_tests
   SOURCES convert/convert_data_file_test.cc convert/convert_structure_test.cc
   LIBS qz_maintenance qz_fixtures)
+qz_test(maintenance_convert_sweep_tests
+  SOURCES convert/convert_sweep_test.cc
+  LIBS qz_maintenance qz_fixtures
+  LABELS full)
