@@ -82,7 +82,7 @@ void TbxDialogSetItem(TbxNativeWindow dialog, int16_t item, int16_t kind, void* 
   State().items.push_back(tbx::DialogItemRecord{dialog, item, kind, routine, box});
 }
 
-void TbxModalDialog(void* /*filter*/, int16_t* item) {
+void tbx::own::ModalDialog(void* /*filter*/, int16_t* item) {
   DialogState& s = State();
   ++s.modal_steps;
   int16_t hit = 1;

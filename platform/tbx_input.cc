@@ -313,7 +313,7 @@ bool TbxInputToEvent(const TbxInputRecord& first, const TbxInputRecord& second, 
   return true;
 }
 
-bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
+bool tbx::own::EventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
   tbx::RunEventPump();
   // Another program changed the clipboard: the program hears of it first.
   if (tbx::TakeClipboardChangedOutside()) TbxClipboardChanged();
@@ -335,7 +335,7 @@ bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
   return false;
 }
 
-bool TbxEventAvail(uint16_t mask, TbxEvent* event) {
+bool tbx::own::EventAvail(uint16_t mask, TbxEvent* event) {
   if (Waiting(mask, false, event)) return true;
   if (event) {
     *event = TbxEvent{kTbxNullEvent, 0, TbxTickCount(), TbxNativeCursorPos(), Modifiers()};
@@ -394,7 +394,7 @@ bool MouseUpWaiting() { return ReleaseIndex() >= 0; }
 
 // Held: down now, and no release waiting (a release and a new press within
 // one poll still end the loop).
-bool TbxMouseButtonHeld() {
+bool tbx::own::MouseButtonHeld() {
   PollSource();
   if (S().sourceDone || !ButtonDown() || MouseUpWaiting()) return false;
   TbxDelay(1, nullptr);
@@ -402,7 +402,7 @@ bool TbxMouseButtonHeld() {
   return !S().sourceDone && ButtonDown() && !MouseUpWaiting();
 }
 
-bool TbxMouseWaitUp() {
+bool tbx::own::MouseWaitUp() {
   PollSource();
   const bool wasDown = !S().sourceDone && ButtonDown();
   while (TbxMouseButtonHeld()) {

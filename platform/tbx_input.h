@@ -112,6 +112,8 @@ bool TbxInputToEvent(const TbxInputRecord& first, const TbxInputRecord& second, 
 // sleepTicks or until the source has something due, and answers a null
 // event with the mouse and modifiers.  Runs the event pump first.
 // (TbxEventNext is declared in tbx_windows.h.)
+// (These event and mouse calls go through the dispatch-entry table,
+// tbx_dispatch.h.)
 // Whether an admitted event is waiting (nothing is taken).
 bool TbxEventAvail(uint16_t mask, TbxEvent* event);
 // Posts a toolbox event (kind, message) at the current mouse and modifiers;

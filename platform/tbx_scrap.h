@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/tbx_text_edit.h"
 #include "platform/tbx_types.h"
 
 // No data of that flavour on the clipboard.
@@ -29,29 +30,9 @@ OSErr TbxScrapPutData(int32_t length, OSType type, const void* data);
 // The clipboard's change count.
 int32_t TbxScrapChangeCount();
 
-using TbxTextEdit = uint32_t;
-
-// A text-edit record holding text (bytes as they are), selection at the end;
-// 0 is no record.
-TbxTextEdit TbxTextEditNew(const std::string& text);
-void TbxTextEditDispose(TbxTextEdit edit);
-// Selects bytes [start, end) (clamped to the text).
-void TbxTextEditSetSelection(TbxTextEdit edit, int32_t start, int32_t end);
-std::string TbxTextEditText(TbxTextEdit edit);
-// Copies the selection to the text-edit scrap; Cut also removes it.
-void TbxTextEditCut(TbxTextEdit edit);
-void TbxTextEditCopy(TbxTextEdit edit);
-// Puts the text-edit scrap on the clipboard as 'TEXT' (after clearing it).
-OSErr TbxTextEditToScrap();
-// Switches the record's automatic scrolling to the selection on or off.
-void TbxTextEditAutoView(bool on, TbxTextEdit edit);
-bool TbxTextEditAutoViewIsOn(TbxTextEdit edit);
-
 namespace tbx {
 
-// The text edit's own scrap.
-std::string TextEditScrap();
-// Forgets the clipboard, its count, the records and the text-edit scrap.
+// Forgets the clipboard, its count, the text-edit records and their scrap.
 void ResetScrap();
 
 }  // namespace tbx

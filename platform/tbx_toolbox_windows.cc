@@ -202,8 +202,8 @@ int16_t PartOf(const Record& r, TbxPoint p) {
 
 }  // namespace
 
-TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
-                       int16_t procId, TbxWindow behind, bool goAway, int32_t refCon) {
+TbxWindow tbx::own::WindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
+                              int16_t procId, TbxWindow behind, bool goAway, int32_t refCon) {
   Record r;
   r.procId = procId;
   r.goAway = goAway;
@@ -237,7 +237,7 @@ TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visibl
   return window;
 }
 
-void TbxWindowDispose(TbxWindow window) {
+void tbx::own::WindowDispose(TbxWindow window) {
   Record* r = Find(window);
   if (!r) return;
   if (TbxPortGet() == r->port) TbxPortSet(0);
@@ -258,7 +258,7 @@ TbxNativeWindow TbxWindowGetNative(TbxWindow window) {
   return TbxNativeWindowExists(window) ? window : 0;
 }
 
-void TbxWindowShow(TbxNativeWindow window) {
+void tbx::own::WindowShow(TbxNativeWindow window) {
   Record* r = Find(window);
   if (!r) {
     TbxNativeWindowSetVisible(window, true);
@@ -271,7 +271,7 @@ void TbxWindowShow(TbxNativeWindow window) {
   Reactivate();
 }
 
-void TbxWindowHide(TbxWindow window) {
+void tbx::own::WindowHide(TbxWindow window) {
   Record* r = Find(window);
   if (!r) {
     TbxNativeWindowSetVisible(window, false);
@@ -283,7 +283,7 @@ void TbxWindowHide(TbxWindow window) {
   Reactivate();
 }
 
-void TbxWindowSelect(TbxNativeWindow window) {
+void tbx::own::WindowSelect(TbxNativeWindow window) {
   if (!TbxNativeWindowExists(window)) return;
   tbx::NoteWindowSelected(window);
   if (!Find(window)) return;
@@ -369,7 +369,7 @@ int16_t TbxWindowFind(TbxPoint global, TbxWindow* window) {
   return kTbxInDesk;
 }
 
-TbxWindow TbxWindowFront() {
+TbxWindow tbx::own::WindowFront() {
   for (TbxWindow w : S().order) {
     if (S().records[w].visible) return w;
   }

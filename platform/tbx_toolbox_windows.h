@@ -63,6 +63,12 @@ enum : int16_t {
 // window kind kTbxUserKind.  0 when its port cannot be made.
 TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
                        int16_t procId, TbxWindow behind, bool goAway, int32_t refCon);
+// The same for a colour window (the same window here).
+TbxWindow TbxWindowNewColor(const TbxRect& bounds, TbxConstPString title, bool visible,
+                            int16_t procId, TbxWindow behind, bool goAway, int32_t refCon);
+// (TbxWindowNew, TbxWindowNewColor, TbxWindowDispose, TbxWindowShow,
+// TbxWindowHide, TbxWindowSelect and TbxWindowFront go through the
+// dispatch-entry table, tbx_dispatch.h.)
 // Disposes the window, its port and its native window; the window behind it
 // becomes active when it was.  Nothing for an unknown window.
 void TbxWindowDispose(TbxWindow window);

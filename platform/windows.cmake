@@ -14,6 +14,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_controls.cc
   tbx_file_dialogs.cc
   tbx_clipboard.cc
+  tbx_dispatch.cc
+  tbx_text_edit.cc
   tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
@@ -40,6 +42,8 @@ list(APPEND PLATFORM_TESTS
   tbx_menus_test.cc
   tbx_controls_test.cc
   tbx_clipboard_test.cc
+  tbx_dispatch_test.cc
+  tbx_text_edit_test.cc
   tbx_draw_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc

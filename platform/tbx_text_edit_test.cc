@@ -1,0 +1,142 @@
+// Text-edit records: a styled record typed into, double-clicked and pasted
+// against its golden; wrapping, keys, styles and the scrap.
+#include "platform/tbx_text_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/tbx_clipboard.h"
+#include "platform/tbx_fonts.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/golden.h"
+
+namespace {
+
+class TextEdit : public testing::Test {
+ protected:
+  void SetUp() override {
+    Reset();
+    tbx::SetClock(&clock);
+    window = TbxWindowNew(TbxRect{100, 100, 220, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    TbxPortSet(TbxWindowGetPort(window));
+    TbxTextFont(kTbxSystemFont);
+    TbxTextSize(12);
+  }
+  void TearDown() override {
+    Reset();
+    tbx::SetClock(nullptr);
+  }
+  static void Reset() {
+    tbx::ResetScript();
+    tbx::ResetInput();
+    tbx::ResetTextEdit();
+    tbx::ResetClipboard();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+  }
+  // Runs script: key-downs go to the record, mouse-downs click into it.
+  void Run(const std::string& script, TbxTextEdit edit) {
+    std::string error;
+    ASSERT_TRUE(tbx::ScriptLoad(script, &error)) << error;
+    for (int i = 0; i < 1000 && !(tbx::InputSourceDone() && !TbxEventAvail(0xFFFF, nullptr)); ++i) {
+      TbxEvent e{};
+      if (!TbxEventNext(0xFFFF, &e, 1)) continue;
+      if (e.what == kTbxKeyDown || e.what == kTbxAutoKey) {
+        TbxTextEditKey(uint8_t(e.message & 0xFF), edit);
+      } else if (e.what == kTbxMouseDown) {
+        TbxPoint local = e.where;
+        TbxPointGlobalToLocal(&local);
+        TbxTextEditClick(local, (e.modifiers & kTbxShiftKey) != 0, edit);
+      }
+    }
+  }
+  // The global point (script x y) inside the character at offset.
+  std::string At(TbxTextEdit edit, int32_t offset) {
+    TbxPoint p = TbxTextEditGetPoint(offset, edit);
+    p.h = int16_t(p.h + 2);
+    p.v = int16_t(p.v - 4);
+    TbxPointLocalToGlobal(&p);
+    return std::to_string(p.h) + " " + std::to_string(p.v);
+  }
+  tbx::FakeClock clock;
+  TbxWindow window = 0;
+};
+
+TEST_F(TextEdit, GoldenStyledTypedDoubleClickedAndPasted) {
+  const TbxTextEdit edit = TbxTextEditNewStyled(TbxRect{8, 8, 112, 292}, TbxRect{4, 4, 116, 296});
+  TbxTextEditActivate(edit);
+  Run("text The quick brown fox jumps over\n", edit);
+  ASSERT_EQ(TbxTextEditText(edit), "The quick brown fox jumps over");
+  TbxTextEditSetSelection(edit, 4, 9);
+  TbxTextEditSetStyle(kTbxDoFace, TbxTextStyle{0, kTbxBold, 0, {}}, true, edit);
+  // A double click on "brown" selects it; it becomes large and red, is
+  // copied, and pasted after a space at the end.
+  Run("dclick " + At(edit, 11) + "\n", edit);
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  ASSERT_EQ(start, 10);
+  ASSERT_EQ(end, 15);
+  TbxTextEditSetStyle(kTbxDoSize | kTbxDoColor, TbxTextStyle{0, 0, 18, {0xFFFF, 0, 0}}, true, edit);
+  TbxTextEditCopy(edit);
+  TbxTextEditSetSelection(edit, 30, 30);
+  Run("key space\nkey return\ntext and\n", edit);
+  TbxTextEditPaste(edit);
+  EXPECT_EQ(TbxTextEditText(edit), "The quick brown fox jumps over \randbrown");
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 36).size, 18);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 34).size, 12);
+  EXPECT_EQ(TbxTextEditLineCount(edit), 2);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window)), "text_edit_styled"));
+}
+
+TEST_F(TextEdit, KeysWrapAndTheNullStyle) {
+  const TbxTextEdit edit = TbxTextEditNewStyled(TbxRect{0, 0, 100, 80}, TbxRect{0, 0, 100, 80});
+  TbxTextEditSetText(edit, "one two three four", 18);
+  EXPECT_GE(TbxTextEditLineCount(edit), 2);  // wrapped at a space within 80 pixels
+  EXPECT_LE(TbxTextEditGetPoint(8, edit).h, 80);
+  // Backspace, then arrows.
+  TbxTextEditKey(8, edit);
+  EXPECT_EQ(TbxTextEditText(edit), "one two three fou");
+  TbxTextEditKey(28, edit);
+  TbxTextEditKey(28, edit);
+  TbxTextEditKey('X', edit);
+  EXPECT_EQ(TbxTextEditText(edit), "one two three fXou");
+  // The null style: set on an empty selection, taken by the next character.
+  TbxTextEditSetStyle(kTbxDoFace, TbxTextStyle{0, kTbxItalic, 0, {}}, false, edit);
+  TbxTextEditKey('y', edit);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 16).face, kTbxItalic);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 15).face, 0);
+  TbxTextEditSetSelection(edit, 15, 17);
+  TbxTextStyle s;
+  EXPECT_FALSE(TbxTextEditContinuousStyle(kTbxDoFace, &s, edit));
+  EXPECT_TRUE(TbxTextEditContinuousStyle(kTbxDoSize, &s, edit));
+}
+
+TEST_F(TextEdit, TheScrapCrossesTheClipboardAndPlainRecordsIgnoreStyles) {
+  const TbxTextEdit plain = TbxTextEditNewPlain(TbxRect{0, 0, 50, 200}, TbxRect{0, 0, 50, 200});
+  TbxTextEditSetText(plain, "alpha beta", 10);
+  TbxTextEditSetSelection(plain, 6, 10);
+  TbxTextEditSetStyle(kTbxDoFace, TbxTextStyle{0, kTbxBold, 0, {}}, false, plain);
+  EXPECT_EQ(TbxTextEditStyleAt(plain, 7).face, 0);
+  TbxTextEditCut(plain);
+  EXPECT_EQ(TbxTextEditText(plain), "alpha ");
+  EXPECT_EQ(tbx::TextEditScrap(), "beta");
+  ASSERT_EQ(TbxTextEditToScrap(), kNoErr);
+  const std::string other = "gamma";
+  tbx::ClipboardSetByOtherProgram(kTbxCfText, other.data(), 5);
+  ASSERT_EQ(TbxTextEditFromScrap(), kNoErr);
+  TbxTextEditPaste(plain);
+  EXPECT_EQ(TbxTextEditText(plain), "alpha gamma");
+  // Records made without a port hold text and never draw.
+  const TbxTextEdit bare = TbxTextEditNew("x");
+  TbxTextEditKey('y', bare);
+  EXPECT_EQ(TbxTextEditText(bare), "xy");
+  TbxPortSet(0);
+  EXPECT_EQ(TbxTextEditNewPlain(TbxRect{0, 0, 1, 1}, TbxRect{0, 0, 1, 1}), 0u);
+}
+
+}  // namespace
