@@ -16,6 +16,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_clipboard.cc
   tbx_dispatch.cc
   tbx_text_edit.cc
+  tbx_cursors.cc
   tbx_script.cc
   tbx_sound.cc
   tbx_options.cc
@@ -44,6 +45,7 @@ list(APPEND PLATFORM_TESTS
   tbx_clipboard_test.cc
   tbx_dispatch_test.cc
   tbx_text_edit_test.cc
+  tbx_cursors_test.cc
   tbx_draw_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc
