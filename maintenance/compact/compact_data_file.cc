@@ -19,6 +19,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_manager.h"
 #include "engine/cache/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/cache/index_page_cache.h"
@@ -73,6 +74,15 @@ void ProposeBaseName(unsigned char out[256]) {
   name = name.substr(0, 250) + "2";
   out[0] = uint8_t(name.size());
   std::memcpy(out + 1, name.data(), name.size());
+}
+
+// Flushes the engine's changes now; the flush's result, or 0 when nothing
+// was modified (no flush ran: the last result is an earlier flush's, of a
+// file that may be gone).
+int16_t FlushNow() {
+  const int32_t flushes = gCacheFlush.flushCount;
+  CacheFlushNow(true);
+  return gCacheFlush.flushCount != flushes ? CacheFlushLastResult() : int16_t(0);
 }
 
 int16_t Failed(SavedDataFileState* saved, int16_t err) {
@@ -197,6 +207,7 @@ int16_t RebuildNewIndexes(CompactRun& run) {
   // The pages were copied around the engine's cache.
   IndexPageCacheReset();
   EngineClearError();
+  run.fieldsBeforeReindex.Keep();
   if (foreign) {
     ReconcileIndexTable(1, 1);
     run.counts.indexesRebuilt = RunPendingIndexWork();
@@ -206,8 +217,7 @@ int16_t RebuildNewIndexes(CompactRun& run) {
   if (OperationInterrupted) return kCompactionStopped;
   if (::EngineFailed || LastEngineError != 0)
     return LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrMemory);
-  CacheFlushNow(true);
-  if (const int16_t flushed = CacheFlushLastResult()) return flushed;
+  if (const int16_t flushed = FlushNow()) return flushed;
   return WriteNewDataFileState();
 }
 
@@ -263,8 +273,7 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // the flush process then stays paused while the copy runs (it writes the
   // new file itself, through its appenders), and runs again however the
   // copy ends.
-  CacheFlushNow(true);
-  if (const int16_t flushed = CacheFlushLastResult()) return Failed(saved, flushed);
+  if (const int16_t flushed = FlushNow()) return Failed(saved, flushed);
   CompactRun run;
   const bool segmentsOpen = DataPrefs() == nullptr || DataPrefs()->SegmentsOpen();
   if (int16_t err = CatchMemoryErrors([&] { return DetachOld(run); }); err != 0) {
@@ -290,6 +299,8 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
     const TbxFileSpec made =
         gDataFile.segments.empty() ? run.pending.final : gDataFile.segments[0].fileSpec;
     run.Abandon();
+    // The fields name the old file's indexes again.
+    if (run.fieldsBeforeReindex.kept()) run.fieldsBeforeReindex.PutBack();
     // The preferences object now belongs to the new file: a fresh one reads
     // the old file's again when first used, as after an opening.
     NewDataPrefs(segmentsOpen);

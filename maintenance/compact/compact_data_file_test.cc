@@ -222,6 +222,18 @@ class CompactDataFileTest : public DatabaseTest {
     EXPECT_GT(checked, 0);
   }
 
+  // The database built with o and its data file in the other byte order, in
+  // the folder "twin", opened.
+  void OpenBigEndianTwin(const fixtures::DataBuildOptions& o) {
+    options_ = o;
+    BuildDatabase(fixtures::EveryTypeTables(), o);
+    std::filesystem::create_directory(PathOf("twin"));
+    std::string error;
+    ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
+    std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
+    ASSERT_EQ(OpenDatabase(0, Structure("twin/Base.QzB")), 0);
+  }
+
   // Compacts into the target with a RenameWatch installed; what the new data
   // file held when it was renamed into place.
   RenameWatch::Seen CompactWatchingTheRename(CompactDataCounts* counts) {
@@ -782,13 +794,8 @@ TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords)
   fixtures::DataBuildOptions o;
   o.records = 9;
   o.deleteEvery = 4;
-  options_ = o;
-  BuildDatabase(fixtures::EveryTypeTables(), o);
-  std::filesystem::create_directory(PathOf("twin"));
-  std::string error;
-  ASSERT_TRUE(fixtures::WriteForeignTwin({PathOf("Base.QzD")}, PathOf("twin"), &error)) << error;
-  std::filesystem::copy_file(PathOf("Base.QzB"), PathOf("twin/Base.QzB"));
-  ASSERT_EQ(OpenDatabase(0, Structure("twin/Base.QzB")), 0);
+  OpenBigEndianTwin(o);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   ASSERT_FALSE(gDataFile.native);
   InstallIndexLayer();
   const auto before = Snapshot("twin");
@@ -812,6 +819,64 @@ TEST_F(CompactDataFileTest, BigEndianSourceBecomesANativeFileWithTheSameRecords)
   after.erase("New.QzD");
   after.erase("New.QzR");
   EXPECT_EQ(after, before);
+}
+
+// The bytes of every table's field list and of the subtables' below them.
+std::vector<std::vector<uint8_t>> FieldLists() {
+  std::vector<std::vector<uint8_t>> out;
+  std::vector<TbxHandle> lists;
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) lists.push_back(EngineTableDescriptor(t));
+  for (size_t k = 0; k < lists.size() && k < 64; ++k) {
+    const TbxHandle list = lists[k];
+    if (!list) continue;
+    const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(list));
+    out.emplace_back(b, b + TbxHandleGetSize(list));
+    const DescriptorView d(list);
+    for (int16_t f = 1; f <= d.FieldCount(); ++f)
+      if (d.FieldType(f) == kFieldSubtable) lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
+  }
+  return out;
+}
+
+// A source in the other byte order has its indexes made again on the new
+// file: a failure anywhere after that leaves the structure's fields naming
+// the old file's indexes, as they did.
+TEST_F(CompactDataFileTest, AFailureAfterTheIndexesWereMadeAgainLeavesTheFieldsAsTheyWere) {
+  fixtures::DataBuildOptions o;
+  o.records = 6;
+  o.deleteEvery = 0;
+  o.external = false;
+  o.subrecords = 0;
+  OpenBigEndianTwin(o);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  InstallIndexLayer();
+  const std::vector<std::vector<uint8_t>> fields = FieldLists();
+  int failures = 0;
+  bool beyondLastWrite = false;
+  for (int64_t n = 1; n < 2000 && !beyondLastWrite; ++n) {
+    SCOPED_TRACE(n);
+    Target("twin/New.QzD");
+    tbx::ResetFileControls();
+    tbx::FailFileWrite(n, kIOErr, true);
+    const int16_t err = CompactDataFile(CompactionParams{}, nullptr);
+    const int64_t writes = tbx::FileWriteCount();
+    tbx::ResetFileControls();
+    if (err == 0) {
+      beyondLastWrite = writes < n;
+      if (beyondLastWrite) break;
+      CloseDatabaseAfterFailure();
+      ResetEngine();
+      std::filesystem::remove(PathOf("twin/New.QzD"));
+      std::filesystem::remove(PathOf("twin/New.QzR"));
+      ASSERT_EQ(OpenDatabase(0, Structure("twin/Base.QzB")), 0);
+      InstallIndexLayer();
+      continue;
+    }
+    ++failures;
+    ASSERT_EQ(FieldLists(), fields);
+  }
+  EXPECT_TRUE(beyondLastWrite);
+  EXPECT_GT(failures, 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/datafile/data_file.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_read.h"
+#include "maintenance/reindex/structure_fields.h"
 #include "maintenance/rewrite/data_file_rewrite.h"
 #include "maintenance/segments/new_data_file.h"
 
@@ -39,6 +40,9 @@ struct CompactRun : DataFileRewrite {
   std::vector<uint8_t> oldDescriptors;          // 44 x count, host order
   std::vector<std::vector<int32_t>> renumber;   // [table - 1][old] = new, -1 none
   std::vector<OldAddressTable> addressTables;   // [table - 1]
+  // The structure's field lists before the new file's indexes were made
+  // again (their index marks then name the new file's indexes).
+  KeptFieldLists fieldsBeforeReindex;
   CompactDataCounts counts;
   int16_t error = 0;           // the first failure
 };

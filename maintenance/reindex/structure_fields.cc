@@ -54,3 +54,30 @@ void WriteTableFieldsToStructure(int16_t table) {
   if (entry == nullptr) return;
   WriteWithSubtables(entry->descriptor, entry->descriptorId, 0);
 }
+
+void KeptFieldLists::Keep() {
+  kept_.clear();
+  std::vector<TbxHandle> lists;
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) lists.push_back(EngineTableDescriptor(t));
+  // Breadth first through the subtables; a list met twice is kept once.
+  for (size_t k = 0; k < lists.size() && k < 4096; ++k) {
+    const TbxHandle list = lists[k];
+    if (!list) continue;
+    bool seen = false;
+    for (const auto& kept : kept_) seen = seen || kept.first.id == list.id;
+    if (seen) continue;
+    const auto* bytes = static_cast<const uint8_t*>(TbxHandleDeref(list));
+    kept_.emplace_back(list, std::vector<uint8_t>(bytes, bytes + TbxHandleGetSize(list)));
+    const DescriptorView d(list);
+    if (!d.Valid()) continue;
+    for (int16_t f = 1; f <= d.FieldCount(); ++f)
+      if (d.FieldType(f) == kFieldSubtable) lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
+  }
+}
+
+void KeptFieldLists::PutBack() const {
+  for (const auto& [list, bytes] : kept_)
+    if (size_t(TbxHandleGetSize(list)) == bytes.size())
+      std::memcpy(TbxHandleDeref(list), bytes.data(), bytes.size());
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) WriteTableFieldsToStructure(t);
+}
