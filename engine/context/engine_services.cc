@@ -104,12 +104,18 @@ void SetEngineMaintenanceServices(const EngineMaintenanceServices& services) {
 }
 const EngineMaintenanceServices& GetEngineMaintenanceServices() { return gMaintenance; }
 
+// The process layer's own routines are called without the table: the bit
+// locks are the engine's most frequent process calls.
 void BitLockAcquire(EngineLockArea* area, int32_t bit) {
-  if (InArea(area, bit)) gProcess.bit_lock_acquire(area, bit);
+  if (!InArea(area, bit)) return;
+  if (gProcess.bit_lock_acquire == &LockAcquire) LockAcquire(area, bit);
+  else gProcess.bit_lock_acquire(area, bit);
 }
 
 void BitLockRelease(EngineLockArea* area, int32_t bit) {
-  if (InArea(area, bit)) gProcess.bit_lock_release(area, bit);
+  if (!InArea(area, bit)) return;
+  if (gProcess.bit_lock_release == &LockRelease) LockRelease(area, bit);
+  else gProcess.bit_lock_release(area, bit);
 }
 
 bool BitLockIsSet(const EngineLockArea* area, int32_t bit) {

@@ -18,6 +18,7 @@ uint8_t ExclusiveOverride = 0;
 int32_t SchedulerHoldCount = 0;
 uint8_t NoYieldFlag = 0;
 uint8_t InsideProcess = 0;
+uint8_t ProcessManagerRunning = 0;
 
 namespace {
 
@@ -164,9 +165,8 @@ void ProcessManagerInit() {
     Sched.entries = static_cast<ProcessEntry*>(TbxHandleDeref(Sched.table));
   }
   Sched.initialised = true;
+  ProcessManagerRunning = 1;
 }
-
-bool ProcessManagerStarted() { return Sched.initialised; }
 
 void ProcessManagerShutdown() {
   // A process cannot free the stack it runs on.
@@ -176,6 +176,7 @@ void ProcessManagerShutdown() {
   TaskTableDispose();
   ProcessTableDispose();
   Sched = SchedulerState();
+  ProcessManagerRunning = 0;
   SchedulerQuitFlag = 0;
   ExclusiveProcess = 0;
   ExclusiveOverride = 0;

@@ -54,8 +54,10 @@ void ProcessManagerInit();
 // scheduler.  Call from the scheduler only.
 void ProcessManagerShutdown();
 // True between ProcessManagerInit and ProcessManagerShutdown: the processes'
-// calls then act on the process table.
-bool ProcessManagerStarted();
+// calls then act on the process table.  Inline: the engine asks it at every
+// bit lock.
+extern uint8_t ProcessManagerRunning;
+inline bool ProcessManagerStarted() { return ProcessManagerRunning != 0; }
 
 // One round: with poll set, the platform's events first; then every eligible,
 // runnable process in number order.
