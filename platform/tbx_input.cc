@@ -37,6 +37,7 @@ struct InputState {
   std::deque<Origin> origins;
   uint64_t serial = 0;
   uint64_t lastDownSerial = 0;  // of the mouse-down taken last
+  std::deque<std::vector<std::string>> drops;  // the paths of drops not yet taken
   bool haveLast = false;
   TbxInputRecord lastFirst, lastSecond;
   TbxInputRecord lastKeyDown;
@@ -196,6 +197,11 @@ bool MakeEvent(const TbxInputRecord& first, const TbxInputRecord& second, uint16
     if (first.message == kTbxMsgRButtonDown) e->modifiers |= kTbxContextualClick;
     e->where = TbxPoint{int16_t(first.y), int16_t(first.x)};
     return true;
+  } else if (first.message == kTbxMsgDropFiles) {
+    e->what = kTbxHighLevelEvent;
+    e->message = TbxFourCC("aevt");
+    e->where = TbxPoint{int16_t(TbxFourCC("odoc") >> 16), int16_t(TbxFourCC("odoc") & 0xFFFF)};
+    return true;
   } else if (first.message == kTbxMsgMouseWheel) {
     e->what = kTbxWheelEvent;
     e->message = uint16_t(int16_t(int16_t(first.wParam >> 16) / kTbxWheelDelta));
@@ -285,6 +291,13 @@ bool Waiting(uint16_t mask, bool remove, TbxEvent* event) {
 }
 
 }  // namespace
+
+bool TbxInputTakeDroppedFiles(std::vector<std::string>* paths) {
+  if (S().drops.empty()) return false;
+  if (paths) *paths = S().drops.front();
+  S().drops.pop_front();
+  return true;
+}
 
 bool TbxEventMaskAdmits(uint16_t mask, uint16_t what) {
   if (mask == 0xFFFF) return true;
@@ -429,6 +442,14 @@ void SetInputSource(InputSource source) {
 }
 
 void PollInput() { PollSource(); }
+
+void DropFiles(const std::vector<std::string>& paths) {
+  S().drops.push_back(paths);
+  TbxInputRecord r;
+  r.message = kTbxMsgDropFiles;
+  r.wParam = S().drops.size();
+  TbxInputPost(r);
+}
 
 bool WaitingMouseUp(TbxPoint* where) {
   const int64_t i = ReleaseIndex();

@@ -29,6 +29,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
@@ -49,6 +51,7 @@ enum : uint32_t {
   kTbxMsgRButtonDown = 0x0204,
   kTbxMsgRButtonUp = 0x0205,
   kTbxMsgMouseWheel = 0x020A,
+  kTbxMsgDropFiles = 0x0233,  // wParam: the drop's number (tbx::DropFiles)
 };
 constexpr intptr_t kTbxKeyExtended = 0x1000000;
 constexpr intptr_t kTbxKeyWasDown = 0x40000000;
@@ -88,6 +91,11 @@ enum : uint16_t {
   kTbxOptionKey = 0x0800,
   kTbxContextualClick = 0x1000,
 };
+// A drop of files makes a high-level event of class 'aevt' (the message)
+// and id 'odoc' (the where point's two halves, high first): a request for
+// the program to judge.  The layer never opens, reads or runs what was
+// dropped.  The paths of the drop the event came from:
+bool TbxInputTakeDroppedFiles(std::vector<std::string>* paths);
 // Whether an event mask admits kind: 0xffff admits every kind; otherwise
 // bit k admits kind k <= 15 and bit 10 kind 23.
 bool TbxEventMaskAdmits(uint16_t mask, uint16_t what);
@@ -150,6 +158,8 @@ using InputSource = std::function<uint32_t(uint32_t now)>;
 void SetInputSource(InputSource source);
 // Polls the source now.
 void PollInput();
+// A drop of files as a source gives it: the paths are kept for the event.
+void DropFiles(const std::vector<std::string>& paths);
 // Where the first waiting mouse-up happened; false when none waits.
 bool WaitingMouseUp(TbxPoint* where);
 // Whether the source has run out (or there is none).

@@ -214,6 +214,33 @@ TEST_F(Input, FileAnswersDumpsAndBadLines) {
   EXPECT_FALSE(tbx::ScriptLoad("fly 1 2\n", &error));
 }
 
+// A dropped file is a request for the program: a high-level event and its
+// path; the layer opens nothing and runs nothing.
+TEST_F(Input, ADroppedFileIsOnlyARequest) {
+  const std::string dir = testing::TempDir();
+  const std::string marker = dir + "qz_dropped_ran";
+  const std::string program = dir + "qz_dropped.sh";
+  std::remove(marker.c_str());
+  if (FILE* f = std::fopen(program.c_str(), "w")) {
+    std::fprintf(f, "#!/bin/sh\ntouch %s\n", marker.c_str());
+    std::fclose(f);
+  }
+  Load("drop " + program + "\n");
+  TbxEvent e{};
+  ASSERT_TRUE(TbxEventNext(0x400, &e, 0));
+  EXPECT_EQ(+e.what, kTbxHighLevelEvent);
+  EXPECT_EQ(+e.message, TbxFourCC("aevt"));
+  EXPECT_EQ(uint32_t(uint16_t(e.where.v)) << 16 | uint16_t(e.where.h), TbxFourCC("odoc"));
+  std::vector<std::string> paths;
+  ASSERT_TRUE(TbxInputTakeDroppedFiles(&paths));
+  EXPECT_EQ(paths, std::vector<std::string>{program});
+  EXPECT_FALSE(TbxInputTakeDroppedFiles(&paths));
+  FILE* ran = std::fopen(marker.c_str(), "r");
+  EXPECT_EQ(ran, nullptr);
+  if (ran) std::fclose(ran);
+  std::remove(program.c_str());
+}
+
 TEST_F(Input, PostedEventsKeepTheirPlaceAndMasksSelect) {
   ASSERT_EQ(TbxEventPost(kTbxMouseDown, 7), kNoErr);
   ASSERT_EQ(TbxEventPost(kTbxHighLevelEvent, 9), kNoErr);

@@ -17,7 +17,7 @@ namespace {
 
 // One step of a running script: records to give, a wait, or a dump.
 struct Step {
-  enum Kind : uint8_t { kRecord, kWait, kDump } kind = kRecord;
+  enum Kind : uint8_t { kRecord, kWait, kDump, kDrop } kind = kRecord;
   TbxInputRecord record;
   uint32_t ticks = 0;
   std::string path;
@@ -51,6 +51,9 @@ struct Runner {
           break;
         case Step::kRecord:
           TbxInputPost(step.record);
+          break;
+        case Step::kDrop:
+          tbx::DropFiles({step.path});
           break;
       }
     }
@@ -314,6 +317,13 @@ bool ParseLine(Parser& p, const std::string& line, std::string* why) {
   }
   if (verb == "cancel" && w.size() == 1) {
     p.answers.push_back("");
+    return true;
+  }
+  if (verb == "drop" && w.size() >= 2) {
+    Step s;
+    s.kind = Step::kDrop;
+    s.path = line.substr(line.find("drop") + 5);
+    p.steps.push_back(s);
     return true;
   }
   if (verb == "dump" && w.size() == 2) {

@@ -22,6 +22,7 @@
 //   wait TICKS
 //   open PATH / save PATH / cancel   the next file dialog's answer
 //   dump PATH                   the composed screen written as a PNG
+//   drop PATH                   a file dropped on the program (one a line)
 // File answers are queued when the script is loaded, in order.  When the
 // script has run out the mouse reads as up.
 #pragma once
