@@ -400,11 +400,14 @@ bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize
     } else {
       const uint8_t* bytes = in_.Take(rowSize);
       if (!bytes) return false;
-      std::memcpy(row.data(), bytes, rowSize);
+      if (rowSize > 0) std::memcpy(row.data(), bytes, rowSize);
     }
     if (!direct && !table) {
-      std::memcpy(map->data.data() + size_t(y) * size_t(map->rowBytes), row.data(),
-                  std::min(size_t(map->rowBytes), rowSize));
+      // An image of no width has rows of no bytes: nothing to copy.
+      const size_t copy = std::min(size_t(map->rowBytes), rowSize);
+      if (copy > 0) {
+        std::memcpy(map->data.data() + size_t(y) * size_t(map->rowBytes), row.data(), copy);
+      }
       continue;
     }
     for (int32_t x = 0; x < width; ++x) {

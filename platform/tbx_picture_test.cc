@@ -264,6 +264,10 @@ TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
   ASSERT_EQ(TbxPictureDraw(v1, TbxRect{0, 0, 10, 10}), kNoErr);
   EXPECT_EQ(TbxPixelGet(2, 2), kBlack);
   EXPECT_EQ(TbxPixelGet(4, 4), kWhite);
+  // A bitmap of no width (rows of no bytes) plays as nothing.
+  const TbxHandle empty = Picture(
+      Bytes().W({0, 0, 0, 10, 10, 0x0011, 0x02FF, 0x0090, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0x00FF}).b);
+  EXPECT_EQ(TbxPictureDraw(empty, TbxRect{0, 0, 10, 10}), kNoErr);
   (void)old;
 }
 
