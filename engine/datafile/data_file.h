@@ -201,13 +201,18 @@ bool DataFileWriteTest(int16_t ref);
 // segment (type 'dax5', block size 128, in the first segment's folder) with
 // its number, directory and bitmap page 0.  Written in host order, or in the
 // other order when native is false.  On success the data file is open in
-// gDataFile (tables can be added with DataFileAddTable).  The files are
-// written under working names beside the final ones (".qznew-" + name) and
-// renamed into place when complete; on failure they are closed and deleted
-// and the code is returned (-48 when a final name exists, -50 for a bad
-// block size, too many segments or a segment in another folder).
+// gDataFile (tables can be added with DataFileAddTable).  With kFinal the
+// files are written under working names beside the names given (".qznew-" +
+// name) and renamed into place when complete; with kWorking the names given
+// are already the caller's working names beside its final ones (it puts the
+// files in place itself): the files are written under them, so that one
+// working name is all there is.  On failure the files made are closed and
+// deleted and the code is returned (-48 when a name given exists, -50 for a
+// bad block size, too many segments or a segment in another folder).
+enum class NewDataFileNames { kFinal, kWorking };
 int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
-                       const std::vector<TbxFileSpec>& furtherSegments, bool native = true);
+                       const std::vector<TbxFileSpec>& furtherSegments, bool native = true,
+                       NewDataFileNames names = NewDataFileNames::kFinal);
 
 // Closes the data file and puts every global of the data file back to its
 // start state (tests).

@@ -120,8 +120,10 @@ OSErr WorkingSpec(const TbxFileSpec& final, TbxFileSpec* out) {
 
 namespace {
 
+// *made: the files created so far (what a memory failure must delete).
 int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
-                           const std::vector<TbxFileSpec>& furtherSegments, bool native) {
+                           const std::vector<TbxFileSpec>& furtherSegments, bool native,
+                           NewDataFileNames names, std::vector<TbxFileSpec>* made) {
   if ((firstBlockSize != 64 && firstBlockSize != 128) ||
       furtherSegments.size() + 1 > size_t(kMaxSegments))
     return EngineSetError(kParamErr);
@@ -140,13 +142,19 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   for (size_t i = 0; i < fileSpecs.size(); ++i) {
     OSType type, creator;
     if (TbxFileGetInfo(fileSpecs[i], &type, &creator) == kNoErr) return EngineSetError(kDupFNErr);
-    if (OSErr err = WorkingSpec(fileSpecs[i], &working[i]); err != kNoErr) return EngineSetError(err);
+    if (names == NewDataFileNames::kWorking) {
+      working[i] = fileSpecs[i];
+    } else if (OSErr err = WorkingSpec(fileSpecs[i], &working[i]); err != kNoErr) {
+      return EngineSetError(err);
+    }
   }
+  made->reserve(fileSpecs.size());
   size_t created = 0;
   for (; created < fileSpecs.size(); ++created) {
     const OSErr err = TbxFileCreateSpec(working[created], kCreator,
                                         created == 0 ? kDataFileType : kSegmentFileType, 0);
     if (err != kNoErr) return Fail(working, created, err);
+    made->push_back(working[created]);
   }
 
   gDataFile.native = native;
@@ -194,7 +202,7 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   if (err == 0) err = SegmentSeekAddress(0, 0);
   if (err == 0) err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, native);
   if (err != 0) return Fail(working, created, err);
-  for (size_t i = 0; i < fileSpecs.size(); ++i) {
+  for (size_t i = 0; i < fileSpecs.size() && names == NewDataFileNames::kFinal; ++i) {
     if (OSErr renamed = TbxFileRenameReplace(working[i], fileSpecs[i]); renamed != kNoErr) {
       CloseDataFile();
       DeleteFiles(fileSpecs, i);
@@ -209,18 +217,16 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
 }  // namespace
 
 int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
-                       const std::vector<TbxFileSpec>& furtherSegments, bool native) {
-  const int16_t err = CatchMemoryErrors(
-      [&] { return DataFileCreateBody(first, firstBlockSize, furtherSegments, native); });
+                       const std::vector<TbxFileSpec>& furtherSegments, bool native,
+                       NewDataFileNames names) {
+  std::vector<TbxFileSpec> made;
+  const int16_t err = CatchMemoryErrors([&] {
+    return DataFileCreateBody(first, firstBlockSize, furtherSegments, native, names, &made);
+  });
   if (err != kMemFullErr) return err;
-  // Out of memory midway: the files made so far go (only the working names:
-  // the final ones were refused when they existed and are renamed last).
+  // Out of memory midway: the files made so far go (never a file that was
+  // there before: those are refused first).
   CloseDataFile();
-  std::vector<TbxFileSpec> all{first};
-  all.insert(all.end(), furtherSegments.begin(), furtherSegments.end());
-  for (const TbxFileSpec& f : all) {
-    TbxFileSpec working;
-    if (WorkingSpec(f, &working) == kNoErr) TbxFileDelete(working);
-  }
+  for (const TbxFileSpec& f : made) TbxFileDelete(f);
   return EngineSetError(kEngineErrMemory);
 }

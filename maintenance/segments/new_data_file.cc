@@ -140,9 +140,11 @@ int16_t Stage(const NewDataFileRequest& request, Staged* st) {
     return err;
   }
   // The engine writes the header, the bitmap directory and page, the
-  // segment table and the table header block (and removes its files when it
-  // fails).
-  if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, {}, true); err != 0) {
+  // segment table and the table header block under the working name itself
+  // (and removes the file when it fails).
+  if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, {}, true,
+                                   NewDataFileNames::kWorking);
+      err != 0) {
     ReportFileFailure(kNewDataFileErrorKind, err, st->final);
     return err;
   }
@@ -318,20 +320,6 @@ int16_t StageWithCompanion(const NewDataFileRequest& request, Staged* st) {
   return 0;
 }
 
-// The name the engine's creation writes the file under before it renames it
-// to the name it was given (".qznew-" + that name): left only when the
-// creation itself was cut short.
-TbxFileSpec EngineWorkingSpec(const TbxFileSpec& given) {
-  TbxFileSpec out = given;
-  static const char kPrefix[] = ".qznew-";
-  const size_t prefix = sizeof kPrefix - 1;
-  const size_t keep = std::min<size_t>(given.name[0], 255 - prefix);
-  std::memcpy(out.name + 1, kPrefix, prefix);
-  std::memcpy(out.name + 1 + prefix, given.name + 1, keep);
-  out.name[0] = uint8_t(prefix + keep);
-  return out;
-}
-
 // StageWithCompanion, a memory failure included: what was made under the
 // working names goes (the companion's too, however far it got).
 int16_t StageCatchingMemory(const NewDataFileRequest& request, Staged* st) {
@@ -341,7 +329,6 @@ int16_t StageCatchingMemory(const NewDataFileRequest& request, Staged* st) {
     st->haveCompanion = true;
     Fail(*st, err, st->final);
   }
-  if (err != 0) TbxFileDelete(EngineWorkingSpec(st->working));
   return err;
 }
 

@@ -251,6 +251,21 @@ TEST_F(NewDataFileTest, UnattendedRunTakesTheCommandLineTarget) {
   EXPECT_TRUE(Exists("Base.QzB"));
 }
 
+// The new data file is written under its one working name: staging it
+// renames nothing but the companion's own file written beside it.
+TEST_F(NewDataFileTest, TheDataFileIsWrittenUnderOneWorkingName) {
+  NewDataFileRequest request;
+  request.target = FileSpecOf("New.QzD");
+  PendingNewDataFile pending;
+  tbx::ResetFileControls();
+  ASSERT_EQ(InitNewDataFileStaged(request, &pending), 0);
+  EXPECT_EQ(tbx::FileRenameCount(), 1);
+  EXPECT_EQ(PString(pending.working.name), ".qzi1-New.QzD");
+  EXPECT_TRUE(Exists(".qzi1-New.QzD"));
+  AbandonNewDataFile(pending);
+  EXPECT_FALSE(Exists(".qzi1-New.QzD"));
+}
+
 // A staged new data file that grew further segments while it was filled
 // takes them with it when its commit fails: nothing new is left.
 TEST_F(NewDataFileTest, AFailedCommitDeletesTheSegmentsAddedToTheNewFile) {

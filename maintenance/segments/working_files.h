@@ -5,8 +5,9 @@
 //
 // The working name is ".qzi<k>-" followed by the final name (cut to 255
 // characters), k the first number from 1 for which neither that name nor the
-// engine's own working name for it (".qznew-" followed by it) exists, so no
-// file that is already there is ever touched.
+// engine's working name for it (".qznew-" followed by it, which runs of
+// earlier versions left) exists, so no file that is already there is ever
+// touched.  The new data file is written under that one name.
 #pragma once
 
 #include <cstdint>
