@@ -42,6 +42,7 @@ struct InputState {
   TbxInputRecord lastFirst, lastSecond;
   TbxInputRecord lastKeyDown;
   tbx::InputSource source;
+  tbx::InputWait wait;
   bool sourceDone = true;
   uint32_t nextDue = kNoneDue;
 };
@@ -49,6 +50,14 @@ struct InputState {
 InputState& S() {
   static InputState state;
   return state;
+}
+
+void Sleep(uint32_t ticks) {
+  if (S().wait) {
+    S().wait(ticks);
+  } else {
+    TbxDelay(ticks, nullptr);
+  }
 }
 
 bool KeyDown(const uint8_t keys[16], uint8_t code) { return (keys[code / 8] >> (code % 8)) & 1; }
@@ -339,7 +348,7 @@ bool tbx::own::EventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
     const uint32_t untilDue = S().nextDue > now ? S().nextDue - now : 0;
     sleep = std::max<uint32_t>(1, std::min(sleep, untilDue));
   }
-  TbxDelay(sleep, nullptr);
+  Sleep(sleep);
   if (Waiting(mask, true, event)) return true;
   if (event) {
     *event = TbxEvent{kTbxNullEvent, 0, TbxTickCount(), TbxNativeCursorPos(), Modifiers()};
@@ -410,7 +419,7 @@ bool MouseUpWaiting() { return ReleaseIndex() >= 0; }
 bool tbx::own::MouseButtonHeld() {
   PollSource();
   if (S().sourceDone || !ButtonDown() || MouseUpWaiting()) return false;
-  TbxDelay(1, nullptr);
+  Sleep(1);
   PollSource();
   return !S().sourceDone && ButtonDown() && !MouseUpWaiting();
 }
@@ -440,6 +449,9 @@ void SetInputSource(InputSource source) {
   // not have its windows yet.
   S().nextDue = 0;
 }
+
+InputSource CurrentInputSource() { return S().source; }
+void SetInputWait(InputWait wait) { S().wait = std::move(wait); }
 
 void PollInput() { PollSource(); }
 

@@ -156,6 +156,13 @@ namespace tbx {
 // due later, it has run out).
 using InputSource = std::function<uint32_t(uint32_t now)>;
 void SetInputSource(InputSource source);
+// The source in place (empty for none), for a source that runs another.
+InputSource CurrentInputSource();
+// How the program waits for input: by default the clock's sleep (TbxDelay);
+// a window-system source waits on its connection instead, for at most the
+// ticks, and the real clock moves on meanwhile.
+using InputWait = std::function<void(uint32_t ticks)>;
+void SetInputWait(InputWait wait);
 // Polls the source now.
 void PollInput();
 // A drop of files as a source gives it: the paths are kept for the event.

@@ -27,6 +27,7 @@ using TbxNativeWindow = uint32_t;
 
 // Messages, as the program's window procedures receive them.
 enum : uint32_t {
+  kNativeMsgClose = 0x0010,            // the close button: the window should close
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
   kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)
   kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist

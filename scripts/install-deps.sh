@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libboost-context-dev libxerces-c-dev
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
+  libx11-dev libxext-dev xvfb xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,5 +20,5 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" apt-get update </dev/null
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null

@@ -12,13 +12,16 @@
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
 #include "platform/memory_guard.h"
+#include "platform/tbx_back_end.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_script.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/x11/x11_display.h"
 #include "resources/pseudo/resource_access.h"
+#include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
 
 namespace {
@@ -99,28 +102,13 @@ int ReportCompaction(double seconds) {
   return c.recordsSkipped > 0 || c.recordsFromTags > 0 ? 1 : 0;
 }
 
-}  // namespace
+// The window's close button was pressed: the quit it asked for is the run's
+// outcome.
+bool gClosedByWindow = false;
 
-int main(int argc, char** argv) {
-  if (argc > 1 && (std::strncmp(argv[1], "-h", 2) == 0 || std::strncmp(argv[1], "-H", 2) == 0)) {
-    std::fputs(kUsageLine, stdout);
-    return 0;
-  }
-  SetProcessArguments(argc, argv);
-  // The scripted input and the fixed clock of end-to-end runs come first:
-  // everything after reads the clock.
-  std::string scriptError;
-  if (!tbx::ScriptStartFromEnvironment(&scriptError)) {
-    std::fprintf(stderr, "qztools: %s\n", scriptError.c_str());
-    return 2;
-  }
-  // Text is drawn in the DejaVu faces and no other: a missing face stops the
-  // start, naming the package that has it, before anything is drawn or opened.
-  std::string fontError;
-  if (!TbxFontsStart(&fontError)) {
-    std::fprintf(stderr, "qztools: %s\n", fontError.c_str());
-    return 1;
-  }
+// The run after the start-up: the main frame, the program, its outcome as
+// the exit status.
+int RunProgram() {
   // The main frame, its menu bar and its MDI client hold every window.
   TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
   // The system object's screen, input and file dialogs are the layer's.
@@ -149,6 +137,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
     return 1;
   }
+  if (gClosedByWindow) return 0;
   if (gCommandLine.tooFewPaths) {
     std::fputs(kUsageLine, stderr);
     return 2;
@@ -169,4 +158,52 @@ int main(int argc, char** argv) {
   }
   std::fputs(kUsageLine, stderr);
   return 2;
+}
+
+// Whether the command line asks for the unattended compaction, which never
+// opens a window.
+bool UnattendedRun(int argc, char** argv) {
+  return argc > 1 && std::strncmp(argv[1], "-compdata", 9) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strncmp(argv[1], "-h", 2) == 0 || std::strncmp(argv[1], "-H", 2) == 0)) {
+    std::fputs(kUsageLine, stdout);
+    return 0;
+  }
+  SetProcessArguments(argc, argv);
+  // The scripted input and the fixed clock of end-to-end runs come first:
+  // everything after reads the clock.
+  std::string scriptError;
+  if (!tbx::ScriptStartFromEnvironment(&scriptError)) {
+    std::fprintf(stderr, "qztools: %s\n", scriptError.c_str());
+    return 2;
+  }
+  // Text is drawn in the DejaVu faces and no other: a missing face stops the
+  // start, naming the package that has it, before anything is drawn or opened.
+  std::string fontError;
+  if (!TbxFontsStart(&fontError)) {
+    std::fprintf(stderr, "qztools: %s\n", fontError.c_str());
+    return 1;
+  }
+  // The screen, and on a display the window that shows it (a script keeps
+  // running inside the display's input).
+  std::string backEndError;
+  if (!TbxBackEndStart(UnattendedRun(argc, argv), &backEndError)) {
+    std::fprintf(stderr, "qztools: %s\n", backEndError.c_str());
+    return 2;
+  }
+  // The window's close button ends the run in order, as a quit signal does.
+  tbx::X11SetCloseHandler([] {
+    gClosedByWindow = true;
+    RequestOrderlyQuit();
+  });
+  const int status = RunProgram();
+  if (!TbxBackEndStop(&backEndError)) {
+    std::fprintf(stderr, "qztools: %s\n", backEndError.c_str());
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }

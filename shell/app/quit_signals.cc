@@ -46,6 +46,8 @@ void RemoveQuitSignalHandlers() {
   installed = false;
 }
 
+void RequestOrderlyQuit() { signal_pending = 1; }
+
 bool QuitSignalPending() { return signal_pending != 0; }
 
 bool ServiceQuitSignal() {

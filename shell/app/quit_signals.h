@@ -10,6 +10,9 @@
 bool InstallQuitSignalHandlers();
 // Puts the previous handlers back.
 void RemoveQuitSignalHandlers();
+// Asks for the same orderly quit from the program's own thread (the main
+// window's close button).
+void RequestOrderlyQuit();
 // True when a signal is waiting to be served.
 bool QuitSignalPending();
 // Serves a waiting signal: clears it and, unless a quit is under way, runs

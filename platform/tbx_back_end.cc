@@ -1,0 +1,109 @@
+// Choosing, starting and stopping the layer's back end.
+#include "platform/tbx_back_end.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/tbx_screen.h"
+#include "platform/tbx_windows.h"
+#include "platform/x11/x11_display.h"
+
+namespace {
+
+constexpr int32_t kHeadlessWidth = 1024, kHeadlessHeight = 768;
+// What a desktop's panels and the window's decorations take.
+constexpr int32_t kMarginWidth = 64, kMarginHeight = 96;
+constexpr int32_t kTaskBarHeight = 30;
+
+TbxBackEnd gBackEnd = TbxBackEnd::kHeadless;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void SetScreenSize(int32_t width, int32_t height) {
+  const TbxRect screen{0, 0, int16_t(height), int16_t(width)};
+  TbxRect work = screen;
+  work.bottom = int16_t(height - kTaskBarHeight);
+  tbx::SetScreen(screen, work);
+}
+
+}  // namespace
+
+namespace tbx {
+
+bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto side = [](const std::string& digits, int32_t least, int32_t* out) {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    *out = int32_t(std::stol(digits));
+    return *out >= least && *out <= 8192;
+  };
+  return side(text.substr(0, x), 320, width) && side(text.substr(x + 1), 200, height);
+}
+
+}  // namespace tbx
+
+bool TbxBackEndStart(bool unattended, std::string* error) {
+  const std::string platform = Env("QZ_PLATFORM");
+  const std::string display = Env("DISPLAY");
+  if (!platform.empty() && platform != "headless" && platform != "x11") {
+    if (error) *error = "QZ_PLATFORM is \"" + platform + "\"; it must be headless or x11";
+    return false;
+  }
+  bool x11 = platform == "x11" || (platform.empty() && !display.empty());
+  if (unattended) x11 = false;
+  if (x11 && display.empty()) {
+    if (error) {
+      *error = "QZ_PLATFORM=x11 needs a display, but DISPLAY is not set; set DISPLAY or "
+               "QZ_PLATFORM=headless";
+    }
+    return false;
+  }
+  int32_t width = kHeadlessWidth, height = kHeadlessHeight;
+  const std::string wanted = Env("QZ_SCREEN");
+  if (!wanted.empty()) {
+    if (!tbx::ParseScreenSize(wanted, &width, &height)) {
+      if (error) *error = "QZ_SCREEN is \"" + wanted + "\"; it must be WIDTHxHEIGHT, such as 1024x768";
+      return false;
+    }
+  } else if (x11) {
+    int32_t w = 0, h = 0;
+    if (!tbx::X11DisplaySize(display, &w, &h)) {
+      if (error) {
+        *error = "the X display \"" + display +
+                 "\" (DISPLAY) cannot be opened; set QZ_PLATFORM=headless to run without one";
+      }
+      return false;
+    }
+    width = std::max(320, std::min(8192, w - kMarginWidth));
+    height = std::max(200, std::min(8192, h - kMarginHeight));
+  }
+  SetScreenSize(width, height);
+  gBackEnd = TbxBackEnd::kHeadless;
+  if (x11) {
+    if (!tbx::X11Open(display, error)) return false;
+    gBackEnd = TbxBackEnd::kX11;
+  }
+  return true;
+}
+
+TbxBackEnd TbxBackEndCurrent() { return gBackEnd; }
+
+bool TbxBackEndStop(std::string* error) {
+  bool ok = true;
+  if (const std::string path = Env("QZ_DUMP_SCREEN"); !path.empty()) {
+    if (TbxScreenDump(path) != kNoErr) {
+      if (error) *error = "QZ_DUMP_SCREEN: the screen cannot be written to " + path;
+      ok = false;
+    }
+  }
+  tbx::X11Close();
+  gBackEnd = TbxBackEnd::kHeadless;
+  return ok;
+}
