@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/tbx_cursors.h"
 #include "platform/tbx_icons.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
@@ -44,7 +45,6 @@ constexpr uint64_t kIdleAfterMs = 1000;
 constexpr uint32_t kNotIdleYet = UINT32_MAX - 1;  // a source that never runs out
 constexpr uint32_t kOsEvent = 15, kResumeMessage = 0x01000001, kSuspendMessage = 0x01000000;
 constexpr int32_t kDoubleClickSlop = 4;
-constexpr size_t kCursorBytes = 68;
 
 uint64_t NowMs() {
   using namespace std::chrono;
@@ -237,34 +237,38 @@ void MaybePresent() {
   if (B().exposeAll || now - B().lastPresentMs >= (idle ? kIdleFrameMs : kFrameMs)) Present(false);
 }
 
-// 'CURS' rows are most significant bit first, X bitmaps least.
-uint8_t Reverse(uint8_t v) {
-  v = uint8_t((v & 0xF0) >> 4 | (v & 0x0F) << 4);
-  v = uint8_t((v & 0xCC) >> 2 | (v & 0x33) << 2);
-  return uint8_t((v & 0xAA) >> 1 | (v & 0x55) << 1);
+// One 16 by 16 one-bit map as an X bitmap (least significant bit first).
+void BitmapBytes(const TbxPixMap& map, char out[32]) {
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const size_t at = size_t(y) * size_t(map.rowBytes) + size_t(x / 8);
+      const bool ink = map.Width() >= 16 && map.Height() >= 16 && at < map.data.size() &&
+                       ((map.data[at] >> (7 - x % 8)) & 1);
+      if (ink) out[y * 2 + x / 8] = char(out[y * 2 + x / 8] | 1 << (x % 8));
+    }
+  }
 }
 
+// The cursor shown (tbx_cursors.h) whenever a new one was set.
 void FollowCursor() {
   BackEnd& b = B();
   if (tbx::CursorSetCount() == b.cursorSets) return;
   b.cursorSets = tbx::CursorSetCount();
   Display* d = Conn().display;
-  const auto* bytes = static_cast<const uint8_t*>(tbx::CurrentCursor());
-  TbxCursor decoded;
+  const TbxCursor* current = TbxCursorCurrent();
   Cursor made = 0;
-  if (bytes && TbxCursorDecode(bytes, kCursorBytes, &decoded) == kNoErr) {
-    char source[32], mask[32];
-    for (int i = 0; i < 32; ++i) {
-      source[i] = char(Reverse(bytes[i]));
-      // An inverting pixel (ink outside the mask) shows as ink.
-      mask[i] = char(Reverse(uint8_t(bytes[32 + i] | bytes[i])));
-    }
+  if (current) {
+    char source[32] = {}, mask[32] = {};
+    BitmapBytes(current->data, source);
+    BitmapBytes(current->mask, mask);
+    // An inverting pixel (ink outside the mask) shows as ink.
+    for (int i = 0; i < 32; ++i) mask[i] = char(mask[i] | source[i]);
     Pixmap s = XCreateBitmapFromData(d, Conn().window, source, 16, 16);
     Pixmap m = XCreateBitmapFromData(d, Conn().window, mask, 16, 16);
     XColor black{}, white{};
     white.red = white.green = white.blue = 0xFFFF;
-    made = XCreatePixmapCursor(d, s, m, &black, &white, unsigned(decoded.hotSpot.h),
-                               unsigned(decoded.hotSpot.v));
+    made = XCreatePixmapCursor(d, s, m, &black, &white, unsigned(current->hotSpot.h & 15),
+                               unsigned(current->hotSpot.v & 15));
     XFreePixmap(d, s);
     XFreePixmap(d, m);
   }

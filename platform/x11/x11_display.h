@@ -8,9 +8,9 @@
 // while no input has come for a second), and all of it again after Expose.
 // The back end is the layer's input source (a script in place keeps running
 // inside it) and its way of waiting: the program waits on the connection
-// with poll() for at most its sleep.  Cursors follow TbxCursorSet ('CURS'
-// data through XCreatePixmapCursor) and clipboard text follows the
-// CLIPBOARD selection both ways (x11_selection.h).
+// with poll() for at most its sleep.  Cursors follow the current cursor
+// (TbxCursorCurrent, from 'CURS', through XCreatePixmapCursor) and clipboard
+// text follows the CLIPBOARD selection both ways (x11_selection.cc).
 // Not thread-safe (one program thread).
 #pragma once
 
