@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -197,7 +199,9 @@ TEST_F(Input, TrackingEndsWhenTheScriptEndsWithTheButtonDown) {
 }
 
 TEST_F(Input, FileAnswersDumpsAndBadLines) {
-  const std::string dump = testing::TempDir() + "qz_script_dump.png";
+  // The process id keeps parallel runs of the suite from sharing the file.
+  const std::string dump =
+      testing::TempDir() + "qz_script_dump_" + std::to_string(getpid()) + ".png";
   Load("open /tmp/a file.QzB\ncancel\nwait 2\ndump " + dump + "\n");
   std::string path;
   ASSERT_TRUE(tbx::TakeFileAnswer(&path));
