@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,10 @@ class FaultFileSystem : public FileSystem {
   bool short_writes() const { return short_writes_; }
   // Cancels every trigger, sets the counts back to 0 and forgets kept bytes.
   void Reset();
-  int64_t count(FaultKind kind) const { return triggers_[size_t(kind)].count; }
+  int64_t count(FaultKind kind) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return triggers_[size_t(kind)].count;
+  }
   int64_t reads() const { return count(FaultKind::kRead); }
   int64_t writes() const { return count(FaultKind::kWrite); }
 
@@ -82,7 +86,12 @@ class FaultFileSystem : public FileSystem {
   }
 
   // Counts one call of the kind and gives the code it must fail with, or kNoErr.
-  OSErr Next(FaultKind kind) { return Slot(kind).Next(); }
+  // A file may be read on another thread (the compaction's read-ahead): the
+  // counts are kept under a lock.
+  OSErr Next(FaultKind kind) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return Slot(kind).Next();
+  }
   OSErr NextRead() { return Next(FaultKind::kRead); }
   OSErr NextWrite() { return Next(FaultKind::kWrite); }
 
@@ -98,6 +107,7 @@ class FaultFileSystem : public FileSystem {
     OSErr Next();
   };
   Trigger& Slot(FaultKind kind) { return triggers_[size_t(kind)]; }
+  mutable std::mutex mutex_;
   // Counts a rename, then makes it through the base's call.
   using RenameCall = OSErr (FileSystem::*)(const std::string&, const std::string&);
   OSErr RenameThrough(RenameCall call, const std::string& from, const std::string& to);

@@ -582,6 +582,15 @@ OSErr TbxFileFlush(int16_t ref) {
   return open->file->Sync();
 }
 
+namespace tbx {
+
+File* FileOfReference(int16_t ref) {
+  OpenFile* open = Find(ref);
+  return open ? open->file.get() : nullptr;
+}
+
+}  // namespace tbx
+
 void TbxFileAdviseSequential(int16_t ref) {
   if (OpenFile* open = Find(ref)) open->file->AdviseSequential();
 }

@@ -106,6 +106,14 @@ OSErr TbxFlushVolume(int16_t volume);
 
 namespace tbx {
 
+class File;
+
+// The open file behind a reference, for positional reads (File::ReadAt,
+// through the layer's test faults) on another thread: valid until the
+// reference is closed; the reference's mark is not used.  nullptr for an
+// unknown reference.
+File* FileOfReference(int16_t ref);
+
 // Test controls of the file layer.
 
 // Read and write calls since the last ResetFileControls (TbxFileRead,

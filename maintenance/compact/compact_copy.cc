@@ -20,6 +20,7 @@
 #include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/compact/compact_int.h"
+#include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/start/command_line.h"
@@ -34,9 +35,6 @@ namespace {
 // the first record or page, then once in this many, and for the last.
 constexpr int32_t kProgressEvery = 256;
 
-uint32_t Swap32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
-}
 template <typename T>
 T Get(const uint8_t* p) {
   T v;
@@ -64,27 +62,6 @@ bool EngineReportedFailure(CompactRun& run) {
 int64_t OldSegmentEnd(const CompactRun& run, DataAddress address) {
   const size_t segment = size_t(AddressSegmentIndex(address));
   return segment < run.old.segments.size() ? run.old.segments[segment].size : 0;
-}
-
-// Reads, checks and normalises the block at address for table/number; false
-// (skipped) when it does not match or cannot be read.  The length is checked
-// against the segment before anything is allocated for it.
-bool ReadBlock(CompactRun& run, DataAddress address, int16_t table, int32_t number,
-               RecordBlockHeader* head, std::vector<uint8_t>* data) {
-  uint8_t raw[kBlockHeaderBytes];
-  if (address <= 0 || !ReadOld(run, address, 0, raw, kBlockHeaderBytes)) return false;
-  if (DecodeRecordBlockHeader(raw, AddressOffset(address), OldSegmentEnd(run, address), head) !=
-          BlockHeaderFault::kNone ||
-      !head->Names(table, number))
-    return false;
-  // Every byte is read into the buffer: it only grows, and is not cleared.
-  if (data->size() < size_t(head->length)) data->resize(size_t(head->length));
-  if (!ReadOld(run, address, kBlockHeaderBytes, data->data(), head->length)) return false;
-  // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
-  // big-endian one as its writer stored it), and an image that parses.
-  if (head->Checksummed() && !RecordBlockChecksumMatches(*head, data->data())) return false;
-  if (head->big && RecordSwapImage(data->data(), head->length, false) < 0) return false;
-  return true;
 }
 
 // The address entries of the records copied into the table's current address
@@ -146,7 +123,7 @@ class AddressFiller {
 
 // Writes one record as the table's next number.
 bool CopyRecord(CompactRun& run, AddressFiller& filler, int16_t table,
-                const RecordBlockHeader& head, const std::vector<uint8_t>& data) {
+                const RecordBlockHeader& head, const uint8_t* data) {
   const int32_t stored = head.length + kBlockHeaderBytes;
   const DataAddress at = AllocateCopySpace(stored, 0, 0, &run.appenders);
   if (at == -1) return NoteError(run, kCopyDiskFull), false;
@@ -155,11 +132,10 @@ bool CopyRecord(CompactRun& run, AddressFiller& filler, int16_t table,
   uint8_t out[kBlockHeaderBytes];
   // A host-order block's checksum was checked against its data, which is
   // copied unchanged: it is the new checksum too.
-  if (head.big) EncodeRecordBlockHeader(data.data(), head.length, head.date, number, table, out);
+  if (head.big) EncodeRecordBlockHeader(data, head.length, head.date, number, table, out);
   else EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table, out);
   if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
-  if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data.data(),
-                                                 head.length)))
+  if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data, head.length)))
     return false;
   run.counts.recordsCopied += 1;
   run.counts.bytesCopied += stored;
@@ -204,38 +180,7 @@ int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void
   return WriteThroughAppenders(run.appenders, address, extra, data, length);
 }
 
-namespace {
-
-// Fills the page buffer (address, stored length per entry) for the entries
-// of address page `index` of the table: read from the old file, or, for a
-// lost page, the blocks found by their tags.  Entries that stay empty on a
-// page that was there are records that could not be read.
-void LoadAddressPage(CompactRun& run, const OldAddressTable& t, int32_t index, int32_t entries,
-                     std::vector<int32_t>* page) {
-  page->assign(size_t(entries) * 2, 0);
-  const DataAddress at = t.directory[size_t(index)];
-  const int32_t first = index * kRecordAddressPageEntries;
-  if (t.lost[size_t(index)]) {
-    int32_t found = 0;
-    for (auto it = t.byTags.lower_bound(first);
-         it != t.byTags.end() && it->first < first + entries; ++it, ++found)
-      (*page)[size_t(it->first - first) * 2] = it->second.address;
-    run.counts.recordsSkipped += entries - found;
-    run.counts.recordsFromTags += found;
-    return;
-  }
-  if (at == 0) return;
-  if (!ReadOld(run, at, 0, page->data(), entries * 8)) {
-    page->assign(page->size(), 0);
-    run.counts.recordsSkipped += entries;
-  } else if (!run.old.native) {
-    for (int32_t& v : *page) v = int32_t(Swap32(uint32_t(v)));
-  }
-}
-
-}  // namespace
-
-void CopyTableRecords(CompactRun& run, int16_t table) {
+void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table) {
   const OldAddressTable& t = run.addressTables[size_t(table - 1)];
   std::vector<int32_t>& map = run.renumber[size_t(table - 1)];
   const int32_t count = t.count;
@@ -244,26 +189,28 @@ void CopyTableRecords(CompactRun& run, int16_t table) {
   unsigned char title[256];
   TableTitle(table, title);
   ThermoStart(title, 0, 0, 1);
-  std::vector<int32_t> page;  // 2 x entries: address, stored length
   int32_t newest = -1;
-  RecordBlockHeader head;
-  std::vector<uint8_t> data;
   AddressFiller filler(run, table);
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
     if (n % kProgressEvery == 0 || n + 1 == count) ThermoUpdate(n + 1, count, false);
-    if (n % kRecordAddressPageEntries == 0)
-      LoadAddressPage(run, t, n / kRecordAddressPageEntries,
-                      std::min(kRecordAddressPageEntries, count - n), &page);
-    const DataAddress a = page[size_t(n % kRecordAddressPageEntries) * 2];
-    if (a > 0) {
-      if (ReadBlock(run, a, table, n, &head, &data)) {
-        if (CopyRecord(run, filler, table, head, data)) ++newest;
-      } else {
-        run.counts.recordsSkipped += 1;
-        // A block found by its tag that does not read back was counted as
-        // found.
-        if (t.lost[size_t(n / kRecordAddressPageEntries)]) run.counts.recordsFromTags -= 1;
-      }
+    const uint8_t* data = nullptr;
+    const AheadStep* step = ahead.Next(&data);
+    if (step && step->kind == AheadStep::kPage) {
+      run.counts.recordsSkipped += step->skipped;
+      run.counts.recordsFromTags += step->fromTags;
+      step = ahead.Next(&data);
+    }
+    if (!step) {
+      NoteError(run, ahead.Failure() != 0 ? ahead.Failure() : int16_t(kEngineErrMemory));
+      break;
+    }
+    if (step->kind == AheadStep::kRecord) {
+      if (CopyRecord(run, filler, table, step->head, data)) ++newest;
+    } else if (step->kind == AheadStep::kSkipped) {
+      run.counts.recordsSkipped += 1;
+      // A block found by its tag that does not read back was counted as
+      // found.
+      if (t.lost[size_t(n / kRecordAddressPageEntries)]) run.counts.recordsFromTags -= 1;
     }
     map[size_t(n)] = newest;
   }

@@ -26,6 +26,7 @@
 #include "engine/cache/record_cache.h"
 #include "engine/records/table_list.h"
 #include "maintenance/compact/compact_int.h"
+#include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/open_data_file.h"
@@ -233,10 +234,15 @@ int16_t CopyAll(CompactRun& run) {
   // their tags first.
   if (NoteLostAddressPages(run) && !FindRecordsByTags(run)) return kCompactionStopped;
   run.renumber.assign(run.oldTables.size(), {});
-  for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
-    if (OperationInterrupted) return kCompactionStopped;
-    CopyTableRecords(run, t);
-    if (run.error != 0) return run.error;
+  {
+    // The old records are read ahead on a thread of their own; it ends
+    // before the index pages are read.
+    RecordReadAhead ahead(run);
+    for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
+      if (OperationInterrupted) return kCompactionStopped;
+      CopyTableRecords(run, ahead, t);
+      if (run.error != 0) return run.error;
+    }
   }
   CopyIndexes(run);
   if (run.error != 0) return run.error;

@@ -15,6 +15,8 @@
 
 namespace compact_detail {
 
+class RecordReadAhead;
+
 // The engine's code of a full disk during the copy's allocations.
 constexpr int16_t kCopyDiskFull = -34;
 // Reader cache per old segment: 8 pages.
@@ -70,7 +72,7 @@ bool FindRecordsByTags(CompactRun& run);
 bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int32_t count);
 
 // Copies the live records of table (1-based) into the new file.
-void CopyTableRecords(CompactRun& run, int16_t table);
+void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table);
 // Copies the pages of every index (old file in host order only) and the
 // descriptors; the new descriptors are in gDataFile.indexDescriptors.
 void CopyIndexes(CompactRun& run);

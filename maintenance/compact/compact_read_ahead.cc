@@ -1,0 +1,214 @@
+#include "maintenance/compact/compact_read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "engine/context/engine_errors.h"
+#include "engine/datafile/address_table.h"
+#include "engine/records/record_block.h"
+#include "engine/records/record_pack.h"
+#include "platform/file_system.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_swap.h"
+
+namespace compact_detail {
+namespace {
+
+// A segment reader's buffer: reads of more than half of it go straight to
+// the file.
+constexpr size_t kReaderBuffer = 256 * 1024;
+constexpr int64_t kFilePage = 4096;
+
+}  // namespace
+
+RecordReadAhead::RecordReadAhead(const CompactRun& run, bool onThread) : run_(run) {
+  readers_.resize(run.old.segments.size());
+  for (size_t i = 0; i < readers_.size(); ++i) {
+    const SegmentRecord& s = run.old.segments[i];
+    // The segments the copy may read: those it has a reader for.
+    if (i >= run.readers.size() || !run.readers[i] || s.ref <= 0) continue;
+    readers_[i].file = tbx::FileOfReference(s.ref);
+    readers_[i].size = s.size;
+  }
+  if (!onThread) return;
+  try {
+    thread_ = std::thread([this] { Run(); });
+    threaded_ = true;
+  } catch (const std::system_error&) {
+    threaded_ = false;  // read on the copy's thread instead
+  }
+}
+
+RecordReadAhead::~RecordReadAhead() {
+  if (!threaded_) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void RecordReadAhead::Run() {
+  for (;;) {
+    Batch batch;
+    bool more = false;
+    const int16_t failure = FillBatchCaught(&batch, &more);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return stopping_ || ready_.size() < kBatchesAhead; });
+    if (stopping_) return;
+    if (failure == 0 && !batch.steps.empty()) ready_.push_back(std::move(batch));
+    if (failure != 0 || !more) {
+      failure_ = failure;
+      done_ = true;
+      changed_.notify_all();
+      return;
+    }
+    changed_.notify_all();
+  }
+}
+
+const AheadStep* RecordReadAhead::Next(const uint8_t** bytes) {
+  while (next_ >= current_.steps.size()) {
+    current_ = Batch{};
+    next_ = 0;
+    if (threaded_) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return done_ || !ready_.empty(); });
+      if (ready_.empty()) return nullptr;  // done, or failed
+      current_ = std::move(ready_.front());
+      ready_.pop_front();
+      lock.unlock();
+      changed_.notify_all();
+    } else if (failure_ == 0) {
+      bool more = false;
+      failure_ = FillBatchCaught(&current_, &more);
+      if (failure_ != 0 || (!more && current_.steps.empty())) return nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+  const AheadStep& step = current_.steps[next_++];
+  *bytes = step.kind == AheadStep::kRecord ? current_.bytes.data() + step.offset : nullptr;
+  return &step;
+}
+
+// No exception leaves the read-ahead: memory running out is -108.
+int16_t RecordReadAhead::FillBatchCaught(Batch* batch, bool* more) {
+  try {
+    *more = FillBatch(batch);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return kEngineErrMemory;
+  } catch (const std::length_error&) {
+    return kEngineErrMemory;
+  }
+}
+
+bool RecordReadAhead::FillBatch(Batch* batch) {
+  while (batch->bytes.size() < kBatchBytes && batch->steps.size() < kBatchSteps) {
+    while (table_ < run_.addressTables.size() && number_ >= run_.addressTables[table_].count) {
+      ++table_;
+      number_ = 0;
+    }
+    if (table_ >= run_.addressTables.size()) return false;
+    if (number_ % kRecordAddressPageEntries == 0) AddPage(batch);
+    const DataAddress a = page_[size_t(number_ % kRecordAddressPageEntries) * 2];
+    if (a > 0) AddRecord(batch, a);
+    else batch->steps.push_back(AheadStep{});
+    ++number_;
+  }
+  return true;
+}
+
+// The page's entries (address, stored length): read from the old file, or,
+// for a lost page, the blocks found by their tags.  Entries that stay empty on
+// a page that was there are records that could not be read.
+void RecordReadAhead::AddPage(Batch* batch) {
+  const OldAddressTable& t = run_.addressTables[table_];
+  const int32_t index = number_ / kRecordAddressPageEntries;
+  const int32_t entries = std::min(kRecordAddressPageEntries, t.count - number_);
+  AheadStep step;
+  step.kind = AheadStep::kPage;
+  page_.assign(size_t(entries) * 2, 0);
+  const DataAddress at = t.directory[size_t(index)];
+  if (t.lost[size_t(index)]) {
+    int32_t found = 0;
+    for (auto it = t.byTags.lower_bound(number_);
+         it != t.byTags.end() && it->first < number_ + entries; ++it, ++found)
+      page_[size_t(it->first - number_) * 2] = it->second.address;
+    step.skipped = entries - found;
+    step.fromTags = found;
+  } else if (at != 0) {
+    if (!ReadOld(at, 0, page_.data(), entries * 8)) {
+      page_.assign(page_.size(), 0);
+      step.skipped = entries;
+    } else if (!run_.old.native) {
+      for (int32_t& v : page_) v = int32_t(TbxByteSwap32(uint32_t(v)));
+    }
+  }
+  batch->steps.push_back(step);
+}
+
+// Reads, checks and normalises the block at address for the current number;
+// skipped when it does not match or cannot be read.  The length is checked
+// against the segment before anything is allocated for it.
+void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
+  AheadStep step;
+  step.kind = AheadStep::kSkipped;
+  uint8_t raw[kBlockHeaderBytes];
+  const size_t segment = size_t(AddressSegmentIndex(address));
+  const int64_t end = segment < run_.old.segments.size() ? run_.old.segments[segment].size : 0;
+  RecordBlockHeader& head = step.head;
+  if (!ReadOld(address, 0, raw, kBlockHeaderBytes) ||
+      DecodeRecordBlockHeader(raw, AddressOffset(address), end, &head) != BlockHeaderFault::kNone ||
+      !head.Names(int16_t(table_ + 1), number_)) {
+    batch->steps.push_back(step);
+    return;
+  }
+  const size_t offset = batch->bytes.size();
+  batch->bytes.resize(offset + size_t(head.length));
+  uint8_t* data = batch->bytes.data() + offset;
+  // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
+  // big-endian one as its writer stored it), and an image that parses.
+  if (!ReadOld(address, kBlockHeaderBytes, data, head.length) ||
+      (head.Checksummed() && !RecordBlockChecksumMatches(head, data)) ||
+      (head.big && RecordSwapImage(data, head.length, false) < 0)) {
+    batch->bytes.resize(offset);
+    batch->steps.push_back(step);
+    return;
+  }
+  step.kind = AheadStep::kRecord;
+  step.offset = offset;
+  batch->steps.push_back(step);
+}
+
+// Reads count bytes at an old data address + extra; false when the segment
+// is not read, the range leaves the segment or fewer bytes came.
+bool RecordReadAhead::ReadOld(DataAddress address, int32_t extra, void* out, int32_t count) {
+  if (address <= 0 || count < 0) return false;
+  const size_t segment = size_t(AddressSegmentIndex(address));
+  if (segment >= readers_.size() || !readers_[segment].file) return false;
+  SegmentReader& r = readers_[segment];
+  const int64_t offset = int64_t(AddressOffset(address)) + extra;
+  if (offset + count > r.size || offset > INT32_MAX) return false;
+  if (count == 0) return true;
+  size_t moved = 0;
+  if (size_t(count) > kReaderBuffer / 2)
+    return r.file->ReadAt(offset, out, size_t(count), &moved) == kNoErr && moved == size_t(count);
+  if (offset < r.bufferStart || offset + count > r.bufferStart + int64_t(r.buffered)) {
+    r.buffer.resize(kReaderBuffer);
+    r.bufferStart = offset - offset % kFilePage;
+    r.buffered = 0;
+    if (r.file->ReadAt(r.bufferStart, r.buffer.data(), r.buffer.size(), &moved) != kNoErr)
+      return false;
+    r.buffered = moved;
+    if (offset + count > r.bufferStart + int64_t(r.buffered)) return false;
+  }
+  std::memcpy(out, r.buffer.data() + (offset - r.bufferStart), size_t(count));
+  return true;
+}
+
+}  // namespace compact_detail

@@ -1,0 +1,112 @@
+// The old records read ahead of the copy, on a thread of their own.
+//
+// For each table in turn the read-ahead goes through the numbers the copy
+// goes through: at the start of each address page it takes the page's
+// entries (read from the old file, or the blocks found by their tags for a
+// lost page), then it reads, checks and decodes the block each entry names,
+// as the copy would, and hands the results over in order, in batches of a
+// few hundred kilobytes (at most kBatchesAhead ahead).  The copy only
+// allocates and writes.
+//
+// The thread touches nothing of the engine: it reads the old segments through
+// their open files (positional reads through the file layer) into buffers of
+// its own, and calls only the block decoders.  When no thread can be made the
+// same batches are read on the caller's thread, when it asks for them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/datafile/data_format.h"
+#include "maintenance/compact/compact_int.h"
+
+namespace tbx {
+class File;
+}
+
+namespace compact_detail {
+
+// One number of a table, or the start of an address page.
+struct AheadStep {
+  enum Kind : uint8_t {
+    kPage,     // a page starts: add skipped and fromTags to the counts
+    kEmpty,    // no block (no entry, or a deleted record)
+    kSkipped,  // a block that could not be read or did not check
+    kRecord,   // a checked block: head and its host-order packed record
+  };
+  Kind kind = kEmpty;
+  int32_t skipped = 0;
+  int32_t fromTags = 0;
+  RecordBlockHeader head;
+  size_t offset = 0;  // of the record in the batch's bytes
+};
+
+class RecordReadAhead {
+ public:
+  static constexpr size_t kBatchBytes = 512 * 1024;
+  static constexpr size_t kBatchSteps = 8192;
+  static constexpr size_t kBatchesAhead = 3;
+
+  // Starts reading the tables of run (its old segments, address tables and
+  // byte order stay as they are until the read-ahead ends); on a thread of
+  // its own unless onThread is false or no thread can be made.
+  explicit RecordReadAhead(const CompactRun& run, bool onThread = true);
+  // Stops the thread and waits for it.
+  ~RecordReadAhead();
+  RecordReadAhead(const RecordReadAhead&) = delete;
+  RecordReadAhead& operator=(const RecordReadAhead&) = delete;
+
+  // The next step, or nullptr at the end or on a failure (Failure());
+  // *bytes points at the record of a kRecord step, valid until the next call.
+  const AheadStep* Next(const uint8_t** bytes);
+  // 0, or -108 when the read-ahead ran out of memory.
+  int16_t Failure() const { return failure_; }
+
+ private:
+  struct Batch {
+    std::vector<AheadStep> steps;
+    std::vector<uint8_t> bytes;
+  };
+  // A buffered positional reader of one old segment.
+  struct SegmentReader {
+    tbx::File* file = nullptr;
+    int64_t size = 0;  // the segment's recorded size
+    std::vector<uint8_t> buffer;
+    int64_t bufferStart = 0;
+    size_t buffered = 0;
+  };
+
+  void Run();
+  // Reads the next batch from where the last one ended; false when every
+  // table is done.
+  bool FillBatch(Batch* batch);
+  int16_t FillBatchCaught(Batch* batch, bool* more);
+  void AddPage(Batch* batch);
+  void AddRecord(Batch* batch, DataAddress address);
+  bool ReadOld(DataAddress address, int32_t extra, void* out, int32_t count);
+
+  const CompactRun& run_;
+  std::vector<SegmentReader> readers_;
+  // Where the reading stands: table (0-based), number, the current page.
+  size_t table_ = 0;
+  int32_t number_ = 0;
+  std::vector<int32_t> page_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> ready_;
+  bool done_ = false;      // the thread has handed over its last batch
+  bool stopping_ = false;  // the copy ends: the thread stops
+  int16_t failure_ = 0;
+  std::thread thread_;
+  bool threaded_ = false;
+
+  Batch current_;  // the batch the copy takes its steps from
+  size_t next_ = 0;
+};
+
+}  // namespace compact_detail
