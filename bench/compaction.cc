@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_memory.h"
 #include "bench/bench_support.h"
 #include "engine/index/index_pending.h"
 #include "engine/cache/cache_flush.h"
@@ -58,23 +59,6 @@ const std::string& Folder() {
 }
 
 TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
-
-// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when unknown.
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-  return 0;
-}
-
-// Gives the memory freed so far back to the system and starts the process's
-// peak resident size again from what is left.
-void ResetPeakRss() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, int16_t alpha = 20) {
   fixtures::FieldDef f;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/bench_blocks.h"
+#include "bench/bench_memory.h"
 #include "bench/bench_support.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_zone.h"
@@ -57,23 +58,6 @@ Figures gPaged, gWhole;
 const std::string& Folder() {
   static const std::string folder = MakeBenchFolder("qz_bench_sortp_");
   return folder;
-}
-
-// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when unknown.
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-  return 0;
-}
-
-// Gives the memory freed so far back to the system and starts the process's
-// peak resident size again from what is left.
-void ResetPeakRss() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Makes the table's selection the shuffled records as an array.
