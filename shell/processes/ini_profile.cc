@@ -105,12 +105,30 @@ std::string IniFolder() { return ini_folder_override.empty() ? SettingsFolder() 
 
 void SetIniFolder(const std::string& folder) { ini_folder_override = folder; }
 
-int32_t IniGetInt(const char* fileName, const char* section, const char* key, int32_t fallback) {
+namespace {
+
+// The value of key in section of the file (a bare name or a path); false when
+// the file, the section or the key is missing.
+bool IniValue(const char* fileName, const char* section, const char* key, std::string* out) {
   const std::string path =
       std::strchr(fileName, '/') != nullptr ? std::string(fileName) : IniFolder() + "/" + fileName;
   std::string text;
-  if (!ReadIniFile(path, &text)) return fallback;
+  if (!ReadIniFile(path, &text)) return false;
   std::string_view value;
-  if (!FindValue(text, section, key, &value)) return fallback;
-  return ParseInt(value);
+  if (!FindValue(text, section, key, &value)) return false;
+  out->assign(value);
+  return true;
+}
+
+}  // namespace
+
+int32_t IniGetInt(const char* fileName, const char* section, const char* key, int32_t fallback) {
+  std::string value;
+  return IniValue(fileName, section, key, &value) ? ParseInt(value) : fallback;
+}
+
+std::string IniGetString(const char* fileName, const char* section, const char* key,
+                         const std::string& fallback) {
+  std::string value;
+  return IniValue(fileName, section, key, &value) ? value : fallback;
 }

@@ -22,3 +22,7 @@ void SetIniFolder(const std::string& folder);
 // are none); values beyond 32 bits are cut to 32 bits.  Only the first 64 KB
 // of a file are read.
 int32_t IniGetInt(const char* fileName, const char* section, const char* key, int32_t fallback);
+// The text value of key in section of the file (blanks around it dropped);
+// fallback when the file, the section or the key is missing.
+std::string IniGetString(const char* fileName, const char* section, const char* key,
+                         const std::string& fallback);

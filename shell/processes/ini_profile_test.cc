@@ -66,6 +66,12 @@ TEST_F(IniProfileTest, BareNamesAreFoundWithoutRegardToCaseAndPathsDirectly) {
   EXPECT_EQ(IniGetInt("Absent.INI", "Qz", "MAXTIME", 256), 256);
 }
 
+TEST_F(IniProfileTest, TextValuesKeepWhatLiesBetweenTheBlanks) {
+  Write("Qz.INI", "[Serial]\nCOM3 =  /dev/tty USB0 \r\n");
+  EXPECT_EQ(IniGetString("Qz.INI", "serial", "com3", "none"), "/dev/tty USB0");
+  EXPECT_EQ(IniGetString("Qz.INI", "Serial", "COM4", "none"), "none");
+}
+
 TEST_F(IniProfileTest, TheDefaultFolderIsTheSettingsFolder) {
   SetIniFolder("");
   const char* saved = std::getenv("XDG_CONFIG_HOME");
