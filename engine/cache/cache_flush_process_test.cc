@@ -5,6 +5,7 @@
 #include "engine/cache/cache_manager.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class FlushProcessTest : public engine_test::EngineFileTest {
     CacheFlushSetProcessNumber(2);
   }
   void TearDown() override {
-    SetEngineProcessServices(EngineProcessServices());
+    SetProcessTestSeam({});
     ResetCacheFlushForTests();
     EngineFileTest::TearDown();
   }
@@ -84,10 +85,10 @@ TEST_F(FlushProcessTest, WithoutADatabaseTheProcessNeverFlushes) {
 }
 
 TEST_F(FlushProcessTest, FlushNowAsksTheProcessAndWaitsForIt) {
-  EngineProcessServices services;
-  services.yield = YieldToFlushProcess;
-  services.in_flush_process = [] { return gInFlush; };
-  SetEngineProcessServices(services);
+  ProcessTestSeam seam;
+  seam.yield = YieldToFlushProcess;
+  seam.in_flush_process = [] { return gInFlush; };
+  SetProcessTestSeam(seam);
   CacheFlushSetInterval(15);
   clock_.AdvanceTicks(10);  // far from due by the clock alone
 
@@ -108,10 +109,10 @@ TEST_F(FlushProcessTest, FlushNowAsksTheProcessAndWaitsForIt) {
 }
 
 TEST_F(FlushProcessTest, FlushNowStopsWaitingForAProcessThatWillNotFlush) {
-  EngineProcessServices services;
-  services.yield = YieldToFlushProcess;
-  services.in_flush_process = [] { return gInFlush; };
-  SetEngineProcessServices(services);
+  ProcessTestSeam seam;
+  seam.yield = YieldToFlushProcess;
+  seam.in_flush_process = [] { return gInFlush; };
+  SetProcessTestSeam(seam);
   gDataFile.segments[0].readOnly = 1;
   gDataFile.dataModified = 1;
   CacheFlushNow(false);
@@ -144,10 +145,10 @@ TEST_F(FlushProcessTest, TheProcessFlushesOnceMoreAtTheFinalQuit) {
 TEST_F(FlushProcessTest, ProcessesWaitTheManagersDelayWhileAFlushRuns) {
   static int32_t waited = 0;
   waited = 0;
-  EngineProcessServices services;
-  services.set_wait_time = [](int16_t, int32_t ticks) { waited = ticks; };
-  services.current_process = [] { return int16_t(3); };
-  SetEngineProcessServices(services);
+  ProcessTestSeam seam;
+  seam.set_wait_time = [](int16_t, int32_t ticks) { waited = ticks; };
+  seam.current_process = [] { return int16_t(3); };
+  SetProcessTestSeam(seam);
   CacheFlushYield();
   EXPECT_EQ(waited, 0);  // no flush
   VCacheManager manager;

@@ -20,6 +20,7 @@
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_swap.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class CacheFlushTest : public engine_test::EngineFileTest {
     DropDatabase();
     if (CacheZoneExists()) CacheZoneDispose();
     tbx::ResetFileControls();
-    SetEngineProcessServices(EngineProcessServices());
+    SetProcessTestSeam({});
     ResetCacheFlushForTests();
     EngineFileTest::TearDown();
   }
@@ -257,15 +258,15 @@ TEST_F(CacheFlushTest, ARecordBeingSavedIsWrittenInALaterPass) {
   // The save ends while the flush yields.
   static int yields = 0;
   yields = 0;
-  EngineProcessServices services;
-  services.yield = [] {
+  ProcessTestSeam seam;
+  seam.yield = [] {
     ++yields;
     const TbxHandle h = PeekCachedRecord(1, 0);
     uint8_t* p = static_cast<uint8_t*>(CacheHandleLock(h));
     p[0] &= uint8_t(~kCachedBeingSaved);
     CacheHandleUnlock(h);
   };
-  SetEngineProcessServices(services);
+  SetProcessTestSeam(seam);
   ASSERT_EQ(CacheFlushRun(&manager_), 0);
   EXPECT_EQ(yields, 1);
   EXPECT_EQ(Flags(0), 0);
@@ -359,15 +360,15 @@ TEST_F(CacheFlushTest, CacheFlushAllHasTheFlushProcessWriteChangedRecords) {
   Cache(0, a, kCachedToWrite);
   CacheFlushSetProcessNumber(2);
   static bool inFlush = false;
-  EngineProcessServices services;
-  services.in_flush_process = [] { return inFlush; };
-  services.yield = [] {
+  ProcessTestSeam seam;
+  seam.in_flush_process = [] { return inFlush; };
+  seam.yield = [] {
     if (inFlush) return;
     inFlush = true;
     CacheFlushProcessStep();
     inFlush = false;
   };
-  SetEngineProcessServices(services);
+  SetProcessTestSeam(seam);
   EXPECT_GT(CacheFlushAll(0, 1 << 20), 0);
   EXPECT_FALSE(PeekCachedRecord(1, 0));  // written, then released
   ExpectBlock(a, 0);
@@ -475,12 +476,12 @@ TEST_F(CacheFlushTest, LockedStructuresAreWrittenInTheNextPassOnceReleased) {
     entry.recordCount = std::max(entry.recordCount, 1);
     ASSERT_TRUE(PutTableEntry(1, entry));
     ASSERT_EQ(SetRecordAddress(0, 1, a, 14 + kPacked), 0);  // an address page changes
-    EngineProcessServices services;
-    services.yield = [] {
+    ProcessTestSeam seam;
+    seam.yield = [] {
       ++yields;
       BitLockRelease(current->area, current->bit);
     };
-    SetEngineProcessServices(services);
+    SetProcessTestSeam(seam);
     BitLockAcquire(c.area, c.bit);
     ASSERT_EQ(CacheFlushRun(&manager_), 0);
     EXPECT_EQ(yields, 1);
@@ -492,6 +493,6 @@ TEST_F(CacheFlushTest, LockedStructuresAreWrittenInTheNextPassOnceReleased) {
     std::memcpy(&writeBack, CacheHandleLock(page), 4);
     CacheHandleUnlock(page);
     EXPECT_EQ(writeBack, 0);
-    SetEngineProcessServices(EngineProcessServices());
+    SetProcessTestSeam({});
   }
 }

@@ -12,6 +12,7 @@
 #include "engine/records/table_list.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ class RecordCacheTest : public testing::Test {
     gEndPutAfter = -1;
     gBusyWaits.clear();
     gRemoveDuringWait = -1;
-    EngineProcessServices s;
+    ProcessTestSeam s;
     s.yield = FakeYield;
     s.wait_for_object_release = FakeBusyWait;
-    SetEngineProcessServices(s);
+    SetProcessTestSeam(s);
     tbx::SetClock(&clock_);
     gClock = &clock_;
     handlesBefore_ = tbx::LiveHandleCount();
@@ -60,7 +61,7 @@ class RecordCacheTest : public testing::Test {
     EXPECT_EQ(tbx::LiveHandleCount(), handlesBefore_) << "the cache leaked handles";
     EngineClearTables();
     EngineFreeLockAreas();
-    SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
     gRecordCachePutMarker = 0;
     gRecordCacheEntryInUse = TbxHandle{};
     gClock = nullptr;

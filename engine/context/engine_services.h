@@ -4,15 +4,15 @@
 // yielding, the running process, waits, states, the busy slot and process
 // creation go straight to it.  While no process table exists (tools and tests
 // that run the engine alone) the engine acts as a program of one process:
-// locks are plain bits, yielding does nothing, the running process is 1.  The
-// process half of EngineProcessServices is filled with those direct calls; a
-// test replaces single calls of it with fakes, the program replaces none.
+// locks are plain bits, yielding does nothing, the running process is 1, no
+// process starts.  Tests of the engine stand in for single answers of that
+// program through the process layer's test seam (shell/processes/process_seam.h).
 //
-// What lies above the engine is reached through the rest of the table: the
-// access test (the security manager), dialogs, variables and windows
-// (engine/select/process_services.h), and EngineMaintenanceServices (the
-// damage register, segment management).  Their owners install them at
-// start-up; an absent one answers as a program without that layer would.
+// What lies above the engine is reached through tables its owners install at
+// start-up: EngineProcessServices (the access test of the security manager,
+// dialogs, variables and windows: engine/select/process_services.h) and
+// EngineMaintenanceServices (the damage register, segment management).  An
+// absent entry answers as a program without that layer would.
 #pragma once
 
 #include <cstdint>
@@ -26,41 +26,6 @@ struct EngineLockArea {
 };
 
 struct EngineProcessServices {
-  // ---- the process layer, called directly (see above) ----
-  // Waits (yielding) while the bit is set, then sets it.  Alone: sets it.
-  void (*bit_lock_acquire)(EngineLockArea* area, int32_t bit) = nullptr;
-  // Clears the bit.  Alone: clears it.
-  void (*bit_lock_release)(EngineLockArea* area, int32_t bit) = nullptr;
-  // Switches to the other processes and comes back.  Alone: nothing.
-  void (*yield)() = nullptr;
-  // Yields only when the running process's time slice is over.  Alone: nothing.
-  void (*yield_if_due)() = nullptr;
-  // The running process's number (0 in the scheduler).  Alone: 1.
-  int16_t (*current_process)() = nullptr;
-  // True while the cache-flush process runs.  Alone: false.
-  bool (*in_flush_process)() = nullptr;
-  // The process is not scheduled again before ticks have passed.  Alone: nothing.
-  void (*set_wait_time)(int16_t process, int32_t ticks) = nullptr;
-  // Raises (release false) or lowers (release true) the process's hold
-  // count, which keeps the scheduler from ending it while it holds an index
-  // for update.  Alone: nothing.
-  void (*adjust_hold_count)(int16_t process, bool release) = nullptr;
-  // The process's state code; 5 = paused.  Alone: 0.
-  int16_t (*process_state)(int16_t process) = nullptr;
-  // Waits while another process holds the object in the shared busy slot.
-  // The object is named by its 32-bit id (a cached record's handle id), the
-  // value a process stores in the slot; 0 names none.  Alone: no wait.
-  void (*wait_for_object_release)(uint32_t objectId) = nullptr;
-  // Bytes of stack left to the running process.  Alone: 1 MB.
-  int32_t (*stack_space_left)() = nullptr;
-  // The number of running processes.  Alone: 1.
-  int16_t (*running_process_count)() = nullptr;
-  // Starts a process running entry; its number, or 0 or less on failure
-  // (alone: 0).
-  int16_t (*new_process)(void (*entry)(), int32_t stackSize, TbxConstPString name,
-                         int32_t kind) = nullptr;
-
-  // ---- installed from above ----
   // True when the current user belongs to the access group (the security
   // manager, installed by the shell).  Absent: true.
   bool (*user_has_access)(int16_t group) = nullptr;
@@ -119,8 +84,12 @@ void EngineWaitForObjectRelease(TbxHandle object);
 bool UserHasAccess(int16_t group);
 int32_t EngineStackSpaceLeft();
 int16_t EngineRunningProcessCount();
-// False while new_process would start nothing (no process table exists).
+// False while EngineStartProcess would start nothing (no process table exists).
 bool EngineCanStartProcess();
+// Starts a process running entry, without waiting for its start handshake
+// (such a body never answers it); its task index, or 0 or less on failure.
+// May yield: yes (the new process's first stretch runs).
+int16_t EngineStartProcess(void (*entry)(), int32_t stackSize, TbxConstPString name, int32_t kind);
 // A new value of the global record counter (record buffer stamps).
 int32_t NextCounterValue();
 void RegisterDamagedRecord(int16_t table, int32_t record);

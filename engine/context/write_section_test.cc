@@ -4,6 +4,7 @@
 
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_services.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -28,16 +29,16 @@ class WriteSectionTest : public testing::Test {
     gProcess = 1;
     gYields = gDueYields = 0;
     gOwnerLeavesAfter = -1;
-    EngineProcessServices s;
+    ProcessTestSeam s;
     s.current_process = CurrentProcess;
     s.yield = Yield;
     s.yield_if_due = YieldIfDue;
-    SetEngineProcessServices(s);
+    SetProcessTestSeam(s);
   }
   void TearDown() override {
     ResetWriteSectionForTests();
     CurrentEngineProcess()->transactionWorkSlot = 0;
-    SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
   }
 };
 

@@ -13,6 +13,7 @@
 #include "engine/records/table_list.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -87,13 +88,13 @@ std::vector<int32_t> gStarted;  // stack sizes of the processes started
 void (*gEntry)() = nullptr;
 
 TEST_F(IndexHooksTest, TheFlushStartsOneIndexingProcessWhileRequestsWait) {
-  EngineProcessServices services;
-  services.new_process = [](void (*entry)(), int32_t stack, TbxConstPString, int32_t) -> int16_t {
+  ProcessTestSeam seam;
+  seam.new_process = [](void (*entry)(), int32_t stack, TbxConstPString, int32_t) -> int16_t {
     gStarted.push_back(stack);
     gEntry = entry;
     return 2;
   };
-  SetEngineProcessServices(services);
+  SetProcessTestSeam(seam);
   gStarted.clear();
   StartIndexingProcessIfDue();
   EXPECT_TRUE(gStarted.empty());  // nothing pending
@@ -105,7 +106,7 @@ TEST_F(IndexHooksTest, TheFlushStartsOneIndexingProcessWhileRequestsWait) {
   ASSERT_EQ(gStarted, (std::vector<int32_t>{kIndexingProcessStack}));
   EXPECT_EQ(gEntry, &IndexingProcess);
   EXPECT_TRUE(IndexingProcessRunning());
-  SetEngineProcessServices(EngineProcessServices{});
+  SetProcessTestSeam({});
   EngineClearTables();
 }
 

@@ -305,13 +305,12 @@ bool IndexingProcessRunning() { return gRunning || gStarting; }
 
 void StartIndexingProcessIfDue() {
   if (gRunning || gStarting || gPending.empty()) return;
-  const EngineProcessServices& services = GetEngineProcessServices();
   if (!EngineCanStartProcess()) return;  // no processes: RunPendingIndexWork serves
   unsigned char name[256] = {8, 'I', 'n', 'd', 'e', 'x', 'i', 'n', 'g'};
   const IndexProgressHooks& h = GetIndexProgressHooks();
   if (h.indexing_process_name) h.indexing_process_name(name);
   gStarting = true;
-  if (services.new_process(&IndexingProcess, kIndexingProcessStack, name, 0) <= 0) gStarting = false;
+  if (EngineStartProcess(&IndexingProcess, kIndexingProcessStack, name, 0) <= 0) gStarting = false;
 }
 
 bool IndexStructureAsksInsertion() {

@@ -23,6 +23,7 @@
 #include "engine/records/record_save_hooks.h"
 #include "engine/context/transaction_map.h"
 #include "engine/context/write_section.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -74,9 +75,11 @@ class LifecycleTest : public EngineFileTest {
     gProcess = 1;
     gRefusedGroup = 0;
     EngineProcessServices services;
-    services.current_process = CurrentProcessForTest;
+    ProcessTestSeam seam;
+    seam.current_process = CurrentProcessForTest;
     services.user_has_access = AccessForTest;
     SetEngineProcessServices(services);
+    SetProcessTestSeam(seam);
     FieldSpecForTest parentKey{"key", kFieldLongInteger};
     parentKey.flags = kFieldFlagRelationTarget;
     FieldSpecForTest childKey{"key", kFieldLongInteger};
@@ -103,6 +106,7 @@ class LifecycleTest : public EngineFileTest {
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
     SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
     EngineFileTest::TearDown();
   }
 

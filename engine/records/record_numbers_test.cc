@@ -8,6 +8,7 @@
 #include "engine/records/record_reservations.h"
 #include "engine/context/transaction_map.h"
 #include "engine/context/write_section.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ class RecordNumbersTest : public EngineFileTest {
     gProcess = 1;
     gRefusedGroup = 0;
     EngineProcessServices services;
-    services.current_process = CurrentProcessForTest;
+    ProcessTestSeam seam;
+    seam.current_process = CurrentProcessForTest;
     services.user_has_access = AccessForTest;
     SetEngineProcessServices(services);
+    SetProcessTestSeam(seam);
     FieldSpecForTest name{"name", kFieldAlpha};
     FieldSpecForTest code{"code", kFieldLongInteger};
     code.flags = kFieldFlagIndexed;
@@ -43,6 +46,7 @@ class RecordNumbersTest : public EngineFileTest {
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
     SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
     EngineFileTest::TearDown();
   }
 

@@ -6,6 +6,7 @@
 
 #include "engine/context/engine_services.h"
 #include "engine/records/table_list.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ class ReservationsTest : public testing::Test {
  protected:
   void SetUp() override {
     EngineSetTableCount(2);
-    EngineProcessServices s;
+    ProcessTestSeam s;
     s.current_process = CurrentProcess;
-    SetEngineProcessServices(s);
+    SetProcessTestSeam(s);
     gProcess = 1;
   }
   void TearDown() override {
     EngineClearTables();
-    SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
   }
   // The numbers a process taking numbers from a deleted chain would get.
   static std::vector<int32_t> Unreserved(int16_t table, std::vector<int32_t> chain) {

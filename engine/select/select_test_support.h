@@ -30,6 +30,7 @@
 #include "engine/context/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "platform/tbx_files.h"
+#include "shell/processes/process_seam.h"
 
 namespace select_test {
 
@@ -54,10 +55,12 @@ class SelectTest : public engine_test::EngineFileTest {
     gStates = &states_;
     SetEngineProcessStateProc(StateForTest);
     EngineProcessServices services;
-    services.current_process = CurrentProcessForTest;
+    ProcessTestSeam seam;
+    seam.current_process = CurrentProcessForTest;
     services.user_has_access = AccessForTest;
     gRefusedGroup = 0;
     SetEngineProcessServices(services);
+    SetProcessTestSeam(seam);
     InstallSelectionLayer();
     engine_test::FieldSpecForTest related{"n", kFieldLongInteger};
     related.relatedTable = kNumbers;
@@ -101,6 +104,7 @@ class SelectTest : public engine_test::EngineFileTest {
     SetEngineProcessReleaseProc(nullptr);
     SetRecordSelectionHooks(RecordSelectionHooks{});
     SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
     EngineFileTest::TearDown();
     ResetCacheZoneForTests();
     gStates = nullptr;

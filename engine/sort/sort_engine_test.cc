@@ -14,6 +14,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "resources/runtime/text_compare.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class SortEngineTest : public testing::Test {
  protected:
   void TearDown() override {
     SetEngineWorkServices({});
-    SetEngineProcessServices({});
+    SetProcessTestSeam({});
     EngineClearError();
   }
 };
@@ -105,9 +106,9 @@ TEST_F(SortEngineTest, MultiCriteriaSortMatchesTheReferenceWithDescendingTies) {
 TEST_F(SortEngineTest, AdversarialOrdersKeepTheRecursionShallow) {
   // Sorted, reversed and all-equal inputs of 200000 records: the recursion
   // takes the smaller part only, so none of them runs out of stack.
-  EngineProcessServices services;
-  services.stack_space_left = [] { return int32_t(1 << 20); };
-  SetEngineProcessServices(services);
+  ProcessTestSeam seam;
+  seam.stack_space_left = [] { return int32_t(1 << 20); };
+  SetProcessTestSeam(seam);
   for (int pattern = 0; pattern < 3; ++pattern) {
     const int32_t n = 200000;
     std::vector<SortKeyValue> keys;
@@ -131,14 +132,14 @@ TEST_F(SortEngineTest, StopRequestAndShortStackEndTheSortUnaccepted) {
   for (int32_t i = 0; i < 500; ++i) keys.push_back(RandomKey(kFieldLongInteger, rng));
   for (int which = 0; which < 2; ++which) {
     EngineWorkServices work;
-    EngineProcessServices process;
+    ProcessTestSeam process;
     if (which == 0) {
       work.stop_requested = [] { return true; };
     } else {
       process.stack_space_left = [] { return int32_t(3999); };
     }
     SetEngineWorkServices(work);
-    SetEngineProcessServices(process);
+    SetProcessTestSeam(process);
     for (bool preload : {true, false}) {
       ArraySource source({keys}, preload);
       SortRun run;

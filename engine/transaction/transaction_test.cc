@@ -26,6 +26,7 @@
 #include "engine/context/write_section.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
+#include "shell/processes/process_seam.h"
 
 namespace {
 
@@ -71,9 +72,11 @@ class TransactionTest : public table_test::TableTest {
     gStates = &states_;
     SetEngineProcessStateProc(StateForTest);
     EngineProcessServices services;
-    services.current_process = ProcessForTest;
+    ProcessTestSeam seam;
+    seam.current_process = ProcessForTest;
     services.user_has_access = AccessForTest;
     SetEngineProcessServices(services);
+    SetProcessTestSeam(seam);
     InstallSelectionLayer();
     InstallTransactionLayer();
     std::vector<unsigned char> tmpf(dir_.size() + 1);
@@ -111,6 +114,7 @@ class TransactionTest : public table_test::TableTest {
     SetEngineProcessReleaseProc(nullptr);
     SetEngineProcessStateProc(nullptr);
     SetEngineProcessServices(EngineProcessServices{});
+    SetProcessTestSeam({});
     gStates = nullptr;
   }
 

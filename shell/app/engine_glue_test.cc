@@ -107,7 +107,7 @@ TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
   static bool ran = false;
   ran = false;
   const unsigned char name[] = "\x05index";
-  const int16_t task = GetEngineProcessServices().new_process(
+  const int16_t task = EngineStartProcess(
       [] {
         ran = true;
         for (;;) ProcessYield();
