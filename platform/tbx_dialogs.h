@@ -1,16 +1,24 @@
-// Dialogs of the platform layer, recorded: dialogs made from 'DLOG'
-// resources as native windows, the dialog texts, user items, and moving,
-// showing and selecting windows.
+// Dialogs of the platform layer: dialogs made from 'DLOG' resources and
+// alerts from 'ALRT' resources, each a toolbox window (kind 2) with the
+// items of its 'DITL' (tbx_dialog_templates.h) drawn in its port and run by
+// TbxModalDialog from the input.
 //
-// 'DLOG' resources are read as stored (big-endian); only their first 8 bytes
-// are used here, the bounds rectangle (top, left, bottom, right).  A shorter
-// resource counts as missing.  Not thread-safe (one program thread).
+// Items: buttons, check boxes and radio buttons are controls of the window
+// (tbx_controls.h); an edit text is a plain text-edit record in a frame, the
+// first one taking the keys; a static text is drawn wrapped in its box with
+// ^0-^3 replaced by the dialog texts; an icon is the 'cicn' or 'ICON' of its
+// id, a picture the 'PICT'; a user item is drawn by the routine
+// TbxDialogSetItem gives it.  Item 1 is the default button (a thick ring
+// around it), item 2 the cancel button.  A 'DLOG' needs at least its bounds
+// (a shorter one counts as missing); a missing or damaged 'DITL' gives a
+// dialog without items.  Not thread-safe (one program thread).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/tbx_controls.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
@@ -32,14 +40,50 @@ void TbxDialogDispose(TbxNativeWindow dialog);
 // The four texts ^0-^3 of dialog items (copied).
 void TbxDialogParamText(TbxConstPString t0, TbxConstPString t1, TbxConstPString t2,
                         TbxConstPString t3);
-// Sets item of dialog to kind with its routine and box.
+// Sets item of dialog to kind with its routine and box (the routine of a
+// user item is a TbxDialogItemProc); an item past the list is only recorded.
 void TbxDialogSetItem(TbxNativeWindow dialog, int16_t item, int16_t kind, void* routine,
                       const TbxRect& box);
+// What a user item's routine is called with when the item is drawn.
+using TbxDialogItemProc = void (*)(TbxNativeWindow dialog, int16_t item);
+// A modal filter: sees each event first; true with *item set ends the step.
+using TbxModalFilterProc = bool (*)(TbxNativeWindow dialog, TbxEvent* event, int16_t* item);
 
-// Runs one event of the front modal dialog; *item the item hit.  The
-// recorded layer answers the items queued by tbx::QueueDialogItems in turn,
-// then item 1 (the default button) for every further call.
+// The number of items; an item's kind (kTbxItemDisabled added when it is
+// disabled) and box, false for no such item.
+int16_t TbxDialogItemCount(TbxNativeWindow dialog);
+bool TbxDialogGetItem(TbxNativeWindow dialog, int16_t item, int16_t* kind, TbxRect* box);
+// The text of a button, static or edit text (an edit text's as typed).
+std::string TbxDialogGetItemText(TbxNativeWindow dialog, int16_t item);
+void TbxDialogSetItemText(TbxNativeWindow dialog, int16_t item, TbxConstPString text);
+// The control of a button, check box or radio button item; 0 for others.
+TbxControl TbxDialogItemControl(TbxNativeWindow dialog, int16_t item);
+// Draws the dialog's items (the update of its window does too).
+void TbxDialogDraw(TbxNativeWindow dialog);
+
+// Runs the front dialog until an enabled item is hit; *item that item
+// (TbxModalDialog goes through the dispatch-entry table, tbx_dispatch.h).
+// A press in a control tracks it; Return and Enter hit the default item,
+// Escape and Command-period the cancel item, both when they are enabled
+// buttons; Tab goes to the next edit text; other keys go to the edit text
+// (its item is hit when enabled).  Updates of the dialog draw it, those of
+// other windows are taken.  When the input source has run out (or there is
+// none) the step ends with the default item, so no dialog waits forever in
+// an unattended run.  Items queued by tbx::QueueDialogItems are answered
+// first, in turn; without a dialog in front the answer is item 1.
 void TbxModalDialog(void* filter, int16_t* item);
+
+// Alerts: 'ALRT' id with its items and, for the three kinds, the stop, note
+// or caution icon at (10, 20, 42, 52); shown in front and run until an
+// enabled item is hit, then disposed.  Consecutive alerts of one id go
+// through its four stages (the last repeats): the stage's default item,
+// and -1 without a dialog when the stage is not shown (the beeps of a stage
+// are not played).  -1 when the 'ALRT' is missing or short.
+enum : int16_t { kTbxStopIcon = 0, kTbxNoteIcon = 1, kTbxCautionIcon = 2 };
+int16_t TbxAlert(int16_t id, void* filter);
+int16_t TbxAlertStop(int16_t id, void* filter);
+int16_t TbxAlertNote(int16_t id, void* filter);
+int16_t TbxAlertCaution(int16_t id, void* filter);
 
 // Runs a native modal dialog of the program's dialog template whose list
 // box shows lines; the chosen line (from 0), or -1 when it was cancelled.

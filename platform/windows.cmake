@@ -35,7 +35,10 @@ list(APPEND PLATFORM_SOURCES
   tbx_regions.cc
   tbx_transfer.cc
   tbx_scrap.cc
-  tbx_dialogs.cc)
+  tbx_dialogs.cc
+  tbx_dialog_templates.cc
+  tbx_dialog_draw.cc
+  tbx_dialog_run.cc)
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc
@@ -53,4 +56,5 @@ list(APPEND PLATFORM_TESTS
   tbx_fonts_test.cc
   tbx_icons_test.cc
   tbx_regions_test.cc
-  tbx_transfer_test.cc)
+  tbx_transfer_test.cc
+  tbx_dialogs_test.cc)

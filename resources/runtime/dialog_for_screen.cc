@@ -1,6 +1,7 @@
 #include "resources/runtime/dialog_for_screen.h"
 
 #include "platform/tbx_options.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "resources/runtime/handle_wrappers.h"
 
@@ -26,9 +27,15 @@ bool VariantExists(int16_t id, int16_t offset, int16_t* variant) {
   return true;
 }
 
+// Centres the dialog's rectangle: a toolbox window's content, else the
+// native frame.
 void PlaceOnScreen(TbxNativeWindow dialog) {
   TbxRect frame{};
-  TbxNativeWindowGetFrame(dialog, &frame);
+  if (TbxWindowIsToolbox(dialog)) {
+    frame = TbxWindowContentRect(dialog);
+  } else {
+    TbxNativeWindowGetFrame(dialog, &frame);
+  }
   const TbxRect s = TbxNativeScreenRect();
   const int32_t width = frame.right - frame.left;
   const int32_t height = frame.bottom - frame.top;

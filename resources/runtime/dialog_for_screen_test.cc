@@ -14,6 +14,7 @@
 #include "platform/tbx_options.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/alert_dialogs.h"
 #include "resources/runtime/file_positions.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -104,8 +105,7 @@ TEST_F(DialogForScreenTest, CentredShownAndSelectedWithTheErrorKept) {
   EXPECT_EQ(LastOSError, -1234);
   EXPECT_EQ(TbxDialogTemplateId(dialog), 301);
   EXPECT_EQ(TbxLayerOptionGet(kLayerOptionWindowStyle), 2);
-  TbxRect frame{};
-  TbxNativeWindowGetFrame(dialog, &frame);
+  const TbxRect frame = TbxWindowContentRect(dialog);
   EXPECT_EQ(frame.left, 250);        // (800 - 300) / 2
   EXPECT_EQ(frame.top, 20 + 153);    // (600 - 20 - 120) / 3
   EXPECT_EQ(frame.bottom - frame.top, 120);

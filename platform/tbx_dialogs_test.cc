@@ -1,0 +1,342 @@
+// Dialogs and alerts from their resources: the stored forms read
+// defensively, the items drawn against a golden, the modal step run from
+// scripted input, alert stages and the list dialog.
+#include "platform/tbx_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_controls.h"
+#include "platform/tbx_dialog_templates.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_text_edit.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/golden.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Big-endian resource bytes.
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& u8(int v) {
+    b.push_back(uint8_t(v));
+    return *this;
+  }
+  Bytes& i16(int v) { return u8(v >> 8).u8(v); }
+  Bytes& i32(int32_t v) { return i16(v >> 16).i16(v & 0xFFFF); }
+  Bytes& rect(int t, int l, int bo, int r) { return i16(t).i16(l).i16(bo).i16(r); }
+  Bytes& text(const std::string& s) {
+    u8(int(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+};
+
+// An item of a 'DITL': placeholder, box, kind, then its text or id padded.
+struct Item {
+  uint8_t kind;
+  TbxRect box;
+  std::string text;
+  int16_t id = 0;
+};
+std::vector<uint8_t> ItemList(const std::vector<Item>& items) {
+  Bytes out;
+  out.i16(int(items.size()) - 1);
+  for (const Item& it : items) {
+    out.i32(0).rect(it.box.top, it.box.left, it.box.bottom, it.box.right).u8(it.kind);
+    const uint8_t kind = uint8_t(it.kind & ~kTbxItemDisabled);
+    if (kind == kTbxIconItem || kind == kTbxPictureItem) {
+      out.u8(2).i16(it.id);
+    } else {
+      out.text(it.text);
+      if (it.text.size() % 2) out.u8(0);
+    }
+  }
+  return out.b;
+}
+std::vector<uint8_t> DialogTemplate(TbxRect bounds, int16_t procId, int16_t items,
+                                    const std::string& title) {
+  Bytes out;
+  out.rect(bounds.top, bounds.left, bounds.bottom, bounds.right).i16(procId);
+  out.u8(1).u8(0).u8(0).u8(0).i32(7).i16(items).text(title);
+  return out.b;
+}
+
+const std::vector<Item> kItems = {
+    {kTbxButtonItem, {120, 230, 140, 300}, "OK"},
+    {kTbxButtonItem, {120, 140, 140, 210}, "Cancel"},
+    {kTbxCheckBoxItem, {86, 70, 102, 250}, "Keep a copy"},
+    {kTbxStaticTextItem | kTbxItemDisabled, {10, 70, 46, 300}, "Compact ^0 now? Its old file stays beside it."},
+    {kTbxEditTextItem, {58, 73, 74, 297}, "Copy"},
+    {kTbxIconItem | kTbxItemDisabled, {10, 20, 42, 52}, "", 128},
+};
+
+class Dialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    Reset();
+    tbx::SetClock(&clock);
+    dir = (fs::temp_directory_path() / "qz_dialogs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir + "/dialogs.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
+    ASSERT_GT(ref, 0);
+    Add(kDialogTemplateType, 200, DialogTemplate({100, 100, 250, 420}, 1, 200, ""));
+    Add(kItemListType, 200, ItemList(kItems));
+    std::vector<uint8_t> icon(128, 0);
+    for (int row = 4; row < 28; ++row) icon[size_t(row * 4 + 1)] = icon[size_t(row * 4 + 2)] = 0xFF;
+    Add(TbxFourCC("ICON"), 128, icon);
+  }
+  void TearDown() override {
+    Reset();
+    tbx::SetClock(nullptr);
+    TbxResourceFileClose(ref);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  static void Reset() {
+    tbx::ResetDialogs();
+    tbx::ResetScript();
+    tbx::ResetInput();
+    tbx::ResetControls();
+    tbx::ResetTextEdit();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+  }
+  static void Add(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    if (!bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, type, id, nullptr);
+  }
+  // The dialog of 'DLOG' 200 shown in front, with "the data file" as ^0.
+  TbxNativeWindow Open() {
+    const unsigned char t0[] = "\x0d" "the data file";
+    TbxDialogParamText(t0, nullptr, nullptr, nullptr);
+    const TbxNativeWindow dialog = TbxDialogNew(200, nullptr, 0);
+    TbxWindowShow(dialog);
+    TbxWindowSelect(dialog);
+    return dialog;
+  }
+  static void Script(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(tbx::ScriptLoad(script, &error)) << error;
+  }
+  // The script point (global) of local point (h, v) in the dialog.
+  static std::string At(TbxNativeWindow dialog, int h, int v) {
+    const TbxRect c = TbxWindowContentRect(dialog);
+    return std::to_string(c.left + h) + " " + std::to_string(c.top + v);
+  }
+  static int16_t Step() {
+    int16_t item = 0;
+    TbxModalDialog(nullptr, &item);
+    return item;
+  }
+  tbx::FakeClock clock;
+  std::string dir;
+  int16_t ref = 0;
+};
+
+TEST(DialogTemplates, StoredFormsAreReadWithinTheirBytes) {
+  TbxDialogTemplate d;
+  const std::vector<uint8_t> full = DialogTemplate({1, 2, 3, 4}, 5, 300, "Title");
+  ASSERT_TRUE(TbxDialogTemplateDecode(full.data(), full.size(), &d));
+  EXPECT_EQ(d.bounds.right, 4);
+  EXPECT_EQ(d.procId, 5);
+  EXPECT_EQ(d.refCon, 7);
+  EXPECT_EQ(d.itemsId, 300);
+  EXPECT_EQ(d.title, "Title");
+  // Only the bounds: the rest takes the defaults; a title past the end is none.
+  ASSERT_TRUE(TbxDialogTemplateDecode(full.data(), 8, &d));
+  EXPECT_EQ(d.procId, 1);
+  EXPECT_EQ(d.itemsId, 0);
+  ASSERT_TRUE(TbxDialogTemplateDecode(full.data(), full.size() - 1, &d));
+  EXPECT_EQ(d.title, "");
+  EXPECT_FALSE(TbxDialogTemplateDecode(full.data(), 7, &d));
+
+  std::vector<TbxDialogItemTemplate> items;
+  const std::vector<uint8_t> list = ItemList(kItems);
+  ASSERT_TRUE(TbxItemListDecode(list.data(), list.size(), &items));
+  ASSERT_EQ(items.size(), kItems.size());
+  EXPECT_EQ(items[1].text, "Cancel");  // after "OK", even: no pad
+  EXPECT_EQ(items[4].text, "Copy");
+  EXPECT_FALSE(items[3].enabled);
+  EXPECT_EQ(items[3].kind, kTbxStaticTextItem);
+  EXPECT_EQ(items[5].resourceId, 128);
+  // The last pad byte may be missing; an item cut short or a count past the
+  // items is refused, as is a negative count.
+  std::vector<uint8_t> odd = ItemList({{kTbxButtonItem, {0, 0, 1, 1}, "Yes"}});
+  EXPECT_TRUE(TbxItemListDecode(odd.data(), odd.size() - 1, &items));
+  EXPECT_FALSE(TbxItemListDecode(odd.data(), odd.size() - 2, &items));
+  odd[1] = 1;  // two items
+  EXPECT_FALSE(TbxItemListDecode(odd.data(), odd.size(), &items));
+  odd[0] = 0x80;
+  EXPECT_FALSE(TbxItemListDecode(odd.data(), odd.size(), &items));
+  EXPECT_TRUE(TbxItemListDecode(nullptr, 0, &items));
+  EXPECT_TRUE(items.empty());
+
+  // Alert stages: stage 1 in the low four bits.
+  struct Case {
+    uint16_t stages;
+    int16_t stage, defaultItem;
+    bool shown;
+    int16_t beeps;
+  };
+  const Case cases[] = {{0x0004, 1, 1, true, 0}, {0x00C0, 2, 2, true, 0},
+                        {0x0000, 1, 1, false, 0}, {0x7000, 4, 1, true, 3},
+                        {0x7000, 9, 1, true, 3}};
+  for (const Case& c : cases) {
+    const TbxAlertStage s = TbxAlertStageOf(c.stages, c.stage);
+    EXPECT_EQ(s.defaultItem, c.defaultItem) << c.stages;
+    EXPECT_EQ(s.shown, c.shown) << c.stages;
+    EXPECT_EQ(s.beeps, c.beeps) << c.stages;
+  }
+}
+
+TEST_F(Dialogs, GoldenItemsDrawn) {
+  const TbxNativeWindow dialog = Open();
+  ASSERT_NE(dialog, 0u);
+  EXPECT_EQ(TbxWindowGetKind(dialog), kDialogWindowKind);
+  EXPECT_EQ(TbxDialogTemplateId(dialog), 200);
+  EXPECT_EQ(TbxDialogItemCount(dialog), 6);
+  TbxControlSetValue(TbxDialogItemControl(dialog, 3), 1);
+  TbxDialogDraw(dialog);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(dialog)), "dialog_items"));
+}
+
+TEST_F(Dialogs, TheModalStepRunsFromTheInput) {
+  const TbxNativeWindow dialog = Open();
+  // The check box is hit; a press on the disabled text and one outside the
+  // dialog are not; typed text goes to the edit text, whose item is hit.
+  Script("click " + At(dialog, 100, 20) + "\nclick 20 20\nclick " + At(dialog, 80, 94) + "\n");
+  EXPECT_EQ(Step(), 3);
+  Script("key backspace\ntext ab\n");
+  EXPECT_EQ(Step(), 5);
+  EXPECT_EQ(Step(), 5);
+  EXPECT_EQ(Step(), 5);
+  EXPECT_EQ(TbxDialogGetItemText(dialog, 5), "ab");
+  struct Case {
+    const char* script;
+    int16_t item;
+  };
+  const Case cases[] = {
+      {"key return\n", 1},
+      {"key enter\n", 1},
+      {"key escape\n", 2},
+      {"key 0xbe control\n", 2},
+      {"", 1},  // the input has run out: the default item
+  };
+  for (const Case& c : cases) {
+    Script(c.script);
+    EXPECT_EQ(Step(), c.item) << c.script;
+  }
+  // Return with an inactive default button is the edit text's key.
+  TbxControlHilite(TbxDialogItemControl(dialog, 1), kTbxInactiveHilite);
+  Script("key return\nkey escape\n");
+  EXPECT_EQ(Step(), 5);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(TbxDialogGetItemText(dialog, 5), "ab\r");
+  // Queued answers come first.
+  tbx::QueueDialogItems({4});
+  EXPECT_EQ(Step(), 4);
+  TbxDialogDispose(dialog);
+  EXPECT_FALSE(TbxWindowIsToolbox(dialog));
+  EXPECT_EQ(Step(), 1);  // no dialog
+}
+
+TEST_F(Dialogs, UserItemsAreDrawnByTheirRoutine) {
+  static int drawn = 0;
+  drawn = 0;
+  const TbxNativeWindow dialog = Open();
+  TbxDialogSetItem(dialog, 6, kTbxUserItem, reinterpret_cast<void*>(+[](TbxNativeWindow, int16_t item) {
+                     drawn += item;
+                   }),
+                   TbxRect{10, 20, 42, 52});
+  TbxDialogDraw(dialog);
+  EXPECT_EQ(drawn, 6);
+  int16_t kind = -1;
+  TbxRect box{};
+  ASSERT_TRUE(TbxDialogGetItem(dialog, 6, &kind, &box));
+  EXPECT_EQ(kind, kTbxUserItem);
+  EXPECT_FALSE(TbxDialogGetItem(dialog, 7, &kind, &box));
+}
+
+TEST_F(Dialogs, AlertsGoThroughTheirStages) {
+  // Stage 1 shown with item 1 default, stage 2 with item 2, stage 3 not shown.
+  Add(kAlertTemplateType, 300, Bytes().rect(80, 80, 180, 400).i16(301).i16(0x00C4).b);
+  Add(kItemListType, 301,
+      ItemList({{kTbxButtonItem, {70, 230, 90, 300}, "OK"},
+                {kTbxButtonItem, {70, 140, 90, 210}, "Cancel"},
+                {kTbxStaticTextItem, {10, 70, 60, 300}, "The file is damaged."}}));
+  Script("key return\n");
+  EXPECT_EQ(TbxAlertStop(300, nullptr), 1);
+  Script("key return\n");
+  EXPECT_EQ(TbxAlertCaution(300, nullptr), 2);
+  EXPECT_EQ(TbxAlertNote(300, nullptr), -1);
+  EXPECT_EQ(TbxWindowListFirst(), 0u);  // every alert disposed
+  EXPECT_EQ(TbxAlert(301, nullptr), -1);  // no such alert
+  Add(kAlertTemplateType, 302, std::vector<uint8_t>(10, 0));
+  EXPECT_EQ(TbxAlert(302, nullptr), -1);  // too short
+}
+
+TEST_F(Dialogs, GoldenStopAlert) {
+  Add(kAlertTemplateType, 300, Bytes().rect(80, 80, 180, 400).i16(301).i16(0x4444).b);
+  Add(kItemListType, 301,
+      ItemList({{kTbxButtonItem, {70, 230, 90, 300}, "OK"},
+                {kTbxStaticTextItem, {10, 70, 60, 300}, "The data file could not be opened."}}));
+  static TbxRaster shown;
+  const auto filter = +[](TbxNativeWindow dialog, TbxEvent*, int16_t* item) {
+    shown = *TbxPortRaster(TbxWindowGetPort(dialog));
+    *item = 1;
+    return true;
+  };
+  EXPECT_EQ(TbxAlertStop(300, reinterpret_cast<void*>(filter)), 1);
+  EXPECT_TRUE(MatchesGolden(shown, "alert_stop"));
+}
+
+TEST_F(Dialogs, TheListDialogChoosesALine) {
+  const std::vector<std::string> lines = {"Customers", "Invoices", "Lines", "Products"};
+  // The layer's own list dialog (no 'DLOG' 103): a click on the second line
+  // and OK choose it; a double click on the third chooses it; Cancel, the
+  // input running out with nothing chosen, or down twice and Escape cancel.
+  struct Case {
+    const char* name;
+    std::string script;
+    int32_t line;
+  };
+  const TbxRect screen = TbxNativeScreenRect();
+  const int left = (screen.left + screen.right - 302) / 2;
+  const int top = screen.top + (screen.bottom - screen.top - 254) / 3;
+  auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + v); };
+  const Case cases[] = {
+      {"click and OK", "click " + at(40, 13 + 16 + 8) + "\nclick " + at(250, 232) + "\n", 1},
+      {"double click", "dclick " + at(40, 13 + 32 + 8) + "\n", 2},
+      {"keys and Return", "key down\nkey down\nkey return\n", 1},
+      {"cancel", "click " + at(40, 20) + "\nclick " + at(160, 232) + "\n", -1},
+      {"nothing chosen", "", -1},
+      {"escape", "key down\nkey escape\n", -1},
+  };
+  for (const Case& c : cases) {
+    Script(c.script);
+    EXPECT_EQ(TbxNativeListDialog(103, 1006, lines), c.line) << c.name;
+    EXPECT_EQ(TbxWindowListFirst(), 0u) << c.name;
+  }
+  ASSERT_FALSE(tbx::ListDialogs().empty());
+  EXPECT_EQ(tbx::ListDialogs().back().lines, lines);
+}
+
+}  // namespace
