@@ -44,14 +44,16 @@ int16_t Unwritable() {
 }
 
 // The rollback copies of files; a failure is shown and nothing converts.
-bool CopyForRollback(const std::vector<TbxFileSpec>& files) {
+// 0, or the opening's code: a refusal (3), or -108 when memory ran short
+// (the file may be whole and converted once there is memory).
+int16_t CopyForRollback(const std::vector<TbxFileSpec>& files) {
   std::vector<TbxFileSpec> made;
   if (OSErr err = MakeRollbackCopies(files, &made); err != kNoErr) {
     ReportFileFailure(kNewDataFileErrorKind, err, files.front());
-    return false;
+    return err == kMemFullErr ? err : kRefused;
   }
   gConversion.copies.insert(gConversion.copies.end(), made.begin(), made.end());
-  return true;
+  return 0;
 }
 
 int16_t WriteHeaderInFileOrder() {
@@ -87,7 +89,7 @@ int16_t ConvertOlderDataFile(const TbxFileSpec& fileSpec) {
                                    : Questions().Confirm(QuestionKind::kConvertOlder, Message(1012, 25));
   if (!agreed) return kRefused;
   if (DataFileWriteTest(gDataFile.segments[0].ref)) return Unwritable();
-  if (!CopyForRollback({fileSpec})) return kRefused;
+  if (int16_t err = CopyForRollback({fileSpec}); err != 0) return err;
   gConversion.fromVersion = version;
   // The old layouts' preferences fields mean nothing.
   gDataFile.header.xmlAddress = -1;
@@ -123,7 +125,8 @@ int16_t FinishDataFileConversion() {
     if (s.ref <= 0 || DataFileWriteTest(s.ref)) return Unwritable();
     further.push_back(s.fileSpec);
   }
-  if (!further.empty() && !CopyForRollback(further)) return kRefused;
+  if (!further.empty())
+    if (int16_t err = CopyForRollback(further); err != 0) return err;
   if (int16_t err = ConvertAddressTables(); err != 0) {
     ReportFileFailure(kNewDataFileErrorKind, err, gDataFile.segments[0].fileSpec);
     return err;

@@ -117,15 +117,17 @@ TEST_F(ConvertSweepTest, AFailedAllocationAnywhereLeavesTheOldFileOrAWholeOne) {
         },
         tbx::AllocationCount);
     const bool reached = made_ - before >= n;
-    // A shortage while the opening reads the file's tables makes it open
-    // the file as damaged: the disk is then judged like a failure's.
-    if (result == 0 && !gDatabaseFiles.dataFileUnusable) {
+    // A shortage never opens the file as damaged (its tables unread): the
+    // opening succeeds on the whole file or fails with the memory code.
+    EXPECT_FALSE(result == 0 && gDatabaseFiles.dataFileUnusable);
+    if (result == 0) {
       beyondLast = !reached;
       ExpectConverted();
       Close();
       continue;
     }
     ++failures;
+    EXPECT_EQ(result, kMemFullErr);
     ExpectOldOrWhole();
     if (HasFatalFailure()) return;
   }

@@ -66,14 +66,20 @@ void ToHost32(void* words, int32_t bytes) {
   if (!gDataFile.native) TbxSwap32Array(words, bytes);
 }
 
+// Space for bytes (AllocateDataSpace), or -1 with *err why there is none:
+// a shortage of memory met on the way, else a full disk.
+DataAddress Allocate(int32_t bytes, int32_t preferred, int16_t* err) {
+  EngineSetError(0);
+  const DataAddress at = AllocateDataSpace(bytes, 0, preferred);
+  if (at == -1) *err = LastEngineError == kEngineErrMemory ? kEngineErrMemory : kEngineErrDiskFull;
+  return at;
+}
+
 // Allocates bytes and writes data (already in file order) there.
 DataAddress WriteNew(ConvertRun& run, const void* data, int32_t bytes, int32_t preferred = 0) {
   if (run.error != 0) return -1;
-  const DataAddress at = AllocateDataSpace(bytes, 0, preferred);
-  if (at == -1) {
-    run.error = kEngineErrDiskFull;
-    return -1;
-  }
+  const DataAddress at = Allocate(bytes, preferred, &run.error);
+  if (at == -1) return -1;
   if (int16_t err = WriteAtDataAddress(data, bytes, at, 0); err != 0) run.error = err;
   return run.error == 0 ? at : -1;
 }
@@ -263,8 +269,9 @@ int16_t Switch(ConvertRun& run) {
   for (size_t t = 0; t < run.tables.size(); ++t)
     std::memcpy(b + kTableBlockHeadBytes + kDataTableEntryBytes * t, &run.tables[t], kDataTableEntryBytes);
   const int32_t bytes = kTableBlockHeadBytes + kDataTableEntryBytes * int32_t(run.tables.size());
-  const DataAddress newBlock = AllocateDataSpace(bytes, 0, -1);
-  if (newBlock == -1) return kEngineErrDiskFull;
+  int16_t noRoom = 0;
+  const DataAddress newBlock = Allocate(bytes, -1, &noRoom);
+  if (newBlock == -1) return noRoom;
   run.oldSpans.push_back({gDataFile.header.tableBlock, bytes});
   const DataFileHeader before = gDataFile.header;
   gDataFile.header.tableBlock = newBlock;

@@ -24,7 +24,9 @@ int16_t OpenDatabaseDataFile(const TbxFileSpec& structure, uint8_t* reindex) {
     e = OpenDataFile(defaultSpec, 0, &rebuild, nullptr);
     if (e == kFnfErr || e == kParamErr) {
       e = ChooseAndOpenDataFile(defaultSpec.name, &rebuild, nullptr, nullptr);
-    } else if (e != 0 && e != 1 && e != 3 && e != kFBsyErr) {  // in use: the opening says so
+    } else if (e != 0 && e != 1 && e != 3 && e != kFBsyErr && e != kMemFullErr) {
+      // In use, the opening says so; a shortage of memory is the opening's
+      // failure, reported with its code by the caller.
       Questions().Alert("The data file \"" +
                         std::string(reinterpret_cast<const char*>(defaultSpec.name + 1),
                                     defaultSpec.name[0]) +

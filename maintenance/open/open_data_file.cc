@@ -56,6 +56,12 @@ int16_t CloseAndFinish(int16_t code) {
   return Finish(code);
 }
 
+// The opening's end when memory ran short: nothing of the file is kept.
+int16_t CloseForMemory() {
+  DisposeDataPrefs();
+  return CloseAndFinish(kMemFullErr);
+}
+
 // The further segments' locks (the first segment's is the data file's, held
 // since it opened): 0, or the code with the locked segment in
 // gDatabaseFiles.inUseFile.
@@ -295,7 +301,13 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   uint8_t& unusable = gDatabaseFiles.dataFileUnusable;
   bool segmentsRead = false;
 
-  if (ReadDataHeaderBlock() != 0) unusable = 1;
+  // A read that failed for want of memory says nothing of the file: the
+  // opening fails (-108) rather than working on a whole file as damaged.
+  auto judge = [&](int16_t err) {
+    if (err != 0 && err != kMemFullErr) unusable = 1;
+    return err == kMemFullErr;
+  };
+  if (judge(ReadDataHeaderBlock())) return CloseForMemory();
   // Layouts 0 to 2 are older ones; any other version than the current one
   // is no layout at all but a damaged header (a changed byte of the order
   // mark reads every field swapped): the file is worked on as damaged, so
@@ -322,6 +334,7 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
     }
     if (err == 0) err = LockFurtherSegments();
     if (err == kFBsyErr) return CloseAndFinish(err);
+    if (err == kMemFullErr) return CloseForMemory();
     if (err != 0) {
       unusable = 1;
     } else {
@@ -332,7 +345,7 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
       }
     }
   }
-  if (!unusable && LoadTableHeaderBlock() != 0) unusable = 1;
+  if (!unusable && judge(LoadTableHeaderBlock())) return CloseForMemory();
   if (DataFileConversionPending()) {
     if (unusable) CancelDataFileConversion();
     else if (int16_t err = FinishDataFileConversion(); err != 0) return CloseAndFinish(err);
