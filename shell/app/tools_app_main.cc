@@ -47,6 +47,7 @@
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
 #include "shell/tips/tips_manager.h"
+#include "shell/windows/window_hooks.h"
 
 int16_t AppProcessDone = 0;
 
@@ -163,6 +164,9 @@ bool ProgramStartUp() {
     return false;
   }
   ProcessManagerInit();
+  // The window table routes the platform's events to the processes; the
+  // toolbox calls made inside processes read their own queues from here on.
+  InstallWindowLayer();
   InstallQuitServices();
   InstallQuitSignalHandlers();
   ToolsMenuHooks menu;
@@ -229,6 +233,7 @@ void ProgramTearDown() {
   CloseAuxResourceFile();
   CloseSplashWindow();
   DisposeProcessTable();
+  RemoveWindowLayer();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
   SelectionLayerRelease();

@@ -1,0 +1,25 @@
+// Which process receives each platform event: by its window's owner, the
+// modal window, the event-capturing process and the window under the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_toolbox_windows.h"
+#include "shell/processes/process_events.h"
+
+// The process number that must receive the platform event, 0 for none; may
+// change the event (a suspend or resume becomes an activate event) and
+// activate, select or close windows on the way.
+int16_t RouteEventToProcess(ProcessEventRecord* event);
+// The process of the clicked window; 0 when a modal window stands in front
+// of it.  Activates or brings the window forward as a click does.
+int16_t RouteClickToWindow(const ProcessEventRecord& event, TbxNativeWindow window, int16_t part);
+// The window a key event goes to: the modal window; a Command key naming a
+// menu command other than A, C, V, X, Z goes to the first language window;
+// else the modal or active window.
+TbxNativeWindow WindowForKeyEvent(const ProcessEventRecord& event);
+
+// What the routing posts for an 'aevt' 'quit' high-level event (the
+// application's quit message); null: nothing.
+using QuitPoster = void (*)();
+void SetQuitPoster(QuitPoster poster);

@@ -1,0 +1,168 @@
+#include "shell/windows/window_hooks.h"
+
+#include "kernel/system/win32_utils_windows.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_windows.h"
+#include "resources/runtime/clipboard_glue_drawing.h"
+#include "resources/runtime/clipboard_glue_windows.h"
+#include "resources/runtime/shell_glue.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/windows/event_call_patches.h"
+#include "shell/windows/event_routing.h"
+#include "shell/windows/menu_bars.h"
+#include "shell/windows/pending_updates.h"
+#include "shell/windows/startup_flags.h"
+#include "shell/windows/window_searches.h"
+#include "shell/windows/window_table.h"
+
+namespace {
+
+constexpr uint8_t kSuspendResumeSelector = 1;
+constexpr uint32_t kResumeBit = 1;
+
+ProcessEventRecord FromTbx(const TbxEvent& e) {
+  ProcessEventRecord r;
+  r.kind = e.what;
+  r.message = e.message;
+  r.when = e.when;
+  r.where = e.where;
+  r.modifiers = e.modifiers;
+  return r;
+}
+
+// A suspend or resume is the first language window's deactivation or
+// activation; the application's background state follows it.
+void PrepareOperatingSystemEvent(ProcessEventRecord* r) {
+  if (r->kind != kEventOperatingSystem || (r->message >> 24) != kSuspendResumeSelector) return;
+  const bool resume = (r->message & kResumeBit) != 0;
+  SetApplicationSuspended(!resume);
+  r->kind = kEventActivate;
+  r->message = FirstLanguageWindow();
+  r->modifiers = resume ? 129 : 128;
+}
+
+bool NextPlatformEvent(ProcessEventRecord* out, uint16_t mask, uint32_t sleepTicks) {
+  TbxEvent e{};
+  if (!FetchPlatformEventForPump(&e, mask, sleepTicks) || e.what == kTbxNullEvent) return false;
+  *out = FromTbx(e);
+  PrepareOperatingSystemEvent(out);
+  return true;
+}
+
+bool PlatformEventAvail(uint16_t mask, ProcessEventRecord* out) {
+  SuspendEventPatches();
+  TbxEvent e{};
+  const bool got = TbxEventAvail(mask, &e);
+  ResumeEventPatches();
+  if (got && out != nullptr) *out = FromTbx(e);
+  return got;
+}
+
+void FlushPlatformEvents(uint16_t mask) { TbxEventsFlush(mask, 0); }
+
+int16_t RouteEvent(const ProcessEventRecord& event) {
+  ProcessEventRecord copy = event;
+  return RouteEventToProcess(&copy);
+}
+
+bool WindowExists(uint32_t window) { return TbxNativeWindowExists(window); }
+
+int16_t KindOfEntry(TbxNativeWindow window) {
+  return static_cast<int16_t>(WindowEntryData(window));
+}
+
+int16_t KindOfFront() {
+  return static_cast<int16_t>(FrontWindowData(nullptr));
+}
+
+bool Look3d() { return (GetStartupFlags() & kStartupFlag3dLook) != 0; }
+
+bool WindowEntryFlags(TbxNativeWindow window, int16_t* kind, bool* recordFlag, bool* entryFlag) {
+  const WindowEntry* e = WindowEntryFind(window, false);
+  if (e == nullptr) return false;
+  if (kind != nullptr) *kind = static_cast<int16_t>(e->kind);
+  if (recordFlag != nullptr) *recordFlag = false;
+  if (entryFlag != nullptr) *entryFlag = e->state[0] != 0;
+  return true;
+}
+
+// A window is busy while its owner process cannot take events.
+bool WindowBusy(TbxNativeWindow window) {
+  const int16_t owner = ProcessOfWindow(window);
+  return owner > 0 && !ProcessIsIdle(owner, false);
+}
+
+// Nothing stores a form view or sets a process's form-view drawing flag.
+bool FormViewDrawing() { return false; }
+TbxPort SamePort(TbxPort port) { return port; }
+
+void PostQuitMessage() { ProcessPostEvent(0, TbxFourCC("QUIT"), 0); }
+
+}  // namespace
+
+void InstallWindowLayer() {
+  ProcessShellHooks process = GetProcessShellHooks();
+  process.next_platform_event = &NextPlatformEvent;
+  process.platform_event_avail = &PlatformEventAvail;
+  process.flush_platform_events = &FlushPlatformEvents;
+  process.route_event = &RouteEvent;
+  process.absorb_update = &AbsorbUpdateEvent;
+  process.absorb_activate = &AbsorbActivateEvent;
+  process.next_update_event = &NextUpdateEvent;
+  process.next_activate_event = &NextActivateEvent;
+  process.window_exists = &WindowExists;
+  process.dispose_process_windows = &DisposeProcessWindows;
+  process.first_pending_update_owner = &FirstPendingUpdateOwner;
+  SetProcessShellHooks(process);
+
+  WindowUtilityHooks utility = GetWindowUtilityHooks();
+  utility.firstLanguageWindow = &FirstLanguageWindow;
+  utility.windowEntryData = &KindOfEntry;
+  utility.frontWindowData = &KindOfFront;
+  utility.look3d = &Look3d;
+  SetWindowUtilityHooks(utility);
+
+  WindowGlueHooks glue;
+  glue.windowSelect = &WindowSelect;
+  glue.windowEntry = &WindowEntryFlags;
+  glue.windowBusy = &WindowBusy;
+  SetWindowGlueHooks(glue);
+
+  PortGlueHooks port;
+  port.formViewDrawing = &FormViewDrawing;
+  port.offscreenPortFor = &SamePort;
+  SetPortGlueHooks(port);
+
+  InstallMenuBarTable();
+  SetQuitPoster(&PostQuitMessage);
+  InstallEventCallPatches();
+}
+
+void RemoveWindowLayer() {
+  RemoveEventCallPatches();
+  WindowTableReset();
+  SetQuitPoster(nullptr);
+  RemoveMenuBarTable();
+  SetPortGlueHooks(PortGlueHooks());
+  SetWindowGlueHooks(WindowGlueHooks());
+  WindowUtilityHooks utility = GetWindowUtilityHooks();
+  utility.firstLanguageWindow = nullptr;
+  utility.windowEntryData = nullptr;
+  utility.frontWindowData = nullptr;
+  utility.look3d = nullptr;
+  SetWindowUtilityHooks(utility);
+  ProcessShellHooks process = GetProcessShellHooks();
+  process.next_platform_event = nullptr;
+  process.platform_event_avail = nullptr;
+  process.flush_platform_events = nullptr;
+  process.route_event = nullptr;
+  process.absorb_update = nullptr;
+  process.absorb_activate = nullptr;
+  process.next_update_event = nullptr;
+  process.next_activate_event = nullptr;
+  process.window_exists = nullptr;
+  process.dispose_process_windows = nullptr;
+  process.first_pending_update_owner = nullptr;
+  SetProcessShellHooks(process);
+}

@@ -1,0 +1,328 @@
+#include "shell/windows/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/tbx_dialogs.h"
+#include "platform/tbx_dispatch.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_memory.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/windows/event_call_patches.h"
+#include "shell/windows/event_routing.h"
+#include "shell/windows/pending_updates.h"
+#include "shell/windows/window_hooks.h"
+#include "shell/windows/window_searches.h"
+
+namespace {
+
+using process_test::ProcessTest;
+using process_test::YieldForever;
+
+const unsigned char kTitle[] = "\x01W";
+
+TbxNativeWindow NewWindow(int16_t top, int16_t procId = 0, bool visible = true) {
+  const TbxRect bounds{top, 40, static_cast<int16_t>(top + 100), 240};
+  return TbxWindowNew(bounds, kTitle, visible, procId, kTbxWindowInFront, true, 0);
+}
+
+// The kinds of the queued kind-38 events of process n: (window, modifiers).
+std::vector<std::pair<uint32_t, uint16_t>> ActivationChanges(int16_t n) {
+  std::vector<std::pair<uint32_t, uint16_t>> out;
+  ProcessEntry* e = ProcessEntryAt(n);
+  if (e == nullptr || e->queue == nullptr) return out;
+  for (VQzEventIterator it(e->queue, kEventMaskAll); it.Current() != nullptr; it.Next())
+    if (it.Current()->Kind() == kEventActivationChange)
+      out.emplace_back(it.Current()->Message(), it.Current()->Record().modifiers);
+  return out;
+}
+
+class WindowTableTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    tbx::ResetToolboxWindows();
+    WindowTableReset();
+  }
+  void TearDown() override {
+    RemoveWindowLayer();
+    tbx::ResetDispatch();
+    tbx::ResetToolboxWindows();
+    ProcessTest::TearDown();
+  }
+  // Two processes that wait for ever; their numbers.
+  void TwoProcesses() {
+    first_ = ProcessOf(Spawn(YieldForever));
+    second_ = ProcessOf(Spawn(YieldForever));
+    Rounds(1);
+  }
+  int16_t first_ = 0, second_ = 0;
+};
+
+TEST_F(WindowTableTest, TheEleventhWindowGrowsTheTableAndRemovalShiftsDown) {
+  std::vector<TbxNativeWindow> windows;
+  for (int i = 0; i < 11; ++i) {
+    windows.push_back(NewWindow(int16_t(30 + i)));
+    ASSERT_NE(WindowRegister(1, windows.back(), 0, false), nullptr);
+    EXPECT_EQ(WindowTableCapacity(), i < 10 ? 10 : 20) << "after window " << i + 1;
+  }
+  WindowForget(windows[2]);
+  ASSERT_EQ(WindowTableCount(), 10);
+  for (int16_t i = 3; i <= 10; ++i) EXPECT_EQ(WindowEntryAt(i)->window, windows[size_t(i)]);
+  EXPECT_EQ(WindowEntryIndex(windows[2]), 0);
+}
+
+TEST_F(WindowTableTest, AWindowThatCannotBeRegisteredIsUnknown) {
+  for (int i = 0; i < 10; ++i) WindowRegister(1, NewWindow(int16_t(30 + i)), 0, false);
+  const TbxNativeWindow eleventh = NewWindow(60);
+  tbx::FailAllocation(1);
+  EXPECT_EQ(WindowRegister(1, eleventh, 0, false), nullptr);
+  tbx::ResetMemoryControls();
+  EXPECT_EQ(WindowTableCapacity(), 10);
+  EXPECT_EQ(WindowEntryData(eleventh), 0);
+  EXPECT_EQ(ProcessOfWindow(eleventh), 0);
+}
+
+TEST_F(WindowTableTest, KindsFromDefinitions) {
+  struct Case {
+    int32_t kind;
+    int16_t definition;
+    int32_t want;
+  };
+  const Case cases[] = {{5, 1, 5},   {0, 1, 4},    {0, 5, 4},   {0, 255, 8},
+                        {0, 720, 2}, {0, 1984, 2}, {0, 0, 1},   {0, 16, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(WindowKindOf(c.kind, c.definition), c.want) << c.kind << " " << c.definition;
+  SetCreatingFloatingWindows(true);
+  EXPECT_EQ(WindowKindOf(0, 0), 2);
+  SetCreatingFloatingWindows(false);
+}
+
+TEST_F(WindowTableTest, AModalBehindADocumentIsActivatedOnlyWithoutTheLayerCheck) {
+  TwoProcesses();
+  const TbxNativeWindow modal = NewWindow(40);
+  const TbxNativeWindow document = NewWindow(60);  // in front of the modal
+  WindowRegister(4, modal, first_, false);
+  WindowRegister(1, document, first_, false);
+  EXPECT_FALSE(WindowActivate(modal, false, false));
+  EXPECT_TRUE(WindowActivate(modal, false, true));
+  EXPECT_TRUE(WindowIsShown(modal));
+  EXPECT_FALSE(WindowActivate(modal, false, true)) << "the active window again does nothing";
+
+  // The old active window's owner hears of its deactivation, the new one's
+  // of its activation.
+  EXPECT_TRUE(WindowActivate(document, false, false));
+  // (The modal dialog's deactivation cancels its activation still queued.)
+  const std::vector<std::pair<uint32_t, uint16_t>> want = {{document, 1}};
+  EXPECT_EQ(ActivationChanges(first_), want);
+  EXPECT_FALSE(WindowIsShown(modal));
+}
+
+TEST_F(WindowTableTest, ProcessOfWindow) {
+  TwoProcesses();
+  const TbxNativeWindow toolBar = NewWindow(20);
+  SetToolBarWindow(toolBar);
+  EXPECT_EQ(ProcessOfWindow(toolBar), 1) << "unregistered, still process 1's";
+  const TbxNativeWindow w = NewWindow(80);
+  WindowRegister(1, w, second_, false);
+  EXPECT_EQ(ProcessOfWindow(w), second_);
+  EXPECT_EQ(ProcessOfWindow(0), 0);
+  ProcessDeleteOther(second_);
+  Rounds(1);
+  EXPECT_EQ(ProcessOfWindow(w), 0) << "the owner's entry is free";
+}
+
+TEST_F(WindowTableTest, FindWindowBehindKeepsTheLayers) {
+  // Front to back: modal m, floating f, documents d2 and d1.
+  const TbxNativeWindow d1 = NewWindow(40);
+  const TbxNativeWindow d2 = NewWindow(50);
+  const TbxNativeWindow f = NewWindow(60);
+  const TbxNativeWindow m = NewWindow(70);
+  WindowRegister(1, d1, 0, false);
+  WindowRegister(1, d2, 0, false);
+  WindowRegister(2, f, 0, false);
+  WindowRegister(4, m, 0, false);
+  ASSERT_EQ(TbxWindowListFirst(), m);
+  struct Case {
+    const char* name;
+    TbxNativeWindow behind;
+    int32_t kind;
+    TbxNativeWindow want;
+  };
+  const Case cases[] = {
+      {"a document at the front goes behind the floater", kTbxWindowInFront, 1, f},
+      {"a modal dialog at the front stays in front", kTbxWindowInFront, 4, kTbxWindowInFront},
+      {"a floater behind the modal dialog", kTbxWindowInFront, 2, m},
+      {"a request among its own kind is kept", d1, 1, d1},
+      {"a request passed already: the front of the layer", m, 1, f},
+      {"a request of a lower kind: the front of the layer", d1, 2, m},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindWindowBehind(0, c.behind, c.kind), c.want) << c.name;
+}
+
+TEST_F(WindowTableTest, ClicksGoToTheCapturingProcess) {
+  TwoProcesses();
+  InstallWindowLayer();
+  const TbxNativeWindow w = NewWindow(100);
+  WindowRegister(1, w, first_, false);
+  ProcessEventRecord click;
+  click.kind = kEventMouseDown;
+  click.where = TbxPoint{150, 100};
+  EXPECT_EQ(RouteEventToProcess(&click), first_);
+  SetCapturingProcess(second_);
+  EXPECT_EQ(RouteEventToProcess(&click), second_);
+  click.where = TbxPoint{700, 900};  // the desk
+  EXPECT_EQ(RouteEventToProcess(&click), second_);
+}
+
+TEST_F(WindowTableTest, AClickBehindTheProcesssModalDialogDoesNotActivate) {
+  TwoProcesses();
+  InstallWindowLayer();
+  SetNextWindowKind(1);
+  const TbxNativeWindow document = NewWindow(100);
+  SetNextWindowKind(4);
+  const TbxNativeWindow dialog = NewWindow(300, 1);
+  ASSERT_TRUE(WindowIsShown(dialog));
+  // The document's content below the dialog.
+  ProcessEventRecord click;
+  click.kind = kEventMouseDown;
+  click.where = TbxPoint{150, 100};
+  TbxNativeWindow hit = 0;
+  ASSERT_EQ(TbxWindowFind(click.where, &hit), kTbxInContent);
+  ASSERT_EQ(hit, document);
+  EXPECT_EQ(RouteEventToProcess(&click), 0);
+  EXPECT_FALSE(WindowIsShown(document));
+  EXPECT_TRUE(WindowIsShown(dialog));
+}
+
+TEST_F(WindowTableTest, PendingUpdatesWaitForTheHold) {
+  TwoProcesses();
+  InstallWindowLayer();
+  const TbxNativeWindow w = NewWindow(100);
+  WindowSetProcess(w, first_);
+  WindowInvalRect(w, TbxRect{0, 0, 10, 10});
+  WindowAdjustUpdateHold(w, false);
+  EXPECT_EQ(NextUpdateEvent(first_, false), nullptr) << "held";
+  WindowAdjustUpdateHold(w, true);
+  VQzEvent* update = NextUpdateEvent(first_, true);
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->Kind(), kEventUpdate);
+  EXPECT_EQ(update->Message(), w);
+  update->Release();
+  EXPECT_EQ(PendingUpdateRegion(w), nullptr) << "taken into the window";
+  EXPECT_FALSE(TbxWindowUpdateRegion(w).Empty());
+}
+
+TEST_F(WindowTableTest, ATitleBarOffEveryScreenMovesBelowTheToolBar) {
+  const TbxRect screen{0, 0, 700, 1000};
+  const TbxRect off{-400, -900, -200, -600};
+  const TbxRect moved = KeepTitleBarOnScreen(off, screen, 30);
+  EXPECT_EQ(moved.top, 80);
+  EXPECT_EQ(moved.left, 20);
+  EXPECT_EQ(moved.bottom - moved.top, 200);
+  EXPECT_EQ(moved.right - moved.left, 300);
+  const TbxRect on{100, 100, 300, 400};
+  EXPECT_EQ(KeepTitleBarOnScreen(on, screen, 30).top, 100);
+  const TbxRect parked{-3000, 0, -2000, 100};
+  EXPECT_EQ(KeepTitleBarOnScreen(parked, screen, 30).top, -3000);
+}
+
+// ---- Event-call patches ------------------------------------------------------
+
+class EventCallPatchTest : public WindowTableTest {
+ protected:
+  void SetUp() override {
+    WindowTableTest::SetUp();
+    InstallWindowLayer();
+  }
+};
+
+TEST_F(EventCallPatchTest, APollingProcessYieldsFromItsSixtyFirstCallOnceThirtyTicksPass) {
+  int calls = 0;
+  // Each call takes a tick, so 30 ticks have passed long before the 61st.
+  const int16_t n = ProcessOf(Spawn([&] {
+    TbxEvent event{};
+    for (;;) {
+      TbxEventGet(0xFFFF, &event);
+      ++calls;
+      clock_.AdvanceTicks(1);
+    }
+  }));
+  ASSERT_NE(n, 0);
+  EXPECT_EQ(calls, 60) << "the first stretch ends inside the 61st call";
+  Rounds(1);
+  EXPECT_EQ(calls, 61) << "from then on every call yields";
+  // An event posted to the process starts the count again.
+  // An event posted to the process (the pump's bookkeeping) starts the
+  // count again: 60 more calls before the next yield.
+  ProcessEntryAt(n)->event_calls_since_post = 0;
+  ProcessEntryAt(n)->last_post_tick = TbxTickCount();
+  Rounds(1);
+  EXPECT_EQ(calls, 62 + 60);
+}
+
+TEST_F(EventCallPatchTest, TheFiveHundredFirstActivateOnlyCallMakesUpAnActivate) {
+  const TbxNativeWindow w = NewWindow(100);
+  TbxEvent event{};
+  while (tbx::NextWindowEvent(0x100, true, &event)) {
+  }
+  for (int i = 0; i < 500; ++i) {
+    event = TbxEvent{};
+    TbxEventGet(0x100, &event);
+    const uint16_t what = event.what;
+    ASSERT_NE(what, kTbxActivateEvt) << "call " << i + 1;
+  }
+  EXPECT_TRUE(TbxEventGet(0x100, &event));
+  const uint16_t what = event.what, modifiers = event.modifiers;
+  const uint32_t message = event.message;
+  EXPECT_EQ(what, kTbxActivateEvt);
+  EXPECT_EQ(message, w);
+  EXPECT_EQ(modifiers & kTbxActiveFlag, kTbxActiveFlag);
+  TbxEventGet(0x40, &event);
+  EXPECT_EQ(ActivateOnlyCallCount(), 0) << "another mask resets the count";
+}
+
+TEST_F(EventCallPatchTest, ModalDialogWaitsWhileItsProcessIsHidden) {
+  bool returned = false;
+  const int16_t n = ProcessOf(Spawn([&] {
+    int16_t item = 0;
+    TbxModalDialog(nullptr, &item);
+    returned = true;
+    YieldForever();
+  }));
+  ASSERT_NE(n, 0);
+  // The creation ran the first stretch: hide it before the dialog returns.
+  EXPECT_TRUE(returned) << "a shown process's dialog returns";
+  returned = false;
+  const int16_t hidden = ProcessOf(Spawn([&] {
+    ProcessEntryAt(GetCurrentProcessNum())->hidden = 1;
+    int16_t item = 0;
+    TbxModalDialog(nullptr, &item);
+    returned = true;
+    YieldForever();
+  }));
+  Rounds(3);
+  EXPECT_FALSE(returned);
+  ProcessEntryAt(hidden)->hidden = 0;
+  Rounds(2);
+  EXPECT_TRUE(returned);
+}
+
+TEST_F(EventCallPatchTest, NewWindowsAreRegisteredForTheirProcess) {
+  TbxNativeWindow made = 0;
+  const int16_t n = ProcessOf(Spawn([&] {
+    made = NewWindow(100);
+    YieldForever();
+  }));
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(ProcessOfWindow(made), n);
+  EXPECT_EQ(WindowEntryData(made), 1);
+  EXPECT_TRUE(WindowIsShown(made)) << "a new front window is activated";
+  TbxWindowDispose(made);
+  EXPECT_EQ(WindowEntryIndex(made), 0) << "disposing forgets it";
+}
+
+}  // namespace

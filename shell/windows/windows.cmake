@@ -1,0 +1,13 @@
+# The window table, event routing, the event-call patches, language window
+# searches and process menu bars (paths relative to shell/).
+list(APPEND SHELL_SOURCES
+  windows/event_call_patches.cc
+  windows/event_routing.cc
+  windows/menu_bars.cc
+  windows/pending_updates.cc
+  windows/startup_flags.cc
+  windows/window_hooks.cc
+  windows/window_searches.cc
+  windows/window_table.cc)
+list(APPEND SHELL_TESTS
+  windows/window_table_test.cc)
