@@ -224,6 +224,7 @@ class Compiler {
     item.type = TbxResType(value);
     if (!Number(-32768, 32767, &value)) return false;
     item.id = int16_t(value);
+    currentId_ = item.id;
     if (token_.kind == TokenKind::kString) {
       item.hasName = true;
       if (!String(&item.name)) return false;
@@ -294,6 +295,10 @@ class Compiler {
       return Png(bytes, type, data);
     }
     if (kind == "strings") return StringList(data);
+    if (kind == "menu") return Menu(data);
+    if (kind == "dialog") return Dialog(data);
+    if (kind == "alert") return Alert(data);
+    if (kind == "items") return ItemList(data);
     return Fail("unknown field " + kind);
   }
 
@@ -374,7 +379,208 @@ class Compiler {
     return true;
   }
 
+  bool Open(const char* after) {
+    if (token_.kind != TokenKind::kOpen) return Fail(std::string("'{' expected after ") + after);
+    return Advance();
+  }
+  bool Int16(std::vector<uint8_t>* data) {
+    int64_t value;
+    if (!Number(-32768, 32767, &value)) return false;
+    AppendBE(data, uint32_t(value), 2);
+    return true;
+  }
+  // A box: top, left, bottom, right.
+  bool Box(std::vector<uint8_t>* data) {
+    for (int i = 0; i < 4; ++i) {
+      if (!Int16(data)) return false;
+    }
+    return true;
+  }
+  bool Byte(std::vector<uint8_t>* data) {
+    std::string bytes;
+    if (token_.kind == TokenKind::kString) {
+      if (!String(&bytes)) return false;
+      if (bytes.size() != 1) return Fail("one character is needed here");
+      data->push_back(uint8_t(bytes[0]));
+      return true;
+    }
+    int64_t value;
+    if (!Number(0, 255, &value)) return false;
+    data->push_back(uint8_t(value));
+    return true;
+  }
+
+  // menu "title" [disabled] { item "text" [key "K"] [mark "c"] [icon N]
+  // [style N] [submenu ID] [disabled] ... }: the layout of 'MENU', its id
+  // the resource's.
+  bool Menu(std::vector<uint8_t>* data) {
+    std::string title;
+    if (!String(&title)) return false;
+    uint32_t flags = 1;
+    if (IsWord("disabled")) {
+      flags = 0;
+      if (!Advance()) return false;
+    }
+    if (!Open("the menu's title")) return false;
+    std::vector<uint8_t> items;
+    uint32_t count = 0;
+    while (token_.kind != TokenKind::kClose) {
+      if (!IsWord("item")) return Fail("'item' expected");
+      if (!Advance()) return false;
+      std::string text;
+      if (!String(&text) || !PString(text, &items)) return false;
+      std::vector<uint8_t> bytes = {0, 0, 0, 0};  // icon, key, mark, style
+      bool enabled = true;
+      while (token_.kind == TokenKind::kWord && !IsWord("item")) {
+        const std::string word = token_.text;
+        if (!Advance()) return false;
+        std::vector<uint8_t> one;
+        if (word == "disabled") {
+          enabled = false;
+          continue;
+        }
+        const int at = word == "icon" ? 0 : word == "key" ? 1 : word == "mark" ? 2
+                     : word == "style" ? 3 : word == "submenu" ? 4 : -1;
+        if (at < 0) return Fail("unknown menu item option " + word);
+        if (!Byte(&one)) return false;
+        if (at == 4) {
+          bytes[1] = 0x1B;  // the key byte that makes the mark a submenu's id
+          bytes[2] = one[0];
+        } else {
+          bytes[size_t(at)] = one[0];
+        }
+      }
+      items.insert(items.end(), bytes.begin(), bytes.end());
+      if (++count <= 31 && enabled) flags |= 1u << count;
+    }
+    if (!Advance()) return false;
+    AppendBE(data, uint32_t(currentId_), 2);
+    AppendBE(data, 0, 4);  // width, height
+    AppendBE(data, 0, 4);  // definition, filler
+    AppendBE(data, flags, 4);
+    if (!PString(title, data)) return false;
+    data->insert(data->end(), items.begin(), items.end());
+    data->push_back(0);
+    return true;
+  }
+
+  // dialog { bounds T L B R [proc N] [visible] [goaway] [refcon N]
+  // [items ID] [title "text"] }: the layout of 'DLOG'.
+  bool Dialog(std::vector<uint8_t>* data) {
+    if (!Open("dialog")) return false;
+    std::vector<uint8_t> bounds, proc = {0, 1}, refCon = {0, 0, 0, 0}, items = {0, 0};
+    uint8_t visible = 0, goAway = 0;
+    std::string title;
+    while (token_.kind != TokenKind::kClose) {
+      if (token_.kind != TokenKind::kWord) return Fail("a dialog option such as bounds is needed");
+      const std::string word = token_.text;
+      if (!Advance()) return false;
+      int64_t value;
+      bool ok = true;
+      if (word == "bounds") bounds.clear(), ok = Box(&bounds);
+      else if (word == "proc") proc.clear(), ok = Int16(&proc);
+      else if (word == "items") items.clear(), ok = Int16(&items);
+      else if (word == "visible") visible = 1;
+      else if (word == "goaway") goAway = 1;
+      else if (word == "title") ok = String(&title);
+      else if (word == "refcon") {
+        ok = Number(-2147483648LL, 0xFFFFFFFFLL, &value);
+        refCon.clear();
+        AppendBE(&refCon, uint32_t(value), 4);
+      } else {
+        return Fail("unknown dialog option " + word);
+      }
+      if (!ok) return false;
+    }
+    if (bounds.empty()) return Fail("a dialog needs its bounds");
+    if (!Advance()) return false;
+    data->insert(data->end(), bounds.begin(), bounds.end());
+    data->insert(data->end(), proc.begin(), proc.end());
+    data->insert(data->end(), {visible, 0, goAway, 0});
+    data->insert(data->end(), refCon.begin(), refCon.end());
+    data->insert(data->end(), items.begin(), items.end());
+    return PString(title, data);
+  }
+
+  // alert { bounds T L B R items ID [stages N] }: the layout of 'ALRT'.
+  bool Alert(std::vector<uint8_t>* data) {
+    if (!Open("alert")) return false;
+    std::vector<uint8_t> bounds, items, stages = {0x55, 0x55};
+    while (token_.kind != TokenKind::kClose) {
+      if (token_.kind != TokenKind::kWord) return Fail("an alert option such as bounds is needed");
+      const std::string word = token_.text;
+      if (!Advance()) return false;
+      int64_t value;
+      bool ok = true;
+      if (word == "bounds") bounds.clear(), ok = Box(&bounds);
+      else if (word == "items") items.clear(), ok = Int16(&items);
+      else if (word == "stages") {
+        ok = Number(0, 0xFFFF, &value);
+        stages = {uint8_t(value >> 8), uint8_t(value)};
+      } else {
+        return Fail("unknown alert option " + word);
+      }
+      if (!ok) return false;
+    }
+    if (bounds.empty() || items.empty()) return Fail("an alert needs its bounds and items");
+    if (!Advance()) return false;
+    data->insert(data->end(), bounds.begin(), bounds.end());
+    data->insert(data->end(), items.begin(), items.end());
+    data->insert(data->end(), stages.begin(), stages.end());
+    return true;
+  }
+
+  // items { KIND T L B R [TEXT or ID] [disabled] ... }: the layout of 'DITL'.
+  bool ItemList(std::vector<uint8_t>* data) {
+    struct Kind {
+      const char* word;
+      uint8_t code;
+      bool text, id;
+    };
+    static const Kind kKinds[] = {
+        {"button", 4, true, false},  {"checkbox", 5, true, false}, {"radio", 6, true, false},
+        {"control", 7, false, true}, {"text", 8, true, false},     {"edit", 16, true, false},
+        {"icon", 32, false, true},   {"picture", 64, false, true}, {"user", 0, false, false},
+    };
+    if (!Open("items")) return false;
+    std::vector<uint8_t> list;
+    uint32_t count = 0;
+    while (token_.kind != TokenKind::kClose) {
+      const Kind* kind = nullptr;
+      for (const Kind& k : kKinds) {
+        if (IsWord(k.word)) kind = &k;
+      }
+      if (!kind) return Fail("an item such as button is needed");
+      if (!Advance()) return false;
+      AppendBE(&list, 0, 4);
+      if (!Box(&list)) return false;
+      const size_t kindAt = list.size();
+      list.push_back(kind->code);
+      std::vector<uint8_t> payload;
+      std::string text;
+      if (kind->text && (!String(&text) || !PString(text, &payload))) return false;
+      if (kind->id) {
+        payload.push_back(2);
+        if (!Int16(&payload)) return false;
+      }
+      if (payload.empty()) payload.push_back(0);
+      if (payload.size() % 2 == 0) payload.push_back(0);  // the data padded to even
+      list.insert(list.end(), payload.begin(), payload.end());
+      if (IsWord("disabled")) {
+        list[kindAt] |= 0x80;
+        if (!Advance()) return false;
+      }
+      if (++count > 0x8000) return Fail("an item list holds at most 32768 items");
+    }
+    if (count == 0) return Fail("an item list needs an item");
+    if (!Advance()) return false;
+    AppendBE(data, count - 1, 2);
+    data->insert(data->end(), list.begin(), list.end());
+    return true;
+  }
+
   Lexer lexer_;
+  int16_t currentId_ = 0;
   const std::string& path_;
   const ReadFileFn& readFile_;
   CompiledSource* out_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tbx_dialog_templates.h"
 #include "platform/tbx_types.h"
 
 namespace {
@@ -94,6 +95,88 @@ TEST(ResourceSource, ReportsTheLineOfAnError) {
   const Compiled got = Compile("resource 'DATA' 1 { pstring \"" + longText + "\" }");
   EXPECT_FALSE(got.ok);
   EXPECT_NE(got.error.find("at most 255"), std::string::npos);
+}
+
+TEST(ResourceSource, CompilesMenusDialogsAlertsAndItemLists) {
+  const Compiled c = Compile(R"(
+    resource 'MENU' 130 {
+      menu "File" {
+        item "Open…" key "O"
+        item "-" disabled
+        item "Recent" submenu 131
+        item "Bold" mark "\x12" style 1 icon 3
+      }
+    }
+    resource 'DLOG' 200 { dialog { bounds 40 50 190 370 proc 5 goaway refcon -2 items 200 title "Compact" } }
+    resource 'ALRT' 300 { alert { bounds 1 2 3 4 items 301 stages 0x00C4 } }
+    resource 'DITL' 200 {
+      items {
+        button 120 230 140 300 "OK"
+        edit 58 73 74 297 "Copy"
+        text 10 70 46 300 "Compact ^0?" disabled
+        icon 10 20 42 52 128
+        user 0 0 10 10
+      }
+    }
+  )");
+  ASSERT_TRUE(c.ok) << c.error;
+  ASSERT_EQ(c.out.items.size(), 4u);
+  const std::vector<uint8_t> menu = {
+      0, 130, 0, 0, 0, 0, 0, 0, 0, 0,   // id, width, height, definition, filler
+      0, 0, 0, 0x1B,                    // enabled: the menu (bit 0), items 1, 3 and 4
+      4, 'F', 'i', 'l', 'e',
+      5, 'O', 'p', 'e', 'n', 0xC9, 0, 'O', 0, 0,
+      1, '-', 0, 0, 0, 0,
+      6, 'R', 'e', 'c', 'e', 'n', 't', 0, 0x1B, 131, 0,
+      4, 'B', 'o', 'l', 'd', 3, 0, 0x12, 1,
+      0};
+  EXPECT_EQ(c.out.items[0].data, menu);
+  // The dialog forms read back as the layer reads them.
+  TbxDialogTemplate d;
+  const std::vector<uint8_t>& dlog = c.out.items[1].data;
+  ASSERT_TRUE(TbxDialogTemplateDecode(dlog.data(), dlog.size(), &d));
+  EXPECT_EQ(d.bounds.right, 370);
+  EXPECT_EQ(d.procId, 5);
+  EXPECT_TRUE(d.goAway);
+  EXPECT_FALSE(d.visible);
+  EXPECT_EQ(d.refCon, -2);
+  EXPECT_EQ(d.itemsId, 200);
+  EXPECT_EQ(d.title, "Compact");
+  TbxAlertTemplate a;
+  const std::vector<uint8_t>& alrt = c.out.items[2].data;
+  ASSERT_TRUE(TbxAlertTemplateDecode(alrt.data(), alrt.size(), &a));
+  EXPECT_EQ(a.itemsId, 301);
+  EXPECT_EQ(a.stages, 0x00C4);
+  std::vector<TbxDialogItemTemplate> items;
+  const std::vector<uint8_t>& ditl = c.out.items[3].data;
+  ASSERT_TRUE(TbxItemListDecode(ditl.data(), ditl.size(), &items));
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].kind, kTbxButtonItem);
+  EXPECT_EQ(items[0].text, "OK");
+  EXPECT_EQ(items[1].kind, kTbxEditTextItem);
+  EXPECT_EQ(items[1].box.right, 297);
+  EXPECT_EQ(items[2].text, "Compact ^0?");
+  EXPECT_FALSE(items[2].enabled);
+  EXPECT_EQ(items[3].resourceId, 128);
+  EXPECT_EQ(items[4].kind, kTbxUserItem);
+  // Each item 13 bytes before its data; the text's 11 bytes padded to 12.
+  EXPECT_EQ(ditl.size(), 2 + (13 + 3) + (13 + 5) + (13 + 13) + (13 + 3) + (13 + 1u));
+
+  const char* const errors[][2] = {
+      {"resource 'DLOG' 1 { dialog { proc 1 } }", "a dialog needs its bounds"},
+      {"resource 'DLOG' 1 { dialog { size 1 } }", "unknown dialog option size"},
+      {"resource 'ALRT' 1 { alert { bounds 1 2 3 4 } }", "an alert needs its bounds and items"},
+      {"resource 'DITL' 1 { items { } }", "an item list needs an item"},
+      {"resource 'DITL' 1 { items { slider 1 2 3 4 } }", "an item such as button"},
+      {"resource 'DITL' 1 { items { button 1 2 3 \"OK\" } }", "a number is needed"},
+      {"resource 'MENU' 1 { menu \"M\" { item \"A\" key \"AB\" } }", "one character is needed"},
+      {"resource 'MENU' 1 { menu \"M\" { item \"A\" colour 2 } }", "unknown menu item option"},
+  };
+  for (const auto& e : errors) {
+    const Compiled got = Compile(e[0]);
+    EXPECT_FALSE(got.ok) << e[0];
+    EXPECT_NE(got.error.find(e[1]), std::string::npos) << e[0] << " gave " << got.error;
+  }
 }
 
 }  // namespace
