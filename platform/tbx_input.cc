@@ -99,12 +99,13 @@ void Apply(const TbxInputRecord& r) {
     case kTbxMsgLButtonDblClk:
     case kTbxMsgLButtonUp:
     case kTbxMsgRButtonDown:
+    case kTbxMsgRButtonDblClk:
     case kTbxMsgRButtonUp: {
       tbx::SetCursorPos(TbxPoint{int16_t(r.y), int16_t(r.x)});
       uint32_t buttons = TbxNativePhysicalButtons();
       if (r.message == kTbxMsgLButtonDown || r.message == kTbxMsgLButtonDblClk) buttons |= 1;
       if (r.message == kTbxMsgLButtonUp) buttons &= ~1u;
-      if (r.message == kTbxMsgRButtonDown) buttons |= 2;
+      if (r.message == kTbxMsgRButtonDown || r.message == kTbxMsgRButtonDblClk) buttons |= 2;
       if (r.message == kTbxMsgRButtonUp) buttons &= ~2u;
       tbx::SetPhysicalButtons(buttons);
       break;
@@ -155,7 +156,7 @@ bool IsModifierKey(uintptr_t vk) {
 bool IsKeyDown(uint32_t m) { return m == kTbxMsgKeyDown || m == kTbxMsgSysKeyDown; }
 bool IsMouse(uint32_t m) {
   return m == kTbxMsgLButtonDown || m == kTbxMsgLButtonDblClk || m == kTbxMsgLButtonUp ||
-         m == kTbxMsgRButtonDown || m == kTbxMsgRButtonUp;
+         m == kTbxMsgRButtonDown || m == kTbxMsgRButtonDblClk || m == kTbxMsgRButtonUp;
 }
 
 bool MakeEvent(const TbxInputRecord& first, const TbxInputRecord& second, uint16_t mods,
@@ -203,7 +204,9 @@ bool MakeEvent(const TbxInputRecord& first, const TbxInputRecord& second, uint16
     if (first.wParam & kTbxMkControl) e->modifiers |= kTbxCmdKey;
     const bool up = first.message == kTbxMsgLButtonUp || first.message == kTbxMsgRButtonUp;
     e->what = up ? kTbxMouseUp : kTbxMouseDown;
-    if (first.message == kTbxMsgRButtonDown) e->modifiers |= kTbxContextualClick;
+    if (first.message == kTbxMsgRButtonDown || first.message == kTbxMsgRButtonDblClk) {
+      e->modifiers |= kTbxContextualClick;
+    }
     e->where = TbxPoint{int16_t(first.y), int16_t(first.x)};
     return true;
   } else if (first.message == kTbxMsgDropFiles) {

@@ -16,7 +16,8 @@
 // down with its character message into a key-down (kind 3; 5 when the key
 // was already down) of message character | Mac key code << 8; a key up into
 // kind 4; a left button down or double click into a mouse-down (kind 1), a
-// right one into a mouse-down with the contextual bit 0x1000; a button up
+// right one (down or double click) into a mouse-down with the contextual bit
+// 0x1000; a button up
 // into a mouse-up (2); a wheel turn into kind 39 with the notches in the
 // message.  Modifiers: 0x100 command (Control), 0x200 shift, 0x400 caps lock,
 // 0x800 option (Alt), 0x80 when the button is up.  A window procedure of the
@@ -50,6 +51,7 @@ enum : uint32_t {
   kTbxMsgLButtonDblClk = 0x0203,
   kTbxMsgRButtonDown = 0x0204,
   kTbxMsgRButtonUp = 0x0205,
+  kTbxMsgRButtonDblClk = 0x0206,
   kTbxMsgMouseWheel = 0x020A,
   kTbxMsgDropFiles = 0x0233,  // wParam: the drop's number (tbx::DropFiles)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "drawing/appearance/element_drawing.h"
 #include "drawing/looks/appearance_manager.h"
@@ -58,6 +59,15 @@ class PainterPortScope {
   TbxPortColor fore_{}, back_{};
 };
 
+// The port made current for native drawing (PrepareDeviceContext) and what it
+// had before, put back by ReleaseDeviceContext.
+class PainterDeviceScope {
+ public:
+  explicit PainterDeviceScope(const VPainter& painter) : ports_(painter) {}
+  PainterPortScope ports_;
+  int16_t font_ = 0, size_ = 0, face_ = 0;
+};
+
 namespace {
 
 const TbxPattern& PatternOf(int16_t kind) {
@@ -88,6 +98,7 @@ VPainter::VPainter(TbxPort port) : port_(port) {
 }
 
 VPainter::~VPainter() {
+  ReleaseDeviceContext();
   if (buffer_) EndBuffering();
 }
 
@@ -237,6 +248,34 @@ void VPainter::ClipToShape(const VShape& s, bool intersect) {
 
 void VPainter::SetClipRegion(const VRegion& region) {
   clip_ = TbxRegionOffset(region.Native(), int16_t(origin_.h), int16_t(origin_.v));
+}
+
+void VPainter::ClipToFrame(const IFramePlace& frame) { ClipToShape(frame.GetLocalBounds(), true); }
+
+bool VPainter::PrepareDeviceContext() {
+  if (device_scope_ != nullptr) return true;
+  device_scope_ = new (std::nothrow) PainterDeviceScope(*this);
+  if (device_scope_ == nullptr) return false;
+  if (!device_scope_->ports_) {
+    delete device_scope_;
+    device_scope_ = nullptr;
+    return false;
+  }
+  TbxPortTextSettings(&device_scope_->font_, &device_scope_->size_, &device_scope_->face_);
+  TbxRGBForeColor(Color48Of(pen_));
+  TbxRGBBackColor(Color48Of(back_));
+  TbxTextFace(FaceOf(text_));
+  TbxTextSize(text_.size);
+  return true;
+}
+
+void VPainter::ReleaseDeviceContext() {
+  if (device_scope_ == nullptr) return;
+  TbxTextFont(device_scope_->font_);
+  TbxTextSize(device_scope_->size_);
+  TbxTextFace(device_scope_->face_);
+  delete device_scope_;
+  device_scope_ = nullptr;
 }
 
 void VPainter::MoveOrigin(int32_t dx, int32_t dy) {

@@ -54,6 +54,17 @@ struct PainterTextStyle {
   bool bold = false, italic = false, underline = false, strikeout = false;
 };
 
+// What a painter needs of a frame of a window to clip to it: the frame's
+// rectangle in its own coordinates, (0, 0, width, height).  The windows'
+// frames answer it.
+class IFramePlace {
+ public:
+  virtual ~IFramePlace() = default;
+  virtual VRect GetLocalBounds() const = 0;
+};
+
+class PainterDeviceScope;
+
 class VPainter : public VObject {
  public:
   // A painter on port (0: one that draws nothing).
@@ -121,6 +132,9 @@ class VPainter : public VObject {
   // The clip becomes the shape (intersect: the part of it in the clip).
   void ClipToShape(const VShape& shape, bool intersect = true);
   void SetClipRegion(const VRegion& region);
+  // The clip becomes the part of the frame's rectangle in it, the origin
+  // standing at the frame's left-top (as while the frame draws).
+  void ClipToFrame(const IFramePlace& frame);
   // Moves the origin by (dx, dy) (painter coordinates (0, 0) become the old
   // (dx, dy)); RestoreOrigin undoes the last move.
   void MoveOrigin(int32_t dx, int32_t dy);
@@ -143,6 +157,18 @@ class VPainter : public VObject {
   int32_t TextWidth(const std::string& text) const;
   // Ascent, descent, widest character and leading of the text style.
   TbxFontMetrics TextMetrics() const;
+
+  // --- Device context ---------------------------------------------------------
+  // What native drawing outside the painter's calls (a text edit drawing
+  // itself) draws through: the port drawing goes to now, and the painter's
+  // origin in it.  PrepareDeviceContext makes the port current with the
+  // painter's clip, colours and text style; ReleaseDeviceContext puts the
+  // port and what it had back.  They pair; a second Prepare before the
+  // Release does nothing.
+  TbxPort GetDeviceContext() const { return GetPort(); }
+  VPoint GetDeviceOffset() const { return origin_; }
+  bool PrepareDeviceContext();
+  void ReleaseDeviceContext();
 
   // --- Pictures and elements --------------------------------------------------
   // Draws a picture into the rectangle.  A picture that cannot be read to
@@ -200,6 +226,7 @@ class VPainter : public VObject {
   std::optional<TbxRegion> clip_;  // port coordinates; none: the port's own
   std::vector<std::optional<TbxRegion>> clip_stack_;
   PainterTextStyle text_;
+  PainterDeviceScope* device_scope_ = nullptr;
 };
 
 // A painter on the port of a window.

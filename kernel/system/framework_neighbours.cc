@@ -1,5 +1,9 @@
 #include "kernel/system/framework_neighbours.h"
 
+#include <cstdint>
+
+#include "platform/tbx_cursors.h"
+
 namespace {
 
 std::vector<std::string>& Log() {
@@ -38,6 +42,13 @@ VEngine::~VEngine() { Record("~VEngine"); }
 
 VCursor::VCursor() { Record("VCursor"); }
 VCursor::~VCursor() { Record("~VCursor"); }
+
+void VCursor::Set(int32_t id) {
+  if (id == cursor_id_) return;
+  cursor_id_ = id;
+  if (id == -1) return;
+  TbxCursorSetRecord(id > 0 && id <= INT16_MAX ? TbxCursorGet(int16_t(id)) : TbxHandle{});
+}
 
 VTip::VTip() { Record("VTip"); }
 VTip::~VTip() { Record("~VTip"); }

@@ -5,6 +5,7 @@ list(APPEND KERNEL_SOURCES
   files/security.cc
   system/platform_system_hooks.cc
   system/shared_memory.cc
+  system/vclic.cc
   system/vsystem.cc
   system/vsystem_file_types.cc
   system/vsystem_fonts.cc

@@ -197,6 +197,8 @@ class VSystem : public VObject {
   void GetBooleanText(bool flag, VString* out);
   // The user's locale conventions, read at construction.
   const VLocaleConventions& GetLocaleConventions() const { return conventions_; }
+  // Replaces them (the user's settings changed).
+  void SetLocaleConventions(const VLocaleConventions& conventions) { conventions_ = conventions; }
   // Colour index (0-15) of the 16-colour table, as 0x00BBGGRR; 0 outside.
   uint32_t GetColor(int32_t index) const;
   // Whether QuickTime ran when the system object was made.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kernel/system/vclic.h"
 #include "kernel/values/vshape.h"
 
 class VFile;
@@ -15,27 +16,6 @@ class VGetFileDialogFilter;
 class VPutFileDialogFilter;
 class VString;
 template <class T> class VChainListPtrOf;
-
-// A mouse click of the windows layer, as the click counter reads it: its
-// point, its time in ticks and its flag byte (set for a click that must not
-// be counted).
-class VClic {
- public:
-  VClic(int32_t h, int32_t v, uint32_t ticks, uint8_t flag = 0)
-      : h_(h), v_(v), ticks_(ticks), flag_(flag) {}
-  void GetPoint(int32_t* h, int32_t* v) const {
-    *h = h_;
-    *v = v_;
-  }
-  uint32_t GetTime() const { return ticks_; }
-  uint8_t GetFlag() const { return flag_; }
-
- private:
-  int32_t h_;
-  int32_t v_;
-  uint32_t ticks_;
-  uint8_t flag_;
-};
 
 // The main-window record of the windows layer: the native window and the
 // module instance (32-bit ids of the windows layer; 0 = none).

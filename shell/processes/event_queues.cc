@@ -215,7 +215,7 @@ int16_t ProcessGetEvent(uint16_t mask, ProcessEventRecord* record, int32_t timeO
   }
   if (got && self != FrontProcessNumber) {
     VQzEvent* event = CurrentProcessLastEvent();
-    if (event != nullptr && event->Handle()) {
+    if (event != nullptr && event->PerformAndMark()) {
       *record = ProcessEventRecord();
       got = false;
     }
@@ -239,13 +239,10 @@ bool ProcessEventAvail(uint16_t mask, ProcessEventRecord* record) {
 
 void ProcessFlushEvents() {
   if (ProcessEntry* e = LiveEntry(Sched.current)) {
-    VQzEventIterator it(e->queue, kEventMaskAll);
-    while (VQzEvent* event = it.Current()) {
-      const uint16_t kind = event->Kind();
+    for (VQzEventIterator it(e->queue, kEventMaskAll); it.Current() != nullptr; it.Next()) {
+      const uint16_t kind = it.Current()->Kind();
       if ((kind >= kEventMouseDown && kind <= kEventAutoKey) || kind == kEventActivationChange) {
         it.RemoveCurrent()->Release();
-      } else {
-        it.Next();
       }
     }
   }

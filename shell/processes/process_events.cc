@@ -2,6 +2,13 @@
 
 #include <new>
 
+namespace {
+
+// Counts every event made, in every process.
+uint32_t gEventSerial = 0;
+
+}  // namespace
+
 bool EventMaskAdmits(uint16_t mask, uint16_t kind) {
   if (mask == kEventMaskAll) return true;
   if (kind < 16) return (mask & (1u << kind)) != 0;
@@ -9,10 +16,23 @@ bool EventMaskAdmits(uint16_t mask, uint16_t kind) {
   return false;
 }
 
-bool VQzEvent::Handle() {
-  if (!DoHandle()) return false;
-  handled_ = 1;
-  return true;
+VQzEvent::VQzEvent() : serial_(++gEventSerial) {}
+
+VQzEvent::VQzEvent(const ProcessEventRecord& record) : record_(record), serial_(++gEventSerial) {}
+
+VQzEvent::~VQzEvent() { SetNext(nullptr); }
+
+void VQzEvent::SetNext(VQzEvent* event) {
+  if (event != nullptr) event->Retain();
+  VQzEvent* old = next_;
+  next_ = event;
+  if (old != nullptr) old->Release();
+}
+
+bool VQzEvent::PerformAndMark() {
+  const bool consumed = Perform();
+  performed_ = 1;
+  return consumed;
 }
 
 VQzEvent* NewQzEvent(const ProcessEventRecord& record) {
@@ -29,44 +49,82 @@ void ReleaseEvent(VQzEvent** slot) {
 VQzEventQueue::~VQzEventQueue() { RemoveAll(); }
 
 void VQzEventQueue::Append(VQzEvent* event) {
-  event->Retain();
-  events_.push_back(event);
+  if (event == nullptr) return;
+  if (head_ == nullptr) {
+    event->Retain();
+    head_ = tail_ = event;
+    return;
+  }
+  tail_->SetNext(event);
+  tail_ = event;
+}
+
+VQzEvent* VQzEventQueue::PopFront() {
+  VQzEvent* old = head_;
+  if (old == nullptr) return nullptr;
+  head_ = old->Next();
+  // The head's reference on the new head, then the old link's dropped: the
+  // new head's count is unchanged.
+  if (head_ != nullptr) head_->Retain();
+  old->SetNext(nullptr);
+  if (old == tail_) tail_ = nullptr;
+  return old;
+}
+
+void VQzEventQueue::Unlink(VQzEvent* event, VQzEvent* previous) {
+  const bool wasTail = event == tail_;
+  previous->SetNext(event->Next());  // drops the queue's reference on event
+  event->SetNext(nullptr);
+  if (wasTail) tail_ = previous;
+}
+
+int32_t VQzEventQueue::Count() const {
+  int32_t n = 0;
+  for (const VQzEvent* e = head_; e != nullptr; e = e->Next()) ++n;
+  return n;
 }
 
 void VQzEventQueue::RemoveAll() {
-  while (!events_.empty()) {
-    VQzEvent* event = events_.front();
-    events_.pop_front();
-    event->Release();
-  }
+  while (VQzEvent* event = PopFront()) event->Release();
 }
 
 VQzEventIterator::VQzEventIterator(VQzEventQueue* queue, uint16_t mask)
     : queue_(queue), mask_(mask) {
-  SkipUnadmitted();
+  Seek(queue != nullptr ? queue->Head() : nullptr);
 }
 
-void VQzEventIterator::SkipUnadmitted() {
-  while (position_ < queue_->events_.size() &&
-         !EventMaskAdmits(mask_, queue_->events_[position_]->Kind())) {
-    ++position_;
+void VQzEventIterator::Seek(VQzEvent* start) {
+  current_ = start;
+  if (mask_ == kEventMaskAll) return;
+  while (current_ != nullptr && !EventMaskAdmits(mask_, current_->Kind())) {
+    previous_ = current_;
+    current_ = current_->Next();
   }
 }
 
-VQzEvent* VQzEventIterator::Current() const {
-  return position_ < queue_->events_.size() ? queue_->events_[position_] : nullptr;
-}
-
 VQzEvent* VQzEventIterator::Next() {
-  if (position_ < queue_->events_.size()) ++position_;
-  SkipUnadmitted();
-  return Current();
+  if (current_ != nullptr) {
+    previous_ = current_;
+    Seek(current_->Next());
+  } else if (queue_ != nullptr) {
+    previous_ = nullptr;
+    Seek(queue_->Head());
+  }
+  if (current_ == nullptr) queue_ = nullptr;
+  return current_;
 }
 
 VQzEvent* VQzEventIterator::RemoveCurrent() {
-  VQzEvent* event = Current();
-  if (event == nullptr) return nullptr;
-  queue_->events_.erase(queue_->events_.begin() + static_cast<std::ptrdiff_t>(position_));
-  SkipUnadmitted();
-  return event;
+  VQzEvent* removed = current_;
+  if (removed == nullptr || queue_ == nullptr) return nullptr;
+  if (previous_ != nullptr) {
+    removed->Retain();
+    queue_->Unlink(removed, previous_);
+    current_ = previous_;
+    previous_ = nullptr;
+  } else {
+    queue_->PopFront();
+    current_ = nullptr;
+  }
+  return removed;
 }

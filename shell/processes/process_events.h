@@ -19,8 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstddef>
-#include <deque>
 
 #include "kernel/values/object.h"
 #include "platform/tbx_types.h"
@@ -65,29 +63,43 @@ constexpr uint16_t kEventActiveBit = 0x0001;
 // True when the mask admits the kind (the rule above).
 bool EventMaskAdmits(uint16_t mask, uint16_t kind);
 
-// A queued event: the record plus a reference count (1 for its creator).
-// Subclasses give kinds an action of their own (an update event paints its
-// window).
+// A queued event: the record, the link to the next event of its queue (which
+// owns one reference to it), a reference count (1 for its creator), a
+// performed flag and a serial number from a process-wide counter (the first
+// event made gets 1).  Subclasses give kinds an action of their own (an
+// update event paints its window).
 class VQzEvent : public VObject, public IRefCountable {
  public:
-  explicit VQzEvent(const ProcessEventRecord& record) : record_(record) {}
+  // An event of an all-zero record.
+  VQzEvent();
+  explicit VQzEvent(const ProcessEventRecord& record);
+  // Releases the next event.
+  ~VQzEvent() override;
 
   const ProcessEventRecord& Record() const { return record_; }
   uint16_t Kind() const { return record_.kind; }
   uint32_t Message() const { return record_.message; }
+  uint32_t Serial() const { return serial_; }
 
-  // Runs the kind's own action; true when that handled the event, which is then
-  // marked handled.
-  bool Handle();
-  bool WasHandled() const { return handled_ != 0; }
+  // The following event of its queue, or null.
+  VQzEvent* Next() const { return next_; }
+  // Retains the new next event, releases the old one.
+  void SetNext(VQzEvent* event);
+
+  // Runs the kind's own action and marks the event performed whatever it
+  // answers; true when the action consumed the event.
+  bool PerformAndMark();
+  bool WasPerformed() const { return performed_ != 0; }
 
  protected:
   // The action itself: the base does nothing and answers false.
-  virtual bool DoHandle() { return false; }
+  virtual bool Perform() { return false; }
 
  private:
   ProcessEventRecord record_;
-  uint8_t handled_ = 0;
+  VQzEvent* next_ = nullptr;
+  uint8_t performed_ = 0;
+  uint32_t serial_;
 };
 
 // A new event of the record (count 1, the caller's), or null when memory is short.
@@ -96,43 +108,57 @@ VQzEvent* NewQzEvent(const ProcessEventRecord& record);
 // Drops one reference of *slot (when not null) and clears the slot.
 void ReleaseEvent(VQzEvent** slot);
 
-// The queue of one process: events in posting order, each retained by the
-// queue.  The queue holds references only: it never deletes an event itself.
-class VQzEventQueue {
+// The queue of one process: events in posting order, linked through their
+// next links.  The head (and each event's link to the next) owns one
+// reference per queued event; the tail pointer owns none.
+class VQzEventQueue : public VObject {
  public:
   VQzEventQueue() = default;
   // Releases every queued event.
-  ~VQzEventQueue();
+  ~VQzEventQueue() override;
   VQzEventQueue(const VQzEventQueue&) = delete;
   VQzEventQueue& operator=(const VQzEventQueue&) = delete;
 
-  // Appends the event and retains it.
+  // Appends the event and retains it; nothing for null.
   void Append(VQzEvent* event);
-  int32_t Count() const { return static_cast<int32_t>(events_.size()); }
-  // Releases every event.
+  // Takes the head out of the queue; the queue's reference passes to the
+  // caller.  Null when empty.
+  VQzEvent* PopFront();
+  // Takes event, which follows previous, out of the queue and releases the
+  // queue's reference on it.
+  void Unlink(VQzEvent* event, VQzEvent* previous);
+  // The number of events, by walking the links.
+  int32_t Count() const;
+  VQzEvent* Head() const { return head_; }
+  VQzEvent* Tail() const { return tail_; }
+  // Pops and releases every event.
   void RemoveAll();
 
  private:
-  friend class VQzEventIterator;
-  std::deque<VQzEvent*> events_;
+  VQzEvent* head_ = nullptr;
+  VQzEvent* tail_ = nullptr;
 };
 
-// Walks the events of a queue that a mask admits, oldest first.
-class VQzEventIterator {
+// Walks the events of a queue that a mask admits, oldest first.  Neither the
+// queue nor the events it visits are retained: a short-lived scope object.
+class VQzEventIterator : public VObject {
  public:
   // Positioned on the first admitted event (Current() is null when none).
   VQzEventIterator(VQzEventQueue* queue, uint16_t mask);
-  VQzEvent* Current() const;
-  // Moves to the next admitted event; null at the end.
+  VQzEvent* Current() const { return current_; }
+  // Moves to the next admitted event; null at the end, after which further
+  // calls do nothing.
   VQzEvent* Next();
-  // Takes the current event out of the queue and moves to the next admitted
-  // one.  The caller gets the queue's reference and releases it.
+  // Takes the current event out of the queue; the caller gets one reference
+  // and releases it.  The next Next() goes on with the event that followed
+  // the removed one.  Null when there is no current event.
   VQzEvent* RemoveCurrent();
 
  private:
-  void SkipUnadmitted();
+  void Seek(VQzEvent* start);
 
   VQzEventQueue* queue_;
+  VQzEvent* current_ = nullptr;
+  VQzEvent* previous_ = nullptr;
   uint16_t mask_;
-  size_t position_ = 0;
 };

@@ -30,7 +30,7 @@ class VQzUpdateEvent : public VQzEvent {
   using VQzEvent::VQzEvent;
 
  protected:
-  bool DoHandle() override {
+  bool Perform() override {
     const WindowEntry* e = WindowEntryFind(Message(), false);
     if (e == nullptr || e->updateHandler == nullptr) return false;
     e->updateHandler(Message(), e->updateArgument);
@@ -179,14 +179,12 @@ void RemoveQueuedWindowEvents(TbxNativeWindow window) {
   for (int16_t n = 1; n <= ProcessEntryCount(); ++n) {
     ProcessEntry* e = ProcessEntryAt(n);
     if (e == nullptr || e->queue == nullptr) continue;
-    for (VQzEventIterator it(e->queue, kEventMaskAll); it.Current() != nullptr;) {
+    for (VQzEventIterator it(e->queue, kEventMaskAll); it.Current() != nullptr; it.Next()) {
       const VQzEvent* event = it.Current();
       const uint16_t kind = event->Kind();
       if ((kind == kEventUpdate || kind == kEventActivate || kind == kEventActivationChange) &&
           event->Message() == window) {
         it.RemoveCurrent()->Release();
-      } else {
-        it.Next();
       }
     }
   }

@@ -1,0 +1,252 @@
+// Frames: the visible rectangles of the tree that makes up a window.
+//
+// A frame knows its rectangle in its parent (left, top, width, height), its
+// left-top in window (client) coordinates, its state flags, a cursor id, a
+// colour-table index and a title.  It fetches no events: its window hands it
+// clicks, the wheel, keys, idle time and drawing, and it talks to its
+// ancestors only through notifications sent up the parent chain (Notify):
+// the first ancestor that handles a code answers.  A frame is owned by its
+// parent view (the view deletes its children) or, at the top, by whoever
+// made it.
+//
+// Invalidation modes: 0 nothing, 1 mark the area for redrawing (the native
+// window's update region), 2 draw it now through the visible region and
+// validate it, 3 hand it to the top frame (UpdateNow).
+//
+// The window's notifications are in FrameNotificationCode; positive codes are
+// command numbers sent by controls.  GUI thread only.  May yield: no.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "drawing/geometry/vgeometry.h"
+#include "drawing/painters/vpainter.h"
+#include "kernel/system/vclic.h"
+#include "kernel/values/object.h"
+#include "platform/tbx_toolbox_windows.h"
+
+class VView;
+class VWindow;
+class VFocusMgr;
+class VCommand;
+class VKeySwitch;
+class VLookHandler;
+
+enum FrameNotificationCode : int32_t {
+  kNotifyGoingAway = -999,
+  kNotifyDeactivated = -998,
+  kNotifyActivated = -997,
+  kNotifyIsActive = -995,
+  kNotifyListChanged = -994,
+  kNotifyScrollH = -989,
+  kNotifyScrollV = -988,
+  kNotifyScrollDrag = -987,
+  kNotifyFrameUnderMouse = -984,
+  kNotifyRelayout = -983,
+  kNotifyDrawGrowBox = -973,
+  kNotifyScrollBegin = -972,
+  kNotifyScrollEnd = -971,
+  kNotifyFocusLost = -1989,
+  kNotifyFocusGained = -1990,
+  kNotifyGetFocused = -1991,
+  kNotifyRequestFocus = -1992,
+  kNotifyGetDefaultFocus = -1993,
+  kNotifyMakeDefaultFocus = -1994,
+  kNotifyFocusListener = -1995,
+  kNotifyFocusable = -1996,
+  kNotifyUserCount = -1997,
+  kNotifyAddUser = -1998,
+  kNotifyTakeOver = -1999,
+  kNotifyGetFocusManager = -2000,
+};
+
+// The wheel's scroll amount per notch, in pixels.
+constexpr int32_t kWheelPixelsPerNotch = 48;
+
+class VFrame : public VObject, public IFramePlace {
+ public:
+  // Joins the parent (AddChild).  With a rectangle the frame takes it;
+  // without one it sits at 0, 0 with the parent's size (0 by 0 at the top).
+  VFrame(VView* parent, const VShape* rect);
+  // Sends -999, closes, leaves the parent.
+  ~VFrame() override;
+  VFrame(const VFrame&) = delete;
+  VFrame& operator=(const VFrame&) = delete;
+
+  // --- Place and size ---------------------------------------------------------
+  virtual void SetPosition(int32_t left, int32_t top, int16_t redraw);
+  virtual void SetSize(int32_t width, int32_t height, int16_t redraw);
+  // Window position = the parent's + left and top, less the parent's scroll
+  // offset when scrolled; nothing at the top.
+  virtual void ComputeWindowPosition(bool scrolled);
+  virtual bool ContainsLocalPoint(const VPoint& point) const;
+  // The point in the parent's coordinates.
+  virtual bool ContainsPoint(const VPoint& point) const;
+  virtual int32_t GetKind() const { return 0; }
+  virtual bool IsContainer() const { return false; }
+
+  // --- Drawing ---------------------------------------------------------------
+  // A rectangle over the frame, outline colour 10, fill colour 0.
+  virtual void DrawContent(VPainter* painter);
+  // Mode 3: UpdateNow; else InvalidateRect over the frame.
+  virtual void Invalidate(int16_t mode);
+  virtual void InvalidateRect(int32_t left, int32_t top, int32_t width, int32_t height,
+                              int16_t mode);
+  virtual void ChildChanged(int32_t value);
+  // The top frame invalidates the frame (mode 1).
+  virtual void UpdateNow(VFrame* frame);
+  // Nothing when not visible or when none of it shows; else the content
+  // clipped to the frame in its colour table.
+  virtual void Draw(VPainter* painter);
+  // The part of the frame not covered by its later siblings (or theirs), in
+  // window coordinates.
+  virtual void GetVisibleRegion(VRegion* region) const;
+  // The parent's painter moved to the frame's left-top, in the frame's
+  // colour table; null at the top or while the window has a drawing open.
+  // EndDrawing closes it.
+  virtual VPainter* GetPainter();
+  virtual void EndDrawing();
+  // At the top: the native window's update region loses (validate) or gains
+  // the rectangle (window coordinates; null: all of it).
+  virtual void InvalidateNative(TbxWindow window, const VShape* rect, bool validate);
+
+  // --- Title -----------------------------------------------------------------
+  virtual void SetTitleC(const char* text);
+  virtual void SetTitle(const std::string& text) { SetTitleC(text.c_str()); }
+  // Null when none was set.
+  virtual const std::string* GetTitle() const;
+
+  // --- State -----------------------------------------------------------------
+  virtual void SetVisible(bool visible);
+  // Visible and not hidden by an ancestor.
+  virtual bool IsVisible() const { return visible_ && !hidden_by_parent_; }
+  virtual void SetTransparent(bool on) { transparent_ = on; }
+  bool IsTransparent() const { return transparent_; }
+  virtual bool IsParentActive() const;
+  virtual void SetHiddenByParent(bool hidden) { hidden_by_parent_ = hidden; }
+  virtual void SetDisplayed(bool on) { displayed_ = on; }
+  bool IsDisplayed() const { return displayed_; }
+  virtual void SetClickable(bool on) { clickable_ = on; }
+  virtual bool IsClickable() const { return clickable_; }
+  virtual void SetActiveState(bool active) { OnActiveStateChanged(active); }
+  virtual void OnActiveStateChanged(bool) {}
+  virtual void Close();
+  virtual bool IsClosing() const { return closing_; }
+  virtual bool HasScrollOffset() const { return false; }
+  // The scroll position of a scrolling view (0, 0 otherwise).
+  virtual VPoint GetScrollOffset() const { return VPoint{}; }
+  virtual bool IsControl() const { return false; }
+  virtual bool IsWindow() const { return false; }
+  virtual void SetColorTableIndex(int16_t index) { color_table_index_ = index; }
+  int16_t GetColorTableIndex() const { return color_table_index_; }
+
+  // --- Clicks, wheel, keys, idle -----------------------------------------------
+  virtual bool DoClick(VClic& click);
+  virtual bool DoClickB(VClic& click);
+  virtual bool DoClickUp(VClic& click);
+  virtual bool DoClickBUp(VClic& click);
+  // Frames of 6 pixels and more tell their ancestors to scroll: -972, -989
+  // (Shift) or -988 with -48 times the notches, -971.
+  virtual void DoWheel(VClic& click);
+  // 1: not handled.
+  virtual int16_t HandleKeyDown(const VKeySwitch& key);
+  virtual void Idle() {}
+  virtual void OnIdle(bool) {}
+  virtual void RunIdle(bool flag) { OnIdle(flag); }
+  // Button down or up, main or contextual: DoClick, DoClickB, DoClickUp,
+  // DoClickBUp; true when handled.
+  virtual bool DispatchClick(VClic& click);
+  virtual void DispatchWheel(VClic& click) { DoWheel(click); }
+  // Null when not visible; the frame when (0, 0, width, height) holds the
+  // point (frame coordinates).
+  virtual VFrame* FindFrameAt(const VPoint& point);
+  // Null when not visible, or not clickable when wantClickable.
+  virtual VFrame* HitTest(const VClic& click, bool wantClickable);
+
+  // --- Mouse tracking and the cursor ---------------------------------------------
+  virtual void TrackMouse(VClic& click, bool entered);
+  virtual void MouseEnter(VClic& click);
+  virtual void MouseWithin(VClic& click) { MouseEnter(click); }
+  virtual void MouseLeave() {}
+  virtual int32_t GetCursorIdAt(const VPoint&) const { return cursor_id_; }
+  virtual int32_t GetCursorId() const { return cursor_id_; }
+  virtual void SetCursorId(int32_t id) { cursor_id_ = id; }
+  virtual bool WantsDragTracking() const { return false; }
+  virtual void OnDragTracking(VClic&) {}
+  virtual void DragTrack(VClic& click) { OnDragTracking(click); }
+
+  // --- Focus ------------------------------------------------------------------
+  virtual void FocusLost(VFrame* newFocus);
+  virtual void FocusGained();
+  virtual void FocusChanged(VFrame*, VFrame*) {}
+  virtual void SetFocusListener(bool on);
+  virtual bool CanLoseFocus() const { return true; }
+  virtual bool CanTakeFocus() const { return visible_ && focusable_ && !hidden_by_parent_; }
+  virtual bool RequestFocus();
+  virtual void SetFocusable(bool on);
+  bool IsFocusable() const { return focusable_; }
+  bool HasFocus() const { return has_focus_; }
+  virtual VFocusMgr* GetFocusManager();
+  virtual void MakeDefaultFocus();
+  virtual VFrame* GetDefaultFocus();
+  virtual VFrame* GetFocusedFrame();
+
+  // --- The tree ----------------------------------------------------------------
+  // The parent's answer; false at the top.  data carries a number or, for
+  // the queries, where the answer goes.
+  virtual bool Notify(VFrame* sender, int32_t code, intptr_t data);
+  virtual VWindow* GetWindow();
+  virtual TbxWindow GetPort();
+  virtual TbxWindow GetHWND();
+  virtual VCommand* GetCommand(int32_t number);
+  // Leaves the old parent (-999, invalidated), joins the new one.
+  virtual void SetParent(VView* view);
+  // The same without the notification and without invalidating.
+  virtual void SetParentQuietly(VView* view);
+  VView* GetParent() const { return parent_; }
+
+  // --- Non-virtual ---------------------------------------------------------------
+  int32_t GetLeft() const { return left_; }
+  int32_t GetTop() const { return top_; }
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  VPoint GetWindowPosition() const { return VPoint{window_x_, window_y_}; }
+  // The frame's rectangle in window coordinates.
+  VRect GetPortRect() const { return VRect(window_x_, window_y_, width_, height_); }
+  VRect GetLocalBounds() const override { return VRect(0, 0, width_, height_); }
+  // The screen position of the frame's left-top.
+  VPoint GetGlobalPosition();
+  // The cursor's position in frame coordinates.
+  void GetMouseLocal(int32_t* x, int32_t* y);
+  // The look of the nearest colour-table index of -1 or more up the chain.
+  VLookHandler* GetColorTable() const;
+  // True when frame is the parent, or any ancestor unless directOnly.
+  bool IsAncestor(const VFrame* frame, bool directOnly) const;
+  // HandleKeyDown, then the next key handlers while they answer 1.
+  int16_t HandleKeyChain(const VKeySwitch& key);
+  void SetNextKeyHandler(VFrame* frame) { next_key_handler_ = frame; }
+
+ protected:
+  // The fields of the tree walk of views and windows.
+  VView* parent_ = nullptr;
+  int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int32_t window_x_ = 0, window_y_ = 0;
+  bool visible_ = true;
+  bool displayed_ = true;
+  bool hidden_by_parent_ = false;
+  bool transparent_ = false;
+  bool focusable_ = false;
+  bool has_focus_ = false;
+  bool clickable_ = true;
+  bool closing_ = false;
+
+ private:
+  void DrawNow(VPainter* painter, const VRegion& visible);
+
+  int16_t color_table_index_ = -2;
+  int32_t cursor_id_ = 0;
+  std::optional<std::string> title_;
+  VFrame* next_key_handler_ = nullptr;
+};
