@@ -39,6 +39,7 @@
 #include "shell/app/startup_resources.h"
 #include "shell/app/startup_settings.h"
 #include "shell/app/startup_windows.h"
+#include "shell/debug/debug_log.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_create.h"
 #include "shell/processes/process_table.h"
@@ -117,6 +118,8 @@ void CacheFlushProcessBody() {
 }  // namespace
 
 bool ProgramStartUp() {
+  // The debug switches and the start time of the debug log's elapsed times.
+  DebugLogStartUp();
   app.programResFile = TbxResourceFileCurrent();
   DatabaseOpen = 0;
   app.security = std::make_unique<VSecurityManager>();
@@ -234,6 +237,7 @@ void ProgramTearDown() {
   CloseSplashWindow();
   DisposeProcessTable();
   RemoveWindowLayer();
+  DebugLogClose();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
   SelectionLayerRelease();

@@ -59,6 +59,9 @@ class taskuser : public TaskUserBasic {
   // The language runtime's record of the task.
   struct ProcessRuntimeRecord {
     uint8_t interruptible_wait = 0;  // a flag wait may be cut short by quitting or abort
+    // The process's current variables are a dialog's (its dialog context is
+    // entered); set by the dialog contexts, read by the debug log.
+    uint8_t in_dialog_context = 0;
   };
 
   // What the index and sort layers of the engine keep per task.
