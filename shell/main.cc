@@ -18,11 +18,18 @@
 #include "platform/tbx_resources.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_script.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/x11/x11_display.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
+#include "shell/entry/frame_position.h"
+#include "shell/entry/frame_procedures.h"
+#include "shell/entry/program_questions.h"
+#include "shell/entry/single_instance.h"
+#include "shell/entry/startup_switches.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -106,11 +113,46 @@ int ReportCompaction(double seconds) {
 // outcome.
 bool gClosedByWindow = false;
 
+// How often the program looks for later instances' requests while it waits
+// for events (ticks).
+constexpr uint32_t kInstanceRequestTicks = 15;
+
+// A later instance asked this one to come to the front: the frame is
+// restored and its front window selected.
+void ComeToFront() {
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  if (frame != 0 && TbxNativeWindowShowState(frame) == TbxShowState::kMinimized)
+    TbxNativeSendMessage(frame, kNativeMsgSysCommand, kSysCommandRestore, 0);
+  if (const TbxNativeWindow front = FrontDocumentWindow(); front != 0) WindowSelect(front);
+}
+
+void ServeLaterInstances() {
+  static uint32_t last = 0;
+  const uint32_t now = TbxTickCount();
+  if (now - last < kInstanceRequestTicks) return;
+  last = now;
+  ServeInstanceRequests(&ComeToFront);
+}
+
+// The frame's rectangle is remembered for the next start.
+void SaveFrame() {
+  TbxRect frame{};
+  if (TbxNativeMainFrame() != 0 && TbxNativeWindowGetFrame(TbxNativeMainFrame(), &frame) &&
+      !SaveFramePosition(frame))
+    std::fprintf(stderr, "qztools: the frame's position cannot be written to %s\n", kWinIniName);
+}
+
 // The run after the start-up: the main frame, the program, its outcome as
 // the exit status.
-int RunProgram() {
-  // The main frame, its menu bar and its MDI client hold every window.
-  TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
+int RunProgram(bool unattended) {
+  // The main frame, its menu bar and its MDI client hold every window; an
+  // interactive run puts it where it was left, when that is on the screen.
+  const TbxRect workArea = TbxNativeWorkArea();
+  TbxMainFrameOpen(unattended ? workArea : RememberedFrameRectangle(workArea), "QzTools");
+  InstallFrameProcedures();
+  ReadClipboardSettings();
+  static ProgramQuestions programQuestions;
+  if (!unattended) SetMaintenanceQuestions(&programQuestions);
   // The system object's screen, input and file dialogs are the layer's.
   InstallPlatformSystemHooks();
   // What the script has for the start, now that the frame is up.
@@ -132,12 +174,17 @@ int RunProgram() {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  SetMaintenanceQuestions(nullptr);
+  if (!unattended) SaveFrame();
 
   if (LastStartFailure() != StartFailure::kNone) {
     std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
     return 1;
   }
   if (gClosedByWindow) return 0;
+  // An interactive run ends when the user is done: the database choice
+  // cancelled, the maintenance closed.
+  if (!unattended) return 0;
   if (gCommandLine.tooFewPaths) {
     std::fputs(kUsageLine, stderr);
     return 2;
@@ -174,6 +221,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   SetProcessArguments(argc, argv);
+  const bool unattended = UnattendedRun(argc, argv);
+  // One interactive program per program folder and user: a later one asks
+  // the running one to come to the front and ends.  (The unattended
+  // compaction opens no window and runs beside it.)
+  if (!unattended && ClaimInstance(tbx::ProgramFolder()) == InstanceClaim::kSecond) return 0;
+  ReadDebugSwitches();
   // The scripted input and the fixed clock of end-to-end runs come first:
   // everything after reads the clock.
   std::string scriptError;
@@ -191,16 +244,21 @@ int main(int argc, char** argv) {
   // The screen, and on a display the window that shows it (a script keeps
   // running inside the display's input).
   std::string backEndError;
-  if (!TbxBackEndStart(UnattendedRun(argc, argv), &backEndError)) {
+  if (!TbxBackEndStart(unattended, &backEndError)) {
     std::fprintf(stderr, "qztools: %s\n", backEndError.c_str());
     return 2;
   }
-  // The window's close button ends the run in order, as a quit signal does.
+  // The window's close button is the frame's close (the quit message), and
+  // ends the run in order wherever it stands, as a quit signal does.
   tbx::X11SetCloseHandler([] {
     gClosedByWindow = true;
+    TbxNativeSendMessage(TbxNativeMainFrame(), kNativeMsgClose, 0, 0);
     RequestOrderlyQuit();
   });
-  const int status = RunProgram();
+  tbx::SetEventPump(&ServeLaterInstances);
+  const int status = RunProgram(unattended);
+  tbx::SetEventPump(nullptr);
+  ReleaseInstance();
   if (!TbxBackEndStop(&backEndError)) {
     std::fprintf(stderr, "qztools: %s\n", backEndError.c_str());
     return status == 0 ? 1 : status;

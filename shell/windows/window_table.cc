@@ -337,9 +337,9 @@ TbxNativeWindow FindWindowBehind(TbxNativeWindow, TbxNativeWindow behind, int32_
   bool passedRequest = false;
   TbxNativeWindow w = TbxWindowListFirst();
   for (; w != 0; previous = w, w = TbxWindowListNext(w)) {
-    if (w == behind) passedRequest = true;
     const WindowEntry* e = WindowEntryFind(w, false);
     if (e != nullptr && e->kind <= kind) break;
+    if (w == behind) passedRequest = true;
   }
   if (w == 0) return previous == kTbxWindowInFront ? kTbxWindowInFront : previous;
   if (passedRequest || behind == kTbxWindowInFront) return previous;

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/tbx_toolbox_windows.h"
+#include "shell/entry/frame_position.h"
+#include "shell/entry/frame_procedures.h"
+#include "shell/entry/ini_write.h"
+#include "shell/entry/single_instance.h"
+#include "shell/entry/startup_switches.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/ini_profile.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/windows/startup_flags.h"
+#include "shell/windows/window_hooks.h"
+#include "shell/windows/window_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const TbxRect& r) { return FrameRectangleText(r); }
+
+class IniFolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("qz_entry_" + std::to_string(getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    SetIniFolder(folder_.string());
+  }
+  void TearDown() override {
+    SetIniFolder("");
+    fs::remove_all(folder_);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name) << text;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(folder_ / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path folder_;
+};
+
+TEST(FramePositionTest, TheRememberedRectangleMustLieInTheWorkArea) {
+  const TbxRect work{0, 0, 738, 1024};
+  struct Case {
+    const char* name;
+    const char* text;  // null: no key
+    TbxRect want;
+  };
+  const Case cases[] = {
+      {"inside: used as it is", "100 80 900 700", TbxRect{80, 100, 700, 900}},
+      {"left of the work area", "-5, 10, 900, 700", work},
+      {"three numbers", "100 80 900", work},
+      {"no key", nullptr, work},
+      {"beyond the bottom", "100 80 900 800", work},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text != nullptr ? c.text : "";
+    const TbxRect got = FrameRectangleWithin(ParseFrameRectangle(c.text ? &text : nullptr), work);
+    EXPECT_EQ(Text(got), Text(c.want)) << c.name;
+  }
+}
+
+TEST_F(IniFolderTest, TheFramePositionIsSavedAndReadBackKeepingTheRest) {
+  Write(kWinIniName, "[Windows]\nload=x\n[Qz]\nOther=1\nMDI=1 2 3 4\n\n[Later]\nk=v\n");
+  ASSERT_TRUE(SaveFramePosition(TbxRect{80, 100, 700, 900}));
+  EXPECT_EQ(Read(kWinIniName), "[Windows]\nload=x\n[Qz]\nOther=1\nMDI=100 80 900 700\n\n[Later]\nk=v\n");
+  EXPECT_EQ(Text(RememberedFrameRectangle(TbxRect{0, 0, 738, 1024})), "100 80 900 700");
+  fs::remove(folder_ / kWinIniName);
+  ASSERT_TRUE(SaveFramePosition(TbxRect{-4, -4, 700, 900}));
+  EXPECT_EQ(Read(kWinIniName), "[Qz]\nMDI=-4 -4 900 700\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+      << "nothing left beside the file";
+}
+
+TEST_F(IniFolderTest, DebugSwitches) {
+  ReadDebugSwitches();
+  EXPECT_EQ(GetStartupFlags(), kStartupFlagsInitial | kStartupFlag3dLook | kStartupFlagMdi |
+                                   kStartupFlagNoDebugStrings)
+      << "no file: MDI on, DEBUGSTR absent sets bit 17";
+  Write(kDebugIniName, "[TESTING]\nMDI=0\nDEBUGSTR=1\nCHECK_LEAKS=1\n[PRINTING]\nClipping=2\nMethod=1\n");
+  const DebugSwitches d = ReadDebugSwitches();
+  EXPECT_EQ(d.startupFlags & kStartupFlagMdi, 0u);
+  EXPECT_EQ(d.startupFlags & kStartupFlagNoDebugStrings, 0u);
+  EXPECT_NE(d.startupFlags & kStartupFlagCheckLeaks, 0u);
+  EXPECT_EQ(d.clipping, 1) << "Method 1 forces Clipping to 1";
+  SetStartupFlags(kStartupFlagsInitial | kStartupFlag3dLook);
+}
+
+TEST_F(IniFolderTest, ClipboardSettingsTheLastDibKeyWins) {
+  EXPECT_EQ(ReadClipboardSettings().dibSetting, 0x1000);
+  Write(kAppIniName, "[All]\nDIB=1\nDIB8=1\nPrintEPS=0\n");
+  const ClipboardSettings c = ReadClipboardSettings();
+  EXPECT_EQ(c.dibSetting, 0x400);
+  EXPECT_EQ(c.formats[2], 0x1400);
+  EXPECT_EQ(c.formats[3], 0x400);
+  EXPECT_FALSE(c.printEps);
+  EXPECT_TRUE(c.delayClipConversion);
+}
+
+TEST_F(IniFolderTest, ASecondInstanceAsksTheFirstToComeToTheFront) {
+  const std::string instances = (folder_ / "run").string();
+  ASSERT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst);
+  static int fronts = 0;
+  fronts = 0;
+  EXPECT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kSecond);
+  EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 1);
+  EXPECT_EQ(fronts, 1);
+  EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 0) << "one request, served once";
+  struct stat st {};
+  ASSERT_EQ(stat(instances.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder only its user enters";
+  ReleaseInstance();
+  EXPECT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst) << "the lock was given up";
+  ReleaseInstance();
+}
+
+TEST_F(IniFolderTest, AFolderOthersMayEnterIsRefused) {
+  const fs::path open = folder_ / "open";
+  fs::create_directories(open);
+  chmod(open.c_str(), 0755);
+  EXPECT_EQ(ClaimInstance("/opt/qz", open.string()), InstanceClaim::kAlone);
+  fs::create_directory_symlink(folder_, folder_ / "link");
+  EXPECT_EQ(ClaimInstance("/opt/qz", (folder_ / "link").string()), InstanceClaim::kAlone);
+}
+
+TEST_F(IniFolderTest, OnlyTheFrontRequestIsUnderstood) {
+  const std::string instances = (folder_ / "run").string();
+  ASSERT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst);
+  // A peer that sends anything else is not served.
+  bool served = false;
+  for (const auto& entry : fs::directory_iterator(instances)) {
+    if (entry.path().extension() != ".sock") continue;
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", entry.path().c_str());
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(write(s, "open /etc/passwd\n", 17), 17);
+    close(s);
+    served = true;
+  }
+  ASSERT_TRUE(served);
+  EXPECT_EQ(ServeInstanceRequests([] {}), 0);
+  ReleaseInstance();
+}
+
+// ---- The frame's procedure ------------------------------------------------------
+
+class FrameProcedureTest : public process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    tbx::ResetToolboxWindows();
+    TbxMainFrameOpen(TbxNativeWorkArea(), "QzTools");
+    InstallWindowLayer();
+    InstallFrameProcedures();
+    app_ = ProcessOf(Spawn(process_test::YieldForever));
+    FrontProcessNumber = app_;
+  }
+  void TearDown() override {
+    RemoveWindowLayer();
+    tbx::ResetToolboxWindows();
+    ProcessTest::TearDown();
+  }
+  // The messages (kind 40) queued for the application process: (code, argument).
+  std::vector<std::pair<uint32_t, uint16_t>> Messages() {
+    std::vector<std::pair<uint32_t, uint16_t>> out;
+    for (VQzEventIterator it(ProcessEntryAt(app_)->queue, kEventMaskAll); it.Current() != nullptr;
+         it.Next())
+      if (it.Current()->Kind() == kEventMessage)
+        out.emplace_back(it.Current()->Message(), it.Current()->Record().modifiers);
+    return out;
+  }
+  int16_t app_ = 0;
+};
+
+TEST_F(FrameProcedureTest, CloseAndCommandsBecomeTheApplicationsMessages) {
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  TbxNativeSendMessage(frame, kNativeMsgCommand, 0x0005, 0);
+  TbxNativeSendMessage(frame, kNativeMsgClose, 0, 0);
+  TbxNativeSendMessage(frame, kNativeMsgSysCommand, kSysCommandClose, 0);
+  const std::vector<std::pair<uint32_t, uint16_t>> want = {
+      {TbxFourCC("HELP"), 5}, {TbxFourCC("QUIT"), 0}, {TbxFourCC("QUIT"), 0}};
+  EXPECT_EQ(Messages(), want);
+}
+
+TEST_F(FrameProcedureTest, MayActivateWindow) {
+  const TbxRect r{100, 100, 200, 300};
+  SetNextWindowKind(1);
+  const TbxNativeWindow document = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  EXPECT_TRUE(MayActivateWindow(document));
+  SetNextWindowKind(4);
+  const TbxNativeWindow dialog = TbxWindowNew(r, nullptr, true, 1, kTbxWindowInFront, true, 0);
+  SetNextWindowKind(4);
+  const TbxNativeWindow behind = TbxWindowNew(r, nullptr, true, 1, dialog, true, 0);
+  EXPECT_FALSE(MayActivateWindow(document)) << "a modal dialog is up";
+  EXPECT_TRUE(MayActivateWindow(dialog));
+  EXPECT_FALSE(MayActivateWindow(behind)) << "behind a dialog of its own process";
+  EXPECT_TRUE(MayActivateWindow(TbxNativeMdiClient())) << "unknown to the table";
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The program's window procedures on the platform's native windows: the
+// main frame's (close, the system menu's close, commands) and the MDI
+// client's (a click does not activate a window that may not come to the
+// front).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_windows.h"
+
+// Native messages these procedures take beyond the platform's own.
+enum : uint32_t {
+  kNativeMsgSysCommand = 0x0112,
+};
+constexpr uintptr_t kSysCommandClose = 0xF060;
+constexpr uintptr_t kSysCommandRestore = 0xF120;
+
+// False when the window may not come to the front: a kind-4 window behind a
+// visible kind-4 window of the same owner, or a kind-1 window while any
+// kind-4 window is visible.  True for windows the table does not know.
+bool MayActivateWindow(TbxNativeWindow window);
+
+intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam);
+// Installs both on the main frame and its MDI client.
+void InstallFrameProcedures();
