@@ -96,15 +96,15 @@ void MakeNameToken(TokenRecord* t, uint8_t code, const unsigned char* name) {
   PutString(t, 2, name, kTokenNameMax);
 }
 
-void MakeTextToken(TokenRecord* t, uint8_t code, const unsigned char* text) {
+void MakeTextToken(TokenRecord* t, uint8_t code, const unsigned char* text, int limit) {
   MakeSimpleToken(t, code);
-  PutString(t, 4, text, kTokenTextMax);
+  PutString(t, 4, text, std::min<int>(limit, kParsedTextMax));
 }
 
-void MakeStringLiteral(TokenRecord* t, const unsigned char* text) {
+void MakeStringLiteral(TokenRecord* t, const unsigned char* text, int limit) {
   MakeSimpleToken(t, kTokLiteral);
   t->bytes[2] = kLiteralString;
-  PutString(t, 4, text, kTokenTextMax);
+  PutString(t, 4, text, std::min<int>(limit, kParsedTextMax));
 }
 
 void MakeRealLiteral(TokenRecord* t, double value) {

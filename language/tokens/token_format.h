@@ -97,6 +97,7 @@ enum : int32_t {
   kTokenRecordSize = 88,
   kTokenNameMax = 31,    // variables, methods, plug-in commands, constants
   kTokenTextMax = 80,    // strings, comments, unresolved names
+  kParsedTextMax = 81,   // the same from the Unicode parser
   kFieldPathMax = 5,     // steps of a field reference
   kOldTokenRecordSize = 262,  // the older layout's largest token
 };
@@ -152,8 +153,10 @@ void MakeSimpleToken(TokenRecord* t, uint8_t code);
 void MakeOperatorToken(TokenRecord* t, uint8_t op);
 void MakeNumberToken(TokenRecord* t, uint8_t code, int16_t number);  // codes 1, 13
 void MakeNameToken(TokenRecord* t, uint8_t code, const unsigned char* name);  // at 2
-void MakeTextToken(TokenRecord* t, uint8_t code, const unsigned char* text);  // at 4: 23, 27
-void MakeStringLiteral(TokenRecord* t, const unsigned char* text);
+// At 4: codes 23 and 27.  The Unicode parser keeps 81 characters (limit).
+void MakeTextToken(TokenRecord* t, uint8_t code, const unsigned char* text,
+                   int limit = kTokenTextMax);
+void MakeStringLiteral(TokenRecord* t, const unsigned char* text, int limit = kTokenTextMax);
 void MakeRealLiteral(TokenRecord* t, double value);
 void MakeLongLiteral(TokenRecord* t, uint8_t type, int32_t value);  // 9, 11
 void MakeDateLiteral(TokenRecord* t, int16_t day, int16_t month, int16_t year);

@@ -12,6 +12,7 @@
 #include "maintenance/database/table_names.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_text.h"
 #include "resources/runtime/dates_text.h"
 #include "resources/runtime/dates_time.h"
 #include "resources/runtime/number_settings.h"
@@ -701,4 +702,31 @@ bool MakeTableReference(TbxHandle tree, int16_t field, TokenRecord* out) {
     return true;
   }
   return false;
+}
+
+TbxHandle TokenizeTextLines(TbxHandle tree, const unsigned char* text, int32_t length) {
+  TbxHandle lines = TbxHandleNew(0);
+  if (!lines) return lines;
+  length = std::max<int32_t>(length, 0);
+  int32_t start = 0;
+  for (int32_t at = 0; at <= length; ++at) {
+    if (at < length && text[at] != '\r') continue;
+    if (at < length && DoubleByteScript && at > start &&
+        TbxCharByteType(text, at, -2) > 0)
+      continue;
+    TbxHandle line = NewCodeLine();
+    if (line) {
+      std::memset(static_cast<uint8_t*>(TbxHandleDeref(line)) + 8, 0, 8);
+      TokenizeBytes(tree, line, text + start, at - start, false);
+      const int32_t size = TbxHandleGetSize(lines);
+      TbxHandleSetSize(lines, size + 4);
+      if (TbxMemoryError()) {
+        TbxHandleDispose(line);
+      } else {
+        std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(lines)) + size, &line.id, 4);
+      }
+    }
+    start = at + 1;
+  }
+  return lines;
 }

@@ -78,3 +78,11 @@ TbxHandle GetFieldPointerTarget(const TokenRecord& token, int16_t* field);
 // subtable's names the top table, its first subtable field and the path.
 // False when the tree belongs to no table.
 bool MakeTableReference(TbxHandle tree, int16_t field, TokenRecord* out);
+
+// A method text into lines: split at CR (under a double-byte script not at a
+// CR that is a character's second byte), each line a fresh line record with
+// its box cleared, tokenized from a copy of its characters.  The lines array
+// is the caller's (DisposeCodeLines); an empty text gives one empty line; a
+// line whose record cannot be stored is skipped.  Null when the array cannot
+// be made.
+TbxHandle TokenizeTextLines(TbxHandle tree, const unsigned char* text, int32_t length);
