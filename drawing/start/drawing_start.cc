@@ -3,6 +3,7 @@
 #include <new>
 
 #include "drawing/looks/appearance_manager.h"
+#include "drawing/pictures/icon_drawing.h"
 #include "drawing/pictures/picture_module.h"
 #include "drawing/pictures/res_bitmap_cache.h"
 #include "kernel/system/framework_neighbours.h"
@@ -48,11 +49,14 @@ void InstallDrawingServices() {
   appearance.set_colors = VI_SetColors;
   appearance.draw_item = VI_DrawObjectFrame;
   SetAppearanceHooks(appearance);
+  // The shell's icon and picture caches draw and find pictures through us.
+  InstallIconDrawing();
 }
 
 void RemoveDrawingServices() {
   SetDrawingModuleHooks(DrawingModuleHooks{});
   SetAppearanceHooks(AppearanceHandlers{});
+  RemoveIconDrawing();
 }
 
 int16_t LookScreenResolutionH() { return gResolutionH; }

@@ -40,6 +40,7 @@
 #include "shell/app/startup_settings.h"
 #include "shell/app/startup_windows.h"
 #include "shell/debug/debug_log.h"
+#include "shell/icons/icons.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_create.h"
 #include "shell/processes/process_table.h"
@@ -148,6 +149,10 @@ bool ProgramStartUp() {
     return false;
   }
   PseudoResManagerInit();
+  // The memory-shortage routine empties the icon cache first.
+  MemoryShortageHooks shortage = GetMemoryShortageHooks();
+  shortage.release_icon_cache = [] { return PurgeIconCache(0); };
+  SetMemoryShortageHooks(shortage);
   InstallRuntimeServices();
   LoadSettingsRecord();
   ResetQuitState();
@@ -238,6 +243,8 @@ void ProgramTearDown() {
   DisposeProcessTable();
   RemoveWindowLayer();
   DebugLogClose();
+  PurgeIconCache(0);
+  DisposeAppIconList();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
   SelectionLayerRelease();
