@@ -1,0 +1,141 @@
+// A window with a view scroller: the wheel scrolls 48 pixels a notch, the
+// arrows and the track step, and a thumb dragged under scripted input
+// follows the mouse (golden); the scrolled view's ranges and steps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drawing/looks/appearance_manager.h"
+#include "gui/scroll/view_scroller.h"
+#include "gui/frames/vwindow.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/golden.h"
+
+namespace {
+
+constexpr uint32_t kBands[] = {0xCC3333, 0x33AA33, 0x3366CC, 0xDDAA00, 0x993399, 0x339999};
+
+class Band : public VFrame {
+ public:
+  Band(VView* parent, const VRect& rect, uint32_t rgb) : VFrame(parent, &rect), rgb_(rgb) {}
+  void DrawContent(VPainter* p) override {
+    p->SetFillColorRGB(rgb_);
+    p->PaintRect(0, 0, GetWidth(), GetHeight());
+    p->SetPenColorRGB(0x000000);
+    p->DrawLine(0, 0, GetWidth(), 0);
+  }
+
+ private:
+  uint32_t rgb_;
+};
+
+class Scrolling : public testing::Test {
+ protected:
+  void SetUp() override {
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+    tbx::ResetInput();
+    tbx::ResetScript();
+    tbx::SetClock(&clock_);
+    VI_CreateManager();
+    window_ = new VWindow(nullptr, kWindowDocument, true, false, true);
+    window_->SetPosition(40, 60, 0);
+    window_->SetSize(200, 160, 0);
+    window_->SetVisible(true);
+    scroller_ = new VViewScroller(window_, nullptr, true, false, 0);
+    window_->SetSize(200, 160, 0);  // the one child fills the window
+    auto* view = new VScrolledView(nullptr);
+    for (int i = 0; i < 6; ++i) new Band(view, VRect(0, 100 * i, 184, 100), kBands[i]);
+    scroller_->SetScrolledView(view, false);
+    view->SetVerticalExtent(600, 0);  // -983: the scroller lays out
+    scroller_->Invalidate(2);
+  }
+  void TearDown() override {
+    delete window_;
+    DeleteVIManager();
+    tbx::ResetScript();
+    tbx::ResetInput();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+  }
+  uint32_t Pixel(int16_t h, int16_t v) const {
+    return TbxPortRaster(TbxWindowGetPort(window_->GetPort()))->At(h, v) & 0xFFFFFF;
+  }
+  void Wheel(int16_t notches) {
+    VClic click(50, 50, TbxTickCount(), 0);
+    click.SetWheelDelta(notches);
+    window_->DispatchWheel(click);
+  }
+  // A press at (x, y) of the window's content, handed to the window as the
+  // layer above would, with the script holding the button.
+  void PressWith(int32_t x, int32_t y, const std::string& rest) {
+    const int32_t sx = window_->GetLeft() + x, sy = window_->GetTop() + y;
+    std::string error;
+    ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(sx) + " " + std::to_string(sy) + "\n" +
+                                    rest,
+                                &error))
+        << error;
+    tbx::PollInput();
+    VClic click(x, y, TbxTickCount(), 0);
+    window_->DispatchClick(click);
+  }
+  std::string Screen(int32_t x, int32_t y) const {
+    return std::to_string(window_->GetLeft() + x) + " " + std::to_string(window_->GetTop() + y);
+  }
+  tbx::FakeClock clock_;
+  VWindow* window_ = nullptr;
+  VViewScroller* scroller_ = nullptr;
+};
+
+TEST_F(Scrolling, TheWheelScrollsFortyEightPixelsANotchWithinTheExtent) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  VScrollBar* bar = scroller_->GetVerticalBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetMaximum(), 440);
+  EXPECT_EQ(Pixel(50, 10), kBands[0]);
+  Wheel(-1);  // towards the user: the content moves up
+  EXPECT_EQ(view->GetScrollOffset().v, 48);
+  EXPECT_EQ(bar->GetValue(), 48);
+  Wheel(-2);
+  EXPECT_EQ(view->GetScrollOffset().v, 144);
+  EXPECT_EQ(Pixel(50, 10), kBands[1]);  // content 154
+  EXPECT_EQ(Pixel(50, 60), kBands[2]);  // content 204
+  Wheel(-20);  // clamped to the largest position
+  EXPECT_EQ(view->GetScrollOffset().v, 440);
+  EXPECT_EQ(Pixel(50, 150), kBands[5]);
+  Wheel(50);
+  EXPECT_EQ(view->GetScrollOffset().v, 0);
+}
+
+TEST_F(Scrolling, ArrowsStepByALineAndTheTrackByAPage) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  PressWith(192, 154, "wait 5\nup " + Screen(192, 154) + "\n");  // the down arrow, 5 ticks
+  EXPECT_EQ(view->GetScrollOffset().v, 20);
+  PressWith(192, 140, "wait 5\nup " + Screen(192, 140) + "\n");  // the track below the thumb
+  EXPECT_EQ(view->GetScrollOffset().v, 20 + 150);
+  PressWith(192, 5, "wait 1\nup " + Screen(192, 5) + "\n");
+  EXPECT_EQ(view->GetScrollOffset().v, 150);
+}
+
+TEST_F(Scrolling, ADraggedThumbFollowsTheMouse) {
+  VScrollBar* bar = scroller_->GetVerticalBar();
+  int32_t start = 0, length = 0;
+  bar->ThumbGeometry(&start, &length);
+  EXPECT_EQ(start, 16);
+  const int32_t grab = start + length / 2;
+  PressWith(192, grab,
+            "wait 2\nmove " + Screen(192, grab + 20) + "\nwait 2\nmove " +
+                Screen(192, grab + 40) + "\nwait 2\nup " + Screen(192, grab + 40) + "\n");
+  bar->ThumbGeometry(&start, &length);
+  EXPECT_NEAR(start, 16 + 40, 1);
+  EXPECT_EQ(scroller_->GetScrolledView()->GetScrollOffset().v, bar->GetValue());
+  EXPECT_GT(bar->GetValue(), 180);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
+                            "scroller_thumb_dragged"));
+}
+
+}  // namespace

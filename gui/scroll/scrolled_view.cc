@@ -1,0 +1,155 @@
+#include "gui/scroll/scrolled_view.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t Clamp(int32_t amount, int32_t position, int32_t largest) {
+  if (largest <= 0) return 0;
+  return std::clamp(position + amount, 0, largest) - position;
+}
+
+// Moves a click into content coordinates for as long as it lives.
+class ContentClick {
+ public:
+  ContentClick(VClic& click, const VPoint& scroll) : click_(click), scroll_(scroll) {
+    click_.Offset(scroll_.h, scroll_.v);
+  }
+  ~ContentClick() { click_.Offset(-scroll_.h, -scroll_.v); }
+  ContentClick(const ContentClick&) = delete;
+  ContentClick& operator=(const ContentClick&) = delete;
+
+ private:
+  VClic& click_;
+  VPoint scroll_;
+};
+
+}  // namespace
+
+VScrolledView::VScrolledView(VView* parent, const VShape* rect) : VView(parent, rect) {}
+
+void VScrolledView::GetHorizontalScrollInfo(int32_t* position, int32_t* largest, int32_t* page) {
+  if (fit_width_) {
+    h_extent_ = GetWidth();
+    h_position_ = 0;
+  }
+  const int32_t most = std::max(0, h_extent_ - GetWidth());
+  h_position_ = std::clamp(h_position_, 0, most);
+  *position = h_position_;
+  *largest = most;
+  *page = GetWidth();
+}
+
+void VScrolledView::GetVerticalScrollInfo(int32_t* position, int32_t* largest, int32_t* page) {
+  if (fit_height_) {
+    v_extent_ = GetHeight();
+    v_position_ = 0;
+  }
+  const int32_t most = std::max(0, v_extent_ - GetHeight());
+  v_position_ = std::clamp(v_position_, 0, most);
+  *position = v_position_;
+  *largest = most;
+  *page = GetHeight();
+}
+
+int32_t VScrolledView::ClampHorizontalDelta(int32_t amount) {
+  int32_t position = 0, largest = 0, page = 0;
+  GetHorizontalScrollInfo(&position, &largest, &page);
+  return Clamp(AdjustHorizontalScroll(Clamp(amount, position, largest)), position, largest);
+}
+
+int32_t VScrolledView::ClampVerticalDelta(int32_t amount) {
+  int32_t position = 0, largest = 0, page = 0;
+  GetVerticalScrollInfo(&position, &largest, &page);
+  return Clamp(AdjustVerticalScroll(Clamp(amount, position, largest)), position, largest);
+}
+
+void VScrolledView::MoveBy(int32_t dx, int32_t dy) {
+  h_position_ += dx;
+  v_position_ += dy;
+  for (VFrame* child : children_) child->ComputeWindowPosition(true);
+}
+
+void VScrolledView::ScrollAndDraw(VPainter*, int32_t dx, int32_t dy) {
+  MoveBy(dx, dy);
+  Invalidate(2);
+}
+
+void VScrolledView::SetHorizontalExtent(int32_t extent, int16_t) {
+  if (extent == h_extent_) return;
+  h_extent_ = extent;
+  Notify(this, kNotifyRelayout, 0);
+}
+
+void VScrolledView::SetVerticalExtent(int32_t extent, int16_t) {
+  if (extent == v_extent_) return;
+  v_extent_ = extent;
+  Notify(this, kNotifyRelayout, 0);
+}
+
+void VScrolledView::SetHorizontalPosition(int32_t position, int16_t) {
+  MoveBy(std::clamp(position, 0, std::max(0, h_extent_)) - h_position_, 0);
+}
+
+void VScrolledView::SetVerticalPosition(int32_t position, int16_t) {
+  MoveBy(0, std::clamp(position, 0, std::max(0, v_extent_)) - v_position_);
+}
+
+void VScrolledView::Draw(VPainter* painter) {
+  if (!IsVisible() || !painter->IsRectVisible(VRect(0, 0, width_, height_))) return;
+  const int16_t table =
+      GetColorTableIndex() != -2 ? GetColorTableIndex() : painter->GetColorTableIndex();
+  painter->PushClip();
+  painter->ClipToFrame(*this);
+  painter->SetColorTable(table);
+  DrawContent(painter);
+  for (VFrame* child : children_) {
+    if (!child->IsVisible()) continue;
+    painter->MoveOrigin(child->GetLeft() - h_position_, child->GetTop() - v_position_);
+    painter->SetColorTable(table);
+    child->Draw(painter);
+    painter->RestoreOrigin();
+  }
+  painter->PopClip();
+}
+
+bool VScrolledView::DispatchClick(VClic& click) {
+  // The view's own handling sees the click where it is on the view.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    VFrame* child = *it;
+    ContentClick content(click, GetScrollOffset());
+    if (!child->IsClickable() || !child->IsVisible() || !child->ContainsPoint(click)) continue;
+    click.Offset(-child->GetLeft(), -child->GetTop());
+    const bool taken = child->DispatchClick(click);
+    click.Offset(child->GetLeft(), child->GetTop());
+    if (taken) return true;
+  }
+  return VFrame::DispatchClick(click);
+}
+
+void VScrolledView::DispatchWheel(VClic& click) {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    VFrame* child = *it;
+    ContentClick content(click, GetScrollOffset());
+    if (!child->IsVisible() || !child->ContainsPoint(click)) continue;
+    click.Offset(-child->GetLeft(), -child->GetTop());
+    child->DispatchWheel(click);
+    click.Offset(child->GetLeft(), child->GetTop());
+    return;
+  }
+  DoWheel(click);
+}
+
+VFrame* VScrolledView::HitTest(const VClic& click, bool wantClickable) {
+  if (!IsVisible()) return nullptr;
+  VClic content(click);
+  content.Offset(h_position_, v_position_);
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    VFrame* child = *it;
+    if (!child->IsVisible() || !child->ContainsPoint(content)) continue;
+    VClic inner(content);
+    inner.Offset(-child->GetLeft(), -child->GetTop());
+    if (VFrame* found = child->HitTest(inner, wantClickable)) return found;
+  }
+  return VFrame::HitTest(click, wantClickable);
+}

@@ -1,0 +1,62 @@
+// Scrolled views: a view whose children sit at content positions and are
+// shown less the scroll position, over a content of a horizontal and a
+// vertical extent.  With a fit flag the extent in that direction follows
+// the view's size.  Steps: a line is 20 pixels, a page the view's size less
+// 10; subclasses may answer otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/frames/vview.h"
+
+class VScrolledView : public VView {
+ public:
+  explicit VScrolledView(VView* parent, const VShape* rect = nullptr);
+
+  bool HasScrollOffset() const override { return true; }
+  VPoint GetScrollOffset() const override { return VPoint{h_position_, v_position_}; }
+
+  // An amount limited to the scrollable range, through the scroll-amount
+  // hooks; 0 when nothing can scroll.
+  virtual int32_t ClampHorizontalDelta(int32_t amount);
+  virtual int32_t ClampVerticalDelta(int32_t amount);
+  virtual int32_t AdjustHorizontalScroll(int32_t amount) { return amount; }
+  virtual int32_t AdjustVerticalScroll(int32_t amount) { return amount; }
+  // The position (clamped and kept), the largest position and the page.
+  virtual void GetHorizontalScrollInfo(int32_t* position, int32_t* largest, int32_t* page);
+  virtual void GetVerticalScrollInfo(int32_t* position, int32_t* largest, int32_t* page);
+  virtual int32_t GetHorizontalLineStep(bool) const { return 20; }
+  virtual int32_t GetVerticalLineStep(bool) const { return 20; }
+  virtual int32_t GetHorizontalPageStep(bool) const { return GetWidth() - 10; }
+  virtual int32_t GetVerticalPageStep(bool) const { return GetHeight() - 10; }
+  // Adds to both positions without drawing; the children's window positions
+  // follow.
+  virtual void MoveBy(int32_t dx, int32_t dy);
+  // Adds to both positions and draws what the view shows now.
+  virtual void ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy);
+  // Store the extent; -983 to the parent when it changed.
+  virtual void SetHorizontalExtent(int32_t extent, int16_t redraw);
+  virtual void SetVerticalExtent(int32_t extent, int16_t redraw);
+  // Clamped to 0..extent.
+  virtual void SetHorizontalPosition(int32_t position, int16_t redraw);
+  virtual void SetVerticalPosition(int32_t position, int16_t redraw);
+  void SetFit(bool width, bool height) {
+    fit_width_ = width;
+    fit_height_ = height;
+  }
+
+  int32_t GetHorizontalExtent() const { return h_extent_; }
+  int32_t GetVerticalExtent() const { return v_extent_; }
+
+  // Children at their content positions less the scroll position; clicks,
+  // hit tests and the wheel moved into content coordinates.
+  void Draw(VPainter* painter) override;
+  bool DispatchClick(VClic& click) override;
+  void DispatchWheel(VClic& click) override;
+  VFrame* HitTest(const VClic& click, bool wantClickable) override;
+
+ private:
+  int32_t h_position_ = 0, v_position_ = 0;
+  int32_t h_extent_ = 0, v_extent_ = 0;
+  bool fit_width_ = false, fit_height_ = false;
+};

@@ -1,0 +1,103 @@
+#include "gui/scroll/view_scroller.h"
+
+#include <new>
+
+#include "drawing/services/drawing_services.h"
+
+VViewScroller::VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
+                             int16_t sizeBoxVariant)
+    : VView(parent, rect), wants_h_(horizontal), wants_v_(vertical),
+      size_box_variant_(sizeBoxVariant) {
+  if (horizontal) h_bar_ = new (std::nothrow) VScrollBar(this, true, 0);
+  if (vertical) v_bar_ = new (std::nothrow) VScrollBar(this, false, 0);
+  Layout();
+}
+
+void VViewScroller::SetScrolledView(VScrolledView* view, bool relayout) {
+  if (view == view_) return;
+  if (view_ != nullptr) {
+    view_->Close();
+    delete view_;
+  }
+  view_ = view;
+  if (view_ != nullptr) view_->SetParentQuietly(this);
+  if (relayout) Layout();
+}
+
+void VViewScroller::SetSize(int32_t width, int32_t height, int16_t redraw) {
+  VView::SetSize(width, height, redraw);
+  Layout();
+}
+
+void VViewScroller::Layout() {
+  const int32_t bar = GetVScrollBarWidth();
+  const int32_t viewWidth = GetWidth() - (v_bar_ != nullptr ? bar : 0);
+  const int32_t viewHeight = GetHeight() - (h_bar_ != nullptr ? bar : 0);
+  grow_corner_ = h_bar_ != nullptr && v_bar_ != nullptr;
+  if (h_bar_ != nullptr) {
+    h_bar_->SetPosition(0, viewHeight, 0);
+    h_bar_->SetSize(viewWidth, bar, 0);
+  }
+  if (v_bar_ != nullptr) {
+    v_bar_->SetPosition(viewWidth, 0, 0);
+    v_bar_->SetSize(bar, viewHeight, 0);
+  }
+  if (view_ == nullptr) return;
+  view_->SetPosition(0, 0, 0);
+  view_->SetSize(viewWidth, viewHeight, 0);
+  int32_t position = 0, largest = 0, page = 0;
+  if (h_bar_ != nullptr) {
+    view_->GetHorizontalScrollInfo(&position, &largest, &page);
+    h_bar_->SetMaximum(largest, 0);
+    h_bar_->SetPageSize(page, 0);
+    h_bar_->SetValue(position, 0);
+    h_bar_->SetSteps(view_->GetHorizontalLineStep(false), view_->GetHorizontalPageStep(false));
+  }
+  if (v_bar_ != nullptr) {
+    view_->GetVerticalScrollInfo(&position, &largest, &page);
+    v_bar_->SetMaximum(largest, 0);
+    v_bar_->SetPageSize(page, 0);
+    v_bar_->SetValue(position, 0);
+    v_bar_->SetSteps(view_->GetVerticalLineStep(false), view_->GetVerticalPageStep(false));
+  }
+}
+
+void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
+  if (view_ == nullptr) return;
+  dx = view_->ClampHorizontalDelta(dx);
+  dy = view_->ClampVerticalDelta(dy);
+  if (dx == 0 && dy == 0) return;
+  if (h_bar_ != nullptr && dx != 0) h_bar_->SetValue(h_bar_->GetValue() + dx, mode);
+  if (v_bar_ != nullptr && dy != 0) v_bar_->SetValue(v_bar_->GetValue() + dy, mode);
+  if (mode == kScrollDrawNow) {
+    view_->ScrollAndDraw(nullptr, dx, dy);
+  } else {
+    view_->MoveBy(dx, dy);
+    view_->Invalidate(1);
+  }
+}
+
+bool VViewScroller::Notify(VFrame* sender, int32_t code, intptr_t data) {
+  switch (code) {
+    case kNotifyScrollH:
+      ScrollBy(int32_t(data), 0, kScrollDrawNow);
+      return true;
+    case kNotifyScrollV:
+      ScrollBy(0, int32_t(data), kScrollDrawNow);
+      return true;
+    case kNotifyScrollDrag:
+      ScrollBy(int16_t(uint32_t(data) >> 16), int16_t(data & 0xFFFF), kScrollDrawNow);
+      return true;
+    case kNotifyRelayout:
+      Layout();
+      return true;
+    case kNotifyScrollBegin:
+      ++sequence_depth_;
+      return true;
+    case kNotifyScrollEnd:
+      if (sequence_depth_ > 0) --sequence_depth_;
+      return true;
+    default:
+      return VView::Notify(sender, code, data);
+  }
+}

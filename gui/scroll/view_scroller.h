@@ -1,0 +1,47 @@
+// View scrollers: a view that owns one scrolled view and up to two scroll
+// bars (the horizontal one along the bottom, the vertical one at the right,
+// each as wide as the system's vertical scroll bar) and keeps them in step.
+// Scroll requests that come up the parent chain (-989 horizontally, -988
+// vertically, -987 both packed: horizontal in the high 16 bits, vertical in
+// the low, signed) scroll the view and move the bars; -983 lays the bars out
+// again from the view's extent; -972 and -971 open and close a sequence of
+// scrolls.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/controls/scroll_bar.h"
+#include "gui/scroll/scrolled_view.h"
+
+// How ScrollBy draws: 2 scrolls and draws at once, anything else moves the
+// positions and marks the view for redrawing.
+constexpr int16_t kScrollDrawNow = 2;
+
+class VViewScroller : public VView {
+ public:
+  VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
+                int16_t sizeBoxVariant);
+
+  bool Notify(VFrame* sender, int32_t code, intptr_t data) override;
+  void SetSize(int32_t width, int32_t height, int16_t redraw) override;
+  // Clamps by the view, moves the bars, then draws by the mode.
+  virtual void ScrollBy(int32_t dx, int32_t dy, int16_t mode);
+  // The previous view is closed and deleted; the new one joins the scroller.
+  void SetScrolledView(VScrolledView* view, bool relayout);
+  // The bars' places and sizes, the view's area, the bars' ranges.
+  void Layout();
+
+  VScrolledView* GetScrolledView() const { return view_; }
+  VScrollBar* GetHorizontalBar() const { return h_bar_; }
+  VScrollBar* GetVerticalBar() const { return v_bar_; }
+
+ private:
+  VScrolledView* view_ = nullptr;
+  VScrollBar* h_bar_ = nullptr;
+  VScrollBar* v_bar_ = nullptr;
+  uint8_t wants_h_, wants_v_;
+  uint8_t grow_corner_ = 0;
+  uint8_t region_drawing_ = 0;
+  int16_t size_box_variant_;
+  int32_t sequence_depth_ = 0;
+};
