@@ -49,6 +49,8 @@
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
 #include "shell/tips/tips_manager.h"
+#include "shell/toolbar/toolbar.h"
+#include "shell/toolbar/tooltips.h"
 #include "shell/windows/window_hooks.h"
 
 int16_t AppProcessDone = 0;
@@ -175,6 +177,8 @@ bool ProgramStartUp() {
   // The window table routes the platform's events to the processes; the
   // toolbox calls made inside processes read their own queues from here on.
   InstallWindowLayer();
+  // The toolbar object lives to the end (it has no window: see toolbar.h).
+  CreateToolBar();
   InstallQuitServices();
   InstallQuitSignalHandlers();
   ToolsMenuHooks menu;
@@ -245,6 +249,8 @@ void ProgramTearDown() {
   DebugLogClose();
   PurgeIconCache(0);
   DisposeAppIconList();
+  ResetToolTips();
+  DisposeToolBar();
   SetModuleTipsManager(nullptr);
   if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
   SelectionLayerRelease();

@@ -1,0 +1,128 @@
+// The application's toolbar, ToolBarQz: a strip across the top of the
+// frame's client area, either tall (55 pixels, modes 0 and 1) or an icon bar
+// (30 pixels, mode 2, OldQzToolBar) whose buttons stand for menu items of
+// the current menu bar, each with the icon its menu's 'Micn' resource gives.
+//
+// Only the main process (1) changes the toolbar; the others post the
+// application message 'CHTB' (argument 0 update, 1 refresh, 2 close) to it.
+// Nothing in the program gives the toolbar a window, so it keeps mode -1 and
+// shows nothing; a window given to it (SetWindow) makes it work.  May yield:
+// no.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/values/object.h"
+#include "platform/tbx_types.h"
+#include "platform/tbx_windows.h"
+
+constexpr uint32_t kToolBarMessage = TbxFourCC("CHTB");
+constexpr TbxResType kMenuIconsType = TbxFourCC("Micn");
+
+// 55 for modes 0 and 1, 30 for mode 2, 0 otherwise; -1 asks for the current
+// mode's.
+int16_t ToolBarHeightForMode(int16_t mode);
+
+// One button of the icon bar.
+struct ToolBarItem {
+  int16_t left = 0;
+  int16_t right = 0;
+  int16_t menu = 0;
+  int16_t item = 0;
+  uint8_t enabled = 0;
+  uint8_t visible = 0;  // items that open a submenu are not shown
+  uint8_t iconKind = 1;  // 1 an icon of the icon list, 0 a picture
+  int32_t icon = 0;
+};
+
+class OldQzToolBar : public VObject {
+ public:
+  void Attach(TbxNativeWindow window) { window_ = window; }
+  void Detach();
+  // One button per icon record of the menus of the current menu bar: a
+  // button starts 7 pixels past the last when it is the first or its menu
+  // differs from the last shown one's, is 26 wide, the next starts 25 on;
+  // a hidden one moves on by 4.
+  void BuildItems();
+  // Rebuilds the buttons when the menus changed, else takes the items'
+  // enabled states; at most every 30 ticks.  True when the bar must be drawn.
+  bool RefreshItems();
+  // The first shown, enabled button whose (left, 6, right, 28) holds the
+  // point (the window's coordinates); -1 for none.
+  int16_t HitItem(TbxPoint point) const;
+  // The text of button index's menu item (for its tooltip).
+  std::string ItemText(int16_t index) const;
+  const std::vector<ToolBarItem>& items() const { return items_; }
+  TbxNativeWindow window() const { return window_; }
+
+  // Registers a 'Micn'-format list for a menu in place of its resource.
+  void RegisterMenuIcons(int16_t menu, std::vector<std::pair<int16_t, int16_t>> icons);
+
+ private:
+  // The (item, icon) records of a menu: the registered list, else 'Micn'.
+  std::vector<std::pair<int16_t, int16_t>> FindMenuIcons(int16_t menu) const;
+
+  TbxNativeWindow window_ = 0;
+  std::vector<ToolBarItem> items_;
+  std::vector<int16_t> menus_;  // the menu list the buttons were built from
+  uint32_t last_check_ = 0;
+  bool checked_once_ = false;
+  std::vector<std::pair<int16_t, std::vector<std::pair<int16_t, int16_t>>>> registered_;
+};
+
+class ToolBarQz : public VObject {
+ public:
+  ToolBarQz() = default;
+  ~ToolBarQz() override;
+
+  // Chooses the form for the front window's process and shows it.
+  void Update();
+  // Closes the toolbar's form (outside the main process: hides the window
+  // and asks the main process).
+  void UpdateButtons();
+  void SetMode(int16_t mode);
+  void Show();
+  // A pending rebuild, else (at least 30 ticks on, or forced) the icon
+  // bar's buttons refreshed.  Main process only.
+  void Refresh(bool force);
+  void Idle();
+  // 'CHTB' with 0 Update, 1 Refresh, 2 UpdateButtons.
+  void HandleMessage(uint32_t code, int16_t argument);
+  // The window's port rectangle; four zeros without a window.
+  TbxRect GetPortRect() const;
+
+  // The 'TBar' setting; with store also a rebuild at the next refresh and
+  // the resource 'TBar' -128.
+  void SetTBarSetting(uint8_t value, bool store);
+  void ClearFlags();
+
+  // Gives the toolbar its window (none in the program; tests).
+  void SetWindow(TbxNativeWindow window) { window_ = window; }
+  TbxNativeWindow window() const { return creating_tooltip_ ? 0 : window_; }
+  int16_t mode() const { return mode_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  OldQzToolBar* iconBar() { return &icon_bar_; }
+  void SetCreatingToolTip(bool on) { creating_tooltip_ = on; }
+
+ private:
+  int16_t mode_ = -1;
+  OldQzToolBar icon_bar_;
+  TbxNativeWindow window_ = 0;
+  bool rebuild_pending_ = false;
+  uint8_t tbar_setting_ = 0;
+  bool creating_tooltip_ = false;
+  int16_t reserved_height_ = 0;
+  uint32_t last_update_ = 0;
+  bool enabled_ = true;
+};
+
+// The application's toolbar (made at start-up, kept to the end); null
+// before.
+ToolBarQz* GetToolBar();
+void CreateToolBar();
+void DisposeToolBar();
+
+// The null-event step of the tooltips: with the toolbar's window and a tip
+// due, the tip of the icon-bar button under the mouse.
+void ToolBarShowDueTip();

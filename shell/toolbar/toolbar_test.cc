@@ -1,0 +1,254 @@
+// The icon bar's buttons, the tooltips' timing, size and placement, and the
+// toolbar without a window.
+#include "shell/toolbar/toolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_input.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "resources/pseudo/pseudo_file_test_support.h"
+#include "shell/toolbar/tooltips.h"
+
+namespace {
+
+int16_t gMeasuredWidth = 0;
+bool Measure(const std::string&, int16_t* width, int16_t* height) {
+  *width = gMeasuredWidth;
+  *height = 15;
+  return gMeasuredWidth > 0;
+}
+
+class ToolBarTest : public pseudo_test::PseudoTest {
+ protected:
+  void SetUp() override {
+    PseudoTest::SetUp();
+    tbx::SetClock(&clock_);
+    tbx::ResetToolboxWindows();
+    ResetToolTips();
+    TbxFileSpec fileSpec = FileSpecOf("menus.rsrc");
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
+    gMeasuredWidth = 0;
+    SetToolTipHooks({&Measure});
+  }
+  void TearDown() override {
+    ResetToolTips();
+    SetToolTipHooks({});
+    tbx::ResetMenus();
+    tbx::ResetInput();
+    tbx::ResetToolboxWindows();
+    tbx::CloseAllResourceFiles();
+    tbx::SetClock(nullptr);
+    PseudoTest::TearDown();
+  }
+  static void AddMenu(int16_t id, const std::vector<std::string>& items) {
+    unsigned char title[] = "\001M";
+    const TbxMenu menu = TbxMenuNew(id, title);
+    for (const std::string& item : items) {
+      unsigned char text[256];
+      text[0] = uint8_t(item.size());
+      std::memcpy(text + 1, item.data(), item.size());
+      TbxMenuAppend(menu, text);
+    }
+    TbxMenuInsert(menu, 0);
+  }
+  // 'Micn' id: a big-endian count, then (item, icon) pairs.
+  static void AddMenuIcons(int16_t id, const std::vector<std::pair<int16_t, int16_t>>& icons) {
+    std::vector<uint8_t> b = {0, uint8_t(icons.size())};
+    for (auto [item, icon] : icons) {
+      b.insert(b.end(), {uint8_t(item >> 8), uint8_t(item), uint8_t(icon >> 8), uint8_t(icon)});
+    }
+    TbxHandle h = TbxHandleNew(int32_t(b.size()));
+    std::memcpy(TbxHandleDeref(h), b.data(), b.size());
+    TbxResourceAdd(h, kMenuIconsType, id, nullptr);
+  }
+  static void MoveMouse(int x, int y) {
+    TbxInputRecord move;
+    move.message = kTbxMsgMouseMove;
+    move.x = x;
+    move.y = y;
+    TbxInputPost(move);
+  }
+  void Ticks(uint32_t n) { clock_.AdvanceTicks(n); }
+  static TbxEvent Event(uint16_t what) { return TbxEvent{what, 0, TbxTickCount(), {0, 0}, 0}; }
+
+  tbx::FakeClock clock_;
+};
+
+TEST_F(ToolBarTest, TwoMenusOfTwoIconsLayOutTheirButtons) {
+  AddMenu(200, {"Open", "Close", "Quit"});
+  AddMenu(201, {"Cut", "Copy"});
+  AddMenuIcons(200, {{1, 500}, {2, 501}});
+  AddMenuIcons(201, {{1, 600}, {2, 601}});
+  OldQzToolBar bar;
+  bar.BuildItems();
+  ASSERT_EQ(bar.items().size(), 4u);
+  const int16_t want[4][2] = {{7, 33}, {32, 58}, {64, 90}, {89, 115}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(bar.items()[i].left, want[i][0]) << i;
+    EXPECT_EQ(bar.items()[i].right, want[i][1]) << i;
+    EXPECT_TRUE(bar.items()[i].visible);
+  }
+  EXPECT_EQ(bar.items()[2].icon, 600);
+  EXPECT_EQ(bar.HitItem(TbxPoint{10, 40}), 1) << "the first button holding the point";
+  EXPECT_EQ(bar.HitItem(TbxPoint{30, 40}), -1) << "below the buttons";
+  EXPECT_EQ(bar.ItemText(3), "Copy");
+  // Item 0 is never shown and moves the next button on by 4.
+  AddMenuIcons(201, {{0, 600}, {2, 601}});
+  OldQzToolBar other;
+  other.RegisterMenuIcons(201, {{0, 600}, {2, 601}});
+  other.BuildItems();
+  ASSERT_EQ(other.items().size(), 4u);
+  EXPECT_FALSE(other.items()[2].visible);
+  EXPECT_EQ(other.items()[3].left, 57 + 4 + 7);
+}
+
+TEST_F(ToolBarTest, ATipIsDueAfter45TicksThenTheNextTickAndAgain45AfterAClick) {
+  MoveMouse(100, 100);
+  EXPECT_FALSE(ToolTipIsDue()) << "the mouse moved";
+  Ticks(45);
+  EXPECT_FALSE(ToolTipIsDue());
+  Ticks(1);
+  EXPECT_TRUE(ToolTipIsDue());
+
+  ShowToolTip("Open", TbxRect{90, 90, 110, 110}, 0, 0);
+  ASSERT_NE(CurrentToolTip().window, 0u);
+  TbxEvent null = Event(kTbxNullEvent);
+  ToolTipEventFilter(&null);
+  EXPECT_EQ(CurrentToolTip().delay, 0u);
+  MoveMouse(200, 200);  // leaves the tool: hidden, the position forgotten
+  ToolTipEventFilter(&null);
+  EXPECT_EQ(CurrentToolTip().window, 0u);
+  EXPECT_FALSE(ToolTipIsDue());
+  Ticks(1);
+  EXPECT_TRUE(ToolTipIsDue()) << "the next tick once a tip was shown";
+
+  TbxEvent click = Event(kTbxMouseDown);
+  ToolTipEventFilter(&click);
+  EXPECT_EQ(CurrentToolTip().delay, 45u);
+  Ticks(45);
+  EXPECT_FALSE(ToolTipIsDue());
+  Ticks(1);
+  EXPECT_TRUE(ToolTipIsDue());
+}
+
+TEST_F(ToolBarTest, ATipShownPast300TicksBlocksTipsUntilTheMouseMoves) {
+  MoveMouse(100, 100);
+  ToolTipIsDue();  // the mouse's place noted, as before any tip is shown
+  ShowToolTip("Open", TbxRect{90, 90, 110, 110}, 0, 0);
+  TbxEvent null = Event(kTbxNullEvent);
+  Ticks(300);
+  ToolTipEventFilter(&null);
+  EXPECT_NE(CurrentToolTip().window, 0u) << "300 ticks are not past 300";
+  Ticks(1);
+  ToolTipEventFilter(&null);
+  EXPECT_EQ(CurrentToolTip().window, 0u);
+  Ticks(5000);
+  EXPECT_FALSE(ToolTipIsDue()) << "the mouse has not moved";
+  MoveMouse(101, 100);
+  EXPECT_FALSE(ToolTipIsDue());
+  Ticks(1);
+  EXPECT_TRUE(ToolTipIsDue());
+}
+
+TEST_F(ToolBarTest, HidingWithoutATipOnlySuppressesWhenAsked) {
+  MoveMouse(10, 10);
+  ToolTipIsDue();
+  const uint32_t before = CurrentToolTip().lastChange;
+  Ticks(3);
+  HideToolTip(false);
+  EXPECT_EQ(CurrentToolTip().lastChange, before);
+  HideToolTip(true);
+  EXPECT_EQ(CurrentToolTip().lastChange, TbxTickCount() + 100000);
+}
+
+TEST_F(ToolBarTest, AWideTextGivesA404PixelTipKeptOnTheScreen) {
+  MoveMouse(100, 100);
+  gMeasuredWidth = 520;
+  int16_t w = 10, h = 12;
+  ToolTipTextSize("long", &w, &h);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 15);
+  gMeasuredWidth = 0;  // no text editor: the sizes given stay, cut to 400
+  w = 450, h = 12;
+  ToolTipTextSize("long", &w, &h);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 12);
+
+  gMeasuredWidth = 520;
+  ShowToolTip("a long text", TbxRect{90, 90, 110, 110}, 0, 0);
+  ASSERT_NE(CurrentToolTip().window, 0u);
+  const TbxRect r = TbxWindowContentRect(CurrentToolTip().window);
+  EXPECT_EQ(r.right - r.left, 404);
+  EXPECT_EQ(r.top, 116);
+  EXPECT_EQ(r.left, 116);
+}
+
+TEST_F(ToolBarTest, RectanglesAreMovedOntoTheirMonitor) {
+  const MonitorRect monitor{0, 0, 1024, 768};
+  struct Case {
+    TbxRect in, want;
+  };
+  const Case cases[] = {
+      {{10, 1000, 30, 1100}, {10, 924, 30, 1024}},  // past the right edge
+      {{760, 10, 790, 50}, {738, 10, 768, 50}},     // past the bottom
+      {{-5, -20, 10, 30}, {0, 0, 15, 50}},          // above and left
+      {{100, 100, 900, 1300}, {0, 0, 800, 1200}},   // larger than the monitor
+  };
+  for (const Case& c : cases) {
+    TbxRect r = c.in;
+    KeepRectInMonitor(monitor, &r);
+    EXPECT_EQ(r.top, c.want.top);
+    EXPECT_EQ(r.left, c.want.left);
+    EXPECT_EQ(r.bottom, c.want.bottom);
+    EXPECT_EQ(r.right, c.want.right);
+  }
+}
+
+TEST_F(ToolBarTest, WithoutAWindowTheToolBarShowsNothing) {
+  EXPECT_EQ(ToolBarHeightForMode(3), 0);
+  EXPECT_EQ(ToolBarHeightForMode(0), 55);
+  EXPECT_EQ(ToolBarHeightForMode(2), 30);
+  ToolBarQz bar;
+  bar.Update();
+  EXPECT_EQ(bar.mode(), -1);
+  const TbxRect r = bar.GetPortRect();
+  EXPECT_EQ(r.top | r.left | r.bottom | r.right, 0);
+  // A 'Tool' command event answers its command without tracking the menus.
+  const TbxEvent tool{kTbxMouseDown, kToolCommandMessage, 0x00C80002u, {-1, -1}, 0};
+  EXPECT_EQ(MenuCommandForClick(tool), 0x00C80002);
+}
+
+TEST_F(ToolBarTest, GivenAWindowTheIconBarShowsTheTipOfTheButtonUnderTheMouse) {
+  AddMenu(200, {"Open", "Close"});
+  AddMenuIcons(200, {{1, 500}, {2, 501}});
+  CreateToolBar();
+  ToolBarQz* bar = GetToolBar();
+  const TbxNativeWindow window =
+      TbxWindowNew(TbxRect{40, 0, 70, 400}, nullptr, true, 3, kTbxWindowInFront, false, 0);
+  bar->SetWindow(window);
+  bar->Update();
+  EXPECT_EQ(bar->mode(), -1) << "a window without a form stays as it is";
+  bar->SetMode(2);
+  EXPECT_EQ(bar->mode(), 2);
+  ASSERT_EQ(bar->iconBar()->items().size(), 2u);
+  MoveMouse(40, 52);  // over "Close" (32-58), 12 below the window's top
+  TbxEvent null = Event(kTbxNullEvent);
+  ToolTipEventFilter(&null);
+  Ticks(46);
+  ToolTipEventFilter(&null);
+  ASSERT_NE(CurrentToolTip().window, 0u);
+  EXPECT_EQ(CurrentToolTip().text, "Close");
+  DisposeToolBar();
+  EXPECT_EQ(GetToolBar(), nullptr);
+}
+
+}  // namespace
