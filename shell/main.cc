@@ -9,6 +9,7 @@
 
 #include "drawing/start/drawing_start.h"
 #include "kernel/system/platform_system_hooks.h"
+#include "language/start/language_start.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
 #include "platform/memory_guard.h"
@@ -165,6 +166,7 @@ int RunProgram(bool unattended) {
   // The drawing layer's modules and appearance handlers, before the
   // framework starts them.
   InstallDrawingServices();
+  InstallLanguageServices();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -174,6 +176,7 @@ int RunProgram(bool unattended) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RemoveLanguageServices();
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();
 

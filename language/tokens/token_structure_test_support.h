@@ -124,13 +124,13 @@ class TokenStructureTest : public pseudo_test::PseudoTest {
   }
   static void AddPlatform(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
-    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     TbxResourceAdd(h, type, id, nullptr);
   }
   void AddPseudo(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
     PseudoSetCurResFile(ref_);
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
-    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     if (const TbxHandle old = PseudoGet1Resource(type, id)) PseudoRemoveResource(old);
     ASSERT_EQ(PseudoAddResource(h, type, id), 0);
   }
