@@ -3,11 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "drawing/pictures/picture_library.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 
 uint8_t QuickTimeAvailable = 0;
 
@@ -31,8 +33,10 @@ void PictureModuleStop() { gStarted = false; }
 bool PictureModuleStarted() { return gStarted; }
 
 TbxHandle FindPictResource(int16_t /*flags*/, int16_t reference) {
-  if (!(uint16_t(reference) & 0x8000)) return TbxHandle{};
-  return TbxResourceGet(TbxFourCC("PICT"), reference);
+  if (uint16_t(reference) & 0x8000) return TbxResourceGet(TbxFourCC("PICT"), reference);
+  // A picture of the structure's library: its 'PICT' of that id.
+  if (!PictureLibraryHasId(reference)) return TbxHandle{};
+  return PseudoGetResource(TbxFourCC("PICT"), reference, false);
 }
 
 bool ReadPictureTrailer(TbxHandle picture, int16_t* mode, TbxPoint* offset) {

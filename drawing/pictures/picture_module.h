@@ -19,9 +19,9 @@ void PictureModuleStop();
 bool PictureModuleStarted();
 
 // A picture by reference: with 0x8000 set the reference is taken directly as
-// the id of a 'PICT' of the resource chain; any other through the picture
-// lists, which this program does not keep: null.  The handle is the
-// resource's.
+// the id of a 'PICT' of the resource chain; any other is a picture of the
+// structure's library (picture_library.h), its pseudo 'PICT' of that id;
+// null when the library does not name it.  The handle is the resource's.
 TbxHandle FindPictResource(int16_t flags, int16_t reference);
 
 // The 6-byte trailer at the end of a picture's data: a mode word, then an
