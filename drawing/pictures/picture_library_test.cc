@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "drawing/pictures/icon_drawing.h"
 #include "drawing/pictures/picture_module.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "shell/icons/cached_resources.h"
 
 namespace {
 
@@ -71,6 +73,25 @@ TEST_F(PictureLibraryTest, ACountPastTheBytesReadsOnlyTheEntriesThere) {
   EXPECT_EQ(ByName("Logo"), 5);
   AddLibrary(-3, {{"Logo", 5}});
   EXPECT_FALSE(PictureLibraryHasId(5)) << "a negative count holds nothing";
+}
+
+// The shell's picture cache loads library pictures through the lookup the
+// drawing layer installs, and keeps them from being purged while used.
+TEST_F(PictureLibraryTest, ThePictureCacheHoldsLibraryPicturesWhileUsed) {
+  AddLibrary(1, {{"Logo", 5}});
+  Add(TbxFourCC("PICT"), 5, {0, 10, 0, 0, 0, 0, 0, 4, 0, 4});
+  InstallIconDrawing();
+  {
+    APictArray pictures(true);
+    const TbxHandle logo = CacheAcquireHandle(&pictures, 5, 0);
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo, FindPictResource(0, 5));
+    EXPECT_EQ(CacheRelease(&pictures, 5, TbxHandle{}), 4);
+    EXPECT_EQ(CacheAcquire(&pictures, 6, 0), -1) << "not in the library";
+  }
+  RemoveIconDrawing();
+  APictArray without(true);
+  EXPECT_EQ(CacheAcquire(&without, 5, 0), -1) << "no lookup installed";
 }
 
 TEST_F(PictureLibraryTest, WithoutALibraryNothingIsFound) {

@@ -30,12 +30,15 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/event_log.h"
+#include "resources/runtime/memory_shortage.h"
 #include "resources/runtime/settings_store.h"
 #include "resources/runtime/text_compare.h"
 #include "resources/runtime/text_compare_tables.h"
+#include "shell/icons/icons.h"
 #include "shell/security/account_tables.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
+#include "shell/toolbar/toolbar.h"
 #include "tests/fixtures/structure_builder.h"
 
 namespace {
@@ -88,6 +91,21 @@ TEST_F(ProgramStartTest, SearchesUseTheShippedCollationPair) {
   EXPECT_EQ(Compare("Maier", "m@r", true), 0);
   EXPECT_EQ(Compare("abc", "ABD", false), 2);
   EXPECT_EQ(Compare("Maier", "mb@", true), 2);
+}
+
+// The toolbar object exists without a window, and the memory-shortage
+// routine empties the icon cache.
+TEST_F(ProgramStartTest, TheToolBarAndTheIconCacheAreInPlace) {
+  ASSERT_NE(GetToolBar(), nullptr);
+  EXPECT_EQ(GetToolBar()->mode(), -1);
+  ASSERT_NE(GetMemoryShortageHooks().release_icon_cache, nullptr);
+  AIconArray* icons = GetAppIconList()->icons();
+  const CachedResourceEntry unused{128, 0, TbxHandleNew(100), nullptr};
+  ASSERT_GE(icons->Add(&unused), 0);
+  EXPECT_EQ(GetMemoryShortageHooks().release_icon_cache(), 100);
+  CachedResourceEntry after{};
+  ASSERT_TRUE(icons->EntryAt(0, &after));
+  EXPECT_FALSE(after.handle);
 }
 
 TEST_F(ProgramStartTest, EventsGoToTheSystemLogUnderTheProgramsSource) {
