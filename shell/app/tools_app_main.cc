@@ -51,6 +51,7 @@
 #include "shell/tips/tips_manager.h"
 #include "shell/toolbar/toolbar.h"
 #include "shell/toolbar/tooltips.h"
+#include "shell/windows/menu_bars.h"
 #include "shell/windows/window_hooks.h"
 
 int16_t AppProcessDone = 0;
@@ -179,6 +180,8 @@ bool ProgramStartUp() {
   InstallWindowLayer();
   // The toolbar object lives to the end (it has no window: see toolbar.h).
   CreateToolBar();
+  // The default menu bar of the program's menus (the frame shows it).
+  BuildDefaultMenuBar();
   InstallQuitServices();
   InstallQuitSignalHandlers();
   ToolsMenuHooks menu;

@@ -1,5 +1,6 @@
 #include "shell/windows/menu_bars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -36,8 +37,12 @@ int16_t WholeMenuItem(int16_t menuId) { return menuId == kApplicationMenu ? 1 : 
 
 VQzMenuBar* MainBar() { return MenuBarInSlot(1); }
 
+// The front process's bar is shown; a process without one shows the
+// default bar.
 void InstallForFront(int16_t process) {
-  if (VQzMenuBar* bar = ProcessMenuBar(process)) bar->Install();
+  VQzMenuBar* bar = ProcessMenuBar(process);
+  if (bar == nullptr) bar = MainBar();
+  if (bar != nullptr) bar->Install();
 }
 
 // The runtime names a slot's bar by its menu list.
@@ -87,10 +92,17 @@ void VQzMenuBar::SetMenuIds(const std::vector<int16_t>& ids) {
   TbxHandleUnlock(list_);
 }
 
+// The platform finds menus in its current list: the bar's list is made
+// current for the look-up and the previous one put back.
 TbxMenu VQzMenuBar::GetMenu(int16_t menuId) const {
-  for (int16_t id : MenuIds())
-    if (id == menuId) return TbxMenuGet(menuId);
-  return 0;
+  const std::vector<int16_t> ids = MenuIds();
+  if (std::find(ids.begin(), ids.end(), menuId) == ids.end()) return 0;
+  const std::vector<int16_t> current = TbxMenuBarGet();
+  if (current == ids) return TbxMenuGet(menuId);
+  TbxMenuBarSet(ids);
+  const TbxMenu menu = TbxMenuGet(menuId);
+  TbxMenuBarSet(current);
+  return menu;
 }
 
 void VQzMenuBar::Install() {
@@ -103,7 +115,7 @@ void VQzMenuBar::Install() {
 void VQzMenuBar::DisableMenusExcept(int16_t menuId) {
   for (int16_t id : MenuIds()) {
     if (id == menuId) continue;
-    if (TbxMenu menu = TbxMenuGet(id)) TbxMenuItemDisable(menu, WholeMenuItem(id));
+    if (TbxMenu menu = GetMenu(id)) TbxMenuItemDisable(menu, WholeMenuItem(id));
   }
 }
 
@@ -116,19 +128,19 @@ void VQzMenuBar::DisableAllRecording(std::vector<std::pair<int16_t, int16_t>>* r
   for (int16_t id : MenuIds()) {
     if (id == kRecordlessMenus[0] || id == kRecordlessMenus[1]) continue;
     if (recorded != nullptr) recorded->emplace_back(id, WholeMenuItem(id));
-    if (TbxMenu menu = TbxMenuGet(id)) TbxMenuItemDisable(menu, WholeMenuItem(id));
+    if (TbxMenu menu = GetMenu(id)) TbxMenuItemDisable(menu, WholeMenuItem(id));
   }
   MenuBarRedrawIfFront();
 }
 
-void VQzMenuBar::ReenableRecorded(const std::vector<std::pair<int16_t, int16_t>>& recorded) {
+void VQzMenuBar::ReenableRecorded(const std::vector<std::pair<int16_t, int16_t>>& recorded) const {
   for (const auto& [id, item] : recorded)
-    if (TbxMenu menu = TbxMenuGet(id)) TbxMenuItemEnable(menu, item);
+    if (TbxMenu menu = GetMenu(id)) TbxMenuItemEnable(menu, item);
 }
 
 void VQzMenuBar::EnableAllMenus() {
   for (int16_t id : MenuIds())
-    if (TbxMenu menu = TbxMenuGet(id)) TbxMenuItemEnable(menu, WholeMenuItem(id));
+    if (TbxMenu menu = GetMenu(id)) TbxMenuItemEnable(menu, WholeMenuItem(id));
   MenuBarRedrawIfFront();
 }
 

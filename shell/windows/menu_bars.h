@@ -39,7 +39,7 @@ class VQzMenuBar : public VObject, public IRefCountable {
   void DisableAllExcept(int16_t menuId);
   // Disables every menu but 1500 and 151, recording (menu, item) pairs.
   void DisableAllRecording(std::vector<std::pair<int16_t, int16_t>>* recorded);
-  static void ReenableRecorded(const std::vector<std::pair<int16_t, int16_t>>& recorded);
+  void ReenableRecorded(const std::vector<std::pair<int16_t, int16_t>>& recorded) const;
   void EnableAllMenus();
 
  private:

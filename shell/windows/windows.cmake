@@ -11,3 +11,9 @@ list(APPEND SHELL_SOURCES
   windows/window_table.cc)
 list(APPEND SHELL_TESTS
   windows/window_table_test.cc)
+list(APPEND SHELL_TESTS windows/menu_bars_test.cc)
+# The menu bars' test reads the program's own resource file (resources/app).
+if(QZ_TESTS)
+  set_source_files_properties(windows/menu_bars_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()
