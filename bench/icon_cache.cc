@@ -13,11 +13,11 @@
 #include "bench/bench_support.h"
 #include "drawing/pictures/cached_bitmap.h"
 #include "drawing/start/drawing_start.h"
+#include "platform/tbx_icons_test_support.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "shell/icons/icons.h"
-#include "shell/icons/icons_test_support.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct IconFile {
     const TbxFileSpec fileSpec = BenchFileSpec(dir, "icons.rsrc");
     TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
     ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
-    const std::vector<uint8_t> bytes = icons_test::ColourIconBytes();
+    const std::vector<uint8_t> bytes = tbx_test::ColourIconBytes();
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     TbxResourceAdd(h, TbxFourCC("cicn"), kIcon, nullptr);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/tbx_icons_test_support.h"
+
 namespace {
 
 TEST(IconResources, DecodeWhatTheBytesHold) {
@@ -59,33 +61,10 @@ TEST(IconResources, DamagedBytesRefused) {
   EXPECT_EQ(TbxCursorDecode(bytes.data(), 68, &cursor), kParamErr);  // hot spot -1, -1
 }
 
-// A 4 by 2 colour icon at depth 2: value 1 red, value 0 white.
-std::vector<uint8_t> ColourIcon() {
-  std::vector<uint8_t> b;
-  auto u16 = [&](int v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); };
-  auto rect = [&] { u16(0), u16(0), u16(2), u16(4); };
-  u16(0), u16(0);
-  u16(0x8002);
-  rect();
-  for (int i = 0; i < 9; ++i) u16(0);  // version .. pixel type
-  u16(2);                                // pixel size
-  for (int i = 0; i < 8; ++i) u16(0);  // components .. reserved
-  for (int k = 0; k < 2; ++k) {        // mask and bitmap records
-    u16(0), u16(0), u16(2);
-    rect();
-  }
-  u16(0), u16(0);                                   // icon data field
-  u16(0xF000), u16(0x9000);                         // mask rows
-  u16(0x6000), u16(0x0000);                         // bitmap rows
-  u16(0), u16(0), u16(0), u16(1);                   // table: seed, flags, 2 entries
-  u16(0), u16(0xFFFF), u16(0xFFFF), u16(0xFFFF);
-  u16(1), u16(0xFFFF), u16(0), u16(0);
-  u16(0x4100), u16(0x0000);  // pixel rows: 01 00 00 01, then all 0
-  return b;
-}
+using tbx_test::ColourIconBytes;
 
 TEST(IconResources, ColourIconDecodedAndDamageRefused) {
-  const std::vector<uint8_t> bytes = ColourIcon();
+  const std::vector<uint8_t> bytes = ColourIconBytes();
   TbxColorIcon icon;
   ASSERT_EQ(TbxColorIconDecode(bytes.data(), bytes.size(), &icon), kNoErr);
   EXPECT_EQ(icon.pixels.Width(), 4);

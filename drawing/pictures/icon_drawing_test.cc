@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "drawing/start/drawing_start.h"
+#include "platform/tbx_icons_test_support.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "shell/icons/icons.h"
-#include "shell/icons/icons_test_support.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class IconDrawingTest : public pseudo_test::PseudoTest {
     TbxFileSpec fileSpec = FileSpecOf("icons.rsrc");
     TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
     ASSERT_GT(TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm), 0);
-    const std::vector<uint8_t> bytes = icons_test::ColourIconBytes();
+    const std::vector<uint8_t> bytes = tbx_test::ColourIconBytes();
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     TbxResourceAdd(h, TbxFourCC("cicn"), 200, nullptr);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/tbx_icons_test_support.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "shell/icons/cached_resources.h"
-#include "shell/icons/icons_test_support.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class IconsTest : public pseudo_test::PseudoTest {
     PseudoTest::TearDown();
   }
   static void AddIcon(int16_t id) {
-    const std::vector<uint8_t> bytes = icons_test::ColourIconBytes();
+    const std::vector<uint8_t> bytes = tbx_test::ColourIconBytes();
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     TbxResourceAdd(h, TbxFourCC("cicn"), id, nullptr);

@@ -1,10 +1,10 @@
-// A small colour icon for the icon tests.
+// A small colour icon for the tests of icons.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace icons_test {
+namespace tbx_test {
 
 // The 'cicn' bytes of a 4 by 2 icon at depth 2: value 1 red, value 0 white;
 // the mask covers the first row and the outer pixels of the second.  Pixel
@@ -33,4 +33,4 @@ inline std::vector<uint8_t> ColourIconBytes() {
   return b;
 }
 
-}  // namespace icons_test
+}  // namespace tbx_test
