@@ -9,23 +9,12 @@
 namespace tbx {
 namespace {
 
-constexpr int kWorkingNameTries = 100;
 constexpr size_t kMaxNameBytes = 255;
 
 std::string WorkingSuffix(int n) {
   char suffix[16];
   const int length = std::snprintf(suffix, sizeof suffix, "~%d.tmp", n);
   return std::string(suffix, size_t(length));
-}
-
-// "name~N.tmp" in the folder of fileSpec, the name cut so that the whole fits in 255.
-TbxFileSpec WorkingSpecBeside(const TbxFileSpec& fileSpec, int n) {
-  const std::string suffix = WorkingSuffix(n);
-  const size_t keep = std::min<size_t>(fileSpec.name[0], kMaxNameBytes - suffix.size());
-  TbxFileSpec working = fileSpec;
-  std::memcpy(working.name + 1 + keep, suffix.data(), suffix.size());
-  working.name[0] = uint8_t(keep + suffix.size());
-  return working;
 }
 
 // The same for a native path: its last component cut (never inside a UTF-8
@@ -42,11 +31,22 @@ std::string WorkingPathBeside(const std::string& path, int n) {
 
 }  // namespace
 
+// "name~N.tmp" in the folder of fileSpec, the name cut so that the whole fits in 255.
+TbxFileSpec WorkingSpecBeside(const TbxFileSpec& fileSpec, int n) {
+  const std::string suffix = WorkingSuffix(n);
+  const size_t keep = std::min<size_t>(fileSpec.name[0], kMaxNameBytes - suffix.size());
+  TbxFileSpec working = fileSpec;
+  std::memcpy(working.name + 1 + keep, suffix.data(), suffix.size());
+  working.name[0] = uint8_t(keep + suffix.size());
+  return working;
+}
+
 OSErr FileBeside::Create(const TbxFileSpec& final, OSType creator, OSType type) {
   Abandon();
+  released_ = false;
   final_ = final;
   OSErr err = kDupFNErr;
-  for (int n = 1; n <= kWorkingNameTries && err == kDupFNErr; ++n) {
+  for (int n = 1; n <= kWorkingNamesBeside && err == kDupFNErr; ++n) {
     working_ = WorkingSpecBeside(final, n);
     err = TbxFileCreateSpec(working_, creator, type, -1);
   }
@@ -65,7 +65,7 @@ OSErr FileBeside::CreateAt(const std::string& finalPath) {
   FileSystem& fs = CurrentFileSystem();
   finalPath_ = finalPath;
   OSErr err = kDupFNErr;
-  for (int n = 1; n <= kWorkingNameTries && err == kDupFNErr; ++n) {
+  for (int n = 1; n <= kWorkingNamesBeside && err == kDupFNErr; ++n) {
     workingPath_ = WorkingPathBeside(finalPath, n);
     err = fs.Open(workingPath_, OpenMode::kCreateNew, &file_);
   }
@@ -87,8 +87,21 @@ OSErr FileBeside::WriteAt(int64_t offset, const void* bytes, size_t count) {
   return moved == count ? OSErr(kNoErr) : OSErr(kIOErr);
 }
 
+int16_t FileBeside::Release() {
+  const int16_t ref = ref_;
+  ref_ = 0;
+  released_ = ref > 0;
+  return ref;
+}
+
 OSErr FileBeside::Commit(bool keepOpen, int16_t* ref) {
   if (made_ && file_) return CommitPath(true);
+  if (made_ && released_) {
+    // The caller holds the file and has synced it.
+    if (OSErr err = TbxFileRenameReplace(working_, final_); err != kNoErr) return err;
+    made_ = released_ = false;
+    return kNoErr;
+  }
   if (!made_ || ref_ <= 0) return kFnOpnErr;
   OSErr err = TbxFileFlush(ref_);
   if (err == kNoErr && !keepOpen) {
@@ -134,7 +147,7 @@ void FileBeside::Abandon() {
       CurrentFileSystem().Remove(workingPath_);
     }
   }
-  made_ = false;
+  made_ = released_ = false;
   workingPath_.clear();
 }
 

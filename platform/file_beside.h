@@ -57,6 +57,12 @@ class FileBeside {
   // On failure the working file is still there (Abandon or the destructor
   // removes it) and the final name is as it was.
   OSErr Commit(bool keepOpen = false, int16_t* ref = nullptr);
+  // Hands the open working file of Create over: from then on the caller
+  // owns the reference, forces the file's bytes to the disk before Commit
+  // (which then only renames) and closes it before Abandon (an open file is
+  // never deleted).  The working file itself stays this object's.  The
+  // reference, or 0 when there is none.
+  int16_t Release();
   // Commit for CreateAt that never replaces: kDupFNErr (the working file
   // kept, as for any failure) when something is at the final name.
   OSErr CommitNew();
@@ -73,7 +79,13 @@ class FileBeside {
   std::string workingPath_;
   std::unique_ptr<File> file_;
   bool made_ = false;
+  bool released_ = false;
 };
+
+// The n-th working name (1 to kWorkingNamesBeside) FileBeside::Create tries
+// for final: how a later run recognises the file a killed run left.
+constexpr int kWorkingNamesBeside = 100;
+TbxFileSpec WorkingSpecBeside(const TbxFileSpec& final, int n);
 
 // Writes count bytes to a new file beside path and renames it over path;
 // on failure nothing new is left and path is as it was.

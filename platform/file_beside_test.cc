@@ -95,6 +95,34 @@ TEST_F(FileBesideTest, CommitNewNeverReplaces) {
   EXPECT_EQ(Read("other"), "mine");
 }
 
+// A working file handed over to the caller (Release) is still put in place
+// or deleted by the beside; the caller writes and closes it.
+TEST_F(FileBesideTest, AReleasedFileIsCommittedOrAbandonedByItsBeside) {
+  Write("data", "old");
+  TbxFileSpec final;
+  ASSERT_EQ(TbxPathToFileSpec(Path("data"), &final), kNoErr);
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit);
+    tbx::FileBeside beside;
+    ASSERT_EQ(beside.Create(final, TbxFourCC("test"), TbxFourCC("TEXT")), kNoErr);
+    const int16_t ref = beside.Release();
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(beside.ref(), 0);
+    int32_t n = 4;
+    ASSERT_EQ(TbxFileWrite(ref, &n, "new!"), kNoErr);
+    ASSERT_EQ(TbxFileFlush(ref), kNoErr);
+    if (commit) {
+      ASSERT_EQ(beside.Commit(), kNoErr);
+      EXPECT_EQ(TbxFileClose(ref), kNoErr);
+    } else {
+      EXPECT_EQ(TbxFileClose(ref), kNoErr);
+      beside.Abandon();
+    }
+    EXPECT_EQ(Read("data"), commit ? "new!" : "old");
+    EXPECT_EQ(Entries(), 1u);
+  }
+}
+
 // A crash that drops what was never synced leaves no partial file under the
 // final name: it holds the old bytes or the whole new ones.
 TEST_F(FileBesideTest, DroppedWritesNeverLeaveAPartialFile) {

@@ -206,13 +206,18 @@ bool DataFileWriteTest(int16_t ref);
 // name) and renamed into place when complete; with kWorking the names given
 // are already the caller's working names beside its final ones (it puts the
 // files in place itself): the files are written under them, so that one
-// working name is all there is.  On failure the files made are closed and
-// deleted and the code is returned (-48 when a name given exists, -50 for a
-// bad block size, too many segments or a segment in another folder).
+// working name is all there is.  With kWorking, firstRef (when non-zero) is
+// the first file itself, created empty under that name and open for writing
+// by the caller (tbx::FileBeside): the engine takes the reference over in
+// every case (closed on failure, else with the data file) and never deletes
+// that file, which its creator commits or abandons.  On failure the files
+// made are closed and deleted and the code is returned (-48 when a name
+// given exists, -50 for a bad block size, too many segments, a segment in
+// another folder or a firstRef without kWorking).
 enum class NewDataFileNames { kFinal, kWorking };
 int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
                        const std::vector<TbxFileSpec>& furtherSegments, bool native = true,
-                       NewDataFileNames names = NewDataFileNames::kFinal);
+                       NewDataFileNames names = NewDataFileNames::kFinal, int16_t firstRef = 0);
 
 // Closes the data file and puts every global of the data file back to its
 // start state (tests).

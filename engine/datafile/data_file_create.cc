@@ -120,12 +120,35 @@ OSErr WorkingSpec(const TbxFileSpec& final, TbxFileSpec* out) {
 
 namespace {
 
+// The caller's open first file until a segment takes it over: closed when
+// the creation ends before that (never deleted: its creator owns the name).
+class CallersFile {
+ public:
+  explicit CallersFile(int16_t ref) : ref_(ref) {}
+  CallersFile(const CallersFile&) = delete;
+  CallersFile& operator=(const CallersFile&) = delete;
+  ~CallersFile() {
+    if (ref_ > 0) TbxFileClose(ref_);
+  }
+  bool given() const { return ref_ > 0; }
+  int16_t Take() {
+    const int16_t ref = ref_;
+    ref_ = 0;
+    return ref;
+  }
+
+ private:
+  int16_t ref_;
+};
+
 // *made: the files created so far (what a memory failure must delete).
 int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
                            const std::vector<TbxFileSpec>& furtherSegments, bool native,
-                           NewDataFileNames names, std::vector<TbxFileSpec>* made) {
+                           NewDataFileNames names, CallersFile& callers,
+                           std::vector<TbxFileSpec>* made) {
   if ((firstBlockSize != 64 && firstBlockSize != 128) ||
-      furtherSegments.size() + 1 > size_t(kMaxSegments))
+      furtherSegments.size() + 1 > size_t(kMaxSegments) ||
+      (callers.given() && names != NewDataFileNames::kWorking))
     return EngineSetError(kParamErr);
   std::vector<TbxFileSpec> fileSpecs{first};
   for (const auto& s : furtherSegments) {
@@ -139,9 +162,12 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   // the data file is complete: a failure or a crash never leaves a partial
   // data file under the final names.
   std::vector<TbxFileSpec> working(fileSpecs.size());
+  // The caller's own first file is there already; it is never deleted here.
+  const size_t firstMade = callers.given() ? 1 : 0;
   for (size_t i = 0; i < fileSpecs.size(); ++i) {
     OSType type, creator;
-    if (TbxFileGetInfo(fileSpecs[i], &type, &creator) == kNoErr) return EngineSetError(kDupFNErr);
+    if (i >= firstMade && TbxFileGetInfo(fileSpecs[i], &type, &creator) == kNoErr)
+      return EngineSetError(kDupFNErr);
     if (names == NewDataFileNames::kWorking) {
       working[i] = fileSpecs[i];
     } else if (OSErr err = WorkingSpec(fileSpecs[i], &working[i]); err != kNoErr) {
@@ -149,12 +175,14 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
     }
   }
   made->reserve(fileSpecs.size());
+  // What a failure deletes: the files this call made.
+  std::vector<TbxFileSpec> ours(working.begin() + long(firstMade), working.end());
   size_t created = 0;
-  for (; created < fileSpecs.size(); ++created) {
-    const OSErr err = TbxFileCreateSpec(working[created], kCreator,
-                                        created == 0 ? kDataFileType : kSegmentFileType, 0);
-    if (err != kNoErr) return Fail(working, created, err);
-    made->push_back(working[created]);
+  for (; created < ours.size(); ++created) {
+    const OSErr err = TbxFileCreateSpec(ours[created], kCreator,
+                                        created + firstMade == 0 ? kDataFileType : kSegmentFileType, 0);
+    if (err != kNoErr) return Fail(ours, created, err);
+    made->push_back(ours[created]);
   }
 
   gDataFile.native = native;
@@ -168,22 +196,27 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
     s.shift = s.blockSize == 64 ? 6 : 7;
     s.fileSpec = fileSpecs[i];
     std::memcpy(s.name, fileSpecs[i].name, 256);
-    OSErr err = TbxFileOpenSpec(working[i], kTbxReadWritePerm, &s.ref);
+    OSErr err = kNoErr;
+    if (i < firstMade) {
+      s.ref = callers.Take();
+    } else {
+      err = TbxFileOpenSpec(working[i], kTbxReadWritePerm, &s.ref);
+    }
     // Held until the close: a later run tells a live run's new files from
     // those a killed run left by it.
     if (err == kNoErr) err = TbxFileLock(s.ref);
-    if (err != kNoErr) return Fail(working, created, err);
+    if (err != kNoErr) return Fail(ours, created, err);
     s.open = 1;
-    if ((err = WriteNewSegmentLayout(number)) != kNoErr) return Fail(working, created, err);
+    if ((err = WriteNewSegmentLayout(number)) != kNoErr) return Fail(ours, created, err);
   }
   EngineSizeLockAreas(0, 0, int32_t(fileSpecs.size()));
 
   // The segment table (placed in the first segment; the header follows it),
   // then an empty table header block.
   int16_t err = SaveSegmentTable();
-  if (err != 0) return Fail(working, created, err);
+  if (err != 0) return Fail(ours, created, err);
   TbxHandle block = TbxHandleNew(kTableBlockHeadBytes);
-  if (!block) return Fail(working, created, kEngineErrMemory);
+  if (!block) return Fail(ours, created, kEngineErrMemory);
   {
     LockedHandle b(block);
     uint8_t* head = b.data();
@@ -195,13 +228,13 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   }
   gDataFile.tableBlock = block;
   const DataAddress at = AllocateDataSpace(kTableBlockHeadBytes, 0, -1);
-  if (at < 0) return Fail(working, created, kEngineErrDataFull);
+  if (at < 0) return Fail(ours, created, kEngineErrDataFull);
   gDataFile.header.tableBlock = at;
   err = DataHeaderWrite();
   if (err == 0) err = WriteAllDirtyCaches();
   if (err == 0) err = SegmentSeekAddress(0, 0);
   if (err == 0) err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, native);
-  if (err != 0) return Fail(working, created, err);
+  if (err != 0) return Fail(ours, created, err);
   for (size_t i = 0; i < fileSpecs.size() && names == NewDataFileNames::kFinal; ++i) {
     if (OSErr renamed = TbxFileRenameReplace(working[i], fileSpecs[i]); renamed != kNoErr) {
       CloseDataFile();
@@ -218,10 +251,12 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
 
 int16_t DataFileCreate(const TbxFileSpec& first, int32_t firstBlockSize,
                        const std::vector<TbxFileSpec>& furtherSegments, bool native,
-                       NewDataFileNames names) {
+                       NewDataFileNames names, int16_t firstRef) {
   std::vector<TbxFileSpec> made;
+  CallersFile callers(firstRef);
   const int16_t err = CatchMemoryErrors([&] {
-    return DataFileCreateBody(first, firstBlockSize, furtherSegments, native, names, &made);
+    return DataFileCreateBody(first, firstBlockSize, furtherSegments, native, names, callers,
+                              &made);
   });
   if (err != kMemFullErr) return err;
   // Out of memory midway: the files made so far go (never a file that was

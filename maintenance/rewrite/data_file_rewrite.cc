@@ -104,12 +104,11 @@ void DataFileRewrite::Abandon() {
     ReleaseCaches();
     CloseDataFile();
     IndexPageCacheReset();
-    if (created_) {
-      made.push_back(pending.companionWorking);
-      made.push_back(pending.working);
-    }
+    if (created_) made.push_back(pending.companionWorking);
     for (const TbxFileSpec& f : made)
       if (f.name[0] != 0) TbxFileDelete(f);
+    // The new data file itself goes with the file written beside its name.
+    if (created_ && pending.beside) pending.beside->Abandon();
     gDataFile = std::move(old);
     gDatabaseFiles.dataSpec = oldDataSpec;
   }

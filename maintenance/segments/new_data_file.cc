@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "maintenance/segments/working_files.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
+#include "platform/file_beside.h"
 #include "platform/handle_state_saver.h"
 #include "platform/memory_guard.h"
 #include "resources/pseudo/resource_access.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int32_t kNewDataBlockSize = 128;
 constexpr OSType kDataFileType = TbxFourCC("dat5");
+constexpr OSType kDataCreator = TbxFourCC("QzTl");
 constexpr int32_t kSortSetOffset = 12;  // in the table header block's head
 constexpr TbxResType kSortSettingType = TbxFourCC("TRI2");
 constexpr int16_t kDataSortSettingId = -3;
@@ -98,11 +101,12 @@ NewDataFileRequest DefaultRequest() {
   return r;
 }
 
-// A new data file while it is written: its final name and the working names
-// of it and of its companion.
+// A new data file while it is written: its final name, the file written
+// beside it (its working name) and the working name of its companion.
 struct Staged {
   TbxFileSpec final;
   TbxFileSpec working;
+  std::shared_ptr<tbx::FileBeside> beside;
   bool haveCompanion = false;
   TbxFileSpec companionFinal;
   TbxFileSpec companionWorking;
@@ -117,7 +121,7 @@ void Abandon(const Staged& st) {
   CloseDataFile();
   for (const TbxFileSpec& f : further)
     if (f.name[0] != 0) TbxFileDelete(f);
-  TbxFileDelete(st.working);
+  if (st.beside) st.beside->Abandon();
   if (st.haveCompanion) TbxFileDelete(st.companionWorking);
 }
 
@@ -135,16 +139,19 @@ int16_t Stage(const NewDataFileRequest& request, Staged* st) {
   if (int16_t err = ChooseNewDataFileTarget(request, &st->final); err != 0) return err;
   // What a killed run on this target left goes first.
   RemoveLeftoverWorkingFiles(st->final);
-  if (OSErr err = MakeWorkingSpec(st->final, &st->working); err != kNoErr) {
+  st->beside = std::make_shared<tbx::FileBeside>();
+  if (OSErr err = st->beside->Create(st->final, kDataCreator, kDataFileType); err != kNoErr) {
     ReportFileFailure(kNewDataFileErrorKind, err, st->final);
     return err;
   }
-  // The engine writes the header, the bitmap directory and page, the
-  // segment table and the table header block under the working name itself
-  // (and removes the file when it fails).
+  st->working = st->beside->working();
+  // The engine takes the open file over and writes the header, the bitmap
+  // directory and page, the segment table and the table header block into
+  // it; the file stays the beside's to put in place or delete.
   if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, {}, true,
-                                   NewDataFileNames::kWorking);
+                                   NewDataFileNames::kWorking, st->beside->Release());
       err != 0) {
+    st->beside->Abandon();
     ReportFileFailure(kNewDataFileErrorKind, err, st->final);
     return err;
   }
@@ -205,7 +212,7 @@ int16_t Commit(const Staged& st) {
     if ((err = CatchMemoryErrors([&] { return PlaceCompanion(st, &aside); })) != kNoErr)
       return Fail(st, err, st.companionFinal);
   }
-  if ((err = CatchMemoryErrors([&] { return PutInPlace(st.working, st.final); })) != kNoErr) {
+  if ((err = CatchMemoryErrors([&] { return PutInPlace(*st.beside, st.final); })) != kNoErr) {
     if (st.haveCompanion) UnplaceCompanion(st, aside);
     return Fail(st, err, st.final);
   }
@@ -346,7 +353,8 @@ int16_t InitNewDataFile(bool pathForm) {
 int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending) {
   Staged st;
   if (int16_t err = StageCatchingMemory(request, &st); err != 0) return LastOSError = err;
-  *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking};
+  *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking,
+                                st.beside};
   gDatabaseFiles.dataSpec = st.working;
   return LastOSError = kNoErr;
 }
@@ -358,6 +366,7 @@ int16_t CommitNewDataFile(const PendingNewDataFile& pending) {
   st.working = pending.working;
   st.companionFinal = pending.companionFinal;
   st.companionWorking = pending.companionWorking;
+  st.beside = pending.beside;
   st.haveCompanion = true;
   if (int16_t err = Commit(st); err != 0) return LastOSError = err;
   gDatabaseFiles.dataSpec = gDataFile.segments[0].fileSpec;
@@ -368,6 +377,7 @@ void AbandonNewDataFile(const PendingNewDataFile& pending) {
   Staged st;
   st.working = pending.working;
   st.companionWorking = pending.companionWorking;
+  st.beside = pending.beside;
   st.haveCompanion = true;
   Abandon(st);
 }

@@ -27,7 +27,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/file_beside.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
@@ -122,6 +124,9 @@ struct PendingNewDataFile {
   TbxFileSpec working;
   TbxFileSpec companionFinal;
   TbxFileSpec companionWorking;
+  // The data file written beside its final name (working): shared by the
+  // copies of this record, committed or abandoned once.
+  std::shared_ptr<tbx::FileBeside> beside;
 };
 int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending);
 int16_t CommitNewDataFile(const PendingNewDataFile& pending);

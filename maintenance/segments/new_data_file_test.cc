@@ -260,10 +260,12 @@ TEST_F(NewDataFileTest, TheDataFileIsWrittenUnderOneWorkingName) {
   tbx::ResetFileControls();
   ASSERT_EQ(InitNewDataFileStaged(request, &pending), 0);
   EXPECT_EQ(tbx::FileRenameCount(), 1);
-  EXPECT_EQ(PString(pending.working.name), ".qzi1-New.QzD");
-  EXPECT_TRUE(Exists(".qzi1-New.QzD"));
+  EXPECT_EQ(PString(pending.working.name), "New.QzD~1.tmp");
+  EXPECT_TRUE(Exists("New.QzD~1.tmp"));
+  EXPECT_TRUE(Exists("New.QzD~1.QzR"));
   AbandonNewDataFile(pending);
-  EXPECT_FALSE(Exists(".qzi1-New.QzD"));
+  EXPECT_FALSE(Exists("New.QzD~1.tmp"));
+  EXPECT_FALSE(Exists("New.QzD~1.QzR"));
 }
 
 // A staged new data file that grew further segments while it was filled

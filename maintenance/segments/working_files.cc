@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,26 @@ void RemoveLeftoverWorkingFiles(const TbxFileSpec& final) {
   const std::string name = Utf8Name(final);
   const std::string companion = Utf8Name(ReplaceExtension(final, "QzR"));
   struct Set {
-    std::vector<std::string> data;  // ".qzi<k>-NAME" and ".qznew-.qzi<k>-NAME"
+    // "NAME~n.tmp"; of earlier runs ".qzi<k>-NAME" and ".qznew-.qzi<k>-NAME"
+    std::vector<std::string> data;
     std::vector<std::string> companions;
   };
+  // The sets of FileBeside's names under -n, those of earlier runs under k.
   std::map<int, Set> sets;
+  const std::set<std::string> listed(names.begin(), names.end());
+  for (int n = 1; n <= tbx::kWorkingNamesBeside; ++n) {
+    const TbxFileSpec working = tbx::WorkingSpecBeside(final, n);
+    if (!listed.count(Utf8Name(working))) continue;
+    sets[-n].data.push_back(Utf8Name(working));
+    // The companion, and what a run killed while it rewrote it left beside it.
+    const TbxFileSpec companionWorking = ReplaceExtension(working, "QzR");
+    if (listed.count(Utf8Name(companionWorking)))
+      sets[-n].companions.push_back(Utf8Name(companionWorking));
+    for (int m = 1; m <= tbx::kWorkingNamesBeside; ++m) {
+      const std::string beside = Utf8Name(tbx::WorkingSpecBeside(companionWorking, m));
+      if (listed.count(beside)) sets[-n].companions.push_back(beside);
+    }
+  }
   for (const std::string& n : names) {
     const bool engine = n.compare(0, std::strlen(kEnginePrefix), kEnginePrefix) == 0;
     const std::string bare = engine ? n.substr(std::strlen(kEnginePrefix)) : n;
@@ -120,6 +137,11 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working) {
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final) {
   if (TargetNamesDatabaseFile(final)) return kDupFNErr;
   return TbxFileRenameReplace(working, final);
+}
+
+OSErr PutInPlace(tbx::FileBeside& beside, const TbxFileSpec& final) {
+  if (TargetNamesDatabaseFile(final)) return kDupFNErr;
+  return beside.Commit();
 }
 
 OSErr TakeDataFilePermissions(const TbxFileSpec& made) {

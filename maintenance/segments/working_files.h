@@ -7,11 +7,12 @@
 // characters), k the first number from 1 for which neither that name nor the
 // engine's working name for it (".qznew-" followed by it, which runs of
 // earlier versions left) exists, so no file that is already there is ever
-// touched.  The new data file is written under that one name.
+// touched.  (The new data file itself is written through tbx::FileBeside.)
 #pragma once
 
 #include <cstdint>
 
+#include "platform/file_beside.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
@@ -21,8 +22,11 @@
 OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
 
 // Removes the working files a killed run left for the new data file final:
-// each ".qzi<k>-NAME" (NAME final's name) with the engine's ".qznew-" form of
-// it and its companion ".qzi<k>-" followed by the companion's name.  A run
+// each name tbx::FileBeside gives a file beside final ("NAME~n.tmp", NAME
+// final's name) with its companion (that name with "QzR" for its extension,
+// and the companion's own files beside it) and, as runs of earlier versions named them, each ".qzi<k>-NAME" with the
+// engine's ".qznew-" form of it and its companion ".qzi<k>-" followed by the
+// companion's name.  A run
 // holds its working data file locked until it closes it, so a set whose data
 // file another run holds, or that cannot be opened, is left alone; so is a
 // companion-named file without its data file (an old companion kept aside).
@@ -34,6 +38,8 @@ void RemoveLeftoverWorkingFiles(const TbxFileSpec& final);
 // files (TargetNamesDatabaseFile); the platform refuses (kFBsyErr) to replace
 // a file that is open.
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final);
+// The same for a file written through beside (FileBeside::Commit).
+OSErr PutInPlace(tbx::FileBeside& beside, const TbxFileSpec& final);
 
 // Gives a file made for the open database (a new data file, its companion or
 // segment) the permission bits of the database's data file, so that it is

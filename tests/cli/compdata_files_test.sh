@@ -27,19 +27,25 @@ for case in "600 022" "640 077" "660 022"; do
 done
 chmod 644 "$work/Sample.QzD"
 
-# Planted leftovers of killed runs on New.QzD; a lone companion-named file
-# (an old companion kept aside) and another target's working file stay.
+# Planted leftovers of killed runs on New.QzD, under today's working names
+# and those of earlier versions; a lone companion-named file (an old
+# companion kept aside) and other targets' working files stay.
 rm -f "$work"/New.* "$work"/New?.QzS
-for f in .qzi1-New.QzD .qznew-.qzi2-New.QzD .qzi1-New.QzR .qzi7-New.QzR .qzi3-Other.QzD; do
+kept=".qzi7-New.QzR .qzi3-Other.QzD New.QzD~4.QzR Other.QzD~1.tmp"
+for f in New.QzD~1.tmp New.QzD~1.QzR New.QzD~1.QzR~1.tmp New.QzD~2.tmp .qzi1-New.QzD \
+         .qznew-.qzi2-New.QzD .qzi1-New.QzR $kept; do
   echo "left" >"$work/$f"
 done
 out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/New.QzD" 2>&1) ||
   fail "compaction over leftovers: $out"
-for f in .qzi1-New.QzD .qznew-.qzi2-New.QzD .qzi1-New.QzR; do
+for f in New.QzD~1.tmp New.QzD~1.QzR New.QzD~1.QzR~1.tmp New.QzD~2.tmp .qzi1-New.QzD \
+         .qznew-.qzi2-New.QzD .qzi1-New.QzR; do
   [ ! -e "$work/$f" ] || fail "the leftover $f stayed"
 done
-[ -e "$work/.qzi7-New.QzR" ] && [ -e "$work/.qzi3-Other.QzD" ] || fail "a file that is no leftover went"
-rm -f "$work/.qzi7-New.QzR" "$work/.qzi3-Other.QzD"
+for f in $kept; do
+  [ -e "$work/$f" ] || fail "$f, no leftover of this target, went"
+done
+(cd "$work" && rm -f $kept)
 
 # Starts a compaction of $1 into $2 in the background; returns once its
 # working file exists.
@@ -47,7 +53,7 @@ start() {
   "$qztools" -compdata "$1/Sample.QzB" "$1/Sample.QzD" "$2" >"$work/out" 2>&1 &
   pid=$!
   for _ in $(seq 500); do
-    compgen -G "$(dirname "$2")/.qzi*-$(basename "$2")" >/dev/null && return 0
+    compgen -G "$2~*.tmp" >/dev/null && return 0
     kill -0 $pid 2>/dev/null || break
     sleep 0.01
   done
@@ -57,10 +63,10 @@ start() {
 # A run killed outright leaves its working files; the next run removes them.
 start "$work" "$work/K.QzD"
 kill -KILL $pid; wait $pid 2>/dev/null
-compgen -G "$work/.qzi*-K.QzD" >/dev/null || fail "the killed run left nothing to remove"
+compgen -G "$work/K.QzD~*.tmp" >/dev/null || fail "the killed run left nothing to remove"
 out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/K.QzD" 2>&1) ||
   fail "the run after the kill: $out"
-compgen -G "$work/.qzi*-K.Qz?" >/dev/null && fail "the killed run's working files stayed: $(ls -a "$work")"
+compgen -G "$work/K.QzD~*" >/dev/null && fail "the killed run's working files stayed: $(ls -a "$work")"
 
 # A run still going keeps its working file while another database is
 # compacted onto the same target: both end well.

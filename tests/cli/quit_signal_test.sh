@@ -19,7 +19,7 @@ for sig in TERM INT HUP; do
   pid=$!
   # The copy has begun once the new file's working file exists.
   for _ in $(seq 500); do
-    compgen -G "$work/.qzi*-N.QzD" >/dev/null && break
+    compgen -G "$work/N.QzD~*.tmp" >/dev/null && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.01
   done
@@ -38,7 +38,7 @@ for sig in TERM INT HUP; do
   [ $rc -eq 1 ] || fail "$sig: exit $rc, not 1: $out"
   echo "$out" | grep -q "failed (error -128): stopped" || fail "$sig: outcome line: $out"
   [ ! -e "$work/N.QzD" ] && [ ! -e "$work/N.QzR" ] || fail "$sig: the new data file was left"
-  compgen -G "$work/.qzi*" >/dev/null && fail "$sig: a working file was left"
+  compgen -G "$work/*~*.*" >/dev/null && fail "$sig: a working file was left"
   [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "$sig: the old data file changed"
 done
 
@@ -49,6 +49,6 @@ rc=$?
 [ $rc -eq 1 ] || fail "XFSZ: exit $rc, not 1: $out"
 echo "$out" | grep -q "failed (error" || fail "XFSZ: outcome line: $out"
 [ ! -e "$work/N.QzD" ] && [ ! -e "$work/N.QzR" ] || fail "XFSZ: the new data file was left"
-compgen -G "$work/.qzi*" >/dev/null && fail "XFSZ: a working file was left"
+compgen -G "$work/*~*.*" >/dev/null && fail "XFSZ: a working file was left"
 [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "XFSZ: the old data file changed"
 echo "ok"
