@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/tbx_controls.h"
 #include "platform/tbx_dialog_templates.h"
+#include "platform/tbx_file_dialogs.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
@@ -337,6 +339,54 @@ TEST_F(Dialogs, TheListDialogChoosesALine) {
   }
   ASSERT_FALSE(tbx::ListDialogs().empty());
   EXPECT_EQ(tbx::ListDialogs().back().lines, lines);
+}
+
+TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
+  fs::create_directory(dir + "/sub");
+  for (const char* name : {"/a.txt", "/sub/b.txt"}) std::ofstream(dir + name) << "x";
+  const TbxRect screen = TbxNativeScreenRect();
+  const int left = (screen.left + screen.right - 422) / 2;
+  const int top = screen.top + (screen.bottom - screen.top - 300) / 3;
+  auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + v); };
+  auto line = [&](int k) { return at(60, 44 + 1 + 16 * k + 8); };
+  const std::string ok = at(370, 278), cancel = at(280, 278);
+  const std::string real = fs::canonical(dir).string();
+  struct Case {
+    const char* name;
+    bool save;
+    std::string script;
+    bool chosen;
+    std::string path;
+  };
+  // Lines: "../", "sub/", "a.txt"; in sub: "../", "b.txt".
+  const Case cases[] = {
+      {"into a folder and a file", false,
+       "dclick " + line(1) + "\nclick " + line(1) + "\nclick " + ok + "\n", true, real + "/sub/b.txt"},
+      {"a file chosen", false, "click " + line(2) + "\nclick " + ok + "\n", true, real + "/a.txt"},
+      {"a folder by OK, then up", false,
+       "click " + line(1) + "\nclick " + ok + "\nclick " + line(0) + "\nclick " + ok + "\nclick " + line(2) +
+           "\nclick " + ok + "\n", true, real + "/a.txt"},
+      {"the proposed name saved", true, "click " + ok + "\n", true, real + "/new.txt"},
+      {"a name typed", true, "key backspace\ntext c.txt\nkey return\n", true, real + "/c.txt"},
+      {"no such file to open", false, "text none.txt\nclick " + ok + "\n", false, ""},
+      {"cancelled", true, "click " + cancel + "\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    TbxFileDialogRequest request;
+    request.save = c.save;
+    request.prompt = "Choose a file";
+    request.startFolder = dir;
+    request.name = c.save ? "new.txt" : "";
+    Script(c.script);
+    std::string path;
+    EXPECT_EQ(tbx::RunFileChooser(request, &path), c.chosen) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+    EXPECT_EQ(TbxWindowListFirst(), 0u) << c.name;
+  }
+  // Headless, no answer queued: cancelled without a dialog.
+  std::string path;
+  EXPECT_FALSE(TbxFileDialogRun(TbxFileDialogRequest{}, &path));
+  EXPECT_EQ(TbxWindowListFirst(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// File dialogs answered from the scripted queue.
+// File dialogs answered from the scripted queue, or on a display by the
+// chooser the layer draws.
 #include "platform/tbx_file_dialogs.h"
 
+#include "platform/tbx_back_end.h"
 #include "platform/tbx_script.h"
 
 namespace {
@@ -15,7 +17,10 @@ std::vector<TbxFileDialogRequest>& Requests() {
 bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path) {
   Requests().push_back(request);
   std::string answer;
-  if (!tbx::TakeFileAnswer(&answer) || answer.empty()) return false;
+  if (!tbx::TakeFileAnswer(&answer)) {
+    return TbxBackEndCurrent() == TbxBackEnd::kX11 && tbx::RunFileChooser(request, path);
+  }
+  if (answer.empty()) return false;
   if (path) *path = answer;
   return true;
 }

@@ -1,6 +1,7 @@
 // The open and save file dialogs of the platform layer, answered from the
 // scripted queue (tbx_script.h): the next queued answer is the path chosen
-// or a cancel; with none queued the dialog is cancelled.  Every request is
+// or a cancel.  With none queued the dialog is cancelled, but on a display
+// (the X11 back end) a person answers the chooser the layer draws.  Every request is
 // recorded with its filters, prompt, start folder and proposed name.  The
 // path chosen is only handed back: the program judges it.
 // Not thread-safe (one program thread).
@@ -25,6 +26,15 @@ bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path);
 
 namespace tbx {
 
+// The chooser the layer draws (a dialog in front): the prompt, the folder
+// shown (the start folder, else the current one), its entries (the parent
+// "../", the folders "name/", the files), the name (the save dialog's
+// proposed one), OK and Cancel.  Choosing a file puts its name in the name;
+// OK or a double click on a folder enters it; OK with a name answers the
+// folder's path of that name (the open dialog only for an existing file).
+// Only folders are listed; nothing is opened.  False when cancelled, or
+// once the input has run out without an answer.
+bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path);
 const std::vector<TbxFileDialogRequest>& FileDialogRequests();
 void ResetFileDialogs();
 
