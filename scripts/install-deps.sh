@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libboost-context-dev libxerces-c-dev
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-  libx11-dev libxext-dev xvfb xdotool x11-utils
+  libx11-dev libxext-dev libxfixes-dev xvfb xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

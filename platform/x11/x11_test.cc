@@ -8,10 +8,14 @@
 // After the test framework: Xlib's macros (None, Bool) would break it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,12 +23,18 @@
 #include "platform/tbx_back_end.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_controls.h"
+#include "platform/tbx_cursors.h"
+#include "platform/tbx_dialog_templates.h"
+#include "platform/tbx_dialogs.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_screen.h"
 #include "platform/tbx_script.h"
 #include "platform/tbx_test_card.h"
+#include "platform/tbx_text_edit.h"
 #include "platform/tbx_toolbox_windows.h"
 
 namespace {
@@ -53,6 +63,8 @@ class X11 : public testing::Test {
     Reset();
   }
   static void Reset() {
+    tbx::ResetDialogs();
+    tbx::ResetCursors();
     tbx::ResetScript();
     tbx::ResetInput();
     tbx::ResetControls();
@@ -348,6 +360,108 @@ TEST_F(X11, TheCloseButtonRunsTheCloseHandlerOnce) {
   idle = [&] { return closes > 0; };
   TakeEvents([](const TbxEvent&) { return false; });
   EXPECT_EQ(closes, 1);
+}
+
+// A resource file of the test's own in the chain, removed at the end.
+class TestResources {
+ public:
+  TestResources() {
+    dir_ = (std::filesystem::temp_directory_path() / "qz_x11_XXXXXX").string();
+    if (!::mkdtemp(dir_.data())) return;
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/x11.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    ref_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
+  }
+  ~TestResources() {
+    if (ref_ > 0) TbxResourceFileClose(ref_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool ok() const { return ref_ > 0; }
+  static void Add(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, type, id, nullptr);
+  }
+
+ private:
+  std::string dir_;
+  int16_t ref_ = 0;
+};
+
+Clock::time_point gDialogDeadline;
+
+TEST_F(X11, TypingReachesADialogsTextEditRecord) {
+  TestResources resources;
+  ASSERT_TRUE(resources.ok());
+  // 'DLOG' 200 at (100, 100), 300 by 120, items 200: OK and an edit text.
+  TestResources::Add(kDialogTemplateType, 200,
+                     {0, 100, 0, 100, 0, 220, 1, 144, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0});
+  TestResources::Add(kItemListType, 200,
+                     {0, 1,                                                 // two items
+                      0, 0, 0, 0, 0, 80, 0, 200, 0, 100, 1, 24, 4, 2, 'O', 'K',  // OK
+                      0, 0, 0, 0, 0, 20, 0, 20, 0, 36, 1, 24, 16, 0});      // an empty edit text
+  const TbxNativeWindow dialog = TbxDialogNew(200, nullptr, 0);
+  ASSERT_NE(dialog, 0u);
+  TbxWindowShow(dialog);
+  TbxWindowSelect(dialog);
+  tbx::X11PresentNow();
+  Focus();
+  Xdotool("type --delay 20 abc");
+  Xdotool("key Return");
+  // Each step ends at the latest three seconds on, so a lost key fails the
+  // test instead of waiting for ever.
+  gDialogDeadline = Clock::now() + std::chrono::seconds(3);
+  const auto deadline = +[](TbxNativeWindow, TbxEvent*, int16_t* item) {
+    if (Clock::now() < gDialogDeadline) return false;
+    *item = -1;
+    return true;
+  };
+  std::vector<int16_t> hits;
+  while (hits.empty() || (hits.back() != 1 && hits.back() != -1)) {
+    int16_t item = 0;
+    TbxModalDialog(reinterpret_cast<void*>(deadline), &item);
+    hits.push_back(item);
+  }
+  EXPECT_EQ(hits, (std::vector<int16_t>{2, 2, 2, 1}));
+  EXPECT_EQ(TbxDialogGetItemText(dialog, 2), "abc");
+  TbxDialogDispose(dialog);
+}
+
+TEST_F(X11, TheCursorShownIsTheCurrentOne) {
+  int event = 0, error = 0;
+  OtherClient other;
+  if (!XFixesQueryExtension(other.display, &event, &error)) GTEST_SKIP() << "no XFIXES";
+  Focus();
+  ASSERT_EQ(TbxCursorSetRecord(TbxCursorGet(kTbxCrossCursor)), kNoErr);
+  const TbxCursor* cursor = TbxCursorCurrent();
+  ASSERT_NE(cursor, nullptr);
+  // The program defines it on its window when it next takes events.
+  XFixesCursorImage* image = nullptr;
+  idle = [&] {
+    XSync(other.display, False);
+    if (image) XFree(image);
+    image = XFixesGetCursorImage(other.display);
+    return image && image->width == 16 && image->height == 16;
+  };
+  ASSERT_TRUE(TakeEvents([](const TbxEvent&) { return false; }));
+  EXPECT_EQ(image->xhot, unsigned(cursor->hotSpot.h));
+  EXPECT_EQ(image->yhot, unsigned(cursor->hotSpot.v));
+  auto bit = [](const TbxPixMap& map, int x, int y) {
+    return (map.data[size_t(y * map.rowBytes + x / 8)] >> (7 - x % 8)) & 1;
+  };
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const unsigned long pixel = image->pixels[y * 16 + x];
+      const bool ink = bit(cursor->data, x, y), shown = ink || bit(cursor->mask, x, y);
+      const bool opaque = (pixel >> 24) != 0, black = (pixel & 0xFFFFFF) == 0;
+      wrong += opaque != shown || (shown && black != ink);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  XFree(image);
 }
 
 }  // namespace
