@@ -26,6 +26,13 @@ struct Line {
   int16_t top, ascent, height, width;
 };
 
+// What an edit can be undone to.
+struct Snapshot {
+  std::string text;
+  std::vector<TbxTextStyle> styles;
+  int32_t start = 0, end = 0;
+};
+
 struct Edit {
   std::string text;
   std::vector<TbxTextStyle> styles;  // one per character
@@ -42,6 +49,9 @@ struct Edit {
   std::vector<Line> lines;
   uint32_t lastClick = 0;
   int32_t lastOffset = -10;
+  Snapshot undo;
+  bool canUndo = false;
+  bool typing = false;  // the last change was typed: more typing joins it
 };
 
 struct State {
@@ -181,6 +191,48 @@ void Replace(Edit& e, const std::string& text, const std::vector<TbxTextStyle>* 
   Layout(e);
 }
 
+// Keeps what the record holds before a change, unless the change is typing
+// that follows typing (one undo takes back the whole run).
+void Remember(Edit& e, bool typing) {
+  if (!(typing && e.typing)) {
+    e.undo = Snapshot{e.text, e.styles, e.start, e.end};
+    e.canUndo = true;
+  }
+  e.typing = typing;
+}
+
+// With automatic scrolling on, the text moves (vertically) until the line
+// of offset lies in the view.
+void ScrollToOffset(Edit& e, int32_t offset) {
+  if (!e.autoView || e.lines.empty()) return;
+  const Line& line = e.lines[LineOf(e, offset)];
+  int32_t dv = 0;
+  if (line.top < e.view.top) {
+    dv = e.view.top - line.top;
+  } else if (line.top + line.height > e.view.bottom) {
+    dv = std::max<int32_t>(e.view.bottom - (line.top + line.height), e.view.top - line.top);
+  }
+  if (dv == 0) return;
+  e.dest.top = int16_t(e.dest.top + dv);
+  e.dest.bottom = int16_t(e.dest.bottom + dv);
+  Layout(e);
+}
+
+void ScrollToSelection(Edit& e) { ScrollToOffset(e, e.end); }
+
+// The line beyond the view's top (above) or bottom edge: where a held mouse
+// outside the view reaches in one poll.
+int32_t BeyondView(const Edit& e, bool above) {
+  size_t first = 0, last = 0;
+  for (size_t k = 0; k < e.lines.size(); ++k) {
+    const Line& line = e.lines[k];
+    if (line.top + line.height <= e.view.top) first = k + 1;
+    if (line.top < e.view.bottom) last = k;
+  }
+  if (above) return first > 0 ? e.lines[first - 1].start : 0;
+  return last + 1 < e.lines.size() ? e.lines[last + 1].end : int32_t(e.text.size());
+}
+
 void Draw(TbxTextEdit id, const TbxRect* within) {
   Edit* e = Find(id);
   if (!e || !e->port || !TbxPortExists(e->port)) return;
@@ -286,6 +338,7 @@ void TbxTextEditSetText(TbxTextEdit edit, const char* text, int32_t length) {
   e->start = 0;
   e->end = int32_t(e->text.size());
   e->haveNull = false;
+  e->canUndo = e->typing = false;
   Replace(*e, std::string(text ? text : "", size_t(length)), nullptr);
   Redraw(edit);
 }
@@ -302,6 +355,8 @@ void TbxTextEditSetSelection(TbxTextEdit edit, int32_t start, int32_t end) {
   e->start = std::clamp(start, 0, size);
   e->end = std::clamp(end, e->start, size);
   e->haveNull = false;
+  e->typing = false;
+  ScrollToSelection(*e);
   Redraw(edit);
 }
 
@@ -315,6 +370,12 @@ void TbxTextEditKey(uint8_t character, TbxTextEdit edit) {
   Edit* e = Find(edit);
   if (!e) return;
   const auto size = int32_t(e->text.size());
+  const bool arrow = character >= 28 && character <= 31;
+  if (arrow) {
+    e->typing = false;
+  } else if (character != 8 || e->start != e->end || e->start > 0) {
+    Remember(*e, true);
+  }
   switch (character) {
     case 8:
       if (e->start == e->end && e->start > 0) --e->start;
@@ -339,6 +400,7 @@ void TbxTextEditKey(uint8_t character, TbxTextEdit edit) {
       Replace(*e, std::string(1, char(character)), nullptr);
       break;
   }
+  ScrollToSelection(*e);
   Redraw(edit);
 }
 
@@ -365,21 +427,45 @@ void TbxTextEditClick(TbxPoint local, bool extend, TbxTextEdit edit) {
   } else {
     e->start = e->end = at;
   }
+  e->typing = false;
   Redraw(edit);
+  // While the button is held the selection follows the mouse from where it
+  // was pressed, the text scrolling when the mouse leaves the view.
+  const int32_t anchor = twice ? e->start : extend ? (at < e->end ? e->end : e->start) : at;
+  while (TbxMouseButtonHeld()) {
+    Edit* held = Find(edit);
+    if (!held || !held->port || !TbxPortExists(held->port)) return;
+    const TbxPort saved = TbxPortGet();
+    TbxPortSet(held->port);
+    TbxPoint p{};
+    TbxMouseGetLocal(&p);
+    TbxPortSet(saved);
+    const bool outside = p.v < held->view.top || p.v >= held->view.bottom;
+    const int32_t to = held->autoView && outside ? BeyondView(*held, p.v < held->view.top)
+                                                 : OffsetAt(*held, p);
+    held->start = std::min(anchor, to);
+    held->end = std::max(anchor, to);
+    ScrollToOffset(*held, to);
+    Redraw(edit);
+  }
 }
 
 void TbxTextEditInsert(const char* text, int32_t length, TbxTextEdit edit) {
   Edit* e = Find(edit);
   if (!e || length <= 0 || !text) return;
+  Remember(*e, false);
   e->end = e->start;
   Replace(*e, std::string(text, size_t(length)), nullptr);
+  ScrollToSelection(*e);
   Redraw(edit);
 }
 
 void TbxTextEditDelete(TbxTextEdit edit) {
   Edit* e = Find(edit);
   if (!e) return;
+  Remember(*e, false);
   Replace(*e, std::string(), nullptr);
+  ScrollToSelection(*e);
   Redraw(edit);
 }
 
@@ -400,8 +486,31 @@ void TbxTextEditPaste(TbxTextEdit edit) {
   Edit* e = Find(edit);
   if (!e) return;
   const std::vector<TbxTextStyle> styles = S().scrapStyles;
+  Remember(*e, false);
   Replace(*e, S().scrap, styles.empty() ? nullptr : &styles);
+  ScrollToSelection(*e);
   Redraw(edit);
+}
+
+void TbxTextEditUndo(TbxTextEdit edit) {
+  Edit* e = Find(edit);
+  if (!e || !e->canUndo) return;
+  Snapshot now{e->text, e->styles, e->start, e->end};
+  e->text = std::move(e->undo.text);
+  e->styles = std::move(e->undo.styles);
+  e->start = e->undo.start;
+  e->end = e->undo.end;
+  e->undo = std::move(now);
+  e->typing = false;
+  e->haveNull = false;
+  Layout(*e);
+  ScrollToSelection(*e);
+  Redraw(edit);
+}
+
+bool TbxTextEditCanUndo(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e && e->canUndo;
 }
 
 OSErr TbxTextEditToScrap() {

@@ -11,7 +11,12 @@
 // text and, from a styled record, its styles), which paste inserts and
 // TbxTextEditToScrap / TbxTextEditFromScrap exchange with the clipboard.
 // A double click (a second click within TbxDoubleClickTicks near the
-// first) selects the word under it.  Not thread-safe (one program thread).
+// first) selects the word under it; while the button stays down the
+// selection follows the mouse.  Each record can undo its last change (a run
+// of typing counts as one; undoing again redoes it).  With automatic
+// scrolling on, the text scrolls by lines to keep the selection's end in the
+// view: after each change, and while a held mouse is above or below the
+// view.  Not thread-safe (one program thread).
 #pragma once
 
 #include <cstdint>
@@ -71,6 +76,11 @@ void TbxTextEditCopy(TbxTextEdit edit);
 // Replaces the selection with the text-edit scrap (with its styles into a
 // styled record).
 void TbxTextEditPaste(TbxTextEdit edit);
+// Puts back the text, styles and selection before the last change (typing,
+// delete, cut, paste, insert); the change comes back on the next call.
+// TbxTextEditSetText leaves nothing to undo.
+void TbxTextEditUndo(TbxTextEdit edit);
+bool TbxTextEditCanUndo(TbxTextEdit edit);
 // Puts the text-edit scrap on the clipboard as 'TEXT' (after clearing it);
 // FromScrap takes the clipboard's 'TEXT' into it.
 OSErr TbxTextEditToScrap();

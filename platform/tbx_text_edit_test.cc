@@ -139,4 +139,78 @@ TEST_F(TextEdit, TheScrapCrossesTheClipboardAndPlainRecordsIgnoreStyles) {
   EXPECT_EQ(TbxTextEditNewPlain(TbxRect{0, 0, 1, 1}, TbxRect{0, 0, 1, 1}), 0u);
 }
 
+TEST_F(TextEdit, UndoTakesBackTheLastChangeAndTypingIsOneChange) {
+  const TbxTextEdit edit = TbxTextEditNewPlain(TbxRect{0, 0, 100, 280}, TbxRect{0, 0, 100, 280});
+  TbxTextEditSetText(edit, "one ", 4);
+  EXPECT_FALSE(TbxTextEditCanUndo(edit));  // a text set is not a change to undo
+  TbxTextEditSetSelection(edit, 4, 4);
+  for (char c : std::string("two")) TbxTextEditKey(uint8_t(c), edit);
+  TbxTextEditKey(8, edit);
+  ASSERT_EQ(TbxTextEditText(edit), "one tw");
+  TbxTextEditUndo(edit);  // the whole run of typing
+  EXPECT_EQ(TbxTextEditText(edit), "one ");
+  TbxTextEditUndo(edit);  // and back again
+  EXPECT_EQ(TbxTextEditText(edit), "one tw");
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  EXPECT_EQ(start, 6);
+  // Cut, paste and insert are each a change of their own; a click ends a run.
+  struct Case {
+    const char* name;
+    void (*change)(TbxTextEdit);
+    const char* after;
+  };
+  const Case cases[] = {
+      {"cut", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 0, 4); TbxTextEditCut(e); }, "tw"},
+      {"paste", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 2, 2); TbxTextEditPaste(e); }, "twone "},
+      {"insert", [](TbxTextEdit e) { TbxTextEditInsert("!", 1, e); }, "twone !"},
+      {"typing after a selection", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 0, 0); TbxTextEditKey('x', e); }, "xtwone !"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = TbxTextEditText(edit);
+    c.change(edit);
+    EXPECT_EQ(TbxTextEditText(edit), c.after) << c.name;
+    TbxTextEditUndo(edit);
+    EXPECT_EQ(TbxTextEditText(edit), before) << c.name;
+    TbxTextEditUndo(edit);
+    EXPECT_EQ(TbxTextEditText(edit), c.after) << c.name;
+  }
+}
+
+TEST_F(TextEdit, AutomaticScrollingKeepsTheSelectionInTheView) {
+  // A view of two or three lines over a taller text.
+  const TbxRect view{10, 10, 50, 200};
+  const TbxTextEdit edit = TbxTextEditNewPlain(view, view);
+  TbxTextEditActivate(edit);
+  TbxTextEditAutoView(true, edit);
+  Run("text one\nkey return\ntext two\nkey return\ntext three\nkey return\ntext four\nkey return\ntext five\n", edit);
+  ASSERT_EQ(TbxTextEditLineCount(edit), 5);
+  auto caretLine = [&] {
+    int32_t start = 0, end = 0;
+    TbxTextEditGetSelection(edit, &start, &end);
+    return TbxTextEditGetPoint(end, edit).v;  // the baseline
+  };
+  EXPECT_GT(caretLine(), view.top);
+  EXPECT_LE(caretLine(), view.bottom);
+  // Back to the start: the text scrolls down again.
+  TbxTextEditSetSelection(edit, 0, 0);
+  EXPECT_GT(caretLine(), view.top);
+  EXPECT_LE(caretLine(), view.bottom);
+  // A press held at the top that goes below the view: the selection follows
+  // and the text scrolls to it.
+  Run("press " + At(edit, 1) + " " + std::to_string(110 + 10) + " " + std::to_string(100 + 90) + " 8\nwait 20\nup " +
+          std::to_string(110 + 10) + " " + std::to_string(100 + 90) + "\n",
+      edit);
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, int32_t(TbxTextEditText(edit).size()));
+  EXPECT_LE(caretLine(), view.bottom);
+  // Without automatic scrolling the caret may leave the view.
+  const TbxTextEdit still = TbxTextEditNewPlain(view, view);
+  TbxTextEditSetText(still, "a\rb\rc\rd\re", 9);
+  TbxTextEditSetSelection(still, 9, 9);
+  EXPECT_GT(TbxTextEditGetPoint(9, still).v, view.bottom);
+}
+
 }  // namespace
