@@ -2,9 +2,11 @@
 #include "platform/tbx_back_end.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/tbx_monitors.h"
 #include "platform/tbx_screen.h"
 #include "platform/tbx_windows.h"
 #include "platform/x11/x11_display.h"
@@ -47,6 +49,29 @@ bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
   return side(text.substr(0, x), 320, width) && side(text.substr(x + 1), 200, height);
 }
 
+bool ParseMonitorSizes(const std::string& text, std::vector<TbxPoint>* monitors, int32_t* width,
+                       int32_t* height) {
+  monitors->clear();
+  int32_t total = 0, tallest = 0;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = text.find(',', at);
+    int32_t w = 0, h = 0;
+    if (!ParseScreenSize(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &w, &h)) {
+      return false;
+    }
+    total += w;
+    tallest = std::max(tallest, h);
+    if (total > 8192) return false;
+    monitors->push_back(TbxPoint{int16_t(h), int16_t(w)});
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  *width = total;
+  *height = tallest;
+  return true;
+}
+
 }  // namespace tbx
 
 bool TbxBackEndStart(bool unattended, std::string* error) {
@@ -67,9 +92,14 @@ bool TbxBackEndStart(bool unattended, std::string* error) {
   }
   int32_t width = kHeadlessWidth, height = kHeadlessHeight;
   const std::string wanted = Env("QZ_SCREEN");
+  std::vector<TbxPoint> monitors;
   if (!wanted.empty()) {
-    if (!tbx::ParseScreenSize(wanted, &width, &height)) {
-      if (error) *error = "QZ_SCREEN is \"" + wanted + "\"; it must be WIDTHxHEIGHT, such as 1024x768";
+    if (!tbx::ParseMonitorSizes(wanted, &monitors, &width, &height)) {
+      if (error) {
+        *error = "QZ_SCREEN is \"" + wanted +
+                 "\"; it must be WIDTHxHEIGHT, such as 1024x768, or monitors side by side "
+                 "such as 1280x1024,1024x768";
+      }
       return false;
     }
   } else if (x11) {
@@ -85,6 +115,7 @@ bool TbxBackEndStart(bool unattended, std::string* error) {
     height = std::max(200, std::min(8192, h - kMarginHeight));
   }
   SetScreenSize(width, height);
+  tbx::SetMonitorSizes(monitors);
   gBackEnd = TbxBackEnd::kHeadless;
   if (x11) {
     if (!tbx::X11Open(display, error)) return false;

@@ -4,13 +4,17 @@
 // The choice, at the program's start: QZ_PLATFORM=headless or x11 forces
 // one; otherwise a set DISPLAY chooses X11, as a person starting the program
 // from a desktop expects.  An unattended run (-compdata) never opens a window.
-// The layer's screen is QZ_SCREEN=WxH when given, else the display's size less
+// The layer's screen is QZ_SCREEN=WxH when given (WxH,WxH,... for monitors
+// side by side, tbx_monitors.h), else the display's size less
 // a margin for its panels (X11) or 1024 by 768 (headless); the work area is
 // the screen less 30 pixels at the bottom.  At the end QZ_DUMP_SCREEN, when set,
 // names a PNG file that receives the composed screen in either back end.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/tbx_types.h"
 
 enum class TbxBackEnd : unsigned char { kHeadless, kX11 };
 
@@ -27,5 +31,10 @@ namespace tbx {
 // The screen size QZ_SCREEN asks for ("1280x1024"); false when text is not
 // two sides of 320 to 8192 by 200 to 8192 pixels.
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);
+// QZ_SCREEN's monitors side by side ("1280x1024,1024x768", or one): their
+// sizes (h the width, v the height) and the screen's, the widths' sum by the
+// tallest height; false when one is not a screen size or the sum passes 8192.
+bool ParseMonitorSizes(const std::string& text, std::vector<TbxPoint>* monitors, int32_t* width,
+                       int32_t* height);
 
 }  // namespace tbx

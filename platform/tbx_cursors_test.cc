@@ -14,6 +14,8 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_screen_cursor.h"
+#include "platform/tbx_windows.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +88,32 @@ TEST_F(Cursors, AnimatedCursorsCycleAndDamagedOnesAreRefused) {
     EXPECT_FALSE(TbxAnimatedCursorLoad(id, &spin)) << id;
     EXPECT_TRUE(spin.frames.empty());
   }
+}
+
+TEST_F(Cursors, TheCursorIsDrawnOverTheScreenAtTheMouse) {
+  // Row 0: ink in the mask (black), ink outside it (inverts), mask alone
+  // (white); hot spot (0, 0).
+  std::vector<uint8_t> bits(68, 0);
+  bits[0] = 0xC0;   // data: pixels 0 and 1
+  bits[32] = 0xA0;  // mask: pixels 0 and 2
+  Add(TbxFourCC("CURS"), 300, bits);
+  ASSERT_EQ(TbxCursorSetRecord(TbxCursorGet(300)), kNoErr);
+  TbxRaster screen;
+  ASSERT_EQ(TbxRasterAllocate(&screen, 40, 30, 0xFF336699u), kNoErr);
+  tbx::SetCursorPos(TbxPoint{5, 10});  // v, h
+  TbxScreenDrawCursor(&screen);
+  EXPECT_EQ(screen.Row(5)[10], 0xFF000000u);
+  EXPECT_EQ(screen.Row(5)[11], 0xFFCC9966u);
+  EXPECT_EQ(screen.Row(5)[12], 0xFFFFFFFFu);
+  EXPECT_EQ(screen.Row(5)[13], 0xFF336699u);
+  EXPECT_EQ(screen.Row(6)[10], 0xFF336699u);
+  // The arrow by default, its hot spot (1, 1) at the mouse; cut at the edge.
+  TbxCursorSetRecord(TbxHandle{});
+  tbx::SetCursorPos(TbxPoint{29, 39});
+  TbxScreenDrawCursor(&screen);
+  EXPECT_EQ(screen.Row(29)[39], 0xFF000000u);  // the arrow's first ink
+  EXPECT_EQ(screen.Row(28)[38], 0xFFFFFFFFu);  // its outline
+  tbx::SetCursorPos(TbxPoint{0, 0});
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_monitors.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_windows.h"
@@ -297,17 +299,26 @@ void TbxTextMode(int16_t mode) {
 
 namespace {
 constexpr TbxDevice kMainDevice = 1;
-constexpr TbxRect kMainDeviceBounds{0, 0, 768, 1024};
+constexpr int16_t kMainAttribute = 11, kScreenAttribute = 13, kActiveAttribute = 15;
 }  // namespace
 
+// The devices are the monitors (tbx_monitors.h), in their order.
 TbxDevice TbxDeviceGetMain() { return kMainDevice; }
 TbxDevice TbxDeviceListFirst() { return kMainDevice; }
-TbxDevice TbxDeviceListNext(TbxDevice) { return 0; }
+TbxDevice TbxDeviceListNext(TbxDevice device) {
+  return device >= kMainDevice && device < TbxMonitorRects().size() ? device + 1 : 0;
+}
 bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth) {
-  if (device != kMainDevice) return false;
-  if (bounds) *bounds = kMainDeviceBounds;
+  const std::vector<TbxRect> monitors = TbxMonitorRects();
+  if (device < kMainDevice || device > monitors.size()) return false;
+  if (bounds) *bounds = monitors[device - 1];
   if (depth) *depth = 32;
   return true;
+}
+bool TbxDeviceTestAttribute(TbxDevice device, int16_t attribute) {
+  if (!TbxDeviceGetInfo(device, nullptr, nullptr)) return false;
+  if (attribute == kMainAttribute) return device == kMainDevice;
+  return attribute == kScreenAttribute || attribute == kActiveAttribute;
 }
 
 const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) {

@@ -113,7 +113,7 @@ void TbxTextMode(int16_t mode);
 // The current port's text font, size and face (0, 12, 0 without a port).
 void TbxPortTextSettings(int16_t* font, int16_t* size, int16_t* face);
 
-// --- Devices: one main device, the size of the largest screen shown ----------
+// --- Devices: the screen's monitors (tbx_monitors.h), the primary the main one
 
 using TbxDevice = uint32_t;
 TbxDevice TbxDeviceGetMain();
@@ -123,6 +123,9 @@ TbxDevice TbxDeviceListFirst();
 TbxDevice TbxDeviceListNext(TbxDevice device);
 // Bounds and depth of a device; false for an unknown one.
 bool TbxDeviceGetInfo(TbxDevice device, TbxRect* bounds, int16_t* depth);
+// Attributes: 11 the main device, 13 a screen, 15 active (every device is
+// a screen and active); false for an unknown device.
+bool TbxDeviceTestAttribute(TbxDevice device, int16_t attribute);
 
 // --- Drawing globals, cursor, mouse ---------------------------------------------
 

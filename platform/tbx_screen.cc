@@ -9,6 +9,7 @@
 #include "platform/tbx_png.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_screen_cursor.h"
 #include "platform/tbx_toolbox_windows.h"
 
 namespace {
@@ -100,5 +101,6 @@ OSErr TbxScreenCompose(TbxRaster* screen) {
 OSErr TbxScreenDump(const std::string& path) {
   TbxRaster screen;
   if (const OSErr err = TbxScreenCompose(&screen)) return err;
+  TbxScreenDrawCursor(&screen);
   return TbxPngWrite(screen, path);
 }

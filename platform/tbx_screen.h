@@ -16,5 +16,6 @@
 // Composes the screen (TbxNativeScreenRect's size) into screen; kMemFullErr
 // when the raster cannot be made.  The current port is kept.
 OSErr TbxScreenCompose(TbxRaster* screen);
-// Composes the screen and writes it to a PNG file (kIOErr when it cannot).
+// Composes the screen, draws the cursor over it (tbx_screen_cursor.h) and
+// writes it to a PNG file (kIOErr when it cannot).
 OSErr TbxScreenDump(const std::string& path);

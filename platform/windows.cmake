@@ -7,6 +7,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_window_defs.cc
   tbx_toolbox_windows.cc
   tbx_screen.cc
+  tbx_screen_cursor.cc
+  tbx_monitors.cc
   tbx_virtual_keys.cc
   tbx_input.cc
   tbx_window_tracking.cc
@@ -58,4 +60,5 @@ list(APPEND PLATFORM_TESTS
   tbx_icons_test.cc
   tbx_regions_test.cc
   tbx_transfer_test.cc
-  tbx_dialogs_test.cc)
+  tbx_dialogs_test.cc
+  tbx_monitors_test.cc)
