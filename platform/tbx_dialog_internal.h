@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/handle_state_saver.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_dialog_templates.h"
 #include "platform/tbx_dialogs.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_text_edit.h"
 
 namespace tbx {
@@ -31,6 +34,16 @@ struct DialogRecord {
   int32_t listTop = 0, listChosen = -1;
   uint32_t listClickTick = 0;  // when the list was last clicked
 };
+
+// Resource type id read by decode (one of tbx_dialog_templates.h's); false
+// when it is missing or decode refuses its bytes.
+template <typename Out, typename Decode>
+bool ReadDialogResource(TbxResType type, int16_t id, Decode decode, Out* out) {
+  const TbxHandle h = TbxResourceGet(type, id);
+  if (!h) return false;
+  HandleStateSaver saver(h);
+  return decode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(h)), out);
+}
 
 // The dialog record of window; null for other windows.
 DialogRecord* FindDialog(TbxNativeWindow window);

@@ -227,24 +227,13 @@ AlertStages gStages;
 
 int16_t RunAlert(int16_t id, void* filter, int16_t icon) {
   TbxAlertTemplate t;
-  const TbxHandle h = TbxResourceGet(kAlertTemplateType, id);
-  bool read = false;
-  if (h) {
-    HandleStateSaver saver(h);
-    read = TbxAlertTemplateDecode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(h)), &t);
-  }
-  if (!read) return -1;
+  if (!tbx::ReadDialogResource(kAlertTemplateType, id, TbxAlertTemplateDecode, &t)) return -1;
   gStages.stage = gStages.lastId == id ? int16_t(std::min(gStages.stage + 1, 4)) : int16_t(1);
   gStages.lastId = id;
   const TbxAlertStage stage = TbxAlertStageOf(t.stages, gStages.stage);
   if (!stage.shown) return -1;
   std::vector<TbxDialogItemTemplate> items;
-  if (const TbxHandle list = TbxResourceGet(kItemListType, t.itemsId)) {
-    HandleStateSaver saver(list);
-    if (!TbxItemListDecode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(list)), &items)) {
-      items.clear();
-    }
-  }
+  if (!tbx::ReadDialogResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) items.clear();
   const TbxNativeWindow dialog = tbx::MakeDialog(t.bounds, 1, "", items, 0);
   tbx::DialogRecord* d = tbx::FindDialog(dialog);
   if (!d) return -1;

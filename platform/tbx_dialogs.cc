@@ -35,16 +35,6 @@ std::string Text(TbxConstPString p) {
   return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string();
 }
 
-// The bytes of resource type id read by decode; false when it is missing or
-// decode refuses them.
-template <typename Out, typename Decode>
-bool ReadResource(TbxResType type, int16_t id, Decode decode, Out* out) {
-  const TbxHandle h = TbxResourceGet(type, id);
-  if (!h) return false;
-  HandleStateSaver saver(h);
-  return decode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(h)), out);
-}
-
 tbx::DialogItem* ItemOf(TbxNativeWindow dialog, int16_t item) {
   tbx::DialogRecord* d = tbx::FindDialog(dialog);
   if (!d || item < 1 || size_t(item) > d->items.size()) return nullptr;
@@ -124,14 +114,14 @@ std::string WithParamTexts(const std::string& text) {
 
 bool TbxDialogTemplateExists(int16_t id) {
   TbxDialogTemplate t;
-  return ReadResource(kDialogTemplateType, id, TbxDialogTemplateDecode, &t);
+  return tbx::ReadDialogResource(kDialogTemplateType, id, TbxDialogTemplateDecode, &t);
 }
 
 TbxNativeWindow TbxDialogNew(int16_t id, void* /*storage*/, TbxNativeWindow /*behind*/) {
   TbxDialogTemplate t;
-  if (!ReadResource(kDialogTemplateType, id, TbxDialogTemplateDecode, &t)) return 0;
+  if (!tbx::ReadDialogResource(kDialogTemplateType, id, TbxDialogTemplateDecode, &t)) return 0;
   std::vector<TbxDialogItemTemplate> items;
-  if (t.itemsId != 0 && !ReadResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) {
+  if (t.itemsId != 0 && !tbx::ReadDialogResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) {
     items.clear();
   }
   const TbxNativeWindow dialog = tbx::MakeDialog(t.bounds, t.procId, t.title, items, id);
