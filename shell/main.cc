@@ -10,6 +10,7 @@
 #include "drawing/start/drawing_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "language/start/language_start.h"
+#include "language/variables/language_services.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
 #include "platform/memory_guard.h"
@@ -167,6 +168,9 @@ int RunProgram(bool unattended) {
   // framework starts them.
   InstallDrawingServices();
   InstallLanguageServices();
+  // The language's task records, interprocess variables and the engine's
+  // variable services, before the start-up makes the first of them.
+  InstallLanguageVariableServices();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -176,6 +180,7 @@ int RunProgram(bool unattended) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RemoveLanguageVariableServices();
   RemoveLanguageServices();
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();

@@ -20,14 +20,23 @@ ModalWindowStack gProgramStack;
 
 uint8_t* Bytes(ValueCell* cell) { return reinterpret_cast<uint8_t*>(cell); }
 
-// The storage of an empty array of type, null when it cannot be had.
+// The storage of an empty array of type, null when it cannot be had: room
+// for element 0 as the language makes its empty arrays (12-byte cells,
+// 8-byte reals, 2-byte integers in 4 bytes, 4-byte longs and handles, 6-byte
+// dates and texts, 42-byte pointers, one 16-bit word of booleans; a fixed
+// string's width word and element 0).
 TbxHandle NewArrayStorage(uint8_t type, int16_t width) {
   int32_t size = 8;
   switch (type) {
     case 13: size = 12; break;
-    case 18: size = 6; break;
+    case 15:
+    case 16:
     case 19: size = 4; break;
+    case 17:
+    case 18: size = 6; break;
+    case 20: size = 42; break;
     case 21: size = std::max<int32_t>(int32_t(width) + 2, 4); break;
+    case 22: size = 2; break;
     default: break;
   }
   const TbxHandle h = TbxHandleNew(size);

@@ -52,9 +52,10 @@ bool SetProcessVariable(const char* name, ValueCell* value);
 // Turns an undefined cell (type 5) whose pending type (byte 1) is an array
 // type 13 to 22 into an empty array of that type, when the language runtime
 // is installed (its variable services are): the storage is a new platform
-// handle (13: 12 bytes, first byte 5; 18: 6 bytes; 19: 4 bytes; 21: width + 2
+// handle holding element 0, as the language's empty arrays (13: 12 bytes,
+// first byte 5; 14: 8; 15, 16, 19: 4; 17, 18: 6; 20: 42; 22: 2; 21: width + 2
 // bytes, at least 4, the width (int16 at byte 2 of the cell) in the first
-// word; the others 8), count, byte 1 and the current element 0.  True when it
+// word), count, byte 1 and the current element 0.  True when it
 // did; on failure the cell is as it was.
 bool ValueMakeTyped(ValueCell* cell);
 // The object's bounds (all four values 0 for no object or no forms layer).

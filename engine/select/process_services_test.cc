@@ -128,11 +128,14 @@ TEST_F(ProcessServicesTest, ValueMakeTypedMakesEmptyArraysOfThePendingType) {
   const Case cases[] = {
       {13, 0, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {14, 0, std::vector<uint8_t>(8, 0)},
-      {16, 0, std::vector<uint8_t>(8, 0)},
+      {15, 0, std::vector<uint8_t>(4, 0)},
+      {16, 0, std::vector<uint8_t>(4, 0)},
+      {17, 0, std::vector<uint8_t>(6, 0)},
       {18, 0, std::vector<uint8_t>(6, 0)},
       {19, 0, std::vector<uint8_t>(4, 0)},
+      {20, 0, std::vector<uint8_t>(42, 0)},
       {21, 10, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {22, 0, std::vector<uint8_t>(8, 0)},
+      {22, 0, std::vector<uint8_t>(2, 0)},
   };
   for (const Case& k : cases) {
     Cell cell;

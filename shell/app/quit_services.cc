@@ -19,8 +19,6 @@ void TaskEnding(taskuser* task) {
     TableClearSortOrder(t);
     if (task->process_number > 0) ReleaseProcessReservations(t, task->process_number);
   }
-  delete task->variables;
-  task->variables = nullptr;
 }
 
 // The database's files are closed with update: the cache is written first.

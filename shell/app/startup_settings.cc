@@ -179,6 +179,12 @@ uint32_t HighMask(int n) {
   return n == 0 ? 0u : ~((1u << (32 - n)) - 1);
 }
 
+namespace {
+void (*language_start_hook)() = nullptr;
+}  // namespace
+
+void SetLanguageStartHook(void (*hook)()) { language_start_hook = hook; }
+
 void AppGlobalsInit() {
   plugin_files = ScanPluginResourceFiles();
   EngineSharedRecordClear();
@@ -190,6 +196,7 @@ void AppGlobalsInit() {
   font_settings.size3 = kDefaultFontRecord[4];
   NormaliseFontSettings(&font_settings, 1024);
   RealTolerance = 1e-6;
+  if (language_start_hook != nullptr) language_start_hook();
   InitSortTables();
   ComputeDefaultFontMetrics();
 }

@@ -110,6 +110,10 @@ uint32_t HighMask(int n);
 // The real-number tolerance of comparisons in the language and the engine.
 extern double RealTolerance;
 // Builds the start-up state above (plug-in list, menu bar, fonts from the
-// default record scaled by 4/3, tolerance 1e-6, InitSortTables, the default
-// font metrics) and clears the engine's shared record.
+// default record scaled by 4/3, tolerance 1e-6, the language's start (the
+// interprocess variables), InitSortTables, the default font metrics) and
+// clears the engine's shared record.
 void AppGlobalsInit();
+// The language's part of AppGlobalsInit (the language lies above the shell
+// and installs it before the program starts).  Absent: nothing.
+void SetLanguageStartHook(void (*hook)());

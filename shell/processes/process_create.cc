@@ -66,6 +66,7 @@ void CopyTaskName(taskuser* record, TbxConstPString name) {
 
 // Undoes step 5 and 6 for a task whose process could not be made.
 void ReleaseUnstartedTask(taskuser* record) {
+  if (GetTaskRecordHooks().freed != nullptr) GetTaskRecordHooks().freed(record);
   if (record->process_block) TbxHandleDispose(record->process_block);
   record->process_block = TbxHandle{};
   if (record->shared_object != nullptr) record->shared_object->Release();
@@ -241,6 +242,11 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
     return fail(kMemFullErr);
   }
   TbxHandleLock(record->process_block);
+  // The language's record of the task, its process variables among it.
+  if (GetTaskRecordHooks().made != nullptr && !GetTaskRecordHooks().made(record)) {
+    ReleaseUnstartedTask(record);
+    return fail(kMemFullErr);
+  }
 
   // The new task starts with clean engine and runtime error state.
   ProcessGlobals fresh;

@@ -28,9 +28,15 @@ bool ResizeSlots(int16_t n) {
   return ok;
 }
 
+TaskRecordHooks record_hooks;
+
 }  // namespace
 
+void SetTaskRecordHooks(const TaskRecordHooks& hooks) { record_hooks = hooks; }
+const TaskRecordHooks& GetTaskRecordHooks() { return record_hooks; }
+
 taskuser::~taskuser() {
+  if (language != nullptr && record_hooks.freed != nullptr) record_hooks.freed(this);
   if (shared_object != nullptr) shared_object->Release();
   shared_object = nullptr;
   if (process_block) TbxHandleDispose(process_block);

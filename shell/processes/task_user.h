@@ -51,9 +51,10 @@ class TaskUserBasic : public VObject {
 class taskuser : public TaskUserBasic {
  public:
   taskuser() = default;
-  // Releases the shared object and frees the per-process block.  The variable
-  // table, table states and other layers' members are released by the
-  // process-end code before a record is retired.
+  // Releases the shared object, frees the per-process block and hands the
+  // language's record to TaskRecordHooks::freed.  The table states and other
+  // layers' members are released by the process-end code before a record is
+  // retired.
   ~taskuser() override;
 
   // The language runtime's record of the task.
@@ -90,7 +91,9 @@ class taskuser : public TaskUserBasic {
   };
 
   IRefCountable* shared_object = nullptr;  // taken over from the creator (retained)
-  VObject* variables = nullptr;            // the task's variable table (the language's)
+  // The language's record of the task, its variable tables among it: made and
+  // freed through TaskRecordHooks (language/variables/language_task.h).
+  struct LanguageTaskState* language = nullptr;
   TbxHandle process_block;                 // 124 bytes, locked
   uint8_t stack_flag = 0;                  // the stack size given was positive
   uint8_t creating = 0;                    // inside NewProcess: delivered calls are dropped
@@ -104,6 +107,18 @@ class taskuser : public TaskUserBasic {
   // The engine's own state, its per-table states among it (shell/app/engine_glue.h).
   struct EngineProcessState* engine_process = nullptr;
 };
+
+// What the layers above keep in a task record: made when NewProcess sets a
+// new task up, freed when the full record is deleted or its task never
+// started.  Absent: nothing is made.
+struct TaskRecordHooks {
+  // False when memory is short: NewProcess then fails with -108.
+  bool (*made)(taskuser* task) = nullptr;
+  // Frees what made gave the task (may be called for a task it gave nothing).
+  void (*freed)(taskuser* task) = nullptr;
+};
+void SetTaskRecordHooks(const TaskRecordHooks& hooks);
+const TaskRecordHooks& GetTaskRecordHooks();
 
 // ---- The task table ----
 

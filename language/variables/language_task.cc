@@ -1,0 +1,114 @@
+#include "language/variables/language_task.h"
+
+#include <new>
+
+#include "language/runtime/language_errors.h"
+#include "language/variables/variables_table.h"
+#include "shell/app/process_end.h"
+#include "shell/app/startup_settings.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/task_user.h"
+
+namespace {
+
+VQzVariables* interprocess = nullptr;
+bool installed = false;
+
+LanguageTaskState& ProgramState() {
+  // The program's own process table is made on first use and lives as long
+  // as the program.
+  static LanguageTaskState state;
+  if (state.process_variables == nullptr) {
+    state.process_variables = new (std::nothrow) VQzVariables;
+    state.current_variables = state.outer_variables = state.process_variables;
+  }
+  return state;
+}
+
+bool TaskMade(taskuser* task) {
+  if (task->language != nullptr) return true;
+  task->language = NewLanguageTaskState();
+  return task->language != nullptr;
+}
+
+void TaskFreed(taskuser* task) {
+  DisposeLanguageTaskState(task->language);
+  task->language = nullptr;
+}
+
+// The running method's pending runtime error switches with the process.
+void SaveLanguageGlobals(ProcessGlobals* block) { block->runtime_error = RuntimeErrorCode; }
+void LoadLanguageGlobals(const ProcessGlobals* block) { RuntimeErrorCode = block->runtime_error; }
+constexpr ProcessGlobalsHook kGlobalsHook{&SaveLanguageGlobals, &LoadLanguageGlobals};
+
+void LanguageStart() { MakeInterprocessVariables(); }
+
+// The quit's release of the application state: the interprocess variables
+// go, and a fresh table replaces them unless the application itself ends.
+void ReleaseApplicationVariables(bool final) {
+  if (final) ReleaseInterprocessVariables();
+  else MakeInterprocessVariables();
+}
+
+}  // namespace
+
+LanguageTaskState* ProgramLanguageTask() { return &ProgramState(); }
+
+LanguageTaskState* CurrentLanguageTask() {
+  if (CurrentTaskUser != nullptr && CurrentTaskUser->language != nullptr)
+    return CurrentTaskUser->language;
+  return &ProgramState();
+}
+
+LanguageTaskState* NewLanguageTaskState() {
+  auto* state = new (std::nothrow) LanguageTaskState;
+  if (state == nullptr) return nullptr;
+  state->process_variables = new (std::nothrow) VQzVariables;
+  if (state->process_variables == nullptr) {
+    delete state;
+    return nullptr;
+  }
+  state->current_variables = state->outer_variables = state->process_variables;
+  return state;
+}
+
+void DisposeLanguageTaskState(LanguageTaskState* state) {
+  if (state == nullptr) return;
+  if (state->process_variables != nullptr) state->process_variables->Release();
+  delete state;
+}
+
+VQzVariables* InterprocessVariables() { return interprocess; }
+
+bool MakeInterprocessVariables() {
+  ReleaseInterprocessVariables();
+  interprocess = new (std::nothrow) VQzVariables;
+  return interprocess != nullptr;
+}
+
+void ReleaseInterprocessVariables() {
+  if (interprocess != nullptr) interprocess->Release();
+  interprocess = nullptr;
+}
+
+void InstallLanguageTaskHooks() {
+  SetTaskRecordHooks(TaskRecordHooks{&TaskMade, &TaskFreed});
+  ProcessRegisterGlobalsHook(kGlobalsHook);  // false the second time: already there
+  SetLanguageStartHook(&LanguageStart);
+  QuitHooks quit = GetQuitHooks();
+  quit.release_application_state = &ReleaseApplicationVariables;
+  SetQuitHooks(quit);
+  installed = true;
+}
+
+void RemoveLanguageTaskHooks() {
+  if (!installed) return;
+  SetTaskRecordHooks(TaskRecordHooks{});
+  ProcessUnregisterGlobalsHook(kGlobalsHook);
+  SetLanguageStartHook(nullptr);
+  QuitHooks quit = GetQuitHooks();
+  if (quit.release_application_state == &ReleaseApplicationVariables)
+    quit.release_application_state = nullptr;
+  SetQuitHooks(quit);
+  installed = false;
+}

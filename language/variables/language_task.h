@@ -1,0 +1,64 @@
+// The language's record of a task, kept with the process layer's taskuser
+// (its `language` member) as the engine keeps its own state there: the
+// variable tables the running process reads by kind, the current variable
+// reference of the interpreter, the OK word and the declared flag.  Later
+// parts of the interpreter add their fields here.
+//
+// The process layer makes the record when it creates a task and frees it
+// with the task record (SetTaskRecordHooks, installed by
+// InstallLanguageTaskHooks).  Without a process (tools, tests, the program
+// before its processes start) the program's own record serves.
+#pragma once
+
+#include <cstdint>
+
+class VQzVariables;
+
+// The interpreter's designation of the variable or element being worked on.
+struct CurrentVariableRef {
+  uint8_t kind = 1;          // 0 local, 1 process, 2 interprocess
+  int32_t element = -1;      // -1: the whole variable
+  int32_t second = -1;       // -1 unless an element of an array held in an array of values
+};
+
+struct LanguageTaskState {
+  // The process's own variables (owned: one reference).
+  VQzVariables* process_variables = nullptr;
+  // The table of kind 1: the process's own, or the entered dialog's (not owned).
+  VQzVariables* current_variables = nullptr;
+  // The process's own table, kept while a dialog's table is current (not owned).
+  VQzVariables* outer_variables = nullptr;
+  // The running method's local variables (kind 0), null outside a method (not owned).
+  VQzVariables* local_variables = nullptr;
+  CurrentVariableRef current_ref;
+  int16_t ok_word = 0;       // published as the process variable "OK"
+  uint8_t declared = 0;      // set by GetVariableValueForProcess
+  uint8_t errors_suppressed = 0;  // runtime errors of element access are not reported
+};
+
+// The running process's record (the program's own without a process).
+LanguageTaskState* CurrentLanguageTask();
+// The program's own record.
+LanguageTaskState* ProgramLanguageTask();
+
+// A new record with a new empty process table (current and outer tables are
+// that table); null when memory is short (nothing left).
+LanguageTaskState* NewLanguageTaskState();
+// Releases the record's process table and frees it.  Null does nothing.
+void DisposeLanguageTaskState(LanguageTaskState* state);
+
+// The interprocess table (kind 2); null before the start-up made it.
+VQzVariables* InterprocessVariables();
+// Makes a fresh empty interprocess table, releasing the previous one; false
+// when memory is short (there is then none).
+bool MakeInterprocessVariables();
+// Releases the interprocess table (none afterwards).
+void ReleaseInterprocessVariables();
+
+// Installs the process layer's task-record hooks (each new task gets a
+// record; it goes with the task record), the switch of the language's
+// globals with the running process, and the shell's hooks that make the
+// interprocess table at start-up and release it at quit.  Calling it again
+// changes nothing.
+void InstallLanguageTaskHooks();
+void RemoveLanguageTaskHooks();

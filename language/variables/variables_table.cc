@@ -1,0 +1,329 @@
+#include "language/variables/variables_table.h"
+
+#include <algorithm>
+
+#include "language/runtime/language_errors.h"
+#include "language/values/array_storage.h"
+#include "platform/tbx_memory.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/text_compare.h"
+
+namespace {
+
+constexpr int32_t kFlagsAt = 32;
+constexpr int32_t kCountAt = 34;
+constexpr int32_t kCellAt = kVariableHeaderBytes;
+// The records array grows in steps of 64 handles; a new table holds 8.
+constexpr int32_t kFirstSlots = 8;
+constexpr int32_t kSlotStep = 64;
+
+int32_t PayloadBytes(const ValueCell& c) {
+  switch (c.type) {
+    case kValString: return 1 + CellString(c)[0];
+    case kValFixedString: return 3 + CellFixedString(c)[0];
+    case kValBoolean:
+    case kValInteger: return 2;
+    case kValDate:
+    case kValText: return 6;
+    case kValLong:
+    case kValTime:
+    case kValPointer:
+    case kValComposite:
+    case kValWord32: return 4;
+    case kValReal:
+    case kValPicture:
+    case kValBlob:
+    case kValWide: return 8;
+    case kValUndefined:
+    case kValNoPayload7:
+    case 27:
+    case 28:
+    case 29: return 0;
+    default: return IsArrayType(c.type) ? 10 : kCompactCellBytes - 2;
+  }
+}
+
+// Reads a record's header and value (shared); false for a record too short.
+bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* cell) {
+  *cell = ValueCell{};
+  const int32_t size = TbxHandleGetSize(record);
+  if (size < kCellAt + 2) return false;
+  StorageLock lock(record);
+  const uint8_t* b = lock.bytes();
+  if (flags) std::memcpy(flags, b + kFlagsAt, 2);
+  if (count) std::memcpy(count, b + kCountAt, 4);
+  const int32_t bytes = std::min<int32_t>(size - kCellAt, kFullCellBytes);
+  std::memcpy(reinterpret_cast<uint8_t*>(cell), b + kCellAt, size_t(bytes));
+  // A fixed string's length never reaches past its capacity or the record.
+  if (cell->type == kValFixedString) {
+    const int32_t room = std::max(0, bytes - 5);
+    uint8_t& n = CellFixedString(*cell)[0];
+    n = uint8_t(std::min<int32_t>({n, std::clamp<int16_t>(CellCapacity(*cell), 0, 255), room}));
+  } else if (cell->type == kValString) {
+    uint8_t& n = CellString(*cell)[0];
+    n = uint8_t(std::min<int32_t>(n, std::max(0, bytes - 3)));
+  }
+  return true;
+}
+
+void WriteFlags(TbxHandle record, uint16_t flags, int32_t count) {
+  StorageLock lock(record);
+  std::memcpy(lock.bytes() + kFlagsAt, &flags, 2);
+  std::memcpy(lock.bytes() + kCountAt, &count, 4);
+}
+
+void WriteCell(TbxHandle record, const ValueCell& cell) {
+  const int32_t room = TbxHandleGetSize(record) - kCellAt;
+  const int32_t bytes = std::min(room, 2 + PayloadBytes(cell));
+  StorageLock lock(record);
+  std::memcpy(lock.bytes() + kCellAt, &cell, size_t(std::max(bytes, 0)));
+}
+
+void RecordName(TbxHandle record, unsigned char out[32]) {
+  out[0] = 0;
+  if (TbxHandleGetSize(record) < 32) return;
+  StorageLock lock(record);
+  const uint8_t* b = lock.bytes();
+  out[0] = std::min<uint8_t>(b[0], kVariableNameMax);
+  std::memcpy(out + 1, b + 1, out[0]);
+}
+
+bool SameBytes(TbxConstPString a, TbxConstPString b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+}  // namespace
+
+int32_t VariableRecordSize(const ValueCell& cell) { return kCellAt + 2 + PayloadBytes(cell); }
+
+void CutVariableName(TbxConstPString name, unsigned char out[32]) {
+  out[0] = std::min<uint8_t>(name[0], kVariableNameMax);
+  std::memmove(out + 1, name + 1, out[0]);
+}
+
+VQzVariables::VQzVariables() = default;
+
+VQzVariables::~VQzVariables() {
+  for (int32_t p = 1; p <= count_; ++p) {
+    const TbxHandle record = RecordAt(p);
+    if (!record) continue;
+    ValueCell cell;
+    if (ReadRecord(record, nullptr, nullptr, &cell)) ValueClear(&cell);
+    HandleDispose(record);
+  }
+  if (records_) HandleDispose(records_);
+  records_ = TbxHandle{};
+  count_ = 0;
+}
+
+int32_t VQzVariables::SlotCapacity() const {
+  return records_ ? TbxHandleGetSize(records_) / 4 : 0;
+}
+
+TbxHandle VQzVariables::RecordAt(int32_t position) {
+  TbxHandle h;
+  if (position < 1 || position > count_ || int64_t(position) * 4 > TbxHandleGetSize(records_))
+    return h;
+  std::memcpy(&h, static_cast<uint8_t*>(TbxHandleDeref(records_)) + (position - 1) * 4, 4);
+  return h;
+}
+
+void VQzVariables::NameAt(int32_t position, unsigned char out[32]) {
+  out[0] = 0;
+  if (const TbxHandle r = RecordAt(position)) RecordName(r, out);
+}
+
+bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
+  unsigned char name[32];
+  CutVariableName(wanted, name);
+  if (cached_position_ > 0 && cached_position_ <= count_ && SameBytes(name, cached_name_)) {
+    *position = cached_position_;
+    return true;
+  }
+  ++searches_;
+  int32_t low = 0, high = count_;
+  bool found = false;
+  {
+    StorageLock lock(records_);
+    while (low < high) {
+      const int32_t middle = (low + high) / 2;
+      unsigned char at[32];
+      RecordName(RecordAt(middle + 1), at);
+      const int16_t order = PStrCompareCollated(at, name, true);
+      if (order == 1) {
+        high = middle;
+      } else if (order == 2) {
+        low = middle + 1;
+      } else {
+        low = middle;
+        found = true;
+        break;
+      }
+    }
+  }
+  *position = low + 1;
+  if (found) {
+    cached_position_ = *position;
+    std::memcpy(cached_name_, name, size_t(name[0]) + 1);
+  }
+  return found;
+}
+
+TbxHandle VQzVariables::FindByName(TbxConstPString name) {
+  int32_t p;
+  return Lookup(name, &p) ? RecordAt(p) : TbxHandle{};
+}
+
+void VQzVariables::RemoveByName(TbxConstPString name) {
+  cached_position_ = 0;
+  int32_t p;
+  while (count_ > 0 && Lookup(name, &p)) {
+    cached_position_ = 0;
+    const TbxHandle record = RecordAt(p);
+    ValueCell cell;
+    if (ReadRecord(record, nullptr, nullptr, &cell)) ValueClear(&cell);
+    HandleDispose(record);
+    auto* slots = static_cast<uint8_t*>(TbxHandleDeref(records_));
+    std::memmove(slots + (p - 1) * 4, slots + p * 4, size_t(count_ - p) * 4);
+    --count_;
+  }
+}
+
+bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, bool* disabled,
+                       int32_t* changeCount) {
+  if (out) {
+    out->type = kValUndefined;
+    out->payload[0] = kValUndefined;
+  }
+  if (declared) *declared = false;
+  if (disabled) *disabled = false;
+  if (changeCount) *changeCount = 0;
+  if (name[0] == 0) return false;
+  const TbxHandle record = FindByName(name);
+  if (!record) return false;
+  uint16_t flags = 0;
+  int32_t count = 0;
+  ValueCell cell;
+  ReadRecord(record, &flags, &count, &cell);
+  if (out) {
+    ValueCopy(&cell, out);
+    out->reserved = 0;
+  }
+  if (declared) *declared = (flags & kVariableDeclaredFlag) != 0;
+  if (disabled) *disabled = (flags & kVariableDisabledFlag) != 0;
+  if (changeCount) *changeCount = count;
+  return true;
+}
+
+bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount,
+                                const bool* disabled, const int32_t* changeCount) {
+  if (!record) return false;
+  uint16_t flags = 0;
+  int32_t count = 0;
+  ValueCell old;
+  ReadRecord(record, &flags, &count, &old);
+  if (value != nullptr &&
+      (value->type != old.type || value->type == kValString || value->type == kValFixedString ||
+       TbxHandleGetSize(record) < VariableRecordSize(*value))) {
+    HandleSetSize(record, VariableRecordSize(*value));
+    if (LastOSError != kNoErr) {
+      ReportVariableMemoryError(kMemoryMessageResize, LastOSError);
+      return false;
+    }
+  }
+  const bool wasDisabled = (flags & kVariableDisabledFlag) != 0;
+  const bool flagChanged = disabled != nullptr && *disabled != wasDisabled;
+  if (changeCount != nullptr) {
+    count = *changeCount;
+  } else if (flagChanged || (value != nullptr && (forceCount || ValuesDiffer(&old, value)))) {
+    ++count;
+  }
+  if (disabled != nullptr) {
+    flags = uint16_t(*disabled ? (flags | kVariableDisabledFlag) : (flags & ~kVariableDisabledFlag));
+  }
+  WriteFlags(record, flags, count);
+  if (value != nullptr) WriteCell(record, *value);
+  return true;
+}
+
+bool VQzVariables::Insert(int32_t position, TbxHandle record) {
+  if (count_ == 0) {
+    if (!records_) {
+      records_ = HandleNew(kFirstSlots * 4);
+      if (!records_) return false;
+    } else {
+      HandleSetSize(records_, kFirstSlots * 4);
+      if (LastOSError != kNoErr) return false;
+    }
+    std::memcpy(TbxHandleDeref(records_), &record, 4);
+    count_ = 1;
+    return true;
+  }
+  if (int64_t(count_) >= TbxHandleGetSize(records_) / 4) {
+    HandleSetSize(records_, (count_ + kSlotStep) / kSlotStep * kSlotStep * 4);
+    if (LastOSError != kNoErr) return false;
+  }
+  auto* slots = static_cast<uint8_t*>(TbxHandleDeref(records_));
+  std::memmove(slots + position * 4, slots + (position - 1) * 4, size_t(count_ - position + 1) * 4);
+  std::memcpy(slots + (position - 1) * 4, &record, 4);
+  ++count_;
+  return true;
+}
+
+bool VQzVariables::SetByName(TbxConstPString wanted, const ValueCell* value, const bool* disabled,
+                             const int32_t* changeCount) {
+  unsigned char name[32];
+  CutVariableName(wanted, name);
+  int32_t p;
+  TbxHandle record;
+  if (Lookup(name, &p)) {
+    record = RecordAt(p);
+  } else {
+    cached_position_ = 0;
+    const ValueCell undefined;
+    record = HandleNew(VariableRecordSize(value ? *value : undefined));
+    if (!record || !Insert(p, record)) {
+      const OSErr err = LastOSError != kNoErr ? LastOSError : OSErr(kMemFullErr);
+      if (record) HandleDispose(record);
+      ReportVariableMemoryError(kMemoryMessageCreate, err);
+      return false;
+    }
+    StorageLock lock(record);
+    std::memcpy(lock.bytes(), name, size_t(name[0]) + 1);
+    lock.bytes()[kCellAt] = kValUndefined;
+  }
+  return UpdateRecord(record, value, true, disabled, changeCount);
+}
+
+bool VQzVariables::AssignByName(TbxConstPString name, const ValueCell* value, bool allowBooleans,
+                                bool forceCount, const bool* disabled, const int32_t* changeCount) {
+  if (value == nullptr) return SetByName(name, nullptr, disabled, changeCount);
+  const TbxHandle record = FindByName(name);
+  if (!record) {
+    ValueCell copy;
+    ValueDuplicate(value, &copy);
+    if (copy.type != value->type) return false;  // no memory for the copy
+    if (SetByName(name, &copy, disabled, changeCount)) return true;
+    ValueClear(&copy);
+    return false;
+  }
+  uint16_t flags = 0;
+  ValueCell scratch;
+  ReadRecord(record, &flags, nullptr, &scratch);
+  if (!ValueConvertTo(value, &scratch, allowBooleans)) {
+    if (flags & kVariableDeclaredFlag) return false;
+    ValueDuplicate(value, &scratch);  // the old value's storage goes with it
+  }
+  return UpdateRecord(record, &scratch, forceCount, disabled, changeCount);
+}
+
+bool VQzVariables::SetDeclared(TbxConstPString name, bool declared) {
+  const TbxHandle record = FindByName(name);
+  if (!record || TbxHandleGetSize(record) < kCellAt) return false;
+  uint16_t flags;
+  StorageLock lock(record);
+  std::memcpy(&flags, lock.bytes() + kFlagsAt, 2);
+  flags = uint16_t(declared ? flags | kVariableDeclaredFlag : flags & ~kVariableDeclaredFlag);
+  std::memcpy(lock.bytes() + kFlagsAt, &flags, 2);
+  return true;
+}
