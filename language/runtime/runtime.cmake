@@ -1,5 +1,8 @@
 # Runtime support routines and the reporting of errors (paths relative to language/).
 list(APPEND LANGUAGE_SOURCES
   runtime/language_errors.cc
-  runtime/runtime_support.cc)
-list(APPEND LANGUAGE_TESTS)
+  runtime/runtime_files.cc
+  runtime/runtime_support.cc
+  runtime/runtime_tables.cc)
+list(APPEND LANGUAGE_TESTS
+  runtime/runtime_support_test.cc)

@@ -7,4 +7,5 @@ list(APPEND LANGUAGE_SOURCES
   values/value_arrays.cc
   values/value_convert.cc)
 list(APPEND LANGUAGE_TESTS
+  values/value_arrays_test.cc
   values/value_cell_test.cc)

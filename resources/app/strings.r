@@ -61,3 +61,11 @@ resource 'STR#' 170 "Process names" purgeable {
     "Application"
   }
 }
+
+# Item 1 names the preferences file the language's runtime makes in the
+# preferences folder when it is missing (its extension becomes ".RSR").
+resource 'STR#' 2 "Preferences file" purgeable {
+  strings {
+    "QzTools Preferences"
+  }
+}
