@@ -1,11 +1,14 @@
 #include "language/start/language_start.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "language/tokens/method_code.h"
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
+#include "shell/debug/debug_log.h"
 
 namespace {
 
@@ -24,9 +27,21 @@ int16_t MethodId(int32_t i) {
   return number;
 }
 
+// The debug log's method names.
+bool MethodName(int32_t method, std::string* name) {
+  unsigned char text[32];
+  if (method < INT16_MIN || method > INT16_MAX || !ProcedureNameOfMethod(int16_t(method), text))
+    return false;
+  name->assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  return true;
+}
+
 }  // namespace
 
 void InstallLanguageServices() {
+  DebugLogLanguageHooks log;
+  log.method_name = MethodName;
+  SetDebugLogLanguageHooks(log);
   ModuleMgrHooks hooks;
   hooks.method_count = MethodCount;
   hooks.method_id = MethodId;
@@ -35,6 +50,7 @@ void InstallLanguageServices() {
 
 void RemoveLanguageServices() {
   SetModuleMgrHooks(ModuleMgrHooks{});
+  SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
   ReleaseAppProcedureDirectory(gAppDirectory);
   gAppDirectory = TbxHandle{};
   gAppDirectoryLoaded = false;

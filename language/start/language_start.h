@@ -1,6 +1,7 @@
 // What the program installs of the language at its start: the structure's
 // procedure table as the method directory of the module manager (which the
-// opening of a database loads), and the application's procedure directory,
+// opening of a database loads) and as the debug log's method names, and the
+// application's procedure directory,
 // read from the program's resource file on first use and released at the end.
 #pragma once
 

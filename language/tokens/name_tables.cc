@@ -221,4 +221,10 @@ bool ProcedureEntry(TbxHandle table, int16_t count, int16_t slot, unsigned char 
   return true;
 }
 
+bool ProcedureNameOfMethod(int16_t number, unsigned char name[32]) {
+  const ProcedureTable t = StructureProcedureTable();
+  int16_t found = 0;
+  return ProcedureEntry(t.table, t.count, ProcedureSlotByNumber(t.table, number), name, &found);
+}
+
 int16_t PluginCommandSlotByName(TbxConstPString, bool) { return 0; }

@@ -67,6 +67,9 @@ int16_t ProcedureSlotByName(TbxHandle table, int16_t count, TbxConstPString name
 // 1-based position of the first entry of the structure's table with method
 // number, 0 when none.
 int16_t ProcedureSlotByNumber(TbxHandle table, int16_t number);
+// The name of the structure's procedure whose method number is number
+// (length-prefixed, at most 31); false when there is none.
+bool ProcedureNameOfMethod(int16_t number, unsigned char name[32]);
 // The name (length-prefixed, at most 31) and method number of entry slot
 // (1-based) of table; false outside it.
 bool ProcedureEntry(TbxHandle table, int16_t count, int16_t slot, unsigned char name[32],

@@ -50,6 +50,10 @@ TEST_F(NameTablesTest, IndexesAreSortedAndKeepOnlyProceduresWithCode) {
   TbxHandleDispose(copy);
   EXPECT_EQ(ProcedureSlotByNumber(t.table, 23), 4);
   EXPECT_EQ(ProcedureSlotByNumber(t.table, 99), 0);
+  unsigned char name[32];
+  ASSERT_TRUE(ProcedureNameOfMethod(23, name));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "banana");
+  EXPECT_FALSE(ProcedureNameOfMethod(99, name));
 }
 
 TEST_F(NameTablesTest, AnEmptyTableGivesEmptyIndexes) {
