@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "drawing/looks/appearance_manager.h"
+#include "gui/frames/command.h"
 #include "gui/frames/focus_mgr.h"
 #include "gui/frames/key_switch.h"
 #include "gui/frames/vframe.h"
 #include "gui/frames/vview.h"
 #include "gui/frames/vwindow.h"
+#include "kernel/files/resource_file.h"
 #include "kernel/system/vsystem.h"
+#include "kernel/values/vstring.h"
 #include "kernel/system/vsystem_test_support.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "tests/golden.h"
@@ -399,6 +403,94 @@ TEST_F(Frames, ActivationGivesTheFocusToTheDefaultFrame) {
   EXPECT_EQ(CurrentFocusManager(), w->GetFocusMgr());
   delete w;
   EXPECT_EQ(CurrentFocusManager(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr TbxResType kXcom = TbxFourCC("XCOM");
+
+std::vector<uint8_t> Xcom(const std::vector<std::pair<int32_t, std::string>>& entries,
+                          int count = -1) {
+  if (count < 0) count = int(entries.size());
+  std::vector<uint8_t> out = {uint8_t(count >> 8), uint8_t(count)};
+  for (const auto& [number, name] : entries) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(uint32_t(number) >> shift));
+    std::vector<uint8_t> field(32, 0);
+    field[0] = uint8_t(name.size());
+    std::copy(name.begin(), name.end(), field.begin() + 1);
+    out.insert(out.end(), field.begin(), field.end());
+  }
+  return out;
+}
+
+class CountingListener : public ICommandListener {
+ public:
+  void CommandChanged(VCommand*) override { ++told; }
+  int told = 0;
+};
+
+TEST_F(Frames, CommandsFromXcomAndRadioGroups) {
+  TbxFileSpec spec;
+  TbxPathToFileSpec(folder_.Join("commands.rsrc"), &spec);
+  TbxResourceFileCreateSpec(spec, 0, 0, 0);
+  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  ASSERT_GT(ref, 0);
+  {
+    VMacResFile file(ref);
+    // The stored count says 4; the fourth entry is not there.
+    const auto main = Xcom({{-5, "Align"}, {7, "Bold"}, {7, "Bold again"}}, 4);
+    const auto group = Xcom({{11, "Left"}, {0, "skipped"}, {12, "Right"}});
+    VText groupName;
+    groupName.FromCString("Align", kEncodingMacRoman);
+    ASSERT_EQ(file.AddResourceData(kXcom, 500, nullptr, main.data(), int32_t(main.size())), 500);
+    ASSERT_EQ(file.AddResourceData(kXcom, 501, &groupName, group.data(), int32_t(group.size())),
+              501);
+    VCommandMgr commands(&file, 500);
+    EXPECT_EQ(commands.GetCount(), 12);
+    VCommand* head = commands.GetCommand(5);
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->IsGroupHead());
+    ASSERT_EQ(head->GetGroupMembers().size(), 2u);
+    EXPECT_EQ(commands.GetCommand(7)->GetName(), "Bold again");
+    VCommand* left = commands.GetCommand(11);
+    VCommand* right = commands.GetCommand(12);
+    ASSERT_TRUE(left != nullptr && right != nullptr);
+    EXPECT_EQ(left->GetGroupHead(), head);
+    EXPECT_EQ(commands.GetCommand(13), nullptr);
+
+    CountingListener heardRight;
+    right->AddListener(&heardRight);
+    head->SetLongValue(nullptr, 12, 1);
+    EXPECT_EQ(right->GetLongValue(), 1);
+    EXPECT_EQ(left->GetLongValue(), 0);
+    head->SetLongValue(nullptr, kCommandMixed, 1);
+    EXPECT_EQ(right->GetLongValue(), 2);
+    EXPECT_EQ(left->GetLongValue(), 2);
+    heardRight.told = 0;
+    left->SetLongValue(nullptr, 1, 1);  // one member on: the others off, the head its number
+    EXPECT_EQ(left->GetLongValue(), 1);
+    EXPECT_EQ(right->GetLongValue(), 0);
+    EXPECT_EQ(head->GetLongValue(), 11);
+    EXPECT_GE(heardRight.told, 1);
+    // Unchanged values and states tell nobody.
+    CountingListener heardBold;
+    VCommand* bold = commands.GetCommand(7);
+    bold->AddListener(&heardBold);
+    bold->SetLongValue(nullptr, 3, 1);
+    EXPECT_EQ(heardBold.told, 1);
+    bold->SetLongValue(nullptr, 3, 1);
+    bold->SetEnabled(true, 1);
+    EXPECT_EQ(heardBold.told, 1);
+    bold->SetEnabled(false, 1);
+    EXPECT_EQ(heardBold.told, 2);
+    EXPECT_FALSE(bold->IsEnabled());
+    // A missing resource leaves the manager empty.
+    commands.LoadFromResource(&file, 999);
+    EXPECT_EQ(commands.GetCount(), 0);
+  }
+  TbxResourceFileClose(ref);
 }
 
 }  // namespace
