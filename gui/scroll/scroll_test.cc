@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drawing/looks/appearance_manager.h"
+#include "gui/frames/dragger.h"
 #include "gui/scroll/view_scroller.h"
 #include "gui/frames/vwindow.h"
 #include "platform/tbx_input.h"
@@ -136,6 +137,75 @@ TEST_F(Scrolling, ADraggedThumbFollowsTheMouse) {
   EXPECT_GT(bar->GetValue(), 180);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
                             "scroller_thumb_dragged"));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the drag operations it is told of.
+class RecordingDragger : public VDragger {
+ public:
+  using VDragger::VDragger;
+  int begins = 0, tracks = 0, ends = 0;
+
+ protected:
+  void BeginDrag(DragDropInfo*) override { ++begins; }
+  void TrackDrag(VFrame*, VFrame*, int32_t, int32_t, DragDropInfo*) override { ++tracks; }
+  void EndDrag(VFrame*, DragDropInfo*) override { ++ends; }
+};
+
+TEST_F(Scrolling, ADragBeyondTheScrollTargetScrollsByAPageFrom33PixelsElseByALine) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  struct Case {
+    int32_t from;      // scroll position at the start
+    int32_t above;     // pixels above the view's top the mouse goes
+    int32_t want;
+  };
+  const Case cases[] = {
+      {300, 33, 300 - 150},  // the page step: the height less 10
+      {300, 32, 300 - 20},   // the line step
+      {0, 40, 0},            // nothing above the top
+  };
+  for (const Case& c : cases) {
+    scroller_->ScrollBy(0, c.from - view->GetScrollOffset().v, 1);
+    ASSERT_EQ(view->GetScrollOffset().v, c.from);
+    const int32_t top = window_->GetTop();
+    tbx::ResetInput();  // the last drag's release is not this one's
+    std::string error;
+    ASSERT_TRUE(tbx::ScriptLoad("down " + Screen(50, 50) + "\nwait 1\nmove " +
+                                    std::to_string(window_->GetLeft() + 50) + " " +
+                                    std::to_string(top - c.above) + "\nwait 1\nup " +
+                                    std::to_string(window_->GetLeft() + 50) + " " +
+                                    std::to_string(top - c.above) + "\n",
+                                &error))
+        << error;
+    tbx::PollInput();
+    RecordingDragger drag(view, VClic(50, 50, TbxTickCount(), 0));
+    drag.SetTarget(view, false, false);
+    drag.Run();
+    EXPECT_EQ(view->GetScrollOffset().v, c.want) << c.above;
+    EXPECT_EQ(scroller_->GetVerticalBar()->GetValue(), c.want) << c.above;
+    EXPECT_EQ(drag.begins, 1);
+    EXPECT_EQ(drag.ends, 1);
+    EXPECT_GE(drag.tracks, 1) << c.above;
+    EXPECT_FALSE(drag.IsDragging());
+  }
+}
+
+TEST_F(Scrolling, AReleaseWithoutAMoveBeginsAndEndsButNeverTracks) {
+  std::string error;
+  ASSERT_TRUE(tbx::ScriptLoad("down " + Screen(60, 60) + "\nwait 3\nup " + Screen(60, 60) + "\n",
+                              &error));
+  tbx::PollInput();
+  RecordingDragger drag(scroller_->GetScrolledView(), VClic(60, 60, TbxTickCount(), 0));
+  drag.Run();
+  EXPECT_EQ(drag.begins, 1);
+  EXPECT_EQ(drag.tracks, 0);
+  EXPECT_EQ(drag.ends, 1);
+  VPoint in{};
+  EXPECT_EQ(drag.GetLastPosition(&in), scroller_->GetScrolledView()->Children().front());
+  EXPECT_EQ(in.h, 60);
 }
 
 }  // namespace
