@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,7 +183,9 @@ TEST_F(BitLockTest, WaitForObjectReleaseWaitsOnlyForItsObject) {
 
 // A counted write adds what it wrote; a failed one adds nothing.
 TEST(FileWriteCountedTest, OnlyWrittenBytesCount) {
-  const std::string path = (std::filesystem::temp_directory_path() / "qz_counted_write").string();
+  // Named by the process: suites running side by side must not share it.
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qz_counted_write_" + std::to_string(::getpid()))).string();
   TbxFileSpec fileSpec;
   std::filesystem::remove(path);
   ASSERT_EQ(TbxPathToFileSpec(path, &fileSpec), kFnfErr);
