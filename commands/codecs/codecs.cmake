@@ -1,0 +1,5 @@
+# The two compression methods of the BLOBs (paths relative to commands/).
+list(APPEND COMMANDS_SOURCES
+  codecs/lz3a_codec.cc)
+list(APPEND COMMANDS_TESTS
+  codecs/lz3a_codec_test.cc)
