@@ -13,7 +13,10 @@
 #include "platform/tbx_time.h"
 
 namespace {
-CacheFlushHooks gHooks;
+CacheFlushProgressHooks gProgressHooks;
+CacheFlushQuitHooks gQuitHooks;
+CacheFlushCommitProc gCommitProc = nullptr;
+CacheFlushSpillProc gSpillProc = nullptr;
 FlushIndexHooks gIndexHooks;
 
 // Yields until done() holds.  Without a flush process nothing would ever
@@ -24,8 +27,14 @@ void YieldUntil(Done done) {
 }
 }  // namespace
 
-void SetCacheFlushHooks(const CacheFlushHooks& hooks) { gHooks = hooks; }
-const CacheFlushHooks& GetCacheFlushHooks() { return gHooks; }
+void SetCacheFlushProgressHooks(const CacheFlushProgressHooks& hooks) { gProgressHooks = hooks; }
+const CacheFlushProgressHooks& GetCacheFlushProgressHooks() { return gProgressHooks; }
+void SetCacheFlushQuitHooks(const CacheFlushQuitHooks& hooks) { gQuitHooks = hooks; }
+const CacheFlushQuitHooks& GetCacheFlushQuitHooks() { return gQuitHooks; }
+void SetCacheFlushCommitProc(CacheFlushCommitProc proc) { gCommitProc = proc; }
+CacheFlushCommitProc GetCacheFlushCommitProc() { return gCommitProc; }
+void SetCacheFlushSpillProc(CacheFlushSpillProc proc) { gSpillProc = proc; }
+CacheFlushSpillProc GetCacheFlushSpillProc() { return gSpillProc; }
 void SetFlushIndexHooks(const FlushIndexHooks& hooks) { gIndexHooks = hooks; }
 const FlushIndexHooks& GetFlushIndexHooks() { return gIndexHooks; }
 void ResetFlushIndexHooksForTests() { gIndexHooks = FlushIndexHooks(); }
@@ -36,7 +45,7 @@ void CacheFlushSetProcessNumber(int16_t process) { gCacheFlush.flushProcess = pr
 int16_t CacheFlushProcessNumber() { return gCacheFlush.flushProcess; }
 
 void CacheFlushPauseProcess(bool pause) {
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
+  const CacheFlushQuitHooks& hooks = GetCacheFlushQuitHooks();
   if (hooks.pause_flush_process != nullptr) hooks.pause_flush_process(pause);
 }
 void CacheFlushSetInterval(int32_t ticks) { gCacheFlush.intervalSetting = ticks; }

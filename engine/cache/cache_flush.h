@@ -63,27 +63,43 @@ void EngineCallEndCheck(int32_t savedFlushCount);
 // The count EngineCallEndCheck compares.
 int32_t CacheFlushCount();
 
-// What the layers above the store supply to the flush; each routine optional.
-struct CacheFlushHooks {
-  // True while a transaction commit runs in any process (flush states 7/8).
-  bool (*commit_running)() = nullptr;
-  // The application is quitting; the quit is final.
-  bool (*quitting)() = nullptr;
-  bool (*quit_final)() = nullptr;
-  // Starts the indexing process when index jobs are queued and none runs.
-  void (*start_indexing_if_due)() = nullptr;
-  // The progress window ('WFSH'): open, redraw, close.
+// What the layers above the cache supply to the flush: one table or routine
+// per owner, each installed whole where its owner starts.  Each routine is
+// optional; absent, the flush acts as a program without that layer.
+
+// The flush process's progress indicator ('WFSH'): open, redraw, close.
+// Installed by maintenance/app (InstallEngineWorkServices).  Absent: none.
+struct CacheFlushProgressHooks {
   void (*open_progress)(VCacheManager* manager) = nullptr;
   void (*redraw_progress)(VCacheManager* manager) = nullptr;
   void (*close_progress)(VCacheManager* manager) = nullptr;
-  // CacheFlushAll step 8: every process's selections spill changed pages and
-  // large arrays to their selection files; bytes released so far in,
-  // bytes released then out.
-  int32_t (*spill_selections)(int32_t wanted, int32_t released) = nullptr;
-  // The table a record put is changing (its cache is not aged), 0 none.
-  int16_t (*table_in_use)() = nullptr;
-  // Pauses (true) or resumes (false) the flush process.
+};
+void SetCacheFlushProgressHooks(const CacheFlushProgressHooks& hooks);
+const CacheFlushProgressHooks& GetCacheFlushProgressHooks();
+
+// The application's quit and the flush process's pause.  Installed by
+// shell/app (InstallEngineProcessServices).
+struct CacheFlushQuitHooks {
+  // The application is quitting; the quit is final.  Absent: no quit.
+  bool (*quitting)() = nullptr;
+  bool (*quit_final)() = nullptr;
+  // Pauses (true) or resumes (false) the flush process.  Absent: nothing.
   void (*pause_flush_process)(bool pause) = nullptr;
 };
-void SetCacheFlushHooks(const CacheFlushHooks& hooks);
-const CacheFlushHooks& GetCacheFlushHooks();
+void SetCacheFlushQuitHooks(const CacheFlushQuitHooks& hooks);
+const CacheFlushQuitHooks& GetCacheFlushQuitHooks();
+
+// True while a transaction commit runs in any process (flush states 7/8).
+// Installed by the transaction layer (InstallTransactionLayer).  Absent: the
+// running process's own commit mark.
+using CacheFlushCommitProc = bool (*)();
+void SetCacheFlushCommitProc(CacheFlushCommitProc proc);
+CacheFlushCommitProc GetCacheFlushCommitProc();
+
+// CacheFlushAll step 8: every process's selections spill changed pages and
+// large arrays to their selection files; bytes released so far in, bytes
+// released then out.  Installed by the selection layer
+// (InstallSelectionLayer).  Absent: the step is skipped.
+using CacheFlushSpillProc = int32_t (*)(int32_t wanted, int32_t released);
+void SetCacheFlushSpillProc(CacheFlushSpillProc proc);
+CacheFlushSpillProc GetCacheFlushSpillProc();

@@ -6,6 +6,7 @@
 
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
+#include "engine/cache/flush_index_hooks.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
 #include "platform/tbx_time.h"
@@ -25,7 +26,7 @@ void FlushWithWindow() {
   if (!gDataFile.dataModified || CacheFlushRunning() || !DataFileWritable()) return;
   VCacheManager manager;
   if (!CacheManagerRegister(&manager)) return;
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
+  const CacheFlushProgressHooks& hooks = GetCacheFlushProgressHooks();
   const bool window = gCacheFlush.showProgress;
   if (window && hooks.open_progress != nullptr) hooks.open_progress(&manager);
   CacheFlushRun(&manager);
@@ -36,7 +37,7 @@ void FlushWithWindow() {
 }  // namespace
 
 bool CacheFlushProcessStep() {
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
+  const CacheFlushQuitHooks& hooks = GetCacheFlushQuitHooks();
   // 1. Due?  Without a database the process never flushes.
   if (!gDataFile.segments.empty()) {
     const int32_t interval = std::max(gCacheFlush.intervalSetting, kMinimumInterval);
@@ -49,7 +50,8 @@ bool CacheFlushProcessStep() {
   }
   // 2. The indexing process.
   const bool quitting = hooks.quitting != nullptr && hooks.quitting();
-  if (!quitting && hooks.start_indexing_if_due != nullptr) hooks.start_indexing_if_due();
+  const FlushIndexHooks& index = GetFlushIndexHooks();
+  if (!quitting && index.start_indexing_if_due != nullptr) index.start_indexing_if_due();
   // 3. Sleep.
   const int16_t self = gCacheFlush.flushProcess != 0 ? gCacheFlush.flushProcess : EngineCurrentProcess();
   EngineSetWaitTime(self, kSleepTicks);

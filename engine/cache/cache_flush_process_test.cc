@@ -3,6 +3,7 @@
 
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
+#include "engine/cache/flush_index_hooks.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "shell/processes/process_seam.h"
@@ -125,13 +126,15 @@ TEST_F(FlushProcessTest, FlushNowStopsWaitingForAProcessThatWillNotFlush) {
 TEST_F(FlushProcessTest, TheProcessFlushesOnceMoreAtTheFinalQuit) {
   static bool quitting = false;
   quitting = false;
-  CacheFlushHooks hooks;
+  CacheFlushQuitHooks hooks;
   hooks.quitting = [] { return quitting; };
   hooks.quit_final = [] { return quitting; };
+  SetCacheFlushQuitHooks(hooks);
   static int indexingStarts = 0;
   indexingStarts = 0;
-  hooks.start_indexing_if_due = [] { ++indexingStarts; };
-  SetCacheFlushHooks(hooks);
+  FlushIndexHooks index;
+  index.start_indexing_if_due = [] { ++indexingStarts; };
+  SetFlushIndexHooks(index);
   EXPECT_FALSE(Round());
   EXPECT_EQ(indexingStarts, 1);
   quitting = true;

@@ -52,9 +52,7 @@ bool AllSlotsEmpty(TbxHandle array) {
 }
 
 int16_t TableInUse() {
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
-  const int16_t fromHook = hooks.table_in_use != nullptr ? hooks.table_in_use() : 0;
-  return fromHook != 0 ? fromHook : gRecordCachePutMarker;
+  return gRecordCachePutMarker;
 }
 
 bool TableLocked(int16_t t) {
@@ -193,9 +191,9 @@ int32_t CacheFlushAll(int32_t, int32_t wanted) {
     released += ReleaseCleanMemory(wanted - released);
     if (released >= wanted || !FlushForMemory(wanted - released)) break;
   }
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
-  if (released < wanted && hooks.spill_selections != nullptr) {
-    released = hooks.spill_selections(wanted, released);
+  const CacheFlushSpillProc spill = GetCacheFlushSpillProc();
+  if (released < wanted && spill != nullptr) {
+    released = spill(wanted, released);
   }
   AgeRecordCache();
   const FlushIndexHooks& index = GetFlushIndexHooks();

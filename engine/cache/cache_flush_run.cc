@@ -28,8 +28,7 @@ constexpr Phase kPhases[7] = {
 };
 
 bool CommitRunning() {
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
-  if (hooks.commit_running != nullptr) return hooks.commit_running();
+  if (const CacheFlushCommitProc commit = GetCacheFlushCommitProc()) return commit();
   return CurrentEngineProcess()->committing != 0;
 }
 
@@ -80,7 +79,7 @@ int16_t CacheFlushPulse(VCacheManager* manager) {
   if (err != 0) return err;
   EngineYieldIfDue();
   manager->lastYieldTick = TbxTickCount();
-  const CacheFlushHooks& hooks = GetCacheFlushHooks();
+  const CacheFlushProgressHooks& hooks = GetCacheFlushProgressHooks();
   if (hooks.redraw_progress != nullptr &&
       (!gCacheFlush.statistics ||
        int32_t(manager->lastYieldTick - manager->lastStatisticsTick) >= 61)) {

@@ -149,9 +149,7 @@ TEST_F(CacheFlushTest, ACrashAtAnyWriteLeavesTheOpenStateAndNeverClaimsClean) {
       ASSERT_LT(n, 200);
       Recreate();
       commit = c.commit;
-      CacheFlushHooks hooks;
-      hooks.commit_running = [] { return commit; };
-      SetCacheFlushHooks(hooks);
+      SetCacheFlushCommitProc([] { return commit; });
       // Records, a freed block, address entries and bitmap changes to write.
       const DataAddress a = Allocate(), b = Allocate(), gone = Allocate();
       Cache(0, a, kCachedToWrite);

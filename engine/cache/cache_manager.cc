@@ -37,7 +37,10 @@ VCacheManager* CurrentCacheManager() { return gRegistered; }
 void ResetCacheFlushForTests() {
   gRegistered = nullptr;
   gCacheFlush = CacheFlushGlobals();
-  SetCacheFlushHooks(CacheFlushHooks());
+  SetCacheFlushProgressHooks(CacheFlushProgressHooks());
+  SetCacheFlushQuitHooks(CacheFlushQuitHooks());
+  SetCacheFlushCommitProc(nullptr);
+  SetCacheFlushSpillProc(nullptr);
   SetCacheWriteSinkForTests(nullptr);
   SetCacheWriteBufferCapacityForTests(0);
   ResetFlushIndexHooksForTests();

@@ -20,6 +20,8 @@ struct FlushIndexPageRef {
 };
 
 struct FlushIndexHooks {
+  // Starts the indexing process when index jobs are queued and none runs.
+  void (*start_indexing_if_due)() = nullptr;
   // Fills out with at most capacity changed, unlocked pages; raises *skipped
   // for each locked one.  The count filled.
   int32_t (*collect_dirty_pages)(FlushIndexPageRef* out, int32_t capacity,

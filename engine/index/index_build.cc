@@ -68,7 +68,7 @@ int KeyOrder(uint8_t kind, const IndexKeyValue& a, const IndexKeyValue& b) {
 }
 
 bool Quitting() {
-  const CacheFlushHooks& h = GetCacheFlushHooks();
+  const CacheFlushQuitHooks& h = GetCacheFlushQuitHooks();
   return h.quitting && h.quitting();
 }
 

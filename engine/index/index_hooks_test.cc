@@ -37,9 +37,9 @@ class IndexHooksTest : public pseudo_test::PseudoTest {
   }
   static void Quit() {
     gQuitting = true;
-    CacheFlushHooks h = GetCacheFlushHooks();
+    CacheFlushQuitHooks h;
     h.quitting = [] { return gQuitting; };
-    SetCacheFlushHooks(h);
+    SetCacheFlushQuitHooks(h);
   }
 };
 

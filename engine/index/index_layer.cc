@@ -152,10 +152,8 @@ void InstallIndexLayer() {
   f.collect_dirty_pages = CollectDirty;
   f.write_page = WritePage;
   f.write_descriptors = WriteDescriptors;
+  f.start_indexing_if_due = StartIndexingProcessIfDue;
   SetFlushIndexHooks(f);
-  CacheFlushHooks flush = GetCacheFlushHooks();
-  flush.start_indexing_if_due = StartIndexingProcessIfDue;
-  SetCacheFlushHooks(flush);
   RecordIndexHooks r;
   r.insert_key = IndexHookInsertKey;
   r.remove_key = IndexHookRemoveKey;

@@ -24,7 +24,7 @@ bool gPaused = false;
 int gInsertionOnly = -1;  // the structure's 'insy' setting, -1 not looked up yet
 
 bool Quitting() {
-  const CacheFlushHooks& h = GetCacheFlushHooks();
+  const CacheFlushQuitHooks& h = GetCacheFlushQuitHooks();
   return h.quitting && h.quitting();
 }
 

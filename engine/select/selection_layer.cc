@@ -36,9 +36,7 @@ void InstallSelectionLayer() {
   hooks.select_one = SelectOne;
   hooks.deselect = Deselect;
   SetRecordSelectionHooks(hooks);
-  CacheFlushHooks flush = GetCacheFlushHooks();
-  flush.spill_selections = SpillProcessSelections;
-  SetCacheFlushHooks(flush);
+  SetCacheFlushSpillProc(SpillProcessSelections);
   SetEngineProcessReleaseProc(SelectionReleaseProcess);
 }
 

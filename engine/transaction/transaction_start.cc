@@ -131,7 +131,5 @@ void EndTransactionCleanup() {
 
 void InstallTransactionLayer() {
   SetTransactionFileOpenProc(OpenTransactionTempFile);
-  CacheFlushHooks hooks = GetCacheFlushHooks();
-  hooks.commit_running = CommitRunning;
-  SetCacheFlushHooks(hooks);
+  SetCacheFlushCommitProc(CommitRunning);
 }

@@ -577,8 +577,8 @@ TEST_F(TransactionTest, ValidationWithoutModifyAccessReportsItsCode) {
 
 // The flush sees a validation running in any process.
 TEST_F(TransactionTest, TheFlushSeesARunningValidation) {
-  ASSERT_NE(GetCacheFlushHooks().commit_running, nullptr);
-  EXPECT_FALSE(GetCacheFlushHooks().commit_running());
+  ASSERT_NE(GetCacheFlushCommitProc(), nullptr);
+  EXPECT_FALSE(GetCacheFlushCommitProc()());
   bool seen = false;
   ASSERT_EQ(StartTransaction(), 0);
   AddRecord(MakeRow(70, "teak", 7));
@@ -590,14 +590,14 @@ TEST_F(TransactionTest, TheFlushSeesARunningValidation) {
   RecordIndexHooks spy = hooks;
   spy.insert_key = [](int16_t index, const FieldValueCell& key, int32_t record, int16_t table,
                       int16_t field) {
-    *gSeen = *gSeen || GetCacheFlushHooks().commit_running();
+    *gSeen = *gSeen || GetCacheFlushCommitProc()();
     return gInner.insert_key(index, key, record, table, field);
   };
   SetRecordIndexHooks(spy);
   ASSERT_TRUE(ValidateTransaction());
   SetRecordIndexHooks(hooks);
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(GetCacheFlushHooks().commit_running());
+  EXPECT_FALSE(GetCacheFlushCommitProc()());
 }
 
 // Memory that fails at any point of a validation: the validation reports it

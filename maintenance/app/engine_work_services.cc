@@ -52,11 +52,11 @@ void FlushClose(VCacheManager*) { ThermoEnd(); }
 }  // namespace
 
 void InstallEngineWorkServices() {
-  CacheFlushHooks flush = GetCacheFlushHooks();
+  CacheFlushProgressHooks flush;
   flush.open_progress = &FlushOpen;
   flush.redraw_progress = &FlushRedraw;
   flush.close_progress = &FlushClose;
-  SetCacheFlushHooks(flush);
+  SetCacheFlushProgressHooks(flush);
   EngineWorkServices work = GetEngineWorkServices();
   work.progress_start = &ProgressStart;
   work.progress_update = &ProgressUpdate;

@@ -70,11 +70,11 @@ void InstallEngineProcessServices() {
   EngineProcessServices s = GetEngineProcessServices();
   s.user_has_access = &CurrentUserHasAccess;
   SetEngineProcessServices(s);
-  CacheFlushHooks flush = GetCacheFlushHooks();
+  CacheFlushQuitHooks flush;
   flush.quitting = &FlushQuitting;
   flush.quit_final = &FlushQuitFinal;
   flush.pause_flush_process = &PauseFlushProcess;
-  SetCacheFlushHooks(flush);
+  SetCacheFlushQuitHooks(flush);
   SetProcessCreatedHook(&SecurityProcessStarted);
   SetEngineProcessStateProc(&RunningState);
   SetEngineProcessStatesProc(&VisitTaskEngineStates);
@@ -91,11 +91,7 @@ void RemoveEngineProcessServices() {
   SetEngineProcessStatesProc(nullptr);
   SetBusySlot(nullptr);
   SetProcessCreatedHook(nullptr);
-  CacheFlushHooks flush = GetCacheFlushHooks();
-  flush.quitting = nullptr;
-  flush.quit_final = nullptr;
-  flush.pause_flush_process = nullptr;
-  SetCacheFlushHooks(flush);
+  SetCacheFlushQuitHooks(CacheFlushQuitHooks{});
   ProcessUnregisterGlobalsHook(kErrorHook);
   services_installed = false;
 }
