@@ -81,5 +81,12 @@ class VRect : public VShape {
     return VRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   ~VRect() override = default;
+  // Place and size in one call, through the virtual operations (location
+  // first), so that a derived shape hears of both; 0 (nobody reads it).
+  int32_t SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    SetLocation(left, top);
+    SetSize(width, height);
+    return 0;
+  }
 };
 

@@ -5,11 +5,13 @@ list(APPEND SHELL_SOURCES
   windows/event_routing.cc
   windows/menu_bars.cc
   windows/pending_updates.cc
+  windows/scope_savers.cc
   windows/startup_flags.cc
   windows/window_hooks.cc
   windows/window_searches.cc
   windows/window_table.cc)
 list(APPEND SHELL_TESTS
+  windows/scope_savers_test.cc
   windows/window_table_test.cc)
 list(APPEND SHELL_TESTS windows/menu_bars_test.cc)
 # The menu bars' test reads the program's own resource file (resources/app).
