@@ -9,7 +9,9 @@ qzsample=$1 qztools=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$qzsample" "$work" --records=8000 >/dev/null || fail "qzsample"
+# Enough records that the copy outlasts a loaded machine's delay between
+# seeing the working file and sending the signal.
+"$qzsample" "$work" --records=40000 >/dev/null || fail "qzsample"
 "$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/First.QzD" 2>/dev/null ||
   fail "first compaction"
 before=$(cd "$work" && sha256sum Sample.QzD)
