@@ -148,7 +148,8 @@ void DrawDialogItems(TbxNativeWindow dialog, DialogRecord& d) {
       case kTbxButtonItem:
       case kTbxCheckBoxItem:
       case kTbxRadioButtonItem:
-        TbxControlDraw(item.control);
+      case kTbxResourceControlItem:
+        if (item.control != 0) TbxControlDraw(item.control);
         if (number == d.defaultItem && item.t.kind == kTbxButtonItem) {
           TbxPenSizeSet(kDefaultRingPen, kDefaultRingPen);
           TbxRoundRectFrame(Inset(box, int16_t(-kDefaultRingInset)), kDefaultRingOval,

@@ -8,6 +8,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_screen.h"
+#include "platform/tbx_sound.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_window_internal.h"
 
@@ -219,6 +220,8 @@ int32_t RunListDialog(int16_t templateId, const std::vector<std::string>& lines)
 
 namespace {
 
+constexpr int16_t kAlertBeepTicks = 8;
+
 struct AlertStages {
   int16_t lastId = 0;
   int16_t stage = 0;
@@ -231,6 +234,8 @@ int16_t RunAlert(int16_t id, void* filter, int16_t icon) {
   gStages.stage = gStages.lastId == id ? int16_t(std::min(gStages.stage + 1, 4)) : int16_t(1);
   gStages.lastId = id;
   const TbxAlertStage stage = TbxAlertStageOf(t.stages, gStages.stage);
+  // A stage's beeps sound whether or not it shows the alert.
+  for (int16_t i = 0; i < stage.beeps; ++i) TbxBeep(kAlertBeepTicks);
   if (!stage.shown) return -1;
   std::vector<TbxDialogItemTemplate> items;
   if (!tbx::ReadDialogResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) items.clear();

@@ -39,6 +39,25 @@ bool TbxDialogTemplateDecode(const uint8_t* data, size_t size, TbxDialogTemplate
   return true;
 }
 
+bool TbxControlTemplateDecode(const uint8_t* data, size_t size, TbxControlTemplate* out) {
+  constexpr size_t kFixedSize = kBoundsSize + 2 + 2 + 2 + 2 + 2 + 4;
+  if (!data || size < kFixedSize) return false;
+  TbxControlTemplate t;
+  t.rect = RectAt(data);
+  t.value = Be16(data + 8);
+  t.visible = data[10] != 0;
+  t.maximum = Be16(data + 12);
+  t.minimum = Be16(data + 14);
+  t.procId = Be16(data + 16);
+  t.refCon = Be32(data + 18);
+  if (size > kFixedSize) {
+    if (size - kFixedSize - 1 < data[kFixedSize]) return false;
+    t.title.assign(reinterpret_cast<const char*>(data + kFixedSize + 1), data[kFixedSize]);
+  }
+  *out = t;
+  return true;
+}
+
 bool TbxAlertTemplateDecode(const uint8_t* data, size_t size, TbxAlertTemplate* out) {
   if (!data || size < 12) return false;
   out->bounds = RectAt(data);

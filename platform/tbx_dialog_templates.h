@@ -14,6 +14,9 @@
 // bytes of data, padded to an even length.  Buttons, check boxes, radio
 // buttons, static and edit texts hold their text; icons, pictures and
 // resource controls a 16-bit resource id; user items nothing.
+// 'CNTL' (a resource control's): its rectangle, value, visible byte and a
+// filler, maximum, minimum, definition, reference value (32 bits) and the
+// title as a length-prefixed string (may be left out: no title).
 // Every length and count is checked against the bytes given.
 #pragma once
 
@@ -26,6 +29,7 @@
 
 constexpr TbxResType kAlertTemplateType = TbxFourCC("ALRT");
 constexpr TbxResType kItemListType = TbxFourCC("DITL");
+constexpr TbxResType kControlTemplateType = TbxFourCC("CNTL");
 
 // Item kinds (the kind byte less kTbxItemDisabled).
 enum : uint8_t {
@@ -65,7 +69,17 @@ struct TbxDialogItemTemplate {
   int16_t resourceId = 0;  // icons, pictures, resource controls
 };
 
+struct TbxControlTemplate {
+  TbxRect rect{};
+  int16_t value = 0, minimum = 0, maximum = 0;
+  bool visible = true;
+  int16_t procId = 0;
+  int32_t refCon = 0;
+  std::string title;  // Mac Roman
+};
+
 // False for a record too short for what it must hold.
+bool TbxControlTemplateDecode(const uint8_t* data, size_t size, TbxControlTemplate* out);
 bool TbxDialogTemplateDecode(const uint8_t* data, size_t size, TbxDialogTemplate* out);
 bool TbxAlertTemplateDecode(const uint8_t* data, size_t size, TbxAlertTemplate* out);
 // False for a list whose items run past its bytes or whose count is

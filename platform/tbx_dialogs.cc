@@ -47,14 +47,33 @@ int16_t ControlProcOf(uint8_t kind) {
                                        : kTbxPushButtonProc;
 }
 
+void ToPString(const std::string& text, unsigned char (&out)[256]) {
+  out[0] = uint8_t(text.size() > 255 ? 255 : text.size());
+  std::copy_n(text.begin(), out[0], out + 1);
+}
+
+// A resource control item: the control its 'CNTL' describes, in the item's
+// box; none when the 'CNTL' is missing or short.
+TbxControl MakeResourceControl(TbxNativeWindow dialog, const TbxDialogItemTemplate& t) {
+  TbxControlTemplate c;
+  if (!tbx::ReadDialogResource(kControlTemplateType, t.resourceId, TbxControlTemplateDecode, &c)) {
+    return 0;
+  }
+  unsigned char title[256];
+  ToPString(c.title, title);
+  return TbxControlNew(dialog, t.box, title, c.visible, c.value, c.minimum, c.maximum, c.procId,
+                       c.refCon);
+}
+
 // Makes what item needs in the current port (the dialog's).
 void MakeItem(TbxNativeWindow dialog, tbx::DialogItem& item) {
   const TbxDialogItemTemplate& t = item.t;
   if (t.kind == kTbxButtonItem || t.kind == kTbxCheckBoxItem || t.kind == kTbxRadioButtonItem) {
     unsigned char title[256];
-    title[0] = uint8_t(t.text.size() > 255 ? 255 : t.text.size());
-    std::copy_n(t.text.begin(), title[0], title + 1);
+    ToPString(t.text, title);
     item.control = TbxControlNew(dialog, t.box, title, true, 0, 0, 1, ControlProcOf(t.kind), 0);
+  } else if (t.kind == kTbxResourceControlItem) {
+    item.control = MakeResourceControl(dialog, t);
   } else if (t.kind == kTbxEditTextItem) {
     item.edit = TbxTextEditNewPlain(t.box, t.box);
     TbxTextEditSetText(item.edit, t.text.data(), int32_t(t.text.size()));

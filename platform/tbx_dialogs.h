@@ -77,8 +77,8 @@ void TbxModalDialog(void* filter, int16_t* item);
 // or caution icon at (10, 20, 42, 52); shown in front and run until an
 // enabled item is hit, then disposed.  Consecutive alerts of one id go
 // through its four stages (the last repeats): the stage's default item,
-// and -1 without a dialog when the stage is not shown (the beeps of a stage
-// are not played).  -1 when the 'ALRT' is missing or short.
+// and -1 without a dialog when the stage is not shown; the stage's beeps
+// (0-3, TbxBeep) sound first either way.  -1 when the 'ALRT' is missing or short.
 enum : int16_t { kTbxStopIcon = 0, kTbxNoteIcon = 1, kTbxCautionIcon = 2 };
 int16_t TbxAlert(int16_t id, void* filter);
 int16_t TbxAlertStop(int16_t id, void* filter);

@@ -21,6 +21,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_script.h"
+#include "platform/tbx_sound.h"
 #include "platform/tbx_text_edit.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -60,7 +61,7 @@ std::vector<uint8_t> ItemList(const std::vector<Item>& items) {
   for (const Item& it : items) {
     out.i32(0).rect(it.box.top, it.box.left, it.box.bottom, it.box.right).u8(it.kind);
     const uint8_t kind = uint8_t(it.kind & ~kTbxItemDisabled);
-    if (kind == kTbxIconItem || kind == kTbxPictureItem) {
+    if (kind == kTbxIconItem || kind == kTbxPictureItem || kind == kTbxResourceControlItem) {
       out.u8(2).i16(it.id);
     } else {
       out.text(it.text);
@@ -119,6 +120,7 @@ class Dialogs : public testing::Test {
     tbx::ResetTextEdit();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
+    tbx::ResetSound();
   }
   static void Add(TbxResType type, int16_t id, const std::vector<uint8_t>& bytes) {
     const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
@@ -190,6 +192,24 @@ TEST(DialogTemplates, StoredFormsAreReadWithinTheirBytes) {
   EXPECT_FALSE(TbxItemListDecode(odd.data(), odd.size(), &items));
   EXPECT_TRUE(TbxItemListDecode(nullptr, 0, &items));
   EXPECT_TRUE(items.empty());
+
+  // 'CNTL': the fixed fields, then a title that must lie within the bytes.
+  TbxControlTemplate c;
+  const std::vector<uint8_t> cntl =
+      Bytes().rect(1, 2, 3, 4).i16(5).u8(1).u8(0).i16(10).i16(-2).i16(16).i32(9).text("Zoom").b;
+  ASSERT_TRUE(TbxControlTemplateDecode(cntl.data(), cntl.size(), &c));
+  EXPECT_EQ(c.rect.right, 4);
+  EXPECT_EQ(c.value, 5);
+  EXPECT_TRUE(c.visible);
+  EXPECT_EQ(c.maximum, 10);
+  EXPECT_EQ(c.minimum, -2);
+  EXPECT_EQ(c.procId, 16);
+  EXPECT_EQ(c.refCon, 9);
+  EXPECT_EQ(c.title, "Zoom");
+  ASSERT_TRUE(TbxControlTemplateDecode(cntl.data(), 22, &c));
+  EXPECT_EQ(c.title, "");
+  EXPECT_FALSE(TbxControlTemplateDecode(cntl.data(), cntl.size() - 1, &c));
+  EXPECT_FALSE(TbxControlTemplateDecode(cntl.data(), 21, &c));
 
   // Alert stages: stage 1 in the low four bits.
   struct Case {
@@ -279,20 +299,59 @@ TEST_F(Dialogs, UserItemsAreDrawnByTheirRoutine) {
 
 TEST_F(Dialogs, AlertsGoThroughTheirStages) {
   // Stage 1 shown with item 1 default, stage 2 with item 2, stage 3 not shown.
-  Add(kAlertTemplateType, 300, Bytes().rect(80, 80, 180, 400).i16(301).i16(0x00C4).b);
+  // Their beeps: one, two, then three though stage 3 shows nothing.
+  Add(kAlertTemplateType, 300, Bytes().rect(80, 80, 180, 400).i16(301).i16(0x03E5).b);
   Add(kItemListType, 301,
       ItemList({{kTbxButtonItem, {70, 230, 90, 300}, "OK"},
                 {kTbxButtonItem, {70, 140, 90, 210}, "Cancel"},
                 {kTbxStaticTextItem, {10, 70, 60, 300}, "The file is damaged."}}));
   Script("key return\n");
   EXPECT_EQ(TbxAlertStop(300, nullptr), 1);
+  EXPECT_EQ(tbx::BeepCount(), 1);
   Script("key return\n");
   EXPECT_EQ(TbxAlertCaution(300, nullptr), 2);
+  EXPECT_EQ(tbx::BeepCount(), 3);
   EXPECT_EQ(TbxAlertNote(300, nullptr), -1);
+  EXPECT_EQ(tbx::BeepCount(), 6);
+  TbxBeep(0);  // no duration: no sound
+  EXPECT_EQ(tbx::BeepCount(), 6);
   EXPECT_EQ(TbxWindowListFirst(), 0u);  // every alert disposed
   EXPECT_EQ(TbxAlert(301, nullptr), -1);  // no such alert
   Add(kAlertTemplateType, 302, std::vector<uint8_t>(10, 0));
   EXPECT_EQ(TbxAlert(302, nullptr), -1);  // too short
+}
+
+TEST_F(Dialogs, ResourceControlItemsAreMadeFromTheirControlAndTracked) {
+  // A vertical scroll bar of value 5 in 0..10 from 'CNTL' 400; item 3's
+  // 'CNTL' is missing, so it has no control and draws nothing.
+  Add(kControlTemplateType, 400,
+      Bytes().rect(0, 0, 0, 0).i16(5).u8(1).u8(0).i16(10).i16(0).i16(kTbxScrollBarProc).i32(0).b);
+  Add(kDialogTemplateType, 210, DialogTemplate({100, 100, 250, 420}, 1, 210, ""));
+  Add(kItemListType, 210,
+      ItemList({{kTbxButtonItem, {120, 230, 140, 300}, "OK"},
+                {kTbxResourceControlItem, {10, 290, 110, 306}, "", 400},
+                {kTbxResourceControlItem, {10, 250, 110, 266}, "", 401}}));
+  const TbxNativeWindow dialog = TbxDialogNew(210, nullptr, 0);
+  ASSERT_NE(dialog, 0u);
+  TbxWindowShow(dialog);
+  TbxWindowSelect(dialog);
+  const TbxControl bar = TbxDialogItemControl(dialog, 2);
+  ASSERT_NE(bar, 0u);
+  EXPECT_EQ(TbxControlGetValue(bar), 5);
+  EXPECT_EQ(TbxControlGetMaximum(bar), 10);
+  EXPECT_EQ(TbxControlRect(bar).top, 10);  // in the item's box
+  EXPECT_EQ(TbxDialogItemControl(dialog, 3), 0u);
+  TbxDialogDraw(dialog);
+  // The down arrow is the item's hit; the thumb dragged to the bottom sets
+  // the maximum.
+  EXPECT_EQ(TbxControlTestPart(bar, TbxPoint{100, 298}), kTbxInDownButton);
+  Script("click " + At(dialog, 298, 100) + "\n");
+  EXPECT_EQ(Step(), 2);
+  ASSERT_EQ(TbxControlTestPart(bar, TbxPoint{60, 298}), kTbxInThumb);
+  Script("drag " + At(dialog, 298, 60) + " " + At(dialog, 298, 140) + "\n");
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(TbxControlGetValue(bar), 10);
+  TbxDialogDispose(dialog);
 }
 
 TEST_F(Dialogs, GoldenStopAlert) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/tbx_windows.h"
+#include "platform/x11/x11_display.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct SoundState {
   std::set<TbxSoundDevice> open;
   std::vector<std::string> paths{""};  // by device id; 0 unused
   OSErr wave_failure = 0;
+  int32_t beeps = 0;
 };
 
 SoundState& State() {
@@ -26,6 +28,12 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+void TbxBeep(int16_t duration) {
+  if (duration < 1) return;
+  ++State().beeps;
+  if (tbx::X11IsOpen()) tbx::X11Bell();
+}
 
 OSErr TbxWavePlay(const uint8_t* samples, int32_t count, uint32_t sampleRate) {
   if (!samples || count < 1 || sampleRate == 0) return kParamErr;
@@ -68,6 +76,7 @@ void TbxSoundDeviceClose(TbxSoundDevice device) { State().open.erase(device); }
 namespace tbx {
 
 const std::vector<SoundPlay>& SoundPlays() { return State().plays; }
+int32_t BeepCount() { return State().beeps; }
 int32_t OpenSoundDeviceCount() { return int32_t(State().open.size()); }
 void FailWaveOut(OSErr code) { State().wave_failure = code; }
 void ResetSound() { State() = SoundState{}; }

@@ -2,7 +2,7 @@
 //
 // Two ways out, as the program uses them: the default wave device, which
 // plays a buffer of PCM samples, and sound devices opened on a sound file
-// (the media control interface of the window system).  This platform plays
+// (the media control interface of the window system), and the beep.  This platform plays
 // nothing; the layer records what was asked and keeps the devices' state.
 // Not thread-safe (one program thread).
 #pragma once
@@ -14,6 +14,11 @@
 #include "platform/tbx_types.h"
 
 using TbxSoundDevice = uint32_t;
+
+// The system beep for duration ticks: the X server's bell when the X11
+// back end is open, otherwise only counted (tbx::BeepCount).  Nothing for a
+// duration below 1.
+void TbxBeep(int16_t duration);
 
 // Opens the default wave device for 8-bit mono PCM at sampleRate, plays the
 // count samples and closes it again; done is polled by the caller through
@@ -43,6 +48,8 @@ struct SoundPlay {
   bool wait;             // device: the caller waited
 };
 const std::vector<SoundPlay>& SoundPlays();
+// Beeps sounded since the last reset.
+int32_t BeepCount();
 // Sound devices open now.
 int32_t OpenSoundDeviceCount();
 // Makes the next wave plays fail with code.  0 ends it.

@@ -582,6 +582,12 @@ bool X11Open(const std::string& display, std::string* error) {
 
 bool X11IsOpen() { return B().open; }
 
+void X11Bell() {
+  if (!B().open) return;
+  XBell(Conn().display, 0);
+  XFlush(Conn().display);
+}
+
 void X11Close() {
   BackEnd& b = B();
   if (!b.open) return;

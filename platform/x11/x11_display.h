@@ -41,6 +41,8 @@ unsigned long X11WindowId();
 // What the window's close button does: by default it sends the main
 // frame the close message (kNativeMsgClose).
 void X11SetCloseHandler(std::function<void()> handler);
+// Rings the server's bell (XBell at the keyboard's volume).
+void X11Bell();
 // Presentations since the open (tests and benchmarks).
 int32_t X11PresentCount();
 
