@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool) would break it.
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <stdlib.h>
@@ -33,6 +34,7 @@
 #include "platform/tbx_resources.h"
 #include "platform/tbx_screen.h"
 #include "platform/tbx_script.h"
+#include "platform/tbx_sound.h"
 #include "platform/tbx_test_card.h"
 #include "platform/tbx_text_edit.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -363,6 +365,33 @@ TEST_F(X11, TheCloseButtonRunsTheCloseHandlerOnce) {
 }
 
 // A resource file of the test's own in the chain, removed at the end.
+// The beep is the server's bell: another client told of bells by XKB sees
+// it ring.
+TEST_F(X11, TheBeepRingsTheServersBell) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  int opcode = 0, xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(other, &opcode, &xkbEvent, &xkbError, &major, &minor)) {
+    XCloseDisplay(other);
+    GTEST_SKIP() << "no XKB";
+  }
+  XkbSelectEvents(other, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(other, False);
+  TbxBeep(8);
+  bool rang = false;
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (!rang && Clock::now() < until) {
+    while (XPending(other) > 0) {
+      XEvent e;
+      XNextEvent(other, &e);
+      rang |= e.type == xkbEvent &&
+              reinterpret_cast<XkbAnyEvent&>(e).xkb_type == XkbBellNotify;
+    }
+  }
+  XCloseDisplay(other);
+  EXPECT_TRUE(rang);
+}
+
 class TestResources {
  public:
   TestResources() {
