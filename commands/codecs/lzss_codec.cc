@@ -1,0 +1,157 @@
+#include "commands/codecs/lzss_codec.h"
+
+#include <cstring>
+#include <new>
+
+#include "commands/codecs/lzss_huffman.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+using namespace lzss;
+
+constexpr int32_t kDictionary = 8192;
+constexpr int32_t kMaxMatch = 256;
+constexpr int32_t kMinMatch = 3;
+constexpr int32_t kHashSize = 1 << 15;
+constexpr int32_t kChainLimit = 256;
+constexpr int32_t kBlockItems = 16384;
+
+struct EncodeState {
+  int32_t head[kHashSize];
+  int32_t previous[kDictionary];
+  uint16_t symbol[kBlockItems];
+  uint16_t distance[kBlockItems];
+  int32_t items;
+  uint16_t charFreq[kCharSymbols];
+  uint16_t distFreq[kDistSymbols];
+  BitWriter out;
+  TreeScratch scratch;
+};
+
+int32_t HashAt(const uint8_t* p) {
+  return int32_t(((uint32_t(p[0]) << 10) ^ (uint32_t(p[1]) << 5) ^ p[2]) & (kHashSize - 1));
+}
+
+void Insert(EncodeState* s, const uint8_t* src, int32_t length, int32_t p) {
+  if (p + kMinMatch > length) return;
+  const int32_t h = HashAt(src + p);
+  s->previous[p & (kDictionary - 1)] = s->head[h];
+  s->head[h] = p;
+}
+
+// Longest match for p within the dictionary; the most recent wins a tie.
+int32_t FindMatch(EncodeState* s, const uint8_t* src, int32_t length, int32_t p,
+                  int32_t* from) {
+  if (p + kMinMatch > length) return 0;
+  const int32_t limit = p - kDictionary;
+  const int32_t longest = length - p < kMaxMatch ? length - p : kMaxMatch;
+  int32_t best = 0;
+  int32_t q = s->head[HashAt(src + p)];
+  for (int32_t steps = 0; q >= 0 && q >= limit && steps < kChainLimit; ++steps) {
+    if (src[q + best] == src[p + best]) {
+      int32_t n = 0;
+      while (n < longest && src[q + n] == src[p + n]) ++n;
+      if (n > best) {
+        best = n;
+        *from = q;
+        if (n == longest) break;
+      }
+    }
+    const int32_t next = s->previous[q & (kDictionary - 1)];
+    if (next >= q) break;
+    q = next;
+  }
+  return best;
+}
+
+void SendBlock(EncodeState* s) {
+  if (s->items == 0) return;
+  WriteBlock(&s->out, &s->scratch, s->items, s->symbol, s->distance, s->charFreq,
+             s->distFreq);
+  s->items = 0;
+  std::memset(s->charFreq, 0, sizeof s->charFreq);
+  std::memset(s->distFreq, 0, sizeof s->distFreq);
+}
+
+void Emit(EncodeState* s, int32_t symbol, int32_t distanceValue) {
+  if (s->items == kBlockItems) SendBlock(s);
+  s->symbol[s->items] = uint16_t(symbol);
+  s->distance[s->items] = uint16_t(distanceValue);
+  ++s->items;
+  ++s->charFreq[symbol];
+  if (symbol >= 256) ++s->distFreq[BitLength(uint32_t(distanceValue))];
+}
+
+}  // namespace
+
+int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length,
+                     int32_t /*option*/) {
+  auto* s = static_cast<EncodeState*>(TbxPtrNew(int32_t(sizeof(EncodeState))));
+  if (s == nullptr) return -108;
+  new (s) EncodeState();
+  for (int32_t& h : s->head) h = -1;
+  s->out.Start(destination);
+
+  // Lazy matching: a match is deferred by one byte when the next position
+  // offers a longer one.
+  int32_t from = 0;
+  int32_t m = FindMatch(s, source, length, 0, &from);
+  Insert(s, source, length, 0);
+  int32_t p = 0;
+  while (p < length) {
+    const int32_t prevLength = m;
+    const int32_t prevFrom = from;
+    m = FindMatch(s, source, length, p + 1, &from);
+    Insert(s, source, length, p + 1);
+    if (m > prevLength || prevLength < kMinMatch) {
+      Emit(s, source[p], 0);
+      ++p;
+      continue;
+    }
+    Emit(s, prevLength + 253, p - prevFrom - 1);
+    for (int32_t i = p + 2; i < p + prevLength; ++i) Insert(s, source, length, i);
+    p += prevLength;
+    m = FindMatch(s, source, length, p, &from);
+    Insert(s, source, length, p);
+  }
+  SendBlock(s);
+  s->out.Put(7, 0);
+  const int32_t written = s->out.Flush();
+  TbxPtrDispose(s);
+  return written;
+}
+
+int32_t LzssExpand(const uint8_t* source, uint8_t* destination, int32_t expectedLength,
+                   int32_t storedLength) {
+  auto* d = static_cast<DecodeTables*>(TbxPtrNew(int32_t(sizeof(DecodeTables))));
+  if (d == nullptr) return -108;
+  new (d) DecodeTables();
+  BitReader in(source, storedLength < 0 ? 0 : storedLength);
+  int32_t remaining = 0;
+  int32_t produced = 0;
+  int32_t result = expectedLength;
+  while (produced < expectedLength) {
+    if (remaining == 0) {
+      remaining = int32_t(in.Get(16));
+      if (!ReadBlockHeader(&in, d)) {
+        result = -4;
+        break;
+      }
+    }
+    --remaining;
+    const int32_t c = d->chars.Decode(&in);
+    if (c < 256) {
+      destination[produced++] = uint8_t(c);
+      continue;
+    }
+    const int32_t k = d->dists.Decode(&in);
+    const int32_t v = k <= 1 ? k : int32_t((1u << (k - 1)) + in.Get(k - 1));
+    int32_t at = produced - v - 1;
+    // Bytes before the start come from the decoder's cleared dictionary.
+    for (int32_t n = c - 253; n > 0 && produced < expectedLength; --n, ++at)
+      destination[produced++] = at < 0 ? 0 : destination[at];
+  }
+  TbxPtrDispose(d);
+  return result;
+}
