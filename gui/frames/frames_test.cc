@@ -432,10 +432,10 @@ class CountingListener : public ICommandListener {
 };
 
 TEST_F(Frames, CommandsFromXcomAndRadioGroups) {
-  TbxFileSpec spec;
-  TbxPathToFileSpec(folder_.Join("commands.rsrc"), &spec);
-  TbxResourceFileCreateSpec(spec, 0, 0, 0);
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(folder_.Join("commands.rsrc"), &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, 0, 0, 0);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
   {
     VMacResFile file(ref);

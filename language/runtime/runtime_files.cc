@@ -69,11 +69,11 @@ bool EnsurePreferencesFile() {
   PStringSetExtension(name, reinterpret_cast<const unsigned char*>("\x03RSR"));
   const std::string folder = SpecialFolderPath(5, true);
   if (folder.empty()) return false;
-  TbxFileSpec spec;
-  const OSErr err = TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &spec);
+  TbxFileSpec fileSpec;
+  const OSErr err = TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &fileSpec);
   if (err == kFnfErr) {
     // Made with the default permissions: nothing widens them.
-    if (ResFileCreate(spec, kApplicationCreator, kPreferencesType, 0) != kNoErr) return false;
+    if (ResFileCreate(fileSpec, kApplicationCreator, kPreferencesType, 0) != kNoErr) return false;
   } else if (err != kNoErr) {
     return false;
   }

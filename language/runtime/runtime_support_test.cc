@@ -32,9 +32,9 @@ class RuntimeSupportTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   TbxFileSpec SpecOf(const std::string& name) {
-    TbxFileSpec spec;
-    TbxPathToFileSpec((dir_ / name).string(), &spec);
-    return spec;
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec((dir_ / name).string(), &fileSpec);
+    return fileSpec;
   }
   fs::path dir_;
 };
