@@ -142,6 +142,10 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
     TbxPortSet(TbxWindowGetPort(dialog));
     if (filter && filter(dialog, &e, &hit)) break;
     hit = 0;
+    if (FrameClosed()) {
+      hit = d.cancelItem > 0 ? d.cancelItem : d.defaultItem;
+      break;
+    }
     if (!got) {
       if (const TbxTextEdit edit = CurrentEdit(d)) TbxTextEditIdle(edit);
       if (InputSourceDone()) hit = d.defaultItem;

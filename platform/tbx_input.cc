@@ -44,6 +44,7 @@ struct InputState {
   tbx::InputSource source;
   tbx::InputWait wait;
   bool sourceDone = true;
+  bool frameClosed = false;
   uint32_t nextDue = kNoneDue;
 };
 
@@ -473,6 +474,8 @@ bool WaitingMouseUp(TbxPoint* where) {
   return true;
 }
 bool InputSourceDone() { return S().sourceDone; }
+void NoteFrameClosed() { S().frameClosed = true; }
+bool FrameClosed() { return S().frameClosed; }
 void ResetInput() { S() = InputState{}; }
 
 }  // namespace tbx

@@ -173,6 +173,10 @@ void DropFiles(const std::vector<std::string>& paths);
 bool WaitingMouseUp(TbxPoint* where);
 // Whether the source has run out (or there is none).
 bool InputSourceDone();
+// The frame's window was closed on the display: the run is ending, and a
+// modal dialog still up answers its cancel item rather than waiting on.
+void NoteFrameClosed();
+bool FrameClosed();
 // Forgets records, posted events, the state and the source.
 void ResetInput();
 

@@ -377,6 +377,7 @@ void FocusEvent(const XFocusChangeEvent& e, bool in) {
 }
 
 void Close() {
+  tbx::NoteFrameClosed();
   if (B().onClose) {
     B().onClose();
   } else {
