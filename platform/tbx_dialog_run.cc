@@ -142,7 +142,7 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
     TbxPortSet(TbxWindowGetPort(dialog));
     if (filter && filter(dialog, &e, &hit)) break;
     hit = 0;
-    if (FrameClosed()) {
+    if (FrameClosed() || QuitRequested()) {
       hit = d.cancelItem > 0 ? d.cancelItem : d.defaultItem;
       break;
     }

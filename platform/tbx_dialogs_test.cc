@@ -400,6 +400,21 @@ TEST_F(Dialogs, TheListDialogChoosesALine) {
   EXPECT_EQ(tbx::ListDialogs().back().lines, lines);
 }
 
+TEST_F(Dialogs, AQuitRequestCancelsTheDialogStillUp) {
+  const std::vector<std::string> lines = {"Customers", "Invoices"};
+  // The keys choose the first line (0); after a quit signal the dialog
+  // answers Cancel instead, and goes on doing so until the input is reset.
+  tbx::NoteQuitRequested();
+  for (int run = 0; run < 2; ++run) {
+    Script("key down\nkey return\n");
+    EXPECT_EQ(TbxNativeListDialog(103, 1006, lines), -1) << run;
+    EXPECT_EQ(TbxWindowListFirst(), 0u) << run;
+  }
+  tbx::ResetInput();
+  Script("key down\nkey return\n");
+  EXPECT_EQ(TbxNativeListDialog(103, 1006, lines), 0);
+}
+
 TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
   fs::create_directory(dir + "/sub");
   for (const char* name : {"/a.txt", "/sub/b.txt"}) std::ofstream(dir + name) << "x";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <deque>
 
 #include "platform/mac_roman.h"
@@ -476,6 +477,15 @@ bool WaitingMouseUp(TbxPoint* where) {
 bool InputSourceDone() { return S().sourceDone; }
 void NoteFrameClosed() { S().frameClosed = true; }
 bool FrameClosed() { return S().frameClosed; }
-void ResetInput() { S() = InputState{}; }
+// A plain flag rather than a field of the state: a signal handler sets it.
+volatile sig_atomic_t gQuitRequested = 0;
+
+void NoteQuitRequested() { gQuitRequested = 1; }
+bool QuitRequested() { return gQuitRequested != 0; }
+
+void ResetInput() {
+  S() = InputState{};
+  gQuitRequested = 0;
+}
 
 }  // namespace tbx

@@ -177,6 +177,11 @@ bool InputSourceDone();
 // modal dialog still up answers its cancel item rather than waiting on.
 void NoteFrameClosed();
 bool FrameClosed();
+// A quit was asked for (a quit signal): as with a closed frame, a modal
+// dialog still up answers its cancel item, so the quit is not held up by a
+// dialog nobody answers.  Safe to call from a signal handler.
+void NoteQuitRequested();
+bool QuitRequested();
 // Forgets records, posted events, the state and the source.
 void ResetInput();
 

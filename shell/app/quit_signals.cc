@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "platform/tbx_input.h"
 #include "shell/app/process_end.h"
 
 namespace {
@@ -16,7 +17,12 @@ volatile sig_atomic_t signal_pending = 0;
 bool installed = false;
 struct sigaction previous[kQuitSignalCount];
 
-void OnQuitSignal(int) { signal_pending = 1; }
+// A dialog of the layer still up answers its cancel item, so the quit
+// goes on without waiting for a person.
+void OnQuitSignal(int) {
+  signal_pending = 1;
+  tbx::NoteQuitRequested();
+}
 
 void RestoreFirst(int count) {
   for (int i = 0; i < count; ++i) sigaction(kQuitSignals[i], &previous[i], nullptr);
