@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,18 @@ inline bool TakeNumberFlag(int* argc, char** argv, const char* prefix, long long
     *value = n;
   }
   *argc = out;
+  return true;
+}
+
+// Takes "--seed=N" out of the arguments into *seed; on a malformed one says
+// so on stderr under the benchmark's name and answers false.
+inline bool TakeSeedFlag(int* argc, char** argv, const char* program, uint32_t* seed) {
+  long long value = *seed;
+  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) {
+    std::fprintf(stderr, "%s: --seed=N needs 0 <= N <= 4294967295\n", program);
+    return false;
+  }
+  *seed = uint32_t(value);
   return true;
 }
 

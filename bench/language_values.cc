@@ -203,20 +203,10 @@ BENCHMARK(BM_LookupStdMap)->Name("lookup/std_map")->Iterations(1)->Unit(benchmar
 BENCHMARK(BM_SortArrays)->Name("sort/arrays")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortStd)->Name("sort/std")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-bool TakeOwnFlags(int* argc, char** argv) {
-  long long value = gSeed;
-  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
-  gSeed = uint32_t(value);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeOwnFlags(&argc, argv)) {
-    std::fprintf(stderr, "language_values: --seed=N needs 0 <= N <= 4294967295\n");
-    return 2;
-  }
+  if (!TakeSeedFlag(&argc, argv, "language_values", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   std::printf("language_values  build %s  seed %u  variables %d  lookups %d  sort %d reals + texts\n",

@@ -153,20 +153,10 @@ BENCHMARK(BM_SplitMemchr)->Name("split/memchr")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackRead)->Name("unpack/read")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackMemcpy)->Name("unpack/memcpy")->Unit(benchmark::kMillisecond);
 
-bool TakeOwnFlags(int* argc, char** argv) {
-  long long value = gSeed;
-  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
-  gSeed = uint32_t(value);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeOwnFlags(&argc, argv)) {
-    std::fprintf(stderr, "tokenizer: --seed=N needs 0 <= N <= 4294967295\n");
-    return 2;
-  }
+  if (!TakeSeedFlag(&argc, argv, "tokenizer", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   if (!CreateGlobalMemoryMgr()) {

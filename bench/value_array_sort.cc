@@ -112,21 +112,10 @@ BENCHMARK(BM_Append)->Name("append/long")->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(BM_SortArray)->Name("sort/array")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSort)->Name("sort/std")->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Takes --seed=N out of the arguments; false when it is malformed.
-bool TakeOwnFlags(int* argc, char** argv) {
-  long long value = gSeed;
-  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
-  gSeed = uint32_t(value);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeOwnFlags(&argc, argv)) {
-    std::fprintf(stderr, "value_array_sort: --seed=N needs 0 <= N <= 4294967295\n");
-    return 2;
-  }
+  if (!TakeSeedFlag(&argc, argv, "value_array_sort", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   if (!CreateGlobalMemoryMgr()) {

@@ -83,21 +83,10 @@ BENCHMARK(BM_AppendMac)->Name("append/mac")->Arg(10000)->Arg(100000)->Arg(100000
 BENCHMARK(BM_AppendAnsi)->Name("append/ansi")->Arg(10000)->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
-// Takes --seed=N out of the arguments; false when it is malformed.
-bool TakeOwnFlags(int* argc, char** argv) {
-  long long value = gSeed;
-  if (!TakeNumberFlag(argc, argv, "--seed=", 0, 4294967295LL, &value)) return false;
-  gSeed = uint32_t(value);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeOwnFlags(&argc, argv)) {
-    std::fprintf(stderr, "vtext_append: --seed=N needs 0 <= N <= 4294967295\n");
-    return 2;
-  }
+  if (!TakeSeedFlag(&argc, argv, "vtext_append", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   if (!CreateGlobalMemoryMgr()) {
