@@ -371,9 +371,13 @@ bool tbx::own::EventAvail(uint16_t mask, TbxEvent* event) {
 }
 
 OSErr TbxEventPost(uint16_t what, uint32_t message) {
+  return TbxEventPostAt(what, message, TbxNativeCursorPos());
+}
+
+OSErr TbxEventPostAt(uint16_t what, uint32_t message, TbxPoint where) {
   if (what == kTbxNullEvent) return kParamErr;
   ConvertRecords();
-  S().events.push_back(TbxEvent{what, message, TbxTickCount(), TbxNativeCursorPos(), Modifiers()});
+  S().events.push_back(TbxEvent{what, message, TbxTickCount(), where, Modifiers()});
   S().origins.push_back({TbxInputRecord{}, TbxInputRecord{}, ++S().serial});
   return kNoErr;
 }

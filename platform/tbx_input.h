@@ -129,6 +129,8 @@ bool TbxEventAvail(uint16_t mask, TbxEvent* event);
 // Posts a toolbox event (kind, message) at the current mouse and modifiers;
 // kParamErr for kind 0.
 OSErr TbxEventPost(uint16_t what, uint32_t message);
+// The same at a point (global) other than the mouse's.
+OSErr TbxEventPostAt(uint16_t what, uint32_t message, TbxPoint where);
 // Drops waiting input and posted events the mask admits (stop at none).
 void TbxEventsFlush(uint16_t mask, uint16_t stopMask);
 

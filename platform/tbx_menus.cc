@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <utility>
 
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_draw.h"
@@ -52,6 +53,7 @@ struct State {
   std::vector<TbxMenu> hierarchical;  // submenus and pop-ups
   int16_t hiliteTitle = 0;
   std::vector<Open> open;
+  int32_t command = 0;  // of TbxMenuCommand, for the next TbxMenuSelect
 };
 
 State& S() {
@@ -482,7 +484,22 @@ void TbxMenuItemSetSubmenu(TbxMenu menu, int16_t item, int16_t submenuId) {
 
 int32_t TbxMenuSelect(TbxPoint start) {
   S().open.clear();
+  if (const int32_t command = std::exchange(S().command, 0); command != 0) {
+    const auto id = int16_t(uint32_t(command) >> 16);
+    const TbxMenu menu = TbxMenuGet(id);
+    if (menu == 0 || !Choosable(menu, int16_t(command & 0xFFFF))) return 0;
+    S().hiliteTitle = id;
+    return command;
+  }
   return Track(start, true);
+}
+
+void TbxMenuCommand(uint16_t code) {
+  const auto id = int16_t(code >> 8);
+  if (id == 0) return;
+  S().command = int32_t(uint32_t(uint16_t(id)) << 16 | (code & 0xFF));
+  const TbxRect bar = TbxMenuBarRect();
+  TbxEventPostAt(kTbxMouseDown, 0, TbxPoint{bar.top, bar.left});
 }
 
 int32_t TbxMenuPopUpSelect(TbxMenu menu, int16_t top, int16_t left, int16_t popUpItem) {

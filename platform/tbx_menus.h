@@ -92,6 +92,12 @@ int32_t TbxMenuPopUpSelect(TbxMenu menu, int16_t top, int16_t left, int16_t popU
 // The enabled item of the bar's menus (submenus too) whose key equivalent is
 // key (either case): menu id << 16 | item, its title highlighted; else 0.
 int32_t TbxMenuKey(uint8_t key);
+// A menu command the window system names by a code (the menu id in the high
+// byte, the item in the low byte): a mouse-down in the menu bar is posted,
+// and the next TbxMenuSelect answers menu id << 16 | item at once, without
+// tracking, when that item of a menu in the list can be chosen (else 0).
+// Nothing for a code without a menu id.
+void TbxMenuCommand(uint16_t code);
 
 namespace tbx {
 

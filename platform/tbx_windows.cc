@@ -85,6 +85,17 @@ void Record(const TbxNativeMessage& m, bool posted) {
   State().messages.push_back(tbx::NativeMessageRecord{m, posted});
 }
 
+// A window whose size changed is told its new client size, as the window
+// system does, so that its procedure can lay out what it holds.
+void SendSizeChange(TbxNativeWindow window, const TbxRect& before) {
+  const Window* w = Find(window);
+  if (!w || (Width(before) == Width(w->desc.frame) && Height(before) == Height(w->desc.frame)))
+    return;
+  const TbxRect client = ClientOf(*w);
+  const auto size = intptr_t((uint32_t(uint16_t(Height(client))) << 16) | uint16_t(Width(client)));
+  TbxNativeSendMessage(window, kNativeMsgSize, 0, size);
+}
+
 }  // namespace
 
 TbxNativeWindow TbxNativeWindowCreate(const TbxNativeWindowDesc& desc) {
@@ -140,8 +151,10 @@ bool TbxNativeWindowGetFrame(TbxNativeWindow window, TbxRect* frame) {
 bool TbxNativeWindowSetFrame(TbxNativeWindow window, const TbxRect& frame) {
   Window* w = Find(window);
   if (!w) return false;
+  const TbxRect before = w->desc.frame;
   w->desc.frame = frame;
   if (w->state == TbxShowState::kNormal) w->normal = frame;
+  SendSizeChange(window, before);
   return true;
 }
 
@@ -174,6 +187,7 @@ TbxShowState TbxNativeWindowShowState(TbxNativeWindow window) {
 void TbxNativeWindowSetShowState(TbxNativeWindow window, TbxShowState state) {
   Window* w = Find(window);
   if (!w || w->state == state) return;
+  const TbxRect before = w->desc.frame;
   if (w->state == TbxShowState::kNormal) w->normal = w->desc.frame;
   w->state = state;
   switch (state) {
@@ -189,6 +203,7 @@ void TbxNativeWindowSetShowState(TbxNativeWindow window, TbxShowState state) {
                               int16_t(w->minimized.h + kMinimizedWidth)};
       break;
   }
+  SendSizeChange(window, before);
 }
 
 bool TbxNativeWindowNormalFrame(TbxNativeWindow window, TbxRect* frame) {

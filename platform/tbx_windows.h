@@ -27,6 +27,7 @@ using TbxNativeWindow = uint32_t;
 
 // Messages, as the program's window procedures receive them.
 enum : uint32_t {
+  kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
   kNativeMsgClose = 0x0010,            // the close button: the window should close
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
   kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/shell_open.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
@@ -17,6 +21,7 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/ini_profile.h"
 #include "shell/processes/process_test_support.h"
+#include "shell/windows/event_routing.h"
 #include "shell/windows/startup_flags.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_table.h"
@@ -196,6 +201,75 @@ TEST_F(FrameProcedureTest, CloseAndCommandsBecomeTheApplicationsMessages) {
   const std::vector<std::pair<uint32_t, uint16_t>> want = {
       {TbxFourCC("HELP"), 5}, {TbxFourCC("QUIT"), 0}, {TbxFourCC("QUIT"), 0}};
   EXPECT_EQ(Messages(), want);
+}
+
+// A menu command reaches the layer as the menu bar's choice: a mouse-down in
+// the bar, which the routing gives the application, and whose menu selection
+// answers the command without tracking.
+TEST_F(FrameProcedureTest, MenuCommandsBecomeTheMenuBarsChoice) {
+  tbx::ResetMenus();
+  const TbxMenu menu = TbxMenuNew(1, reinterpret_cast<TbxConstPString>("\x04" "File"));
+  TbxMenuAppend(menu, reinterpret_cast<TbxConstPString>("\x0d" "New;Open;Quit"));
+  TbxMenuInsert(menu, kTbxMenuAtEnd);
+  TbxMenuItemDisable(menu, 3);
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  struct Case {
+    uintptr_t code;
+    int32_t choice;  // 0: the selection answers nothing
+  };
+  for (const Case c : {Case{0x0102, 0x00010002}, Case{0x0103, 0}, Case{0x0901, 0}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, c.code, 0), 1);
+    TbxEvent event{};
+    ASSERT_TRUE(TbxEventAvail(1 << kTbxMouseDown, &event));
+    TbxNativeWindow hit = 0;
+    EXPECT_EQ(TbxWindowFind(event.where, &hit), kTbxInMenuBar);
+    ProcessEventRecord record;
+    record.kind = kEventMouseDown;
+    record.where = event.where;
+    EXPECT_EQ(RouteEventToProcess(&record), 1) << "the application's";
+    EXPECT_EQ(TbxMenuSelect(event.where), c.choice);
+    TbxEventsFlush(0xFFFF, 0);
+  }
+  EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 0x0005, 0), 1);
+  EXPECT_FALSE(TbxEventAvail(1 << kTbxMouseDown, nullptr)) << "a help id is no menu command";
+  tbx::ResetMenus();
+}
+
+// The Help menu's topics open the help file beside the program; with Shift
+// held the frame also leaves the command to the default handling.
+TEST_F(FrameProcedureTest, HelpMenuOpensTheHelpFile) {
+  tbx::SetShellOpenRecording(true);
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  const std::string help = tbx::ProgramFolder() + "/" + kHelpFileName;
+  EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 129, 0), 1);
+  EXPECT_TRUE(tbx::ShellOpenCalls().empty()) << "no help file: nothing is started";
+  std::ofstream(help) << "help";
+  for (uintptr_t id : {129, 131, 136}) EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, id, 0), 1);
+  EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 135, 0), 0);
+  EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 128, 0), 0);
+  ASSERT_EQ(tbx::ShellOpenCalls().size(), 3u);
+  EXPECT_EQ(tbx::ShellOpenCalls()[0].argv, (std::vector<std::string>{"xdg-open", help}));
+  TbxInputPost(TbxInputRecord{0, kTbxMsgKeyDown, 0x10, 0, 0, 0, 0});  // Shift down
+  EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 129, 0), 0);
+  EXPECT_EQ(tbx::ShellOpenCalls().size(), 4u);
+  tbx::ResetInput();
+  fs::remove(help);
+  tbx::SetShellOpenRecording(false);
+}
+
+// The frame's new size lays the MDI client out over its client area.
+TEST_F(FrameProcedureTest, ResizedFrameResizesTheClient) {
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  TbxRect before{};
+  ASSERT_TRUE(TbxNativeWindowGetFrame(frame, &before));
+  ASSERT_TRUE(TbxNativeWindowSetFrame(
+      frame, TbxRect{before.top, before.left, int16_t(before.top + 300), int16_t(before.left + 400)}));
+  TbxRect client{}, mdi{};
+  ASSERT_TRUE(TbxNativeWindowGetClientRect(frame, &client));
+  ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMdiClient(), &mdi));
+  EXPECT_EQ(mdi.right - mdi.left, client.right - client.left);
+  EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - client.top);
 }
 
 TEST_F(FrameProcedureTest, MayActivateWindow) {

@@ -1,10 +1,17 @@
 #include "shell/entry/frame_procedures.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/shell_open.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/app/tools_app_main.h"
 #include "shell/processes/event_queues.h"
+#include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
 
@@ -26,14 +33,59 @@ void PostQuitRequest() {
   RouteEventToProcess(&record);
 }
 
+// The Help menu's items, by command id.  The desktop has no viewer that
+// looks a help file up by key, so every topic opens the help file itself.
+constexpr uintptr_t kHelpAbout = 128, kHelpFirstTopic = 129, kHelpLastTopic = 136;
+constexpr uintptr_t kHelpNoTopic = 135;
+
+void OpenHelpFile() {
+  const std::string path = tbx::ProgramFolder() + "/" + kHelpFileName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    std::fprintf(stderr, "qztools: the help file %s cannot be found\n", path.c_str());
+    return;
+  }
+  if (TbxShellOpen({"xdg-open", path}, kTbxShowNormal) != kNoErr)
+    std::fprintf(stderr, "qztools: the help file %s cannot be shown\n", path.c_str());
+}
+
+// A command of the frame: 1 when handled, 0 for the default handling.
 intptr_t FrameCommand(uintptr_t wParam) {
   if ((wParam & 0xF000) == 0xF000) return 0;  // system commands: the layer's
+  if ((wParam & 0xFF00) != 0) {
+    // A menu command: the menu id in the high byte, the item in the low one.
+    TbxMenuCommand(static_cast<uint16_t>(wParam));
+    return 1;
+  }
   if (wParam <= kLastHelpMessageId) {
     // Ids 0-127: the application's help message to the front process.
     ProcessPostEvent(0, kHelpMessage, static_cast<uint16_t>(wParam));
+    return 1;
+  }
+  if (wParam == kHelpAbout) {
+    TbxMenuCommand(0);
     return 0;
   }
+  if (wParam >= kHelpFirstTopic && wParam <= kHelpLastTopic && wParam != kHelpNoTopic) {
+    OpenHelpFile();
+    return 1;
+  }
   return 0;
+}
+
+// The frame's new size: the MDI client fills the client area below the
+// toolbar.
+void FrameSized(intptr_t lParam) {
+  const TbxNativeWindow client = TbxNativeMdiClient();
+  TbxRect frame{};
+  if (client == 0 || !TbxNativeWindowGetFrame(client, &frame)) return;
+  const auto width = static_cast<int16_t>(lParam & 0xFFFF);
+  const auto height = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+  const int16_t toolBar = ToolBarHeightForMode(-1);
+  const auto below = static_cast<int16_t>(height > toolBar ? height - toolBar : 0);
+  TbxNativeWindowSetFrame(client, TbxRect{frame.top, frame.left,
+                                          static_cast<int16_t>(frame.top + below),
+                                          static_cast<int16_t>(frame.left + width)});
 }
 
 }  // namespace
@@ -54,29 +106,38 @@ bool MayActivateWindow(TbxNativeWindow window) {
   return true;
 }
 
-intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t) {
+intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (window != TbxNativeMainFrame()) return 0;
+  // With Shift held, what the frame handles also gets the default handling.
+  const bool shift = (TbxInputModifiers() & kTbxShiftKey) != 0;
+  intptr_t handled = 0;
   switch (message) {
     case kNativeMsgClose:
       // The child windows' procedure agrees to end, so the close is the
       // application's quit message.
       PostQuit(0, 0, 0);
-      return 1;
+      handled = 1;
+      break;
     case kNativeMsgSysCommand:
       if ((wParam & 0xFFF0) == kSysCommandClose) {
         PostQuitRequest();
-        return 1;
-      }
-      if ((wParam & 0xFFF0) == kSysCommandRestore) {
+        handled = 1;
+      } else if ((wParam & 0xFFF0) == kSysCommandRestore) {
         TbxNativeWindowSetShowState(window, TbxShowState::kNormal);
-        return 1;
+        handled = 1;
       }
-      return 0;
+      break;
     case kNativeMsgCommand:
-      return FrameCommand(wParam);
+      handled = FrameCommand(wParam);
+      break;
+    case kNativeMsgSize:
+      FrameSized(lParam);
+      handled = 1;
+      break;
     default:
-      return 0;
+      break;
   }
+  return shift ? 0 : handled;
 }
 
 intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t, intptr_t) {

@@ -1,5 +1,6 @@
 // The program's window procedures on the platform's native windows: the
-// main frame's (close, the system menu's close, commands) and the MDI
+// main frame's (close, the system menu's close, menu commands, help ids and
+// the Help menu, its size with the MDI client below the toolbar) and the MDI
 // client's (a click does not activate a window that may not come to the
 // front).
 #pragma once
@@ -14,6 +15,8 @@ enum : uint32_t {
 };
 constexpr uintptr_t kSysCommandClose = 0xF060;
 constexpr uintptr_t kSysCommandRestore = 0xF120;
+// The help file, beside the program, that the Help menu's topics open.
+constexpr char kHelpFileName[] = "QzTools.HLP";
 
 // False when the window may not come to the front: a kind-4 window behind a
 // visible kind-4 window of the same owner, or a kind-1 window while any

@@ -54,7 +54,7 @@ class NoWaitFetch {
 
 void ProcessQueuePost(VQzEvent* event, VQzEventQueue* queue) {
   if (event == nullptr || queue == nullptr) return;
-  const ProcessShellHooks& hooks = GetProcessShellHooks();
+  const ProcessWindowHooks& hooks = GetProcessWindowHooks();
   switch (event->Kind()) {
     case kEventAutoKey:
       if (QueueHoldsKind(queue, kEventAutoKey)) return;
@@ -116,7 +116,7 @@ bool CancelActivationPair(VQzEventQueue* queue, const VQzEvent* event) {
 VQzEvent* ProcessTakeEvent(int16_t n, uint16_t mask, bool remove) {
   ProcessEntry* e = LiveEntry(n);
   if (e == nullptr) return nullptr;
-  const ProcessShellHooks& hooks = GetProcessShellHooks();
+  const ProcessWindowHooks& hooks = GetProcessWindowHooks();
   auto pending_activate = [&]() -> VQzEvent* {
     if (!EventMaskAdmits(mask, kEventActivate) || hooks.next_activate_event == nullptr) return nullptr;
     return hooks.next_activate_event(n, remove);
@@ -161,7 +161,7 @@ bool ProcessWaitEvent(uint16_t mask, ProcessEventRecord* record) {
   if (mask == 0xFFFE) mask = kEventMaskAll;
   *record = ProcessEventRecord();
   if (!InsideProcess) {
-    const auto next = GetProcessShellHooks().next_platform_event;
+    const auto next = GetProcessWindowHooks().next_platform_event;
     if (next == nullptr || !next(record, mask, 0)) {
       *record = ProcessEventRecord();
       return false;
@@ -233,7 +233,7 @@ bool ProcessEventAvail(uint16_t mask, ProcessEventRecord* record) {
     return true;
   }
   ProcessYieldIfDue();
-  const auto avail = GetProcessShellHooks().platform_event_avail;
+  const auto avail = GetProcessWindowHooks().platform_event_avail;
   return avail != nullptr && avail(mask, record);
 }
 
@@ -246,5 +246,5 @@ void ProcessFlushEvents() {
       }
     }
   }
-  if (const auto flush = GetProcessShellHooks().flush_platform_events) flush(kEventMaskMouseAndKeys);
+  if (const auto flush = GetProcessWindowHooks().flush_platform_events) flush(kEventMaskMouseAndKeys);
 }

@@ -184,9 +184,9 @@ VQzEvent* NextUpdate(int16_t, bool take) {
 }
 
 TEST_F(EventQueueTest, APendingUpdateGoesBeforeAClickButNotTwiceInARow) {
-  ProcessShellHooks hooks;
+  ProcessWindowHooks hooks;
   hooks.next_update_event = &NextUpdate;
-  SetProcessShellHooks(hooks);
+  SetProcessWindowHooks(hooks);
   Spawn(YieldForever);
   pending_updates = 2;
   ProcessPostEventRecord(Record(kEventMouseDown, 1), 1);
@@ -205,9 +205,9 @@ TEST_F(EventQueueTest, APendingUpdateGoesBeforeAClickButNotTwiceInARow) {
 bool NoWindow(uint32_t) { return false; }
 
 TEST_F(EventQueueTest, WindowEventsOfAVanishedWindowAreDropped) {
-  ProcessShellHooks hooks;
+  ProcessWindowHooks hooks;
   hooks.window_exists = &NoWindow;
-  SetProcessShellHooks(hooks);
+  SetProcessWindowHooks(hooks);
   Spawn(YieldForever);
   ProcessPostEventRecord(Record(kEventActivationChange, 3), 1);
   ProcessPostEventRecord(Record(kEventKeyDown, 4), 1);

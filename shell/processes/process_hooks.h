@@ -1,14 +1,16 @@
-// What the process layer asks of the layers above it: the platform's event
-// source and the window table (windowing layer), the engine's cache-flush
-// request and exclusive section, the application's resource file and its exit
-// routines.  Each is optional; an absent one answers as stated.
+// What the process layer asks of the layers above it, one table per owner,
+// each installed whole by its owner: the platform's event source and the
+// window table (ProcessWindowHooks, the windowing layer); the engine's
+// cache-flush request and exclusive section, the application's resource file
+// and its exit routines (ProcessShellHooks).  Each entry is optional; an
+// absent one answers as stated.
 #pragma once
 
 #include <cstdint>
 
 #include "shell/processes/process_events.h"
 
-struct ProcessShellHooks {
+struct ProcessWindowHooks {
   // ---- Platform events ----
   // The platform's next event admitted by mask, waiting up to sleepTicks for
   // one; true with *out filled when one came.  Absent: no events, and the wait
@@ -40,7 +42,13 @@ struct ProcessShellHooks {
   void (*dispose_process_windows)(int16_t process) = nullptr;
   // The process that owns the first pending window update; 0 when none.
   int16_t (*first_pending_update_owner)() = nullptr;
+};
 
+// Replaces the window layer's table (copied).
+void SetProcessWindowHooks(const ProcessWindowHooks& hooks);
+const ProcessWindowHooks& GetProcessWindowHooks();
+
+struct ProcessShellHooks {
   // ---- Engine ----
   // True when a cache flush has been asked for (the scheduler then counts as busy).
   bool (*cache_flush_requested)() = nullptr;

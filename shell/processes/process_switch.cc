@@ -217,7 +217,7 @@ void ProcessDeleteEntry(int16_t n) {
   if (e->fiber != nullptr && e->fiber->Started() && !e->fiber->Finished()) UnwindProcess(n);
   if (FrontProcessNumber == n) FrontProcessNumber = 0;
   if (ClipboardOwnerProcess == n) ClipboardOwnerProcess = 0;
-  if (const auto dispose = GetProcessShellHooks().dispose_process_windows) dispose(n);
+  if (const auto dispose = GetProcessWindowHooks().dispose_process_windows) dispose(n);
   e = ProcessEntryAt(n);
   e->in_use = 0;
   e->finished = 1;

@@ -31,10 +31,13 @@ constexpr int32_t kEntrySize = static_cast<int32_t>(sizeof(ProcessEntry));
 // What ProcessStackSpaceLeft answers in the scheduler.
 constexpr int32_t kSchedulerStackSpace = 0x100000;
 
+ProcessWindowHooks window_hooks;
 ProcessShellHooks shell_hooks;
 
 }  // namespace
 
+void SetProcessWindowHooks(const ProcessWindowHooks& hooks) { window_hooks = hooks; }
+const ProcessWindowHooks& GetProcessWindowHooks() { return window_hooks; }
 void SetProcessShellHooks(const ProcessShellHooks& hooks) { shell_hooks = hooks; }
 const ProcessShellHooks& GetProcessShellHooks() { return shell_hooks; }
 

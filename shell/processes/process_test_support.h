@@ -51,6 +51,7 @@ class ProcessTest : public testing::Test {
   void TearDown() override {
     ProcessManagerShutdown();
     SetProcessShellHooks(ProcessShellHooks());
+    SetProcessWindowHooks(ProcessWindowHooks());
     SetIniFolder("");
     PendingBody() = nullptr;
   }

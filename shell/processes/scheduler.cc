@@ -255,8 +255,8 @@ int16_t AnyProcessReady() {
   if (Sched.no_wait_fetches > 0) return 2;
   const ProcessShellHooks& hooks = GetProcessShellHooks();
   if (hooks.cache_flush_requested != nullptr && hooks.cache_flush_requested()) return 2;
-  if (hooks.first_pending_update_owner != nullptr) {
-    const ProcessEntry* owner = ProcessEntryAt(hooks.first_pending_update_owner());
+  if (const auto firstOwner = GetProcessWindowHooks().first_pending_update_owner) {
+    const ProcessEntry* owner = ProcessEntryAt(firstOwner());
     if (owner != nullptr && owner->in_use && owner->paused && owner->waiting_event) return 2;
   }
   for (int16_t n = 1; n <= Sched.entry_count; ++n) {
@@ -295,7 +295,7 @@ int16_t NetworkRecentlyBusy() {
 
 VQzEvent* FetchPlatformEvent(ProcessEventRecord* record, uint16_t mask, uint32_t sleepTicks) {
   *record = ProcessEventRecord();
-  const auto next = GetProcessShellHooks().next_platform_event;
+  const auto next = GetProcessWindowHooks().next_platform_event;
   bool got = false;
   if (next != nullptr) {
     got = next(record, mask, sleepTicks);
@@ -339,7 +339,7 @@ bool PumpPlatformEvent(uint32_t sleepTicks) {
   WaitingInPlatform = waiting;
   ProfileEnter(kActivityDispatch);
   if (event == nullptr) return false;
-  const auto route = GetProcessShellHooks().route_event;
+  const auto route = GetProcessWindowHooks().route_event;
   const int16_t n = route != nullptr ? route(event->Record()) : 0;
   ProcessEntry* e = ProcessEntryAt(n);
   if (e != nullptr && e->in_use && e->queue != nullptr) {

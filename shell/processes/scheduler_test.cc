@@ -156,9 +156,9 @@ bool RecordSleep(ProcessEventRecord*, uint16_t, uint32_t sleepTicks) {
 TEST_F(SchedulerTest, TheIdleSleepGrowsToOneTickAndDropsWhenWorkIsPending) {
   std::vector<uint32_t> seen;
   sleeps = &seen;
-  ProcessShellHooks hooks;
+  ProcessWindowHooks hooks;
   hooks.next_platform_event = &RecordSleep;
-  SetProcessShellHooks(hooks);
+  SetProcessWindowHooks(hooks);
   Rounds(3);
   EXPECT_EQ(seen, (std::vector<uint32_t>{0, 1, 1}));
   EXPECT_EQ(SchedulerIdleSleep(), 256);
@@ -266,10 +266,10 @@ bool OneKey(ProcessEventRecord* out, uint16_t, uint32_t) {
 int16_t ToProcessOne(const ProcessEventRecord&) { return 1; }
 
 TEST_F(SchedulerTest, ThePumpPostsToTheOwnerAndRunsAWaitingOwnerAtOnce) {
-  ProcessShellHooks hooks;
+  ProcessWindowHooks hooks;
   hooks.next_platform_event = &OneKey;
   hooks.route_event = &ToProcessOne;
-  SetProcessShellHooks(hooks);
+  SetProcessWindowHooks(hooks);
   std::vector<uint32_t> got;
   Spawn([&] {
     for (;;) {
@@ -291,9 +291,9 @@ bool Deactivations(ProcessEventRecord* out, uint16_t, uint32_t) {
 }
 
 TEST_F(SchedulerTest, ARepeatedDeactivationIsDropped) {
-  ProcessShellHooks hooks;
+  ProcessWindowHooks hooks;
   hooks.next_platform_event = &Deactivations;
-  SetProcessShellHooks(hooks);
+  SetProcessWindowHooks(hooks);
   ProcessEventRecord record;
   VQzEvent* first = FetchPlatformEvent(&record, kEventMaskAll, 0);
   ASSERT_NE(first, nullptr);

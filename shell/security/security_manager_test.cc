@@ -78,6 +78,7 @@ class SecurityTest : public pseudo_test::PseudoTest {
     SecurityManagerExit();
     ProcessManagerShutdown();
     SetProcessShellHooks(ProcessShellHooks());
+    SetProcessWindowHooks(ProcessWindowHooks());
     process_test::PendingBody() = nullptr;
     SetSecurityHooks(SecurityHooks{});
     SetStructureResourceHooks(StructureResourceHooks{});

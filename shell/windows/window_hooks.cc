@@ -8,6 +8,7 @@
 #include "resources/runtime/shell_glue.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_hooks.h"
+#include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/menu_bars.h"
@@ -101,8 +102,10 @@ void PostQuitMessage() { ProcessPostEvent(0, TbxFourCC("QUIT"), 0); }
 
 }  // namespace
 
+// Every table is the window layer's own and is installed whole: nothing of
+// another owner is read back and written again.
 void InstallWindowLayer() {
-  ProcessShellHooks process = GetProcessShellHooks();
+  ProcessWindowHooks process;
   process.next_platform_event = &NextPlatformEvent;
   process.platform_event_avail = &PlatformEventAvail;
   process.flush_platform_events = &FlushPlatformEvents;
@@ -114,9 +117,10 @@ void InstallWindowLayer() {
   process.window_exists = &WindowExists;
   process.dispose_process_windows = &DisposeProcessWindows;
   process.first_pending_update_owner = &FirstPendingUpdateOwner;
-  SetProcessShellHooks(process);
+  SetProcessWindowHooks(process);
 
-  WindowUtilityHooks utility = GetWindowUtilityHooks();
+  WindowUtilityHooks utility;
+  utility.toolBarHeightForMode = &ToolBarHeightForMode;
   utility.firstLanguageWindow = &FirstLanguageWindow;
   utility.windowEntryData = &KindOfEntry;
   utility.frontWindowData = &KindOfFront;
@@ -146,23 +150,6 @@ void RemoveWindowLayer() {
   RemoveMenuBarTable();
   SetPortGlueHooks(PortGlueHooks());
   SetWindowGlueHooks(WindowGlueHooks());
-  WindowUtilityHooks utility = GetWindowUtilityHooks();
-  utility.firstLanguageWindow = nullptr;
-  utility.windowEntryData = nullptr;
-  utility.frontWindowData = nullptr;
-  utility.look3d = nullptr;
-  SetWindowUtilityHooks(utility);
-  ProcessShellHooks process = GetProcessShellHooks();
-  process.next_platform_event = nullptr;
-  process.platform_event_avail = nullptr;
-  process.flush_platform_events = nullptr;
-  process.route_event = nullptr;
-  process.absorb_update = nullptr;
-  process.absorb_activate = nullptr;
-  process.next_update_event = nullptr;
-  process.next_activate_event = nullptr;
-  process.window_exists = nullptr;
-  process.dispose_process_windows = nullptr;
-  process.first_pending_update_owner = nullptr;
-  SetProcessShellHooks(process);
+  SetWindowUtilityHooks(WindowUtilityHooks());
+  SetProcessWindowHooks(ProcessWindowHooks());
 }
