@@ -53,7 +53,8 @@ bool CacheFlushProcessStep() {
   const FlushIndexHooks& index = GetFlushIndexHooks();
   if (!quitting && index.start_indexing_if_due != nullptr) index.start_indexing_if_due();
   // 3. Sleep.
-  const int16_t self = gCacheFlush.flushProcess != 0 ? gCacheFlush.flushProcess : EngineCurrentProcess();
+  const int16_t self =
+      gCacheFlush.flushProcess != 0 ? gCacheFlush.flushProcess : EngineCurrentProcess();
   EngineSetWaitTime(self, kSleepTicks);
   EngineYield();
   ++gCacheFlush.processRounds;

@@ -51,9 +51,7 @@ bool AllSlotsEmpty(TbxHandle array) {
   return true;
 }
 
-int16_t TableInUse() {
-  return gRecordCachePutMarker;
-}
+int16_t TableInUse() { return gRecordCachePutMarker; }
 
 bool TableLocked(int16_t t) {
   return BitLockIsSet(&gLockAddressTable[0], t) || BitLockIsSet(&gLockAddressTable[1], t);
@@ -136,10 +134,10 @@ int32_t ReleaseCleanMemory(int32_t wanted) {
   const FlushIndexHooks& index = GetFlushIndexHooks();
   for (int limit : {1, 2, 3, 4, kAnyUseCount}) {
     if (released >= wanted) return released;
-    released += index.release_page_memory != nullptr
-                    ? index.release_page_memory(limit < 0 ? kIndexAnyUseCount : limit,
-                                                wanted - released)
-                    : ReleaseIndexPageMemory(wanted - released, limit);
+    released +=
+        index.release_page_memory != nullptr
+            ? index.release_page_memory(limit < 0 ? kIndexAnyUseCount : limit, wanted - released)
+            : ReleaseIndexPageMemory(wanted - released, limit);
   }
   if (released < wanted) released += ReleaseAddressPages(wanted - released);
   if (released < wanted && index.release_address_memory != nullptr) {

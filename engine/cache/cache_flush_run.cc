@@ -22,8 +22,12 @@ using namespace cache_flush_internal;
 
 using Phase = int16_t (*)(VCacheManager*);
 constexpr Phase kPhases[7] = {
-    EraseFreedRecordBlocks,      WriteDirtyRecords,          WriteDirtyIndexPages,
-    WriteDirtyAddressTables,     WriteDirtyIndexAddressTables, WriteDirtyIndexDescriptors,
+    EraseFreedRecordBlocks,
+    WriteDirtyRecords,
+    WriteDirtyIndexPages,
+    WriteDirtyAddressTables,
+    WriteDirtyIndexAddressTables,
+    WriteDirtyIndexDescriptors,
     WriteDirtyBitmaps,
 };
 

@@ -92,8 +92,8 @@ int16_t WriteTableDirectory(VCacheManager* manager, int16_t table) {
   if (!entry->directoryChanged || !entry->directoryCopy) return 0;
   DataTableEntry stored;
   if (!GetTableEntry(table, &stored) || stored.directory <= 0) return 0;
-  int16_t err = WriteWordArray(manager, stored.directory, entry->directoryCopy, 0, kAddressDirectoryBytes, true,
-                               [table] {
+  int16_t err = WriteWordArray(manager, stored.directory, entry->directoryCopy, 0,
+                               kAddressDirectoryBytes, true, [table] {
                                  TableListEntry* e = EngineTable(table);
                                  if (e != nullptr) e->directoryChanged = 0;
                                });
@@ -146,13 +146,11 @@ int16_t WriteSegmentBitmaps(VCacheManager* manager, int16_t segmentIndex) {
     if (err != 0) return err;
   }
   if (!s.directoryChanged || !s.bitmapDirectory) return 0;
-  const int32_t offset =
-      data_file_internal::BitmapDirectoryOffset(int16_t(segmentIndex + 1));
+  const int32_t offset = data_file_internal::BitmapDirectoryOffset(int16_t(segmentIndex + 1));
   const DataAddress at = DataAddress(offset) | segmentIndex;
-  return WriteWordArray(manager, at, s.bitmapDirectory, 0, kBitmapDirectoryBytes,
-                        false, [segmentIndex] {
-                          gDataFile.segments[size_t(segmentIndex)].directoryChanged = 0;
-                        });
+  return WriteWordArray(
+      manager, at, s.bitmapDirectory, 0, kBitmapDirectoryBytes, false,
+      [segmentIndex] { gDataFile.segments[size_t(segmentIndex)].directoryChanged = 0; });
 }
 
 // True when the segment has a changed bitmap page or directory.

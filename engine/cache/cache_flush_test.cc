@@ -392,12 +392,11 @@ int16_t WritePage(VCacheManager* manager, const FlushIndexPageRef& page) {
   gWrittenOrder.push_back(page.address);
   static const uint8_t kBytes[4] = {0x11, 0x22, 0x33, 0x44};
   const int32_t pageNumber = page.page;
-  return manager->buffer->Write(page.address, true, kBytes, 4, nullptr, 0, nullptr, 0,
-                                [pageNumber] {
-                                  std::erase_if(gDirtyPages, [&](const FlushIndexPageRef& r) {
-                                    return r.page == pageNumber;
-                                  });
-                                });
+  return manager->buffer->Write(
+      page.address, true, kBytes, 4, nullptr, 0, nullptr, 0, [pageNumber] {
+        std::erase_if(gDirtyPages,
+                      [&](const FlushIndexPageRef& r) { return r.page == pageNumber; });
+      });
 }
 
 int16_t OtherPhase(VCacheManager* manager) {
@@ -409,8 +408,8 @@ int16_t OtherPhase(VCacheManager* manager) {
 
 TEST_F(CacheFlushTest, IndexPagesGoOutSortedInRoundsOfTheArray) {
   const DataAddress base = AllocateDataSpace(5 * 128, 0, 0);
-  gDirtyPages = {{1, 7, base + 512}, {1, 3, base}, {2, 0, base + 256},
-                 {2, 1, base + 128}, {1, 9, base + 384}};
+  gDirtyPages = {
+      {1, 7, base + 512}, {1, 3, base}, {2, 0, base + 256}, {2, 1, base + 128}, {1, 9, base + 384}};
   gWrittenOrder.clear();
   gPhaseOfCall.clear();
   FlushIndexHooks hooks;

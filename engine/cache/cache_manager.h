@@ -13,18 +13,18 @@
 
 // The flush's globals (the data-modified flag itself is gDataFile.dataModified).
 struct CacheFlushGlobals {
-  bool flushing = false;          // a pass is writing
-  int32_t flushCount = 0;         // raised by every flush and every CacheFlushAll
-  uint32_t lastFlushTick = 0;     // platform ticks of the last flush
-  bool allWritten = false;        // a pass wrote nothing, or the process ended a round
-  int64_t bytesWritten = 0;       // by the running flush
-  int32_t releasedByFlush = 0;    // block bytes the flush made releasable
-  int16_t flushProcess = 0;       // number of the flush process, 0 none
-  int32_t intervalSetting = 0;    // the database's flush interval (ticks)
-  int16_t lastResult = 0;         // result of the last flush: 0 or the first error
-  int32_t processRounds = 0;      // rounds the flush process has ended
-  bool showProgress = true;       // 'WFSH'
-  bool statistics = false;        // byte counts in the progress window
+  bool flushing = false;        // a pass is writing
+  int32_t flushCount = 0;       // raised by every flush and every CacheFlushAll
+  uint32_t lastFlushTick = 0;   // platform ticks of the last flush
+  bool allWritten = false;      // a pass wrote nothing, or the process ended a round
+  int64_t bytesWritten = 0;     // by the running flush
+  int32_t releasedByFlush = 0;  // block bytes the flush made releasable
+  int16_t flushProcess = 0;     // number of the flush process, 0 none
+  int32_t intervalSetting = 0;  // the database's flush interval (ticks)
+  int16_t lastResult = 0;       // result of the last flush: 0 or the first error
+  int32_t processRounds = 0;    // rounds the flush process has ended
+  bool showProgress = true;     // 'WFSH'
+  bool statistics = false;      // byte counts in the progress window
 };
 extern CacheFlushGlobals gCacheFlush;
 
@@ -51,9 +51,9 @@ class VCacheManager : public VObject {
 
   uint32_t startTick = 0;
   uint32_t lastYieldTick = 0;
-  int32_t delay = 1;              // ticks other processes wait per engine entry
-  int16_t phase = 0;              // 0 idle, 1-7
-  int16_t process = 0;            // the process the flush runs in
+  int32_t delay = 1;    // ticks other processes wait per engine entry
+  int16_t phase = 0;    // 0 idle, 1-7
+  int16_t process = 0;  // the process the flush runs in
   TbxHandle progressPicture;
   VCacheWriteBuffer* buffer = nullptr;  // owned while the flush runs
   uint32_t lastStatisticsTick = 0;      // last redraw with statistics

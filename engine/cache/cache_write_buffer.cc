@@ -93,8 +93,8 @@ int16_t VCacheWriteBuffer::Write(DataAddress address, bool coalesce, const void*
     return 0;
   }
 
-  const bool continues = pending_ > 0 && address == start_ + pending_ &&
-                         int64_t(pending_) + rounded <= capacity_;
+  const bool continues =
+      pending_ > 0 && address == start_ + pending_ && int64_t(pending_) + rounded <= capacity_;
   if (!continues) {
     const int16_t err = FlushPending();
     if (err != 0) return err;

@@ -115,8 +115,8 @@ TEST_F(WriteBufferTest, ItemsAbove0x7fffBytesBypassTheBufferAfterThePendingRun) 
     bool buffered;
   };
   // The parts' total counts, not each part's length or the rounded length.
-  const Case cases[] = {{0x7fff, 0, true}, {0x7f00, 0xff, true},
-                        {0x8000, 0, false}, {0x4000, 0x4000, false}};
+  const Case cases[] = {
+      {0x7fff, 0, true}, {0x7f00, 0xff, true}, {0x8000, 0, false}, {0x4000, 0x4000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length1 + c.length2);
     gCalls.clear();

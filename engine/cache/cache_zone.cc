@@ -164,7 +164,8 @@ bool CacheZoneInit(int32_t size) {
   }
   r.freeMasterHead = 1;
   gZone.masterCount = kInlineMasters;
-  if (gZone.generations.size() < size_t(kInlineMasters)) gZone.generations.resize(kInlineMasters, 0);
+  if (gZone.generations.size() < size_t(kInlineMasters))
+    gZone.generations.resize(kInlineMasters, 0);
   gZone.laidOut = true;
   return true;
 }

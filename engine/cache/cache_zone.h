@@ -35,7 +35,7 @@
 // Purpose tags: who made a block.
 enum CachePurpose : int16_t {
   kCacheTagMasterPointers = 1,
-  kCacheTagRecordBlock = 2,      // record blocks read from disk, record load buffers
+  kCacheTagRecordBlock = 2,  // record blocks read from disk, record load buffers
   kCacheTagSelection = 3,
   kCacheTagBitmapPage = 4,
   kCacheTagAddressPage = 5,
@@ -143,10 +143,10 @@ void CacheHandleMoveInto(TbxHandle oldHandle, TbxHandle kept);
 // One block of the zone as it lies in memory (offsets from the zone's start).
 struct CacheBlockInfo {
   uint32_t offset;
-  uint32_t previous;       // offset of the block before, 0 for the first
-  int32_t size;            // -1 for the end marker
+  uint32_t previous;  // offset of the block before, 0 for the first
+  int32_t size;       // -1 for the end marker
   uint8_t slack;
-  uint8_t flags;           // 0 free; 0x20 in use, bit 0 locked, 1 resource, 2 purgeable
+  uint8_t flags;  // 0 free; 0x20 in use, bit 0 locked, 1 resource, 2 purgeable
   int16_t tag;
   uint32_t masterPointer;  // offset of its master pointer cell, 0 for none
   uint32_t masterTarget;   // what that cell holds (the data offset), 0 for none

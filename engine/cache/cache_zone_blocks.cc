@@ -15,16 +15,14 @@ namespace {
 // A free cell links to the next free master pointer (number + 1, 0 ends).
 inline uint32_t FreeLink(uint32_t nextPlusOne) { return (nextPlusOne << 1) | 1; }
 
-void SetRover(uint32_t block) {
-  Record().rover = IsEnd(block) ? Record().firstBlock : block;
-}
+void SetRover(uint32_t block) { Record().rover = IsEnd(block) ? Record().firstBlock : block; }
 
 // Makes a block of 1024 master pointers and chains them into the free list.
 bool MakeMasterBlock() {
   if (gZone.masterCount >= kMaxMasters) return false;
   const int32_t bytes = kMastersPerBlock * 4;
   const uint32_t block = FindRoomByMoving(bytes);
-  if (!gZone.laidOut) return false;  // the flush disposed of the zone
+  if (!gZone.laidOut) return false;               // the flush disposed of the zone
   if (Record().freeMasterHead != 0) return true;  // the flush freed some
   if (block == 0) return false;
   CarveBlock(block, bytes, kFlagInUse, kCacheTagMasterPointers, 0);

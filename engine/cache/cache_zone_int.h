@@ -87,10 +87,10 @@ struct ZoneState {
   int32_t flushAmount = kMinFlushAmount;
   CacheZoneFlushProc flushProc = nullptr;
   bool defaultFallback = true;
-  bool inShortage = false;              // the flush and compaction path is running
-  std::vector<uint32_t> masterBlocks;   // data offset of each master-pointer block
-  uint32_t masterCount = 0;             // master pointers made so far
-  std::vector<uint8_t> generations;     // per master pointer number
+  bool inShortage = false;             // the flush and compaction path is running
+  std::vector<uint32_t> masterBlocks;  // data offset of each master-pointer block
+  uint32_t masterCount = 0;            // master pointers made so far
+  std::vector<uint8_t> generations;    // per master pointer number
 };
 extern ZoneState gZone;
 
@@ -100,9 +100,7 @@ inline CacheZoneRecord& Record() {
 inline CacheBlockHeader& Header(uint32_t block) {
   return *reinterpret_cast<CacheBlockHeader*>(gZone.memory + block);
 }
-inline uint32_t& CellAt(uint32_t cell) {
-  return *reinterpret_cast<uint32_t*>(gZone.memory + cell);
-}
+inline uint32_t& CellAt(uint32_t cell) { return *reinterpret_cast<uint32_t*>(gZone.memory + cell); }
 inline char* DataOf(uint32_t block) { return gZone.memory + block + kHeaderBytes; }
 inline int32_t TotalOf(uint32_t block) {
   const CacheBlockHeader& h = Header(block);

@@ -104,11 +104,9 @@ TEST_F(CacheZoneTest, CarvingSplitsOnlyWhenSixteenBytesRemain) {
     bool split;
   };
   const Case kCases[] = {
-      {16, 1, 15, false},   // leaves 15 bytes: all slack
-      {16, 12, 4, false},
-      {16, 0, 0, true},     // leaves exactly a header: a free block of size 0
-      {32, 16, 0, true},
-      {32, 17, 15, false},  // rounded to 20, the remaining 12 go to slack
+      {16, 1, 15, false},                       // leaves 15 bytes: all slack
+      {16, 12, 4, false}, {16, 0, 0, true},     // leaves exactly a header: a free block of size 0
+      {32, 16, 0, true},  {32, 17, 15, false},  // rounded to 20, the remaining 12 go to slack
       {40, 21, 3, true},
   };
   for (const Case& c : kCases) {
@@ -153,8 +151,8 @@ TEST_F(CacheZoneTest, FreeingThreeNeighboursInAnyOrderLeavesOneFreeBlock) {
                       CacheHandleNew(5, kCacheTagDefault)};
     const TbxHandle after = CacheHandleNew(8, kCacheTagDefault);
     const uint32_t first = BlockOf(h[0]).offset;
-    const int32_t freed = CacheHandleBlockBytes(h[0]) + CacheHandleBlockBytes(h[1]) +
-                          CacheHandleBlockBytes(h[2]);
+    const int32_t freed =
+        CacheHandleBlockBytes(h[0]) + CacheHandleBlockBytes(h[1]) + CacheHandleBlockBytes(h[2]);
     const int32_t freeBefore = CacheZoneFreeBytes();
     for (int i : order) {
       CacheHandleDispose(h[i]);
@@ -295,8 +293,8 @@ TEST_F(CacheZoneTest, DeadAndForgedIdsAreRejected) {
   const TbxHandle again = CacheHandleNew(16, kCacheTagDefault);
   EXPECT_EQ(again.id & 0x00FFFFFF, h.id & 0x00FFFFFF);
   EXPECT_NE(again, h);
-  const TbxHandle forged[] = {h, TbxHandle{kTbxForeignHandleFirst + 1000},
-                              TbxHandle{0xFFFFFFFF}, TbxHandle{kTbxForeignHandleFirst + 1}};
+  const TbxHandle forged[] = {h, TbxHandle{kTbxForeignHandleFirst + 1000}, TbxHandle{0xFFFFFFFF},
+                              TbxHandle{kTbxForeignHandleFirst + 1}};
   for (TbxHandle f : forged) {
     if (f == again) continue;
     EXPECT_FALSE(CacheHandleInZone(f)) << f.id;
@@ -402,9 +400,9 @@ TEST_F(CacheZoneTest, CompactionRemembersThirtyTwoHoles) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(placed[i], holes[i]) << i;
   const std::vector<CacheBlockInfo> free = FreeBlocks();
   for (int i = 32; i < 40; ++i) {
-    EXPECT_TRUE(std::any_of(free.begin(), free.end(),
-                            [&](const CacheBlockInfo& b) { return b.offset == holes[i]; }))
-        << i;
+    EXPECT_TRUE(std::any_of(free.begin(), free.end(), [&](const CacheBlockInfo& b) {
+      return b.offset == holes[i];
+    })) << i;
     EXPECT_GT(placed[i], holes[39]) << i;
   }
 }

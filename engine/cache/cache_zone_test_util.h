@@ -52,7 +52,8 @@ inline testing::AssertionResult ZoneIsConsistent() {
   }
   const CacheBlockInfo& end = blocks.back();
   if (end.size != -1) why << "last block is no end marker; ";
-  if (int64_t(end.offset) - blocks.front().offset != Usable()) why << "blocks do not tile the zone; ";
+  if (int64_t(end.offset) - blocks.front().offset != Usable())
+    why << "blocks do not tile the zone; ";
   if (freeSum != CacheZoneFreeBytes())
     why << "free bytes " << CacheZoneFreeBytes() << " but the free blocks hold " << freeSum << "; ";
   if (!roverFound) why << "rover " << CacheZoneRover() << " names no block; ";

@@ -18,7 +18,6 @@ constexpr int16_t kUseCountRestart = 100;
 // First levels by index number (index 0 unused).
 std::vector<TbxHandle> gIndexPageTable;
 
-
 bool LevelEmpty(TbxHandle level) { return CacheSlotsEmpty(level, kSlots); }
 
 int16_t Get16(TbxHandle page, int32_t at) {

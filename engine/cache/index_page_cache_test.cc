@@ -40,7 +40,9 @@ class IndexPageCacheTest : public testing::Test {
   static void Set16(TbxHandle h, int at, int16_t v) {
     std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(h)) + at, &v, 2);
   }
-  static void Set8(TbxHandle h, int at, uint8_t v) { static_cast<uint8_t*>(TbxHandleDeref(h))[at] = v; }
+  static void Set8(TbxHandle h, int at, uint8_t v) {
+    static_cast<uint8_t*>(TbxHandleDeref(h))[at] = v;
+  }
 
   std::vector<TbxHandle> pages_;
   int64_t handlesBefore_ = 0;

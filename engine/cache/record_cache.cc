@@ -41,9 +41,7 @@ bool InRange(int32_t record) { return record >= 0 && record <= kMaxCachedRecord;
 struct Path {
   int32_t i1, i2, i3;
 };
-Path PathOf(int32_t record) {
-  return {(record >> 16) & 0xff, (record >> 8) & 0xff, record & 0xff};
-}
+Path PathOf(int32_t record) { return {(record >> 16) & 0xff, (record >> 8) & 0xff, record & 0xff}; }
 
 // The third level holding the record, or null when a level is missing.
 TbxHandle ThirdLevel(const TableListEntry& e, const Path& p) {
@@ -58,10 +56,8 @@ TbxHandle EnsureLevel(TbxHandle* root, TbxHandle parent, int32_t i) {
   if (level) return level;
   level = CacheHandleNew(kLevelBytes, kCacheTagRecordCacheLevel);
   if (!level) return TbxHandle{};
-  if (parent)
-    CacheSetSlotAt(parent, i, level);
-  else
-    *root = level;
+  if (parent) CacheSetSlotAt(parent, i, level);
+  else *root = level;
   return level;
 }
 

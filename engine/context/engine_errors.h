@@ -13,26 +13,26 @@
 // Codes the storage layer sets (16-bit; messages show the unsigned spelling
 // given in the comments).
 enum : int16_t {
-  kEngineErrNotDataFile = 3,                   // not a data file, wrong version, too many segments
-  kEngineErrNoRoom = 9999,                     // no room for the record in the data file
-  kEngineErrBlockDamaged = int16_t(55034),    // -10502
+  kEngineErrNotDataFile = 3,                // not a data file, wrong version, too many segments
+  kEngineErrNoRoom = 9999,                  // no room for the record in the data file
+  kEngineErrBlockDamaged = int16_t(55034),  // -10502
   // 55033 and -10503 are one 16-bit value: a block that cannot be read, and a
   // record number outside the table.
   kEngineErrBlockUnreadable = int16_t(55033),
   kEngineErrBadRecordNumber = -10503,
   kEngineErrBadIndexPage = -10504,
-  kEngineErrDataFull = int16_t(55537),        // -9999
+  kEngineErrDataFull = int16_t(55537),  // -9999
   kEngineErrNumbersExhausted = int16_t(55539),
   kEngineErrNoReadAccess = int16_t(55545),
   kEngineErrRecordInUse = int16_t(55550),
-  kEngineErrBadBlockSize = int16_t(55584),    // -9952
-  kEngineErrBadSegmentNumber = int16_t(55586),// -9950
+  kEngineErrBadBlockSize = int16_t(55584),      // -9952
+  kEngineErrBadSegmentNumber = int16_t(55586),  // -9950
   kEngineErrNoAccess = -9991,
   kEngineErrDuplicateKey = -9998,
   kEngineErrTableBusy = -9985,
   kEngineErrInUseElsewhere = -9986,
   kEngineErrRelatedExist = -9987,
-  kEngineErrPictureElsewhere = int16_t(61536),// -4000
+  kEngineErrPictureElsewhere = int16_t(61536),  // -4000
   kEngineErrLocked = -117,
   kEngineErrMemory = -108,
   kEngineErrEof = -39,

@@ -77,7 +77,8 @@ bool SizeStatesOf(EngineProcessState* state, int16_t process, void* context) {
 
 void EnsureTableStates(int16_t other) {
   SizeTableStates(CurrentEngineProcess());
-  if (other > 0 && other != EngineCurrentProcess()) ForEachEngineProcessState(&SizeStatesOf, &other);
+  if (other > 0 && other != EngineCurrentProcess())
+    ForEachEngineProcessState(&SizeStatesOf, &other);
 }
 
 void EngineProcessStateRelease(EngineProcessState* state) {

@@ -7,7 +7,7 @@ namespace {
 EngineReporter* gReporter = nullptr;
 // The save's duplicate value of a unique field: the report names a table.
 constexpr int16_t kSaveContext = 23;
-}
+}  // namespace
 
 void SetEngineReporter(EngineReporter* reporter) { gReporter = reporter; }
 EngineReporter* GetEngineReporter() { return gReporter; }

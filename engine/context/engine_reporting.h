@@ -20,7 +20,8 @@ class EngineReporter {
   // A file or engine error for a table and record.
   virtual void HandleFileError(int16_t context, int16_t error, int16_t table, int32_t record) = 0;
   // A damaged record; the register entry has already been made.
-  virtual void ReportRecordDamage(int16_t context, int16_t error, int16_t table, int32_t record) = 0;
+  virtual void ReportRecordDamage(int16_t context, int16_t error, int16_t table,
+                                  int32_t record) = 0;
   // An index error for a field (-9998: duplicate value of a unique field).
   // True when the person answered yes: the index is to be rebuilt.
   virtual bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable,

@@ -109,10 +109,8 @@ int16_t EngineRunningProcessCount() { return ProcessesExist() ? TaskLiveCount() 
 
 bool EngineCanStartProcess() { return ProcessesExist() || Alone().new_process != nullptr; }
 
-int16_t EngineStartProcess(void (*entry)(), int32_t stackSize, TbxConstPString name,
-                           int32_t kind) {
-  if (ProcessesExist())
-    return NewProcess(entry, kEngineProcessSlice, stackSize, name, false, kind);
+int16_t EngineStartProcess(void (*entry)(), int32_t stackSize, TbxConstPString name, int32_t kind) {
+  if (ProcessesExist()) return NewProcess(entry, kEngineProcessSlice, stackSize, name, false, kind);
   return Alone().new_process ? Alone().new_process(entry, stackSize, name, kind) : 0;
 }
 

@@ -47,7 +47,7 @@ struct FieldSpecForTest {
   std::string name;
   uint8_t type = kFieldAlpha;
   int16_t alphaLength = 20;
-  uint16_t flags = 0;        // the word at 48 (for a subtable: its 'FIQz' id)
+  uint16_t flags = 0;  // the word at 48 (for a subtable: its 'FIQz' id)
   int16_t indexNumber = -1;
   int16_t relatedTable = 0;
   int16_t relatedField = 0;

@@ -176,18 +176,13 @@ bool TransactionRecordMapSet(int32_t record, int16_t table, TransactionSlot slot
   const RawSlot old = GetRaw(l3, i3);
   RawSlot now;
   switch (slot.kind) {
-    case TransactionSlot::kNoVersion:
-      now.word = -1;
-      break;
-    case TransactionSlot::kInFile:
-      now.word = slot.offset + 1;
-      break;
+    case TransactionSlot::kNoVersion: now.word = -1; break;
+    case TransactionSlot::kInFile: now.word = slot.offset + 1; break;
     default:
       now.handle = slot.handle.id;
       if (old.handle && old.handle != slot.handle.id)
         SetFirstWord(slot.handle, FirstWord(TbxHandle{old.handle}));
-      else if (!old.handle && old.word > 0)
-        SetFirstWord(slot.handle, old.word - 1);
+      else if (!old.handle && old.word > 0) SetFirstWord(slot.handle, old.word - 1);
       break;
   }
   if (old.handle && old.handle != now.handle) CacheHandleDispose(TbxHandle{old.handle});

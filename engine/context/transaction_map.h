@@ -28,8 +28,8 @@ constexpr int32_t kTransactionNumberBase = 18000000;
 struct TransactionSlot {
   enum Kind : uint8_t { kEmpty, kNoVersion, kInMemory, kInFile };
   Kind kind = kEmpty;
-  TbxHandle handle;     // kInMemory
-  int32_t offset = 0;   // kInFile: where the int32 length and the packed record lie
+  TbxHandle handle;    // kInMemory
+  int32_t offset = 0;  // kInFile: where the int32 length and the packed record lie
 
   static TransactionSlot NoVersion() { return {kNoVersion, TbxHandle{}, 0}; }
   static TransactionSlot InMemory(TbxHandle h) { return {kInMemory, h, 0}; }

@@ -145,10 +145,8 @@ TEST_F(TransactionMapTest, ABadVersionInTheFileGivesNothing) {
     bool withFile;
   };
   const Case cases[] = {
-      {"no transaction file", 10, 10, 8, false},
-      {"length beyond the file", 10, 11, 8, true},
-      {"length below a first word", 10, 3, 8, true},
-      {"negative length", 10, -5, 8, true},
+      {"no transaction file", 10, 10, 8, false},     {"length beyond the file", 10, 11, 8, true},
+      {"length below a first word", 10, 3, 8, true}, {"negative length", 10, -5, 8, true},
       {"offset beyond the file", 10, 10, 100, true},
   };
   for (const Case& c : cases) {

@@ -29,9 +29,7 @@ void EngineWriteSectionLeave() {
 
 bool EngineHoldsWriteSection(int16_t process) { return process != 0 && gOwner == process; }
 
-bool EngineWriteSectionOwnedElsewhere() {
-  return gOwner != 0 && gOwner != EngineCurrentProcess();
-}
+bool EngineWriteSectionOwnedElsewhere() { return gOwner != 0 && gOwner != EngineCurrentProcess(); }
 
 int16_t EngineWriteSectionOwner() { return gOwner; }
 int32_t EngineWriteSectionNesting() { return gNesting; }

@@ -81,9 +81,9 @@ TEST_F(WriteSectionTest, AProcessThatDoesNotOwnTheSectionCannotFreeIt) {
 
 TEST_F(WriteSectionTest, ACommittingProcessSkipsTheSectionItAlreadyHolds) {
   gProcess = 2;
-  EngineWriteSectionEnter();                          // the commit takes the section
+  EngineWriteSectionEnter();                         // the commit takes the section
   CurrentEngineProcess()->transactionWorkSlot = -1;  // and marks itself
-  EngineWriteSectionEnter();                          // nested saves of the commit
+  EngineWriteSectionEnter();                         // nested saves of the commit
   EngineWriteSectionLeave();
   EngineWriteSectionLeave();
   EXPECT_EQ(EngineWriteSectionNesting(), 1);

@@ -306,7 +306,8 @@ int16_t IndexBulkLoad(const std::vector<IndexSortKey>& keys, int16_t fill) {
 
 int16_t BuildIndexSorted(const IndexDefinition& definition, int16_t index, int16_t fill) {
   const uint8_t kind = FieldKind(definition);
-  if (definition.depth != 0 || !FieldTypeIsIndexable(kind)) return EngineSetError(kEngineErrBadIndexPage);
+  if (definition.depth != 0 || !FieldTypeIsIndexable(kind))
+    return EngineSetError(kEngineErrBadIndexPage);
   StartJob(definition);
   if (!BeginIndexUpdate(index)) {
     EndJob();

@@ -41,8 +41,8 @@ class IndexBuildTest : public IndexTest {
   void MakeTable(bool native = true) {
     CreateFile(native);
     TbxHandleDispose(EngineTable(1)->descriptor);
-    EngineTable(1)->descriptor = engine_test::MakeDescriptor(
-        1, {{"Id", kFieldLongInteger}, {"Code", kFieldInteger}});
+    EngineTable(1)->descriptor =
+        engine_test::MakeDescriptor(1, {{"Id", kFieldLongInteger}, {"Code", kFieldInteger}});
   }
 
   // count records with values drawn from few distinct keys (duplicates).
@@ -132,8 +132,8 @@ struct SameContentCase {
 
 TEST_F(IndexBuildTest, BulkLoadAndInsertionGiveTheSameEntriesInTheSameOrder) {
   const SameContentCase cases[] = {
-      {kLongField, 0, 3000, 48},  {kAlphaField, 0, 3000, 48}, {kLongField, 3, 700, 48},
-      {kAlphaField, 2, 500, 0},   {kLongField, 4, 900, 100},  {kLongField, 2, 1, 48},
+      {kLongField, 0, 3000, 48},    {kAlphaField, 0, 3000, 48}, {kLongField, 3, 700, 48},
+      {kAlphaField, 2, 500, 0},     {kLongField, 4, 900, 100},  {kLongField, 2, 1, 48},
       {kAlphaField, 64, 20000, 48},
   };
   for (const auto& c : cases) {
@@ -177,7 +177,15 @@ TEST_F(IndexBuildTest, AlphaBulkLoadEqualsInsertion) {
       PutIndexDescriptor(i, d);
     }
     std::mt19937 rng(5);
-    const char* stems[] = {"abc", "Abc", "ab", "abd", "b", "\x8e" "t\xe9", "zz", "a b"};
+    const char* stems[] = {"abc",
+                           "Abc",
+                           "ab",
+                           "abd",
+                           "b",
+                           "\x8e"
+                           "t\xe9",
+                           "zz",
+                           "a b"};
     std::vector<IndexSortKey> keys;
     for (int32_t r = 0; r < 2500; ++r) {
       keys.push_back({r, AlphaKey(std::string(stems[rng() % 8]) + std::to_string(rng() % 40))});
@@ -394,7 +402,8 @@ TEST_F(IndexBuildTest, StopAllEndsTheBuildDiscardsTheRestAndClearsTheMarks) {
   EXPECT_EQ(FieldIndexMark(kAlphaField), -1);
   EXPECT_EQ(DescriptorView(fields).FieldFlags(kLongField) & kFieldFlagIndexed, 0);
   // The failed build left no descriptor.
-  for (int16_t i = 1; i <= gDataFile.indexCount; ++i) EXPECT_EQ(Descriptor(i).keyKind, kIndexFreeSlotKind);
+  for (int16_t i = 1; i <= gDataFile.indexCount; ++i)
+    EXPECT_EQ(Descriptor(i).keyKind, kIndexFreeSlotKind);
   // "bContinue" lets the build go on.
   gAnswer = 0;
   ASSERT_TRUE(QueueIndexCreation(fields, kLongField, 50, false));

@@ -76,16 +76,20 @@ int16_t GrowDescriptors(int16_t* number) {
   DataAddress block = old;
   const bool move = old != -1 && BlocksFor(newCount) > BlocksFor(count);
   if (old == -1 || move) {
-    const int32_t bytes = old == -1 ? kIndexDescriptorRounding : BlocksFor(newCount) * kIndexDescriptorRounding;
+    const int32_t bytes =
+        old == -1 ? kIndexDescriptorRounding : BlocksFor(newCount) * kIndexDescriptorRounding;
     if (int16_t err = Allocate(bytes, &block)) return err;
   }
   if (!gDataFile.indexDescriptors) {
     gDataFile.indexDescriptors = CacheHandleNew(newCount * kIndexDescriptorBytes, kCacheTagDefault);
     if (!gDataFile.indexDescriptors) {
-      if (block != old) FreeDataBlocks(block, old == -1 ? kIndexDescriptorRounding : BlocksFor(newCount) * kIndexDescriptorRounding);
+      if (block != old)
+        FreeDataBlocks(block, old == -1 ? kIndexDescriptorRounding
+                                        : BlocksFor(newCount) * kIndexDescriptorRounding);
       return kEngineErrMemory;
     }
-  } else if (CacheHandleSetSize(gDataFile.indexDescriptors, newCount * kIndexDescriptorBytes) != 0) {
+  } else if (CacheHandleSetSize(gDataFile.indexDescriptors, newCount * kIndexDescriptorBytes) !=
+             0) {
     if (block != old) FreeDataBlocks(block, BlocksFor(newCount) * kIndexDescriptorRounding);
     return kEngineErrMemory;
   }

@@ -105,10 +105,15 @@ void ResetIndexDescriptorStampsForTests() { gStamps.clear(); }
 
 bool FieldTypeIsIndexable(uint8_t type) {
   switch (type) {
-    case 0: case 1: case 4: case 6: case 8: case 9: case 11: case 25:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 25: return true;
+    default: return false;
   }
 }
 
@@ -116,8 +121,10 @@ int32_t IndexKeyBytes(uint8_t kind) {
   switch (kind) {
     case 1: return 10;
     case 4: return 6;
-    case 6: case 8: return 2;
-    case 9: case 11: return 4;
+    case 6:
+    case 8: return 2;
+    case 9:
+    case 11: return 4;
     case 25: return 8;
     default: return 0;
   }

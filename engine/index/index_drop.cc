@@ -63,7 +63,8 @@ bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<int
     uint32_t id = 0;
     {
       const CacheLocked l(pages);
-      if (l.data() && CacheHandleSize(pages) >= (ap + 1) * 4) std::memcpy(&id, l.data() + 4 * ap, 4);
+      if (l.data() && CacheHandleSize(pages) >= (ap + 1) * 4)
+        std::memcpy(&id, l.data() + 4 * ap, 4);
     }
     const TbxHandle h{id};
     if (h) {
@@ -106,7 +107,9 @@ int32_t FreeIndexSpace(int16_t index, const IndexDescriptor& d) {
   if (d.directory < kIndexLowestBlockAddress) return 0;
   std::vector<int32_t> directory;
   if (!ReadDirectory(index, d.directory, &directory)) return 0;
-  const int32_t slots = d.pageCount <= 0 ? 0 : (d.pageCount + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
+  const int32_t slots = d.pageCount <= 0 ? 0
+                                         : (d.pageCount + kIndexPageAddressPageEntries - 1) /
+                                               kIndexPageAddressPageEntries;
   const int32_t shown = slots < kIndexPageAddressPageEntries ? slots : kIndexPageAddressPageEntries;
   const IndexProgressHooks& progress = GetIndexProgressHooks();
   if (progress.start) progress.start(kIndexProgressDrop, d.pageCount);

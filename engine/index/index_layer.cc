@@ -82,9 +82,8 @@ int16_t WritePage(VCacheManager* manager, const FlushIndexPageRef& ref) {
   const int16_t index = ref.index;
   const int32_t page = ref.page;
   return manager->buffer->Write(at, true, stored.data(), int32_t(stored.size()), nullptr, 0,
-                                nullptr, 0, [index, page, stamp] {
-                                  IndexPageWritten(index, page, stamp);
-                                });
+                                nullptr, 0,
+                                [index, page, stamp] { IndexPageWritten(index, page, stamp); });
 }
 
 int16_t WriteDescriptors(VCacheManager* manager) { return IndexFlushWriteDescriptors(manager); }

@@ -18,10 +18,10 @@ void InstallIndexLayer();
 // number outside the descriptors (a field mark left by a damaged structure)
 // is reported (context 11, -10504) and skipped, so that records can still be
 // saved; 0 or the update's code.
-int16_t IndexHookInsertKey(int16_t index, const FieldValueCell& key, int32_t record,
-                           int16_t table, int16_t field);
-int16_t IndexHookRemoveKey(int16_t index, const FieldValueCell& key, int32_t record,
-                           int16_t table, int16_t field);
+int16_t IndexHookInsertKey(int16_t index, const FieldValueCell& key, int32_t record, int16_t table,
+                           int16_t field);
+int16_t IndexHookRemoveKey(int16_t index, const FieldValueCell& key, int32_t record, int16_t table,
+                           int16_t field);
 
 // The flush's phase 6: the descriptor block, in one write through the
 // flush's write buffer, when any descriptor changed (run-time bytes 18-25

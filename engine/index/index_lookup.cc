@@ -35,7 +35,8 @@ void AppendFound(TbxHandle bitmap, int32_t base, std::vector<int32_t>* out) {
   if (bytes <= 0) return;
   const CachePeek p(bitmap);
   for (int32_t i = 0; i < bytes; ++i)
-    for (uint8_t b = p.data()[i]; b != 0; b &= uint8_t(b - 1)) out->push_back(base + i * 8 + __builtin_ctz(b));
+    for (uint8_t b = p.data()[i]; b != 0; b &= uint8_t(b - 1))
+      out->push_back(base + i * 8 + __builtin_ctz(b));
 }
 
 // The records of table whose key in index equals key (stored ones, then the

@@ -67,8 +67,10 @@ void WriteEntry(uint8_t* at, uint8_t kind, const IndexWorkEntry& e, int32_t size
 void SwapKey(uint8_t* key, uint8_t kind) {
   switch (kind) {
     case 4: TbxSwap16Array(key, 6); break;
-    case 6: case 8: TbxSwap16(key); break;
-    case 9: case 11: TbxSwap32(key); break;
+    case 6:
+    case 8: TbxSwap16(key); break;
+    case 9:
+    case 11: TbxSwap32(key); break;
     default: break;  // alpha, real and 8-byte values are kept as they stand
   }
 }
@@ -392,8 +394,8 @@ int16_t IndexPageFromStored(const uint8_t* stored, int32_t length, uint8_t kind,
     }
     if (at != d) return kPageDamaged;
   }
-  const TbxHandle h = CacheHandleNew(RoundToPageBlocks(kPageHeaderBytes + table + d),
-                                     kCacheTagIndexPage);
+  const TbxHandle h =
+      CacheHandleNew(RoundToPageBlocks(kPageHeaderBytes + table + d), kCacheTagIndexPage);
   if (!h) return kEngineErrMemory;
   {
     const CacheLocked l(h);

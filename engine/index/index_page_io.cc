@@ -344,8 +344,8 @@ void IndexPageRelease(TbxHandle* handle) {
   if (!h) return;
   // Pages of a transaction tree are kept by the transaction (not by the
   // cache) until they are freed.
-  const bool kept = CurrentEngineProcess()->indexInMemory &&
-                    !(IndexPageGet8(h, kPageFlags) & kPageFlagFreed);
+  const bool kept =
+      CurrentEngineProcess()->indexInMemory && !(IndexPageGet8(h, kPageFlags) & kPageFlagFreed);
   if (IndexPageGet16(h, kPageUseCount) == -1 && !kept) {
     CacheHandleDispose(h);
     return;
@@ -423,7 +423,8 @@ void IndexPageWritten(int16_t index, int32_t page, uint32_t stamp) {
 }
 
 void IndexForgetDirtyPages(int16_t index) {
-  for (auto it = gDirty.lower_bound({index, INT32_MIN}); it != gDirty.end() && it->first.first == index;) {
+  for (auto it = gDirty.lower_bound({index, INT32_MIN});
+       it != gDirty.end() && it->first.first == index;) {
     it = gDirty.erase(it);
   }
 }

@@ -24,7 +24,7 @@ enum : int16_t {
   kIndexErrNoPageAddress = int16_t(55036),
   kIndexErrNotInMemory = int16_t(55561),
   kIndexErrCacheFull = int16_t(65428),
-  kIndexErrDataStillFull = 1,             // the data file stayed full after the report
+  kIndexErrDataStillFull = 1,  // the data file stayed full after the report
 };
 constexpr int32_t kIndexFreeChainEnd = -17000000;
 constexpr int16_t kIndexErrorContext = 11;

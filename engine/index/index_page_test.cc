@@ -86,14 +86,16 @@ TEST_F(IndexPageTest, StoredFormRoundTripsInBothOrders) {
     TbxHandle p = NewPage(kFieldAlpha);
     IndexPageSetLeftmost(p, 77);
     for (int32_t i = 0; i < 5; ++i) {
-      ASSERT_EQ(IndexPageAppend(p, Alpha(std::string(size_t(i + 1), char('a' + i)), i, 100 + i)), 0);
+      ASSERT_EQ(IndexPageAppend(p, Alpha(std::string(size_t(i + 1), char('a' + i)), i, 100 + i)),
+                0);
     }
     std::vector<uint8_t> stored;
     ASSERT_TRUE(IndexPageStoredForm(p, foreign, &stored));
     EXPECT_EQ(stored.size(), size_t(8 + IndexPageGet16(p, kPageDataLength) + 4 * 5));
     TbxHandle back;
     ASSERT_EQ(IndexPageFromStored(stored.data(), int32_t(stored.size()), kFieldAlpha, 128, foreign,
-                                  4096, &back), 0);
+                                  4096, &back),
+              0);
     pages_.push_back(back);
     EXPECT_EQ(Keys(back), Keys(p));
     EXPECT_EQ(IndexPageLeftmost(back), 77);
@@ -110,7 +112,11 @@ TEST_F(IndexPageTest, StoredFormRoundTripsInBothOrders) {
 }
 
 TEST_F(IndexPageTest, ForeignFixedKeysSwapByKindAndRealsStayAsStored) {
-  struct Case { uint8_t kind; std::vector<uint8_t> key; std::vector<uint8_t> stored; };
+  struct Case {
+    uint8_t kind;
+    std::vector<uint8_t> key;
+    std::vector<uint8_t> stored;
+  };
   const Case cases[] = {
       {kFieldInteger, {0x34, 0x12}, {0x12, 0x34}},
       {kFieldLongInteger, {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
@@ -126,8 +132,10 @@ TEST_F(IndexPageTest, ForeignFixedKeysSwapByKindAndRealsStayAsStored) {
     ASSERT_EQ(IndexPageAppend(p, e), 0);
     std::vector<uint8_t> stored;
     ASSERT_TRUE(IndexPageStoredForm(p, true, &stored));
-    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 16, stored.begin() + 16 + long(c.stored.size())),
-              c.stored) << "kind " << int(c.kind);
+    EXPECT_EQ(
+        std::vector<uint8_t>(stored.begin() + 16, stored.begin() + 16 + long(c.stored.size())),
+        c.stored)
+        << "kind " << int(c.kind);
   }
   TbxHandle p = NewPage(kFieldReal);
   IndexWorkEntry e;
@@ -148,7 +156,11 @@ TEST_F(IndexPageTest, DamagedStoredPagesAreRefused) {
   ASSERT_EQ(IndexPageAppend(p, Alpha("de", 2)), 0);
   std::vector<uint8_t> good;
   ASSERT_TRUE(IndexPageStoredForm(p, false, &good));
-  struct Case { const char* name; size_t offset; uint8_t byte; };
+  struct Case {
+    const char* name;
+    size_t offset;
+    uint8_t byte;
+  };
   const Case cases[] = {
       {"count above capacity", 2, 200},
       {"negative count", 3, 0x80},
@@ -160,15 +172,18 @@ TEST_F(IndexPageTest, DamagedStoredPagesAreRefused) {
     std::vector<uint8_t> bad = good;
     bad[c.offset] = c.byte;
     TbxHandle out;
-    EXPECT_EQ(IndexPageFromStored(bad.data(), int32_t(bad.size()), kFieldAlpha, 128, false, 512,
-                                  &out), int16_t(55035)) << c.name;
+    EXPECT_EQ(
+        IndexPageFromStored(bad.data(), int32_t(bad.size()), kFieldAlpha, 128, false, 512, &out),
+        int16_t(55035))
+        << c.name;
   }
   std::vector<uint8_t> fixed(8 + 11 + 4, 0);
   fixed[0] = 11;  // one integer entry is 10 bytes
   fixed[2] = 1;
   TbxHandle out;
   EXPECT_EQ(IndexPageFromStored(fixed.data(), int32_t(fixed.size()), kFieldInteger, 256, false, 512,
-                                &out), int16_t(55035));
+                                &out),
+            int16_t(55035));
 }
 
 }  // namespace

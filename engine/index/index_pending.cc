@@ -19,7 +19,7 @@ namespace {
 
 std::vector<PendingIndexEntry> gPending;
 bool gRunning = false;
-bool gStarting = false;   // a process was started and has not run yet
+bool gStarting = false;  // a process was started and has not run yet
 bool gPaused = false;
 int gInsertionOnly = -1;  // the structure's 'insy' setting, -1 not looked up yet
 
@@ -226,7 +226,8 @@ int16_t CreateAndBuildIndex(const PendingIndexEntry& entry) {
   if (index < 0) return LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrDataFull);
   SetFieldMarks(def, index, kFieldFlagIndexed, 0);
   int16_t err = 0;
-  const bool bulk = entry.bulk && def.depth == 0 && !InsertionOnly() && RecordsInTable(def.table) > 0;
+  const bool bulk =
+      entry.bulk && def.depth == 0 && !InsertionOnly() && RecordsInTable(def.table) > 0;
   bool byInsertion = !bulk;
   if (bulk) {
     err = BuildIndexSorted(def, index, entry.fill);

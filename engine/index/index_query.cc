@@ -28,7 +28,7 @@ struct Query {
   bool lowStrict = false;
   bool highStrict = false;
   bool firstOnly = false;
-  int32_t limit = 0;   // 0: none
+  int32_t limit = 0;  // 0: none
   int32_t found = 0;
   int32_t first = -1;  // first-only: the record taken
   IndexWorkEntry firstEntry;
@@ -361,9 +361,10 @@ int16_t IndexQueryArray(int16_t table, const std::vector<IndexKeyValue>& values,
     if (v.type == 0 || IndexKeyBytes(v.type) > 0) v.type = kind;
   }
   // The walk needs ascending values; equal neighbours are kept once.
-  std::stable_sort(sorted.begin(), sorted.end(), [kind](const IndexKeyValue& a, const IndexKeyValue& b) {
-    return IndexSortKeyLess(kind, IndexSortKey{0, a}, IndexSortKey{0, b});
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [kind](const IndexKeyValue& a, const IndexKeyValue& b) {
+                     return IndexSortKeyLess(kind, IndexSortKey{0, a}, IndexSortKey{0, b});
+                   });
   return Run(table, nullptr, nullptr, false, false, firstOnly, &sorted);
 }
 
@@ -404,7 +405,8 @@ bool IndexQueryFound(int32_t record) { return BitTest(record); }
 
 int32_t IndexQueryFoundCount() {
   int32_t n = 0;
-  for (const TbxHandle b : {CurrentEngineProcess()->foundStored, CurrentEngineProcess()->foundTransaction}) {
+  for (const TbxHandle b :
+       {CurrentEngineProcess()->foundStored, CurrentEngineProcess()->foundTransaction}) {
     const int32_t bytes = BitmapBytes(b);
     if (bytes == 0) continue;
     const CachePeek p(b);

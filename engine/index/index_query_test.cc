@@ -94,7 +94,8 @@ TEST_F(IndexQueryTest, LeadingWildcardMatchesEveryEntryAgainstThePattern) {
   ASSERT_TRUE(PutTableEntry(1, e));
   const int16_t index = AddIndex(kFieldAlpha, 2);
   ASSERT_TRUE(BeginIndexUpdate(index));
-  const std::vector<std::string> names = {"bob", "alice", "rob", "robert", "carol", "bo", "mob", "x"};
+  const std::vector<std::string> names = {"bob",   "alice", "rob", "robert",
+                                          "carol", "bo",    "mob", "x"};
   for (int32_t r = 0; r < 8; ++r) ASSERT_EQ(IndexInsertKey(AlphaKey(names[size_t(r)]), r), 0);
   IndexKeyValue pattern = AlphaKey("@ob@"), none;
   ASSERT_EQ(IndexQuery(1, &pattern, &none, false, false, false), 0);
@@ -122,12 +123,9 @@ TEST_F(IndexQueryTest, ArrayQueryFindsTheRecordsOfEveryValue) {
     std::vector<int32_t> keys;  // the keys (record % 10) expected
   };
   const Case cases[] = {
-      {{3, 7}, {3, 7}},
-      {{7, 3, 7, 42, -5}, {3, 7}},
-      {{0, 9}, {0, 9}},
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {{-1, 10, 11}, {}},
-      {{}, {}},
+      {{3, 7}, {3, 7}},   {{7, 3, 7, 42, -5}, {3, 7}},
+      {{0, 9}, {0, 9}},   {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {{-1, 10, 11}, {}}, {{}, {}},
   };
   for (const Case& k : cases) {
     std::vector<IndexKeyValue> values;
@@ -180,7 +178,8 @@ TEST_F(IndexQueryTest, PagesKeepTheirSpaceUntilTheyOutgrowIt) {
   const int16_t index = AddIndex(kFieldAlpha, 0, 80);
   ASSERT_TRUE(BeginIndexUpdate(index));
   // 5 entries of 90 bytes: 8 + 450 + 20 = 478 bytes, one block.
-  for (int32_t r = 0; r < 5; ++r) ASSERT_EQ(IndexInsertKey(AlphaKey(std::string(80, char('a' + r))), r), 0);
+  for (int32_t r = 0; r < 5; ++r)
+    ASSERT_EQ(IndexInsertKey(AlphaKey(std::string(80, char('a' + r))), r), 0);
   int32_t length = 0;
   const DataAddress first = GetIndexPageAddress(0, index, &length);
   EXPECT_EQ(length, 512);
@@ -197,7 +196,8 @@ TEST_F(IndexQueryTest, PagesKeepTheirSpaceUntilTheyOutgrowIt) {
   EXPECT_EQ(GetIndexPageAddress(0, index, &length), second);
   EXPECT_EQ(length, 1024);
   // Freeing the page gives both back.
-  for (int32_t r = 0; r < 5; ++r) ASSERT_EQ(IndexDeleteKey(AlphaKey(std::string(80, char('a' + r))), r), 0);
+  for (int32_t r = 0; r < 5; ++r)
+    ASSERT_EQ(IndexDeleteKey(AlphaKey(std::string(80, char('a' + r))), r), 0);
   EXPECT_TRUE(BlocksAreFree(second, 1024));
 }
 

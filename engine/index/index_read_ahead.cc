@@ -100,7 +100,8 @@ bool TakePage(int16_t index, const IndexDescriptor& d, const RunPage& p, const u
   const int32_t stored = ph.StoredBytes();
   if (p.length < stored || stored > available) return false;
   TbxHandle h;
-  if (IndexPageFromStored(bytes, stored, d.keyKind, capacity, !gDataFile.native, p.address, &h) != 0) {
+  if (IndexPageFromStored(bytes, stored, d.keyKind, capacity, !gDataFile.native, p.address, &h) !=
+      0) {
     *skipped = kIndexErrPageDamaged;
     return true;
   }
@@ -170,7 +171,8 @@ int16_t IndexPageReadAhead(int32_t page, TbxHandle* handle) {
     int16_t skipped = 0;
     auto offset = [&](const RunPage& p) { return p.address - start; };
     const RunPage& w = run[wanted];
-    if (!TakePage(index, d, w, buffer->data() + offset(w), total - offset(w), true, handle, &skipped) ||
+    if (!TakePage(index, d, w, buffer->data() + offset(w), total - offset(w), true, handle,
+                  &skipped) ||
         !*handle) {
       err = kIndexErrPageDamaged;
     } else {

@@ -50,7 +50,8 @@ class IndexReadAheadTest : public IndexTest {
       if (step > 0 ? at != high : at + l != low) break;
       if (bytes + l >= kIndexReadAheadBytes) break;
       bytes += l;
-      if (step > 0) high = at + l; else low = at;
+      if (step > 0) high = at + l;
+      else low = at;
       run.push_back(p);
     }
     return run;

@@ -23,10 +23,10 @@ namespace {
 
 using Pair = std::pair<int32_t, int32_t>;  // (key, record)
 
-constexpr int16_t kLinesId = 2001;   // subtable of table 1 (field 2)
-constexpr int16_t kPartsId = 2002;   // subtable of the lines (field 2)
+constexpr int16_t kLinesId = 2001;  // subtable of table 1 (field 2)
+constexpr int16_t kPartsId = 2002;  // subtable of the lines (field 2)
 constexpr int16_t kLinesField = 2;
-constexpr int16_t kQtyField = 1;     // in the lines
+constexpr int16_t kQtyField = 1;  // in the lines
 
 class IndexSubtableTest : public IndexTest {
  protected:
@@ -39,10 +39,11 @@ class IndexSubtableTest : public IndexTest {
   // Table 1 {Id long, Lines subtable {Qty long, Parts subtable {No long}}}.
   void MakeTables() {
     CreateFile();
-    EngineAddSubtableDescriptor(kPartsId, engine_test::MakeDescriptor(0, {{"No", kFieldLongInteger}}));
+    EngineAddSubtableDescriptor(kPartsId,
+                                engine_test::MakeDescriptor(0, {{"No", kFieldLongInteger}}));
     EngineAddSubtableDescriptor(
-        kLinesId, engine_test::MakeDescriptor(0, {{"Qty", kFieldLongInteger},
-                                                  {"Parts", kFieldSubtable, 20, kPartsId}}));
+        kLinesId, engine_test::MakeDescriptor(
+                      0, {{"Qty", kFieldLongInteger}, {"Parts", kFieldSubtable, 20, kPartsId}}));
     TbxHandleDispose(EngineTable(1)->descriptor);
     EngineTable(1)->descriptor = engine_test::MakeDescriptor(
         1, {{"Id", kFieldLongInteger}, {"Lines", kFieldSubtable, 20, kLinesId}});

@@ -143,7 +143,8 @@ int32_t TransactionTreeRoot(int16_t index, IndexTransactionTree tree) {
 void SetTransactionTreeRoot(int16_t index, IndexTransactionTree tree, int32_t root) {
   const TbxHandle states = CurrentEngineProcess()->indexTransactionStates;
   if (tree == kIndexTreeStored || index < 1) return;
-  if (index * kIndexTransactionStateBytes > CacheHandleSize(states) && !GrowTransactionStates(index)) {
+  if (index * kIndexTransactionStateBytes > CacheHandleSize(states) &&
+      !GrowTransactionStates(index)) {
     return;
   }
   CacheSetWordAt(CurrentEngineProcess()->indexTransactionStates,

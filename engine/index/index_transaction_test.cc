@@ -127,14 +127,14 @@ class IndexTransactionTest : public IndexTest {
 
 TEST_F(IndexTransactionTest, SavesInsideATransactionLeaveTheStoredIndexAsItWas) {
   StoredIndexThenTransaction();
-  Save(13, 3, 42);        // stored record, changed field
+  Save(13, 3, 42);                          // stored record, changed field
   Insert(42, kFirstTransactionRecord + 0);  // a record created in the transaction
   Insert(3, kFirstTransactionRecord + 1);
-  Delete(5, 25);          // a stored record deleted
+  Delete(5, 25);  // a stored record deleted
 
   EXPECT_EQ(Find(42), (std::vector<int32_t>{13, kFirstTransactionRecord}));
-  EXPECT_EQ(Find(3), (std::vector<int32_t>{3, 23, 33, 43, 53, 63, 73, 83, 93,
-                                           kFirstTransactionRecord + 1}));
+  EXPECT_EQ(Find(3),
+            (std::vector<int32_t>{3, 23, 33, 43, 53, 63, 73, 83, 93, kFirstTransactionRecord + 1}));
   const std::vector<int32_t> five = Find(5);
   EXPECT_EQ(std::count(five.begin(), five.end(), 25), 0);
   EXPECT_EQ(five.size(), 9u);

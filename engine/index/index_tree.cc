@@ -52,8 +52,10 @@ int16_t CompareFixed(uint8_t kind, const IndexKeyValue& key, const IndexWorkEntr
       if (DateEqual(a, b)) return 0;
       return DateGreaterOrEqual(a, b) ? 1 : 2;
     }
-    case 6: case 8: return Order(KeyAs<int16_t>(key.bytes), KeyAs<int16_t>(e.key.bytes));
-    case 9: case 11: return Order(KeyAs<int32_t>(key.bytes), KeyAs<int32_t>(e.key.bytes));
+    case 6:
+    case 8: return Order(KeyAs<int16_t>(key.bytes), KeyAs<int16_t>(e.key.bytes));
+    case 9:
+    case 11: return Order(KeyAs<int32_t>(key.bytes), KeyAs<int32_t>(e.key.bytes));
     default: return 0;  // 8-byte values have no order of their own
   }
 }
@@ -62,12 +64,14 @@ int16_t CompareKeys(const IndexKeyValue& key, const IndexWorkEntry& e, bool quer
   if (!IsKeyKind(key.type)) return 0;
   const uint8_t kind = e.key.type;
   if (kind == 0) {
-    if (!query) return TextCompare(key.alpha + 1, e.key.alpha + 1, key.alpha[0], e.key.alpha[0], false);
+    if (!query)
+      return TextCompare(key.alpha + 1, e.key.alpha + 1, key.alpha[0], e.key.alpha[0], false);
     if (gCompareVariableNames && IsVariableReference(key.alpha)) {
       return gCompareVariableNames(key.alpha, e.key.alpha);
     }
     // With the search flag the second text is the pattern: the key.
-    const int16_t c = TextCompare(e.key.alpha + 1, key.alpha + 1, e.key.alpha[0], key.alpha[0], true);
+    const int16_t c =
+        TextCompare(e.key.alpha + 1, key.alpha + 1, e.key.alpha[0], key.alpha[0], true);
     return c == 0 ? 0 : int16_t(3 - c);
   }
   if (kind == 1) {
@@ -347,8 +351,10 @@ IndexKeyValue IndexKeyFromCell(uint8_t kind, const FieldValueCell& cell) {
     }
     case 1: k.real = cell.real; break;
     case 4: std::memcpy(k.bytes, &cell.date, 6); break;
-    case 6: case 8: std::memcpy(k.bytes, &cell.word, 2); break;
-    case 9: case 11: std::memcpy(k.bytes, &cell.longValue, 4); break;
+    case 6:
+    case 8: std::memcpy(k.bytes, &cell.word, 2); break;
+    case 9:
+    case 11: std::memcpy(k.bytes, &cell.longValue, 4); break;
     case 25: std::memcpy(k.bytes, cell.type25, 8); break;
     default: k.type = 5; break;
   }

@@ -30,10 +30,22 @@ IndexKeyValue KeyOf(uint8_t kind, int32_t v) {
       std::memcpy(k.bytes, &d, 6);
       break;
     }
-    case kFieldBoolean: { const int16_t b = int16_t(v % 2); std::memcpy(k.bytes, &b, 2); break; }
-    case kFieldInteger: { const int16_t i = int16_t(v - 20); std::memcpy(k.bytes, &i, 2); break; }
+    case kFieldBoolean: {
+      const int16_t b = int16_t(v % 2);
+      std::memcpy(k.bytes, &b, 2);
+      break;
+    }
+    case kFieldInteger: {
+      const int16_t i = int16_t(v - 20);
+      std::memcpy(k.bytes, &i, 2);
+      break;
+    }
     case kFieldLongInteger:
-    case kFieldTime: { const int32_t l = (v - 20) * 100000; std::memcpy(k.bytes, &l, 4); break; }
+    case kFieldTime: {
+      const int32_t l = (v - 20) * 100000;
+      std::memcpy(k.bytes, &l, 4);
+      break;
+    }
     case kFieldType25: std::memcpy(k.bytes, &v, 4); break;
   }
   return k;
@@ -53,7 +65,11 @@ int32_t RankOfEntry(uint8_t kind, const IndexWorkEntry& e) {
   switch (kind) {
     case kFieldAlpha: return (e.key.alpha[1] - 'a') * 5 + e.key.alpha[0] - 1;
     case kFieldReal: return int32_t((e.key.real + 7) * 2);
-    case kFieldDate: { DateRec d; std::memcpy(&d, e.key.bytes, 6); return d.year - 1990; }
+    case kFieldDate: {
+      DateRec d;
+      std::memcpy(&d, e.key.bytes, 6);
+      return d.year - 1990;
+    }
     case kFieldBoolean: std::memcpy(&w, e.key.bytes, 2); return w;
     case kFieldInteger: std::memcpy(&w, e.key.bytes, 2); return w + 20;
     case kFieldLongInteger:
@@ -79,12 +95,16 @@ class IndexTreeTest : public IndexTest {
 // ---- page capacities ----
 
 TEST(IndexOrder, CapacitiesFollowTheEntrySize) {
-  struct Case { uint8_t kind; int32_t alphaLength; int16_t capacity; };
+  struct Case {
+    uint8_t kind;
+    int32_t alphaLength;
+    int16_t capacity;
+  };
   const Case cases[] = {
-      {kFieldReal, 0, 184},        {kFieldAlpha, 16, 136},   {kFieldInteger, 0, 256},
-      {kFieldBoolean, 0, 256},     {kFieldLongInteger, 0, 254}, {kFieldTime, 0, 254},
-      {kFieldDate, 0, 226},        {kFieldAlpha, 80, 128},   {kFieldType25, 0, 204},
-      {kFieldText, 0, 128},        {kFieldAlpha, -20, 128},
+      {kFieldReal, 0, 184},    {kFieldAlpha, 16, 136},      {kFieldInteger, 0, 256},
+      {kFieldBoolean, 0, 256}, {kFieldLongInteger, 0, 254}, {kFieldTime, 0, 254},
+      {kFieldDate, 0, 226},    {kFieldAlpha, 80, 128},      {kFieldType25, 0, 204},
+      {kFieldText, 0, 128},    {kFieldAlpha, -20, 128},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexOrderForKey(c.kind, c.alphaLength), c.capacity)
@@ -183,8 +203,8 @@ TEST_F(IndexTreeTest, EqualKeysAreOrderedByRecordAndDeletedOneByOne) {
   EXPECT_FALSE(found);
   std::vector<std::pair<std::string, int32_t>> seen;
   WalkTree([&](const IndexWorkEntry& e) {
-    seen.push_back({std::string(reinterpret_cast<const char*>(e.key.alpha + 1), e.key.alpha[0]),
-                    e.record});
+    seen.push_back(
+        {std::string(reinterpret_cast<const char*>(e.key.alpha + 1), e.key.alpha[0]), e.record});
   });
   const std::vector<std::pair<std::string, int32_t>> want = {
       {"other", 4}, {"same", 1}, {"same", 3}, {"same", 3}, {"same", 5}, {"same", 9}};
@@ -328,8 +348,8 @@ TEST_F(IndexTreeTest, ForeignPagesAreWrittenInTheirOrderWithRealKeysAsStored) {
   uint8_t date[8 + 14];
   ASSERT_EQ(ReadAtDataAddress(date, sizeof date, datePage, 0, true), 0);
   const DateRec d{int16_t(5), int16_t(1), int16_t(1994)};
-  const uint8_t dateKey[6] = {0, uint8_t(d.day), 0, uint8_t(d.month), uint8_t(d.year >> 8),
-                              uint8_t(d.year & 0xff)};
+  const uint8_t dateKey[6] = {
+      0, uint8_t(d.day), 0, uint8_t(d.month), uint8_t(d.year >> 8), uint8_t(d.year & 0xff)};
   EXPECT_EQ(std::memcmp(date + 16, dateKey, 6), 0);
 
   // Read back, changed, written back and read again.

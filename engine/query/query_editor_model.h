@@ -24,10 +24,10 @@ constexpr int16_t kQueryLoadErrorCode = 37;
 constexpr int16_t kQuerySaveErrorCode = 38;
 
 struct QuerySummaryRow {
-  std::string field;       // "sfields": the field's name
-  int16_t logicItem = 0;   // "slogic": item of list 38
+  std::string field;           // "sfields": the field's name
+  int16_t logicItem = 0;       // "slogic": item of list 38
   int16_t comparatorItem = 0;  // "scomp": item of list 37
-  std::string value;       // "sval"
+  std::string value;           // "sval"
 };
 
 struct QueryEditorButtons {

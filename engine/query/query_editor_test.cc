@@ -94,8 +94,10 @@ TEST_F(QueryEditorTest, ValuesAreStoredInTheFieldsTypeAndShownAsText) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, "pear", kFieldAlpha, "pear"},  {2, "2.5", kFieldReal, "2.5"},
-      {3, "-42", kFieldInteger, "-42"},  {6, "10:30:15", kFieldTime, nullptr},
+      {1, "pear", kFieldAlpha, "pear"},
+      {2, "2.5", kFieldReal, "2.5"},
+      {3, "-42", kFieldInteger, "-42"},
+      {6, "10:30:15", kFieldTime, nullptr},
   };
   QueryEditorModel m(&query_, false);
   for (const Case& c : cases) {

@@ -87,8 +87,8 @@ bool SearchIndex(int16_t table, int16_t index, IndexBounds* bounds, int32_t coun
   created->assign(size_t((createdCount + 7) / 8), 0);
   if (bounds->nothing) return true;
   if (CurrentIndexNumber() != 0 || !BeginIndexUpdate(index)) return false;
-  const int16_t err = IndexQuery(table, &bounds->low, &bounds->high, bounds->lowStrict,
-                                 bounds->highStrict, false);
+  const int16_t err =
+      IndexQuery(table, &bounds->low, &bounds->high, bounds->lowStrict, bounds->highStrict, false);
   bool ok = err == 0;
   if (ok) {
     CopyFound(CurrentEngineProcess()->foundStored, found);
@@ -360,7 +360,8 @@ int16_t QueryExecute(QueryContext* query, const QueryOptions& options, QueryOutc
   x.q = query;
   x.out = out;
   DataTableEntry entry;
-  if (!GetTableEntry(table, &entry)) return query->error = EngineSetError(kEngineErrBadRecordNumber);
+  if (!GetTableEntry(table, &entry))
+    return query->error = EngineSetError(kEngineErrBadRecordNumber);
   x.recordCount = std::max(entry.recordCount, 0);
   bool sparse = false;
   StartBitmaps(&x, options, &sparse);
@@ -419,9 +420,9 @@ int16_t RunQuery(int16_t table, TbxHandle lines, TbxHandle paths, int16_t* lineC
     }
   } else {
     const int32_t count = std::abs(*lineCount);
-    const int32_t held = std::min(CacheHandleSize(lines) / int32_t(sizeof(CriteriaLine)),
-                                  paths ? CacheHandleSize(paths) / int32_t(sizeof(QueryPathEntry))
-                                        : count);
+    const int32_t held =
+        std::min(CacheHandleSize(lines) / int32_t(sizeof(CriteriaLine)),
+                 paths ? CacheHandleSize(paths) / int32_t(sizeof(QueryPathEntry)) : count);
     const int32_t n = std::min(count, std::max(held, 0));
     query.lines.resize(size_t(n));
     query.paths.resize(size_t(n));

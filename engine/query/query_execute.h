@@ -53,7 +53,7 @@ struct QueryOutcome {
   std::vector<int32_t> records;  // the matching records, in selection order
   bool indexUsed = false;
   bool allIndexed = false;
-  int32_t indexedLines = 0;      // the length of the indexed prefix
+  int32_t indexedLines = 0;  // the length of the indexed prefix
 };
 
 // Plans and evaluates the context's lines; *out receives the result (also

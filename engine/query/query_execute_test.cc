@@ -79,7 +79,8 @@ class QueryTest : public table_test::TableTest {
     std::mt19937 rng(seed);
     // Lower case only: under the identity collation of the tests the search
     // comparison tells case apart where the index order does not.
-    const char* names[] = {"pear", "apples", "apple", "apricot", "fig", "kiwi", "figs", "papaya", ""};
+    const char* names[] = {"pear", "apples", "apple",  "apricot", "fig",
+                           "kiwi", "figs",   "papaya", ""};
     for (int32_t r = 0; r < count; ++r) {
       Row row(8);
       const int32_t ids[] = {INT32_MIN, INT32_MAX, 0, -1};
@@ -88,7 +89,8 @@ class QueryTest : public table_test::TableTest {
       row[1].integer = rng() % 10 == 0 ? codes[rng() % 4] : int32_t(rng() % 30) - 15;
       row[2].alpha = names[rng() % 9];
       row[3].real = double(rng() % 20) * 0.5 + (rng() % 4 == 0 ? 1e-7 : 0.0);
-      row[4].date = DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1999 + rng() % 3)};
+      row[4].date =
+          DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1999 + rng() % 3)};
       row[5].integer = int32_t(rng() % 2);
       row[6].alpha = names[rng() % 9];
       row[7].integer = int32_t(rng() % 50);
@@ -185,7 +187,8 @@ CriteriaLine RandomLine(std::mt19937& rng) {
     case kCode: {
       // Long values beyond the integer field's range, and its edges.
       const int32_t edges[] = {-32768, 32767, 40000, -40000, 32766, -32767};
-      LineSetLong(&l, kFieldLongInteger, rng() % 3 == 0 ? edges[rng() % 6] : int32_t(rng() % 34) - 17);
+      LineSetLong(&l, kFieldLongInteger,
+                  rng() % 3 == 0 ? edges[rng() % 6] : int32_t(rng() % 34) - 17);
       break;
     }
     case kAmount: {
@@ -198,7 +201,8 @@ CriteriaLine RandomLine(std::mt19937& rng) {
       break;
     }
     case kWhen:
-      LineSetDate(&l, DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1999 + rng() % 3)});
+      LineSetDate(
+          &l, DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1999 + rng() % 3)});
       break;
     case kFlag: {
       LineSetWord(&l, kFieldBoolean, int16_t(rng() % 2));
@@ -206,7 +210,8 @@ CriteriaLine RandomLine(std::mt19937& rng) {
       break;
     }
     default: {
-      const char* values[] = {"apple", "figs", "ap@", "@p@", "@pp@", "pear", "", "kiwi", "p@ya", "@"};
+      const char* values[] = {"apple", "figs", "ap@",  "@p@",  "@pp@",
+                              "pear",  "",     "kiwi", "p@ya", "@"};
       const char* v = values[rng() % 10];
       unsigned char p[84] = {};
       p[0] = uint8_t(std::strlen(v));
@@ -292,18 +297,17 @@ TEST_F(QueryTest, BoundsAtTheEdgesOfEachType) {
 
 TEST_F(QueryTest, TwoRangeLinesOnOneFieldMakeOneIndexRange) {
   Fill(200, 4);
-  const QueryOutcome out = Run({WordLine(kCode, kCompareGreater, 10),
-                                WordLine(kCode, kCompareLess, 20, kLogicAnd)},
-                               false);
+  const QueryOutcome out = Run(
+      {WordLine(kCode, kCompareGreater, 10), WordLine(kCode, kCompareLess, 20, kLogicAnd)}, false);
   EXPECT_TRUE(out.allIndexed);
-  EXPECT_EQ(out.records, LiveWhere([](const Row& r) { return r[1].integer >= 11 && r[1].integer <= 19; }));
+  EXPECT_EQ(out.records,
+            LiveWhere([](const Row& r) { return r[1].integer >= 11 && r[1].integer <= 19; }));
   // After an OR the second line narrows the union, not the first line alone.
   const std::vector<CriteriaLine> lines = {LongLine(kId, kCompareEqual, 5),
                                            WordLine(kCode, kCompareGreater, 10, kLogicOr),
                                            WordLine(kCode, kCompareLess, 13, kLogicAnd)};
-  const auto want = LiveWhere([](const Row& r) {
-    return (r[0].integer == 5 || r[1].integer > 10) && r[1].integer < 13;
-  });
+  const auto want = LiveWhere(
+      [](const Row& r) { return (r[0].integer == 5 || r[1].integer > 10) && r[1].integer < 13; });
   EXPECT_EQ(Run(lines, false).records, want);
   EXPECT_EQ(Run(lines, true).records, want);
 }
@@ -323,12 +327,15 @@ TEST_F(QueryTest, AnOrOnAFieldWithoutIndexLeavesEveryLineToTheScan) {
   const QueryOutcome out = Run(lines, false);
   EXPECT_FALSE(out.indexUsed);
   EXPECT_EQ(out.indexedLines, 0);
-  EXPECT_EQ(out.records, LiveWhere([](const Row& r) { return r[0].integer < 0 || r[7].integer == 3; }));
+  EXPECT_EQ(out.records,
+            LiveWhere([](const Row& r) { return r[0].integer < 0 || r[7].integer == 3; }));
   // AND lines: the indexed ones go first, the others are scanned.
-  const QueryOutcome mixed = Run({LongLine(kExtra, kCompareEqual, 3), LongLine(kId, kCompareLess, 0)}, false);
+  const QueryOutcome mixed =
+      Run({LongLine(kExtra, kCompareEqual, 3), LongLine(kId, kCompareLess, 0)}, false);
   EXPECT_TRUE(mixed.indexUsed);
   EXPECT_EQ(mixed.indexedLines, 1);
-  EXPECT_EQ(mixed.records, LiveWhere([](const Row& r) { return r[0].integer < 0 && r[7].integer == 3; }));
+  EXPECT_EQ(mixed.records,
+            LiveWhere([](const Row& r) { return r[0].integer < 0 && r[7].integer == 3; }));
 }
 
 // An index that cannot be opened (the process holds another one): a query
@@ -365,7 +372,8 @@ TEST_F(QueryTest, ScanOnlyQueriesMeetCachedRecordsFirstThenDataFileOrder) {
     GotoRecord(1, r, true, nullptr);
     FieldValueCell c;
     std::memcpy(c.alpha, "\x14zzzzzzzzzzzzzzzzzzzz", 21);
-    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kNote, c), 0);
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kNote, c),
+              0);
     CurrentTableState(1)->changed = 1;
     ASSERT_EQ(SaveExistingRecord(1), 0);
     TableReleaseCurrent(1);
@@ -511,7 +519,8 @@ TEST_F(QueryTest, RunQueryTakesLinesFromHandlesOrFromTheEditor) {
   }
   int16_t count = 2;
   EXPECT_EQ(RunQuery(1, h, TbxHandle{}, &count), 1);
-  EXPECT_EQ(gSelection, LiveWhere([](const Row& r) { return r[0].integer < 10 && r[5].integer == 1; }));
+  EXPECT_EQ(gSelection,
+            LiveWhere([](const Row& r) { return r[0].integer < 10 && r[5].integer == 1; }));
   // A count beyond the handle is cut to the lines it holds.
   count = 50;
   EXPECT_EQ(RunQuery(1, h, TbxHandle{}, &count), 1);
@@ -615,9 +624,10 @@ TEST_F(QueryTest, InsideATransactionQueriesSeeTheProcesssRecords) {
               where([](const Row& r) { return r[2].alpha == "plum"; }));
     EXPECT_EQ(Run({LongLine(kId, kCompareNotEqual, 7)}, noIndexes).records,
               where([](const Row& r) { return r[0].integer != 7; }));
-    EXPECT_EQ(Run({LongLine(kId, kCompareGreater, -20), WordLine(kCode, kCompareLess, 3)}, noIndexes)
-                  .records,
-              where([](const Row& r) { return r[0].integer > -20 && r[1].integer < 3; }));
+    EXPECT_EQ(
+        Run({LongLine(kId, kCompareGreater, -20), WordLine(kCode, kCompareLess, 3)}, noIndexes)
+            .records,
+        where([](const Row& r) { return r[0].integer > -20 && r[1].integer < 3; }));
   }
   // Random queries: the index and the scan agree.
   for (int q = 0; q < 150; ++q) {
@@ -627,8 +637,8 @@ TEST_F(QueryTest, InsideATransactionQueriesSeeTheProcesssRecords) {
     ASSERT_EQ(Run(lines, false).records, Run(lines, true).records) << "query " << q;
   }
   // Within a selection holding created records.
-  gSelection = {1, 2, 3, kTransactionRecordBase, kTransactionRecordBase + 3,
-                kTransactionRecordBase + 4};
+  gSelection = {
+      1, 2, 3, kTransactionRecordBase, kTransactionRecordBase + 3, kTransactionRecordBase + 4};
   const std::vector<int32_t> inSelection =
       Run({LongLine(kId, kCompareGreater, INT32_MIN)}, false, true).records;
   std::vector<int32_t> want;

@@ -276,8 +276,7 @@ LineOperand MakeLineOperand(const CriteriaLine& line, uint8_t fieldType) {
 bool OperandMatches(const LineOperand& op, const FieldValueCell& cell) {
   if (!op.valid) return false;
   switch (op.fieldType) {
-    case kFieldAlpha:
-      return Reading(op.comparator, CompareText(cell.alpha + 1, cell.alpha[0], op));
+    case kFieldAlpha: return Reading(op.comparator, CompareText(cell.alpha + 1, cell.alpha[0], op));
     case kFieldText: {
       int32_t size = 0;
       const auto* text = static_cast<const unsigned char*>(CacheHandlePeek(cell.handle, &size));

@@ -41,7 +41,7 @@ LineOperand MakeLineOperand(const CriteriaLine& line, uint8_t fieldType);
 bool OperandMatches(const LineOperand& op, const FieldValueCell& cell);
 
 struct IndexBounds {
-  IndexKeyValue low;   // type 5: no bound
+  IndexKeyValue low;  // type 5: no bound
   IndexKeyValue high;
   bool lowStrict = false;
   bool highStrict = false;

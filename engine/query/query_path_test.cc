@@ -19,7 +19,8 @@ class QueryPathTest : public table_test::TableTest {
     engine_test::FieldSpecForTest lines{"Lines", kFieldSubtable};
     lines.flags = kSubtableId;
     MakeTable({{"Name", kFieldAlpha, 20}, lines});
-    EngineAddSubtableDescriptor(kSubtableId, engine_test::MakeDescriptor(0, {{"Qty", kFieldLongInteger}}));
+    EngineAddSubtableDescriptor(kSubtableId,
+                                engine_test::MakeDescriptor(0, {{"Qty", kFieldLongInteger}}));
     for (int32_t r = 0; r < 30; ++r) AddWithSubrecords(r);
   }
   // Record r with r % 4 subrecords of quantity 10 r + j.

@@ -29,7 +29,8 @@ bool WildcardAllowsIndex(const CriteriaLine& line, uint8_t fieldType) {
     }
   }
   if (first < 0) return true;
-  const bool contains = line.comparator == kCompareContains || line.comparator == kCompareNotContains;
+  const bool contains =
+      line.comparator == kCompareContains || line.comparator == kCompareNotContains;
   if (first > 0) return first == n - 1 && !contains;
   int32_t next = -1;
   for (int32_t i = 1; i < n; ++i) {
@@ -53,7 +54,8 @@ PlannedLine PlanLine(int16_t table, const CriteriaLine& line, bool noIndexes) {
   const int16_t index = view.IndexNumber(line.field);
   // Type 25 keys all compare equal in an index: such lines are scanned.
   const bool kind = FieldTypeIsIndexable(p.fieldType) && p.fieldType != kFieldType25;
-  const bool contains = line.comparator == kCompareContains || line.comparator == kCompareNotContains;
+  const bool contains =
+      line.comparator == kCompareContains || line.comparator == kCompareNotContains;
   p.indexable = !noIndexes && kind && (flags & kFieldFlagIndexed) &&
                 !(flags & kFieldFlagIndexPending) && IndexNumberValid(index) &&
                 line.comparator >= kCompareEqual && line.comparator <= kCompareNotContains &&

@@ -11,15 +11,15 @@
 struct PlannedLine {
   bool indexable = false;
   uint8_t fieldType = kLineNoValue;
-  int16_t field = 0;        // resolved field of the query's table (0 none)
-  int16_t index = 0;        // its index number
+  int16_t field = 0;            // resolved field of the query's table (0 none)
+  int16_t index = 0;            // its index number
   bool closesPrevious = false;  // consumed by the range line before it
   LineOperand operand;
 };
 
 struct QueryPlan {
   std::vector<PlannedLine> lines;
-  int32_t prefix = 0;       // lines answered by indexes
+  int32_t prefix = 0;  // lines answered by indexes
   bool allIndexed = false;
 };
 

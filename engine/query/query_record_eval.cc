@@ -56,8 +56,9 @@ bool SubrecordsMatch(TbxHandle descriptor, TbxHandle record, int16_t field, cons
   int32_t walked = 0;
   for (TbxHandle s = cell.handle; s && walked < kMaxSubrecordsWalked; s = NextSubrecord(s)) {
     ++walked;
-    const bool hit = restCount == 1 ? FieldMatches(sub, s, rest[0], line)
-                                    : SubrecordsMatch(sub, s, rest[0], rest + 1, restCount - 1, line);
+    const bool hit = restCount == 1
+                         ? FieldMatches(sub, s, rest[0], line)
+                         : SubrecordsMatch(sub, s, rest[0], rest + 1, restCount - 1, line);
     if (hit) return true;
   }
   return false;
@@ -78,8 +79,12 @@ int16_t AutoManyFieldTo(int16_t from, int16_t to) {
 RecordLineEvaluator::RecordLineEvaluator(int16_t table, const std::vector<CriteriaLine>& lines,
                                          const std::vector<QueryPathEntry>& paths,
                                          const QueryPlan& plan)
-    : table_(table), descriptor_(EngineTableDescriptor(table)), lines_(lines), paths_(paths),
-      plan_(plan), many_(lines.size()) {}
+    : table_(table),
+      descriptor_(EngineTableDescriptor(table)),
+      lines_(lines),
+      paths_(paths),
+      plan_(plan),
+      many_(lines.size()) {}
 
 bool RecordLineEvaluator::RelatedManyLine(size_t i, TbxHandle record) {
   const CriteriaLine& line = lines_[i];
@@ -171,7 +176,8 @@ bool RecordLineEvaluator::PlainLinesOnImage() const {
   const DescriptorView view(descriptor_);
   for (size_t i = size_t(plan_.prefix); i < lines_.size(); ++i) {
     const CriteriaLine& line = lines_[i];
-    if (line.field <= 0 || (line.table != 0 && line.table != table_) || line.relatedMany) return false;
+    if (line.field <= 0 || (line.table != 0 && line.table != table_) || line.relatedMany)
+      return false;
     const int16_t field = plan_.lines[i].field;
     if (field <= 0 || field > view.FieldCount()) return false;
     // Text, pictures, subtables and BLOBs are not in the image's data area:

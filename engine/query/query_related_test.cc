@@ -93,9 +93,8 @@ TEST_F(RelatedTest, LinesOnARelatedManyTableSelectTheParentsOfMatchingRecords) {
     uint8_t comparator;
     bool exceptLine;  // the line is an EXCEPT after "every customer"
   };
-  const Case cases[] = {{"pen", kCompareEqual, false},
-                        {"cup", kCompareEqual, true},
-                        {"zzz", kCompareEqual, false}};
+  const Case cases[] = {
+      {"pen", kCompareEqual, false}, {"cup", kCompareEqual, true}, {"zzz", kCompareEqual, false}};
   // A customer without orders.
   Row dee(3);
   dee[0].integer = 104;
@@ -134,7 +133,8 @@ TEST_F(RelatedTest, LinesOnARelatedManyTableSelectTheParentsOfMatchingRecords) {
     for (int32_t k = 0; k < int32_t(customers_.size()); ++k) {
       bool has = false;
       for (const Row& order : orders_)
-        has = has || (order[1].integer == customers_[size_t(k)][0].integer && order[0].alpha == c.item);
+        has = has ||
+              (order[1].integer == customers_[size_t(k)][0].integer && order[0].alpha == c.item);
       if (has != c.exceptLine) want.push_back(k);
     }
     std::vector<int32_t> got = out.records;

@@ -107,7 +107,8 @@ bool BuildTableFieldList(TbxHandle descriptor, FieldList* out, const FieldListOp
   if (!DescriptorView(descriptor).Valid()) return false;
   try {
     std::vector<TbxHandle> visited;
-    out->items = BuildLevel(descriptor, &visited, TopLevelTargets(descriptor, options), true, options);
+    out->items =
+        BuildLevel(descriptor, &visited, TopLevelTargets(descriptor, options), true, options);
   } catch (const std::bad_alloc&) {
     *out = FieldList{};
     return false;
@@ -116,7 +117,8 @@ bool BuildTableFieldList(TbxHandle descriptor, FieldList* out, const FieldListOp
     int16_t widest = 0;
     for (int16_t i = 0; i < kFieldTypeIconCount; ++i) {
       const int16_t id = int16_t(kFieldTypeIconBase + i);
-      widest = std::max<int16_t>(widest, options.iconWidth ? options.iconWidth(id) : kDefaultIconWidth);
+      widest =
+          std::max<int16_t>(widest, options.iconWidth ? options.iconWidth(id) : kDefaultIconWidth);
     }
     out->indent = int16_t(widest + kIndentSlack);
   }

@@ -16,18 +16,18 @@ constexpr int16_t kFieldTypeIconBase = 1150;  // icon of type t: 1150 + t
 constexpr int16_t kFieldTypeIconCount = 31;   // 1150 .. 1180
 
 struct FieldListItem {
-  std::string title;      // Mac Roman, at most 31 characters
-  int32_t value = 0;      // the field number
-  int16_t icon = 0;       // 1150 + type with icons, else 0
-  int16_t table = 0;      // table number of the level (0 in a subtable)
-  TbxHandle descriptor;   // the descriptor of the level (not owned)
+  std::string title;     // Mac Roman, at most 31 characters
+  int32_t value = 0;     // the field number
+  int16_t icon = 0;      // 1150 + type with icons, else 0
+  int16_t table = 0;     // table number of the level (0 in a subtable)
+  TbxHandle descriptor;  // the descriptor of the level (not owned)
   bool expandable = false;
   std::vector<FieldListItem> children;
 };
 
 struct FieldList {
   std::vector<FieldListItem> items;
-  int16_t indent = 0;     // with icons: the widest type icon + 3
+  int16_t indent = 0;  // with icons: the widest type icon + 3
 };
 
 struct FieldListOptions {

@@ -43,10 +43,10 @@ class FieldListTest : public testing::Test {
 
 TEST_F(FieldListTest, TwoTablesRelatedBothWaysListEachOthersFieldsOnce) {
   EngineSetTableCount(2);
-  EngineTable(1)->descriptor =
-      MakeDescriptor(1, {{"a1", kFieldLongInteger}, {"toB", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 2, 1}});
-  EngineTable(2)->descriptor =
-      MakeDescriptor(2, {{"b1", kFieldLongInteger}, {"toA", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 1, 1}});
+  EngineTable(1)->descriptor = MakeDescriptor(
+      1, {{"a1", kFieldLongInteger}, {"toB", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 2, 1}});
+  EngineTable(2)->descriptor = MakeDescriptor(
+      2, {{"b1", kFieldLongInteger}, {"toA", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 1, 1}});
   FieldListOptions o;
   o.followRelations = true;
   EXPECT_EQ(Build(1, o), "a1,toB[b1,toA]");
@@ -57,9 +57,9 @@ TEST_F(FieldListTest, TwoTablesRelatedBothWaysListEachOthersFieldsOnce) {
 
 TEST_F(FieldListTest, ATableExpandedAtTheTopIsNotExpandedAgainBelow) {
   EngineSetTableCount(3);
-  EngineTable(1)->descriptor = MakeDescriptor(
-      1, {{"toB", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 2, 1},
-          {"toC", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 3, 1}});
+  EngineTable(1)->descriptor =
+      MakeDescriptor(1, {{"toB", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 2, 1},
+                         {"toC", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 3, 1}});
   EngineTable(2)->descriptor = MakeDescriptor(2, {{"b1", kFieldLongInteger}});
   EngineTable(3)->descriptor = MakeDescriptor(
       3, {{"c1", kFieldLongInteger}, {"cToB", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 2, 1}});
@@ -71,15 +71,15 @@ TEST_F(FieldListTest, ATableExpandedAtTheTopIsNotExpandedAgainBelow) {
 
 TEST_F(FieldListTest, WhatIsListedAndHowFollowsTheFieldsAndOptions) {
   EngineSetTableCount(2);
-  EngineTable(1)->descriptor = MakeDescriptor(
-      1, {{"name", kFieldAlpha, 20},
-          {"secret", kFieldAlpha, 20, kFieldFlagInvisible},
-          {"notes", kFieldText},
-          {"lines", kFieldSubtable, 0, 201},
-          {"hidden lines", kFieldSubtable, 0, 202},
-          {"photo", kFieldPicture, 0, kFieldFlagAutoOne, -1, 2, 1},
-          {"manual", kFieldLongInteger, 0, 0, -1, 2, 1},
-          {"self", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 1, 1}});
+  EngineTable(1)->descriptor =
+      MakeDescriptor(1, {{"name", kFieldAlpha, 20},
+                         {"secret", kFieldAlpha, 20, kFieldFlagInvisible},
+                         {"notes", kFieldText},
+                         {"lines", kFieldSubtable, 0, 201},
+                         {"hidden lines", kFieldSubtable, 0, 202},
+                         {"photo", kFieldPicture, 0, kFieldFlagAutoOne, -1, 2, 1},
+                         {"manual", kFieldLongInteger, 0, 0, -1, 2, 1},
+                         {"self", kFieldLongInteger, 0, kFieldFlagAutoOne, -1, 1, 1}});
   EngineTable(2)->descriptor = MakeDescriptor(2, {{"b1", kFieldLongInteger}});
   EngineAddSubtableDescriptor(201, MakeDescriptor(0, {{"qty", kFieldInteger}}));
   EngineAddSubtableDescriptor(202, MakeDescriptor(0, {{"x", kFieldInteger}}, kTableFlagInvisible));
@@ -97,10 +97,9 @@ TEST_F(FieldListTest, WhatIsListedAndHowFollowsTheFieldsAndOptions) {
 
 TEST_F(FieldListTest, ItemsCarryFieldNumbersIconsAndTitles) {
   EngineSetTableCount(1);
-  EngineTable(1)->descriptor = MakeDescriptor(
-      1, {{"hidden", kFieldAlpha, 5, kFieldFlagInvisible},
-          {std::string(40, 'n'), kFieldDate},
-          {"when", kFieldTime}});
+  EngineTable(1)->descriptor = MakeDescriptor(1, {{"hidden", kFieldAlpha, 5, kFieldFlagInvisible},
+                                                  {std::string(40, 'n'), kFieldDate},
+                                                  {"when", kFieldTime}});
   FieldListOptions o;
   o.withIcons = true;
   FieldList list;

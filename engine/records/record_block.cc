@@ -18,9 +18,7 @@
 #include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
 
-
 namespace {
-
 
 // The open segment of an address, or null.
 const SegmentRecord* SegmentOf(DataAddress address) {
@@ -45,8 +43,8 @@ int32_t RoundUp(int32_t n, int32_t block) {
 }
 
 // Steps 5-7 on a handle holding the 6-byte prefix and the packed record.
-TbxHandle FinishBlock(TbxHandle h, const RecordBlockHeader& head, DataAddress address, int16_t table, int32_t record, bool* notCached,
-                      int16_t* blockError) {
+TbxHandle FinishBlock(TbxHandle h, const RecordBlockHeader& head, DataAddress address,
+                      int16_t table, int32_t record, bool* notCached, int16_t* blockError) {
   {
     HandlePin p(h);
     uint8_t* image = p.data() + kLoadPrefixBytes;
@@ -114,13 +112,11 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     // The block's end is the stored length: a header claiming more is too
     // short for it (the estimated read then checks it against the file).
     BlockHeaderFault fault = BlockHeaderFault::kNone;
-    if (ReadAtDataAddress(p.data(), bytes, address, 0, true) != 0)
-      e = kEngineErrBlockDamaged;
+    if (ReadAtDataAddress(p.data(), bytes, address, 0, true) != 0) e = kEngineErrBlockDamaged;
     else if ((fault = DecodeRecordBlockHeader(p.data(), 0, storedLength, &head)) ==
              BlockHeaderFault::kPastEnd)
       e = kBlockTooShort;
-    else if (fault != BlockHeaderFault::kNone)
-      e = kEngineErrBlockDamaged;
+    else if (fault != BlockHeaderFault::kNone) e = kEngineErrBlockDamaged;
     else
       std::memmove(p.data() + kLoadPrefixBytes, p.data() + kBlockHeaderBytes, size_t(head.length));
   }
@@ -144,7 +140,8 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
     *blockError = kEngineErrBlockUnreadable;
     return TbxHandle{};
   }
-  int32_t first = RoundUp(EstimateRecordDataBytes(descriptor) + kBlockHeaderBytes, segment->blockSize);
+  int32_t first =
+      RoundUp(EstimateRecordDataBytes(descriptor) + kBlockHeaderBytes, segment->blockSize);
   first = std::min(first, kEstimatedReadMax);
   first = std::min<int64_t>(first, int64_t(segment->size) - AddressOffset(address));
   first = std::max(first, kBlockHeaderBytes);
@@ -166,8 +163,8 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
   {
     HandlePin p(h);
     std::memcpy(p.data() + kLoadPrefixBytes, buffer + kBlockHeaderBytes, size_t(have));
-    if (head.length > have &&
-        ReadAtDataAddress(p.data() + kLoadPrefixBytes + have, head.length - have, address, first, true) != 0)
+    if (head.length > have && ReadAtDataAddress(p.data() + kLoadPrefixBytes + have,
+                                                head.length - have, address, first, true) != 0)
       e = kEngineErrBlockDamaged;
   }
   if (e) {
@@ -184,12 +181,13 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
 namespace {
 
 // ReadRecordBlock without the damage register; *error the block error.
-TbxHandle ReadBlockQuietly(TbxHandle descriptor, int16_t table, int32_t record,
-                           DataAddress address, int32_t* storedLength, bool* notCached,
-                           int16_t* error) {
-  TbxHandle h = ReadRecordBlockExact(descriptor, table, record, address, *storedLength, notCached, error);
+TbxHandle ReadBlockQuietly(TbxHandle descriptor, int16_t table, int32_t record, DataAddress address,
+                           int32_t* storedLength, bool* notCached, int16_t* error) {
+  TbxHandle h =
+      ReadRecordBlockExact(descriptor, table, record, address, *storedLength, notCached, error);
   if (!h.id && *error == kBlockTooShort)
-    h = ReadRecordBlockEstimated(descriptor, table, record, address, storedLength, notCached, error);
+    h = ReadRecordBlockEstimated(descriptor, table, record, address, storedLength, notCached,
+                                 error);
   return h;
 }
 
@@ -197,10 +195,11 @@ bool IsDamage(int16_t e) { return e == kEngineErrBlockDamaged || e == kEngineErr
 
 }  // namespace
 
-TbxHandle ReadRecordBlock(TbxHandle descriptor, int16_t table, int32_t record,
-                          DataAddress address, int32_t* storedLength, bool* notCached) {
+TbxHandle ReadRecordBlock(TbxHandle descriptor, int16_t table, int32_t record, DataAddress address,
+                          int32_t* storedLength, bool* notCached) {
   int16_t e = 0;
-  const TbxHandle h = ReadBlockQuietly(descriptor, table, record, address, storedLength, notCached, &e);
+  const TbxHandle h =
+      ReadBlockQuietly(descriptor, table, record, address, storedLength, notCached, &e);
   if (h.id) {
     EngineSetError(0);
     return h;
@@ -237,10 +236,8 @@ int16_t LoadRecordFromBlock(const RecordLoadRequest& request, TbxHandle* out) {
   p->loadBuffer = savedBuffer;
   p->loadUsed = savedUsed;
   p->loadPosition = savedPosition;
-  if (notCached)
-    CacheHandleDispose(h);
-  else if (e)
-    RecordCacheRemove(request.record, request.table);  // never serve the bad image again
+  if (notCached) CacheHandleDispose(h);
+  else if (e) RecordCacheRemove(request.record, request.table);  // never serve the bad image again
   if (e) {
     // A block that passed its checks but holds a damaged image is a damaged
     // record too (the read itself registered nothing).

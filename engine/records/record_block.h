@@ -40,8 +40,8 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
 // length is too short.  A damaged or unreadable block is entered once in the
 // damage register; the result is null, with the engine's error and failed
 // flag set.  May yield (the record cache).
-TbxHandle ReadRecordBlock(TbxHandle descriptor, int16_t table, int32_t record,
-                          DataAddress address, int32_t* storedLength, bool* notCached);
+TbxHandle ReadRecordBlock(TbxHandle descriptor, int16_t table, int32_t record, DataAddress address,
+                          int32_t* storedLength, bool* notCached);
 
 struct RecordLoadRequest {
   TbxHandle descriptor;

@@ -41,8 +41,7 @@ class RecordBlockTest : public engine_test::EngineFileTest {
 
   // Writes a block of the packed bytes with tag (stored as given: a
   // big-endian header when big) and returns its stored length.
-  int32_t WriteBlock(int16_t tag, const std::vector<uint8_t>& packed, bool big,
-                     uint16_t checksum) {
+  int32_t WriteBlock(int16_t tag, const std::vector<uint8_t>& packed, bool big, uint16_t checksum) {
     std::vector<uint8_t> b(14);
     auto put16 = [&](int at, uint16_t v) {
       b[size_t(at)] = uint8_t(big ? v >> 8 : v);
@@ -160,8 +159,8 @@ TEST_F(RecordBlockTest, EstimatedReadNearTheSegmentEndStillReadsTheHeader) {
     int32_t length = 0;
     bool notCached = false;
     int16_t e = 0;
-    const TbxHandle h = ReadRecordBlockEstimated(EngineTableDescriptor(1), 1, 3, address_, &length,
-                                                 &notCached, &e);
+    const TbxHandle h =
+        ReadRecordBlockEstimated(EngineTableDescriptor(1), 1, 3, address_, &length, &notCached, &e);
     ASSERT_NE(h.id, 0u) << left;
     EXPECT_EQ(ImageOf(h), kImage);
     EXPECT_EQ(length, real);
@@ -191,7 +190,8 @@ TEST_F(RecordBlockTest, LengthsPastTheFileAreDamageNotAllocations) {
 TEST_F(RecordBlockTest, MissingSegmentIsUnreadableAndRegisteredOnce) {
   int32_t stored = 100;
   bool notCached = false;
-  EXPECT_EQ(ReadRecordBlock(EngineTableDescriptor(1), 1, 3, address_ | 9, &stored, &notCached).id, 0u);
+  EXPECT_EQ(ReadRecordBlock(EngineTableDescriptor(1), 1, 3, address_ | 9, &stored, &notCached).id,
+            0u);
   EXPECT_EQ(LastEngineError, kEngineErrBlockUnreadable);
   EXPECT_EQ(gRegistered, 1);
 }
@@ -242,9 +242,14 @@ TEST_F(RecordBlockTest, ImageThatDoesNotUnpackIsRegisteredOnceAndReported) {
 }
 
 TEST(RecordBlockEstimate, CountsTheStructuresFixedSizes) {
-  const TbxHandle d = engine_test::MakeDescriptor(
-      1, {{"a", kFieldAlpha}, {"r", kFieldReal}, {"t", kFieldText}, {"p", kFieldPicture},
-          {"d", kFieldDate}, {"s", kFieldSubtable}, {"x", kFieldType25}, {"l", kFieldLongInteger}});
+  const TbxHandle d = engine_test::MakeDescriptor(1, {{"a", kFieldAlpha},
+                                                      {"r", kFieldReal},
+                                                      {"t", kFieldText},
+                                                      {"p", kFieldPicture},
+                                                      {"d", kFieldDate},
+                                                      {"s", kFieldSubtable},
+                                                      {"x", kFieldType25},
+                                                      {"l", kFieldLongInteger}});
   // 8 + 4 x 8 + alpha 2 + real 10 + text 4 + date 6 + subtable 8 + 2 + type 25 10 + long 4
   EXPECT_EQ(EstimateRecordDataBytes(d), 8 + 32 + 2 + 10 + 4 + 6 + 10 + 10 + 4);
   TbxHandleDispose(d);

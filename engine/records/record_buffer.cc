@@ -14,7 +14,6 @@
 #include "engine/records/relations.h"
 #include "engine/records/table_list.h"
 
-
 namespace {
 
 RecordFieldHooks gHooks;
@@ -29,11 +28,12 @@ RecordView::RecordView(TbxHandle record) : record_(record), slotPin_(TbxHandle{}
   if (!record_.data() || record_.size() < kRecordHeaderBytes) return;
   hdr_ = reinterpret_cast<RecordHeader*>(record_.data());
   data_ = record_.data() + kRecordHeaderBytes;
-  capacity_ = std::min<int32_t>(std::max<int16_t>(hdr_->capacity, 0),
-                                record_.size() - kRecordHeaderBytes);
+  capacity_ =
+      std::min<int32_t>(std::max<int16_t>(hdr_->capacity, 0), record_.size() - kRecordHeaderBytes);
   if (hdr_->slots) slotPin_.Reset(AsHandle(hdr_->slots));
   const int32_t room = slotPin_.data() ? slotPin_.size() / int32_t(sizeof(FieldSlot)) : 0;
-  count_ = int16_t(std::clamp<int32_t>(hdr_->fieldCount, 0, std::min<int32_t>(room, kMaxRecordFields)));
+  count_ =
+      int16_t(std::clamp<int32_t>(hdr_->fieldCount, 0, std::min<int32_t>(room, kMaxRecordFields)));
   slots_ = reinterpret_cast<FieldSlot*>(slotPin_.data());
 }
 
@@ -50,16 +50,15 @@ bool IsTrueWordText(const unsigned char* text) {
     std::memcpy(word + 1, "True", 4);
   }
   const int n = std::min<int>(text[0], kAlphaReadMax);
-  return n == std::min<int>(word[0], kAlphaReadMax) && std::memcmp(text + 1, word + 1, size_t(n)) == 0;
+  return n == std::min<int>(word[0], kAlphaReadMax) &&
+         std::memcmp(text + 1, word + 1, size_t(n)) == 0;
 }
 
 void BitArrayPut(uint8_t* bits, int32_t index, bool on) {
   if (!bits || index < 0) return;
   const uint8_t mask = uint8_t(1u << (index & 7));
-  if (on)
-    bits[index >> 3] |= mask;
-  else
-    bits[index >> 3] &= uint8_t(~mask);
+  if (on) bits[index >> 3] |= mask;
+  else bits[index >> 3] &= uint8_t(~mask);
 }
 
 TbxHandle SubtableDescriptorOf(TbxHandle descriptor, int16_t field) {
@@ -168,7 +167,8 @@ int16_t RecordNewEmpty(TbxHandle descriptor, TbxHandle* out, bool resetRelations
       CacheHandleNew(kRecordHeaderBytes + dataSize + kRecordSpareBytes, kCacheTagRecordBuffer);
   if (!record.id) return EngineSetError(kEngineErrMemory);
   const TbxHandle slots =
-      count ? CacheHandleNew(count * int32_t(sizeof(FieldSlot)), kCacheTagRecordBuffer) : TbxHandle{};
+      count ? CacheHandleNew(count * int32_t(sizeof(FieldSlot)), kCacheTagRecordBuffer)
+            : TbxHandle{};
   if (count && !slots.id) {
     CacheHandleDispose(record);
     return EngineSetError(kEngineErrMemory);
@@ -541,7 +541,8 @@ int16_t RecordDeleteCurrentSubrecord(TbxHandle descriptor, TbxHandle record, int
       for (int32_t n = 0; r && n < kMaxChainWalk; ++n) {
         RecordView rv(AsHandle(r));
         if (!rv.Valid()) return;
-        uint32_t* link = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rv.Header()) + linkOffset);
+        uint32_t* link =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rv.Header()) + linkOffset);
         if (*link == current.id) {
           *link = after;
           return;

@@ -50,11 +50,11 @@
 
 #pragma pack(push, 2)
 struct FieldSlot {
-  uint8_t type = 0;    // FieldTypeCode
-  uint8_t flag = 0;    // alpha: value in the handle; text, picture, BLOB: value present
-  int16_t offset = 0;  // of the value in the data area; below -30000: picture owned elsewhere
-  uint32_t handle = 0; // alpha / text / picture / BLOB value, or the subtable's chain of all
-  int16_t stamp = 0;   // incremented at every write of the field
+  uint8_t type = 0;     // FieldTypeCode
+  uint8_t flag = 0;     // alpha: value in the handle; text, picture, BLOB: value present
+  int16_t offset = 0;   // of the value in the data area; below -30000: picture owned elsewhere
+  uint32_t handle = 0;  // alpha / text / picture / BLOB value, or the subtable's chain of all
+  int16_t stamp = 0;    // incremented at every write of the field
 };
 #pragma pack(pop)
 static_assert(sizeof(FieldSlot) == 10);
@@ -149,8 +149,7 @@ int16_t RecordSetFieldValue(TbxHandle descriptor, TbxHandle record, int16_t fiel
 // The head of the current sub-selection (SetFieldHandle / GetSubtable) and of
 // the deleted subrecords (SetSubrecordChain / GetSubrecordChain) of a
 // subtable field; getters give null when the slot is no subtable.
-int16_t RecordSetFieldHandle(TbxHandle descriptor, TbxHandle record, int16_t field,
-                             TbxHandle head);
+int16_t RecordSetFieldHandle(TbxHandle descriptor, TbxHandle record, int16_t field, TbxHandle head);
 int16_t RecordSetSubrecordChain(TbxHandle descriptor, TbxHandle record, int16_t field,
                                 TbxHandle head);
 TbxHandle RecordGetSubtable(TbxHandle descriptor, TbxHandle record, int16_t field);

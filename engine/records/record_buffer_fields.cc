@@ -26,7 +26,6 @@ void SetPString(unsigned char* out, int32_t max, const unsigned char* from) {
   std::memcpy(out + 1, from + 1, size_t(n));
 }
 
-
 // Integer results of conversions: -32767..32767, else 0.
 int16_t IntegerOf(double d) {
   if (!std::isfinite(d)) return 0;
@@ -144,16 +143,12 @@ void Convert(uint8_t to, uint8_t from, const StoredValue& sv, FieldValueCell* ou
   const Numeric n = NumericOf(from, c);
   switch (to) {
     case kFieldAlpha:
-      if (from == kFieldText)
-        SetPString(out->alpha, kAlphaReadMax, sv.text);
-      else
-        FormatStored(from, c, out->alpha);
+      if (from == kFieldText) SetPString(out->alpha, kAlphaReadMax, sv.text);
+      else FormatStored(from, c, out->alpha);
       break;
     case kFieldReal:
-      if (IsTextLike(from))
-        PStrToReal(sv.text, &out->real, false);
-      else
-        out->real = n.ok ? n.value : 0;
+      if (IsTextLike(from)) PStrToReal(sv.text, &out->real, false);
+      else out->real = n.ok ? n.value : 0;
       break;
     case kFieldDate:
       if (IsTextLike(from)) PStrToDate(sv.text, &out->date);
@@ -175,10 +170,8 @@ void Convert(uint8_t to, uint8_t from, const StoredValue& sv, FieldValueCell* ou
       }
       break;
     case kFieldLongInteger:
-      if (IsTextLike(from))
-        out->longValue = PStrToLong(sv.text);
-      else if (n.ok)
-        out->longValue = from == kFieldReal ? LongOf(n.value) : int32_t(n.value);
+      if (IsTextLike(from)) out->longValue = PStrToLong(sv.text);
+      else if (n.ok) out->longValue = from == kFieldReal ? LongOf(n.value) : int32_t(n.value);
       break;
     case kFieldTime:
       if (IsTextLike(from)) {
@@ -216,7 +209,8 @@ int16_t ConvertSlotToText(TbxHandle descriptor, const RecordView& v, int16_t fie
 }
 
 uint8_t RequestedType(TbxHandle descriptor, const FieldSlot* s, int16_t field) {
-  if (!descriptor.id || descriptor == kSlotTypeDescriptor) return s ? s->type : uint8_t(kFieldAlpha);
+  if (!descriptor.id || descriptor == kSlotTypeDescriptor)
+    return s ? s->type : uint8_t(kFieldAlpha);
   const DescriptorView d(descriptor);
   if (field >= 1 && field <= d.FieldCount()) return d.FieldType(field);
   return s ? s->type : uint8_t(kFieldAlpha);
@@ -279,7 +273,8 @@ int16_t RecordGetSavedFieldValue(TbxHandle descriptor, TbxHandle record, int16_t
     RecordView v(record);
     if (v.Valid()) saved = v.Header()->savedCopy;
   }
-  return RecordGetFieldValue(descriptor, saved > 0 ? AsHandle(uint32_t(saved)) : record, field, out);
+  return RecordGetFieldValue(descriptor, saved > 0 ? AsHandle(uint32_t(saved)) : record, field,
+                             out);
 }
 
 // ---- writing ----
@@ -310,8 +305,8 @@ int16_t StoreAlpha(const RecordView& v, int16_t field, const unsigned char* valu
     HandlePin p(h);
     p.data()[0] = uint8_t(length);
     std::memcpy(p.data() + 1, value + 1, size_t(length));
-  } else if (uint8_t* at = InlineSpace(v, field) == length + 1 ? v.At(s->offset, length + 1)
-                                                                  : nullptr) {
+  } else if (uint8_t* at =
+                 InlineSpace(v, field) == length + 1 ? v.At(s->offset, length + 1) : nullptr) {
     at[0] = uint8_t(length);
     std::memcpy(at + 1, value + 1, size_t(length));
   } else {
@@ -410,7 +405,8 @@ int32_t RecordChangeFieldType(int16_t field, TbxHandle record, TbxHandle descrip
     }
     if (s->type == kFieldAlpha) {
       unsigned char tmp[256];
-      oldSize = (s->flag && s->handle) ? 0 : FieldFixedSize(kFieldAlpha, ReadAlphaValue(v, *s, tmp, 255));
+      oldSize =
+          (s->flag && s->handle) ? 0 : FieldFixedSize(kFieldAlpha, ReadAlphaValue(v, *s, tmp, 255));
     } else {
       oldSize = FieldFixedSize(s->type, 0);
     }

@@ -83,8 +83,7 @@ inline bool BitIsSet(const uint8_t* bits, int32_t n) {
 TbxHandle SubtableDescriptorOf(TbxHandle descriptor, int16_t field);
 // The alpha value of a slot (inline or in its handle): copies at most max
 // characters into out (length-prefixed) and returns the full length.
-int32_t ReadAlphaValue(const RecordView& v, const FieldSlot& slot, unsigned char* out,
-                       int32_t max);
+int32_t ReadAlphaValue(const RecordView& v, const FieldSlot& slot, unsigned char* out, int32_t max);
 // Frees the slot's owned value (alpha handle, text, picture, BLOB, subtable
 // chains) and clears handle and flag.
 void FreeSlotValue(TbxHandle descriptor, const RecordView& v, int16_t field);

@@ -23,11 +23,12 @@ TEST_F(RecordBufferTest, NewEmptyRecordHasEveryFieldModifiedAndOwnsItsValues) {
   EXPECT_TRUE(RecordIsModified(d, r));
   EXPECT_EQ(SlotOf(r, 3).type, kFieldInteger);
   EXPECT_EQ(SlotOf(r, 3).offset, 2);
-  ASSERT_EQ(RecordSetFieldValue(d, r, 2, [] {
-              FieldValueCell c;
-              c.handle = TextHandle("hello");
-              return c;
-            }()),
+  ASSERT_EQ(RecordSetFieldValue(d, r, 2,
+                                [] {
+                                  FieldValueCell c;
+                                  c.handle = TextHandle("hello");
+                                  return c;
+                                }()),
             0);
   RecordClearFieldFlags(r);
   EXPECT_EQ(HeaderOf(r).changed[0], 1);
@@ -59,8 +60,8 @@ TEST_F(RecordBufferTest, FieldNumbersOutsideTheRecord) {
 TEST_F(RecordBufferTest, AlphaStaysInlineOnlyWhenItFitsExactly) {
   const TbxHandle d = UseTable({{"a", kFieldAlpha}, {"n", kFieldInteger}});
   // A stored record with "abc" inline (4 bytes) and the integer 7.
-  const std::vector<uint8_t> image = {1, 0, 6, 0, 2, 0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 0,
-                                      3, 'a', 'b', 'c', 7, 0};
+  const std::vector<uint8_t> image = {1, 0, 6, 0, 2, 0, 0,   0,   0,   0, 0,
+                                      0, 8, 0, 4, 0, 3, 'a', 'b', 'c', 7, 0};
   for (const char* value : {"xyz", "abcde"}) {
     LoadBytes(image);
     TbxHandle r;
@@ -127,7 +128,8 @@ TEST_F(RecordBufferTest, ConversionsToTheStructuresType) {
     ASSERT_EQ(RecordSetFieldValue(stored, r, 1, k.value), 0);
     FieldValueCell c;
     ASSERT_EQ(RecordGetFieldValue(wanted, r, 1, &c), 0) << k.name;
-    const int32_t got = (k.wanted == kFieldInteger || k.wanted == kFieldBoolean) ? c.word : c.longValue;
+    const int32_t got =
+        (k.wanted == kFieldInteger || k.wanted == kFieldBoolean) ? c.word : c.longValue;
     EXPECT_EQ(got, k.wantNumber) << k.name;
     RecordDispose(stored, r);
     TbxHandleDispose(stored);
@@ -191,7 +193,8 @@ TEST_F(RecordBufferTest, StampsChangeWithEveryWrite) {
 }
 
 TEST_F(RecordBufferTest, CopyIsDeepAndKeepsMarks) {
-  const TbxHandle d = UseTable({{"a", kFieldAlpha}, {"t", kFieldText}, {"s", kFieldSubtable, 20, records_test::kSubId}});
+  const TbxHandle d = UseTable(
+      {{"a", kFieldAlpha}, {"t", kFieldText}, {"s", kFieldSubtable, 20, records_test::kSubId}});
   TbxHandle r, s1, s2;
   ASSERT_EQ(RecordNewEmpty(d, &r, false), 0);
   ASSERT_EQ(RecordNewEmpty(SubDesc(), &s1, false), 0);
@@ -259,7 +262,8 @@ TEST_F(RecordBufferTest, DeletingTheCurrentSubrecord) {
 
 TEST_F(RecordBufferTest, WritingAfterATypeChangeGrowsTheDataArea) {
   const TbxHandle asInt = UseTable({{"f", kFieldInteger}, {"g", kFieldInteger}});
-  const TbxHandle asReal = engine_test::MakeDescriptor(1, {{"f", kFieldReal}, {"g", kFieldInteger}});
+  const TbxHandle asReal =
+      engine_test::MakeDescriptor(1, {{"f", kFieldReal}, {"g", kFieldInteger}});
   TbxHandle r;
   ASSERT_EQ(RecordNewEmpty(asInt, &r, false), 0);
   ASSERT_EQ(RecordSetFieldValue(asInt, r, 2, Word(77)), 0);

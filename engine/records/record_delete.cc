@@ -97,7 +97,8 @@ bool DeleteInTransaction(int16_t table, int32_t number, bool report) {
     return RefuseInUse(table, report);
   }
   const TbxHandle desc = EngineTableDescriptor(table);
-  if (number < kTransactionRecordBase && (DescriptorView(desc).TableFlags() & kTableFlagCheckRelations) &&
+  if (number < kTransactionRecordBase &&
+      (DescriptorView(desc).TableFlags() & kTableFlagCheckRelations) &&
       !CurrentEngineProcess()->committing && CheckRelationsOnDelete(table, s->record) != 0)
     return false;
   if (s->transactionSaved > 0) s->transactionSaved -= 1;
@@ -198,7 +199,8 @@ int16_t CheckRelationsOnDelete(int16_t table, TbxHandle record) {
     if (related.empty()) continue;
     if (c.refuse) {
       EngineSetError(kEngineErrRelatedExist);
-      HandleEngineError(kContextRelation, kEngineErrRelatedExist, table, CurrentTableState(table)->currentRecord);
+      HandleEngineError(kContextRelation, kEngineErrRelatedExist, table,
+                        CurrentTableState(table)->currentRecord);
       return kEngineErrRelatedExist;
     }
     const int16_t d = DeleteRelatedRecords(c.table, related.data(), int32_t(related.size()));

@@ -23,7 +23,8 @@ void NoteFreedAddress(int16_t table, int32_t address) {
   if (!entry) return;
   if (DescriptorView(entry->descriptor).TableFlags() & kTableFlagNoFreedList) return;
   BitLockAcquire(&gLockFreedAddresses, table);
-  if (!entry->freedAddresses) entry->freedAddresses = CacheHandleNew(kFirstListBytes, kCacheTagFreedAddresses);
+  if (!entry->freedAddresses)
+    entry->freedAddresses = CacheHandleNew(kFirstListBytes, kCacheTagFreedAddresses);
   if (entry->freedAddresses) {
     const int32_t needed = (entry->freedCount + 1) * 4;
     int32_t size = CacheHandleSize(entry->freedAddresses);

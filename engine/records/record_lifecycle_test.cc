@@ -43,11 +43,12 @@ constexpr int16_t kChild = 4;   // long integer related to kParent field 1
 constexpr int16_t kSubId = 2001;
 
 std::vector<FieldSpecForTest> EveryType() {
-  return {{"alpha", kFieldAlpha, 20},  {"real", kFieldReal},      {"text", kFieldText},
-          {"picture", kFieldPicture},  {"date", kFieldDate},      {"bool", kFieldBoolean},
-          {"integer", kFieldInteger},  {"long", kFieldLongInteger}, {"time", kFieldTime},
-          {"t25", kFieldType25},       {"blob", kFieldBlob},
-          {"lines", kFieldSubtable, 0, uint16_t(kSubId)}};
+  return {{"alpha", kFieldAlpha, 20}, {"real", kFieldReal},
+          {"text", kFieldText},       {"picture", kFieldPicture},
+          {"date", kFieldDate},       {"bool", kFieldBoolean},
+          {"integer", kFieldInteger}, {"long", kFieldLongInteger},
+          {"time", kFieldTime},       {"t25", kFieldType25},
+          {"blob", kFieldBlob},       {"lines", kFieldSubtable, 0, uint16_t(kSubId)}};
 }
 
 TbxHandle HandleOf(const std::string& bytes, bool cache) {
@@ -89,8 +90,8 @@ class LifecycleTest : public EngineFileTest {
     ASSERT_EQ(CreateDataFile({EveryType(), {{"notes", kFieldText}}, {parentKey}, {childKey}}, 128,
                              kTableFlagCheckRelations),
               0);
-    EngineAddSubtableDescriptor(
-        kSubId, engine_test::MakeDescriptor(0, {{"what", kFieldAlpha, 10}, {"n", kFieldLongInteger}}));
+    EngineAddSubtableDescriptor(kSubId, engine_test::MakeDescriptor(0, {{"what", kFieldAlpha, 10},
+                                                                        {"n", kFieldLongInteger}}));
   }
 
   void TearDown() override {
@@ -550,7 +551,8 @@ TEST_F(LifecycleTest, FreedAddressListGrowsAndIsSkippedWhenTheTableKeepsNone) {
   CacheHandleUnlock(list->freedAddresses);
   EXPECT_EQ(last, 0x1000 + 64 * 199);
 
-  TbxHandle none = engine_test::MakeDescriptor(kSized, {{"notes", kFieldText}}, kTableFlagNoFreedList);
+  TbxHandle none =
+      engine_test::MakeDescriptor(kSized, {{"notes", kFieldText}}, kTableFlagNoFreedList);
   std::swap(EngineTable(kSized)->descriptor, none);
   TbxHandleDispose(none);
   NoteFreedAddress(kSized, 0x2000);
@@ -598,7 +600,7 @@ TEST_F(LifecycleTest, MarkChangedFieldsComparesWithTheSavedCopy) {
   FieldValueCell c;
   std::memcpy(c.alpha, "\x05Hello", 6);  // written again, the same value
   ASSERT_EQ(RecordSetFieldValue(Desc(kAll), record, 1, c), 0);
-  SetLong(kAll, 8, 987);                  // a new value
+  SetLong(kAll, 8, 987);  // a new value
   MarkChangedFields(Desc(kAll), record, saved);
   EXPECT_FALSE(Modified(record, 1));
   EXPECT_FALSE(Modified(saved, 1));

@@ -137,7 +137,8 @@ int16_t LoadRecord(TbxHandle desc, TbxHandle* out, int32_t number, int16_t table
   if (!done) {
     const TbxHandle cached = RecordCacheFind(number, table);
     if (cached) {
-      if (CacheHandleSize(cached) <= kCachedPrefixBytes) return EmptyDeleted(desc, out, s, false, 0);
+      if (CacheHandleSize(cached) <= kCachedPrefixBytes)
+        return EmptyDeleted(desc, out, s, false, 0);
       e = UnpackCached(desc, cached, out, number, table);
     } else {
       int32_t length = 0;

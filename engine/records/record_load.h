@@ -15,9 +15,9 @@
 // record.  Copied into EngineProcessState::recordLoadContext by each load and
 // restored by a delete that loaded a record on its way.
 struct RecordLoadContext {
-  TbxHandle buffer;      // the caller's buffer, null for none
-  TbxHandle fieldList;   // the caller's field list, null for every field
-  int16_t flag = 0;      // the caller's flag
+  TbxHandle buffer;     // the caller's buffer, null for none
+  TbxHandle fieldList;  // the caller's field list, null for every field
+  int16_t flag = 0;     // the caller's flag
   uint8_t reserved[22] = {};
 };
 static_assert(sizeof(RecordLoadContext) == 32);
@@ -41,8 +41,8 @@ bool RecordLoadWithContext(int32_t number, int16_t table, TbxHandle buffer, TbxH
 // Loads record number into *out (a new RecordBuffer the caller owns; null on
 // failure): inside a transaction the process's own version first (a record
 // created or deleted there with no version loads as deleted), then the
-// table's record cache, else the record's block.  A deleted record gives an empty buffer with the state's deleted (and,
-// for an entry read as deleted, in-use) flag set.  A block that fails to load
+// table's record cache, else the record's block.  A deleted record gives an empty buffer with the
+// state's deleted (and, for an entry read as deleted, in-use) flag set.  A block that fails to load
 // is retried once after a 10-tick wait.  Sets the state's in-use-elsewhere
 // flag when another process holds the record or the table is read-only for
 // the process (its state's read-only mode, or no modify access), and its

@@ -74,7 +74,8 @@ class RecordLockOwnerTest : public testing::Test {
       id = CacheHandleNew(2 * kLockOwnersPerPage, 0).id;
       std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(e->lockOwnerPages)) + 4 * page, &id, 4);
     }
-    std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(TbxHandle{id})) + 2 * (record % 512), &owner, 2);
+    std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(TbxHandle{id})) + 2 * (record % 512), &owner,
+                2);
   }
 };
 

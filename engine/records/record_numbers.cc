@@ -102,7 +102,8 @@ bool SetDeletedChainHead(int16_t table, int32_t head) {
 }
 
 int16_t PushOnDeletedChain(int16_t table, int32_t record) {
-  const int16_t stored = SetRecordAddress(record, table, ChainLink(TableDeletedChainHead(table)), 0);
+  const int16_t stored =
+      SetRecordAddress(record, table, ChainLink(TableDeletedChainHead(table)), 0);
   if (stored != 0) return stored;
   if (!SetDeletedChainHead(table, record)) return EngineSetError(kEngineErrBadRecordNumber);
   TableMarkModified(table);
@@ -219,7 +220,8 @@ bool CheckRoomForRecord(int16_t table, int32_t size) {
       free -= request;
       noted = int32_t(s);
     }
-    if (seg.maxSize > 0 && free > int64_t(seg.maxSize) - seg.size) free = int64_t(seg.maxSize) - seg.size;
+    if (seg.maxSize > 0 && free > int64_t(seg.maxSize) - seg.size)
+      free = int64_t(seg.maxSize) - seg.size;
     if (needed < free) chosen = int32_t(s);
   }
   if (chosen < 0) return false;

@@ -72,7 +72,8 @@ class RecordNumbersTest : public EngineFileTest {
     DataTableEntry e = TableEntry(table);
     e.recordCount = count;
     ASSERT_TRUE(PutTableEntry(table, e));
-    for (int32_t r = 0; r < count; ++r) ASSERT_EQ(SetRecordAddress(r, table, 0x4000 + 128 * r, 100), 0);
+    for (int32_t r = 0; r < count; ++r)
+      ASSERT_EQ(SetRecordAddress(r, table, 0x4000 + 128 * r, 100), 0);
     int32_t next = kDeletedChainEnd;
     for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
       ASSERT_EQ(SetRecordAddress(*it, table, ~next, 0), 0);
@@ -131,10 +132,8 @@ TEST_F(RecordNumbersTest, DamagedChainEndsTheWalkWithoutANumber) {
     DataAddress link;  // stored in record 2's entry
   };
   const Case cases[] = {
-      {"head outside the table", 9, 0},
-      {"negative head", -5, 0},
-      {"link to a live record", 2, 0x4000},
-      {"link outside the table", 2, ~int32_t(40)},
+      {"head outside the table", 9, 0},     {"negative head", -5, 0},
+      {"link to a live record", 2, 0x4000}, {"link outside the table", 2, ~int32_t(40)},
       {"link loops back", 2, ~int32_t(2)},
   };
   // Record 2 is reserved, so the walk goes on past it to its link.

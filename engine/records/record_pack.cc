@@ -34,9 +34,7 @@ int32_t FixedSum(const RecordView& v) {
   return sum;
 }
 
-bool HasExternalValue(const FieldSlot& s) {
-  return FieldIsExternal(s.type) && s.flag && s.handle;
-}
+bool HasExternalValue(const FieldSlot& s) { return FieldIsExternal(s.type) && s.flag && s.handle; }
 
 template <typename F>
 void ForEachInChain(uint32_t head, F&& visit) {
@@ -86,7 +84,8 @@ int16_t RelayoutRecord(TbxHandle record) {
   }
   if (int32_t(data.size()) > kMaxPackedData) return kEngineErrMemory;
   if (int32_t(data.size()) > capacity) {
-    if (CacheHandleSetSize(record, kRecordHeaderBytes + int32_t(data.size()) + kRecordSpareBytes) != 0)
+    if (CacheHandleSetSize(record, kRecordHeaderBytes + int32_t(data.size()) + kRecordSpareBytes) !=
+        0)
       return kEngineErrMemory;
     capacity = int32_t(data.size());
   }
@@ -135,7 +134,8 @@ void AlignSubtables(TbxHandle descriptor, TbxHandle record) {
       slotType = v.Slot(f)->type;
     }
     const bool structureSub = f <= d.FieldCount() && d.FieldType(f) == kFieldSubtable;
-    if (structureSub != (slotType == kFieldSubtable)) RecordSetFieldValue(descriptor, record, f, FieldValueCell{});
+    if (structureSub != (slotType == kFieldSubtable))
+      RecordSetFieldValue(descriptor, record, f, FieldValueCell{});
   }
 }
 
@@ -199,8 +199,9 @@ int16_t UpdateIndexes(TbxHandle descriptor, TbxHandle record, int16_t table, int
     for (int16_t f = 1; f <= v.FieldCount(); ++f) {
       if (!BitIsSet(v.Header()->modified, f)) continue;
       const uint8_t type = v.Slot(f)->type;
-      const bool indexed = !FieldIsExternal(type) && type != kFieldSubtable && f <= d.FieldCount() &&
-                           (d.FieldFlags(f) & kFieldFlagIndexed) && d.IndexNumber(f) >= 0;
+      const bool indexed = !FieldIsExternal(type) && type != kFieldSubtable &&
+                           f <= d.FieldCount() && (d.FieldFlags(f) & kFieldFlagIndexed) &&
+                           d.IndexNumber(f) >= 0;
       if (type == kFieldSubtable || indexed) work.push_back({f, type});
       else plain.push_back(f);
     }
@@ -246,7 +247,8 @@ int16_t ReplaceSavedCopy(TbxHandle descriptor, TbxHandle record) {
     count = v.FieldCount();
     old = v.Header()->savedCopy;
   }
-  const TbxHandle copy = CacheHandleNew(kRecordHeaderBytes + length + kRecordSpareBytes, kCacheTagRecordBuffer);
+  const TbxHandle copy =
+      CacheHandleNew(kRecordHeaderBytes + length + kRecordSpareBytes, kCacheTagRecordBuffer);
   const TbxHandle slots = count ? CacheHandleNew(count * 10, kCacheTagRecordBuffer) : TbxHandle{};
   if (!copy.id || (count && !slots.id)) {
     CacheHandleDispose(copy);

@@ -49,9 +49,9 @@ int16_t RecordKeepSavedCopies(TbxHandle descriptor, TbxHandle record, int depth 
 // Builds the record at the load buffer's read position into *out (the
 // caller's) and advances the position past it; a stored record (number 0 or
 // more) and its subrecords get their saved copies (RecordKeepSavedCopies).
-// A top-level marker of 0 or less is 55034, a field count outside 0-511 or anything running past the
-// used length -10502 (the same 16-bit value), memory -108; each is reported
-// with context 22 and leaves *out null.  mode is the caller's.
+// A top-level marker of 0 or less is 55034, a field count outside 0-511 or anything running past
+// the used length -10502 (the same 16-bit value), memory -108; each is reported with context 22 and
+// leaves *out null.  mode is the caller's.
 int16_t RecordUnpack(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber, int16_t table,
                      int16_t mode);
 // The same for a read position that may be odd (reads go byte by byte).

@@ -16,7 +16,6 @@
 
 #include "platform/tbx_types.h"
 
-
 // Saves the table's loaded current record as a new record: number -3 gets
 // NewRecordNumber (wanted >= 0 asks for that number).  On failure the number
 // is back at -3 and the engine's last error set.  0 or the code.  May yield.

@@ -58,20 +58,14 @@ bool SameFixedValue(uint8_t type, const FieldValueCell& a, const FieldValueCell&
   switch (type) {
     case kFieldAlpha:
       return a.alpha[0] == b.alpha[0] && std::memcmp(a.alpha + 1, b.alpha + 1, a.alpha[0]) == 0;
-    case kFieldReal:
-      return a.real == b.real;
-    case kFieldDate:
-      return std::memcmp(&a.date, &b.date, sizeof(a.date)) == 0;
+    case kFieldReal: return a.real == b.real;
+    case kFieldDate: return std::memcmp(&a.date, &b.date, sizeof(a.date)) == 0;
     case kFieldBoolean:
-    case kFieldInteger:
-      return a.word == b.word;
+    case kFieldInteger: return a.word == b.word;
     case kFieldLongInteger:
-    case kFieldTime:
-      return a.longValue == b.longValue;
-    case kFieldType25:
-      return std::memcmp(a.type25, b.type25, sizeof(a.type25)) == 0;
-    default:
-      return false;
+    case kFieldTime: return a.longValue == b.longValue;
+    case kFieldType25: return std::memcmp(a.type25, b.type25, sizeof(a.type25)) == 0;
+    default: return false;
   }
 }
 

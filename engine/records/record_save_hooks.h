@@ -13,8 +13,8 @@ struct RecordIndexLookupHooks {
   // The number of a record, other than exceptA and exceptB, whose key in the
   // index of field of descriptor equals record's value of that field; -1 when
   // none.
-  int32_t (*find_other_key)(TbxHandle descriptor, int16_t field, TbxHandle record,
-                            int32_t exceptA, int32_t exceptB) = nullptr;
+  int32_t (*find_other_key)(TbxHandle descriptor, int16_t field, TbxHandle record, int32_t exceptA,
+                            int32_t exceptB) = nullptr;
   // Appends to *out the records of relatedTable whose field relatedField holds
   // record's value of field keyField of keyDescriptor (records of the running
   // transaction included).  0 or an engine code.

@@ -192,7 +192,8 @@ TbxHandle FindSubtableRelationStatesAnywhere(TbxHandle subDescriptor, TbxHandle*
     const TbxHandle d = EngineTableDescriptor(t);
     if (!d || !DescriptorHolds(d, subDescriptor, 0)) continue;
     const TbxHandle states = TableRelationStates(d);
-    if (const TbxHandle found = FindSubtableRelationStates(states, subDescriptor, parent, parentField))
+    if (const TbxHandle found =
+            FindSubtableRelationStates(states, subDescriptor, parent, parentField))
       return found;
   }
   return TbxHandle{};
@@ -226,7 +227,8 @@ bool FieldIsAutoRelationTarget(int16_t table, int16_t field) {
   if (cached != kTargetUnknown) return cached == kTargetYes;
   bool target = false;
   for (int16_t t = 1; t <= EngineTableCount() && !target; ++t)
-    if (const TbxHandle d = EngineTableDescriptor(t)) target = RelationIsAutoManyTo(d, table, field);
+    if (const TbxHandle d = EngineTableDescriptor(t))
+      target = RelationIsAutoManyTo(d, table, field);
   SetEntryByte(states, field, kEntryTargetAnswer, target ? kTargetYes : kTargetNo);
   return target;
 }
@@ -243,10 +245,8 @@ bool SetFieldRelation(TbxHandle states, int16_t field, int16_t one, int16_t many
     const uint8_t now = uint8_t(many - 1);
     SetEntryByte(states, field, kEntryManyOverride, now);
     const TbxHandle related = TableRelationStates(EngineTableDescriptor(relTable));
-    if (now == kRelationAutomatic)
-      SetEntryByte(related, relField, kEntryTargetAnswer, kTargetYes);
-    else if (now != old)
-      SetEntryByte(related, relField, kEntryTargetAnswer, kTargetUnknown);
+    if (now == kRelationAutomatic) SetEntryByte(related, relField, kEntryTargetAnswer, kTargetYes);
+    else if (now != old) SetEntryByte(related, relField, kEntryTargetAnswer, kTargetUnknown);
   }
   return true;
 }
@@ -277,7 +277,8 @@ int32_t RelationCounter(TbxHandle states, int16_t field, int which) {
 void RelationAddToCounter(TbxHandle states, int16_t field, int which, int32_t delta) {
   const int32_t at = EntryAt(states, field, kEntryCounters + (which ? 4 : 0));
   // Counters only tell "changed since"; they wrap rather than overflow.
-  if (at >= 0) WriteAt<int32_t>(states, at, int32_t(uint32_t(ReadAt<int32_t>(states, at)) + uint32_t(delta)));
+  if (at >= 0)
+    WriteAt<int32_t>(states, at, int32_t(uint32_t(ReadAt<int32_t>(states, at)) + uint32_t(delta)));
 }
 
 uint8_t RelationOneOverride(TbxHandle states, int16_t field) {

@@ -23,10 +23,10 @@ class RelationsTest : public testing::Test {
   void SetUp() override {
     handlesBefore_ = tbx::LiveHandleCount();
     EngineSetTableCount(2);
-    EngineTable(1)->descriptor = MakeDescriptor(
-        1, {{"id", kFieldLongInteger, 0, kFieldFlagRelationTarget},
-            {"name", kFieldAlpha, 20},
-            {"lines", kFieldSubtable, 0, kLinesId}});
+    EngineTable(1)->descriptor =
+        MakeDescriptor(1, {{"id", kFieldLongInteger, 0, kFieldFlagRelationTarget},
+                           {"name", kFieldAlpha, 20},
+                           {"lines", kFieldSubtable, 0, kLinesId}});
     EngineTable(2)->descriptor = MakeDescriptor(
         2, {{"number", kFieldLongInteger, 0, kFieldFlagRelationTarget},
             {"customer", kFieldLongInteger, 0, kFieldFlagAutoOne | kFieldFlagAutoMany, -1, 1, 1},

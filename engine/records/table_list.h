@@ -19,27 +19,27 @@ struct ReservedRecord {
 
 struct TableListEntry {
   // ---- structure (loaded at open) ----
-  TbxHandle descriptor;          // the table's 'FIQz' (native order); owned
-  int16_t descriptorId = 0;      // its resource id
+  TbxHandle descriptor;      // the table's 'FIQz' (native order); owned
+  int16_t descriptorId = 0;  // its resource id
   // Access groups of the table: read, create, modify, delete (0 = everyone).
   int16_t accessGroups[4] = {};
 
   // ---- address table (address_table.cc) ----
-  int32_t liveRecords = -1;      // cached live-record count, -1 unknown
-  TbxHandle directoryCopy;       // page count x 4 bytes of page addresses
-  TbxHandle pageHandles;         // page count x 4: cached page handle ids, 0 none
+  int32_t liveRecords = -1;  // cached live-record count, -1 unknown
+  TbxHandle directoryCopy;   // page count x 4 bytes of page addresses
+  TbxHandle pageHandles;     // page count x 4: cached page handle ids, 0 none
   uint8_t directoryChanged = 0;
 
   // ---- record cache (record_cache.cc) ----
-  TbxHandle recordCacheLevel1;   // 256 slots of second-level handles
+  TbxHandle recordCacheLevel1;  // 256 slots of second-level handles
 
   // ---- freed record addresses (record_lifecycle.cc) ----
-  TbxHandle freedAddresses;      // 32-bit DataAddresses
+  TbxHandle freedAddresses;  // 32-bit DataAddresses
   int32_t freedCount = 0;
 
   // ---- reservations and lock owners (record_reservations.cc) ----
   std::vector<ReservedRecord> reserved;
-  TbxHandle lockOwnerPages;      // handle of page handles, 512 16-bit owners each
+  TbxHandle lockOwnerPages;  // handle of page handles, 512 16-bit owners each
 };
 
 // Table 1..EngineTableCount(); null outside.

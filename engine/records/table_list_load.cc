@@ -71,7 +71,8 @@ int16_t LoadAll() {
     return kEngineErrBlockDamaged;
   EngineSetTableCount(count);
   for (int16_t t = 1; t <= count; ++t) {
-    const uint8_t* entry = bytes.data() + kTableDirectoryHeadSize + (t - 1) * kTableDirectoryEntrySize;
+    const uint8_t* entry =
+        bytes.data() + kTableDirectoryHeadSize + (t - 1) * kTableDirectoryEntrySize;
     const int16_t id = Get16(entry);
     TbxHandle descriptor;
     if (const int16_t e = LoadDescriptor(id, &descriptor)) return e;
@@ -91,7 +92,8 @@ int16_t LoadAll() {
 int16_t EngineLoadTables(int16_t structureRef) {
   EngineClearTables();
   const int16_t previous = PseudoCurResFile();
-  if (PseudoUseResFile(structureRef) != 0) return EngineSetError(ResErrorCode ? ResErrorCode : int16_t(kParamErr));
+  if (PseudoUseResFile(structureRef) != 0)
+    return EngineSetError(ResErrorCode ? ResErrorCode : int16_t(kParamErr));
   const int16_t e = LoadAll();
   if (previous) PseudoUseResFile(previous);
   if (e) EngineClearTables();

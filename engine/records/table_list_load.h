@@ -15,8 +15,8 @@
 
 // Reads the table directory and every descriptor of the open structure file
 // structureRef (a pseudo resource file reference) and fills the engine's
-// table list, each table with its empty lock-owner table.  0; the pseudo layer's code when a resource is missing; -108
-// memory; 55034 for a damaged directory or descriptor (a count or size out of
-// range).  On failure the table list is left empty.  The current pseudo file
-// is put back afterwards.
+// table list, each table with its empty lock-owner table.  0; the pseudo layer's code when a
+// resource is missing; -108 memory; 55034 for a damaged directory or descriptor (a count or size
+// out of range).  On failure the table list is left empty.  The current pseudo file is put back
+// afterwards.
 int16_t EngineLoadTables(int16_t structureRef);

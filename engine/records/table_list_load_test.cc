@@ -30,11 +30,13 @@ class TableListLoadTest : public pseudo_test::PseudoTest {
 
   // 'PRQz' 0 with one entry per (FIQz id, four access groups).
   void AddDirectory(const std::vector<std::vector<int16_t>>& entries, int16_t count) {
-    std::vector<uint8_t> b(size_t(kTableDirectoryHeadSize) + entries.size() * kTableDirectoryEntrySize);
+    std::vector<uint8_t> b(size_t(kTableDirectoryHeadSize) +
+                           entries.size() * kTableDirectoryEntrySize);
     std::memcpy(b.data(), &count, 2);
     for (size_t t = 0; t < entries.size(); ++t)
       for (size_t w = 0; w < entries[t].size(); ++w)
-        std::memcpy(&b[kTableDirectoryHeadSize + t * kTableDirectoryEntrySize + 2 * w], &entries[t][w], 2);
+        std::memcpy(&b[kTableDirectoryHeadSize + t * kTableDirectoryEntrySize + 2 * w],
+                    &entries[t][w], 2);
     Add(kTableDirectoryType, 0, b);
   }
   void AddDescriptor(int16_t id, TbxHandle made) {
@@ -55,7 +57,8 @@ TEST_F(TableListLoadTest, LoadsTablesAccessGroupsAndNestedSubtables) {
   AddDirectory({{10, 1, 2, 3, 4}, {11, 0, 0, 0, 0}}, 2);
   AddDescriptor(10, engine_test::MakeDescriptor(1, {{"a", kFieldAlpha}}));
   AddDescriptor(11, engine_test::MakeDescriptor(2, {{"s", kFieldSubtable, 20, 12}}));
-  AddDescriptor(12, engine_test::MakeDescriptor(0, {{"n", kFieldInteger}, {"t", kFieldSubtable, 20, 13}}));
+  AddDescriptor(
+      12, engine_test::MakeDescriptor(0, {{"n", kFieldInteger}, {"t", kFieldSubtable, 20, 13}}));
   AddDescriptor(13, engine_test::MakeDescriptor(0, {{"m", kFieldInteger}}));
   ASSERT_EQ(EngineLoadTables(ref_), 0);
   ASSERT_EQ(EngineTableCount(), 2);

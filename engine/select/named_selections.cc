@@ -177,8 +177,9 @@ bool InstallStored(int16_t table, TbxConstPString name, bool interprocess,
     if (e == kNoErr) e = SelectionFileSpec(s, table, EngineCurrentProcess(), &to);
     if (e == kNoErr) e = TbxFileRenameReplace(from, to);
     const TbxHandle directory =
-        e == kNoErr ? CacheHandleNew((info.count / kSelectionPageEntries) * 4 + 4, kCacheTagSelection)
-                    : TbxHandle{};
+        e == kNoErr
+            ? CacheHandleNew((info.count / kSelectionPageEntries) * 4 + 4, kCacheTagSelection)
+            : TbxHandle{};
     if (!directory.id) {
       NoteOSError(e != kNoErr ? e : OSErr(kMemFullErr));
       if (e == kNoErr) TbxFileDelete(to);

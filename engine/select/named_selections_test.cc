@@ -54,7 +54,11 @@ TEST_F(NamedSelectionTest, CutMovesABitmapOutAndUseRemovesTheEntry) {
   EXPECT_FALSE(SelectionIsBitmap(kNumbers));
   EXPECT_EQ(CacheHandleSize(State(kNumbers)->selection), 4);
   bool interprocess = false;
-  ASSERT_TRUE(LookupNamedSelection(P("\xD7" "all").data(), &interprocess).id);
+  ASSERT_TRUE(LookupNamedSelection(P("\xD7"
+                                     "all")
+                                       .data(),
+                                   &interprocess)
+                  .id);
   EXPECT_TRUE(interprocess);
 
   select_test::gProcess = 2;  // an interprocess name serves every process

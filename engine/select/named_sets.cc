@@ -192,8 +192,7 @@ TbxHandle NewSet(TbxConstPString name) {
 void LinkSet(TbxHandle set) {
   unsigned char name[256], bare[256];
   NameOf(set, name);
-  const bool interprocess =
-      SplitVariableScope(bare, name, kVariableNameKind) == kScopeInterprocess;
+  const bool interprocess = SplitVariableScope(bare, name, kVariableNameKind) == kScopeInterprocess;
   TbxHandle* head = ListFor(interprocess);
   SetNext(set, *head);
   *head = set;
@@ -394,8 +393,8 @@ void ResetNamedSetsForTests() {
 // (found or created) of the companion list when companion is set.
 int16_t StoreBitmapInSet(TbxConstPString name, bool companion, int16_t table, TbxHandle bitmap,
                          int32_t bits) {
-  const TbxHandle set = companion ? WithCompanion([&] { return FindOrCreateSet(name); })
-                                  : FindOrCreateSet(name);
+  const TbxHandle set =
+      companion ? WithCompanion([&] { return FindOrCreateSet(name); }) : FindOrCreateSet(name);
   if (!set.id) return LastOSError;
   const int32_t bytes = (std::max(bits, 0) + 7) / 8;
   if (NoteOSError(CacheHandleSetSize(set, bytes + kNamedSetNewBytes)) != kNoErr) {
@@ -409,6 +408,7 @@ int16_t StoreBitmapInSet(TbxConstPString name, bool companion, int16_t table, Tb
   const CachePeek p(set);
   const CachePeek b(bitmap);
   std::memset(p.data() + kNamedSetHeaderBytes, 0, size_t(bytes));
-  if (b.data()) std::memcpy(p.data() + kNamedSetHeaderBytes, b.data(), size_t(std::min(bytes, b.size())));
+  if (b.data())
+    std::memcpy(p.data() + kNamedSetHeaderBytes, b.data(), size_t(std::min(bytes, b.size())));
   return 0;
 }

@@ -32,11 +32,11 @@ struct ModalWindowEntry {
 static_assert(sizeof(ModalWindowEntry) == 8);
 
 struct ModalWindowStack {
-  TbxHandle entries;        // platform handle of ModalWindowEntry, level 1 first
+  TbxHandle entries;  // platform handle of ModalWindowEntry, level 1 first
   int16_t depth = 0;
-  uint32_t topWindow = 0;   // the window of the top level, 0 none
-  int16_t levelWord = 0;    // the current level word
-  uint32_t ownPort = 0;     // the process's own drawing port
+  uint32_t topWindow = 0;  // the window of the top level, 0 none
+  int16_t levelWord = 0;   // the current level word
+  uint32_t ownPort = 0;    // the process's own drawing port
 };
 
 // The running process's stack (the program's one without a process layer).

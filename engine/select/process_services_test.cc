@@ -53,8 +53,8 @@ TEST_F(ProcessServicesTest, PopClosesTopFirstAndRestoresTheLevelBelow) {
   ASSERT_TRUE(ModalWindowPush(20, -6, 0));
   ASSERT_TRUE(ModalWindowPush(30, -7, 1));
   PopModalWindows(2);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"active 20=0", "dispose 30", "port 20",
-                                              "active 10=1", "dispose 20", "port 10"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"active 20=0", "dispose 30", "port 20", "active 10=1",
+                                              "dispose 20", "port 10"}));
   EXPECT_EQ(stack_.depth, 1);
   EXPECT_EQ(stack_.topWindow, 10u);
   EXPECT_EQ(stack_.levelWord, -5);

@@ -66,11 +66,11 @@ class SelectTest : public engine_test::EngineFileTest {
     related.relatedTable = kNumbers;
     related.relatedField = 1;
     related.flags = 0x0001;
-    ASSERT_EQ(CreateDataFile({{{"n", kFieldLongInteger}},
-                              {{"name", kFieldAlpha, 20}},
-                              {related, {"note", kFieldText}},
-                              {{"title", kFieldAlpha, 20},
-                               {"lines", kFieldSubtable, 0, uint16_t(kLinesId)}}}),
+    ASSERT_EQ(CreateDataFile(
+                  {{{"n", kFieldLongInteger}},
+                   {{"name", kFieldAlpha, 20}},
+                   {related, {"note", kFieldText}},
+                   {{"title", kFieldAlpha, 20}, {"lines", kFieldSubtable, 0, uint16_t(kLinesId)}}}),
               0);
     EngineAddSubtableDescriptor(
         kLinesId,

@@ -37,7 +37,7 @@
 #include "platform/tbx_types.h"
 
 constexpr int32_t kSelectionPageEntries = 1024;
-constexpr int32_t kSelectionPageBytes = 4100;   // 1024 numbers + the dirty word
+constexpr int32_t kSelectionPageBytes = 4100;  // 1024 numbers + the dirty word
 constexpr int32_t kSelectionFilePageBytes = 4096;
 // The event code of the warning logged when a selection is spilled.
 constexpr uint32_t kSelectionSpillEvent = 0x80000001;

@@ -45,10 +45,13 @@ void SetArray(uint8_t* cell, uint8_t kind, int32_t count, TbxHandle storage) {
 
 int32_t ElementBytes(uint8_t kind) {
   switch (kind) {
-    case kReals: case kWides: return 8;
+    case kReals:
+    case kWides: return 8;
     case kIntegers: return 2;
-    case kLongs: case kPictures: return 4;
-    case kDates: case kTexts: return 6;
+    case kLongs:
+    case kPictures: return 4;
+    case kDates:
+    case kTexts: return 6;
     default: return 0;
   }
 }
@@ -168,8 +171,10 @@ uint8_t CritArrayKindFor(uint8_t fieldType, int16_t alphaWidth) {
     case kFieldDate: return kDates;
     case kFieldBoolean: return kBooleans;
     case kFieldInteger: return kIntegers;
-    case kFieldLongInteger: case kFieldTime: return kLongs;
-    case kFieldPicture: case kFieldBlob: return kPictures;
+    case kFieldLongInteger:
+    case kFieldTime: return kLongs;
+    case kFieldPicture:
+    case kFieldBlob: return kPictures;
     case kFieldType25: return kWides;
     default: return 0;
   }
@@ -188,7 +193,8 @@ bool CritArrayMake(uint8_t* cell, uint8_t kind, int32_t count, int16_t width) {
     return false;
   }
   const TbxHandle old = StorageOf(cell);
-  const bool sameKind = cell[0] == kind && old.id && (kind != kFixedStrings || WidthOf(cell) == width);
+  const bool sameKind =
+      cell[0] == kind && old.id && (kind != kFixedStrings || WidthOf(cell) == width);
   if (sameKind) {
     const int32_t was = TbxHandleGetSize(old);
     if (count < CountOf(cell)) ReleaseElements(cell, count + 1);
@@ -197,7 +203,8 @@ bool CritArrayMake(uint8_t* cell, uint8_t kind, int32_t count, int16_t width) {
       LastOSError = kMemFullErr;
       return false;
     }
-    if (bytes > was) std::memset(static_cast<uint8_t*>(TbxHandleDeref(old)) + was, 0, size_t(bytes - was));
+    if (bytes > was)
+      std::memset(static_cast<uint8_t*>(TbxHandleDeref(old)) + was, 0, size_t(bytes - was));
     if (kind == kBooleans) {
       // Bits past the old count inside its last word may be stale.
       auto* b = static_cast<uint8_t*>(TbxHandleDeref(old));
@@ -242,16 +249,16 @@ void CritArrayEmpty(uint8_t* cell) {
   if (kind != kUndefined) CritArrayMake(cell, kind, 0, width);
 }
 
-bool CritArrayStore(uint8_t* cell, int32_t element, uint8_t fieldType, const FieldValueCell& value) {
+bool CritArrayStore(uint8_t* cell, int32_t element, uint8_t fieldType,
+                    const FieldValueCell& value) {
   int32_t bytes = 0;
   switch (fieldType) {
-    case kFieldAlpha:
-      return StoreText(cell, element, value.alpha + 1, value.alpha[0]);
+    case kFieldAlpha: return StoreText(cell, element, value.alpha + 1, value.alpha[0]);
     case kFieldText: {
       const CacheLocked t(value.handle);
-      const int32_t length = t ? std::min<int32_t>(value.length < 0 ? 0 : value.length,
-                                                   CacheHandleSize(value.handle))
-                               : 0;
+      const int32_t length =
+          t ? std::min<int32_t>(value.length < 0 ? 0 : value.length, CacheHandleSize(value.handle))
+            : 0;
       // A fixed-length element takes at most 255 characters of a text.
       const int32_t cut = cell[0] == kFixedStrings ? std::min(length, 255) : length;
       return StoreText(cell, element, t ? t.data() : nullptr, cut);
@@ -275,7 +282,8 @@ bool CritArrayStore(uint8_t* cell, int32_t element, uint8_t fieldType, const Fie
     }
     case kFieldBoolean: {
       const TbxHandle h = StorageOf(cell);
-      if (!h.id || element < 0 || element > CountOf(cell) || (element >> 3) >= TbxHandleGetSize(h)) {
+      if (!h.id || element < 0 || element > CountOf(cell) ||
+          (element >> 3) >= TbxHandleGetSize(h)) {
         return false;
       }
       auto* b = static_cast<uint8_t*>(TbxHandleDeref(h));
@@ -286,8 +294,7 @@ bool CritArrayStore(uint8_t* cell, int32_t element, uint8_t fieldType, const Fie
       }
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   uint8_t* p = ElementAt(cell, element, &bytes);
   if (!p) return false;

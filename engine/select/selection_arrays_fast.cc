@@ -22,11 +22,14 @@ namespace {
 
 bool FastType(uint8_t type) {
   switch (type) {
-    case kFieldAlpha: case kFieldReal: case kFieldDate: case kFieldBoolean:
-    case kFieldInteger: case kFieldLongInteger: case kFieldTime:
-      return true;
-    default:
-      return false;
+    case kFieldAlpha:
+    case kFieldReal:
+    case kFieldDate:
+    case kFieldBoolean:
+    case kFieldInteger:
+    case kFieldLongInteger:
+    case kFieldTime: return true;
+    default: return false;
   }
 }
 
@@ -52,7 +55,8 @@ bool RangeRecords(int16_t table, int32_t first, int32_t n, std::vector<int32_t>*
   const CacheLocked b(s->selection);
   if (!b) return false;
   const int32_t end = std::min(TableBitExtent(table), CacheHandleSize(s->selection) * 8);
-  int32_t bit = first > 0 ? BitmapRecordAt(s->selection, first, table) : FindNextSetBit(b.data(), 0, end);
+  int32_t bit =
+      first > 0 ? BitmapRecordAt(s->selection, first, table) : FindNextSetBit(b.data(), 0, end);
   for (int32_t i = 0; i < n && bit >= 0; ++i) {
     (*out)[size_t(i)] = bit;
     bit = bit + 1 < end ? FindNextSetBit(b.data(), bit + 1, end) : -1;
@@ -77,7 +81,8 @@ bool ACVCritArray::FastPath(int32_t first, int32_t n) {
   for (int32_t k = 0; k < entries; ++k) {
     GetAt(k, &list[size_t(k)]);
     const CritArrayEntry& e = list[size_t(k)];
-    if (e.table != table || (e.field != 0 && !FastType(FieldType(descriptor, e.field)))) return false;
+    if (e.table != table || (e.field != 0 && !FastType(FieldType(descriptor, e.field))))
+      return false;
   }
   std::vector<int32_t> records;
   if (!RangeRecords(table, first, n, &records)) return false;

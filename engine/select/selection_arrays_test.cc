@@ -44,7 +44,8 @@ bool GetVariable(int16_t, const char* name, ValueCell* out) {
 }
 bool SetVariable(int16_t, const char* name, ValueCell* value) {
   auto& cell = (*gVariables)[name];
-  cell.assign(reinterpret_cast<uint8_t*>(value), reinterpret_cast<uint8_t*>(value) + kValueCellBytes);
+  cell.assign(reinterpret_cast<uint8_t*>(value),
+              reinterpret_cast<uint8_t*>(value) + kValueCellBytes);
   return true;
 }
 
@@ -138,14 +139,16 @@ TEST_F(SelectionArraysTest, TextAndAlphaFields) {
     std::memcpy(CacheHandleLock(note.handle), text.data(), text.size());
     CacheHandleUnlock(note.handle);
     note.length = int16_t(text.size());
-    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(kRelated), State(kRelated)->record, 2, note), 0);
+    ASSERT_EQ(
+        RecordSetFieldValue(EngineTableDescriptor(kRelated), State(kRelated)->record, 2, note), 0);
     ASSERT_EQ(SaveNewRecord(kRelated, -1), 0);
     GotoRecord(kNames, -3, true, nullptr);
     FieldValueCell name;
     const std::string n = "name" + std::to_string(i);
     name.alpha[0] = uint8_t(n.size());
     std::memcpy(name.alpha + 1, n.data(), n.size());
-    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(kNames), State(kNames)->record, 1, name), 0);
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(kNames), State(kNames)->record, 1, name),
+              0);
     ASSERT_EQ(SaveNewRecord(kNames, -1), 0);
   }
   SelectAllRecords(kRelated);  // a bitmap with a text field: the slow path

@@ -212,8 +212,7 @@ namespace {
 
 // Writes back and drops the unlocked pages of one paged selection of
 // process until the released count reaches wanted.
-int32_t DropPages(int16_t table, TableState* s, int16_t process, int32_t wanted,
-                  int32_t released) {
+int32_t DropPages(int16_t table, TableState* s, int16_t process, int32_t wanted, int32_t released) {
   const int32_t slots = CacheWordCount(s->selection);
   for (int32_t k = 0; k < slots && released < wanted; ++k) {
     TbxHandle page{uint32_t(CacheWordAt(s->selection, k))};

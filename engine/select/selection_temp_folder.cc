@@ -14,7 +14,7 @@ namespace {
 struct TempFolderState {
   int16_t parentVolume = kSystemTempVolume;
   int32_t parentFolder = kSystemTempFolder;
-  std::string privatePath;   // empty until made
+  std::string privatePath;  // empty until made
   int32_t privateFolder = 0;
 };
 

@@ -103,10 +103,12 @@ TEST_F(SelectionTest, AllRecordsInsideATransactionEndsWithTheCreatedRecords) {
   // Record 4 was deleted in the transaction; created record 0 has no version
   // (created and deleted again), 1 and 2 are held.
   ASSERT_TRUE(TransactionRecordMapSet(4, kNumbers, TransactionSlot::NoVersion()));
-  ASSERT_TRUE(TransactionRecordMapSet(kTransactionRecordBase, kNumbers, TransactionSlot::NoVersion()));
+  ASSERT_TRUE(
+      TransactionRecordMapSet(kTransactionRecordBase, kNumbers, TransactionSlot::NoVersion()));
   for (int32_t j : {1, 2}) {
-    ASSERT_TRUE(TransactionRecordMapSet(kTransactionRecordBase + j, kNumbers,
-                                        TransactionSlot::InMemory(CacheHandleNew(8, kCacheTagTransactionVersion))));
+    ASSERT_TRUE(TransactionRecordMapSet(
+        kTransactionRecordBase + j, kNumbers,
+        TransactionSlot::InMemory(CacheHandleNew(8, kCacheTagTransactionVersion))));
   }
   SelectAllRecords(kNumbers);
   EXPECT_FALSE(SelectionIsBitmap(kNumbers));

@@ -32,14 +32,13 @@
 
 namespace {
 
-
 int32_t gCacheThreshold = kDefaultReaderCacheThreshold;
 
 // A candidate of the source with what is known of it.
 struct Candidate {
   int32_t record = -1;
-  TbxHandle cached;          // found cached by the bitmap cursor
-  bool located = false;      // address and length were read
+  TbxHandle cached;      // found cached by the bitmap cursor
+  bool located = false;  // address and length were read
   DataAddress address = 0;
   int32_t length = 0;
 };
@@ -250,12 +249,15 @@ int32_t HandOutFromBlock(RecordReader* r, TbxHandle* image) {
   int32_t offset = -1, end = r->plannedLength;
   {
     const CachePeek starts(r->blockOffsets);
-    if (starts.data() && starts.size() >= (i + 2) * 4) std::memcpy(&end, starts.data() + 4 * (i + 1), 4);
-    if (starts.data() && starts.size() >= (i + 1) * 4) std::memcpy(&offset, starts.data() + 4 * i, 4);
+    if (starts.data() && starts.size() >= (i + 2) * 4)
+      std::memcpy(&end, starts.data() + 4 * (i + 1), 4);
+    if (starts.data() && starts.size() >= (i + 1) * 4)
+      std::memcpy(&offset, starts.data() + 4 * i, 4);
     if (i + 1 >= r->blockCount) end = r->plannedLength;
   }
   auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(r->buffer));
-  if (!bytes || offset < 0 || end > r->bufferSize || end - offset < kBlockHeaderBytes) return record;
+  if (!bytes || offset < 0 || end > r->bufferSize || end - offset < kBlockHeaderBytes)
+    return record;
   uint8_t* at = bytes + offset;
   RecordBlockHeader head;
   bool tooShort = false;

@@ -65,7 +65,7 @@ struct BitmapCursor {
   int32_t replayPosition = 0;     // run entries consumed
   uint8_t scanning = 1;
   int16_t table = 0;
-  TbxHandle runs;                 // int16 entries: n > 0 a run, -k a skip
+  TbxHandle runs;  // int16 entries: n > 0 a run, -k a skip
   int32_t runCount = 0;
   int32_t handedOut = 0;
   // When the run list could not grow: the record the scan goes on from after
@@ -88,24 +88,24 @@ int32_t BitmapCursorCandidates(const BitmapCursor& cursor);
 
 struct RecordReader {
   int16_t table = 0;
-  TbxHandle buffer;               // platform handle, locked while the reader lives
-  int32_t bufferSize = 0;         // 0: no buffer; every record goes without an image
-  TbxHandle blockRecords;         // kReaderBlockRecords int32 record numbers
-  TbxHandle blockOffsets;         // their byte offsets in the buffer
-  int32_t plannedLength = 0;      // bytes of the block (whole allocation blocks)
+  TbxHandle buffer;           // platform handle, locked while the reader lives
+  int32_t bufferSize = 0;     // 0: no buffer; every record goes without an image
+  TbxHandle blockRecords;     // kReaderBlockRecords int32 record numbers
+  TbxHandle blockOffsets;     // their byte offsets in the buffer
+  int32_t plannedLength = 0;  // bytes of the block (whole allocation blocks)
   int32_t blockCount = 0;
   int32_t blockNext = 0;
-  uint8_t blockUnread = 0;        // the block's read failed: its records go without images
+  uint8_t blockUnread = 0;  // the block's read failed: its records go without images
   DataAddress blockAddress = 0;
-  int32_t saved = -1;             // candidate kept from the last planning
+  int32_t saved = -1;  // candidate kept from the last planning
   DataAddress savedAddress = 0;
   int32_t savedLength = 0;
-  uint8_t savedKnown = 0;         // savedAddress/savedLength were read
-  uint32_t cacheGeneration = 0;   // gRecordCacheGeneration at planning
-  int32_t cacheBudget = 0;        // images that may still go into the record cache
+  uint8_t savedKnown = 0;        // savedAddress/savedLength were read
+  uint32_t cacheGeneration = 0;  // gRecordCacheGeneration at planning
+  int32_t cacheBudget = 0;       // images that may still go into the record cache
   uint8_t fromBitmap = 0;
   BitmapCursor cursor;
-  TbxHandle array;                // the caller's record numbers
+  TbxHandle array;  // the caller's record numbers
   int32_t arrayCount = 0;
   int32_t arrayNext = 0;
   // The record cache's handle handed out and not yet given back (others go as

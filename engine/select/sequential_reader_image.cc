@@ -117,10 +117,8 @@ bool FromReal(double d, uint8_t to, FieldValueCell* out) {
 bool FromWord(uint8_t from, int16_t w, uint8_t to, FieldValueCell* out) {
   switch (to) {
     case kFieldAlpha:
-      if (from == kFieldBoolean)
-        RecordBooleanWord(w != 0, out->alpha);
-      else
-        NumToPString(w, out->alpha);
+      if (from == kFieldBoolean) RecordBooleanWord(w != 0, out->alpha);
+      else NumToPString(w, out->alpha);
       return true;
     case kFieldReal: out->real = w; return true;
     case kFieldBoolean: out->word = w != 0 ? 1 : 0; return true;
@@ -135,10 +133,8 @@ bool FromWord(uint8_t from, int16_t w, uint8_t to, FieldValueCell* out) {
 bool FromLong(uint8_t from, int32_t v, uint8_t to, FieldValueCell* out) {
   switch (to) {
     case kFieldAlpha:
-      if (from == kFieldTime)
-        TimeToString(v, out->alpha, kTimeTextFormat);
-      else
-        NumToPString(v, out->alpha);
+      if (from == kFieldTime) TimeToString(v, out->alpha, kTimeTextFormat);
+      else NumToPString(v, out->alpha);
       out->alpha[0] = std::min<uint8_t>(out->alpha[0], kAlphaReadMax);
       return true;
     case kFieldReal: out->real = v; return true;

@@ -61,8 +61,10 @@ std::vector<uint8_t> Packed() {
 }
 
 TbxHandle Image(const std::vector<uint8_t>& packed) {
-  const TbxHandle h = CacheHandleNew(kLoadPrefixBytes + int32_t(packed.size()), kCacheTagRecordBlock);
-  std::memcpy(static_cast<uint8_t*>(CacheHandleDeref(h)) + kLoadPrefixBytes, packed.data(), packed.size());
+  const TbxHandle h =
+      CacheHandleNew(kLoadPrefixBytes + int32_t(packed.size()), kCacheTagRecordBlock);
+  std::memcpy(static_cast<uint8_t*>(CacheHandleDeref(h)) + kLoadPrefixBytes, packed.data(),
+              packed.size());
   return h;
 }
 

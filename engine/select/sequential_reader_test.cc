@@ -66,7 +66,8 @@ class SequentialReaderTest : public engine_test::EngineFileTest {
   DataAddress Store(int32_t record, int16_t tag = kBlockTagLittle, bool goodSum = true) {
     std::vector<uint8_t> packed = ImageOf(100 + record);
     const bool big = tag != kBlockTagLittle;
-    if (big) packed = {0, 1, 0, 4, 0, 1, 0, 0, kFieldLongInteger, 0, 0, 0, 0, 0, 0, uint8_t(100 + record)};
+    if (big)
+      packed = {0, 1, 0, 4, 0, 1, 0, 0, kFieldLongInteger, 0, 0, 0, 0, 0, 0, uint8_t(100 + record)};
     uint16_t sum = XorWords(packed.data(), uint16_t(packed.size()));
     if (big) sum = uint16_t((sum >> 8) | (sum << 8));
     if (!goodSum) sum ^= 0x0101;
@@ -115,12 +116,13 @@ class SequentialReaderTest : public engine_test::EngineFileTest {
   // Puts a cached image of record (value 500 + record) in the record cache.
   static TbxHandle Cache(int32_t record) {
     const std::vector<uint8_t> packed = ImageOf(500 + record);
-    const TbxHandle h = CacheHandleNew(kCachedPrefixBytes + int32_t(packed.size()), kCacheTagRecordBlock);
-    std::memcpy(static_cast<uint8_t*>(CacheHandleDeref(h)) + kCachedPrefixBytes, packed.data(), packed.size());
+    const TbxHandle h =
+        CacheHandleNew(kCachedPrefixBytes + int32_t(packed.size()), kCacheTagRecordBlock);
+    std::memcpy(static_cast<uint8_t*>(CacheHandleDeref(h)) + kCachedPrefixBytes, packed.data(),
+                packed.size());
     EXPECT_TRUE(RecordCachePut(record, 1, h));
     return h;
   }
-
 
  public:
   struct Out {

@@ -16,8 +16,8 @@
 class VUserSet;
 
 // String lists and items of the attention alerts the contexts show.
-constexpr int16_t kDeleteAlertList = 154;   // 1 some set records not deleted, 2 locked
-constexpr int16_t kCreateAlertList = 160;   // 5 no creation access
+constexpr int16_t kDeleteAlertList = 154;  // 1 some set records not deleted, 2 locked
+constexpr int16_t kCreateAlertList = 160;  // 5 no creation access
 // HandleEngineError context of a set deletion refused for access.
 constexpr int16_t kDeleteSetAccessContext = 65;
 

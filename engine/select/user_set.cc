@@ -105,7 +105,8 @@ bool VUserSet::Add(int32_t record) {
   TbxHandle* bitmap = created ? &new_ : &stored_;
   int32_t* count = created ? &newCount_ : &storedCount_;
   if (bit >= *count) {
-    const int32_t roomy = int32_t(std::min<int64_t>((int64_t(bit) + 1 + 271) / 256 * 256, INT32_MAX));
+    const int32_t roomy =
+        int32_t(std::min<int64_t>((int64_t(bit) + 1 + 271) / 256 * 256, INT32_MAX));
     if (!SizeBitmap(bitmap, count, roomy) && !SizeBitmap(bitmap, count, bit + 1)) return false;
   }
   const CachePeek p(*bitmap);

@@ -95,7 +95,8 @@ void FieldTitleGet(TbxHandle descriptor, int16_t field, unsigned char out[32], b
     DescriptorView(descriptor).FieldName(field, out);
     return;
   }
-  const int32_t held = std::min<int32_t>(std::max<int16_t>(count, 0), (size - kHeadBytes) / kEntryBytes);
+  const int32_t held =
+      std::min<int32_t>(std::max<int16_t>(count, 0), (size - kHeadBytes) / kEntryBytes);
   for (int32_t i = 0; i < held; ++i) {
     const uint8_t* e = p + kHeadBytes + kEntryBytes * i;
     int16_t number = 0;

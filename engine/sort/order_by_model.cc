@@ -112,8 +112,7 @@ void OrderByModel::RemoveAll() {
   criteria_.clear();
 }
 
-int32_t OrderByModel::AddField(int16_t field, int16_t table, int32_t fieldRow,
-                               int32_t fieldCount) {
+int32_t OrderByModel::AddField(int16_t field, int16_t table, int32_t fieldRow, int32_t fieldCount) {
   SortCriterion c;
   c.direction = 1;
   c.isField = true;

@@ -44,7 +44,7 @@ TEST_F(OrderByTest, CriteriaAreRefusedBeyondThirtyRepeatedOrUnsortable) {
   EXPECT_FALSE(m.InsertCriterion(Field(35), -1));  // BLOB
   EXPECT_FALSE(m.InsertCriterion(Field(36), -1));  // no such field
   EXPECT_TRUE(m.InsertCriterion(Field(1), -1));
-  EXPECT_FALSE(m.InsertCriterion(Field(1), -1));   // already there
+  EXPECT_FALSE(m.InsertCriterion(Field(1), -1));  // already there
   for (int16_t f = 2; f <= 30; ++f) EXPECT_TRUE(m.InsertCriterion(Field(f), -1));
   EXPECT_EQ(m.Count(), 30);
   // "bOne" with 30 criteria adds nothing.
@@ -115,8 +115,8 @@ TEST_F(OrderByTest, AlternateTitlesHideFieldsWithoutOne) {
   });
   TableTitleGet(d, out, false);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "Table1");
-  const std::vector<std::pair<int16_t, std::string>> titles = {
-      {1, "First"}, {3, std::string(40, 'x')}};
+  const std::vector<std::pair<int16_t, std::string>> titles = {{1, "First"},
+                                                               {3, std::string(40, 'x')}};
   ASSERT_TRUE(TitleRecordAdd(false, d, "People", &titles));
   EXPECT_EQ(TitleTableIndex(d, false), 1);
   EXPECT_EQ(TitleTableIndex(d, true), -1);

@@ -24,8 +24,8 @@
 namespace {
 
 constexpr int32_t kMaxDirectoryPages = kAddressDirectoryBytes / 4;
-constexpr int16_t kProgressCollect = 2;   // 'STR#' 152 item 2
-constexpr int16_t kProgressRewrite = 3;   // 'STR#' 152 item 3
+constexpr int16_t kProgressCollect = 2;  // 'STR#' 152 item 2
+constexpr int16_t kProgressRewrite = 3;  // 'STR#' 152 item 3
 
 bool gSpillForTests = false;
 
@@ -141,8 +141,8 @@ void RebuildTableIndexes(int16_t table) {
 
 int16_t Rewrite(int16_t table, const DataTableEntry& saved, const std::vector<int32_t>& order,
                 ReorderPairs* pairs, int32_t* rewritten) {
-  const DataAddress directory =
-      AllocateDataSpaceRetry(kAddressDirectoryBytes, 1, std::max<int16_t>(saved.preferredSegment, 0));
+  const DataAddress directory = AllocateDataSpaceRetry(
+      kAddressDirectoryBytes, 1, std::max<int16_t>(saved.preferredSegment, 0));
   if (directory <= 0) return kEngineErrDataFull;
   std::vector<uint8_t> zeros(kAddressDirectoryBytes, 0);
   if (int16_t err = WriteAtDataAddress(zeros.data(), kAddressDirectoryBytes, directory, 0)) {
@@ -216,7 +216,8 @@ int16_t ReorderTableRecords(int16_t table, const std::vector<int32_t>& order) {
     ReorderPair p;
     if (!ReadRecordEntry(table, order[size_t(i)], &p.address, &p.length) || p.address <= 0) {
       WorkProgressEnd();
-      return EngineSetError(LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrBlockUnreadable));
+      return EngineSetError(LastEngineError != 0 ? LastEngineError
+                                                 : int16_t(kEngineErrBlockUnreadable));
     }
     if (!pairs.Put(i, p)) {
       WorkProgressEnd();

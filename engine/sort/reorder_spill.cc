@@ -85,7 +85,8 @@ bool ReorderPairs::Put(int32_t i, const ReorderPair& pair) {
   int32_t count = kPairBytes;
   OSErr err = TbxFileSetPos(ref_, kTbxFromStart, int64_t(i) * kPairBytes);
   if (err == kNoErr) err = TbxFileWrite(ref_, &count, bytes);
-  if (err != kNoErr || count != kPairBytes) error_ = err != kNoErr ? int16_t(err) : int16_t(kEngineErrIO);
+  if (err != kNoErr || count != kPairBytes)
+    error_ = err != kNoErr ? int16_t(err) : int16_t(kEngineErrIO);
   return error_ == 0;
 }
 

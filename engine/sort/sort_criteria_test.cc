@@ -19,14 +19,14 @@ class SortCriteriaTest : public testing::Test {
   void SetUp() override {
     handlesBefore_ = tbx::LiveHandleCount();
     EngineSetTableCount(1);
-    EngineTable(1)->descriptor = MakeDescriptor(
-        1, {{"name", kFieldAlpha, 20},
-            {"notes", kFieldText},
-            {"photo", kFieldPicture},
-            {"lines", kFieldSubtable, 0, 301},
-            {"data", kFieldBlob},
-            {"amount", kFieldReal}});
-    EngineAddSubtableDescriptor(301, MakeDescriptor(0, {{"qty", kFieldInteger}, {"memo", kFieldText}}));
+    EngineTable(1)->descriptor = MakeDescriptor(1, {{"name", kFieldAlpha, 20},
+                                                    {"notes", kFieldText},
+                                                    {"photo", kFieldPicture},
+                                                    {"lines", kFieldSubtable, 0, 301},
+                                                    {"data", kFieldBlob},
+                                                    {"amount", kFieldReal}});
+    EngineAddSubtableDescriptor(301,
+                                MakeDescriptor(0, {{"qty", kFieldInteger}, {"memo", kFieldText}}));
   }
   void TearDown() override {
     TableClearSortOrder(1);
@@ -44,10 +44,16 @@ TEST_F(SortCriteriaTest, FieldCriteriaNeedASortableField) {
     bool accepted;
   };
   const Case cases[] = {
-      {"alpha", 1, 0, true},       {"text", 2, 0, false},     {"picture", 3, 0, false},
-      {"subtable", 4, 0, false},   {"blob", 5, 0, false},     {"real", 6, 0, true},
-      {"field 0", 0, 0, false},    {"no such field", 7, 0, false},
-      {"in subtable", 1, 4, true}, {"text in subtable", 2, 4, false},
+      {"alpha", 1, 0, true},
+      {"text", 2, 0, false},
+      {"picture", 3, 0, false},
+      {"subtable", 4, 0, false},
+      {"blob", 5, 0, false},
+      {"real", 6, 0, true},
+      {"field 0", 0, 0, false},
+      {"no such field", 7, 0, false},
+      {"in subtable", 1, 4, true},
+      {"text in subtable", 2, 4, false},
       {"subtable not a subtable field", 1, 1, false},
   };
   for (const Case& c : cases)

@@ -26,7 +26,10 @@ class MultiSorter {
  public:
   MultiSorter(SortRun* run, std::vector<SortKeyCache>* caches, Records records,
               SortProgress* progress)
-      : run_(run), caches_(caches), records_(records), progress_(progress),
+      : run_(run),
+        caches_(caches),
+        records_(records),
+        progress_(progress),
         pivot_(run->criteria.size()) {}
 
   void Sort(int32_t lo, int32_t hi) {
@@ -115,8 +118,8 @@ bool TypedSortApplies(const SortRun& run, const std::vector<SortKeyCache>& cache
 
 }  // namespace
 
-void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record,
-               size_t k, SortKeyValue* out) {
+void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record, size_t k,
+               SortKeyValue* out) {
   SortKeyCache& cache = (*caches)[k];
   if (cache.Has(i)) {
     cache.Get(i, out);
@@ -175,7 +178,8 @@ void SortWithCaches(SortRun* run, std::vector<int32_t>* records, SortProgress* p
         std::reverse(records->begin(), records->end());
       }
     } else {
-      MultiSorter<ArrayRecords>(run, &caches, ArrayRecords{records->data()}, progress).Sort(0, n - 1);
+      MultiSorter<ArrayRecords>(run, &caches, ArrayRecords{records->data()}, progress)
+          .Sort(0, n - 1);
     }
   }
   if (run->collect && !progress->stopped && run->criteria.size() == 1 && caches[0].AllFilled()) {

@@ -28,10 +28,10 @@ struct SortCriterionSpec {
   bool ascending = true;
   bool isField = true;
   int16_t field = 0;
-  int16_t table = 0;         // the table the field belongs to
-  TbxHandle formula;         // formula criteria: the token handle (not owned)
+  int16_t table = 0;            // the table the field belongs to
+  TbxHandle formula;            // formula criteria: the token handle (not owned)
   uint8_t type = kSortNoValue;  // the field's type; 5 for a formula
-  int16_t alphaLength = 0;   // alpha fields: the declared length
+  int16_t alphaLength = 0;      // alpha fields: the declared length
 };
 
 // Where the keys come from.
@@ -51,14 +51,14 @@ class SortKeySource {
 struct SortRun {
   std::vector<SortCriterionSpec> criteria;
   SortKeySource* source = nullptr;
-  bool collect = false;          // key collection: hand out the key array
+  bool collect = false;  // key collection: hand out the key array
   // ---- results ----
-  bool stopped = false;          // stop request, or too little stack
-  int16_t error = 0;             // 55540, or 0
-  bool typed = false;            // the typed quicksort ran
-  int64_t progress = 0;          // the progress count reached
+  bool stopped = false;  // stop request, or too little stack
+  int16_t error = 0;     // 55540, or 0
+  bool typed = false;    // the typed quicksort ran
+  int64_t progress = 0;  // the progress count reached
   int64_t progressMax = 0;
-  SortKeyCache collected;        // collection mode: the keys in record order
+  SortKeyCache collected;  // collection mode: the keys in record order
 };
 
 // Sorts *records in place.  True when the sort ran to its end (not

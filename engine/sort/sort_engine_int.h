@@ -38,8 +38,8 @@ void SortRecordsWithCaches(SortRun* run, int32_t* records, int32_t n,
 
 // The key of criterion k of the record at position i of a sort: from its
 // cache slot when filled, else from the run's source.
-void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record,
-               size_t k, SortKeyValue* out);
+void SortKeyAt(SortRun* run, std::vector<SortKeyCache>* caches, int32_t i, int32_t record, size_t k,
+               SortKeyValue* out);
 
 // Hands the progress's outcome to the run (and its error to the engine's
 // last error); true when the sort ran to its end.

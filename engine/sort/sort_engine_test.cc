@@ -67,9 +67,12 @@ TEST_F(SortEngineTest, MultiCriteriaSortMatchesTheReferenceWithDescendingTies) {
   };
   const Case cases[] = {
       {"long asc, alpha desc, date asc",
-       {Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false), Criterion(kFieldDate, true)},
+       {Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false),
+        Criterion(kFieldDate, true)},
        true},
-      {"real desc, integer asc", {Criterion(kFieldReal, false), Criterion(kFieldInteger, true)}, true},
+      {"real desc, integer asc",
+       {Criterion(kFieldReal, false), Criterion(kFieldInteger, true)},
+       true},
       {"boolean asc, time desc, real asc",
        {Criterion(kFieldBoolean, true), Criterion(kFieldTime, false), Criterion(kFieldReal, true)},
        false},

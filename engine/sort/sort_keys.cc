@@ -99,14 +99,11 @@ int16_t CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b) {
     return ka > kb ? 1 : 2;
   }
   switch (a.type) {
-    case kFieldAlpha:
-      return TextCompare(a.alpha + 1, b.alpha + 1, a.alpha[0], b.alpha[0], false);
+    case kFieldAlpha: return TextCompare(a.alpha + 1, b.alpha + 1, a.alpha[0], b.alpha[0], false);
     case kFieldReal: return a.real > b.real ? 1 : (a.real < b.real ? 2 : 0);
-    case kFieldDate:
-      return DateGreater(a.date, b.date) ? 1 : (DateLess(a.date, b.date) ? 2 : 0);
+    case kFieldDate: return DateGreater(a.date, b.date) ? 1 : (DateLess(a.date, b.date) ? 2 : 0);
     case kFieldLongInteger:
-    case kFieldTime:
-      return a.longValue > b.longValue ? 1 : (a.longValue < b.longValue ? 2 : 0);
+    case kFieldTime: return a.longValue > b.longValue ? 1 : (a.longValue < b.longValue ? 2 : 0);
     case kFieldBoolean:
     case kFieldInteger: return a.word > b.word ? 1 : (a.word < b.word ? 2 : 0);
     default: return 0;  // type 25 and keys without value
@@ -114,8 +111,13 @@ int16_t CompareSortKeys(const SortKeyValue& a, const SortKeyValue& b) {
 }
 
 SortKeyCache::SortKeyCache(SortKeyCache&& o) noexcept
-    : handle_(o.handle_), inZone_(o.inZone_), formula_(o.formula_), type_(o.type_),
-      slotSize_(o.slotSize_), count_(o.count_), data_(o.data_) {
+    : handle_(o.handle_),
+      inZone_(o.inZone_),
+      formula_(o.formula_),
+      type_(o.type_),
+      slotSize_(o.slotSize_),
+      count_(o.count_),
+      data_(o.data_) {
   o.handle_ = TbxHandle{};
   o.data_ = nullptr;
   o.count_ = 0;

@@ -235,8 +235,7 @@ bool AdvanceCursor(RunFile* file, RunCursor* c, int32_t maxEntry) {
 
 class RunMerger {
  public:
-  RunMerger(const SortRun& run, std::vector<RunCursor>* cursors)
-      : run_(run), cursors_(*cursors) {}
+  RunMerger(const SortRun& run, std::vector<RunCursor>* cursors) : run_(run), cursors_(*cursors) {}
 
   // True when the entry at the head of run a comes before that of run b.
   bool Before(int32_t a, int32_t b) const {
@@ -257,9 +256,9 @@ class RunMerger {
 enum class Outcome { kDone, kStopped, kFallBack };
 
 struct Plan {
-  int32_t chunk = 0;      // records per chunk
-  int32_t maxEntry = 0;   // bytes of the largest run entry
-  int64_t budget = 0;     // bytes each phase may hold: a sixteenth of 4 x n
+  int32_t chunk = 0;     // records per chunk
+  int32_t maxEntry = 0;  // bytes of the largest run entry
+  int64_t budget = 0;    // bytes each phase may hold: a sixteenth of 4 x n
 };
 
 Plan MakePlan(const SortRun& run, int32_t n) {
@@ -274,7 +273,8 @@ Plan MakePlan(const SortRun& run, int32_t n) {
     if (slot > 0) perRecord += slot + 1;
     plan.maxEntry += kMaxKeyBytes;
   }
-  plan.chunk = int32_t(std::min<int64_t>(std::max<int64_t>(plan.budget / perRecord, kMinChunkRecords), n));
+  plan.chunk =
+      int32_t(std::min<int64_t>(std::max<int64_t>(plan.budget / perRecord, kMinChunkRecords), n));
   return plan;
 }
 
@@ -306,7 +306,8 @@ Outcome SortOneChunk(SortRun* run, const SortPositions& positions, SortProgress*
   std::vector<SortKeyCache> caches;
   SortRecordsWithCaches(run, records.data(), positions.count, &caches, progress);
   if (progress->stopped) return Outcome::kStopped;
-  for (int32_t p = 0; p < positions.count; ++p) positions.set(p, records[size_t(p)], positions.context);
+  for (int32_t p = 0; p < positions.count; ++p)
+    positions.set(p, records[size_t(p)], positions.context);
   Release(positions);
   return Outcome::kDone;
 }

@@ -106,7 +106,8 @@ TEST_F(SortRunsTest, RunsGiveTheOrderOfTheMultiCriteriaQuicksort) {
       {"fewer records than a chunk", {Criterion(kFieldLongInteger, false)}, true, 300},
       {"long descending, keys fetched", {Criterion(kFieldLongInteger, false)}, false},
       {"long asc, alpha desc, date asc",
-       {Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false), Criterion(kFieldDate, true)},
+       {Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false),
+        Criterion(kFieldDate, true)},
        true},
       {"boolean asc, time desc, real asc, integer desc",
        {Criterion(kFieldBoolean, true), Criterion(kFieldTime, false), Criterion(kFieldReal, true),
@@ -122,7 +123,8 @@ TEST_F(SortRunsTest, RunsGiveTheOrderOfTheMultiCriteriaQuicksort) {
     std::vector<std::vector<SortKeyValue>> keys(c.criteria.size());
     for (size_t k = 0; k < c.criteria.size(); ++k) {
       for (int32_t i = 0; i < n; ++i) {
-        keys[k].push_back(c.criteria[k].isField ? RandomKey(c.criteria[k].type, rng) : MixedKey(rng));
+        keys[k].push_back(c.criteria[k].isField ? RandomKey(c.criteria[k].type, rng)
+                                                : MixedKey(rng));
       }
     }
     ArraySource source(keys, c.preload);

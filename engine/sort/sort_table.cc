@@ -42,8 +42,8 @@ std::vector<SortCriterionSpec> TableSortCriteria(int16_t table) {
     // field of the table (as the language's criteria may) gives no key per
     // record: such a criterion is left out.
     wanted.table = c.isField && c.subtable != 0 && c.subtable != table ? c.subtable : int16_t(0);
-    if (wanted.table != 0 && DescriptorView(EngineTableDescriptor(table)).FieldType(wanted.table) ==
-                               kFieldSubtable) {
+    if (wanted.table != 0 &&
+        DescriptorView(EngineTableDescriptor(table)).FieldType(wanted.table) == kFieldSubtable) {
       continue;
     }
     wanted.formula = c.formula;
@@ -195,8 +195,8 @@ bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialo
   return gSortAccepted;
 }
 
-bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone,
-                     int32_t* keySize, std::vector<int32_t>* records) {
+bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone, int32_t* keySize,
+                     std::vector<int32_t>* records) {
   *keys = TbxHandle{};
   SortCriterionSpec wanted;
   wanted.field = field;

@@ -14,8 +14,6 @@
 #include "engine/sort/sort_engine.h"
 #include "platform/tbx_types.h"
 
-
-
 // The process's sort-accepted flag: set by every sort that ran to its end
 // and was not cancelled.
 bool SortAccepted();
@@ -56,8 +54,8 @@ bool SortTableSelection(int16_t table, bool collect, bool allRecords, bool dialo
 // bytes, see sort_keys.h), *inZone when it is a cache-zone handle; records
 // receives the record numbers in the same order.  False when stopped or when
 // not every key could be cached.
-bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone,
-                     int32_t* keySize, std::vector<int32_t>* records);
+bool CollectSortKeys(int16_t table, int16_t field, TbxHandle* keys, bool* inZone, int32_t* keySize,
+                     std::vector<int32_t>* records);
 
 // Makes the table's selection every live record as a bitmap (through the
 // selection hooks); the number of records, -1 without a selection layer.

@@ -50,7 +50,8 @@ bool ResolveSortCriterion(int16_t sortedTable, SortCriterionSpec* criterion) {
   const DescriptorView view(EngineTableDescriptor(table));
   if (!view.Valid() || criterion->field < 1 || criterion->field > view.FieldCount()) return false;
   criterion->type = view.FieldType(criterion->field);
-  criterion->alphaLength = criterion->type == kFieldAlpha ? view.AlphaLength(criterion->field) : int16_t(0);
+  criterion->alphaLength =
+      criterion->type == kFieldAlpha ? view.AlphaLength(criterion->field) : int16_t(0);
   return SortTypeIsSortable(criterion->type);
 }
 
@@ -83,8 +84,7 @@ TbxHandle TableSortKeySource::Load(int16_t table, int32_t record, int slot) {
 }
 
 // A field of a table that an automatic many-to-one relation reaches.
-bool TableSortKeySource::RelatedKey(int32_t record, const SortCriterionSpec& c,
-                                    SortKeyValue* out) {
+bool TableSortKeySource::RelatedKey(int32_t record, const SortCriterionSpec& c, SortKeyValue* out) {
   const TbxHandle buffer = Load(table_, record, 0);
   if (!buffer) return false;
   const int32_t found = FindRelatedOneRecord(table_, buffer, c.table);

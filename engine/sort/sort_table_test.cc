@@ -136,7 +136,8 @@ class SortTableTest : public table_test::TableTest {
       const Row& want = rows_[size_t(order[size_t(i)])];
       EXPECT_EQ(Stored(i, kId).longValue, want[0].integer) << "record " << i;
       const FieldValueCell name = Stored(i, kName);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.alpha + 1), name.alpha[0]), want[2].alpha);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.alpha + 1), name.alpha[0]),
+                want[2].alpha);
       int32_t length = 0;
       const DataAddress at = GetRecordAddress(i, 1, &length);
       ASSERT_GT(at, 0);
@@ -164,7 +165,8 @@ TEST_F(SortTableTest, TableSortsEqualTheReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<SortCriterionSpec> criteria;
-    for (const auto& [field, ascending] : c.criteria) criteria.push_back(Criterion(field, ascending));
+    for (const auto& [field, ascending] : c.criteria)
+      criteria.push_back(Criterion(field, ascending));
     std::vector<int32_t> records = live_;
     std::shuffle(records.begin(), records.end(), std::mt19937(1));
     const std::vector<int32_t> want = Reference(records, c.criteria);
@@ -184,7 +186,9 @@ TEST_F(SortTableTest, TableSortsEqualTheReference) {
   // The reference breaks ties downwards: reverse each run of equal codes.
   for (size_t i = 0; i < want.size();) {
     size_t j = i;
-    while (j < want.size() && rows_[size_t(want[j])][1].integer == rows_[size_t(want[i])][1].integer) ++j;
+    while (j < want.size() &&
+           rows_[size_t(want[j])][1].integer == rows_[size_t(want[i])][1].integer)
+      ++j;
     std::reverse(want.begin() + long(i), want.begin() + long(j));
     i = j;
   }
@@ -266,7 +270,11 @@ TEST_F(SortTableTest, RenumberingThroughTheTemporaryFileLeavesNoFileBehind) {
   Fill(120);
   // A file already bearing the name is not the renumbering's to touch.
   const std::string taken = dir_ + "/tempaddr";
-  { std::FILE* f = std::fopen(taken.c_str(), "w"); std::fputs("keep", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(taken.c_str(), "w");
+    std::fputs("keep", f);
+    std::fclose(f);
+  }
   SetReorderSpillForTests(true);
   CacheFlushNow(true);
   const DataAddress oldDirectory = TableEntry(1).directory;

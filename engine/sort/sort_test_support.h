@@ -80,7 +80,8 @@ inline SortKeyValue RandomKey(uint8_t type, std::mt19937& rng) {
     case kFieldInteger:
     case kFieldBoolean: return Word(type, int16_t(type == kFieldBoolean ? (v & 1) : v * 1000));
     case kFieldReal: return Real(v * 0.25);
-    case kFieldDate: return Date(int16_t(1 + rng() % 3), int16_t(1 + rng() % 12), int16_t(1990 + rng() % 3));
+    case kFieldDate:
+      return Date(int16_t(1 + rng() % 3), int16_t(1 + rng() % 12), int16_t(1990 + rng() % 3));
     default: {
       static const char* stems[] = {"abc", "Abc", "ab", "abd", "b", "zz", "a b", ""};
       return Alpha(std::string(stems[rng() % 8]) + std::to_string(rng() % 3));
@@ -107,7 +108,8 @@ inline std::vector<int32_t> Shuffled(int32_t n, std::mt19937& rng) {
 // The reference: criteria in order, each in its direction; ties by record
 // number (descending with descendingTies).
 inline std::vector<int32_t> Reference(std::vector<int32_t> records, const ArraySource& source,
-                               const std::vector<SortCriterionSpec>& criteria, bool descendingTies) {
+                                      const std::vector<SortCriterionSpec>& criteria,
+                                      bool descendingTies) {
   std::stable_sort(records.begin(), records.end(), [&](int32_t a, int32_t b) {
     for (size_t k = 0; k < criteria.size(); ++k) {
       const int16_t c = CompareSortKeys(source.keys_[k][size_t(a)], source.keys_[k][size_t(b)]);

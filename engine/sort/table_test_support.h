@@ -28,7 +28,7 @@ namespace table_test {
 
 // One value per field of a record, in field order.
 struct Value {
-  int32_t integer = 0;       // boolean, integer, long integer, time
+  int32_t integer = 0;  // boolean, integer, long integer, time
   double real = 0;
   DateRec date;
   std::string alpha;
@@ -111,8 +111,8 @@ class TableTest : public engine_test::EngineFileTest {
     def.table = table;
     def.field = field;
     const auto& criterion = tables_[size_t(table - 1)][size_t(field - 1)];
-    const int16_t index =
-        CreateIndexDescriptor(criterion.type, def, criterion.type == kFieldAlpha ? criterion.alphaLength : 0);
+    const int16_t index = CreateIndexDescriptor(
+        criterion.type, def, criterion.type == kFieldAlpha ? criterion.alphaLength : 0);
     EXPECT_GT(index, 0);
     EXPECT_EQ(BuildIndexSorted(def, index, 48), 0);
     auto* b = static_cast<uint8_t*>(TbxHandleDeref(EngineTableDescriptor(table)));

@@ -11,22 +11,22 @@
 
 // One saved current-record state of a table (PushTableStates).
 struct SavedTableState {
-  TbxHandle record;          // the record buffer, null when none was loaded
+  TbxHandle record;  // the record buffer, null when none was loaded
   int32_t number = -1;
-  int32_t changeCount = 0;   // the save counter
-  uint8_t readOnly = 0;      // the record was held elsewhere (read-only here)
-  int32_t packedSize = 0;    // of the loaded record
+  int32_t changeCount = 0;  // the save counter
+  uint8_t readOnly = 0;     // the record was held elsewhere (read-only here)
+  int32_t packedSize = 0;   // of the loaded record
   uint8_t changed = 0;
 };
 
 // What a process keeps about its transaction beside its engine state.
 struct TransactionProcess {
-  uint8_t ending = 0;             // a validation or cancellation runs
-  int32_t fileOffset = -1;        // -1 no transaction file yet; else the next write offset
-  int16_t fileVolume = 0;         // where the file was made
+  uint8_t ending = 0;       // a validation or cancellation runs
+  int32_t fileOffset = -1;  // -1 no transaction file yet; else the next write offset
+  int16_t fileVolume = 0;   // where the file was made
   int32_t fileFolder = 0;
-  int16_t fileProcess = 0;        // the process number in the file's name
-  int16_t resultWord = 0;         // 1 when the last validation succeeded
+  int16_t fileProcess = 0;  // the process number in the file's name
+  int16_t resultWord = 0;   // 1 when the last validation succeeded
   // Per table (index = table number), the saved states, last pushed last.
   std::vector<std::vector<SavedTableState>> savedStates;
 };

@@ -285,13 +285,13 @@ TEST_F(TransactionTest, EndingOutsideATransactionChangesNothing) {
 // then a cancel: every stored index and record is as before.
 TEST_F(TransactionTest, CancelLeavesEveryStoredIndexAndRecordAsItWas) {
   ASSERT_EQ(StartTransaction(), 0);
-  Change(1, MakeRow(11, "box", 1));       // both indexed fields change
-  Change(2, MakeRow(20, "cedar", 77));    // no indexed field changes
-  Change(2, MakeRow(21, "cedar", 77));    // and again, one that does
-  Change(3, MakeRow(999, "elm", 3));      // changed then back
+  Change(1, MakeRow(11, "box", 1));     // both indexed fields change
+  Change(2, MakeRow(20, "cedar", 77));  // no indexed field changes
+  Change(2, MakeRow(21, "cedar", 77));  // and again, one that does
+  Change(3, MakeRow(999, "elm", 3));    // changed then back
   Change(3, MakeRow(30, "cedar", 3));
   ASSERT_TRUE(RecordDelete(1, 4, true, true));
-  AddRecord(MakeRow(50, "ash", 9));       // a key other records hold
+  AddRecord(MakeRow(50, "ash", 9));  // a key other records hold
   AddRecord(MakeRow(7, "pine", 9));
   // Inside, the process sees its own versions; the stored ones are untouched.
   EXPECT_EQ(RowText(1), "11/box/1");
@@ -362,7 +362,7 @@ TEST_F(TransactionTest, ValidationWritesChangedAndDeletedStoredRecords) {
   ASSERT_EQ(StartTransaction(), 0);
   Change(4, MakeRow(41, "elm", 4));
   Change(3, MakeRow(999, "oak", 3));
-  Change(3, MakeRow(30, "elm", 3));   // a key changed and put back
+  Change(3, MakeRow(30, "elm", 3));  // a key changed and put back
   ASSERT_TRUE(RecordDelete(1, 1, true, true));
   // Before validation the all-records selection already leaves it out.
   SelectAllRecords(1);

@@ -17,9 +17,7 @@ namespace {
 // The numeric value of a key; false for kinds without one (alpha, date).
 bool KeyNumber(const IndexKeyValue& key, long double* out) {
   switch (key.type) {
-    case kFieldReal:
-      *out = key.real;
-      return true;
+    case kFieldReal: *out = key.real; return true;
     case kFieldBoolean:
     case kFieldInteger: {
       int16_t v;
@@ -34,11 +32,8 @@ bool KeyNumber(const IndexKeyValue& key, long double* out) {
       *out = v;
       return true;
     }
-    case kFieldType25:
-      *out = 0;
-      return true;
-    default:
-      return false;
+    case kFieldType25: *out = 0; return true;
+    default: return false;
   }
 }
 

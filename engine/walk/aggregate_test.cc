@@ -59,15 +59,10 @@ class AggregateTest : public walk_test::WalkTest {
   bool Number(int32_t record, int16_t field, double* out) const {
     const table_test::Value& v = rows_[size_t(record)][size_t(field - 1)];
     switch (field) {
-      case kAmount:
-        *out = v.real;
-        return true;
+      case kAmount: *out = v.real; return true;
       case kWhen:
-      case kName:
-        return false;
-      default:
-        *out = v.integer;
-        return true;
+      case kName: return false;
+      default: *out = v.integer; return true;
     }
   }
 
@@ -82,14 +77,10 @@ class AggregateTest : public walk_test::WalkTest {
     double sum = 0;
     for (double v : values) sum += v;
     switch (kind) {
-      case kAggregateSum:
-        return sum;
-      case kAggregateAverage:
-        return sum / double(records.size());
-      case kAggregateMaximum:
-        return *std::max_element(values.begin(), values.end());
-      default:
-        return *std::min_element(values.begin(), values.end());
+      case kAggregateSum: return sum;
+      case kAggregateAverage: return sum / double(records.size());
+      case kAggregateMaximum: return *std::max_element(values.begin(), values.end());
+      default: return *std::min_element(values.begin(), values.end());
     }
   }
 

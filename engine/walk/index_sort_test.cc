@@ -67,15 +67,13 @@ class IndexSortTest : public walk_test::WalkTest {
                                       int32_t(x.alpha.size()), int32_t(y.alpha.size()), false);
         return c == 0 ? 0 : (c == 1 ? 1 : -1);
       }
-      case kAmount:
-        return x.real < y.real ? -1 : (x.real > y.real ? 1 : 0);
+      case kAmount: return x.real < y.real ? -1 : (x.real > y.real ? 1 : 0);
       case kWhen: {
         const int32_t kx = x.date.year * 10000 + x.date.month * 100 + x.date.day;
         const int32_t ky = y.date.year * 10000 + y.date.month * 100 + y.date.day;
         return kx < ky ? -1 : (kx > ky ? 1 : 0);
       }
-      default:
-        return x.integer < y.integer ? -1 : (x.integer > y.integer ? 1 : 0);
+      default: return x.integer < y.integer ? -1 : (x.integer > y.integer ? 1 : 0);
     }
   }
 

@@ -13,7 +13,8 @@
 #include "kernel/containers/list_templates.h"
 #include "kernel/containers/memory_mgr.h"
 
-template <class T> class VArrayIteratorOf;
+template <class T>
+class VArrayIteratorOf;
 
 template <class T>
 class VArrayListOf : public VListOf<T> {
@@ -93,9 +94,7 @@ class VArrayIteratorOf : public VIteratorOf<T> {
 
  private:
   int32_t Count() const { return list_ ? list_->GetCount() : 0; }
-  T ItemAtPosition() const {
-    return list_ ? list_->GetAt(position_) : VListOf<T>::NullItem();
-  }
+  T ItemAtPosition() const { return list_ ? list_->GetAt(position_) : VListOf<T>::NullItem(); }
 
   VListOf<T>* list_;
   int32_t position_ = -1;  // -1 before the start, 0 at the end

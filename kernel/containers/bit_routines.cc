@@ -85,8 +85,7 @@ int32_t ListSetBits(const void* bitmap, int32_t* out, int32_t bitCount) {
   return written;
 }
 
-void ListSetBitsResume(const uint8_t** cursor, int16_t* bitsConsumed, int32_t* out,
-                       int32_t count) {
+void ListSetBitsResume(const uint8_t** cursor, int16_t* bitsConsumed, int32_t* out, int32_t count) {
   if (count <= 0) return;
   const uint8_t* p = *cursor;
   int32_t consumed = *bitsConsumed;

@@ -39,5 +39,4 @@ extern int32_t gListSetBitsIndex;
 // *bitsConsumed = 0.
 // Requires: at least count set bits remain (nothing bounds the scan); out has
 // room for count values.
-void ListSetBitsResume(const uint8_t** cursor, int16_t* bitsConsumed, int32_t* out,
-                       int32_t count);
+void ListSetBitsResume(const uint8_t** cursor, int16_t* bitsConsumed, int32_t* out, int32_t count);

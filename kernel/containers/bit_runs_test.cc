@@ -69,9 +69,9 @@ Page RandomPage(std::mt19937& rng) {
   bool set = std::bernoulli_distribution(0.5)(rng);
   while (i < kAllocationPageBits) {
     int k = kind(rng);
-    int32_t length = k < 5 ? std::uniform_int_distribution<int32_t>(1, 8)(rng)
-                   : k < 9 ? std::uniform_int_distribution<int32_t>(9, 80)(rng)
-                           : std::uniform_int_distribution<int32_t>(81, 700)(rng);
+    int32_t length = k < 5   ? std::uniform_int_distribution<int32_t>(1, 8)(rng)
+                     : k < 9 ? std::uniform_int_distribution<int32_t>(9, 80)(rng)
+                             : std::uniform_int_distribution<int32_t>(81, 700)(rng);
     for (int32_t j = i; j < std::min(i + length, kAllocationPageBits); ++j) {
       if (set) SetBit(p, j);
     }

@@ -18,7 +18,8 @@
 #include "kernel/containers/list_templates.h"
 #include "kernel/containers/memory_mgr.h"
 
-template <class T> class VChainIteratorOf;
+template <class T>
+class VChainIteratorOf;
 
 // One link of the chain.
 template <class T>
@@ -94,9 +95,7 @@ class VChainListOf : public VListOf<T> {
   void RemoveNode(Node* node, bool keep);
   // The position the unique flag finds item at (0 when the flag is clear or
   // the item is absent).
-  int32_t UniquePosition(const T& item) const {
-    return this->unique_ ? IndexOf(item) : 0;
-  }
+  int32_t UniquePosition(const T& item) const { return this->unique_ ? IndexOf(item) : 0; }
   // Inserts a new node holding item in front of before (null: at the end).
   int32_t InsertNode(const T& item, Node* before);
 
@@ -287,8 +286,7 @@ typename VChainListOf<T>::Node* VChainListOf<T>::NodeAt(int32_t position) const 
 }
 
 template <class T>
-typename VChainListOf<T>::Node* VChainListOf<T>::FindNode(const T& item,
-                                                         int32_t* position) const {
+typename VChainListOf<T>::Node* VChainListOf<T>::FindNode(const T& item, int32_t* position) const {
   int32_t p = 1;
   for (Node* node = first_; node; node = node->next, ++p) {
     if (this->Equals(&node->item, &item)) {

@@ -13,6 +13,5 @@ class VDragDropProperties {
   virtual uint32_t GetActions() const = 0;
   // The margins that widen the frame's drop area, in pixels, in this order of
   // the out arguments: left, right, top, bottom.
-  virtual void GetMargins(int32_t* left, int32_t* right, int32_t* top,
-                          int32_t* bottom) const = 0;
+  virtual void GetMargins(int32_t* left, int32_t* right, int32_t* top, int32_t* bottom) const = 0;
 };

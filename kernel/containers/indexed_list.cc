@@ -42,8 +42,7 @@ int16_t MinShiftFor(int64_t index) {
 
 }  // namespace
 
-VIndexedList::VIndexedList(int32_t maxIndex)
-    : VValueMultiple(-1), top_shift_(ShiftFor(maxIndex)) {}
+VIndexedList::VIndexedList(int32_t maxIndex) : VValueMultiple(-1), top_shift_(ShiftFor(maxIndex)) {}
 
 VIndexedList::VIndexedList(const VIndexedList& other)
     : VValueMultiple(-1), top_shift_(other.top_shift_) {
@@ -61,9 +60,7 @@ int16_t VIndexedList::ShiftFor(int32_t maxIndex) {
   return 0;
 }
 
-int32_t VIndexedList::CapacityFor(int16_t shift) {
-  return shift >= 24 ? kMaxIndex : 256 << shift;
-}
+int32_t VIndexedList::CapacityFor(int16_t shift) { return shift >= 24 ? kMaxIndex : 256 << shift; }
 
 int32_t VIndexedList::GetCapacity() const { return CapacityFor(top_shift_); }
 
@@ -168,8 +165,8 @@ VIndexedList::Node* VIndexedList::CopyTree(const Node* node, int16_t shift) {
   }
   for (int i = 0; i < 256; ++i) {
     if (node->slots[i] == nullptr) continue;
-    Node* child = CopyTree(static_cast<const Node*>(node->slots[i]),
-                           static_cast<int16_t>(shift - 8));
+    Node* child =
+        CopyTree(static_cast<const Node*>(node->slots[i]), static_cast<int16_t>(shift - 8));
     if (child == nullptr) {
       FreeTree(copy, shift, true);
       return nullptr;
@@ -185,8 +182,7 @@ namespace {
 // The lowest key at or above `from` below node (prefix holds the key bits of
 // the levels above), or -1.  bounded: the node lies on from's own path, so its
 // scan starts at from's slot; elsewhere it starts at 0.
-int64_t FindFrom(void* const* slots, int16_t shift, uint32_t from, bool bounded,
-                 uint32_t prefix) {
+int64_t FindFrom(void* const* slots, int16_t shift, uint32_t from, bool bounded, uint32_t prefix) {
   uint32_t start = bounded ? SlotOf(from, shift) : 0;
   for (uint32_t i = start; i < 256; ++i) {
     void* slot = slots[i];
@@ -194,8 +190,7 @@ int64_t FindFrom(void* const* slots, int16_t shift, uint32_t from, bool bounded,
     uint32_t key = prefix | (i << shift);
     if (shift == 0) return key;
     // A child node begins with its slot array.
-    int64_t found = FindFrom(static_cast<void* const*>(slot),
-                             static_cast<int16_t>(shift - 8), from,
+    int64_t found = FindFrom(static_cast<void* const*>(slot), static_cast<int16_t>(shift - 8), from,
                              bounded && i == start, key);
     if (found >= 0) return found;
   }
@@ -208,8 +203,7 @@ int64_t FindLast(void* const* slots, int16_t shift, uint32_t prefix) {
     if (slot == nullptr) continue;
     uint32_t key = prefix | (static_cast<uint32_t>(i) << shift);
     if (shift == 0) return key;
-    int64_t found = FindLast(static_cast<void* const*>(slot),
-                             static_cast<int16_t>(shift - 8), key);
+    int64_t found = FindLast(static_cast<void* const*>(slot), static_cast<int16_t>(shift - 8), key);
     if (found >= 0) return found;
   }
   return -1;
@@ -228,15 +222,13 @@ int32_t VIndexedList::GetLastIndex() const {
   return static_cast<int32_t>(FindLast(root_->slots, top_shift_, 0) + 1);
 }
 
-bool VIndexedList::Rebuild(int16_t shift, Mapping map, int32_t position, int32_t count,
-                           bool keep) {
+bool VIndexedList::Rebuild(int16_t shift, Mapping map, int32_t position, int32_t count, bool keep) {
   // The objects are stored into a second tree; only when all of them found
   // their place does it replace this one, so a failed allocation loses nothing.
   VIndexedList fresh(0);
   fresh.top_shift_ = shift;
   // Keys stay below 0x7FFFFFFF, so key + 1 fits the 32-bit argument.
-  for (int64_t key = NextKeyFrom(0); key >= 0;
-       key = NextKeyFrom(static_cast<uint32_t>(key + 1))) {
+  for (int64_t key = NextKeyFrom(0); key >= 0; key = NextKeyFrom(static_cast<uint32_t>(key + 1))) {
     int32_t index = static_cast<int32_t>(key + 1);
     int64_t target = map(index, position, count);
     if (target == 0) continue;

@@ -63,9 +63,15 @@ TEST_F(IndexedListTest, TopShiftAndCapacityFollowTheHighestIndexExpected) {
     int32_t capacity;
   };
   const Case kCases[] = {
-      {0, 0, 256},          {255, 0, 256},         {300, 8, 65536},
-      {0xFFFF, 8, 65536},   {0x10000, 16, 0x1000000}, {0xFFFFFF, 16, 0x1000000},
-      {0x1000000, 24, 0x7FFFFFFF}, {0x7FFFFFFF, 24, 0x7FFFFFFF}, {-1, 24, 0x7FFFFFFF},
+      {0, 0, 256},
+      {255, 0, 256},
+      {300, 8, 65536},
+      {0xFFFF, 8, 65536},
+      {0x10000, 16, 0x1000000},
+      {0xFFFFFF, 16, 0x1000000},
+      {0x1000000, 24, 0x7FFFFFFF},
+      {0x7FFFFFFF, 24, 0x7FFFFFFF},
+      {-1, 24, 0x7FFFFFFF},
   };
   for (const Case& c : kCases) {
     VIndexedList list(c.maxIndex);
@@ -358,13 +364,13 @@ class IndexedListModel : public IndexedListTest {
     return nodes;
   }
 
-  void Check(VIndexedList& list, const std::vector<VObject*>& model, int64_t nodeSize,
-             int step) {
+  void Check(VIndexedList& list, const std::vector<VObject*>& model, int64_t nodeSize, int step) {
     std::vector<int32_t> expected;
     for (size_t i = 1; i < model.size(); ++i) {
       if (model[i]) expected.push_back(static_cast<int32_t>(i));
     }
-    for (int32_t i : expected) ASSERT_EQ(list.Get(i), model[i]) << "step " << step << " index " << i;
+    for (int32_t i : expected)
+      ASSERT_EQ(list.Get(i), model[i]) << "step " << step << " index " << i;
     ASSERT_EQ(list.GetCount(), static_cast<int32_t>(expected.size())) << "step " << step;
     // The iteration finds every stored object, so nothing else is stored.
     ASSERT_EQ(Visit(&list), expected) << "step " << step;
@@ -398,7 +404,7 @@ class IndexedListModel : public IndexedListTest {
         ASSERT_TRUE(list.Set(object, index));
         if (model.size() <= static_cast<size_t>(index)) model.resize(index + 1, nullptr);
         model[index] = object;  // a replaced object stays in owned_
-      } else if (op < 75) {  // remove, keeping or deleting
+      } else if (op < 75) {     // remove, keeping or deleting
         int32_t index = clustered();
         bool keep = pick(0, 1) == 0;
         list.Remove(index, keep);

@@ -23,7 +23,8 @@
 #include "kernel/values/object.h"
 #include "kernel/values/vmultiple.h"
 
-template <class T> class VIteratorOf;
+template <class T>
+class VIteratorOf;
 
 template <class T>
 class VListOf : public VValueMultiple {

@@ -215,15 +215,18 @@ TEST_F(MemoryMgrTest, FillBytesAndMoveBytes) {
   mgr_.FillBytes(b + 2, 5, 0x5A);
   mgr_.FillBytes(b, 0, 0xFF);
   mgr_.FillBytes(b, -3, 0xFF);
-  EXPECT_EQ(std::vector<uint8_t>(b, b + 8), (std::vector<uint8_t>{0, 0, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(b, b + 8),
+            (std::vector<uint8_t>{0, 0, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0}));
 
   // Overlapping moves in both directions keep the source bytes intact.
   uint8_t up[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   MoveBytes(up, up + 1, 7);
-  EXPECT_EQ(std::vector<uint8_t>(up, up + 10), (std::vector<uint8_t>{0, 0, 1, 2, 3, 4, 5, 6, 8, 9}));
+  EXPECT_EQ(std::vector<uint8_t>(up, up + 10),
+            (std::vector<uint8_t>{0, 0, 1, 2, 3, 4, 5, 6, 8, 9}));
   uint8_t down[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   MoveBytes(down + 3, down, 7);
-  EXPECT_EQ(std::vector<uint8_t>(down, down + 10), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8, 9, 7, 8, 9}));
+  EXPECT_EQ(std::vector<uint8_t>(down, down + 10),
+            (std::vector<uint8_t>{3, 4, 5, 6, 7, 8, 9, 7, 8, 9}));
   uint8_t apart[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   MoveBytes(apart, apart + 4, 4);
   MoveBytes(apart, apart + 4, 0);

@@ -5,7 +5,8 @@
 VObjectPtrArray::VObjectPtrArray(int16_t growStep, bool ownsItems, bool storesClassIds,
                                  uint16_t flags)
     : VArray(static_cast<int16_t>(sizeof(VStreamableObject*)), growStep, flags),
-      owns_items_(ownsItems ? 1 : 0), stores_class_ids_(storesClassIds ? 1 : 0) {}
+      owns_items_(ownsItems ? 1 : 0),
+      stores_class_ids_(storesClassIds ? 1 : 0) {}
 
 VObjectPtrArray::~VObjectPtrArray() {
   if (owns_items_) DeleteItemsInRange(0, count_);

@@ -26,8 +26,8 @@ class VObjectPtrArray : public VArray {
   // An empty array; ownsItems: the objects are deleted when they leave the
   // array (DeleteAt, DeleteRange, RemoveAll, destruction); storesClassIds: the
   // stream form carries each object's class id in front of it.
-  explicit VObjectPtrArray(int16_t growStep = 1, bool ownsItems = true,
-                           bool storesClassIds = false, uint16_t flags = 0);
+  explicit VObjectPtrArray(int16_t growStep = 1, bool ownsItems = true, bool storesClassIds = false,
+                           uint16_t flags = 0);
   // Deletes the owned objects, last first.
   ~VObjectPtrArray() override;
 

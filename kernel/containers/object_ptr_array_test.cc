@@ -80,7 +80,7 @@ TEST_F(ObjectPtrArrayTest, OwningArrayDeletesWhatLeavesIt) {
   for (int32_t v = 0; v < 6; ++v) array.AddItem(new Number(v));
   array.DeleteAt(1);
   EXPECT_EQ(Number::live, 5);
-  array.DeleteAt(9);  // outside: nothing
+  array.DeleteAt(9);         // outside: nothing
   array.DeleteRange(3, 10);  // elements 3 and 4 only
   EXPECT_EQ(Number::live, 3);
   EXPECT_EQ(array.Values(), (std::vector<int32_t>{0, 2, 3}));

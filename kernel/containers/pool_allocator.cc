@@ -80,10 +80,9 @@ uint8_t* VPoolAllocator::At(Ref ref) const {
 
 VPoolAllocator::Ref VPoolAllocator::RefOf(const uint8_t* header) const {
   auto p = reinterpret_cast<uintptr_t>(header);
-  auto it = std::upper_bound(byAddress_.begin(), byAddress_.end(), p,
-                             [this](uintptr_t a, uint32_t i) {
-                               return a < reinterpret_cast<uintptr_t>(chunks_[i].base);
-                             });
+  auto it = std::upper_bound(
+      byAddress_.begin(), byAddress_.end(), p,
+      [this](uintptr_t a, uint32_t i) { return a < reinterpret_cast<uintptr_t>(chunks_[i].base); });
   if (it == byAddress_.begin()) return 0;
   const Chunk& c = chunks_[*(it - 1)];
   uintptr_t offset = p - reinterpret_cast<uintptr_t>(c.base);
@@ -125,11 +124,11 @@ bool VPoolAllocator::AddChunk(uint32_t capacity) {
 
   chunks_.push_back(Chunk{base, static_cast<uint32_t>(refBase), static_cast<uint32_t>(bytes)});
   auto index = static_cast<uint32_t>(chunks_.size() - 1);
-  auto pos = std::upper_bound(byAddress_.begin(), byAddress_.end(), index,
-                              [this](uint32_t a, uint32_t b) {
-                                return reinterpret_cast<uintptr_t>(chunks_[a].base) <
-                                       reinterpret_cast<uintptr_t>(chunks_[b].base);
-                              });
+  auto pos =
+      std::upper_bound(byAddress_.begin(), byAddress_.end(), index, [this](uint32_t a, uint32_t b) {
+        return reinterpret_cast<uintptr_t>(chunks_[a].base) <
+               reinterpret_cast<uintptr_t>(chunks_[b].base);
+      });
   byAddress_.insert(pos, index);
   ++chunkCount_;
   totalCapacity_ += capacity;

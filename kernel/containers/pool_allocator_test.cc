@@ -55,7 +55,7 @@ TEST(PoolAllocator, RoundsRequestsUpToFourAndAtLeastSixteen) {
     uint32_t request;
     uint32_t block;
   };
-  const Case kCases[] = {{0, 16}, {1, 16}, {12, 16}, {13, 16}, {16, 16},
+  const Case kCases[] = {{0, 16},  {1, 16},  {12, 16},   {13, 16},    {16, 16},
                          {17, 20}, {21, 24}, {100, 100}, {1001, 1004}};
   for (const Case& c : kCases) {
     VPoolAllocator pool;
@@ -296,9 +296,9 @@ TEST(PoolAllocator, ModelRandomAllocateAndFree) {
     for (const auto& [p, l] : live) {
       const auto* b = static_cast<const uint8_t*>(p);
       const uint8_t pattern = l.pattern;
-      ASSERT_TRUE(std::all_of(b, b + VPoolAllocator::BlockSize(p),
-                              [pattern](uint8_t x) { return x == pattern; }))
-          << "block overwritten";
+      ASSERT_TRUE(std::all_of(b, b + VPoolAllocator::BlockSize(p), [pattern](uint8_t x) {
+        return x == pattern;
+      })) << "block overwritten";
     }
   };
 
@@ -310,7 +310,8 @@ TEST(PoolAllocator, ModelRandomAllocateAndFree) {
       // The best fit the pool must choose: the smallest free block that fits.
       int32_t best = 0;
       for (const BlockInfo& b : pool.Blocks()) {
-        if (b.size > 0 && uint32_t(b.size) >= rounded && (best == 0 || b.size < best)) best = b.size;
+        if (b.size > 0 && uint32_t(b.size) >= rounded && (best == 0 || b.size < best))
+          best = b.size;
       }
       uint32_t chunksBefore = pool.GetChunkCount();
 

@@ -5,8 +5,7 @@
 #include "platform/tbx_memory.h"
 
 VArray::VArray(int16_t elementSize, int16_t growStep, uint16_t flags)
-    : handle_(TbxHandleNew(0)), grow_step_(growStep), element_size_(elementSize),
-      flags_(flags) {}
+    : handle_(TbxHandleNew(0)), grow_step_(growStep), element_size_(elementSize), flags_(flags) {}
 
 VArray::~VArray() {
   if (handle_) TbxHandleDispose(handle_);
@@ -26,8 +25,7 @@ int32_t VArray::ResizeTo(int64_t elements) {
 }
 
 bool VArray::RoomForOne() {
-  if (count_ == capacity_ && grow_step_ > 0 &&
-      ResizeTo(int64_t{capacity_} + grow_step_) == 0) {
+  if (count_ == capacity_ && grow_step_ > 0 && ResizeTo(int64_t{capacity_} + grow_step_) == 0) {
     capacity_ += grow_step_;
   }
   return count_ < capacity_;
@@ -65,8 +63,7 @@ int32_t VArray::Grow(int32_t n, bool clear) {
   int32_t first = count_;
   if (clear && n > 0) {
     Lock();
-    std::memset(ElementAt(GetData(), first), 0,
-                static_cast<size_t>(int64_t{n} * element_size_));
+    std::memset(ElementAt(GetData(), first), 0, static_cast<size_t>(int64_t{n} * element_size_));
     Unlock();
   }
   count_ += n;
@@ -223,10 +220,12 @@ void VArray::SortRange(int32_t first, int32_t end, bool ascending) {
     SwapElements(first, i);
     // Recursion takes the smaller part, so the depth stays logarithmic.
     if (i - first < end - i - 1) {
-      if (ascending) SortRangeAscending(first, i); else SortRangeDescending(first, i);
+      if (ascending) SortRangeAscending(first, i);
+      else SortRangeDescending(first, i);
       first = i + 1;
     } else {
-      if (ascending) SortRangeAscending(i + 1, end); else SortRangeDescending(i + 1, end);
+      if (ascending) SortRangeAscending(i + 1, end);
+      else SortRangeDescending(i + 1, end);
       end = i;
     }
   }

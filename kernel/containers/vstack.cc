@@ -35,8 +35,7 @@ bool VStack::GrowByTen() {
 
 bool VStack::PushElement(const void* element) {
   if (count_ >= capacity_ && !GrowByTen()) return false;
-  std::memcpy(data_ + int64_t{count_} * element_size_, element,
-              static_cast<size_t>(element_size_));
+  std::memcpy(data_ + int64_t{count_} * element_size_, element, static_cast<size_t>(element_size_));
   ++count_;
   return true;
 }

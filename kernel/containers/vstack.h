@@ -41,8 +41,8 @@ class VStack : public VObject {
   // not give the room (nothing changed).
   bool GrowByTen();
 
-  TbxHandle handle_;        // null until the first push
-  uint8_t* data_ = nullptr; // the locked handle's data
+  TbxHandle handle_;         // null until the first push
+  uint8_t* data_ = nullptr;  // the locked handle's data
   int16_t element_size_;
   int32_t count_ = 0;
   int32_t capacity_ = 0;

@@ -19,8 +19,8 @@ constexpr int32_t kTableHeaderSize = 12;
 constexpr int32_t kLeadFlagsAt = kTableHeaderSize;
 constexpr int32_t kDoubleByteUnitsAt = kTableHeaderSize + 512;
 
-constexpr TbxResType kResourceTypes[4] = {TbxFourCC("macu"), TbxFourCC("umac"),
-                                          TbxFourCC("uwin"), TbxFourCC("winu")};
+constexpr TbxResType kResourceTypes[4] = {TbxFourCC("macu"), TbxFourCC("umac"), TbxFourCC("uwin"),
+                                          TbxFourCC("winu")};
 
 uint16_t NativeWord(const std::vector<uint8_t>& data, size_t at) {
   uint16_t w;
@@ -86,8 +86,8 @@ bool VIntlConverterData::LoadResources() {
     const auto* bytes = lock.as<const uint8_t>();
     if (size < 4 || bytes == nullptr) return false;
     tables[t].data.assign(bytes, bytes + size);
-    intl::ConverterTableToMachineOrder(
-        &tables[t].data, t == intl::kMacToUnicode || t == intl::kAnsiToUnicode);
+    intl::ConverterTableToMachineOrder(&tables[t].data,
+                                       t == intl::kMacToUnicode || t == intl::kAnsiToUnicode);
   }
   for (int32_t t = 0; t < 4; ++t) {
     ResourceTable& table = tables[t];
@@ -178,8 +178,8 @@ int32_t VIntlConverterData::ToUnicode(const uint8_t** source, const uint8_t* end
       return 1;
     }
     case Source::kResources:
-      return ResourceToUnicode(
-          resource_tables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode], source, end, unit);
+      return ResourceToUnicode(resource_tables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode],
+                               source, end, unit);
   }
   return 0;
 }

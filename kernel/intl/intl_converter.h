@@ -104,8 +104,8 @@ class VIntlConverterData : public VObject, public IRefCountable {
   bool LoadFile();
   bool LoadResources();
 
-  int32_t ResourceToUnicode(const ResourceTable& table, const uint8_t** source,
-                            const uint8_t* end, UniChar* unit) const;
+  int32_t ResourceToUnicode(const ResourceTable& table, const uint8_t** source, const uint8_t* end,
+                            UniChar* unit) const;
   int32_t ResourceFromUnicode(const ResourceTable& table, UniChar unit, uint8_t* bytes) const;
 
   int32_t index_;
@@ -125,9 +125,9 @@ class VIntlConverterData : public VObject, public IRefCountable {
   };
   struct ResourceTable {
     std::vector<uint8_t> data;
-    int32_t codeLength = 0;     // n
-    int32_t entrySize = 0;      // to Unicode, n > 1: 2 + n rounded up to even
-    int32_t entryCount = 0;     // to Unicode, n > 1: the entries that fit
+    int32_t codeLength = 0;        // n
+    int32_t entrySize = 0;         // to Unicode, n > 1: 2 + n rounded up to even
+    int32_t entryCount = 0;        // to Unicode, n > 1: the entries that fit
     std::vector<RangeRef> ranges;  // from Unicode
   };
   ResourceTable resource_tables_[4];

@@ -17,6 +17,7 @@ struct ConverterRow {
 };
 
 // The languages of each converter index, exact ids.
+// clang-format off
 constexpr int32_t kWestern[] = {
     1027, 1030, 1031, 1033, 1034, 1035, 1036, 1040, 1043, 1044, 1046, 1052, 1053,
     1057, 1069, 1078, 2055, 2057, 2058, 2060, 2064, 2067, 2068, 2070, 2077, 3079,
@@ -49,12 +50,12 @@ constexpr ConverterRow kConverterRows[] = {
     QZ_ROW(13, kRomanian), QZ_ROW(14, kThai),           QZ_ROW(15, kVietnamese),
     QZ_ROW(16, kTurkish),
 };
+// clang-format on
 #undef QZ_ROW
 
 int32_t ExactConverterIndex(int32_t language) {
   for (const ConverterRow& row : kConverterRows) {
-    if (std::find(row.languages, row.languages + row.count, language) !=
-        row.languages + row.count)
+    if (std::find(row.languages, row.languages + row.count, language) != row.languages + row.count)
       return row.index;
   }
   return kNoConverter;
@@ -80,6 +81,7 @@ bool IsComplexScriptLanguage(int32_t language) {
 
 int32_t CharsetOfPrimaryLanguage(int32_t p) {
   if (p < 1 || p > 101) return 1;
+  // clang-format off
   switch (p) {
     case 1: case 32: case 41:
       return 178;  // Arabic
@@ -107,8 +109,8 @@ int32_t CharsetOfPrimaryLanguage(int32_t p) {
     default:
       break;
   }
-  if ((p >= 48 && p <= 53) || (p >= 81 && p <= 85) || (p >= 91 && p <= 95) ||
-      (p >= 98 && p <= 100))
+  // clang-format on
+  if ((p >= 48 && p <= 53) || (p >= 81 && p <= 85) || (p >= 91 && p <= 95) || (p >= 98 && p <= 100))
     return 1;
   return 0;
 }

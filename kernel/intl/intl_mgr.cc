@@ -288,15 +288,18 @@ bool VIntlMgr::Utf8ToUni(const uint8_t* bytes, int32_t length, int32_t* consumed
   // Continuation bytes by lead byte, and what the six-bit accumulation of a
   // sequence of that length adds beyond the value (the lead bytes' marker bits
   // and the continuation bytes' 0x80s).
-  static constexpr uint64_t kOffsets[6] = {0, 0x3080, 0xE2080, 0x3C82080, 0xFA082080,
-                                           0x82082080};
+  static constexpr uint64_t kOffsets[6] = {0, 0x3080, 0xE2080, 0x3C82080, 0xFA082080, 0x82082080};
   int32_t in = 0;
   int32_t out = 0;
   bool ok = true;
   while (in < length && out < capacity) {
     const uint8_t lead = bytes[in];
-    const int32_t extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2
-                        : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+    const int32_t extra = lead < 0xC0   ? 0
+                          : lead < 0xE0 ? 1
+                          : lead < 0xF0 ? 2
+                          : lead < 0xF8 ? 3
+                          : lead < 0xFC ? 4
+                                        : 5;
     if (in + extra >= length) break;  // the sequence is not all there
     uint64_t value = 0;
     for (int32_t k = 0; k <= extra; ++k) value = (value << 6) + bytes[in + k];
@@ -337,9 +340,7 @@ bool VIntlMgr::UniToUtf8(const UniChar* units, int32_t count, int32_t* consumed,
     if (capacity - out < need) break;
     uint8_t* d = destination + out;
     switch (need) {
-      case 1:
-        d[0] = uint8_t(c);
-        break;
+      case 1: d[0] = uint8_t(c); break;
       case 2:
         d[0] = uint8_t(0xC0 | (c >> 6));
         d[1] = uint8_t(0x80 | (c & 0x3F));
@@ -393,13 +394,20 @@ enum class ByteRoute { kFixedTable, kCopy, kThroughUnicode };
 
 ByteRoute RouteForLanguage(int32_t language) {
   switch (language) {
-    case 1030: case 1031: case 1033: case 1036: case 1040:
-    case 1044: case 1053: case 2070: case 3082:
-      return ByteRoute::kFixedTable;
-    case 1028: case 1041: case 1042: case 2052:
-      return ByteRoute::kCopy;
-    default:
-      return ByteRoute::kThroughUnicode;
+    case 1030:
+    case 1031:
+    case 1033:
+    case 1036:
+    case 1040:
+    case 1044:
+    case 1053:
+    case 2070:
+    case 3082: return ByteRoute::kFixedTable;
+    case 1028:
+    case 1041:
+    case 1042:
+    case 2052: return ByteRoute::kCopy;
+    default: return ByteRoute::kThroughUnicode;
   }
 }
 
@@ -445,13 +453,12 @@ bool ConvertBytes(const uint8_t** source, uint8_t** destination, const uint8_t* 
 
 }  // namespace
 
-bool AnsiToMacRoman(const uint8_t** source, uint8_t** destination,
-                    const uint8_t* destinationEnd, int32_t count) {
+bool AnsiToMacRoman(const uint8_t** source, uint8_t** destination, const uint8_t* destinationEnd,
+                    int32_t count) {
   return ConvertBytes(source, destination, destinationEnd, count, intl::AnsiToMacRomanByte, true);
 }
 
-bool MacRomanToAnsi(const uint8_t** source, uint8_t** destination,
-                    const uint8_t* destinationEnd, int32_t count) {
-  return ConvertBytes(source, destination, destinationEnd, count, intl::MacRomanToAnsiByte,
-                      false);
+bool MacRomanToAnsi(const uint8_t** source, uint8_t** destination, const uint8_t* destinationEnd,
+                    int32_t count) {
+  return ConvertBytes(source, destination, destinationEnd, count, intl::MacRomanToAnsiByte, false);
 }

@@ -93,14 +93,14 @@ class VIntlMgr : public VObject, public IRefCountable {
   // at or past destinationEnd, and answers true when the whole count was
   // consumed (false when the destination filled first: a character whose
   // bytes do not all fit is not begun). -----
-  bool MacRomanToUni(const uint8_t** source, UniChar** destination,
-                     const UniChar* destinationEnd, int32_t count) const;
-  bool AnsiToUni(const uint8_t** source, UniChar** destination,
-                 const UniChar* destinationEnd, int32_t count) const;
-  bool UniToMacRoman(const UniChar** source, uint8_t** destination,
-                     const uint8_t* destinationEnd, int32_t count) const;
-  bool UniToAnsi(const UniChar** source, uint8_t** destination,
-                 const uint8_t* destinationEnd, int32_t count) const;
+  bool MacRomanToUni(const uint8_t** source, UniChar** destination, const UniChar* destinationEnd,
+                     int32_t count) const;
+  bool AnsiToUni(const uint8_t** source, UniChar** destination, const UniChar* destinationEnd,
+                 int32_t count) const;
+  bool UniToMacRoman(const UniChar** source, uint8_t** destination, const uint8_t* destinationEnd,
+                     int32_t count) const;
+  bool UniToAnsi(const UniChar** source, uint8_t** destination, const uint8_t* destinationEnd,
+                 int32_t count) const;
   // As UniToMacRoman up to a zero unit (true; the zero is not converted) or
   // the destination end (false).
   bool UniToMacRomanCString(const UniChar** source, uint8_t** destination,
@@ -135,8 +135,8 @@ class VIntlMgr : public VObject, public IRefCountable {
   int32_t CompareChar(UniChar a, UniChar b, bool exact) const;
   // Two runs of UTF-16 units (a zero unit ends a run early).  Nulls are the
   // caller's (CompareUniText below).
-  int32_t CompareUniUnits(const UniChar* a, int32_t aLength, const UniChar* b,
-                          int32_t bLength, bool exact) const;
+  int32_t CompareUniUnits(const UniChar* a, int32_t aLength, const UniChar* b, int32_t bLength,
+                          bool exact) const;
   // Two UTF-16 strings; a null value sorts first, two nulls are equal.
   int32_t CompareUniText(const VString& a, const VString& b, bool exact) const;
   // Two strings of any encodings, compared as UTF-16.
@@ -192,10 +192,10 @@ class VIntlMgr : public VObject, public IRefCountable {
 // 1041, 1042 and 2052 bytes are copied; for any other language they go
 // through UTF-16 with the manager's tables.  Cursors and result as for the
 // VIntlMgr conversions.
-bool AnsiToMacRoman(const uint8_t** source, uint8_t** destination,
-                    const uint8_t* destinationEnd, int32_t count);
-bool MacRomanToAnsi(const uint8_t** source, uint8_t** destination,
-                    const uint8_t* destinationEnd, int32_t count);
+bool AnsiToMacRoman(const uint8_t** source, uint8_t** destination, const uint8_t* destinationEnd,
+                    int32_t count);
+bool MacRomanToAnsi(const uint8_t** source, uint8_t** destination, const uint8_t* destinationEnd,
+                    int32_t count);
 
 // ----- The managers (intl_root.cc) -----
 

@@ -68,11 +68,11 @@ TEST_F(IntlMgrTest, CharactersMapToTheirUnicodeForms) {
     UniChar unit;
   };
   const Case kCases[] = {
-      {'A', 'A', 'A'},        {0x8E, 0xE9, 0x00E9},  // e acute
-      {0xDB, 0x80, 0x20AC},   // euro sign
-      {0xD2, 0x93, 0x201C},   // left double quotation mark
-      {0xCA, 0xA0, 0x00A0},   // no-break space
-      {0xA5, 0x95, 0x2022},   // bullet
+      {'A', 'A', 'A'},      {0x8E, 0xE9, 0x00E9},  // e acute
+      {0xDB, 0x80, 0x20AC},                        // euro sign
+      {0xD2, 0x93, 0x201C},                        // left double quotation mark
+      {0xCA, 0xA0, 0x00A0},                        // no-break space
+      {0xA5, 0x95, 0x2022},                        // bullet
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(mgr().TranslateChar(c.mac), c.unit) << int(c.mac);
@@ -84,7 +84,7 @@ TEST_F(IntlMgrTest, CharactersMapToTheirUnicodeForms) {
 
 TEST_F(IntlMgrTest, UnitsTheByteEncodingsLackBecomeQuestionMarks) {
   EXPECT_EQ(UniToMac({0x0416, 'a'}), (std::vector<uint8_t>{'?', 'a'}));  // Cyrillic Zhe
-  EXPECT_EQ(UniToAnsi({0x03C0}), (std::vector<uint8_t>{'?'}));  // pi: Mac Roman only
+  EXPECT_EQ(UniToAnsi({0x03C0}), (std::vector<uint8_t>{'?'}));           // pi: Mac Roman only
   EXPECT_EQ(UniToMac({0x03C0}), (std::vector<uint8_t>{0xB9}));
 }
 
@@ -119,8 +119,8 @@ TEST_F(IntlMgrTest, WesternLanguagesConvertAnsiAndMacRomanByFixedTables) {
   };
   // Rows of the fixed tables, both directions where they agree.
   const Case kCases[] = {
-      {'z', 'z'}, {0xE9, 0x8E}, {0xC4, 0x80}, {0xFF, 0xD8}, {0x80, 0xDB}, {0xA0, 0xCA},
-      {0xDF, 0xA7}, {0x99, 0xAA},
+      {'z', 'z'},   {0xE9, 0x8E}, {0xC4, 0x80}, {0xFF, 0xD8},
+      {0x80, 0xDB}, {0xA0, 0xCA}, {0xDF, 0xA7}, {0x99, 0xAA},
   };
   for (const Case& c : kCases) {
     uint8_t out = 0;
@@ -183,9 +183,9 @@ TEST_F(IntlMgrTest, Utf8DecodesWholeSequencesOnly) {
   for (const Utf8Case& c : kCases) {
     UniChar out[8];
     int32_t consumed = -1, produced = -1;
-    EXPECT_EQ(VIntlMgr::Utf8ToUni(c.bytes.data(), int32_t(c.bytes.size()), &consumed, out, 8,
-                                  &produced),
-              c.ok)
+    EXPECT_EQ(
+        VIntlMgr::Utf8ToUni(c.bytes.data(), int32_t(c.bytes.size()), &consumed, out, 8, &produced),
+        c.ok)
         << c.name;
     EXPECT_EQ(consumed, c.consumed) << c.name;
     EXPECT_EQ(std::vector<UniChar>(out, out + produced), c.units) << c.name;
@@ -221,10 +221,10 @@ struct CharCase {
 
 TEST_F(IntlMgrTest, CharactersUpTo192CompareByTheWeightTable) {
   const CharCase kCases[] = {
-      {'a', 'A', false, 0},  {'a', 'A', true, 1},   {'a', 'B', false, -1},
+      {'a', 'A', false, 0}, {'a', 'A', true, 1},   {'a', 'B', false, -1},
       {'[', 'a', false, 1},  // '[' (91) weighs more than a (65) without exact
-      {'[', 'a', true, -1},  {192, 191, false, 1},  {192, 'z', false, 1},
-      {192, 191, true, 1},   {'0', '9', false, -1},
+      {'[', 'a', true, -1}, {192, 191, false, 1},  {192, 'z', false, 1},
+      {192, 191, true, 1},  {'0', '9', false, -1},
   };
   for (const CharCase& c : kCases) {
     EXPECT_EQ(mgr().CompareChar(c.a, c.b, c.exact), c.want) << c.a << " " << c.b;
@@ -232,10 +232,10 @@ TEST_F(IntlMgrTest, CharactersUpTo192CompareByTheWeightTable) {
 }
 
 TEST_F(IntlMgrTest, OtherCharactersCompareThroughTheLocale) {
-  EXPECT_EQ(mgr().CompareChar(0xE9, 0xC9, false), 0);   // e acute, E acute
+  EXPECT_EQ(mgr().CompareChar(0xE9, 0xC9, false), 0);  // e acute, E acute
   EXPECT_NE(mgr().CompareChar(0xE9, 0xC9, true), 0);
-  EXPECT_NE(mgr().CompareChar(0xE9, 'e', false), 0);    // accents always count
-  EXPECT_EQ(mgr().CompareChar(0xFF21, 'A', false), 0);  // fullwidth A: width ignored
+  EXPECT_NE(mgr().CompareChar(0xE9, 'e', false), 0);       // accents always count
+  EXPECT_EQ(mgr().CompareChar(0xFF21, 'A', false), 0);     // fullwidth A: width ignored
   EXPECT_EQ(mgr().CompareChar(0x30AB, 0x304B, false), 0);  // katakana/hiragana ka
 }
 

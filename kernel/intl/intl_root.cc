@@ -75,8 +75,7 @@ VIntlMgr* VIntlManagerRoot::GetIntlMgr(int32_t language) {
     it->second->Retain();
     return it->second;
   }
-  VIntlMgr* mgr =
-      NewManager(language, default_ ? default_->GetLanguage() : intl::kEnglishUS);
+  VIntlMgr* mgr = NewManager(language, default_ ? default_->GetLanguage() : intl::kEnglishUS);
   if (!mgr) return nullptr;
   languages_[language] = mgr;
   mgr->Retain();

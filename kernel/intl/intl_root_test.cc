@@ -21,8 +21,15 @@ TEST_F(IntlRootTest, LanguagesMapToTheirConverterIndexes) {
     int32_t index;
   };
   const Case kCases[] = {
-      {1033, 0},  {2057, 0},  {3098, 8},  {2074, 9},  {1041, 1},  {2052, 3},
-      {1055, 16}, {1048, 13}, {16385, 5},
+      {1033, 0},
+      {2057, 0},
+      {3098, 8},
+      {2074, 9},
+      {1041, 1},
+      {2052, 3},
+      {1055, 16},
+      {1048, 13},
+      {16385, 5},
       {0x4009, 0},  // an unlisted English sub-language takes 1033's index
       {0x0819, 8},  // Russian (Moldova), unlisted: 1049's
       {0x007F, intl::kNoConverter},
@@ -38,10 +45,9 @@ TEST_F(IntlRootTest, CharsetsFollowThePrimaryLanguage) {
     int16_t primary;
     int32_t charset;
   };
-  const Case kCases[] = {{1, 178}, {25, 204}, {4, 136}, {14, 238}, {13, 177},
-                         {17, 128}, {18, 129}, {30, 222}, {31, 163}, {42, 163},
-                         {48, 1},   {99, 1},   {3, 0},    {101, 0},  {102, 1},
-                         {1033, 1}};
+  const Case kCases[] = {{1, 178},  {25, 204}, {4, 136},  {14, 238}, {13, 177}, {17, 128},
+                         {18, 129}, {30, 222}, {31, 163}, {42, 163}, {48, 1},   {99, 1},
+                         {3, 0},    {101, 0},  {102, 1},  {1033, 1}};
   for (const Case& c : kCases) EXPECT_EQ(GetCharsetForLanguage(c.primary), c.charset) << c.primary;
   // 0 or less: the default manager's language, its low byte (1049: 0x19).
   AddCaseTables();
@@ -57,7 +63,8 @@ TEST_F(IntlRootTest, TheDefaultLanguageComesFromTheLocaleOrTheOverride) {
     const char* locale;
     int32_t language;
   };
-  const Case kCases[] = {{"de_CH", 2055}, {"fr", 1036}, {"en_US_POSIX", 1033}, {"sr_Latn_RS", 0x241A}};
+  const Case kCases[] = {
+      {"de_CH", 2055}, {"fr", 1036}, {"en_US_POSIX", 1033}, {"sr_Latn_RS", 0x241A}};
   for (const Case& c : kCases) {
     uloc_setDefault(c.locale, &status);
     EXPECT_EQ(intl::UserDefaultLanguage(), c.language) << c.locale;
@@ -184,8 +191,8 @@ TEST_F(IntlRootTest, ManagersAreSharedPerLanguageAndCounted) {
     bool complex;
   };
   // 1081 (Hindi, primary 57) is complex without being right-to-left.
-  const Case kCases[] = {{1025, true, true}, {1037, true, true}, {1081, false, true},
-                         {1054, false, false}};
+  const Case kCases[] = {
+      {1025, true, true}, {1037, true, true}, {1081, false, true}, {1054, false, false}};
   for (const Case& c : kCases) {
     EXPECT_EQ(QueryIntlMgrFlag(c.language), c.rightToLeft) << c.language;
     EXPECT_EQ(QueryIntlMgrFlag2(c.language), c.complex) << c.language;

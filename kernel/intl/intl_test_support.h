@@ -40,7 +40,9 @@ inline Bytes Words(std::initializer_list<int32_t> words) {
   return out;
 }
 
-inline void Append(Bytes* to, const Bytes& more) { to->insert(to->end(), more.begin(), more.end()); }
+inline void Append(Bytes* to, const Bytes& more) {
+  to->insert(to->end(), more.begin(), more.end());
+}
 
 // A case table with one range: first..first + n - 1 replaced by the units.
 inline Bytes CaseTable(uint16_t first, std::initializer_list<int32_t> replacements) {
@@ -131,8 +133,9 @@ class IntlFixture : public testing::Test {
       TbxHandleUnlock(h);
     }
     const unsigned char noName[1] = {0};
-    const TbxResType code = (uint32_t(uint8_t(type[0])) << 24) | (uint32_t(uint8_t(type[1])) << 16) |
-                            (uint32_t(uint8_t(type[2])) << 8) | uint32_t(uint8_t(type[3]));
+    const TbxResType code = (uint32_t(uint8_t(type[0])) << 24) |
+                            (uint32_t(uint8_t(type[1])) << 16) | (uint32_t(uint8_t(type[2])) << 8) |
+                            uint32_t(uint8_t(type[3]));
     TbxResourceAdd(h, code, id, noName);
     ASSERT_EQ(TbxResourceError(), kNoErr);
   }

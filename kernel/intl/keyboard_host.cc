@@ -116,8 +116,6 @@ bool ServeKeyboardHostService(int16_t service, PluginParamBlock* block) {
       if (auto* settings = dynamic_cast<VKeyboardSettingsV2*>(Find(block->pointer)))
         SaveKeyboardMappingFile(*settings);
       return true;
-    default:
-      block->result = -1;
-      return false;
+    default: block->result = -1; return false;
   }
 }

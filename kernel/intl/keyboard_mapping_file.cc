@@ -24,6 +24,7 @@ constexpr const char* kFolderName = "Qz Extensions";
 constexpr const char* kRootPath = "/KeyboardMapping";
 constexpr const char* kMappingPath = "/KeyboardMapping/Mapping";
 
+// clang-format off
 const KeyboardDialect kDialects[] = {
   {"DC_AFRIKAANS", 1078}, {"DC_ALBANIAN", 1052}, {"DC_ARABIC_SAUDI_ARABIA", 1025},
   {"DC_ARABIC_IRAQ", 2049}, {"DC_ARABIC_EGYPT", 3073}, {"DC_ARABIC_LIBYA", 4097},
@@ -62,6 +63,7 @@ const KeyboardDialect kDialects[] = {
   {"DC_SWEDISH_FINLAND", 2077}, {"DC_THAI", 1054}, {"DC_TURKISH", 1055}, {"DC_UKRAINIAN", 1058},
   {"DC_VIETNAMESE", 1066},
 };
+// clang-format on
 static_assert(sizeof kDialects / sizeof kDialects[0] == 105);
 
 std::string gFolderOverride;
@@ -181,8 +183,8 @@ VXmlKeyboardMapping::VXmlKeyboardMapping(const VString& keyboardName, int32_t ke
 VXmlComplexNode* VXmlKeyboardMapping::NewNode() const { return new VXmlKeyboardMapping(); }
 
 bool VXmlKeyboardMapping::GetFieldName(int32_t index, VString* name) const {
-  static const char* const kNames[] = {"DialectCode", "DialectName", "MappingMode",
-                                       "KeyboardID", "KeyboardName"};
+  static const char* const kNames[] = {"DialectCode", "DialectName", "MappingMode", "KeyboardID",
+                                       "KeyboardName"};
   if (index < 1 || index > 5) return false;
   Ansi(kNames[index - 1], name);
   return true;
@@ -213,8 +215,7 @@ bool VXmlKeyboardMapping::SetFieldValue(int32_t index, const VString& value) {
         mapping_mode = kKeyboardMappingByName;
       else if (value.CompareToCString("By ID", kEncodingAnsi, false) == 0)
         mapping_mode = kKeyboardMappingById;
-      else
-        mapping_mode = kKeyboardMappingNone;
+      else mapping_mode = kKeyboardMappingNone;
       return true;
     case 4: keyboard_id = KeyboardLeadingNumber(value); return true;
     case 5: keyboard_name.AssignString(value); return true;

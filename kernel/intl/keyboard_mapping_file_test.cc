@@ -76,10 +76,10 @@ TEST_F(KeyboardMappingFileTest, EntriesRoundTripAndForceDialectStays) {
   Write("<KeyboardMapping><ForceDialect>1036</ForceDialect></KeyboardMapping>");
   VKeyboardSettingsV2 settings;
   settings.keyboard_sync = 3;
-  settings.infos.AddLast(new VKeyboardInfo(T("French"), 0x40C, 1036, T("DC_FRENCH"),
-                                           kKeyboardMappingByName));
-  settings.infos.AddLast(new VKeyboardInfo(T("US"), 0x409, 1033, T("DC_ENGLISH_US"),
-                                           kKeyboardMappingById));
+  settings.infos.AddLast(
+      new VKeyboardInfo(T("French"), 0x40C, 1036, T("DC_FRENCH"), kKeyboardMappingByName));
+  settings.infos.AddLast(
+      new VKeyboardInfo(T("US"), 0x409, 1033, T("DC_ENGLISH_US"), kKeyboardMappingById));
   ASSERT_TRUE(SaveKeyboardMappingFile(settings));
   EXPECT_EQ(ReadKeyboardMappingXml(), 1036);
   const std::string saved = Read();
@@ -102,9 +102,10 @@ TEST_F(KeyboardMappingFileTest, EntriesRoundTripAndForceDialectStays) {
 }
 
 TEST_F(KeyboardMappingFileTest, SavingFewerEntriesDropsTheFormerOnes) {
-  Write("<KeyboardMapping><Mapping><Note>kept</Note>"
-        "<Keyboard><KeyboardID>1</KeyboardID></Keyboard>"
-        "<Keyboard><KeyboardID>2</KeyboardID></Keyboard></Mapping></KeyboardMapping>");
+  Write(
+      "<KeyboardMapping><Mapping><Note>kept</Note>"
+      "<Keyboard><KeyboardID>1</KeyboardID></Keyboard>"
+      "<Keyboard><KeyboardID>2</KeyboardID></Keyboard></Mapping></KeyboardMapping>");
   VKeyboardSettingsV2 settings;
   settings.infos.AddLast(new VKeyboardInfo(T("One"), 9, 1033, T("DC_ENGLISH_US"), 0));
   ASSERT_TRUE(SaveKeyboardMappingFile(settings));
@@ -117,11 +118,12 @@ TEST_F(KeyboardMappingFileTest, SavingFewerEntriesDropsTheFormerOnes) {
 }
 
 TEST_F(KeyboardMappingFileTest, FieldTextsAreReadLeniently) {
-  Write("<KeyboardMapping><Version>2</Version><Mapping>"
-        "<Keyboard><KeyboardID> 42abc</KeyboardID><MappingMode>by id</MappingMode>"
-        "<DialectCode>1031</DialectCode></Keyboard>"
-        "<Keyboard><KeyboardID>7</KeyboardID><MappingMode>Sometimes</MappingMode></Keyboard>"
-        "</Mapping></KeyboardMapping>");
+  Write(
+      "<KeyboardMapping><Version>2</Version><Mapping>"
+      "<Keyboard><KeyboardID> 42abc</KeyboardID><MappingMode>by id</MappingMode>"
+      "<DialectCode>1031</DialectCode></Keyboard>"
+      "<Keyboard><KeyboardID>7</KeyboardID><MappingMode>Sometimes</MappingMode></Keyboard>"
+      "</Mapping></KeyboardMapping>");
   KeyboardMappingRecord head;
   VKeyboardSettingsV2 settings;
   Load(&settings, &head);
@@ -134,9 +136,10 @@ TEST_F(KeyboardMappingFileTest, FieldTextsAreReadLeniently) {
 }
 
 TEST_F(KeyboardMappingFileTest, AGapInTheKeyboardsEndsTheList) {
-  Write("<KeyboardMapping><Mapping><Keyboard><KeyboardID>1</KeyboardID></Keyboard>"
-        "<Other/><Keyboard></Keyboard><Keyboard><KeyboardID>3</KeyboardID></Keyboard>"
-        "</Mapping></KeyboardMapping>");
+  Write(
+      "<KeyboardMapping><Mapping><Keyboard><KeyboardID>1</KeyboardID></Keyboard>"
+      "<Other/><Keyboard></Keyboard><Keyboard><KeyboardID>3</KeyboardID></Keyboard>"
+      "</Mapping></KeyboardMapping>");
   KeyboardMappingRecord head;
   VKeyboardSettingsV2 settings;
   Load(&settings, &head);
@@ -162,7 +165,8 @@ TEST_F(KeyboardMappingFileTest, ForceDialectNeedsATextNumber) {
   } kCases[] = {
       {"<KeyboardMapping><forcedialect>1041</forcedialect></KeyboardMapping>", 1041},
       {"<KeyboardMapping><ForceDialect><x/></ForceDialect>"
-       "<ForceDialect>2057</ForceDialect></KeyboardMapping>", 2057},
+       "<ForceDialect>2057</ForceDialect></KeyboardMapping>",
+       2057},
       {"<KeyboardMapping><ForceDialect>French</ForceDialect></KeyboardMapping>", -2},
       {"<KeyboardMapping><Version>2</Version></KeyboardMapping>", -2},
       {"<KeyboardMapping><A><ForceDialect>1</ForceDialect></A></KeyboardMapping>", -2},

@@ -4,9 +4,8 @@
 
 #include "platform/tbx_memory.h"
 
-VKeyboardInfo::VKeyboardInfo(const VString& keyboardName, int32_t keyboardId,
-                             int32_t dialectCode, const VString& dialectName,
-                             int16_t mappingMode)
+VKeyboardInfo::VKeyboardInfo(const VString& keyboardName, int32_t keyboardId, int32_t dialectCode,
+                             const VString& dialectName, int16_t mappingMode)
     : keyboard_id(keyboardId), dialect_code(dialectCode), mapping_mode(mappingMode) {
   keyboard_name.AssignString(keyboardName);
   dialect_name.AssignString(dialectName);

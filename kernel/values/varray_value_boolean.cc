@@ -86,7 +86,6 @@ int32_t VArrayBoolean::Find(bool value, int32_t start, bool forward) const {
   return -1;
 }
 
-int32_t VArrayBoolean::FindValue(const VValue* value, int32_t start, bool forward,
-                                 int32_t) const {
+int32_t VArrayBoolean::FindValue(const VValue* value, int32_t start, bool forward, int32_t) const {
   return value ? Find(value->GetBoolean(), start, forward) : -1;
 }

@@ -83,8 +83,7 @@ int32_t VArrayDate::CompareAt(const uint8_t* data, int32_t a, int32_t b) const {
   return CompareDates(LoadAt<DateRec>(data, a), LoadAt<DateRec>(data, b));
 }
 
-int32_t VArrayDate::Find(const DateRec& value, int32_t start, bool forward,
-                         int32_t test) const {
+int32_t VArrayDate::Find(const DateRec& value, int32_t start, bool forward, int32_t test) const {
   const uint8_t* data = Lock();
   const int32_t found = FindInElements<DateRec>(
       data, GetCount(), start, forward, test, IsSorted() && forward,

@@ -11,9 +11,7 @@ bool IsImageValue(const VValue& value) {
 
 VArrayImage::VArrayImage(int32_t count) : VArrayValue(int32_t(sizeof(VValue*)), true, count) {}
 
-VArrayImage::VArrayImage(const VArrayImage& other) : VArrayValue(other) {
-  CloneSharedElements();
-}
+VArrayImage::VArrayImage(const VArrayImage& other) : VArrayValue(other) { CloneSharedElements(); }
 
 VValue* VArrayImage::Clone() const { return new VArrayImage(*this); }
 

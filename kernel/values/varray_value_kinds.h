@@ -39,10 +39,10 @@ class VArrayBoolean : public VArrayValue {
   int16_t GetWord(int32_t index = -1) const override;  // 0 or 1
   int32_t GetLong(int32_t index = -1) const override;
   int32_t GetHour(int32_t index = -1) const override;
-  double GetReal(int32_t index = -1) const override;   // 0.0 or 1.0
+  double GetReal(int32_t index = -1) const override;                  // 0.0 or 1.0
   void GetNumber(VValue* target, int32_t index = -1) const override;  // FromLong
   // GetString (inherited) always clears the target.
-  void GetValue(VValue* target, int32_t index = -1) const override;   // FromBoolean
+  void GetValue(VValue* target, int32_t index = -1) const override;  // FromBoolean
 
   // Store "not 0"; FromLong8 and FromDate do nothing.
   void FromBoolean(bool flag, int32_t index = -1) override;
@@ -50,15 +50,13 @@ class VArrayBoolean : public VArrayValue {
   void FromLong(int32_t value, int32_t index = -1) override;
   void FromHour(int32_t seconds, int32_t index = -1) override;
   void FromReal(double value, int32_t index = -1) override;
-  void FromNumber(const VValue* source, int32_t index = -1) override;  // GetLong() != 0
+  void FromNumber(const VValue* source, int32_t index = -1) override;   // GetLong() != 0
   void FromString(const VString* source, int32_t index = -1) override;  // GetBoolean()
-  void FromValue(const VValue* source, int32_t index = -1) override;   // GetBoolean()
+  void FromValue(const VValue* source, int32_t index = -1) override;    // GetBoolean()
   // The bit against other's GetBoolean (false before true).
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
   // The first element equal to value from start forwards, or from start
   // down to 1 backwards; -1 when none or when start lies outside 1..count.
   int32_t Find(bool value, int32_t start = 1, bool forward = true) const;
@@ -106,12 +104,10 @@ class VArrayWord : public VArrayValue {
   int32_t CompareTo(const VValue* other, bool flag = false,
                     int32_t index = -1) const override;  // against GetWord()
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
   // Always scans forwards: forward only allows the bisection of a
   // kept-sorted array.
-  int32_t Find(int16_t value, int32_t start = 1, bool forward = true,
-               int32_t test = 0) const;
+  int32_t Find(int16_t value, int32_t start = 1, bool forward = true, int32_t test = 0) const;
 
   // Stream form: count, then count 16-bit values.
   int32_t ReadFromStream(VStream* stream, uint32_t tag) override;
@@ -157,10 +153,8 @@ class VArrayLong : public VArrayValue {
   int32_t CompareTo(const VValue* other, bool flag = false,
                     int32_t index = -1) const override;  // against GetLong()
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
-  int32_t Find(int32_t value, int32_t start = 1, bool forward = true,
-               int32_t test = 0) const;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
+  int32_t Find(int32_t value, int32_t start = 1, bool forward = true, int32_t test = 0) const;
 
   // Stream form: count, then count 32-bit values.
   int32_t ReadFromStream(VStream* stream, uint32_t tag) override;
@@ -207,10 +201,8 @@ class VArrayReal : public VArrayValue {
   int32_t CompareTo(const VValue* other, bool flag = false,
                     int32_t index = -1) const override;  // against GetReal()
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
-  int32_t Find(double value, int32_t start = 1, bool forward = true,
-               int32_t test = 0) const;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
+  int32_t Find(double value, int32_t start = 1, bool forward = true, int32_t test = 0) const;
 
   // Stream form: count, then count reals in the stream's real form.
   int32_t ReadFromStream(VStream* stream, uint32_t tag) override;
@@ -249,8 +241,7 @@ class VArrayDate : public VArrayValue {
   int32_t CompareTo(const VValue* other, bool flag = false,
                     int32_t index = -1) const override;  // against GetDate()
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
   int32_t Find(const DateRec& value, int32_t start = 1, bool forward = true,
                int32_t test = 0) const;
 
@@ -309,11 +300,9 @@ class VArrayString : public VArrayValue {
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
   // CompareText(element, other's text, flag); -1 for a missing element.
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
 
-  int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;
+  int32_t FindValue(const VValue* value, int32_t start, bool forward, int32_t test) const override;
   // The first element from start (1..count, else -1), in the given
   // direction, for which CompareText(element, value, not exact) passes the
   // test: 0 equal; 1 element > value; 2 element >= value; -2 element <=
@@ -367,7 +356,7 @@ class VArrayImage : public VArrayValue {
   void FromValue(const VValue* source, int32_t index = -1) override;
 
   int32_t FindValue(const VValue* value, int32_t start, bool forward,
-                    int32_t test) const override;  // -1
+                    int32_t test) const override;                // -1
   int32_t CompareElements(int32_t a, int32_t b) const override;  // -1000
 
  protected:

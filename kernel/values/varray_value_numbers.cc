@@ -101,9 +101,9 @@ int32_t VArrayWord::CompareAt(const uint8_t* data, int32_t a, int32_t b) const {
 int32_t VArrayWord::Find(int16_t value, int32_t start, bool forward, int32_t test) const {
   const uint8_t* data = Lock();
   // Words scan forwards whatever forward says; it only allows the bisection.
-  const int32_t found = FindInElements<int16_t>(
-      data, GetCount(), start, true, test, IsSorted() && forward,
-      [value](int16_t element) { return Order(element, value); });
+  const int32_t found =
+      FindInElements<int16_t>(data, GetCount(), start, true, test, IsSorted() && forward,
+                              [value](int16_t element) { return Order(element, value); });
   Unlock();
   return found;
 }
@@ -198,9 +198,9 @@ int32_t VArrayLong::CompareAt(const uint8_t* data, int32_t a, int32_t b) const {
 
 int32_t VArrayLong::Find(int32_t value, int32_t start, bool forward, int32_t test) const {
   const uint8_t* data = Lock();
-  const int32_t found = FindInElements<int32_t>(
-      data, GetCount(), start, forward, test, IsSorted() && forward,
-      [value](int32_t element) { return Order(element, value); });
+  const int32_t found =
+      FindInElements<int32_t>(data, GetCount(), start, forward, test, IsSorted() && forward,
+                              [value](int32_t element) { return Order(element, value); });
   Unlock();
   return found;
 }
@@ -293,9 +293,9 @@ int32_t VArrayReal::CompareAt(const uint8_t* data, int32_t a, int32_t b) const {
 
 int32_t VArrayReal::Find(double value, int32_t start, bool forward, int32_t test) const {
   const uint8_t* data = Lock();
-  const int32_t found = FindInElements<double>(
-      data, GetCount(), start, forward, test, IsSorted() && forward,
-      [value](double element) { return Order(element, value); });
+  const int32_t found =
+      FindInElements<double>(data, GetCount(), start, forward, test, IsSorted() && forward,
+                             [value](double element) { return Order(element, value); });
   Unlock();
   return found;
 }

@@ -97,7 +97,8 @@ TEST_F(ArrayTest, SortMatchesTheStandardSortOnRandomArrays) {
     std::vector<DateRec> dates(static_cast<size_t>(size));
     VArrayDate d(size);
     for (int32_t i = 0; i < size; ++i) {
-      dates[size_t(i)] = DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1990 + rng() % 5)};
+      dates[size_t(i)] =
+          DateRec{int16_t(1 + rng() % 28), int16_t(1 + rng() % 12), int16_t(1990 + rng() % 5)};
       d.FromDate(dates[size_t(i)], i + 1);
     }
     d.Sort(false);

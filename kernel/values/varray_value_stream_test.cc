@@ -105,6 +105,7 @@ struct FormCase {
   Bytes8 want;
 };
 
+// clang-format off
 const FormCase kForms[] = {
     {"booleans, 9 in 2 bytes", NineBooleans, kBig, false, {0, 0, 0, 9, 0x01, 0x01}},
     {"booleans little-endian", NineBooleans, kLittle, false, {9, 0, 0, 0, 0x01, 0x01}},
@@ -123,6 +124,7 @@ const FormCase kForms[] = {
     {"strings little-endian", HiAndMissing, kLittle, true,
      {107, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 'H', 'i', 0, 'L', 'L', 'U', 'N'}},
 };
+// clang-format on
 
 TEST_F(ArrayTest, StreamFormsByteForByte) {
   for (const FormCase& c : kForms) {
@@ -153,7 +155,12 @@ std::string Shown(const VArrayValue& a) {
 
 TEST_F(ArrayTest, EveryFormReadsBackInEveryOrder) {
   const std::function<std::unique_ptr<VArrayValue>()> makers[] = {
-      NineBooleans, TwoWords, OneLong, OneReal, Christmas, HiAndMissing,
+      NineBooleans,
+      TwoWords,
+      OneLong,
+      OneReal,
+      Christmas,
+      HiAndMissing,
       [] {
         auto a = std::make_unique<VArrayReal>();
         Fill(*a, {-0.1, 1e300, 0.0});
@@ -196,7 +203,9 @@ TEST_F(ArrayTest, StringElementsComeBackAsTheClassOfTheirKind) {
   const ReadOutcome outcome = Read(read, bytes, kBig);
   EXPECT_EQ(outcome.result, 0);
   EXPECT_EQ(Texts(read), (Strings{"growable", "fixed", "ansi", "-", ""}));
-  const auto kindAt = [&](int32_t i) { return static_cast<VString*>(read.GetObjectAt(i))->GetStringKind(); };
+  const auto kindAt = [&](int32_t i) {
+    return static_cast<VString*>(read.GetObjectAt(i))->GetStringKind();
+  };
   EXPECT_EQ(kindAt(1), kStringKindText);
   EXPECT_EQ(kindAt(2), kStringKindUniInMem);
   EXPECT_EQ(static_cast<VString*>(read.GetObjectAt(2))->GetCapacity(), 255);
@@ -254,12 +263,42 @@ TEST_F(ArrayTest, AFailedResizeDuringAReadIsAnError) {
     std::function<std::unique_ptr<VArrayValue>()> make;  // two elements
   };
   const Case cases[] = {
-      {"boolean", [] { auto a = std::make_unique<VArrayBoolean>(); Fill(*a, {true, false}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-      {"word", [] { auto a = std::make_unique<VArrayWord>(); Fill(*a, {1, 2}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-      {"long", [] { auto a = std::make_unique<VArrayLong>(); Fill(*a, {1, 2}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-      {"real", [] { auto a = std::make_unique<VArrayReal>(); Fill(*a, {0.5, 1.5}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-      {"date", [] { auto a = std::make_unique<VArrayDate>(); Fill(*a, {DateRec{1, 2, 2003}, DateRec{4, 5, 2006}}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-      {"string", [] { auto a = std::make_unique<VArrayString>(); FillTexts(*a, {"a", "b"}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
+      {"boolean",
+       [] {
+         auto a = std::make_unique<VArrayBoolean>();
+         Fill(*a, {true, false});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
+      {"word",
+       [] {
+         auto a = std::make_unique<VArrayWord>();
+         Fill(*a, {1, 2});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
+      {"long",
+       [] {
+         auto a = std::make_unique<VArrayLong>();
+         Fill(*a, {1, 2});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
+      {"real",
+       [] {
+         auto a = std::make_unique<VArrayReal>();
+         Fill(*a, {0.5, 1.5});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
+      {"date",
+       [] {
+         auto a = std::make_unique<VArrayDate>();
+         Fill(*a, {DateRec{1, 2, 2003}, DateRec{4, 5, 2006}});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
+      {"string",
+       [] {
+         auto a = std::make_unique<VArrayString>();
+         FillTexts(*a, {"a", "b"});
+         return std::unique_ptr<VArrayValue>(std::move(a));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

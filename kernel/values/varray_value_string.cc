@@ -30,8 +30,7 @@ VString* NewStr80() { return new VStr<80>; }
 
 }  // namespace
 
-VArrayString::VArrayString(int32_t count)
-    : VArrayValue(int32_t(sizeof(VValue*)), true, count) {}
+VArrayString::VArrayString(int32_t count) : VArrayValue(int32_t(sizeof(VValue*)), true, count) {}
 
 VArrayString::VArrayString(const VArrayString& other) : VArrayValue(other) {
   CloneSharedElements();
@@ -232,8 +231,7 @@ int32_t VArrayString::CompareAt(const uint8_t* data, int32_t a, int32_t b) const
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-int32_t VArrayString::Find(const VString& value, int32_t start, bool forward,
-                           int32_t test) const {
+int32_t VArrayString::Find(const VString& value, int32_t start, bool forward, int32_t test) const {
   const int32_t count = GetCount();
   if (start < 1 || start > count) return -1;
   const uint8_t* data = Lock();
@@ -273,9 +271,8 @@ int32_t VArrayString::Find(const VString& value, int32_t start, bool forward,
         continue;
       }
       const int32_t o = order(i);
-      const bool passes = (test == 0 && o == 0) || (test == 1 && o > 0) ||
-                          (test == 2 && o >= 0) || (test == -2 && o <= 0) ||
-                          (test == -1 && o < 0);
+      const bool passes = (test == 0 && o == 0) || (test == 1 && o > 0) || (test == 2 && o >= 0) ||
+                          (test == -2 && o <= 0) || (test == -1 && o < 0);
       if (passes) {
         found = i + 1;
         break;

@@ -69,7 +69,8 @@ TEST_F(ArrayTest, BooleansArePackedLeastSignificantBitFirst) {
   b.FromBoolean(true, 8);
   b.FromBoolean(true, 9);
   EXPECT_EQ(ElementBytes(b), (std::vector<uint8_t>{0x81, 0x01}));
-  EXPECT_EQ(Bits(b), (std::vector<bool>{true, false, false, false, false, false, false, true, true}));
+  EXPECT_EQ(Bits(b),
+            (std::vector<bool>{true, false, false, false, false, false, false, true, true}));
 }
 
 TEST_F(ArrayTest, ShrinkingClampsTheCurrentElement) {
@@ -118,13 +119,44 @@ struct ArrayMaker {
 };
 
 const ArrayMaker kThreeElementArrays[] = {
-    {"boolean", [] { auto a = std::make_unique<VArrayBoolean>(); Fill(*a, {true, true, true}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"word", [] { auto a = std::make_unique<VArrayWord>(); Fill(*a, {1, 2, 3}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"long", [] { auto a = std::make_unique<VArrayLong>(); Fill(*a, {1, 2, 3}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"real", [] { auto a = std::make_unique<VArrayReal>(); Fill(*a, {1.5, 2.5, 3.5}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"date", [] { auto a = std::make_unique<VArrayDate>(); Fill(*a, {DateRec{1, 2, 2003}, DateRec{4, 5, 2006}, DateRec{7, 8, 2009}}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"string", [] { auto a = std::make_unique<VArrayString>(); FillTexts(*a, {"1", "2", "3"}); return std::unique_ptr<VArrayValue>(std::move(a)); }},
-    {"image", [] {
+    {"boolean",
+     [] {
+       auto a = std::make_unique<VArrayBoolean>();
+       Fill(*a, {true, true, true});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"word",
+     [] {
+       auto a = std::make_unique<VArrayWord>();
+       Fill(*a, {1, 2, 3});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"long",
+     [] {
+       auto a = std::make_unique<VArrayLong>();
+       Fill(*a, {1, 2, 3});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"real",
+     [] {
+       auto a = std::make_unique<VArrayReal>();
+       Fill(*a, {1.5, 2.5, 3.5});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"date",
+     [] {
+       auto a = std::make_unique<VArrayDate>();
+       Fill(*a, {DateRec{1, 2, 2003}, DateRec{4, 5, 2006}, DateRec{7, 8, 2009}});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"string",
+     [] {
+       auto a = std::make_unique<VArrayString>();
+       FillTexts(*a, {"1", "2", "3"});
+       return std::unique_ptr<VArrayValue>(std::move(a));
+     }},
+    {"image",
+     [] {
        auto a = std::make_unique<VArrayImage>(3);
        for (int32_t i = 1; i <= 3; ++i) a->SetObjectAt(new FakeImage(i), i);
        return std::unique_ptr<VArrayValue>(std::move(a));
@@ -140,7 +172,8 @@ std::string Snapshot(const VArrayValue& a) {
     DateRec d;
     a.GetDate(&d, i);
     s += std::to_string(a.GetLong(i)) + "/" + std::to_string(a.GetReal(i)) + "/" + Utf8(text) +
-         "/" + std::to_string(d.year) + "/" + std::to_string(reinterpret_cast<uintptr_t>(a.GetObjectAt(i))) + ";";
+         "/" + std::to_string(d.year) + "/" +
+         std::to_string(reinterpret_cast<uintptr_t>(a.GetObjectAt(i))) + ";";
   }
   return s;
 }
@@ -198,7 +231,7 @@ TEST_F(ArrayTest, OutOfRangePositionsReadDefaultsAndWritesDoNothing) {
 struct ConversionCase {
   const char* name;
   std::function<std::unique_ptr<VArrayValue>()> make;  // one element
-  std::function<void(VArrayValue&)> write;              // to element 1
+  std::function<void(VArrayValue&)> write;             // to element 1
   bool boolean;
   int16_t word;
   int32_t longValue;
@@ -217,24 +250,70 @@ std::unique_ptr<VArrayValue> OneDate() {
 }
 
 const ConversionCase kConversions[] = {
-    {"boolean stores not 0", One<VArrayBoolean>, [](VArrayValue& a) { a.FromLong(5, 1); }, true, 1, 1, 1.0},
-    {"boolean stores a zero real as false", One<VArrayBoolean>, [](VArrayValue& a) { a.FromReal(0.0, 1); }, false, 0, 0, 0.0},
-    {"boolean from a text", One<VArrayBoolean>, [](VArrayValue& a) { VText t = Text("true"); a.FromString(&t, 1); }, true, 1, 1, 1.0},
-    {"boolean from a number value", One<VArrayBoolean>, [](VArrayValue& a) { VLong v(-3); a.FromNumber(&v, 1); }, true, 1, 1, 1.0},
-    {"word keeps the low 16 bits", One<VArrayWord>, [](VArrayValue& a) { a.FromLong(70000, 1); }, true, 4464, 4464, 4464.0},
-    {"word truncates a real", One<VArrayWord>, [](VArrayValue& a) { a.FromReal(-3.9, 1); }, true, -3, -3, -3.0},
-    {"word reads sign-extended", One<VArrayWord>, [](VArrayValue& a) { a.FromWord(-2, 1); }, true, -2, -2, -2.0},
-    {"word from a text", One<VArrayWord>, [](VArrayValue& a) { VText t = Text("123"); a.FromString(&t, 1); }, true, 123, 123, 123.0},
-    {"long gives its low 16 bits as a word", One<VArrayLong>, [](VArrayValue& a) { a.FromLong(70000, 1); }, true, 4464, 70000, 70000.0},
-    {"long truncates a real", One<VArrayLong>, [](VArrayValue& a) { a.FromReal(2.9, 1); }, true, 2, 2, 2.0},
-    {"long from a real value", One<VArrayLong>, [](VArrayValue& a) { VReal v(-7.8); a.FromValue(&v, 1); }, true, -7, -7, -7.0},
-    {"real stores a long", One<VArrayReal>, [](VArrayValue& a) { a.FromLong(7, 1); }, true, 7, 7, 7.0},
-    {"real reads truncated", One<VArrayReal>, [](VArrayValue& a) { a.FromReal(-2.7, 1); }, true, -2, -2, -2.7},
-    {"real from a number value", One<VArrayReal>, [](VArrayValue& a) { VReal v(0.25); a.FromNumber(&v, 1); }, true, 0, 0, 0.25},
-    {"date ignores numbers and reads none", OneDate, [](VArrayValue& a) { a.FromLong(5, 1); a.FromReal(5.0, 1); a.FromBoolean(true, 1); }, false, 0, 0, 0.0},
-    {"string element from a long", One<VArrayString>, [](VArrayValue& a) { a.FromLong(42, 1); }, false, 42, 42, 42.0},
+    {"boolean stores not 0", One<VArrayBoolean>, [](VArrayValue& a) { a.FromLong(5, 1); }, true, 1,
+     1, 1.0},
+    {"boolean stores a zero real as false", One<VArrayBoolean>,
+     [](VArrayValue& a) { a.FromReal(0.0, 1); }, false, 0, 0, 0.0},
+    {"boolean from a text", One<VArrayBoolean>,
+     [](VArrayValue& a) {
+       VText t = Text("true");
+       a.FromString(&t, 1);
+     },
+     true, 1, 1, 1.0},
+    {"boolean from a number value", One<VArrayBoolean>,
+     [](VArrayValue& a) {
+       VLong v(-3);
+       a.FromNumber(&v, 1);
+     },
+     true, 1, 1, 1.0},
+    {"word keeps the low 16 bits", One<VArrayWord>, [](VArrayValue& a) { a.FromLong(70000, 1); },
+     true, 4464, 4464, 4464.0},
+    {"word truncates a real", One<VArrayWord>, [](VArrayValue& a) { a.FromReal(-3.9, 1); }, true,
+     -3, -3, -3.0},
+    {"word reads sign-extended", One<VArrayWord>, [](VArrayValue& a) { a.FromWord(-2, 1); }, true,
+     -2, -2, -2.0},
+    {"word from a text", One<VArrayWord>,
+     [](VArrayValue& a) {
+       VText t = Text("123");
+       a.FromString(&t, 1);
+     },
+     true, 123, 123, 123.0},
+    {"long gives its low 16 bits as a word", One<VArrayLong>,
+     [](VArrayValue& a) { a.FromLong(70000, 1); }, true, 4464, 70000, 70000.0},
+    {"long truncates a real", One<VArrayLong>, [](VArrayValue& a) { a.FromReal(2.9, 1); }, true, 2,
+     2, 2.0},
+    {"long from a real value", One<VArrayLong>,
+     [](VArrayValue& a) {
+       VReal v(-7.8);
+       a.FromValue(&v, 1);
+     },
+     true, -7, -7, -7.0},
+    {"real stores a long", One<VArrayReal>, [](VArrayValue& a) { a.FromLong(7, 1); }, true, 7, 7,
+     7.0},
+    {"real reads truncated", One<VArrayReal>, [](VArrayValue& a) { a.FromReal(-2.7, 1); }, true, -2,
+     -2, -2.7},
+    {"real from a number value", One<VArrayReal>,
+     [](VArrayValue& a) {
+       VReal v(0.25);
+       a.FromNumber(&v, 1);
+     },
+     true, 0, 0, 0.25},
+    {"date ignores numbers and reads none", OneDate,
+     [](VArrayValue& a) {
+       a.FromLong(5, 1);
+       a.FromReal(5.0, 1);
+       a.FromBoolean(true, 1);
+     },
+     false, 0, 0, 0.0},
+    {"string element from a long", One<VArrayString>, [](VArrayValue& a) { a.FromLong(42, 1); },
+     false, 42, 42, 42.0},
     {"missing string reads the defaults", One<VArrayString>, [](VArrayValue&) {}, false, 0, 0, 0.0},
-    {"image ignores numbers and reads none", One<VArrayImage>, [](VArrayValue& a) { a.FromLong(3, 1); a.FromReal(3.0, 1); }, false, 0, 0, 0.0},
+    {"image ignores numbers and reads none", One<VArrayImage>,
+     [](VArrayValue& a) {
+       a.FromLong(3, 1);
+       a.FromReal(3.0, 1);
+     },
+     false, 0, 0, 0.0},
 };
 
 TEST_F(ArrayTest, ElementConversions) {
@@ -283,7 +362,8 @@ TEST_F(ArrayTest, UnsupportedConversionsGiveDefaultsOrDoNothing) {
   EXPECT_EQ(pictures.CompareElements(1, 1), kValueNotComparable);
   const VText notAPicture = Text("x");
   pictures.FromValue(&notAPicture, 1);
-  EXPECT_EQ(pictures.GetObjectAt(1), nullptr) << "a value that is no picture leaves the element missing";
+  EXPECT_EQ(pictures.GetObjectAt(1), nullptr)
+      << "a value that is no picture leaves the element missing";
 }
 
 // A date text that shows the date and the format it was asked for.
@@ -360,9 +440,23 @@ TEST_F(ArrayTest, MissingStringsAreCreatedByTheWritingOperation) {
       {"long", [](VArrayString& a) { a.FromLong(3, 1); }, 31, kStringKindUniInMem},
       {"hour", [](VArrayString& a) { a.FromHour(3600, 1); }, 80, kStringKindUniInMem},
       {"real", [](VArrayString& a) { a.FromReal(1.5, 1); }, 80, kStringKindUniInMem},
-      {"number", [](VArrayString& a) { VLong v(8); a.FromNumber(&v, 1); }, 80, kStringKindUniInMem},
-      {"date", [](VArrayString& a) { a.FromDate(DateRec{1, 2, 2003}, 1); }, 80, kStringKindUniInMem},
-      {"value", [](VArrayString& a) { VLong v(8); a.FromValue(&v, 1); }, kGrowableStringCapacity, kStringKindText},
+      {"number",
+       [](VArrayString& a) {
+         VLong v(8);
+         a.FromNumber(&v, 1);
+       },
+       80, kStringKindUniInMem},
+      {"date",
+       [](VArrayString& a) {
+         a.FromDate(DateRec{1, 2, 2003}, 1);
+       },
+       80, kStringKindUniInMem},
+      {"value",
+       [](VArrayString& a) {
+         VLong v(8);
+         a.FromValue(&v, 1);
+       },
+       kGrowableStringCapacity, kStringKindText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,10 +635,8 @@ TEST_F(ArrayTest, MoveElements) {
       {4, 2, 2, {1, 4, 5, 0, 0, 6}},  // down: the 2 positions after the block
       {1, 5, 2, {0, 0, 0, 0, 1, 2}},  // up by more than the block
       {5, 6, 2, {1, 2, 3, 4, 5, 6}},  // would end beyond the handle
-      {0, 2, 1, {1, 2, 3, 4, 5, 6}},
-      {2, 7, 1, {1, 2, 3, 4, 5, 6}},
-      {2, 2, 1, {1, 2, 3, 4, 5, 6}},
-      {2, 3, 0, {1, 2, 3, 4, 5, 6}},
+      {0, 2, 1, {1, 2, 3, 4, 5, 6}}, {2, 7, 1, {1, 2, 3, 4, 5, 6}},
+      {2, 2, 1, {1, 2, 3, 4, 5, 6}}, {2, 3, 0, {1, 2, 3, 4, 5, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << "->" << c.to << " x" << c.count);
@@ -566,11 +658,13 @@ TEST_F(ArrayTest, BooleanMovesKeepTheBitsLeftBehind) {
   VArrayBoolean up;
   Fill(up, {true, false, true, true, false, false, false, false, true});
   up.MoveElements(1, 4, 3);
-  EXPECT_EQ(Bits(up), (std::vector<bool>{true, false, true, true, false, true, false, false, true}));
+  EXPECT_EQ(Bits(up),
+            (std::vector<bool>{true, false, true, true, false, true, false, false, true}));
   VArrayBoolean down;
   Fill(down, {true, false, true, true, false, false, false, false, true});
   down.MoveElements(4, 1, 3);
-  EXPECT_EQ(Bits(down), (std::vector<bool>{true, false, false, true, false, false, false, false, true}));
+  EXPECT_EQ(Bits(down),
+            (std::vector<bool>{true, false, false, true, false, false, false, false, true}));
 }
 
 TEST_F(ArrayTest, StringMovesDeleteWhatTheyOverwrite) {

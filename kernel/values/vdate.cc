@@ -38,15 +38,12 @@ WideDate MonthInRange(const DateRec& date) {
   return w;
 }
 
-bool IsLeapYear(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int64_t WideDayNumber(const WideDate& w) {
   int64_t a = (w.month == 1 || w.month == 2) ? w.year - 1 : w.year;
   int32_t before = (w.month >= 1 && w.month <= 12) ? kDaysBeforeMonth[w.month - 1] : 0;
-  return w.day + 365 * a + before + FloorDiv(a, 4) - FloorDiv(a, 100) + FloorDiv(a, 400) +
-         1721118;
+  return w.day + 365 * a + before + FloorDiv(a, 4) - FloorDiv(a, 100) + FloorDiv(a, 400) + 1721118;
 }
 
 }  // namespace

@@ -16,11 +16,9 @@ TEST(DateArithmetic, DayNumberOfKnownDates) {
     int32_t want;
   };
   const Case kCases[] = {
-      {{1, 1, 2000}, 2451544},
-      {{31, 12, 1999}, 2451543},
+      {{1, 1, 2000}, 2451544},       {{31, 12, 1999}, 2451543},
       {{1, 3, 2000}, 2451544 + 60},  // 2000 is a leap year
-      {{1, 1, 2001}, 2451544 + 366},
-      {{1, 1, 0}, kDayNumberYear0},
+      {{1, 1, 2001}, 2451544 + 366}, {{1, 1, 0}, kDayNumberYear0},
       {{1, 1, 1904}, 2416480},
   };
   for (const Case& c : kCases) EXPECT_EQ(DateDayNumber(c.date), c.want) << Show(c.date);
@@ -49,8 +47,8 @@ TEST(DateArithmetic, NormalisationTable) {
     DateRec want;
   };
   const Case kCases[] = {
-      {{31, 4, 2001}, {1, 5, 2001}},    // day beyond the month runs on
-      {{0, 3, 2000}, {29, 2, 2000}},    // day 0: last day of the month before (leap)
+      {{31, 4, 2001}, {1, 5, 2001}},  // day beyond the month runs on
+      {{0, 3, 2000}, {29, 2, 2000}},  // day 0: last day of the month before (leap)
       {{0, 3, 2001}, {28, 2, 2001}},
       {{0, 1, 2001}, {31, 12, 2000}},   // ... across a year
       {{15, 13, 2000}, {15, 1, 2001}},  // month 13: January of the next year
@@ -58,15 +56,15 @@ TEST(DateArithmetic, NormalisationTable) {
       {{10, 0, 2000}, {10, 12, 1999}},  // month 0: December of the year before
       {{10, -1, 2000}, {10, 11, 1999}},
       {{29, 2, 2001}, {1, 3, 2001}},
-      {{29, 2, 1900}, {1, 3, 1900}},    // 1900 is not a leap year
+      {{29, 2, 1900}, {1, 3, 1900}},  // 1900 is not a leap year
       {{29, 2, 2000}, {29, 2, 2000}},
       {{45, 1, 2000}, {14, 2, 2000}},
       {{25, 12, 2007}, {25, 12, 2007}},  // a valid date stays
       {{0, 0, 0}, {0, 0, 0}},            // the empty date stays
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(NormalizeDate(c.given), c.want) << Show(c.given) << " gave "
-                                              << Show(NormalizeDate(c.given));
+    EXPECT_EQ(NormalizeDate(c.given), c.want)
+        << Show(c.given) << " gave " << Show(NormalizeDate(c.given));
   }
 }
 

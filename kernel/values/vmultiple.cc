@@ -68,9 +68,8 @@ void VValueMultiple::SetSubList(int32_t position, VValueMultiple* subList) {
     if (!subList) return;
     sub_lists_ = new std::vector<VSubListPair>();
   }
-  auto at = std::lower_bound(
-      sub_lists_->begin(), sub_lists_->end(), position,
-      [](const VSubListPair& pair, int32_t p) { return pair.position < p; });
+  auto at = std::lower_bound(sub_lists_->begin(), sub_lists_->end(), position,
+                             [](const VSubListPair& pair, int32_t p) { return pair.position < p; });
   bool present = at != sub_lists_->end() && at->position == position;
   if (subList) {
     if (present) {
@@ -161,42 +160,18 @@ VItemRef* VItemRef::ParentOfDeepest() {
 void VItemRef::Move(int32_t n, int16_t move) {
   out_of_range_ = false;
   switch (move) {
-    case kItemMoveOutline:
-      MoveOutline(n);
-      break;
-    case kItemMoveTo:
-      MoveTo(n);
-      break;
-    case kItemMoveDeepOutline:
-      GetDeepest()->Move(n, kItemMoveOutline);
-      break;
-    case kItemMoveDeepTo:
-      GetDeepest()->Move(n, kItemMoveTo);
-      break;
-    case kItemMoveNext:
-      MoveNext();
-      break;
-    case kItemMovePrevious:
-      MovePrevious();
-      break;
-    case kItemMoveNextElement:
-      StepElement(1);
-      break;
-    case kItemMovePreviousElement:
-      StepElement(-1);
-      break;
-    case kItemMoveNextDeep:
-      StepDeep(1);
-      break;
-    case kItemMovePreviousDeep:
-      StepDeep(-1);
-      break;
-    case kItemMoveOpen:
-      OpenSub();
-      break;
-    case kItemMoveOpenLast:
-      OpenLast();
-      break;
+    case kItemMoveOutline: MoveOutline(n); break;
+    case kItemMoveTo: MoveTo(n); break;
+    case kItemMoveDeepOutline: GetDeepest()->Move(n, kItemMoveOutline); break;
+    case kItemMoveDeepTo: GetDeepest()->Move(n, kItemMoveTo); break;
+    case kItemMoveNext: MoveNext(); break;
+    case kItemMovePrevious: MovePrevious(); break;
+    case kItemMoveNextElement: StepElement(1); break;
+    case kItemMovePreviousElement: StepElement(-1); break;
+    case kItemMoveNextDeep: StepDeep(1); break;
+    case kItemMovePreviousDeep: StepDeep(-1); break;
+    case kItemMoveOpen: OpenSub(); break;
+    case kItemMoveOpenLast: OpenLast(); break;
     case kItemMoveClose:
       if (VItemRef* parent = ParentOfDeepest()) {
         parent->CloseSub();
@@ -220,8 +195,7 @@ void VItemRef::Move(int32_t n, int16_t move) {
       d->position_ = d->Count();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

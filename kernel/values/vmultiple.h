@@ -143,14 +143,14 @@ class VItemRef : public VObject {
   void CloseSub();
   void SetDepth(int16_t depth);
   VItemRef* ParentOfDeepest();
-  void MoveTo(int32_t n);        // move 1
-  void MoveOutline(int32_t n);   // move 0
-  void MoveNext();               // move 4
-  void MovePrevious();           // move 5
+  void MoveTo(int32_t n);           // move 1
+  void MoveOutline(int32_t n);      // move 0
+  void MoveNext();                  // move 4
+  void MovePrevious();              // move 5
   void StepElement(int32_t delta);  // moves 6 and 7
   void StepDeep(int32_t delta);     // moves 8 and 9
-  bool OpenSub();                // move 10; false when nothing opened
-  void OpenLast();               // move 11
+  bool OpenSub();                   // move 10; false when nothing opened
+  void OpenLast();                  // move 11
 
   int16_t depth_ = 1;
   VItemRef* sub_ = nullptr;

@@ -64,8 +64,8 @@ TEST_F(OutlineTest, TotalCountAndOutlinePositions) {
     const char* where;
     int16_t depth;
   } kCases[] = {
-      {1, "1", 1}, {2, "2", 1}, {3, "2.1", 2}, {4, "2.2", 2}, {5, "3", 1},
-      {6, "3!", 1},  // beyond the outline: clamped to the last element
+      {1, "1", 1},   {2, "2", 1}, {3, "2.1", 2},
+      {4, "2.2", 2}, {5, "3", 1}, {6, "3!", 1},  // beyond the outline: clamped to the last element
       {0, "1!", 1},
   };
   for (const auto& c : kCases) {

@@ -4,9 +4,7 @@
 
 namespace {
 
-int16_t Clamp16(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -56,4 +54,3 @@ void VShape::Intersect(const VShape& o) {
   SetLocation(l, t);
   SetSize(r - l, b - t);
 }
-

@@ -89,4 +89,3 @@ class VRect : public VShape {
     return 0;
   }
 };
-

@@ -100,8 +100,8 @@ void VGrowableStore::Unlock() const {
 
 void VGrowableStore::CopyFrom(const VGrowableStore& other) {
   if (&other == this) return;
-  TbxHandle copy = other.handle_ && gMemoryMgr ? gMemoryMgr->DuplicateHandle(other.handle_)
-                                               : TbxHandle{};
+  TbxHandle copy =
+      other.handle_ && gMemoryMgr ? gMemoryMgr->DuplicateHandle(other.handle_) : TbxHandle{};
   if (!copy) return;  // no memory: the string stays as it was
   if (handle_ && !shared_) gMemoryMgr->DisposeHandle(handle_);
   handle_ = copy;
@@ -174,7 +174,10 @@ VValue* VMacText::Clone() const {
 // ----- Buffer strings -----
 
 VStrInMem::VStrInMem(uint16_t* buffer, int32_t capacity, bool clear)
-    : VUniString(capacity < 0 ? 0 : capacity > 65535 ? 65535 : capacity), buffer_(buffer) {
+    : VUniString(capacity < 0       ? 0
+                 : capacity > 65535 ? 65535
+                                    : capacity),
+      buffer_(buffer) {
   if (clear) MakeEmpty(true);
 }
 
@@ -204,7 +207,9 @@ bool VByteBufferStore::SetLength(int32_t n) {
 }
 
 namespace {
-int32_t ByteCapacity(int32_t capacity) { return capacity < 0 ? 0 : capacity > 255 ? 255 : capacity; }
+int32_t ByteCapacity(int32_t capacity) {
+  return capacity < 0 ? 0 : capacity > 255 ? 255 : capacity;
+}
 }  // namespace
 
 VAnsiStrInMem::VAnsiStrInMem(uint8_t* buffer, int32_t capacity, bool clear)
@@ -253,7 +258,7 @@ int32_t CStringLength(const char* bytes) {
   if (!bytes) return 0;
   const size_t n = std::strlen(bytes);
   return n > size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                        : int32_t(n);
+                                                         : int32_t(n);
 }
 
 int32_t UniStringLength(const UniChar* units) {

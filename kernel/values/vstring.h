@@ -80,9 +80,9 @@ enum VCaseMode : int32_t {
 struct VFormatArg {
   enum Kind : uint8_t { kNumber, kString, kMacCString };
   VFormatArg(int32_t number) : kind(kNumber), number(number) {}  // NOLINT: implicit on purpose
-  VFormatArg(const VString* string) : kind(kString), string(string) {}  // NOLINT
+  VFormatArg(const VString* string) : kind(kString), string(string) {}   // NOLINT
   VFormatArg(const VString& string) : kind(kString), string(&string) {}  // NOLINT
-  VFormatArg(const char* text) : kind(kMacCString), text(text) {}  // NOLINT
+  VFormatArg(const char* text) : kind(kMacCString), text(text) {}        // NOLINT
   Kind kind;
   int32_t number = 0;
   const VString* string = nullptr;
@@ -186,8 +186,7 @@ class VString : public VValueSingle {
   virtual void SetUniChar(int32_t position, UniChar unit);
 
   // Replaces up to count occurrences of find (not exact) from start onwards.
-  void ReplaceAll(const VString& find, const VString& replacement, int32_t start,
-                  int32_t count);
+  void ReplaceAll(const VString& find, const VString& replacement, int32_t start, int32_t count);
   // Removes the last "." and everything after it; nothing without a ".".
   void RemoveExtension();
   // Substitutes "%S" (a string), "%d" (an integer) and "%s" (a Mac Roman
@@ -244,8 +243,7 @@ class VString : public VValueSingle {
   void ToPString(uint8_t* buffer, int32_t max, int32_t encoding) const;
   // Zero-terminated bytes in encoding 0 or 1 in a buffer of size bytes (at
   // most size - 1 characters).  Nothing for size < 1.
-  void ToCString(char* buffer, int32_t size, int32_t encoding,
-                 VIntlMgr* converter = nullptr) const;
+  void ToCString(char* buffer, int32_t size, int32_t encoding, VIntlMgr* converter = nullptr) const;
   // A 16-bit count and at most max UTF-16 units (buffer of max + 1 units).
   void ToUniPString(UniChar* buffer, int32_t max) const;
   // Zero-terminated UTF-16 in size units (at most size - 1 characters).
@@ -310,8 +308,7 @@ class VString : public VValueSingle {
   void FromDate(const DateRec& date, int32_t index = -1) override;
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool exact = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool exact = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;

@@ -39,7 +39,7 @@ int32_t UnitSize(int32_t encoding) { return encoding == kEncodingUtf16 ? 2 : 1; 
 int32_t Growth(int32_t from, int32_t to) {
   if (from == kEncodingUtf16 && to == kEncodingAnsi) return 2;  // U+2028 -> CR LF
   if (from == kEncodingUtf16 && to == kEncodingUtf8) return 3;
-  if (to == kEncodingUtf8) return 3;                            // through UTF-16
+  if (to == kEncodingUtf8) return 3;  // through UTF-16
   if (to == kEncodingAnsi) return 2;
   return 1;
 }
@@ -88,8 +88,8 @@ bool ConvertedText::Convert(const void* source, int32_t count, int32_t from, int
     UniChar* const end = d + capacity;
     if (from == kEncodingUtf8) {
       int32_t produced = 0;
-      const bool ok = VIntlMgr::Utf8ToUni(static_cast<const uint8_t*>(source), count, nullptr,
-                                          d, int32_t(capacity), &produced);
+      const bool ok = VIntlMgr::Utf8ToUni(static_cast<const uint8_t*>(source), count, nullptr, d,
+                                          int32_t(capacity), &produced);
       count_ = produced;
       return ok;
     }
@@ -155,8 +155,7 @@ const VIntlMgr* InputConverter(const VString& s) {
 
 UniView::UniView(const VString& s)
     : lock_(s),
-      converted_(lock_.data(), s.GetLength(), s.GetEncoding(), kEncodingUtf16,
-                 GetGlobalIntlMgr()) {
+      converted_(lock_.data(), s.GetLength(), s.GetEncoding(), kEncodingUtf16, GetGlobalIntlMgr()) {
   ok_ = converted_.ok();
   units_ = static_cast<const UniChar*>(converted_.data());
   length_ = converted_.count();
@@ -223,8 +222,7 @@ int32_t WriteBytes(const VString& s, uint8_t* destination, int32_t max, int32_t 
 }
 
 // The string's text as UTF-16, at most max units, into destination.
-int32_t WriteUnits(const VString& s, UniChar* destination, int32_t max,
-                   const VIntlMgr* converter) {
+int32_t WriteUnits(const VString& s, UniChar* destination, int32_t max, const VIntlMgr* converter) {
   if (max <= 0) return 0;
   const TextLock lock(s);
   const int32_t length = s.GetLength();
@@ -398,12 +396,11 @@ void VString::FromAnsiCString(const char* bytes) { FromCString(bytes, kEncodingA
 void VString::ToPString(uint8_t* buffer, int32_t max, int32_t encoding) const {
   if (!buffer) return;
   if (max > 255) max = 255;
-  buffer[0] = uint8_t(WriteBytes(*this, buffer + 1, max, OutputByteEncoding(*this, encoding),
-                                 nullptr));
+  buffer[0] =
+      uint8_t(WriteBytes(*this, buffer + 1, max, OutputByteEncoding(*this, encoding), nullptr));
 }
 
-void VString::ToCString(char* buffer, int32_t size, int32_t encoding,
-                        VIntlMgr* converter) const {
+void VString::ToCString(char* buffer, int32_t size, int32_t encoding, VIntlMgr* converter) const {
   if (!buffer || size < 1) return;
   auto* b = reinterpret_cast<uint8_t*>(buffer);
   const int32_t n = WriteBytes(*this, b, size - 1, OutputByteEncoding(*this, encoding), converter);
@@ -463,9 +460,9 @@ bool FillHandle(const VString& s, TbxHandle handle, int32_t encoding, bool termi
     bytes = 2 * n + (terminate ? 2 : 0);
   } else {
     auto* b = static_cast<uint8_t*>(p);
-    const int32_t n = WriteBytes(s, b, int32_t(room) - 1,
-                                 encoding == kEncodingMacRoman ? kEncodingMacRoman : kEncodingAnsi,
-                                 nullptr);
+    const int32_t n =
+        WriteBytes(s, b, int32_t(room) - 1,
+                   encoding == kEncodingMacRoman ? kEncodingMacRoman : kEncodingAnsi, nullptr);
     b[n] = 0;
     bytes = n + (terminate ? 1 : 0);
   }

@@ -206,7 +206,10 @@ TEST_F(VStringConvertTest, ToFourCharCodePacksTheFirstFourCharactersInAnsi) {
   t.FromCString("TEXTS", kEncodingAnsi);
   EXPECT_EQ(t.ToFourCharCode(), 0x54455854u);
   VMacText m;
-  m.FromCString("\x8e" "ab", kEncodingMacRoman);
+  m.FromCString(
+      "\x8e"
+      "ab",
+      kEncodingMacRoman);
   EXPECT_EQ(m.ToFourCharCode(), 0xE9616200u);  // missing characters are 0
 }
 

@@ -83,8 +83,7 @@ void VString::Insert(const VString& other, int32_t position) {
   }
   const TextLock lock(other);
   const VIntlMgr* cv = other.IsUnicode() ? GetGlobalIntlMgr() : vstr::InputConverter(*this);
-  const ConvertedText text(lock.data(), other.GetLength(), other.GetEncoding(), GetEncoding(),
-                           cv);
+  const ConvertedText text(lock.data(), other.GetLength(), other.GetEncoding(), GetEncoding(), cv);
   if (text.ok()) InsertUnits(*this, text.data(), text.count(), position);
 }
 
@@ -125,8 +124,8 @@ int32_t VString::Find(const VString& other, int32_t start, bool exact) const {
   const int32_t last = self.length() - needle.length() + 1;
   const VIntlMgr* mgr = GetGlobalIntlMgr();
   for (int32_t p = start; p <= last; ++p) {
-    if (mgr->CompareUniUnits(self.units() + p - 1, needle.length(), needle.units(),
-                             needle.length(), exact) == 0)
+    if (mgr->CompareUniUnits(self.units() + p - 1, needle.length(), needle.units(), needle.length(),
+                             exact) == 0)
       return p;
   }
   return 0;
@@ -220,9 +219,7 @@ void VString::FormatArgs(std::initializer_list<VFormatArg> args) {
 
 void VString::FormatArgs(const VFormatArg* args, int32_t count) {
   int32_t next = 0;
-  const auto take = [&]() -> const VFormatArg* {
-    return next < count ? &args[next++] : nullptr;
-  };
+  const auto take = [&]() -> const VFormatArg* { return next < count ? &args[next++] : nullptr; };
   int32_t p = 1;
   while (p < GetLength()) {  // a "%" at the last position ends the scan
     if (GetUniChar(p) != '%') {

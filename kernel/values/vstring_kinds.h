@@ -190,7 +190,10 @@ class VByteBufferStore {
   uint8_t* chars() const { return buffer_ + 1; }
   uint8_t* buffer() const { return buffer_; }
   bool SetLength(int32_t n);
-  void MakeEmpty() { buffer_[0] = 0; buffer_[1] = 0; }
+  void MakeEmpty() {
+    buffer_[0] = 0;
+    buffer_[1] = 0;
+  }
   void SetTerminator() { buffer_[1 + buffer_[0]] = 0; }
   void Rebind(uint8_t* buffer) { buffer_ = buffer; }
 

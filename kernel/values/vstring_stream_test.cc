@@ -77,9 +77,9 @@ ReadOutcome Read(VString& s, const Bytes8& bytes, int16_t order) {
 TEST_F(VStringStreamTest, EveryClassReadsEveryStoredEncoding) {
   // "é" followed by "x", stored as each encoding, big-endian.
   const Bytes8 kStored[] = {
-      {0, 0, 0, 2, 0, 0, 0, 0, 0x8E, 'x', 0},            // Mac Roman
-      {0, 0, 0, 2, 0, 0, 0, 1, 0xE9, 'x', 0},            // ANSI
-      {0, 0, 0, 2, 0, 0, 0, 2, 0, 0xE9, 0, 'x', 0, 0},   // UTF-16
+      {0, 0, 0, 2, 0, 0, 0, 0, 0x8E, 'x', 0},           // Mac Roman
+      {0, 0, 0, 2, 0, 0, 0, 1, 0xE9, 'x', 0},           // ANSI
+      {0, 0, 0, 2, 0, 0, 0, 2, 0, 0xE9, 0, 'x', 0, 0},  // UTF-16
   };
   for (int32_t kind = 1; kind <= 6; ++kind) {
     for (const Bytes8& bytes : kStored) {

@@ -31,8 +31,7 @@ TEST_F(VStringStorageTest, EachClassReportsItsEncodingKindAndStorage) {
        kGrowableStringCapacity},
       {"VStrInMem", std::make_unique<VStrInMem>(uniBuffer, 10, true), kEncodingUtf16,
        kStringKindUniInMem, 2, false, 10},
-      {"VStr<31>", std::make_unique<VStr<31>>(), kEncodingUtf16, kStringKindUniInMem, 2, false,
-       31},
+      {"VStr<31>", std::make_unique<VStr<31>>(), kEncodingUtf16, kStringKindUniInMem, 2, false, 31},
       {"VAnsiText", std::make_unique<VAnsiText>(), kEncodingAnsi, kStringKindAnsiText, 1, true,
        kGrowableStringCapacity},
       {"VAnsiStrInMem", std::make_unique<VAnsiStrInMem>(byteBuffer, 10, true), kEncodingAnsi,
@@ -41,8 +40,8 @@ TEST_F(VStringStorageTest, EachClassReportsItsEncodingKindAndStorage) {
        false, 63},
       {"VMacText", std::make_unique<VMacText>(), kEncodingMacRoman, kStringKindMacText, 1, true,
        kGrowableStringCapacity},
-      {"VMacStrInMem", std::make_unique<VMacStrInMem>(byteBuffer2, 10, true),
-       kEncodingMacRoman, kStringKindMacInMem, 1, false, 10},
+      {"VMacStrInMem", std::make_unique<VMacStrInMem>(byteBuffer2, 10, true), kEncodingMacRoman,
+       kStringKindMacInMem, 1, false, 10},
       {"VMacStr<40>", std::make_unique<VMacStr<40>>(), kEncodingMacRoman, kStringKindMacInMem, 1,
        false, 40},
   };
@@ -61,8 +60,8 @@ TEST_F(VStringStorageTest, EachClassReportsItsEncodingKindAndStorage) {
 
     // Every class takes text up to its capacity and drops the rest.
     c.s->FromCString("abcdefghijklmnop", kEncodingMacRoman);
-    EXPECT_EQ(Utf8(*c.s), std::string("abcdefghijklmnop").substr(0, size_t(
-                              c.capacity < 16 ? c.capacity : 16)))
+    EXPECT_EQ(Utf8(*c.s),
+              std::string("abcdefghijklmnop").substr(0, size_t(c.capacity < 16 ? c.capacity : 16)))
         << c.name;
   }
 }
@@ -262,12 +261,9 @@ TEST_F(VStringEditTest, RemoveAndKeepSubStringClampCountsAndIgnoreFarStarts) {
     const char* want;
   };
   const Case kCases[] = {
-      {"remove middle", false, 2, 1, "ac"},
-      {"remove cut to the end", false, 2, 99, "a"},
-      {"remove beyond", false, 5, 3, "abc"},
-      {"remove at 0", false, 0, 1, "abc"},
-      {"keep middle", true, 2, 1, "b"},
-      {"keep cut", true, 2, 99, "bc"},
+      {"remove middle", false, 2, 1, "ac"},   {"remove cut to the end", false, 2, 99, "a"},
+      {"remove beyond", false, 5, 3, "abc"},  {"remove at 0", false, 0, 1, "abc"},
+      {"keep middle", true, 2, 1, "b"},       {"keep cut", true, 2, 99, "bc"},
       {"keep beyond clears", true, 5, 3, ""},
   };
   for (const Case& c : kCases) {

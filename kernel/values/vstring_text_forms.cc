@@ -203,8 +203,8 @@ int32_t VString::GetLong(int32_t) const {
         negativeExponent = true;
       }
     }
-    const double scaled = double(int32_t(value)) * std::pow(10.0, negativeExponent ? -exponent
-                                                                                   : exponent);
+    const double scaled =
+        double(int32_t(value)) * std::pow(10.0, negativeExponent ? -exponent : exponent);
     value = uint32_t(vstr::TruncateToLong(scaled));
   }
   return negative ? int32_t(0u - value) : int32_t(value);
@@ -266,8 +266,8 @@ double VString::GetRealWith(UniChar decimalSeparator) const {
     if (negativeExponent) exponent = -exponent;
   }
   if (integer.empty() && fraction.empty()) return 0.0;
-  std::string form = (integer.empty() ? "0" : integer) + "." + fraction + "e" +
-                     std::to_string(exponent);
+  std::string form =
+      (integer.empty() ? "0" : integer) + "." + fraction + "e" + std::to_string(exponent);
   double value = 0.0;
   const auto r = std::from_chars(form.data(), form.data() + form.size(), value);
   if (r.ec == std::errc::result_out_of_range) {
@@ -359,12 +359,36 @@ void VString::GetDate(DateRec* out, int32_t) const {
 
   int32_t day = 0, month = 0, year = 0;
   switch (gConventions.date_order) {
-    case 1: day = groups[0]; month = groups[1]; year = groups[2]; break;
-    case 2: year = groups[0]; month = groups[1]; day = groups[2]; break;
-    case 3: month = groups[0]; year = groups[1]; day = groups[2]; break;
-    case 4: day = groups[0]; year = groups[1]; month = groups[2]; break;
-    case 5: year = groups[0]; day = groups[1]; month = groups[2]; break;
-    default: month = groups[0]; day = groups[1]; year = groups[2]; break;
+    case 1:
+      day = groups[0];
+      month = groups[1];
+      year = groups[2];
+      break;
+    case 2:
+      year = groups[0];
+      month = groups[1];
+      day = groups[2];
+      break;
+    case 3:
+      month = groups[0];
+      year = groups[1];
+      day = groups[2];
+      break;
+    case 4:
+      day = groups[0];
+      year = groups[1];
+      month = groups[2];
+      break;
+    case 5:
+      year = groups[0];
+      day = groups[1];
+      month = groups[2];
+      break;
+    default:
+      month = groups[0];
+      day = groups[1];
+      year = groups[2];
+      break;
   }
   if (year >= 0 && year <= 99) {
     int32_t pivot = 30;

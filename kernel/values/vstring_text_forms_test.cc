@@ -122,8 +122,8 @@ struct LongCase {
 
 TEST_F(TextFormsTest, GetLongSkipsNonDigitsAndHonoursSignAndExponent) {
   const LongCase kCases[] = {
-      {"12x3", 123}, {"5-3", 53},     {"-7", -7},       {"0-5", -5},     {"2e3", 2000},
-      {"1.9", 1},    {"1.5e1", 10},   {"3e-1", 0},      {"", 0},         {"abc", 0},
+      {"12x3", 123},  {"5-3", 53},          {"-7", -7},        {"0-5", -5}, {"2e3", 2000},
+      {"1.9", 1},     {"1.5e1", 10},        {"3e-1", 0},       {"", 0},     {"abc", 0},
       {"-2E2", -200}, {"1e99", 2147483647}, {"4294967297", 1},  // wraps as 32 bits
   };
   for (const LongCase& c : kCases) {
@@ -180,10 +180,10 @@ struct HourCase {
 TEST_F(TextFormsTest, GetHourReadsGroupsAndDayHalfSuffixes) {
   constexpr int32_t kInvalid = std::numeric_limits<int32_t>::min();
   const HourCase kCases[] = {
-      {"1:30", 5400},       {"1:60", kInvalid},    {"7 PM", 68400},     {"7 pm", 68400},
-      {"7 AM", 25200},      {"7:15 PM", 69300},    {"7", kInvalid},     {"1:2:3", 3723},
-      {"1:2:3:4", kInvalid}, {"-1:30", -5400},     {"1:-30", kInvalid}, {":30", kInvalid},
-      {"1:30x", kInvalid},  {"", kInvalid},        {"0:0:59", 59},      {"1:00:60", kInvalid},
+      {"1:30", 5400},        {"1:60", kInvalid}, {"7 PM", 68400},     {"7 pm", 68400},
+      {"7 AM", 25200},       {"7:15 PM", 69300}, {"7", kInvalid},     {"1:2:3", 3723},
+      {"1:2:3:4", kInvalid}, {"-1:30", -5400},   {"1:-30", kInvalid}, {":30", kInvalid},
+      {"1:30x", kInvalid},   {"", kInvalid},     {"0:0:59", 59},      {"1:00:60", kInvalid},
       {"7  PM", 68400},
   };
   for (const HourCase& c : kCases) {
@@ -203,25 +203,19 @@ struct DateCase {
 
 TEST_F(TextFormsTest, GetDateReadsGroupsInTheSystemOrderAndWidensYears) {
   const DateCase kCases[] = {
-      {"03/04/05", 1, {3, 4, 2005}},
-      {"03/04/45", 1, {3, 4, 1945}},
-      {"03/04/29", 1, {3, 4, 2029}},
-      {"03/04/30", 1, {3, 4, 1930}},
-      {"12/25/2007", 0, {25, 12, 2007}},
-      {"2007/12/25", 2, {25, 12, 2007}},
-      {"12/2007/25", 3, {25, 12, 2007}},
-      {"25/2007/12", 4, {25, 12, 2007}},
-      {"2007/25/12", 5, {25, 12, 2007}},
-      {"", 0, {0, 0, 0}},
-      {"12252007", 0, {0, 0, 0}},        // no separator
-      {"1/2/3/4", 0, {0, 0, 0}},         // a third separator
-      {"1/2/-3", 0, {0, 0, 0}},          // a negative group
-      {"1/2x/3", 0, {0, 0, 0}},
-      {"/1/2", 0, {0, 0, 0}},
-      {"0/5/2000", 0, {0, 0, 0}},        // month below 1
-      {"5/0/2000", 0, {0, 0, 0}},        // day below 1
-      {"5/5/99999", 0, {0, 0, 0}},       // a year no date can hold
-      {"2/31/2001", 0, {31, 2, 2001}},   // not checked against the month
+      {"03/04/05", 1, {3, 4, 2005}},     {"03/04/45", 1, {3, 4, 1945}},
+      {"03/04/29", 1, {3, 4, 2029}},     {"03/04/30", 1, {3, 4, 1930}},
+      {"12/25/2007", 0, {25, 12, 2007}}, {"2007/12/25", 2, {25, 12, 2007}},
+      {"12/2007/25", 3, {25, 12, 2007}}, {"25/2007/12", 4, {25, 12, 2007}},
+      {"2007/25/12", 5, {25, 12, 2007}}, {"", 0, {0, 0, 0}},
+      {"12252007", 0, {0, 0, 0}},  // no separator
+      {"1/2/3/4", 0, {0, 0, 0}},   // a third separator
+      {"1/2/-3", 0, {0, 0, 0}},    // a negative group
+      {"1/2x/3", 0, {0, 0, 0}},          {"/1/2", 0, {0, 0, 0}},
+      {"0/5/2000", 0, {0, 0, 0}},       // month below 1
+      {"5/0/2000", 0, {0, 0, 0}},       // day below 1
+      {"5/5/99999", 0, {0, 0, 0}},      // a year no date can hold
+      {"2/31/2001", 0, {31, 2, 2001}},  // not checked against the month
   };
   for (const DateCase& c : kCases) {
     VStringConventions conv;

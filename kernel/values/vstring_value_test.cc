@@ -91,7 +91,10 @@ TEST_F(VStringValueTest, CompareToWritesOtherValuesAsTextFirst) {
 
 TEST_F(VStringValueTest, TheFlatFormIsAPStringOfUnitsOrAnsiBytes) {
   VMacStr<15> mac;
-  mac.FromCString("\x8e" "ab", kEncodingMacRoman);
+  mac.FromCString(
+      "\x8e"
+      "ab",
+      kEncodingMacRoman);
   EXPECT_EQ(mac.GetSpace(), 5);
   uint8_t flat[16];
   std::memset(flat, 0xEE, sizeof flat);

@@ -113,8 +113,7 @@ class VValue : public VObject {
   virtual void GetDate(DateRec* date, int32_t index = -1) const;
   // The value as text into target, shaped by an optional format value (null:
   // none).  Default: target->Clear().
-  virtual void GetString(VString* target, const VValue* format = nullptr,
-                         int32_t index = -1) const;
+  virtual void GetString(VString* target, const VValue* format = nullptr, int32_t index = -1) const;
   // As GetNumber, with the natural type of every class.  Default:
   // target->Clear().
   virtual void GetValue(VValue* target, int32_t index = -1) const;
@@ -133,8 +132,7 @@ class VValue : public VObject {
 
   // 1 when this value is greater than other's, -1 when smaller, 0 when equal;
   // the flag is the exact (case) flag of strings.  Default -1000.
-  virtual int32_t CompareTo(const VValue* other, bool flag = false,
-                            int32_t index = -1) const;
+  virtual int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const;
   // The flat form: LoadFromPtr stores the bytes at address and clears the null
   // flag; WriteToPtr copies the bytes out; both answer the address after the
   // value.  GetSpace is its size.  Defaults: nothing, the address, 0.
@@ -187,8 +185,7 @@ class VBoolInMem : public VValueSingle {
   void FromNumber(const VValue* source, int32_t index = -1) override;
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;
@@ -248,8 +245,7 @@ class VWordInMem : public VValueSingle {
   void FromNumber(const VValue* source, int32_t index = -1) override;
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;
@@ -309,8 +305,7 @@ class VLongInMem : public VValueSingle {
   void FromNumber(const VValue* source, int32_t index = -1) override;
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;
@@ -369,8 +364,7 @@ class VHourInMem : public VValueSingle {
   // Null from source, then source.GetReal() truncated.
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;
@@ -445,8 +439,7 @@ class VRealInMem : public VValueSingle {
   void FromNumber(const VValue* source, int32_t index = -1) override;
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;
@@ -496,8 +489,7 @@ class VDateInMem : public VValueSingle {
   void FromString(const VString* source, int32_t index = -1) override;
   void FromValue(const VValue* source, int32_t index = -1) override;
   // Year, then month, then day.
-  int32_t CompareTo(const VValue* other, bool flag = false,
-                    int32_t index = -1) const override;
+  int32_t CompareTo(const VValue* other, bool flag = false, int32_t index = -1) const override;
   const void* LoadFromPtr(const void* address, int32_t index = -1) override;
   void* WriteToPtr(void* address, int32_t index = -1) const override;
   int32_t GetSpace(int32_t index = -1) const override;

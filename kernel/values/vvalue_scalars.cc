@@ -344,12 +344,8 @@ int32_t JoinTime(int64_t hours, int64_t minutes, int64_t seconds) {
 }  // namespace
 
 void VHourInMem::SetHours(int32_t hours) { Store(JoinTime(hours, GetMinutes(), GetSeconds())); }
-void VHourInMem::SetMinutes(int32_t minutes) {
-  Store(JoinTime(GetHours(), minutes, GetSeconds()));
-}
-void VHourInMem::SetSeconds(int32_t seconds) {
-  Store(JoinTime(GetHours(), GetMinutes(), seconds));
-}
+void VHourInMem::SetMinutes(int32_t minutes) { Store(JoinTime(GetHours(), minutes, GetSeconds())); }
+void VHourInMem::SetSeconds(int32_t seconds) { Store(JoinTime(GetHours(), GetMinutes(), seconds)); }
 
 VHour::VHour(const VHour& other) : VHourInMem(&value_), value_(other.value_) {
   SetNull(other.IsNull());

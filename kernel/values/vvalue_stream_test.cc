@@ -83,6 +83,7 @@ struct FormCase {
   std::vector<std::pair<uint64_t, int>> fields;  // value, width, in stream order
 };
 
+// clang-format off
 const FormCase kForms[] = {
     {"boolean true", [] { return new VBoolean(true); }, [] { return new VBoolean(); }, 1,
      {{1, 2}}},
@@ -101,6 +102,7 @@ const FormCase kForms[] = {
      {{2007, 2}, {12, 2}, {25, 2}}},
     {"empty", [] { return new VEmpty(); }, [] { return new VEmpty(); }, 0, {}},
 };
+// clang-format on
 
 TEST_F(ValueStreamTest, EveryScalarsFormWithAndWithoutTheTagInBothOrders) {
   for (const FormCase& c : kForms) {
@@ -170,14 +172,14 @@ TEST_F(ValueStreamTest, ViewsWithoutStorageWriteZerosAndStepOverTheirForm) {
   VRealInMem r(nullptr);
   VDateInMem d(nullptr);
   VBoolInMem b(nullptr);
-  EXPECT_EQ(Write({&b, &w, &l, &h, &r, &d}, 0, kStreamOrderBigEndian), Bytes(2 + 2 + 4 + 4 + 8 + 6, 0));
+  EXPECT_EQ(Write({&b, &w, &l, &h, &r, &d}, 0, kStreamOrderBigEndian),
+            Bytes(2 + 2 + 4 + 4 + 8 + 6, 0));
 
   for (int16_t order : {kStreamOrderBigEndian, kStreamOrderExtended}) {
     int realSize = order == kStreamOrderExtended ? 10 : 8;
     Bytes stored = Cat({Bytes(size_t(2 + 2 + 4 + 4 + realSize + 6), 0x55), BE(0x01020304, 4)});
     VLong after;
-    EXPECT_EQ(Read(stored, {&b, &w, &l, &h, &r, &d, &after}, order),
-              (std::vector<int32_t>(7, 0)));
+    EXPECT_EQ(Read(stored, {&b, &w, &l, &h, &r, &d, &after}, order), (std::vector<int32_t>(7, 0)));
     EXPECT_EQ(after.GetLong(), 0x01020304) << "order " << order;
   }
 }
@@ -193,7 +195,11 @@ TEST_F(ValueStreamTest, AShortStreamGivesItsErrorAndLeavesTheValue) {
       {"long", [] { return new VLong(9); }, 3},
       {"hour", [] { return new VHour(9); }, 2},
       {"real", [] { return new VReal(9); }, 7},
-      {"date", [] { return new VDate(DateRec{9, 9, 9}); }, 4},
+      {"date",
+       [] {
+         return new VDate(DateRec{9, 9, 9});
+       },
+       4},
       {"boolean", [] { return new VBoolean(true); }, 1},
   };
   for (const Case& c : kCases) {

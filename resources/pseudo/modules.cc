@@ -133,7 +133,8 @@ Module::Module(TbxHandle mod, TbxHandle map) {
     for (size_t i = 4; i < 6; ++i) m.strings[i] = r.String(CapacityOf(i));
     if (m.version >= kScrambledVersion)
       for (int i = 0; i < kReservedLongs; ++i) r.Get(4);
-    if (r.ok() && m.version >= kScrambledVersion) UnscrambleTail(b, r.pos(), big, ModuleScrambleKey());
+    if (r.ok() && m.version >= kScrambledVersion)
+      UnscrambleTail(b, r.pos(), big, ModuleScrambleKey());
     for (auto& list : m.lists) {
       const uint32_t count = r.Get(4);
       // Each object takes 8 bytes: a count beyond the data is damage.

@@ -80,7 +80,7 @@ class Module : public VObject {
   int32_t value = 0;
   std::array<std::vector<ObjetQz>, kModuleObjectLists> lists;
   std::unique_ptr<std::vector<ResIDMap>> idMap;  // null without 'MAP4'
-  bool readOk = false;                            // the 'MOD4' was read whole
+  bool readOk = false;                           // the 'MOD4' was read whole
 
   static int ListOfType(TbxResType type);  // -1 for other types
 };

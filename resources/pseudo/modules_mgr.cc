@@ -61,7 +61,8 @@ int16_t ModuleMgr::Load(bool checkAll) {
   if (count > 0) {
     std::vector<TbxHandle> handles(static_cast<size_t>(count));
     std::vector<int16_t> ids(static_cast<size_t>(count));
-    const int16_t listed = PseudoListResources(kModuleType, count, handles.data(), ids.data(), nullptr);
+    const int16_t listed =
+        PseudoListResources(kModuleType, count, handles.data(), ids.data(), nullptr);
     for (int16_t i = 0; i < listed; ++i) {
       TbxHandle map = PseudoGetResource(kModuleMapType, ids[size_t(i)], true);
       auto module = std::make_unique<Module>(handles[size_t(i)], map);

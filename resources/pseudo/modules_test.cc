@@ -76,7 +76,8 @@ TEST_F(ModuleTest, WrittenModulesReadBackTheSame) {
     // Stored in the clear below 768: the first list's count follows the strings.
     const std::vector<uint8_t> b = structure_int::BytesOf(h);
     const std::vector<uint8_t> clearCount{2, 0, 0, 0};
-    const bool clear = std::search(b.begin(), b.end(), clearCount.begin(), clearCount.end()) != b.end();
+    const bool clear =
+        std::search(b.begin(), b.end(), clearCount.begin(), clearCount.end()) != b.end();
     if (version == 767) {
       EXPECT_TRUE(clear);
     }
@@ -98,7 +99,7 @@ TEST_F(ModuleTest, ForeignOrderAndDamage) {
   // A version-600 module written most significant byte first, by hand.
   std::vector<uint8_t> b{1, 0x02, 0x58};
   for (int s = 0; s < 4; ++s) b.insert(b.end(), {0, 0, 0, 0});
-  b.insert(b.end(), {0, 0, 0, 9});  // value
+  b.insert(b.end(), {0, 0, 0, 9});                           // value
   b.insert(b.end(), {0, 0, 0, 2, 0, 0, 0, 0, 'M', 'e', 0});  // string 5 "Me"
   b.insert(b.end(), {0, 0, 0, 0});
   b.insert(b.end(), {0, 0, 0, 1, 0, 4, 0, 2, 0, 0, 0, 5});  // one method 4, state 2, key 5
@@ -176,7 +177,8 @@ TEST_F(ModuleTest, KeysOfVersion768AndTablesByPosition) {
   unsigned char name[] = "\1T";
   int16_t t = 0;
   ASSERT_EQ(AddStructureTable(ref_, name, false, true, 0, 0, &t), kNoErr);
-  const std::vector<uint8_t> dir = structure_int::BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
+  const std::vector<uint8_t> dir =
+      structure_int::BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
   const int16_t tableId = structure_int::TableDescriptorId(dir, 1);
 
   Module old = Sample(768);

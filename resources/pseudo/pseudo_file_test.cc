@@ -536,8 +536,9 @@ TEST_F(PseudoFileTest, LongPathsKeepTheirNames) {
   const int16_t again = PseudoOpenResFileByPath(path);
   ASSERT_GT(again, 0) << ResErrorCode;
   CPseudoResFile* f = PseudoFindFileByRef(again);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->fileSpec().name + 1), f->fileSpec().name[0]),
-            "Structure.QzB");
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(f->fileSpec().name + 1), f->fileSpec().name[0]),
+      "Structure.QzB");
   CPseudoCustResFile* companion = f->GetCustResFile(kStructureType, kCreator);
   ASSERT_NE(companion, nullptr);
   EXPECT_EQ(companion->AddResource(NewData("c"), kText, 1, true), true);

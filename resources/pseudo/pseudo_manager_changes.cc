@@ -301,12 +301,8 @@ bool CPseudoResFile::SetEntryState(TbxHandle h, int16_t operation) {
       a &= uint8_t(~kPseudoAttrLocked);
       TbxHandleUnlock(h);
       break;
-    case kPseudoStatePurgeable:
-      a |= kPseudoAttrPurgeable;
-      break;
-    case kPseudoStateNoPurge:
-      a &= uint8_t(~kPseudoAttrPurgeable);
-      break;
+    case kPseudoStatePurgeable: a |= kPseudoAttrPurgeable; break;
+    case kPseudoStateNoPurge: a &= uint8_t(~kPseudoAttrPurgeable); break;
     case kPseudoStateRelease:
       // The handle becomes the caller's; the entry keeps its stored data.
       a &= uint8_t(~(kPseudoAttrLocked | kPseudoAttrPurgeable | kPseudoAttrChanged));
@@ -316,11 +312,8 @@ bool CPseudoResFile::SetEntryState(TbxHandle h, int16_t operation) {
       break;
     case kPseudoStateHiddenSecondKey:
     case kPseudoStateHidden:
-    case kPseudoStateNotHidden:
-      return SetHiddenState(t, e, operation);
-    default:
-      ResErrorCode = kParamErr;
-      return false;
+    case kPseudoStateNotHidden: return SetHiddenState(t, e, operation);
+    default: ResErrorCode = kParamErr; return false;
   }
   return true;
 }

@@ -24,7 +24,9 @@ unsigned char* P(const std::string& s, unsigned char* buf) {
   std::memcpy(buf + 1, s.data(), s.size());
   return buf;
 }
-std::string S(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string S(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 class ResourceAccessTest : public PseudoTest {
  protected:
@@ -111,7 +113,8 @@ TEST_F(ResourceAccessTest, ProgramFileOpensOnceAndRestoresTheCurrentFile) {
   ASSERT_EQ(ResPutShort(kPref, 5, 4321), kNoErr);
   EXPECT_EQ(ResGetShort(kPref, 5, 0), 4321);
   EXPECT_EQ(ResGetByte(kPref, 6, 9), 9);
-  EXPECT_FALSE(TbxResourceGetLocal(kPref, 5)) << "written to the program's file, not the current one";
+  EXPECT_FALSE(TbxResourceGetLocal(kPref, 5))
+      << "written to the program's file, not the current one";
   EXPECT_EQ(TbxResourceFileCurrent(), other);
   EXPECT_EQ(AppResOpenCount, 0);
 }
@@ -120,9 +123,14 @@ TEST_F(ResourceAccessTest, StripExtension) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"Data.QzD", "Data"}, {"Data", "Data"},     {"Data.base", "Data.base"},
-               {"a.b.c", "a.b"},     {"Data.", "Data"},    {".QzD", ""},
-               {"", ""},             {"ab.c.QzD", "ab.c"}};
+  } cases[] = {{"Data.QzD", "Data"},
+               {"Data", "Data"},
+               {"Data.base", "Data.base"},
+               {"a.b.c", "a.b"},
+               {"Data.", "Data"},
+               {".QzD", ""},
+               {"", ""},
+               {"ab.c.QzD", "ab.c"}};
   for (const Case& c : cases) {
     unsigned char name[256];
     P(c.in, name);
@@ -174,8 +182,10 @@ TEST_F(ResourceAccessTest, MarkTablesLeadingToAGivenTable) {
   ASSERT_TRUE(CreateStructureDefaults(ref));
   unsigned char buf[256];
   int16_t n = 0;
-  for (const char* t : {"A", "B", "C", "D"}) ASSERT_EQ(AddStructureTable(ref, P(t, buf), false, true, 0, 0, &n), kNoErr);
-  const std::vector<uint8_t> dir = structure_int::BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
+  for (const char* t : {"A", "B", "C", "D"})
+    ASSERT_EQ(AddStructureTable(ref, P(t, buf), false, true, 0, 0, &n), kNoErr);
+  const std::vector<uint8_t> dir =
+      structure_int::BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
   auto desc = [&](int16_t t) {
     return PseudoGetResource(kTableDescriptorType, structure_int::TableDescriptorId(dir, t), true);
   };

@@ -33,7 +33,8 @@ TbxHandle RelatedDescriptor(int16_t table) {
   const std::vector<uint8_t> dir = BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
   const int16_t count = structure_int::TableCount(dir);
   if (table < 1 || table > count) return TbxHandle{};
-  return PseudoGetResource(kTableDescriptorType, structure_int::TableDescriptorId(dir, table), true);
+  return PseudoGetResource(kTableDescriptorType, structure_int::TableDescriptorId(dir, table),
+                           true);
 }
 
 bool Walk(uint8_t* tableSet, uint8_t* visited, TbxHandle descriptor, int depth) {

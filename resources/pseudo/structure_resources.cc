@@ -107,7 +107,8 @@ OSErr AddTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible
   }
   const int16_t formsId = PseudoUniqueID(kTableFormsType);
   if (ResErrorCode != kNoErr) return ResErrorCode;
-  if (!AddBytes(std::vector<uint8_t>(6, 0), kTableFormsType, formsId)) return LastError(kPseudoErrMemory);
+  if (!AddBytes(std::vector<uint8_t>(6, 0), kTableFormsType, formsId))
+    return LastError(kPseudoErrMemory);
 
   std::vector<uint8_t> head(kTableDescriptorHeadSize, 0);
   structure_int::Put16(head, 4, uint16_t(formsId));
@@ -147,7 +148,13 @@ OSErr AddTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible
 
 bool CanStartRelation(uint8_t type) {
   switch (type) {
-    case 0: case 1: case 4: case 6: case 8: case 9: case 11: return true;
+    case 0:
+    case 1:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 11: return true;
     default: return false;
   }
 }
@@ -161,8 +168,8 @@ OSErr AddRelation(int16_t ref, int16_t table, int16_t field, int16_t targetTable
   if (table < 1 || table > count || targetTable < 1 || targetTable > count)
     return Fail(kStructErrTables);
 
-  TbxHandle target = PseudoGetResource(kTableDescriptorType,
-                                       structure_int::TableDescriptorId(dirBytes, targetTable), true);
+  TbxHandle target = PseudoGetResource(
+      kTableDescriptorType, structure_int::TableDescriptorId(dirBytes, targetTable), true);
   if (!target) return LastError(kPseudoErrNotFound);
   const std::vector<uint8_t> targetBytes = structure_int::BytesOf(target);
   if (targetField < 1 || targetField > structure_int::FieldCount(targetBytes))
@@ -258,7 +265,8 @@ void SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
 }  // namespace
 
 void ScrambleUsersAndGroups(void* data, int32_t size) {
-  if (data && size > 0) (gHooks.scramble_buffer ? gHooks.scramble_buffer : DefaultScramble)(data, size);
+  if (data && size > 0)
+    (gHooks.scramble_buffer ? gHooks.scramble_buffer : DefaultScramble)(data, size);
 }
 
 namespace structure_int {
@@ -316,7 +324,8 @@ int16_t TableCount(const std::vector<uint8_t>& dir) {
 }
 
 int16_t TableDescriptorId(const std::vector<uint8_t>& dir, int16_t table) {
-  return int16_t(Get16(dir, kTableDirectoryHeadSize + size_t(table - 1) * kTableDirectoryEntrySize));
+  return int16_t(
+      Get16(dir, kTableDirectoryHeadSize + size_t(table - 1) * kTableDirectoryEntrySize));
 }
 
 int16_t FieldCount(const std::vector<uint8_t>& desc) {
@@ -434,8 +443,8 @@ void UpdateStructurePathPref() {
 
 void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder) {
   const uint8_t length = path[0];
-  const bool namesLocation = std::memchr(path + 1, '/', length) != nullptr ||
-                             (length >= 2 && path[2] == ':');
+  const bool namesLocation =
+      std::memchr(path + 1, '/', length) != nullptr || (length >= 2 && path[2] == ':');
   if (namesLocation) {
     *volume = 0;
     *folder = 0;

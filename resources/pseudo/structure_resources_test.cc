@@ -132,8 +132,7 @@ TEST_F(StructureTest, NewStructureHasEveryDefaultResource) {
   EXPECT_EQ(Res("LIBA", 0), std::vector<uint8_t>(2, 0));
   EXPECT_EQ(Res("LEQz", 0), std::vector<uint8_t>(50, 0));
   for (const char* empty : {"WNQz", "TPQz", "LiHe"}) {
-    EXPECT_TRUE(PseudoGetResource(T(empty), 0, true))
-        << empty;
+    EXPECT_TRUE(PseudoGetResource(T(empty), 0, true)) << empty;
     EXPECT_TRUE(Res(empty, 0).empty()) << empty;
   }
   // A 32-bit zero scrambled with the default account key.
@@ -384,7 +383,7 @@ TEST_F(StructureTest, PathDefaultLocation) {
   struct Case {
     const char* path;
     bool own;
-  } cases[] = {{"Data.QzD", false}, {"", false},       {"/x/Data.QzD", true},
+  } cases[] = {{"Data.QzD", false}, {"", false},      {"/x/Data.QzD", true},
                {"sub/Data", true},  {"C:Data", true}, {"Data:x", false}};
   for (const Case& c : cases) {
     int16_t volume = 5;
@@ -407,7 +406,8 @@ TEST_F(StructureTest, UsersAndGroupsAreWrittenScrambledWhenAsked) {
   SaveUsersAndGroups(true);
   std::string expected = "users!";
   const std::string key = "QzAccounts";
-  for (size_t i = 0; i < expected.size(); ++i) expected[i] = char(expected[i] ^ key[i % key.size()]);
+  for (size_t i = 0; i < expected.size(); ++i)
+    expected[i] = char(expected[i] ^ key[i % key.size()]);
   EXPECT_EQ(DataOf(PseudoGetResource(TbxFourCC("PAQz"), 0, true)), expected);
   EXPECT_EQ(Res("PAQz", 1).size(), 4u) << "no group records: left as it was";
 }

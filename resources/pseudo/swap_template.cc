@@ -25,8 +25,8 @@ VPoolAllocator& Pool() {
 }
 
 struct TemplateTable {
-  bool ready = false;                // compiled-in templates entered
-  std::vector<SwapNode*> slots;      // slot n: template n (slot 0 unused)
+  bool ready = false;            // compiled-in templates entered
+  std::vector<SwapNode*> slots;  // slot n: template n (slot 0 unused)
   bool keywordsRead = false;
   SwapKeywords keywords;
   SwapTemplateFolderProc folderProc = nullptr;

@@ -112,10 +112,10 @@ int16_t SwapTemplateToFile(int32_t number, void* buffer, int32_t native, int32_t
 // directions of the BLOB streams.
 int16_t SwapWithTemplate(int32_t number, void* buffer, int32_t native, int32_t* consumed,
                          int32_t size);
-int16_t SwapTemplateApplyToNative(int32_t number, void* buffer, int32_t native,
-                                  int32_t* consumed, int32_t size);
-int16_t SwapTemplateApplyToStored(int32_t number, void* buffer, int32_t native,
-                                  int32_t* consumed, int32_t size);
+int16_t SwapTemplateApplyToNative(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                                  int32_t size);
+int16_t SwapTemplateApplyToStored(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                                  int32_t size);
 
 // True when the table holds a template under number.
 bool HasSwapTemplate(int32_t number);

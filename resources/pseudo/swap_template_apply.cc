@@ -28,8 +28,7 @@ constexpr int64_t kStepAllowance = 4096;
 class Walker {
  public:
   Walker(bool fromFile, uint8_t* base, int64_t end)
-      : fromFile_(fromFile), base_(base), end_(end),
-        steps_(kStepAllowance + kStepsPerByte * end) {}
+      : fromFile_(fromFile), base_(base), end_(end), steps_(kStepAllowance + kStepsPerByte * end) {}
 
   int64_t position() const { return pos_; }
   bool exhausted() const { return exhausted_; }
@@ -45,18 +44,10 @@ class Walker {
     int64_t number = head->number;
     switch (head->kind) {
       case kSwapBytes:
-      case kSwapSkip:
-        pos_ += std::max<int64_t>(number, 0);
-        break;
-      case kSwapReals:
-        pos_ += 10 * std::max<int64_t>(number, 0);
-        break;
-      case kSwapShorts:
-        Run(head, 2);
-        break;
-      case kSwapLongs:
-        Run(head, 4);
-        break;
+      case kSwapSkip: pos_ += std::max<int64_t>(number, 0); break;
+      case kSwapReals: pos_ += 10 * std::max<int64_t>(number, 0); break;
+      case kSwapShorts: Run(head, 2); break;
+      case kSwapLongs: Run(head, 4); break;
       case kSwapPString:
         // The length byte is inside the buffer whenever a member is walked.
         pos_ += 1 + (pos_ < end_ ? base_[pos_] : 0);
@@ -66,22 +57,12 @@ class Walker {
         if (FieldValue(container, head->number, &count)) Repeat(NodeSub(node), count);
         break;
       }
-      case kSwapRepeatCount:
-        Repeat(NodeSub(node), number);
-        break;
+      case kSwapRepeatCount: Repeat(NodeSub(node), number); break;
       case kSwapTemplate:
-      case kSwapGroup:
-        Members(node);
-        break;
-      case kSwapChoice:
-        Choose(node, container);
-        break;
-      case kSwapAlign2:
-        pos_ += pos_ % 2;
-        break;
-      case kSwapAlign4:
-        pos_ += pos_ % 4;
-        break;
+      case kSwapGroup: Members(node); break;
+      case kSwapChoice: Choose(node, container); break;
+      case kSwapAlign2: pos_ += pos_ % 2; break;
+      case kSwapAlign4: pos_ += pos_ % 4; break;
       default:  // closing lines and the end of the text convert nothing
         break;
     }
@@ -209,12 +190,12 @@ int16_t SwapWithTemplate(int32_t number, void* buffer, int32_t native, int32_t* 
   return SwapTemplateFromFile(number, buffer, native, consumed, size);
 }
 
-int16_t SwapTemplateApplyToNative(int32_t number, void* buffer, int32_t native,
-                                  int32_t* consumed, int32_t size) {
+int16_t SwapTemplateApplyToNative(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                                  int32_t size) {
   return SwapTemplateFromFile(number, buffer, native, consumed, size);
 }
 
-int16_t SwapTemplateApplyToStored(int32_t number, void* buffer, int32_t native,
-                                  int32_t* consumed, int32_t size) {
+int16_t SwapTemplateApplyToStored(int32_t number, void* buffer, int32_t native, int32_t* consumed,
+                                  int32_t size) {
   return SwapTemplateToFile(number, buffer, native, consumed, size);
 }

@@ -175,9 +175,7 @@ class TemplateReader {
         if (arg1 && arg1->bracketed) work.number = ParseNumber(arg1->text);
         if (arg1 && !arg1->bracketed) TokenToName(arg1->text, work.name);
         break;
-      case kSwapSkip:
-        work.number = arg1 ? ParseNumber(arg1->text) : 0;
-        break;
+      case kSwapSkip: work.number = arg1 ? ParseNumber(arg1->text) : 0; break;
       case kSwapRepeatCount:
         work.number = arg1 ? ParseNumber(arg1->text) : 0;
         work.sub = arg2 ? ResolveTemplate(*arg2) : nullptr;
@@ -199,8 +197,7 @@ class TemplateReader {
         work.number = arg1 ? ParseNumber(arg1->text) : 0;
         closing = kSwapEndTemplate;
         break;
-      default:
-        break;
+      default: break;
     }
     if (closing != 0) {
       err = ReadChildren(&work, closing, level);

@@ -65,8 +65,7 @@ TEST_F(SwapTemplateTest, SevenLongsAndEightBytesBothWays) {
 
     // 30 bytes: the seven integers fit, the skip runs past the end.
     Bytes shortened = Ramp(30);
-    EXPECT_EQ(SwapTemplateFromFile(number, shortened.data(), 0, &consumed, 30),
-              kSwapOverrunErr);
+    EXPECT_EQ(SwapTemplateFromFile(number, shortened.data(), 0, &consumed, 30), kSwapOverrunErr);
     EXPECT_TRUE(SwapErrorFlag);
     EXPECT_EQ(consumed, 36);
     EXPECT_EQ(shortened, Reversed(Ramp(30), 0, 28, 4)) << "the bytes inside stay converted";
@@ -378,9 +377,9 @@ TEST_F(SwapTemplateTest, ProjectTemplatesHaveTheirStructuresSizes) {
   const struct {
     int32_t number;
     int32_t size;
-  } fixed[] = {{1, 36},  {2, 20},  {16, 44}, {17, 18}, {24, 38}, {25, 42},  {27, 36},
-               {28, 28}, {29, 28}, {30, 48}, {31, 16}, {32, 34}, {38, 112}, {44, 64},
-               {45, 326}, {46, 42}, {49, 44}, {50, 14}, {107, 96}, {130, 50}, {131, 44},
+  } fixed[] = {{1, 36},   {2, 20},   {16, 44},  {17, 18},   {24, 38},  {25, 42},  {27, 36},
+               {28, 28},  {29, 28},  {30, 48},  {31, 16},   {32, 34},  {38, 112}, {44, 64},
+               {45, 326}, {46, 42},  {49, 44},  {50, 14},   {107, 96}, {130, 50}, {131, 44},
                {201, 32}, {202, 66}, {203, 14}, {204, 270}, {205, 34}, {206, 86}, {207, 6}};
   for (const auto& f : fixed) {
     Bytes b = Ramp(size_t(f.size) + 8);
@@ -395,8 +394,8 @@ TEST_F(SwapTemplateTest, ProjectTemplatesHaveTheirStructuresSizes) {
     int32_t number;
     int32_t head;
     int32_t entry;
-  } counted[] = {{4, 6, 20}, {11, 78, 14}, {13, 30, 66}, {15, 6, 270}, {19, 6, 34},
-                 {35, 24, 86}, {37, 12, 6}, {48, 42, 32}, {53, 2, 8}};
+  } counted[] = {{4, 6, 20},   {11, 78, 14}, {13, 30, 66}, {15, 6, 270}, {19, 6, 34},
+                 {35, 24, 86}, {37, 12, 6},  {48, 42, 32}, {53, 2, 8}};
   for (const auto& c : counted) {
     Bytes b(size_t(c.head + 2 * c.entry), 0x5A);
     TbxStoreLE16(b.data(), 2);
@@ -451,9 +450,9 @@ TEST_F(SwapTemplateFileTest, LoadsTheFileOfTheExtensionsFolder) {
 // With the keyword list in the program's resource file, its texts are the
 // keywords of the template file.
 TEST_F(SwapTemplateFileTest, KeywordsComeFromTheProgramsStringList) {
-  const char* items[] = {"ByteSwap", "octets", "mots", "longs", "chaine", "saut",
-                         "repeter-champ", "repeter", "fin", "", "", "reels",
-                         "choix", "groupe", "fin-choix", "fin-groupe", "pair", "quad"};
+  const char* items[] = {"ByteSwap",      "octets",  "mots",      "longs",      "chaine", "saut",
+                         "repeter-champ", "repeter", "fin",       "",           "",       "reels",
+                         "choix",         "groupe",  "fin-choix", "fin-groupe", "pair",   "quad"};
   Bytes list(2, 0);
   TbxStoreBE16(list.data(), 18);
   for (const char* item : items) {

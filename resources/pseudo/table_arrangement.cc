@@ -17,14 +17,14 @@ namespace {
 
 TableArrangementHooks gHooks;
 
-constexpr int16_t kArea = 2000;      // the area is kArea x kArea pixels
+constexpr int16_t kArea = 2000;  // the area is kArea x kArea pixels
 constexpr int16_t kMiddle = 1000;
-constexpr int16_t kStep = 10;        // spiral step
-constexpr int16_t kClearance = 20;   // free space around a placed box
-constexpr int16_t kMargin = 50;      // distance of the arranged boxes from the edge
+constexpr int16_t kStep = 10;       // spiral step
+constexpr int16_t kClearance = 20;  // free space around a placed box
+constexpr int16_t kMargin = 50;     // distance of the arranged boxes from the edge
 constexpr int32_t kStepsPerTable = 40000;
-constexpr int16_t kStub = 23;        // a line's stub beside a box
-constexpr int16_t kGap = 46;         // boxes farther apart get the vertical in the middle
+constexpr int16_t kStub = 23;  // a line's stub beside a box
+constexpr int16_t kGap = 46;   // boxes farther apart get the vertical in the middle
 
 int16_t LineHeight() { return gHooks.font_line_height ? gHooks.font_line_height() : 12; }
 
@@ -51,8 +51,9 @@ struct Score {
 Score ScoreOf(const TableArrangement& a, int32_t r) {
   Score s;
   for (const TableRelation& rel : a.relations) {
-    const bool counts = (rel.source == r && rel.target != r && a.records[size_t(rel.target)].placed) ||
-                        (rel.target == r && rel.source != r && a.records[size_t(rel.source)].placed);
+    const bool counts =
+        (rel.source == r && rel.target != r && a.records[size_t(rel.target)].placed) ||
+        (rel.target == r && rel.source != r && a.records[size_t(rel.source)].placed);
     if (!counts) continue;
     int32_t over = 0, length = 0;
     RelationRoute(rel.sourceField, rel.source, rel.target, rel.targetField, a, &over, &length);
@@ -76,10 +77,34 @@ class Spiral {
   int16_t y() const { return y_; }
   void Next() {
     switch (dir_) {
-      case 0: x_ += kStep; if (x_ > right_) { right_ += kStep; dir_ = 1; } break;
-      case 1: y_ += kStep; if (y_ > bottom_) { bottom_ += kStep; dir_ = 2; } break;
-      case 2: x_ -= kStep; if (x_ < left_) { left_ -= kStep; dir_ = 3; } break;
-      default: y_ -= kStep; if (y_ < top_) { top_ -= kStep; dir_ = 0; } break;
+      case 0:
+        x_ += kStep;
+        if (x_ > right_) {
+          right_ += kStep;
+          dir_ = 1;
+        }
+        break;
+      case 1:
+        y_ += kStep;
+        if (y_ > bottom_) {
+          bottom_ += kStep;
+          dir_ = 2;
+        }
+        break;
+      case 2:
+        x_ -= kStep;
+        if (x_ < left_) {
+          left_ -= kStep;
+          dir_ = 3;
+        }
+        break;
+      default:
+        y_ -= kStep;
+        if (y_ < top_) {
+          top_ -= kStep;
+          dir_ = 0;
+        }
+        break;
     }
   }
 

@@ -15,16 +15,16 @@
 
 // One table while arranging.
 struct TableRecord {
-  TbxHandle descriptor;              // the table's 'FIQz' (the file's)
-  int16_t id = 0;                    // its resource id
-  std::vector<int32_t> neighbours;   // indexes of the records it shares a relation with
-  int16_t outgoing = 0;              // relations that start at one of its fields
-  int16_t incoming = 0;              // relations that end at it
-  int16_t x = 0, y = 0;              // left and top while arranging
-  int16_t width = 0, height = 0;     // from the stored rectangle
+  TbxHandle descriptor;             // the table's 'FIQz' (the file's)
+  int16_t id = 0;                   // its resource id
+  std::vector<int32_t> neighbours;  // indexes of the records it shares a relation with
+  int16_t outgoing = 0;             // relations that start at one of its fields
+  int16_t incoming = 0;             // relations that end at it
+  int16_t x = 0, y = 0;             // left and top while arranging
+  int16_t width = 0, height = 0;    // from the stored rectangle
   bool placed = false;
   int16_t fieldCount = 0;
-  TbxRect stored{};                  // the stored rectangle
+  TbxRect stored{};  // the stored rectangle
 };
 
 // One relation line: field sourceField of sources to field targetField of target.

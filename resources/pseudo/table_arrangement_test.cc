@@ -59,7 +59,8 @@ class ArrangementTest : public PseudoTest {
   TbxHandle Descriptor(int16_t table) {
     const std::vector<uint8_t> dir =
         structure_int::BytesOf(PseudoGetResource(kTableDirectoryType, 0, true));
-    return PseudoGetResource(kTableDescriptorType, structure_int::TableDescriptorId(dir, table), true);
+    return PseudoGetResource(kTableDescriptorType, structure_int::TableDescriptorId(dir, table),
+                             true);
   }
   TbxRect Box(int16_t table) {
     TbxRect r;
@@ -126,14 +127,14 @@ TEST(TableArrangement, SegmentOverlapLength) {
     int16_t x1, x2, y1, y2;
     int32_t expected;
   } cases[] = {
-      {0, 5, 150, 150, 0},       // left of the box
-      {0, 100, 150, 150, 40},    // across it
-      {20, 30, 150, 150, 10},    // inside
-      {0, 100, 90, 90, 0},       // above it
-      {30, 30, 0, 300, 100},     // vertical, across
-      {30, 30, 150, 300, 50},    // vertical, from inside
-      {60, 60, 0, 300, 0},       // vertical, to its right
-      {100, 0, 150, 150, 40},    // drawn right to left
+      {0, 5, 150, 150, 0},     // left of the box
+      {0, 100, 150, 150, 40},  // across it
+      {20, 30, 150, 150, 10},  // inside
+      {0, 100, 90, 90, 0},     // above it
+      {30, 30, 0, 300, 100},   // vertical, across
+      {30, 30, 150, 300, 50},  // vertical, from inside
+      {60, 60, 0, 300, 0},     // vertical, to its right
+      {100, 0, 150, 150, 40},  // drawn right to left
   };
   for (const Case& c : cases)
     EXPECT_EQ(SegmentOverlapLength(c.x1, c.x2, c.y1, c.y2, r), c.expected)

@@ -177,7 +177,17 @@ void SwapByProcessesLayer(ResourceSwapper& s, TbxResType type) {
 
 namespace {
 
-enum class Rule : uint8_t { None, All16, All32, First32, Head16, Template, Records, Layout, Processes };
+enum class Rule : uint8_t {
+  None,
+  All16,
+  All32,
+  First32,
+  Head16,
+  Template,
+  Records,
+  Layout,
+  Processes
+};
 
 struct TypeRule {
   TbxResType type;
@@ -200,15 +210,14 @@ const TbxResType kNoneTypes[] = {
     T("dbpr"), T("dbws"), T("fnam"), T("form"), T("hmpg"), T("moQz"), T("path"), T("tmpf"),
     T("webl"), T("xmd@")};
 
-const TbxResType kAll16Types[] = {
-    T("#GMO"), T("#GRP"), T("#MOD"), T("CRCM"), T("DBPR"), T("DICS"), T("DTPT"), T("FGdf"),
-    T("FOR#"), T("KEYS"), T("LAYc"), T("LIBA"), T("POSW"), T("PRO#"), T("QzTR"), T("SHDT"),
-    T("TRI2"), T("VEQz"), T("ZRNT"), T("enu "), T("expl"), T("exru"), T("fbo_"), T("pass"),
-    T("proc"), T("rex1"), T("schd"), T("stru"), T("x001"), T("xfon")};
+const TbxResType kAll16Types[] = {T("#GMO"), T("#GRP"), T("#MOD"), T("CRCM"), T("DBPR"), T("DICS"),
+                                  T("DTPT"), T("FGdf"), T("FOR#"), T("KEYS"), T("LAYc"), T("LIBA"),
+                                  T("POSW"), T("PRO#"), T("QzTR"), T("SHDT"), T("TRI2"), T("VEQz"),
+                                  T("ZRNT"), T("enu "), T("expl"), T("exru"), T("fbo_"), T("pass"),
+                                  T("proc"), T("rex1"), T("schd"), T("stru"), T("x001"), T("xfon")};
 
-const TbxResType kAll32Types[] = {T("DPrt"), T("QzQz"), T("RegI"), T("RegR"),
-                                  T("RegS"), T("TBa2"), T("TBar"), T("XCXC"),
-                                  T("grac"), T("mem!"), T("offs"), T("tim!")};
+const TbxResType kAll32Types[] = {T("DPrt"), T("QzQz"), T("RegI"), T("RegR"), T("RegS"), T("TBa2"),
+                                  T("TBar"), T("XCXC"), T("grac"), T("mem!"), T("offs"), T("tim!")};
 
 const TbxResType kFirst32Types[] = {
     T("AUre"), T("CPEL"), T("CrSh"), T("FEc3"), T("FEsu"), T("HTpo"), T("HTpr"), T("PUBL"),
@@ -221,8 +230,8 @@ const TbxResType kFirst32Types[] = {
 const struct {
   TbxResType type;
   int32_t number;
-} kTemplateTypes[] = {{T("FIQz"), 13}, {T("TFQz"), 15}, {T("LEQz"), 19}, {T("ENQz"), 21},
-                      {T("WLQz"), 23}, {T("MEN4"), 35}, {T("BAQz"), 37}, {T("STQz"), 43},
+} kTemplateTypes[] = {{T("FIQz"), 13},  {T("TFQz"), 15},  {T("LEQz"), 19},  {T("ENQz"), 21},
+                      {T("WLQz"), 23},  {T("MEN4"), 35},  {T("BAQz"), 37},  {T("STQz"), 43},
                       {T("StyS"), 116}, {T("SCD#"), 118}, {T("TAB#"), 120}, {T("FGps"), 123},
                       {T("FGS#"), 125}, {T("FGls"), 126}, {T("FGpp"), 127}, {T("FGlp"), 128},
                       {T("FGdl"), 129}, {T("FGb#"), 134}, {T("FGa#"), 137}};
@@ -234,13 +243,13 @@ const struct {
   TbxResType type;
   void (*layout)(ResourceSwapper&);
 } kLayoutTypes[] = {
-    {T("QzHE"), SwapHeaderList}, {T("BAHE"), SwapHeaderList}, {T("CCHE"), SwapHeaderList},
-    {T("FIHE"), SwapHeaderList}, {T("FOHE"), SwapHeaderList}, {T("GRHE"), SwapHeaderList},
-    {T("IHHE"), SwapHeaderList}, {T("MEHE"), SwapHeaderList}, {T("FOQz"), SwapForm},
-    {T("FON#"), SwapFontList},   {T("CCQz"), SwapMethodCode}, {T("ccQz"), SwapMethodCode},
+    {T("QzHE"), SwapHeaderList}, {T("BAHE"), SwapHeaderList},  {T("CCHE"), SwapHeaderList},
+    {T("FIHE"), SwapHeaderList}, {T("FOHE"), SwapHeaderList},  {T("GRHE"), SwapHeaderList},
+    {T("IHHE"), SwapHeaderList}, {T("MEHE"), SwapHeaderList},  {T("FOQz"), SwapForm},
+    {T("FON#"), SwapFontList},   {T("CCQz"), SwapMethodCode},  {T("ccQz"), SwapMethodCode},
     {T("PAQz"), SwapAccounts},   {T("PIC#"), SwapPictureList}, {T("NAM#"), SwapNameList},
     {T("cdQz"), SwapCodeRecord}, {T("plpr"), SwapPrintRecord}, {T("PIWZ"), SwapPIWZ},
-    {T("clut"), SwapColorTable}, {T("Styl"), SwapStyleList},  {T("Stlx"), SwapStyleList}};
+    {T("clut"), SwapColorTable}, {T("Styl"), SwapStyleList},   {T("Stlx"), SwapStyleList}};
 
 bool Contains(const TbxResType* begin, const TbxResType* end, TbxResType type) {
   return std::find(begin, end, type) != end;
@@ -323,33 +332,21 @@ bool FallbackRule(TbxResType type, const ResourceSwapper& s, TypeRule* out) {
 
 void ApplyRule(const TypeRule& r, ResourceSwapper& s) {
   switch (r.rule) {
-    case Rule::None:
-      break;
-    case Rule::All16:
-      s.Rest16(0);
-      break;
-    case Rule::All32:
-      s.Rest32(0);
-      break;
-    case Rule::First32:
-      s.S32(0);
-      break;
-    case Rule::Head16:
-      s.Run16(0, r.number);
-      break;
+    case Rule::None: break;
+    case Rule::All16: s.Rest16(0); break;
+    case Rule::All32: s.Rest32(0); break;
+    case Rule::First32: s.S32(0); break;
+    case Rule::Head16: s.Run16(0, r.number); break;
     case Rule::Template:
       if (r.type == T("PRQz") && s.size() < kTableDirectoryMinSize) break;
       s.Template(r.number, 0, s.size());
       break;
     case Rule::Records:
-      for (int64_t at = 0; at + r.record <= s.size(); at += r.record) s.Template(r.number, at, r.record);
+      for (int64_t at = 0; at + r.record <= s.size(); at += r.record)
+        s.Template(r.number, at, r.record);
       break;
-    case Rule::Layout:
-      r.layout(s);
-      break;
-    case Rule::Processes:
-      SwapByProcessesLayer(s, r.type);
-      break;
+    case Rule::Layout: r.layout(s); break;
+    case Rule::Processes: SwapByProcessesLayer(s, r.type); break;
   }
 }
 

@@ -44,9 +44,7 @@ int64_t SwapToken(ResourceSwapper& s, int64_t at, int64_t end, int64_t previous)
   const uint8_t op = s.Byte(at);
   int64_t size = 2;
   switch (op) {
-    case 0:
-      size = 4;
-      break;
+    case 0: size = 4; break;
     case 1:
     case 13:
       size = 4;
@@ -60,9 +58,7 @@ int64_t SwapToken(ResourceSwapper& s, int64_t at, int64_t end, int64_t previous)
           if (!has(4)) return 0;
           size = RoundDownEven(6 + s.Byte(at + 4));
           break;
-        case 1:
-          size = 14;
-          break;
+        case 1: size = 14; break;
         case 4:
           size = 10;
           if (at + size > end) return 0;
@@ -79,8 +75,7 @@ int64_t SwapToken(ResourceSwapper& s, int64_t at, int64_t end, int64_t previous)
           if (at + size > end) return 0;
           s.Run32(at + 4, 2);
           return size;
-        default:
-          return 0;
+        default: return 0;
       }
       break;
     }
@@ -111,9 +106,7 @@ int64_t SwapToken(ResourceSwapper& s, int64_t at, int64_t end, int64_t previous)
       if ((length == 5 || length == 7) && s.Byte(at + 3) == 2) s.Run16(at + 4, 2);
       return size;
     }
-    case 10:
-      size = previous;
-      break;
+    case 10: size = previous; break;
     case 23:
     case 27:
       if (!has(4)) return 0;

@@ -156,6 +156,7 @@ void SwapProjectMethods(ResourceSwapper& s) {
 
 // The registered type table.  Its order gives the indexes the platform layer
 // passes back to PlatformSwapCallback.
+// clang-format off
 const PlatformType kPlatformTypes[] = {
     // all16
     {T("#GMO"), Rule::All16}, {T("#GRP"), Rule::All16}, {T("#MOD"), Rule::All16},
@@ -224,6 +225,7 @@ const PlatformType kPlatformTypes[] = {
     {T("W4CA"), Rule::Layout, SwapW4CA}, {T("W4TA"), Rule::Layout, SwapW4TA},
     {T("euro"), Rule::Layout, SwapEuro}, {T("snd "), Rule::Layout, SwapSound},
 };
+// clang-format on
 
 constexpr int16_t kPlatformTypeCount = int16_t(std::size(kPlatformTypes));
 
@@ -254,30 +256,16 @@ bool SwapPlatformResource(int16_t direction, TbxResType type, int32_t size, void
   const bool fromFile = direction == kTbxSwapFromFile;
   ResourceSwapper s(fromFile, data, size);
   switch (p->rule) {
-    case Rule::All16:
-      s.Rest16(0);
-      break;
-    case Rule::All32:
-      s.Rest32(0);
-      break;
-    case Rule::First16:
-      s.S16(0);
-      break;
-    case Rule::First32:
-      s.S32(0);
-      break;
-    case Rule::Head16of3:
-      s.Run16(0, 3);
-      break;
-    case Rule::Processes:
-      SwapByProcessesLayer(s, type);
-      break;
+    case Rule::All16: s.Rest16(0); break;
+    case Rule::All32: s.Rest32(0); break;
+    case Rule::First16: s.S16(0); break;
+    case Rule::First32: s.S32(0); break;
+    case Rule::Head16of3: s.Run16(0, 3); break;
+    case Rule::Processes: SwapByProcessesLayer(s, type); break;
     case Rule::Toolbox:
       SwapToolboxResource(fromFile ? kTbxSwapFromFile : kTbxSwapToFile, type, size, data);
       break;
-    case Rule::Layout:
-      p->layout(s);
-      break;
+    case Rule::Layout: p->layout(s); break;
   }
   SwapErrorFlag = s.failed();
   return true;

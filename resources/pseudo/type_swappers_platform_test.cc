@@ -39,9 +39,9 @@ TEST_F(PlatformSwapTest, TheTypeTableHoldsEveryConvertedTypeOnce) {
   const TbxResType* types = PlatformSwapTypes(&count);
   std::set<TbxResType> seen(types, types + count);
   EXPECT_EQ(seen.size(), size_t(count)) << "a type registered twice";
-  for (const char* name : {"#GMO", "x001", "Cach", "tim!", "CHR#", "TXT#", "KSTK", "shpr", "PREF",
-                           "vers", "CLAC", "TAB#", "BLFI", "winu", "MACU", "XMBR", "FOQz", "TPQz",
-                           "Stl#", "4BND", "snd ", "euro", "W4TA"}) {
+  for (const char* name : {"#GMO", "x001", "Cach", "tim!", "CHR#", "TXT#", "KSTK", "shpr",
+                           "PREF", "vers", "CLAC", "TAB#", "BLFI", "winu", "MACU", "XMBR",
+                           "FOQz", "TPQz", "Stl#", "4BND", "snd ", "euro", "W4TA"}) {
     EXPECT_TRUE(seen.count(TbxFourCC(*reinterpret_cast<const char(*)[5]>(name)))) << name;
   }
   EXPECT_FALSE(seen.count(T("STR#"))) << "string lists need no conversion";
@@ -54,8 +54,7 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"bounds", T("4BNX"),
-     [](Image& m) { m.U16(2).Longs(1).Words(2).Longs(1).Words(2); }},
+    {"bounds", T("4BNX"), [](Image& m) { m.U16(2).Longs(1).Words(2).Longs(1).Words(2); }},
     {"custom", T("CUST"), [](Image& m) { m.Words(20).Longs(2).Words(5).Fill(1); }},
     {"labels", T("Eti4"), [](Image& m) { m.Words(8).Fill(5); }},
     {"extension windows", T("ExtW"),
@@ -63,7 +62,9 @@ const Sample kSamples[] = {
     {"menu item", T("MITM"),
      [](Image& m) { m.Text("File").Text("Open").Fill(8).Words(2).U16(3).Words(3).Fill(2); }},
     {"menu bar record", T("MMBR"),
-     [](Image& m) { m.Words(1).U16(2).Words(1).Text("abc").U16(1).Words(1).Words(1).Text("").U16(0); }},
+     [](Image& m) {
+       m.Words(1).U16(2).Words(1).Text("abc").U16(1).Words(1).Words(1).Text("").U16(0);
+     }},
     {"RegS", T("RegS"),
      [](Image& m) {
        m.Longs(10).U32(2).Longs(1);

@@ -98,37 +98,37 @@ const Sample kSamples[] = {
        m.U16(80).U16(40).U16(400).U16(400).U16(uint16_t(-2));
        // A line of tokens: 114 bytes.
        m.U16(16 + 114 + 2).U16(0).U16(114).U16(0).Raw({0, 0}).U16(50).U16(50).U16(250).U16(350);
-       m.Raw({1, 0}).U16(301);                               // command call
-       m.Raw({2, 0, 9, 0}).U32(123456);                      // long integer literal
-       m.Raw({3, 0}).U16(4).U16(2).U16(2).U16(7).U16(8);     // field reference, path of 2
-       m.Raw({22, 0, 5, 2}).U16(3).U16(9);                   // encoded plug-in command
-       m.Raw({23, 0, 0x12, 0x34}).Text("abc");               // comment
-       m.Raw({0, 0, 5, 0});                                  // operator
-       m.Raw({13, 0}).U16(1);                                // parameter
-       m.Raw({2, 0, 4, 0}).U16(2024).U16(12).U16(28);        // date literal
-       m.Raw({2, 0, 1, 0}).Fill(10);                         // real literal, big-endian always
-       m.Raw({2, 0, 0, 0}).Text("text");                     // string literal
-       m.Raw({9, 0}).Text("v1");                             // process variable
-       m.Raw({10, 0}).Fill(4);                               // as long as the token before
-       m.Raw({2, 0, 25, 0}).U32(7).U32(8);                   // wide literal
-       m.Raw({36, 0}).Text("abc");                           // named constant by name
-       m.Raw({14, 0});                                       // While
-       m.Raw({0, 0});                                        // the line's slack
+       m.Raw({1, 0}).U16(301);                            // command call
+       m.Raw({2, 0, 9, 0}).U32(123456);                   // long integer literal
+       m.Raw({3, 0}).U16(4).U16(2).U16(2).U16(7).U16(8);  // field reference, path of 2
+       m.Raw({22, 0, 5, 2}).U16(3).U16(9);                // encoded plug-in command
+       m.Raw({23, 0, 0x12, 0x34}).Text("abc");            // comment
+       m.Raw({0, 0, 5, 0});                               // operator
+       m.Raw({13, 0}).U16(1);                             // parameter
+       m.Raw({2, 0, 4, 0}).U16(2024).U16(12).U16(28);     // date literal
+       m.Raw({2, 0, 1, 0}).Fill(10);                      // real literal, big-endian always
+       m.Raw({2, 0, 0, 0}).Text("text");                  // string literal
+       m.Raw({9, 0}).Text("v1");                          // process variable
+       m.Raw({10, 0}).Fill(4);                            // as long as the token before
+       m.Raw({2, 0, 25, 0}).U32(7).U32(8);                // wide literal
+       m.Raw({36, 0}).Text("abc");                        // named constant by name
+       m.Raw({14, 0});                                    // While
+       m.Raw({0, 0});                                     // the line's slack
        // A compiled line: no tokens, two values left alone.
        m.U16(24).U16(0).U16(0xFFFF).U16(0).Raw({0, 0}).Words(4).Fill(8);
      }},
     {"form", T("FOQz"),
      [](Image& m) {
        m.Raw({0, 13}).U16(5);
-       m.Raw({2, 0}).Words(6).Fill(18).Words(2);                   // rectangle
-       m.Raw({5, 0}).Words(4).Fill(8).Words(6).U16(3).Fill(4);     // text of 3 characters
-       m.Raw({1, 0}).Words(8).Fill(6).Words(3).Text("Name");       // field
-       m.U16(0xFFFE).U16(77).U16(1);                               // tip, entry information
+       m.Raw({2, 0}).Words(6).Fill(18).Words(2);                // rectangle
+       m.Raw({5, 0}).Words(4).Fill(8).Words(6).U16(3).Fill(4);  // text of 3 characters
+       m.Raw({1, 0}).Words(8).Fill(6).Words(3).Text("Name");    // field
+       m.U16(0xFFFE).U16(77).U16(1);                            // tip, entry information
        m.Words(1).Fill(2).Words(1).Fill(2).Words(1).Fill(58).Text("ab");
-       m.Raw({18, 0}).Words(4);                                    // group
-       m.Raw({19, 0}).Words(6).Fill(18).Words(4);                  //   matrix
-       m.Raw({0, 0});                                              //   end of the group
-       m.Raw({10, 0}).Words(4).U32(12).Words(5).Fill(2);           // picture
+       m.Raw({18, 0}).Words(4);                           // group
+       m.Raw({19, 0}).Words(6).Fill(18).Words(4);         //   matrix
+       m.Raw({0, 0});                                     //   end of the group
+       m.Raw({10, 0}).Words(4).U32(12).Words(5).Fill(2);  // picture
      }},
     {"help header list", T("QzHE"),
      [](Image& m) {
@@ -152,8 +152,7 @@ const Sample kSamples[] = {
     {"colour table", T("clut"), [](Image& m) { m.Longs(1).Words(1).U16(1).Words(8); }},
     {"picture list", T("PIC#"),
      [](Image& m) { m.U16(2).Name32("One").Words(1).Name32("Two").Words(1); }},
-    {"font list", T("FON#"),
-     [](Image& m) { m.U16(2).U16(3).Text("Geneva").U16(4).Text("ab"); }},
+    {"font list", T("FON#"), [](Image& m) { m.U16(2).U16(3).Text("Geneva").U16(4).Text("ab"); }},
     {"code record", T("cdQz"), [](Image& m) { m.Longs(2).Words(1).Longs(1); }},
     {"print record", T("plpr"), [](Image& m) { m.Longs(1).Words(2).Longs(2); }},
     {"PIWZ", T("PIWZ"), [](Image& m) { m.Longs(2).Words(4); }},
@@ -247,7 +246,8 @@ TEST_F(TypeSwappersTest, EdgeCasesOfTheRules) {
   EXPECT_FALSE(SwapErrorFlag);
   EXPECT_EQ(small, (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   // An IFF form is left to the IFF reader, in either byte order.
-  for (Bytes form : {Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 8}, Bytes{'M', 'R', 'O', 'F', 8, 0, 0, 0}}) {
+  for (Bytes form :
+       {Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 8}, Bytes{'M', 'R', 'O', 'F', 8, 0, 0, 0}}) {
     Bytes b = form;
     EXPECT_TRUE(SwapResourceFromFile(true, T("FOQz"), 8, b.data()));
     EXPECT_EQ(b, form);
@@ -305,7 +305,9 @@ TEST_F(TypeSwappersTest, ShortOrInconsistentDataSetTheFlag) {
       {"member list whose count does not match", T("PAQz"),
        [](Image& m) { m.U16(0).U16(0).U16(1).Name32("G").U16(2).U16(0).U16(5); }},
       {"form object of an unknown kind", T("FOQz"),
-       [](Image& m) { m.Raw({0, 13}).U16(2).Raw({2, 0}).Words(6).Fill(18).Words(2).Raw({7, 0}); }},
+       [](Image& m) {
+         m.Raw({0, 13}).U16(2).Raw({2, 0}).Words(6).Fill(18).Words(2).Raw({7, 0});
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +331,8 @@ TEST_F(TypeSwappersTest, ShortOrInconsistentDataSetTheFlag) {
 }
 
 TEST_F(TypeSwappersTest, TheAccountKeyIsASetting) {
-  Twin twin = swaptest::Make([](Image& m) { m.U16(0xA0A0).U16(1).U16(0).U32(9).Fill(80).Longs(7); });
+  Twin twin =
+      swaptest::Make([](Image& m) { m.U16(0xA0A0).U16(1).U16(0).U32(9).Fill(80).Longs(7); });
   ScrambleWith(&twin.big, "Other");
   ScrambleWith(&twin.little, "Other");
   const unsigned char key[] = "\x05Other";
