@@ -27,6 +27,7 @@
 
 #include "platform/file_system.h"
 #include "platform/mac_roman.h"
+#include "platform/tbx_file_types.h"
 #include "platform/tbx_files.h"
 
 namespace {
@@ -231,8 +232,13 @@ void TypeFromExtension(const std::string& native, OSType* type) {
   std::string extension = native.substr(dot);
   for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c;
   for (const auto& entry : kTable) {
-    if (extension == entry.extension) *type = entry.type;
+    if (extension == entry.extension) {
+      *type = entry.type;
+      return;
+    }
   }
+  // The program's own file types, as it handed them over.
+  TbxFileTypeOfExtension(extension.substr(1), type);
 }
 
 std::string EncodeFinfo(OSType type, OSType creator) {

@@ -466,7 +466,10 @@ void PollInput() { PollSource(); }
 
 void DropFiles(const std::vector<std::string>& paths) {
   S().drops.push_back(paths);
+  // The frame's procedure sees the drop first, as the window system hands
+  // it over; without one it becomes the 'odoc' event.
   TbxInputRecord r;
+  r.window = TbxNativeMainFrame();
   r.message = kTbxMsgDropFiles;
   r.wParam = S().drops.size();
   TbxInputPost(r);

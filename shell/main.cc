@@ -26,6 +26,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
+#include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
 #include "shell/entry/program_questions.h"
@@ -150,6 +151,8 @@ int RunProgram(bool unattended) {
   // The main frame, its menu bar and its MDI client hold every window; an
   // interactive run puts it where it was left, when that is on the screen.
   const TbxRect workArea = TbxNativeWorkArea();
+  // The layer knows the program's file types by their extensions from now.
+  InstallFileTypeTable();
   TbxMainFrameOpen(unattended ? workArea : RememberedFrameRectangle(workArea), "QzTools");
   InstallFrameProcedures();
   ReadClipboardSettings();

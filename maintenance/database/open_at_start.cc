@@ -59,6 +59,8 @@ bool OpenDatabaseAtStart() {
   bool taken = false;
   if (start == 1) taken = PrepareCommandLineFiles(&structure);
   if (gCommandLine.unattended && !taken) return false;
+  // Files dropped meanwhile stand for the choice, as launch documents do.
+  if (!taken) taken = TakeDroppedDocuments(&structure);
 
   if (taken) {
     OpenDatabase(0, structure);

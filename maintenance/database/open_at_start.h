@@ -13,8 +13,8 @@ bool FindStructureOfDataFile(TbxFileSpec* fileSpec);
 
 // Opens the database at a start of the application process: on the first
 // start what the command line or the launch documents name
-// (PrepareCommandLineFiles); when nothing is named (or on later starts) the
-// person chooses structures (Questions().ChooseFile) until one opens or the
+// (PrepareCommandLineFiles); else the files dropped since the last choice
+// (TakeDroppedDocuments); when nothing is named the person chooses structures (Questions().ChooseFile) until one opens or the
 // choice is cancelled.  Unattended with nothing named: false at once.  True
 // only when the database is open (DatabaseOpen) and the running process holds
 // a security token.

@@ -198,10 +198,17 @@ bool PrepareCommandLineFiles(TbxFileSpec* structure) {
   return GetLaunchDocument(structure);
 }
 
-bool GetLaunchDocument(TbxFileSpec* structure) {
+namespace {
+
+// Files dropped on the program's windows, kept for the next database choice.
+std::vector<std::string> gDroppedDocuments;
+
+// The launch-document rule over paths (a later document overrides an earlier
+// one); options are skipped.
+bool LaunchDocumentOf(const std::vector<std::string>& paths, size_t first, TbxFileSpec* structure) {
   structure->name[0] = 0;
-  for (size_t i = 1; i < gArguments.size(); ++i) {
-    const std::string& path = gArguments[i];
+  for (size_t i = first; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     if (StartsWith(path, "-")) continue;
     TbxFileSpec fileSpec;
     if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) continue;
@@ -221,4 +228,16 @@ bool GetLaunchDocument(TbxFileSpec* structure) {
     }
   }
   return structure->name[0] != 0;
+}
+
+}  // namespace
+
+bool GetLaunchDocument(TbxFileSpec* structure) { return LaunchDocumentOf(gArguments, 1, structure); }
+
+void KeepDroppedDocument(const std::string& path) { gDroppedDocuments.push_back(path); }
+
+bool TakeDroppedDocuments(TbxFileSpec* structure) {
+  const std::vector<std::string> dropped = std::move(gDroppedDocuments);
+  gDroppedDocuments.clear();
+  return LaunchDocumentOf(dropped, 0, structure);
 }

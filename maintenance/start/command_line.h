@@ -70,3 +70,11 @@ bool PrepareCommandLineFiles(TbxFileSpec* structure);
 // file, or, when none is remembered, empties the name.  A later document
 // overrides an earlier one.
 bool GetLaunchDocument(TbxFileSpec* structure);
+
+// Files dropped on the program's windows are kept (the window layer has
+// checked that each is one of the program's document types) and taken by the
+// next database choice as launch documents are: nothing opens while a
+// database is open.  TakeDroppedDocuments applies GetLaunchDocument's rule to
+// the kept files, forgets them and answers whether a structure was named.
+void KeepDroppedDocument(const std::string& path);
+bool TakeDroppedDocuments(TbxFileSpec* structure);

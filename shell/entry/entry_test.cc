@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,9 @@
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "maintenance/start/command_line.h"
+#include "platform/tbx_file_types.h"
+#include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
 #include "shell/entry/ini_write.h"
@@ -270,6 +274,47 @@ TEST_F(FrameProcedureTest, ResizedFrameResizesTheClient) {
   ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMdiClient(), &mdi));
   EXPECT_EQ(mdi.right - mdi.left, client.right - client.left);
   EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - client.top);
+}
+
+// The table as the layer gets it: the type's bytes reversed, the extension
+// without dot or terminator, the description padded, the end record.
+TEST(FileTypeTable, RecordsAsTheLayerReadsThem) {
+  const std::vector<uint8_t> bytes = FileTypeTableBytes();
+  ASSERT_EQ(bytes.size(), 17 * kTbxFileTypeRecordSize);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 19), std::string("5SABQzBDatabase v5\0", 19));
+  EXPECT_EQ(std::count(bytes.begin() + 19, bytes.begin() + 40, 0), 21);
+  const auto last = bytes.end() - kTbxFileTypeRecordSize;
+  EXPECT_EQ(std::string(last, last + 7), std::string("\0\0\0\0???", 7));
+  InstallFileTypeTable();
+  ASSERT_EQ(TbxFileTypes().size(), 16u);
+  EXPECT_EQ(TbxFileTypes()[10].description, "Label file") << "the second, identical record";
+  EXPECT_EQ(TbxFileTypes()[15].type, TbxFourCC("QzCB"));
+  EXPECT_EQ(TbxFileTypesOptions(), 0x8000u);
+  TbxFileTypesSet(nullptr, 0, nullptr);
+}
+
+// A drop on the frame keeps the program's documents for the next database
+// choice and nothing else; the choice takes them once.
+TEST_F(FrameProcedureTest, DroppedFilesOfTheProgramsTypesWaitForTheNextChoice) {
+  InstallFileTypeTable();
+  const fs::path folder = fs::temp_directory_path() / ("qz_drop_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (const char* name : {"Base.QzB", "notes.txt", "Other.QzB"}) std::ofstream(folder / name) << "x";
+  tbx::DropFiles({(folder / "Base.QzB").string(), (folder / "notes.txt").string(),
+                  (folder / "Missing.QzB").string()});
+  TbxEvent event{};
+  EXPECT_FALSE(TbxEventAvail(0xFFFF, &event)) << "the frame took the drop: no 'odoc' event";
+  TbxFileSpec structure;
+  ASSERT_TRUE(TakeDroppedDocuments(&structure));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(structure.name + 1), structure.name[0]),
+            "Base.QzB");
+  EXPECT_FALSE(TakeDroppedDocuments(&structure)) << "taken once";
+  tbx::DropFiles({(folder / "notes.txt").string()});
+  TbxEventAvail(0xFFFF, &event);
+  EXPECT_FALSE(TakeDroppedDocuments(&structure)) << "no document of the program";
+  tbx::ResetInput();
+  fs::remove_all(folder);
+  TbxFileTypesSet(nullptr, 0, nullptr);
 }
 
 TEST_F(FrameProcedureTest, MayActivateWindow) {

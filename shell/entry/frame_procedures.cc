@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "maintenance/start/command_line.h"
 #include "platform/shell_open.h"
+#include "platform/tbx_file_types.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
@@ -47,6 +49,23 @@ void OpenHelpFile() {
   }
   if (TbxShellOpen({"xdg-open", path}, kTbxShowNormal) != kNoErr)
     std::fprintf(stderr, "qztools: the help file %s cannot be shown\n", path.c_str());
+}
+
+// Files dropped on the frame: each that is one of the program's document
+// types (the file-type table) is kept for the next database choice, which
+// takes it as a launch document; nothing opens now, so an open database
+// stays as it is.
+void HandleDroppedFiles() {
+  std::vector<std::string> paths;
+  if (!TbxInputTakeDroppedFiles(&paths)) return;
+  for (const std::string& path : paths) {
+    TbxFileSpec fileSpec;
+    OSType type = 0;
+    if (TbxPathToFileSpec(path, &fileSpec) != kNoErr ||
+        TbxFileGetInfo(fileSpec, &type, nullptr) != kNoErr)
+      continue;
+    if (TbxFileTypeListed(type)) KeepDroppedDocument(path);
+  }
 }
 
 // A command of the frame: 1 when handled, 0 for the default handling.
@@ -132,6 +151,10 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
       break;
     case kNativeMsgSize:
       FrameSized(lParam);
+      handled = 1;
+      break;
+    case kTbxMsgDropFiles:
+      HandleDroppedFiles();
       handled = 1;
       break;
     default:

@@ -1,6 +1,7 @@
 // The program's window procedures on the platform's native windows: the
 // main frame's (close, the system menu's close, menu commands, help ids and
-// the Help menu, its size with the MDI client below the toolbar) and the MDI
+// the Help menu, its size with the MDI client below the toolbar, dropped
+// files kept for the next database choice) and the MDI
 // client's (a click does not activate a window that may not come to the
 // front).
 #pragma once
