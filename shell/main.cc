@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawing/start/drawing_start.h"
+#include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "language/start/language_start.h"
 #include "language/variables/language_services.h"
@@ -170,6 +171,8 @@ int RunProgram(bool unattended) {
   // The drawing layer's modules and appearance handlers, before the
   // framework starts them.
   InstallDrawingServices();
+  // The windowing layer's engine and menus module, made by the framework start.
+  InstallGuiServices();
   InstallLanguageServices();
   // The language's task records, interprocess variables and the engine's
   // variable services, before the start-up makes the first of them.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drawing/looks/appearance_manager.h"
+#include "gui/engine/vengine.h"
 #include "gui/frames/key_switch.h"
 #include "platform/tbx_ports.h"
 
@@ -38,6 +39,22 @@ int16_t TypeOf(int16_t procId) {
     case 0: case 4: case 8: case 12: return kWindowDocument;
     default: return kWindowOther;
   }
+}
+
+// The host's style for the window a type makes: 2 floating, 8 pop-up.
+int16_t HostStyleOf(int16_t type) {
+  switch (type) {
+    case kWindowFloating: return 2;
+    case kWindowPopup:
+    case kWindowPopup8: return 8;
+    default: return 0;
+  }
+}
+
+// The appearance index the window's painter draws with: the host's, through
+// the engine, else the current look's.
+int16_t PainterAppearanceIndex() {
+  return gEngine != nullptr ? gEngine->GetAppearanceIndex() : VI_GetAppearanceIndex(nullptr);
 }
 
 }  // namespace
@@ -74,9 +91,15 @@ VWindow::VWindow(VFrame* owner, int16_t type, bool resizable, bool zoomBox, bool
   const int16_t procId = DefinitionOf(type, resizable, zoomBox);
   has_title_bar_ = TbxWindowLookOf(procId, closeBox).titleHeight > 0;
   const unsigned char empty[1] = {0};
+  const int16_t hostStyle = HostStyleOf(type);
+  if (hostStyle != 0 && gEngine != nullptr) gEngine->SetHostMode(hostStyle);
   window_ = TbxWindowNew(TbxRect{-500, -500, -400, -400}, empty, false, procId,
                          kTbxWindowInFront, closeBox, 0);
   native_ = window_ != 0 ? TbxWindowGetNative(window_) : 0;
+  if (gEngine != nullptr) {
+    if (window_ != 0) gEngine->SetWindowActive(window_, focusable_);
+    gEngine->SetHostMode(0);
+  }
   ComputeWindowPosition(false);
   visible_ = false;
   SetUp();
@@ -234,6 +257,7 @@ void VWindow::FocusLost(VFrame*) {
 void VWindow::SetFocusable(bool on) {
   if (on == focusable_) return;
   focusable_ = on;
+  if (window_ != 0 && gEngine != nullptr) gEngine->SetWindowActive(window_, on);
 }
 
 void VWindow::Close() {
@@ -280,7 +304,7 @@ VPainter* VWindow::GetPainter() {
     painter_ = new (std::nothrow) VScreenPainter(TbxWindowGetPort(window_));
     if (painter_ == nullptr) return nullptr;
   }
-  painter_->SetColorTable(VI_GetAppearanceIndex(nullptr));
+  painter_->SetColorTable(PainterAppearanceIndex());
   if (GetColorTableIndex() != -2) painter_->SetColorTable(GetColorTableIndex());
   ++drawing_count_;
   return painter_;

@@ -27,7 +27,7 @@ void VFrameworkInit(HostServiceEntry entry, int32_t language) {
   CreateGlobalMemoryMgr();
   SetHostServiceEntry(entry);
   VIntlManagerRoot* root = CreateIntlManagerRoot(language);
-  gEngine = new (std::nothrow) VEngine(entry);
+  MakeEngine(entry);
   gSystem = new (std::nothrow) VSystem;
   if (gSystem) gSystem->LoadFileTypeMap();
   if (root) root->ResetLanguage();
@@ -58,7 +58,7 @@ void VFrameworkExit() {
   DeleteGlobal(gClipScrap);
   DeleteGlobal(gTip);
   DeleteGlobal(gCursor);
-  DeleteGlobal(gEngine);
+  DeleteEngine();
   SetHostServiceEntry(nullptr);  // the engine kept it
   DeleteGlobal(gSystem);
   DeleteIntlManagerRoot();

@@ -24,6 +24,16 @@ using Log = std::vector<std::string>;
 
 void HostEntry(int16_t, PluginParamBlock*) {}
 
+// The windowing layer's engine maker stands in here: it remembers the entry
+// it was given and answers a token that is never dereferenced.
+HostServiceEntry gMadeWith = nullptr;
+int gEngineToken = 0;
+VEngine* MakeTokenEngine(HostServiceEntry entry) {
+  gMadeWith = entry;
+  return reinterpret_cast<VEngine*>(&gEngineToken);
+}
+void DeleteTokenEngine(VEngine*) { gMadeWith = nullptr; }
+
 class FrameworkStartTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -31,10 +41,15 @@ class FrameworkStartTest : public testing::Test {
     ASSERT_EQ(gMemoryMgr, nullptr);
     ASSERT_EQ(gPoolAllocator, nullptr);
     ClearFrameworkNeighbourLog();
+    FrameworkObjectMakers makers;
+    makers.make_engine = MakeTokenEngine;
+    makers.delete_engine = DeleteTokenEngine;
+    SetFrameworkObjectMakers(makers);
   }
   void TearDown() override {
     VFrameworkExit();
     ClearFrameworkNeighbourLog();
+    SetFrameworkObjectMakers(FrameworkObjectMakers{});
   }
 };
 
@@ -45,7 +60,7 @@ TEST_F(FrameworkStartTest, StartAndStopRunInTheDocumentedOrder) {
   EXPECT_NE(gMemoryMgr, nullptr);
   EXPECT_EQ(GetHostServiceEntry(), &HostEntry);
   ASSERT_NE(gEngine, nullptr);
-  EXPECT_EQ(gEngine->GetHostEntry(), &HostEntry);
+  EXPECT_EQ(gMadeWith, &HostEntry);
   VIntlManagerRoot* root = GetIntlManagerRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(GetGlobalIntlMgr(), root->GetDefaultIntlMgr());
@@ -97,6 +112,18 @@ TEST_F(FrameworkStartTest, ASecondStartChangesNothing) {
   EXPECT_EQ(GetHostServiceEntry(), &HostEntry);
   EXPECT_EQ(std::count(FrameworkNeighbourLog().begin(), FrameworkNeighbourLog().end(), "VEngine"),
             1);
+}
+
+TEST_F(FrameworkStartTest, WithoutTheWindowingLayerNoEngineIsMade) {
+  SetFrameworkObjectMakers(FrameworkObjectMakers{});
+  VFrameworkInit(HostEntry, 1033);
+  EXPECT_TRUE(FrameworkIsStarted());
+  EXPECT_EQ(gEngine, nullptr);
+  EXPECT_EQ(std::count(FrameworkNeighbourLog().begin(), FrameworkNeighbourLog().end(), "VEngine"),
+            0);
+  VFrameworkExit();
+  EXPECT_EQ(std::count(FrameworkNeighbourLog().begin(), FrameworkNeighbourLog().end(), "~VEngine"),
+            0);
 }
 
 TEST_F(FrameworkStartTest, ALibraryLoadsByItsPathOrNotAtAll) {

@@ -21,6 +21,7 @@ bool gPicturesStarted = false;
 bool gSharedTextEditMade = false;
 
 DrawingModuleHooks gDrawingModules;
+FrameworkObjectMakers gMakers;
 
 // Runs a module's start when it is not started, or its stop when it is.
 void Switch(bool* started, bool on, const char* name, void (*work)() = nullptr) {
@@ -37,8 +38,20 @@ VCursor* gCursor = nullptr;
 VTip* gTip = nullptr;
 VClipScrap* gClipScrap = nullptr;
 
-VEngine::VEngine(HostServiceEntry entry) : entry_(entry) { Record("VEngine"); }
-VEngine::~VEngine() { Record("~VEngine"); }
+void SetFrameworkObjectMakers(const FrameworkObjectMakers& makers) { gMakers = makers; }
+
+void MakeEngine(HostServiceEntry entry) {
+  if (gEngine != nullptr || gMakers.make_engine == nullptr) return;
+  gEngine = gMakers.make_engine(entry);
+  if (gEngine != nullptr) Record("VEngine");
+}
+
+void DeleteEngine() {
+  if (gEngine == nullptr) return;
+  if (gMakers.delete_engine != nullptr) gMakers.delete_engine(gEngine);
+  gEngine = nullptr;
+  Record("~VEngine");
+}
 
 VCursor::VCursor() { Record("VCursor"); }
 VCursor::~VCursor() { Record("~VCursor"); }
@@ -64,8 +77,8 @@ void InitLookHandlers() {
 void FreeColorObjects() {
   Switch(&gLooksStarted, false, "FreeColorObjects", gDrawingModules.free_color_objects);
 }
-void MenusModuleInit() { Switch(&gMenusStarted, true, "MenusModuleInit"); }
-void MenusModuleExit() { Switch(&gMenusStarted, false, "MenusModuleExit"); }
+void MenusModuleInit() { Switch(&gMenusStarted, true, "MenusModuleInit", gMakers.menus_init); }
+void MenusModuleExit() { Switch(&gMenusStarted, false, "MenusModuleExit", gMakers.menus_exit); }
 void InstallMenuWindowHook() { Switch(&gMenuHookInstalled, true, "InstallMenuWindowHook"); }
 void RemoveMenuWindowHook() { Switch(&gMenuHookInstalled, false, "RemoveMenuWindowHook"); }
 void InitRichEdit() { Switch(&gRichEditStarted, true, "InitRichEdit"); }

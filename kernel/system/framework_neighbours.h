@@ -19,16 +19,9 @@
 #include "kernel/system/host_services.h"
 #include "kernel/values/object.h"
 
-// The framework's link to the host: keeps the host service entry.
-class VEngine : public VObject {
- public:
-  explicit VEngine(HostServiceEntry entry);
-  ~VEngine() override;
-  HostServiceEntry GetHostEntry() const { return entry_; }
-
- private:
-  HostServiceEntry entry_;
-};
+// The framework's link to the host, made by the windowing layer
+// (gui/engine/vengine.h) through the makers below.
+class VEngine;
 
 // The global cursor object: cursor id -2 until it is first set.
 class VCursor : public VObject {
@@ -96,6 +89,23 @@ struct DrawingModuleHooks {
   void (*pictures_exit)() = nullptr;
 };
 void SetDrawingModuleHooks(const DrawingModuleHooks& hooks);
+
+// The windowing layer's engine object and menus module, installed by the
+// program before the framework starts.  Without a maker no engine is made
+// (gEngine stays null: the host is not reachable through it); the menus
+// module without its routines is only marked started or stopped.
+struct FrameworkObjectMakers {
+  VEngine* (*make_engine)(HostServiceEntry entry) = nullptr;
+  void (*delete_engine)(VEngine* engine) = nullptr;
+  void (*menus_init)() = nullptr;
+  void (*menus_exit)() = nullptr;
+};
+void SetFrameworkObjectMakers(const FrameworkObjectMakers& makers);
+// gEngine made by the installed maker ("VEngine" in the log when one was
+// made), and deleted again ("~VEngine"); each does nothing when there is
+// nothing to do.
+void MakeEngine(HostServiceEntry entry);
+void DeleteEngine();
 
 // The neighbour log: names of the constructions ("VEngine"), destructions
 // ("~VEngine") and module calls that did something ("MenusModuleInit"), in

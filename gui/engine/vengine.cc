@@ -1,0 +1,193 @@
+#include "gui/engine/vengine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "drawing/looks/appearance_manager.h"
+#include "gui/engine/design_res_file.h"
+#include "kernel/files/resource_file.h"
+#include "kernel/intl/keyboard_host.h"
+
+VMacResFile* gCurrentAppResFile = nullptr;
+
+namespace {
+
+// Bits of the host's settings answer.
+constexpr uint32_t kFlagABit = 1u << 30;
+constexpr uint32_t kFlagBBit = 1u << 29;
+constexpr uint32_t kKeepUndefinedBit = 1u << 27;
+constexpr uint32_t kFlagDBit = 1u << 26;
+constexpr uint32_t kFlagEBit = 1u << 25;
+
+// Sizes of the text fields: the 256-byte text at +10, the 82-byte name at
+// +310 (81 characters).
+constexpr int32_t kNameChars = 81;
+
+void PutText(uint8_t* field, int32_t max, const VString& text) {
+  text.ToPString(field, std::min<int32_t>(max, 255), kEncodingMacRoman);
+}
+
+void TakeText(const uint8_t* field, int32_t capacity, VString* out) {
+  out->MakeEmpty(false);
+  const int32_t n = std::min<int32_t>(field[0], capacity - 1);
+  out->FromBlock(field, 1, n, kEncodingMacRoman);
+}
+
+}  // namespace
+
+VEngine::VEngine(HostServiceEntry entry) : entry_(entry) {
+  dialogs_ = new (std::nothrow) VChainListPtrOf<VObject*>;
+  ReadHostInfo();
+}
+
+VEngine::~VEngine() {
+  delete dialogs_;
+  dialogs_ = nullptr;
+  DeleteFiles();
+}
+
+void VEngine::DeleteFiles() {
+  if (gCurrentAppResFile == app_file_) gCurrentAppResFile = nullptr;
+  delete app_file_;
+  app_file_ = nullptr;
+  delete design_file_;
+  design_file_ = nullptr;
+}
+
+bool VEngine::Call(int16_t service, PluginParamBlock* block) const {
+  if (entry_ == nullptr) return false;
+  entry_(service, block);
+  return true;
+}
+
+bool VEngine::Ask(int16_t service, PluginParamBlock* block) const {
+  return Call(service, block) && block->result == 0;
+}
+
+void VEngine::ReadHostInfo() {
+  PluginParamBlock block{};
+  const bool answered = Ask(kEngineHostSettings, &block);
+  const uint32_t look = uint32_t(block.pointer);
+  const uint32_t options = uint32_t(block.paramA);
+  flag_a_ = (look & kFlagABit) != 0;
+  flag_b_ = (look & kFlagBBit) != 0;
+  keep_undefined_ = (options & kKeepUndefinedBit) != 0;
+  flag_d_ = (options & kFlagDBit) != 0;
+  flag_e_ = (options & kFlagEBit) != 0;
+  host_value_ = block.paramB;
+  TakeText(block.text, int32_t(sizeof block.text), &host_text1_);
+  TakeText(block.name, int32_t(sizeof block.name), &host_text2_);
+  DeleteFiles();
+  // A host that does not answer has no resource file to lend.
+  const int16_t ref = answered ? int16_t(block.longOut) : int16_t(-1);
+  app_file_ = new (std::nothrow) VMacResFile(ref);
+  if (app_file_ != nullptr) app_file_->SetOwnsFile(false);
+  design_file_ = new (std::nothrow) VDesignResFile(this);
+  delete dialogs_;
+  dialogs_ = new (std::nothrow) VChainListPtrOf<VObject*>;
+  gCurrentAppResFile = app_file_;
+}
+
+int32_t VEngine::GetCurrentProcess() const {
+  PluginParamBlock block{};
+  return Ask(kEngineCurrentProcess, &block) ? block.paramA : 0;
+}
+
+void VEngine::Yield(int32_t count) const {
+  PluginParamBlock block{};
+  if (count < 1) {
+    Call(kEngineYield, &block);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    block = PluginParamBlock{};
+    Call(kEngineYieldIfDue, &block);
+  }
+}
+
+void VEngine::SwitchTrapsOn() const {
+  PluginParamBlock block{};
+  Call(kEngineTrapsOn, &block);
+}
+
+void VEngine::SwitchTrapsOff() const {
+  PluginParamBlock block{};
+  Call(kEngineTrapsOff, &block);
+}
+
+void VEngine::SetHostMode(int16_t value) const {
+  PluginParamBlock block{};
+  block.paramA = value;
+  Call(kEngineHostMode, &block);
+}
+
+void VEngine::SetWindowActive(TbxWindow window, bool active) const {
+  PluginParamBlock block{};
+  block.pointer = uint32_t(window);
+  block.flagA = active ? 1 : 0;
+  Call(kEngineWindowActive, &block);
+}
+
+void VEngine::ActivateWindow(TbxWindow window) const {
+  PluginParamBlock block{};
+  block.pointer = uint32_t(window);
+  Call(kEngineActivateWindow, &block);
+}
+
+int16_t VEngine::GetAppearanceIndex() const {
+  PluginParamBlock block{};
+  if (Ask(kEngineAppearanceIndex, &block) && block.paramA >= 1 && block.paramA <= 7)
+    return int16_t(block.paramA);
+  return VI_GetAppearanceIndex(nullptr);
+}
+
+int32_t VEngine::QueryHost432() const {
+  PluginParamBlock block{};
+  return Ask(kEngineQuery432, &block) ? block.paramA : 0;
+}
+
+int32_t VEngine::GetFrontWindowObject() const {
+  PluginParamBlock block{};
+  return Ask(kEngineFrontWindowObject, &block) ? int32_t(block.pointer) : 0;
+}
+
+int16_t VEngine::GetFrontProcess() const {
+  PluginParamBlock block{};
+  return Ask(kEngineFrontProcess, &block) ? int16_t(block.paramA) : int16_t(0);
+}
+
+int32_t VEngine::TextToTime(const VString& text) const {
+  PluginParamBlock block{};
+  block.paramA = 11;  // the time kind
+  PutText(block.name, kNameChars, text);
+  return Ask(kEngineTextToTime, &block) ? block.longOut : 0;
+}
+
+bool VEngine::RealToText(double value, const VString& format, VString* text) const {
+  PluginParamBlock block{};
+  block.paramA = 1;  // the real kind
+  block.real = value;
+  PutText(block.name, 79, format);
+  if (!Ask(kEngineRealToText, &block)) {
+    text->MakeEmpty(false);
+    return false;
+  }
+  TakeText(block.name, int32_t(sizeof block.name), text);
+  return true;
+}
+
+void VEngine::GetHostPair(int32_t* a, int32_t* b) const {
+  PluginParamBlock block{};
+  Ask(kEngineHostPair, &block);
+  *a = block.paramA;
+  *b = block.paramB;
+}
+
+TbxHandle VEngine::PictToEmf(TbxHandle) const { return TbxHandle{}; }
+
+VKeyboardSettings* VEngine::GetKeyboardSettings() const { return HostGetOldKeyboardSettings(); }
+
+int16_t VEngine::SaveKeyboardSettings(const VKeyboardSettingsV2& settings) const {
+  return HostSaveKeyboardSettings(settings);
+}

@@ -1,0 +1,166 @@
+// The framework's one link to the host: the host service entry every
+// framework class that talks to the host calls, the list of open dialogs,
+// the application's resource file and the design resource file, the settings
+// the host reports, and the conversions between the framework's values and
+// the language's value cells (engine_cells.cc).
+//
+// Every request fills a zeroed PluginParamBlock with the fields the service
+// reads and calls the entry; an engine made without an entry, or an entry
+// that does not answer (result not 0), leaves the answers at their "none"
+// values (0, -1, null).
+//
+// The framework start makes the one engine (gEngine) through the makers that
+// InstallGuiServices (gui/start/gui_start.h) gives the kernel.
+//
+// Not thread-safe: the program runs on one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/containers/chain_list.h"
+#include "kernel/system/framework_neighbours.h"
+#include "kernel/system/host_services.h"
+#include "kernel/values/object.h"
+#include "kernel/values/vstring.h"
+#include "platform/tbx_toolbox_windows.h"
+
+class VDesignResFile;
+class VMacResFile;
+class VKeyboardSettings;
+class VKeyboardSettingsV2;
+class VFrame;
+struct ValueCell;
+
+// Host services of the engine (the entry takes their absolute values).
+enum EngineService : int16_t {
+  kEngineHostSettings = -56,
+  kEngineCurrentProcess = -91,
+  kEngineYieldIfDue = -93,
+  kEngineYield = -122,
+  kEngineTrapsOn = -143,
+  kEngineTrapsOff = -144,
+  kEngineAppearanceIndex = -164,
+  kEngineHostMode = -357,
+  kEngineWindowActive = -418,
+  kEngineActivateWindow = -421,
+  kEngineQuery432 = -432,
+  kEngineFrontWindowObject = -561,
+  kEngineFrontProcess = -567,
+  kEngineTextToTime = 61,
+  kEngineRealToText = -47,
+  kEnginePictToEmf = 254,
+  kEngineHostPair = 531,
+};
+
+class VEngine : public VObject {
+ public:
+  // Keeps the entry (null: a host that answers nothing), makes the open-dialog
+  // list and reads the host's settings (ReadHostInfo).
+  explicit VEngine(HostServiceEntry entry);
+  ~VEngine() override;
+  VEngine(const VEngine&) = delete;
+  VEngine& operator=(const VEngine&) = delete;
+
+  HostServiceEntry GetHostEntry() const { return entry_; }
+  // Calls the entry with the block; false (block untouched) without one.
+  bool Call(int16_t service, PluginParamBlock* block) const;
+  // The same, true only when the host answered (result 0).
+  bool Ask(int16_t service, PluginParamBlock* block) const;
+
+  // Service -56: the flags, the value and the two texts; a new application
+  // resource file over the host's reference (+304; -1 when the host does
+  // not answer), a new design resource file, a new empty open-dialog list;
+  // the application resource file becomes the current one.
+  void ReadHostInfo();
+
+  VMacResFile* GetAppResourceFile() const { return app_file_; }
+  VDesignResFile* GetDesignResFile() const { return design_file_; }
+  VChainListPtrOf<VObject*>* GetOpenDialogs() const { return dialogs_; }
+
+  bool GetFlagA() const { return flag_a_; }
+  bool GetFlagB() const { return flag_b_; }
+  // When set, ValueToCell leaves an undefined cell (type 5) untouched.
+  bool KeepsUndefinedCells() const { return keep_undefined_; }
+  void SetKeepUndefinedCells(bool on) { keep_undefined_ = on; }
+  bool GetFlagD() const { return flag_d_; }
+  bool GetFlagE() const { return flag_e_; }
+  int32_t GetHostValue() const { return host_value_; }
+  const VString& GetHostText1() const { return host_text1_; }
+  const VString& GetHostText2() const { return host_text2_; }
+
+  // ----- Host queries -----
+  int32_t GetCurrentProcess() const;  // -91: +272, 0 when not answered
+  // Gives the processor to the other processes: -122 once when count < 1
+  // (always), else -93 count times (only when the time slice ran out).
+  void Yield(int32_t count) const;
+  void SwitchTrapsOn() const;
+  void SwitchTrapsOff() const;
+  // The host's window style for the next window it sees made (-357, the
+  // value sign-extended from 16 bits).
+  void SetHostMode(int16_t value) const;
+  // Tells the host whether a toolbox window takes the focus (-418).
+  void SetWindowActive(TbxWindow window, bool active) const;
+  void ActivateWindow(TbxWindow window) const;  // -421
+  // -164: the host's appearance index; the current look's (1 to 7) when the
+  // host does not answer one within 1..7.
+  int16_t GetAppearanceIndex() const;
+  int32_t QueryHost432() const;
+  int32_t GetFrontWindowObject() const;  // -561: +266
+  int16_t GetFrontProcess() const;       // -567: +272
+  // 61: the seconds of a time text (at most 81 characters), 0 when not
+  // answered.
+  int32_t TextToTime(const VString& text) const;
+  // -47: a real in a format (at most 79 characters) into text; false (text
+  // empty) when not answered.
+  bool RealToText(double value, const VString& format, VString* text) const;
+  void GetHostPair(int32_t* a, int32_t* b) const;  // 531: +272, +276
+  // No enhanced metafiles exist in this system: always 0, nothing is asked.
+  TbxHandle PictToEmf(TbxHandle picture) const;
+  // The keyboard settings through the host's keyboard services.
+  VKeyboardSettings* GetKeyboardSettings() const;
+  int16_t SaveKeyboardSettings(const VKeyboardSettingsV2& settings) const;
+
+  // ----- Value conversions (engine_cells.cc) -----
+  // A framework value into a cell (see the file for the types).
+  void ValueToCell(const VValue& value, ValueCell* cell) const;
+  // A new framework value (the caller's) from a cell; null for a type
+  // without one.  With takeHandles the cell's handles of types 2, 10, 18,
+  // 19 and 30 pass to the value and are cleared in the cell.
+  VValue* ValueFromCell(ValueCell* cell, bool takeHandles, bool asMetafile) const;
+  // A single value into a cell by its kind.
+  void SingleToCell(const VValue& value, ValueCell* cell) const;
+  // The value's text into *handle (allocated when null): twice the length
+  // plus one bytes, at most 32000, the text zero-terminated in the system
+  // encoding, then the handle shrunk to the text; *length the text's
+  // length.  False (nothing changed) when no handle could be had.
+  static bool TextToCellHandle(const VValue& value, int16_t* length, TbxHandle* handle);
+  // A new handle with the text converted for a language (null when it
+  // cannot be had).
+  static TbxHandle TextToHandle(const VValue& value, int32_t language);
+
+ private:
+  void DeleteFiles();
+
+  HostServiceEntry entry_;
+  bool flag_a_ = false;
+  bool flag_b_ = false;
+  bool keep_undefined_ = false;
+  bool flag_d_ = false;
+  bool flag_e_ = false;
+  int32_t host_value_ = 0;
+  VText host_text1_;
+  VText host_text2_;
+  VMacResFile* app_file_ = nullptr;
+  VDesignResFile* design_file_ = nullptr;
+  VChainListPtrOf<VObject*>* dialogs_ = nullptr;
+};
+
+// The current application resource file: the engine's.
+extern VMacResFile* gCurrentAppResFile;
+
+// A picture's handle for a cell or a resource: a PICT image's handle
+// (duplicated when copy is set, else taken from the value), then 6 zero
+// bytes appended and the first 16-bit word set to the new size.  Null for
+// another image (no metafiles here) or when memory is short.
+class VPictData;
+TbxHandle ImageDataToPictHandle(VPictData* image, bool copy);

@@ -1,0 +1,9 @@
+// What the program installs of the windowing layer before the framework
+// starts: the engine object the framework start makes with the host entry
+// (and the stop deletes), and the menus module.
+#pragma once
+
+// Installs them; done once by the program before the framework starts.
+void InstallGuiServices();
+// Takes them out again (the framework then makes no engine).
+void RemoveGuiServices();
