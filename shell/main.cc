@@ -14,6 +14,7 @@
 #include "language/variables/language_services.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/start/command_line.h"
+#include "maintenance/structure/check_repair_structure.h"
 #include "platform/memory_guard.h"
 #include "platform/tbx_back_end.h"
 #include "platform/tbx_files.h"
@@ -177,6 +178,8 @@ int RunProgram(bool unattended) {
   // The language's task records, interprocess variables and the engine's
   // variable services, before the start-up makes the first of them.
   InstallLanguageVariableServices();
+  // The structure check and repair of the opening and the maintenance.
+  InstallStructureCheck();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.

@@ -10,7 +10,8 @@ list(APPEND MAINTENANCE_SOURCES
   database/structure_settings.cc
   database/structure_modules.cc
   database/table_names.cc
-  database/open_at_start.cc)
+  database/open_at_start.cc
+  database/structure_check_hook.cc)
 qz_test(maintenance_database_tests
   SOURCES database/open_database_test.cc database/login_test.cc database/open_at_start_test.cc
           database/structure_settings_test.cc

@@ -14,6 +14,8 @@
 #include "maintenance/database/data_file_choice.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/indexed_fields.h"
+#include "maintenance/check/check_log.h"
+#include "maintenance/database/structure_check_hook.h"
 #include "maintenance/database/structure_modules.h"
 #include "maintenance/database/structure_settings.h"
 #include "maintenance/database/login_for_database.h"
@@ -27,6 +29,7 @@
 #include "maintenance/ui/questions.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_windows.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -129,6 +132,23 @@ void EnsureLookResource() {
 
 namespace {
 
+// Key code 55 of the keyboard map: the Command key.
+bool CommandKeyDown() {
+  uint8_t keys[16] = {};
+  TbxGetKeys(keys);
+  return (keys[55 / 8] >> (55 % 8)) & 1;
+}
+
+int16_t OpeningStructureCheck() {
+  if (gToolPreferences.openingCheck != 2 && !CommandKeyDown()) return 0;
+  StructureCheckRequest request;
+  request.runAtOnce = 1;
+  request.logInFirst = 1;
+  request.kind = kStructureCheckKind;
+  const int16_t result = CallCheckRepairStructure(request);
+  return result == 0 || result == -128 ? int16_t(0) : int16_t(kOpenRefused);
+}
+
 // The version and login step: 0, 3 (refused, already told) or 5.
 int16_t CheckVersionAndLogin(const std::vector<uint8_t>& description) {
   const uint8_t version = description[kDescriptionVersion];
@@ -209,6 +229,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   // The security provider and the accounts.
   if (const int16_t err = DbCreateProvider())
     return Fail(err, err != kOpenOldFormat && err != -128);
+  // The structure check of every opening ('TOOL' setting 2) or while the
+  // Command key is held: damage, or a failed run, ends the opening.
+  if (const int16_t err = OpeningStructureCheck()) return Fail(err, false);
   // The cache again, now sized by this structure's 'mem!' settings.
   if (!DbStartCache()) return Fail(kMemFullErr, false);
   EngineClearError();

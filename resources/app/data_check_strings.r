@@ -66,18 +66,57 @@ resource 'STR#' 8006 "Check log" purgeable {
   }
 }
 
-# Notices of the check logs.  Items 1 to 44 belong to the structure check and
-# are filled in with it, except item 10, the outcome of an operation stopped
-# or failed (the repair by record tags shows it too); item 45 ends a check at
-# its error limit.
+# Notices of the check logs: the structure check's (items 1 to 44; item 10,
+# the outcome of an operation stopped or failed, the repair by record tags
+# shows too) and item 45, which ends a check at its error limit.  In the
+# resource messages (18 to 37) the carets are the indentation, the
+# resource's name, its type and its id.
 resource 'STR#' 8021 "Check log notices" purgeable {
   strings {
-    "" "" "" "" "" "" "" "" ""
+    "Check of the structure ^"
+    "Repair of the structure ^"
+    ""
+    "This structure has an older format: convert it before it is checked or repaired."
+    "Time taken: ^ minutes ^ seconds."
+    "The run ended with error "
+    "Memory ran out: the run stopped."
+    "A base resource of the structure (the table directory, the table names, the users or the groups) is missing: the run stopped."
+    "A table's name number is out of range: the table was not checked."
     "The operation did not end: it was stopped or it failed, and the data file was left as it was."
-    "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "" ""
-    "" "" "" ""
+    "End of report ^."
+    "The structure is sound."
+    "The structure was repaired into the new file."
+    "The structure is sound, but some of its resources are used by nothing."
+    "The structure is damaged: repair it."
+    "The new structure file ^ could not be created."
+    "The resource file beside the new structure ^ could not be opened."
+    "^^ (^ ^) is sound."
+    "^^ (^ ^) is missing."
+    "^^ (^ ^) is referred to but is not in the structure's map."
+    "^^ (^ ^) is damaged."
+    "^^ (^ ^) is used by nothing."
+    "^^ (^ ^): the method's tokens run past its end."
+    "^^ (^ ^): the method calls a command that does not exist."
+    "^^ (^ ^): the method holds a token of an unknown kind."
+    "^^ (^ ^): the method holds an unknown operator."
+    "^^ (^ ^): the method holds a constant of an unknown type."
+    "^^ (^ ^): the method refers to a table or a field that does not exist."
+    "^^ (^ ^): the method holds a parameter number out of range."
+    ""
+    "^^ (^ ^) was rebuilt by the repair."
+    "^^ (^ ^) was replaced by its default in the new structure."
+    "^^ (^ ^) was added to the project methods."
+    ""
+    "^^ (^ ^) has an id that appears twice in the map."
+    "^^ (^ ^) cannot be read and was not copied."
+    "^^ (^ ^) cannot be written into the new structure."
+    "Empty list item"
+    "Recovered method "
+    "` This method was replaced by the structure repair."
+    "Replaced menu"
+    ""
+    "Replaced picture"
+    "This help message was replaced by the structure repair."
     "The error limit was reached: the check stops here."
   }
 }

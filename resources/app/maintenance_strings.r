@@ -157,7 +157,7 @@ resource 'STR#' 8004 "Save prompts" purgeable {
     "Deleted records of table "
     "The check was stopped by the user."
     ""
-    "Save the compacted structure as:"
+    "Save the new structure as:"
   }
 }
 

@@ -1,0 +1,171 @@
+# The structure check and repair: the names of its operations (items 7 to
+# 18, operation i at i + 7) and the states of their rows (2 running, 3 done).
+resource 'STR#' 8013 "Structure check operations" purgeable {
+  strings {
+    "Structure check"
+    "Running"
+    "Done"
+    ""
+    ""
+    ""
+    "Resource map"
+    "Users and groups"
+    "Lists"
+    "Menus"
+    "Database methods"
+    "Project methods"
+    "Pictures"
+    "Help messages"
+    "Tables and forms"
+    "Methods used by nothing"
+    "Other resources"
+    "Companion resource file"
+  }
+}
+
+# Titles, count lines and statistics of the structure check ('STR#' 8022):
+# the first of each pair of count lines is the check's, the second the
+# repair's; the carets of a count line are the total, the good and the rest.
+resource 'STR#' 8022 "Structure check texts" purgeable {
+  strings {
+    "Checking the resource map"
+    "Space of the resources:"
+    "Resources whose id appears twice:"
+    "every resource lies within the file and none overlaps another."
+    "some resources lie outside the file or overlap: the map is damaged."
+    "The resource map is sound."
+    "The resource map is damaged."
+    "Checking the users and groups"
+    ""
+    "The users and groups are sound."
+    "The users and groups are damaged."
+    "The access of project method ^ was cleared."
+    "The access of item ^ of menu ^ was cleared."
+    "The access of form ^ was cleared."
+    "The access of table ^ was cleared."
+    "The users and groups were rebuilt with the Designer alone; every access was cleared."
+    "The users and groups were copied as they are."
+    "Checking the lists"
+    "Repairing the lists"
+    "List directory"
+    "Lists used by nothing: ^"
+    "Lists: ^ examined, ^ sound, ^ damaged or missing."
+    "Lists: ^ examined, ^ copied, ^ replaced."
+    "Checking the menus"
+    "Repairing the menus"
+    "Menu bar directory"
+    "Menu bar"
+    "Menus used by nothing: ^"
+    "Menu bars used by nothing: ^"
+    "Menu bars: ^ examined, ^ sound, ^ damaged or missing."
+    "Menu bars: ^ examined, ^ copied, ^ replaced."
+    "Menus: ^ examined, ^ sound, ^ damaged or missing."
+    "Menus: ^ examined, ^ copied, ^ replaced."
+    "Checking the database methods"
+    "Repairing the database methods"
+    "Database methods"
+    "Database methods: ^ examined, ^ sound, ^ damaged or missing."
+    "Database methods: ^ examined, ^ copied, ^ replaced."
+    "Checking the project methods"
+    "Repairing the project methods"
+    "Project methods"
+    "Project methods: ^ examined, ^ sound, ^ damaged or missing."
+    "Project methods: ^ examined, ^ copied, ^ replaced."
+    "Looking for methods used by nothing"
+    "Adding the methods used by nothing to the project methods"
+    "Methods used by nothing: ^, ^ sound, ^ damaged."
+    "Methods used by nothing: ^, ^ added, ^ left out."
+    "Checking the pictures"
+    "Repairing the pictures"
+    "Picture directory"
+    "Pictures: ^ examined, ^ sound, ^ missing."
+    "Pictures: ^ examined, ^ copied, ^ replaced."
+    "Pictures used by nothing: ^"
+    "Checking the help messages"
+    "Repairing the help messages"
+    "Help directory"
+    "Help messages: ^ examined, ^ sound, ^ damaged or missing."
+    "Help messages: ^ examined, ^ copied, ^ replaced."
+    "Help messages used by nothing: ^"
+    "Checking the tables and forms"
+    "Repairing the tables and forms"
+    "Table directory"
+    "Table names"
+    ""
+    "Tables: ^ examined, ^ sound, ^ missing."
+    "Tables: ^ examined, ^ copied, ^ missing."
+    "Table methods: ^ examined, ^ sound, ^ damaged or missing."
+    "Table methods: ^ examined, ^ copied, ^ replaced."
+    "Forms: ^ examined, ^ sound, ^ damaged or missing."
+    "Forms: ^ examined, ^ copied, ^ replaced."
+    "Form methods: ^ examined, ^ sound, ^ damaged or missing."
+    "Form methods: ^ examined, ^ copied, ^ replaced."
+    "Object methods: ^ examined, ^ sound, ^ damaged or missing."
+    "Object methods: ^ examined, ^ copied, ^ replaced."
+    "Field resources used by nothing: ^"
+    "Forms lists used by nothing: ^"
+    "Forms used by nothing: ^"
+    "Method of form ^"
+    "Method of table ^"
+    "Forms of table ^"
+    "Fields of table ^"
+    "Copying the other resources"
+    "Copying the companion resource file"
+    "Resources copied: ^"
+    "Statistics"
+    "Tables and subtables: ^"
+    "Table methods: ^"
+    "Forms: ^"
+    "Form methods: ^"
+    "Object methods: ^"
+    "Database methods: ^"
+    "Project methods: ^"
+    "Menus: ^"
+    "Menu bars: ^"
+    "Lists: ^"
+    "Pictures: ^"
+    "Help messages: ^"
+  }
+}
+
+# The name of the one user of the users a repair rebuilds.
+resource 'STR#' 133 "Default user" purgeable {
+  strings {
+    "Designer"
+  }
+}
+
+# The names of the database methods' slots ('DBPR' 0): slot k at item k + 2.
+resource 'STR#' 405 "Database method slots" purgeable {
+  strings {
+    ""
+    "Opening method"
+    "Closing method"
+    "Database method 3"
+    "Database method 4"
+    "Database method 5"
+    "Database method 6"
+    "Database method 7"
+    "Database method 8"
+    "Database method 9"
+    "Database method 10"
+    "Database method 11"
+    "Database method 12"
+    "Database method 13"
+    "Database method 14"
+    "Database method 15"
+    "Database method 16"
+    "Database method 17"
+    "Database method 18"
+    "Database method 19"
+    "Database method 20"
+  }
+}
+
+# The form a repair puts in place of a damaged or missing one: a flat form
+# record of one page and no objects (kind 13, no objects, the objects'
+# offset 8, then the end of the list).  Its bytes read the same in both
+# byte orders but the offset, which nothing reads.
+resource 'FOQz' 128 "ToolsSafeForm" {
+  hex "0D 00 00 00 00 00 00 08 00 00"
+}
