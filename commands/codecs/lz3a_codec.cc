@@ -13,6 +13,7 @@ constexpr int32_t kMaxCopy = 18;
 constexpr int32_t kMinCopy = 3;
 constexpr int32_t kGroupItems = 16;
 constexpr int32_t kFlagBytes = 4;
+constexpr int32_t kDamagedStream = -4;
 // Every entry starts on this string, so copies may reproduce its bytes: it is
 // part of the stored format.
 constexpr uint8_t kStart[kMaxCopy + 1] = "123456789012345678";
@@ -238,10 +239,10 @@ int32_t Lz3aExpand(const uint8_t* source, uint8_t* destination, int32_t expected
                    int32_t storedLength) {
   if (storedLength < kFlagBytes || expectedLength <= 0) return 0;
   if (source[0] == 1) {
-    int32_t n = storedLength - kFlagBytes;
-    if (n > expectedLength) n = expectedLength;
-    std::memcpy(destination, source + kFlagBytes, size_t(n));
-    return n;
+    // The copy form holds exactly the expected bytes: anything else is damage.
+    if (storedLength != expectedLength + kFlagBytes) return kDamagedStream;
+    std::memcpy(destination, source + kFlagBytes, size_t(expectedLength));
+    return expectedLength;
   }
   void* block = nullptr;
   Expander e(source, storedLength, destination, expectedLength);

@@ -14,7 +14,8 @@ int32_t Lz3aCompress(const uint8_t* source, uint8_t* destination, int32_t length
 
 // Expands storedLength bytes of source into destination, writing at most
 // expectedLength bytes and never reading past the stored bytes, even when the
-// stream is damaged.  Returns the bytes written, or -108 when the table cannot
-// be allocated.
+// stream is damaged.  Returns the bytes written, -4 for a copy form whose
+// length is not expectedLength + 4, or -108 when the table cannot be
+// allocated.
 int32_t Lz3aExpand(const uint8_t* source, uint8_t* destination, int32_t expectedLength,
                    int32_t storedLength);

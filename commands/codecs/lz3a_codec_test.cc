@@ -72,6 +72,11 @@ TEST(Lz3aCodec, RepetitiveInputShrinksAndNoiseTakesTheCopyForm) {
   EXPECT_EQ(copy[1] | copy[2] | copy[3], 0);
   EXPECT_TRUE(std::equal(noise.begin(), noise.end(), copy.begin() + 4));
   EXPECT_EQ(Expand(copy, noise.size()), noise);
+  // A copy form of any other length than expected + 4 is damage.
+  std::vector<uint8_t> out(noise.size() + 1);
+  for (const int32_t expected : {int32_t(noise.size()) - 1, int32_t(noise.size()) + 1}) {
+    EXPECT_EQ(Lz3aExpand(copy.data(), out.data(), expected, int32_t(copy.size())), -4);
+  }
 }
 
 // Input beginning with "123" copies from the string every entry starts on.
