@@ -157,6 +157,9 @@ void ShiftWindowsBelowToolBar(int16_t height) {
   for (TbxNativeWindow w : TbxNativeWindowChildren(0)) reposition(w, true);
 }
 
+void SetWindowIconId(int16_t id) { gSmallIconId = id; }
+int16_t GetWindowIconId() { return gSmallIconId; }
+
 void SetWindowSmallIcon(TbxNativeWindow window) {
   TbxNativeSendMessage(window, kNativeMsgSetIcon, 0, TbxNativeLoadProgramIcon(gSmallIconId));
   gSmallIconId = kLaterSmallIconId;

@@ -68,6 +68,9 @@ inline void ClientAreaShiftTop(int16_t height) { ShiftWindowsBelowToolBar(height
 void SetWindowSmallIcon(TbxNativeWindow window);
 constexpr int16_t kFirstSmallIconId = 128;
 constexpr int16_t kLaterSmallIconId = 205;
+// The icon id the next SetWindowSmallIcon uses.
+void SetWindowIconId(int16_t id);
+int16_t GetWindowIconId();
 // Shows the push button pressed for 15 ticks, releases it and sends its
 // command to its parent.  Nothing for a hidden button or a window that is not
 // a push button.

@@ -14,6 +14,7 @@
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/pending_updates.h"
 #include "shell/windows/startup_flags.h"
+#include "shell/windows/typed_windows.h"
 #include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
@@ -43,9 +44,12 @@ void PrepareOperatingSystemEvent(ProcessEventRecord* r) {
   r->modifiers = resume ? 129 : 128;
 }
 
+// The floating windows follow the front window with every fetched event.
 bool NextPlatformEvent(ProcessEventRecord* out, uint16_t mask, uint32_t sleepTicks) {
   TbxEvent e{};
-  if (!FetchPlatformEventForPump(&e, mask, sleepTicks) || e.what == kTbxNullEvent) return false;
+  const bool got = FetchPlatformEventForPump(&e, mask, sleepTicks) && e.what != kTbxNullEvent;
+  FloatingWindowsFollowFront(!got || e.what == kTbxActivateEvt);
+  if (!got) return false;
   *out = FromTbx(e);
   PrepareOperatingSystemEvent(out);
   return true;
@@ -139,6 +143,7 @@ void InstallWindowLayer() {
   SetPortGlueHooks(port);
 
   InstallMenuBarTable();
+  InitWindowTypeTable();
   SetQuitPoster(&PostQuitMessage);
   InstallEventCallPatches();
 }
@@ -147,6 +152,7 @@ void RemoveWindowLayer() {
   RemoveEventCallPatches();
   WindowTableReset();
   SetQuitPoster(nullptr);
+  DisposeWindowTypeTable();
   RemoveMenuBarTable();
   SetPortGlueHooks(PortGlueHooks());
   SetWindowGlueHooks(WindowGlueHooks());

@@ -8,6 +8,7 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
+#include "shell/windows/typed_windows.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/pending_updates.h"
 
@@ -70,8 +71,10 @@ WindowEntry* FirstActiveEntry() {
   return nullptr;
 }
 
+// In place, for the current process, the window takes the event at once;
+// otherwise (or when it does not take it) the event is posted to its owner.
 void PostActivationChange(int16_t owner, TbxNativeWindow window, TbxNativeWindow other,
-                          uint16_t modifiers) {
+                          uint16_t modifiers, bool inPlace) {
   ProcessEventRecord record;
   record.kind = kEventActivationChange;
   record.message = window;
@@ -79,6 +82,7 @@ void PostActivationChange(int16_t owner, TbxNativeWindow window, TbxNativeWindow
   record.where.v = static_cast<int16_t>(other >> 16);
   record.where.h = static_cast<int16_t>(other & 0xFFFF);
   record.modifiers = modifiers;
+  if (inPlace && owner == GetCurrentProcessNum() && WindowHandleEvent(window, &record)) return;
   ProcessPostEventRecord(record, owner);
 }
 
@@ -354,7 +358,7 @@ TbxNativeWindow FindWindowBehind(TbxNativeWindow, TbxNativeWindow behind, int32_
   return previous;
 }
 
-bool WindowActivate(TbxNativeWindow window, bool, bool skipLayerCheck) {
+bool WindowActivate(TbxNativeWindow window, bool inPlace, bool skipLayerCheck) {
   if (window == 0) return false;
   if (table.modal != 0) return window == table.modal;
   if (!TbxWindowIsVisible(window)) return false;
@@ -379,8 +383,8 @@ bool WindowActivate(TbxNativeWindow window, bool, bool skipLayerCheck) {
   e = WindowEntryFind(window, false);
   e->active = 1;
   const int16_t owner = e->owner;
-  if (oldWindow != 0) PostActivationChange(oldOwner, oldWindow, window, 0);
-  PostActivationChange(owner, window, oldWindow, kEventActiveBit);
+  if (oldWindow != 0) PostActivationChange(oldOwner, oldWindow, window, 0, inPlace);
+  PostActivationChange(owner, window, oldWindow, kEventActiveBit, inPlace);
   return true;
 }
 

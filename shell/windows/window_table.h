@@ -180,8 +180,9 @@ TbxNativeWindow FindWindowBehind(TbxNativeWindow ignored, TbxNativeWindow behind
 
 // True when the window is (now) the active one; its owner and the old active
 // window's owner get kind-38 events.  skipLayerCheck: a window of a lower
-// kind in front does not refuse it.  (inPlace: no window of this program
-// handles events in place, so the events are always posted.)
+// kind in front does not refuse it.  inPlace: an event for the current
+// process goes to the window at once (WindowHandleEvent) and is posted only
+// when the window does not take it.
 bool WindowActivate(TbxNativeWindow window, bool inPlace, bool skipLayerCheck);
 // Unless a modal or active window exists, activates the first window of the
 // platform list that takes it (documentsOnly: registered kinds 1, 4, 6).
