@@ -13,6 +13,7 @@
 #include "gui/engine/design_res_file.h"
 #include "gui/engine/pict_data.h"
 #include "gui/frames/vwindow.h"
+#include "gui/menus/menus_module.h"
 #include "gui/start/gui_start.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/framework_start.h"
@@ -412,6 +413,7 @@ TEST_F(EngineTest, TheFrameworkStartMakesTheEngineWithTheHostEntry) {
   ASSERT_NE(gEngine, nullptr);
   EXPECT_EQ(gEngine->GetHostEntry(), &Host);
   EXPECT_EQ(gEngine->GetDesignResFile()->GetHostRef(), 7);
+  EXPECT_TRUE(MenusModuleStarted());
   // A window made while it runs tells the host whether it takes the focus,
   // and resets the host's style.
   gRequests.clear();
@@ -428,6 +430,7 @@ TEST_F(EngineTest, TheFrameworkStartMakesTheEngineWithTheHostEntry) {
   }
   VFrameworkExit();
   EXPECT_EQ(gEngine, nullptr);
+  EXPECT_FALSE(MenusModuleStarted());
   RemoveGuiServices();
 }
 

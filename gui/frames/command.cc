@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gui/controls/vcontrol.h"
+#include "gui/menus/vmenu.h"
 #include "kernel/files/resource_file.h"
 #include "kernel/values/varray_value.h"
 #include "kernel/values/vvalue.h"
@@ -46,6 +47,7 @@ VCommand::VCommand(int32_t number, const std::string& name, bool groupHead)
 
 VCommand::~VCommand() {
   for (VControl* control : controls_) control->SetCommand(nullptr);
+  for (VMenu* menu : menus_) menu->ClearCommand(this);
   delete value_;
   if (!parameters_not_owned_) delete parameters_;
 }
@@ -67,6 +69,14 @@ void VCommand::RemoveControl(VControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
+void VCommand::AttachMenu(VMenu* menu) {
+  if (menu != nullptr) menus_.push_back(menu);
+}
+
+void VCommand::DetachMenu(VMenu* menu) {
+  menus_.erase(std::remove(menus_.begin(), menus_.end(), menu), menus_.end());
+}
+
 void VCommand::AddListener(ICommandListener* listener) {
   if (listener != nullptr) listeners_.push_back(listener);
 }
@@ -83,6 +93,7 @@ void VCommand::Changed(VControl* except, int16_t redraw) {
   for (VControl* control : std::vector<VControl*>(controls_)) {
     if (control != except) control->Refresh(redraw);
   }
+  for (VMenu* menu : std::vector<VMenu*>(menus_)) menu->UpdateCommandItem(this);
   for (ICommandListener* listener : std::vector<ICommandListener*>(listeners_)) {
     listener->CommandChanged(this);
   }

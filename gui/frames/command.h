@@ -1,8 +1,8 @@
 // Commands: numbered user actions (menu items, buttons, check boxes) with a
 // value, an optional parameter array, an enabled state and, for radio
-// groups, a group head and its members.  Controls attach to a command, and
-// listeners hear of it; when the value or the enabled state changes, each
-// is told, so that all show the same state.  A command manager holds the
+// groups, a group head and its members.  Controls and menus attach to a
+// command, and listeners hear of it; when the value or the enabled state
+// changes, each is told, so that all show the same state.  A command manager holds the
 // commands of a window or dialog by number, loaded from an 'XCOM' resource.
 //
 // 'XCOM' (big-endian): a 16-bit entry count, then 36-byte entries: a 32-bit
@@ -21,6 +21,7 @@
 
 class VArrayValue;
 class VControl;
+class VMenu;
 class VResourceFile;
 class VValueSingle;
 
@@ -40,7 +41,8 @@ class VCommand : public VObject {
  public:
   explicit VCommand(int32_t number) : number_(number) {}
   VCommand(int32_t number, const std::string& name, bool groupHead);
-  // Clears the command link of every attached control; deletes the value
+  // Clears the command link of every attached control and menu; deletes the
+  // value
   // and, unless not owned, the parameter array.
   ~VCommand() override;
   VCommand(const VCommand&) = delete;
@@ -60,13 +62,16 @@ class VCommand : public VObject {
   void SetParameterArray(VArrayValue* array, bool notOwned);
   void AttachControl(VControl* control);
   void RemoveControl(VControl* control);
+  void AttachMenu(VMenu* menu);
+  void DetachMenu(VMenu* menu);
   void AddListener(ICommandListener* listener);
   void RemoveListener(ICommandListener* listener);
   void SetGroupHead(VCommand* head) { group_head_ = head; }
   // Nothing unless this command heads a group.
   void AddGroupMember(VCommand* member);
 
-  // Every attached control but except refreshes; every listener is told.
+  // Every attached control but except refreshes, every attached menu
+  // updates its item, every listener is told.
   void Changed(VControl* except, int16_t redraw);
   // Nothing when unchanged; else the controls' enabled states and Changed.
   void SetEnabled(bool enabled, int16_t redraw);
@@ -90,6 +95,7 @@ class VCommand : public VObject {
   VValueSingle* value_ = nullptr;
   VArrayValue* parameters_ = nullptr;
   std::vector<VControl*> controls_;
+  std::vector<VMenu*> menus_;
   std::vector<ICommandListener*> listeners_;
   VCommand* group_head_ = nullptr;
   std::vector<VCommand*> members_;

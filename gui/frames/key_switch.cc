@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "gui/engine/vengine.h"
+#include "kernel/files/resource_file.h"
+#include "kernel/values/vstring.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_keyboard_layout.h"
@@ -45,6 +48,22 @@ uint16_t MacKeyCodeToKey(int8_t macKeyCode) {
   if (c >= 'a' && c <= 'z') return uint16_t(c - 'a' + 'A');
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
   return 0;
+}
+
+// No table ties the framework's keys to items of 'STR#' 9000 (the program's
+// resources hold no such list), so every key goes by its character.
+int16_t KeyNameIndex(uint16_t) { return 0; }
+
+void VKeySwitch::GetKeyName(VString* value) const {
+  value->MakeEmpty(false);
+  constexpr int16_t kKeyNameList = 9000;
+  if (const int16_t index = GetKeyNameIndex(); index != 0) {
+    if (gCurrentAppResFile != nullptr) gCurrentAppResFile->GetIndexedString(value, kKeyNameList, index);
+    return;
+  }
+  uint16_t c = key_;
+  if (c >= kKeyKeypad0 && c < kKeyKeypad0 + 10) c = uint16_t(c - 80);  // "0" to "9"
+  value->AppendChar(uint8_t(c), kEncodingMacRoman);
 }
 
 VKeySwitch::VKeySwitch(uint16_t character, uint16_t key, bool command, bool option, bool shift)

@@ -37,7 +37,13 @@ enum : uint8_t {
   kKeyModShift = 0x10,
 };
 
+class VString;
+
 uint16_t MacKeyCodeToKey(int8_t macKeyCode);
+
+// The index of a key's name in 'STR#' 9000 of the application's resources;
+// 0 when the key has no name there.
+int16_t KeyNameIndex(uint16_t key);
 
 class VKeySwitch : public VObject {
  public:
@@ -63,6 +69,10 @@ class VKeySwitch : public VObject {
   bool IsOption() const { return modifiers_ & kKeyModOption; }
   bool IsShift() const { return modifiers_ & kKeyModShift; }
   const TbxEvent& GetEvent() const { return event_; }
+  int16_t GetKeyNameIndex() const { return KeyNameIndex(key_); }
+  // The key's name (item GetKeyNameIndex of 'STR#' 9000) when it has one;
+  // else the key as a character, keypad digits as "0" to "9".
+  void GetKeyName(VString* value) const;
 
  private:
   TbxEvent event_{};

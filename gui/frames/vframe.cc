@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "drawing/looks/look_handler.h"
+#include "gui/engine/vengine.h"
 #include "gui/frames/key_switch.h"
+#include "gui/menus/text_menu.h"
+#include "kernel/files/resource_file.h"
 #include "kernel/system/framework_neighbours.h"
 #include "gui/frames/vview.h"
 #include "gui/frames/vwindow.h"
@@ -363,6 +366,54 @@ VPoint VFrame::GetGlobalPosition() {
   }
   return p;
 }
+
+void VFrame::GetMenuPosition(int32_t* x, int32_t* y) {
+  const VPoint global = GetGlobalPosition();
+  *x = global.h;
+  *y = global.v;
+  TbxNativeWindow top = GetHWND();
+  while (top != 0 && TbxNativeWindowParent(top) != 0) top = TbxNativeWindowParent(top);
+  if (top == 0) return;
+  if (top == TbxNativeMainFrame()) {
+    // The client area starts under the menu bar, whose height is added
+    // back: the position counts from the bar's top.
+    const TbxRect bar = TbxMenuBarRect();
+    *x -= bar.left;
+    *y -= bar.top;
+    return;
+  }
+  TbxRect frame{};
+  if (TbxNativeWindowGetFrame(top, &frame)) {
+    *x -= frame.left;
+    *y -= frame.top;
+  }
+}
+
+int16_t VFrame::PopUpTextMenu(const VTextMenuDescription& menu) {
+  VPainter* painter = GetPainter();
+  VTextMenu popUp(this, painter, menu.items);
+  if (painter != nullptr) {
+    popUp.SetColorTable(painter->GetColorTableIndex());
+    EndDrawing();
+  }
+  popUp.SelectItem(menu.selected);
+  const VPoint at = GetGlobalPosition();
+  return popUp.PopUp(at.h + menu.offsetX, at.v + menu.offsetY);
+}
+
+namespace {
+
+constexpr int16_t kStandardTextList = 9002;
+
+void StandardText(VString* value, int16_t item) {
+  value->MakeEmpty(false);
+  if (gCurrentAppResFile != nullptr) gCurrentAppResFile->GetIndexedString(value, kStandardTextList, item);
+}
+
+}  // namespace
+
+void VFrame::GetStandardText1(VString* value) { StandardText(value, 1); }
+void VFrame::GetStandardText2(VString* value) { StandardText(value, 2); }
 
 void VFrame::GetMouseLocal(int32_t* x, int32_t* y) {
   const TbxPoint cursor = TbxNativeCursorPos();

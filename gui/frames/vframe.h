@@ -33,6 +33,8 @@ class VFocusMgr;
 class VCommand;
 class VKeySwitch;
 class VLookHandler;
+class VString;
+struct VTextMenuDescription;
 
 enum FrameNotificationCode : int32_t {
   kNotifyGoingAway = -999,
@@ -111,6 +113,16 @@ class VFrame : public VObject, public IFramePlace {
   // At the top: the native window's update region loses (validate) or gains
   // the rectangle (window coordinates; null: all of it).
   virtual void InvalidateNative(TbxWindow window, const VShape* rect, bool validate);
+  // Pops a text menu up at the frame's left-top plus the description's
+  // offset, in the colours of the frame's painter, with its selected item
+  // checked: the item chosen, 0 when none.
+  virtual int16_t PopUpTextMenu(const VTextMenuDescription& menu);
+
+  // --- Texts of the application -----------------------------------------------
+  // Items 1 and 2 of 'STR#' 9002 of the application's resource file into
+  // the value (empty without one).
+  virtual void GetStandardText1(VString* value);
+  virtual void GetStandardText2(VString* value);
 
   // --- Title -----------------------------------------------------------------
   virtual void SetTitleC(const char* text);
@@ -218,6 +230,9 @@ class VFrame : public VObject, public IFramePlace {
   VRect GetLocalBounds() const override { return VRect(0, 0, width_, height_); }
   // The screen position of the frame's left-top.
   VPoint GetGlobalPosition();
+  // Where a menu of the frame opens: its screen position in the top-level
+  // window, below that window's menu bar when it has one.
+  void GetMenuPosition(int32_t* x, int32_t* y);
   // The cursor's position in frame coordinates.
   void GetMouseLocal(int32_t* x, int32_t* y);
   // The look of the nearest colour-table index of -1 or more up the chain.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "gui/engine/vengine.h"
+#include "gui/menus/menus_module.h"
 #include "kernel/system/framework_neighbours.h"
 
 namespace {
@@ -17,6 +18,8 @@ void InstallGuiServices() {
   FrameworkObjectMakers makers;
   makers.make_engine = MakeGuiEngine;
   makers.delete_engine = DeleteGuiEngine;
+  makers.menus_init = MenusModuleStart;
+  makers.menus_exit = MenusModuleStop;
   SetFrameworkObjectMakers(makers);
 }
 

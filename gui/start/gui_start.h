@@ -1,6 +1,6 @@
 // What the program installs of the windowing layer before the framework
 // starts: the engine object the framework start makes with the host entry
-// (and the stop deletes), and the menus module.
+// (and the stop deletes), and the menus module with its list of menu ids.
 #pragma once
 
 // Installs them; done once by the program before the framework starts.
