@@ -1,0 +1,7 @@
+# Picture values, picture documents and the structure's picture library
+# (paths relative to commands/).
+list(APPEND COMMANDS_SOURCES
+  pictures/picture_document.cc
+  pictures/picture_library.cc)
+list(APPEND COMMANDS_TESTS
+  pictures/picture_document_test.cc)
