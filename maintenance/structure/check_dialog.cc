@@ -1,6 +1,7 @@
 #include "maintenance/structure/check_dialog.h"
 
 #include "maintenance/structure/check_repair_structure.h"
+#include "maintenance/ui/questions.h"
 
 namespace {
 
@@ -126,6 +127,11 @@ bool UnattendedCheckHost::Run(ARepairCheckDial& dialog, const std::string& formN
   dialog.Idle();
   *accepted = true;
   return true;
+}
+
+void UnattendedCheckHost::SetText(const std::string& object, const std::string& text) {
+  StructureCheckHost::SetText(object, text);
+  if ((object == "vStatus1" || object == "vStatus2") && !text.empty()) Questions().Report(text);
 }
 
 bool ScriptedCheckHost::Run(ARepairCheckDial& dialog, const std::string& formName,

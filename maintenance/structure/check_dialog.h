@@ -60,6 +60,8 @@ class StructureCheckHost {
 class UnattendedCheckHost : public StructureCheckHost {
  public:
   bool Run(ARepairCheckDial& dialog, const std::string& form, bool* accepted) override;
+  // The status texts also go out as report lines (Questions().Report).
+  void SetText(const std::string& object, const std::string& text) override;
   std::string form;
 };
 
