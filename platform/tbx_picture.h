@@ -9,10 +9,13 @@
 // clipboard) play too, version 1 and version 2; the bytes are read with
 // every length, count and bound checked, and a damaged picture stops with an
 // error, never reading past its handle.  Compressed-image opcodes have no
-// codec here: their data is read away and nothing is drawn for them.
+// codec here: their data is read away and nothing is drawn for them, unless
+// the program hands the layer a routine for them (TbxSetCompressedPictureProc).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/tbx_types.h"
 
@@ -38,3 +41,14 @@ OSErr TbxPictureDraw(TbxHandle picture, const TbxRect& dstRect);
 // The frame of a picture; false when the handle holds no picture header.
 bool TbxPictureGetFrame(TbxHandle picture, TbxRect* frame);
 void TbxPictureDispose(TbxHandle picture);
+
+// What the layer calls for a compressed-image opcode (0x8200 or 0x8201):
+// read gives the opcode's bytes in order, from its 32-bit data length on,
+// n at a time into buffer (false, with nothing read, past the opcode's
+// end); pictureRect is the picture's frame, dstRect where it is drawn.
+// Whatever of the opcode the routine leaves unread is read away after it.
+using TbxPictureReadProc = std::function<bool(void* buffer, size_t n)>;
+using TbxCompressedPictureProc = void (*)(const TbxPictureReadProc& read, const TbxRect& pictureRect,
+                                          const TbxRect& dstRect, uint16_t opcode);
+// Sets the routine; null: the data is read away and nothing drawn.
+void TbxSetCompressedPictureProc(TbxCompressedPictureProc proc);

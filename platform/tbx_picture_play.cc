@@ -15,6 +15,8 @@
 
 namespace {
 
+TbxCompressedPictureProc gCompressedPictureProc = nullptr;
+
 using tbx::PortRecord;
 using tbx::pict::Reader;
 namespace pict = tbx::pict;
@@ -129,6 +131,7 @@ class Player {
   bool PixPat(TbxPattern* pattern);
   bool Comment(uint16_t op);
   bool Skip(uint16_t op);
+  bool CompressedImage(uint16_t op);
   bool ReadPattern(TbxPattern* pattern) {
     const uint8_t* rows = in_.Take(8);
     if (rows) std::memcpy(pattern->rows, rows, 8);
@@ -191,11 +194,7 @@ bool Player::Op(uint16_t op) {
     case pict::kPackBitsRgn: case pict::kDirectBitsRect: case pict::kDirectBitsRgn:
       return Bits(op);
     case pict::kShortComment: case pict::kLongComment: return Comment(op);
-    case pict::kCompressedImage: case pict::kUncompressedImage: {
-      // No codec: the image's data is read away and nothing is drawn.
-      in_.Skip(in_.U32());
-      return in_.ok;
-    }
+    case pict::kCompressedImage: case pict::kUncompressedImage: return CompressedImage(op);
     default: return op <= pict::kRGBBkCol ? State(op) : Skip(op);
   }
 }
@@ -348,6 +347,27 @@ bool Player::Comment(uint16_t op) {
   if (size <= size_t(INT16_MAX)) {
     tbx::CurrentProcs().comment(kind, int16_t(size), size > 0 ? data : nullptr);
   }
+  return true;
+}
+
+// No codec: the program's routine, when it has one, reads the opcode within
+// its bounds; what it leaves is read away.
+bool Player::CompressedImage(uint16_t op) {
+  const size_t start = in_.at;
+  const uint32_t length = in_.U32();
+  if (!in_.Has(length)) return false;
+  const size_t end = in_.at + length;
+  if (gCompressedPictureProc != nullptr) {
+    size_t at = start;
+    const TbxPictureReadProc read = [&](void* buffer, size_t n) {
+      if (n > end - at) return false;
+      if (buffer != nullptr && n != 0) std::memcpy(buffer, in_.data + at, n);
+      at += n;
+      return true;
+    };
+    gCompressedPictureProc(read, map_.from, dst_, op);
+  }
+  in_.at = end;
   return true;
 }
 
@@ -533,6 +553,8 @@ bool Player::PixPat(TbxPattern* pattern) {
 }
 
 }  // namespace
+
+void TbxSetCompressedPictureProc(TbxCompressedPictureProc proc) { gCompressedPictureProc = proc; }
 
 OSErr TbxPictureDraw(TbxHandle picture, const TbxRect& dstRect) {
   PortRecord* port = tbx::CurrentPortRecord();

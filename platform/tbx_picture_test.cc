@@ -271,6 +271,42 @@ TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
   (void)old;
 }
 
+// A compressed image goes to the program's routine, which reads within the
+// opcode only; what it leaves is read away and the picture plays on.
+struct CompressedCall {
+  uint16_t opcode = 0;
+  std::vector<uint8_t> read;
+  bool pastEnd = true;
+  TbxRect frame{}, dst{};
+};
+CompressedCall gCompressed;
+
+void ReadSomeOfTheImage(const TbxPictureReadProc& read, const TbxRect& frame, const TbxRect& dst,
+                        uint16_t opcode) {
+  gCompressed.opcode = opcode;
+  gCompressed.frame = frame;
+  gCompressed.dst = dst;
+  gCompressed.read.resize(6);
+  if (!read(gCompressed.read.data(), 6)) gCompressed.read.clear();
+  uint8_t rest[5];
+  gCompressed.pastEnd = read(rest, 5);  // 4 are left
+}
+
+TEST_F(Pictures, CompressedImagesGoToTheProgramsRoutine) {
+  const TbxPort want = Open(TbxRect{0, 0, 40, 40});
+  DrawHandWritten();
+  const TbxPort got = Open(TbxRect{0, 0, 40, 40});
+  TbxSetCompressedPictureProc(&ReadSomeOfTheImage);
+  const TbxHandle picture = Picture(HandWritten().b);
+  ASSERT_EQ(TbxPictureDraw(picture, TbxRect{0, 0, 40, 40}), kNoErr);
+  TbxSetCompressedPictureProc(nullptr);
+  EXPECT_EQ(TbxPortRaster(got)->pixels, TbxPortRaster(want)->pixels);
+  EXPECT_EQ(gCompressed.opcode, 0x8200);
+  EXPECT_EQ(gCompressed.read, (std::vector<uint8_t>{0, 0, 0, 6, 1, 2}));
+  EXPECT_FALSE(gCompressed.pastEnd);
+  EXPECT_EQ(gCompressed.dst.bottom, 40);
+}
+
 // Every way a picture can be damaged stops it with kParamErr, reading only
 // its own bytes (the sanitizers see any read past them).
 TEST_F(Pictures, DamagedPicturesStopWithAnError) {

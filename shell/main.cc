@@ -28,6 +28,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
+#include "shell/entry/compressed_pictures.h"
 #include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
@@ -180,6 +181,8 @@ int RunProgram(bool unattended) {
   InstallLanguageVariableServices();
   // The structure check and repair of the opening and the maintenance.
   InstallStructureCheck();
+  // Compressed images in pictures are read away: the program has no codec.
+  InstallCompressedPictureProc();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -189,6 +192,7 @@ int RunProgram(bool unattended) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RemoveCompressedPictureProc();
   RemoveLanguageVariableServices();
   RemoveLanguageServices();
   SetMaintenanceQuestions(nullptr);

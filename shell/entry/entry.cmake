@@ -2,6 +2,7 @@
 # remembered rectangle, its window procedures and the interactive questions
 # (paths relative to shell/).
 list(APPEND SHELL_SOURCES
+  entry/compressed_pictures.cc
   entry/file_type_table.cc
   entry/frame_position.cc
   entry/frame_procedures.cc

@@ -16,6 +16,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_file_types.h"
+#include "shell/entry/compressed_pictures.h"
 #include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
@@ -274,6 +275,34 @@ TEST_F(FrameProcedureTest, ResizedFrameResizesTheClient) {
   ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMdiClient(), &mdi));
   EXPECT_EQ(mdi.right - mdi.left, client.right - client.left);
   EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - client.top);
+}
+
+// A compressed image's data is read away after its length, in pieces of
+// 128 bytes and a last one; a short opcode stops the reading.
+TEST(CompressedPictures, TheDataIsReadAwayInPieces) {
+  struct Case {
+    uint32_t length;
+    size_t available;  // bytes the opcode has after its length
+    std::vector<size_t> pieces;
+  };
+  for (const Case& c : {Case{300, 300, {4, 128, 128, 44}}, Case{0, 0, {4}},
+                        Case{256, 256, {4, 128, 128}}, Case{300, 200, {4, 128}}}) {
+    std::vector<size_t> pieces;
+    size_t left = 4 + c.available;
+    const TbxPictureReadProc read = [&](void* buffer, size_t n) {
+      if (n > left) return false;
+      if (n == 4) {
+        auto* b = static_cast<uint8_t*>(buffer);
+        b[0] = uint8_t(c.length >> 24), b[1] = uint8_t(c.length >> 16);
+        b[2] = uint8_t(c.length >> 8), b[3] = uint8_t(c.length);
+      }
+      left -= n;
+      pieces.push_back(n);
+      return true;
+    };
+    DrawCompressedPictureOpcode(read, TbxRect{}, TbxRect{}, 0x8200);
+    EXPECT_EQ(pieces, c.pieces) << c.length;
+  }
 }
 
 // The table as the layer gets it: the type's bytes reversed, the extension
