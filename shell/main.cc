@@ -34,6 +34,7 @@
 #include "shell/entry/frame_procedures.h"
 #include "shell/entry/program_questions.h"
 #include "shell/entry/single_instance.h"
+#include "shell/entry/startup_records.h"
 #include "shell/entry/startup_switches.h"
 #include "shell/windows/window_table.h"
 
@@ -158,6 +159,12 @@ int RunProgram(bool unattended) {
   InstallFileTypeTable();
   TbxMainFrameOpen(unattended ? workArea : RememberedFrameRectangle(workArea), "QzTools");
   InstallFrameProcedures();
+  // The layer's records: a layer that does not start ends the run here.
+  std::string startError;
+  if (!StartToolboxGlobals(&startError)) {
+    std::fprintf(stderr, "qztools: %s\n", startError.c_str());
+    return 1;
+  }
   ReadClipboardSettings();
   static ProgramQuestions programQuestions;
   if (!unattended) SetMaintenanceQuestions(&programQuestions);

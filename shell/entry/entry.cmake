@@ -9,6 +9,7 @@ list(APPEND SHELL_SOURCES
   entry/ini_write.cc
   entry/program_questions.cc
   entry/single_instance.cc
+  entry/startup_records.cc
   entry/startup_switches.cc)
 list(APPEND SHELL_TESTS
   entry/entry_test.cc)

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/shell_open.h"
+#include "platform/tbx_app_init.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
@@ -22,6 +23,7 @@
 #include "shell/entry/frame_procedures.h"
 #include "shell/entry/ini_write.h"
 #include "shell/entry/single_instance.h"
+#include "shell/entry/startup_records.h"
 #include "shell/entry/startup_switches.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/ini_profile.h"
@@ -344,6 +346,37 @@ TEST_F(FrameProcedureTest, DroppedFilesOfTheProgramsTypesWaitForTheNextChoice) {
   tbx::ResetInput();
   fs::remove_all(folder);
   TbxFileTypesSet(nullptr, 0, nullptr);
+}
+
+// The layer gets the frame, its client, the flags and the folders; records
+// of another size or version are refused, and the start-up error says why.
+TEST_F(FrameProcedureTest, TheLayersRecordsAtStartUp) {
+  ResetAppInit();
+  std::string error;
+  ASSERT_TRUE(StartToolboxGlobals(&error)) << error;
+  EXPECT_EQ(TbxAppRecord().frame, TbxNativeMainFrame());
+  EXPECT_EQ(TbxAppRecord().client, TbxNativeMdiClient());
+  EXPECT_EQ(TbxAppRecord().startupFlags, GetStartupFlags());
+  EXPECT_EQ(TbxAppRecord().programFolder, tbx::ProgramFolder());
+  EXPECT_EQ(TbxAppRecord().currentFolder, fs::current_path().string());
+  TbxApplicationRecord other;
+  other.version = 0x0101;
+  EXPECT_EQ(TbxAppInit(other), kParamErr);
+  EXPECT_EQ(TbxAppRecord().frame, TbxNativeMainFrame()) << "the refused record is not kept";
+  TbxGlobalsRecord globals;
+  globals.size = 240;
+  EXPECT_NE(TbxGlobalsInit(globals), 0);
+  EXPECT_EQ(TbxStartupCheck(), 0);
+  struct Case {
+    int16_t code;
+    const char* text;
+  };
+  for (const Case c : {Case{1, "Windows version must be 3.0 or higher."},
+                       Case{102, "Not enough free memory to run \"Qz Tools\"."},
+                       Case{100, "Problem during initialization. \"Qz Tools\" cannot be run."},
+                       Case{103, "Problem during initialization. \"Qz Tools\" cannot be run."}})
+    EXPECT_STREQ(StartupErrorText(c.code), c.text);
+  ResetAppInit();
 }
 
 TEST_F(FrameProcedureTest, MayActivateWindow) {
