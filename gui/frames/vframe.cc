@@ -10,6 +10,9 @@
 #include "kernel/system/framework_neighbours.h"
 #include "gui/frames/vview.h"
 #include "gui/frames/vwindow.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_regions.h"
 
 VFrame::VFrame(VView* parent, const VShape* rect) : parent_(parent) {
   if (rect != nullptr) {
@@ -119,6 +122,48 @@ void VFrame::InvalidateRect(int32_t left, int32_t top, int32_t width, int32_t he
 // Draws what shows of the frame in area (frame coordinates) with the painter
 // GetPainter opened (its origin at the frame's left-top), buffered so that
 // the window changes once.
+void VFrame::DrawAreaNow(const VRegion& area) {
+  const TbxWindow native = GetHWND();
+  if (native == 0) return;
+  VRegion visible;
+  GetVisibleRegion(&visible);
+  visible.Offset(-window_x_, -window_y_);
+  visible.Intersect(area);
+  if (visible.IsEmpty()) return;
+  VPainter* painter = GetPainter();
+  const VRect bounds = visible.Bounds();
+  const VRect inWindow(window_x_ + bounds.GetLeft(), window_y_ + bounds.GetTop(),
+                       bounds.GetWidth(), bounds.GetHeight());
+  if (painter == nullptr) {
+    InvalidateNative(native, &inWindow, false);
+    return;
+  }
+  DrawNow(painter, visible);
+  EndDrawing();
+}
+
+void VFrame::ScrollPixels(int32_t dx, int32_t dy, VRegion* uncovered) {
+  uncovered->SetRect(VRect(0, 0, width_, height_));
+  if (std::abs(dx) >= width_ || std::abs(dy) >= height_) return;
+  const TbxWindow window = GetPort();
+  if (window == 0 || !TbxWindowIsToolbox(window)) return;
+  const TbxPort port = TbxWindowGetPort(window);
+  const TbxPort previous = TbxPortGet();
+  TbxPortSet(port);
+  const TbxRegion clip = TbxPortGetClip();
+  VRegion visible;
+  GetVisibleRegion(&visible);
+  TbxPortSetClip(TbxRegionIntersect(clip, visible.Native()));
+  TbxRegion updated;
+  TbxRectScroll(GetPortRect().ToTbxRect(), int16_t(dx), int16_t(dy), &updated);
+  TbxPortSetClip(clip);
+  TbxPortSet(previous);
+  // The platform leaves uncovered every pixel whose source did not show.
+  VRegion left(updated);
+  left.Offset(-window_x_, -window_y_);
+  *uncovered = left;
+}
+
 void VFrame::DrawNow(VPainter* painter, const VRegion& visible) {
   painter->PushClip();
   painter->SetClipRegion(visible);

@@ -113,6 +113,10 @@ class VFrame : public VObject, public IFramePlace {
   // At the top: the native window's update region loses (validate) or gains
   // the rectangle (window coordinates; null: all of it).
   virtual void InvalidateNative(TbxWindow window, const VShape* rect, bool validate);
+  // Moves the frame's pixels by dx, dy within what shows of it; *uncovered
+  // (frame coordinates) is what is left to draw: the whole frame when the
+  // move reaches past a side or there is nothing on screen to move.
+  virtual void ScrollPixels(int32_t dx, int32_t dy, VRegion* uncovered);
   // Pops a text menu up at the frame's left-top plus the description's
   // offset, in the colours of the frame's painter, with its selected item
   // checked: the item chosen, 0 when none.
@@ -256,6 +260,11 @@ class VFrame : public VObject, public IFramePlace {
   bool has_focus_ = false;
   bool clickable_ = true;
   bool closing_ = false;
+
+ protected:
+  // Draws now the part of area (frame coordinates) that shows; marks it for
+  // the next update while a drawing is open.
+  void DrawAreaNow(const VRegion& area);
 
  private:
   void DrawNow(VPainter* painter, const VRegion& visible);

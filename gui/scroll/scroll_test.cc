@@ -18,6 +18,11 @@
 
 namespace {
 
+std::string Box(const VRect& r) {
+  return std::to_string(r.GetLeft()) + "," + std::to_string(r.GetTop()) + " " +
+         std::to_string(r.GetWidth()) + "x" + std::to_string(r.GetHeight());
+}
+
 constexpr uint32_t kBands[] = {0xCC3333, 0x33AA33, 0x3366CC, 0xDDAA00, 0x993399, 0x339999};
 
 class Band : public VFrame {
@@ -110,6 +115,50 @@ TEST_F(Scrolling, TheWheelScrollsFortyEightPixelsANotchWithinTheExtent) {
   EXPECT_EQ(Pixel(50, 150), kBands[5]);
   Wheel(50);
   EXPECT_EQ(view->GetScrollOffset().v, 0);
+}
+
+// Scrolling moves the pixels already drawn and draws only the strip they
+// uncover: the screen ends as a full redraw of the new position leaves it.
+TEST_F(Scrolling, ScrolledPixelsMatchAFullRedraw) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  VRegion uncovered;
+  view->ScrollPixels(0, -48, &uncovered);  // what ScrollAndDraw asks for 48 down
+  EXPECT_EQ(Box(uncovered.Bounds()), Box(VRect(0, 160 - 48, view->GetWidth(), 48)));
+  view->ScrollPixels(0, -160, &uncovered);  // a whole height: all of it
+  EXPECT_EQ(Box(uncovered.Bounds()), Box(VRect(0, 0, view->GetWidth(), view->GetHeight())));
+  view->Invalidate(2);
+  for (const int16_t notches : {-1, -3, 2, -7}) {
+    Wheel(notches);
+    const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+    window_->Invalidate(2);
+    const TbxRaster redrawn = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+    ASSERT_EQ(scrolled.pixels, redrawn.pixels) << "after " << notches << " notches";
+  }
+}
+
+// A frame over part of the scrolled view: the pixels it covers never move
+// into the view, the view draws them.
+TEST_F(Scrolling, PixelsFromUnderACoveringFrameAreDrawnNotMoved) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  const VRect cover(0, 0, 184, 30);
+  new Band(scroller_, cover, 0x000000);  // the scroller's later child lies over the view
+  scroller_->ScrollBy(0, 200, 1);
+  window_->Invalidate(2);
+  VRegion uncovered;
+  view->ScrollPixels(0, 20, &uncovered);  // the content moving down
+  // The 20 rows under the cover's bottom edge had their source covered.
+  VRegion expected;
+  expected.SetRect(VRect(0, 30, view->GetWidth(), 20));
+  VRegion inside = uncovered;
+  inside.Intersect(expected);
+  EXPECT_EQ(Box(inside.Bounds()), Box(expected.Bounds()));
+  window_->Invalidate(2);
+  const TbxRaster before = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+  Wheel(1);
+  const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+  window_->Invalidate(2);
+  EXPECT_EQ(scrolled.pixels, TbxPortRaster(TbxWindowGetPort(window_->GetPort()))->pixels);
+  EXPECT_NE(scrolled.pixels, before.pixels);
 }
 
 TEST_F(Scrolling, ArrowsStepByALineAndTheTrackByAPage) {

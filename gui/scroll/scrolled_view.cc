@@ -72,7 +72,11 @@ void VScrolledView::MoveBy(int32_t dx, int32_t dy) {
 
 void VScrolledView::ScrollAndDraw(VPainter*, int32_t dx, int32_t dy) {
   MoveBy(dx, dy);
-  Invalidate(2);
+  // The pixels already drawn move with the content; only what they
+  // uncover is drawn.
+  VRegion uncovered;
+  ScrollPixels(-dx, -dy, &uncovered);
+  DrawAreaNow(uncovered);
 }
 
 void VScrolledView::SetHorizontalExtent(int32_t extent, int16_t) {

@@ -32,7 +32,8 @@ class VScrolledView : public VView {
   // Adds to both positions without drawing; the children's window positions
   // follow.
   virtual void MoveBy(int32_t dx, int32_t dy);
-  // Adds to both positions and draws what the view shows now.
+  // Adds to both positions, moves the pixels on screen with the content and
+  // draws only what they uncover.
   virtual void ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy);
   // Store the extent; -983 to the parent when it changed.
   virtual void SetHorizontalExtent(int32_t extent, int16_t redraw);
