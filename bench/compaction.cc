@@ -26,6 +26,7 @@
 
 #include "bench/bench_memory.h"
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/index/index_pending.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   if (!XmlLibraryStart() || !CreateGlobalMemoryMgr() || !PseudoResManagerInit()) return 1;
   InstallMaintenanceServices();
   if (!BuildDatabase()) {

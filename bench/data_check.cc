@@ -25,6 +25,7 @@
 
 #include "bench/bench_blocks.h"
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d; block %d bytes\n", BenchBuildType(), gRecords, kBlock);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
   CacheFlushInstallZoneProc();
   if (!BuildDataFile()) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_zone.h"
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(64 << 20, 16 << 20);
   CacheFlushInstallZoneProc();
   benchmark::Initialize(&argc, argv);

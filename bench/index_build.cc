@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/index/index_build.h"
 #include "engine/index/index_create.h"
 #include "engine/index/index_layer.h"
@@ -253,6 +254,8 @@ int main(int argc, char** argv) {
   }
   gKeys = int32_t(keys);
   std::printf("build: %s; keys: %d\n", BenchBuildType(), gKeys);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(256 << 20, 16 << 20);
   CacheFlushInstallZoneProc();
   if (!OpenFile()) {

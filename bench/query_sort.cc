@@ -28,6 +28,7 @@
 
 #include "bench/bench_blocks.h"
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/query/query_execute.h"
 #include "engine/select/sequential_reader.h"
 #include "engine/sort/sort_table.h"
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
   gSeed = uint32_t(seed);
   std::printf("build: %s; records: %d; seed %u; block %d bytes\n", BenchBuildType(), gRecords,
               gSeed, kBenchBlockBytes);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
   CacheFlushInstallZoneProc();
   SetReaderCacheThreshold(INT32_MAX);  // one fifth of the images go into the cache

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   XmlLibraryStart();
   CreateGlobalMemoryMgr();
   PseudoResManagerInit();

@@ -27,6 +27,7 @@
 
 #include "bench/bench_blocks.h"
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/select/sequential_reader.h"
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d; block %d bytes\n", BenchBuildType(), gRecords, kBlock);
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
   CacheFlushInstallZoneProc();
   SetReaderCacheThreshold(INT32_MAX);  // one fifth of the images go into the cache

@@ -32,6 +32,7 @@
 #include "bench/bench_blocks.h"
 #include "bench/bench_memory.h"
 #include "bench/bench_support.h"
+#include "engine/context/engine_services.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/cache/record_cache.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
   gOneFifth = fifth != 0;
   std::printf("build: %s; records: %d; seed %u; %s of the images read cached\n",
               BenchBuildType(), gRecords, gSeed, gOneFifth ? "one fifth" : "every one");
+  // A database without users: the benchmark runs without the security layer.
+  SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
   CacheFlushInstallZoneProc();
   InstallSelectionLayer();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/context/engine_errors.h"
+#include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/table_list.h"
@@ -84,7 +85,8 @@ struct DataFileInputs {
 };
 
 // A maintenance run with no one to ask: a memory limit of 256 MB, questions
-// answered as the unattended run answers them, no progress shown.  Ends with
+// answered as the unattended run answers them, no progress shown, every access
+// group open (a database without users).  Ends with
 // the engine's data file closed and its tables and errors cleared.
 class QuietMaintenance {
  public:
@@ -92,12 +94,14 @@ class QuietMaintenance {
     tbx::SetMemoryLimit(int64_t(256) << 20);
     SetMaintenanceQuestions(&questions_);
     SetProgressFactory([](TbxConstPString, uint8_t, uint32_t, uint8_t) -> ACadran* { return nullptr; });
+    SetUserAccessProc(&EveryAccessGroupOpen);
   }
   ~QuietMaintenance() {
     CloseDataFile();
     EngineClearTables();
     EngineFreeLockAreas();
     EngineClearError();
+    SetUserAccessProc(nullptr);
     SetProgressFactory(nullptr);
     SetMaintenanceQuestions(nullptr);
     tbx::SetMemoryLimit(0);

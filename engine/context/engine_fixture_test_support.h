@@ -1,6 +1,7 @@
 // Test fixture of the storage layer: a fresh data file with the given tables
 // in a private folder, the engine's table list set up with descriptors from
-// engine_test::MakeDescriptor, the lock areas sized and a fake clock.
+// engine_test::MakeDescriptor, the lock areas sized, a fake clock and every
+// access group open.
 //
 //   class MyTest : public engine_test::EngineFileTest {};
 //   TEST_F(MyTest, X) {
@@ -27,6 +28,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/table_list.h"
@@ -46,9 +48,13 @@ class EngineFileTest : public testing::Test {
     ASSERT_EQ(TbxFolderIdOfPath(dir_, &folder_), kNoErr);
     tbx::SetClock(&clock_);
     EngineClearError();
+    // A database without users: every access group is open, as the security
+    // manager answers then.  A test of the access checks sets its own.
+    SetUserAccessProc(&EveryAccessGroupOpen);
   }
 
   void TearDown() override {
+    SetUserAccessProc(nullptr);
     ResetDataFileForTests();
     EngineProcessStateRelease(CurrentEngineProcess());
     EngineClearTables();

@@ -26,12 +26,19 @@ const ProcessTestSeam& Alone() { return GetProcessTestSeam(); }
 // handshake, which such a body never answers.
 constexpr int32_t kEngineProcessSlice = -4;
 
+UserAccessProc gUserAccess = nullptr;
+EngineVariableServices gVariables;
 EngineProcessServices gProcess;
 EngineMaintenanceServices gMaintenance;
 int32_t gCounter = 0;
 
 }  // namespace
 
+void SetUserAccessProc(UserAccessProc proc) { gUserAccess = proc; }
+UserAccessProc GetUserAccessProc() { return gUserAccess; }
+bool EveryAccessGroupOpen(int16_t) { return true; }
+void SetEngineVariableServices(const EngineVariableServices& services) { gVariables = services; }
+const EngineVariableServices& GetEngineVariableServices() { return gVariables; }
 void SetEngineProcessServices(const EngineProcessServices& services) { gProcess = services; }
 const EngineProcessServices& GetEngineProcessServices() { return gProcess; }
 void SetEngineMaintenanceServices(const EngineMaintenanceServices& services) {
@@ -96,9 +103,7 @@ void EngineWaitForObjectRelease(TbxHandle object) {
   else if (Alone().wait_for_object_release) Alone().wait_for_object_release(object.id);
 }
 
-bool UserHasAccess(int16_t group) {
-  return gProcess.user_has_access ? gProcess.user_has_access(group) : true;
-}
+bool UserHasAccess(int16_t group) { return gUserAccess != nullptr && gUserAccess(group); }
 
 int32_t EngineStackSpaceLeft() {
   if (ProcessesExist()) return ProcessStackSpaceLeft();

@@ -8,11 +8,12 @@
 // process starts.  Tests of the engine stand in for single answers of that
 // program through the process layer's test seam (shell/processes/process_seam.h).
 //
-// What lies above the engine is reached through tables its owners install at
-// start-up: EngineProcessServices (the access test of the security manager,
-// dialogs, variables and windows: engine/select/process_services.h) and
-// EngineMaintenanceServices (the damage register, segment management).  An
-// absent entry answers as a program without that layer would.
+// What lies above the engine is reached through tables its owners install
+// whole at start-up, one per owner: the security manager's access test
+// (SetUserAccessProc), the language's variables (EngineVariableServices),
+// dialogs and windows (EngineProcessServices: engine/select/process_services.h)
+// and the maintenance operations (EngineMaintenanceServices).  An absent entry
+// answers "not available": refused, false or nothing, never success.
 #pragma once
 
 #include <cstdint>
@@ -25,19 +26,35 @@ struct EngineLockArea {
   int32_t bitCount = 0;
 };
 
+// The security manager's access test: true when the current user belongs to
+// the access group.  Installed by shell/app (InstallEngineProcessServices).
+// Absent: refused, since without the security layer no user's access is known.
+using UserAccessProc = bool (*)(int16_t group);
+void SetUserAccessProc(UserAccessProc proc);
+UserAccessProc GetUserAccessProc();
+// The access test of a database without users: every group is open.  Tools
+// and tests that run the engine without the security layer install it
+// themselves (SetUserAccessProc(&EveryAccessGroupOpen)); the program never does.
+bool EveryAccessGroupOpen(int16_t group);
+
+// The language's variables, installed by language/variables
+// (InstallLanguageVariableServices).  Reads / sets a variable of the kind
+// (1 = process) by name for the running process; false when there is none.
+// Absent: false (no language runtime).
+struct EngineVariableServices {
+  bool (*get_variable)(int16_t kind, const char* name, struct ValueCell* out) = nullptr;
+  bool (*set_variable)(int16_t kind, const char* name, struct ValueCell* value) = nullptr;
+};
+void SetEngineVariableServices(const EngineVariableServices& services);
+const EngineVariableServices& GetEngineVariableServices();
+
+// Dialogs and modal windows (engine/select/process_services.h), for the
+// window layer to install.
 struct EngineProcessServices {
-  // True when the current user belongs to the access group (the security
-  // manager, installed by the shell).  Absent: true.
-  bool (*user_has_access)(int16_t group) = nullptr;
-  // Dialogs, variables and modal windows (engine/select/process_services.h).
   // One pass of a dialog's event loop (yielding); non-zero once the dialog
   // has ended, *cancel then telling how.  Absent: ended and cancelled.
   int16_t (*dialog_step)(void* dialog, int32_t* item, uint8_t* cancel,
                          void* eventCallback) = nullptr;
-  // Reads / sets a variable of the kind (1 = process) by name for the running
-  // process; false when there is none.  Absent: false (no language runtime).
-  bool (*get_variable)(int16_t kind, const char* name, struct ValueCell* out) = nullptr;
-  bool (*set_variable)(int16_t kind, const char* name, struct ValueCell* value) = nullptr;
   // The object's bounds through its own bounds operation.  Absent: all 0.
   void (*object_bounds)(const void* object, TbxRect* out) = nullptr;
   // The running process's stack of modal windows.  Absent: one for the program.

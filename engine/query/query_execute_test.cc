@@ -60,7 +60,7 @@ class QueryTest : public table_test::TableTest {
   }
   void TearDown() override {
     SetSelectionAccessHooks({});
-    SetEngineProcessServices({});
+    SetUserAccessProc(nullptr);
     ResetTextCompareSettings();
     RealComparisonTolerance = 1e-6;
     TableTest::TearDown();
@@ -449,9 +449,7 @@ TEST_F(QueryTest, QueryNeedsTheTableReadAccess) {
   Fill(20, 9);
   gSelection = {1, 2};
   EngineTable(1)->accessGroups[0] = 4;
-  EngineProcessServices services;
-  services.user_has_access = [](int16_t group) { return group == 0; };
-  SetEngineProcessServices(services);
+  SetUserAccessProc([](int16_t group) { return group == 0; });
   int16_t error = 0;
   Run({LongLine(kId, kCompareGreater, 0)}, false, false, &error);
   EXPECT_EQ(error, kEngineErrNoReadAccess);

@@ -172,9 +172,7 @@ TEST_F(RelatedTest, SortCriteriaOnTheRelatedTableUseTheRelatedRecord) {
 
 TEST_F(RelatedTest, TheRelatedTableNeedsItsReadAccessToo) {
   EngineTable(2)->accessGroups[0] = 6;
-  EngineProcessServices services;
-  services.user_has_access = [](int16_t group) { return group == 0; };
-  SetEngineProcessServices(services);
+  SetUserAccessProc([](int16_t group) { return group == 0; });
   QueryContext q;
   q.table = 1;
   CriteriaLine rank;
@@ -193,7 +191,7 @@ TEST_F(RelatedTest, TheRelatedTableNeedsItsReadAccessToo) {
   std::vector<int32_t> records = {3, 1, 2};
   EXPECT_FALSE(SortTableRecords(1, {c}, &records));
   EXPECT_EQ(records, (std::vector<int32_t>{3, 1, 2}));
-  SetEngineProcessServices({});
+  SetUserAccessProc(nullptr);
 }
 
 }  // namespace

@@ -75,11 +75,9 @@ class LifecycleTest : public EngineFileTest {
     EngineFileTest::SetUp();
     gProcess = 1;
     gRefusedGroup = 0;
-    EngineProcessServices services;
     ProcessTestSeam seam;
     seam.current_process = CurrentProcessForTest;
-    services.user_has_access = AccessForTest;
-    SetEngineProcessServices(services);
+    SetUserAccessProc(AccessForTest);
     SetProcessTestSeam(seam);
     FieldSpecForTest parentKey{"key", kFieldLongInteger};
     parentKey.flags = kFieldFlagRelationTarget;
@@ -106,7 +104,7 @@ class LifecycleTest : public EngineFileTest {
     SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
-    SetEngineProcessServices(EngineProcessServices{});
+    SetUserAccessProc(nullptr);
     SetProcessTestSeam({});
     EngineFileTest::TearDown();
   }
@@ -442,6 +440,21 @@ TEST_F(LifecycleTest, RefusedAccessIsReportedWithItsContext) {
   EXPECT_EQ(SaveExistingRecord(kParent), kEngineErrNoAccess);
   EXPECT_EQ(reporter.reports.back().context, 67);
   EXPECT_EQ(reporter.reports.back().error, -9991);
+}
+
+// Without the security layer no user's access is known: every record stays
+// unread and nothing is created, even in tables open to every group.
+TEST_F(LifecycleTest, WithoutAnAccessTestNoRecordIsReadOrCreated) {
+  ASSERT_EQ(SaveNewLong(kParent, 1), 0);
+  TableReleaseCurrent(kParent);
+  SetUserAccessProc(nullptr);
+  GotoRecord(kParent, 0, true, nullptr);
+  EXPECT_FALSE(State(kParent)->loaded);
+  EXPECT_EQ(LastEngineError, kEngineErrNoReadAccess);
+  EngineClearError();
+  GotoRecord(kParent, -3, true, nullptr);
+  EXPECT_EQ(SaveNewRecord(kParent, -1), kEngineErrNoAccess);
+  EXPECT_EQ(TableEntry(kParent).recordCount, 1);
 }
 
 TEST_F(LifecycleTest, TransactionRecordsAreNumberedFrom18000000AndKeptByTheProcess) {

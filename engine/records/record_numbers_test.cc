@@ -27,11 +27,9 @@ class RecordNumbersTest : public EngineFileTest {
     EngineFileTest::SetUp();
     gProcess = 1;
     gRefusedGroup = 0;
-    EngineProcessServices services;
     ProcessTestSeam seam;
     seam.current_process = CurrentProcessForTest;
-    services.user_has_access = AccessForTest;
-    SetEngineProcessServices(services);
+    SetUserAccessProc(AccessForTest);
     SetProcessTestSeam(seam);
     FieldSpecForTest name{"name", kFieldAlpha};
     FieldSpecForTest code{"code", kFieldLongInteger};
@@ -45,7 +43,7 @@ class RecordNumbersTest : public EngineFileTest {
     }
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
-    SetEngineProcessServices(EngineProcessServices{});
+    SetUserAccessProc(nullptr);
     SetProcessTestSeam({});
     EngineFileTest::TearDown();
   }

@@ -90,17 +90,17 @@ int16_t DialogStepNoCallback(void* dialogContext, int32_t* object, uint8_t* stat
 }
 
 bool GetProcessVariable(const char* name, ValueCell* out) {
-  const auto& services = GetEngineProcessServices();
+  const auto& services = GetEngineVariableServices();
   return services.get_variable && services.get_variable(kProcessVariable, name, out);
 }
 
 bool SetProcessVariable(const char* name, ValueCell* value) {
-  const auto& services = GetEngineProcessServices();
+  const auto& services = GetEngineVariableServices();
   return services.set_variable && services.set_variable(kProcessVariable, name, value);
 }
 
 bool ValueMakeTyped(ValueCell* cell) {
-  if (!cell || !GetEngineProcessServices().get_variable) return false;
+  if (!cell || !GetEngineVariableServices().get_variable) return false;
   uint8_t* b = Bytes(cell);
   const uint8_t pending = b[1];
   if (b[0] != kTypeUndefined || pending < kFirstArrayType || pending > kLastArrayType) return false;

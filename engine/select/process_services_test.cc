@@ -33,6 +33,7 @@ class ProcessServicesTest : public testing::Test {
     if (stack_.entries.id) TbxHandleDispose(stack_.entries);
     stack_ = ModalWindowStack{};
     SetEngineProcessServices(EngineProcessServices{});
+    SetEngineVariableServices(EngineVariableServices{});
   }
   static ModalWindowStack stack_;
 };
@@ -117,9 +118,9 @@ TEST_F(ProcessServicesTest, ValueMakeTypedMakesEmptyArraysOfThePendingType) {
   c.bytes[0] = 5;
   c.bytes[1] = 16;
   EXPECT_FALSE(ValueMakeTyped(c.get())) << "no language runtime";
-  EngineProcessServices s;
+  EngineVariableServices s;
   s.get_variable = [](int16_t, const char*, ValueCell*) { return false; };
-  SetEngineProcessServices(s);
+  SetEngineVariableServices(s);
   struct Case {
     uint8_t type;
     int16_t width;
@@ -193,13 +194,15 @@ TEST_F(ProcessServicesTest, DialogsVariablesAndBoundsGoThroughTheHooks) {
     *c = 0;
     return callback ? 9 : 0;
   };
-  s.get_variable = [](int16_t kind, const char* name, ValueCell* out) {
+  s.object_bounds = [](const void*, TbxRect* out) { *out = TbxRect{10, 20, 30, 40}; };
+  SetEngineProcessServices(s);
+  EngineVariableServices variables;
+  variables.get_variable = [](int16_t kind, const char* name, ValueCell* out) {
     reinterpret_cast<uint8_t*>(out)[0] = uint8_t(kind);
     return std::string(name) == "vTherm";
   };
-  s.set_variable = [](int16_t kind, const char*, ValueCell*) { return kind == 1; };
-  s.object_bounds = [](const void*, TbxRect* out) { *out = TbxRect{10, 20, 30, 40}; };
-  SetEngineProcessServices(s);
+  variables.set_variable = [](int16_t kind, const char*, ValueCell*) { return kind == 1; };
+  SetEngineVariableServices(variables);
   int dialog = 42;
   EXPECT_EQ(DialogStepNoCallback(&dialog, &item, &cancel), 0) << "no callback is passed";
   EXPECT_EQ(item, 42);

@@ -54,12 +54,10 @@ class SelectTest : public engine_test::EngineFileTest {
     gProcess = 1;
     gStates = &states_;
     SetEngineProcessStateProc(StateForTest);
-    EngineProcessServices services;
     ProcessTestSeam seam;
     seam.current_process = CurrentProcessForTest;
-    services.user_has_access = AccessForTest;
+    SetUserAccessProc(AccessForTest);
     gRefusedGroup = 0;
-    SetEngineProcessServices(services);
     SetProcessTestSeam(seam);
     InstallSelectionLayer();
     engine_test::FieldSpecForTest related{"n", kFieldLongInteger};
@@ -103,7 +101,7 @@ class SelectTest : public engine_test::EngineFileTest {
     SetEngineProcessStatesProc(nullptr);
     SetEngineProcessReleaseProc(nullptr);
     SetRecordSelectionHooks(RecordSelectionHooks{});
-    SetEngineProcessServices(EngineProcessServices{});
+    SetUserAccessProc(nullptr);
     SetProcessTestSeam({});
     EngineFileTest::TearDown();
     ResetCacheZoneForTests();

@@ -59,6 +59,7 @@ class SelectionArraysTest : public SelectTest {
     for (auto& cell : cells_) CritArrayRelease(cell.data());
     for (auto& [name, cell] : variables_) CritArrayRelease(cell.data());
     gVariables = nullptr;
+    SetEngineVariableServices({});
     SelectTest::TearDown();
   }
   // A new undefined cell the test owns.
@@ -183,10 +184,10 @@ TEST_F(SelectionArraysTest, TextAndAlphaFields) {
 
 TEST_F(SelectionArraysTest, VariablesAndAccess) {
   gVariables = &variables_;
-  EngineProcessServices services = GetEngineProcessServices();
+  EngineVariableServices services;
   services.get_variable = GetVariable;
   services.set_variable = SetVariable;
-  SetEngineProcessServices(services);
+  SetEngineVariableServices(services);
   SelectRecords(kNumbers, {9, 8});
   ACVCritArray arrays(kNumbers);
   ASSERT_TRUE(arrays.FillFromVariable("vN", 0, 1));

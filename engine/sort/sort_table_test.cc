@@ -53,7 +53,7 @@ class SortTableTest : public table_test::TableTest {
   void TearDown() override {
     SetEngineWorkServices({});
     SetSelectionAccessHooks({});
-    SetEngineProcessServices({});
+    SetUserAccessProc(nullptr);
     SetReorderSpillForTests(false);
     ResetSortTableForTests();
     TableTest::TearDown();
@@ -198,9 +198,7 @@ TEST_F(SortTableTest, TableSortsEqualTheReference) {
 TEST_F(SortTableTest, SortNeedsTheTableReadAccess) {
   Fill(20);
   EngineTable(1)->accessGroups[0] = 3;
-  EngineProcessServices services;
-  services.user_has_access = [](int16_t group) { return group == 0; };
-  SetEngineProcessServices(services);
+  SetUserAccessProc([](int16_t group) { return group == 0; });
   std::vector<int32_t> records = live_;
   std::reverse(records.begin(), records.end());
   const std::vector<int32_t> before = records;

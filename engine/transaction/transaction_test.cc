@@ -71,11 +71,9 @@ class TransactionTest : public table_test::TableTest {
     gRefusedGroup = 0;
     gStates = &states_;
     SetEngineProcessStateProc(StateForTest);
-    EngineProcessServices services;
     ProcessTestSeam seam;
     seam.current_process = ProcessForTest;
-    services.user_has_access = AccessForTest;
-    SetEngineProcessServices(services);
+    SetUserAccessProc(AccessForTest);
     SetProcessTestSeam(seam);
     InstallSelectionLayer();
     InstallTransactionLayer();
@@ -113,7 +111,7 @@ class TransactionTest : public table_test::TableTest {
     TableTest::TearDown();  // releases process 1's state
     SetEngineProcessReleaseProc(nullptr);
     SetEngineProcessStateProc(nullptr);
-    SetEngineProcessServices(EngineProcessServices{});
+    SetUserAccessProc(nullptr);
     SetProcessTestSeam({});
     gStates = nullptr;
   }

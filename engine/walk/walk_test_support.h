@@ -53,9 +53,7 @@ class WalkTest : public table_test::TableTest {
     EngineWorkServices work;
     work.stop_requested = [] { return gStop; };
     SetEngineWorkServices(work);
-    EngineProcessServices process;
-    process.user_has_access = [](int16_t group) { return group == 0 || group != gDeniedGroup; };
-    SetEngineProcessServices(process);
+    SetUserAccessProc([](int16_t group) { return group == 0 || group != gDeniedGroup; });
   }
   void TearDown() override {
     IndexQueryReleaseFound();
@@ -66,7 +64,7 @@ class WalkTest : public table_test::TableTest {
     }
     SetSelectionAccessHooks({});
     SetEngineWorkServices({});
-    SetEngineProcessServices({});
+    SetUserAccessProc(nullptr);
     ResetTableSortThresholdsForTests();
     ResetIndexReadAheadForTests();
     ResetSortTableForTests();

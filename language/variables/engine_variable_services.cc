@@ -30,16 +30,13 @@ bool EngineSetVariable(int16_t kind, const char* name, ValueCell* value) {
 
 void InstallLanguageVariableServices() {
   InstallLanguageTaskHooks();
-  EngineProcessServices s = GetEngineProcessServices();
+  EngineVariableServices s;
   s.get_variable = &EngineGetVariable;
   s.set_variable = &EngineSetVariable;
-  SetEngineProcessServices(s);
+  SetEngineVariableServices(s);
 }
 
 void RemoveLanguageVariableServices() {
-  EngineProcessServices s = GetEngineProcessServices();
-  s.get_variable = nullptr;
-  s.set_variable = nullptr;
-  SetEngineProcessServices(s);
+  SetEngineVariableServices(EngineVariableServices{});
   RemoveLanguageTaskHooks();
 }

@@ -18,11 +18,11 @@ bool DbDesignerHasPassword() {
   return gHooks.designer_has_password && gHooks.designer_has_password();
 }
 bool DbLoginDesigner(const char* password) {
-  return gHooks.login_designer ? gHooks.login_designer(password) : true;
+  return gHooks.login_designer && gHooks.login_designer(password);
 }
 bool DbLoginAtOpen() { return gHooks.login_at_open && gHooks.login_at_open(); }
-bool DbHasToken() { return gHooks.has_token ? gHooks.has_token() : true; }
-bool DbIsSuperUser() { return gHooks.is_super_user ? gHooks.is_super_user() : true; }
+bool DbHasToken() { return gHooks.has_token && gHooks.has_token(); }
+bool DbIsSuperUser() { return gHooks.is_super_user && gHooks.is_super_user(); }
 void DbLogout() {
   if (gHooks.logout) gHooks.logout();
 }

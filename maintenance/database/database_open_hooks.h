@@ -1,9 +1,9 @@
 // What opening a database asks of the security layer, which lies above the
 // maintenance operations (the shell installs these routines at start-up).
 //
-// Every routine is optional.  Without them the database behaves as one of
-// open access: the provider is made, the tables read, the Designer logged in,
-// and the running process holds a token of a super user.
+// Every routine is optional.  Absent, the provider and the tables are taken as
+// made and read, but nobody is logged in: without the security layer no login,
+// token or super user is available, so an opening is refused.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +22,14 @@ struct DatabaseOpenHooks {
   // Asks for the Designer's token, with password (zero-terminated, the
   // caller's; null: without a password), and makes it the token of every
   // process.  True when a token was given.  The password is neither kept nor
-  // shown.  Absent: true.
+  // shown.  Absent: false (no login is available).
   bool (*login_designer)(const char* password) = nullptr;
   // The login dialog of an opening: a person names a user and a password.
   // True when someone logged in.  Absent: false.
   bool (*login_at_open)() = nullptr;
-  // Whether the running process holds a security token.  Absent: true.
+  // Whether the running process holds a security token.  Absent: false.
   bool (*has_token)() = nullptr;
-  // Whether the running process's user is the super user.  Absent: true.
+  // Whether the running process's user is the super user.  Absent: false.
   bool (*is_super_user)() = nullptr;
   // Releases the running process's token and logs the security manager out
   // (the end of the database's use).  Absent: nothing.

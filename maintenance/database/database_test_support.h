@@ -1,7 +1,8 @@
 // Test fixture of the database opening: a private folder with a structure
 // ("Base.QzB", the fixture builders' two tables of every field type) and its
 // data file ("Base.QzD") with records, the pseudo resource manager running,
-// scripted questions, no security hooks, and every global put back after.
+// scripted questions, the answers of a database without users in place of the
+// security layer (OpenAccessHooks), and every global put back after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
+#include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/context/lock_areas.h"
@@ -49,6 +51,17 @@ inline fixtures::TableDef Table(const char* name, std::vector<fixtures::FieldDef
   return t;
 }
 
+// What the security layer answers for a database without users: the Designer
+// logs in without a password, holds a token and is the super user.  A test of
+// the security steps starts from it and changes what it tests.
+inline DatabaseOpenHooks OpenAccessHooks() {
+  DatabaseOpenHooks hooks;
+  hooks.login_designer = [](const char*) { return true; };
+  hooks.has_token = [] { return true; };
+  hooks.is_super_user = [] { return true; };
+  return hooks;
+}
+
 class DatabaseTest : public pseudo_test::PseudoTest {
  protected:
   void SetUp() override {
@@ -59,13 +72,15 @@ class DatabaseTest : public pseudo_test::PseudoTest {
     ::unsetenv(kPasswordEnvironmentVariable);
     gCommandLine = CommandLineState{};
     gDatabaseFiles = DatabaseFiles{};
-    SetDatabaseOpenHooks(DatabaseOpenHooks{});
+    SetDatabaseOpenHooks(OpenAccessHooks());
+    SetUserAccessProc(&EveryAccessGroupOpen);
     SetMaintenanceQuestions(&questions_);
   }
   void TearDown() override {
     if (DatabaseOpen || gDatabaseFiles.structureRef) CloseDatabaseAfterFailure();
     SetMaintenanceQuestions(nullptr);
     SetDatabaseOpenHooks(DatabaseOpenHooks{});
+    SetUserAccessProc(nullptr);
     ::unsetenv(kPasswordEnvironmentVariable);
     gCommandLine = CommandLineState{};
     gDatabaseFiles = DatabaseFiles{};

@@ -9,6 +9,7 @@
 namespace {
 
 using database_test::DatabaseTest;
+using database_test::OpenAccessHooks;
 using database_test::Field;
 using database_test::Table;
 
@@ -26,7 +27,7 @@ struct FakeSecurity {
     loggedIn = false;
     designerLogins = dialogs = logouts = 0;
     lastPassword.clear();
-    DatabaseOpenHooks hooks;
+    DatabaseOpenHooks hooks = OpenAccessHooks();
     hooks.designer_has_password = [] { return hasPassword; };
     hooks.login_designer = [](const char* p) {
       ++designerLogins;
@@ -120,7 +121,7 @@ TEST_F(LoginTest, APersonWithAPasswordedDesignerGetsTheLoginDialog) {
 }
 
 TEST_F(LoginTest, UnreadableAccountTablesLogNobodyIn) {
-  DatabaseOpenHooks hooks;
+  DatabaseOpenHooks hooks = OpenAccessHooks();
   hooks.account_tables_unreadable = [] { return true; };
   hooks.login_designer = [](const char*) -> bool { ADD_FAILURE() << "no login"; return true; };
   SetDatabaseOpenHooks(hooks);

@@ -23,6 +23,7 @@
 namespace {
 
 using database_test::DatabaseTest;
+using database_test::OpenAccessHooks;
 using database_test::Field;
 using database_test::Table;
 
@@ -128,7 +129,7 @@ TEST_F(OpenDatabaseTest, AnotherVersionOpenedByAnOrdinaryUserIsExplained) {
   o.records = 1;
   BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
   PatchResource(TbxFourCC("PRQz"), 0, 4, {14});
-  DatabaseOpenHooks hooks;
+  DatabaseOpenHooks hooks = OpenAccessHooks();
   hooks.is_super_user = [] { return false; };
   SetDatabaseOpenHooks(hooks);
   EXPECT_EQ(OpenDatabase(0, Structure()), kOpenRefused);
@@ -483,23 +484,25 @@ TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
       {"unattended, the Designer's password not given",
        [] {
          gCommandLine.unattended = 1;
-         DatabaseOpenHooks hooks;
+         DatabaseOpenHooks hooks = OpenAccessHooks();
          hooks.designer_has_password = [] { return true; };
          SetDatabaseOpenHooks(hooks);
        },
        0},
       {"no security token",
        [] {
-         DatabaseOpenHooks hooks;
+         DatabaseOpenHooks hooks = OpenAccessHooks();
          hooks.has_token = [] { return false; };
          SetDatabaseOpenHooks(hooks);
        },
        0},
+      // Nothing installed: no login, token or super user is available.
+      {"no security layer", [] { SetDatabaseOpenHooks(DatabaseOpenHooks{}); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes("Base.QzB", structure);
-    SetDatabaseOpenHooks(DatabaseOpenHooks{});
+    SetDatabaseOpenHooks(OpenAccessHooks());
     gCommandLine.unattended = 0;
     c.damage();
     const std::vector<uint8_t> structureBefore = ReadBytes("Base.QzB");

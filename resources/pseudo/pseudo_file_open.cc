@@ -84,7 +84,7 @@ bool CPseudoResFile::OpenFile(bool acceptOpenMark, bool writeOpenMark) {
         ask = size >= 4 ? (first & 0xFF) == 0 : p[0] == 0;
       }
     }
-    if (ask && hooks.confirm_open_unmarked && !hooks.confirm_open_unmarked()) {
+    if (ask && !(hooks.confirm_open_unmarked && hooks.confirm_open_unmarked())) {
       if (CPseudoResManager* m = CPseudoResManager::Get()) m->LeaveChain(this);
       Release();
       ResErrorCode = kPseudoErrCancelled;

@@ -27,7 +27,7 @@ struct PseudoManagerHooks {
   bool (*file_is_not_writable)(const TbxFileSpec& fileSpec) = nullptr;
   // Asked when the open mark could not be written and the file's 'RWDB' -2
   // asks for it (text 39 of string list 1017): true goes on, false cancels
-  // the open (-128).  Default: go on.
+  // the open (-128).  Default: nobody can be asked, so the open is cancelled.
   bool (*confirm_open_unmarked)() = nullptr;
   // The language layer's name comparison (0 = equal).  Default: equal when
   // the names match letter for letter without regard to case.

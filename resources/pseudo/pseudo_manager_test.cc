@@ -487,6 +487,13 @@ TEST_F(PseudoManagerTest, UnwritableMarkAsksWhenTheFileSaysSo) {
   EXPECT_GT(plain, 0);
   EXPECT_EQ(asked, 2);
   PseudoCloseResFile(plain, false);
+
+  // With nobody installed to ask, the question cannot be answered: the open
+  // is cancelled rather than going on without the mark.
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  tbx::FailFileWrite(1, kDskFulErr);
+  EXPECT_EQ(Open("Ask.QzB"), 0);
+  EXPECT_EQ(ResErrorCode, kPseudoErrCancelled);
 }
 
 TEST_F(PseudoManagerTest, WriteMapAndWriteChangedResources) {

@@ -67,9 +67,7 @@ void PauseFlushProcess(bool pause) {
 void InstallEngineProcessServices() {
   // The process calls go from the engine straight to the process layer; the
   // access test lies above it, in the security manager.
-  EngineProcessServices s = GetEngineProcessServices();
-  s.user_has_access = &CurrentUserHasAccess;
-  SetEngineProcessServices(s);
+  SetUserAccessProc(&CurrentUserHasAccess);
   CacheFlushQuitHooks flush;
   flush.quitting = &FlushQuitting;
   flush.quit_final = &FlushQuitFinal;
@@ -84,9 +82,7 @@ void InstallEngineProcessServices() {
 }
 
 void RemoveEngineProcessServices() {
-  EngineProcessServices s = GetEngineProcessServices();
-  s.user_has_access = nullptr;
-  SetEngineProcessServices(s);
+  SetUserAccessProc(nullptr);
   SetEngineProcessStateProc(nullptr);
   SetEngineProcessStatesProc(nullptr);
   SetBusySlot(nullptr);
