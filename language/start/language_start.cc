@@ -4,10 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "language/interpreter/execution_context.h"
+#include "language/interpreter/run_method.h"
 #include "language/tokens/method_code.h"
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
+#include "language/variables/variable_access.h"
+#include "shell/calls/call_processes.h"
 #include "shell/debug/debug_log.h"
 
 namespace {
@@ -36,12 +40,35 @@ bool MethodName(int32_t method, std::string* name) {
   return true;
 }
 
+// The debug log's indent: the nesting of the running process's methods.
+bool NestingDepth(int32_t* depth) {
+  if (CurrentMethodContext == nullptr) return false;
+  *depth = ExecutionNestingDepth();
+  return true;
+}
+
+// The call processes' methods and variables.
+void RunNamedMethod(TbxConstPString name) {
+  bool ran = false;
+  RunMethodByName(0, name, &ran);
+}
+void SetProcessLong(TbxConstPString name, int32_t value) {
+  const ValueCell cell = MakeLongCell(value);
+  SetVariableValueForProcess(kVarProcess, name, &cell);
+}
+
 }  // namespace
 
 void InstallLanguageServices() {
   DebugLogLanguageHooks log;
   log.method_name = MethodName;
+  log.nesting_depth = NestingDepth;
   SetDebugLogLanguageHooks(log);
+  CallProcessLanguageHooks calls;
+  calls.run_method_by_name = RunNamedMethod;
+  calls.set_process_long = SetProcessLong;
+  calls.write_delimiters = WriteImportExportDelimiters;
+  SetCallProcessLanguageHooks(calls);
   ModuleMgrHooks hooks;
   hooks.method_count = MethodCount;
   hooks.method_id = MethodId;
@@ -49,6 +76,7 @@ void InstallLanguageServices() {
 }
 
 void RemoveLanguageServices() {
+  SetCallProcessLanguageHooks(CallProcessLanguageHooks{});
   SetModuleMgrHooks(ModuleMgrHooks{});
   SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
   ReleaseAppProcedureDirectory(gAppDirectory);

@@ -2,7 +2,9 @@
 // procedure table as the method directory of the module manager (which the
 // opening of a database loads) and as the debug log's method names, and the
 // application's procedure directory,
-// read from the program's resource file on first use and released at the end.
+// read from the program's resource file on first use and released at the end;
+// the interpreter's methods by name for the call processes and its nesting
+// depth for the debug log.
 #pragma once
 
 #include "platform/tbx_types.h"

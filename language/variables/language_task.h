@@ -34,6 +34,19 @@ struct LanguageTaskState {
   int16_t ok_word = 0;       // published as the process variable "OK"
   uint8_t declared = 0;      // set by GetVariableValueForProcess
   uint8_t errors_suppressed = 0;  // runtime errors of element access are not reported
+  // The error method (set by the error-method command): installed flag, the
+  // collect-errors flag, and its name (length-prefixed, at most 31).
+  uint8_t error_method_set = 0;
+  uint8_t collect_errors = 0;
+  unsigned char error_method_name[32] = {};
+  // The interpreter's requests to the running method: interrupt (-1000 after
+  // the line) and abort (4448, nothing more runs).
+  uint8_t method_interrupt = 0;
+  uint8_t abort_requested = 0;
+  // The object the running form method belongs to (not owned).
+  void* self_object = nullptr;
+  // The character index of the last variable operand or target (-1 none).
+  int32_t char_index = -1;
 };
 
 // The running process's record (the program's own without a process).

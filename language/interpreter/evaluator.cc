@@ -1,0 +1,506 @@
+#include "language/interpreter/evaluator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "language/interpreter/command_step.h"
+#include "language/interpreter/field_values.h"
+#include "language/interpreter/operate.h"
+#include "language/interpreter/pointer_record.h"
+#include "language/interpreter/runtime_errors.h"
+#include "language/runtime/language_errors.h"
+#include "language/tokens/code_line.h"
+#include "language/tokens/token_text.h"
+#include "language/values/array_storage.h"
+#include "language/values/value_arrays.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
+#include "language/variables/variables_table.h"
+#include "platform/tbx_memory.h"
+#include "resources/runtime/reals.h"
+#include "shell/constants/load_constants.h"
+
+namespace {
+
+bool IsKeyword(uint8_t code) { return (code >= TokWhile && code <= TokEndCase) || (code >= TokFor && code <= TokUntil); }
+
+template <typename T>
+T TokenAt(const uint8_t* token, int32_t offset) {
+  T v;
+  std::memcpy(&v, token + offset, sizeof v);
+  return v;
+}
+
+bool IsVariableToken(uint8_t code) {
+  return code == kTokProcessVariable || code == kTokLocalVariable || code == kTokInterprocessVariable;
+}
+int16_t VariableKindOf(uint8_t code) {
+  if (code == kTokLocalVariable) return kVarLocal;
+  if (code == kTokInterprocessVariable) return kVarInterprocess;
+  return kVarProcess;
+}
+
+// The decimal text of n appended to a name (cut to 31 characters).
+void AppendNumberToName(unsigned char name[32], int32_t n) {
+  char digits[16];
+  const int len = std::snprintf(digits, sizeof digits, "%d", n);
+  for (int i = 0; i < len && name[0] < 31; ++i) name[++name[0]] = uint8_t(digits[i]);
+}
+void AppendTextToName(unsigned char name[32], const ValueCell* text) {
+  unsigned char s[256];
+  ValueGetStr80(text, s);
+  for (int i = 1; i <= s[0] && name[0] < 31; ++i) name[++name[0]] = s[i];
+}
+
+void LiteralValue(const uint8_t* token, ValueCell* out) {
+  ValueClear(out);
+  switch (token[2]) {
+    case kLiteralString: MakeTextCell(token + 5, token[4], out); break;
+    case kLiteralReal: *out = MakeRealCell(TokenAt<double>(token, 4)); break;
+    case kLiteralDate: {
+      DateRec d;
+      d.day = TokenAt<int16_t>(token, 4);
+      d.month = TokenAt<int16_t>(token, 6);
+      d.year = TokenAt<int16_t>(token, 8);
+      *out = MakeDateCell(d);
+      break;
+    }
+    case kLiteralLong: *out = MakeLongCell(TokenAt<int32_t>(token, 4)); break;
+    case kLiteralTime:
+      out->type = kValTime;
+      SetCellLong(*out, TokenAt<int32_t>(token, 4));
+      break;
+    case kLiteralWide:
+      out->type = kValWide;
+      SetCellWide(*out, TokenAt<uint32_t>(token, 4), TokenAt<uint32_t>(token, 8));
+      break;
+    default: break;
+  }
+}
+
+void ConstantValue(const uint8_t* token, ValueCell* out) {
+  unsigned char name[32];
+  TokenName(token, 2, name);
+  if (name[0] == 5 && name[1] == 2) {
+    unsigned char text[256];
+    ConstantText(text, name);
+    CutVariableName(text, name);
+  }
+  ConstantsTable* table = CurrentConstantsTable();
+  const QzConstant* c = table ? table->Find(name) : nullptr;
+  if (!c) return;
+  switch (c->type) {
+    case kConstantReal: *out = MakeRealCell(c->realValue); break;
+    case kConstantText:
+      MakeTextCell(reinterpret_cast<const unsigned char*>(c->text.data()), int32_t(c->text.size()), out);
+      break;
+    case kConstantFixedString: {
+      unsigned char s[256];
+      s[0] = uint8_t(std::min<size_t>(c->text.size(), 255));
+      std::memcpy(s + 1, c->text.data(), s[0]);
+      *out = MakeFixedStringCell(c->capacity, s);
+      break;
+    }
+    default: *out = MakeLongCell(c->longValue); break;
+  }
+}
+
+// Evaluates a bracketed index expression (the open bracket already read).
+bool ReadIndex(LineState* state, ValueCell* index) {
+  EvaluateExpression(index, state);
+  return RuntimeErrorCode == 0;
+}
+
+// The character at a 1-based index of a text or fixed string; outside the
+// text an empty text.
+void CharacterOf(ValueCell* value, int32_t index) {
+  unsigned char c = 0;
+  bool inside = false;
+  if (value->type == kValText) {
+    const TbxHandle h = CellTextHandle(*value);
+    const int32_t n = h ? std::clamp<int32_t>(CellTextLength(*value), 0, TbxHandleGetSize(h)) : 0;
+    if (index >= 1 && index <= n) {
+      c = static_cast<const unsigned char*>(TbxHandleDeref(h))[index - 1];
+      inside = true;
+    }
+  } else {
+    const unsigned char* s = CellFixedString(*value);
+    if (index >= 1 && index <= s[0]) {
+      c = s[index];
+      inside = true;
+    }
+  }
+  ValueClear(value);
+  MakeTextCell(&c, inside ? 1 : 0, value);
+}
+
+// Text or fixed string followed by a character index: the character.
+bool ApplyCharacterIndex(LineState* state, ValueCell* value) {
+  ReadToken(state);  // the open character index
+  if (value->type != kValText && value->type != kValFixedString) {
+    RuntimeError(state, kErrNotText);
+    return false;
+  }
+  ValueCell index;
+  if (!ReadIndex(state, &index)) return false;
+  int32_t n = 0;
+  if (!NumericIndex(&index, &n)) {
+    ValueClear(&index);
+    RuntimeError(state, kErrCharIndexNotNumeric);
+    return false;
+  }
+  CurrentLanguageTask()->char_index = n;
+  CharacterOf(value, n);
+  return true;
+}
+
+// A BLOB followed by an element bracket: the byte at a 0-based index.
+void ApplyBlobIndex(LineState* state, ValueCell* value) {
+  ReadToken(state);
+  ValueCell index;
+  if (!ReadIndex(state, &index)) return;
+  int32_t n = 0;
+  if (!NumericIndex(&index, &n)) {
+    ValueClear(&index);
+    RuntimeError(state, kErrCharIndexNotNumeric);
+    return;
+  }
+  const TbxHandle h = CellDataHandle(*value);
+  const int32_t size = h ? std::clamp<int32_t>(CellDataSize(*value), 0, TbxHandleGetSize(h)) : 0;
+  int32_t byte = 0;
+  if (n >= 0 && n < size) byte = static_cast<const uint8_t*>(TbxHandleDeref(h))[n];
+  ValueClear(value);
+  *value = MakeLongCell(byte);
+  if (n < 0 || n >= size) RuntimeError(state, kErrByteIndex);
+}
+
+void ApplyPostfix(LineState* state, ValueCell* value) {
+  const uint8_t next = PeekToken(state)[0];
+  if (next == kTokOpenCharIndex && (value->type == kValText || value->type == kValFixedString)) {
+    ApplyCharacterIndex(state, value);
+  } else if (next == kTokOpenElement && value->type == kValBlob) {
+    ApplyBlobIndex(state, value);
+  }
+}
+
+void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
+  unsigned char name[32];
+  int32_t element = -1;
+  if (!ParseVariableElement(state, token, name, &element)) return;
+  const int16_t kind = VariableKindOf(token[0]);
+  if (element < 0) {
+    FetchVariable(state, kind, name, out);
+    return;
+  }
+  ValueCell array;
+  GetVariableValue(state->context ? state->context->variables : nullptr, kind, name, &array,
+                   nullptr, nullptr, nullptr);
+  if (array.type == kValBlob) {
+    ValueCell blob;
+    ValueDuplicate(&array, &blob);
+    // A BLOB's element is its byte; the bracket was read already.
+    const TbxHandle h = CellDataHandle(blob);
+    const int32_t size = h ? std::clamp<int32_t>(CellDataSize(blob), 0, TbxHandleGetSize(h)) : 0;
+    const int32_t byte = element < size ? static_cast<const uint8_t*>(TbxHandleDeref(h))[element] : 0;
+    ValueClear(&blob);
+    *out = MakeLongCell(byte);
+    if (element >= size) RuntimeError(state, kErrByteIndex);
+    return;
+  }
+  int32_t second = -1;
+  if (array.type == kValValueArray && PeekToken(state)[0] == kTokOpenElement) {
+    ReadToken(state);
+    ValueCell index;
+    if (!ReadIndex(state, &index)) return;
+    if (!NumericIndex(&index, &second)) {
+      RuntimeError(state, kErrIndexNotNumeric);
+      return;
+    }
+  }
+  ArrayGetElement(&array, element, second, true, out);
+}
+
+void ParameterOperand(LineState* state, const uint8_t* token, ValueCell* out) {
+  int32_t number = TokenAt<int16_t>(token, 2);
+  if (number == -1) {
+    if (PeekToken(state)[0] == kTokOpenElement) ReadToken(state);
+    ValueCell index;
+    if (!ReadIndex(state, &index)) return;
+    if (!NumericIndex(&index, &number)) {
+      ValueClear(&index);
+      RuntimeError(state, kErrIndexNotNumeric);
+      return;
+    }
+  }
+  const MethodExecContext* c = state->context;
+  if (c && c->parameters && number >= 0 && number <= c->parameter_count)
+    ValueDuplicate(&c->parameters[number], out);
+}
+
+void VariableByNameOperand(LineState* state, ValueCell* out) {
+  if (PeekToken(state)[0] != kTokOpenParen) return;
+  ReadToken(state);
+  ValueCell text;
+  EvaluateExpression(&text, state);
+  if (RuntimeErrorCode) return;
+  if (text.type != kValText && text.type != kValFixedString) {
+    ValueClear(&text);
+    RuntimeError(state, kErrNotText);
+    return;
+  }
+  unsigned char s[256], name[32];
+  ValueGetStr80(&text, s);
+  ValueClear(&text);
+  CutVariableName(s, name);
+  FetchVariable(state, kVarProcess, name, out);
+}
+
+// The dereference prefix: a pointer to the field or variable that follows.
+void MakePointer(LineState* state, ValueCell* out) {
+  const uint8_t* token = ReadToken(state);
+  PointerTarget target;
+  if (token[0] == kTokField) {
+    target.table = TokenAt<int16_t>(token, 4);
+    target.field = TokenAt<int16_t>(token, 2);
+    target.path_length = std::clamp<int16_t>(TokenAt<int16_t>(token, 6), 0, 5);
+    for (int i = 0; i < target.path_length; ++i) target.path[i] = TokenAt<int16_t>(token, 8 + 2 * i);
+  } else if (IsVariableToken(token[0])) {
+    target.is_variable = true;
+    target.variable_kind = uint8_t(VariableKindOf(token[0]));
+    if (!ParseVariableElement(state, token, target.name, &target.element)) return;
+  } else {
+    RuntimeError(state, kErrPointerTarget);
+    return;
+  }
+  if (!MakePointerCell(target, out)) ReportRuntimeError(kErrWrongType, TbxMemoryError());
+}
+
+// A pointer operand followed by a dereference: the value pointed at.
+void FollowPointer(LineState* state, ValueCell* value) {
+  PointerTarget target;
+  if (!PointerCellTarget(value, &target)) return;
+  ReadToken(state);
+  ValueClear(value);
+  if (!target.is_variable) {
+    FieldPointerValue(state, target, value);
+    return;
+  }
+  if (target.element < 0) {
+    FetchVariable(state, target.variable_kind, target.name, value);
+    return;
+  }
+  ValueCell array;
+  GetVariableValue(state->context ? state->context->variables : nullptr, target.variable_kind,
+                   target.name, &array, nullptr, nullptr, nullptr);
+  ArrayGetElement(&array, target.element, -1, true, value);
+}
+
+struct Evaluation {
+  ValueCell* result;
+  ValueCell operand;
+  ValueCell scratch;
+  uint8_t pending = kOpMultiply;
+  bool expecting = true;
+  bool negate = false;
+  bool ended = false;
+};
+
+void Combine(LineState* state, Evaluation* e) {
+  if (e->operand.type == kValPointer && PeekToken(state)[0] == kTokDereference)
+    FollowPointer(state, &e->operand);
+  if (RuntimeErrorCode == 0) ApplyPostfix(state, &e->operand);
+  if (RuntimeErrorCode == 0) {
+    const int16_t answer = Operate(e->result, &e->operand, e->pending, &e->scratch, e->negate);
+    ValueClear(e->result);
+    *e->result = e->scratch;
+    e->scratch = ValueCell{};
+    if (answer != 0) RuntimeError(state, answer);
+  }
+  ValueClear(&e->operand);
+  e->pending = kOpMultiply;
+  e->negate = false;
+  e->expecting = false;
+}
+
+// One token of the main loop; false when it ended the expression.
+bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
+  const int32_t before = state->position;
+  const uint8_t* token = ReadToken(state);
+  const uint8_t code = token[0];
+  switch (code) {
+    case kTokEndOfLine:
+    case kTokCloseElement:
+    case kTokCloseCharIndex: return false;
+    case kTokSeparator: state->more_arguments = 1; return false;
+    case kTokCloseParen: state->closed = 1; return false;
+    case kTokAssign:
+    case kTokDereference:
+      if (stopAtAssign) {
+        state->position = before;
+        return false;
+      }
+      break;
+    default: break;
+  }
+  bool operand = true;
+  switch (code) {
+    case kTokOperator:
+      operand = false;
+      if (e->expecting) {
+        if (token[2] == kOpSubtract) e->negate = !e->negate;
+        else if (token[2] != kOpMultiply && token[2] != kOpAdd) RuntimeError(state, kErrOperatorMisplaced);
+      } else {
+        e->pending = token[2];
+        e->expecting = true;
+      }
+      break;
+    case kTokLiteral: LiteralValue(token, &e->operand); break;
+    case kTokOpenParen: EvaluateExpression(&e->operand, state); break;
+    case kTokProcessVariable:
+    case kTokLocalVariable:
+    case kTokInterprocessVariable: VariableOperand(state, token, &e->operand); break;
+    case kTokField: FieldTokenValue(state, token, &e->operand); break;
+    case kTokParameter: ParameterOperand(state, token, &e->operand); break;
+    case kTokVariableByName: VariableByNameOperand(state, &e->operand); break;
+    case kTokNamedConstant: ConstantValue(token, &e->operand); break;
+    case kTokCommand: RunCommandStep(state, TokenAt<int16_t>(token, 2), &e->operand); break;
+    case kTokPluginCommand: RunPluginCommandStep(state, &e->operand); break;
+    case kTokMethodCall: {
+      unsigned char name[32];
+      TokenName(token, 2, name);
+      CallMethodInExpression(state, name, &e->operand);
+      break;
+    }
+    case kTokDereference: MakePointer(state, &e->operand); break;
+    case kTokOpenCharIndex: {
+      operand = false;
+      ValueCell* r = e->result;
+      state->position = before;
+      ApplyCharacterIndex(state, r);
+      break;
+    }
+    case kTokAssign:
+      operand = false;
+      if (!first) RuntimeError(state, kErrAssignInExpression);
+      break;
+    case kTokUnresolved:
+      RuntimeError(state, kErrUnresolvedName);
+      return false;
+    default: operand = false; break;
+  }
+  if (operand && RuntimeErrorCode == 0) Combine(state, e);
+  return true;
+}
+
+}  // namespace
+
+// The name and element index of a variable token with its element bracket.
+// False after an error.
+bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char name[32],
+                          int32_t* element) {
+  TokenName(token, 2, name);
+  *element = -1;
+  if (PeekToken(state)[0] != kTokOpenElement) return true;
+  ReadToken(state);
+  ValueCell index;
+  if (!ReadIndex(state, &index)) return false;
+  unsigned char own[32];
+  std::memcpy(own, name, 32);
+  if (index.type == kValText || index.type == kValFixedString) {
+    AppendTextToName(name, &index);
+    ValueClear(&index);
+    return true;
+  }
+  int32_t n = 0;
+  if (!NumericIndex(&index, &n)) {
+    RuntimeError(state, kErrIndexNotNumeric);
+    return false;
+  }
+  ValueCell variable;
+  GetVariableValue(state->context ? state->context->variables : nullptr, VariableKindOf(token[0]),
+                   own, &variable, nullptr, nullptr, nullptr);
+  const uint8_t t = variable.type;
+  if (IsIndexedArrayType(t) || t == kValWideArray || t == kValBlob) {
+    *element = n;
+    return true;
+  }
+  // Not an array: the element number names an ordinary variable.
+  AppendNumberToName(name, n);
+  if (!QuietArrayErrors && !CurrentLanguageTask()->errors_suppressed) RuntimeError(state, kErrNotArray);
+  return RuntimeErrorCode == 0;
+}
+
+void RuntimeError(LineState* state, int16_t code) {
+  ShowRuntimeErrorDialog(code, 0, state->line, state->token_position);
+}
+
+void TokenName(const uint8_t* token, int32_t at, unsigned char out[32]) {
+  const uint8_t n = std::min<uint8_t>(token[at], 31);
+  out[0] = n;
+  std::memcpy(out + 1, token + at + 1, n);
+}
+
+bool NumericIndex(const ValueCell* value, int32_t* out) {
+  switch (value->type) {
+    case kValReal: {
+      const double d = CellReal(*value);
+      *out = RealToLong(&d);
+      return true;
+    }
+    case kValLong:
+    case kValTime: *out = CellLong(*value); return true;
+    case kValWide: *out = 0; return true;
+    default: return false;
+  }
+}
+
+const uint8_t* ReadToken(LineState* state) {
+  const uint8_t* token = nullptr;
+  do {
+    int32_t position = state->position;
+    TokenStreamNext(state->line, &token, &position);
+    state->position = position;
+  } while (IsKeyword(token[0]));
+  state->token_position = state->position;
+  return token;
+}
+
+const uint8_t* PeekToken(LineState* state) {
+  const int32_t saved = state->position;
+  const uint8_t* token = ReadToken(state);
+  state->position = saved;
+  return token;
+}
+
+void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out) {
+  ValueCell shared;
+  if (!GetVariableValue(state->context ? state->context->variables : nullptr, kind, name, &shared,
+                        nullptr, nullptr, nullptr))
+    return;
+  if (IsArrayType(shared.type)) {
+    *out = MakeRealCell(double(CellCurrent(shared)));
+  } else if (shared.type == kValComposite) {
+    out->type = kValPicture;
+    SetCellData(*out, 0, TbxHandle{});
+  } else {
+    ValueDuplicate(&shared, out);
+  }
+}
+
+void EvaluateExpression(ValueCell* result, LineState* state) {
+  ValueClear(result);
+  state->more_arguments = 0;
+  state->closed = 0;
+  if (!InterpreterStackCheck(kEvaluatorStackNeed)) {
+    state->closed = 1;
+    return;
+  }
+  const bool stopAtAssign = StopAtAssignment != 0;
+  StopAtAssignment = 0;
+  CurrentLanguageTask()->current_ref.element = -1;
+  Evaluation e;
+  e.result = result;
+  bool first = true;
+  while (RuntimeErrorCode == 0 && Step(state, &e, stopAtAssign, first)) first = false;
+  ValueClear(&e.operand);
+}

@@ -1,0 +1,76 @@
+// The expression evaluator: reads tokens from a LineState until the
+// expression ends and combines the operands strictly left to right (no
+// precedence: 2 + 3 * 4 is 20; parentheses group).
+//
+// Runtime errors reported here: 7 (character index not numeric), 8 (a text
+// was needed), 44 (unknown method), 46 (element or parameter number not
+// numeric), 48 (unresolved name), 49 (assignment inside an expression), 50
+// (operator where an operand belongs), 52 (element of a non-array), 53 (BLOB
+// byte outside), 54 (value of the wrong type), 56 (pointer to what is no
+// field or variable), 63 (method of an access group the user is not in), and
+// the answers of Operate.  Every error ends the expression.
+#pragma once
+
+#include <cstdint>
+
+#include "language/interpreter/execution_context.h"
+#include "language/values/value_cell.h"
+
+enum : int16_t {
+  kErrCharIndexNotNumeric = 7,
+  kErrNotText = 8,
+  kErrFieldType = 18,
+  kErrTargetWithoutAssign = 37,
+  kErrUnknownMethod = 44,
+  kErrForHead = 45,
+  kErrIndexNotNumeric = 46,
+  kErrUnresolvedName = 48,
+  kErrAssignInExpression = 49,
+  kErrOperatorMisplaced = 50,
+  kErrNotArray = 52,
+  kErrByteIndex = 53,
+  kErrWrongType = 54,
+  kErrConditionNotBoolean = 55,
+  kErrPointerTarget = 56,
+  kErrNoAccess = 63,
+  kErrCompiledLine = 71,
+  kErrCommandUnavailable = 72,
+  kErrAbortRequested = 4448,
+  kErrInterrupted = -1000,
+  kErrNoAccessEngine = -9991,
+};
+
+// Evaluates from the state's position into result (made undefined first).
+// more_arguments is set when the expression ended at ";", closed at ")".
+void EvaluateExpression(ValueCell* result, LineState* state);
+// The next token (control keywords passed over); string literals come back
+// as text literals through the state's scratch.  Peek puts the position back.
+const uint8_t* ReadToken(LineState* state);
+const uint8_t* PeekToken(LineState* state);
+// The runtime error window for the state's line and token.
+void RuntimeError(LineState* state, int16_t code);
+
+// Converts value into target keeping the target's type; value is consumed
+// (left undefined).  False, error 54 reported, for a combination that does
+// not convert.
+bool ConvertValueToType(ValueCell* value, ValueCell* target, LineState* state);
+// Assigns value (consumed) to a variable, keeping a declared variable's type;
+// an array variable takes a number as its current element.
+void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state);
+// Calls the procedure named name with the arguments that follow in the
+// line; its result into result.
+void CallMethodInExpression(LineState* state, TbxConstPString name, ValueCell* result);
+
+// A token's length-prefixed name at offset at, cut to 31 characters.
+void TokenName(const uint8_t* token, int32_t at, unsigned char out[32]);
+// A numeric value as an index: reals rounded, long integers and times as
+// they are, wide values 0; false for another type.
+bool NumericIndex(const ValueCell* value, int32_t* out);
+// The name and element index (-1 none) of a variable token and its element
+// bracket: a text index is appended to the name; a numeric index on what is
+// no array appends its digits instead (error 52 unless quiet).  False after
+// an error.
+bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char name[32],
+                          int32_t* element);
+// Reads a variable of kind (deep copy into out; undefined when absent).
+void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out);

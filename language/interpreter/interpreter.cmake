@@ -1,0 +1,22 @@
+# The interpreter: running methods, statements, the evaluator, the operators,
+# command calls, runtime errors and field values (paths relative to language/).
+list(APPEND LANGUAGE_SOURCES
+  interpreter/assign_values.cc
+  interpreter/command_step.cc
+  interpreter/evaluator.cc
+  interpreter/execution_context.cc
+  interpreter/field_values.cc
+  interpreter/method_call.cc
+  interpreter/operate.cc
+  interpreter/pointer_record.cc
+  interpreter/run_method.cc
+  interpreter/runtime_errors.cc
+  interpreter/statements.cc)
+list(APPEND LANGUAGE_TESTS
+  interpreter/operate_test.cc
+  interpreter/run_method_test.cc)
+
+if(QZ_TESTS)
+  set_source_files_properties(interpreter/run_method_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()

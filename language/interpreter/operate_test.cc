@@ -1,0 +1,159 @@
+#include "language/interpreter/operate.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "language/interpreter/pointer_record.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+ValueCell Time(int32_t seconds) {
+  ValueCell c;
+  c.type = kValTime;
+  SetCellLong(c, seconds);
+  return c;
+}
+
+ValueCell Text(const std::string& s) {
+  ValueCell c;
+  MakeTextCell(reinterpret_cast<const unsigned char*>(s.data()), int32_t(s.size()), &c);
+  return c;
+}
+
+std::string TextOf(const ValueCell& c) {
+  if (c.type != kValText || !CellTextHandle(c)) return {};
+  return std::string(static_cast<const char*>(TbxHandleDeref(CellTextHandle(c))),
+                     size_t(CellTextLength(c)));
+}
+
+struct Numeric {
+  const char* what;
+  ValueCell left, right;
+  uint8_t op;
+  int16_t answer;
+  uint8_t type;
+  double value;  // reals, long integers and times as doubles, booleans 0/1
+};
+
+double ValueOf(const ValueCell& c) {
+  switch (c.type) {
+    case kValReal: return CellReal(c);
+    case kValLong:
+    case kValTime: return CellLong(c);
+    case kValBoolean: return CellBoolean(c);
+    default: return 0;
+  }
+}
+
+TEST(OperateTest, NumbersBooleansAndDates) {
+  DateRec d1{10, 3, 2020}, d2{1, 3, 2020};
+  const Numeric cases[] = {
+      {"7 \\ 2", MakeLongCell(7), MakeLongCell(2), kOpIntDivide, 0, kValLong, 3},
+      {"-7 % 2", MakeLongCell(-7), MakeLongCell(2), kOpRemainder, 0, kValLong, -1},
+      {"7.5 \\ 2", MakeRealCell(7.5), MakeLongCell(2), kOpIntDivide, 0, kValReal, 3.0},
+      {"1 << 32", MakeLongCell(1), MakeLongCell(32), kOpShiftLeft, 0, kValLong, 0},
+      {"1 << 31", MakeLongCell(1), MakeLongCell(31), kOpShiftLeft, 0, kValLong, INT32_MIN},
+      {"INT32_MIN \\ -1 wraps", MakeLongCell(INT32_MIN), MakeLongCell(-1), kOpIntDivide, 0, kValLong, INT32_MIN},
+      {"INT32_MIN % -1", MakeLongCell(INT32_MIN), MakeLongCell(-1), kOpRemainder, 0, kValLong, 0},
+      {"INT32_MAX + 1 wraps", MakeLongCell(INT32_MAX), MakeLongCell(1), kOpAdd, 0, kValLong, INT32_MIN},
+      {"division by zero", MakeLongCell(5), MakeLongCell(0), kOpIntDivide, 0, kValLong, 0},
+      {"long / long is real", MakeLongCell(7), MakeLongCell(2), kOpDivide, 0, kValReal, 3.5},
+      {"1.0000001 = 1", MakeRealCell(1.0000001), MakeLongCell(1), kOpEqual, 0, kValBoolean, 1},
+      {"1.0000001 > 1", MakeRealCell(1.0000001), MakeLongCell(1), kOpGreater, 0, kValBoolean, 0},
+      {"long with real", MakeLongCell(2), MakeRealCell(0.5), kOpAdd, 0, kValReal, 2.5},
+      {"test bit", MakeLongCell(4), MakeLongCell(2), kOpTestBit, 0, kValBoolean, 1},
+      {"set bit of a real", MakeRealCell(0.9), MakeLongCell(1), kOpSetBit, 0, kValLong, 3},
+      {"and on longs", MakeLongCell(6), MakeLongCell(3), kOpAnd, 0, kValLong, 2},
+      {"plus-minus on numbers", MakeLongCell(1), MakeLongCell(1), kOpPlusMinus, kOpErrNumber, kValUndefined, 0},
+      {"boolean + 0", MakeBooleanCell(true), MakeLongCell(0), kOpAdd, kOpErrBoolean, kValUndefined, 0},
+      {"boolean & boolean", MakeBooleanCell(true), MakeBooleanCell(false), kOpAnd, 0, kValBoolean, 0},
+      {"boolean = number", MakeBooleanCell(true), MakeLongCell(1), kOpEqual, kOpErrTypes, kValUndefined, 0},
+      {"date - date in days", MakeDateCell(d1), MakeDateCell(d2), kOpSubtract, 0, kValReal, 9},
+      {"date + date", MakeDateCell(d1), MakeDateCell(d2), kOpAdd, kOpErrDate, kValUndefined, 0},
+      {"date < date", MakeDateCell(d2), MakeDateCell(d1), kOpLess, 0, kValBoolean, 1},
+      {"time + time", Time(60), Time(30), kOpAdd, 0, kValTime, 90},
+      {"time * time is real", Time(60), Time(2), kOpMultiply, 0, kValReal, 120},
+      {"time + number", Time(60), MakeLongCell(5), kOpAdd, 0, kValReal, 65},
+      {"integer left", MakeIntegerCell(1), MakeLongCell(1), kOpAdd, kOpErrTypes, kValUndefined, 0},
+  };
+  for (const Numeric& c : cases) {
+    ValueCell left = c.left, right = c.right, result;
+    EXPECT_EQ(Operate(&left, &right, c.op, &result, false), c.answer) << c.what;
+    EXPECT_EQ(result.type, c.type) << c.what;
+    EXPECT_DOUBLE_EQ(ValueOf(result), c.value) << c.what;
+  }
+}
+
+TEST(OperateTest, DateWithNumberMovesByDays) {
+  ValueCell date = MakeDateCell(DateRec{28, 2, 2021}), days = MakeLongCell(1), result;
+  ASSERT_EQ(Operate(&date, &days, kOpAdd, &result, false), 0);
+  EXPECT_EQ(CellDate(result), (DateRec{1, 3, 2021}));
+  ValueCell empty = MakeDateCell(DateRec{}), more = MakeLongCell(5);
+  ASSERT_EQ(Operate(&empty, &more, kOpAdd, &result, false), 0);
+  EXPECT_EQ(CellDate(result), DateRec{});  // an empty date stays empty
+  ValueCell times = MakeLongCell(2);
+  EXPECT_EQ(Operate(&date, &times, kOpMultiply, &result, false), kOpErrTypes);
+}
+
+TEST(OperateTest, NegateAndFirstOperand) {
+  ValueCell undefined, seven = MakeLongCell(7), result;
+  ASSERT_EQ(Operate(&undefined, &seven, kOpMultiply, &result, true), 0);
+  EXPECT_EQ(CellLong(result), -7);
+  ValueCell minimum = MakeLongCell(INT32_MIN);
+  ASSERT_EQ(Operate(&undefined, &minimum, kOpMultiply, &result, true), 0);  // wraps, no trap
+  EXPECT_EQ(CellLong(result), INT32_MIN);
+}
+
+TEST(OperateTest, TextsConcatenateWithinTheLimitAndRepeat) {
+  ValueCell a = Text(std::string(31990, 'a')), b = Text(std::string(20, 'b')), result;
+  ASSERT_EQ(Operate(&a, &b, kOpAdd, &result, false), 0);
+  EXPECT_EQ(CellTextLength(result), 32000);
+  EXPECT_EQ(TextOf(result).substr(31990), std::string(10, 'b'));
+  ValueClear(&result);
+
+  ValueCell ab = Text("ab"), three = MakeLongCell(3);
+  ASSERT_EQ(Operate(&ab, &three, kOpMultiply, &result, false), 0);
+  EXPECT_EQ(TextOf(result), "ababab");
+  ValueClear(&result);
+  ValueCell big = MakeLongCell(100000);
+  ASSERT_EQ(Operate(&ab, &big, kOpMultiply, &result, false), 0);
+  EXPECT_EQ(CellTextLength(result), 32000);  // whole copies within the limit
+  ValueClear(&result);
+
+  ValueCell x = Text("abc"), y = Text("abd");
+  ASSERT_EQ(Operate(&x, &y, kOpLess, &result, false), 0);
+  EXPECT_TRUE(CellBoolean(result));
+  EXPECT_EQ(Operate(&x, &y, kOpSubtract, &result, false), kOpErrText);
+  EXPECT_EQ(result.type, kValUndefined);
+
+  unsigned char s[] = {2, 'a', 'b'};
+  ValueCell fixed = MakeFixedStringCell(10, s);
+  ValueCell ab2 = Text("ab");
+  ASSERT_EQ(Operate(&fixed, &ab2, kOpEqual, &result, false), 0);  // fixed on one side: as text
+  EXPECT_TRUE(CellBoolean(result));
+  for (ValueCell* c : {&a, &b, &ab, &x, &y, &ab2}) ValueClear(c);
+}
+
+TEST(OperateTest, PointersCompareByTarget) {
+  PointerTarget v;
+  v.is_variable = true;
+  v.name[0] = 1;
+  v.name[1] = 'x';
+  PointerTarget w = v;
+  w.element = 2;
+  ValueCell a, b, c, result;
+  ASSERT_TRUE(MakePointerCell(v, &a));
+  ASSERT_TRUE(MakePointerCell(v, &b));
+  ASSERT_TRUE(MakePointerCell(w, &c));
+  ASSERT_EQ(Operate(&a, &b, kOpEqual, &result, false), 0);
+  EXPECT_TRUE(CellBoolean(result));
+  ASSERT_EQ(Operate(&a, &c, kOpNotEqual, &result, false), 0);
+  EXPECT_TRUE(CellBoolean(result));
+  EXPECT_EQ(Operate(&a, &b, kOpAdd, &result, false), kOpErrTypes);
+  for (ValueCell* p : {&a, &b, &c}) ValueClear(p);
+}
+
+}  // namespace

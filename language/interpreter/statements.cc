@@ -1,0 +1,354 @@
+#include "language/interpreter/statements.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "language/interpreter/command_step.h"
+#include "language/interpreter/evaluator.h"
+#include "language/interpreter/field_values.h"
+#include "language/interpreter/pointer_record.h"
+#include "language/runtime/language_errors.h"
+#include "language/tokens/token_format.h"
+#include "language/values/value_arrays.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
+#include "language/variables/variables_table.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+enum class TargetKind { kNone, kField, kVariable, kParameter };
+
+struct Target {
+  TargetKind kind = TargetKind::kNone;
+  PointerTarget where;     // field or variable
+  int32_t parameter = 0;
+  int32_t char_index = -1;
+};
+
+template <typename T>
+T TokenAt(const uint8_t* token, int32_t offset) {
+  T v;
+  std::memcpy(&v, token + offset, sizeof v);
+  return v;
+}
+
+IVariableOwner* Owner(LineState* state) { return state->context ? state->context->variables : nullptr; }
+
+bool IsVariableToken(uint8_t code) {
+  return code == kTokProcessVariable || code == kTokLocalVariable || code == kTokInterprocessVariable;
+}
+uint8_t KindOf(uint8_t code) {
+  if (code == kTokLocalVariable) return kVarLocal;
+  if (code == kTokInterprocessVariable) return kVarInterprocess;
+  return kVarProcess;
+}
+// The commands whose result may be a pointer to dereference on a left side.
+bool IsPointerCommand(int16_t n) { return n == 252 || n == 253 || n == 278 || n == 304 || n == 308; }
+
+void TargetFromPointer(const PointerTarget& p, Target* t) {
+  t->kind = p.is_variable ? TargetKind::kVariable : TargetKind::kField;
+  t->where = p;
+}
+
+// Follows dereferences through pointer values held by the target variable.
+void FollowTargetPointers(LineState* state, Target* t) {
+  while (t->kind == TargetKind::kVariable && t->where.element < 0 &&
+         PeekToken(state)[0] == kTokDereference) {
+    ValueCell value;
+    FetchVariable(state, t->where.variable_kind, t->where.name, &value);
+    PointerTarget p;
+    const bool isPointer = PointerCellTarget(&value, &p);
+    ValueClear(&value);
+    if (!isPointer) return;
+    ReadToken(state);
+    TargetFromPointer(p, t);
+  }
+}
+
+bool ParseElementInto(LineState* state, const uint8_t* token, Target* t) {
+  return ParseVariableElement(state, token, t->where.name, &t->where.element);
+}
+
+// The left side of the line; kNone when it is no target.
+Target ParseAssignmentTarget(LineState* state) {
+  Target t;
+  CurrentLanguageTask()->current_ref.element = -1;
+  const int32_t start = state->position;
+  const uint8_t* token = ReadToken(state);
+  const uint8_t code = token[0];
+  if (code == kTokField) {
+    t.kind = TargetKind::kField;
+    t.where.table = TokenAt<int16_t>(token, 4);
+    t.where.field = TokenAt<int16_t>(token, 2);
+    t.where.path_length = std::clamp<int16_t>(TokenAt<int16_t>(token, 6), 0, 5);
+    for (int i = 0; i < t.where.path_length; ++i) t.where.path[i] = TokenAt<int16_t>(token, 8 + 2 * i);
+    return t;
+  }
+  if (IsVariableToken(code)) {
+    t.kind = TargetKind::kVariable;
+    t.where.is_variable = true;
+    t.where.variable_kind = KindOf(code);
+    if (!ParseElementInto(state, token, &t)) return Target{};
+    FollowTargetPointers(state, &t);
+    return t;
+  }
+  if (code == kTokVariableByName) {
+    if (PeekToken(state)[0] != kTokOpenParen) return Target{};
+    ReadToken(state);
+    ValueCell text;
+    EvaluateExpression(&text, state);
+    if (RuntimeErrorCode) return Target{};
+    if (text.type != kValText && text.type != kValFixedString) {
+      ValueClear(&text);
+      RuntimeError(state, kErrNotText);
+      return Target{};
+    }
+    unsigned char s[256];
+    ValueGetStr80(&text, s);
+    ValueClear(&text);
+    t.kind = TargetKind::kVariable;
+    t.where.is_variable = true;
+    t.where.variable_kind = kVarProcess;
+    CutVariableName(s, t.where.name);
+    FollowTargetPointers(state, &t);
+    return t;
+  }
+  if (code == kTokParameter) {
+    int32_t number = TokenAt<int16_t>(token, 2);
+    if (number == -1) {
+      if (PeekToken(state)[0] == kTokOpenElement) ReadToken(state);
+      ValueCell index;
+      EvaluateExpression(&index, state);
+      if (RuntimeErrorCode) return Target{};
+      if (!NumericIndex(&index, &number)) {
+        ValueClear(&index);
+        RuntimeError(state, kErrIndexNotNumeric);
+        return Target{};
+      }
+    }
+    t.kind = TargetKind::kParameter;
+    t.parameter = number;
+    return t;
+  }
+  const bool evaluated = code == kTokOpenParen || code == kTokMethodCall ||
+                         code == kTokPluginCommand ||
+                         (code == kTokCommand && IsPointerCommand(TokenAt<int16_t>(token, 2)));
+  if (!evaluated) return Target{};
+  state->position = start;
+  StopAtAssignment = 1;
+  ValueCell value;
+  EvaluateExpression(&value, state);
+  StopAtAssignment = 0;
+  PointerTarget p;
+  const bool isPointer = PointerCellTarget(&value, &p);
+  ValueClear(&value);
+  if (RuntimeErrorCode || !isPointer || PeekToken(state)[0] != kTokDereference) return Target{};
+  ReadToken(state);
+  TargetFromPointer(p, &t);
+  return t;
+}
+
+// The text of the right side as a character source (list 24's item 2 for
+// what is no text; here the empty text).
+unsigned char FirstCharacter(const ValueCell* value, bool* has) {
+  unsigned char s[256];
+  ValueGetStr80(value, s);
+  *has = s[0] > 0;
+  return s[0] ? s[1] : 0;
+}
+
+// One character of a text or fixed string cell, written in place when the
+// index lies inside it.  False for another type.
+bool PutCharacter(ValueCell* cell, int32_t index, const ValueCell* value) {
+  bool has = false;
+  const unsigned char c = FirstCharacter(value, &has);
+  if (cell->type == kValText) {
+    const TbxHandle h = CellTextHandle(*cell);
+    const int32_t n = h ? std::clamp<int32_t>(CellTextLength(*cell), 0, TbxHandleGetSize(h)) : 0;
+    if (has && index >= 1 && index <= n) static_cast<unsigned char*>(TbxHandleDeref(h))[index - 1] = c;
+    return true;
+  }
+  if (cell->type == kValFixedString) {
+    unsigned char* s = CellFixedString(*cell);
+    if (has && index >= 1 && index <= s[0]) s[index] = c;
+    return true;
+  }
+  return false;
+}
+
+void AssignToVariable(LineState* state, const Target& t, ValueCell* value) {
+  const PointerTarget& w = t.where;
+  if (w.element >= 0 || t.char_index >= 0) {
+    ValueCell shared;
+    GetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr, nullptr);
+    if (w.element >= 0) {
+      ArraySetElementAt(&shared, w.element, -1, value);
+      SetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr);
+    } else if (PutCharacter(&shared, t.char_index, value)) {
+      SetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr);
+    } else {
+      RuntimeError(state, kErrNotText);
+    }
+    ValueClear(value);
+    return;
+  }
+  AssignTypedVariable(w.variable_kind, w.name, value, state);
+}
+
+void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {
+  MethodExecContext* c = state->context;
+  if (!c || !c->parameters || t.parameter < 0 || t.parameter > c->parameter_count) {
+    ValueClear(value);
+    return;
+  }
+  ValueCell* cell = &c->parameters[t.parameter];
+  if (t.char_index >= 0) {
+    if (!PutCharacter(cell, t.char_index, value)) RuntimeError(state, kErrNotText);
+    ValueClear(value);
+    return;
+  }
+  const bool typed = cell->reserved != 0;
+  const bool differs = cell->type != value->type ||
+                       (cell->type == kValFixedString && CellCapacity(*cell) != CellCapacity(*value));
+  if (typed && differs) {
+    ConvertValueToType(value, cell, state);
+    cell->reserved = 1;
+    return;
+  }
+  ValueClear(cell);
+  *cell = *value;
+  *value = ValueCell{};
+  cell->reserved = typed ? 1 : 0;
+}
+
+void Assign(LineState* state, const Target& t) {
+  ValueCell value;
+  EvaluateExpression(&value, state);
+  if (RuntimeErrorCode) {
+    ValueClear(&value);
+    return;
+  }
+  switch (t.kind) {
+    case TargetKind::kField: AssignToField(state, t.where, &value, t.char_index); break;
+    case TargetKind::kVariable: AssignToVariable(state, t, &value); break;
+    case TargetKind::kParameter: AssignToParameter(state, t, &value); break;
+    case TargetKind::kNone: break;
+  }
+  ValueClear(&value);
+}
+
+// A character index after the target: its 1-based number.
+bool ParseCharacterIndex(LineState* state, Target* t) {
+  if (PeekToken(state)[0] != kTokOpenCharIndex) return true;
+  ReadToken(state);
+  ValueCell index;
+  EvaluateExpression(&index, state);
+  if (RuntimeErrorCode) return false;
+  int32_t n = 0;
+  if (!NumericIndex(&index, &n)) {
+    ValueClear(&index);
+    RuntimeError(state, kErrCharIndexNotNumeric);
+    return false;
+  }
+  t->char_index = n;
+  CurrentLanguageTask()->char_index = n;
+  return true;
+}
+
+bool StartsTarget(const uint8_t* token) {
+  switch (token[0]) {
+    case kTokField:
+    case kTokProcessVariable:
+    case kTokLocalVariable:
+    case kTokInterprocessVariable:
+    case kTokVariableByName:
+    case kTokParameter:
+    case kTokOpenParen: return true;
+    case kTokCommand: return IsPointerCommand(TokenAt<int16_t>(token, 2));
+    default: return false;
+  }
+}
+
+// The rest of a line that has a target: the assignment, or error 37.
+void FinishTargetLine(LineState* state, const Target& t) {
+  while (RuntimeErrorCode == 0) {
+    const uint8_t code = ReadToken(state)[0];
+    if (code == kTokAssign) {
+      Assign(state, t);
+      return;
+    }
+    if (code == kTokEndOfLine || code == kTokMethodCall || code == kTokCommand ||
+        code == kTokPluginCommand) {
+      RuntimeError(state, kErrTargetWithoutAssign);
+      return;
+    }
+  }
+}
+
+// A line without a target: calls run, anything else is evaluated.
+void RunCallLine(LineState* state) {
+  const int32_t start = state->position;
+  const uint8_t* token = ReadToken(state);
+  switch (token[0]) {
+    case kTokMethodCall: {
+      unsigned char name[32];
+      TokenName(token, 2, name);
+      ValueCell result;
+      CallMethodInExpression(state, name, &result);
+      PointerTarget p;
+      const bool isPointer = PointerCellTarget(&result, &p);
+      ValueClear(&result);
+      if (RuntimeErrorCode == 0 && isPointer && PeekToken(state)[0] == kTokDereference) {
+        ReadToken(state);
+        Target t;
+        TargetFromPointer(p, &t);
+        FinishTargetLine(state, t);
+      }
+      return;
+    }
+    case kTokCommand: {
+      ValueCell result;
+      RunCommandStep(state, TokenAt<int16_t>(token, 2), &result);
+      ValueClear(&result);
+      return;
+    }
+    case kTokPluginCommand: {
+      ValueCell result;
+      RunPluginCommandStep(state, &result);
+      ValueClear(&result);
+      return;
+    }
+    default: {
+      state->position = start;
+      ValueCell result;
+      EvaluateExpression(&result, state);
+      ValueClear(&result);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void ExecuteStatement(LineState* state) {
+  const uint8_t* first = PeekToken(state);
+  if (first[0] == kTokUnresolved) {
+    ReadToken(state);
+    RuntimeError(state, kErrUnresolvedName);
+    return;
+  }
+  if (first[0] == kTokComment || first[0] == kTokEndOfLine) return;
+  if (StartsTarget(first)) {
+    const int32_t start = state->position;
+    Target t = ParseAssignmentTarget(state);
+    if (RuntimeErrorCode) return;
+    if (t.kind != TargetKind::kNone) {
+      if (!ParseCharacterIndex(state, &t)) return;
+      FinishTargetLine(state, t);
+      return;
+    }
+    state->position = start;
+  }
+  RunCallLine(state);
+}
