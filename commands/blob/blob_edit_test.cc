@@ -256,7 +256,7 @@ class BlobDocumentTest : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  TbxFileSpec Spec(const std::string& name) {
+  TbxFileSpec FileSpecOf(const std::string& name) {
     TbxFileSpec s{};
     const OSErr err = TbxPathToFileSpec(dir_ + "/" + name, &s);
     EXPECT_TRUE(err == 0 || err == kFnfErr) << err;
@@ -272,25 +272,25 @@ class BlobDocumentTest : public testing::Test {
 
 TEST_F(BlobDocumentTest, WritesBesideAndReadsBack) {
   const TbxHandle h = MakeHandle({'d', 'a', 't', 'a'});
-  ASSERT_EQ(BlobWriteDocument(Spec("new.bin"), h), 0);
+  ASSERT_EQ(BlobWriteDocument(FileSpecOf("new.bin"), h), 0);
   EXPECT_EQ(Read("new.bin"), "data");
   OSType type = 0, creator = 0;
-  ASSERT_EQ(TbxFileGetInfo(Spec("new.bin"), &type, &creator), 0);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("new.bin"), &type, &creator), 0);
   EXPECT_EQ(type, TbxFourCC("BLOB"));
   EXPECT_EQ(creator, TbxFourCC("QzTl"));
   TbxHandle back{};
-  ASSERT_EQ(BlobReadDocument(Spec("new.bin"), &back), 0);
+  ASSERT_EQ(BlobReadDocument(FileSpecOf("new.bin"), &back), 0);
   EXPECT_EQ(Contents(back), Contents(h));
   TbxHandleDispose(back);
-  EXPECT_EQ(BlobReadDocument(Spec("missing"), &back), kFnfErr);
+  EXPECT_EQ(BlobReadDocument(FileSpecOf("missing"), &back), kFnfErr);
   EXPECT_FALSE(back);
 
   // An existing document keeps its type and permissions; a null BLOB empties it.
-  ASSERT_EQ(TbxFileSetInfo(Spec("new.bin"), TbxFourCC("TEXT"), TbxFourCC("ttxt")), 0);
+  ASSERT_EQ(TbxFileSetInfo(FileSpecOf("new.bin"), TbxFourCC("TEXT"), TbxFourCC("ttxt")), 0);
   ::chmod((dir_ + "/new.bin").c_str(), 0640);
-  ASSERT_EQ(BlobWriteDocument(Spec("new.bin"), TbxHandle{}), 0);
+  ASSERT_EQ(BlobWriteDocument(FileSpecOf("new.bin"), TbxHandle{}), 0);
   EXPECT_EQ(Read("new.bin"), "");
-  ASSERT_EQ(TbxFileGetInfo(Spec("new.bin"), &type, &creator), 0);
+  ASSERT_EQ(TbxFileGetInfo(FileSpecOf("new.bin"), &type, &creator), 0);
   EXPECT_EQ(type, TbxFourCC("TEXT"));
   struct stat st{};
   ASSERT_EQ(::stat((dir_ + "/new.bin").c_str(), &st), 0);
@@ -300,12 +300,12 @@ TEST_F(BlobDocumentTest, WritesBesideAndReadsBack) {
 
 TEST_F(BlobDocumentTest, AFailedWriteLeavesTheDocumentAsItWas) {
   const TbxHandle old = MakeHandle({'o', 'l', 'd'});
-  ASSERT_EQ(BlobWriteDocument(Spec("doc"), old), 0);
+  ASSERT_EQ(BlobWriteDocument(FileSpecOf("doc"), old), 0);
   const TbxHandle h = MakeHandle(Bytes(5000, 'n'));
   for (int kind = 0; kind < 2; ++kind) {
     if (kind == 0) tbx::FailFileWrite(1, kDskFulErr);
     if (kind == 1) tbx::FailFileRename(1, kIOErr);
-    EXPECT_NE(BlobWriteDocument(Spec("doc"), h), 0) << kind;
+    EXPECT_NE(BlobWriteDocument(FileSpecOf("doc"), h), 0) << kind;
     tbx::ResetFileControls();
     EXPECT_EQ(Read("doc"), "old") << kind;
     EXPECT_EQ(Entries(), 1u) << kind;
