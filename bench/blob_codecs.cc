@@ -3,7 +3,8 @@
 //
 //   <codec> compress|expand <data> <MB>   MB/s of uncompressed bytes, ratio
 //                                         (stored / uncompressed), peak memory
-//                                         beyond the BLOB itself, check hash
+//                                         beyond the data itself (the input,
+//                                         and for expanding the output), check
 //
 // Methods 1 and 2 work inside the BLOB's handle (BlobCompress, BlobExpand):
 // their peak is one work buffer plus the codec's state, whatever the size.
@@ -57,6 +58,7 @@ double Measure(F step, long* peakKb) {
   step();
   const double s = std::chrono::duration<double>(Clock::now() - t0).count();
   *peakKb = StatusKb("VmHWM:") - before;
+  if (*peakKb < 0) *peakKb = 0;  // pages given back during the step
   return s;
 }
 
@@ -67,6 +69,8 @@ Result RunBlob(int16_t method, const Bytes& input) {
   r.compressSeconds = Measure([&] { r.stored = size_t(BlobCompress(method, h)); },
                               &r.compressPeakKb);
   r.expandSeconds = Measure([&] { BlobExpand(h); }, &r.expandPeakKb);
+  // The BLOB growing to its expanded size is the result, not working memory.
+  r.expandPeakKb = std::max(0L, r.expandPeakKb - (long(input.size()) - long(r.stored)) / 1024);
   const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
   r.check = Fnv(p, size_t(TbxHandleGetSize(h)));
   TbxHandleDispose(h);
@@ -94,6 +98,8 @@ Result RunZlib(int level, const Bytes& input) {
         uncompress(back.data(), &n, packed.data(), uLong(packed.size()));
       },
       &r.expandPeakKb);
+  // As for the BLOB: the output buffer is the result.
+  r.expandPeakKb = std::max(0L, r.expandPeakKb - long(input.size() / 1024));
   r.check = Fnv(back.data(), back.size());
   return r;
 }

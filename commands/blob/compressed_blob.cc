@@ -96,11 +96,15 @@ int32_t BlobCompress(int16_t method, TbxHandle handle) {
   {
     HandleStateSaver lock(handle);
     uint8_t* base = lock.as<uint8_t>();
-    TbxMemoryMove(base, base + kBlobHeaderBytes, size);
+    // The input goes to the end of the grown handle: it then leads the output
+    // by at least 16 bytes per chunk still to come (a raw chunk costs 16, a
+    // compressed one nothing), so no chunk ever has to shift the input left.
+    const int32_t lead = int32_t(room) - size;
+    TbxMemoryMove(base, base + lead, size);
     TbxStoreBE32(base, kBlobMagic);
     TbxStoreBE32(base + 4, tag);
     TbxStoreBE32(base + 8, uint32_t(size));
-    int32_t source = kBlobHeaderBytes;
+    int32_t source = lead;
     end = kBlobHeaderBytes;
     int32_t remaining = size;
     while (remaining > 0) {
