@@ -117,8 +117,12 @@ void FreeTextEntries(TbxHandle storage, int32_t usable) {
 bool StoreTextArray(const VArrayValue& array, ValueCell* cell) {
   const int32_t count = array.GetCount();
   TbxHandle storage = CellStorage(*cell);
+  const int32_t size = kTextEntryBytes * (count + 1);
+  // Grown first, so that a failure leaves the old texts in place; shrinking
+  // comes after their handles are freed.
+  if (storage && TbxHandleGetSize(storage) < size && !SizeHandle(&storage, size)) return false;
   if (storage) FreeTextEntries(storage, ArrayUsableCount(*cell));
-  if (!SizeHandle(&storage, kTextEntryBytes * (count + 1))) return false;
+  if (!SizeHandle(&storage, size)) return false;
   PutStorage(cell, storage, array);
   for (int32_t i = 1; i <= count; ++i) {
     VText text;
@@ -591,8 +595,13 @@ TbxHandle ImageDataToPictHandle(VPictData* image, bool copy) {
   const int32_t size = TbxHandleGetSize(picture) + kPictTrailer;
   TbxHandleSetSize(picture, size);
   if (TbxHandleGetSize(picture) != size) {
-    if (copy) TbxHandleDispose(picture);
-    return copy ? TbxHandle{} : picture;
+    // Out of memory: the value keeps its picture.
+    if (copy) {
+      TbxHandleDispose(picture);
+    } else {
+      image->Adopt(picture);
+    }
+    return TbxHandle{};
   }
   WithBytes(picture, [&](uint8_t* bytes) {
     const int16_t word = int16_t(size);

@@ -361,6 +361,41 @@ TEST_F(EngineTest, ValuesComeBackFromTheirCells) {
   EXPECT_FALSE(CellStorage(cell));
 }
 
+// A conversion that cannot have its memory leaves the cell as it was, and
+// no conversion leaves a handle behind.
+TEST_F(EngineTest, AFailedAllocationLeavesTheCellAsItWas) {
+  VEngine engine(nullptr);
+  VText a;
+  a.AppendCString("first", kEncodingMacRoman);
+  VArrayString two(2), five(5);
+  two.FromString(&a, 1);
+  for (int32_t i = 1; i <= 5; ++i) five.FromString(&a, i);
+  const int64_t handlesBefore = tbx::LiveHandleCount();
+  ValueCell cell{};
+  engine.ValueToCell(two, &cell);
+  ASSERT_EQ(CellCount(cell), 2);
+  for (int64_t n = 1; n <= 3; ++n) {
+    tbx::FailAllocation(n, true);
+    engine.ValueToCell(five, &cell);
+    tbx::ResetMemoryControls();
+    if (CellCount(cell) != 2) break;  // this much memory was enough
+    VValue* back = engine.ValueFromCell(&cell, false, false);
+    ASSERT_NE(back, nullptr);
+    VText first;
+    back->GetString(&first, nullptr, 1);
+    EXPECT_EQ(Text(first), "first") << "failing allocation " << n;
+    delete back;
+  }
+  ValueClear(&cell);
+  EXPECT_EQ(tbx::LiveHandleCount(), handlesBefore);
+  VPictData picture(reinterpret_cast<const uint8_t*>("PICT"), 4);
+  tbx::FailAllocation(1, true);
+  EXPECT_FALSE(ImageDataToPictHandle(&picture, false));
+  tbx::ResetMemoryControls();
+  EXPECT_EQ(picture.GetDataSize(), 4);  // the value keeps its picture
+  EXPECT_EQ(tbx::LiveHandleCount(), handlesBefore + 1);
+}
+
 TEST_F(EngineTest, TakeHandlesEmptiesTheCellAndPicturesLoseTheirTrailer) {
   VEngine engine(nullptr);
   const uint8_t bytes[] = {1, 2, 3, 4};

@@ -34,3 +34,9 @@ TbxHandle VPictData::Detach() {
   picture_ = TbxHandle{};
   return picture;
 }
+
+void VPictData::Adopt(TbxHandle picture) {
+  if (picture == picture_) return;
+  if (picture_) TbxHandleDispose(picture_);
+  picture_ = picture;
+}

@@ -26,6 +26,8 @@ class VPictData : public VValueSingle {
   int32_t GetDataSize() const;
   // Gives the handle to the caller; the value is left without a picture.
   TbxHandle Detach();
+  // Takes a picture handle in place of its own (disposed).
+  void Adopt(TbxHandle picture);
 
  private:
   TbxHandle picture_{};

@@ -161,6 +161,7 @@ extern VMacResFile* gCurrentAppResFile;
 // A picture's handle for a cell or a resource: a PICT image's handle
 // (duplicated when copy is set, else taken from the value), then 6 zero
 // bytes appended and the first 16-bit word set to the new size.  Null for
-// another image (no metafiles here) or when memory is short.
+// another image (no metafiles here) or when memory is short (the value then
+// keeps its picture).
 class VPictData;
 TbxHandle ImageDataToPictHandle(VPictData* image, bool copy);
