@@ -102,17 +102,21 @@ int16_t FinishNewFiles(StructureCheckContext& c) {
     TbxResourceFileUpdate(c.newCompanionRef);
     err = TbxResourceError();
   }
-  if (err == 0) err = PseudoCloseResFile(c.newStructureRef, false);
+  // Closed without a further update: the one above wrote everything.
+  const int16_t closed = PseudoCloseResFile(c.newStructureRef, false);
+  if (err == 0) err = closed;
   c.newStructureRef = 0;
   if (c.newCompanionRef > 0) {
     TbxResourceFileClose(c.newCompanionRef);
     if (err == 0) err = TbxResourceError();
   }
   c.newCompanionRef = -1;
-  if (err == 0) err = PutInPlace(gNew.working, gNew.final);
+  // The companion first: when the structure cannot follow, the chosen name
+  // still holds what it held.
+  if (err == 0) err = PutInPlace(gNew.companionWorking, gNew.companionFinal);
   if (err == 0) {
-    err = PutInPlace(gNew.companionWorking, gNew.companionFinal);
-    if (err != 0) TbxFileDelete(gNew.final);
+    err = PutInPlace(gNew.working, gNew.final);
+    if (err != 0) TbxFileDelete(gNew.companionFinal);
   }
   if (err != 0) DeleteNewFiles(c);
   return err;
