@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/deferred_fill_file.h"
 #include "platform/file_system.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_file_types.h"
@@ -265,6 +266,8 @@ struct OpenFile {
   TbxFileSpec fileSpec;
   int8_t permission = 0;
   int64_t mark = 0;
+  // The file itself when its fill is deferred (TbxFileDeferFill), else null.
+  tbx::DeferredFillFile* deferred = nullptr;
   bool writable() const { return (permission & kTbxWritePerm) != 0; }
 };
 
@@ -608,6 +611,41 @@ OSErr TbxFileClose(int16_t ref) {
   std::unique_ptr<tbx::File> file = std::move(it->second.file);
   Table().refs.erase(it);
   return file->Close();
+}
+
+OSErr TbxFileDeferFill(int16_t ref) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  if (!open->writable()) return kWrPermErr;
+  if (open->deferred) return kNoErr;
+  int64_t size = 0;
+  if (OSErr err = open->file->Size(&size); err != kNoErr) return err;
+  auto deferred = std::make_unique<tbx::DeferredFillFile>(std::move(open->file), size);
+  open->deferred = deferred.get();
+  open->file = std::move(deferred);
+  return kNoErr;
+}
+
+OSErr TbxFileEndDeferredFill(int16_t ref) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  if (!open->deferred) return kNoErr;
+  if (OSErr err = open->deferred->WritePending(); err != kNoErr) return err;
+  open->file = open->deferred->Release();
+  open->deferred = nullptr;
+  return kNoErr;
+}
+
+bool TbxFileFillDeferred(int16_t ref) {
+  const OpenFile* open = Find(ref);
+  return open != nullptr && open->deferred != nullptr;
+}
+
+OSErr TbxFileExtendDeferred(int16_t ref, int64_t length, uint8_t fill) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  if (!open->deferred) return kParamErr;
+  return open->deferred->Extend(length, fill);
 }
 
 OSErr TbxFileLock(int16_t ref) {

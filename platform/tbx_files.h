@@ -89,6 +89,20 @@ OSErr TbxFileFlush(int16_t ref);
 // further ahead); a hint only.
 void TbxFileAdviseSequential(int16_t ref);
 OSErr TbxFileClose(int16_t ref);
+// Deferred fill, for a file written from its start to its end: from
+// TbxFileDeferFill on, the bytes TbxFileExtendDeferred adds are written only
+// when a write lands beyond them, at a flush, at TbxFileEndDeferredFill or at
+// the close; until then this reference reads them as their fill value and
+// its length counts them (other references to the file see only what is
+// written).  Deferring twice is kNoErr; ending writes what is pending (its
+// code) and stops deferring.  kRfNumErr for an unknown reference, kWrPermErr
+// for one that may not write.
+OSErr TbxFileDeferFill(int16_t ref);
+OSErr TbxFileEndDeferredFill(int16_t ref);
+bool TbxFileFillDeferred(int16_t ref);
+// Lengthens a file whose fill is deferred to length (nothing when it is as
+// long), the new bytes fill; kParamErr when its fill is not deferred.
+OSErr TbxFileExtendDeferred(int16_t ref, int64_t length, uint8_t fill);
 // Takes an advisory lock on the whole file for this reference, so that no
 // other program run works on the file at the same time: exclusive when the
 // reference may write, shared when it only reads (readers exclude writers).

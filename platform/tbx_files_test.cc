@@ -182,6 +182,45 @@ TEST_F(FilesTest, SetLengthTruncatesAndExtendsWithZeros) {
   EXPECT_EQ(TbxFileSetLength(reader, 2), kWrPermErr);
 }
 
+// A reference whose fill is deferred reads and counts the growth as its fill
+// value; the bytes reach the file where written, at the end of the deferral
+// and at the close, and after the deferral growth is written at once again.
+TEST_F(FilesTest, DeferredFillReadsAsTheFillAndIsWrittenByTheEnd) {
+  for (const bool endFirst : {true, false}) {
+    SCOPED_TRACE(endFirst ? "ended" : "closed");
+    WriteNative("f", "0123");
+    const int16_t ref = Open("f", kTbxReadWritePerm);
+    EXPECT_EQ(TbxFileExtendDeferred(ref, 10, 0xFF), kParamErr);
+    ASSERT_EQ(TbxFileDeferFill(ref), kNoErr);
+    EXPECT_TRUE(TbxFileFillDeferred(ref));
+    ASSERT_EQ(TbxFileExtendDeferred(ref, 12, 0xFF), kNoErr);
+    int64_t length = 0;
+    ASSERT_EQ(TbxFileGetLength(ref, &length), kNoErr);
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(ReadNative("f"), "0123");
+    ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 6), kNoErr);
+    int32_t count = 2;
+    ASSERT_EQ(TbxFileWrite(ref, &count, "ab"), kNoErr);
+    EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab");
+    ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 0), kNoErr);
+    char buffer[16] = {};
+    count = 16;
+    EXPECT_EQ(TbxFileRead(ref, &count, buffer), kEofErr);
+    EXPECT_EQ(std::string(buffer, size_t(count)), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+    if (endFirst) {
+      ASSERT_EQ(TbxFileEndDeferredFill(ref), kNoErr);
+      EXPECT_FALSE(TbxFileFillDeferred(ref));
+      EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+      EXPECT_EQ(TbxFileExtendDeferred(ref, 20, 0xFF), kParamErr);
+    }
+    ASSERT_EQ(TbxFileClose(ref), kNoErr);
+    EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+  }
+  const int16_t reader = Open("f", kTbxReadPerm);
+  EXPECT_EQ(TbxFileDeferFill(reader), kWrPermErr);
+  EXPECT_EQ(TbxFileDeferFill(0), kRfNumErr);
+}
+
 // ---------------------------------------------------------------------------
 // Injected faults
 

@@ -24,6 +24,7 @@
 #include "maintenance/database/table_names.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/start/command_line.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/string_lists.h"
@@ -323,18 +324,27 @@ DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegme
   if (appenders && before < size_t(kMaxSegments) && gDataFile.segments.size() > before) {
     const size_t added = gDataFile.segments.size() - 1;
     const SegmentRecord& s = gDataFile.segments[added];
-    (*appenders)[added] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
+    (*appenders)[added] = MakeCopyAppender(s);
   }
   return AllocateDataSpace(size, flag, preferredSegment);
+}
+
+std::unique_ptr<AFastAppend> MakeCopyAppender(const SegmentRecord& segment) {
+  // Without the deferral (it cannot fail on an open file written by the
+  // engine) the growth is written at once, as for any file.
+  TbxFileDeferFill(segment.ref);
+  return std::make_unique<AFastAppend>(segment.ref, segment.blockSize);
 }
 
 int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush) {
   int16_t first = 0;
   for (auto& a : appenders) {
     if (!a) continue;
+    const int16_t file = a->File();
     if (flush)
       if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
     a.reset();
+    if (OSErr err = TbxFileEndDeferredFill(file); err != kNoErr && first == 0) first = err;
   }
   return first;
 }

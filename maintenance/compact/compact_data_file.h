@@ -33,7 +33,12 @@ struct SavedDataFileState {
 
 // One appender per segment of the new data file (segment index 0-63).
 using CopyAppenders = std::array<std::unique_ptr<AFastAppend>, kMaxSegments>;
-// Flushes (when asked) and deletes every appender; the first failure.
+// The appender of a new segment's file.  The file is written from its start
+// to its end while it has one: its growth is filled with 0xFF only where
+// nothing is written over it (TbxFileDeferFill) by the time the appender goes.
+std::unique_ptr<AFastAppend> MakeCopyAppender(const SegmentRecord& segment);
+// Flushes (when asked) and deletes every appender, and writes the growth of
+// their files not written over; the first failure.
 int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush);
 // Writes what the engine holds of a data file built beside the old one
 // (address and index tables, bitmaps, the table header block, the segment

@@ -37,6 +37,7 @@ class AFastAppend : public VObject {
   OSErr Flush();
 
   int32_t Position() const { return position_; }
+  int16_t File() const { return file_; }
 
  private:
   uint8_t buffer_[kWindowBytes];

@@ -66,7 +66,7 @@ int16_t DataFileRewrite::CreateNew(const NewDataFileRequest& request) {
 void DataFileRewrite::OpenAppenders() {
   for (size_t i = 0; i < gDataFile.segments.size() && i < size_t(kMaxSegments); ++i) {
     const SegmentRecord& s = gDataFile.segments[i];
-    appenders[i] = std::make_unique<AFastAppend>(s.ref, s.blockSize);
+    appenders[i] = MakeCopyAppender(s);
   }
 }
 

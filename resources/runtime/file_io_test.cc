@@ -111,6 +111,29 @@ TEST_F(FileIoTest, FileExtendWritesFfBlocksThenSetsTheLength) {
   EXPECT_EQ(size, 200);
 }
 
+// On a file built front to back the 0xFF bytes are written only once
+// reached: the same bytes in the end, none written by the growth itself.
+TEST_F(FileIoTest, FileExtendOfAFileWithDeferredFillWritesTheSameBytesLater) {
+  std::string zeros(1000, '\0');
+  int32_t count = 1000;
+  ASSERT_EQ(FileWriteRetry(zeros.data(), &count, ref_), kNoErr);
+  ASSERT_EQ(TbxFileDeferFill(ref_), kNoErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(FileExtend(ref_, 1100 + 3 * 512), kNoErr);
+  EXPECT_EQ(tbx::FileWriteCount(), 0);
+  int32_t size = 0;
+  ASSERT_EQ(FileGetEOF(ref_, &size), kNoErr);
+  EXPECT_EQ(size, 1100 + 3 * 512);
+  EXPECT_EQ(FileExtend(ref_, 1050), kNoErr);  // a longer file is still cut
+  ASSERT_EQ(TbxFileEndDeferredFill(ref_), kNoErr);
+  EXPECT_EQ(tbx::FileWriteCount(), 1);
+  std::string all(1050, '\0');
+  ASSERT_EQ(TbxFileSetPos(ref_, kTbxFromStart, 0), kNoErr);
+  count = 1050;
+  ASSERT_EQ(FileReadRetry(all.data(), &count, ref_), kNoErr);
+  EXPECT_EQ(all, zeros + std::string(50, '\xFF'));
+}
+
 TEST_F(FileIoTest, WriteLongAndShortInEitherOrderLeaveTheValue) {
   const int32_t value = 0x01020304;
   ASSERT_EQ(FileWriteLong(value, ref_, false), kNoErr);
