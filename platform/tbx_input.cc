@@ -228,6 +228,25 @@ bool MakeEvent(const TbxInputRecord& first, const TbxInputRecord& second, uint16
   return true;
 }
 
+bool IsButtonDown(uint32_t m) {
+  return m == kTbxMsgLButtonDown || m == kTbxMsgLButtonDblClk || m == kTbxMsgRButtonDown ||
+         m == kTbxMsgRButtonDblClk;
+}
+
+// A button press that names no window is the toolbox window's under the
+// point: each window it lies in is told first (kNativeMsgParentNotify), then
+// the window sees the record itself (lParam the point on the screen), as the
+// window system hands a click over.  True when one of them consumed it.
+bool OfferClickToWindows(const TbxInputRecord& r) {
+  if (r.window != 0 || !IsButtonDown(r.message)) return false;
+  const TbxNativeWindow hit = TbxNativeWindowAtPoint(TbxPoint{int16_t(r.y), int16_t(r.x)});
+  if (hit == 0) return false;
+  const auto point = intptr_t(uint32_t(uint16_t(r.y)) << 16 | uint16_t(r.x));
+  for (TbxNativeWindow w = TbxNativeWindowParent(hit); w != 0; w = TbxNativeWindowParent(w))
+    if (TbxNativeSendMessage(w, kNativeMsgParentNotify, r.message, point) != 0) return true;
+  return TbxNativeSendMessage(hit, r.message, r.wParam, point) != 0;
+}
+
 // The default handling of every waiting record: a window procedure sees it
 // first, then it becomes an event (a key down with its character message).
 void ConvertRecords() {
@@ -239,6 +258,7 @@ void ConvertRecords() {
     if (r.window != 0 && TbxNativeSendMessage(r.window, r.message, r.wParam, r.lParam) != 0) {
       continue;
     }
+    if (OfferClickToWindows(r)) continue;
     TbxInputRecord second = r;
     // Modifier keys only change the state.
     if (IsKeyDown(r.message) && IsModifierKey(r.wParam)) continue;

@@ -21,7 +21,10 @@
 // into a mouse-up (2); a wheel turn into kind 39 with the notches in the
 // message.  Modifiers: 0x100 command (Control), 0x200 shift, 0x400 caps lock,
 // 0x800 option (Alt), 0x80 when the button is up.  A window procedure of the
-// record's window sees the record first; a non-zero answer consumes it.
+// record's window sees the record first; a non-zero answer consumes it.  A
+// button press naming no window goes to the toolbox window under the point:
+// the windows it lies in get kNativeMsgParentNotify first, then the window
+// the record itself, with the screen point in lParam.
 //
 // Poll loops: TbxMouseButtonHeld sleeps a tick between polls, and when the
 // source has run out the mouse reads as up, so every tracking loop ends.

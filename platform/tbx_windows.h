@@ -34,6 +34,7 @@ enum : uint32_t {
   kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist
   kNativeMsgCommand = 0x0111,          // wParam the control id; lParam the control
   kNativeMsgLButtonDown = 0x0201,      // lParam y << 16 | x (client)
+  kNativeMsgParentNotify = 0x0210,     // a click in a child: wParam its message; lParam y << 16 | x (screen)
   kNativeMsgSoundNotify = 0x03B9,      // a sound device's play has ended; lParam the device
   kNativeMsgDdeExecute = 0x03E8,       // lParam the command text (the sender's)
 };

@@ -379,6 +379,43 @@ TEST_F(FrameProcedureTest, TheLayersRecordsAtStartUp) {
   ResetAppInit();
 }
 
+// Clicks through the platform's input: on a document behind its process's
+// modal dialog the click is swallowed (no event, no activation); on the
+// dialog it is a mouse-down; Ctrl + right button drags a window.
+TEST_F(FrameProcedureTest, ClicksOnTheProgramsWindows) {
+  const TbxRect r{100, 100, 200, 300};
+  SetNextWindowKind(1);
+  const TbxNativeWindow document = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  SetNextWindowKind(4);
+  const TbxNativeWindow dialog =
+      TbxWindowNew(TbxRect{120, 120, 160, 200}, nullptr, true, 1, kTbxWindowInFront, true, 0);
+  ASSERT_NE(dialog, 0u);
+  const auto post = [](uint32_t message, uintptr_t wParam, int x, int y) {
+    TbxInputPost(TbxInputRecord{0, message, wParam, intptr_t(y << 16 | x), 0, x, y});
+  };
+  TbxEvent event{};
+  post(kTbxMsgLButtonDown, kTbxMkLButton, 280, 190);  // the document, beside the dialog
+  post(kTbxMsgLButtonUp, 0, 280, 190);
+  EXPECT_FALSE(TbxEventAvail(1 << kTbxMouseDown, &event)) << "swallowed";
+  EXPECT_FALSE(WindowEntryFind(document, false)->active);
+  TbxEventsFlush(0xFFFF, 0);
+  post(kTbxMsgLButtonDown, kTbxMkLButton, 150, 140);  // the dialog
+  post(kTbxMsgLButtonUp, 0, 150, 140);
+  EXPECT_TRUE(TbxEventAvail(1 << kTbxMouseDown, &event));
+  TbxEventsFlush(0xFFFF, 0);
+
+  TbxWindowDispose(dialog);
+  const TbxRect before = TbxWindowContentRect(document);
+  post(kTbxMsgRButtonDown, kTbxMkRButton | kTbxMkControl, 200, 150);
+  post(kTbxMsgMouseMove, kTbxMkRButton | kTbxMkControl, 230, 170);
+  post(kTbxMsgRButtonUp, kTbxMkControl, 230, 170);
+  EXPECT_FALSE(TbxEventAvail(1 << kTbxMouseDown, &event)) << "the drag took the press";
+  const TbxRect after = TbxWindowContentRect(document);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  tbx::ResetInput();
+}
+
 TEST_F(FrameProcedureTest, MayActivateWindow) {
   const TbxRect r{100, 100, 200, 300};
   SetNextWindowKind(1);

@@ -14,6 +14,7 @@
 #include "shell/app/tools_app_main.h"
 #include "shell/processes/event_queues.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
 
@@ -163,17 +164,30 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
   return shift ? 0 : handled;
 }
 
-intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t, intptr_t) {
-  if (message != kTbxMsgLButtonDown && message != kTbxMsgRButtonDown) return 0;
-  // A click on a window that may not come to the front is swallowed (the
-  // mouse state follows the record before it is handed over).
-  const TbxPoint where = TbxNativeCursorPos();
-  TbxNativeWindow hit = 0;
-  TbxWindowFind(where, &hit);
+intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message != kNativeMsgParentNotify) return 0;
+  if (wParam != kTbxMsgLButtonDown && wParam != kTbxMsgRButtonDown &&
+      wParam != kTbxMsgLButtonDblClk && wParam != kTbxMsgRButtonDblClk)
+    return 0;
+  // A click on a window that may not come to the front is swallowed, so it
+  // neither activates the window nor reaches a process.
+  const TbxPoint where{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};
+  const TbxNativeWindow hit = TbxNativeWindowAtPoint(where);
   return hit != 0 && !MayActivateWindow(hit) ? 1 : 0;
+}
+
+intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // Ctrl + right button drags the window by its caption.
+  if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
+    const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};
+    TbxWindowDrag(window, start, TbxNativeScreenRect());
+    return 1;
+  }
+  return 0;
 }
 
 void InstallFrameProcedures() {
   if (TbxNativeMainFrame() != 0) TbxNativeSetWindowProc(TbxNativeMainFrame(), &FrameWndProc);
   if (TbxNativeMdiClient() != 0) TbxNativeSetWindowProc(TbxNativeMdiClient(), &MdiClientWndProc);
+  SetChildWindowProcedure(&SubWndProc);
 }

@@ -25,7 +25,13 @@ constexpr char kHelpFileName[] = "QzTools.HLP";
 bool MayActivateWindow(TbxNativeWindow window);
 
 intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The MDI client swallows a click (told as kNativeMsgParentNotify) on a
+// window that may not come to the front.
 intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam,
                           intptr_t lParam);
-// Installs both on the main frame and its MDI client.
+// Every toolbox window's: Ctrl + right button drags the window by its
+// caption.
+intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Installs them on the main frame, its MDI client and every toolbox window
+// made from now on.
 void InstallFrameProcedures();

@@ -238,6 +238,8 @@ void FrontProcessFollowsFrontDocument() {
   if (ProcessEntryCount() > 0) SyncFrontProcess();
 }
 
+ChildWindowProcedure gChildProcedure = nullptr;
+
 TbxNativeWindow NewWindowCommon(void* storage, const TbxRect* bounds, TbxConstPString title,
                                 int16_t visible, int16_t procId, TbxNativeWindow behind,
                                 int16_t goAway, int32_t refCon, uint16_t trap) {
@@ -262,6 +264,7 @@ TbxNativeWindow NewWindowCommon(void* storage, const TbxRect* bounds, TbxConstPS
     return 0;
   }
   WindowRegister(kind, w, GetCurrentProcessNum(), languageWindow);
+  if (gChildProcedure != nullptr) TbxNativeSetWindowProc(w, gChildProcedure);
   if (CreatingFloatingWindows()) TbxWindowSetKind(w, kWindowKindHelpTag);
   if (mayShow) SavedAs<TbxWindowEntry>(kTbxTrapShowWindow)(w);
   if (FrontDocumentWindow() != frontDocument)
@@ -491,3 +494,5 @@ bool FetchPlatformEventForPump(TbxEvent* event, uint16_t mask, uint32_t sleepTic
   ResumeEventPatches();
   return got;
 }
+
+void SetChildWindowProcedure(ChildWindowProcedure procedure) { gChildProcedure = procedure; }

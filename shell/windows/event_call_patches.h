@@ -45,3 +45,8 @@ int32_t ActivateOnlyCallCount();
 // being made, and the one-shot select-without-activate flag.
 bool CreatingWindow();
 void SetSelectWithoutActivate();
+// The window procedure every toolbox window the program makes gets (the
+// program's procedure of child windows); null: none.
+using ChildWindowProcedure = intptr_t (*)(TbxNativeWindow window, uint32_t message,
+                                          uintptr_t wParam, intptr_t lParam);
+void SetChildWindowProcedure(ChildWindowProcedure procedure);

@@ -149,6 +149,7 @@ void InstallWindowLayer() {
 }
 
 void RemoveWindowLayer() {
+  SetChildWindowProcedure(nullptr);
   RemoveEventCallPatches();
   WindowTableReset();
   SetQuitPoster(nullptr);
