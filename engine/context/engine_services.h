@@ -72,8 +72,6 @@ struct EngineMaintenanceServices {
   // Adds a data segment (automatically when automatic is set); true when one
   // was added.  Absent: false.
   bool (*add_data_segment)(bool automatic, int32_t segmentCount, bool takePath) = nullptr;
-  // Closes the progress window of the flush, if any.  Absent: nothing.
-  void (*close_splash_window)() = nullptr;
   // A further segment file (1-based number, its stored name) could not be
   // opened or is not that segment: asks the user for another file.  True with
   // *replacement filled when one was chosen.  Absent: false.

@@ -10,6 +10,7 @@
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/selection_access.h"
 #include "engine/cache/cache_flush.h"
+#include "engine/context/engine_services.h"
 #include "engine/transaction/transaction.h"
 #include "maintenance/app/engine_reporter.h"
 #include "maintenance/app/engine_work_services.h"
@@ -52,16 +53,19 @@ void UpdateStructureFile() {
 }  // namespace
 
 void InstallMaintenanceServices() {
-  InstallDamageRegisterHooks();
-  InstallMissingSegmentHook();
-  InstallSegmentServices();
+  // The engine's table of the maintenance operations, installed whole.
+  EngineMaintenanceServices engine;
+  engine.register_damaged_record = &RegisterDamagedRecordEntry;
+  engine.add_data_segment = &AddSegmentForEngine;
+  engine.locate_missing_segment = &LocateMissingSegment;
+  SetEngineMaintenanceServices(engine);
   InstallQuestionAlerts();
-  StructureResourceHooks hooks = GetStructureResourceHooks();
+  StructureResourceHooks hooks;
   const StructurePrefRoutines prefs = StructurePrefHooks();
   hooks.get_pref_structure_path = prefs.get_pref_structure_path;
   hooks.set_pref_structure_path = prefs.set_pref_structure_path;
   hooks.structure_path = &OpenStructurePath;
-  if (!hooks.flush_all_volumes) hooks.flush_all_volumes = &FlushAllVolumes;
+  hooks.flush_all_volumes = &FlushAllVolumes;
   SetStructureResourceHooks(hooks);
   InstallIndexLayer();
   SetIndexReadAheadDefault(true);
@@ -71,7 +75,7 @@ void InstallMaintenanceServices() {
   SetTableNameProc(&StructureTableName);
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.
-  IndexProgressHooks index = GetIndexProgressHooks();
+  IndexProgressHooks index;
   index.field_marks_changed = WriteTableFieldsToStructure;
   index.update_structure = UpdateStructureFile;
   SetIndexProgressHooks(index);

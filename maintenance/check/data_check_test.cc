@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/context/engine_services.h"
 #include "engine/index/index_create.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_layer.h"
@@ -635,7 +636,9 @@ TEST_F(DataCheckTest, FailedSegmentAdditionLeavesASoundFileWithEveryRecord) {
     const std::string name = persistent ? "grown2.QzS" : "grown1.QzS";
     for (int64_t n = 1;; ++n) {
       SCOPED_TRACE((persistent ? "from write " : "write ") + std::to_string(n));
-      InstallSegmentServices();
+      EngineMaintenanceServices engine;
+      engine.add_data_segment = &AddSegmentForEngine;
+      SetEngineMaintenanceServices(engine);
       TbxFileSpec grown;
       TbxPathToFileSpec(PathOf(name), &grown);
       questions_.PushFile(grown);

@@ -210,8 +210,12 @@ bool AnySegmentReadOnly() {
   return false;
 }
 
-// The engine asks for a further segment that could not be opened or is not
-// that segment.
+}  // namespace
+
+void SetOpenDataFileHooks(const OpenDataFileHooks& hooks) { gHooks = hooks; }
+
+const std::vector<int32_t>& MissingSegments() { return gMissing; }
+
 bool LocateMissingSegment(int32_t segment, TbxConstPString storedName, TbxFileSpec* replacement) {
   const std::string stored = PText(storedName);
   const TbxFileSpec& data = gDataFile.segments.empty() ? gDatabaseFiles.dataSpec
@@ -244,18 +248,6 @@ bool LocateMissingSegment(int32_t segment, TbxConstPString storedName, TbxFileSp
   gMissing.push_back(segment);
   gDatabaseFiles.dataFileUnusable = 1;
   return false;
-}
-
-}  // namespace
-
-void SetOpenDataFileHooks(const OpenDataFileHooks& hooks) { gHooks = hooks; }
-
-const std::vector<int32_t>& MissingSegments() { return gMissing; }
-
-void InstallMissingSegmentHook() {
-  EngineMaintenanceServices services = GetEngineMaintenanceServices();
-  services.locate_missing_segment = &LocateMissingSegment;
-  SetEngineMaintenanceServices(services);
 }
 
 int16_t OpenDataFileRaw(const TbxFileSpec& fileSpec) {

@@ -80,7 +80,11 @@ int16_t AskForDataFile(TbxFileSpec* fileSpec);
 // table (and what the data file state holds).
 void CloseFirstSegments(int32_t count);
 
-// Installs the engine's hook that looks for a missing segment file.
-void InstallMissingSegmentHook();
+// The engine's locate_missing_segment (installed by maintenance/app): a
+// further segment (1-based) that could not be opened or is not that segment.
+// With 'TRUC' 129 a file of its stored name in the data file's folder is
+// taken; else the user is asked for one.  Given up, the segment is listed in
+// MissingSegments and the data file is worked on as damaged (false).
+bool LocateMissingSegment(int32_t segment, TbxConstPString storedName, TbxFileSpec* replacement);
 // The segments (1-based) given up on by the last OpenDataFile.
 const std::vector<int32_t>& MissingSegments();

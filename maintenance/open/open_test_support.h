@@ -50,7 +50,9 @@ class OpenTest : public pseudo_test::PseudoTest {
     ASSERT_GT(structure_, 0);
     gDatabaseFiles.structureSpec = FileSpecOf("Base.QzB");
     gDatabaseFiles.structureRef = structure_;
-    InstallMissingSegmentHook();
+    EngineMaintenanceServices engine;
+    engine.locate_missing_segment = &LocateMissingSegment;
+    SetEngineMaintenanceServices(engine);
   }
   void TearDown() override {
     DisposeDataPrefs();

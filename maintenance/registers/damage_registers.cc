@@ -366,8 +366,3 @@ bool ReadDamageRegisters(int16_t* structureLevel, int16_t* recordLevel, int16_t*
   return *structureLevel || *recordLevel || *indexLevel;
 }
 
-void InstallDamageRegisterHooks() {
-  EngineMaintenanceServices services = GetEngineMaintenanceServices();
-  services.register_damaged_record = RegisterDamagedRecordEntry;
-  SetEngineMaintenanceServices(services);
-}

@@ -43,8 +43,8 @@ constexpr int16_t kUncleanCloseResult = 51;
 
 // Record numbers from 18000000 (an open transaction's) are ignored.  Creates
 // the data companion when missing.  Other code calls RegisterDamagedRecord
-// (engine/context/engine_services.h), which lands here once
-// InstallDamageRegisterHooks has run.
+// (engine/context/engine_services.h), which lands here once maintenance/app
+// has installed the engine's table (InstallMaintenanceServices).
 void RegisterDamagedRecordEntry(int16_t table, int32_t record);
 // Does nothing without a data companion.
 void RegisterDamagedIndex(int32_t index);
@@ -78,5 +78,3 @@ bool ReadOperationDate(int16_t id, int16_t* year, int16_t* month, int16_t* day);
 // cleanly); true when any is non-zero or a register is invalid.
 bool ReadDamageRegisters(int16_t* structureLevel, int16_t* recordLevel, int16_t* indexLevel);
 
-// Makes the engine's damaged-record calls land in 'RegR'.
-void InstallDamageRegisterHooks();

@@ -56,7 +56,7 @@ extern unsigned char gSegmentBaseName[256];
 // the failure is reported (kind 57).  The appended record: block size 128,
 // shift 7, size 0x4200, the file open for reading and writing, the open byte
 // clear (UpdateSegmentFiles sets it).  The engine's own AddDataSegment
-// forwards to this once InstallSegmentServices ran.
+// forwards to this through AddSegmentForEngine.
 bool MaintenanceAddDataSegment(bool createNew, int32_t segmentCount, bool takePath);
 
 // firstCount: the count when the dialog opened (N).  cancelled: closes the
@@ -142,7 +142,8 @@ void FillSegmentList(int32_t width, int32_t (*widthOf)(const std::string& text),
 // read again.  True when accepted (and the segment files were initialised).
 bool SelectSegmentsDialog(bool filesMayChange, bool addAtOnce);
 
-// Installs MaintenanceAddDataSegment, followed by UpdateSegmentFiles for the
-// new segment, as the engine's add_data_segment hook (the other hooks are
-// kept).  A segment whose files cannot be initialised is taken away again.
-void InstallSegmentServices();
+// The engine's add_data_segment (installed by maintenance/app):
+// MaintenanceAddDataSegment, followed by UpdateSegmentFiles for the new
+// segment, so that a segment is only handed over with its files initialised.
+// A segment whose files cannot be initialised is taken away again.
+bool AddSegmentForEngine(bool createNew, int32_t segmentCount, bool takePath);

@@ -150,7 +150,9 @@ TEST_F(DataSegmentsTest, UnattendedRunTakesTheCommandLinePath) {
 
 TEST_F(DataSegmentsTest, EngineHookAddsACompleteSegment) {
   CreateData(1);
-  InstallSegmentServices();
+  EngineMaintenanceServices engine;
+  engine.add_data_segment = &AddSegmentForEngine;
+  SetEngineMaintenanceServices(engine);
   ASSERT_EQ(ResPutByte(TbxFourCC("SGGA"), -1, 1), 0);
   questions_.PushFile(FileSpecOf("grown.QzS"));
   const DataAddress oldTable = gDataFile.header.segmentTable;

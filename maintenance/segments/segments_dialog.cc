@@ -22,18 +22,6 @@ std::string Item(int16_t list, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The engine's add_data_segment: a segment is only handed over with its
-// file initialised.
-bool AddSegmentForEngine(bool createNew, int32_t segmentCount, bool takePath) {
-  const int32_t before = int32_t(gDataFile.segments.size());
-  if (!MaintenanceAddDataSegment(createNew, segmentCount, takePath)) return false;
-  if (UpdateSegmentFiles(before, false, false) != 0) {
-    UpdateSegmentFiles(before, true, true);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<SegmentListEntry> ListDataSegments() {
@@ -146,8 +134,12 @@ bool SelectSegmentsDialog(bool filesMayChange, bool addAtOnce) {
   return true;
 }
 
-void InstallSegmentServices() {
-  EngineMaintenanceServices services = GetEngineMaintenanceServices();
-  services.add_data_segment = AddSegmentForEngine;
-  SetEngineMaintenanceServices(services);
+bool AddSegmentForEngine(bool createNew, int32_t segmentCount, bool takePath) {
+  const int32_t before = int32_t(gDataFile.segments.size());
+  if (!MaintenanceAddDataSegment(createNew, segmentCount, takePath)) return false;
+  if (UpdateSegmentFiles(before, false, false) != 0) {
+    UpdateSegmentFiles(before, true, true);
+    return false;
+  }
+  return true;
 }

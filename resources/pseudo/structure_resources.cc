@@ -16,6 +16,7 @@
 namespace {
 
 StructureResourceHooks gHooks;
+StructureAccountHooks gAccounts;
 StructureLayoutDefaults gLayout;
 
 void DefaultScramble(void* data, int32_t size) {
@@ -343,6 +344,8 @@ size_t FieldOffset(int16_t field) {
 
 void SetStructureResourceHooks(const StructureResourceHooks& hooks) { gHooks = hooks; }
 const StructureResourceHooks& GetStructureResourceHooks() { return gHooks; }
+void SetStructureAccountHooks(const StructureAccountHooks& hooks) { gAccounts = hooks; }
+const StructureAccountHooks& GetStructureAccountHooks() { return gAccounts; }
 const StructureLayoutDefaults& GetStructureLayoutDefaults() { return gLayout; }
 
 bool CreateStructureDefaults(int16_t ref) {
@@ -457,6 +460,6 @@ void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder)
 }
 
 void SaveUsersAndGroups(bool scramble) {
-  SaveRecords(gHooks.user_records, 0, scramble);
-  SaveRecords(gHooks.group_records, 1, scramble);
+  SaveRecords(gAccounts.user_records, 0, scramble);
+  SaveRecords(gAccounts.group_records, 1, scramble);
 }

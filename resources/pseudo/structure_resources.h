@@ -71,8 +71,9 @@ struct StructureLayoutDefaults {
 };
 const StructureLayoutDefaults& GetStructureLayoutDefaults();
 
-// What these operations ask of the maintenance operations, the shell and the
-// processes layer.  Absent members take the defaults noted.
+// What these operations ask of the maintenance operations, installed whole by
+// maintenance/app (InstallMaintenanceServices).  Absent members take the
+// defaults noted.
 struct StructureResourceHooks {
   // Scrambles users-and-groups data in place.  Default: the account scrambler
   // with the "AccountKey" setting (SetAccountScrambleKey, default built in).
@@ -98,15 +99,21 @@ struct StructureResourceHooks {
   void (*flush_all_volumes)() = nullptr;
   // The open structure file's volume and folder.  Default: 0 and 0.
   void (*structure_location)(int16_t* volume, int32_t* folder) = nullptr;
-  // New handles (the caller's) holding the processes layer's user and group
-  // records.  Default: none (SaveUsersAndGroups writes nothing).
-  TbxHandle (*user_records)() = nullptr;
-  TbxHandle (*group_records)() = nullptr;
   // Reports an error by its number.  Default: nobody is told.
   void (*report_error_number)(int16_t number) = nullptr;
 };
 void SetStructureResourceHooks(const StructureResourceHooks& hooks);
 const StructureResourceHooks& GetStructureResourceHooks();
+
+// The security layer's accounts, installed whole by shell/app
+// (InstallRuntimeServices): new handles (the caller's) holding the user and
+// group records.  Absent: none (SaveUsersAndGroups writes nothing).
+struct StructureAccountHooks {
+  TbxHandle (*user_records)() = nullptr;
+  TbxHandle (*group_records)() = nullptr;
+};
+void SetStructureAccountHooks(const StructureAccountHooks& hooks);
+const StructureAccountHooks& GetStructureAccountHooks();
 
 // Adds every default resource of a new, empty structure file (ref) and
 // updates it; sets the layout defaults.  False at the first failure (the

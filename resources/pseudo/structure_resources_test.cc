@@ -53,6 +53,7 @@ class StructureTest : public PseudoTest {
   }
   void TearDown() override {
     SetStructureResourceHooks(StructureResourceHooks{});
+    SetStructureAccountHooks(StructureAccountHooks{});
     PseudoTest::TearDown();
   }
 
@@ -397,9 +398,9 @@ TEST_F(StructureTest, PathDefaultLocation) {
 TbxHandle Users() { return NewData("users!"); }
 
 TEST_F(StructureTest, UsersAndGroupsAreWrittenScrambledWhenAsked) {
-  StructureResourceHooks hooks;
+  StructureAccountHooks hooks;
   hooks.user_records = Users;
-  SetStructureResourceHooks(hooks);
+  SetStructureAccountHooks(hooks);
   NewStructure();
   SaveUsersAndGroups(false);
   EXPECT_EQ(DataOf(PseudoGetResource(TbxFourCC("PAQz"), 0, true)), "users!");

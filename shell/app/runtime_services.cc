@@ -98,17 +98,18 @@ void InstallRuntimeServices() {
 
   InstallSettingsStore();
 
-  PseudoManagerHooks pseudo = GetPseudoManagerHooks();
+  // Each table is the shell's alone and installed whole.
+  PseudoManagerHooks pseudo;
   pseudo.file_is_not_writable = &FileIsNotWritable;
   pseudo.confirm_open_unmarked = &ConfirmOpenUnmarked;
   SetPseudoManagerHooks(pseudo);
 
-  StructureResourceHooks structure = GetStructureResourceHooks();
-  structure.user_records = &SecurityUserRecordsResource;
-  structure.group_records = &SecurityGroupRecordsResource;
-  SetStructureResourceHooks(structure);
+  StructureAccountHooks accounts;
+  accounts.user_records = &SecurityUserRecordsResource;
+  accounts.group_records = &SecurityGroupRecordsResource;
+  SetStructureAccountHooks(accounts);
 
-  SecurityHooks security = GetSecurityHooks();
+  SecurityHooks security;
   security.structure_save_changes = &StructureSaveChangesHook;
   SetSecurityHooks(security);
 
@@ -126,17 +127,9 @@ void InstallRuntimeServices() {
 void RemoveRuntimeServices() {
   DeleteEventLogger();
   SetSharedMemoryNameDeleter(nullptr);
-  PseudoManagerHooks pseudo = GetPseudoManagerHooks();
-  pseudo.file_is_not_writable = nullptr;
-  pseudo.confirm_open_unmarked = nullptr;
-  SetPseudoManagerHooks(pseudo);
-  StructureResourceHooks structure = GetStructureResourceHooks();
-  structure.user_records = nullptr;
-  structure.group_records = nullptr;
-  SetStructureResourceHooks(structure);
-  SecurityHooks security = GetSecurityHooks();
-  security.structure_save_changes = nullptr;
-  SetSecurityHooks(security);
+  SetPseudoManagerHooks({});
+  SetStructureAccountHooks({});
+  SetSecurityHooks({});
   SetResourceAccessHooks({});
   SetTableArrangementHooks({});
   SetKeyboardMappingFolderOverride("");

@@ -58,10 +58,10 @@ class SecurityTest : public pseudo_test::PseudoTest {
     ProcessManagerInit();
     SettingsStoreSetFolder(dir_ + "/settings");
     SecurityLoadKeySettings();
-    StructureResourceHooks structure;
+    StructureAccountHooks structure;
     structure.user_records = SecurityUserRecordsResource;
     structure.group_records = SecurityGroupRecordsResource;
-    SetStructureResourceHooks(structure);
+    SetStructureAccountHooks(structure);
     SecurityHooks hooks;
     hooks.report_error = Report;
     hooks.structure_open = StructureOpenFlag;
@@ -81,7 +81,7 @@ class SecurityTest : public pseudo_test::PseudoTest {
     SetProcessWindowHooks(ProcessWindowHooks());
     process_test::PendingBody() = nullptr;
     SetSecurityHooks(SecurityHooks{});
-    SetStructureResourceHooks(StructureResourceHooks{});
+    SetStructureAccountHooks(StructureAccountHooks{});
     SecurityLoadKeySettings();  // the empty settings folder: the defaults again
     SettingsStoreSetFolder("");
     SetIniFolder("");

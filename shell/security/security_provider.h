@@ -81,7 +81,7 @@ int16_t ReadAccountTables(AccountTables* into);
 
 // The users ('PAQz' 0) and groups ('PAQz' 1) resources of the tables being
 // saved (or of the manager's provider), unscrambled, in new handles for the
-// resource layer's SaveUsersAndGroups (its user_records and group_records
-// hooks); null when there is no provider or memory is short.
+// resource layer's SaveUsersAndGroups (its StructureAccountHooks); null when
+// there is no provider or memory is short.
 TbxHandle SecurityUserRecordsResource();
 TbxHandle SecurityGroupRecordsResource();
