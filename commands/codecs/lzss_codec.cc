@@ -14,7 +14,14 @@ constexpr int32_t kDictionary = 8192;
 constexpr int32_t kMaxMatch = 256;
 constexpr int32_t kMinMatch = 3;
 constexpr int32_t kHashSize = 1 << 15;
-constexpr int32_t kChainLimit = 256;
+// The match search's limits, as the usual "default" compression trade-off:
+// at most 128 steps down a hash chain, a quarter of that when the match to
+// beat is already good, no search past a match of nice length, and no lazy
+// look one byte further when the match found is long.
+constexpr int32_t kChainLimit = 128;
+constexpr int32_t kGoodMatch = 8;
+constexpr int32_t kNiceMatch = 128;
+constexpr int32_t kMaxLazy = 32;
 constexpr int32_t kBlockItems = 16384;
 
 struct EncodeState {
@@ -41,21 +48,24 @@ void Insert(EncodeState* s, const uint8_t* src, int32_t length, int32_t p) {
 }
 
 // Longest match for p within the dictionary; the most recent wins a tie.
+// toBeat: the length of the match already in hand (a good one shortens the
+// search).
 int32_t FindMatch(EncodeState* s, const uint8_t* src, int32_t length, int32_t p,
-                  int32_t* from) {
+                  int32_t* from, int32_t toBeat = 0) {
   if (p + kMinMatch > length) return 0;
   const int32_t limit = p - kDictionary;
   const int32_t longest = length - p < kMaxMatch ? length - p : kMaxMatch;
+  const int32_t chain = toBeat >= kGoodMatch ? kChainLimit / 4 : kChainLimit;
   int32_t best = 0;
   int32_t q = s->head[HashAt(src + p)];
-  for (int32_t steps = 0; q >= 0 && q >= limit && steps < kChainLimit; ++steps) {
+  for (int32_t steps = 0; q >= 0 && q >= limit && steps < chain; ++steps) {
     if (src[q + best] == src[p + best]) {
       int32_t n = 0;
       while (n < longest && src[q + n] == src[p + n]) ++n;
       if (n > best) {
         best = n;
         *from = q;
-        if (n == longest) break;
+        if (n == longest || n >= kNiceMatch) break;
       }
     }
     const int32_t next = s->previous[q & (kDictionary - 1)];
@@ -102,7 +112,16 @@ int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length
   while (p < length) {
     const int32_t prevLength = m;
     const int32_t prevFrom = from;
-    m = FindMatch(s, source, length, p + 1, &from);
+    if (prevLength >= kMaxLazy) {
+      // Long enough: taken without looking one byte further.
+      Emit(s, prevLength + 253, p - prevFrom - 1);
+      for (int32_t i = p + 1; i < p + prevLength; ++i) Insert(s, source, length, i);
+      p += prevLength;
+      m = FindMatch(s, source, length, p, &from);
+      Insert(s, source, length, p);
+      continue;
+    }
+    m = FindMatch(s, source, length, p + 1, &from, prevLength);
     Insert(s, source, length, p + 1);
     if (m > prevLength || prevLength < kMinMatch) {
       Emit(s, source[p], 0);
