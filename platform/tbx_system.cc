@@ -21,3 +21,19 @@ namespace tbx {
 void SetPhysicalMemoryOverride(uint64_t bytes) { memory_override = bytes; }
 
 }  // namespace tbx
+
+namespace {
+int32_t gRandomSeed = 1;
+}  // namespace
+
+int16_t TbxRandom() {
+  const int64_t next = (int64_t(gRandomSeed) * 16807) % 2147483647;
+  gRandomSeed = int32_t(next);
+  const int16_t low = int16_t(uint16_t(next & 0xFFFF));
+  return low == INT16_MIN ? int16_t(0) : low;
+}
+
+void TbxSetRandomSeed(int32_t seed) {
+  seed &= 0x7FFFFFFF;
+  gRandomSeed = seed == 0 || seed == 2147483647 ? 1 : seed;
+}

@@ -15,4 +15,17 @@ TEST(TbxSystemTest, PhysicalMemoryIsTheMachinesUnlessOverridden) {
   EXPECT_EQ(TbxPhysicalMemoryBytes(), machine);
 }
 
+// The minimal standard generator's known check: from seed 1 the 10000th
+// seed is 1043618065, whose low 16 bits are 22801.
+TEST(TbxSystemTest, RandomIsTheMinimalStandardGenerator) {
+  TbxSetRandomSeed(1);
+  EXPECT_EQ(TbxRandom(), 16807);
+  EXPECT_EQ(TbxRandom(), 15089);
+  for (int i = 3; i < 10000; ++i) TbxRandom();
+  EXPECT_EQ(TbxRandom(), 22801);
+  TbxSetRandomSeed(0);  // taken as 1
+  EXPECT_EQ(TbxRandom(), 16807);
+  TbxSetRandomSeed(1);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/builtin/commands_start.h"
 #include "drawing/start/drawing_start.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
@@ -190,6 +191,9 @@ int RunProgram(bool unattended) {
   InstallStructureCheck();
   // Compressed images in pictures are read away: the program has no codec.
   InstallCompressedPictureProc();
+  // The built-in commands: the interpreter runs them through the dispatcher,
+  // and the tokenizer knows them by the names of the command-name list.
+  InstallCommands();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -200,6 +204,7 @@ int RunProgram(bool unattended) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RemoveCompressedPictureProc();
+  RemoveCommands();
   RemoveLanguageVariableServices();
   RemoveLanguageServices();
   SetMaintenanceQuestions(nullptr);

@@ -36,9 +36,20 @@ void TaskFreed(taskuser* task) {
   task->language = nullptr;
 }
 
-// The running method's pending runtime error switches with the process.
-void SaveLanguageGlobals(ProcessGlobals* block) { block->runtime_error = RuntimeErrorCode; }
-void LoadLanguageGlobals(const ProcessGlobals* block) { RuntimeErrorCode = block->runtime_error; }
+// The running method's pending runtime error switches with the process, and
+// the command call's globals with it: those are kept in the process's own
+// language record (the program's own record without a process).
+LanguageTaskState* RecordOf(taskuser* task) {
+  return task != nullptr && task->language != nullptr ? task->language : &ProgramState();
+}
+void SaveLanguageGlobals(ProcessGlobals* block) {
+  block->runtime_error = RuntimeErrorCode;
+  SaveCommandCallGlobals(&RecordOf(block->current_task)->command_call);
+}
+void LoadLanguageGlobals(const ProcessGlobals* block) {
+  RuntimeErrorCode = block->runtime_error;
+  LoadCommandCallGlobals(RecordOf(block->current_task)->command_call);
+}
 constexpr ProcessGlobalsHook kGlobalsHook{&SaveLanguageGlobals, &LoadLanguageGlobals};
 
 void LanguageStart() { MakeInterprocessVariables(); }
@@ -75,6 +86,8 @@ LanguageTaskState* NewLanguageTaskState() {
 void DisposeLanguageTaskState(LanguageTaskState* state) {
   if (state == nullptr) return;
   if (state->process_variables != nullptr) state->process_variables->Release();
+  ValueClear(&state->store_cell);
+  ValueClear(&state->fetched_cell);
   delete state;
 }
 

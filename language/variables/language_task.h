@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "language/runtime/command_call.h"
+#include "language/values/value_cell.h"
+
 class VQzVariables;
 
 // The interpreter's designation of the variable or element being worked on.
@@ -34,6 +37,14 @@ struct LanguageTaskState {
   int16_t ok_word = 0;       // published as the process variable "OK"
   uint8_t declared = 0;      // set by GetVariableValueForProcess
   uint8_t errors_suppressed = 0;  // runtime errors of element access are not reported
+  // The command call's globals while another process runs (command_call.h).
+  CommandCallGlobals command_call;
+  // The two work cells of the command accessors: the value a command is to
+  // store into a variable parameter, and the value fetched from it.
+  ValueCell store_cell;
+  ValueCell fetched_cell;
+  // Set while a list form draws its rows: some commands must not run then.
+  uint8_t drawing_list = 0;
   // The error method (set by the error-method command): installed flag, the
   // collect-errors flag, and its name (length-prefixed, at most 31).
   uint8_t error_method_set = 0;

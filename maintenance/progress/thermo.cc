@@ -44,7 +44,7 @@ void ThermoStart(TbxConstPString title, int16_t kind, uint32_t style, uint8_t lo
   style |= kCadranAlways;
   if (s.levels != 0 && s.object) {
     s.object->Reopen(title, uint8_t(kind), style & ~kCadranLateWindow);
-  } else if (s.levels == 0 && s.allowed) {
+  } else if (s.levels == 0 && s.allowed && !s.suppressed) {
     DeleteObject(s);
     s.object = gFactory ? gFactory(title, uint8_t(kind), style, look)
                         : DefaultProgressObject(title, uint8_t(kind), style, look);
@@ -85,6 +85,8 @@ void ThermoRefresh() {
 
 void ProgressSetAllowed(bool allowed) { Current().allowed = allowed ? 1 : 0; }
 void ProgressSetAbortRequested(bool requested) { Current().abortRequested = requested ? 1 : 0; }
+void ProgressSetSuppressed(bool suppressed) { Current().suppressed = suppressed ? 1 : 0; }
+bool ProgressSuppressed() { return Current().suppressed != 0; }
 
 int16_t ThermoLevel() { return Current().levels; }
 ACadran* ThermoObject() { return Current().object; }

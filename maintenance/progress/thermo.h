@@ -50,6 +50,10 @@ ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t sty
 // the process layer's is).
 void ProgressSetAllowed(bool allowed);
 void ProgressSetAbortRequested(bool requested);
+// While the running process's progress is suppressed, ThermoStart shows no
+// progress object (the levels are still counted).
+void ProgressSetSuppressed(bool suppressed);
+bool ProgressSuppressed();
 
 // The running process's level count and object (for tests and nesting callers).
 int16_t ThermoLevel();

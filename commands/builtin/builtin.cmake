@@ -1,0 +1,14 @@
+# The parameter frame, the dispatcher and its tables, the commands the
+# dispatcher runs itself (paths relative to commands/).
+list(APPEND COMMANDS_SOURCES
+  builtin/command_frame.cc
+  builtin/command_frame_arrays.cc
+  builtin/command_neighbours.cc
+  builtin/command_table.cc
+  builtin/commands_start.cc
+  builtin/default_folder.cc
+  builtin/dispatcher.cc
+  builtin/inline_commands.cc)
+list(APPEND COMMANDS_TESTS
+  builtin/command_frame_test.cc
+  builtin/dispatcher_test.cc)

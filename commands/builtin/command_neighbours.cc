@@ -1,0 +1,31 @@
+#include "commands/builtin/command_neighbours.h"
+
+namespace {
+CommandFormServices forms;
+CommandGridServices grid;
+CommandChartServices chart;
+}  // namespace
+
+void SetCommandFormServices(const CommandFormServices& services) { forms = services; }
+void SetCommandGridServices(const CommandGridServices& services) { grid = services; }
+void SetCommandChartServices(const CommandChartServices& services) { chart = services; }
+
+void NeighbourRequestPage(MethodExecContext* context, int16_t page) {
+  if (forms.request_page != nullptr && context != nullptr) forms.request_page(context, page);
+}
+
+void NeighbourRequestEnd(MethodExecContext* context) {
+  if (forms.request_end != nullptr && context != nullptr) forms.request_end(context);
+}
+
+int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
+                                int16_t operation, int32_t value) {
+  if (forms.apply_to_objects == nullptr || context == nullptr) return 0;
+  return forms.apply_to_objects(context, which, operation, value);
+}
+
+int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
+  if (result != nullptr) *result = 0;
+  if (chart.ct_main == nullptr) return 0;
+  return chart.ct_main(selector, block, globals, result);
+}

@@ -1,0 +1,66 @@
+// What the commands need of the layers above the command library: the forms
+// (the data-entry context of the running method, the matching of form
+// objects), the list box grid and the chart module.  Each layer installs its
+// group when it starts, as the kernel's system hooks are installed; a group
+// or a slot left null answers as with no form open: nothing matches, results
+// are 0, nothing changes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_types.h"
+
+struct MethodExecContext;
+struct CommandRefParam;
+
+// The form objects a command names: by an object name (at most 31
+// characters, which may be a pattern) after the object-name marker, or the
+// objects bound to a field or variable.
+struct FormObjectDesignation {
+  unsigned char name[32] = {};              // by name when ref is null
+  const CommandRefParam* ref = nullptr;     // a field or variable reference
+};
+
+// Per-object operations that the forms layer applies to every match.
+enum : int16_t {
+  kFormObjectVisible = 4,        // value: 1 shown, 0 hidden
+  kFormObjectJustification = 5,  // value: the justification code (0, 8, 9, 11)
+};
+
+// The forms layer.
+struct CommandFormServices {
+  // The caller's data-entry context requests a page: 1 the first, -1 the
+  // form's last page.  Nothing when the context has no data-entry context.
+  void (*request_page)(MethodExecContext* context, int16_t page) = nullptr;
+  // The caller's data-entry context is asked to end (end kind 2).
+  void (*request_end)(MethodExecContext* context) = nullptr;
+  // Applies the operation with the value to every object of the caller's
+  // form that matches; the number of objects matched.
+  int32_t (*apply_to_objects)(MethodExecContext* context, const FormObjectDesignation& which,
+                              int16_t operation, int32_t value) = nullptr;
+};
+
+// The list box grid (its slots come with the list box commands).
+struct CommandGridServices {
+  int32_t (*list_box_call)(MethodExecContext* context, const FormObjectDesignation& which,
+                           int16_t operation, int32_t* values, int16_t count) = nullptr;
+};
+
+// The chart module's main entry: selector, parameter block (first word the
+// chart reference), the chart globals, out result.
+struct CommandChartServices {
+  int32_t (*ct_main)(int16_t selector, void* block, TbxHandle globals, int32_t* result) = nullptr;
+};
+
+// Installed once by each layer at its start (copied); a default-constructed
+// group takes it out.
+void SetCommandFormServices(const CommandFormServices& services);
+void SetCommandGridServices(const CommandGridServices& services);
+void SetCommandChartServices(const CommandChartServices& services);
+
+// The calls the commands make, each answering "no form" without its slot.
+void NeighbourRequestPage(MethodExecContext* context, int16_t page);
+void NeighbourRequestEnd(MethodExecContext* context);
+int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
+                                int16_t operation, int32_t value);
+int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result);

@@ -1,0 +1,64 @@
+#include "commands/builtin/command_table.h"
+
+#include <array>
+#include <cstddef>
+
+#include "commands/builtin/inline_commands.h"
+
+namespace {
+
+struct ListedCommand {
+  int16_t number;
+  CommandEntry entry;
+};
+
+constexpr ListedCommand kListed[] = {
+#define QZ_COMMAND(number, family, run, selector) \
+  {number, {run, selector, CommandFamily::family}},
+#include "commands/builtin/command_list.inc"
+#undef QZ_COMMAND
+};
+
+constexpr int32_t kInternalCount = kInternalCommandLast - kInternalCommandFirst + 1;
+
+struct Tables {
+  std::array<CommandEntry, kMainCommandCount> main{};
+  std::array<CommandEntry, kInternalCount> internal{};
+};
+
+constexpr Tables MakeTables() {
+  Tables t;
+  for (const ListedCommand& c : kListed) {
+    if (c.number >= 1 && c.number <= kMainCommandCount) t.main[size_t(c.number - 1)] = c.entry;
+    else if (c.number >= kInternalCommandFirst && c.number <= kInternalCommandLast)
+      t.internal[size_t(c.number - kInternalCommandFirst)] = c.entry;
+  }
+  return t;
+}
+
+constexpr Tables kTables = MakeTables();
+constexpr CommandEntry kEmpty{};
+
+// The list is transcribed in number order; a number twice or out of both
+// ranges would silently lose an entry.
+constexpr bool ListIsSortedAndInRange() {
+  int32_t last = 0;
+  for (const ListedCommand& c : kListed) {
+    if (c.number <= last) return false;
+    const bool main = c.number >= 1 && c.number <= kMainCommandCount;
+    const bool internal = c.number >= kInternalCommandFirst && c.number <= kInternalCommandLast;
+    if (!main && !internal) return false;
+    last = c.number;
+  }
+  return true;
+}
+static_assert(ListIsSortedAndInRange());
+
+}  // namespace
+
+const CommandEntry& CommandEntryOf(int32_t number) {
+  if (number >= 1 && number <= kMainCommandCount) return kTables.main[size_t(number - 1)];
+  if (number >= kInternalCommandFirst && number <= kInternalCommandLast)
+    return kTables.internal[size_t(number - kInternalCommandFirst)];
+  return kEmpty;
+}

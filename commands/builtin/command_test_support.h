@@ -1,0 +1,106 @@
+// What the command tests share: a fresh table of process variables on the
+// program's own language record, a check that no handle leaked, and the
+// making of parameters and frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "commands/builtin/command_frame.h"
+#include "language/runtime/command_call.h"
+#include "language/runtime/language_errors.h"
+#include "language/values/value_test_support.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
+#include "language/variables/variables_table.h"
+#include "platform/tbx_memory.h"
+
+namespace command_test {
+
+using value_test::FromP;
+using value_test::P;
+
+// Any non-null context: the commands only pass it on or test it for null.
+inline MethodExecContext* SomeMethodContext() {
+  static int storage;
+  return reinterpret_cast<MethodExecContext*>(&storage);
+}
+
+class CommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearRecordedLanguageErrors();
+    handles_ = tbx::LiveHandleCount();
+    LanguageTaskState* task = CurrentLanguageTask();
+    saved_ = task->current_variables;
+    fresh_ = new VQzVariables;
+    task->current_variables = fresh_;
+    task->current_ref = CurrentVariableRef{};
+    CurrentMethodContext = SomeMethodContext();
+  }
+  void TearDown() override {
+    ReleaseValues();
+    CurrentMethodContext = nullptr;
+    HostRuntimeHook = nullptr;
+    CurrentLanguageTask()->current_variables = saved_;
+    CurrentLanguageTask()->current_ref = CurrentVariableRef{};
+    fresh_->Release();
+    tbx::ResetMemoryControls();
+    EXPECT_EQ(tbx::LiveHandleCount(), handles_) << "handles leaked";
+    ClearRecordedLanguageErrors();
+  }
+
+  // A process variable, set (the variable takes the value over) and read
+  // back (shared).
+  void SetVar(const std::string& name, ValueCell copy) {
+    ValueCell old;
+    if (GetVariableValue(nullptr, kVarProcess, P(name).data(), &old, nullptr, nullptr, nullptr))
+      ValueClear(&old);
+    SetVariableValue(nullptr, kVarProcess, P(name).data(), &copy, nullptr, nullptr);
+  }
+  ValueCell Var(const std::string& name) {
+    ValueCell out;
+    GetVariableValue(nullptr, kVarProcess, P(name).data(), &out, nullptr, nullptr, nullptr);
+    return out;
+  }
+  // A reference parameter to a process variable (kept by the fixture).
+  void* VarParam(const std::string& name, int32_t element = -1) {
+    refs_.emplace_back();
+    MakeVariableParam(&refs_.back(), P(name).data(), element, kVarProcess, nullptr);
+    return &refs_.back();
+  }
+  void* Marker(uint8_t op) {
+    refs_.emplace_back();
+    MakeMarkerParam(&refs_.back(), op);
+    return &refs_.back();
+  }
+  // A value parameter (kept by the fixture; texts are released at the end).
+  void* Value(const ValueCell& cell) {
+    values_.push_back(cell);
+    return &values_.back();
+  }
+  void ReleaseValues() {
+    for (ValueCell& c : values_) ValueClear(&c);
+    values_.clear();
+  }
+
+  // A frame over the slots.
+  CommandFrame Frame(std::vector<void*>* slots, ValueCell* result = nullptr) {
+    CommandFrame f;
+    f.params = slots->data();
+    f.count = int16_t(slots->size());
+    f.result = result;
+    return f;
+  }
+
+  std::deque<CommandRefParam> refs_;
+  std::deque<ValueCell> values_;
+  int64_t handles_ = 0;
+  VQzVariables* saved_ = nullptr;
+  VQzVariables* fresh_ = nullptr;
+};
+
+}  // namespace command_test

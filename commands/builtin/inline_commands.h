@@ -1,0 +1,27 @@
+// The commands the dispatcher runs itself: the short ones on booleans,
+// random numbers, the running method's stop, the progress indicator, the
+// data-entry context's pages and end, and the form objects' visibility and
+// justification.  Each takes the frame and its entry's selector.
+#pragma once
+
+#include <cstdint>
+
+struct CommandFrame;
+
+void CmdNegate(CommandFrame* f, int16_t);            // 34
+void CmdIsUndefined(CommandFrame* f, int16_t);       // 82
+void CmdRandom(CommandFrame* f, int16_t);            // 100
+void CmdStopMethod(CommandFrame* f, int16_t);        // 156
+void CmdNothing(CommandFrame* f, int16_t);           // 157, 158
+void CmdProgressShown(CommandFrame* f, int16_t shown);  // 175 (0), 181 (1)
+void CmdBoolean(CommandFrame* f, int16_t value);     // 214 (1), 215 (0)
+void CmdRequestPage(CommandFrame* f, int16_t page);  // 250 (1), 251 (-1: the last)
+void CmdRequestEnd(CommandFrame* f, int16_t);        // 269
+void CmdPointerByName(CommandFrame* f, int16_t);     // 294
+void CmdClearClipboard(CommandFrame* f, int16_t);    // 402
+// 603 (kFormObjectVisible), 706 (kFormObjectJustification).
+void CmdFormObjectsSet(CommandFrame* f, int16_t operation);
+
+// The abort code that command 156 leaves: the method stops without an
+// error method.
+constexpr int16_t kAbortStopMethod = 2000;
