@@ -44,13 +44,6 @@ int32_t TruncateToLong(double v) {
   return int32_t(std::trunc(v));
 }
 
-void MakeCurrent(const CommandRefParam* p) {
-  CurrentVariableRef& c = CurrentLanguageTask()->current_ref;
-  c.kind = VariableParamKind(p);
-  c.element = VariableParamElement(p);
-  c.second = -1;
-}
-
 // The numeric type of what was fetched decides between a long integer and a
 // real for the value to store.
 void StoreNumber(const CommandRefParam* p, double value) {
@@ -301,6 +294,13 @@ double CmdGetParamReal(const CommandFrame* f, int16_t n) {
 
 // ---- variable parameters ----
 
+void CmdMakeCurrentRef(const CommandRefParam* p) {
+  CurrentVariableRef& c = CurrentLanguageTask()->current_ref;
+  c.kind = VariableParamKind(p);
+  c.element = VariableParamElement(p);
+  c.second = -1;
+}
+
 ValueCell* CmdStoreCell() { return &CurrentLanguageTask()->store_cell; }
 ValueCell* CmdFetchedCell() { return &CurrentLanguageTask()->fetched_cell; }
 
@@ -316,7 +316,7 @@ const CommandRefParam* CmdFetchVarParam(const CommandFrame* f, int16_t n) {
     CmdReportError(kErrNotVariable, f);
     return nullptr;
   }
-  MakeCurrent(p);
+  CmdMakeCurrentRef(p);
   unsigned char name[32];
   VariableParamName(p, name);
   ValueCell* fetched = CmdFetchedCell();
@@ -328,7 +328,7 @@ const CommandRefParam* CmdFetchVarParam(const CommandFrame* f, int16_t n) {
 void CmdStoreVarParam(const CommandRefParam* p) {
   unsigned char name[32];
   VariableParamName(p, name);
-  MakeCurrent(p);
+  CmdMakeCurrentRef(p);
   ValueCell* store = CmdStoreCell();
   ValueCell* fetched = CmdFetchedCell();
   const bool elementCopy = VariableParamElement(p) != -1 && !IsArrayType(fetched->type);

@@ -149,6 +149,9 @@ double CmdGetParamReal(const CommandFrame* f, int16_t n);
 // into the process's fetched-value cell.  The parameter, or null (no
 // parameter N, or it is not a variable: runtime error 30).
 const CommandRefParam* CmdFetchVarParam(const CommandFrame* f, int16_t n);
+// Makes a variable parameter the process's current reference (its kind and
+// element index; second index -1).
+void CmdMakeCurrentRef(const CommandRefParam* p);
 // The process's two work cells: what is to be stored, what was fetched.
 ValueCell* CmdStoreCell();
 ValueCell* CmdFetchedCell();

@@ -44,10 +44,7 @@ const CommandRefParam* ReadVarInto(const CommandFrame* f, int16_t n, ValueCell* 
     CmdReportError(kErrNotVariable, f);
     return nullptr;
   }
-  CurrentVariableRef& c = CurrentLanguageTask()->current_ref;
-  c.kind = VariableParamKind(p);
-  c.element = VariableParamElement(p);
-  c.second = -1;
+  CmdMakeCurrentRef(p);
   unsigned char name[32];
   VariableParamName(p, name);
   *cell = ValueCell{};
@@ -187,10 +184,7 @@ void CmdStoreArrayCell(const CommandFrame* f, int16_t n, ValueCell* store) {
     if (error != kNoErr) ReportRuntimeError(kErrArrayMemory, error);
     return;
   }
-  CurrentVariableRef& c = CurrentLanguageTask()->current_ref;
-  c.kind = VariableParamKind(p);
-  c.element = VariableParamElement(p);
-  c.second = -1;
+  CmdMakeCurrentRef(p);
   unsigned char name[32];
   VariableParamName(p, name);
   VarRefAssign(name, store, VariableParamOwner(p));
