@@ -260,10 +260,7 @@ void MakePointer(LineState* state, ValueCell* out) {
   const uint8_t* token = ReadToken(state);
   PointerTarget target;
   if (token[0] == kTokField) {
-    target.table = TokenAt<int16_t>(token, 4);
-    target.field = TokenAt<int16_t>(token, 2);
-    target.path_length = std::clamp<int16_t>(TokenAt<int16_t>(token, 6), 0, 5);
-    for (int i = 0; i < target.path_length; ++i) target.path[i] = TokenAt<int16_t>(token, 8 + 2 * i);
+    target = FieldTargetOfToken(token);
   } else if (IsVariableToken(token[0])) {
     target.is_variable = true;
     target.variable_kind = uint8_t(VariableKindOf(token[0]));

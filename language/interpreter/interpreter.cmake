@@ -13,6 +13,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/runtime_errors.cc
   interpreter/statements.cc)
 list(APPEND LANGUAGE_TESTS
+  interpreter/field_values_test.cc
   interpreter/operate_test.cc
   interpreter/run_method_test.cc)
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/engine_process.h"
+#include "engine/records/record_buffer.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
 #include "language/interpreter/runtime_errors.h"
@@ -216,6 +218,28 @@ TEST_F(RunMethodTest, ErrorMethodSeesTheErrorAndTheMethodGoesOn) {
   EXPECT_EQ(Number("a"), 3);
   EXPECT_EQ(Number("seen"), kOpErrBoolean);
   EXPECT_EQ(RuntimeErrorCode, 0);
+}
+
+TEST_F(RunMethodTest, FieldsOfTheCurrentRecord) {
+  const TbxHandle orders = EngineTableDescriptor(2);
+  TbxHandle record;
+  ASSERT_EQ(RecordNewEmpty(orders, &record, false), 0);
+  TableState* state = CurrentTableState(2);
+  ASSERT_NE(state, nullptr);
+  state->record = record;
+  state->currentRecord = -3;
+  state->changed = 0;
+  Run("[Orders]Total:=2.5\rx:=[Orders]Total*2\r[Orders]Total:=(1=1)");
+  EXPECT_EQ(Number("x"), 5);
+  EXPECT_EQ(state->changed, 1);
+  EXPECT_EQ(FirstError(), kErrFieldType);  // a boolean into a real field
+  state->record = TbxHandle{};
+  state->currentRecord = -1;
+  RecordDispose(orders, record);
+  ClearRecordedLanguageErrors();
+  Run("y:=[Orders]Total");  // no current record: the empty value
+  EXPECT_EQ(Number("y"), 0);
+  EXPECT_EQ(FirstError(), 0);
 }
 
 TEST_F(RunMethodTest, CompiledLineIsARuntimeError) {

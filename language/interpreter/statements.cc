@@ -79,10 +79,7 @@ Target ParseAssignmentTarget(LineState* state) {
   const uint8_t code = token[0];
   if (code == kTokField) {
     t.kind = TargetKind::kField;
-    t.where.table = TokenAt<int16_t>(token, 4);
-    t.where.field = TokenAt<int16_t>(token, 2);
-    t.where.path_length = std::clamp<int16_t>(TokenAt<int16_t>(token, 6), 0, 5);
-    for (int i = 0; i < t.where.path_length; ++i) t.where.path[i] = TokenAt<int16_t>(token, 8 + 2 * i);
+    t.where = FieldTargetOfToken(token);
     return t;
   }
   if (IsVariableToken(code)) {
