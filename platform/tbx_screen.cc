@@ -12,6 +12,11 @@
 #include "platform/tbx_screen_cursor.h"
 #include "platform/tbx_toolbox_windows.h"
 
+namespace tbx {
+// tbx_screen_feedback.cc: the feedback layer over the composed pixels.
+void DrawScreenFeedback(TbxRaster* screen);
+}  // namespace tbx
+
 namespace {
 
 constexpr TbxColor48 kDesktop{0x4040, 0x6060, 0x8080};
@@ -93,6 +98,7 @@ OSErr TbxScreenCompose(TbxRaster* screen) {
   DrawLayer(true);
   tbx::DrawOpenMenus();
   *screen = std::move(tbx::FindPortRecord(port)->raster);
+  tbx::DrawScreenFeedback(screen);
   TbxPortSet(saved);
   TbxPortDispose(port);
   return kNoErr;

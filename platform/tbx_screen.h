@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
 #include "platform/tbx_types.h"
 
@@ -19,3 +20,12 @@ OSErr TbxScreenCompose(TbxRaster* screen);
 // Composes the screen, draws the cursor over it (tbx_screen_cursor.h) and
 // writes it to a PNG file (kIOErr when it cannot).
 OSErr TbxScreenDump(const std::string& path);
+
+// The feedback layer: a port over the whole screen (global coordinates) that
+// a drag draws its feedback into, as into the desktop.  The composed screen
+// shows every pixel of it that is not white over everything else; so
+// erasing it to white, or inverting a drawing a second time, hides what was
+// drawn.  Open makes it once (a second Open answers the same port); 0 when
+// it cannot be made.  Close disposes of it.
+TbxPort TbxScreenFeedbackOpen();
+void TbxScreenFeedbackClose();

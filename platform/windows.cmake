@@ -8,6 +8,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_toolbox_windows.cc
   tbx_screen.cc
   tbx_screen_cursor.cc
+  tbx_screen_feedback.cc
   tbx_monitors.cc
   tbx_virtual_keys.cc
   tbx_input.cc

@@ -1,10 +1,13 @@
 #include "gui/frames/dragger.h"
 
+#include <new>
+
 #include "gui/frames/vwindow.h"
 #include "gui/scroll/scrolled_view.h"
 #include "kernel/system/framework_neighbours.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_screen.h"
 #include "platform/tbx_toolbox_windows.h"
 
 VFrame* VDropFrameLocator::FindFrame(TbxWindow native, const VPoint& point) {
@@ -102,10 +105,15 @@ void VDragger::FindTargetAtMouse() {
 void VDragger::Run() {
   if (locator_ == nullptr) locator_ = new VDropFrameLocator;
   dragging_ = 1;
+  // The feedback draws on the screen's own layer, as on the desktop.
+  const TbxPort saved = TbxPortGet();
+  const TbxPort screen = TbxScreenFeedbackOpen();
+  if (screen != 0) feedback_painter_ = new (std::nothrow) VScreenPainter(screen);
   const VPoint origin = source_->GetGlobalPosition();
   start_x_ = mouse_x_ = origin.h + grab_x_;
   start_y_ = mouse_y_ = origin.v + grab_y_;
   FindTargetAtMouse();
+  if (feedback_painter_ != nullptr) feedback_painter_->MoveOrigin(origin.h, origin.v);
   if (gCursor != nullptr) gCursor->Set(drag_cursor_);
   DragDropInfo info;
   BeginDrag(&info);
@@ -128,6 +136,10 @@ void VDragger::Run() {
   }
   HideFeedback(true);
   EndDrag(target_, &info);
+  delete feedback_painter_;
+  feedback_painter_ = nullptr;
+  TbxScreenFeedbackClose();
+  TbxPortSet(saved);
   if (target_ != nullptr) {
     VClic inside(in_target_x_, in_target_y_, 0, 1);
     target_->TrackMouse(inside, true);

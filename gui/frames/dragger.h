@@ -5,6 +5,9 @@
 // move, with the old and new target and the distance moved) and EndDrag.
 // The loop polls the input, sleeping a tick between polls, and ends when
 // the input says the button is up (also when the input has run out).
+// While it runs, the feedback painter draws over the whole screen, its
+// origin at the source frame's left-top: the subclass's HideFeedback draws
+// and hides its feedback with it.
 //
 // Scrolling while outside the scroll target: more than 32 pixels beyond an
 // edge scrolls by the target's page step, up to 32 by its line step; not
@@ -74,6 +77,8 @@ class VDragger : public VObject {
   virtual VFrame* FindTarget(TbxWindow native, const VPoint& point);
 
   const VClic& GetStartClick() const { return start_click_; }
+  // The painter over the whole screen while the drag runs; null otherwise.
+  VPainter* GetFeedbackPainter() const { return feedback_painter_; }
   int32_t data_ = 0;
 
  private:
@@ -99,4 +104,5 @@ class VDragger : public VObject {
   uint8_t dragging_ = 0;
   uint8_t react_control_ = 0, react_alt_ = 0, react_shift_ = 0;
   uint8_t show_feedback_ = 1;
+  VPainter* feedback_painter_ = nullptr;
 };

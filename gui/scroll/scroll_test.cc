@@ -11,6 +11,7 @@
 #include "gui/frames/vwindow.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_screen.h"
 #include "platform/tbx_script.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -240,6 +241,61 @@ TEST_F(Scrolling, ADragBeyondTheScrollTargetScrollsByAPageFrom33PixelsElseByALin
     EXPECT_GE(drag.tracks, 1) << c.above;
     EXPECT_FALSE(drag.IsDragging());
   }
+}
+
+// Draws the outline of its source frame where the mouse has taken it, on
+// the screen's feedback layer, inverted so that drawing it again hides it;
+// keeps the screen as it looked at its last move.
+class OutlineDragger : public VDragger {
+ public:
+  using VDragger::VDragger;
+  TbxRaster during;
+
+ protected:
+  void BeginDrag(DragDropInfo*) override {}
+  void TrackDrag(VFrame*, VFrame*, int32_t dx, int32_t dy, DragDropInfo*) override {
+    HideFeedback(true);
+    x_ += dx;
+    y_ += dy;
+    HideFeedback(false);
+    TbxScreenCompose(&during);
+  }
+  void EndDrag(VFrame*, DragDropInfo*) override {}
+  void HideFeedback(bool hide) override {
+    if (hide != shown_ || GetFeedbackPainter() == nullptr) return;
+    VRegion outline;
+    outline.SetRect(VRect(x_, y_, 60, 40));
+    outline.Subtract(VRect(x_ + 2, y_ + 2, 56, 36));
+    GetFeedbackPainter()->InvertRegion(outline);
+    shown_ = !hide;
+  }
+
+ private:
+  int32_t x_ = 0, y_ = 0;
+  bool shown_ = false;
+};
+
+TEST_F(Scrolling, ADragDrawsItsFeedbackOverTheWholeScreen) {
+  window_->Invalidate(2);
+  TbxRaster before;
+  ASSERT_EQ(TbxScreenCompose(&before), kNoErr);
+  std::string error;
+  // From inside the window to across its right edge: the outline lies over
+  // the window and the desktop beside it.
+  ASSERT_TRUE(tbx::ScriptLoad("down " + Screen(20, 20) + "\nwait 1\nmove " + Screen(60, 40) +
+                                  "\nwait 1\nmove " + Screen(190, 130) + "\nwait 1\nup " +
+                                  Screen(190, 130) + "\n",
+                              &error))
+      << error;
+  tbx::PollInput();
+  OutlineDragger drag(scroller_->GetScrolledView(), VClic(20, 20, TbxTickCount(), 0));
+  drag.Run();
+  ASSERT_GT(drag.during.width, 0);
+  EXPECT_TRUE(MatchesGolden(drag.during, "dragger_feedback"));
+  // Once the drag is over the screen shows no feedback.
+  TbxRaster after;
+  ASSERT_EQ(TbxScreenCompose(&after), kNoErr);
+  EXPECT_EQ(after.pixels, before.pixels);
 }
 
 TEST_F(Scrolling, AReleaseWithoutAMoveBeginsAndEndsButNeverTracks) {
