@@ -486,10 +486,11 @@ void PollInput() { PollSource(); }
 
 void DropFiles(const std::vector<std::string>& paths) {
   S().drops.push_back(paths);
-  // The frame's procedure sees the drop first, as the window system hands
-  // it over; without one it becomes the 'odoc' event.
+  // The frame's procedure is handed the drop at once, as the window system
+  // does; without one that takes it, the drop becomes the 'odoc' event.
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  if (frame != 0 && TbxNativeSendMessage(frame, kTbxMsgDropFiles, S().drops.size(), 0) != 0) return;
   TbxInputRecord r;
-  r.window = TbxNativeMainFrame();
   r.message = kTbxMsgDropFiles;
   r.wParam = S().drops.size();
   TbxInputPost(r);

@@ -172,8 +172,9 @@ using InputWait = std::function<void(uint32_t ticks)>;
 void SetInputWait(InputWait wait);
 // Polls the source now.
 void PollInput();
-// A drop of files as a source gives it: a record of the main frame (0 when
-// none), whose procedure sees it first; the paths are kept for the event.
+// A drop of files as a source gives it: the main frame's procedure is handed
+// it at once (kTbxMsgDropFiles, the paths through TbxInputTakeDroppedFiles);
+// unless it takes it, a record is posted and the paths kept for the event.
 void DropFiles(const std::vector<std::string>& paths);
 // Where the first waiting mouse-up happened; false when none waits.
 bool WaitingMouseUp(TbxPoint* where);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# A file dropped on the program before the database choice is taken as a
+# launch document when it is one of the program's types (its structure
+# opens); another file is ignored and the choice is asked as usual.
+# Arguments: qzsample, qztools, a work folder (emptied first).
+set -u
+qzsample=$1 qztools=$2 work=$3
+rm -rf "$work" && mkdir -p "$work/config" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+# Without a display the maintenance dialog cannot open: this line says that a
+# database was opened.
+opened="the maintenance dialog needs a display"
+"$qzsample" "$work" --records=10 >/dev/null || fail "qzsample"
+echo "notes" >"$work/notes.txt"
+run() {
+  printf 'drop %s\ncancel\n' "$1" >"$work/script"
+  XDG_CONFIG_HOME="$work/config" QZ_PLATFORM=headless QZ_TEST_CLOCK=0 QZ_SCRIPT="$work/script" \
+    "$qztools" >"$work/out" 2>&1
+}
+
+run "$work/Sample.QzB" || fail "exit $?: $(cat "$work/out")"
+grep -q "$opened" "$work/out" || fail "the dropped structure did not open: $(cat "$work/out")"
+
+run "$work/notes.txt"
+rc=$?
+[ $rc -eq 0 ] || fail "a dropped text file: exit $rc: $(cat "$work/out")"
+grep -q "$opened" "$work/out" && fail "a text file opened a database: $(cat "$work/out")"
+echo ok
