@@ -1,6 +1,7 @@
 #include "maintenance/structure/check_context.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "maintenance/check/check_log.h"
@@ -53,9 +54,14 @@ uint8_t TableTree::FieldType(int16_t field) const {
 }
 
 const TableTree* TableTree::Subtable(int16_t field) const {
-  for (const auto& [f, tree] : subtables)
-    if (f == field) return &tree;
+  for (size_t i = 0; i < subtableFields.size() && i < subtables.size(); ++i)
+    if (subtableFields[i] == field) return &subtables[i];
   return nullptr;
+}
+
+void TableTree::AddSubtable(int16_t field, TableTree tree) {
+  subtableFields.push_back(field);
+  subtables.push_back(std::move(tree));
 }
 
 std::vector<TbxResType> DefaultStructureTypeList() {

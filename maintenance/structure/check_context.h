@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "maintenance/database/structure_check_hook.h"
@@ -72,7 +73,10 @@ enum : int16_t { kListed = 0, kNotListed = 1, kUnreadable = 2 };
 // 'FIQz' and the trees of its subtable fields (by field number).
 struct TableTree {
   std::vector<uint8_t> fields;
-  std::vector<std::pair<int16_t, TableTree>> subtables;
+  // The subtable fields' numbers and their trees, in step.
+  std::vector<int16_t> subtableFields;
+  std::vector<TableTree> subtables;
+  void AddSubtable(int16_t field, TableTree tree);
   int16_t FieldCount() const;
   uint8_t FieldType(int16_t field) const;  // 1-based; 0xFF outside
   const TableTree* Subtable(int16_t field) const;
@@ -92,6 +96,8 @@ struct StructureCheckContext {
   int16_t structureRef = 0, newStructureRef = 0, companionRef = -1, newCompanionRef = -1;
   int16_t currentFormId = 0;
   std::vector<CheckedResource> resources;
+  // Where each (type, id) stands in resources (the first of duplicates).
+  std::unordered_map<uint64_t, size_t> resourceIndex;
   CheckedResource empty;
   StructureCheckHost* host = nullptr;
   StructureCheckReportSink* reportSink = nullptr;

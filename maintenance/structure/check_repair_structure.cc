@@ -299,7 +299,8 @@ int16_t CheckRepairStructure(const StructureCheckRequest& request) {
   PseudoSetCurResFile(c.structureRef);
   c.compiledWithoutMethods = StructureHasResource(c, kCompiledMark, 0) &&
                              PseudoCountResources(kMethodType, true) == 0;
-  CreateReplacementResources(c);
+  // Only a repair writes replacements.
+  if (request.kind == kStructureRepairKind) CreateReplacementResources(c);
   // A repair marks the methods it wrote, so that the copy of the other
   // resources copies every method no check wrote: none is lost.
   if ((request.types && request.typeCount > 0) || request.kind == kStructureRepairKind)

@@ -41,6 +41,13 @@ void MakePString(const std::string& s, unsigned char out[256]) {
 
 int16_t MemoryOr(int16_t err, int16_t fallback) { return err != 0 ? err : fallback; }
 
+uint64_t KeyOf(TbxResType type, int16_t id) { return uint64_t(type) << 16 | uint16_t(id); }
+
+void Append(StructureCheckContext& c, CheckedResource e) {
+  c.resourceIndex.emplace(KeyOf(e.type, e.id), c.resources.size());
+  c.resources.push_back(std::move(e));
+}
+
 }  // namespace
 
 int16_t Get16(const std::vector<uint8_t>& b, size_t at) {
@@ -70,6 +77,7 @@ std::string CheckedResourceName(const std::string& name) {
 void BuildCheckedResourceList(StructureCheckContext& c) {
   PseudoSetCurResFile(c.structureRef);
   c.resources.clear();
+  c.resourceIndex.clear();
   const TbxHandle all = PseudoListAllResources(c.structureRef);
   if (!all) {
     c.status = kStatusNoMemory;
@@ -86,13 +94,13 @@ void BuildCheckedResourceList(StructureCheckContext& c) {
     CheckedResource e;
     e.type = r.type;
     e.id = r.id;
-    c.resources.push_back(e);
+    Append(c, e);
   }
 }
 
 CheckedResource& FindCheckedResource(TbxResType type, int16_t id, StructureCheckContext& c) {
-  for (CheckedResource& e : c.resources)
-    if (e.type == type && e.id == id) return e;
+  const auto it = c.resourceIndex.find(KeyOf(type, id));
+  if (it != c.resourceIndex.end() && it->second < c.resources.size()) return c.resources[it->second];
   c.empty = CheckedResource{};
   return c.empty;
 }
@@ -141,8 +149,9 @@ bool NoteResourceReference(TbxResType type, int16_t id, const std::string& name,
     added.name = CheckedResourceName(name);
     if (c.resources.size() == c.resources.capacity())
       c.resources.reserve((c.resources.size() / 1024 + 1) * 1024);
-    c.resources.push_back(added);
-    LogResourceProblem(c, type, id, added.name, 20);
+    const std::string name = added.name;
+    Append(c, std::move(added));
+    LogResourceProblem(c, type, id, name, 20);
     return false;
   }
   e->name = CheckedResourceName(name);

@@ -22,6 +22,8 @@
 #include "maintenance/structure/checked_resources.h"
 #include "maintenance/structure/structure_operations.h"
 #include "platform/tbx_memory.h"
+#include "resources/pseudo/swap_template.h"
+#include "resources/pseudo/type_swappers.h"
 
 namespace {
 
@@ -132,8 +134,18 @@ int16_t VerifyMethodLineTokens(const uint8_t* line, int32_t size, const TableTre
   return 0;
 }
 
-int16_t VerifyMethodTokens(const std::vector<uint8_t>& method, bool, const TableTree* tree,
-                           const StructureCheckContext& c) {
+int16_t VerifyMethodTokens(const std::vector<uint8_t>& method, bool foreignOrder,
+                           const TableTree* tree, const StructureCheckContext& c) {
+  if (foreignOrder) {
+    // The method as the file stores it: a copy swapped back, only to see
+    // whether the swapper runs past its end.
+    std::vector<uint8_t> copy = method;
+    SwapErrorFlag = false;
+    SwapItemListResource(0, int32_t(copy.size()), copy.data());
+    const bool overrun = SwapErrorFlag;
+    SwapErrorFlag = false;
+    if (overrun) return kMethodSwapOverrun;
+  }
   return ForEachLine(method, nullptr, [&](TbxHandle line) -> int16_t {
     const int32_t size = TbxHandleGetSize(line);
     return VerifyMethodLineTokens(static_cast<const uint8_t*>(TbxHandleDeref(line)), size, tree, c);

@@ -202,6 +202,72 @@ TEST_F(StructureCheckTest, ARepairRewritesOldPluginCommandNumbers) {
   EXPECT_EQ(method, MethodOfTokens(Concat({PluginToken(13000, 1), PluginToken(12256, 205)})));
 }
 
+TEST_F(StructureCheckTest, AGridsMethodsAreNotCheckedButTheRepairKeepsEveryMethodNoCheckWrote) {
+  AddContent([] {
+    Put(TbxFourCC("FOQz"), 2001, LayoutForm(1004, true), "Layout");
+    // A method only the grid would name.
+    Put(TbxFourCC("CCQz"), 1007, MethodOfText("c:=3"));
+  });
+  OpenBase();
+  EXPECT_EQ(Run(kStructureCheckKind), 0) << Errors();
+  EXPECT_NE(Errors().find(ListText(8021, 30, {"[Everything].Layout"})), std::string::npos)
+      << Errors();
+  EXPECT_EQ(RepairAndCheckResult(), 0) << Errors();
+  EXPECT_EQ(Repaired(TbxFourCC("CCQz"), 1007), MethodOfText("c:=3"));
+  EXPECT_EQ(Repaired(TbxFourCC("CCQz"), 1006), MethodOfText("b:=2"));
+}
+
+TEST_F(StructureCheckTest, ASubtableThatContainsItselfIsDamageNotALoop) {
+  AddContent([this] {
+    Bytes fields = Get(TbxFourCC("FIQz"), fields1_);
+    const int16_t sub = Read16(fields, 30 + 66 * 6 + 48);
+    Bytes subFields = Get(TbxFourCC("FIQz"), sub);
+    // The subtable's first field becomes a subtable of itself.
+    subFields[30 + 32] = 7;
+    Set16(subFields, 30 + 48, sub);
+    Put(TbxFourCC("FIQz"), sub, subFields);
+  });
+  OpenBase();
+  EXPECT_EQ(Run(kStructureCheckKind), -1) << Errors();
+  EXPECT_EQ(RepairAndCheckResult(), -1) << "the cycle stays: the repair copies the tables";
+}
+
+TEST_F(StructureCheckTest, UsersWithoutAWholeDesignerGetANewPasswordOrStayAsTheyWere) {
+  // The users' counts promise two records; the bytes hold half of the first.
+  Bytes users = security_test::AccountsBytes({{"Designer", "pw"}, {"Admin", ""}}, {}, false);
+  users.resize(6 + 50);
+  AddContent([&] { Put(TbxFourCC("PAQz"), 0, security_test::Scrambled(users)); });
+  OpenBase();
+  // Nobody gives a password: the users are copied as they were.
+  EXPECT_EQ(RepairAndCheckResult(), -1);
+  EXPECT_EQ(Repaired(TbxFourCC("PAQz"), 0), security_test::Scrambled(users));
+  // A new password makes a Designer of the default name with it.
+  questions_.PushText("secret");
+  EXPECT_EQ(RepairAndCheckResult(), 0) << Errors();
+  Bytes repaired = Repaired(TbxFourCC("PAQz"), 0);
+  ScrambleBuffer(repaired.data(), int32_t(repaired.size()), SecurityAccountKey());
+  unsigned char pw[256] = {6, 's', 'e', 'c', 'r', 'e', 't'};
+  ScramblePString(pw, pw);
+  ASSERT_EQ(repaired.size(), 118u);
+  EXPECT_EQ(Read16(repaired, 2), 1);
+  EXPECT_EQ(0, std::memcmp(repaired.data() + 6 + 36, pw, 7));
+}
+
+TEST_F(StructureCheckTest, TheOpeningChecksTheStructureWhenThePreferencesAskAndRefusesDamage) {
+  InstallStructureCheck();
+  gToolPreferences.openingCheck = 2;
+  AddContent([] { Put(TbxFourCC("CCQz"), 1000, MethodOfTokens(OperatorToken(25))); });
+  EXPECT_NE(OpenDatabase(0, Structure()), 0);
+  EXPECT_EQ(DatabaseOpen, 0);
+  EXPECT_NE(Errors().find(MessageOf(TbxFourCC("CCQz"), 1000, 26)), std::string::npos) << Errors();
+  SetStructureCheckHooks(StructureCheckHooks{});
+  // Without the check installed the opening is refused with a message.
+  EXPECT_NE(OpenDatabase(0, Structure()), 0);
+  EXPECT_NE(questions_.asked.back().find("not available"), std::string::npos);
+  gToolPreferences.openingCheck = 1;
+  EXPECT_EQ(OpenDatabase(0, Structure()), 0);
+}
+
 // Lets the clock run while the checks take their first event.
 class SlowHost : public ScriptedCheckHost {
  public:

@@ -16,6 +16,10 @@ void CheckUsersAndGroups(StructureCheckContext& c);
 int16_t ReadFirstUsers(StructureCheckContext& c, std::vector<uint8_t>* first, int16_t* count,
                        std::vector<uint8_t>* second);
 
+// The counts, sizes and members of descrambled users and groups resources.
+void CheckAccountsBytes(const std::vector<uint8_t>& users, const std::vector<uint8_t>& groups,
+                        bool* usersSound, bool* groupsSound);
+
 // Operations 2 to 7.
 void CheckLists(StructureCheckContext& c);
 void CheckMenus(StructureCheckContext& c);

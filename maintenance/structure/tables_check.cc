@@ -71,7 +71,7 @@ int16_t LoadTree(StructureCheckContext& c, int16_t id, TableTree* out, std::set<
     TableTree sub;
     const int16_t err = LoadTree(c, Get16(out->fields, FieldAt(f) + 48), &sub, path, depth + 1);
     if (err != 0 && result == 0) result = err;
-    out->subtables.emplace_back(f, std::move(sub));
+    out->AddSubtable(f, std::move(sub));
   }
   path.erase(id);
   return result;
@@ -168,7 +168,7 @@ bool CheckForm(StructureCheckContext& c, int16_t formId, const std::string& form
                                  CheckObjectMethod, &f);
     }
     if (!f.allChecked)
-      StructureLogLine(c, formPath + ": the methods of its grids are not checked; they are copied as they are.");
+      LogItem(c, kLogNoticesList, 30, {formPath});
   }
   if (c.status != kStatusRunning) return false;
   if (sound) {
@@ -365,6 +365,12 @@ void CheckTablesAndForms(StructureCheckContext& c) {
     return;
   }
   if (c.host) c.host->SetValue("vTherm", 0);
+  // A name for every table.
+  if (names.data.size() < 32 * size_t(count)) {
+    c.sound = 0;
+    FindCheckedResource(kNames, 0, c).damaged = 1;
+    LogResourceProblem(c, kNames, 0, FindCheckedResource(kNames, 0, c).name, 21);
+  }
   int16_t missing = 0;
   for (int16_t i = 1; i <= count && c.status == kStatusRunning; ++i) {
     if (StructureCheckProgress(i, count, c) != 0) break;
@@ -383,7 +389,11 @@ void CheckTablesAndForms(StructureCheckContext& c) {
     if (nameNumber > count || nameNumber <= 0) {
       LogItem(c, kLogNoticesList, 9);
       c.sound = 0;
-      if (c.repair) CopyTableAsItIs(c, fields.data, 0);
+      if (c.repair) {
+        CopyTableAsItIs(c, fields.data, 0);
+        LogResourceProblem(c, kFields, id, FindCheckedResource(kFields, id, c).name, 21);
+        LogItem(c, kLogNoticesList, 34);
+      }
     } else {
       const std::string path = "[" + PStringAt(names.data, 32 * size_t(nameNumber - 1), 32) + "]";
       if (c.usersRepaired) {
@@ -413,7 +423,8 @@ void CheckTablesAndForms(StructureCheckContext& c) {
   const int16_t formsUnused = CountUnreferencedOf(c, kForm);
   for (int g = 0; g < 5; ++g)
     LogCountLine(c, int16_t(65 + 2 * g + (c.repair ? 1 : 0)), Counter(c, g, 0), Counter(c, g, 1));
-  LogResourceProblem(c, kNames, 0, FindCheckedResource(kNames, 0, c).name, 18);
+  if (!FindCheckedResource(kNames, 0, c).damaged)
+    LogResourceProblem(c, kNames, 0, FindCheckedResource(kNames, 0, c).name, 18);
   if (missing != 0 || !directorySound) {
     FindCheckedResource(kDescription, 0, c).damaged = 1;
     c.sound = 0;

@@ -28,6 +28,8 @@ struct AccountsShape {
   ~AccountsShape() { SecurityWipe(bytes.data(), bytes.size()); }
 };
 
+void ReadCounts(AccountsShape* s);
+
 // The shape of one resource: its counts (sizes checked later).
 void ReadShape(StructureCheckContext& c, int16_t which, AccountsShape* s) {
   LoadedResource r;
@@ -35,6 +37,10 @@ void ReadShape(StructureCheckContext& c, int16_t which, AccountsShape* s) {
   s->present = true;
   s->bytes = std::move(r.data);
   ScrambleBuffer(s->bytes.data(), int32_t(s->bytes.size()), SecurityAccountKey());
+  ReadCounts(s);
+}
+
+void ReadCounts(AccountsShape* s) {
   if (s->bytes.empty()) return;
   size_t at = 0;
   s->marked = uint16_t(Get16(s->bytes, 0)) == kAccountsCurrentMark;
@@ -126,6 +132,18 @@ bool NewDesignerRecord(std::vector<uint8_t>* out) {
 }
 
 }  // namespace
+
+void CheckAccountsBytes(const std::vector<uint8_t>& users, const std::vector<uint8_t>& groups,
+                        bool* usersSound, bool* groupsSound) {
+  AccountsShape u, g;
+  u.present = g.present = true;
+  u.bytes = users;
+  g.bytes = groups;
+  ReadCounts(&u);
+  ReadCounts(&g);
+  *usersSound = ShapeSound(u, u, g);
+  *groupsSound = ShapeSound(g, u, g);
+}
 
 int16_t ReadFirstUsers(StructureCheckContext& c, std::vector<uint8_t>* first, int16_t* count,
                        std::vector<uint8_t>* second) {
