@@ -2,7 +2,7 @@
 // comparison tables searches use, the event log, the shared-memory name
 // deleter, the keyboard settings through the host entry, the questions and
 // the read-only opening of pseudo resource files, the account records of the
-// structure.  Each is checked after ProgramStartUp, as the running program
+// structure, the upward tables that refuse while absent.  Each is checked after ProgramStartUp, as the running program
 // has it, never with a hook set by the test.
 #include "shell/app/tools_app_main.h"
 
@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/engine_services.h"
+#include "engine/index/index_build.h"
 #include "kernel/system/host_services.h"
+#include "maintenance/database/database_open_hooks.h"
 #include "maintenance/start/command_line.h"
 #include "kernel/intl/intl_root.h"
 #include "kernel/intl/keyboard_host.h"
@@ -148,6 +151,26 @@ TEST_F(ProgramStartTest, KeyboardSettingsAreServedByTheHostEntry) {
   const VKeyboardSettingsV2* settings = GetIntlManagerRoot()->GetKeyboardManager().GetSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->version, 2);
+}
+
+// The upward calls that answer "not available" while nobody installed them
+// (every access refused, nobody logged in, the open-mark question refused, no
+// segment added, no damage registered) are all installed by the start-up.
+TEST_F(ProgramStartTest, EveryUpwardTableThatRefusesWhenAbsentIsInstalled) {
+  EXPECT_NE(GetUserAccessProc(), nullptr);
+  const DatabaseOpenHooks& open = GetDatabaseOpenHooks();
+  EXPECT_NE(open.login_designer, nullptr);
+  EXPECT_NE(open.has_token, nullptr);
+  EXPECT_NE(open.is_super_user, nullptr);
+  EXPECT_NE(GetPseudoManagerHooks().confirm_open_unmarked, nullptr);
+  const EngineMaintenanceServices& maintenance = GetEngineMaintenanceServices();
+  EXPECT_NE(maintenance.register_damaged_record, nullptr);
+  EXPECT_NE(maintenance.add_data_segment, nullptr);
+  EXPECT_NE(maintenance.locate_missing_segment, nullptr);
+  EXPECT_NE(GetStructureAccountHooks().user_records, nullptr);
+  EXPECT_NE(GetStructureResourceHooks().structure_path, nullptr);
+  EXPECT_NE(GetIndexProgressHooks().field_marks_changed, nullptr);
+  EXPECT_NE(GetSecurityHooks().structure_save_changes, nullptr);
 }
 
 // An open mark that cannot be written is a question, refused unattended (the
