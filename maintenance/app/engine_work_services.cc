@@ -57,7 +57,7 @@ void InstallEngineWorkServices() {
   flush.redraw_progress = &FlushRedraw;
   flush.close_progress = &FlushClose;
   SetCacheFlushProgressHooks(flush);
-  EngineWorkServices work = GetEngineWorkServices();
+  EngineWorkServices work;
   work.progress_start = &ProgressStart;
   work.progress_update = &ProgressUpdate;
   work.progress_end = &ProgressEnd;

@@ -127,7 +127,7 @@ void ForgetLocations() { SetDatabaseLocations(nullptr, nullptr); }
 }  // namespace
 
 void InstallDatabaseServices() {
-  DatabaseOpenHooks hooks = GetDatabaseOpenHooks();
+  DatabaseOpenHooks hooks;
   hooks.create_provider = &CreateProvider;
   hooks.load_security_tables = &LoadTables;
   hooks.account_tables_unreadable = &TablesUnreadable;
