@@ -26,7 +26,6 @@
 
 #include "bench/bench_memory.h"
 #include "bench/bench_support.h"
-#include "engine/context/engine_services.h"
 #include "engine/index/index_pending.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
@@ -45,6 +44,7 @@
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
+#include "tests/fixtures/without_users.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
-  // A database without users: the benchmark runs without the security layer.
-  SetUserAccessProc(&EveryAccessGroupOpen);
+  fixtures::AnswerAsDatabaseWithoutUsers();
   if (!XmlLibraryStart() || !CreateGlobalMemoryMgr() || !PseudoResManagerInit()) return 1;
   InstallMaintenanceServices();
   if (!BuildDatabase()) {

@@ -20,7 +20,6 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "engine/context/engine_services.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
@@ -41,6 +40,7 @@
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
+#include "tests/fixtures/without_users.h"
 
 namespace {
 
@@ -164,8 +164,7 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
-  // A database without users: the benchmark runs without the security layer.
-  SetUserAccessProc(&EveryAccessGroupOpen);
+  fixtures::AnswerAsDatabaseWithoutUsers();
   XmlLibraryStart();
   CreateGlobalMemoryMgr();
   PseudoResManagerInit();

@@ -35,6 +35,7 @@
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
+#include "tests/fixtures/without_users.h"
 
 namespace database_test {
 
@@ -51,16 +52,10 @@ inline fixtures::TableDef Table(const char* name, std::vector<fixtures::FieldDef
   return t;
 }
 
-// What the security layer answers for a database without users: the Designer
-// logs in without a password, holds a token and is the super user.  A test of
+// What the security layer answers for a database without users (the Designer
+// logs in without a password, holds a token and is the super user).  A test of
 // the security steps starts from it and changes what it tests.
-inline DatabaseOpenHooks OpenAccessHooks() {
-  DatabaseOpenHooks hooks;
-  hooks.login_designer = [](const char*) { return true; };
-  hooks.has_token = [] { return true; };
-  hooks.is_super_user = [] { return true; };
-  return hooks;
-}
+inline DatabaseOpenHooks OpenAccessHooks() { return fixtures::WithoutUsersOpenHooks(); }
 
 class DatabaseTest : public pseudo_test::PseudoTest {
  protected:
