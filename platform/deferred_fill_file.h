@@ -45,6 +45,7 @@ class DeferredFillFile : public File {
   OSErr Truncate(int64_t size) override;
   OSErr Sync() override;
   void AdviseSequential() override { inner_->AdviseSequential(); }
+  void StartWriting(int64_t offset, int64_t length) override { inner_->StartWriting(offset, length); }
   OSErr Stat(FileStat* stat) override;
   OSErr Close() override;
   OSErr Lock(bool exclusive) override { return inner_->Lock(exclusive); }

@@ -43,6 +43,7 @@ class FaultFile : public File {
     return err;
   }
   void AdviseSequential() override { base_->AdviseSequential(); }
+  void StartWriting(int64_t offset, int64_t length) override { base_->StartWriting(offset, length); }
   OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
   OSErr Close() override { return base_->Close(); }
   OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }

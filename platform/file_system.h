@@ -56,6 +56,13 @@ class File {
   // The file will be read from start to end: the system may read ahead
   // further.  Only a hint; nothing changes when the system ignores it.
   virtual void AdviseSequential() {}
+  // The bytes written in [offset, offset + length) may go to the disk now,
+  // so that a later Sync has less to wait for.  Only a hint: it makes
+  // nothing durable, and nothing changes when the system ignores it.
+  virtual void StartWriting(int64_t offset, int64_t length) {
+    (void)offset;
+    (void)length;
+  }
   virtual OSErr Stat(FileStat* stat) = 0;
   // Closes the file; later calls on it give kFnOpnErr.
   virtual OSErr Close() = 0;

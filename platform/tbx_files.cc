@@ -604,6 +604,11 @@ void TbxFileAdviseSequential(int16_t ref) {
   if (OpenFile* open = Find(ref)) open->file->AdviseSequential();
 }
 
+void TbxFileStartWriting(int16_t ref, int64_t offset, int64_t length) {
+  if (OpenFile* open = Find(ref); open != nullptr && open->writable())
+    open->file->StartWriting(offset, length);
+}
+
 // The reference goes away even when the backend reports an error on closing.
 OSErr TbxFileClose(int16_t ref) {
   auto it = Table().refs.find(ref);

@@ -88,6 +88,9 @@ OSErr TbxFileFlush(int16_t ref);
 // Tells the system the file will be read from start to end (it may read
 // further ahead); a hint only.
 void TbxFileAdviseSequential(int16_t ref);
+// Lets the bytes written in [offset, offset + length) go to the disk now,
+// ahead of the flush (which is still what makes them durable); a hint only.
+void TbxFileStartWriting(int16_t ref, int64_t offset, int64_t length);
 OSErr TbxFileClose(int16_t ref);
 // Deferred fill, for a file written from its start to its end: from
 // TbxFileDeferFill on, the bytes TbxFileExtendDeferred adds are written only

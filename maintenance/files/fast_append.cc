@@ -36,8 +36,19 @@ OSErr AFastAppend::Flush() {
   if (err == kNoErr) err = TbxFileWrite(file_, &count, buffer_);
   if (err == kNoErr && count != buffered_) err = kIOErr;
   // Keep the bytes on a failure: a retried Flush writes them again.
-  if (err == kNoErr) buffered_ = 0;
+  if (err == kNoErr) {
+    Written(bufferStart_, bufferStart_ + buffered_);
+    buffered_ = 0;
+  }
   return err;
+}
+
+void AFastAppend::Written(int32_t offset, int32_t end) {
+  // Writes go mostly front to back; one further back starts the range again.
+  if (writingFrom_ < 0 || offset < writingFrom_) writingFrom_ = offset;
+  if (end - writingFrom_ < kStartWritingBytes) return;
+  TbxFileStartWriting(file_, writingFrom_, end - writingFrom_);
+  writingFrom_ = end;
 }
 
 // Flushes and makes offset the window's start.  The buffer keeps its bytes:
@@ -58,6 +69,7 @@ OSErr AFastAppend::Write(const void* data, int32_t length) {
     OSErr err = PositionForWrite(file_, position_);
     int32_t count = length;
     if (err == kNoErr) err = TbxFileWrite(file_, &count, data);
+    if (err == kNoErr) Written(position_, position_ + count);
     position_ += count;
     return err;
   }

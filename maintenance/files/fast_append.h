@@ -5,6 +5,10 @@
 // 32768-byte window of the file and writes the window in one call.  The file
 // belongs to the caller: the appender never opens or closes it.
 //
+// What is written is let go to the disk (TbxFileStartWriting) every few
+// megabytes, so that the sync at the end of the rewrite finds most of it
+// there already.
+//
 // The window starts at `bufferStart` and holds `buffered` bytes counted from
 // there.  A position moved forward by at most the largest gap (the caller
 // passes the segment's block size) stays in the window; the bytes skipped are
@@ -19,6 +23,8 @@
 class AFastAppend : public VObject {
  public:
   static constexpr int32_t kWindowBytes = 32768;
+  // Bytes written before they are let go to the disk together.
+  static constexpr int32_t kStartWritingBytes = 4 << 20;
 
   // The position starts at the file's current position.
   AFastAppend(int16_t file, int32_t largestGap);
@@ -46,8 +52,11 @@ class AFastAppend : public VObject {
   int32_t bufferStart_ = -1;  // -1: no window yet
   int32_t buffered_ = 0;
   int32_t largestGap_ = 0;
+  int32_t writingFrom_ = -1;  // the start of what is written and not let go yet
   int16_t file_ = 0;
   OSErr StartWindowAt(int32_t offset);
+  // Notes bytes [offset, end) written; lets them go when enough gathered.
+  void Written(int32_t offset, int32_t end);
 };
 
 // Appender flushes since start-up (for diagnosis).

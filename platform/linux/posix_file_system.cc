@@ -133,6 +133,11 @@ class PosixFile : public File {
     if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
+  void StartWriting(int64_t offset, int64_t length) override {
+    if (fd_ >= 0 && offset >= 0 && length > 0)
+      ::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
+  }
+
   OSErr Stat(FileStat* stat) override {
     if (fd_ < 0) return kFnOpnErr;
     struct stat st;
