@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 
+#include "commands/blob/blob_commands.h"
 #include "commands/builtin/inline_commands.h"
+#include "commands/clipboard/clipboard_commands.h"
+#include "commands/pictures/picture_commands.h"
 
 namespace {
 

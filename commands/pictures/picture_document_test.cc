@@ -154,7 +154,7 @@ TEST(PictureLibrary, EntriesAreReadWithinTheirBytes) {
   // Without a structure: no library, nothing found.
   EXPECT_TRUE(PictureLibrary().empty());
   const unsigned char cat[] = {3, 'c', 'a', 't'};
-  EXPECT_EQ(FindPictureByName(cat), -1);
+  EXPECT_EQ(FindLibraryPictureByName(cat), -1);
 }
 
 }  // namespace

@@ -74,18 +74,18 @@ const std::vector<PictureLibraryEntry>& PictureLibrary() {
   }
   if (kept.file == structure && kept.ref == structure->refNum()) return kept.entries;
   kept = KeptLibrary{structure, structure->refNum(), {}};
-  WithStructureCurrent([](CPseudoResFile* file) {
+  WithStructureCurrent([](CPseudoResFile*) {
     const TbxHandle h = PseudoGet1Resource(kLibraryType, kLibraryId);
     const int32_t size = h ? TbxHandleGetSize(h) : 0;
     if (size <= 0) return;
     HandleStateSaver lock(h);
-    const bool bigEndian = file->IsNativeOrder() ? !TbxHostIsLittleEndian() : TbxHostIsLittleEndian();
-    ParsePictureLibrary(lock.as<uint8_t>(), size, bigEndian, &kept.entries);
+    // The pseudo resources hand 'PIC#' over in host order, whatever the file's.
+    ParsePictureLibrary(lock.as<uint8_t>(), size, !TbxHostIsLittleEndian(), &kept.entries);
   });
   return kept.entries;
 }
 
-int16_t FindPictureByName(TbxConstPString name) {
+int16_t FindLibraryPictureByName(TbxConstPString name) {
   for (const auto& e : PictureLibrary()) {
     if (CompareVariableNames(name, e.name) == 0) return e.id;
   }

@@ -1,7 +1,8 @@
 // The structure's picture library: the pseudo resource 'PIC#' 128 names
 // pictures kept as the structure's 'PICT' resources.
 //
-//   0   16-bit entry count N (in the structure file's byte order)
+//   0   16-bit entry count N (host order once read: the pseudo resources
+//       swap it)
 //   2   N entries of 34 bytes: name (length byte and at most 31 characters
 //       in 32 bytes), 16-bit picture id
 //
@@ -29,8 +30,9 @@ bool ParsePictureLibrary(const uint8_t* bytes, int32_t size, bool bigEndian,
 const std::vector<PictureLibraryEntry>& PictureLibrary();
 
 // The id of the entry whose name matches (the language's name comparison),
-// -1 when none or without a library.
-int16_t FindPictureByName(TbxConstPString name);
+// -1 when none or without a library.  (The drawing layer above keeps its own
+// FindPictureByName over the resource chain for its picture references.)
+int16_t FindLibraryPictureByName(TbxConstPString name);
 
 // 565: a copy of the structure's 'PICT' id with a zero trailer into
 // *picture (owned by the caller).  0, kResNotFound-style -192 when the

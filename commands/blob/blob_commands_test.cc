@@ -1,0 +1,213 @@
+#include "commands/blob/blob_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands/blob/blob_test_support.h"
+#include "commands/blob/compressed_blob.h"
+#include "commands/blob/blob_command_test_support.h"
+#include "commands/codecs/codec_test_data.h"
+
+namespace {
+
+using blobtest::Bytes;
+using blobtest::Contents;
+using blobtest::MakeHandle;
+using command_test::P;
+
+ValueCell BlobCell(const Bytes& b) {
+  ValueCell c;
+  c.type = kValBlob;
+  SetCellData(c, int32_t(b.size()), MakeHandle(b));
+  return c;
+}
+
+Bytes Range(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i);
+  return b;
+}
+
+class BlobCommandTest : public blobtest::SignalledCommandTest {
+ protected:
+  // Runs the command on the slots; the result cell starts as a long integer.
+  ValueCell Run(void (*command)(CommandFrame*, int16_t), int16_t selector,
+                std::vector<void*> slots) {
+    result_ = MakeLongCell(0);
+    CommandFrame f = Frame(&slots, &result_);
+    f.command = selector;
+    command(&f, selector);
+    return result_;
+  }
+  Bytes BlobOf(const std::string& name) {
+    const ValueCell v = Var(name);
+    return v.type == kValBlob ? Contents(CellDataHandle(v)) : Bytes{};
+  }
+  int32_t LongOf(const std::string& name) { return int32_t(NumberOf(name)); }
+
+  ValueCell result_;
+};
+
+TEST_F(BlobCommandTest, PutALongIntegerReplacingAtAnOffsetOrAppending) {
+  SetVar("b", BlobCell(Range(100)));
+  Run(CmdBlobPut, 550, {Value(MakeLongCell(0x01020304)), VarParam("b")});
+  EXPECT_EQ(BlobOf("b"), (Bytes{4, 3, 2, 1}));
+  EXPECT_EQ(Ok(), 1);
+
+  SetVar("b", BlobCell(Range(100)));
+  SetVar("at", MakeLongCell(98));
+  Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
+  EXPECT_EQ(BlobOf("b").size(), 102u);
+  EXPECT_EQ(BlobOf("b")[101], 7);  // big-endian
+  EXPECT_EQ(LongOf("at"), 102);
+
+  Run(CmdBlobPut, 548, {Value(MakeLongCell(0x12345)), VarParam("b"), Value(MakeLongCell(0)), Marker(3)});
+  EXPECT_EQ(BlobOf("b").size(), 104u);
+  EXPECT_EQ(BlobOf("b")[102], 0x45);
+
+  // A new BLOB variable; a negative offset is message 105 with -111.
+  Run(CmdBlobPut, 552, {Value(MakeRealCell(1.0)), VarParam("new"), Value(MakeLongCell(2))});
+  EXPECT_EQ(BlobOf("new"), (Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+  SetVar("at", MakeLongCell(-1));
+  Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(Taken(), (blobtest::Signals{{105, -111}}));
+  EXPECT_EQ(BlobOf("b").size(), 104u);
+}
+
+TEST_F(BlobCommandTest, TakesFailWithMinus111AndLeaveTheOffset) {
+  SetVar("b", BlobCell(Range(100)));
+  SetVar("at", MakeLongCell(97));
+  const ValueCell r = Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  EXPECT_EQ(CellLong(r), 0);
+  EXPECT_EQ(LongOf("at"), 97);
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(Taken(), (blobtest::Signals{{116, -111}}));
+  SetVar("at", MakeLongCell(96));
+  const ValueCell r2 = Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
+  EXPECT_EQ(CellLong(r2), 0x60616263);
+  EXPECT_EQ(LongOf("at"), 100);
+  EXPECT_EQ(Ok(), 1);
+  const ValueCell r3 = Run(CmdBlobTake, 549, {VarParam("b")});
+  EXPECT_EQ(CellLong(r3), 0x0100);
+}
+
+TEST_F(BlobCommandTest, TextsInAndOut) {
+  ValueCell text = value_test::Text(std::string(300, 'x'));
+  Run(CmdBlobPut, 554, {Value(text), VarParam("b"), Value(MakeLongCell(1))});
+  EXPECT_EQ(BlobOf("b").size(), 256u);
+  EXPECT_EQ(BlobOf("b")[0], 255);
+
+  SetVar("b", BlobCell({0x61, 0x62, 0, 0x63, 0x64}));
+  SetVar("at", MakeLongCell(0));
+  ValueCell r = Run(CmdBlobTakeText, 555, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  EXPECT_EQ(value_test::Describe(r), "2:ab");
+  EXPECT_EQ(LongOf("at"), 3);
+  ValueClear(&r);
+  r = Run(CmdBlobTakeText, 555, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  EXPECT_EQ(value_test::Describe(r), "2:cd");
+  EXPECT_EQ(LongOf("at"), 5);
+  ValueClear(&r);
+  SetVar("at", MakeLongCell(6));
+  r = Run(CmdBlobTakeText, 555, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  EXPECT_EQ(Ok(), 0);
+  ValueClear(&r);
+}
+
+TEST_F(BlobCommandTest, InsertDeleteCopyAndSize) {
+  SetVar("b", BlobCell(Range(6)));
+  Run(CmdBlobInsert, 559, {VarParam("b"), Value(MakeLongCell(10)), Value(MakeLongCell(4)),
+                           Value(MakeLongCell(0x1EE))});
+  Bytes want = Range(6);
+  want.resize(14, 0xEE);
+  EXPECT_EQ(BlobOf("b"), want);
+  EXPECT_EQ(CellLong(Run(CmdBlobSize, 605, {VarParam("b")})), 14);
+  Run(CmdBlobDelete, 560, {VarParam("b"), Value(MakeLongCell(6)), Value(MakeLongCell(100))});
+  EXPECT_EQ(BlobOf("b"), Range(6));
+  Run(CmdBlobCopy, 558, {VarParam("b"), VarParam("c"), Value(MakeLongCell(4)), Value(MakeLongCell(1)),
+                         Value(MakeLongCell(2))});
+  EXPECT_EQ(BlobOf("c"), (Bytes{0, 4, 5}));
+  Run(CmdBlobResize, 606, {VarParam("c"), Value(MakeLongCell(5)), Value(MakeLongCell(9))});
+  EXPECT_EQ(BlobOf("c"), (Bytes{0, 4, 5, 9, 9}));
+  EXPECT_EQ(CellLong(Run(CmdBlobSize, 605, {VarParam("none")})), 0);
+}
+
+TEST_F(BlobCommandTest, VariablesStoredAndRestoredInOrder) {
+  SetVar("one", MakeLongCell(41));
+  SetVar("two", value_test::Text("second"));
+  SetVar("at", MakeLongCell(0));
+  Run(CmdBlobStoreVariable, 532, {VarParam("one"), VarParam("b"), VarParam("at")});
+  EXPECT_EQ(LongOf("at"), 9);
+  Run(CmdBlobStoreVariable, 532, {VarParam("two"), VarParam("b"), VarParam("at")});
+  EXPECT_EQ(Ok(), 1);
+  SetVar("at", MakeLongCell(0));
+  Run(CmdBlobRestoreVariable, 533, {VarParam("b"), VarParam("x"), VarParam("at")});
+  EXPECT_EQ(LongOf("x"), 41);
+  Run(CmdBlobRestoreVariable, 533, {VarParam("b"), VarParam("y"), VarParam("at")});
+  EXPECT_EQ(value_test::Describe(Var("y")), "2:second");
+  EXPECT_EQ(LongOf("at"), int32_t(BlobOf("b").size()));
+  // Not a stored variable there: nothing, OK 0.
+  SetVar("at", MakeLongCell(1));
+  Run(CmdBlobRestoreVariable, 533, {VarParam("b"), VarParam("z"), VarParam("at")});
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(LongOf("at"), 1);
+}
+
+TEST_F(BlobCommandTest, CompressionThroughTheCommands) {
+  const auto prose = codectest::Prose(5000);
+  SetVar("b", BlobCell(prose));
+  Run(CmdBlobExpand, 535, {VarParam("b")});
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(Taken(), (blobtest::Signals{{116, -10600}}));
+  EXPECT_EQ(BlobOf("b"), prose);
+
+  Run(CmdBlobCompress, 534, {VarParam("b"), Value(MakeLongCell(7))});
+  EXPECT_EQ(Ok(), 1);
+  const Bytes packed = BlobOf("b");
+  EXPECT_LT(packed.size(), prose.size());
+  Run(CmdBlobCompress, 534, {VarParam("b")});
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(BlobOf("b"), packed);
+  Run(CmdBlobCompressionInfo, 536, {VarParam("b"), VarParam("m"), VarParam("u"), VarParam("s")});
+  EXPECT_EQ(LongOf("m"), 1);
+  EXPECT_EQ(LongOf("u"), 5000);
+  EXPECT_EQ(LongOf("s"), int32_t(packed.size()));
+
+  // A damaged chunk keeps the BLOB's bytes.
+  Bytes damaged = packed;
+  damaged[40] ^= 1;
+  SetVar("d", BlobCell(damaged));
+  Run(CmdBlobExpand, 535, {VarParam("d")});
+  EXPECT_EQ(Taken(), (blobtest::Signals{{116, -10600}}));
+  EXPECT_EQ(BlobOf("d"), damaged);
+  Run(CmdBlobExpand, 535, {VarParam("b")});
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(BlobOf("b"), prose);
+}
+
+TEST_F(BlobCommandTest, DocumentsWrittenAndRead) {
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "qz_blobcmd_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/doc.bin";
+  SetVar("b", BlobCell({1, 2, 3}));
+  Run(CmdBlobWriteDocument, 526, {Value(value_test::Text(path)), VarParam("b")});
+  EXPECT_EQ(Ok(), 1);
+  Run(CmdBlobReadDocument, 525, {Value(value_test::Text(path)), VarParam("c")});
+  EXPECT_EQ(BlobOf("c"), (Bytes{1, 2, 3}));
+  Run(CmdBlobReadDocument, 525, {Value(value_test::Text(dir + "/missing")), VarParam("c")});
+  EXPECT_EQ(Ok(), 0);
+  EXPECT_EQ(Taken(), (blobtest::Signals{{75, -43}}));
+  Run(CmdBlobWriteDocument, 526, {Value(value_test::Text("")), VarParam("b")});
+  EXPECT_EQ(Taken(), (blobtest::Signals{{76, -43}}));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
