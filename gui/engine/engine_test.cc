@@ -12,7 +12,9 @@
 
 #include "gui/engine/design_res_file.h"
 #include "gui/engine/pict_data.h"
+#include "gui/frames/vview.h"
 #include "gui/frames/vwindow.h"
+#include "kernel/files/vfolder.h"
 #include "gui/menus/menus_module.h"
 #include "gui/start/gui_start.h"
 #include "kernel/containers/memory_mgr.h"
@@ -171,6 +173,63 @@ TEST_F(EngineTest, QueriesFillTheFieldsTheirServicesRead) {
   twoChars.AppendCString("ab", kEncodingMacRoman);
   EXPECT_EQ(engine.TextToTime(twoChars), 7200);
   EXPECT_EQ(+gRequests.back().block.paramA, 11);
+}
+
+// Buffers the host is pointed at travel as handle ids: the host writes the
+// folder's path and the event into them, and reads the tip's rectangle.
+TEST_F(EngineTest, TheHostFillsTheBuffersItIsHanded) {
+  gAnswer = [](int16_t service, PluginParamBlock* block) {
+    block->result = 0;
+    if (service == kEngineHostFolder && block->paramD == 260) {
+      const TbxHandle buffer{uint32_t(block->paramC)};
+      TbxHandleLock(buffer);
+      std::strcpy(static_cast<char*>(TbxHandleDeref(buffer)), "/qz/host folder");
+      TbxHandleUnlock(buffer);
+    }
+    if (service == kEngineNextEvent) {
+      const TbxHandle record{block->pointer};
+      TbxHandleLock(record);
+      static_cast<TbxEvent*>(TbxHandleDeref(record))->what = 3;
+      TbxHandleUnlock(record);
+      block->paramD = 1;
+    }
+    if (service == kEngineShowTip) {
+      TbxRect area{};
+      const TbxHandle rect{uint32_t(block->paramA)};
+      TbxHandleLock(rect);
+      std::memcpy(&area, TbxHandleDeref(rect), sizeof area);
+      TbxHandleUnlock(rect);
+      block->longOut = area.right - area.left;
+    }
+  };
+  VEngine engine(Host);
+  VFolder* folder = engine.GetHostFolder();
+  ASSERT_NE(folder, nullptr);
+  VText path;
+  folder->GetPath(&path);
+  EXPECT_NE(Text(path).find("/qz/host folder"), std::string::npos) << Text(path);
+  delete folder;
+  TbxEvent event{};
+  int64_t handles = tbx::LiveHandleCount();
+  EXPECT_TRUE(engine.GetNextEvent(-1, &event, 0));
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);
+  EXPECT_EQ(event.what, 3);
+  EXPECT_EQ(+gRequests.back().block.paramA, -1);
+  VView parent(nullptr);
+  const VRect rect(5, 6, 70, 20);
+  VFrame frame(&parent, &rect);
+  const VPoint point{3, 4};
+  VText tip;
+  tip.AppendCString("tip", kEncodingMacRoman);
+  handles = tbx::LiveHandleCount();
+  engine.ShowTip(tip, &frame, &point);
+  EXPECT_EQ(+gRequests.back().block.paramB, int32_t(TbxFourCC("WHER")));
+  EXPECT_EQ(+gRequests.back().block.paramC, 5 + 3);
+  EXPECT_EQ(gRequests.back().block.name[0], 3);
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);  // every buffer freed
+  gAnswer = nullptr;
+  EXPECT_EQ(engine.GetHostFolder(), nullptr);
+  EXPECT_FALSE(engine.GetNextEvent(-1, &event, 0));
 }
 
 TEST_F(EngineTest, RestoreFileSendsOnlyWhatUseFileSaved) {

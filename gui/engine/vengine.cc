@@ -6,7 +6,10 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "gui/engine/design_res_file.h"
+#include "gui/frames/vframe.h"
 #include "kernel/files/resource_file.h"
+#include "kernel/files/vfolder.h"
+#include "platform/tbx_memory.h"
 #include "kernel/intl/keyboard_host.h"
 
 VMacResFile* gCurrentAppResFile = nullptr;
@@ -182,6 +185,78 @@ void VEngine::GetHostPair(int32_t* a, int32_t* b) const {
   Ask(kEngineHostPair, &block);
   *a = block.paramA;
   *b = block.paramB;
+}
+
+namespace {
+
+constexpr int32_t kHostPathBytes = 260;
+
+// A handle holding a copy of size bytes (null when memory is short).
+TbxHandle HandleOf(const void* data, int32_t size) {
+  const TbxHandle h = TbxHandleNew(size);
+  if (!h) return h;
+  TbxHandleLock(h);
+  std::memcpy(TbxHandleDeref(h), data, size_t(size));
+  TbxHandleUnlock(h);
+  return h;
+}
+
+// Reads up to size bytes of the handle back; false for a handle too small.
+bool ReadBack(TbxHandle h, void* out, int32_t size) {
+  if (TbxHandleGetSize(h) < size) return false;
+  TbxHandleLock(h);
+  std::memcpy(out, TbxHandleDeref(h), size_t(size));
+  TbxHandleUnlock(h);
+  return true;
+}
+
+}  // namespace
+
+VFolder* VEngine::GetHostFolder() const {
+  char path[kHostPathBytes + 1] = {};
+  const TbxHandle buffer = HandleOf(path, kHostPathBytes);
+  if (!buffer) return nullptr;
+  PluginParamBlock block{};
+  block.paramB = int32_t(TbxFourCC("PATH"));
+  block.paramC = int32_t(buffer.id);
+  block.paramD = kHostPathBytes;
+  const bool answered = Ask(kEngineHostFolder, &block) && ReadBack(buffer, path, kHostPathBytes);
+  TbxHandleDispose(buffer);
+  path[kHostPathBytes] = 0;  // a host that filled the buffer: cut at its end
+  if (!answered || path[0] == 0) return nullptr;
+  return new (std::nothrow) VFolder(path, kEncodingUtf8);
+}
+
+bool VEngine::GetNextEvent(int16_t mask, TbxEvent* event, int32_t value) const {
+  const TbxHandle record = HandleOf(event, int32_t(sizeof *event));
+  if (!record) return false;
+  PluginParamBlock block{};
+  block.paramA = mask;
+  block.pointer = record.id;
+  block.paramB = value;
+  block.paramC = 0;
+  const bool got = Ask(kEngineNextEvent, &block) && int16_t(block.paramD) != 0 &&
+                   ReadBack(record, event, int32_t(sizeof *event));
+  TbxHandleDispose(record);
+  return got;
+}
+
+void VEngine::ShowTip(const VString& text, VFrame* frame, const VPoint* point) const {
+  if (frame == nullptr) return;
+  const TbxRect area = frame->GetPortRect().ToTbxRect();
+  const TbxHandle rect = HandleOf(&area, int32_t(sizeof area));
+  if (!rect) return;
+  PluginParamBlock block{};
+  block.paramA = int32_t(rect.id);
+  PutText(block.name, kNameChars, text);
+  if (point != nullptr) {
+    const VPoint at = frame->GetWindowPosition();
+    block.paramB = int32_t(TbxFourCC("WHER"));
+    block.paramC = at.h + point->h;
+    block.paramD = at.v + point->v;
+  }
+  Call(kEngineShowTip, &block);
+  TbxHandleDispose(rect);
 }
 
 TbxHandle VEngine::PictToEmf(TbxHandle) const { return TbxHandle{}; }

@@ -4,6 +4,10 @@
 // the host reports, and the conversions between the framework's values and
 // the language's value cells (engine_cells.cc).
 //
+// A buffer a request points the host at (a rectangle, an event record, a
+// path) travels as the id of a handle holding it, as every 32-bit field of
+// the block does.
+//
 // Every request fills a zeroed PluginParamBlock with the fields the service
 // reads and calls the entry; an engine made without an entry, or an entry
 // that does not answer (result not 0), leaves the answers at their "none"
@@ -23,12 +27,15 @@
 #include "kernel/values/object.h"
 #include "kernel/values/vstring.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
 
 class VDesignResFile;
 class VMacResFile;
 class VKeyboardSettings;
 class VKeyboardSettingsV2;
+class VFolder;
 class VFrame;
+class VPoint;
 struct ValueCell;
 
 // Host services of the engine (the entry takes their absolute values).
@@ -50,6 +57,9 @@ enum EngineService : int16_t {
   kEngineRealToText = -47,
   kEnginePictToEmf = 254,
   kEngineHostPair = 531,
+  kEngineHostFolder = -115,
+  kEngineShowTip = -305,
+  kEngineNextEvent = 361,
 };
 
 class VEngine : public VObject {
@@ -114,6 +124,16 @@ class VEngine : public VObject {
   // empty) when not answered.
   bool RealToText(double value, const VString& format, VString* text) const;
   void GetHostPair(int32_t* a, int32_t* b) const;  // 531: +272, +276
+  // -115: a new folder (the caller's) for the path the host writes into a
+  // 260-byte buffer (+280, size at +284, 'PATH' at +276); null when it does
+  // not answer or the path is empty.
+  VFolder* GetHostFolder() const;
+  // 361: the next event of the mask into *event (+266); false when none.
+  bool GetNextEvent(int16_t mask, TbxEvent* event, int32_t value) const;
+  // -305: the text (at most 81 characters) as a tip over the frame's area
+  // (+272, window coordinates), at the point when one is given (+276
+  // 'WHER', +280 and +284 in window coordinates; frame coordinates in).
+  void ShowTip(const VString& text, VFrame* frame, const VPoint* point) const;
   // No enhanced metafiles exist in this system: always 0, nothing is asked.
   TbxHandle PictToEmf(TbxHandle picture) const;
   // The keyboard settings through the host's keyboard services.
