@@ -9,6 +9,7 @@
 #include "shell/processes/process_test_support.h"
 #include "shell/windows/control_routines.h"
 #include "shell/windows/window_hooks.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -159,6 +160,22 @@ TEST_F(TypedWindowTest, FloatingWindowsFollowTheFrontWindowsType) {
   FloatingWindowsFollowFront(false);
   EXPECT_FALSE(TbxWindowIsVisible(formTools));
   EXPECT_FALSE(TbxWindowIsVisible(procTools));
+}
+
+// A special window of another process is passed over, unless its reference
+// value keeps it.
+TEST_F(TypedWindowTest, FrontNonSpecialWindowPassesOverOtherProcessesSpecialWindows) {
+  const int16_t other = ProcessOf(Spawn(YieldForever));
+  Rounds(1);
+  const TbxNativeWindow plain = NewWindow(60);
+  const TbxNativeWindow special = NewWindow(90);
+  WindowRegister(kWindowKindDocument, special, other, false);
+  TbxWindowSetKind(special, kWindowKindHelpTag);
+  EXPECT_EQ(FrontNonSpecialWindow(), plain);
+  EXPECT_EQ(FrontNonSpecialWindowByRef(), plain);
+  TbxWindowSetRefCon(special, kKeptSpecialRefCon);
+  EXPECT_EQ(FrontNonSpecialWindow(), plain);
+  EXPECT_EQ(FrontNonSpecialWindowByRef(), special);
 }
 
 // A control moved and sized is drawn once; the dimmed highlight and the

@@ -51,6 +51,14 @@ TbxNativeWindow FrontNonSpecialWindow() {
   return FrontVisibleWindow(nullptr);
 }
 
+TbxNativeWindow FrontNonSpecialWindowByRef() {
+  for (TbxNativeWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w)) {
+    if (!TbxWindowIsVisible(w)) continue;
+    if (!IsSpecialOfOtherProcess(w) || TbxWindowGetRefCon(w) == kKeptSpecialRefCon) return w;
+  }
+  return FrontVisibleWindow(nullptr);
+}
+
 TbxRect KeepTitleBarOnScreen(const TbxRect& rect, const TbxRect& screen, int16_t toolBarHeight) {
   if (rect.bottom < -999) return rect;
   const TbxRect area{static_cast<int16_t>(screen.top + 20), screen.left,

@@ -19,6 +19,10 @@ TbxNativeWindow FrontProcessOwnWindow();
 // The first visible window that is not a special window of another process,
 // else the front visible window.
 TbxNativeWindow FrontNonSpecialWindow();
+// The same, keeping special windows whose platform reference value is
+// kKeptSpecialRefCon.
+constexpr int32_t kKeptSpecialRefCon = -1111;
+TbxNativeWindow FrontNonSpecialWindowByRef();
 
 // The keep-on-screen rule: unless the title bar strip (20 to 8 pixels above
 // the content's top, across its width) meets the screen area (screen moved
