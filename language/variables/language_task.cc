@@ -108,9 +108,9 @@ void InstallLanguageTaskHooks() {
   SetTaskRecordHooks(TaskRecordHooks{&TaskMade, &TaskFreed});
   ProcessRegisterGlobalsHook(kGlobalsHook);  // false the second time: already there
   SetLanguageStartHook(&LanguageStart);
-  QuitHooks quit = GetQuitHooks();
+  QuitLanguageHooks quit;
   quit.release_application_state = &ReleaseApplicationVariables;
-  SetQuitHooks(quit);
+  SetQuitLanguageHooks(quit);
   installed = true;
 }
 
@@ -119,9 +119,6 @@ void RemoveLanguageTaskHooks() {
   SetTaskRecordHooks(TaskRecordHooks{});
   ProcessUnregisterGlobalsHook(kGlobalsHook);
   SetLanguageStartHook(nullptr);
-  QuitHooks quit = GetQuitHooks();
-  if (quit.release_application_state == &ReleaseApplicationVariables)
-    quit.release_application_state = nullptr;
-  SetQuitHooks(quit);
+  SetQuitLanguageHooks(QuitLanguageHooks{});
   installed = false;
 }

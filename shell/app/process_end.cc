@@ -30,6 +30,7 @@ uint8_t CacheFlushStopFlag = 0;
 namespace {
 
 QuitHooks hooks;
+QuitLanguageHooks language;
 // Serial numbers of the tasks marked for a forced abort in this quit.
 std::vector<uint32_t> forced_abort_serials;
 
@@ -173,6 +174,8 @@ void FinishCacheFlushProcess() {
 
 void SetQuitHooks(const QuitHooks& h) { hooks = h; }
 const QuitHooks& GetQuitHooks() { return hooks; }
+void SetQuitLanguageHooks(const QuitLanguageHooks& h) { language = h; }
+const QuitLanguageHooks& GetQuitLanguageHooks() { return language; }
 
 bool TaskForcedAbortMarked(const taskuser* task) {
   return task != nullptr && std::find(forced_abort_serials.begin(), forced_abort_serials.end(),
@@ -229,22 +232,22 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
 }
 
 void CloseLanguageWindowsForQuit() {
-  if (hooks.language_window_count == nullptr) return;
+  if (language.language_window_count == nullptr) return;
   const int16_t self = GetCurrentProcessNum();
-  for (int16_t i = hooks.language_window_count(); i >= 1; --i) {
-    const int16_t owner = hooks.language_window_owner ? hooks.language_window_owner(i) : 0;
+  for (int16_t i = language.language_window_count(); i >= 1; --i) {
+    const int16_t owner = language.language_window_owner ? language.language_window_owner(i) : 0;
     if (owner == self) {
-      if (hooks.language_window_close != nullptr) hooks.language_window_close(i);
-    } else if (hooks.language_window_state == nullptr || hooks.language_window_state(i) == 0) {
-      if (hooks.language_window_request_close != nullptr) hooks.language_window_request_close(i);
+      if (language.language_window_close != nullptr) language.language_window_close(i);
+    } else if (language.language_window_state == nullptr || language.language_window_state(i) == 0) {
+      if (language.language_window_request_close != nullptr) language.language_window_request_close(i);
     }
   }
   uint32_t start = TbxTickCount();
   for (;;) {
-    const int16_t count = hooks.language_window_count();
+    const int16_t count = language.language_window_count();
     if (count <= 0) return;
-    for (int16_t i = 1; i <= count && hooks.language_window_state != nullptr; ++i) {
-      if (hooks.language_window_state(i) == 2) {
+    for (int16_t i = 1; i <= count && language.language_window_state != nullptr; ++i) {
+      if (language.language_window_state(i) == 2) {
         start = TbxTickCount();
         break;
       }
@@ -295,7 +298,7 @@ void EndOtherProcesses(bool final, bool* success) {
 
 void ReleaseApplicationState(bool final, bool* /*flag*/) {
   EngineSharedRecordClear();
-  if (hooks.release_application_state != nullptr) hooks.release_application_state(final);
+  if (language.release_application_state != nullptr) language.release_application_state(final);
 }
 
 void ReleaseDatabaseState(bool final, bool* flag) {

@@ -48,23 +48,15 @@ constexpr uint32_t kLanguageWindowQuietTicks = 600;
 // CacheFlushAll's limit in the quit sequence: release everything.
 constexpr int32_t kQuitFlushLimit = 0x7ffffffe;
 
-// What the quit sequence asks of the layers above and beside it.  Every member
-// is optional; an absent one does nothing (or as said).
+// What the quit sequence asks of the application layer beside it, installed
+// whole by shell/app (InstallQuitServices).  Every member is optional; an
+// absent one does nothing (or as said).
 struct QuitHooks {
   // Releases what other layers keep for a task that ends: the plug-in message
   // of a process end, record reservations and shared-use counts, language
   // resources, the document file, windows, objects and variables.  The task is
   // current meanwhile.
   void (*task_ending)(taskuser* task) = nullptr;
-
-  // The language window table: count, the owner process of window i
-  // (1-based), its closing state (0 open, 1 close requested, 2 closing), and
-  // the two ways of closing it.
-  int16_t (*language_window_count)() = nullptr;
-  int16_t (*language_window_owner)(int16_t index) = nullptr;
-  int16_t (*language_window_state)(int16_t index) = nullptr;
-  void (*language_window_request_close)(int16_t index) = nullptr;
-  void (*language_window_close)(int16_t index) = nullptr;
 
   // Writes the database cache to disk now.  Absent: CacheFlushNow in the
   // calling process.
@@ -73,8 +65,7 @@ struct QuitHooks {
   // by the maintenance layer); nothing when none is open.  0 or the error.
   OSErr (*close_structure_file)() = nullptr;
 
-  // The other layers' parts of the three release steps.
-  void (*release_application_state)(bool final) = nullptr;
+  // The other layers' parts of the database and final release steps.
   void (*release_database_state)(bool final) = nullptr;
   void (*release_final_state)(bool final) = nullptr;
   // Takes out the event-call patches (end of EndOtherProcesses).
@@ -82,6 +73,24 @@ struct QuitHooks {
 };
 void SetQuitHooks(const QuitHooks& hooks);
 const QuitHooks& GetQuitHooks();
+
+// What the quit sequence asks of the language, installed whole by
+// language/variables (InstallLanguageTaskHooks).  Every member is optional;
+// an absent one does nothing.
+struct QuitLanguageHooks {
+  // The language window table: count, the owner process of window i
+  // (1-based), its closing state (0 open, 1 close requested, 2 closing), and
+  // the two ways of closing it.  Absent count: no language windows.
+  int16_t (*language_window_count)() = nullptr;
+  int16_t (*language_window_owner)(int16_t index) = nullptr;
+  int16_t (*language_window_state)(int16_t index) = nullptr;
+  void (*language_window_request_close)(int16_t index) = nullptr;
+  void (*language_window_close)(int16_t index) = nullptr;
+  // The language's part of the application release step.
+  void (*release_application_state)(bool final) = nullptr;
+};
+void SetQuitLanguageHooks(const QuitLanguageHooks& hooks);
+const QuitLanguageHooks& GetQuitLanguageHooks();
 
 // Ends a task: releases its engine state, semaphores and what the other
 // layers keep (QuitHooks::task_ending), then replaces its record by an ended

@@ -49,6 +49,7 @@ class QuitTest : public ProcessTest {
     ReleaseAllTaskEngineStates();
     RemoveEngineProcessServices();
     SetQuitHooks(QuitHooks());
+    SetQuitLanguageHooks(QuitLanguageHooks());
     ResetQuitState();
     ProcessTest::TearDown();
   }
@@ -277,7 +278,7 @@ struct Windows {
 TEST_F(QuitTest, TheLanguageWindowWaitLastsWhileAWindowKeepsClosing) {
   windows = Windows();
   windows.count = 1;
-  QuitHooks hooks = GetQuitHooks();
+  QuitLanguageHooks hooks;
   hooks.language_window_count = [] { return windows.count; };
   hooks.language_window_owner = [](int16_t) { return int16_t{99}; };
   hooks.language_window_state = [](int16_t) { return windows.state; };
@@ -285,7 +286,7 @@ TEST_F(QuitTest, TheLanguageWindowWaitLastsWhileAWindowKeepsClosing) {
     windows.state = 1;
     ++windows.requests;
   };
-  SetQuitHooks(hooks);
+  SetQuitLanguageHooks(hooks);
   // The window's owner shows it closing (2) until tick 1000, then gives up
   // closing (state back to 1) and never goes.
   Spawn([this] {

@@ -36,7 +36,7 @@ OSErr CloseStructure() {
 }  // namespace
 
 void InstallQuitServices() {
-  QuitHooks hooks = GetQuitHooks();
+  QuitHooks hooks;
   hooks.task_ending = &TaskEnding;
   hooks.release_database_state = &ReleaseDatabase;
   hooks.close_structure_file = &CloseStructure;
