@@ -246,12 +246,30 @@ bool Decoder::Build(const uint8_t* lengths, int32_t n) {
   for (int32_t l = 1; l <= kMaxBits; ++l) offset[l + 1] = uint16_t(offset[l] + perLength[l]);
   for (int32_t i = 0; i < n; ++i)
     if (lengths[i] != 0) sorted[offset[lengths[i]]++] = uint16_t(i);
+  // The short codes' table, by the canonical order Decode walks.
+  std::memset(lookup, 0, sizeof lookup);
+  int32_t first = 0;
+  int32_t index = 0;
+  for (int32_t l = 1; l <= kLookupBits; ++l) {
+    const int32_t span = 1 << (kLookupBits - l);
+    for (int32_t k = 0; k < perLength[l]; ++k) {
+      const uint16_t entry = uint16_t((l << 10) | sorted[index + k]);
+      const int32_t base = (first + k) * span;
+      for (int32_t e = 0; e < span; ++e) lookup[base + e] = entry;
+    }
+    index += perLength[l];
+    first = (first + perLength[l]) << 1;
+  }
   return true;
 }
 
 int32_t Decoder::Decode(BitReader* in) const {
   if (single >= 0) return single;
   const uint32_t bits = in->Peek(kMaxBits);
+  if (const uint16_t entry = lookup[bits >> (kMaxBits - kLookupBits)]; entry != 0) {
+    in->Skip(entry >> 10);
+    return entry & 0x3FF;
+  }
   int32_t code = 0;
   int32_t first = 0;
   int32_t index = 0;

@@ -62,12 +62,17 @@ struct TreeScratch {
 void WriteBlock(BitWriter* out, TreeScratch* t, int32_t items, const uint16_t* symbol,
                 const uint16_t* distance, const uint16_t* charFreq, const uint16_t* distFreq);
 
-// A canonical decoder; a single-symbol table spends no bits.
+// A canonical decoder; a single-symbol table spends no bits.  Codes of up to
+// kLookupBits bits are found in one step through a table indexed by the next
+// kLookupBits bits (entry: length << 10 | symbol, 0 for a longer code);
+// longer ones are walked a bit at a time.
+constexpr int32_t kLookupBits = 12;
 struct Decoder {
   int32_t single = -1;
   int32_t symbols = 0;
   uint16_t perLength[kMaxBits + 1];
   uint16_t sorted[kCharSymbols];
+  uint16_t lookup[1 << kLookupBits];
 
   // False when the lengths do not form a complete prefix code.
   bool Build(const uint8_t* lengths, int32_t n);
