@@ -48,23 +48,13 @@ void PutPString(std::vector<uint8_t>& b, size_t at, const std::string& s, size_t
   std::memcpy(b.data() + at + 1, s.data(), n);
 }
 
-std::vector<uint8_t> BytesOf(TbxHandle h) {
-  std::vector<uint8_t> b;
-  const int32_t size = h ? TbxHandleGetSize(h) : 0;
-  if (size > 0) {
-    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
-    b.assign(p, p + size);
-  }
-  return b;
-}
-
 std::vector<uint8_t> DefaultMethod() {
   const std::string text = ListText(kLogNoticesList, 40);
   const TbxHandle lines = TokenizeTextLines(
       TbxHandle{}, reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
   if (!lines) return {};
   const TbxHandle packed = PackTokenizedLines(lines, true);
-  std::vector<uint8_t> b = BytesOf(packed);
+  std::vector<uint8_t> b = HandleBytes(packed);
   if (packed) TbxHandleDispose(packed);
   return b;
 }
@@ -83,7 +73,7 @@ std::vector<uint8_t> DefaultPicture() {
     TbxPenMoveTo(4, 30);
     TbxDrawText(text.data(), 0, int16_t(text.size()));
     TbxPictureClose();
-    b = BytesOf(picture);
+    b = HandleBytes(picture);
     TbxPictureDispose(picture);
   }
   TbxPortSet(previous);
@@ -95,7 +85,7 @@ std::vector<uint8_t> DefaultPicture() {
 std::vector<uint8_t> SafeForm() {
   unsigned char name[] = "\x0dToolsSafeForm";
   const TbxHandle h = TbxResourceGetNamed(TbxFourCC("FOQz"), name);
-  return BytesOf(h);
+  return HandleBytes(h);
 }
 
 }  // namespace

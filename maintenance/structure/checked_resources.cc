@@ -17,15 +17,6 @@ bool IsRegister(TbxResType type) {
   return type == TbxFourCC("RegR") || type == TbxFourCC("RegI") || type == TbxFourCC("RegS");
 }
 
-std::vector<uint8_t> BytesOf(TbxHandle h) {
-  std::vector<uint8_t> b;
-  const int32_t size = h ? TbxHandleGetSize(h) : 0;
-  if (size > 0) {
-    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
-    b.assign(p, p + size);
-  }
-  return b;
-}
 
 TbxHandle HandleOf(const std::vector<uint8_t>& bytes) {
   TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
@@ -83,7 +74,7 @@ void BuildCheckedResourceList(StructureCheckContext& c) {
     c.status = kStatusNoMemory;
     return;
   }
-  const std::vector<uint8_t> bytes = BytesOf(all);
+  const std::vector<uint8_t> bytes = HandleBytes(all);
   TbxHandleDispose(all);
   const size_t n = bytes.size() / sizeof(PseudoListRecord);
   c.resources.reserve((n / 256 + 1) * 256);
@@ -127,7 +118,7 @@ bool LoadStructureResource(StructureCheckContext& c, TbxResType type, int16_t id
   PseudoSetCurResFile(c.structureRef);
   const TbxHandle h = PseudoGet1Resource(type, id);
   if (!h) return false;
-  out->data = BytesOf(h);
+  out->data = HandleBytes(h);
   bool secondKey = false;
   out->hidden = PseudoGetResourceCheckState(h, &secondKey) == kPseudoHiddenCheckState;
   out->secondKey = secondKey;
@@ -214,6 +205,31 @@ void WriteRepairedBytes(const std::vector<uint8_t>& bytes, TbxResType type, int1
   WriteRepairedResource(&r, type, id, c);
 }
 
+std::vector<uint8_t> HandleBytes(TbxHandle h) {
+  std::vector<uint8_t> b;
+  const int32_t size = h ? TbxHandleGetSize(h) : 0;
+  if (size > 0) {
+    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+    b.assign(p, p + size);
+  }
+  return b;
+}
+
+int16_t CountUnreferenced(StructureCheckContext& c, std::initializer_list<TbxResType> types) {
+  int16_t n = 0;
+  for (TbxResType type : types) {
+    for (CheckedResource* e : UnreferencedResources(c, type)) {
+      if (c.verbose) LogResourceProblem(c, e->type, e->id, e->name, 22);
+      ++n;
+    }
+  }
+  return n;
+}
+
+void LogUnreferencedCount(StructureCheckContext& c, int16_t item, int16_t n) {
+  if (n != 0 || c.verbose) LogItem(c, kCheckTextsList, item, {std::to_string(n)});
+}
+
 std::vector<CheckedResource*> UnreferencedResources(StructureCheckContext& c, TbxResType type) {
   std::vector<CheckedResource*> out;
   for (CheckedResource& e : c.resources)
@@ -256,7 +272,7 @@ void CheckResourceMap(StructureCheckContext& c) {
     if (dups) TbxHandleDispose(dups);
     return;
   }
-  const std::vector<uint8_t> bytes = BytesOf(dups);
+  const std::vector<uint8_t> bytes = HandleBytes(dups);
   TbxHandleDispose(dups);
   const size_t n = bytes.size() / sizeof(PseudoListRecord);
   if (n > 0) {
@@ -284,7 +300,7 @@ void CopyOtherResources(StructureCheckContext& c) {
     c.status = MemoryOr(TbxMemoryError(), kStatusNoMemory);
     return;
   }
-  const std::vector<uint8_t> bytes = BytesOf(all);
+  const std::vector<uint8_t> bytes = HandleBytes(all);
   TbxHandleDispose(all);
   const int32_t n = int32_t(bytes.size() / sizeof(PseudoListRecord));
   int32_t copied = 0;
@@ -333,7 +349,7 @@ void CopyCompanionResources(StructureCheckContext& c) {
       const int16_t attributes = TbxResourceGetAttributes(h);
       // The companion's handle stays its own: the new file gets a copy.
       // An empty resource stays empty.
-      const TbxHandle copy = HandleOf(BytesOf(h));
+      const TbxHandle copy = HandleOf(HandleBytes(h));
       TbxResourceFileUse(c.newCompanionRef);
       OSErr err = copy ? OSErr(0) : OSErr(kMemFullErr);
       if (err == 0) {

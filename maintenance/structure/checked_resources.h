@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ void CopyCompanionResources(StructureCheckContext& c);
 
 // The entries of the list nothing referenced, of one type.
 std::vector<CheckedResource*> UnreferencedResources(StructureCheckContext& c, TbxResType type);
+// How many of the types nothing referenced (each logged with message 22 in
+// verbose mode), and the line of 'STR#' 8022 item that gives the count
+// (written when it is not 0 or verbose is set).
+int16_t CountUnreferenced(StructureCheckContext& c, std::initializer_list<TbxResType> types);
+void LogUnreferencedCount(StructureCheckContext& c, int16_t item, int16_t n);
+
+// A copy of a handle's bytes (empty for none).
+std::vector<uint8_t> HandleBytes(TbxHandle h);
 
 // 16-bit values of a resource copy in native order; 0 outside the bytes.
 int16_t Get16(const std::vector<uint8_t>& b, size_t at);

@@ -59,22 +59,6 @@ void Verdict(StructureCheckContext& c, TbxResType type, int16_t id, bool sound) 
   else Damaged(c, type, id);
 }
 
-// Counts (and, verbose, logs) what nothing referenced of the types.
-int16_t CountUnreferenced(StructureCheckContext& c, std::initializer_list<TbxResType> types) {
-  int16_t n = 0;
-  for (TbxResType type : types) {
-    for (CheckedResource* e : UnreferencedResources(c, type)) {
-      if (c.verbose) LogResourceProblem(c, e->type, e->id, e->name, 22);
-      ++n;
-    }
-  }
-  return n;
-}
-
-void UnreferencedLine(StructureCheckContext& c, int16_t item, int16_t n) {
-  if (n != 0 || c.verbose) LogItem(c, kCheckTextsList, item, {std::to_string(n)});
-}
-
 bool Stop(StructureCheckContext& c, int32_t step, int32_t total) {
   return StructureCheckProgress(step, total, c) != 0 || c.status != kStatusRunning;
 }
@@ -125,7 +109,7 @@ void CheckLists(StructureCheckContext& c) {
   LogCountLine(c, c.repair ? 23 : 22, count, Counter(c, kLists, 1));
   Verdict(c, kListDirectory, 0, Counter(c, kLists, 2) == 0);
   Counter(c, kLists, 3) = CountUnreferenced(c, {kList, kEnumeration});
-  UnreferencedLine(c, 21, Counter(c, kLists, 3));
+  LogUnreferencedCount(c, 21, Counter(c, kLists, 3));
 }
 
 namespace {
@@ -225,8 +209,8 @@ void CheckMenus(StructureCheckContext& c) {
   if (c.verbose || missing) Verdict(c, kMenuBars, 0, !missing);
   Counter(c, kBars, 3) = CountUnreferenced(c, {kMenuBar});
   Counter(c, kMenus, 3) = CountUnreferenced(c, {kMenu});
-  UnreferencedLine(c, 28, Counter(c, kMenus, 3));
-  UnreferencedLine(c, 29, Counter(c, kBars, 3));
+  LogUnreferencedCount(c, 28, Counter(c, kMenus, 3));
+  LogUnreferencedCount(c, 29, Counter(c, kBars, 3));
 }
 
 void CheckDatabaseMethods(StructureCheckContext& c) {
@@ -316,7 +300,7 @@ void CheckPictures(StructureCheckContext& c) {
   LogCountLine(c, c.repair ? 52 : 51, Counter(c, kPicturesGroup, 0), Counter(c, kPicturesGroup, 1));
   if (Counter(c, kPicturesGroup, 2) == 0 && StructureHasResource(c, kPictures, dirId))
     Verdict(c, kPictures, dirId, true);
-  UnreferencedLine(c, 53, Counter(c, kPicturesGroup, 3));
+  LogUnreferencedCount(c, 53, Counter(c, kPicturesGroup, 3));
 }
 
 void CheckHelp(StructureCheckContext& c) {
@@ -339,5 +323,5 @@ void CheckHelp(StructureCheckContext& c) {
   Counter(c, kHelpGroup, 3) = CountUnreferenced(c, {kHelp});
   LogCountLine(c, c.repair ? 58 : 57, n, Counter(c, kHelpGroup, 1));
   Verdict(c, kHelpDirectory, 0, Counter(c, kHelpGroup, 2) == 0);
-  UnreferencedLine(c, 59, Counter(c, kHelpGroup, 3));
+  LogUnreferencedCount(c, 59, Counter(c, kHelpGroup, 3));
 }

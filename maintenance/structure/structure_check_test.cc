@@ -268,6 +268,28 @@ TEST_F(StructureCheckTest, TheOpeningChecksTheStructureWhenThePreferencesAskAndR
   EXPECT_EQ(OpenDatabase(0, Structure()), 0);
 }
 
+TEST_F(StructureCheckTest, TheLoginTakesTheDesignerOrTheAdministratorWithTheirPasswords) {
+  AddContent([] {
+    Put(TbxFourCC("PAQz"), 0, Users({{"Designer", "pw"}, {"Administrator", "adm"}}, {{1, 2}}));
+  });
+  OpenBase();
+  const int32_t beeps = tbx::BeepCount();
+  for (const char* text : {"Nobody", "pw", "Designer", "bad", "Administrator", "adm"})
+    questions_.PushText(text);
+  EXPECT_EQ(LoginForStructureCheck(), 0);
+  EXPECT_EQ(tbx::BeepCount() - beeps, 2) << "a beep for the unknown name and the wrong password";
+  EXPECT_EQ(questions_.texts.size(), 0u);
+  EXPECT_EQ(LoginForStructureCheck(), 128) << "nothing typed: given up";
+
+  // Unattended: only the Designer's password from the environment.
+  gCommandLine.unattended = 1;
+  EXPECT_EQ(LoginForStructureCheck(), 128);
+  ::setenv(kPasswordEnvironmentVariable, "adm", 1);
+  EXPECT_EQ(LoginForStructureCheck(), 128);
+  ::setenv(kPasswordEnvironmentVariable, "pw", 1);
+  EXPECT_EQ(LoginForStructureCheck(), 0);
+}
+
 // Lets the clock run while the checks take their first event.
 class SlowHost : public ScriptedCheckHost {
  public:

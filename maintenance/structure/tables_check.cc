@@ -322,19 +322,6 @@ void CopyTableAsItIs(StructureCheckContext& c, const std::vector<uint8_t>& field
   }
 }
 
-int16_t CountUnreferencedOf(StructureCheckContext& c, TbxResType type) {
-  int16_t n = 0;
-  for (CheckedResource* e : UnreferencedResources(c, type)) {
-    if (c.verbose) LogResourceProblem(c, e->type, e->id, e->name, 22);
-    ++n;
-  }
-  return n;
-}
-
-void UnreferencedLine(StructureCheckContext& c, int16_t item, int16_t n) {
-  if (n != 0 || c.verbose) LogItem(c, kCheckTextsList, item, {std::to_string(n)});
-}
-
 }  // namespace
 
 int16_t LoadTableTree(StructureCheckContext& c, int16_t id, TableTree* out) {
@@ -418,9 +405,9 @@ void CheckTablesAndForms(StructureCheckContext& c) {
     WriteRepairedResource(&description, kDescription, 0, c);
     WriteRepairedResource(&names, kNames, 0, c);
   }
-  const int16_t fieldsUnused = CountUnreferencedOf(c, kFields);
-  const int16_t listsUnused = CountUnreferencedOf(c, kFormsList);
-  const int16_t formsUnused = CountUnreferencedOf(c, kForm);
+  const int16_t fieldsUnused = CountUnreferenced(c, {kFields});
+  const int16_t listsUnused = CountUnreferenced(c, {kFormsList});
+  const int16_t formsUnused = CountUnreferenced(c, {kForm});
   for (int g = 0; g < 5; ++g)
     LogCountLine(c, int16_t(65 + 2 * g + (c.repair ? 1 : 0)), Counter(c, g, 0), Counter(c, g, 1));
   if (!FindCheckedResource(kNames, 0, c).damaged)
@@ -432,9 +419,9 @@ void CheckTablesAndForms(StructureCheckContext& c) {
   } else {
     LogResourceProblem(c, kDescription, 0, FindCheckedResource(kDescription, 0, c).name, 18);
   }
-  UnreferencedLine(c, 75, fieldsUnused);
-  UnreferencedLine(c, 76, listsUnused);
-  UnreferencedLine(c, 77, formsUnused);
+  LogUnreferencedCount(c, 75, fieldsUnused);
+  LogUnreferencedCount(c, 76, listsUnused);
+  LogUnreferencedCount(c, 77, formsUnused);
   Counter(c, 2, 3) = formsUnused;
   c.extraCount = int16_t(c.extraCount + fieldsUnused + listsUnused);
 }
@@ -496,8 +483,7 @@ void CheckUnreferencedMethods(StructureCheckContext& c) {
     const TbxHandle written = PseudoGet1Resource(kProjectMethods, 0);
     LoadedResource updated = projectMethods;
     if (written) {
-      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(written));
-      updated.data.assign(p, p + TbxHandleGetSize(written));
+      updated.data = HandleBytes(written);
       updated.data.insert(updated.data.end(), projectMethods.data.begin() + long(firstNew),
                           projectMethods.data.end());
     }
