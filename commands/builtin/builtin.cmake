@@ -8,7 +8,9 @@ list(APPEND COMMANDS_SOURCES
   builtin/commands_start.cc
   builtin/default_folder.cc
   builtin/dispatcher.cc
-  builtin/inline_commands.cc)
+  builtin/inline_commands.cc
+  builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
-  builtin/dispatcher_test.cc)
+  builtin/dispatcher_test.cc
+  builtin/variable_commands_test.cc)
