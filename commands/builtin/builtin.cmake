@@ -9,8 +9,10 @@ list(APPEND COMMANDS_SOURCES
   builtin/default_folder.cc
   builtin/dispatcher.cc
   builtin/inline_commands.cc
+  builtin/number_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
   builtin/dispatcher_test.cc
+  builtin/number_commands_test.cc
   builtin/variable_commands_test.cc)

@@ -5,6 +5,7 @@
 
 #include "commands/blob/blob_commands.h"
 #include "commands/builtin/inline_commands.h"
+#include "commands/builtin/number_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
 #include "commands/pictures/picture_commands.h"
