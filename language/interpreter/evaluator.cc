@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "language/interpreter/native_bytes.h"
+
 #include "language/interpreter/command_step.h"
 #include "language/interpreter/field_values.h"
 #include "language/interpreter/operate.h"
@@ -24,12 +26,6 @@ namespace {
 
 bool IsKeyword(uint8_t code) { return (code >= TokWhile && code <= TokEndCase) || (code >= TokFor && code <= TokUntil); }
 
-template <typename T>
-T TokenAt(const uint8_t* token, int32_t offset) {
-  T v;
-  std::memcpy(&v, token + offset, sizeof v);
-  return v;
-}
 
 bool IsVariableToken(uint8_t code) {
   return code == kTokProcessVariable || code == kTokLocalVariable || code == kTokInterprocessVariable;
@@ -56,23 +52,23 @@ void LiteralValue(const uint8_t* token, ValueCell* out) {
   ValueClear(out);
   switch (token[2]) {
     case kLiteralString: MakeTextCell(token + 5, token[4], out); break;
-    case kLiteralReal: *out = MakeRealCell(TokenAt<double>(token, 4)); break;
+    case kLiteralReal: *out = MakeRealCell(NativeAt<double>(token, 4)); break;
     case kLiteralDate: {
       DateRec d;
-      d.day = TokenAt<int16_t>(token, 4);
-      d.month = TokenAt<int16_t>(token, 6);
-      d.year = TokenAt<int16_t>(token, 8);
+      d.day = NativeAt<int16_t>(token, 4);
+      d.month = NativeAt<int16_t>(token, 6);
+      d.year = NativeAt<int16_t>(token, 8);
       *out = MakeDateCell(d);
       break;
     }
-    case kLiteralLong: *out = MakeLongCell(TokenAt<int32_t>(token, 4)); break;
+    case kLiteralLong: *out = MakeLongCell(NativeAt<int32_t>(token, 4)); break;
     case kLiteralTime:
       out->type = kValTime;
-      SetCellLong(*out, TokenAt<int32_t>(token, 4));
+      SetCellLong(*out, NativeAt<int32_t>(token, 4));
       break;
     case kLiteralWide:
       out->type = kValWide;
-      SetCellWide(*out, TokenAt<uint32_t>(token, 4), TokenAt<uint32_t>(token, 8));
+      SetCellWide(*out, NativeAt<uint32_t>(token, 4), NativeAt<uint32_t>(token, 8));
       break;
     default: break;
   }
@@ -221,7 +217,7 @@ void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
 }
 
 void ParameterOperand(LineState* state, const uint8_t* token, ValueCell* out) {
-  int32_t number = TokenAt<int16_t>(token, 2);
+  int32_t number = NativeAt<int16_t>(token, 2);
   if (number == -1) {
     if (PeekToken(state)[0] == kTokOpenElement) ReadToken(state);
     ValueCell index;
@@ -360,7 +356,7 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
     case kTokParameter: ParameterOperand(state, token, &e->operand); break;
     case kTokVariableByName: VariableByNameOperand(state, &e->operand); break;
     case kTokNamedConstant: ConstantValue(token, &e->operand); break;
-    case kTokCommand: RunCommandStep(state, TokenAt<int16_t>(token, 2), &e->operand); break;
+    case kTokCommand: RunCommandStep(state, NativeAt<int16_t>(token, 2), &e->operand); break;
     case kTokPluginCommand: RunPluginCommandStep(state, &e->operand); break;
     case kTokMethodCall: {
       unsigned char name[32];

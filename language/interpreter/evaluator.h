@@ -20,6 +20,7 @@ enum : int16_t {
   kErrCharIndexNotNumeric = 7,
   kErrNotText = 8,
   kErrFieldType = 18,
+  kErrUnknownPluginCommand = 21,
   kErrTargetWithoutAssign = 37,
   kErrUnknownMethod = 44,
   kErrForHead = 45,

@@ -12,6 +12,7 @@ uint8_t StopAtAssignment = 0;
 uint8_t QuietArrayErrors = 0;
 uint8_t StrictConditions = 0;
 int16_t MethodsByNameNesting = 0;
+int32_t InterpreterLineBudget = -1;
 
 namespace {
 

@@ -56,6 +56,9 @@ extern uint8_t QuietArrayErrors;
 extern uint8_t StrictConditions;
 // Methods run by name at present.
 extern int16_t MethodsByNameNesting;
+// Lines the running methods may still run, -1 without limit (the fuzz
+// target's budget): at 0 the method stops as if interrupted (-1000).
+extern int32_t InterpreterLineBudget;
 // The nesting depth of running methods.
 int16_t ExecutionNestingDepth();
 

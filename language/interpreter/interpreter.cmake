@@ -3,6 +3,7 @@
 list(APPEND LANGUAGE_SOURCES
   interpreter/assign_values.cc
   interpreter/command_step.cc
+  interpreter/command_syntax.cc
   interpreter/evaluator.cc
   interpreter/execution_context.cc
   interpreter/field_values.cc
@@ -13,11 +14,12 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/runtime_errors.cc
   interpreter/statements.cc)
 list(APPEND LANGUAGE_TESTS
+  interpreter/command_step_test.cc
   interpreter/field_values_test.cc
   interpreter/operate_test.cc
   interpreter/run_method_test.cc)
 
 if(QZ_TESTS)
-  set_source_files_properties(interpreter/run_method_test.cc PROPERTIES
+  set_source_files_properties(interpreter/run_method_test.cc interpreter/command_step_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

@@ -2,22 +2,9 @@
 
 #include <algorithm>
 
+#include "language/interpreter/native_bytes.h"
 #include "platform/tbx_memory.h"
 
-namespace {
-
-template <typename T>
-T At(const uint8_t* bytes, int32_t offset) {
-  T v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
-template <typename T>
-void Put(uint8_t* bytes, int32_t offset, T v) {
-  std::memcpy(bytes + offset, &v, sizeof v);
-}
-
-}  // namespace
 
 PointerTarget ReadPointerRecord(const uint8_t* record, int32_t size) {
   uint8_t bytes[kPointerRecordBytes] = {};
@@ -26,17 +13,17 @@ PointerTarget ReadPointerRecord(const uint8_t* record, int32_t size) {
   t.is_variable = bytes[0] != 0;
   if (t.is_variable) {
     t.variable_kind = bytes[1];
-    t.element = At<int32_t>(bytes, 2);
+    t.element = NativeAt<int32_t>(bytes, 2);
     const uint8_t n = std::min<uint8_t>(bytes[6], 31);
     t.name[0] = n;
     std::memcpy(t.name + 1, bytes + 7, n);
     return t;
   }
-  t.table = At<int16_t>(bytes, 2);
-  t.field = At<int16_t>(bytes, 4);
-  t.path_length = At<int16_t>(bytes, 6);
+  t.table = NativeAt<int16_t>(bytes, 2);
+  t.field = NativeAt<int16_t>(bytes, 4);
+  t.path_length = NativeAt<int16_t>(bytes, 6);
   if (t.path_length < 0 || t.path_length > 5) t.path_length = 0;
-  for (int i = 0; i < t.path_length; ++i) t.path[i] = At<int16_t>(bytes, 8 + 2 * i);
+  for (int i = 0; i < t.path_length; ++i) t.path[i] = NativeAt<int16_t>(bytes, 8 + 2 * i);
   return t;
 }
 
@@ -45,17 +32,17 @@ void WritePointerRecord(const PointerTarget& t, uint8_t record[kPointerRecordByt
   if (t.is_variable) {
     record[0] = 1;
     record[1] = t.variable_kind;
-    Put<int32_t>(record, 2, t.element);
+    PutNative<int32_t>(record, 2, t.element);
     const uint8_t n = std::min<uint8_t>(t.name[0], 31);
     record[6] = n;
     std::memcpy(record + 7, t.name + 1, n);
     return;
   }
-  Put<int16_t>(record, 2, t.table);
-  Put<int16_t>(record, 4, t.field);
+  PutNative<int16_t>(record, 2, t.table);
+  PutNative<int16_t>(record, 4, t.field);
   const int16_t steps = std::clamp<int16_t>(t.path_length, 0, 5);
-  Put<int16_t>(record, 6, steps);
-  for (int i = 0; i < steps; ++i) Put<int16_t>(record, 8 + 2 * i, t.path[i]);
+  PutNative<int16_t>(record, 6, steps);
+  for (int i = 0; i < steps; ++i) PutNative<int16_t>(record, 8 + 2 * i, t.path[i]);
 }
 
 bool PointerCellTarget(const ValueCell* cell, PointerTarget* out) {

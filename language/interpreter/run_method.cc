@@ -331,6 +331,7 @@ void MethodLoop::Run() {
   int32_t n = 1;
   while (n >= 1 && n <= count_) {
     ProcessYieldIfDue();
+    if (InterpreterLineBudget > 0) --InterpreterLineBudget;
     n = Step(n);
     AfterLine(true);
     if (RuntimeErrorCode != 0 || CurrentLanguageTask()->abort_requested) break;
@@ -342,6 +343,7 @@ void RunLinked(MethodExecContext* c, TbxHandle lines, int32_t count) {
   int32_t n = 1;
   while (n >= 1 && n <= count) {
     const TbxHandle line = CodeLineAt(lines, n - 1);
+    if (InterpreterLineBudget > 0) --InterpreterLineBudget;
     uint8_t header[8] = {};
     if (TbxHandleGetSize(line) >= 8) std::memcpy(header, TbxHandleDeref(line), 8);
     int16_t next = 0, nextTrue = 0;
@@ -364,6 +366,7 @@ void RunLinked(MethodExecContext* c, TbxHandle lines, int32_t count) {
 
 void CheckMethodInterrupt() {
   if (CurrentLanguageTask()->method_interrupt) RuntimeErrorCode = kErrInterrupted;
+  if (InterpreterLineBudget == 0) RuntimeErrorCode = kErrInterrupted;
 }
 
 void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool statementMode,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "language/interpreter/native_bytes.h"
+
 #include "language/interpreter/command_step.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/field_values.h"
@@ -26,12 +28,6 @@ struct Target {
   int32_t char_index = -1;
 };
 
-template <typename T>
-T TokenAt(const uint8_t* token, int32_t offset) {
-  T v;
-  std::memcpy(&v, token + offset, sizeof v);
-  return v;
-}
 
 IVariableOwner* Owner(LineState* state) { return state->context ? state->context->variables : nullptr; }
 
@@ -112,7 +108,7 @@ Target ParseAssignmentTarget(LineState* state) {
     return t;
   }
   if (code == kTokParameter) {
-    int32_t number = TokenAt<int16_t>(token, 2);
+    int32_t number = NativeAt<int16_t>(token, 2);
     if (number == -1) {
       if (PeekToken(state)[0] == kTokOpenElement) ReadToken(state);
       ValueCell index;
@@ -130,7 +126,7 @@ Target ParseAssignmentTarget(LineState* state) {
   }
   const bool evaluated = code == kTokOpenParen || code == kTokMethodCall ||
                          code == kTokPluginCommand ||
-                         (code == kTokCommand && IsPointerCommand(TokenAt<int16_t>(token, 2)));
+                         (code == kTokCommand && IsPointerCommand(NativeAt<int16_t>(token, 2)));
   if (!evaluated) return Target{};
   state->position = start;
   StopAtAssignment = 1;
@@ -262,7 +258,7 @@ bool StartsTarget(const uint8_t* token) {
     case kTokVariableByName:
     case kTokParameter:
     case kTokOpenParen: return true;
-    case kTokCommand: return IsPointerCommand(TokenAt<int16_t>(token, 2));
+    case kTokCommand: return IsPointerCommand(NativeAt<int16_t>(token, 2));
     default: return false;
   }
 }
@@ -306,7 +302,7 @@ void RunCallLine(LineState* state) {
     }
     case kTokCommand: {
       ValueCell result;
-      RunCommandStep(state, TokenAt<int16_t>(token, 2), &result);
+      RunCommandStep(state, NativeAt<int16_t>(token, 2), &result);
       ValueClear(&result);
       return;
     }

@@ -6,6 +6,7 @@
 
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/run_method.h"
+#include "language/runtime/command_call.h"
 #include "language/tokens/method_code.h"
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_memory.h"
@@ -57,9 +58,14 @@ void SetProcessLong(TbxConstPString name, int32_t value) {
   SetVariableValueForProcess(kVarProcess, name, &cell);
 }
 
+// The context of an error method: no owner, no form object, no parameters.
+MethodExecContext gEmptyContext;
+
 }  // namespace
 
 void InstallLanguageServices() {
+  gEmptyContext.parameter_count = -1;
+  EmptyMethodContext = &gEmptyContext;
   DebugLogLanguageHooks log;
   log.method_name = MethodName;
   log.nesting_depth = NestingDepth;
@@ -76,6 +82,7 @@ void InstallLanguageServices() {
 }
 
 void RemoveLanguageServices() {
+  EmptyMethodContext = nullptr;
   SetCallProcessLanguageHooks(CallProcessLanguageHooks{});
   SetModuleMgrHooks(ModuleMgrHooks{});
   SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
