@@ -12,14 +12,17 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/pointer_record.cc
   interpreter/run_method.cc
   interpreter/runtime_errors.cc
-  interpreter/statements.cc)
+  interpreter/statements.cc
+  interpreter/text_references.cc)
 list(APPEND LANGUAGE_TESTS
   interpreter/command_step_test.cc
   interpreter/field_values_test.cc
   interpreter/operate_test.cc
-  interpreter/run_method_test.cc)
+  interpreter/run_method_test.cc
+  interpreter/text_references_test.cc)
 
 if(QZ_TESTS)
-  set_source_files_properties(interpreter/run_method_test.cc interpreter/command_step_test.cc PROPERTIES
+  set_source_files_properties(interpreter/run_method_test.cc interpreter/command_step_test.cc
+    interpreter/text_references_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
