@@ -60,8 +60,8 @@ std::string DocumentPath(const CommandFrame* f) {
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-// The document's specification; -43 for an empty name.
-OSErr DocumentSpec(const CommandFrame* f, TbxFileSpec* fileSpec, std::string* path) {
+// Where the document is (its file location); -43 for an empty name.
+OSErr DocumentLocation(const CommandFrame* f, TbxFileSpec* fileSpec, std::string* path) {
   *path = DocumentPath(f);
   if (path->empty()) return kFnfErr;
   const OSErr err = TbxPathToFileSpec(ResolveCommandPath(f, *path), fileSpec);
@@ -245,7 +245,7 @@ void CmdBlobReadDocument(CommandFrame* f, int16_t) {
   CommandOk ok;
   TbxFileSpec fileSpec{};
   std::string path;
-  OSErr err = DocumentSpec(f, &fileSpec, &path);
+  OSErr err = DocumentLocation(f, &fileSpec, &path);
   TbxHandle h{};
   if (err == 0) err = BlobReadDocument(fileSpec, &h);
   if (err != 0) {
@@ -259,7 +259,7 @@ void CmdBlobWriteDocument(CommandFrame* f, int16_t) {
   CommandOk ok;
   TbxFileSpec fileSpec{};
   std::string path;
-  OSErr err = DocumentSpec(f, &fileSpec, &path);
+  OSErr err = DocumentLocation(f, &fileSpec, &path);
   if (err == 0) err = BlobWriteDocument(fileSpec, HandleParam(f, 2, kValBlob));
   if (err != 0) {
     ReportCommandMessage(kMsgWriteDocument, err);
