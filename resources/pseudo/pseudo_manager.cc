@@ -31,9 +31,7 @@ CPseudoResManager* CPseudoResManager::Get() { return gManager; }
 CPseudoResManager* PseudoResManagerInit() {
   if (gManager == nullptr) {
     gManager = new CPseudoResManager;
-    MemoryShortageHooks hooks = GetMemoryShortageHooks();
-    hooks.purge_pseudo_resources = PurgeRoutine;
-    SetMemoryShortageHooks(hooks);
+    SetPseudoPurgeProc(&PurgeRoutine);
   }
   return gManager;
 }
@@ -42,9 +40,7 @@ void PseudoResManagerExit() {
   CPseudoResManager* m = gManager;
   delete m;
   gManager = nullptr;
-  MemoryShortageHooks hooks = GetMemoryShortageHooks();
-  hooks.purge_pseudo_resources = nullptr;
-  SetMemoryShortageHooks(hooks);
+  SetPseudoPurgeProc(nullptr);
 }
 
 int16_t CPseudoResManager::NextRefNum() {

@@ -14,6 +14,7 @@ int16_t PluginCallNesting = 0;
 namespace {
 
 MemoryShortageHooks gHooks;
+PseudoPurgeProc gPseudoPurge = nullptr;
 TbxHandle gEmergencyReserve;
 // Set while the routine runs, so that a shortage met inside it frees nothing.
 bool gShortageGuard = false;
@@ -38,6 +39,8 @@ int32_t SpendEmergencyReserve() {
 void SetMemoryShortageHooks(const MemoryShortageHooks& hooks) { gHooks = hooks; }
 
 const MemoryShortageHooks& GetMemoryShortageHooks() { return gHooks; }
+
+void SetPseudoPurgeProc(PseudoPurgeProc proc) { gPseudoPurge = proc; }
 
 OSErr MemoryShortageInstall() {
   MemoryShortageMinimum = 0x10000;
@@ -65,7 +68,7 @@ int32_t MemoryShortageHandler(int32_t bytesWanted) {
   if (freed < target && gHooks.release_icon_cache)
     freed += std::max(0, gHooks.release_icon_cache());
   if (freed < target)
-    freed += CallOr0(gHooks.purge_pseudo_resources, target - freed + 2500);
+    freed += CallOr0(gPseudoPurge, target - freed + 2500);
 
   if (freed < target && reserveAllowed == 1 && PluginCallNesting <= 0 &&
       freed < bytesWanted && gEmergencyReserve) {

@@ -6,8 +6,9 @@
 // a 64000-byte emergency reserve and tells the user, once, that memory is low.
 // Allocations made through the NoPurge wrappers never spend the reserve.
 //
-// The caches and the alert belong to higher layers, which install their routines
-// in MemoryShortageHooks; an absent routine frees nothing.
+// The caches and the alert belong to the shell, which installs MemoryShortageHooks
+// whole at start-up; the pseudo resource manager installs its purge routine
+// (SetPseudoPurgeProc) when it starts.  An absent routine frees nothing.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +24,16 @@ struct MemoryShortageHooks {
   int32_t (*release_picture_cache)(int32_t wanted) = nullptr;
   // Bytes released by emptying the application icon cache.
   int32_t (*release_icon_cache)() = nullptr;
-  // Bytes purged by the pseudo resource manager, asked for `wanted`.
-  int32_t (*purge_pseudo_resources)(int32_t wanted) = nullptr;
   // Tells the user memory is low (the alert of dialog 900: front process 0, the
   // arrow cursor, modal until its first item) and returns when dismissed.
   void (*show_low_memory_alert)() = nullptr;
 };
 void SetMemoryShortageHooks(const MemoryShortageHooks& hooks);
-// The routines installed so far, so that a layer can add its own to them.
 const MemoryShortageHooks& GetMemoryShortageHooks();
+
+// Bytes purged by the pseudo resource manager, asked for `wanted`.
+using PseudoPurgeProc = int32_t (*)(int32_t wanted);
+void SetPseudoPurgeProc(PseudoPurgeProc proc);
 
 // The least the routine tries to free; 65536 from start-up on.
 extern int32_t MemoryShortageMinimum;

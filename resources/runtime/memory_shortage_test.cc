@@ -37,12 +37,14 @@ class MemoryShortage : public testing::Test {
     gCalls = Calls{};
     gFrameworkStartMark = kFrameworkStartMark;
     tbx::SetClock(&clock_);
-    SetMemoryShortageHooks({Picture, Icon, Pseudo, Alert});
+    SetMemoryShortageHooks({Picture, Icon, Alert});
+    SetPseudoPurgeProc(&Pseudo);
     ASSERT_EQ(MemoryShortageInstall(), 0);
   }
   void TearDown() override {
     MemoryShortageRemove();
     SetMemoryShortageHooks({});
+    SetPseudoPurgeProc(nullptr);
     gFrameworkStartMark = 0;
     LowMemoryFlag = 0;
     tbx::ResetMemoryControls();

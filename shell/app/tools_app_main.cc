@@ -153,7 +153,7 @@ bool ProgramStartUp() {
   }
   PseudoResManagerInit();
   // The memory-shortage routine empties the icon cache first.
-  MemoryShortageHooks shortage = GetMemoryShortageHooks();
+  MemoryShortageHooks shortage;
   shortage.release_icon_cache = [] { return PurgeIconCache(0); };
   SetMemoryShortageHooks(shortage);
   InstallRuntimeServices();
