@@ -6,6 +6,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/command_neighbours.cc
   builtin/command_table.cc
   builtin/commands_start.cc
+  builtin/date_commands.cc
   builtin/default_folder.cc
   builtin/dispatcher.cc
   builtin/inline_commands.cc
@@ -13,6 +14,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
+  builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/number_commands_test.cc
   builtin/variable_commands_test.cc)

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "commands/blob/blob_commands.h"
+#include "commands/builtin/date_commands.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/variable_commands.h"
