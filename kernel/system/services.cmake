@@ -3,6 +3,7 @@
 list(APPEND KERNEL_SOURCES
   files/file_dialog_filter.cc
   files/security.cc
+  system/host_objects.cc
   system/platform_system_hooks.cc
   system/shared_memory.cc
   system/vclic.cc
@@ -17,6 +18,7 @@ list(APPEND KERNEL_SOURCES
 list(APPEND KERNEL_TESTS
   files/file_dialog_filter_test.cc
   files/security_test.cc
+  system/host_objects_test.cc
   system/platform_system_hooks_test.cc
   system/shared_memory_test.cc
   system/vsystem_file_types_test.cc

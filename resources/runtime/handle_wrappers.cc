@@ -4,6 +4,7 @@
 
 OSErr LastOSError = 0;
 uint8_t ReserveReleaseAllowed = 1;
+uint8_t CachePurgeAllowed = 1;
 
 namespace {
 

@@ -16,6 +16,9 @@ extern OSErr LastOSError;
 // 1 from start-up on; the NoPurge wrappers clear it for one allocation and set
 // it back to 1 (not to the earlier value) afterwards.
 extern uint8_t ReserveReleaseAllowed;
+// While 0 the engine's cache zone frees no blocks to make room for an
+// allocation; 1 from start-up on.
+extern uint8_t CachePurgeAllowed;
 
 // A new handle; null for a negative size (nothing allocated) or no memory.
 TbxHandle HandleNew(int32_t size);

@@ -88,6 +88,16 @@ void AppHostServiceEntry(int16_t service, PluginParamBlock* block) {
   if (!ServeKeyboardHostService(service, block)) block->result = -1;
 }
 
+namespace {
+HostServiceEntry framework_host_entry = nullptr;
+}  // namespace
+
+void SetFrameworkHostEntry(HostServiceEntry entry) { framework_host_entry = entry; }
+
+HostServiceEntry FrameworkHostEntry() {
+  return framework_host_entry != nullptr ? framework_host_entry : &AppHostServiceEntry;
+}
+
 void InstallRuntimeServices() {
   LoadBuiltInCollationPair();
   LoadScriptWildcard();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "kernel/system/host_services.h"
 #include "kernel/system/plugin_param_block.h"
 
 // The host service entry passed to VFrameworkInit: serves the keyboard
@@ -20,6 +21,13 @@
 // special folder of kind 6, made when missing; any other service is not
 // served (block->result -1).
 void AppHostServiceEntry(int16_t service, PluginParamBlock* block);
+
+// The host service entry the framework starts with: the one the command
+// library installs (its PluginCallback, which hands the keyboard selectors to
+// AppHostServiceEntry), else AppHostServiceEntry.  Set before the program's
+// start-up; null goes back to AppHostServiceEntry.
+void SetFrameworkHostEntry(HostServiceEntry entry);
+HostServiceEntry FrameworkHostEntry();
 
 // After VFrameworkInit and with the program's resource file open: loads the
 // built-in collation pair ('CLPR' 128) and the script wildcard ('STR#' 106),

@@ -127,7 +127,7 @@ bool ProgramStartUp() {
   app.programResFile = TbxResourceFileCurrent();
   DatabaseOpen = 0;
   app.security = std::make_unique<VSecurityManager>();
-  VFrameworkInit(&AppHostServiceEntry, ReadKeyboardMappingXml());
+  VFrameworkInit(FrameworkHostEntry(), ReadKeyboardMappingXml());
   XmlLibraryStart();
   // The tips manager belongs to its global from here on.
   SetModuleTipsManager(new ModuleTipsManager(app.programResFile));

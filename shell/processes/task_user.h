@@ -65,6 +65,14 @@ class taskuser : public TaskUserBasic {
     uint8_t in_dialog_context = 0;
   };
 
+  // What the host service entry and its services keep per task.
+  struct HostServiceState {
+    // While set, the record services of the host entry do nothing at all.
+    uint8_t record_services_blocked = 0;
+    // The plug-in the task calls the host entry for; 0 for none.
+    int16_t current_plugin_index = 0;
+  };
+
   // What the index and sort layers of the engine keep per task.
   struct EngineState {
     int16_t current_index = 0;
@@ -101,6 +109,7 @@ class taskuser : public TaskUserBasic {
   int32_t kind_code = kTaskKindNew;
   uint8_t event_demand = 0;
   ProcessRuntimeRecord runtime;
+  HostServiceState host;
   uint8_t cleared_bytes[3] = {};           // the third suspends data entry in process windows
   ProgressSlot progress;                   // the progress indicator's state (released at the end)
   EngineState engine;

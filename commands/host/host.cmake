@@ -1,0 +1,27 @@
+# The host service entry and the services it serves (paths relative to
+# commands/).
+list(APPEND COMMANDS_SOURCES
+  host/plugin_callback.cc)
+list(APPEND COMMANDS_TESTS
+  host/host_entry_start_test.cc
+  host/plugin_callback_test.cc)
+
+# The start-up test opens the program's own resource file.
+if(QZ_TESTS)
+  set_source_files_properties(host/host_entry_start_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()
+
+# It starts the program as it runs, beside its byte-swap templates: the
+# extensions folder is looked for beside the test program.
+if(QZ_TESTS)
+  set(QZ_COMMANDS_EXTENSIONS "${CMAKE_CURRENT_BINARY_DIR}/Qz Extensions")
+  add_custom_command(
+    OUTPUT "${QZ_COMMANDS_EXTENSIONS}/ByteSwap.txt"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${QZ_COMMANDS_EXTENSIONS}"
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/app/ByteSwap.txt
+            "${QZ_COMMANDS_EXTENSIONS}/ByteSwap.txt"
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/app/ByteSwap.txt)
+  add_custom_target(qz_commands_test_extensions DEPENDS "${QZ_COMMANDS_EXTENSIONS}/ByteSwap.txt")
+  cmake_language(DEFER CALL add_dependencies commands_tests qz_commands_test_extensions qz_app_resources)
+endif()

@@ -1,0 +1,67 @@
+// The running program's start-up with the command library installed, as
+// shell/main.cc does it: the framework keeps PluginCallback as its host entry,
+// and the keyboard settings still reach the mapping file through it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "commands/builtin/commands_start.h"
+#include "commands/host/plugin_callback.h"
+#include "kernel/intl/keyboard_host.h"
+#include "kernel/intl/keyboard_mapping_file.h"
+#include "kernel/system/host_services.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
+#include "resources/runtime/settings_store.h"
+#include "shell/app/tools_app_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostEntryStartTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qz_host_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    SettingsStoreSetFolder(dir_ + "/settings");
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    InstallCommands();
+    ASSERT_TRUE(ProgramStartUp()) << int(LastStartFailure());
+  }
+  void TearDown() override {
+    ProgramTearDown();
+    RemoveCommands();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    SettingsStoreSetFolder("");
+    fs::remove_all(dir_);
+  }
+  std::string dir_;
+};
+
+TEST_F(HostEntryStartTest, TheFrameworkCallsThePluginCallback) {
+  ASSERT_EQ(GetHostServiceEntry(), &PluginCallback);
+  PluginParamBlock block{};
+  ASSERT_TRUE(CallHostService(-45, &block));
+  EXPECT_EQ(block.result, 0);
+  EXPECT_EQ(int32_t(block.paramA), 1);
+  EXPECT_EQ(block.nativeReals, 1);
+  block = PluginParamBlock{};
+  ASSERT_TRUE(CallHostService(-33, &block));
+  EXPECT_EQ(block.result, -1);
+
+  TbxHandle record;
+  ASSERT_EQ(HostLoadKeyboardRecord(&record), 0) << "the keyboard selectors are still served";
+  EXPECT_EQ(ReadKeyboardMappingRecord(record).itemSize, kKeyboardItemSize);
+  HostFreeKeyboardRecord(record);
+  EXPECT_TRUE(fs::exists(KeyboardMappingFilePath())) << KeyboardMappingFilePath();
+}
+
+}  // namespace
