@@ -9,6 +9,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/date_commands.cc
   builtin/default_folder.cc
   builtin/dispatcher.cc
+  builtin/error_method_commands.cc
   builtin/inline_commands.cc
   builtin/number_commands.cc
   builtin/variable_commands.cc)

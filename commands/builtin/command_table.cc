@@ -5,6 +5,7 @@
 
 #include "commands/blob/blob_commands.h"
 #include "commands/builtin/date_commands.h"
+#include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/variable_commands.h"

@@ -294,3 +294,35 @@ TEST(CommandTable, TheFileCommandsRunInTheDefaultFolderScope) {
 }
 
 }  // namespace
+
+namespace {
+
+int errorMethodHostCalls = 0;
+void CountHost(HostRequest*) { ++errorMethodHostCalls; }
+
+// 155 installs the error method that the end of a failing command honours:
+// with it, the host is not told of the error (the method handles it).
+TEST_F(DispatcherTest, TheErrorMethodIsInstalledNamedAndTakenAway) {
+  ValueCell result;
+  Run(155, {Value(value_test::Text("a method name longer than thirty-one characters"))}, &result);
+  EXPECT_TRUE(CurrentLanguageTask()->error_method_set);
+  EXPECT_TRUE(CurrentLanguageTask()->collect_errors);
+  result.type = kValText;
+  Run(704, {}, &result);
+  EXPECT_EQ(value_test::Describe(result), "2:a method name longer than thirt");
+  ValueClear(&result);
+
+  errorMethodHostCalls = 0;
+  HostRuntimeHook = &CountHost;
+  Run(156, {}, &result);
+  EXPECT_EQ(errorMethodHostCalls, 0);
+  RuntimeErrorCode = 0;
+  HostRuntimeHook = nullptr;
+
+  Run(155, {Value(value_test::Text(""))}, &result);
+  EXPECT_FALSE(CurrentLanguageTask()->error_method_set);
+  EXPECT_FALSE(CurrentLanguageTask()->collect_errors);
+  ReleaseValues();
+}
+
+}  // namespace

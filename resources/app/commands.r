@@ -19,7 +19,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "Stop method" "" "" "" ""
+    "" "" "" "" "Set error method" "Stop method" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "Hide progress" "" "" "Time now" "Text to time" "Time to text"
     "Show progress" "" "" "" "" "" "" "" "" ""
@@ -74,6 +74,6 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "Set objects justification"
+    "" "" "" "Error method name" "" "Set objects justification"
   }
 }
