@@ -3,8 +3,10 @@ list(APPEND SHELL_SOURCES
   app/cache_settings.cc
   app/database_services.cc
   app/engine_glue.cc
+  app/engine_window_services.cc
   app/font_lists.cc
   app/process_end.cc
+  app/process_shell_services.cc
   app/quit_services.cc
   app/quit_signals.cc
   app/runtime_services.cc

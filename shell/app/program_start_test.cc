@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/context/engine_services.h"
+#include "engine/context/write_section.h"
 #include "engine/index/index_build.h"
 #include "kernel/system/host_services.h"
 #include "maintenance/database/database_open_hooks.h"
@@ -27,6 +28,7 @@
 #include "platform/syslog_sink.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
@@ -38,6 +40,10 @@
 #include "resources/runtime/text_compare.h"
 #include "resources/runtime/text_compare_tables.h"
 #include "shell/icons/icons.h"
+#include "shell/processes/process_create.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/processes/scheduler.h"
 #include "shell/security/account_tables.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
@@ -171,6 +177,51 @@ TEST_F(ProgramStartTest, EveryUpwardTableThatRefusesWhenAbsentIsInstalled) {
   EXPECT_NE(GetStructureResourceHooks().structure_path, nullptr);
   EXPECT_NE(GetIndexProgressHooks().field_marks_changed, nullptr);
   EXPECT_NE(GetSecurityHooks().structure_save_changes, nullptr);
+}
+
+// The process layer's calls into the engine and the application: delivered
+// calls wait while the process holds the engine's exclusive section, and a
+// process coming back makes the program's own resource file current.
+TEST_F(ProgramStartTest, TheProcessLayerReachesTheEngineAndTheProgramsResourceFile) {
+  const ProcessShellHooks& shell = GetProcessShellHooks();
+  ASSERT_NE(shell.holds_exclusive_section, nullptr);
+  ASSERT_NE(shell.application_res_file, nullptr);
+  EXPECT_EQ(shell.application_res_file(), AppResFileRef);
+
+  // A process of the program enters and leaves the section.
+  static int16_t self;
+  static bool heldInside, heldByOther, heldAfter;
+  self = 0;
+  heldInside = heldByOther = heldAfter = true;
+  process_test::PendingBody() = [&shell] {
+    self = EngineCurrentProcess();
+    EngineWriteSectionEnter();
+    heldInside = shell.holds_exclusive_section(self);
+    heldByOther = shell.holds_exclusive_section(int16_t(self + 1));
+    EngineWriteSectionLeave();
+    heldAfter = shell.holds_exclusive_section(self);
+    ProcessYieldMarked();
+  };
+  ASSERT_NE(NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindNew), 0);
+  for (int i = 0; i < 3; ++i) ProcessScheduleRound(true);
+  ASSERT_GT(self, 0);
+  EXPECT_TRUE(heldInside);
+  EXPECT_FALSE(heldByOther);
+  EXPECT_FALSE(heldAfter);
+}
+
+// The engine's window calls reach the window table and the drawing layer.
+TEST_F(ProgramStartTest, TheEnginesWindowCallsAreInstalled) {
+  const EngineProcessServices& services = GetEngineProcessServices();
+  EXPECT_NE(services.window_set_active_flag, nullptr);
+  EXPECT_NE(services.window_dispose_checked, nullptr);
+  ASSERT_NE(services.set_port, nullptr);
+  const TbxPort saved = TbxPortGet();
+  const TbxPort port = TbxPortNew(TbxRect{0, 0, 20, 20}, 0);
+  services.set_port(port);
+  EXPECT_EQ(TbxPortGet(), port);
+  TbxPortSet(saved);
+  TbxPortDispose(port);
 }
 
 // An open mark that cannot be written is a question, refused unattended (the

@@ -32,7 +32,9 @@
 #include "shell/app/cache_settings.h"
 #include "shell/app/database_services.h"
 #include "shell/app/engine_glue.h"
+#include "shell/app/engine_window_services.h"
 #include "shell/app/process_end.h"
+#include "shell/app/process_shell_services.h"
 #include "shell/app/quit_services.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/runtime_services.h"
@@ -178,6 +180,10 @@ bool ProgramStartUp() {
   // The window table routes the platform's events to the processes; the
   // toolbox calls made inside processes read their own queues from here on.
   InstallWindowLayer();
+  // The engine's window calls and the process layer's calls into the engine
+  // and the application, now that the window table and the processes exist.
+  InstallEngineWindowServices();
+  InstallProcessShellServices(app.programResFile);
   // The toolbar object lives to the end (it has no window: see toolbar.h).
   CreateToolBar();
   // The default menu bar of the program's menus (the frame shows it).
@@ -248,6 +254,8 @@ void ProgramTearDown() {
   CloseAuxResourceFile();
   CloseSplashWindow();
   DisposeProcessTable();
+  RemoveProcessShellServices();
+  RemoveEngineWindowServices();
   RemoveWindowLayer();
   DebugLogClose();
   PurgeIconCache(0);
