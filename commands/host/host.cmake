@@ -1,7 +1,8 @@
 # The host service entry and the services it serves (paths relative to
 # commands/).
 list(APPEND COMMANDS_SOURCES
-  host/plugin_callback.cc)
+  host/plugin_callback.cc
+  host/window_services.cc)
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/plugin_callback_test.cc)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/host/window_services.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/record_helpers.h"
@@ -21,6 +22,7 @@ enum class Entry : uint8_t {
   kNoEffect,        // accepted, does nothing
   kFixed,           // a fixed answer (FixedAnswer)
   kKeyboard,        // the keyboard-mapping selectors, served by the shell
+  kNextWindowKind,  // 357
 };
 
 constexpr int16_t kNoEffectNumbers[] = {
@@ -46,6 +48,7 @@ constexpr EntryTable MakeEntryTable() {
   for (const int16_t n : kNoEffectNumbers) table[n] = Entry::kNoEffect;
   for (const int16_t n : kFixedNumbers) table[n] = Entry::kFixed;
   for (const int16_t n : kKeyboardNumbers) table[n] = Entry::kKeyboard;
+  table[357] = Entry::kNextWindowKind;
   return table;
 }
 constexpr EntryTable kEntries = MakeEntryTable();
@@ -102,6 +105,9 @@ void Dispatch(int16_t s, bool blocked, PluginParamBlock* block) {
       return;
     case Entry::kKeyboard:
       AppHostServiceEntry(s, block);
+      return;
+    case Entry::kNextWindowKind:
+      ServeNextWindowKind(block);
       return;
     case Entry::kUnserved:
       block->result = -1;

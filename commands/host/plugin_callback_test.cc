@@ -14,6 +14,7 @@
 #include "shell/app/runtime_services.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/task_user.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -157,6 +158,27 @@ TEST_F(PluginCallbackTest, GuardedServicesAreInertWhileTheTasksRecordServicesAre
   PluginParamBlock block = StaleBlock();
   PluginCallback(1, &block);
   EXPECT_EQ(block.result, -1);
+}
+
+TEST_F(PluginCallbackTest, TheNextWindowKindFollowsTheFrameworksSelector) {
+  const int32_t kinds[] = {0, 1, 2, 4, 4, 4, 5, 3, 7, 8, 6, 9};
+  for (int16_t selector = 0; selector < 12; ++selector) {
+    SetNextWindowKind(-1);
+    PluginParamBlock block = StaleBlock();
+    block.paramA = int32_t(0x70000) | selector;  // only the low half counts
+    PluginCallback(-357, &block);
+    EXPECT_EQ(block.result, 0) << selector;
+    EXPECT_EQ(GetNextWindowKind(), kinds[selector]) << selector;
+  }
+  for (const int32_t selector : {12, -1, 0x7FFF}) {
+    SetNextWindowKind(4);
+    PluginParamBlock block = StaleBlock();
+    block.paramA = selector;
+    PluginCallback(357, &block);
+    EXPECT_EQ(block.result, -1) << selector;
+    EXPECT_EQ(GetNextWindowKind(), 4) << selector;
+  }
+  SetNextWindowKind(0);
 }
 
 TEST_F(PluginCallbackTest, ANullBlockDoesNothing) {
