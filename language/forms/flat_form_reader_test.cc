@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "language/forms/form_fonts.h"
 #include "language/forms/form_loader.h"
 #include "language/forms/object_records.h"
 #include "platform/tbx_extended.h"
@@ -300,10 +301,11 @@ class FormResourceTest : public pseudo_test::PseudoTest {
     TbxResourceFileClose(ref_);
     PseudoTest::TearDown();
   }
-  static void Add(int16_t id, const std::vector<uint8_t>& bytes) {
+  static void Add(int16_t id, const std::vector<uint8_t>& bytes,
+                  TbxResType type = kFormResourceType) {
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
-    TbxResourceAdd(h, kFormResourceType, id, nullptr);
+    TbxResourceAdd(h, type, id, nullptr);
   }
   int16_t ref_ = 0;
 };
@@ -324,6 +326,51 @@ TEST_F(FormResourceTest, LoadsAFlatFormByNumber) {
   EXPECT_FALSE(form);
   EXPECT_EQ(LoadFormRecord(1003, &form), kResNotFound);
   EXPECT_FALSE(form);
+}
+
+TEST_F(FormResourceTest, FontsOfFieldsTextsVariablesAndGroupBoxesAreRenumbered) {
+  // Font 3 as stored everywhere: at the font number of kinds 1, 5, 9 and 20,
+  // at the pen height of a rectangle (same offset as a field's font).
+  auto font3 = [](FlatForm& f, int32_t fieldAt, int32_t bodySize) {
+    f.b[f.b.size() - size_t(bodySize) + size_t(fieldAt - kObjRect)] = 3;
+  };
+  FlatForm f = Head(1);
+  f.Kind(1).Body(28, 0, 0, 1, 1);
+  font3(f, kFieldFontNumber, 28);
+  f.Str("").U16(0);
+  for (int kind : {5, 20}) {
+    f.Kind(kind).Body(28, 0, 0, 1, 1);
+    font3(f, kTextFontNumber, 28);
+    f.U16(0);
+  }
+  f.Kind(9).Body(40, 0, 0, 1, 1);
+  font3(f, kVarFontNumber, 40);
+  f.U16(0).Str("v").U16(0);
+  f.Rect(0, 0, 1, 1);
+  font3(f, kShapePenHeight, 34);
+  Add(1000, f.End().b);
+  const int16_t courier = TbxFontGetNumber("Courier");
+  ASSERT_NE(courier, 3);
+  Add(1000, FlatForm().U16(2).U16(3).Str("Courier").U16(9).Str("Times").b, kFormFontsType);
+  TbxHandle form{};
+  ASSERT_EQ(LoadFormRecord(1000, &form), 0);
+  const auto p = Page(form, 1);
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(ObjGet16(p[0], kFieldFontNumber), courier);
+  EXPECT_EQ(ObjGet16(p[1], kTextFontNumber), courier);
+  EXPECT_EQ(ObjGet16(p[2], kTextFontNumber), courier);
+  EXPECT_EQ(ObjGet16(p[3], kVarFontNumber), courier);
+  EXPECT_EQ(ObjGet16(p[4], kShapePenHeight), 3);
+  ObjectTreeDispose(form);
+
+  // A count its size cannot hold is damage: no form.
+  Add(1001, Head(1).Text("x").End().b);
+  Add(1001, FlatForm().U16(5).U16(3).Str("Courier").b, kFormFontsType);
+  EXPECT_EQ(LoadFormRecord(1001, &form), kFormResourceErr);
+  EXPECT_FALSE(form);
+  // A name running past the end too.
+  const std::vector<uint8_t> cut = {1, 0, 3, 0, 40, 'C'};
+  EXPECT_EQ(RenumberFormFonts(TbxHandle{}, cut.data(), int32_t(cut.size())), kFormResourceErr);
 }
 
 }  // namespace

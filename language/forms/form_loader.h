@@ -12,6 +12,7 @@ constexpr TbxResType kFormResourceType = TbxFourCC("FOQz");
 // error).  A resource in the layout format (beginning with 'FORM' in either
 // byte order) needs the forms layer's converter, which this program does not
 // have yet: it loads no form (kFormResourceErr).  A flat form must be of
-// version 13 (else kFormResourceErr).  Answers 0, the resource layer's code,
+// version 13 (else kFormResourceErr); its fonts are then renumbered from the
+// 'FON#' resource of the same number when there is one (form_fonts.h).  Answers 0, the resource layer's code,
 // kFormResourceErr or kMemFullErr.
 OSErr LoadFormRecord(int16_t formNumber, TbxHandle* form);

@@ -1,6 +1,7 @@
 # Form records from form resources (paths relative to language/).
 list(APPEND LANGUAGE_SOURCES
   forms/flat_form_reader.cc
+  forms/form_fonts.cc
   forms/form_loader.cc
   forms/object_records.cc)
 list(APPEND LANGUAGE_TESTS
