@@ -232,6 +232,94 @@ TEST_F(EngineTest, TheHostFillsTheBuffersItIsHanded) {
   EXPECT_FALSE(engine.GetNextEvent(-1, &event, 0));
 }
 
+// The posted event reaches the host as a copy in a handle it can read during
+// the call, with the process; the copy is gone after it.
+TbxEvent gPosted;
+int32_t gPostedTo = 0;
+TEST_F(EngineTest, APostedEventReachesTheHostAsACopyFreedAfterTheCall) {
+  gAnswer = [](int16_t service, PluginParamBlock* block) {
+    block->result = 0;
+    if (service != kEnginePostEvent) return;
+    const TbxHandle record{block->pointer};
+    ASSERT_GE(TbxHandleGetSize(record), int32_t(sizeof gPosted));
+    TbxHandleLock(record);
+    std::memcpy(&gPosted, TbxHandleDeref(record), sizeof gPosted);
+    TbxHandleUnlock(record);
+    gPostedTo = block->paramA;
+  };
+  VEngine engine(Host);
+  TbxEvent event{};
+  event.what = 3;
+  event.message = 0x41;
+  event.modifiers = 0x100;
+  const int64_t handles = tbx::LiveHandleCount();
+  engine.PostEvent(event, 7);
+  EXPECT_EQ(gRequests.back().service, kEnginePostEvent);
+  EXPECT_EQ(+gPosted.what, 3);
+  EXPECT_EQ(+gPosted.message, 0x41u);
+  EXPECT_EQ(+gPosted.modifiers, 0x100);
+  EXPECT_EQ(gPostedTo, 7);
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);
+}
+
+// The special folder is made from the path the host answers beside its
+// object; every other answer gives none.
+struct FolderAnswer {
+  int16_t result;
+  uint32_t object;
+  const char* path;
+  bool made;
+};
+FolderAnswer gFolderAnswer;
+TEST_F(EngineTest, ASpecialFolderIsMadeOnlyFromAnAnsweredObjectAndPath) {
+  gAnswer = [](int16_t service, PluginParamBlock* block) {
+    block->result = 0;
+    if (service != kEngineSpecialFolder) return;
+    block->result = gFolderAnswer.result;
+    block->pointer = gFolderAnswer.object;
+    PutPString(block->text, gFolderAnswer.path);
+  };
+  VEngine engine(Host);
+  const FolderAnswer cases[] = {
+      {0, 9, "/qz/base/Extras", true},
+      {0, 0, "/qz/base/Extras", false},  // no folder object: none
+      {0, 9, "", false},                 // an object without a path
+      {-1, 9, "/qz/base/Extras", false},  // not served
+  };
+  for (const FolderAnswer& c : cases) {
+    gFolderAnswer = c;
+    VFolder* folder = engine.GetSpecialFolder(24, true);
+    EXPECT_EQ(+gRequests.back().block.paramA, 24);
+    EXPECT_EQ(+gRequests.back().block.paramB, 1);
+    ASSERT_EQ(folder != nullptr, c.made) << c.path << " " << c.object;
+    if (folder == nullptr) continue;
+    VText path;
+    folder->GetPath(&path);
+    EXPECT_EQ(Text(path), "/qz/base/Extras");
+    delete folder;
+  }
+  gFolderAnswer = cases[0];
+  VFolder* kept = engine.GetSpecialFolder(3, false);
+  EXPECT_EQ(+gRequests.back().block.paramB, 0);
+  delete kept;
+}
+
+TEST_F(EngineTest, NoSpellingLibraryIsAskedForOrAnswered) {
+  gAnswer = StructureHost;
+  VEngine engine(Host);
+  gRequests.clear();
+  int32_t language = 3;
+  VLibrary* library = reinterpret_cast<VLibrary*>(&language);
+  int32_t session = 5;
+  int16_t count = 6;
+  EXPECT_FALSE(engine.GetSpellingLibrary(&language, &library, &session, &count));
+  EXPECT_EQ(library, nullptr);
+  EXPECT_EQ(session, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(language, 3);
+  EXPECT_TRUE(gRequests.empty());
+}
+
 TEST_F(EngineTest, RestoreFileSendsOnlyWhatUseFileSaved) {
   gAnswer = StructureHost;
   VEngine engine(Host);

@@ -241,6 +241,35 @@ bool VEngine::GetNextEvent(int16_t mask, TbxEvent* event, int32_t value) const {
   return got;
 }
 
+void VEngine::PostEvent(const TbxEvent& event, int32_t value) const {
+  const TbxHandle record = HandleOf(&event, int32_t(sizeof event));
+  if (!record) return;
+  PluginParamBlock block{};
+  block.pointer = record.id;
+  block.paramA = value;
+  Call(kEnginePostEvent, &block);
+  TbxHandleDispose(record);
+}
+
+VFolder* VEngine::GetSpecialFolder(int32_t kind, bool create) const {
+  PluginParamBlock block{};
+  block.paramA = kind;
+  block.paramB = create ? 1 : 0;
+  if (!Ask(kEngineSpecialFolder, &block) || block.pointer == 0) return nullptr;
+  VText path;
+  TakeText(block.text, int32_t(sizeof block.text), &path);
+  if (path.GetLength() == 0) return nullptr;
+  return new (std::nothrow) VFolder(path);
+}
+
+bool VEngine::GetSpellingLibrary(int32_t*, VLibrary** library, int32_t* session,
+                                 int16_t* count) const {
+  *library = nullptr;
+  *session = 0;
+  *count = 0;
+  return false;
+}
+
 void VEngine::ShowTip(const VString& text, VFrame* frame, const VPoint* point) const {
   if (frame == nullptr) return;
   const TbxRect area = frame->GetPortRect().ToTbxRect();

@@ -35,6 +35,7 @@ class VKeyboardSettings;
 class VKeyboardSettingsV2;
 class VFolder;
 class VFrame;
+class VLibrary;
 class VPoint;
 struct ValueCell;
 
@@ -60,6 +61,9 @@ enum EngineService : int16_t {
   kEngineHostFolder = -115,
   kEngineShowTip = -305,
   kEngineNextEvent = 361,
+  kEngineSpecialFolder = -551,
+  kEnginePostEvent = -560,
+  kEngineSpellingLibrary = -565,
 };
 
 class VEngine : public VObject {
@@ -130,6 +134,18 @@ class VEngine : public VObject {
   VFolder* GetHostFolder() const;
   // 361: the next event of the mask into *event (+266); false when none.
   bool GetNextEvent(int16_t mask, TbxEvent* event, int32_t value) const;
+  // -560: hands the host a copy of the event (+266) for the process value
+  // names (+272); the copy is freed after the call.
+  void PostEvent(const TbxEvent& event, int32_t value) const;
+  // -551: a new folder (the caller's) for the special folder of the kind
+  // (+272), made by the host when create is set (+276, one byte); the host
+  // answers its path as the text at +10 beside a folder object at +266.  Null
+  // when it does not answer, answers no object or an empty path.
+  VFolder* GetSpecialFolder(int32_t kind, bool create) const;
+  // This system has no spelling library, so nothing is asked: *library
+  // null, *session and *count 0, *language left as it is; false.
+  bool GetSpellingLibrary(int32_t* language, VLibrary** library, int32_t* session,
+                          int16_t* count) const;
   // -305: the text (at most 81 characters) as a tip over the frame's area
   // (+272, window coordinates), at the point when one is given (+276
   // 'WHER', +280 and +284 in window coordinates; frame coordinates in).
