@@ -287,7 +287,11 @@ void tbx::own::WindowSelect(TbxNativeWindow window) {
   if (!TbxNativeWindowExists(window)) return;
   tbx::NoteWindowSelected(window);
   if (!Find(window)) return;
-  Place(window, kTbxWindowInFront);
+  // The window's procedure may name another place, as the program's does
+  // to keep the layers of its window table.
+  TbxNativeWindowPos pos{kTbxWindowInFront, 0};
+  TbxNativeSendMessage(window, kNativeMsgWindowPosChanging, 0, reinterpret_cast<intptr_t>(&pos));
+  if ((pos.flags & kNativeSwpNoZOrder) == 0) Place(window, pos.insertAfter);
   Reactivate();
 }
 

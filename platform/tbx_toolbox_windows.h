@@ -77,7 +77,9 @@ TbxNativeWindow TbxWindowGetNative(TbxWindow window);
 
 void TbxWindowShow(TbxNativeWindow window);
 void TbxWindowHide(TbxWindow window);
-// Brings the window to the front of its layer and activates it.
+// Brings the window to the front of its layer and activates it.  Its
+// procedure gets kNativeMsgWindowPosChanging first and may name the window
+// it is to stand behind (within its layer) or keep its place.
 void TbxWindowSelect(TbxNativeWindow window);
 // Moves the content's top left to (h, v) (global; for a window without a
 // record, the native frame's corner in its parent's coordinates); front:

@@ -29,6 +29,7 @@ using TbxNativeWindow = uint32_t;
 enum : uint32_t {
   kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
   kNativeMsgClose = 0x0010,            // the close button: the window should close
+  kNativeMsgWindowPosChanging = 0x0046,  // the window changes its place; lParam a TbxNativeWindowPos*
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
   kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)
   kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist
@@ -40,6 +41,14 @@ enum : uint32_t {
 };
 // The caption part of kNativeMsgNcLButtonDown.
 constexpr uintptr_t kNativeHitCaption = 2;
+// What kNativeMsgWindowPosChanging tells and the procedure may change:
+// the window it is to stand behind (kTbxWindowInFront, tbx_toolbox_windows.h:
+// the front of its layer) and the flags (kNativeSwpNoZOrder: keep the place).
+struct TbxNativeWindowPos {
+  TbxNativeWindow insertAfter;
+  uint32_t flags;
+};
+constexpr uint32_t kNativeSwpNoZOrder = 0x0004;
 // The primary-button flag of kNativeMsgLButtonDown's wParam.
 constexpr uintptr_t kNativeButtonPrimary = 1;
 

@@ -431,4 +431,38 @@ TEST_F(FrameProcedureTest, MayActivateWindow) {
   EXPECT_TRUE(MayActivateWindow(TbxNativeMdiClient())) << "unknown to the table";
 }
 
+// The windows of the list, front to back.
+std::vector<TbxNativeWindow> WindowOrder() {
+  std::vector<TbxNativeWindow> out;
+  for (TbxNativeWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w)) out.push_back(w);
+  return out;
+}
+
+// A window brought forward keeps behind the modal dialog the table keeps in
+// front; with the dialog gone it comes to the very front.
+TEST_F(FrameProcedureTest, SelectingKeepsTheLayersOfTheWindowTable) {
+  const TbxRect r{100, 100, 200, 300};
+  SetNextWindowKind(1);
+  const TbxNativeWindow first = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  SetNextWindowKind(1);
+  const TbxNativeWindow second = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  SetNextWindowKind(4);
+  const TbxNativeWindow dialog = TbxWindowNew(r, nullptr, true, 1, kTbxWindowInFront, true, 0);
+  ASSERT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{dialog, second, first}));
+
+  TbxWindowSelect(first);
+  EXPECT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{dialog, first, second}))
+      << "behind the dialog, in front of the other document";
+  TbxWindowSelect(first);
+  EXPECT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{dialog, first, second}));
+  TbxWindowSelect(dialog);
+  EXPECT_EQ(WindowOrder().front(), dialog);
+
+  TbxWindowDispose(dialog);
+  TbxWindowSelect(second);
+  EXPECT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{second, first}));
+  EXPECT_TRUE(SameWindowLayer(first, second));
+  EXPECT_FALSE(SameWindowLayer(first, TbxNativeMdiClient()));
+}
+
 }  // namespace

@@ -108,7 +108,41 @@ void FrameSized(intptr_t lParam) {
                                           static_cast<int16_t>(frame.left + width)});
 }
 
+// The window just in front of window in the list; 0 when it is the first.
+TbxNativeWindow WindowInFrontOf(TbxNativeWindow window) {
+  TbxNativeWindow previous = 0;
+  for (TbxNativeWindow w = TbxWindowListFirst(); w != 0 && w != window; w = TbxWindowListNext(w))
+    previous = w;
+  return previous;
+}
+
+// A window coming forward stays behind the windows of the higher kinds the
+// window table places in front of it; the very front when there are none.
+// 0: the new place is taken; 1: the window keeps the place it has.
+intptr_t KeepWindowLayers(TbxNativeWindow window, TbxNativeWindowPos* pos) {
+  if (pos == nullptr || (pos->flags & kNativeSwpNoZOrder) != 0 || !TbxWindowIsVisible(window) ||
+      WindowEntryFind(window, false) == nullptr)
+    return 0;
+  const TbxNativeWindow place = FindWindowBehind(0, pos->insertAfter, WindowEntryData(window));
+  if (place == kTbxWindowInFront || !SameWindowLayer(place, window)) {
+    pos->insertAfter = kTbxWindowInFront;
+    return 0;
+  }
+  if (place == window || place == pos->insertAfter) return 0;
+  if (WindowInFrontOf(window) == place) {
+    pos->flags |= kNativeSwpNoZOrder;
+    return 1;
+  }
+  pos->insertAfter = place;
+  return 0;
+}
+
 }  // namespace
+
+bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b) {
+  if (!TbxWindowIsToolbox(a) || !TbxWindowIsToolbox(b)) return false;
+  return TbxWindowGetLook(a).floating == TbxWindowGetLook(b).floating;
+}
 
 bool MayActivateWindow(TbxNativeWindow window) {
   const int32_t kind = WindowEntryData(window);
@@ -177,6 +211,8 @@ intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t wParam, i
 }
 
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == kNativeMsgWindowPosChanging)
+    return KeepWindowLayers(window, reinterpret_cast<TbxNativeWindowPos*>(lParam));
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
     const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};

@@ -24,13 +24,19 @@ constexpr char kHelpFileName[] = "QzTools.HLP";
 // kind-4 window is visible.  True for windows the table does not know.
 bool MayActivateWindow(TbxNativeWindow window);
 
+// Whether two toolbox windows lie in one layer of the platform's list: both
+// floating or neither.  The list orders documents (children of the MDI
+// client) and pop-ups together, so their parents do not part them.
+bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b);
+
 intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The MDI client swallows a click (told as kNativeMsgParentNotify) on a
 // window that may not come to the front.
 intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam,
                           intptr_t lParam);
 // Every toolbox window's: Ctrl + right button drags the window by its
-// caption.
+// caption; a window coming forward (kNativeMsgWindowPosChanging) stays
+// behind the windows of higher kinds the window table keeps in front.
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Installs them on the main frame, its MDI client and every toolbox window
 // made from now on.
