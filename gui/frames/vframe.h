@@ -246,6 +246,10 @@ class VFrame : public VObject, public IFramePlace {
   // HandleKeyDown, then the next key handlers while they answer 1.
   int16_t HandleKeyChain(const VKeySwitch& key);
   void SetNextKeyHandler(VFrame* frame) { next_key_handler_ = frame; }
+  // Scrolling code marks the children it must draw again once the pixels
+  // have moved; a child that redrew itself while scrolling clears its own.
+  void SetRedrawAfterScroll(bool on) { redraw_after_scroll_ = on ? 1 : 0; }
+  bool GetRedrawAfterScroll() const { return redraw_after_scroll_ != 0; }
 
  protected:
   // The fields of the tree walk of views and windows.
@@ -273,4 +277,5 @@ class VFrame : public VObject, public IFramePlace {
   int32_t cursor_id_ = 0;
   std::optional<std::string> title_;
   VFrame* next_key_handler_ = nullptr;
+  uint8_t redraw_after_scroll_ = 0;
 };

@@ -30,11 +30,13 @@ class Band : public VFrame {
  public:
   Band(VView* parent, const VRect& rect, uint32_t rgb) : VFrame(parent, &rect), rgb_(rgb) {}
   void DrawContent(VPainter* p) override {
+    ++draws;
     p->SetFillColorRGB(rgb_);
     p->PaintRect(0, 0, GetWidth(), GetHeight());
     p->SetPenColorRGB(0x000000);
     p->DrawLine(0, 0, GetWidth(), 0);
   }
+  int draws = 0;
 
  private:
   uint32_t rgb_;
@@ -131,7 +133,7 @@ TEST_F(Scrolling, ScrolledPixelsMatchAFullRedraw) {
   for (const int16_t notches : {-1, -3, 2, -7}) {
     Wheel(notches);
     const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
-    window_->Invalidate(2);
+    scroller_->Invalidate(2);
     const TbxRaster redrawn = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
     ASSERT_EQ(scrolled.pixels, redrawn.pixels) << "after " << notches << " notches";
   }
@@ -144,7 +146,7 @@ TEST_F(Scrolling, PixelsFromUnderACoveringFrameAreDrawnNotMoved) {
   const VRect cover(0, 0, 184, 30);
   new Band(scroller_, cover, 0x000000);  // the scroller's later child lies over the view
   scroller_->ScrollBy(0, 200, 1);
-  window_->Invalidate(2);
+  scroller_->Invalidate(2);
   VRegion uncovered;
   view->ScrollPixels(0, 20, &uncovered);  // the content moving down
   // The 20 rows under the cover's bottom edge had their source covered.
@@ -153,13 +155,64 @@ TEST_F(Scrolling, PixelsFromUnderACoveringFrameAreDrawnNotMoved) {
   VRegion inside = uncovered;
   inside.Intersect(expected);
   EXPECT_EQ(Box(inside.Bounds()), Box(expected.Bounds()));
-  window_->Invalidate(2);
+  scroller_->Invalidate(2);
   const TbxRaster before = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
   Wheel(1);
   const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
-  window_->Invalidate(2);
+  scroller_->Invalidate(2);
   EXPECT_EQ(scrolled.pixels, TbxPortRaster(TbxWindowGetPort(window_->GetPort()))->pixels);
   EXPECT_NE(scrolled.pixels, before.pixels);
+}
+
+// Drawing at once, both ways: the scroller drawn whole, or the pixels moved
+// and only what they uncover drawn with the bar that moved and a frame over
+// the view.  Either way the screen ends as a full redraw leaves it; only the
+// whole way draws again the band the move left on screen.
+TEST_F(Scrolling, BothWaysOfDrawingAtOnceEndAsAFullRedraw) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  new Band(scroller_, VRect(20, 120, 60, 30), 0x222222);  // over the view
+  auto* top = static_cast<Band*>(view->Children()[0]);
+  for (const bool region : {false, true}) {
+    scroller_->SetRegionDrawing(region);
+    scroller_->ScrollBy(0, -1000, 1);
+    scroller_->Invalidate(2);
+    for (const int16_t notches : {-1, -2, 1}) {
+      const int before = top->draws;
+      Wheel(notches);
+      const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+      if (notches == -1) {
+        EXPECT_EQ(top->draws - before, region ? 0 : 1) << "region " << region;
+      }
+      scroller_->Invalidate(2);
+      ASSERT_EQ(scrolled.pixels, TbxPortRaster(TbxWindowGetPort(window_->GetPort()))->pixels)
+          << "region " << region << " after " << notches << " notches";
+    }
+    for (VFrame* child : scroller_->Children()) EXPECT_FALSE(child->GetRedrawAfterScroll());
+  }
+  // The moved pixels as the region way leaves them, 3 notches down.
+  scroller_->ScrollBy(0, -1000, 1);
+  scroller_->Invalidate(2);
+  Wheel(-3);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
+                            "scroller_region_scrolled"));
+}
+
+// A scroll with nothing to draw through (no native window) moves the
+// positions and leaves the drawing to the next update.
+TEST_F(Scrolling, DrawingAtOnceWithoutAPainterMovesThePositionsOnly) {
+  VView parent(nullptr);
+  const VRect rect(0, 0, 100, 100);
+  VViewScroller scroller(&parent, &rect, true, false, 0);
+  auto* view = new VScrolledView(nullptr);
+  scroller.SetScrolledView(view, false);
+  view->SetVerticalExtent(300, 0);
+  for (const bool region : {false, true}) {
+    scroller.SetRegionDrawing(region);
+    scroller.ScrollBy(0, -1000, 1);
+    scroller.ScrollBy(0, 30, kScrollDrawNow);
+    EXPECT_EQ(view->GetScrollOffset().v, 30);
+    EXPECT_EQ(scroller.GetVerticalBar()->GetValue(), 30);
+  }
 }
 
 TEST_F(Scrolling, ArrowsStepByALineAndTheTrackByAPage) {
@@ -276,7 +329,7 @@ class OutlineDragger : public VDragger {
 };
 
 TEST_F(Scrolling, ADragDrawsItsFeedbackOverTheWholeScreen) {
-  window_->Invalidate(2);
+  scroller_->Invalidate(2);
   TbxRaster before;
   ASSERT_EQ(TbxScreenCompose(&before), kNoErr);
   std::string error;

@@ -70,13 +70,27 @@ void VScrolledView::MoveBy(int32_t dx, int32_t dy) {
   for (VFrame* child : children_) child->ComputeWindowPosition(true);
 }
 
-void VScrolledView::ScrollAndDraw(VPainter*, int32_t dx, int32_t dy) {
+void VScrolledView::ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy) {
   MoveBy(dx, dy);
+  SetRedrawAfterScroll(false);
   // The pixels already drawn move with the content; only what they
   // uncover is drawn.
   VRegion uncovered;
   ScrollPixels(-dx, -dy, &uncovered);
-  DrawAreaNow(uncovered);
+  if (painter == nullptr) {
+    DrawAreaNow(uncovered);
+    return;
+  }
+  VRegion area;
+  GetVisibleRegion(&area);
+  area.Offset(-window_x_, -window_y_);
+  area.Intersect(uncovered);
+  if (area.IsEmpty()) return;
+  painter->PushClip();
+  painter->SetClipRegion(area);
+  Draw(painter);
+  painter->PopClip();
+  painter->FlushRegion(area, true);
 }
 
 void VScrolledView::SetHorizontalExtent(int32_t extent, int16_t) {

@@ -33,7 +33,10 @@ class VScrolledView : public VView {
   // follow.
   virtual void MoveBy(int32_t dx, int32_t dy);
   // Adds to both positions, moves the pixels on screen with the content and
-  // draws only what they uncover.
+  // draws only what they uncover: with the painter given (its origin at the
+  // view, buffering) into it, the uncovered part flushed and the buffering
+  // kept; without one through a painter of its own.  The view's
+  // redraw-after-scroll mark is cleared.
   virtual void ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy);
   // Store the extent; -983 to the parent when it changed.
   virtual void SetHorizontalExtent(int32_t extent, int16_t redraw);

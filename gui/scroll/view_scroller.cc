@@ -67,14 +67,69 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   dx = view_->ClampHorizontalDelta(dx);
   dy = view_->ClampVerticalDelta(dy);
   if (dx == 0 && dy == 0) return;
-  if (h_bar_ != nullptr && dx != 0) h_bar_->SetValue(h_bar_->GetValue() + dx, mode);
-  if (v_bar_ != nullptr && dy != 0) v_bar_->SetValue(v_bar_->GetValue() + dy, mode);
-  if (mode == kScrollDrawNow) {
-    view_->ScrollAndDraw(nullptr, dx, dy);
-  } else {
+  // Drawing at once draws the bars with the rest, so they only change now.
+  const int16_t barMode = mode == kScrollDrawNow ? int16_t(0) : mode;
+  if (h_bar_ != nullptr && dx != 0) h_bar_->SetValue(h_bar_->GetValue() + dx, barMode);
+  if (v_bar_ != nullptr && dy != 0) v_bar_->SetValue(v_bar_->GetValue() + dy, barMode);
+  VPainter* painter = mode == kScrollDrawNow ? GetPainter() : nullptr;
+  if (painter == nullptr) {
     view_->MoveBy(dx, dy);
     view_->Invalidate(1);
+    if (mode == kScrollDrawNow) {
+      if (h_bar_ != nullptr && dx != 0) h_bar_->Invalidate(1);
+      if (v_bar_ != nullptr && dy != 0) v_bar_->Invalidate(1);
+    }
+    return;
   }
+  VRegion visible;
+  GetVisibleRegion(&visible);
+  visible.Offset(-window_x_, -window_y_);
+  painter->PushClip();
+  painter->SetClipRegion(visible);
+  painter->BeginBuffering(VRect(0, 0, GetWidth(), GetHeight()));
+  if (region_drawing_ != 0) {
+    DrawScrollByRegion(painter, dx, dy);
+  } else {
+    DrawScrollWhole(painter, dx, dy);
+  }
+  painter->PopClip();
+  EndDrawing();
+}
+
+void VViewScroller::DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy) {
+  view_->MoveBy(dx, dy);
+  Draw(painter);
+  VRegion drawn;
+  drawn.SetRect(VRect(0, 0, GetWidth(), GetHeight()));
+  painter->FlushRegion(drawn, false);
+}
+
+void VViewScroller::DrawScrollByRegion(VPainter* painter, int32_t dx, int32_t dy) {
+  for (VFrame* child : children_) {
+    const bool still = (child == h_bar_ && dx == 0) || (child == v_bar_ && dy == 0);
+    child->SetRedrawAfterScroll(child->IsVisible() && !still);
+  }
+  ScrollWithPainter(painter, dx, dy);
+  VRegion update;
+  for (VFrame* child : children_) {
+    if (!child->GetRedrawAfterScroll()) continue;
+    child->SetRedrawAfterScroll(false);
+    if (!child->IsVisible()) continue;
+    painter->MoveOrigin(child->GetLeft(), child->GetTop());
+    child->Draw(painter);
+    painter->RestoreOrigin();
+    update.Union(VRect(child->GetLeft(), child->GetTop(), child->GetWidth(), child->GetHeight()));
+  }
+  // An empty region flushes nothing: the buffer, older than the moved
+  // pixels, must never be copied back over them.
+  painter->FlushRegion(update, false);
+}
+
+void VViewScroller::ScrollWithPainter(VPainter* painter, int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  painter->MoveOrigin(view_->GetLeft(), view_->GetTop());
+  view_->ScrollAndDraw(painter, dx, dy);
+  painter->RestoreOrigin();
 }
 
 bool VViewScroller::Notify(VFrame* sender, int32_t code, intptr_t data) {

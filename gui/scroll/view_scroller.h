@@ -14,7 +14,13 @@
 #include "gui/scroll/scrolled_view.h"
 
 // How ScrollBy draws: 2 scrolls and draws at once, anything else moves the
-// positions and marks the view for redrawing.
+// positions and marks the view for redrawing.  Drawing at once takes one of
+// two ways, by the scroller's region-drawing byte: without it the scroller
+// draws itself whole at the new positions; with it the pixels on screen
+// move (ScrollWithPainter) and only what they uncover and the children still
+// marked for redrawing (the bars that moved) are drawn.  Either way the
+// drawing is buffered and only what was drawn is flushed; without a painter
+// the scroll is drawn as mode 1 draws it.
 constexpr int16_t kScrollDrawNow = 2;
 
 class VViewScroller : public VView {
@@ -30,12 +36,23 @@ class VViewScroller : public VView {
   void SetScrolledView(VScrolledView* view, bool relayout);
   // The bars' places and sizes, the view's area, the bars' ranges.
   void Layout();
+  // 0 when made; the views that scroll cells set 1.
+  void SetRegionDrawing(bool on) { region_drawing_ = on ? 1 : 0; }
+  bool GetRegionDrawing() const { return region_drawing_ != 0; }
 
   VScrolledView* GetScrolledView() const { return view_; }
   VScrollBar* GetHorizontalBar() const { return h_bar_; }
   VScrollBar* GetVerticalBar() const { return v_bar_; }
 
+ protected:
+  // Moves the positions and the pixels and draws what they uncover, the
+  // painter's origin at the scroller.
+  virtual void ScrollWithPainter(VPainter* painter, int32_t dx, int32_t dy);
+
  private:
+  void DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy);
+  void DrawScrollByRegion(VPainter* painter, int32_t dx, int32_t dy);
+
   VScrolledView* view_ = nullptr;
   VScrollBar* h_bar_ = nullptr;
   VScrollBar* v_bar_ = nullptr;
