@@ -37,15 +37,31 @@ OSErr DeferredFillFile::Extend(int64_t length, uint8_t fill) {
   if (length <= length_) return kNoErr;
   if (fill != fill_ && written_ < length_)
     if (OSErr err = WritePending(); err != kNoErr) return err;
+  // The space is set aside now, so that a full disk is reported by the
+  // growth, as an immediate fill reports it, and its caller can still take a
+  // smaller margin or another segment.
+  if (OSErr err = inner_->Reserve(length_, length - length_); err != kNoErr) return err;
+  reserved_ = std::max(reserved_, length);
   fill_ = fill;
   length_ = length;
   return kNoErr;
 }
 
-OSErr DeferredFillFile::WritePending() { return FillTo(length_); }
+OSErr DeferredFillFile::WritePending() {
+  if (OSErr err = FillTo(length_); err != kNoErr) return err;
+  return FreeReservedTail();
+}
+
+OSErr DeferredFillFile::FreeReservedTail() {
+  if (reserved_ <= length_) return kNoErr;
+  // Cutting to the length frees what the file system holds past it.
+  if (OSErr err = inner_->Truncate(length_); err != kNoErr) return err;
+  reserved_ = length_;
+  return kNoErr;
+}
 
 std::unique_ptr<File> DeferredFillFile::Release() {
-  if (written_ < length_) return nullptr;
+  if (written_ < length_ || reserved_ > length_) return nullptr;
   return std::move(inner_);
 }
 
@@ -89,9 +105,11 @@ OSErr DeferredFillFile::Truncate(int64_t size) {
   if (size <= written_) {
     if (OSErr err = inner_->Truncate(size); err != kNoErr) return err;
     written_ = length_ = size;
+    reserved_ = std::min(reserved_, size);  // the cut freed what lay past it
     return kNoErr;
   }
-  // Cut inside the pending fill: nothing of it is on the disk.
+  // Cut inside the pending fill: nothing of it is on the disk (the space set
+  // aside past the cut is given back when the fill is written).
   if (size <= length_) {
     length_ = size;
     return kNoErr;

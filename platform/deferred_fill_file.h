@@ -31,9 +31,12 @@ class DeferredFillFile : public File {
   ~DeferredFillFile() override;
 
   // Lengthens the file to length (nothing when it is that long already), the
-  // new bytes fill; a pending fill of another value is written first.
+  // new bytes fill; a pending fill of another value is written first.  The
+  // disk space is set aside at once (File::Reserve): its error, nothing
+  // changed, when the disk is full.
   OSErr Extend(int64_t length, uint8_t fill);
-  // Writes the pending fill; the platform's code.
+  // Writes the pending fill, and gives back the space set aside past the
+  // length; the platform's code.
   OSErr WritePending();
   // The wrapped file, once its pending fill is written (WritePending): null
   // while some is left.
@@ -53,10 +56,14 @@ class DeferredFillFile : public File {
  private:
   // Writes the fill over [written_, end).
   OSErr FillTo(int64_t end);
+  // Gives back the space set aside past the length (after a cut inside the
+  // pending fill).
+  OSErr FreeReservedTail();
 
   std::unique_ptr<File> inner_;
   int64_t written_ = 0;  // the bytes before it are the wrapped file's own
   int64_t length_ = 0;   // the file's length; [written_, length_) is fill_
+  int64_t reserved_ = 0;  // the end of the space set aside
   uint8_t fill_ = 0;
 };
 

@@ -35,6 +35,12 @@ class MemoryFile : public tbx::File {
   }
   OSErr Truncate(int64_t size) override {
     bytes_->resize(size_t(size), 0);
+    ++truncates;
+    return kNoErr;
+  }
+  OSErr Reserve(int64_t offset, int64_t length) override {
+    if (reserveError != kNoErr) return reserveError;
+    reservedEnd = std::max(reservedEnd, offset + length);
     return kNoErr;
   }
   OSErr Sync() override {
@@ -51,6 +57,9 @@ class MemoryFile : public tbx::File {
   int writes = 0;
   int failFrom = 0;  // 0: never
   int syncs = 0;
+  int truncates = 0;
+  OSErr reserveError = kNoErr;
+  int64_t reservedEnd = 0;  // the end of the space set aside
 
  private:
   std::vector<uint8_t>* bytes_;
@@ -189,6 +198,43 @@ TEST(DeferredFillFile, AFillThatCannotBeWrittenIsReported) {
       return v;
     }());
   }
+}
+
+// The growth sets its disk space aside at once: a full disk is reported by
+// the growth itself, with nothing changed, as an immediate fill reports it,
+// so that its caller can still take a smaller margin or another segment.
+TEST(DeferredFillFile, AFullDiskIsReportedByTheGrowth) {
+  std::vector<uint8_t> disk(100, 0x11);
+  auto* inner = new MemoryFile(&disk);
+  tbx::DeferredFillFile file(std::unique_ptr<tbx::File>(inner), 100);
+  inner->reserveError = kDskFulErr;
+  EXPECT_EQ(file.Extend(300, 0xFF), kDskFulErr);
+  int64_t size = 0;
+  ASSERT_EQ(file.Size(&size), kNoErr);
+  EXPECT_EQ(size, 100);
+  inner->reserveError = kNoErr;
+  ASSERT_EQ(file.Extend(200, 0xFF), kNoErr);
+  EXPECT_EQ(inner->reservedEnd, 200);
+  EXPECT_EQ(disk.size(), 100u);  // set aside, not written
+  ASSERT_EQ(file.Close(), kNoErr);
+  EXPECT_EQ(disk.size(), 200u);
+  EXPECT_EQ(inner->truncates, 0);
+}
+
+// Space set aside past a cut inside the pending fill is given back when the
+// fill is written, so the finished file holds no hidden tail.
+TEST(DeferredFillFile, SpaceSetAsidePastACutIsGivenBack) {
+  std::vector<uint8_t> disk(100, 0x11);
+  auto* inner = new MemoryFile(&disk);
+  tbx::DeferredFillFile file(std::unique_ptr<tbx::File>(inner), 100);
+  ASSERT_EQ(file.Extend(400, 0xFF), kNoErr);
+  ASSERT_EQ(file.Truncate(250), kNoErr);
+  EXPECT_EQ(inner->truncates, 0);
+  ASSERT_EQ(file.Sync(), kNoErr);
+  EXPECT_EQ(inner->truncates, 1);
+  EXPECT_EQ(disk.size(), 250u);
+  EXPECT_EQ(disk.back(), 0xFF);
+  EXPECT_NE(file.Release(), nullptr);
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ class FaultFile : public File {
   }
   void AdviseSequential() override { base_->AdviseSequential(); }
   void StartWriting(int64_t offset, int64_t length) override { base_->StartWriting(offset, length); }
+  OSErr Reserve(int64_t offset, int64_t length) override {
+    if (OSErr err = owner_->Next(FaultKind::kReserve); err != kNoErr) return err;
+    return base_->Reserve(offset, length);
+  }
   OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
   OSErr Close() override { return base_->Close(); }
   OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }
@@ -218,6 +222,9 @@ void FailFileSync(int64_t n, OSErr code, bool persistent) {
 }
 void FailFileTruncate(int64_t n, OSErr code, bool persistent) {
   Forwarder().Fail(FaultKind::kTruncate, n, code, persistent);
+}
+void FailFileReserve(int64_t n, OSErr code, bool persistent) {
+  Forwarder().Fail(FaultKind::kReserve, n, code, persistent);
 }
 void ShortFailedWrites(bool short_) { Forwarder().SetShortWrites(short_); }
 void KeepUnsyncedWrites() { Forwarder().KeepUnsynced(); }

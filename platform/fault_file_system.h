@@ -21,7 +21,7 @@
 namespace tbx {
 
 // The calls a test can make fail.
-enum class FaultKind { kRead, kWrite, kOpen, kRename, kSync, kTruncate, kCount };
+enum class FaultKind { kRead, kWrite, kOpen, kRename, kSync, kTruncate, kReserve, kCount };
 
 class FaultFileSystem : public FileSystem {
  public:

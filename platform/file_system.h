@@ -63,6 +63,16 @@ class File {
     (void)offset;
     (void)length;
   }
+  // Sets aside disk space for [offset, offset + length) without changing the
+  // file's size, so that a full disk shows now (kDskFulErr) and not at a
+  // later write.  kNoErr, with nothing set aside, where the file system keeps
+  // no reservations.  Cutting the file (even to its own size) frees what lies
+  // past its end.
+  virtual OSErr Reserve(int64_t offset, int64_t length) {
+    (void)offset;
+    (void)length;
+    return kNoErr;
+  }
   virtual OSErr Stat(FileStat* stat) = 0;
   // Closes the file; later calls on it give kFnOpnErr.
   virtual OSErr Close() = 0;

@@ -149,6 +149,8 @@ void FailFileOpen(int64_t n, OSErr code, bool persistent = false);
 void FailFileRename(int64_t n, OSErr code, bool persistent = false);
 void FailFileSync(int64_t n, OSErr code, bool persistent = false);
 void FailFileTruncate(int64_t n, OSErr code, bool persistent = false);
+// The n-th reservation of disk space for a file's growth (a deferred fill's).
+void FailFileReserve(int64_t n, OSErr code, bool persistent = false);
 // Calls of each kind since the last ResetFileControls.
 int64_t FileOpenCount();
 int64_t FileRenameCount();

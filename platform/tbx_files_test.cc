@@ -221,6 +221,26 @@ TEST_F(FilesTest, DeferredFillReadsAsTheFillAndIsWrittenByTheEnd) {
   EXPECT_EQ(TbxFileDeferFill(0), kRfNumErr);
 }
 
+// A deferred growth sets its disk space aside through the file system, and a
+// refused reservation fails the growth with its code, the length unchanged.
+TEST_F(FilesTest, DeferredGrowthSetsItsSpaceAsideOrFails) {
+  WriteNative("f", "0123");
+  const int16_t ref = Open("f", kTbxReadWritePerm);
+  ASSERT_EQ(TbxFileDeferFill(ref), kNoErr);
+  tbx::FailFileReserve(1, kDskFulErr);
+  EXPECT_EQ(TbxFileExtendDeferred(ref, 1 << 20, 0xFF), kDskFulErr);
+  int64_t length = 0;
+  ASSERT_EQ(TbxFileGetLength(ref, &length), kNoErr);
+  EXPECT_EQ(length, 4);
+  ASSERT_EQ(TbxFileExtendDeferred(ref, 1 << 20, 0xFF), kNoErr);
+  EXPECT_EQ(ReadNative("f"), "0123");  // set aside, its size unchanged
+  ASSERT_EQ(TbxFileClose(ref), kNoErr);
+  const std::string bytes = ReadNative("f");
+  ASSERT_EQ(bytes.size(), size_t(1) << 20);
+  EXPECT_EQ(bytes.substr(0, 4), "0123");
+  EXPECT_EQ(bytes.find_first_not_of('\xFF', 4), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Injected faults
 

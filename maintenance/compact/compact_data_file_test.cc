@@ -746,6 +746,48 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
   }
 }
 
+// A full disk when the new file grows is reported by the growth itself, so
+// the allocator can still grow it by less: a single refused reservation is
+// absorbed and the run makes the whole file; a lasting one fails the run with
+// the old files as they were.
+TEST_F(CompactDataFileTest, AFullDiskAtAGrowthIsAnsweredWhereTheFileGrows) {
+  fixtures::DataBuildOptions o;
+  o.records = 12;
+  o.deleteEvery = 4;
+  BuildAndOpen(o);
+  const auto before = Snapshot();
+  {
+    SCOPED_TRACE("once");
+    Target("New.QzD");
+    tbx::ResetFileControls();
+    tbx::FailFileReserve(1, kDskFulErr);
+    SavedDataFileState saved;
+    ASSERT_EQ(CompactDataFile(CompactionParams{}, &saved), 0);
+    tbx::ResetFileControls();
+    Reopen("New.QzD");
+    for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "New.QzD");
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    std::filesystem::remove(PathOf("New.QzD"));
+    std::filesystem::remove(PathOf("New.QzR"));
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+    ASSERT_EQ(Snapshot(), before);
+  }
+  {
+    SCOPED_TRACE("lasting");
+    Target("New.QzD");
+    tbx::ResetFileControls();
+    tbx::FailFileReserve(1, kDskFulErr, true);
+    SavedDataFileState saved;
+    EXPECT_NE(CompactDataFile(CompactionParams{}, &saved), 0);
+    tbx::ResetFileControls();
+    EXPECT_EQ(saved.failed, 1);
+    auto after = Snapshot();
+    EXPECT_FALSE(after.count("New.QzD"));
+    EXPECT_EQ(after, before);
+  }
+}
+
 // The new data file and its companion take their names both or neither: a
 // rename that fails at any step leaves an old target and its companion as
 // they were, and nothing else behind.

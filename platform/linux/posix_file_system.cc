@@ -124,6 +124,19 @@ class PosixFile : public File {
     return kNoErr;
   }
 
+  OSErr Reserve(int64_t offset, int64_t length) override {
+    if (fd_ < 0) return kFnOpnErr;
+    if (offset < 0 || length < 0) return kParamErr;
+    if (length == 0) return kNoErr;
+    while (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(length)) != 0) {
+      if (errno == EINTR) continue;
+      // A file system without reservations: the space is found at the write.
+      if (errno == EOPNOTSUPP || errno == ENOSYS) return kNoErr;
+      return LastErrno();
+    }
+    return kNoErr;
+  }
+
   OSErr Sync() override {
     if (fd_ < 0) return kFnOpnErr;
     return ::fsync(fd_) == 0 ? OSErr(kNoErr) : LastErrno();
