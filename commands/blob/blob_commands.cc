@@ -71,7 +71,7 @@ OSErr DocumentLocation(const CommandFrame* f, TbxFileSpec* fileSpec, std::string
 }  // namespace
 
 void CmdBlobSize(CommandFrame* f, int16_t) {
-  const TbxHandle h = HandleParam(f, 1, kValBlob);
+  const ParamHandle h(f, 1, kValBlob);
   CmdSetResultLong(f, h ? TbxHandleGetSize(h) : 0);
 }
 
@@ -92,7 +92,7 @@ void CmdBlobResize(CommandFrame* f, int16_t) {
 
 void CmdBlobCopy(CommandFrame* f, int16_t) {
   CommandOk ok;
-  const TbxHandle source = HandleParam(f, 1, kValBlob);
+  const ParamHandle source(f, 1, kValBlob);
   int16_t err = 0;
   TbxHandle destination = HandleParamCopy(f, 2, kValBlob, &err);
   if (err != 0) return;
@@ -158,7 +158,7 @@ void CmdBlobTake(CommandFrame* f, int16_t selector) {
   int32_t offset = 0;
   const bool hasOffset = OffsetVariable(f, 3, &offset);
   uint8_t bytes[10] = {};
-  const TbxHandle h = HandleParam(f, 1, kValBlob);
+  const ParamHandle h(f, 1, kValBlob);
   if (BlobTake(h, width, &offset, bytes) != 0) {
     ReportCommandMessage(kMsgTake, kBlobOutOfRange);
     CmdSetResultLong(f, 0);
@@ -178,7 +178,7 @@ void CmdBlobTakeText(CommandFrame* f, int16_t) {
   int32_t offset = 0;
   const bool hasOffset = OffsetVariable(f, 3, &offset);
   std::string text;
-  const bool taken = BlobTakeText(HandleParam(f, 1, kValBlob), OptionalLong(f, 2, 0),
+  const bool taken = BlobTakeText(ParamHandle(f, 1, kValBlob), OptionalLong(f, 2, 0),
                                   OptionalLong(f, 4, -1), &offset, &text);
   const TbxHandle result = HandleNew(int32_t(text.size()));
   if (result && !text.empty()) std::memcpy(TbxHandleDeref(result), text.data(), text.size());
@@ -229,7 +229,7 @@ void CmdBlobStoreVariable(CommandFrame* f, int16_t) {
 
 void CmdBlobRestoreVariable(CommandFrame* f, int16_t) {
   CommandOk ok;
-  const TbxHandle h = HandleParam(f, 1, kValBlob);
+  const ParamHandle h(f, 1, kValBlob);
   if (!h) return;
   int32_t offset = 0;
   const bool hasOffset = OffsetVariable(f, 3, &offset);
@@ -260,7 +260,7 @@ void CmdBlobWriteDocument(CommandFrame* f, int16_t) {
   TbxFileSpec fileSpec{};
   std::string path;
   OSErr err = DocumentLocation(f, &fileSpec, &path);
-  if (err == 0) err = BlobWriteDocument(fileSpec, HandleParam(f, 2, kValBlob));
+  if (err == 0) err = BlobWriteDocument(fileSpec, ParamHandle(f, 2, kValBlob));
   if (err != 0) {
     ReportCommandMessage(kMsgWriteDocument, err);
     return;
@@ -272,7 +272,7 @@ void CmdBlobCompress(CommandFrame* f, int16_t) {
   CommandOk ok;
   int16_t method = 0;
   int32_t stored = 0, size = 0;
-  BlobCompressionInfo(HandleParam(f, 1, kValBlob), &method, &stored, &size);
+  BlobCompressionInfo(ParamHandle(f, 1, kValBlob), &method, &stored, &size);
   if (method != 0) return;
   int32_t wanted = OptionalLong(f, 2, 1);
   if (wanted != 1 && wanted != 2) wanted = 1;
@@ -308,7 +308,7 @@ void CmdBlobCompressionInfo(CommandFrame* f, int16_t) {
   CommandOk ok;
   int16_t method = 0;
   int32_t stored = 0, size = 0;
-  BlobCompressionInfo(HandleParam(f, 1, kValBlob), &method, &stored, &size);
+  BlobCompressionInfo(ParamHandle(f, 1, kValBlob), &method, &stored, &size);
   CmdSetVarParamLong(f, 2, method);
   CmdSetVarParamLong(f, 3, size);
   CmdSetVarParamLong(f, 4, stored);

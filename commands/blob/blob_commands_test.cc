@@ -13,6 +13,7 @@
 #include "commands/blob/compressed_blob.h"
 #include "commands/blob/blob_command_test_support.h"
 #include "commands/codecs/codec_test_data.h"
+#include "language/values/value_arrays.h"
 
 namespace {
 
@@ -136,6 +137,34 @@ TEST_F(BlobCommandTest, InsertDeleteCopyAndSize) {
   Run(CmdBlobResize, 606, {VarParam("c"), Value(MakeLongCell(5)), Value(MakeLongCell(9))});
   EXPECT_EQ(BlobOf("c"), (Bytes{0, 4, 5, 9, 9}));
   EXPECT_EQ(CellLong(Run(CmdBlobSize, 605, {VarParam("none")})), 0);
+}
+
+TEST_F(BlobCommandTest, ElementsOfABlobArrayAreChangedInPlace) {
+  ValueCell a;  // the language makes picture arrays; a BLOB array has their layout
+  ASSERT_TRUE(ValueMakeArray(&a, kValPicture, 2, false, 0, true));
+  a.type = kValBlobArray;
+  SetVar("a", a);
+  auto element = [&](int32_t i) {
+    const ValueCell whole = Var("a");
+    ValueCell e;
+    ArrayGetElement(&whole, i, -1, false, &e);
+    return e.type == kValBlob ? Contents(CellDataHandle(e)) : Bytes{};
+  };
+  Run(CmdBlobPut, 550, {Value(MakeLongCell(0x01020304)), VarParam("a", 2)});
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(element(2), (Bytes{4, 3, 2, 1}));
+  Run(CmdBlobPut, 548, {Value(MakeLongCell(5)), VarParam("a", 0), Value(MakeLongCell(1))});
+  EXPECT_EQ(element(0), (Bytes{0, 5}));
+  EXPECT_EQ(element(1), Bytes{});
+  // Read back through an element too.
+  EXPECT_EQ(CellLong(Run(CmdBlobTake, 551, {VarParam("a", 2), Value(MakeLongCell(0))})), 0x01020304);
+  // Outside the array: error 53, nothing stored, OK 0.
+  ClearRecordedLanguageErrors();
+  Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("a", 3)});
+  EXPECT_EQ(Ok(), 0);
+  ASSERT_GT(RecordedLanguageErrorCount(), 0);
+  EXPECT_EQ(RecordedLanguageError(0).code, 53);
+  EXPECT_EQ(CellCount(Var("a")), 2);
 }
 
 TEST_F(BlobCommandTest, VariablesStoredAndRestoredInOrder) {

@@ -10,6 +10,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/default_folder.cc
   builtin/dispatcher.cc
   builtin/error_method_commands.cc
+  builtin/handle_params.cc
   builtin/inline_commands.cc
   builtin/number_commands.cc
   builtin/variable_commands.cc)
@@ -17,5 +18,6 @@ list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
+  builtin/handle_params_test.cc
   builtin/number_commands_test.cc
   builtin/variable_commands_test.cc)

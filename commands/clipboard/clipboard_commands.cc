@@ -85,7 +85,7 @@ void CmdClipboardPutBlob(CommandFrame* f, int16_t) {
   CommandOk ok;
   OSType type = 0;
   if (!DataType(f, 1, &type)) return;
-  const TbxHandle h = HandleParam(f, 2, kValBlob);
+  const ParamHandle h(f, 2, kValBlob);
   const int32_t n = h ? TbxHandleGetSize(h) : 0;
   if (ScrapHasType(type) && ScrapClear() != 0) return;
   HandleStateSaver lock(h);
@@ -98,7 +98,7 @@ void CmdTextFromWindows(CommandFrame* f, int16_t) { ConvertText(f, false); }
 
 void CmdClipboardPutPicture(CommandFrame* f, int16_t) {
   CommandOk ok;
-  const TbxHandle h = HandleParam(f, 1, kValPicture);
+  const ParamHandle h(f, 1, kValPicture);
   const int32_t n = h ? TbxHandleGetSize(h) : 0;
   if (n < kPictureTrailerBytes + 1) return;
   HandleStateSaver lock(h);

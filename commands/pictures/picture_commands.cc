@@ -23,7 +23,7 @@ int16_t FileRef(const CommandFrame* f) { return int16_t(CmdGetParamLong(f, 1) & 
 }  // namespace
 
 void CmdPictureSize(CommandFrame* f, int16_t) {
-  CmdSetResultLong(f, PictureValueSize(HandleParam(f, 1, kValPicture)));
+  CmdSetResultLong(f, PictureValueSize(ParamHandle(f, 1, kValPicture)));
 }
 
 void CmdReadPictureDocument(CommandFrame* f, int16_t) {
@@ -43,7 +43,7 @@ void CmdReadPictureDocument(CommandFrame* f, int16_t) {
 }
 
 void CmdWritePictureDocument(CommandFrame* f, int16_t) {
-  const TbxHandle picture = HandleParam(f, 2, kValPicture);
+  const ParamHandle picture(f, 2, kValPicture);
   if (!picture) return;
   const int16_t err = WritePictureDocument(FileRef(f), picture);
   if (err != 0) {
@@ -59,7 +59,7 @@ void CmdCompressPictureDocument(CommandFrame*, int16_t) {
 void CmdPictureProperties(CommandFrame* f, int16_t) {
   int32_t width = 0, height = 0;
   int16_t trailer[3] = {0, 0, 0};
-  PictureValueInfo(HandleParam(f, 1, kValPicture), &width, &height, trailer);
+  PictureValueInfo(ParamHandle(f, 1, kValPicture), &width, &height, trailer);
   CmdSetVarParamLong(f, 2, width);
   CmdSetVarParamLong(f, 3, height);
   for (int16_t i = 0; i < 3; ++i) CmdSetVarParamLong(f, int16_t(4 + i), trailer[i]);
