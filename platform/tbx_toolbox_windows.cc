@@ -355,7 +355,10 @@ int16_t TbxWindowFind(TbxPoint global, TbxWindow* window) {
       }
       if (const int16_t part = PartOf(r, global)) {
         if (window) *window = w;
-        return part;
+        // The window's procedure may answer another part (no grow box on
+        // a window of fixed size).
+        const intptr_t asked = TbxNativeSendMessage(w, kNativeMsgNcHitTest, uintptr_t(part), 0);
+        return asked != 0 ? int16_t(asked) : part;
       }
     }
   }

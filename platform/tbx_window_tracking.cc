@@ -32,15 +32,18 @@ void TbxWindowDrag(TbxWindow window, TbxPoint start, const TbxRect& limits) {
 
 int32_t TbxWindowGrow(TbxWindow window, TbxPoint start, const TbxRect& sizeLimits) {
   if (!TbxWindowIsToolbox(window)) return 0;
+  // The window's procedure may narrow the limits (a window of fixed size).
+  TbxNativeMinMaxInfo limits{sizeLimits.left, sizeLimits.top, sizeLimits.right, sizeLimits.bottom};
+  TbxNativeSendMessage(window, kNativeMsgGetMinMaxInfo, 0, reinterpret_cast<intptr_t>(&limits));
   const TbxPoint end = TrackUntilUp();
   const TbxRect content = TbxWindowContentRect(window);
   auto clamp = [](int32_t v, int32_t least, int32_t most) {
     return v < least ? least : v > most ? most : v;
   };
   const int32_t width =
-      clamp(content.right - content.left + end.h - start.h, sizeLimits.left, sizeLimits.right);
+      clamp(content.right - content.left + end.h - start.h, limits.minWidth, limits.maxWidth);
   const int32_t height =
-      clamp(content.bottom - content.top + end.v - start.v, sizeLimits.top, sizeLimits.bottom);
+      clamp(content.bottom - content.top + end.v - start.v, limits.minHeight, limits.maxHeight);
   if (width == content.right - content.left && height == content.bottom - content.top) return 0;
   return int32_t(uint32_t(height) << 16 | uint32_t(width & 0xFFFF));
 }

@@ -29,8 +29,10 @@ using TbxNativeWindow = uint32_t;
 enum : uint32_t {
   kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
   kNativeMsgClose = 0x0010,            // the close button: the window should close
+  kNativeMsgGetMinMaxInfo = 0x0024,   // a size is tracked; lParam a TbxNativeMinMaxInfo*
   kNativeMsgWindowPosChanging = 0x0046,  // the window changes its place; lParam a TbxNativeWindowPos*
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
+  kNativeMsgNcHitTest = 0x0084,       // wParam the part found (kTbxIn...); answer the part, 0: keep
   kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)
   kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist
   kNativeMsgCommand = 0x0111,          // wParam the control id; lParam the control
@@ -49,6 +51,11 @@ struct TbxNativeWindowPos {
   uint32_t flags;
 };
 constexpr uint32_t kNativeSwpNoZOrder = 0x0004;
+// What kNativeMsgGetMinMaxInfo tells and the procedure may narrow: the least
+// and greatest content size the tracking keeps to.
+struct TbxNativeMinMaxInfo {
+  int32_t minWidth, minHeight, maxWidth, maxHeight;
+};
 // The primary-button flag of kNativeMsgLButtonDown's wParam.
 constexpr uintptr_t kNativeButtonPrimary = 1;
 

@@ -465,4 +465,45 @@ TEST_F(FrameProcedureTest, SelectingKeepsTheLayersOfTheWindowTable) {
   EXPECT_FALSE(SameWindowLayer(first, TbxNativeMdiClient()));
 }
 
+// A form window of fixed size: sizing keeps to the form's limits (and the
+// screen's), and fixed both ways it has no grow box.
+TEST_F(FrameProcedureTest, AFormOfFixedSizeLimitsItsWindow) {
+  SetNextWindowKind(1);
+  const TbxNativeWindow w =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  const TbxRect box = TbxWindowGrowBoxOf(TbxWindowGetLook(w), TbxWindowContentRect(w));
+  const TbxPoint corner{int16_t(box.top + 2), int16_t(box.left + 2)};
+  const auto grow = [&](int dx, int dy) {
+    const auto post = [](uint32_t message, uintptr_t wParam, int x, int y) {
+      TbxInputPost(TbxInputRecord{0, message, wParam, intptr_t(y << 16 | x), 0, x, y});
+    };
+    post(kTbxMsgLButtonDown, kTbxMkLButton, corner.h, corner.v);
+    post(kTbxMsgMouseMove, kTbxMkLButton, corner.h + dx, corner.v + dy);
+    post(kTbxMsgLButtonUp, 0, corner.h + dx, corner.v + dy);
+    TbxEvent event{};
+    EXPECT_TRUE(TbxEventNext(1 << kTbxMouseDown, &event, 0));
+    const int32_t size = TbxWindowGrow(w, event.where, TbxRect{0, 0, 2000, 2000});
+    TbxEventsFlush(0xFFFF, 0);
+    return std::pair<int32_t, int32_t>{size & 0xFFFF, size >> 16};
+  };
+  EXPECT_EQ(grow(100, 60), (std::pair<int32_t, int32_t>{300, 160})) << "no form: free";
+  TbxWindow hit = 0;
+  EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInGrow);
+
+  ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{80, 250}));
+  EXPECT_EQ(grow(100, 60), (std::pair<int32_t, int32_t>{250, 80})) << "height fixed, width kept";
+  EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInGrow) << "still sized across";
+  ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{3000, 4000}));
+  const TbxRect screen = TbxNativeScreenRect();
+  EXPECT_EQ(grow(1500, 1500), (std::pair<int32_t, int32_t>{screen.right - screen.left,
+                                                           screen.bottom - screen.top}))
+      << "never more than the screen";
+  ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{80, 150}));
+  EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInContent) << "fixed both ways";
+  WindowClearFixedFormSize(w);
+  EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInGrow);
+  EXPECT_FALSE(WindowSetFixedFormSize(TbxNativeMdiClient(), TbxPoint{}, TbxPoint{}));
+  tbx::ResetInput();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/entry/frame_procedures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -137,6 +138,29 @@ intptr_t KeepWindowLayers(TbxNativeWindow window, TbxNativeWindowPos* pos) {
   return 0;
 }
 
+// A form window of fixed size keeps to the form's least and greatest size,
+// and never to more than the screen holds.
+intptr_t KeepFormSize(TbxNativeWindow window, TbxNativeMinMaxInfo* info) {
+  const WindowEntry* e = WindowEntryFind(window, false);
+  if (info == nullptr || e == nullptr || e->fixedFormSize == 0) return 0;
+  const TbxRect screen = TbxNativeScreenRect();
+  const int32_t width = screen.right - screen.left, height = screen.bottom - screen.top;
+  info->minWidth = std::min<int32_t>(width, e->formMinSize[0]);
+  info->maxWidth = std::min<int32_t>(width, e->formMaxSize[0]);
+  info->minHeight = std::min<int32_t>(height, e->formMinSize[1]);
+  info->maxHeight = std::min<int32_t>(height, e->formMaxSize[1]);
+  return 1;
+}
+
+// The grow box of a form window fixed in both directions is content: the
+// window cannot be sized there.  0 keeps the part found.
+intptr_t FormHitTest(TbxNativeWindow window, uintptr_t part) {
+  const WindowEntry* e = WindowEntryFind(window, false);
+  if (part != uintptr_t(kTbxInGrow) || e == nullptr || e->fixedFormSize == 0) return 0;
+  const bool fixed = e->formMinSize[0] == e->formMaxSize[0] && e->formMinSize[1] == e->formMaxSize[1];
+  return fixed ? kTbxInContent : 0;
+}
+
 }  // namespace
 
 bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b) {
@@ -213,6 +237,9 @@ intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t wParam, i
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == kNativeMsgWindowPosChanging)
     return KeepWindowLayers(window, reinterpret_cast<TbxNativeWindowPos*>(lParam));
+  if (message == kNativeMsgGetMinMaxInfo)
+    return KeepFormSize(window, reinterpret_cast<TbxNativeMinMaxInfo*>(lParam));
+  if (message == kNativeMsgNcHitTest) return FormHitTest(window, wParam);
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
     const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};

@@ -336,6 +336,21 @@ TbxNativeWindow WindowNextInList(TbxNativeWindow window) { return TbxWindowListN
 // that place (the front when it is the first window).  A request among the
 // windows of the same kind is kept when it comes first, else the last
 // window before the first one of a lower kind.
+bool WindowSetFixedFormSize(TbxNativeWindow window, TbxPoint least, TbxPoint greatest) {
+  WindowEntry* e = WindowEntryFind(window, false);
+  if (e == nullptr) return false;
+  e->fixedFormSize = 1;
+  e->formMinSize[0] = least.h;
+  e->formMinSize[1] = least.v;
+  e->formMaxSize[0] = greatest.h;
+  e->formMaxSize[1] = greatest.v;
+  return true;
+}
+
+void WindowClearFixedFormSize(TbxNativeWindow window) {
+  if (WindowEntry* e = WindowEntryFind(window, false)) e->fixedFormSize = 0;
+}
+
 TbxNativeWindow FindWindowBehind(TbxNativeWindow, TbxNativeWindow behind, int32_t kind) {
   TbxNativeWindow previous = kTbxWindowInFront;
   bool passedRequest = false;

@@ -59,6 +59,11 @@ struct WindowEntry {
   uint8_t active = 0;
   uint8_t activatable = 0;
   uint8_t hiddenByProcess = 0;
+  // A data-entry form whose size the form fixes: its least and greatest
+  // content size (width, height), which tracking a size keeps to.
+  uint8_t fixedFormSize = 0;
+  int16_t formMinSize[2] = {0, 0};
+  int16_t formMaxSize[2] = {0, 0};
 };
 
 // ---- The table -------------------------------------------------------------
@@ -75,6 +80,11 @@ int16_t WindowEntryIndex(TbxNativeWindow window);
 // The window's entry (null when none); with registerIt, an unknown window is
 // first registered for the current process.
 WindowEntry* WindowEntryFind(TbxNativeWindow window, bool registerIt);
+// The window's document shows a form of fixed size (least and greatest
+// content size); false for a window without an entry.  Cleared with the
+// entry, or by WindowClearFixedFormSize.
+bool WindowSetFixedFormSize(TbxNativeWindow window, TbxPoint least, TbxPoint greatest);
+void WindowClearFixedFormSize(TbxNativeWindow window);
 // A copy of the entry (an all-zero entry of kind 1 when unknown); found.
 bool WindowEntryCopy(TbxNativeWindow window, WindowEntry* out);
 
