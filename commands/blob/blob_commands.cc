@@ -20,6 +20,7 @@ constexpr int16_t kMsgWriteDocument = 76;
 constexpr int16_t kMsgPut = 105;
 constexpr int16_t kMsgTake = 116;
 constexpr int16_t kNotCompressedCode = -10600;
+constexpr int16_t kErrValueNotStored = 61;  // runtime error: the variable cannot take the value
 
 int32_t OptionalLong(const CommandFrame* f, int16_t n, int32_t absent) {
   int32_t v = absent;
@@ -235,8 +236,14 @@ void CmdBlobRestoreVariable(CommandFrame* f, int16_t) {
   const bool hasOffset = OffsetVariable(f, 3, &offset);
   ValueCell value;
   if (BlobRestoreValue(h, &offset, &value) != 0) return;
-  CmdAssignVarParam(f, 2, &value);
+  const bool stored = CmdAssignVarParam(f, 2, &value);
   ValueClear(&value);
+  if (!stored) {
+    // A variable that could not take the value (no variable is error 30).
+    const CommandRefParam* p = CmdRefParam(f, 2);
+    if (p && p->kind() == kRefVariable) CmdReportError(kErrValueNotStored, f);
+    return;
+  }
   if (hasOffset) CmdSetVarParamLong(f, 3, offset);
   ok.Done();
 }

@@ -188,6 +188,42 @@ TEST_F(BlobCommandTest, VariablesStoredAndRestoredInOrder) {
   EXPECT_EQ(LongOf("at"), 1);
 }
 
+TEST_F(BlobCommandTest, AValueTheVariableCannotTakeIsError61) {
+  SetVar("b", ValueCell{});
+  SetVar("one", value_test::Text("a text to restore"));
+  Run(CmdBlobStoreVariable, 532, {VarParam("one"), VarParam("b")});
+  SetVar("at", MakeLongCell(0));
+  SetVar("OK", MakeLongCell(0));
+  ClearRecordedLanguageErrors();
+  // The first request after reading: the restored text's copy for the variable.
+  const int64_t before = tbx::AllocationCount();
+  Run(CmdBlobRestoreVariable, 533, {VarParam("b"), VarParam("x"), VarParam("at")});
+  const int64_t reads = tbx::AllocationCount() - before;
+  ASSERT_EQ(Ok(), 1);
+  for (int64_t n = 1; n <= reads; ++n) {
+    SetVar("at", MakeLongCell(0));
+    ClearRecordedLanguageErrors();
+    tbx::FailAllocation(n, true);
+    Run(CmdBlobRestoreVariable, 533, {VarParam("b"), VarParam("y"), VarParam("at")});
+    tbx::ResetMemoryControls();
+    // Never OK with the value missing; the offset moves only on success.
+    if (Ok() == 1) {
+      EXPECT_EQ(value_test::Describe(Var("y")), "2:a text to restore") << n;
+      continue;
+    }
+    EXPECT_NE(value_test::Describe(Var("y")), "2:a text to restore") << n;
+    EXPECT_EQ(LongOf("at"), 0) << n;
+    bool sixtyOne = false;
+    for (int32_t i = 0; i < RecordedLanguageErrorCount(); ++i)
+      sixtyOne = sixtyOne || RecordedLanguageError(i).code == 61;
+    // Failing only inside the assignment, the command says so.
+    if (n == reads) {
+      EXPECT_TRUE(sixtyOne) << n;
+    }
+  }
+  Taken();
+}
+
 TEST_F(BlobCommandTest, CompressionThroughTheCommands) {
   const auto prose = codectest::Prose(5000);
   SetVar("b", BlobCell(prose));

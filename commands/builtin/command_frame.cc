@@ -41,11 +41,11 @@ void StoreNumber(const CommandRefParam* p, double value) {
   CmdStoreVarParam(p);
 }
 
-void StoreCell(const CommandRefParam* p, const ValueCell& cell) {
+bool StoreCell(const CommandRefParam* p, const ValueCell& cell) {
   ValueCell* store = CmdStoreCell();
   ValueClear(store);
   *store = cell;
-  CmdStoreVarParam(p);
+  return CmdStoreVarParam(p);
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ const CommandRefParam* CmdFetchVarParam(const CommandFrame* f, int16_t n) {
   return p;
 }
 
-void CmdStoreVarParam(const CommandRefParam* p) {
+bool CmdStoreVarParam(const CommandRefParam* p) {
   unsigned char name[32];
   VariableParamName(p, name);
   CmdMakeCurrentRef(p);
@@ -268,8 +268,9 @@ void CmdStoreVarParam(const CommandRefParam* p) {
   ValueCell* fetched = CmdFetchedCell();
   const bool elementCopy = VariableParamElement(p) != -1 && !IsArrayType(fetched->type);
   LastOSError = kNoErr;
-  VarRefAssign(name, store, VariableParamOwner(p));
-  if (LastOSError == kNoErr) {
+  const bool assigned = VarRefAssign(name, store, VariableParamOwner(p));
+  const bool stored = assigned && LastOSError == kNoErr;
+  if (stored) {
     // The variable took the stored value over; what it held before (shared
     // with the fetched cell) is released with it.
     *store = ValueCell{};
@@ -280,6 +281,7 @@ void CmdStoreVarParam(const CommandRefParam* p) {
     if (elementCopy) ValueClear(fetched);
   }
   *fetched = ValueCell{};
+  return stored;
 }
 
 bool CmdGetVarParamLong(const CommandFrame* f, int16_t n, int32_t* out) {
@@ -344,10 +346,18 @@ void CmdSetVarParamPString(const CommandFrame* f, int16_t n, TbxConstPString s) 
   StoreCell(p, c);
 }
 
-void CmdAssignVarParam(const CommandFrame* f, int16_t n, const ValueCell* value) {
+bool CmdAssignVarParam(const CommandFrame* f, int16_t n, const ValueCell* value) {
   const CommandRefParam* p = CmdFetchVarParam(f, n);
-  if (p == nullptr) return;
+  if (p == nullptr) return false;
   ValueCell copy;
+  LastOSError = kNoErr;
   ValueDuplicate(value, &copy);
-  StoreCell(p, copy);
+  if (LastOSError != kNoErr) {
+    // Only an element's copy is owned here; a whole variable's value is shared.
+    ValueCell* fetched = CmdFetchedCell();
+    if (VariableParamElement(p) != -1 && !IsArrayType(fetched->type)) ValueClear(fetched);
+    *fetched = ValueCell{};
+    return false;
+  }
+  return StoreCell(p, copy);
 }

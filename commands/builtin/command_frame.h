@@ -112,8 +112,9 @@ ValueCell* CmdStoreCell();
 ValueCell* CmdFetchedCell();
 // Assigns the store cell to the parameter's variable (taken over: the store
 // cell is left undefined), then releases the fetched value unless an element
-// index is set and the fetched value is an array.
-void CmdStoreVarParam(const CommandRefParam* p);
+// index is set and the fetched value is an array.  False when memory was
+// short: the variable keeps its value and the stored one is released.
+bool CmdStoreVarParam(const CommandRefParam* p);
 // A real is truncated toward zero; long integer and time as stored; false
 // for other types, a missing parameter or error 30.
 bool CmdGetVarParamLong(const CommandFrame* f, int16_t n, int32_t* out);
@@ -126,6 +127,6 @@ void CmdSetVarParamDate(const CommandFrame* f, int16_t n, const CmdDateTime& d);
 void CmdSetVarParamReal(const CommandFrame* f, int16_t n, double value);
 // The present value's type decides: a fixed string stays one, else a text.
 void CmdSetVarParamPString(const CommandFrame* f, int16_t n, TbxConstPString s);
-// Assigns a copy of the cell to variable parameter N (error 30 when it is no
-// variable).
-void CmdAssignVarParam(const CommandFrame* f, int16_t n, const ValueCell* value);
+// Assigns a copy of the cell to variable parameter N.  False when it is no
+// variable (error 30) or the variable could not take the value (memory short).
+bool CmdAssignVarParam(const CommandFrame* f, int16_t n, const ValueCell* value);

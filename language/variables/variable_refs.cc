@@ -78,7 +78,7 @@ void VarRefFetch(unsigned char name[32], ValueCell* out, IVariableOwner* owner) 
   ArrayGetElement(&scratch, ref.element, ref.second, true, out);
 }
 
-void VarRefAssign(unsigned char name[32], const ValueCell* value, IVariableOwner* owner) {
+bool VarRefAssign(unsigned char name[32], const ValueCell* value, IVariableOwner* owner) {
   CurrentVariableRef& ref = Current();
   if (ref.element != -1) {
     ValueCell scratch;
@@ -86,12 +86,11 @@ void VarRefAssign(unsigned char name[32], const ValueCell* value, IVariableOwner
     if (IsIndexedArrayType(scratch.type)) {
       ArraySetElement(&scratch, value);
       // The same storage, set back so that its change count moves.
-      SetVariableValue(owner, ref.kind, name, &scratch, nullptr, nullptr);
-      return;
+      return SetVariableValue(owner, ref.kind, name, &scratch, nullptr, nullptr);
     }
     ApplyMismatchRule(name);
   }
-  SetVariableValue(owner, ref.kind, name, value, nullptr, nullptr);
+  return SetVariableValue(owner, ref.kind, name, value, nullptr, nullptr);
 }
 
 void VarRefGetValue(VariableRef* ref, ValueCell* out) {

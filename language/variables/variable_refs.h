@@ -33,7 +33,9 @@ void VarRefInit(TbxConstPString name, int32_t element, uint8_t kind, IVariableOw
 void VarRefFetch(unsigned char name[32], ValueCell* out, IVariableOwner* owner);
 // Writes through the current reference: the whole variable (taken over) or
 // the element, the array then set back by name (its change count moves).
-void VarRefAssign(unsigned char name[32], const ValueCell* value, IVariableOwner* owner);
+// False when the variable could not be set (memory short: it keeps its
+// value and a whole value is not taken over).
+bool VarRefAssign(unsigned char name[32], const ValueCell* value, IVariableOwner* owner);
 // The reference's kind and indices become the current reference, then
 // VarRefFetch / VarRefAssign.
 void VarRefGetValue(VariableRef* ref, ValueCell* out);
