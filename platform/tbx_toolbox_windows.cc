@@ -134,6 +134,9 @@ void Reactivate() {
     old->hilited = false;
     QueueActivate(S().active, false);
   }
+  // The window's procedure may refuse: then no window is active until the
+  // list changes again.
+  if (front != 0 && TbxNativeSendMessage(front, kNativeMsgChildActivate, 0, 0) != 0) front = 0;
   S().active = front;
   if (Record* now = Find(front)) {
     now->hilited = true;

@@ -18,7 +18,9 @@
 // floating; floating windows are hilited while visible.  When the active
 // window changes, a deactivate event for the old one and an activate event
 // for the new one are queued (kind 8, message the window, modifiers bit 0
-// set for the activation).  Update events (kind 6) come for every visible
+// set for the activation).  The window's procedure is told first
+// (kNativeMsgChildActivate); when it refuses, no window is active until the
+// list changes again.  Update events (kind 6) come for every visible
 // window whose update region is not empty, front to back, until
 // TbxWindowBeginUpdate takes the region: a new visible window, a window
 // shown, an invalidated area and the area a window grows by are added to it.

@@ -29,6 +29,7 @@ using TbxNativeWindow = uint32_t;
 enum : uint32_t {
   kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
   kNativeMsgClose = 0x0010,            // the close button: the window should close
+  kNativeMsgChildActivate = 0x0022,   // the window is to become active; nonzero refuses
   kNativeMsgGetMinMaxInfo = 0x0024,   // a size is tracked; lParam a TbxNativeMinMaxInfo*
   kNativeMsgWindowPosChanging = 0x0046,  // the window changes its place; lParam a TbxNativeWindowPos*
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon

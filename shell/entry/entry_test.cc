@@ -506,4 +506,25 @@ TEST_F(FrameProcedureTest, AFormOfFixedSizeLimitsItsWindow) {
   tbx::ResetInput();
 }
 
+// A document made behind a modal dialog of the floating look is not
+// activated while the dialog stands; once it goes, the document is.
+TEST_F(FrameProcedureTest, ADocumentBehindAModalWindowIsNotActivated) {
+  const TbxRect r{100, 100, 200, 300};
+  SetNextWindowKind(4);
+  const TbxNativeWindow dialog = TbxWindowNew(r, nullptr, true, 1985, kTbxWindowInFront, true, 0);
+  ASSERT_TRUE(TbxWindowGetLook(dialog).floating);
+  SetNextWindowKind(1);
+  const TbxNativeWindow document = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  EXPECT_EQ(TbxWindowActive(), 0u);
+  EXPECT_FALSE(TbxWindowIsHilited(document));
+  TbxWindowDispose(dialog);
+  EXPECT_EQ(TbxWindowActive(), document);
+  SetNextWindowKind(2);
+  const TbxNativeWindow palette = TbxWindowNew(r, nullptr, true, 1985, kTbxWindowInFront, true, 0);
+  ASSERT_NE(palette, 0u);
+  TbxWindowHide(document);
+  TbxWindowShow(document);
+  EXPECT_EQ(TbxWindowActive(), document) << "a floating palette does not stand in the way";
+}
+
 }  // namespace

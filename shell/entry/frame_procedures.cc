@@ -161,6 +161,15 @@ intptr_t FormHitTest(TbxNativeWindow window, uintptr_t part) {
   return fixed ? kTbxInContent : 0;
 }
 
+// A document does not become active while a window of a kind above 3 (a
+// modal dialog, say, of the floating look) stands in front of it.
+intptr_t RefuseChildActivation(TbxNativeWindow window) {
+  if (WindowEntryData(window) != kWindowKindDocument) return 0;
+  for (TbxNativeWindow w = TbxWindowListFirst(); w != 0 && w != window; w = TbxWindowListNext(w))
+    if (TbxWindowIsVisible(w) && WindowEntryData(w) > kWindowKindSpecialCaller) return 1;
+  return 0;
+}
+
 }  // namespace
 
 bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b) {
@@ -240,6 +249,7 @@ intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, 
   if (message == kNativeMsgGetMinMaxInfo)
     return KeepFormSize(window, reinterpret_cast<TbxNativeMinMaxInfo*>(lParam));
   if (message == kNativeMsgNcHitTest) return FormHitTest(window, wParam);
+  if (message == kNativeMsgChildActivate) return RefuseChildActivation(window);
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
     const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};

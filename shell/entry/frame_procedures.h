@@ -38,7 +38,8 @@ intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wP
 // caption; a window coming forward (kNativeMsgWindowPosChanging) stays
 // behind the windows of higher kinds the window table keeps in front; a
 // form window of fixed size is sized only within the form's limits and has
-// no grow box when both its width and height are fixed.
+// no grow box when both its width and height are fixed; a document does
+// not become active while a window of a kind above 3 stands in front.
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Installs them on the main frame, its MDI client and every toolbox window
 // made from now on.
