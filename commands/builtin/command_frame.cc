@@ -271,9 +271,12 @@ bool CmdStoreVarParam(const CommandRefParam* p) {
   const bool assigned = VarRefAssign(name, store, VariableParamOwner(p));
   const bool stored = assigned && LastOSError == kNoErr;
   if (stored) {
-    // The variable took the stored value over; what it held before (shared
-    // with the fetched cell) is released with it.
-    *store = ValueCell{};
+    // A whole variable took the stored value over; what it held before
+    // (shared with the fetched cell) is released with it.  An array's element
+    // took a copy (the reference still names an element), so the stored value
+    // is released here.
+    if (CurrentLanguageTask()->current_ref.element != -1) ValueClear(store);
+    else *store = ValueCell{};
     if (VariableParamElement(p) == -1 || elementCopy) ValueClear(fetched);
   } else {
     // Memory was short: the variable keeps its value, the new one goes.

@@ -202,6 +202,29 @@ TEST_F(TextArrayTest, AnythingElseBecomesATextArray) {
   }
 }
 
+// A text stored into an element goes into the array as a copy: the stored
+// value is released (the fixture counts handles), and a reference to an
+// element of a variable that is no array names a whole variable, which takes
+// the value over.
+TEST_F(TextArrayTest, AnElementStoreKeepsNoCopyBehind) {
+  std::vector<void*> slots{VarParam("a")};
+  CommandFrame f = Frame(&slots);
+  ASSERT_TRUE(CmdPrepareTextArrayParam(&f, 1, 3));
+  CmdStoreArrayParam(&f, 1);
+  SetVar("t", value_test::Text("not an array"));
+  std::vector<void*> elements{VarParam("a", 2), VarParam("t", 2)};
+  CommandFrame g = Frame(&elements);
+  CmdSetVarParamPString(&g, 1, P("replaced").data());
+  CmdSetVarParamPString(&g, 2, P("whole").data());
+  EXPECT_EQ(CmdGetTextArrayParam(&f, 1), 3);
+  unsigned char s[256];
+  CmdGetTextArrayElement(2, s);
+  EXPECT_EQ(FromP(s), "replaced");
+  *CmdStoreCell() = ValueCell{};  // shared with the variable
+  EXPECT_EQ(value_test::Describe(Var("t2")), "2:whole");
+  ClearRecordedLanguageErrors();
+}
+
 TEST_F(TextArrayTest, MemoryShortageLeavesTheVariableAsItWas) {
   SetVar("t", value_test::Text("kept"));
   std::vector<void*> slots{VarParam("t")};
