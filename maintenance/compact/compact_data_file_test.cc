@@ -269,6 +269,18 @@ class CompactDataFileTest : public DatabaseTest {
     ASSERT_EQ(LoadTableHeaderBlock(), 0);
   }
 
+  // After a run that made New.QzD: checks its records, deletes it and its
+  // companion and opens the old database again.
+  void ExpectCompactedThenBackToTheOld() {
+    Reopen("New.QzD");
+    for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "New.QzD");
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    std::filesystem::remove(PathOf("New.QzD"));
+    std::filesystem::remove(PathOf("New.QzR"));
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  }
+
   fixtures::DataBuildOptions options_;
 };
 
@@ -706,14 +718,8 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
       tbx::ResetFileControls();
       if (err == 0) {
         beyondLastWrite = writes < n;
-        Reopen("New.QzD");
-        for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "New.QzD");
         // Back to the old database for the next case.
-        CloseDatabaseAfterFailure();
-        ResetEngine();
-        std::filesystem::remove(PathOf("New.QzD"));
-        std::filesystem::remove(PathOf("New.QzR"));
-        ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+        ExpectCompactedThenBackToTheOld();
         ASSERT_EQ(Snapshot(), before);
         continue;
       }
@@ -764,13 +770,7 @@ TEST_F(CompactDataFileTest, AFullDiskAtAGrowthIsAnsweredWhereTheFileGrows) {
     SavedDataFileState saved;
     ASSERT_EQ(CompactDataFile(CompactionParams{}, &saved), 0);
     tbx::ResetFileControls();
-    Reopen("New.QzD");
-    for (int16_t t = 1; t <= 2; ++t) ExpectCompacted(t, Live(), "New.QzD");
-    CloseDatabaseAfterFailure();
-    ResetEngine();
-    std::filesystem::remove(PathOf("New.QzD"));
-    std::filesystem::remove(PathOf("New.QzR"));
-    ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+    ExpectCompactedThenBackToTheOld();
     ASSERT_EQ(Snapshot(), before);
   }
   {
