@@ -11,11 +11,13 @@
 #include "engine/records/table_list.h"
 #include "engine/sort/alternate_titles.h"
 #include "language/interpreter/operate.h"
+#include "language/runtime/top_res_file.h"
 #include "language/tokens/name_tables.h"
 #include "language/variables/variable_access.h"
 #include "language/variables/variables_table.h"
 #include "maintenance/database/table_names.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/dates_calendar.h"
 #include "resources/runtime/dates_text.h"
@@ -337,7 +339,12 @@ void ExpandStringListReference(unsigned char string[256]) {
   ToP(s.substr(comma + 1), item);
   const int16_t l = ListRefNumber(list), i = ListRefNumber(item);
   if (l == 0 || i == 0) return;
+  // The item comes from the top of the resource files the methods opened;
+  // the file current before is current again afterwards.
+  const int16_t current = TbxResourceFileCurrent();
+  UseTopResFile();
   GetIndString(string, l, i);
+  if (current >= 0 && TbxResourceFileCurrent() != current) TbxResourceFileUse(current);
 }
 
 int32_t CountTextReferences(TbxHandle text) { return CountReferences(HandleText(text)); }

@@ -19,7 +19,9 @@ void ExpandTextReferences(TbxHandle text, TbxHandle descriptor, TbxHandle record
 void ExpandReferencesInString(unsigned char string[256], int32_t maximum, TbxHandle descriptor,
                               TbxHandle record, bool listReferences);
 // ":list,item" (the first character is not read) becomes that item of that
-// string list; a string without ',' from its second character on stays.
+// string list, read with the top of the methods' resource files current
+// (UseTopResFile; the current file is current again afterwards); a string
+// without ',' from its second character on, or naming list or item 0, stays.
 void ExpandStringListReference(unsigned char string[256]);
 // A number of a list reference: an interprocess variable's value (0xD7 or
 // the interprocess prefix first), else the decimal text.

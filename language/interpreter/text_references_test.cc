@@ -9,11 +9,13 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/table_list.h"
 #include "language/interpreter/operate.h"
+#include "language/runtime/top_res_file.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 #include "language/variables/variables_table.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -99,6 +101,22 @@ TEST_F(TextReferencesTest, ListReferencesAndPlaceholders) {
   std::memcpy(s, P(":1000"), 6);
   ExpandStringListReference(s);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), ":1000");
+
+  // The item comes from the top of the methods' resource files, which the
+  // command library makes current; the current file is current again after.
+  AddPlatform(TbxFourCC("STR#"), 9003, StringList({"no", "yes"}));
+  StringListCacheReset();
+  std::memcpy(s, P(":9003,2"), 8);
+  ExpandStringListReference(s);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "yes");
+  static int16_t top;
+  top = appRef_;
+  SetUseTopResFileRoutine([] { TbxResourceFileUse(top); });
+  std::memcpy(s, P(":9003,2"), 8);
+  ExpandStringListReference(s);
+  SetUseTopResFileRoutine(nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "True");  // the program's list
+  EXPECT_EQ(TbxResourceFileCurrent(), ownRef_);
 
   std::memcpy(s, P("on #D"), 6);
   EXPECT_EQ(ExpandDefaultPlaceholder(s, 0, TbxHandle{}), kValDate);

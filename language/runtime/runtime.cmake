@@ -5,6 +5,7 @@ list(APPEND LANGUAGE_SOURCES
   runtime/language_errors.cc
   runtime/runtime_files.cc
   runtime/runtime_support.cc
-  runtime/runtime_tables.cc)
+  runtime/runtime_tables.cc
+  runtime/top_res_file.cc)
 list(APPEND LANGUAGE_TESTS
   runtime/runtime_support_test.cc)
