@@ -42,6 +42,18 @@ class Band : public VFrame {
   uint32_t rgb_;
 };
 
+// Counts the drawings opened on the window.
+class CountingWindow : public VWindow {
+ public:
+  CountingWindow() : VWindow(nullptr, kWindowDocument, true, false, true) {}
+  VPainter* GetPainter() override {
+    VPainter* painter = VWindow::GetPainter();
+    if (painter != nullptr) ++opened;
+    return painter;
+  }
+  int opened = 0;
+};
+
 class Scrolling : public testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +63,7 @@ class Scrolling : public testing::Test {
     tbx::ResetScript();
     tbx::SetClock(&clock_);
     VI_CreateManager();
-    window_ = new VWindow(nullptr, kWindowDocument, true, false, true);
+    window_ = new CountingWindow;
     window_->SetPosition(40, 60, 0);
     window_->SetSize(200, 160, 0);
     window_->SetVisible(true);
@@ -96,7 +108,7 @@ class Scrolling : public testing::Test {
     return std::to_string(window_->GetLeft() + x) + " " + std::to_string(window_->GetTop() + y);
   }
   tbx::FakeClock clock_;
-  VWindow* window_ = nullptr;
+  CountingWindow* window_ = nullptr;
   VViewScroller* scroller_ = nullptr;
 };
 
@@ -195,6 +207,49 @@ TEST_F(Scrolling, BothWaysOfDrawingAtOnceEndAsAFullRedraw) {
   Wheel(-3);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
                             "scroller_region_scrolled"));
+}
+
+// A sequence of scrolls (-972 ... -971) draws through the one painter the
+// scroller takes at its start: every scroll of it draws at once, the window's
+// drawing stays open until the end (another frame then only marks), nested
+// sequences end with the outermost, and a scroller closed inside a sequence
+// gives the painter back.
+TEST_F(Scrolling, ASequenceOfScrollsDrawsThroughOnePainter) {
+  VScrolledView* view = scroller_->GetScrolledView();
+  for (const bool region : {false, true}) {
+    scroller_->SetRegionDrawing(region);
+    scroller_->ScrollBy(0, -1000, 1);
+    scroller_->Invalidate(2);
+    const int before = window_->opened;
+    view->Notify(view, kNotifyScrollBegin, 0);
+    view->Notify(view, kNotifyScrollBegin, 0);
+    for (const int32_t step : {48, 96, -48}) view->Notify(view, kNotifyScrollV, step);
+    EXPECT_EQ(view->GetScrollOffset().v, 96);
+    EXPECT_EQ(Pixel(50, 10), kBands[1]);  // drawn at once: content 106
+    EXPECT_EQ(window_->GetPainter(), nullptr) << "the sequence's drawing is open";
+    view->Notify(view, kNotifyScrollEnd, 0);
+    EXPECT_EQ(window_->GetPainter(), nullptr) << "the inner end keeps it";
+    view->Notify(view, kNotifyScrollEnd, 0);
+    EXPECT_EQ(window_->opened - before, 1) << "region " << region;
+    const TbxRaster scrolled = *TbxPortRaster(TbxWindowGetPort(window_->GetPort()));
+    scroller_->Invalidate(2);  // opens and closes a drawing of its own
+    EXPECT_EQ(window_->opened - before, 2);
+    ASSERT_EQ(scrolled.pixels, TbxPortRaster(TbxWindowGetPort(window_->GetPort()))->pixels)
+        << "region " << region;
+    view->Notify(view, kNotifyScrollEnd, 0);  // an end without a start changes nothing
+    EXPECT_EQ(window_->opened - before, 2);
+  }
+  // A wheel notch is one sequence: one drawing.
+  const int before = window_->opened;
+  Wheel(-2);
+  EXPECT_EQ(window_->opened - before, 1);
+  view->Notify(view, kNotifyScrollBegin, 0);
+  scroller_->Close();
+  delete scroller_;
+  scroller_ = nullptr;
+  VPainter* painter = window_->GetPainter();
+  EXPECT_NE(painter, nullptr) << "the closed scroller released the drawing";
+  if (painter != nullptr) window_->EndDrawing();
 }
 
 // A scroll with nothing to draw through (no native window) moves the

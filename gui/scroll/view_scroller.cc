@@ -71,7 +71,17 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   const int16_t barMode = mode == kScrollDrawNow ? int16_t(0) : mode;
   if (h_bar_ != nullptr && dx != 0) h_bar_->SetValue(h_bar_->GetValue() + dx, barMode);
   if (v_bar_ != nullptr && dy != 0) v_bar_->SetValue(v_bar_->GetValue() + dy, barMode);
-  VPainter* painter = mode == kScrollDrawNow ? GetPainter() : nullptr;
+  // A sequence's painter is the scroller's own drawing: taken at -972 with
+  // the origin at the scroller, released at -971.
+  VPainter* painter = nullptr;
+  bool opened = false;
+  if (mode == kScrollDrawNow) {
+    painter = drawing_painter_;
+    if (painter == nullptr) {
+      painter = GetPainter();
+      opened = painter != nullptr;
+    }
+  }
   if (painter == nullptr) {
     view_->MoveBy(dx, dy);
     view_->Invalidate(1);
@@ -93,7 +103,7 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
     DrawScrollWhole(painter, dx, dy);
   }
   painter->PopClip();
-  EndDrawing();
+  if (opened) EndDrawing();
 }
 
 void VViewScroller::DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy) {
@@ -147,12 +157,32 @@ bool VViewScroller::Notify(VFrame* sender, int32_t code, intptr_t data) {
       Layout();
       return true;
     case kNotifyScrollBegin:
-      ++sequence_depth_;
+      BeginSequence();
       return true;
     case kNotifyScrollEnd:
-      if (sequence_depth_ > 0) --sequence_depth_;
+      EndSequence();
       return true;
     default:
       return VView::Notify(sender, code, data);
   }
+}
+
+// Sequences nest: the outermost one takes the painter and releases it.
+void VViewScroller::BeginSequence() {
+  if (sequence_depth_++ == 0) drawing_painter_ = GetPainter();
+}
+
+void VViewScroller::EndSequence() {
+  if (sequence_depth_ == 0 || --sequence_depth_ > 0) return;
+  if (drawing_painter_ == nullptr) return;
+  drawing_painter_ = nullptr;
+  EndDrawing();
+}
+
+void VViewScroller::Close() {
+  if (sequence_depth_ > 0) {
+    sequence_depth_ = 1;
+    EndSequence();
+  }
+  VView::Close();
 }

@@ -5,7 +5,9 @@
 // vertically, -987 both packed: horizontal in the high 16 bits, vertical in
 // the low, signed) scroll the view and move the bars; -983 lays the bars out
 // again from the view's extent; -972 and -971 open and close a sequence of
-// scrolls.
+// scrolls (a wheel notch's), through which the scroller keeps one painter:
+// the window has one drawing open at a time, and each scroll of the
+// sequence draws through it instead of opening and closing its own.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,8 @@ class VViewScroller : public VView {
 
   bool Notify(VFrame* sender, int32_t code, intptr_t data) override;
   void SetSize(int32_t width, int32_t height, int16_t redraw) override;
+  // Releases the painter of an open sequence first.
+  void Close() override;
   // Clamps by the view, moves the bars, then draws by the mode.
   virtual void ScrollBy(int32_t dx, int32_t dy, int16_t mode);
   // The previous view is closed and deleted; the new one joins the scroller.
@@ -52,6 +56,8 @@ class VViewScroller : public VView {
  private:
   void DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy);
   void DrawScrollByRegion(VPainter* painter, int32_t dx, int32_t dy);
+  void BeginSequence();
+  void EndSequence();
 
   VScrolledView* view_ = nullptr;
   VScrollBar* h_bar_ = nullptr;
@@ -61,4 +67,7 @@ class VViewScroller : public VView {
   uint8_t region_drawing_ = 0;
   int16_t size_box_variant_;
   int32_t sequence_depth_ = 0;
+  // The painter kept from the sequence's -972 to its -971; null outside a
+  // sequence or when no painter could be had then.
+  VPainter* drawing_painter_ = nullptr;
 };
