@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/host/window_services.h"
+#include "commands/host/host_service_table.h"
+#include "commands/host/system_services.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/record_helpers.h"
@@ -18,11 +19,10 @@ constexpr int16_t kLastService = 607;
 
 // How the entry itself answers a number before any family serves it.
 enum class Entry : uint8_t {
-  kUnserved = 0,    // undefined, or a service not served here: -1
+  kUnserved = 0,    // a family's routine (host_service_table.h), else -1
   kNoEffect,        // accepted, does nothing
   kFixed,           // a fixed answer (FixedAnswer)
   kKeyboard,        // the keyboard-mapping selectors, served by the shell
-  kNextWindowKind,  // 357
 };
 
 constexpr int16_t kNoEffectNumbers[] = {
@@ -48,10 +48,25 @@ constexpr EntryTable MakeEntryTable() {
   for (const int16_t n : kNoEffectNumbers) table[n] = Entry::kNoEffect;
   for (const int16_t n : kFixedNumbers) table[n] = Entry::kFixed;
   for (const int16_t n : kKeyboardNumbers) table[n] = Entry::kKeyboard;
-  table[357] = Entry::kNextWindowKind;
   return table;
 }
 constexpr EntryTable kEntries = MakeEntryTable();
+
+using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
+
+// The families' routines by number, gathered once.  A number the entry
+// answers itself keeps the entry's answer.
+const RoutineTable& Routines() {
+  static const RoutineTable table = [] {
+    RoutineTable t{};
+    for (const auto rows : {WindowServiceRows(), SystemServiceRows()})
+      for (const HostServiceRow& row : rows)
+        if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
+          t[row.number] = row.serve;
+    return t;
+  }();
+  return table;
+}
 
 bool IsGuarded(int16_t s) {
   return std::any_of(kGuardedRanges.begin(), kGuardedRanges.end(),
@@ -106,11 +121,12 @@ void Dispatch(int16_t s, bool blocked, PluginParamBlock* block) {
     case Entry::kKeyboard:
       AppHostServiceEntry(s, block);
       return;
-    case Entry::kNextWindowKind:
-      ServeNextWindowKind(block);
-      return;
     case Entry::kUnserved:
-      block->result = -1;
+      if (const HostServiceRoutine serve = Routines()[s]) {
+        serve(block);
+      } else {
+        block->result = -1;
+      }
       return;
   }
 }
@@ -162,6 +178,7 @@ void InstallHostEntry() {
 }
 
 void RemoveHostEntry() {
+  ReleaseHostFolders();
   SetFrameworkHostEntry(nullptr);
   SetDebugLogPluginHooks({});
 }

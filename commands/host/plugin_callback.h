@@ -16,7 +16,7 @@
 // Result codes: 0 done; -1 an undefined number (0, above 607, or a gap of the
 // numbering) or a service this program does not serve.  The accepted numbers
 // without effect answer 0 and change nothing; the fixed answers write what
-// they always answer; 357 sets the next window's kind (window_services.h).
+// they always answer; the families of host_service_table.h serve the rest.
 // The record services (1-8, 13-20, 24-31, 36, 40-44, 48,
 // 49, 51, 57, 73-76, 166, 559) do nothing at all, result staying 0, while the
 // running task's record services are blocked.

@@ -1,5 +1,12 @@
 #include "commands/host/window_services.h"
 
+#include <cstring>
+
+#include "commands/host/host_service_table.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_windows.h"
+#include "shell/processes/event_queues.h"
+#include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -8,7 +15,28 @@ namespace {
 constexpr int32_t kKindOfSelector[] = {0, 1, 2, 4, 4, 4, 5, 3, 7, 8, 6, 9};
 constexpr int16_t kSelectorCount = int16_t(sizeof kKindOfSelector / sizeof kKindOfSelector[0]);
 
+constexpr HostServiceRow kRows[] = {
+    {357, &ServeNextWindowKind},
+    {418, &ServeWindowActiveFlag},
+    {560, &ServePostEvent},
+};
+
+// The event record held by the handle id, false when the id names no handle
+// of at least a record's size.
+bool ReadEventRecord(uint32_t id, ProcessEventRecord* out) {
+  const TbxHandle handle{id};
+  if (!handle || !TbxHandleIsValid(handle) ||
+      TbxHandleGetSize(handle) < int32_t(sizeof(ProcessEventRecord)))
+    return false;
+  const void* data = TbxHandleDeref(handle);
+  if (data == nullptr) return false;
+  std::memcpy(out, data, sizeof *out);
+  return true;
+}
+
 }  // namespace
+
+std::span<const HostServiceRow> WindowServiceRows() { return kRows; }
 
 void ServeNextWindowKind(PluginParamBlock* block) {
   const int16_t selector = int16_t(block->paramA & 0xFFFF);
@@ -17,4 +45,30 @@ void ServeNextWindowKind(PluginParamBlock* block) {
     return;
   }
   SetNextWindowKind(kKindOfSelector[selector]);
+}
+
+void ServeWindowActiveFlag(PluginParamBlock* block) {
+  const TbxNativeWindow window = block->pointer;
+  // Registering an id that names no window would leave an entry behind.
+  if (window == 0 || !TbxNativeWindowExists(window)) {
+    block->result = -1;
+    return;
+  }
+  WindowSetActiveFlag(window, block->flagA != 0);
+}
+
+void ServePostEvent(PluginParamBlock* block) {
+  ProcessEventRecord record;
+  if (!ReadEventRecord(block->pointer, &record)) {
+    block->result = -1;
+    return;
+  }
+  int16_t process = int16_t(block->paramA & 0xFFFF);
+  // Keys belong to the process whose window receives them, not to whoever
+  // posts them.
+  if (record.kind == kEventKeyDown && (process == 0 || process != GetFrontProcess())) {
+    const int16_t owner = ProcessOfWindow(WindowForKeyEvent(record));
+    if (owner != 0) process = owner;
+  }
+  ProcessPostEventRecord(record, process);
 }

@@ -28,6 +28,7 @@ enum class HostObjectKind : uint8_t {
   kBuffer = 5,
   kWindow = 6,
   kFormContext = 7,
+  kFolder = 8,  // a VFolder the host answers (special folders)
 };
 
 // Registers object (size bytes, 0 for an object without a byte size such as a

@@ -1,0 +1,25 @@
+// The services the host entry dispatches to, by family: each family lists
+// the numbers it serves with the routine that serves each.  The entry
+// (plugin_callback.cc) gathers the rows into one table indexed by number;
+// a number no family lists and the entry does not answer itself is -1.
+//
+// A routine receives the block with result already 0 and the number made
+// positive; it answers in the block and returns nothing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kernel/system/plugin_param_block.h"
+
+using HostServiceRoutine = void (*)(PluginParamBlock* block);
+
+struct HostServiceRow {
+  int16_t number;
+  HostServiceRoutine serve;
+};
+
+// Windows and events (window_services.cc): 357, 418, 560.
+std::span<const HostServiceRow> WindowServiceRows();
+// Folders and libraries of the system (system_services.cc): 551, 565.
+std::span<const HostServiceRow> SystemServiceRows();
