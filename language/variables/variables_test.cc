@@ -9,6 +9,7 @@
 #include "language/values/array_elements.h"
 #include "language/values/value_test_support.h"
 #include "language/variables/language_services.h"
+#include "language/variables/language_process_test_support.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 #include "language/variables/variable_refs.h"
@@ -353,17 +354,7 @@ TEST_F(ByNameTest, EngineHooksStoreAndTypeCells) {
 }
 
 // Per-process records through the process layer.
-class TaskRecordTest : public process_test::ProcessTest {
- protected:
-  void SetUp() override {
-    InstallLanguageTaskHooks();
-    ProcessTest::SetUp();
-  }
-  void TearDown() override {
-    ProcessTest::TearDown();
-    RemoveLanguageTaskHooks();
-  }
-};
+using TaskRecordTest = language_test::LanguageProcessTest;
 
 TEST_F(TaskRecordTest, EachProcessHasItsOwnVariablesAndRuntimeError) {
   std::string seen;

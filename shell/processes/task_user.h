@@ -60,9 +60,13 @@ class taskuser : public TaskUserBasic {
   // The language runtime's record of the task.
   struct ProcessRuntimeRecord {
     uint8_t interruptible_wait = 0;  // a flag wait may be cut short by quitting or abort
-    // The process's current variables are a dialog's (its dialog context is
-    // entered); set by the dialog contexts, read by the debug log.
+    // The three runtime-mode flags of the dialog contexts
+    // (language/dialogs/runtime_mode.h), in their saved order: a dialog's
+    // form and its code run; the process's current variables are a dialog's
+    // (read by the debug log as well); the process stepped out of its dialog.
+    uint8_t dialog_form_mode = 0;
     uint8_t in_dialog_context = 0;
+    uint8_t stepped_out = 0;
   };
 
   // What the host service entry and its services keep per task.

@@ -1,0 +1,90 @@
+// The forms layer as the dialog contexts see it.
+//
+// The forms lie above the language: a dialog's data-entry context (the form
+// engine's record of one running form, with its form context base) is made,
+// driven and read only through this interface, which the forms layer
+// installs at start-up.  While none is installed a dialog context still
+// exists (its variables can be preset and read) but no form loads, so no
+// dialog opens.
+//
+// A data-entry context keeps the fields the dialog reads and writes in a
+// DialogEntryFields record of its own (Fields); the engine reads them as the
+// dialog left them, and sets the closed, cancelled and hit-name fields as its
+// objects act.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tbx_types.h"
+#include "platform/tbx_windows.h"
+#include "shell/processes/process_events.h"
+
+class VQzVariables;
+struct DialogContext;
+struct DialogForm;  // the forms layer's data-entry context
+
+// A routine that receives the events of a dialog: a registered dialog's event
+// callback (true when it took the event), and the callback a modal step hands
+// to the form's event dispatch for the length of one event.
+using DialogEventCallback = bool (*)(DialogContext* context, ProcessEventRecord* event);
+
+// Form events: a 16-byte record whose first word is the code (kind); event 36
+// carries a 32-bit value after the code (message), event 34 a word the form
+// sets to 1 when the entered object accepts leaving (message's first bytes).
+enum : uint16_t {
+  kFormEventLoad = 16,
+  kFormEventClose = 17,
+  kFormEventIdle = 18,
+  kFormEventRefresh = 32,
+  kFormEventValidate = 34,
+  kFormEventFitWindow = 35,
+  kFormEventValue = 36,
+  kFormEventGoto = 37,
+};
+
+struct DialogEntryFields {
+  TbxNativeWindow window = 0;        // the dialog's window, 0 none
+  uint32_t dialog_link = 0;          // id of the owning dialog context (dialog_context.h), 0 none
+  int16_t start_page = 1;
+  int32_t current_object = -1;       // index of the entered object, -1 at opening
+  uint8_t mode_bytes[4] = {};        // set to 1, 0, 0, 1 at opening
+  int32_t cleared_fields[2] = {};    // cleared when the dialog makes the context
+  uint8_t closed = 0;                // an accepting or cancelling object acted
+  uint8_t cancelled = 0;             // it was a cancelling one
+  unsigned char hit_name[32] = {};   // the object whose action ended the last event
+  DialogEventCallback event_callback = nullptr;  // during one event
+  ProcessEventRecord* current_event = nullptr;   // during one event
+  int32_t idle_rate = 0;             // -1 none, 0 default, 1 to 5 ticks
+  uint32_t idle_tick = 0;            // tick at which the rate was set
+  int16_t goto_page = 0;             // page to go to, 0 none
+  unsigned char goto_object[32] = {};  // pending go-to object by name, empty none
+  uint8_t event_in_progress = 0;     // non-zero while the form handles an event
+  int16_t window_setting = 0;        // the language window setting at opening
+};
+
+class DialogFormEngine {
+ public:
+  virtual ~DialogFormEngine() = default;
+  // A new data-entry context owned by the dialog (its form context base
+  // built); null when memory is short.
+  virtual DialogForm* NewForm(DialogContext* owner) = 0;
+  // Deletes a context made by NewForm (its window is detached already).
+  virtual void DeleteForm(DialogForm* form) = 0;
+  virtual DialogEntryFields* Fields(DialogForm* form) = 0;
+  // The form's event handling (platform events unchanged, form events).
+  virtual void HandleEvent(DialogForm* form, ProcessEventRecord* event) = 0;
+  // Loads form formNumber with its compiled code (0 none) and makes its
+  // objects; true when the context holds a form record afterwards, *resFile
+  // then the form's own resource file.
+  virtual bool LoadFormByNumber(DialogForm* form, int16_t formNumber, int16_t codeNumber,
+                                int16_t* resFile) = 0;
+  // Replaces (and deletes) the form's window object: one for window, none for 0.
+  virtual void SetWindow(DialogForm* form, TbxNativeWindow window) = 0;
+  // The form's variable table of a kind (0 locals, 1 its dialog's or
+  // process's, 2 interprocess); null for other kinds.
+  virtual VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) = 0;
+};
+
+// Installs the forms layer's engine (null takes it out); not owned.
+void SetDialogFormEngine(DialogFormEngine* engine);
+DialogFormEngine* GetDialogFormEngine();

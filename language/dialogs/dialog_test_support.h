@@ -1,0 +1,92 @@
+// A scripted form engine for the dialog tests: each data-entry context
+// records the events it gets (with the variables table and flags current at
+// the time) and answers them from a script; objects are named, bound to
+// variables and "clicked" by name.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_form_engine.h"
+#include "language/dialogs/runtime_mode.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_resources.h"
+
+struct DialogForm {
+  DialogEntryFields fields;
+  DialogContext* owner = nullptr;
+  bool loaded = false;
+  TbxNativeWindow window_object = 0;  // the window given to SetWindow
+  struct Seen {
+    uint16_t code;
+    uint32_t message;
+    VQzVariables* variables;  // the process's current table then
+    RuntimeModeFlags flags;
+    int16_t resFile;
+  };
+  std::vector<Seen> events;
+  // Called for each event after it is recorded (may be empty).
+  std::function<void(DialogForm*, ProcessEventRecord*)> on_event;
+};
+
+namespace dialog_test {
+
+inline void SetName(unsigned char out[32], const std::string& name) {
+  out[0] = uint8_t(name.size() > 31 ? 31 : name.size());
+  std::memcpy(out + 1, name.data(), out[0]);
+}
+inline std::string Name(const unsigned char* p) { return std::string(p + 1, p + 1 + p[0]); }
+
+class FakeFormEngine : public DialogFormEngine {
+ public:
+  DialogForm* NewForm(DialogContext* owner) override {
+    if (refuse_new) return nullptr;
+    auto* form = new DialogForm;
+    form->owner = owner;
+    form->fields.start_page = 0;  // the dialog sets it
+    form->fields.cleared_fields[0] = form->fields.cleared_fields[1] = 7;
+    ++live;
+    return form;
+  }
+  void DeleteForm(DialogForm* form) override {
+    --live;
+    delete form;
+  }
+  DialogEntryFields* Fields(DialogForm* form) override { return &form->fields; }
+  void HandleEvent(DialogForm* form, ProcessEventRecord* event) override {
+    form->events.push_back({event->kind, event->message, CurrentLanguageTask()->current_variables,
+                            CurrentRuntimeModeFlags(), TbxResourceFileCurrent()});
+    if (form->on_event) form->on_event(form, event);
+  }
+  bool LoadFormByNumber(DialogForm* form, int16_t formNumber, int16_t codeNumber,
+                        int16_t* resFile) override {
+    (void)codeNumber;
+    form->loaded = formNumber != refuse_form;
+    if (form->loaded) *resFile = form_file;
+    return form->loaded;
+  }
+  void SetWindow(DialogForm* form, TbxNativeWindow window) override {
+    form->window_object = window;
+  }
+  VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override {
+    (void)kind;
+    return form->owner != nullptr ? form->owner->variables : nullptr;
+  }
+
+  // Event codes a form got, in order.
+  static std::vector<uint16_t> Codes(const DialogForm* form) {
+    std::vector<uint16_t> codes;
+    for (const auto& e : form->events) codes.push_back(e.code);
+    return codes;
+  }
+
+  bool refuse_new = false;
+  int16_t refuse_form = -1;
+  int16_t form_file = -1;
+  int live = 0;
+};
+
+}  // namespace dialog_test

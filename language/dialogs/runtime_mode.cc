@@ -1,0 +1,46 @@
+#include "language/dialogs/runtime_mode.h"
+
+#include "shell/processes/process_globals.h"
+#include "shell/processes/task_user.h"
+
+namespace {
+
+// The program's own flags while no process runs (tools, tests, the start).
+taskuser::ProcessRuntimeRecord gProgramFlags;
+
+taskuser::ProcessRuntimeRecord& Record() {
+  return CurrentTaskUser != nullptr ? CurrentTaskUser->runtime : gProgramFlags;
+}
+
+}  // namespace
+
+RuntimeModeFlags CurrentRuntimeModeFlags() {
+  const taskuser::ProcessRuntimeRecord& r = Record();
+  return RuntimeModeFlags{r.dialog_form_mode, r.in_dialog_context, r.stepped_out};
+}
+
+void SetRuntimeModeFlags(bool formMode, bool inDialog, bool steppedOut) {
+  taskuser::ProcessRuntimeRecord& r = Record();
+  r.dialog_form_mode = formMode ? 1 : 0;
+  r.in_dialog_context = inDialog ? 1 : 0;
+  r.stepped_out = steppedOut ? 1 : 0;
+}
+
+void SaveRuntimeModeFlags(uint8_t save[3], bool formMode, bool inDialog, bool steppedOut) {
+  const RuntimeModeFlags now = CurrentRuntimeModeFlags();
+  save[0] = now.form_mode != 0;
+  save[1] = now.in_dialog != 0;
+  save[2] = now.stepped_out != 0;
+  SetRuntimeModeFlags(formMode, inDialog, steppedOut);
+}
+
+void RestoreRuntimeModeFlags(const uint8_t save[3]) {
+  SetRuntimeModeFlags(save[0] != 0, save[1] != 0, save[2] != 0);
+}
+
+bool InDialogFormMode() { return CurrentRuntimeModeFlags().form_mode != 0; }
+
+bool InsideDialogVariables() {
+  const RuntimeModeFlags f = CurrentRuntimeModeFlags();
+  return f.in_dialog != 0 && f.stepped_out == 0;
+}
