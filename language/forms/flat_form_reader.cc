@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/forms/object_records.h"
+#include "language/interpreter/text_references.h"
 #include "platform/tbx_extended.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
@@ -20,6 +21,8 @@ constexpr int32_t kRangeString = 70;
 constexpr int32_t kRangeBoundTypes[2] = {10, 22};
 constexpr int16_t kMethodMarker = -2;
 constexpr int32_t kNameMax = 31;
+// A list reference (":list,item") is read from at most this many characters.
+constexpr int32_t kListReferenceMax = 40;
 
 struct Reader {
   const uint8_t* data = nullptr;
@@ -156,11 +159,29 @@ bool ReadTail(Reader& r, TbxHandle record, int32_t methodAt, int32_t rangeAt) {
   return v == 0 || ReadRangeBlock(r, record, rangeAt);
 }
 
+bool IsListReference(const uint8_t* characters, int32_t count) {
+  return count > 1 && characters[0] == ':';
+}
+
+// A string or text beginning with ':' names an item of a string list and is
+// replaced by it (the first kListReferenceMax characters are read); others
+// are copied as they stand.  out holds at most limit characters.
+void CopyExpanded(const uint8_t* characters, int32_t count, int32_t limit, uint8_t out[256]) {
+  const bool reference = IsListReference(characters, count);
+  if (reference) count = std::min(count, kListReferenceMax);
+  out[0] = uint8_t(std::min(count, int32_t(255)));
+  std::memcpy(out + 1, characters, out[0]);
+  if (reference) ExpandStringListReference(out);
+  out[0] = uint8_t(std::min<int32_t>(out[0], limit));
+}
+
 bool ReadField(Reader& r, TbxHandle record) {
   const uint8_t* s = nullptr;
   if (!ReadBody(r, record, 28) || !ReadString(r, &s)) return false;
   ResolveColors(record, 22, kFieldForeColor, kFieldBackColor);
-  ObjPutBytes(record, kFieldFormat, s, 1 + s[0]);
+  uint8_t format[256];
+  CopyExpanded(s + 1, s[0], 255, format);
+  ObjPutBytes(record, kFieldFormat, format, 1 + format[0]);
   return ReadTail(r, record, kFieldMethod, kFieldEntryInfo);
 }
 
@@ -170,7 +191,9 @@ bool ReadVariable(Reader& r, TbxHandle record) {
   if (!ReadBody(r, record, 40) || !Read16(r, &unused) || !ReadString(r, &s)) return false;
   if (s[0] > kNameMax) return Fail(r, kFormResourceErr);
   ResolveColors(record, 28, kVarForeColor, kVarBackColor);
-  ObjPutBytes(record, kVarName, s, 1 + s[0]);
+  uint8_t name[256];
+  CopyExpanded(s + 1, s[0], kNameMax, name);
+  ObjPutBytes(record, kVarName, name, 1 + name[0]);
   if (!ReadTail(r, record, kVarMethod, kVarEntryInfo)) return false;
   if (ObjGet8(record, kVarSubKind) == kVarSubKindArray) r.arrays.push_back(record);
   return true;
@@ -200,7 +223,10 @@ bool ReadText(Reader& r, TbxHandle record) {
   const uint8_t* text = TakePadded(r, length);
   if (!text) return false;
   ResolveColors(record, 24, kTextForeColor, kTextBackColor);
-  return KeepBytes(r, record, kTextHandle, text, length);
+  if (!IsListReference(text, length)) return KeepBytes(r, record, kTextHandle, text, length);
+  uint8_t item[256];
+  CopyExpanded(text, length, 255, item);
+  return KeepBytes(r, record, kTextHandle, item + 1, item[0]);
 }
 
 bool ReadPicture(Reader& r, TbxHandle record) {

@@ -2,7 +2,9 @@
 // version, a 16-bit page count N, then N object lists, each object introduced
 // by a 16-bit word whose first byte is its kind.  Every object becomes an
 // object record (object_records.h) in its page's chain, in resource order;
-// groups are flattened into the chain where they stood.
+// groups are flattened into the chain where they stood.  A field's format, a
+// variable's name and a text that begin with ':' are list references
+// (":list,item"): they hold the item of that string list they name.
 //
 // Every string, length, count, picture size and range block is checked against
 // the resource's size before it is read: damage answers kFormResourceErr and

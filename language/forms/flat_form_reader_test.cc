@@ -14,6 +14,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
+#include "resources/runtime/string_lists.h"
 
 namespace {
 
@@ -326,6 +327,36 @@ TEST_F(FormResourceTest, LoadsAFlatFormByNumber) {
   EXPECT_FALSE(form);
   EXPECT_EQ(LoadFormRecord(1003, &form), kResNotFound);
   EXPECT_FALSE(form);
+}
+
+TEST_F(FormResourceTest, ListReferencesBecomeTheItemsTheyName) {
+  // 'STR#' 1000: a big-endian count, then the items.
+  std::vector<uint8_t> list = {0, 2};
+  for (const std::string item : {"first", "The second item"}) {
+    list.push_back(uint8_t(item.size()));
+    list.insert(list.end(), item.begin(), item.end());
+  }
+  Add(1000, list, TbxFourCC("STR#"));
+  StringListCacheReset();
+  const std::string longReference = ":1000,2" + std::string(50, ' ');
+  FlatForm f = Head(1).Text(":1000,2").Field(":1000,1").Variable(":1000,2", 0, 9, 9);
+  f.Text(longReference).Text(":").Text("no:1000,2").Text(":1000");
+  Add(1000, f.End().b);
+  TbxHandle form{};
+  ASSERT_EQ(LoadFormRecord(1000, &form), 0);
+  const auto p = Page(form, 1);
+  ASSERT_EQ(p.size(), 7u);
+  EXPECT_EQ(TextOf(p[0]), "The second item");
+  EXPECT_EQ(PStringAt(p[1], kFieldFormat), "first");
+  EXPECT_EQ(PStringAt(p[2], kVarName), "The second item");
+  // Only the first 40 characters are read: the spaces after the reference
+  // still end it.
+  EXPECT_EQ(TextOf(p[3]), "The second item");
+  // Not references: as stored.
+  EXPECT_EQ(TextOf(p[4]), ":");
+  EXPECT_EQ(TextOf(p[5]), "no:1000,2");
+  EXPECT_EQ(TextOf(p[6]), ":1000");
+  ObjectTreeDispose(form);
 }
 
 TEST_F(FormResourceTest, FontsOfFieldsTextsVariablesAndGroupBoxesAreRenumbered) {
