@@ -292,7 +292,7 @@ void tbx::own::WindowSelect(TbxNativeWindow window) {
   if (!Find(window)) return;
   // The window's procedure may name another place, as the program's does
   // to keep the layers of its window table.
-  TbxNativeWindowPos pos{kTbxWindowInFront, 0};
+  TbxNativeWindowPos pos{kTbxWindowInFront, kNativeSwpNoMove};
   TbxNativeSendMessage(window, kNativeMsgWindowPosChanging, 0, reinterpret_cast<intptr_t>(&pos));
   if ((pos.flags & kNativeSwpNoZOrder) == 0) Place(window, pos.insertAfter);
   Reactivate();
@@ -307,7 +307,21 @@ void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front) {
                                             int16_t(h + Width(frame))});
     return;
   }
-  SetContent(window, *r, TbxRectOffsetBy(r->content, h - r->content.left, v - r->content.top),
+  // The window's procedure is told the new place of the frame (in its
+  // parent's coordinates) and may move it elsewhere, as the program's keeps
+  // a floating window below the toolbar when it also comes forward.
+  const TbxRect structure = TbxWindowStructureOf(r->look, r->content);
+  const TbxPoint origin = ParentOrigin(window);
+  const int32_t dh = h - r->content.left, dv = v - r->content.top;
+  TbxNativeWindowPos pos{kTbxWindowInFront, front ? 0u : kNativeSwpNoZOrder,
+                         TbxPoint{int16_t(structure.top + dv - origin.v),
+                                  int16_t(structure.left + dh - origin.h)}};
+  TbxNativeSendMessage(window, kNativeMsgWindowPosChanging, 0, reinterpret_cast<intptr_t>(&pos));
+  r = Find(window);
+  if (!r) return;
+  SetContent(window, *r,
+             TbxRectOffsetBy(r->content, pos.where.h + origin.h - structure.left,
+                             pos.where.v + origin.v - structure.top),
              false);
   if (front) TbxWindowSelect(window);
 }

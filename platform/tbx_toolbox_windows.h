@@ -85,7 +85,9 @@ void TbxWindowHide(TbxWindow window);
 void TbxWindowSelect(TbxNativeWindow window);
 // Moves the content's top left to (h, v) (global; for a window without a
 // record, the native frame's corner in its parent's coordinates); front:
-// selects it too.
+// selects it too.  A toolbox window's procedure gets
+// kNativeMsgWindowPosChanging with the frame's new top left first (with
+// kNativeSwpNoZOrder unless front) and may move it elsewhere.
 void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front = false);
 // Sizes the content; update: the area gained is added to the update region.
 void TbxWindowSize(TbxWindow window, int16_t width, int16_t height, bool update);

@@ -46,11 +46,16 @@ enum : uint32_t {
 constexpr uintptr_t kNativeHitCaption = 2;
 // What kNativeMsgWindowPosChanging tells and the procedure may change:
 // the window it is to stand behind (kTbxWindowInFront, tbx_toolbox_windows.h:
-// the front of its layer) and the flags (kNativeSwpNoZOrder: keep the place).
+// the front of its layer), the flags (kNativeSwpNoMove: the position stays;
+// kNativeSwpNoZOrder: keep the place in the list) and, for a move, the
+// frame's new top left (v, h) in its parent's client coordinates (a
+// top-level window's and a popup's: the screen's).
 struct TbxNativeWindowPos {
   TbxNativeWindow insertAfter;
   uint32_t flags;
+  TbxPoint where{0, 0};
 };
+constexpr uint32_t kNativeSwpNoMove = 0x0002;
 constexpr uint32_t kNativeSwpNoZOrder = 0x0004;
 // What kNativeMsgGetMinMaxInfo tells and the procedure may narrow: the least
 // and greatest content size the tracking keeps to.

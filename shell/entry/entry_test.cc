@@ -14,6 +14,7 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_file_types.h"
@@ -28,6 +29,7 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/ini_profile.h"
 #include "shell/processes/process_test_support.h"
+#include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/startup_flags.h"
 #include "shell/windows/window_hooks.h"
@@ -500,6 +502,9 @@ TEST_F(FrameProcedureTest, AFormOfFixedSizeLimitsItsWindow) {
       << "never more than the screen";
   ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{80, 150}));
   EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInContent) << "fixed both ways";
+  TbxLayerOptionSet(kLayerOptionFreeFormSize, 1);
+  EXPECT_EQ(grow(100, 60), (std::pair<int32_t, int32_t>{300, 160})) << "the layer frees the size";
+  TbxLayerOptionSet(kLayerOptionFreeFormSize, 0);
   WindowClearFixedFormSize(w);
   EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInGrow);
   EXPECT_FALSE(WindowSetFixedFormSize(TbxNativeMdiClient(), TbxPoint{}, TbxPoint{}));
@@ -525,6 +530,52 @@ TEST_F(FrameProcedureTest, ADocumentBehindAModalWindowIsNotActivated) {
   TbxWindowHide(document);
   TbxWindowShow(document);
   EXPECT_EQ(TbxWindowActive(), document) << "a floating palette does not stand in the way";
+}
+
+// With the icon bar in the toolbar's window: a floating palette moved
+// forward keeps its top below the toolbar (a move alone may go anywhere, as
+// may the toolbar's own window), and a window of the frame's brought to the
+// front stands behind the toolbar's window.
+TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
+  TbxPoint client{};
+  ASSERT_TRUE(TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client));
+  CreateToolBar();
+  SetNextWindowKind(kWindowKindFloating);
+  const TbxNativeWindow bar = TbxWindowNew(TbxRect{int16_t(client.v + 12), 0, int16_t(client.v + 42), 600},
+                                           nullptr, true, 1985, kTbxWindowInFront, false, 0);
+  GetToolBar()->SetWindow(bar);
+  GetToolBar()->SetMode(2);
+  ASSERT_EQ(ToolBarHeightForMode(-1), 30);
+  SetNextWindowKind(kWindowKindFloating);
+  const TbxNativeWindow palette = TbxWindowNew(TbxRect{200, 300, 260, 400}, nullptr, true, 1985,
+                                               kTbxWindowInFront, true, 0);
+  ASSERT_TRUE(TbxWindowGetLook(palette).floating);
+  const auto top = [](TbxNativeWindow w) { return TbxWindowStructureRect(w).top; };
+  const int16_t titleBar = int16_t(TbxWindowContentRect(palette).top - top(palette));
+
+  TbxWindowMove(palette, 300, int16_t(client.v + 5), false);
+  EXPECT_EQ(top(palette), client.v + 5 - titleBar) << "a move alone";
+  TbxWindowMove(palette, 300, int16_t(client.v + 5), true);
+  EXPECT_EQ(top(palette), client.v + 30) << "kept below the toolbar";
+  EXPECT_EQ(TbxWindowContentRect(palette).left, 300);
+  EXPECT_EQ(WindowOrder().front(), bar) << "and behind it";
+  TbxWindowMove(palette, 300, 400, true);
+  EXPECT_EQ(TbxWindowContentRect(palette).top, 400) << "lower down, where it was asked";
+  TbxWindowMove(bar, 0, int16_t(client.v + 2), true);
+  EXPECT_EQ(TbxWindowContentRect(bar).top, client.v + 2) << "the toolbar's own window";
+
+  TbxWindowSelect(palette);
+  EXPECT_EQ(WindowOrder()[0], bar);
+  EXPECT_EQ(WindowOrder()[1], palette);
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow document =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  TbxWindowSelect(document);
+  EXPECT_EQ(WindowOrder()[2], document) << "the front of its own layer";
+  DisposeToolBar();
+  EXPECT_EQ(GetToolBarWindow(), 0u);
+  TbxWindowSelect(palette);
+  EXPECT_EQ(WindowOrder().front(), palette) << "no toolbar to stay behind";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/app/tools_app_main.h"
@@ -117,24 +118,67 @@ TbxNativeWindow WindowInFrontOf(TbxNativeWindow window) {
   return previous;
 }
 
+// The toolbar's window; none while a tooltip window is being made.
+TbxNativeWindow ToolBarWindowOf() {
+  const ToolBarQz* toolBar = GetToolBar();
+  return toolBar != nullptr ? toolBar->window() : 0;
+}
+
 // A window coming forward stays behind the windows of the higher kinds the
 // window table places in front of it; the very front when there are none.
-// 0: the new place is taken; 1: the window keeps the place it has.
-intptr_t KeepWindowLayers(TbxNativeWindow window, TbxNativeWindowPos* pos) {
-  if (pos == nullptr || (pos->flags & kNativeSwpNoZOrder) != 0 || !TbxWindowIsVisible(window) ||
-      WindowEntryFind(window, false) == nullptr)
-    return 0;
+// True when the window keeps the place it has, which ends the message.
+bool KeepWindowLayers(TbxNativeWindow window, TbxNativeWindowPos* pos) {
+  if (WindowEntryFind(window, false) == nullptr) return false;
   const TbxNativeWindow place = FindWindowBehind(0, pos->insertAfter, WindowEntryData(window));
   if (place == kTbxWindowInFront || !SameWindowLayer(place, window)) {
     pos->insertAfter = kTbxWindowInFront;
-    return 0;
+    return false;
   }
-  if (place == window || place == pos->insertAfter) return 0;
+  if (place == window || place == pos->insertAfter) return false;
   if (WindowInFrontOf(window) == place) {
     pos->flags |= kNativeSwpNoZOrder;
-    return 1;
+    return true;
   }
   pos->insertAfter = place;
+  return false;
+}
+
+// A floating window that moves keeps its frame's top below the toolbar: at
+// least the toolbar's height into the frame's client area.
+void KeepBelowToolBar(TbxNativeWindow window, TbxNativeWindowPos* pos) {
+  if ((pos->flags & kNativeSwpNoMove) != 0 || WindowEntryData(window) != kWindowKindFloating ||
+      window == ToolBarWindowOf())
+    return;
+  // The frame's client area in the coordinates of the window's parent.
+  TbxPoint client{0, 0}, parent{0, 0};
+  if (TbxNativeMainFrame() != 0) TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client);
+  if (TbxNativeWindowParent(window) != 0)
+    TbxNativeWindowClientOrigin(TbxNativeWindowParent(window), &parent);
+  const int32_t least = client.v - parent.v + ToolBarHeightForMode(-1);
+  if (pos->where.v < least) pos->where.v = static_cast<int16_t>(least);
+}
+
+// A window of the frame's that comes to the very front stands behind the
+// toolbar's window, so the toolbar stays in front.
+void KeepToolBarInFront(TbxNativeWindow window, TbxNativeWindowPos* pos) {
+  const TbxNativeWindow toolBar = ToolBarWindowOf();
+  const TbxNativeWindow frame = TbxNativeMainFrame();
+  if (toolBar == 0 || window == toolBar || frame == 0 || pos->insertAfter != kTbxWindowInFront)
+    return;
+  if (TbxNativeWindowParent(window) != frame && !TbxNativeWindowIsPopup(window)) return;
+  // Only within one layer of the list: elsewhere the toolbar is not among
+  // the windows this one is placed between.
+  if (SameWindowLayer(window, toolBar)) pos->insertAfter = toolBar;
+}
+
+// The place a window is to take (kNativeMsgWindowPosChanging).  Only a
+// visible window that comes forward; 1 when it keeps the place it has.
+intptr_t WindowPlaceChanging(TbxNativeWindow window, TbxNativeWindowPos* pos) {
+  if (pos == nullptr || (pos->flags & kNativeSwpNoZOrder) != 0 || !TbxWindowIsVisible(window))
+    return 0;
+  if (KeepWindowLayers(window, pos)) return 1;
+  KeepBelowToolBar(window, pos);
+  KeepToolBarInFront(window, pos);
   return 0;
 }
 
@@ -142,7 +186,9 @@ intptr_t KeepWindowLayers(TbxNativeWindow window, TbxNativeWindowPos* pos) {
 // and never to more than the screen holds.
 intptr_t KeepFormSize(TbxNativeWindow window, TbxNativeMinMaxInfo* info) {
   const WindowEntry* e = WindowEntryFind(window, false);
-  if (info == nullptr || e == nullptr || e->fixedFormSize == 0) return 0;
+  if (info == nullptr || e == nullptr || e->fixedFormSize == 0 ||
+      TbxLayerOptionGet(kLayerOptionFreeFormSize) != 0)
+    return 0;
   const TbxRect screen = TbxNativeScreenRect();
   const int32_t width = screen.right - screen.left, height = screen.bottom - screen.top;
   info->minWidth = std::min<int32_t>(width, e->formMinSize[0]);
@@ -245,7 +291,7 @@ intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t wParam, i
 
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == kNativeMsgWindowPosChanging)
-    return KeepWindowLayers(window, reinterpret_cast<TbxNativeWindowPos*>(lParam));
+    return WindowPlaceChanging(window, reinterpret_cast<TbxNativeWindowPos*>(lParam));
   if (message == kNativeMsgGetMinMaxInfo)
     return KeepFormSize(window, reinterpret_cast<TbxNativeMinMaxInfo*>(lParam));
   if (message == kNativeMsgNcHitTest) return FormHitTest(window, wParam);

@@ -14,6 +14,9 @@
 enum : uint32_t {
   kNativeMsgSysCommand = 0x0112,
 };
+// The layer's setting that frees form windows of fixed size from their
+// form's limits while a size is tracked.
+constexpr int32_t kLayerOptionFreeFormSize = 1001;
 constexpr uintptr_t kSysCommandClose = 0xF060;
 constexpr uintptr_t kSysCommandRestore = 0xF120;
 // The help file, beside the program, that the Help menu's topics open.
@@ -36,10 +39,13 @@ intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wP
                           intptr_t lParam);
 // Every toolbox window's: Ctrl + right button drags the window by its
 // caption; a window coming forward (kNativeMsgWindowPosChanging) stays
-// behind the windows of higher kinds the window table keeps in front; a
-// form window of fixed size is sized only within the form's limits and has
-// no grow box when both its width and height are fixed; a document does
-// not become active while a window of a kind above 3 stands in front.
+// behind the windows of higher kinds the window table keeps in front, a
+// floating one moved keeps its top below the toolbar, and a window of the
+// frame's stays behind the toolbar's window; a form window of fixed size is
+// sized only within the form's limits (unless the layer's setting 1001 is
+// set) and has no grow box when both its width and height are fixed; a
+// document does not become active while a window of a kind above 3 stands
+// in front.
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Installs them on the main frame, its MDI client and every toolbox window
 // made from now on.

@@ -147,6 +147,12 @@ std::string OldQzToolBar::ItemText(int16_t index) const {
 
 ToolBarQz::~ToolBarQz() {
   if (toolbar == this) toolbar = nullptr;
+  if (window_ != 0 && GetToolBarWindow() == window_) SetToolBarWindow(0);
+}
+
+void ToolBarQz::SetWindow(TbxNativeWindow window) {
+  window_ = window;
+  SetToolBarWindow(window);
 }
 
 void ToolBarQz::SetTBarSetting(uint8_t value, bool store) {

@@ -97,8 +97,9 @@ class ToolBarQz : public VObject {
   void SetTBarSetting(uint8_t value, bool store);
   void ClearFlags();
 
-  // Gives the toolbar its window (none in the program; tests).
-  void SetWindow(TbxNativeWindow window) { window_ = window; }
+  // Gives the toolbar its window (none in the program; tests), which also
+  // becomes the window table's toolbar window.
+  void SetWindow(TbxNativeWindow window);
   TbxNativeWindow window() const { return creating_tooltip_ ? 0 : window_; }
   int16_t mode() const { return mode_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
