@@ -13,6 +13,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/handle_params.cc
   builtin/inline_commands.cc
   builtin/number_commands.cc
+  builtin/structure_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
@@ -20,4 +21,5 @@ list(APPEND COMMANDS_TESTS
   builtin/dispatcher_test.cc
   builtin/handle_params_test.cc
   builtin/number_commands_test.cc
+  builtin/structure_commands_test.cc
   builtin/variable_commands_test.cc)

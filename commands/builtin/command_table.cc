@@ -8,6 +8,7 @@
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/number_commands.h"
+#include "commands/builtin/structure_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
 #include "commands/pictures/picture_commands.h"
