@@ -19,6 +19,8 @@ struct HostServiceRow {
   HostServiceRoutine serve;
 };
 
+// Records and selections (record_services.cc).
+std::span<const HostServiceRow> RecordServiceRows();
 // Windows and events (window_services.cc): 357, 418, 560.
 std::span<const HostServiceRow> WindowServiceRows();
 // Folders and libraries of the system (system_services.cc): 551, 565.

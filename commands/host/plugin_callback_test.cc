@@ -157,7 +157,7 @@ TEST_F(PluginCallbackTest, GuardedServicesAreInertWhileTheTasksRecordServicesAre
   CurrentTaskUser = nullptr;
   PluginParamBlock block = StaleBlock();
   PluginCallback(1, &block);
-  EXPECT_EQ(block.result, -1);
+  EXPECT_EQ(block.result, 4001) << "served: the stale block names no table";
 }
 
 TEST_F(PluginCallbackTest, TheNextWindowKindFollowsTheFrameworksSelector) {
