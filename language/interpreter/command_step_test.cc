@@ -112,8 +112,10 @@ class CommandStepTest : public tokentest::TokenStructureTest {
     AddPlatform(TbxFourCC("SYNT"), 0, Syntax(beep, alert));
     ResetCommandSyntax();
   }
+  // The first error of the run: a value's report, else the code the
+  // runtime error window stored.
   static int16_t FirstError() {
-    return RecordedLanguageErrorCount() ? RecordedLanguageError(0).code : 0;
+    return RecordedLanguageErrorCount() ? RecordedLanguageError(0).code : RuntimeErrorCode;
   }
   static double Number(const char* name) {
     ValueCell v;

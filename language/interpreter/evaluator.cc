@@ -9,7 +9,7 @@
 #include "language/interpreter/field_values.h"
 #include "language/interpreter/operate.h"
 #include "language/interpreter/pointer_record.h"
-#include "language/interpreter/runtime_errors.h"
+#include "language/interpreter/error_reports.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/code_line.h"
 #include "language/tokens/token_text.h"

@@ -10,7 +10,7 @@
 #include "engine/records/table_list.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
-#include "language/interpreter/runtime_errors.h"
+#include "language/interpreter/error_reports.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/token_format.h"
 #include "language/tokens/tokenizer.h"
@@ -267,7 +267,7 @@ int16_t StoreExternal(uint8_t type, const ValueCell* v, FieldValueCell* f) {
   const CellBytes b = BytesOf(v);
   f->handle = b.size ? CopyIn(b.bytes, b.size, type == kFieldText) : TbxHandle{};
   if (b.size && !f->handle) {
-    SignalLanguageError(kErrWrongType, TbxMemoryError());
+    lang::SignalError(kErrWrongType, TbxMemoryError());
     return -1;
   }
   f->length = b.size > 32767 ? int16_t(-1) : int16_t(b.size);
@@ -306,7 +306,7 @@ void FieldRefToValue(const PointerTarget& target, ValueCell* cell) {
   const int16_t error =
       FieldToValue(descriptor, field ? record : TbxHandle{}, field ? field : target.field, cell,
                    KeepFieldReadType != 0);
-  if (error) SignalLanguageError(kErrWrongType, error);
+  if (error) lang::SignalError(kErrWrongType, error);
 }
 
 int16_t StoreValueInField(TbxHandle descriptor, TbxHandle record, int16_t field,
@@ -331,7 +331,7 @@ int16_t StoreValueInField(TbxHandle descriptor, TbxHandle record, int16_t field,
     if (!store) return 0;
   }
   const int16_t error = RecordSetFieldValue(descriptor, record, field, f);
-  if (error) SignalLanguageError(kErrWrongType, error);
+  if (error) lang::SignalError(kErrWrongType, error);
   return 0;
 }
 

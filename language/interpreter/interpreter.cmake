@@ -4,6 +4,9 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/assign_values.cc
   interpreter/command_step.cc
   interpreter/command_syntax.cc
+  interpreter/error_dialogs.cc
+  interpreter/error_reports.cc
+  interpreter/error_texts.cc
   interpreter/evaluator.cc
   interpreter/execution_context.cc
   interpreter/field_values.cc
@@ -11,11 +14,12 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/operate.cc
   interpreter/pointer_record.cc
   interpreter/run_method.cc
-  interpreter/runtime_errors.cc
+  interpreter/runtime_error_window.cc
   interpreter/statements.cc
   interpreter/text_references.cc)
 list(APPEND LANGUAGE_TESTS
   interpreter/command_step_test.cc
+  interpreter/error_reports_test.cc
   interpreter/field_values_test.cc
   interpreter/operate_test.cc
   interpreter/run_method_test.cc
@@ -23,6 +27,6 @@ list(APPEND LANGUAGE_TESTS
 
 if(QZ_TESTS)
   set_source_files_properties(interpreter/run_method_test.cc interpreter/command_step_test.cc
-    interpreter/text_references_test.cc PROPERTIES
+    interpreter/text_references_test.cc interpreter/error_reports_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

@@ -4,7 +4,7 @@
 
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/run_method.h"
-#include "language/interpreter/runtime_errors.h"
+#include "language/interpreter/error_reports.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/method_code.h"
 #include "language/tokens/token_format.h"
@@ -18,7 +18,7 @@ void CallMethodInExpression(LineState* state, TbxConstPString name, ValueCell* r
     return;
   }
   if (!MethodAccessAllowed(group)) {
-    SignalLanguageError(kErrNoAccess, kErrNoAccessEngine);
+    lang::SignalError(kErrNoAccess, kErrNoAccessEngine);
     return;
   }
   int16_t count = 0;

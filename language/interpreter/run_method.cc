@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "language/interpreter/evaluator.h"
-#include "language/interpreter/runtime_errors.h"
+#include "language/interpreter/error_reports.h"
 #include "language/interpreter/statements.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/code_line.h"
@@ -420,7 +420,7 @@ int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle li
   VQzVariables* savedLocals = task->local_variables;
   auto* locals = new (std::nothrow) VQzVariables();
   if (!locals) {
-    SignalLanguageError(kErrWrongType, -108);
+    lang::SignalError(kErrWrongType, -108);
     return 0;
   }
   task->local_variables = locals;

@@ -12,7 +12,7 @@
 #include "engine/records/record_buffer.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
-#include "language/interpreter/runtime_errors.h"
+#include "language/interpreter/error_reports.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/method_code.h"
 #include "language/tokens/token_structure_test_support.h"
@@ -104,8 +104,10 @@ class RunMethodTest : public tokentest::TokenStructureTest {
     return std::string(static_cast<const char*>(TbxHandleDeref(CellTextHandle(v))),
                        size_t(CellTextLength(v)));
   }
+  // The first error of the run: a value's report, else the code the
+  // runtime error window stored.
   static int16_t FirstError() {
-    return RecordedLanguageErrorCount() ? RecordedLanguageError(0).code : 0;
+    return RecordedLanguageErrorCount() ? RecordedLanguageError(0).code : RuntimeErrorCode;
   }
 };
 
@@ -180,7 +182,6 @@ TEST_F(RunMethodTest, AssignmentTargetErrors) {
 TEST_F(RunMethodTest, RuntimeErrorStopsTheMethod) {
   Run("a:=1\rb:=(1=1)+0\ra:=2");
   EXPECT_EQ(Number("a"), 1);
-  ASSERT_GE(RecordedLanguageErrorCount(), 1);
   EXPECT_NE(FirstError(), 0);
 }
 

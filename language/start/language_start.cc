@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "language/interpreter/error_reports.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/run_method.h"
 #include "language/runtime/command_call.h"
@@ -64,6 +65,9 @@ MethodExecContext gEmptyContext;
 }  // namespace
 
 void InstallLanguageServices() {
+  // Errors of methods, values and the engine reach the person through the
+  // language's error reports.
+  InstallLanguageErrorReporter();
   gEmptyContext.parameter_count = -1;
   EmptyMethodContext = &gEmptyContext;
   DebugLogLanguageHooks log;
@@ -82,6 +86,7 @@ void InstallLanguageServices() {
 }
 
 void RemoveLanguageServices() {
+  RemoveLanguageErrorReporter();
   EmptyMethodContext = nullptr;
   SetCallProcessLanguageHooks(CallProcessLanguageHooks{});
   SetModuleMgrHooks(ModuleMgrHooks{});

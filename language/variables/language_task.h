@@ -58,6 +58,14 @@ struct LanguageTaskState {
   void* self_object = nullptr;
   // The character index of the last variable operand or target (-1 none).
   int32_t char_index = -1;
+  // The error reports (language/interpreter/error_reports.h): the last code
+  // stored while the task collects errors, the runtime error window allowed,
+  // no error dialog while the suppression word is non-zero, and a damaged
+  // record may be deleted from the error dialog.
+  int16_t collected_error = 0;
+  uint8_t error_window = 1;
+  int16_t dialog_suppression = 0;
+  uint8_t delete_damaged_records = 0;
 };
 
 // The running process's record (the program's own without a process).

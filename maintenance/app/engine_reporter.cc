@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int16_t kMessages = 92;  // 'STR#' 92: the pieces of the messages
+constexpr int16_t kMessages = 8026;  // 'STR#' 8026: the pieces of the messages
 enum : int16_t {
   kError = 1,          // "Error "
   kOnRecord = 2,       // " on record "
@@ -110,4 +110,8 @@ void MaintenanceEngineReporter::SignalError(int16_t, int16_t error) {
   Questions().Alert(Piece(kError) + std::to_string(error) + Piece(kEnd));
 }
 
-void InstallEngineReporter() { SetEngineReporter(&gReporter); }
+// The language's reporter, when the program installed it first, is the
+// program's: the maintenance one serves the tools and tests without it.
+void InstallEngineReporter() {
+  if (GetEngineReporter() == nullptr) SetEngineReporter(&gReporter);
+}

@@ -1,5 +1,5 @@
 // The engine's error reports in this program: each becomes one message to
-// the person through Questions() ('STR#' 92 holds its pieces), unless the
+// the person through Questions() ('STR#' 8026 holds its pieces), unless the
 // running process collects its errors (the data check does: it writes its
 // own log).  An index error also enters the index in the damage register
 // 'RegI' and asks whether the index is to be rebuilt; unattended, or while
@@ -18,5 +18,6 @@ class MaintenanceEngineReporter : public EngineReporter {
   void SignalError(int16_t message, int16_t error) override;
 };
 
-// Installs the program's reporter in the engine (once, at start-up).
+// Installs this reporter in the engine (once, at start-up) unless another
+// one is installed already (the language's, in the program).
 void InstallEngineReporter();

@@ -71,6 +71,12 @@ void BuildDateOrderItem(TbxPString out) {
 
 }  // namespace
 
+std::string IndStringText(int16_t list, int16_t index) {
+  unsigned char text[256];
+  GetIndString(text, list, index);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
 void StringListCacheReset() { Cache() = StringListCache(); }
 
 void GetIndString(TbxPString out, int16_t list, int16_t index) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
@@ -26,6 +27,9 @@ constexpr int16_t kDoubleByteDateWordsList = -18000;
 // empty string for it.  On double-byte systems list 73 reads items 1-3 from
 // list -18000 and builds item 4 from the system's date order.
 void GetIndString(TbxPString out, int16_t list, int16_t index);
+
+// GetIndString's item as a string.
+std::string IndStringText(int16_t list, int16_t index);
 
 // Forgets the cached list (the next read loads it again).
 void StringListCacheReset();

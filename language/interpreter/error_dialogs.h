@@ -1,0 +1,27 @@
+// The two error dialogs as requests: the error dialog (forms "ErrorAction",
+// "ErrorRuntime" and their "1" forms, variables "Mess0" to "Mess3") and the
+// runtime error window (form "s_mess", "mess0" the message, "mess1" the
+// line).  The forms run through a dialog context; while the program has
+// none, a request is refused with one line on standard error, as an
+// unattended question is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ErrorDialogRequest {
+  std::string form;
+  std::string mess[4];  // the error window uses mess[0] and mess[1]
+  int16_t code = 0;
+  bool shown = false;   // the form was opened
+};
+
+// Runs the error dialog; true when it was closed without being cancelled.
+// The emergency reserve is released for the dialog and made again after it.
+bool RunErrorDialog(ErrorDialogRequest* request);
+// Runs the runtime error window; true when "bContinue" was clicked.
+bool RunRuntimeErrorWindow(ErrorDialogRequest* request);
+
+// The last request (the tests' view).
+ErrorDialogRequest LastErrorDialogRequest();
+void ClearLastErrorDialogRequest();
