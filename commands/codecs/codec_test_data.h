@@ -1,4 +1,5 @@
-// Inputs shared by the codecs' tests: text-like, repetitive and random bytes.
+// Inputs shared by the codecs' tests: text-like, repetitive and random bytes,
+// and a writer that lays out a stream bit by bit.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,29 @@ inline std::vector<uint8_t> Prose(size_t n) {
   }
   return v;
 }
+
+// Bits packed most significant first, for streams assembled field by field.
+class BitStream {
+ public:
+  // The n low bits of v, most significant first.
+  BitStream& Put(int n, uint32_t v) {
+    for (int i = n - 1; i >= 0; --i) {
+      if (used_ % 8 == 0) bytes_.push_back(0);
+      if ((v >> i) & 1) bytes_.back() |= uint8_t(0x80 >> (used_ % 8));
+      ++used_;
+    }
+    return *this;
+  }
+  // Bits as written in a table: "0110" puts 0, 1, 1, 0.
+  BitStream& Code(const std::string& bits) {
+    for (char c : bits) Put(1, c == '1');
+    return *this;
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int used_ = 0;
+};
 
 }  // namespace codectest

@@ -93,6 +93,66 @@ void Emit(EncodeState* s, int32_t symbol, int32_t distanceValue) {
   if (symbol >= 256) ++s->distFreq[BitLength(uint32_t(distanceValue))];
 }
 
+// The expander's state: the block's code tables, and the dictionary as a
+// ring that the output goes through.  Every piece but the last fills the
+// whole ring, so a piece always begins at ring index 0.
+struct ExpandState {
+  DecodeTables tables;
+  int32_t itemsLeft;     // of the current block
+  int32_t matchLeft;     // bytes of a match the previous piece did not finish
+  int32_t matchFrom;     // and the ring index it goes on from
+  uint8_t ring[kDictionary];  // cleared: bytes before the start read as 0
+};
+
+// Copies up to n bytes of a match into the ring from *at on, and no further
+// than end; returns the bytes not copied, with *from where they go on.  A
+// source before the destination and within the bytes being written repeats
+// them, as a copy one byte at a time does.
+int32_t CopyMatch(uint8_t* ring, int32_t* at, int32_t end, int32_t* from, int32_t n) {
+  while (n > 0 && *at < end) {
+    int32_t run = end - *at < n ? end - *at : n;
+    if (run > kDictionary - *from) run = kDictionary - *from;  // to the ring's end
+    if (*from > *at || *from + run <= *at) {
+      std::memmove(ring + *at, ring + *from, size_t(run));
+    } else {
+      for (int32_t i = 0; i < run; ++i) ring[*at + i] = ring[*from + i];
+    }
+    *at += run;
+    *from = (*from + run) & (kDictionary - 1);
+    n -= run;
+  }
+  return n;
+}
+
+// Decodes the next piece bytes into the ring from index 0, first finishing
+// the match the previous piece broke off.  False when a block's tables are
+// damaged.
+bool DecodePiece(ExpandState* d, BitReader* in, int32_t piece) {
+  uint8_t* const ring = d->ring;
+  int32_t r = 0;
+  int32_t items = d->itemsLeft;
+  d->matchLeft = CopyMatch(ring, &r, piece, &d->matchFrom, d->matchLeft);
+  while (r < piece) {
+    if (items == 0) {
+      items = int32_t(in->Get(16));
+      if (!ReadBlockHeader(in, &d->tables)) return false;
+    }
+    --items;
+    const int32_t c = d->tables.chars.Decode(in);
+    if (c < 256) {
+      ring[r++] = uint8_t(c);
+      continue;
+    }
+    const int32_t k = d->tables.dists.Decode(in);
+    const int32_t v = k <= 1 ? k : int32_t((1u << (k - 1)) + in->Get(k - 1));
+    int32_t from = (r - v - 1) & (kDictionary - 1);
+    d->matchLeft = CopyMatch(ring, &r, piece, &from, c - 253);
+    d->matchFrom = from;
+  }
+  d->itemsLeft = items;
+  return true;
+}
+
 }  // namespace
 
 int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length,
@@ -143,33 +203,20 @@ int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length
 
 int32_t LzssExpand(const uint8_t* source, uint8_t* destination, int32_t expectedLength,
                    int32_t storedLength) {
-  auto* d = static_cast<DecodeTables*>(TbxPtrNew(int32_t(sizeof(DecodeTables))));
+  auto* d = static_cast<ExpandState*>(TbxPtrNew(int32_t(sizeof(ExpandState))));
   if (d == nullptr) return -108;
-  new (d) DecodeTables();
+  new (d) ExpandState();
   BitReader in(source, storedLength < 0 ? 0 : storedLength);
-  int32_t remaining = 0;
-  int32_t produced = 0;
   int32_t result = expectedLength;
-  while (produced < expectedLength) {
-    if (remaining == 0) {
-      remaining = int32_t(in.Get(16));
-      if (!ReadBlockHeader(&in, d)) {
-        result = -4;
-        break;
-      }
+  for (int32_t produced = 0; produced < expectedLength;) {
+    const int32_t piece =
+        expectedLength - produced < kDictionary ? expectedLength - produced : kDictionary;
+    if (!DecodePiece(d, &in, piece)) {
+      result = -4;
+      break;
     }
-    --remaining;
-    const int32_t c = d->chars.Decode(&in);
-    if (c < 256) {
-      destination[produced++] = uint8_t(c);
-      continue;
-    }
-    const int32_t k = d->dists.Decode(&in);
-    const int32_t v = k <= 1 ? k : int32_t((1u << (k - 1)) + in.Get(k - 1));
-    int32_t at = produced - v - 1;
-    // Bytes before the start come from the decoder's cleared dictionary.
-    for (int32_t n = c - 253; n > 0 && produced < expectedLength; --n, ++at)
-      destination[produced++] = at < 0 ? 0 : destination[at];
+    std::memcpy(destination + produced, d->ring, size_t(piece));
+    produced += piece;
   }
   TbxPtrDispose(d);
   return result;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using codectest::BitStream;
 using codectest::Bytes;
 using codectest::Noise;
 using codectest::Prose;
@@ -94,6 +95,96 @@ TEST(LzssCodec, ExpansionContinuesAMatchAcrossEightKilobytes) {
   input.insert(input.end(), repeat.begin(), repeat.end());
   ASSERT_EQ(input.size(), 8220u);
   EXPECT_EQ(Expand(Compress(input), input.size()), input);
+}
+
+// Streams laid out field by field from the format, not by the encoder.
+struct Assembled {
+  const char* name;
+  std::vector<uint8_t> stored;
+  std::vector<uint8_t> expected;
+};
+
+// A block of n items of the one byte b: every table in its single form, so
+// the items take no bits.
+void SingleByteBlock(BitStream* s, int n, uint8_t b) {
+  s->Put(16, uint32_t(n)).Put(5, 0).Put(5, 0).Put(9, 0).Put(9, b).Put(4, 0).Put(4, 0);
+}
+
+// Literals only, with a character code of 16 symbols of 4 bits whose lengths
+// use every way of sending zero lengths: a run of 20 or more, a lone zero, a
+// pair, a run of exactly 19 and one of 3 to 18.  Its code-length code has
+// four 2-bit symbols, 0, 1, 2 and 6 (length 4), sent with the zero run after
+// index 2.
+Assembled EveryLengthForm() {
+  BitStream s;
+  SingleByteBlock(&s, 3, 'q');  // a first block: the second header follows its items
+  const std::string text = "ZAC`Fabk";
+  s.Put(16, uint32_t(text.size()));
+  s.Put(5, 7).Put(3, 2).Put(3, 2).Put(3, 2).Put(2, 3).Put(3, 2);
+  const std::string zero = "00", run = "01", longRun = "10", four = "11";
+  s.Put(9, 108);
+  s.Code(longRun).Put(9, 65 - 20).Code(four);   // 0-64 zero, 'A'
+  s.Code(zero).Code(four);                      // 'C'
+  s.Code(zero).Code(zero).Code(four);           // 'F'
+  s.Code(zero).Code(run).Put(4, 15).Code(four); // 19 zero, 'Z'
+  s.Code(run).Put(4, 5 - 3).Code(four);         // '`'
+  for (int c = 'a'; c <= 'k'; ++c) s.Code(four);
+  s.Put(4, 0).Put(4, 0);  // no distances
+  // Canonical: A 0000, C 0001, F 0010, Z 0011, ` 0100, a 0101 ... k 1111.
+  for (const char c : text) {
+    const int code = c == 'A' ? 0 : c == 'C' ? 1 : c == 'F' ? 2 : c == 'Z' ? 3 : c == '`' ? 4
+                                                                                : c - 'a' + 5;
+    s.Put(4, uint32_t(code));
+  }
+  s.Put(7, 0);
+  return {"every length form", s.Bytes(), Bytes("qqq" + text)};
+}
+
+// 'x', 31 matches of 256 at distance 1, then one of 256 at distance 8192
+// that begins before the start (bytes read as 0) and ends past the first
+// 8192 bytes with the 'x' at 0: 8193 bytes.
+Assembled LongestAndFarthestMatches() {
+  BitStream s;
+  s.Put(16, 33);
+  // Code-length code: symbols 2 (a run of 20 or more) and 3 (length 1).
+  s.Put(5, 4).Put(3, 0).Put(3, 0).Put(3, 1).Put(2, 0).Put(3, 1);
+  s.Put(9, 510);
+  s.Code("0").Put(9, 'x' - 20).Code("1");              // 'x' gets 0
+  s.Code("0").Put(9, 509 - 'x' - 1 - 20).Code("1");    // length 256 gets 1
+  // Distances: symbol 0 (distance 1) and 13 (4097-8192), one bit each.
+  s.Put(4, 14).Put(3, 1);
+  for (int k = 1; k < 13; ++k) s.Put(3, 0);
+  s.Put(3, 1);
+  s.Code("0");
+  for (int i = 0; i < 31; ++i) s.Code("1").Code("0");
+  s.Code("1").Code("1").Put(12, 0xFFF);  // distance value 8191
+  s.Put(7, 0);
+  std::vector<uint8_t> expected(1 + 31 * 256, 'x');
+  expected.resize(8192, 0);
+  expected.push_back('x');
+  return {"longest and farthest matches", s.Bytes(), expected};
+}
+
+TEST(LzssCodec, AssembledStreamsExpandToTheirBytes) {
+  BitStream single;
+  SingleByteBlock(&single, 300, 0xA5);
+  single.Put(7, 0);
+  const std::vector<Assembled> cases = {
+      {"single forms", single.Bytes(), std::vector<uint8_t>(300, 0xA5)},
+      EveryLengthForm(),
+      LongestAndFarthestMatches(),
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out(c.expected.size() + 4, 0xEE);
+    EXPECT_EQ(LzssExpand(c.stored.data(), out.data(), int32_t(c.expected.size()),
+                         int32_t(c.stored.size())),
+              int32_t(c.expected.size()))
+        << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(c.expected.size())),
+              c.expected)
+        << c.name;
+    EXPECT_EQ(out.back(), 0xEE) << c.name << ": nothing past the length";
+  }
 }
 
 TEST(LzssCodec, CompressesRepetitiveInput) {
