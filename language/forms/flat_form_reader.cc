@@ -367,11 +367,6 @@ OSErr ReadFlatFormRecord(const uint8_t* data, int32_t size, TbxHandle* form) {
       return r.error;
     }
   }
-  // The upper size limits are never below the lower ones.
-  ObjPut16(record, kFormWidthMax,
-           std::max(ObjGet16(record, kFormWidthMax), ObjGet16(record, kFormWidthMin)));
-  ObjPut16(record, kFormHeightMax,
-           std::max(ObjGet16(record, kFormHeightMax), ObjGet16(record, kFormHeightMin)));
   *form = record;
   return 0;
 }

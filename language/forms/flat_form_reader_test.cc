@@ -6,89 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "language/forms/form_fonts.h"
-#include "language/forms/form_loader.h"
+#include "language/forms/flat_form_test_support.h"
 #include "language/forms/object_records.h"
 #include "platform/tbx_extended.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
-#include "platform/tbx_resources.h"
-#include "resources/pseudo/pseudo_file_test_support.h"
-#include "resources/runtime/string_lists.h"
 
 namespace {
 
-// Writes a flat form front to back, in native order.
-struct FlatForm {
-  std::vector<uint8_t> b;
-  FlatForm& U16(int32_t v) {
-    const int16_t w = int16_t(v);
-    b.insert(b.end(), reinterpret_cast<const uint8_t*>(&w), reinterpret_cast<const uint8_t*>(&w) + 2);
-    return *this;
-  }
-  FlatForm& U32(int32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  FlatForm& Bytes(const std::vector<uint8_t>& bytes) {
-    b.insert(b.end(), bytes.begin(), bytes.end());
-    return *this;
-  }
-  FlatForm& Pad() {
-    if (b.size() & 1) b.push_back(0);
-    return *this;
-  }
-  FlatForm& Str(const std::string& s) {
-    b.push_back(uint8_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return Pad();
-  }
-  // A fixed body of n bytes: the rectangle first, the rest zero.
-  FlatForm& Body(int32_t n, int16_t top, int16_t left, int16_t bottom, int16_t right) {
-    U16(top).U16(left).U16(bottom).U16(right);
-    b.resize(b.size() + size_t(n - 8), 0);
-    return *this;
-  }
-  FlatForm& Kind(int k) { return U16(k); }
-  FlatForm& Text(const std::string& text, int16_t top = 0) {
-    Kind(5).Body(28, top, 0, int16_t(top + 10), 50).U16(int32_t(text.size()));
-    b.insert(b.end(), text.begin(), text.end());
-    return Pad();
-  }
-  FlatForm& Field(const std::string& format, int16_t top = 0) {
-    return Kind(1).Body(28, top, 0, int16_t(top + 10), 50).Str(format).U16(0);
-  }
-  FlatForm& Rect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
-    return Kind(2).Body(34, top, left, bottom, right);
-  }
-  // A variable of sub-kind, font size and height.
-  FlatForm& Variable(const std::string& name, uint8_t subKind, int16_t fontSize, int16_t height) {
-    Kind(9).Body(40, 0, 0, height, 80);
-    b[b.size() - 40 + (kVarSubKind - kObjRect)] = subKind;
-    std::memcpy(&b[b.size() - 40 + (kVarFontSize - kObjRect)], &fontSize, 2);
-    return U16(0).Str(name).U16(0);
-  }
-  FlatForm& End() { return Kind(0); }
-};
-
-FlatForm Head(int pages) { return FlatForm().U16(13).U16(pages); }
-
-std::vector<TbxHandle> ChainOf(TbxHandle first) {
-  std::vector<TbxHandle> out;
-  for (TbxHandle h = first; h && out.size() < 100; h = ObjGetHandle(h, kObjNext)) out.push_back(h);
-  return out;
-}
-
-std::vector<TbxHandle> Page(TbxHandle form, int page) {
-  return ChainOf(ObjGetHandle(form, kFormPages + 8 * page));
-}
-
-std::string TextOf(TbxHandle record) {
-  const TbxHandle text = ObjGetHandle(record, kTextHandle);
-  return std::string(static_cast<const char*>(TbxHandleDeref(text)), size_t(TbxHandleGetSize(text)));
-}
-
-std::string PStringAt(TbxHandle record, int32_t at) {
-  const auto* p = static_cast<const char*>(TbxHandleDeref(record)) + at;
-  return std::string(p + 1, size_t(uint8_t(p[0])));
-}
+using namespace formtest;
 
 class FlatFormTest : public testing::Test {
  protected:
@@ -287,121 +213,6 @@ TEST_F(FlatFormTest, AllocationFailuresLeaveNothing) {
     EXPECT_EQ(code, kMemFullErr) << n;
     EXPECT_FALSE(form) << n;
   }
-}
-
-class FormResourceTest : public pseudo_test::PseudoTest {
- protected:
-  void SetUp() override {
-    PseudoTest::SetUp();
-    const TbxFileSpec fileSpec = FileSpecOf("Forms.rsr");
-    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
-    ref_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
-    ASSERT_GT(ref_, 0);
-  }
-  void TearDown() override {
-    TbxResourceFileClose(ref_);
-    PseudoTest::TearDown();
-  }
-  static void Add(int16_t id, const std::vector<uint8_t>& bytes,
-                  TbxResType type = kFormResourceType) {
-    TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
-    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
-    TbxResourceAdd(h, type, id, nullptr);
-  }
-  int16_t ref_ = 0;
-};
-
-TEST_F(FormResourceTest, LoadsAFlatFormByNumber) {
-  Add(1000, Head(1).Text("Hello").End().b);
-  Add(1001, FlatForm().U16(14).U16(0).b);
-  Add(1002, {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'Q', 'z', 'L', 'O'});
-  TbxHandle form{};
-  ASSERT_EQ(LoadFormRecord(1000, &form), 0);
-  EXPECT_EQ(TextOf(Page(form, 1).at(0)), "Hello");
-  ObjectTreeDispose(form);
-  // The resource is left as it was: unlocked.
-  EXPECT_FALSE(TbxHandleGetState(TbxResourceGet(kFormResourceType, 1000)) & kTbxHandleLocked);
-  EXPECT_EQ(LoadFormRecord(1001, &form), kFormResourceErr);
-  EXPECT_FALSE(form);
-  EXPECT_EQ(LoadFormRecord(1002, &form), kFormResourceErr);
-  EXPECT_FALSE(form);
-  EXPECT_EQ(LoadFormRecord(1003, &form), kResNotFound);
-  EXPECT_FALSE(form);
-}
-
-TEST_F(FormResourceTest, ListReferencesBecomeTheItemsTheyName) {
-  // 'STR#' 1000: a big-endian count, then the items.
-  std::vector<uint8_t> list = {0, 2};
-  for (const std::string item : {"first", "The second item"}) {
-    list.push_back(uint8_t(item.size()));
-    list.insert(list.end(), item.begin(), item.end());
-  }
-  Add(1000, list, TbxFourCC("STR#"));
-  StringListCacheReset();
-  const std::string longReference = ":1000,2" + std::string(50, ' ');
-  FlatForm f = Head(1).Text(":1000,2").Field(":1000,1").Variable(":1000,2", 0, 9, 9);
-  f.Text(longReference).Text(":").Text("no:1000,2").Text(":1000");
-  Add(1000, f.End().b);
-  TbxHandle form{};
-  ASSERT_EQ(LoadFormRecord(1000, &form), 0);
-  const auto p = Page(form, 1);
-  ASSERT_EQ(p.size(), 7u);
-  EXPECT_EQ(TextOf(p[0]), "The second item");
-  EXPECT_EQ(PStringAt(p[1], kFieldFormat), "first");
-  EXPECT_EQ(PStringAt(p[2], kVarName), "The second item");
-  // Only the first 40 characters are read: the spaces after the reference
-  // still end it.
-  EXPECT_EQ(TextOf(p[3]), "The second item");
-  // Not references: as stored.
-  EXPECT_EQ(TextOf(p[4]), ":");
-  EXPECT_EQ(TextOf(p[5]), "no:1000,2");
-  EXPECT_EQ(TextOf(p[6]), ":1000");
-  ObjectTreeDispose(form);
-}
-
-TEST_F(FormResourceTest, FontsOfFieldsTextsVariablesAndGroupBoxesAreRenumbered) {
-  // Font 3 as stored everywhere: at the font number of kinds 1, 5, 9 and 20,
-  // at the pen height of a rectangle (same offset as a field's font).
-  auto font3 = [](FlatForm& f, int32_t fieldAt, int32_t bodySize) {
-    f.b[f.b.size() - size_t(bodySize) + size_t(fieldAt - kObjRect)] = 3;
-  };
-  FlatForm f = Head(1);
-  f.Kind(1).Body(28, 0, 0, 1, 1);
-  font3(f, kFieldFontNumber, 28);
-  f.Str("").U16(0);
-  for (int kind : {5, 20}) {
-    f.Kind(kind).Body(28, 0, 0, 1, 1);
-    font3(f, kTextFontNumber, 28);
-    f.U16(0);
-  }
-  f.Kind(9).Body(40, 0, 0, 1, 1);
-  font3(f, kVarFontNumber, 40);
-  f.U16(0).Str("v").U16(0);
-  f.Rect(0, 0, 1, 1);
-  font3(f, kShapePenHeight, 34);
-  Add(1000, f.End().b);
-  const int16_t courier = TbxFontGetNumber("Courier");
-  ASSERT_NE(courier, 3);
-  Add(1000, FlatForm().U16(2).U16(3).Str("Courier").U16(9).Str("Times").b, kFormFontsType);
-  TbxHandle form{};
-  ASSERT_EQ(LoadFormRecord(1000, &form), 0);
-  const auto p = Page(form, 1);
-  ASSERT_EQ(p.size(), 5u);
-  EXPECT_EQ(ObjGet16(p[0], kFieldFontNumber), courier);
-  EXPECT_EQ(ObjGet16(p[1], kTextFontNumber), courier);
-  EXPECT_EQ(ObjGet16(p[2], kTextFontNumber), courier);
-  EXPECT_EQ(ObjGet16(p[3], kVarFontNumber), courier);
-  EXPECT_EQ(ObjGet16(p[4], kShapePenHeight), 3);
-  ObjectTreeDispose(form);
-
-  // A count its size cannot hold is damage: no form.
-  Add(1001, Head(1).Text("x").End().b);
-  Add(1001, FlatForm().U16(5).U16(3).Str("Courier").b, kFormFontsType);
-  EXPECT_EQ(LoadFormRecord(1001, &form), kFormResourceErr);
-  EXPECT_FALSE(form);
-  // A name running past the end too.
-  const std::vector<uint8_t> cut = {1, 0, 3, 0, 40, 'C'};
-  EXPECT_EQ(RenumberFormFonts(TbxHandle{}, cut.data(), int32_t(cut.size())), kFormResourceErr);
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ constexpr int32_t kObjNext = 0;       // handle of the next record of the chain
 constexpr int32_t kObjLive = 4;       // the live object's id
 constexpr int32_t kObjType = 8;       // FormObjectType
 constexpr int32_t kObjFlags = 16;     // flags; the two low bits are cleared when made
-constexpr int32_t kObjCounters = 12;  // the record's counters (4 bytes)
+constexpr int32_t kObjCounters = 12;  // the record's counters (4 bytes), cleared when made:
+// an object merged from an inherited form keeps there the table number and
+// the number of the form it came from (both 0 for the form's own objects).
+constexpr int32_t kObjOwnerTable = 12;
+constexpr int32_t kObjOwnerForm = 14;
 constexpr int32_t kObjRect = 50;      // object rectangle
 
 // Record sizes by kind.
@@ -54,6 +58,10 @@ constexpr int32_t kFormWidthMin = 114;
 constexpr int32_t kFormHeightMin = 116;
 constexpr int32_t kFormWidthMax = 118;
 constexpr int32_t kFormHeightMax = 120;
+// The inherited form: its table's number and its name (32 bytes); none when
+// both are empty.
+constexpr int32_t kFormInheritedTable = 128;
+constexpr int32_t kFormInheritedName = 130;
 constexpr int32_t kFormPages = 162;  // page i: first at 162 + 8 i, last at 166 + 8 i
 constexpr int16_t kFormSizeLimitDefault = 32767;
 
