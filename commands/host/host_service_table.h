@@ -21,6 +21,8 @@ struct HostServiceRow {
 
 // Records and selections (record_services.cc).
 std::span<const HostServiceRow> RecordServiceRows();
+// The named semaphore the running process takes (semaphore_services.cc): 605.
+std::span<const HostServiceRow> SemaphoreServiceRows();
 // Windows and events (window_services.cc): 357, 418, 560.
 std::span<const HostServiceRow> WindowServiceRows();
 // Folders and libraries of the system (system_services.cc): 551, 565.

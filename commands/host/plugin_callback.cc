@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/semaphore_services.h"
 #include "commands/host/system_services.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -59,7 +60,8 @@ using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
 const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
-    for (const auto rows : {RecordServiceRows(), WindowServiceRows(), SystemServiceRows()})
+    for (const auto rows : {RecordServiceRows(), SemaphoreServiceRows(), WindowServiceRows(),
+                              SystemServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
@@ -131,19 +133,12 @@ void Dispatch(int16_t s, bool blocked, PluginParamBlock* block) {
   }
 }
 
-// The named semaphores are not served by this program yet: they answer as
-// when no semaphore list exists (602: paramA 1, taken by nobody).
-void ServeSemaphore(int16_t s, PluginParamBlock* block) {
-  block->result = -1;
-  if (s == 602) block->paramA = 1;
-}
-
 }  // namespace
 
 void PluginCallback(int16_t service, PluginParamBlock* block) {
   if (block == nullptr) return;
   if (service >= 602 && service <= 604) {
-    ServeSemaphore(service, block);
+    ServeNamedSemaphore(service, block);
     return;
   }
   DebugLogExternCall(service);

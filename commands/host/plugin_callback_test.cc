@@ -121,9 +121,11 @@ TEST_F(PluginCallbackTest, PositiveSemaphoreNumbersSkipEveryStepOfTheEntry) {
     EXPECT_EQ(block.nativeReals, 0) << n;  // not set: the entry's steps did not run
     EXPECT_EQ(LastEngineError, -36) << n;
     EXPECT_EQ(QuietSectionDepth, 2) << n;
-    // No semaphore list is served: refused, and 602 says nothing was taken.
-    EXPECT_EQ(block.result, -1) << n;
+    // The stale block names no process: 602 and 603 refuse it, and 604
+    // finds nobody holding a semaphore of that name.
+    EXPECT_EQ(block.result, n == 604 ? 0 : -2) << n;
     EXPECT_EQ(int32_t(block.paramA), n == 602 ? 1 : kStale) << n;
+    EXPECT_EQ(int32_t(block.paramB), n == 604 ? 0 : kStale) << n;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/processes/semaphores.h"
 
+#include <mutex>
 #include <new>
 
 #include "kernel/intl/intl_mgr.h"
@@ -12,6 +13,15 @@ constexpr int16_t kWaiterGrowStep = 5;
 constexpr int16_t kListGrowStep = 5;
 
 ASemaList* semaphore_list = nullptr;
+
+// The critical section of the list: the host's semaphore services may be
+// called from any thread.  Recursive, as the public operations call each
+// other.  A wait leaves it while it yields.
+std::recursive_mutex& ListMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+using ListLock = std::lock_guard<std::recursive_mutex>;
 
 // Names compare as the international manager compares text, case not counting.
 int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
@@ -60,6 +70,7 @@ class WaiterRecord {
   ~WaiterRecord() {
     ProcessWaitOnFlag(nullptr);
     ProcessSetWaitTime(GetCurrentProcessNum(), 0);
+    const ListLock lock(ListMutex());
     ASemaList* list = semaphore_list;
     if (list == nullptr) return;
     const int32_t index = list->FindByName(name_);
@@ -153,16 +164,19 @@ void ASemaList::DeleteReleased() {
 }
 
 ASemaList* GetSemaphoreList() {
+  const ListLock lock(ListMutex());
   if (semaphore_list == nullptr) semaphore_list = new (std::nothrow) ASemaList;
   return semaphore_list;
 }
 
 void SemaphoreListDispose() {
+  const ListLock lock(ListMutex());
   delete semaphore_list;
   semaphore_list = nullptr;
 }
 
 bool SemaphoreTest(TbxConstPString name, int16_t n) {
+  const ListLock lock(ListMutex());
   ASemaList* list = GetSemaphoreList();
   if (list == nullptr) return true;
   const int32_t index = list->FindByName(name);
@@ -173,6 +187,7 @@ bool SemaphoreTest(TbxConstPString name, int16_t n) {
 }
 
 bool SemaphoreWait(TbxConstPString name, int32_t timeOut) {
+  std::unique_lock<std::recursive_mutex> lock(ListMutex());
   ASemaList* list = GetSemaphoreList();
   if (list == nullptr) return true;
   const int16_t self = CurrentOwnerNumber();
@@ -186,13 +201,17 @@ bool SemaphoreWait(TbxConstPString name, int32_t timeOut) {
   int16_t wake = 1;
   if (!semaphore->AddWaiter(&wake, self)) return busy;
   ++semaphore->use_count;
+  lock.unlock();  // never held across a yield
   {
     WaiterRecord record(name, &wake);
     ProcessWaitOnFlag(&wake);
     ProcessSetWaitTime(GetCurrentProcessNum(), static_cast<uint32_t>(timeOut));
     ProcessYield();
   }
+  lock.lock();
   // The semaphore may have been handed over, released or deleted meanwhile.
+  list = semaphore_list;
+  if (list == nullptr) return true;
   index = list->FindByName(name);
   if (index < 0) return true;
   semaphore = list->SemaphoreAt(index);
@@ -200,6 +219,7 @@ bool SemaphoreWait(TbxConstPString name, int32_t timeOut) {
 }
 
 void SemaphoreClear(TbxConstPString name, int16_t n) {
+  const ListLock lock(ListMutex());
   ASemaList* list = semaphore_list;
   if (list == nullptr) return;
   const int32_t index = list->FindByName(name);
@@ -220,6 +240,7 @@ void SemaphoreClear(TbxConstPString name, int16_t n) {
 }
 
 void SemaphoreReleaseAll(int16_t n) {
+  const ListLock lock(ListMutex());
   ASemaList* list = semaphore_list;
   if (list == nullptr) return;
   list->DeleteReleased();
@@ -237,6 +258,7 @@ void SemaphoreReleaseAll(int16_t n) {
 }
 
 void SemaphoreClearAll() {
+  const ListLock lock(ListMutex());
   ASemaList* list = semaphore_list;
   if (list == nullptr) return;
   list->DeleteReleased();
@@ -245,10 +267,23 @@ void SemaphoreClearAll() {
 }
 
 int16_t SemaphoreOwner(TbxConstPString name) {
+  const ListLock lock(ListMutex());
   ASemaList* list = semaphore_list;
   if (list == nullptr) return 0;
   const int32_t index = list->FindByName(name);
   return index < 0 ? 0 : list->SemaphoreAt(index)->owner;
+}
+
+int16_t SemaphoreTakeIfFree(TbxConstPString name, int16_t n) {
+  const ListLock lock(ListMutex());
+  ASemaList* list = GetSemaphoreList();
+  if (list == nullptr) return -1;
+  const int32_t index = list->FindByName(name);
+  if (index < 0) return CreateOwned(list, name, n) ? 0 : 1;
+  ASemaphore* semaphore = list->SemaphoreAt(index);
+  if (semaphore->owner != 0) return 1;
+  semaphore->owner = n;
+  return 0;
 }
 
 bool AlwaysTrue2(void*, void*) { return true; }

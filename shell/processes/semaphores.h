@@ -11,9 +11,12 @@
 // the semaphore over.  A waiter that is unwound (its process ended by force)
 // takes its record out on the way, so no record ever points into a freed stack.
 //
-// Everything runs on the one thread, and no operation yields while it holds a
-// pointer into the list: the wait looks its semaphore up by name again after it
-// yields.
+// The list is guarded by a critical section, so its operations may be called
+// from any thread (the host's semaphore services are); a wait leaves the
+// section while it yields.  No operation yields while it holds a pointer into
+// the list: the wait looks its semaphore up by name again after it yields.
+// The list's storage lives in framework handles, which the rest of the
+// program uses from its one thread only.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +98,10 @@ void SemaphoreClear(TbxConstPString name, int16_t n);
 void SemaphoreReleaseAll(int16_t n);
 // Deletes the released list and empties the list.
 void SemaphoreClearAll();
+// Takes the semaphore for process n only when nobody holds it (n included):
+// 0 when n took it (a new semaphore is made for it when absent), 1 when it
+// was held already or a new one could not be made, -1 when there is no list.
+int16_t SemaphoreTakeIfFree(TbxConstPString name, int16_t n);
 // The owner's process number; 0 when absent or free.
 int16_t SemaphoreOwner(TbxConstPString name);
 

@@ -1,0 +1,154 @@
+// The named semaphores of the host entry: taking, holding and releasing for
+// a process, the process checks, the running process's own requests, and
+// requests from other threads.
+#include "commands/host/semaphore_services.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "commands/host/plugin_callback.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/processes/semaphores.h"
+
+namespace {
+
+using process_test::ProcessTest;
+using process_test::YieldForever;
+
+struct Answer {
+  int16_t result;
+  int32_t paramA;
+  int32_t paramB;
+};
+
+Answer Ask(int16_t service, const std::string& name, int32_t process = 0) {
+  PluginParamBlock block{};
+  std::memcpy(block.text, name.c_str(), name.size() + 1);
+  block.paramA = -77;
+  block.paramB = process;
+  PluginCallback(service, &block);
+  return {block.result, block.paramA, block.paramB};
+}
+
+class SemaphoreServicesTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    first_ = ProcessOf(Spawn(YieldForever));
+    second_ = ProcessOf(Spawn(YieldForever));
+    Rounds(1);
+  }
+  void TearDown() override {
+    SemaphoreListDispose();
+    ProcessTest::TearDown();
+  }
+  int16_t first_ = 0, second_ = 0;
+};
+
+TEST_F(SemaphoreServicesTest, TakenOnlyWhenFreeHeldByTheTakerReleasedOnlyByIt) {
+  struct Step {
+    int16_t service;
+    bool second;  // for the second process, else the first
+    int16_t result;
+    int32_t paramA;
+    int32_t holder;  // 604 afterwards, -1 for the first process, -2 the second
+  };
+  const Step steps[] = {
+      {602, false, 0, 0, -1},     // free: taken
+      {602, false, 0, 1, -1},     // held, by the taker too
+      {602, true, 0, 1, -1},      // held by another
+      {603, true, 0, -77, -1},    // released only by its holder
+      {603, false, 0, -77, 0},    // released
+      {602, true, 0, 0, -2},
+  };
+  for (const Step& s : steps) {
+    const int16_t process = s.second ? second_ : first_;
+    const Answer a = Ask(s.service, "Stock", process);
+    SCOPED_TRACE(testing::Message() << s.service << " by process " << process);
+    EXPECT_EQ(a.result, s.result);
+    EXPECT_EQ(a.paramA, s.paramA);
+    const int32_t holder = s.holder == -1 ? first_ : (s.holder == -2 ? second_ : 0);
+    EXPECT_EQ(Ask(604, "stock").paramB, holder) << "the case of a name does not count";
+  }
+  EXPECT_EQ(Ask(604, "other").paramB, 0);
+}
+
+TEST_F(SemaphoreServicesTest, ABadProcessIsRefused) {
+  TaskUserAt(1)->ending = 1;
+  const int16_t ending = TaskUserAt(1)->process_number;
+  // The test body is the scheduler: no process is running.
+  for (const int32_t process : {0, 999, -5, int32_t(ending)}) {
+    const Answer take = Ask(602, "Stock", process);
+    EXPECT_EQ(take.result, -2) << process;
+    EXPECT_EQ(take.paramA, 1) << process;
+    EXPECT_EQ(Ask(603, "Stock", process).result, -2) << process;
+  }
+  TaskUserAt(1)->ending = 0;
+  EXPECT_EQ(Ask(604, "Stock").paramB, 0) << "nothing was taken";
+}
+
+TEST_F(SemaphoreServicesTest, TheRunningProcessTakesForItself) {
+  Answer byNumberZero{}, byRunning{}, again{};
+  int16_t self = 0;
+  Spawn([&] {
+    self = GetCurrentProcessNum();
+    byNumberZero = Ask(602, "A");
+    byRunning = Ask(-605, "B");
+    again = Ask(605, "B");
+    Ask(603, "A");
+    YieldForever();
+  });
+  Rounds(2);
+  ASSERT_NE(self, 0);
+  EXPECT_EQ(byNumberZero.result, 0);
+  EXPECT_EQ(byNumberZero.paramA, 0);
+  EXPECT_EQ(Ask(604, "A").paramB, 0) << "released by 603 for process 0, the running one";
+  EXPECT_EQ(byRunning.paramA, 0);
+  EXPECT_EQ(again.paramA, 1) << "held already";
+  EXPECT_EQ(Ask(604, "B").paramB, self);
+}
+
+TEST_F(SemaphoreServicesTest, AnotherThreadNamesItsProcessAndNeverProcessZero) {
+  Answer taken{}, zero{}, holder{}, released{};
+  std::thread([&] {
+    taken = Ask(602, "Shared", first_);
+    zero = Ask(602, "Other", 0);
+    holder = Ask(604, "Shared");
+    released = Ask(603, "Shared", first_);
+  }).join();
+  EXPECT_EQ(taken.result, 0);
+  EXPECT_EQ(taken.paramA, 0);
+  EXPECT_EQ(zero.result, -2);
+  EXPECT_EQ(holder.paramB, first_);
+  EXPECT_EQ(released.result, 0);
+  EXPECT_EQ(Ask(604, "Shared").paramB, 0);
+}
+
+TEST_F(SemaphoreServicesTest, TwoThreadsNeverHoldOneSemaphoreTogether) {
+  std::atomic<int> holders{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> takes{0};
+  auto worker = [&](int16_t process) {
+    for (int i = 0; i < 300; ++i) {
+      if (Ask(602, "Gate", process).paramA != 0) continue;
+      if (holders.fetch_add(1) != 0) overlaps.fetch_add(1);
+      takes.fetch_add(1);
+      if (Ask(604, "Gate").paramB != process) overlaps.fetch_add(1);
+      holders.fetch_sub(1);
+      Ask(603, "Gate", process);
+    }
+  };
+  std::thread a(worker, first_);
+  std::thread b(worker, second_);
+  a.join();
+  b.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_GT(takes.load(), 0);
+  EXPECT_EQ(Ask(604, "Gate").paramB, 0);
+}
+
+}  // namespace
