@@ -1,6 +1,8 @@
 # The parameter frame, the dispatcher and its tables, the commands the
 # dispatcher runs itself (paths relative to commands/).
 list(APPEND COMMANDS_SOURCES
+  builtin/array_commands.cc
+  builtin/array_resize.cc
   builtin/command_frame.cc
   builtin/command_frame_arrays.cc
   builtin/command_neighbours.cc
@@ -16,6 +18,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/structure_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
+  builtin/array_commands_test.cc
   builtin/command_frame_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "commands/blob/blob_commands.h"
+#include "commands/builtin/array_commands.h"
 #include "commands/builtin/date_commands.h"
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"

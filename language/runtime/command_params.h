@@ -22,8 +22,10 @@ enum : uint8_t {
 // Operator codes of a marker.
 enum : uint8_t {
   kMarkerObjectName = 3,  // the next parameter names a form object
-  kMarkerAscending = 4,   // the two direction markers of the multi-array sort
-  kMarkerDescending = 5,
+  // The two direction markers of the array sorts: '<' (operator 4) sorts
+  // descending, '>' (operator 5) ascending.
+  kMarkerDescending = 4,
+  kMarkerAscending = 5,
 };
 
 // A reference parameter: 88 bytes, as the interpreter copies a reference

@@ -26,7 +26,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "True" "False" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "Copy array" "Insert elements" "Delete elements" "Sort array" "Find in array"
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" "First page"
     "Last page" "Table pointer" "Field pointer" "Table count" "Field count" "Table name" "Field name" "Field properties" "Parameter count" ""
@@ -94,7 +94,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "" ""
-    "" "" "" "" "" "" "" "" "Set relation loading"
+    "" "" "" "" "" "" "Find in sorted array" "" "" ""
+    "Append to array" "" "" "" "" "" "" "" "Set relation loading"
   }
 }
