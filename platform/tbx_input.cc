@@ -233,17 +233,52 @@ bool IsButtonDown(uint32_t m) {
          m == kTbxMsgRButtonDblClk;
 }
 
+// A press of the primary button on a window's frame outside its client
+// area (the title bar, the borders, a toolbox window's boxes; the main
+// frame's, outside its menu bar, when no toolbox window lies there) is first told
+// to the window as kNativeMsgNcLButtonDown (wParam kNativeHitCaption in the
+// title bar, else 0): true when its procedure consumed it.
+bool OfferNonClientPress(const TbxInputRecord& r, TbxNativeWindow window, TbxPoint where,
+                         intptr_t point) {
+  if (window == 0 || (r.message != kTbxMsgLButtonDown && r.message != kTbxMsgLButtonDblClk))
+    return false;
+  TbxRect frame{}, client{};
+  TbxPoint origin{};
+  if (TbxWindowIsToolbox(window)) {
+    frame = TbxWindowStructureRect(window);
+    client = TbxWindowContentRect(window);
+  } else if (window == TbxNativeMainFrame() && TbxNativeWindowGetFrame(window, &frame) &&
+             TbxNativeWindowGetClientRect(window, &client) &&
+             TbxNativeWindowClientOrigin(window, &origin)) {
+    client = TbxRectOffsetBy(client, origin.h, origin.v);
+  } else {
+    return false;
+  }
+  // The menu bar below the frame's caption keeps its own handling.
+  const TbxRect menuBar = TbxMenuBarRect();
+  if (!TbxRectHas(frame, where) || TbxRectHas(client, where) ||
+      (window == TbxNativeMainFrame() && TbxRectHas(menuBar, where)))
+    return false;
+  const bool caption = TbxWindowIsToolbox(window)
+                           ? TbxRectHas(TbxWindowTitleBarOf(TbxWindowGetLook(window), client), where)
+                           : where.v < menuBar.top;
+  return TbxNativeSendMessage(window, kNativeMsgNcLButtonDown, caption ? kNativeHitCaption : 0,
+                              point) != 0;
+}
+
 // A button press that names no window is the toolbox window's under the
 // point: each window it lies in is told first (kNativeMsgParentNotify), then
 // the window sees the record itself (lParam the point on the screen), as the
 // window system hands a click over.  True when one of them consumed it.
 bool OfferClickToWindows(const TbxInputRecord& r) {
   if (r.window != 0 || !IsButtonDown(r.message)) return false;
-  const TbxNativeWindow hit = TbxNativeWindowAtPoint(TbxPoint{int16_t(r.y), int16_t(r.x)});
-  if (hit == 0) return false;
+  const TbxPoint where{int16_t(r.y), int16_t(r.x)};
+  const TbxNativeWindow hit = TbxNativeWindowAtPoint(where);
   const auto point = intptr_t(uint32_t(uint16_t(r.y)) << 16 | uint16_t(r.x));
+  if (hit == 0) return OfferNonClientPress(r, TbxNativeMainFrame(), where, point);
   for (TbxNativeWindow w = TbxNativeWindowParent(hit); w != 0; w = TbxNativeWindowParent(w))
     if (TbxNativeSendMessage(w, kNativeMsgParentNotify, r.message, point) != 0) return true;
+  if (OfferNonClientPress(r, hit, where, point)) return true;
   return TbxNativeSendMessage(hit, r.message, r.wParam, point) != 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_window_internal.h"
@@ -43,6 +44,7 @@ struct State {
   std::vector<TbxWindow> order;  // front to back
   TbxWindow active = 0;
   std::deque<TbxEvent> activates;
+  uint32_t nextCreateParam = 0;
 };
 
 State& S() {
@@ -225,8 +227,12 @@ TbxWindow tbx::own::WindowNew(const TbxRect& bounds, TbxConstPString title, bool
   desc.visible = visible;
   desc.title = r.title;
   desc.maximizeBox = r.look.zoomBox;
+  desc.createParam = std::exchange(S().nextCreateParam, 0u);
   const TbxNativeWindow window = TbxNativeWindowCreate(desc);
   if (window == 0) return 0;
+  // Its procedure may have kept it hidden at its creation.
+  r.visible = TbxNativeWindowIsVisible(window);
+  visible = r.visible;
   r.port = TbxPortNew(TbxRect{0, 0, Height(bounds), Width(bounds)}, window);
   if (r.port == 0) {
     TbxNativeWindowDestroy(window);
@@ -256,6 +262,8 @@ void tbx::own::WindowDispose(TbxWindow window) {
   Reactivate();
 }
 
+void TbxWindowSetNextCreateParam(uint32_t param) { S().nextCreateParam = param; }
+
 bool TbxWindowIsToolbox(TbxWindow window) { return Find(window) != nullptr; }
 TbxNativeWindow TbxWindowGetNative(TbxWindow window) {
   return TbxNativeWindowExists(window) ? window : 0;
@@ -268,6 +276,10 @@ void tbx::own::WindowShow(TbxNativeWindow window) {
     return;
   }
   if (r->visible) return;
+  // The window's procedure may keep it hidden (a window not to be shown yet).
+  if (TbxNativeSendMessage(window, kNativeMsgShowWindow, 1, 0) != 0) return;
+  r = Find(window);
+  if (!r) return;
   r->visible = true;
   AddUpdate(*r, TbxRegion::FromRect(TbxRect{0, 0, Height(r->content), Width(r->content)}));
   SyncNative(window, *r);
@@ -284,6 +296,10 @@ void tbx::own::WindowHide(TbxWindow window) {
   r->visible = false;
   SyncNative(window, *r);
   Reactivate();
+}
+
+void TbxPopupClose(TbxWindow popup) {
+  if (Find(popup)) TbxWindowHide(popup);
 }
 
 void tbx::own::WindowSelect(TbxNativeWindow window) {

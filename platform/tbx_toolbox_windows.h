@@ -71,14 +71,22 @@ TbxWindow TbxWindowNewColor(const TbxRect& bounds, TbxConstPString title, bool v
 // (TbxWindowNew, TbxWindowNewColor, TbxWindowDispose, TbxWindowShow,
 // TbxWindowHide, TbxWindowSelect and TbxWindowFront go through the
 // dispatch-entry table, tbx_dispatch.h.)
+// The value the next TbxWindowNew hands the window's procedure at its
+// creation (TbxNativeCreateStruct::createParam), as the layer tags a window
+// it makes that is not to be shown yet; taken by that creation.
+void TbxWindowSetNextCreateParam(uint32_t param);
 // Disposes the window, its port and its native window; the window behind it
 // becomes active when it was.  Nothing for an unknown window.
 void TbxWindowDispose(TbxWindow window);
 bool TbxWindowIsToolbox(TbxWindow window);
 TbxNativeWindow TbxWindowGetNative(TbxWindow window);
 
+// Shows the window unless its procedure answers kNativeMsgShowWindow with
+// nonzero.
 void TbxWindowShow(TbxNativeWindow window);
 void TbxWindowHide(TbxWindow window);
+// Ends the layer's popup shown in window: the window is hidden.
+void TbxPopupClose(TbxWindow popup);
 // Brings the window to the front of its layer and activates it.  Its
 // procedure gets kNativeMsgWindowPosChanging first and may name the window
 // it is to stand behind (within its layer) or keep its place.

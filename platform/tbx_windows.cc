@@ -23,6 +23,7 @@ struct Window {
   TbxPoint minimized{0, 0};
   bool pressed = false;
   TbxNativeWindowProc proc;
+  std::map<std::string, intptr_t> props;
 };
 
 struct WindowState {
@@ -52,6 +53,7 @@ struct WindowState {
   int32_t gdi_flushes = 0;
   std::function<void()> pump;
   int32_t event_next_calls = 0;
+  TbxNativeWindowProc new_window_proc;
 };
 
 WindowState& State() {
@@ -107,6 +109,14 @@ TbxNativeWindow TbxNativeWindowCreate(const TbxNativeWindowDesc& desc) {
   w.normal = desc.frame;
   s.windows.emplace(id, std::move(w));
   s.order.push_back(id);
+  if (desc.toolboxKind >= 0 && s.new_window_proc) {
+    // As a window class's procedure: told of the creation, it may keep the
+    // window hidden.
+    Find(id)->proc = s.new_window_proc;
+    TbxNativeCreateStruct create{desc.createParam, desc.visible};
+    TbxNativeSendMessage(id, kNativeMsgNcCreate, 0, reinterpret_cast<intptr_t>(&create));
+    if (Window* made = Find(id)) made->desc.visible = create.visible;
+  }
   return id;
 }
 
@@ -341,6 +351,23 @@ std::vector<int32_t> TbxNativeMenuBar() { return State().menu_bar; }
 
 void TbxNativeSetWindowProc(TbxNativeWindow window, TbxNativeWindowProc proc) {
   if (Window* w = Find(window)) w->proc = std::move(proc);
+}
+
+void TbxNativeSetNewWindowProc(TbxNativeWindowProc proc) { State().new_window_proc = std::move(proc); }
+
+void TbxNativeSetProp(TbxNativeWindow window, const std::string& name, intptr_t value) {
+  if (Window* w = Find(window)) w->props[name] = value;
+}
+
+intptr_t TbxNativeGetProp(TbxNativeWindow window, const std::string& name) {
+  const Window* w = Find(window);
+  if (!w) return 0;
+  const auto it = w->props.find(name);
+  return it == w->props.end() ? 0 : it->second;
+}
+
+void TbxNativeRemoveProp(TbxNativeWindow window, const std::string& name) {
+  if (Window* w = Find(window)) w->props.erase(name);
 }
 
 intptr_t TbxNativeSendMessage(TbxNativeWindow window, uint32_t message, uintptr_t wParam,

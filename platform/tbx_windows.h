@@ -29,10 +29,12 @@ using TbxNativeWindow = uint32_t;
 enum : uint32_t {
   kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
   kNativeMsgClose = 0x0010,            // the close button: the window should close
+  kNativeMsgShowWindow = 0x0018,       // wParam 1: the window is to be shown; nonzero keeps it hidden
   kNativeMsgChildActivate = 0x0022,   // the window is to become active; nonzero refuses
   kNativeMsgGetMinMaxInfo = 0x0024,   // a size is tracked; lParam a TbxNativeMinMaxInfo*
   kNativeMsgWindowPosChanging = 0x0046,  // the window changes its place; lParam a TbxNativeWindowPos*
   kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
+  kNativeMsgNcCreate = 0x0081,         // a window is made; lParam a TbxNativeCreateStruct*
   kNativeMsgNcHitTest = 0x0084,       // wParam the part found (kTbxIn...); answer the part, 0: keep
   kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)
   kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist
@@ -62,6 +64,13 @@ constexpr uint32_t kNativeSwpNoZOrder = 0x0004;
 struct TbxNativeMinMaxInfo {
   int32_t minWidth, minHeight, maxWidth, maxHeight;
 };
+// What kNativeMsgNcCreate tells and the procedure may change: the value the
+// window's maker passed along (TbxNativeWindowDesc::createParam) and whether
+// the window is to be visible.
+struct TbxNativeCreateStruct {
+  uint32_t createParam;
+  bool visible;
+};
 // The primary-button flag of kNativeMsgLButtonDown's wParam.
 constexpr uintptr_t kNativeButtonPrimary = 1;
 
@@ -80,6 +89,7 @@ struct TbxNativeWindowDesc {
   int32_t controlId = 0;
   bool visible = true;
   std::string title;           // native text
+  uint32_t createParam = 0;    // handed to the window's procedure at creation
 };
 
 // A window procedure: the answer to the message.
@@ -155,6 +165,14 @@ std::vector<int32_t> TbxNativeMenuBar();
 // --- Messages ----------------------------------------------------------------
 
 void TbxNativeSetWindowProc(TbxNativeWindow window, TbxNativeWindowProc proc);
+// The procedure every window made with a toolbox kind gets from now on, as
+// a window class's: it receives kNativeMsgNcCreate before the window is
+// shown.  None: such windows start without a procedure.
+void TbxNativeSetNewWindowProc(TbxNativeWindowProc proc);
+// Named values kept with a window (0 when not set), forgotten with it.
+void TbxNativeSetProp(TbxNativeWindow window, const std::string& name, intptr_t value);
+intptr_t TbxNativeGetProp(TbxNativeWindow window, const std::string& name);
+void TbxNativeRemoveProp(TbxNativeWindow window, const std::string& name);
 // Records the message and calls the window's procedure; 0 without one.
 intptr_t TbxNativeSendMessage(TbxNativeWindow window, uint32_t message, uintptr_t wParam,
                               intptr_t lParam);

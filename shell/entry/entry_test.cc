@@ -578,4 +578,97 @@ TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   EXPECT_EQ(WindowOrder().front(), palette) << "no toolbar to stay behind";
 }
 
+// A window the layer makes with the latent tag exists hidden: showing it
+// and activating it are refused until the mark goes.
+TEST_F(FrameProcedureTest, ALatentWindowIsNeitherShownNorActivated) {
+  const TbxRect r{100, 100, 200, 300};
+  TbxWindowSetNextCreateParam(kSubWndNcCreateTag);
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow latent = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  ASSERT_NE(latent, 0u);
+  EXPECT_FALSE(TbxWindowIsVisible(latent));
+  EXPECT_EQ(TbxNativeGetProp(latent, kLatentVisibleProperty), 1);
+  TbxWindowShow(latent);
+  EXPECT_FALSE(TbxWindowIsVisible(latent));
+  EXPECT_NE(TbxWindowActive(), latent);
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow plain = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  EXPECT_TRUE(TbxWindowIsVisible(plain)) << "the tag is taken by one creation";
+  EXPECT_EQ(TbxNativeGetProp(plain, kLatentVisibleProperty), 0);
+
+  TbxNativeRemoveProp(latent, kLatentVisibleProperty);
+  TbxWindowShow(latent);
+  TbxWindowSelect(latent);
+  EXPECT_TRUE(TbxWindowIsVisible(latent));
+  EXPECT_EQ(TbxWindowActive(), latent);
+}
+
+// Presses through the platform's input: (x, y) on the screen.
+void Press(int x, int y) {
+  TbxInputPost(TbxInputRecord{0, kTbxMsgLButtonDown, kTbxMkLButton, intptr_t(y << 16 | x), 0, x, y});
+  TbxInputPost(TbxInputRecord{0, kTbxMsgLButtonUp, 0, intptr_t(y << 16 | x), 0, x, y});
+}
+
+// The mouse-down events the platform queued: their messages, oldest first.
+std::vector<uint32_t> MouseDowns() {
+  std::vector<uint32_t> out;
+  TbxEvent event{};
+  while (TbxEventNext(1 << kTbxMouseDown, &event, 0)) {
+    const uint32_t message = event.message;  // the record is packed
+    out.push_back(message);
+  }
+  TbxEventsFlush(0xFFFF, 0);
+  return out;
+}
+
+// While the layer's popup is open, a press in another window closes it and
+// goes no further; a press in the popup is the popup's.
+TEST_F(FrameProcedureTest, APressElsewhereClosesThePopup) {
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow document =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  const TbxNativeWindow popup =
+      TbxWindowNew(TbxRect{300, 400, 360, 500}, nullptr, true, 3, kTbxWindowInFront, false, 0);
+  ASSERT_NE(document, 0u);
+  SetPopupWindow(popup);
+  Press(450, 330);
+  EXPECT_EQ(MouseDowns().size(), 1u) << "in the popup";
+  EXPECT_EQ(GetPopupWindow(), popup);
+  Press(200, 150);
+  EXPECT_TRUE(MouseDowns().empty()) << "swallowed";
+  EXPECT_EQ(GetPopupWindow(), 0u);
+  EXPECT_FALSE(TbxWindowIsVisible(popup));
+  Press(200, 150);
+  EXPECT_EQ(MouseDowns().size(), 1u) << "no popup: the document's press";
+  tbx::ResetInput();
+}
+
+// A press on a window's frame (a palette's title bar, the main frame's
+// caption) while a modal window stands is the 'EXIT' click in its place.
+TEST_F(FrameProcedureTest, APressOnAFrameWithAModalWindowIsTheExitClick) {
+  SetNextWindowKind(kWindowKindFloating);
+  const TbxNativeWindow palette =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 1985, kTbxWindowInFront, true, 0);
+  const TbxRect title = TbxWindowTitleBarOf(TbxWindowGetLook(palette), TbxWindowContentRect(palette));
+  ASSERT_LT(title.top, title.bottom);
+  const int x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
+  TbxRect frame{};
+  ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMainFrame(), &frame));
+  constexpr uint32_t kExit = TbxFourCC("EXIT");
+
+  Press(x, y);
+  ASSERT_EQ(MouseDowns().size(), 1u);
+  SetNextWindowKind(kWindowKindModal);
+  const TbxNativeWindow dialog =
+      TbxWindowNew(TbxRect{300, 400, 360, 500}, nullptr, true, 1, kTbxWindowInFront, true, 0);
+  SetModalWindow(dialog);
+  Press(x, y);
+  EXPECT_EQ(MouseDowns(), std::vector<uint32_t>{kExit});
+  Press(frame.left + 60, frame.top + 5);
+  EXPECT_EQ(MouseDowns(), std::vector<uint32_t>{kExit}) << "the main frame's caption";
+  Press(200, 150);
+  EXPECT_NE(MouseDowns(), std::vector<uint32_t>{kExit}) << "the content is no frame";
+  tbx::ResetInput();
+}
+
 }  // namespace

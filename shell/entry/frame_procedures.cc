@@ -207,16 +207,57 @@ intptr_t FormHitTest(TbxNativeWindow window, uintptr_t part) {
   return fixed ? kTbxInContent : 0;
 }
 
+bool IsLatent(TbxNativeWindow window) { return TbxNativeGetProp(window, kLatentVisibleProperty) == 1; }
+
+// A window the layer makes with the latent tag is made hidden and marked:
+// it exists, but is not to be shown or activated yet.  Marked whether or
+// not it was asked to be visible: the window table's creation makes every
+// window hidden and shows it afterwards.
+void MakeLatent(TbxNativeWindow window, TbxNativeCreateStruct* create) {
+  if (create == nullptr || create->createParam != kSubWndNcCreateTag) return;
+  create->visible = false;
+  TbxNativeSetProp(window, kLatentVisibleProperty, 1);
+}
+
 // A document does not become active while a window of a kind above 3 (a
-// modal dialog, say, of the floating look) stands in front of it.
+// modal dialog, say, of the floating look) stands in front of it; a latent
+// window never does.
 intptr_t RefuseChildActivation(TbxNativeWindow window) {
+  if (IsLatent(window)) return 1;
   if (WindowEntryData(window) != kWindowKindDocument) return 0;
   for (TbxNativeWindow w = TbxWindowListFirst(); w != 0 && w != window; w = TbxWindowListNext(w))
     if (TbxWindowIsVisible(w) && WindowEntryData(w) > kWindowKindSpecialCaller) return 1;
   return 0;
 }
 
+// While the layer's popup is open, a press in a window that is neither the
+// popup nor one within it closes the popup and is swallowed.  True then.
+bool ClosePopupElsewhere(TbxNativeWindow window) {
+  const TbxNativeWindow popup = GetPopupWindow();
+  if (popup == 0) return false;
+  for (TbxNativeWindow w = window; w != 0; w = TbxNativeWindowParent(w))
+    if (w == popup) return false;
+  TbxPopupClose(popup);
+  SetPopupWindow(0);
+  return true;
+}
+
+bool IsButtonDown(uint32_t message) {
+  return message == kTbxMsgLButtonDown || message == kTbxMsgRButtonDown ||
+         message == kTbxMsgLButtonDblClk || message == kTbxMsgRButtonDblClk;
+}
+
+// A press on a window's frame while a modal window stands: the 'EXIT' click
+// in its place.  1 when taken.
+intptr_t ExitClickWithModal() {
+  if (GetModalWindow() == 0) return 0;
+  PostExitClick();
+  return 1;
+}
+
 }  // namespace
+
+void PostExitClick() { TbxEventPost(kTbxMouseDown, TbxFourCC("EXIT")); }
 
 bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b) {
   if (!TbxWindowIsToolbox(a) || !TbxWindowIsToolbox(b)) return false;
@@ -271,6 +312,9 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
       HandleDroppedFiles();
       handled = 1;
       break;
+    case kNativeMsgNcLButtonDown:
+      handled = ExitClickWithModal();
+      break;
     default:
       break;
   }
@@ -296,12 +340,19 @@ intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, 
     return KeepFormSize(window, reinterpret_cast<TbxNativeMinMaxInfo*>(lParam));
   if (message == kNativeMsgNcHitTest) return FormHitTest(window, wParam);
   if (message == kNativeMsgChildActivate) return RefuseChildActivation(window);
+  if (message == kNativeMsgNcCreate) {
+    MakeLatent(window, reinterpret_cast<TbxNativeCreateStruct*>(lParam));
+    return 0;
+  }
+  if (message == kNativeMsgShowWindow) return wParam != 0 && IsLatent(window) ? 1 : 0;
+  if (message == kNativeMsgNcLButtonDown) return ExitClickWithModal();
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
     const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};
     TbxWindowDrag(window, start, TbxNativeScreenRect());
     return 1;
   }
+  if (IsButtonDown(message)) return ClosePopupElsewhere(window) ? 1 : 0;
   return 0;
 }
 
@@ -309,4 +360,5 @@ void InstallFrameProcedures() {
   if (TbxNativeMainFrame() != 0) TbxNativeSetWindowProc(TbxNativeMainFrame(), &FrameWndProc);
   if (TbxNativeMdiClient() != 0) TbxNativeSetWindowProc(TbxNativeMdiClient(), &MdiClientWndProc);
   SetChildWindowProcedure(&SubWndProc);
+  TbxNativeSetNewWindowProc(&SubWndProc);
 }

@@ -19,6 +19,10 @@ enum : uint32_t {
 constexpr int32_t kLayerOptionFreeFormSize = 1001;
 constexpr uintptr_t kSysCommandClose = 0xF060;
 constexpr uintptr_t kSysCommandRestore = 0xF120;
+// The tag the layer hands the creation of a window that exists but is not
+// to be shown or activated yet, and the property that marks such a window.
+constexpr uint32_t kSubWndNcCreateTag = TbxFourCC("KTMP");
+constexpr char kLatentVisibleProperty[] = "QzLatentVisible";
 // The help file, beside the program, that the Help menu's topics open.
 constexpr char kHelpFileName[] = "QzTools.HLP";
 
@@ -31,6 +35,10 @@ bool MayActivateWindow(TbxNativeWindow window);
 // floating or neither.  The list orders documents (children of the MDI
 // client) and pop-ups together, so their parents do not part them.
 bool SameWindowLayer(TbxNativeWindow a, TbxNativeWindow b);
+
+// Posts a mouse-down event whose message is 'EXIT': a press on a window's
+// frame while a modal window stands.
+void PostExitClick();
 
 intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The MDI client swallows a click (told as kNativeMsgParentNotify) on a
@@ -45,8 +53,12 @@ intptr_t MdiClientWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wP
 // sized only within the form's limits (unless the layer's setting 1001 is
 // set) and has no grow box when both its width and height are fixed; a
 // document does not become active while a window of a kind above 3 stands
-// in front.
+// in front.  A window made with kSubWndNcCreateTag is latent: kept hidden
+// and never activated while it has kLatentVisibleProperty.  While the
+// layer's popup is open, a press in another window closes it and is
+// swallowed.  A press on a window's frame while a modal window stands
+// becomes the 'EXIT' click (PostExitClick), as it does on the main frame's.
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Installs them on the main frame, its MDI client and every toolbox window
-// made from now on.
+// made from now on (from its creation on).
 void InstallFrameProcedures();

@@ -25,6 +25,7 @@ struct TableState {
   int16_t capturing = 0;
   bool suspended = false;
   TbxNativeWindow temporary = 0;
+  TbxNativeWindow popup = 0;
   TbxNativeWindow platformDialog = 0;
   TbxNativeWindow toolBar = 0;
   TbxNativeWindow lastClicked = 0;
@@ -265,6 +266,8 @@ void SetApplicationSuspended(bool suspended) { table.suspended = suspended; }
 bool ApplicationSuspended() { return table.suspended; }
 void SetTemporaryWindow(TbxNativeWindow window) { table.temporary = window; }
 TbxNativeWindow GetTemporaryWindow() { return table.temporary; }
+void SetPopupWindow(TbxNativeWindow window) { table.popup = window; }
+TbxNativeWindow GetPopupWindow() { return table.popup; }
 void SetPlatformDialogWindow(TbxNativeWindow window) { table.platformDialog = window; }
 TbxNativeWindow GetPlatformDialogWindow() { return table.platformDialog; }
 void SetToolBarWindow(TbxNativeWindow window) { table.toolBar = window; }
@@ -547,6 +550,7 @@ void WindowForget(TbxNativeWindow window) {
   if (window == 0) return;
   if (table.modal == window) table.modal = 0;
   if (table.temporary == window) table.temporary = 0;
+  if (table.popup == window) table.popup = 0;
   if (table.lastClicked == window) table.lastClicked = 0;
   PendingUpdateRemoveWindow(window);
   PendingActivationForget(window);

@@ -150,6 +150,10 @@ bool ApplicationSuspended();
 // The temporary window closed by the next click elsewhere.
 void SetTemporaryWindow(TbxNativeWindow window);
 TbxNativeWindow GetTemporaryWindow();
+// The window of the layer's open popup, which a press in any other window
+// closes (forgotten when it goes).
+void SetPopupWindow(TbxNativeWindow window);
+TbxNativeWindow GetPopupWindow();
 // The window of the platform's own modal dialogs (one at a time).
 void SetPlatformDialogWindow(TbxNativeWindow window);
 TbxNativeWindow GetPlatformDialogWindow();
