@@ -22,7 +22,7 @@
 #include "bench/bench_support.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/table_list.h"

@@ -40,7 +40,7 @@
 #include "engine/select/selection_temp_folder.h"
 #include "engine/select/sequential_reader.h"
 #include "engine/sort/selection_access.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "engine/sort/sort_table.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_pack.h"

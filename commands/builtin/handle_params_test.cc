@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/builtin/command_test_support.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/table_list.h"

@@ -5,7 +5,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_frame_arrays.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"

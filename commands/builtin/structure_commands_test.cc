@@ -8,7 +8,7 @@
 
 #include "commands/builtin/command_test_support.h"
 #include "commands/builtin/dispatcher.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/relations.h"

@@ -5,7 +5,7 @@
 #include "commands/host/host_service_table.h"
 
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/data_file.h"

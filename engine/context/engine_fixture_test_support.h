@@ -27,7 +27,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"

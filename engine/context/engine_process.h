@@ -6,6 +6,11 @@
 // running one to the engine through CurrentEngineProcess (it installs the
 // lookup with SetEngineProcessStateProc); without it, one state serves the
 // whole program.  Nothing here is stored in a file.
+//
+// Only the state itself lives here, beneath every other area of the engine.
+// A table's state, which the table list sizes, and the release of what the
+// states own (records, relations, sort lists, transaction maps) belong to the
+// records (engine/records/table_states.h).
 #pragma once
 
 #include <cstdint>
@@ -124,21 +129,6 @@ using EngineProcessStateVisitor = bool (*)(EngineProcessState* state, int16_t pr
 using EngineProcessStatesProc = void (*)(EngineProcessStateVisitor visit, void* context);
 void SetEngineProcessStatesProc(EngineProcessStatesProc proc);
 void ForEachEngineProcessState(EngineProcessStateVisitor visit, void* context);
-// The running process's state of table 1..count, made on first use; null for a
-// table outside the engine's table list.
-TableState* CurrentTableState(int16_t table);
-// Gives the running process's state, and the state of process `other` (a
-// process number; 0 or the running one: none more), a fresh state for every
-// table of the engine's list it lacks (the tables added since it was made);
-// states already there are kept.  A process without an engine state yet gets
-// its states on first use.
-void EnsureTableStates(int16_t other);
 // The engine's table-state word, set when a database opens: 50 when its
 // description asks for it, else 0.
 extern int16_t EngineTableStateWord;
-// Frees what a process state owns (its buffers and per-table handles) and
-// empties it; the process layer calls it when a process ends.  The release
-// proc (the selection layer's: pages, spill files, named sets) runs first.
-void EngineProcessStateRelease(EngineProcessState* state);
-using EngineProcessReleaseProc = void (*)(EngineProcessState* state);
-void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc);

@@ -23,7 +23,7 @@
 #include "engine/datafile/data_file_int.h"
 #include "engine/cache/dirty_caches.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"

@@ -1,4 +1,5 @@
 #include "engine/datafile/data_file_test_support.h"
+#include "engine/records/table_states.h"
 
 namespace data_file_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/index/index_drop.h"
 #include "engine/index/index_pending.h"
 #include "engine/index/index_test_util.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"

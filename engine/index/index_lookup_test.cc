@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/records/table_states.h"
 #include "engine/sort/table_test_support.h"
 #include "engine/datafile/address_table.h"
 #include "engine/records/record_delete.h"

@@ -9,7 +9,7 @@
 #include "engine/index/index_query.h"
 #include "engine/index/index_test_util.h"
 #include "engine/index/index_transaction.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 
 namespace index_test {
 namespace {

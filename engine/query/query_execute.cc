@@ -18,7 +18,7 @@
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"

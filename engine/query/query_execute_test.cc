@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/index/index_page_io.h"
+#include "engine/records/table_states.h"
 #include "engine/select/selection.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/table_test_support.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/sort/live_records.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/record_numbers.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 
 namespace {
 

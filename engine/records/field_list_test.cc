@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/records/relations.h"
 #include "engine/records/table_list.h"

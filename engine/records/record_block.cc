@@ -7,7 +7,7 @@
 
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"

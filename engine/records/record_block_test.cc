@@ -8,6 +8,7 @@
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"
 #include "engine/cache/record_cache.h"
+#include "engine/records/table_states.h"
 #include "kernel/containers/byte_routines.h"
 
 namespace {

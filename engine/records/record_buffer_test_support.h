@@ -11,7 +11,7 @@
 
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"

@@ -21,7 +21,8 @@
 #include "engine/records/record_reservations.h"
 #include "engine/records/record_save.h"
 #include "engine/records/record_save_hooks.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/table_states.h"
+#include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "shell/processes/process_seam.h"
 

@@ -7,7 +7,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/table_list.h"
 #include "resources/runtime/string_lists.h"
 

@@ -6,7 +6,8 @@
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_reservations.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/table_states.h"
+#include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "shell/processes/process_seam.h"
 

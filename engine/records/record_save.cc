@@ -7,7 +7,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
@@ -19,7 +19,7 @@
 #include "engine/records/record_reservations.h"
 #include "engine/records/relations.h"
 #include "engine/records/table_list.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "resources/pseudo/resource_access.h"
 
 namespace {

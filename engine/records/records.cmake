@@ -1,11 +1,16 @@
 # Records: record buffers and field access, packed record images, record
 # blocks, the record load buffer, the table list and its loading, record
 # numbers, loading, saving and deletion of the current records, record
-# reservations and lock owners, and the schema the records are read by (field
-# descriptors, relations, field lists) (paths relative to engine/).
+# reservations and lock owners, each process's table states with the
+# transaction record maps and the pending sort criteria they hold, and the
+# schema the records are read by (field descriptors, relations, field lists)
+# (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   records/field_descriptors.cc
   records/table_list.cc
+  records/table_states.cc
+  records/transaction_map.cc
+  records/sort_criteria.cc
   records/load_buffer.cc
   records/record_block.cc
   records/record_buffer.cc
@@ -37,4 +42,6 @@ qz_test(engine_record_locks_tests
     records/record_lock_owner_test.cc
     records/relations_test.cc
     records/field_list_test.cc
+    records/transaction_map_test.cc
+    records/sort_criteria_test.cc
   LIBS qz_engine)

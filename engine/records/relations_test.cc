@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/records/table_list.h"
 #include "platform/tbx_memory.h"

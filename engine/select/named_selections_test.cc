@@ -1,6 +1,7 @@
 // Named selections: copy, cut, use and clear, in every form of selection.
 #include <vector>
 
+#include "engine/records/table_states.h"
 #include "engine/select/select_test_support.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/records/table_states.h"
 #include "engine/select/named_selections.h"
 #include "engine/select/named_sets.h"
 #include "engine/select/selection.h"
@@ -27,7 +28,7 @@
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_reservations.h"
 #include "engine/records/record_save.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "platform/tbx_files.h"
 #include "shell/processes/process_seam.h"

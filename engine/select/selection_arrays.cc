@@ -1,4 +1,5 @@
 // ACVCritArray: entries, variables and the record-by-record fill.
+#include "engine/records/table_states.h"
 #include "engine/select/selection_arrays.h"
 
 #include <algorithm>

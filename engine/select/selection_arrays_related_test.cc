@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/records/record_save.h"
+#include "engine/records/table_states.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_arrays.h"
 #include "engine/sort/table_test_support.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "platform/tbx_types.h"
 
 // The one selection file open in the whole program: its reference (0 none),

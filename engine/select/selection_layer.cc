@@ -9,6 +9,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_load.h"
+#include "engine/records/table_states.h"
 #include "platform/tbx_files.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_save.h"
 #include "engine/records/table_list.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "kernel/containers/bit_routines.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/file_io.h"

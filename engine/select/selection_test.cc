@@ -11,7 +11,7 @@
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_table.h"
 #include "engine/cache/cache_handle_scope.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "resources/runtime/handle_wrappers.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_pack.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 
 constexpr int32_t kMaxOrderByCriteria = 30;
 constexpr int32_t kOrderByDelete = -2;  // MoveCriterion's target that deletes

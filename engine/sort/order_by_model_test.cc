@@ -7,7 +7,7 @@
 
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/sort/selection_access.h"
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 # Sorting: key caches, the sort engine, table sorts and the renumbering of a
-# table's records, the sort criteria, the Order By dialog's model (paths
-# relative to engine/).
+# table's records, the Order By dialog's model (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
-  sort/sort_criteria.cc
   sort/sort_services.cc
   sort/selection_access.cc
   sort/selection_adapter.cc
@@ -20,5 +18,5 @@ list(APPEND ENGINE_SOURCES
   sort/reorder_records.cc)
 qz_test(engine_sort_tests
   SOURCES sort/sort_engine_test.cc sort/sort_runs_test.cc sort/sort_table_test.cc
-    sort/order_by_model_test.cc sort/sort_criteria_test.cc
+    sort/order_by_model_test.cc
   LIBS qz_engine)

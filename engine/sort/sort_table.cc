@@ -7,11 +7,11 @@
 #include "engine/sort/sort_table_source.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_load.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "engine/records/table_list.h"
 #include "engine/walk/index_sort.h"
 

@@ -8,7 +8,7 @@
 #include "engine/sort/sort_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/index/index_tree.h"
+#include "engine/records/table_states.h"
 #include "engine/sort/reorder_records.h"
 #include "engine/sort/reorder_spill.h"
 #include "engine/sort/selection_access.h"
@@ -18,7 +19,7 @@
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/context/engine_services.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "resources/runtime/text_compare.h"
 
 namespace {

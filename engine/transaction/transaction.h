@@ -1,5 +1,5 @@
 // Transactions of a process: while one is open, the records the process
-// saves or deletes stay in its own maps (engine/context/transaction_map.h) and
+// saves or deletes stay in its own maps (engine/records/transaction_map.h) and
 // its index changes in its own index trees (engine/index/index_transaction.h);
 // records it creates get temporary numbers from 18000000.  Validation writes
 // the maps to the data file in record-number order, table by table, giving

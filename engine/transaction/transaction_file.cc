@@ -9,7 +9,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_numbers.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"
 #include "platform/tbx_files.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/table_list.h"
 #include "platform/tbx_types.h"
 

@@ -12,7 +12,7 @@
 #include "engine/records/record_load.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_reservations.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"
 #include "resources/runtime/handle_wrappers.h"

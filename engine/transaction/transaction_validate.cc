@@ -23,7 +23,7 @@
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_pack.h"
 #include "engine/records/record_save.h"
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"

@@ -13,7 +13,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/datafile/address_table.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/table_list.h"
 #include "engine/walk/index_cursor.h"

@@ -13,7 +13,7 @@
 #include "engine/index/index_tree.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_temp_folder.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "engine/walk/walk_test_support.h"
 #include "resources/runtime/text_compare.h"
 

@@ -17,7 +17,7 @@
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"

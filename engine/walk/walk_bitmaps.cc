@@ -4,7 +4,7 @@
 
 #include "engine/index/index_transaction.h"
 #include "engine/datafile/data_file.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 
 namespace {

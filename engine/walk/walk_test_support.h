@@ -11,6 +11,7 @@
 #include "engine/index/index_query.h"
 #include "engine/index/index_read_ahead.h"
 #include "engine/index/index_transaction.h"
+#include "engine/records/table_states.h"
 #include "engine/sort/live_records.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_services.h"

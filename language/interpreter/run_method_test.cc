@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/table_list.h"
 #include "language/interpreter/operate.h"

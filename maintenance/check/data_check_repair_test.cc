@@ -6,6 +6,7 @@
 
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
+#include "engine/records/table_states.h"
 #include "maintenance/check/data_repair_test_support.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/segments/data_segments.h"
 #include "engine/datafile/allocation.h"
+#include "engine/records/table_states.h"
 #include "platform/tbx_files.h"
 #include "resources/pseudo/resource_access.h"
 

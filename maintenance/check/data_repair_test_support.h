@@ -21,6 +21,7 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/record_load.h"
+#include "engine/records/table_states.h"
 #include "maintenance/check/check_test_support.h"
 #include "maintenance/check/data_check.h"
 #include "maintenance/database/database_test_support.h"

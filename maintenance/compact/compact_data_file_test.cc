@@ -20,6 +20,7 @@
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_load.h"
+#include "engine/records/table_states.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/reindex/index_reconcile.h"
 #include "maintenance/open/data_pairing.h"

@@ -21,6 +21,7 @@
 #include "engine/index/index_page_io.h"
 #include "engine/index/index_tree.h"
 #include "engine/records/record_load.h"
+#include "engine/records/table_states.h"
 #include "maintenance/database/database_test_support.h"
 #include "platform/tbx_files.h"
 

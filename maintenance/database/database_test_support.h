@@ -14,7 +14,7 @@
 #include "engine/cache/cache_manager.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/cache/index_page_cache.h"

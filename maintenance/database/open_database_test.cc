@@ -10,6 +10,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_load.h"
+#include "engine/records/table_states.h"
 #include "engine/select/selection_temp_folder.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/database/indexed_fields.h"

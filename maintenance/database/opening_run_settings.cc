@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/select/selection_temp_folder.h"
 #include "maintenance/open/database_files.h"
 #include "platform/tbx_memory.h"

@@ -17,6 +17,7 @@
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"
+#include "engine/records/table_states.h"
 #include "engine/sort/reorder_records.h"
 #include "engine/cache/cache_flush.h"
 #include "maintenance/database/database_test_support.h"

@@ -12,7 +12,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/database/open_database.h"
 #include "platform/tbx_files.h"

@@ -5,7 +5,7 @@
 
 #include "engine/cache/cache_flush.h"
 #include "engine/context/engine_errors.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/transaction/transaction.h"
 #include "shell/app/process_end.h"

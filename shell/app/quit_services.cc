@@ -1,7 +1,7 @@
 #include "shell/app/quit_services.h"
 
 #include "engine/records/record_reservations.h"
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 #include "engine/records/table_list.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"

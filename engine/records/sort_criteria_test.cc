@@ -1,11 +1,11 @@
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "engine/cache/cache_zone.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/records/table_list.h"
 #include "platform/tbx_memory.h"

@@ -1,4 +1,4 @@
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_list.h"
+#include "engine/records/table_states.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 

@@ -1,10 +1,10 @@
-#include "engine/sort/sort_criteria.h"
+#include "engine/records/sort_criteria.h"
 
 #include <cstring>
 
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
-#include "engine/context/engine_process.h"
+#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/table_list.h"
 

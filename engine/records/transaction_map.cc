@@ -1,4 +1,4 @@
-#include "engine/context/transaction_map.h"
+#include "engine/records/transaction_map.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +6,7 @@
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
+#include "engine/records/table_states.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/file_io.h"
 
