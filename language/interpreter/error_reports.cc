@@ -7,6 +7,7 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/table_list.h"
+#include "language/dialogs/runtime_mode.h"
 #include "language/interpreter/error_dialogs.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/token_spellings.h"
@@ -133,7 +134,9 @@ void MarkForRebuild(int16_t index) {
 bool ShowErrorDialog(const std::string& line0, const std::string& line1,
                      const std::string& line3, int16_t code) {
   const LanguageTaskState* task = CurrentLanguageTask();
-  if (task->abort_requested || task->dialog_suppression != 0) return false;
+  // Inside a dialog's variables the dialog itself is what the person sees.
+  if (InsideDialogVariables() || task->abort_requested || task->dialog_suppression != 0)
+    return false;
   ErrorDialogRequest r;
   r.form = line3.empty() ? "ErrorAction" : "ErrorRuntime";
   if (code == kFullDataFile || code == -kFullDataFile) r.form += "1";

@@ -6,6 +6,7 @@
 
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_reporting.h"
+#include "language/dialogs/runtime_mode.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "language/variables/language_task.h"
@@ -115,6 +116,14 @@ TEST_F(ErrorReportsTest, CollectingSwitchesAndTheAbortCode) {
   EXPECT_EQ(LastErrorDialogRequest().form, "");
   EXPECT_EQ(RuntimeErrorCode, -43);
   task->dialog_suppression = 0;
+  // Inside a dialog's variables no error dialog opens; stepped out, it does.
+  SetRuntimeModeFlags(true, true, false);
+  EXPECT_FALSE(ShowErrorDialog("a", "", "", 1));
+  EXPECT_EQ(LastErrorDialogRequest().form, "");
+  SetRuntimeModeFlags(true, true, true);
+  ShowErrorDialog("a", "", "", 1);
+  EXPECT_EQ(LastErrorDialogRequest().form, "ErrorAction");
+  SetRuntimeModeFlags(false, false, false);
   RuntimeErrorCode = 0;
   ReportErrorText(75, -43, "/tmp/x");
   EXPECT_EQ(LastErrorDialogRequest().mess[1], Item(92, 1) + "/tmp/x");

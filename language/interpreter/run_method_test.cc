@@ -10,6 +10,7 @@
 
 #include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
+#include "language/dialogs/runtime_mode.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
 #include "language/interpreter/error_reports.h"
@@ -20,6 +21,7 @@
 #include "language/variables/variable_access.h"
 #include "language/variables/variables_table.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -219,6 +221,23 @@ TEST_F(RunMethodTest, ErrorMethodSeesTheErrorAndTheMethodGoesOn) {
   EXPECT_EQ(Number("a"), 3);
   EXPECT_EQ(Number("seen"), kOpErrBoolean);
   EXPECT_EQ(RuntimeErrorCode, 0);
+}
+
+TEST_F(RunMethodTest, ADialogOfTheProgramCallsTheProgramsMethods) {
+  Procedures({{"Dlg", "r:=1"}, {"Other", "r:=3"}});
+  const std::vector<uint8_t> own = Packed(Tree(), "r:=2");
+  TbxHandle h = TbxHandleNew(int32_t(own.size()));
+  std::memcpy(TbxHandleDeref(h), own.data(), own.size());
+  TbxResourceAdd(h, TbxFourCC("CCQz"), 500, P("Dlg"));
+  Run("Dlg");
+  EXPECT_EQ(Number("r"), 1);  // the structure's
+  SetRuntimeModeFlags(true, true, false);
+  Run("Dlg");
+  EXPECT_EQ(Number("r"), 2);  // the open resource files' method of that name
+  Run("Other");  // the structure's methods are not a dialog's
+  SetRuntimeModeFlags(false, false, false);
+  EXPECT_EQ(FirstError(), kErrUnknownMethod);
+  EXPECT_EQ(Number("r"), 2);
 }
 
 TEST_F(RunMethodTest, FieldsOfTheCurrentRecord) {
