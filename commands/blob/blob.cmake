@@ -11,3 +11,10 @@ list(APPEND COMMANDS_TESTS
   blob/blob_edit_test.cc
   blob/blob_stream_test.cc
   blob/compressed_blob_test.cc)
+
+# The document commands' test reads the error texts of the program's own
+# resource file.
+if(QZ_TESTS)
+  set_source_files_properties(blob/blob_commands_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()

@@ -7,6 +7,7 @@
 #include "commands/blob/blob_params.h"
 #include "commands/blob/compressed_blob.h"
 #include "commands/builtin/default_folder.h"
+#include "language/interpreter/error_reports.h"
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
@@ -256,7 +257,7 @@ void CmdBlobReadDocument(CommandFrame* f, int16_t) {
   TbxHandle h{};
   if (err == 0) err = BlobReadDocument(fileSpec, &h);
   if (err != 0) {
-    ReportCommandMessage(kMsgReadDocument, err);
+    ReportErrorText(kMsgReadDocument, err, path);
     return;
   }
   if (StoreHandleParam(f, 2, h, kValBlob)) ok.Done();
@@ -269,7 +270,7 @@ void CmdBlobWriteDocument(CommandFrame* f, int16_t) {
   OSErr err = DocumentLocation(f, &fileSpec, &path);
   if (err == 0) err = BlobWriteDocument(fileSpec, ParamHandle(f, 2, kValBlob));
   if (err != 0) {
-    ReportCommandMessage(kMsgWriteDocument, err);
+    ReportErrorText(kMsgWriteDocument, err, path);
     return;
   }
   ok.Done();

@@ -13,7 +13,11 @@
 #include "commands/blob/compressed_blob.h"
 #include "commands/blob/blob_command_test_support.h"
 #include "commands/codecs/codec_test_data.h"
+#include "language/interpreter/error_reports.h"
+#include "language/runtime/language_errors.h"
 #include "language/values/value_arrays.h"
+#include "platform/tbx_resources.h"
+#include "resources/runtime/string_lists.h"
 
 namespace {
 
@@ -256,7 +260,30 @@ TEST_F(BlobCommandTest, CompressionThroughTheCommands) {
   EXPECT_EQ(BlobOf("b"), prose);
 }
 
-TEST_F(BlobCommandTest, DocumentsWrittenAndRead) {
+// The documents' errors are reported with the texts of the program's own
+// resource file.  The error dialog keeps a memory reserve from its first
+// request on: made before the fixture counts the live handles.
+class BlobDocumentCommandTest : public BlobCommandTest {
+ protected:
+  void SetUp() override {
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    app_ = TbxResourceFileOpenSpec(app, kTbxReadPerm);
+    ASSERT_GT(app_, 0);
+    StringListCacheReset();
+    ErrorDialogRequest first;
+    RunErrorDialog(&first);
+    BlobCommandTest::SetUp();
+  }
+  void TearDown() override {
+    StringListCacheReset();
+    TbxResourceFileClose(app_);  // with the texts it loaded
+    BlobCommandTest::TearDown();
+  }
+  int16_t app_ = 0;
+};
+
+TEST_F(BlobDocumentCommandTest, DocumentsWrittenAndRead) {
   namespace fs = std::filesystem;
   std::string dir = (fs::temp_directory_path() / "qz_blobcmd_XXXXXX").string();
   ASSERT_NE(::mkdtemp(dir.data()), nullptr);
@@ -266,11 +293,33 @@ TEST_F(BlobCommandTest, DocumentsWrittenAndRead) {
   EXPECT_EQ(Ok(), 1);
   Run(CmdBlobReadDocument, 525, {Value(value_test::Text(path)), VarParam("c")});
   EXPECT_EQ(BlobOf("c"), (Bytes{1, 2, 3}));
-  Run(CmdBlobReadDocument, 525, {Value(value_test::Text(dir + "/missing")), VarParam("c")});
-  EXPECT_EQ(Ok(), 0);
-  EXPECT_EQ(Taken(), (blobtest::Signals{{75, -43}}));
-  Run(CmdBlobWriteDocument, 526, {Value(value_test::Text("")), VarParam("b")});
-  EXPECT_EQ(Taken(), (blobtest::Signals{{76, -43}}));
+  // File errors name the path: message 75 or 76 with the code, the path as
+  // the detail line, the code stored for the method.
+  struct Failure {
+    void (*command)(CommandFrame*, int16_t);
+    int16_t number;
+    std::string path;
+    int16_t message, code;
+  } const failures[] = {
+      {CmdBlobReadDocument, 525, dir + "/missing", 75, -43},
+      {CmdBlobReadDocument, 525, "", 75, -43},
+      {CmdBlobWriteDocument, 526, dir + "/no folder/doc.bin", 76, -120},
+      {CmdBlobWriteDocument, 526, "", 76, -43},
+  };
+  for (const Failure& c : failures) {
+    ClearLastErrorDialogRequest();
+    RuntimeErrorCode = 0;
+    Run(c.command, c.number, {Value(value_test::Text(c.path)), VarParam("c")});
+    const ErrorDialogRequest r = LastErrorDialogRequest();
+    EXPECT_EQ(Ok(), 0) << c.number << " " << c.path;
+    EXPECT_NE(r.mess[0], "") << c.number;
+    EXPECT_EQ(r.mess[0], IndStringText(91, c.message)) << c.number;
+    EXPECT_EQ(r.mess[1], IndStringText(92, 1) + c.path) << c.number;
+    EXPECT_EQ(r.code, c.code) << c.number << " " << c.path;
+    EXPECT_EQ(RuntimeErrorCode, c.code) << c.number << " " << c.path;
+  }
+  EXPECT_EQ(Taken(), blobtest::Signals{});
+  RuntimeErrorCode = 0;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
