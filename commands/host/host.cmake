@@ -1,15 +1,19 @@
 # The host service entry and the services it serves (paths relative to
 # commands/).
 list(APPEND COMMANDS_SOURCES
+  host/checksum_services.cc
   host/plugin_callback.cc
   host/record_services.cc
+  host/resource_services.cc
   host/semaphore_services.cc
   host/system_services.cc
   host/window_services.cc)
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
+  host/checksum_services_test.cc
   host/plugin_callback_test.cc
   host/record_services_test.cc
+  host/resource_services_test.cc
   host/semaphore_services_test.cc
   host/system_services_test.cc
   host/window_services_test.cc)

@@ -23,6 +23,11 @@ struct HostServiceRow {
 std::span<const HostServiceRow> RecordServiceRows();
 // The named semaphore the running process takes (semaphore_services.cc): 605.
 std::span<const HostServiceRow> SemaphoreServiceRows();
+// The pseudo resource files (resource_services.cc): 310 to 324, 326, 343,
+// 347, 348, 384, 392, 417.
+std::span<const HostServiceRow> ResourceServiceRows();
+// The MD5 digest of a file (checksum_services.cc): 606.
+std::span<const HostServiceRow> ChecksumServiceRows();
 // Windows and events (window_services.cc): 357, 418, 560.
 std::span<const HostServiceRow> WindowServiceRows();
 // Folders and libraries of the system (system_services.cc): 551, 565.

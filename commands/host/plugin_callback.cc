@@ -60,8 +60,8 @@ using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
 const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
-    for (const auto rows : {RecordServiceRows(), SemaphoreServiceRows(), WindowServiceRows(),
-                              SystemServiceRows()})
+    for (const auto rows : {RecordServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
+                              ChecksumServiceRows(), WindowServiceRows(), SystemServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
