@@ -494,6 +494,16 @@ void TbxWindowHighlight(TbxWindow window, bool hilited) {
   if (Record* r = Find(window)) r->hilited = hilited;
 }
 
+void TbxWindowDrawGrowIcon(TbxWindow window) {
+  const Record* r = Find(window);
+  const tbx::PortRecord* p = r ? tbx::FindPortRecord(r->port) : nullptr;
+  if (!p) return;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(r->port);
+  TbxWindowDrawGrowBox(r->look, p->portRect, r->hilited);
+  TbxPortSet(saved);
+}
+
 void TbxWindowInvalRegion(TbxWindow window, const TbxRegion& local) {
   Record* r = Find(window);
   if (!r) return;

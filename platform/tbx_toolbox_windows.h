@@ -134,6 +134,11 @@ bool TbxWindowIsVisible(TbxWindow window);
 bool TbxWindowIsHilited(TbxWindow window);
 void TbxWindowHighlight(TbxWindow window, bool hilited);
 
+// Draws the window's grow box (none when its look has none) into its port,
+// over the content's bottom right corner, as the front window's when it is
+// hilited; the current port is kept.
+void TbxWindowDrawGrowIcon(TbxWindow window);
+
 // Update regions, in the port's local coordinates.
 void TbxWindowInvalRect(TbxWindow window, const TbxRect& local);
 void TbxWindowInvalRegion(TbxWindow window, const TbxRegion& local);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/tbx_ports.h"
+
 namespace {
 
 constexpr int16_t kDimmedHighlight = 255;
@@ -32,3 +34,8 @@ bool ControlTitleIsMarker(TbxControl control) {
 }
 
 void WindowSetTitle(TbxNativeWindow window, TbxConstPString title) { TbxWindowSetTitle(window, title); }
+
+void CurrentPortPlatformCall() {
+  const TbxNativeWindow window = TbxPortWindow(TbxPortGet());
+  if (window != 0) TbxWindowDrawGrowIcon(window);
+}

@@ -1,5 +1,6 @@
 // The window level's control routines: moving and sizing a control with
-// one redraw, drawing it, dimming it, the marker title, and a window's title.
+// one redraw, drawing it, dimming it, the marker title, a window's title and
+// the grow box of the current port's window.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,6 @@ void SetControlDimmed(TbxControl control, bool dimmed);
 // 0xB9, 0xBE).
 bool ControlTitleIsMarker(TbxControl control);
 void WindowSetTitle(TbxNativeWindow window, TbxConstPString title);
+// Draws the grow box of the window the current port belongs to (the
+// platform's TbxWindowDrawGrowIcon); nothing for a port of no window.
+void CurrentPortPlatformCall();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/tbx_controls.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_window_defs.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/windows/control_routines.h"
@@ -198,6 +200,28 @@ TEST_F(TypedWindowTest, ControlRoutines) {
   EXPECT_EQ(TbxControlGetHilite(c), 0);
   SetControlDimmed(0, true);  // nothing for no control
   EXPECT_FALSE(ControlTitleIsMarker(0));
+}
+
+// The current port's window gets its grow box drawn into its port; a port
+// of no window is left alone.
+TEST_F(TypedWindowTest, TheCurrentPortsWindowGetsItsGrowBox) {
+  const TbxNativeWindow w = NewWindow(60);
+  const TbxPort port = TbxWindowGetPort(w);
+  const TbxRect box = TbxWindowGrowBoxOf(TbxWindowGetLook(w), TbxRect{0, 0, 100, 200});
+  ASSERT_LT(box.top, box.bottom);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(port);
+  const uint32_t before = TbxPixelGet(box.left, box.top);
+  CurrentPortPlatformCall();
+  EXPECT_EQ(TbxPortGet(), port);
+  EXPECT_NE(TbxPixelGet(box.left, box.top), before) << "the box's edge line";
+  EXPECT_EQ(TbxPixelGet(int16_t(box.left - 2), int16_t(box.top - 2)), before) << "the content";
+  const TbxPort offscreen = TbxPortNew(TbxRect{0, 0, 100, 200}, 0);
+  TbxPortSet(offscreen);
+  CurrentPortPlatformCall();
+  EXPECT_EQ(TbxPixelGet(box.left, box.top), before);
+  TbxPortSet(saved);
+  TbxPortDispose(offscreen);
 }
 
 }  // namespace
