@@ -5,12 +5,14 @@
 #include "commands/builtin/array_resize.h"
 #include "commands/builtin/command_frame.h"
 #include "engine/select/process_services.h"
+#include "language/interpreter/pointer_record.h"
 #include "language/runtime/command_call.h"
 #include "language/runtime/language_errors.h"
 #include "language/values/array_elements.h"
 #include "language/values/array_sort.h"
 #include "language/values/array_storage.h"
 #include "language/values/value_arrays.h"
+#include "language/variables/variable_access.h"
 #include "language/variables/variable_refs.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/dates.h"
@@ -23,6 +25,11 @@ constexpr int16_t kErrNotArray = 52;
 constexpr int16_t kErrWrongValue = 54;
 constexpr int16_t kErrCannotType = 61;
 constexpr int16_t kErrSignalled = 68;
+constexpr int16_t kErrNotNumberArray = 73;
+constexpr int16_t kErrCounts = 74;
+constexpr int16_t kErrPointsAtNothing = 75;
+constexpr int16_t kErrPointsAtNoArray = 76;
+constexpr int16_t kErrDirection = 78;
 
 // A variable parameter read through its own reference: the whole variable's
 // value shared, an element's a copy.  Given up with Forget.
@@ -311,4 +318,106 @@ void CmdAppendToArray(CommandFrame* f, int16_t) {
   // Assigned back in every case: a new array becomes the variable's.
   VarAssignToRef(&array.ref, &array.cell);
   array.Forget();
+}
+
+namespace {
+
+// The value a pointer element designates, as a variable's own cell (shared):
+// undefined for a field, a missing variable or no pointer.
+ValueCell PointedValue(const ValueCell& pointers, int32_t k) {
+  ValueCell element;
+  ArrayGetElement(&pointers, k, -1, true, &element);
+  PointerTarget target;
+  const bool isPointer = PointerCellTarget(&element, &target);
+  ValueClear(&element);
+  ValueCell value;
+  if (isPointer && target.is_variable)
+    GetVariableValueForProcess(target.variable_kind, target.name, &value);
+  return value;
+}
+
+// The pointer form: element k of the pointer array names an array, element
+// k of the direction array says how it takes part: 1 a descending key, -1 an
+// ascending one, 0 carried along.
+void AddPointedArrays(const CommandFrame* f, const ValueCell& pointers, SortRequest* request) {
+  VarParamValue directions;
+  if (!directions.Read(f, 2)) {
+    CmdReportError(kErrNotNumberArray, f);
+    return;
+  }
+  const uint8_t t = directions.cell.type;
+  const int32_t count = ArrayCount(&pointers);
+  if (t != kValRealArray && t != kValIntegerArray && t != kValLongArray) {
+    CmdReportError(kErrNotNumberArray, f);
+  } else if (ArrayCount(&directions.cell) != count) {
+    CmdReportError(kErrCounts, f);
+  } else {
+    for (int32_t k = 1; k <= count; ++k) {
+      const int32_t d = ArrayGetNumber(&directions.cell, k);
+      if (d < -1 || d > 1) {
+        CmdReportError(kErrDirection, f);
+        break;
+      }
+      const ValueCell array = PointedValue(pointers, k);
+      if (!IsIndexedArrayType(array.type)) {
+        CmdReportError(array.type == kValUndefined ? kErrPointsAtNothing : kErrPointsAtNoArray, f);
+        break;
+      }
+      const int16_t index = request->Add(array);
+      if (d != 0 && index >= 0) request->AddKey(index, d == -1);
+    }
+  }
+  directions.Forget();
+}
+
+// The direct form: arrays of one count, each followed by an optional '>'
+// (ascending key) or '<' (descending key).
+void AddListedArrays(const CommandFrame* f, SortRequest* request) {
+  int32_t count = -1;
+  int16_t last = -1;
+  for (int16_t n = 1; n <= f->count && RuntimeErrorCode == 0; ++n) {
+    if (const CommandRefParam* p = CmdRefParam(f, n); p != nullptr && p->kind() == kRefMarker) {
+      const uint8_t op = MarkerParamCode(p);
+      if (last < 0 || (op != kMarkerAscending && op != kMarkerDescending)) {
+        CmdReportError(kErrDirection, f);
+        return;
+      }
+      request->AddKey(last, op == kMarkerAscending);
+      last = -1;
+      continue;
+    }
+    VarParamValue array;
+    if (!array.Read(f, n) || !array.IsArray()) {
+      array.Forget();
+      CmdReportError(kErrPointsAtNoArray, f);
+      return;
+    }
+    const int32_t n_elements = ArrayCount(&array.cell);
+    if (count >= 0 && n_elements != count) {
+      array.Forget();
+      CmdReportError(kErrCounts, f);
+      return;
+    }
+    count = n_elements;
+    last = request->Add(array.cell);
+    array.Forget();
+  }
+  if (RuntimeErrorCode == 0 && request->keyCount() == 0) CmdReportError(kErrDirection, f);
+}
+
+}  // namespace
+
+void CmdSortManyArrays(CommandFrame* f, int16_t) {
+  if (f->count < 1) {
+    CmdReportError(kErrNotArray, f);
+    return;
+  }
+  SortRequest request;
+  VarParamValue first;
+  if (first.Read(f, 1) && first.cell.type == kValPointerArray) AddPointedArrays(f, first.cell, &request);
+  else AddListedArrays(f, &request);
+  first.Forget();
+  // Without a key (every direction 0) there is nothing to sort.
+  if (RuntimeErrorCode != 0 || request.keyCount() == 0) return;
+  if (const int16_t err = request.Sort()) ReportRuntimeError(kErrSignalled, err);
 }

@@ -53,20 +53,7 @@ class ArrayCommandsTest : public command_test::CommandTest {
     for (size_t i = 0; i < values.size(); ++i) SetTextArrayElement(&a, int32_t(i + 1), P(values[i]).data());
     SetVar(name, a);
   }
-  // The elements 1..N of an array variable, described and joined.
-  std::string Elements(const std::string& name) {
-    const ValueCell a = Var(name);
-    if (!IsIndexedArrayType(a.type)) return "<" + Describe(a) + ">";
-    std::string out;
-    for (int32_t i = 1; i <= CellCount(a); ++i) {
-      ValueCell e;
-      ArrayGetElement(&a, i, -1, true, &e);
-      const std::string d = Describe(e);
-      out += (i > 1 ? " " : "") + d.substr(d.find(':') + 1);
-      ValueClear(&e);
-    }
-    return out;
-  }
+  std::string Elements(const std::string& name) { return command_test::ArrayElementsText(Var(name)); }
   static int16_t FirstError() {
     return RecordedLanguageErrorCount() > 0 ? RecordedLanguageError(0).code : int16_t(0);
   }

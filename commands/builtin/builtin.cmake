@@ -2,6 +2,7 @@
 # dispatcher runs itself (paths relative to commands/).
 list(APPEND COMMANDS_SOURCES
   builtin/array_commands.cc
+  builtin/array_declarations.cc
   builtin/array_resize.cc
   builtin/command_frame.cc
   builtin/command_frame_arrays.cc
@@ -9,6 +10,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/command_table.cc
   builtin/commands_start.cc
   builtin/date_commands.cc
+  builtin/declare_commands.cc
   builtin/default_folder.cc
   builtin/dispatcher.cc
   builtin/error_method_commands.cc
@@ -19,6 +21,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/array_commands_test.cc
+  builtin/array_declarations_test.cc
   builtin/command_frame_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc

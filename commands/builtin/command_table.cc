@@ -5,7 +5,9 @@
 
 #include "commands/blob/blob_commands.h"
 #include "commands/builtin/array_commands.h"
+#include "commands/builtin/array_declarations.h"
 #include "commands/builtin/date_commands.h"
+#include "commands/builtin/declare_commands.h"
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/number_commands.h"

@@ -12,6 +12,7 @@
 #include "commands/builtin/command_frame.h"
 #include "language/runtime/command_call.h"
 #include "language/runtime/language_errors.h"
+#include "language/values/value_arrays.h"
 #include "language/values/value_test_support.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
@@ -27,6 +28,21 @@ using value_test::P;
 inline MethodExecContext* SomeMethodContext() {
   static int storage;
   return reinterpret_cast<MethodExecContext*>(&storage);
+}
+
+// Elements 1..N of an array, each described without its type and joined by
+// spaces; a value that is no array in angle brackets.
+inline std::string ArrayElementsText(const ValueCell& a) {
+  if (!IsIndexedArrayType(a.type)) return "<" + value_test::Describe(a) + ">";
+  std::string out;
+  for (int32_t i = 1; i <= CellCount(a); ++i) {
+    ValueCell e;
+    ArrayGetElement(&a, i, -1, true, &e);
+    const std::string d = value_test::Describe(e);
+    out += (i > 1 ? " " : "") + d.substr(d.find(':') + 1);
+    ValueClear(&e);
+  }
+  return out;
 }
 
 class CommandTest : public testing::Test {
