@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "language/documents/file_types.h"
 #include "language/interpreter/error_reports.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/run_method.h"
@@ -13,6 +14,7 @@
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
 #include "language/variables/variable_access.h"
+#include "shell/app/startup_resources.h"
 #include "shell/calls/call_processes.h"
 #include "shell/debug/debug_log.h"
 
@@ -83,6 +85,8 @@ void InstallLanguageServices() {
   hooks.method_count = MethodCount;
   hooks.method_id = MethodId;
   SetModuleMgrHooks(hooks);
+  // The start-up builds the file-type table from the resource files.
+  SetFileTypeTableBuilder(&BuildFileTypeTable);
 }
 
 void RemoveLanguageServices() {
@@ -91,6 +95,8 @@ void RemoveLanguageServices() {
   SetCallProcessLanguageHooks(CallProcessLanguageHooks{});
   SetModuleMgrHooks(ModuleMgrHooks{});
   SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
+  SetFileTypeTableBuilder(nullptr);
+  DisposeFileTypeTable();
   ReleaseAppProcedureDirectory(gAppDirectory);
   gAppDirectory = TbxHandle{};
   gAppDirectoryLoaded = false;

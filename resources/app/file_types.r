@@ -45,3 +45,25 @@ resource 'FGET' 135 "Segment files" purgeable {
   int32 'dax5'
   int16 0
 }
+
+# 'ExtW': the extension and the description of each file type, as the
+# file-type table of the language and the platform layer's file dialogs know
+# them.  40-byte records back to back: the type, the extension's three
+# characters, the description ended by a zero byte and padded with zeros.
+resource 'ExtW' 128 "File extensions" purgeable {
+  int32 'BAS5'  cstring "QzBDatabase v5"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'dat5'  cstring "QzDData file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'BASY'  cstring "QzCCompiled databases"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'paTH'  cstring "PTHPath file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'REPT'  cstring "RPTReport file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'VAR1'  cstring "VARVariables file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'SETT'  cstring "SETSet file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'RECH'  cstring "FNDSearch file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'QzET'  cstring "LBLLabel file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'QzUG'  cstring "PWDPassword file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'KLOG'  cstring "LOGLog file"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'paTH'  cstring "PATConnection path file"  hex "00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'dax5'  cstring "DAXSecondary segment file"  hex "00 00 00 00 00 00 00 00 00 00"
+  int32 'Qzpx'  cstring "QzXExternal Packages"  hex "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+  int32 'QzCB'  cstring "KCXCarbon External Packages"  hex "00 00 00 00 00 00 00 00"
+}

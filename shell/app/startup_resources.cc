@@ -31,6 +31,7 @@ ApplicationGlobals gGlobals;
 unsigned char gMacPackage[34] = "\x06" "MacQzX";
 unsigned char gWinPackage[34] = "\x06" "WinQzX";
 int16_t gAuxFile = -1;
+void (*gFileTypeTableBuilder)() = nullptr;
 
 bool ReadKeys(int16_t id, bool structure, KeySettings* into) {
   return ResReadInto(kKeysType, id, into->words, sizeof into->words, structure) == 0;
@@ -178,6 +179,12 @@ int16_t OpenAuxResourceFile() {
 }
 
 int16_t AuxResourceFile() { return gAuxFile; }
+
+void SetFileTypeTableBuilder(void (*build)()) { gFileTypeTableBuilder = build; }
+
+void BuildStartupFileTypeTable() {
+  if (gFileTypeTableBuilder) gFileTypeTableBuilder();
+}
 
 void CloseAuxResourceFile() {
   if (gAuxFile > 0) TbxResourceFileClose(gAuxFile);

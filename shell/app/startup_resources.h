@@ -97,6 +97,12 @@ void InitApplicationGlobals();
 // The system's features: QuickTime (absent here) and virtual memory (not
 // reported by this system).
 void ReadSystemFeatures();
+// The file-type table built from the resource files at this step of the
+// start-up: the language's builder, installed before the program starts (the
+// language lies above the shell).  Absent: the layer keeps the table the
+// program's entry gave it.
+void SetFileTypeTableBuilder(void (*build)());
+void BuildStartupFileTypeTable();
 constexpr int32_t kMinimumMemoryFloor = 300000;
 // Raises the minimum memory to kMinimumMemoryFloor; when the memory
 // available is below it, 'STR#' 80 item 1 is shown and false answered (the

@@ -163,6 +163,8 @@ bool ProgramStartUp() {
   ResetQuitState();
   AppGlobalsInit();
   LoadPackageFolderNames();
+  // The file types of the resource files, now that resources come converted.
+  BuildStartupFileTypeTable();
   OpenAuxResourceFile();
   if (!CheckMinimumMemory()) {
     app.failure = StartFailure::kMemory;
