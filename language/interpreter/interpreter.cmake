@@ -12,6 +12,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/field_values.cc
   interpreter/method_call.cc
   interpreter/operate.cc
+  interpreter/operate_pictures.cc
   interpreter/pointer_record.cc
   interpreter/run_method.cc
   interpreter/runtime_error_window.cc

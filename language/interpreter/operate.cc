@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "language/interpreter/operate_pictures.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/runtime/runtime_support.h"
 #include "language/tokens/name_tables.h"
@@ -350,6 +351,7 @@ int16_t OperateRow(ValueCell* a, ValueCell* b, uint8_t op, ValueCell* r) {
       if (rt == kValDate) return DateWithNumber(CellDate(*b), CellReal(*a), op, r);
       if (rt == kValText && op == kOpMultiply) return TextTimesNumber(b, CellReal(*a), r);
       if (rt == kValText) return kOpErrTypes;
+      if (rt == kValPicture) return PictureWithNumber(b, CellReal(*a), op, r);
       if (IsNumber(rt)) return RealWithReal(CellReal(*a), NumberOf(b), op, r);
       return kOpErrTypes;
     case kValTime:
@@ -380,7 +382,9 @@ int16_t OperateRow(ValueCell* a, ValueCell* b, uint8_t op, ValueCell* r) {
       if (IsNumber(rt)) return RealWithReal(0.0, NumberOf(b), op, r);
       return kOpErrTypes;
     case kValPicture:
-      return kOpErrPicture;
+      if (rt == kValPicture) return PictureWithPicture(a, b, op, r);
+      if (IsNumber(rt)) return PictureWithNumber(a, NumberOf(b), op, r);
+      return kOpErrTypes;
     default:
       return kOpErrTypes;
   }

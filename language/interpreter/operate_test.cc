@@ -4,9 +4,14 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "language/interpreter/pointer_record.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_swap.h"
 
 namespace {
 
@@ -154,6 +159,157 @@ TEST(OperateTest, PointersCompareByTarget) {
   EXPECT_TRUE(CellBoolean(result));
   EXPECT_EQ(Operate(&a, &b, kOpAdd, &result, false), kOpErrTypes);
   for (ValueCell* p : {&a, &b, &c}) ValueClear(p);
+}
+
+
+// ---- Pictures ----
+
+int16_t Width(const TbxRect& r) { return int16_t(r.right - r.left); }
+int16_t Height(const TbxRect& r) { return int16_t(r.bottom - r.top); }
+
+class PictureOperatorsTest : public testing::Test {
+ protected:
+  void SetUp() override { tbx::ResetPorts(); }
+  void TearDown() override {
+    for (ValueCell& c : made_) ValueClear(&c);
+  }
+  // A picture of frame whose rectangle ink is painted black, with the
+  // trailer's offset (h, v).
+  ValueCell Picture(const TbxRect& frame, const TbxRect& ink, int16_t h = 0, int16_t v = 0) {
+    TbxPort port = 0;
+    EXPECT_EQ(TbxOffscreenNew(frame, 32, &port), kNoErr);
+    TbxPortSet(port);
+    TbxHandle p = TbxPictureOpen(frame);
+    TbxRectPaint(ink);
+    TbxPictureClose();
+    TbxPortSet(0);
+    TbxPortDispose(port);
+    const int32_t size = TbxHandleGetSize(p);
+    TbxHandleSetSize(p, size + 6);
+    auto* t = static_cast<uint8_t*>(TbxHandleDeref(p)) + size;
+    TbxStoreBE16(t, uint16_t(v));
+    TbxStoreBE16(t + 2, uint16_t(h));
+    TbxStoreBE16(t + 4, 0);
+    ValueCell c;
+    c.type = kValPicture;
+    SetCellData(c, size + 6, p);
+    made_.push_back(c);
+    return c;
+  }
+  static TbxRect Frame(const ValueCell& c) {
+    TbxRect f{};
+    if (c.type == kValPicture && CellDataHandle(c)) TbxPictureGetFrame(CellDataHandle(c), &f);
+    return f;
+  }
+  static TbxPoint Offset(const ValueCell& c) {
+    const int32_t size = TbxHandleGetSize(CellDataHandle(c));
+    const auto* t = static_cast<const uint8_t*>(TbxHandleDeref(CellDataHandle(c))) + size - 6;
+    return TbxPoint{int16_t(TbxLoadBE16(t)), int16_t(TbxLoadBE16(t + 2))};
+  }
+  // Whether the picture is black at (h, v) of its frame.
+  static bool Black(const ValueCell& c, int16_t h, int16_t v) {
+    const TbxRect f = Frame(c);
+    TbxPort port = 0;
+    if (TbxOffscreenNew(f, 32, &port) != kNoErr) return false;
+    TbxPortSet(port);
+    TbxPictureDraw(CellDataHandle(c), f);
+    const bool black = (TbxPixelGet(h, v) & 0xFFFFFF) == 0;
+    TbxPortSet(0);
+    TbxPortDispose(port);
+    return black;
+  }
+  ValueCell Op(ValueCell a, ValueCell b, uint8_t op, int16_t* answer = nullptr) {
+    ValueCell left, right, r;
+    ValueDuplicate(&a, &left);
+    ValueDuplicate(&b, &right);
+    const int16_t got = Operate(&left, &right, op, &r, false);
+    if (answer) *answer = got;
+    ValueClear(&left);
+    ValueClear(&right);
+    made_.push_back(r);
+    return r;
+  }
+  std::vector<ValueCell> made_;
+};
+
+TEST_F(PictureOperatorsTest, PicturesSideBySideBelowAndOverEachOther) {
+  const ValueCell full = Picture(TbxRect{0, 0, 10, 10}, TbxRect{0, 0, 10, 10});
+  const ValueCell half = Picture(TbxRect{0, 0, 10, 10}, TbxRect{0, 0, 10, 5});
+  ValueCell beside = Op(half, full, kOpAdd);
+  EXPECT_EQ(Width(Frame(beside)), 20);
+  EXPECT_EQ(Height(Frame(beside)), 10);
+  EXPECT_TRUE(Black(beside, 2, 5));
+  EXPECT_FALSE(Black(beside, 7, 5));   // the white half of the left one
+  EXPECT_TRUE(Black(beside, 15, 5));   // the right one
+  ValueCell below = Op(half, full, kOpDivide);
+  EXPECT_EQ(Width(Frame(below)), 10);
+  EXPECT_EQ(Height(Frame(below)), 20);
+  EXPECT_TRUE(Black(below, 7, 15));
+  EXPECT_FALSE(Black(below, 7, 5));
+  // Exclusive-or: black over black is white; or: black stays black.
+  ValueCell x = Op(half, full, kOpAnd);
+  EXPECT_EQ(Width(Frame(x)), 10);
+  EXPECT_FALSE(Black(x, 2, 5));
+  EXPECT_TRUE(Black(x, 7, 5));
+  ValueCell o = Op(half, full, kOpOr);
+  EXPECT_TRUE(Black(o, 2, 5));
+  EXPECT_TRUE(Black(o, 7, 5));
+  // Each picture stands at its trailer's offset: the union frames both.
+  const ValueCell moved = Picture(TbxRect{0, 0, 10, 10}, TbxRect{0, 0, 10, 10}, 10, 0);
+  ValueCell spread = Op(half, moved, kOpOr);
+  EXPECT_EQ(Width(Frame(spread)), 20);
+  EXPECT_TRUE(Black(spread, 15, 5));
+
+  int16_t answer = 0;
+  for (uint8_t op : {kOpSubtract, kOpMultiply, kOpLess, kOpEqual, kOpPower}) {
+    Op(half, full, op, &answer);
+    EXPECT_EQ(answer, kOpErrPicture) << int(op);
+  }
+  // An empty side gives a copy of the other.
+  ValueCell empty;
+  empty.type = kValPicture;
+  ValueCell copy = Op(empty, full, kOpAdd, &answer);
+  EXPECT_EQ(answer, 0);
+  EXPECT_NE(CellDataHandle(copy), CellDataHandle(full));
+  EXPECT_EQ(Width(Frame(copy)), 10);
+}
+
+TEST_F(PictureOperatorsTest, NumbersMoveAndScalePictures) {
+  const ValueCell square = Picture(TbxRect{0, 0, 10, 10}, TbxRect{0, 0, 10, 10}, 1, 2);
+  ValueCell five;
+  five.type = kValReal;
+  SetCellReal(five, 5.4);
+  struct Case {
+    uint8_t op;
+    bool numberFirst;
+    int16_t h, v;
+  } const moves[] = {
+      {kOpAdd, false, 6, 2}, {kOpSubtract, false, -4, 2}, {kOpDivide, false, 1, 7},
+      {kOpAdd, true, 6, 2},
+  };
+  for (const Case& c : moves) {
+    const ValueCell r = c.numberFirst ? Op(five, square, c.op) : Op(square, five, c.op);
+    ASSERT_EQ(r.type, kValPicture);
+    EXPECT_EQ(Offset(r).h, c.h) << int(c.op);
+    EXPECT_EQ(Offset(r).v, c.v) << int(c.op);
+  }
+  ValueCell two;
+  two.type = kValLong;
+  SetCellLong(two, 2);
+  struct Scale {
+    uint8_t op;
+    int16_t width, height;
+  } const scales[] = {{kOpMultiply, 20, 20}, {kOpScaleH, 20, 10}, {kOpScaleV, 10, 20}};
+  for (const Scale& s : scales) {
+    const ValueCell r = Op(square, two, s.op);
+    EXPECT_EQ(Width(Frame(r)), s.width) << int(s.op);
+    EXPECT_EQ(Height(Frame(r)), s.height) << int(s.op);
+    EXPECT_TRUE(Black(r, int16_t(s.width - 1), int16_t(s.height - 1)));
+  }
+  // Other operators and an empty picture give the empty picture.
+  const ValueCell none = Op(square, two, kOpLess);
+  EXPECT_EQ(none.type, kValPicture);
+  EXPECT_FALSE(CellDataHandle(none));
 }
 
 }  // namespace
