@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   if (!BuildDataFile()) {
     std::fprintf(stderr, "could not build the data file\n");
     return 1;

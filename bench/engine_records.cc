@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(64 << 20, 16 << 20);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

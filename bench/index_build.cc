@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(256 << 20, 16 << 20);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   if (!OpenFile()) {
     std::fprintf(stderr, "could not create the data file\n");
     return 1;

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   SetReaderCacheThreshold(INT32_MAX);  // one fifth of the images go into the cache
   if (!BuildDataFile()) {
     std::fprintf(stderr, "could not build the data file\n");

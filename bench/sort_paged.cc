@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   InstallSelectionLayer();
   InstallSelectionAccess();
   EngineChooseTemporaryParent(0, nullptr, 0, 0);

@@ -16,9 +16,11 @@ void CacheFlushNow(bool inCurrentProcess);
 // Releases cached memory until wanted bytes are free (flushing dirty data when
 // clean memory is not enough); the bytes released.  Not re-entrant.
 int32_t CacheFlushAll(int32_t ignored, int32_t wanted);
-// Makes CacheFlushAll the routine the cache zone calls when it runs short
-// (start-up, once the zone exists).
-void CacheFlushInstallZoneProc();
+// Makes the flush what the layers beneath it ask for: CacheFlushAll the
+// routine the cache zone calls when it runs short, and the data file's
+// requests (DataFileFlushHooks: memory, a flush now, a flush due).  Start-up,
+// once.
+void CacheFlushInstall();
 // Makes a flush due at once: the last-flush time moves back by the flush
 // interval x 3600 + 5000 ticks.
 void CacheFlushMakeDue();

@@ -14,6 +14,7 @@
 #include "engine/cache/cache_manager.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/flush_index_hooks.h"
 #include "engine/cache/index_page_cache.h"
@@ -176,8 +177,13 @@ bool FlushForMemory(int32_t shortfall) {
 
 }  // namespace
 
-void CacheFlushInstallZoneProc() {
+void CacheFlushInstall() {
   SetCacheZoneFlushProc([](int32_t wanted) { return CacheFlushAll(0, wanted); });
+  DataFileFlushHooks dataFile;
+  dataFile.release_memory = [](int32_t wanted) { return CacheFlushAll(0, wanted); };
+  dataFile.flush_now = [] { CacheFlushNow(false); };
+  dataFile.make_due = &CacheFlushMakeDue;
+  SetDataFileFlushHooks(dataFile);
 }
 
 int32_t CacheFlushAll(int32_t, int32_t wanted) {

@@ -20,7 +20,7 @@
 #include "engine/cache/cache_flush_int.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/cache/flush_index_hooks.h"
 #include "engine/datafile/allocation.h"

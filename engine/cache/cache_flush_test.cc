@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/cache/cache_flush_int.h"
 #include "engine/cache/cache_manager.h"
 #include "engine/cache/cache_zone.h"
@@ -436,7 +437,7 @@ TEST_F(CacheFlushTest, IndexPagesGoOutSortedInRoundsOfTheArray) {
 
 TEST_F(CacheFlushTest, TheEndOfAnEngineCallTopsTheZoneUpAfterAFlush) {
   ASSERT_GT(CacheZoneCreate(1024 * 1024, 64 * 1024), 0);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   const DataAddress a = Allocate();
   ASSERT_EQ(CacheFlushRun(&manager_), 0);
   // Clean records fill the zone well past the flush amount.
@@ -450,6 +451,31 @@ TEST_F(CacheFlushTest, TheEndOfAnEngineCallTopsTheZoneUpAfterAFlush) {
   EngineCallEndCheck(saved - 1);
   EXPECT_EQ(CacheFlushCount(), saved + 1);
   EXPECT_GE(CacheZoneFreeBytes(), CacheFlushAmount());
+}
+
+// The data file's requests reach the flush once it is installed, and do
+// nothing before.
+TEST_F(CacheFlushTest, TheDataFileAsksTheInstalledFlush) {
+  ASSERT_GT(CacheZoneCreate(1024 * 1024, 64 * 1024), 0);
+  Allocate();
+  ASSERT_TRUE(gDataFile.dataModified);
+  const int32_t count = CacheFlushCount();
+  const uint32_t last = gCacheFlush.lastFlushTick;
+  DataFileFlushNow();
+  DataFileMakeFlushDue();
+  EXPECT_EQ(DataFileReleaseMemory(4096), 0);
+  EXPECT_TRUE(gDataFile.dataModified);
+  EXPECT_EQ(CacheFlushCount(), count);
+  EXPECT_EQ(gCacheFlush.lastFlushTick, last);
+
+  CacheFlushInstall();
+  DataFileMakeFlushDue();
+  EXPECT_EQ(last - gCacheFlush.lastFlushTick,
+            uint32_t(std::max(gCacheFlush.intervalSetting, 0) * 3600 + 5000));
+  DataFileReleaseMemory(4096);
+  EXPECT_EQ(CacheFlushCount(), count + 1);
+  DataFileFlushNow();
+  EXPECT_FALSE(gDataFile.dataModified) << "flushed in the calling process";
 }
 
 TEST_F(CacheFlushTest, LockedStructuresAreWrittenInTheNextPassOnceReleased) {

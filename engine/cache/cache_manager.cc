@@ -3,6 +3,7 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/flush_index_hooks.h"
+#include "engine/datafile/data_file_flush.h"
 #include "platform/tbx_time.h"
 
 CacheFlushGlobals gCacheFlush;
@@ -44,4 +45,5 @@ void ResetCacheFlushForTests() {
   SetCacheWriteSinkForTests(nullptr);
   SetCacheWriteBufferCapacityForTests(0);
   ResetFlushIndexHooksForTests();
+  SetDataFileFlushHooks(DataFileFlushHooks());
 }

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"
 #include "engine/context/engine_reporting.h"
@@ -388,14 +388,14 @@ int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries
   if (err == kEngineErrMemory) {
     // Free memory by flushing, then try again, writing to the file where
     // memory is still short.
-    CacheFlushAll(0, kRecordAddressPageBytes + 1024);
+    DataFileReleaseMemory(kRecordAddressPageBytes + 1024);
     st.direct = true;
     err = StoreOnce(*e, st);
   }
   UnlockTable(table);
   e->liveRecords = -1;
   gDataFile.dataModified = 1;
-  if (st.wroteDirect) CacheFlushNow(false);
+  if (st.wroteDirect) DataFileFlushNow();
   if (err != 0) {
     EngineSetError(err);
     HandleEngineError(kContextStore, err, table, first);

@@ -16,10 +16,10 @@
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
@@ -290,12 +290,12 @@ int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t 
   bool wroteDirect = false;
   int16_t err = StoreOnce(index, page, first, second, false, &wroteDirect);
   if (err == kEngineErrMemory) {
-    CacheFlushAll(0, kCachedBytes + 1024);
+    DataFileReleaseMemory(kCachedBytes + 1024);
     err = StoreOnce(index, page, first, second, true, &wroteDirect);
   }
   Unlock(index);
   gDataFile.dataModified = 1;
-  if (wroteDirect) CacheFlushNow(false);
+  if (wroteDirect) DataFileFlushNow();
   if (err > 1 || err < 0) {
     EngineSetError(err);
     HandleEngineError(kContextStore, err, index, page);

@@ -1,8 +1,16 @@
 #include "engine/datafile/data_file_test_support.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/records/table_states.h"
 
 namespace data_file_test {
 namespace {
+
+// What the data file asked of the flush.
+struct FlushAsks {
+  std::vector<int32_t> memory;
+  int flushes = 0;
+};
+FlushAsks gFlushAsks;
 
 class AddressTableTest : public DataFileTest {
  protected:
@@ -199,6 +207,34 @@ TEST_F(AddressTableTest, ARunOutsideOnePageOrTheCountIsRefused) {
   }
   EXPECT_EQ(Entry(1).pageCount, 0) << "nothing was stored";
   EXPECT_EQ(CachedEntries(1, 0).size(), 0u);
+}
+
+// The flush lies above the data file: a store short of cache memory asks it
+// for the bytes of a page, and once the entry went straight to the file, for
+// a flush; a store with memory asks nothing.
+TEST_F(AddressTableTest, AStoreShortOfMemoryAsksTheFlushForMemoryThenForAFlush) {
+  SetRecordCount(1, 10);
+  for (int32_t r = 0; r < 10; ++r) ASSERT_EQ(SetRecordAddress(r, 1, 0x1000 + 128 * r, r), 0);
+  WriteAndClose();
+  ASSERT_EQ(Reopen(), 0);
+  gFlushAsks = {};
+  DataFileFlushHooks hooks;
+  hooks.release_memory = [](int32_t wanted) {
+    gFlushAsks.memory.push_back(wanted);
+    return 0;
+  };
+  hooks.flush_now = [] { ++gFlushAsks.flushes; };
+  SetDataFileFlushHooks(hooks);
+  tbx::FailAllocation(1, true);
+  EXPECT_EQ(SetRecordAddress(3, 1, 0x7777 & ~63, 33), 0);
+  tbx::ResetMemoryControls();
+  EXPECT_EQ(gFlushAsks.memory, std::vector<int32_t>{kRecordAddressPageBytes + 1024});
+  EXPECT_EQ(gFlushAsks.flushes, 1);
+  gFlushAsks = {};
+  EXPECT_EQ(SetRecordAddress(4, 1, 0x8880 & ~63, 44), 0);
+  SetDataFileFlushHooks(DataFileFlushHooks());
+  EXPECT_TRUE(gFlushAsks.memory.empty());
+  EXPECT_EQ(gFlushAsks.flushes, 0);
 }
 
 // Without cache memory a run goes straight to the file, a foreign-order

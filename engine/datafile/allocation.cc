@@ -17,11 +17,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_flush.h"
+#include "engine/datafile/data_file_flush.h"
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_reporting.h"
@@ -644,7 +644,7 @@ int16_t CheckSegmentSizeLimit() {
     return -1;
   }
   if (oldTable != -1) FreeDataBlocks(oldTable, oldCount * kSavedSegmentBytes);
-  CacheFlushMakeDue();
+  DataFileMakeFlushDue();
   return 0;
 }
 

@@ -24,7 +24,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_int.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/lock_areas.h"
 #include "platform/memory_guard.h"

@@ -3,6 +3,7 @@
 list(APPEND ENGINE_SOURCES
   datafile/data_format.cc
   datafile/data_file.cc
+  datafile/data_file_flush.cc
   datafile/segment_io.cc
   datafile/data_file_open.cc
   datafile/data_file_create.cc

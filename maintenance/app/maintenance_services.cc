@@ -79,7 +79,7 @@ void InstallMaintenanceServices() {
   index.field_marks_changed = WriteTableFieldsToStructure;
   index.update_structure = UpdateStructureFile;
   SetIndexProgressHooks(index);
-  CacheFlushInstallZoneProc();
+  CacheFlushInstall();
   InstallEngineReporter();
   InstallEngineWorkServices();
 }

@@ -9,7 +9,7 @@
 
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "maintenance/convert/convert_data_file.h"
 #include "maintenance/progress/thermo.h"

@@ -5,7 +5,7 @@
 
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"

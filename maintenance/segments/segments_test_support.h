@@ -14,7 +14,7 @@
 
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file.h"
-#include "engine/cache/dirty_caches.h"
+#include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"

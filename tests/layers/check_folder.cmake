@@ -1,13 +1,14 @@
-# Checks that no source of FOLDER (its tests aside) includes a header of the
-# folders named in FORBIDDEN (separated by |): inside one library the include
-# folders cannot keep one area beneath another, so its sources are read.
+# Checks that no source of FOLDER (its tests aside) includes a header whose
+# path FORBIDDEN (a regular expression) matches from its start: inside one
+# library the include folders cannot keep one area beneath another, so its
+# sources are read.
 file(GLOB sources ${FOLDER}/*.h ${FOLDER}/*.cc)
 set(found "")
 foreach(source ${sources})
   if(source MATCHES "_test\\.cc$|_test_support\\.h$|_test_util\\.h$")
     continue()
   endif()
-  file(STRINGS ${source} lines REGEX "^#include \"(${FORBIDDEN})/")
+  file(STRINGS ${source} lines REGEX "^#include \"(${FORBIDDEN})")
   foreach(line ${lines})
     list(APPEND found "${source}: ${line}")
   endforeach()
