@@ -2,7 +2,10 @@
 # commands/).
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
+  host/memory_services.cc
   host/plugin_callback.cc
+  host/plugin_table.cc
+  host/process_services.cc
   host/record_services.cc
   host/resource_services.cc
   host/semaphore_services.cc
@@ -11,7 +14,9 @@ list(APPEND COMMANDS_SOURCES
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
+  host/memory_services_test.cc
   host/plugin_callback_test.cc
+  host/plugin_table_test.cc
   host/record_services_test.cc
   host/resource_services_test.cc
   host/semaphore_services_test.cc

@@ -28,6 +28,13 @@ std::span<const HostServiceRow> SemaphoreServiceRows();
 std::span<const HostServiceRow> ResourceServiceRows();
 // The MD5 digest of a file (checksum_services.cc): 606.
 std::span<const HostServiceRow> ChecksumServiceRows();
+// Handles and the codecs over host buffers (memory_services.cc): 434, 441.
+std::span<const HostServiceRow> MemoryServiceRows();
+// The running and front processes, yielding (process_services.cc): 91, 93,
+// 122, 567.
+std::span<const HostServiceRow> ProcessServiceRows();
+// The plug-in table (plugin_table.cc): 23, 64, 169, 174.
+std::span<const HostServiceRow> PluginTableServiceRows();
 // Windows and events (window_services.cc): 357, 418, 560.
 std::span<const HostServiceRow> WindowServiceRows();
 // Folders and libraries of the system (system_services.cc): 551, 565.

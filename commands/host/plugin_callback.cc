@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/memory_services.h"
+#include "commands/host/plugin_table.h"
 #include "commands/host/semaphore_services.h"
 #include "commands/host/system_services.h"
 #include "engine/context/engine_errors.h"
@@ -61,7 +64,8 @@ const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
     for (const auto rows : {RecordServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
-                              ChecksumServiceRows(), WindowServiceRows(), SystemServiceRows()})
+                              ChecksumServiceRows(), MemoryServiceRows(), ProcessServiceRows(),
+                              PluginTableServiceRows(), WindowServiceRows(), SystemServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
@@ -141,6 +145,8 @@ void PluginCallback(int16_t service, PluginParamBlock* block) {
     ServeNamedSemaphore(service, block);
     return;
   }
+  // On the program's thread only: the semaphores above may come from others.
+  ForgetMovedHandleData();
   DebugLogExternCall(service);
   // -32768 has no positive twin and is out of range either way.
   const int16_t s = service < 0 && service != INT16_MIN ? int16_t(-service) : service;
@@ -157,10 +163,20 @@ void PluginCallback(int16_t service, PluginParamBlock* block) {
 
 namespace {
 
-// No plug-in is ever loaded: the table the debug log reads is empty, and the
-// running task names the plug-in it calls for (0 for none).
-int16_t PluginTableCount() { return 0; }
-const uint8_t* PluginTableEntry(int16_t) { return nullptr; }
+// The debug log names the plug-in the running task calls for (0 for none)
+// from the table, which no plug-in is ever loaded into.
+int16_t PluginTableCount() { return int16_t(PluginTable().size()); }
+// The entry in the layout the log reads (its name, its resource file), made
+// afresh for each question.
+const uint8_t* PluginTableEntry(int16_t n) {
+  static uint8_t image[kPluginEntrySize];
+  if (n < 1 || size_t(n) > PluginTable().size()) return nullptr;
+  const PluginEntry& e = PluginTable()[size_t(n) - 1];
+  std::memset(image, 0, sizeof image);
+  std::memcpy(image, e.name, sizeof e.name);
+  std::memcpy(image + 72, &e.resourceFile, sizeof e.resourceFile);
+  return image;
+}
 int16_t CurrentPluginIndex() {
   return CurrentTaskUser != nullptr ? CurrentTaskUser->host.current_plugin_index : 0;
 }
@@ -168,12 +184,15 @@ int16_t CurrentPluginIndex() {
 }  // namespace
 
 void InstallHostEntry() {
+  ClearPluginTable();
   SetFrameworkHostEntry(&PluginCallback);
   SetDebugLogPluginHooks({&PluginTableCount, &PluginTableEntry, &CurrentPluginIndex});
 }
 
 void RemoveHostEntry() {
   ReleaseHostFolders();
+  ReleaseLentHandleData();
+  ClearPluginTable();
   SetFrameworkHostEntry(nullptr);
   SetDebugLogPluginHooks({});
 }
