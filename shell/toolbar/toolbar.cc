@@ -15,7 +15,13 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_table.h"
 #include "shell/toolbar/tooltips.h"
+#include "shell/windows/scope_savers.h"
+#include "shell/windows/typed_windows.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
+#include "shell/icons/icons.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_windows.h"
 
 namespace {
 
@@ -28,9 +34,34 @@ constexpr int16_t kTBarSettingId = -128;
 
 ToolBarQz* toolbar = nullptr;
 
+// The face of a button while pressed, and its states.
+constexpr int16_t kPressedTop = 3, kPressedBottom = 28;
+constexpr int16_t kFaceFlat = 0, kFacePressed = 1, kFacePressedOff = 2, kFaceRaised = 3;
+
+TbxColor48 SysColor(int32_t index) {
+  const uint32_t c = TbxNativeSysColor(index);  // 0x00BBGGRR
+  const auto channel = [c](int shift) { return uint16_t(((c >> shift) & 0xFF) * 0x101); };
+  return TbxColor48{channel(0), channel(8), channel(16)};
+}
+
+void Line(const TbxColor48& colour, int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
+  TbxRGBForeColor(colour);
+  TbxPenMoveTo(h1, v1);
+  TbxPenLineTo(h2, v2);
+}
+
+bool ToolBarWindowEvent(TbxNativeWindow window, int32_t, int16_t eventCode, TbxConstPString,
+                        ProcessEventRecord* event);
+
 bool InMainProcess() { return GetCurrentProcessNum() == kMainProcess || GetCurrentProcessNum() == 0; }
 
 int16_t BE16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
+
+bool ToolBarWindowEvent(TbxNativeWindow window, int32_t, int16_t eventCode, TbxConstPString,
+                        ProcessEventRecord* event) {
+  if (toolbar == nullptr || toolbar->iconBar()->window() != window) return false;
+  return toolbar->iconBar()->HandleEvent(eventCode, event);
+}
 
 }  // namespace
 
@@ -42,8 +73,15 @@ int16_t ToolBarHeightForMode(int16_t mode) {
 
 // ---- OldQzToolBar ----------------------------------------------------------
 
+void OldQzToolBar::Attach(TbxNativeWindow window) {
+  window_ = window;
+  hot_ = -1;
+  WindowSendEvent(window, kToolBarWindowType);
+}
+
 void OldQzToolBar::Detach() {
   window_ = 0;
+  hot_ = -1;
   items_.clear();
 }
 
@@ -141,6 +179,122 @@ std::string OldQzToolBar::ItemText(int16_t index) const {
   if (index < 0 || size_t(index) >= items_.size()) return "";
   const TbxMenu menu = TbxMenuGet(items_[size_t(index)].menu);
   return menu ? TbxMenuItemGetText(menu, items_[size_t(index)].item) : "";
+}
+
+bool OldQzToolBar::HandleEvent(int16_t eventCode, const ProcessEventRecord* event) {
+  if (window_ == 0) return false;
+  if (eventCode == kTypeEventUpdate) {
+    WindowBeginDrawing(window_);
+    Draw();
+    WindowEndDrawing(window_);
+    return true;
+  }
+  if (eventCode == kTypeEventIdle) {
+    if (!TbxWindowIsVisible(window_)) return false;
+    const StPortSetter port(TbxWindowGetPort(window_));
+    TbxPoint mouse;
+    TbxMouseGetLocal(&mouse);
+    TrackHover(mouse);
+    return true;
+  }
+  if (eventCode != kTypeEventClick || event == nullptr || event->kind != kEventMouseDown)
+    return false;
+  TbxWindow hit = 0;
+  if (TbxWindowFind(event->where, &hit) != kTbxInContent || hit != window_) return false;
+  Click(*event);
+  return true;
+}
+
+void OldQzToolBar::Click(const ProcessEventRecord& event) {
+  const StPortSetter port(TbxWindowGetPort(window_));
+  TbxPoint where = event.where;
+  TbxPointGlobalToLocal(&where);
+  const int16_t index = HitItem(where);
+  if (index < 0) return;
+  const ToolBarItem item = items_[size_t(index)];
+  const TbxRect face{kPressedTop, item.left, kPressedBottom, item.right};
+  DrawItem(item, kPressedTop, kPressedBottom, kFacePressed);
+  // Pressed while the mouse is on the button, released-looking off it.
+  bool inside = true;
+  TbxPoint mouse = where;
+  while (TbxMouseButtonHeld()) {
+    TbxMouseGetLocal(&mouse);
+    if (TbxPointInRect(mouse, &face) == inside) continue;
+    inside = !inside;
+    DrawItem(item, kPressedTop, kPressedBottom, inside ? kFacePressed : kFacePressedOff);
+  }
+  // Where the button came up, not where a later press may have put it.
+  TbxPoint up{};
+  if (tbx::WaitingMouseUp(&up)) {
+    TbxPointGlobalToLocal(&up);
+    mouse = up;
+  }
+  inside = TbxPointInRect(mouse, &face);
+  DrawItem(item, kPressedTop, kPressedBottom, inside ? kFaceRaised : kFaceFlat);
+  if (!inside) return;
+  ProcessEventRecord command;
+  command.kind = kEventMouseDown;
+  command.message = kToolCommandMessage;
+  command.when = uint32_t(uint16_t(item.menu)) << 16 | uint16_t(item.item);
+  command.where = TbxPoint{-1, -1};
+  ProcessPostEventRecord(command, ProcessOfWindow(FirstLanguageWindow()));
+}
+
+void OldQzToolBar::Draw() {
+  const StPortSetter port(TbxWindowGetPort(window_));
+  const RGBSaver colours;
+  const TbxRect bar = TbxPortRect();
+  TbxRectErase(bar);
+  const TbxColor48 shadow = SysColor(kSysColorButtonShadow);
+  const TbxColor48 light = SysColor(kSysColorButtonHighlight);
+  Line(shadow, bar.left, bar.top, bar.right, bar.top);
+  Line(light, bar.left, int16_t(bar.top + 1), bar.right, int16_t(bar.top + 1));
+  Line(shadow, bar.left, int16_t(bar.bottom - 1), bar.right, int16_t(bar.bottom - 1));
+  const int16_t middle = int16_t((bar.bottom - bar.top) / 2);
+  const ToolBarItem* previous = nullptr;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const ToolBarItem& b = items_[i];
+    if (!b.visible) continue;
+    // A change of menu, or hidden buttons between two shown ones.
+    if (previous != nullptr && previous->right - 1 < b.left - 4) {
+      const auto x = int16_t((previous->right - 1 + b.left + 3) / 2);
+      Line(shadow, x, int16_t(bar.top + 5), x, int16_t(bar.bottom - 4));
+      Line(light, int16_t(x + 1), int16_t(bar.top + 5), int16_t(x + 1), int16_t(bar.bottom - 4));
+    }
+    DrawItem(b, int16_t(middle - 12), int16_t(middle + 13),
+             int16_t(i) == hot_ ? kFaceRaised : kFaceFlat);
+    previous = &b;
+  }
+}
+
+void OldQzToolBar::DrawItem(const ToolBarItem& item, int16_t top, int16_t bottom,
+                            int16_t state) const {
+  const TbxRect face{top, item.left, bottom, int16_t(item.right - 1)};
+  TbxRectErase(face);
+  if (state != kFaceFlat) {
+    // Raised: light above and left, shadow below and right; pressed the
+    // other way round.
+    const bool pressed = state == kFacePressed;
+    const TbxColor48 upper = SysColor(pressed ? kSysColorButtonShadow : kSysColorButtonHighlight);
+    const TbxColor48 lower = SysColor(pressed ? kSysColorButtonHighlight : kSysColorButtonShadow);
+    const auto right = int16_t(face.right - 1), low = int16_t(face.bottom - 1);
+    Line(upper, face.left, face.top, right, face.top);
+    Line(upper, face.left, face.top, face.left, low);
+    Line(lower, face.left, low, right, low);
+    Line(lower, right, face.top, right, low);
+  }
+  if (item.enabled)
+    DrawIconOnce(face, int16_t(item.icon), true, false, kTbxSrcCopy);
+  else
+    DrawIconDimmedOnce(face, int16_t(item.icon), true, kTbxSrcCopy);
+}
+
+void OldQzToolBar::TrackHover(TbxPoint point) {
+  const int16_t hit = HitItem(point);
+  if (hit == hot_) return;
+  hot_ = hit;
+  const StPortSetter port(TbxWindowGetPort(window_));
+  TbxWindowInvalRect(window_, TbxPortRect());
 }
 
 // ---- ToolBarQz -------------------------------------------------------------
@@ -243,6 +397,8 @@ ToolBarQz* GetToolBar() { return toolbar; }
 
 void CreateToolBar() {
   if (toolbar == nullptr) toolbar = new (std::nothrow) ToolBarQz();
+  // The toolbar's window takes its events through the window-type table.
+  SetWindowTypeHandler(kToolBarWindowType, &ToolBarWindowEvent);
 }
 
 void DisposeToolBar() { delete toolbar; }

@@ -16,6 +16,7 @@
 #include "kernel/values/object.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
+#include "shell/processes/process_events.h"
 
 constexpr uint32_t kToolBarMessage = TbxFourCC("CHTB");
 constexpr TbxResType kMenuIconsType = TbxFourCC("Micn");
@@ -36,9 +37,14 @@ struct ToolBarItem {
   int32_t icon = 0;
 };
 
+// The window type of the toolbar's window: its events reach the icon bar
+// (OldQzToolBar::HandleEvent) through the window-type table.
+constexpr uint32_t kToolBarWindowType = TbxFourCC("TBQz");
+
 class OldQzToolBar : public VObject {
  public:
-  void Attach(TbxNativeWindow window) { window_ = window; }
+  // Draws in window, which becomes a typed window of kToolBarWindowType.
+  void Attach(TbxNativeWindow window);
   void Detach();
   // One button per icon record of the menus of the current menu bar: a
   // button starts 7 pixels past the last when it is the first or its menu
@@ -53,6 +59,23 @@ class OldQzToolBar : public VObject {
   int16_t HitItem(TbxPoint point) const;
   // The text of button index's menu item (for its tooltip).
   std::string ItemText(int16_t index) const;
+  // An event of the window (event codes of typed_windows.h): a press in the
+  // content is a click, an update draws the bar, an idle call follows the
+  // mouse over the buttons.  Whether it was taken.  May yield: no (a click
+  // follows the mouse until the button is up).
+  bool HandleEvent(int16_t eventCode, const ProcessEventRecord* event);
+  // A press on a shown, enabled button: pressed while the mouse stays on
+  // it; released there, the command event ('Tool', the menu in the high and
+  // the item in the low half of its time, at (-1, -1)) goes to the owner of
+  // the frontmost language window.
+  void Click(const ProcessEventRecord& event);
+  // Erases the bar, draws its edges, the shown buttons (the hot one raised)
+  // and a separator where a menu changes; the colours are kept.
+  void Draw();
+  // The hot button follows the point (the window's coordinates); the bar
+  // is invalidated when it changes.
+  void TrackHover(TbxPoint point);
+  int16_t hot() const { return hot_; }
   const std::vector<ToolBarItem>& items() const { return items_; }
   TbxNativeWindow window() const { return window_; }
 
@@ -63,7 +86,12 @@ class OldQzToolBar : public VObject {
   // The (item, icon) records of a menu: the registered list, else 'Micn'.
   std::vector<std::pair<int16_t, int16_t>> FindMenuIcons(int16_t menu) const;
 
+  // Button face states: 0 flat, 1 pressed, 2 pressed with the mouse off
+  // it, 3 raised (hot).
+  void DrawItem(const ToolBarItem& item, int16_t top, int16_t bottom, int16_t state) const;
+
   TbxNativeWindow window_ = 0;
+  int16_t hot_ = -1;
   std::vector<ToolBarItem> items_;
   std::vector<int16_t> menus_;  // the menu list the buttons were built from
   uint32_t last_check_ = 0;

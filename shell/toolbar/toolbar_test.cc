@@ -16,6 +16,15 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "shell/toolbar/tooltips.h"
+#include "shell/windows/window_table.h"
+#include "shell/windows/window_searches.h"
+#include "shell/windows/window_hooks.h"
+#include "shell/windows/typed_windows.h"
+#include "shell/windows/scope_savers.h"
+#include "shell/processes/process_test_support.h"
+#include "shell/processes/process_table.h"
+#include "shell/processes/event_queues.h"
+#include "platform/tbx_draw.h"
 
 namespace {
 
@@ -24,6 +33,18 @@ bool Measure(const std::string&, int16_t* width, int16_t* height) {
   *width = gMeasuredWidth;
   *height = 15;
   return gMeasuredWidth > 0;
+}
+
+void AddMenu(int16_t id, const std::vector<std::string>& items) {
+  unsigned char title[] = "\001M";
+  const TbxMenu menu = TbxMenuNew(id, title);
+  for (const std::string& item : items) {
+    unsigned char text[256];
+    text[0] = uint8_t(item.size());
+    std::memcpy(text + 1, item.data(), item.size());
+    TbxMenuAppend(menu, text);
+  }
+  TbxMenuInsert(menu, 0);
 }
 
 class ToolBarTest : public pseudo_test::PseudoTest {
@@ -48,17 +69,6 @@ class ToolBarTest : public pseudo_test::PseudoTest {
     tbx::CloseAllResourceFiles();
     tbx::SetClock(nullptr);
     PseudoTest::TearDown();
-  }
-  static void AddMenu(int16_t id, const std::vector<std::string>& items) {
-    unsigned char title[] = "\001M";
-    const TbxMenu menu = TbxMenuNew(id, title);
-    for (const std::string& item : items) {
-      unsigned char text[256];
-      text[0] = uint8_t(item.size());
-      std::memcpy(text + 1, item.data(), item.size());
-      TbxMenuAppend(menu, text);
-    }
-    TbxMenuInsert(menu, 0);
   }
   // 'Micn' id: a big-endian count, then (item, icon) pairs.
   static void AddMenuIcons(int16_t id, const std::vector<std::pair<int16_t, int16_t>>& icons) {
@@ -249,6 +259,107 @@ TEST_F(ToolBarTest, GivenAWindowTheIconBarShowsTheTipOfTheButtonUnderTheMouse) {
   EXPECT_EQ(CurrentToolTip().text, "Close");
   DisposeToolBar();
   EXPECT_EQ(GetToolBar(), nullptr);
+}
+
+// The toolbar's window among the program's windows: its events come
+// through the window-type table.
+class ToolBarWindowTest : public process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    tbx::ResetToolboxWindows();
+    InstallWindowLayer();
+    app_ = ProcessOf(Spawn(process_test::YieldForever));
+    AddMenu(200, {"Open", "Close"});
+    CreateToolBar();
+    bar_ = TbxWindowNew(TbxRect{40, 0, 70, 400}, nullptr, true, 3, kTbxWindowInFront, false, 0);
+    GetToolBar()->iconBar()->RegisterMenuIcons(200, {{1, 500}, {2, 501}});
+    GetToolBar()->SetWindow(bar_);
+    GetToolBar()->SetMode(2);
+    // The frontmost language window, whose owner gets the commands.
+    const TbxNativeWindow language = OpenLanguageWindow(TbxRect{200, 100, 300, 300}, false, nullptr, true,
+                                                        0, 1, kTbxWindowInFront, true, 0);
+    WindowSetProcess(language, app_);
+  }
+  void TearDown() override {
+    DisposeToolBar();
+    tbx::ResetMenus();
+    tbx::ResetInput();
+    RemoveWindowLayer();
+    tbx::ResetToolboxWindows();
+    ProcessTest::TearDown();
+  }
+  // A press at (x, y) of the bar's window, released at (x2, y2), handed to
+  // the window as the routing does.
+  void Click(int x, int y, int x2, int y2) {
+    const auto post = [](uint32_t message, uintptr_t wParam, int h, int v) {
+      TbxInputPost(TbxInputRecord{0, message, wParam, intptr_t((v + 40) << 16 | h), 0, h, v + 40});
+    };
+    post(kTbxMsgLButtonDown, kTbxMkLButton, x, y);
+    post(kTbxMsgMouseMove, kTbxMkLButton, x2, y2);
+    post(kTbxMsgLButtonUp, 0, x2, y2);
+    TbxEvent event{};
+    ASSERT_TRUE(TbxEventNext(1 << kTbxMouseDown, &event, 0));
+    ProcessEventRecord press;
+    press.kind = kEventMouseDown;
+    press.where = event.where;
+    EXPECT_TRUE(WindowHandleEvent(bar_, &press));
+    TbxEventsFlush(0xFFFF, 0);
+  }
+  // The command events queued for the application: their time fields.
+  std::vector<uint32_t> Commands() {
+    std::vector<uint32_t> out;
+    for (VQzEventIterator it(ProcessEntryAt(app_)->queue, kEventMaskAll); it.Current() != nullptr;
+         it.Next())
+      if (it.Current()->Message() == kToolCommandMessage) {
+        const uint32_t when = it.Current()->Record().when;  // the record is packed
+        out.push_back(when);
+      }
+    return out;
+  }
+  int16_t app_ = 0;
+  TbxNativeWindow bar_ = 0;
+};
+
+TEST_F(ToolBarWindowTest, AButtonReleasedOnItselfSendsItsCommand) {
+  ASSERT_EQ(WindowEntryFind(bar_, false)->typeCode, kToolBarWindowType);
+  Click(40, 15, 42, 16);  // "Close" (32-58)
+  EXPECT_EQ(Commands(), std::vector<uint32_t>{200u << 16 | 2});
+  Click(40, 15, 150, 15);  // released off the button
+  EXPECT_EQ(Commands().size(), 1u);
+  Click(150, 15, 150, 15);  // no button there
+  EXPECT_EQ(Commands().size(), 1u);
+}
+
+// An update draws the bar's edges; idle calls follow the mouse over the
+// buttons.
+TEST_F(ToolBarWindowTest, TheBarIsDrawnAndFollowsTheMouse) {
+  tbx::SetSysColor(kSysColorButtonShadow, 0x000000FF);
+  const StPortSetter port(TbxWindowGetPort(bar_));
+  const uint32_t blank = TbxPixelGet(200, 10);
+  ProcessEventRecord update;
+  update.kind = kEventUpdate;
+  update.message = bar_;
+  EXPECT_TRUE(GetToolBar()->iconBar()->HandleEvent(kTypeEventUpdate, &update));
+  EXPECT_NE(TbxPixelGet(200, 0), blank) << "the top edge";
+  EXPECT_EQ(TbxPixelGet(200, 10), blank);
+  EXPECT_EQ(TbxPixelGet(200, 0), TbxPixelGet(200, 29)) << "the bottom edge, in the same colour";
+
+  OldQzToolBar* icons = GetToolBar()->iconBar();
+  const auto hover = [&](int x, int y) {
+    TbxInputRecord move;
+    move.message = kTbxMsgMouseMove;
+    move.x = x;
+    move.y = y + 40;
+    TbxInputPost(move);
+    TbxEvent null{};
+    TbxEventNext(0, &null, 0);
+    EXPECT_TRUE(icons->HandleEvent(kTypeEventIdle, nullptr));
+    return icons->hot();
+  };
+  EXPECT_EQ(hover(10, 15), 0);
+  EXPECT_EQ(hover(40, 15), 1);
+  EXPECT_EQ(hover(200, 15), -1);
 }
 
 }  // namespace
