@@ -17,6 +17,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/handle_params.cc
   builtin/inline_commands.cc
   builtin/number_commands.cc
+  builtin/string_commands.cc
   builtin/structure_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
@@ -27,5 +28,6 @@ list(APPEND COMMANDS_TESTS
   builtin/dispatcher_test.cc
   builtin/handle_params_test.cc
   builtin/number_commands_test.cc
+  builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/variable_commands_test.cc)

@@ -11,6 +11,7 @@
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/number_commands.h"
+#include "commands/builtin/string_commands.h"
 #include "commands/builtin/structure_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
