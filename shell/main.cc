@@ -11,6 +11,7 @@
 #include "drawing/start/drawing_start.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
+#include "language/documents/document_questions.h"
 #include "language/start/language_start.h"
 #include "language/variables/language_services.h"
 #include "maintenance/maintain/maintenance_context.h"
@@ -33,7 +34,6 @@
 #include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
-#include "shell/entry/program_questions.h"
 #include "shell/entry/single_instance.h"
 #include "shell/entry/startup_records.h"
 #include "shell/entry/startup_switches.h"
@@ -167,7 +167,8 @@ int RunProgram(bool unattended) {
     return 1;
   }
   ReadClipboardSettings();
-  static ProgramQuestions programQuestions;
+  // Files are chosen in the document dialogs, filtered by the types asked for.
+  static DocumentQuestions programQuestions;
   if (!unattended) SetMaintenanceQuestions(&programQuestions);
   // The system object's screen, input and file dialogs are the layer's.
   InstallPlatformSystemHooks();

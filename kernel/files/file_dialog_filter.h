@@ -103,6 +103,13 @@ class VFileDialogFilter : public VObject {
   // Appends an entry, which the filter owns from then on.
   void AddFilter(VFileFilter* entry);
 
+  // The name the dialog proposes (at most 255 characters) and the folder it
+  // shows first (a native path); empty: none, and the current folder.
+  void SetInitialName(const VString& name) { initial_name_.AssignString(name); }
+  const VString& GetInitialName() const { return initial_name_; }
+  void SetStartFolder(const VString& folder) { start_folder_.AssignString(folder); }
+  const VString& GetStartFolder() const { return start_folder_; }
+
   void SetSelectedFilter(int16_t index) { selected_entry_ = index; }
   int16_t GetSelectedFilter() const { return selected_entry_; }
   // The entry the dialog chose (1-based, 0 for none), set by the dialog.
@@ -132,6 +139,8 @@ class VFileDialogFilter : public VObject {
   VStr<255> title_;
   VStr<255> second_text_;
   VStr<255> third_text_;
+  VStr<255> initial_name_;
+  VText start_folder_;
   VChainListPtrOf<VFileFilter*> entries_;
   int16_t default_entry_ = 1;
   int16_t chosen_entry_ = 0;

@@ -1,6 +1,7 @@
 // The system hooks over the platform layer.
 #include "kernel/system/platform_system_hooks.h"
 
+#include <cstring>
 #include <string>
 
 #include "kernel/containers/chain_list.h"
@@ -22,12 +23,22 @@ std::string MacRoman(const VString& text) {
   return buffer;
 }
 
+// A name or path as the layer's files take it.
+std::string Native(const VString& text) {
+  std::string out(size_t(text.GetLength()) * 4 + 1, '\0');
+  text.ToCString(out.data(), int32_t(out.size()), kEncodingUtf8);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
 // What the dialog shows of a filter: its title and its entries' labels.
 TbxFileDialogRequest RequestOf(const VFileDialogFilter* filter, bool save) {
   TbxFileDialogRequest request;
   request.save = save;
   if (!filter) return request;
   request.prompt = MacRoman(filter->GetTitle());
+  request.name = Native(filter->GetInitialName());
+  request.startFolder = Native(filter->GetStartFolder());
   for (int32_t i = 1; i <= filter->GetFilterCount(); ++i) {
     if (const VFileFilter* entry = filter->GetFilter(i)) {
       request.filters.push_back(MacRoman(entry->GetLabel()));

@@ -1,0 +1,37 @@
+#include "language/documents/document_questions.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "language/documents/document_dialogs.h"
+
+namespace {
+
+void ToPString(const std::string& s, unsigned char out[256]) {
+  out[0] = uint8_t(std::min<size_t>(s.size(), 255));
+  std::memcpy(out + 1, s.data(), out[0]);
+}
+
+}  // namespace
+
+bool DocumentQuestions::ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) {
+  unsigned char path[256] = {0}, promptText[256];
+  ToPString(prompt, promptText);
+  DocumentReply reply;
+  DocumentGetDialog(path, type, &reply, nullptr, promptText);
+  if (reply.chosen == 0) return false;
+  *out = reply.fileSpec;
+  return true;
+}
+
+bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
+                                      const std::string& proposed, TbxFileSpec* out) {
+  unsigned char path[256] = {0}, promptText[256], name[256];
+  ToPString(prompt, promptText);
+  ToPString(proposed, name);
+  DocumentReply reply;
+  DocumentPutDialog(path, name, true, type, &reply, false, nullptr, promptText);
+  if (reply.chosen == 0) return false;
+  *out = reply.fileSpec;
+  return true;
+}

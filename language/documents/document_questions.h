@@ -1,0 +1,12 @@
+// The questions of the interactive program with files chosen in the
+// document dialogs: the types asked for become the dialogs' filters.
+#pragma once
+
+#include "shell/entry/program_questions.h"
+
+class DocumentQuestions : public ProgramQuestions {
+ public:
+  bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) override;
+  bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
+                     TbxFileSpec* out) override;
+};
