@@ -304,9 +304,12 @@ void Combine(LineState* state, Evaluation* e) {
   if (RuntimeErrorCode == 0) ApplyPostfix(state, &e->operand);
   if (RuntimeErrorCode == 0) {
     const int16_t answer = Operate(e->result, &e->operand, e->pending, &e->scratch, e->negate);
+    // The result takes over what the scratch cell holds: only the bytes its
+    // type uses move, and the scratch is left undefined without its handles.
     ValueClear(e->result);
-    *e->result = e->scratch;
-    e->scratch = ValueCell{};
+    ValueCopy(&e->scratch, e->result);
+    e->result->reserved = e->scratch.reserved;
+    e->scratch.type = kValUndefined;
     if (answer != 0) RuntimeError(state, answer);
   }
   ValueClear(&e->operand);
@@ -451,7 +454,11 @@ const uint8_t* ReadToken(LineState* state) {
   const uint8_t* token = nullptr;
   do {
     int32_t position = state->position;
-    TokenStreamNext(state->line, &token, &position);
+    if (state->tokens != nullptr) {
+      TokenStreamNextIn(state->tokens, state->used, &token, &position);
+    } else {
+      TokenStreamNext(state->line, &token, &position);
+    }
     state->position = position;
   } while (IsKeyword(token[0]));
   state->token_position = state->position;

@@ -35,6 +35,10 @@ extern MethodExecContext* CurrentMethodContext;
 // one line runs.
 struct LineState {
   TbxHandle line;
+  // The line's token bytes while the runner holds it locked (null: read
+  // through the handle).
+  const uint8_t* tokens = nullptr;
+  int32_t used = 0;
   int32_t position = 0;        // offset of the next token from the first
   uint8_t more_arguments = 0;  // the last expression ended at ";"
   uint8_t closed = 0;          // the last expression ended at ")"

@@ -400,6 +400,7 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
       TbxHandleLock(line);
       LineState ls;
       ls.line = line;
+      ls.tokens = CodeLineTokens(line, &ls.used);
       ls.context = context;
       if (statementMode) {
         ExecuteStatement(&ls);

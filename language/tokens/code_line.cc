@@ -107,13 +107,22 @@ void TokenStreamRead(TbxHandle line, TokenRecord* record, int32_t* position) {
   *position += size;
 }
 
+const uint8_t* CodeLineTokens(TbxHandle line, int32_t* used) {
+  *used = CodeLineTokenBytes(line);
+  return *used > 0 ? Data(line) + kCodeLineHeader : nullptr;
+}
+
 void TokenStreamNext(TbxHandle line, const uint8_t** out, int32_t* position) {
   const int32_t used = CodeLineTokenBytes(line);
-  if (*position < 0 || *position >= used) {
+  TokenStreamNextIn(used > 0 ? Data(line) + kCodeLineHeader : nullptr, used, out, position);
+}
+
+void TokenStreamNextIn(const uint8_t* tokens, int32_t used, const uint8_t** out,
+                       int32_t* position) {
+  if (tokens == nullptr || *position < 0 || *position >= used) {
     *out = kEndOfLineToken;
     return;
   }
-  const uint8_t* tokens = Data(line) + kCodeLineHeader;
   uint8_t code;
   const int32_t size = SizeAt(tokens, used, *position, &code);
   if (size == 0) {

@@ -53,6 +53,13 @@ void TokenStreamRead(TbxHandle line, TokenRecord* record, int32_t* position);
 // (valid until 16 more real literals are read), or at a shared end-of-line
 // token (never written through).  Positions as TokenStreamRead.
 void TokenStreamNext(TbxHandle line, const uint8_t** out, int32_t* position);
+// TokenStreamNext over the token bytes of a locked line (CodeLineTokens):
+// the interpreter reads every token of a line through the bytes it took once.
+void TokenStreamNextIn(const uint8_t* tokens, int32_t used, const uint8_t** out,
+                       int32_t* position);
+// The token bytes of a line and their count (CodeLineTokenBytes); null for
+// none.  Valid while the line is locked and unchanged.
+const uint8_t* CodeLineTokens(TbxHandle line, int32_t* used);
 // TokenStreamRead for the older layout (format 0x0500): a field reference
 // keeps at most 5 steps (the count cut in the record, the size from the cut
 // count); codes 9, 26 and 35 take 8 bytes when byte 2 is below 6, else 14;

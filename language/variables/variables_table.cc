@@ -45,15 +45,20 @@ int32_t PayloadBytes(const ValueCell& c) {
 
 // Reads a record's header and value (shared); false for a record too short.
 bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* cell) {
-  *cell = ValueCell{};
   const int32_t size = TbxHandleGetSize(record);
-  if (size < kCellAt + 2) return false;
+  if (size < kCellAt + 2) {
+    *cell = ValueCell{};
+    return false;
+  }
   StorageLock lock(record);
   const uint8_t* b = lock.bytes();
   if (flags) std::memcpy(flags, b + kFlagsAt, 2);
   if (count) std::memcpy(count, b + kCountAt, 4);
+  // The record holds the bytes its value uses; the rest of the cell is 0.
   const int32_t bytes = std::min<int32_t>(size - kCellAt, kFullCellBytes);
-  std::memcpy(reinterpret_cast<uint8_t*>(cell), b + kCellAt, size_t(bytes));
+  auto* out = reinterpret_cast<uint8_t*>(cell);
+  std::memcpy(out, b + kCellAt, size_t(bytes));
+  std::memset(out + bytes, 0, size_t(kFullCellBytes - bytes));
   // A fixed string's length never reaches past its capacity or the record.
   if (cell->type == kValFixedString) {
     const int32_t room = std::max(0, bytes - 5);
