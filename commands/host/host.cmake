@@ -9,7 +9,9 @@ list(APPEND COMMANDS_SOURCES
   host/record_services.cc
   host/resource_services.cc
   host/semaphore_services.cc
+  host/set_services.cc
   host/system_services.cc
+  host/task_services.cc
   host/window_services.cc)
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
@@ -20,7 +22,9 @@ list(APPEND COMMANDS_TESTS
   host/record_services_test.cc
   host/resource_services_test.cc
   host/semaphore_services_test.cc
+  host/set_services_test.cc
   host/system_services_test.cc
+  host/task_services_test.cc
   host/window_services_test.cc)
 
 # The start-up test opens the program's own resource file.

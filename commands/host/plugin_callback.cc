@@ -63,9 +63,10 @@ using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
 const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
-    for (const auto rows : {RecordServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
+    for (const auto rows : {RecordServiceRows(), SetServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
                               ChecksumServiceRows(), MemoryServiceRows(), ProcessServiceRows(),
-                              PluginTableServiceRows(), WindowServiceRows(), SystemServiceRows()})
+                              PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
+                              SystemServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/record_frame.h"
 
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"
@@ -20,24 +21,6 @@ namespace {
 // The two load flags of a reload, as the load context's flag carries them.
 int16_t LoadFlags(bool first, bool second) { return int16_t((first ? 1 : 0) | (second ? 2 : 0)); }
 
-// The table of the block with its state; null (result 4001) when it is none.
-TableState* TableOf(PluginParamBlock* block) {
-  const int16_t table = block->number;
-  TableState* state = table >= 1 && table <= EngineTableCount() ? CurrentTableState(table) : nullptr;
-  if (state == nullptr) block->result = 4001;
-  return state;
-}
-
-bool QuietSectionOpen() { return QuietSectionDepth != 0 && EngineCurrentProcess() == 1; }
-
-// Goes to record (-1: none), then reloads it with the block's load flags.
-void GoTo(int32_t record, const PluginParamBlock* block) {
-  TableGotoRecord(record, block->number, false);
-  if (block->flagA != 0 || block->flagB != 0)
-    RecordLoadWithContext(kKeepCurrentRecord, block->number, TbxHandle{}, TbxHandle{},
-                          LoadFlags(block->flagA != 0, block->flagB != 0));
-}
-
 // The record at the position, -1 when the position is outside the selection.
 int32_t RecordAtPosition(const TableState& state, int16_t table) {
   const int32_t position = state.selectionPosition;
@@ -53,18 +36,18 @@ void SaveOrRelease(TableState&, PluginParamBlock* block) { SaveOrReleaseCurrentR
 
 void First(TableState& state, PluginParamBlock* block) {
   state.selectionPosition = 0;
-  GoTo(RecordAtPosition(state, block->number), block);
+  GoToRecord(RecordAtPosition(state, block->number), block->number, block);
 }
 
 void Next(TableState& state, PluginParamBlock* block) {
   if (state.selectionPosition < state.selectionCount) ++state.selectionPosition;
-  GoTo(RecordAtPosition(state, block->number), block);
+  GoToRecord(RecordAtPosition(state, block->number), block->number, block);
 }
 
 void Previous(TableState& state, PluginParamBlock* block) {
   state.selectionPosition =
       state.selectionPosition < 1 ? kBeforeSelection : state.selectionPosition - 1;
-  GoTo(RecordAtPosition(state, block->number), block);
+  GoToRecord(RecordAtPosition(state, block->number), block->number, block);
 }
 
 void GoToPosition(TableState& state, PluginParamBlock* block) {
@@ -73,7 +56,7 @@ void GoToPosition(TableState& state, PluginParamBlock* block) {
     return;
   }
   state.selectionPosition = block->longIn;
-  GoTo(RecordAtPosition(state, block->number), block);
+  GoToRecord(RecordAtPosition(state, block->number), block->number, block);
 }
 
 void Size(TableState& state, PluginParamBlock* block) { block->paramA = state.selectionCount; }
@@ -139,32 +122,34 @@ void GoToRecordNumber(TableState&, PluginParamBlock* block) {
   TableState* after = CurrentTableState(table);
   if (after == nullptr) return;
   after->selectionPosition = 0;
-  if (after->selectionCount > 0) GoTo(RecordAtPosition(*after, table), block);
-}
-
-using TableService = void (*)(TableState& state, PluginParamBlock* block);
-
-// The frame of every table service: the quiet-section rule, the table check,
-// the engine's error cleared before and answered after.
-template <TableService serve>
-void Serve(PluginParamBlock* block) {
-  if (QuietSectionOpen()) return;
-  TableState* state = TableOf(block);
-  if (state == nullptr) return;
-  LastEngineError = 0;
-  serve(*state, block);
-  block->result = LastEngineError;
+  if (after->selectionCount > 0) GoToRecord(RecordAtPosition(*after, table), table, block);
 }
 
 constexpr HostServiceRow kRows[] = {
-    {1, &Serve<NewRecord>},        {2, &Serve<SaveOrRelease>},   {3, &Serve<Next>},
-    {4, &Serve<Previous>},         {5, &Serve<GoToPosition>},    {6, &Serve<Size>},
-    {7, &Serve<DeleteSelection>},  {8, &Serve<First>},           {15, &Serve<BeforeSelection>},
-    {16, &Serve<AfterSelection>},  {40, &Serve<ReadOnly>},       {42, &Serve<LoadAtPosition>},
-    {43, &Serve<ReloadFirst>},     {44, &Serve<ReloadSecond>},   {51, &Serve<Position>},
-    {73, &Serve<CurrentNumber>},   {96, &Serve<GoToRecordNumber>},
+    {1, &ServeTable<NewRecord>},        {2, &ServeTable<SaveOrRelease>},   {3, &ServeTable<Next>},
+    {4, &ServeTable<Previous>},         {5, &ServeTable<GoToPosition>},    {6, &ServeTable<Size>},
+    {7, &ServeTable<DeleteSelection>},  {8, &ServeTable<First>},           {15, &ServeTable<BeforeSelection>},
+    {16, &ServeTable<AfterSelection>},  {40, &ServeTable<ReadOnly>},       {42, &ServeTable<LoadAtPosition>},
+    {43, &ServeTable<ReloadFirst>},     {44, &ServeTable<ReloadSecond>},   {51, &ServeTable<Position>},
+    {73, &ServeTable<CurrentNumber>},   {96, &ServeTable<GoToRecordNumber>},
 };
 
 }  // namespace
 
 std::span<const HostServiceRow> RecordServiceRows() { return kRows; }
+
+bool QuietSectionOpen() { return QuietSectionDepth != 0 && EngineCurrentProcess() == 1; }
+
+TableState* TableOf(PluginParamBlock* block) {
+  const int16_t table = block->number;
+  TableState* state = table >= 1 && table <= EngineTableCount() ? CurrentTableState(table) : nullptr;
+  if (state == nullptr) block->result = 4001;
+  return state;
+}
+
+void GoToRecord(int32_t record, int16_t table, const PluginParamBlock* block) {
+  TableGotoRecord(record, table, false);
+  if (block->flagA != 0 || block->flagB != 0)
+    RecordLoadWithContext(kKeepCurrentRecord, table, TbxHandle{}, TbxHandle{},
+                          LoadFlags(block->flagA != 0, block->flagB != 0));
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "commands/host/host_processes.h"
 #include "commands/host/host_service_table.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/semaphores.h"
@@ -20,15 +21,6 @@ void NameOf(const PluginParamBlock& block, unsigned char out[256]) {
                                   : sizeof block.text - 1;
   out[0] = uint8_t(n);
   std::memcpy(out + 1, block.text, n);
-}
-
-// The task record of process n, null when n names no process in use.
-const taskuser* TaskOfProcess(int16_t n) {
-  if (n == 0) return nullptr;
-  if (n == GetCurrentProcessNum()) return CurrentTaskUser;
-  const ProcessEntry* entry = ProcessEntryAt(n);
-  if (entry == nullptr || entry->in_use == 0) return nullptr;
-  return entry->saved.current_task;
 }
 
 // The process a semaphore request names (0: the running one); 0 when it is

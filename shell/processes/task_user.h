@@ -75,6 +75,23 @@ class taskuser : public TaskUserBasic {
     uint8_t record_services_blocked = 0;
     // The plug-in the task calls the host entry for; 0 for none.
     int16_t current_plugin_index = 0;
+    // Set by service 57 when the task's plug-in asks for its option.
+    uint8_t option_flag = 0;
+    // The pending request service 65 raises: when the condition is set and
+    // a value waits, the pending flag is set.
+    uint8_t condition_flag = 0;
+    uint8_t pending_flag = 0;
+    int32_t pending_value = 0;
+    // Set for the task by service 135.
+    uint8_t request_flag = 0;
+    // The number service 523 reports.
+    int16_t reported_number = 0;
+    // 256 flags service 537 tests; bit 0 is the high bit of byte 0.
+    uint8_t bit_set[32] = {};
+    // The default window rectangle service 121 sets.
+    struct {
+      int32_t left = 0, top = 0, right = 0, bottom = 0;
+    } default_window_rect;
   };
 
   // What the index and sort layers of the engine keep per task.

@@ -1,0 +1,17 @@
+// What the host services read of the process table.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/processes/process_table.h"
+#include "shell/processes/task_user.h"
+
+// The task record of process n (the running task for the running process),
+// null when n names no process in use.
+inline taskuser* TaskOfProcess(int16_t n) {
+  if (n == 0) return nullptr;
+  if (n == GetCurrentProcessNum()) return CurrentTaskUser;
+  ProcessEntry* entry = ProcessEntryAt(n);
+  if (entry == nullptr || entry->in_use == 0) return nullptr;
+  return entry->saved.current_task;
+}

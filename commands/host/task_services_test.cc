@@ -1,0 +1,113 @@
+// The host services on the per-process record: the running task's flags and
+// numbers, and the request and abort flags of other processes.
+#include "commands/host/task_services.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/host/host_processes.h"
+#include "commands/host/plugin_callback.h"
+#include "shell/processes/process_test_support.h"
+
+namespace {
+
+using process_test::ProcessTest;
+using process_test::YieldForever;
+
+PluginParamBlock Ask(int16_t service, int32_t a = 0, int16_t number = 0) {
+  PluginParamBlock block{};
+  block.paramA = a;
+  block.number = number;
+  block.flagA = 9;
+  PluginCallback(service, &block);
+  return block;
+}
+
+class TaskServicesTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    saved_ = CurrentTaskUser;
+    task_.process_number = 7;
+    CurrentTaskUser = &task_;
+  }
+  void TearDown() override {
+    CurrentTaskUser = saved_;
+    SetHostRequestWord(0);
+    ProcessTest::TearDown();
+  }
+  taskuser task_;
+  taskuser* saved_ = nullptr;
+};
+
+TEST_F(TaskServicesTest, TheRunningTasksFlagsAndNumbers) {
+  Ask(57, 0);
+  EXPECT_EQ(task_.host.option_flag, 1);
+  Ask(57, 3);
+  EXPECT_EQ(task_.host.option_flag, 0);
+
+  struct Case {
+    uint8_t condition, pending;
+    int32_t value;
+    uint8_t after;
+  };
+  const Case cases[] = {{1, 0, 5, 1}, {0, 0, 5, 0}, {1, 0, 0, 0}, {1, 1, 5, 1}};
+  for (const Case& c : cases) {
+    task_.host.condition_flag = c.condition;
+    task_.host.pending_flag = c.pending;
+    task_.host.pending_value = c.value;
+    Ask(65);
+    EXPECT_EQ(task_.host.pending_flag, c.after) << int(c.condition) << int(c.pending) << c.value;
+  }
+
+  task_.host.reported_number = 321;
+  EXPECT_EQ(Ask(523).number, 321);
+
+  task_.host.bit_set[0] = 0x80;   // bit 0
+  task_.host.bit_set[31] = 0x01;  // bit 255
+  EXPECT_EQ(Ask(537, 0, 0).flagA, 0);
+  EXPECT_EQ(Ask(537, 0, 1).flagA, 1);
+  EXPECT_EQ(Ask(537, 0, 255).flagA, 0);
+  EXPECT_EQ(Ask(537, 0, 254).flagA, 1);
+  for (const int16_t bad : {int16_t(256), int16_t(-1)}) {
+    const PluginParamBlock block = Ask(537, 0, bad);
+    EXPECT_EQ(block.result, -1) << bad;
+    EXPECT_EQ(block.flagA, 9) << bad;
+  }
+
+  PluginParamBlock rect{};
+  rect.paramA = 10;
+  rect.paramB = 20;
+  rect.paramC = 300;
+  rect.paramD = 400;
+  PluginCallback(121, &rect);
+  EXPECT_EQ(task_.host.default_window_rect.left, 10);
+  EXPECT_EQ(task_.host.default_window_rect.bottom, 400);
+}
+
+TEST_F(TaskServicesTest, WithoutARunningTaskNothingIsTouched) {
+  CurrentTaskUser = nullptr;
+  for (const int16_t service : {57, 65, 121, 523, 537}) EXPECT_EQ(Ask(service).result, -1) << service;
+}
+
+TEST_F(TaskServicesTest, RequestAndAbortFlagsOfOtherProcesses) {
+  CurrentTaskUser = saved_;
+  const int16_t other = ProcessOf(Spawn(YieldForever));
+  Rounds(1);
+  taskuser* task = TaskOfProcess(other);
+  ASSERT_NE(task, nullptr);
+  Ask(135, other);
+  EXPECT_EQ(task->host.request_flag, 1);
+  EXPECT_EQ(HostRequestWord(), 0);
+  Ask(135, -1);
+  EXPECT_EQ(HostRequestWord(), -1);
+  Ask(135, 999);  // names no process: nothing
+
+  EXPECT_EQ(Ask(414, other).flagA, 0);
+  task->abort_requested = 1;
+  EXPECT_EQ(Ask(414, other).flagA, 1);
+  EXPECT_EQ(Ask(414, 999).flagA, 0);
+  EXPECT_EQ(Ask(414, 0).flagA, 0) << "no process runs";
+  task->abort_requested = 0;
+}
+
+}  // namespace
