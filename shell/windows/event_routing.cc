@@ -69,9 +69,7 @@ int16_t RouteMouseDown(ProcessEventRecord* event) {
       break;
     case kTbxInGoAway:
       if (window == GetPlatformDialogWindow() && TbxWindowTrackGoAway(window, event->where)) {
-        SetPlatformDialogWindow(0);
-        WindowForget(window);
-        TbxWindowDispose(window);
+        ClosePlatformDialog();
         result = 0;
         break;
       }
@@ -104,6 +102,8 @@ int16_t RouteKey(const ProcessEventRecord& event) {
 }
 
 int16_t RouteUpdate(const ProcessEventRecord& event) {
+  // The platform's own dialog is drawn at once, by nobody's process.
+  if (PlatformDialogEvent(event)) return 0;
   const TbxNativeWindow window = event.message;
   const int16_t owner = ProcessOfWindow(window);
   if (owner == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/tbx_dialogs.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "shell/app/startup_windows.h"
@@ -270,6 +271,27 @@ void SetPopupWindow(TbxNativeWindow window) { table.popup = window; }
 TbxNativeWindow GetPopupWindow() { return table.popup; }
 void SetPlatformDialogWindow(TbxNativeWindow window) { table.platformDialog = window; }
 TbxNativeWindow GetPlatformDialogWindow() { return table.platformDialog; }
+
+void UpdatePlatformDialog(TbxNativeWindow window) {
+  WindowBeginDrawing(window);
+  TbxDialogDraw(window);
+  WindowEndDrawing(window);
+}
+
+void ClosePlatformDialog() {
+  const TbxNativeWindow window = table.platformDialog;
+  if (window == 0) return;
+  table.platformDialog = 0;
+  WindowForget(window);
+  TbxWindowDispose(window);
+}
+
+bool PlatformDialogEvent(const ProcessEventRecord& event) {
+  if (event.kind != kEventUpdate || event.message == 0 || event.message != table.platformDialog)
+    return false;
+  UpdatePlatformDialog(event.message);
+  return true;
+}
 void SetToolBarWindow(TbxNativeWindow window) { table.toolBar = window; }
 TbxNativeWindow GetToolBarWindow() { return table.toolBar; }
 void SetLastClickedWindow(TbxNativeWindow window) { table.lastClicked = window; }

@@ -157,6 +157,14 @@ TbxNativeWindow GetPopupWindow();
 // The window of the platform's own modal dialogs (one at a time).
 void SetPlatformDialogWindow(TbxNativeWindow window);
 TbxNativeWindow GetPlatformDialogWindow();
+// Redraws the platform dialog's items and controls in its port, between
+// WindowBeginDrawing and WindowEndDrawing (which take its update).
+void UpdatePlatformDialog(TbxNativeWindow window);
+// Disposes the platform dialog's window and forgets it; nothing when none.
+void ClosePlatformDialog();
+// An update event of the platform dialog's window is drawn at once: true
+// then, false for any other event.
+bool PlatformDialogEvent(const ProcessEventRecord& event);
 // The toolbar's window (its process is 1 even unregistered).
 void SetToolBarWindow(TbxNativeWindow window);
 TbxNativeWindow GetToolBarWindow();

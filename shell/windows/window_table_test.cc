@@ -198,6 +198,30 @@ TEST_F(WindowTableTest, AClickBehindTheProcesssModalDialogDoesNotActivate) {
   EXPECT_TRUE(WindowIsShown(dialog));
 }
 
+// The platform's own dialog is drawn at its update by nobody's process (its
+// update taken), and closing it forgets it.
+TEST_F(WindowTableTest, ThePlatformDialogIsUpdatedAtOnce) {
+  TwoProcesses();
+  InstallWindowLayer();
+  const TbxNativeWindow dialog = NewWindow(100);
+  WindowSetProcess(dialog, first_);
+  ProcessEventRecord update;
+  update.kind = kEventUpdate;
+  update.message = dialog;
+  ASSERT_FALSE(TbxWindowUpdateRegion(dialog).Empty());
+  EXPECT_EQ(RouteEventToProcess(&update), first_) << "not the platform's yet";
+  SetPlatformDialogWindow(dialog);
+  EXPECT_EQ(RouteEventToProcess(&update), 0);
+  EXPECT_TRUE(TbxWindowUpdateRegion(dialog).Empty());
+  update.kind = kEventActivate;
+  EXPECT_FALSE(PlatformDialogEvent(update));
+  ClosePlatformDialog();
+  EXPECT_EQ(GetPlatformDialogWindow(), 0u);
+  EXPECT_FALSE(TbxWindowIsToolbox(dialog));
+  EXPECT_EQ(WindowEntryIndex(dialog), 0);
+  ClosePlatformDialog();  // none: nothing
+}
+
 TEST_F(WindowTableTest, PendingUpdatesWaitForTheHold) {
   TwoProcesses();
   InstallWindowLayer();
