@@ -29,9 +29,10 @@ TbxHandle FindFirst(TbxHandle first, Match matches) {
     auto [h, depth] = pending.back();
     pending.pop_back();
     while (h) {
-      if (matches(*HListItemOf(h))) return h;
-      const TbxHandle next = HListItemOf(h)->next;
-      const TbxHandle children = hlist::ChildChain(h);
+      const HListItem* item = HListItemOf(h);
+      if (matches(*item)) return h;
+      const TbxHandle next = item->next;
+      const TbxHandle children = item->sublistList == 0 ? item->firstChild : hlist::ChildChain(h);
       if (children && depth < hlist::kMaxDepth) {
         if (next) pending.push_back({next, depth});
         h = children;
