@@ -17,6 +17,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/settings_store.h"
 #include "shell/app/tools_app_main.h"
+#include "shell/processes/process_table.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST_F(HostEntryStartTest, TheFrameworkCallsThePluginCallback) {
   block = PluginParamBlock{};
   ASSERT_TRUE(CallHostService(-33, &block));
   EXPECT_EQ(block.result, -1);
+
+  // The families' services answer through the started program's entry.
+  block = PluginParamBlock{};
+  block.paramA = -77;
+  ASSERT_TRUE(CallHostService(-91, &block));
+  EXPECT_EQ(block.result, 0);
+  EXPECT_EQ(int32_t(block.paramA), GetCurrentProcessNum());
+  block = PluginParamBlock{};
+  ASSERT_TRUE(CallHostService(-347, &block));
+  EXPECT_EQ(block.number, -1) << "no database is open";
+  block = PluginParamBlock{};
+  ASSERT_TRUE(CallHostService(-23, &block));
+  EXPECT_EQ(int32_t(block.paramA), 0) << "no plug-in is called";
 
   TbxHandle record;
   ASSERT_EQ(HostLoadKeyboardRecord(&record), 0) << "the keyboard selectors are still served";

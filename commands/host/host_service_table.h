@@ -41,7 +41,7 @@ std::span<const HostServiceRow> TaskServiceRows();
 // Named sets and named selections (set_services.cc): 28, 29, 74 to 76,
 // 354 to 356.
 std::span<const HostServiceRow> SetServiceRows();
-// Windows and events (window_services.cc): 357, 418, 560.
+// Windows and events (window_services.cc): 357, 418 to 421, 560.
 std::span<const HostServiceRow> WindowServiceRows();
 // Folders and libraries of the system (system_services.cc): 551, 565.
 std::span<const HostServiceRow> SystemServiceRows();

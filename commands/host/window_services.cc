@@ -18,6 +18,9 @@ constexpr int16_t kSelectorCount = int16_t(sizeof kKindOfSelector / sizeof kKind
 constexpr HostServiceRow kRows[] = {
     {357, &ServeNextWindowKind},
     {418, &ServeWindowActiveFlag},
+    {419, &ServeWindowKind},
+    {420, &ServeModalOrActiveWindow},
+    {421, &ServeActivateWindow},
     {560, &ServePostEvent},
 };
 
@@ -55,6 +58,26 @@ void ServeWindowActiveFlag(PluginParamBlock* block) {
     return;
   }
   WindowSetActiveFlag(window, block->flagA != 0);
+}
+
+void ServeWindowKind(PluginParamBlock* block) {
+  const WindowEntry* entry = block->pointer != 0 ? WindowEntryFind(block->pointer, false) : nullptr;
+  if (entry == nullptr) {
+    block->result = -1;
+    return;
+  }
+  block->flagA = uint8_t(entry->kind & 0xFF);
+}
+
+void ServeModalOrActiveWindow(PluginParamBlock* block) { block->pointer = FindModalOrActiveWindow(); }
+
+void ServeActivateWindow(PluginParamBlock* block) {
+  const TbxNativeWindow window = block->pointer;
+  if (window == 0 || !TbxNativeWindowExists(window)) {
+    block->result = -1;
+    return;
+  }
+  WindowActivate(window, false, false);
 }
 
 void ServePostEvent(PluginParamBlock* block) {

@@ -14,6 +14,14 @@ void ServeNextWindowKind(PluginParamBlock* block);
 // registering the window first when needed; clearing it on the active window
 // activates another.  A window that does not exist answers -1.
 void ServeWindowActiveFlag(PluginParamBlock* block);
+// 419: flagA = the kind byte of the window's entry; -1 (flagA left) when the
+// window at pointer is not registered.
+void ServeWindowKind(PluginParamBlock* block);
+// 420: pointer = the modal window, else the active one (0 for none).
+void ServeModalOrActiveWindow(PluginParamBlock* block);
+// 421: activates the window at pointer as a click would, keeping the
+// windows' layers; a window that does not exist answers -1.
+void ServeActivateWindow(PluginParamBlock* block);
 // 560: a copy of the event in the handle at pointer is queued for the
 // process in the low 16 bits of paramA.  A key event (kind 3) for process 0
 // or for a process other than the front one goes to the owner of the window

@@ -111,6 +111,42 @@ TEST_F(WindowServicesTest, TheActiveFlagOfAWindowThatExists) {
   }
 }
 
+TEST_F(WindowServicesTest, AWindowsKindTheActiveWindowAndActivation) {
+  const TbxNativeWindow back = NewWindow(40);
+  const TbxNativeWindow front = NewWindow(80);
+  WindowRegister(kWindowKindDocument, back, first_, false);
+  WindowRegister(kWindowKindDocument, front, first_, false);
+  PluginParamBlock block{};
+  block.pointer = back;
+  PluginCallback(-419, &block);
+  EXPECT_EQ(block.result, 0);
+  EXPECT_EQ(block.flagA, kWindowKindDocument);
+
+  PluginCallback(-421, &block);
+  EXPECT_EQ(block.result, 0);
+  PluginParamBlock active{};
+  PluginCallback(-420, &active);
+  EXPECT_EQ(+active.pointer, back);
+  block.pointer = front;
+  PluginCallback(421, &block);
+  PluginCallback(420, &active);
+  EXPECT_EQ(+active.pointer, front);
+
+  const TbxNativeWindow unregistered = NewWindow(120);
+  for (const uint32_t bad : {0u, front + 1000u, unregistered}) {
+    PluginParamBlock kind{};
+    kind.pointer = bad;
+    kind.flagA = 9;
+    PluginCallback(419, &kind);
+    EXPECT_EQ(kind.result, -1) << bad;
+    EXPECT_EQ(kind.flagA, 9) << bad;
+  }
+  PluginParamBlock none{};
+  none.pointer = front + 1000u;
+  PluginCallback(421, &none);
+  EXPECT_EQ(none.result, -1);
+}
+
 TEST_F(WindowServicesTest, APostedEventIsACopyQueuedForTheNamedProcess) {
   const TbxHandle mouse = EventHandle(kEventMouseDown, 77);
   EXPECT_EQ(Post(mouse.id, 0x10000 | first_), 0) << "only the low half names the process";
