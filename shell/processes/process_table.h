@@ -53,6 +53,7 @@ struct ProcessEntry {
   uint32_t last_post_tick = 0;
   int32_t hold_count = 0;         // > 0: not idle, no delivered update
   IRefCountable* menu_bar = nullptr;  // the process's menu bar (the menu layer's)
+  int16_t structure_menu_bar = 0;     // the structure's menu bar it shows; 0: the program's
   uint8_t in_delivered_call = 0;
   uint8_t in_delivered_click = 0;
   VQzEventQueue* queue = nullptr;     // owned

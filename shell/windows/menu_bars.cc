@@ -179,6 +179,21 @@ void MenuBarReadItemStates(const CommandStateTable mask, CommandStateTable state
   }
 }
 
+void RestoreMenusAfterDialog(VQzMenuBar* bar, const std::vector<std::pair<int16_t, int16_t>>& recorded) {
+  if (bar == nullptr) return;
+  const ProcessEntry* self = ProcessEntryAt(GetCurrentProcessNum());
+  if (self != nullptr && self->structure_menu_bar != 0) {
+    const std::vector<int16_t> ids = bar->MenuIds();
+    for (const auto& [id, item] : recorded) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+      if (TbxMenu menu = bar->GetMenu(id)) TbxMenuItemEnable(menu, item);
+    }
+  } else {
+    bar->EnableAllMenus();
+  }
+  MenuBarRedrawIfFront();
+}
+
 void MenuBarRedrawIfFront() {
   if (ProcessIsFront()) TbxMenuBarDraw();
 }

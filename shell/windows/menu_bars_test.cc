@@ -9,6 +9,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/clipboard_glue_keys.h"
 #include "resources/runtime/shell_glue.h"
+#include "shell/processes/process_table.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/windows/window_hooks.h"
 #include "tests/golden.h"
@@ -117,6 +118,34 @@ TEST_F(MenuBarTest, TheRuntimesSlotsReachTheProcessMenuBar) {
   EXPECT_EQ(ProcessMenuBar(n), MenuBarInSlot(1));
   EXPECT_FALSE(MenuBarSlotActivate(2)) << "an empty slot";
   EXPECT_EQ(MenuBarInSlot(1)->GetRefCount(), 2) << "the slot and the process";
+}
+
+// After a dialog the program's bar gets every menu back; a process showing
+// a menu bar of the structure gets only the recorded items of its bar's
+// menus.
+TEST_F(MenuBarTest, MenusComeBackAfterADialog) {
+  static VQzMenuBar* bar = nullptr;
+  VQzMenuBar own(0);
+  bar = &own;
+  own.SetMenuIds({1, 8000, 262});
+  const auto enabled = [](int16_t id) { return TbxMenuItemIsEnabled(TbxMenuGet(id), id == 1 ? 1 : 0); };
+  own.DisableAllRecording(nullptr);
+  RestoreMenusAfterDialog(&own, {});
+  EXPECT_TRUE(enabled(1) && enabled(8000) && enabled(262)) << "the program's bar: every menu";
+
+  static const std::vector<std::pair<int16_t, int16_t>> recorded = {{8000, 0}, {300, 0}};
+  own.DisableAllRecording(nullptr);
+  const int16_t n = ProcessOf(Spawn([] {
+    ProcessEntryAt(GetCurrentProcessNum())->structure_menu_bar = 3;
+    RestoreMenusAfterDialog(bar, recorded);
+    process_test::YieldForever();
+  }));
+  ASSERT_NE(n, 0);
+  Rounds(1);
+  EXPECT_TRUE(enabled(8000)) << "recorded";
+  EXPECT_FALSE(enabled(262)) << "not recorded";
+  EXPECT_FALSE(enabled(1));
+  RestoreMenusAfterDialog(nullptr, recorded);  // no bar: nothing
 }
 
 }  // namespace
