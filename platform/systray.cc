@@ -10,8 +10,8 @@
 namespace {
 
 struct Timer {
-  uint64_t due_ms;
-  uint32_t interval_ms;
+  uint64_t dueMs;
+  uint32_t intervalMs;
 };
 
 struct Window {
@@ -29,9 +29,9 @@ struct Icon {
 struct TrayState {
   std::map<std::string, TbxTrayWindowProc> classes;
   std::map<TbxTrayWindow, Window> windows;
-  TbxTrayWindow next_window = 1;
+  TbxTrayWindow nextWindow = 1;
   std::map<TbxTrayIcon, Icon> icons;
-  TbxTrayIcon next_icon = 1;
+  TbxTrayIcon nextIcon = 1;
   std::map<std::pair<TbxTrayWindow, uint32_t>, TbxNotifyIconData> area;
   std::vector<tbx::TrayCall> calls;
 };
@@ -71,7 +71,7 @@ TbxTrayWindow TbxTrayCreateWindow(const char* className, intptr_t createParam) {
   if (!className) return 0;
   auto cls = State().classes.find(className);
   if (cls == State().classes.end()) return 0;
-  const TbxTrayWindow id = State().next_window++;
+  const TbxTrayWindow id = State().nextWindow++;
   State().windows[id] = Window{cls->second, {}, {}};
   TbxTraySendMessage(id, kTrayMsgCreate, 0, createParam);
   return id;
@@ -123,10 +123,10 @@ int32_t TbxTrayDispatchTimers() {
   std::vector<std::pair<TbxTrayWindow, uint32_t>> due;
   for (auto& [window, w] : State().windows) {
     for (auto& [id, timer] : w.timers) {
-      if (timer.due_ms > now) continue;
+      if (timer.dueMs > now) continue;
       // The next period counts from now: a late dispatch does not queue up a
       // burst of messages, as a system timer does not.
-      timer.due_ms = now + (timer.interval_ms ? timer.interval_ms : 1);
+      timer.dueMs = now + (timer.intervalMs ? timer.intervalMs : 1);
       due.emplace_back(window, id);
     }
   }
@@ -144,7 +144,7 @@ TbxModule TbxTrayModuleInstance() { return 1; }
 
 TbxTrayIcon TbxTrayLoadIcon(TbxModule, const char* name) {
   if (!name) return 0;
-  const TbxTrayIcon id = State().next_icon++;
+  const TbxTrayIcon id = State().nextIcon++;
   State().icons[id] = Icon{name, id, true};
   return id;
 }
@@ -152,7 +152,7 @@ TbxTrayIcon TbxTrayLoadIcon(TbxModule, const char* name) {
 TbxTrayIcon TbxTrayCopyIcon(TbxTrayIcon icon) {
   auto it = State().icons.find(icon);
   if (it == State().icons.end() || !it->second.alive) return 0;
-  const TbxTrayIcon id = State().next_icon++;
+  const TbxTrayIcon id = State().nextIcon++;
   const Icon copy{it->second.name, it->second.origin, true};
   State().icons[id] = copy;
   return id;
@@ -211,7 +211,7 @@ bool TrayTimerRunning(TbxTrayWindow window, uint32_t id, uint32_t* intervalMs) {
   if (!w) return false;
   auto it = w->timers.find(id);
   if (it == w->timers.end()) return false;
-  if (intervalMs) *intervalMs = it->second.interval_ms;
+  if (intervalMs) *intervalMs = it->second.intervalMs;
   return true;
 }
 

@@ -13,7 +13,7 @@ struct SoundState {
   std::vector<tbx::SoundPlay> plays;
   std::set<TbxSoundDevice> open;
   std::vector<std::string> paths{""};  // by device id; 0 unused
-  OSErr wave_failure = 0;
+  OSErr waveFailure = 0;
   int32_t beeps = 0;
 };
 
@@ -37,10 +37,10 @@ void TbxBeep(int16_t duration) {
 
 OSErr TbxWavePlay(const uint8_t* samples, int32_t count, uint32_t sampleRate) {
   if (!samples || count < 1 || sampleRate == 0) return kParamErr;
-  if (State().wave_failure != 0) return State().wave_failure;
+  if (State().waveFailure != 0) return State().waveFailure;
   tbx::SoundPlay play{};
   play.wave = true;
-  play.sample_rate = sampleRate;
+  play.sampleRate = sampleRate;
   play.samples.assign(samples, samples + count);
   State().plays.push_back(std::move(play));
   return kNoErr;
@@ -78,7 +78,7 @@ namespace tbx {
 const std::vector<SoundPlay>& SoundPlays() { return State().plays; }
 int32_t BeepCount() { return State().beeps; }
 int32_t OpenSoundDeviceCount() { return int32_t(State().open.size()); }
-void FailWaveOut(OSErr code) { State().wave_failure = code; }
+void FailWaveOut(OSErr code) { State().waveFailure = code; }
 void ResetSound() { State() = SoundState{}; }
 
 }  // namespace tbx

@@ -42,7 +42,7 @@ namespace tbx {
 // One recorded play.
 struct SoundPlay {
   bool wave;             // the wave device (else a sound device)
-  uint32_t sample_rate;  // wave: samples per second
+  uint32_t sampleRate;  // wave: samples per second
   std::vector<uint8_t> samples;
   std::string path;      // device: the file
   bool wait;             // device: the caller waited

@@ -13,7 +13,7 @@ bool IsKeyMessage(uint32_t m) {
 // of Mac Roman and not "." itself; 0 otherwise.
 uint8_t DecimalSeparator() {
   if (gSystem == nullptr) return 0;
-  const UniChar c = gSystem->GetLocaleConventions().decimal_separator;
+  const UniChar c = gSystem->GetLocaleConventions().decimalSeparator;
   return c != 0 && c != '.' && c < 0x80 ? uint8_t(c) : 0;
 }
 

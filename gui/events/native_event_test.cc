@@ -77,7 +77,7 @@ TEST_F(NativeEvents, KeypadDecimalGivesTheUsersSeparator) {
   EXPECT_EQ(NativeMessageToEventRecord(key, key).message & 0xFF, uint32_t('.'));
   MakeSystem();
   VLocaleConventions comma = gSystem->GetLocaleConventions();
-  comma.decimal_separator = ',';
+  comma.decimalSeparator = ',';
   gSystem->SetLocaleConventions(comma);
   EXPECT_EQ(NativeMessageToEventRecord(key, key).message & 0xFF, uint32_t(','));
   EXPECT_EQ(NativeMessageToEventRecord(key, Msg(kTbxMsgChar, '.')).message & 0xFF, uint32_t(','));

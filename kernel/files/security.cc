@@ -176,9 +176,9 @@ const uint8_t* VAccessControlList::BuildAcl() {
       if (e->kind != kind) continue;
       const int32_t sidLength = GetLengthSid(e->sid);
       at[0] = kind;
-      at[1] = uint8_t(e->ace_flags);
+      at[1] = uint8_t(e->aceFlags);
       TbxStoreLE16(at + 2, uint16_t(kAceHeaderBytes + sidLength));
-      TbxStoreLE32(at + 4, e->access_mask);
+      TbxStoreLE32(at + 4, e->accessMask);
       std::memcpy(at + kAceHeaderBytes, e->sid, size_t(sidLength));
       at += kAceHeaderBytes + sidLength;
     }

@@ -97,8 +97,8 @@ class VAccessControlList {
  private:
   struct Entry {
     Entry* next;
-    uint32_t access_mask;
-    uint32_t ace_flags;
+    uint32_t accessMask;
+    uint32_t aceFlags;
     VSid* sid;
     uint8_t kind;  // 0 allowed, 1 denied
   };

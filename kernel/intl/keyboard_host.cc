@@ -50,12 +50,12 @@ VKeyboardSettings* OldSettingsFromFile() {
   DisposeKeyboardMappingRecord(record);
   auto* old = new VKeyboardSettings();
   old->version = current.version;
-  old->switching_enabled = current.switching_enabled;
+  old->switchingEnabled = current.switchingEnabled;
   for (int32_t i = 1; i <= current.infos.GetCount(); ++i) {
     const VKeyboardInfo* info = current.infos.GetAt(i);
-    old->infos.AddLast(new VKeyboardInfo_old(info->keyboard_name, info->keyboard_id,
-                                             info->dialect_code, info->dialect_name,
-                                             info->mapping_mode));
+    old->infos.AddLast(new VKeyboardInfo_old(info->keyboardName, info->keyboardId,
+                                             info->dialectCode, info->dialectName,
+                                             info->mappingMode));
   }
   return old;
 }

@@ -71,12 +71,12 @@ TEST_F(KeyboardHostTest, AnExistingFileGivesSettingsAndSync) {
   EXPECT_EQ(gCalls, 2);  // load, free: nothing written
   EXPECT_EQ(manager.GetKeyboardSync(), 1);
   ASSERT_EQ(manager.GetSettings()->infos.GetCount(), 1);
-  EXPECT_EQ(manager.GetSettings()->infos.GetAt(1)->dialect_code, 2055);
+  EXPECT_EQ(manager.GetSettings()->infos.GetAt(1)->dialectCode, 2055);
 
   VKeyboardSettings* old = HostGetOldKeyboardSettings();
   ASSERT_NE(old, nullptr);
   ASSERT_EQ(old->infos.GetCount(), 1);
-  EXPECT_EQ(Utf8(old->infos.GetAt(1)->keyboard_name), "Swiss");
+  EXPECT_EQ(Utf8(old->infos.GetAt(1)->keyboardName), "Swiss");
   delete old;
 }
 

@@ -34,7 +34,7 @@ void VKeyboardManager::LoadSettings() {
   }
   settings_->FromRecord(record);
   if (ReadKeyboardMappingRecord(record).version == -1) SaveSettings(true);
-  keyboard_sync_ = settings_->keyboard_sync;
+  keyboard_sync_ = settings_->keyboardSync;
   HostFreeKeyboardRecord(record);
 }
 

@@ -173,11 +173,11 @@ VXmlKeyboardMapping::VXmlKeyboardMapping(const VString& keyboardName, int32_t ke
                                          int32_t dialectCode, const VString& dialectName,
                                          int16_t mappingMode)
     : VXmlKeyboardMapping() {
-  keyboard_name.AssignString(keyboardName);
-  dialect_name.AssignString(dialectName);
-  keyboard_id = keyboardId;
-  dialect_code = dialectCode;
-  mapping_mode = mappingMode;
+  this->keyboardName.AssignString(keyboardName);
+  this->dialectName.AssignString(dialectName);
+  this->keyboardId = keyboardId;
+  this->dialectCode = dialectCode;
+  this->mappingMode = mappingMode;
 }
 
 VXmlComplexNode* VXmlKeyboardMapping::NewNode() const { return new VXmlKeyboardMapping(); }
@@ -193,32 +193,32 @@ bool VXmlKeyboardMapping::GetFieldName(int32_t index, VString* name) const {
 bool VXmlKeyboardMapping::GetFieldValue(int32_t index, VString* value) const {
   value->MakeEmpty(false);
   switch (index) {
-    case 1: Decimal(dialect_code, value); return true;
-    case 2: value->AssignString(dialect_name); return true;
+    case 1: Decimal(dialectCode, value); return true;
+    case 2: value->AssignString(dialectName); return true;
     case 3:
-      if (mapping_mode == kKeyboardMappingNone) Ansi("None", value);
-      if (mapping_mode == kKeyboardMappingByName) Ansi("By Name", value);
-      if (mapping_mode == kKeyboardMappingById) Ansi("By ID", value);
+      if (mappingMode == kKeyboardMappingNone) Ansi("None", value);
+      if (mappingMode == kKeyboardMappingByName) Ansi("By Name", value);
+      if (mappingMode == kKeyboardMappingById) Ansi("By ID", value);
       return true;
-    case 4: Decimal(keyboard_id, value); return true;
-    case 5: value->AssignString(keyboard_name); return true;
+    case 4: Decimal(keyboardId, value); return true;
+    case 5: value->AssignString(keyboardName); return true;
     default: return false;
   }
 }
 
 bool VXmlKeyboardMapping::SetFieldValue(int32_t index, const VString& value) {
   switch (index) {
-    case 1: dialect_code = KeyboardLeadingNumber(value); return true;
-    case 2: dialect_name.AssignString(value); return true;
+    case 1: dialectCode = KeyboardLeadingNumber(value); return true;
+    case 2: dialectName.AssignString(value); return true;
     case 3:
       if (value.CompareToCString("By Name", kEncodingAnsi, false) == 0)
-        mapping_mode = kKeyboardMappingByName;
+        mappingMode = kKeyboardMappingByName;
       else if (value.CompareToCString("By ID", kEncodingAnsi, false) == 0)
-        mapping_mode = kKeyboardMappingById;
-      else mapping_mode = kKeyboardMappingNone;
+        mappingMode = kKeyboardMappingById;
+      else mappingMode = kKeyboardMappingNone;
       return true;
-    case 4: keyboard_id = KeyboardLeadingNumber(value); return true;
-    case 5: keyboard_name.AssignString(value); return true;
+    case 4: keyboardId = KeyboardLeadingNumber(value); return true;
+    case 5: keyboardName.AssignString(value); return true;
     default: return false;
   }
 }
@@ -280,8 +280,8 @@ TbxHandle LoadKeyboardMappingFile() {
   if (prefs.ReadComplexNodeList(kMappingPath, "Keyboard", VXmlKeyboardMapping(), &nodes)) {
     for (int32_t i = 1; i <= nodes.GetCount(); ++i) {
       const auto* m = static_cast<const VXmlKeyboardMapping*>(nodes.GetAt(i));
-      infos.AddLast(new VKeyboardInfo(m->keyboard_name, m->keyboard_id, m->dialect_code,
-                                      m->dialect_name, m->mapping_mode));
+      infos.AddLast(new VKeyboardInfo(m->keyboardName, m->keyboardId, m->dialectCode,
+                                      m->dialectName, m->mappingMode));
     }
   }
   const bool filled = SetKeyboardMappingItems(record, infos);
@@ -315,17 +315,17 @@ bool SaveKeyboardMappingFile(const VKeyboardSettingsV2& settings) {
   Ansi(kRootPath, &root);
   if (!prefs.SetComment(root, comment)) return false;
   prefs.SetLong("/KeyboardMapping/Version", settings.version);
-  prefs.SetLong("/KeyboardMapping/Enable_Keyboard_Switching", settings.switching_enabled);
-  prefs.SetLong("/KeyboardMapping/KeyBoardSync", settings.keyboard_sync);
+  prefs.SetLong("/KeyboardMapping/Enable_Keyboard_Switching", settings.switchingEnabled);
+  prefs.SetLong("/KeyboardMapping/KeyBoardSync", settings.keyboardSync);
 
   RemoveKeyboards(&prefs);
   VArrayListPtrOf<VXmlComplexNode*> nodes;
   for (int32_t i = 1; i <= settings.infos.GetCount(); ++i) {
     const VKeyboardInfo* info = settings.infos.GetAt(i);
     if (!info) continue;
-    nodes.AddLast(new VXmlKeyboardMapping(info->keyboard_name, info->keyboard_id,
-                                          info->dialect_code, info->dialect_name,
-                                          info->mapping_mode));
+    nodes.AddLast(new VXmlKeyboardMapping(info->keyboardName, info->keyboardId,
+                                          info->dialectCode, info->dialectName,
+                                          info->mappingMode));
   }
   if (nodes.GetCount() > 0) prefs.WriteComplexNodeList(kMappingPath, nodes);
 

@@ -43,11 +43,11 @@ class VXmlKeyboardMapping : public VXmlComplexNode {
   bool GetFieldValue(int32_t index, VString* value) const override;
   bool SetFieldValue(int32_t index, const VString& value) override;
 
-  VText keyboard_name;
-  VText dialect_name;
-  int32_t keyboard_id = 0;
-  int32_t dialect_code = 0;
-  int16_t mapping_mode = kKeyboardMappingNone;
+  VText keyboardName;
+  VText dialectName;
+  int32_t keyboardId = 0;
+  int32_t dialectCode = 0;
+  int16_t mappingMode = kKeyboardMappingNone;
 };
 
 // The leading decimal number of the first 14 characters of text (blanks

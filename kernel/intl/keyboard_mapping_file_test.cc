@@ -69,13 +69,13 @@ TEST_F(KeyboardMappingFileTest, MissingFileGivesDefaultsAndIsCreatedBySave) {
   VKeyboardSettingsV2 again;
   Load(&again, &head);
   EXPECT_EQ(head.version, 2);
-  EXPECT_EQ(again.keyboard_sync, -1);
+  EXPECT_EQ(again.keyboardSync, -1);
 }
 
 TEST_F(KeyboardMappingFileTest, EntriesRoundTripAndForceDialectStays) {
   Write("<KeyboardMapping><ForceDialect>1036</ForceDialect></KeyboardMapping>");
   VKeyboardSettingsV2 settings;
-  settings.keyboard_sync = 3;
+  settings.keyboardSync = 3;
   settings.infos.AddLast(
       new VKeyboardInfo(T("French"), 0x40C, 1036, T("DC_FRENCH"), kKeyboardMappingByName));
   settings.infos.AddLast(
@@ -91,14 +91,14 @@ TEST_F(KeyboardMappingFileTest, EntriesRoundTripAndForceDialectStays) {
   Load(&loaded, &head);
   EXPECT_EQ(head.itemCount, 2);
   EXPECT_EQ(head.itemSize, 1030);
-  EXPECT_EQ(loaded.keyboard_sync, 3);
+  EXPECT_EQ(loaded.keyboardSync, 3);
   ASSERT_EQ(loaded.infos.GetCount(), 2);
   const VKeyboardInfo* second = loaded.infos.GetAt(2);
-  EXPECT_EQ(Utf8(second->keyboard_name), "US");
-  EXPECT_EQ(Utf8(second->dialect_name), "DC_ENGLISH_US");
-  EXPECT_EQ(second->keyboard_id, 0x409);
-  EXPECT_EQ(second->dialect_code, 1033);
-  EXPECT_EQ(second->mapping_mode, kKeyboardMappingById);
+  EXPECT_EQ(Utf8(second->keyboardName), "US");
+  EXPECT_EQ(Utf8(second->dialectName), "DC_ENGLISH_US");
+  EXPECT_EQ(second->keyboardId, 0x409);
+  EXPECT_EQ(second->dialectCode, 1033);
+  EXPECT_EQ(second->mappingMode, kKeyboardMappingById);
 }
 
 TEST_F(KeyboardMappingFileTest, SavingFewerEntriesDropsTheFormerOnes) {
@@ -113,7 +113,7 @@ TEST_F(KeyboardMappingFileTest, SavingFewerEntriesDropsTheFormerOnes) {
   VKeyboardSettingsV2 loaded;
   Load(&loaded, &head);
   ASSERT_EQ(loaded.infos.GetCount(), 1);
-  EXPECT_EQ(loaded.infos.GetAt(1)->keyboard_id, 9);
+  EXPECT_EQ(loaded.infos.GetAt(1)->keyboardId, 9);
   EXPECT_NE(Read().find("<Note>kept</Note>"), std::string::npos);
 }
 
@@ -128,10 +128,10 @@ TEST_F(KeyboardMappingFileTest, FieldTextsAreReadLeniently) {
   VKeyboardSettingsV2 settings;
   Load(&settings, &head);
   ASSERT_EQ(settings.infos.GetCount(), 2);
-  EXPECT_EQ(settings.infos.GetAt(1)->keyboard_id, 42);
-  EXPECT_EQ(settings.infos.GetAt(1)->mapping_mode, kKeyboardMappingById);
-  EXPECT_EQ(settings.infos.GetAt(1)->dialect_code, 1031);
-  EXPECT_EQ(settings.infos.GetAt(2)->mapping_mode, kKeyboardMappingNone);
+  EXPECT_EQ(settings.infos.GetAt(1)->keyboardId, 42);
+  EXPECT_EQ(settings.infos.GetAt(1)->mappingMode, kKeyboardMappingById);
+  EXPECT_EQ(settings.infos.GetAt(1)->dialectCode, 1031);
+  EXPECT_EQ(settings.infos.GetAt(2)->mappingMode, kKeyboardMappingNone);
   EXPECT_EQ(head.switchingEnabled, 1);  // absent: the default stays
 }
 
@@ -197,8 +197,8 @@ TEST_F(KeyboardMappingFileTest, RecordItemsKeepLongNamesInsideTheirField) {
   TbxHandleUnlock(record);
   settings.FromRecord(record);
   ASSERT_EQ(settings.infos.GetCount(), 1);
-  EXPECT_EQ(Utf8(settings.infos.GetAt(1)->keyboard_name), std::string(254, 'k'));
-  EXPECT_EQ(Utf8(settings.infos.GetAt(1)->dialect_name), "d");
+  EXPECT_EQ(Utf8(settings.infos.GetAt(1)->keyboardName), std::string(254, 'k'));
+  EXPECT_EQ(Utf8(settings.infos.GetAt(1)->dialectName), "d");
   DisposeKeyboardMappingRecord(record);
 }
 

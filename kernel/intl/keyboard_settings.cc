@@ -6,20 +6,20 @@
 
 VKeyboardInfo::VKeyboardInfo(const VString& keyboardName, int32_t keyboardId, int32_t dialectCode,
                              const VString& dialectName, int16_t mappingMode)
-    : keyboard_id(keyboardId), dialect_code(dialectCode), mapping_mode(mappingMode) {
-  keyboard_name.AssignString(keyboardName);
-  dialect_name.AssignString(dialectName);
+    : keyboardId(keyboardId), dialectCode(dialectCode), mappingMode(mappingMode) {
+  this->keyboardName.AssignString(keyboardName);
+  this->dialectName.AssignString(dialectName);
 }
 
 void VKeyboardSettingsV2::FromOldSettings(const VKeyboardSettings& old) {
   version = old.version;
-  switching_enabled = old.switching_enabled;
+  switchingEnabled = old.switchingEnabled;
   infos.RemoveAll(false);
   for (int32_t i = 1; i <= old.infos.GetCount(); ++i) {
     const VKeyboardInfo_old* o = old.infos.GetAt(i);
     if (!o) continue;
-    infos.AddLast(new VKeyboardInfo(o->keyboard_name, o->keyboard_id, o->dialect_code,
-                                    o->dialect_name, o->mapping_mode));
+    infos.AddLast(new VKeyboardInfo(o->keyboardName, o->keyboardId, o->dialectCode,
+                                    o->dialectName, o->mappingMode));
   }
 }
 
@@ -56,8 +56,8 @@ void VKeyboardSettingsV2::FromRecord(TbxHandle record) {
   const KeyboardMappingRecord head = ReadKeyboardMappingRecord(record);
   if (head.version < 1) return;
   version = head.version;
-  switching_enabled = head.switchingEnabled;
-  keyboard_sync = head.keyboardSync;
+  switchingEnabled = head.switchingEnabled;
+  keyboardSync = head.keyboardSync;
   const TbxHandle items{head.items};
   if (!items || head.itemCount <= 0 || head.itemSize != kKeyboardItemSize) return;
   // The count comes with the record: never read past the item handle.
@@ -69,11 +69,11 @@ void VKeyboardSettingsV2::FromRecord(TbxHandle record) {
     KeyboardMappingItem item;
     std::memcpy(&item, base + size_t(i) * kKeyboardItemSize, sizeof item);
     VKeyboardInfo* info = new VKeyboardInfo();
-    TextFromField(item.keyboardName, &info->keyboard_name);
-    info->keyboard_id = item.keyboardId;
-    info->dialect_code = item.dialectCode;
-    TextFromField(item.dialectName, &info->dialect_name);
-    info->mapping_mode = item.mappingMode;
+    TextFromField(item.keyboardName, &info->keyboardName);
+    info->keyboardId = item.keyboardId;
+    info->dialectCode = item.dialectCode;
+    TextFromField(item.dialectName, &info->dialectName);
+    info->mappingMode = item.mappingMode;
     infos.AddLast(info);
   }
   TbxHandleUnlock(items);
@@ -107,11 +107,11 @@ bool SetKeyboardMappingItems(TbxHandle record, const VListOf<VKeyboardInfo*>& in
       const VKeyboardInfo* info = infos.GetAt(i);
       if (!info) continue;
       KeyboardMappingItem item{};
-      TextToField(info->keyboard_name, item.keyboardName);
-      item.keyboardId = info->keyboard_id;
-      item.dialectCode = info->dialect_code;
-      TextToField(info->dialect_name, item.dialectName);
-      item.mappingMode = info->mapping_mode;
+      TextToField(info->keyboardName, item.keyboardName);
+      item.keyboardId = info->keyboardId;
+      item.dialectCode = info->dialectCode;
+      TextToField(info->dialectName, item.dialectName);
+      item.mappingMode = info->mappingMode;
       std::memcpy(base + size_t(at++) * kKeyboardItemSize, &item, sizeof item);
     }
     TbxHandleUnlock(items);

@@ -67,11 +67,11 @@ class VKeyboardInfo : public VObject {
   VKeyboardInfo(const VString& keyboardName, int32_t keyboardId, int32_t dialectCode,
                 const VString& dialectName, int16_t mappingMode);
 
-  VText keyboard_name;
-  int32_t keyboard_id = 0;
-  int32_t dialect_code = 0;
-  VText dialect_name;
-  int16_t mapping_mode = kKeyboardMappingNone;
+  VText keyboardName;
+  int32_t keyboardId = 0;
+  int32_t dialectCode = 0;
+  VText dialectName;
+  int16_t mappingMode = kKeyboardMappingNone;
   int32_t reserved = 0;
 };
 
@@ -86,7 +86,7 @@ class VKeyboardSettings : public VObject {
   ~VKeyboardSettings() override { infos.RemoveAll(false); }
 
   int32_t version = 2;
-  int32_t switching_enabled = 1;
+  int32_t switchingEnabled = 1;
   VArrayListPtrOf<VKeyboardInfo_old*> infos;  // owns its entries
 };
 
@@ -104,8 +104,8 @@ class VKeyboardSettingsV2 : public VObject {
   void FromRecord(TbxHandle record);
 
   int32_t version = 2;
-  int32_t switching_enabled = 1;
-  int32_t keyboard_sync = -1;
+  int32_t switchingEnabled = 1;
+  int32_t keyboardSync = -1;
   VArrayListPtrOf<VKeyboardInfo*> infos;  // owns its entries
 };
 

@@ -92,7 +92,7 @@ void VSystem::GetLocalDateTime(VLocalDateTime* out) const {
   out->year = date.year;
   out->month = date.month;
   out->day = date.day;
-  out->day_of_week = int16_t((dayNumber + 2) % 7);
+  out->dayOfWeek = int16_t((dayNumber + 2) % 7);
   out->hour = int16_t(inDay / 3600);
   out->minute = int16_t(inDay / 60 % 60);
   out->second = int16_t(inDay % 60);
@@ -147,9 +147,9 @@ void VSystem::LoadBooleanTexts() {
 
   // The strings read booleans by the same texts.
   VStringConventions strings = GetStringConventions();
-  false_text_.ToCString(strings.false_text, int32_t(sizeof strings.false_text),
+  false_text_.ToCString(strings.falseText, int32_t(sizeof strings.falseText),
                         kEncodingMacRoman);
-  true_text_.ToCString(strings.true_text, int32_t(sizeof strings.true_text), kEncodingMacRoman);
+  true_text_.ToCString(strings.trueText, int32_t(sizeof strings.trueText), kEncodingMacRoman);
   SetStringConventions(strings);
 }
 

@@ -58,7 +58,7 @@ struct VLocalDateTime {
   int16_t year;
   int16_t month;         // 1-12
   int16_t day;           // 1-31
-  int16_t day_of_week;   // 0 Sunday ... 6 Saturday
+  int16_t dayOfWeek;   // 0 Sunday ... 6 Saturday
   int16_t hour;
   int16_t minute;
   int16_t second;
@@ -217,7 +217,7 @@ class VSystem : public VObject {
   // One row of the file-type table, as kept in rows_.
   struct FileTypeRow {
     OSType type;
-    OSType filter_code;
+    OSType filterCode;
     OSType extension;
     uint32_t flag;  // 0 or 1
   };

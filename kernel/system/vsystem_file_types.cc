@@ -68,7 +68,7 @@ int32_t VSystem::FindRow(int32_t field, OSType value, int32_t start) const {
   int32_t found = -1;
   for (int32_t i = start; rows && i < count && found < 0; ++i) {
     const OSType key = field == kFieldType          ? rows[i].type
-                       : field == kFieldFilterCode ? rows[i].filter_code
+                       : field == kFieldFilterCode ? rows[i].filterCode
                                                    : rows[i].extension;
     if (key == value) found = i;
   }
@@ -151,7 +151,7 @@ OSType VSystem::GetTypeForExtension(OSType extension) const {
 OSType VSystem::GetTypeFlags(OSType type) const {
   if (type == kAllFilesType) return type;
   const int32_t at = FindRow(kFieldType, type, 0);
-  return at >= 0 ? RowAt(at).filter_code : 0;
+  return at >= 0 ? RowAt(at).filterCode : 0;
 }
 
 OSType VSystem::GetTypeForCode(OSType filterCode, bool flag, const VString* path) const {

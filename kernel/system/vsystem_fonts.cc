@@ -15,7 +15,7 @@ constexpr int32_t kFaceNameMax = 31;
 
 // Face names compare as ANSI text without regard to the case of A-Z.
 int32_t CompareFaceNames(const char* a, const char* b) {
-  const int c = strncasecmp(a, b, sizeof(VFontRecord::face_name));
+  const int c = strncasecmp(a, b, sizeof(VFontRecord::faceName));
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -32,8 +32,8 @@ class FontRecordArray : public VPtrArray {
     Unlock();
   }
   int32_t Compare(const void* a, const void* b) override {
-    return CompareFaceNames((*static_cast<VFontRecord* const*>(a))->face_name,
-                            (*static_cast<VFontRecord* const*>(b))->face_name);
+    return CompareFaceNames((*static_cast<VFontRecord* const*>(a))->faceName,
+                            (*static_cast<VFontRecord* const*>(b))->faceName);
   }
   VFontRecord* RecordAt(int32_t index) {
     VFontRecord* record = nullptr;
@@ -70,7 +70,7 @@ bool SearchRecords(const char* name, int32_t* at) {
   int32_t high = records->GetCount();
   while (low < high) {
     const int32_t middle = low + (high - low) / 2;
-    const int32_t c = CompareFaceNames(records->RecordAt(middle)->face_name, name);
+    const int32_t c = CompareFaceNames(records->RecordAt(middle)->faceName, name);
     if (c == 0) {
       *at = middle;
       return true;
@@ -89,7 +89,7 @@ bool SearchRecords(const char* name, int32_t* at) {
 bool HasRecord(const char* name) {
   FontRecordArray* records = FontRecords();
   for (int32_t i = 0; i < records->GetCount(); ++i) {
-    if (CompareFaceNames(records->RecordAt(i)->face_name, name) == 0) return true;
+    if (CompareFaceNames(records->RecordAt(i)->faceName, name) == 0) return true;
   }
   return false;
 }
@@ -103,13 +103,13 @@ struct EnumerationState {
 void AddFamily(const VFontRecord& given, void* context) {
   auto* state = static_cast<EnumerationState*>(context);
   VFontRecord record = given;
-  record.face_name[kFaceNameMax] = 0;
-  if (state->printer && HasRecord(record.face_name)) return;
+  record.faceName[kFaceNameMax] = 0;
+  if (state->printer && HasRecord(record.faceName)) return;
   if (!FontRecords()->AddCopy(record, -1)) return;
   VStr<63> name;
-  name.FromAnsiCString(record.face_name);
+  name.FromAnsiCString(record.faceName);
   state->all->AppendString(name, false);
-  if (record.output_precision >= 2) state->scalable->AppendString(name, false);
+  if (record.outputPrecision >= 2) state->scalable->AppendString(name, false);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ VFontRecord* FindFontInfo(const char* faceName, bool create) {
   if (SearchRecords(name, &at)) return FontRecords()->RecordAt(at);
   if (!create) return nullptr;
   VFontRecord record{};
-  std::memcpy(record.face_name, name, sizeof name);
+  std::memcpy(record.faceName, name, sizeof name);
   return FontRecords()->AddCopy(record, at);
 }
 

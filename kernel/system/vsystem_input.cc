@@ -30,16 +30,16 @@ bool IsAltKeyDownAsync() { return CurrentInput().alt; }
 
 bool IsMouseButtonDown() {
   const VAsyncInput input = CurrentInput();
-  return input.left_button || input.right_button;
+  return input.leftButton || input.rightButton;
 }
 
-bool IsLeftMouseButtonDown() { return CurrentInput().left_button; }
-bool IsRightMouseButtonDown() { return CurrentInput().right_button; }
+bool IsLeftMouseButtonDown() { return CurrentInput().leftButton; }
+bool IsRightMouseButtonDown() { return CurrentInput().rightButton; }
 
 void GetMousePosition(int32_t* x, int32_t* y) {
   const VAsyncInput input = CurrentInput();
-  *x = input.mouse_x;
-  *y = input.mouse_y;
+  *x = input.mouseX;
+  *y = input.mouseY;
 }
 
 int32_t VSystem::GetClickCount(const VClic& click) {

@@ -51,7 +51,7 @@ UniChar FirstUnit(const char* text, bool utf8, VIntlMgr* converter) {
 struct FormatShape {
   char order[4] = {};  // 'd', 'm', 'y' in order of first appearance
   char separator = 0;
-  bool twelve_hour = false;
+  bool twelveHour = false;
 };
 
 void AddField(FormatShape* shape, char field) {
@@ -98,10 +98,10 @@ FormatShape ShapeOf(const char* format) {
         break;
       case 'r':  // %I:%M:%S %p
         if (shape.separator == 0) shape.separator = ':';
-        shape.twelve_hour = true;
+        shape.twelveHour = true;
         break;
       case 'I': case 'l': case 'p': case 'P':
-        shape.twelve_hour = true;
+        shape.twelveHour = true;
         break;
       case 0:
         return shape;
@@ -133,21 +133,21 @@ void ReadLocaleConventions(locale_t locale, VIntlMgr* converter, VLocaleConventi
   if (!converter) converter = GetGlobalIntlMgr();
   const bool utf8 = IsUtf8CodeSet(nl_langinfo_l(CODESET, locale));
 
-  out->decimal_separator = FirstUnit(nl_langinfo_l(RADIXCHAR, locale), utf8, converter);
-  out->thousands_separator = FirstUnit(nl_langinfo_l(THOUSEP, locale), utf8, converter);
+  out->decimalSeparator = FirstUnit(nl_langinfo_l(RADIXCHAR, locale), utf8, converter);
+  out->thousandsSeparator = FirstUnit(nl_langinfo_l(THOUSEP, locale), utf8, converter);
 
   const FormatShape date = ShapeOf(nl_langinfo_l(D_FMT, locale));
-  if (std::strcmp(date.order, "mdy") == 0) out->date_order = 0;
-  if (std::strcmp(date.order, "dmy") == 0) out->date_order = 1;
-  if (std::strcmp(date.order, "ymd") == 0) out->date_order = 2;
-  if (date.separator != 0) out->date_separator = UniChar(uint8_t(date.separator));
+  if (std::strcmp(date.order, "mdy") == 0) out->dateOrder = 0;
+  if (std::strcmp(date.order, "dmy") == 0) out->dateOrder = 1;
+  if (std::strcmp(date.order, "ymd") == 0) out->dateOrder = 2;
+  if (date.separator != 0) out->dateSeparator = UniChar(uint8_t(date.separator));
 
   const FormatShape time = ShapeOf(nl_langinfo_l(T_FMT, locale));
-  if (time.separator != 0) out->time_separator = UniChar(uint8_t(time.separator));
-  out->twelve_hour = time.twelve_hour;
+  if (time.separator != 0) out->timeSeparator = UniChar(uint8_t(time.separator));
+  out->twelveHour = time.twelveHour;
 
-  DayHalfText(nl_langinfo_l(AM_STR, locale), utf8, converter, out->am_text);
-  DayHalfText(nl_langinfo_l(PM_STR, locale), utf8, converter, out->pm_text);
+  DayHalfText(nl_langinfo_l(AM_STR, locale), utf8, converter, out->amText);
+  DayHalfText(nl_langinfo_l(PM_STR, locale), utf8, converter, out->pmText);
 
   // Day 1 of the locale's week is the weekday of its base date; the first
   // day of the week is day number first_weekday.
@@ -156,7 +156,7 @@ void ReadLocaleConventions(locale_t locale, VIntlMgr* converter, VLocaleConventi
   const int32_t first = uint8_t(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0]);
   const int32_t baseDay = base == kWeekStartsMonday ? 1 : 0;
   if ((base == kWeekStartsSunday || base == kWeekStartsMonday) && first >= 1 && first <= 7) {
-    out->first_day_of_week = int16_t((baseDay + first - 1) % 7);
+    out->firstDayOfWeek = int16_t((baseDay + first - 1) % 7);
   }
 }
 
@@ -170,10 +170,10 @@ void ReadUserLocaleConventions(VLocaleConventions* out) {
 
 void InstallStringConventions(const VLocaleConventions& conventions) {
   VStringConventions strings = GetStringConventions();
-  strings.decimal_separator = conventions.decimal_separator;
-  strings.date_separator = conventions.date_separator;
-  strings.time_separator = conventions.time_separator;
-  strings.date_order = conventions.date_order;
+  strings.decimalSeparator = conventions.decimalSeparator;
+  strings.dateSeparator = conventions.dateSeparator;
+  strings.timeSeparator = conventions.timeSeparator;
+  strings.dateOrder = conventions.dateOrder;
   const VIntlMgr* intl = GetGlobalIntlMgr();
   auto toMacRoman = [intl](const UniChar* units, char* out, size_t size) {
     size_t n = 0;
@@ -183,7 +183,7 @@ void InstallStringConventions(const VLocaleConventions& conventions) {
     }
     out[n] = 0;
   };
-  toMacRoman(conventions.am_text, strings.am_text, sizeof strings.am_text);
-  toMacRoman(conventions.pm_text, strings.pm_text, sizeof strings.pm_text);
+  toMacRoman(conventions.amText, strings.amText, sizeof strings.amText);
+  toMacRoman(conventions.pmText, strings.pmText, sizeof strings.pmText);
   SetStringConventions(strings);
 }

@@ -14,23 +14,23 @@ class VIntlMgr;
 
 struct VLocaleConventions {
   // The first character of each separator (0 when the locale has none).
-  UniChar decimal_separator = '.';
-  UniChar thousands_separator = ',';
-  UniChar date_separator = '/';
-  UniChar time_separator = ':';
+  UniChar decimalSeparator = '.';
+  UniChar thousandsSeparator = ',';
+  UniChar dateSeparator = '/';
+  UniChar timeSeparator = ':';
   // 0 month-day-year, 1 day-month-year, 2 year-month-day.
-  int16_t date_order = 0;
+  int16_t dateOrder = 0;
   // Set when times are written with a 12-hour clock.
-  bool twelve_hour = false;
+  bool twelveHour = false;
   // Kept at 1; read by nobody in this system.
-  bool second_flag = true;
+  bool secondFlag = true;
   // 0 Sunday ... 6 Saturday.
-  int16_t first_day_of_week = 0;
+  int16_t firstDayOfWeek = 0;
   // The day-half texts, UTF-16, zero-terminated (at most 31 units): a space
   // followed by the locale's designator when that is not empty and does not
   // begin with a space, else the designator itself.
-  UniChar am_text[32] = {' ', 'A', 'M', 0};
-  UniChar pm_text[32] = {' ', 'P', 'M', 0};
+  UniChar amText[32] = {' ', 'A', 'M', 0};
+  UniChar pmText[32] = {' ', 'P', 'M', 0};
 };
 
 // Reads the conventions of a locale into *out.  Texts of the locale are in

@@ -29,10 +29,10 @@ struct VAsyncInput {
   bool shift;
   bool control;
   bool alt;
-  bool left_button;
-  bool right_button;
-  int32_t mouse_x;  // screen position
-  int32_t mouse_y;
+  bool leftButton;
+  bool rightButton;
+  int32_t mouseX;  // screen position
+  int32_t mouseY;
 };
 
 // One font as the system enumerated it (a plain copy of the system's record).
@@ -44,14 +44,14 @@ struct VFontRecord {
   int32_t weight;
   uint8_t italic;
   uint8_t underline;
-  uint8_t strike_out;
-  uint8_t char_set;
-  uint8_t output_precision;  // 2 or more: a scalable family
-  uint8_t clip_precision;
+  uint8_t strikeOut;
+  uint8_t charSet;
+  uint8_t outputPrecision;  // 2 or more: a scalable family
+  uint8_t clipPrecision;
   uint8_t quality;
-  uint8_t pitch_and_family;
-  char face_name[32];  // ANSI, zero-terminated, at most 31 characters
-  char full_name[64];
+  uint8_t pitchAndFamily;
+  char faceName[32];  // ANSI, zero-terminated, at most 31 characters
+  char fullName[64];
   char style[32];
 };
 

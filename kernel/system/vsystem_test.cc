@@ -105,7 +105,7 @@ TEST_F(SystemTest, LocalDateAndTime) {
   EXPECT_EQ(now.year, 2003);
   EXPECT_EQ(now.month, 1);
   EXPECT_EQ(now.day, 1);
-  EXPECT_EQ(now.day_of_week, 3);
+  EXPECT_EQ(now.dayOfWeek, 3);
   EXPECT_EQ(now.hour, 1);
   EXPECT_EQ(now.minute, 2);
   EXPECT_EQ(now.second, 3);
@@ -116,27 +116,27 @@ TEST_F(SystemTest, ConventionsOfTheCLocaleReachTheStrings) {
   locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   ASSERT_NE(c, locale_t(nullptr));
   VLocaleConventions conventions;
-  conventions.date_order = 2;
-  conventions.am_text[0] = 0;
+  conventions.dateOrder = 2;
+  conventions.amText[0] = 0;
   ReadLocaleConventions(c, nullptr, &conventions);
   freelocale(c);
-  EXPECT_EQ(conventions.decimal_separator, '.');
-  EXPECT_EQ(conventions.thousands_separator, 0);  // the C locale has none
-  EXPECT_EQ(conventions.date_separator, '/');     // %m/%d/%y
-  EXPECT_EQ(conventions.date_order, 0);
-  EXPECT_EQ(conventions.time_separator, ':');  // %H:%M:%S
-  EXPECT_FALSE(conventions.twelve_hour);
-  EXPECT_EQ(conventions.first_day_of_week, 0);  // Sunday
-  EXPECT_EQ(Units(conventions.am_text), " AM");
-  EXPECT_EQ(Units(conventions.pm_text), " PM");
+  EXPECT_EQ(conventions.decimalSeparator, '.');
+  EXPECT_EQ(conventions.thousandsSeparator, 0);  // the C locale has none
+  EXPECT_EQ(conventions.dateSeparator, '/');     // %m/%d/%y
+  EXPECT_EQ(conventions.dateOrder, 0);
+  EXPECT_EQ(conventions.timeSeparator, ':');  // %H:%M:%S
+  EXPECT_FALSE(conventions.twelveHour);
+  EXPECT_EQ(conventions.firstDayOfWeek, 0);  // Sunday
+  EXPECT_EQ(Units(conventions.amText), " AM");
+  EXPECT_EQ(Units(conventions.pmText), " PM");
 
-  conventions.decimal_separator = ',';
-  conventions.date_separator = '.';
+  conventions.decimalSeparator = ',';
+  conventions.dateSeparator = '.';
   InstallStringConventions(conventions);
   const VStringConventions& strings = GetStringConventions();
-  EXPECT_EQ(strings.decimal_separator, ',');
-  EXPECT_EQ(strings.date_separator, '.');
-  EXPECT_STREQ(strings.pm_text, " PM");
+  EXPECT_EQ(strings.decimalSeparator, ',');
+  EXPECT_EQ(strings.dateSeparator, '.');
+  EXPECT_STREQ(strings.pmText, " PM");
 }
 
 TEST_F(SystemTest, BooleanTextsComeFromTheStringList) {
@@ -152,7 +152,7 @@ TEST_F(SystemTest, BooleanTextsComeFromTheStringList) {
   EXPECT_EQ(Ansi(text), "Yes");
   system->GetBooleanText(false, &text);
   EXPECT_EQ(Ansi(text), "No");
-  EXPECT_STREQ(GetStringConventions().true_text, "Yes");  // strings read them alike
+  EXPECT_STREQ(GetStringConventions().trueText, "Yes");  // strings read them alike
 }
 
 TEST_F(SystemTest, HeadlessAnswersAndTheHooks) {
@@ -221,8 +221,8 @@ TEST_F(SystemTest, ApplicationFileIsTheRunningProgram) {
 void EnumerateFonts(bool printer, VFontFamilySink sink, void* context) {
   auto family = [&](const char* name, uint8_t precision) {
     VFontRecord record{};
-    std::strncpy(record.face_name, name, sizeof record.face_name - 1);
-    record.output_precision = precision;
+    std::strncpy(record.faceName, name, sizeof record.faceName - 1);
+    record.outputPrecision = precision;
     record.weight = printer ? 700 : 400;
     sink(record, context);
   };
@@ -256,18 +256,18 @@ TEST_F(SystemTest, FontFamiliesAndRecords) {
 
   VFontRecord* courier = FindFontInfo("courier", false);
   ASSERT_NE(courier, nullptr);
-  EXPECT_STREQ(courier->face_name, "Courier");
+  EXPECT_STREQ(courier->faceName, "Courier");
   EXPECT_EQ(courier->weight, 400);  // the screen's record, not the printer's
   EXPECT_EQ(FindFontInfo("Zapf", false), nullptr);
 
   // A created record is sorted in; earlier answers stay valid.
   VFontRecord* zapf = FindFontInfo("Zapf Chancery Medium Italic Extra", true);
   ASSERT_NE(zapf, nullptr);
-  EXPECT_STREQ(zapf->face_name, "Zapf Chancery Medium Italic Ext");  // 31 characters
+  EXPECT_STREQ(zapf->faceName, "Zapf Chancery Medium Italic Ext");  // 31 characters
   VFontRecord* bookman = FindFontInfo("BOOKMAN", true);
   EXPECT_EQ(FindFontInfo("Bookman", false), bookman);
   EXPECT_EQ(FindFontInfo("ZAPF CHANCERY MEDIUM ITALIC EXT", false), zapf);
-  EXPECT_STREQ(courier->face_name, "Courier");
+  EXPECT_STREQ(courier->faceName, "Courier");
 }
 
 }  // namespace

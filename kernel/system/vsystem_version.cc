@@ -10,7 +10,7 @@ bool AtLeast(const VSystemVersionReport& r, int32_t major, int32_t minor) {
 }  // namespace
 
 int16_t SystemVersionCodeOf(const VSystemVersionReport& report) {
-  if (report.has_version_test) {
+  if (report.hasVersionTest) {
     if (AtLeast(report, 6, 0)) return 8;
     if (AtLeast(report, 5, 1)) return 7;
   }

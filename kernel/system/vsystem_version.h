@@ -27,7 +27,7 @@ enum : int32_t {
 // What a system says of its version.
 struct VSystemVersionReport {
   // The system can answer "is the version at least major.minor".
-  bool has_version_test;
+  bool hasVersionTest;
   int32_t platform;
   int32_t major;
   int32_t minor;

@@ -131,7 +131,7 @@ bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types,
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
   std::string opened;
   for (const DocumentType& type : types) {
-    if (type.extension.empty() || type.class_name.empty()) break;
+    if (type.extension.empty() || type.className.empty()) break;
     const std::string name = DocumentMimeType(type.extension);
     mime += "  <mime-type type=\"" + XmlEscaped(name) + "\">\n    <comment>" +
             XmlEscaped(type.description) + "</comment>\n    <glob pattern=\"*" +
@@ -154,7 +154,7 @@ bool RegisterDocumentTypes() {
   for (int16_t index = 1; index < 32000; index += 4) {
     DocumentType type{Item(index), Item(int16_t(index + 1)), Item(int16_t(index + 2)),
                       Item(int16_t(index + 3))};
-    if (type.extension.empty() || type.class_name.empty()) break;
+    if (type.extension.empty() || type.className.empty()) break;
     types.push_back(type);
   }
   return RegisterDocumentTypesIn(types, tbx::ProgramPath(), DataFolder());

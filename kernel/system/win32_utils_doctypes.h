@@ -19,9 +19,9 @@
 // icon suffix, as the program's string list 181 holds them.
 struct DocumentType {
   std::string extension;
-  std::string class_name;
+  std::string className;
   std::string description;
-  std::string icon_suffix;
+  std::string iconSuffix;
 };
 
 // The mime type of an extension: "application/x-qz-" and the extension

@@ -90,7 +90,7 @@ TEST_F(SoundTest, ASampledResourcePlaysItsSamplesAtTheIntegerRate) {
   ASSERT_EQ(tbx::SoundPlays().size(), 1u);
   const tbx::SoundPlay& play = tbx::SoundPlays()[0];
   EXPECT_TRUE(play.wave);
-  EXPECT_EQ(play.sample_rate, 22254u);
+  EXPECT_EQ(play.sampleRate, 22254u);
   EXPECT_EQ(play.samples, (std::vector<uint8_t>{0x80, 0x90, 0xA0}));
 }
 

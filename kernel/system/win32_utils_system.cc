@@ -55,18 +55,18 @@ uint8_t CtLongToRGB(uint32_t colorRef, TbxColor48* out) {
 void ReplaceTransparentColor(TransparentPixelMap* map, uint32_t buttonFace, bool look3d) {
   TbxColor48 face{0xFFFF, 0xFFFF, 0xFFFF};
   if (look3d) CtLongToRGB(buttonFace, &face);
-  if (map->depth == 32 && map->pixels && map->row_pixels > 0 && map->rows > 0) {
+  if (map->depth == 32 && map->pixels && map->rowPixels > 0 && map->rows > 0) {
     const uint32_t replacement =
         (uint32_t(face.red >> 8) << 16) | (uint32_t(face.green >> 8) << 8) | (face.blue >> 8);
-    const size_t count = size_t(map->row_pixels) * size_t(map->rows);
+    const size_t count = size_t(map->rowPixels) * size_t(map->rows);
     for (size_t i = 0; i < count; ++i) {
       if ((map->pixels[i] & 0xFFFFFF) == 0xFF00FF) map->pixels[i] = replacement;
     }
     return;
   }
-  if (map->depth == 16 || !map->color_table) return;
-  for (int32_t i = 0; i < map->color_count; ++i) {
-    TbxColor48& c = map->color_table[i];
+  if (map->depth == 16 || !map->colorTable) return;
+  for (int32_t i = 0; i < map->colorCount; ++i) {
+    TbxColor48& c = map->colorTable[i];
     if (c.red == 0xFFFF && c.blue == 0xFFFF && c.green == 0) {
       c = face;
       return;

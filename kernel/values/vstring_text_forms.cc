@@ -175,7 +175,7 @@ void VString::SetFromDate(const VValue& value, int32_t format) {
 
 int32_t VString::GetLong(int32_t) const {
   const AnsiText t(*this);
-  const uint8_t separator = AnsiOf(gConventions.decimal_separator);
+  const uint8_t separator = AnsiOf(gConventions.decimalSeparator);
   uint32_t value = 0;  // wraps on overflow, as 32-bit arithmetic does
   bool negative = false;
   int32_t i = 0;
@@ -212,7 +212,7 @@ int32_t VString::GetLong(int32_t) const {
 
 int64_t VString::GetLong8(int32_t) const {
   const AnsiText t(*this);
-  const uint8_t separator = AnsiOf(gConventions.decimal_separator);
+  const uint8_t separator = AnsiOf(gConventions.decimalSeparator);
   uint64_t value = 0;
   bool negative = false;
   for (int32_t i = 0; i < t.length; ++i) {
@@ -227,7 +227,7 @@ int64_t VString::GetLong8(int32_t) const {
   return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-double VString::GetReal(int32_t) const { return GetRealWith(gConventions.decimal_separator); }
+double VString::GetReal(int32_t) const { return GetRealWith(gConventions.decimalSeparator); }
 
 double VString::GetRealWith(UniChar decimalSeparator) const {
   const AnsiText t(*this);
@@ -291,7 +291,7 @@ int32_t VString::GetHour(int32_t) const {
   // A day-half suffix at the end gives the hour offset; it and the spaces
   // before it are dropped.
   int32_t offset = -1;
-  const char* suffixes[2] = {gConventions.am_text, gConventions.pm_text};
+  const char* suffixes[2] = {gConventions.amText, gConventions.pmText};
   for (int32_t k = 0; k < 2 && offset < 0; ++k) {
     VStr<31> suffix;
     suffix.FromMacCString(suffixes[k]);
@@ -313,7 +313,7 @@ int32_t VString::GetHour(int32_t) const {
       if (groups[group] < 100000000) groups[group] = groups[group] * 10 + (c - '0');
     } else if (c == '-' && i == 0) {
       negative = true;
-    } else if (c == gConventions.time_separator && i > 0) {
+    } else if (c == gConventions.timeSeparator && i > 0) {
       if (++group > 2) return kInvalid;
     } else {
       return kInvalid;
@@ -346,7 +346,7 @@ void VString::GetDate(DateRec* out, int32_t) const {
     if (c >= '0' && c <= '9') {
       digitSeen = true;
       if (groups[group] < 1000000) groups[group] = groups[group] * 10 + (c - '0');
-    } else if (c == gConventions.date_separator && i > 0) {
+    } else if (c == gConventions.dateSeparator && i > 0) {
       if (++group > 2) return;
       digitSeen = false;
     } else if (c == '-' && !digitSeen) {
@@ -358,7 +358,7 @@ void VString::GetDate(DateRec* out, int32_t) const {
   if (group == 0 || negative) return;
 
   int32_t day = 0, month = 0, year = 0;
-  switch (gConventions.date_order) {
+  switch (gConventions.dateOrder) {
     case 1:
       day = groups[0];
       month = groups[1];

@@ -15,19 +15,19 @@
 using UniChar = uint16_t;
 
 struct VStringConventions {
-  UniChar decimal_separator = '.';
-  UniChar date_separator = '/';
-  UniChar time_separator = ':';
+  UniChar decimalSeparator = '.';
+  UniChar dateSeparator = '/';
+  UniChar timeSeparator = ':';
   // 0 month/day/year, 1 day/month/year, 2 year/month/day, 3 month/year/day,
   // 4 day/year/month, 5 year/day/month.
-  int16_t date_order = 0;
+  int16_t dateOrder = 0;
   // The two day-half suffixes of times (morning, afternoon), Mac Roman,
   // zero-terminated.
-  char am_text[32] = " AM";
-  char pm_text[32] = " PM";
+  char amText[32] = " AM";
+  char pmText[32] = " PM";
   // The system's texts for false and true, Mac Roman, zero-terminated.
-  char false_text[64] = "False";
-  char true_text[64] = "True";
+  char falseText[64] = "False";
+  char trueText[64] = "True";
   // The text of a date or a time in a format, as a length-prefixed Mac Roman
   // string (out holds 256 bytes).  Null: an empty text.
   void (*date_to_string)(const DateRec& date, TbxPString out, int16_t format) = nullptr;

@@ -130,7 +130,7 @@ TEST_F(TextFormsTest, GetLongSkipsNonDigitsAndHonoursSignAndExponent) {
     EXPECT_EQ(Text(c.text).GetLong(), c.want) << c.text;
   }
   VStringConventions comma;
-  comma.decimal_separator = ',';
+  comma.decimalSeparator = ',';
   SetStringConventions(comma);
   EXPECT_EQ(Text("1,5").GetLong(), 1);
   EXPECT_EQ(Text("1.5").GetLong(), 15);
@@ -190,7 +190,7 @@ TEST_F(TextFormsTest, GetHourReadsGroupsAndDayHalfSuffixes) {
     EXPECT_EQ(Text(c.text).GetHour(), c.want) << c.text;
   }
   VStringConventions dot;
-  dot.time_separator = '.';
+  dot.timeSeparator = '.';
   SetStringConventions(dot);
   EXPECT_EQ(Text("2.05").GetHour(), 7500);
 }
@@ -219,15 +219,15 @@ TEST_F(TextFormsTest, GetDateReadsGroupsInTheSystemOrderAndWidensYears) {
   };
   for (const DateCase& c : kCases) {
     VStringConventions conv;
-    conv.date_order = c.order;
+    conv.dateOrder = c.order;
     SetStringConventions(conv);
     DateRec out{9, 9, 9};
     Text(c.text).GetDate(&out);
     EXPECT_EQ(out, c.want) << c.text << " order " << c.order;
   }
   VStringConventions dash;
-  dash.date_separator = '-';
-  dash.date_order = 1;
+  dash.dateSeparator = '-';
+  dash.dateOrder = 1;
   SetStringConventions(dash);
   DateRec out;
   Text("3-4-2005").GetDate(&out);

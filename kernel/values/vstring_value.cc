@@ -20,7 +20,7 @@ VValueKind VString::GetValueKind(int32_t) const { return kValueKindString; }
 
 bool VString::GetBoolean(int32_t) const {
   VStr<63> trueText;
-  trueText.FromMacCString(GetStringConventions().true_text);
+  trueText.FromMacCString(GetStringConventions().trueText);
   return CompareText(*this, trueText, false) == 0 ||
          CompareToCString("1", kEncodingAnsi, false) == 0 ||
          CompareToCString("true", kEncodingAnsi, false) == 0;
@@ -45,7 +45,7 @@ void VString::GetValue(VValue* target, int32_t) const {
 void VString::FromBoolean(bool flag, int32_t) {
   const VStringConventions& c = GetStringConventions();
   MakeEmpty(false);
-  AppendCString(flag ? c.true_text : c.false_text, kEncodingMacRoman);
+  AppendCString(flag ? c.trueText : c.falseText, kEncodingMacRoman);
   SetNull(false);
 }
 

@@ -39,7 +39,7 @@ TEST_F(VStringValueTest, GetBooleanAcceptsTheTrueTextOneAndTrue) {
                          {"yes", false}, {"0", false},   {"", false},    {"10", false}};
   for (const Case& c : kCases) EXPECT_EQ(Text(c.text).GetBoolean(), c.want) << c.text;
   VStringConventions conv;
-  std::strcpy(conv.true_text, "Vrai");
+  std::strcpy(conv.trueText, "Vrai");
   SetStringConventions(conv);
   EXPECT_TRUE(Text("vrai").GetBoolean());
   EXPECT_FALSE(Text("yes").GetBoolean());

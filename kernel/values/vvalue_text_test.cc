@@ -58,8 +58,8 @@ class ValueTextTest : public testing::Test {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
     saved_ = GetStringConventions();
     VStringConventions conventions = saved_;
-    conventions.date_order = 1;  // day/month/year
-    conventions.date_separator = '/';
+    conventions.dateOrder = 1;  // day/month/year
+    conventions.dateSeparator = '/';
     conventions.date_to_string = FakeDateText;
     conventions.time_to_string = FakeTimeText;
     SetStringConventions(conventions);

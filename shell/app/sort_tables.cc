@@ -65,7 +65,7 @@ bool LoadSortTableSet(int16_t setId, bool dataSide) {
     return false;
   }
   SortTableSet loaded;
-  loaded.set_id = setId;
+  loaded.setId = setId;
   if (!ReadTable(words[1], loaded.order) || !ReadTable(words[2], loaded.equivalence)) return false;
   // A character the order table does not list keeps its own value.
   for (int c = 0; c < 256; ++c) loaded.inverse[c] = static_cast<uint8_t>(c);
@@ -80,9 +80,9 @@ bool SortTablesWanted(bool dataSide) { return SettingFor(dataSide) != 0; }
 
 int16_t SelectSortTables(bool dataSide) {
   const int16_t id = SettingFor(dataSide);
-  if (Side(dataSide).set_id != id) LoadSortTableSet(id, dataSide);
+  if (Side(dataSide).setId != id) LoadSortTableSet(id, dataSide);
   const SortTableSet& side = Side(dataSide);
-  if (side.set_id != 0) {
+  if (side.setId != 0) {
     SetStructureCollationPair(side.equivalence, side.inverse);
   } else {
     SetStructureCollationPair(nullptr, nullptr);

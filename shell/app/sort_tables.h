@@ -22,7 +22,7 @@ constexpr TbxResType kSortTableType = TbxFourCC("TRIC");
 constexpr int16_t kDefaultSortTableSet = 0x4444;
 
 struct SortTableSet {
-  int16_t set_id = 0;        // 0: none loaded
+  int16_t setId = 0;        // 0: none loaded
   uint8_t order[256] = {};
   uint8_t equivalence[256] = {};
   uint8_t inverse[256] = {};  // position of each character in order
@@ -45,7 +45,7 @@ int16_t SelectSortTables(bool dataSide);
 // are sorted again with the comparison now in use.
 void UpdateSortTables(bool dataSide);
 extern bool SortTablesInUse;
-// The side's loaded set (set_id 0: none).
+// The side's loaded set (setId 0: none).
 const SortTableSet& CurrentSortTableSet(bool dataSide);
 // Forgets both sides' sets (start-up, tests).
 void ResetSortTables();

@@ -67,7 +67,7 @@ TEST_F(SortTablesTest, TheStructuresSettingPicksTheSetTheComparisonsUse) {
   UpdateSortTables(false);
   EXPECT_TRUE(SortTablesInUse);
   const SortTableSet& set = CurrentSortTableSet(false);
-  EXPECT_EQ(set.set_id, 0x4445);
+  EXPECT_EQ(set.setId, 0x4445);
   EXPECT_EQ(set.inverse['a'], 255 - 'a');
   const unsigned char a[] = "\x01" "a";
   const unsigned char b[] = "\x01" "b";
@@ -89,7 +89,7 @@ TEST_F(SortTablesTest, AMissingOrShortTableLoadsNothing) {
   AddAppResource(kSortTableType, 310, table, 256);
   AddAppResource(kSortTableType, 311, table, 100);
   EXPECT_FALSE(LoadSortTableSet(0x4446, true));
-  EXPECT_EQ(CurrentSortTableSet(true).set_id, 0);
+  EXPECT_EQ(CurrentSortTableSet(true).setId, 0);
   EXPECT_FALSE(LoadSortTableSet(0x4447, true)) << "no such set";
   EXPECT_TRUE(LoadSortTableSet(0, true));
 }

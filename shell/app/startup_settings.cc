@@ -164,7 +164,7 @@ const std::vector<std::string>& PluginResourceFiles() { return plugin_files; }
 
 void BuildDefaultMenuBar(DefaultMenuBar* bar) {
   *bar = DefaultMenuBar();
-  GetIndString(bar->apple_item, kAppMenuList, 1);
+  GetIndString(bar->appleItem, kAppMenuList, 1);
 }
 
 const DefaultMenuBar& AppDefaultMenuBar() { return menu_bar; }

@@ -94,8 +94,8 @@ struct DefaultMenuBar {
   // The menus in their order on the bar.
   int16_t menus[4] = {1, 8000, 262, 8001};
   // Menu 1: the application-menu symbol as its title and one item.
-  unsigned char apple_title = 0x14;
-  unsigned char apple_item[256] = {};  // 'STR#' 13 item 1
+  unsigned char appleTitle = 0x14;
+  unsigned char appleItem[256] = {};  // 'STR#' 13 item 1
 };
 void BuildDefaultMenuBar(DefaultMenuBar* bar);
 const DefaultMenuBar& AppDefaultMenuBar();

@@ -44,8 +44,8 @@ bool QueueHoldsKind(VQzEventQueue* queue, uint16_t kind) {
 // does not sleep), also when the process is unwound meanwhile.
 class NoWaitFetch {
  public:
-  NoWaitFetch() { ++Sched.no_wait_fetches; }
-  ~NoWaitFetch() { --Sched.no_wait_fetches; }
+  NoWaitFetch() { ++Sched.noWaitFetches; }
+  ~NoWaitFetch() { --Sched.noWaitFetches; }
   NoWaitFetch(const NoWaitFetch&) = delete;
   NoWaitFetch& operator=(const NoWaitFetch&) = delete;
 };

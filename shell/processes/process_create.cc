@@ -144,7 +144,7 @@ int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32
   if (gCreatedHook) gCreatedHook(n, gCreatorProcess);
   Sched.current = n;
   InsideProcess = 1;
-  Sched.slice_end = static_cast<uint32_t>(TbxMilliseconds() + kSliceUnitMs * uint64_t(slice));
+  Sched.sliceEnd = static_cast<uint32_t>(TbxMilliseconds() + kSliceUnitMs * uint64_t(slice));
   RunProcessStretch(n);
   InsideProcess = 0;
   e = ProcessEntryAt(n);
@@ -170,7 +170,7 @@ int16_t ServeCreationRequest() {
   Sched.creation = CreationRequest();
   const int16_t n =
       CreateFiberOnScheduler(request.entry, request.slice, request.stack,
-                             request.keep_res_file != 0, request.res_file);
+                             request.keepResFile != 0, request.resFile);
   if (request.result != nullptr) *request.result = n;
   return n;
 }
@@ -190,8 +190,8 @@ int16_t ProcessCreateFiber(ProcessEntryRoutine entry, uint32_t slice, uint32_t s
   Sched.creation.entry = entry;
   Sched.creation.slice = slice;
   Sched.creation.stack = stack;
-  Sched.creation.keep_res_file = keepResFile ? 1 : 0;
-  Sched.creation.res_file = TbxResourceFileCurrent();
+  Sched.creation.keepResFile = keepResFile ? 1 : 0;
+  Sched.creation.resFile = TbxResourceFileCurrent();
   Sched.creation.result = &result;
   ProcessSwitchToScheduler();
   return result;
@@ -228,7 +228,7 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   record->process_number = 0;
   record->stack_flag = stack > 0 ? 1 : 0;
   CopyTaskName(record, name);
-  record->serial_number = ++Sched.serial_counter;
+  record->serial_number = ++Sched.serialCounter;
   record->kind_code = kind;
   record->ending = 0;
   record->alive = 1;

@@ -21,8 +21,8 @@ constexpr uint32_t kSliceUnitMs = 16;
 // A main-fiber call, on the scheduler's stack.  The process that asked keeps its
 // globals: whatever the routine switches is put back before it resumes.
 void RunMainFiberCall() {
-  const MainFiberCallRequest call = Sched.main_call;
-  Sched.main_call = MainFiberCallRequest();
+  const MainFiberCallRequest call = Sched.mainCall;
+  Sched.mainCall = MainFiberCallRequest();
   const int16_t caller = Sched.current;
   const uint8_t inside = InsideProcess;
   ProcessGlobals live;
@@ -47,22 +47,22 @@ void SwitchOut(bool checkBitLocks) {
     ProfileLeave();
     Fiber::Suspend();
     if (CurrentProcessUnwinding()) throw ProcessUnwind();
-    if (!Sched.update_call.pending && !Sched.click_call.pending) return;
+    if (!Sched.updateCall.pending && !Sched.clickCall.pending) return;
     const int16_t self = Sched.current;
     const taskuser* task = CurrentTaskUser;
     if ((ExclusiveProcess != 0 && ExclusiveProcess != self) ||
         (task != nullptr && task->creating)) {
-      Sched.update_call = UpdateCallRequest();
-      Sched.click_call = ClickCallRequest();
+      Sched.updateCall = UpdateCallRequest();
+      Sched.clickCall = ClickCallRequest();
       ProcessEntryAt(self)->in_delivered_call = 0;
       ProcessEntryAt(self)->in_delivered_click = 0;
       return;
     }
     const auto holds = GetProcessShellHooks().holds_exclusive_section;
     if (holds != nullptr && holds(self)) return;  // they stay pending
-    if (Sched.click_call.pending) {
-      const ClickCallRequest call = Sched.click_call;
-      Sched.click_call = ClickCallRequest();
+    if (Sched.clickCall.pending) {
+      const ClickCallRequest call = Sched.clickCall;
+      Sched.clickCall = ClickCallRequest();
       const uint8_t no_yield = NoYieldFlag;
       NoYieldFlag = 1;
       ProcessEntryAt(self)->in_delivered_click = 1;
@@ -70,9 +70,9 @@ void SwitchOut(bool checkBitLocks) {
       ProcessEntryAt(self)->in_delivered_click = 0;
       NoYieldFlag = no_yield;
     }
-    if (Sched.update_call.pending) {
-      const UpdateCallRequest call = Sched.update_call;
-      Sched.update_call = UpdateCallRequest();
+    if (Sched.updateCall.pending) {
+      const UpdateCallRequest call = Sched.updateCall;
+      Sched.updateCall = UpdateCallRequest();
       if (task != nullptr && task->ending) {
         ProcessEntryAt(self)->in_delivered_call = 0;
         continue;
@@ -109,7 +109,7 @@ void UnwindProcess(int16_t n) {
   SaveProcessGlobals(&outer);
   const int16_t caller = Sched.current;
   const uint8_t inside = InsideProcess;
-  const int32_t running_mark = Sched.scheduler_running;
+  const int32_t running_mark = Sched.schedulerRunning;
   ProcessEntry* e = ProcessEntryAt(n);
   e->unwinding = 1;
   e->running = 1;
@@ -124,7 +124,7 @@ void UnwindProcess(int16_t n) {
   RestoreProcessGlobals(&outer);
   Sched.current = caller;
   InsideProcess = inside;
-  Sched.scheduler_running = running_mark;
+  Sched.schedulerRunning = running_mark;
 }
 
 bool DeliverableTo(const ProcessEntry* e) {
@@ -154,8 +154,8 @@ void RunProcessStretch(int16_t n) {
     Fiber* fiber = e->fiber;
     fiber->Resume();
     ProcessEntryAt(n)->running = 0;
-    if (Sched.exit_requested) EndProgram();
-    if (Sched.main_call.routine != nullptr && !fiber->Finished()) {
+    if (Sched.exitRequested) EndProgram();
+    if (Sched.mainCall.routine != nullptr && !fiber->Finished()) {
       ProfileEnter(3);
       RunMainFiberCall();
       ProfileLeave();
@@ -168,8 +168,8 @@ void RunProcessStretch(int16_t n) {
 int16_t ProcessSwitchTo(int16_t n) {
   ProcessEntry* e = ProcessEntryAt(n);
   if (!DeliverableTo(e) || e->fiber->Finished()) return 0;
-  const ClockReading start = Sched.walk_clock_valid ? Sched.walk_clock : ReadClock();
-  Sched.walk_clock_valid = false;
+  const ClockReading start = Sched.walkClockValid ? Sched.walkClock : ReadClock();
+  Sched.walkClockValid = false;
   e->run_start_tick = start.ticks;
   if (e->waiting_event && !e->in_delivered_call) {
     ReleaseEvent(&e->last_event);
@@ -182,7 +182,7 @@ int16_t ProcessSwitchTo(int16_t n) {
   RestoreProcessGlobals(&e->saved);
   InsideProcess = 1;
   Sched.current = n;
-  Sched.slice_end = start.milliseconds + kSliceUnitMs * e->slice_length;
+  Sched.sliceEnd = start.milliseconds + kSliceUnitMs * e->slice_length;
   RunProcessStretch(n);
   InsideProcess = 0;
   e = ProcessEntryAt(n);
@@ -197,9 +197,9 @@ int16_t ProcessSwitchTo(int16_t n) {
   const int16_t created = ServeCreationRequest();
   if (ProcessEntryAt(n)->finished) ProcessDeleteEntry(n);
   // A new process ran meanwhile: the reading is stale.
-  Sched.walk_clock = end;
-  Sched.walk_clock_valid = Sched.in_walk && created == 0;
-  if (ExclusiveProcess == 0) Sched.exclusive_timer_running = 0;
+  Sched.walkClock = end;
+  Sched.walkClockValid = Sched.inWalk && created == 0;
+  if (ExclusiveProcess == 0) Sched.exclusiveTimerRunning = 0;
   CurrentTaskUser = nullptr;
   return created;
 }
@@ -259,7 +259,7 @@ intptr_t CallOnMainFiber(MainFiberRoutine routine, intptr_t* result,
     value = routine(call.arguments, call.count);
     --SchedulerHoldCount;
   } else {
-    Sched.main_call = call;
+    Sched.mainCall = call;
     SwitchOut(false);
   }
   if (result != nullptr) *result = value;
@@ -270,7 +270,7 @@ void ExitFromAnyFiber() {
   if (GetProcessShellHooks().pre_exit != nullptr) GetProcessShellHooks().pre_exit();
   if (InsideProcess && Fiber::Current() != nullptr && !CurrentProcessUnwinding()) {
     // The program ends from the scheduler's stack, never from a process fiber.
-    Sched.exit_requested = 1;
+    Sched.exitRequested = 1;
     ProfileLeave();
     Fiber::Suspend();
   }
@@ -281,11 +281,11 @@ bool DeliverUpdateCallToProcess(int16_t owner, uint32_t window, DeliveredUpdateH
                                 void* argument) {
   if (InsideProcess || SchedulerHoldCount != 0 || handler == nullptr) return false;
   ProcessEntry* e = ProcessEntryAt(owner);
-  if (!DeliverableTo(e) || Sched.update_call.pending || Sched.click_call.pending) return false;
-  Sched.update_call.pending = 1;
-  Sched.update_call.window = window;
-  Sched.update_call.handler = handler;
-  Sched.update_call.argument = argument;
+  if (!DeliverableTo(e) || Sched.updateCall.pending || Sched.clickCall.pending) return false;
+  Sched.updateCall.pending = 1;
+  Sched.updateCall.window = window;
+  Sched.updateCall.handler = handler;
+  Sched.updateCall.argument = argument;
   e->in_delivered_call = 1;
   const int16_t activity = ProfileCurrentActivity();
   ProfileLeave();
@@ -298,18 +298,18 @@ bool DeliverClickCallToProcess(int16_t owner, const ProcessEventRecord& click,
                                DeliveredClickHandler handler, void* argument) {
   if (InsideProcess || SchedulerHoldCount != 0 || handler == nullptr) return false;
   ProcessEntry* e = ProcessEntryAt(owner);
-  if (!DeliverableTo(e) || Sched.update_call.pending || Sched.click_call.pending) return false;
+  if (!DeliverableTo(e) || Sched.updateCall.pending || Sched.clickCall.pending) return false;
   if (e->counter_wait != nullptr || e->in_delivered_click || e->paused || e->hidden) return false;
-  Sched.click_call.pending = 1;
-  Sched.click_call.handler = handler;
-  Sched.click_call.argument = argument;
-  Sched.click_call.click = click;
-  ++Sched.platform_event_hold;
+  Sched.clickCall.pending = 1;
+  Sched.clickCall.handler = handler;
+  Sched.clickCall.argument = argument;
+  Sched.clickCall.click = click;
+  ++Sched.platformEventHold;
   e->in_delivered_click = 1;
   const int16_t activity = ProfileCurrentActivity();
   ProfileLeave();
   ProcessSwitchTo(owner);
   ProfileEnter(activity);
-  --Sched.platform_event_hold;
+  --Sched.platformEventHold;
   return true;
 }

@@ -41,11 +41,11 @@ const ProcessWindowHooks& GetProcessWindowHooks() { return window_hooks; }
 void SetProcessShellHooks(const ProcessShellHooks& hooks) { shell_hooks = hooks; }
 const ProcessShellHooks& GetProcessShellHooks() { return shell_hooks; }
 
-int16_t ProcessEntryCount() { return Sched.entry_count; }
+int16_t ProcessEntryCount() { return Sched.entryCount; }
 int16_t GetCurrentProcessNum() { return Sched.current; }
 
 ProcessEntry* ProcessEntryAt(int16_t n) {
-  if (n < 1 || n > Sched.entry_count) return nullptr;
+  if (n < 1 || n > Sched.entryCount) return nullptr;
   return Sched.entries + (n - 1);
 }
 
@@ -56,33 +56,33 @@ ClockReading ReadClock() {
 }
 
 bool ProcessTableGrow() {
-  if (!Sched.table || Sched.entry_count == INT16_MAX) return false;
+  if (!Sched.table || Sched.entryCount == INT16_MAX) return false;
   TbxHandleUnlock(Sched.table);
-  const int32_t size = (Sched.entry_count + 1) * kEntrySize;
+  const int32_t size = (Sched.entryCount + 1) * kEntrySize;
   // The handle starts with room of its own (1024 bytes); it only grows.
   if (TbxHandleGetSize(Sched.table) < size) TbxHandleSetSize(Sched.table, size);
   const bool ok = TbxHandleGetSize(Sched.table) >= size;
   TbxHandleLock(Sched.table);
   Sched.entries = static_cast<ProcessEntry*>(TbxHandleDeref(Sched.table));
   if (!ok) return false;
-  ++Sched.entry_count;
-  new (ProcessEntryAt(Sched.entry_count)) ProcessEntry();
+  ++Sched.entryCount;
+  new (ProcessEntryAt(Sched.entryCount)) ProcessEntry();
   return true;
 }
 
 int16_t ProcessTableTakeEntry() {
-  for (int16_t n = 1; n <= Sched.entry_count; ++n) {
+  for (int16_t n = 1; n <= Sched.entryCount; ++n) {
     const ProcessEntry* e = ProcessEntryAt(n);
     if (!e->in_use && e->fiber == nullptr) return n;
   }
-  return ProcessTableGrow() ? Sched.entry_count : 0;
+  return ProcessTableGrow() ? Sched.entryCount : 0;
 }
 
 void ProcessTableDispose() {
   if (Sched.table) TbxHandleDispose(Sched.table);
   Sched.table = TbxHandle{};
   Sched.entries = nullptr;
-  Sched.entry_count = 0;
+  Sched.entryCount = 0;
 }
 
 int16_t ProcessState(int16_t n) {
@@ -202,15 +202,15 @@ void ProcessSetEventDemand(int16_t taskIndex, bool on) {
   taskuser* t = taskIndex == 0 ? CurrentTaskUser : TaskUserAt(taskIndex);
   if (t == nullptr || t->ending) return;
   if (on) {
-    if (!t->event_demand) ++Sched.event_demand_count;
+    if (!t->event_demand) ++Sched.eventDemandCount;
     t->event_demand = 1;
   } else if (t->event_demand) {
     t->event_demand = 0;
-    --Sched.event_demand_count;
+    --Sched.eventDemandCount;
   }
 }
 
-int32_t ProcessEventDemandCount() { return Sched.event_demand_count; }
+int32_t ProcessEventDemandCount() { return Sched.eventDemandCount; }
 
 bool IsCacheFlushProcess(int16_t n) {
   if (n == 0) return false;

@@ -25,8 +25,8 @@ struct CreationRequest {
   ProcessEntryRoutine entry = nullptr;
   uint32_t slice = 0;
   uint32_t stack = 0;
-  uint8_t keep_res_file = 0;
-  int16_t res_file = -1;      // the requester's current resource file
+  uint8_t keepResFile = 0;
+  int16_t resFile = -1;      // the requester's current resource file
   int16_t* result = nullptr;  // the requester's result word, on its stack
 };
 
@@ -58,42 +58,42 @@ struct SchedulerState {
   // (the handle is locked, so it moves only when the table grows).
   TbxHandle table;
   ProcessEntry* entries = nullptr;
-  int16_t entry_count = 0;
+  int16_t entryCount = 0;
   int16_t current = 0;
   // Polling.
-  int32_t idle_sleep = 0;  // 1/256 tick
-  uint32_t last_poll_tick = 0;
+  int32_t idleSleep = 0;  // 1/256 tick
+  uint32_t lastPollTick = 0;
   int16_t alternating = 0;
-  uint8_t shift_held_mark = 0;
-  uint8_t exclusive_timer_running = 0;
-  uint32_t exclusive_timer_start = 0;
-  int32_t platform_event_hold = 0;
-  int32_t event_demand_count = 0;
-  int32_t no_wait_fetches = 0;
-  uint32_t slice_end = 0;  // milliseconds
-  int32_t scheduler_running = 1;
+  uint8_t shiftHeldMark = 0;
+  uint8_t exclusiveTimerRunning = 0;
+  uint32_t exclusiveTimerStart = 0;
+  int32_t platformEventHold = 0;
+  int32_t eventDemandCount = 0;
+  int32_t noWaitFetches = 0;
+  uint32_t sliceEnd = 0;  // milliseconds
+  int32_t schedulerRunning = 1;
   int16_t activity = 0;
   // Network activity ring: counters by tick modulo 60.
-  bool network_present = false;
-  uint32_t network_ring[60] = {};
-  int32_t network_last_position = -1;
+  bool networkPresent = false;
+  uint32_t networkRing[60] = {};
+  int32_t networkLastPosition = -1;
   // The last deactivated window (duplicate deactivations are dropped).
-  uint32_t last_deactivated = 0;
+  uint32_t lastDeactivated = 0;
   // Requests served on the scheduler's stack.
   CreationRequest creation;
-  MainFiberCallRequest main_call;
-  uint8_t exit_requested = 0;
-  UpdateCallRequest update_call;
-  ClickCallRequest click_call;
+  MainFiberCallRequest mainCall;
+  uint8_t exitRequested = 0;
+  UpdateCallRequest updateCall;
+  ClickCallRequest clickCall;
   // Inside a round's walk, the clock read when a process switched out serves
   // the next switch-in (only the walk's own bookkeeping runs in between).
-  bool in_walk = false;
-  bool walk_clock_valid = false;
-  ClockReading walk_clock = {0, 0};
+  bool inWalk = false;
+  bool walkClockValid = false;
+  ClockReading walkClock = {0, 0};
   // Task serial numbers.
-  uint32_t serial_counter = 0;
+  uint32_t serialCounter = 0;
   // Bit locks held by the scheduler's own code.
-  int16_t scheduler_bit_locks = 0;
+  int16_t schedulerBitLocks = 0;
 };
 
 extern SchedulerState Sched;

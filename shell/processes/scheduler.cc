@@ -39,10 +39,10 @@ SchedulerSettings ReadSchedulerSettings() {
   auto read = [](const char* key, int16_t fallback) {
     return static_cast<int16_t>(IniGetInt("Qz.INI", "Qz", key, fallback));
   };
-  s.max_time = read("MAXTIME", s.max_time);
-  s.min_time = read("MINTIME", s.min_time);
-  s.ticks_between = read("TICKSBETWEEN", s.ticks_between);
-  s.step_time = read("STEPTIME", s.step_time);
+  s.maxTime = read("MAXTIME", s.maxTime);
+  s.minTime = read("MINTIME", s.minTime);
+  s.ticksBetween = read("TICKSBETWEEN", s.ticksBetween);
+  s.stepTime = read("STEPTIME", s.stepTime);
   return s;
 }
 
@@ -50,13 +50,13 @@ SchedulerSettings ReadSchedulerSettings() {
 bool ExclusiveTimedOut() {
   if (ExclusiveOverride) return false;
   if (ExclusiveProcess == 0) {
-    Sched.exclusive_timer_running = 0;
+    Sched.exclusiveTimerRunning = 0;
     return false;
   }
   const uint32_t now = TbxTickCount();
-  if (Sched.exclusive_timer_running) return TickSpan(now, Sched.exclusive_timer_start) > kExclusiveExpiryTicks;
-  Sched.exclusive_timer_running = 1;
-  Sched.exclusive_timer_start = now;
+  if (Sched.exclusiveTimerRunning) return TickSpan(now, Sched.exclusiveTimerStart) > kExclusiveExpiryTicks;
+  Sched.exclusiveTimerRunning = 1;
+  Sched.exclusiveTimerStart = now;
   return false;
 }
 
@@ -85,7 +85,7 @@ bool Runnable(int16_t n) {
   const bool interruptible = task != nullptr && task->runtime.interruptible_wait;
   ProcessEntry* e = ProcessEntryAt(n);
   auto elapsed = [&]() {
-    const uint32_t now = Sched.walk_clock_valid ? Sched.walk_clock.ticks : TbxTickCount();
+    const uint32_t now = Sched.walkClockValid ? Sched.walkClock.ticks : TbxTickCount();
     return TickSpan(now, e->delay_start_tick) > e->delay;
   };
   if (e->flag_wait != nullptr) {
@@ -112,20 +112,20 @@ void PollPlatform() {
   const SchedulerSettings& s = Sched.settings;
   for (;;) {
     const bool network_busy = NetworkRecentlyBusy() == 2;
-    if (Sched.platform_event_hold != 0 && Sched.event_demand_count == 0) return;
+    if (Sched.platformEventHold != 0 && Sched.eventDemandCount == 0) return;
     const bool busy = network_busy || AnyProcessReady() == 2;
-    int32_t spacing = s.ticks_between;
+    int32_t spacing = s.ticksBetween;
     if (busy) {
       if (spacing < 1) spacing = 1;
-      Sched.idle_sleep = s.min_time;
+      Sched.idleSleep = s.minTime;
     } else {
-      Sched.idle_sleep += s.step_time;
-      if (Sched.idle_sleep > s.max_time) Sched.idle_sleep = s.max_time;
+      Sched.idleSleep += s.stepTime;
+      if (Sched.idleSleep > s.maxTime) Sched.idleSleep = s.maxTime;
     }
     const uint32_t now = TbxTickCount();
-    if (spacing > 0 && TickSpan(now, Sched.last_poll_tick) < static_cast<uint32_t>(spacing)) return;
-    Sched.last_poll_tick = now;
-    const int32_t sleep = Sched.idle_sleep > 0 ? Sched.idle_sleep >> 8 : 0;
+    if (spacing > 0 && TickSpan(now, Sched.lastPollTick) < static_cast<uint32_t>(spacing)) return;
+    Sched.lastPollTick = now;
+    const int32_t sleep = Sched.idleSleep > 0 ? Sched.idleSleep >> 8 : 0;
     if (!PumpPlatformEvent(static_cast<uint32_t>(sleep))) return;
   }
 }
@@ -136,7 +136,7 @@ const SchedulerSettings& GetSchedulerSettings() { return Sched.settings; }
 
 int16_t* CurrentBitLockCount() {
   ProcessEntry* e = ProcessEntryAt(Sched.current);
-  return e != nullptr ? &e->bit_locks_held : &Sched.scheduler_bit_locks;
+  return e != nullptr ? &e->bit_locks_held : &Sched.schedulerBitLocks;
 }
 
 void AssertNoBitLockHeld() {
@@ -171,7 +171,7 @@ void ProcessManagerInit() {
 void ProcessManagerShutdown() {
   // A process cannot free the stack it runs on.
   if (!Sched.initialised || InsideProcess) return;
-  for (int16_t n = 1; n <= Sched.entry_count; ++n) ProcessDeleteEntry(n);
+  for (int16_t n = 1; n <= Sched.entryCount; ++n) ProcessDeleteEntry(n);
   SemaphoreListDispose();
   TaskTableDispose();
   ProcessTableDispose();
@@ -190,21 +190,21 @@ void ProcessManagerShutdown() {
 
 void ProcessScheduleRound(bool poll) {
   if (!Sched.initialised) return;
-  Sched.walk_clock_valid = false;
+  Sched.walkClockValid = false;
   if (poll) PollPlatform();
   Sched.alternating ^= 1;
-  Sched.shift_held_mark = 0;
-  const bool outer_walk = Sched.in_walk;
-  Sched.in_walk = true;
-  Sched.walk_clock_valid = false;
-  for (int16_t n = 1; n <= Sched.entry_count;) {  // the count is read again every step
+  Sched.shiftHeldMark = 0;
+  const bool outer_walk = Sched.inWalk;
+  Sched.inWalk = true;
+  Sched.walkClockValid = false;
+  for (int16_t n = 1; n <= Sched.entryCount;) {  // the count is read again every step
     const bool timed_out = ExclusiveTimedOut();
     const ProcessEntry* e = ProcessEntryAt(n);
     if (!e->in_use || e->running || e->unwinding || !Eligible(n, e, timed_out)) {
       ++n;
       continue;
     }
-    if (e->shift_held) Sched.shift_held_mark = 1;
+    if (e->shift_held) Sched.shiftHeldMark = 1;
     if (!Runnable(n)) {
       ++n;
       continue;
@@ -212,8 +212,8 @@ void ProcessScheduleRound(bool poll) {
     // A process created on n's behalf: n is examined again in this round.
     if (ProcessSwitchTo(n) <= 0) ++n;
   }
-  Sched.in_walk = outer_walk;
-  Sched.walk_clock_valid = false;
+  Sched.inWalk = outer_walk;
+  Sched.walkClockValid = false;
 }
 
 void ProcessYield() {
@@ -231,7 +231,7 @@ void ProcessYieldIfDue() {
   if (InsideProcess) {
     AssertNoBitLockHeld();
     // The slice end is compared unsigned, as the millisecond counter runs.
-    if (static_cast<uint32_t>(TbxMilliseconds()) >= Sched.slice_end) ProcessSwitchToScheduler();
+    if (static_cast<uint32_t>(TbxMilliseconds()) >= Sched.sliceEnd) ProcessSwitchToScheduler();
     return;
   }
   AssertNoBitLockHeld();
@@ -249,17 +249,17 @@ void ProcessYieldMarked() {
 
 void EndCurrentProcess() { ProcessYieldMarked(); }
 
-void PlatformEventHold(bool release) { Sched.platform_event_hold += release ? -1 : 1; }
+void PlatformEventHold(bool release) { Sched.platformEventHold += release ? -1 : 1; }
 
 int16_t AnyProcessReady() {
-  if (Sched.no_wait_fetches > 0) return 2;
+  if (Sched.noWaitFetches > 0) return 2;
   const ProcessShellHooks& hooks = GetProcessShellHooks();
   if (hooks.cache_flush_requested != nullptr && hooks.cache_flush_requested()) return 2;
   if (const auto firstOwner = GetProcessWindowHooks().first_pending_update_owner) {
     const ProcessEntry* owner = ProcessEntryAt(firstOwner());
     if (owner != nullptr && owner->in_use && owner->paused && owner->waiting_event) return 2;
   }
-  for (int16_t n = 1; n <= Sched.entry_count; ++n) {
+  for (int16_t n = 1; n <= Sched.entryCount; ++n) {
     const ProcessEntry* e = ProcessEntryAt(n);
     if (!e->in_use || e->paused) continue;
     if (e->flag_wait != nullptr) {
@@ -274,21 +274,21 @@ int16_t AnyProcessReady() {
   return 0;
 }
 
-void NetworkSetPresent(bool present) { Sched.network_present = present; }
+void NetworkSetPresent(bool present) { Sched.networkPresent = present; }
 
-void NetworkNoteActivity() { ++Sched.network_ring[TbxTickCount() % kNetworkRing]; }
+void NetworkNoteActivity() { ++Sched.networkRing[TbxTickCount() % kNetworkRing]; }
 
 int16_t NetworkRecentlyBusy() {
-  if (!Sched.network_present) return 1;
+  if (!Sched.networkPresent) return 1;
   const int position = static_cast<int>(TbxTickCount() % kNetworkRing);
-  if (position != Sched.network_last_position) {
+  if (position != Sched.networkLastPosition) {
     // The counters half a second ahead are the oldest: clear them for reuse.
-    for (int i = 1; i <= kNetworkClearAhead; ++i) Sched.network_ring[(position + i) % kNetworkRing] = 0;
-    Sched.network_last_position = position;
+    for (int i = 1; i <= kNetworkClearAhead; ++i) Sched.networkRing[(position + i) % kNetworkRing] = 0;
+    Sched.networkLastPosition = position;
   }
-  const int look_back = Sched.settings.min_time != 0 ? 2 : 20;
+  const int look_back = Sched.settings.minTime != 0 ? 2 : 20;
   for (int i = 0; i < look_back; ++i) {
-    if (Sched.network_ring[(position - i + kNetworkRing) % kNetworkRing] >= 1) return 2;
+    if (Sched.networkRing[(position - i + kNetworkRing) % kNetworkRing] >= 1) return 2;
   }
   return 1;
 }
@@ -309,13 +309,13 @@ VQzEvent* FetchPlatformEvent(ProcessEventRecord* record, uint16_t mask, uint32_t
   if (record->kind == kEventActivate) {
     const uint32_t window = record->message;
     if ((record->modifiers & kEventActiveBit) == 0) {
-      if (window == Sched.last_deactivated) {  // the same deactivation again
+      if (window == Sched.lastDeactivated) {  // the same deactivation again
         *record = ProcessEventRecord();
         return nullptr;
       }
-      Sched.last_deactivated = window;
-    } else if (window == Sched.last_deactivated) {
-      Sched.last_deactivated = 0;
+      Sched.lastDeactivated = window;
+    } else if (window == Sched.lastDeactivated) {
+      Sched.lastDeactivated = 0;
     }
   }
   VQzEvent* event = NewQzEvent(*record);
@@ -334,7 +334,7 @@ bool PumpPlatformEvent(uint32_t sleepTicks) {
   ProfileEnter(kActivityPlatformWait);
   ProcessEventRecord record;
   VQzEvent* event = FetchPlatformEvent(&record, kEventMaskAll, sleepTicks);
-  Sched.walk_clock_valid = false;  // the fetch may have waited
+  Sched.walkClockValid = false;  // the fetch may have waited
   ProfileLeave();
   WaitingInPlatform = waiting;
   ProfileEnter(kActivityDispatch);
@@ -353,15 +353,15 @@ bool PumpPlatformEvent(uint32_t sleepTicks) {
   return true;
 }
 
-bool SchedulerIsRunning() { return Sched.scheduler_running == 1; }
+bool SchedulerIsRunning() { return Sched.schedulerRunning == 1; }
 
 void ProfileEnter(int16_t activity) {
-  Sched.scheduler_running = 0;
+  Sched.schedulerRunning = 0;
   Sched.activity = activity;
 }
 
-void ProfileLeave() { Sched.scheduler_running = 1; }
+void ProfileLeave() { Sched.schedulerRunning = 1; }
 
 int16_t ProfileCurrentActivity() { return Sched.activity; }
 
-int32_t SchedulerIdleSleep() { return Sched.idle_sleep; }
+int32_t SchedulerIdleSleep() { return Sched.idleSleep; }

@@ -186,10 +186,10 @@ TEST_F(SchedulerTest, SettingsComeFromQzIni) {
   SetIniFolder(dir.string());
   ProcessManagerInit();
   const SchedulerSettings& s = GetSchedulerSettings();
-  EXPECT_EQ(s.max_time, 512);
-  EXPECT_EQ(s.min_time, -3);
-  EXPECT_EQ(s.ticks_between, 0);  // absent: the default
-  EXPECT_EQ(s.step_time, 0);      // not a number
+  EXPECT_EQ(s.maxTime, 512);
+  EXPECT_EQ(s.minTime, -3);
+  EXPECT_EQ(s.ticksBetween, 0);  // absent: the default
+  EXPECT_EQ(s.stepTime, 0);      // not a number
   fs::remove_all(dir);
 }
 
