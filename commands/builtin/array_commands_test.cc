@@ -17,18 +17,8 @@ using value_test::Describe;
 
 class ArrayCommandsTest : public command_test::CommandTest {
  protected:
-  void TearDown() override {
-    ValueClear(&result_);
-    CommandTest::TearDown();
-  }
-  // Runs command n through the dispatcher; the result described.
   std::string Run(int16_t n, std::vector<void*> slots) {
-    ValueClear(&result_);
-    result_ = MakeLongCell(0);
-    CurrentCommandNumber = n;
-    CommandResultCell = &result_;
-    ExecuteCommand(slots.data(), int16_t(slots.size()));
-    return Describe(result_);
+    return RunCommand(n, std::move(slots), MakeLongCell(0));
   }
   void* Long(int32_t v) { return Value(MakeLongCell(v)); }
   void* Text(const std::string& s) {
@@ -57,7 +47,6 @@ class ArrayCommandsTest : public command_test::CommandTest {
   static int16_t FirstError() {
     return RecordedLanguageErrorCount() > 0 ? RecordedLanguageError(0).code : int16_t(0);
   }
-  ValueCell result_;
 };
 
 TEST_F(ArrayCommandsTest, InsertingAndDeletingElements) {

@@ -16,6 +16,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/error_method_commands.cc
   builtin/handle_params.cc
   builtin/inline_commands.cc
+  builtin/internal_commands.cc
   builtin/number_commands.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
@@ -27,6 +28,7 @@ list(APPEND COMMANDS_TESTS
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/handle_params_test.cc
+  builtin/internal_commands_test.cc
   builtin/number_commands_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc

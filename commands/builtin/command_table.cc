@@ -10,6 +10,7 @@
 #include "commands/builtin/declare_commands.h"
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/inline_commands.h"
+#include "commands/builtin/internal_commands.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/string_commands.h"
 #include "commands/builtin/structure_commands.h"

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/dispatcher.h"
 #include "language/runtime/command_call.h"
 #include "language/runtime/language_errors.h"
 #include "language/values/value_arrays.h"
@@ -58,6 +60,7 @@ class CommandTest : public testing::Test {
     CurrentMethodContext = SomeMethodContext();
   }
   void TearDown() override {
+    ValueClear(&result_);
     ReleaseValues();
     CurrentMethodContext = nullptr;
     HostRuntimeHook = nullptr;
@@ -98,6 +101,25 @@ class CommandTest : public testing::Test {
     values_.push_back(cell);
     return &values_.back();
   }
+  // A text value of any length (kept by the fixture).
+  void* TextValue(const std::string& s) {
+    ValueCell c;
+    c.type = kValText;
+    const TbxHandle h = TbxHandleNew(int32_t(s.size()));
+    if (!s.empty()) std::memcpy(TbxHandleDeref(h), s.data(), s.size());
+    SetCellText(c, int16_t(s.size()), h);
+    return Value(c);
+  }
+  // Runs command n through the dispatcher on the slots, into result_ (its
+  // old value released) preset to preset; the result described.
+  std::string RunCommand(int16_t n, std::vector<void*> slots, ValueCell preset = ValueCell{}) {
+    ValueClear(&result_);
+    result_ = preset;
+    CurrentCommandNumber = n;
+    CommandResultCell = &result_;
+    ExecuteCommand(slots.data(), int16_t(slots.size()));
+    return value_test::Describe(result_);
+  }
   void ReleaseValues() {
     for (ValueCell& c : values_) ValueClear(&c);
     values_.clear();
@@ -112,6 +134,7 @@ class CommandTest : public testing::Test {
     return f;
   }
 
+  ValueCell result_;
   std::deque<CommandRefParam> refs_;
   std::deque<ValueCell> values_;
   int64_t handles_ = 0;

@@ -17,18 +17,11 @@ using value_test::Describe;
 class StringCommandsTest : public command_test::CommandTest {
  protected:
   void TearDown() override {
-    ValueClear(&result_);
     ResetTextCompareSettings();
     CommandTest::TearDown();
   }
-  // Runs command n; the result described, preset to a text unless given.
   std::string Run(int16_t n, std::vector<void*> slots, ValueCell preset = ValueCell{}) {
-    ValueClear(&result_);
-    result_ = preset;
-    CurrentCommandNumber = n;
-    CommandResultCell = &result_;
-    ExecuteCommand(slots.data(), int16_t(slots.size()));
-    return Describe(result_);
+    return RunCommand(n, std::move(slots), preset);
   }
   // The characters of a text result, whatever their length.
   std::string TextOf() {
@@ -39,17 +32,8 @@ class StringCommandsTest : public command_test::CommandTest {
   }
   void* Long(int32_t v) { return Value(MakeLongCell(v)); }
   void* Real(double v) { return Value(MakeRealCell(v)); }
-  // A text value of any length.
-  void* Text(const std::string& s) {
-    ValueCell c;
-    c.type = kValText;
-    const TbxHandle h = TbxHandleNew(int32_t(s.size()));
-    if (!s.empty()) std::memcpy(TbxHandleDeref(h), s.data(), s.size());
-    SetCellText(c, int16_t(s.size()), h);
-    return Value(c);
-  }
+  void* Text(const std::string& s) { return TextValue(s); }
   void* Fixed(const std::string& s) { return Value(MakeFixedStringCell(80, P(s).data())); }
-  ValueCell result_;
 };
 
 TEST_F(StringCommandsTest, CuttingAndJoining) {

@@ -90,24 +90,12 @@ class StructureCommandsTest : public command_test::CommandTest {
     PseudoCloseResFile(ref_, false);
     gDatabaseFiles = DatabaseFiles{};
     SetRunningDefaultTable(0);
-    ReleaseResult();
     files_.TearDown();
     CommandTest::TearDown();
   }
 
-  // Runs command n through the dispatcher on the slots, the result cell
-  // preset to preset; the result described.
   std::string Run(int16_t n, std::vector<void*> slots, ValueCell preset = ValueCell{}) {
-    ReleaseResult();
-    result_ = preset;
-    CurrentCommandNumber = n;
-    CommandResultCell = &result_;
-    ExecuteCommand(slots.data(), int16_t(slots.size()));
-    return Describe(result_);
-  }
-  void ReleaseResult() {
-    ValueClear(&result_);
-    result_ = ValueCell{};
+    return RunCommand(n, std::move(slots), preset);
   }
   void* Long(int32_t v) { return Value(MakeLongCell(v)); }
   // A pointer value (kept by the fixture, released at the end).
@@ -151,7 +139,6 @@ class StructureCommandsTest : public command_test::CommandTest {
 
   StructureFiles files_;
   int16_t ref_ = 0;
-  ValueCell result_;
 };
 
 TEST_F(StructureCommandsTest, TablesByNumberAndByPointer) {
