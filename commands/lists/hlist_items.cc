@@ -34,7 +34,6 @@ void SetFirstChild(TbxHandle parent, TbxHandle first) {
   HListItemOf(parent)->firstChild = first;
   if (HListRec* attached = HListFromId(HListItemOf(parent)->sublistList)) {
     attached->rootItem = first;
-    attached->lastRootItem = HListLastRootItem(attached);
     attached->dirty = 1;
   }
 }
@@ -54,6 +53,11 @@ void Unlink(HListRec* list, TbxHandle item) {
     SetFirstChild(parent, next);
   }
   HListItemOf(item)->next = TbxHandle{};
+  // The chain may be an attached list's root chain, anywhere in it.
+  if (HListRec* attached = parent ? HListFromId(HListItemOf(parent)->sublistList) : nullptr) {
+    attached->lastRootItem = HListLastRootItem(attached);
+    attached->dirty = 1;
+  }
 }
 
 }  // namespace

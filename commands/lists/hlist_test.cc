@@ -226,6 +226,12 @@ TEST_F(HListTest, AttachedListsStandUnderOrInPlaceOfTheirItems) {
   HListInsertBefore(l, x, item);
   EXPECT_EQ(sub->rootItem, item);
   EXPECT_EQ(Rows(sub), "w x y");
+  // Deleting through the parent list keeps the attached list's root links.
+  HListDeleteItem(l, item, true);
+  EXPECT_EQ(sub->rootItem, x);
+  HListDeleteItem(l, sub->lastRootItem, true);
+  EXPECT_EQ(sub->lastRootItem, x) << "never the freed item";
+  EXPECT_EQ(Rows(sub), "x");
   // Disposing an attached list leaves a stale id, met and unlinked by the
   // next walk.
   HListDispose(sub);
