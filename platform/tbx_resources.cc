@@ -270,6 +270,14 @@ void TbxResourceGetInfo(TbxHandle h, int16_t* id, TbxResType* type, TbxPString n
   Report(kNoErr);
 }
 
+int16_t TbxResourceGetFile(TbxHandle h) {
+  ResourceFile* file;
+  ResourceEntry* entry;
+  if (!Locate(h, kResNotFound, kNoErr, &file, &entry)) return -1;
+  Report(kNoErr);
+  return file->ref;
+}
+
 void TbxResourceSetInfo(TbxHandle h, int16_t id, TbxConstPString name) {
   ResourceFile* file;
   ResourceEntry* entry;

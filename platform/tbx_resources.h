@@ -131,6 +131,9 @@ void TbxResourceLoad(TbxHandle h);
 // The id, type and name (empty when none) of resource handle h; each output
 // may be null.  kResNotFound (outputs untouched) when h is no resource handle.
 void TbxResourceGetInfo(TbxHandle h, int16_t* id, TbxResType* type, TbxPString name);
+// The reference of the open file a resource handle belongs to; -1 with
+// kResNotFound for any other handle.
+int16_t TbxResourceGetFile(TbxHandle h);
 // Gives the resource a new id and, unless name is null, a new name (an empty
 // name removes it).  kResNotFound, kResAttrErr (read-only file, or another
 // resource of the type has that id in its file).

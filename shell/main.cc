@@ -11,6 +11,7 @@
 #include "drawing/start/drawing_start.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
+#include "language/dialogs/dialog_services.h"
 #include "language/documents/document_questions.h"
 #include "language/start/language_start.h"
 #include "language/variables/language_services.h"
@@ -185,6 +186,9 @@ int RunProgram(bool unattended) {
   // The windowing layer's engine and menus module, made by the framework start.
   InstallGuiServices();
   InstallLanguageServices();
+  // The dialogs' step, object bounds, modal windows and window type, which
+  // the start-up puts in the engine's and the window-type tables.
+  InstallDialogServices();
   // The language's task records, interprocess variables and the engine's
   // variable services, before the start-up makes the first of them.
   InstallLanguageVariableServices();
@@ -207,6 +211,7 @@ int RunProgram(bool unattended) {
   RemoveCompressedPictureProc();
   RemoveCommands();
   RemoveLanguageVariableServices();
+  RemoveDialogServices();
   RemoveLanguageServices();
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernel/system/window_placement.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
@@ -18,14 +19,8 @@ void SetTextFont(int16_t font);
 // Pen 1 by 1 in copy with the black pattern, black on white.
 void ResetPortDefaults();
 
-// Places rect: at the saved position's top left when saved is given, not
-// empty and on the main screen; else centred on the main screen.  The size
-// stays.
-void CenterRectOnScreen(const TbxRect* saved, TbxRect* rect);
-
-// The window's content rectangle in global coordinates as it is when not
-// zoomed; false (out untouched) for a window that is not one.
-bool GetWindowNormalGlobalRect(TbxWindow window, TbxRect* out);
+// CenterRectOnScreen and GetWindowNormalGlobalRect: kernel/system/window_placement.h
+// (the dialogs of the language place their windows with them).
 
 // The menu command of a key-down event: 0 unless the modifiers hold the
 // command-key bit (256); else the platform's menu key of its character.

@@ -17,6 +17,7 @@ list(APPEND KERNEL_TESTS
 # platform's recorded windows and dialogs (paths relative to kernel/).
 list(APPEND KERNEL_SOURCES
   system/win32_utils_windows.cc
+  system/window_placement.cc
   system/win32_utils_sound.cc
   system/win32_utils_dialogs.cc)
 list(APPEND KERNEL_TESTS

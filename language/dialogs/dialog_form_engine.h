@@ -62,6 +62,32 @@ struct DialogEntryFields {
   int16_t window_setting = 0;        // the language window setting at opening
 };
 
+// What the dialog reads of a loaded form record.
+struct DialogFormInfo {
+  int16_t width = 0;                  // the form's size; below 1: not given
+  int16_t height = 0;
+  uint8_t designed_width = 0;         // the form asks for its designed width
+  uint8_t designed_height = 0;        // ... and height
+  int16_t objects_right = 1;          // largest right / bottom of its objects (at least 1)
+  int16_t objects_bottom = 1;
+  unsigned char window_title[256] = {};  // empty: none
+  uint8_t page_set = 0;               // the record is a page set (pages of objects)
+  int16_t page_count = 0;             // object lists: the pages, or 1 for a single list
+};
+
+// One object record of a form, as the dialog reads it.
+struct DialogFormObject {
+  uint8_t type = 0;                   // 5 text, 9 variable object, 20 group box, ...
+  int16_t display_type = 0;           // a variable object's display (11 a list)
+  TbxRect rect{0, 0, 0, 0};
+  unsigned char object_name[32] = {};
+  unsigned char variable_name[32] = {};
+  int16_t font_number = 0;
+  int16_t font_size = 0;
+  uint8_t style = 0;
+  uint8_t font_extra = 0;             // the fourth font byte
+};
+
 class DialogFormEngine {
  public:
   virtual ~DialogFormEngine() = default;
@@ -80,6 +106,18 @@ class DialogFormEngine {
                                 int16_t* resFile) = 0;
   // Replaces (and deletes) the form's window object: one for window, none for 0.
   virtual void SetWindow(DialogForm* form, TbxNativeWindow window) = 0;
+  // The loaded form record; false when the context holds none.
+  virtual bool FormInfo(DialogForm* form, DialogFormInfo* out) = 0;
+  // Objects of list page (1-based; 1 for a single list), and one of them
+  // (0-based index in the chain's order); false outside.
+  virtual int32_t ObjectCount(DialogForm* form, int16_t page) = 0;
+  virtual bool GetObject(DialogForm* form, int16_t page, int32_t index, DialogFormObject* out) = 0;
+  // Changes an object's font number, size and style.
+  virtual void SetObjectFont(DialogForm* form, int16_t page, int32_t index, int16_t fontNumber,
+                             int16_t fontSize, uint8_t style) = 0;
+  // The bounds of a live form object (the engine's object bounds); false
+  // for an object that is not one of the forms'.
+  virtual bool ObjectBounds(const void* object, TbxRect* out) = 0;
   // The form's variable table of a kind (0 locals, 1 its dialog's or
   // process's, 2 interprocess); null for other kinds.
   virtual VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) = 0;

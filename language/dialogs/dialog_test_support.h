@@ -30,6 +30,12 @@ struct DialogForm {
   std::vector<Seen> events;
   // Called for each event after it is recorded (may be empty).
   std::function<void(DialogForm*, ProcessEventRecord*)> on_event;
+  // The form record: its size and title, and its objects on one page.
+  DialogFormInfo info;
+  std::vector<DialogFormObject> objects;
+  // Clicks by object name: each mouse-down takes the next one and hits it;
+  // "bOK" accepts (closes), "bCancel" cancels (closes, cancelled).
+  std::vector<std::string> clicks;
 };
 
 namespace dialog_test {
@@ -59,17 +65,52 @@ class FakeFormEngine : public DialogFormEngine {
   void HandleEvent(DialogForm* form, ProcessEventRecord* event) override {
     form->events.push_back({event->kind, event->message, CurrentLanguageTask()->current_variables,
                             CurrentRuntimeModeFlags(), TbxResourceFileCurrent()});
+    if (event->kind == kEventMouseDown && !form->clicks.empty()) {
+      const std::string name = form->clicks.front();
+      form->clicks.erase(form->clicks.begin());
+      SetName(form->fields.hit_name, name);
+      if (name == "bOK" || name == "bCancel") form->fields.closed = 1;
+      if (name == "bCancel") form->fields.cancelled = 1;
+    }
     if (form->on_event) form->on_event(form, event);
+  }
+  bool FormInfo(DialogForm* form, DialogFormInfo* out) override {
+    if (!form->loaded) return false;
+    *out = form->info;
+    out->page_count = 1;
+    return true;
+  }
+  int32_t ObjectCount(DialogForm* form, int16_t page) override {
+    return page == 1 ? int32_t(form->objects.size()) : 0;
+  }
+  bool GetObject(DialogForm* form, int16_t page, int32_t index, DialogFormObject* out) override {
+    if (page != 1 || index < 0 || index >= int32_t(form->objects.size())) return false;
+    *out = form->objects[size_t(index)];
+    return true;
+  }
+  void SetObjectFont(DialogForm* form, int16_t page, int32_t index, int16_t fontNumber,
+                     int16_t fontSize, uint8_t style) override {
+    if (page != 1 || index < 0 || index >= int32_t(form->objects.size())) return;
+    DialogFormObject& o = form->objects[size_t(index)];
+    o.font_number = fontNumber;
+    o.font_size = fontSize;
+    o.style = style;
   }
   bool LoadFormByNumber(DialogForm* form, int16_t formNumber, int16_t codeNumber,
                         int16_t* resFile) override {
     (void)codeNumber;
     form->loaded = formNumber != refuse_form;
     if (form->loaded) *resFile = form_file;
+    if (form->loaded && prepare) prepare(form);
     return form->loaded;
   }
   void SetWindow(DialogForm* form, TbxNativeWindow window) override {
     form->window_object = window;
+  }
+  bool ObjectBounds(const void* object, TbxRect* out) override {
+    if (object != &bounds_object) return false;
+    *out = bounds_object;
+    return true;
   }
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override {
     (void)kind;
@@ -83,6 +124,9 @@ class FakeFormEngine : public DialogFormEngine {
     return codes;
   }
 
+  // Fills a form as it loads (its record, objects, clicks).
+  std::function<void(DialogForm*)> prepare;
+  TbxRect bounds_object{1, 2, 3, 4};  // the one live object ObjectBounds knows
   bool refuse_new = false;
   int16_t refuse_form = -1;
   int16_t form_file = -1;

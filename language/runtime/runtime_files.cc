@@ -25,6 +25,7 @@ constexpr TbxResType kStyleSheetType = TbxFourCC("STQz");
 constexpr int32_t kStyleSheetEntryBytes = 114;
 constexpr int32_t kStyleSheetTextAt = 34;
 
+TbxFileSpec preferences_spec;
 bool preferences_done = false;
 
 }  // namespace
@@ -77,7 +78,14 @@ bool EnsurePreferencesFile() {
   } else if (err != kNoErr) {
     return false;
   }
+  preferences_spec = fileSpec;
   preferences_done = true;
+  return true;
+}
+
+bool PreferencesFileSpec(TbxFileSpec* out) {
+  if (!EnsurePreferencesFile()) return false;
+  *out = preferences_spec;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "language/runtime/language_errors.h"
 #include "language/variables/variables_table.h"
+#include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/app/startup_settings.h"
 #include "shell/processes/process_globals.h"
@@ -88,6 +89,7 @@ void DisposeLanguageTaskState(LanguageTaskState* state) {
   if (state->process_variables != nullptr) state->process_variables->Release();
   ValueClear(&state->store_cell);
   ValueClear(&state->fetched_cell);
+  TbxHandleDispose(state->modal_windows.entries);
   delete state;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/select/process_services.h"
 #include "language/runtime/command_call.h"
 #include "language/values/value_cell.h"
 
@@ -66,6 +67,8 @@ struct LanguageTaskState {
   uint8_t error_window = 1;
   int16_t dialog_suppression = 0;
   uint8_t delete_damaged_records = 0;
+  // The process's stack of modal windows (the engine's modal levels).
+  ModalWindowStack modal_windows;
 };
 
 // The running process's record (the program's own without a process).

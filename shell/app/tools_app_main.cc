@@ -185,6 +185,7 @@ bool ProgramStartUp() {
   // The engine's window calls and the process layer's calls into the engine
   // and the application, now that the window table and the processes exist.
   InstallEngineWindowServices();
+  InstallDialogWindowType();
   InstallProcessShellServices(app.programResFile);
   // The toolbar object lives to the end (it has no window: see toolbar.h).
   CreateToolBar();
