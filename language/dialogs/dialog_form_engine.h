@@ -88,6 +88,20 @@ struct DialogFormObject {
   uint8_t font_extra = 0;             // the fourth font byte
 };
 
+// What an object's text is set as (DialogSetObjectTitle and the titles).
+enum class DialogObjectText : uint8_t {
+  kTitle = 0,        // a variable object's stored title
+  kText = 1,         // the text a text object or a group box shows
+  kButtonTitle = 2,  // a bevel button's own title
+};
+
+// The form's record of two related objects.
+struct DialogFormPair {
+  unsigned char name1[32] = {};  // variable names, empty when absent
+  unsigned char name2[32] = {};
+  int32_t values[4] = {};
+};
+
 class DialogFormEngine {
  public:
   virtual ~DialogFormEngine() = default;
@@ -115,6 +129,38 @@ class DialogFormEngine {
   // Changes an object's font number, size and style.
   virtual void SetObjectFont(DialogForm* form, int16_t page, int32_t index, int16_t fontNumber,
                              int16_t fontSize, uint8_t style) = 0;
+  // ---- What the object accessors do to one object (page and index as GetObject) ----
+  // The live object of a record (a list's, for DialogSetListVariable), null none.
+  virtual void* LiveObject(DialogForm* form, int16_t page, int32_t index) = 0;
+  virtual void SetObjectEnterable(DialogForm* form, int16_t page, int32_t index, bool enterable) = 0;
+  virtual void SetObjectHidden(DialogForm* form, int16_t page, int32_t index, bool hidden) = 0;
+  // The object's text: its stored title, the text a text object or group box
+  // shows, or a bevel button's title (the record grows to hold it).
+  virtual void SetObjectText(DialogForm* form, int16_t page, int32_t index, DialogObjectText kind,
+                             TbxConstPString text) = 0;
+  // The 32-bit property, the two 16-bit properties, a colour block (first or
+  // second slot of the object's information record, made when missing) and
+  // the information record's text.
+  virtual void SetObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) = 0;
+  virtual void SetObjectShorts(DialogForm* form, int16_t page, int32_t index, int16_t first,
+                               int16_t second) = 0;
+  virtual void SetObjectColors(DialogForm* form, int16_t page, int32_t index, const uint8_t block[12],
+                               bool firstSlot) = 0;
+  virtual void SetObjectInfoText(DialogForm* form, int16_t page, int32_t index,
+                                 TbxConstPString text) = 0;
+  // The value a list's live object keeps (DialogSetListVariable's extra).
+  virtual void SetListObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) = 0;
+  // The form engine's object setter on every object of that object name.
+  virtual void ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName,
+                                          int32_t value) = 0;
+  // The current page, the entered object's name (empty none), a selection in
+  // the entered object's text, a copy of that text in Mac characters (null
+  // for none or an empty one), and the form's record of two related objects.
+  virtual int16_t CurrentPage(DialogForm* form) = 0;
+  virtual void CurrentObjectName(DialogForm* form, unsigned char out[32]) = 0;
+  virtual void SetSelection(DialogForm* form, int32_t start, int32_t end) = 0;
+  virtual TbxHandle CurrentText(DialogForm* form) = 0;
+  virtual void FormPairInfo(DialogForm* form, DialogFormPair* out) = 0;
   // The bounds of a live form object (the engine's object bounds); false
   // for an object that is not one of the forms'.
   virtual bool ObjectBounds(const void* object, TbxRect* out) = 0;

@@ -38,7 +38,7 @@ bool ReadLocal(TbxConstPString formName, TbxRect* out) {
 
 bool ReadFromPreferences(TbxConstPString formName, TbxRect* out) {
   TbxFileSpec prefs;
-  if (!PreferencesFileSpec(&prefs)) return false;
+  if (!UserPreferencesFileSpec(&prefs)) return false;
   const int16_t current = TbxResourceFileCurrent();
   const int16_t ref = TbxResourceFileOpenSpec(prefs, kTbxReadPerm);
   if (ref <= 0) return false;
@@ -60,7 +60,7 @@ bool ReadDialogPosition(TbxConstPString formName, TbxRect* out) {
 
 bool WriteDialogPosition(TbxConstPString formName, const TbxRect& rect) {
   TbxFileSpec prefs;
-  if (!PreferencesFileSpec(&prefs)) return false;
+  if (!UserPreferencesFileSpec(&prefs)) return false;
   const int16_t current = TbxResourceFileCurrent();
   const int16_t ref = TbxResourceFileOpenSpec(prefs, kTbxReadWritePerm);
   if (ref <= 0) return false;

@@ -3,7 +3,10 @@
 #include "language/dialogs/dialog_events.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/variables/language_task.h"
+#include "language/dialogs/runtime_mode.h"
+#include "platform/tbx_resources.h"
 #include "shell/app/engine_window_services.h"
+#include "shell/tips/tips_manager.h"
 
 namespace {
 
@@ -11,6 +14,14 @@ namespace {
 void ObjectBounds(const void* object, TbxRect* out) {
   *out = TbxRect{0, 0, 0, 0};
   if (DialogFormEngine* engine = GetDialogFormEngine()) engine->ObjectBounds(object, out);
+}
+
+// The tips ask whether a dialog's form runs, and its resource file: while
+// the dialog's code runs, the dialog's resource file is the current one.
+bool InDialogForm(int16_t* resFile) {
+  if (!InDialogFormMode()) return false;
+  *resFile = InsideDialogVariables() ? TbxResourceFileCurrent() : -1;
+  return true;
 }
 
 }  // namespace
@@ -34,6 +45,12 @@ void InstallDialogServices() {
   services.modal_window_stack = &ProcessModalWindowStack;
   services.dialog_window_handler = &DialogWindowTypeHandler;
   SetShellDialogServices(services);
+  TipsHooks tips;
+  tips.in_dialog_form = &InDialogForm;
+  SetTipsHooks(tips);
 }
 
-void RemoveDialogServices() { SetShellDialogServices(ShellDialogServices{}); }
+void RemoveDialogServices() {
+  SetShellDialogServices(ShellDialogServices{});
+  SetTipsHooks(TipsHooks{});
+}

@@ -1,7 +1,9 @@
 // What the dialogs install in the running program, whole, before its
 // start-up: the engine's dialog step, object bounds and per-process modal
 // window stack, and the handler of the dialog windows' type ('DLQz'), all
-// through the shell's dialog table (shell/app/engine_window_services.h).
+// through the shell's dialog table (shell/app/engine_window_services.h);
+// and the tips' question whether a dialog's form runs (TipsHooks; its
+// reference expansion stays absent: the tips keep their text).
 #pragma once
 
 #include <cstdint>

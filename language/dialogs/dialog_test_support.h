@@ -13,6 +13,7 @@
 #include "language/dialogs/dialog_form_engine.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/variables/language_task.h"
+#include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 
 struct DialogForm {
@@ -36,6 +37,12 @@ struct DialogForm {
   // Clicks by object name: each mouse-down takes the next one and hits it;
   // "bOK" accepts (closes), "bCancel" cancels (closes, cancelled).
   std::vector<std::string> clicks;
+  // What the object operations did, and the entered object's state.
+  std::vector<std::string> log;
+  int16_t current_page = 1;
+  std::string entered;
+  std::string entered_text;
+  DialogFormPair pair;
 };
 
 namespace dialog_test {
@@ -107,6 +114,58 @@ class FakeFormEngine : public DialogFormEngine {
   void SetWindow(DialogForm* form, TbxNativeWindow window) override {
     form->window_object = window;
   }
+  // Object operations are logged on the form ("what page:index value").
+  static void Log(DialogForm* form, const std::string& what, int16_t page, int32_t index,
+                  const std::string& value) {
+    form->log.push_back(what + " " + std::to_string(page) + ":" + std::to_string(index) + " " + value);
+  }
+  void* LiveObject(DialogForm* form, int16_t page, int32_t index) override {
+    return page == 1 && index >= 0 && index < int32_t(form->objects.size()) ? &form->objects[size_t(index)]
+                                                                             : nullptr;
+  }
+  void SetObjectEnterable(DialogForm* form, int16_t page, int32_t index, bool on) override {
+    Log(form, "enterable", page, index, std::to_string(on));
+  }
+  void SetObjectHidden(DialogForm* form, int16_t page, int32_t index, bool on) override {
+    Log(form, "hidden", page, index, std::to_string(on));
+  }
+  void SetObjectText(DialogForm* form, int16_t page, int32_t index, DialogObjectText kind,
+                     TbxConstPString text) override {
+    Log(form, "text" + std::to_string(int(kind)), page, index, Name(text));
+  }
+  void SetObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) override {
+    Log(form, "value", page, index, std::to_string(value));
+  }
+  void SetObjectShorts(DialogForm* form, int16_t page, int32_t index, int16_t a, int16_t b) override {
+    Log(form, "shorts", page, index, std::to_string(a) + "," + std::to_string(b));
+  }
+  void SetObjectColors(DialogForm* form, int16_t page, int32_t index, const uint8_t block[12],
+                       bool first) override {
+    Log(form, first ? "colors1" : "colors2", page, index, std::to_string(block[0]));
+  }
+  void SetObjectInfoText(DialogForm* form, int16_t page, int32_t index, TbxConstPString text) override {
+    Log(form, "info", page, index, Name(text));
+  }
+  void SetListObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) override {
+    Log(form, "list", page, index, std::to_string(value));
+  }
+  void ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName, int32_t value) override {
+    Log(form, "apply", 0, 0, Name(objectName) + "=" + std::to_string(value));
+  }
+  int16_t CurrentPage(DialogForm* form) override { return form->current_page; }
+  void CurrentObjectName(DialogForm* form, unsigned char out[32]) override {
+    SetName(out, form->entered);
+  }
+  void SetSelection(DialogForm* form, int32_t start, int32_t end) override {
+    Log(form, "select", 0, 0, std::to_string(start) + "-" + std::to_string(end));
+  }
+  TbxHandle CurrentText(DialogForm* form) override {
+    if (form->entered_text.empty()) return TbxHandle{};
+    const TbxHandle h = TbxHandleNew(int32_t(form->entered_text.size()));
+    std::memcpy(TbxHandleDeref(h), form->entered_text.data(), form->entered_text.size());
+    return h;
+  }
+  void FormPairInfo(DialogForm* form, DialogFormPair* out) override { *out = form->pair; }
   bool ObjectBounds(const void* object, TbxRect* out) override {
     if (object != &bounds_object) return false;
     *out = bounds_object;

@@ -25,7 +25,6 @@ constexpr TbxResType kStyleSheetType = TbxFourCC("STQz");
 constexpr int32_t kStyleSheetEntryBytes = 114;
 constexpr int32_t kStyleSheetTextAt = 34;
 
-TbxFileSpec preferences_spec;
 bool preferences_done = false;
 
 }  // namespace
@@ -61,15 +60,13 @@ bool FileIsNotWritable(const TbxFileSpec& fileSpec, bool useResourceExtension) {
   return failed;
 }
 
-bool EnsurePreferencesFile() {
-  if (preferences_done) return true;
+// The preferences file in folder (a path ending in '/'), made when missing.
+bool PreferencesFileIn(const std::string& folder, TbxFileSpec* out) {
   // GetIndString reads the list again when the current resource file changed.
   unsigned char name[256];
   GetIndString(name, kPreferencesList, 1);
-  if (name[0] == 0) return false;
+  if (name[0] == 0 || folder.empty()) return false;
   PStringSetExtension(name, reinterpret_cast<const unsigned char*>("\x03RSR"));
-  const std::string folder = SpecialFolderPath(5, true);
-  if (folder.empty()) return false;
   TbxFileSpec fileSpec;
   const OSErr err = TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &fileSpec);
   if (err == kFnfErr) {
@@ -78,15 +75,22 @@ bool EnsurePreferencesFile() {
   } else if (err != kNoErr) {
     return false;
   }
-  preferences_spec = fileSpec;
+  *out = fileSpec;
+  return true;
+}
+
+bool EnsurePreferencesFile() {
+  if (preferences_done) return true;
+  TbxFileSpec fileSpec;
+  if (!PreferencesFileIn(SpecialFolderPath(5, true), &fileSpec)) return false;
   preferences_done = true;
   return true;
 }
 
-bool PreferencesFileSpec(TbxFileSpec* out) {
-  if (!EnsurePreferencesFile()) return false;
-  *out = preferences_spec;
-  return true;
+bool UserPreferencesFileSpec(TbxFileSpec* out) {
+  std::string folder = UserDataFolderNativePath(kUserDataPerUser, true);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return PreferencesFileIn(folder, out);
 }
 
 void ResetPreferencesFileState() { preferences_done = false; }

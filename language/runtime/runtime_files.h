@@ -25,8 +25,9 @@ bool FileIsNotWritable(const TbxFileSpec& fileSpec, bool useResourceExtension);
 // created as a resource file with the default permissions when missing.
 // True once done; later calls answer true at once.
 bool EnsurePreferencesFile();
-// The preferences file (EnsurePreferencesFile first); false when it cannot be had.
-bool PreferencesFileSpec(TbxFileSpec* out);
+// The same file in the per-user data folder (what one person's settings go
+// to), made when missing; false when it cannot be had.
+bool UserPreferencesFileSpec(TbxFileSpec* out);
 // Forgets that the preferences file was made (tests).
 void ResetPreferencesFileState();
 // The text of the style sheet named by name without its first character, from

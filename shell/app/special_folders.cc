@@ -248,6 +248,10 @@ std::string SpecialFolderPath(int16_t kind, bool create) {
 
 VFolder* GetSpecialFolder(int16_t kind, bool create) { return FolderOf(SpecialFolderPath(kind, create)); }
 
+std::string UserDataFolderNativePath(int16_t which, bool create) {
+  return UserDataFolderPath(which, create);
+}
+
 VFolder* GetUserDataFolder(int16_t which, bool create) {
   return FolderOf(UserDataFolderPath(which, create));
 }

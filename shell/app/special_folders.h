@@ -54,6 +54,8 @@ std::string SpecialFolderPath(int16_t kind, bool create);
 // application data folder; null when the base folder is missing (and not to be
 // created) or the subfolder is missing and create is false.
 VFolder* GetUserDataFolder(int16_t which, bool create);
+// The same as a native path ("" for none).
+std::string UserDataFolderNativePath(int16_t which, bool create);
 // The folder exists and may be written, and unless skipSubfolderTest it holds
 // the subfolder named by item 16 (an empty name passes).
 bool IsUsablePreferencesFolder(const std::string& folderPath, bool skipSubfolderTest);

@@ -1,0 +1,174 @@
+#include "language/dialogs/dialog_open.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "language/dialogs/dialog_positions.h"
+#include "language/dialogs/dialog_test_support.h"
+#include "language/runtime/runtime_files.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_fonts.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/app/special_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialog_test::FakeFormEngine;
+
+const unsigned char* PName(const char* s) {
+  static unsigned char buffers[4][256];
+  static int next = 0;
+  unsigned char* b = buffers[next++ % 4];
+  b[0] = uint8_t(std::strlen(s));
+  std::memcpy(b + 1, s, b[0]);
+  return b;
+}
+
+bool SameRect(const TbxRect& a, const TbxRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+void AddResource(TbxResType type, int16_t id, const char* name, const std::vector<uint8_t>& bytes) {
+  const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+  std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+  TbxResourceAdd(h, type, id, PName(name));
+}
+
+// A program resource file (which names the preferences file) and a
+// preferences folder of the test's own.
+class DialogFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qz_dialog_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "config");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    savedConfig_ = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    ForgetPreferencesFolder();
+    ResetPreferencesFileState();
+    TbxPathToFileSpec((dir_ / "App.rsrc").string(), &app_);
+    TbxResourceFileCreateSpec(app_, 0, 0, -1);
+    appRef_ = TbxResourceFileOpenSpec(app_, kTbxReadWritePerm);
+    ASSERT_GT(appRef_, 0);
+    // 'STR#' 2 item 1 names the preferences file.
+    AddResource(TbxFourCC("STR#"), 2, "", {0, 1, 8, 'Q', 'z', ' ', 'P', 'r', 'e', 'f', 's'});
+    SetAppResourceFileSpec(app_);
+  }
+  void TearDown() override {
+    SetDialogFormEngine(nullptr);
+    TbxResourceFileClose(appRef_);
+    SetAppResourceFileSpec(TbxFileSpec{});
+    ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    ForgetPreferencesFolder();
+    ResetPreferencesFileState();
+    fs::remove_all(dir_);
+  }
+  std::string AppBytes() {
+    std::ifstream in(dir_ / "App.rsrc", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+  std::string savedConfig_;
+  TbxFileSpec app_;
+  int16_t appRef_ = -1;
+};
+
+TEST_F(DialogFilesTest, PositionsAreKeptPerUserAndTheProgramFileIsNeverWritten) {
+  // The program's file holds a position of "Kept" and a short one of "Short".
+  AddResource(kDialogPositionType, 1, "Kept", {0, 10, 0, 20, 0, 110, 0, 220});
+  AddResource(kDialogPositionType, 2, "Short", {0, 10, 0, 20});
+  TbxResourceFileUpdate(appRef_);
+  const std::string before = AppBytes();
+
+  TbxRect r{};
+  ASSERT_TRUE(ReadDialogPosition(PName("Kept"), &r));
+  EXPECT_TRUE(SameRect(r, TbxRect{10, 20, 110, 220}));
+  EXPECT_FALSE(ReadDialogPosition(PName("Short"), &r)) << "too short to hold a rectangle";
+  EXPECT_FALSE(ReadDialogPosition(PName("Never"), &r));
+
+  // Written positions go to the preferences file and are read first.
+  ASSERT_TRUE(WriteDialogPosition(PName("Kept"), TbxRect{-5, 300, 95, 500}));
+  ASSERT_TRUE(WriteDialogPosition(PName("Fresh"), TbxRect{1, 2, 3, 4}));
+  ASSERT_TRUE(WriteDialogPosition(PName("Fresh"), TbxRect{5, 6, 7, 8}));
+  ASSERT_TRUE(ReadDialogPosition(PName("Kept"), &r));
+  EXPECT_TRUE(SameRect(r, TbxRect{-5, 300, 95, 500}));
+  ASSERT_TRUE(ReadDialogPosition(PName("Fresh"), &r));
+  EXPECT_TRUE(SameRect(r, TbxRect{5, 6, 7, 8}));
+  EXPECT_EQ(TbxResourceFileCurrent(), appRef_);
+  EXPECT_EQ(AppBytes(), before) << "the program's file is unchanged";
+  // The per-user file lies in the test's own configuration folder.
+  TbxFileSpec prefs;
+  ASSERT_TRUE(UserPreferencesFileSpec(&prefs));
+  std::string path;
+  ASSERT_EQ(TbxFileSpecToPath(prefs, &path), kNoErr);
+  EXPECT_EQ(path.rfind((dir_ / "config").string(), 0), 0u) << path;
+}
+
+TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
+  FakeFormEngine engine;
+  SetDialogFormEngine(&engine);
+  const std::string designedName = TbxFontGetName(kTbxSystemFont);
+  const std::string chosenName = TbxFontGetName(kTbxApplFont);
+  const int16_t designed = TbxFontGetNumber(designedName);
+  const int16_t chosen = TbxFontGetNumber(chosenName);
+  ASSERT_NE(designed, chosen);
+  // Entry k: the name at 36 + 68k, the size at 102 + 68k, the style at 103 + 68k.
+  std::vector<uint8_t> styl(36 + 68 * 3, 0);
+  auto entry = [&](int k, const std::string& name, uint8_t size, uint8_t style) {
+    styl[size_t(36 + 68 * k)] = uint8_t(name.size());
+    std::memcpy(&styl[size_t(37 + 68 * k)], name.data(), name.size());
+    styl[size_t(102 + 68 * k)] = size;
+    styl[size_t(103 + 68 * k)] = style;
+  };
+  entry(0, designedName, 12, 0);
+  entry(1, chosenName, 10, 2);
+  entry(2, chosenName, 9, 0);
+
+  engine.prepare = [&](DialogForm* form) {
+    auto object = [&](uint8_t type, int16_t font, int16_t size) {
+      DialogFormObject o;
+      o.type = type;
+      o.font_number = font;
+      o.font_size = size;
+      o.style = 1;
+      form->objects.push_back(o);
+    };
+    object(5, designed, 12);  // adapted
+    object(9, designed, 12);  // adapted
+    object(1, designed, 12);  // a field: kept
+    object(5, designed, 14);  // another size: kept
+  };
+  struct Case {
+    const char* name;
+    size_t size;
+    bool adapted;
+  };
+  for (const Case c : {Case{"whole", styl.size(), true}, Case{"two entries only", 36 + 68 * 2, false}}) {
+    AddResource(kDialogFontsType, kDialogFontsId, "", std::vector<uint8_t>(styl.begin(), styl.begin() + long(c.size)));
+    DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+    ASSERT_NE(d, nullptr);
+    const auto& o = d->form->objects;
+    EXPECT_EQ(o[0].font_number, c.adapted ? chosen : designed) << c.name;
+    EXPECT_EQ(o[0].font_size, c.adapted ? 10 : 12) << c.name;
+    EXPECT_EQ(o[0].style, c.adapted ? 3 : 1) << c.name;
+    EXPECT_EQ(o[1].font_number, c.adapted ? chosen : designed) << c.name;
+    EXPECT_EQ(o[2].font_number, designed) << c.name;
+    EXPECT_EQ(o[3].font_size, 14) << c.name;
+    CloseDialogContext(d, false);
+    TbxResourceRemove(TbxResourceGet(kDialogFontsType, kDialogFontsId));
+  }
+}
+
+}  // namespace
