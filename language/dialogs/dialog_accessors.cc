@@ -20,6 +20,7 @@
 namespace {
 
 constexpr TbxResType kTextListType = TbxFourCC("TXT#");
+constexpr TbxResType kPictureType = TbxFourCC("PICT");
 
 struct Name {
   explicit Name(const char* text) { CStringToPString(text, p); }
@@ -477,6 +478,18 @@ int16_t DialogSetDateArrayElement(DialogContext* context, const char* name, int1
       d.type = kValDate;
       SetCellDate(d, date);
       ArraySetElementAt(&c, index, -1, &d);
+    }
+  });
+}
+
+int16_t DialogAppendPicturesById(DialogContext* context, const char* name, int16_t count,
+                                 const int16_t* pictureIds) {
+  return OnArray(context, name, {kValPictureArray}, 13, [&](ValueCell& c) {
+    for (int16_t i = 0; i < count; ++i) {
+      const TbxHandle picture = TbxResourceGet(kPictureType, pictureIds[i]);
+      const bool appended = AppendPictureElement(&c, picture);
+      if (picture.id) TbxResourceRelease(picture);
+      if (!appended) return;
     }
   });
 }

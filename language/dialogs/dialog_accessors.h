@@ -82,6 +82,10 @@ int16_t DialogSetPictureArrayElement(DialogContext* context, const char* name, i
                                      TbxHandle picture);
 int16_t DialogSetDateArrayElement(DialogContext* context, const char* name, int16_t index,
                                   const DateRec& date);
+// Picture arrays: a copy of each picture resource of the list appended (a
+// missing one appends an empty element), the resources released.
+int16_t DialogAppendPicturesById(DialogContext* context, const char* name, int16_t count,
+                                 const int16_t* pictureIds);
 void DialogResizeArray(DialogContext* context, const char* name, int32_t count);
 void DialogDeleteArrayElements(DialogContext* context, const char* name, int32_t first,
                                int32_t count);

@@ -187,6 +187,28 @@ TEST_F(DialogAccessorTest, ATextSplitInEachMode) {
   EXPECT_EQ(Texts("vItems")[1].size(), 45u);
 }
 
+TEST_F(DialogAccessorTest, PicturesAreAppendedAsCopiesOfTheirResources) {
+  const fs::path dir = fs::temp_directory_path() / ("qz_dialog_pict_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec((dir / "Pictures.rsrc").string(), &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
+  ASSERT_GT(ref, 0);
+  const TbxHandle p = TbxHandleNew(12);
+  std::memset(TbxHandleDeref(p), 7, 12);
+  TbxResourceAdd(p, TbxFourCC("PICT"), 500, reinterpret_cast<const unsigned char*>(""));
+  const int16_t ids[] = {500, 500};
+  EXPECT_EQ(DialogAppendPicturesById(dialog_, "vPics", 2, ids), kValUndefined - 13) << "no array yet";
+  DialogNewPictureArray(dialog_, "vPics");
+  EXPECT_EQ(DialogAppendPicturesById(dialog_, "vPics", 2, ids), kValPictureArray - 13);
+  ValueCell pictures;
+  ASSERT_TRUE(DialogGetVariable(dialog_, "vPics", &pictures));
+  EXPECT_EQ(ArrayCount(&pictures), 2);
+  TbxResourceFileClose(ref);
+  fs::remove_all(dir);
+}
+
 TEST_F(DialogAccessorTest, TextListsStopAtTheEndOfTheirResource) {
   const fs::path dir = fs::temp_directory_path() / ("qz_dialog_acc_" + std::to_string(::getpid()));
   fs::create_directories(dir);

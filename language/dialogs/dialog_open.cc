@@ -58,6 +58,14 @@ constexpr int32_t kFontReplacement = 1;
 
 int32_t DialogsBeingOpened() { return gOpening; }
 
+void GetFormObjectPictureSize(DialogContext* context, int16_t* width, int16_t* height) {
+  *width = *height = 0;
+  DialogFormInfo info;
+  if (DialogFields(context) == nullptr || !context->engine->FormInfo(context->form, &info)) return;
+  *width = info.width;
+  *height = info.height;
+}
+
 bool WindowTakesMenus(TbxNativeWindow window) {
   if (window == 0 || WindowEntryIndex(window) == 0) return false;
   const int32_t kind = WindowEntryData(window);

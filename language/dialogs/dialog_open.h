@@ -51,6 +51,9 @@ TbxRect DialogWindowRect(const TbxRect& rect, int16_t windowKind, const DialogFo
 // of 'Styl' 804 by its replacement for this platform (no visual themes here).
 // Nothing without the resource, or when it is too short for three entries.
 void AdaptDialogFonts(DialogContext* context);
+// The form's width and height (the size its window opens with); 0, 0
+// without a loaded form.
+void GetFormObjectPictureSize(DialogContext* context, int16_t* width, int16_t* height);
 // How many dialogs are being opened at the moment (nested openings count).
 int32_t DialogsBeingOpened();
 
