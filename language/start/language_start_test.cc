@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/context/engine_reporting.h"
+#include "language/interpreter/error_reports.h"
+#include "language/runtime/language_errors.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "resources/pseudo/modules.h"
 
@@ -29,6 +32,26 @@ TEST_F(LanguageStartTest, TheModuleManagerSeesTheProceduresAsMethods) {
   ModuleMgr without;
   ASSERT_EQ(without.Load(false), 0);
   EXPECT_TRUE(AccessibleMethodIds().empty());
+}
+
+// The start-up makes the language's error reports the reporter of the
+// values and of the engine; the end takes them out again.
+TEST_F(LanguageStartTest, ErrorsOfValuesAndOfTheEngineReachTheErrorReports) {
+  InstallLanguageServices();
+  ClearRecordedLanguageErrors();
+  ClearLastErrorDialogRequest();
+  ReportRuntimeError(kRuntimeErrIndexRange);
+  EXPECT_EQ(RecordedLanguageErrorCount(), 0);
+  EXPECT_EQ(RuntimeErrorCode, kRuntimeErrIndexRange);
+  RuntimeErrorCode = 0;
+  HandleEngineError(22, -43, 1, 3);
+  EXPECT_EQ(LastErrorDialogRequest().form, "ErrorAction");
+  EXPECT_EQ(RuntimeErrorCode, -43);
+  RemoveLanguageServices();
+  EXPECT_EQ(GetEngineReporter(), nullptr);
+  ReportRuntimeError(kRuntimeErrIndexRange);
+  EXPECT_EQ(RecordedLanguageErrorCount(), 1);
+  ClearRecordedLanguageErrors();
 }
 
 }  // namespace
