@@ -43,5 +43,6 @@ std::span<const HostServiceRow> TaskServiceRows();
 std::span<const HostServiceRow> SetServiceRows();
 // Windows and events (window_services.cc): 357, 418 to 421, 560.
 std::span<const HostServiceRow> WindowServiceRows();
-// Folders and libraries of the system (system_services.cc): 551, 565.
+// Folders, paths and libraries of the system (system_services.cc): 335, 403,
+// 411, 551, 565.
 std::span<const HostServiceRow> SystemServiceRows();

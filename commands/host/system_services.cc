@@ -6,6 +6,8 @@
 
 #include "commands/host/host_service_table.h"
 #include "kernel/files/vfolder.h"
+#include "kernel/system/win32_utils_names.h"
+#include "resources/pseudo/resource_access_utilities.h"
 #include "kernel/system/host_objects.h"
 #include "kernel/values/vstring_kinds.h"
 #include "shell/app/special_folders.h"
@@ -15,6 +17,9 @@ namespace {
 constexpr int32_t kFolderPathLimit = 247;
 
 constexpr HostServiceRow kRows[] = {
+    {335, &ServeProgramPath},
+    {403, &ServeCurrentUserName},
+    {411, &ServeStructureFolder},
     {551, &ServeSpecialFolder},
     {565, &ServeSpellingLibrary},
 };
@@ -59,6 +64,19 @@ void ServeSpecialFolder(PluginParamBlock* block) {
   held.id = id;
   block->pointer = id;
   std::memcpy(block->text, text, size_t(text[0]) + 1);
+}
+
+void ServeProgramPath(PluginParamBlock* block) { GetModulePathP(block->text); }
+void ServeCurrentUserName(PluginParamBlock* block) { GetCurrentUserName(block->text); }
+
+void ServeStructureFolder(PluginParamBlock* block) {
+  block->text[0] = 0;
+  std::unique_ptr<VFolder> folder(GetSpecialFolder(3, false));
+  if (folder == nullptr) return;
+  VText path;
+  folder->GetPath(&path);
+  if (path.GetLength() > 255) return;
+  path.ToPString(block->text, 255, kEncodingMacRoman);
 }
 
 void ServeSpellingLibrary(PluginParamBlock* block) {

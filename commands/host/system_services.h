@@ -13,6 +13,13 @@
 // kind is asked again (the earlier id then resolves to nothing) or the
 // entry is removed.
 void ServeSpecialFolder(PluginParamBlock* block);
+// 335: text = the program file's path.  403: text = the current user's
+// name (at most 80 characters; empty without one).  411: text = the
+// structure file's folder (empty without an open structure, or when its
+// path does not fit).
+void ServeProgramPath(PluginParamBlock* block);
+void ServeCurrentUserName(PluginParamBlock* block);
+void ServeStructureFolder(PluginParamBlock* block);
 // 565: this program has no spelling library, so none is ever loaded: pointer,
 // paramA, paramB and paramC are 0 whatever is asked.
 void ServeSpellingLibrary(PluginParamBlock* block);

@@ -106,6 +106,22 @@ TEST_F(SystemServicesTest, APathLongerThanTheTextTakesIsNotAnsweredCut) {
   EXPECT_EQ(block.text[0], 0);
 }
 
+TEST_F(SystemServicesTest, TheProgramsPathAndTheStructuresFolder) {
+  PluginParamBlock block{};
+  PluginCallback(-335, &block);
+  EXPECT_EQ(block.result, 0);
+  EXPECT_TRUE(fs::exists(Text(block.text))) << Text(block.text);
+  block = PluginParamBlock{};
+  PluginCallback(-411, &block);
+  EXPECT_EQ(Text(block.text) + "/", dir_ + "/");
+  SetDatabaseLocations(nullptr, nullptr);
+  PluginCallback(-411, &block);
+  EXPECT_EQ(block.text[0], 0) << "no structure";
+  PluginCallback(-403, &block);
+  EXPECT_EQ(block.result, 0);
+  EXPECT_EQ(block.text[0], 0) << "no user is logged in";
+}
+
 TEST_F(SystemServicesTest, NoSpellingLibraryIsEverLoaded) {
   for (const int32_t language : {0, 3, -1}) {
     PluginParamBlock block{};
