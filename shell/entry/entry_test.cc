@@ -33,6 +33,7 @@
 #include "shell/windows/event_routing.h"
 #include "shell/windows/startup_flags.h"
 #include "shell/windows/window_hooks.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -534,8 +535,9 @@ TEST_F(FrameProcedureTest, ADocumentBehindAModalWindowIsNotActivated) {
 
 // With the icon bar in the toolbar's window: a floating palette moved
 // forward keeps its top below the toolbar (a move alone may go anywhere, as
-// may the toolbar's own window), and a window of the frame's brought to the
-// front stands behind the toolbar's window.
+// may the toolbar's own window), a window of the frame's brought to the
+// front stands behind the toolbar's window, and a new window made over the
+// toolbar is moved down.
 TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   TbxPoint client{};
   ASSERT_TRUE(TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client));
@@ -567,6 +569,19 @@ TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   TbxWindowSelect(palette);
   EXPECT_EQ(WindowOrder()[0], bar);
   EXPECT_EQ(WindowOrder()[1], palette);
+  // A window made above the toolbar's bottom is moved down by its height
+  // less 10; a language window, or one made below it, is not.
+  const TbxRect high{int16_t(client.v + 5), 100, int16_t(client.v + 105), 300};
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow moved = TbxWindowNew(high, nullptr, false, 0, kTbxWindowInFront, true, 0);
+  EXPECT_EQ(TbxWindowContentRect(moved).top, client.v + 25);
+  const TbxNativeWindow language =
+      OpenLanguageWindow(high, false, nullptr, false, 0, kWindowKindDocument, kTbxWindowInFront, true, 0);
+  EXPECT_EQ(TbxWindowContentRect(language).top, client.v + 5);
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow low = TbxWindowNew(TbxRect{int16_t(client.v + 30), 100, int16_t(client.v + 130), 300},
+                                           nullptr, false, 0, kTbxWindowInFront, true, 0);
+  EXPECT_EQ(TbxWindowContentRect(low).top, client.v + 30);
   SetNextWindowKind(kWindowKindDocument);
   const TbxNativeWindow document =
       TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0, kTbxWindowInFront, true, 0);
@@ -576,6 +591,9 @@ TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   EXPECT_EQ(GetToolBarWindow(), 0u);
   TbxWindowSelect(palette);
   EXPECT_EQ(WindowOrder().front(), palette) << "no toolbar to stay behind";
+  SetNextWindowKind(kWindowKindDocument);
+  const TbxNativeWindow kept = TbxWindowNew(high, nullptr, false, 0, kTbxWindowInFront, true, 0);
+  EXPECT_EQ(TbxWindowContentRect(kept).top, client.v + 5) << "no toolbar to keep clear of";
 }
 
 // A window the layer makes with the latent tag exists hidden: showing it

@@ -12,6 +12,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/app/startup_settings.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -112,9 +113,11 @@ void ShowToolTip(const std::string& text, const TbxRect& tool, int16_t h, int16_
   ToolTipTextSize(tip.text, &width, &height);
   TbxRect bounds{at.v, at.h, int16_t(at.v + height), int16_t(at.h + width + 4)};
   SetNextWindowKind(kTipWindowKind);
+  MarkNextLanguageWindow();
   KeepRectOnScreen(int32_t(uint16_t(monitorPoint.h)) << 16 | uint16_t(monitorPoint.v), &bounds);
   unsigned char title[] = "\004Tips";
   tip.window = TbxWindowNew(bounds, title, true, kPlainBoxProc, kTbxWindowInFront, false, 0);
+  TakeNextLanguageWindowMark();  // not left for another window when no creation took it
   tip.shownTick = TbxTickCount();
   DrawToolTip();
   TbxPortSet(saved);

@@ -7,6 +7,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "kernel/system/win32_utils_windows.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/scheduler.h"
@@ -240,12 +241,29 @@ void FrontProcessFollowsFrontDocument() {
 
 ChildWindowProcedure gChildProcedure = nullptr;
 
+// A new window (not a language window) whose top lies above the toolbar in
+// the frame's client area is moved down by the toolbar's height less 10.
+// Without a toolbar there is nothing to keep clear of.
+TbxRect BelowToolBar(const TbxRect& bounds) {
+  const auto height = GetWindowUtilityHooks().toolBarHeightForMode;
+  const int16_t toolBar = height != nullptr ? height(-1) : 0;
+  TbxPoint client{0, 0};
+  if (toolBar <= 0 || TbxNativeMdiClient() == 0 ||
+      !TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client) || bounds.top >= client.v + toolBar)
+    return bounds;
+  const auto down = static_cast<int16_t>(toolBar - 10);
+  return TbxRect{static_cast<int16_t>(bounds.top + down), bounds.left,
+                 static_cast<int16_t>(bounds.bottom + down), bounds.right};
+}
+
 TbxNativeWindow NewWindowCommon(void* storage, const TbxRect* bounds, TbxConstPString title,
                                 int16_t visible, int16_t procId, TbxNativeWindow behind,
                                 int16_t goAway, int32_t refCon, uint16_t trap) {
   if (bounds == nullptr) return 0;
   const auto saved = SavedAs<TbxNewWindowEntry>(trap);
   const bool languageWindow = TakeNextLanguageWindowMark();
+  const TbxRect placed = languageWindow ? *bounds : BelowToolBar(*bounds);
+  bounds = &placed;
   if (procId >= kChildToolFirst && procId <= kChildToolLast) {
     const TbxNativeWindow w = saved(storage, bounds, title, visible, procId, behind, goAway, refCon);
     if (w != 0) TbxWindowSetKind(w, kChildToolKind);

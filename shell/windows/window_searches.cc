@@ -95,6 +95,8 @@ TbxNativeWindow OpenLanguageWindow(const TbxRect& rect, bool keepOnScreen, TbxCo
   return window;
 }
 
+void MarkNextLanguageWindow() { nextIsLanguageWindow = true; }
+
 bool TakeNextLanguageWindowMark() {
   const bool mark = nextIsLanguageWindow;
   nextIsLanguageWindow = false;

@@ -39,3 +39,6 @@ TbxNativeWindow OpenLanguageWindow(const TbxRect& rect, bool keepOnScreen, TbxCo
 // Whether the next window made is a language window (taken by the window
 // creation, which clears it).
 bool TakeNextLanguageWindowMark();
+// Marks the next window made as a language window, as OpenLanguageWindow
+// does (the tooltip's: registered so, and not moved below the toolbar).
+void MarkNextLanguageWindow();
