@@ -1,16 +1,17 @@
 #include "engine/context/engine_reporting.h"
 
-#include "engine/index/index_descriptor.h"
 #include "engine/context/engine_services.h"
 
 namespace {
 EngineReporter* gReporter = nullptr;
+IndexRebuildMarkProc gRebuildMark = nullptr;
 // The save's duplicate value of a unique field: the report names a table.
 constexpr int16_t kSaveContext = 23;
 }  // namespace
 
 void SetEngineReporter(EngineReporter* reporter) { gReporter = reporter; }
 EngineReporter* GetEngineReporter() { return gReporter; }
+void SetIndexRebuildMarkProc(IndexRebuildMarkProc proc) { gRebuildMark = proc; }
 
 void HandleEngineError(int16_t context, int16_t error, int16_t table, int32_t record) {
   if (gReporter) gReporter->HandleEngineError(context, error, table, record);
@@ -26,16 +27,7 @@ bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable,
                            int16_t field) {
   if (!gReporter) return false;
   const bool yes = gReporter->ReportFieldIndexError(context, error, indexOrTable, record, field);
-  if (yes && context != kSaveContext) {
-    IndexDescriptor d;
-    if (GetIndexDescriptor(indexOrTable, &d) && d.keyKind != kIndexFreeSlotKind) {
-      // An index held for update keeps its update mark: its end takes 16
-      // off and leaves the rebuild mark.
-      d.state = uint8_t(d.state >= kIndexStateUpdating ? kIndexStateUpdating + kIndexStateRebuild
-                                                       : kIndexStateRebuild);
-      PutIndexDescriptor(indexOrTable, d);
-    }
-  }
+  if (yes && context != kSaveContext && gRebuildMark != nullptr) gRebuildMark(indexOrTable);
   return yes;
 }
 void SignalError(int16_t message, int16_t error) {

@@ -41,7 +41,13 @@ void HandleFileError(int16_t context, int16_t error, int16_t table, int32_t reco
 void ReportRecordDamage(int16_t context, int16_t error, int16_t table, int32_t record);
 // Reports the index error; for an error of an index (any context but the
 // save's duplicate value, 23, which names a table) a yes marks the index for
-// rebuild (descriptor state 1).  The answer; false without a reporter.
+// rebuild (descriptor state 1) through the index layer's mark.  The answer;
+// false without a reporter.
 bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable, int32_t record,
                            int16_t field);
+// Marks an index for rebuild.  The indexes lie above the engine's context, so
+// the index layer installs its mark (InstallIndexLayer, at start-up); absent,
+// a yes marks nothing.
+using IndexRebuildMarkProc = void (*)(int16_t index);
+void SetIndexRebuildMarkProc(IndexRebuildMarkProc proc);
 void SignalError(int16_t message, int16_t error);

@@ -148,3 +148,11 @@ int16_t FieldIndexNumber(uint8_t type, uint16_t flags, int16_t storedIndexNumber
   if (!FieldTypeIsIndexable(type) || !(flags & 0x8000)) return -1;
   return storedIndexNumber;
 }
+
+void MarkIndexForRebuild(int16_t index) {
+  IndexDescriptor d;
+  if (!GetIndexDescriptor(index, &d) || d.keyKind == kIndexFreeSlotKind) return;
+  d.state = uint8_t(d.state >= kIndexStateUpdating ? kIndexStateUpdating + kIndexStateRebuild
+                                                   : kIndexStateRebuild);
+  PutIndexDescriptor(index, d);
+}

@@ -75,6 +75,10 @@ int32_t IndexDescriptorWord(int16_t index, int32_t at);
 void SetIndexDescriptorWord(int16_t index, int32_t at, int32_t value);
 // Sets bits of byte 26 and raises the data-modified flag.
 void MarkIndexDescriptor(int16_t index, uint8_t bits);
+// Marks a used index for rebuild (state 1); an index held for update keeps
+// its update mark, which its end takes off leaving the rebuild mark.  Nothing
+// for a free slot or a number outside the table.
+void MarkIndexForRebuild(int16_t index);
 
 // Types that can carry an index: 0, 1, 4, 6, 8, 9, 11 and 25.
 bool FieldTypeIsIndexable(uint8_t type);

@@ -161,6 +161,7 @@ void InstallIndexLayer() {
   lookup.find_other_key = IndexFindOtherKey;
   lookup.find_related = IndexFindRelated;
   SetRecordIndexLookupHooks(lookup);
+  SetIndexRebuildMarkProc(&MarkIndexForRebuild);
 }
 
 void ResetIndexLayerForTests() {
