@@ -177,7 +177,7 @@ void TakeChoice(VFile* chosen, TbxPString path, DocumentReply* reply) {
   Fill(reply, taken ? 1 : 0, taken ? fileSpec : TbxFileSpec{});
 }
 
-// Puts "." and the extension on the path and the specification's name, when
+// Puts "." and the extension on the path and the fileSpec's name, when
 // both have room for it.
 void AddExtension(TbxPString path, TbxFileSpec* fileSpec, const std::string& extension) {
   const std::string dotted = "." + extension;
@@ -189,7 +189,7 @@ void AddExtension(TbxPString path, TbxFileSpec* fileSpec, const std::string& ext
   fileSpec->name[0] = uint8_t(fileSpec->name[0] + dotted.size());
 }
 
-// The specification of a given path: what the file layer makes of it.
+// The fileSpec of a given path: what the file layer makes of it.
 OSErr SpecOfPath(TbxPString path, TbxFileSpec* fileSpec) {
   if (path[0] > kDocumentPathMax) path[0] = uint8_t(kDocumentPathMax);
   return TbxPathToFileSpec(Text(path), fileSpec);

@@ -29,7 +29,7 @@ static_assert(sizeof(DocumentReply) == 268);
 // file (0 or '@@@@').
 constexpr OSType kEveryDocumentType = 0x40404040;
 constexpr int32_t kDocumentPathMax = 254;
-// The put dialog's error until a file specification is made from the path.
+// The put dialog's error until the path is turned into a fileSpec.
 constexpr OSErr kDocumentSpecNotMade = -666;
 
 // The open dialog for the types of type.  With a path given no dialog is
@@ -44,13 +44,13 @@ int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
                           TbxConstPString initialName, TbxConstPString prompt);
 
 // The save dialog for a file of type (0: 'TEXT').  *error (may be null) is
-// kDocumentSpecNotMade until a specification is made from a given path.
+// kDocumentSpecNotMade until a given path is turned into a fileSpec.
 // When path is empty or alwaysAsk is set, the dialog is shown proposing
 // initialName, in the path's folder when alwaysAsk and a path are given,
 // with prompt (for a data file with dataFileDescription, item 5 of the file
 // prompts instead); as the open dialog, the chosen path replaces path and
-// the answer is the chosen filter.  Otherwise no dialog: the specification
-// is made from the path (its code is *error) and, when a type is given and
+// the answer is the chosen filter.  Otherwise no dialog: the path becomes
+// the reply's fileSpec (its code is *error) and, when a type is given and
 // the path's name has no '.', the type's extension is put on the path and
 // the reply's name; the answer is 0.
 int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alwaysAsk,
