@@ -20,6 +20,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/number_commands.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
+  builtin/system_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/array_commands_test.cc
@@ -32,4 +33,5 @@ list(APPEND COMMANDS_TESTS
   builtin/number_commands_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
+  builtin/system_commands_test.cc
   builtin/variable_commands_test.cc)

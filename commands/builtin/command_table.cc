@@ -14,6 +14,7 @@
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/string_commands.h"
 #include "commands/builtin/structure_commands.h"
+#include "commands/builtin/system_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
 #include "commands/pictures/picture_commands.h"
