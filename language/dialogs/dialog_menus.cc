@@ -71,9 +71,7 @@ void DialogRestoreMenus(DialogContext* context, bool recordedOnly) {
     if (recordedOnly && bar->GetMenu(kRecordingMenu) != 0) {
       bar->ReenableRecorded(LoadRecorded(context->saved_menu_state));
     } else {
-      // The program shows no menu bar of a structure: every menu comes back.
-      bar->EnableAllMenus();
-      MenuBarRedrawIfFront();
+      RestoreMenusAfterDialog(bar, LoadRecorded(context->saved_menu_state));
     }
   }
   TbxHandleDispose(context->saved_menu_state);
