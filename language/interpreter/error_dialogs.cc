@@ -1,8 +1,19 @@
 #include "language/interpreter/error_dialogs.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_objects.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/dialogs/dialog_step.h"
+#include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
+#include "shell/processes/process_table.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -10,6 +21,11 @@ namespace {
 // memory is exhausted; made again afterwards when missing.
 constexpr int32_t kReserveBytes = 10000;
 TbxHandle reserve;
+
+// The dialogs open as a modal window of kind 5, the window table's entry of
+// kind 6.
+constexpr int16_t kDialogWindowKind = 5;
+constexpr int32_t kNextWindowKind = 6;
 
 ErrorDialogRequest last;
 
@@ -22,31 +38,95 @@ void RenewReserve() {
   if (!reserve) reserve = TbxHandleNew(kReserveBytes);
 }
 
-// No dialog context can run the form yet: the request is refused and said.
-bool Refuse(ErrorDialogRequest* r) {
+// The form could not run: the request is refused and said.
+void Refuse(const ErrorDialogRequest& r) {
   std::string text;
-  for (const std::string& m : r->mess) {
+  for (const std::string& m : r.mess) {
     if (m.empty()) continue;
     if (!text.empty()) text += " ";
     text += m;
   }
   std::fprintf(stderr, "qztools: %s (%s: not shown, the program has no dialog for it)\n",
-               text.c_str(), r->form.c_str());
-  r->shown = false;
+               text.c_str(), r.form.c_str());
+}
+
+void SetText(DialogContext* d, const char* name, const std::string& text) {
+  unsigned char p[256];
+  const size_t n = text.size() < 255 ? text.size() : 255;
+  p[0] = uint8_t(n);
+  std::memcpy(p + 1, text.data(), n);
+  DialogSetStringVariable(d, name, p);
+}
+
+bool HitIs(const unsigned char hit[32], const char* name) { return PNameEqualsCString(hit, name); }
+
+// Opens the request's form in a fresh context with its variables set; null
+// when no dialog can be made (the request is then refused and said).
+DialogContext* OpenRequest(ErrorDialogRequest* r, const char* const names[4]) {
+  DialogContext* d = NewDialogContext(true);
+  if (d) {
+    for (int i = 0; i < 4; ++i)
+      if (names[i]) SetText(d, names[i], r->mess[i]);
+    SetNextWindowKind(kNextWindowKind);
+    OpenDialogByName(r->form.c_str(), TbxRect{0, 0, 0, kDialogUnplacedRight}, kDialogWindowKind, 0,
+                     false, d, false);
+  }
+  r->shown = d != nullptr && d->closed == 0;
   last = *r;
-  return false;
+  if (r->shown) return d;
+  Refuse(*r);
+  CloseDialogContext(d, false);
+  return nullptr;
 }
 
 }  // namespace
 
 bool RunErrorDialog(ErrorDialogRequest* request) {
+  ProcessSetEventDemand(0, true);
   ReleaseReserve();
-  const bool closed = Refuse(request);
+  const TbxPort port = TbxPortGet();
+  static const char* const kNames[4] = {"Mess0", "Mess1", "Mess2", "Mess3"};
+  bool closed = false;
+  if (DialogContext* d = OpenRequest(request, kNames)) {
+    ProcessAdjustHoldCount(GetCurrentProcessNum(), false);
+    unsigned char hit[32] = {0};
+    bool cancelled = true;
+    // "bAdd" (a data segment for a full data file) ends the dialog as well.
+    while (!DialogStep(d, hit, &cancelled, nullptr) && !HitIs(hit, "bAdd")) {
+    }
+    ProcessAdjustHoldCount(GetCurrentProcessNum(), true);
+    closed = !cancelled && !HitIs(hit, "bAdd");
+    CloseDialogContext(d, false);
+  }
+  TbxPortSet(port);
   RenewReserve();
+  ProcessSetEventDemand(0, false);
   return closed;
 }
 
-bool RunRuntimeErrorWindow(ErrorDialogRequest* request) { return Refuse(request); }
+bool RunRuntimeErrorWindow(ErrorDialogRequest* request) {
+  ProcessSetEventDemand(0, true);
+  const TbxPort port = TbxPortGet();
+  static const char* const kNames[4] = {"mess0", "mess1", nullptr, nullptr};
+  bool goOn = false;
+  if (DialogContext* d = OpenRequest(request, kNames)) {
+    // Tracing and editing a method have no place in this program.
+    SetObjectsEnabledByName(d, "bTrace", false);
+    SetObjectsEnabledByName(d, "bEdit", false);
+    unsigned char hit[32] = {0};
+    bool cancelled = false;
+    while (!DialogStep(d, hit, &cancelled, nullptr) && !CurrentLanguageTask()->abort_requested) {
+      if (HitIs(hit, "bContinue")) {
+        goOn = true;
+        break;
+      }
+    }
+    CloseDialogContext(d, false);
+  }
+  TbxPortSet(port);
+  ProcessSetEventDemand(0, false);
+  return goOn;
+}
 
 ErrorDialogRequest LastErrorDialogRequest() { return last; }
 void ClearLastErrorDialogRequest() { last = ErrorDialogRequest{}; }

@@ -1,8 +1,9 @@
 // The two error dialogs as requests: the error dialog (forms "ErrorAction",
 // "ErrorRuntime" and their "1" forms, variables "Mess0" to "Mess3") and the
 // runtime error window (form "s_mess", "mess0" the message, "mess1" the
-// line).  The forms run through a dialog context; while the program has
-// none, a request is refused with one line on standard error, as an
+// line).  The forms run as modal dialogs in a dialog context of their own
+// (language/dialogs); while a form cannot run (the program has no forms
+// layer yet), a request is refused with one line on standard error, as an
 // unattended question is.
 #pragma once
 
