@@ -67,6 +67,22 @@ TEST_F(HostEntryStartTest, TheFrameworkCallsThePluginCallback) {
   block = PluginParamBlock{};
   ASSERT_TRUE(CallHostService(-347, &block));
   EXPECT_EQ(block.number, -1) << "no database is open";
+  // The program's resource file opened and left through 334: only the opens
+  // made there may be ended there.
+  const int32_t opens = AppResOpenCount;
+  block = PluginParamBlock{};
+  block.flagA = 1;
+  ASSERT_TRUE(CallHostService(-334, &block));
+  EXPECT_EQ(int32_t(block.paramA), AppResFileRef);
+  EXPECT_NE(int32_t(block.paramA), 0);
+  EXPECT_EQ(AppResOpenCount, opens + 1);
+  block.flagA = 0;
+  ASSERT_TRUE(CallHostService(-334, &block));
+  EXPECT_EQ(block.result, 0);
+  ASSERT_TRUE(CallHostService(-334, &block));
+  EXPECT_EQ(block.result, -1) << "the start-up's own open is not ended";
+  EXPECT_EQ(AppResOpenCount, opens);
+
   block = PluginParamBlock{};
   ASSERT_TRUE(CallHostService(-23, &block));
   EXPECT_EQ(int32_t(block.paramA), 0) << "no plug-in is called";

@@ -23,8 +23,8 @@ struct HostServiceRow {
 std::span<const HostServiceRow> RecordServiceRows();
 // The named semaphore the running process takes (semaphore_services.cc): 605.
 std::span<const HostServiceRow> SemaphoreServiceRows();
-// The pseudo resource files (resource_services.cc): 310 to 324, 326, 343,
-// 347, 348, 384, 392, 417.
+// The pseudo resource files and the program's (resource_services.cc): 310
+// to 324, 326, 334, 343, 347, 348, 384, 392, 417.
 std::span<const HostServiceRow> ResourceServiceRows();
 // The MD5 digest of a file (checksum_services.cc): 606.
 std::span<const HostServiceRow> ChecksumServiceRows();

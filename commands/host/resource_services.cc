@@ -4,6 +4,7 @@
 #include "maintenance/open/database_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "resources/pseudo/resource_access.h"
 
 namespace {
 
@@ -170,7 +171,30 @@ void DatabaseFileReferences(PluginParamBlock* block) {
                                                       : int16_t(-1);
 }
 
+// The opens of the program's resource file made through 334 and not ended.
+int32_t gAppFileOpens = 0;
+
+void ProgramResourceFile(PluginParamBlock* block) {
+  if (block->flagA == 1) {
+    if (!ResOpenAppFile(kTbxReadPerm)) {
+      block->paramA = 0;
+      return;
+    }
+    ++gAppFileOpens;
+    block->paramA = AppResFileRef;
+    return;
+  }
+  if (block->flagA != 0) return;
+  if (gAppFileOpens == 0) {
+    block->result = -1;
+    return;
+  }
+  --gAppFileOpens;
+  ResCloseAppFile();
+}
+
 constexpr HostServiceRow kRows[] = {
+    {334, &ProgramResourceFile},
     {310, &OnFile<Add>},        {311, &OnFile<Remove>},      {312, &OnFile<Get>},
     {313, &OnFile<GetIndexed>}, {314, &OnFile<Purgeable>},   {315, &OnFile<Release>},
     {316, &OnFile<Write>},      {317, &OnFile<Count>},       {318, &OnFile<Information>},

@@ -37,4 +37,8 @@
 // 384 makes it current (number = the previously current file; an unknown one
 // answers -4 and changes nothing), 347 number and subNumber = the open
 // database's structure file and its companion resource file (-1 for none).
+// 334 with flagA 1 opens the program's own resource file (nested opens only
+// count; paramA = its reference, 0 when it cannot be opened), with flagA 0
+// ends one open made through 334 (-1 when there is none to end: the host's
+// own opens are not the caller's to end).
 #pragma once
