@@ -9,11 +9,13 @@
 #include "platform/tbx_time.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/pending_updates.h"
+#include "shell/windows/window_forwarders.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_searches.h"
 
@@ -238,6 +240,33 @@ TEST_F(WindowTableTest, PendingUpdatesWaitForTheHold) {
   update->Release();
   EXPECT_EQ(PendingUpdateRegion(w), nullptr) << "taken into the window";
   EXPECT_FALSE(TbxWindowUpdateRegion(w).Empty());
+}
+
+// The layer's straight calls reach the platform: the update bracket limits
+// drawing to the update region and empties it, the origin moves the port's
+// rectangle, and the hide hides.
+TEST_F(WindowTableTest, TheForwardersHideOriginAndBracketTheUpdate) {
+  const TbxNativeWindow window = NewWindow(40);
+  TbxPortSet(TbxWindowGetPort(window));
+  TbxWindowValidRect(window, TbxRect{0, 0, 100, 200});  // a new window is all update
+  TbxWindowInvalRect(window, TbxRect{0, 0, 10, 10});
+  ASSERT_FALSE(TbxWindowUpdateRegion(window).Empty());
+  WindowBeginUpdate(window);
+  EXPECT_TRUE(TbxWindowUpdateRegion(window).Empty());
+  TbxRect vis{};
+  ASSERT_TRUE(TbxPortVisRgnBounds(TbxPortGet(), &vis));
+  EXPECT_EQ(vis.bottom, 10) << "drawing limited to the update";
+  EXPECT_EQ(vis.right, 10);
+  WindowEndUpdate(window);
+  ASSERT_TRUE(TbxPortVisRgnBounds(TbxPortGet(), &vis));
+  EXPECT_GT(vis.right, 10) << "the visible region is back";
+
+  SetPortOrigin(5, 7);
+  EXPECT_EQ(TbxPortRect().top, 7);
+  EXPECT_EQ(TbxPortRect().left, 5);
+
+  WindowHide(window);
+  EXPECT_FALSE(TbxWindowIsVisible(window));
 }
 
 TEST_F(WindowTableTest, ATitleBarOffEveryScreenMovesBelowTheToolBar) {

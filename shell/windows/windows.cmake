@@ -9,6 +9,7 @@ list(APPEND SHELL_SOURCES
   windows/scope_savers.cc
   windows/startup_flags.cc
   windows/typed_windows.cc
+  windows/window_forwarders.cc
   windows/window_hooks.cc
   windows/window_searches.cc
   windows/window_table.cc)

@@ -1,0 +1,11 @@
+#include "shell/windows/window_forwarders.h"
+
+#include "platform/tbx_ports.h"
+
+void WindowHide(TbxNativeWindow window) { TbxWindowHide(window); }
+
+void SetPortOrigin(int16_t h, int16_t v) { TbxPortSetOrigin(h, v); }
+
+void WindowBeginUpdate(TbxNativeWindow window) { TbxWindowBeginUpdate(window); }
+
+void WindowEndUpdate(TbxNativeWindow window) { TbxWindowEndUpdate(window); }
