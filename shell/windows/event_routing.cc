@@ -4,6 +4,8 @@
 
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
+#include "platform/tbx_sound.h"
+#include "shell/processes/event_queues.h"
 #include "shell/processes/process_table.h"
 #include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
@@ -114,6 +116,46 @@ int16_t RouteUpdate(const ProcessEventRecord& event) {
   return owner;
 }
 
+// A drag asked through the toolbox calls: a window no modal window stands in
+// front of comes forward once, through the window table, and is dragged
+// from there; the platform's drag selects it again, which keeps the place
+// the table gave it.  Behind a modal window: the beep.
+void ToolboxDrag(TbxNativeWindow window, TbxPoint start) {
+  if (window == 0 || !WindowNotBehindModal(window)) {
+    TbxBeep(1);
+    return;
+  }
+  WindowSelect(window);
+  TbxWindowDrag(window, start, TbxNativeScreenRect());
+}
+
+int16_t ToolboxMouseDown(const ProcessEventRecord& event) {
+  TbxNativeWindow window = 0;
+  int16_t part = TbxWindowFind(event.where, &window);
+  const TbxNativeWindow modal = GetModalWindow();
+  const bool redirected = modal != 0 && window != modal;
+  if (redirected) part = kTbxInDesk;
+  switch (part) {
+    case kTbxInDesk:
+      return redirected ? ProcessOfWindow(modal) : 0;
+    case kTbxInMenuBar: {
+      const TbxNativeWindow first = FirstLanguageWindow();
+      return first != 0 ? ProcessOfWindow(first) : ApplicationProcessOrNone();
+    }
+    case kTbxInDrag:
+      ToolboxDrag(window, event.where);
+      return 0;
+    case kTbxInGoAway:
+      if (window == GetPlatformDialogWindow()) {
+        ClosePlatformDialog();
+        return 0;
+      }
+      return RouteClickToWindow(event, window, part);
+    default:
+      return RouteClickToWindow(event, window, part);
+  }
+}
+
 }  // namespace
 
 void SetQuitPoster(QuitPoster poster) { quitPoster = poster; }
@@ -174,4 +216,32 @@ int16_t RouteEventToProcess(ProcessEventRecord* event) {
     default:
       return ProcessOfWindow(FrontLanguageWindow());
   }
+}
+
+int16_t RouteEventForToolbox(VQzEvent* event) {
+  if (event == nullptr) return 0;
+  const ProcessEventRecord& record = event->Record();
+  int16_t receiver = 0;
+  switch (record.kind) {
+    case kEventMouseDown:
+      receiver = ToolboxMouseDown(record);
+      break;
+    case kEventMouseUp:
+    case kTbxWheelEvent: {
+      TbxNativeWindow window = 0;
+      TbxWindowFind(record.where, &window);
+      receiver = ProcessOfWindow(window);
+      break;
+    }
+    case kEventKeyDown:
+    case kEventAutoKey:
+      receiver = ProcessOfWindow(WindowForKeyEvent(record));
+      break;
+    default:
+      break;
+  }
+  // The capturing process takes the event itself; another receiver gets it
+  // in its queue.
+  if (receiver != 0 && receiver != GetFrontProcess()) ProcessEnqueueEvent(event, receiver);
+  return receiver;
 }

@@ -200,6 +200,46 @@ TEST_F(WindowTableTest, AClickBehindTheProcesssModalDialogDoesNotActivate) {
   EXPECT_TRUE(WindowIsShown(dialog));
 }
 
+// Events got through the toolbox calls: a click behind the modal dialog goes
+// to the dialog's process, a key to the modal window's; each is posted to
+// its receiver unless the receiver is the capturing process.
+TEST_F(WindowTableTest, ToolboxEventsArePostedToTheirReceiver) {
+  TwoProcesses();
+  InstallWindowLayer();
+  const TbxNativeWindow document = NewWindow(100);
+  WindowRegister(1, document, first_, false);
+  const TbxNativeWindow dialog = NewWindow(300, 1);
+  WindowRegister(4, dialog, second_, false);
+  SetModalWindow(dialog);
+  const auto queued = [](int16_t n, uint16_t kind) {
+    size_t count = 0;
+    for (VQzEventIterator it(ProcessEntryAt(n)->queue, kEventMaskAll); it.Current() != nullptr;
+         it.Next())
+      count += it.Current()->Kind() == kind ? 1 : 0;
+    return count;
+  };
+  ProcessEventRecord record;
+  record.kind = kEventMouseDown;
+  record.where = TbxPoint{150, 100};  // the document's content
+  VQzEvent* click = NewQzEvent(record);
+  EXPECT_EQ(RouteEventForToolbox(click), second_);
+  EXPECT_EQ(queued(second_, kEventMouseDown), 1u);
+  EXPECT_EQ(queued(first_, kEventMouseDown), 0u);
+  SetCapturingProcess(second_);
+  EXPECT_EQ(RouteEventForToolbox(click), second_);
+  EXPECT_EQ(queued(second_, kEventMouseDown), 1u) << "the capturing process takes it itself";
+  SetCapturingProcess(0);
+  click->Release();
+
+  record.kind = kEventKeyDown;
+  record.message = 'a';
+  VQzEvent* key = NewQzEvent(record);
+  EXPECT_EQ(RouteEventForToolbox(key), second_);
+  EXPECT_EQ(queued(second_, kEventKeyDown), 1u);
+  key->Release();
+  EXPECT_EQ(RouteEventForToolbox(nullptr), 0);
+}
+
 // The platform's own dialog is drawn at its update by nobody's process (its
 // update taken), and closing it forgets it.
 TEST_F(WindowTableTest, ThePlatformDialogIsUpdatedAtOnce) {
