@@ -14,7 +14,7 @@
 #include "engine/context/engine_test_support.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 
 constexpr int32_t kBenchBlockBytes = 128;

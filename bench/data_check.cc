@@ -33,7 +33,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/check/data_check.h"
 #include "maintenance/open/database_files.h"

@@ -43,7 +43,7 @@
 #include "engine/context/engine_test_support.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_files.h"
 
 namespace {

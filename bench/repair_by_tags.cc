@@ -25,7 +25,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/compact/compact_data_file.h"

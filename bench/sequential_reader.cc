@@ -37,7 +37,7 @@
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_files.h"
 

@@ -16,7 +16,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/datafile/data_file.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"
 #include "platform/tbx_files.h"

@@ -10,7 +10,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_list_load.h"
 #include "language/values/value_arrays.h"
 #include "maintenance/open/database_files.h"

@@ -12,7 +12,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_list_load.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/tokens/tokenizer.h"

@@ -5,7 +5,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/runtime/language_errors.h"

@@ -12,7 +12,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/records/record_delete.h"
 #include "engine/records/record_load.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/select/selection.h"
 #include "resources/runtime/record_helpers.h"
 

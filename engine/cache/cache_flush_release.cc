@@ -20,7 +20,7 @@
 #include "engine/cache/index_page_cache.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_time.h"
 
 namespace {

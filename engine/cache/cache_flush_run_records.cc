@@ -16,7 +16,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "resources/runtime/dates_calendar.h"
 

@@ -25,7 +25,7 @@
 #include "engine/cache/flush_index_hooks.h"
 #include "engine/datafile/allocation.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_swap.h"
 #include "resources/pseudo/swap_template.h"
 

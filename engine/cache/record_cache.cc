@@ -9,7 +9,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_time.h"
 
 int16_t gRecordCachePutMarker = 0;

@@ -23,11 +23,10 @@
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
-#include "engine/records/table_states.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_swap.h"
 #include "resources/runtime/file_io.h"
 

@@ -1,6 +1,6 @@
 #include "engine/datafile/data_file_test_support.h"
 #include "engine/datafile/data_file_flush.h"
-#include "engine/records/table_states.h"
+#include "engine/datafile/table_list.h"
 
 namespace data_file_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"

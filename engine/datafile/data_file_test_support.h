@@ -22,7 +22,7 @@
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"

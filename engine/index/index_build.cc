@@ -18,7 +18,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/text_compare.h"
 

@@ -10,7 +10,7 @@
 #include "engine/cache/cache_manager.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/engine_test_support.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "shell/processes/process_seam.h"

@@ -11,7 +11,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 

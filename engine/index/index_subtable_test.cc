@@ -16,7 +16,7 @@
 #include "engine/records/record_delete.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace index_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/query/query_file.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "resources/runtime/dates.h"
 #include "resources/runtime/dates_text.h"
 #include "resources/runtime/dates_time.h"

@@ -25,7 +25,7 @@
 #include "engine/records/record_load.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "resources/runtime/text_compare_tables.h"
 
 namespace {

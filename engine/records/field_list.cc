@@ -4,7 +4,7 @@
 
 #include "engine/records/field_descriptors.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

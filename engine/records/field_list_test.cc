@@ -8,7 +8,7 @@
 #include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 
 namespace {

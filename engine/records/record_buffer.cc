@@ -12,7 +12,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer_int.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

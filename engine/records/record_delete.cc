@@ -21,7 +21,7 @@
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_save_hooks.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/transaction_map.h"
 
 namespace {

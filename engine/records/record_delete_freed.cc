@@ -7,7 +7,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/record_delete.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_delete.h"
 #include "engine/records/record_index_hooks.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

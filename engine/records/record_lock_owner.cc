@@ -8,7 +8,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "resources/runtime/string_lists.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_reservations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "resources/pseudo/resource_access_utilities.h"

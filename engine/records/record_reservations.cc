@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/context/engine_services.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/context/engine_services.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "shell/processes/process_seam.h"
 
 namespace {

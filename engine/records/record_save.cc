@@ -18,7 +18,7 @@
 #include "engine/records/record_pack.h"
 #include "engine/records/record_reservations.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/transaction_map.h"
 #include "resources/pseudo/resource_access.h"
 

@@ -9,7 +9,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_save.h"
 #include "engine/records/record_save_hooks.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

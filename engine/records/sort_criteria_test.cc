@@ -7,7 +7,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 #include <utility>
 #include <vector>

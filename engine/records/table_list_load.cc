@@ -6,7 +6,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_lock_owner.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"

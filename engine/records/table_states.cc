@@ -7,7 +7,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"
 #include "engine/records/sort_criteria.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/transaction_map.h"
 
 namespace {

@@ -11,10 +11,7 @@
 #include <cstdint>
 
 #include "engine/context/engine_process.h"
-
-// The running process's state of table 1..count, made on first use; null for a
-// table outside the engine's table list.
-TableState* CurrentTableState(int16_t table);
+#include "engine/datafile/table_list.h"  // CurrentTableState
 // Gives the running process's state, and the state of process `other` (a
 // process number; 0 or the running one: none more), a fresh state for every
 // table of the engine's list it lacks (the tables added since it was made);

@@ -10,7 +10,7 @@
 
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_states.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"

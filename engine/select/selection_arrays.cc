@@ -18,7 +18,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/relations.h"
 #include "engine/sort/related_record.h"
 #include "platform/tbx_memory.h"

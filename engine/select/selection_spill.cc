@@ -9,7 +9,7 @@
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_services.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/event_log.h"
 #include "resources/runtime/file_io.h"

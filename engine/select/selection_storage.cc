@@ -7,7 +7,7 @@
 #include "engine/select/selection_int.h"
 #include "engine/cache/cache_handle_scope.h"
 #include "engine/cache/cache_zone.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/file_io.h"
 #include "resources/runtime/handle_wrappers.h"

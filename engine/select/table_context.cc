@@ -21,7 +21,7 @@
 #include "engine/records/record_load.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_save.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/bit_routines.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/alerts.h"

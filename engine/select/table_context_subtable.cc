@@ -9,7 +9,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 
 int32_t FindRelatedOneRecord(int16_t table, TbxHandle record, int16_t otherTable) {
   const TbxHandle desc = EngineTableDescriptor(table);

@@ -17,7 +17,7 @@
 #include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_numbers.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_swap.h"
 #include "resources/runtime/dates_calendar.h"
 

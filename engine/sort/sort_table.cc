@@ -12,7 +12,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_load.h"
 #include "engine/records/sort_criteria.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/walk/index_sort.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/records/record_delete.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_states.h"
 
 namespace table_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/records/table_states.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_types.h"
 
 // One saved current-record state of a table (PushTableStates).

@@ -15,7 +15,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/walk/index_cursor.h"
 #include "engine/walk/walk_bitmaps.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/forms/flat_form_reader.h"
 #include "language/forms/form_fonts.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_list_load.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/forms/flat_form_reader.h"

@@ -6,7 +6,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/interpreter/error_dialogs.h"
 #include "language/runtime/language_errors.h"

@@ -7,7 +7,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
 #include "language/interpreter/error_reports.h"

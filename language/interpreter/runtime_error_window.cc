@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/context/engine_reporting.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/interpreter/error_reports.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_call.h"

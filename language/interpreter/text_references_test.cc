@@ -7,7 +7,7 @@
 
 #include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/interpreter/operate.h"
 #include "language/runtime/top_res_file.h"
 #include "language/tokens/token_structure_test_support.h"

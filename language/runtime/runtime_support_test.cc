@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/context/engine_test_support.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/runtime/runtime_files.h"
 #include "language/runtime/runtime_tables.h"
 #include "language/values/value_test_support.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
 

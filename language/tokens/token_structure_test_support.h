@@ -19,7 +19,7 @@
 
 #include "engine/context/engine_errors.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_list_load.h"
 #include "language/tokens/code_line.h"
 #include "language/tokens/name_tables.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/sort/alternate_titles.h"
 #include "language/tokens/code_line.h"
 #include "language/tokens/token_spellings.h"

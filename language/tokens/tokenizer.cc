@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "language/tokens/code_line.h"
 #include "language/tokens/name_tables.h"
 #include "language/tokens/token_spellings.h"

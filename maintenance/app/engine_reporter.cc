@@ -5,7 +5,7 @@
 #include "engine/index/index_descriptor.h"
 #include "engine/context/engine_process.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/ui/questions.h"

@@ -8,7 +8,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_numbers.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/file_io.h"
 #include "resources/runtime/handle_wrappers.h"

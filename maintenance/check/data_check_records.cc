@@ -14,7 +14,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/records/record_block.h"
 #include "engine/records/record_numbers.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/progress/thermo.h"

@@ -4,7 +4,7 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/check/data_check_int.h"
 #include "maintenance/open/database_files.h"

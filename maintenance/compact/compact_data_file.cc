@@ -24,7 +24,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/open/data_pairing.h"

@@ -20,7 +20,7 @@
 #include "engine/cache/index_page_cache.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/record_buffer.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/context/write_section.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/intl/intl_mgr.h"

@@ -7,7 +7,7 @@
 
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 
 namespace {

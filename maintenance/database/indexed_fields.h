@@ -33,7 +33,7 @@ struct FieldRunFlags {
 };
 
 // Clears the flags of every field of every loaded descriptor (tables and
-// their subtables, engine/records/table_list.h), then marks the fields that the
+// their subtables, engine/datafile/table_list.h), then marks the fields that the
 // open data file's index descriptors name.  Descriptors that name no loaded
 // table or field, or run past their subtable path, are skipped.
 void MarkIndexedFields();

@@ -6,7 +6,7 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"

@@ -9,7 +9,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "engine/records/table_list_load.h"
 #include "maintenance/database/data_file_choice.h"
 #include "maintenance/database/database_open_hooks.h"

@@ -8,7 +8,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/convert/convert_data_file.h"
 #include "maintenance/open/data_layout.h"
 #include "maintenance/open/data_pairing.h"

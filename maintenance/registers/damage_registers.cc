@@ -6,7 +6,7 @@
 
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "kernel/values/vvalue.h"
 #include "maintenance/open/database_files.h"

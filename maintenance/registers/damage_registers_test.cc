@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/datafile/data_file.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"

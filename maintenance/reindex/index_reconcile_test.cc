@@ -10,7 +10,7 @@
 #include "engine/index/index_pending.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/database/database_test_support.h"
 

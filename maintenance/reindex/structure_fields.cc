@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/records/field_descriptors.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"

@@ -17,7 +17,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/prefs_xml_data.h"

@@ -9,7 +9,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 

@@ -10,7 +10,7 @@
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/segments/database_targets.h"

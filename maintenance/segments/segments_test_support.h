@@ -18,7 +18,7 @@
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/system/xml_prefs_library.h"

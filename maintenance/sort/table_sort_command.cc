@@ -6,7 +6,7 @@
 
 #include "engine/sort/sort_table.h"
 #include "engine/datafile/data_file.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/database_files.h"

@@ -11,7 +11,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "shell/processes/bit_locks.h"
 #include "shell/processes/process_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/records/record_reservations.h"
 #include "engine/records/sort_criteria.h"
-#include "engine/records/table_list.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"

@@ -5,11 +5,16 @@
 // table: address-table caches, the record cache, the lists of freed addresses,
 // reserved records and lock owners.  Nothing here is stored in a file; the
 // fields belong to the storage routines named beside them.
+//
+// The list lies beneath the data file, the cache and the records, which all
+// read it; its routines, which free what the records own, are the records'
+// (engine/records/table_list.cc, table_states.cc).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/context/engine_process.h"
 #include "platform/tbx_types.h"
 
 struct ReservedRecord {
@@ -69,3 +74,6 @@ int16_t SubtableTopTable(TbxHandle list);
 // The table number whose descriptor is this handle, or that owns it through
 // its subtable fields; 0 when none.
 int16_t OwnerTableOfDescriptor(TbxHandle descriptor);
+// The running process's state of table 1..EngineTableCount(), made on first
+// use; null for a table outside the list.
+TableState* CurrentTableState(int16_t table);
