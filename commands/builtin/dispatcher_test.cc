@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "commands/builtin/commands_start.h"
 #include "commands/builtin/command_test_support.h"
 #include "commands/builtin/default_folder.h"
+#include "engine/context/engine_services.h"
 #include "maintenance/progress/thermo.h"
+#include "platform/tbx_memory.h"
+#include "resources/pseudo/resource_access_utilities.h"
 
 namespace {
 
@@ -121,6 +125,64 @@ TEST_F(DispatcherTest, InlineCommandsOnValues) {
     Run(c.number, {Value(c.parameter)}, &result);
     EXPECT_EQ(value_test::Describe(result), c.want) << c.number;
   }
+}
+
+TbxHandle gUserRecord;
+TbxHandle FakeUserRecord() { return gUserRecord; }
+
+// The user's name comes from the record (its length-prefixed name at byte
+// 4); a name longer than its record is cut at the record's end.
+TEST_F(DispatcherTest, CurrentUserNameFromTheUserRecord) {
+  ResourceAccessHooks hooks;
+  hooks.current_user_record = &FakeUserRecord;
+  SetResourceAccessHooks(hooks);
+  struct Case {
+    std::vector<uint8_t> record;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {{0, 0, 0, 7, 3, 'A', 'n', 'n', 0}, "Ann"},
+      {{0, 0, 0, 7, 200, 'B', 'o'}, "Bo"},
+      {{0, 0, 0}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : kCases) {
+    gUserRecord = c.record.empty() ? TbxHandle{} : TbxHandleNew(int32_t(c.record.size()));
+    if (gUserRecord) std::memcpy(TbxHandleDeref(gUserRecord), c.record.data(), c.record.size());
+    ValueCell result;
+    Run(182, {}, &result);
+    EXPECT_EQ(value_test::Describe(result), std::string("2:") + c.want);
+    ValueClear(&result);
+    if (gUserRecord) TbxHandleDispose(gUserRecord);
+  }
+  gUserRecord = {};
+  SetResourceAccessHooks({});
+}
+
+bool InGroupsThreeAndMinusOne(int16_t group) { return group == 3 || group == -1; }
+
+// 2062 reads the group as a raw word and leaves the answer in the result
+// cell's payload byte, keeping the cell's type; a word outside the 16-bit
+// groups is no group (65535 must not be read as -1).
+TEST_F(DispatcherTest, UserInGroupReadsARawGroupNumber) {
+  SetUserAccessProc(&InGroupsThreeAndMinusOne);
+  struct Case {
+    intptr_t group;
+    uint8_t want;
+  };
+  const Case kCases[] = {{3, 1}, {4, 0}, {-1, 1}, {65535, 0}, {0x10003, 0}};
+  for (const Case& c : kCases) {
+    ValueCell result = MakeLongCell(0);
+    result.payload[0] = 9;
+    Run(2062, {reinterpret_cast<void*>(c.group)}, &result);
+    EXPECT_EQ(result.type, MakeLongCell(0).type) << c.group;
+    EXPECT_EQ(result.payload[0], c.want) << c.group;
+  }
+  SetUserAccessProc(nullptr);
+  ValueCell result = MakeLongCell(0);
+  result.payload[0] = 1;
+  Run(2062, {reinterpret_cast<void*>(intptr_t(3))}, &result);
+  EXPECT_EQ(result.payload[0], 0) << "no access procedure: no group";
 }
 
 TEST_F(DispatcherTest, ProgressSuppressionIsSetAndCleared) {

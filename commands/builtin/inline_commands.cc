@@ -9,6 +9,7 @@
 #include "maintenance/progress/thermo.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_system.h"
+#include "resources/pseudo/resource_access_utilities.h"
 #include "resources/runtime/clipboard_glue_scrap.h"
 
 namespace {
@@ -78,6 +79,12 @@ void CmdPointerByName(CommandFrame* f, int16_t) {
 }
 
 void CmdClearClipboard(CommandFrame*, int16_t) { ScrapClear(); }
+
+void CmdCurrentUserName(CommandFrame* f, int16_t) {
+  unsigned char name[256];
+  GetCurrentUserName(name);
+  CmdSetResultPString(f, name);
+}
 
 void CmdFormObjectsSet(CommandFrame* f, int16_t operation) {
   FormObjectDesignation which;

@@ -19,6 +19,7 @@ void CmdRequestPage(CommandFrame* f, int16_t page);  // 250 (1), 251 (-1: the la
 void CmdRequestEnd(CommandFrame* f, int16_t);        // 269
 void CmdPointerByName(CommandFrame* f, int16_t);     // 294
 void CmdClearClipboard(CommandFrame* f, int16_t);    // 402
+void CmdCurrentUserName(CommandFrame* f, int16_t);   // 182
 // 603 (kFormObjectVisible), 706 (kFormObjectJustification).
 void CmdFormObjectsSet(CommandFrame* f, int16_t operation);
 

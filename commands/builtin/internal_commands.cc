@@ -6,6 +6,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "engine/context/engine_reporting.h"
+#include "engine/context/engine_services.h"
 #include "language/runtime/command_call.h"
 #include "language/runtime/runtime_support.h"
 #include "language/tokens/name_tables.h"
@@ -193,4 +194,12 @@ void CmdRaiseError(CommandFrame* f, int16_t) {
     CmdReportError(int16_t(error), f);
   }
   CommandErrorWord = saved;
+}
+
+void CmdUserInGroup(CommandFrame* f, int16_t) {
+  const int32_t group = int32_t(reinterpret_cast<uintptr_t>(Slot(f, 1)));
+  if (CommandResultCell == nullptr) return;
+  // A number outside the 16-bit groups names no group.
+  const bool member = group >= INT16_MIN && group <= INT16_MAX && UserHasAccess(int16_t(group));
+  SetCellBoolean(*CommandResultCell, member);
 }

@@ -14,6 +14,7 @@
 //   2058  date cell, number cell          the date that many days earlier
 //   2059  date cell, number cell          the date that many days later
 //   2061  the error number as a 32-bit word
+//   2062  a group number as a 32-bit word  whether the current user is in it
 //
 // Results go to the interpreter's result register (CommandResultCell): a
 // comparison leaves -1, 0 or 1 there as a 16-bit number (an integer cell).
@@ -33,3 +34,5 @@ void CmdDateDifference(CommandFrame* f, int16_t);    // 2057
 // 2058 (selector -1) subtracts days, 2059 (1) adds them.
 void CmdAddDays(CommandFrame* f, int16_t sign);
 void CmdRaiseError(CommandFrame* f, int16_t);        // 2061
+// The boolean goes into the result cell's payload byte; its type is kept.
+void CmdUserInGroup(CommandFrame* f, int16_t);       // 2062

@@ -22,7 +22,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "Set error method" "Stop method" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "Hide progress" "" "" "Time now" "Text to time" "Time to text"
-    "Show progress" "" "" "" "" "" "" "" "" ""
+    "Show progress" "Current user" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "True" "False" "" "" "Array fixed text" "Array real" "Array integer"
