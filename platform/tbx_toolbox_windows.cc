@@ -45,6 +45,7 @@ struct State {
   TbxWindow active = 0;
   std::deque<TbxEvent> activates;
   uint32_t nextCreateParam = 0;
+  bool orderingLocked = false;
 };
 
 State& S() {
@@ -313,6 +314,10 @@ void tbx::own::WindowSelect(TbxNativeWindow window) {
   if ((pos.flags & kNativeSwpNoZOrder) == 0) Place(window, pos.insertAfter);
   Reactivate();
 }
+
+void TbxWindowOrderingLockSet(bool locked) { S().orderingLocked = locked; }
+
+bool TbxWindowOrderingLocked() { return S().orderingLocked; }
 
 void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front) {
   Record* r = Find(window);

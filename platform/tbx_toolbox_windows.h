@@ -91,6 +91,10 @@ void TbxPopupClose(TbxWindow popup);
 // procedure gets kNativeMsgWindowPosChanging first and may name the window
 // it is to stand behind (within its layer) or keep its place.
 void TbxWindowSelect(TbxNativeWindow window);
+// The layer's ordering lock: while it is set, windows take the places they
+// are asked for, and the program's window procedures leave them alone.
+void TbxWindowOrderingLockSet(bool locked);
+bool TbxWindowOrderingLocked();
 // Moves the content's top left to (h, v) (global; for a window without a
 // record, the native frame's corner in its parent's coordinates); front:
 // selects it too.  A toolbox window's procedure gets

@@ -460,6 +460,13 @@ TEST_F(FrameProcedureTest, SelectingKeepsTheLayersOfTheWindowTable) {
   EXPECT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{dialog, first, second}));
   TbxWindowSelect(dialog);
   EXPECT_EQ(WindowOrder().front(), dialog);
+  TbxWindowOrderingLockSet(true);
+  TbxWindowSelect(second);
+  EXPECT_EQ(WindowOrder(), (std::vector<TbxNativeWindow>{second, dialog, first}))
+      << "the layer's ordering lock: the place asked for";
+  TbxWindowOrderingLockSet(false);
+  TbxWindowSelect(dialog);
+  EXPECT_EQ(WindowOrder().front(), dialog);
 
   TbxWindowDispose(dialog);
   TbxWindowSelect(second);

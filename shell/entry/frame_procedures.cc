@@ -172,9 +172,11 @@ void KeepToolBarInFront(TbxNativeWindow window, TbxNativeWindowPos* pos) {
 }
 
 // The place a window is to take (kNativeMsgWindowPosChanging).  Only a
-// visible window that comes forward; 1 when it keeps the place it has.
+// visible window that comes forward while the layer's ordering lock is
+// clear; 1 when it keeps the place it has.
 intptr_t WindowPlaceChanging(TbxNativeWindow window, TbxNativeWindowPos* pos) {
-  if (pos == nullptr || (pos->flags & kNativeSwpNoZOrder) != 0 || !TbxWindowIsVisible(window))
+  if (pos == nullptr || (pos->flags & kNativeSwpNoZOrder) != 0 || !TbxWindowIsVisible(window) ||
+      TbxWindowOrderingLocked())
     return 0;
   if (KeepWindowLayers(window, pos)) return 1;
   KeepBelowToolBar(window, pos);
