@@ -25,6 +25,7 @@ struct Record {
   int16_t procId = 0;
   bool goAway = false;
   int32_t refCon = 0;
+  int32_t definition = 0;
   int16_t kind = kTbxUserKind;
   TbxWindowLook look;
   std::string title;
@@ -462,6 +463,15 @@ int16_t TbxWindowGetKind(TbxWindow window) {
 
 void TbxWindowSetKind(TbxWindow window, int16_t kind) {
   if (Record* r = Find(window)) r->kind = kind;
+}
+
+int32_t TbxWindowGetDefinition(TbxWindow window) {
+  const Record* r = Find(window);
+  return r ? r->definition : 0;
+}
+
+void TbxWindowSetDefinition(TbxWindow window, int32_t definition) {
+  if (Record* r = Find(window)) r->definition = definition;
 }
 
 int32_t TbxWindowGetRefCon(TbxWindow window) {

@@ -130,6 +130,11 @@ TbxWindowLook TbxWindowGetLook(TbxWindow window);
 int16_t TbxWindowGetProcId(TbxWindow window);
 int16_t TbxWindowGetKind(TbxWindow window);
 void TbxWindowSetKind(TbxWindow window, int16_t kind);
+// The window's definition value: 0 for the layer's own drawing; 1 marks a
+// window that a press does not activate by itself (the program brings it
+// forward).  0 for no window.
+int32_t TbxWindowGetDefinition(TbxWindow window);
+void TbxWindowSetDefinition(TbxWindow window, int32_t definition);
 int32_t TbxWindowGetRefCon(TbxWindow window);
 void TbxWindowSetRefCon(TbxWindow window, int32_t refCon);
 std::string TbxWindowGetTitle(TbxWindow window);

@@ -668,6 +668,44 @@ TEST_F(FrameProcedureTest, APressElsewhereClosesThePopup) {
   tbx::ResetInput();
 }
 
+// A left press in the language's front window brings it forward when its
+// definition is 1, unless a popup is open; a window of another definition
+// is left where it is.
+TEST_F(FrameProcedureTest, ALeftPressSelectsTheFrontWindowOfDefinitionOne) {
+  struct Case {
+    const char* name;
+    int32_t definition;
+    bool popup;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"definition 1", 1, false, true},
+      {"definition 0", 0, false, false},
+      {"definition 1 with a popup open", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    const TbxRect r{100, 100, 200, 300};
+    const TbxNativeWindow popup =
+        TbxWindowNew(TbxRect{300, 400, 360, 500}, nullptr, true, 3, kTbxWindowInFront, false, 0);
+    SetNextWindowKind(kWindowKindDocument);
+    const TbxNativeWindow window = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+    // A help tag in front: not a language window, and the active one.
+    SetNextWindowKind(kWindowKindDocument);
+    const TbxNativeWindow tag = TbxWindowNew(r, nullptr, true, 0, kTbxWindowInFront, true, 0);
+    TbxWindowSetKind(tag, kWindowKindHelpTag);
+    ASSERT_EQ(FirstLanguageWindow(), window) << c.name;
+    ASSERT_FALSE(TbxWindowIsHilited(window)) << c.name;
+    TbxWindowSetDefinition(window, c.definition);
+    if (c.popup) SetPopupWindow(popup);
+    TbxNativeSendMessage(window, kTbxMsgLButtonDown, kTbxMkLButton, 150 << 16 | 200);
+    EXPECT_EQ(WindowOrder().front() == window, c.selected) << c.name;
+    SetPopupWindow(0);
+    TbxWindowDispose(tag);
+    TbxWindowDispose(window);
+    TbxWindowDispose(popup);
+  }
+}
+
 // A press on a window's frame (a palette's title bar, the main frame's
 // caption) while a modal window stands is the 'EXIT' click in its place.
 TEST_F(FrameProcedureTest, APressOnAFrameWithAModalWindowIsTheExitClick) {

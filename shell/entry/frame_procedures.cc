@@ -18,6 +18,7 @@
 #include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -244,6 +245,16 @@ bool ClosePopupElsewhere(TbxNativeWindow window) {
   return true;
 }
 
+// A left press in the language's front window of definition 1, which a
+// press does not activate by itself, brings it forward unless it is
+// highlighted already or a popup is open.
+void SelectOnLeftPress(TbxNativeWindow window) {
+  if (window != FirstLanguageWindow() || TbxWindowGetDefinition(window) != 1 ||
+      TbxWindowIsHilited(window) || GetPopupWindow() != 0)
+    return;
+  TbxWindowSelect(window);
+}
+
 bool IsButtonDown(uint32_t message) {
   return message == kTbxMsgLButtonDown || message == kTbxMsgRButtonDown ||
          message == kTbxMsgLButtonDblClk || message == kTbxMsgRButtonDblClk;
@@ -348,6 +359,7 @@ intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, 
   }
   if (message == kNativeMsgShowWindow) return wParam != 0 && IsLatent(window) ? 1 : 0;
   if (message == kNativeMsgNcLButtonDown) return ExitClickWithModal();
+  if (message == kTbxMsgLButtonDown) SelectOnLeftPress(window);
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
     const TbxPoint start{static_cast<int16_t>(lParam >> 16), static_cast<int16_t>(lParam & 0xFFFF)};
