@@ -25,6 +25,7 @@ struct Record {
   int16_t procId = 0;
   bool goAway = false;
   int32_t refCon = 0;
+  void* ownerObject = nullptr;
   int32_t definition = 0;
   int16_t kind = kTbxUserKind;
   TbxWindowLook look;
@@ -472,6 +473,15 @@ int32_t TbxWindowGetDefinition(TbxWindow window) {
 
 void TbxWindowSetDefinition(TbxWindow window, int32_t definition) {
   if (Record* r = Find(window)) r->definition = definition;
+}
+
+void* TbxWindowGetOwnerObject(TbxWindow window) {
+  const Record* r = Find(window);
+  return r ? r->ownerObject : nullptr;
+}
+
+void TbxWindowSetOwnerObject(TbxWindow window, void* object) {
+  if (Record* r = Find(window)) r->ownerObject = object;
 }
 
 int32_t TbxWindowGetRefCon(TbxWindow window) {

@@ -135,6 +135,10 @@ void TbxWindowSetKind(TbxWindow window, int16_t kind);
 // forward).  0 for no window.
 int32_t TbxWindowGetDefinition(TbxWindow window);
 void TbxWindowSetDefinition(TbxWindow window, int32_t definition);
+// The object that draws and handles the window for the program (null when
+// none; not owned by the window).
+void* TbxWindowGetOwnerObject(TbxWindow window);
+void TbxWindowSetOwnerObject(TbxWindow window, void* object);
 int32_t TbxWindowGetRefCon(TbxWindow window);
 void TbxWindowSetRefCon(TbxWindow window, int32_t refCon);
 std::string TbxWindowGetTitle(TbxWindow window);

@@ -77,9 +77,14 @@ void OldQzToolBar::Attach(TbxNativeWindow window) {
   window_ = window;
   hot_ = -1;
   WindowSendEvent(window, kToolBarWindowType);
+  // The bar's window takes the updates the toolbox calls hand out, as a
+  // window of the language's does not.
+  if (WindowEntry* e = WindowEntryFind(window, true)) e->languageWindow = 0;
+  TbxWindowSetOwnerObject(window, this);
 }
 
 void OldQzToolBar::Detach() {
+  if (window_ != 0 && TbxWindowGetOwnerObject(window_) == this) TbxWindowSetOwnerObject(window_, nullptr);
   window_ = 0;
   hot_ = -1;
   items_.clear();

@@ -43,7 +43,10 @@ constexpr uint32_t kToolBarWindowType = TbxFourCC("TBQz");
 
 class OldQzToolBar : public VObject {
  public:
-  // Draws in window, which becomes a typed window of kToolBarWindowType.
+  ~OldQzToolBar() override { Detach(); }
+  // Draws in window, which becomes a typed window of kToolBarWindowType and
+  // no longer a window of the language's; the bar is its owner object until
+  // detached.
   void Attach(TbxNativeWindow window);
   void Detach();
   // One button per icon record of the menus of the current menu bar: a

@@ -321,6 +321,23 @@ class ToolBarWindowTest : public process_test::ProcessTest {
   TbxNativeWindow bar_ = 0;
 };
 
+// Attached to a window the language made, the bar makes it a toolbar window
+// that is no longer the language's, and is its owner object until detached.
+TEST_F(ToolBarWindowTest, AttachingTakesTheWindowForTheBar) {
+  const TbxNativeWindow window =
+      TbxWindowNew(TbxRect{80, 0, 110, 400}, nullptr, true, 3, kTbxWindowInFront, false, 0);
+  ASSERT_NE(WindowRegister(kWindowKindFloating, window, app_, true), nullptr);
+  OldQzToolBar bar;
+  bar.Attach(window);
+  const WindowEntry* e = WindowEntryFind(window, false);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->typeCode, kToolBarWindowType);
+  EXPECT_EQ(e->languageWindow, 0);
+  EXPECT_EQ(TbxWindowGetOwnerObject(window), &bar);
+  bar.Detach();
+  EXPECT_EQ(TbxWindowGetOwnerObject(window), nullptr);
+}
+
 TEST_F(ToolBarWindowTest, AButtonReleasedOnItselfSendsItsCommand) {
   ASSERT_EQ(WindowEntryFind(bar_, false)->typeCode, kToolBarWindowType);
   Click(40, 15, 42, 16);  // "Close" (32-58)
