@@ -27,6 +27,9 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     old_config_ = old != nullptr ? old : "";
     had_config_ = old != nullptr;
+    const char* common = std::getenv("XDG_CONFIG_DIRS");
+    old_common_ = common != nullptr ? common : "";
+    had_common_ = common != nullptr;
     ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     ::setenv("XDG_CONFIG_DIRS", (dir_ + "/common").c_str(), 1);
     ForgetPreferencesFolder();
@@ -40,7 +43,11 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
     } else {
       ::unsetenv("XDG_CONFIG_HOME");
     }
-    ::unsetenv("XDG_CONFIG_DIRS");
+    if (had_common_) {
+      ::setenv("XDG_CONFIG_DIRS", old_common_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_DIRS");
+    }
     ForgetPreferencesFolder();
     SetDatabaseLocations(nullptr, nullptr);
     PseudoTest::TearDown();
@@ -65,6 +72,8 @@ class SpecialFoldersTest : public pseudo_test::PseudoTest {
 
   std::string old_config_;
   bool had_config_ = false;
+  std::string old_common_;
+  bool had_common_ = false;
 };
 
 TEST_F(SpecialFoldersTest, TheDataPathIsRememberedRelativeToTheStructure) {
