@@ -34,7 +34,7 @@ class SystemCommandsTest : public command_test::CommandTest {
   int32_t Ok() { return CellLong(Var("OK")); }
   static TbxFileSpec SpecOf(const std::string& path) {
     TbxFileSpec s;
-    // A file not made yet (-43) still has its specification.
+    // A file not made yet (-43) still names its place.
     const OSErr err = TbxPathToFileSpec(path, &s);
     EXPECT_TRUE(err == kNoErr || err == -43) << err;
     return s;
