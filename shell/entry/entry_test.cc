@@ -707,7 +707,8 @@ TEST_F(FrameProcedureTest, ALeftPressSelectsTheFrontWindowOfDefinitionOne) {
 }
 
 // A press on a window's frame (a palette's title bar, the main frame's
-// caption) while a modal window stands is the 'EXIT' click in its place.
+// caption) while a modal window stands is the 'EXIT' click in its place;
+// a press on the modal window's own title bar stays the dialog's.
 TEST_F(FrameProcedureTest, APressOnAFrameWithAModalWindowIsTheExitClick) {
   SetNextWindowKind(kWindowKindFloating);
   const TbxNativeWindow palette =
@@ -723,8 +724,14 @@ TEST_F(FrameProcedureTest, APressOnAFrameWithAModalWindowIsTheExitClick) {
   ASSERT_EQ(MouseDowns().size(), 1u);
   SetNextWindowKind(kWindowKindModal);
   const TbxNativeWindow dialog =
-      TbxWindowNew(TbxRect{300, 400, 360, 500}, nullptr, true, 1, kTbxWindowInFront, true, 0);
+      TbxWindowNew(TbxRect{300, 400, 360, 500}, nullptr, true, 5, kTbxWindowInFront, true, 0);
   SetModalWindow(dialog);
+  const TbxRect bar = TbxWindowTitleBarOf(TbxWindowGetLook(dialog), TbxWindowContentRect(dialog));
+  ASSERT_LT(bar.top, bar.bottom);
+  Press((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+  const std::vector<uint32_t> own = MouseDowns();
+  EXPECT_EQ(own.size(), 1u) << "the dialog's own title bar";
+  EXPECT_NE(own, std::vector<uint32_t>{kExit}) << "the dialog's own title bar";
   Press(x, y);
   EXPECT_EQ(MouseDowns(), std::vector<uint32_t>{kExit});
   Press(frame.left + 60, frame.top + 5);

@@ -261,9 +261,11 @@ bool IsButtonDown(uint32_t message) {
 }
 
 // A press on a window's frame while a modal window stands: the 'EXIT' click
-// in its place.  1 when taken.
-intptr_t ExitClickWithModal() {
-  if (GetModalWindow() == 0) return 0;
+// in its place.  1 when taken.  The modal window's own frame is its own, so
+// the dialog can still be dragged and closed.
+intptr_t ExitClickWithModal(TbxNativeWindow window) {
+  const TbxNativeWindow modal = GetModalWindow();
+  if (modal == 0 || window == modal) return 0;
   PostExitClick();
   return 1;
 }
@@ -326,7 +328,7 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
       handled = 1;
       break;
     case kNativeMsgNcLButtonDown:
-      handled = ExitClickWithModal();
+      handled = ExitClickWithModal(window);
       break;
     default:
       break;
@@ -358,7 +360,7 @@ intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, 
     return 0;
   }
   if (message == kNativeMsgShowWindow) return wParam != 0 && IsLatent(window) ? 1 : 0;
-  if (message == kNativeMsgNcLButtonDown) return ExitClickWithModal();
+  if (message == kNativeMsgNcLButtonDown) return ExitClickWithModal(window);
   if (message == kTbxMsgLButtonDown) SelectOnLeftPress(window);
   // Ctrl + right button drags the window by its caption.
   if (message == kTbxMsgRButtonDown && (wParam & kTbxMkControl) != 0) {
