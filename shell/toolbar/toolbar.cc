@@ -297,9 +297,18 @@ void OldQzToolBar::DrawItem(const ToolBarItem& item, int16_t top, int16_t bottom
 void OldQzToolBar::TrackHover(TbxPoint point) {
   const int16_t hit = HitItem(point);
   if (hit == hot_) return;
-  hot_ = hit;
+  // Only the buttons whose face changes are drawn again.
   const StPortSetter port(TbxWindowGetPort(window_));
-  TbxWindowInvalRect(window_, TbxPortRect());
+  for (const int16_t index : {hot_, hit})
+    if (index >= 0 && size_t(index) < items_.size()) TbxWindowInvalRect(window_, ItemFace(index));
+  hot_ = hit;
+}
+
+TbxRect OldQzToolBar::ItemFace(int16_t index) const {
+  const TbxRect bar = TbxPortRect();
+  const int16_t middle = int16_t((bar.bottom - bar.top) / 2);
+  const ToolBarItem& item = items_[size_t(index)];
+  return TbxRect{int16_t(middle - 12), item.left, int16_t(middle + 13), int16_t(item.right - 1)};
 }
 
 // ---- ToolBarQz -------------------------------------------------------------

@@ -75,8 +75,8 @@ class OldQzToolBar : public VObject {
   // Erases the bar, draws its edges, the shown buttons (the hot one raised)
   // and a separator where a menu changes; the colours are kept.
   void Draw();
-  // The hot button follows the point (the window's coordinates); the bar
-  // is invalidated when it changes.
+  // The hot button follows the point (the window's coordinates); the faces
+  // of the old and the new hot button are invalidated when it changes.
   void TrackHover(TbxPoint point);
   int16_t hot() const { return hot_; }
   const std::vector<ToolBarItem>& items() const { return items_; }
@@ -92,6 +92,8 @@ class OldQzToolBar : public VObject {
   // Button face states: 0 flat, 1 pressed, 2 pressed with the mouse off
   // it, 3 raised (hot).
   void DrawItem(const ToolBarItem& item, int16_t top, int16_t bottom, int16_t state) const;
+  // Where Draw puts button index's face, in the current port (the bar's).
+  TbxRect ItemFace(int16_t index) const;
 
   TbxNativeWindow window_ = 0;
   int16_t hot_ = -1;

@@ -374,9 +374,18 @@ TEST_F(ToolBarWindowTest, TheBarIsDrawnAndFollowsTheMouse) {
     EXPECT_TRUE(icons->HandleEvent(kTypeEventIdle, nullptr));
     return icons->hot();
   };
+  TbxWindowValidRect(bar_, TbxPortRect());
   EXPECT_EQ(hover(10, 15), 0);
   EXPECT_EQ(hover(40, 15), 1);
+  // Only the faces of the buttons the mouse left and reached are drawn again.
+  const TbxRegion dirty = TbxWindowUpdateRegion(bar_);
+  EXPECT_TRUE(dirty.Contains(10, 15) && dirty.Contains(40, 15));
+  EXPECT_FALSE(dirty.Contains(200, 15)) << "no button there";
+  EXPECT_FALSE(dirty.Contains(40, 0)) << "the bar's edge";
+  TbxWindowValidRect(bar_, TbxPortRect());
   EXPECT_EQ(hover(200, 15), -1);
+  EXPECT_FALSE(TbxWindowUpdateRegion(bar_).Contains(10, 15)) << "the button left before";
+  EXPECT_TRUE(TbxWindowUpdateRegion(bar_).Contains(40, 15));
 }
 
 }  // namespace
