@@ -53,13 +53,14 @@ class InsideVariable {
     old_ = cell_;
     cell_ = ValueCell{};
     cell_.type = type;
+    fresh_ = true;
     return cell_;
   }
   void Store() {
     const bool replacing = old_.type != kValUndefined;
     if (SetVariableValueForProcess(kVarProcess, name_.p, &cell_)) {
       replaced_ = replacing;
-    } else if (replacing) {
+    } else if (fresh_) {
       pending_ = cell_;  // the new value is not the variable's: it goes
     }
   }
@@ -71,6 +72,7 @@ class InsideVariable {
   ValueCell old_;
   ValueCell pending_;
   bool replaced_ = false;
+  bool fresh_ = false;  // cell_ is a new value of Replace's, not the variable's storage
 };
 
 // The array variable's cell when it is of one of the kinds: Store puts it

@@ -187,6 +187,13 @@ TEST_F(DialogAccessorTest, ATextSplitInEachMode) {
   EXPECT_EQ(Texts("vItems")[1].size(), 45u);
 }
 
+// A handle given to a variable that cannot be stored (no name) is released,
+// not left to leak (TearDown counts the live handles).
+TEST_F(DialogAccessorTest, AHandleAVariableCannotTakeIsReleased) {
+  DialogSetTextVariableFromHandle(dialog_, "", TextHandle("lost text"));
+  DialogSetHandleVariable(dialog_, "", TextHandle("lost picture"));
+}
+
 TEST_F(DialogAccessorTest, PicturesAreAppendedAsCopiesOfTheirResources) {
   const fs::path dir = fs::temp_directory_path() / ("qz_dialog_pict_" + std::to_string(::getpid()));
   fs::create_directories(dir);
