@@ -163,15 +163,26 @@ bool IsListReference(const uint8_t* characters, int32_t count) {
   return count > 1 && characters[0] == ':';
 }
 
-// A string or text beginning with ':' names an item of a string list and is
-// replaced by it (the first kListReferenceMax characters are read); others
-// are copied as they stand.  out holds at most limit characters.
+// A string or text beginning with ':' may name an item of a string list (the
+// first kListReferenceMax characters are read); out is that item when it
+// does.  False, and out untouched, when it names none.
+bool ExpandReference(const uint8_t* characters, int32_t count, uint8_t out[256]) {
+  if (!IsListReference(characters, count)) return false;
+  uint8_t reference[256];
+  reference[0] = uint8_t(std::min(count, kListReferenceMax));
+  std::memcpy(reference + 1, characters, reference[0]);
+  if (!ExpandStringListReference(reference)) return false;
+  std::memcpy(out, reference, size_t(1 + reference[0]));
+  return true;
+}
+
+// The string expanded, or as it stands when it names no list item; out
+// holds at most limit characters.
 void CopyExpanded(const uint8_t* characters, int32_t count, int32_t limit, uint8_t out[256]) {
-  const bool reference = IsListReference(characters, count);
-  if (reference) count = std::min(count, kListReferenceMax);
-  out[0] = uint8_t(std::min(count, int32_t(255)));
-  std::memcpy(out + 1, characters, out[0]);
-  if (reference) ExpandStringListReference(out);
+  if (!ExpandReference(characters, count, out)) {
+    out[0] = uint8_t(std::min(count, int32_t(255)));
+    std::memcpy(out + 1, characters, out[0]);
+  }
   out[0] = uint8_t(std::min<int32_t>(out[0], limit));
 }
 
@@ -223,9 +234,8 @@ bool ReadText(Reader& r, TbxHandle record) {
   const uint8_t* text = TakePadded(r, length);
   if (!text) return false;
   ResolveColors(record, 24, kTextForeColor, kTextBackColor);
-  if (!IsListReference(text, length)) return KeepBytes(r, record, kTextHandle, text, length);
   uint8_t item[256];
-  CopyExpanded(text, length, 255, item);
+  if (!ExpandReference(text, length, item)) return KeepBytes(r, record, kTextHandle, text, length);
   return KeepBytes(r, record, kTextHandle, item + 1, item[0]);
 }
 

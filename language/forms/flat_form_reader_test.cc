@@ -139,6 +139,18 @@ TEST_F(FlatFormTest, EveryKindReadsAndIsFreedWithTheForm) {
   EXPECT_EQ(ObjGet16(p[5], kObjRect + 6), 9);
 }
 
+// A text or format beginning with ':' that names no list item keeps all its
+// characters, not the first ones read to try the reference.
+TEST_F(FlatFormTest, AColonThatNamesNoListItemKeepsTheWholeString) {
+  const std::string note = ": note that this static text runs on past forty characters";
+  const std::string format = ":this format names no list item and is long too";
+  ASSERT_EQ(Read(Head(1).Text(note).Field(format).End()), 0);
+  const auto p = Page(form_, 1);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(TextOf(p[0]), note);
+  EXPECT_EQ(PStringAt(p[1], kFieldFormat), format);
+}
+
 TEST_F(FlatFormTest, ObjectsThatEndAListEndIt) {
   // Kinds 7, 8 and 12 to 17 end the page's list as 0 does.
   for (int kind : {7, 8, 12, 17, 21}) {

@@ -330,21 +330,22 @@ int16_t ListRefNumber(TbxConstPString text) {
   return 0;
 }
 
-void ExpandStringListReference(unsigned char string[256]) {
+bool ExpandStringListReference(unsigned char string[256]) {
   const std::string s = FromP(string);
   const size_t comma = s.find(',', 1);
-  if (s.size() < 2 || comma == std::string::npos) return;
+  if (s.size() < 2 || comma == std::string::npos) return false;
   unsigned char list[256], item[256];
   ToP(s.substr(1, comma - 1), list);
   ToP(s.substr(comma + 1), item);
   const int16_t l = ListRefNumber(list), i = ListRefNumber(item);
-  if (l == 0 || i == 0) return;
+  if (l == 0 || i == 0) return false;
   // The item comes from the top of the resource files the methods opened;
   // the file current before is current again afterwards.
   const int16_t current = TbxResourceFileCurrent();
   UseTopResFile();
   GetIndString(string, l, i);
   if (current >= 0 && TbxResourceFileCurrent() != current) TbxResourceFileUse(current);
+  return true;
 }
 
 int32_t CountTextReferences(TbxHandle text) { return CountReferences(HandleText(text)); }

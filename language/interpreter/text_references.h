@@ -22,7 +22,8 @@ void ExpandReferencesInString(unsigned char string[256], int32_t maximum, TbxHan
 // string list, read with the top of the methods' resource files current
 // (UseTopResFile; the current file is current again afterwards); a string
 // without ',' from its second character on, or naming list or item 0, stays.
-void ExpandStringListReference(unsigned char string[256]);
+// True when the string was replaced.
+bool ExpandStringListReference(unsigned char string[256]);
 // A number of a list reference: an interprocess variable's value (0xD7 or
 // the interprocess prefix first), else the decimal text.
 int16_t ListRefNumber(TbxConstPString text);
