@@ -42,14 +42,21 @@ taskuser* LiveTask() {
   return CurrentTaskUser != nullptr && CurrentTaskUser->ending == 0 ? CurrentTaskUser : nullptr;
 }
 
-// Calls one entry's main routine as step 5 of a broadcast says; its answer.
-int32_t CallEntry(PluginEntry& e, int16_t number, int16_t selector, void* parameter) {
+// Calls entry `number`'s main routine as step 5 of a broadcast says; its
+// answer.  The plug-in may change the table while it runs (a host call that
+// loads or clears plug-ins), so nothing of the entry is held across the call:
+// its data slot travels in a local and the entry is looked up again after.
+int32_t CallEntry(int16_t number, int16_t selector, void* parameter) {
+  PluginEntry& before = PluginTable()[size_t(number) - 1];
   taskuser* task = LiveTask();
   const int16_t savedIndex = task != nullptr ? task->host.current_plugin_index : 0;
   if (task != nullptr) task->host.current_plugin_index = number;
   const int16_t savedId = gCurrentPluginId;
-  gCurrentPluginId = e.pluginId;
-  e.initialised = 1;
+  gCurrentPluginId = before.pluginId;
+  before.initialised = 1;
+  const PluginMain main = before.main;
+  const int16_t resourceFile = before.resourceFile;
+  int32_t dataSlot = before.dataSlot;
   PluginInitBlock init{kPluginTokenFormat, 20, 3, 0, 0};
   const ScopedHostObject entry(HostObjectKind::kRoutine, reinterpret_cast<void*>(&PluginCallback),
                                0);
@@ -60,14 +67,18 @@ int32_t CallEntry(PluginEntry& e, int16_t number, int16_t selector, void* parame
   } else if (selector != -3 && selector != -4) {
     parameter = nullptr;
   }
-  if (e.resourceFile != -1) TbxResourceFileUse(e.resourceFile);
+  if (resourceFile != -1) TbxResourceFileUse(resourceFile);
   int32_t answer = -1;
-  e.main(selector, parameter, &e.dataSlot, &answer);
-  if (initCall) {
-    e.initAnswerNot1022 = answer != 1022 ? 1 : 0;
-    e.versionAbove1535 = init.pluginVersion > 1535 ? 1 : 0;
-    e.versionAbove1615 = init.pluginVersion > 1615 ? 1 : 0;
-    e.versionAbove1631 = init.pluginVersion > 1631 ? 1 : 0;
+  main(selector, parameter, &dataSlot, &answer);
+  if (size_t(number) <= PluginTable().size()) {
+    PluginEntry& e = PluginTable()[size_t(number) - 1];
+    e.dataSlot = dataSlot;
+    if (initCall) {
+      e.initAnswerNot1022 = answer != 1022 ? 1 : 0;
+      e.versionAbove1535 = init.pluginVersion > 1535 ? 1 : 0;
+      e.versionAbove1615 = init.pluginVersion > 1615 ? 1 : 0;
+      e.versionAbove1631 = init.pluginVersion > 1631 ? 1 : 0;
+    }
   }
   gCurrentPluginId = savedId;
   // The process may have ended or switched records while the plug-in ran.
@@ -156,9 +167,8 @@ int32_t BroadcastToPlugins(int16_t selector, int16_t target, void* parameter) {
   for (int16_t n = first; count > 0 && (backwards ? n >= last : n <= last); n = int16_t(n + step)) {
     // A plug-in's call may change the table: take the entry afresh each time.
     if (size_t(n) > PluginTable().size()) break;
-    PluginEntry& e = PluginTable()[size_t(n) - 1];
-    if (TakesSelector(e, selector)) {
-      const int32_t answer = CallEntry(e, n, selector, parameter);
+    if (TakesSelector(PluginTable()[size_t(n) - 1], selector)) {
+      const int32_t answer = CallEntry(n, selector, parameter);
       if (KeptAnswer(selector, answer)) result = answer;
     }
     if (size_t(n) <= PluginTable().size() && PluginTable()[size_t(n) - 1].pluginId == kSpecialPlugin)

@@ -46,6 +46,15 @@ PluginEntry Entry(int16_t id, PluginMain main, const char* name) {
   return e;
 }
 
+// A plug-in whose initialisation makes the host load many more, so the table
+// moves while it runs; it writes its slot and answers only after that.
+void GrowingMain(int16_t selector, void* parameter, int32_t* dataSlot, int32_t* answer) {
+  for (int i = 0; i < 64; ++i) PluginTable().push_back(Entry(20, nullptr, "Late"));
+  *dataSlot = 5;
+  if (selector == -1) static_cast<PluginInitBlock*>(parameter)->pluginVersion = 1700;
+  *answer = 3;
+}
+
 class PluginTableTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +119,16 @@ TEST_F(PluginTableTest, InitialisationSetsTheFlagsAndLaterMessagesFollowThem) {
   gHeard.clear();
   BroadcastToPlugins(-205, 2);
   EXPECT_EQ(Order(), (std::vector<int16_t>{2})) << "one target";
+}
+
+TEST_F(PluginTableTest, APluginThatMovesTheTableWhileItRunsKeepsItsSlotAndFlags) {
+  PluginTable() = {Entry(1, &GrowingMain, "Grows")};
+  PluginTable().shrink_to_fit();
+  EXPECT_EQ(BroadcastToPlugins(-1, 1), 3);
+  const PluginEntry& e = PluginTable()[0];
+  EXPECT_EQ(e.dataSlot, 5);
+  EXPECT_EQ(e.initAnswerNot1022, 1);
+  EXPECT_EQ(e.versionAbove1631, 1);
 }
 
 TEST_F(PluginTableTest, EntriesByNumberAndThePluginWhoseSlotTheHostKeeps) {
