@@ -142,14 +142,15 @@ void CmdRepeatText(CommandFrame* f, int16_t) {
     unsigned char* s = CellFixedString(*out);
     const int32_t capacity = std::clamp<int32_t>(CellCapacity(*out), 0, 255);
     s[0] = 0;
-    for (int32_t i = 0; i < count && s[0] + t.length <= capacity; ++i) {
+    // An empty text repeats to nothing at once, whatever the count.
+    for (int32_t i = 0; t.length > 0 && i < count && s[0] + t.length <= capacity; ++i) {
       std::memcpy(s + 1 + s[0], t.bytes, size_t(t.length));
       s[0] = uint8_t(s[0] + t.length);
     }
     return;
   }
   if (count <= 0) return;
-  int32_t times = count;
+  int32_t times = t.length > 0 ? count : 0;
   if (t.length > 0 && int64_t(t.length) * times > kLongestRepetition) times = kLongestRepetition / t.length;
   const int32_t size = t.length * times;
   const TbxHandle h = HandleNew(size);
