@@ -118,6 +118,28 @@ TEST_F(DeclarationsTest, ArraysOfRows) {
   EXPECT_EQ(Var("g").type, kValUndefined);
 }
 
+TEST_F(DeclarationsTest, ARowThatFailsWhileRowsGrowInPlaceLeavesNoRowBehind) {
+  // One row of 3 longs grows in place to 4 rows of 4: whichever allocation
+  // fails, the rows made before it go with the variable.
+  auto growFailing = [&](int64_t n) {
+    Run(221, {VarParam("g"), Long(1), Long(3)});
+    tbx::FailAllocation(n);
+    Run(221, {VarParam("g"), Long(4), Long(4)});
+    tbx::ResetMemoryControls();
+  };
+  growFailing(1);  // the rows themselves cannot grow: nothing was made
+  ASSERT_EQ(Var("g").type, kValUndefined);
+  const int64_t live = tbx::LiveHandleCount();
+  for (int64_t n = 2; n <= 8; ++n) {
+    growFailing(n);
+    if (Var("g").type != kValUndefined) {
+      EXPECT_EQ(CellCount(Var("g")), 4) << n << ": the failure came after the last row";
+      continue;
+    }
+    EXPECT_EQ(tbx::LiveHandleCount(), live) << n;
+  }
+}
+
 TEST_F(DeclarationsTest, SortingManyArrays) {
   struct Case {
     const char* name;

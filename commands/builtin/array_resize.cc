@@ -241,10 +241,11 @@ bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t colum
     return true;
   }
   if (RuntimeErrorCode == 0) ReportRuntimeError(kErrNoMemory, LastOSError ? LastOSError : OSErr(kMemFullErr));
-  // The variable becomes undefined.  Rows sized in place are the old value's
-  // own storage and go with it; new ones go first.
-  if (other && sized) ValueClear(&rows);
+  // The variable becomes undefined.  Once sized, the rows (new storage, or
+  // the old value's own sized in place) carry the count of rows made so far
+  // and go first; the old value goes too unless it is that same storage.
+  if (sized) ValueClear(&rows);
   rows = ValueCell{};
-  StoreReplacing(ref, &rows, &old, true);
+  StoreReplacing(ref, &rows, &old, other || !sized);
   return false;
 }
