@@ -156,7 +156,8 @@ void HListFreeChain(HListRec* list, TbxHandle first);
 void HListFreeChainOwned(HListRec* list, TbxHandle first);
 TbxHandle HListLastRootItem(const HListRec* list);
 // An attach of list sublist as the sublist of item (its root chain becomes
-// the item's child chain).
+// the item's child chain).  Refused (the item as it was) when sublist is list
+// or holds list among its own attached lists.
 void HListAttachSublist(HListRec* list, TbxHandle item, HListRec* sublist);
 
 // --- Expansion ---------------------------------------------------------------

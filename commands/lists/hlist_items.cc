@@ -183,6 +183,34 @@ void FreeChains(TbxHandle first, bool owned) {
   }
 }
 
+// Whether list is sublist itself or a list attached somewhere below
+// sublist's items: attaching sublist under list would then make a cycle.
+bool ReachesList(const HListRec* sublist, const HListRec* list) {
+  std::vector<const HListRec*> lists{sublist};
+  std::vector<const HListRec*> seen;
+  while (!lists.empty()) {
+    const HListRec* l = lists.back();
+    lists.pop_back();
+    if (l == list) return true;
+    if (std::find(seen.begin(), seen.end(), l) != seen.end()) continue;
+    seen.push_back(l);
+    std::vector<TbxHandle> chains{l->rootItem};
+    while (!chains.empty()) {
+      TbxHandle h = chains.back();
+      chains.pop_back();
+      for (; h; h = HListItemOf(h)->next) {
+        const HListItem* item = HListItemOf(h);
+        if (item->sublistList == 0) {
+          if (item->firstChild) chains.push_back(item->firstChild);
+        } else if (const HListRec* attached = HListFromId(item->sublistList)) {
+          lists.push_back(attached);
+        }
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void HListFreeChain(HListRec*, TbxHandle first) { FreeChains(first, false); }
@@ -196,6 +224,9 @@ TbxHandle HListLastRootItem(const HListRec* list) {
 }
 
 void HListAttachSublist(HListRec* list, TbxHandle item, HListRec* sublist) {
+  // A list under itself, or under a list it holds, is refused: clearing it
+  // would dispose the list being cleared and a copy would never end.
+  if (HListIsValid(sublist) && ReachesList(sublist, list)) return;
   HListItem* it = HListItemOf(item);
   it->sublistList = HListIsValid(sublist) ? sublist->id : 0;
   it->firstChild = it->sublistList != 0 ? sublist->rootItem : TbxHandle{};

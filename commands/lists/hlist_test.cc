@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,32 @@ TEST_F(HListTest, DeletingKeepsTheRootLinks) {
   HListClear(l);
   EXPECT_FALSE(HListIsValid(owned));
   EXPECT_EQ(l->count, 0);
+}
+
+TEST_F(HListTest, AListIsNeverAttachedUnderItselfOrAListItHolds) {
+  HListRec* l = NewList();
+  const TbxHandle own = Add(l, "own");
+  HListAttachSublist(l, own, l);
+  EXPECT_EQ(HListItemOf(own)->sublistList, 0u) << "under itself";
+  HListRec* middle = NewList();
+  const TbxHandle m = Add(middle, "m");
+  HListRec* bottom = NewList();
+  const TbxHandle b = Add(bottom, "b");
+  lists_.pop_back();  // disposed with middle
+  HListAttachSublist(middle, m, bottom);
+  HListAttachSublist(bottom, b, l);
+  EXPECT_EQ(HListItemOf(b)->sublistList, l->id) << "no cycle yet";
+  lists_.erase(std::find(lists_.begin(), lists_.end(), middle));  // disposed with l
+  HListAttachSublist(l, own, middle);
+  EXPECT_EQ(HListItemOf(own)->sublistList, 0u) << "l holds middle through bottom";
+  // Without the cycle the lists clear and copy as any others.
+  HListAttachSublist(bottom, b, nullptr);
+  HListAttachSublist(l, own, middle);
+  EXPECT_EQ(HListItemOf(own)->sublistList, middle->id);
+  HListRec* copy = NewList();
+  HListCopy(l, copy);
+  HListClear(l);
+  EXPECT_FALSE(HListIsValid(middle));
 }
 
 TEST_F(HListTest, SelectingExpandsTheWayToTheItem) {
