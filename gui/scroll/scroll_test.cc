@@ -250,6 +250,14 @@ TEST_F(Scrolling, ASequenceOfScrollsDrawsThroughOnePainter) {
   VPainter* painter = window_->GetPainter();
   EXPECT_NE(painter, nullptr) << "the closed scroller released the drawing";
   if (painter != nullptr) window_->EndDrawing();
+  // A -972 without its -971, and the scroller deleted without a close.
+  auto* scroller = new VViewScroller(window_, nullptr, true, false, 0);
+  scroller->Notify(scroller, kNotifyScrollBegin, 0);
+  EXPECT_EQ(window_->GetPainter(), nullptr) << "the sequence's drawing is open";
+  delete scroller;
+  painter = window_->GetPainter();
+  EXPECT_NE(painter, nullptr) << "the deleted scroller released the drawing";
+  if (painter != nullptr) window_->EndDrawing();
 }
 
 // A scroll with nothing to draw through (no native window) moves the

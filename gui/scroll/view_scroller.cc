@@ -179,10 +179,18 @@ void VViewScroller::EndSequence() {
   EndDrawing();
 }
 
+// A -972 whose -971 never came keeps the window's drawing open, so every
+// immediate draw in it would only mark: the scroller gives it back when it
+// closes or goes.
+void VViewScroller::EndOpenSequence() {
+  if (sequence_depth_ == 0) return;
+  sequence_depth_ = 1;
+  EndSequence();
+}
+
+VViewScroller::~VViewScroller() { EndOpenSequence(); }
+
 void VViewScroller::Close() {
-  if (sequence_depth_ > 0) {
-    sequence_depth_ = 1;
-    EndSequence();
-  }
+  EndOpenSequence();
   VView::Close();
 }

@@ -29,6 +29,8 @@ class VViewScroller : public VView {
  public:
   VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
                 int16_t sizeBoxVariant);
+  // Releases the painter of an open sequence, as Close does.
+  ~VViewScroller() override;
 
   bool Notify(VFrame* sender, int32_t code, intptr_t data) override;
   void SetSize(int32_t width, int32_t height, int16_t redraw) override;
@@ -58,6 +60,7 @@ class VViewScroller : public VView {
   void DrawScrollByRegion(VPainter* painter, int32_t dx, int32_t dy);
   void BeginSequence();
   void EndSequence();
+  void EndOpenSequence();
 
   VScrolledView* view_ = nullptr;
   VScrollBar* h_bar_ = nullptr;
