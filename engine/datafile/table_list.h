@@ -6,9 +6,14 @@
 // reserved records and lock owners.  Nothing here is stored in a file; the
 // fields belong to the storage routines named beside them.
 //
-// The list lies beneath the data file, the cache and the records, which all
-// read it; its routines, which free what the records own, are the records'
-// (engine/records/table_list.cc, table_states.cc).
+// The list's declarations lie beneath the data file, the cache and the
+// records, which all read it, so the data file and the cache include no
+// header of the records.  The routines declared below are not defined here:
+// they free what the records own, so they are defined in engine/records/
+// (table_list.cc, table_states.cc), and the data file and the cache call
+// into the records through them (datafile/address_table.cc calls
+// EngineTable).  The layers tests check includes only; both halves link in
+// the one engine library.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,8 @@ struct TableListEntry {
   TbxHandle lockOwnerPages;  // handle of page handles, 512 16-bit owners each
 };
 
+// ---- defined in engine/records/table_list.cc ----
+
 // Table 1..EngineTableCount(); null outside.
 TableListEntry* EngineTable(int16_t table);
 int16_t EngineTableCount();
@@ -74,6 +81,8 @@ int16_t SubtableTopTable(TbxHandle list);
 // The table number whose descriptor is this handle, or that owns it through
 // its subtable fields; 0 when none.
 int16_t OwnerTableOfDescriptor(TbxHandle descriptor);
+// ---- defined in engine/records/table_states.cc ----
+
 // The running process's state of table 1..EngineTableCount(), made on first
 // use; null for a table outside the list.
 TableState* CurrentTableState(int16_t table);
