@@ -4,6 +4,7 @@
 
 #include "commands/builtin/array_resize.h"
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/value_kinds.h"
 #include "engine/select/process_services.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/runtime/command_call.h"
@@ -63,7 +64,6 @@ bool ReadArrayParam(const CommandFrame* f, int16_t n, VarParamValue* out) {
   return false;
 }
 
-bool IsStringType(uint8_t t) { return t == kValString || t == kValText || t == kValFixedString; }
 bool IsNumberType(uint8_t t) {
   return t == kValReal || t == kValInteger || t == kValLong || t == kValTime;
 }

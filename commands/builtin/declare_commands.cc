@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/value_kinds.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/runtime/language_errors.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int16_t kMaxFixedWidth = 255;
-
-bool IsStringType(uint8_t t) { return t == kValString || t == kValText || t == kValFixedString; }
 
 // The number a cell holds, and whether it holds one (wide values do not).
 bool NumberOf(const ValueCell& c, double* out) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/value_kinds.h"
 #include "language/runtime/runtime_support.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_text.h"
@@ -48,8 +49,6 @@ void SetTextResult(CommandFrame* f, const std::string& s) {
 void SetPStringResult(CommandFrame* f, const unsigned char* s) {
   SetTextResult(f, std::string(reinterpret_cast<const char*>(s + 1), s[0]));
 }
-
-bool IsStringType(uint8_t t) { return t == kValString || t == kValText || t == kValFixedString; }
 
 // At most the first 80 characters of a string parameter.
 void ShortTextParam(const CommandFrame* f, int16_t n, unsigned char out[256]) {
