@@ -56,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Making a handle of a size the input chose is the caller's business.
   if ((service == 434 || service == -434) && block->paramA == 1) block->paramA = 4;
 
+  // A handle's new size is the plug-in's to choose: a size the memory cannot
+  // give must answer memory full, not exhaust the fuzzer's own memory.
+  tbx::SetMemoryLimit(int64_t(64) << 20);
   PluginCallback(service, block.get());
+  tbx::SetMemoryLimit(0);
 
   if (TbxHandleIsValid(handle)) TbxHandleDispose(handle);
   ReleaseLentHandleData();
