@@ -45,7 +45,9 @@ struct FontEntry {
 FontEntry ReadFontEntry(const uint8_t* b, int32_t k) {
   const uint8_t* name = b + kFontNameAt + kFontEntryStride * k;
   FontEntry e;
-  e.number = TbxFontGetNumber(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+  // A damaged length reads no further than the name's own field.
+  const size_t length = std::min<size_t>(name[0], kFontSizeAt - kFontNameAt - 1);
+  e.number = TbxFontGetNumber(std::string(reinterpret_cast<const char*>(name + 1), length));
   e.size = b[kFontSizeAt + kFontEntryStride * k];
   e.style = b[kFontStyleAt + kFontEntryStride * k];
   return e;

@@ -169,6 +169,14 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
     CloseDialogContext(d, false);
     TbxResourceRemove(TbxResourceGet(kDialogFontsType, kDialogFontsId));
   }
+  // A damaged name length (255) reads no further than the name's field.
+  styl[36 + 68] = 255;
+  AddResource(kDialogFontsType, kDialogFontsId, "", styl);
+  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->form->objects[3].font_size, 14);
+  CloseDialogContext(d, false);
+  TbxResourceRemove(TbxResourceGet(kDialogFontsType, kDialogFontsId));
 }
 
 }  // namespace
