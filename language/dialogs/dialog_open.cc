@@ -196,13 +196,13 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
     task->current_variables = context->variables;
     DialogEntryFields* fields = DialogFields(context);
     int16_t formFile = context->resource_file;
+    bool opened = false;
     if (fields != nullptr &&
         context->engine->LoadFormByNumber(context->form, formNumber, codeNumber, &formFile)) {
       context->resource_file = formFile;
       context->frame_chain = nullptr;
       context->nesting = 0;
       context->window_kind = windowKind;
-      context->closed = 0;
       context->form_number = formNumber;
       fields->dialog_link = DialogIdOf(context);
       fields->current_object = -1;
@@ -210,12 +210,17 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
       std::memcpy(fields->mode_bytes, modes, 4);
       CopyName(formName, context->form_name);
       OpenDialogWindow(context, windowDefinition, title, rect, closeBox);
-      if (fields->window != 0) TbxPortSet(TbxWindowPort(fields->window));
+      // Open only with its window: a dialog nobody can see answers closed.
+      opened = fields->window != 0;
+    }
+    if (opened) {
+      context->closed = 0;
+      TbxPortSet(TbxWindowPort(fields->window));
       AdaptDialogFonts(context);
       ProcessEventRecord load;
       load.kind = kFormEventLoad;
       context->engine->HandleEvent(context->form, &load);
-      if (!keepHidden && fields->window != 0) {
+      if (!keepHidden) {
         WindowShowForProcess(fields->window);
         WindowSelect(fields->window);
       }

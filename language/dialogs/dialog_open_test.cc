@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "language/dialogs/dialog_positions.h"
+#include "language/dialogs/dialog_step.h"
 #include "language/dialogs/dialog_test_support.h"
 #include "language/runtime/runtime_files.h"
+#include "platform/tbx_dispatch.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
@@ -84,6 +86,29 @@ class DialogFilesTest : public testing::Test {
   TbxFileSpec app_;
   int16_t appRef_ = -1;
 };
+
+TbxNativeWindow NoWindow(void*, const TbxRect*, TbxConstPString, int16_t, int16_t, TbxNativeWindow,
+                         int16_t, int32_t) {
+  return 0;
+}
+
+// A dialog whose window cannot be made is not open: a step answers it closed
+// and cancelled at once instead of waiting on a dialog nobody can see.
+TEST_F(DialogFilesTest, ADialogWithoutItsWindowAnswersClosed) {
+  FakeFormEngine engine;
+  SetDialogFormEngine(&engine);
+  const uint16_t trap = kTbxTrapNewWindow;
+  ASSERT_EQ(TbxDispatchEntrySet(1, trap, reinterpret_cast<TbxDispatchRoutine>(&NoWindow)), 0);
+  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, false);
+  TbxDispatchEntrySet(1, trap, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->closed, 1);
+  unsigned char hit[32];
+  bool cancelled = false;
+  EXPECT_TRUE(DialogStep(d, hit, &cancelled, nullptr));
+  EXPECT_TRUE(cancelled);
+  CloseDialogContext(d, false);
+}
 
 TEST_F(DialogFilesTest, PositionsAreKeptPerUserAndTheProgramFileIsNeverWritten) {
   // The program's file holds a position of "Kept" and a short one of "Short".
