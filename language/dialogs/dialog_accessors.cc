@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "language/tokens/name_tables.h"
 #include "language/values/array_elements.h"
@@ -142,20 +143,36 @@ class TextSplitter {
       SkipControls(&i);
     }
   }
+  // Item c holds each line's c-th field (from after its c-th TAB to the next
+  // control character) and a TAB; a line with fewer fields gives it the TAB
+  // alone.  One pass over the text: those TABs are added when the column
+  // next gets a field, or at the end.
   void Columns(ValueCell* cell) {
     int32_t columns = 1;
     for (int32_t i = 0; i < n_ && b_[i] != kCR; ++i) columns += b_[i] == kTab;
-    for (int32_t c = 0; c < columns; ++c) {
-      std::string item;
-      int32_t i = 0;
-      while (i < n_) {
-        // Skip c TABs, never past the line's end.
-        for (int32_t t = 0; t < c && i < n_ && b_[i] != kCR; ++i) t += b_[i] == kTab;
-        while (i < n_ && b_[i] >= 32) Add(&item, b_[i++]);
-        Add(&item, kTab);
-        while (i < n_ && b_[i] != kCR) ++i;
-        SkipControls(&i);
+    std::vector<std::string> items(static_cast<size_t>(columns));
+    std::vector<int32_t> linesIn(static_cast<size_t>(columns), 0);  // the lines each item holds
+    int32_t lines = 0;
+    int32_t i = 0;
+    while (i < n_) {
+      for (int32_t c = 0;; ++c) {
+        if (c < columns) {
+          std::string& item = items[size_t(c)];
+          AddTabs(&item, lines - linesIn[size_t(c)]);
+          for (int32_t j = i; j < n_ && b_[j] >= 32; ++j) Add(&item, b_[j]);
+          Add(&item, kTab);
+          linesIn[size_t(c)] = lines + 1;
+        }
+        while (i < n_ && b_[i] != kTab && b_[i] != kCR) ++i;
+        if (i >= n_ || b_[i] == kCR) break;
+        ++i;
       }
+      ++lines;
+      SkipControls(&i);
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+      std::string& item = items[size_t(c)];
+      AddTabs(&item, lines - linesIn[size_t(c)]);
       AppendText(cell, reinterpret_cast<const uint8_t*>(item.data()), int32_t(item.size()));
     }
   }
@@ -175,6 +192,9 @@ class TextSplitter {
   static constexpr uint8_t kCR = 13, kTab = 9;
   static void Add(std::string* item, uint8_t c) {
     if (item->size() < 255) item->push_back(char(c));
+  }
+  static void AddTabs(std::string* item, int32_t count) {
+    item->append(size_t(std::clamp<int32_t>(count, 0, 255 - int32_t(item->size()))), char(kTab));
   }
   void SkipControls(int32_t* i) const {
     while (*i < n_ && b_[*i] < 32) ++*i;

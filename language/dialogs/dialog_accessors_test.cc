@@ -171,6 +171,9 @@ TEST_F(DialogAccessorTest, ATextSplitInEachMode) {
       // A line without TAB ends its item at its CR; a short line gives an empty piece.
       {"ab\rc\td\r", 1, {"ab", "c"}},
       {"a\tb\rc\r", 2, {"a\tc\t", "b\t\t"}},
+      // Short lines between full ones, a line with more fields than the first.
+      {"a\tb\tc\rd\re\tf\tg\th\r\ri\tj\x01k\tl", 2,
+       {"a\td\te\ti\t", "b\t\tf\tj\t", "c\t\tg\tl\t"}},
       {"a\tb\r", 9, {}},
   };
   for (const Case& c : cases) {
