@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/memory_services.h"
 #include "kernel/system/host_objects.h"
 #include "kernel/system/md5.h"
 #include "platform/mac_roman.h"
@@ -18,6 +19,7 @@ constexpr int32_t kReadPiece = 32768;
 // The native path in the buffer named by id; false when the id names no
 // buffer or the buffer holds no zero byte.
 bool PathOfBuffer(uint32_t id, std::string* path) {
+  ForgetMovedHandleData();  // the id may be handle data 434 lent
   const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
   const auto* bytes = static_cast<const unsigned char*>(HostObjectResolve(id, HostObjectKind::kBuffer));
   if (bytes == nullptr || size <= 0) return false;

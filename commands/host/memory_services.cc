@@ -47,6 +47,7 @@ void LendData(PluginParamBlock* block, TbxHandle h) {
 }
 
 void HandleOperation(PluginParamBlock* block) {
+  ForgetMovedHandleData();
   const int32_t op = block->paramA;
   if (op == 1) {
     block->pointer = TbxHandleNew(block->paramB).id;
@@ -104,6 +105,7 @@ bool Overlap(const uint8_t* a, int64_t aSize, const uint8_t* b, int64_t bSize) {
 }
 
 void Codec(PluginParamBlock* block) {
+  ForgetMovedHandleData();  // its buffers may be handle data 434 lent
   const bool second = block->pointer == 1;
   const bool compress = block->flagA == 1;
   const int32_t sourceSize = HostObjectSize(uint32_t(block->paramA), HostObjectKind::kBuffer);

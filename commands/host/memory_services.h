@@ -25,8 +25,9 @@
 #include <cstdint>
 
 // Ends the ids of the handle data 434 lent whose handle was disposed,
-// unlocked, moved or resized by other means since (the entry calls it before
-// every service).  Nothing to do costs one test.
+// unlocked, moved or resized by other means since.  The services that take
+// a host buffer (434, 441, 606) call it before they resolve an id, on the
+// program's thread.  Nothing to do costs one test.
 void ForgetMovedHandleData();
 // Ends the ids of the handle data 434 lent (tests, and the entry's removal).
 void ReleaseLentHandleData();

@@ -58,8 +58,18 @@ TEST_F(MemoryServicesTest, DataLentByALockEndsWhenItsHandleGoesByOtherMeans) {
   const uint32_t data = uint32_t(Handle(5, h).paramC);
   ASSERT_NE(HostObjectResolve(data, HostObjectKind::kBuffer), nullptr);
   TbxHandleDispose(TbxHandle{h});  // not through 434
-  PluginParamBlock any{};
-  PluginCallback(45, &any);
+  // A service that takes the id as a buffer never reads the freed bytes.
+  std::vector<uint8_t> out(64);
+  const ScopedHostObject destination(HostObjectKind::kBuffer, out.data(), int32_t(out.size()));
+  for (const int16_t service : {441, 606}) {
+    PluginParamBlock block{};
+    block.paramA = int32_t(data);
+    block.paramB = int32_t(destination.id());
+    block.flagA = 1;
+    block.paramC = 4;
+    PluginCallback(service, &block);
+    EXPECT_EQ(block.result, -1) << service;
+  }
   EXPECT_EQ(HostObjectResolve(data, HostObjectKind::kBuffer), nullptr)
       << "no id may name the freed bytes";
 }

@@ -146,8 +146,6 @@ void PluginCallback(int16_t service, PluginParamBlock* block) {
     ServeNamedSemaphore(service, block);
     return;
   }
-  // On the program's thread only: the semaphores above may come from others.
-  ForgetMovedHandleData();
   DebugLogExternCall(service);
   // -32768 has no positive twin and is out of range either way.
   const int16_t s = service < 0 && service != INT16_MIN ? int16_t(-service) : service;
