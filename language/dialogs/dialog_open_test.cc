@@ -122,6 +122,9 @@ TEST_F(DialogFilesTest, PositionsAreKeptPerUserAndTheProgramFileIsNeverWritten) 
   EXPECT_TRUE(SameRect(r, TbxRect{10, 20, 110, 220}));
   EXPECT_FALSE(ReadDialogPosition(PName("Short"), &r)) << "too short to hold a rectangle";
   EXPECT_FALSE(ReadDialogPosition(PName("Never"), &r));
+  // Reading makes no preferences file.
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "config"))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
 
   // Written positions go to the preferences file and are read first.
   ASSERT_TRUE(WriteDialogPosition(PName("Kept"), TbxRect{-5, 300, 95, 500}));

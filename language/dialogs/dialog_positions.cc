@@ -36,9 +36,10 @@ bool ReadLocal(TbxConstPString formName, TbxRect* out) {
   return true;
 }
 
+// Reading makes no preferences file: a missing one holds no position.
 bool ReadFromPreferences(TbxConstPString formName, TbxRect* out) {
   TbxFileSpec prefs;
-  if (!UserPreferencesFileSpec(&prefs)) return false;
+  if (!UserPreferencesFileSpec(&prefs, false)) return false;
   const int16_t current = TbxResourceFileCurrent();
   const int16_t ref = TbxResourceFileOpenSpec(prefs, kTbxReadPerm);
   if (ref <= 0) return false;

@@ -60,8 +60,9 @@ bool FileIsNotWritable(const TbxFileSpec& fileSpec, bool useResourceExtension) {
   return failed;
 }
 
-// The preferences file in folder (a path ending in '/'), made when missing.
-bool PreferencesFileIn(const std::string& folder, TbxFileSpec* out) {
+// The preferences file in folder (a path ending in '/'), made when missing
+// if create is set (else false when missing).
+bool PreferencesFileIn(const std::string& folder, TbxFileSpec* out, bool create = true) {
   // GetIndString reads the list again when the current resource file changed.
   unsigned char name[256];
   GetIndString(name, kPreferencesList, 1);
@@ -70,6 +71,7 @@ bool PreferencesFileIn(const std::string& folder, TbxFileSpec* out) {
   TbxFileSpec fileSpec;
   const OSErr err = TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &fileSpec);
   if (err == kFnfErr) {
+    if (!create) return false;
     // Made with the default permissions: nothing widens them.
     if (ResFileCreate(fileSpec, kApplicationCreator, kPreferencesType, 0) != kNoErr) return false;
   } else if (err != kNoErr) {
@@ -87,10 +89,10 @@ bool EnsurePreferencesFile() {
   return true;
 }
 
-bool UserPreferencesFileSpec(TbxFileSpec* out) {
-  std::string folder = UserDataFolderNativePath(kUserDataPerUser, true);
+bool UserPreferencesFileSpec(TbxFileSpec* out, bool create) {
+  std::string folder = UserDataFolderNativePath(kUserDataPerUser, create);
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  return PreferencesFileIn(folder, out);
+  return PreferencesFileIn(folder, out, create);
 }
 
 void ResetPreferencesFileState() { preferences_done = false; }

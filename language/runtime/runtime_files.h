@@ -26,8 +26,9 @@ bool FileIsNotWritable(const TbxFileSpec& fileSpec, bool useResourceExtension);
 // True once done; later calls answer true at once.
 bool EnsurePreferencesFile();
 // The same file in the per-user data folder (what one person's settings go
-// to), made when missing; false when it cannot be had.
-bool UserPreferencesFileSpec(TbxFileSpec* out);
+// to), made when missing unless create is false; false when it cannot be had
+// (or, not to be made, is missing).
+bool UserPreferencesFileSpec(TbxFileSpec* out, bool create = true);
 // Forgets that the preferences file was made (tests).
 void ResetPreferencesFileState();
 // The text of the style sheet named by name without its first character, from
