@@ -119,16 +119,6 @@ bool IndexingProcess() {
   return CurrentTaskUser != nullptr && CurrentTaskUser->kind_code == kTaskKindIndexing;
 }
 
-void MarkForRebuild(int16_t index) {
-  IndexDescriptor d;
-  if (!GetIndexDescriptor(index, &d) || d.keyKind == kIndexFreeSlotKind) return;
-  // An index held for update keeps its update mark: its end takes 16 off
-  // and leaves the rebuild mark.
-  d.state = uint8_t(d.state >= kIndexStateUpdating ? kIndexStateUpdating + kIndexStateRebuild
-                                                   : kIndexStateRebuild);
-  PutIndexDescriptor(index, d);
-}
-
 }  // namespace
 
 bool ShowErrorDialog(const std::string& line0, const std::string& line1,
@@ -205,7 +195,7 @@ bool ReportFieldIndexError(int16_t msg, int16_t code, int16_t index, bool withFo
   if ((!Collecting() && Reporting()) || IndexingProcess()) {
     yes = ShowErrorDialog(Message(msg), Item(kIndexLines, kIndexPrefix) + IndexText(index),
                           withFourthLine ? Item(kIndexLines, kIndexLine) : std::string(), code);
-    if (yes) MarkForRebuild(index);
+    // A yes marks the index for rebuild in the engine, which asked.
   }
   StoreCode(code);
   return yes;
