@@ -42,7 +42,7 @@ void Run(const CommandEntry& entry, CommandFrame* frame, int16_t number) {
   if (entry.run == nullptr) return;
   // A form is not run once the process was told to end: it only gives up
   // the processor.
-  if (number == kFormCommand && CurrentTaskUser != nullptr && CurrentTaskUser->abort_requested) {
+  if (number == kFormCommand && CurrentTaskUser != nullptr && CurrentTaskUser->abortRequested) {
     ProcessYield();
     return;
   }

@@ -12,6 +12,6 @@ inline taskuser* TaskOfProcess(int16_t n) {
   if (n == 0) return nullptr;
   if (n == GetCurrentProcessNum()) return CurrentTaskUser;
   ProcessEntry* entry = ProcessEntryAt(n);
-  if (entry == nullptr || entry->in_use == 0) return nullptr;
-  return entry->saved.current_task;
+  if (entry == nullptr || entry->inUse == 0) return nullptr;
+  return entry->saved.currentTask;
 }

@@ -81,7 +81,7 @@ bool IsGuarded(int16_t s) {
 }
 
 bool RecordServicesBlocked() {
-  return CurrentTaskUser != nullptr && CurrentTaskUser->host.record_services_blocked != 0;
+  return CurrentTaskUser != nullptr && CurrentTaskUser->host.recordServicesBlocked != 0;
 }
 
 void FixedAnswer(int16_t s, PluginParamBlock* block) {
@@ -177,7 +177,7 @@ const uint8_t* PluginTableEntry(int16_t n) {
   return image;
 }
 int16_t CurrentPluginIndex() {
-  return CurrentTaskUser != nullptr ? CurrentTaskUser->host.current_plugin_index : 0;
+  return CurrentTaskUser != nullptr ? CurrentTaskUser->host.currentPluginIndex : 0;
 }
 
 }  // namespace

@@ -141,12 +141,12 @@ TEST_F(PluginCallbackTest, GuardedServicesAreInertWhileTheTasksRecordServicesAre
                         {96, false},  {9, false},  {45, false}, {437, false}, {560, false}};
   for (const Case& c : cases) {
     PluginParamBlock open = StaleBlock();
-    task.host.record_services_blocked = 0;
+    task.host.recordServicesBlocked = 0;
     PluginCallback(c.service, &open);
 
     PluginParamBlock blocked = StaleBlock();
     const PluginParamBlock before = blocked;
-    task.host.record_services_blocked = 1;
+    task.host.recordServicesBlocked = 1;
     PluginCallback(c.service, &blocked);
     if (c.guarded) {
       EXPECT_EQ(blocked.result, 0) << c.service;  // not even an error

@@ -49,8 +49,8 @@ taskuser* LiveTask() {
 int32_t CallEntry(int16_t number, int16_t selector, void* parameter) {
   PluginEntry& before = PluginTable()[size_t(number) - 1];
   taskuser* task = LiveTask();
-  const int16_t savedIndex = task != nullptr ? task->host.current_plugin_index : 0;
-  if (task != nullptr) task->host.current_plugin_index = number;
+  const int16_t savedIndex = task != nullptr ? task->host.currentPluginIndex : 0;
+  if (task != nullptr) task->host.currentPluginIndex = number;
   const int16_t savedId = gCurrentPluginId;
   gCurrentPluginId = before.pluginId;
   before.initialised = 1;
@@ -82,7 +82,7 @@ int32_t CallEntry(int16_t number, int16_t selector, void* parameter) {
   }
   gCurrentPluginId = savedId;
   // The process may have ended or switched records while the plug-in ran.
-  if (task != nullptr && task == LiveTask()) task->host.current_plugin_index = savedIndex;
+  if (task != nullptr && task == LiveTask()) task->host.currentPluginIndex = savedIndex;
   return answer;
 }
 

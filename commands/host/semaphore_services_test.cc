@@ -79,7 +79,7 @@ TEST_F(SemaphoreServicesTest, TakenOnlyWhenFreeHeldByTheTakerReleasedOnlyByIt) {
 
 TEST_F(SemaphoreServicesTest, ABadProcessIsRefused) {
   TaskUserAt(1)->ending = 1;
-  const int16_t ending = TaskUserAt(1)->process_number;
+  const int16_t ending = TaskUserAt(1)->processNumber;
   // The test body is the scheduler: no process is running.
   for (const int32_t process : {0, 999, -5, int32_t(ending)}) {
     const Answer take = Ask(602, "Stock", process);

@@ -9,7 +9,7 @@ int16_t gRequestWord = 0;
 
 // The running task's host state; null (result -1) without a running task.
 taskuser::HostServiceState* RunningState(PluginParamBlock* block) {
-  if (CurrentTaskUser == nullptr || CurrentTaskUser->process_number == 0) {
+  if (CurrentTaskUser == nullptr || CurrentTaskUser->processNumber == 0) {
     block->result = -1;
     return nullptr;
   }
@@ -17,24 +17,24 @@ taskuser::HostServiceState* RunningState(PluginParamBlock* block) {
 }
 
 void SetOptionFlag(PluginParamBlock* block) {
-  if (auto* state = RunningState(block)) state->option_flag = block->paramA == 0 ? 1 : 0;
+  if (auto* state = RunningState(block)) state->optionFlag = block->paramA == 0 ? 1 : 0;
 }
 
 void RaisePending(PluginParamBlock* block) {
   auto* state = RunningState(block);
   if (state == nullptr) return;
-  if (state->condition_flag != 0 && state->pending_flag == 0 && state->pending_value != 0)
-    state->pending_flag = 1;
+  if (state->conditionFlag != 0 && state->pendingFlag == 0 && state->pendingValue != 0)
+    state->pendingFlag = 1;
 }
 
 void SetDefaultWindowRect(PluginParamBlock* block) {
   auto* state = RunningState(block);
   if (state == nullptr) return;
-  state->default_window_rect = {block->paramA, block->paramB, block->paramC, block->paramD};
+  state->defaultWindowRect = {block->paramA, block->paramB, block->paramC, block->paramD};
 }
 
 void ReportedNumber(PluginParamBlock* block) {
-  if (auto* state = RunningState(block)) block->number = state->reported_number;
+  if (auto* state = RunningState(block)) block->number = state->reportedNumber;
 }
 
 void TestBit(PluginParamBlock* block) {
@@ -45,7 +45,7 @@ void TestBit(PluginParamBlock* block) {
     block->result = -1;
     return;
   }
-  const bool set = (state->bit_set[bit >> 3] & (0x80 >> (bit & 7))) != 0;
+  const bool set = (state->bitSet[bit >> 3] & (0x80 >> (bit & 7))) != 0;
   block->flagA = set ? 0 : 1;
 }
 
@@ -55,7 +55,7 @@ void Request(PluginParamBlock* block) {
     return;
   }
   if (block->paramA < 1 || block->paramA > INT16_MAX) return;
-  if (taskuser* task = TaskOfProcess(int16_t(block->paramA))) task->host.request_flag = 1;
+  if (taskuser* task = TaskOfProcess(int16_t(block->paramA))) task->host.requestFlag = 1;
 }
 
 void AbortRequested(PluginParamBlock* block) {
@@ -65,7 +65,7 @@ void AbortRequested(PluginParamBlock* block) {
   }
   const int16_t n = block->paramA == 0 ? GetCurrentProcessNum() : int16_t(block->paramA);
   const taskuser* task = TaskOfProcess(n);
-  block->flagA = task != nullptr ? task->abort_requested : 0;
+  block->flagA = task != nullptr ? task->abortRequested : 0;
 }
 
 constexpr HostServiceRow kRows[] = {

@@ -27,7 +27,7 @@ class TaskServicesTest : public ProcessTest {
   void SetUp() override {
     ProcessTest::SetUp();
     saved_ = CurrentTaskUser;
-    task_.process_number = 7;
+    task_.processNumber = 7;
     CurrentTaskUser = &task_;
   }
   void TearDown() override {
@@ -41,9 +41,9 @@ class TaskServicesTest : public ProcessTest {
 
 TEST_F(TaskServicesTest, TheRunningTasksFlagsAndNumbers) {
   Ask(57, 0);
-  EXPECT_EQ(task_.host.option_flag, 1);
+  EXPECT_EQ(task_.host.optionFlag, 1);
   Ask(57, 3);
-  EXPECT_EQ(task_.host.option_flag, 0);
+  EXPECT_EQ(task_.host.optionFlag, 0);
 
   struct Case {
     uint8_t condition, pending;
@@ -52,18 +52,18 @@ TEST_F(TaskServicesTest, TheRunningTasksFlagsAndNumbers) {
   };
   const Case cases[] = {{1, 0, 5, 1}, {0, 0, 5, 0}, {1, 0, 0, 0}, {1, 1, 5, 1}};
   for (const Case& c : cases) {
-    task_.host.condition_flag = c.condition;
-    task_.host.pending_flag = c.pending;
-    task_.host.pending_value = c.value;
+    task_.host.conditionFlag = c.condition;
+    task_.host.pendingFlag = c.pending;
+    task_.host.pendingValue = c.value;
     Ask(65);
-    EXPECT_EQ(task_.host.pending_flag, c.after) << int(c.condition) << int(c.pending) << c.value;
+    EXPECT_EQ(task_.host.pendingFlag, c.after) << int(c.condition) << int(c.pending) << c.value;
   }
 
-  task_.host.reported_number = 321;
+  task_.host.reportedNumber = 321;
   EXPECT_EQ(Ask(523).number, 321);
 
-  task_.host.bit_set[0] = 0x80;   // bit 0
-  task_.host.bit_set[31] = 0x01;  // bit 255
+  task_.host.bitSet[0] = 0x80;   // bit 0
+  task_.host.bitSet[31] = 0x01;  // bit 255
   EXPECT_EQ(Ask(537, 0, 0).flagA, 0);
   EXPECT_EQ(Ask(537, 0, 1).flagA, 1);
   EXPECT_EQ(Ask(537, 0, 255).flagA, 0);
@@ -80,8 +80,8 @@ TEST_F(TaskServicesTest, TheRunningTasksFlagsAndNumbers) {
   rect.paramC = 300;
   rect.paramD = 400;
   PluginCallback(121, &rect);
-  EXPECT_EQ(task_.host.default_window_rect.left, 10);
-  EXPECT_EQ(task_.host.default_window_rect.bottom, 400);
+  EXPECT_EQ(task_.host.defaultWindowRect.left, 10);
+  EXPECT_EQ(task_.host.defaultWindowRect.bottom, 400);
 }
 
 TEST_F(TaskServicesTest, WithoutARunningTaskNothingIsTouched) {
@@ -96,18 +96,18 @@ TEST_F(TaskServicesTest, RequestAndAbortFlagsOfOtherProcesses) {
   taskuser* task = TaskOfProcess(other);
   ASSERT_NE(task, nullptr);
   Ask(135, other);
-  EXPECT_EQ(task->host.request_flag, 1);
+  EXPECT_EQ(task->host.requestFlag, 1);
   EXPECT_EQ(HostRequestWord(), 0);
   Ask(135, -1);
   EXPECT_EQ(HostRequestWord(), -1);
   Ask(135, 999);  // names no process: nothing
 
   EXPECT_EQ(Ask(414, other).flagA, 0);
-  task->abort_requested = 1;
+  task->abortRequested = 1;
   EXPECT_EQ(Ask(414, other).flagA, 1);
   EXPECT_EQ(Ask(414, 999).flagA, 0);
   EXPECT_EQ(Ask(414, 0).flagA, 0) << "no process runs";
-  task->abort_requested = 0;
+  task->abortRequested = 0;
 }
 
 }  // namespace

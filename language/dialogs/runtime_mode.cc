@@ -16,14 +16,14 @@ taskuser::ProcessRuntimeRecord& Record() {
 
 RuntimeModeFlags CurrentRuntimeModeFlags() {
   const taskuser::ProcessRuntimeRecord& r = Record();
-  return RuntimeModeFlags{r.dialog_form_mode, r.in_dialog_context, r.stepped_out};
+  return RuntimeModeFlags{r.dialogFormMode, r.inDialogContext, r.steppedOut};
 }
 
 void SetRuntimeModeFlags(bool formMode, bool inDialog, bool steppedOut) {
   taskuser::ProcessRuntimeRecord& r = Record();
-  r.dialog_form_mode = formMode ? 1 : 0;
-  r.in_dialog_context = inDialog ? 1 : 0;
-  r.stepped_out = steppedOut ? 1 : 0;
+  r.dialogFormMode = formMode ? 1 : 0;
+  r.inDialogContext = inDialog ? 1 : 0;
+  r.steppedOut = steppedOut ? 1 : 0;
 }
 
 void SaveRuntimeModeFlags(uint8_t save[3], bool formMode, bool inDialog, bool steppedOut) {

@@ -116,7 +116,7 @@ std::string IndexText(int16_t index) {
 }
 
 bool IndexingProcess() {
-  return CurrentTaskUser != nullptr && CurrentTaskUser->kind_code == kTaskKindIndexing;
+  return CurrentTaskUser != nullptr && CurrentTaskUser->kindCode == kTaskKindIndexing;
 }
 
 }  // namespace

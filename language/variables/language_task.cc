@@ -44,12 +44,12 @@ LanguageTaskState* RecordOf(taskuser* task) {
   return task != nullptr && task->language != nullptr ? task->language : &ProgramState();
 }
 void SaveLanguageGlobals(ProcessGlobals* block) {
-  block->runtime_error = RuntimeErrorCode;
-  SaveCommandCallGlobals(&RecordOf(block->current_task)->command_call);
+  block->runtimeError = RuntimeErrorCode;
+  SaveCommandCallGlobals(&RecordOf(block->currentTask)->command_call);
 }
 void LoadLanguageGlobals(const ProcessGlobals* block) {
-  RuntimeErrorCode = block->runtime_error;
-  LoadCommandCallGlobals(RecordOf(block->current_task)->command_call);
+  RuntimeErrorCode = block->runtimeError;
+  LoadCommandCallGlobals(RecordOf(block->currentTask)->command_call);
 }
 constexpr ProcessGlobalsHook kGlobalsHook{&SaveLanguageGlobals, &LoadLanguageGlobals};
 

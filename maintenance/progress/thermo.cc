@@ -22,7 +22,7 @@ ProgressSlot& Current() {
 
 // The quit sequence's abort request to the running process.
 bool ProcessAbortRequested() {
-  return CurrentTaskUser != nullptr && CurrentTaskUser->abort_requested;
+  return CurrentTaskUser != nullptr && CurrentTaskUser->abortRequested;
 }
 
 void DeleteObject(ProgressSlot& s) {

@@ -31,19 +31,19 @@ struct EngineProcessState* RunningState() { return TaskEngineState(CurrentTaskUs
 void VisitTaskEngineStates(EngineProcessStateVisitor visit, void* context) {
   for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
     taskuser* task = TaskUserAt(i);
-    if (task == nullptr || task->ending || task->engine_process == nullptr) continue;
-    if (!visit(task->engine_process, task->process_number, context)) return;
+    if (task == nullptr || task->ending || task->engineProcess == nullptr) continue;
+    if (!visit(task->engineProcess, task->processNumber, context)) return;
   }
 }
 
 void SaveEngineErrors(ProcessGlobals* block) {
-  block->engine_last_error = LastEngineError;
-  block->engine_failed = EngineFailed;
+  block->engineLastError = LastEngineError;
+  block->engineFailed = EngineFailed;
 }
 
 void LoadEngineErrors(const ProcessGlobals* block) {
-  LastEngineError = block->engine_last_error;
-  EngineFailed = block->engine_failed;
+  LastEngineError = block->engineLastError;
+  EngineFailed = block->engineFailed;
 }
 
 constexpr ProcessGlobalsHook kErrorHook{&SaveEngineErrors, &LoadEngineErrors};
@@ -98,19 +98,19 @@ void EngineSharedRecordClear() { std::memset(shared_record, 0, sizeof shared_rec
 
 struct EngineProcessState* TaskEngineState(taskuser* task) {
   if (task == nullptr) return nullptr;
-  if (task->engine_process == nullptr && !task->ending) {
-    task->engine_process = new (std::nothrow) TaskState;
+  if (task->engineProcess == nullptr && !task->ending) {
+    task->engineProcess = new (std::nothrow) TaskState;
   }
-  return task->engine_process;
+  return task->engineProcess;
 }
 
 void ReleaseTaskEngineState(taskuser* task) {
-  if (task == nullptr || task->engine_process == nullptr) return;
+  if (task == nullptr || task->engineProcess == nullptr) return;
   // A process that ends inside a transaction leaves no transaction file.
-  TransactionProcessEnded(task->engine_process);
-  EngineProcessStateRelease(task->engine_process);
-  delete task->engine_process;
-  task->engine_process = nullptr;
+  TransactionProcessEnded(task->engineProcess);
+  EngineProcessStateRelease(task->engineProcess);
+  delete task->engineProcess;
+  task->engineProcess = nullptr;
 }
 
 void ReleaseAllTaskEngineStates() {

@@ -88,8 +88,8 @@ TEST_F(EngineGlueTest, EachTaskHasItsOwnEngineState) {
       &visits);
   ASSERT_EQ(visits.size(), 2u);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(visits[size_t(i)].state, TaskUserAt(int16_t(i + 1))->engine_process);
-    EXPECT_EQ(visits[size_t(i)].process, TaskUserAt(int16_t(i + 1))->process_number);
+    EXPECT_EQ(visits[size_t(i)].state, TaskUserAt(int16_t(i + 1))->engineProcess);
+    EXPECT_EQ(visits[size_t(i)].process, TaskUserAt(int16_t(i + 1))->processNumber);
   }
   EXPECT_NE(visits[0].process, visits[1].process);
   EXPECT_EQ(visits[0].state, seen[0]);
@@ -116,7 +116,7 @@ TEST_F(EngineGlueTest, TheEngineStartsAProcessWithoutWaitingForItsHandshake) {
   ASSERT_GT(task, 0);
   EXPECT_TRUE(ran);
   ASSERT_NE(TaskUserAt(task), nullptr);
-  EXPECT_EQ(EngineProcessStateCode(TaskUserAt(task)->process_number), kProcessRunnable);
+  EXPECT_EQ(EngineProcessStateCode(TaskUserAt(task)->processNumber), kProcessRunnable);
 }
 
 // A cached record that another process holds in the shared busy slot: the
@@ -166,7 +166,7 @@ TEST_F(EngineGlueTest, ShutDownFreesTheTaskStates) {
       for (;;) ProcessYield();
     });
   }
-  EXPECT_NE(TaskUserAt(1)->engine_process, nullptr);
+  EXPECT_NE(TaskUserAt(1)->engineProcess, nullptr);
   DisposeProcessTable();  // the sanitizer's leak check tells the rest
   EXPECT_EQ(TaskSlotCount(), 0);
   EXPECT_EQ(ProcessEntryCount(), 0);

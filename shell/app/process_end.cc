@@ -42,7 +42,7 @@ uint32_t TicksSince(uint32_t start) {
 // The live full record of a task index whose serial number is still serial.
 taskuser* SameLiveTask(int16_t index, uint32_t serial) {
   taskuser* t = TaskUserAt(index);
-  if (t == nullptr || t->ending || !t->alive || t->serial_number != serial) return nullptr;
+  if (t == nullptr || t->ending || !t->alive || t->serialNumber != serial) return nullptr;
   return t;
 }
 
@@ -54,24 +54,24 @@ taskuser* LiveTask(int16_t index) {
 // A task of the calling process: its current task, and the records made
 // without a fiber that belong to it (in the scheduler: process number 0).
 bool IsOwnTask(const TaskUserBasic* record, const taskuser* self) {
-  return record == self || record->process_number == GetCurrentProcessNum();
+  return record == self || record->processNumber == GetCurrentProcessNum();
 }
 
 // An ended task's process still exists while its entry is occupied and no
 // live task has taken that process number over.
 bool EndedTaskProcessExists(const TaskUserBasic* record) {
-  const int16_t n = record->process_number;
+  const int16_t n = record->processNumber;
   const ProcessEntry* e = ProcessEntryAt(n);
-  if (e == nullptr || (!e->in_use && e->fiber == nullptr)) return false;
+  if (e == nullptr || (!e->inUse && e->fiber == nullptr)) return false;
   for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
     const taskuser* t = TaskUserAt(i);
-    if (t != nullptr && !t->ending && t->process_number == n) return false;
+    if (t != nullptr && !t->ending && t->processNumber == n) return false;
   }
   return true;
 }
 
 void MarkForcedAbort(const taskuser* task) {
-  if (!TaskForcedAbortMarked(task)) forced_abort_serials.push_back(task->serial_number);
+  if (!TaskForcedAbortMarked(task)) forced_abort_serials.push_back(task->serialNumber);
 }
 
 // Ends a task by force: its process is paused so that it never runs again,
@@ -79,7 +79,7 @@ void MarkForcedAbort(const taskuser* task) {
 void ForceEnd(int16_t index) {
   taskuser* t = LiveTask(index);
   if (t == nullptr) return;
-  const int16_t n = t->process_number;
+  const int16_t n = t->processNumber;
   if (n > 0) ProcessPause(n);
   EndProcess(index);
   if (n > 0) ProcessDeleteOther(n);
@@ -90,13 +90,13 @@ void ForceEnd(int16_t index) {
 void WaitForTaskEnd(int16_t index) {
   const taskuser* t = LiveTask(index);
   if (t == nullptr) return;
-  const uint32_t serial = t->serial_number;
+  const uint32_t serial = t->serialNumber;
   const uint32_t start = TbxTickCount();
   // The task is woken at every turn: it may have gone back to sleep (a
   // sleeping process only sees the request to end when it runs).
   while (const taskuser* live = SameLiveTask(index, serial)) {
     if (TicksSince(start) > kQuitForcedEndTicks) break;
-    if (live->process_number > 0) ProcessSetWaitTime(live->process_number, 0);
+    if (live->processNumber > 0) ProcessSetWaitTime(live->processNumber, 0);
     ProcessYield();
   }
   if (SameLiveTask(index, serial) != nullptr) ForceEnd(index);
@@ -107,8 +107,8 @@ void WaitForTaskEnd(int16_t index) {
 void ForgetTaskInEntries(const taskuser* task) {
   for (int16_t n = 1; n <= ProcessEntryCount(); ++n) {
     ProcessEntry* e = ProcessEntryAt(n);
-    if (e->saved.current_task != task) continue;
-    e->saved.current_task = nullptr;
+    if (e->saved.currentTask != task) continue;
+    e->saved.currentTask = nullptr;
   }
 }
 
@@ -143,10 +143,10 @@ bool AskOthersToEnd(const taskuser* self) {
       taskuser* t = AsTaskUser(record);
       if (t == nullptr || !t->alive) continue;
       all_ended = false;
-      t->abort_requested = 1;
-      if (t->process_number > 0) {
-        ProcessResume(t->process_number);
-        ProcessSetWaitTime(t->process_number, 0);
+      t->abortRequested = 1;
+      if (t->processNumber > 0) {
+        ProcessResume(t->processNumber);
+        ProcessSetWaitTime(t->processNumber, 0);
       }
       if (late) MarkForcedAbort(t);
     }
@@ -159,7 +159,7 @@ bool AskOthersToEnd(const taskuser* self) {
 void FinishCacheFlushProcess() {
   taskuser* t = LiveTask(CacheFlushTaskIndex);
   if (t != nullptr) {
-    if (t->process_number > 0) ProcessSetWaitTime(t->process_number, 0);
+    if (t->processNumber > 0) ProcessSetWaitTime(t->processNumber, 0);
     CacheFlushMakeDue();
     const int16_t quit_flag = SchedulerQuitFlag;
     SchedulerQuitFlag = 1;
@@ -179,7 +179,7 @@ const QuitLanguageHooks& GetQuitLanguageHooks() { return language; }
 
 bool TaskForcedAbortMarked(const taskuser* task) {
   return task != nullptr && std::find(forced_abort_serials.begin(), forced_abort_serials.end(),
-                                      task->serial_number) != forced_abort_serials.end();
+                                      task->serialNumber) != forced_abort_serials.end();
 }
 
 void ResetQuitState() {
@@ -211,14 +211,14 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   ProgressSlotRelease(&task->progress);
   // Semaphores belong to the process; only the task that names the process
   // gives them back (a record made without a fiber does not).
-  const int16_t n = task->process_number;
+  const int16_t n = task->processNumber;
   if (n > 0 && ProcessFindTaskUser(n) == task) {
     SemaphoreReleaseAll(n);
     SecurityProcessEnded(n);
   }
   ReleaseTaskEngineState(task);
   forced_abort_serials.erase(
-      std::remove(forced_abort_serials.begin(), forced_abort_serials.end(), task->serial_number),
+      std::remove(forced_abort_serials.begin(), forced_abort_serials.end(), task->serialNumber),
       forced_abort_serials.end());
 
   ForgetTaskInEntries(task);
@@ -261,7 +261,7 @@ void EndOtherProcesses(bool final, bool* success) {
   taskuser* const self = CurrentTaskUser;
   // 1. The task the cache-flush process started.
   if (LiveTask(IndexingTaskIndex) != nullptr) {
-    LiveTask(IndexingTaskIndex)->abort_requested = 1;
+    LiveTask(IndexingTaskIndex)->abortRequested = 1;
     WaitForTaskEnd(IndexingTaskIndex);
   } else {
     IndexingPendingCount = 0;
@@ -289,7 +289,7 @@ void EndOtherProcesses(bool final, bool* success) {
   FinishCacheFlushProcess();
   // 7.
   if (GetCurrentProcessNum() != 0 && CurrentTaskUser != nullptr && CurrentTaskUser == self) {
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
   }
   // 8.
   if (hooks.remove_event_call_patches != nullptr) hooks.remove_event_call_patches();
@@ -319,7 +319,7 @@ void QuitApplication(bool full) {
     if (GetCurrentProcessNum() == 0) return;
     taskuser* t = CurrentTaskUser;
     if (t != nullptr && !t->ending) {
-      EndProcess(t->task_index);
+      EndProcess(t->taskIndex);
       ProcessYieldMarked();
       return;
     }

@@ -71,8 +71,8 @@ class QuitTest : public ProcessTest {
     return Spawn([this] {
       for (;;) {
         clock_.AdvanceTicks(1);
-        if (CurrentTaskUser->abort_requested) {
-          EndProcess(CurrentTaskUser->task_index);
+        if (CurrentTaskUser->abortRequested) {
+          EndProcess(CurrentTaskUser->taskIndex);
           ProcessYieldMarked();
         }
         ProcessYield();
@@ -166,7 +166,7 @@ TEST_F(QuitTest, TheCacheFlushProcessIsLetFinishLast) {
       clock_.AdvanceTicks(1);
       if (CacheFlushStopFlag) {
         flushes_seen = record.flushes;
-        EndProcess(CurrentTaskUser->task_index);
+        EndProcess(CurrentTaskUser->taskIndex);
         ProcessYieldMarked();
       }
       ProcessYield();
@@ -204,11 +204,11 @@ TEST_F(QuitTest, EndProcessReleasesOnceAndLeavesAnEndedCopy) {
   const int16_t task = Spawn(process_test::YieldForever);
   taskuser* t = TaskUserAt(task);
   ASSERT_NE(t, nullptr);
-  const int16_t process = t->process_number;
+  const int16_t process = t->processNumber;
   // The task's own engine state and a semaphore it holds.
   CurrentTaskUser = t;
   struct EngineProcessState* state = CurrentEngineProcess();
-  EXPECT_EQ(state, t->engine_process);
+  EXPECT_EQ(state, t->engineProcess);
   CurrentTaskUser = nullptr;
   const unsigned char name[] = "\x04lock";
   ASSERT_FALSE(SemaphoreTest(name, process));

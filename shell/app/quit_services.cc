@@ -17,7 +17,7 @@ namespace {
 void TaskEnding(taskuser* task) {
   for (int16_t t = 1; t <= EngineTableCount(); ++t) {
     TableClearSortOrder(t);
-    if (task->process_number > 0) ReleaseProcessReservations(t, task->process_number);
+    if (task->processNumber > 0) ReleaseProcessReservations(t, task->processNumber);
   }
 }
 

@@ -58,7 +58,7 @@ TEST_F(QuitServicesTest, AProcessEndingWithAProgressLevelOpenLeavesNothingToTheN
     firstNumber = GetCurrentProcessNum();
     ThermoStart(kTitle, 0, 0, 255);
     ThermoStart(kTitle, 0, 0, 255);
-    EndProcess(CurrentTaskUser->task_index);  // two levels still open
+    EndProcess(CurrentTaskUser->taskIndex);  // two levels still open
     ProcessYieldMarked();
   });
   ASSERT_GT(first, 0);
@@ -71,7 +71,7 @@ TEST_F(QuitServicesTest, AProcessEndingWithAProgressLevelOpenLeavesNothingToTheN
     secondNumber = GetCurrentProcessNum();
     level = ThermoLevel();
     hadObject = ThermoObject() != nullptr;
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
     ProcessYieldMarked();
   });
   Rounds(3);
@@ -89,7 +89,7 @@ TEST_F(QuitServicesTest, EachProcessHasItsOwnLevels) {
     ProcessYield();
     seen = ThermoLevel();
     ThermoEnd();
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
     ProcessYieldMarked();
   });
   Spawn([&] {
@@ -99,7 +99,7 @@ TEST_F(QuitServicesTest, EachProcessHasItsOwnLevels) {
     ProcessYield();
     ThermoEnd();
     ThermoEnd();
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
     ProcessYieldMarked();
   });
   Rounds(6);
@@ -121,7 +121,7 @@ TEST_F(QuitServicesTest, TheQuitsAbortRequestStopsARunningOperationAtItsNextUpda
     }
     stopped = OperationInterrupted != 0;
     ThermoEnd();
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
     ProcessYieldMarked();
   });
   Rounds(5);
@@ -145,7 +145,7 @@ TEST_F(QuitServicesTest, AProcessWaitingForEventsGetsTheQuitMessage) {
         break;
       }
     }
-    EndProcess(CurrentTaskUser->task_index);
+    EndProcess(CurrentTaskUser->taskIndex);
     ProcessYieldMarked();
   });
   Rounds(3);

@@ -105,13 +105,13 @@ bool ExtensionsFolderPath(std::string* path) {
 // A new process tells its creator it has started by clearing its task's
 // start handshake.
 void AcknowledgeStart() {
-  if (CurrentTaskUser != nullptr) CurrentTaskUser->start_handshake = 0;
+  if (CurrentTaskUser != nullptr) CurrentTaskUser->startHandshake = 0;
 }
 
 // A process ends its own task before its fiber ends, so that whoever waits
 // for the task sees it end.
 void EndOwnProcess() {
-  if (CurrentTaskUser != nullptr) EndProcess(CurrentTaskUser->task_index);
+  if (CurrentTaskUser != nullptr) EndProcess(CurrentTaskUser->taskIndex);
   ProcessYieldMarked();
 }
 
@@ -229,7 +229,7 @@ void RunRound() {
     if (CacheFlushTaskIndex != 0) {
       ProcessSetKind(CacheFlushTaskIndex, kTaskKindCacheFlush);
       if (const taskuser* t = TaskUserAt(CacheFlushTaskIndex))
-        CacheFlushSetProcessNumber(t->process_number);
+        CacheFlushSetProcessNumber(t->processNumber);
     }
   }
 

@@ -68,7 +68,7 @@ void OpenOffscreenWindow() {
 // Ends the running process for good (never returns).
 void EndCallProcess(int16_t* number) {
   *number = 0;
-  if (CurrentTaskUser != nullptr) EndProcess(CurrentTaskUser->task_index);
+  if (CurrentTaskUser != nullptr) EndProcess(CurrentTaskUser->taskIndex);
   *number = 0;
   ProcessYieldMarked();
 }

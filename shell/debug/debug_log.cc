@@ -218,7 +218,7 @@ void VDebugLogger::Flush() {
 }
 
 bool DebugLogEnabled() {
-  if (CurrentTaskUser != nullptr && CurrentTaskUser->runtime.in_dialog_context != 0) return false;
+  if (CurrentTaskUser != nullptr && CurrentTaskUser->runtime.inDialogContext != 0) return false;
   if (DatabaseOpen == 0 || DebugLogLevel == 0) return false;
   if (logger == nullptr) {
     logger = new (std::nothrow) VDebugLogger();

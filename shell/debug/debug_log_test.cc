@@ -206,7 +206,7 @@ TEST_F(DebugLogTest, PluginCommandsMessagesAndHostCalls) {
 
 TEST_F(DebugLogTest, SilentInDialogsWithoutADatabaseAndAtLevelZero) {
   taskuser task;
-  task.runtime.in_dialog_context = 1;
+  task.runtime.inDialogContext = 1;
   taskuser* const saved = CurrentTaskUser;
   CurrentTaskUser = &task;
   EXPECT_FALSE(DebugLogEnabled());

@@ -32,7 +32,7 @@ CachedResourceEntry* Entries(VArray* array) {
 void SetPictureLookupHook(TbxHandle (*find)(int16_t, int16_t)) { picture_lookup = find; }
 
 ACachedResourceArray::ACachedResourceArray(bool freeAtZero, int16_t growStep)
-    : VArray(sizeof(CachedResourceEntry), growStep), free_at_zero_(freeAtZero) {}
+    : VArray(sizeof(CachedResourceEntry), growStep), freeAtZero_(freeAtZero) {}
 
 // The subclasses free their resources in their own destructors, while their
 // FreeResource is still theirs; here only the objects of what is left.

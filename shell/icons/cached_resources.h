@@ -38,7 +38,7 @@ class ACachedResourceArray : public VArray {
   // Frees every entry's object and resource, then empties the array.
   void RemoveAll() override;
 
-  bool freeAtZero() const { return free_at_zero_; }
+  bool freeAtZero() const { return freeAtZero_; }
   // Entry index (0-based) into *out; false outside the array.
   bool EntryAt(int32_t index, CachedResourceEntry* out);
   // Replaces entry index (nothing outside the array).
@@ -55,7 +55,7 @@ class ACachedResourceArray : public VArray {
   void FreeAll();
 
  private:
-  bool free_at_zero_;
+  bool freeAtZero_;
 };
 
 // Colour icons ('cicn') by number.

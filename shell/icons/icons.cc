@@ -42,13 +42,13 @@ int32_t PurgeIconCache(int32_t /*wanted*/) {
   return app_icons != nullptr ? CachePurgeUnused(app_icons->icons(), 0) : 0;
 }
 
-AIcon::AIcon(int16_t number, bool plainIcon) : number_(number), plain_icon_(plainIcon) {
+AIcon::AIcon(int16_t number, bool plainIcon) : number_(number), plainIcon_(plainIcon) {
   if (app_icons == nullptr) return;
   AIconArray* icons = app_icons->icons();
   const int32_t index = CacheAcquire(icons, number, 0);
   CachedResourceEntry entry{};
   if (index < 0 || !icons->EntryAt(index, &entry)) return;
-  from_cache_ = true;
+  fromCache_ = true;
   handle_ = entry.handle;
   if (entry.object == nullptr && drawing.make_bitmap != nullptr) {
     entry.object = drawing.make_bitmap(entry.handle);
@@ -58,7 +58,7 @@ AIcon::AIcon(int16_t number, bool plainIcon) : number_(number), plain_icon_(plai
 }
 
 AIcon::~AIcon() {
-  if (from_cache_ && app_icons != nullptr) CacheRelease(app_icons->icons(), number_, handle_);
+  if (fromCache_ && app_icons != nullptr) CacheRelease(app_icons->icons(), number_, handle_);
 }
 
 void AIcon::GetSize(int16_t* width, int16_t* height) const {
@@ -82,7 +82,7 @@ TbxRect AIcon::Place(const TbxRect& rect, bool centre) const {
 
 bool AIcon::DrawWithoutIcon(const TbxRect& rect) const {
   if (handle_) return false;
-  if (plain_icon_ && drawing.draw_plain_icon != nullptr) drawing.draw_plain_icon(number_, rect);
+  if (plainIcon_ && drawing.draw_plain_icon != nullptr) drawing.draw_plain_icon(number_, rect);
   return true;
 }
 

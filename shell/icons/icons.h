@@ -88,10 +88,10 @@ class AIcon : public VObject {
   void DrawLook(const TbxRect& rect, bool centre, IconLook look, int16_t mode) const;
 
   int16_t number_;
-  bool plain_icon_;
+  bool plainIcon_;
   TbxHandle handle_;
   const VObject* bitmap_ = nullptr;  // the cache entry's
-  bool from_cache_ = false;
+  bool fromCache_ = false;
 };
 
 // An AIcon of the number (no plain icon) made for the call, drawn, destroyed.

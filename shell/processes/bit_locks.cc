@@ -15,7 +15,7 @@ uint8_t MaskOf(int16_t bit) { return static_cast<uint8_t>(1u << (static_cast<uin
 
 bool InCacheFlushProcess() {
   return InsideProcess && CurrentTaskUser != nullptr &&
-         CurrentTaskUser->kind_code == kTaskKindCacheFlush;
+         CurrentTaskUser->kindCode == kTaskKindCacheFlush;
 }
 
 // Makes the running process the exclusive one (expiry suspended) for as long as
@@ -26,8 +26,8 @@ class ExclusiveWhileWaiting {
     ExclusiveOverride = 1;
     // The task's process; a task learns its number only after its first
     // stretch, and during that stretch its process is the running one.
-    ExclusiveProcess = CurrentTaskUser != nullptr && CurrentTaskUser->process_number != 0
-                           ? CurrentTaskUser->process_number
+    ExclusiveProcess = CurrentTaskUser != nullptr && CurrentTaskUser->processNumber != 0
+                           ? CurrentTaskUser->processNumber
                            : GetCurrentProcessNum();
   }
   ~ExclusiveWhileWaiting() {

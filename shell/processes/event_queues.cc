@@ -11,7 +11,7 @@ constexpr int16_t kEventAvailable = 0x101;
 // An entry that has a process: in use, or running its first stretch.
 ProcessEntry* LiveEntry(int16_t n) {
   ProcessEntry* e = ProcessEntryAt(n);
-  if (e == nullptr || e->queue == nullptr || (!e->in_use && e->fiber == nullptr)) return nullptr;
+  if (e == nullptr || e->queue == nullptr || (!e->inUse && e->fiber == nullptr)) return nullptr;
   return e;
 }
 
@@ -126,7 +126,8 @@ VQzEvent* ProcessTakeEvent(int16_t n, uint16_t mask, bool remove) {
     return hooks.next_update_event(n, remove);
   };
   auto finish = [&](VQzEvent* event) {
-    if (remove) ProcessEntryAt(n)->last_was_update = event != nullptr && event->Kind() == kEventUpdate;
+    if (remove)
+      ProcessEntryAt(n)->lastWasUpdate = event != nullptr && event->Kind() == kEventUpdate;
     return event;
   };
   for (;;) {
@@ -136,7 +137,7 @@ VQzEvent* ProcessTakeEvent(int16_t n, uint16_t mask, bool remove) {
     if (event == nullptr) break;
     if (event->Kind() >= kEventMouseDown && event->Kind() <= kEventAutoKey) {
       if (VQzEvent* activate = pending_activate()) return finish(activate);
-      if (!e->last_was_update) {
+      if (!e->lastWasUpdate) {
         if (VQzEvent* update = pending_update()) return finish(update);
       }
     }
@@ -170,16 +171,16 @@ bool ProcessWaitEvent(uint16_t mask, ProcessEventRecord* record) {
   }
   const int16_t self = Sched.current;
   ProcessEntry* e = ProcessEntryAt(self);
-  ReleaseEvent(&e->last_event);
-  e->waiting_event = 1;
-  e->wait_mask = mask;
+  ReleaseEvent(&e->lastEvent);
+  e->waitingEvent = 1;
+  e->waitMask = mask;
   ProcessSwitchToScheduler();
   // The switch-in handed over the first admitted event, or none when the
   // process was resumed for its time-out or for quitting.
   e = ProcessEntryAt(self);
-  e->waiting_event = 0;
-  if (e->last_event == nullptr) return false;
-  *record = e->last_event->Record();
+  e->waitingEvent = 0;
+  if (e->lastEvent == nullptr) return false;
+  *record = e->lastEvent->Record();
   return record->kind != kEventNull;
 }
 
@@ -203,9 +204,9 @@ int16_t ProcessGetEvent(uint16_t mask, ProcessEventRecord* record, int32_t timeO
     VQzEvent* event = self != 0 ? ProcessTakeEvent(self, mask, true) : nullptr;
     if (event != nullptr) {
       ProcessEntry* e = ProcessEntryAt(self);
-      ReleaseEvent(&e->last_event);
-      e->last_event = event;
-      e->wait_mask = mask;
+      ReleaseEvent(&e->lastEvent);
+      e->lastEvent = event;
+      e->waitMask = mask;
       *record = event->Record();
       got = record->kind != kEventNull;
     } else {
@@ -221,7 +222,7 @@ int16_t ProcessGetEvent(uint16_t mask, ProcessEventRecord* record, int32_t timeO
     }
   }
   if (!got) {
-    if (ProcessEntry* e = ProcessEntryAt(self)) e->in_delivered_call = 0;
+    if (ProcessEntry* e = ProcessEntryAt(self)) e->inDeliveredCall = 0;
   }
   return got ? kEventAvailable : 0;
 }

@@ -62,26 +62,26 @@ Fiber* Fiber::Create(size_t stackBytes, Body body, void* argument) {
     return nullptr;
   }
   const size_t guard = ctx::stack_traits::page_size();
-  fiber->stack_top_ = stack.sp;
-  fiber->stack_total_ = stack.size;
-  fiber->stack_lowest_ = reinterpret_cast<uintptr_t>(stack.sp) - stack.size + guard;
-  fiber->usable_size_ = stack.size - guard;
+  fiber->stackTop_ = stack.sp;
+  fiber->stackTotal_ = stack.size;
+  fiber->stackLowest_ = reinterpret_cast<uintptr_t>(stack.sp) - stack.size + guard;
+  fiber->usableSize_ = stack.size - guard;
   fiber->body_ = body;
   fiber->argument_ = argument;
-  fiber->context_ = fctx::make_fcontext(stack.sp, fiber->usable_size_, &Fiber::Trampoline);
+  fiber->context_ = fctx::make_fcontext(stack.sp, fiber->usableSize_, &Fiber::Trampoline);
   return fiber;
 }
 
 Fiber::~Fiber() {
   ctx::stack_context stack;
-  stack.sp = stack_top_;
-  stack.size = stack_total_;
+  stack.sp = stackTop_;
+  stack.size = stackTotal_;
 #if defined(QZ_ASAN_FIBERS)
   // Frames left on the stack may have left poisoned shadow behind; a later
   // mapping at the same address must not inherit it.
-  __asan_unpoison_memory_region(reinterpret_cast<void*>(stack_lowest_), usable_size_);
+  __asan_unpoison_memory_region(reinterpret_cast<void*>(stackLowest_), usableSize_);
 #endif
-  ctx::protected_fixedsize_stack allocator(stack_total_);
+  ctx::protected_fixedsize_stack allocator(stackTotal_);
   allocator.deallocate(stack);
 }
 
@@ -89,7 +89,7 @@ void Fiber::Resume() {
   previous_ = current_fiber;
   current_fiber = this;
   void* fake_stack = nullptr;
-  StartSwitch(&fake_stack, reinterpret_cast<const void*>(stack_lowest_), usable_size_);
+  StartSwitch(&fake_stack, reinterpret_cast<const void*>(stackLowest_), usableSize_);
   fctx::transfer_t back = fctx::jump_fcontext(context_, this);
   FinishSwitch(fake_stack, nullptr, nullptr);
   // back.fctx is where the fiber stopped; meaningless once its body returned.
@@ -100,10 +100,10 @@ void Fiber::Resume() {
 void Fiber::Suspend() {
   Fiber* self = current_fiber;
   void* fake_stack = nullptr;
-  StartSwitch(&fake_stack, self->caller_stack_bottom_, self->caller_stack_size_);
+  StartSwitch(&fake_stack, self->callerStackBottom_, self->callerStackSize_);
   fctx::transfer_t resumed = fctx::jump_fcontext(self->caller_, nullptr);
   // The resumer may be another context than the last one.
-  FinishSwitch(fake_stack, &self->caller_stack_bottom_, &self->caller_stack_size_);
+  FinishSwitch(fake_stack, &self->callerStackBottom_, &self->callerStackSize_);
   self->caller_ = resumed.fctx;
 }
 
@@ -111,14 +111,14 @@ Fiber* Fiber::Current() { return current_fiber; }
 
 void Fiber::Trampoline(fctx::transfer_t transfer) {
   Fiber* self = static_cast<Fiber*>(transfer.data);
-  FinishSwitch(nullptr, &self->caller_stack_bottom_, &self->caller_stack_size_);
+  FinishSwitch(nullptr, &self->callerStackBottom_, &self->callerStackSize_);
   self->caller_ = transfer.fctx;
   self->started_ = true;
   self->body_(self->argument_);
   self->finished_ = true;
   // The last switch: this stack is never entered again, so ASan may drop its
   // fake stack (null save slot).
-  StartSwitch(nullptr, self->caller_stack_bottom_, self->caller_stack_size_);
+  StartSwitch(nullptr, self->callerStackBottom_, self->callerStackSize_);
   fctx::jump_fcontext(self->caller_, nullptr);
   __builtin_unreachable();
 }

@@ -48,8 +48,8 @@ class Fiber {
   bool Finished() const { return finished_; }
   // The lowest address of the usable stack (just above the guard page) and the
   // usable size.
-  uintptr_t StackLowest() const { return stack_lowest_; }
-  size_t StackSize() const { return usable_size_; }
+  uintptr_t StackLowest() const { return stackLowest_; }
+  size_t StackSize() const { return usableSize_; }
 
  private:
   Fiber() = default;
@@ -58,15 +58,15 @@ class Fiber {
   void* context_ = nullptr;         // the fiber's own context while it is suspended
   void* caller_ = nullptr;          // the resumer's context while the fiber runs
   Fiber* previous_ = nullptr;       // Current() of the resumer
-  void* stack_top_ = nullptr;       // the mapping's top (stacks grow down)
-  size_t stack_total_ = 0;          // the mapping's size, guard page included
-  uintptr_t stack_lowest_ = 0;
-  size_t usable_size_ = 0;
+  void* stackTop_ = nullptr;        // the mapping's top (stacks grow down)
+  size_t stackTotal_ = 0;           // the mapping's size, guard page included
+  uintptr_t stackLowest_ = 0;
+  size_t usableSize_ = 0;
   Body body_ = nullptr;
   void* argument_ = nullptr;
   bool started_ = false;
   bool finished_ = false;
   // The resumer's stack as AddressSanitizer reported it (used for the way back).
-  const void* caller_stack_bottom_ = nullptr;
-  size_t caller_stack_size_ = 0;
+  const void* callerStackBottom_ = nullptr;
+  size_t callerStackSize_ = 0;
 };

@@ -31,13 +31,13 @@ uint32_t Magnitude(int32_t v) {
 int16_t LiveEngineLastError() {
   ProcessGlobals g;
   SaveProcessGlobals(&g);
-  return g.engine_last_error;
+  return g.engineLastError;
 }
 
 void SetLiveEngineLastError(int16_t code) {
   ProcessGlobals g;
   SaveProcessGlobals(&g);
-  g.engine_last_error = code;
+  g.engineLastError = code;
   RestoreProcessGlobals(&g);
 }
 
@@ -67,10 +67,10 @@ void CopyTaskName(taskuser* record, TbxConstPString name) {
 // Undoes step 5 and 6 for a task whose process could not be made.
 void ReleaseUnstartedTask(taskuser* record) {
   if (GetTaskRecordHooks().freed != nullptr) GetTaskRecordHooks().freed(record);
-  if (record->process_block) TbxHandleDispose(record->process_block);
-  record->process_block = TbxHandle{};
-  if (record->shared_object != nullptr) record->shared_object->Release();
-  record->shared_object = nullptr;
+  if (record->processBlock) TbxHandleDispose(record->processBlock);
+  record->processBlock = TbxHandle{};
+  if (record->sharedObject != nullptr) record->sharedObject->Release();
+  record->sharedObject = nullptr;
   record->alive = 0;
   record->ending = 1;
   TaskCountLive(-1);
@@ -80,7 +80,7 @@ void ReleaseUnstartedTask(taskuser* record) {
 void ProcessFiberStart(void* argument) {
   const auto n = static_cast<int16_t>(reinterpret_cast<intptr_t>(argument));
   ProcessEntry* e = ProcessEntryAt(n);
-  e->stack_limit = e->fiber->StackLowest();
+  e->stackLimit = e->fiber->StackLowest();
   const ProcessEntryRoutine routine = e->routine;
   try {
     routine();
@@ -131,10 +131,10 @@ int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32
   *e = ProcessEntry();
   e->fiber = fiber;
   e->routine = entry;
-  e->stack_reserve = reserve;
-  e->run_start_tick = TbxTickCount();
+  e->stackReserve = reserve;
+  e->runStartTick = TbxTickCount();
   e->queue = queue;
-  e->slice_length = slice;
+  e->sliceLength = slice;
   if (!keepResFile) {
     UseApplicationResFile();
   } else if (resFile > 0 && resFile != TbxResourceFileCurrent()) {
@@ -152,11 +152,11 @@ int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32
   // Also for a process marked finished while it ran: it is unwound with these.
   SaveProcessGlobals(&e->saved);
   if (!finished) {
-    e->in_use = 1;
+    e->inUse = 1;
     e->saved.interpreter.context = 0;
-    const uint32_t ran = TickSpan(TbxTickCount(), e->run_start_tick);
-    e->total_ticks += ran;
-    e->ticks_since_read += ran;
+    const uint32_t ran = TickSpan(TbxTickCount(), e->runStartTick);
+    e->totalTicks += ran;
+    e->ticksSinceRead += ran;
   }
   Sched.current = 0;
   if (finished) ProcessDeleteEntry(n);
@@ -225,23 +225,23 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
 
   TaskCountLive(1);
   CurrentTaskUser = record;
-  record->process_number = 0;
-  record->stack_flag = stack > 0 ? 1 : 0;
+  record->processNumber = 0;
+  record->stackFlag = stack > 0 ? 1 : 0;
   CopyTaskName(record, name);
-  record->serial_number = ++Sched.serialCounter;
-  record->kind_code = kind;
+  record->serialNumber = ++Sched.serialCounter;
+  record->kindCode = kind;
   record->ending = 0;
   record->alive = 1;
-  if (creator != nullptr && creator->shared_object != nullptr) {
-    record->shared_object = creator->shared_object;
-    record->shared_object->Retain();
+  if (creator != nullptr && creator->sharedObject != nullptr) {
+    record->sharedObject = creator->sharedObject;
+    record->sharedObject->Retain();
   }
-  record->process_block = TbxHandleNew(kProcessBlockBytes);
-  if (!record->process_block) {
+  record->processBlock = TbxHandleNew(kProcessBlockBytes);
+  if (!record->processBlock) {
     ReleaseUnstartedTask(record);
     return fail(kMemFullErr);
   }
-  TbxHandleLock(record->process_block);
+  TbxHandleLock(record->processBlock);
   // The language's record of the task, its process variables among it.
   if (GetTaskRecordHooks().made != nullptr && !GetTaskRecordHooks().made(record)) {
     ReleaseUnstartedTask(record);
@@ -251,29 +251,29 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   // The new task starts with clean engine and runtime error state.
   ProcessGlobals fresh;
   SaveProcessGlobals(&fresh);
-  fresh.engine_status = 0;
-  fresh.engine_last_error = 0;
-  fresh.engine_failed = 0;
-  fresh.engine_interrupted = 0;
-  fresh.runtime_error = 0;
-  fresh.interpreter.process_block = record->process_block;
-  fresh.interpreter.process_block_word = 0;
-  if (TaskLiveCount() > 1) fresh.current_window = 0;
+  fresh.engineStatus = 0;
+  fresh.engineLastError = 0;
+  fresh.engineFailed = 0;
+  fresh.engineInterrupted = 0;
+  fresh.runtimeError = 0;
+  fresh.interpreter.processBlock = record->processBlock;
+  fresh.interpreter.processBlockWord = 0;
+  if (TaskLiveCount() > 1) fresh.currentWindow = 0;
   RestoreProcessGlobals(&fresh);
-  record->start_refused = 0;
-  record->start_handshake = wait ? 1 : 0;
+  record->startRefused = 0;
+  record->startHandshake = wait ? 1 : 0;
 
   if (entry == kNewProcessNoFiber) {
     // A runtime record for the calling process, which keeps it as its task.
-    record->process_number = Sched.current;
+    record->processNumber = Sched.current;
     return index;
   }
 
-  const uint32_t serial = record->serial_number;
+  const uint32_t serial = record->serialNumber;
   gCreatorProcess = Sched.current;
   const int16_t n = ProcessCreateFiber(entry, slice_length, stack_size, keepResFile);
   if (n == 0) {
-    if (taskuser* t = TaskUserAt(index); t != nullptr && t->serial_number == serial) {
+    if (taskuser* t = TaskUserAt(index); t != nullptr && t->serialNumber == serial) {
       ReleaseUnstartedTask(t);
     }
     return fail(kMemFullErr);
@@ -284,18 +284,18 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   CurrentTaskUser = creator;
   auto same_task = [&]() -> taskuser* {
     taskuser* t = TaskUserAt(index);
-    return t != nullptr && t->serial_number == serial ? t : nullptr;
+    return t != nullptr && t->serialNumber == serial ? t : nullptr;
   };
-  if (taskuser* t = same_task(); t != nullptr && t->alive && !t->ending) t->process_number = n;
+  if (taskuser* t = same_task(); t != nullptr && t->alive && !t->ending) t->processNumber = n;
   if (wait) {
-    for (taskuser* t = same_task(); t != nullptr && t->start_handshake && !t->ending;
+    for (taskuser* t = same_task(); t != nullptr && t->startHandshake && !t->ending;
          t = same_task()) {
       ProcessYield();
       CurrentTaskUser = creator;
     }
   }
-  if (taskuser* t = same_task(); t != nullptr && t->start_refused) {
-    t->process_number = 0;
+  if (taskuser* t = same_task(); t != nullptr && t->startRefused) {
+    t->processNumber = 0;
     RestoreProcessGlobals(&creator_globals);
     return 0;
   }

@@ -17,7 +17,7 @@ extern const ProcessEntryRoutine kNewProcessNoFiber;
 //   slice: time slice in units of 16 ms; negative: the creator does not wait
 //          for the start handshake (the absolute value is the slice).  With a
 //          positive slice the creator yields until the new process clears its
-//          task's start_handshake; a process that sets start_refused instead
+//          task's startHandshake; a process that sets startRefused instead
 //          makes the call return 0.
 //   stack: stack size in bytes; negative clears the task's stack flag.
 //   name: length-prefixed, cut to 30 characters (null: none).

@@ -42,35 +42,35 @@ void SaveProcessGlobals(ProcessGlobals* block) {
   for (int i = 0; i < hook_count; ++i) {
     if (hooks[i].save != nullptr) hooks[i].save(block);
   }
-  if (block->data_file_ref != 0) {
+  if (block->dataFileRef != 0) {
     int64_t mark = 0;
-    if (TbxFileGetPos(block->data_file_ref, &mark) == kNoErr) {
-      block->data_file_mark = static_cast<int32_t>(mark);
+    if (TbxFileGetPos(block->dataFileRef, &mark) == kNoErr) {
+      block->dataFileMark = static_cast<int32_t>(mark);
     }
   }
-  block->current_res_file = TbxResourceFileCurrent();
-  block->current_task = CurrentTaskUser;
-  block->waiting_in_platform = WaitingInPlatform;
-  block->last_os_error = LastOSError;
-  block->quiet_section_depth = QuietSectionDepth;
+  block->currentResFile = TbxResourceFileCurrent();
+  block->currentTask = CurrentTaskUser;
+  block->waitingInPlatform = WaitingInPlatform;
+  block->lastOsError = LastOSError;
+  block->quietSectionDepth = QuietSectionDepth;
 }
 
 void RestoreProcessGlobals(const ProcessGlobals* block) {
-  if (block->data_file_ref != 0) {
+  if (block->dataFileRef != 0) {
     // The mark is unsigned in the file layer: a negative saved value cannot
     // have come from it, so it is not put back.
-    if (block->data_file_mark >= 0) {
-      TbxFileSetPos(block->data_file_ref, kTbxFromStart, block->data_file_mark);
+    if (block->dataFileMark >= 0) {
+      TbxFileSetPos(block->dataFileRef, kTbxFromStart, block->dataFileMark);
     }
   }
-  if (block->current_res_file > 0 && block->current_res_file != TbxResourceFileCurrent()) {
-    TbxResourceFileUse(block->current_res_file);
+  if (block->currentResFile > 0 && block->currentResFile != TbxResourceFileCurrent()) {
+    TbxResourceFileUse(block->currentResFile);
   }
   for (int i = 0; i < hook_count; ++i) {
     if (hooks[i].load != nullptr) hooks[i].load(block);
   }
-  CurrentTaskUser = block->current_task;
-  WaitingInPlatform = block->waiting_in_platform;
-  LastOSError = block->last_os_error;
-  QuietSectionDepth = block->quiet_section_depth;
+  CurrentTaskUser = block->currentTask;
+  WaitingInPlatform = block->waitingInPlatform;
+  LastOSError = block->lastOsError;
+  QuietSectionDepth = block->quietSectionDepth;
 }

@@ -38,31 +38,31 @@ struct InterpreterRegisters {
   // process's first stretch.
   int32_t context = 0;
   // The per-process block (124 bytes, locked) and its first word.
-  TbxHandle process_block;
-  int32_t process_block_word = 0;
+  TbxHandle processBlock;
+  int32_t processBlockWord = 0;
   int32_t longs[6] = {};
 };
 
 struct ProcessGlobals {
-  uint32_t current_port = 0;              // drawing port id; made current when it differs
-  taskuser* current_task = nullptr;
-  int16_t engine_status = 0;
-  int16_t engine_last_error = 0;
-  uint8_t engine_failed = 0;
-  uint8_t engine_interrupted = 0;         // set when the user stops an operation
-  int16_t runtime_error = 0;              // the language's runtime error code
-  uint32_t current_window = 0;
-  int16_t engine_error_state = 0;
-  int16_t waiting_in_platform = 0;
-  int16_t res_error = 0;                  // of the pseudo resource calls
-  int16_t data_file_ref = 0;              // 0: no data file open
-  int32_t data_file_mark = 0;
-  int32_t current_segment = 0;
-  int16_t current_res_file = -1;          // platform resource file; -1 none
+  uint32_t currentPort = 0;  // drawing port id; made current when it differs
+  taskuser* currentTask = nullptr;
+  int16_t engineStatus = 0;
+  int16_t engineLastError = 0;
+  uint8_t engineFailed = 0;
+  uint8_t engineInterrupted = 0;  // set when the user stops an operation
+  int16_t runtimeError = 0;       // the language's runtime error code
+  uint32_t currentWindow = 0;
+  int16_t engineErrorState = 0;
+  int16_t waitingInPlatform = 0;
+  int16_t resError = 0;     // of the pseudo resource calls
+  int16_t dataFileRef = 0;  // 0: no data file open
+  int32_t dataFileMark = 0;
+  int32_t currentSegment = 0;
+  int16_t currentResFile = -1;  // platform resource file; -1 none
   InterpreterRegisters interpreter;
   // Runtime-layer globals that switch as well.
-  OSErr last_os_error = 0;
-  int16_t quiet_section_depth = 0;
+  OSErr lastOsError = 0;
+  int16_t quietSectionDepth = 0;
 };
 
 // The globals this layer owns (the slots above that it copies).  The

@@ -31,14 +31,14 @@ int16_t runtime_error = 0;
 int16_t data_file_ref = 0;
 
 void SaveStandIns(ProcessGlobals* g) {
-  g->engine_last_error = engine_last_error;
-  g->runtime_error = runtime_error;
-  g->data_file_ref = data_file_ref;
+  g->engineLastError = engine_last_error;
+  g->runtimeError = runtime_error;
+  g->dataFileRef = data_file_ref;
 }
 void LoadStandIns(const ProcessGlobals* g) {
-  engine_last_error = g->engine_last_error;
-  runtime_error = g->runtime_error;
-  data_file_ref = g->data_file_ref;
+  engine_last_error = g->engineLastError;
+  runtime_error = g->runtimeError;
+  data_file_ref = g->dataFileRef;
 }
 const ProcessGlobalsHook kStandInHook{&SaveStandIns, &LoadStandIns};
 
@@ -292,11 +292,11 @@ TEST_F(ProcessSwitchTest, ADeliveredUpdateRunsOnTheOwnersFiber) {
   });
   ASSERT_TRUE(DeliverUpdateCallToProcess(2, 77, &PaintHandler, &log_));
   EXPECT_EQ(log_, (std::vector<std::string>{"paint 77 in 2 no-yield on its fiber"}));
-  EXPECT_EQ(ProcessEntryAt(2)->saved.engine_last_error, 8);
-  EXPECT_EQ(ProcessEntryAt(2)->in_delivered_call, 0);
+  EXPECT_EQ(ProcessEntryAt(2)->saved.engineLastError, 8);
+  EXPECT_EQ(ProcessEntryAt(2)->inDeliveredCall, 0);
   EXPECT_EQ(NoYieldFlag, 0);
   Rounds(2);
-  EXPECT_EQ(ProcessEntryAt(2)->saved.engine_last_error, 8);
+  EXPECT_EQ(ProcessEntryAt(2)->saved.engineLastError, 8);
   // A process that is not in use gets nothing.
   EXPECT_FALSE(DeliverUpdateCallToProcess(3, 77, &PaintHandler, &log_));
 }
@@ -307,7 +307,7 @@ TEST_F(ProcessSwitchTest, ADeliveredCallToAnotherExclusiveProcessIsDropped) {
   ExclusiveProcess = 1;
   ASSERT_TRUE(DeliverUpdateCallToProcess(2, 77, &PaintHandler, &log_));
   EXPECT_TRUE(log_.empty());
-  EXPECT_EQ(ProcessEntryAt(2)->in_delivered_call, 0);
+  EXPECT_EQ(ProcessEntryAt(2)->inDeliveredCall, 0);
 }
 
 TEST_F(ProcessSwitchTest, ExitFromAProcessEndsTheProgramFromTheScheduler) {

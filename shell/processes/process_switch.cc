@@ -54,8 +54,8 @@ void SwitchOut(bool checkBitLocks) {
         (task != nullptr && task->creating)) {
       Sched.updateCall = UpdateCallRequest();
       Sched.clickCall = ClickCallRequest();
-      ProcessEntryAt(self)->in_delivered_call = 0;
-      ProcessEntryAt(self)->in_delivered_click = 0;
+      ProcessEntryAt(self)->inDeliveredCall = 0;
+      ProcessEntryAt(self)->inDeliveredClick = 0;
       return;
     }
     const auto holds = GetProcessShellHooks().holds_exclusive_section;
@@ -65,16 +65,16 @@ void SwitchOut(bool checkBitLocks) {
       Sched.clickCall = ClickCallRequest();
       const uint8_t no_yield = NoYieldFlag;
       NoYieldFlag = 1;
-      ProcessEntryAt(self)->in_delivered_click = 1;
+      ProcessEntryAt(self)->inDeliveredClick = 1;
       call.handler(&call.click, call.argument);
-      ProcessEntryAt(self)->in_delivered_click = 0;
+      ProcessEntryAt(self)->inDeliveredClick = 0;
       NoYieldFlag = no_yield;
     }
     if (Sched.updateCall.pending) {
       const UpdateCallRequest call = Sched.updateCall;
       Sched.updateCall = UpdateCallRequest();
       if (task != nullptr && task->ending) {
-        ProcessEntryAt(self)->in_delivered_call = 0;
+        ProcessEntryAt(self)->inDeliveredCall = 0;
         continue;
       }
       // The handler paints; whatever it leaves in the engine's flags and the
@@ -83,18 +83,18 @@ void SwitchOut(bool checkBitLocks) {
       SaveProcessGlobals(&before);
       const uint8_t no_yield = NoYieldFlag;
       NoYieldFlag = 1;
-      ProcessEntryAt(self)->in_delivered_call = 1;
+      ProcessEntryAt(self)->inDeliveredCall = 1;
       call.handler(call.window, call.argument);
-      ProcessEntryAt(self)->in_delivered_call = 0;
+      ProcessEntryAt(self)->inDeliveredCall = 0;
       NoYieldFlag = no_yield;
       ProcessGlobals after;
       SaveProcessGlobals(&after);
-      after.engine_failed = before.engine_failed;
-      after.engine_interrupted = before.engine_interrupted;
-      after.engine_error_state = before.engine_error_state;
-      after.runtime_error = before.runtime_error;
-      after.engine_last_error = before.engine_last_error;
-      after.last_os_error = before.last_os_error;
+      after.engineFailed = before.engineFailed;
+      after.engineInterrupted = before.engineInterrupted;
+      after.engineErrorState = before.engineErrorState;
+      after.runtimeError = before.runtimeError;
+      after.engineLastError = before.engineLastError;
+      after.lastOsError = before.lastOsError;
       RestoreProcessGlobals(&after);
     }
   }
@@ -128,7 +128,7 @@ void UnwindProcess(int16_t n) {
 }
 
 bool DeliverableTo(const ProcessEntry* e) {
-  return e != nullptr && e->in_use && e->fiber != nullptr && !e->running && !e->unwinding &&
+  return e != nullptr && e->inUse && e->fiber != nullptr && !e->running && !e->unwinding &&
          !e->finished;
 }
 
@@ -170,19 +170,19 @@ int16_t ProcessSwitchTo(int16_t n) {
   if (!DeliverableTo(e) || e->fiber->Finished()) return 0;
   const ClockReading start = Sched.walkClockValid ? Sched.walkClock : ReadClock();
   Sched.walkClockValid = false;
-  e->run_start_tick = start.ticks;
-  if (e->waiting_event && !e->in_delivered_call) {
-    ReleaseEvent(&e->last_event);
-    e->waiting_event = 0;
+  e->runStartTick = start.ticks;
+  if (e->waitingEvent && !e->inDeliveredCall) {
+    ReleaseEvent(&e->lastEvent);
+    e->waitingEvent = 0;
     e->delay = 0;
-    VQzEvent* event = ProcessTakeEvent(n, e->wait_mask, true);
-    ProcessEntryAt(n)->last_event = event;
+    VQzEvent* event = ProcessTakeEvent(n, e->waitMask, true);
+    ProcessEntryAt(n)->lastEvent = event;
   }
   e = ProcessEntryAt(n);
   RestoreProcessGlobals(&e->saved);
   InsideProcess = 1;
   Sched.current = n;
-  Sched.sliceEnd = start.milliseconds + kSliceUnitMs * e->slice_length;
+  Sched.sliceEnd = start.milliseconds + kSliceUnitMs * e->sliceLength;
   RunProcessStretch(n);
   InsideProcess = 0;
   e = ProcessEntryAt(n);
@@ -191,9 +191,9 @@ int16_t ProcessSwitchTo(int16_t n) {
   UseApplicationResFile();
   WaitingInPlatform = 0;
   const ClockReading end = ReadClock();
-  const uint32_t ran = TickSpan(end.ticks, e->run_start_tick);
-  e->total_ticks += ran;
-  e->ticks_since_read += ran;
+  const uint32_t ran = TickSpan(end.ticks, e->runStartTick);
+  e->totalTicks += ran;
+  e->ticksSinceRead += ran;
   const int16_t created = ServeCreationRequest();
   if (ProcessEntryAt(n)->finished) ProcessDeleteEntry(n);
   // A new process ran meanwhile: the reading is stale.
@@ -208,7 +208,7 @@ void ProcessSwitchToScheduler() { SwitchOut(true); }
 
 void ProcessDeleteEntry(int16_t n) {
   ProcessEntry* e = ProcessEntryAt(n);
-  if (e == nullptr || (!e->in_use && e->fiber == nullptr)) return;
+  if (e == nullptr || (!e->inUse && e->fiber == nullptr)) return;
   if (e->running || e->unwinding) {
     // Its own stack is in use: the switch back deletes it.
     e->finished = 1;
@@ -219,16 +219,16 @@ void ProcessDeleteEntry(int16_t n) {
   if (ClipboardOwnerProcess == n) ClipboardOwnerProcess = 0;
   if (const auto dispose = GetProcessWindowHooks().dispose_process_windows) dispose(n);
   e = ProcessEntryAt(n);
-  e->in_use = 0;
+  e->inUse = 0;
   e->finished = 1;
   // The wait slots pointed into the stack that goes now.
-  e->counter_wait = nullptr;
-  e->flag_wait = nullptr;
-  e->bit_locks_held = 0;
-  e->waiting_event = 0;
-  if (e->menu_bar != nullptr) e->menu_bar->Release();
-  e->menu_bar = nullptr;
-  ReleaseEvent(&e->last_event);
+  e->counterWait = nullptr;
+  e->flagWait = nullptr;
+  e->bitLocksHeld = 0;
+  e->waitingEvent = 0;
+  if (e->menuBar != nullptr) e->menuBar->Release();
+  e->menuBar = nullptr;
+  ReleaseEvent(&e->lastEvent);
   delete e->queue;
   e->queue = nullptr;
   delete e->fiber;
@@ -286,7 +286,7 @@ bool DeliverUpdateCallToProcess(int16_t owner, uint32_t window, DeliveredUpdateH
   Sched.updateCall.window = window;
   Sched.updateCall.handler = handler;
   Sched.updateCall.argument = argument;
-  e->in_delivered_call = 1;
+  e->inDeliveredCall = 1;
   const int16_t activity = ProfileCurrentActivity();
   ProfileLeave();
   ProcessSwitchTo(owner);
@@ -299,13 +299,13 @@ bool DeliverClickCallToProcess(int16_t owner, const ProcessEventRecord& click,
   if (InsideProcess || SchedulerHoldCount != 0 || handler == nullptr) return false;
   ProcessEntry* e = ProcessEntryAt(owner);
   if (!DeliverableTo(e) || Sched.updateCall.pending || Sched.clickCall.pending) return false;
-  if (e->counter_wait != nullptr || e->in_delivered_click || e->paused || e->hidden) return false;
+  if (e->counterWait != nullptr || e->inDeliveredClick || e->paused || e->hidden) return false;
   Sched.clickCall.pending = 1;
   Sched.clickCall.handler = handler;
   Sched.clickCall.argument = argument;
   Sched.clickCall.click = click;
   ++Sched.platformEventHold;
-  e->in_delivered_click = 1;
+  e->inDeliveredClick = 1;
   const int16_t activity = ProfileCurrentActivity();
   ProfileLeave();
   ProcessSwitchTo(owner);

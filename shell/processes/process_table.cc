@@ -19,7 +19,7 @@ int16_t FrontProcessNumber = 0;
 int16_t FrontProcessNum(bool resync) {
   if (FrontProcessNumber != 0 && !resync) return FrontProcessNumber;
   const ProcessEntry* e = ProcessEntryAt(1);
-  const taskuser* task = e != nullptr && e->in_use ? ProcessFindTaskUser(1) : nullptr;
+  const taskuser* task = e != nullptr && e->inUse ? ProcessFindTaskUser(1) : nullptr;
   if (task != nullptr && !task->ending) FrontProcessNumber = 1;
   return FrontProcessNumber;
 }
@@ -73,7 +73,7 @@ bool ProcessTableGrow() {
 int16_t ProcessTableTakeEntry() {
   for (int16_t n = 1; n <= Sched.entryCount; ++n) {
     const ProcessEntry* e = ProcessEntryAt(n);
-    if (!e->in_use && e->fiber == nullptr) return n;
+    if (!e->inUse && e->fiber == nullptr) return n;
   }
   return ProcessTableGrow() ? Sched.entryCount : 0;
 }
@@ -88,13 +88,13 @@ void ProcessTableDispose() {
 int16_t ProcessState(int16_t n) {
   const ProcessEntry* e = ProcessEntryAt(n);
   if (e == nullptr) return kProcessNone;
-  if (!e->in_use) return kProcessFree;
+  if (!e->inUse) return kProcessFree;
   if (e->paused) return kProcessPaused;
-  if (e->waiting_event) return e->hidden ? kProcessHidden : kProcessWaitingEvent;
-  if (e->counter_wait != nullptr) return kProcessWaitingCounter;
-  if (e->flag_wait != nullptr) return kProcessWaitingFlag;
+  if (e->waitingEvent) return e->hidden ? kProcessHidden : kProcessWaitingEvent;
+  if (e->counterWait != nullptr) return kProcessWaitingCounter;
+  if (e->flagWait != nullptr) return kProcessWaitingFlag;
   if (e->delay != 0) return kProcessDelayed;
-  if (e->hidden && e->modal_depth > 0) return kProcessHidden;
+  if (e->hidden && e->modalDepth > 0) return kProcessHidden;
   return kProcessRunnable;
 }
 
@@ -113,15 +113,15 @@ void ProcessSetWaitTime(int16_t n, uint32_t ticks) {
   ProcessEntry* e = ProcessEntryAt(n);
   if (e == nullptr) return;
   e->delay = ticks;
-  e->delay_start_tick = TbxTickCount();
+  e->delayStartTick = TbxTickCount();
 }
 
 void ProcessWaitOnCounter(int32_t* counter) {
-  if (ProcessEntry* e = ProcessEntryAt(Sched.current)) e->counter_wait = counter;
+  if (ProcessEntry* e = ProcessEntryAt(Sched.current)) e->counterWait = counter;
 }
 
 void ProcessWaitOnFlag(int16_t* flag) {
-  if (ProcessEntry* e = ProcessEntryAt(Sched.current)) e->flag_wait = flag;
+  if (ProcessEntry* e = ProcessEntryAt(Sched.current)) e->flagWait = flag;
 }
 
 void ProcessAdjustHoldCount(int16_t n, bool release) {
@@ -130,7 +130,7 @@ void ProcessAdjustHoldCount(int16_t n, bool release) {
     SchedulerHoldCount += delta;
     return;
   }
-  if (ProcessEntry* e = ProcessEntryAt(n)) e->hold_count += delta;
+  if (ProcessEntry* e = ProcessEntryAt(n)) e->holdCount += delta;
 }
 
 void ProcessSetPriority(int16_t n, int16_t value) {
@@ -144,34 +144,34 @@ uint32_t ProcessGetTicks(int16_t n, int32_t* selector) {
   if (e == nullptr) return 0;
   if (selector != nullptr && *selector != -1) {
     const bool reset = *selector != -2;
-    *selector = static_cast<int32_t>(e->ticks_since_read);
-    if (reset) e->ticks_since_read = 0;
+    *selector = static_cast<int32_t>(e->ticksSinceRead);
+    if (reset) e->ticksSinceRead = 0;
   }
-  return e->total_ticks;
+  return e->totalTicks;
 }
 
 taskuser* ProcessTaskContext(int16_t n) {
   const ProcessEntry* e = ProcessEntryAt(n);
   if (e == nullptr) return nullptr;
   if (n == Sched.current) return CurrentTaskUser;
-  return e->saved.current_task;
+  return e->saved.currentTask;
 }
 
 taskuser* ProcessFindTaskUser(int16_t n) {
   const ProcessEntry* e = ProcessEntryAt(n);
-  if (e == nullptr || (!e->in_use && e->fiber == nullptr)) return nullptr;
+  if (e == nullptr || (!e->inUse && e->fiber == nullptr)) return nullptr;
   taskuser* own = ProcessTaskContext(n);
-  if (own != nullptr && own->process_number == n) return own;
+  if (own != nullptr && own->processNumber == n) return own;
   for (int16_t i = 1; i <= TaskSlotCount(); ++i) {
     taskuser* t = TaskUserAt(i);
-    if (t != nullptr && t->process_number == n) return t;
+    if (t != nullptr && t->processNumber == n) return t;
   }
   return nullptr;
 }
 
 taskuser::ProcessRuntimeRecord* ProcessRuntimeRecord(int16_t n) {
   const ProcessEntry* e = ProcessEntryAt(n);
-  if (e == nullptr || !e->in_use) return nullptr;
+  if (e == nullptr || !e->inUse) return nullptr;
   taskuser* t = ProcessFindTaskUser(n);
   if (t == nullptr || t->ending) return nullptr;
   return &t->runtime;
@@ -179,33 +179,33 @@ taskuser::ProcessRuntimeRecord* ProcessRuntimeRecord(int16_t n) {
 
 VQzEvent* CurrentProcessLastEvent() {
   const ProcessEntry* e = ProcessEntryAt(Sched.current);
-  return e == nullptr ? nullptr : e->last_event;
+  return e == nullptr ? nullptr : e->lastEvent;
 }
 
 int32_t ProcessStackSpaceLeft() {
   const ProcessEntry* e = ProcessEntryAt(Sched.current);
-  if (e == nullptr || e->stack_limit == 0) return kSchedulerStackSpace;
+  if (e == nullptr || e->stackLimit == 0) return kSchedulerStackSpace;
   // The frame address lies on the real stack even when the sanitizer keeps
   // locals elsewhere.
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (frame <= e->stack_limit) return 0;
-  const uintptr_t left = frame - e->stack_limit;
+  if (frame <= e->stackLimit) return 0;
+  const uintptr_t left = frame - e->stackLimit;
   return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
 }
 
 void ProcessSetKind(int16_t taskIndex, int32_t kind) {
   taskuser* t = TaskUserAt(taskIndex);
-  if (t != nullptr && !t->ending) t->kind_code = kind;
+  if (t != nullptr && !t->ending) t->kindCode = kind;
 }
 
 void ProcessSetEventDemand(int16_t taskIndex, bool on) {
   taskuser* t = taskIndex == 0 ? CurrentTaskUser : TaskUserAt(taskIndex);
   if (t == nullptr || t->ending) return;
   if (on) {
-    if (!t->event_demand) ++Sched.eventDemandCount;
-    t->event_demand = 1;
-  } else if (t->event_demand) {
-    t->event_demand = 0;
+    if (!t->eventDemand) ++Sched.eventDemandCount;
+    t->eventDemand = 1;
+  } else if (t->eventDemand) {
+    t->eventDemand = 0;
     --Sched.eventDemandCount;
   }
 }
@@ -215,5 +215,5 @@ int32_t ProcessEventDemandCount() { return Sched.eventDemandCount; }
 bool IsCacheFlushProcess(int16_t n) {
   if (n == 0) return false;
   const taskuser* t = n == Sched.current ? CurrentTaskUser : ProcessFindTaskUser(n);
-  return t != nullptr && t->kind_code == kTaskKindCacheFlush;
+  return t != nullptr && t->kindCode == kTaskKindCacheFlush;
 }

@@ -32,41 +32,41 @@ using ProcessEntryRoutine = void (*)();
 
 struct ProcessEntry {
   uint8_t paused = 0;             // not scheduled except while quitting
-  uint8_t in_use = 0;             // 1 from the end of the first stretch until deleted
-  uint8_t waiting_event = 0;      // inside ProcessWaitEvent
+  uint8_t inUse = 0;              // 1 from the end of the first stretch until deleted
+  uint8_t waitingEvent = 0;       // inside ProcessWaitEvent
   uint8_t hidden = 0;             // its windows are not shown
   uint8_t finished = 0;           // set by ProcessYieldMarked
-  uint32_t run_start_tick = 0;    // tick of the last switch-in
-  uint32_t total_ticks = 0;
+  uint32_t runStartTick = 0;      // tick of the last switch-in
+  uint32_t totalTicks = 0;
   uint32_t delay = 0;             // ticks; 0 = none
-  uint32_t delay_start_tick = 0;
-  uint32_t ticks_since_read = 0;
-  int16_t modal_depth = 0;        // platform modal dialogs running inside it
+  uint32_t delayStartTick = 0;
+  uint32_t ticksSinceRead = 0;
+  int16_t modalDepth = 0;         // platform modal dialogs running inside it
   int16_t priority = 0;           // 0 every round, 1 every second round
-  int32_t* counter_wait = nullptr;  // runnable only while *counter <= 0
-  int16_t* flag_wait = nullptr;     // runnable only while *flag == 0
+  int32_t* counterWait = nullptr;  // runnable only while *counter <= 0
+  int16_t* flagWait = nullptr;     // runnable only while *flag == 0
   Fiber* fiber = nullptr;
-  uintptr_t stack_limit = 0;      // lowest address the stack may use
-  uint32_t stack_reserve = 0;     // bytes reserved for the stack
-  uint32_t slice_length = 0;      // time slice in units of 16 ms
-  uint32_t event_calls_since_post = 0;
-  uint32_t last_post_tick = 0;
-  int32_t hold_count = 0;         // > 0: not idle, no delivered update
-  IRefCountable* menu_bar = nullptr;  // the process's menu bar (the menu layer's)
-  int16_t structure_menu_bar = 0;     // the structure's menu bar it shows; 0: the program's
-  uint8_t in_delivered_call = 0;
-  uint8_t in_delivered_click = 0;
+  uintptr_t stackLimit = 0;   // lowest address the stack may use
+  uint32_t stackReserve = 0;  // bytes reserved for the stack
+  uint32_t sliceLength = 0;   // time slice in units of 16 ms
+  uint32_t eventCallsSincePost = 0;
+  uint32_t lastPostTick = 0;
+  int32_t holdCount = 0;             // > 0: not idle, no delivered update
+  IRefCountable* menuBar = nullptr;  // the process's menu bar (the menu layer's)
+  int16_t structureMenuBar = 0;      // the structure's menu bar it shows; 0: the program's
+  uint8_t inDeliveredCall = 0;
+  uint8_t inDeliveredClick = 0;
   VQzEventQueue* queue = nullptr;     // owned
-  VQzEvent* last_event = nullptr;     // the last event handed over (one reference)
-  uint16_t wait_mask = 0;
-  uint8_t last_was_update = 0;
-  uint8_t shift_held = 0;         // Shift was down at creation
+  VQzEvent* lastEvent = nullptr;      // the last event handed over (one reference)
+  uint16_t waitMask = 0;
+  uint8_t lastWasUpdate = 0;
+  uint8_t shiftHeld = 0;          // Shift was down at creation
   ProcessGlobals saved;           // its globals while it does not run
   // Kept by this layer beyond the above.
   ProcessEntryRoutine routine = nullptr;
   uint8_t running = 0;            // inside a stretch (a switch to it has not come back)
   uint8_t unwinding = 0;          // being unwound before its fiber is freed
-  int16_t bit_locks_held = 0;     // bit locks it holds (must be 0 at every yield)
+  int16_t bitLocksHeld = 0;       // bit locks it holds (must be 0 at every yield)
 };
 
 // Number of entries (free ones included) and the running process (0: the

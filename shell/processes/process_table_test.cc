@@ -25,10 +25,10 @@ TEST_F(ProcessTableTest, NewProcessRunsTheFirstStretchAndReturnsTheTaskIndex) {
   EXPECT_EQ(GetCurrentProcessNum(), 0);
   EXPECT_EQ(TaskLiveCount(), 1);
   taskuser* t = TaskUserAt(task);
-  EXPECT_EQ(t->kind_code, kTaskKindNew);
+  EXPECT_EQ(t->kindCode, kTaskKindNew);
   EXPECT_TRUE(t->alive);
   EXPECT_FALSE(t->ending);
-  EXPECT_EQ(t->serial_number, 1u);
+  EXPECT_EQ(t->serialNumber, 1u);
   EXPECT_EQ(ProcessFindTaskUser(1), t);
 }
 
@@ -36,7 +36,7 @@ TEST_F(ProcessTableTest, TaskAndProcessNumbersDiffer) {
   // A record without a fiber takes task index 1; the first real process is
   // still process number 1 but task index 2.
   ASSERT_EQ(NewProcess(kNewProcessNoFiber, 1, 0, nullptr, false, kTaskKindNew), 1);
-  EXPECT_EQ(TaskUserAt(1)->process_number, 0);
+  EXPECT_EQ(TaskUserAt(1)->processNumber, 0);
   const int16_t task = Spawn(YieldForever);
   EXPECT_EQ(task, 2);
   EXPECT_EQ(ProcessOf(task), 1);
@@ -48,7 +48,7 @@ TEST_F(ProcessTableTest, CreatorWaitsForTheStartHandshake) {
         log_.push_back("first");
         ProcessYield();
         log_.push_back("second");
-        CurrentTaskUser->start_handshake = 0;
+        CurrentTaskUser->startHandshake = 0;
         YieldForever();
       },
       1);
@@ -66,8 +66,8 @@ TEST_F(ProcessTableTest, NegativeSliceReturnsAfterTheFirstStretch) {
       },
       -1);
   EXPECT_EQ(log_, (std::vector<std::string>{"first"}));
-  EXPECT_EQ(TaskUserAt(task)->start_handshake, 0);
-  EXPECT_EQ(ProcessEntryAt(1)->slice_length, 1u);
+  EXPECT_EQ(TaskUserAt(task)->startHandshake, 0);
+  EXPECT_EQ(ProcessEntryAt(1)->sliceLength, 1u);
 }
 
 TEST_F(ProcessTableTest, ACreatorEndedWhileWaitingLeavesNoMarks) {
@@ -87,13 +87,13 @@ TEST_F(ProcessTableTest, ACreatorEndedWhileWaitingLeavesNoMarks) {
 TEST_F(ProcessTableTest, ARefusedStartGivesZero) {
   const int16_t task = Spawn(
       [] {
-        CurrentTaskUser->start_refused = 1;
-        CurrentTaskUser->start_handshake = 0;
+        CurrentTaskUser->startRefused = 1;
+        CurrentTaskUser->startHandshake = 0;
         YieldForever();
       },
       1);
   EXPECT_EQ(task, 0);
-  EXPECT_EQ(TaskUserAt(1)->process_number, 0);
+  EXPECT_EQ(TaskUserAt(1)->processNumber, 0);
 }
 
 TEST_F(ProcessTableTest, AFreeEntryIsReusedLowestFirst) {
@@ -127,19 +127,24 @@ TEST_F(ProcessTableTest, ProcessStateCodesInTheirOrder) {
       {"runnable", [](ProcessEntry*, int32_t*, int16_t*) {}, kProcessRunnable},
       {"delayed", [](ProcessEntry* p, int32_t*, int16_t*) { p->delay = 5; }, kProcessDelayed},
       {"hidden in a modal dialog",
-       [](ProcessEntry* p, int32_t*, int16_t*) { p->hidden = 1, p->modal_depth = 1; }, kProcessHidden},
+       [](ProcessEntry* p, int32_t*, int16_t*) { p->hidden = 1, p->modalDepth = 1; },
+       kProcessHidden},
       {"flag before delay",
-       [](ProcessEntry* p, int32_t*, int16_t* f) { p->delay = 5, p->flag_wait = f; }, kProcessWaitingFlag},
+       [](ProcessEntry* p, int32_t*, int16_t* f) { p->delay = 5, p->flagWait = f; },
+       kProcessWaitingFlag},
       {"counter before flag",
-       [](ProcessEntry* p, int32_t* c, int16_t* f) { p->flag_wait = f, p->counter_wait = c; },
+       [](ProcessEntry* p, int32_t* c, int16_t* f) { p->flagWait = f, p->counterWait = c; },
        kProcessWaitingCounter},
       {"event before counter",
-       [](ProcessEntry* p, int32_t* c, int16_t*) { p->counter_wait = c, p->waiting_event = 1; },
+       [](ProcessEntry* p, int32_t* c, int16_t*) { p->counterWait = c, p->waitingEvent = 1; },
        kProcessWaitingEvent},
       {"waiting and hidden",
-       [](ProcessEntry* p, int32_t*, int16_t*) { p->waiting_event = 1, p->hidden = 1; }, kProcessHidden},
+       [](ProcessEntry* p, int32_t*, int16_t*) { p->waitingEvent = 1, p->hidden = 1; },
+       kProcessHidden},
       {"paused before all",
-       [](ProcessEntry* p, int32_t* c, int16_t*) { p->waiting_event = 1, p->counter_wait = c, p->paused = 1; },
+       [](ProcessEntry* p, int32_t* c, int16_t*) {
+         p->waitingEvent = 1, p->counterWait = c, p->paused = 1;
+       },
        kProcessPaused},
   };
   for (const Case& c : cases) {
@@ -171,24 +176,24 @@ TEST_F(ProcessTableTest, SmallAccessors) {
   ProcessSetPriority(1, -3);
   EXPECT_EQ(e->priority, 0);
 
-  e->total_ticks = 100;
-  e->ticks_since_read = 7;
+  e->totalTicks = 100;
+  e->ticksSinceRead = 7;
   int32_t selector = -1;
   EXPECT_EQ(ProcessGetTicks(1, &selector), 100u);
   EXPECT_EQ(selector, -1);
   selector = -2;
   ProcessGetTicks(1, &selector);
   EXPECT_EQ(selector, 7);
-  EXPECT_EQ(e->ticks_since_read, 7u);
+  EXPECT_EQ(e->ticksSinceRead, 7u);
   selector = 0;
   ProcessGetTicks(1, &selector);
   EXPECT_EQ(selector, 7);
-  EXPECT_EQ(e->ticks_since_read, 0u);
+  EXPECT_EQ(e->ticksSinceRead, 0u);
 
   ProcessAdjustHoldCount(1, false);
   ProcessAdjustHoldCount(1, false);
   ProcessAdjustHoldCount(1, true);
-  EXPECT_EQ(e->hold_count, 1);
+  EXPECT_EQ(e->holdCount, 1);
   ProcessAdjustHoldCount(0, false);
   EXPECT_EQ(SchedulerHoldCount, 1);
 }
@@ -209,7 +214,7 @@ TEST_F(ProcessTableTest, KindAndEventDemand) {
   TaskUserAt(task)->ending = 1;
   ProcessSetKind(task, kTaskKindApplication);
   ProcessSetEventDemand(task, true);
-  EXPECT_EQ(TaskUserAt(task)->kind_code, kTaskKindCacheFlush);
+  EXPECT_EQ(TaskUserAt(task)->kindCode, kTaskKindCacheFlush);
   EXPECT_EQ(ProcessEventDemandCount(), 0);
   EXPECT_EQ(ProcessRuntimeRecord(1), nullptr);
   TaskUserAt(task)->ending = 0;
@@ -253,8 +258,8 @@ TEST_F(ProcessTableTest, NamesAreCutToThirtyCharacters) {
 // The engine's last error lives in the engine; here a stand-in global reached
 // through the switch record.
 int16_t engine_last_error = 0;
-void SaveEngineError(ProcessGlobals* g) { g->engine_last_error = engine_last_error; }
-void LoadEngineError(const ProcessGlobals* g) { engine_last_error = g->engine_last_error; }
+void SaveEngineError(ProcessGlobals* g) { g->engineLastError = engine_last_error; }
+void LoadEngineError(const ProcessGlobals* g) { engine_last_error = g->engineLastError; }
 const ProcessGlobalsHook kEngineErrorHook{&SaveEngineError, &LoadEngineError};
 
 class CreationFailureTest : public ProcessTableTest {

@@ -65,7 +65,7 @@ class ProcessTest : public testing::Test {
   // The process number of a task index.
   static int16_t ProcessOf(int16_t taskIndex) {
     const taskuser* t = TaskUserAt(taskIndex);
-    return t == nullptr ? 0 : t->process_number;
+    return t == nullptr ? 0 : t->processNumber;
   }
   static void Rounds(int n) {
     for (int i = 0; i < n; ++i) ProcessScheduleRound(true);

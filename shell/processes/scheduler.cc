@@ -81,26 +81,26 @@ bool EventQueuedFor(int16_t n, uint16_t mask) {
 bool Runnable(int16_t n) {
   const bool quitting = SchedulerQuitFlag != 0;
   const taskuser* task = ProcessFindTaskUser(n);
-  const bool abort = task != nullptr && task->abort_requested;
-  const bool interruptible = task != nullptr && task->runtime.interruptible_wait;
+  const bool abort = task != nullptr && task->abortRequested;
+  const bool interruptible = task != nullptr && task->runtime.interruptibleWait;
   ProcessEntry* e = ProcessEntryAt(n);
   auto elapsed = [&]() {
     const uint32_t now = Sched.walkClockValid ? Sched.walkClock.ticks : TbxTickCount();
-    return TickSpan(now, e->delay_start_tick) > e->delay;
+    return TickSpan(now, e->delayStartTick) > e->delay;
   };
-  if (e->flag_wait != nullptr) {
-    if (*e->flag_wait == 0 || (interruptible && (quitting || abort)) ||
+  if (e->flagWait != nullptr) {
+    if (*e->flagWait == 0 || (interruptible && (quitting || abort)) ||
         (e->delay != 0 && (elapsed() || quitting))) {
       e->delay = 0;
       return true;
     }
     return abort;
   }
-  if (e->counter_wait != nullptr) return *e->counter_wait <= 0 || abort;
+  if (e->counterWait != nullptr) return *e->counterWait <= 0 || abort;
   if (e->delay == 0) return true;
   bool runnable = elapsed() || quitting;
-  if (!runnable && e->waiting_event) {
-    const uint16_t mask = e->wait_mask;
+  if (!runnable && e->waitingEvent) {
+    const uint16_t mask = e->waitMask;
     runnable = EventQueuedFor(n, mask);
     e = ProcessEntryAt(n);
   }
@@ -136,7 +136,7 @@ const SchedulerSettings& GetSchedulerSettings() { return Sched.settings; }
 
 int16_t* CurrentBitLockCount() {
   ProcessEntry* e = ProcessEntryAt(Sched.current);
-  return e != nullptr ? &e->bit_locks_held : &Sched.schedulerBitLocks;
+  return e != nullptr ? &e->bitLocksHeld : &Sched.schedulerBitLocks;
 }
 
 void AssertNoBitLockHeld() {
@@ -200,11 +200,11 @@ void ProcessScheduleRound(bool poll) {
   for (int16_t n = 1; n <= Sched.entryCount;) {  // the count is read again every step
     const bool timed_out = ExclusiveTimedOut();
     const ProcessEntry* e = ProcessEntryAt(n);
-    if (!e->in_use || e->running || e->unwinding || !Eligible(n, e, timed_out)) {
+    if (!e->inUse || e->running || e->unwinding || !Eligible(n, e, timed_out)) {
       ++n;
       continue;
     }
-    if (e->shift_held) Sched.shiftHeldMark = 1;
+    if (e->shiftHeld) Sched.shiftHeldMark = 1;
     if (!Runnable(n)) {
       ++n;
       continue;
@@ -257,19 +257,19 @@ int16_t AnyProcessReady() {
   if (hooks.cache_flush_requested != nullptr && hooks.cache_flush_requested()) return 2;
   if (const auto firstOwner = GetProcessWindowHooks().first_pending_update_owner) {
     const ProcessEntry* owner = ProcessEntryAt(firstOwner());
-    if (owner != nullptr && owner->in_use && owner->paused && owner->waiting_event) return 2;
+    if (owner != nullptr && owner->inUse && owner->paused && owner->waitingEvent) return 2;
   }
   for (int16_t n = 1; n <= Sched.entryCount; ++n) {
     const ProcessEntry* e = ProcessEntryAt(n);
-    if (!e->in_use || e->paused) continue;
-    if (e->flag_wait != nullptr) {
-      if (*e->flag_wait == 0) return 2;
-    } else if (e->counter_wait != nullptr) {
-      if (*e->counter_wait <= 0) return 2;
+    if (!e->inUse || e->paused) continue;
+    if (e->flagWait != nullptr) {
+      if (*e->flagWait == 0) return 2;
+    } else if (e->counterWait != nullptr) {
+      if (*e->counterWait <= 0) return 2;
     } else if (static_cast<int32_t>(e->delay) <= 0) {
       return 2;
     }
-    if (e->waiting_event && e->queue != nullptr && e->queue->Count() > 0) return 2;
+    if (e->waitingEvent && e->queue != nullptr && e->queue->Count() > 0) return 2;
   }
   return 0;
 }
@@ -342,12 +342,12 @@ bool PumpPlatformEvent(uint32_t sleepTicks) {
   const auto route = GetProcessWindowHooks().route_event;
   const int16_t n = route != nullptr ? route(event->Record()) : 0;
   ProcessEntry* e = ProcessEntryAt(n);
-  if (e != nullptr && e->in_use && e->queue != nullptr) {
-    e->event_calls_since_post = 0;
-    e->last_post_tick = TbxTickCount();
+  if (e != nullptr && e->inUse && e->queue != nullptr) {
+    e->eventCallsSincePost = 0;
+    e->lastPostTick = TbxTickCount();
     ProcessQueuePost(event, e->queue);
     e = ProcessEntryAt(n);
-    if (e->waiting_event && !e->in_delivered_call && ExclusiveProcess == 0) ProcessSwitchTo(n);
+    if (e->waitingEvent && !e->inDeliveredCall && ExclusiveProcess == 0) ProcessSwitchTo(n);
   }
   event->Release();
   return true;

@@ -199,17 +199,17 @@ TEST_F(SchedulerTest, AnyProcessReadyFollowsTheWaits) {
   EXPECT_EQ(AnyProcessReady(), 2);
   ProcessEntry* e = ProcessEntryAt(1);
   int16_t flag = 1;
-  e->flag_wait = &flag;
+  e->flagWait = &flag;
   EXPECT_EQ(AnyProcessReady(), 0);
   flag = 0;
   EXPECT_EQ(AnyProcessReady(), 2);
-  e->flag_wait = nullptr;
+  e->flagWait = nullptr;
   int32_t counter = 2;
-  e->counter_wait = &counter;
+  e->counterWait = &counter;
   EXPECT_EQ(AnyProcessReady(), 0);
   counter = 0;
   EXPECT_EQ(AnyProcessReady(), 2);
-  e->counter_wait = nullptr;
+  e->counterWait = nullptr;
   e->paused = 1;
   EXPECT_EQ(AnyProcessReady(), 0);
 }
@@ -219,27 +219,27 @@ TEST_F(SchedulerTest, FlagAndCounterWaits) {
   const int16_t n = Counter(&runs);
   ProcessEntry* e = ProcessEntryAt(n);
   int16_t flag = 1;
-  e->flag_wait = &flag;
+  e->flagWait = &flag;
   Rounds(1);
   EXPECT_EQ(runs, 0);
-  TaskUserAt(1)->abort_requested = 1;  // an abort request wakes any wait
+  TaskUserAt(1)->abortRequested = 1;  // an abort request wakes any wait
   Rounds(1);
   EXPECT_EQ(runs, 1);
-  TaskUserAt(1)->abort_requested = 0;
+  TaskUserAt(1)->abortRequested = 0;
   ProcessSetWaitTime(n, 5);  // a flag wait with a time-out
   clock_.AdvanceTicks(6);
   Rounds(1);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(ProcessEntryAt(n)->delay, 0u);
-  ProcessEntryAt(n)->flag_wait = nullptr;
+  ProcessEntryAt(n)->flagWait = nullptr;
   int32_t counter = 1;
-  ProcessEntryAt(n)->counter_wait = &counter;
+  ProcessEntryAt(n)->counterWait = &counter;
   Rounds(1);
   EXPECT_EQ(runs, 2);
   counter = -1;
   Rounds(1);
   EXPECT_EQ(runs, 3);
-  ProcessEntryAt(n)->counter_wait = nullptr;
+  ProcessEntryAt(n)->counterWait = nullptr;
 }
 
 TEST_F(SchedulerTest, NetworkActivityKeepsTheSchedulerBusy) {

@@ -43,8 +43,8 @@ int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
 
 // The process number semaphores are owned by: the current task's.
 int16_t CurrentOwnerNumber() {
-  if (CurrentTaskUser != nullptr && CurrentTaskUser->process_number != 0) {
-    return CurrentTaskUser->process_number;
+  if (CurrentTaskUser != nullptr && CurrentTaskUser->processNumber != 0) {
+    return CurrentTaskUser->processNumber;
   }
   return GetCurrentProcessNum();
 }
@@ -77,7 +77,7 @@ class WaiterRecord {
     if (index < 0) return;
     ASemaphore* semaphore = list->SemaphoreAt(index);
     semaphore->RemoveWaiter(wake_);
-    if (semaphore->use_count > 0) --semaphore->use_count;
+    if (semaphore->useCount > 0) --semaphore->useCount;
   }
   WaiterRecord(const WaiterRecord&) = delete;
   WaiterRecord& operator=(const WaiterRecord&) = delete;
@@ -108,7 +108,7 @@ bool ASemaphore::AddWaiter(int16_t* wakeFlag, int16_t process) {
 
 void ASemaphore::RemoveWaiter(const int16_t* wakeFlag) {
   for (int32_t i = 0; i < GetCount(); ++i) {
-    if (WaiterAt(i).wake_flag != wakeFlag) continue;
+    if (WaiterAt(i).wakeFlag != wakeFlag) continue;
     DeleteAt(i);
     return;
   }
@@ -151,13 +151,13 @@ void ASemaList::Retire(int32_t index) {
   ASemaphore* semaphore = SemaphoreAt(index);
   if (semaphore == nullptr) return;
   DeleteAt(index);  // the list does not delete its items itself
-  semaphore->next_released = released_;
+  semaphore->nextReleased = released_;
   released_ = semaphore;
 }
 
 void ASemaList::DeleteReleased() {
   while (released_ != nullptr) {
-    ASemaphore* next = released_->next_released;
+    ASemaphore* next = released_->nextReleased;
     delete released_;
     released_ = next;
   }
@@ -200,7 +200,7 @@ bool SemaphoreWait(TbxConstPString name, int32_t timeOut) {
 
   int16_t wake = 1;
   if (!semaphore->AddWaiter(&wake, self)) return busy;
-  ++semaphore->use_count;
+  ++semaphore->useCount;
   lock.unlock();  // never held across a yield
   {
     WaiterRecord record(name, &wake);
@@ -234,7 +234,7 @@ void SemaphoreClear(TbxConstPString name, int16_t n) {
   // The oldest waiter wakes as the owner; its record goes now, so that a
   // second release cannot pick it again.
   const ASemaphore::Waiter first = semaphore->WaiterAt(0);
-  *first.wake_flag = 0;
+  *first.wakeFlag = 0;
   semaphore->owner = first.process;
   semaphore->DeleteAt(0);
 }
@@ -247,10 +247,10 @@ void SemaphoreReleaseAll(int16_t n) {
   for (int32_t i = list->GetCount() - 1; i >= 0; --i) {
     ASemaphore* semaphore = list->SemaphoreAt(i);
     if (semaphore->owner != n) continue;
-    for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) *semaphore->WaiterAt(w).wake_flag = 0;
+    for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) *semaphore->WaiterAt(w).wakeFlag = 0;
     semaphore->owner = 0;
     semaphore->RemoveAll();
-    if (semaphore->use_count == 0) {
+    if (semaphore->useCount == 0) {
       list->DeleteAt(i);
       delete semaphore;
     }

@@ -29,7 +29,7 @@
 class ASemaphore : public VArray {
  public:
   struct Waiter {
-    int16_t* wake_flag;  // cleared by the releaser; on the waiter's stack
+    int16_t* wakeFlag;  // cleared by the releaser; on the waiter's stack
     int16_t process;
   };
 
@@ -38,8 +38,8 @@ class ASemaphore : public VArray {
 
   unsigned char name[32] = {};
   int16_t owner = 0;       // process number; 0: free
-  int32_t use_count = 0;   // raised while a wait works on it
-  ASemaphore* next_released = nullptr;
+  int32_t useCount = 0;    // raised while a wait works on it
+  ASemaphore* nextReleased = nullptr;
 
   int32_t WaiterCount() { return GetCount(); }
   // The waiter record at index (0 = oldest); a null record out of range.

@@ -37,9 +37,9 @@ const TaskRecordHooks& GetTaskRecordHooks() { return record_hooks; }
 
 taskuser::~taskuser() {
   if (language != nullptr && record_hooks.freed != nullptr) record_hooks.freed(this);
-  if (shared_object != nullptr) shared_object->Release();
-  shared_object = nullptr;
-  if (process_block) TbxHandleDispose(process_block);
+  if (sharedObject != nullptr) sharedObject->Release();
+  sharedObject = nullptr;
+  if (processBlock) TbxHandleDispose(processBlock);
 }
 
 int16_t TaskSlotCount() { return slot_count; }
@@ -90,7 +90,7 @@ int16_t TaskTableTakeSlot(bool* added) {
     if (fresh == nullptr) return 0;
     delete old;
     Slots()[i - 1] = fresh;
-    fresh->task_index = i;
+    fresh->taskIndex = i;
     return i;
   }
   if (slot_count == INT16_MAX) return 0;
@@ -102,7 +102,7 @@ int16_t TaskTableTakeSlot(bool* added) {
   }
   ++slot_count;
   Slots()[slot_count - 1] = fresh;
-  fresh->task_index = slot_count;
+  fresh->taskIndex = slot_count;
   *added = true;
   return slot_count;
 }

@@ -34,15 +34,15 @@ class TaskUserBasic : public VObject {
 
   uint8_t ending = 1;           // ending or ended: most operations refuse it
   uint8_t alive = 0;            // belongs to a process that exists
-  int16_t process_number = 0;   // 0: none (a record made without a fiber)
-  int16_t task_index = 0;
+  int16_t processNumber = 0;    // 0: none (a record made without a fiber)
+  int16_t taskIndex = 0;
   unsigned char name[32] = {};  // length-prefixed, at most 30 characters
-  uint8_t start_handshake = 0;  // set while the creator waits; the new process clears it
-  uint8_t start_refused = 0;    // set by a new process that refuses to run
-  uint8_t spare_bytes[2] = {};
-  int32_t spare_long = 0;
-  uint8_t abort_requested = 0;  // the quit sequence asks the process to stop
-  uint8_t spare_byte = 0;
+  uint8_t startHandshake = 0;   // set while the creator waits; the new process clears it
+  uint8_t startRefused = 0;     // set by a new process that refuses to run
+  uint8_t spareBytes[2] = {};
+  int32_t spareLong = 0;
+  uint8_t abortRequested = 0;  // the quit sequence asks the process to stop
+  uint8_t spareByte = 0;
 };
 
 // The full record of a live task.  The fields of the language runtime and of
@@ -59,83 +59,83 @@ class taskuser : public TaskUserBasic {
 
   // The language runtime's record of the task.
   struct ProcessRuntimeRecord {
-    uint8_t interruptible_wait = 0;  // a flag wait may be cut short by quitting or abort
+    uint8_t interruptibleWait = 0;  // a flag wait may be cut short by quitting or abort
     // The three runtime-mode flags of the dialog contexts
     // (language/dialogs/runtime_mode.h), in their saved order: a dialog's
     // form and its code run; the process's current variables are a dialog's
     // (read by the debug log as well); the process stepped out of its dialog.
-    uint8_t dialog_form_mode = 0;
-    uint8_t in_dialog_context = 0;
-    uint8_t stepped_out = 0;
+    uint8_t dialogFormMode = 0;
+    uint8_t inDialogContext = 0;
+    uint8_t steppedOut = 0;
   };
 
   // What the host service entry and its services keep per task.
   struct HostServiceState {
     // While set, the record services of the host entry do nothing at all.
-    uint8_t record_services_blocked = 0;
+    uint8_t recordServicesBlocked = 0;
     // The plug-in the task calls the host entry for; 0 for none.
-    int16_t current_plugin_index = 0;
+    int16_t currentPluginIndex = 0;
     // Set by service 57 when the task's plug-in asks for its option.
-    uint8_t option_flag = 0;
+    uint8_t optionFlag = 0;
     // The pending request service 65 raises: when the condition is set and
     // a value waits, the pending flag is set.
-    uint8_t condition_flag = 0;
-    uint8_t pending_flag = 0;
-    int32_t pending_value = 0;
+    uint8_t conditionFlag = 0;
+    uint8_t pendingFlag = 0;
+    int32_t pendingValue = 0;
     // Set for the task by service 135.
-    uint8_t request_flag = 0;
+    uint8_t requestFlag = 0;
     // The number service 523 reports.
-    int16_t reported_number = 0;
+    int16_t reportedNumber = 0;
     // 256 flags service 537 tests; bit 0 is the high bit of byte 0.
-    uint8_t bit_set[32] = {};
+    uint8_t bitSet[32] = {};
     // The default window rectangle service 121 sets.
     struct {
       int32_t left = 0, top = 0, right = 0, bottom = 0;
-    } default_window_rect;
+    } defaultWindowRect;
   };
 
   // What the index and sort layers of the engine keep per task.
   struct EngineState {
-    int16_t current_index = 0;
-    int16_t max_entries_per_page = 0;
-    int16_t key_kind = 0;
-    int32_t descriptor_page_count = 0;
-    int32_t descriptor_root = 0;
-    int32_t descriptor_free_head = 0;
-    uint8_t in_memory_pages = 0;
-    uint8_t sequential_walk = 0;
-    uint8_t backward_walk = 0;
-    uint8_t transaction_active = 0;
-    TbxHandle index_transaction_states;  // 12-byte states, one per index
-    TbxHandle found_stored;              // found-record bitmaps of an index query
-    TbxHandle found_in_transaction;
-    int32_t found_limit = 0;             // 0 or negative: none
-    uint8_t quit_requested = 0;
-    int16_t sort_accepted = 0;
-    uint8_t followed_relations[32] = {};
-    int32_t engine_nesting = 0;
-    int16_t hold_count_process = 0;
-    uint8_t stop_requested = 0;
-    uint8_t form_view_drawing = 0;
+    int16_t currentIndex = 0;
+    int16_t maxEntriesPerPage = 0;
+    int16_t keyKind = 0;
+    int32_t descriptorPageCount = 0;
+    int32_t descriptorRoot = 0;
+    int32_t descriptorFreeHead = 0;
+    uint8_t inMemoryPages = 0;
+    uint8_t sequentialWalk = 0;
+    uint8_t backwardWalk = 0;
+    uint8_t transactionActive = 0;
+    TbxHandle indexTransactionStates;  // 12-byte states, one per index
+    TbxHandle foundStored;             // found-record bitmaps of an index query
+    TbxHandle foundInTransaction;
+    int32_t foundLimit = 0;  // 0 or negative: none
+    uint8_t quitRequested = 0;
+    int16_t sortAccepted = 0;
+    uint8_t followedRelations[32] = {};
+    int32_t engineNesting = 0;
+    int16_t holdCountProcess = 0;
+    uint8_t stopRequested = 0;
+    uint8_t formViewDrawing = 0;
   };
 
-  IRefCountable* shared_object = nullptr;  // taken over from the creator (retained)
+  IRefCountable* sharedObject = nullptr;  // taken over from the creator (retained)
   // The language's record of the task, its variable tables among it: made and
   // freed through TaskRecordHooks (language/variables/language_task.h).
   struct LanguageTaskState* language = nullptr;
-  TbxHandle process_block;                 // 124 bytes, locked
-  uint8_t stack_flag = 0;                  // the stack size given was positive
+  TbxHandle processBlock;                  // 124 bytes, locked
+  uint8_t stackFlag = 0;                   // the stack size given was positive
   uint8_t creating = 0;                    // inside NewProcess: delivered calls are dropped
-  uint32_t serial_number = 0;
-  int32_t kind_code = kTaskKindNew;
-  uint8_t event_demand = 0;
+  uint32_t serialNumber = 0;
+  int32_t kindCode = kTaskKindNew;
+  uint8_t eventDemand = 0;
   ProcessRuntimeRecord runtime;
   HostServiceState host;
-  uint8_t cleared_bytes[3] = {};           // the third suspends data entry in process windows
+  uint8_t clearedBytes[3] = {};            // the third suspends data entry in process windows
   ProgressSlot progress;                   // the progress indicator's state (released at the end)
   EngineState engine;
   // The engine's own state, its per-table states among it (shell/app/engine_glue.h).
-  struct EngineProcessState* engine_process = nullptr;
+  struct EngineProcessState* engineProcess = nullptr;
 };
 
 // What the layers above keep in a task record: made when NewProcess sets a

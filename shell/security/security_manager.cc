@@ -119,7 +119,7 @@ bool VSecurityManager::SetCurrentToken(VSecurityToken* token, bool toAllProcesse
     for (int16_t n = 1; n <= ProcessEntryCount(); ++n) {
       if (n == current || ProcessIsEnding(n)) continue;
       const taskuser* task = ProcessFindTaskUser(n);
-      if (task != nullptr && KindTakesLoginToken(task->kind_code)) SetProcessToken(n, token);
+      if (task != nullptr && KindTakesLoginToken(task->kindCode)) SetProcessToken(n, token);
     }
   }
   if (provider_) provider_->TokenChanged(token);
@@ -146,27 +146,27 @@ bool VSecurityManager::AccountExists(int16_t id) {
 
 void VSecurityManager::Shutdown() {
   ReleaseAll(&cache_);
-  for (auto& [process, token] : process_tokens_) token->Release();
-  process_tokens_.clear();
+  for (auto& [process, token] : processTokens_) token->Release();
+  processTokens_.clear();
   if (provider_) provider_->Release();
   provider_ = nullptr;
 }
 
 VSecurityToken* VSecurityManager::ProcessToken(int16_t process) const {
-  const auto it = process_tokens_.find(process);
-  return it == process_tokens_.end() ? nullptr : it->second;
+  const auto it = processTokens_.find(process);
+  return it == processTokens_.end() ? nullptr : it->second;
 }
 
 void VSecurityManager::SetProcessToken(int16_t process, VSecurityToken* token) {
-  const auto it = process_tokens_.find(process);
-  if (it != process_tokens_.end()) {
+  const auto it = processTokens_.find(process);
+  if (it != processTokens_.end()) {
     if (it->second == token) return;
     it->second->Release();
-    process_tokens_.erase(it);
+    processTokens_.erase(it);
   }
   if (token == nullptr) return;
   try {
-    process_tokens_.emplace(process, token);
+    processTokens_.emplace(process, token);
     token->Retain();
   } catch (const std::bad_alloc&) {
     // The process stays without a token: it passes no access check.

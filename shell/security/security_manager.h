@@ -80,11 +80,11 @@ class VSecurityManager : public VObject {
   void SetProcessToken(int16_t process, VSecurityToken* token);
 
   // The login dialog's context while one runs (the login dialogs' own).
-  VObject* login_dialog = nullptr;
+  VObject* loginDialog = nullptr;
 
  private:
   std::vector<VSecurityToken*> cache_;                 // one reference each
-  std::map<int16_t, VSecurityToken*> process_tokens_;  // one reference each
+  std::map<int16_t, VSecurityToken*> processTokens_;   // one reference each
   VSecurityProvider_Qz* provider_ = nullptr;           // one reference
 };
 

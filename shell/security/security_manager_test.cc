@@ -363,7 +363,7 @@ class SecurityProcessTest : public SecurityTest {
   int16_t Spawn(int slot, int32_t kind) {
     process_test::PendingBody() = [slot] { Watch(slot); };
     const int16_t task = NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kind);
-    return TaskUserAt(task)->process_number;
+    return TaskUserAt(task)->processNumber;
   }
   static void Rounds(int n) {
     for (int i = 0; i < n; ++i) ProcessScheduleRound(true);

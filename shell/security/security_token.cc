@@ -60,21 +60,21 @@ int32_t SecurityDataVersion() { return gSecurityDataVersion; }
 void SecurityDataChanged() { ++gSecurityDataVersion; }
 
 bool VSecurityToken_QzInfo::Build(int16_t userId, const AccountTables& tables) {
-  user_id_ = userId;
+  userId_ = userId;
   version_ = SecurityDataVersion();
-  all_access_ = userId == 0 || userId == 1 || tables.users.empty();
-  user_side_.clear();
-  group_side_.clear();
-  if (all_access_) return true;
-  return ComputeSide(userId, tables, true, &user_side_) &&
-         ComputeSide(userId, tables, false, &group_side_);
+  allAccess_ = userId == 0 || userId == 1 || tables.users.empty();
+  userSide_.clear();
+  groupSide_.clear();
+  if (allAccess_) return true;
+  return ComputeSide(userId, tables, true, &userSide_) &&
+         ComputeSide(userId, tables, false, &groupSide_);
 }
 
 bool VSecurityToken_QzInfo::Test(int16_t group) const {
-  if (all_access_ || group == 0) return true;
-  if (group >= 1) return size_t(group) < user_side_.size() && user_side_[size_t(group)];
+  if (allAccess_ || group == 0) return true;
+  if (group >= 1) return size_t(group) < userSide_.size() && userSide_[size_t(group)];
   const size_t bit = size_t(-int32_t(group));
-  return bit < group_side_.size() && group_side_[bit];
+  return bit < groupSide_.size() && groupSide_[bit];
 }
 
 VSecurityToken_Qz::VSecurityToken_Qz(VSecurityProvider_Qz* provider, int16_t userId,
@@ -94,16 +94,16 @@ VSecurityToken_Qz::~VSecurityToken_Qz() {
   provider_->Release();
 }
 
-bool VSecurityToken_Qz::IsDesigner() { return user_id_ == 0 || user_id_ == 1; }
-bool VSecurityToken_Qz::IsAdministrator() { return user_id_ >= 0 && user_id_ <= 2; }
+bool VSecurityToken_Qz::IsDesigner() { return userId_ == 0 || userId_ == 1; }
+bool VSecurityToken_Qz::IsAdministrator() { return userId_ >= 0 && userId_ <= 2; }
 
 int32_t VSecurityToken_Qz::UserInfo() {
-  return AccountInfoOf(provider_->tables().AccountRecord(user_id_));
+  return AccountInfoOf(provider_->tables().AccountRecord(userId_));
 }
 
 bool VSecurityToken_Qz::CheckPassword(TbxConstPString password, bool scrambled) {
   if (password == nullptr) return true;
-  const TbxHandle record = provider_->tables().AccountRecord(user_id_);
+  const TbxHandle record = provider_->tables().AccountRecord(userId_);
   if (!record || AccountIsDeleted(record)) return false;
   unsigned char typed[256], stored[256];
   if (scrambled)
@@ -119,7 +119,7 @@ bool VSecurityToken_Qz::CheckPassword(TbxConstPString password, bool scrambled) 
 
 bool VSecurityToken_Qz::SetPassword(TbxConstPString password) {
   if (password == nullptr || password[0] > kMaxPasswordLength) return false;
-  const TbxHandle record = provider_->tables().AccountRecord(user_id_);
+  const TbxHandle record = provider_->tables().AccountRecord(userId_);
   unsigned char scrambled[256];
   ScramblePString(scrambled, password);
   const bool stored = SetAccountPassword(record, scrambled);
@@ -131,7 +131,7 @@ bool VSecurityToken_Qz::SetPassword(TbxConstPString password) {
 
 bool VSecurityToken_Qz::IsInGroup(int16_t group) {
   if (info_ == nullptr) return group == 0;
-  if (info_->version() != SecurityDataVersion() && !info_->Build(user_id_, provider_->tables())) {
+  if (info_->version() != SecurityDataVersion() && !info_->Build(userId_, provider_->tables())) {
     delete info_;
     info_ = nullptr;
     return group == 0;

@@ -44,19 +44,19 @@ class VSecurityToken_QzInfo : public VObject {
   int32_t version() const { return version_; }
 
  private:
-  int16_t user_id_ = 0;
-  std::vector<bool> user_side_;  // index = list number (0 unused)
-  std::vector<bool> group_side_;
-  bool all_access_ = false;
+  int16_t userId_ = 0;
+  std::vector<bool> userSide_;  // index = list number (0 unused)
+  std::vector<bool> groupSide_;
+  bool allAccess_ = false;
   int32_t version_ = -1;
 };
 
 class VSecurityToken : public VObject, public IRefCountable {
  public:
-  explicit VSecurityToken(int16_t userId) : user_id_(userId) {}
+  explicit VSecurityToken(int16_t userId) : userId_(userId) {}
   ~VSecurityToken() override = default;
 
-  int16_t UserId() const { return user_id_; }
+  int16_t UserId() const { return userId_; }
 
   virtual bool IsDesigner() = 0;
   virtual bool IsAdministrator() = 0;
@@ -71,7 +71,7 @@ class VSecurityToken : public VObject, public IRefCountable {
   virtual bool IsInGroup(int16_t group) = 0;
 
  protected:
-  int16_t user_id_;
+  int16_t userId_;
 };
 
 class VSecurityToken_Qz : public VSecurityToken {

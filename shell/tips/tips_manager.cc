@@ -92,12 +92,12 @@ int32_t TipsManager::Forget(int16_t number) {
 
 // ---- DesignTipsManager ----
 
-DesignTipsManager::DesignTipsManager(int16_t structureRef) : structure_ref_(structureRef) {}
+DesignTipsManager::DesignTipsManager(int16_t structureRef) : structureRef_(structureRef) {}
 
 void DesignTipsManager::ReadTips() {
   if (tips_) return;
   const int16_t saved = PseudoCurResFile();
-  PseudoUseResFile(structure_ref_);
+  PseudoUseResFile(structureRef_);
   TbxHandle h = PseudoGet1Resource(kTipsResType, 0);
   if (!h) {
     h = TbxHandleNew(1);
@@ -116,7 +116,7 @@ void DesignTipsManager::ReadTips() {
   if (!h) return;
   tips_ = h;
   count_ = int16_t(std::min<int32_t>(TbxHandleGetSize(h) / kTipEntrySize, 32767));
-  ++load_counter_;
+  ++loadCounter_;
 }
 
 void DesignTipsManager::ReleaseTips() {

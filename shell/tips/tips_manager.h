@@ -56,10 +56,10 @@ class TipsManager : public VObject {
   // The tips resource (the file's handle) while read, and its entry count.
   TbxHandle tips() const { return tips_; }
   int16_t count() const { return count_; }
-  int32_t load_counter() const { return load_counter_; }
+  int32_t load_counter() const { return loadCounter_; }
 
  protected:
-  int32_t load_counter_ = 1;
+  int32_t loadCounter_ = 1;
   bool loaded_ = false;
   TbxHandle tips_;
   int16_t count_ = 0;
@@ -83,7 +83,7 @@ class DesignTipsManager : public TipsManager {
   void ReleaseTips() override;
 
  private:
-  int16_t structure_ref_;
+  int16_t structureRef_;
 };
 
 // The tips of the utility's own dialogs, from a platform resource file.

@@ -152,9 +152,9 @@ void OldQzToolBar::BuildItems() {
 
 bool OldQzToolBar::RefreshItems() {
   const uint32_t now = TbxTickCount();
-  if (checked_once_ && now - last_check_ < kRefreshTicks) return false;
-  checked_once_ = true;
-  last_check_ = now;
+  if (checkedOnce_ && now - lastCheck_ < kRefreshTicks) return false;
+  checkedOnce_ = true;
+  lastCheck_ = now;
   if (TbxMenuBarGet() != menus_) {
     BuildItems();
     return true;
@@ -324,15 +324,15 @@ void ToolBarQz::SetWindow(TbxNativeWindow window) {
 }
 
 void ToolBarQz::SetTBarSetting(uint8_t value, bool store) {
-  tbar_setting_ = value;
+  tbarSetting_ = value;
   if (!store) return;
-  rebuild_pending_ = true;
+  rebuildPending_ = true;
   ResPutLong(TbxFourCC("TBar"), kTBarSettingId, value);
 }
 
 void ToolBarQz::ClearFlags() {
-  rebuild_pending_ = false;
-  tbar_setting_ = 0;
+  rebuildPending_ = false;
+  tbarSetting_ = 0;
 }
 
 void ToolBarQz::Update() {
@@ -356,9 +356,9 @@ void ToolBarQz::UpdateButtons() {
     ProcessPostEvent(kMainProcess, kToolBarMessage, 2);
     return;
   }
-  icon_bar_.Detach();
+  iconBar_.Detach();
   mode_ = -1;
-  reserved_height_ = 0;
+  reservedHeight_ = 0;
 }
 
 void ToolBarQz::SetMode(int16_t mode) {
@@ -367,10 +367,10 @@ void ToolBarQz::SetMode(int16_t mode) {
   mode_ = -1;
   if (window_ == 0) return;
   if (mode == 2) {
-    icon_bar_.Attach(window_);
-    icon_bar_.BuildItems();
+    iconBar_.Attach(window_);
+    iconBar_.BuildItems();
   }
-  reserved_height_ = ToolBarHeightForMode(mode);
+  reservedHeight_ = ToolBarHeightForMode(mode);
   mode_ = mode;
   TbxWindowShow(window_);
 }
@@ -383,13 +383,13 @@ void ToolBarQz::Show() {
 void ToolBarQz::Refresh(bool force) {
   if (!InMainProcess()) return;
   const uint32_t now = TbxTickCount();
-  if (rebuild_pending_) {
-    rebuild_pending_ = false;
+  if (rebuildPending_) {
+    rebuildPending_ = false;
     Update();
-  } else if (window_ != 0 && (force || now - last_update_ >= kRefreshTicks)) {
-    if (icon_bar_.RefreshItems()) TbxWindowInvalRect(window_, GetPortRect());
+  } else if (window_ != 0 && (force || now - lastUpdate_ >= kRefreshTicks)) {
+    if (iconBar_.RefreshItems()) TbxWindowInvalRect(window_, GetPortRect());
   }
-  last_update_ = now;
+  lastUpdate_ = now;
 }
 
 void ToolBarQz::Idle() { Refresh(false); }

@@ -99,8 +99,8 @@ class OldQzToolBar : public VObject {
   int16_t hot_ = -1;
   std::vector<ToolBarItem> items_;
   std::vector<int16_t> menus_;  // the menu list the buttons were built from
-  uint32_t last_check_ = 0;
-  bool checked_once_ = false;
+  uint32_t lastCheck_ = 0;
+  bool checkedOnce_ = false;
   std::vector<std::pair<int16_t, std::vector<std::pair<int16_t, int16_t>>>> registered_;
 };
 
@@ -133,21 +133,21 @@ class ToolBarQz : public VObject {
   // Gives the toolbar its window (none in the program; tests), which also
   // becomes the window table's toolbar window.
   void SetWindow(TbxNativeWindow window);
-  TbxNativeWindow window() const { return creating_tooltip_ ? 0 : window_; }
+  TbxNativeWindow window() const { return creatingTooltip_ ? 0 : window_; }
   int16_t mode() const { return mode_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
-  OldQzToolBar* iconBar() { return &icon_bar_; }
-  void SetCreatingToolTip(bool on) { creating_tooltip_ = on; }
+  OldQzToolBar* iconBar() { return &iconBar_; }
+  void SetCreatingToolTip(bool on) { creatingTooltip_ = on; }
 
  private:
   int16_t mode_ = -1;
-  OldQzToolBar icon_bar_;
+  OldQzToolBar iconBar_;
   TbxNativeWindow window_ = 0;
-  bool rebuild_pending_ = false;
-  uint8_t tbar_setting_ = 0;
-  bool creating_tooltip_ = false;
-  int16_t reserved_height_ = 0;
-  uint32_t last_update_ = 0;
+  bool rebuildPending_ = false;
+  uint8_t tbarSetting_ = 0;
+  bool creatingTooltip_ = false;
+  int16_t reservedHeight_ = 0;
+  uint32_t lastUpdate_ = 0;
   bool enabled_ = true;
 };
 

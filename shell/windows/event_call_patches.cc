@@ -126,7 +126,7 @@ bool ProcessNextEventForToolbox(uint16_t mask, TbxEvent* event, uint32_t sleep) 
 bool AbortedModalDialog(TbxEvent* event) {
   const ProcessEntry* e = ProcessEntryAt(GetCurrentProcessNum());
   const taskuser* task = ProcessFindTaskUser(GetCurrentProcessNum());
-  if (e == nullptr || e->modal_depth <= 0 || task == nullptr || !task->abort_requested) return false;
+  if (e == nullptr || e->modalDepth <= 0 || task == nullptr || !task->abortRequested) return false;
   *event = TbxEvent{};
   event->what = kTbxKeyDown;
   event->message = kReturnKey;
@@ -139,8 +139,8 @@ bool AbortedModalDialog(TbxEvent* event) {
 void CountPollingCall() {
   ProcessEntry* e = ProcessEntryAt(GetCurrentProcessNum());
   if (e == nullptr) return;
-  if (++e->event_calls_since_post > kPollingCallsBeforeYield &&
-      TbxTickCount() - e->last_post_tick > kPollingTicksBeforeYield)
+  if (++e->eventCallsSincePost > kPollingCallsBeforeYield &&
+      TbxTickCount() - e->lastPostTick > kPollingTicksBeforeYield)
     ProcessYield();
 }
 
@@ -220,7 +220,7 @@ void PatchedModalDialog(void* filter, int16_t* item) {
   const TbxPort port = TbxPortGet();
   const int16_t self = GetCurrentProcessNum();
   if (self != 0) {
-    if (ProcessEntry* e = ProcessEntryAt(self)) ++e->modal_depth;
+    if (ProcessEntry* e = ProcessEntryAt(self)) ++e->modalDepth;
     // A hidden process's dialog waits until the process is shown again.
     while (ProcessEntryAt(self) != nullptr && ProcessEntryAt(self)->hidden) ProcessYield();
   } else {
@@ -228,7 +228,7 @@ void PatchedModalDialog(void* filter, int16_t* item) {
   }
   SavedAs<TbxModalDialogEntry>(kTbxTrapModalDialog)(filter, item);
   if (self != 0) {
-    if (ProcessEntry* e = ProcessEntryAt(self); e != nullptr && e->modal_depth > 0) --e->modal_depth;
+    if (ProcessEntry* e = ProcessEntryAt(self); e != nullptr && e->modalDepth > 0) --e->modalDepth;
   } else {
     --state.globalModal;
   }
@@ -417,7 +417,7 @@ TbxNativeWindow PatchedFrontWindow() {
   const int16_t self = GetCurrentProcessNum();
   if (self != 0) {
     const ProcessEntry* e = ProcessEntryAt(self);
-    if (e != nullptr && e->modal_depth > 0) {
+    if (e != nullptr && e->modalDepth > 0) {
       for (TbxNativeWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w))
         if (TbxWindowIsVisible(w) && ProcessOfWindow(w) == self) return w;
     }

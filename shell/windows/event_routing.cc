@@ -21,7 +21,7 @@ QuitPoster quitPoster = nullptr;
 // Process 1 when its entry is in use, else 0.
 int16_t ApplicationProcessOrNone() {
   const ProcessEntry* e = ProcessEntryAt(1);
-  return e != nullptr && e->in_use ? 1 : 0;
+  return e != nullptr && e->inUse ? 1 : 0;
 }
 
 // Whether an enabled item of the bar's menus has key as its equivalent.

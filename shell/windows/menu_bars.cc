@@ -182,7 +182,7 @@ void MenuBarReadItemStates(const CommandStateTable mask, CommandStateTable state
 void RestoreMenusAfterDialog(VQzMenuBar* bar, const std::vector<std::pair<int16_t, int16_t>>& recorded) {
   if (bar == nullptr) return;
   const ProcessEntry* self = ProcessEntryAt(GetCurrentProcessNum());
-  if (self != nullptr && self->structure_menu_bar != 0) {
+  if (self != nullptr && self->structureMenuBar != 0) {
     const std::vector<int16_t> ids = bar->MenuIds();
     for (const auto& [id, item] : recorded) {
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
@@ -211,7 +211,7 @@ TbxMenu MenuBarGetMenu(int16_t menuId) {
 
 VQzMenuBar* ProcessMenuBar(int16_t process) {
   const ProcessEntry* e = ProcessEntryAt(process);
-  return e != nullptr ? dynamic_cast<VQzMenuBar*>(e->menu_bar) : nullptr;
+  return e != nullptr ? dynamic_cast<VQzMenuBar*>(e->menuBar) : nullptr;
 }
 
 void ProcessInstallMenuBar(int16_t process, VQzMenuBar* bar) {
@@ -220,8 +220,8 @@ void ProcessInstallMenuBar(int16_t process, VQzMenuBar* bar) {
   if (bar != nullptr) bar->Retain();
   else bar = new (std::nothrow) VQzMenuBar(0);
   if (bar == nullptr) return;
-  IRefCountable* old = e->menu_bar;
-  e->menu_bar = bar;
+  IRefCountable* old = e->menuBar;
+  e->menuBar = bar;
   if (old != nullptr) old->Release();
   if (process == FrontProcessNum(false)) {
     bar->Install();

@@ -136,7 +136,7 @@ TEST_F(MenuBarTest, MenusComeBackAfterADialog) {
   static const std::vector<std::pair<int16_t, int16_t>> recorded = {{8000, 0}, {300, 0}};
   own.DisableAllRecording(nullptr);
   const int16_t n = ProcessOf(Spawn([] {
-    ProcessEntryAt(GetCurrentProcessNum())->structure_menu_bar = 3;
+    ProcessEntryAt(GetCurrentProcessNum())->structureMenuBar = 3;
     RestoreMenusAfterDialog(bar, recorded);
     process_test::YieldForever();
   }));

@@ -349,7 +349,7 @@ int16_t ProcessOfWindow(TbxNativeWindow window) {
   const WindowEntry* e = WindowEntryFind(window, false);
   if (e == nullptr) return 0;
   const ProcessEntry* p = ProcessEntryAt(e->owner);
-  return p != nullptr && p->in_use ? e->owner : 0;
+  return p != nullptr && p->inUse ? e->owner : 0;
 }
 
 TbxNativeWindow WindowNextInList(TbxNativeWindow window) { return TbxWindowListNext(window); }
@@ -521,10 +521,10 @@ void ProcessBringToFront(int16_t n) {
 
 bool ProcessIsIdle(int16_t n, bool queueEmpty) {
   const ProcessEntry* p = ProcessEntryAt(n);
-  if (p == nullptr || !p->in_use) return false;
-  if (p->counter_wait != nullptr || p->in_delivered_call) return false;
+  if (p == nullptr || !p->inUse) return false;
+  if (p->counterWait != nullptr || p->inDeliveredCall) return false;
   if (p->paused && p->delay == 0) return false;
-  if (p->hidden || p->hold_count != 0 || SchedulerHoldCount != 0) return false;
+  if (p->hidden || p->holdCount != 0 || SchedulerHoldCount != 0) return false;
   return !queueEmpty || p->queue == nullptr || p->queue->Count() == 0;
 }
 
@@ -545,7 +545,7 @@ void SetFrontProcess(int16_t n) {
   if (n == FrontProcessNumber) return;
   const ProcessEntry* p = ProcessEntryAt(n);
   const taskuser* task = ProcessFindTaskUser(n);
-  if (p == nullptr || !p->in_use || (task != nullptr && task->ending)) return;
+  if (p == nullptr || !p->inUse || (task != nullptr && task->ending)) return;
   table.settingFront = true;
   if (table.menuBarInstaller != nullptr) table.menuBarInstaller(n);
   ProcessPostEvent(1, TbxFourCC("CHTB"), 0);

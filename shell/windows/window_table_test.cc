@@ -351,8 +351,8 @@ TEST_F(EventCallPatchTest, APollingProcessYieldsFromItsSixtyFirstCallOnceThirtyT
   // An event posted to the process starts the count again.
   // An event posted to the process (the pump's bookkeeping) starts the
   // count again: 60 more calls before the next yield.
-  ProcessEntryAt(n)->event_calls_since_post = 0;
-  ProcessEntryAt(n)->last_post_tick = TbxTickCount();
+  ProcessEntryAt(n)->eventCallsSincePost = 0;
+  ProcessEntryAt(n)->lastPostTick = TbxTickCount();
   Rounds(1);
   EXPECT_EQ(calls, 62 + 60);
 }
