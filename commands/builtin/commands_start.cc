@@ -1,18 +1,48 @@
 #include "commands/builtin/commands_start.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "commands/builtin/dispatcher.h"
 #include "commands/host/plugin_callback.h"
+#include "commands/lists/hlist.h"
+#include "platform/tbx_memory.h"
+#include "language/dialogs/dialog_accessors.h"
 #include "language/runtime/command_call.h"
 #include "language/tokens/token_spellings.h"
+
+namespace {
+
+// The dialogs' view of a list: the selected item of the live list of that
+// id, when its row lies between 1 and the list's rows.
+bool SelectedListItem(int32_t id, TbxHandle* item, int16_t* itemNumber, unsigned char text[256]) {
+  HListRec* list = HListFromId(uint32_t(id));
+  if (list == nullptr) return false;
+  HListEnsureBuilt(list);
+  const TbxHandle selected = HListSelectedItem(list);
+  if (!selected) return false;
+  const HListItem* record = HListItemOf(selected);
+  *item = selected;
+  *itemNumber = record->id;
+  // The text is read no further than the item's own bytes.
+  const int32_t room = std::max<int32_t>(TbxHandleGetSize(selected) - kHListItemFields - 1, 0);
+  text[0] = uint8_t(std::min<int32_t>(record->text[0], room));
+  std::memcpy(text + 1, record->text + 1, text[0]);
+  return true;
+}
+
+}  // namespace
 
 void InstallCommands() {
   SetCommandExecutor(&ExecuteCommand);
   SetCommandNameList(kCommandNameList);
   InstallHostEntry();
+  SetDialogListLookup(&SelectedListItem);
 }
 
 void RemoveCommands() {
   SetCommandExecutor(nullptr);
   SetCommandNameList(0);
   RemoveHostEntry();
+  SetDialogListLookup(nullptr);
 }

@@ -14,7 +14,8 @@ list(APPEND ENGINE_SOURCES
   index/index_pending.cc
   index/index_transaction.cc
   index/index_subtable.cc
-  index/index_read_ahead.cc)
+  index/index_read_ahead.cc
+  index/damaged_records.cc)
 qz_test(engine_index_tests
   SOURCES index/index_page_test.cc index/index_tree_test.cc index/index_query_test.cc
     index/index_transaction_test.cc index/index_read_ahead_test.cc

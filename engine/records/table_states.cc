@@ -66,3 +66,15 @@ void EngineProcessStateRelease(EngineProcessState* state) {
   DisposeHandleAndClear(&state->foundTransaction);
   *state = EngineProcessState{};
 }
+
+void TakeTableStates(std::vector<TableState>* saved) {
+  saved->clear();
+  saved->swap(CurrentEngineProcess()->tables);
+}
+
+void GiveBackTableStates(std::vector<TableState>* saved) {
+  std::vector<TableState>& tables = CurrentEngineProcess()->tables;
+  for (size_t t = 0; t < tables.size(); ++t) FreeTable(tables[t], int16_t(t));
+  tables.swap(*saved);
+  saved->clear();
+}

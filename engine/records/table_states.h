@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/context/engine_process.h"
 #include "engine/datafile/table_list.h"  // CurrentTableState
@@ -24,3 +25,10 @@ void EnsureTableStates(int16_t other);
 void EngineProcessStateRelease(EngineProcessState* state);
 using EngineProcessReleaseProc = void (*)(EngineProcessState* state);
 void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc);
+
+// The running process's per-table states taken away for a while (the error
+// dialog runs without them): *saved gets them and the process has none, so a
+// table's state asked for meanwhile is a fresh one.  GiveBackTableStates
+// frees what the fresh states came to hold and puts *saved back.
+void TakeTableStates(std::vector<TableState>* saved);
+void GiveBackTableStates(std::vector<TableState>* saved);

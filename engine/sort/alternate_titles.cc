@@ -108,6 +108,35 @@ void FieldTitleGet(TbxHandle descriptor, int16_t field, unsigned char out[32], b
   }
 }
 
+int32_t TitleListLength(bool fieldList) { return int32_t(gLists[fieldList ? 1 : 0].size()); }
+
+TbxHandle TitleListAt(bool fieldList, int32_t position) {
+  const auto& list = gLists[fieldList ? 1 : 0];
+  return position >= 1 && size_t(position) <= list.size() ? list[size_t(position - 1)]
+                                                          : TbxHandle{};
+}
+
+bool TitleRecordRead(TbxHandle record, TitleRecordContents* out) {
+  *out = TitleRecordContents{};
+  int32_t size = 0;
+  const uint8_t* p = record ? RecordBytes(record, &size) : nullptr;
+  if (!p) return false;
+  std::memcpy(&out->descriptor.id, p, 4);
+  CopyTitle(p + 4, out->title);
+  std::memcpy(&out->count, p + kCountAt, 2);
+  if (out->count < 0) return true;
+  const int32_t held = std::min<int32_t>(out->count, (size - kHeadBytes) / kEntryBytes);
+  for (int32_t i = 0; i < held; ++i) {
+    const uint8_t* e = p + kHeadBytes + kEntryBytes * i;
+    unsigned char title[32];
+    CopyTitle(e, title);
+    int16_t number = 0;
+    std::memcpy(&number, e + kTitleBytes, 2);
+    out->fields.emplace_back(number, std::string(reinterpret_cast<const char*>(title + 1), title[0]));
+  }
+  return true;
+}
+
 void TableTitleGet(TbxHandle descriptor, unsigned char out[32], bool fieldList) {
   std::memset(out, 0, 32);
   int32_t size = 0;

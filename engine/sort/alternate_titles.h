@@ -37,6 +37,21 @@ void FieldTitleGet(TbxHandle descriptor, int16_t field, unsigned char out[32], b
 // name routine); at most 31 characters.
 void TableTitleGet(TbxHandle descriptor, unsigned char out[32], bool fieldList);
 
+// The list's length and its record at 1-based position (null outside).
+int32_t TitleListLength(bool fieldList);
+TbxHandle TitleListAt(bool fieldList, int32_t position);
+// What a record holds: the descriptor handle it belongs to, the table's
+// title, and the field titles with their field numbers (count -1: none, the
+// fields keep their names), cut to what the record's bytes hold.  False for
+// a record too short for its head.
+struct TitleRecordContents {
+  TbxHandle descriptor;
+  unsigned char title[32] = {};
+  int16_t count = -1;
+  std::vector<std::pair<int16_t, std::string>> fields;
+};
+bool TitleRecordRead(TbxHandle record, TitleRecordContents* out);
+
 // Where table names come from (the structure's 'WNQz' list); absent: empty.
 using TableNameProc = void (*)(int16_t table, unsigned char out[32]);
 void SetTableNameProc(TableNameProc proc);

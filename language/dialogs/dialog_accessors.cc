@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/sort/alternate_titles.h"
+#include "language/dialogs/dialog_form_engine.h"
+#include "language/runtime/runtime_tables.h"
 #include "language/tokens/name_tables.h"
 #include "language/values/array_elements.h"
 #include "language/values/array_storage.h"
@@ -17,6 +22,9 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_resources.h"
+#include "maintenance/database/table_names.h"
+#include "shell/toolbar/toolbar.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -595,4 +603,126 @@ void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle
       default: break;
     }
   });
+}
+
+namespace {
+
+DialogListLookup gListLookup = nullptr;
+
+bool TableUsable(int16_t table) {
+  const DescriptorView view(EngineTableDescriptor(table));
+  return view.Valid() && (view.TableFlags() & kTableFlagInvisible) == 0;
+}
+
+bool FieldUsable(const DescriptorView& view, int16_t field) {
+  return field >= 1 && field <= view.FieldCount() && (view.FieldFlags(field) & kFieldFlagInvisible) == 0;
+}
+
+// A field's type character is its type + 1 (the type filters are texts, so
+// an alpha field, type 0, has a character of its own), as the engine's field
+// lists read their excluded types.
+bool FilteredOut(const DescriptorView& view, int16_t field, const char* typeFilter) {
+  if (typeFilter == nullptr || typeFilter[0] == 0) return false;
+  const char c = char(view.FieldType(field) + 1);
+  return std::strchr(typeFilter, c) != nullptr;
+}
+
+void AppendName(ValueCell* cell, const unsigned char* name) {
+  AppendText(cell, name + 1, std::min<int32_t>(name[0], 31));
+}
+
+void AppendName(ValueCell* cell, const std::string& name) {
+  AppendText(cell, reinterpret_cast<const uint8_t*>(name.data()),
+             std::min<int32_t>(int32_t(name.size()), 31));
+}
+
+}  // namespace
+
+void DialogFillTableNames(DialogContext* context, const char* name, bool useTitles) {
+  FillTextArray(context, name, [useTitles](ValueCell* cell) {
+    const int32_t titles = TitleListLength(false);
+    if (useTitles && titles > 0) {
+      for (int32_t p = 1; p <= titles && p <= EngineTableCount(); ++p) {
+        TitleRecordContents record;
+        if (!TitleRecordRead(TitleListAt(false, p), &record)) continue;
+        const int16_t table = OwnerTableOfDescriptor(record.descriptor);
+        if (table < 1 || !TableUsable(table) || TableHasOnlySubtables(table)) continue;
+        if (record.title[0] == 0) StructureTableName(table, record.title);
+        AppendName(cell, record.title);
+      }
+      return;
+    }
+    for (int16_t t = 1; t <= EngineTableCount(); ++t) {
+      if (!TableUsable(t)) continue;
+      unsigned char tableName[32];
+      StructureTableName(t, tableName);
+      AppendName(cell, tableName);
+    }
+  });
+}
+
+void DialogFillFieldNames(DialogContext* context, const char* name, int16_t table, bool useTitles,
+                          const char* typeFilter) {
+  FillTextArray(context, name, [table, useTitles, typeFilter](ValueCell* cell) {
+    const int32_t position = uint8_t(table);
+    TbxHandle descriptor;
+    const int32_t titles = TitleListLength(false);
+    if (useTitles && titles > 0) {
+      TitleRecordContents record;
+      if (position < 1 || position > titles || !TitleRecordRead(TitleListAt(false, position), &record))
+        return;
+      descriptor = record.descriptor;
+      const DescriptorView view(descriptor);
+      if (!view.Valid()) return;
+      if (record.count >= 0) {
+        for (const auto& [field, title] : record.fields) {
+          if (field < 1 || field > view.FieldCount() || FilteredOut(view, field, typeFilter)) continue;
+          AppendName(cell, title);
+        }
+        return;
+      }
+    } else {
+      if (position < 1 || position > EngineTableCount()) return;
+      descriptor = EngineTableDescriptor(int16_t(position));
+    }
+    const DescriptorView view(descriptor);
+    if (!view.Valid()) return;
+    for (int16_t f = 1; f <= view.FieldCount(); ++f) {
+      if (!FieldUsable(view, f) || FilteredOut(view, f, typeFilter)) continue;
+      unsigned char fieldName[32];
+      view.FieldName(f, fieldName);
+      AppendName(cell, fieldName);
+    }
+  });
+}
+
+void SetDialogListLookup(DialogListLookup lookup) { gListLookup = lookup; }
+
+bool DialogGetSelectedListItem(DialogContext* context, const char* name, TbxHandle* itemData,
+                               int16_t* itemNumber, unsigned char text[81]) {
+  *itemData = TbxHandle{};
+  *itemNumber = 0;
+  text[0] = 0;
+  const int32_t list = DialogGetLongVariable(context, name);
+  if (list == 0 || gListLookup == nullptr) return false;
+  unsigned char found[256] = {};
+  if (gListLookup(list, itemData, itemNumber, found)) {
+    text[0] = std::min<uint8_t>(found[0], 80);
+    std::memcpy(text + 1, found + 1, text[0]);
+    return true;
+  }
+  *itemData = TbxHandle{};
+  *itemNumber = 0;
+  text[0] = 0;
+  return false;
+}
+
+int32_t WindowDocumentValue(TbxNativeWindow window) {
+  if (window == 0 || WindowEntryIndex(window) == 0) return 0;
+  DialogFormEngine* engine = GetDialogFormEngine();
+  return engine != nullptr ? engine->DocumentValue(WindowEntryDocument(window)) : 0;
+}
+
+TbxNativeWindow ToolbarFloatingWindow(const ToolBarQz* toolbar) {
+  return toolbar != nullptr && toolbar->mode() == 2 ? toolbar->window() : 0;
 }

@@ -14,6 +14,9 @@
 #include "language/dialogs/dialog_context.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_types.h"
+#include "platform/tbx_windows.h"
+
+class ToolBarQz;
 
 // Name conversions.
 void CStringToPString(const char* text, TbxPString out);
@@ -104,3 +107,39 @@ void DialogFillArrayFromMenu(DialogContext* context, const char* name, int16_t m
 // its item, so a line short of columns gives an empty piece.  Any other mode
 // gives an empty array.
 void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle text, int16_t mode);
+
+// New text arrays of the structure's names.  Tables: with useTitles and a
+// table-title list, the titles of its records in its order (a record whose
+// position is beyond the table count, or whose table is hidden or has only
+// subtable fields, is left out; an empty title gives the table's name);
+// else the names of the visible tables.  Fields of the table at position
+// table (taken as 8 bits; outside: an empty array): with useTitles and a
+// title list, position selects a record of it and its field titles are the
+// names (a record without field titles gives its table's visible fields'
+// names); else the names of the table's visible fields.  A field whose type
+// character (type + 1) is in typeFilter (null or empty: none) is left out.
+void DialogFillTableNames(DialogContext* context, const char* name, bool useTitles);
+void DialogFillFieldNames(DialogContext* context, const char* name, int16_t table, bool useTitles,
+                          const char* typeFilter);
+
+// The hierarchical lists lie above the language: the commands library
+// installs the lookup of a list's selected item at start-up.  It answers,
+// for the list of id list, the selected item (when its position is between
+// 1 and the list's row count): the item, its 16-bit item number and its text
+// (length-prefixed); false otherwise.
+using DialogListLookup = bool (*)(int32_t list, TbxHandle* item, int16_t* itemNumber,
+                                  unsigned char text[256]);
+void SetDialogListLookup(DialogListLookup lookup);
+// The variable's long value names a list: its selected item, item number and
+// text (at most 80 characters, text has room for 81 bytes); false with
+// cleared outputs when the value is 0, names no live list or nothing valid
+// is selected, or no lookup is installed.
+bool DialogGetSelectedListItem(DialogContext* context, const char* name, TbxHandle* itemData,
+                               int16_t* itemNumber, unsigned char text[81]);
+
+// The value of the document the window table keeps for the window (as the
+// forms layer gives it); 0 for a window that is not registered, one without
+// a document, or without the forms layer.
+int32_t WindowDocumentValue(TbxNativeWindow window);
+// The toolbar's own window when it shows as an icon bar (mode 2), else 0.
+TbxNativeWindow ToolbarFloatingWindow(const ToolBarQz* toolbar);

@@ -164,6 +164,12 @@ class DialogFormEngine {
   // The bounds of a live form object (the engine's object bounds); false
   // for an object that is not one of the forms'.
   virtual bool ObjectBounds(const void* object, TbxRect* out) = 0;
+  // A 32-bit value of a document (a data-entry context a window shows, as
+  // the window table keeps it); 0 when the forms have none for it.
+  virtual int32_t DocumentValue(const void* document) {
+    (void)document;
+    return 0;
+  }
   // The form's variable table of a kind (0 locals, 1 its dialog's or
   // process's, 2 interprocess); null for other kinds.
   virtual VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) = 0;

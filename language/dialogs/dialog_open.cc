@@ -56,6 +56,17 @@ FontEntry ReadFontEntry(const uint8_t* b, int32_t k) {
 // The program has no visual themes: the replacement of a platform without them.
 constexpr int32_t kFontReplacement = 1;
 
+TbxNativeWindow gCurrentFormWindow = 0;
+
+// The window becomes the form's: the modal window when its table entry is of
+// kind 8, tagged as a dialog window, and given to the form.
+void AttachDialogWindow(DialogContext* context, DialogEntryFields* fields, TbxNativeWindow window) {
+  fields->window = window;
+  if (WindowEntryData(window) == 8) SetModalWindow(window);
+  WindowSendEvent(window, kDialogWindowType);
+  context->engine->SetWindow(context->form, window);
+}
+
 }  // namespace
 
 int32_t DialogsBeingOpened() { return gOpening; }
@@ -100,11 +111,22 @@ TbxRect DialogWindowRect(const TbxRect& rect, int16_t windowKind, const DialogFo
   return r;
 }
 
+TbxNativeWindow CurrentFormWindow() { return gCurrentFormWindow; }
+void SetCurrentFormWindow(TbxNativeWindow window) { gCurrentFormWindow = window; }
+
 void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConstPString title,
                       const TbxRect& rect, bool closeBox) {
   DialogEntryFields* fields = DialogFields(context);
   DialogFormInfo info;
   if (fields == nullptr || !context->engine->FormInfo(context->form, &info)) return;
+  // A window prepared for this dialog is taken as it is.
+  LanguageTaskState* task = CurrentLanguageTask();
+  if (task->nextDialogWindow != 0) {
+    const TbxNativeWindow prepared = task->nextDialogWindow;
+    task->nextDialogWindow = 0;
+    AttachDialogWindow(context, fields, prepared);
+    return;
+  }
   TbxRect screen{};
   GetScreenBounds(&screen, true);
   TbxRect saved{};
@@ -150,12 +172,10 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   const TbxNativeWindow window =
       OpenLanguageWindow(placed, keepOnScreen, windowTitle, visible, definition, GetNextWindowKind(),
                          kTbxWindowInFront, closeBox, 0);
+  if (window != 0) fields->window_setting = LanguageWindowSetting();
   if (floating) SetCreatingFloatingWindows(false);
   if (window == 0) return;
-  fields->window = window;
-  if (WindowEntryData(window) == 8) SetModalWindow(window);
-  WindowSendEvent(window, kDialogWindowType);
-  context->engine->SetWindow(context->form, window);
+  AttachDialogWindow(context, fields, window);
 }
 
 void AdaptDialogFonts(DialogContext* context) {
@@ -216,6 +236,8 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
     if (opened) {
       context->closed = 0;
       TbxPortSet(TbxWindowPort(fields->window));
+      const TbxNativeWindow outerFormWindow = gCurrentFormWindow;
+      gCurrentFormWindow = fields->window;
       AdaptDialogFonts(context);
       ProcessEventRecord load;
       load.kind = kFormEventLoad;
@@ -224,6 +246,7 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
         WindowShowForProcess(fields->window);
         WindowSelect(fields->window);
       }
+      gCurrentFormWindow = outerFormWindow;
     }
   }
   task->current_variables = saved;

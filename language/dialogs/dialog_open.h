@@ -37,7 +37,12 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
                               int16_t codeNumber, const TbxRect& rect, int16_t windowKind,
                               int16_t windowDefinition, bool closeBox, DialogContext* context,
                               bool keepHidden);
-// Opens the context's window for its loaded form and attaches it.
+// Opens the context's window for its loaded form and attaches it; a window
+// prepared for the next dialog in the process's record (nextDialogWindow) is
+// taken instead (and the record's field cleared).  The form records the
+// language windows' setting of the moment (window_setting) with a window it
+// opens.
+
 void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConstPString title,
                       const TbxRect& rect, bool closeBox);
 // The rectangle the window of a form of that size opens at: rect when it is
@@ -54,6 +59,10 @@ void AdaptDialogFonts(DialogContext* context);
 // The form's width and height (the size its window opens with); 0, 0
 // without a loaded form.
 void GetFormObjectPictureSize(DialogContext* context, int16_t* width, int16_t* height);
+// The current form window: the dialog window while a dialog's form loads
+// and is shown (the outer one again afterwards); 0 none.
+TbxNativeWindow CurrentFormWindow();
+void SetCurrentFormWindow(TbxNativeWindow window);
 // How many dialogs are being opened at the moment (nested openings count).
 int32_t DialogsBeingOpened();
 

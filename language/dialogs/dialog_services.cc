@@ -1,6 +1,10 @@
 #include "language/dialogs/dialog_services.h"
 
+#include "engine/datafile/table_list.h"
+#include "engine/records/table_states.h"
 #include "language/dialogs/dialog_events.h"
+#include "language/interpreter/text_references.h"
+#include "language/tokens/tokenizer.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/variables/language_task.h"
 #include "language/dialogs/runtime_mode.h"
@@ -22,6 +26,17 @@ bool InDialogForm(int16_t* resFile) {
   if (!InDialogFormMode()) return false;
   *resFile = InsideDialogVariables() ? TbxResourceFileCurrent() : -1;
   return true;
+}
+
+// A tip's '<...>' references read the running context's default table and
+// its current record (the object's own form keeps no other table here).
+void ExpandTipReferences(TbxPString text, void* /*object*/) {
+  const int16_t table = RunningDefaultTable();
+  const TbxHandle descriptor = table > 0 ? EngineTableDescriptor(table) : TbxHandle{};
+  const TableState* state = table > 0 ? CurrentTableState(table) : nullptr;
+  const TbxHandle record =
+      state != nullptr && state->currentRecord != -1 ? state->record : TbxHandle{};
+  ExpandReferencesInString(text, 255, descriptor, record, false);
 }
 
 }  // namespace
@@ -47,6 +62,7 @@ void InstallDialogServices() {
   SetShellDialogServices(services);
   TipsHooks tips;
   tips.in_dialog_form = &InDialogForm;
+  tips.expand_text_references = &ExpandTipReferences;
   SetTipsHooks(tips);
 }
 

@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/datafile/allocation.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_flush.h"
+#include "engine/datafile/data_format.h"
+#include "engine/records/table_states.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_objects.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/variables/language_task.h"
+#include "maintenance/segments/data_segments.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "shell/processes/process_table.h"
@@ -87,21 +94,47 @@ bool RunErrorDialog(ErrorDialogRequest* request) {
   const TbxPort port = TbxPortGet();
   static const char* const kNames[4] = {"Mess0", "Mess1", "Mess2", "Mess3"};
   bool closed = false;
+  bool addSegment = false;
+  ProcessAdjustHoldCount(GetCurrentProcessNum(), false);
+  // The dialog's code works on no table of the process: its current records
+  // and selections are the process's again afterwards, as they were.
+  std::vector<TableState> tableStates;
+  TakeTableStates(&tableStates);
   if (DialogContext* d = OpenRequest(request, kNames)) {
-    ProcessAdjustHoldCount(GetCurrentProcessNum(), false);
     unsigned char hit[32] = {0};
     bool cancelled = true;
     // "bAdd" (a data segment for a full data file) ends the dialog as well.
     while (!DialogStep(d, hit, &cancelled, nullptr) && !HitIs(hit, "bAdd")) {
     }
-    ProcessAdjustHoldCount(GetCurrentProcessNum(), true);
-    closed = !cancelled && !HitIs(hit, "bAdd");
+    addSegment = HitIs(hit, "bAdd");
+    closed = !cancelled && !addSegment;
     CloseDialogContext(d, false);
   }
+  GiveBackTableStates(&tableStates);
+  ProcessAdjustHoldCount(GetCurrentProcessNum(), true);
   TbxPortSet(port);
+  if (addSegment) AddSegmentAfterFullDataFile();
   RenewReserve();
   ProcessSetEventDemand(0, false);
   return closed;
+}
+
+bool AddSegmentAfterFullDataFile() {
+  const int32_t oldCount = int32_t(gDataFile.segments.size());
+  const DataAddress oldTable = gDataFile.header.segmentTable;
+  if (!SelectSegmentsDialog(true, true)) return false;
+  // The grown segment table is placed anew; the old one's blocks (as many as
+  // the old table took) are freed only once the new one is written, so a
+  // failed write leaves the old table in force.
+  gDataFile.header.segmentTable = -1;
+  if (SaveSegmentTable() != 0) {
+    gDataFile.header.segmentTable = oldTable;
+    return false;
+  }
+  if (oldTable != -1) FreeDataBlocks(oldTable, oldCount * kSavedSegmentBytes);
+  // The cache is flushed at once, so the new segment is on disk.
+  DataFileMakeFlushDue();
+  return true;
 }
 
 bool RunRuntimeErrorWindow(ErrorDialogRequest* request) {

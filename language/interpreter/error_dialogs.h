@@ -18,8 +18,14 @@ struct ErrorDialogRequest {
 };
 
 // Runs the error dialog; true when it was closed without being cancelled.
-// The emergency reserve is released for the dialog and made again after it.
+// The emergency reserve is released for the dialog and made again after it;
+// the process's per-table states are put aside while it runs.
 bool RunErrorDialog(ErrorDialogRequest* request);
+// "bAdd" ends the error dialog (answering false) and runs the segments dialog
+// in its adding mode: when it adds a segment, the grown segment table is
+// written in a new place, the old one's blocks are freed and the cache is
+// flushed at once.  True when a segment was added.
+bool AddSegmentAfterFullDataFile();
 // Runs the runtime error window; true when "bContinue" was clicked.
 bool RunRuntimeErrorWindow(ErrorDialogRequest* request);
 

@@ -4,6 +4,7 @@
 
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_services.h"
+#include "engine/index/damaged_records.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
@@ -15,6 +16,8 @@
 #include "language/variables/language_task.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/registers/damage_registers.h"
+#include "resources/runtime/handle_wrappers.h"
+#include "resources/runtime/record_helpers.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/task_user.h"
@@ -181,9 +184,17 @@ void HandleFileError(int16_t msg, int16_t code, int16_t table, int32_t record) {
       ShowErrorDialog(Message(msg), Item(kPieces, kTablePrefix) + TableName(table), std::string(),
                       code);
     } else {
-      // The record stays as it is: deleting it from this dialog waits for
-      // the engine's deletion of a damaged record.
-      ShowErrorDialog(Message(msg), TableLine(table, record), Item(kIndexLines, kFileLine), code);
+      const OSErr memoryError = LastOSError;
+      const bool yes = ShowErrorDialog(Message(msg), TableLine(table, record),
+                                       Item(kIndexLines, kFileLine), code);
+      // Agreed to, and the task allows it: the engine deletes the record it
+      // cannot read (its blocks freed, its table's indexes to be rebuilt).
+      if (yes && CurrentLanguageTask()->delete_damaged_records != 0) {
+        QuietSectionEnter();
+        DeleteDamagedRecord(table, record);
+        QuietSectionLeave();
+      }
+      LastOSError = memoryError;
     }
   }
   StoreCode(code);

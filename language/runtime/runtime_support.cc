@@ -4,9 +4,12 @@
 
 #include "language/values/array_storage.h"
 #include "language/variables/variable_access.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "resources/runtime/reals.h"
 #include "resources/runtime/dates_words.h"
+#include "resources/runtime/shell_glue.h"
 #include "resources/runtime/text_compare.h"
 
 int16_t CompareTextsStrict(TbxConstPString a, TbxConstPString b) {
@@ -66,4 +69,35 @@ void LongToValue(int32_t value, ValueCell* cell) {
 
 bool GetLocalVariable(TbxConstPString name, ValueCell* out) {
   return GetVariableValueForProcess(kVarLocal, name, out);
+}
+
+namespace {
+
+// A port colour set again as it was last set.
+void SetPortColor(const TbxPortColor& c, bool fore) {
+  switch (c.source) {
+    case TbxColorSource::kRGB:
+      fore ? TbxRGBForeColor(c.rgb) : TbxRGBBackColor(c.rgb);
+      break;
+    case TbxColorSource::kClassic:
+      fore ? TbxForeColorIndexed(c.index) : TbxBackColorIndexed(c.index);
+      break;
+    case TbxColorSource::kPalette:
+      fore ? TbxPaletteForeColor(int16_t(c.index)) : TbxPaletteBackColor(int16_t(c.index));
+      break;
+  }
+}
+
+}  // namespace
+
+void ScrollRectPixels(const TbxRect& rect, int16_t dh, int16_t dv, bool defaultColours) {
+  if (TbxPortGet() == 0) return;
+  const TbxPortColor fore = TbxPortForeColor();
+  const TbxPortColor back = TbxPortBackColor();
+  if (defaultColours) AppearanceSetColors(-1, -2, nullptr, false);
+  TbxRectScroll(rect, dh, dv, nullptr);
+  if (defaultColours) {
+    SetPortColor(fore, true);
+    SetPortColor(back, false);
+  }
 }

@@ -31,3 +31,10 @@ int32_t ValueToLong(const ValueCell* cell);
 void LongToValue(int32_t value, ValueCell* cell);
 // The running method's local variable (kind 0).
 bool GetLocalVariable(TbxConstPString name, ValueCell* out);
+
+// ---- drawing ----
+// Shifts the pixels inside rect of the current port by dh, dv; what they
+// uncover is neither kept nor redrawn.  With defaultColours the port's
+// colours are the standard ones (the appearance's -1, -2) for the shift and
+// its own again afterwards.
+void ScrollRectPixels(const TbxRect& rect, int16_t dh, int16_t dv, bool defaultColours);

@@ -69,6 +69,9 @@ struct LanguageTaskState {
   uint8_t delete_damaged_records = 0;
   // The process's stack of modal windows (the engine's modal levels).
   ModalWindowStack modal_windows;
+  // A window prepared for the next dialog of the process: the next dialog
+  // that opens takes it (and clears this) instead of opening one; 0 none.
+  uint32_t nextDialogWindow = 0;
 };
 
 // The running process's record (the program's own without a process).

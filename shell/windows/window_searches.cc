@@ -102,3 +102,10 @@ bool TakeNextLanguageWindowMark() {
   nextIsLanguageWindow = false;
   return mark;
 }
+
+namespace {
+int16_t languageWindowSetting = 0;
+}  // namespace
+
+int16_t LanguageWindowSetting() { return languageWindowSetting; }
+void SetLanguageWindowSetting(int16_t setting) { languageWindowSetting = setting; }

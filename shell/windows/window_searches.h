@@ -42,3 +42,8 @@ bool TakeNextLanguageWindowMark();
 // Marks the next window made as a language window, as OpenLanguageWindow
 // does (the tooltip's: registered so, and not moved below the toolbar).
 void MarkNextLanguageWindow();
+
+// The 16-bit window setting the language windows hold at the moment (0 at
+// start); a dialog's form records it when its window opens.
+int16_t LanguageWindowSetting();
+void SetLanguageWindowSetting(int16_t setting);
