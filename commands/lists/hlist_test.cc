@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/builtin/commands_start.h"
+#include "language/dialogs/dialog_accessors.h"
 #include "platform/tbx_memory.h"
 
 namespace {
@@ -82,6 +84,55 @@ class HListTest : public testing::Test {
   int64_t handles_ = 0;
   TbxHandle a_, b_, c_, d_, e_;
 };
+
+// The dialogs reach a list through the lookup the program installs with the
+// commands: by the id their variable holds, never by a stale one.
+TEST_F(HListTest, ADialogReadsTheSelectedItemOfTheListItsVariableNames) {
+  InstallCommands();
+  HListRec* l = Tree();
+  HListItemOf(c_)->id = 7;
+  DialogContext* dialog = NewDialogContext(true);
+  ASSERT_NE(dialog, nullptr);
+  DialogSetLongVariable(dialog, "vList", int32_t(l->id));
+  TbxHandle item;
+  int16_t number = -1;
+  unsigned char text[81];
+  auto read = [&] { return DialogGetSelectedListItem(dialog, "vList", &item, &number, text); };
+  auto cleared = [&] { return !item && number == 0 && text[0] == 0; };
+
+  EXPECT_FALSE(read()) << "nothing selected";
+  EXPECT_TRUE(cleared());
+  // Selecting c expands its way; the rows are rebuilt before the lookup.
+  ASSERT_TRUE(HListSelectItem(l, c_, false, 0));
+  ASSERT_TRUE(read());
+  EXPECT_EQ(item, c_);
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "c");
+  // A text longer than 80 characters is cut to 80.
+  const auto longText = P(std::string(120, 'x'));
+  HListSetItemText(l, c_, longText.data());
+  ASSERT_TRUE(read());
+  EXPECT_EQ(text[0], 80);
+
+  l->selected = int16_t(l->count + 1);
+  EXPECT_FALSE(read()) << "a selection beyond the rows";
+  EXPECT_TRUE(cleared());
+  l->selected = 1;
+  DialogSetLongVariable(dialog, "vList", 0);
+  EXPECT_FALSE(read());
+  DialogSetLongVariable(dialog, "vList", int32_t(l->id));
+  EXPECT_TRUE(read());
+  RemoveCommands();
+  EXPECT_FALSE(read()) << "no lookup installed";
+  InstallCommands();
+  const uint32_t id = l->id;
+  HListDispose(l);
+  DialogSetLongVariable(dialog, "vList", int32_t(id));
+  EXPECT_FALSE(read()) << "a disposed list";
+  HListInit(l, false, 255);  // the fixture disposes it again
+  CloseDialogContext(dialog, false);
+  RemoveCommands();
+}
 
 TEST_F(HListTest, ListsAreFoundByTheirIdsOnlyWhileLive) {
   HListRec* first = NewList();

@@ -15,8 +15,9 @@ list(APPEND LANGUAGE_SOURCES
 list(APPEND LANGUAGE_TESTS
   dialogs/dialog_accessors_test.cc
   dialogs/dialog_context_test.cc
+  dialogs/dialog_names_test.cc
   dialogs/dialog_objects_test.cc
   dialogs/dialog_open_test.cc
   dialogs/dialog_step_test.cc)
-set_source_files_properties(dialogs/dialog_step_test.cc PROPERTIES
+set_source_files_properties(dialogs/dialog_step_test.cc dialogs/dialog_names_test.cc PROPERTIES
   COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
