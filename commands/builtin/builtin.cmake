@@ -14,10 +14,12 @@ list(APPEND COMMANDS_SOURCES
   builtin/default_folder.cc
   builtin/dispatcher.cc
   builtin/error_method_commands.cc
+  builtin/field_statistics.cc
   builtin/handle_params.cc
   builtin/inline_commands.cc
   builtin/internal_commands.cc
   builtin/number_commands.cc
+  builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
   builtin/system_commands.cc
@@ -28,6 +30,7 @@ list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
+  builtin/field_commands_test.cc
   builtin/handle_params_test.cc
   builtin/internal_commands_test.cc
   builtin/number_commands_test.cc

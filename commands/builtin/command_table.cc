@@ -9,6 +9,7 @@
 #include "commands/builtin/date_commands.h"
 #include "commands/builtin/declare_commands.h"
 #include "commands/builtin/error_method_commands.h"
+#include "commands/builtin/field_statistics.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/internal_commands.h"
 #include "commands/builtin/number_commands.h"

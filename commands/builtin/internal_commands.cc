@@ -7,6 +7,12 @@
 #include "commands/builtin/command_frame.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
+#include "engine/cache/cache_zone.h"
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "language/interpreter/field_values.h"
+#include "language/tokens/tokenizer.h"
 #include "language/runtime/command_call.h"
 #include "language/runtime/runtime_support.h"
 #include "language/tokens/name_tables.h"
@@ -203,4 +209,68 @@ void CmdUserInGroup(CommandFrame* f, int16_t) {
   // A number outside the 16-bit groups names no group.
   const bool member = group >= INT16_MIN && group <= INT16_MAX && UserHasAccess(int16_t(group));
   SetCellBoolean(*CommandResultCell, member);
+}
+
+namespace {
+
+// The picture or BLOB field a field-reference record designates in the
+// current record; false for another type or without a record.
+struct ByteField {
+  TbxHandle descriptor, record;
+  int16_t field = 0;
+  FieldValueCell value;
+  int32_t size = 0;
+  uint8_t* data = nullptr;
+};
+bool ResolveByteField(const CommandFrame* f, ByteField* b, bool* noRecord) {
+  const auto* token = static_cast<const uint8_t*>(Slot(f, 1));
+  *noRecord = false;
+  if (token == nullptr) return false;
+  const int16_t table = RunningDefaultTable();
+  ResolveFieldRefRecord(FieldTargetOfToken(token),
+                        table > 0 ? EngineTableDescriptor(table) : TbxHandle{}, &b->descriptor,
+                        &b->record, &b->field);
+  if (b->field == 0 || !b->record) {
+    *noRecord = true;
+    return false;
+  }
+  const uint8_t type = DescriptorView(b->descriptor).FieldType(b->field);
+  if (type != kFieldPicture && type != kFieldBlob) return false;
+  if (RecordGetFieldValue(b->descriptor, b->record, b->field, &b->value) != 0) return false;
+  if (b->value.handle)
+    b->data = static_cast<uint8_t*>(CacheHandlePeek(b->value.handle, &b->size));
+  if (b->data == nullptr) b->size = 0;
+  return true;
+}
+
+int32_t PositionOf(const CommandFrame* f) { return int32_t(reinterpret_cast<uintptr_t>(Slot(f, 3))); }
+
+}  // namespace
+
+void CmdFieldByte(CommandFrame* f, int16_t) {
+  const int32_t position = PositionOf(f);
+  ByteField b;
+  bool noRecord = false;
+  if (!ResolveByteField(f, &b, &noRecord)) {
+    if (noRecord) CmdSetVarParamLong(f, 2, 0);
+    return;
+  }
+  if (position < 0 || position >= b.size) return;
+  CmdSetVarParamLong(f, 2, b.data[position]);
+}
+
+void CmdSetFieldByte(CommandFrame* f, int16_t) {
+  const int32_t position = PositionOf(f);
+  const ValueCell* value = CellSlot(f, 2);
+  ByteField b;
+  bool noRecord = false;
+  if (value == nullptr || !ResolveByteField(f, &b, &noRecord)) return;
+  if (position < 0 || position >= b.size) return;
+  b.data[position] = uint8_t(ValueToLong(value) & 0xFF);
+  if (RecordSetFieldValue(b.descriptor, b.record, b.field, b.value) != 0) return;
+  const PointerTarget target = FieldTargetOfToken(static_cast<const uint8_t*>(Slot(f, 1)));
+  const int16_t table = target.table ? target.table : RunningDefaultTable();
+  if (table > 0 && target.path_length == 0) {
+    if (TableState* s = CurrentTableState(table)) s->changed = 1;
+  }
 }

@@ -15,6 +15,13 @@
 //   2059  date cell, number cell          the date that many days later
 //   2061  the error number as a 32-bit word
 //   2062  a group number as a 32-bit word  whether the current user is in it
+//   2064  a field-reference record (a picture or BLOB field), a variable
+//         reference, the 0-based position as a 32-bit word: the byte there
+//         as a number into the variable (0 without a record; nothing past
+//         the end or before the start)
+//   2065  a field-reference record, a value cell, the position as a 32-bit
+//         word: the value's low byte stored there when inside the data, and
+//         the field written back into the record
 //
 // Results go to the interpreter's result register (CommandResultCell): a
 // comparison leaves -1, 0 or 1 there as a 16-bit number (an integer cell).
@@ -36,3 +43,5 @@ void CmdAddDays(CommandFrame* f, int16_t sign);
 void CmdRaiseError(CommandFrame* f, int16_t);        // 2061
 // The boolean goes into the result cell's payload byte; its type is kept.
 void CmdUserInGroup(CommandFrame* f, int16_t);       // 2062
+void CmdFieldByte(CommandFrame* f, int16_t);         // 2064
+void CmdSetFieldByte(CommandFrame* f, int16_t);      // 2065

@@ -510,6 +510,16 @@ TbxHandle RecordGetSubrecordChain(TbxHandle, TbxHandle record, int16_t field) {
   return GetHead(record, field, 1);
 }
 
+TbxHandle RecordNextSubrecord(TbxHandle subrecord) {
+  if (!subrecord.id) return TbxHandle{};
+  int32_t size = 0;
+  const auto* p = static_cast<const uint8_t*>(CacheHandlePeek(subrecord, &size));
+  if (!p || size < kRecordHeaderBytes) return TbxHandle{};
+  uint32_t next = 0;
+  std::memcpy(&next, p + offsetof(RecordHeader, nextSelected), 4);
+  return AsHandle(next);
+}
+
 int16_t RecordDeleteCurrentSubrecord(TbxHandle descriptor, TbxHandle record, int16_t field,
                                      bool keep) {
   const TbxHandle current =

@@ -154,6 +154,12 @@ int16_t RecordSetSubrecordChain(TbxHandle descriptor, TbxHandle record, int16_t 
                                 TbxHandle head);
 TbxHandle RecordGetSubtable(TbxHandle descriptor, TbxHandle record, int16_t field);
 TbxHandle RecordGetSubrecordChain(TbxHandle descriptor, TbxHandle record, int16_t field);
+// The walk of a subtable field's current sub-selection: the first subrecord
+// is RecordGetSubtable's head, each names the next; null after the last, or
+// for a handle that holds no record.  A walk stops after kSubrecordWalkLimit
+// subrecords, so a damaged (cyclic) chain ends.
+constexpr int32_t kSubrecordWalkLimit = 1 << 20;
+TbxHandle RecordNextSubrecord(TbxHandle subrecord);
 // Adds empty slots with the structure's types up to newCount (at most 511),
 // gives the last new one value (when not null; for a subtable kind 1 sets the
 // sub-selection head, 0 and 2 the chain of all) and sets its modified and

@@ -1,0 +1,52 @@
+#include "commands/builtin/selection_range_arrays.h"
+
+#include <string>
+
+#include "commands/builtin/command_frame.h"
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/select/selection_arrays.h"
+#include "language/interpreter/field_values.h"
+#include "language/tokens/tokenizer.h"
+
+namespace {
+
+constexpr int16_t kErrSubtableField = 2;
+constexpr int16_t kErrNotVariable = 30;
+constexpr int32_t kWholeSelection = 2000000000;
+
+}  // namespace
+
+void SelectionRangeToArrays(bool withRange, CommandFrame* f) {
+  const int16_t defaultTable = RunningDefaultTable();
+  ACVCritArray arrays(defaultTable);
+  int32_t from = 0, to = kWholeSelection;
+  int16_t first = 1;
+  if (withRange) {
+    from = CmdGetParamLong(f, 1) - 1;
+    to = CmdGetParamLong(f, 2) - 1;
+    if (to < from - 1) to = from - 2;
+    first = 3;
+  }
+  for (int16_t n = first; n + 1 <= f->count; n += 2) {
+    const CommandRefParam* field = CmdRefParam(f, n);
+    const CommandRefParam* variable = CmdRefParam(f, int16_t(n + 1));
+    if (field == nullptr || field->kind() != kRefField) return;
+    const PointerTarget target = FieldTargetOfToken(field->bytes);
+    const int16_t table = target.table != 0 ? target.table : defaultTable;
+    if (target.path_length > 0 ||
+        DescriptorView(EngineTableDescriptor(table)).FieldType(target.field) == kFieldSubtable) {
+      CmdReportError(kErrSubtableField, f);
+      return;
+    }
+    if (variable == nullptr || variable->kind() != kRefVariable) {
+      CmdReportError(kErrNotVariable, f);
+      return;
+    }
+    unsigned char name[32];
+    VariableParamName(variable, name);
+    const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (!arrays.FillFromVariable(text.c_str(), table, target.field)) return;
+  }
+  arrays.FillFromSelectionRange(from, to, false);
+}
