@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/builtin/command_test_support.h"
+#include "language/interpreter/execution_context.h"
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
@@ -232,6 +233,99 @@ TEST_F(HandleFieldParamsTest, FieldsOfTheCurrentRecord) {
   EXPECT_EQ(Get(1, kValBlob), "blob bytes");
   // The record owns its two values; every handle passed in was taken.
   EXPECT_EQ(tbx::LiveHandleCount(), handles + 2);
+}
+
+
+// Parameters of the running method ($n): handles, types, booleans and
+// numbers go into its cells; a number beyond its count names nothing.
+TEST_F(HandleParamsTest, MethodParameterCells) {
+  ValueCell cells[4];
+  cells[1] = MakeLongCell(5);
+  cells[2] = MakeRealCell(1.5);
+  MethodExecContext context;
+  context.parameters = cells;
+  context.parameter_count = 3;
+  auto frameOn = [&](std::vector<void*>* slots) {
+    CommandFrame f = Frame(slots);
+    f.caller = &context;
+    return f;
+  };
+  refs_.emplace_back();
+  MakeMethodParam(&refs_.back(), 1);
+  void* first = &refs_.back();
+  refs_.emplace_back();
+  MakeMethodParam(&refs_.back(), -2);  // $2 by the absolute value
+  void* second = &refs_.back();
+  refs_.emplace_back();
+  MakeMethodParam(&refs_.back(), 3);
+  void* third = &refs_.back();
+  refs_.emplace_back();
+  MakeMethodParam(&refs_.back(), 9);
+  void* missing = &refs_.back();
+  std::vector<void*> slots{first, second, third, missing};
+  CommandFrame f = frameOn(&slots);
+  EXPECT_EQ(GetParamValueType(&f, 1), kValLong);
+  EXPECT_EQ(GetParamValueType(&f, 2), kValReal);
+  EXPECT_EQ(GetParamValueType(&f, 4), kValUndefined);
+  SetParamLong(&f, 1, 7);  // stays a long integer
+  SetParamLong(&f, 2, 8);  // becomes a real
+  EXPECT_EQ(value_test::Describe(cells[1]), value_test::Describe(MakeLongCell(7)));
+  EXPECT_EQ(value_test::Describe(cells[2]), value_test::Describe(MakeRealCell(8)));
+  SetParamBoolean(&f, 2, true);
+  EXPECT_EQ(cells[2].type, kValBoolean);
+  SetParamLong(&f, 4, 1);  // nothing
+  // An undefined cell takes a BLOB; a cell of another type refuses it (64);
+  // a parameter that does not exist takes nothing and the handle goes.
+  EXPECT_EQ(SetParamHandle(&f, 3, Bytes("blob"), kValBlob), 0);
+  EXPECT_EQ(GetParamValueType(&f, 3), kValBlob);
+  std::vector<void*> one{third};
+  CommandFrame g = frameOn(&one);
+  ValueCell work;
+  EXPECT_EQ(BytesOf(GetParamHandle(&g, 1, kValBlob, &work)), "blob");
+  EXPECT_EQ(SetParamHandle(&f, 1, Bytes("x"), kValBlob), 64);
+  EXPECT_EQ(SetParamHandle(&f, 4, Bytes("x"), kValBlob), -1);
+  for (ValueCell& c : cells) ValueClear(&c);
+}
+
+TEST_F(HandleParamsTest, VariableTypesNumbersAndTheCallersCell) {
+  SetVar("count", MakeLongCell(1));
+  SetVar("ratio", MakeRealCell(0.5));
+  std::vector<void*> slots{VarParam("count"), VarParam("ratio"), VarParam("fresh"),
+                           Value(MakeLongCell(3))};
+  CommandFrame f = Frame(&slots);
+  EXPECT_EQ(GetParamValueType(&f, 1), kValLong);
+  EXPECT_EQ(GetParamValueType(&f, 4), kValLong);
+  SetParamLong(&f, 1, 42);
+  SetParamLong(&f, 2, 2);
+  SetParamBoolean(&f, 3, true);
+  EXPECT_EQ(value_test::Describe(Var("count")), value_test::Describe(MakeLongCell(42)));
+  EXPECT_EQ(value_test::Describe(Var("ratio")), value_test::Describe(MakeRealCell(2)));
+  EXPECT_EQ(Var("fresh").type, kValBoolean);
+  // The caller's cell shares the variable's new value.
+  ValueCell cell;
+  std::vector<void*> blob{VarParam("data")};
+  CommandFrame g = Frame(&blob);
+  EXPECT_EQ(SetParamHandleInCell(&g, 1, Bytes("abc"), kValBlob, &cell), 0);
+  EXPECT_EQ(cell.type, kValBlob);
+  EXPECT_EQ(BytesOf(CellDataHandle(cell)), "abc");
+  EXPECT_EQ(CellDataHandle(Var("data")), CellDataHandle(cell));
+  // An existing variable of another type: 64, nothing changes.
+  std::vector<void*> other{VarParam("count")};
+  CommandFrame h = Frame(&other);
+  ValueCell untouched;
+  EXPECT_EQ(SetParamHandleInCell(&h, 1, Bytes("abc"), kValBlob, &untouched), 64);
+  EXPECT_EQ(value_test::Describe(Var("count")), value_test::Describe(MakeLongCell(42)));
+}
+
+TEST(ValueRestorerTest, TheSavedValueComesBack) {
+  int32_t word = 5;
+  {
+    ValueRestorer keep(&word);
+    word = 9;
+  }
+  EXPECT_EQ(word, 5);
+  EXPECT_EQ(AbsShort(-32768), 32768);
+  EXPECT_EQ(AbsShort(-3), 3);
 }
 
 }  // namespace
