@@ -138,7 +138,7 @@ OSErr FaultFileSystem::Trigger::Next() {
 
 void FaultFileSystem::Reset() {
   for (Trigger& t : triggers_) t = Trigger();
-  short_writes_ = false;
+  shortWrites_ = false;
   keeping_ = false;
   kept_.clear();
 }

@@ -41,8 +41,8 @@ class FaultFileSystem : public FileSystem {
     Fail(FaultKind::kWrite, n, code, persistent);
   }
   // A failed write first writes half its bytes.
-  void SetShortWrites(bool on) { short_writes_ = on; }
-  bool short_writes() const { return short_writes_; }
+  void SetShortWrites(bool on) { shortWrites_ = on; }
+  bool short_writes() const { return shortWrites_; }
   // Cancels every trigger, sets the counts back to 0 and forgets kept bytes.
   void Reset();
   int64_t count(FaultKind kind) const {
@@ -123,7 +123,7 @@ class FaultFileSystem : public FileSystem {
 
   FileSystem* base_;
   Trigger triggers_[size_t(FaultKind::kCount)];
-  bool short_writes_ = false;
+  bool shortWrites_ = false;
   bool keeping_ = false;
   std::vector<Kept> kept_;
 };

@@ -20,10 +20,10 @@ struct DialogState {
   std::vector<tbx::DialogItemRecord> items;
   TbxNativeWindow selected = 0;
   std::deque<int16_t> answers;
-  int32_t modal_steps = 0;
-  std::vector<tbx::ListDialogRecord> list_dialogs;
-  int32_t list_answer = -1;
-  bool list_answer_set = false;
+  int32_t modalSteps = 0;
+  std::vector<tbx::ListDialogRecord> listDialogs;
+  int32_t listAnswer = -1;
+  bool listAnswerSet = false;
 };
 
 DialogState& State() {
@@ -224,7 +224,7 @@ void TbxDialogDraw(TbxNativeWindow dialog) {
 
 void tbx::own::ModalDialog(void* filter, int16_t* item) {
   DialogState& s = State();
-  ++s.modal_steps;
+  ++s.modalSteps;
   int16_t hit = 1;
   if (!s.answers.empty()) {
     hit = s.answers.front();
@@ -244,9 +244,9 @@ void tbx::own::ModalDialog(void* filter, int16_t* item) {
 
 int32_t TbxNativeListDialog(int16_t templateId, int16_t listBoxId,
                             const std::vector<std::string>& lines) {
-  State().list_dialogs.push_back(tbx::ListDialogRecord{templateId, listBoxId, lines});
-  const int32_t line = State().list_answer_set ? State().list_answer
-                                               : tbx::RunListDialog(templateId, lines);
+  State().listDialogs.push_back(tbx::ListDialogRecord{templateId, listBoxId, lines});
+  const int32_t line =
+      State().listAnswerSet ? State().listAnswer : tbx::RunListDialog(templateId, lines);
   return line >= 0 && size_t(line) < lines.size() ? line : -1;
 }
 
@@ -256,15 +256,15 @@ void NoteWindowSelected(TbxNativeWindow window) { State().selected = window; }
 
 std::vector<std::string> DialogParamTexts() { return State().texts; }
 const std::vector<DialogItemRecord>& DialogItems() { return State().items; }
-const std::vector<ListDialogRecord>& ListDialogs() { return State().list_dialogs; }
+const std::vector<ListDialogRecord>& ListDialogs() { return State().listDialogs; }
 void SetListDialogAnswer(int32_t line) {
-  State().list_answer = line;
-  State().list_answer_set = true;
+  State().listAnswer = line;
+  State().listAnswerSet = true;
 }
 void QueueDialogItems(const std::vector<int16_t>& items) {
   State().answers.insert(State().answers.end(), items.begin(), items.end());
 }
-int32_t ModalDialogSteps() { return State().modal_steps; }
+int32_t ModalDialogSteps() { return State().modalSteps; }
 TbxNativeWindow SelectedWindow() { return State().selected; }
 void ResetDialogs() {
   for (auto& [window, d] : State().dialogs) {

@@ -25,7 +25,7 @@ struct PortState {
   TbxPort current = 0;
   std::vector<tbx::PortOp> ops;
   const void* cursor = nullptr;
-  int32_t cursor_sets = 0;
+  int32_t cursorSets = 0;
   std::function<void()> probe;
 };
 
@@ -327,7 +327,7 @@ const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) {
 
 void TbxCursorSet(const void* cursor) {
   State().cursor = cursor;
-  ++State().cursor_sets;
+  ++State().cursorSets;
 }
 
 void TbxGetMouse(TbxPoint* where) {
@@ -369,7 +369,7 @@ uint32_t ColorArgb(const TbxPortColor& color) {
 }
 
 const void* CurrentCursor() { return State().cursor; }
-int32_t CursorSetCount() { return State().cursor_sets; }
+int32_t CursorSetCount() { return State().cursorSets; }
 void SetDrawPictureProbe(std::function<void()> probe) { State().probe = std::move(probe); }
 void ResetPorts() { State() = PortState{}; }
 

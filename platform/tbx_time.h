@@ -35,17 +35,17 @@ class Clock {
 class FakeClock : public Clock {
  public:
   // The default start date is 1 January 2003, 00:00.
-  explicit FakeClock(uint32_t dateTime = 3124224000u) : date_time_(dateTime) {}
+  explicit FakeClock(uint32_t dateTime = 3124224000u) : dateTime_(dateTime) {}
   uint64_t Now() override { return now_; }
-  uint32_t DateTime() override { return date_time_ + uint32_t(now_ / 60000); }
+  uint32_t DateTime() override { return dateTime_ + uint32_t(now_ / 60000); }
   void Sleep(uint64_t units) override { now_ += units; }
   void AdvanceTicks(uint64_t ticks) { now_ += ticks * kUnitsPerTick; }
   void AdvanceMilliseconds(uint64_t ms) { now_ += ms * kUnitsPerMillisecond; }
-  void SetDateTime(uint32_t dateTime) { date_time_ = dateTime - uint32_t(now_ / 60000); }
+  void SetDateTime(uint32_t dateTime) { dateTime_ = dateTime - uint32_t(now_ / 60000); }
 
  private:
   uint64_t now_ = 0;
-  uint32_t date_time_;
+  uint32_t dateTime_;
 };
 
 // Replaces the clock (not owned; null restores the real one).

@@ -30,30 +30,30 @@ struct WindowState {
   std::map<TbxNativeWindow, Window> windows;
   std::vector<TbxNativeWindow> order;  // creation order, for children lists
   TbxNativeWindow next = 1;
-  TbxNativeWindow main_frame = 0;
-  TbxNativeWindow mdi_client = 0;
-  TbxNativeWindow front_dialog = 0;
-  std::vector<int32_t> menu_bar;
+  TbxNativeWindow mainFrame = 0;
+  TbxNativeWindow mdiClient = 0;
+  TbxNativeWindow frontDialog = 0;
+  std::vector<int32_t> menuBar;
   std::deque<TbxNativeMessage> queue;
   std::vector<tbx::NativeMessageRecord> messages;
   std::vector<tbx::ButtonStateRecord> buttons;
-  int32_t title_sets = 0;
-  std::vector<tbx::ZoomTrackRecord> zoom_tracks;
-  bool zoom_answer = true;
+  int32_t titleSets = 0;
+  std::vector<tbx::ZoomTrackRecord> zoomTracks;
+  bool zoomAnswer = true;
   TbxRect screen{0, 0, 768, 1024};
-  TbxRect work_area{0, 0, 738, 1024};
-  int32_t menu_bar_height = 20;
+  TbxRect workArea{0, 0, 738, 1024};
+  int32_t menuBarHeight = 20;
   TbxPoint cursor{0, 0};
-  uint32_t physical_buttons = 0;
+  uint32_t physicalButtons = 0;
   bool swapped = false;
-  bool caps_lock = false;
+  bool capsLock = false;
   uint8_t keys[16] = {};
-  std::map<int32_t, uint32_t> sys_colors;
-  int32_t major_version = 5;
-  int32_t gdi_flushes = 0;
+  std::map<int32_t, uint32_t> sysColors;
+  int32_t majorVersion = 5;
+  int32_t gdiFlushes = 0;
   std::function<void()> pump;
-  int32_t event_next_calls = 0;
-  TbxNativeWindowProc new_window_proc;
+  int32_t eventNextCalls = 0;
+  TbxNativeWindowProc newWindowProc;
 };
 
 WindowState& State() {
@@ -78,7 +78,7 @@ TbxRect ClientOf(const Window& w) {
 
 // Where a maximised window goes: the work area, or its parent's client area.
 TbxRect MaximizedFrame(const Window& w) {
-  if (w.desc.parent == 0) return State().work_area;
+  if (w.desc.parent == 0) return State().workArea;
   const Window* parent = Find(w.desc.parent);
   return parent ? ClientOf(*parent) : w.desc.frame;
 }
@@ -109,10 +109,10 @@ TbxNativeWindow TbxNativeWindowCreate(const TbxNativeWindowDesc& desc) {
   w.normal = desc.frame;
   s.windows.emplace(id, std::move(w));
   s.order.push_back(id);
-  if (desc.toolboxKind >= 0 && s.new_window_proc) {
+  if (desc.toolboxKind >= 0 && s.newWindowProc) {
     // As a window class's procedure: told of the creation, it may keep the
     // window hidden.
-    Find(id)->proc = s.new_window_proc;
+    Find(id)->proc = s.newWindowProc;
     TbxNativeCreateStruct create{desc.createParam, desc.visible};
     TbxNativeSendMessage(id, kNativeMsgNcCreate, 0, reinterpret_cast<intptr_t>(&create));
     if (Window* made = Find(id)) made->desc.visible = create.visible;
@@ -126,9 +126,9 @@ void TbxNativeWindowDestroy(TbxNativeWindow window) {
   for (TbxNativeWindow child : TbxNativeWindowChildren(window)) TbxNativeWindowDestroy(child);
   s.windows.erase(window);
   s.order.erase(std::remove(s.order.begin(), s.order.end(), window), s.order.end());
-  if (s.main_frame == window) s.main_frame = 0;
-  if (s.mdi_client == window) s.mdi_client = 0;
-  if (s.front_dialog == window) s.front_dialog = 0;
+  if (s.mainFrame == window) s.mainFrame = 0;
+  if (s.mdiClient == window) s.mdiClient = 0;
+  if (s.frontDialog == window) s.frontDialog = 0;
 }
 
 bool TbxNativeWindowExists(TbxNativeWindow window) { return Find(window) != nullptr; }
@@ -267,7 +267,7 @@ std::string TbxNativeWindowTitle(TbxNativeWindow window) {
 void TbxNativeWindowSetTitle(TbxNativeWindow window, const std::string& title) {
   if (Window* w = Find(window)) {
     w->desc.title = title;
-    ++State().title_sets;
+    ++State().titleSets;
   }
 }
 
@@ -334,26 +334,28 @@ TbxNativeWindow TbxNativeWindowAtPoint(TbxPoint screen) {
 }
 
 bool TbxWindowTrackZoomBox(TbxNativeWindow window, TbxPoint point, int16_t part) {
-  State().zoom_tracks.push_back(tbx::ZoomTrackRecord{window, point, part});
+  State().zoomTracks.push_back(tbx::ZoomTrackRecord{window, point, part});
   // A toolbox window's box is tracked through the input; others answer as set.
   if (TbxWindowIsToolbox(window)) return TbxWindowTrackBox(window, point, part);
-  return State().zoom_answer;
+  return State().zoomAnswer;
 }
 
-void TbxNativeSetMainFrame(TbxNativeWindow frame) { State().main_frame = frame; }
-TbxNativeWindow TbxNativeMainFrame() { return State().main_frame; }
-void TbxNativeSetMdiClient(TbxNativeWindow client) { State().mdi_client = client; }
-TbxNativeWindow TbxNativeMdiClient() { return State().mdi_client; }
-void TbxNativeSetFrontDialog(TbxNativeWindow dialog) { State().front_dialog = dialog; }
-TbxNativeWindow TbxNativeFrontDialog() { return State().front_dialog; }
-void TbxNativeSetMenuBar(const std::vector<int32_t>& itemCounts) { State().menu_bar = itemCounts; }
-std::vector<int32_t> TbxNativeMenuBar() { return State().menu_bar; }
+void TbxNativeSetMainFrame(TbxNativeWindow frame) { State().mainFrame = frame; }
+TbxNativeWindow TbxNativeMainFrame() { return State().mainFrame; }
+void TbxNativeSetMdiClient(TbxNativeWindow client) { State().mdiClient = client; }
+TbxNativeWindow TbxNativeMdiClient() { return State().mdiClient; }
+void TbxNativeSetFrontDialog(TbxNativeWindow dialog) { State().frontDialog = dialog; }
+TbxNativeWindow TbxNativeFrontDialog() { return State().frontDialog; }
+void TbxNativeSetMenuBar(const std::vector<int32_t>& itemCounts) { State().menuBar = itemCounts; }
+std::vector<int32_t> TbxNativeMenuBar() { return State().menuBar; }
 
 void TbxNativeSetWindowProc(TbxNativeWindow window, TbxNativeWindowProc proc) {
   if (Window* w = Find(window)) w->proc = std::move(proc);
 }
 
-void TbxNativeSetNewWindowProc(TbxNativeWindowProc proc) { State().new_window_proc = std::move(proc); }
+void TbxNativeSetNewWindowProc(TbxNativeWindowProc proc) {
+  State().newWindowProc = std::move(proc);
+}
 
 void TbxNativeSetProp(TbxNativeWindow window, const std::string& name, intptr_t value) {
   if (Window* w = Find(window)) w->props[name] = value;
@@ -400,30 +402,30 @@ bool TbxNativePeekMessage(TbxNativeWindow window, uint32_t message, TbxNativeMes
 }
 
 TbxRect TbxNativeScreenRect() { return State().screen; }
-TbxRect TbxNativeWorkArea() { return State().work_area; }
-int32_t TbxNativeMenuBarHeight() { return State().menu_bar_height; }
+TbxRect TbxNativeWorkArea() { return State().workArea; }
+int32_t TbxNativeMenuBarHeight() { return State().menuBarHeight; }
 TbxPoint TbxNativeCursorPos() { return State().cursor; }
-uint32_t TbxNativePhysicalButtons() { return State().physical_buttons; }
+uint32_t TbxNativePhysicalButtons() { return State().physicalButtons; }
 bool TbxNativeButtonsSwapped() { return State().swapped; }
-bool TbxNativeCapsLockOn() { return State().caps_lock; }
+bool TbxNativeCapsLockOn() { return State().capsLock; }
 
 void TbxGetKeys(uint8_t keys[16]) {
   if (keys) std::copy(std::begin(State().keys), std::end(State().keys), keys);
 }
 
 uint32_t TbxNativeSysColor(int32_t index) {
-  auto it = State().sys_colors.find(index);
-  return it == State().sys_colors.end() ? 0 : it->second;
+  auto it = State().sysColors.find(index);
+  return it == State().sysColors.end() ? 0 : it->second;
 }
 
-int32_t TbxNativeMajorVersion() { return State().major_version; }
-void TbxNativeGdiFlush() { ++State().gdi_flushes; }
+int32_t TbxNativeMajorVersion() { return State().majorVersion; }
+void TbxNativeGdiFlush() { ++State().gdiFlushes; }
 intptr_t TbxNativeLoadProgramIcon(int16_t id) { return id; }
 
 namespace tbx {
 
 void RunEventPump() {
-  ++State().event_next_calls;
+  ++State().eventNextCalls;
   if (State().pump) {
     // A copy: the pump may install another one.
     std::function<void()> pump = State().pump;
@@ -438,19 +440,19 @@ namespace tbx {
 const std::vector<NativeMessageRecord>& NativeMessages() { return State().messages; }
 void ClearNativeMessages() { State().messages.clear(); }
 const std::vector<ButtonStateRecord>& ButtonStates() { return State().buttons; }
-int32_t TitleSetCount() { return State().title_sets; }
-const std::vector<ZoomTrackRecord>& ZoomTracks() { return State().zoom_tracks; }
-void SetTrackZoomAnswer(bool inside) { State().zoom_answer = inside; }
+int32_t TitleSetCount() { return State().titleSets; }
+const std::vector<ZoomTrackRecord>& ZoomTracks() { return State().zoomTracks; }
+void SetTrackZoomAnswer(bool inside) { State().zoomAnswer = inside; }
 
 void SetScreen(const TbxRect& screen, const TbxRect& workArea) {
   State().screen = screen;
-  State().work_area = workArea;
+  State().workArea = workArea;
 }
-void SetMenuBarHeight(int32_t height) { State().menu_bar_height = height; }
+void SetMenuBarHeight(int32_t height) { State().menuBarHeight = height; }
 void SetCursorPos(TbxPoint position) { State().cursor = position; }
-void SetPhysicalButtons(uint32_t buttons) { State().physical_buttons = buttons; }
+void SetPhysicalButtons(uint32_t buttons) { State().physicalButtons = buttons; }
 void SetButtonsSwapped(bool swapped) { State().swapped = swapped; }
-void SetCapsLock(bool on) { State().caps_lock = on; }
+void SetCapsLock(bool on) { State().capsLock = on; }
 
 void SetKeyDown(int32_t keyCode, bool down) {
   if (keyCode < 0 || keyCode > 127) return;
@@ -458,11 +460,11 @@ void SetKeyDown(int32_t keyCode, bool down) {
   uint8_t& byte = State().keys[keyCode / 8];
   byte = down ? uint8_t(byte | bit) : uint8_t(byte & ~bit);
 }
-void SetSysColor(int32_t index, uint32_t colorRef) { State().sys_colors[index] = colorRef; }
-void SetMajorVersion(int32_t major) { State().major_version = major; }
-int32_t GdiFlushCount() { return State().gdi_flushes; }
+void SetSysColor(int32_t index, uint32_t colorRef) { State().sysColors[index] = colorRef; }
+void SetMajorVersion(int32_t major) { State().majorVersion = major; }
+int32_t GdiFlushCount() { return State().gdiFlushes; }
 void SetEventPump(std::function<void()> pump) { State().pump = std::move(pump); }
-int32_t EventNextCount() { return State().event_next_calls; }
+int32_t EventNextCount() { return State().eventNextCalls; }
 
 void ResetNativeWindows() {
   ForgetToolboxRecords();
