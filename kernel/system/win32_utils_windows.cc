@@ -30,12 +30,12 @@ constexpr int16_t kIconicHeightLoss = 46;
 constexpr int16_t kCaptionBand = 20;
 
 int16_t ToolBarHeight() {
-  return gHooks.toolBarHeightForMode ? gHooks.toolBarHeightForMode(-1) : int16_t(0);
+  return gHooks.tool_bar_height_for_mode ? gHooks.tool_bar_height_for_mode(-1) : int16_t(0);
 }
 
 int16_t KindCode(TbxNativeWindow window) {
-  return gHooks.windowEntryData ? gHooks.windowEntryData(window)
-                                : TbxNativeWindowToolboxKind(window);
+  return gHooks.window_entry_data ? gHooks.window_entry_data(window)
+                                  : TbxNativeWindowToolboxKind(window);
 }
 
 void Offset(TbxRect* r, int32_t dv, int32_t dh) {
@@ -180,7 +180,7 @@ void ClickNativeControl(TbxNativeWindow control, TbxPoint point) {
 
 int32_t PressButtonByMnemonic(uint8_t character) {
   const TbxNativeWindow dialog =
-      gHooks.firstLanguageWindow ? gHooks.firstLanguageWindow() : TbxNativeFrontDialog();
+      gHooks.first_language_window ? gHooks.first_language_window() : TbxNativeFrontDialog();
   if (dialog == 0) return 0;
   unsigned char wanted[2] = {'&', character};
   TbxStringUpcase(wanted + 1, 1, 1);
@@ -222,7 +222,7 @@ void PrepareNativeWindowStyle(int16_t kind, int16_t definitionId) {
   TbxLayerOptionSet(kLayerOptionKind8Style, kind == 8 ? 1 : 0);
   TbxNativeStyle style{};
   style.owner = TbxNativeMainFrame();
-  const int16_t frontData = gHooks.frontWindowData ? gHooks.frontWindowData() : int16_t(1);
+  const int16_t frontData = gHooks.front_window_data ? gHooks.front_window_data() : int16_t(1);
   // The resource ids are the layer's (unsigned 16-bit values passed as stored).
   auto ids = [&style](uint32_t s, uint16_t first, uint16_t second) {
     style.style = s;

@@ -15,15 +15,15 @@
 
 struct WindowUtilityHooks {
   // The tool bar's height for a display mode (-1: the current one); null: 0.
-  int16_t (*toolBarHeightForMode)(int16_t mode) = nullptr;
+  int16_t (*tool_bar_height_for_mode)(int16_t mode) = nullptr;
   // The first visible language window from the front; null: the platform's
   // front dialog.
-  TbxNativeWindow (*firstLanguageWindow)() = nullptr;
+  TbxNativeWindow (*first_language_window)() = nullptr;
   // The kind code of a window's window-table entry (0 when unregistered);
   // null: the window's toolbox kind as the platform knows it.
-  int16_t (*windowEntryData)(TbxNativeWindow window) = nullptr;
+  int16_t (*window_entry_data)(TbxNativeWindow window) = nullptr;
   // The kind code of the front process window (1 when none); null: 1.
-  int16_t (*frontWindowData)() = nullptr;
+  int16_t (*front_window_data)() = nullptr;
   // Whether the 3-D look is on; null: on.
   bool (*look3d)() = nullptr;
 };

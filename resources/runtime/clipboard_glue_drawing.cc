@@ -93,9 +93,9 @@ void GetFontMetrics(TbxFontMetrics* metrics) { TbxFontGetMetrics(metrics); }
 void SetPortGlueHooks(const PortGlueHooks& hooks) { gPortHooks = hooks; }
 
 bool IsCurrentPortGlobalWindow() {
-  if (!gPortHooks.formViewDrawing || !gPortHooks.formViewDrawing()) return false;
+  if (!gPortHooks.form_view_drawing || !gPortHooks.form_view_drawing()) return false;
   TbxPort port = TbxPortGet();
-  if (gPortHooks.offscreenPortFor) port = gPortHooks.offscreenPortFor(port);
+  if (gPortHooks.offscreen_port_for) port = gPortHooks.offscreen_port_for(port);
   return port == FormViewSlot;
 }
 

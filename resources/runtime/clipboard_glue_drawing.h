@@ -58,10 +58,10 @@ void GetFontMetrics(TbxFontMetrics* metrics);
 // process's form-view drawing flag.
 struct PortGlueHooks {
   // Whether a process is current and its form-view drawing flag is set.
-  bool (*formViewDrawing)() = nullptr;
+  bool (*form_view_drawing)() = nullptr;
   // The offscreen world replacing port while its window is being drawn
   // buffered for the current process; port itself otherwise.
-  TbxPort (*offscreenPortFor)(TbxPort port) = nullptr;
+  TbxPort (*offscreen_port_for)(TbxPort port) = nullptr;
 };
 void SetPortGlueHooks(const PortGlueHooks& hooks);
 extern TbxPort FormViewSlot;

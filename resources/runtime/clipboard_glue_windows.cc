@@ -16,14 +16,14 @@ constexpr uint16_t kControlKeyModifier = 0x1000;
 void SetWindowGlueHooks(const WindowGlueHooks& hooks) { gHooks = hooks; }
 
 void SelectWindowForProcess(TbxNativeWindow window) {
-  if (gHooks.windowSelect) gHooks.windowSelect(window);
+  if (gHooks.window_select) gHooks.window_select(window);
 }
 
 bool WindowEntryFlagged(TbxNativeWindow window) {
   int16_t kind = 0;
   bool recordFlag = false;
   bool entryFlag = false;
-  if (!gHooks.windowEntry || !gHooks.windowEntry(window, &kind, &recordFlag, &entryFlag)) {
+  if (!gHooks.window_entry || !gHooks.window_entry(window, &kind, &recordFlag, &entryFlag)) {
     return false;
   }
   if (kind == 2 || kind == 3 || kind == 8) return false;
@@ -48,7 +48,7 @@ bool MouseButtonDownAt(TbxPort port, TbxPoint* where) {
 bool SetCursorUnlessBusy(const void* cursor, TbxNativeWindow owner) {
   if (owner != 0) {
     const TbxNativeWindow under = TbxNativeWindowAtPoint(TbxNativeCursorPos());
-    if (under != 0 && under != owner && gHooks.windowBusy && gHooks.windowBusy(under)) {
+    if (under != 0 && under != owner && gHooks.window_busy && gHooks.window_busy(under)) {
       return false;
     }
   }

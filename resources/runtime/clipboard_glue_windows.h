@@ -15,14 +15,14 @@
 
 struct WindowGlueHooks {
   // WindowSelect of the window table.
-  void (*windowSelect)(TbxNativeWindow window) = nullptr;
+  void (*window_select)(TbxNativeWindow window) = nullptr;
   // The window's entry: false when it has none; else its kind code, whether
   // the record named by its first user-data word has its flag set, and the
   // entry's own flag.
-  bool (*windowEntry)(TbxNativeWindow window, int16_t* kind, bool* recordFlag,
-                      bool* entryFlag) = nullptr;
+  bool (*window_entry)(TbxNativeWindow window, int16_t* kind, bool* recordFlag,
+                       bool* entryFlag) = nullptr;
   // Whether the window's busy flag is set.
-  bool (*windowBusy)(TbxNativeWindow window) = nullptr;
+  bool (*window_busy)(TbxNativeWindow window) = nullptr;
 };
 void SetWindowGlueHooks(const WindowGlueHooks& hooks);
 

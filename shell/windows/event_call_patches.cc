@@ -245,7 +245,7 @@ ChildWindowProcedure gChildProcedure = nullptr;
 // the frame's client area is moved down by the toolbar's height less 10.
 // Without a toolbar there is nothing to keep clear of.
 TbxRect BelowToolBar(const TbxRect& bounds) {
-  const auto height = GetWindowUtilityHooks().toolBarHeightForMode;
+  const auto height = GetWindowUtilityHooks().tool_bar_height_for_mode;
   const int16_t toolBar = height != nullptr ? height(-1) : 0;
   TbxPoint client{0, 0};
   if (toolBar <= 0 || TbxNativeMdiClient() == 0 ||

@@ -124,22 +124,22 @@ void InstallWindowLayer() {
   SetProcessWindowHooks(process);
 
   WindowUtilityHooks utility;
-  utility.toolBarHeightForMode = &ToolBarHeightForMode;
-  utility.firstLanguageWindow = &FirstLanguageWindow;
-  utility.windowEntryData = &KindOfEntry;
-  utility.frontWindowData = &KindOfFront;
+  utility.tool_bar_height_for_mode = &ToolBarHeightForMode;
+  utility.first_language_window = &FirstLanguageWindow;
+  utility.window_entry_data = &KindOfEntry;
+  utility.front_window_data = &KindOfFront;
   utility.look3d = &Look3d;
   SetWindowUtilityHooks(utility);
 
   WindowGlueHooks glue;
-  glue.windowSelect = &WindowSelect;
-  glue.windowEntry = &WindowEntryFlags;
-  glue.windowBusy = &WindowBusy;
+  glue.window_select = &WindowSelect;
+  glue.window_entry = &WindowEntryFlags;
+  glue.window_busy = &WindowBusy;
   SetWindowGlueHooks(glue);
 
   PortGlueHooks port;
-  port.formViewDrawing = &FormViewDrawing;
-  port.offscreenPortFor = &SamePort;
+  port.form_view_drawing = &FormViewDrawing;
+  port.offscreen_port_for = &SamePort;
   SetPortGlueHooks(port);
 
   InstallMenuBarTable();

@@ -81,7 +81,7 @@ TbxNativeWindow OpenLanguageWindow(const TbxRect& rect, bool keepOnScreen, TbxCo
   if (keepOnScreen) {
     TbxRect screen{};
     GetScreenBounds(&screen, false);
-    const auto toolBar = GetWindowUtilityHooks().toolBarHeightForMode;
+    const auto toolBar = GetWindowUtilityHooks().tool_bar_height_for_mode;
     bounds = KeepTitleBarOnScreen(rect, screen, toolBar != nullptr ? toolBar(-1) : 0);
   }
   nextIsLanguageWindow = true;
