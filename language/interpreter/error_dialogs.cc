@@ -148,11 +148,14 @@ bool RunRuntimeErrorWindow(ErrorDialogRequest* request) {
     SetObjectsEnabledByName(d, "bEdit", false);
     unsigned char hit[32] = {0};
     bool cancelled = false;
-    while (!DialogStep(d, hit, &cancelled, nullptr) && !CurrentLanguageTask()->abort_requested) {
+    // "bContinue" counts also when it is the object that closes the form.
+    for (;;) {
+      const bool closed = DialogStep(d, hit, &cancelled, nullptr);
       if (HitIs(hit, "bContinue")) {
         goOn = true;
         break;
       }
+      if (closed || CurrentLanguageTask()->abort_requested) break;
     }
     CloseDialogContext(d, false);
   }

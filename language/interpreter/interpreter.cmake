@@ -20,6 +20,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/text_references.cc)
 list(APPEND LANGUAGE_TESTS
   interpreter/command_step_test.cc
+  interpreter/error_dialogs_test.cc
   interpreter/error_reports_test.cc
   interpreter/field_values_test.cc
   interpreter/operate_test.cc
@@ -28,6 +29,7 @@ list(APPEND LANGUAGE_TESTS
 
 if(QZ_TESTS)
   set_source_files_properties(interpreter/run_method_test.cc interpreter/command_step_test.cc
-    interpreter/text_references_test.cc interpreter/error_reports_test.cc PROPERTIES
+    interpreter/text_references_test.cc interpreter/error_reports_test.cc
+    interpreter/error_dialogs_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
