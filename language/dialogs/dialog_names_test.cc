@@ -10,6 +10,9 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/sort/alternate_titles.h"
 #include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_services.h"
+#include "language/variables/variable_access.h"
+#include "shell/tips/tips_manager.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_test_support.h"
@@ -105,6 +108,24 @@ TEST_F(DialogNamesTest, TitlesComeFromTheTitleListInItsOrder) {
   // as a hidden table is.
   Hide(2, 1);
   EXPECT_EQ(Tables(true), (Names{"Customers"}));
+}
+
+// A tip's '<...>' references are expanded by the language once the program
+// installs the dialog services.
+TEST_F(DialogNamesTest, TipsExpandTheirReferencesOnceTheDialogServicesAreInstalled) {
+  AddPlatform(TbxFourCC("STR#"), 9100, StringList({"Total: <vTotal>"}));
+  StringListCacheReset();
+  ValueCell total;
+  total.type = kValLong;
+  SetCellLong(total, 42);
+  ASSERT_TRUE(SetVariableValueForProcess(kVarProcess, value_test::P("vTotal").data(), &total));
+  unsigned char out[256];
+  ASSERT_TRUE(GetTipForObject(0, 9100, 1, nullptr, 0, out, 256));
+  EXPECT_EQ(value_test::FromP(out), "Total: <vTotal>") << "not installed: the text stays";
+  InstallDialogServices();
+  ASSERT_TRUE(GetTipForObject(0, 9100, 1, nullptr, 0, out, 256));
+  EXPECT_EQ(value_test::FromP(out), "Total: 42");
+  RemoveDialogServices();
 }
 
 }  // namespace

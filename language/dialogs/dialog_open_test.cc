@@ -14,6 +14,7 @@
 #include "language/dialogs/dialog_positions.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/dialogs/dialog_test_support.h"
+#include "language/variables/language_task.h"
 #include "language/runtime/runtime_files.h"
 #include "platform/tbx_dispatch.h"
 #include "platform/tbx_files.h"
@@ -22,6 +23,7 @@
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/special_folders.h"
+#include "shell/windows/window_searches.h"
 
 namespace {
 
@@ -108,6 +110,51 @@ TEST_F(DialogFilesTest, ADialogWithoutItsWindowAnswersClosed) {
   EXPECT_TRUE(DialogStep(d, hit, &cancelled, nullptr));
   EXPECT_TRUE(cancelled);
   CloseDialogContext(d, false);
+}
+
+// The opening's state: a window prepared for the next dialog is taken (once)
+// instead of a new one; the current form window is the dialog's while its
+// form loads and the outer one again after; the form records the language
+// windows' setting of the moment.
+TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowForTheLoad) {
+  FakeFormEngine engine;
+  SetDialogFormEngine(&engine);
+  TbxNativeWindow duringLoad = 0;
+  engine.prepare = [&](DialogForm* form) {
+    form->info.width = 100;
+    form->info.height = 50;
+    form->on_event = [&](DialogForm*, ProcessEventRecord* e) {
+      if (e->kind == kFormEventLoad) duringLoad = CurrentFormWindow();
+    };
+  };
+  const TbxNativeWindow outer = 4242;
+  SetCurrentFormWindow(outer);
+  SetLanguageWindowSetting(7);
+  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  ASSERT_NE(d, nullptr);
+  const TbxNativeWindow opened = DialogFields(d)->window;
+  ASSERT_NE(opened, 0u);
+  EXPECT_EQ(duringLoad, opened);
+  EXPECT_EQ(CurrentFormWindow(), outer);
+  EXPECT_EQ(DialogFields(d)->window_setting, 7);
+  EXPECT_EQ(d->form->window_object, opened);
+
+  // The next dialog takes the prepared window, the one after opens its own.
+  const TbxNativeWindow prepared =
+      TbxWindowNew(TbxRect{10, 10, 60, 110}, PName("Ready"), false, 0, kTbxWindowInFront, false, 0);
+  ASSERT_NE(prepared, 0u);
+  CurrentLanguageTask()->nextDialogWindow = prepared;
+  DialogContext* again = OpenDialogForm(PName("U"), PName("U"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(DialogFields(again)->window, prepared);
+  EXPECT_EQ(again->form->window_object, prepared);
+  EXPECT_EQ(CurrentLanguageTask()->nextDialogWindow, 0u);
+  DialogContext* third = OpenDialogForm(PName("V"), PName("V"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(DialogFields(third)->window, prepared);
+  for (DialogContext* c : {d, again, third}) CloseDialogContext(c, false);
+  SetCurrentFormWindow(0);
+  SetLanguageWindowSetting(0);
 }
 
 TEST_F(DialogFilesTest, PositionsAreKeptPerUserAndTheProgramFileIsNeverWritten) {

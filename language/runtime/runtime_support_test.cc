@@ -14,7 +14,9 @@
 #include "language/runtime/runtime_tables.h"
 #include "language/values/value_test_support.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "shell/app/special_folders.h"
 
@@ -180,6 +182,42 @@ TEST_F(RuntimeSupportTest, PreferencesFileIsMadeWithDefaultPermissions) {
   if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
   ForgetPreferencesFolder();
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels move inside the rectangle only; with the default colours the
+// port's own colours are its own again afterwards.
+TEST(ScrollRectPixelsTest, PixelsMoveInsideTheRectangleAndTheColoursComeBack) {
+  TbxPort port = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 40, 40}, 32, &port), kNoErr);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(port);
+  const uint32_t white = TbxPixelGet(0, 0);
+  TbxInvertRect(TbxRect{10, 10, 12, 12});  // a black square at 10..11
+  const uint32_t black = TbxPixelGet(10, 10);
+  ASSERT_NE(black, white);
+  const TbxColor48 red{0xFFFF, 0, 0};
+  TbxRGBForeColor(red);
+  TbxPaletteBackColor(3);
+
+  ScrollRectPixels(TbxRect{0, 0, 20, 30}, 5, 2, true);
+  EXPECT_EQ(TbxPixelGet(15, 12), black) << "moved by 5 across and 2 down";
+  EXPECT_EQ(TbxPixelGet(10, 10), white) << "what it uncovered is not kept";
+  EXPECT_EQ(TbxPortForeColor().source, TbxColorSource::kRGB);
+  EXPECT_EQ(TbxPortForeColor().rgb.red, 0xFFFF);
+  EXPECT_EQ(TbxPortBackColor().source, TbxColorSource::kPalette);
+  EXPECT_EQ(TbxPortBackColor().index, 3);
+  // Outside the rectangle nothing moves.
+  TbxInvertRect(TbxRect{30, 30, 32, 32});
+  ScrollRectPixels(TbxRect{0, 0, 20, 20}, 5, 0, false);
+  EXPECT_EQ(TbxPixelGet(30, 30), black);
+  EXPECT_EQ(TbxPixelGet(35, 30), white);
+
+  TbxPortSet(saved);
+  TbxPortDispose(port);
 }
 
 }  // namespace
