@@ -103,6 +103,15 @@ OSErr TbxCursorSetRecord(TbxHandle cursor) {
 
 const TbxCursor* TbxCursorCurrent() { return S().arrow ? nullptr : &S().current; }
 
+bool TbxAnimatedCursorDecode(const uint8_t* data, size_t size, std::vector<int16_t>* ids) {
+  ids->clear();
+  if (data == nullptr || size < 4) return false;
+  const size_t count = size_t(data[0] << 8 | data[1]);
+  if (count == 0 || 4 + 4 * count > size) return false;
+  for (size_t k = 0; k < count; ++k) ids->push_back(int16_t(data[4 + 4 * k + 2] << 8 | data[4 + 4 * k + 3]));
+  return true;
+}
+
 bool TbxAnimatedCursorLoad(int16_t id, TbxAnimatedCursor* animation) {
   if (!animation) return false;
   *animation = TbxAnimatedCursor{};
@@ -111,14 +120,8 @@ bool TbxAnimatedCursorLoad(int16_t id, TbxAnimatedCursor* animation) {
   std::vector<int16_t> ids;
   {
     HandleStateSaver saver(h);
-    const auto* p = saver.as<const uint8_t>();
-    const auto size = size_t(TbxHandleGetSize(h));
-    if (size < 4) return false;
-    const size_t count = size_t(p[0] << 8 | p[1]);
-    if (count == 0 || 4 + 4 * count > size) return false;
-    for (size_t k = 0; k < count; ++k) {
-      ids.push_back(int16_t(p[4 + 4 * k + 2] << 8 | p[4 + 4 * k + 3]));
-    }
+    const int32_t size = TbxHandleGetSize(h);
+    if (size <= 0 || !TbxAnimatedCursorDecode(saver.as<const uint8_t>(), size_t(size), &ids)) return false;
   }
   std::vector<TbxHandle> frames;
   for (int16_t cursor : ids) {

@@ -9,6 +9,7 @@
 // Not thread-safe (one program thread).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct TbxAnimatedCursor {
   std::vector<TbxHandle> frames;  // cursor records
   size_t next = 0;
 };
+// The frames' cursor ids of 'acur' bytes; false (ids empty) when there is
+// no frame or the bytes are shorter than the frame count says.
+bool TbxAnimatedCursorDecode(const uint8_t* data, size_t size, std::vector<int16_t>* ids);
 // Loads 'acur' id with each frame's cursor; false (animation left empty)
 // when it is missing, shorter than its count says, or names a cursor that
 // is not there.

@@ -23,6 +23,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_cursors.cc
   tbx_script.cc
   tbx_sound.cc
+  tbx_printing.cc
   tbx_options.cc
   tbx_ports.cc
   tbx_draw.cc
@@ -53,6 +54,7 @@ list(APPEND PLATFORM_TESTS
   tbx_dispatch_test.cc
   tbx_text_edit_test.cc
   tbx_cursors_test.cc
+  tbx_printing_test.cc
   tbx_draw_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc

@@ -1,6 +1,7 @@
 # The parameter frame, the dispatcher and its tables, the commands the
 # dispatcher runs itself (paths relative to commands/).
 list(APPEND COMMANDS_SOURCES
+  builtin/animated_cursor.cc
   builtin/array_commands.cc
   builtin/array_declarations.cc
   builtin/array_resize.cc
@@ -25,6 +26,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/system_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
+  builtin/animated_cursor_test.cc
   builtin/array_commands_test.cc
   builtin/array_declarations_test.cc
   builtin/command_frame_test.cc

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/builtin/animated_cursor.h"
 #include "commands/builtin/dispatcher.h"
 #include "commands/host/plugin_callback.h"
 #include "commands/lists/hlist.h"
+#include "commands/printing/printer_commands.h"
 #include "platform/tbx_memory.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/runtime/command_call.h"
@@ -38,6 +40,7 @@ void InstallCommands() {
   SetCommandNameList(kCommandNameList);
   InstallHostEntry();
   SetDialogListLookup(&SelectedListItem);
+  LoadAnimatedCursor();
 }
 
 void RemoveCommands() {
@@ -45,4 +48,6 @@ void RemoveCommands() {
   SetCommandNameList(0);
   RemoveHostEntry();
   SetDialogListLookup(nullptr);
+  ReleaseAppPrintRecord();
+  ReleaseAnimatedCursor();
 }

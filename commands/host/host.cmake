@@ -2,29 +2,39 @@
 # commands/).
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
+  host/environment_services.cc
   host/memory_services.cc
   host/plugin_callback.cc
   host/plugin_table.cc
+  host/print_services.cc
   host/process_services.cc
+  host/process_window_services.cc
   host/record_services.cc
+  host/resource_file_services.cc
   host/resource_services.cc
   host/semaphore_services.cc
   host/set_services.cc
   host/system_services.cc
   host/task_services.cc
+  host/text_services.cc
   host/window_services.cc)
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
+  host/environment_services_test.cc
   host/memory_services_test.cc
   host/plugin_callback_test.cc
   host/plugin_table_test.cc
+  host/print_services_test.cc
+  host/process_window_services_test.cc
   host/record_services_test.cc
+  host/resource_file_services_test.cc
   host/resource_services_test.cc
   host/semaphore_services_test.cc
   host/set_services_test.cc
   host/system_services_test.cc
   host/task_services_test.cc
+  host/text_services_test.cc
   host/window_services_test.cc)
 
 # The start-up test opens the program's own resource file.

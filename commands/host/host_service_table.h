@@ -46,3 +46,18 @@ std::span<const HostServiceRow> WindowServiceRows();
 // Folders, paths and libraries of the system (system_services.cc): 335, 403,
 // 411, 551, 565.
 std::span<const HostServiceRow> SystemServiceRows();
+// Printers and print settings (print_services.cc): 130, 563, 564, 581, 582,
+// 584.
+std::span<const HostServiceRow> PrintServiceRows();
+// Character-set conversion and string comparison (text_services.cc): 424,
+// 566.
+std::span<const HostServiceRow> TextServiceRows();
+// Opening, creating and checking pseudo resource files, the manager's query
+// (resource_file_services.cc): 325, 342, 346, 352.
+std::span<const HostServiceRow> ResourceFileServiceRows();
+// Processes, windows and the tool bar (process_window_services.cc): 87 to
+// 90, 92, 97, 178, 179, 255, 380, 400, 550.
+std::span<const HostServiceRow> ProcessWindowServiceRows();
+// The host's environment, the accepted 430 and the open-database dialog
+// (environment_services.cc): 56, 430, 431, 432, 552.
+std::span<const HostServiceRow> EnvironmentServiceRows();

@@ -16,6 +16,7 @@
 #include "shell/debug/debug_log.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/task_user.h"
+#include "shell/processes/time_accounting.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ const RoutineTable& Routines() {
     for (const auto rows : {RecordServiceRows(), SetServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
                               ChecksumServiceRows(), MemoryServiceRows(), ProcessServiceRows(),
                               PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
-                              SystemServiceRows()})
+                              SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
+                              ResourceFileServiceRows(), ProcessWindowServiceRows(),
+                              EnvironmentServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
@@ -153,7 +156,11 @@ void PluginCallback(int16_t service, PluginParamBlock* block) {
   block->result = 0;
   const int16_t savedQuietDepth = QuietSectionDepth;
   const uint8_t savedPurgeAllowed = CachePurgeAllowed;
+  // A plug-in's call into the host is the host's time, not the plug-in's.
+  const bool outsideHost = TimeAccountingCategory() == kTimeOutsideHost;
+  if (outsideHost) TimeAccountingPause();
   Dispatch(s, RecordServicesBlocked(), block);
+  if (outsideHost) TimeAccountingResume(kTimeOutsideHost);
   DebugLogEndCall();
   LastEngineError = 0;
   CachePurgeAllowed = savedPurgeAllowed;

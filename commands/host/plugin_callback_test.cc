@@ -6,9 +6,12 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "commands/builtin/commands_start.h"
 #include "engine/context/engine_errors.h"
+#include "engine/query/query_file.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/record_helpers.h"
 #include "shell/app/runtime_services.h"
@@ -195,6 +198,41 @@ TEST_F(PluginCallbackTest, TheCommandLibraryMakesItTheFrameworksEntry) {
   EXPECT_EQ(FrameworkHostEntry(), &PluginCallback);
   RemoveCommands();
   EXPECT_EQ(FrameworkHostEntry(), &AppHostServiceEntry);
+}
+
+// The criteria block holds every line a query editor can save and a sort's
+// keys; a count outside what it holds names entries it does not have.
+static_assert(kPluginCriteriaCapacity >= kQueryFileMaxLines);
+static_assert(kPluginCriteriaCapacity >= 30);
+
+TEST(PluginCriteriaBlockTest, EntriesLieWhereTheWireFormatPutsThemAndTheCountIsChecked) {
+  auto block = std::make_unique<PluginCriteriaBlock>();
+  std::memset(block.get(), 0, sizeof *block);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block.get());
+  block->criteria[0].field = 7;
+  block->criteria[kPluginCriteriaCapacity - 1].table = 9;
+  int16_t field = 0, table = 0;
+  std::memcpy(&field, bytes + 352 + 50 * 1 + 2, 2);
+  std::memcpy(&table, bytes + 352 + 50 * kPluginCriteriaCapacity + 4, 2);
+  EXPECT_EQ(field, 7);
+  EXPECT_EQ(table, 9);
+
+  std::span<const PluginCriterion> criteria;
+  struct Case {
+    int16_t count;
+    bool ok;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{kPluginCriteriaCapacity, true},
+                       Case{int16_t(kPluginCriteriaCapacity + 1), false}, Case{-1, false},
+                       Case{INT16_MAX, false}}) {
+    block->head.criteriaCount = c.count;
+    EXPECT_EQ(PluginBlockCriteria(&block->head, &criteria), c.ok) << c.count;
+    EXPECT_EQ(criteria.size(), c.ok ? size_t(c.count) : 0u) << c.count;
+  }
+  block->head.criteriaCount = kPluginCriteriaCapacity;
+  ASSERT_TRUE(PluginBlockCriteria(&block->head, &criteria));
+  EXPECT_EQ(criteria.back().table, 9);
+  EXPECT_FALSE(PluginBlockCriteria(nullptr, &criteria));
 }
 
 }  // namespace

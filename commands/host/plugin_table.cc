@@ -4,6 +4,7 @@
 #include "commands/host/plugin_callback.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_resources.h"
+#include "shell/processes/time_accounting.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/task_user.h"
 
@@ -69,7 +70,11 @@ int32_t CallEntry(int16_t number, int16_t selector, void* parameter) {
   }
   if (resourceFile != -1) TbxResourceFileUse(resourceFile);
   int32_t answer = -1;
+  // The plug-in's own code is time outside the host.
+  const int16_t charged = TimeAccountingCategory();
+  TimeAccountingResume(kTimeOutsideHost);
   main(selector, parameter, &dataSlot, &answer);
+  TimeAccountingResume(charged);
   if (size_t(number) <= PluginTable().size()) {
     PluginEntry& e = PluginTable()[size_t(number) - 1];
     e.dataSlot = dataSlot;

@@ -9,6 +9,8 @@
 
 #include "commands/host/plugin_callback.h"
 #include "kernel/system/host_objects.h"
+#include "platform/tbx_time.h"
+#include "shell/processes/time_accounting.h"
 
 namespace {
 
@@ -154,6 +156,38 @@ TEST_F(PluginTableTest, EntriesByNumberAndThePluginWhoseSlotTheHostKeeps) {
   PluginCallback(169, &block);
   EXPECT_EQ(+block.pointer, 0u);
   EXPECT_EQ(int32_t(block.paramD), 0);
+}
+
+// A plug-in's code is charged as time outside the host, its calls into the
+// host are not, and what was charged before comes back.
+tbx::FakeClock* gClock = nullptr;
+int16_t gChargedInside = -1, gChargedAfterHostCall = -1;
+void TimedMain(int16_t, void*, int32_t*, int32_t* answer) {
+  gChargedInside = TimeAccountingCategory();
+  gClock->AdvanceMilliseconds(40);
+  PluginParamBlock block{};
+  PluginCallback(45, &block);
+  gChargedAfterHostCall = TimeAccountingCategory();
+  *answer = 1;
+}
+
+TEST_F(PluginTableTest, APlugInsCodeIsChargedAsTimeOutsideTheHost) {
+  tbx::FakeClock clock;
+  gClock = &clock;
+  tbx::SetClock(&clock);
+  ResetTimeAccounting();
+  PluginEntry timed = Entry(7, &TimedMain, "Timed");
+  timed.initialised = 1;
+  PluginTable().push_back(timed);
+  TimeAccountingResume(kTimeInHost);
+  EXPECT_EQ(BroadcastToPlugins(-5, 0), 1);
+  EXPECT_EQ(gChargedInside, kTimeOutsideHost);
+  EXPECT_EQ(gChargedAfterHostCall, kTimeOutsideHost);
+  EXPECT_EQ(TimeAccountingCategory(), kTimeInHost);
+  EXPECT_EQ(TimeAccountingTotal(kTimeOutsideHost), 40u);
+  EXPECT_EQ(TimeAccountingTotal(kTimeInHost), 0u);
+  ResetTimeAccounting();
+  tbx::SetClock(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #pragma pack(push, 2)
 struct PluginCriterion {
@@ -61,3 +62,32 @@ static_assert(offsetof(PluginParamBlock, name) == 310);
 static_assert(offsetof(PluginParamBlock, valueHandle) == 394);
 static_assert(sizeof(PluginParamBlock) == 402);
 static_assert(sizeof(PluginCriterion) == 50);
+
+// A block whose service takes criteria (sorts, queries, parallel array
+// sorts) is a PluginCriteriaBlock: the block with room for its criteria.
+// The capacity holds the longest list any caller builds: a query editor's
+// lines (a query file holds at most 1000) and a sort's keys (at least 30).
+constexpr int16_t kPluginCriteriaCapacity = 1000;
+
+#pragma pack(push, 2)
+struct PluginCriteriaBlock {
+  PluginParamBlock head;
+  PluginCriterion criteria[kPluginCriteriaCapacity];
+};
+#pragma pack(pop)
+
+static_assert(offsetof(PluginCriteriaBlock, criteria) == 402);
+
+// The criteria of a block its caller made as a PluginCriteriaBlock: the
+// first criteriaCount entries.  False (and *out empty) when criteriaCount is
+// negative or above the capacity: such a count names entries the block does
+// not hold, so a service must not read any of them.
+inline bool PluginBlockCriteria(const PluginParamBlock* block, std::span<const PluginCriterion>* out) {
+  *out = {};
+  if (block == nullptr) return false;
+  const int16_t count = block->criteriaCount;
+  if (count < 0 || count > kPluginCriteriaCapacity) return false;
+  const auto* whole = reinterpret_cast<const PluginCriteriaBlock*>(block);
+  *out = std::span<const PluginCriterion>(whole->criteria, size_t(count));
+  return true;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/tbx_printing.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
 
@@ -18,14 +19,12 @@ constexpr int16_t kHelperDialogListBox = 1006;
 // 0 for a record shorter than its value.
 int32_t ShowModalHelperDialog(const uint8_t* record, int32_t size);
 
-// The print dialog's parameters as the hook sees them.
-using PrintDialogHookProc = intptr_t (*)(TbxNativeWindow dialog, uint32_t message,
-                                         uintptr_t wParam, intptr_t lParam);
-struct PrintDialogParams {
-  uint32_t flags;
-  PrintDialogHookProc hook;
-};
-constexpr uint32_t kPrintEnableHookFlag = 0x1000;
+// The print dialog's parameters as the hook sees them: the platform's
+// (platform/tbx_printing.h), whose print dialog the program's start makes
+// call InstallPrintDialogHook.
+using PrintDialogHookProc = TbxPrintDialogHookProc;
+using PrintDialogParams = TbxPrintDialogParams;
+constexpr uint32_t kPrintEnableHookFlag = kTbxPrintDialogHookFlag;
 constexpr int32_t kPrintOptionCommand = 12856;
 constexpr int16_t kPrintOptionList = 128;
 constexpr int16_t kPrintOptionItem = 6;

@@ -129,6 +129,9 @@ resource 'STR#' 128 "File prompts" purgeable {
     ""
     ""
     "Name of the new data file:"
+    ""
+    ""
+    "Print as layout"
   }
 }
 

@@ -25,10 +25,12 @@
 #include "kernel/intl/keyboard_host.h"
 #include "kernel/intl/keyboard_mapping_file.h"
 #include "kernel/system/shared_memory.h"
+#include "kernel/system/win32_utils_dialogs.h"
 #include "platform/syslog_sink.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_printing.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
@@ -115,6 +117,15 @@ TEST_F(ProgramStartTest, TheToolBarAndTheIconCacheAreInPlace) {
   CachedResourceEntry after{};
   ASSERT_TRUE(icons->EntryAt(0, &after));
   EXPECT_FALSE(after.handle);
+}
+
+// The platform's print dialog gets the program's option check box.
+TEST_F(ProgramStartTest, PrintDialogsCarryTheOptionCheckBox) {
+  PrintDialogHooksEnabled = true;
+  EXPECT_FALSE(TbxPrintDialogRun(TbxHandle{}));
+  EXPECT_EQ(tbx::LastPrintDialogControls(),
+            (std::vector<std::string>{"OK", "Cancel", "Print as layout"}));
+  tbx::ResetPrinting();
 }
 
 TEST_F(ProgramStartTest, EventsGoToTheSystemLogUnderTheProgramsSource) {

@@ -11,6 +11,7 @@
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/framework_start.h"
 #include "kernel/intl/keyboard_mapping_file.h"
+#include "kernel/system/win32_utils_dialogs.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/check/check_log.h"
@@ -21,6 +22,7 @@
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"
+#include "platform/tbx_printing.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/modules.h"
 #include "resources/pseudo/pseudo_manager.h"
@@ -121,6 +123,9 @@ void CacheFlushProcessBody() {
   EndOwnProcess();
 }
 
+// Every print dialog of the platform gets the program's option check box.
+void PreparePrintDialog(TbxPrintDialogParams* params) { InstallPrintDialogHook(params); }
+
 }  // namespace
 
 bool ProgramStartUp() {
@@ -193,6 +198,7 @@ bool ProgramStartUp() {
   BuildDefaultMenuBar();
   InstallQuitServices();
   InstallQuitSignalHandlers();
+  TbxSetPrintDialogSetup(&PreparePrintDialog);
   ToolsMenuHooks menu;
   menu.end_loop = [] { gLoopEnd = true; };
   menu.request_reopen = [] { ReopenRequested = 1; };
@@ -252,6 +258,7 @@ void RunRound() {
 
 void ProgramTearDown() {
   SetToolsMenuHooks({});
+  TbxSetPrintDialogSetup(nullptr);
   RemoveQuitSignalHandlers();
   RemoveQuitServices();
   CloseAuxResourceFile();

@@ -1,0 +1,87 @@
+// The program's animated cursor: 'acur' 0, else 2, and nothing kept for a
+// resource whose frame count its bytes do not hold.
+#include "commands/builtin/animated_cursor.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tbx_files.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnimatedCursorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() / "qz_acur_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
+    TbxFileSpec fileSpec;
+    TbxPathToFileSpec(dir_ + "/cursors.rsrc", &fileSpec);
+    TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+    ref_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
+    ASSERT_GT(ref_, 0);
+  }
+  void TearDown() override {
+    ReleaseAnimatedCursor();
+    tbx::ResetCursors();
+    TbxResourceFileClose(ref_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static void Add(int16_t id, const std::vector<uint8_t>& bytes) {
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    if (!bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, TbxFourCC("acur"), id, nullptr);
+  }
+  static void Remove(int16_t id) { TbxResourceRemove(TbxResourceGet(TbxFourCC("acur"), id)); }
+  std::string dir_;
+  int16_t ref_ = 0;
+};
+
+TEST_F(AnimatedCursorTest, ZeroElseTwoAndNothingForAShortResource) {
+  EXPECT_FALSE(LoadAnimatedCursor());
+  EXPECT_TRUE(AnimatedCursor()->frames.empty());
+
+  Add(2, {0, 1, 0, 0, 0, 0, 0, 4});  // the watch
+  ASSERT_TRUE(LoadAnimatedCursor());
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 1u);
+
+  Add(0, {0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});
+  ASSERT_TRUE(LoadAnimatedCursor());
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 2u);
+
+  // A count of 300 frames in 12 bytes: nothing read past them, nothing kept
+  // of 0, and 2 taken instead.
+  Remove(0);
+  Add(0, {0x01, 0x2C, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});
+  ASSERT_TRUE(LoadAnimatedCursor());
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 1u);
+  Remove(2);
+  EXPECT_FALSE(LoadAnimatedCursor());
+  EXPECT_TRUE(AnimatedCursor()->frames.empty());
+}
+
+TEST(AnimatedCursorDecodeTest, TheFrameCountMustFitTheBytes) {
+  std::vector<int16_t> ids;
+  const std::vector<uint8_t> two{0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3};
+  ASSERT_TRUE(TbxAnimatedCursorDecode(two.data(), two.size(), &ids));
+  EXPECT_EQ(ids, (std::vector<int16_t>{4, 3}));
+  for (size_t cut = 0; cut < two.size(); ++cut) {
+    EXPECT_FALSE(TbxAnimatedCursorDecode(two.data(), cut, &ids)) << cut;
+    EXPECT_TRUE(ids.empty());
+  }
+  const std::vector<uint8_t> none{0, 0, 0, 0};
+  EXPECT_FALSE(TbxAnimatedCursorDecode(none.data(), none.size(), &ids));
+  const std::vector<uint8_t> huge{0xFF, 0xFF, 0, 0, 0, 0, 0, 4};
+  EXPECT_FALSE(TbxAnimatedCursorDecode(huge.data(), huge.size(), &ids));
+}
+
+}  // namespace
