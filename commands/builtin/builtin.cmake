@@ -32,6 +32,7 @@ list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
+  builtin/error_method_commands_test.cc
   builtin/field_commands_test.cc
   builtin/handle_params_test.cc
   builtin/internal_commands_test.cc

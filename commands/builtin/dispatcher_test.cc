@@ -11,6 +11,7 @@
 #include "commands/builtin/command_table.h"
 #include "commands/builtin/commands_start.h"
 #include "commands/builtin/command_test_support.h"
+#include "language/interpreter/execution_context.h"
 #include "commands/builtin/default_folder.h"
 #include "engine/context/engine_services.h"
 #include "maintenance/progress/thermo.h"
@@ -125,6 +126,19 @@ TEST_F(DispatcherTest, InlineCommandsOnValues) {
     Run(c.number, {Value(c.parameter)}, &result);
     EXPECT_EQ(value_test::Describe(result), c.want) << c.number;
   }
+}
+
+// 388 gives the running method's phase, keeping a long-integer result.
+TEST_F(DispatcherTest, PhaseCodeOfTheRunningMethod) {
+  MethodExecContext context;
+  context.event_code = 7;
+  CurrentMethodContext = &context;
+  ValueCell longResult = MakeLongCell(0), realResult;
+  Run(388, {}, &longResult);
+  Run(388, {}, &realResult);
+  EXPECT_EQ(value_test::Describe(longResult), "9:7");
+  EXPECT_EQ(realResult.type, kValReal);
+  EXPECT_EQ(CellReal(realResult), 7);
 }
 
 TbxHandle gUserRecord;

@@ -380,4 +380,15 @@ TEST_F(StructureCommandsTest, FailedSegmentsAndTheFalseAnswer) {
   EXPECT_EQ(Run(714, {Long(3)}), "6:0");
 }
 
+// 826: the default user the structure names ('dusr' -1), 0 without one.
+TEST_F(StructureCommandsTest, DefaultUserOfTheStructure) {
+  EXPECT_EQ(Run(826, {}, MakeLongCell(-5)), "9:0");
+  PseudoUseResFile(ref_);
+  const TbxHandle h = TbxHandleNew(4);
+  const int32_t user = 3;
+  std::memcpy(TbxHandleDeref(h), &user, 4);
+  ASSERT_EQ(PseudoAddResource(h, 0x64757372, -1), 0);
+  EXPECT_EQ(Run(826, {}, MakeLongCell(-5)), "9:3");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 #include "maintenance/open/database_files.h"
+#include "platform/tbx_memory.h"
 #include "resources/runtime/pstring_numbers.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/app/special_folders.h"
@@ -164,4 +165,20 @@ void CmdSegmentPaths(CommandFrame* f, int16_t) {
 void CmdNoOkEmpty(CommandFrame* f, int16_t) {
   SetOkPublished(false);
   CmdSetResultPString(f, kEmpty);
+}
+
+void CmdAppendProcessTexts(CommandFrame* f, int16_t) {
+  LanguageTaskState* task = CurrentLanguageTask();
+  for (int16_t n = 1; n <= 2; ++n) {
+    std::string text;
+    if (const TbxHandle h = CmdGetParamTextHandle(f, n)) {
+      text.assign(static_cast<const char*>(TbxHandleDeref(h)), size_t(TbxHandleGetSize(h)));
+      TbxHandleDispose(h);
+    } else {
+      unsigned char s[256];
+      CmdGetParamPString(f, n, s);
+      text.assign(reinterpret_cast<const char*>(s + 1), s[0]);
+    }
+    task->textLists[n - 1].push_back(std::move(text));
+  }
 }

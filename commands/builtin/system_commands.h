@@ -28,5 +28,8 @@ void CmdStructurePath(CommandFrame* f, int16_t);   // 489
 void CmdSegmentPath(CommandFrame* f, int16_t);     // 490
 void CmdVersionCode(CommandFrame* f, int16_t);     // 493
 void CmdAnswerSeven(CommandFrame* f, int16_t);     // 494
+// 812: the first text onto the running process's first text list, the
+// second onto its second.
+void CmdAppendProcessTexts(CommandFrame* f, int16_t);
 void CmdSegmentPaths(CommandFrame* f, int16_t);    // 527
 void CmdNoOkEmpty(CommandFrame* f, int16_t);       // 928

@@ -86,4 +86,18 @@ TEST_F(SystemCommandsTest, DatabasePaths) {
   EXPECT_EQ(CellCount(Var("paths")), 2);
 }
 
+// 812 appends to the running process's two text lists, a long text whole.
+TEST_F(SystemCommandsTest, ProcessTextLists) {
+  LanguageTaskState* task = CurrentLanguageTask();
+  task->textLists[0].clear();
+  task->textLists[1].clear();
+  const std::string longText(300, 'x');
+  RunCommand(812, {TextValue("first"), TextValue("second")});
+  RunCommand(812, {TextValue(longText), Value(MakeStringCell(P("short").data()))});
+  EXPECT_EQ(task->textLists[0], (std::vector<std::string>{"first", longText}));
+  EXPECT_EQ(task->textLists[1], (std::vector<std::string>{"second", "short"}));
+  task->textLists[0].clear();
+  task->textLists[1].clear();
+}
+
 }  // namespace

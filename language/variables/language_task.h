@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/select/process_services.h"
 #include "language/runtime/command_call.h"
@@ -72,6 +74,12 @@ struct LanguageTaskState {
   // A window prepared for the next dialog of the process: the next dialog
   // that opens takes it (and clears this) instead of opening one; 0 none.
   uint32_t nextDialogWindow = 0;
+  // The process's serial channel and its second channel setting (0 none);
+  // the channel process started from this process listens there.
+  int16_t channel = 0;
+  int16_t channelSetting = 0;
+  // Two lists of texts a command appends to; they go with the process.
+  std::vector<std::string> textLists[2];
 };
 
 // The running process's record (the program's own without a process).

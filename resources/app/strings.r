@@ -53,12 +53,16 @@ resource 'STR#' 1017 "Resource file questions" purgeable {
   }
 }
 
-# The names of the program's processes: the cache flush (item 1) and the
-# application (item 2).
+# The names of the program's processes: the cache flush (item 1), the
+# application (item 2), a process of the language (item 3), the event-call
+# process (item 4) and the channel process (item 5).
 resource 'STR#' 170 "Process names" purgeable {
   strings {
     "Cache flush"
     "Application"
+    "Method"
+    "Event calls"
+    "Channel calls"
   }
 }
 
