@@ -211,6 +211,29 @@ void CmdChangeCase(CommandFrame* f, int16_t upper) {
   SetTextResult(f, t);
 }
 
+namespace {
+
+constexpr int32_t kTransformUpper = 0x8000;
+constexpr int32_t kTransformLower = 0x4000;
+
+// The platform's transformation of a text in place: 0, or -50 for options
+// it does not take.
+int16_t TextTransform(std::string* t, int32_t options) {
+  if (options & ~(kTransformUpper | kTransformLower)) return -50;
+  if ((options & kTransformUpper) && (options & kTransformLower)) return -50;
+  if (options != 0) TransformCase(t, (options & kTransformUpper) != 0);
+  return 0;
+}
+
+}  // namespace
+
+void CmdTransformText(CommandFrame* f, int16_t) {
+  std::string t = TextParam(f, 1);
+  if (t.empty() || TextTransform(&t, CmdGetParamLong(f, 2)) != 0) t.clear();
+  if (t.size() > size_t(kLongestText)) t.resize(size_t(kLongestText));
+  SetTextResult(f, t);
+}
+
 void CmdPosition(CommandFrame* f, int16_t) {
   const std::string pattern = TextParam(f, 1);
   const std::string text = TextParam(f, 2);

@@ -18,6 +18,11 @@ void CmdTextToNumber(CommandFrame* f, int16_t);   // 11
 void CmdSubstring(CommandFrame* f, int16_t);      // 12
 // 13 (selector 1) upper case, 14 (0) lower case.
 void CmdChangeCase(CommandFrame* f, int16_t upper);
+// 360: the text transformed with the options of parameter 2 (0x8000 upper
+// case, 0x4000 lower case; 0 leaves it as it is) and the mode of parameter
+// 3; options it does not know, both cases at once, or an empty text give
+// the empty text.
+void CmdTransformText(CommandFrame* f, int16_t);
 void CmdPosition(CommandFrame* f, int16_t);       // 15
 void CmdLength(CommandFrame* f, int16_t);         // 16
 void CmdCharacter(CommandFrame* f, int16_t);      // 90

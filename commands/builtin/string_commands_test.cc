@@ -117,6 +117,25 @@ TEST_F(StringCommandsTest, Case) {
   EXPECT_EQ(TextOf(), "STRASSE");
 }
 
+// 360: the options choose the case; unknown options, both cases at once or
+// an empty text give the empty text.
+TEST_F(StringCommandsTest, TextTransformation) {
+  struct Case {
+    const char* text;
+    int32_t options;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Mixed Case", 0x8000, "MIXED CASE"}, {"Mixed Case", 0x4000, "mixed case"},
+      {"Mixed Case", 0, "Mixed Case"},      {"Mixed Case", 0xC000, ""},
+      {"Mixed Case", 0x0100, ""},           {"", 0x8000, ""},
+  };
+  for (const Case& c : cases) {
+    Run(360, {Text(c.text), Value(MakeLongCell(c.options)), Value(MakeLongCell(1))});
+    EXPECT_EQ(TextOf(), c.want) << c.options;
+  }
+}
+
 TEST_F(StringCommandsTest, NumbersAndCodes) {
   EXPECT_EQ(Run(10, {Long(-42)}), "2:-42");
   EXPECT_EQ(Run(10, {Real(2.5)}), "2:2.5");

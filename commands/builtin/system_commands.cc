@@ -8,6 +8,7 @@
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_frame_arrays.h"
 #include "engine/datafile/data_file.h"
+#include "kernel/system/vsystem.h"
 #include "kernel/system/win32_utils_names.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
@@ -181,4 +182,36 @@ void CmdAppendProcessTexts(CommandFrame* f, int16_t) {
     }
     task->textLists[n - 1].push_back(std::move(text));
   }
+}
+
+namespace {
+
+constexpr int16_t kQueryUnknownSelector = -5551;
+constexpr uint32_t kQuerySystemVersion = 0x73797376;  // 'sysv'
+
+// The system's answer to a query: 0 and the response, or the error code.
+int16_t SystemQuery(uint32_t selector, int32_t* response) {
+  if (selector == kQuerySystemVersion) {
+    *response = GetToolboxSystemVersion();
+    return 0;
+  }
+  *response = 0;
+  return kQueryUnknownSelector;
+}
+
+}  // namespace
+
+void CmdSystemQuery(CommandFrame* f, int16_t) {
+  unsigned char text[256];
+  CmdGetParamPString(f, 1, text);
+  if (text[0] < 4) {
+    CmdSetResultLong(f, -1);
+    return;
+  }
+  const uint32_t selector = uint32_t(text[1]) << 24 | uint32_t(text[2]) << 16 |
+                            uint32_t(text[3]) << 8 | uint32_t(text[4]);
+  int32_t response = 0;
+  const int16_t code = SystemQuery(selector, &response);
+  CmdSetVarParamLong(f, 2, response);
+  CmdSetResultLong(f, code);
 }

@@ -28,6 +28,11 @@ void CmdStructurePath(CommandFrame* f, int16_t);   // 489
 void CmdSegmentPath(CommandFrame* f, int16_t);     // 490
 void CmdVersionCode(CommandFrame* f, int16_t);     // 493
 void CmdAnswerSeven(CommandFrame* f, int16_t);     // 494
+// 488: the system's answer to the four-character selector of parameter 1
+// into variable 2; result 0, or the query's error code (-5551 for a
+// selector the system does not answer), -1 for a selector shorter than four
+// characters.  The system answers 'sysv', its version code.
+void CmdSystemQuery(CommandFrame* f, int16_t);
 // 812: the first text onto the running process's first text list, the
 // second onto its second.
 void CmdAppendProcessTexts(CommandFrame* f, int16_t);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/builtin/command_test_support.h"
+#include "kernel/system/vsystem.h"
 #include "engine/datafile/data_file.h"
 #include "maintenance/open/database_files.h"
 #include "platform/tbx_files.h"
@@ -98,6 +99,19 @@ TEST_F(SystemCommandsTest, ProcessTextLists) {
   EXPECT_EQ(task->textLists[1], (std::vector<std::string>{"second", "short"}));
   task->textLists[0].clear();
   task->textLists[1].clear();
+}
+
+// 488: the version query answers; another selector gives its error code;
+// a selector shorter than four characters gives -1 and sets nothing.
+TEST_F(SystemCommandsTest, SystemQuery) {
+  SetVar("answer", MakeLongCell(-9));
+  EXPECT_EQ(RunCommand(488, {TextValue("sysv"), VarParam("answer")}, MakeLongCell(7)), "9:0");
+  EXPECT_EQ(CellLong(Var("answer")), GetToolboxSystemVersion());
+  EXPECT_EQ(RunCommand(488, {TextValue("zzzz"), VarParam("answer")}, MakeLongCell(7)), "9:-5551");
+  EXPECT_EQ(CellLong(Var("answer")), 0);
+  SetVar("answer", MakeLongCell(-9));
+  EXPECT_EQ(RunCommand(488, {TextValue("sys"), VarParam("answer")}, MakeLongCell(7)), "9:-1");
+  EXPECT_EQ(CellLong(Var("answer")), -9);
 }
 
 }  // namespace
