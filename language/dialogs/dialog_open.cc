@@ -119,11 +119,12 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   DialogEntryFields* fields = DialogFields(context);
   DialogFormInfo info;
   if (fields == nullptr || !context->engine->FormInfo(context->form, &info)) return;
-  // A window prepared for this dialog is taken as it is.
+  // A window prepared for this dialog is taken as it is (one closed since
+  // is forgotten, and a window opened instead).
   LanguageTaskState* task = CurrentLanguageTask();
-  if (task->nextDialogWindow != 0) {
-    const TbxNativeWindow prepared = task->nextDialogWindow;
-    task->nextDialogWindow = 0;
+  const TbxNativeWindow prepared = task->nextDialogWindow;
+  task->nextDialogWindow = 0;
+  if (prepared != 0 && TbxNativeWindowExists(prepared)) {
     AttachDialogWindow(context, fields, prepared);
     return;
   }

@@ -152,6 +152,17 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   DialogContext* third = OpenDialogForm(PName("V"), PName("V"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(third, nullptr);
   EXPECT_NE(DialogFields(third)->window, prepared);
+  // A prepared window closed before the dialog opens is not taken.
+  const TbxNativeWindow gone =
+      TbxWindowNew(TbxRect{10, 10, 60, 110}, PName("Gone"), false, 0, kTbxWindowInFront, false, 0);
+  CurrentLanguageTask()->nextDialogWindow = gone;
+  TbxWindowDispose(gone);
+  DialogContext* fourth = OpenDialogForm(PName("W"), PName("W"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_NE(DialogFields(fourth)->window, gone);
+  EXPECT_NE(DialogFields(fourth)->window, 0u);
+  EXPECT_EQ(CurrentLanguageTask()->nextDialogWindow, 0u);
+  CloseDialogContext(fourth, false);
   for (DialogContext* c : {d, again, third}) CloseDialogContext(c, false);
   SetCurrentFormWindow(0);
   SetLanguageWindowSetting(0);
