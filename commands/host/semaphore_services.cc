@@ -6,6 +6,7 @@
 #include "commands/host/host_processes.h"
 #include "commands/host/host_service_table.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/semaphores.h"
 
 namespace {
@@ -23,16 +24,29 @@ void NameOf(const PluginParamBlock& block, unsigned char out[256]) {
   std::memcpy(out + 1, block.text, n);
 }
 
-// The process a semaphore request names (0: the running one); 0 when it is
-// a bad one.
+// The process a semaphore request names (0: the running one), as the
+// program's thread sees it: 0 when it is a bad one.
 int16_t RequestedProcess(int32_t paramB) {
   int16_t n = int16_t(paramB & 0xFFFF);
-  if (n == 0) {
-    if (std::this_thread::get_id() != kProgramThread) return 0;
-    n = GetCurrentProcessNum();
-  }
+  if (n == 0) n = GetCurrentProcessNum();
   const taskuser* task = TaskOfProcess(n);
   return task != nullptr && task->ending == 0 ? n : 0;
+}
+
+// Runs work with the process a request names, 0 for a bad one.  Another
+// thread reads the copy of the process table, never the table, and holds the
+// copy until the work is done: a process whose end is published meanwhile
+// has its semaphores given back after the work, never before it.  Process 0
+// is bad there, as no process runs on that thread.
+template <class Work>
+void WithRequestedProcess(int32_t paramB, Work work) {
+  if (std::this_thread::get_id() == kProgramThread) {
+    work(RequestedProcess(paramB));
+    return;
+  }
+  const ProcessTableCopy copy;
+  const int16_t n = int16_t(paramB & 0xFFFF);
+  work(copy.TakesRequests(n) ? n : int16_t{0});
 }
 
 void Take(PluginParamBlock* block, int16_t process) {
@@ -44,29 +58,31 @@ void Take(PluginParamBlock* block, int16_t process) {
 }
 
 void TakeForAProcess(PluginParamBlock* block) {
-  const int16_t process = RequestedProcess(block->paramB);
-  if (process == 0) {
-    block->result = -2;
-    block->paramA = 1;
-    return;
-  }
-  Take(block, process);
+  WithRequestedProcess(block->paramB, [block](int16_t process) {
+    if (process == 0) {
+      block->result = -2;
+      block->paramA = 1;
+      return;
+    }
+    Take(block, process);
+  });
 }
 
 void Release(PluginParamBlock* block) {
-  const int16_t process = RequestedProcess(block->paramB);
-  if (process == 0) {
-    block->result = -2;
-    return;
-  }
-  if (GetSemaphoreList() == nullptr) {
-    block->result = -1;
-    return;
-  }
-  unsigned char name[256];
-  NameOf(*block, name);
-  SemaphoreClear(name, process);
-  block->result = 0;
+  WithRequestedProcess(block->paramB, [block](int16_t process) {
+    if (process == 0) {
+      block->result = -2;
+      return;
+    }
+    if (GetSemaphoreList() == nullptr) {
+      block->result = -1;
+      return;
+    }
+    unsigned char name[256];
+    NameOf(*block, name);
+    SemaphoreClear(name, process);
+    block->result = 0;
+  });
 }
 
 void Holder(PluginParamBlock* block) {

@@ -14,9 +14,13 @@
 // one, or from a thread other than the program's, which has no running
 // process; 602 then answers paramA 1).
 //
-// 602, 603 and 604 may be called from any thread: they read the process
-// table and work on the semaphore list under its critical section, and touch
-// nothing of the running process.  None of them ever waits.
+// 602, 603 and 604 may be called from any thread: another thread checks the
+// process in the copy of the process table (shell/processes/
+// process_table_copy.h), which it holds while it takes or releases; all work
+// on the semaphore list under its critical section, and touch nothing of the
+// running process.  None of them ever waits.  The semaphores' storage is the
+// framework's handles, which are not guarded against the program's thread
+// (shell/processes/semaphores.h).
 #pragma once
 
 #include <cstdint>

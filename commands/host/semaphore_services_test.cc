@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "commands/host/plugin_callback.h"
+#include "shell/app/process_end.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/processes/semaphores.h"
 
@@ -149,6 +150,36 @@ TEST_F(SemaphoreServicesTest, TwoThreadsNeverHoldOneSemaphoreTogether) {
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_GT(takes.load(), 0);
   EXPECT_EQ(Ask(604, "Gate").paramB, 0);
+}
+
+TEST_F(SemaphoreServicesTest, AnotherThreadTakesNothingForAProcessOnceItsEndIsDone) {
+  // The thread keeps asking for the first process's semaphore until it is told
+  // the process is bad, while the program's thread ends that process's task:
+  // the semaphore went back with the end, and nothing was taken after it.
+  const int16_t task = TaskUserAt(1)->processNumber == first_ ? 1 : 2;
+  ASSERT_EQ(ProcessOf(task), first_);
+  std::atomic<int> takes{0};
+  std::atomic<int> held{0};
+  std::atomic<bool> refused{false};
+  std::thread asker([&] {
+    for (int i = 0; i < 1000000 && !refused.load(); ++i) {
+      const Answer a = Ask(602, "Gate", first_);
+      if (a.result == -2) {
+        refused = true;
+      } else if (a.paramA == 0) {
+        takes.fetch_add(1);
+      } else {
+        held.fetch_add(1);
+      }
+    }
+  });
+  while (takes.load() + held.load() < 50) std::this_thread::yield();
+  EndProcess(task);
+  asker.join();
+  EXPECT_TRUE(refused.load()) << "the end was seen";
+  EXPECT_EQ(takes.load(), 1) << "taken once, before the end; never again after it";
+  EXPECT_EQ(Ask(604, "Gate").paramB, 0) << "given back with the end";
+  EXPECT_EQ(Ask(602, "Gate", second_).paramA, 0) << "the other process still takes";
 }
 
 }  // namespace

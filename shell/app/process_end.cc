@@ -13,6 +13,7 @@
 #include "shell/security/security_manager.h"
 #include "shell/processes/process_switch.h"
 #include "shell/processes/process_table.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/scheduler.h"
 #include "shell/processes/semaphores.h"
 #include "shell/processes/task_user.h"
@@ -213,6 +214,8 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   // gives them back (a record made without a fiber does not).
   const int16_t n = task->processNumber;
   if (n > 0 && ProcessFindTaskUser(n) == task) {
+    // Other threads stop taking semaphores for it before its own go back.
+    WithdrawProcessFromCopy(n);
     SemaphoreReleaseAll(n);
     SecurityProcessEnded(n);
   }
@@ -228,6 +231,7 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   ended->alive = 0;
 
   CurrentTaskUser = previous;
+  PublishProcessTable();
   return ended;
 }
 

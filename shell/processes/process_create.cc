@@ -8,6 +8,7 @@
 #include "platform/tbx_time.h"
 #include "shell/processes/fiber.h"
 #include "shell/processes/process_hooks.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/processes_int.h"
 
 const ProcessEntryRoutine kNewProcessNoFiber =
@@ -160,6 +161,7 @@ int16_t CreateFiberOnScheduler(ProcessEntryRoutine entry, uint32_t slice, uint32
   }
   Sched.current = 0;
   if (finished) ProcessDeleteEntry(n);
+  PublishProcessTable();
   ServeCreationRequest();
   return n;
 }

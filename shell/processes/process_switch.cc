@@ -7,6 +7,7 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/fiber.h"
 #include "shell/processes/process_hooks.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/processes_int.h"
 
 namespace {
@@ -201,6 +202,7 @@ int16_t ProcessSwitchTo(int16_t n) {
   Sched.walkClockValid = Sched.inWalk && created == 0;
   if (ExclusiveProcess == 0) Sched.exclusiveTimerRunning = 0;
   CurrentTaskUser = nullptr;
+  PublishProcessTable();
   return created;
 }
 
@@ -233,6 +235,7 @@ void ProcessDeleteEntry(int16_t n) {
   e->queue = nullptr;
   delete e->fiber;
   e->fiber = nullptr;
+  PublishProcessTable();
 }
 
 void ProcessDeleteOther(int16_t n) {

@@ -7,6 +7,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "shell/processes/process_hooks.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/processes_int.h"
 #include "shell/processes/task_user.h"
 
@@ -83,6 +84,7 @@ void ProcessTableDispose() {
   Sched.table = TbxHandle{};
   Sched.entries = nullptr;
   Sched.entryCount = 0;
+  ClearProcessTableCopy();
 }
 
 int16_t ProcessState(int16_t n) {

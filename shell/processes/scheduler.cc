@@ -8,6 +8,7 @@
 #include "shell/processes/event_queues.h"
 #include "shell/processes/fiber.h"
 #include "shell/processes/process_hooks.h"
+#include "shell/processes/process_table_copy.h"
 #include "shell/processes/processes_int.h"
 #include "shell/processes/semaphores.h"
 #include "shell/processes/ini_profile.h"
@@ -166,6 +167,7 @@ void ProcessManagerInit() {
   }
   Sched.initialised = true;
   ProcessManagerRunning = 1;
+  PublishProcessTable();
 }
 
 void ProcessManagerShutdown() {

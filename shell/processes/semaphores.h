@@ -15,8 +15,10 @@
 // from any thread (the host's semaphore services are); a wait leaves the
 // section while it yields.  No operation yields while it holds a pointer into
 // the list: the wait looks its semaphore up by name again after it yields.
-// The list's storage lives in framework handles, which the rest of the
-// program uses from its one thread only.
+// The list's storage lives in framework handles, and the handles themselves
+// are not guarded (platform/tbx_memory.h): from another thread, an operation
+// that makes, grows or retires a semaphore is safe only while the program's
+// thread makes no memory call.
 #pragma once
 
 #include <cstdint>
