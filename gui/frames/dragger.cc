@@ -18,9 +18,9 @@ VFrame* VDropFrameLocator::FindFrame(TbxWindow native, const VPoint& point) {
 VFrame* VDropFrameLocator::FindDropTarget(VDragger*, TbxWindow, const VPoint&) { return nullptr; }
 
 VDragger::VDragger(VFrame* source, const VClic& click)
-    : start_click_(click), source_(source), grab_x_(click.h), grab_y_(click.v) {
+    : startClick_(click), source_(source), grabX_(click.h), grabY_(click.v) {
   const int32_t current = gCursor != nullptr ? gCursor->GetCursorId() : 0;
-  drag_cursor_ = after_cursor_ = current;
+  dragCursor_ = afterCursor_ = current;
 }
 
 VDragger::~VDragger() {
@@ -41,33 +41,43 @@ void VDragger::SetFeedbackRegion(VObject* feedback) {
 }
 
 void VDragger::SetTarget(VScrolledView* scrollTarget, bool noHorizontal, bool noVertical) {
-  scroll_target_ = scrollTarget;
-  no_horizontal_ = noHorizontal;
-  no_vertical_ = noVertical;
+  scrollTarget_ = scrollTarget;
+  noHorizontal_ = noHorizontal;
+  noVertical_ = noVertical;
 }
 
 void VDragger::SetOptions(bool control, bool alt, bool shift) {
-  react_control_ = control;
-  react_alt_ = alt;
-  react_shift_ = shift;
+  reactControl_ = control;
+  reactAlt_ = alt;
+  reactShift_ = shift;
 }
 
 void VDragger::SetDragCursor(int32_t id) {
-  drag_cursor_ = id;
+  dragCursor_ = id;
   if (dragging_ && gCursor != nullptr) gCursor->Set(id);
 }
 
 VFrame* VDragger::GetLastPosition(VPoint* point) const {
-  point->Set(in_target_x_, in_target_y_);
+  point->Set(inTargetX_, inTargetY_);
   return target_;
 }
 
+VPoint VDragger::GetSourcePosition(int16_t kind) const {
+  if (kind == 2) return VPoint{startX_, startY_};
+  return VPoint{startX_ - sourceX_, startY_ - sourceY_};
+}
+
+VPoint VDragger::GetMousePosition(int16_t kind) const {
+  if (kind == 2) return VPoint{mouseX_, mouseY_};
+  return VPoint{mouseX_ - sourceX_, mouseY_ - sourceY_};
+}
+
 int32_t VDragger::ScrollTarget(int32_t dx, int32_t dy) {
-  if (scroll_target_ == nullptr) return 0;
-  if (show_feedback_) HideFeedback(true);
+  if (scrollTarget_ == nullptr) return 0;
+  if (showFeedback_) HideFeedback(true);
   const intptr_t packed = intptr_t(uint32_t(dx) << 16 | uint32_t(dy & 0xFFFF));
-  scroll_target_->Notify(scroll_target_, kNotifyScrollDrag, packed);
-  if (show_feedback_) HideFeedback(false);
+  scrollTarget_->Notify(scrollTarget_, kNotifyScrollDrag, packed);
+  if (showFeedback_) HideFeedback(false);
   return 1;
 }
 
@@ -78,19 +88,19 @@ VFrame* VDragger::FindTarget(TbxWindow native, const VPoint& point) {
 uint16_t VDragger::ReactKeys() const {
   const uint16_t modifiers = TbxInputModifiers();
   uint16_t keys = 0;
-  if (react_control_) keys |= modifiers & kTbxCmdKey;
-  if (react_alt_) keys |= modifiers & kTbxOptionKey;
-  if (react_shift_) keys |= modifiers & kTbxShiftKey;
+  if (reactControl_) keys |= modifiers & kTbxCmdKey;
+  if (reactAlt_) keys |= modifiers & kTbxOptionKey;
+  if (reactShift_) keys |= modifiers & kTbxShiftKey;
   return keys;
 }
 
 void VDragger::FindTargetAtMouse() {
   target_ = nullptr;
-  in_target_x_ = in_target_y_ = -32000;
+  inTargetX_ = inTargetY_ = -32000;
   TbxWindow window = 0;
-  TbxWindowFind(TbxPoint{int16_t(mouse_y_), int16_t(mouse_x_)}, &window);
+  TbxWindowFind(TbxPoint{int16_t(mouseY_), int16_t(mouseX_)}, &window);
   if (window == 0 || !TbxWindowIsToolbox(window)) return;
-  TbxPoint local{int16_t(mouse_y_), int16_t(mouse_x_)};
+  TbxPoint local{int16_t(mouseY_), int16_t(mouseX_)};
   const TbxPort saved = TbxPortGet();
   TbxPortSet(TbxWindowGetPort(window));
   TbxPointGlobalToLocal(&local);
@@ -98,8 +108,8 @@ void VDragger::FindTargetAtMouse() {
   target_ = FindTarget(TbxWindowGetNative(window), VPoint{local.h, local.v});
   if (target_ == nullptr) return;
   const VPoint at = target_->GetGlobalPosition();
-  in_target_x_ = mouse_x_ - at.h;
-  in_target_y_ = mouse_y_ - at.v;
+  inTargetX_ = mouseX_ - at.h;
+  inTargetY_ = mouseY_ - at.v;
 }
 
 void VDragger::Run() {
@@ -108,13 +118,15 @@ void VDragger::Run() {
   // The feedback draws on the screen's own layer, as on the desktop.
   const TbxPort saved = TbxPortGet();
   const TbxPort screen = TbxScreenFeedbackOpen();
-  if (screen != 0) feedback_painter_ = new (std::nothrow) VScreenPainter(screen);
+  if (screen != 0) feedbackPainter_ = new (std::nothrow) VScreenPainter(screen);
   const VPoint origin = source_->GetGlobalPosition();
-  start_x_ = mouse_x_ = origin.h + grab_x_;
-  start_y_ = mouse_y_ = origin.v + grab_y_;
+  sourceX_ = origin.h;
+  sourceY_ = origin.v;
+  startX_ = mouseX_ = origin.h + grabX_;
+  startY_ = mouseY_ = origin.v + grabY_;
   FindTargetAtMouse();
-  if (feedback_painter_ != nullptr) feedback_painter_->MoveOrigin(origin.h, origin.v);
-  if (gCursor != nullptr) gCursor->Set(drag_cursor_);
+  if (feedbackPainter_ != nullptr) feedbackPainter_->MoveOrigin(origin.h, origin.v);
+  if (gCursor != nullptr) gCursor->Set(dragCursor_);
   DragDropInfo info;
   BeginDrag(&info);
   HideFeedback(false);
@@ -124,7 +136,7 @@ void VDragger::Run() {
   while (TbxMouseButtonHeld()) {
     TbxPoint now{};
     TbxMouseGetGlobal(&now);
-    if (now.h != mouse_x_ || now.v != mouse_y_) {
+    if (now.h != mouseX_ || now.v != mouseY_) {
       MoveStep(VPoint{now.h, now.v}, &info);
       continue;
     }
@@ -136,15 +148,15 @@ void VDragger::Run() {
   }
   HideFeedback(true);
   EndDrag(target_, &info);
-  delete feedback_painter_;
-  feedback_painter_ = nullptr;
+  delete feedbackPainter_;
+  feedbackPainter_ = nullptr;
   TbxScreenFeedbackClose();
   TbxPortSet(saved);
   if (target_ != nullptr) {
-    VClic inside(in_target_x_, in_target_y_, 0, 1);
+    VClic inside(inTargetX_, inTargetY_, 0, 1);
     target_->TrackMouse(inside, true);
   } else if (gCursor != nullptr) {
-    gCursor->Set(after_cursor_);
+    gCursor->Set(afterCursor_);
   }
   dragging_ = 0;
 }
@@ -152,11 +164,11 @@ void VDragger::Run() {
 int32_t VDragger::AutoScroll(int32_t mouse, int32_t low, int32_t size, bool horizontal) {
   const auto step = [&](bool page, bool backward) {
     if (horizontal) {
-      return page ? scroll_target_->GetHorizontalPageStep(backward)
-                  : scroll_target_->GetHorizontalLineStep(backward);
+      return page ? scrollTarget_->GetHorizontalPageStep(backward)
+                  : scrollTarget_->GetHorizontalLineStep(backward);
     }
-    return page ? scroll_target_->GetVerticalPageStep(backward)
-                : scroll_target_->GetVerticalLineStep(backward);
+    return page ? scrollTarget_->GetVerticalPageStep(backward)
+                : scrollTarget_->GetVerticalLineStep(backward);
   };
   int32_t amount = 0;
   if (mouse < low) {
@@ -164,28 +176,28 @@ int32_t VDragger::AutoScroll(int32_t mouse, int32_t low, int32_t size, bool hori
   } else if (mouse >= low + size) {
     amount = step(mouse - (low + size - 1) > kDragPageDistance, false);
   }
-  const VPoint scroll = scroll_target_->GetScrollOffset();
+  const VPoint scroll = scrollTarget_->GetScrollOffset();
   const int32_t position = horizontal ? scroll.h : scroll.v;
   const int32_t extent =
-      horizontal ? scroll_target_->GetHorizontalExtent() : scroll_target_->GetVerticalExtent();
+      horizontal ? scrollTarget_->GetHorizontalExtent() : scrollTarget_->GetVerticalExtent();
   if (amount < 0 && position == 0) return 0;
   if (amount > 0 && position + size >= extent) return 0;
   return amount;
 }
 
 void VDragger::MoveStep(const VPoint& screen, DragDropInfo* info) {
-  const int32_t oldX = mouse_x_, oldY = mouse_y_;
-  mouse_x_ = screen.h;
-  mouse_y_ = screen.v;
-  if (scroll_target_ != nullptr) {
-    const VPoint at = scroll_target_->GetGlobalPosition();
+  const int32_t oldX = mouseX_, oldY = mouseY_;
+  mouseX_ = screen.h;
+  mouseY_ = screen.v;
+  if (scrollTarget_ != nullptr) {
+    const VPoint at = scrollTarget_->GetGlobalPosition();
     const int32_t dx =
-        no_horizontal_ ? 0 : AutoScroll(mouse_x_, at.h, scroll_target_->GetWidth(), true);
+        noHorizontal_ ? 0 : AutoScroll(mouseX_, at.h, scrollTarget_->GetWidth(), true);
     const int32_t dy =
-        no_vertical_ ? 0 : AutoScroll(mouse_y_, at.v, scroll_target_->GetHeight(), false);
+        noVertical_ ? 0 : AutoScroll(mouseY_, at.v, scrollTarget_->GetHeight(), false);
     if (dx != 0 || dy != 0) ScrollTarget(dx, dy);
   }
   VFrame* oldTarget = target_;
   FindTargetAtMouse();
-  TrackDrag(oldTarget, target_, mouse_x_ - oldX, mouse_y_ - oldY, info);
+  TrackDrag(oldTarget, target_, mouseX_ - oldX, mouseY_ - oldY, info);
 }

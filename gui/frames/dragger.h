@@ -63,7 +63,13 @@ class VDragger : public VObject {
   VFrame* GetSourceFrame() const { return source_; }
   VFrame* GetTargetFrame() const { return target_; }
   bool IsDragging() const { return dragging_ != 0; }
-  void SetShowFeedback(bool on) { show_feedback_ = on; }
+  // Where the drag started and where the mouse was last, kind 2 in screen
+  // coordinates, any other kind in the source frame's (from its place at
+  // the start).  Valid once Run has begun; the displacement of a drag is
+  // the mouse position less the source position.
+  VPoint GetSourcePosition(int16_t kind) const;
+  VPoint GetMousePosition(int16_t kind) const;
+  void SetShowFeedback(bool on) { showFeedback_ = on; }
 
  protected:
   virtual void BeginDrag(DragDropInfo* info) = 0;
@@ -76,9 +82,9 @@ class VDragger : public VObject {
   virtual int32_t ScrollTarget(int32_t dx, int32_t dy);
   virtual VFrame* FindTarget(TbxWindow native, const VPoint& point);
 
-  const VClic& GetStartClick() const { return start_click_; }
+  const VClic& GetStartClick() const { return startClick_; }
   // The painter over the whole screen while the drag runs; null otherwise.
-  VPainter* GetFeedbackPainter() const { return feedback_painter_; }
+  VPainter* GetFeedbackPainter() const { return feedbackPainter_; }
   int32_t data_ = 0;
 
  private:
@@ -90,19 +96,20 @@ class VDragger : public VObject {
   uint16_t ReactKeys() const;
 
   VDropFrameLocator* locator_ = nullptr;
-  VClic start_click_;
+  VClic startClick_;
   VFrame* source_;
   VFrame* target_ = nullptr;
   VObject* feedback_ = nullptr;
-  VScrolledView* scroll_target_ = nullptr;
-  uint8_t no_horizontal_ = 0, no_vertical_ = 0;
-  int32_t grab_x_, grab_y_;
-  int32_t in_target_x_ = -32000, in_target_y_ = -32000;
-  int32_t start_x_ = -32000, start_y_ = -32000;
-  int32_t mouse_x_ = -32000, mouse_y_ = -32000;
-  int32_t drag_cursor_ = 0, after_cursor_ = 0;
+  VScrolledView* scrollTarget_ = nullptr;
+  uint8_t noHorizontal_ = 0, noVertical_ = 0;
+  int32_t grabX_, grabY_;
+  int32_t inTargetX_ = -32000, inTargetY_ = -32000;
+  int32_t startX_ = -32000, startY_ = -32000;
+  int32_t mouseX_ = -32000, mouseY_ = -32000;
+  int32_t sourceX_ = 0, sourceY_ = 0;  // the source's screen place at the start
+  int32_t dragCursor_ = 0, afterCursor_ = 0;
   uint8_t dragging_ = 0;
-  uint8_t react_control_ = 0, react_alt_ = 0, react_shift_ = 0;
-  uint8_t show_feedback_ = 1;
-  VPainter* feedback_painter_ = nullptr;
+  uint8_t reactControl_ = 0, reactAlt_ = 0, reactShift_ = 0;
+  uint8_t showFeedback_ = 1;
+  VPainter* feedbackPainter_ = nullptr;
 };

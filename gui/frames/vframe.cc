@@ -489,3 +489,18 @@ int16_t VFrame::HandleKeyChain(const VKeySwitch& key) {
   }
   return answer;
 }
+
+VFrame* VFrame::Clone(VView*, VPainter*) { return nullptr; }
+
+void VFrame::CopyFrom(const VFrame& source, VPainter*) {
+  SetPosition(source.left_, source.top_, 0);
+  SetSize(source.width_, source.height_, 0);
+  visible_ = source.visible_;
+  displayed_ = source.displayed_;
+  clickable_ = source.clickable_;
+  focusable_ = source.focusable_;
+  transparent_ = source.transparent_;
+  cursor_id_ = source.cursor_id_;
+  color_table_index_ = source.color_table_index_;
+  title_ = source.title_;
+}

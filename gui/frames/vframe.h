@@ -47,6 +47,11 @@ enum FrameNotificationCode : int32_t {
   kNotifyScrollDrag = -987,
   kNotifyFrameUnderMouse = -984,
   kNotifyRelayout = -983,
+  kNotifyWhichViewHasFocus = -974,
+  kNotifySplitBarMultiClick = -975,
+  kNotifyDividerDragged = -976,
+  kNotifySplitBarClicked = -977,
+  kNotifySplitAreaClicked = -978,
   kNotifyDrawGrowBox = -973,
   kNotifyScrollBegin = -972,
   kNotifyScrollEnd = -971,
@@ -222,6 +227,14 @@ class VFrame : public VObject, public IFramePlace {
   // The same without the notification and without invalidating.
   virtual void SetParentQuietly(VView* view);
   VView* GetParent() const { return parent_; }
+  // A new frame of the same kind under parent with this one's state
+  // (CopyFrom), measured with painter where sizes depend on text; null for
+  // a frame that cannot be copied.  The caller owns it through parent.
+  virtual VFrame* Clone(VView* parent, VPainter* painter);
+  // Takes place, size, visibility, the displayed, clickable, focusable and
+  // transparent flags, the cursor id, the colour-table index and the title
+  // of source.
+  virtual void CopyFrom(const VFrame& source, VPainter* painter);
 
   // --- Non-virtual ---------------------------------------------------------------
   int32_t GetLeft() const { return left_; }

@@ -1,6 +1,7 @@
 #include "gui/scroll/scrolled_view.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -27,6 +28,24 @@ class ContentClick {
 }  // namespace
 
 VScrolledView::VScrolledView(VView* parent, const VShape* rect) : VView(parent, rect) {}
+
+VFrame* VScrolledView::Clone(VView* parent, VPainter* painter) {
+  auto* copy = new (std::nothrow) VScrolledView(parent);
+  if (copy != nullptr) copy->CopyFrom(*this, painter);
+  return copy;
+}
+
+void VScrolledView::CopyFrom(const VFrame& source, VPainter* painter) {
+  VView::CopyFrom(source, painter);
+  const auto* other = dynamic_cast<const VScrolledView*>(&source);
+  if (other == nullptr) return;
+  h_extent_ = other->h_extent_;
+  v_extent_ = other->v_extent_;
+  h_position_ = other->h_position_;
+  v_position_ = other->v_position_;
+  fit_width_ = other->fit_width_;
+  fit_height_ = other->fit_height_;
+}
 
 void VScrolledView::GetHorizontalScrollInfo(int32_t* position, int32_t* largest, int32_t* page) {
   if (fit_width_) {

@@ -49,6 +49,13 @@ class VScrolledView : public VView {
     fit_height_ = height;
   }
 
+  bool FitsWidth() const { return fit_width_; }
+  bool FitsHeight() const { return fit_height_; }
+  // A scrolled view of the same extents, positions and fit flags (no
+  // children).
+  VFrame* Clone(VView* parent, VPainter* painter) override;
+  void CopyFrom(const VFrame& source, VPainter* painter) override;
+
   int32_t GetHorizontalExtent() const { return h_extent_; }
   int32_t GetVerticalExtent() const { return v_extent_; }
 

@@ -6,10 +6,10 @@
 
 VViewScroller::VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
                              int16_t sizeBoxVariant)
-    : VView(parent, rect), wants_h_(horizontal), wants_v_(vertical),
-      size_box_variant_(sizeBoxVariant) {
-  if (horizontal) h_bar_ = new (std::nothrow) VScrollBar(this, true, 0);
-  if (vertical) v_bar_ = new (std::nothrow) VScrollBar(this, false, 0);
+    : VView(parent, rect), wantsH_(horizontal), wantsV_(vertical),
+      sizeBoxVariant_(sizeBoxVariant) {
+  if (horizontal) hBar_ = new (std::nothrow) VScrollBar(this, true, 0);
+  if (vertical) vBar_ = new (std::nothrow) VScrollBar(this, false, 0);
   Layout();
 }
 
@@ -29,36 +29,36 @@ void VViewScroller::SetSize(int32_t width, int32_t height, int16_t redraw) {
   Layout();
 }
 
-void VViewScroller::Layout() {
+void VViewScroller::Layout(int16_t) {
   const int32_t bar = GetVScrollBarWidth();
-  const int32_t viewWidth = GetWidth() - (v_bar_ != nullptr ? bar : 0);
-  const int32_t viewHeight = GetHeight() - (h_bar_ != nullptr ? bar : 0);
-  grow_corner_ = h_bar_ != nullptr && v_bar_ != nullptr;
-  if (h_bar_ != nullptr) {
-    h_bar_->SetPosition(0, viewHeight, 0);
-    h_bar_->SetSize(viewWidth, bar, 0);
+  const int32_t viewWidth = GetWidth() - (vBar_ != nullptr ? bar : 0);
+  const int32_t viewHeight = GetHeight() - (hBar_ != nullptr ? bar : 0);
+  growCorner_ = hBar_ != nullptr && vBar_ != nullptr;
+  if (hBar_ != nullptr) {
+    hBar_->SetPosition(0, viewHeight, 0);
+    hBar_->SetSize(viewWidth, bar, 0);
   }
-  if (v_bar_ != nullptr) {
-    v_bar_->SetPosition(viewWidth, 0, 0);
-    v_bar_->SetSize(bar, viewHeight, 0);
+  if (vBar_ != nullptr) {
+    vBar_->SetPosition(viewWidth, 0, 0);
+    vBar_->SetSize(bar, viewHeight, 0);
   }
   if (view_ == nullptr) return;
   view_->SetPosition(0, 0, 0);
   view_->SetSize(viewWidth, viewHeight, 0);
   int32_t position = 0, largest = 0, page = 0;
-  if (h_bar_ != nullptr) {
+  if (hBar_ != nullptr) {
     view_->GetHorizontalScrollInfo(&position, &largest, &page);
-    h_bar_->SetMaximum(largest, 0);
-    h_bar_->SetPageSize(page, 0);
-    h_bar_->SetValue(position, 0);
-    h_bar_->SetSteps(view_->GetHorizontalLineStep(false), view_->GetHorizontalPageStep(false));
+    hBar_->SetMaximum(largest, 0);
+    hBar_->SetPageSize(page, 0);
+    hBar_->SetValue(position, 0);
+    hBar_->SetSteps(view_->GetHorizontalLineStep(false), view_->GetHorizontalPageStep(false));
   }
-  if (v_bar_ != nullptr) {
+  if (vBar_ != nullptr) {
     view_->GetVerticalScrollInfo(&position, &largest, &page);
-    v_bar_->SetMaximum(largest, 0);
-    v_bar_->SetPageSize(page, 0);
-    v_bar_->SetValue(position, 0);
-    v_bar_->SetSteps(view_->GetVerticalLineStep(false), view_->GetVerticalPageStep(false));
+    vBar_->SetMaximum(largest, 0);
+    vBar_->SetPageSize(page, 0);
+    vBar_->SetValue(position, 0);
+    vBar_->SetSteps(view_->GetVerticalLineStep(false), view_->GetVerticalPageStep(false));
   }
 }
 
@@ -69,25 +69,25 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   if (dx == 0 && dy == 0) return;
   // Drawing at once draws the bars with the rest, so they only change now.
   const int16_t barMode = mode == kScrollDrawNow ? int16_t(0) : mode;
-  if (h_bar_ != nullptr && dx != 0) h_bar_->SetValue(h_bar_->GetValue() + dx, barMode);
-  if (v_bar_ != nullptr && dy != 0) v_bar_->SetValue(v_bar_->GetValue() + dy, barMode);
+  if (hBar_ != nullptr && dx != 0) hBar_->SetValue(hBar_->GetValue() + dx, barMode);
+  if (vBar_ != nullptr && dy != 0) vBar_->SetValue(vBar_->GetValue() + dy, barMode);
   // A sequence's painter is the scroller's own drawing: taken at -972 with
   // the origin at the scroller, released at -971.
   VPainter* painter = nullptr;
   bool opened = false;
   if (mode == kScrollDrawNow) {
-    painter = drawing_painter_;
+    painter = drawingPainter_;
     if (painter == nullptr) {
       painter = GetPainter();
       opened = painter != nullptr;
     }
   }
   if (painter == nullptr) {
-    view_->MoveBy(dx, dy);
+    ScrollBy(dx, dy);
     view_->Invalidate(1);
     if (mode == kScrollDrawNow) {
-      if (h_bar_ != nullptr && dx != 0) h_bar_->Invalidate(1);
-      if (v_bar_ != nullptr && dy != 0) v_bar_->Invalidate(1);
+      if (hBar_ != nullptr && dx != 0) hBar_->Invalidate(1);
+      if (vBar_ != nullptr && dy != 0) vBar_->Invalidate(1);
     }
     return;
   }
@@ -97,7 +97,7 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   painter->PushClip();
   painter->SetClipRegion(visible);
   painter->BeginBuffering(VRect(0, 0, GetWidth(), GetHeight()));
-  if (region_drawing_ != 0) {
+  if (regionDrawing_ != 0) {
     DrawScrollByRegion(painter, dx, dy);
   } else {
     DrawScrollWhole(painter, dx, dy);
@@ -106,8 +106,12 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   if (opened) EndDrawing();
 }
 
+void VViewScroller::ScrollBy(int32_t dx, int32_t dy) {
+  if (view_ != nullptr) view_->MoveBy(dx, dy);
+}
+
 void VViewScroller::DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy) {
-  view_->MoveBy(dx, dy);
+  ScrollBy(dx, dy);
   Draw(painter);
   VRegion drawn;
   drawn.SetRect(VRect(0, 0, GetWidth(), GetHeight()));
@@ -116,7 +120,7 @@ void VViewScroller::DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy) {
 
 void VViewScroller::DrawScrollByRegion(VPainter* painter, int32_t dx, int32_t dy) {
   for (VFrame* child : children_) {
-    const bool still = (child == h_bar_ && dx == 0) || (child == v_bar_ && dy == 0);
+    const bool still = (child == hBar_ && dx == 0) || (child == vBar_ && dy == 0);
     child->SetRedrawAfterScroll(child->IsVisible() && !still);
   }
   ScrollWithPainter(painter, dx, dy);
@@ -169,13 +173,13 @@ bool VViewScroller::Notify(VFrame* sender, int32_t code, intptr_t data) {
 
 // Sequences nest: the outermost one takes the painter and releases it.
 void VViewScroller::BeginSequence() {
-  if (sequence_depth_++ == 0) drawing_painter_ = GetPainter();
+  if (sequenceDepth_++ == 0) drawingPainter_ = GetPainter();
 }
 
 void VViewScroller::EndSequence() {
-  if (sequence_depth_ == 0 || --sequence_depth_ > 0) return;
-  if (drawing_painter_ == nullptr) return;
-  drawing_painter_ = nullptr;
+  if (sequenceDepth_ == 0 || --sequenceDepth_ > 0) return;
+  if (drawingPainter_ == nullptr) return;
+  drawingPainter_ = nullptr;
   EndDrawing();
 }
 
@@ -183,8 +187,8 @@ void VViewScroller::EndSequence() {
 // immediate draw in it would only mark: the scroller gives it back when it
 // closes or goes.
 void VViewScroller::EndOpenSequence() {
-  if (sequence_depth_ == 0) return;
-  sequence_depth_ = 1;
+  if (sequenceDepth_ == 0) return;
+  sequenceDepth_ = 1;
   EndSequence();
 }
 

@@ -38,22 +38,34 @@ class VViewScroller : public VView {
   void Close() override;
   // Clamps by the view, moves the bars, then draws by the mode.
   virtual void ScrollBy(int32_t dx, int32_t dy, int16_t mode);
+  // Moves the positions by (dx, dy) without drawing: the scrolled view's
+  // here; subclasses move what scrolls with it.
+  virtual void ScrollBy(int32_t dx, int32_t dy);
   // The previous view is closed and deleted; the new one joins the scroller.
   void SetScrolledView(VScrolledView* view, bool relayout);
-  // The bars' places and sizes, the view's area, the bars' ranges.
-  void Layout();
+  // The bars' places and sizes, the view's area, the bars' ranges; redraw is
+  // the invalidation mode of subclasses' layouts (the scroller's own draws
+  // at the next update).
+  virtual void Layout(int16_t redraw = 0);
   // 0 when made; the views that scroll cells set 1.
-  void SetRegionDrawing(bool on) { region_drawing_ = on ? 1 : 0; }
-  bool GetRegionDrawing() const { return region_drawing_ != 0; }
+  void SetRegionDrawing(bool on) { regionDrawing_ = on ? 1 : 0; }
+  bool GetRegionDrawing() const { return regionDrawing_ != 0; }
 
   VScrolledView* GetScrolledView() const { return view_; }
-  VScrollBar* GetHorizontalBar() const { return h_bar_; }
-  VScrollBar* GetVerticalBar() const { return v_bar_; }
+  VScrollBar* GetHorizontalBar() const { return hBar_; }
+  VScrollBar* GetVerticalBar() const { return vBar_; }
 
- protected:
   // Moves the positions and the pixels and draws what they uncover, the
   // painter's origin at the scroller.
   virtual void ScrollWithPainter(VPainter* painter, int32_t dx, int32_t dy);
+
+ protected:
+  VScrolledView* view_ = nullptr;
+  VScrollBar* hBar_ = nullptr;
+  VScrollBar* vBar_ = nullptr;
+  uint8_t wantsH_, wantsV_;
+  uint8_t growCorner_ = 0;
+  uint8_t regionDrawing_ = 0;
 
  private:
   void DrawScrollWhole(VPainter* painter, int32_t dx, int32_t dy);
@@ -62,15 +74,9 @@ class VViewScroller : public VView {
   void EndSequence();
   void EndOpenSequence();
 
-  VScrolledView* view_ = nullptr;
-  VScrollBar* h_bar_ = nullptr;
-  VScrollBar* v_bar_ = nullptr;
-  uint8_t wants_h_, wants_v_;
-  uint8_t grow_corner_ = 0;
-  uint8_t region_drawing_ = 0;
-  int16_t size_box_variant_;
-  int32_t sequence_depth_ = 0;
+  int16_t sizeBoxVariant_;
+  int32_t sequenceDepth_ = 0;
   // The painter kept from the sequence's -972 to its -971; null outside a
   // sequence or when no painter could be had then.
-  VPainter* drawing_painter_ = nullptr;
+  VPainter* drawingPainter_ = nullptr;
 };

@@ -59,6 +59,8 @@ class VClic : public VPoint {
   // system object the count is 1 for a mouse-down.
   int16_t ComputeClickCount();
   bool IsMultiClick() const { return click_count_ > 1; }
+  // Sets the count as the counter would (a click replayed or made by code).
+  void SetClickCount(int16_t count) { click_count_ = count; }
 
  private:
   TbxEvent event_{};
