@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/looks/appearance_manager.h"
@@ -327,6 +328,56 @@ TEST_F(CellViews, SelectingAndDeselectingWithInversionRestoresTheScreen) {
   EXPECT_TRUE(view->GetSelection().empty());
 }
 
+// A frame that counts the clicks it gets.
+class Editor : public VFrame {
+ public:
+  explicit Editor(VView* parent) : VFrame(parent, nullptr) {}
+  bool DoClick(VClic&) override {
+    ++clicks;
+    return true;
+  }
+  int clicks = 0;
+};
+
+// A cell view that records the cell clicks that reach it.
+class ClickedCells : public VCellView {
+ public:
+  explicit ClickedCells(VView* parent)
+      : VCellView(parent, false, false, false, false, 6, 10, false, false, false) {}
+  void ClickCell(VCellScrolledView*, int32_t column, int32_t row, VClic&) override {
+    cells.push_back({column, row});
+  }
+  std::vector<std::pair<int32_t, int32_t>> cells;
+};
+
+TEST_F(CellViews, AClickOnAnObjectInACellGoesToTheObjectNotTheCell) {
+  auto* view = new ClickedCells(window_);
+  view->SetPosition(0, 0, 0);
+  view->SetSize(300, 200, 0);
+  auto* editor = new Editor(nullptr);
+  view->AttachObject(2, 3, editor, true, false);
+  EXPECT_EQ(editor->GetLeft(), 80);
+  EXPECT_EQ(editor->GetTop(), 40);
+  EXPECT_EQ(editor->GetWidth(), 80);
+  int32_t column = 0, row = 0;
+  EXPECT_NE(view->FindCellOf(editor, &column, &row), nullptr);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 3);
+  VClic onEditor(100, 50, TbxTickCount(), 0), elsewhere(250, 130, TbxTickCount(), 0);
+  window_->DispatchClick(onEditor);
+  window_->DispatchClick(elsewhere);
+  EXPECT_EQ(editor->clicks, 1);
+  const std::vector<std::pair<int32_t, int32_t>> want = {{4, 7}};
+  EXPECT_EQ(view->cells, want);
+  // The object follows its column when the one before it grows.
+  view->SetColumnWidth(100, 1, false);
+  EXPECT_EQ(editor->GetLeft(), 100);
+  // Taken out of its cell, the cell goes with it.
+  view->RemoveObject(editor);
+  EXPECT_EQ(view->GetCell(2, 3), nullptr);
+  delete editor;
+}
+
 TEST_F(CellViews, TheWheelScrollsByWholeRows) {
   VCellView* view = MakeView(6, 40, true);
   view->SetScrollByRows(true);
@@ -371,7 +422,7 @@ TEST_F(CellViews, AScrolledViewWithHeadersAndTwoPanesMatchesItsGolden) {
   EXPECT_EQ(VCellView::CellsOf(view->PaneAt(1, 1))->GetScrollOffset().v,
             VCellView::CellsOf(right)->GetScrollOffset().v)
       << "one row of panes scrolls together";
-  // What the scrolls drew piece by piece is what a whole redraw draws.
+  // What the scrolls drew bit by bit is what a whole redraw draws.
   const TbxRaster scrolled = Raster();
   view->Invalidate(2);
   EXPECT_EQ(scrolled.pixels, Raster().pixels);
