@@ -14,6 +14,7 @@ list(APPEND COMMANDS_SOURCES
   host/resource_services.cc
   host/semaphore_services.cc
   host/set_services.cc
+  host/small_services.cc
   host/system_services.cc
   host/task_services.cc
   host/text_services.cc
@@ -32,6 +33,7 @@ list(APPEND COMMANDS_TESTS
   host/resource_services_test.cc
   host/semaphore_services_test.cc
   host/set_services_test.cc
+  host/small_services_test.cc
   host/system_services_test.cc
   host/task_services_test.cc
   host/text_services_test.cc

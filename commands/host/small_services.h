@@ -1,0 +1,15 @@
+// Small answers of the host entry: the table check (146) and the value size
+// of a four-character code (153).
+//
+//   146 result 4001 unless number is a table of the structure (1 to the
+//       number of tables) or -1; nothing at all while a quiet section is
+//       open in process 1
+//   153 shortOut = the bytes of a value of the type in longOut: 'pass' 0,
+//       'real' and 'reel' 8; any other code answers 55595 and leaves
+//       shortOut as it was
+#pragma once
+
+#include "kernel/system/plugin_param_block.h"
+
+void ServeCheckTable(PluginParamBlock* block);
+void ServeValueSize(PluginParamBlock* block);

@@ -1,0 +1,59 @@
+// The table check (146) and the value size of a code (153).
+#include "commands/host/small_services.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/host/plugin_callback.h"
+#include "engine/datafile/table_list.h"
+#include "engine/select/select_test_support.h"
+#include "resources/runtime/record_helpers.h"
+
+namespace {
+
+class SmallServicesTest : public select_test::SelectTest {
+ protected:
+  void TearDown() override {
+    QuietSectionDepth = 0;
+    SelectTest::TearDown();
+  }
+  static int16_t Check(int16_t table) {
+    PluginParamBlock block{};
+    block.number = table;
+    PluginCallback(146, &block);
+    return block.result;
+  }
+};
+
+TEST_F(SmallServicesTest, TheTableCheck) {
+  const int16_t tables = EngineTableCount();
+  ASSERT_GE(tables, 1);
+  struct Case {
+    int16_t table;
+    int16_t result;
+  };
+  for (const Case c : {Case{1, 0}, Case{tables, 0}, Case{-1, 0}, Case{0, 4001},
+                       Case{int16_t(tables + 1), 4001}, Case{-2, 4001}})
+    EXPECT_EQ(Check(c.table), c.result) << c.table;
+  // A quiet section open in process 1: nothing at all.
+  QuietSectionDepth = 1;
+  EXPECT_EQ(Check(0), 0);
+}
+
+TEST(ValueSizeTest, KnownCodesAndOthers) {
+  struct Case {
+    int32_t code;
+    int16_t size;
+    int16_t result;
+  };
+  for (const Case c : {Case{0x70617373, 0, 0}, Case{0x7265616C, 8, 0}, Case{0x7265656C, 8, 0},
+                       Case{0x54455854, 99, int16_t(55595)}}) {
+    PluginParamBlock block{};
+    block.longOut = c.code;
+    block.shortOut = 99;
+    PluginCallback(153, &block);
+    EXPECT_EQ(block.shortOut, c.size) << c.code;
+    EXPECT_EQ(block.result, c.result) << c.code;
+  }
+}
+
+}  // namespace
