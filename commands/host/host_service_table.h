@@ -61,6 +61,6 @@ std::span<const HostServiceRow> ProcessWindowServiceRows();
 // The host's environment, the accepted 430 and the open-database dialog
 // (environment_services.cc): 56, 430, 431, 432, 552.
 std::span<const HostServiceRow> EnvironmentServiceRows();
-// The table check and the value size of a code (small_services.cc): 146,
-// 153.
+// The table check, the value size of a code and a folder's path
+// (small_services.cc): 146, 153, 427.
 std::span<const HostServiceRow> SmallServiceRows();

@@ -1,8 +1,13 @@
 #include "commands/host/small_services.h"
 
+#include <cstring>
+#include <string>
+
 #include "commands/host/host_service_table.h"
 #include "commands/host/record_frame.h"
 #include "engine/datafile/table_list.h"
+#include "kernel/system/win32_utils_names.h"
+#include "shell/app/special_folders.h"
 
 namespace {
 
@@ -11,7 +16,10 @@ constexpr int32_t kReal = 0x7265616C;  // 'real'
 constexpr int32_t kReel = 0x7265656C;  // 'reel'
 constexpr int16_t kUnknownCode = int16_t(55595);
 
-constexpr HostServiceRow kRows[] = {{146, &ServeCheckTable}, {153, &ServeValueSize}};
+constexpr int32_t kFolderKindCode = 0x47517A46;  // 'GQzF'
+constexpr int16_t kPreferencesFolder = 5;
+
+constexpr HostServiceRow kRows[] = {{146, &ServeCheckTable}, {153, &ServeValueSize}, {427, &ServeFolderPath}};
 
 }  // namespace
 
@@ -37,4 +45,17 @@ void ServeValueSize(PluginParamBlock* block) {
       block->result = kUnknownCode;
       return;
   }
+}
+
+void ServeFolderPath(PluginParamBlock* block) {
+  const bool byKind = block->paramC == kFolderKindCode;
+  const std::string path = byKind ? SpecialFolderPath(int16_t(block->paramA & 0xFFFF), block->paramB == 1)
+                                   : SpecialFolderPath(kPreferencesFolder, false);
+  block->text[0] = 0;
+  // A path cut to the text's room would name another folder.
+  if (path.empty() || path.size() > 255) return;
+  uint8_t text[256];
+  CStringToNativePString(path.c_str(), text);
+  if (PStringToNative(text) != path) return;
+  std::memcpy(block->text, text, size_t(text[0]) + 1);
 }

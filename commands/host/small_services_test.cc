@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "commands/host/plugin_callback.h"
 #include "engine/datafile/table_list.h"
 #include "engine/select/select_test_support.h"
 #include "resources/runtime/record_helpers.h"
+#include "shell/app/special_folders.h"
 
 namespace {
 
@@ -54,6 +59,31 @@ TEST(ValueSizeTest, KnownCodesAndOthers) {
     EXPECT_EQ(block.shortOut, c.size) << c.code;
     EXPECT_EQ(block.result, c.result) << c.code;
   }
+}
+
+TEST(FolderPathTest, ByKindOrThePreferencesFolder) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = saved != nullptr ? saved : "";
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  PluginParamBlock block{};
+  block.paramC = 0x47517A46;  // 'GQzF'
+  block.paramA = 5;
+  PluginCallback(427, &block);
+  const std::string byKind(reinterpret_cast<char*>(block.text + 1), block.text[0]);
+  EXPECT_EQ(byKind, SpecialFolderPath(5, false));
+  EXPECT_FALSE(byKind.empty());
+  block.paramC = 0;
+  block.paramA = 3;  // not read without the code
+  PluginCallback(427, &block);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block.text + 1), block.text[0]), byKind);
+  // A kind that names no folder: an empty text.
+  block.paramC = 0x47517A46;
+  block.paramA = 99;
+  PluginCallback(427, &block);
+  EXPECT_EQ(block.text[0], 0);
+  if (saved != nullptr) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
