@@ -3,6 +3,7 @@
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
   host/environment_services.cc
+  host/event_services.cc
   host/memory_services.cc
   host/plugin_callback.cc
   host/plugin_table.cc
@@ -23,6 +24,7 @@ list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
   host/environment_services_test.cc
+  host/event_services_test.cc
   host/memory_services_test.cc
   host/plugin_callback_test.cc
   host/plugin_table_test.cc

@@ -64,3 +64,6 @@ std::span<const HostServiceRow> EnvironmentServiceRows();
 // The table check, the value size of a code and a folder's path
 // (small_services.cc): 146, 153, 427.
 std::span<const HostServiceRow> SmallServiceRows();
+// Events posted to a process and the running process's next event
+// (event_services.cc): 165, 362.
+std::span<const HostServiceRow> EventServiceRows();

@@ -69,7 +69,7 @@ const RoutineTable& Routines() {
                               PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
                               SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
-                              EnvironmentServiceRows(), SmallServiceRows()})
+                              EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
