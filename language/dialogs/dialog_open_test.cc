@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_positions.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/dialogs/dialog_test_support.h"
@@ -24,6 +25,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/special_folders.h"
 #include "shell/windows/window_searches.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -163,6 +165,15 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   EXPECT_NE(DialogFields(fourth)->window, 0u);
   EXPECT_EQ(CurrentLanguageTask()->nextDialogWindow, 0u);
   CloseDialogContext(fourth, false);
+  // The window table keeps the document a window shows; the forms give its value.
+  EXPECT_EQ(WindowDocumentValue(opened), 0) << "no document";
+  WindowSetDocument(&engine.bounds_object, opened);
+  EXPECT_EQ(WindowDocumentValue(opened), 31);
+  EXPECT_EQ(WindowDocumentValue(4243), 0) << "not registered";
+  SetDialogFormEngine(nullptr);
+  EXPECT_EQ(WindowDocumentValue(opened), 0) << "no forms layer";
+  SetDialogFormEngine(&engine);
+  WindowSetDocument(nullptr, opened);
   for (DialogContext* c : {d, again, third}) CloseDialogContext(c, false);
   SetCurrentFormWindow(0);
   SetLanguageWindowSetting(0);

@@ -171,6 +171,9 @@ class FakeFormEngine : public DialogFormEngine {
     *out = bounds_object;
     return true;
   }
+  int32_t DocumentValue(const void* document) override {
+    return document == &bounds_object ? 31 : 0;
+  }
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override {
     (void)kind;
     return form->owner != nullptr ? form->owner->variables : nullptr;

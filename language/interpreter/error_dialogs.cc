@@ -123,6 +123,7 @@ bool AddSegmentAfterFullDataFile() {
   const int32_t oldCount = int32_t(gDataFile.segments.size());
   const DataAddress oldTable = gDataFile.header.segmentTable;
   if (!SelectSegmentsDialog(true, true)) return false;
+  gDataFile.segmentTableChanged = 1;
   // The grown segment table is placed anew; the old one's blocks (as many as
   // the old table took) are freed only once the new one is written, so a
   // failed write leaves the old table in force.
