@@ -9,7 +9,19 @@
 bool LoginForDatabase() {
   if (DbAccountTablesUnreadable()) return false;
   if (!DbDesignerHasPassword()) return DbLoginDesigner(nullptr);
-  if (!gCommandLine.unattended) return DbLoginAtOpen();
+  if (!gCommandLine.unattended) {
+    // Without a login dialog nobody can be asked: the person is told why the
+    // database stays closed, and how it can be opened all the same.
+    if (GetDatabaseOpenHooks().login_at_open == nullptr) {
+      Questions().Alert(
+          "The Designer of this database has a password, and no login dialog is available "
+          "to ask for it: the database is not opened.  It opens unattended when the "
+          "password is given in the environment variable " +
+          std::string(kPasswordEnvironmentVariable) + ".");
+      return false;
+    }
+    return DbLoginAtOpen();
+  }
   // Unattended, the Designer's password is never passed over: it must be
   // given, and only through the environment (not the command line, which
   // other users of the machine can read).

@@ -120,6 +120,22 @@ TEST_F(LoginTest, APersonWithAPasswordedDesignerGetsTheLoginDialog) {
   EXPECT_EQ(FakeSecurity::logouts, 1);
 }
 
+TEST_F(LoginTest, APersonIsToldWhenNoLoginDialogIsAvailable) {
+  FakeSecurity::Install(true);
+  DatabaseOpenHooks hooks = GetDatabaseOpenHooks();
+  hooks.login_at_open = nullptr;
+  SetDatabaseOpenHooks(hooks);
+  ::setenv(kPasswordEnvironmentVariable, "secret", 1);  // not used when a person is there
+  EXPECT_EQ(OpenDatabase(0, Structure()), kOpenRefused);
+  EXPECT_EQ(FakeSecurity::designerLogins, 0);
+  const std::vector<std::string> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("no login dialog"), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find("QZTOOLS_PASSWORD"), std::string::npos) << alerts[0];
+  EXPECT_EQ(alerts[0].find("secret"), std::string::npos) << "the password is never shown";
+  ExpectNothingOpen();
+}
+
 TEST_F(LoginTest, UnreadableAccountTablesLogNobodyIn) {
   DatabaseOpenHooks hooks = OpenAccessHooks();
   hooks.account_tables_unreadable = [] { return true; };
