@@ -142,8 +142,13 @@ void VCellRange::AddToList(std::vector<VCellRange>* list) const {
 // overlaps otherwise makes the intersection pending first and then the
 // parts of it outside the intersection.
 void VCellRange::SubtractFromList(std::vector<VCellRange>* list) const {
+  // A range that meets none of the list takes nothing from it.
+  if (IsEmpty() || std::none_of(list->begin(), list->end(),
+                                [this](const VCellRange& r) { return r.Intersects(*this); })) {
+    return;
+  }
   std::vector<VCellRange> pending;
-  if (!IsEmpty()) pending.push_back(*this);
+  pending.push_back(*this);
   while (!pending.empty()) {
     VCellRange R = pending.back();
     pending.pop_back();
@@ -204,8 +209,13 @@ void VCellRange::SubtractFromList(std::vector<VCellRange>* list) const {
 }
 
 bool ListCoversRange(const VCellRangeList& list, const VCellRange& range) {
-  std::vector<VCellRange> scratch;
   if (range.IsEmpty()) return true;
+  // One range holding it all answers at once; otherwise what the ranges
+  // leave of it, one after the other.
+  for (const VCellRange& selected : list) {
+    if (selected.Contains(range)) return true;
+  }
+  std::vector<VCellRange> scratch;
   scratch.push_back(range);
   for (const VCellRange& selected : list) {
     selected.SubtractFromList(&scratch);
