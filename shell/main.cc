@@ -9,6 +9,7 @@
 
 #include "commands/builtin/commands_start.h"
 #include "drawing/start/drawing_start.h"
+#include "gui/clipboard/clipboard_bridge.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "language/dialogs/dialog_services.h"
@@ -185,6 +186,8 @@ int RunProgram(bool unattended) {
   InstallDrawingServices();
   // The windowing layer's engine and menus module, made by the framework start.
   InstallGuiServices();
+  // The platform's scrap reaches the system clipboard through the bridge.
+  InstallClipboardBridge();
   InstallLanguageServices();
   // The dialogs' step, object bounds, modal windows and window type, which
   // the start-up puts in the engine's and the window-type tables.
@@ -213,6 +216,7 @@ int RunProgram(bool unattended) {
   RemoveLanguageVariableServices();
   RemoveDialogServices();
   RemoveLanguageServices();
+  RemoveClipboardBridge();
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();
 

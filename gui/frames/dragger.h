@@ -70,6 +70,7 @@ class VDragger : public VObject {
   VPoint GetSourcePosition(int16_t kind) const;
   VPoint GetMousePosition(int16_t kind) const;
   void SetShowFeedback(bool on) { showFeedback_ = on; }
+  bool IsShowingFeedback() const { return showFeedback_ != 0; }
 
  protected:
   virtual void BeginDrag(DragDropInfo* info) = 0;
@@ -83,6 +84,9 @@ class VDragger : public VObject {
   virtual VFrame* FindTarget(TbxWindow native, const VPoint& point);
 
   const VClic& GetStartClick() const { return startClick_; }
+  // The mouse's screen position as the drag last saw it.
+  VPoint GetMouseScreen() const { return VPoint{mouseX_, mouseY_}; }
+  VDropFrameLocator* GetDropLocator() const { return locator_; }
   // The painter over the whole screen while the drag runs; null otherwise.
   VPainter* GetFeedbackPainter() const { return feedbackPainter_; }
   int32_t data_ = 0;

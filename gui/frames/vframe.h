@@ -35,6 +35,9 @@ class VKeySwitch;
 class VLookHandler;
 class VString;
 struct VTextMenuDescription;
+class VDragger;
+class VDragDropProperties;
+struct DragDropInfo;
 
 enum FrameNotificationCode : int32_t {
   kNotifyGoingAway = -999,
@@ -197,6 +200,17 @@ class VFrame : public VObject, public IFramePlace {
   virtual bool WantsDragTracking() const { return false; }
   virtual void OnDragTracking(VClic&) {}
   virtual void DragTrack(VClic& click) { OnDragTracking(click); }
+
+  // --- Drag and drop between frames (gui/clipboard/drag_drop.h) -------------------
+  // A drag enters (phase 0), leaves (1) or moves within (2) the frame; point
+  // in the frame's coordinates.
+  virtual void DragEvent(VDragger*, const VPoint&, int16_t /*phase*/, DragDropInfo*) {}
+  // The drop at point (frame coordinates); true when taken.
+  virtual bool Drop(VDragger*, const VPoint&, DragDropInfo*) { return false; }
+  // What the frame provides and accepts; null: it takes no part.
+  virtual VDragDropProperties* GetDragDropProperties() { return nullptr; }
+  // Whether the frame's properties accept what the drag carries.
+  virtual bool AcceptsDrop(VDragger* drag);
 
   // --- Focus ------------------------------------------------------------------
   virtual void FocusLost(VFrame* newFocus);

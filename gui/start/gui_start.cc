@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "gui/clipboard/scrap.h"
 #include "gui/engine/vengine.h"
 #include "gui/menus/menus_module.h"
+#include "gui/text/shared_text_edit.h"
 #include "kernel/system/framework_neighbours.h"
 
 namespace {
@@ -20,6 +22,9 @@ void InstallGuiServices() {
   makers.delete_engine = DeleteGuiEngine;
   makers.menus_init = MenusModuleStart;
   makers.menus_exit = MenusModuleStop;
+  makers.shared_text_edit_create = MakeSharedTextEdit;
+  makers.shared_text_edit_delete = FreeSharedTextEdit;
+  makers.make_clip_scrap = MakeClipScrap;
   SetFrameworkObjectMakers(makers);
 }
 

@@ -116,8 +116,11 @@ class VFileDialogFilter : public VObject {
   void SetChosenEntry(int16_t index) { chosen_entry_ = index; }
   int16_t GetChosenEntry() const { return chosen_entry_; }
   int16_t GetDefaultEntry() const { return default_entry_; }
-  // Option 1 to 8 (false outside).
+  // Option 1 to 8 (false outside; setting one outside does nothing).
   bool GetOption(int32_t option) const;
+  void SetOption(int32_t option, bool on) {
+    if (option >= 1 && option <= 8) options_[option - 1] = on;
+  }
   int16_t GetValue1() const { return value1_; }
   int16_t GetValue2() const { return value2_; }
 

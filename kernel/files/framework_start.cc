@@ -34,7 +34,7 @@ void VFrameworkInit(HostServiceEntry entry, int32_t language) {
   if (gSystem) gSystem->InitFontsAndPrinter();
   gCursor = new (std::nothrow) VCursor;
   gTip = new (std::nothrow) VTip;
-  gClipScrap = new (std::nothrow) VClipScrap;
+  MakeClipScrapObject();
   InitLookHandlers();
   MenusModuleInit();
   InstallMenuWindowHook();
@@ -55,7 +55,7 @@ void VFrameworkExit() {
   FreeColorObjects();
   DeleteSharedTextEdit();
   // In the documented order: the engine object goes before the system object.
-  DeleteGlobal(gClipScrap);
+  DeleteClipScrapObject();
   DeleteGlobal(gTip);
   DeleteGlobal(gCursor);
   DeleteEngine();

@@ -33,6 +33,8 @@ VEngine* MakeTokenEngine(HostServiceEntry entry) {
   return reinterpret_cast<VEngine*>(&gEngineToken);
 }
 void DeleteTokenEngine(VEngine*) { gMadeWith = nullptr; }
+// The clipboard scrap's maker stands in likewise.
+VObject* MakePlainScrap() { return new VObject; }
 
 class FrameworkStartTest : public testing::Test {
  protected:
@@ -44,6 +46,7 @@ class FrameworkStartTest : public testing::Test {
     FrameworkObjectMakers makers;
     makers.make_engine = MakeTokenEngine;
     makers.delete_engine = DeleteTokenEngine;
+    makers.make_clip_scrap = MakePlainScrap;
     SetFrameworkObjectMakers(makers);
   }
   void TearDown() override {

@@ -36,7 +36,7 @@ void Switch(bool* started, bool on, const char* name, void (*work)() = nullptr) 
 VEngine* gEngine = nullptr;
 VCursor* gCursor = nullptr;
 VTip* gTip = nullptr;
-VClipScrap* gClipScrap = nullptr;
+VObject* gClipScrap = nullptr;
 
 void SetFrameworkObjectMakers(const FrameworkObjectMakers& makers) { gMakers = makers; }
 
@@ -66,8 +66,18 @@ void VCursor::Set(int32_t id) {
 VTip::VTip() { Record("VTip"); }
 VTip::~VTip() { Record("~VTip"); }
 
-VClipScrap::VClipScrap() { Record("VClipScrap"); }
-VClipScrap::~VClipScrap() { Record("~VClipScrap"); }
+void MakeClipScrapObject() {
+  if (gClipScrap != nullptr || gMakers.make_clip_scrap == nullptr) return;
+  gClipScrap = gMakers.make_clip_scrap();
+  if (gClipScrap != nullptr) Record("VClipScrap");
+}
+
+void DeleteClipScrapObject() {
+  if (gClipScrap == nullptr) return;
+  delete gClipScrap;
+  gClipScrap = nullptr;
+  Record("~VClipScrap");
+}
 
 void SetDrawingModuleHooks(const DrawingModuleHooks& hooks) { gDrawingModules = hooks; }
 
@@ -89,8 +99,12 @@ void PicturesModuleInit() {
 void PicturesModuleExit() {
   Switch(&gPicturesStarted, false, "PicturesModuleExit", gDrawingModules.pictures_exit);
 }
-void CreateSharedTextEdit() { Switch(&gSharedTextEditMade, true, "CreateSharedTextEdit"); }
-void DeleteSharedTextEdit() { Switch(&gSharedTextEditMade, false, "DeleteSharedTextEdit"); }
+void CreateSharedTextEdit() {
+  Switch(&gSharedTextEditMade, true, "CreateSharedTextEdit", gMakers.shared_text_edit_create);
+}
+void DeleteSharedTextEdit() {
+  Switch(&gSharedTextEditMade, false, "DeleteSharedTextEdit", gMakers.shared_text_edit_delete);
+}
 void ReleaseTextEditOffscreen() {}
 
 const std::vector<std::string>& FrameworkNeighbourLog() { return Log(); }

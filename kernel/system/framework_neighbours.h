@@ -45,19 +45,14 @@ class VTip : public VObject {
   ~VTip() override;
 };
 
-// The system clipboard as a scrap of typed data, registered for 'TEXT' and
-// 'PICT'.
-class VClipScrap : public VObject {
- public:
-  VClipScrap();
-  ~VClipScrap() override;
-};
-
 // The objects the framework start makes (null while it is not started).
 extern VEngine* gEngine;
 extern VCursor* gCursor;
 extern VTip* gTip;
-extern VClipScrap* gClipScrap;
+// The system clipboard as a scrap of typed data (the windowing layer's
+// VClipScrap, gui/clipboard/scrap.h), made by the installed maker; null
+// without one.
+extern VObject* gClipScrap;
 
 // The modules.  Each start is done once (a second call does nothing until
 // the matching stop); each stop does nothing when its module is not started.
@@ -99,6 +94,12 @@ struct FrameworkObjectMakers {
   void (*delete_engine)(VEngine* engine) = nullptr;
   void (*menus_init)() = nullptr;
   void (*menus_exit)() = nullptr;
+  // The shared text edit of the styled-text drawing, behind
+  // CreateSharedTextEdit and DeleteSharedTextEdit.
+  void (*shared_text_edit_create)() = nullptr;
+  void (*shared_text_edit_delete)() = nullptr;
+  // The clipboard scrap (deleted as a VObject).
+  VObject* (*make_clip_scrap)() = nullptr;
 };
 void SetFrameworkObjectMakers(const FrameworkObjectMakers& makers);
 // gEngine made by the installed maker ("VEngine" in the log when one was
@@ -106,6 +107,10 @@ void SetFrameworkObjectMakers(const FrameworkObjectMakers& makers);
 // nothing to do.
 void MakeEngine(HostServiceEntry entry);
 void DeleteEngine();
+// gClipScrap made by the installed maker ("VClipScrap" in the log when one
+// was made), and deleted again ("~VClipScrap").
+void MakeClipScrapObject();
+void DeleteClipScrapObject();
 
 // The neighbour log: names of the constructions ("VEngine"), destructions
 // ("~VEngine") and module calls that did something ("MenusModuleInit"), in

@@ -203,6 +203,7 @@ bool ProgramStartUp() {
   menu.end_loop = [] { gLoopEnd = true; };
   menu.request_reopen = [] { ReopenRequested = 1; };
   SetToolsMenuHooks(menu);
+  SetProgramStartUpFinished(true);
   return true;
 }
 
@@ -257,6 +258,7 @@ void RunRound() {
 }  // namespace
 
 void ProgramTearDown() {
+  SetProgramStartUpFinished(false);
   SetToolsMenuHooks({});
   TbxSetPrintDialogSetup(nullptr);
   RemoveQuitSignalHandlers();
@@ -286,6 +288,13 @@ void ProgramTearDown() {
 
 
 StartFailure LastStartFailure() { return app.failure; }
+
+namespace {
+bool gStartUpFinished = false;
+}  // namespace
+
+bool ProgramStartUpFinished() { return gStartUpFinished; }
+void SetProgramStartUpFinished(bool finished) { gStartUpFinished = finished; }
 
 void ToolsAppMain() {
   app.failure = StartFailure::kNone;

@@ -42,3 +42,8 @@ enum class StartFailure : int16_t {
   kCache,          // no cache could be allocated
 };
 StartFailure LastStartFailure();
+
+// Set when the start-up has finished and cleared by the tear-down: the
+// clipboard bridge takes the system clipboard's changes only from then on.
+bool ProgramStartUpFinished();
+void SetProgramStartUpFinished(bool finished);
