@@ -7,6 +7,7 @@
 #include "gui/menus/menus_module.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/system/framework_neighbours.h"
+#include "shell/toolbar/tooltips.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ void InstallGuiServices() {
   makers.shared_text_edit_delete = FreeSharedTextEdit;
   makers.make_clip_scrap = MakeClipScrap;
   SetFrameworkObjectMakers(makers);
+  // The tooltips measure their text through the shared text edit.
+  SetToolTipHooks(ToolTipHooks{&MeasureToolTipText});
 }
 
-void RemoveGuiServices() { SetFrameworkObjectMakers(FrameworkObjectMakers{}); }
+void RemoveGuiServices() {
+  SetFrameworkObjectMakers(FrameworkObjectMakers{});
+  SetToolTipHooks(ToolTipHooks{});
+}

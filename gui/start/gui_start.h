@@ -1,6 +1,8 @@
 // What the program installs of the windowing layer before the framework
 // starts: the engine object the framework start makes with the host entry
-// (and the stop deletes), and the menus module with its list of menu ids.
+// (and the stop deletes), the menus module with its list of menu ids, the
+// shared text edit of the styled-text drawing, the clipboard scrap, and the
+// tooltips' text measure.
 #pragma once
 
 // Installs them; done once by the program before the framework starts.

@@ -1,5 +1,6 @@
 #include "gui/text/shared_text_edit.h"
 
+#include <algorithm>
 #include <new>
 
 #include "drawing/painters/vpainter.h"
@@ -182,6 +183,17 @@ void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment
   }
   *width = w;
   *height = h;
+}
+
+bool MeasureToolTipText(const std::string& text, int16_t* width, int16_t* height) {
+  if (gSharedEdit == nullptr) return false;
+  VText value;
+  value.FromCString(text.c_str(), kEncodingMacRoman);
+  int32_t w = 0, h = 0;
+  MeasureStyledText(nullptr, value, 0, VRect(0, 0, 400, 10000), false, &w, &h, false, true, false);
+  *width = int16_t(std::min<int32_t>(w, INT16_MAX));
+  *height = int16_t(std::min<int32_t>(h, INT16_MAX));
+  return true;
 }
 
 // A binary search on the number of characters kept: a probe of p

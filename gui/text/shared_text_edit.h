@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "drawing/geometry/vgeometry.h"
 
@@ -51,6 +52,10 @@ int32_t DrawStyledTextInRect(VPainter* painter, const VString& text, int32_t ali
 void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment,
                        const VRect& rect, bool truncate, int32_t* width, int32_t* height,
                        bool oneCentredLine, bool sizesInPoints, bool scaled);
+// What the tooltips measure with (SetToolTipHooks, installed by
+// InstallGuiServices): Mac Roman text as styled text in the current port's
+// font in a frame 400 pixels wide; false without the shared edit.
+bool MeasureToolTipText(const std::string& text, int16_t* width, int16_t* height);
 // Shortens text in place to fit width with "..." appended (see the .cc for
 // the search); nothing without the shared edit.
 void TruncateWithEllipsis(VString* text, int32_t width);

@@ -49,6 +49,23 @@ TEST(SharedEdit, NothingHappensWithoutIt) {
   VText text = T("abc");
   TruncateWithEllipsis(&text, 1);
   EXPECT_EQ(S(text), "abc");
+  int16_t tw = 0, th = 0;
+  EXPECT_FALSE(MeasureToolTipText("tip", &tw, &th));
+}
+
+TEST(SharedEdit, TooltipsMeasureThroughIt) {
+  MakeSharedTextEdit();
+  const TbxPort port = TbxPortNew(TbxRect{0, 0, 50, 50}, 0);
+  const TbxPort previous = TbxPortGet();
+  TbxPortSet(port);
+  int16_t shortW = 0, h = 0, longW = 0;
+  ASSERT_TRUE(MeasureToolTipText("tip", &shortW, &h));
+  EXPECT_GT(h, 0);
+  ASSERT_TRUE(MeasureToolTipText("a much longer tooltip", &longW, &h));
+  EXPECT_GT(longW, shortW);
+  TbxPortSet(previous);
+  TbxPortDispose(port);
+  FreeSharedTextEdit();
 }
 
 TEST(SharedEdit, TheFrameworkStartMakesItThroughTheInstalledMaker) {
