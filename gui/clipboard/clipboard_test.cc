@@ -11,6 +11,7 @@
 
 #include "gui/clipboard/clipboard_bridge.h"
 #include "gui/clipboard/scrap.h"
+#include "kernel/containers/memory_mgr.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_draw.h"
@@ -36,6 +37,7 @@ std::string Got(OSType type) {
 class Bridge : public testing::Test {
  protected:
   void SetUp() override {
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     ResetClipboardBridge();
     tbx::ResetClipboard();
     InstallClipboardBridge();
@@ -45,7 +47,9 @@ class Bridge : public testing::Test {
     ResetClipboardBridge();
     tbx::ResetClipboard();
     SetProgramStartUpFinished(false);
+    if (madeMgr_) DeleteGlobalMemoryMgr();
   }
+  bool madeMgr_ = false;
 };
 
 TEST_F(Bridge, TextLineEndsGoOutAsCrLfAndComeBackAsCr) {

@@ -13,6 +13,7 @@
 #include "drawing/looks/appearance_manager.h"
 #include "gui/frames/vwindow.h"
 #include "gui/text/vframe_text_edit.h"
+#include "kernel/containers/memory_mgr.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
@@ -144,6 +145,7 @@ class Spot : public VFrame {
 class Dragging : public testing::Test {
  protected:
   void SetUp() override {
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
     tbx::ResetInput();
@@ -170,6 +172,7 @@ class Dragging : public testing::Test {
     tbx::ResetInput();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
+    if (madeMgr_) DeleteGlobalMemoryMgr();
   }
   std::string Screen(const VFrame* f, int32_t x, int32_t y) const {
     return std::to_string(window_->GetLeft() + f->GetLeft() + x) + " " +
@@ -183,6 +186,7 @@ class Dragging : public testing::Test {
   tbx::FakeClock clock_;
   VWindow* window_ = nullptr;
   Spot *source_ = nullptr, *a_ = nullptr, *b_ = nullptr;
+  bool madeMgr_ = false;
 };
 
 TEST_F(Dragging, ActionsAndFlavoursDecideAcceptance) {
@@ -226,7 +230,8 @@ TEST_F(Dragging, TextDroppedOnATextEditGoesInWhereItFalls) {
   const VRect rect(100, 50, 150, 40);
   auto* edit = new VFrameTextEdit(window_, 0, &rect, nullptr);
   VText start;
-  start.FromCString("ab", kEncodingMacRoman);
+  start.AppendUniChar('a');
+  start.AppendUniChar('b');
   edit->SetText(start, false);
   VClic click(0, 0, 0, 0);
   VDragDropDragger drag(source_, click, 0x400);

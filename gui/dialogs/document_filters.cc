@@ -15,6 +15,7 @@
 #include "kernel/system/vsystem.h"
 #include "kernel/values/varray_value_kinds.h"
 #include "kernel/values/vstring_kinds.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ std::u16string Units(const VString& value) {
 VText TextOf(const std::u16string& units) {
   VText t;
   t.FromUniBlock(reinterpret_cast<const UniChar*>(units.data()), 0, int32_t(units.size()));
+  return t;
+}
+
+// Mac Roman bytes as a text, converted here.
+VText MacText(const std::string& bytes) {
+  VText t;
+  for (char c : bytes) t.AppendUniChar(UniChar(tbx::MacRomanToUnicode(uint8_t(c))));
   return t;
 }
 
@@ -108,7 +116,7 @@ VText UnknownDescription(uint32_t code) {
   VText description;
   if (gEngine != nullptr && gEngine->GetAppResourceFile() != nullptr)
     description.FromResourceString(gEngine->GetAppResourceFile(), 128, 7);
-  if (description.GetLength() == 0) description.FromCString(CodeText(code).c_str(), kEncodingMacRoman);
+  if (description.GetLength() == 0) description = MacText(CodeText(code));
   return description;
 }
 
@@ -132,7 +140,7 @@ bool RunDialog(const std::u16string& startPath, bool useFolder, const VString& t
     requested.push_back(code);
     VText label;
     if (gSystem != nullptr && gSystem->GetExtensionForType(code) != 0) {
-      label.FromCString(CodeText(code).c_str(), kEncodingMacRoman);
+      label = MacText(CodeText(code));
     } else {
       if (gSystem != nullptr) {
         gSystem->AddFileType(code, code, code);
@@ -144,8 +152,7 @@ bool RunDialog(const std::u16string& startPath, bool useFolder, const VString& t
     types.AppendLong(int32_t(code), false);
   }
   if (allFiles || requested.empty()) {
-    VText label;
-    label.FromCString("*", kEncodingMacRoman);
+    VText label = MacText("*");
     labels.AppendString(label, false);
     types.AppendLong(int32_t(kAllFiles), false);
   }

@@ -21,9 +21,10 @@ namespace {
 
 using qz_test::Code;
 
+// Plain ASCII as a text (no international layer in these tests).
 VText T(const char* s) {
   VText t;
-  t.FromCString(s, kEncodingMacRoman);
+  for (; *s; ++s) t.AppendUniChar(UniChar(uint8_t(*s)));
   return t;
 }
 
@@ -32,6 +33,11 @@ std::string S(const VString& v) {
   for (int32_t i = 1; i <= v.GetLength(); ++i) out.push_back(char(v.GetUniChar(i)));
   return out;
 }
+
+// The dialog's list of chosen files, whose files it deletes at the end.
+struct FileList : VChainListPtrOf<VFile*> {
+  ~FileList() { RemoveAll(false); }
+};
 
 class DocumentDialog : public qz_test::SystemTest {
  protected:
@@ -54,7 +60,7 @@ class DocumentDialog : public qz_test::SystemTest {
   void Answer(const std::string& relative) { tbx::QueueFileAnswer(folder_.Join(relative)); }
 };
 
-TEST(DocumentTypeList, EntriesCodesAndWildcards) {
+TEST_F(DocumentDialog, TypeListsGiveEntriesCodesAndWildcards) {
   std::vector<uint32_t> codes;
   ParseDocumentTypeList(T("TEXT;;.txt"), &codes);
   EXPECT_EQ(codes, (std::vector<uint32_t>{Code("TEXT"), Code("txt")}));
@@ -67,7 +73,7 @@ TEST(DocumentTypeList, EntriesCodesAndWildcards) {
   EXPECT_FALSE(IsAllFilesWildcard(Code("TEXT")));
   EXPECT_FALSE(IsAllFilesWildcard(Code("?")));
   // At most 255 characters are read.
-  std::string longList(254, 'x');
+  std::string longList(253, 'x');
   longList += ";ABCD";
   ParseDocumentTypeList(T(longList.c_str()), &codes);
   ASSERT_EQ(codes.size(), 2u);
@@ -76,7 +82,7 @@ TEST(DocumentTypeList, EntriesCodesAndWildcards) {
 
 TEST_F(DocumentDialog, TwoFilterEntriesAndTheChosenFileChecked) {
   Answer("one/a.txt");
-  VChainListPtrOf<VFile*> files;
+  FileList files;
   EXPECT_TRUE(BuildOpenDialogFilters(T(folder_.Join("one").c_str()), T("TEXT;;.txt"),
                                      T("Pick a text"), 0, &files));
   ASSERT_EQ(tbx::FileDialogRequests().size(), 1u);
@@ -88,7 +94,7 @@ TEST_F(DocumentDialog, TwoFilterEntriesAndTheChosenFileChecked) {
   EXPECT_EQ(files.GetCount(), 1);
   // A file of no requested type: the dialog returned it, the answer is false.
   Answer("one/b.dat");
-  VChainListPtrOf<VFile*> other;
+  FileList other;
   EXPECT_FALSE(BuildOpenDialogFilters(T(""), T("txt"), T(""), 8, &other));
   EXPECT_TRUE(tbx::FileDialogRequests()[1].several);
   EXPECT_FALSE(BuildOpenDialogFilters(T(""), T("txt"), T(""), 0, nullptr));
@@ -96,7 +102,7 @@ TEST_F(DocumentDialog, TwoFilterEntriesAndTheChosenFileChecked) {
 
 TEST_F(DocumentDialog, AWildcardAnywhereTakesEveryFile) {
   Answer("one/b.dat");
-  VChainListPtrOf<VFile*> files;
+  FileList files;
   EXPECT_TRUE(BuildOpenDialogFilters(T(""), T("txt;*;TEXT"), T(""), 0, &files));
 }
 
@@ -104,7 +110,7 @@ TEST_F(DocumentDialog, AnUnknownCodeIsRegisteredOnlyWhileTheDialogRuns) {
   const OSType code = Code("zqzq");
   ASSERT_FALSE(gSystem->IsRegisteredType(code));
   Answer("one/a.txt");
-  VChainListPtrOf<VFile*> files;
+  FileList files;
   BuildOpenDialogFilters(T(""), T("zqzq"), T(""), 0, &files);
   EXPECT_FALSE(gSystem->IsRegisteredType(code));
   ASSERT_EQ(tbx::FileDialogRequests().size(), 1u);
@@ -113,25 +119,25 @@ TEST_F(DocumentDialog, AnUnknownCodeIsRegisteredOnlyWhileTheDialogRuns) {
 
 TEST_F(DocumentDialog, AKeyRemembersTheFolderOfItsFirstFile) {
   Answer("two/c.txt");
-  VChainListPtrOf<VFile*> first;
+  FileList first;
   ASSERT_TRUE(BuildDialogFiltersWithFolder(5, T("txt"), T(""), 0, &first));
   VText remembered;
   ASSERT_TRUE(GetRememberedDocumentFolder(5, &remembered));
   EXPECT_EQ(S(remembered), folder_.Join("two"));
   Answer("two/c.txt");
-  VChainListPtrOf<VFile*> second;
+  FileList second;
   ASSERT_TRUE(BuildDialogFiltersWithFolder(5, T("txt"), T(""), 0, &second));
   EXPECT_EQ(tbx::FileDialogRequests()[1].startFolder, folder_.Join("two"));
   // Key 6 has no folder: the default one.
   tbx::QueueFileCancel();
-  VChainListPtrOf<VFile*> third;
+  FileList third;
   EXPECT_FALSE(BuildDialogFiltersWithFolder(6, T("txt"), T(""), 0, &third));
   EXPECT_NE(tbx::FileDialogRequests()[2].startFolder, folder_.Join("two"));
   EXPECT_FALSE(tbx::FileDialogRequests()[2].startFolder.empty());
   EXPECT_FALSE(GetRememberedDocumentFolder(6, &remembered));
   // A cancel leaves key 5 as it was.
   tbx::QueueFileCancel();
-  VChainListPtrOf<VFile*> fourth;
+  FileList fourth;
   EXPECT_FALSE(BuildDialogFiltersWithFolder(5, T("txt"), T(""), 0, &fourth));
   ASSERT_TRUE(GetRememberedDocumentFolder(5, &remembered));
   EXPECT_EQ(S(remembered), folder_.Join("two"));

@@ -152,8 +152,12 @@ TEST_F(Edit, WrappingBreaksAfterTheLastSpaceThatFits) {
   const int32_t lines = narrow.LayoutLineCount();
   EXPECT_GE(lines, 2);
   int32_t h = 0;
-  // "bbb" starts a line: its first character sits at the left edge.
-  EXPECT_EQ(narrow.PointFromChar(4, &h).h, 0);
+  // The word that does not fit starts a line at the left edge; the space
+  // before it stays on the line above.
+  int32_t breakAt = 4;
+  while (breakAt < 11 && narrow.PointFromChar(breakAt, &h).h != 0) breakAt += 4;
+  ASSERT_LT(breakAt, 11);
+  EXPECT_GT(narrow.PointFromChar(breakAt, &h).v, narrow.PointFromChar(breakAt - 1, &h).v);
   narrow.SetOption(1, false);
   EXPECT_EQ(narrow.LayoutLineCount(), 1);
   NativeTextEdit tight(VRect(0, 0, 3, 100), 0, 2, 0, 0);

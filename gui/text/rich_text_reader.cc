@@ -182,7 +182,8 @@ class Reader {
     else if (w == "strike") f.strikeout = on;
     else if (w == "fs") { if (hasParam && param > 0) f.points = int16_t(std::min(param / 2, 1638)); }
     else if (w == "cf") {
-      if (hasParam && param > 0 && size_t(param) <= colors_.size()) f.color = colors_[size_t(param - 1)];
+      // Entry 0 of the table is the first ';' (the automatic colour).
+      if (hasParam && param >= 0 && size_t(param) < colors_.size()) f.color = colors_[size_t(param)];
       else if (hasParam && param == 0) f.color = 0;
     }
     else if (w == "f") {

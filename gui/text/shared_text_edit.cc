@@ -7,12 +7,21 @@
 #include "gui/text/vframe_text_edit.h"
 #include "kernel/intl/intl_languages.h"
 #include "kernel/values/vstring_kinds.h"
+#include "platform/mac_roman.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_ports.h"
 
 namespace {
 
 VFrameTextEdit* gSharedEdit = nullptr;
+
+// Mac Roman bytes as a text, converted here: no international manager is
+// needed for them.
+VText MacText(const char* bytes) {
+  VText t;
+  for (; *bytes; ++bytes) t.AppendUniChar(UniChar(tbx::MacRomanToUnicode(uint8_t(*bytes))));
+  return t;
+}
 
 struct StyleInfo {
   int16_t font = 0;
@@ -187,8 +196,7 @@ void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment
 
 bool MeasureToolTipText(const std::string& text, int16_t* width, int16_t* height) {
   if (gSharedEdit == nullptr) return false;
-  VText value;
-  value.FromCString(text.c_str(), kEncodingMacRoman);
+  const VText value = MacText(text.c_str());
   int32_t w = 0, h = 0;
   MeasureStyledText(nullptr, value, 0, VRect(0, 0, 400, 10000), false, &w, &h, false, true, false);
   *width = int16_t(std::min<int32_t>(w, INT16_MAX));
@@ -207,8 +215,7 @@ bool MeasureToolTipText(const std::string& text, int16_t* width, int16_t* height
 void TruncateWithEllipsis(VString* text, int32_t width) {
   VFrameTextEdit* edit = gSharedEdit;
   if (edit == nullptr || text == nullptr) return;
-  VText ellipsis;
-  ellipsis.FromCString("...", kEncodingMacRoman);
+  const VText ellipsis = MacText("...");
   edit->SetText(ellipsis, false);
   int32_t ellipsisWidth = 0, h = 0;
   edit->MeasureText(&ellipsisWidth, &h, false);
@@ -230,5 +237,5 @@ void TruncateWithEllipsis(VString* text, int32_t width) {
   }
   if (length > n) text->KeepSubString(1, n);
   if (n == 0) text->MakeEmpty(false);
-  text->AppendCString("...", kEncodingMacRoman);
+  for (int i = 0; i < 3; ++i) text->AppendUniChar('.');
 }

@@ -10,15 +10,17 @@
 #include "drawing/painters/vpainter.h"
 #include "gui/start/gui_start.h"
 #include "gui/text/vframe_text_edit.h"
+#include "kernel/containers/memory_mgr.h"
 #include "kernel/system/framework_neighbours.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_ports.h"
 
 namespace {
 
+// Plain ASCII as a text (no international layer in these tests).
 VText T(const char* s) {
   VText t;
-  t.FromCString(s, kEncodingMacRoman);
+  for (; *s; ++s) t.AppendUniChar(UniChar(uint8_t(*s)));
   return t;
 }
 
@@ -36,7 +38,17 @@ int32_t Width(const char* text) {
   return w;
 }
 
-TEST(SharedEdit, NothingHappensWithoutIt) {
+// Texts live in handles of the memory manager.
+class SharedEdit : public testing::Test {
+ protected:
+  void SetUp() override { madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr(); }
+  void TearDown() override {
+    if (madeMgr_) DeleteGlobalMemoryMgr();
+  }
+  bool madeMgr_ = false;
+};
+
+TEST_F(SharedEdit, NothingHappensWithoutIt) {
   FreeSharedTextEdit();
   VComputingPainter painter;
   EXPECT_EQ(DrawStyledTextInRect(&painter, T("x"), 0, 0, VRect(0, 0, 50, 20), false, false,
@@ -53,7 +65,7 @@ TEST(SharedEdit, NothingHappensWithoutIt) {
   EXPECT_FALSE(MeasureToolTipText("tip", &tw, &th));
 }
 
-TEST(SharedEdit, TooltipsMeasureThroughIt) {
+TEST_F(SharedEdit, TooltipsMeasureThroughIt) {
   MakeSharedTextEdit();
   const TbxPort port = TbxPortNew(TbxRect{0, 0, 50, 50}, 0);
   const TbxPort previous = TbxPortGet();
@@ -68,7 +80,7 @@ TEST(SharedEdit, TooltipsMeasureThroughIt) {
   FreeSharedTextEdit();
 }
 
-TEST(SharedEdit, TheFrameworkStartMakesItThroughTheInstalledMaker) {
+TEST_F(SharedEdit, TheFrameworkStartMakesItThroughTheInstalledMaker) {
   InstallGuiServices();
   CreateSharedTextEdit();
   ASSERT_NE(SharedTextEdit(), nullptr);
@@ -79,10 +91,16 @@ TEST(SharedEdit, TheFrameworkStartMakesItThroughTheInstalledMaker) {
   RemoveGuiServices();
 }
 
-class Shared : public testing::Test {
+class Shared : public SharedEdit {
  protected:
-  void SetUp() override { MakeSharedTextEdit(); }
-  void TearDown() override { FreeSharedTextEdit(); }
+  void SetUp() override {
+    SharedEdit::SetUp();
+    MakeSharedTextEdit();
+  }
+  void TearDown() override {
+    FreeSharedTextEdit();
+    SharedEdit::TearDown();
+  }
 };
 
 // The rectangle must be higher than (line + 1) x 3 / 2 for the text to wrap;

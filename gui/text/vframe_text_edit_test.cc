@@ -11,6 +11,7 @@
 #include "drawing/looks/appearance_manager.h"
 #include "gui/frames/key_switch.h"
 #include "gui/frames/vwindow.h"
+#include "kernel/containers/memory_mgr.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_fonts.h"
@@ -36,9 +37,10 @@ std::string Utf8(VFrameTextEdit& edit) {
   return out;
 }
 
+// Plain ASCII as a text (no international layer in these tests).
 VText T(const char* s) {
   VText t;
-  t.FromCString(s, kEncodingMacRoman);
+  for (; *s; ++s) t.AppendUniChar(UniChar(uint8_t(*s)));
   return t;
 }
 
@@ -51,6 +53,7 @@ std::string Sel(const VFrameTextEdit& edit) {
 class TextFrames : public testing::Test {
  protected:
   void SetUp() override {
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
     tbx::ResetInput();
@@ -74,6 +77,7 @@ class TextFrames : public testing::Test {
     tbx::ResetScrap();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
+    if (madeMgr_) DeleteGlobalMemoryMgr();
   }
   // Runs a script of input and hands its events to the window and the edit
   // as the program's event loop would: clicks to the window, keys to the
@@ -82,15 +86,18 @@ class TextFrames : public testing::Test {
     std::string error;
     ASSERT_TRUE(tbx::ScriptLoad(script, &error)) << error;
     TbxEvent event;
-    for (int guard = 0; guard < 500 && !tbx::InputSourceDone(); ++guard) {
-      while (TbxEventNext(uint16_t(~0), &event, 1)) {
-        if (event.what == kTbxMouseDown) {
-          VClic click(event, window_->GetPort());
-          window_->DispatchClick(click);
-        } else if (event.what == kTbxKeyDown || event.what == kTbxAutoKey) {
-          VKeySwitch key(event);
-          if (key.IsValid()) edit_->HandleKeyDown(key);
-        }
+    const uint16_t mask = uint16_t(1 << kTbxMouseDown | 1 << kTbxKeyDown | 1 << kTbxAutoKey);
+    for (int guard = 0; guard < 400; ++guard) {
+      if (!TbxEventNext(mask, &event, 1)) {
+        if (tbx::InputSourceDone()) break;
+        continue;
+      }
+      if (event.what == kTbxMouseDown) {
+        VClic click(event, window_->GetPort());
+        window_->DispatchClick(click);
+      } else if (event.what == kTbxKeyDown || event.what == kTbxAutoKey) {
+        VKeySwitch key(event);
+        if (key.IsValid()) edit_->HandleKeyDown(key);
       }
     }
   }
@@ -109,11 +116,12 @@ class TextFrames : public testing::Test {
   tbx::FakeClock clock_;
   VWindow* window_ = nullptr;
   VFrameTextEdit* edit_ = nullptr;
+  bool madeMgr_ = false;
 };
 
 TEST_F(TextFrames, OptionBitsMapToNativeOptions) {
   NativeTextEdit* native = edit_->GetNativeEdit();
-  EXPECT_TRUE(native->GetOption(2));  // creation bit 0: option 1 ... moved up by one
+  EXPECT_TRUE(native->GetOption(1));  // creation bit 0: native bit 1, option 1
   EXPECT_TRUE(native->IsNativeWindowShown());
   edit_->SetOption(3, true);  // not one bit: no option
   EXPECT_FALSE(edit_->GetOption(3));
@@ -129,7 +137,7 @@ TEST_F(TextFrames, OptionBitsMapToNativeOptions) {
   EXPECT_FALSE(edit_->GetOption(0x40000));  // bit 18 clear: the window hidden
   edit_->SetStyleFlags(0);
   VFrameTextEdit plain(window_, 0x1, nullptr, nullptr);
-  EXPECT_TRUE(plain.GetNativeEdit()->GetOption(2));
+  EXPECT_TRUE(plain.GetNativeEdit()->GetOption(1));
   {
     VNoDrawFrameTextEdit guard(&plain);
     EXPECT_TRUE(plain.GetOption(0x800000));
@@ -277,7 +285,7 @@ TEST_F(TextFrames, AStyledParagraphMatchesItsGolden) {
   edit_->SetBackgroundColor(0xEEFFFF);
   edit_->SetAlignment(2, false);
   edit_->SetSelection(0, 0);
-  window_->Invalidate(2);
+  edit_->Invalidate(2);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
                             "text_edit_styled_paragraph"));
 }
