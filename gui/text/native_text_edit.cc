@@ -195,6 +195,7 @@ void NativeTextEdit::SetAlignment(int32_t alignment, bool selection) {
     Apply(start, end - start, text_.substr(size_t(start), size_t(end - start)), formats, align,
           false, anchor_, caret_);
   } else {
+    layoutValid_ = false;
     Invalidate();
   }
 }
@@ -216,6 +217,16 @@ uint16_t NativeTextEdit::InsertFormatAt(int32_t position) const {
   if (position < GetTextLength()) return fmt_[size_t(position)];
   if (position > 0) return fmt_[size_t(position - 1)];
   return defaultFormat_;
+}
+
+// The alignment typed text takes: the character before it in its paragraph,
+// else the one after it (every character of a paragraph is given the
+// paragraph's alignment as it is typed or set).
+uint8_t NativeTextEdit::NeighbourAlign(int32_t position) const {
+  position = std::clamp(position, 0, GetTextLength());
+  if (position > 0 && text_[size_t(position - 1)] != kCR) return align_[size_t(position - 1)];
+  if (position < GetTextLength()) return align_[size_t(position)];
+  return defaultAlign_;
 }
 
 uint8_t NativeTextEdit::ParagraphAlignAt(int32_t position) const {
@@ -360,7 +371,7 @@ void NativeTextEdit::Apply(int32_t position, int32_t count, const std::u16string
 }
 
 void NativeTextEdit::Record(Change change) {
-  if (replaying_) return;
+  if (replaying_ || !undoEnabled_) return;
   undo_.resize(size_t(undoDepth_));
   if (change.typing && !undo_.empty()) {
     Change& last = undo_.back();
@@ -494,7 +505,7 @@ void NativeTextEdit::InsertTyped(char16_t c) {
   const uint16_t format = pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start);
   pendingFormat_ = -1;
   Apply(start, end - start, std::u16string(1, c), std::vector<uint16_t>(1, format),
-        std::vector<uint8_t>(1, ParagraphAlignAt(start)), start == end, start + 1, start + 1);
+        std::vector<uint8_t>(1, NeighbourAlign(start)), start == end, start + 1, start + 1);
 }
 
 void NativeTextEdit::DeleteKey(bool forward, bool word) {
@@ -723,8 +734,10 @@ int32_t NativeTextEdit::LayoutWidth() const {
 // Lays out the line that begins at start: its length (CR included) and
 // metrics.  A wrapped line breaks after the last space that fits, or before
 // the first character that does not fit; it holds at least one character.
-int32_t NativeTextEdit::LayoutLine(int32_t start, Line* line) {
+int32_t NativeTextEdit::LayoutLine(int32_t start, uint8_t previousAlign, Line* line) {
   const int32_t length = GetTextLength();
+  const bool paragraphStart = start == 0 || text_[size_t(start - 1)] == kCR;
+  line->align = !paragraphStart ? previousAlign : start < length ? align_[size_t(start)] : defaultAlign_;
   const bool wrap = options_[1];
   const int32_t width = layoutWidth_;
   line->start = start;
@@ -785,7 +798,7 @@ void NativeTextEdit::EnsureLayout() {
   int32_t position = 0, top = 0;
   while (true) {
     Line line;
-    LayoutLine(position, &line);
+    LayoutLine(position, lines_.empty() ? defaultAlign_ : lines_.back().align, &line);
     line.top = top;
     top += line.height;
     lines_.push_back(line);
@@ -794,7 +807,7 @@ void NativeTextEdit::EnsureLayout() {
   }
   if (length > 0 && text_[size_t(length - 1)] == kCR) {
     Line last;
-    LayoutLine(length, &last);
+    LayoutLine(length, defaultAlign_, &last);
     last.top = top;
     lines_.push_back(last);
   }
@@ -820,7 +833,7 @@ void NativeTextEdit::Relayout(int32_t position, int32_t oldCount, int32_t newCou
   const int32_t changeEnd = position + newCount;
   while (true) {
     Line line;
-    LayoutLine(pos, &line);
+    LayoutLine(pos, lines_.empty() ? defaultAlign_ : lines_.back().align, &line);
     line.top = top;
     top += line.height;
     lines_.push_back(line);
@@ -842,7 +855,7 @@ void NativeTextEdit::Relayout(int32_t position, int32_t oldCount, int32_t newCou
   }
   if (length > 0 && text_[size_t(length - 1)] == kCR) {
     Line last;
-    LayoutLine(length, &last);
+    LayoutLine(length, defaultAlign_, &last);
     last.top = top;
     lines_.push_back(last);
   }
@@ -863,7 +876,7 @@ int32_t NativeTextEdit::LineIndexOf(int32_t position) {
 }
 
 int32_t NativeTextEdit::LineOffset(const Line& line) const {
-  const int32_t alignment = ParagraphAlignAt(line.start);
+  const int32_t alignment = line.align;
   const int32_t room = std::max<int32_t>(0, layoutWidth_ - line.width);
   if (alignment == 2) return room / 2;
   if (alignment == 3) return room;

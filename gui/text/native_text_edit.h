@@ -164,6 +164,14 @@ class NativeTextEdit {
   bool CanUndo() const { return undoDepth_ > 0; }
   void Redo();
   bool CanRedo() const { return undoDepth_ < int32_t(undo_.size()); }
+  // An edit that only lays text out (the shared edit) keeps no changes.
+  void SetUndoEnabled(bool on) {
+    undoEnabled_ = on;
+    if (!on) {
+      undo_.clear();
+      undoDepth_ = 0;
+    }
+  }
   void Clear() { ReplaceSelection(std::u16string(), false); }
 
   // --- Frame ----------------------------------------------------------------
@@ -224,6 +232,7 @@ class NativeTextEdit {
     int32_t top = 0;
     int32_t height = 0, ascent = 0;
     int32_t width = 0;  // of the drawn characters
+    uint8_t align = 0;  // its paragraph's, from the paragraph's first character
   };
   struct Change {
     int32_t position = 0;
@@ -246,6 +255,7 @@ class NativeTextEdit {
   uint16_t FormatIndex(const NativeCharFormat& format);
   uint16_t InsertFormatAt(int32_t position) const;
   uint8_t ParagraphAlignAt(int32_t position) const;
+  uint8_t NeighbourAlign(int32_t position) const;
   std::u16string Normalise(const std::u16string& text) const;
   void InsertTyped(char16_t c);
   void DeleteKey(bool forward, bool word);
@@ -254,7 +264,7 @@ class NativeTextEdit {
   void EnsureLayout();
   void Relayout(int32_t position, int32_t oldCount, int32_t newCount);
   int32_t LayoutWidth() const;
-  int32_t LayoutLine(int32_t start, Line* line);
+  int32_t LayoutLine(int32_t start, uint8_t previousAlign, Line* line);
   int32_t CharWidth(int32_t position);
   int32_t PixelSize(const NativeCharFormat& format) const;
   void LineMetrics(uint16_t format, int32_t* ascent, int32_t* height);
@@ -293,6 +303,7 @@ class NativeTextEdit {
   std::vector<Change> undo_;
   int32_t undoDepth_ = 0;  // changes in undo_ that are done
   bool replaying_ = false;
+  bool undoEnabled_ = true;
 
   std::vector<Line> lines_;
   bool layoutValid_ = false;

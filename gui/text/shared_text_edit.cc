@@ -145,6 +145,7 @@ void MakeSharedTextEdit() {
     delete gSharedEdit;
     gSharedEdit = nullptr;
   }
+  if (gSharedEdit != nullptr) gSharedEdit->GetNativeEdit()->SetUndoEnabled(false);
 }
 
 void FreeSharedTextEdit() {

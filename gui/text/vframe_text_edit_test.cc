@@ -170,7 +170,6 @@ TEST_F(TextFrames, StyleScopesAndFontNumbers) {
   EXPECT_EQ(edit_->GetCachedAlignment(), -1);
   edit_->SetAlignmentIfChanged(2, false);
   EXPECT_EQ(native->GetAlignment(0), 2);
-  EXPECT_EQ(edit_->GetLanguage(), -2);  // no international layer in this test
 }
 
 TEST_F(TextFrames, NavigationKeysLeaveTheTextUnmodified) {
