@@ -16,6 +16,7 @@
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_scrap.h"
 #include "platform/tbx_script.h"
@@ -287,6 +288,40 @@ TEST_F(TextFrames, AStyledParagraphMatchesItsGolden) {
   edit_->Invalidate(2);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window_->GetPort())),
                             "text_edit_styled_paragraph"));
+}
+
+// Without a painter the text goes into the current port, and into the
+// picture the port records; scaled, a rectangle of points is drawn at 96
+// pixels an inch.
+TEST_F(TextFrames, RenderingWithoutAPainterRecordsIntoThePicture) {
+  edit_->SetText(T("Recorded"), false);
+  TbxPort port = 0;
+  const TbxRect bounds{0, 0, 60, 200};
+  ASSERT_EQ(TbxOffscreenNew(bounds, 32, &port), 0);
+  const TbxPort previous = TbxPortGet();
+  TbxPortSet(port);
+  const TbxHandle picture = TbxPictureOpen(bounds);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(edit_->RenderToMetafile(nullptr, VRect(0, 0, 200, 40), false), 1);
+  TbxPictureClose();
+  auto ink = [&](int32_t rows) {
+    const TbxRaster* r = TbxPortRaster(port);
+    int32_t lowest = -1;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < 200; ++x)
+        if ((r->At(x, y) & 0xFFFFFF) != 0xFFFFFF) lowest = y;
+    return lowest;
+  };
+  EXPECT_EQ(ink(60), -1);  // recorded, not drawn
+  TbxPictureDraw(picture, bounds);
+  const int32_t plain = ink(60);
+  EXPECT_GT(plain, 0);
+  TbxRectErase(bounds);
+  EXPECT_EQ(edit_->RenderToMetafile(nullptr, VRect(0, 0, 150, 30), true), 1);
+  EXPECT_GT(ink(60), plain);  // larger text reaches lower
+  TbxPictureDispose(picture);
+  TbxPortSet(previous);
+  TbxPortDispose(port);
 }
 
 }  // namespace
