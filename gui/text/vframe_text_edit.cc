@@ -384,10 +384,10 @@ void VFrameTextEdit::DrawContent(VPainter* painter) {
 int16_t VFrameTextEdit::HandleKeyDown(const VKeySwitch& key) {
   if (native_ == nullptr) return 1;
   const uint16_t character = key.GetChar() != 0 ? key.GetChar() : key.GetMacChar();
-  native_->KeyDown(key.GetKey(), key.GetChar() >= 32 ? key.GetChar() : 0, key.IsCommand(),
-                   key.IsShift());
+  const bool used = native_->KeyDown(key.GetKey(), key.GetChar() >= 32 ? key.GetChar() : 0,
+                                     key.IsCommand(), key.IsShift());
   if (!IsNavigationChar(character)) Changed();
-  return 0;
+  return used ? 0 : 1;
 }
 
 void VFrameTextEdit::HandleMouse(int32_t kind, int32_t message, const VPoint& position,
