@@ -8,6 +8,7 @@ list(APPEND COMMANDS_SOURCES
   host/plugin_callback.cc
   host/plugin_table.cc
   host/print_services.cc
+  host/process_life_services.cc
   host/process_services.cc
   host/process_window_services.cc
   host/record_services.cc
@@ -29,6 +30,7 @@ list(APPEND COMMANDS_TESTS
   host/plugin_callback_test.cc
   host/plugin_table_test.cc
   host/print_services_test.cc
+  host/process_life_services_test.cc
   host/process_window_services_test.cc
   host/record_services_test.cc
   host/resource_file_services_test.cc

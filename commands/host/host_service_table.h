@@ -67,3 +67,6 @@ std::span<const HostServiceRow> SmallServiceRows();
 // Events posted to a process and the running process's next event
 // (event_services.cc): 165, 362.
 std::span<const HostServiceRow> EventServiceRows();
+// Starting and ending processes, the porting layer's process ordinals
+// (process_life_services.cc): 85, 86, 158, 556 to 558.
+std::span<const HostServiceRow> ProcessLifeServiceRows();

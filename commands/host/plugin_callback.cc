@@ -69,7 +69,8 @@ const RoutineTable& Routines() {
                               PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
                               SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
-                              EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows()})
+                              EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
+                              ProcessLifeServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
