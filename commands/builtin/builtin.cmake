@@ -30,6 +30,7 @@ list(APPEND COMMANDS_TESTS
   builtin/array_commands_test.cc
   builtin/array_declarations_test.cc
   builtin/command_frame_test.cc
+  builtin/command_names_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/error_method_commands_test.cc
@@ -41,3 +42,9 @@ list(APPEND COMMANDS_TESTS
   builtin/structure_commands_test.cc
   builtin/system_commands_test.cc
   builtin/variable_commands_test.cc)
+
+# The names test opens the program's own resource file (resources/app).
+if(QZ_TESTS)
+  set_source_files_properties(builtin/command_names_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+endif()
