@@ -11,7 +11,6 @@
 #include "shell/processes/process_create.h"
 #include "shell/processes/process_table.h"
 #include "shell/processes/task_user.h"
-#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -79,9 +78,10 @@ void CmdSetEventMethod(CommandFrame* f, int16_t) {
   if (EventCallStop) return;  // the event process ends its loop
   if (!named) GetIndString(process, kProcessNames, kEventProcessName);
   CopyName(EventCallMethod, method);
-  if (EventCallProcessNumber != 0 && GetFrontProcess() != 0) {
+  if (EventCallProcessNumber != 0) {
     // The running event process takes the new method, and the new name
-    // unless it is ending.
+    // unless it is ending.  (It is found by its number even before it has
+    // become the front process, so a second call never starts a second one.)
     const ProcessEntry* entry = ProcessEntryAt(EventCallProcessNumber);
     if (entry != nullptr && entry->finished) return;
     if (TaskUserBasic* record = ProcessTaskContext(EventCallProcessNumber)) {

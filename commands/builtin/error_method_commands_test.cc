@@ -69,6 +69,15 @@ TEST_F(CallMethodCommandsTest, EventMethodStartsRenamesAndStopsItsProcess) {
   EXPECT_EQ(EventCallProcessNumber, process);
   EXPECT_EQ(NameOf(process), "Key watcher");
   EXPECT_EQ(Run(705, {}), "2:WatchKeys");
+  // Two calls in a row, before the process has run again: still one.
+  Run(190, {Text("")});
+  Pass(4);
+  ASSERT_EQ(EventCallProcessNumber, 0);
+  Run(190, {Text("First"), Text("One")});
+  const int16_t again = EventCallProcessNumber;
+  Run(190, {Text("Second"), Text("Two")});
+  EXPECT_EQ(EventCallProcessNumber, again);
+  EXPECT_EQ(NameOf(again), "Two");
   // An empty name: no method, and the process ends its loop.
   Run(190, {Text("")});
   EXPECT_EQ(Run(705, {}), "2:");
