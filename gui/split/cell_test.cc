@@ -378,6 +378,65 @@ TEST_F(CellViews, AClickOnAnObjectInACellGoesToTheObjectNotTheCell) {
   delete editor;
 }
 
+// Merging two rows of panes keeps the frames of the grid's edges: the
+// column headers above and the column footers below.
+TEST_F(CellViews, RemovingARowDividerKeepsTheHeadersAndTheFooters) {
+  auto* view = new VCellView(window_, true, true, true, true, 6, 30, true, true, true);
+  view->SetPosition(0, 0, 0);
+  view->SetSize(300, 200, 0);
+  VFrame* header = view->PaneAt(1, 1)->GetAttached(kAttachTopBand);
+  VFrame* footer = view->PaneAt(1, 1)->GetAttached(kAttachBottomBand);
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(footer, nullptr);
+  ASSERT_TRUE(view->AddDivider(true, 1, 80, false, false));
+  EXPECT_EQ(view->PaneAt(1, 1)->GetAttached(kAttachTopBand), header) << "the header stays on top";
+  EXPECT_EQ(view->PaneAt(1, 2)->GetAttached(kAttachBottomBand), footer);
+  EXPECT_EQ(view->PaneAt(1, 1)->GetAttached(kAttachBottomBand), nullptr);
+  view->RemoveDivider(true, 1);
+  ASSERT_EQ(view->CountPaneRows(), 1);
+  VSplittedPane* kept = view->PaneAt(1, 1);
+  EXPECT_EQ(kept->GetAttached(kAttachTopBand), header);
+  EXPECT_EQ(kept->GetAttached(kAttachBottomBand), footer) << "the footer is not lost";
+  EXPECT_NE(kept->GetHorizontalBar(), nullptr);
+}
+
+// A cell that counts its releases.
+class CountedCell : public VCell {
+ public:
+  explicit CountedCell(int* released) : released_(released) {}
+  void WillRelease(VCellView*, int32_t, int32_t) override { ++*released_; }
+
+ private:
+  int* released_;
+};
+
+class CountingCells : public VCellView {
+ public:
+  explicit CountingCells(VView* parent)
+      : VCellView(parent, false, false, false, false, 6, 10, false, false, false) {}
+  VCell* CreateCell() override { return new CountedCell(&released); }
+  int released = 0;
+};
+
+TEST_F(CellViews, DeletedColumnsReleaseTheirCellsAndCloseOrKeepTheirObjects) {
+  auto* view = new CountingCells(window_);
+  auto* closed = new Editor(nullptr);
+  auto* kept = new Editor(nullptr);
+  view->AttachObject(2, 3, closed, true, false);
+  view->AttachObject(4, 5, kept, true, false);
+  view->DeleteColumns(2, 1, true, true);
+  EXPECT_EQ(view->released, 1);
+  EXPECT_EQ(view->GetCell(1, 3), nullptr);
+  int32_t column = 0, row = 0;
+  EXPECT_NE(view->FindCellOf(kept, &column, &row), nullptr);
+  EXPECT_EQ(column, 3) << "the later column moved down";
+  view->DeleteColumns(3, 1, false, true);
+  EXPECT_EQ(view->released, 2);
+  EXPECT_EQ(view->FindCellOf(kept, &column, &row), nullptr);
+  EXPECT_EQ(kept->clicks, 0) << "kept alive, detached";
+  delete kept;
+}
+
 TEST_F(CellViews, TheWheelScrollsByWholeRows) {
   VCellView* view = MakeView(6, 40, true);
   view->SetScrollByRows(true);

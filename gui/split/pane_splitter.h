@@ -67,8 +67,9 @@ class VPaneSplitter : public VView {
   void SetBarThickness(int16_t thickness) { thickness_ = thickness; }
   bool IsColumnFixed(int16_t column) const;
   bool IsRowFixed(int16_t row) const;
-  int16_t CountColumns() const { return columns_; }
-  int16_t CountRows() const { return rows_; }
+  // The columns and rows of panes.
+  int16_t CountPaneColumns() const { return columns_; }
+  int16_t CountPaneRows() const { return rows_; }
   int16_t GetCurrentColumn() const { return currentColumn_; }
   int16_t GetCurrentRow() const { return currentRow_; }
   VMultiSplitBar* GetMultiSplitBar() const { return bar_; }

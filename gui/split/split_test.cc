@@ -376,7 +376,7 @@ TEST_F(Splitting, ColumnsShareAResizeInProportionExceptFixedOnes) {
     splitter->SetSize(c.width, 150, 0);
     splitter->SetFirstPane(NewPane(splitter, 1000, 1000), true);
     ASSERT_TRUE(splitter->AddDivider(false, 1, c.first, false, c.fixed));
-    ASSERT_EQ(splitter->CountColumns(), 2);
+    ASSERT_EQ(splitter->CountPaneColumns(), 2);
     EXPECT_EQ(splitter->GetColumnWidth(1), c.first);
     EXPECT_EQ(splitter->GetColumnWidth(2), c.width - c.first - 5);
     splitter->SetSize(c.newWidth, 150, 0);
@@ -424,7 +424,7 @@ TEST_F(Splitting, PanesOfAColumnScrollTogetherAndDividersComeAndGo) {
   pane->ShowVScrollBar(true, true);
   pane->ShowHScrollBar(true, true);
   ASSERT_TRUE(splitter->AddDivider(true, 1, 80, false, false));
-  ASSERT_EQ(splitter->CountRows(), 2);
+  ASSERT_EQ(splitter->CountPaneRows(), 2);
   VSplittedPane* top = splitter->PaneAt(1, 1);
   VSplittedPane* bottom = splitter->PaneAt(1, 2);
   ASSERT_NE(top, nullptr);
@@ -444,7 +444,7 @@ TEST_F(Splitting, PanesOfAColumnScrollTogetherAndDividersComeAndGo) {
   EXPECT_EQ(bottom->GetScrolledView(false)->GetScrollOffset().v, 85);
   // Dragged so that the top pane would be under its minimum: merged.
   splitter->MoveDivider(intptr_t(int32_t(uint32_t(-80) << 16 | (uint32_t(-70) & 0xFFFF))));
-  EXPECT_EQ(splitter->CountRows(), 1);
+  EXPECT_EQ(splitter->CountPaneRows(), 1);
   EXPECT_EQ(splitter->Panes().size(), 1u);
   EXPECT_EQ(splitter->GetCurrentRow(), 1);
   EXPECT_EQ(splitter->PaneAt(1, 1)->GetHeight(), splitter->GetHeight());
