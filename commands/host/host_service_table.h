@@ -36,7 +36,7 @@ std::span<const HostServiceRow> ProcessServiceRows();
 // The plug-in table (plugin_table.cc): 23, 64, 169, 174.
 std::span<const HostServiceRow> PluginTableServiceRows();
 // The running task's host record, other processes' request and abort flags
-// (task_services.cc): 57, 65, 121, 135, 414, 523, 537.
+// (task_services.cc): 24, 25, 57, 65, 121, 135, 414, 523, 537.
 std::span<const HostServiceRow> TaskServiceRows();
 // Named sets and named selections (set_services.cc): 28, 29, 74 to 76,
 // 354 to 356.

@@ -2,6 +2,7 @@
 
 #include "commands/host/host_processes.h"
 #include "commands/host/host_service_table.h"
+#include "kernel/system/host_objects.h"
 
 namespace {
 
@@ -68,7 +69,22 @@ void AbortRequested(PluginParamBlock* block) {
   block->flagA = task != nullptr ? task->abortRequested : 0;
 }
 
+// The id of the running task's plug-in block (0 A, 1 B), registered on
+// first use; pointer 0 without a running task.
+void PluginBlock(PluginParamBlock* block, int which) {
+  auto* state = RunningState(block);
+  if (state == nullptr) return;
+  uint8_t* data = which == 0 ? state->pluginBlockA : state->pluginBlockB;
+  uint32_t& id = state->pluginBlockIds[which];
+  if (id == 0 || HostObjectResolve(id, HostObjectKind::kBuffer) != data)
+    id = HostObjectRegister(HostObjectKind::kBuffer, data, kPluginBlockSize);
+  block->pointer = id;
+}
+void PluginBlockA(PluginParamBlock* block) { PluginBlock(block, 0); }
+void PluginBlockB(PluginParamBlock* block) { PluginBlock(block, 1); }
+
 constexpr HostServiceRow kRows[] = {
+    {24, &PluginBlockA},    {25, &PluginBlockB},
     {57, &SetOptionFlag},   {65, &RaisePending}, {121, &SetDefaultWindowRect},
     {135, &Request},        {414, &AbortRequested}, {523, &ReportedNumber},
     {537, &TestBit},

@@ -13,7 +13,10 @@
 //        process's requestFlag = 1; anything else: nothing
 //   414  flagA = abortRequested of process paramA (0: the running one), 0
 //        for a number that names no process
-// 57, 65, 121, 523 and 537 need a running process: without one they do
+//   24, 25 pointer = the id of the running task's plug-in block A or B (a
+//        host buffer of kPluginBlockSize bytes, the same id on every call,
+//        ended with the task's record)
+// 24, 25, 57, 65, 121, 523 and 537 need a running process: without one they do
 // nothing and answer -1.
 #pragma once
 

@@ -6,6 +6,9 @@
 
 #include "commands/host/host_processes.h"
 #include "commands/host/plugin_callback.h"
+#include "kernel/system/host_objects.h"
+
+#include <memory>
 #include "shell/processes/process_test_support.h"
 
 namespace {
@@ -108,6 +111,30 @@ TEST_F(TaskServicesTest, RequestAndAbortFlagsOfOtherProcesses) {
   EXPECT_EQ(Ask(414, 999).flagA, 0);
   EXPECT_EQ(Ask(414, 0).flagA, 0) << "no process runs";
   task->abortRequested = 0;
+}
+
+TEST_F(TaskServicesTest, ThePlugInBlocksAreTheTasksOwnAndEndWithIt) {
+  const uint32_t a = Ask(24).pointer;
+  const uint32_t b = Ask(-25).pointer;
+  EXPECT_EQ(HostObjectResolve(a, HostObjectKind::kBuffer), task_.host.pluginBlockA);
+  EXPECT_EQ(HostObjectResolve(b, HostObjectKind::kBuffer, kPluginBlockSize), task_.host.pluginBlockB);
+  EXPECT_EQ(uint32_t(Ask(24).pointer), a);  // the same id again
+
+  auto other = std::make_unique<taskuser>();
+  other->processNumber = 8;
+  CurrentTaskUser = other.get();
+  const uint32_t theirs = Ask(24).pointer;
+  EXPECT_NE(theirs, a);
+  CurrentTaskUser = &task_;
+  other.reset();
+  EXPECT_EQ(HostObjectResolve(theirs, HostObjectKind::kBuffer), nullptr);
+
+  // No running task: nothing, -1.
+  taskuser idle;
+  CurrentTaskUser = &idle;
+  const PluginParamBlock none = Ask(25);
+  EXPECT_EQ(none.result, -1);
+  CurrentTaskUser = &task_;
 }
 
 }  // namespace

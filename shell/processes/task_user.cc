@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "kernel/system/host_objects.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
 
@@ -40,6 +41,9 @@ taskuser::~taskuser() {
   if (sharedObject != nullptr) sharedObject->Release();
   sharedObject = nullptr;
   if (processBlock) TbxHandleDispose(processBlock);
+  // The plug-in blocks' addresses end with the record.
+  for (const uint32_t id : host.pluginBlockIds)
+    if (id != 0) HostObjectRelease(id);
 }
 
 int16_t TaskSlotCount() { return slot_count; }

@@ -48,6 +48,9 @@ class TaskUserBasic : public VObject {
 // The full record of a live task.  The fields of the language runtime and of
 // the database engine that this layer does not read are initialised here
 // (zero, null) and belong to those layers.
+// The size of each of a task's two plug-in blocks.
+constexpr int32_t kPluginBlockSize = 400;
+
 class taskuser : public TaskUserBasic {
  public:
   taskuser() = default;
@@ -92,6 +95,13 @@ class taskuser : public TaskUserBasic {
     struct {
       int32_t left = 0, top = 0, right = 0, bottom = 0;
     } defaultWindowRect;
+    // The two blocks whose addresses the task's plug-in receives (services
+    // 24 and 25), each the size of a service block without criteria, and
+    // their ids in the host object registry (0 until first asked; ended
+    // with the record).
+    uint8_t pluginBlockA[kPluginBlockSize] = {};
+    uint8_t pluginBlockB[kPluginBlockSize] = {};
+    uint32_t pluginBlockIds[2] = {0, 0};
   };
 
   // What the index and sort layers of the engine keep per task.
