@@ -14,6 +14,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/declare_commands.cc
   builtin/default_folder.cc
   builtin/dispatcher.cc
+  builtin/document_choice.cc
   builtin/error_method_commands.cc
   builtin/field_statistics.cc
   builtin/handle_params.cc
@@ -33,6 +34,7 @@ list(APPEND COMMANDS_TESTS
   builtin/command_names_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
+  builtin/document_choice_test.cc
   builtin/error_method_commands_test.cc
   builtin/field_commands_test.cc
   builtin/handle_params_test.cc

@@ -8,6 +8,7 @@
 #include "commands/builtin/array_declarations.h"
 #include "commands/builtin/date_commands.h"
 #include "commands/builtin/declare_commands.h"
+#include "commands/builtin/document_choice.h"
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/field_statistics.h"
 #include "commands/builtin/inline_commands.h"

@@ -167,8 +167,10 @@ bool RunDialog(const std::u16string& startPath, bool useFolder, const VString& t
     chosen = file != nullptr;
     if (chosen && files->GetCount() == 0) files->Add(file.release());
   }
+  // A list that requests no type (empty, or only empty entries) offers every
+  // file, as a wildcard does: nothing to check the chosen files against.
   bool matches = true;
-  if (chosen && !allFiles) {
+  if (chosen && !allFiles && !requested.empty()) {
     for (int32_t i = 1; i <= files->GetCount(); ++i) {
       VFile* f = files->GetAt(i);
       if (f != nullptr && !MatchesRequested(f, requested)) matches = false;

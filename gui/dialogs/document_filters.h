@@ -7,7 +7,8 @@
 // is dropped, are its code (shorter codes padded with zero bytes, the first
 // character in the high byte): "TEXT" and ".txt" give 'TEXT' and 'txt\0'.
 // A code equal, without regard to case, to "*", "**", "***", "****", ".*",
-// ".**", ".***" or "??^" makes the list count as all files.
+// ".**", ".***" or "??^" makes the list count as all files; so does a list
+// that names no type at all.
 //
 // A code the system's file-type table does not know is registered for the
 // time of the dialog only.  Options: bit 3 lets several files be chosen, bit

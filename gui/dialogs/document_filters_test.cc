@@ -100,10 +100,14 @@ TEST_F(DocumentDialog, TwoFilterEntriesAndTheChosenFileChecked) {
   EXPECT_FALSE(BuildOpenDialogFilters(T(""), T("txt"), T(""), 0, nullptr));
 }
 
-TEST_F(DocumentDialog, AWildcardAnywhereTakesEveryFile) {
-  Answer("one/b.dat");
-  FileList files;
-  EXPECT_TRUE(BuildOpenDialogFilters(T(""), T("txt;*;TEXT"), T(""), 0, &files));
+TEST_F(DocumentDialog, AWildcardAnywhereOrNoTypeAtAllTakesEveryFile) {
+  for (const char* list : {"txt;*;TEXT", "", ";;"}) {
+    SCOPED_TRACE(list);
+    Answer("one/b.dat");
+    FileList files;
+    EXPECT_TRUE(BuildOpenDialogFilters(T(""), T(list), T(""), 0, &files));
+    EXPECT_EQ(files.GetCount(), 1);
+  }
 }
 
 TEST_F(DocumentDialog, AnUnknownCodeIsRegisteredOnlyWhileTheDialogRuns) {

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "commands/builtin/document_choice.h"
 #include "gui/clipboard/scrap.h"
+#include "gui/dialogs/document_filters.h"
 #include "gui/engine/vengine.h"
 #include "gui/menus/menus_module.h"
 #include "gui/text/shared_text_edit.h"
@@ -29,9 +31,12 @@ void InstallGuiServices() {
   SetFrameworkObjectMakers(makers);
   // The tooltips measure their text through the shared text edit.
   SetToolTipHooks(ToolTipHooks{&MeasureToolTipText});
+  // The document selection command shows the open-document dialog.
+  SetDocumentDialogServices(DocumentDialogServices{&BuildOpenDialogFilters, &BuildDialogFiltersWithFolder});
 }
 
 void RemoveGuiServices() {
   SetFrameworkObjectMakers(FrameworkObjectMakers{});
   SetToolTipHooks(ToolTipHooks{});
+  SetDocumentDialogServices(DocumentDialogServices{});
 }
