@@ -30,6 +30,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/x11/x11_display.h"
 #include "resources/pseudo/resource_access.h"
+#include "shell/processes/app_font.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
 #include "shell/entry/compressed_pictures.h"
@@ -284,6 +285,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qztools: %s\n", fontError.c_str());
     return 1;
   }
+  // The application font's line height, which the lists' rows take.
+  SetAppFont(AppFontNumber, AppFontSize);
   // The screen, and on a display the window that shows it (a script keeps
   // running inside the display's input).
   std::string backEndError;

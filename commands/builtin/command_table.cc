@@ -19,6 +19,7 @@
 #include "commands/builtin/system_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
+#include "commands/lists/list_commands.h"
 #include "commands/pictures/color_icon_picture.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/printing/printer_commands.h"

@@ -3,8 +3,8 @@
 
 #include "commands/lists/hlist.h"
 #include "commands/lists/hlist_walk.h"
-#include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
+#include "shell/processes/app_font.h"
 
 HListRec* HListChainHead = nullptr;
 
@@ -12,9 +12,6 @@ namespace {
 
 // Ids are never given twice in a run, so a stale one finds no list.
 uint32_t last_id = 0;
-
-// The rows' font until the application's own font settings reach the lists.
-constexpr int16_t kListFontSize = 12;
 
 }  // namespace
 
@@ -29,8 +26,8 @@ HListRec* HListInit(HListRec* list, bool centreOnLayout, int16_t maxTextLength) 
   list->expandButton = 2;
   list->foreColor = 0;
   list->backColor = -4;
-  list->fontNumber = TbxFontGetAppFont();
-  list->fontSize = kListFontSize;
+  list->fontNumber = AppFontNumber;
+  list->fontSize = AppFontSize;
   list->maxTextLength = maxTextLength;
   list->centreOnLayout = centreOnLayout ? 1 : 0;
   list->dirty = 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_display.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -159,6 +160,7 @@ void HListBuildVisibleArray(HListRec* list) {
     HandleSetSize(array.handle, array.rows * int32_t(sizeof(TbxHandle)));
   }
   list->count = int16_t(array.rows);
+  HListUpdateScrollBar(list);
   list->dirty = 0;
 }
 

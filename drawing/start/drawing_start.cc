@@ -6,6 +6,7 @@
 #include "drawing/pictures/icon_drawing.h"
 #include "drawing/pictures/picture_module.h"
 #include "drawing/pictures/res_bitmap_cache.h"
+#include "drawing/start/list_drawing.h"
 #include "kernel/system/framework_neighbours.h"
 #include "platform/tbx_fonts.h"
 #include "resources/runtime/clipboard_glue_drawing.h"
@@ -51,12 +52,14 @@ void InstallDrawingServices() {
   SetAppearanceHooks(appearance);
   // The shell's icon and picture caches draw and find pictures through us.
   InstallIconDrawing();
+  InstallListDrawing();
 }
 
 void RemoveDrawingServices() {
   SetDrawingModuleHooks(DrawingModuleHooks{});
   SetAppearanceHooks(AppearanceHandlers{});
   RemoveIconDrawing();
+  RemoveListDrawing();
 }
 
 int16_t LookScreenResolutionH() { return gResolutionH; }

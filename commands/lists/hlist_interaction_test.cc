@@ -1,0 +1,204 @@
+// A laid-out list under scripted clicks and keys with their own tick counts.
+#include "commands/lists/hlist_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/lists/hlist_display.h"
+#include "commands/lists/list_test_support.h"
+#include "platform/tbx_controls.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_toolbox_windows.h"
+
+namespace {
+
+using list_test::Node;
+
+class HListInteractionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    ASSERT_NE(window_, 0u);
+    TbxPortSet(TbxWindowGetPort(window_));
+    HListTypeBuffer[0] = 0;
+    HListTypeTicks = 0;
+  }
+  void TearDown() override {
+    for (HListRec* list : lists_) list_test::FreeList(list);
+    HListCurrent = nullptr;
+    tbx::ResetScript();
+    tbx::ResetMenus();
+    tbx::ResetControls();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+  }
+  // A list of the roots laid out with `rows` rows of content.
+  HListRec* Laid(const std::vector<Node>& roots, int rows) {
+    HListRec* list = list_test::NewList(roots);
+    lists_.push_back(list);
+    list->dialogItemMode = 0;
+    list->dirty = 1;
+    list->boundsRect = TbxRect{10, 10, 10, 200};
+    HListLayout(list, 0, 0, nullptr, -1, nullptr, false);
+    list->boundsRect.bottom = int16_t(10 + 2 + rows * list->rowHeight);
+    HListLayout(list, 0, list->scrollBar, nullptr, -1, nullptr, false);
+    return list;
+  }
+  static std::vector<Node> Numbered(int n) {
+    std::vector<Node> out;
+    for (int i = 1; i <= n; ++i) out.push_back({"row " + std::to_string(i), i});
+    return out;
+  }
+  // The point in the middle of a row's text (row shown on screen).
+  static TbxPoint At(const HListRec* list, int32_t row) {
+    TbxRect r;
+    HListRowRect(list, row, &r, nullptr);
+    return TbxPoint{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 20)};
+  }
+  int16_t Click(HListRec* list, TbxPoint where, uint32_t when, uint16_t modifiers = 0) {
+    TbxEvent e{1, 0, when, where, modifiers};
+    int16_t hit = 0;
+    return HListHandleEvent(list, e, &hit);
+  }
+  bool Key(HListRec* list, uint8_t c, uint32_t when = 0) {
+    TbxEvent e{3, c, when, TbxPoint{}, 0};
+    bool changed = false;
+    return HListHandleKey(list, e, &changed);
+  }
+  TbxWindow window_ = 0;
+  std::vector<HListRec*> lists_;
+};
+
+TEST_F(HListInteractionTest, DoubleClickExpandsAndASecondCollapsesTheSubtree) {
+  HListRec* list = Laid({{"top", 1, {{"mid", 2, {{"leaf", 3}}}}}, {"next", 4}}, 10);
+  HListItemOf(HListItemOf(list->rootItem)->firstChild)->expanded = 1;  // mid, inside collapsed top
+  ASSERT_EQ(list->count, 2);
+  const uint32_t dbl = TbxDoubleClickTicks();
+  EXPECT_EQ(Click(list, At(list, 1), 100), 0);
+  EXPECT_EQ(list->selected, 1);
+  EXPECT_EQ(Click(list, At(list, 1), 100 + dbl - 1), 1);
+  EXPECT_EQ(list->expandedByUser, 1);
+  EXPECT_EQ(list->count, 4) << "top and its expanded child open";
+  EXPECT_EQ(Click(list, At(list, 1), 1000), 0);
+  EXPECT_EQ(Click(list, At(list, 1), 1001), 1);
+  EXPECT_EQ(list->collapsedByUser, 1);
+  EXPECT_EQ(list->count, 2);
+  EXPECT_EQ(HListItemOf(HListItemOf(list->rootItem)->firstChild)->expanded, 0)
+      << "the whole subtree collapsed";
+  // Clicks further apart than the double-click time are two single clicks.
+  EXPECT_EQ(Click(list, At(list, 1), 3000), 0);
+  EXPECT_EQ(Click(list, At(list, 1), 3000 + dbl), 0);
+  EXPECT_EQ(list->count, 2);
+}
+
+TEST_F(HListInteractionTest, AClickBelowTheRowsClearsTheSelection) {
+  HListRec* list = Laid(Numbered(3), 10);
+  Click(list, At(list, 2), 10);
+  EXPECT_EQ(list->selected, 2);
+  EXPECT_EQ(list->selectionChangedByUser, 1);
+  const TbxPoint below{int16_t(list->contentRect.top + 6 * list->rowHeight), At(list, 1).h};
+  Click(list, below, 500);
+  EXPECT_EQ(list->selected, 0);
+  EXPECT_EQ(list->selectionChangedByUser, 1);
+  EXPECT_EQ(list->changedByUser, 1);
+}
+
+TEST_F(HListInteractionTest, TypeAheadWordsAreBrokenAtFortySixTicks) {
+  HListRec* list = Laid({{"apple", 1}, {"banana", 2}, {"berry", 3}, {"cherry", 4}}, 10);
+  EXPECT_TRUE(Key(list, 'b', 100));
+  EXPECT_EQ(list->selected, 2);
+  EXPECT_TRUE(Key(list, 'e', 145));
+  EXPECT_EQ(list->selected, 3) << "45 ticks later: \"be\"";
+  EXPECT_TRUE(Key(list, 'c', 191));
+  EXPECT_EQ(list->selected, 4) << "46 ticks later: a new word \"c\"";
+  HListTypeBuffer[0] = 0;
+  for (int i = 0; i < 11; ++i) Key(list, i < 10 ? 'a' : 'z', 1000 + uint32_t(i));
+  EXPECT_EQ(HListTypeBuffer[0], 10);
+  EXPECT_EQ(HListTypeBuffer[10], 'a') << "the eleventh character is ignored";
+}
+
+TEST_F(HListInteractionTest, PageKeysArrowsAndTheirLimits) {
+  HListRec* list = Laid(Numbered(100), 10);
+  ASSERT_EQ(list->rowsShown, 10);
+  list->selected = 95;
+  EXPECT_TRUE(Key(list, 12));
+  EXPECT_EQ(list->selected, 100);
+  EXPECT_GE(list->firstRow, 90) << "scrolled into view";
+  EXPECT_TRUE(Key(list, 11));
+  EXPECT_EQ(list->selected, 91);
+  list->selected = 0;
+  EXPECT_TRUE(Key(list, 30));
+  EXPECT_EQ(list->selected, 100) << "Up with no selection: the last row";
+  list->selected = 1;
+  EXPECT_FALSE(Key(list, 30)) << "Up on row 1 is not the list's";
+  EXPECT_TRUE(Key(list, 31));
+  EXPECT_EQ(list->selected, 2);
+  EXPECT_TRUE(Key(list, 4));
+  EXPECT_EQ(list->selected, 100);
+  EXPECT_EQ(list->firstRow, 90);
+  EXPECT_FALSE(Key(list, 31)) << "Down on the last row";
+  EXPECT_TRUE(Key(list, 1));
+  EXPECT_EQ(list->selected, 1);
+  EXPECT_EQ(list->firstRow, 0);
+  EXPECT_FALSE(Key(list, 13));
+}
+
+TEST_F(HListInteractionTest, TheThumbScrollsByWhatItMoved) {
+  HListRec* list = Laid(Numbered(40), 10);
+  ASSERT_NE(list->scrollBar, 0u);
+  EXPECT_EQ(TbxControlGetMaximum(list->scrollBar), 30);
+  HListCurrent = list;
+  HListTrackStartValue = 0;
+  TbxControlSetValue(list->scrollBar, 5);
+  HListScrollAction(list->scrollBar, kTbxInThumb);
+  EXPECT_EQ(list->firstRow, 5);
+  EXPECT_EQ(HListTrackStartValue, 5);
+  HListScrollAction(list->scrollBar, kTbxInPageDown);
+  EXPECT_EQ(list->firstRow, 14);
+  TbxControlSetValue(list->scrollBar, 29);
+  HListScrollAction(list->scrollBar, kTbxInPageDown);
+  EXPECT_EQ(list->firstRow, 30) << "limited to the maximum";
+  HListScrollAction(list->scrollBar, kTbxInUpButton);
+  EXPECT_EQ(list->firstRow, 29);
+  EXPECT_EQ(TbxControlGetValue(list->scrollBar), 29);
+}
+
+TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
+  HListRec* list = list_test::NewList(
+      {{"one", 1, {{"child", 11, {{"grandchild", 111}}}}}, {"two", 2}, {"three", 3}});
+  lists_.push_back(list);
+  list->boundsRect = TbxRect{20, 20, 40, 150};
+  HListReset(list);
+  ASSERT_EQ(list->count, 5) << "a pop-up list holds every item";
+  list->selected = 1;
+  // The menu opens with its first item over the box: item 3 ("three") is two
+  // items further down.
+  TbxPoint at{21, 21};
+  TbxPointLocalToGlobal(&at);
+  const int x = at.h + 10;
+  const int y3 = at.v + 1 + 16 * 2 + 8;
+  std::string error;
+  ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(x) + " " + std::to_string(at.v + 9) +
+                                  "\nmove " + std::to_string(x) + " " + std::to_string(y3) +
+                                  "\nup " + std::to_string(x) + " " + std::to_string(y3) + "\n",
+                              &error))
+      << error;
+  TbxEvent e{};
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  HListPopUpMenu(list);
+  EXPECT_EQ(HListLastMenuItem, 3);
+  EXPECT_EQ(list->selected, 5) << "the row of \"three\", past the deeper rows";
+  EXPECT_EQ(int16_t(HListItemOf(list->rootItem)->shortcut), 1) << "its submenu's id";
+  // Without a press the menu is cancelled: the selection stays.
+  tbx::ResetScript();
+  HListPopUpMenu(list);
+  EXPECT_EQ(HListLastMenuItem, 0);
+  EXPECT_EQ(list->selected, 5);
+}
+
+}  // namespace
