@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
 #include "shell/processes/app_font.h"
@@ -62,6 +63,7 @@ HListRec* HListDispose(HListRec* list) {
   }
   if (list->nextList != nullptr) list->nextList->prevList = list->prevList;
   list->nextList = list->prevList = nullptr;
+  HListDisposeEditor(list);
   hlist::FreeRowsAndItems(list);
   list->laidOut = 0;
   return list;

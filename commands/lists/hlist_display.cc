@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_interaction.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/runtime/top_res_file.h"
@@ -583,6 +584,11 @@ void HListDrawRow(HListRec* list, int32_t row, bool selected, bool noLines) {
       TbxPenMoveTo(int16_t(pen.h + w + 4), pen.v);
     }
   }
+  // The selected row's text is the open editor's, which draws itself.
+  if (row == list->selected && HListIsEditing(list)) {
+    HListEditorDraw(list);
+    return;
+  }
   const TbxPoint pen = TbxPenPosition();
   HListDrawRowBackground(list, row, selected);
   TbxPenMoveTo(pen.h, pen.v);
@@ -639,6 +645,19 @@ void HListDraw(HListRec* list) {
     HListDrawRow(list, row, HListIsRowSelected(row, list), false);
   }
   TbxPenReset();
+  if (HListIsEditing(list) && list->frameEditor) {
+    TbxRect r{};
+    HListEditorRect(list, &r);
+    const TbxRect frame{int16_t(r.top - 2), int16_t(r.left - 2), int16_t(r.bottom + 2),
+                        int16_t(r.right + 2)};
+    if (frame.bottom > list->contentRect.top && frame.top < list->contentRect.bottom) {
+      SetFore(0);
+      TbxRectFrame(frame);
+      SetFore(0xFFFFFF);
+      TbxRectFrame(TbxRect{int16_t(frame.top + 1), int16_t(frame.left + 1),
+                           int16_t(frame.bottom - 1), int16_t(frame.right - 1)});
+    }
+  }
   if (!list->enabled && !list->dialogItemMode && gServices.draw_area_embossed)
     gServices.draw_area_embossed(list->contentRect);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/lists/hlist_display.h"
+#include "commands/lists/hlist_editor.h"
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_dispatch.h"
@@ -14,6 +15,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_regions.h"
+#include "platform/tbx_sound.h"
 #include "platform/tbx_time.h"
 
 HListRec* HListCurrent = nullptr;
@@ -37,6 +39,9 @@ int32_t WholeRows(const HListRec* list) {
 bool Contains(const TbxRect& r, TbxPoint p) {
   return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
 }
+
+// Bit c of the 256-bit set, least significant first in each byte.
+bool BitTestFilter(const uint8_t* set, uint8_t c) { return (set[c >> 3] >> (c & 7)) & 1; }
 
 bool HasChildren(TbxHandle item) {
   const HListItem* it = HListItemOf(item);
@@ -111,7 +116,9 @@ bool HListScrollToSelection(HListRec* list, bool redraw) {
   } else if (redraw && change == -1) {
     HListScrollUpOne(list);
   } else {
-    list->firstRow = int16_t(std::max<int32_t>(first, 0));
+    const int32_t newFirst = std::max<int32_t>(first, 0);
+    HListMoveEditor(list, int16_t((list->firstRow - newFirst) * list->rowHeight));
+    list->firstRow = int16_t(newFirst);
     SetScrollValue(list);
     if (redraw) HListDraw(list);
   }
@@ -122,6 +129,7 @@ void HListScrollUpOne(HListRec* list) {
   if (list->firstRow <= 0) return;
   const QListResSwitcher switcher(list);
   TbxRectScroll(list->contentRect, 0, list->rowHeight, nullptr);
+  HListMoveEditor(list, list->rowHeight);
   --list->firstRow;
   HListDrawRow(list, list->firstRow + 1, HListIsRowSelected(list->firstRow + 1, list), false);
   SetScrollValue(list);
@@ -131,6 +139,7 @@ void HListScrollDownOne(HListRec* list) {
   if (list->firstRow >= Rows(list) - WholeRows(list)) return;
   const QListResSwitcher switcher(list);
   TbxRectScroll(list->contentRect, 0, int16_t(-list->rowHeight), nullptr);
+  HListMoveEditor(list, int16_t(-list->rowHeight));
   ++list->firstRow;
   for (const int32_t row : {list->firstRow + list->rowsShown - 1, list->firstRow + list->rowsShown}) {
     if (row >= 1 && row <= Rows(list)) {
@@ -171,6 +180,7 @@ void HListScrollAction(TbxControl control, int16_t part) {
   if (v == o) return;
   TbxControlSetValue(control, int16_t(v));
   list->firstRow = int16_t(v);
+  HListMoveEditor(list, int16_t((o - v) * list->rowHeight));
   HListDraw(list);
 }
 
@@ -217,6 +227,14 @@ int16_t HListHandleEvent(HListRec* list, const TbxEvent& event, int16_t* itemHit
     return 0;
   }
   if (!Contains(list->frameRect, p)) return 0;
+  if (HListIsEditing(list) && Contains(list->boundsRect, p)) {
+    if (HListPointInEditor(list, p)) {
+      HListEditorClick(list, event);
+      return 0;
+    }
+    HListCommitEdit(list);
+    HListDrawRow(list, list->selected, true, false);
+  }
   const int32_t row = list->rowHeight > 0
                           ? (p.v - list->contentRect.top) / list->rowHeight + list->firstRow + 1
                           : 0;
@@ -249,6 +267,9 @@ int16_t HListHandleEvent(HListRec* list, const TbxEvent& event, int16_t* itemHit
       HListToggleExpand(list, DialogOf(list), row);
     } else if (HasChildren(item) && list->doubleClickExpands) {
       HListToggleExpand(list, DialogOf(list), row);
+    } else if (HListItemOf(item)->editable && list->editable && list->editOnDoubleClick) {
+      result = 0;
+      if (HListBeginEdit(list)) HListEditorClick(list, event);
     }
     HListUpdateDialogButtons(list, DialogOf(list));
     return result;
@@ -296,7 +317,11 @@ int16_t HListHandleEvent(HListRec* list, const TbxEvent& event, int16_t* itemHit
       list->selectionChangedByUser = 1;
     }
   }
-  if ((event.modifiers & kHListAltKey) == 0) {
+  if ((event.modifiers & kHListAltKey) != 0) {
+    if (HListItemOf(item)->editable && list->editable && !list->dialogItemMode &&
+        HListBeginEdit(list))
+      HListEditorClick(list, event);
+  } else {
     if (!HasChildren(item)) {
       list->lastClickTicks = event.when;
     } else if (list->boxStyle ? boxMark == 1 : OnLinesMark(list, item, p)) {
@@ -351,6 +376,37 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
   list->editClickPending = 0;
   HListEnsureBuilt(list);
   const int32_t rows = Rows(list);
+  if (HListIsEditing(list)) {
+    switch (c) {
+      case 11:
+      case 12:
+        return false;
+      case 13:
+      case 3:
+        HListCommitEdit(list);
+        HListDrawRow(list, list->selected, true, false);
+        list->changedByUser = 1;
+        return true;
+      case 27:
+        HListDisposeEditor(list);
+        HListDrawRow(list, list->selected, true, false);
+        list->changedByUser = 1;
+        return true;
+      default:
+        break;
+    }
+    const bool editing = c == 1 || c == 4 || c == 8 || c == 127 || (c >= 28 && c <= 31);
+    if (!editing && list->filterActive && c >= 32 &&
+        BitTestFilter(list->filterSet, c) == false) {
+      TbxBeep(8);
+      return true;
+    }
+    if (!editing && c < 32) return false;
+    HListScrollToSelection(list, true);
+    HListEditorKey(list, c, modifiers);
+    if (textChanged != nullptr && (c == 8 || c == 127 || c >= 32)) *textChanged = true;
+    return true;
+  }
   switch (c) {
     case 1:  // Home
       list->firstRow = 0;
@@ -389,7 +445,12 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
         MoveSelection(list, std::min<int32_t>(rows, list->selected + list->rowsShown - 1), false);
       }
       return true;
-    case 13:
+    case 13: {
+      const TbxHandle item = HListSelectedItem(list);
+      if ((modifiers & kHListControlKey) && item && HListItemOf(item)->editable && list->editable)
+        return HListBeginEdit(list);
+      return false;
+    }
     case 27:
       return false;
     case 28:
@@ -413,7 +474,6 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
     default:
       break;
   }
-  (void)modifiers;
   if (c < 32 || c >= 128) return false;
   const uint32_t since =
       event.when >= HListTypeTicks ? event.when - HListTypeTicks : HListTypeTicks - event.when;

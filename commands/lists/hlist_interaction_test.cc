@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "commands/lists/hlist_display.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/list_test_support.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_script.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 
 namespace {
@@ -199,6 +203,140 @@ TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
   HListPopUpMenu(list);
   EXPECT_EQ(HListLastMenuItem, 0);
   EXPECT_EQ(list->selected, 5);
+}
+
+// A fake editor standing for the windowing layer's text-edit frame: it
+// keeps its rectangle and text and records what it is asked.
+struct FakeEditor {
+  TbxRect rect;
+  unsigned char text[256];
+  std::vector<std::string> calls;
+};
+std::vector<FakeEditor*> gEditors;
+void* MakeEditor(const TbxRect& rect, int16_t, int16_t, uint8_t, const unsigned char* text, bool) {
+  auto* e = new FakeEditor{rect, {}, {}};
+  std::copy(text, text + text[0] + 1, e->text);
+  gEditors.push_back(e);
+  return e;
+}
+void DestroyEditor(void* editor) {
+  auto* e = static_cast<FakeEditor*>(editor);
+  gEditors.erase(std::find(gEditors.begin(), gEditors.end(), e));
+  delete e;
+}
+void EditorText(void* editor, unsigned char out[256]) {
+  const auto* e = static_cast<FakeEditor*>(editor);
+  std::copy(e->text, e->text + e->text[0] + 1, out);
+}
+TbxRect EditorRectOf(void* editor) { return static_cast<FakeEditor*>(editor)->rect; }
+void MoveEditor(void* editor, int16_t dh, int16_t dv) {
+  auto* e = static_cast<FakeEditor*>(editor);
+  e->rect = TbxRect{int16_t(e->rect.top + dv), int16_t(e->rect.left + dh),
+                    int16_t(e->rect.bottom + dv), int16_t(e->rect.right + dh)};
+}
+void EditorKey(void* editor, uint8_t c, uint16_t) {
+  auto* e = static_cast<FakeEditor*>(editor);
+  if (c >= 32 && e->text[0] < 255) e->text[++e->text[0]] = c;
+  if (c == 8 && e->text[0] > 0) --e->text[0];
+  e->calls.push_back("key " + std::to_string(c));
+}
+void EditorClick(void* editor, TbxPoint, uint32_t, uint16_t) {
+  static_cast<FakeEditor*>(editor)->calls.push_back("click");
+}
+
+class HListEditorTest : public HListInteractionTest {
+ protected:
+  void SetUp() override {
+    HListInteractionTest::SetUp();
+    HListEditorServices services;
+    services.create = MakeEditor;
+    services.destroy = DestroyEditor;
+    services.get_text = EditorText;
+    services.rect = EditorRectOf;
+    services.move_by = MoveEditor;
+    services.key = EditorKey;
+    services.click = EditorClick;
+    SetHListEditorServices(services);
+    tbx::SetClock(&clock_);
+  }
+  void TearDown() override {
+    HListInteractionTest::TearDown();
+    EXPECT_TRUE(gEditors.empty()) << "every editor closed with its list";
+    SetHListEditorServices(HListEditorServices{});
+    tbx::SetClock(nullptr);
+  }
+  // An editable list of editable items.
+  HListRec* Editable(int n, int rows) {
+    HListRec* list = Laid(Numbered(n), rows);
+    list->editable = 1;
+    for (TbxHandle h = list->rootItem; h; h = HListItemOf(h)->next) HListItemOf(h)->editable = 1;
+    return list;
+  }
+  tbx::FakeClock clock_;
+};
+
+TEST_F(HListEditorTest, AClickOnTheSelectedItemOpensTheEditorAfterTheDoubleClickTime) {
+  HListRec* list = Editable(3, 10);
+  const uint32_t dbl = TbxDoubleClickTicks();
+  const uint32_t t0 = TbxTickCount();
+  Click(list, At(list, 2), t0);
+  EXPECT_EQ(list->selected, 2);
+  Click(list, At(list, 2), t0 + dbl + 5);  // on the selected item: waits
+  EXPECT_EQ(list->editClickPending, 1);
+  EXPECT_FALSE(HListIdle(list)) << "not before the double-click time";
+  clock_.AdvanceTicks(dbl + 1);
+  EXPECT_TRUE(HListIdle(list));
+  ASSERT_TRUE(HListIsEditing(list));
+  FakeEditor* e = gEditors.back();
+  TbxRect row;
+  HListRowRect(list, 2, &row, nullptr);
+  EXPECT_GE(e->rect.top, row.top);
+  EXPECT_LE(e->rect.bottom, row.bottom);
+  EXPECT_EQ(e->rect.right, list->contentRect.right - 2);
+  // Typed characters go to the editor; Return writes them into the item.
+  bool changed = false;
+  TbxEvent key{3, 'x', 0, TbxPoint{}, 0};
+  EXPECT_TRUE(HListHandleKey(list, key, &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(Key(list, 13));
+  EXPECT_FALSE(HListIsEditing(list));
+  EXPECT_EQ(list_test::Describe(list->rootItem), "row 1#1 row 2x#2 row 3#3");
+  EXPECT_EQ(list->lastEditedRow, 2);
+}
+
+TEST_F(HListEditorTest, ASecondClickBeforeTheDelayIsADoubleClickAndOpensNothing) {
+  HListRec* list = Editable(3, 10);
+  const uint32_t t0 = TbxTickCount();
+  Click(list, At(list, 1), t0);
+  Click(list, At(list, 1), t0 + TbxDoubleClickTicks() + 5);
+  EXPECT_EQ(list->editClickPending, 1);
+  EXPECT_EQ(Click(list, At(list, 1), t0 + TbxDoubleClickTicks() + 6), 1) << "a double click";
+  EXPECT_EQ(list->editClickPending, 0);
+  clock_.AdvanceTicks(TbxDoubleClickTicks() * 3);
+  EXPECT_FALSE(HListIdle(list));
+  EXPECT_FALSE(HListIsEditing(list));
+}
+
+TEST_F(HListEditorTest, AThumbScrollOfFiveRowsMovesTheEditorFiveRows) {
+  HListRec* list = Editable(40, 10);
+  list->selected = 3;
+  ASSERT_TRUE(HListBeginEdit(list));
+  const TbxRect before = gEditors.back()->rect;
+  HListCurrent = list;
+  HListTrackStartValue = 0;
+  TbxControlSetValue(list->scrollBar, 5);
+  HListScrollAction(list->scrollBar, kTbxInThumb);
+  EXPECT_EQ(gEditors.back()->rect.top, before.top - 5 * list->rowHeight);
+  // Escape closes it without writing back; a click elsewhere commits.
+  EXPECT_TRUE(Key(list, 27));
+  EXPECT_FALSE(HListIsEditing(list));
+  ASSERT_TRUE(HListBeginEdit(list));
+  gEditors.back()->text[0] = 1;
+  const TbxEvent elsewhere{1, 0, 9999, At(list, 9), 0};
+  EXPECT_TRUE(HListCommitEditOnEvent(list, elsewhere));
+  HListHandleEvent(list, elsewhere, nullptr);
+  EXPECT_FALSE(HListIsEditing(list));
+  EXPECT_EQ(HListItemOf(HListGetItem(list, 3))->text[0], 1) << "written back";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -126,6 +127,7 @@ void HListInsertBefore(HListRec* list, TbxHandle anchor, TbxHandle item) {
 }
 
 void HListDeleteItem(HListRec* list, TbxHandle item, bool disposeSublists) {
+  HListCommitEdit(list);
   Unlink(list, item);
   if (disposeSublists) {
     HListFreeChainOwned(list, item);
@@ -150,6 +152,7 @@ void hlist::FreeRowsAndItems(HListRec* list) {
 }
 
 void HListClear(HListRec* list) {
+  HListCommitEdit(list);
   hlist::FreeRowsAndItems(list);
   list->selectionTag = 0;
   list->dirty = 1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
 
@@ -129,6 +130,7 @@ bool HListSelectItem(HListRec* list, TbxHandle item, bool expandIt, intptr_t tag
       ClearMarksExcept(list, list->selected);
       list->inMultiple = 0;
     }
+    HListCommitEdit(list);
     list->selected = int16_t(row);
   }
   if (tag != list->selectionTag || tag == -1) ScrollToSelection(list);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_memory.h"
@@ -95,6 +96,7 @@ void SortBelow(TbxHandle first, int16_t order) {
 }  // namespace
 
 void HListSort(HListRec* list, bool ascending) {
+  HListCommitEdit(list);
   // A dirty array may hold items deleted since: no selection is read from it.
   const TbxHandle selected = list->dirty ? TbxHandle{} : HListSelectedItem(list);
   list->dirty = 1;

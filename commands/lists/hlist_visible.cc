@@ -5,6 +5,7 @@
 
 #include "commands/lists/hlist.h"
 #include "commands/lists/hlist_display.h"
+#include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -150,6 +151,7 @@ bool Collect(HListRec* list, RowArray* array) {
 }  // namespace
 
 void HListBuildVisibleArray(HListRec* list) {
+  HListCommitEdit(list);
   list->editClickPending = 0;
   list->hasHierarchy = 0;
   if (list->visibleArray) TbxHandleDispose(list->visibleArray);

@@ -3,6 +3,7 @@ list(APPEND COMMANDS_SOURCES
   lists/choice_lists.cc
   lists/hlist_chain.cc
   lists/hlist_display.cc
+  lists/hlist_editor.cc
   lists/hlist_interaction.cc
   lists/hlist_items.cc
   lists/hlist_select.cc
