@@ -88,18 +88,52 @@ bool OnLinesMark(const HListRec* list, TbxHandle item, TbxPoint p) {
   return indent > 0 && (p.h - list->contentRect.left) / indent == HListItemOf(item)->level;
 }
 
-// A box-style mark click: the mark's rectangle across the row.
-bool OnBoxMark(const HListRec* list, int32_t row, TbxPoint p) {
+// The box-style mark's hit rectangle across the row.
+TbxRect BoxMarkRect(const HListRec* list, int32_t row) {
   TbxRect rect;
   HListRowRect(list, row, &rect, nullptr);
-  const TbxRect mark{rect.top, int16_t(list->contentRect.left + 2), rect.bottom,
-                     int16_t(list->contentRect.left + list->expandColumnWidth - 2)};
-  return Contains(mark, p);
+  return TbxRect{rect.top, int16_t(list->contentRect.left + 2), rect.bottom,
+                 int16_t(list->contentRect.left + list->expandColumnWidth - 2)};
+}
+
+// The item's mark drawn normal or pressed, the port's colours kept.
+void DrawBoxMark(const HListRec* list, int32_t row, TbxHandle item, bool pressed) {
+  const TbxPortColor fore = TbxPortForeColor(), back = TbxPortBackColor();
+  const int32_t collapsed = list->expandPicture != 0 ? list->expandPicture : 140;
+  const int32_t picture = HListItemOf(item)->expanded ? collapsed + 1 : collapsed;
+  TbxRect r;
+  HListRowRect(list, row, &r, nullptr);
+  const int16_t top = int16_t(r.top + (list->rowHeight - list->expandPictureHeight) / 2);
+  const int16_t left = int16_t(list->contentRect.left + 2);
+  DrawPictureResource(picture, TbxRect{top, left, int16_t(top + 32), int16_t(left + 32)}, pressed,
+                      true, false);
+  TbxRGBForeColor(fore.rgb);
+  TbxRGBBackColor(back.rgb);
 }
 
 }  // namespace
 
 TbxControlAction HListScrollActionRoutine() { return &HListScrollAction; }
+
+int16_t HListTrackExpandMark(int32_t row, HListRec* list, bool children, TbxPoint where,
+                             TbxHandle item) {
+  const TbxRect hit = BoxMarkRect(list, row);
+  if (!children || !item || !Contains(hit, where)) return -1;
+  bool inside = true;
+  DrawBoxMark(list, row, item, true);
+  while (TbxMouseButtonHeld()) {
+    TbxPoint now;
+    TbxMouseGetLocal(&now);
+    if (Contains(hit, now) != inside) {
+      inside = !inside;
+      DrawBoxMark(list, row, item, inside);
+    }
+  }
+  TbxPoint released;
+  TbxMouseGetLocal(&released);
+  DrawBoxMark(list, row, item, false);
+  return Contains(hit, released) ? 1 : 0;
+}
 
 bool HListScrollToSelection(HListRec* list, bool redraw) {
   if (!list->listBoxMode || list->selected <= 0 || list->rowsShown <= 0) return true;
@@ -276,8 +310,10 @@ int16_t HListHandleEvent(HListRec* list, const TbxEvent& event, int16_t* itemHit
   }
   bool toggle = false;
   int32_t boxMark = -1;
-  if (HasChildren(item) && list->boxStyle && list->hasHierarchy)
-    boxMark = OnBoxMark(list, row, p) ? 1 : -1;
+  if (HasChildren(item) && list->boxStyle && list->hasHierarchy) {
+    boxMark = HListTrackExpandMark(row, list, true, p, item);
+    if (boxMark == 0) return 0;
+  }
   list->changedByUser = 1;
   const bool control = (event.modifiers & kHListControlKey) != 0;
   const bool shift = (event.modifiers & kHListShiftKey) != 0;

@@ -54,6 +54,11 @@ void HListClampScroll(HListRec* list);
 // The selected row brought into view; true when it was visible already (or
 // there is nothing to show).
 bool HListScrollToSelection(HListRec* list, bool redraw);
+// A press on a box-style expand mark tracked like a button: -1 when the
+// point is not on the mark, else 1 when the button is released on it, 0
+// when released outside.
+int16_t HListTrackExpandMark(int32_t row, HListRec* list, bool children, TbxPoint where,
+                             TbxHandle item);
 // Expands or collapses the item of a row (-1: the selected one), redraws.
 void HListToggleExpand(HListRec* list, TbxWindow dialog, int32_t row);
 

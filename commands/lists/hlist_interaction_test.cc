@@ -339,4 +339,37 @@ TEST_F(HListEditorTest, AThumbScrollOfFiveRowsMovesTheEditorFiveRows) {
   EXPECT_EQ(HListItemOf(HListGetItem(list, 3))->text[0], 1) << "written back";
 }
 
+TEST_F(HListInteractionTest, ABoxStyleMarkIsAButtonThatActsWhenReleasedOnIt) {
+  HListRec* list = Laid({{"top", 1, {{"leaf", 2}}}, {"next", 3}}, 10);
+  list->boxStyle = 1;
+  list->expandColumnWidth = 16;  // marks of 12 pixels
+  list->dirty = 1;
+  HListEnsureBuilt(list);
+  ASSERT_EQ(list->count, 2);
+  TbxRect r;
+  HListRowRect(list, 1, &r, nullptr);
+  const TbxPoint mark{int16_t((r.top + r.bottom) / 2), int16_t(list->contentRect.left + 6)};
+  TbxPoint g = mark;
+  TbxPointLocalToGlobal(&g);
+  const std::string at = std::to_string(g.h) + " " + std::to_string(g.v);
+  std::string error;
+  TbxEvent e{};
+  // Pressed and released on the mark: the item opens.
+  ASSERT_TRUE(tbx::ScriptLoad("click " + at + "\n", &error)) << error;
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  Click(list, mark, 10);
+  EXPECT_EQ(list->count, 3);
+  EXPECT_EQ(list->expandedByUser, 1);
+  // Released away from it: nothing happens, not even a selection.
+  list->selected = 0;
+  ASSERT_TRUE(tbx::ScriptLoad("drag " + at + " " + std::to_string(g.h + 150) + " " +
+                                  std::to_string(g.v) + "\n",
+                              &error))
+      << error;
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  EXPECT_EQ(Click(list, mark, 500), 0);
+  EXPECT_EQ(list->count, 3);
+  EXPECT_EQ(list->selected, 0);
+}
+
 }  // namespace

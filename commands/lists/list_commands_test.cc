@@ -309,4 +309,28 @@ TEST_F(ListCommandsTest, AListThroughABlobComesBackEqual) {
   }
 }
 
+TEST_F(ListCommandsTest, WhatCannotBeAllocatedAnswersZeroAndLinksNothing) {
+  const int32_t ref = NewList({"a"});
+  tbx::FailAllocation(1);
+  EXPECT_EQ(RunLong(375, {}), 0) << "no record";
+  std::vector<void*> copy = {Long(ref)};
+  tbx::FailAllocation(1);
+  EXPECT_EQ(RunLong(626, copy), 0) << "no copy";
+  // The parameters are made first: the next allocation is the item's.
+  std::vector<void*> append = {Long(ref), Text("b"), Long(2)};
+  SetVar("OK", MakeLongCell(-1));
+  tbx::FailAllocation(1);
+  Run(376, append);
+  EXPECT_EQ(LongVar("OK"), 0);
+  EXPECT_EQ(Tree(ref), "a#1") << "nothing linked";
+  EXPECT_EQ(List(ref)->lastRootItem, List(ref)->rootItem);
+  std::vector<void*> insert = {Long(ref), Long(1), Text("c"), Long(3)};
+  SetVar("OK", MakeLongCell(-1));
+  tbx::FailAllocation(1);
+  Run(625, insert);
+  EXPECT_EQ(LongVar("OK"), 0);
+  EXPECT_EQ(Tree(ref), "a#1");
+  tbx::ResetMemoryControls();
+}
+
 }  // namespace
