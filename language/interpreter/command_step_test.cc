@@ -57,25 +57,30 @@ struct Descriptor {
   int16_t next = -1, alternative = -1;
 };
 
+// Big-endian values, as the resource stores them.
+void PutBig(uint8_t* at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
 // 'SYNT' 0 for commands 1 and 2.
 std::vector<uint8_t> Syntax(const std::vector<Descriptor>& one, const std::vector<Descriptor>& two) {
   std::vector<uint8_t> out(8, 0);
   for (int c = 0; c < 2; ++c) {
     const auto& ds = c == 0 ? one : two;
     const uint32_t offset = uint32_t(out.size());
-    std::memcpy(out.data() + 4 * c, &offset, 4);
+    PutBig(out.data() + 4 * c, offset, 4);
     const int16_t n = int16_t(ds.size());
     out.resize(out.size() + 4 + 12 * ds.size(), 0);
-    std::memcpy(out.data() + offset, &n, 2);
+    PutBig(out.data() + offset, uint16_t(n), 2);
     for (size_t i = 0; i < ds.size(); ++i) {
       uint8_t* d = out.data() + offset + 4 + 12 * i;
       d[0] = ds[i].kind;
-      std::memcpy(d + 2, &ds[i].onMismatch, 2);
+      PutBig(d + 2, uint16_t(ds[i].onMismatch), 2);
       d[4] = ds[i].optional;
       d[5] = ds[i].continuation;
       d[6] = ds[i].checksEnd;
-      std::memcpy(d + 8, &ds[i].next, 2);
-      std::memcpy(d + 10, &ds[i].alternative, 2);
+      PutBig(d + 8, uint16_t(ds[i].next), 2);
+      PutBig(d + 10, uint16_t(ds[i].alternative), 2);
     }
   }
   return out;
@@ -86,7 +91,9 @@ class CommandStepTest : public tokentest::TokenStructureTest {
   void SetUp() override {
     TokenStructureTest::SetUp();
     ClearRecordedLanguageErrors();
-    ResetCommandSyntax();
+    // The fixture's command numbers are not the program's: without a syntax
+    // of its own a test has none, not the program's.
+    UseSyntaxBytes({});
     seen = Seen{};
   }
   void TearDown() override {
@@ -108,8 +115,13 @@ class CommandStepTest : public tokentest::TokenStructureTest {
                       nullptr, 1);
     DisposeCodeLines(lines);
   }
+  // The fixture's own 'SYNT' 0, in front of the program's.
   void UseSyntax(const std::vector<Descriptor>& beep, const std::vector<Descriptor>& alert) {
-    AddPlatform(TbxFourCC("SYNT"), 0, Syntax(beep, alert));
+    UseSyntaxBytes(Syntax(beep, alert));
+  }
+  static void UseSyntaxBytes(const std::vector<uint8_t>& bytes) {
+    if (const TbxHandle old = TbxResourceGetLocal(TbxFourCC("SYNT"), 0)) TbxResourceRemove(old);
+    AddPlatform(TbxFourCC("SYNT"), 0, bytes);
     ResetCommandSyntax();
   }
   // The first error of the run: a value's report, else the code the
@@ -194,11 +206,10 @@ TEST_F(CommandStepTest, DamagedSyntaxRecordsAreRefused) {
   EXPECT_FALSE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()), 3, &s));  // beyond the table
   EXPECT_FALSE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()) - 1, 2, &s));  // cut record
   const uint32_t far = 100000;
-  std::memcpy(bytes.data() + 4, &far, 4);
+  PutBig(bytes.data() + 4, far, 4);
   EXPECT_FALSE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()), 2, &s));
-  int16_t negative = -1;
   std::vector<uint8_t> other = Syntax({{kArgEnd}}, {});
-  std::memcpy(other.data() + 24, &negative, 2);
+  PutBig(other.data() + 24, 0xFFFF, 2);  // a count of -1
   EXPECT_FALSE(ParseCommandSyntax(other.data(), int32_t(other.size()), 2, &s));
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "language/interpreter/native_bytes.h"
-
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
@@ -32,6 +30,12 @@ void LoadSyntax() {
   }
 }
 
+// The resource is read as stored: big-endian.
+uint32_t Big32(const uint8_t* d, int32_t at) {
+  return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+int16_t Big16(const uint8_t* d, int32_t at) { return int16_t(uint16_t(d[at] << 8 | d[at + 1])); }
+
 int16_t Link(int16_t link, int32_t count) { return link >= 1 && link <= count ? link : int16_t(-1); }
 
 }  // namespace
@@ -39,23 +43,23 @@ int16_t Link(int16_t link, int32_t count) { return link >= 1 && link <= count ? 
 bool ParseCommandSyntax(const uint8_t* data, int32_t size, int16_t number, CommandSyntax* out) {
   out->descriptors.clear();
   if (!data || number < 1 || int64_t(number) * 4 > size) return false;
-  const uint32_t offset = NativeAt<uint32_t>(data, (number - 1) * 4);
+  const uint32_t offset = Big32(data, (number - 1) * 4);
   // A record lies past the offsets before it: a smaller offset means the
   // number is beyond the table.
   if (offset < uint32_t(number) * 4 || offset > uint32_t(size) || size - int32_t(offset) < 4)
     return false;
-  const int16_t count = NativeAt<int16_t>(data, int32_t(offset));
+  const int16_t count = Big16(data, int32_t(offset));
   if (count < 0 || int64_t(count) * 12 > int64_t(size) - offset - 4) return false;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* d = data + offset + 4 + 12 * i;
     SyntaxDescriptor s;
     s.kind = d[0];
-    s.on_mismatch = Link(NativeAt<int16_t>(d, 2), count);
+    s.on_mismatch = Link(Big16(d, 2), count);
     s.optional = d[4];
     s.continuation = d[5];
     s.checks_end = d[6];
-    s.next = Link(NativeAt<int16_t>(d, 8), count);
-    s.alternative = Link(NativeAt<int16_t>(d, 10), count);
+    s.next = Link(Big16(d, 8), count);
+    s.alternative = Link(Big16(d, 10), count);
     if (s.kind > kArgCallPosition) return false;
     out->descriptors.push_back(s);
   }
