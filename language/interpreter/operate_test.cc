@@ -101,6 +101,13 @@ TEST(OperateTest, DateWithNumberMovesByDays) {
   EXPECT_EQ(CellDate(result), DateRec{});  // an empty date stays empty
   ValueCell times = MakeLongCell(2);
   EXPECT_EQ(Operate(&date, &times, kOpMultiply, &result, false), kOpErrTypes);
+  // A fractional count of days is rounded, not cut: 1.6 days is two.
+  ValueCell fraction = MakeRealCell(1.6);
+  ASSERT_EQ(Operate(&date, &fraction, kOpAdd, &result, false), 0);
+  EXPECT_EQ(CellDate(result), (DateRec{2, 3, 2021}));
+  ValueCell back = MakeDateCell(DateRec{2, 3, 2021}), fractionAgain = MakeRealCell(1.6);
+  ASSERT_EQ(Operate(&back, &fractionAgain, kOpSubtract, &result, false), 0);
+  EXPECT_EQ(CellDate(result), (DateRec{28, 2, 2021}));
 }
 
 TEST(OperateTest, NegateAndFirstOperand) {
@@ -121,6 +128,10 @@ TEST(OperateTest, TextsConcatenateWithinTheLimitAndRepeat) {
 
   ValueCell ab = Text("ab"), three = MakeLongCell(3);
   ASSERT_EQ(Operate(&ab, &three, kOpMultiply, &result, false), 0);
+  EXPECT_EQ(TextOf(result), "ababab");
+  ValueClear(&result);
+  ValueCell almostThree = MakeRealCell(2.6);  // the count is rounded
+  ASSERT_EQ(Operate(&ab, &almostThree, kOpMultiply, &result, false), 0);
   EXPECT_EQ(TextOf(result), "ababab");
   ValueClear(&result);
   ValueCell big = MakeLongCell(100000);
