@@ -72,16 +72,6 @@ uint32_t FormatOfType(OSType type) {
   return 0;
 }
 
-OSType TypeOfFormat(uint32_t format) {
-  for (int32_t i = 0; i < TableCount(); ++i) {
-    uint32_t f;
-    OSType t;
-    TableEntry(i, &f, &t);
-    if (f == format) return t;
-  }
-  return 0;
-}
-
 // Registers the two named formats, and the type under "MAC " and its four
 // characters when the table lacks it.
 void Prepare(OSType type) {
