@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/mac_roman.h"
@@ -9,6 +10,7 @@
 #include "platform/resource_file_swap.h"
 #include "platform/resource_file_update.h"
 #include "platform/resource_file_writer.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"
 
@@ -190,6 +192,18 @@ int16_t TbxResourceFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission) 
 int16_t TbxResourceFileCurrent() {
   Report(kNoErr);
   return Chain().current;
+}
+
+int16_t TbxResourceFileOfSpec(const TbxFileSpec& fileSpec) {
+  std::string wanted;
+  if (TbxFileSpecToPath(fileSpec, &wanted) != kNoErr) return -1;
+  wanted = tbx::NormalizePath(wanted);
+  for (const auto& file : Chain().files) {
+    std::string path;
+    if (TbxFileSpecToPath(file->fileSpec, &path) == kNoErr && tbx::NormalizePath(path) == wanted)
+      return file->ref;
+  }
+  return -1;
 }
 
 void TbxResourceFileUse(int16_t ref) {

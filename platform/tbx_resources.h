@@ -76,6 +76,9 @@ void TbxResourceFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSTy
 int16_t TbxResourceFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission);
 // The current file's reference; -1 when no file is open.
 int16_t TbxResourceFileCurrent();
+// The reference of the open resource file at fileSpec (the same path), -1
+// when that file's resources are not open.  The current file is unchanged.
+int16_t TbxResourceFileOfSpec(const TbxFileSpec& fileSpec);
 // Makes ref the current file.  kResFNotFound (current unchanged) for a
 // reference that names no open resource file.
 void TbxResourceFileUse(int16_t ref);

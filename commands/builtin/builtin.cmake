@@ -17,10 +17,12 @@ list(APPEND COMMANDS_SOURCES
   builtin/document_choice.cc
   builtin/error_method_commands.cc
   builtin/field_statistics.cc
+  builtin/form_variable_binding.cc
   builtin/handle_params.cc
   builtin/inline_commands.cc
   builtin/internal_commands.cc
   builtin/number_commands.cc
+  builtin/resource_file_commands.cc
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
@@ -41,6 +43,8 @@ list(APPEND COMMANDS_TESTS
   builtin/handle_params_test.cc
   builtin/internal_commands_test.cc
   builtin/number_commands_test.cc
+  builtin/form_variable_binding_test.cc
+  builtin/resource_file_commands_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/system_commands_test.cc

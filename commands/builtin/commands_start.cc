@@ -5,12 +5,16 @@
 
 #include "commands/builtin/animated_cursor.h"
 #include "commands/builtin/dispatcher.h"
+#include "commands/builtin/form_variable_binding.h"
+#include "commands/builtin/resource_file_commands.h"
 #include "commands/host/plugin_callback.h"
 #include "commands/lists/hlist.h"
 #include "commands/printing/printer_commands.h"
 #include "platform/tbx_memory.h"
 #include "language/dialogs/dialog_accessors.h"
+#include "language/forms/form_services.h"
 #include "language/runtime/command_call.h"
+#include "language/runtime/top_res_file.h"
 #include "language/tokens/token_spellings.h"
 
 namespace {
@@ -41,6 +45,8 @@ void InstallCommands() {
   InstallHostEntry();
   SetDialogListLookup(&SelectedListItem);
   LoadAnimatedCursor();
+  SetUseTopResFileRoutine(&UseTopResourceFile);
+  SetFormVariableBinding(FormVariableBinding{&BindFormVariables});
 }
 
 void RemoveCommands() {
@@ -50,4 +56,6 @@ void RemoveCommands() {
   SetDialogListLookup(nullptr);
   ReleaseAppPrintRecord();
   ReleaseAnimatedCursor();
+  SetUseTopResFileRoutine(nullptr);
+  SetFormVariableBinding(FormVariableBinding{});
 }

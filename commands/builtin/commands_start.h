@@ -1,7 +1,9 @@
 // What the program installs of the command library at its start: the
 // dispatcher as the language's command executor, and the command-name list
 // of the program's resource file, through which the tokenizer knows the
-// commands by name.
+// commands by name; the host service entry; the routine that makes the top
+// file of the resource commands' list current (the language's
+// UseTopResFile); and the binding of a loaded form's variables.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@ list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
   host/environment_services.cc
   host/event_services.cc
+  host/field_services.cc
+  host/image_services.cc
   host/memory_services.cc
   host/plugin_callback.cc
   host/plugin_table.cc
@@ -17,6 +19,7 @@ list(APPEND COMMANDS_SOURCES
   host/semaphore_services.cc
   host/set_services.cc
   host/small_services.cc
+  host/structure_services.cc
   host/system_services.cc
   host/task_services.cc
   host/text_services.cc
@@ -26,6 +29,8 @@ list(APPEND COMMANDS_TESTS
   host/checksum_services_test.cc
   host/environment_services_test.cc
   host/event_services_test.cc
+  host/field_services_test.cc
+  host/image_services_test.cc
   host/memory_services_test.cc
   host/plugin_callback_test.cc
   host/plugin_table_test.cc
@@ -38,6 +43,7 @@ list(APPEND COMMANDS_TESTS
   host/semaphore_services_test.cc
   host/set_services_test.cc
   host/small_services_test.cc
+  host/structure_services_test.cc
   host/system_services_test.cc
   host/task_services_test.cc
   host/text_services_test.cc

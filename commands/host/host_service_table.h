@@ -70,3 +70,11 @@ std::span<const HostServiceRow> EventServiceRows();
 // Starting and ending processes, the porting layer's process ordinals
 // (process_life_services.cc): 85, 86, 158, 556 to 558.
 std::span<const HostServiceRow> ProcessLifeServiceRows();
+// The fields of the current record and its subrecords (field_services.cc):
+// 17, 18, 36, 41, 559.
+std::span<const HostServiceRow> FieldServiceRows();
+// Whole records as packed images (image_services.cc): 26, 27, 128, 150, 151.
+std::span<const HostServiceRow> ImageServiceRows();
+// The structure, its alternate titles and the pick lists
+// (structure_services.cc): 9-12, 48-50, 131, 164, 301-303, 353, 382, 383.
+std::span<const HostServiceRow> StructureServiceRows();

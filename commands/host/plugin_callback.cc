@@ -70,7 +70,8 @@ const RoutineTable& Routines() {
                               SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
                               EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
-                              ProcessLifeServiceRows()})
+                              ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
+                              StructureServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;

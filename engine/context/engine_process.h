@@ -35,6 +35,7 @@ struct TableState {
   uint8_t workedOn = 0;          // the process works on the table (deletes refused)
   uint8_t scanByAddress = 1;     // queries scan in data-file order (query_execute.h)
   uint8_t readOnly = 0;          // the table is read-only for the process (record_lock_owner.cc)
+  uint8_t pluginFlag = 0;        // set and cleared by the host entry's service 41
 
   // ---- transaction part (transactions) ----
   int32_t transactionSaved = 0;    // records saved in the transaction

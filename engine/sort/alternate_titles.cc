@@ -67,6 +67,37 @@ bool TitleRecordAdd(bool fieldList, TbxHandle descriptor, const std::string& tab
   return true;
 }
 
+int32_t TitleRecordCount(bool fieldList) { return int32_t(gLists[fieldList ? 1 : 0].size()); }
+
+TbxHandle TitleRecordDescriptor(int32_t position, bool fieldList) {
+  const auto& list = gLists[fieldList ? 1 : 0];
+  if (position < 1 || size_t(position) > list.size()) return TbxHandle{};
+  int32_t size = 0;
+  const uint8_t* p = RecordBytes(list[size_t(position - 1)], &size);
+  uint32_t id = 0;
+  if (p) std::memcpy(&id, p, 4);
+  return TbxHandle{id};
+}
+
+bool TitleRecordFields(int32_t position, bool fieldList, std::vector<int16_t>* fields) {
+  fields->clear();
+  const auto& list = gLists[fieldList ? 1 : 0];
+  if (position < 1 || size_t(position) > list.size()) return false;
+  int32_t size = 0;
+  const uint8_t* p = RecordBytes(list[size_t(position - 1)], &size);
+  if (p == nullptr) return false;
+  int16_t count = 0;
+  std::memcpy(&count, p + kCountAt, 2);
+  if (count < 0) return false;
+  const int32_t held = std::min<int32_t>(count, (size - kHeadBytes) / kEntryBytes);
+  for (int32_t i = 0; i < held; ++i) {
+    int16_t field = 0;
+    std::memcpy(&field, p + kHeadBytes + kEntryBytes * i + kTitleBytes, 2);
+    fields->push_back(field);
+  }
+  return true;
+}
+
 int32_t TitleTableIndex(TbxHandle descriptor, bool fieldList) {
   const auto& list = gLists[fieldList ? 1 : 0];
   for (size_t i = 0; i < list.size(); ++i) {

@@ -29,6 +29,13 @@ bool TitleRecordAdd(bool fieldList, TbxHandle descriptor, const std::string& tab
 TbxHandle TitleTableFind(TbxHandle descriptor, bool fieldList);
 // Its 1-based position, -1 when absent.
 int32_t TitleTableIndex(TbxHandle descriptor, bool fieldList);
+// The number of records of the list (0: no alternate titles), and the
+// descriptor handle of the record at a 1-based position (null outside).
+int32_t TitleRecordCount(bool fieldList);
+TbxHandle TitleRecordDescriptor(int32_t position, bool fieldList);
+// The field numbers of the record at a position, in title order; false when
+// the record keeps every field (count -1) or there is no such record.
+bool TitleRecordFields(int32_t position, bool fieldList, std::vector<int16_t>* fields);
 // The field's alternate title (a field without an entry in a record with
 // titles gets an empty one: it is hidden from the lists), else its name; at
 // most 31 characters, length-prefixed.

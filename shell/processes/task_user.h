@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/values/object.h"
 #include "platform/tbx_types.h"
@@ -102,6 +103,15 @@ class taskuser : public TaskUserBasic {
     uint8_t pluginBlockA[kPluginBlockSize] = {};
     uint8_t pluginBlockB[kPluginBlockSize] = {};
     uint32_t pluginBlockIds[2] = {0, 0};
+    // The resource files the resource commands opened, the last one the top
+    // (commands/builtin/resource_file_commands.h): the file's reference and
+    // whether its resources were open before the command opened it.
+    struct OpenResFile {
+      int16_t ref = 0;
+      uint8_t alreadyOpen = 0;
+      uint8_t spare = 0;
+    };
+    std::vector<OpenResFile> openResFiles;
   };
 
   // What the index and sort layers of the engine keep per task.
