@@ -14,6 +14,8 @@
 #include "commands/builtin/command_test_support.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "kernel/system/vsystem_test_support.h"
+#include "language/documents/document_dialogs.h"
+#include "language/interpreter/error_reports.h"
 #include "language/values/array_elements.h"
 #include "platform/tbx_file_dialogs.h"
 #include "platform/tbx_files.h"
@@ -32,7 +34,6 @@ class ResourceFileCommandsTest : public command_test::CommandTest {
  protected:
   void SetUp() override {
     CreateGlobalMemoryMgr();
-    CommandTest::SetUp();
     saved_conventions_ = GetStringConventions();
     saved_hooks_ = GetSystemHooks();
     tbx::ResetScript();
@@ -42,22 +43,35 @@ class ResourceFileCommandsTest : public command_test::CommandTest {
     gSystem->LoadFileTypeMap();
     base_ = qz_test::NewResourceFile(folder_, "Base.rsr");
     ClearOpenResourceFilesForTests();
+    // The save dialog proposing the name of a file that exists, and the
+    // error dialog, each keep a handle of their own from the first time on:
+    // both are shown once before the fixture counts the handles.
+    tbx::QueueFileAnswer(MadeFile("Warm.rsr"));
+    unsigned char path[256] = {0};
+    DocumentReply reply;
+    const unsigned char name[5] = {4, 'W', 'a', 'r', 'm'};
+    const unsigned char none[1] = {0};
+    OSErr specError = 0;
+    DocumentPutDialog(path, name, true, TbxFourCC("res "), &reply, false, &specError, none);
+    lang::SignalError(112, kDskFulErr);
+    tbx::ResetScript();
+    CommandTest::SetUp();
     RuntimeErrorCode = 0;
   }
   void TearDown() override {
     RuntimeErrorCode = 0;
     for (int16_t ref : opened_) TbxResourceFileClose(ref);
     ClearOpenResourceFilesForTests();
-    TbxResourceFileClose(base_);
     tbx::ResetMemoryControls();
     tbx::ResetFileControls();
+    CommandTest::TearDown();
+    TbxResourceFileClose(base_);
     tbx::ResetScript();
     tbx::ResetFileDialogs();
     delete gSystem;
     gSystem = nullptr;
     SetSystemHooks(saved_hooks_);
     SetStringConventions(saved_conventions_);
-    CommandTest::TearDown();
   }
   // A resource file made and closed; its path.
   std::string MadeFile(const std::string& name) {
@@ -133,9 +147,6 @@ TEST_F(ResourceFileCommandsTest, CreatingOverAFileReplacesItOnlyOnceTheNewOneIsM
   const int16_t ref = Open(path, 496);
   ASSERT_GT(ref, 0);
   EXPECT_EQ(Ok(), 1);
-  // The save dialog keeps a handle of its own when it proposes a name for a
-  // file that exists, which stays to the end.
-  ++handles_;
   RunCommand(505, {Long(128), TextValue("fresh"), Ref(ref)});
   RunCommand(498, {Ref(ref)});
   opened_.clear();
@@ -240,8 +251,6 @@ TEST_F(ResourceFileCommandsTest, AFailedUpdateIsReportedAndTheFileStaysListed) {
   tbx::ResetFileControls();
   EXPECT_EQ(RuntimeErrorCode, kDskFulErr);
   RuntimeErrorCode = 0;
-  // The error dialog keeps a handle of its own once it has been shown.
-  ++handles_;
   EXPECT_TRUE(IsOpen(ref));
   EXPECT_EQ(TopOpenResourceFile(), ref);
   // Tried again once the disk has room: written and closed.

@@ -8,6 +8,7 @@ list(APPEND COMMANDS_SOURCES
   host/image_services.cc
   host/memory_services.cc
   host/plugin_callback.cc
+  host/plugin_commands.cc
   host/plugin_table.cc
   host/print_services.cc
   host/process_life_services.cc
@@ -22,6 +23,7 @@ list(APPEND COMMANDS_SOURCES
   host/structure_services.cc
   host/system_services.cc
   host/task_services.cc
+  host/variable_services.cc
   host/text_services.cc
   host/window_services.cc)
 list(APPEND COMMANDS_TESTS
@@ -33,6 +35,7 @@ list(APPEND COMMANDS_TESTS
   host/image_services_test.cc
   host/memory_services_test.cc
   host/plugin_callback_test.cc
+  host/plugin_commands_test.cc
   host/plugin_table_test.cc
   host/print_services_test.cc
   host/process_life_services_test.cc
@@ -46,6 +49,7 @@ list(APPEND COMMANDS_TESTS
   host/structure_services_test.cc
   host/system_services_test.cc
   host/task_services_test.cc
+  host/variable_services_test.cc
   host/text_services_test.cc
   host/window_services_test.cc)
 

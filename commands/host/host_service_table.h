@@ -78,3 +78,7 @@ std::span<const HostServiceRow> ImageServiceRows();
 // The structure, its alternate titles and the pick lists
 // (structure_services.cc): 9-12, 48-50, 131, 164, 301-303, 353, 382, 383.
 std::span<const HostServiceRow> StructureServiceRows();
+// Variables, procedures and commands by name, display texts and real
+// arrays (variable_services.cc): 19, 20, 47, 61, 117, 125, 126, 156, 157,
+// 506-509, 514.
+std::span<const HostServiceRow> VariableServiceRows();

@@ -6,6 +6,7 @@
 
 #include "commands/host/host_service_table.h"
 #include "commands/host/memory_services.h"
+#include "commands/host/plugin_commands.h"
 #include "commands/host/plugin_table.h"
 #include "commands/host/semaphore_services.h"
 #include "commands/host/system_services.h"
@@ -71,7 +72,7 @@ const RoutineTable& Routines() {
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
                               EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
                               ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
-                              StructureServiceRows()})
+                              StructureServiceRows(), VariableServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
@@ -193,6 +194,7 @@ int16_t CurrentPluginIndex() {
 
 void InstallHostEntry() {
   ClearPluginTable();
+  ClearPluginCommandTable();
   SetFrameworkHostEntry(&PluginCallback);
   SetDebugLogPluginHooks({&PluginTableCount, &PluginTableEntry, &CurrentPluginIndex});
 }

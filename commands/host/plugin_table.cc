@@ -155,6 +155,15 @@ void ClearPluginTable() { PluginTable().clear(); }
 
 int16_t CurrentPluginId() { return gCurrentPluginId; }
 bool InPluginCall() { return gInPluginCall; }
+
+PluginCallMark::PluginCallMark(int16_t id) : savedId_(gCurrentPluginId), savedFlag_(gInPluginCall) {
+  gCurrentPluginId = id;
+  gInPluginCall = true;
+}
+PluginCallMark::~PluginCallMark() {
+  gCurrentPluginId = savedId_;
+  gInPluginCall = savedFlag_;
+}
 int32_t SpecialPluginDataSlot() { return gSpecialDataSlot; }
 
 int32_t BroadcastToPlugins(int16_t selector, int16_t target, void* parameter) {

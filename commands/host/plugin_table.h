@@ -75,6 +75,20 @@ void ClearPluginTable();
 int16_t CurrentPluginId();
 // True while a broadcast runs.
 bool InPluginCall();
+// For the length of a call of a plug-in's routine outside a broadcast (a
+// plug-in command): id is the current plug-in id and the plug-in-call flag
+// is set; both are put back when the scope ends.
+class PluginCallMark {
+ public:
+  explicit PluginCallMark(int16_t id);
+  ~PluginCallMark();
+  PluginCallMark(const PluginCallMark&) = delete;
+  PluginCallMark& operator=(const PluginCallMark&) = delete;
+
+ private:
+  int16_t savedId_;
+  bool savedFlag_;
+};
 // The host's copy of the data slot of plug-in 14500, taken at every broadcast.
 int32_t SpecialPluginDataSlot();
 
