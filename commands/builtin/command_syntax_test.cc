@@ -75,6 +75,16 @@ TEST_F(CommandSyntaxTest, VariableAndArrayArgumentsReachTheCommandsAsReferences)
   EXPECT_EQ(Value("a").type, kValLongArray);
 }
 
+TEST_F(CommandSyntaxTest, SortArrayTakesItsArraysAndDirectionMarks) {
+  Run("Array long(a;3)\ra{1}:=2\ra{2}:=3\ra{3}:=1\rArray long(b;3)\rb{1}:=20\rb{3}:=10\r"
+      "Sort array(a;>;b)\rup:=Find in array(a;3)\rbu:=b{1}\r"
+      "Sort array(a;<)\rdown:=Find in array(a;3)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("up"), 3);
+  EXPECT_EQ(Number("bu"), 10);  // carried along with a
+  EXPECT_EQ(Number("down"), 1);
+}
+
 TEST_F(CommandSyntaxTest, DeclarationsTakeEveryNamedVariable) {
   Run("Declare text(t;u)\rt:=\"x\"\rDeclare long(k)\rk:=2");
   EXPECT_EQ(FirstError(), 0);
