@@ -209,7 +209,9 @@ TbxHandle HListFindItem(const HListRec* list, int32_t reference, bool exact) {
 
 TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* parent,
                                bool* found) {
-  // Through the first-child links only, as the chains are linked.
+  // Through the chains as they are linked; an attached list is followed
+  // through the list itself, as the parent's copy of its first item goes
+  // stale when that list is cleared or loses its first item.
   struct Chain {
     TbxHandle first, owner;
     size_t depth;
@@ -225,7 +227,7 @@ TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* par
         *found = true;
         return before;
       }
-      const TbxHandle child = HListItemOf(h)->firstChild;
+      const TbxHandle child = hlist::ChildChain(h);
       if (child && depth < hlist::kMaxDepth) chains.push_back({child, h, depth + 1});
       before = h;
     }

@@ -141,6 +141,35 @@ TEST_F(ListCommandsTest, SublistsTheirCountAndTheirFateWhenTheParentGoes) {
   EXPECT_EQ(List(child), nullptr) << "with it the attached sublists go too";
 }
 
+TEST_F(ListCommandsTest, DeleteAndInsertThroughAParentAfterItsAttachedListChanged) {
+  // The parent was built while its attached list B still had its old items;
+  // a target in a chain walked after B's is still found safely.
+  for (const bool clearB : {true, false}) {
+    SCOPED_TRACE(clearB ? "B cleared" : "B's first item deleted");
+    const int32_t c = NewList({});
+    Run(376, {Long(c), Text("c5"), Long(5)});
+    const int32_t b = NewList({});
+    Run(376, {Long(b), Text("b7"), Long(7)});
+    Run(376, {Long(b), Text("b8"), Long(8)});
+    const int32_t parent = NewList({});
+    Run(376, {Long(parent), Text("k"), Long(1), Long(c)});
+    Run(376, {Long(parent), Text("i"), Long(2), Long(b)});
+    EXPECT_EQ(RunLong(380, {Long(parent)}), 2);
+    if (clearB) {
+      Run(377, {Long(b)});
+      Run(624, {Long(parent), Long(5)});
+      EXPECT_EQ(Tree(c), "");
+    } else {
+      Run(624, {Long(b), Long(7)});
+      Run(625, {Long(parent), Long(5), Text("n"), Long(9)});
+      EXPECT_EQ(Tree(c), "n#9 c5#5");
+    }
+    Run(377, {Long(parent), Star()});
+    if (List(c) != nullptr) Run(377, {Long(c)});
+    if (List(b) != nullptr) Run(377, {Long(b)});
+  }
+}
+
 TEST_F(ListCommandsTest, RowOfAnItemInACollapsedSublistKeepsTheSelection) {
   const int32_t parent = NewList({"a", "b"});
   const int32_t child = NewList({});
