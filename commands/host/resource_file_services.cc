@@ -29,8 +29,8 @@ constexpr HostServiceRow kRows[] = {
 };
 
 // The zero-terminated path in the host buffer at pointer, as a file
-// specification; false for no buffer, no zero inside it, 256 characters or
-// more, or a path that names no possible file.
+// reference; false for no buffer, no zero inside it, 256 characters or more,
+// or a path that names no possible file.
 bool PathOf(const PluginParamBlock& block, TbxFileSpec* fileSpec, std::string* native) {
   ForgetMovedHandleData();
   const int32_t size = HostObjectSize(block.pointer, HostObjectKind::kBuffer);
