@@ -482,23 +482,29 @@ bool VViewSplitter::Split(bool horizontal, int32_t p) {
   if (minimum != -1 && (length - kSplitBarThickness) / 2 < minimum) return false;
   VFrame* focused = GetFocusedFrame();
   CreateChildren();
-  if (first_ == nullptr || second_ == nullptr) return false;
+  if (first_ != nullptr && second_ != nullptr) {
+    splitBar_ = new (std::nothrow) VSplitBar(this, horizontal);
+  }
+  // Out of memory part way: the content goes back and the view stays a leaf.
+  if (splitBar_ == nullptr || (first_->view_ != nullptr && second_->view_ == nullptr)) {
+    UndoCreateChildren();
+    return false;
+  }
   first_->parentSplitter_ = this;
   second_->parentSplitter_ = this;
   splitHorizontal_ = horizontal;
-  splitBar_ = new (std::nothrow) VSplitBar(this, horizontal);
   if (minimum != -1) {
     if (p < minimum) p = minimum;
     if (length - p - kSplitBarThickness < minimum) p = length - minimum - kSplitBarThickness;
   }
   const int32_t rest = length - p - kSplitBarThickness;
   if (horizontal) {
-    if (splitBar_ != nullptr) Place(splitBar_, 0, p, W, kSplitBarThickness);
+    Place(splitBar_, 0, p, W, kSplitBarThickness);
     Place(first_, 0, 0, W, p);
     Place(second_, 0, p + kSplitBarThickness, W, rest);
     second_->VViewScroller::ScrollBy(0, p, int16_t(1));
   } else {
-    if (splitBar_ != nullptr) Place(splitBar_, p, 0, kSplitBarThickness, H);
+    Place(splitBar_, p, 0, kSplitBarThickness, H);
     Place(first_, 0, 0, p, H);
     Place(second_, p + kSplitBarThickness, 0, rest, H);
     second_->VViewScroller::ScrollBy(p, 0, int16_t(1));
@@ -543,6 +549,20 @@ void VViewSplitter::CreateChildren() {
   first_ = first;
   VComputingPainter measuring;
   second_ = static_cast<VViewSplitter*>(first->Clone(this, &measuring));
+}
+
+void VViewSplitter::UndoCreateChildren() {
+  CloseAndDelete(splitBar_);
+  splitBar_ = nullptr;
+  CloseAndDelete(second_);
+  second_ = nullptr;
+  VViewSplitter* first = first_;
+  first_ = nullptr;
+  if (first == nullptr) return;
+  for (VFrame* child : std::vector<VFrame*>(first->children_)) child->SetParentQuietly(this);
+  first->HandContentTo(this);
+  CloseAndDelete(first);
+  Layout(0);
 }
 
 void VViewSplitter::Unsplit(bool removeFirst) {

@@ -116,6 +116,9 @@ class VViewSplitter : public VViewScroller {
   // Moves the leaf's content (the attached frames, the view, the bars, the
   // split areas and what they want) to other, emptying this one.
   void HandContentTo(VViewSplitter* other);
+  // Takes back what CreateChildren moved into the first child and drops the
+  // children and the bar made so far.
+  void UndoCreateChildren();
 
   VViewSplitter* parentSplitter_ = nullptr;
   VViewSplitter* first_ = nullptr;
