@@ -30,8 +30,10 @@ struct Bridge {
   uint32_t macPict = 0, rtf = 0;
   TbxHandle table{};  // count, then {format, type} entries
   TbxHandle cachedPicture{};
-  bool madeBarePicture = false;  // "Mac-PICT" on the clipboard is the bridge's own
-  uint32_t bareAtChange = 0;
+  // The bare "Mac-PICT" the bridge made from the bitmap: recognised by its
+  // bytes, as the clipboard changes whenever a flavour is added beside it.
+  bool madeBarePicture = false;
+  std::vector<uint8_t> barePicture;
   ClipboardBridgeState state;
 };
 
@@ -292,7 +294,7 @@ bool ClipboardPicture(std::vector<uint8_t>* picture) {
   Bridge& b = B();
   std::vector<uint8_t> block;
   if (TbxSystemClipboardGet(b.macPict, &block)) {
-    const bool bare = b.madeBarePicture && b.bareAtChange == TbxSystemClipboardChangeCount();
+    const bool bare = b.madeBarePicture && block == b.barePicture;
     if (bare) {
       *picture = std::move(block);
       return true;
@@ -311,7 +313,7 @@ bool ClipboardPicture(std::vector<uint8_t>* picture) {
   TbxHandleDispose(pict);
   TbxSystemClipboardSet(b.macPict, picture->data(), size);
   b.madeBarePicture = true;
-  b.bareAtChange = TbxSystemClipboardChangeCount();
+  b.barePicture = *picture;
   return true;
 }
 
@@ -324,6 +326,7 @@ int32_t PutScrapFlavor(int32_t length, OSType type, const void* data) {
   if (type == kPict) {
     PutWithLength(b.macPict, data, length);
     b.madeBarePicture = false;
+    b.barePicture.clear();
     DisposeCachedPicture();
     b.cachedPicture = TbxHandleNew(length);
     if (b.cachedPicture && length > 0) std::memcpy(TbxHandleDeref(b.cachedPicture), data, size_t(length));

@@ -180,6 +180,26 @@ TEST_F(Bridge, APictureAlsoGoesAsABitmapAndComesBackWhole) {
   TbxHandleDispose(picture);
 }
 
+// The picture the bridge made from another program's bitmap stays a picture
+// when the program adds a flavour beside it, and another program's own
+// picture put later is read with its length again.
+TEST_F(Bridge, APictureMadeFromABitmapSurvivesAFlavourAddedBesideIt) {
+  std::vector<uint8_t> bitmap(8 + 200 * 50 * 4, 0x80);
+  const uint32_t w = 200, h = 50;
+  std::memcpy(bitmap.data(), &w, 4);
+  std::memcpy(bitmap.data() + 4, &h, 4);
+  tbx::ClipboardSetByOtherProgram(kTbxCfBitmap, bitmap.data(), int32_t(bitmap.size()));
+  const std::string made = Got(TbxFourCC("PICT"));
+  ASSERT_GT(made.size(), 10u);
+  ASSERT_EQ(TbxClipboardPut(3, TbxFourCC("abcd"), "xyz"), 0);
+  EXPECT_EQ(Got(TbxFourCC("abcd")), "xyz");
+  EXPECT_EQ(Got(TbxFourCC("PICT")), made);
+  const std::string theirs("\x04\0\0\0PICT", 8);
+  tbx::ClipboardSetByOtherProgram(TbxSystemClipboardRegisterFormat("Mac-PICT"), theirs.data(),
+                                  int32_t(theirs.size()));
+  EXPECT_EQ(Got(TbxFourCC("PICT")), "PICT");
+}
+
 TEST(BitmapToPicture, OneBitRowsAreInvertedAndBigBitmapsRefused) {
   ClipboardBitmap bitmap;
   bitmap.width = 8;
