@@ -70,7 +70,7 @@ class VChainListOf : public VListOf<T> {
   // Switches the reuse of free nodes (off after construction); switching it
   // off releases the free nodes kept so far.
   void SetFreeNodeReuse(bool on);
-  bool GetFreeNodeReuse() const { return reuse_free_nodes_; }
+  bool GetFreeNodeReuse() const { return reuseFreeNodes_; }
 
   // The chain, for the iterators.
   Node* FirstNode() const { return first_; }
@@ -102,8 +102,8 @@ class VChainListOf : public VListOf<T> {
   Node* first_ = nullptr;
   Node* last_ = nullptr;
   int32_t count_ = 0;
-  bool reuse_free_nodes_ = false;
-  Node* free_nodes_ = nullptr;  // linked through next
+  bool reuseFreeNodes_ = false;
+  Node* freeNodes_ = nullptr;  // linked through next
 };
 
 // The owning form: DisposeItem deletes the object the item points to.
@@ -165,9 +165,9 @@ VChainListOf<T>::~VChainListOf() {
 
 template <class T>
 typename VChainListOf<T>::Node* VChainListOf<T>::NewNode(const T& item) {
-  Node* node = free_nodes_;
+  Node* node = freeNodes_;
   if (node) {
-    free_nodes_ = node->next;
+    freeNodes_ = node->next;
   } else {
     node = static_cast<Node*>(GetMemoryMgr()->NewPtrClear(sizeof(Node)));
     if (!node) return nullptr;
@@ -180,9 +180,9 @@ typename VChainListOf<T>::Node* VChainListOf<T>::NewNode(const T& item) {
 
 template <class T>
 void VChainListOf<T>::ReleaseNode(Node* node) {
-  if (reuse_free_nodes_) {
-    node->next = free_nodes_;
-    free_nodes_ = node;
+  if (reuseFreeNodes_) {
+    node->next = freeNodes_;
+    freeNodes_ = node;
   } else {
     GetMemoryMgr()->DisposePtr(node);
   }
@@ -190,16 +190,16 @@ void VChainListOf<T>::ReleaseNode(Node* node) {
 
 template <class T>
 void VChainListOf<T>::ReleaseFreeNodes() {
-  while (free_nodes_) {
-    Node* node = free_nodes_;
-    free_nodes_ = node->next;
+  while (freeNodes_) {
+    Node* node = freeNodes_;
+    freeNodes_ = node->next;
     GetMemoryMgr()->DisposePtr(node);
   }
 }
 
 template <class T>
 void VChainListOf<T>::SetFreeNodeReuse(bool on) {
-  reuse_free_nodes_ = on;
+  reuseFreeNodes_ = on;
   if (!on) ReleaseFreeNodes();
 }
 

@@ -42,11 +42,11 @@ int16_t MinShiftFor(int64_t index) {
 
 }  // namespace
 
-VIndexedList::VIndexedList(int32_t maxIndex) : VValueMultiple(-1), top_shift_(ShiftFor(maxIndex)) {}
+VIndexedList::VIndexedList(int32_t maxIndex) : VValueMultiple(-1), topShift_(ShiftFor(maxIndex)) {}
 
 VIndexedList::VIndexedList(const VIndexedList& other)
-    : VValueMultiple(-1), top_shift_(other.top_shift_) {
-  if (other.root_) root_ = CopyTree(other.root_, top_shift_);
+    : VValueMultiple(-1), topShift_(other.topShift_) {
+  if (other.root_) root_ = CopyTree(other.root_, topShift_);
   count_ = root_ ? other.count_ : 0;
 }
 
@@ -62,7 +62,7 @@ int16_t VIndexedList::ShiftFor(int32_t maxIndex) {
 
 int32_t VIndexedList::CapacityFor(int16_t shift) { return shift >= 24 ? kMaxIndex : 256 << shift; }
 
-int32_t VIndexedList::GetCapacity() const { return CapacityFor(top_shift_); }
+int32_t VIndexedList::GetCapacity() const { return CapacityFor(topShift_); }
 
 VIndexedList::Node* VIndexedList::NewNode() {
   return static_cast<Node*>(GetMemoryMgr()->NewPtrClear(sizeof(Node)));
@@ -74,7 +74,7 @@ VObject* VIndexedList::Get(int32_t index) const {
   if (index < 1 || index > GetCapacity()) return nullptr;
   uint32_t key = static_cast<uint32_t>(index) - 1;
   const Node* node = root_;
-  for (int16_t shift = top_shift_; node != nullptr; shift -= 8) {
+  for (int16_t shift = topShift_; node != nullptr; shift -= 8) {
     void* slot = node->slots[SlotOf(key, shift)];
     if (shift == 0) return static_cast<VObject*>(slot);
     node = static_cast<const Node*>(slot);
@@ -85,7 +85,7 @@ VObject* VIndexedList::Get(int32_t index) const {
 bool VIndexedList::Set(VObject* object, int32_t index) {
   if (index < 1 || index > GetCapacity()) return false;
   uint32_t key = static_cast<uint32_t>(index) - 1;
-  const int levels = top_shift_ / 8 + 1;
+  const int levels = topShift_ / 8 + 1;
   Node* path[kMaxLevels];
   uint32_t slot[kMaxLevels];
   void** link = reinterpret_cast<void**>(&root_);
@@ -99,7 +99,7 @@ bool VIndexedList::Set(VObject* object, int32_t index) {
       if (level > 0) ++path[level - 1]->used;
     }
     path[level] = static_cast<Node*>(*link);
-    slot[level] = SlotOf(key, static_cast<int16_t>(top_shift_ - 8 * level));
+    slot[level] = SlotOf(key, static_cast<int16_t>(topShift_ - 8 * level));
     link = &path[level]->slots[slot[level]];
   }
   bool stored = level == levels;
@@ -153,7 +153,7 @@ void VIndexedList::RemoveAll(bool keep) {
   // Detached first, so that an object's destructor finds the list empty.
   Node* root = std::exchange(root_, nullptr);
   count_ = 0;
-  if (root) FreeTree(root, top_shift_, keep);
+  if (root) FreeTree(root, topShift_, keep);
 }
 
 VIndexedList::Node* VIndexedList::CopyTree(const Node* node, int16_t shift) {
@@ -213,20 +213,20 @@ int64_t FindLast(void* const* slots, int16_t shift, uint32_t prefix) {
 
 int64_t VIndexedList::NextKeyFrom(uint32_t key) const {
   if (root_ == nullptr) return -1;
-  if (top_shift_ < 24 && (key >> (top_shift_ + 8)) != 0) return -1;  // beyond reach
-  return FindFrom(root_->slots, top_shift_, key, true, 0);
+  if (topShift_ < 24 && (key >> (topShift_ + 8)) != 0) return -1;  // beyond reach
+  return FindFrom(root_->slots, topShift_, key, true, 0);
 }
 
 int32_t VIndexedList::GetLastIndex() const {
   if (root_ == nullptr) return 0;
-  return static_cast<int32_t>(FindLast(root_->slots, top_shift_, 0) + 1);
+  return static_cast<int32_t>(FindLast(root_->slots, topShift_, 0) + 1);
 }
 
 bool VIndexedList::Rebuild(int16_t shift, Mapping map, int32_t position, int32_t count, bool keep) {
   // The objects are stored into a second tree; only when all of them found
   // their place does it replace this one, so a failed allocation loses nothing.
   VIndexedList fresh(0);
-  fresh.top_shift_ = shift;
+  fresh.topShift_ = shift;
   // Keys stay below 0x7FFFFFFF, so key + 1 fits the 32-bit argument.
   for (int64_t key = NextKeyFrom(0); key >= 0; key = NextKeyFrom(static_cast<uint32_t>(key + 1))) {
     int32_t index = static_cast<int32_t>(key + 1);
@@ -238,7 +238,7 @@ bool VIndexedList::Rebuild(int16_t shift, Mapping map, int32_t position, int32_t
   }
   std::swap(root_, fresh.root_);
   std::swap(count_, fresh.count_);
-  std::swap(top_shift_, fresh.top_shift_);
+  std::swap(topShift_, fresh.topShift_);
   if (!keep) {
     // fresh now holds the former tree: delete what was mapped out of the list.
     VIndexedIterator it(&fresh);
@@ -255,7 +255,7 @@ bool VIndexedList::InsertGap(int32_t position, int32_t count) {
   if (last < position) return true;
   int64_t newLast = int64_t{last} + count;
   if (newLast > kMaxIndex) return false;
-  int16_t shift = top_shift_;
+  int16_t shift = topShift_;
   if (newLast > GetCapacity()) shift = MinShiftFor(newLast);
   return Rebuild(shift, OpenGap, position, count, true);
 }
@@ -263,14 +263,14 @@ bool VIndexedList::InsertGap(int32_t position, int32_t count) {
 bool VIndexedList::DeleteRange(int32_t position, int32_t count, bool keep) {
   if (position < 1 || count < 1) return false;
   if (GetLastIndex() < position) return true;
-  return Rebuild(top_shift_, CloseRange, position, count, keep);
+  return Rebuild(topShift_, CloseRange, position, count, keep);
 }
 
 bool VIndexedList::SetMaxIndex(int32_t maxIndex) {
   int16_t shift = ShiftFor(maxIndex);
   int16_t needed = MinShiftFor(GetLastIndex());
   if (shift < needed) shift = needed;
-  if (shift == top_shift_) return true;
+  if (shift == topShift_) return true;
   return Rebuild(shift, KeepIndex, 0, 0, true);
 }
 

@@ -39,7 +39,7 @@ class VIndexedList : public VValueMultiple {
 
   // 256 << top shift, or 0x7FFFFFFF for shift 24.
   int32_t GetCapacity() const;
-  int16_t GetTopShift() const { return top_shift_; }
+  int16_t GetTopShift() const { return topShift_; }
 
   // The object at index, or null (also outside 1..capacity).
   VObject* Get(int32_t index) const;
@@ -102,7 +102,7 @@ class VIndexedList : public VValueMultiple {
   // be allocated (nothing changed).
   bool Rebuild(int16_t shift, Mapping map, int32_t position, int32_t count, bool keep);
 
-  int16_t top_shift_;
+  int16_t topShift_;
   int32_t count_ = 0;
   Node* root_ = nullptr;
 };

@@ -5,11 +5,11 @@
 VObjectPtrArray::VObjectPtrArray(int16_t growStep, bool ownsItems, bool storesClassIds,
                                  uint16_t flags)
     : VArray(static_cast<int16_t>(sizeof(VStreamableObject*)), growStep, flags),
-      owns_items_(ownsItems ? 1 : 0),
-      stores_class_ids_(storesClassIds ? 1 : 0) {}
+      ownsItems_(ownsItems ? 1 : 0),
+      storesClassIds_(storesClassIds ? 1 : 0) {}
 
 VObjectPtrArray::~VObjectPtrArray() {
-  if (owns_items_) DeleteItemsInRange(0, count_);
+  if (ownsItems_) DeleteItemsInRange(0, count_);
 }
 
 VStreamableObject* VObjectPtrArray::GetItem(int32_t index) {
@@ -23,12 +23,12 @@ void VObjectPtrArray::DeleteItemsInRange(int32_t first, int32_t n) {
 }
 
 void VObjectPtrArray::DeleteAt(int32_t index) {
-  if (owns_items_ && index >= 0 && index < count_) DeleteItem(index, GetItem(index));
+  if (ownsItems_ && index >= 0 && index < count_) DeleteItem(index, GetItem(index));
   VArray::DeleteAt(index);
 }
 
 void VObjectPtrArray::DeleteRange(int32_t first, int32_t n) {
-  if (owns_items_ && first >= 0 && first < count_) {
+  if (ownsItems_ && first >= 0 && first < count_) {
     int32_t m = n > count_ - first ? count_ - first : n;
     if (m > 0) DeleteItemsInRange(first, m);
   }
@@ -36,7 +36,7 @@ void VObjectPtrArray::DeleteRange(int32_t first, int32_t n) {
 }
 
 void VObjectPtrArray::RemoveAll() {
-  if (owns_items_) DeleteAllItems();
+  if (ownsItems_) DeleteAllItems();
   VArray::RemoveAll();
 }
 
@@ -71,7 +71,7 @@ int32_t VObjectPtrArray::WriteTo(VBlockStream* stream) {
   for (int32_t i = 0; i < count && err == 0; ++i) {
     VStreamableObject* object = GetItem(i);
     if (object == nullptr) return kObjArrayNullItem;
-    if (stores_class_ids_) {
+    if (storesClassIds_) {
       int32_t id = GetItemClassID(object);
       err = stream->PutLongSwapped(&id);
       if (err != 0) break;
@@ -99,7 +99,7 @@ int32_t VObjectPtrArray::ReadFrom(VBlockStream* stream, void* context) {
   Reserve(count, false);
   for (int32_t i = 0; i < count && err == 0; ++i) {
     int32_t id = 0;
-    if (stores_class_ids_) {
+    if (storesClassIds_) {
       err = stream->GetLongSwapped(&id);
       if (err != 0) break;
     }

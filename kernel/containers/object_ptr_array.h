@@ -64,14 +64,14 @@ class VObjectPtrArray : public VArray {
   // Appends (or, sorted, adds) the pointer; the index or -1 (not added).
   int32_t AddItem(VStreamableObject* object) { return Add(&object); }
 
-  bool OwnsItems() const { return owns_items_ != 0; }
-  bool StoresClassIds() const { return stores_class_ids_ != 0; }
+  bool OwnsItems() const { return ownsItems_ != 0; }
+  bool StoresClassIds() const { return storesClassIds_ != 0; }
 
  private:
   // Deletes the objects of [first, first + n), last first.  Requires: the
   // range lies inside the elements.
   void DeleteItemsInRange(int32_t first, int32_t n);
 
-  uint8_t owns_items_;
-  uint8_t stores_class_ids_;
+  uint8_t ownsItems_;
+  uint8_t storesClassIds_;
 };

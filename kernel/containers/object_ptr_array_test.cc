@@ -16,13 +16,13 @@ namespace {
 class MemoryBlockStream : public VBlockStream {
  public:
   int32_t GetBlock(void* destination, int32_t count) override {
-    int32_t n = std::min<int32_t>(count, static_cast<int32_t>(bytes.size() - read_at));
-    if (n > 0) std::memcpy(destination, bytes.data() + read_at, static_cast<size_t>(n));
-    read_at += static_cast<size_t>(n);
+    int32_t n = std::min<int32_t>(count, static_cast<int32_t>(bytes.size() - readAt));
+    if (n > 0) std::memcpy(destination, bytes.data() + readAt, static_cast<size_t>(n));
+    readAt += static_cast<size_t>(n);
     return n < count ? -39 : 0;
   }
   int32_t PutBlock(const void* source, int32_t count) override {
-    if (fail_writes_after >= 0 && static_cast<int32_t>(bytes.size()) >= fail_writes_after) {
+    if (failWritesAfter >= 0 && static_cast<int32_t>(bytes.size()) >= failWritesAfter) {
       return -34;
     }
     const uint8_t* p = static_cast<const uint8_t*>(source);
@@ -30,8 +30,8 @@ class MemoryBlockStream : public VBlockStream {
     return 0;
   }
   std::vector<uint8_t> bytes;
-  size_t read_at = 0;
-  int32_t fail_writes_after = -1;
+  size_t readAt = 0;
+  int32_t failWritesAfter = -1;
 };
 
 // A streamable object holding one 32-bit value; counts the live instances.
@@ -162,7 +162,7 @@ TEST_F(ObjectPtrArrayTest, ReadFromDeletesTheItemsReadWhenAnAddFails) {
   EXPECT_EQ(array.Values(), (std::vector<int32_t>{1, 2, 3}));
 
   // No growth at all: the first add fails, and the item read is deleted.
-  stream.read_at = 0;
+  stream.readAt = 0;
   tbx::FailAllocation(1, true);
   EXPECT_EQ(array.ReadFrom(&stream, nullptr), kObjArrayNoMemory);
   tbx::FailAllocation(0);
@@ -174,7 +174,7 @@ TEST_F(ObjectPtrArrayTest, WriteToStopsAtTheFirstError) {
   NumberArray array;
   for (int32_t v : {1, 2, 3}) array.AddItem(new Number(v));
   MemoryBlockStream stream;
-  stream.fail_writes_after = 16;  // mark, count, id, value
+  stream.failWritesAfter = 16;  // mark, count, id, value
   EXPECT_EQ(array.WriteTo(&stream), -34);
   EXPECT_EQ(stream.bytes.size(), 16u);
 
@@ -195,7 +195,7 @@ TEST_F(ObjectPtrArrayTest, LongSwappedReversesOnlyWithTheFlag) {
   EXPECT_EQ(back, value);
   // A short read is reversed too: the two bytes read land at the far end.
   stream.bytes = {0xAA, 0xBB};
-  stream.read_at = 0;
+  stream.readAt = 0;
   back = 0;
   EXPECT_EQ(stream.GetLongSwapped(&back), -39);
   EXPECT_EQ(static_cast<uint32_t>(back), 0xAABB0000u);

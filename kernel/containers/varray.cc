@@ -5,7 +5,7 @@
 #include "platform/tbx_memory.h"
 
 VArray::VArray(int16_t elementSize, int16_t growStep, uint16_t flags)
-    : handle_(TbxHandleNew(0)), grow_step_(growStep), element_size_(elementSize), flags_(flags) {}
+    : handle_(TbxHandleNew(0)), growStep_(growStep), elementSize_(elementSize), flags_(flags) {}
 
 VArray::~VArray() {
   if (handle_) TbxHandleDispose(handle_);
@@ -13,11 +13,11 @@ VArray::~VArray() {
 }
 
 uint8_t* VArray::ElementAt(void* data, int32_t index) const {
-  return static_cast<uint8_t*>(data) + static_cast<int64_t>(index) * element_size_;
+  return static_cast<uint8_t*>(data) + static_cast<int64_t>(index) * elementSize_;
 }
 
 int32_t VArray::ResizeTo(int64_t elements) {
-  int64_t bytes = elements * element_size_;
+  int64_t bytes = elements * elementSize_;
   // The handle's size is a signed 32-bit byte count.
   if (elements < 0 || bytes > INT32_MAX) return kMemFullErr;
   TbxHandleSetSize(handle_, static_cast<int32_t>(bytes));
@@ -25,8 +25,8 @@ int32_t VArray::ResizeTo(int64_t elements) {
 }
 
 bool VArray::RoomForOne() {
-  if (count_ == capacity_ && grow_step_ > 0 && ResizeTo(int64_t{capacity_} + grow_step_) == 0) {
-    capacity_ += grow_step_;
+  if (count_ == capacity_ && growStep_ > 0 && ResizeTo(int64_t{capacity_} + growStep_) == 0) {
+    capacity_ += growStep_;
   }
   return count_ < capacity_;
 }
@@ -38,7 +38,7 @@ bool VArray::CopyFrom(VArray* other) {
   if (Grow(n, false) < 0) return false;
   Lock();
   other->Lock();
-  int64_t bytes = int64_t{n} * element_size_;
+  int64_t bytes = int64_t{n} * elementSize_;
   int32_t available = other->GetByteSize();
   if (bytes > available) bytes = available;
   if (bytes > 0) std::memcpy(GetData(), other->GetData(), static_cast<size_t>(bytes));
@@ -63,7 +63,7 @@ int32_t VArray::Grow(int32_t n, bool clear) {
   int32_t first = count_;
   if (clear && n > 0) {
     Lock();
-    std::memset(ElementAt(GetData(), first), 0, static_cast<size_t>(int64_t{n} * element_size_));
+    std::memset(ElementAt(GetData(), first), 0, static_cast<size_t>(int64_t{n} * elementSize_));
     Unlock();
   }
   count_ += n;
@@ -76,8 +76,8 @@ bool VArray::InsertAt(const void* element, int32_t index) {
   if (index < 0) index = 0;
   Lock();
   uint8_t* at = ElementAt(GetData(), index);
-  TbxMemoryMove(at, at + element_size_, (count_ - index) * element_size_);
-  TbxMemoryMove(element, at, element_size_);
+  TbxMemoryMove(at, at + elementSize_, (count_ - index) * elementSize_);
+  TbxMemoryMove(element, at, elementSize_);
   Unlock();
   ++count_;
   return true;
@@ -85,11 +85,11 @@ bool VArray::InsertAt(const void* element, int32_t index) {
 
 void VArray::GetAt(int32_t index, void* destination) {
   if (index < 0 || index >= count_) {
-    std::memset(destination, 0, static_cast<size_t>(element_size_));
+    std::memset(destination, 0, static_cast<size_t>(elementSize_));
     return;
   }
   Lock();
-  TbxMemoryMove(ElementAt(GetData(), index), destination, element_size_);
+  TbxMemoryMove(ElementAt(GetData(), index), destination, elementSize_);
   Unlock();
 }
 
@@ -97,7 +97,7 @@ void VArray::DeleteAt(int32_t index) {
   if (index < 0 || index >= count_) return;
   Lock();
   uint8_t* at = ElementAt(GetData(), index);
-  TbxMemoryMove(at + element_size_, at, (count_ - index - 1) * element_size_);
+  TbxMemoryMove(at + elementSize_, at, (count_ - index - 1) * elementSize_);
   Unlock();
   --count_;
 }
@@ -108,7 +108,7 @@ void VArray::DeleteRange(int32_t first, int32_t n) {
   if (n <= 0) return;
   Lock();
   uint8_t* at = ElementAt(GetData(), first);
-  TbxMemoryMove(ElementAt(GetData(), first + n), at, (count_ - first - n) * element_size_);
+  TbxMemoryMove(ElementAt(GetData(), first + n), at, (count_ - first - n) * elementSize_);
   Unlock();
   count_ -= n;
 }
@@ -118,11 +118,11 @@ void VArray::DeleteLast() {
 }
 
 void VArray::RemoveAll() {
-  if (lock_count_ > 0 && handle_) TbxHandleUnlock(handle_);
+  if (lockCount_ > 0 && handle_) TbxHandleUnlock(handle_);
   if (handle_) TbxHandleSetSize(handle_, 0);
   count_ = 0;
   capacity_ = 0;
-  lock_count_ = 0;
+  lockCount_ = 0;
 }
 
 int32_t VArray::Find(const void* key) {
@@ -143,7 +143,7 @@ int32_t VArray::Find(const void* key) {
 
 int32_t VArray::Reserve(int32_t n, bool withStep) {
   if (int64_t{capacity_} >= int64_t{count_} + n) return capacity_;
-  int64_t wanted = int64_t{count_} + n + (withStep ? grow_step_ : 0);
+  int64_t wanted = int64_t{count_} + n + (withStep ? growStep_ : 0);
   int32_t err = ResizeTo(wanted);
   if (err != 0) return err;
   capacity_ = static_cast<int32_t>(wanted);
@@ -154,12 +154,12 @@ int32_t VArray::GetCount() { return count_; }
 
 void VArray::Lock() {
   if (!handle_) return;
-  if (lock_count_++ == 0) TbxHandleLock(handle_);
+  if (lockCount_++ == 0) TbxHandleLock(handle_);
 }
 
 void VArray::Unlock() {
-  if (!handle_ || lock_count_ < 1) return;
-  if (--lock_count_ == 0) TbxHandleUnlock(handle_);
+  if (!handle_ || lockCount_ < 1) return;
+  if (--lockCount_ == 0) TbxHandleUnlock(handle_);
 }
 
 void VArray::Sort(bool ascending) {
@@ -185,7 +185,7 @@ int32_t VArray::Compare(const void* a, const void* b) {
 int32_t VArray::Append(const void* element) {
   if (!RoomForOne()) return -1;
   Lock();
-  TbxMemoryMove(element, ElementAt(GetData(), count_), element_size_);
+  TbxMemoryMove(element, ElementAt(GetData(), count_), elementSize_);
   Unlock();
   return count_++;
 }
@@ -235,7 +235,7 @@ void VArray::SortRange(int32_t first, int32_t end, bool ascending) {
 void VArray::SwapElements(int32_t a, int32_t b) {
   uint8_t* pa = ElementAt(GetData(), a);
   uint8_t* pb = ElementAt(GetData(), b);
-  for (int16_t k = 0; k < element_size_; ++k) {
+  for (int16_t k = 0; k < elementSize_; ++k) {
     uint8_t t = pa[k];
     pa[k] = pb[k];
     pb[k] = t;
@@ -265,8 +265,8 @@ bool VArray::Search(const void* key, int32_t* index) {
 void* VArray::GetData() { return handle_ ? TbxHandleDeref(handle_) : nullptr; }
 
 TbxHandle VArray::DetachHandle() {
-  if (lock_count_ > 0 && handle_) TbxHandleUnlock(handle_);
-  lock_count_ = 0;
+  if (lockCount_ > 0 && handle_) TbxHandleUnlock(handle_);
+  lockCount_ = 0;
   if (handle_ && capacity_ != count_) ResizeTo(count_);
   TbxHandle h = handle_;
   handle_ = TbxHandleNew(0);
@@ -277,13 +277,13 @@ TbxHandle VArray::DetachHandle() {
 
 void VArray::SetHandle(TbxHandle h) {
   if (handle_) {
-    if (lock_count_ > 0) TbxHandleUnlock(handle_);
+    if (lockCount_ > 0) TbxHandleUnlock(handle_);
     TbxHandleDispose(handle_);
   }
-  lock_count_ = 0;
+  lockCount_ = 0;
   handle_ = h;
   int32_t size = h ? TbxHandleGetSize(h) : 0;
-  count_ = capacity_ = (size > 0 && element_size_ > 0) ? size / element_size_ : 0;
+  count_ = capacity_ = (size > 0 && elementSize_ > 0) ? size / elementSize_ : 0;
 }
 
 int32_t VArray::AddLong(int32_t value) { return Add(&value); }

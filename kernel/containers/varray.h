@@ -108,9 +108,9 @@ class VArray : public VStreamableObject {
   int32_t AddLong(int32_t value);
 
   int32_t GetCapacity() const { return capacity_; }
-  int16_t GetElementSize() const { return element_size_; }
-  int16_t GetGrowStep() const { return grow_step_; }
-  int16_t GetLockCount() const { return lock_count_; }
+  int16_t GetElementSize() const { return elementSize_; }
+  int16_t GetGrowStep() const { return growStep_; }
+  int16_t GetLockCount() const { return lockCount_; }
   uint16_t GetFlags() const { return flags_; }
   TbxHandle GetHandle() const { return handle_; }
 
@@ -131,9 +131,9 @@ class VArray : public VStreamableObject {
   int32_t count_ = 0;
   int32_t capacity_ = 0;
   TbxHandle handle_;
-  int16_t grow_step_;
-  int16_t element_size_;
-  int16_t lock_count_ = 0;
+  int16_t growStep_;
+  int16_t elementSize_;
+  int16_t lockCount_ = 0;
   uint16_t flags_;
 
  private:

@@ -17,8 +17,8 @@ VStack::~VStack() {
 bool VStack::GrowByTen() {
   VMemoryMgr* mgr = GetMemoryMgr();
   int64_t wanted = int64_t{capacity_} + kStackGrowth;
-  if (wanted * element_size_ > INT32_MAX) return false;
-  int32_t bytes = static_cast<int32_t>(wanted * element_size_);
+  if (wanted * elementSize_ > INT32_MAX) return false;
+  int32_t bytes = static_cast<int32_t>(wanted * elementSize_);
   bool ok;
   if (!handle_) {
     handle_ = mgr->NewHandleClear(bytes);
@@ -35,7 +35,7 @@ bool VStack::GrowByTen() {
 
 bool VStack::PushElement(const void* element) {
   if (count_ >= capacity_ && !GrowByTen()) return false;
-  std::memcpy(data_ + int64_t{count_} * element_size_, element, static_cast<size_t>(element_size_));
+  std::memcpy(data_ + int64_t{count_} * elementSize_, element, static_cast<size_t>(elementSize_));
   ++count_;
   return true;
 }
@@ -43,8 +43,8 @@ bool VStack::PushElement(const void* element) {
 bool VStack::PopElement(void* destination) {
   if (count_ == 0) return false;
   --count_;
-  std::memcpy(destination, data_ + int64_t{count_} * element_size_,
-              static_cast<size_t>(element_size_));
+  std::memcpy(destination, data_ + int64_t{count_} * elementSize_,
+              static_cast<size_t>(elementSize_));
   return true;
 }
 

@@ -23,13 +23,13 @@ class VStack : public VObject {
   bool IsEmpty() const { return count_ == 0; }
   int32_t GetCount() const { return count_; }
   int32_t GetCapacity() const { return capacity_; }
-  int16_t GetElementSize() const { return element_size_; }
+  int16_t GetElementSize() const { return elementSize_; }
 
  protected:
   // elementSize: 1, 2, 4 or 8.
-  explicit VStack(int16_t elementSize) : element_size_(elementSize) {}
+  explicit VStack(int16_t elementSize) : elementSize_(elementSize) {}
 
-  // Pushes the element_size_ bytes at element.  False when the handle could
+  // Pushes the elementSize_ bytes at element.  False when the handle could
   // not grow; the stack is then as it was.
   bool PushElement(const void* element);
   // Copies the top element to destination and removes it.  False on an empty
@@ -43,7 +43,7 @@ class VStack : public VObject {
 
   TbxHandle handle_;         // null until the first push
   uint8_t* data_ = nullptr;  // the locked handle's data
-  int16_t element_size_;
+  int16_t elementSize_;
   int32_t count_ = 0;
   int32_t capacity_ = 0;
 };

@@ -55,13 +55,13 @@ void RemoveMadeUpTypes(VArrayLong* madeUp) {
 VFileFilter::VFileFilter(const VString& label, OSType type, int32_t extra) {
   label_.AssignString(label);
   if (type != 0) AddType(type, extra);
-  default_type_ = type;
+  defaultType_ = type;
 }
 
 VFileFilter::VFileFilter(const char* ansiLabel, OSType type, int32_t extra) {
   label_.FromAnsiCString(ansiLabel ? ansiLabel : "");
   if (type != 0) AddType(type, extra);
-  default_type_ = type;
+  defaultType_ = type;
 }
 
 void VFileFilter::AddType(OSType type, int32_t extra) {
@@ -69,7 +69,7 @@ void VFileFilter::AddType(OSType type, int32_t extra) {
     types_.AppendLong(int32_t(type), false);
     extras_.AppendLong(extra, false);
   }
-  if (default_type_ == 0) default_type_ = type;
+  if (defaultType_ == 0) defaultType_ = type;
 }
 
 OSType VFileFilter::GetType(int32_t index) const {
@@ -109,7 +109,7 @@ bool VFileDialogFilter::GetText(int32_t which, VString* out) const {
 VFileFilter* VFileDialogFilter::GetFilter(int32_t index) const { return entries_.GetAt(index); }
 
 VFileFilter* VFileDialogFilter::GetCurrentFilter() const {
-  return GetFilter(chosen_entry_ != 0 ? chosen_entry_ : default_entry_);
+  return GetFilter(chosenEntry_ != 0 ? chosenEntry_ : defaultEntry_);
 }
 
 void VFileDialogFilter::AddFilter(VFileFilter* entry) {
@@ -152,7 +152,7 @@ void VFileDialogFilter::FillFromLists(const VArrayString& labels, const VArrayLo
     }
     AddFilter(new VFileFilter(label, type, openDialog ? 0 : extra));
   }
-  default_entry_ = 1;
+  defaultEntry_ = 1;
 }
 
 void VFileDialogFilter::FillFromFget(const uint8_t* data, int32_t size, VArrayLong* madeUp) {
@@ -184,14 +184,14 @@ void VFileDialogFilter::FillFromFget(const uint8_t* data, int32_t size, VArrayLo
     AddFilter(filter);
     at += kFgetEntryHeadBytes + 4 * codeCount;
   }
-  default_entry_ = defaultEntry >= 0 && defaultEntry <= GetFilterCount() ? defaultEntry : 1;
+  defaultEntry_ = defaultEntry >= 0 && defaultEntry <= GetFilterCount() ? defaultEntry : 1;
 }
 
 // ----- The open and save filters ----------------------------------------------
 
 VGetFileDialogFilter::VGetFileDialogFilter(const VArrayString& labels, const VArrayLong& codes,
                                            int16_t mode) {
-  FillFromLists(labels, codes, mode, true, 0, &made_up_);
+  FillFromLists(labels, codes, mode, true, 0, &madeUp_);
 }
 
 VGetFileDialogFilter::VGetFileDialogFilter(VResourceFile* file, int16_t id) {
@@ -199,26 +199,26 @@ VGetFileDialogFilter::VGetFileDialogFilter(VResourceFile* file, int16_t id) {
   if (!h) return;
   const int32_t size = file->GetResourceSize(h);
   const auto* data = static_cast<const uint8_t*>(file->LockResource(h));
-  FillFromFget(data, size, &made_up_);
+  FillFromFget(data, size, &madeUp_);
   file->UnlockResource(h);
   file->ReleaseHandle(h);
 }
 
 VGetFileDialogFilter* VGetFileDialogFilter::NewFromFgetData(const void* fgetData, int32_t size) {
   auto* filter = new VGetFileDialogFilter();
-  filter->FillFromFget(static_cast<const uint8_t*>(fgetData), size, &filter->made_up_);
+  filter->FillFromFget(static_cast<const uint8_t*>(fgetData), size, &filter->madeUp_);
   return filter;
 }
 
-VGetFileDialogFilter::~VGetFileDialogFilter() { RemoveMadeUpTypes(&made_up_); }
+VGetFileDialogFilter::~VGetFileDialogFilter() { RemoveMadeUpTypes(&madeUp_); }
 
-void VGetFileDialogFilter::AddMadeUpType(OSType type) { made_up_.AppendLong(int32_t(type), false); }
+void VGetFileDialogFilter::AddMadeUpType(OSType type) { madeUp_.AppendLong(int32_t(type), false); }
 
 VPutFileDialogFilter::VPutFileDialogFilter(const VArrayString& labels, const VArrayLong& codes,
                                            int16_t mode, int32_t extra) {
-  FillFromLists(labels, codes, mode, false, extra, &made_up_);
+  FillFromLists(labels, codes, mode, false, extra, &madeUp_);
 }
 
-VPutFileDialogFilter::~VPutFileDialogFilter() { RemoveMadeUpTypes(&made_up_); }
+VPutFileDialogFilter::~VPutFileDialogFilter() { RemoveMadeUpTypes(&madeUp_); }
 
-void VPutFileDialogFilter::AddMadeUpType(OSType type) { made_up_.AppendLong(int32_t(type), false); }
+void VPutFileDialogFilter::AddMadeUpType(OSType type) { madeUp_.AppendLong(int32_t(type), false); }

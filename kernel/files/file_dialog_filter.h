@@ -66,14 +66,14 @@ class VFileFilter : public VObject {
   OSType GetType(int32_t index) const;
   int32_t GetExtra(int32_t index) const;
   int32_t GetTypeCount() const { return types_.GetCount(); }
-  OSType GetDefaultType() const { return default_type_; }
+  OSType GetDefaultType() const { return defaultType_; }
   const VString& GetLabel() const { return label_; }
 
  private:
   VText label_;
   VArrayLong types_;
   VArrayLong extras_;
-  OSType default_type_ = 0;
+  OSType defaultType_ = 0;
 };
 
 class VFileDialogFilter : public VObject {
@@ -84,8 +84,8 @@ class VFileDialogFilter : public VObject {
   // The title (at most 255 characters).
   void SetText(const VString& title);
   const VString& GetTitle() const { return title_; }
-  const VString& GetSecondText() const { return second_text_; }
-  const VString& GetThirdText() const { return third_text_; }
+  const VString& GetSecondText() const { return secondText_; }
+  const VString& GetThirdText() const { return thirdText_; }
   // Replaces text 1 and text 2 (at most 80 characters each); an empty value
   // leaves that text unset.
   void SetTexts(const VString& text1, const VString& text2);
@@ -105,17 +105,17 @@ class VFileDialogFilter : public VObject {
 
   // The name the dialog proposes (at most 255 characters) and the folder it
   // shows first (a native path); empty: none, and the current folder.
-  void SetInitialName(const VString& name) { initial_name_.AssignString(name); }
-  const VString& GetInitialName() const { return initial_name_; }
-  void SetStartFolder(const VString& folder) { start_folder_.AssignString(folder); }
-  const VString& GetStartFolder() const { return start_folder_; }
+  void SetInitialName(const VString& name) { initialName_.AssignString(name); }
+  const VString& GetInitialName() const { return initialName_; }
+  void SetStartFolder(const VString& folder) { startFolder_.AssignString(folder); }
+  const VString& GetStartFolder() const { return startFolder_; }
 
-  void SetSelectedFilter(int16_t index) { selected_entry_ = index; }
-  int16_t GetSelectedFilter() const { return selected_entry_; }
+  void SetSelectedFilter(int16_t index) { selectedEntry_ = index; }
+  int16_t GetSelectedFilter() const { return selectedEntry_; }
   // The entry the dialog chose (1-based, 0 for none), set by the dialog.
-  void SetChosenEntry(int16_t index) { chosen_entry_ = index; }
-  int16_t GetChosenEntry() const { return chosen_entry_; }
-  int16_t GetDefaultEntry() const { return default_entry_; }
+  void SetChosenEntry(int16_t index) { chosenEntry_ = index; }
+  int16_t GetChosenEntry() const { return chosenEntry_; }
+  int16_t GetDefaultEntry() const { return defaultEntry_; }
   // Option 1 to 8 (false outside; setting one outside does nothing).
   bool GetOption(int32_t option) const;
   void SetOption(int32_t option, bool on) {
@@ -140,14 +140,14 @@ class VFileDialogFilter : public VObject {
   int16_t value1_ = -1;
   int16_t value2_ = -1;
   VStr<255> title_;
-  VStr<255> second_text_;
-  VStr<255> third_text_;
-  VStr<255> initial_name_;
-  VText start_folder_;
+  VStr<255> secondText_;
+  VStr<255> thirdText_;
+  VStr<255> initialName_;
+  VText startFolder_;
   VChainListPtrOf<VFileFilter*> entries_;
-  int16_t default_entry_ = 1;
-  int16_t chosen_entry_ = 0;
-  int16_t selected_entry_ = 0;
+  int16_t defaultEntry_ = 1;
+  int16_t chosenEntry_ = 0;
+  int16_t selectedEntry_ = 0;
   VStr<80>* text1_ = nullptr;
   VStr<80>* text2_ = nullptr;
   bool options_[8] = {};
@@ -176,7 +176,7 @@ class VGetFileDialogFilter : public VFileDialogFilter {
  private:
   VGetFileDialogFilter() = default;
 
-  VArrayLong made_up_;
+  VArrayLong madeUp_;
 };
 
 // The filter of the save dialogs.
@@ -192,5 +192,5 @@ class VPutFileDialogFilter : public VFileDialogFilter {
   void AddMadeUpType(OSType type);
 
  private:
-  VArrayLong made_up_;
+  VArrayLong madeUp_;
 };

@@ -14,7 +14,7 @@ VFileIterator_Root::VFileIterator_Root(int32_t options, const std::vector<OSType
     : folders_((options & kIterFolders) != 0),
       files_((options & kIterFiles) != 0),
       hidden_((options & kIterHidden) != 0),
-      resolve_shortcuts_((options & kIterResolveShortcuts) != 0),
+      resolveShortcuts_((options & kIterResolveShortcuts) != 0),
       reserved_((options & kIterReserved) != 0) {
   VFileIterator_Root::SetFilter(types);
 }
@@ -26,12 +26,12 @@ VPath* VFileIterator_Root::FindItem(VPath* const&) { return nullptr; }
 void VFileIterator_Root::SetPosition(int32_t) {}
 
 void VFileIterator_Root::SetFilter(const std::vector<OSType>* types) {
-  has_filter_ = types != nullptr;
+  hasFilter_ = types != nullptr;
   types_ = types != nullptr ? *types : std::vector<OSType>();
 }
 
 bool VFileIterator_Root::AcceptsType(OSType type) const {
-  if (!has_filter_ || types_.empty()) return true;
+  if (!hasFilter_ || types_.empty()) return true;
   for (OSType listed : types_) {
     if (listed == type || listed == kAnyFileType) return true;
   }
@@ -43,21 +43,21 @@ bool VFileIterator_Root::AcceptsType(OSType type) const {
 VFileIterator::VFileIterator(const VFolder* folder, int32_t options,
                              const std::vector<OSType>* types)
     : VFileIterator_Root(options, types) {
-  if (folder != nullptr) folder_text_ = vpath::UnitsOf(folder->GetPathText());
+  if (folder != nullptr) folderText_ = vpath::UnitsOf(folder->GetPathText());
 }
 
 VFileIterator::~VFileIterator() = default;
 
 bool VFileIterator::StartSearch() {
   names_.clear();
-  if (folder_text_.empty()) return false;
+  if (folderText_.empty()) return false;
   vpath::NativeEntry folder;
-  if (!vpath::ResolveNative(vpath::Utf8Of(folder_text_), &folder) || !folder.stat.directory) {
+  if (!vpath::ResolveNative(vpath::Utf8Of(folderText_), &folder) || !folder.stat.directory) {
     return false;
   }
   if (tbx::CurrentFileSystem().ListDirectory(folder.path, &names_) != kNoErr) return false;
   std::sort(names_.begin(), names_.end());
-  folder_native_ = folder.path;
+  folderNative_ = folder.path;
   return true;
 }
 
@@ -84,32 +84,32 @@ OSType EntryType(const std::string& native, const std::u16string& name) {
 VPath* VFileIterator::MakeEntry(const std::string& name) {
   if (name.empty() || name[0] == '.') return nullptr;
   const std::string native =
-      folder_native_ == "/" ? "/" + name : folder_native_ + "/" + name;
+      folderNative_ == "/" ? "/" + name : folderNative_ + "/" + name;
   tbx::FileStat stat;
   if (tbx::CurrentFileSystem().Stat(native, &stat) != kNoErr) return nullptr;
   const std::u16string units = vpath::UnitsFromUtf8(name);
   VText path;
-  vpath::SetUnits(&path, folder_text_ + units);
+  vpath::SetUnits(&path, folderText_ + units);
   if (stat.directory) {
     if (!folders_) return nullptr;
-    last_was_folder_ = true;
+    lastWasFolder_ = true;
     return new (std::nothrow) VFolder(path);
   }
   if (!stat.regular || !files_) return nullptr;
   auto* file = new (std::nothrow) VFile(path, 0, 0, 0);
   if (file == nullptr) return nullptr;
   VPath* entry = file;
-  if (resolve_shortcuts_ && file->IsShortcut()) {
+  if (resolveShortcuts_ && file->IsShortcut()) {
     entry = file->GetShortcutTarget();
     delete file;
     if (entry == nullptr) return nullptr;  // a shortcut to nothing is passed over
   }
-  if (!entry->IsFolder() && has_filter_ &&
+  if (!entry->IsFolder() && hasFilter_ &&
       !AcceptsType(EntryType(entry->GetNativePath(), units))) {
     delete entry;
     return nullptr;
   }
-  last_was_folder_ = entry->IsFolder();
+  lastWasFolder_ = entry->IsFolder();
   return entry;
 }
 
@@ -136,7 +136,7 @@ VPath* VFileIterator::Next() {
 VPath* VFileIterator::First() {
   state_ = 0;
   count_ = 0;
-  last_was_folder_ = false;
+  lastWasFolder_ = false;
   return Next();
 }
 

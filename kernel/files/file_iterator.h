@@ -59,9 +59,9 @@ class VFileIterator_Root : public VIteratorOf<VPath*> {
   bool folders_;
   bool files_;
   bool hidden_;
-  bool resolve_shortcuts_;
+  bool resolveShortcuts_;
   bool reserved_;
-  bool has_filter_ = false;
+  bool hasFilter_ = false;
   std::vector<OSType> types_;
 };
 
@@ -81,7 +81,7 @@ class VFileIterator : public VFileIterator_Root {
   int32_t GetPosition() const override;
   bool IsAtEnd() const override { return state_ < 0; }
   // Whether the last entry handed out is a folder.
-  bool LastWasFolder() const { return last_was_folder_; }
+  bool LastWasFolder() const { return lastWasFolder_; }
 
  private:
   // Reads the folder's entries into names_; false when that is not possible.
@@ -89,10 +89,10 @@ class VFileIterator : public VFileIterator_Root {
   // The entry as a path to hand out, or null to skip it.
   VPath* MakeEntry(const std::string& name);
 
-  std::u16string folder_text_;  // the folder's path text (ends with '/')
-  std::string folder_native_;   // its native path while a search runs
+  std::u16string folderText_;  // the folder's path text (ends with '/')
+  std::string folderNative_;   // its native path while a search runs
   std::vector<std::string> names_;
   int32_t state_ = -1;  // -1 finished, 0 not started, 1 and up: entries examined
   int32_t count_ = 0;
-  bool last_was_folder_ = false;
+  bool lastWasFolder_ = false;
 };

@@ -16,7 +16,7 @@ int32_t Narrow(int64_t value) { return value > INT32_MAX ? -1 : int32_t(value); 
 
 }  // namespace
 
-VFileStream::VFileStream(VFile* file, int16_t shareMode) : share_mode_(shareMode), file_(file) {}
+VFileStream::VFileStream(VFile* file, int16_t shareMode) : shareMode_(shareMode), file_(file) {}
 
 VFileStream::~VFileStream() {
   FreeBuffer();
@@ -27,28 +27,28 @@ VFileStream::~VFileStream() {
 void VFileStream::ForgetFile(VFile* file) {
   if (file_ != file) return;
   file_ = nullptr;
-  owns_open_ = false;
+  ownsOpen_ = false;
 }
 
 void VFileStream::AllocateBuffer() {
   FreeBuffer();
   VMemoryMgr* memory = GetMemoryMgr();
-  while (memory != nullptr && buffer_capacity_ > 0) {
-    buffer_ = static_cast<uint8_t*>(memory->NewPtr(buffer_capacity_));
+  while (memory != nullptr && bufferCapacity_ > 0) {
+    buffer_ = static_cast<uint8_t*>(memory->NewPtr(bufferCapacity_));
     if (buffer_ != nullptr) break;
-    buffer_capacity_ /= 2;
+    bufferCapacity_ /= 2;
   }
 }
 
 void VFileStream::FreeBuffer() {
   if (buffer_ != nullptr) GetMemoryMgr()->DisposePtr(buffer_);
   buffer_ = nullptr;
-  buffer_fill_ = 0;
+  bufferFill_ = 0;
 }
 
 int16_t VFileStream::CloseOwnedOpening() {
-  if (!owns_open_ || file_ == nullptr) return kFileErrNone;
-  owns_open_ = false;
+  if (!ownsOpen_ || file_ == nullptr) return kFileErrNone;
+  ownsOpen_ = false;
   return file_->Close(true);
 }
 
@@ -61,16 +61,16 @@ void VFileStream::CopyFileError() {
 int16_t VFileStream::OpenReading() {
   if (open_) return kFileErrAlreadyOpen;
   if (file_ == nullptr) return kFileErrNotFound;
-  owns_open_ = false;
+  ownsOpen_ = false;
   if (file_->GetStatus() <= kPathExists) {
-    if (file_->Open(1, share_mode_) != kFileErrNone) return kFileErrCannotOpen;
-    owns_open_ = true;
+    if (file_->Open(1, shareMode_) != kFileErrNone) return kFileErrCannotOpen;
+    ownsOpen_ = true;
   }
   position_ = 0;
-  buffer_start_ = 0;
+  bufferStart_ = 0;
   size_ = std::max<int64_t>(file_->GetSize64(), 0);
-  if (buffer_capacity_ == 0) buffer_capacity_ = kDefaultBufferCapacity;
-  if (size_ < buffer_capacity_) buffer_capacity_ = int32_t(size_);
+  if (bufferCapacity_ == 0) bufferCapacity_ = kDefaultBufferCapacity;
+  if (size_ < bufferCapacity_) bufferCapacity_ = int32_t(size_);
   AllocateBuffer();
   if (size_ > 0 && buffer_ == nullptr) {
     CloseOwnedOpening();
@@ -88,15 +88,15 @@ int16_t VFileStream::OpenWriting() {
   if (file_->GetWriterStream() != nullptr) return kFileErrAlreadyOpen;
   const VPathStatus status = file_->GetStatus();
   if (status == kPathOpenRead) return kFileErrReadOnly;
-  owns_open_ = false;
+  ownsOpen_ = false;
   if (status <= kPathExists) {
-    if (file_->Open(2, share_mode_) != kFileErrNone) return kFileErrCannotOpen;
-    owns_open_ = true;
+    if (file_->Open(2, shareMode_) != kFileErrNone) return kFileErrCannotOpen;
+    ownsOpen_ = true;
   }
   position_ = 0;
-  buffer_start_ = 0;
+  bufferStart_ = 0;
   size_ = std::max<int64_t>(file_->GetSize64(), 0);  // before attaching: the file's own
-  if (buffer_capacity_ == 0) buffer_capacity_ = kDefaultBufferCapacity;
+  if (bufferCapacity_ == 0) bufferCapacity_ = kDefaultBufferCapacity;
   AllocateBuffer();
   if (buffer_ == nullptr) {
     CloseOwnedOpening();
@@ -114,7 +114,7 @@ int16_t VFileStream::CloseReading() {
   if (writing_) return kFileErrOpenForWriting;
   FreeBuffer();
   open_ = false;
-  const int16_t result = owns_open_ ? CloseOwnedOpening() : error_;
+  const int16_t result = ownsOpen_ ? CloseOwnedOpening() : error_;
   error_ = kFileErrNotOpen;
   return result;
 }
@@ -141,28 +141,28 @@ int16_t VFileStream::CloseWriting(bool setEnd) {
 // ----- Transfers -----
 
 int16_t VFileStream::Flush() {
-  if (error_ > 0 || !open_ || !writing_ || buffer_fill_ == 0 || file_ == nullptr) {
+  if (error_ > 0 || !open_ || !writing_ || bufferFill_ == 0 || file_ == nullptr) {
     return kFileErrNone;
   }
-  file_->SetPos(buffer_start_);
-  const int16_t err = file_->Write(buffer_, buffer_fill_);
+  file_->SetPos(bufferStart_);
+  const int16_t err = file_->Write(buffer_, bufferFill_);
   if (err != kFileErrNone) CopyFileError();
-  buffer_fill_ = 0;
-  buffer_start_ = position_;
+  bufferFill_ = 0;
+  bufferStart_ = position_;
   return err;
 }
 
 int16_t VFileStream::Refill() {
   file_->SetPos(position_);
-  buffer_start_ = position_;
-  int32_t got = buffer_capacity_;
+  bufferStart_ = position_;
+  int32_t got = bufferCapacity_;
   int16_t err = kFileErrNone;
   if (buffer_ != nullptr && got > 0) {
     err = file_->Read(buffer_, &got);
   } else {
     got = 0;
   }
-  buffer_fill_ = got;
+  bufferFill_ = got;
   if (err == kFileErrEndOfData) return kFileErrNone;  // a short read fills what there is
   return err;
 }
@@ -191,16 +191,16 @@ int16_t VFileStream::DoGetData(void* destination, int32_t* count) {
   }
 
   const int64_t end = position_ + wanted;
-  if (buffer_ != nullptr && position_ >= buffer_start_ && end <= buffer_start_ + buffer_fill_) {
-    std::memcpy(destination, buffer_ + (position_ - buffer_start_), size_t(wanted));
+  if (buffer_ != nullptr && position_ >= bufferStart_ && end <= bufferStart_ + bufferFill_) {
+    std::memcpy(destination, buffer_ + (position_ - bufferStart_), size_t(wanted));
     position_ = end;
     *count = wanted;
     return kFileErrNone;
   }
-  if (wanted <= buffer_capacity_) {
+  if (wanted <= bufferCapacity_) {
     const int16_t err = Refill();
     if (err != kFileErrNone) return err;
-    const int32_t got = std::min(wanted, buffer_fill_);
+    const int32_t got = std::min(wanted, bufferFill_);
     if (got > 0) std::memcpy(destination, buffer_, size_t(got));
     position_ += got;
     *count = got;
@@ -221,14 +221,14 @@ int16_t VFileStream::DoPutData(const void* source, int32_t count) {
   if (file_ == nullptr) return kFileErrNotFound;
   if (count <= 0) return kFileErrNone;
   const int64_t end = position_ + count;
-  if (buffer_fill_ > 0 &&
-      (position_ < buffer_start_ || position_ > buffer_start_ + buffer_fill_ ||
-       end > buffer_start_ + buffer_capacity_)) {
+  if (bufferFill_ > 0 &&
+      (position_ < bufferStart_ || position_ > bufferStart_ + bufferFill_ ||
+       end > bufferStart_ + bufferCapacity_)) {
     const int16_t err = Flush();
     if (err != kFileErrNone) return err;
   }
-  if (buffer_fill_ == 0) buffer_start_ = position_;
-  if (end > buffer_start_ + buffer_capacity_) {
+  if (bufferFill_ == 0) bufferStart_ = position_;
+  if (end > bufferStart_ + bufferCapacity_) {
     file_->SetPos(position_);
     const int16_t err = file_->Write(source, count);
     if (err != kFileErrNone) {
@@ -236,12 +236,12 @@ int16_t VFileStream::DoPutData(const void* source, int32_t count) {
       return err;
     }
   } else {
-    std::memcpy(buffer_ + (position_ - buffer_start_), source, size_t(count));
-    buffer_fill_ = std::max(buffer_fill_, int32_t(end - buffer_start_));
+    std::memcpy(buffer_ + (position_ - bufferStart_), source, size_t(count));
+    bufferFill_ = std::max(bufferFill_, int32_t(end - bufferStart_));
   }
   position_ = end;
   size_ = std::max(size_, end);
-  if (buffer_fill_ == 0) buffer_start_ = position_;
+  if (bufferFill_ == 0) bufferStart_ = position_;
   return kFileErrNone;
 }
 
@@ -259,12 +259,12 @@ int16_t VFileStream::SetSize(int32_t size) {
   if (file_ == nullptr) return kFileErrNotFound;
   if (size < 0) return kFileErrEndOfData;
   size_ = size;
-  if (size <= buffer_start_) {
-    buffer_fill_ = 0;
-  } else if (size - buffer_start_ < buffer_fill_) {
-    buffer_fill_ = int32_t(size - buffer_start_);
+  if (size <= bufferStart_) {
+    bufferFill_ = 0;
+  } else if (size - bufferStart_ < bufferFill_) {
+    bufferFill_ = int32_t(size - bufferStart_);
   }
-  if (buffer_fill_ == 0) buffer_start_ = position_;
+  if (bufferFill_ == 0) bufferStart_ = position_;
   return file_->SetSize(size);
 }
 
@@ -277,7 +277,7 @@ int16_t VFileStream::SetPos(int32_t position) {
   if (file_ == nullptr) return kFileErrNotFound;
   if (writing_) {
     int16_t err = kFileErrNone;
-    if (position > buffer_start_ + buffer_fill_) err = Flush();
+    if (position > bufferStart_ + bufferFill_) err = Flush();
     if (err == kFileErrNone && position > size_) {
       err = file_->SetSize(position);
       if (err == kFileErrNone) size_ = position;
@@ -307,8 +307,8 @@ int32_t VFileStream::FindPattern(const uint8_t* pattern, int32_t patternSize) {
   // The byte at a file offset, from the buffer where it covers it, else from
   // 1,024-byte pieces of the file.  False at the end or on a read error.
   auto byteAt = [&](int64_t at, uint8_t* out) {
-    if (buffer_ != nullptr && at >= buffer_start_ && at < buffer_start_ + buffer_fill_) {
-      *out = buffer_[at - buffer_start_];
+    if (buffer_ != nullptr && at >= bufferStart_ && at < bufferStart_ + bufferFill_) {
+      *out = buffer_[at - bufferStart_];
       return true;
     }
     if (pieceStart < 0 || at < pieceStart || at >= pieceStart + pieceFill) {

@@ -78,7 +78,7 @@ class VFileStream : public VStream {
   int64_t GetPos64() const { return position_; }
   VFile* GetFile() const { return file_; }
   // The capacity of the buffer in bytes (0 until it is first needed).
-  int32_t GetBufferCapacity() const { return buffer_capacity_; }
+  int32_t GetBufferCapacity() const { return bufferCapacity_; }
 
   // Called by a file that goes away while this stream is attached to it.
   void ForgetFile(VFile* file);
@@ -98,15 +98,15 @@ class VFileStream : public VStream {
   // Copies the newest error record of the file onto the stream's stack.
   void CopyFileError();
 
-  bool owns_open_ = false;
+  bool ownsOpen_ = false;
   bool open_ = false;
   bool writing_ = false;
-  int16_t share_mode_;
+  int16_t shareMode_;
   VFile* file_;
   int64_t position_ = 0;
   int64_t size_ = 0;
-  int64_t buffer_start_ = 0;
-  int32_t buffer_fill_ = 0;
-  int32_t buffer_capacity_ = 0;
+  int64_t bufferStart_ = 0;
+  int32_t bufferFill_ = 0;
+  int32_t bufferCapacity_ = 0;
   uint8_t* buffer_ = nullptr;
 };

@@ -20,30 +20,30 @@ VHandleStream::VHandleStream(TbxHandle* handleVariable) {
     if (handleVariable) {
       *handleVariable = handle_;
     } else {
-      owns_handle_ = bool(handle_);
+      ownsHandle_ = bool(handle_);
     }
   }
   if (handle_) {
     int32_t size = GetMemoryMgr()->GetHandleSize(handle_);
-    logical_size_ = physical_size_ = size > 0 ? size : 0;
+    logicalSize_ = physicalSize_ = size > 0 ? size : 0;
   }
 }
 
 VHandleStream::~VHandleStream() {
   if (open_) Unlock();
-  if (owns_handle_) GetMemoryMgr()->DisposeHandle(handle_);
+  if (ownsHandle_) GetMemoryMgr()->DisposeHandle(handle_);
 }
 
 void VHandleStream::Unlock() {
   // A handle the caller had locked before a read stays locked for the caller.
-  if (!was_locked_) GetMemoryMgr()->UnlockHandle(handle_);
-  was_locked_ = false;
+  if (!wasLocked_) GetMemoryMgr()->UnlockHandle(handle_);
+  wasLocked_ = false;
 }
 
 void VHandleStream::Clear() {
   open_ = writing_ = false;
   data_ = nullptr;
-  position_ = logical_size_ = physical_size_ = 0;
+  position_ = logicalSize_ = physicalSize_ = 0;
 }
 
 int16_t VHandleStream::OpenReading() {
@@ -52,7 +52,7 @@ int16_t VHandleStream::OpenReading() {
   VMemoryMgr* mgr = GetMemoryMgr();
   int32_t size = mgr->GetHandleSize(handle_);
   if (size < 0) return kFileErrNotFound;
-  was_locked_ = mgr->IsHandleLocked(handle_);
+  wasLocked_ = mgr->IsHandleLocked(handle_);
   data_ = static_cast<uint8_t*>(mgr->LockHandle(handle_));
   // An empty handle has no data address and reads as no bytes; only a handle
   // with data that yields no address cannot be read.
@@ -63,7 +63,7 @@ int16_t VHandleStream::OpenReading() {
   open_ = true;
   writing_ = false;
   position_ = 0;
-  logical_size_ = physical_size_ = size;
+  logicalSize_ = physicalSize_ = size;
   error_ = kFileErrNone;
   return kFileErrNone;
 }
@@ -85,7 +85,7 @@ int16_t VHandleStream::OpenWriting() {
   }
   open_ = writing_ = true;
   position_ = 0;
-  logical_size_ = physical_size_ = size;
+  logicalSize_ = physicalSize_ = size;
   error_ = kFileErrNone;
   return kFileErrNone;
 }
@@ -106,7 +106,7 @@ int16_t VHandleStream::CloseWriting(bool setEnd) {
   VMemoryMgr* mgr = GetMemoryMgr();
   mgr->UnlockHandle(handle_);
   int16_t result = error_;
-  if (error_ <= kFileErrEndOfData && setEnd && !mgr->SetHandleSize(handle_, logical_size_)) {
+  if (error_ <= kFileErrEndOfData && setEnd && !mgr->SetHandleSize(handle_, logicalSize_)) {
     // The caller would otherwise take a handle of the wrong size for success.
     result = kFileErrCannotGrow;
   }
@@ -117,9 +117,9 @@ int16_t VHandleStream::CloseWriting(bool setEnd) {
 
 void VHandleStream::Relock() {
   VMemoryMgr* mgr = GetMemoryMgr();
-  physical_size_ = mgr->GetHandleSize(handle_);
-  data_ = physical_size_ > 0 ? static_cast<uint8_t*>(mgr->LockHandle(handle_)) : nullptr;
-  if (physical_size_ < 0) physical_size_ = 0;
+  physicalSize_ = mgr->GetHandleSize(handle_);
+  data_ = physicalSize_ > 0 ? static_cast<uint8_t*>(mgr->LockHandle(handle_)) : nullptr;
+  if (physicalSize_ < 0) physicalSize_ = 0;
 }
 
 bool VHandleStream::Resize(int32_t size) {
@@ -128,7 +128,7 @@ bool VHandleStream::Resize(int32_t size) {
   bool ok = mgr->SetHandleSize(handle_, size);
   // Locked again whatever happened: the handle keeps its data on failure.
   Relock();
-  return ok && physical_size_ >= size && (size == 0 || data_);
+  return ok && physicalSize_ >= size && (size == 0 || data_);
 }
 
 int16_t VHandleStream::DoPutData(const void* source, int32_t count) {
@@ -136,18 +136,18 @@ int16_t VHandleStream::DoPutData(const void* source, int32_t count) {
   if (count <= 0) return kFileErrNone;
   int64_t end = int64_t(position_) + count;
   if (end > std::numeric_limits<int32_t>::max()) return kFileErrCannotGrow;
-  if (!data_ || end > physical_size_) {
+  if (!data_ || end > physicalSize_) {
     int64_t wanted = end + kGrowthSlack;
     if (wanted > std::numeric_limits<int32_t>::max()) wanted = end;
     if (!Resize(int32_t(wanted))) return kFileErrCannotGrow;
   }
   // A write past the logical end leaves no stale bytes in between.
-  if (position_ > logical_size_) {
-    std::memset(data_ + logical_size_, 0, size_t(position_ - logical_size_));
+  if (position_ > logicalSize_) {
+    std::memset(data_ + logicalSize_, 0, size_t(position_ - logicalSize_));
   }
   MoveBytes(source, data_ + position_, count);
   position_ = int32_t(end);
-  if (position_ > logical_size_) logical_size_ = position_;
+  if (position_ > logicalSize_) logicalSize_ = position_;
   return kFileErrNone;
 }
 
@@ -160,7 +160,7 @@ int16_t VHandleStream::DoGetData(void* destination, int32_t* count) {
     *count = 0;
     return kFileErrOpenForWriting;
   }
-  return ReadFromBlock(data_, logical_size_, &position_, destination, count);
+  return ReadFromBlock(data_, logicalSize_, &position_, destination, count);
 }
 
 int32_t VHandleStream::GetPos() {
@@ -172,7 +172,7 @@ int16_t VHandleStream::SetSize(int32_t size) {
   if (!open_ || !writing_) return kFileErrNotOpenForWriting;
   if (size < 0) return kFileErrCannotGrow;
   if (!Resize(size)) return kFileErrCannotGrow;
-  logical_size_ = size;
+  logicalSize_ = size;
   return kFileErrNone;
 }
 
@@ -188,5 +188,5 @@ int16_t VHandleStream::SetPos(int32_t position) {
 
 int32_t VHandleStream::FindPattern(const uint8_t* pattern, int32_t patternSize) {
   if (!open_ || error_ != 0) return 0;
-  return FindBytesIn(data_, position_, logical_size_, pattern, patternSize);
+  return FindBytesIn(data_, position_, logicalSize_, pattern, patternSize);
 }

@@ -44,7 +44,7 @@ class VHandleStream : public VStream {
   // 201 when not open, 206 when writing; 200 when fewer bytes are left than
   // asked (a position past the end reads none).
   int16_t DoGetData(void* destination, int32_t* count) override;
-  int32_t GetSize() override { return logical_size_; }
+  int32_t GetSize() override { return logicalSize_; }
   int32_t GetPos() override;
   // 207 unless writing; resizes the handle (logical size = size); 203 when the
   // resize fails, the handle then keeps its former size and data.
@@ -70,11 +70,11 @@ class VHandleStream : public VStream {
 
   bool open_ = false;
   bool writing_ = false;
-  bool owns_handle_ = false;  // made for a null handle-variable address
-  bool was_locked_ = false;   // reading a handle the caller holds locked
+  bool ownsHandle_ = false;  // made for a null handle-variable address
+  bool wasLocked_ = false;   // reading a handle the caller holds locked
   TbxHandle handle_;
   uint8_t* data_ = nullptr;   // of the locked handle; null when it holds no data
   int32_t position_ = 0;
-  int32_t logical_size_ = 0;
-  int32_t physical_size_ = 0;  // the handle's byte size
+  int32_t logicalSize_ = 0;
+  int32_t physicalSize_ = 0;  // the handle's byte size
 };

@@ -81,8 +81,8 @@ int32_t VResourceFile::SetTag(int32_t tag) {
 }
 
 void VResourceFile::DropCachedStringList() {
-  cached_list_ = TbxHandle{};
-  cached_list_id_ = -1;
+  cachedList_ = TbxHandle{};
+  cachedListId_ = -1;
 }
 
 void VResourceFile::GetIndexedString(VString* value, int16_t listId, int16_t item) {
@@ -100,14 +100,14 @@ void VResourceFile::GetIndexedString(VString* value, int16_t listId, int16_t ite
     return;
   }
   // The cached handle may have died with its file: it is fetched again then.
-  if (cached_list_id_ != listId || !TbxHandleIsValid(cached_list_)) {
-    cached_list_ = GetResource(kStringListType, listId, nullptr);
-    cached_list_id_ = cached_list_ ? listId : int16_t(-1);
+  if (cachedListId_ != listId || !TbxHandleIsValid(cachedList_)) {
+    cachedList_ = GetResource(kStringListType, listId, nullptr);
+    cachedListId_ = cachedList_ ? listId : int16_t(-1);
   }
-  if (!cached_list_) return;
-  HandleStateSaver lock(cached_list_);
+  if (!cachedList_) return;
+  HandleStateSaver lock(cachedList_);
   const uint8_t* text =
-      StringListItem(lock.as<const uint8_t>(), TbxHandleGetSize(cached_list_), item);
+      StringListItem(lock.as<const uint8_t>(), TbxHandleGetSize(cachedList_), item);
   if (text) value->FromPString(text, kEncodingMacRoman);
 }
 

@@ -165,8 +165,8 @@ class VResourceFile : public VObject {
 
  private:
   int32_t tag_ = 0;
-  TbxHandle cached_list_;
-  int16_t cached_list_id_ = -1;
+  TbxHandle cachedList_;
+  int16_t cachedListId_ = -1;
 };
 
 class VMacResFile : public VResourceFile {
@@ -183,10 +183,10 @@ class VMacResFile : public VResourceFile {
   void UseResourceFile(int16_t ref);
   int16_t GetRefNum() const { return ref_; }
   // Whether the wrapper closes its file when it lets it go.
-  void SetOwnsFile(bool owns) { owns_file_ = owns; }
-  bool OwnsFile() const { return owns_file_; }
-  void SetAllFiles(bool all) { all_files_ = all; }
-  bool GetAllFiles() const { return all_files_; }
+  void SetOwnsFile(bool owns) { ownsFile_ = owns; }
+  bool OwnsFile() const { return ownsFile_; }
+  void SetAllFiles(bool all) { allFiles_ = all; }
+  bool GetAllFiles() const { return allFiles_; }
 
   int16_t AddResourceData(TbxResType type, int16_t id, const VValue* name, const void* data,
                           int32_t size) override;
@@ -240,8 +240,8 @@ class VMacResFile : public VResourceFile {
   // Updates and, when owned, closes the file; the wrapper keeps its number.
   void LetFileGo();
 
-  bool all_files_ = false;
+  bool allFiles_ = false;
   int16_t ref_;
-  VWordStack saved_files_;
-  bool owns_file_ = false;
+  VWordStack savedFiles_;
+  bool ownsFile_ = false;
 };

@@ -86,14 +86,14 @@ void VMacResFile::LetFileGo() {
   DropCachedStringList();
   if (ref_ == -1) return;
   TbxResourceFileUpdate(ref_);
-  if (owns_file_) TbxResourceFileClose(ref_);
+  if (ownsFile_) TbxResourceFileClose(ref_);
 }
 
 void VMacResFile::UseResourceFile(int16_t ref) {
   if (ref == ref_) return;
   LetFileGo();
   ref_ = ref;
-  owns_file_ = false;
+  ownsFile_ = false;
 }
 
 // ----- Lookups by the all-files flag -----
@@ -101,26 +101,26 @@ void VMacResFile::UseResourceFile(int16_t ref) {
 TbxHandle VMacResFile::Lookup(TbxResType type, int16_t id, bool load) {
   if (!load) {
     LoadingOff off;
-    return all_files_ ? TbxResourceGet(type, id) : TbxResourceGetLocal(type, id);
+    return allFiles_ ? TbxResourceGet(type, id) : TbxResourceGetLocal(type, id);
   }
-  return all_files_ ? TbxResourceGet(type, id) : TbxResourceGetLocal(type, id);
+  return allFiles_ ? TbxResourceGet(type, id) : TbxResourceGetLocal(type, id);
 }
 
 TbxHandle VMacResFile::LookupNamed(TbxResType type, TbxConstPString name, bool load) {
   if (!load) {
     LoadingOff off;
-    return all_files_ ? TbxResourceGetNamed(type, name) : TbxResourceGetNamedLocal(type, name);
+    return allFiles_ ? TbxResourceGetNamed(type, name) : TbxResourceGetNamedLocal(type, name);
   }
-  return all_files_ ? TbxResourceGetNamed(type, name) : TbxResourceGetNamedLocal(type, name);
+  return allFiles_ ? TbxResourceGetNamed(type, name) : TbxResourceGetNamedLocal(type, name);
 }
 
 TbxHandle VMacResFile::LookupIndexed(TbxResType type, int16_t index, bool load) {
   if (!load) {
     LoadingOff off;
-    return all_files_ ? TbxResourceGetIndexed(type, index)
+    return allFiles_ ? TbxResourceGetIndexed(type, index)
                       : TbxResourceGetIndexedLocal(type, index);
   }
-  return all_files_ ? TbxResourceGetIndexed(type, index) : TbxResourceGetIndexedLocal(type, index);
+  return allFiles_ ? TbxResourceGetIndexed(type, index) : TbxResourceGetIndexedLocal(type, index);
 }
 
 // ----- Adding and removing -----
@@ -130,7 +130,7 @@ int16_t VMacResFile::AddResourceData(TbxResType type, int16_t id, const VValue* 
   if (ref_ == -1 || size < 0) return -1;
   CurrentFileScope scope(ref_);
   if (id == -1) {
-    id = all_files_ ? TbxResourceUniqueId(type) : TbxResourceUniqueIdLocal(type);
+    id = allFiles_ ? TbxResourceUniqueId(type) : TbxResourceUniqueIdLocal(type);
     if (id == -1) return -1;
   } else if (const TbxHandle existing = Lookup(type, id, false)) {
     if (!RemoveAndDispose(existing)) return -1;
@@ -239,7 +239,7 @@ bool VMacResFile::HasResource(TbxResType type, int16_t id) {
 int16_t VMacResFile::CountResources(TbxResType type) {
   if (ref_ == -1) return 0;
   CurrentFileScope scope(ref_);
-  return all_files_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
+  return allFiles_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
 }
 
 // ----- Ids and names -----
@@ -277,7 +277,7 @@ int16_t VMacResFile::GetIDByName(TbxResType type, const VValue& name) {
 int16_t VMacResFile::GetUniqueID(TbxResType type) {
   if (ref_ == -1) return -1;
   CurrentFileScope scope(ref_);
-  return all_files_ ? TbxResourceUniqueId(type) : TbxResourceUniqueIdLocal(type);
+  return allFiles_ ? TbxResourceUniqueId(type) : TbxResourceUniqueIdLocal(type);
 }
 
 void VMacResFile::GetResourceName(VString* out, TbxResType type, int16_t id) {
@@ -321,11 +321,11 @@ void VMacResFile::SetResourceName(TbxResType type, int16_t id, const VValue* nam
 VArrayLong* VMacResFile::GetTypes() {
   if (ref_ == -1) return nullptr;
   CurrentFileScope scope(ref_);
-  const int16_t count = all_files_ ? TbxResourceTypeCount() : TbxResourceTypeCountLocal();
+  const int16_t count = allFiles_ ? TbxResourceTypeCount() : TbxResourceTypeCountLocal();
   auto* types = new VArrayLong(count > 0 ? count : 0);
   for (int16_t i = count; i >= 1; --i) {
     TbxResType type = 0;
-    if (all_files_) {
+    if (allFiles_) {
       TbxResourceGetIndexedType(&type, i);
     } else {
       TbxResourceGetIndexedTypeLocal(&type, i);
@@ -338,7 +338,7 @@ VArrayLong* VMacResFile::GetTypes() {
 VArrayString* VMacResFile::GetNames(TbxResType type) {
   if (ref_ == -1) return nullptr;
   CurrentFileScope scope(ref_);
-  const int16_t count = all_files_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
+  const int16_t count = allFiles_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
   auto* names = new VArrayString;
   for (int16_t i = 1; i <= count; ++i) {
     TbxStr255 name;
@@ -355,7 +355,7 @@ VArrayString* VMacResFile::GetNames(TbxResType type) {
 VArrayWord* VMacResFile::GetIDs(TbxResType type) {
   if (ref_ == -1) return nullptr;
   CurrentFileScope scope(ref_);
-  const int16_t count = all_files_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
+  const int16_t count = allFiles_ ? TbxResourceCount(type) : TbxResourceCountLocal(type);
   auto* ids = new VArrayWord;
   for (int16_t i = 1; i <= count; ++i) ids->AppendWord(IdOf(LookupIndexed(type, i, false)), false);
   return ids;
@@ -434,12 +434,12 @@ int32_t VMacResFile::GetResourceSizeOnDisk(TbxResType type, int16_t id) {
 // ----- Bracketed use -----
 
 void VMacResFile::BeginUse() {
-  saved_files_.Push(TbxResourceFileCurrent());
+  savedFiles_.Push(TbxResourceFileCurrent());
   TbxResourceFileUse(ref_);
 }
 
 void VMacResFile::EndUse() {
-  if (saved_files_.IsEmpty()) return;
-  const int16_t saved = saved_files_.Pop();
+  if (savedFiles_.IsEmpty()) return;
+  const int16_t saved = savedFiles_.Pop();
   if (saved != -1) TbxResourceFileUse(saved);
 }

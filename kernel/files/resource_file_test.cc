@@ -68,7 +68,7 @@ class ResourceFileTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
-    handles_at_start_ = tbx::LiveHandleCount();
+    handlesAtStart_ = tbx::LiveHandleCount();
     std::string templ = (fs::temp_directory_path() / "qz_resfile_XXXXXX").string();
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
@@ -76,7 +76,7 @@ class ResourceFileTest : public testing::Test {
   void TearDown() override {
     tbx::CloseAllResourceFiles();
     ReleaseIntlMgrs();
-    EXPECT_EQ(tbx::LiveHandleCount(), handles_at_start_) << "a handle was not freed";
+    EXPECT_EQ(tbx::LiveHandleCount(), handlesAtStart_) << "a handle was not freed";
     std::error_code ec;
     fs::remove_all(dir_, ec);
     DeleteGlobalMemoryMgr();
@@ -101,7 +101,7 @@ class ResourceFileTest : public testing::Test {
   std::string dir_;
 
  private:
-  int64_t handles_at_start_ = 0;
+  int64_t handlesAtStart_ = 0;
 };
 
 TEST_F(ResourceFileTest, TheCompiledFileListsItsTypesIdsNamesAndStrings) {

@@ -224,7 +224,7 @@ bool VSecurityAttributes::SetOwner(VSid* sid) {
 
 void VSecurityAttributes::SetDacl(const uint8_t* acl) {
   dacl_ = acl;
-  dacl_present_ = true;
+  daclPresent_ = true;
 }
 
 bool VSecurityAttributes::GetOwnerUid(uid_t* uid) const { return SidToUid(owner_, uid); }

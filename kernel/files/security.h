@@ -139,13 +139,13 @@ class VSecurityAttributes {
   // The owner's uid; false when there is no owner or it is no user account.
   bool GetOwnerUid(uid_t* uid) const;
   const uint8_t* GetDacl() const { return dacl_; }
-  bool IsDaclPresent() const { return dacl_present_; }
+  bool IsDaclPresent() const { return daclPresent_; }
 
  private:
   VSid* owner_ = nullptr;
   VSid* second_ = nullptr;  // never set here; freed when it is
   const uint8_t* dacl_ = nullptr;
-  bool dacl_present_ = false;
+  bool daclPresent_ = false;
 };
 
 // The path operation "grant full access" (a folder when isFolder): nothing

@@ -28,19 +28,19 @@ int16_t VFile_Win::ReportLastError(OSErr platformError) {
 // ----- Construction -----
 
 VFile::VFile(const VValue& path, OSType type, OSType creator, int32_t acceptAnyType)
-    : VPath(path), type_(type), creator_(creator), accept_any_(acceptAnyType) {
+    : VPath(path), type_(type), creator_(creator), acceptAny_(acceptAnyType) {
   SplitExtension();
 }
 
 VFile::VFile(const char* path, int32_t encoding, OSType type, OSType creator,
              int32_t acceptAnyType)
-    : VPath(path, encoding), type_(type), creator_(creator), accept_any_(acceptAnyType) {
+    : VPath(path, encoding), type_(type), creator_(creator), acceptAny_(acceptAnyType) {
   SplitExtension();
 }
 
 VFile::VFile(const VPath& parent, const VValue& name, OSType type, OSType creator,
              int32_t acceptAnyType)
-    : VPath(parent, name), type_(type), creator_(creator), accept_any_(acceptAnyType) {
+    : VPath(parent, name), type_(type), creator_(creator), acceptAny_(acceptAnyType) {
   SplitExtension();
 }
 
@@ -52,7 +52,7 @@ VFile::VFile(const TbxFileSpec& fileSpec, OSType type, OSType creator)
 }
 
 VFile::~VFile() {
-  if (close_check_owned_) delete close_check_;
+  if (closeCheckOwned_) delete closeCheck_;
   // A stream still attached must not reach this file any more.
   if (writer_ != nullptr) writer_->ForgetFile(this);
   if (win_.GetRef() != 0) TbxFileClose(win_.GetRef());
@@ -81,7 +81,7 @@ VFolder* VFile::GetParentFolder() const {
 }
 
 bool VFile::AcceptsAnyType() const {
-  return accept_any_ == 1 || type_ == kAnyFileType || type_ == 0;
+  return acceptAny_ == 1 || type_ == kAnyFileType || type_ == 0;
 }
 
 uint32_t VFile::RegisteredExtension() const {
@@ -144,7 +144,7 @@ int16_t VFile::Close(bool insist) {
     win_.ReportLastError(err);
     result = kFileErrCannotClose;
   }
-  if (written && close_check_ != nullptr && !close_check_->AcceptClose(this) &&
+  if (written && closeCheck_ != nullptr && !closeCheck_->AcceptClose(this) &&
       result == kFileErrNone) {
     result = kFileErrCloseCheck;
   }
@@ -216,7 +216,7 @@ int16_t VFile::Rename(const VValue& newName) {
 
   // The disk name: the name as given, unless the extension split gives the
   // file another one (a registered type's), which must then be on disk.
-  VFile renamed(VText(), type_, creator_, accept_any_);
+  VFile renamed(VText(), type_, creator_, acceptAny_);
   renamed.TakePath(given);
   VText renamedPath;
   renamed.GetPath(&renamedPath);
@@ -366,7 +366,7 @@ int16_t VFile::SetWriterStream(VFileStream* stream) {
 }
 
 void VFile::SetCloseCheck(VFileCloseCheck* check, bool owned) {
-  if (close_check_owned_ && close_check_ != check) delete close_check_;
-  close_check_ = check;
-  close_check_owned_ = owned;
+  if (closeCheckOwned_ && closeCheck_ != check) delete closeCheck_;
+  closeCheck_ = check;
+  closeCheckOwned_ = owned;
 }

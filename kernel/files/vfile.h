@@ -205,10 +205,10 @@ class VFile : public VPath {
 
   OSType type_ = 0;
   OSType creator_ = 0;
-  VFileCloseCheck* close_check_ = nullptr;
-  bool close_check_owned_ = false;
+  VFileCloseCheck* closeCheck_ = nullptr;
+  bool closeCheckOwned_ = false;
   VFileStream* writer_ = nullptr;
-  int32_t accept_any_ = 0;
+  int32_t acceptAny_ = 0;
   VFileErrorStack errors_;
   VFile_Win win_{this, &errors_};
   int64_t position_ = 0;

@@ -32,7 +32,7 @@ void VFolder::EndWithSeparator() {
   std::u16string units = PathUnits();
   if (units.empty() || vpath::IsSeparator(units.back())) return;
   units.push_back(u'/');
-  vpath::SetUnits(&path_text_, units);
+  vpath::SetUnits(&pathText_, units);
 }
 
 void VFolder::SetPathUnitsFromNative(std::u16string_view units) {
@@ -47,7 +47,7 @@ void VFolder::SetPath(const VValue& path) {
   SetPathUnitsFromNative(vpath::UnitsOf(text));
 }
 
-void VFolder::GetName(VString* out) const { ExtractName(path_text_, out, false, true); }
+void VFolder::GetName(VString* out) const { ExtractName(pathText_, out, false, true); }
 
 void VFolder::GetPath(VString* out) const {
   std::u16string units = PathUnits();

@@ -68,10 +68,10 @@ VPath::~VPath() = default;
 void VPath::SetPathText(const VString& text) { SetPathUnits(vpath::UnitsOf(text)); }
 
 void VPath::SetPathUnits(std::u16string_view units) {
-  vpath::SetUnits(&path_text_, vpath::ToPathForm(units));
+  vpath::SetUnits(&pathText_, vpath::ToPathForm(units));
 }
 
-std::u16string VPath::PathUnits() const { return vpath::UnitsOf(path_text_); }
+std::u16string VPath::PathUnits() const { return vpath::UnitsOf(pathText_); }
 
 uint32_t VPath::RegisteredExtension() const { return 0; }
 
@@ -106,7 +106,7 @@ bool VPath::IsOtherKind() {
   return status_ == kPathOtherKind;
 }
 
-void VPath::GetName(VString* out) const { GetNameFromPath(path_text_, out); }
+void VPath::GetName(VString* out) const { GetNameFromPath(pathText_, out); }
 
 void VPath::GetPath(VString* out) const {
   VText extension;
@@ -199,7 +199,7 @@ void VPath::SplitExtension() {
     vpath::SetUnits(extension_.get(), extension);
   }
   units.resize(dot);
-  vpath::SetUnits(&path_text_, units);
+  vpath::SetUnits(&pathText_, units);
 }
 
 bool VPath::RevealInExplorer(bool folder) {

@@ -91,7 +91,7 @@ class VPath : public VObject {
   bool RevealInExplorer(bool folder);
 
   // The path text itself (extension not appended).
-  const VText& GetPathText() const { return path_text_; }
+  const VText& GetPathText() const { return pathText_; }
   // The extension text, or null when the path has none.
   const VText* GetExtensionText() const { return extension_.get(); }
 
@@ -120,7 +120,7 @@ class VPath : public VObject {
   std::u16string DiskUnits() const;
 
   int32_t status_ = kPathUnresolved;
-  VText path_text_;
+  VText pathText_;
   std::unique_ptr<VText> extension_;  // null, or the owned extension text
 };
 

@@ -51,8 +51,8 @@ class FilesTest : public testing::Test {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
     tbx::ResetFileControls();
     tbx::CloseAllResourceFiles();
-    saved_conventions_ = GetStringConventions();
-    saved_hooks_ = GetSystemHooks();
+    savedConventions_ = GetStringConventions();
+    savedHooks_ = GetSystemHooks();
     delete gSystem;
     gSystem = new VSystem();
     for (const char* row : {"BAS5QzB", "dat5QzD", "dax5QzS", "TEXTtxt"}) {
@@ -73,8 +73,8 @@ class FilesTest : public testing::Test {
     tbx::CloseAllResourceFiles();
     delete gSystem;
     gSystem = nullptr;
-    SetSystemHooks(saved_hooks_);
-    SetStringConventions(saved_conventions_);
+    SetSystemHooks(savedHooks_);
+    SetStringConventions(savedConventions_);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     DeleteGlobalMemoryMgr();
@@ -99,8 +99,8 @@ class FilesTest : public testing::Test {
   std::string root_;
 
  private:
-  VStringConventions saved_conventions_;
-  VSystemHooks saved_hooks_;
+  VStringConventions savedConventions_;
+  VSystemHooks savedHooks_;
 };
 
 // A backend that refuses to open one path for writing, as a file the process

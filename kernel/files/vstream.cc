@@ -63,16 +63,16 @@ VStream::~VStream() = default;
 // ----- Byte orders -----
 
 void VStream::SetByteOrders(int16_t streamOrder, int16_t hostOrder) {
-  stream_order_ = ResolveOrder(streamOrder, stream_order_);
-  host_order_ = ResolveOrder(hostOrder, host_order_);
+  streamOrder_ = ResolveOrder(streamOrder, streamOrder_);
+  hostOrder_ = ResolveOrder(hostOrder, hostOrder_);
 }
 
 bool VStream::SwapsValues() const {
-  return (stream_order_ == kStreamOrderLittleEndian) != (host_order_ == kStreamOrderLittleEndian);
+  return (streamOrder_ == kStreamOrderLittleEndian) != (hostOrder_ == kStreamOrderLittleEndian);
 }
 
 int32_t VStream::RealSize() const {
-  return stream_order_ == kStreamOrderExtended ? kExtendedSize : kDoubleSize;
+  return streamOrder_ == kStreamOrderExtended ? kExtendedSize : kDoubleSize;
 }
 
 void VStream::SwapElements(void* data, int32_t elementSize, int32_t count) const {

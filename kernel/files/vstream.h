@@ -102,8 +102,8 @@ class VStream : public VObject {
   // Sets both orders; for each, -1 stands for 2, -2 for 1, -3 leaves it
   // unchanged, and any other value is stored as given.
   void SetByteOrders(int16_t streamOrder, int16_t hostOrder);
-  int16_t GetStreamByteOrder() const { return stream_order_; }
-  int16_t GetHostByteOrder() const { return host_order_; }
+  int16_t GetStreamByteOrder() const { return streamOrder_; }
+  int16_t GetHostByteOrder() const { return hostOrder_; }
   // True when 16-bit, 32-bit and 8-byte real values are swapped.
   bool SwapsValues() const;
   // The bytes one real takes in the stream: 10 under stream order 0, else 8.
@@ -112,7 +112,7 @@ class VStream : public VObject {
   int16_t GetError() const { return error_; }
   // Replaces the pending error (0 lets transfers run again).
   void SetError(int16_t error) { error_ = error; }
-  VFileErrorStack& GetErrorStack() { return error_stack_; }
+  VFileErrorStack& GetErrorStack() { return errorStack_; }
 
   // The monitor is not owned; null (the default) never refuses.
   void SetProgressMonitor(VStreamProgress* monitor) { progress_ = monitor; }
@@ -192,11 +192,11 @@ class VStream : public VObject {
   // Encodes and puts one real without looking at the pending error.
   int16_t PutRealNow(double value);
 
-  int16_t stream_order_ = kStreamOrderLittleEndian;
-  int16_t host_order_ = kStreamOrderLittleEndian;
+  int16_t streamOrder_ = kStreamOrderLittleEndian;
+  int16_t hostOrder_ = kStreamOrderLittleEndian;
   [[maybe_unused]] int16_t reserved1_ = 1;  // set by the constructor, never used
   [[maybe_unused]] int16_t reserved2_ = 1;
-  VFileErrorStack error_stack_;
+  VFileErrorStack errorStack_;
   VStreamProgress* progress_ = nullptr;
 };
 

@@ -38,8 +38,8 @@ int32_t TextLength(const UniChar* units, int32_t length) {
 }  // namespace
 
 UCollator* VIntlMgr::Collator(bool exact) const {
-  UCollator*& slot = exact ? exact_collator_ : collator_;
-  if (slot || collator_failed_) return slot;
+  UCollator*& slot = exact ? exactCollator_ : collator_;
+  if (slot || collatorFailed_) return slot;
   // The user's default locale (the Windows comparison takes it whatever the
   // manager's language); a locale ICU does not know gives the root order.
   char locale[64];
@@ -48,7 +48,7 @@ UCollator* VIntlMgr::Collator(bool exact) const {
       intl::LocaleNameOfLanguage(intl::UserDefaultLanguage(), locale, sizeof locale), &status);
   if (U_FAILURE(status) || !c) {
     if (c) ucol_close(c);
-    collator_failed_ = true;
+    collatorFailed_ = true;
     return nullptr;
   }
   // Secondary strength keeps accents and drops case, width and kana type; the
@@ -57,7 +57,7 @@ UCollator* VIntlMgr::Collator(bool exact) const {
   ucol_setAttribute(c, UCOL_CASE_LEVEL, exact ? UCOL_ON : UCOL_OFF, &status);
   if (U_FAILURE(status)) {
     ucol_close(c);
-    collator_failed_ = true;
+    collatorFailed_ = true;
     return nullptr;
   }
   slot = c;
@@ -91,9 +91,9 @@ int32_t VIntlMgr::CompareUniUnits(const UniChar* a, int32_t aLength, const UniCh
 
   // Wildcard: b ending in the wildcard character matches every a that begins
   // with the units before it.
-  if (wildcard_enabled_ && bLength > 0 && b[bLength - 1] == wildcard_char_ &&
+  if (wildcardEnabled_ && bLength > 0 && b[bLength - 1] == wildcardChar_ &&
       aLength >= bLength - 1) {
-    if (bLength == 1) return charOrder(aLength > 0 ? a[0] : 0, wildcard_char_);
+    if (bLength == 1) return charOrder(aLength > 0 ? a[0] : 0, wildcardChar_);
     for (int32_t i = 0; i < bLength - 1; ++i) {
       const int32_t r = charOrder(a[i], b[i]);
       if (r != 0) return r;

@@ -70,8 +70,8 @@ bool VIntlConverterData::LoadFile() {
   for (const std::vector<uint8_t>& t : tables) {
     if (t.empty()) return false;  // incomplete: the resources are asked instead
   }
-  for (int32_t t = 0; t < 4; ++t) file_tables_[t].swap(tables[t]);
-  file_tables_complete_ = true;
+  for (int32_t t = 0; t < 4; ++t) fileTables_[t].swap(tables[t]);
+  fileTablesComplete_ = true;
   kind_ = kind;
   return true;
 }
@@ -119,18 +119,18 @@ bool VIntlConverterData::LoadResources() {
       at += 4 + codes;
     }
   }
-  for (int32_t t = 0; t < 4; ++t) resource_tables_[t] = std::move(tables[t]);
-  kind_ = resource_tables_[intl::kUnicodeToMac].codeLength == 1 ? 1 : 2;
+  for (int32_t t = 0; t < 4; ++t) resourceTables_[t] = std::move(tables[t]);
+  kind_ = resourceTables_[intl::kUnicodeToMac].codeLength == 1 ? 1 : 2;
   return true;
 }
 
 void VIntlConverterData::GetTables(VIntlConverterTables* out) const {
   *out = VIntlConverterTables{};
-  out->fileTablesComplete = file_tables_complete_ ? 1 : 0;
+  out->fileTablesComplete = fileTablesComplete_ ? 1 : 0;
   const uint8_t* tables[4] = {nullptr, nullptr, nullptr, nullptr};
   for (int32_t t = 0; t < 4; ++t) {
-    if (source_ == Source::kFile) tables[t] = file_tables_[t].data();
-    if (source_ == Source::kResources) tables[t] = resource_tables_[t].data.data();
+    if (source_ == Source::kFile) tables[t] = fileTables_[t].data();
+    if (source_ == Source::kResources) tables[t] = resourceTables_[t].data.data();
   }
   out->macToUnicode = tables[intl::kMacToUnicode];
   out->unicodeToMac = tables[intl::kUnicodeToMac];
@@ -140,7 +140,7 @@ void VIntlConverterData::GetTables(VIntlConverterTables* out) const {
 
 bool VIntlConverterData::IsLeadByte(uint8_t byte, bool ansi) const {
   if (source_ != Source::kFile || kind_ != 2) return false;
-  const std::vector<uint8_t>& t = file_tables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode];
+  const std::vector<uint8_t>& t = fileTables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode];
   return t[size_t(kLeadFlagsAt) + byte] != 0;
 }
 
@@ -155,7 +155,7 @@ int32_t VIntlConverterData::ToUnicode(const uint8_t** source, const uint8_t* end
       return 1;
     case Source::kFile: {
       const std::vector<uint8_t>& t =
-          file_tables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode];
+          fileTables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode];
       if (kind_ == 1) {
         *source = s + 1;
         *unit = TbxLoadBE16(t.data() + kTableHeaderSize + 2 * b);
@@ -178,7 +178,7 @@ int32_t VIntlConverterData::ToUnicode(const uint8_t** source, const uint8_t* end
       return 1;
     }
     case Source::kResources:
-      return ResourceToUnicode(resource_tables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode],
+      return ResourceToUnicode(resourceTables_[ansi ? intl::kAnsiToUnicode : intl::kMacToUnicode],
                                source, end, unit);
   }
   return 0;
@@ -231,7 +231,7 @@ int32_t VIntlConverterData::FromUnicode(UniChar unit, bool ansi, uint8_t* bytes)
     }
     case Source::kFile: {
       const std::vector<uint8_t>& t =
-          file_tables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac];
+          fileTables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac];
       if (kind_ == 1) {
         const uint8_t b = t[size_t(kTableHeaderSize) + unit];
         bytes[0] = (b == 0 && unit != 0) ? uint8_t('?') : b;
@@ -256,7 +256,7 @@ int32_t VIntlConverterData::FromUnicode(UniChar unit, bool ansi, uint8_t* bytes)
     }
     case Source::kResources:
       return ResourceFromUnicode(
-          resource_tables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac], unit, bytes);
+          resourceTables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac], unit, bytes);
   }
   return 0;
 }

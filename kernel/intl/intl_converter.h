@@ -78,7 +78,7 @@ class VIntlConverterData : public VObject, public IRefCountable {
 
   int32_t GetIndex() const { return index_; }
   Source GetSource() const { return source_; }
-  bool FileTablesComplete() const { return file_tables_complete_; }
+  bool FileTablesComplete() const { return fileTablesComplete_; }
   // The converter kind: 1 or 2 bytes per character at most (1 without tables).
   int16_t GetCharWidth() const { return kind_; }
   void GetTables(VIntlConverterTables* out) const;
@@ -110,12 +110,12 @@ class VIntlConverterData : public VObject, public IRefCountable {
 
   int32_t index_;
   Source source_ = Source::kNone;
-  bool file_tables_complete_ = false;
+  bool fileTablesComplete_ = false;
   int16_t kind_ = 1;
   // File tables: each table's bytes from its 12-byte header, copied out of
   // the file.  Order: Mac to Unicode, Unicode to Mac, Unicode to ANSI, ANSI
   // to Unicode.
-  std::vector<uint8_t> file_tables_[4];
+  std::vector<uint8_t> fileTables_[4];
   // Resource tables, same order, each a copy of its resource's data with the
   // ranges of a from-Unicode table indexed once at load.
   struct RangeRef {
@@ -130,7 +130,7 @@ class VIntlConverterData : public VObject, public IRefCountable {
     int32_t entryCount = 0;        // to Unicode, n > 1: the entries that fit
     std::vector<RangeRef> ranges;  // from Unicode
   };
-  ResourceTable resource_tables_[4];
+  ResourceTable resourceTables_[4];
 };
 
 namespace intl {

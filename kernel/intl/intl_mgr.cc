@@ -84,7 +84,7 @@ VIntlMgr::~VIntlMgr() {
     t = Table{};
   }
   if (collator_) ucol_close(collator_);
-  if (exact_collator_) ucol_close(exact_collator_);
+  if (exactCollator_) ucol_close(exactCollator_);
 }
 
 void VIntlMgr::ReleaseConverter() {
@@ -98,27 +98,27 @@ int32_t VIntlMgr::Init(int32_t language) {
   if (language_ == 0) language_ = intl::UserDefaultLanguage();
   if (language_ == -1) language_ = intl::SystemDefaultLanguage();
 
-  converter_index_ = intl::ConverterIndexOfLanguage(language_);
+  converterIndex_ = intl::ConverterIndexOfLanguage(language_);
   LoadScriptCode();
 
   ReleaseConverter();
-  if (converter_index_ != intl::kNoConverter) {
+  if (converterIndex_ != intl::kNoConverter) {
     if (VIntlManagerRoot* root = GetIntlManagerRoot()) {
-      converter_ = root->AcquireConverterData(converter_index_);
+      converter_ = root->AcquireConverterData(converterIndex_);
     } else {
-      converter_ = new VIntlConverterData(converter_index_);
+      converter_ = new VIntlConverterData(converterIndex_);
     }
   }
 
-  right_to_left_ = intl::IsRightToLeftLanguage(language_);
-  complex_script_ = intl::IsComplexScriptLanguage(language_);
+  rightToLeft_ = intl::IsRightToLeftLanguage(language_);
+  complexScript_ = intl::IsComplexScriptLanguage(language_);
 
   // The collators follow the user's locale, not the language: they stay.
   return LoadTables();
 }
 
 void VIntlMgr::LoadScriptCode() {
-  script_code_ = kDefaultScriptCode;
+  scriptCode_ = kDefaultScriptCode;
   const TbxHandle h = TbxResourceGet(kScriptTableType, kScriptTableId);
   if (!h) return;
   HandleStateSaver lock(h);
@@ -129,7 +129,7 @@ void VIntlMgr::LoadScriptCode() {
   int16_t script = FindScriptCode(data, size, language_, swapped);
   if (script == -1)
     script = FindScriptCode(data, size, intl::WithFirstSubLanguage(language_), swapped);
-  if (script != -1) script_code_ = script;
+  if (script != -1) scriptCode_ = script;
 }
 
 int32_t VIntlMgr::LoadTables() {
@@ -377,7 +377,7 @@ void VIntlMgr::TruncatePString(TbxPString text, int32_t maximum) const {
   // The byte at position maximum is the last one kept: when it begins a
   // two-byte character, that character goes too.  The platform classifies
   // single-byte scripts only, so the converter's lead bytes decide as well.
-  bool beginsPair = TbxCharByteType(text, maximum, script_code_) < 0;
+  bool beginsPair = TbxCharByteType(text, maximum, scriptCode_) < 0;
   if (!beginsPair) {
     VIntlCharIterator walk(*this, text + 1, length, false);
     while (!walk.AtEnd() && walk.GetOffset() < maximum - 1) walk.Next();

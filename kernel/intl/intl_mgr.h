@@ -75,9 +75,9 @@ class VIntlMgr : public VObject, public IRefCountable {
   // The resolved Windows language id.
   int32_t GetLanguage() const { return language_; }
   int32_t GetPrimaryLanguage() const { return language_ & 0x3FF; }
-  int16_t GetScriptCode() const { return script_code_; }
-  bool IsComplexScript() const { return complex_script_; }
-  bool IsRightToLeft() const { return right_to_left_; }
+  int16_t GetScriptCode() const { return scriptCode_; }
+  bool IsComplexScript() const { return complexScript_; }
+  bool IsRightToLeft() const { return rightToLeft_; }
   // The converter data (not retained for the caller); null for a language
   // without a converter index.
   VIntlConverterData* GetConverterData() const { return converter_; }
@@ -142,9 +142,9 @@ class VIntlMgr : public VObject, public IRefCountable {
   // Two strings of any encodings, compared as UTF-16.
   int32_t CompareText(const VString& a, const VString& b, bool exact) const;
 
-  UniChar GetWildcardChar() const { return wildcard_char_; }
-  bool IsWildcardEnabled() const { return wildcard_enabled_; }
-  void SetWildcardEnabled(bool on) { wildcard_enabled_ = on; }
+  UniChar GetWildcardChar() const { return wildcardChar_; }
+  bool IsWildcardEnabled() const { return wildcardEnabled_; }
+  void SetWildcardEnabled(bool on) { wildcardEnabled_ = on; }
 
   // ----- Case: in place over count units. -----
   // Lower case through 'lwrn' (variant 0) or 'lwra' (variant 1).
@@ -173,17 +173,17 @@ class VIntlMgr : public VObject, public IRefCountable {
   UCollator* Collator(bool exact) const;
 
   VIntlConverterData* converter_ = nullptr;  // one reference, or null
-  int32_t converter_index_ = -1;
+  int32_t converterIndex_ = -1;
   int32_t language_ = -2;
-  int16_t script_code_ = 0;
-  bool complex_script_ = false;
-  bool right_to_left_ = false;
-  UniChar wildcard_char_ = 64;  // '@'
-  bool wildcard_enabled_ = true;
+  int16_t scriptCode_ = 0;
+  bool complexScript_ = false;
+  bool rightToLeft_ = false;
+  UniChar wildcardChar_ = 64;  // '@'
+  bool wildcardEnabled_ = true;
   Table tables_[kTableCount];
   mutable UCollator* collator_ = nullptr;        // case ignored
-  mutable UCollator* exact_collator_ = nullptr;  // case counts
-  mutable bool collator_failed_ = false;
+  mutable UCollator* exactCollator_ = nullptr;  // case counts
+  mutable bool collatorFailed_ = false;
 };
 
 // Byte-to-byte conversions between ANSI and Mac Roman, by the global

@@ -114,15 +114,15 @@ bool VIntlManagerRoot::GetConverterTables(int32_t index, VIntlConverterTables* o
     return false;
   }
   data->GetTables(out);
-  ++tables_handed_out_[index];  // the reference acquired above stays with the caller
+  ++tablesHandedOut_[index];  // the reference acquired above stays with the caller
   return true;
 }
 
 void VIntlManagerRoot::ReleaseConverterData(int32_t index) {
   // Only references handed out are given back, so that an unmatched call
   // cannot free the data the cache still points to.
-  if (index < 0 || index >= intl::kConverterCount || tables_handed_out_[index] == 0) return;
-  --tables_handed_out_[index];
+  if (index < 0 || index >= intl::kConverterCount || tablesHandedOut_[index] == 0) return;
+  --tablesHandedOut_[index];
   converters_[index]->Release();
 }
 

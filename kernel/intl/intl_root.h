@@ -75,7 +75,7 @@ class VIntlManagerRoot : public VObject {
   VKeyboardManager keyboard_;
   VIntlConverterData* converters_[intl::kConverterCount] = {};
   // References handed out by GetConverterTables and not yet given back.
-  int32_t tables_handed_out_[intl::kConverterCount] = {};
+  int32_t tablesHandedOut_[intl::kConverterCount] = {};
 };
 
 // The global root; null before CreateIntlManagerRoot (or first use).

@@ -93,7 +93,7 @@ class IntlFixture : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
     ReleaseIntlMgrs();
-    handles_at_start_ = tbx::LiveHandleCount();
+    handlesAtStart_ = tbx::LiveHandleCount();
     std::string templ = (std::filesystem::temp_directory_path() / "qz_intl_XXXXXX").string();
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
@@ -105,7 +105,7 @@ class IntlFixture : public testing::Test {
     intl::SetConverterFolderOverride("");
     intl::SetDefaultLanguageOverride(0);
     tbx::CloseAllResourceFiles();
-    EXPECT_EQ(tbx::LiveHandleCount(), handles_at_start_) << "a handle was not freed";
+    EXPECT_EQ(tbx::LiveHandleCount(), handlesAtStart_) << "a handle was not freed";
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     DeleteGlobalMemoryMgr();
@@ -159,7 +159,7 @@ class IntlFixture : public testing::Test {
   int16_t ref_ = 0;
 
  private:
-  int64_t handles_at_start_ = 0;
+  int64_t handlesAtStart_ = 0;
 };
 
 // A manager of language (retained), released at scope end.

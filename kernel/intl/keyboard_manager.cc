@@ -7,14 +7,14 @@
 #include "kernel/intl/intl_root.h"
 
 bool VKeyboardManager::ActivateLanguage(int32_t language, int32_t) {
-  if (language == current_language_) return true;
+  if (language == currentLanguage_) return true;
   if (language == 0 || language == -2) {
     const VIntlManagerRoot* root = GetIntlManagerRoot();
     const VIntlMgr* fallback = root ? root->GetDefaultIntlMgr() : nullptr;
     language = fallback ? fallback->GetLanguage() : GetGlobalIntlMgr()->GetLanguage();
   }
-  std::snprintf(layout_name_, sizeof layout_name_, "%08X", uint32_t(language));
-  current_language_ = language;
+  std::snprintf(layoutName_, sizeof layoutName_, "%08X", uint32_t(language));
+  currentLanguage_ = language;
   return true;
 }
 
@@ -34,7 +34,7 @@ void VKeyboardManager::LoadSettings() {
   }
   settings_->FromRecord(record);
   if (ReadKeyboardMappingRecord(record).version == -1) SaveSettings(true);
-  keyboard_sync_ = settings_->keyboardSync;
+  keyboardSync_ = settings_->keyboardSync;
   HostFreeKeyboardRecord(record);
 }
 

@@ -37,15 +37,15 @@ class VKeyboardManager : public VObject {
   // The settings loaded (owned by the manager), null before LoadSettings.
   const VKeyboardSettingsV2* GetSettings() const { return settings_; }
 
-  int32_t GetCurrentLanguage() const { return current_language_; }
+  int32_t GetCurrentLanguage() const { return currentLanguage_; }
   // The layout name last asked for ("" before the first change).
-  const char* GetLayoutName() const { return layout_name_; }
+  const char* GetLayoutName() const { return layoutName_; }
   // The keyboard-sync value of the settings: -1 until settings are read.
-  int32_t GetKeyboardSync() const { return keyboard_sync_; }
+  int32_t GetKeyboardSync() const { return keyboardSync_; }
 
  private:
   VKeyboardSettingsV2* settings_ = nullptr;  // owned
-  int32_t keyboard_sync_ = -1;
-  int32_t current_language_ = 0;
-  char layout_name_[9] = {};
+  int32_t keyboardSync_ = -1;
+  int32_t currentLanguage_ = 0;
+  char layoutName_[9] = {};
 };

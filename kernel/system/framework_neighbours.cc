@@ -57,8 +57,8 @@ VCursor::VCursor() { Record("VCursor"); }
 VCursor::~VCursor() { Record("~VCursor"); }
 
 void VCursor::Set(int32_t id) {
-  if (id == cursor_id_) return;
-  cursor_id_ = id;
+  if (id == cursorId_) return;
+  cursorId_ = id;
   if (id == -1) return;
   TbxCursorSetRecord(id > 0 && id <= INT16_MAX ? TbxCursorGet(int16_t(id)) : TbxHandle{});
 }

@@ -28,14 +28,14 @@ class VCursor : public VObject {
  public:
   VCursor();
   ~VCursor() override;
-  int32_t GetCursorId() const { return cursor_id_; }
+  int32_t GetCursorId() const { return cursorId_; }
   // Takes the cursor id and shows that cursor (its 'CURS' record or the
   // built-in one, the arrow for ids that have neither) unless it is -1;
   // nothing when unchanged.
   void Set(int32_t id);
 
  private:
-  int32_t cursor_id_ = -2;
+  int32_t cursorId_ = -2;
 };
 
 // The tooltip object.

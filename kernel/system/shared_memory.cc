@@ -113,7 +113,7 @@ bool SharedMemoryBlock::OpenMutex() {
     close(fd);
     return false;
   }
-  mutex_fd_ = fd;
+  mutexFd_ = fd;
   mutex_ = m;
   return true;
 }
@@ -131,29 +131,29 @@ void SharedMemoryBlock::Open(const VValue& name, uint8_t* success) {
 
   char objectName[kNameMax + 8];
   ObjectName(name_, "", objectName, sizeof objectName);
-  block_fd_ = shm_open(objectName, O_RDWR | O_CLOEXEC, 0);
-  if (block_fd_ < 0) {
+  blockFd_ = shm_open(objectName, O_RDWR | O_CLOEXEC, 0);
+  if (blockFd_ < 0) {
     // The writer lists its live blocks; a listed block that is gone is stale.
     if (errno == ENOENT) DeleteSharedMemoryName(name_);
     return;
   }
   struct stat info;
-  if (fstat(block_fd_, &info) != 0 || info.st_size < kHeadBytes || !OpenMutex()) {
+  if (fstat(blockFd_, &info) != 0 || info.st_size < kHeadBytes || !OpenMutex()) {
     Close();
     return;
   }
   // The view never needs more than the head and the largest data size.
-  view_size_ = info.st_size < kHeadBytes + int64_t(INT32_MAX) ? int64_t(info.st_size)
+  viewSize_ = info.st_size < kHeadBytes + int64_t(INT32_MAX) ? int64_t(info.st_size)
                                                                : kHeadBytes + int64_t(INT32_MAX);
-  void* view = mmap(nullptr, size_t(view_size_), PROT_READ | PROT_WRITE, MAP_SHARED,
-                    block_fd_, 0);
+  void* view = mmap(nullptr, size_t(viewSize_), PROT_READ | PROT_WRITE, MAP_SHARED,
+                    blockFd_, 0);
   if (view != MAP_FAILED) {
     uint32_t readOnly;
     std::memcpy(&readOnly, static_cast<uint8_t*>(view) + 4, 4);
     if (readOnly == 1) {
-      munmap(view, size_t(view_size_));
-      view = mmap(nullptr, size_t(view_size_), PROT_READ, MAP_SHARED, block_fd_, 0);
-      read_only_view_ = view != MAP_FAILED;
+      munmap(view, size_t(viewSize_));
+      view = mmap(nullptr, size_t(viewSize_), PROT_READ, MAP_SHARED, blockFd_, 0);
+      readOnlyView_ = view != MAP_FAILED;
     }
   }
   if (view == MAP_FAILED) {
@@ -166,9 +166,9 @@ void SharedMemoryBlock::Open(const VValue& name, uint8_t* success) {
 }
 
 int32_t SharedMemoryBlock::DataSizeNow() const {
-  int64_t limit = view_size_;
+  int64_t limit = viewSize_;
   struct stat info;
-  if (fstat(block_fd_, &info) != 0) return 0;
+  if (fstat(blockFd_, &info) != 0) return 0;
   if (info.st_size < limit) limit = info.st_size;
   if (limit < kHeadBytes) return 0;
   uint32_t field;
@@ -186,7 +186,7 @@ int32_t SharedMemoryBlock::GetInfo(int32_t* readOnly) const {
 
 int32_t SharedMemoryBlock::Read(void* destination, int32_t count, int32_t offset) {
   if (!view_ || !mutex_ || count < 0 || offset < 0) return 0;
-  if (!LockWithin(mutex_, wait_ms_)) return 0;
+  if (!LockWithin(mutex_, waitMs_)) return 0;
   const int32_t size = DataSizeNow();
   int32_t copied = 0;
   if (offset < size) {
@@ -198,16 +198,16 @@ int32_t SharedMemoryBlock::Read(void* destination, int32_t count, int32_t offset
 }
 
 void SharedMemoryBlock::Close() {
-  if (view_) munmap(view_, size_t(view_size_));
+  if (view_) munmap(view_, size_t(viewSize_));
   if (mutex_) munmap(mutex_, sizeof(SharedMutex));
-  if (block_fd_ >= 0) close(block_fd_);
-  if (mutex_fd_ >= 0) close(mutex_fd_);
+  if (blockFd_ >= 0) close(blockFd_);
+  if (mutexFd_ >= 0) close(mutexFd_);
   view_ = nullptr;
   mutex_ = nullptr;
-  block_fd_ = -1;
-  mutex_fd_ = -1;
-  view_size_ = 0;
-  read_only_view_ = false;
+  blockFd_ = -1;
+  mutexFd_ = -1;
+  viewSize_ = 0;
+  readOnlyView_ = false;
   name_[0] = 0;
 }
 

@@ -67,9 +67,9 @@ class SharedMemoryBlock {
 
   bool IsOpen() const { return view_ != nullptr; }
   // Whether the block is mapped for reading only.
-  bool IsMappedReadOnly() const { return read_only_view_; }
+  bool IsMappedReadOnly() const { return readOnlyView_; }
   // The wait for the mutex in milliseconds (kSharedMemoryWaitMs unless set).
-  void SetWaitTime(int32_t milliseconds) { wait_ms_ = milliseconds; }
+  void SetWaitTime(int32_t milliseconds) { waitMs_ = milliseconds; }
 
  private:
   bool OpenMutex();
@@ -78,14 +78,14 @@ class SharedMemoryBlock {
   int32_t DataSizeNow() const;
 
   char name_[253] = {};
-  int block_fd_ = -1;
-  int mutex_fd_ = -1;
+  int blockFd_ = -1;
+  int mutexFd_ = -1;
   uint8_t* view_ = nullptr;
-  int64_t view_size_ = 0;
+  int64_t viewSize_ = 0;
   struct SharedMutex* mutex_ = nullptr;
-  bool read_only_view_ = false;
+  bool readOnlyView_ = false;
   uint8_t owner_ = 0;  // 0: the writer owns the block
-  int32_t wait_ms_ = kSharedMemoryWaitMs;
+  int32_t waitMs_ = kSharedMemoryWaitMs;
 };
 
 // Removes the value of that name (ANSI, zero-terminated) from

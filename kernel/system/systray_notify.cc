@@ -59,7 +59,7 @@ VSystrayNotify::VSystrayNotify() : module_(TbxTrayModuleInstance()), data_{} {
 VSystrayNotify::~VSystrayNotify() {
   TbxTrayDestroyWindow(window_);
   if (shown_) RemoveIcon();
-  if (own_icon_) TbxTrayDestroyIcon(own_icon_);
+  if (ownIcon_) TbxTrayDestroyIcon(ownIcon_);
 }
 
 void VSystrayNotify::Show() {
@@ -71,18 +71,18 @@ void VSystrayNotify::AddIcon() {
   data_.window = window_;
   data_.id = kSystrayIconId;
   data_.callbackMessage = kSystrayCallbackMessage;
-  data_.infoFlags = info_flags_;
+  data_.infoFlags = infoFlags_;
   data_.flags = kNotifyFlagMessage | kNotifyFlagIcon | kNotifyFlagTip;
   TbxTrayIcon loaded = 0;
-  if (own_icon_) {
-    data_.icon = own_icon_;
+  if (ownIcon_) {
+    data_.icon = ownIcon_;
   } else {
     loaded = TbxTrayLoadIcon(module_, kApplicationIcon);
     data_.icon = loaded;
   }
-  CopyText(balloon_text_, data_.info, kTextLimit);
-  CopyText(balloon_title_, data_.infoTitle, kTitleLimit);
-  if (!balloon_title_.IsEmpty()) {
+  CopyText(balloonText_, data_.info, kTextLimit);
+  CopyText(balloonTitle_, data_.infoTitle, kTitleLimit);
+  if (!balloonTitle_.IsEmpty()) {
     data_.infoFlags |= kNotifyInfoIcon;
     data_.flags |= kNotifyFlagInfo;
   }
@@ -93,7 +93,7 @@ void VSystrayNotify::AddIcon() {
   if (loaded) TbxTrayDestroyIcon(loaded);
   if (!added) return;
   shown_ = 1;
-  if (auto_remove_) StartTimer();
+  if (autoRemove_) StartTimer();
 }
 
 void VSystrayNotify::RemoveIcon() {
@@ -106,13 +106,13 @@ void VSystrayNotify::RemoveIcon() {
 }
 
 void VSystrayNotify::ShowBalloon(const WString& title, const WString& text) {
-  balloon_title_ = title;
-  balloon_text_ = text;
+  balloonTitle_ = title;
+  balloonText_ = text;
   if (!shown_) return;
-  CopyText(balloon_title_, data_.infoTitle, kTitleLimit);
-  CopyText(balloon_text_, data_.info, kTextLimit);
+  CopyText(balloonTitle_, data_.infoTitle, kTitleLimit);
+  CopyText(balloonText_, data_.info, kTextLimit);
   data_.infoFlags = kNotifyInfoIcon;
-  data_.timeout = time_out_;
+  data_.timeout = timeOut_;
   Modify(kNotifyFlagInfo);
 }
 
@@ -126,15 +126,15 @@ void VSystrayNotify::SetTip(const WString& text) {
 void VSystrayNotify::SetIcon(TbxTrayIcon icon) {
   // Copied before the previous copy goes, so the own icon may be given again.
   const TbxTrayIcon copy = TbxTrayCopyIcon(icon);
-  if (own_icon_) TbxTrayDestroyIcon(own_icon_);
-  own_icon_ = copy;
+  if (ownIcon_) TbxTrayDestroyIcon(ownIcon_);
+  ownIcon_ = copy;
   if (!shown_) return;
-  data_.icon = own_icon_;
+  data_.icon = ownIcon_;
   Modify(kNotifyFlagIcon);
 }
 
 void VSystrayNotify::SetAutoRemove(bool on) {
-  auto_remove_ = on ? 1 : 0;
+  autoRemove_ = on ? 1 : 0;
   if (!on) {
     StopTimer();
   } else if (shown_) {
@@ -143,14 +143,14 @@ void VSystrayNotify::SetAutoRemove(bool on) {
 }
 
 void VSystrayNotify::StartTimer() {
-  TbxTraySetTimer(window_, kSystrayTimerId, time_out_);
-  timer_running_ = 1;
+  TbxTraySetTimer(window_, kSystrayTimerId, timeOut_);
+  timerRunning_ = 1;
 }
 
 void VSystrayNotify::StopTimer() {
-  if (!timer_running_) return;
+  if (!timerRunning_) return;
   TbxTrayKillTimer(window_, kSystrayTimerId);
-  timer_running_ = 0;
+  timerRunning_ = 0;
 }
 
 void VSystrayNotify::Modify(uint32_t flags) {
@@ -176,7 +176,7 @@ intptr_t VSystrayNotify::OnMessage(uint32_t message, uintptr_t wParam, intptr_t 
     case kTrayMsgQueryEndSession:
       return 1;  // the icon never holds up a log-off or shutdown
     case kTrayMsgTimer:
-      if (auto_remove_ && shown_) RemoveIcon();
+      if (autoRemove_ && shown_) RemoveIcon();
       return 0;
     case kSystrayCallbackMessage:
       OnNotification(uint32_t(lParam));
@@ -197,7 +197,7 @@ void VSystrayNotify::OnNotification(uint32_t event) {
     case kTrayMsgBalloonHide:
     case kTrayMsgBalloonTimeout:
     case kTrayMsgBalloonUserClick:
-      if (auto_remove_ && shown_) RemoveIcon();
+      if (autoRemove_ && shown_) RemoveIcon();
       break;
     default:
       break;

@@ -74,12 +74,12 @@ class VSystrayNotify : public VObject {
 
   // The balloon's display time and the auto-remove interval, in milliseconds;
   // callers set it before Show.
-  void SetTimeOut(uint32_t milliseconds) { time_out_ = milliseconds; }
-  uint32_t GetTimeOut() const { return time_out_; }
+  void SetTimeOut(uint32_t milliseconds) { timeOut_ = milliseconds; }
+  uint32_t GetTimeOut() const { return timeOut_; }
 
   bool IsShown() const { return shown_ != 0; }
-  bool IsAutoRemove() const { return auto_remove_ != 0; }
-  bool IsTimerRunning() const { return timer_running_ != 0; }
+  bool IsAutoRemove() const { return autoRemove_ != 0; }
+  bool IsTimerRunning() const { return timerRunning_ != 0; }
   TbxTrayWindow GetWindow() const { return window_; }
 
   // The hidden window's procedure.
@@ -96,16 +96,16 @@ class VSystrayNotify : public VObject {
   // A modify of the fields flags names; data_ must hold them.
   void Modify(uint32_t flags);
 
-  WString balloon_title_;
-  WString balloon_text_;
+  WString balloonTitle_;
+  WString balloonText_;
   WString tip_;
-  uint32_t info_flags_ = 0;
+  uint32_t infoFlags_ = 0;
   TbxModule module_;
   TbxTrayWindow window_ = 0;
-  TbxTrayIcon own_icon_ = 0;
+  TbxTrayIcon ownIcon_ = 0;
   TbxNotifyIconData data_;
   uint8_t shown_ = 0;
-  uint32_t time_out_ = kSystrayDefaultTimeOut;
-  uint32_t auto_remove_ = 0;
-  uint32_t timer_running_ = 0;
+  uint32_t timeOut_ = kSystrayDefaultTimeOut;
+  uint32_t autoRemove_ = 0;
+  uint32_t timerRunning_ = 0;
 };

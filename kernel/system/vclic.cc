@@ -15,11 +15,11 @@ bool AnyButtonDown() { return (TbxNativePhysicalButtons() & 3) != 0; }
 VClic::VClic() {
   const TbxPoint cursor = TbxNativeCursorPos();
   Set(cursor.h, cursor.v);
-  first_x_ = h;
-  first_y_ = v;
+  firstX_ = h;
+  firstY_ = v;
   when_ = TbxTickCount();
   const uint32_t buttons = TbxNativePhysicalButtons();
-  button_up_ = (buttons & 3) == 0;
+  buttonUp_ = (buttons & 3) == 0;
   contextual_ = (buttons & 2) != 0;
   const uint16_t modifiers = TbxInputModifiers();
   command_ = (modifiers & kTbxCmdKey) != 0;
@@ -28,7 +28,7 @@ VClic::VClic() {
 }
 
 VClic::VClic(int32_t x, int32_t y, uint32_t ticks, uint8_t buttonUp)
-    : when_(ticks), first_x_(x), first_y_(y), button_up_(buttonUp) {
+    : when_(ticks), firstX_(x), firstY_(y), buttonUp_(buttonUp) {
   Set(x, y);
 }
 
@@ -42,17 +42,17 @@ VClic::VClic(const TbxEvent& event, TbxWindow window) : event_(event) {
     TbxPortSet(saved);
   }
   Set(where.h, where.v);
-  first_x_ = h;
-  first_y_ = v;
+  firstX_ = h;
+  firstY_ = v;
   when_ = event.when;
   if (event.what == kTbxMouseDown) {
-    button_up_ = 0;
+    buttonUp_ = 0;
   } else if (event.what == kTbxMouseUp) {
-    button_up_ = 1;
+    buttonUp_ = 1;
   } else {
-    button_up_ = !AnyButtonDown();
+    buttonUp_ = !AnyButtonDown();
   }
-  if (event.what == kTbxWheelEvent) wheel_delta_ = int16_t(event.message & 0xFFFF);
+  if (event.what == kTbxWheelEvent) wheelDelta_ = int16_t(event.message & 0xFFFF);
   contextual_ = (event.modifiers & kTbxContextualClick) != 0;
   command_ = (event.modifiers & kTbxCmdKey) != 0;
   option_ = (event.modifiers & kTbxOptionKey) != 0;
@@ -61,9 +61,9 @@ VClic::VClic(const TbxEvent& event, TbxWindow window) : event_(event) {
 
 int16_t VClic::ComputeClickCount() {
   if (gSystem != nullptr) {
-    click_count_ = int16_t(gSystem->GetClickCount(*this));
+    clickCount_ = int16_t(gSystem->GetClickCount(*this));
   } else {
-    click_count_ = button_up_ ? 0 : 1;
+    clickCount_ = buttonUp_ ? 0 : 1;
   }
-  return click_count_;
+  return clickCount_;
 }

@@ -31,46 +31,46 @@ class VClic : public VPoint {
   void GetPoint(int32_t* x, int32_t* y) const { Get(x, y); }
   uint32_t GetTime() const { return when_; }
   // The click counter skips a button-up click.
-  uint8_t GetFlag() const { return button_up_; }
+  uint8_t GetFlag() const { return buttonUp_; }
 
   const TbxEvent& GetEvent() const { return event_; }
-  int32_t GetFirstX() const { return first_x_; }
-  int32_t GetFirstY() const { return first_y_; }
-  bool IsButtonUp() const { return button_up_ != 0; }
+  int32_t GetFirstX() const { return firstX_; }
+  int32_t GetFirstY() const { return firstY_; }
+  bool IsButtonUp() const { return buttonUp_ != 0; }
   bool IsContextual() const { return contextual_ != 0; }
   bool IsCommand() const { return command_ != 0; }
   bool IsOption() const { return option_ != 0; }
   bool IsShift() const { return shift_ != 0; }
-  int16_t GetWheelDelta() const { return wheel_delta_; }
-  int16_t GetClickCount() const { return click_count_; }
+  int16_t GetWheelDelta() const { return wheelDelta_; }
+  int16_t GetClickCount() const { return clickCount_; }
 
   void SetWhen(uint32_t ticks) { when_ = ticks; }
-  void SetButtonUp(bool up) { button_up_ = up; }
-  void SetButtonDown(bool down) { button_up_ = !down; }
+  void SetButtonUp(bool up) { buttonUp_ = up; }
+  void SetButtonDown(bool down) { buttonUp_ = !down; }
   void SetMainButton(bool main) { contextual_ = !main; }
   void SetContextual(bool on) { contextual_ = on; }
   void SetCommand(bool on) { command_ = on; }
   void SetOption(bool on) { option_ = on; }
   void SetShift(bool on) { shift_ = on; }
-  void SetWheelDelta(int16_t notches) { wheel_delta_ = notches; }
+  void SetWheelDelta(int16_t notches) { wheelDelta_ = notches; }
 
   // The click count from the system's click counter (0 for a button-up
   // click, 1 single, 2 double, 3 triple), kept and answered.  Without a
   // system object the count is 1 for a mouse-down.
   int16_t ComputeClickCount();
-  bool IsMultiClick() const { return click_count_ > 1; }
+  bool IsMultiClick() const { return clickCount_ > 1; }
   // Sets the count as the counter would (a click replayed or made by code).
-  void SetClickCount(int16_t count) { click_count_ = count; }
+  void SetClickCount(int16_t count) { clickCount_ = count; }
 
  private:
   TbxEvent event_{};
   uint32_t when_ = 0;
-  int32_t first_x_ = 0, first_y_ = 0;
-  int16_t click_count_ = 0;
-  uint8_t button_up_ = 0;
+  int32_t firstX_ = 0, firstY_ = 0;
+  int16_t clickCount_ = 0;
+  uint8_t buttonUp_ = 0;
   uint8_t contextual_ = 0;
   uint8_t command_ = 0;
   uint8_t option_ = 0;
   uint8_t shift_ = 0;
-  int16_t wheel_delta_ = 0;
+  int16_t wheelDelta_ = 0;
 };

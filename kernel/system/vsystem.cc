@@ -50,11 +50,11 @@ VSystem::VSystem() : rows_(int16_t(sizeof(FileTypeRow)), 16) {
   InstallStringConventions(conventions_);
 
   const VSystemHooks& hooks = GetSystemHooks();
-  if (!hooks.get_main_window_record || !hooks.get_main_window_record(&main_window_)) {
-    main_window_ = VMainWindowRecord{0, 0};
+  if (!hooks.get_main_window_record || !hooks.get_main_window_record(&mainWindow_)) {
+    mainWindow_ = VMainWindowRecord{0, 0};
   }
   std::memcpy(colors_, kColorTable, sizeof colors_);
-  last_click_time_ = GetTicks();
+  lastClickTime_ = GetTicks();
   quicktime_ = GetQuickTimeState() > 0;
 }
 
@@ -106,12 +106,12 @@ VFile* VSystem::GetApplicationFile() const {
 }
 
 uint32_t VSystem::GetMainWindow() const {
-  if (main_window_.window != 0) return main_window_.window;
+  if (mainWindow_.window != 0) return mainWindow_.window;
   const VSystemHooks& hooks = GetSystemHooks();
   return hooks.get_foreground_window ? hooks.get_foreground_window() : 0;
 }
 
-uint32_t VSystem::GetInstanceHandle() const { return main_window_.instance; }
+uint32_t VSystem::GetInstanceHandle() const { return mainWindow_.instance; }
 
 bool VSystem::GetScreenRect(VRect* rect) const {
   int32_t width = kHeadlessScreenWidth;
@@ -141,21 +141,21 @@ void VSystem::LoadBooleanTexts() {
   TbxStr255 trueItem;
   TbxStringListGetItem(trueItem, kBooleanTextList, 2);
   if (item[0] == 0 && trueItem[0] == 0) return;  // the list is not there (yet)
-  false_text_.FromMacPString(item);
-  true_text_.FromMacPString(trueItem);
-  boolean_texts_loaded_ = true;
+  falseText_.FromMacPString(item);
+  trueText_.FromMacPString(trueItem);
+  booleanTextsLoaded_ = true;
 
   // The strings read booleans by the same texts.
   VStringConventions strings = GetStringConventions();
-  false_text_.ToCString(strings.falseText, int32_t(sizeof strings.falseText),
+  falseText_.ToCString(strings.falseText, int32_t(sizeof strings.falseText),
                         kEncodingMacRoman);
-  true_text_.ToCString(strings.trueText, int32_t(sizeof strings.trueText), kEncodingMacRoman);
+  trueText_.ToCString(strings.trueText, int32_t(sizeof strings.trueText), kEncodingMacRoman);
   SetStringConventions(strings);
 }
 
 void VSystem::GetBooleanText(bool flag, VString* out) {
-  if (!boolean_texts_loaded_) LoadBooleanTexts();
-  out->AssignString(flag ? static_cast<const VString&>(true_text_) : false_text_);
+  if (!booleanTextsLoaded_) LoadBooleanTexts();
+  out->AssignString(flag ? static_cast<const VString&>(trueText_) : falseText_);
 }
 
 uint32_t VSystem::GetColor(int32_t index) const {

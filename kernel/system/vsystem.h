@@ -233,18 +233,18 @@ class VSystem : public VObject {
   void LoadBooleanTexts();
   void DeleteFontLists();
 
-  VMainWindowRecord main_window_{};
+  VMainWindowRecord mainWindow_{};
   uint32_t colors_[16];
   mutable VArray rows_;  // FileTypeRow elements
-  VArrayString* all_fonts_ = nullptr;
-  VArrayString* scalable_fonts_ = nullptr;
-  VStr<63> false_text_;
-  VStr<63> true_text_;
-  bool boolean_texts_loaded_ = false;
-  int32_t last_click_h_ = -32000;
-  int32_t last_click_v_ = -32000;
-  uint32_t last_click_time_;
-  int32_t click_count_ = 0;
+  VArrayString* allFonts_ = nullptr;
+  VArrayString* scalableFonts_ = nullptr;
+  VStr<63> falseText_;
+  VStr<63> trueText_;
+  bool booleanTextsLoaded_ = false;
+  int32_t lastClickH_ = -32000;
+  int32_t lastClickV_ = -32000;
+  uint32_t lastClickTime_;
+  int32_t clickCount_ = 0;
   VLocaleConventions conventions_;
   bool quicktime_ = false;
 };

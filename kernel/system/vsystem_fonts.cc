@@ -115,32 +115,32 @@ void AddFamily(const VFontRecord& given, void* context) {
 }  // namespace
 
 void VSystem::DeleteFontLists() {
-  delete all_fonts_;
-  delete scalable_fonts_;
-  all_fonts_ = nullptr;
-  scalable_fonts_ = nullptr;
+  delete allFonts_;
+  delete scalableFonts_;
+  allFonts_ = nullptr;
+  scalableFonts_ = nullptr;
 }
 
 void VSystem::InitFontsAndPrinter() {
   DeleteFontLists();
   DeleteFontRecords();
-  all_fonts_ = new VArrayString();
-  scalable_fonts_ = new VArrayString();
+  allFonts_ = new VArrayString();
+  scalableFonts_ = new VArrayString();
 
   const VSystemHooks& hooks = GetSystemHooks();
   if (hooks.enumerate_fonts) {
-    EnumerationState state{all_fonts_, scalable_fonts_, false};
+    EnumerationState state{allFonts_, scalableFonts_, false};
     hooks.enumerate_fonts(false, AddFamily, &state);
     state.printer = true;
     hooks.enumerate_fonts(true, AddFamily, &state);
   }
-  all_fonts_->Sort(false);
-  scalable_fonts_->Sort(false);
+  allFonts_->Sort(false);
+  scalableFonts_->Sort(false);
   FontRecords()->Sort(true);
 }
 
 const VArrayString* VSystem::GetFontNames(bool all) const {
-  return all ? all_fonts_ : scalable_fonts_;
+  return all ? allFonts_ : scalableFonts_;
 }
 
 VFontRecord* FindFontInfo(const char* faceName, bool create) {

@@ -47,21 +47,21 @@ int32_t VSystem::GetClickCount(const VClic& click) {
   int32_t h = 0, v = 0;
   click.GetPoint(&h, &v);
   const uint32_t time = click.GetTime();
-  const bool sameEvent = h == last_click_h_ && v == last_click_v_ && time == last_click_time_;
+  const bool sameEvent = h == lastClickH_ && v == lastClickV_ && time == lastClickTime_;
   if (!sameEvent) {
     // Distances in 64 bits: the first click is compared with (-32000, -32000).
-    const int64_t dh = std::llabs(int64_t(h) - last_click_h_);
-    const int64_t dv = std::llabs(int64_t(v) - last_click_v_);
+    const int64_t dh = std::llabs(int64_t(h) - lastClickH_);
+    const int64_t dv = std::llabs(int64_t(v) - lastClickV_);
     if (dh > kClickSlop || dv > kClickSlop) {
-      click_count_ = 0;
-    } else if (time - last_click_time_ < GetDoubleClickTime()) {
-      ++click_count_;
+      clickCount_ = 0;
+    } else if (time - lastClickTime_ < GetDoubleClickTime()) {
+      ++clickCount_;
     } else {
-      click_count_ = 0;
+      clickCount_ = 0;
     }
   }
-  last_click_h_ = h;
-  last_click_v_ = v;
-  last_click_time_ = time;
-  return click_count_ + 1;
+  lastClickH_ = h;
+  lastClickV_ = v;
+  lastClickTime_ = time;
+  return clickCount_ + 1;
 }

@@ -43,20 +43,20 @@ class TempFolder {
 // Bytes of a stored layout, built field by field in host order or big-endian.
 class Bytes {
  public:
-  explicit Bytes(bool bigEndian = !TbxHostIsLittleEndian()) : big_endian_(bigEndian) {}
+  explicit Bytes(bool bigEndian = !TbxHostIsLittleEndian()) : bigEndian_(bigEndian) {}
   Bytes& U8(uint8_t v) {
     data_.push_back(v);
     return *this;
   }
   Bytes& U16(uint16_t v) {
     uint8_t b[2];
-    big_endian_ ? TbxStoreBE16(b, v) : TbxStoreLE16(b, v);
+    bigEndian_ ? TbxStoreBE16(b, v) : TbxStoreLE16(b, v);
     data_.insert(data_.end(), b, b + 2);
     return *this;
   }
   Bytes& U32(uint32_t v) {
     uint8_t b[4];
-    big_endian_ ? TbxStoreBE32(b, v) : TbxStoreLE32(b, v);
+    bigEndian_ ? TbxStoreBE32(b, v) : TbxStoreLE32(b, v);
     data_.insert(data_.end(), b, b + 4);
     return *this;
   }
@@ -71,7 +71,7 @@ class Bytes {
   const std::vector<uint8_t>& data() const { return data_; }
 
  private:
-  bool big_endian_;
+  bool bigEndian_;
   std::vector<uint8_t> data_;
 };
 
@@ -110,14 +110,14 @@ class SystemTest : public testing::Test {
   // The memory manager comes first: members of derived fixtures may need it.
   SystemTest() { CreateGlobalMemoryMgr(); }
   void SetUp() override {
-    saved_conventions_ = GetStringConventions();
-    saved_hooks_ = GetSystemHooks();
+    savedConventions_ = GetStringConventions();
+    savedHooks_ = GetSystemHooks();
   }
   void TearDown() override {
     delete gSystem;
     gSystem = nullptr;
-    SetSystemHooks(saved_hooks_);
-    SetStringConventions(saved_conventions_);
+    SetSystemHooks(savedHooks_);
+    SetStringConventions(savedConventions_);
   }
   // A new system object installed as gSystem, its table loaded from the
   // open resource files.
@@ -131,8 +131,8 @@ class SystemTest : public testing::Test {
   TempFolder folder_;
 
  private:
-  VStringConventions saved_conventions_;
-  VSystemHooks saved_hooks_;
+  VStringConventions savedConventions_;
+  VSystemHooks savedHooks_;
 };
 
 // A four-character code from its text (up to four characters, the rest 0).

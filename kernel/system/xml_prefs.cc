@@ -13,16 +13,16 @@ using xercesc::XMLUni;
 
 VXmlPrefs::VXmlPrefs(const char* namespaceUri) {
   if (namespaceUri && *namespaceUri) {
-    namespace_uri_ = new VText();
-    xmlprefs::AnsiToText(namespaceUri, namespace_uri_);
+    namespaceUri_ = new VText();
+    xmlprefs::AnsiToText(namespaceUri, namespaceUri_);
   }
 }
 
 VXmlPrefs::~VXmlPrefs() {
   Release();
   if (output_) TbxHandleDispose(output_);
-  delete namespace_uri_;
-  delete last_error_;
+  delete namespaceUri_;
+  delete lastError_;
 }
 
 void VXmlPrefs::DeleteParser() {
@@ -61,7 +61,7 @@ bool VXmlPrefs::AttachDocument(xercesc::DOMDocument* document) {
 }
 
 VXmlComplexNode::VXmlComplexNode(const char* name, int32_t fieldCount)
-    : field_count_(fieldCount) {
+    : fieldCount_(fieldCount) {
   xmlprefs::AnsiToText(name, &name_);
 }
 

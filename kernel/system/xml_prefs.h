@@ -79,13 +79,13 @@ class VXmlNodePath : public VObject {
   // nothing too.
   bool NextSegment(VString* segment);
   // The number of NextSegment calls so far.
-  int32_t GetSegmentCount() const { return segment_count_; }
+  int32_t GetSegmentCount() const { return segmentCount_; }
 
  private:
   VText remaining_;         // the path not yet handed out
   uint8_t absolute_;        // the path began with '/'
-  uint8_t single_segment_;  // the path held no '/'
-  int32_t segment_count_ = 0;
+  uint8_t singleSegment_;  // the path held no '/'
+  int32_t segmentCount_ = 0;
 };
 
 // An object with numbered fields mapped to a group of child elements: the
@@ -111,11 +111,11 @@ class VXmlComplexNode : public VObject {
   virtual bool SetFieldValue(int32_t index, const VString& value) = 0;
 
   const VText& GetNodeName() const { return name_; }
-  int32_t GetFieldCount() const { return field_count_; }
+  int32_t GetFieldCount() const { return fieldCount_; }
 
  private:
   VText name_;
-  int32_t field_count_;
+  int32_t fieldCount_;
 };
 
 // The list type of the complex-node list operations.  The list operations
@@ -230,7 +230,7 @@ class VXmlPrefs : public VObject {
   // The current document (owned by this object or its parser), or null.
   xercesc::DOMDocument* GetDocument() const { return document_; }
   // The text of the last parse error, or null when none was met yet.
-  const VString* GetLastError() const { return last_error_; }
+  const VString* GetLastError() const { return lastError_; }
 
   // Finds the element of one segment under parent (null: the root), creating
   // it with create set (see Creation above).  True with *out set when found or
@@ -252,6 +252,6 @@ class VXmlPrefs : public VObject {
   xercesc::DOMDocument* document_ = nullptr;
   xercesc::DOMLSParser* parser_ = nullptr;  // owns document_ while it exists
   TbxHandle output_;
-  VString* namespace_uri_ = nullptr;        // owned
-  VString* last_error_ = nullptr;           // owned
+  VString* namespaceUri_ = nullptr;        // owned
+  VString* lastError_ = nullptr;           // owned
 };

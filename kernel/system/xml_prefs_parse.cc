@@ -96,16 +96,16 @@ bool VXmlPrefs::Parse(const void* bytes, int32_t length) {
     return false;
   }
   if (handler->HasError()) {
-    if (!last_error_) last_error_ = new VText();
-    last_error_->AssignString(handler->GetMessage());
+    if (!lastError_) lastError_ = new VText();
+    lastError_->AssignString(handler->GetMessage());
     return false;
   }
   if (parsed && document_ && xmlprefs::NestedDeeperThan(document_, kMaxNesting)) {
     // Refused whole: such a tree must not stay where a later save would meet it.
     Release();
-    if (!last_error_) last_error_ = new VText();
-    last_error_->FromCString("elements nested deeper than ", kEncodingAnsi);
-    xmlprefs::AppendDecimal(kMaxNesting, last_error_);
+    if (!lastError_) lastError_ = new VText();
+    lastError_->FromCString("elements nested deeper than ", kEncodingAnsi);
+    xmlprefs::AppendDecimal(kMaxNesting, lastError_);
     return false;
   }
   return parsed && document_ && document_->getDocumentElement();

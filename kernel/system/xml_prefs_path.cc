@@ -12,13 +12,13 @@ using xercesc::DOMNode;
 
 VXmlNodePath::VXmlNodePath(const VString& path) : remaining_(path) {
   absolute_ = remaining_.GetUniChar(1) == '/' ? 1 : 0;
-  single_segment_ = remaining_.FindUniChar('/', 1, false) == 0 ? 1 : 0;
+  singleSegment_ = remaining_.FindUniChar('/', 1, false) == 0 ? 1 : 0;
 }
 
 VXmlNodePath::~VXmlNodePath() = default;
 
 bool VXmlNodePath::NextSegment(VString* segment) {
-  ++segment_count_;
+  ++segmentCount_;
   int32_t slash = remaining_.FindUniChar('/', 1, false);
   // One leading '/' is dropped; a second one in a row then ends an empty
   // segment.
@@ -67,7 +67,7 @@ bool VXmlPrefs::CreateDocument(const VString& segment, DOMElement** root) {
       xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
   if (!core) return false;
   const xmlprefs::XmlString name = xmlprefs::ToXml(segment);
-  const xmlprefs::XmlString uri = namespace_uri_ ? xmlprefs::ToXml(*namespace_uri_)
+  const xmlprefs::XmlString uri = namespaceUri_ ? xmlprefs::ToXml(*namespaceUri_)
                                                  : xmlprefs::XmlString();
   // An invalid root name (an empty segment, one with an index) throws: false.
   return xmlprefs::Guarded([&] {

@@ -19,16 +19,16 @@ class XmlPrefsTest : public testing::Test {
   static void TearDownTestSuite() { XmlLibraryStop(); }
   void SetUp() override {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
-    handles_at_start_ = tbx::LiveHandleCount();
+    handlesAtStart_ = tbx::LiveHandleCount();
   }
   void TearDown() override {
     ReleaseIntlMgrs();
-    EXPECT_EQ(tbx::LiveHandleCount(), handles_at_start_) << "a handle was not freed";
+    EXPECT_EQ(tbx::LiveHandleCount(), handlesAtStart_) << "a handle was not freed";
     DeleteGlobalMemoryMgr();
   }
 
  private:
-  int64_t handles_at_start_ = 0;
+  int64_t handlesAtStart_ = 0;
 };
 
 // A UTF-16 string of ASCII text.

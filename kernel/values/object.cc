@@ -43,7 +43,7 @@ bool VObject::GetStreamVersion(int32_t* version) {
 }
 
 int32_t IRefCountable::Release() {
-  if (ref_count_ > 1) return --ref_count_;
+  if (refCount_ > 1) return --refCount_;
   delete this;
   return 0;
 }

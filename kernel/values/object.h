@@ -63,13 +63,13 @@ class IRefCountable {
   IRefCountable(const IRefCountable&) = delete;
   IRefCountable& operator=(const IRefCountable&) = delete;
 
-  void Retain() { ++ref_count_; }
+  void Retain() { ++refCount_; }
   // The new count while it stays above 0; else deletes the object and answers 0.
   int32_t Release();
-  int32_t GetRefCount() const { return ref_count_; }
+  int32_t GetRefCount() const { return refCount_; }
 
  private:
-  int32_t ref_count_ = 1;
+  int32_t refCount_ = 1;
 };
 
 // The base of the application's dialogs.  Its message operations answer false;

@@ -12,13 +12,13 @@
 namespace {
 
 struct Counted : VObject, IRefCountable {
-  explicit Counted(int* deaths, int* countAtDeath) : deaths_(deaths), at_death_(countAtDeath) {}
+  explicit Counted(int* deaths, int* countAtDeath) : deaths_(deaths), atDeath_(countAtDeath) {}
   ~Counted() override {
     ++*deaths_;
-    *at_death_ = GetRefCount();
+    *atDeath_ = GetRefCount();
   }
   int* deaths_;
-  int* at_death_;
+  int* atDeath_;
 };
 
 TEST(RefCountable, CountsFromOneAndIsDeletedAtZero) {

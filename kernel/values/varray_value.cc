@@ -31,7 +31,7 @@ constexpr int64_t kMaxHandleBytes = 0x7FFFFFFF;
 // ----- Construction ----------------------------------------------------------
 
 VArrayValue::VArrayValue(int32_t elementSize, bool holdsObjects, int32_t count)
-    : VValueMultiple(-1), element_size_(elementSize), holds_objects_(holdsObjects) {
+    : VValueMultiple(-1), elementSize_(elementSize), holdsObjects_(holdsObjects) {
   elements_ = GetMemoryMgr()->NewHandleClear(0);
   if (elements_) SetCount(count, false);
 }
@@ -39,8 +39,8 @@ VArrayValue::VArrayValue(int32_t elementSize, bool holdsObjects, int32_t count)
 VArrayValue::VArrayValue(const VArrayValue& other)
     : VValueMultiple(-1),
       offset_(other.offset_),
-      element_size_(other.element_size_),
-      holds_objects_(other.holds_objects_) {
+      elementSize_(other.elementSize_),
+      holdsObjects_(other.holdsObjects_) {
   VMemoryMgr* mgr = GetMemoryMgr();
   elements_ = other.elements_ ? mgr->DuplicateHandle(other.elements_) : TbxHandle{};
   if (elements_) {
@@ -54,26 +54,26 @@ VArrayValue::VArrayValue(const VArrayValue& other)
 
 VArrayValue::~VArrayValue() {
   LinkTo(nullptr);
-  if (holds_objects_) DeleteObjectSlots(0, count_);
-  lock_depth_ = 0;
+  if (holdsObjects_) DeleteObjectSlots(0, count_);
+  lockDepth_ = 0;
   if (elements_) GetMemoryMgr()->DisposeHandle(elements_);
 }
 
 // ----- Element access --------------------------------------------------------
 
 uint8_t* VArrayValue::Lock() const {
-  if (lock_depth_++ == 0 && elements_) {
+  if (lockDepth_++ == 0 && elements_) {
     auto* base = static_cast<uint8_t*>(GetMemoryMgr()->LockHandle(elements_));
-    locked_data_ = base ? base + offset_ : nullptr;
+    lockedData_ = base ? base + offset_ : nullptr;
   }
-  return locked_data_;
+  return lockedData_;
 }
 
 void VArrayValue::Unlock() const {
-  if (lock_depth_ == 0) return;
-  if (--lock_depth_ == 0) {
+  if (lockDepth_ == 0) return;
+  if (--lockDepth_ == 0) {
     if (elements_) GetMemoryMgr()->UnlockHandle(elements_);
-    locked_data_ = nullptr;
+    lockedData_ = nullptr;
   }
 }
 
@@ -90,7 +90,7 @@ void VArrayValue::SaveBit(int32_t position, bool value) {
 }
 
 int64_t VArrayValue::BytesFor(int64_t capacity) const {
-  const int64_t bytes = offset_ + (element_size_ == 0 ? capacity / 8 : capacity * element_size_);
+  const int64_t bytes = offset_ + (elementSize_ == 0 ? capacity / 8 : capacity * elementSize_);
   return bytes <= kMaxHandleBytes ? bytes : -1;
 }
 
@@ -99,9 +99,9 @@ int64_t VArrayValue::BytesFor(int64_t capacity) const {
 bool VArrayValue::SetCount(int32_t count, bool exact) {
   if (count < 0) count = 0;
   if (count == count_) return true;
-  if (holds_objects_ && count < count_) DeleteObjectSlots(count, count_ - count);
+  if (holdsObjects_ && count < count_) DeleteObjectSlots(count, count_ - count);
   if (count > capacity_ || exact) {
-    const int64_t capacity = element_size_ == 0 ? (int64_t(count) + 7) / 8 * 8 : count;
+    const int64_t capacity = elementSize_ == 0 ? (int64_t(count) + 7) / 8 * 8 : count;
     const int64_t bytes = BytesFor(capacity);
     if (bytes < 0 || !elements_) return false;
     if (!GetMemoryMgr()->SetHandleSizeClear(elements_, int32_t(bytes))) return false;
@@ -135,12 +135,12 @@ void VArrayValue::DeleteObjectSlots(int32_t from, int32_t n) {
 }
 
 void VArrayValue::DeleteElementObjects(int32_t from, int32_t n) {
-  if (!holds_objects_ || from < 1 || from > count_ || n < 1) return;
+  if (!holdsObjects_ || from < 1 || from > count_ || n < 1) return;
   DeleteObjectSlots(from - 1, std::min(n, count_ - from + 1));
 }
 
 void VArrayValue::CloneElements() {
-  if (!holds_objects_) return;
+  if (!holdsObjects_) return;
   uint8_t* data = Lock();
   for (int32_t i = 0; data && i < count_; ++i) {
     VValue* element = LoadAt<VValue*>(data, i);
@@ -152,7 +152,7 @@ void VArrayValue::CloneElements() {
 }
 
 void VArrayValue::CloneSharedElements() {
-  if (!holds_objects_) return;
+  if (!holdsObjects_) return;
   uint8_t* data = Lock();
   for (int32_t i = 0; data && i < count_; ++i) {
     const VValue* element = LoadAt<VValue*>(data, i);
@@ -167,7 +167,7 @@ bool VArrayValue::AcceptsObject(const VValue&) const { return false; }
 
 void VArrayValue::SetObjectAt(VValue* object, int32_t index) {
   const int32_t position = Resolve(index);
-  if (!holds_objects_ || position == 0 || (object && !AcceptsObject(*object))) {
+  if (!holdsObjects_ || position == 0 || (object && !AcceptsObject(*object))) {
     delete object;
     return;
   }
@@ -178,7 +178,7 @@ void VArrayValue::SetObjectAt(VValue* object, int32_t index) {
 
 VValue* VArrayValue::GetObjectAt(int32_t index) const {
   const int32_t position = Resolve(index);
-  return holds_objects_ && position != 0 ? Load<VValue*>(position) : nullptr;
+  return holdsObjects_ && position != 0 ? Load<VValue*>(position) : nullptr;
 }
 
 // ----- Inserting, deleting, moving -------------------------------------------
@@ -191,11 +191,11 @@ bool VArrayValue::InsertElements(int32_t position, int32_t n, bool keepSorted) {
   const int32_t at = position - 1;
   const int32_t tail = old - at;  // elements that move up by n
   uint8_t* data = Lock();
-  if (data && element_size_ == 0) {
+  if (data && elementSize_ == 0) {
     for (int32_t k = tail - 1; k >= 0; --k) SetBitAt(data, at + n + k, BitAt(data, at + k));
     for (int32_t k = 0; k < n; ++k) SetBitAt(data, at + k, false);
   } else if (data) {
-    const size_t size = size_t(element_size_);
+    const size_t size = size_t(elementSize_);
     std::memmove(data + (at + n) * size, data + at * size, size_t(tail) * size);
     std::memset(data + at * size, 0, size_t(n) * size);
   }
@@ -212,13 +212,13 @@ void VArrayValue::DeleteElements(int32_t position, int32_t n) {
   const int32_t at = position - 1;
   const int32_t tail = old - at - n;  // elements that move down by n
   uint8_t* data = Lock();
-  if (data && element_size_ == 0) {
+  if (data && elementSize_ == 0) {
     for (int32_t k = 0; k < tail; ++k) SetBitAt(data, at + k, BitAt(data, at + n + k));
   } else if (data) {
-    const size_t size = size_t(element_size_);
+    const size_t size = size_t(elementSize_);
     std::memmove(data + at * size, data + (at + n) * size, size_t(tail) * size);
     // The vacated slots would otherwise repeat pointers still in use.
-    if (holds_objects_) std::memset(data + (old - n) * size, 0, size_t(n) * size);
+    if (holdsObjects_) std::memset(data + (old - n) * size, 0, size_t(n) * size);
   }
   Unlock();
   // Shrinking a handle does not fail on this platform; should it, the count
@@ -256,16 +256,16 @@ void VArrayValue::MoveObjectSlots(uint8_t* data, int32_t from, int32_t to, int32
 void VArrayValue::MoveElements(int32_t from, int32_t to, int32_t n) {
   if (from < 1 || from > count_ || to < 1 || to > count_ || from == to || n < 1) return;
   if (int64_t(std::max(from, to)) - 1 + n > capacity_) return;  // beyond the handle
-  if (element_size_ == 0) {
+  if (elementSize_ == 0) {
     MoveBits(from - 1, to - 1, n);
     return;
   }
   uint8_t* data = Lock();
   if (data) {
-    const size_t size = size_t(element_size_);
+    const size_t size = size_t(elementSize_);
     const int32_t f = from - 1;
     const int32_t t = to - 1;
-    if (holds_objects_) MoveObjectSlots(data, f, t, n);
+    if (holdsObjects_) MoveObjectSlots(data, f, t, n);
     std::memmove(data + t * size, data + f * size, size_t(n) * size);
     if (t > f) {
       std::memset(data + f * size, 0, size_t(t - f) * size);
@@ -273,7 +273,7 @@ void VArrayValue::MoveElements(int32_t from, int32_t to, int32_t n) {
       std::memset(data + (t + n) * size, 0, size_t(f - t) * size);
     }
     // Objects moved beyond the count have left the array.
-    if (holds_objects_) {
+    if (holdsObjects_) {
       for (int32_t i = count_; i < t + n; ++i) {
         delete LoadAt<VValue*>(data, i);
         SaveAt<VValue*>(data, i, nullptr);
@@ -299,10 +299,10 @@ void VArrayValue::Permute(const int32_t* order) {
   uint8_t* data = Lock();
   if (base && data) {
     const uint8_t* former = base + offset_;
-    if (element_size_ == 0) {
+    if (elementSize_ == 0) {
       for (int32_t i = 0; i < count_; ++i) SetBitAt(data, i, BitAt(former, order[i]));
     } else {
-      const size_t size = size_t(element_size_);
+      const size_t size = size_t(elementSize_);
       for (int32_t i = 0; i < count_; ++i) {
         std::memcpy(data + size_t(i) * size, former + size_t(order[i]) * size, size);
       }
@@ -314,7 +314,7 @@ void VArrayValue::Permute(const int32_t* order) {
 }
 
 void VArrayValue::Reverse() {
-  if (element_size_ == 0) return;
+  if (elementSize_ == 0) return;
   uint8_t* data = Lock();
   for (int32_t i = 0, j = count_ - 1; data && i < j; ++i, --j) SwapAt(data, i, j);
   Unlock();
@@ -326,13 +326,13 @@ bool VArrayValue::CopyFrom(const VArrayValue* other) {
   VMemoryMgr* mgr = GetMemoryMgr();
   const TbxHandle copy = mgr->DuplicateHandle(other->elements_);
   if (!copy) return false;
-  if (holds_objects_) DeleteObjectSlots(0, count_);
+  if (holdsObjects_) DeleteObjectSlots(0, count_);
   if (elements_) mgr->DisposeHandle(elements_);
   elements_ = copy;
-  lock_depth_ = 0;
-  locked_data_ = nullptr;
+  lockDepth_ = 0;
+  lockedData_ = nullptr;
   offset_ = other->offset_;
-  element_size_ = other->element_size_;
+  elementSize_ = other->elementSize_;
   capacity_ = other->capacity_;
   count_ = other->count_;
   current_ = other->current_;
@@ -404,7 +404,7 @@ bool VArrayValue::SetFromBuffer(VValueKind kind, const void* buffer, int32_t cou
   if (GetElementKind() != kind || (count > 0 && !buffer)) return false;
   if (!SetCount(count, true)) return false;
   if (count_ > 0) {
-    if (uint8_t* data = Lock()) std::memcpy(data, buffer, size_t(count_) * size_t(element_size_));
+    if (uint8_t* data = Lock()) std::memcpy(data, buffer, size_t(count_) * size_t(elementSize_));
     Unlock();
   }
   ResortIfSorted();

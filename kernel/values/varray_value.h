@@ -211,7 +211,7 @@ class VArrayValue : public VValueMultiple {
   void UnlockElements() { Unlock(); }
 
   int32_t GetCapacity() const { return capacity_; }
-  int32_t GetElementSize() const { return element_size_; }
+  int32_t GetElementSize() const { return elementSize_; }
   int32_t GetElementOffset() const { return offset_; }
   // The element handle (owned by the array; null only when even an empty
   // handle could not be had at construction).
@@ -295,16 +295,16 @@ class VArrayValue : public VValueMultiple {
   int32_t Append(bool alsoLinked);
 
   int32_t offset_ = 0;
-  int32_t element_size_;
+  int32_t elementSize_;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   int32_t current_ = 0;
   TbxHandle elements_{};
   VLinkedArrays* linked_ = nullptr;
   bool sorted_ = false;
-  bool holds_objects_;
-  mutable int32_t lock_depth_ = 0;
-  mutable uint8_t* locked_data_ = nullptr;
+  bool holdsObjects_;
+  mutable int32_t lockDepth_ = 0;
+  mutable uint8_t* lockedData_ = nullptr;
 };
 
 template <typename T>

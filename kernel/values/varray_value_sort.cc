@@ -31,7 +31,7 @@ constexpr size_t kExchangeBufferBytes = 256;
 }  // namespace
 
 void VArrayValue::SwapAt(uint8_t* data, int32_t a, int32_t b) const {
-  const size_t size = size_t(element_size_);
+  const size_t size = size_t(elementSize_);
   uint8_t buffer[kExchangeBufferBytes];
   uint8_t* pa = data + size_t(a) * size;
   uint8_t* pb = data + size_t(b) * size;
@@ -85,7 +85,7 @@ void VArrayValue::RunQuickSort(uint8_t* data, int32_t direction, int32_t* order)
 }
 
 void VArrayValue::Sort(bool descending) {
-  if (count_ < 2 || element_size_ == 0 || !IsComparable()) return;
+  if (count_ < 2 || elementSize_ == 0 || !IsComparable()) return;
   VMemoryMgr* mgr = GetMemoryMgr();
   int32_t* order = nullptr;
   if (linked_) {

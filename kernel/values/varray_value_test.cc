@@ -376,7 +376,7 @@ void FakeDateText(const DateRec& date, TbxPString out, int16_t format) {
 
 TEST_F(ArrayTest, TextOfElements) {
   VStringConventions conventions;
-  conventions.date_to_string = FakeDateText;
+  conventions.dateToString = FakeDateText;
   SetStringConventions(conventions);
   VArrayDate dates(1);
   const DateRec christmas{25, 12, 2007};

@@ -19,7 +19,7 @@ VValueMultiple::VValueMultiple(int16_t argument) : argument_(argument) {}
 
 VValueMultiple::~VValueMultiple() {
   delete owned_;
-  delete sub_lists_;
+  delete subLists_;
 }
 
 VValue* VValueMultiple::Clone() const { return nullptr; }
@@ -32,15 +32,15 @@ VItemRef* VValueMultiple::NewItemRefAt(int32_t n, int16_t move) {
   ref->CloseSub();
   ref->depth_ = 1;
   ref->position_ = 0;
-  ref->out_of_range_ = true;
+  ref->outOfRange_ = true;
   ref->Move(n, move);
   return ref;
 }
 
 int32_t VValueMultiple::GetTotalCount() const {
   int64_t total = GetCount();
-  if (sub_lists_) {
-    for (const VSubListPair& pair : *sub_lists_) {
+  if (subLists_) {
+    for (const VSubListPair& pair : *subLists_) {
       if (pair.subList) total += pair.subList->GetTotalCount();
     }
   }
@@ -50,8 +50,8 @@ int32_t VValueMultiple::GetTotalCount() const {
 VItemRef* VValueMultiple::NewItemRef() { return nullptr; }
 
 VValueMultiple* VValueMultiple::FindSubList(int32_t position) const {
-  if (!sub_lists_) return nullptr;
-  for (const VSubListPair& pair : *sub_lists_) {
+  if (!subLists_) return nullptr;
+  for (const VSubListPair& pair : *subLists_) {
     if (pair.position == position) return pair.subList;
   }
   return nullptr;
@@ -64,25 +64,25 @@ void VValueMultiple::SetOwnedObject(VObject* object) {
 }
 
 void VValueMultiple::SetSubList(int32_t position, VValueMultiple* subList) {
-  if (!sub_lists_) {
+  if (!subLists_) {
     if (!subList) return;
-    sub_lists_ = new std::vector<VSubListPair>();
+    subLists_ = new std::vector<VSubListPair>();
   }
-  auto at = std::lower_bound(sub_lists_->begin(), sub_lists_->end(), position,
+  auto at = std::lower_bound(subLists_->begin(), subLists_->end(), position,
                              [](const VSubListPair& pair, int32_t p) { return pair.position < p; });
-  bool present = at != sub_lists_->end() && at->position == position;
+  bool present = at != subLists_->end() && at->position == position;
   if (subList) {
     if (present) {
       at->subList = subList;
     } else {
-      sub_lists_->insert(at, VSubListPair{position, subList});
+      subLists_->insert(at, VSubListPair{position, subList});
     }
   } else if (present) {
-    sub_lists_->erase(at);
+    subLists_->erase(at);
   }
-  if (sub_lists_->empty()) {
-    delete sub_lists_;
-    sub_lists_ = nullptr;
+  if (subLists_->empty()) {
+    delete subLists_;
+    subLists_ = nullptr;
   }
 }
 
@@ -108,7 +108,7 @@ VItemRef* VItemRef::Clone() const {
   copy->CloseSub();
   copy->depth_ = depth_;
   copy->position_ = position_;
-  copy->out_of_range_ = out_of_range_;
+  copy->outOfRange_ = outOfRange_;
   if (sub_) copy->sub_ = sub_->Clone();
   return copy;
 }
@@ -121,7 +121,7 @@ VValueMultiple* VItemRef::FindSubList() const {
   return list ? list->FindSubList(position_) : nullptr;
 }
 
-bool VItemRef::IsOutOfRange() const { return GetDeepest()->out_of_range_; }
+bool VItemRef::IsOutOfRange() const { return GetDeepest()->outOfRange_; }
 
 VItemRef* VItemRef::GetDeepest() {
   VItemRef* c = this;
@@ -158,7 +158,7 @@ VItemRef* VItemRef::ParentOfDeepest() {
 }
 
 void VItemRef::Move(int32_t n, int16_t move) {
-  out_of_range_ = false;
+  outOfRange_ = false;
   switch (move) {
     case kItemMoveOutline: MoveOutline(n); break;
     case kItemMoveTo: MoveTo(n); break;
@@ -176,7 +176,7 @@ void VItemRef::Move(int32_t n, int16_t move) {
       if (VItemRef* parent = ParentOfDeepest()) {
         parent->CloseSub();
       } else {
-        out_of_range_ = true;
+        outOfRange_ = true;
       }
       break;
     case kItemMoveTop:
@@ -185,13 +185,13 @@ void VItemRef::Move(int32_t n, int16_t move) {
       break;
     case kItemMoveFirst: {
       VItemRef* d = GetDeepest();
-      d->out_of_range_ = false;
+      d->outOfRange_ = false;
       d->position_ = 1;
       break;
     }
     case kItemMoveLast: {
       VItemRef* d = GetDeepest();
-      d->out_of_range_ = false;
+      d->outOfRange_ = false;
       d->position_ = d->Count();
       break;
     }
@@ -204,11 +204,11 @@ void VItemRef::MoveTo(int32_t n) {
   int32_t count = Count();
   if (n < 1) {
     n = 1;
-    out_of_range_ = true;
+    outOfRange_ = true;
   }
   if (n > count) {
     n = count;
-    out_of_range_ = true;
+    outOfRange_ = true;
   }
   position_ = n;
 }
@@ -247,11 +247,11 @@ void VItemRef::MoveOutline(int32_t n) {
     if (!found) element = r;
   }
   MoveTo(ClampToInt32(element));
-  if (out_of_range_ || !inSub) return;
+  if (outOfRange_ || !inSub) return;
   if (OpenSub()) {
     sub_->Move(ClampToInt32(remaining), kItemMoveOutline);
   } else {
-    out_of_range_ = false;  // stays on the element, in range
+    outOfRange_ = false;  // stays on the element, in range
   }
 }
 
@@ -276,24 +276,24 @@ void VItemRef::MovePrevious() {
     return;
   }
   StepElement(-1);
-  if (out_of_range_) return;  // stays on the first element
+  if (outOfRange_) return;  // stays on the first element
   if (FindSubList()) OpenLast();
-  out_of_range_ = false;
+  outOfRange_ = false;
 }
 
 void VItemRef::StepElement(int32_t delta) {
   VItemRef* d = GetDeepest();
-  d->out_of_range_ = false;
+  d->outOfRange_ = false;
   int64_t p = int64_t{d->position_} + delta;
   if (delta > 0) {
     int32_t count = d->Count();
     if (p > count) {
       p = count;
-      d->out_of_range_ = true;
+      d->outOfRange_ = true;
     }
   } else if (p < 1) {
     p = 1;
-    d->out_of_range_ = true;
+    d->outOfRange_ = true;
   }
   d->position_ = ClampToInt32(p);
 }
@@ -314,7 +314,7 @@ bool VItemRef::OpenSub() {
   VValueMultiple* subList = FindSubList();
   VItemRef* cursor = subList ? subList->NewItemRefAt(1, kItemMoveOutline) : nullptr;
   if (!cursor) {
-    out_of_range_ = true;
+    outOfRange_ = true;
     return false;
   }
   CloseSub();
@@ -327,11 +327,11 @@ void VItemRef::OpenLast() {
   if (!OpenSub()) return;
   VItemRef* c = sub_;
   for (;;) {
-    c->out_of_range_ = false;
+    c->outOfRange_ = false;
     c->position_ = c->Count();
     if (!c->FindSubList()) break;
     if (!c->OpenSub()) {
-      c->out_of_range_ = false;
+      c->outOfRange_ = false;
       break;
     }
     c = c->sub_;

@@ -59,7 +59,7 @@ class VValueMultiple : public VValue {
   VValueMultiple* FindSubList(int32_t position) const;
   // The pairs in list order (ascending positions), or null when no element has
   // a sub-list.
-  const std::vector<VSubListPair>* GetSubListPairs() const { return sub_lists_; }
+  const std::vector<VSubListPair>* GetSubListPairs() const { return subLists_; }
 
  protected:
   // The object owned by the multiple: replacing it deletes the former one.
@@ -71,7 +71,7 @@ class VValueMultiple : public VValue {
 
  private:
   VObject* owned_ = nullptr;
-  std::vector<VSubListPair>* sub_lists_ = nullptr;
+  std::vector<VSubListPair>* subLists_ = nullptr;
   [[maybe_unused]] int32_t reserved_ = 0;
   int16_t argument_;
 };
@@ -155,5 +155,5 @@ class VItemRef : public VObject {
   int16_t depth_ = 1;
   VItemRef* sub_ = nullptr;
   int32_t position_ = 0;
-  bool out_of_range_ = false;
+  bool outOfRange_ = false;
 };

@@ -38,12 +38,12 @@ VIntlMgr* VString::ConverterOrGlobal() const {
 // ----- Growable storage -----
 
 VGrowableStore::VGrowableStore(int32_t unitSize, int32_t initialBytes, int32_t releaseBytes)
-    : unit_size_(unitSize),
-      release_bytes_(releaseBytes),
+    : unitSize_(unitSize),
+      releaseBytes_(releaseBytes),
       handle_(gMemoryMgr ? gMemoryMgr->NewHandleClear(initialBytes) : TbxHandle{}) {}
 
 VGrowableStore::VGrowableStore(const VGrowableStore& other)
-    : unit_size_(other.unit_size_), release_bytes_(other.release_bytes_), length_(other.length_) {
+    : unitSize_(other.unitSize_), releaseBytes_(other.releaseBytes_), length_(other.length_) {
   if (other.handle_ && gMemoryMgr) handle_ = gMemoryMgr->DuplicateHandle(other.handle_);
   if (!handle_) length_ = 0;
 }
@@ -54,7 +54,7 @@ VGrowableStore::~VGrowableStore() {
 
 bool VGrowableStore::SetLength(int32_t n) {
   if (n < 0 || !handle_) return false;
-  const int64_t bytes = (int64_t(n) + 1) * unit_size_;
+  const int64_t bytes = (int64_t(n) + 1) * unitSize_;
   if (bytes > std::numeric_limits<int32_t>::max()) return false;
   if (!gMemoryMgr->SetHandleSize(handle_, int32_t(bytes))) return false;
   length_ = n;
@@ -66,8 +66,8 @@ void VGrowableStore::MakeEmpty(bool release) {
   length_ = 0;
   if (!handle_) return;
   // Released: the handle shrinks to the few zero bytes of an emptied text.
-  if (release && gMemoryMgr->SetHandleSize(handle_, release_bytes_) && release_bytes_ > 0) {
-    std::memset(Lock(), 0, size_t(release_bytes_));
+  if (release && gMemoryMgr->SetHandleSize(handle_, releaseBytes_) && releaseBytes_ > 0) {
+    std::memset(Lock(), 0, size_t(releaseBytes_));
     Unlock();
     return;
   }
@@ -75,9 +75,9 @@ void VGrowableStore::MakeEmpty(bool release) {
 }
 
 void VGrowableStore::SetTerminator() {
-  if (!handle_ || gMemoryMgr->GetHandleSize(handle_) < (length_ + 1) * unit_size_) return;
+  if (!handle_ || gMemoryMgr->GetHandleSize(handle_) < (length_ + 1) * unitSize_) return;
   auto* p = static_cast<uint8_t*>(Lock());
-  std::memset(p + size_t(length_) * unit_size_, 0, size_t(unit_size_));
+  std::memset(p + size_t(length_) * unitSize_, 0, size_t(unitSize_));
   Unlock();
 }
 
@@ -90,12 +90,12 @@ void* VGrowableStore::Lock() const {
     gMemoryMgr->UnlockHandle(handle_);
     return gNoText;
   }
-  ++lock_depth_;
+  ++lockDepth_;
   return p;
 }
 
 void VGrowableStore::Unlock() const {
-  if (lock_depth_ > 0 && --lock_depth_ == 0) gMemoryMgr->UnlockHandle(handle_);
+  if (lockDepth_ > 0 && --lockDepth_ == 0) gMemoryMgr->UnlockHandle(handle_);
 }
 
 void VGrowableStore::CopyFrom(const VGrowableStore& other) {
@@ -107,7 +107,7 @@ void VGrowableStore::CopyFrom(const VGrowableStore& other) {
   handle_ = copy;
   length_ = other.length_;
   shared_ = false;
-  lock_depth_ = 0;
+  lockDepth_ = 0;
 }
 
 // ----- VText -----

@@ -82,12 +82,12 @@ class VGrowableStore {
   void CopyFrom(const VGrowableStore& other);
 
  private:
-  int32_t unit_size_;
-  int32_t release_bytes_;
+  int32_t unitSize_;
+  int32_t releaseBytes_;
   int32_t length_ = 0;
   TbxHandle handle_;
   bool shared_ = false;
-  mutable int32_t lock_depth_ = 0;
+  mutable int32_t lockDepth_ = 0;
 };
 
 class VText : public VUniString {

@@ -18,18 +18,18 @@ class StringTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateGlobalMemoryMgr());
-    handles_at_start_ = tbx::LiveHandleCount();
+    handlesAtStart_ = tbx::LiveHandleCount();
     SetStringConventions(VStringConventions{});
   }
   void TearDown() override {
     SetStringConventions(VStringConventions{});
     ReleaseIntlMgrs();
-    EXPECT_EQ(tbx::LiveHandleCount(), handles_at_start_) << "a string handle was not freed";
+    EXPECT_EQ(tbx::LiveHandleCount(), handlesAtStart_) << "a string handle was not freed";
     DeleteGlobalMemoryMgr();
   }
 
  private:
-  int64_t handles_at_start_ = 0;
+  int64_t handlesAtStart_ = 0;
 };
 
 // The text of any string as UTF-8, for comparisons in tests.

@@ -143,7 +143,7 @@ void VString::FromRealFormatted(double value, int32_t format) {
 void VString::FromDateFormatted(const DateRec& date, int32_t format) {
   Clear();
   TbxStr255 text = {0};
-  if (gConventions.date_to_string) gConventions.date_to_string(date, text, int16_t(format));
+  if (gConventions.dateToString) gConventions.dateToString(date, text, int16_t(format));
   AppendPString(text, kEncodingMacRoman);
 }
 
@@ -151,14 +151,14 @@ void VString::FromDateValue(const VValue& dateValue, int32_t format) {
   DateRec date;
   dateValue.GetDate(&date);
   TbxStr255 text = {0};
-  if (gConventions.date_to_string) gConventions.date_to_string(date, text, int16_t(format));
+  if (gConventions.dateToString) gConventions.dateToString(date, text, int16_t(format));
   AppendPString(text, kEncodingMacRoman);
 }
 
 void VString::FromHourValue(int32_t seconds, int32_t format) {
   Clear();
   TbxStr255 text = {0};
-  if (gConventions.time_to_string) gConventions.time_to_string(seconds, text, int16_t(format));
+  if (gConventions.timeToString) gConventions.timeToString(seconds, text, int16_t(format));
   AppendPString(text, kEncodingMacRoman);
 }
 

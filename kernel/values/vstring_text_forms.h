@@ -30,8 +30,8 @@ struct VStringConventions {
   char trueText[64] = "True";
   // The text of a date or a time in a format, as a length-prefixed Mac Roman
   // string (out holds 256 bytes).  Null: an empty text.
-  void (*date_to_string)(const DateRec& date, TbxPString out, int16_t format) = nullptr;
-  void (*time_to_string)(int32_t seconds, TbxPString out, int16_t format) = nullptr;
+  void (*dateToString)(const DateRec& date, TbxPString out, int16_t format) = nullptr;
+  void (*timeToString)(int32_t seconds, TbxPString out, int16_t format) = nullptr;
 };
 
 void SetStringConventions(const VStringConventions& conventions);

@@ -250,8 +250,8 @@ void FakeTimeToString(int32_t seconds, TbxPString out, int16_t format) {
 
 TEST_F(TextFormsTest, DatesAndTimesAreWrittenByTheInstalledTexts) {
   VStringConventions conv;
-  conv.date_to_string = FakeDateToString;
-  conv.time_to_string = FakeTimeToString;
+  conv.dateToString = FakeDateToString;
+  conv.timeToString = FakeTimeToString;
   SetStringConventions(conv);
   VText t;
   t.SetNull(true);

@@ -60,8 +60,8 @@ class ValueTextTest : public testing::Test {
     VStringConventions conventions = saved_;
     conventions.dateOrder = 1;  // day/month/year
     conventions.dateSeparator = '/';
-    conventions.date_to_string = FakeDateText;
-    conventions.time_to_string = FakeTimeText;
+    conventions.dateToString = FakeDateText;
+    conventions.timeToString = FakeTimeText;
     SetStringConventions(conventions);
     NumberTextHooks hooks;
     hooks.real_to_string = FakeRealToString;
