@@ -19,8 +19,8 @@ bool StoreHandleParam(const CommandFrame* f, int16_t n, TbxHandle handle, uint8_
   return SetParamHandle(f, n, handle, kind) == 0;
 }
 
-CommandOk::CommandOk() { CurrentLanguageTask()->ok_word = 0; }
+CommandOk::CommandOk() { CurrentLanguageTask()->okWord = 0; }
 CommandOk::~CommandOk() { PublishOKVariable(); }
-void CommandOk::Done() { CurrentLanguageTask()->ok_word = 1; }
+void CommandOk::Done() { CurrentLanguageTask()->okWord = 1; }
 
 void ReportCommandMessage(int16_t message, int16_t code) { SignalError(message, code); }

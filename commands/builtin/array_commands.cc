@@ -331,8 +331,8 @@ ValueCell PointedValue(const ValueCell& pointers, int32_t k) {
   const bool isPointer = PointerCellTarget(&element, &target);
   ValueClear(&element);
   ValueCell value;
-  if (isPointer && target.is_variable)
-    GetVariableValueForProcess(target.variable_kind, target.name, &value);
+  if (isPointer && target.isVariable)
+    GetVariableValueForProcess(target.variableKind, target.name, &value);
   return value;
 }
 

@@ -187,8 +187,8 @@ TEST_F(DeclarationsTest, SortingThroughPointers) {
     EXPECT_TRUE(ValueMakeArray(&a, kValPointer, int32_t(names.size()), false, 0, true));
     for (size_t i = 0; i < names.size(); ++i) {
       PointerTarget t;
-      t.is_variable = true;
-      t.variable_kind = kVarProcess;
+      t.isVariable = true;
+      t.variableKind = kVarProcess;
       t.name[0] = uint8_t(names[i].size());
       std::memcpy(t.name + 1, names[i].data(), names[i].size());
       ValueCell p;
@@ -271,7 +271,7 @@ TEST_F(DeclarationsTest, TypedVariables) {
   EXPECT_EQ(Describe(Var("w")), "9:12");
   bool declared = false;
   ValueCell shared;
-  CurrentLanguageTask()->current_variables->Get(P("w").data(), &shared, &declared, nullptr, nullptr);
+  CurrentLanguageTask()->currentVariables->Get(P("w").data(), &shared, &declared, nullptr, nullptr);
   EXPECT_TRUE(declared);
   EXPECT_EQ(FirstError(), 0);
 }
@@ -280,7 +280,7 @@ TEST_F(DeclarationsTest, TypedMethodParameters) {
   ValueCell cells[4] = {ValueCell{}, MakeRealCell(1.5), MakeLongCell(2), MakeRealCell(3)};
   MethodExecContext context;
   context.parameters = cells;
-  context.parameter_count = 3;
+  context.parameterCount = 3;
   std::vector<void*> slots{nullptr};
   refs_.emplace_back();
   MakeMethodParam(&refs_.back(), 1);

@@ -83,7 +83,7 @@ int16_t CmdReportError(int16_t error, const CommandFrame*) {
 }
 
 bool CmdCheckNotDrawingList(const CommandFrame* f) {
-  if (CurrentLanguageTask()->drawing_list == 0) return true;
+  if (CurrentLanguageTask()->drawingList == 0) return true;
   CmdReportError(kErrDrawingList, f);
   return false;
 }
@@ -230,14 +230,14 @@ double CmdGetParamReal(const CommandFrame* f, int16_t n) {
 // ---- variable parameters ----
 
 void CmdMakeCurrentRef(const CommandRefParam* p) {
-  CurrentVariableRef& c = CurrentLanguageTask()->current_ref;
+  CurrentVariableRef& c = CurrentLanguageTask()->currentRef;
   c.kind = VariableParamKind(p);
   c.element = VariableParamElement(p);
   c.second = -1;
 }
 
-ValueCell* CmdStoreCell() { return &CurrentLanguageTask()->store_cell; }
-ValueCell* CmdFetchedCell() { return &CurrentLanguageTask()->fetched_cell; }
+ValueCell* CmdStoreCell() { return &CurrentLanguageTask()->storeCell; }
+ValueCell* CmdFetchedCell() { return &CurrentLanguageTask()->fetchedCell; }
 
 const CommandRefParam* CmdFetchVarParam(const CommandFrame* f, int16_t n) {
   if (n > f->count) return nullptr;
@@ -275,7 +275,7 @@ bool CmdStoreVarParam(const CommandRefParam* p) {
     // (shared with the fetched cell) is released with it.  An array's element
     // took a copy (the reference still names an element), so the stored value
     // is released here.
-    if (CurrentLanguageTask()->current_ref.element != -1) ValueClear(store);
+    if (CurrentLanguageTask()->currentRef.element != -1) ValueClear(store);
     else *store = ValueCell{};
     if (VariableParamElement(p) == -1 || elementCopy) ValueClear(fetched);
   } else {

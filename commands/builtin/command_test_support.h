@@ -53,10 +53,10 @@ class CommandTest : public testing::Test {
     ClearRecordedLanguageErrors();
     handles_ = tbx::LiveHandleCount();
     LanguageTaskState* task = CurrentLanguageTask();
-    saved_ = task->current_variables;
+    saved_ = task->currentVariables;
     fresh_ = new VQzVariables;
-    task->current_variables = fresh_;
-    task->current_ref = CurrentVariableRef{};
+    task->currentVariables = fresh_;
+    task->currentRef = CurrentVariableRef{};
     CurrentMethodContext = SomeMethodContext();
   }
   void TearDown() override {
@@ -64,8 +64,8 @@ class CommandTest : public testing::Test {
     ReleaseValues();
     CurrentMethodContext = nullptr;
     HostRuntimeHook = nullptr;
-    CurrentLanguageTask()->current_variables = saved_;
-    CurrentLanguageTask()->current_ref = CurrentVariableRef{};
+    CurrentLanguageTask()->currentVariables = saved_;
+    CurrentLanguageTask()->currentRef = CurrentVariableRef{};
     fresh_->Release();
     tbx::ResetMemoryControls();
     EXPECT_EQ(tbx::LiveHandleCount(), handles_) << "handles leaked";

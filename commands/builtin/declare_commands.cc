@@ -60,7 +60,7 @@ void ConvertParameter(ValueCell* cell, uint8_t type, int16_t width) {
 void DeclareMethodParameters(const CommandFrame* f, int16_t number, uint8_t type, int16_t width) {
   MethodExecContext* context = f->caller;
   if (context == nullptr || context->parameters == nullptr) return;
-  const int16_t count = context->parameter_count;
+  const int16_t count = context->parameterCount;
   if (number > 0) {
     if (number <= count) ConvertParameter(&context->parameters[number], type, width);
     return;

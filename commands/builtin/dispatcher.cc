@@ -27,7 +27,7 @@ void TellHost() {
 // The host hook's part of the end of a command.
 void EndWithHost() {
   if (HostRuntimeHook == nullptr || RuntimeErrorCode == 0) return;
-  if (!CurrentLanguageTask()->error_method_set) {
+  if (!CurrentLanguageTask()->errorMethodSet) {
     TellHost();
     return;
   }

@@ -131,7 +131,7 @@ TEST_F(DispatcherTest, InlineCommandsOnValues) {
 // 388 gives the running method's phase, keeping a long-integer result.
 TEST_F(DispatcherTest, PhaseCodeOfTheRunningMethod) {
   MethodExecContext context;
-  context.event_code = 7;
+  context.eventCode = 7;
   CurrentMethodContext = &context;
   ValueCell longResult = MakeLongCell(0), realResult;
   Run(388, {}, &longResult);
@@ -381,8 +381,8 @@ void CountHost(HostRequest*) { ++errorMethodHostCalls; }
 TEST_F(DispatcherTest, TheErrorMethodIsInstalledNamedAndTakenAway) {
   ValueCell result;
   Run(155, {Value(value_test::Text("a method name longer than thirty-one characters"))}, &result);
-  EXPECT_TRUE(CurrentLanguageTask()->error_method_set);
-  EXPECT_TRUE(CurrentLanguageTask()->collect_errors);
+  EXPECT_TRUE(CurrentLanguageTask()->errorMethodSet);
+  EXPECT_TRUE(CurrentLanguageTask()->collectErrors);
   result.type = kValText;
   Run(704, {}, &result);
   EXPECT_EQ(value_test::Describe(result), "2:a method name longer than thirt");
@@ -396,8 +396,8 @@ TEST_F(DispatcherTest, TheErrorMethodIsInstalledNamedAndTakenAway) {
   HostRuntimeHook = nullptr;
 
   Run(155, {Value(value_test::Text(""))}, &result);
-  EXPECT_FALSE(CurrentLanguageTask()->error_method_set);
-  EXPECT_FALSE(CurrentLanguageTask()->collect_errors);
+  EXPECT_FALSE(CurrentLanguageTask()->errorMethodSet);
+  EXPECT_FALSE(CurrentLanguageTask()->collectErrors);
   ReleaseValues();
 }
 

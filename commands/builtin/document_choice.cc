@@ -130,7 +130,7 @@ void CmdDocumentChoice(CommandFrame* f, int16_t) {
   }
 
   // 6-8. OK, "DOCUMENT", the array.
-  CurrentLanguageTask()->ok_word = chosen ? 1 : 0;
+  CurrentLanguageTask()->okWord = chosen ? 1 : 0;
   PublishOKVariable();
   SetDocumentVariable(path);
   if (withArray) CmdStoreArrayParam(f, 5);

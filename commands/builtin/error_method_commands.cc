@@ -60,15 +60,15 @@ void CmdSetErrorMethod(CommandFrame* f, int16_t) {
   ValueGetStr80(CmdValueParam(f, 1), name);
   if (name[0] > 31) name[0] = 31;
   LanguageTaskState* task = CurrentLanguageTask();
-  std::memset(task->error_method_name, 0, sizeof task->error_method_name);
-  std::memcpy(task->error_method_name, name, size_t(name[0]) + 1);
+  std::memset(task->errorMethodName, 0, sizeof task->errorMethodName);
+  std::memcpy(task->errorMethodName, name, size_t(name[0]) + 1);
   // An empty name takes the error method away: errors are shown again.
-  task->error_method_set = name[0] != 0 ? 1 : 0;
-  task->collect_errors = task->error_method_set;
+  task->errorMethodSet = name[0] != 0 ? 1 : 0;
+  task->collectErrors = task->errorMethodSet;
 }
 
 void CmdErrorMethodName(CommandFrame* f, int16_t) {
-  CmdSetResultPString(f, CurrentLanguageTask()->error_method_name);
+  CmdSetResultPString(f, CurrentLanguageTask()->errorMethodName);
 }
 
 void CmdSetEventMethod(CommandFrame* f, int16_t) {

@@ -56,12 +56,12 @@ class FieldCommandsTest : public table_test::TableTest {
     ClearRecordedLanguageErrors();
     CurrentMethodContext = reinterpret_cast<MethodExecContext*>(&context_);
     LanguageTaskState* task = CurrentLanguageTask();
-    savedVariables_ = task->current_variables;
+    savedVariables_ = task->currentVariables;
     variables_ = new VQzVariables;
-    task->current_variables = variables_;
+    task->currentVariables = variables_;
   }
   void TearDown() override {
-    CurrentLanguageTask()->current_variables = savedVariables_;
+    CurrentLanguageTask()->currentVariables = savedVariables_;
     variables_->Release();
     ValueClear(&result_);
     if (CurrentTableState(1) && CurrentTableState(1)->currentRecord != -1) TableReleaseCurrent(1);

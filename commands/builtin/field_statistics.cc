@@ -98,10 +98,10 @@ struct SubtableWalk {
 // False when the reference has no subfield path or designates no subtable
 // of a current record: nothing is computed then.
 bool ResolveSubtable(const PointerTarget& target, SubtableWalk* w) {
-  if (target.is_variable || target.path_length < 1) return false;
+  if (target.isVariable || target.pathLength < 1) return false;
   PointerTarget parent = target;
-  parent.path_length = int16_t(target.path_length - 1);
-  w->subfield = target.path[target.path_length - 1];
+  parent.pathLength = int16_t(target.pathLength - 1);
+  w->subfield = target.path[target.pathLength - 1];
   ResolveFieldRefRecord(parent, DefaultDescriptor(), &w->parentDescriptor, &w->parent, &w->field);
   if (w->field == 0 || !w->parent) return false;
   if (DescriptorView(w->parentDescriptor).FieldType(w->field) != kFieldSubtable) return false;
@@ -198,7 +198,7 @@ PointerTarget FieldTargetOf(const CommandFrame* f) {
   const CommandRefParam* p = CmdRefParam(f, 1);
   if (p == nullptr || p->kind() != kRefField) {
     PointerTarget none;
-    none.is_variable = true;
+    none.isVariable = true;
     return none;
   }
   return FieldTargetOfToken(p->bytes);
@@ -208,8 +208,8 @@ PointerTarget FieldTargetOf(const CommandFrame* f) {
 
 void CmdFieldAggregate(CommandFrame* f, int16_t) {
   const PointerTarget target = FieldTargetOf(f);
-  if (target.is_variable) return;
-  if (target.path_length == 0) {
+  if (target.isVariable) return;
+  if (target.pathLength == 0) {
     AggregateOverSelection(f, target);
     return;
   }

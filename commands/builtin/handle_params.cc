@@ -30,7 +30,7 @@ void DisposeHandle(TbxHandle h) {
 // The whole variable a reference names, shared (never cleared here).
 void ReadWholeVariable(const CommandRefParam* p, ValueCell* out) {
   CmdMakeCurrentRef(p);
-  CurrentLanguageTask()->current_ref.element = -1;
+  CurrentLanguageTask()->currentRef.element = -1;
   unsigned char name[32];
   VariableParamName(p, name);
   *out = ValueCell{};
@@ -132,7 +132,7 @@ int16_t SetVariableHandle(const CommandFrame* f, const CommandRefParam* p, TbxHa
 ValueCell* MethodCellOf(const CommandFrame* f, const CommandRefParam* p) {
   const MethodExecContext* c = f->caller;
   const int32_t index = AbsShort(MethodParamNumber(p));
-  if (c == nullptr || c->parameters == nullptr || index < 1 || index > c->parameter_count)
+  if (c == nullptr || c->parameters == nullptr || index < 1 || index > c->parameterCount)
     return nullptr;
   return &c->parameters[index];
 }
@@ -200,7 +200,7 @@ int16_t SetParamHandleInCell(const CommandFrame* f, int16_t n, TbxHandle handle,
   SetCellData(value, handle ? TbxHandleGetSize(handle) : 0, handle);
   unsigned char name[32];
   VariableParamName(ref, name);
-  CurrentLanguageTask()->current_ref.element = -1;
+  CurrentLanguageTask()->currentRef.element = -1;
   if (!VarRefAssign(name, &value, VariableParamOwner(ref))) {
     ValueClear(&value);
     return 0;
@@ -226,7 +226,7 @@ uint8_t GetParamValueType(const CommandFrame* f, int16_t n) {
       ResolveFieldRefRecord(target, table > 0 ? EngineTableDescriptor(table) : TbxHandle{},
                             &descriptor, &record, &field);
       // Without a record the field still has its type.
-      if (field == 0) field = target.path_length > 0 ? target.path[target.path_length - 1] : target.field;
+      if (field == 0) field = target.pathLength > 0 ? target.path[target.pathLength - 1] : target.field;
       return DescriptorView(descriptor).FieldType(field);
     }
     case kRefVariable: {

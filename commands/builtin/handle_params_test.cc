@@ -244,7 +244,7 @@ TEST_F(HandleParamsTest, MethodParameterCells) {
   cells[2] = MakeRealCell(1.5);
   MethodExecContext context;
   context.parameters = cells;
-  context.parameter_count = 3;
+  context.parameterCount = 3;
   auto frameOn = [&](std::vector<void*>* slots) {
     CommandFrame f = Frame(slots);
     f.caller = &context;

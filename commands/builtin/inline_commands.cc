@@ -157,7 +157,7 @@ void CmdLastSubrecord(CommandFrame* f, int16_t) {
 }
 
 void CmdPhaseCode(CommandFrame* f, int16_t) {
-  CmdSetResultLong(f, f->caller != nullptr ? uint8_t(f->caller->event_code) : 0);
+  CmdSetResultLong(f, f->caller != nullptr ? uint8_t(f->caller->eventCode) : 0);
 }
 
 void CmdToolbarShown(CommandFrame*, int16_t shown) {

@@ -197,7 +197,7 @@ void CmdRaiseError(CommandFrame* f, int16_t) {
   const int16_t saved = CommandErrorWord;
   if (error < 1) {
     SignalError(0, int16_t(error));
-  } else if (!CurrentLanguageTask()->errors_suppressed) {
+  } else if (!CurrentLanguageTask()->errorsSuppressed) {
     CmdReportError(int16_t(error), f);
   }
   CommandErrorWord = saved;
@@ -270,7 +270,7 @@ void CmdSetFieldByte(CommandFrame* f, int16_t) {
   if (RecordSetFieldValue(b.descriptor, b.record, b.field, b.value) != 0) return;
   const PointerTarget target = FieldTargetOfToken(static_cast<const uint8_t*>(Slot(f, 1)));
   const int16_t table = target.table ? target.table : RunningDefaultTable();
-  if (table > 0 && target.path_length == 0) {
+  if (table > 0 && target.pathLength == 0) {
     if (TableState* s = CurrentTableState(table)) s->changed = 1;
   }
 }

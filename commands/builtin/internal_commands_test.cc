@@ -80,9 +80,9 @@ TEST_F(InternalCommandsTest, RaisingAnError) {
   ASSERT_GT(RecordedLanguageErrorCount(), 0);
   EXPECT_EQ(RecordedLanguageError(0).code, 37);
   ClearRecordedLanguageErrors();
-  CurrentLanguageTask()->errors_suppressed = 1;
+  CurrentLanguageTask()->errorsSuppressed = 1;
   Run(2061, {reinterpret_cast<void*>(uintptr_t(37))});
-  CurrentLanguageTask()->errors_suppressed = 0;
+  CurrentLanguageTask()->errorsSuppressed = 0;
   EXPECT_EQ(RecordedLanguageErrorCount(), 0);
 }
 

@@ -224,7 +224,7 @@ int16_t TopOpenResourceFile() {
 void UseTopResourceFile() {
   if (DatabaseOpen == 0) return;
   const RuntimeModeFlags flags = CurrentRuntimeModeFlags();
-  if (flags.form_mode != 0 && flags.in_dialog == 0) return;
+  if (flags.formMode != 0 && flags.inDialog == 0) return;
   const int16_t top = TopOpenResourceFile();
   if (top > 0) {
     TbxResourceFileUse(top);
@@ -237,7 +237,7 @@ void ClearOpenResourceFilesForTests() { OpenList().clear(); }
 
 void CmdOpenResourceFile(CommandFrame* f, int16_t create) {
   LanguageTaskState* task = CurrentLanguageTask();
-  task->ok_word = 0;
+  task->okWord = 0;
   LastOSError = 0;
   RuntimeErrorCode = 0;
   const int16_t saved = TbxResourceFileCurrent();
@@ -286,7 +286,7 @@ void CmdOpenResourceFile(CommandFrame* f, int16_t create) {
       }
       if (opened > 0) {
         if (Listed(opened) == nullptr) OpenList().push_back({opened, uint8_t(alreadyOpen), 0});
-        task->ok_word = 1;
+        task->okWord = 1;
         ref = opened;
       } else {
         if (saved > 0) TbxResourceFileUse(saved);

@@ -95,7 +95,7 @@ class ResourceFileCommandsTest : public command_test::CommandTest {
     return Value(c);
   }
   void* Long(int32_t v) { return Value(MakeLongCell(v)); }
-  int16_t Ok() { return CurrentLanguageTask()->ok_word; }
+  int16_t Ok() { return CurrentLanguageTask()->okWord; }
   bool IsOpen(int16_t ref) {
     const int16_t current = TbxResourceFileCurrent();
     TbxResourceFileUse(ref);

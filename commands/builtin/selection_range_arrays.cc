@@ -34,7 +34,7 @@ void SelectionRangeToArrays(bool withRange, CommandFrame* f) {
     if (field == nullptr || field->kind() != kRefField) return;
     const PointerTarget target = FieldTargetOfToken(field->bytes);
     const int16_t table = target.table != 0 ? target.table : defaultTable;
-    if (target.path_length > 0 ||
+    if (target.pathLength > 0 ||
         DescriptorView(EngineTableDescriptor(table)).FieldType(target.field) == kFieldSubtable) {
       CmdReportError(kErrSubtableField, f);
       return;

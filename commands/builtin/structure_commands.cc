@@ -45,7 +45,7 @@ int16_t FieldCountOf(TbxHandle descriptor) {
 bool PointerParam(const CommandFrame* f, int16_t n, PointerTarget* out, bool* usable) {
   const ValueCell* c = CmdValueParam(f, n);
   if (c->type != kValPointer) return false;
-  *usable = PointerCellTarget(c, out) && !out->is_variable;
+  *usable = PointerCellTarget(c, out) && !out->isVariable;
   return true;
 }
 
@@ -68,7 +68,7 @@ void FieldNameOf(int16_t table, int16_t field, int16_t sub, unsigned char out[32
 }
 
 void SetOk(bool ok) {
-  CurrentLanguageTask()->ok_word = ok ? 1 : 0;
+  CurrentLanguageTask()->okWord = ok ? 1 : 0;
   PublishOKVariable();
 }
 
@@ -231,7 +231,7 @@ void CmdFieldInfo(CommandFrame* f, int16_t selector) {
   target.table = int16_t(table);
   target.field = int16_t(field);
   if (sub > 0) {
-    target.path_length = 1;
+    target.pathLength = 1;
     target.path[0] = int16_t(sub);
   }
   SetPointerResult(f, target);
@@ -309,7 +309,7 @@ void CmdFieldList(CommandFrame* f, int16_t) {
 }
 
 void CmdSetRelations(CommandFrame* f, int16_t) {
-  CurrentLanguageTask()->ok_word = 0;
+  CurrentLanguageTask()->okWord = 0;
   const int32_t one = CmdGetParamLong(f, 2);
   const int32_t many = CmdGetParamLong(f, 3);
   bool ok = false;

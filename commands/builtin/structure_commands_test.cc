@@ -151,7 +151,7 @@ TEST_F(StructureCommandsTest, TablesByNumberAndByPointer) {
   Run(252, {Long(3)});
   ASSERT_EQ(result_.type, kValPointer);
   const PointerTarget t = ResultPointer();
-  EXPECT_FALSE(t.is_variable);
+  EXPECT_FALSE(t.isVariable);
   EXPECT_EQ(t.table, 3);
   EXPECT_EQ(t.field, 0);
   EXPECT_EQ(Run(252, {Pointer(t)}), "1:3");
@@ -159,7 +159,7 @@ TEST_F(StructureCommandsTest, TablesByNumberAndByPointer) {
 
   // A by-name pointer, or one with no record, leaves the result as preset.
   PointerTarget byName;
-  byName.is_variable = true;
+  byName.isVariable = true;
   byName.name[0] = 1;
   byName.name[1] = 'v';
   ValueCell empty;
@@ -196,18 +196,18 @@ TEST_F(StructureCommandsTest, FieldsAndSubfields) {
   const PointerTarget sub = ResultPointer();
   EXPECT_EQ(sub.table, 1);
   EXPECT_EQ(sub.field, 4);
-  ASSERT_EQ(sub.path_length, 1);
+  ASSERT_EQ(sub.pathLength, 1);
   EXPECT_EQ(sub.path[0], 1);
   Run(253, {Long(2), Long(1)});
   const PointerTarget buyer = ResultPointer();
-  EXPECT_EQ(buyer.path_length, 0);
+  EXPECT_EQ(buyer.pathLength, 0);
   EXPECT_EQ(Run(253, {Pointer(buyer)}), "1:1");
   EXPECT_EQ(Run(257, {Pointer(buyer)}), "2:Buyer");
   // A table pointer names no field: the empty text.
   EXPECT_EQ(Run(257, {TablePointer(1)}), "2:");
   // A by-name pointer: the empty text for both commands.
   PointerTarget byName;
-  byName.is_variable = true;
+  byName.isVariable = true;
   EXPECT_EQ(Run(257, {Pointer(byName)}), "2:");
   EXPECT_EQ(Run(253, {Pointer(byName)}), "2:");
   EXPECT_EQ(FirstError(), 0);

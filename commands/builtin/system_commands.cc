@@ -79,7 +79,7 @@ std::string ShellFolder(int32_t kind) {
 }
 
 void SetOkPublished(bool ok) {
-  CurrentLanguageTask()->ok_word = ok ? 1 : 0;
+  CurrentLanguageTask()->okWord = ok ? 1 : 0;
   PublishOKVariable();
 }
 

@@ -54,7 +54,7 @@ uint8_t MethodParamTypeOf(const CommandFrame* f, int16_t n) {
   const MethodExecContext* context = f->caller;
   if (n < 0) n = int16_t(-n);
   if (context == nullptr || context->parameters == nullptr || n < 1 ||
-      n > context->parameter_count)
+      n > context->parameterCount)
     return kValUndefined;
   return context->parameters[n].type;
 }
@@ -122,7 +122,7 @@ bool PointerParam(const CommandFrame* f, int16_t n, PointerTarget* out) {
 
 bool IsEmptyPointer(const PointerTarget& t, bool hasRecord) {
   if (!hasRecord) return true;
-  if (t.is_variable) return t.name[0] == 0;
+  if (t.isVariable) return t.name[0] == 0;
   return t.table == 0 && t.field == 0;
 }
 
@@ -145,7 +145,7 @@ bool NameMatches(const unsigned char* name, const unsigned char* pattern) {
 }  // namespace
 
 void CmdParameterCount(CommandFrame* f, int16_t) {
-  const int16_t count = f->caller != nullptr ? f->caller->parameter_count : 0;
+  const int16_t count = f->caller != nullptr ? f->caller->parameterCount : 0;
   CmdSetResultLong(f, count < 0 ? 0 : count);
 }
 
@@ -193,8 +193,8 @@ void CmdPointerFromName(CommandFrame* f, int16_t) {
   unsigned char name[32];
   CutVariableName(expanded, name);
   PointerTarget t;
-  t.is_variable = true;
-  t.variable_kind = kVarProcess;
+  t.isVariable = true;
+  t.variableKind = kVarProcess;
   if (!SplitElementIndex(name, &t.element)) {
     CmdReportError(kErrBadPointerName, f);
     t.element = -1;
@@ -202,10 +202,10 @@ void CmdPointerFromName(CommandFrame* f, int16_t) {
   unsigned char prefix[256];
   InterprocessPrefix(prefix);
   if (StartsWith(name, prefix)) {
-    t.variable_kind = kVarInterprocess;
+    t.variableKind = kVarInterprocess;
     RemoveFront(name, prefix[0]);
   } else if (name[0] > 0 && name[1] == kInterprocessMarker) {
-    t.variable_kind = kVarInterprocess;
+    t.variableKind = kVarInterprocess;
     RemoveFront(name, 1);
   }
   std::memcpy(t.name, name, size_t(name[0]) + 1);
@@ -234,9 +234,9 @@ void CmdPointerParts(CommandFrame* f, int16_t) {
   unsigned char name[256] = {0};
   int32_t tableOrElement = 0, field = 0;
   if (PointerParam(f, 1, &t)) {
-    if (t.is_variable) {
+    if (t.isVariable) {
       unsigned char prefix[256] = {0};
-      if (t.variable_kind == kVarInterprocess) InterprocessPrefix(prefix);
+      if (t.variableKind == kVarInterprocess) InterprocessPrefix(prefix);
       const int length = std::min(255, prefix[0] + t.name[0]);
       std::memcpy(name + 1, prefix + 1, prefix[0]);
       std::memcpy(name + 1 + prefix[0], t.name + 1, size_t(length - prefix[0]));
@@ -262,7 +262,7 @@ void CmdClearVariable(CommandFrame* f, int16_t) {
   }
   unsigned char pattern[256];
   ValueGetStr80(CmdValueParam(f, 1), pattern);
-  VQzVariables* table = CurrentLanguageTask()->current_variables;
+  VQzVariables* table = CurrentLanguageTask()->currentVariables;
   if (table == nullptr || pattern[0] == 0) return;
   for (int32_t i = table->Count(); i >= 1; --i) {
     unsigned char name[32];

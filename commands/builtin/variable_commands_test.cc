@@ -65,10 +65,10 @@ TEST_F(VariableCommandsTest, PointerFromANameWithAnElementIndex) {
     Run(304, {Value(Text(c.text))});
     EXPECT_EQ(RuntimeErrorCode, c.error) << c.text;
     const PointerTarget t = Target();
-    EXPECT_TRUE(t.is_variable) << c.text;
+    EXPECT_TRUE(t.isVariable) << c.text;
     EXPECT_EQ(FromP(t.name), c.name) << c.text;
     EXPECT_EQ(t.element, c.element) << c.text;
-    EXPECT_EQ(t.variable_kind, c.kind) << c.text;
+    EXPECT_EQ(t.variableKind, c.kind) << c.text;
   }
   ClearRecordedLanguageErrors();
   ReleaseValues();
@@ -99,7 +99,7 @@ TEST_F(VariableCommandsTest, TypesOfVariablesElementsAndParameters) {
   SetVar("when", MakeDateCell(DateRec{1, 2, 2020}));
   ValueCell parameters[3] = {ValueCell{}, MakeLongCell(1), Text("two")};
   context_.parameters = parameters;
-  context_.parameter_count = 2;
+  context_.parameterCount = 2;
   struct Case {
     void* parameter;
     int32_t want;
@@ -118,9 +118,9 @@ TEST_F(VariableCommandsTest, TypesOfVariablesElementsAndParameters) {
 }
 
 TEST_F(VariableCommandsTest, ParameterCountAndElementCount) {
-  context_.parameter_count = -1;
+  context_.parameterCount = -1;
   EXPECT_EQ(Describe(Run(259, {})), "1:0");
-  context_.parameter_count = 3;
+  context_.parameterCount = 3;
   EXPECT_EQ(Describe(Run(259, {})), "1:3");
 
   ValueCell longs;

@@ -33,11 +33,11 @@ constexpr int16_t kDateFormatTaken = 7;
 // context the current table is the dialog's.
 class OwnVariables {
  public:
-  OwnVariables() : task_(CurrentLanguageTask()), saved_(task_->current_variables) {
-    if (InsideDialogVariables() && task_->outer_variables != nullptr)
-      task_->current_variables = task_->outer_variables;
+  OwnVariables() : task_(CurrentLanguageTask()), saved_(task_->currentVariables) {
+    if (InsideDialogVariables() && task_->outerVariables != nullptr)
+      task_->currentVariables = task_->outerVariables;
   }
-  ~OwnVariables() { task_->current_variables = saved_; }
+  ~OwnVariables() { task_->currentVariables = saved_; }
   OwnVariables(const OwnVariables&) = delete;
   OwnVariables& operator=(const OwnVariables&) = delete;
 

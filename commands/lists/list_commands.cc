@@ -30,7 +30,7 @@ constexpr int32_t kNameLength = 80;
 constexpr int32_t kArrayNameLength = 30;
 
 void SetOk(int16_t ok) {
-  CurrentLanguageTask()->ok_word = ok;
+  CurrentLanguageTask()->okWord = ok;
   PublishOKVariable();
 }
 
@@ -605,11 +605,11 @@ void CmdArrayToList(CommandFrame* f, int16_t) {
       HListItemOf(item)->reference = reference;
     }
     if (made) {
-      CurrentLanguageTask()->ok_word = 1;
+      CurrentLanguageTask()->okWord = 1;
       if (choiceList) {
         if (const int16_t err = SaveUnderName(name, target); err != 0) {
           lang::SignalError(kMessageSaveList, err);
-          CurrentLanguageTask()->ok_word = 0;
+          CurrentLanguageTask()->okWord = 0;
         }
       }
     }

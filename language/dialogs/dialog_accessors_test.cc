@@ -33,7 +33,7 @@ class DialogAccessorTest : public testing::Test {
     CloseDialogContext(dialog_, false);
     tbx::ResetMemoryControls();
     EXPECT_EQ(tbx::LiveHandleCount(), handles_) << "handles leaked";
-    EXPECT_EQ(CurrentLanguageTask()->current_variables, ProgramLanguageTask()->process_variables);
+    EXPECT_EQ(CurrentLanguageTask()->currentVariables, ProgramLanguageTask()->processVariables);
   }
   // The texts of a text array variable.
   std::vector<std::string> Texts(const char* name) {

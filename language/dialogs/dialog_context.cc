@@ -18,7 +18,7 @@ namespace {
 
 DialogFormEngine* gEngine = nullptr;
 
-VQzVariables*& CurrentVariables() { return CurrentLanguageTask()->current_variables; }
+VQzVariables*& CurrentVariables() { return CurrentLanguageTask()->currentVariables; }
 
 void FreeRecord(DialogContext* context) {
   DialogIdRelease(context->id);
@@ -30,7 +30,7 @@ void FreeRecord(DialogContext* context) {
 DialogContext* DialogOfForm(DialogForm* form) {
   if (form == nullptr || gEngine == nullptr) return nullptr;
   const DialogEntryFields* fields = gEngine->Fields(form);
-  return fields != nullptr ? DialogFromId(fields->dialog_link) : nullptr;
+  return fields != nullptr ? DialogFromId(fields->dialogLink) : nullptr;
 }
 
 }  // namespace
@@ -66,10 +66,10 @@ DialogContext* NewDialogContext(bool freshVariables) {
     }
     context->engine = gEngine;
     DialogEntryFields* fields = gEngine->Fields(context->form);
-    fields->start_page = 1;
-    fields->cleared_fields[0] = fields->cleared_fields[1] = 0;
+    fields->startPage = 1;
+    fields->clearedFields[0] = fields->clearedFields[1] = 0;
   }
-  context->resource_file = TbxResourceFileCurrent();
+  context->resourceFile = TbxResourceFileCurrent();
   return context;
 }
 
@@ -146,52 +146,52 @@ void CloseDialogContext(DialogContext* context, bool keepWindow) {
   if (IsDialogRegistered(context)) UnregisterDialogContext(context);
   if (context->variables != nullptr) context->variables->Release();
   if (context->form != nullptr) context->engine->DeleteForm(context->form);
-  TbxHandleDispose(context->saved_menu_state);
+  TbxHandleDispose(context->savedMenuState);
   FreeRecord(context);
 }
 
 void DialogEnterContext(DialogContext* context, DialogFrame* frame) {
-  frame->link = context->frame_chain;
-  context->frame_chain = frame;
+  frame->link = context->frameChain;
+  context->frameChain = frame;
   const RuntimeModeFlags flags = CurrentRuntimeModeFlags();
-  frame->saved_mode_flags[0] = flags.form_mode;
-  frame->saved_mode_flags[1] = flags.in_dialog;
-  frame->saved_mode_flags[2] = flags.stepped_out;
+  frame->savedModeFlags[0] = flags.formMode;
+  frame->savedModeFlags[1] = flags.inDialog;
+  frame->savedModeFlags[2] = flags.steppedOut;
   LanguageTaskState* task = CurrentLanguageTask();
-  if (task->current_variables == context->variables && flags.in_dialog && !flags.stepped_out) {
+  if (task->currentVariables == context->variables && flags.inDialog && !flags.steppedOut) {
     frame->switched = 0;
     return;
   }
-  frame->saved_resource_file = TbxResourceFileCurrent();
-  TbxResourceFileUse(context->resource_file);
-  frame->saved_variables = task->current_variables;
+  frame->savedResourceFile = TbxResourceFileCurrent();
+  TbxResourceFileUse(context->resourceFile);
+  frame->savedVariables = task->currentVariables;
   // Outside every dialog the present table is the process's own: it stays
   // the outer one through every nested dialog.
-  if (!flags.in_dialog || flags.stepped_out) task->outer_variables = task->current_variables;
+  if (!flags.inDialog || flags.steppedOut) task->outerVariables = task->currentVariables;
   SetRuntimeModeFlags(true, true, false);
-  task->current_variables = context->variables;
+  task->currentVariables = context->variables;
   frame->switched = 1;
 }
 
 void DialogLeaveContext(DialogContext* context, DialogFrame* frame) {
   if (frame->switched) {
-    TbxResourceFileUse(frame->saved_resource_file);
-    CurrentVariables() = frame->saved_variables;
+    TbxResourceFileUse(frame->savedResourceFile);
+    CurrentVariables() = frame->savedVariables;
   }
-  if (context->frame_chain == frame) context->frame_chain = frame->link;
-  RestoreRuntimeModeFlags(frame->saved_mode_flags);
+  if (context->frameChain == frame) context->frameChain = frame->link;
+  RestoreRuntimeModeFlags(frame->savedModeFlags);
 }
 
 void DialogStepOut(DialogContext* context, DialogFrame* frame) {
   (void)context;
   LanguageTaskState* task = CurrentLanguageTask();
   const RuntimeModeFlags flags = CurrentRuntimeModeFlags();
-  frame->saved_mode_flags[0] = flags.form_mode;
-  frame->saved_mode_flags[1] = flags.in_dialog;
-  frame->saved_mode_flags[2] = flags.stepped_out;
-  frame->saved_variables = task->current_variables;
-  if (flags.in_dialog && !flags.stepped_out) {
-    task->current_variables = task->outer_variables;
+  frame->savedModeFlags[0] = flags.formMode;
+  frame->savedModeFlags[1] = flags.inDialog;
+  frame->savedModeFlags[2] = flags.steppedOut;
+  frame->savedVariables = task->currentVariables;
+  if (flags.inDialog && !flags.steppedOut) {
+    task->currentVariables = task->outerVariables;
     SetRuntimeModeFlags(false, false, false);
   }
 }
@@ -199,9 +199,9 @@ void DialogStepOut(DialogContext* context, DialogFrame* frame) {
 void DialogStepBack(DialogContext* context, DialogFrame* frame) {
   (void)context;
   LanguageTaskState* task = CurrentLanguageTask();
-  task->outer_variables = task->current_variables;
-  RestoreRuntimeModeFlags(frame->saved_mode_flags);
-  task->current_variables = frame->saved_variables;
+  task->outerVariables = task->currentVariables;
+  RestoreRuntimeModeFlags(frame->savedModeFlags);
+  task->currentVariables = frame->savedVariables;
 }
 
 void SubformEnterContext(DialogForm* current, DialogForm* target, DialogFrame* frame) {

@@ -25,7 +25,7 @@ using dialog_test::FakeFormEngine;
 
 std::string Flags() {
   const RuntimeModeFlags f = CurrentRuntimeModeFlags();
-  return std::to_string(f.form_mode) + std::to_string(f.in_dialog) + std::to_string(f.stepped_out);
+  return std::to_string(f.formMode) + std::to_string(f.inDialog) + std::to_string(f.steppedOut);
 }
 
 // Two open resource files: "own" is current at the start, "dialog" is the
@@ -38,9 +38,9 @@ class DialogContextTest : public testing::Test {
     fs::create_directories(dir_);
     dialogFile_ = OpenFile("Dialog.rsrc");
     ownFile_ = OpenFile("Own.rsrc");
-    engine_.form_file = dialogFile_;
+    engine_.formFile = dialogFile_;
     SetDialogFormEngine(&engine_);
-    own_ = CurrentLanguageTask()->current_variables;
+    own_ = CurrentLanguageTask()->currentVariables;
   }
   void TearDown() override {
     SetDialogFormEngine(nullptr);
@@ -51,7 +51,7 @@ class DialogContextTest : public testing::Test {
     EXPECT_EQ(engine_.live, 0) << "data-entry contexts left";
     EXPECT_EQ(tbx::LiveHandleCount(), handles_) << "handles leaked";
     EXPECT_EQ(Flags(), "000");
-    EXPECT_EQ(CurrentLanguageTask()->current_variables, own_);
+    EXPECT_EQ(CurrentLanguageTask()->currentVariables, own_);
   }
   int16_t OpenFile(const std::string& name) {
     TbxFileSpec fileSpec;
@@ -62,7 +62,7 @@ class DialogContextTest : public testing::Test {
   // A context whose code runs with the dialog's file.
   DialogContext* NewContext() {
     DialogContext* c = NewDialogContext(true);
-    if (c != nullptr) c->resource_file = dialogFile_;
+    if (c != nullptr) c->resourceFile = dialogFile_;
     return c;
   }
 
@@ -77,12 +77,12 @@ TEST_F(DialogContextTest, ANewContextIsClosedWithItsFormAndTheCurrentFile) {
   DialogContext* fresh = NewDialogContext(true);
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fresh->closed);
-  EXPECT_TRUE(fresh->menus_wanted);
-  EXPECT_EQ(fresh->resource_file, ownFile_);
+  EXPECT_TRUE(fresh->menusWanted);
+  EXPECT_EQ(fresh->resourceFile, ownFile_);
   EXPECT_NE(fresh->variables, own_);
   ASSERT_NE(DialogFields(fresh), nullptr);
-  EXPECT_EQ(DialogFields(fresh)->start_page, 1);
-  EXPECT_EQ(DialogFields(fresh)->cleared_fields[0], 0);
+  EXPECT_EQ(DialogFields(fresh)->startPage, 1);
+  EXPECT_EQ(DialogFields(fresh)->clearedFields[0], 0);
   EXPECT_EQ(fresh->form->owner, fresh);
 
   // Without fresh variables the context shares the process's table.
@@ -102,14 +102,14 @@ TEST_F(DialogContextTest, EnteringTwiceSwitchesOnceAndTheInnerLeaveRestoresOnlyT
   DialogFrame outer, inner;
   DialogEnterContext(c, &outer);
   EXPECT_TRUE(outer.switched);
-  EXPECT_EQ(CurrentLanguageTask()->current_variables, c->variables);
-  EXPECT_EQ(CurrentLanguageTask()->outer_variables, own_);
+  EXPECT_EQ(CurrentLanguageTask()->currentVariables, c->variables);
+  EXPECT_EQ(CurrentLanguageTask()->outerVariables, own_);
   EXPECT_EQ(TbxResourceFileCurrent(), dialogFile_);
   EXPECT_EQ(Flags(), "110");
 
   DialogEnterContext(c, &inner);
   EXPECT_FALSE(inner.switched);
-  EXPECT_EQ(c->frame_chain, &inner);
+  EXPECT_EQ(c->frameChain, &inner);
   EXPECT_EQ(inner.link, &outer);
   // The inner call's code changes the file and the flags.
   TbxResourceFileUse(ownFile_);
@@ -117,12 +117,12 @@ TEST_F(DialogContextTest, EnteringTwiceSwitchesOnceAndTheInnerLeaveRestoresOnlyT
   DialogLeaveContext(c, &inner);
   EXPECT_EQ(Flags(), "110") << "the flags come back";
   EXPECT_EQ(TbxResourceFileCurrent(), ownFile_) << "the file is the inner code's";
-  EXPECT_EQ(CurrentLanguageTask()->current_variables, c->variables);
-  EXPECT_EQ(c->frame_chain, &outer);
+  EXPECT_EQ(CurrentLanguageTask()->currentVariables, c->variables);
+  EXPECT_EQ(c->frameChain, &outer);
 
   TbxResourceFileUse(dialogFile_);
   DialogLeaveContext(c, &outer);
-  EXPECT_EQ(c->frame_chain, nullptr);
+  EXPECT_EQ(c->frameChain, nullptr);
   EXPECT_EQ(TbxResourceFileCurrent(), ownFile_);
   CloseDialogContext(c, false);
 }
@@ -139,26 +139,26 @@ TEST_F(DialogContextTest, ADialogOpenedInsideAnotherKeepsTheProcessTableOuter) {
     DialogFrame frame;
     DialogEnterContext(second, &frame);
     EXPECT_TRUE(frame.switched);
-    EXPECT_EQ(task->current_variables, second->variables);
-    EXPECT_EQ(task->outer_variables, own_) << "never the first dialog's table";
+    EXPECT_EQ(task->currentVariables, second->variables);
+    EXPECT_EQ(task->outerVariables, own_) << "never the first dialog's table";
 
     // Stepping out reaches the process's own table; stepping back returns.
     DialogFrame out;
     DialogStepOut(second, &out);
-    EXPECT_EQ(task->current_variables, own_);
+    EXPECT_EQ(task->currentVariables, own_);
     EXPECT_EQ(Flags(), "000");
     EXPECT_EQ(TbxResourceFileCurrent(), dialogFile_) << "the file is not touched";
     DialogStepBack(second, &out);
-    EXPECT_EQ(task->current_variables, second->variables);
+    EXPECT_EQ(task->currentVariables, second->variables);
     EXPECT_EQ(Flags(), "110");
-    EXPECT_EQ(second->frame_chain, &frame);
+    EXPECT_EQ(second->frameChain, &frame);
 
     DialogLeaveContext(second, &frame);
-    EXPECT_EQ(task->current_variables, first->variables);
+    EXPECT_EQ(task->currentVariables, first->variables);
     EXPECT_EQ(Flags(), "110");
   }
-  EXPECT_EQ(task->current_variables, own_);
-  EXPECT_EQ(task->outer_variables, own_);
+  EXPECT_EQ(task->currentVariables, own_);
+  EXPECT_EQ(task->outerVariables, own_);
   EXPECT_EQ(TbxResourceFileCurrent(), ownFile_);
   CloseDialogContext(second, false);
   CloseDialogContext(first, false);
@@ -167,24 +167,24 @@ TEST_F(DialogContextTest, ADialogOpenedInsideAnotherKeepsTheProcessTableOuter) {
 TEST_F(DialogContextTest, SubformsEnterTheTargetsDialogOrStepOutOfTheCurrentOne) {
   DialogContext* dialog = NewContext();
   ASSERT_NE(dialog, nullptr);
-  DialogFields(dialog)->dialog_link = DialogIdOf(dialog);
+  DialogFields(dialog)->dialogLink = DialogIdOf(dialog);
   DialogForm* plain = engine_.NewForm(nullptr);  // a form of no dialog
   LanguageTaskState* task = CurrentLanguageTask();
 
   DialogFrame frame;
   SubformEnterContext(plain, dialog->form, &frame);
-  EXPECT_EQ(task->current_variables, dialog->variables);
+  EXPECT_EQ(task->currentVariables, dialog->variables);
   {
     // Inside the dialog, a plain subform runs on the process's own table.
     DialogFrame out;
     SubformEnterContext(dialog->form, plain, &out);
-    EXPECT_EQ(task->current_variables, own_);
+    EXPECT_EQ(task->currentVariables, own_);
     EXPECT_EQ(Flags(), "000");
     SubformLeaveContext(dialog->form, plain, &out);
-    EXPECT_EQ(task->current_variables, dialog->variables);
+    EXPECT_EQ(task->currentVariables, dialog->variables);
   }
   SubformLeaveContext(plain, dialog->form, &frame);
-  EXPECT_EQ(task->current_variables, own_);
+  EXPECT_EQ(task->currentVariables, own_);
 
   DialogFrame none;
   SubformEnterContext(plain, plain, &none);
@@ -224,7 +224,7 @@ TEST_F(DialogContextTest, ReleaseSendsTheRefreshEventWhateverTheCount) {
   // The refresh runs inside the context.
   const auto& seen = c->form->events[0];
   EXPECT_EQ(seen.variables, c->variables);
-  EXPECT_EQ(seen.flags.form_mode, 1);
+  EXPECT_EQ(seen.flags.formMode, 1);
   EXPECT_EQ(seen.resFile, dialogFile_);
   ReleaseDialogContext(c);
   EXPECT_EQ(FakeFormEngine::Codes(c->form).size(), 2u);
@@ -249,8 +249,8 @@ TEST_F(DialogContextTest, RegisteredDialogsAreFoundByWindowAndLeaveTheListWhenCl
   EXPECT_EQ(FindDialogByWindow(99), nullptr);
   UnregisterDialogContext(b);
   EXPECT_EQ(FindDialogByWindow(12), nullptr);
-  EXPECT_EQ(c->next_registered, a);
-  EXPECT_EQ(a->previous_registered, c);
+  EXPECT_EQ(c->nextRegistered, a);
+  EXPECT_EQ(a->previousRegistered, c);
   UnregisterDialogContext(b);  // not in the list: nothing
   EXPECT_EQ(RegisteredDialogsModCount(), mods + 4);
   // Closing takes a registered dialog out (its window is kept here: the fake
@@ -278,7 +278,7 @@ TEST_F(DialogContextTest, AContextIsMadeWholeOrNotAtAllWhenMemoryIsShort) {
     CloseDialogContext(c, false);
   }
   // A forms layer that cannot make the form: no context, nothing kept.
-  engine_.refuse_new = true;
+  engine_.refuseNew = true;
   EXPECT_EQ(NewDialogContext(false), nullptr);
   EXPECT_EQ(own_->GetRefCount(), refs);
 }
@@ -291,14 +291,14 @@ using DialogProcessTest = language_test::LanguageProcessTest;
 TEST_F(DialogProcessTest, EachProcessKeepsItsOwnDialogState) {
   std::string seen;
   const int16_t a = Spawn([&seen] {
-    VQzVariables* own = CurrentLanguageTask()->current_variables;
+    VQzVariables* own = CurrentLanguageTask()->currentVariables;
     DialogContext* c = NewDialogContext(true);
     {
       DialogContextScope inside(c);
       ProcessYield();
-      seen += "a:" + Flags() + (CurrentLanguageTask()->current_variables == c->variables ? "d " : "? ");
+      seen += "a:" + Flags() + (CurrentLanguageTask()->currentVariables == c->variables ? "d " : "? ");
     }
-    seen += "a:" + Flags() + (CurrentLanguageTask()->current_variables == own ? "o " : "? ");
+    seen += "a:" + Flags() + (CurrentLanguageTask()->currentVariables == own ? "o " : "? ");
     CloseDialogContext(c, false);
     for (;;) ProcessYield();
   });

@@ -66,7 +66,7 @@ bool DispatchEventToDialog(ProcessEventRecord* event) {
     }
     return false;
   }
-  const bool taken = dialog->event_callback != nullptr && dialog->event_callback(dialog, event);
+  const bool taken = dialog->eventCallback != nullptr && dialog->eventCallback(dialog, event);
   const bool windowEvent = event->kind == kEventUpdate || event->kind == kEventActivate ||
                            event->kind == kEventFrameworkActivate;
   return windowEvent || taken;
@@ -77,13 +77,13 @@ void IdleRegisteredDialogs() {
   FrontProcessNum(true);
   const uint32_t mods = RegisteredDialogsModCount();
   for (DialogContext* c = FirstRegisteredDialog(); c != nullptr;) {
-    DialogContext* next = c->next_registered;
+    DialogContext* next = c->nextRegistered;
     const TbxNativeWindow window = DialogWindow(c);
-    if (c->event_callback != nullptr && window != 0 && TbxWindowIsVisible(window) &&
+    if (c->eventCallback != nullptr && window != 0 && TbxWindowIsVisible(window) &&
         ProcessOfWindow(window) == GetCurrentProcessNum()) {
       ProcessEventRecord idle;
       idle.kind = kFormEventIdle;
-      c->event_callback(c, &idle);
+      c->eventCallback(c, &idle);
       if (RegisteredDialogsModCount() != mods) return;
     }
     c = next;

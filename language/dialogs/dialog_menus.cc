@@ -44,7 +44,7 @@ Recorded LoadRecorded(TbxHandle h) {
 }  // namespace
 
 void DialogDisableMenus(DialogContext* context) {
-  if (context->menus_disabled) return;
+  if (context->menusDisabled) return;
   VQzMenuBar* bar = ProcessBar();
   if (bar == nullptr) return;
   const TbxHandle saved = TbxHandleNew(0);
@@ -61,20 +61,20 @@ void DialogDisableMenus(DialogContext* context) {
   } else {
     bar->DisableAllExcept(bar->GetMenu(kKeptMenu) != 0 ? kKeptMenu : 0);
   }
-  context->saved_menu_state = saved;
-  context->menus_disabled = 1;
+  context->savedMenuState = saved;
+  context->menusDisabled = 1;
 }
 
 void DialogRestoreMenus(DialogContext* context, bool recordedOnly) {
-  if (!context->menus_disabled) return;
+  if (!context->menusDisabled) return;
   if (VQzMenuBar* bar = ProcessBar()) {
     if (recordedOnly && bar->GetMenu(kRecordingMenu) != 0) {
-      bar->ReenableRecorded(LoadRecorded(context->saved_menu_state));
+      bar->ReenableRecorded(LoadRecorded(context->savedMenuState));
     } else {
-      RestoreMenusAfterDialog(bar, LoadRecorded(context->saved_menu_state));
+      RestoreMenusAfterDialog(bar, LoadRecorded(context->savedMenuState));
     }
   }
-  TbxHandleDispose(context->saved_menu_state);
-  context->saved_menu_state = TbxHandle{};
-  context->menus_disabled = 0;
+  TbxHandleDispose(context->savedMenuState);
+  context->savedMenuState = TbxHandle{};
+  context->menusDisabled = 0;
 }

@@ -34,8 +34,8 @@ bool NamesMatch(const unsigned char* a, const char* b) {
 void Walk(DialogContext* context, bool pageSetOnly, const Visit& visit) {
   DialogFormInfo info;
   if (DialogFields(context) == nullptr || !context->engine->FormInfo(context->form, &info)) return;
-  if (pageSetOnly && !info.page_set) return;
-  for (int16_t page = info.page_count; page >= 1; --page) {
+  if (pageSetOnly && !info.pageSet) return;
+  for (int16_t page = info.pageCount; page >= 1; --page) {
     const int32_t count = context->engine->ObjectCount(context->form, page);
     for (int32_t i = 0; i < count; ++i) {
       Found f{page, i, {}};
@@ -47,14 +47,14 @@ void Walk(DialogContext* context, bool pageSetOnly, const Visit& visit) {
 // The variable objects of the variable.
 void WalkVariable(DialogContext* context, const char* variableName, const Visit& visit) {
   Walk(context, true, [&](const Found& f) {
-    return f.object.type == kVariableObject && NamesMatch(f.object.variable_name, variableName) &&
+    return f.object.type == kVariableObject && NamesMatch(f.object.variableName, variableName) &&
            visit(f);
   });
 }
 
 void WalkObjectName(DialogContext* context, const char* objectName, const Visit& visit) {
   Walk(context, false, [&](const Found& f) {
-    return NamesMatch(f.object.object_name, objectName) && visit(f);
+    return NamesMatch(f.object.objectName, objectName) && visit(f);
   });
 }
 
@@ -118,9 +118,9 @@ void DialogGetObjectFontByVariable(DialogContext* context, const char* variableN
                                    int16_t* fontNumber, int16_t* size, uint8_t* fourth) {
   WalkVariable(context, variableName, [&](const Found& f) {
     *style = f.object.style;
-    *fontNumber = f.object.font_number;
-    *size = f.object.font_size;
-    *fourth = f.object.font_extra;
+    *fontNumber = f.object.fontNumber;
+    *size = f.object.fontSize;
+    *fourth = f.object.fontExtra;
     return false;
   });
 }
@@ -146,7 +146,7 @@ void DialogSetObjectShortsByVariable(DialogContext* context, const char* variabl
 void DialogSetObjectColorsByVariable(DialogContext* context, const char* variableName,
                                      const uint8_t block[12], bool firstSlot) {
   WalkVariable(context, variableName, [&](const Found& f) {
-    if (f.object.display_type == 0)
+    if (f.object.displayType == 0)
       context->engine->SetObjectColors(context->form, f.page, f.index, block, firstSlot);
     return false;
   });
@@ -169,7 +169,7 @@ void DialogSetObjectTitle(DialogContext* context, const char* name, bool byVaria
     DialogObjectText kind = DialogObjectText::kTitle;
     if (f.object.type == kTextObject || f.object.type == kGroupBox) kind = DialogObjectText::kText;
     else if (f.object.type != kVariableObject) return false;
-    else if (f.object.display_type >= 18 && f.object.display_type <= 20)
+    else if (f.object.displayType >= 18 && f.object.displayType <= 20)
       kind = DialogObjectText::kButtonTitle;
     context->engine->SetObjectText(context->form, f.page, f.index, kind, text);
     Redraw(context, f.object.rect);
@@ -183,8 +183,8 @@ void* FindListObjectOfVariable(DialogContext* context, const char* variableName)
   void* live = nullptr;
   // Lists are found on a form of a single object list too.
   Walk(context, false, [&](const Found& f) {
-    if (f.object.type != kVariableObject || f.object.display_type != kListDisplay ||
-        !NamesMatch(f.object.variable_name, variableName))
+    if (f.object.type != kVariableObject || f.object.displayType != kListDisplay ||
+        !NamesMatch(f.object.variableName, variableName))
       return false;
     live = context->engine->LiveObject(context->form, f.page, f.index);
     return true;
@@ -202,8 +202,8 @@ bool DialogSetListVariable(DialogContext* context, const char* name, int32_t val
   if (extra == 0 || EngineOf(context) == nullptr) return false;
   bool stored = false;
   Walk(context, false, [&](const Found& f) {
-    if (f.object.type != kVariableObject || f.object.display_type != kListDisplay ||
-        !NamesMatch(f.object.variable_name, name))
+    if (f.object.type != kVariableObject || f.object.displayType != kListDisplay ||
+        !NamesMatch(f.object.variableName, name))
       return false;
     context->engine->SetListObjectValue(context->form, f.page, f.index, extra);
     stored = true;
@@ -218,9 +218,9 @@ void DialogApplyToObjectsByVariable(DialogContext* context, const char* variable
   unsigned char objectName[32] = {};
   bool found = false;
   Walk(context, false, [&](const Found& f) {
-    if (f.object.type != kVariableObject || !NamesMatch(f.object.variable_name, variableName))
+    if (f.object.type != kVariableObject || !NamesMatch(f.object.variableName, variableName))
       return false;
-    std::memcpy(objectName, f.object.object_name, 32);
+    std::memcpy(objectName, f.object.objectName, 32);
     found = true;
     return true;
   });

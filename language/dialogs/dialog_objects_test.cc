@@ -20,11 +20,11 @@ DialogFormObject Object(uint8_t type, const char* objectName, const char* variab
                         int16_t display = 0, int16_t top = 0) {
   DialogFormObject o;
   o.type = type;
-  o.display_type = display;
-  SetName(o.object_name, objectName);
-  SetName(o.variable_name, variableName);
+  o.displayType = display;
+  SetName(o.objectName, objectName);
+  SetName(o.variableName, variableName);
   o.rect = TbxRect{top, 10, int16_t(top + 20), 110};
-  o.font_number = top;
+  o.fontNumber = top;
   return o;
 }
 
@@ -39,7 +39,7 @@ class DialogObjectTest : public testing::Test {
     ASSERT_NE(d_, nullptr);
     DialogForm* f = d_->form;
     f->loaded = true;
-    f->info.page_set = 1;
+    f->info.pageSet = 1;
     f->objects = {Object(5, "tTitle", ""), Object(9, "oName", "vName", 0, 30),
                   Object(9, "oList", "vName", 11, 60), Object(9, "bGo", "vGo", 19, 90),
                   Object(9, "oOther", "vOther", 0, 120)};
@@ -75,7 +75,7 @@ TEST_F(DialogObjectTest, AVariablesObjectsAreWalkedOnAPageSetOnly) {
   EXPECT_TRUE(TakeLog().empty());
 
   // A form of a single object list: no variable walk.
-  d_->form->info.page_set = 0;
+  d_->form->info.pageSet = 0;
   SetObjectsEnabledByName(d_, "vName", false);
   EXPECT_TRUE(TakeLog().empty());
 }
@@ -115,9 +115,9 @@ TEST_F(DialogObjectTest, RectanglesFontsListsAndTheEnteredObject) {
   DialogApplyToObjectsByVariable(d_, "vOther", 12);
   EXPECT_EQ(TakeLog(), (Log{"list 1:2 99", "apply 0:0 oOther=12"}));
 
-  d_->form->current_page = 3;
+  d_->form->currentPage = 3;
   d_->form->entered = "oName";
-  d_->form->entered_text = "typed";
+  d_->form->enteredText = "typed";
   EXPECT_EQ(DialogCurrentPage(d_), 3);
   unsigned char name[256];
   DialogCurrentObjectName(d_, name);

@@ -89,12 +89,12 @@ bool WindowTakesMenus(TbxNativeWindow window) {
 
 TbxRect DialogWindowRect(const TbxRect& rect, int16_t windowKind, const DialogFormInfo& info,
                          const TbxRect* savedPosition, const TbxRect& screen, int16_t toolBarHeight) {
-  const int16_t width = info.width >= 1 ? info.width : info.objects_right;
-  const int16_t height = info.height >= 1 ? info.height : info.objects_bottom;
+  const int16_t width = info.width >= 1 ? info.width : info.objectsRight;
+  const int16_t height = info.height >= 1 ? info.height : info.objectsBottom;
   TbxRect r = rect;
   if (!RectIsEmpty(r)) {
-    if (info.designed_width) r.right = int16_t(r.left + width);
-    if (info.designed_height) r.bottom = int16_t(r.top + height);
+    if (info.designedWidth) r.right = int16_t(r.left + width);
+    if (info.designedHeight) r.bottom = int16_t(r.top + height);
     CenterRectOnScreen(&r, &r);
     return r;
   }
@@ -131,14 +131,14 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   TbxRect screen{};
   GetScreenBounds(&screen, true);
   TbxRect saved{};
-  const bool hasSaved = context->window_kind != 1 && RectIsEmpty(rect) &&
-                        ReadDialogPosition(context->form_name, &saved);
-  const TbxRect placed = DialogWindowRect(rect, context->window_kind, info, hasSaved ? &saved : nullptr,
+  const bool hasSaved = context->windowKind != 1 && RectIsEmpty(rect) &&
+                        ReadDialogPosition(context->formName, &saved);
+  const TbxRect placed = DialogWindowRect(rect, context->windowKind, info, hasSaved ? &saved : nullptr,
                                           screen, ToolBarHeightForMode(-1));
 
   unsigned char windowTitle[256] = {};
-  if (info.window_title[0] > 0) {
-    std::memcpy(windowTitle, info.window_title, size_t(info.window_title[0]) + 1);
+  if (info.windowTitle[0] > 0) {
+    std::memcpy(windowTitle, info.windowTitle, size_t(info.windowTitle[0]) + 1);
     if (windowTitle[0] > 1 && windowTitle[1] == ':') ExpandStringListReference(windowTitle);
   } else if (title != nullptr) {
     std::memcpy(windowTitle, title, size_t(title[0]) + 1);
@@ -147,7 +147,7 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   int32_t kindCode = 0;
   bool visible = false, keepOnScreen = true, floating = false;
   int16_t definition = windowDefinition;
-  switch (context->window_kind) {
+  switch (context->windowKind) {
     case 1:
       if (definition == 0 || definition == 8) {
         kindCode = 4;
@@ -173,7 +173,7 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   const TbxNativeWindow window =
       OpenLanguageWindow(placed, keepOnScreen, windowTitle, visible, definition, GetNextWindowKind(),
                          kTbxWindowInFront, closeBox, 0);
-  if (window != 0) fields->window_setting = LanguageWindowSetting();
+  if (window != 0) fields->windowSetting = LanguageWindowSetting();
   if (floating) SetCreatingFloatingWindows(false);
   if (window == 0) return;
   AttachDialogWindow(context, fields, window);
@@ -190,13 +190,13 @@ void AdaptDialogFonts(DialogContext* context) {
   const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(fonts));
   const FontEntry designed = ReadFontEntry(b, 0);
   const FontEntry chosen = ReadFontEntry(b, kFontReplacement);
-  for (int16_t page = 1; page <= info.page_count; ++page) {
+  for (int16_t page = 1; page <= info.pageCount; ++page) {
     const int32_t count = context->engine->ObjectCount(context->form, page);
     for (int32_t i = 0; i < count; ++i) {
       DialogFormObject object;
       if (!context->engine->GetObject(context->form, page, i, &object)) continue;
       if (object.type != 5 && object.type != 9) continue;
-      if (object.font_number != designed.number || object.font_size != designed.size) continue;
+      if (object.fontNumber != designed.number || object.fontSize != designed.size) continue;
       context->engine->SetObjectFont(context->form, page, i, chosen.number, chosen.size,
                                      uint8_t(object.style | chosen.style));
     }
@@ -210,26 +210,26 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
   uint8_t flags[3];
   SaveRuntimeModeFlags(flags, true, true, false);
   LanguageTaskState* task = CurrentLanguageTask();
-  VQzVariables* const saved = task->current_variables;
+  VQzVariables* const saved = task->currentVariables;
   ++gOpening;
   if (context == nullptr) context = NewDialogContext(true);
   if (context != nullptr) {
-    task->current_variables = context->variables;
+    task->currentVariables = context->variables;
     DialogEntryFields* fields = DialogFields(context);
-    int16_t formFile = context->resource_file;
+    int16_t formFile = context->resourceFile;
     bool opened = false;
     if (fields != nullptr &&
         context->engine->LoadFormByNumber(context->form, formNumber, codeNumber, &formFile)) {
-      context->resource_file = formFile;
-      context->frame_chain = nullptr;
+      context->resourceFile = formFile;
+      context->frameChain = nullptr;
       context->nesting = 0;
-      context->window_kind = windowKind;
-      context->form_number = formNumber;
-      fields->dialog_link = DialogIdOf(context);
-      fields->current_object = -1;
+      context->windowKind = windowKind;
+      context->formNumber = formNumber;
+      fields->dialogLink = DialogIdOf(context);
+      fields->currentObject = -1;
       const uint8_t modes[4] = {1, 0, 0, 1};
-      std::memcpy(fields->mode_bytes, modes, 4);
-      CopyName(formName, context->form_name);
+      std::memcpy(fields->modeBytes, modes, 4);
+      CopyName(formName, context->formName);
       OpenDialogWindow(context, windowDefinition, title, rect, closeBox);
       // Open only with its window: a dialog nobody can see answers closed.
       opened = fields->window != 0;
@@ -250,7 +250,7 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
       gCurrentFormWindow = outerFormWindow;
     }
   }
-  task->current_variables = saved;
+  task->currentVariables = saved;
   --gOpening;
   RestoreRuntimeModeFlags(flags);
   return context;

@@ -40,7 +40,7 @@ DialogContext* OpenDialogForm(TbxConstPString title, TbxConstPString formName, i
 // Opens the context's window for its loaded form and attaches it; a window
 // prepared for the next dialog in the process's record (nextDialogWindow) is
 // taken instead (and the record's field cleared).  The form records the
-// language windows' setting of the moment (window_setting) with a window it
+// language windows' setting of the moment (windowSetting) with a window it
 // opens.
 
 void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConstPString title,

@@ -125,7 +125,7 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   engine.prepare = [&](DialogForm* form) {
     form->info.width = 100;
     form->info.height = 50;
-    form->on_event = [&](DialogForm*, ProcessEventRecord* e) {
+    form->onEvent = [&](DialogForm*, ProcessEventRecord* e) {
       if (e->kind == kFormEventLoad) duringLoad = CurrentFormWindow();
     };
   };
@@ -138,8 +138,8 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   ASSERT_NE(opened, 0u);
   EXPECT_EQ(duringLoad, opened);
   EXPECT_EQ(CurrentFormWindow(), outer);
-  EXPECT_EQ(DialogFields(d)->window_setting, 7);
-  EXPECT_EQ(d->form->window_object, opened);
+  EXPECT_EQ(DialogFields(d)->windowSetting, 7);
+  EXPECT_EQ(d->form->windowObject, opened);
 
   // The next dialog takes the prepared window, the one after opens its own.
   const TbxNativeWindow prepared =
@@ -149,7 +149,7 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   DialogContext* again = OpenDialogForm(PName("U"), PName("U"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(DialogFields(again)->window, prepared);
-  EXPECT_EQ(again->form->window_object, prepared);
+  EXPECT_EQ(again->form->windowObject, prepared);
   EXPECT_EQ(CurrentLanguageTask()->nextDialogWindow, 0u);
   DialogContext* third = OpenDialogForm(PName("V"), PName("V"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(third, nullptr);
@@ -167,7 +167,7 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   CloseDialogContext(fourth, false);
   // The window table keeps the document a window shows; the forms give its value.
   EXPECT_EQ(WindowDocumentValue(opened), 0) << "no document";
-  WindowSetDocument(&engine.bounds_object, opened);
+  WindowSetDocument(&engine.boundsObject, opened);
   EXPECT_EQ(WindowDocumentValue(opened), 31);
   EXPECT_EQ(WindowDocumentValue(4243), 0) << "not registered";
   SetDialogFormEngine(nullptr);
@@ -237,8 +237,8 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
     auto object = [&](uint8_t type, int16_t font, int16_t size) {
       DialogFormObject o;
       o.type = type;
-      o.font_number = font;
-      o.font_size = size;
+      o.fontNumber = font;
+      o.fontSize = size;
       o.style = 1;
       form->objects.push_back(o);
     };
@@ -257,12 +257,12 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
     DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
     ASSERT_NE(d, nullptr);
     const auto& o = d->form->objects;
-    EXPECT_EQ(o[0].font_number, c.adapted ? chosen : designed) << c.name;
-    EXPECT_EQ(o[0].font_size, c.adapted ? 10 : 12) << c.name;
+    EXPECT_EQ(o[0].fontNumber, c.adapted ? chosen : designed) << c.name;
+    EXPECT_EQ(o[0].fontSize, c.adapted ? 10 : 12) << c.name;
     EXPECT_EQ(o[0].style, c.adapted ? 3 : 1) << c.name;
-    EXPECT_EQ(o[1].font_number, c.adapted ? chosen : designed) << c.name;
-    EXPECT_EQ(o[2].font_number, designed) << c.name;
-    EXPECT_EQ(o[3].font_size, 14) << c.name;
+    EXPECT_EQ(o[1].fontNumber, c.adapted ? chosen : designed) << c.name;
+    EXPECT_EQ(o[2].fontNumber, designed) << c.name;
+    EXPECT_EQ(o[3].fontSize, 14) << c.name;
     CloseDialogContext(d, false);
     TbxResourceRemove(TbxResourceGet(kDialogFontsType, kDialogFontsId));
   }
@@ -271,7 +271,7 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
   AddResource(kDialogFontsType, kDialogFontsId, "", styl);
   DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->form->objects[3].font_size, 14);
+  EXPECT_EQ(d->form->objects[3].fontSize, 14);
   CloseDialogContext(d, false);
   TbxResourceRemove(TbxResourceGet(kDialogFontsType, kDialogFontsId));
 }

@@ -94,12 +94,12 @@ bool WriteDialogPosition(TbxConstPString formName, const TbxRect& rect) {
 }
 
 void SaveDialogPosition(DialogContext* context, TbxRect* out) {
-  if (context == nullptr || context->window_kind == 1) return;
+  if (context == nullptr || context->windowKind == 1) return;
   const TbxNativeWindow window = DialogWindow(context);
   if (window == 0) return;
   StPortSetter port(TbxWindowPort(window));
   TbxRect rect{};
   if (!GetWindowNormalGlobalRect(window, &rect)) return;
-  WriteDialogPosition(context->form_name, rect);
+  WriteDialogPosition(context->formName, rect);
   if (out != nullptr) *out = rect;
 }

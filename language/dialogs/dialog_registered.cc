@@ -12,34 +12,34 @@ uint32_t gModCount = 0;
 DialogContext* RegisterCallbackRecord(DialogContext* context, DialogEventCallback callback) {
   if (context == nullptr) return nullptr;
   if (IsDialogRegistered(context)) UnregisterDialogContext(context);
-  context->previous_registered = nullptr;
-  context->next_registered = gHead;
-  if (gHead != nullptr) gHead->previous_registered = context;
+  context->previousRegistered = nullptr;
+  context->nextRegistered = gHead;
+  if (gHead != nullptr) gHead->previousRegistered = context;
   gHead = context;
-  context->event_callback = callback;
+  context->eventCallback = callback;
   ++gModCount;
   return context;
 }
 
 void UnregisterDialogContext(DialogContext* context) {
   if (!IsDialogRegistered(context)) return;
-  if (context->previous_registered != nullptr)
-    context->previous_registered->next_registered = context->next_registered;
+  if (context->previousRegistered != nullptr)
+    context->previousRegistered->nextRegistered = context->nextRegistered;
   else
-    gHead = context->next_registered;
-  if (context->next_registered != nullptr)
-    context->next_registered->previous_registered = context->previous_registered;
-  context->next_registered = context->previous_registered = nullptr;
+    gHead = context->nextRegistered;
+  if (context->nextRegistered != nullptr)
+    context->nextRegistered->previousRegistered = context->previousRegistered;
+  context->nextRegistered = context->previousRegistered = nullptr;
   ++gModCount;
 }
 
 bool IsDialogRegistered(const DialogContext* context) {
-  return context != nullptr && (gHead == context || context->previous_registered != nullptr);
+  return context != nullptr && (gHead == context || context->previousRegistered != nullptr);
 }
 
 DialogContext* FindDialogByWindow(TbxNativeWindow window) {
   if (window == 0) return nullptr;
-  for (DialogContext* c = gHead; c != nullptr; c = c->next_registered)
+  for (DialogContext* c = gHead; c != nullptr; c = c->nextRegistered)
     if (DialogWindow(c) == window) return c;
   return nullptr;
 }

@@ -51,7 +51,7 @@ int16_t EngineDialogStep(void* dialog, int32_t* item, uint8_t* cancel, void* eve
   return closed ? 1 : 0;
 }
 
-ModalWindowStack* ProcessModalWindowStack() { return &CurrentLanguageTask()->modal_windows; }
+ModalWindowStack* ProcessModalWindowStack() { return &CurrentLanguageTask()->modalWindows; }
 
 void InstallDialogServices() {
   ShellDialogServices services;

@@ -82,15 +82,15 @@ bool DialogStep(DialogContext* context, unsigned char hitName[32], bool* cancell
   }
   StepMenuBar bar;
   const TbxNativeWindow window = fields->window;
-  if (!WindowTakesMenus(window)) context->menus_wanted = 0;
-  if (context->menus_wanted && !context->menus_disabled) DialogDisableMenus(context);
+  if (!WindowTakesMenus(window)) context->menusWanted = 0;
+  if (context->menusWanted && !context->menusDisabled) DialogDisableMenus(context);
   fields->closed = 0;
   fields->cancelled = 0;
   ProcessEventRecord event;
   for (;;) {
     const TbxRect before = PortRectOf(window);
     event = ProcessEventRecord{};
-    ProcessGetEvent(kEventMaskAll, &event, DialogIdleWait(fields->idle_rate));
+    ProcessGetEvent(kEventMaskAll, &event, DialogIdleWait(fields->idleRate));
     if (event.kind == kEventNull) event.kind = kFormEventIdle;
     if (event.kind == kEventUpdate && event.message != window) {
       UpdateOtherWindow(event.message);
@@ -106,7 +106,7 @@ bool DialogStep(DialogContext* context, unsigned char hitName[32], bool* cancell
     }
     if (hit || fields->closed) break;
   }
-  if (fields->closed && context->menus_disabled) DialogRestoreMenus(context, true);
+  if (fields->closed && context->menusDisabled) DialogRestoreMenus(context, true);
   if (cancelled != nullptr) *cancelled = fields->cancelled != 0;
   gLastStepEvent = event;
   return fields->closed != 0;
@@ -120,18 +120,18 @@ bool RunDialogWithCallback(DialogContext* context, ProcessEventRecord* event,
   const bool windowEvent = event->kind == kEventUpdate || event->kind == kEventActivate;
   if (windowEvent && event->message != fields->window) return false;
   DialogContextScope inside(context);
-  fields->event_callback = callback;
-  fields->current_event = event;
+  fields->eventCallback = callback;
+  fields->currentEvent = event;
   {
     StPortSetter port(DialogPort(context));
-    fields->hit_name[0] = 0;
+    fields->hitName[0] = 0;
     if (event->kind == kEventNull) event->kind = kFormEventIdle;
     context->engine->HandleEvent(context->form, event);
   }
-  CopyHit(fields->hit_name, hitName);
-  if (hit != nullptr) *hit = fields->hit_name[0] != 0 || (fields->cancelled && !windowEvent);
-  fields->current_event = nullptr;
-  fields->event_callback = nullptr;
+  CopyHit(fields->hitName, hitName);
+  if (hit != nullptr) *hit = fields->hitName[0] != 0 || (fields->cancelled && !windowEvent);
+  fields->currentEvent = nullptr;
+  fields->eventCallback = nullptr;
   return true;
 }
 
@@ -151,14 +151,14 @@ void DialogSetIdleRate(DialogForm* form, int32_t rate, uint32_t tick) {
   DialogFormEngine* engine = GetDialogFormEngine();
   if (form == nullptr || engine == nullptr) return;
   DialogEntryFields* fields = engine->Fields(form);
-  fields->idle_rate = rate;
-  if (rate != 0) fields->idle_tick = tick != 0 ? tick : TbxTickCount();
+  fields->idleRate = rate;
+  if (rate != 0) fields->idleTick = tick != 0 ? tick : TbxTickCount();
 }
 
 void DialogAdjustToWindow(DialogContext* context, int32_t, int32_t, uint8_t value) {
   if (context == nullptr) return;
   if (context->closed) {
-    context->pending_adjust_value = value;
+    context->pendingAdjustValue = value;
     return;
   }
   DialogSendFormEvent(context, kFormEventFitWindow, 0);
@@ -172,9 +172,9 @@ bool DialogValidateEntry(DialogContext* context, unsigned char hitName[32]) {
   if (hitName != nullptr) hitName[0] = 0;
   DialogEntryFields* fields = DialogFields(context);
   if (fields == nullptr) return true;
-  fields->hit_name[0] = 0;
+  fields->hitName[0] = 0;
   DialogSendFormEvent(context, kFormEventValidate, 0);
-  CopyHit(fields->hit_name, hitName);
+  CopyHit(fields->hitName, hitName);
   return true;
 }
 
@@ -182,11 +182,11 @@ void DialogGotoPage(DialogContext* context, int16_t page) {
   DialogEntryFields* fields = DialogFields(context);
   if (fields == nullptr) return;
   if (context->closed) {
-    fields->start_page = page;
+    fields->startPage = page;
     return;
   }
-  fields->goto_page = page;
-  if (!fields->event_in_progress) DialogSendFormEvent(context, kFormEventGoto, 0);
+  fields->gotoPage = page;
+  if (!fields->eventInProgress) DialogSendFormEvent(context, kFormEventGoto, 0);
 }
 
 void DialogGotoObjectByName(DialogContext* context, const char* objectName) {
@@ -194,7 +194,7 @@ void DialogGotoObjectByName(DialogContext* context, const char* objectName) {
   if (fields == nullptr || context->closed) return;
   DialogContextScope inside(context);
   const size_t n = std::min<size_t>(std::strlen(objectName), 31);
-  fields->goto_object[0] = uint8_t(n);
-  std::memcpy(fields->goto_object + 1, objectName, n);
-  if (!fields->event_in_progress) DialogSendFormEvent(context, kFormEventGoto, 0);
+  fields->gotoObject[0] = uint8_t(n);
+  std::memcpy(fields->gotoObject + 1, objectName, n);
+  if (!fields->eventInProgress) DialogSendFormEvent(context, kFormEventGoto, 0);
 }

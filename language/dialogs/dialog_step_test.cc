@@ -70,7 +70,7 @@ class DialogStepTest : public language_test::LanguageProcessTest {
     engine_.prepare = [](DialogForm* form) {
       form->info.width = 200;
       form->info.height = 100;
-      form->fields.idle_rate = -1;  // no wait: the test clock does not move
+      form->fields.idleRate = -1;  // no wait: the test clock does not move
     };
     SetDialogFormEngine(&engine_);
   }
@@ -114,7 +114,7 @@ TEST_F(DialogStepTest, WithoutEventsTheFormIdlesUntilAnObjectIsHit) {
     ASSERT_NE(DialogWindow(d), 0u);
     d->form->clicks = {"bApply", "bOK"};
     int idles = 0;
-    d->form->on_event = [&](DialogForm*, ProcessEventRecord* e) {
+    d->form->onEvent = [&](DialogForm*, ProcessEventRecord* e) {
       if (e->kind != kFormEventIdle) return;
       menusDuringStep.push_back(MenuEnabled(8000));
       if (++idles == 2) ProcessPostEventRecord(Click(DialogWindow(d)), GetCurrentProcessNum());
@@ -136,7 +136,7 @@ TEST_F(DialogStepTest, WithoutEventsTheFormIdlesUntilAnObjectIsHit) {
     EXPECT_TRUE(MenuEnabled(8000)) << "enabled again when the dialog closes";
     // The form's code ran inside the dialog's variables.
     EXPECT_EQ(d->form->events.back().variables, d->variables);
-    EXPECT_EQ(d->form->events.back().flags.in_dialog, 1);
+    EXPECT_EQ(d->form->events.back().flags.inDialog, 1);
     CloseDialogContext(d, false);
   });
   ASSERT_FALSE(menusDuringStep.empty());
@@ -156,7 +156,7 @@ TEST_F(DialogStepTest, AResizeEndsTheStepAndAnotherWindowsUpdateNeverReachesTheD
     WindowSetHandlers(other, [](uint32_t, void*) { ++updates; }, nullptr, nullptr, nullptr);
     WindowInvalRect(other, TbxRect{0, 0, 10, 10});
     d->form->clicks = {"vList"};
-    d->form->on_event = [&](DialogForm*, ProcessEventRecord* e) {
+    d->form->onEvent = [&](DialogForm*, ProcessEventRecord* e) {
       // The press comes once the update was handed out.
       if (e->kind == kFormEventIdle && updates == 1)
         ProcessPostEventRecord(Click(DialogWindow(d)), GetCurrentProcessNum());
@@ -174,7 +174,7 @@ TEST_F(DialogStepTest, AResizeEndsTheStepAndAnotherWindowsUpdateNeverReachesTheD
 
 TEST_F(DialogStepTest, ADialogThatCannotRunAnswersClosedAndCancelledAtOnce) {
   RunInProcess([&] {
-    engine_.refuse_form = 1;
+    engine_.refuseForm = 1;
     DialogContext* d = OpenModal();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->closed);
@@ -237,28 +237,28 @@ TEST_F(DialogStepTest, FormEventsOfARunningDialogAndOfAClosedOne) {
     DialogGotoPage(d, 3);
     DialogAdjustToWindow(d, 0, 0, 7);
     DialogGotoObjectByName(d, "vName");
-    EXPECT_EQ(DialogFields(d)->start_page, 3);
-    EXPECT_EQ(d->pending_adjust_value, 7);
+    EXPECT_EQ(DialogFields(d)->startPage, 3);
+    EXPECT_EQ(d->pendingAdjustValue, 7);
     EXPECT_TRUE(d->form->events.empty());
     ASSERT_EQ(OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{}, 1, 0, false, d, true), d);
     DialogGotoPage(d, 2);
-    DialogFields(d)->event_in_progress = 1;
+    DialogFields(d)->eventInProgress = 1;
     DialogGotoObjectByName(d, "vName");  // waits for the event to end
-    DialogFields(d)->event_in_progress = 0;
+    DialogFields(d)->eventInProgress = 0;
     DialogSendValue(d, 77);
     unsigned char hit[32];
-    d->form->on_event = [](DialogForm* f, ProcessEventRecord* e) {
-      if (e->kind == kFormEventValidate) dialog_test::SetName(f->fields.hit_name, "vName");
+    d->form->onEvent = [](DialogForm* f, ProcessEventRecord* e) {
+      if (e->kind == kFormEventValidate) dialog_test::SetName(f->fields.hitName, "vName");
     };
     EXPECT_TRUE(DialogValidateEntry(d, hit));
     EXPECT_EQ(Name(hit), "vName");
     EXPECT_EQ(FakeFormEngine::Codes(d->form),
               (std::vector<uint16_t>{kFormEventLoad, kFormEventGoto, kFormEventValue, kFormEventValidate}));
     EXPECT_EQ(d->form->events[2].message, 77u);
-    EXPECT_EQ(DialogFields(d)->goto_page, 2);
-    EXPECT_EQ(Name(DialogFields(d)->goto_object), "vName");
+    EXPECT_EQ(DialogFields(d)->gotoPage, 2);
+    EXPECT_EQ(Name(DialogFields(d)->gotoObject), "vName");
     DialogSetIdleRate(d->form, 3, 0);
-    EXPECT_EQ(DialogFields(d)->idle_rate, 3);
+    EXPECT_EQ(DialogFields(d)->idleRate, 3);
     CloseDialogContext(d, false);
   });
 }
@@ -284,8 +284,8 @@ TEST_F(DialogStepTest, TheStartUpInstallsTheDialogEntries) {
     EXPECT_EQ(cancel, 1);
     CloseDialogContext(d, false);
     // Each process has its own modal windows.
-    EXPECT_EQ(CurrentModalWindowStack(), &CurrentLanguageTask()->modal_windows);
-    EXPECT_NE(CurrentModalWindowStack(), &ProgramLanguageTask()->modal_windows);
+    EXPECT_EQ(CurrentModalWindowStack(), &CurrentLanguageTask()->modalWindows);
+    EXPECT_NE(CurrentModalWindowStack(), &ProgramLanguageTask()->modalWindows);
     // An open dialog's window takes an idle call through its type.
     DialogContext* modeless = OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{100, 100, 200, 300}, 0,
                                              0, false, nullptr, false);
@@ -295,7 +295,7 @@ TEST_F(DialogStepTest, TheStartUpInstallsTheDialogEntries) {
     CloseDialogContext(modeless, false);
   });
   TbxRect bounds{};
-  ObjectGetBounds(&engine_.bounds_object, &bounds);
+  ObjectGetBounds(&engine_.boundsObject, &bounds);
   EXPECT_EQ(bounds.right, 4);
   RemoveEngineWindowServices();
   RemoveDialogServices();
@@ -330,7 +330,7 @@ TEST(DialogPlacementTest, TheWindowRectangleOfEachKind) {
     EXPECT_EQ(r.right, c.want.right) << c.name;
   }
   // A given rectangle takes the designed size the form asks for.
-  info.designed_width = 1;
+  info.designedWidth = 1;
   const TbxRect r = DialogWindowRect(TbxRect{40, 30, 90, 80}, 1, info, nullptr, screen, 55);
   EXPECT_EQ(r.right - r.left, 200);
   EXPECT_EQ(r.bottom - r.top, 50);

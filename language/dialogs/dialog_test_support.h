@@ -20,7 +20,7 @@ struct DialogForm {
   DialogEntryFields fields;
   DialogContext* owner = nullptr;
   bool loaded = false;
-  TbxNativeWindow window_object = 0;  // the window given to SetWindow
+  TbxNativeWindow windowObject = 0;  // the window given to SetWindow
   struct Seen {
     uint16_t code;
     uint32_t message;
@@ -30,7 +30,7 @@ struct DialogForm {
   };
   std::vector<Seen> events;
   // Called for each event after it is recorded (may be empty).
-  std::function<void(DialogForm*, ProcessEventRecord*)> on_event;
+  std::function<void(DialogForm*, ProcessEventRecord*)> onEvent;
   // The form record: its size and title, and its objects on one page.
   DialogFormInfo info;
   std::vector<DialogFormObject> objects;
@@ -39,9 +39,9 @@ struct DialogForm {
   std::vector<std::string> clicks;
   // What the object operations did, and the entered object's state.
   std::vector<std::string> log;
-  int16_t current_page = 1;
+  int16_t currentPage = 1;
   std::string entered;
-  std::string entered_text;
+  std::string enteredText;
   DialogFormPair pair;
 };
 
@@ -56,11 +56,11 @@ inline std::string Name(const unsigned char* p) { return std::string(p + 1, p + 
 class FakeFormEngine : public DialogFormEngine {
  public:
   DialogForm* NewForm(DialogContext* owner) override {
-    if (refuse_new) return nullptr;
+    if (refuseNew) return nullptr;
     auto* form = new DialogForm;
     form->owner = owner;
-    form->fields.start_page = 0;  // the dialog sets it
-    form->fields.cleared_fields[0] = form->fields.cleared_fields[1] = 7;
+    form->fields.startPage = 0;  // the dialog sets it
+    form->fields.clearedFields[0] = form->fields.clearedFields[1] = 7;
     ++live;
     return form;
   }
@@ -70,21 +70,21 @@ class FakeFormEngine : public DialogFormEngine {
   }
   DialogEntryFields* Fields(DialogForm* form) override { return &form->fields; }
   void HandleEvent(DialogForm* form, ProcessEventRecord* event) override {
-    form->events.push_back({event->kind, event->message, CurrentLanguageTask()->current_variables,
+    form->events.push_back({event->kind, event->message, CurrentLanguageTask()->currentVariables,
                             CurrentRuntimeModeFlags(), TbxResourceFileCurrent()});
     if (event->kind == kEventMouseDown && !form->clicks.empty()) {
       const std::string name = form->clicks.front();
       form->clicks.erase(form->clicks.begin());
-      SetName(form->fields.hit_name, name);
+      SetName(form->fields.hitName, name);
       if (name == "bOK" || name == "bCancel") form->fields.closed = 1;
       if (name == "bCancel") form->fields.cancelled = 1;
     }
-    if (form->on_event) form->on_event(form, event);
+    if (form->onEvent) form->onEvent(form, event);
   }
   bool FormInfo(DialogForm* form, DialogFormInfo* out) override {
     if (!form->loaded) return false;
     *out = form->info;
-    out->page_count = 1;
+    out->pageCount = 1;
     return true;
   }
   int32_t ObjectCount(DialogForm* form, int16_t page) override {
@@ -99,20 +99,20 @@ class FakeFormEngine : public DialogFormEngine {
                      int16_t fontSize, uint8_t style) override {
     if (page != 1 || index < 0 || index >= int32_t(form->objects.size())) return;
     DialogFormObject& o = form->objects[size_t(index)];
-    o.font_number = fontNumber;
-    o.font_size = fontSize;
+    o.fontNumber = fontNumber;
+    o.fontSize = fontSize;
     o.style = style;
   }
   bool LoadFormByNumber(DialogForm* form, int16_t formNumber, int16_t codeNumber,
                         int16_t* resFile) override {
     (void)codeNumber;
-    form->loaded = formNumber != refuse_form;
-    if (form->loaded) *resFile = form_file;
+    form->loaded = formNumber != refuseForm;
+    if (form->loaded) *resFile = formFile;
     if (form->loaded && prepare) prepare(form);
     return form->loaded;
   }
   void SetWindow(DialogForm* form, TbxNativeWindow window) override {
-    form->window_object = window;
+    form->windowObject = window;
   }
   // Object operations are logged on the form ("what page:index value").
   static void Log(DialogForm* form, const std::string& what, int16_t page, int32_t index,
@@ -152,7 +152,7 @@ class FakeFormEngine : public DialogFormEngine {
   void ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName, int32_t value) override {
     Log(form, "apply", 0, 0, Name(objectName) + "=" + std::to_string(value));
   }
-  int16_t CurrentPage(DialogForm* form) override { return form->current_page; }
+  int16_t CurrentPage(DialogForm* form) override { return form->currentPage; }
   void CurrentObjectName(DialogForm* form, unsigned char out[32]) override {
     SetName(out, form->entered);
   }
@@ -160,19 +160,19 @@ class FakeFormEngine : public DialogFormEngine {
     Log(form, "select", 0, 0, std::to_string(start) + "-" + std::to_string(end));
   }
   TbxHandle CurrentText(DialogForm* form) override {
-    if (form->entered_text.empty()) return TbxHandle{};
-    const TbxHandle h = TbxHandleNew(int32_t(form->entered_text.size()));
-    std::memcpy(TbxHandleDeref(h), form->entered_text.data(), form->entered_text.size());
+    if (form->enteredText.empty()) return TbxHandle{};
+    const TbxHandle h = TbxHandleNew(int32_t(form->enteredText.size()));
+    std::memcpy(TbxHandleDeref(h), form->enteredText.data(), form->enteredText.size());
     return h;
   }
   void FormPairInfo(DialogForm* form, DialogFormPair* out) override { *out = form->pair; }
   bool ObjectBounds(const void* object, TbxRect* out) override {
-    if (object != &bounds_object) return false;
-    *out = bounds_object;
+    if (object != &boundsObject) return false;
+    *out = boundsObject;
     return true;
   }
   int32_t DocumentValue(const void* document) override {
-    return document == &bounds_object ? 31 : 0;
+    return document == &boundsObject ? 31 : 0;
   }
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override {
     (void)kind;
@@ -188,10 +188,10 @@ class FakeFormEngine : public DialogFormEngine {
 
   // Fills a form as it loads (its record, objects, clicks).
   std::function<void(DialogForm*)> prepare;
-  TbxRect bounds_object{1, 2, 3, 4};  // the one live object ObjectBounds knows
-  bool refuse_new = false;
-  int16_t refuse_form = -1;
-  int16_t form_file = -1;
+  TbxRect boundsObject{1, 2, 3, 4};  // the one live object ObjectBounds knows
+  bool refuseNew = false;
+  int16_t refuseForm = -1;
+  int16_t formFile = -1;
   int live = 0;
 };
 

@@ -28,9 +28,9 @@ void SetRuntimeModeFlags(bool formMode, bool inDialog, bool steppedOut) {
 
 void SaveRuntimeModeFlags(uint8_t save[3], bool formMode, bool inDialog, bool steppedOut) {
   const RuntimeModeFlags now = CurrentRuntimeModeFlags();
-  save[0] = now.form_mode != 0;
-  save[1] = now.in_dialog != 0;
-  save[2] = now.stepped_out != 0;
+  save[0] = now.formMode != 0;
+  save[1] = now.inDialog != 0;
+  save[2] = now.steppedOut != 0;
   SetRuntimeModeFlags(formMode, inDialog, steppedOut);
 }
 
@@ -38,9 +38,9 @@ void RestoreRuntimeModeFlags(const uint8_t save[3]) {
   SetRuntimeModeFlags(save[0] != 0, save[1] != 0, save[2] != 0);
 }
 
-bool InDialogFormMode() { return CurrentRuntimeModeFlags().form_mode != 0; }
+bool InDialogFormMode() { return CurrentRuntimeModeFlags().formMode != 0; }
 
 bool InsideDialogVariables() {
   const RuntimeModeFlags f = CurrentRuntimeModeFlags();
-  return f.in_dialog != 0 && f.stepped_out == 0;
+  return f.inDialog != 0 && f.steppedOut == 0;
 }

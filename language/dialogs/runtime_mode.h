@@ -15,9 +15,9 @@
 #include <cstdint>
 
 struct RuntimeModeFlags {
-  uint8_t form_mode = 0;
-  uint8_t in_dialog = 0;
-  uint8_t stepped_out = 0;
+  uint8_t formMode = 0;
+  uint8_t inDialog = 0;
+  uint8_t steppedOut = 0;
 };
 
 // The running process's flags (the program's own without a process).

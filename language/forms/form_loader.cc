@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kDescFormListId = 4;
 constexpr TbxResType kFormListType = TbxFourCC("TFQz");
 
-bool FromApplication() { return CurrentRuntimeModeFlags().in_dialog != 0; }
+bool FromApplication() { return CurrentRuntimeModeFlags().inDialog != 0; }
 
 // A resource of the open structure file (the current pseudo file is kept).
 TbxHandle StructureResource(TbxResType type, int16_t id, OSErr* code) {

@@ -58,13 +58,13 @@ bool EndOfArgument(LineState* state, CallFrame* frame) {
   const uint8_t code = PeekToken(state)[0];
   if (code == kTokSeparator) {
     ReadToken(state);
-    state->more_arguments = 1;
+    state->moreArguments = 1;
     state->closed = 0;
     return true;
   }
   if (code == kTokCloseParen || code == kTokEndOfLine) {
     ReadToken(state);
-    state->more_arguments = 0;
+    state->moreArguments = 0;
     state->closed = 1;
     frame->ended = true;
     return true;
@@ -153,7 +153,7 @@ bool ParseReferenceArgument(LineState* state, uint8_t kind, CallFrame* frame) {
               : (kind == kArgTableField) ? (hasTable && hasField)
               : (kind == kArgAnyField) ? true : hasField;
     if (matched) {
-      const int32_t size = 8 + 2 * t.path_length;
+      const int32_t size = 8 + 2 * t.pathLength;
       std::memcpy(r.bytes, token, size_t(size));
       r.bytes[1] = 1;
     }
@@ -221,7 +221,7 @@ bool ParseValues(LineState* state, CallFrame* frame) {
       ValueClear(&v);
       return false;
     }
-  } while (state->more_arguments);
+  } while (state->moreArguments);
   return true;
 }
 
@@ -255,11 +255,11 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
       if (s.continuation == 1 && s.next == -1) next = d;
       else if (s.continuation == 2 || s.continuation == 3) next = s.alternative;
       else next = s.next;
-    } else if (s.on_mismatch != -1) {
-      next = s.on_mismatch;
+    } else if (s.onMismatch != -1) {
+      next = s.onMismatch;
     } else if (s.optional) {
       next = s.continuation == 3 ? d + 1 : (s.continuation == 2 ? s.alternative : s.next);
-      if (next == -1 && !frame->ended && state->more_arguments) {
+      if (next == -1 && !frame->ended && state->moreArguments) {
         RuntimeError(state, kErrArgumentTypes);
         return false;
       }
@@ -273,14 +273,14 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
       RuntimeError(state, kErrArgumentTypes);
       return false;
     }
-    if (matched && s.checks_end && !frame->ended && !state->more_arguments && next == d) {
+    if (matched && s.checksEnd && !frame->ended && !state->moreArguments && next == d) {
       RuntimeError(state, s.next == -1 ? kErrLastArgumentNotEnded : kErrArgumentNotEnded);
       return false;
     }
     if (frame->slots.size() != before) std::fill(visited.begin(), visited.end(), 0);
     d = next;
   }
-  if (!frame->ended && state->more_arguments) {
+  if (!frame->ended && state->moreArguments) {
     RuntimeError(state, kErrArgumentTypes);
     return false;
   }

@@ -201,7 +201,7 @@ TEST_F(CommandStepTest, DamagedSyntaxRecordsAreRefused) {
   CommandSyntax s;
   std::vector<uint8_t> bytes = Syntax({{kArgEnd}}, {{kArgNumber, 7, 0, 0, 0, 9, -5}});
   ASSERT_TRUE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()), 2, &s));
-  EXPECT_EQ(s.descriptors[0].on_mismatch, -1);  // links outside 1..N are none
+  EXPECT_EQ(s.descriptors[0].onMismatch, -1);  // links outside 1..N are none
   EXPECT_EQ(s.descriptors[0].next, -1);
   EXPECT_FALSE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()), 3, &s));  // beyond the table
   EXPECT_FALSE(ParseCommandSyntax(bytes.data(), int32_t(bytes.size()) - 1, 2, &s));  // cut record

@@ -54,10 +54,10 @@ bool ParseCommandSyntax(const uint8_t* data, int32_t size, int16_t number, Comma
     const uint8_t* d = data + offset + 4 + 12 * i;
     SyntaxDescriptor s;
     s.kind = d[0];
-    s.on_mismatch = Link(Big16(d, 2), count);
+    s.onMismatch = Link(Big16(d, 2), count);
     s.optional = d[4];
     s.continuation = d[5];
-    s.checks_end = d[6];
+    s.checksEnd = d[6];
     s.next = Link(Big16(d, 8), count);
     s.alternative = Link(Big16(d, 10), count);
     if (s.kind > kArgCallPosition) return false;

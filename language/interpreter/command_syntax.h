@@ -44,10 +44,10 @@ enum : uint8_t {
 
 struct SyntaxDescriptor {
   uint8_t kind = kArgEnd;
-  int16_t on_mismatch = -1;
+  int16_t onMismatch = -1;
   uint8_t optional = 0;
   uint8_t continuation = 0;
-  uint8_t checks_end = 0;
+  uint8_t checksEnd = 0;
   int16_t next = -1;
   int16_t alternative = -1;
 };

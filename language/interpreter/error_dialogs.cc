@@ -156,7 +156,7 @@ bool RunRuntimeErrorWindow(ErrorDialogRequest* request) {
         goOn = true;
         break;
       }
-      if (closed || CurrentLanguageTask()->abort_requested) break;
+      if (closed || CurrentLanguageTask()->abortRequested) break;
     }
     CloseDialogContext(d, false);
   }

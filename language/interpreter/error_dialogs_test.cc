@@ -54,7 +54,7 @@ class ErrorForms {
     engine.prepare = [this](DialogForm* form) {
       form->info.width = 300;
       form->info.height = 120;
-      form->on_event = [this](DialogForm* f, ProcessEventRecord* e) {
+      form->onEvent = [this](DialogForm* f, ProcessEventRecord* e) {
         if (e->kind == kFormEventLoad) {
           seen.clear();
           for (const char* v : {"Mess0", "Mess1", "Mess2", "Mess3", "mess0", "mess1"}) {
@@ -65,7 +65,7 @@ class ErrorForms {
           if (during) during(f);
         }
         if (e->kind != kFormEventIdle || answer.empty()) return;
-        SetName(f->fields.hit_name, answer);
+        SetName(f->fields.hitName, answer);
         // The accepting and cancelling objects end the form.
         if (answer == "bContinue" || answer == "bCancel") f->fields.closed = 1;
         if (answer == "bCancel") f->fields.cancelled = 1;
@@ -154,7 +154,7 @@ TEST_F(ErrorDialogTest, TheProcesssTableStatesArePutAsideWhileTheDialogRuns) {
 }
 
 TEST_F(ErrorDialogTest, TheRuntimeWindowsContinueLetsTheMethodGoOn) {
-  CurrentLanguageTask()->error_window = 1;
+  CurrentLanguageTask()->errorWindow = 1;
   forms_.answer = "bContinue";
   EXPECT_EQ(ShowRuntimeErrorDialog(52, 0, TbxHandle{}, -1), 0);
   EXPECT_EQ(LastErrorDialogRequest().form, "s_mess");
@@ -176,7 +176,7 @@ class ErrorDialogDatabaseTest : public data_repair_test::DataRepairTest {
   }
   void TearDown() override {
     forms_.Close();
-    CurrentLanguageTask()->delete_damaged_records = 0;
+    CurrentLanguageTask()->deleteDamagedRecords = 0;
     RuntimeErrorCode = 0;
     DataRepairTest::TearDown();
   }
@@ -195,7 +195,7 @@ TEST_F(ErrorDialogDatabaseTest, ADamagedRecordDeletedFromTheDialogLeavesASoundFi
   EXPECT_TRUE(LastErrorDialogRequest().shown);
   EXPECT_GT(GetRecordAddress(2, kBig, &length), 0);
   // A cancelled dialog keeps it too.
-  CurrentLanguageTask()->delete_damaged_records = 1;
+  CurrentLanguageTask()->deleteDamagedRecords = 1;
   forms_.answer = "bCancel";
   lang::HandleFileError(22, -10502, kBig, 2);
   EXPECT_GT(GetRecordAddress(2, kBig, &length), 0);

@@ -60,13 +60,13 @@ std::string Message(int16_t msg) {
 // The process collects its errors: its error method, or an engine operation
 // that keeps its own log (the data check), sees them instead of a person.
 bool Collecting() {
-  return CurrentLanguageTask()->collect_errors != 0 || CurrentEngineProcess()->collectErrors != 0;
+  return CurrentLanguageTask()->collectErrors != 0 || CurrentEngineProcess()->collectErrors != 0;
 }
 
 bool Reporting() { return ErrorReportingOn != 0; }
 
 void StoreCode(int16_t code) {
-  if (Collecting()) CurrentLanguageTask()->collected_error = code;
+  if (Collecting()) CurrentLanguageTask()->collectedError = code;
   RuntimeErrorCode = code;
 }
 
@@ -128,7 +128,7 @@ bool ShowErrorDialog(const std::string& line0, const std::string& line1,
                      const std::string& line3, int16_t code) {
   const LanguageTaskState* task = CurrentLanguageTask();
   // Inside a dialog's variables the dialog itself is what the person sees.
-  if (InsideDialogVariables() || task->abort_requested || task->dialog_suppression != 0)
+  if (InsideDialogVariables() || task->abortRequested || task->dialogSuppression != 0)
     return false;
   ErrorDialogRequest r;
   r.form = line3.empty() ? "ErrorAction" : "ErrorRuntime";
@@ -189,7 +189,7 @@ void HandleFileError(int16_t msg, int16_t code, int16_t table, int32_t record) {
                                        Item(kIndexLines, kFileLine), code);
       // Agreed to, and the task allows it: the engine deletes the record it
       // cannot read (its blocks freed, its table's indexes to be rebuilt).
-      if (yes && CurrentLanguageTask()->delete_damaged_records != 0) {
+      if (yes && CurrentLanguageTask()->deleteDamagedRecords != 0) {
         QuietSectionEnter();
         DeleteDamagedRecord(table, record);
         QuietSectionLeave();
@@ -234,7 +234,7 @@ void ReportTextError(int16_t code, const std::string& text) {
     ShowErrorDialog(text, std::string(), std::string(), code);
     text_guard = 0;
   }
-  if (Collecting()) CurrentLanguageTask()->collected_error = int16_t(-code);
+  if (Collecting()) CurrentLanguageTask()->collectedError = int16_t(-code);
   RuntimeErrorCode = code;
 }
 

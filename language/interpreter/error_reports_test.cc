@@ -27,9 +27,9 @@ class ErrorReportsTest : public tokentest::TokenStructureTest {
   void TearDown() override {
     RemoveLanguageErrorReporter();
     LanguageTaskState* task = CurrentLanguageTask();
-    task->collect_errors = 0;
-    task->collected_error = 0;
-    task->dialog_suppression = 0;
+    task->collectErrors = 0;
+    task->collectedError = 0;
+    task->dialogSuppression = 0;
     ErrorReportingOn = 1;
     RuntimeErrorCode = 0;
     TokenStructureTest::TearDown();
@@ -90,17 +90,17 @@ TEST_F(ErrorReportsTest, TheEngineReportsThroughTheLanguage) {
   CurrentEngineProcess()->collectErrors = 0;
   EXPECT_EQ(LastErrorDialogRequest().form, "");
   EXPECT_EQ(RuntimeErrorCode, -108);
-  EXPECT_EQ(CurrentLanguageTask()->collected_error, -108);
+  EXPECT_EQ(CurrentLanguageTask()->collectedError, -108);
 }
 
 TEST_F(ErrorReportsTest, CollectingSwitchesAndTheAbortCode) {
   LanguageTaskState* task = CurrentLanguageTask();
-  task->collect_errors = 1;
+  task->collectErrors = 1;
   ReportTextError(5, "text");
-  EXPECT_EQ(task->collected_error, -5);
+  EXPECT_EQ(task->collectedError, -5);
   EXPECT_EQ(RuntimeErrorCode, 5);
   EXPECT_EQ(LastErrorDialogRequest().form, "");
-  task->collect_errors = 0;
+  task->collectErrors = 0;
 
   // Reporting off shows nothing; the abort code is set all the same.
   ErrorReportingOn = 0;
@@ -111,11 +111,11 @@ TEST_F(ErrorReportsTest, CollectingSwitchesAndTheAbortCode) {
 
   // A suppressed process sees no dialog; the code is stored.
   RuntimeErrorCode = 0;
-  task->dialog_suppression = 1;
+  task->dialogSuppression = 1;
   ReportErrorText(75, -43, "/tmp/x");
   EXPECT_EQ(LastErrorDialogRequest().form, "");
   EXPECT_EQ(RuntimeErrorCode, -43);
-  task->dialog_suppression = 0;
+  task->dialogSuppression = 0;
   // Inside a dialog's variables no error dialog opens; stepped out, it does.
   SetRuntimeModeFlags(true, true, false);
   EXPECT_FALSE(ShowErrorDialog("a", "", "", 1));
@@ -173,10 +173,10 @@ TEST_F(ErrorReportsTest, TheRuntimeWindowStoresNegativeCodesAbove1000) {
   // An error method collects: the code is kept for it, no window.
   RuntimeErrorCode = 0;
   ClearLastErrorDialogRequest();
-  CurrentLanguageTask()->collect_errors = 1;
+  CurrentLanguageTask()->collectErrors = 1;
   ShowRuntimeErrorDialog(-43, 0, TbxHandle{}, -1);
   EXPECT_EQ(LastErrorDialogRequest().form, "");
-  EXPECT_EQ(CurrentLanguageTask()->collected_error, 1043);
+  EXPECT_EQ(CurrentLanguageTask()->collectedError, 1043);
 }
 
 TEST_F(ErrorReportsTest, ValuesReportThroughTheRuntimeWindowOnceInstalled) {

@@ -145,7 +145,7 @@ bool ApplyCharacterIndex(LineState* state, ValueCell* value) {
     RuntimeError(state, kErrCharIndexNotNumeric);
     return false;
   }
-  CurrentLanguageTask()->char_index = n;
+  CurrentLanguageTask()->charIndex = n;
   CharacterOf(value, n);
   return true;
 }
@@ -229,7 +229,7 @@ void ParameterOperand(LineState* state, const uint8_t* token, ValueCell* out) {
     }
   }
   const MethodExecContext* c = state->context;
-  if (c && c->parameters && number >= 0 && number <= c->parameter_count)
+  if (c && c->parameters && number >= 0 && number <= c->parameterCount)
     ValueDuplicate(&c->parameters[number], out);
 }
 
@@ -258,8 +258,8 @@ void MakePointer(LineState* state, ValueCell* out) {
   if (token[0] == kTokField) {
     target = FieldTargetOfToken(token);
   } else if (IsVariableToken(token[0])) {
-    target.is_variable = true;
-    target.variable_kind = uint8_t(VariableKindOf(token[0]));
+    target.isVariable = true;
+    target.variableKind = uint8_t(VariableKindOf(token[0]));
     if (!ParseVariableElement(state, token, target.name, &target.element)) return;
   } else {
     RuntimeError(state, kErrPointerTarget);
@@ -274,16 +274,16 @@ void FollowPointer(LineState* state, ValueCell* value) {
   if (!PointerCellTarget(value, &target)) return;
   ReadToken(state);
   ValueClear(value);
-  if (!target.is_variable) {
+  if (!target.isVariable) {
     FieldPointerValue(state, target, value);
     return;
   }
   if (target.element < 0) {
-    FetchVariable(state, target.variable_kind, target.name, value);
+    FetchVariable(state, target.variableKind, target.name, value);
     return;
   }
   ValueCell array;
-  GetVariableValue(state->context ? state->context->variables : nullptr, target.variable_kind,
+  GetVariableValue(state->context ? state->context->variables : nullptr, target.variableKind,
                    target.name, &array, nullptr, nullptr, nullptr);
   ArrayGetElement(&array, target.element, -1, true, value);
 }
@@ -327,7 +327,7 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
     case kTokEndOfLine:
     case kTokCloseElement:
     case kTokCloseCharIndex: return false;
-    case kTokSeparator: state->more_arguments = 1; return false;
+    case kTokSeparator: state->moreArguments = 1; return false;
     case kTokCloseParen: state->closed = 1; return false;
     case kTokAssign:
     case kTokDereference:
@@ -422,12 +422,12 @@ bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char 
   }
   // Not an array: the element number names an ordinary variable.
   AppendNumberToName(name, n);
-  if (!QuietArrayErrors && !CurrentLanguageTask()->errors_suppressed) RuntimeError(state, kErrNotArray);
+  if (!QuietArrayErrors && !CurrentLanguageTask()->errorsSuppressed) RuntimeError(state, kErrNotArray);
   return RuntimeErrorCode == 0;
 }
 
 void RuntimeError(LineState* state, int16_t code) {
-  ShowRuntimeErrorDialog(code, 0, state->line, state->token_position);
+  ShowRuntimeErrorDialog(code, 0, state->line, state->tokenPosition);
 }
 
 void TokenName(const uint8_t* token, int32_t at, unsigned char out[32]) {
@@ -461,7 +461,7 @@ const uint8_t* ReadToken(LineState* state) {
     }
     state->position = position;
   } while (IsKeyword(token[0]));
-  state->token_position = state->position;
+  state->tokenPosition = state->position;
   return token;
 }
 
@@ -489,7 +489,7 @@ void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCe
 
 void EvaluateExpression(ValueCell* result, LineState* state) {
   ValueClear(result);
-  state->more_arguments = 0;
+  state->moreArguments = 0;
   state->closed = 0;
   if (!InterpreterStackCheck(kEvaluatorStackNeed)) {
     state->closed = 1;
@@ -497,7 +497,7 @@ void EvaluateExpression(ValueCell* result, LineState* state) {
   }
   const bool stopAtAssign = StopAtAssignment != 0;
   StopAtAssignment = 0;
-  CurrentLanguageTask()->current_ref.element = -1;
+  CurrentLanguageTask()->currentRef.element = -1;
   Evaluation e;
   e.result = result;
   bool first = true;

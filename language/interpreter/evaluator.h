@@ -42,7 +42,7 @@ enum : int16_t {
 };
 
 // Evaluates from the state's position into result (made undefined first).
-// more_arguments is set when the expression ended at ";", closed at ")".
+// moreArguments is set when the expression ended at ";", closed at ")".
 void EvaluateExpression(ValueCell* result, LineState* state);
 // The next token (control keywords passed over); string literals come back
 // as text literals through the state's scratch.  Peek puts the position back.

@@ -184,7 +184,7 @@ void ResolveFieldRefRecord(const PointerTarget& target, TbxHandle defaultDescrip
     *record = CurrentRecordOfDescriptor(defaultDescriptor);
   }
   // Down the subtable path: the current subrecord of each subtable field.
-  for (int i = 0; i < target.path_length && *descriptor; ++i) {
+  for (int i = 0; i < target.pathLength && *descriptor; ++i) {
     const auto& hooks = GetRecordFieldHooks();
     *record = (*record && hooks.current_subrecord)
                   ? hooks.current_subrecord(*descriptor, *record, *field)
@@ -342,7 +342,7 @@ int16_t ValueToFieldRef(const PointerTarget& target, const ValueCell* value, int
   if (!record || field < 1) return 0;
   const int16_t answer = StoreValueInField(descriptor, record, field, value, charIndex);
   const int16_t table = target.table ? target.table : RunningDefaultTable();
-  if (answer == 0 && table > 0 && target.path_length == 0) {
+  if (answer == 0 && table > 0 && target.pathLength == 0) {
     if (TableState* s = CurrentTableState(table)) s->changed = 1;
   }
   return answer;
@@ -354,8 +354,8 @@ PointerTarget FieldTargetOfToken(const uint8_t* token) {
   std::memcpy(&t.table, token + 4, 2);
   int16_t steps = 0;
   std::memcpy(&steps, token + 6, 2);
-  t.path_length = std::clamp<int16_t>(steps, 0, 5);
-  for (int i = 0; i < t.path_length; ++i) std::memcpy(&t.path[i], token + 8 + 2 * i, 2);
+  t.pathLength = std::clamp<int16_t>(steps, 0, 5);
+  for (int i = 0; i < t.pathLength; ++i) std::memcpy(&t.path[i], token + 8 + 2 * i, 2);
   return t;
 }
 

@@ -72,19 +72,19 @@ void CallMethodInExpression(LineState* state, TbxConstPString name, ValueCell* r
       cells.emplace_back();
       EvaluateExpression(&cells.back(), state);
       cells.back().reserved = 0;
-    } while (state->more_arguments && RuntimeErrorCode == 0);
+    } while (state->moreArguments && RuntimeErrorCode == 0);
   }
   if (RuntimeErrorCode == 0) {
     LanguageTaskState* task = CurrentLanguageTask();
-    void* self = task->self_object;
-    task->self_object = nullptr;
+    void* self = task->selfObject;
+    task->selfObject = nullptr;
     MethodExecContext* caller = state->context;
     const int16_t parameters = int16_t(cells.size() - 1);
     ExecuteFormMethod(lines, count, caller ? caller->owner : nullptr,
-                      caller ? caller->caller_value : 0, caller ? caller->event_code : 0,
-                      caller ? caller->caller_byte : 0, caller ? caller->object_base : nullptr,
+                      caller ? caller->callerValue : 0, caller ? caller->eventCode : 0,
+                      caller ? caller->callerByte : 0, caller ? caller->objectBase : nullptr,
                       parameters, cells.data(), number);
-    CurrentLanguageTask()->self_object = self;
+    CurrentLanguageTask()->selfObject = self;
   }
   for (size_t i = 1; i < cells.size(); ++i) ValueClear(&cells[i]);
   *result = cells[0];

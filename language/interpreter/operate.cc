@@ -399,13 +399,13 @@ bool MakeTextCell(const unsigned char* bytes, int32_t length, ValueCell* cell) {
 bool PointerEqual(const ValueCell* left, const ValueCell* right) {
   PointerTarget a, b;
   if (!PointerCellTarget(left, &a) || !PointerCellTarget(right, &b)) return false;
-  if (a.is_variable != b.is_variable) return false;
-  if (a.is_variable) {
-    return a.variable_kind == b.variable_kind && a.element == b.element &&
+  if (a.isVariable != b.isVariable) return false;
+  if (a.isVariable) {
+    return a.variableKind == b.variableKind && a.element == b.element &&
            CompareVariableNames(a.name, b.name) == 0;
   }
-  if (a.table != b.table || a.field != b.field || a.path_length != b.path_length) return false;
-  return std::equal(a.path, a.path + a.path_length, b.path);
+  if (a.table != b.table || a.field != b.field || a.pathLength != b.pathLength) return false;
+  return std::equal(a.path, a.path + a.pathLength, b.path);
 }
 
 int16_t Operate(ValueCell* left, ValueCell* right, uint8_t op, ValueCell* result, bool negate) {

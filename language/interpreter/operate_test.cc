@@ -155,7 +155,7 @@ TEST(OperateTest, TextsConcatenateWithinTheLimitAndRepeat) {
 
 TEST(OperateTest, PointersCompareByTarget) {
   PointerTarget v;
-  v.is_variable = true;
+  v.isVariable = true;
   v.name[0] = 1;
   v.name[1] = 'x';
   PointerTarget w = v;

@@ -10,9 +10,9 @@ PointerTarget ReadPointerRecord(const uint8_t* record, int32_t size) {
   uint8_t bytes[kPointerRecordBytes] = {};
   if (record && size > 0) std::memcpy(bytes, record, size_t(std::min(size, kPointerRecordBytes)));
   PointerTarget t;
-  t.is_variable = bytes[0] != 0;
-  if (t.is_variable) {
-    t.variable_kind = bytes[1];
+  t.isVariable = bytes[0] != 0;
+  if (t.isVariable) {
+    t.variableKind = bytes[1];
     t.element = NativeAt<int32_t>(bytes, 2);
     const uint8_t n = std::min<uint8_t>(bytes[6], 31);
     t.name[0] = n;
@@ -21,17 +21,17 @@ PointerTarget ReadPointerRecord(const uint8_t* record, int32_t size) {
   }
   t.table = NativeAt<int16_t>(bytes, 2);
   t.field = NativeAt<int16_t>(bytes, 4);
-  t.path_length = NativeAt<int16_t>(bytes, 6);
-  if (t.path_length < 0 || t.path_length > 5) t.path_length = 0;
-  for (int i = 0; i < t.path_length; ++i) t.path[i] = NativeAt<int16_t>(bytes, 8 + 2 * i);
+  t.pathLength = NativeAt<int16_t>(bytes, 6);
+  if (t.pathLength < 0 || t.pathLength > 5) t.pathLength = 0;
+  for (int i = 0; i < t.pathLength; ++i) t.path[i] = NativeAt<int16_t>(bytes, 8 + 2 * i);
   return t;
 }
 
 void WritePointerRecord(const PointerTarget& t, uint8_t record[kPointerRecordBytes]) {
   std::memset(record, 0, kPointerRecordBytes);
-  if (t.is_variable) {
+  if (t.isVariable) {
     record[0] = 1;
-    record[1] = t.variable_kind;
+    record[1] = t.variableKind;
     PutNative<int32_t>(record, 2, t.element);
     const uint8_t n = std::min<uint8_t>(t.name[0], 31);
     record[6] = n;
@@ -40,7 +40,7 @@ void WritePointerRecord(const PointerTarget& t, uint8_t record[kPointerRecordByt
   }
   PutNative<int16_t>(record, 2, t.table);
   PutNative<int16_t>(record, 4, t.field);
-  const int16_t steps = std::clamp<int16_t>(t.path_length, 0, 5);
+  const int16_t steps = std::clamp<int16_t>(t.pathLength, 0, 5);
   PutNative<int16_t>(record, 6, steps);
   for (int i = 0; i < steps; ++i) PutNative<int16_t>(record, 8 + 2 * i, t.path[i]);
 }

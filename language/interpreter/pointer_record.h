@@ -15,12 +15,12 @@
 #include "language/values/value_cell.h"
 
 struct PointerTarget {
-  bool is_variable = false;
+  bool isVariable = false;
   int16_t table = 0;
   int16_t field = 0;
-  int16_t path_length = 0;
+  int16_t pathLength = 0;
   int16_t path[5] = {};
-  uint8_t variable_kind = 1;
+  uint8_t variableKind = 1;
   int32_t element = -1;
   unsigned char name[32] = {};
 };

@@ -28,7 +28,7 @@ struct LoopFrame {
   int32_t line = 0;  // 1-based line to go back to
   unsigned char name[32] = {};
   uint8_t kind = 1;
-  bool has_variable = false;
+  bool hasVariable = false;
   double step = 1.0;
   double end = 0.0;
   bool started = false;
@@ -82,8 +82,8 @@ class MethodLoop {
 
 int MethodLoop::Condition(int32_t n) {
   ValueCell result;
-  InterpretTokens(c_->owner, c_->caller_value, CodeLineAt(lines_, n - 1), false, &result,
-                  c_->event_code, c_->caller_byte, c_->object_base, c_->parameter_count,
+  InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), false, &result,
+                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount,
                   c_->parameters, c_);
   CheckMethodInterrupt();
   int answer = -1;
@@ -169,8 +169,8 @@ bool ForArgument(MethodLoop*, MethodExecContext* c, TbxHandle line, int32_t* pos
     TokenStreamAppend(part, record);
     *position = next;
   }
-  InterpretTokens(c->owner, c->caller_value, part, false, result, c->event_code, c->caller_byte,
-                  c->object_base, c->parameter_count, c->parameters, c);
+  InterpretTokens(c->owner, c->callerValue, part, false, result, c->eventCode, c->callerByte,
+                  c->objectBase, c->parameterCount, c->parameters, c);
   TbxHandleDispose(part);
   return true;
 }
@@ -195,7 +195,7 @@ int32_t MethodLoop::ForHead(int32_t n) {
     TokenName(record.bytes, 2, frame.name);
     frame.kind = code == kTokLocalVariable ? kVarLocal
                                            : (code == kTokInterprocessVariable ? kVarInterprocess : kVarProcess);
-    frame.has_variable = true;
+    frame.hasVariable = true;
     int32_t peek = position;
     TokenStreamRead(line, &record, &peek);
     const uint8_t after = record.bytes[0];
@@ -210,7 +210,7 @@ int32_t MethodLoop::ForHead(int32_t n) {
       position = peek;
       ValueCell value;
       ForArgument(this, c_, line, &position, &value);
-      c_->current_line = line;
+      c_->currentLine = line;
       if (argument == 0) {
         AssignVariableValue(c_->variables, frame.kind, frame.name, &value, false, false, nullptr, nullptr);
       } else if (argument == 1) {
@@ -231,7 +231,7 @@ int32_t MethodLoop::ForHead(int32_t n) {
 int32_t MethodLoop::ForStep(int32_t n) {
   if (frames_.empty()) return 0;
   LoopFrame& f = frames_.back();
-  if (!f.has_variable) {
+  if (!f.hasVariable) {
     // A For without its parenthesised head: reported here, where it would run.
     ShowRuntimeErrorDialog(kErrForHead, 0, CodeLineAt(lines_, n - 1), 0);
     return 0;
@@ -264,8 +264,8 @@ int32_t MethodLoop::Until(int32_t n) {
 }
 
 void MethodLoop::Statement(int32_t n) {
-  InterpretTokens(c_->owner, c_->caller_value, CodeLineAt(lines_, n - 1), true, nullptr,
-                  c_->event_code, c_->caller_byte, c_->object_base, c_->parameter_count,
+  InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), true, nullptr,
+                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount,
                   c_->parameters, c_);
   CheckMethodInterrupt();
 }
@@ -317,7 +317,7 @@ int32_t MethodLoop::Step(int32_t n) {
 // errors, then the interrupt test.
 void AfterLine(bool structured) {
   LanguageTaskState* task = CurrentLanguageTask();
-  if (RuntimeErrorCode != 0 && task->collect_errors && !task->abort_requested &&
+  if (RuntimeErrorCode != 0 && task->collectErrors && !task->abortRequested &&
       !SkipsErrorMethod(RuntimeErrorCode, structured)) {
     const int16_t saved = ExtraStackMargin;
     if (RuntimeErrorCode == kStackFullError) ExtraStackMargin = kStackFullMargin;
@@ -334,7 +334,7 @@ void MethodLoop::Run() {
     if (InterpreterLineBudget > 0) --InterpreterLineBudget;
     n = Step(n);
     AfterLine(true);
-    if (RuntimeErrorCode != 0 || CurrentLanguageTask()->abort_requested) break;
+    if (RuntimeErrorCode != 0 || CurrentLanguageTask()->abortRequested) break;
   }
 }
 
@@ -351,13 +351,13 @@ void RunLinked(MethodExecContext* c, TbxHandle lines, int32_t count) {
     std::memcpy(&nextTrue, header + 4, 2);
     const bool test = header[6] == 1;
     ValueCell result;
-    InterpretTokens(c->owner, c->caller_value, line, !test, &result, c->event_code,
-                    c->caller_byte, c->object_base, c->parameter_count, c->parameters, c);
+    InterpretTokens(c->owner, c->callerValue, line, !test, &result, c->eventCode,
+                    c->callerByte, c->objectBase, c->parameterCount, c->parameters, c);
     CheckMethodInterrupt();
     const bool isTrue = test && result.type == kValBoolean && CellBoolean(result);
     ValueClear(&result);
     AfterLine(false);
-    if (RuntimeErrorCode != 0 || CurrentLanguageTask()->abort_requested) break;
+    if (RuntimeErrorCode != 0 || CurrentLanguageTask()->abortRequested) break;
     n = isTrue ? nextTrue : next;
   }
 }
@@ -365,7 +365,7 @@ void RunLinked(MethodExecContext* c, TbxHandle lines, int32_t count) {
 }  // namespace
 
 void CheckMethodInterrupt() {
-  if (CurrentLanguageTask()->method_interrupt) RuntimeErrorCode = kErrInterrupted;
+  if (CurrentLanguageTask()->methodInterrupt) RuntimeErrorCode = kErrInterrupted;
   if (InterpreterLineBudget == 0) RuntimeErrorCode = kErrInterrupted;
 }
 
@@ -376,11 +376,11 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
   MethodExecContext own;
   if (!context) {
     own.owner = owner;
-    own.caller_value = callerValue;
-    own.event_code = int16_t(eventCode < 0 ? -eventCode : eventCode);
-    own.caller_byte = callerByte;
-    own.object_base = object;
-    own.parameter_count = parameterCount;
+    own.callerValue = callerValue;
+    own.eventCode = int16_t(eventCode < 0 ? -eventCode : eventCode);
+    own.callerByte = callerByte;
+    own.objectBase = object;
+    own.parameterCount = parameterCount;
     own.parameters = parameters;
     own.nesting = CurrentMethodContext ? CurrentMethodContext->nesting : 0;
     own.variables = CurrentMethodContext ? CurrentMethodContext->variables : nullptr;
@@ -388,8 +388,8 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
   }
   MethodExecContext* previous = CurrentMethodContext;
   CurrentMethodContext = context;
-  context->current_line = line;
-  if (CurrentLanguageTask()->abort_requested) {
+  context->currentLine = line;
+  if (CurrentLanguageTask()->abortRequested) {
     RuntimeErrorCode = kErrAbortRequested;
   } else if (RuntimeErrorCode == 0) {
     if (CodeLineUsedLength(line) == -1) {
@@ -407,7 +407,7 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
       } else if (result) {
         EvaluateExpression(result, &ls);
       }
-      ValueClear(&ls.scratch_text);
+      ValueClear(&ls.scratchText);
       TbxHandleSetState(line, state);
     }
   }
@@ -418,17 +418,17 @@ int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle li
                   int16_t lineCount) {
   DebugLogMethod(methodNumber);
   LanguageTaskState* task = CurrentLanguageTask();
-  VQzVariables* savedLocals = task->local_variables;
+  VQzVariables* savedLocals = task->localVariables;
   auto* locals = new (std::nothrow) VQzVariables();
   if (!locals) {
     lang::SignalError(kErrWrongType, -108);
     return 0;
   }
-  task->local_variables = locals;
+  task->localVariables = locals;
   const bool calledForError = error_call_pending;
   error_call_pending = false;
   if (calledForError) {
-    task->collect_errors = 0;
+    task->collectErrors = 0;
     PublishErrorVariable(RuntimeErrorCode);
     RuntimeErrorCode = 0;
   }
@@ -443,10 +443,10 @@ int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle li
   }
   if (calledForError) {
     if (RuntimeErrorCode != kCodeFromCommand && RuntimeErrorCode != kErrInterrupted)
-      task->collect_errors = 1;
+      task->collectErrors = 1;
   }
   task = CurrentLanguageTask();
-  task->local_variables = savedLocals;
+  task->localVariables = savedLocals;
   locals->Release();
   DebugLogEndMethod(methodNumber);
   return 0;
@@ -457,14 +457,14 @@ void ExecuteFormMethod(TbxHandle lines, int16_t lineCount, void* owner, int32_t 
                        int16_t parameterCount, ValueCell* parameters, int16_t methodNumber) {
   if (!lines || lineCount == 0) return;
   if (!InterpreterStackCheck(kMethodStackNeed)) return;
-  if (CurrentLanguageTask()->abort_requested) return;
+  if (CurrentLanguageTask()->abortRequested) return;
   MethodExecContext c;
   c.owner = owner;
-  c.caller_value = callerValue;
-  c.event_code = int16_t(eventCode < 0 ? -eventCode : eventCode);
-  c.caller_byte = callerByte;
-  c.object_base = object;
-  c.parameter_count = parameterCount;
+  c.callerValue = callerValue;
+  c.eventCode = int16_t(eventCode < 0 ? -eventCode : eventCode);
+  c.callerByte = callerByte;
+  c.objectBase = object;
+  c.parameterCount = parameterCount;
   c.parameters = parameters;
   MethodExecContext* previous = CurrentMethodContext;
   c.nesting = int16_t(previous ? previous->nesting + 1 : 1);
@@ -506,12 +506,12 @@ int32_t RunMethodByName(uint8_t /*errorMethodByte*/, TbxConstPString name, bool*
   int16_t count = 0;
   uint8_t header[8];
   const TbxHandle lines = GetCodeResourceInfo(number, &count, header);
-  void* self = task->self_object;
-  task->self_object = nullptr;
+  void* self = task->selfObject;
+  task->selfObject = nullptr;
   ++MethodsByNameNesting;
   ExecuteFormMethod(lines, count, nullptr, 0, 0, 0, nullptr, -1, nullptr, number);
   --MethodsByNameNesting;
-  CurrentLanguageTask()->self_object = self;
+  CurrentLanguageTask()->selfObject = self;
   if (lines) DisposeCodeLines(lines);
   return 0;
 }
@@ -520,9 +520,9 @@ void RunErrorMethod() {
   LanguageTaskState* task = CurrentLanguageTask();
   DebugLogErrCall();
   unsigned char name[32];
-  std::memcpy(name, task->error_method_name, 32);
+  std::memcpy(name, task->errorMethodName, 32);
   error_call_pending = true;
-  RunMethodByName(task->error_method_set, name, nullptr);
+  RunMethodByName(task->errorMethodSet, name, nullptr);
   error_call_pending = false;
   DebugLogEndErrCall();
 }

@@ -48,9 +48,9 @@ class RunMethodTest : public tokentest::TokenStructureTest {
   void TearDown() override {
     ClearVariables();
     LanguageTaskState* task = CurrentLanguageTask();
-    task->collect_errors = 0;
-    task->error_method_set = 0;
-    task->error_method_name[0] = 0;
+    task->collectErrors = 0;
+    task->errorMethodSet = 0;
+    task->errorMethodName[0] = 0;
     ClearRecordedLanguageErrors();
     TokenStructureTest::TearDown();
   }
@@ -214,9 +214,9 @@ TEST_F(RunMethodTest, RunawayRecursionStopsWithStackFull) {
 TEST_F(RunMethodTest, ErrorMethodSeesTheErrorAndTheMethodGoesOn) {
   Procedures({{"OnErr", "seen:=ERROR"}});
   LanguageTaskState* task = CurrentLanguageTask();
-  task->error_method_set = 1;
-  task->collect_errors = 1;
-  std::memcpy(task->error_method_name, P("OnErr"), 6);
+  task->errorMethodSet = 1;
+  task->collectErrors = 1;
+  std::memcpy(task->errorMethodName, P("OnErr"), 6);
   Run("a:=1\rb:=(1=1)+0\ra:=2\rc:=(1=1)+0\ra:=3");
   EXPECT_EQ(Number("a"), 3);
   EXPECT_EQ(Number("seen"), kOpErrBoolean);

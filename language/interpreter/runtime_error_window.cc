@@ -117,8 +117,8 @@ int16_t ShowRuntimeErrorDialog(int16_t code, int16_t table, TbxHandle line, int3
   }
   LanguageTaskState* task = CurrentLanguageTask();
   int16_t stored = StoredCode(code);
-  if (task->collect_errors == 0 && task->error_window != 0 && task->dialog_suppression == 0 &&
-      task->abort_requested == 0) {
+  if (task->collectErrors == 0 && task->errorWindow != 0 && task->dialogSuppression == 0 &&
+      task->abortRequested == 0) {
     ErrorDialogRequest r;
     r.form = "s_mess";
     r.code = code;
@@ -126,14 +126,14 @@ int16_t ShowRuntimeErrorDialog(int16_t code, int16_t table, TbxHandle line, int3
     r.mess[1] = LineText(line);
     if (RunRuntimeErrorWindow(&r)) stored = 0;  // "bContinue": the method goes on
   }
-  if (task->collect_errors) task->collected_error = stored;
+  if (task->collectErrors) task->collectedError = stored;
   RuntimeErrorCode = stored;
   return RuntimeErrorCode;
 }
 
 void RuntimeErrorInContext(int16_t code) {
   if (CurrentMethodContext != nullptr) {
-    ShowRuntimeErrorDialog(code, 0, CurrentMethodContext->current_line, -1);
+    ShowRuntimeErrorDialog(code, 0, CurrentMethodContext->currentLine, -1);
   } else if (RuntimeErrorCode == 0) {
     // Outside a method the code is kept all the same, as the window keeps it.
     RuntimeErrorCode = StoredCode(code);

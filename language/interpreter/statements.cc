@@ -25,7 +25,7 @@ struct Target {
   TargetKind kind = TargetKind::kNone;
   PointerTarget where;     // field or variable
   int32_t parameter = 0;
-  int32_t char_index = -1;
+  int32_t charIndex = -1;
 };
 
 
@@ -43,7 +43,7 @@ uint8_t KindOf(uint8_t code) {
 bool IsPointerCommand(int16_t n) { return n == 252 || n == 253 || n == 278 || n == 304 || n == 308; }
 
 void TargetFromPointer(const PointerTarget& p, Target* t) {
-  t->kind = p.is_variable ? TargetKind::kVariable : TargetKind::kField;
+  t->kind = p.isVariable ? TargetKind::kVariable : TargetKind::kField;
   t->where = p;
 }
 
@@ -52,7 +52,7 @@ void FollowTargetPointers(LineState* state, Target* t) {
   while (t->kind == TargetKind::kVariable && t->where.element < 0 &&
          PeekToken(state)[0] == kTokDereference) {
     ValueCell value;
-    FetchVariable(state, t->where.variable_kind, t->where.name, &value);
+    FetchVariable(state, t->where.variableKind, t->where.name, &value);
     PointerTarget p;
     const bool isPointer = PointerCellTarget(&value, &p);
     ValueClear(&value);
@@ -69,7 +69,7 @@ bool ParseElementInto(LineState* state, const uint8_t* token, Target* t) {
 // The left side of the line; kNone when it is no target.
 Target ParseAssignmentTarget(LineState* state) {
   Target t;
-  CurrentLanguageTask()->current_ref.element = -1;
+  CurrentLanguageTask()->currentRef.element = -1;
   const int32_t start = state->position;
   const uint8_t* token = ReadToken(state);
   const uint8_t code = token[0];
@@ -80,8 +80,8 @@ Target ParseAssignmentTarget(LineState* state) {
   }
   if (IsVariableToken(code)) {
     t.kind = TargetKind::kVariable;
-    t.where.is_variable = true;
-    t.where.variable_kind = KindOf(code);
+    t.where.isVariable = true;
+    t.where.variableKind = KindOf(code);
     if (!ParseElementInto(state, token, &t)) return Target{};
     FollowTargetPointers(state, &t);
     return t;
@@ -101,8 +101,8 @@ Target ParseAssignmentTarget(LineState* state) {
     ValueGetStr80(&text, s);
     ValueClear(&text);
     t.kind = TargetKind::kVariable;
-    t.where.is_variable = true;
-    t.where.variable_kind = kVarProcess;
+    t.where.isVariable = true;
+    t.where.variableKind = kVarProcess;
     CutVariableName(s, t.where.name);
     FollowTargetPointers(state, &t);
     return t;
@@ -172,32 +172,32 @@ bool PutCharacter(ValueCell* cell, int32_t index, const ValueCell* value) {
 
 void AssignToVariable(LineState* state, const Target& t, ValueCell* value) {
   const PointerTarget& w = t.where;
-  if (w.element >= 0 || t.char_index >= 0) {
+  if (w.element >= 0 || t.charIndex >= 0) {
     ValueCell shared;
-    GetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr, nullptr);
+    GetVariableValue(Owner(state), w.variableKind, w.name, &shared, nullptr, nullptr, nullptr);
     if (w.element >= 0) {
       ArraySetElementAt(&shared, w.element, -1, value);
-      SetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr);
-    } else if (PutCharacter(&shared, t.char_index, value)) {
-      SetVariableValue(Owner(state), w.variable_kind, w.name, &shared, nullptr, nullptr);
+      SetVariableValue(Owner(state), w.variableKind, w.name, &shared, nullptr, nullptr);
+    } else if (PutCharacter(&shared, t.charIndex, value)) {
+      SetVariableValue(Owner(state), w.variableKind, w.name, &shared, nullptr, nullptr);
     } else {
       RuntimeError(state, kErrNotText);
     }
     ValueClear(value);
     return;
   }
-  AssignTypedVariable(w.variable_kind, w.name, value, state);
+  AssignTypedVariable(w.variableKind, w.name, value, state);
 }
 
 void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {
   MethodExecContext* c = state->context;
-  if (!c || !c->parameters || t.parameter < 0 || t.parameter > c->parameter_count) {
+  if (!c || !c->parameters || t.parameter < 0 || t.parameter > c->parameterCount) {
     ValueClear(value);
     return;
   }
   ValueCell* cell = &c->parameters[t.parameter];
-  if (t.char_index >= 0) {
-    if (!PutCharacter(cell, t.char_index, value)) RuntimeError(state, kErrNotText);
+  if (t.charIndex >= 0) {
+    if (!PutCharacter(cell, t.charIndex, value)) RuntimeError(state, kErrNotText);
     ValueClear(value);
     return;
   }
@@ -223,7 +223,7 @@ void Assign(LineState* state, const Target& t) {
     return;
   }
   switch (t.kind) {
-    case TargetKind::kField: AssignToField(state, t.where, &value, t.char_index); break;
+    case TargetKind::kField: AssignToField(state, t.where, &value, t.charIndex); break;
     case TargetKind::kVariable: AssignToVariable(state, t, &value); break;
     case TargetKind::kParameter: AssignToParameter(state, t, &value); break;
     case TargetKind::kNone: break;
@@ -244,8 +244,8 @@ bool ParseCharacterIndex(LineState* state, Target* t) {
     RuntimeError(state, kErrCharIndexNotNumeric);
     return false;
   }
-  t->char_index = n;
-  CurrentLanguageTask()->char_index = n;
+  t->charIndex = n;
+  CurrentLanguageTask()->charIndex = n;
   return true;
 }
 

@@ -13,23 +13,23 @@ CommandExecutor executor = nullptr;
 }  // namespace
 
 void SaveCommandCallGlobals(CommandCallGlobals* to) {
-  to->command_number = CurrentCommandNumber;
-  to->result_cell = CommandResultCell;
-  to->method_context = CurrentMethodContext;
-  to->error_word = CommandErrorWord;
-  to->host_hook = HostRuntimeHook;
-  to->host_request_code = HostRequestCode;
-  to->host_request = HostRequestBlock;
+  to->commandNumber = CurrentCommandNumber;
+  to->resultCell = CommandResultCell;
+  to->methodContext = CurrentMethodContext;
+  to->errorWord = CommandErrorWord;
+  to->hostHook = HostRuntimeHook;
+  to->hostRequestCode = HostRequestCode;
+  to->hostRequest = HostRequestBlock;
 }
 
 void LoadCommandCallGlobals(const CommandCallGlobals& from) {
-  CurrentCommandNumber = from.command_number;
-  CommandResultCell = from.result_cell;
-  CurrentMethodContext = from.method_context;
-  CommandErrorWord = from.error_word;
-  HostRuntimeHook = from.host_hook;
-  HostRequestCode = from.host_request_code;
-  HostRequestBlock = from.host_request;
+  CurrentCommandNumber = from.commandNumber;
+  CommandResultCell = from.resultCell;
+  CurrentMethodContext = from.methodContext;
+  CommandErrorWord = from.errorWord;
+  HostRuntimeHook = from.hostHook;
+  HostRequestCode = from.hostRequestCode;
+  HostRequestBlock = from.hostRequest;
 }
 
 void SetCommandExecutor(CommandExecutor installed) { executor = installed; }

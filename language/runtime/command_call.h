@@ -53,13 +53,13 @@ extern MethodExecContext* EmptyMethodContext;
 // The per-process copy of the globals above, kept in the process's language
 // record while another process runs.
 struct CommandCallGlobals {
-  int16_t command_number = 0;
-  ValueCell* result_cell = nullptr;
-  MethodExecContext* method_context = nullptr;
-  int16_t error_word = 0;
-  HostRuntimeHookProc host_hook = nullptr;
-  int16_t host_request_code = 0;
-  HostRequest host_request;
+  int16_t commandNumber = 0;
+  ValueCell* resultCell = nullptr;
+  MethodExecContext* methodContext = nullptr;
+  int16_t errorWord = 0;
+  HostRuntimeHookProc hostHook = nullptr;
+  int16_t hostRequestCode = 0;
+  HostRequest hostRequest;
 };
 void SaveCommandCallGlobals(CommandCallGlobals* to);
 void LoadCommandCallGlobals(const CommandCallGlobals& from);

@@ -70,7 +70,7 @@ void InstallLanguageServices() {
   // Errors of methods, values and the engine reach the person through the
   // language's error reports.
   InstallLanguageErrorReporter();
-  gEmptyContext.parameter_count = -1;
+  gEmptyContext.parameterCount = -1;
   EmptyMethodContext = &gEmptyContext;
   DebugLogLanguageHooks log;
   log.method_name = MethodName;

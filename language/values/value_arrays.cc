@@ -445,7 +445,7 @@ bool WriteElement(ValueCell* a, int32_t index, int32_t second, const ValueCell& 
           StoreCompactCell(element, e);
           return true;
         }
-        if (!CurrentLanguageTask()->errors_suppressed) {
+        if (!CurrentLanguageTask()->errorsSuppressed) {
           ReportRuntimeError(kRuntimeErrNotArrayElement);
           return true;
         }
@@ -483,7 +483,7 @@ void ArraySetElementAt(ValueCell* array, int32_t index, int32_t second, const Va
 }
 
 void ArraySetElement(ValueCell* array, const ValueCell* value) {
-  const CurrentVariableRef& ref = CurrentLanguageTask()->current_ref;
+  const CurrentVariableRef& ref = CurrentLanguageTask()->currentRef;
   ArraySetElementAt(array, ref.element, ref.second, value);
 }
 

@@ -43,17 +43,17 @@ class ArraysTest : public testing::Test {
  protected:
   void SetUp() override {
     ClearRecordedLanguageErrors();
-    CurrentLanguageTask()->current_ref = CurrentVariableRef{};
+    CurrentLanguageTask()->currentRef = CurrentVariableRef{};
     handles_ = tbx::LiveHandleCount();
   }
   void TearDown() override {
     tbx::ResetMemoryControls();
-    CurrentLanguageTask()->current_ref = CurrentVariableRef{};
+    CurrentLanguageTask()->currentRef = CurrentVariableRef{};
     EXPECT_EQ(tbx::LiveHandleCount(), handles_) << "handles leaked";
   }
   void At(int32_t index, int32_t second = -1) {
-    CurrentLanguageTask()->current_ref.element = index;
-    CurrentLanguageTask()->current_ref.second = second;
+    CurrentLanguageTask()->currentRef.element = index;
+    CurrentLanguageTask()->currentRef.second = second;
   }
   int64_t handles_ = 0;
 };

@@ -19,9 +19,9 @@ LanguageTaskState& ProgramState() {
   // The program's own process table is made on first use and lives as long
   // as the program.
   static LanguageTaskState state;
-  if (state.process_variables == nullptr) {
-    state.process_variables = new (std::nothrow) VQzVariables;
-    state.current_variables = state.outer_variables = state.process_variables;
+  if (state.processVariables == nullptr) {
+    state.processVariables = new (std::nothrow) VQzVariables;
+    state.currentVariables = state.outerVariables = state.processVariables;
   }
   return state;
 }
@@ -45,11 +45,11 @@ LanguageTaskState* RecordOf(taskuser* task) {
 }
 void SaveLanguageGlobals(ProcessGlobals* block) {
   block->runtimeError = RuntimeErrorCode;
-  SaveCommandCallGlobals(&RecordOf(block->currentTask)->command_call);
+  SaveCommandCallGlobals(&RecordOf(block->currentTask)->commandCall);
 }
 void LoadLanguageGlobals(const ProcessGlobals* block) {
   RuntimeErrorCode = block->runtimeError;
-  LoadCommandCallGlobals(RecordOf(block->currentTask)->command_call);
+  LoadCommandCallGlobals(RecordOf(block->currentTask)->commandCall);
 }
 constexpr ProcessGlobalsHook kGlobalsHook{&SaveLanguageGlobals, &LoadLanguageGlobals};
 
@@ -75,21 +75,21 @@ LanguageTaskState* CurrentLanguageTask() {
 LanguageTaskState* NewLanguageTaskState() {
   auto* state = new (std::nothrow) LanguageTaskState;
   if (state == nullptr) return nullptr;
-  state->process_variables = new (std::nothrow) VQzVariables;
-  if (state->process_variables == nullptr) {
+  state->processVariables = new (std::nothrow) VQzVariables;
+  if (state->processVariables == nullptr) {
     delete state;
     return nullptr;
   }
-  state->current_variables = state->outer_variables = state->process_variables;
+  state->currentVariables = state->outerVariables = state->processVariables;
   return state;
 }
 
 void DisposeLanguageTaskState(LanguageTaskState* state) {
   if (state == nullptr) return;
-  if (state->process_variables != nullptr) state->process_variables->Release();
-  ValueClear(&state->store_cell);
-  ValueClear(&state->fetched_cell);
-  TbxHandleDispose(state->modal_windows.entries);
+  if (state->processVariables != nullptr) state->processVariables->Release();
+  ValueClear(&state->storeCell);
+  ValueClear(&state->fetchedCell);
+  TbxHandleDispose(state->modalWindows.entries);
   delete state;
 }
 

@@ -29,48 +29,48 @@ struct CurrentVariableRef {
 
 struct LanguageTaskState {
   // The process's own variables (owned: one reference).
-  VQzVariables* process_variables = nullptr;
+  VQzVariables* processVariables = nullptr;
   // The table of kind 1: the process's own, or the entered dialog's (not owned).
-  VQzVariables* current_variables = nullptr;
+  VQzVariables* currentVariables = nullptr;
   // The process's own table, kept while a dialog's table is current (not owned).
-  VQzVariables* outer_variables = nullptr;
+  VQzVariables* outerVariables = nullptr;
   // The running method's local variables (kind 0), null outside a method (not owned).
-  VQzVariables* local_variables = nullptr;
-  CurrentVariableRef current_ref;
-  int16_t ok_word = 0;       // published as the process variable "OK"
+  VQzVariables* localVariables = nullptr;
+  CurrentVariableRef currentRef;
+  int16_t okWord = 0;       // published as the process variable "OK"
   uint8_t declared = 0;      // set by GetVariableValueForProcess
-  uint8_t errors_suppressed = 0;  // runtime errors of element access are not reported
+  uint8_t errorsSuppressed = 0;  // runtime errors of element access are not reported
   // The command call's globals while another process runs (command_call.h).
-  CommandCallGlobals command_call;
+  CommandCallGlobals commandCall;
   // The two work cells of the command accessors: the value a command is to
   // store into a variable parameter, and the value fetched from it.
-  ValueCell store_cell;
-  ValueCell fetched_cell;
+  ValueCell storeCell;
+  ValueCell fetchedCell;
   // Set while a list form draws its rows: some commands must not run then.
-  uint8_t drawing_list = 0;
+  uint8_t drawingList = 0;
   // The error method (set by the error-method command): installed flag, the
   // collect-errors flag, and its name (length-prefixed, at most 31).
-  uint8_t error_method_set = 0;
-  uint8_t collect_errors = 0;
-  unsigned char error_method_name[32] = {};
+  uint8_t errorMethodSet = 0;
+  uint8_t collectErrors = 0;
+  unsigned char errorMethodName[32] = {};
   // The interpreter's requests to the running method: interrupt (-1000 after
   // the line) and abort (4448, nothing more runs).
-  uint8_t method_interrupt = 0;
-  uint8_t abort_requested = 0;
+  uint8_t methodInterrupt = 0;
+  uint8_t abortRequested = 0;
   // The object the running form method belongs to (not owned).
-  void* self_object = nullptr;
+  void* selfObject = nullptr;
   // The character index of the last variable operand or target (-1 none).
-  int32_t char_index = -1;
+  int32_t charIndex = -1;
   // The error reports (language/interpreter/error_reports.h): the last code
   // stored while the task collects errors, the runtime error window allowed,
   // no error dialog while the suppression word is non-zero, and a damaged
   // record may be deleted from the error dialog.
-  int16_t collected_error = 0;
-  uint8_t error_window = 1;
-  int16_t dialog_suppression = 0;
-  uint8_t delete_damaged_records = 0;
+  int16_t collectedError = 0;
+  uint8_t errorWindow = 1;
+  int16_t dialogSuppression = 0;
+  uint8_t deleteDamagedRecords = 0;
   // The process's stack of modal windows (the engine's modal levels).
-  ModalWindowStack modal_windows;
+  ModalWindowStack modalWindows;
   // A window prepared for the next dialog of the process: the next dialog
   // that opens takes it (and clears this) instead of opening one; 0 none.
   uint32_t nextDialogWindow = 0;

@@ -85,8 +85,8 @@ VQzVariables* SelectVariableTable(IVariableOwner* owner, int16_t kind) {
   if (owner != nullptr) return owner->GetVariableScope(kind);
   LanguageTaskState* task = CurrentLanguageTask();
   switch (kind) {
-    case kVarLocal: return task->local_variables;
-    case kVarProcess: return task->current_variables;
+    case kVarLocal: return task->localVariables;
+    case kVarProcess: return task->currentVariables;
     case kVarInterprocess: return InterprocessVariables();
     default: return nullptr;
   }
@@ -137,7 +137,7 @@ bool SetVariableValueForProcess(int16_t kind, TbxConstPString name, const ValueC
   return SetVariableValue(nullptr, kind, name, value, nullptr, nullptr);
 }
 
-void PublishOKVariable() { PublishNumber(kOKName, CurrentLanguageTask()->ok_word); }
+void PublishOKVariable() { PublishNumber(kOKName, CurrentLanguageTask()->okWord); }
 
 void PublishErrorVariable(int16_t value) { PublishNumber(kErrorName, value); }
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-CurrentVariableRef& Current() { return CurrentLanguageTask()->current_ref; }
+CurrentVariableRef& Current() { return CurrentLanguageTask()->currentRef; }
 
 // The mismatch rule on the caller's name buffer.
 void ApplyMismatchRule(unsigned char name[32]) {
   CurrentVariableRef& ref = Current();
-  if (!CurrentLanguageTask()->errors_suppressed) ReportRuntimeError(kRuntimeErrNotArrayElement);
+  if (!CurrentLanguageTask()->errorsSuppressed) ReportRuntimeError(kRuntimeErrNotArrayElement);
   const std::string index = std::to_string(ref.element);
   const int32_t n = std::min<int32_t>(kVariableNameMax, name[0] + int32_t(index.size()));
   for (int32_t i = name[0]; i < n; ++i) name[1 + i] = uint8_t(index[size_t(i - name[0])]);

@@ -141,8 +141,8 @@ void VQzVariables::NameAt(int32_t position, unsigned char out[32]) {
 bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
   unsigned char name[32];
   CutVariableName(wanted, name);
-  if (cached_position_ > 0 && cached_position_ <= count_ && SameBytes(name, cached_name_)) {
-    *position = cached_position_;
+  if (cachedPosition_ > 0 && cachedPosition_ <= count_ && SameBytes(name, cachedName_)) {
+    *position = cachedPosition_;
     return true;
   }
   ++searches_;
@@ -168,8 +168,8 @@ bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
   }
   *position = low + 1;
   if (found) {
-    cached_position_ = *position;
-    std::memcpy(cached_name_, name, size_t(name[0]) + 1);
+    cachedPosition_ = *position;
+    std::memcpy(cachedName_, name, size_t(name[0]) + 1);
   }
   return found;
 }
@@ -180,10 +180,10 @@ TbxHandle VQzVariables::FindByName(TbxConstPString name) {
 }
 
 void VQzVariables::RemoveByName(TbxConstPString name) {
-  cached_position_ = 0;
+  cachedPosition_ = 0;
   int32_t p;
   while (count_ > 0 && Lookup(name, &p)) {
-    cached_position_ = 0;
+    cachedPosition_ = 0;
     const TbxHandle record = RecordAt(p);
     ValueCell cell;
     if (ReadRecord(record, nullptr, nullptr, &cell)) ValueClear(&cell);
@@ -284,7 +284,7 @@ bool VQzVariables::SetByName(TbxConstPString wanted, const ValueCell* value, con
   if (Lookup(name, &p)) {
     record = RecordAt(p);
   } else {
-    cached_position_ = 0;
+    cachedPosition_ = 0;
     const ValueCell undefined;
     record = HandleNew(VariableRecordSize(value ? *value : undefined));
     if (!record || !Insert(p, record)) {

@@ -72,7 +72,7 @@ class VQzVariables : public VObject, public IRefCountable {
   // The name at a 1-based position (empty out of range).
   void NameAt(int32_t position, unsigned char out[32]);
   // The cached position (0 none), for the tests of the cache.
-  int32_t CachedPosition() const { return cached_position_; }
+  int32_t CachedPosition() const { return cachedPosition_; }
   // Handles the records array has room for.
   int32_t SlotCapacity() const;
   // Searches made since the table was created (cache misses).
@@ -84,7 +84,7 @@ class VQzVariables : public VObject, public IRefCountable {
 
   TbxHandle records_;
   int32_t count_ = 0;
-  int32_t cached_position_ = 0;
-  unsigned char cached_name_[256] = {};
+  int32_t cachedPosition_ = 0;
+  unsigned char cachedName_[256] = {};
   int64_t searches_ = 0;
 };

@@ -191,14 +191,14 @@ class ByNameTest : public VariablesTest {
     VariablesTest::SetUp();
     ASSERT_TRUE(MakeInterprocessVariables());
     LanguageTaskState* task = CurrentLanguageTask();
-    saved_ = task->current_variables;
+    saved_ = task->currentVariables;
     fresh_ = new VQzVariables;
-    task->current_variables = fresh_;
-    task->current_ref = CurrentVariableRef{};
+    task->currentVariables = fresh_;
+    task->currentRef = CurrentVariableRef{};
   }
   void TearDown() override {
-    CurrentLanguageTask()->current_variables = saved_;
-    CurrentLanguageTask()->current_ref = CurrentVariableRef{};
+    CurrentLanguageTask()->currentVariables = saved_;
+    CurrentLanguageTask()->currentRef = CurrentVariableRef{};
     fresh_->Release();
     ReleaseInterprocessVariables();
     VariablesTest::TearDown();
@@ -279,7 +279,7 @@ TEST_F(ByNameTest, ElementsAreReadAndWrittenThroughTheReference) {
 }
 
 TEST_F(ByNameTest, OkErrorAndDelimiterVariables) {
-  CurrentLanguageTask()->ok_word = 1;
+  CurrentLanguageTask()->okWord = 1;
   PublishOKVariable();
   ValueCell out;
   GetVariableValue(nullptr, kVarProcess, N("OK"), &out, nullptr, nullptr, nullptr);
@@ -373,7 +373,7 @@ TEST_F(TaskRecordTest, EachProcessHasItsOwnVariablesAndRuntimeError) {
   const int16_t a = Spawn(body(1, 52));
   const int16_t b = Spawn(body(2, 53));
   ASSERT_NE(TaskUserAt(a)->language, nullptr);
-  EXPECT_NE(TaskUserAt(a)->language->process_variables, TaskUserAt(b)->language->process_variables);
+  EXPECT_NE(TaskUserAt(a)->language->processVariables, TaskUserAt(b)->language->processVariables);
   Rounds(3);
   EXPECT_EQ(seen, "9:1/52 9:2/53 ");
   // The record goes with the task record.
