@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/engine_reporting.h"
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_flush.h"
@@ -27,6 +28,8 @@ namespace {
 // Released before the error dialog opens, so that it can be built when
 // memory is exhausted; made again afterwards when missing.
 constexpr int32_t kReserveBytes = 10000;
+// The language's message of allocation errors.
+constexpr int16_t kAllocationMessage = 59;
 TbxHandle reserve;
 
 // The dialogs open as a modal window of kind 5, the window table's entry of
@@ -122,14 +125,23 @@ bool RunErrorDialog(ErrorDialogRequest* request) {
 bool AddSegmentAfterFullDataFile() {
   const int32_t oldCount = int32_t(gDataFile.segments.size());
   const DataAddress oldTable = gDataFile.header.segmentTable;
+  const uint8_t oldChanged = gDataFile.segmentTableChanged;
   if (!SelectSegmentsDialog(true, true)) return false;
   gDataFile.segmentTableChanged = 1;
   // The grown segment table is placed anew; the old one's blocks (as many as
   // the old table took) are freed only once the new one is written, so a
   // failed write leaves the old table in force.
   gDataFile.header.segmentTable = -1;
-  if (SaveSegmentTable() != 0) {
+  if (const int16_t err = SaveSegmentTable(); err != 0) {
+    // The old table's blocks hold only the old count of segments: the
+    // segments the dialog added go again (their files, made just now, are
+    // deleted), or a later flush would write the grown table over the blocks
+    // after the old one.
+    UpdateSegmentFiles(oldCount, true, true);
     gDataFile.header.segmentTable = oldTable;
+    gDataFile.header.segmentCount = oldCount;
+    gDataFile.segmentTableChanged = oldChanged;
+    SignalError(kAllocationMessage, err);
     return false;
   }
   if (oldTable != -1) FreeDataBlocks(oldTable, oldCount * kSavedSegmentBytes);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/context/engine_process.h"
+#include "engine/context/engine_test_support.h"
 #include "engine/datafile/data_file.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/records/table_states.h"
@@ -229,6 +230,53 @@ TEST_F(ErrorDialogDatabaseTest, AddAddsASegmentAndAnswersNo) {
   Close();
   Open();
   EXPECT_EQ(gDataFile.segments.size(), before + 1);
+  ExpectSound();
+  ExpectRecords(kBig, All());
+}
+
+// Once the segments dialog is accepted, segment 1 takes nothing more: the
+// grown table cannot be placed.
+class FullAfterConfirm : public ScriptedQuestions {
+ public:
+  bool Confirm(QuestionKind kind, const std::string& message) override {
+    const bool yes = ScriptedQuestions::Confirm(kind, message);
+    gDataFile.segments[0].readOnly = 1;
+    return yes;
+  }
+};
+
+// The grown table cannot be placed: the added segment goes again, the old
+// table stays in force, the failure is reported, and a later flush leaves
+// the file as it was.
+TEST_F(ErrorDialogDatabaseTest, AFailedSaveOfTheGrownTableTakesTheAddedSegmentAway) {
+  Build(2);
+  Open();
+  const size_t before = gDataFile.segments.size();
+  const DataAddress table = gDataFile.header.segmentTable;
+  const int32_t count = gDataFile.header.segmentCount;
+  FullAfterConfirm questions;
+  questions.PushFile(FileSpecOf("Base.QzS"));
+  questions.Push(true);
+  SetMaintenanceQuestions(&questions);
+  engine_test::RecordingReporter reporter;
+  forms_.answer = "bAdd";
+  EXPECT_FALSE(ShowErrorDialog("full", "", "", 9999));
+  gDataFile.segments[0].readOnly = 0;
+  SetMaintenanceQuestions(&questions_);
+  ASSERT_EQ(questions.asked.size(), 2u) << testing::PrintToString(questions.asked);
+  EXPECT_EQ(gDataFile.segments.size(), before);
+  EXPECT_EQ(gDataFile.header.segmentTable, table);
+  EXPECT_EQ(gDataFile.header.segmentCount, count);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("Base.QzS")));
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].kind, "signal");
+  EXPECT_EQ(reporter.reports[0].context, 59);
+  EXPECT_NE(reporter.reports[0].error, 0);
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  Close();
+  Open();
+  EXPECT_EQ(gDataFile.segments.size(), before);
   ExpectSound();
   ExpectRecords(kBig, All());
 }
