@@ -25,6 +25,7 @@
 #include "language/tokens/token_structure_test_support.h"
 #include "language/variables/language_task.h"
 #include "maintenance/check/data_repair_test_support.h"
+#include "maintenance/registers/damage_registers.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "resources/runtime/string_lists.h"
@@ -187,6 +188,9 @@ class ErrorDialogDatabaseTest : public data_repair_test::DataRepairTest {
 TEST_F(ErrorDialogDatabaseTest, ADamagedRecordDeletedFromTheDialogLeavesASoundFile) {
   Build(4);
   OpenWithIndex();
+  // The damage register's companion, as the program's engine service makes
+  // it when the damaged record is registered.
+  RegisterDamagedRecordEntry(kBig, 2);
   forms_.answer = "bContinue";
   int32_t length = 0;
   ASSERT_GT(GetRecordAddress(2, kBig, &length), 0);
@@ -207,6 +211,11 @@ TEST_F(ErrorDialogDatabaseTest, ADamagedRecordDeletedFromTheDialogLeavesASoundFi
   IndexDescriptor index;
   ASSERT_TRUE(GetIndexDescriptor(1, &index));
   EXPECT_EQ(index.state, 1) << "the table's index is to be rebuilt";
+  // The deleted record's entries are still in the index: the index is in the
+  // damage register, so that the next start offers its repair.
+  int32_t damaged[10];
+  EXPECT_EQ(ReadIndexDamageRegister(damaged, 10, nullptr), 1);
+  EXPECT_EQ(damaged[0], 1);
   ExpectRecords(kBig, {0, 1, 3});
   CacheFlushNow(true);
   ASSERT_EQ(CacheFlushLastResult(), 0);

@@ -7,6 +7,7 @@
 #include "engine/index/damaged_records.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
+#include "engine/datafile/data_file.h"
 #include "engine/datafile/table_list.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/interpreter/error_dialogs.h"
@@ -94,6 +95,18 @@ std::string RecordText(int32_t record) {
 
 std::string TableLine(int16_t table, int32_t record) {
   return Item(kPieces, kTablePrefix) + TableName(table) + RecordText(record);
+}
+
+// A record deleted as damaged leaves its entries in its table's indexes (its
+// keys cannot be read), and they cannot be rebuilt inside the load that met
+// the damage: the indexes are entered in the damage register, so that the
+// next start offers their repair.
+void RegisterTableIndexesDamaged(int16_t table) {
+  for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
+    IndexDescriptor d;
+    if (GetIndexDescriptor(i, &d) && d.keyKind != kIndexFreeSlotKind && d.table == table)
+      RegisterDamagedIndex(i);
+  }
 }
 
 bool IsRecordDamage(int16_t code) {
@@ -191,7 +204,7 @@ void HandleFileError(int16_t msg, int16_t code, int16_t table, int32_t record) {
       // cannot read (its blocks freed, its table's indexes to be rebuilt).
       if (yes && CurrentLanguageTask()->deleteDamagedRecords != 0) {
         QuietSectionEnter();
-        DeleteDamagedRecord(table, record);
+        if (DeleteDamagedRecord(table, record)) RegisterTableIndexesDamaged(table);
         QuietSectionLeave();
       }
       LastOSError = memoryError;
