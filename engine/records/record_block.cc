@@ -230,7 +230,10 @@ int16_t LoadRecordFromBlock(const RecordLoadRequest& request, TbxHandle* out) {
   p->loadUsed = CacheHandleSize(h);
   p->loadPosition = kLoadPrefixBytes;
   gRecordCacheEntryInUse = h;
-  const int16_t e = RecordUnpack(request.descriptor, out, request.record, request.table, 0);
+  // The failure is reported below, once the load buffer is the process's own
+  // again, and only by the attempt that gives up.
+  const int16_t e =
+      RecordUnpack(request.descriptor, out, request.record, request.table, kUnpackUnreported);
   const int32_t packed = p->loadUsed - kLoadPrefixBytes;
   gRecordCacheEntryInUse = savedInUse;
   p->loadBuffer = savedBuffer;
@@ -243,6 +246,8 @@ int16_t LoadRecordFromBlock(const RecordLoadRequest& request, TbxHandle* out) {
     // record too (the read itself registered nothing).
     if (request.registerDamage && e == kEngineErrBlockDamaged)
       RegisterDamagedRecord(request.table, request.record);
+    if (request.registerDamage)
+      AbortRecordUnpack(request.descriptor, TbxHandle{}, e, request.table, request.record);
     return EngineSetError(e);
   }
   TableResetRelationCounters(request.descriptor);

@@ -57,6 +57,7 @@ struct RecordLoadRequest {
 // relation counters and keeps the packed size in the table's process state.
 // 0 or the error (*out null).  A damaged block or image (55034) and an
 // unreadable block (55033) are entered once in the damage register (unless
-// registerDamage is clear); an image that does not unpack is also reported
-// (context 22) and dropped from the record cache.  May yield.
+// registerDamage is clear); an image that does not unpack is dropped from the
+// record cache and reported (context 22) once the load buffer is restored,
+// unless registerDamage is clear.  May yield.
 int16_t LoadRecordFromBlock(const RecordLoadRequest& request, TbxHandle* out);

@@ -242,6 +242,31 @@ TEST_F(RecordBlockTest, ImageThatDoesNotUnpackIsRegisteredOnceAndReported) {
   EXPECT_EQ(gRegistered, 1);
 }
 
+// A first attempt of a load that retries neither registers nor reports an
+// image that does not unpack: the dialog that may delete the record comes
+// only from the attempt that gives up.
+TEST_F(RecordBlockTest, AFirstAttemptThatWillBeRetriedReportsNothing) {
+  engine_test::RecordingReporter reporter;
+  const std::vector<uint8_t> bad = {1, 0, 0, 0, 0x58, 0x02, 0, 0};  // 600 fields
+  RecordLoadRequest request;
+  request.descriptor = EngineTableDescriptor(1);
+  request.record = 3;
+  request.table = 1;
+  request.address = address_;
+  request.storedLength = WriteBlock(0x5555, bad, false, Sum(bad, false));
+  request.registerDamage = false;
+  TbxHandle r;
+  EXPECT_EQ(LoadRecordFromBlock(request, &r), kEngineErrBlockDamaged);
+  EXPECT_EQ(gRegistered, 0);
+  EXPECT_TRUE(reporter.reports.empty());
+  request.registerDamage = true;
+  EXPECT_EQ(LoadRecordFromBlock(request, &r), kEngineErrBlockDamaged);
+  EXPECT_EQ(gRegistered, 1);
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].kind, "file");
+  EXPECT_EQ(reporter.reports[0].context, 22);
+}
+
 TEST(RecordBlockEstimate, CountsTheStructuresFixedSizes) {
   const TbxHandle d = engine_test::MakeDescriptor(1, {{"a", kFieldAlpha},
                                                       {"r", kFieldReal},

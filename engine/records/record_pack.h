@@ -51,7 +51,9 @@ int16_t RecordKeepSavedCopies(TbxHandle descriptor, TbxHandle record, int depth 
 // more) and its subrecords get their saved copies (RecordKeepSavedCopies).
 // A top-level marker of 0 or less is 55034, a field count outside 0-511 or anything running past
 // the used length -10502 (the same 16-bit value), memory -108; each is reported with context 22 and
-// leaves *out null.  mode is the caller's.
+// leaves *out null.  mode kUnpackUnreported leaves the report to the caller
+// (a load that may still retry); any other mode is the caller's.
+constexpr int16_t kUnpackUnreported = 1;
 int16_t RecordUnpack(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber, int16_t table,
                      int16_t mode);
 // The same for a read position that may be odd (reads go byte by byte).

@@ -192,7 +192,7 @@ int16_t UnpackAt(TbxHandle descriptor, const Image& im, int32_t* pos, bool inLis
 }
 
 int16_t UnpackFromLoadBuffer(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber,
-                             int16_t table) {
+                             int16_t table, bool report) {
   *out = TbxHandle{};
   struct EngineProcessState* p = CurrentEngineProcess();
   int16_t e = kEngineErrBlockDamaged;
@@ -204,7 +204,7 @@ int16_t UnpackFromLoadBuffer(TbxHandle descriptor, TbxHandle* out, int32_t recor
     p->loadPosition = pos;
   }
   if (e) {
-    AbortRecordUnpack(descriptor, TbxHandle{}, e, table, recordNumber);
+    if (report) AbortRecordUnpack(descriptor, TbxHandle{}, e, table, recordNumber);
     return EngineSetError(e);
   }
   // The values as stored are the old keys of the record's next save.  Without
@@ -224,15 +224,15 @@ void AbortRecordUnpack(TbxHandle descriptor, TbxHandle record, int16_t error, in
 }
 
 int16_t RecordUnpack(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber, int16_t table,
-                     int16_t) {
-  return UnpackFromLoadBuffer(descriptor, out, recordNumber, table);
+                     int16_t mode) {
+  return UnpackFromLoadBuffer(descriptor, out, recordNumber, table, mode != kUnpackUnreported);
 }
 
 int16_t RecordUnpackBytewise(TbxHandle descriptor, TbxHandle* out, int32_t recordNumber,
-                             int16_t table, int16_t) {
+                             int16_t table, int16_t mode) {
   // Every read of the image goes through memcpy, so an odd position needs
   // nothing more.
-  return UnpackFromLoadBuffer(descriptor, out, recordNumber, table);
+  return UnpackFromLoadBuffer(descriptor, out, recordNumber, table, mode != kUnpackUnreported);
 }
 
 // ---- byte order ----

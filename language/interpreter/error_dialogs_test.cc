@@ -205,7 +205,13 @@ TEST_F(ErrorDialogDatabaseTest, ADamagedRecordDeletedFromTheDialogLeavesASoundFi
   lang::HandleFileError(22, -10502, kBig, 2);
   EXPECT_GT(GetRecordAddress(2, kBig, &length), 0);
 
+  // A record that could not be built for lack of memory is not damaged: no
+  // deletion is offered.
   forms_.answer = "bContinue";
+  lang::HandleFileError(22, -108, kBig, 2);
+  EXPECT_EQ(LastErrorDialogRequest().form, "ErrorAction");
+  EXPECT_GT(GetRecordAddress(2, kBig, &length), 0);
+
   lang::HandleFileError(22, -10502, kBig, 2);
   EXPECT_LT(GetRecordAddress(2, kBig, &length), 0) << "on the deleted chain";
   IndexDescriptor index;

@@ -109,6 +109,9 @@ void RegisterTableIndexesDamaged(int16_t table) {
   }
 }
 
+// A damaged or an unreadable block.
+bool IsBlockDamage(int16_t code) { return code == -10502 || code == -10503; }
+
 bool IsRecordDamage(int16_t code) {
   return code == -10503 || code == -10502 || code == -10500 || code == -39;
 }
@@ -198,11 +201,15 @@ void HandleFileError(int16_t msg, int16_t code, int16_t table, int32_t record) {
                       code);
     } else {
       const OSErr memoryError = LastOSError;
-      const bool yes = ShowErrorDialog(Message(msg), TableLine(table, record),
-                                       Item(kIndexLines, kFileLine), code);
+      // Only a block found damaged offers the record's deletion: a record
+      // that could not be built for lack of memory is sound.
+      const bool damaged = IsBlockDamage(code);
+      const bool yes =
+          ShowErrorDialog(Message(msg), TableLine(table, record),
+                          damaged ? Item(kIndexLines, kFileLine) : std::string(), code);
       // Agreed to, and the task allows it: the engine deletes the record it
       // cannot read (its blocks freed, its table's indexes to be rebuilt).
-      if (yes && CurrentLanguageTask()->deleteDamagedRecords != 0) {
+      if (damaged && yes && CurrentLanguageTask()->deleteDamagedRecords != 0) {
         QuietSectionEnter();
         if (DeleteDamagedRecord(table, record)) RegisterTableIndexesDamaged(table);
         QuietSectionLeave();
