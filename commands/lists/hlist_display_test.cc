@@ -240,9 +240,9 @@ TEST_F(HListDisplayTest, PictureReferencesByTheirHighWord) {
   std::memcpy(TbxHandleDeref(h), pict, 10);
   list_test::Files files;
   files.SetUp();
-  TbxFileSpec spec = files.FileSpecOf("pictures.rsrc");
-  TbxResourceFileCreateSpec(spec, 0, 0, -1);
-  const int16_t file = TbxResourceFileOpenSpec(spec, kTbxReadWritePerm);
+  TbxFileSpec pictureFile = files.FileSpecOf("pictures.rsrc");
+  TbxResourceFileCreateSpec(pictureFile, 0, 0, -1);
+  const int16_t file = TbxResourceFileOpenSpec(pictureFile, kTbxReadWritePerm);
   ASSERT_GT(file, 0);
   TbxResourceAdd(h, TbxFourCC("PICT"), 128, nullptr);
   int16_t height = -1, width = -1;
