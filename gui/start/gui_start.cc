@@ -7,6 +7,7 @@
 #include "gui/dialogs/document_filters.h"
 #include "gui/engine/vengine.h"
 #include "gui/menus/menus_module.h"
+#include "gui/text/list_editor.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/system/framework_neighbours.h"
 #include "shell/toolbar/tooltips.h"
@@ -33,10 +34,13 @@ void InstallGuiServices() {
   SetToolTipHooks(ToolTipHooks{&MeasureToolTipText});
   // The document selection command shows the open-document dialog.
   SetDocumentDialogServices(DocumentDialogServices{&BuildOpenDialogFilters, &BuildDialogFiltersWithFolder});
+  // The lists' in-place editor is a text-edit frame over the row.
+  InstallListEditor();
 }
 
 void RemoveGuiServices() {
   SetFrameworkObjectMakers(FrameworkObjectMakers{});
   SetToolTipHooks(ToolTipHooks{});
   SetDocumentDialogServices(DocumentDialogServices{});
+  RemoveListEditor();
 }
