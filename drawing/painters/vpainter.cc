@@ -23,14 +23,14 @@ class PainterPortScope {
       return;
     }
     TbxPortSet(port_);
-    saved_clip_ = TbxPortGetClip();
+    savedClip_ = TbxPortGetClip();
     fore_ = TbxPortForeColor();
     back_ = TbxPortBackColor();
-    if (painter.clip_) TbxPortSetClip(TbxRegionIntersect(*painter.clip_, saved_clip_));
+    if (painter.clip_) TbxPortSetClip(TbxRegionIntersect(*painter.clip_, savedClip_));
   }
   ~PainterPortScope() {
     if (port_) {
-      TbxPortSetClip(saved_clip_);
+      TbxPortSetClip(savedClip_);
       TbxPenReset();
       RestoreColor(fore_, true);
       RestoreColor(back_, false);
@@ -55,7 +55,7 @@ class PainterPortScope {
  private:
   TbxPort previous_;
   TbxPort port_;
-  TbxRegion saved_clip_;
+  TbxRegion savedClip_;
   TbxPortColor fore_{}, back_{};
 };
 
@@ -94,7 +94,7 @@ int16_t FaceOf(const PainterTextStyle& s) {
 }  // namespace
 
 VPainter::VPainter(TbxPort port) : port_(port) {
-  if (VI_Handler* h = VI_CurrentHandler()) table_index_ = h->GetAppearanceIndex();
+  if (VI_Handler* h = VI_CurrentHandler()) tableIndex_ = h->GetAppearanceIndex();
 }
 
 VPainter::~VPainter() {
@@ -103,36 +103,36 @@ VPainter::~VPainter() {
 }
 
 void VPainter::SetPenSize(double size) {
-  pen_size_ = int16_t(std::clamp(std::lround(size), 1L, 100L));
+  penSize_ = int16_t(std::clamp(std::lround(size), 1L, 100L));
 }
 
 uint32_t VPainter::GetTableColor(int32_t index) const {
-  if (VLookHandler* look = GetColorTable(table_index_)) return look->GetTableColor(index);
-  return VLookHandler(table_index_).GetTableColor(index);
+  if (VLookHandler* look = GetColorTable(tableIndex_)) return look->GetTableColor(index);
+  return VLookHandler(tableIndex_).GetTableColor(index);
 }
 
 int16_t VPainter::SetLineStyle(int16_t style) {
-  const int16_t previous = line_style_;
-  line_style_ = style;
+  const int16_t previous = lineStyle_;
+  lineStyle_ = style;
   return previous;
 }
 
 int16_t VPainter::SetColorTable(int16_t appearanceIndex) {
-  const int16_t previous = table_index_;
-  table_index_ = VLookHandler(appearanceIndex).GetAppearanceIndex();
+  const int16_t previous = tableIndex_;
+  tableIndex_ = VLookHandler(appearanceIndex).GetAppearanceIndex();
   return previous;
 }
 
 void VPainter::Reset() {
-  pen_size_ = 1;
+  penSize_ = 1;
   pen_ = 0x000000;
   fill_ = back_ = 0xFFFFFF;
-  line_style_ = kLineCopy;
-  pen_pattern_ = fill_pattern_ = kPatternSolid;
+  lineStyle_ = kLineCopy;
+  penPattern_ = fillPattern_ = kPatternSolid;
   origin_ = VPoint{};
-  origin_stack_.clear();
+  originStack_.clear();
   clip_.reset();
-  clip_stack_.clear();
+  clipStack_.clear();
   text_ = PainterTextStyle{};
 }
 
@@ -145,7 +145,7 @@ void VPainter::PaintPortRect(const TbxRect& rect, uint32_t color, int16_t patter
   if (!scope) return;
   TbxRGBForeColor(Color48Of(color));
   TbxRGBBackColor(Color48Of(back_));
-  TbxPenMode(ModeOf(line_style_));
+  TbxPenMode(ModeOf(lineStyle_));
   TbxPenPat(PatternOf(pattern));
   TbxRectPaint(rect);
 }
@@ -153,9 +153,9 @@ void VPainter::PaintPortRect(const TbxRect& rect, uint32_t color, int16_t patter
 void VPainter::ApplyPen() const {
   TbxRGBForeColor(Color48Of(pen_));
   TbxRGBBackColor(Color48Of(back_));
-  TbxPenMode(ModeOf(line_style_));
-  TbxPenPat(PatternOf(pen_pattern_));
-  TbxPenSizeSet(pen_size_, pen_size_);
+  TbxPenMode(ModeOf(lineStyle_));
+  TbxPenPat(PatternOf(penPattern_));
+  TbxPenSizeSet(penSize_, penSize_);
 }
 
 void VPainter::FramePortRect(const TbxRect& rect) {
@@ -170,8 +170,8 @@ void VPainter::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (y2 < y1) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) {
     // A one-pixel line of the pen: a rectangle the pen's size wide.
-    PaintPortRect(ToPort(x1, y1, std::max(x2 + 1, x1 + pen_size_), std::max(y2 + 1, y1 + pen_size_)),
-                  pen_, pen_pattern_);
+    PaintPortRect(ToPort(x1, y1, std::max(x2 + 1, x1 + penSize_), std::max(y2 + 1, y1 + penSize_)),
+                  pen_, penPattern_);
     return;
   }
   FramePortRect(ToPort(x1, y1, x2 + 1, y2 + 1));
@@ -187,7 +187,7 @@ void VPainter::FrameShape(const VShape& s) {
 }
 
 void VPainter::FillShape(const VShape& s) {
-  if (!s.IsEmpty()) PaintPortRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()), fill_, fill_pattern_);
+  if (!s.IsEmpty()) PaintPortRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()), fill_, fillPattern_);
 }
 
 void VPainter::PaintRect(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -232,12 +232,12 @@ bool VPainter::IsRectVisible(const VShape& s) const {
   return area.IntersectsRect(r);
 }
 
-void VPainter::PushClip() { clip_stack_.push_back(clip_); }
+void VPainter::PushClip() { clipStack_.push_back(clip_); }
 
 void VPainter::PopClip() {
-  if (clip_stack_.empty()) return;
-  clip_ = clip_stack_.back();
-  clip_stack_.pop_back();
+  if (clipStack_.empty()) return;
+  clip_ = clipStack_.back();
+  clipStack_.pop_back();
 }
 
 void VPainter::ClipToShape(const VShape& s, bool intersect) {
@@ -253,15 +253,15 @@ void VPainter::SetClipRegion(const VRegion& region) {
 void VPainter::ClipToFrame(const IFramePlace& frame) { ClipToShape(frame.GetLocalBounds(), true); }
 
 bool VPainter::PrepareDeviceContext() {
-  if (device_scope_ != nullptr) return true;
-  device_scope_ = new (std::nothrow) PainterDeviceScope(*this);
-  if (device_scope_ == nullptr) return false;
-  if (!device_scope_->ports_) {
-    delete device_scope_;
-    device_scope_ = nullptr;
+  if (deviceScope_ != nullptr) return true;
+  deviceScope_ = new (std::nothrow) PainterDeviceScope(*this);
+  if (deviceScope_ == nullptr) return false;
+  if (!deviceScope_->ports_) {
+    delete deviceScope_;
+    deviceScope_ = nullptr;
     return false;
   }
-  TbxPortTextSettings(&device_scope_->font_, &device_scope_->size_, &device_scope_->face_);
+  TbxPortTextSettings(&deviceScope_->font_, &deviceScope_->size_, &deviceScope_->face_);
   TbxRGBForeColor(Color48Of(pen_));
   TbxRGBBackColor(Color48Of(back_));
   TbxTextFace(FaceOf(text_));
@@ -270,23 +270,23 @@ bool VPainter::PrepareDeviceContext() {
 }
 
 void VPainter::ReleaseDeviceContext() {
-  if (device_scope_ == nullptr) return;
-  TbxTextFont(device_scope_->font_);
-  TbxTextSize(device_scope_->size_);
-  TbxTextFace(device_scope_->face_);
-  delete device_scope_;
-  device_scope_ = nullptr;
+  if (deviceScope_ == nullptr) return;
+  TbxTextFont(deviceScope_->font_);
+  TbxTextSize(deviceScope_->size_);
+  TbxTextFace(deviceScope_->face_);
+  delete deviceScope_;
+  deviceScope_ = nullptr;
 }
 
 void VPainter::MoveOrigin(int32_t dx, int32_t dy) {
-  origin_stack_.push_back(origin_);
+  originStack_.push_back(origin_);
   origin_.Offset(dx, dy);
 }
 
 void VPainter::RestoreOrigin() {
-  if (origin_stack_.empty()) return;
-  origin_ = origin_stack_.back();
-  origin_stack_.pop_back();
+  if (originStack_.empty()) return;
+  origin_ = originStack_.back();
+  originStack_.pop_back();
 }
 
 void VPainter::DrawText(int32_t x, int32_t y, const std::string& text) {
@@ -337,7 +337,7 @@ void VPainter::DrawPicture(TbxHandle picture, const VShape& s) {
 void VPainter::DrawPlaceholder(int16_t element, int16_t state, int32_t left, int32_t top,
                                int32_t width, int32_t height, const char* text) {
   const VRect rect(left, top, width, height);
-  VI_Handler* handler = VI_GetManager() ? VI_GetManager()->GetHandler(table_index_) : nullptr;
+  VI_Handler* handler = VI_GetManager() ? VI_GetManager()->GetHandler(tableIndex_) : nullptr;
   if (handler && handler->DrawElement(*this, element, state, rect, text)) return;
   DrawElementOutline(*this, rect, text);
 }

@@ -94,11 +94,11 @@ class VPainter : public VObject {
   uint32_t GetTableColor(int32_t index) const;
   // Answers the previous style.
   int16_t SetLineStyle(int16_t style);
-  void SetPenPattern(int16_t kind) { pen_pattern_ = kind; }
-  void SetFillPattern(int16_t kind) { fill_pattern_ = kind; }
+  void SetPenPattern(int16_t kind) { penPattern_ = kind; }
+  void SetFillPattern(int16_t kind) { fillPattern_ = kind; }
   // Selects the look of an appearance index; answers the previous index.
   int16_t SetColorTable(int16_t appearanceIndex);
-  int16_t GetColorTableIndex() const { return table_index_; }
+  int16_t GetColorTableIndex() const { return tableIndex_; }
   // Pen 1, black pen, white fill and back, copy, solid patterns, no clip,
   // origin 0, default text style.
   void Reset();
@@ -140,8 +140,8 @@ class VPainter : public VObject {
   void MoveOrigin(int32_t dx, int32_t dy);
   void RestoreOrigin();
   VPoint GetOrigin() const { return origin_; }
-  int32_t ClipDepth() const { return int32_t(clip_stack_.size()); }
-  int32_t OriginDepth() const { return int32_t(origin_stack_.size()); }
+  int32_t ClipDepth() const { return int32_t(clipStack_.size()); }
+  int32_t OriginDepth() const { return int32_t(originStack_.size()); }
 
   // --- Text -----------------------------------------------------------------------
   void SetFontName(const std::string& name) { text_.fontName = name; }
@@ -216,17 +216,17 @@ class VPainter : public VObject {
 
   TbxPort port_;
   TbxPort buffer_ = 0;
-  int16_t pen_size_ = 1;
+  int16_t penSize_ = 1;
   uint32_t pen_ = 0x000000, fill_ = 0xFFFFFF, back_ = 0xFFFFFF;
-  int16_t line_style_ = kLineCopy;
-  int16_t pen_pattern_ = kPatternSolid, fill_pattern_ = kPatternSolid;
-  int16_t table_index_ = kDefaultAppearanceIndex;
+  int16_t lineStyle_ = kLineCopy;
+  int16_t penPattern_ = kPatternSolid, fillPattern_ = kPatternSolid;
+  int16_t tableIndex_ = kDefaultAppearanceIndex;
   VPoint origin_;
-  std::vector<VPoint> origin_stack_;
+  std::vector<VPoint> originStack_;
   std::optional<TbxRegion> clip_;  // port coordinates; none: the port's own
-  std::vector<std::optional<TbxRegion>> clip_stack_;
+  std::vector<std::optional<TbxRegion>> clipStack_;
   PainterTextStyle text_;
-  PainterDeviceScope* device_scope_ = nullptr;
+  PainterDeviceScope* deviceScope_ = nullptr;
 };
 
 // A painter on the port of a window.

@@ -135,9 +135,9 @@ bool VScrollBar::DoClick(VClic& click) {
 }
 
 void VScrollBar::RepeatWhileHeld(ScrollBarPart part) {
-  const int32_t page = std::max(1, page_step_ > 0 ? page_step_ : page_ - 10);
-  const int32_t step = part == kScrollLineBack      ? -line_step_
-                       : part == kScrollLineForward ? line_step_
+  const int32_t page = std::max(1, pageStep_ > 0 ? pageStep_ : page_ - 10);
+  const int32_t step = part == kScrollLineBack      ? -lineStep_
+                       : part == kScrollLineForward ? lineStep_
                        : part == kScrollPageBack    ? -page
                                                     : page;
   ScrollBy(step);

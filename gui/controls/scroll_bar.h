@@ -42,8 +42,8 @@ class VScrollBar : public VControl {
   void SetValue(int32_t value, int16_t redraw);
   // Pixels per line and per page step (the owner's steps).
   void SetSteps(int32_t line, int32_t page) {
-    line_step_ = line;
-    page_step_ = page;
+    lineStep_ = line;
+    pageStep_ = page;
   }
 
   int32_t GetMaximum() const { return maximum_; }
@@ -73,7 +73,7 @@ class VScrollBar : public VControl {
   int32_t MouseAlong();
 
   int32_t maximum_ = 0, value_ = 0, page_ = 0;
-  int32_t line_step_ = 20, page_step_ = 0;
+  int32_t lineStep_ = 20, pageStep_ = 0;
   uint8_t horizontal_;
   uint8_t active_ = 1;
   uint8_t disabled_ = 0;

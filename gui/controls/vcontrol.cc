@@ -1,7 +1,7 @@
 #include "gui/controls/vcontrol.h"
 
 void VControl::Refresh(int16_t redraw) {
-  needs_update_ = true;
+  needsUpdate_ = true;
   if (IsVisible() && IsDisplayed()) Invalidate(redraw);
 }
 

@@ -20,7 +20,7 @@ class VControl : public VFrame {
   VCommand* GetAttachedCommand() const { return command_; }
 
  protected:
-  bool needs_update_ = false;
+  bool needsUpdate_ = false;
 
  private:
   bool enabled_ = true;

@@ -59,23 +59,23 @@ int32_t EntryCount(TbxHandle handle, int32_t width) {
 VDesignResFile::VDesignResFile(const VEngine* engine) : engine_(engine) {
   PluginParamBlock block{};
   if (engine_ != nullptr && engine_->Ask(kDesignReferences, &block)) {
-    host_ref_ = block.number;
-    second_ref_ = block.subNumber;
+    hostRef_ = block.number;
+    secondRef_ = block.subNumber;
   }
 }
 
 VDesignResFile::~VDesignResFile() {
   if (!owned_) return;
-  if (host_ref_ != -1) {
+  if (hostRef_ != -1) {
     PluginParamBlock block = Block();
     Send(kDesignClose, &block);
   }
-  if (second_ref_ != -1) TbxResourceFileClose(second_ref_);
+  if (secondRef_ != -1) TbxResourceFileClose(secondRef_);
 }
 
 PluginParamBlock VDesignResFile::Block(TbxResType type, int16_t id) const {
   PluginParamBlock block{};
-  block.number = host_ref_;
+  block.number = hostRef_;
   block.paramA = int32_t(type);
   block.paramB = id;
   return block;
@@ -114,7 +114,7 @@ TbxHandle VDesignResFile::TakeGot(const PluginParamBlock& block, bool wantLoaded
 
 int16_t VDesignResFile::AddResourceData(TbxResType type, int16_t id, const VValue* name,
                                         const void* data, int32_t size) {
-  if (host_ref_ == -1) return -1;
+  if (hostRef_ == -1) return -1;
   PluginParamBlock block = Block(type, id);
   block.flagA = id == -1 ? 1 : 0;
   PutValueName(&block, name, kShortName);
@@ -134,27 +134,27 @@ int16_t VDesignResFile::AddResourceData(TbxResType type, int16_t id, const VValu
 }
 
 bool VDesignResFile::RemoveResourceHandle(TbxHandle handle) {
-  if (host_ref_ == -1) return false;
+  if (hostRef_ == -1) return false;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   return Send(kDesignRemove, &block);
 }
 
 bool VDesignResFile::RemoveResource(TbxResType type, int16_t id) {
-  if (host_ref_ == -1) return false;
+  if (hostRef_ == -1) return false;
   PluginParamBlock block = Block(type, id);
   return Send(kDesignRemove, &block);
 }
 
 bool VDesignResFile::RemoveNamedResource(TbxResType type, const VValue* name) {
-  if (host_ref_ == -1) return false;
+  if (hostRef_ == -1) return false;
   PluginParamBlock block = Block(type, 0);
   PutValueName(&block, name, kLongName);
   return Send(kDesignRemove, &block);
 }
 
 TbxHandle VDesignResFile::GetNamed(TbxResType type, TbxConstPString name, bool* loaded) {
-  if (host_ref_ == -1) return TbxHandle{};
+  if (hostRef_ == -1) return TbxHandle{};
   PluginParamBlock block = Block(type, 0);
   PutPName(&block, name, kLongName);
   block.flagA = loaded != nullptr ? 1 : 0;
@@ -180,7 +180,7 @@ TbxHandle VDesignResFile::GetResourceByValue(TbxResType type, const VValue& name
 }
 
 TbxHandle VDesignResFile::GetResource(TbxResType type, int16_t id, bool* loaded) {
-  if (host_ref_ == -1) return TbxHandle{};
+  if (hostRef_ == -1) return TbxHandle{};
   PluginParamBlock block = Block(type, id);
   block.flagA = loaded != nullptr ? 1 : 0;
   if (!Send(kDesignGet, &block)) return TbxHandle{};
@@ -188,14 +188,14 @@ TbxHandle VDesignResFile::GetResource(TbxResType type, int16_t id, bool* loaded)
 }
 
 int16_t VDesignResFile::GetResourceID(TbxHandle handle) {
-  if (host_ref_ == -1) return -1;
+  if (hostRef_ == -1) return -1;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   return Send(kDesignInfo, &block) ? int16_t(block.paramB) : int16_t(-1);
 }
 
 int16_t VDesignResFile::GetIndexedResourceID(TbxResType type, int16_t index) {
-  if (host_ref_ == -1) return -1;
+  if (hostRef_ == -1) return -1;
   PluginParamBlock block = Block(type, index);
   if (!Send(kDesignGetIndexed, &block) || block.pointer == 0) return 0;
   PluginParamBlock info = Block();
@@ -204,7 +204,7 @@ int16_t VDesignResFile::GetIndexedResourceID(TbxResType type, int16_t index) {
 }
 
 int16_t VDesignResFile::IdByName(TbxResType type, TbxConstPString name) {
-  if (host_ref_ == -1) return -1;
+  if (hostRef_ == -1) return -1;
   PluginParamBlock block = Block(type, 0);
   PutPName(&block, name, kLongName);
   return Send(kDesignInfo, &block) ? int16_t(block.paramB) : int16_t(-1);
@@ -227,7 +227,7 @@ int16_t VDesignResFile::GetIDByName(TbxResType type, const VValue& name) {
 }
 
 VArrayLong* VDesignResFile::GetTypes() {
-  if (host_ref_ == -1) return nullptr;
+  if (hostRef_ == -1) return nullptr;
   PluginParamBlock block = Block();
   if (!Send(kDesignTypeList, &block)) return nullptr;
   const TbxHandle list = AnsweredHandle(block);
@@ -247,13 +247,13 @@ VArrayLong* VDesignResFile::GetTypes() {
 }
 
 int16_t VDesignResFile::GetUniqueID(TbxResType type) {
-  if (host_ref_ == -1) return -1;
+  if (hostRef_ == -1) return -1;
   PluginParamBlock block = Block(type);
   return Send(kDesignUniqueId, &block) ? int16_t(block.paramB) : int16_t(0);
 }
 
 VArrayString* VDesignResFile::GetNames(TbxResType type) {
-  if (host_ref_ == -1) return nullptr;
+  if (hostRef_ == -1) return nullptr;
   PluginParamBlock block = Block(type);
   if (!Send(kDesignQuery, &block)) return nullptr;
   const TbxHandle list = AnsweredHandle(block);
@@ -275,7 +275,7 @@ VArrayString* VDesignResFile::GetNames(TbxResType type) {
 }
 
 VArrayWord* VDesignResFile::GetIDs(TbxResType type) {
-  if (host_ref_ == -1) return nullptr;
+  if (hostRef_ == -1) return nullptr;
   PluginParamBlock block = Block(type);
   if (!Send(kDesignIdList, &block)) return nullptr;
   const TbxHandle list = AnsweredHandle(block);
@@ -295,7 +295,7 @@ VArrayWord* VDesignResFile::GetIDs(TbxResType type) {
 }
 
 void VDesignResFile::ReleaseResource(TbxResType type, int16_t id) {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   if (!tracked_.empty()) {
     // Find the resource's handle without loading its data, to untrack it.
     PluginParamBlock off = Block();
@@ -319,7 +319,7 @@ void VDesignResFile::ReleaseResource(TbxResType type, int16_t id) {
 }
 
 void VDesignResFile::ReleaseHandle(TbxHandle handle) {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   if (Untrack(handle)) {
     PluginParamBlock tell = Block();
     tell.pointer = handle.id;
@@ -331,14 +331,14 @@ void VDesignResFile::ReleaseHandle(TbxHandle handle) {
 }
 
 int16_t VDesignResFile::Update() {
-  if (host_ref_ == -1) return kResourceFileNotOpen;
+  if (hostRef_ == -1) return kResourceFileNotOpen;
   PluginParamBlock block = Block();
   Send(kDesignUpdate, &block);
   return 0;
 }
 
 TbxHandle VDesignResFile::GetIndexedResource(TbxResType type, int16_t index, bool* loaded) {
-  if (host_ref_ == -1) return TbxHandle{};
+  if (hostRef_ == -1) return TbxHandle{};
   PluginParamBlock block = Block(type, index);
   block.flagA = loaded != nullptr ? 1 : 0;
   if (!Send(kDesignGetIndexed, &block)) return TbxHandle{};
@@ -347,27 +347,27 @@ TbxHandle VDesignResFile::GetIndexedResource(TbxResType type, int16_t index, boo
 
 void VDesignResFile::GetResourceName(VString* out, TbxResType type, int16_t id) {
   out->MakeEmpty(false);
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block(type, id);
   if (Send(kDesignInfo, &block)) TakeName(block, out);
 }
 
 void VDesignResFile::GetHandleName(VString* out, TbxHandle handle) {
   out->MakeEmpty(false);
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   if (Send(kDesignInfo, &block)) TakeName(block, out);
 }
 
 int16_t VDesignResFile::CountResources(TbxResType type) {
-  if (host_ref_ == -1) return 0;
+  if (hostRef_ == -1) return 0;
   PluginParamBlock block = Block(type);
   return Send(kDesignCount, &block) ? int16_t(block.paramC) : int16_t(0);
 }
 
 void* VDesignResFile::LockResource(TbxHandle handle) {
-  if (host_ref_ == -1) return nullptr;
+  if (hostRef_ == -1) return nullptr;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   block.flagA = 1;
@@ -376,7 +376,7 @@ void* VDesignResFile::LockResource(TbxHandle handle) {
 }
 
 void VDesignResFile::UnlockResource(TbxHandle handle) {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   block.flagA = 0;
@@ -395,7 +395,7 @@ bool VDesignResFile::SetResourceSize(TbxHandle handle, int32_t size) {
 }
 
 TbxHandle VDesignResFile::DetachResource(TbxHandle handle) {
-  if (host_ref_ == -1) return TbxHandle{};
+  if (hostRef_ == -1) return TbxHandle{};
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   if (!Send(kDesignDetach, &block)) return TbxHandle{};
@@ -404,14 +404,14 @@ TbxHandle VDesignResFile::DetachResource(TbxHandle handle) {
 }
 
 void VDesignResFile::WriteResource(TbxHandle handle) {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block();
   block.pointer = handle.id;
   Send(kDesignWrite, &block);
 }
 
 int32_t VDesignResFile::GetResourceSizeOnDisk(TbxResType type, int16_t id) {
-  if (host_ref_ == -1) return 0;
+  if (hostRef_ == -1) return 0;
   PluginParamBlock block = Block(type, id);
   return Send(kDesignInfo, &block) ? block.paramC : 0;
 }
@@ -427,7 +427,7 @@ bool VDesignResFile::RemoveAllOfType(TbxResType type) {
 }
 
 void VDesignResFile::SetResourceName(TbxResType type, int16_t id, const VValue* name) {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block(type, id);
   PutValueName(&block, name, kShortName);
   Send(kDesignSetInfo, &block);
@@ -441,14 +441,14 @@ bool VDesignResFile::HasResource(TbxResType type, int16_t id) {
 }
 
 void VDesignResFile::BeginUse() {
-  if (host_ref_ == -1) return;
+  if (hostRef_ == -1) return;
   PluginParamBlock block = Block();
-  if (Send(kDesignUseFile, &block)) saved_files_.Push(block.number);
+  if (Send(kDesignUseFile, &block)) savedFiles_.Push(block.number);
 }
 
 void VDesignResFile::EndUse() {
-  if (saved_files_.IsEmpty()) return;
+  if (savedFiles_.IsEmpty()) return;
   PluginParamBlock block{};
-  block.number = saved_files_.Pop();
+  block.number = savedFiles_.Pop();
   Send(kDesignUseFile, &block);
 }

@@ -55,8 +55,8 @@ class VDesignResFile : public VResourceFile {
   // When owned: closes the host file (-343) and the second file.
   ~VDesignResFile() override;
 
-  int16_t GetHostRef() const { return host_ref_; }
-  int16_t GetSecondRef() const { return second_ref_; }
+  int16_t GetHostRef() const { return hostRef_; }
+  int16_t GetSecondRef() const { return secondRef_; }
   bool IsTracked(TbxHandle handle) const;
 
   int16_t AddResourceData(TbxResType type, int16_t id, const VValue* name, const void* data,
@@ -83,7 +83,7 @@ class VDesignResFile : public VResourceFile {
   TbxHandle GetIndexedResource(TbxResType type, int16_t index, bool* loaded) override;
   void GetResourceName(VString* out, TbxResType type, int16_t id) override;
   void GetHandleName(VString* out, TbxHandle handle) override;
-  bool IsOpen() override { return host_ref_ != -1 && second_ref_ != -1; }
+  bool IsOpen() override { return hostRef_ != -1 && secondRef_ != -1; }
   int16_t CountResources(TbxResType type) override;
   void* LockResource(TbxHandle handle) override;
   void UnlockResource(TbxHandle handle) override;
@@ -117,9 +117,9 @@ class VDesignResFile : public VResourceFile {
   static TbxHandle AnsweredHandle(const PluginParamBlock& block);
 
   const VEngine* engine_;
-  int16_t host_ref_ = -1;
-  int16_t second_ref_ = -1;
+  int16_t hostRef_ = -1;
+  int16_t secondRef_ = -1;
   bool owned_ = false;
-  VWordStack saved_files_;
+  VWordStack savedFiles_;
   std::vector<TbxHandle> tracked_;
 };

@@ -478,7 +478,7 @@ TbxHandle VEngine::TextToHandle(const VValue& value, int32_t language) {
 }
 
 void VEngine::ValueToCell(const VValue& value, ValueCell* cell) const {
-  if (cell->type == kValUndefined && !keep_undefined_) ChooseType(value, cell);
+  if (cell->type == kValUndefined && !keepUndefined_) ChooseType(value, cell);
   switch (cell->type) {
     case kValString: {
       VText text;

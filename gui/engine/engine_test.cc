@@ -94,15 +94,15 @@ void StructureHost(int16_t service, PluginParamBlock* block) {
 class EngineTest : public testing::Test {
  protected:
   void SetUp() override {
-    made_mgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     gRequests.clear();
     gAnswer = nullptr;
   }
   void TearDown() override {
     gAnswer = nullptr;
-    if (made_mgr_) DeleteGlobalMemoryMgr();
+    if (madeMgr_) DeleteGlobalMemoryMgr();
   }
-  bool made_mgr_ = false;
+  bool madeMgr_ = false;
 };
 
 TEST_F(EngineTest, TheHostsSettingsAreReadAtConstruction) {
@@ -585,9 +585,9 @@ TEST_F(EngineTest, SingleToCellStoresByKind) {
 // ---- the framework start ----
 
 TEST_F(EngineTest, TheFrameworkStartMakesTheEngineWithTheHostEntry) {
-  if (made_mgr_) {
+  if (madeMgr_) {
     DeleteGlobalMemoryMgr();
-    made_mgr_ = false;
+    madeMgr_ = false;
   }
   InstallGuiServices();
   gAnswer = StructureHost;

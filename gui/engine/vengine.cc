@@ -51,11 +51,11 @@ VEngine::~VEngine() {
 }
 
 void VEngine::DeleteFiles() {
-  if (gCurrentAppResFile == app_file_) gCurrentAppResFile = nullptr;
-  delete app_file_;
-  app_file_ = nullptr;
-  delete design_file_;
-  design_file_ = nullptr;
+  if (gCurrentAppResFile == appFile_) gCurrentAppResFile = nullptr;
+  delete appFile_;
+  appFile_ = nullptr;
+  delete designFile_;
+  designFile_ = nullptr;
 }
 
 bool VEngine::Call(int16_t service, PluginParamBlock* block) const {
@@ -73,23 +73,23 @@ void VEngine::ReadHostInfo() {
   const bool answered = Ask(kEngineHostSettings, &block);
   const uint32_t look = uint32_t(block.pointer);
   const uint32_t options = uint32_t(block.paramA);
-  flag_a_ = (look & kFlagABit) != 0;
-  flag_b_ = (look & kFlagBBit) != 0;
-  keep_undefined_ = (options & kKeepUndefinedBit) != 0;
-  flag_d_ = (options & kFlagDBit) != 0;
-  flag_e_ = (options & kFlagEBit) != 0;
-  host_value_ = block.paramB;
-  TakeText(block.text, int32_t(sizeof block.text), &host_text1_);
-  TakeText(block.name, int32_t(sizeof block.name), &host_text2_);
+  flagA_ = (look & kFlagABit) != 0;
+  flagB_ = (look & kFlagBBit) != 0;
+  keepUndefined_ = (options & kKeepUndefinedBit) != 0;
+  flagD_ = (options & kFlagDBit) != 0;
+  flagE_ = (options & kFlagEBit) != 0;
+  hostValue_ = block.paramB;
+  TakeText(block.text, int32_t(sizeof block.text), &hostText1_);
+  TakeText(block.name, int32_t(sizeof block.name), &hostText2_);
   DeleteFiles();
   // A host that does not answer has no resource file to lend.
   const int16_t ref = answered ? int16_t(block.longOut) : int16_t(-1);
-  app_file_ = new (std::nothrow) VMacResFile(ref);
-  if (app_file_ != nullptr) app_file_->SetOwnsFile(false);
-  design_file_ = new (std::nothrow) VDesignResFile(this);
+  appFile_ = new (std::nothrow) VMacResFile(ref);
+  if (appFile_ != nullptr) appFile_->SetOwnsFile(false);
+  designFile_ = new (std::nothrow) VDesignResFile(this);
   delete dialogs_;
   dialogs_ = new (std::nothrow) VChainListPtrOf<VObject*>;
-  gCurrentAppResFile = app_file_;
+  gCurrentAppResFile = appFile_;
 }
 
 int32_t VEngine::GetCurrentProcess() const {

@@ -87,20 +87,20 @@ class VEngine : public VObject {
   // the application resource file becomes the current one.
   void ReadHostInfo();
 
-  VMacResFile* GetAppResourceFile() const { return app_file_; }
-  VDesignResFile* GetDesignResFile() const { return design_file_; }
+  VMacResFile* GetAppResourceFile() const { return appFile_; }
+  VDesignResFile* GetDesignResFile() const { return designFile_; }
   VChainListPtrOf<VObject*>* GetOpenDialogs() const { return dialogs_; }
 
-  bool GetFlagA() const { return flag_a_; }
-  bool GetFlagB() const { return flag_b_; }
+  bool GetFlagA() const { return flagA_; }
+  bool GetFlagB() const { return flagB_; }
   // When set, ValueToCell leaves an undefined cell (type 5) untouched.
-  bool KeepsUndefinedCells() const { return keep_undefined_; }
-  void SetKeepUndefinedCells(bool on) { keep_undefined_ = on; }
-  bool GetFlagD() const { return flag_d_; }
-  bool GetFlagE() const { return flag_e_; }
-  int32_t GetHostValue() const { return host_value_; }
-  const VString& GetHostText1() const { return host_text1_; }
-  const VString& GetHostText2() const { return host_text2_; }
+  bool KeepsUndefinedCells() const { return keepUndefined_; }
+  void SetKeepUndefinedCells(bool on) { keepUndefined_ = on; }
+  bool GetFlagD() const { return flagD_; }
+  bool GetFlagE() const { return flagE_; }
+  int32_t GetHostValue() const { return hostValue_; }
+  const VString& GetHostText1() const { return hostText1_; }
+  const VString& GetHostText2() const { return hostText2_; }
 
   // ----- Host queries -----
   int32_t GetCurrentProcess() const;  // -91: +272, 0 when not answered
@@ -178,16 +178,16 @@ class VEngine : public VObject {
   void DeleteFiles();
 
   HostServiceEntry entry_;
-  bool flag_a_ = false;
-  bool flag_b_ = false;
-  bool keep_undefined_ = false;
-  bool flag_d_ = false;
-  bool flag_e_ = false;
-  int32_t host_value_ = 0;
-  VText host_text1_;
-  VText host_text2_;
-  VMacResFile* app_file_ = nullptr;
-  VDesignResFile* design_file_ = nullptr;
+  bool flagA_ = false;
+  bool flagB_ = false;
+  bool keepUndefined_ = false;
+  bool flagD_ = false;
+  bool flagE_ = false;
+  int32_t hostValue_ = 0;
+  VText hostText1_;
+  VText hostText2_;
+  VMacResFile* appFile_ = nullptr;
+  VDesignResFile* designFile_ = nullptr;
   VChainListPtrOf<VObject*>* dialogs_ = nullptr;
 };
 

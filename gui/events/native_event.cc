@@ -44,7 +44,7 @@ VNativeEvent::VNativeEvent(const TbxInputRecord& first, const TbxInputRecord& se
   const bool character = second.message == kTbxMsgChar || second.message == kTbxMsgSysChar;
   if (first.message == kTbxMsgKeyDown && character) {
     char_ = second;
-    key_down_ = first;
+    keyDown_ = first;
     return;
   }
   Keep(first);
@@ -53,22 +53,22 @@ VNativeEvent::VNativeEvent(const TbxInputRecord& first, const TbxInputRecord& se
 void VNativeEvent::Keep(const TbxInputRecord& m) {
   switch (m.message) {
     case kTbxMsgKeyDown:
-      key_down_ = m;
+      keyDown_ = m;
       break;
     case kTbxMsgKeyUp:
-      key_up_ = m;
+      keyUp_ = m;
       break;
     case kTbxMsgLButtonDown:
     case kTbxMsgRButtonDown:
-      button_down_ = m;
+      buttonDown_ = m;
       break;
     case kTbxMsgLButtonUp:
     case kTbxMsgRButtonUp:
-      button_up_ = m;
+      buttonUp_ = m;
       break;
     case kTbxMsgLButtonDblClk:
     case kTbxMsgRButtonDblClk:
-      double_click_ = m;
+      doubleClick_ = m;
       break;
     default:
       break;

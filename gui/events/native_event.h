@@ -29,15 +29,15 @@ class VNativeEvent : public VQzEvent {
   // button-up or double click to its own slot.  Slots not set are zero.
   VNativeEvent(const TbxInputRecord& first, const TbxInputRecord& second);
 
-  const TbxInputRecord& GetKeyDownMessage() const { return key_down_; }
-  const TbxInputRecord& GetKeyUpMessage() const { return key_up_; }
+  const TbxInputRecord& GetKeyDownMessage() const { return keyDown_; }
+  const TbxInputRecord& GetKeyUpMessage() const { return keyUp_; }
   const TbxInputRecord& GetCharMessage() const { return char_; }
-  const TbxInputRecord& GetButtonDownMessage() const { return button_down_; }
-  const TbxInputRecord& GetButtonUpMessage() const { return button_up_; }
-  const TbxInputRecord& GetDoubleClickMessage() const { return double_click_; }
+  const TbxInputRecord& GetButtonDownMessage() const { return buttonDown_; }
+  const TbxInputRecord& GetButtonUpMessage() const { return buttonUp_; }
+  const TbxInputRecord& GetDoubleClickMessage() const { return doubleClick_; }
 
  private:
   void Keep(const TbxInputRecord& message);
 
-  TbxInputRecord key_down_, key_up_, char_, button_down_, button_up_, double_click_;
+  TbxInputRecord keyDown_, keyUp_, char_, buttonDown_, buttonUp_, doubleClick_;
 };

@@ -43,22 +43,22 @@ std::vector<XcomEntry> ReadEntries(VResourceFile* file, TbxHandle handle) {
 }  // namespace
 
 VCommand::VCommand(int32_t number, const std::string& name, bool groupHead)
-    : number_(number), name_(name.substr(0, 255)), group_head_flag_(groupHead) {}
+    : number_(number), name_(name.substr(0, 255)), groupHeadFlag_(groupHead) {}
 
 VCommand::~VCommand() {
   for (VControl* control : controls_) control->SetCommand(nullptr);
   for (VMenu* menu : menus_) menu->ClearCommand(this);
   delete value_;
-  if (!parameters_not_owned_) delete parameters_;
+  if (!parametersNotOwned_) delete parameters_;
 }
 
 int32_t VCommand::GetLongValue() const { return value_ != nullptr ? value_->GetLong() : 0; }
 
 void VCommand::SetParameterArray(VArrayValue* array, bool notOwned) {
   if (array == parameters_) return;
-  if (!parameters_not_owned_) delete parameters_;
+  if (!parametersNotOwned_) delete parameters_;
   parameters_ = array;
-  parameters_not_owned_ = notOwned;
+  parametersNotOwned_ = notOwned;
 }
 
 void VCommand::AttachControl(VControl* control) {
@@ -86,7 +86,7 @@ void VCommand::RemoveListener(ICommandListener* listener) {
 }
 
 void VCommand::AddGroupMember(VCommand* member) {
-  if (group_head_flag_ && member != nullptr) members_.push_back(member);
+  if (groupHeadFlag_ && member != nullptr) members_.push_back(member);
 }
 
 void VCommand::Changed(VControl* except, int16_t redraw) {
@@ -121,18 +121,18 @@ void VCommand::SetValueInGroup(VControl* sender, VValueSingle* value, bool adopt
   (void)sender;
   Changed(nullptr, redraw);
   const int32_t wanted = value != nullptr ? value->GetLong() : 0;
-  if (group_head_flag_) {
+  if (groupHeadFlag_) {
     for (VCommand* member : members_) {
       member->StoreLong(wanted == kCommandMixed ? 2 : wanted == member->number_ ? 1 : 0);
     }
-  } else if (group_head_ != nullptr && wanted != 0) {
+  } else if (groupHead_ != nullptr && wanted != 0) {
     if (value != nullptr) value->FromLong(1);
-    for (VCommand* member : group_head_->members_) {
+    for (VCommand* member : groupHead_->members_) {
       if (member == this) continue;
       member->StoreLong(0);
       member->Changed(nullptr, 1);
     }
-    group_head_->StoreLong(number_);
+    groupHead_->StoreLong(number_);
   }
   if (value != value_) {
     delete value_;
@@ -145,7 +145,7 @@ void VCommand::SetValueInGroup(VControl* sender, VValueSingle* value, bool adopt
 }
 
 void VCommand::SetLongValue(VControl* sender, int32_t number, int16_t redraw) {
-  if (group_head_flag_ || group_head_ != nullptr) {
+  if (groupHeadFlag_ || groupHead_ != nullptr) {
     if (value_ != nullptr && value_->GetLong() == number) return;
     VLong temporary(number);
     SetValueInGroup(sender, &temporary, false, redraw);

@@ -55,8 +55,8 @@ class VCommand : public VObject {
   int32_t GetLongValue() const;
   VArrayValue* GetParameterArray() const { return parameters_; }
   bool IsEnabled() const { return enabled_ != 0; }
-  bool IsGroupHead() const { return group_head_flag_ != 0; }
-  VCommand* GetGroupHead() const { return group_head_; }
+  bool IsGroupHead() const { return groupHeadFlag_ != 0; }
+  VCommand* GetGroupHead() const { return groupHead_; }
   const std::vector<VCommand*>& GetGroupMembers() const { return members_; }
 
   void SetParameterArray(VArrayValue* array, bool notOwned);
@@ -66,7 +66,7 @@ class VCommand : public VObject {
   void DetachMenu(VMenu* menu);
   void AddListener(ICommandListener* listener);
   void RemoveListener(ICommandListener* listener);
-  void SetGroupHead(VCommand* head) { group_head_ = head; }
+  void SetGroupHead(VCommand* head) { groupHead_ = head; }
   // Nothing unless this command heads a group.
   void AddGroupMember(VCommand* member);
 
@@ -90,14 +90,14 @@ class VCommand : public VObject {
   int32_t number_;
   std::string name_;
   uint8_t enabled_ = 1;
-  uint8_t group_head_flag_ = 0;
-  uint8_t parameters_not_owned_ = 0;
+  uint8_t groupHeadFlag_ = 0;
+  uint8_t parametersNotOwned_ = 0;
   VValueSingle* value_ = nullptr;
   VArrayValue* parameters_ = nullptr;
   std::vector<VControl*> controls_;
   std::vector<VMenu*> menus_;
   std::vector<ICommandListener*> listeners_;
-  VCommand* group_head_ = nullptr;
+  VCommand* groupHead_ = nullptr;
   std::vector<VCommand*> members_;
 };
 

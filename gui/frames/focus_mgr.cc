@@ -48,9 +48,9 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
     case kNotifyTakeOver: {
       auto* other = reinterpret_cast<VFocusMgr*>(sender);
       if (other == nullptr || other == this) return true;
-      for (VFrame* f : other->tab_order_) tab_order_.push_back(f);
+      for (VFrame* f : other->tabOrder_) tabOrder_.push_back(f);
       for (VFrame* f : other->listeners_) listeners_.push_back(f);
-      other->tab_order_.clear();
+      other->tabOrder_.clear();
       other->listeners_.clear();
       return true;
     }
@@ -62,9 +62,9 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
       return true;
     case kNotifyFocusable:
       if (data != 0) {
-        if (!Holds(tab_order_, sender)) tab_order_.push_back(sender);
+        if (!Holds(tabOrder_, sender)) tabOrder_.push_back(sender);
       } else {
-        Erase(&tab_order_, sender);
+        Erase(&tabOrder_, sender);
       }
       return true;
     case kNotifyFocusListener:
@@ -117,7 +117,7 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
         focused_ = nullptr;
       }
       if (sender == default_) default_ = nullptr;
-      Erase(&tab_order_, sender);
+      Erase(&tabOrder_, sender);
       RemoveListener(sender);
       return true;
     default:
@@ -181,16 +181,16 @@ void VFocusMgr::FocusNext(bool backward) {
     }
   }
   VFrame* chosen = nullptr;
-  const int32_t n = int32_t(tab_order_.size());
+  const int32_t n = int32_t(tabOrder_.size());
   if (n > 0) {
-    const auto at = std::find(tab_order_.begin(), tab_order_.end(), focused_);
-    const int32_t start = at == tab_order_.end() ? (backward ? n : -1)
-                                                 : int32_t(at - tab_order_.begin());
+    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
+    const int32_t start = at == tabOrder_.end() ? (backward ? n : -1)
+                                                 : int32_t(at - tabOrder_.begin());
     const int32_t step = backward ? -1 : 1;
     // Past the focused frame to the end, then from the other end.
     for (int32_t k = 1; k <= n && chosen == nullptr; ++k) {
       const int32_t i = ((start + step * k) % n + n) % n;
-      if (tab_order_[size_t(i)]->CanTakeFocus()) chosen = tab_order_[size_t(i)];
+      if (tabOrder_[size_t(i)]->CanTakeFocus()) chosen = tabOrder_[size_t(i)];
     }
   }
   if (chosen == focused_) return;

@@ -53,7 +53,7 @@ class VFocusMgr : public VObject {
   VFrame* GetFocusedFrame() const { return focused_; }
   VFrame* GetDefaultFrame() const { return default_; }
   int32_t GetUserCount() const { return users_; }
-  const std::vector<VFrame*>& TabOrder() const { return tab_order_; }
+  const std::vector<VFrame*>& TabOrder() const { return tabOrder_; }
 
  private:
   void RemoveListener(VFrame* frame);
@@ -64,7 +64,7 @@ class VFocusMgr : public VObject {
   int32_t depth_ = 0;
   VFrame* focused_ = nullptr;
   VFrame* default_ = nullptr;
-  std::vector<VFrame*> tab_order_;
+  std::vector<VFrame*> tabOrder_;
   std::vector<VFrame*> listeners_;
   std::vector<VFrame*> deferred_;
 };

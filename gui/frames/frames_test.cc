@@ -46,15 +46,15 @@ class Swatch : public VFrame {
     clicks.push_back(c);
     return true;
   }
-  bool CanLoseFocus() const override { return can_lose; }
+  bool CanLoseFocus() const override { return canLose; }
   void FocusChanged(VFrame* old, VFrame* now) override {
     changes.emplace_back(old, now);
-    if (leave_when_told) SetFocusListener(false);
+    if (leaveWhenTold) SetFocusListener(false);
   }
   int draws = 0;
   bool inner = false;
-  bool can_lose = true;
-  bool leave_when_told = false;
+  bool canLose = true;
+  bool leaveWhenTold = false;
   std::vector<VClic> clicks;
   std::vector<std::pair<VFrame*, VFrame*>> changes;
 
@@ -239,14 +239,14 @@ TEST_F(Frames, ClicksGoToTheTopmostChildAndTheFocusGuardSwallowsThem) {
   // a holds the focus and may not lose it: a click on b is swallowed.
   a->SetFocusable(true);
   ASSERT_TRUE(a->RequestFocus());
-  a->can_lose = false;
+  a->canLose = false;
   VClic onB = ClickAt(90, 90);
   EXPECT_TRUE(w->DispatchClick(onB));
   EXPECT_EQ(b->clicks.size(), 1u);
   VClic onA = ClickAt(20, 20);
   EXPECT_TRUE(w->DispatchClick(onA));
   EXPECT_EQ(a->clicks.size(), 1u);
-  a->can_lose = true;
+  a->canLose = true;
   EXPECT_TRUE(w->DispatchClick(onB));
   EXPECT_EQ(b->clicks.size(), 2u);
   delete w;
@@ -354,7 +354,7 @@ TEST_F(Frames, TabWrapsAndAListenerMayLeaveWhileTold) {
   auto* stayer = new Swatch(w, VRect(120, 40, 20, 20), 0);
   quitter->SetFocusListener(true);
   stayer->SetFocusListener(true);
-  quitter->leave_when_told = true;
+  quitter->leaveWhenTold = true;
   VFocusMgr* focus = w->GetFocusMgr();
   const VKeySwitch tab(9, kKeyTab, false, false, false);
   const VKeySwitch backTab(9, kKeyTab, false, false, true);
@@ -371,11 +371,11 @@ TEST_F(Frames, TabWrapsAndAListenerMayLeaveWhileTold) {
   EXPECT_EQ(stayer->changes.size(), 5u);
   // A focused frame that may not lose the focus keeps it on Tab and against
   // requests.
-  fields[2]->can_lose = false;
+  fields[2]->canLose = false;
   EXPECT_EQ(w->HandleKeyDown(tab), kFocusKeyUnused);
   EXPECT_FALSE(fields[0]->RequestFocus());
   EXPECT_EQ(focus->GetFocusedFrame(), fields[2]);
-  fields[2]->can_lose = true;
+  fields[2]->canLose = true;
   // A focused frame that goes away clears the focus and the tab order.
   delete fields[2];
   EXPECT_EQ(focus->GetFocusedFrame(), nullptr);

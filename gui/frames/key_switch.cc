@@ -78,18 +78,18 @@ bool VKeySwitch::SetFromEvent(const TbxEvent& source) {
     event.message = (event.message & ~0xFFFFu) | uint32_t(kMacBackspace) << 8 | 8;
     event.modifiers |= kTbxCmdKey;
   }
-  if (pending_count_ >= sizeof(pending_)) pending_count_ = 0;
-  pending_[pending_count_++] = uint8_t(event.message & 0xFF);
-  if (TbxCharByteType(pending_, pending_count_ - 1, -2) == -1) {
-    pending_event_ = event;
+  if (pendingCount_ >= sizeof(pending_)) pendingCount_ = 0;
+  pending_[pendingCount_++] = uint8_t(event.message & 0xFF);
+  if (TbxCharByteType(pending_, pendingCount_ - 1, -2) == -1) {
+    pendingEvent_ = event;
     character_ = key_ = 0;
     valid_ = 0;
     modifiers_ &= 0xC0;
     return false;
   }
   // Single-byte scripts only: the last byte is the character.
-  const char32_t unicode = tbx::MacRomanToUnicode(pending_[pending_count_ - 1]);
-  pending_count_ = 0;
+  const char32_t unicode = tbx::MacRomanToUnicode(pending_[pendingCount_ - 1]);
+  pendingCount_ = 0;
   character_ = unicode < 0x20 || unicode > 0xFFFF ? 0 : uint16_t(unicode);
   key_ = MacKeyCodeToKey(int8_t((event.message >> 8) & 0xFF));
   uint8_t modifiers = modifiers_ & 0xC0;

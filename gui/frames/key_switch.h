@@ -77,8 +77,8 @@ class VKeySwitch : public VObject {
  private:
   TbxEvent event_{};
   uint8_t valid_ = 0;
-  TbxEvent pending_event_{};
-  uint8_t pending_count_ = 0;
+  TbxEvent pendingEvent_{};
+  uint8_t pendingCount_ = 0;
   uint8_t pending_[3] = {};
   uint16_t character_ = 0;
   uint16_t key_ = 0;

@@ -26,8 +26,8 @@ VFrame::VFrame(VView* parent, const VShape* rect) : parent_(parent) {
   }
   if (parent != nullptr) {
     parent->AddChild(this);
-    window_x_ = parent->window_x_ + left_;
-    window_y_ = parent->window_y_ + top_;
+    windowX_ = parent->windowX_ + left_;
+    windowY_ = parent->windowY_ + top_;
     if (GetHWND() != 0) Invalidate(1);
   }
 }
@@ -43,7 +43,7 @@ void VFrame::SetPosition(int32_t left, int32_t top, int16_t redraw) {
   if (parent_ == nullptr) {
     left_ = left;
     top_ = top;
-    window_x_ = window_y_ = 0;
+    windowX_ = windowY_ = 0;
     return;
   }
   if (redraw) Invalidate(1);
@@ -64,12 +64,12 @@ void VFrame::SetSize(int32_t width, int32_t height, int16_t redraw) {
 
 void VFrame::ComputeWindowPosition(bool scrolled) {
   if (parent_ == nullptr) return;
-  window_x_ = parent_->window_x_ + left_;
-  window_y_ = parent_->window_y_ + top_;
+  windowX_ = parent_->windowX_ + left_;
+  windowY_ = parent_->windowY_ + top_;
   if (scrolled) {
     const VPoint scroll = parent_->GetScrollOffset();
-    window_x_ -= scroll.h;
-    window_y_ -= scroll.v;
+    windowX_ -= scroll.h;
+    windowY_ -= scroll.v;
   }
 }
 
@@ -104,18 +104,18 @@ void VFrame::InvalidateRect(int32_t left, int32_t top, int32_t width, int32_t he
   if (mode == 2) {
     VRegion visible;
     GetVisibleRegion(&visible);
-    visible.Intersect(VRect(window_x_ + left, window_y_ + top, width, height));
+    visible.Intersect(VRect(windowX_ + left, windowY_ + top, width, height));
     if (visible.IsEmpty()) return;
     VPainter* painter = GetPainter();
     if (painter == nullptr) {
       mode = 1;  // a drawing is open: marked, drawn with the next update
     } else {
-      visible.Offset(-window_x_, -window_y_);
+      visible.Offset(-windowX_, -windowY_);
       DrawNow(painter, visible);
       EndDrawing();
     }
   }
-  const VRect area(window_x_ + left, window_y_ + top, width, height);
+  const VRect area(windowX_ + left, windowY_ + top, width, height);
   InvalidateNative(native, &area, mode == 2);
 }
 
@@ -127,12 +127,12 @@ void VFrame::DrawAreaNow(const VRegion& area) {
   if (native == 0) return;
   VRegion visible;
   GetVisibleRegion(&visible);
-  visible.Offset(-window_x_, -window_y_);
+  visible.Offset(-windowX_, -windowY_);
   visible.Intersect(area);
   if (visible.IsEmpty()) return;
   VPainter* painter = GetPainter();
   const VRect bounds = visible.Bounds();
-  const VRect inWindow(window_x_ + bounds.GetLeft(), window_y_ + bounds.GetTop(),
+  const VRect inWindow(windowX_ + bounds.GetLeft(), windowY_ + bounds.GetTop(),
                        bounds.GetWidth(), bounds.GetHeight());
   if (painter == nullptr) {
     InvalidateNative(native, &inWindow, false);
@@ -160,7 +160,7 @@ void VFrame::ScrollPixels(int32_t dx, int32_t dy, VRegion* uncovered) {
   TbxPortSet(previous);
   // The platform leaves uncovered every pixel whose source did not show.
   VRegion left(updated);
-  left.Offset(-window_x_, -window_y_);
+  left.Offset(-windowX_, -windowY_);
   *uncovered = left;
 }
 
@@ -201,13 +201,13 @@ void VFrame::Draw(VPainter* painter) {
   if (!IsVisible() || !painter->IsRectVisible(VRect(0, 0, width_, height_))) return;
   painter->PushClip();
   painter->ClipToFrame(*this);
-  if (color_table_index_ != -2) painter->SetColorTable(color_table_index_);
+  if (colorTableIndex_ != -2) painter->SetColorTable(colorTableIndex_);
   DrawContent(painter);
   painter->PopClip();
 }
 
 void VFrame::GetVisibleRegion(VRegion* region) const {
-  const VRect mine(window_x_, window_y_, width_, height_);
+  const VRect mine(windowX_, windowY_, width_, height_);
   if (parent_ == nullptr) {
     region->SetRect(mine);
     return;
@@ -222,7 +222,7 @@ void VFrame::GetVisibleRegion(VRegion* region) const {
       continue;
     }
     if (!after || !sibling->IsVisible()) continue;
-    region->Subtract(VRect(sibling->window_x_, sibling->window_y_, sibling->width_, sibling->height_));
+    region->Subtract(VRect(sibling->windowX_, sibling->windowY_, sibling->width_, sibling->height_));
     if (region->IsEmpty()) return;
   }
 }
@@ -232,7 +232,7 @@ VPainter* VFrame::GetPainter() {
   VPainter* painter = parent_->GetPainter();
   if (painter == nullptr) return nullptr;
   painter->MoveOrigin(left_, top_);
-  if (color_table_index_ != -2) painter->SetColorTable(color_table_index_);
+  if (colorTableIndex_ != -2) painter->SetColorTable(colorTableIndex_);
   return painter;
 }
 
@@ -316,21 +316,21 @@ void VFrame::MouseEnter(VClic& click) {
 }
 
 void VFrame::FocusLost(VFrame* newFocus) {
-  has_focus_ = false;
+  hasFocus_ = false;
   Notify(this, kNotifyFocusLost, reinterpret_cast<intptr_t>(newFocus));
 }
 
 void VFrame::FocusGained() {
-  has_focus_ = true;
+  hasFocus_ = true;
   Notify(this, kNotifyFocusGained, 0);
 }
 
 void VFrame::SetFocusListener(bool on) { Notify(this, kNotifyFocusListener, on ? 1 : 0); }
 
 bool VFrame::RequestFocus() {
-  if (has_focus_) return true;
-  has_focus_ = Notify(this, kNotifyRequestFocus, 0);
-  return has_focus_;
+  if (hasFocus_) return true;
+  hasFocus_ = Notify(this, kNotifyRequestFocus, 0);
+  return hasFocus_;
 }
 
 void VFrame::SetFocusable(bool on) {
@@ -403,7 +403,7 @@ void VFrame::SetParentQuietly(VView* view) {
 }
 
 VPoint VFrame::GetGlobalPosition() {
-  VPoint p{window_x_, window_y_};
+  VPoint p{windowX_, windowY_};
   const TbxWindow window = GetPort();
   if (window != 0 && TbxWindowIsToolbox(window)) {
     const TbxRect content = TbxWindowContentRect(window);
@@ -469,8 +469,8 @@ void VFrame::GetMouseLocal(int32_t* x, int32_t* y) {
 
 VLookHandler* VFrame::GetColorTable() const {
   const VFrame* f = this;
-  while (f->parent_ != nullptr && f->color_table_index_ < -1) f = f->parent_;
-  return ::GetColorTable(f->color_table_index_);
+  while (f->parent_ != nullptr && f->colorTableIndex_ < -1) f = f->parent_;
+  return ::GetColorTable(f->colorTableIndex_);
 }
 
 bool VFrame::IsAncestor(const VFrame* frame, bool directOnly) const {
@@ -483,8 +483,8 @@ bool VFrame::IsAncestor(const VFrame* frame, bool directOnly) const {
 
 int16_t VFrame::HandleKeyChain(const VKeySwitch& key) {
   int16_t answer = HandleKeyDown(key);
-  for (VFrame* next = next_key_handler_; answer == 1 && next != nullptr;
-       next = next->next_key_handler_) {
+  for (VFrame* next = nextKeyHandler_; answer == 1 && next != nullptr;
+       next = next->nextKeyHandler_) {
     answer = next->HandleKeyDown(key);
   }
   return answer;
@@ -500,7 +500,7 @@ void VFrame::CopyFrom(const VFrame& source, VPainter*) {
   clickable_ = source.clickable_;
   focusable_ = source.focusable_;
   transparent_ = source.transparent_;
-  cursor_id_ = source.cursor_id_;
-  color_table_index_ = source.color_table_index_;
+  cursorId_ = source.cursorId_;
+  colorTableIndex_ = source.colorTableIndex_;
   title_ = source.title_;
 }

@@ -145,11 +145,11 @@ class VFrame : public VObject, public IFramePlace {
   // --- State -----------------------------------------------------------------
   virtual void SetVisible(bool visible);
   // Visible and not hidden by an ancestor.
-  virtual bool IsVisible() const { return visible_ && !hidden_by_parent_; }
+  virtual bool IsVisible() const { return visible_ && !hiddenByParent_; }
   virtual void SetTransparent(bool on) { transparent_ = on; }
   bool IsTransparent() const { return transparent_; }
   virtual bool IsParentActive() const;
-  virtual void SetHiddenByParent(bool hidden) { hidden_by_parent_ = hidden; }
+  virtual void SetHiddenByParent(bool hidden) { hiddenByParent_ = hidden; }
   virtual void SetDisplayed(bool on) { displayed_ = on; }
   bool IsDisplayed() const { return displayed_; }
   virtual void SetClickable(bool on) { clickable_ = on; }
@@ -163,8 +163,8 @@ class VFrame : public VObject, public IFramePlace {
   virtual VPoint GetScrollOffset() const { return VPoint{}; }
   virtual bool IsControl() const { return false; }
   virtual bool IsWindow() const { return false; }
-  virtual void SetColorTableIndex(int16_t index) { color_table_index_ = index; }
-  int16_t GetColorTableIndex() const { return color_table_index_; }
+  virtual void SetColorTableIndex(int16_t index) { colorTableIndex_ = index; }
+  int16_t GetColorTableIndex() const { return colorTableIndex_; }
 
   // --- Clicks, wheel, keys, idle -----------------------------------------------
   virtual bool DoClick(VClic& click);
@@ -194,9 +194,9 @@ class VFrame : public VObject, public IFramePlace {
   virtual void MouseEnter(VClic& click);
   virtual void MouseWithin(VClic& click) { MouseEnter(click); }
   virtual void MouseLeave() {}
-  virtual int32_t GetCursorIdAt(const VPoint&) const { return cursor_id_; }
-  virtual int32_t GetCursorId() const { return cursor_id_; }
-  virtual void SetCursorId(int32_t id) { cursor_id_ = id; }
+  virtual int32_t GetCursorIdAt(const VPoint&) const { return cursorId_; }
+  virtual int32_t GetCursorId() const { return cursorId_; }
+  virtual void SetCursorId(int32_t id) { cursorId_ = id; }
   virtual bool WantsDragTracking() const { return false; }
   virtual void OnDragTracking(VClic&) {}
   virtual void DragTrack(VClic& click) { OnDragTracking(click); }
@@ -218,11 +218,11 @@ class VFrame : public VObject, public IFramePlace {
   virtual void FocusChanged(VFrame*, VFrame*) {}
   virtual void SetFocusListener(bool on);
   virtual bool CanLoseFocus() const { return true; }
-  virtual bool CanTakeFocus() const { return visible_ && focusable_ && !hidden_by_parent_; }
+  virtual bool CanTakeFocus() const { return visible_ && focusable_ && !hiddenByParent_; }
   virtual bool RequestFocus();
   virtual void SetFocusable(bool on);
   bool IsFocusable() const { return focusable_; }
-  bool HasFocus() const { return has_focus_; }
+  bool HasFocus() const { return hasFocus_; }
   virtual VFocusMgr* GetFocusManager();
   virtual void MakeDefaultFocus();
   virtual VFrame* GetDefaultFocus();
@@ -255,9 +255,9 @@ class VFrame : public VObject, public IFramePlace {
   int32_t GetTop() const { return top_; }
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
-  VPoint GetWindowPosition() const { return VPoint{window_x_, window_y_}; }
+  VPoint GetWindowPosition() const { return VPoint{windowX_, windowY_}; }
   // The frame's rectangle in window coordinates.
-  VRect GetPortRect() const { return VRect(window_x_, window_y_, width_, height_); }
+  VRect GetPortRect() const { return VRect(windowX_, windowY_, width_, height_); }
   VRect GetLocalBounds() const override { return VRect(0, 0, width_, height_); }
   // The screen position of the frame's left-top.
   VPoint GetGlobalPosition();
@@ -272,23 +272,23 @@ class VFrame : public VObject, public IFramePlace {
   bool IsAncestor(const VFrame* frame, bool directOnly) const;
   // HandleKeyDown, then the next key handlers while they answer 1.
   int16_t HandleKeyChain(const VKeySwitch& key);
-  void SetNextKeyHandler(VFrame* frame) { next_key_handler_ = frame; }
+  void SetNextKeyHandler(VFrame* frame) { nextKeyHandler_ = frame; }
   // Scrolling code marks the children it must draw again once the pixels
   // have moved; a child that redrew itself while scrolling clears its own.
-  void SetRedrawAfterScroll(bool on) { redraw_after_scroll_ = on ? 1 : 0; }
-  bool GetRedrawAfterScroll() const { return redraw_after_scroll_ != 0; }
+  void SetRedrawAfterScroll(bool on) { redrawAfterScroll_ = on ? 1 : 0; }
+  bool GetRedrawAfterScroll() const { return redrawAfterScroll_ != 0; }
 
  protected:
   // The fields of the tree walk of views and windows.
   VView* parent_ = nullptr;
   int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  int32_t window_x_ = 0, window_y_ = 0;
+  int32_t windowX_ = 0, windowY_ = 0;
   bool visible_ = true;
   bool displayed_ = true;
-  bool hidden_by_parent_ = false;
+  bool hiddenByParent_ = false;
   bool transparent_ = false;
   bool focusable_ = false;
-  bool has_focus_ = false;
+  bool hasFocus_ = false;
   bool clickable_ = true;
   bool closing_ = false;
 
@@ -300,9 +300,9 @@ class VFrame : public VObject, public IFramePlace {
  private:
   void DrawNow(VPainter* painter, const VRegion& visible);
 
-  int16_t color_table_index_ = -2;
-  int32_t cursor_id_ = 0;
+  int16_t colorTableIndex_ = -2;
+  int32_t cursorId_ = 0;
   std::optional<std::string> title_;
-  VFrame* next_key_handler_ = nullptr;
-  uint8_t redraw_after_scroll_ = 0;
+  VFrame* nextKeyHandler_ = nullptr;
+  uint8_t redrawAfterScroll_ = 0;
 };

@@ -73,11 +73,11 @@ VWindow::VWindow(VFrame* owner, TbxWindow window) : VView(nullptr), owner_(owner
   ComputeWindowPosition(false);
   const int16_t procId = TbxWindowGetProcId(window);
   const TbxWindowLook look = TbxWindowGetLook(window);
-  has_close_box_ = look.closeBox;
-  has_zoom_box_ = look.zoomBox;
+  hasCloseBox_ = look.closeBox;
+  hasZoomBox_ = look.zoomBox;
   resizable_ = look.growBox;
   type_ = TypeOf(procId);
-  has_title_bar_ = look.titleHeight > 0;
+  hasTitleBar_ = look.titleHeight > 0;
   VFrame::SetTitleC(TbxWindowGetTitle(window).c_str());
   SetUp();
 }
@@ -86,10 +86,10 @@ VWindow::VWindow(VFrame* owner, int16_t type, bool resizable, bool zoomBox, bool
     : VView(nullptr), owner_(owner), adopted_(false) {
   type_ = type;
   resizable_ = resizable;
-  has_zoom_box_ = zoomBox;
-  has_close_box_ = closeBox;
+  hasZoomBox_ = zoomBox;
+  hasCloseBox_ = closeBox;
   const int16_t procId = DefinitionOf(type, resizable, zoomBox);
-  has_title_bar_ = TbxWindowLookOf(procId, closeBox).titleHeight > 0;
+  hasTitleBar_ = TbxWindowLookOf(procId, closeBox).titleHeight > 0;
   const unsigned char empty[1] = {0};
   const int16_t hostStyle = HostStyleOf(type);
   if (hostStyle != 0 && gEngine != nullptr) gEngine->SetHostMode(hostStyle);
@@ -194,12 +194,12 @@ void VWindow::ComputeWindowPosition(bool) {
   top_ = content.top;
   width_ = content.right - content.left;
   height_ = content.bottom - content.top;
-  inset_left_ = int16_t(content.left - outer.left);
-  inset_top_ = int16_t(content.top - outer.top);
-  inset_right_ = int16_t(outer.right - content.right);
-  inset_bottom_ = int16_t(outer.bottom - content.bottom);
+  insetLeft_ = int16_t(content.left - outer.left);
+  insetTop_ = int16_t(content.top - outer.top);
+  insetRight_ = int16_t(outer.right - content.right);
+  insetBottom_ = int16_t(outer.bottom - content.bottom);
   visible_ = TbxWindowIsVisible(window_);
-  window_x_ = window_y_ = 0;
+  windowX_ = windowY_ = 0;
   for (VFrame* child : children_) child->ComputeWindowPosition(false);
 }
 
@@ -216,9 +216,9 @@ void VWindow::SetTitleC(const char* text) {
 
 const std::string* VWindow::GetTitle() const {
   if (window_ == 0) return VFrame::GetTitle();
-  title_read_ = TbxWindowGetTitle(window_);
-  if (title_read_.size() > 255) title_read_.resize(255);
-  return &title_read_;
+  titleRead_ = TbxWindowGetTitle(window_);
+  if (titleRead_.size() > 255) titleRead_.resize(255);
+  return &titleRead_;
 }
 
 void VWindow::SetVisible(bool visible) {
@@ -229,7 +229,7 @@ void VWindow::SetVisible(bool visible) {
     TbxWindowShow(native_);
     FocusGained();
   } else {
-    if (has_focus_) FocusLost(nullptr);
+    if (hasFocus_) FocusLost(nullptr);
     TbxWindowHide(window_);
   }
 }
@@ -241,17 +241,17 @@ int16_t VWindow::HandleKeyDown(const VKeySwitch& key) {
 }
 
 void VWindow::FocusGained() {
-  if (has_focus_) return;
-  has_focus_ = true;
+  if (hasFocus_) return;
+  hasFocus_ = true;
   if (focus_ != nullptr) focus_->Activate();
   SetActiveState(true);
 }
 
 void VWindow::FocusLost(VFrame*) {
-  if (!has_focus_) return;
+  if (!hasFocus_) return;
   SetActiveState(false);
   if (focus_ != nullptr) focus_->Deactivate();
-  has_focus_ = false;
+  hasFocus_ = false;
 }
 
 void VWindow::SetFocusable(bool on) {
@@ -266,12 +266,12 @@ void VWindow::Close() {
 }
 
 void VWindow::RunIdle(bool flag) {
-  if (!flag && has_focus_ && focus_ != nullptr) focus_->RestoreFocus();
+  if (!flag && hasFocus_ && focus_ != nullptr) focus_->RestoreFocus();
   VView::RunIdle(flag);
 }
 
 bool VWindow::DispatchClick(VClic& click) {
-  if (check_focus_on_click_ && !click.IsButtonUp() && focus_ != nullptr) {
+  if (checkFocusOnClick_ && !click.IsButtonUp() && focus_ != nullptr) {
     VFrame* focused = focus_->GetFocusedFrame();
     if (focused != nullptr) {
       const bool inside = focused->GetHWND() == native_ && focused->GetPortRect().Contains(click);
@@ -297,7 +297,7 @@ VCommand* VWindow::GetCommand(int32_t number) {
 }
 
 VPainter* VWindow::GetPainter() {
-  if (drawing_count_ > 0 || window_ == 0 || !TbxWindowIsToolbox(window_)) return nullptr;
+  if (drawingCount_ > 0 || window_ == 0 || !TbxWindowIsToolbox(window_)) return nullptr;
   if (painter_ != nullptr) {
     painter_->Reset();
   } else {
@@ -306,14 +306,14 @@ VPainter* VWindow::GetPainter() {
   }
   painter_->SetColorTable(PainterAppearanceIndex());
   if (GetColorTableIndex() != -2) painter_->SetColorTable(GetColorTableIndex());
-  ++drawing_count_;
+  ++drawingCount_;
   return painter_;
 }
 
 void VWindow::EndDrawing() {
-  if (drawing_count_ == 0 || painter_ == nullptr) return;
+  if (drawingCount_ == 0 || painter_ == nullptr) return;
   painter_->EndBuffering();
-  --drawing_count_;
+  --drawingCount_;
   if (adopted_) {
     delete painter_;
     painter_ = nullptr;
@@ -350,7 +350,7 @@ bool VWindow::Notify(VFrame* sender, int32_t code, intptr_t data) {
       FocusGained();
       return (data & 0xFF) != 0;
     case kNotifyIsActive:
-      return has_focus_;
+      return hasFocus_;
     case kNotifyFrameUnderMouse:
       if (data != 0) *reinterpret_cast<VFrame**>(data) = tracked_;
       return true;
@@ -378,15 +378,15 @@ void VWindow::TrackMouseMove(VClic& click) {
   if (buttonDown && tracked_ != nullptr && tracked_->WantsDragTracking()) {
     VClic copy(click);
     const VPoint at = tracked_->GetWindowPosition();
-    copy.Set(last_x_ - at.h, last_y_ - at.v);
+    copy.Set(lastX_ - at.h, lastY_ - at.v);
     RunIdle(true);
     if (tracked_ != nullptr) tracked_->DragTrack(copy);
     int32_t x = 0, y = 0;
     GetMouseLocal(&x, &y);
     click.Set(x, y);
   }
-  last_x_ = click.h;
-  last_y_ = click.v;
+  lastX_ = click.h;
+  lastY_ = click.v;
   VFrame* found = nullptr;
   if (click.h >= 0 && click.h <= width_ && click.v >= 0 && click.v <= height_) {
     found = HitTest(click, false);
@@ -415,16 +415,16 @@ void VWindow::ToggleZoom() {
   if (window_ == 0 || adopted_) return;
   if (zoomed_) {
     SetVisible(false);
-    SetPosition(saved_before_zoom_.GetLeft(), saved_before_zoom_.GetTop(), 0);
-    SetSize(saved_before_zoom_.GetWidth(), saved_before_zoom_.GetHeight(), 0);
+    SetPosition(savedBeforeZoom_.GetLeft(), savedBeforeZoom_.GetTop(), 0);
+    SetSize(savedBeforeZoom_.GetWidth(), savedBeforeZoom_.GetHeight(), 0);
     SetVisible(true);
     zoomed_ = false;
     return;
   }
-  saved_before_zoom_ = VRect(left_, top_, width_, height_);
+  savedBeforeZoom_ = VRect(left_, top_, width_, height_);
   const TbxRect work = TbxNativeWorkArea();
   const int32_t left = work.left + 10;
-  const int32_t top = work.top + TbxNativeMenuBarHeight() + 10 + (has_title_bar_ ? 20 : 0);
+  const int32_t top = work.top + TbxNativeMenuBarHeight() + 10 + (hasTitleBar_ ? 20 : 0);
   SetVisible(false);
   SetPosition(left, top, 0);
   SetSize(work.right - 10 - left, work.bottom - 10 - top, 0);

@@ -93,7 +93,7 @@ class VWindow : public VView {
   bool IsResizable() const { return resizable_; }
   bool IsAdopted() const { return adopted_; }
   bool IsZoomed() const { return zoomed_; }
-  void SetCheckFocusOnClick(bool on) { check_focus_on_click_ = on; }
+  void SetCheckFocusOnClick(bool on) { checkFocusOnClick_ = on; }
   VWindow* GetOlderWrapper() const { return older_; }
   VWindow* GetNewerWrapper() const { return newer_; }
 
@@ -108,20 +108,20 @@ class VWindow : public VView {
   VWindow* older_ = nullptr;
   VFrame* owner_;
   VPainter* painter_ = nullptr;
-  int16_t drawing_count_ = 0;
-  bool has_close_box_ = false, resizable_ = false, has_zoom_box_ = false, has_title_bar_ = false;
+  int16_t drawingCount_ = 0;
+  bool hasCloseBox_ = false, resizable_ = false, hasZoomBox_ = false, hasTitleBar_ = false;
   bool zoomed_ = false;
-  bool check_focus_on_click_ = true;
+  bool checkFocusOnClick_ = true;
   bool adopted_;
   TbxWindow window_ = 0;
   TbxWindow native_ = 0;
   int16_t type_ = kWindowOther;
-  VRect saved_before_zoom_;
-  int16_t inset_left_ = 0, inset_right_ = 0, inset_top_ = 0, inset_bottom_ = 0;
+  VRect savedBeforeZoom_;
+  int16_t insetLeft_ = 0, insetRight_ = 0, insetTop_ = 0, insetBottom_ = 0;
   VFrame* tracked_ = nullptr;
-  int32_t last_x_ = 0, last_y_ = 0;
+  int32_t lastX_ = 0, lastY_ = 0;
   VFocusMgr* focus_ = nullptr;
-  mutable std::string title_read_;
+  mutable std::string titleRead_;
 };
 
 // The newest VWindow of a native window; null when none.

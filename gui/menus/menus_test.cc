@@ -30,19 +30,19 @@ class Menus : public testing::Test {
     tbx::ResetInput();
     tbx::ResetScript();
     tbx::SetClock(&clock_);
-    made_mgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     MenusModuleStart();
   }
   void TearDown() override {
     MenusModuleStop();
-    if (made_mgr_) DeleteGlobalMemoryMgr();
+    if (madeMgr_) DeleteGlobalMemoryMgr();
     tbx::ResetScript();
     tbx::ResetInput();
     tbx::ResetToolboxWindows();
     tbx::ResetPorts();
   }
   tbx::FakeClock clock_;
-  bool made_mgr_ = false;
+  bool madeMgr_ = false;
 };
 
 TEST_F(Menus, IdsComeFromTheModuleAndSkipThoseInUse) {

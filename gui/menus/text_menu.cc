@@ -4,7 +4,7 @@
 
 VTextMenu::VTextMenu(VFrame* frame, VPainter* painter, const std::vector<std::string>& items)
     : VMenu(std::string()), frame_(frame) {
-  if (painter != nullptr) color_table_ = painter->GetColorTableIndex();
+  if (painter != nullptr) colorTable_ = painter->GetColorTableIndex();
   for (const std::string& item : items) AppendItem(item);
 }
 

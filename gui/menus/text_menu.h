@@ -19,8 +19,8 @@ class VTextMenu : public VMenu {
   VTextMenu(VFrame* frame, VPainter* painter, const std::vector<std::string>& items);
 
   // The appearance index of the colours the menu is shown in.
-  void SetColorTable(int16_t index) { color_table_ = index; }
-  int16_t GetColorTable() const { return color_table_; }
+  void SetColorTable(int16_t index) { colorTable_ = index; }
+  int16_t GetColorTable() const { return colorTable_; }
   // Checks item (1..count) and unchecks the former one; 0: none.
   void SelectItem(int16_t item);
   int16_t GetSelectedItem() const { return selected_; }
@@ -30,7 +30,7 @@ class VTextMenu : public VMenu {
 
  private:
   VFrame* frame_;
-  int16_t color_table_ = -1;
+  int16_t colorTable_ = -1;
   int16_t selected_ = 0;
 };
 

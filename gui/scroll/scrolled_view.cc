@@ -39,34 +39,34 @@ void VScrolledView::CopyFrom(const VFrame& source, VPainter* painter) {
   VView::CopyFrom(source, painter);
   const auto* other = dynamic_cast<const VScrolledView*>(&source);
   if (other == nullptr) return;
-  h_extent_ = other->h_extent_;
-  v_extent_ = other->v_extent_;
-  h_position_ = other->h_position_;
-  v_position_ = other->v_position_;
-  fit_width_ = other->fit_width_;
-  fit_height_ = other->fit_height_;
+  hExtent_ = other->hExtent_;
+  vExtent_ = other->vExtent_;
+  hPosition_ = other->hPosition_;
+  vPosition_ = other->vPosition_;
+  fitWidth_ = other->fitWidth_;
+  fitHeight_ = other->fitHeight_;
 }
 
 void VScrolledView::GetHorizontalScrollInfo(int32_t* position, int32_t* largest, int32_t* page) {
-  if (fit_width_) {
-    h_extent_ = GetWidth();
-    h_position_ = 0;
+  if (fitWidth_) {
+    hExtent_ = GetWidth();
+    hPosition_ = 0;
   }
-  const int32_t most = std::max(0, h_extent_ - GetWidth());
-  h_position_ = std::clamp(h_position_, 0, most);
-  *position = h_position_;
+  const int32_t most = std::max(0, hExtent_ - GetWidth());
+  hPosition_ = std::clamp(hPosition_, 0, most);
+  *position = hPosition_;
   *largest = most;
   *page = GetWidth();
 }
 
 void VScrolledView::GetVerticalScrollInfo(int32_t* position, int32_t* largest, int32_t* page) {
-  if (fit_height_) {
-    v_extent_ = GetHeight();
-    v_position_ = 0;
+  if (fitHeight_) {
+    vExtent_ = GetHeight();
+    vPosition_ = 0;
   }
-  const int32_t most = std::max(0, v_extent_ - GetHeight());
-  v_position_ = std::clamp(v_position_, 0, most);
-  *position = v_position_;
+  const int32_t most = std::max(0, vExtent_ - GetHeight());
+  vPosition_ = std::clamp(vPosition_, 0, most);
+  *position = vPosition_;
   *largest = most;
   *page = GetHeight();
 }
@@ -84,8 +84,8 @@ int32_t VScrolledView::ClampVerticalDelta(int32_t amount) {
 }
 
 void VScrolledView::MoveBy(int32_t dx, int32_t dy) {
-  h_position_ += dx;
-  v_position_ += dy;
+  hPosition_ += dx;
+  vPosition_ += dy;
   for (VFrame* child : children_) child->ComputeWindowPosition(true);
 }
 
@@ -102,7 +102,7 @@ void VScrolledView::ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy) {
   }
   VRegion area;
   GetVisibleRegion(&area);
-  area.Offset(-window_x_, -window_y_);
+  area.Offset(-windowX_, -windowY_);
   area.Intersect(uncovered);
   if (area.IsEmpty()) return;
   painter->PushClip();
@@ -113,23 +113,23 @@ void VScrolledView::ScrollAndDraw(VPainter* painter, int32_t dx, int32_t dy) {
 }
 
 void VScrolledView::SetHorizontalExtent(int32_t extent, int16_t) {
-  if (extent == h_extent_) return;
-  h_extent_ = extent;
+  if (extent == hExtent_) return;
+  hExtent_ = extent;
   Notify(this, kNotifyRelayout, 0);
 }
 
 void VScrolledView::SetVerticalExtent(int32_t extent, int16_t) {
-  if (extent == v_extent_) return;
-  v_extent_ = extent;
+  if (extent == vExtent_) return;
+  vExtent_ = extent;
   Notify(this, kNotifyRelayout, 0);
 }
 
 void VScrolledView::SetHorizontalPosition(int32_t position, int16_t) {
-  MoveBy(std::clamp(position, 0, std::max(0, h_extent_)) - h_position_, 0);
+  MoveBy(std::clamp(position, 0, std::max(0, hExtent_)) - hPosition_, 0);
 }
 
 void VScrolledView::SetVerticalPosition(int32_t position, int16_t) {
-  MoveBy(0, std::clamp(position, 0, std::max(0, v_extent_)) - v_position_);
+  MoveBy(0, std::clamp(position, 0, std::max(0, vExtent_)) - vPosition_);
 }
 
 void VScrolledView::Draw(VPainter* painter) {
@@ -142,7 +142,7 @@ void VScrolledView::Draw(VPainter* painter) {
   DrawContent(painter);
   for (VFrame* child : children_) {
     if (!child->IsVisible()) continue;
-    painter->MoveOrigin(child->GetLeft() - h_position_, child->GetTop() - v_position_);
+    painter->MoveOrigin(child->GetLeft() - hPosition_, child->GetTop() - vPosition_);
     painter->SetColorTable(table);
     child->Draw(painter);
     painter->RestoreOrigin();
@@ -180,7 +180,7 @@ void VScrolledView::DispatchWheel(VClic& click) {
 VFrame* VScrolledView::HitTest(const VClic& click, bool wantClickable) {
   if (!IsVisible()) return nullptr;
   VClic content(click);
-  content.Offset(h_position_, v_position_);
+  content.Offset(hPosition_, vPosition_);
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     VFrame* child = *it;
     if (!child->IsVisible() || !child->ContainsPoint(content)) continue;

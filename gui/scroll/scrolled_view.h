@@ -14,7 +14,7 @@ class VScrolledView : public VView {
   explicit VScrolledView(VView* parent, const VShape* rect = nullptr);
 
   bool HasScrollOffset() const override { return true; }
-  VPoint GetScrollOffset() const override { return VPoint{h_position_, v_position_}; }
+  VPoint GetScrollOffset() const override { return VPoint{hPosition_, vPosition_}; }
 
   // An amount limited to the scrollable range, through the scroll-amount
   // hooks; 0 when nothing can scroll.
@@ -45,19 +45,19 @@ class VScrolledView : public VView {
   virtual void SetHorizontalPosition(int32_t position, int16_t redraw);
   virtual void SetVerticalPosition(int32_t position, int16_t redraw);
   void SetFit(bool width, bool height) {
-    fit_width_ = width;
-    fit_height_ = height;
+    fitWidth_ = width;
+    fitHeight_ = height;
   }
 
-  bool FitsWidth() const { return fit_width_; }
-  bool FitsHeight() const { return fit_height_; }
+  bool FitsWidth() const { return fitWidth_; }
+  bool FitsHeight() const { return fitHeight_; }
   // A scrolled view of the same extents, positions and fit flags (no
   // children).
   VFrame* Clone(VView* parent, VPainter* painter) override;
   void CopyFrom(const VFrame& source, VPainter* painter) override;
 
-  int32_t GetHorizontalExtent() const { return h_extent_; }
-  int32_t GetVerticalExtent() const { return v_extent_; }
+  int32_t GetHorizontalExtent() const { return hExtent_; }
+  int32_t GetVerticalExtent() const { return vExtent_; }
 
   // Children at their content positions less the scroll position; clicks,
   // hit tests and the wheel moved into content coordinates.
@@ -67,7 +67,7 @@ class VScrolledView : public VView {
   VFrame* HitTest(const VClic& click, bool wantClickable) override;
 
  private:
-  int32_t h_position_ = 0, v_position_ = 0;
-  int32_t h_extent_ = 0, v_extent_ = 0;
-  bool fit_width_ = false, fit_height_ = false;
+  int32_t hPosition_ = 0, vPosition_ = 0;
+  int32_t hExtent_ = 0, vExtent_ = 0;
+  bool fitWidth_ = false, fitHeight_ = false;
 };

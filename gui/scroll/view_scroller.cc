@@ -93,7 +93,7 @@ void VViewScroller::ScrollBy(int32_t dx, int32_t dy, int16_t mode) {
   }
   VRegion visible;
   GetVisibleRegion(&visible);
-  visible.Offset(-window_x_, -window_y_);
+  visible.Offset(-windowX_, -windowY_);
   painter->PushClip();
   painter->SetClipRegion(visible);
   painter->BeginBuffering(VRect(0, 0, GetWidth(), GetHeight()));

@@ -297,7 +297,7 @@ void VFrameTextEdit::SetSelectionStart(int32_t position, bool skip) {
 
 int32_t VFrameTextEdit::CharFromPoint(int32_t h, int32_t v) {
   if (native_ == nullptr) return 0;
-  return native_->CharFromPoint(h + window_x_, v + window_y_);
+  return native_->CharFromPoint(h + windowX_, v + windowY_);
 }
 
 void VFrameTextEdit::ScrollToSelection(bool toEnd) {
@@ -393,7 +393,7 @@ int16_t VFrameTextEdit::HandleKeyDown(const VKeySwitch& key) {
 void VFrameTextEdit::HandleMouse(int32_t kind, int32_t message, const VPoint& position,
                                  bool shift) {
   if (native_ == nullptr) return;
-  const int32_t h = position.h + window_x_, v = position.v + window_y_;
+  const int32_t h = position.h + windowX_, v = position.v + windowY_;
   switch (kind) {
     case 0: native_->MouseDown(h, v, shift, int16_t(message)); break;
     case 1: native_->MouseMove(h, v); break;
@@ -479,7 +479,7 @@ bool VFrameTextEdit::Drop(VDragger* drag, const VPoint& point, DragDropInfo* inf
     const uint8_t bytes[3] = {info ? info->a : uint8_t(0), info ? info->b : uint8_t(0),
                               info ? info->c : uint8_t(0)};
     const int32_t taken = native_->Drop(k.kind, data.data(), size + 2,
-                                        VPoint{point.h + window_x_, point.v + window_y_},
+                                        VPoint{point.h + windowX_, point.v + windowY_},
                                         uint8_t(info ? info->value : 0), bytes);
     if (taken == 0) return false;
     Changed();

@@ -43,8 +43,8 @@ bool CXPTheme::PushThemeClass(TbxNativeWindow window, int16_t classIndex) {
   uintptr_t& handle = gClassHandles[classIndex];
   if (handle == 0) handle = OpenThemeData(window, kClassNames[classIndex]);
   if (handle == 0) return false;
-  stack_.push_back(class_index_);
-  class_index_ = classIndex;
+  stack_.push_back(classIndex_);
+  classIndex_ = classIndex;
   theme_ = handle;
   return true;
 }
@@ -53,7 +53,7 @@ void CXPTheme::PopThemeClass() {
   if (stack_.empty()) return;
   const int32_t index = stack_.back();
   stack_.pop_back();
-  class_index_ = int16_t(index);
+  classIndex_ = int16_t(index);
   theme_ = ValidClass(index) ? gClassHandles[index] : 0;
 }
 

@@ -57,10 +57,10 @@ class CXPTheme : public VObject {
   static int32_t IsAppThemed();
 
   uintptr_t GetCurrentTheme() const { return theme_; }
-  int16_t GetCurrentClass() const { return class_index_; }
+  int16_t GetCurrentClass() const { return classIndex_; }
 
  private:
   uintptr_t theme_ = 0;
-  int16_t class_index_ = 0;
+  int16_t classIndex_ = 0;
   std::vector<int32_t> stack_;
 };
