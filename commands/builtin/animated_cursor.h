@@ -6,11 +6,18 @@
 // animation.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/tbx_cursors.h"
+
+// Runtime-wide: while set, LoadAnimatedCursor keeps the animation as it is
+// (neither forgets nor loads).  0 unless someone sets it.
+extern uint8_t AnimatedCursorSuppressed;
 
 // Forgets the animation loaded before, then loads 'acur' 0, else 'acur' 2.
 // True when one was loaded; false (none kept) when neither exists or
-// neither is whole.
+// neither is whole.  While AnimatedCursorSuppressed is set: false, and the
+// animation kept stays.
 bool LoadAnimatedCursor();
 // The animation kept (no frames when none).
 TbxAnimatedCursor* AnimatedCursor();

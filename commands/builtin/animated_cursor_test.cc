@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/builtin/commands_start.h"
+#include "maintenance/open/database_files.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "shell/app/process_end.h"
 
 namespace {
 
@@ -67,6 +70,37 @@ TEST_F(AnimatedCursorTest, ZeroElseTwoAndNothingForAShortResource) {
   Remove(2);
   EXPECT_FALSE(LoadAnimatedCursor());
   EXPECT_TRUE(AnimatedCursor()->frames.empty());
+}
+
+TEST_F(AnimatedCursorTest, TheSuppressFlagKeepsTheAnimationAsItIs) {
+  Add(2, {0, 1, 0, 0, 0, 0, 0, 4});
+  ASSERT_TRUE(LoadAnimatedCursor());
+  Add(0, {0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});
+  AnimatedCursorSuppressed = 1;
+  EXPECT_FALSE(LoadAnimatedCursor());
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 1u) << "neither forgotten nor replaced";
+  Remove(2);
+  Remove(0);
+  EXPECT_FALSE(LoadAnimatedCursor());
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 1u);
+  AnimatedCursorSuppressed = 0;
+  EXPECT_FALSE(LoadAnimatedCursor());
+  EXPECT_TRUE(AnimatedCursor()->frames.empty());
+}
+
+TEST_F(AnimatedCursorTest, TheApplicationReleaseReloadsItWhileAStructureIsOpen) {
+  InstallCommands();
+  EXPECT_TRUE(AnimatedCursor()->frames.empty());
+  Add(0, {0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});
+  bool flag = true;
+  ReleaseApplicationState(false, &flag);
+  EXPECT_TRUE(AnimatedCursor()->frames.empty()) << "no structure open: not reloaded";
+  const int16_t savedStructure = gDatabaseFiles.structureRef;
+  gDatabaseFiles.structureRef = ref_;
+  ReleaseApplicationState(false, &flag);
+  EXPECT_EQ(AnimatedCursor()->frames.size(), 2u);
+  gDatabaseFiles.structureRef = savedStructure;
+  RemoveCommands();
 }
 
 TEST(AnimatedCursorDecodeTest, TheFrameCountMustFitTheBytes) {

@@ -16,6 +16,7 @@
 #include "language/runtime/command_call.h"
 #include "language/runtime/top_res_file.h"
 #include "language/tokens/token_spellings.h"
+#include "shell/app/process_end.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void InstallCommands() {
   InstallHostEntry();
   SetDialogListLookup(&SelectedListItem);
   LoadAnimatedCursor();
+  SetQuitCommandHooks(QuitCommandHooks{[] { LoadAnimatedCursor(); }});
   SetUseTopResFileRoutine(&UseTopResourceFile);
   SetFormVariableBinding(FormVariableBinding{&BindFormVariables});
 }
@@ -56,6 +58,7 @@ void RemoveCommands() {
   SetDialogListLookup(nullptr);
   ReleaseAppPrintRecord();
   ReleaseAnimatedCursor();
+  SetQuitCommandHooks(QuitCommandHooks{});
   SetUseTopResFileRoutine(nullptr);
   SetFormVariableBinding(FormVariableBinding{});
 }

@@ -18,8 +18,8 @@
 // process in the copy of the process table (shell/processes/
 // process_table_copy.h), which it holds while it takes or releases; all work
 // on the semaphore list under its critical section, and touch nothing of the
-// running process.  None of them ever waits.  The semaphores' storage is the
-// framework's handles, which are not guarded against the program's thread
+// running process.  None of them ever waits, and none makes a memory call of
+// the platform layer, whose handles belong to the program's thread
 // (shell/processes/semaphores.h).
 #pragma once
 

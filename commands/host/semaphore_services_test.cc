@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "commands/host/plugin_callback.h"
+#include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/processes/semaphores.h"
@@ -180,6 +182,61 @@ TEST_F(SemaphoreServicesTest, AnotherThreadTakesNothingForAProcessOnceItsEndIsDo
   EXPECT_EQ(takes.load(), 1) << "taken once, before the end; never again after it";
   EXPECT_EQ(Ask(604, "Gate").paramB, 0) << "given back with the end";
   EXPECT_EQ(Ask(602, "Gate", second_).paramA, 0) << "the other process still takes";
+}
+
+TEST_F(SemaphoreServicesTest, AnotherThreadMakesNoPlatformMemoryCall) {
+  // The platform's handles belong to the program's thread: making, waiting
+  // on and retiring semaphores from another thread must not touch them.
+  const int64_t allocations = tbx::AllocationCount();
+  const int64_t handles = tbx::LiveHandleCount();
+  std::thread([&] {
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "Name" + std::to_string(i);
+      Ask(602, name, first_);
+      Ask(604, name);
+      Ask(603, name, first_);
+    }
+  }).join();
+  EXPECT_EQ(tbx::AllocationCount(), allocations);
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);
+}
+
+TEST_F(SemaphoreServicesTest, OtherThreadsWorkWhileTheProgramsThreadMakesHandles) {
+  // Two threads make and retire semaphores of their own names while the
+  // program's thread makes, grows and frees handles; the sanitizer watches
+  // the handle table.
+  std::atomic<bool> stop{false};
+  std::atomic<int> overlaps{0};
+  auto worker = [&](int16_t process, char tag) {
+    for (int i = 0; !stop.load(); ++i) {
+      const std::string name = std::string(1, tag) + std::to_string(i % 25);
+      if (Ask(602, name, process).paramA != 0) overlaps.fetch_add(1);
+      if (Ask(604, name).paramB != process) overlaps.fetch_add(1);
+      Ask(603, name, process);
+    }
+  };
+  const int64_t handles = tbx::LiveHandleCount();
+  std::thread a(worker, first_, 'a');
+  std::thread b(worker, second_, 'b');
+  std::vector<TbxHandle> made;
+  for (int round = 0; round < 3000; ++round) {
+    made.push_back(TbxHandleNew(16 + round % 64));
+    TbxHandleSetSize(made.back(), 200);
+    if (made.size() > 40) {
+      TbxHandleDispose(made.front());
+      made.erase(made.begin());
+    }
+  }
+  stop = true;
+  a.join();
+  b.join();
+  for (const TbxHandle h : made) {
+    EXPECT_TRUE(TbxHandleIsValid(h));
+    EXPECT_EQ(TbxHandleGetSize(h), 200);
+    TbxHandleDispose(h);
+  }
+  EXPECT_EQ(overlaps.load(), 0) << "each thread's names are its own";
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);
 }
 
 }  // namespace

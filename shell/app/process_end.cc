@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/cache/cache_flush.h"
+#include "maintenance/database/open_database.h"
+#include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_time.h"
@@ -32,6 +34,7 @@ namespace {
 
 QuitHooks hooks;
 QuitLanguageHooks language;
+QuitCommandHooks commands;
 // Serial numbers of the tasks marked for a forced abort in this quit.
 std::vector<uint32_t> forced_abort_serials;
 
@@ -174,6 +177,7 @@ void FinishCacheFlushProcess() {
 }  // namespace
 
 void SetQuitHooks(const QuitHooks& h) { hooks = h; }
+void SetQuitCommandHooks(const QuitCommandHooks& h) { commands = h; }
 const QuitHooks& GetQuitHooks() { return hooks; }
 void SetQuitLanguageHooks(const QuitLanguageHooks& h) { language = h; }
 const QuitLanguageHooks& GetQuitLanguageHooks() { return language; }
@@ -302,6 +306,9 @@ void EndOtherProcesses(bool final, bool* success) {
 
 void ReleaseApplicationState(bool final, bool* /*flag*/) {
   EngineSharedRecordClear();
+  // The structure's resources may have replaced the program's cursor.
+  const bool structureOpen = DatabaseOpen != 0 || gDatabaseFiles.structureRef != 0;
+  if (structureOpen && commands.reload_animated_cursor != nullptr) commands.reload_animated_cursor();
   if (language.release_application_state != nullptr) language.release_application_state(final);
 }
 

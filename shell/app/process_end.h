@@ -92,6 +92,14 @@ struct QuitLanguageHooks {
 void SetQuitLanguageHooks(const QuitLanguageHooks& hooks);
 const QuitLanguageHooks& GetQuitLanguageHooks();
 
+// What the application release step asks of the command library, installed
+// whole by its start (InstallCommands).  An absent member does nothing.
+struct QuitCommandHooks {
+  // Loads the animated cursor again (while a structure is open).
+  void (*reload_animated_cursor)() = nullptr;
+};
+void SetQuitCommandHooks(const QuitCommandHooks& hooks);
+
 // Ends a task: releases its engine state, semaphores and what the other
 // layers keep (QuitHooks::task_ending), then replaces its record by an ended
 // copy (RetireTaskUser) and lowers the live count.  Returns the ended copy,

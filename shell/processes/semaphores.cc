@@ -1,5 +1,6 @@
 #include "shell/processes/semaphores.h"
 
+#include <cstddef>
 #include <mutex>
 #include <new>
 
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr int kSemaphoreNameMax = 31;
-constexpr int16_t kWaiterGrowStep = 5;
-constexpr int16_t kListGrowStep = 5;
 
 ASemaList* semaphore_list = nullptr;
 
@@ -89,45 +88,44 @@ class WaiterRecord {
 
 }  // namespace
 
-ASemaphore::ASemaphore(TbxConstPString source) : VArray(sizeof(Waiter), kWaiterGrowStep) {
+ASemaphore::ASemaphore(TbxConstPString source) {
   const int n = source[0] > kSemaphoreNameMax ? kSemaphoreNameMax : source[0];
   name[0] = static_cast<unsigned char>(n);
   for (int i = 1; i <= n; ++i) name[i] = source[i];
 }
 
-ASemaphore::Waiter ASemaphore::WaiterAt(int32_t index) {
-  Waiter waiter{nullptr, 0};
-  GetAt(index, &waiter);
-  return waiter;
+ASemaphore::Waiter ASemaphore::WaiterAt(int32_t index) const {
+  if (index < 0 || size_t(index) >= waiters_.size()) return Waiter{nullptr, 0};
+  return waiters_[size_t(index)];
 }
 
 bool ASemaphore::AddWaiter(int16_t* wakeFlag, int16_t process) {
-  const Waiter waiter{wakeFlag, process};
-  return Append(&waiter) >= 0;
+  try {
+    waiters_.push_back(Waiter{wakeFlag, process});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void ASemaphore::RemoveWaiter(const int16_t* wakeFlag) {
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    if (WaiterAt(i).wakeFlag != wakeFlag) continue;
-    DeleteAt(i);
+  for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
+    if (it->wakeFlag != wakeFlag) continue;
+    waiters_.erase(it);
     return;
   }
 }
 
-ASemaList::ASemaList() : VObjectPtrArray(kListGrowStep, false, false, kVArraySorted) {}
-
-ASemaList::~ASemaList() {
-  DeleteReleased();
-  for (int32_t i = 0; i < GetCount(); ++i) delete SemaphoreAt(i);
+void ASemaphore::RemoveFirstWaiter() {
+  if (!waiters_.empty()) waiters_.erase(waiters_.begin());
 }
 
-int32_t ASemaList::Compare(const void* a, const void* b) {
-  const auto* sa = *static_cast<ASemaphore* const*>(a);
-  const auto* sb = *static_cast<ASemaphore* const*>(b);
-  return CompareNames(sa->name, sb->name);
-}
+ASemaList::~ASemaList() { DeleteAll(); }
 
-ASemaphore* ASemaList::SemaphoreAt(int32_t index) { return static_cast<ASemaphore*>(GetItem(index)); }
+ASemaphore* ASemaList::SemaphoreAt(int32_t index) const {
+  if (index < 0 || size_t(index) >= items_.size()) return nullptr;
+  return items_[size_t(index)];
+}
 
 int32_t ASemaList::FindByName(TbxConstPString name) {
   int32_t low = 0;
@@ -145,14 +143,45 @@ int32_t ASemaList::FindByName(TbxConstPString name) {
   return -1;
 }
 
-bool ASemaList::Insert(ASemaphore* semaphore) { return AddItem(semaphore) >= 0; }
+bool ASemaList::Insert(ASemaphore* semaphore) {
+  // After the last name that sorts before or equal to it.
+  size_t low = 0;
+  size_t high = items_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (CompareNames(items_[middle]->name, semaphore->name) <= 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  try {
+    items_.insert(items_.begin() + std::ptrdiff_t(low), semaphore);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 void ASemaList::Retire(int32_t index) {
   ASemaphore* semaphore = SemaphoreAt(index);
   if (semaphore == nullptr) return;
-  DeleteAt(index);  // the list does not delete its items itself
+  items_.erase(items_.begin() + index);
   semaphore->nextReleased = released_;
   released_ = semaphore;
+}
+
+void ASemaList::DeleteAt(int32_t index) {
+  ASemaphore* semaphore = SemaphoreAt(index);
+  if (semaphore == nullptr) return;
+  items_.erase(items_.begin() + index);
+  delete semaphore;
+}
+
+void ASemaList::DeleteAll() {
+  DeleteReleased();
+  for (ASemaphore* semaphore : items_) delete semaphore;
+  items_.clear();
 }
 
 void ASemaList::DeleteReleased() {
@@ -236,7 +265,7 @@ void SemaphoreClear(TbxConstPString name, int16_t n) {
   const ASemaphore::Waiter first = semaphore->WaiterAt(0);
   *first.wakeFlag = 0;
   semaphore->owner = first.process;
-  semaphore->DeleteAt(0);
+  semaphore->RemoveFirstWaiter();
 }
 
 void SemaphoreReleaseAll(int16_t n) {
@@ -249,11 +278,8 @@ void SemaphoreReleaseAll(int16_t n) {
     if (semaphore->owner != n) continue;
     for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) *semaphore->WaiterAt(w).wakeFlag = 0;
     semaphore->owner = 0;
-    semaphore->RemoveAll();
-    if (semaphore->useCount == 0) {
-      list->DeleteAt(i);
-      delete semaphore;
-    }
+    semaphore->RemoveAllWaiters();
+    if (semaphore->useCount == 0) list->DeleteAt(i);
   }
 }
 
@@ -261,9 +287,7 @@ void SemaphoreClearAll() {
   const ListLock lock(ListMutex());
   ASemaList* list = semaphore_list;
   if (list == nullptr) return;
-  list->DeleteReleased();
-  for (int32_t i = 0; i < list->GetCount(); ++i) delete list->SemaphoreAt(i);
-  list->RemoveAll();
+  list->DeleteAll();
 }
 
 int16_t SemaphoreOwner(TbxConstPString name) {

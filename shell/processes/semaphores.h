@@ -15,20 +15,20 @@
 // from any thread (the host's semaphore services are); a wait leaves the
 // section while it yields.  No operation yields while it holds a pointer into
 // the list: the wait looks its semaphore up by name again after it yields.
-// The list's storage lives in framework handles, and the handles themselves
-// are not guarded (platform/tbx_memory.h): from another thread, an operation
-// that makes, grows or retires a semaphore is safe only while the program's
-// thread makes no memory call.
+// The list and the semaphores keep their storage in the C++ heap, never in
+// framework handles: the platform's handle table is not guarded
+// (platform/tbx_memory.h), and an operation from another thread must not
+// touch it while the program's thread does.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "kernel/containers/object_ptr_array.h"
-#include "kernel/containers/varray.h"
+#include "kernel/values/object.h"
 #include "platform/tbx_types.h"
 
-// A semaphore: a framework array of waiter records (grown by 5).
-class ASemaphore : public VArray {
+// A semaphore: its name, owner and waiter records, oldest first.
+class ASemaphore : public VObject {
  public:
   struct Waiter {
     int16_t* wakeFlag;  // cleared by the releaser; on the waiter's stack
@@ -43,36 +43,49 @@ class ASemaphore : public VArray {
   int32_t useCount = 0;    // raised while a wait works on it
   ASemaphore* nextReleased = nullptr;
 
-  int32_t WaiterCount() { return GetCount(); }
+  int32_t WaiterCount() const { return int32_t(waiters_.size()); }
   // The waiter record at index (0 = oldest); a null record out of range.
-  Waiter WaiterAt(int32_t index);
-  // True when the record was appended.
+  Waiter WaiterAt(int32_t index) const;
+  // True when the record was appended (false when memory is short).
   bool AddWaiter(int16_t* wakeFlag, int16_t process);
   // Removes the record with this wake flag (nothing when absent).
   void RemoveWaiter(const int16_t* wakeFlag);
+  // Removes the oldest record (nothing when there is none).
+  void RemoveFirstWaiter();
+  void RemoveAllWaiters() { waiters_.clear(); }
+
+ private:
+  std::vector<Waiter> waiters_;
 };
 
 // The list of semaphores, sorted by name.  It owns them: they are deleted when
 // they leave it for good (the released list, SemaphoreClearAll, destruction).
-class ASemaList : public VObjectPtrArray {
+class ASemaList : public VObject {
  public:
-  ASemaList();
+  ASemaList() = default;
   // Deletes the released list and the semaphores.
   ~ASemaList() override;
+  ASemaList(const ASemaList&) = delete;
+  ASemaList& operator=(const ASemaList&) = delete;
 
+  int32_t GetCount() const { return int32_t(items_.size()); }
   // Index of the semaphore of that name, -1 when absent (binary search).
   int32_t FindByName(TbxConstPString name);
-  ASemaphore* SemaphoreAt(int32_t index);
+  // The semaphore at index, null outside 0..count-1.
+  ASemaphore* SemaphoreAt(int32_t index) const;
   // Inserts in name order; false when the list could not grow.
   bool Insert(ASemaphore* semaphore);
   // Takes the semaphore at index out of the list onto the released list.
   void Retire(int32_t index);
+  // Takes the semaphore at index out of the list and deletes it.
+  void DeleteAt(int32_t index);
   // Deletes the semaphores of the released list.
   void DeleteReleased();
-
-  int32_t Compare(const void* a, const void* b) override;
+  // Deletes the released list and every semaphore; the list is left empty.
+  void DeleteAll();
 
  private:
+  std::vector<ASemaphore*> items_;
   ASemaphore* released_ = nullptr;
 };
 
