@@ -2,6 +2,7 @@
 # commands/).
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
+  host/code_services.cc
   host/environment_services.cc
   host/event_services.cc
   host/field_services.cc
@@ -25,10 +26,12 @@ list(APPEND COMMANDS_SOURCES
   host/task_services.cc
   host/variable_services.cc
   host/text_services.cc
+  host/token_code.cc
   host/window_services.cc)
 list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
+  host/code_services_test.cc
   host/environment_services_test.cc
   host/event_services_test.cc
   host/field_services_test.cc
@@ -55,7 +58,7 @@ list(APPEND COMMANDS_TESTS
 
 # The start-up test opens the program's own resource file.
 if(QZ_TESTS)
-  set_source_files_properties(host/host_entry_start_test.cc PROPERTIES
+  set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
 

@@ -82,3 +82,6 @@ std::span<const HostServiceRow> StructureServiceRows();
 // arrays (variable_services.cc): 19, 20, 47, 61, 117, 125, 126, 156, 157,
 // 506-509, 514.
 std::span<const HostServiceRow> VariableServiceRows();
+// Method text and tokenized code run, made, converted and shown; project
+// methods by number (code_services.cc): 30, 31, 82-84, 116, 118, 162.
+std::span<const HostServiceRow> CodeServiceRows();

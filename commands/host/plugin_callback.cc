@@ -72,7 +72,8 @@ const RoutineTable& Routines() {
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
                               EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
                               ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
-                              StructureServiceRows(), VariableServiceRows()})
+                              StructureServiceRows(), VariableServiceRows(),
+                              CodeServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;

@@ -97,5 +97,6 @@ int32_t SpecialPluginDataSlot();
 int32_t BroadcastToPlugins(int16_t selector, int16_t target, void* parameter = nullptr);
 
 // The version of the tokenized code this host writes, as a PluginInitBlock
-// carries it.
-constexpr int32_t kPluginTokenFormat = 1;
+// carries it (kTokenCodeVersion of token_code.h: code of a lower version is
+// converted as older).
+constexpr int32_t kPluginTokenFormat = 1616;
