@@ -58,6 +58,12 @@ class CommandSyntaxTest : public tokentest::TokenStructureTest {
     GetVariableValue(nullptr, kVarProcess, P(name), &v, nullptr, nullptr, nullptr);
     return v;
   }
+  static std::string TextOf(const char* name) {
+    const ValueCell v = Value(name);
+    unsigned char s[256] = {0};
+    if (v.type == kValText || v.type == kValFixedString) ValueGetStr255(&v, s);
+    return std::string(s + 1, s + 1 + s[0]);
+  }
   static double Number(const char* name) {
     const ValueCell v = Value(name);
     return v.type == kValLong ? CellLong(v) : (v.type == kValReal ? CellReal(v) : -12345);
@@ -110,6 +116,90 @@ TEST_F(CommandSyntaxTest, AnArgumentOfTheWrongKindIsAParameterError) {
       {"x:=Field sum([Orders])", 59},         // a table without a field
       {"x:=Field sum([Orders]Total;1)", 59},  // more arguments than the syntax
       {"Declare text(t;2)", 59},              // every argument a variable
+  };
+  for (const auto& c : kCases) {
+    ClearRecordedLanguageErrors();
+    RuntimeErrorCode = 0;
+    Run(c.line);
+    EXPECT_EQ(FirstError(), c.error) << c.line;
+  }
+}
+
+TEST_F(CommandSyntaxTest, BlobCommandsChangeTheirBlobInPlaceAndMoveTheOffset) {
+  // Put replaces, * appends, an offset variable writes there and moves on;
+  // a take reads at the offset and moves it past what it read.
+  Run("Blob put long(7;b)\rBlob put long(9;b;*)\rn:=Blob byte size(b)\r"
+      "o:=4\rx:=Blob get long(b;0;o)\r"
+      "Blob put text(\"hi\";b;0;o)\rs:=Blob byte size(b)\r"
+      "v:=12\rBlob put variable(v;c;*)\rBlob get variable(c;w)\r"
+      "Blob resize(c;0)\rz:=Blob byte size(c)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("n"), 8);
+  EXPECT_EQ(Number("x"), 9);
+  EXPECT_EQ(Number("o"), 11);  // 8, then the text and its terminator
+  EXPECT_EQ(Number("s"), 11);
+  EXPECT_EQ(Number("w"), 12);
+  EXPECT_EQ(Number("z"), 0);
+  EXPECT_EQ(Value("b").type, kValBlob);
+}
+
+TEST_F(CommandSyntaxTest, ListCommandsTakeTheStarForTheSelectedItem) {
+  Run("l:=List create\rList append(l;\"a\";1)\rList append(l;\"b\";2)\r"
+      "n:=List item count(l)\rList item at(l;2;r;t)\r"
+      "List select at(l;1)\rList item at(l;*;r2)\r"
+      "List delete item(l;*)\rm:=List item count(l;*)\r"
+      "List into array(l;names;refs)\rk:=Element count(names)\rList dispose(l;*)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("n"), 2);
+  EXPECT_EQ(Number("r"), 2);
+  EXPECT_EQ(Value("t").type, kValText);
+  EXPECT_EQ(Number("r2"), 1);
+  EXPECT_EQ(Number("m"), 1);
+  EXPECT_EQ(Number("k"), 1);
+  EXPECT_EQ(Value("refs").type, kValRealArray);
+}
+
+TEST_F(CommandSyntaxTest, OptionalFirstArgumentsAndAlternativeForms) {
+  // Version code with and without its marker and parentheses; Field
+  // properties by numbers and by a field pointer; the arrays of the
+  // resource, picture and structure lists; Sort arrays together with marks.
+  Run("a:=Version code\rb:=Version code()\rc:=Version code(*)\r"
+      "r:=Table record count([Orders])\r"
+      "Field properties(1;1;t1;l1)\rp:=Field pointer(1;1)\rField properties(p;t2;l2;i2)\r"
+      "Table list(names;numbers)\rtables:=Element count(numbers)\r"
+      "Picture library list(ids;pictures)\rResource read string list(7000;commands)\r"
+      "named:=Element count(commands)\r"
+      "Array long(x;3)\rx{1}:=2\rx{2}:=3\rx{3}:=1\rArray long(y;3)\ry{3}:=5\r"
+      "Sort arrays together(x;>;y)\rfirst:=y{1}");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(TextOf("a").size(), 4u);
+  EXPECT_EQ(TextOf("b").size(), 4u);
+  EXPECT_EQ(TextOf("c").size(), 8u);
+  EXPECT_EQ(Number("r"), 0);
+  EXPECT_EQ(Number("t1"), 0);  // an alpha field
+  EXPECT_EQ(Number("t2"), 0);
+  EXPECT_EQ(Number("l1"), Number("l2"));
+  EXPECT_EQ(Value("i2").type, kValBoolean);
+  EXPECT_EQ(Number("tables"), 2);
+  EXPECT_EQ(Value("ids").type, kValRealArray);
+  EXPECT_GT(Number("named"), 500);
+  EXPECT_EQ(Number("first"), 5);  // carried with the smallest key
+}
+
+TEST_F(CommandSyntaxTest, ReferenceArgumentsOfTheWrongKindAreParameterErrors) {
+  const struct {
+    const char* line;
+    int16_t error;
+  } kCases[] = {
+      {"n:=Blob byte size(1)", 59},             // a value where a BLOB holder is due
+      {"Blob put long(1;b;0;2)", 59},           // the offset must be a variable
+      {"List touch(3)", 59},                    // the list variable itself
+      {"List item at(1;*;2)", 59},              // the reference's variable
+      {"Field properties(1;1;2)", 59},          // outputs are variables
+      {"r:=Table record count([Orders]Total)", 59},  // a table, not a field
+      {"c:=Version code(1)", 59},               // only the marker
+      {"Sort arrays together()", 52},           // the command's own error
+      {"Sort arrays together", 52},
   };
   for (const auto& c : kCases) {
     ClearRecordedLanguageErrors();
