@@ -9,7 +9,9 @@
 
 #include "commands/builtin/dispatcher.h"
 #include "language/runtime/command_call.h"
+#include "language/start/language_start.h"
 #include "language/values/value_test_support.h"
+#include "language/variables/language_task.h"
 #include "shell/calls/call_processes.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/processes/task_user.h"
@@ -99,6 +101,36 @@ TEST_F(CallMethodCommandsTest, ChannelMethodTakesTheCallersChannel) {
   Run(171, {Text("")});
   Pass(4);
   EXPECT_EQ(SerialCallProcessNumber, 0);
+}
+
+TEST_F(CallMethodCommandsTest, TheChannelProcessHoldsTheChannelItListensOn) {
+  // With the language's records and services installed, as at start-up:
+  // the channel the caller holds goes to the channel process, which keeps it
+  // as its own channel while it runs.
+  InstallLanguageTaskHooks();
+  InstallLanguageServices();
+  LanguageTaskState* caller = CurrentLanguageTask();
+  caller->channel = 3;
+  caller->channelSetting = 9;
+  Run(171, {Text("ReadPort")});
+  const int16_t process = SerialCallProcessNumber;
+  ASSERT_NE(process, 0);
+  EXPECT_EQ(SerialCallPort, 3);
+  EXPECT_EQ(SerialCallSetting, 9);
+  Rounds(2);
+  const taskuser* listener = ProcessTaskContext(process);
+  ASSERT_NE(listener, nullptr);
+  ASSERT_NE(listener->language, nullptr);
+  EXPECT_EQ(listener->language->channel, 3);
+  EXPECT_EQ(listener->language->channelSetting, 9);
+  EXPECT_EQ(caller->channel, 3);  // the caller's own stays
+  Run(171, {Text("")});
+  Pass(4);
+  EXPECT_EQ(SerialCallProcessNumber, 0);
+  EXPECT_EQ(SerialCallPort, 0);
+  caller->channel = caller->channelSetting = 0;
+  RemoveLanguageServices();
+  RemoveLanguageTaskHooks();
 }
 
 }  // namespace

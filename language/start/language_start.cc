@@ -13,6 +13,7 @@
 #include "language/tokens/name_tables.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
+#include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 #include "shell/app/startup_resources.h"
 #include "shell/calls/call_processes.h"
@@ -61,6 +62,12 @@ void SetProcessLong(TbxConstPString name, int32_t value) {
   SetVariableValueForProcess(kVarProcess, name, &cell);
 }
 
+void SetProcessChannel(int16_t channel, int16_t setting) {
+  LanguageTaskState* task = CurrentLanguageTask();
+  task->channel = channel;
+  task->channelSetting = setting;
+}
+
 // The context of an error method: no owner, no form object, no parameters.
 MethodExecContext gEmptyContext;
 
@@ -80,6 +87,7 @@ void InstallLanguageServices() {
   calls.run_method_by_name = RunNamedMethod;
   calls.set_process_long = SetProcessLong;
   calls.write_delimiters = WriteImportExportDelimiters;
+  calls.set_channel = SetProcessChannel;
   SetCallProcessLanguageHooks(calls);
   ModuleMgrHooks hooks;
   hooks.method_count = MethodCount;

@@ -42,6 +42,10 @@ void SetLong(const char* name, int32_t value) {
   language.set_process_long(p, value);
 }
 
+void SetChannel(int16_t channel, int16_t setting) {
+  if (language.set_channel != nullptr) language.set_channel(channel, setting);
+}
+
 void WriteDelimiters() {
   if (language.write_delimiters != nullptr) language.write_delimiters(9, 13);
 }
@@ -138,6 +142,7 @@ void EventCallProcess() {
 }
 
 void SerialCallProcess() {
+  SetChannel(SerialCallPort, SerialCallSetting);
   ProcessYield();
   WriteDelimiters();
   OpenOffscreenWindow();
@@ -148,6 +153,7 @@ void SerialCallProcess() {
     SerGetBufN(SerialCallPort, &waiting);  // an error counts as none waiting
     if (waiting > 0) RunMethod(SerialCallMethod);
   }
+  SetChannel(0, 0);
   SerialCallPort = 0;
   SerialCallSetting = 0;
   EndCallProcess(&SerialCallProcessNumber);

@@ -1,7 +1,8 @@
 // The two processes that run a language method for outside happenings: the
 // event-call process runs its method for every mouse-down and key, with the
 // event published in six process variables; the serial-call process runs
-// its method whenever its serial port has input.  Each is started by a
+// its method whenever its serial port has input; it holds that port and
+// setting as its own channel while it runs, so that its method sees them.  Each is started by a
 // command of the command library, which sets its method's name, and runs
 // until its stop flag or the application's quit.
 //
@@ -32,6 +33,9 @@ struct CallProcessLanguageHooks {
   void (*set_process_long)(TbxConstPString name, int32_t value) = nullptr;
   // The field and record delimiters of import and export.
   void (*write_delimiters)(uint8_t field, uint8_t record) = nullptr;
+  // Sets the running process's serial channel and second channel setting,
+  // which its language record keeps (0 and 0: none).
+  void (*set_channel)(int16_t channel, int16_t setting) = nullptr;
 };
 void SetCallProcessLanguageHooks(const CallProcessLanguageHooks& hooks);
 
