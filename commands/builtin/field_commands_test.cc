@@ -13,6 +13,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/dispatcher.h"
+#include "commands/host/plugin_callback.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/records/relations.h"
 #include "engine/select/selection.h"
@@ -411,6 +412,55 @@ TEST_F(FieldCommandsTest, SelectionRangeIntoArrays) {
   ASSERT_EQ(RecordedLanguageErrorCount(), 1);
   EXPECT_EQ(RecordedLanguageError(0).code, 2);
   EXPECT_EQ(VariableValue("other").type, kValUndefined);
+}
+
+TEST_F(FieldCommandsTest, TheHostServiceLoadsNamedArrays) {
+  InstallLanguageVariableServices();
+  AddRecords({1.5, 2.5, 3.5, 4.5});
+  // Entries of 42 bytes: the array's name, a value and a kind byte, then
+  // the field at 38 and the table at 40.
+  auto entries = [](std::vector<std::pair<const char*, int16_t>> named) {
+    const TbxHandle h = TbxHandleNew(int32_t(42 * named.size()));
+    uint8_t* p = static_cast<uint8_t*>(TbxHandleDeref(h));
+    std::memset(p, 0, 42 * named.size());
+    for (size_t i = 0; i < named.size(); ++i) {
+      p[42 * i] = uint8_t(std::strlen(named[i].first));
+      std::memcpy(p + 42 * i + 1, named[i].first, p[42 * i]);
+      std::memcpy(p + 42 * i + 38, &named[i].second, 2);
+      const int16_t table = 1;
+      std::memcpy(p + 42 * i + 40, &table, 2);
+    }
+    return h;
+  };
+  auto call = [](TbxHandle h, int32_t count, int32_t first, int32_t last) {
+    PluginParamBlock block{};
+    block.paramA = first;
+    block.paramB = last;
+    block.paramC = count;
+    block.pointer = h.id;
+    PluginCallback(166, &block);
+    return int16_t(block.result);
+  };
+  const TbxHandle two = entries({{"amounts", kAmount}, {"counts", kCount}});
+  EXPECT_EQ(call(two, 2, 2, 3), 0);
+  const ValueCell amounts = VariableValue("amounts");
+  ASSERT_TRUE(IsIndexedArrayType(amounts.type));
+  EXPECT_EQ(CellCount(amounts), 2);
+  const ValueCell counts = VariableValue("counts");
+  ASSERT_TRUE(IsIndexedArrayType(counts.type));
+  ValueCell e;
+  ArrayGetElement(&counts, 1, -1, false, &e);
+  EXPECT_EQ(CellLong(e), 20);
+  // More entries than the handle holds, a subtable field or a field beyond
+  // the table: -1 and nothing loaded.
+  const TbxHandle lines = entries({{"other", kAmount}, {"lines", kLines}});
+  const TbxHandle beyond = entries({{"far", 40}});
+  EXPECT_EQ(call(two, 3, 1, 4), -1);
+  EXPECT_EQ(call(lines, 2, 1, 4), -1);
+  EXPECT_EQ(call(beyond, 1, 1, 4), -1);
+  EXPECT_EQ(VariableValue("other").type, kValUndefined);
+  EXPECT_EQ(VariableValue("far").type, kValUndefined);
+  for (const TbxHandle h : {two, lines, beyond}) TbxHandleDispose(h);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/builtin/selection_range_arrays.h"
 
+#include <algorithm>
 #include <string>
 
 #include "commands/builtin/command_frame.h"
@@ -15,6 +16,14 @@ constexpr int16_t kErrSubtableField = 2;
 constexpr int16_t kErrNotVariable = 30;
 constexpr int32_t kWholeSelection = 2000000000;
 
+// The command's range rule: from and to as 0-based positions, an inverted
+// range cut to an empty one.
+void RangeOf(int32_t first, int32_t last, int32_t* from, int32_t* to) {
+  *from = first - 1;
+  *to = last - 1;
+  if (*to < *from - 1) *to = *from - 2;
+}
+
 }  // namespace
 
 void SelectionRangeToArrays(bool withRange, CommandFrame* f) {
@@ -23,9 +32,7 @@ void SelectionRangeToArrays(bool withRange, CommandFrame* f) {
   int32_t from = 0, to = kWholeSelection;
   int16_t first = 1;
   if (withRange) {
-    from = CmdGetParamLong(f, 1) - 1;
-    to = CmdGetParamLong(f, 2) - 1;
-    if (to < from - 1) to = from - 2;
+    RangeOf(CmdGetParamLong(f, 1), CmdGetParamLong(f, 2), &from, &to);
     first = 3;
   }
   for (int16_t n = first; n + 1 <= f->count; n += 2) {
@@ -49,4 +56,26 @@ void SelectionRangeToArrays(bool withRange, CommandFrame* f) {
     if (!arrays.FillFromVariable(text.c_str(), table, target.field)) return;
   }
   arrays.FillFromSelectionRange(from, to, false);
+}
+
+bool SelectionRangeToNamedArrays(int32_t first, int32_t last, const NamedArrayField* fields,
+                                 int32_t count) {
+  const int16_t defaultTable = RunningDefaultTable();
+  ACVCritArray arrays(defaultTable);
+  for (int32_t i = 0; i < count; ++i) {
+    const NamedArrayField& entry = fields[i];
+    const int16_t table = entry.table != 0 ? entry.table : defaultTable;
+    if (table < 1 || table > EngineTableCount()) return false;
+    const DescriptorView descriptor(EngineTableDescriptor(table));
+    if (!descriptor.Valid() || entry.field < 1 || entry.field > descriptor.FieldCount() ||
+        descriptor.FieldType(entry.field) == kFieldSubtable)
+      return false;
+    const size_t length = std::min<size_t>(entry.name[0], sizeof entry.name - 1);
+    const std::string text(reinterpret_cast<const char*>(entry.name + 1), length);
+    if (!arrays.FillFromVariable(text.c_str(), table, entry.field)) return false;
+  }
+  int32_t from = 0, to = 0;
+  RangeOf(first, last, &from, &to);
+  arrays.FillFromSelectionRange(from, to, false);
+  return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/tbx_dispatch.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_windows.h"
+#include "shell/app/shell_globals.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_table.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-int16_t gDesignatedProcess = 0;
 constexpr int16_t kDesignated = -2;
 
 constexpr HostServiceRow kRows[] = {{165, &ServePostEventRecord}, {362, &ServeNextQueuedEvent}};
@@ -30,8 +30,8 @@ void* RecordOf(uint32_t id) {
 
 std::span<const HostServiceRow> EventServiceRows() { return kRows; }
 
-int16_t HostDesignatedProcess() { return gDesignatedProcess; }
-void SetHostDesignatedProcess(int16_t process) { gDesignatedProcess = process; }
+int16_t HostDesignatedProcess() { return GetShellGlobals()->designatedProcess; }
+void SetHostDesignatedProcess(int16_t process) { GetShellGlobals()->designatedProcess = process; }
 
 void ServePostEventRecord(PluginParamBlock* block) {
   const void* data = RecordOf(block->pointer);
@@ -42,7 +42,7 @@ void ServePostEventRecord(PluginParamBlock* block) {
   ProcessEventRecord record;
   std::memcpy(&record, data, sizeof record);
   int16_t process = int16_t(block->paramA & 0xFFFF);
-  if (process == kDesignated) process = gDesignatedProcess;
+  if (process == kDesignated) process = HostDesignatedProcess();
   ProcessPostEventRecord(record, process);
 }
 

@@ -20,6 +20,7 @@ list(APPEND COMMANDS_SOURCES
   host/resource_services.cc
   host/semaphore_services.cc
   host/set_services.cc
+  host/shell_state_services.cc
   host/small_services.cc
   host/structure_services.cc
   host/system_services.cc
@@ -48,6 +49,7 @@ list(APPEND COMMANDS_TESTS
   host/resource_services_test.cc
   host/semaphore_services_test.cc
   host/set_services_test.cc
+  host/shell_state_services_test.cc
   host/small_services_test.cc
   host/structure_services_test.cc
   host/system_services_test.cc

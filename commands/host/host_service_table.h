@@ -85,3 +85,9 @@ std::span<const HostServiceRow> VariableServiceRows();
 // Method text and tokenized code run, made, converted and shown; project
 // methods by number (code_services.cc): 30, 31, 82-84, 116, 118, 162.
 std::span<const HostServiceRow> CodeServiceRows();
+// The shell's own state: its global record and flags, the tool bar's
+// option, user and group names, new windows, controls, the standard menu
+// items, the selection into arrays, the century window, the event-call
+// patches (shell_state_services.cc): 69, 112-114, 134, 143-145, 147-149, 159,
+// 161, 163, 166, 256, 257, 300, 307, 379, 422, 426, 531, 561, 562, 600.
+std::span<const HostServiceRow> ShellStateServiceRows();

@@ -5,6 +5,7 @@
 #include "commands/host/host_service_table.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_windows.h"
+#include "shell/app/shell_globals.h"
 #include "shell/processes/event_queues.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
@@ -48,6 +49,10 @@ void ServeNextWindowKind(PluginParamBlock* block) {
     return;
   }
   SetNextWindowKind(kKindOfSelector[selector]);
+  // The palette flags go with the kind: selector 2 raises the first, 8 both.
+  uint8_t* flags = GetShellGlobals()->paletteFlags;
+  flags[0] = selector == 2 || selector == 8 ? 1 : 0;
+  flags[1] = selector == 8 ? 1 : 0;
 }
 
 void ServeWindowActiveFlag(PluginParamBlock* block) {

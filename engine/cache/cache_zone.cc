@@ -194,6 +194,7 @@ int32_t CacheZoneSize() { return gZone.laidOut ? gZone.reserved : 0; }
 int32_t CacheFlushAmount() { return gZone.flushAmount; }
 void CacheZoneCompact() { CompactZone(); }
 void SetCacheZoneFlushProc(CacheZoneFlushProc proc) { gZone.flushProc = proc; }
+CacheZoneFlushProc GetCacheZoneFlushProc() { return gZone.flushProc; }
 void SetCacheZoneDefaultFallback(bool fallback) { gZone.defaultFallback = fallback; }
 
 // ---- Handles ----

@@ -91,6 +91,8 @@ void CacheZoneCompact();
 // cache manager.
 using CacheZoneFlushProc = int32_t (*)(int32_t wanted);
 void SetCacheZoneFlushProc(CacheZoneFlushProc proc);
+// The routine installed (null when none).
+CacheZoneFlushProc GetCacheZoneFlushProc();
 // The fallback CacheHandleNewDefault uses (initially true).
 void SetCacheZoneDefaultFallback(bool fallback);
 

@@ -10,6 +10,7 @@ list(APPEND SHELL_SOURCES
   app/quit_services.cc
   app/quit_signals.cc
   app/runtime_services.cc
+  app/shell_globals.cc
   app/sort_tables.cc
   app/special_folders.cc
   app/startup_resources.cc

@@ -44,6 +44,7 @@ taskuser::~taskuser() {
   // The plug-in blocks' addresses end with the record.
   for (const uint32_t id : host.pluginBlockIds)
     if (id != 0) HostObjectRelease(id);
+  if (host.taskRecordId != 0) HostObjectRelease(host.taskRecordId);
 }
 
 int16_t TaskSlotCount() { return slot_count; }

@@ -103,6 +103,9 @@ class taskuser : public TaskUserBasic {
     uint8_t pluginBlockA[kPluginBlockSize] = {};
     uint8_t pluginBlockB[kPluginBlockSize] = {};
     uint32_t pluginBlockIds[2] = {0, 0};
+    // The record's own id, the opaque one service 561 answers (0 until
+    // first asked; ended with the record).
+    uint32_t taskRecordId = 0;
     // The resource files the resource commands opened, the last one the top
     // (commands/builtin/resource_file_commands.h): the file's reference and
     // whether its resources were open before the command opened it.

@@ -135,6 +135,8 @@ class ToolBarQz : public VObject {
   void SetWindow(TbxNativeWindow window);
   TbxNativeWindow window() const { return creatingTooltip_ ? 0 : window_; }
   int16_t mode() const { return mode_; }
+  // The display option byte (the last 'TBar' setting given).
+  uint8_t tbarSetting() const { return tbarSetting_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   OldQzToolBar* iconBar() { return &iconBar_; }
   void SetCreatingToolTip(bool on) { creatingTooltip_ = on; }

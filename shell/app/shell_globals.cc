@@ -1,0 +1,11 @@
+#include "shell/app/shell_globals.h"
+
+namespace {
+
+ShellGlobals gShellGlobals;
+
+}  // namespace
+
+ShellGlobals* GetShellGlobals() { return &gShellGlobals; }
+
+void ResetShellGlobals() { gShellGlobals = ShellGlobals{}; }
