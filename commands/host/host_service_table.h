@@ -88,6 +88,7 @@ std::span<const HostServiceRow> CodeServiceRows();
 // The shell's own state: its global record and flags, the tool bar's
 // option, user and group names, new windows, controls, the standard menu
 // items, the selection into arrays, the century window, the event-call
-// patches (shell_state_services.cc): 69, 112-114, 134, 143-145, 147-149, 159,
-// 161, 163, 166, 256, 257, 300, 307, 379, 422, 426, 531, 561, 562, 600.
+// patches, quitting at once (shell_state_services.cc): 69, 112-114, 134,
+// 136, 143-145, 147-149, 159, 161, 163, 166, 256, 257, 300, 305, 307, 379,
+// 422, 426, 531, 561, 562, 600.
 std::span<const HostServiceRow> ShellStateServiceRows();

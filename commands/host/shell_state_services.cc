@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "commands/builtin/selection_range_arrays.h"
 #include "commands/host/host_service_table.h"
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
+#include "engine/datafile/data_file.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_memory.h"
@@ -16,6 +18,8 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "resources/runtime/dates.h"
+#include "shell/app/engine_glue.h"
+#include "shell/app/process_end.h"
 #include "shell/app/shell_globals.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/scheduler.h"
@@ -271,6 +275,29 @@ void ServePictureInfo(PluginParamBlock* block) {
                       : 0;
 }
 
+// The tip or label of a tool bar button: the text of text with 'TIPS' in
+// longOut, else of name; at (paramC, paramD) with 'WHER' in paramB.
+void ServeToolBarTip(PluginParamBlock* block) {
+  const bool tip = uint32_t(block->longOut) == TbxFourCC("TIPS");
+  const uint8_t* source = tip ? block->text : block->name;
+  const size_t capacity = tip ? sizeof block->text : sizeof block->name;
+  const std::string text(reinterpret_cast<const char*>(source + 1), std::min<size_t>(source[0], capacity - 1));
+  const bool placed = uint32_t(block->paramB) == TbxFourCC("WHER");
+  if (!ToolBarShowItemTip(int16_t(block->paramA), text, placed ? int16_t(block->paramC) : 0,
+                          placed ? int16_t(block->paramD) : 0))
+    block->result = -1;
+}
+
+// Quits at once: the quit sequence (the data flushed, the processes ended),
+// the process table freed, then the program ends.  Inside a process the
+// quit sequence ends the process and the scheduler finishes it.
+void ServeQuitAtOnce(PluginParamBlock*) {
+  QuitFinal = 1;
+  QuitApplication(true);
+  DisposeProcessTable();
+  EmergencyQuit();
+}
+
 // Whether the patches in force were put there by a plug-in's request
 // rather than by the program's start.
 bool gPatchesFromService = false;
@@ -300,6 +327,7 @@ constexpr HostServiceRow kRows[] = {
     {113, &ServeEngineValues},
     {114, &ServeRaiseShellFlags},
     {134, &ServeFirstPaletteFlag},
+    {136, &ServeQuitAtOnce},
     {143, &ServeInstallPatches},
     {144, &ServeInstallPatches},
     {145, &ServeGroupNames},
@@ -313,6 +341,7 @@ constexpr HostServiceRow kRows[] = {
     {256, &ServeToolBarOption},
     {257, &ServeSetToolBarOption},
     {300, &ServeTrackControl},
+    {305, &ServeToolBarTip},
     {307, &ServeMenuItemStates},
     {379, &ServeNewWindow},
     {422, &ServeLanguageFlag},

@@ -21,6 +21,12 @@
 //   300 shortOut = TbxControlTrack of the control in paramA from the point
 //       in paramB's bytes (v, h) with the action routine id in paramC (0: the
 //       control's own)
+//   305 the tip of tool bar button paramA (from 0): the text of text when
+//       longOut is 'TIPS', else of name; at (paramC, paramD) of the bar's
+//       port when paramB is 'WHER', else beside the mouse.  -1 without the
+//       bar's window or outside its buttons
+//   136 quits at once: the quit sequence, the process table freed, the
+//       program ended (does not come back)
 //   307 the standard items 1 to 7 of the menu bar enabled or disabled by
 //       bits 0 to 6 of paramA
 //   379 pointer = a new window in front of all others, made the current

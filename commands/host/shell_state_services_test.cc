@@ -24,6 +24,7 @@
 #include "shell/processes/task_user.h"
 #include "shell/security/security_manager.h"
 #include "shell/security/security_provider.h"
+#include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_table.h"
@@ -328,6 +329,28 @@ TEST_F(ShellStateServicesTest, APluginTakesAwayOnlyThePatchesItAskedFor) {
   EXPECT_FALSE(EventCallPatchesInstalled());
   Call(147);
   EXPECT_FALSE(EventCallPatchesInstalled());
+}
+
+TEST_F(ShellStateServicesTest, TheToolBarsOptionAndTips) {
+  EXPECT_EQ(Call(256).paramA, 0);  // no tool bar yet
+  CreateToolBar();
+  PluginParamBlock set{};
+  set.paramA = 0x1FE;  // the low byte, read back sign-extended
+  Call(257, set);
+  EXPECT_EQ(GetToolBar()->tbarSetting(), 0xFE);
+  EXPECT_EQ(Call(256).paramA, -2);
+  // The program's tool bar has no window: no tip to show.
+  PluginParamBlock tip{};
+  tip.longOut = int32_t(TbxFourCC("TIPS"));
+  std::memcpy(tip.text, "\x03Tip", 4);
+  EXPECT_EQ(Call(305, tip).result, -1);
+  DisposeToolBar();
+}
+
+using ShellStateServicesDeathTest = ShellStateServicesTest;
+
+TEST_F(ShellStateServicesDeathTest, QuittingAtOnceEndsTheProgram) {
+  EXPECT_EXIT(Call(136), testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -417,6 +417,18 @@ void CreateToolBar() {
 
 void DisposeToolBar() { delete toolbar; }
 
+namespace {
+
+// The tip of button index over its face, the toolbar's port current.
+void ShowItemTipInPort(int16_t index, const std::string& text, int16_t h, int16_t v) {
+  const ToolBarItem& b = toolbar->iconBar()->items()[size_t(index)];
+  toolbar->SetCreatingToolTip(true);
+  ShowToolTip(text, TbxRect{6, int16_t(b.left + 2), 22, int16_t(b.right - 4)}, h, v);
+  toolbar->SetCreatingToolTip(false);
+}
+
+}  // namespace
+
 void ToolBarShowDueTip() {
   if (toolbar == nullptr || toolbar->window() == 0 || !ToolTipIsDue()) return;
   const TbxPort saved = TbxPortGet();
@@ -427,12 +439,17 @@ void ToolBarShowDueTip() {
   if (mouse.v > port.top && mouse.v < port.bottom && toolbar->mode() == 2) {
     OldQzToolBar* bar = toolbar->iconBar();
     const int16_t hit = bar->HitItem(mouse);
-    if (hit >= 0) {
-      const ToolBarItem& b = bar->items()[size_t(hit)];
-      toolbar->SetCreatingToolTip(true);
-      ShowToolTip(bar->ItemText(hit), TbxRect{6, int16_t(b.left + 2), 22, int16_t(b.right - 4)}, 0, 0);
-      toolbar->SetCreatingToolTip(false);
-    }
+    if (hit >= 0) ShowItemTipInPort(hit, bar->ItemText(hit), 0, 0);
   }
   TbxPortSet(saved);
+}
+
+bool ToolBarShowItemTip(int16_t index, const std::string& text, int16_t h, int16_t v) {
+  if (toolbar == nullptr || toolbar->window() == 0) return false;
+  if (index < 0 || size_t(index) >= toolbar->iconBar()->items().size()) return false;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(TbxWindowGetPort(toolbar->window()));
+  ShowItemTipInPort(index, text, h, v);
+  TbxPortSet(saved);
+  return true;
 }

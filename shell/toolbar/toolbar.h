@@ -162,3 +162,8 @@ void DisposeToolBar();
 // The null-event step of the tooltips: with the toolbar's window and a tip
 // due, the tip of the icon-bar button under the mouse.
 void ToolBarShowDueTip();
+// Shows text as the tip of icon-bar button index (from 0) of the toolbar's
+// window, at (h, v) of its port, or beside the mouse when both are 0.
+// False, showing nothing, without the toolbar's window or outside its
+// buttons.
+bool ToolBarShowItemTip(int16_t index, const std::string& text, int16_t h, int16_t v);

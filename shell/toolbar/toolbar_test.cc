@@ -257,8 +257,16 @@ TEST_F(ToolBarTest, GivenAWindowTheIconBarShowsTheTipOfTheButtonUnderTheMouse) {
   ToolTipEventFilter(&null);
   ASSERT_NE(CurrentToolTip().window, 0u);
   EXPECT_EQ(CurrentToolTip().text, "Close");
+  // A tip asked for a button by its index, with the text given.
+  HideToolTip(false);
+  EXPECT_FALSE(ToolBarShowItemTip(2, "None", 0, 0)) << "past the buttons";
+  EXPECT_EQ(CurrentToolTip().window, 0u);
+  EXPECT_TRUE(ToolBarShowItemTip(0, "Opening", 12, 4));
+  ASSERT_NE(CurrentToolTip().window, 0u);
+  EXPECT_EQ(CurrentToolTip().text, "Opening");
   DisposeToolBar();
   EXPECT_EQ(GetToolBar(), nullptr);
+  EXPECT_FALSE(ToolBarShowItemTip(0, "Opening", 0, 0));
 }
 
 // The toolbar's window among the program's windows: its events come
