@@ -13,6 +13,7 @@
 #include "kernel/intl/keyboard_mapping_file.h"
 #include "kernel/system/host_services.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/settings_store.h"
@@ -92,6 +93,23 @@ TEST_F(HostEntryStartTest, TheFrameworkCallsThePluginCallback) {
   EXPECT_EQ(ReadKeyboardMappingRecord(record).itemSize, kKeyboardItemSize);
   HostFreeKeyboardRecord(record);
   EXPECT_TRUE(fs::exists(KeyboardMappingFilePath())) << KeyboardMappingFilePath();
+}
+
+TEST_F(HostEntryStartTest, TheStandardEditItemsFollowTheirBits) {
+  const TbxMenu edit = TbxMenuGet(262);
+  ASSERT_NE(edit, 0u);
+  // Bits 0 to 6: undo (item 1), cut (4), copy (5), paste (6), clear (7),
+  // select all (8), item 10.
+  PluginParamBlock block{};
+  block.paramA = 0x05;  // undo and copy
+  ASSERT_TRUE(CallHostService(-307, &block));
+  EXPECT_EQ(block.result, 0);
+  const int16_t items[] = {1, 4, 5, 6, 7, 8, 10};
+  const bool enabled[] = {true, false, true, false, false, false, false};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(TbxMenuItemIsEnabled(edit, items[i]), enabled[i]) << items[i];
+  block.paramA = 0x7F;
+  ASSERT_TRUE(CallHostService(-307, &block));
+  for (const int16_t item : items) EXPECT_TRUE(TbxMenuItemIsEnabled(edit, item)) << item;
 }
 
 }  // namespace

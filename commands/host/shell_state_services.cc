@@ -37,7 +37,10 @@ constexpr int32_t kNameEntryBytes = 32;
 constexpr int32_t kArrayEntryBytes = 42;
 constexpr int32_t kArrayEntryField = 38;
 constexpr int32_t kArrayEntryTable = 40;
+// The seven standard items are the edit commands 17 to 23 of the state
+// table (undo, cut, copy, paste, clear, select all, show clipboard).
 constexpr int16_t kStandardItems = 7;
+constexpr int16_t kFirstStandardCommand = 17;
 
 bool IsWindow(uint32_t id) { return id != 0 && TbxNativeWindowExists(id); }
 
@@ -165,7 +168,7 @@ void ServeTrackControl(PluginParamBlock* block) {
 void ServeMenuItemStates(PluginParamBlock* block) {
   CommandStateTable states;
   std::memset(states, 255, sizeof states);
-  for (int16_t bit = 0; bit < kStandardItems; ++bit) states[bit + 1] = (block->paramA >> bit) & 1 ? 1 : 0;
+  for (int16_t bit = 0; bit < kStandardItems; ++bit) states[kFirstStandardCommand + bit] = (block->paramA >> bit) & 1 ? 1 : 0;
   MenuBarApplyItemStates(states);
 }
 

@@ -27,8 +27,8 @@
 //       bar's window or outside its buttons
 //   136 quits at once: the quit sequence, the process table freed, the
 //       program ended (does not come back)
-//   307 the standard items 1 to 7 of the menu bar enabled or disabled by
-//       bits 0 to 6 of paramA
+//   307 the seven standard edit items of the menu bar (commands 17 to 23)
+//       enabled or disabled by bits 0 to 6 of paramA
 //   379 pointer = a new window in front of all others, made the current
 //       port: bounds at the rectangle id in paramA, definition in paramB's
 //       low half, visible by paramC's low byte, reference value paramD,
