@@ -101,16 +101,26 @@ void ServeGroupNames(PluginParamBlock* block) {
               MemberListNameOf);
 }
 
+// The id registered for object under kind, kept in *id: registered again
+// only when *id no longer names it (first use, or the routine changed), so
+// that repeated calls do not fill the registry.
+uint32_t KeptId(uint32_t* id, HostObjectKind kind, void* object, int32_t size) {
+  if (*id == 0 || HostObjectResolve(*id, kind) != object) {
+    if (*id != 0) HostObjectRelease(*id);
+    *id = HostObjectRegister(kind, object, size);
+  }
+  return *id;
+}
+
 void ServeCacheShortageRoutine(PluginParamBlock* block) {
+  static uint32_t id = 0;
   const CacheZoneFlushProc routine = GetCacheZoneFlushProc();
-  block->pointer =
-      routine ? HostObjectRegister(HostObjectKind::kRoutine, reinterpret_cast<void*>(routine), 0) : 0;
+  block->pointer = routine ? KeptId(&id, HostObjectKind::kRoutine, reinterpret_cast<void*>(routine), 0) : 0;
 }
 
 void ServeEngineValues(PluginParamBlock* block) {
   static uint32_t retryId = 0;
-  if (retryId == 0 || HostObjectResolve(retryId, HostObjectKind::kBuffer) != &EngineRetryCount)
-    retryId = HostObjectRegister(HostObjectKind::kBuffer, &EngineRetryCount, sizeof EngineRetryCount);
+  KeptId(&retryId, HostObjectKind::kBuffer, &EngineRetryCount, sizeof EngineRetryCount);
   block->pointer = uint32_t(int32_t(LastEngineError));
   block->paramA = EngineFailed;
   block->paramB = int32_t(retryId);
@@ -131,9 +141,7 @@ void ServeFirstPaletteFlag(PluginParamBlock*) { GetShellGlobals()->paletteFlags[
 void ServeShellRecord(PluginParamBlock* block) {
   static uint32_t id = 0;
   ShellGlobals* g = GetShellGlobals();
-  if (id == 0 || HostObjectResolve(id, HostObjectKind::kBuffer) != g)
-    id = HostObjectRegister(HostObjectKind::kBuffer, g, sizeof *g);
-  block->pointer = id;
+  block->pointer = KeptId(&id, HostObjectKind::kBuffer, g, sizeof *g);
 }
 
 void ServeToolBarOption(PluginParamBlock* block) {

@@ -277,7 +277,7 @@ TEST_F(ShellStateServicesTest, AddressesTravelAsIdsOfTheirKind) {
   const uint32_t id = Call(69).pointer;
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kRoutine), reinterpret_cast<void*>(routine));
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kBuffer), nullptr);
-  HostObjectRelease(id);
+  EXPECT_EQ(uint32_t(Call(69).pointer), id) << "asked again, the same id";
   SetCacheZoneFlushProc(before);
 }
 
