@@ -461,6 +461,7 @@ TEST_F(FieldCommandsTest, TheHostServiceLoadsNamedArrays) {
   EXPECT_EQ(VariableValue("other").type, kValUndefined);
   EXPECT_EQ(VariableValue("far").type, kValUndefined);
   for (const TbxHandle h : {two, lines, beyond}) TbxHandleDispose(h);
+  EXPECT_EQ(call(two, 2, 1, 4), -1) << "a handle no longer there";
 }
 
 }  // namespace
