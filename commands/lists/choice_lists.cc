@@ -360,9 +360,9 @@ int16_t SaveChoiceList(int16_t number, HListRec* list) {
     return err;
   }
   const TbxHandle data = BlobWriterDetach(&w);
+  // The add replaces the old 'List' in place, and only once the new bytes
+  // have their room in the file: an add that fails leaves the old one whole.
   err = WithStructure([&]() -> int16_t {
-    if (const TbxHandle old = PseudoGet1Resource(kChoiceListType, number))
-      PseudoRemoveResource(old);
     if (const OSErr e = PseudoAddResource(data, kChoiceListType, number); e != 0) {
       TbxHandleDispose(data);
       return e;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/lists/list_test_support.h"
+#include "platform/tbx_files.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
@@ -102,6 +103,40 @@ TEST_F(ChoiceListTest, StoredBigEndianWithALongNameAfterItsRecord) {
   EXPECT_EQ(Describe(back->rootItem), forty + "#16909060 Short#7");
   FreeList(back);
   FreeList(list);
+}
+
+// A save whose new bytes find no room in the file (the file's space cannot
+// be read) fails and leaves the old list whole, in memory and on disk.
+TEST_F(ChoiceListTest, AFailedSaveKeepsTheOldList) {
+  HListRec* old = NewList({{"Old", 1, {{"Kept", 2}}}});
+  const int16_t number = Save("Keep", old);
+  FreeList(old);
+  // Reopened, the file reads its space only when an allocation needs it.
+  PseudoCloseResFile(ref_, true);
+  ref_ = files_.Open("Base.QzB");
+  ASSERT_GT(ref_, 0);
+  gDatabaseFiles.structureRef = ref_;
+  ASSERT_TRUE(PseudoGet1Resource(kChoiceListType, number)) << "the old list's bytes in memory";
+
+  HListRec* fresh = NewList({{"New", 3}});
+  tbx::FailFileRead(1, kIOErr, true);
+  EXPECT_NE(SaveChoiceList(number, fresh), 0);
+  tbx::ResetFileControls();
+  HListRec* back = NewList({});
+  EXPECT_EQ(LoadChoiceList(number, back, false), 0);
+  EXPECT_EQ(Describe(back->rootItem), "Old#1(Kept#2)");
+  ASSERT_EQ(PseudoUpdateResFile(ref_), 0);
+  PseudoCloseResFile(ref_, false);
+  ref_ = files_.Open("Base.QzB");
+  gDatabaseFiles.structureRef = ref_;
+  EXPECT_EQ(LoadChoiceList(number, back, false), 0);
+  EXPECT_EQ(Describe(back->rootItem), "Old#1(Kept#2)") << "and on disk";
+  // Once the file reads again the save goes through.
+  EXPECT_EQ(SaveChoiceList(number, fresh), 0);
+  EXPECT_EQ(LoadChoiceList(number, back, false), 0);
+  EXPECT_EQ(Describe(back->rootItem), "New#3");
+  FreeList(fresh);
+  FreeList(back);
 }
 
 TEST_F(ChoiceListTest, DirectoryLookupsAndAddingUnderATakenNumber) {

@@ -80,6 +80,7 @@ struct Files : pseudo_test::PseudoTest {
   void TestBody() override {}
   using PseudoTest::Create;
   using PseudoTest::FileSpecOf;
+  using PseudoTest::Open;
   using PseudoTest::SetUp;
   using PseudoTest::TearDown;
 };
