@@ -473,6 +473,15 @@ uint8_t TbxMenuItemGetKey(TbxMenu menu, int16_t item) {
   return i ? i->key : 0;
 }
 
+uint8_t TbxMenuItemGetIcon(TbxMenu menu, int16_t item) {
+  const Item* i = FindItem(menu, item);
+  return i ? i->icon : 0;
+}
+
+void TbxMenuItemSetIcon(TbxMenu menu, int16_t item, uint8_t icon) {
+  if (Item* i = FindItem(menu, item)) i->icon = icon;
+}
+
 int16_t TbxMenuItemGetSubmenu(TbxMenu menu, int16_t item) {
   const Item* i = FindItem(menu, item);
   return i ? i->submenu : int16_t(0);

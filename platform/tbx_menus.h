@@ -80,6 +80,10 @@ void TbxMenuItemCheck(TbxMenu menu, int16_t item, bool checked);
 uint8_t TbxMenuItemGetMark(TbxMenu menu, int16_t item);
 void TbxMenuItemSetMark(TbxMenu menu, int16_t item, uint8_t mark);
 uint8_t TbxMenuItemGetKey(TbxMenu menu, int16_t item);
+// The item's icon number, as a 'MENU' resource stores it (the layer's
+// drawing shows no icon).
+uint8_t TbxMenuItemGetIcon(TbxMenu menu, int16_t item);
+void TbxMenuItemSetIcon(TbxMenu menu, int16_t item, uint8_t icon);
 int16_t TbxMenuItemGetSubmenu(TbxMenu menu, int16_t item);
 void TbxMenuItemSetSubmenu(TbxMenu menu, int16_t item, int16_t submenuId);
 

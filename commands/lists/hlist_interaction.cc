@@ -535,34 +535,49 @@ void MenuText(const HListItem* it, unsigned char out[256]) {
   std::copy(it->text + 1, it->text + 1 + n, out + 1);
 }
 
+constexpr int16_t kSymbolFont = 109;
+
 // An item appended with the placeholder, then given its text (no
-// metacharacters are read from it).
-void AppendItem(TbxMenu menu, const HListItem* it) {
+// metacharacters are read from it); in the symbol font a leading icon
+// character becomes the item's small icon.
+void AppendItem(TbxMenu menu, const HListItem* it, int16_t fontNumber) {
   TbxMenuAppend(menu, kPlaceholder);
+  const int16_t item = TbxMenuCountItems(menu);
   unsigned char text[256];
   MenuText(it, text);
-  if (text[0] > 0) TbxMenuItemSetText(menu, TbxMenuCountItems(menu), text);
+  if (fontNumber == kSymbolFont && text[0] > 0 && text[1] >= 160 && text[1] <= 208) {
+    TbxMenuItemSetIcon(menu, item, uint8_t(text[1] - 160));
+    std::copy(text + 2, text + 1 + text[0], text + 1);
+    --text[0];
+  }
+  if (text[0] > 0) TbxMenuItemSetText(menu, item, text);
+}
+
+// The chain a root item's submenu shows: its attached list's roots or its
+// own children.
+TbxHandle ChildChain(TbxHandle root) {
+  const HListItem* it = HListItemOf(root);
+  if (it->sublistList == 0) return it->firstChild;
+  const HListRec* attached = HListFromId(it->sublistList);
+  return attached ? attached->rootItem : TbxHandle{};
 }
 
 }  // namespace
 
 uint16_t HListLastMenuItem = 0;
 
-void HListPopUpMenu(HListRec* list) {
+std::vector<TbxMenu> HListMakePopUpMenus(HListRec* list) {
   HListEnsureBuilt(list);
+  std::vector<TbxMenu> menus;
   const TbxMenu root = TbxMenuNew(kPopUpMenuId, reinterpret_cast<const unsigned char*>(""));
-  if (root == 0) return;
-  std::vector<TbxMenu> menus{root};
-  std::vector<TbxHandle> rootItems;
+  if (root == 0) return menus;
+  menus.push_back(root);
+  int16_t position = 0;
   int16_t nextId = 1;
   for (TbxHandle h = list->rootItem; h; h = HListItemOf(h)->next) {
-    rootItems.push_back(h);
-    AppendItem(root, HListItemOf(h));
-    TbxHandle child = HListItemOf(h)->sublistList != 0
-                          ? (HListFromId(HListItemOf(h)->sublistList)
-                                 ? HListFromId(HListItemOf(h)->sublistList)->rootItem
-                                 : TbxHandle{})
-                          : HListItemOf(h)->firstChild;
+    ++position;
+    AppendItem(root, HListItemOf(h), list->fontNumber);
+    TbxHandle child = ChildChain(h);
     if (!child) continue;
     const int16_t id = nextId++;
     const TbxMenu sub = TbxMenuNew(id, reinterpret_cast<const unsigned char*>(""));
@@ -570,9 +585,19 @@ void HListPopUpMenu(HListRec* list) {
     menus.push_back(sub);
     HListItemOf(h)->shortcut = id;
     // Only the direct children: deeper levels are not shown.
-    for (; child; child = HListItemOf(child)->next) AppendItem(sub, HListItemOf(child));
-    TbxMenuItemSetSubmenu(root, int16_t(rootItems.size()), id);
+    for (; child; child = HListItemOf(child)->next)
+      AppendItem(sub, HListItemOf(child), list->fontNumber);
+    TbxMenuItemSetSubmenu(root, position, id);
   }
+  return menus;
+}
+
+void HListPopUpMenu(HListRec* list) {
+  std::vector<TbxMenu> menus = HListMakePopUpMenus(list);
+  if (menus.empty()) return;
+  const TbxMenu root = menus.front();
+  std::vector<TbxHandle> rootItems;
+  for (TbxHandle h = list->rootItem; h; h = HListItemOf(h)->next) rootItems.push_back(h);
   for (const TbxMenu m : menus) TbxMenuInsert(m, kTbxMenuHierarchical);
   // The current item: the root rows up to and including the selected one.
   int16_t current = 0;
@@ -593,11 +618,7 @@ void HListPopUpMenu(HListRec* list) {
     } else {
       for (const TbxHandle r : rootItems) {
         if (HListItemOf(r)->shortcut != menuId) continue;
-        TbxHandle c = HListItemOf(r)->firstChild;
-        if (HListItemOf(r)->sublistList != 0) {
-          const HListRec* attached = HListFromId(HListItemOf(r)->sublistList);
-          c = attached ? attached->rootItem : TbxHandle{};
-        }
+        TbxHandle c = ChildChain(r);
         for (int16_t i = 1; c && i < n; ++i) c = HListItemOf(c)->next;
         item = c;
         break;

@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "commands/lists/hlist.h"
 #include "platform/tbx_controls.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_windows.h"
 
 enum : uint16_t {
@@ -74,3 +76,9 @@ void HListTypeSelect(HListRec* list);
 // item number chosen (0 cancelled).
 void HListPopUpMenu(HListRec* list);
 extern uint16_t HListLastMenuItem;
+// The menus HListPopUpMenu shows, not yet inserted: the root menu (990)
+// first, then the submenus by id.  Item texts are cut to 80 characters; in
+// font 109 a first character from 160 to 208 is taken off the text and
+// becomes the item's icon (character - 160).  Empty when the root menu
+// cannot be made.  The caller disposes of them.
+std::vector<TbxMenu> HListMakePopUpMenus(HListRec* list);

@@ -205,6 +205,37 @@ TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
   EXPECT_EQ(list->selected, 5);
 }
 
+// The menus shown: the roots, a submenu of each root's direct children and
+// nothing deeper; in font 109 a leading icon character becomes the icon.
+TEST_F(HListInteractionTest, ThePopUpMenusHoldTheRootsAndTheirChildrenButNoGrandchildren) {
+  HListRec* list = list_test::NewList({{"one", 1, {{"child", 11, {{"grandchild", 111}}}, {"second", 12}}},
+                                       {"\xA3two", 2},
+                                       {"three", 3, {{"\xA1kid", 31}}}});
+  lists_.push_back(list);
+  list->boundsRect = TbxRect{20, 20, 40, 150};
+  list->fontNumber = 109;
+  HListReset(list);
+  const std::vector<TbxMenu> menus = HListMakePopUpMenus(list);
+  ASSERT_EQ(menus.size(), 3u) << "the root menu and one submenu per root with children";
+  const TbxMenu root = menus[0];
+  EXPECT_EQ(TbxMenuId(root), 990);
+  ASSERT_EQ(TbxMenuCountItems(root), 3);
+  EXPECT_EQ(TbxMenuItemGetText(root, 1), "one");
+  EXPECT_EQ(TbxMenuItemGetSubmenu(root, 1), 1);
+  EXPECT_EQ(TbxMenuItemGetText(root, 2), "two");
+  EXPECT_EQ(TbxMenuItemGetIcon(root, 2), 3);
+  EXPECT_EQ(TbxMenuItemGetSubmenu(root, 2), 0);
+  EXPECT_EQ(TbxMenuItemGetSubmenu(root, 3), 2);
+  const TbxMenu first = menus[1];
+  ASSERT_EQ(TbxMenuCountItems(first), 2);
+  EXPECT_EQ(TbxMenuItemGetText(first, 1), "child");
+  EXPECT_EQ(TbxMenuItemGetSubmenu(first, 1), 0) << "no menu of grandchildren";
+  EXPECT_EQ(TbxMenuItemGetText(first, 2), "second");
+  EXPECT_EQ(TbxMenuItemGetText(menus[2], 1), "kid");
+  EXPECT_EQ(TbxMenuItemGetIcon(menus[2], 1), 1);
+  for (const TbxMenu m : menus) TbxMenuDispose(m);
+}
+
 // A fake editor standing for the windowing layer's text-edit frame: it
 // keeps its rectangle and text and records what it is asked.
 struct FakeEditor {

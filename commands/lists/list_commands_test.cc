@@ -10,6 +10,7 @@
 #include "commands/lists/list_test_support.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
+#include "platform/tbx_memory.h"
 
 namespace {
 
@@ -360,6 +361,52 @@ TEST_F(ListCommandsTest, WhatCannotBeAllocatedAnswersZeroAndLinksNothing) {
   EXPECT_EQ(LongVar("OK"), 0);
   EXPECT_EQ(Tree(ref), "a#1");
   tbx::ResetMemoryControls();
+}
+
+// 385's fifth parameter: 0 detaches and frees a plain child chain, a live
+// list replaces it (the chain freed), -1 and a dead list leave it; the
+// handles count shows nothing is lost.
+TEST_F(ListCommandsTest, SettingAnItemsSublistFreesThePlainChainItReplaces) {
+  const int32_t parent = NewList({"top"});
+  const int32_t child = NewList({"leaf"});
+  const TbxHandle top = List(parent)->rootItem;
+  auto addPlainChildren = [&] {
+    TbxHandle tail{};
+    for (const char* t : {"a", "b"})
+      ASSERT_TRUE(HListAppendItem(List(parent), P(t).data(), 1, 0, 0, 0, false, false, 0,
+                                  &HListItemOf(top)->firstChild, &tail));
+  };
+  // The parameters made once: the fixture keeps what it makes.
+  void* const list = Long(parent);
+  void* const first = Long(1);
+  void* const text = Text("top");
+  void* const keep = Long(-1);
+  void* const none = Long(0);
+  void* const dead = Long(int32_t(0x7FFF0000));
+  void* const sub = Long(child);
+  void* const expanded = Bool(true);
+  const int64_t bare = tbx::LiveHandleCount();
+  addPlainChildren();
+  EXPECT_EQ(tbx::LiveHandleCount(), bare + 2);
+  Run(385, {list, first, text, first, keep});
+  EXPECT_EQ(Tree(parent), "top#1(a#0 b#0)") << "-1 leaves the chain";
+  Run(385, {list, first, text, first, none});
+  EXPECT_EQ(Tree(parent), "top#1");
+  EXPECT_EQ(tbx::LiveHandleCount(), bare) << "the detached chain freed";
+
+  addPlainChildren();
+  Run(385, {list, first, text, first, dead});
+  EXPECT_EQ(Tree(parent), "top#1(a#0 b#0)") << "a dead list changes nothing";
+  Run(385, {list, first, text, first, sub, expanded});
+  EXPECT_EQ(Tree(parent), "top#1(leaf#1)");
+  EXPECT_EQ(HListItemOf(top)->expanded, 1);
+  EXPECT_EQ(tbx::LiveHandleCount(), bare) << "the replaced chain freed, the attached list kept";
+  // Detaching an attached list keeps it a list of its own.
+  Run(385, {list, first, text, first, none});
+  EXPECT_EQ(Tree(parent), "top#1");
+  ASSERT_NE(List(child), nullptr);
+  EXPECT_EQ(Tree(child), "leaf#1");
+  EXPECT_EQ(tbx::LiveHandleCount(), bare);
 }
 
 }  // namespace
