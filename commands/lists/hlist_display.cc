@@ -273,6 +273,39 @@ void DrawLines(HListRec* list, int32_t row, TbxHandle item, bool noLines) {
 
 }  // namespace
 
+namespace {
+
+// The registered row-drawing routines; slot i is number i + 1.
+constexpr size_t kDrawRoutineSlots = 64;
+HListDrawRoutine gDrawRoutines[kDrawRoutineSlots] = {};
+
+HListDrawRoutine DrawRoutineOf(uint32_t number) {
+  return number >= 1 && number <= kDrawRoutineSlots ? gDrawRoutines[number - 1] : nullptr;
+}
+
+}  // namespace
+
+int16_t HListDrawItemId = 0;
+unsigned char HListDrawItemText[81] = {0};
+HListRec* HListDrawList = nullptr;
+
+uint32_t HListRegisterDrawRoutine(HListDrawRoutine routine) {
+  if (routine == nullptr) return 0;
+  for (size_t i = 0; i < kDrawRoutineSlots; ++i)
+    if (gDrawRoutines[i] == routine) return uint32_t(i + 1);
+  for (size_t i = 0; i < kDrawRoutineSlots; ++i) {
+    if (gDrawRoutines[i] == nullptr) {
+      gDrawRoutines[i] = routine;
+      return uint32_t(i + 1);
+    }
+  }
+  return 0;
+}
+
+void HListUnregisterDrawRoutine(uint32_t number) {
+  if (number >= 1 && number <= kDrawRoutineSlots) gDrawRoutines[number - 1] = nullptr;
+}
+
 void SetHListDrawingServices(const HListDrawingServices& services) { gServices = services; }
 
 QListResSwitcher::QListResSwitcher(const HListRec* list) {
@@ -572,6 +605,22 @@ void HListDrawRow(HListRec* list, int32_t row, bool selected, bool noLines) {
     TbxPenMoveTo(int16_t(list->contentRect.left + HListItemOf(item)->level * kBoxIndent + 2),
                  int16_t(Baseline(list, row)));
   }
+  // An owner-drawn row is its routine's from here, but for the row being
+  // edited, whose text is the editor's.
+  if (const HListDrawRoutine routine = DrawRoutineOf(HListItemOf(item)->drawCallback);
+      routine != nullptr && !(row == list->selected && HListIsEditing(list))) {
+    HListOwnerDrawRecord record{list, item, uint8_t(selected ? 1 : 0), {}, {}};
+    HListRowRect(list, row, &record.textRect, &record.textOrigin);
+    const HListItem* it = HListItemOf(item);
+    HListDrawItemId = it->id;
+    const int32_t n = std::min<int32_t>(it->text[0], 80);
+    HListDrawItemText[0] = uint8_t(n);
+    std::memcpy(HListDrawItemText + 1, it->text + 1, size_t(n));
+    HListDrawList = list;
+    TbxPenMoveTo(record.textOrigin.h, record.textOrigin.v);
+    routine(&record);
+    return;
+  }
   TbxTextFace(HListItemOf(item)->style);
   if (const int32_t icon = HListItemOf(item)->icon; icon != 0) {
     int16_t h = 0, w = 0;
@@ -602,6 +651,12 @@ void HListRedrawRow(HListRec* list, int32_t row, bool selected) {
   const TbxHandle item = HListGetItem(list, row);
   if (!item) return;
   const QListResSwitcher switcher(list);
+  if (DrawRoutineOf(HListItemOf(item)->drawCallback) != nullptr) {
+    HListEraseRow(list, row);
+    HListDrawRow(list, row, selected || (HListInMultiSelection(list) && HListItemOf(item)->selected),
+                 false);
+    return;
+  }
   const SavedColors colors;
   const SavedClip clip;
   TbxPortClipRect(list->contentRect);

@@ -90,10 +90,36 @@ int32_t HListItemColorAt(TbxHandle item, const HListRec* list, int32_t row);
 // 0, 0) outside 1..count.
 void HListRowRect(const HListRec* list, int32_t row, TbxRect* rect, TbxPoint* origin);
 
+// --- Owner-drawn rows ----------------------------------------------------------
+// What an item's row-drawing routine receives: the list, the item, whether
+// the row is drawn selected, the row's text rectangle and text origin (as
+// HListRowRect gives them).
+struct HListOwnerDrawRecord {
+  HListRec* list;
+  TbxHandle item;
+  uint8_t selected;
+  TbxRect textRect;
+  TbxPoint textOrigin;
+};
+using HListDrawRoutine = void (*)(HListOwnerDrawRecord* record);
+// An item's drawCallback is the number of a routine registered by the
+// routine's owner (from 1; 0 when the table is full or the routine null).
+// A number that names no routine draws the row the standard way.
+uint32_t HListRegisterDrawRoutine(HListDrawRoutine routine);
+void HListUnregisterDrawRoutine(uint32_t number);
+// Set for the routine before it is called, the pen at the text origin: the
+// item's id, its text (at most 80 characters) and the list.
+extern int16_t HListDrawItemId;
+extern unsigned char HListDrawItemText[81];
+extern HListRec* HListDrawList;
+
 // --- Drawing -----------------------------------------------------------------
 void HListDraw(HListRec* list);
+// One row; an owner-drawn item's row (unless it is the row being edited) is
+// its routine's after the marks and lines.
 void HListDrawRow(HListRec* list, int32_t row, bool selected, bool noLines);
-// The text area of one row again (background, text, annotation).
+// The text area of one row again (background, text, annotation); an
+// owner-drawn row is erased and drawn whole.
 void HListRedrawRow(HListRec* list, int32_t row, bool selected);
 void HListDrawRowBackground(HListRec* list, int32_t row, bool selected);
 void HListEraseRow(HListRec* list, int32_t row);

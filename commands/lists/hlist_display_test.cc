@@ -189,6 +189,88 @@ TEST_F(HListDisplayTest, GoldenLinesAndBoxStyles) {
   EXPECT_TRUE(MatchesGolden(Raster(), "hlist_styles"));
 }
 
+// What the owner-drawn rows' routine was handed, call by call.
+struct OwnerDrawCall {
+  int16_t id;
+  std::string text;
+  uint8_t selected;
+  TbxRect rect;
+  TbxPoint origin;
+  TbxPoint pen;
+};
+std::vector<OwnerDrawCall> gOwnerDrawCalls;
+void PaintTextRect(HListOwnerDrawRecord* r) {
+  ASSERT_EQ(HListDrawList, r->list);
+  gOwnerDrawCalls.push_back({HListDrawItemId,
+                             std::string(reinterpret_cast<const char*>(HListDrawItemText + 1),
+                                         HListDrawItemText[0]),
+                             r->selected, r->textRect, r->textOrigin, TbxPenPosition()});
+  TbxRectPaint(r->textRect);
+}
+
+// An owner-drawn row is its routine's after the marks: the routine gets the
+// row's text rectangle and origin with the pen there, and the globals; an
+// unregistered number draws the standard row; a redraw draws the row whole.
+TEST_F(HListDisplayTest, OwnerDrawnRowsAreTheirRoutinesAfterTheMarks) {
+  const uint32_t number = HListRegisterDrawRoutine(PaintTextRect);
+  ASSERT_NE(number, 0u);
+  EXPECT_EQ(HListRegisterDrawRoutine(PaintTextRect), number) << "registered once";
+  EXPECT_EQ(HListRegisterDrawRoutine(nullptr), 0u);
+  gOwnerDrawCalls.clear();
+  HListRec* plain = Laid(kTree, TbxRect{5, 5, 150, 135}, false);
+  // 136 pixels to the right, so that the dots keep their phase.
+  HListRec* owned = Laid(kTree, TbxRect{5, 141, 150, 271}, false);
+  const TbxHandle birds = HListGetItem(owned, 2);
+  HListItemOf(birds)->drawCallback = number;
+  HListItemOf(birds)->id = 42;
+  HListItemOf(birds)->icon = 140;  // an owner-drawn row's rectangle leaves no room for it
+  HListItemOf(HListGetItem(owned, 3))->drawCallback = number + 1;  // names no routine
+  owned->selected = 2;
+  plain->selected = 2;
+  HListDraw(plain);
+  HListDraw(owned);
+  ASSERT_EQ(gOwnerDrawCalls.size(), 1u);
+  const OwnerDrawCall& call = gOwnerDrawCalls[0];
+  EXPECT_EQ(call.id, 42);
+  EXPECT_EQ(call.text, "Birds");
+  EXPECT_EQ(call.selected, 1);
+  TbxRect rect;
+  TbxPoint origin;
+  HListRowRect(owned, 2, &rect, &origin);
+  EXPECT_EQ(call.rect.left, rect.left);
+  EXPECT_EQ(call.rect.top, rect.top);
+  EXPECT_EQ(call.rect.right, rect.right);
+  EXPECT_EQ(call.pen.h, origin.h);
+  EXPECT_EQ(call.pen.v, origin.v);
+  TbxRect plainRect;
+  HListRowRect(plain, 2, &plainRect, nullptr);
+  EXPECT_EQ(rect.left - owned->contentRect.left, plainRect.left - plain->contentRect.left);
+  // The routine's paint fills its text rectangle; the marks to its left are
+  // the standard ones; the row of an unknown number is drawn as the plain list's.
+  const TbxRaster& r = Raster();
+  EXPECT_EQ(r.At(rect.left + 3, (rect.top + rect.bottom) / 2) & 0xFFFFFF, 0u);
+  auto same = [&](int32_t row) {
+    TbxRect a, b;
+    HListRowRect(plain, row, &a, nullptr);
+    HListRowRect(owned, row, &b, nullptr);
+    for (int32_t y = a.top; y < a.bottom; ++y)
+      for (int32_t x = plain->contentRect.left; x < plain->contentRect.right - 1; ++x)
+        if (r.At(x, y) != r.At(x - plain->contentRect.left + owned->contentRect.left,
+                              y - a.top + b.top))
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(same(1));
+  EXPECT_TRUE(same(3)) << "a number without a routine draws the standard row";
+  // A redraw of the row draws it whole through its routine.
+  HListRedrawRow(owned, 2, false);
+  ASSERT_EQ(gOwnerDrawCalls.size(), 2u);
+  EXPECT_EQ(gOwnerDrawCalls[1].selected, 0) << "drawn as asked";
+  HListUnregisterDrawRoutine(number);
+  HListDraw(owned);
+  EXPECT_EQ(gOwnerDrawCalls.size(), 2u) << "an unregistered routine is not called";
+}
+
 TEST_F(HListDisplayTest, DottedLinesStayContinuousAfterAOneRowScroll) {
   std::vector<Node> many;
   for (int i = 1; i <= 12; ++i) many.push_back({"item " + std::to_string(i), i});
