@@ -195,10 +195,13 @@ void DrawRowText(HListRec* list, int32_t row, TbxHandle item, bool selected) {
     TbxPortClipRect(Rect(std::max<int32_t>(top, list->contentRect.top), pen.h,
                          std::min<int32_t>(top + list->rowHeight, list->contentRect.bottom),
                          list->contentRect.right));
-    TbxPenMoveTo(pen.h, int16_t(baseline));
     unsigned char text[256];
     std::memcpy(text, HListItemOf(item)->text, size_t(HListItemOf(item)->text[0]) + 1);
-    Text(text);
+    if (!HListDrawItemText(text, Rect(top, pen.h, top + list->rowHeight, list->contentRect.right),
+                           list, 1)) {
+      TbxPenMoveTo(pen.h, int16_t(baseline));
+      Text(text);
+    }
   }
   unsigned char note[256];
   AnnotationText(HListItemOf(item)->shortcut, note);
@@ -286,7 +289,7 @@ HListDrawRoutine DrawRoutineOf(uint32_t number) {
 }  // namespace
 
 int16_t HListDrawItemId = 0;
-unsigned char HListDrawItemText[81] = {0};
+unsigned char HListDrawnItemText[81] = {0};
 HListRec* HListDrawList = nullptr;
 
 uint32_t HListRegisterDrawRoutine(HListDrawRoutine routine) {
@@ -307,6 +310,23 @@ void HListUnregisterDrawRoutine(uint32_t number) {
 }
 
 void SetHListDrawingServices(const HListDrawingServices& services) { gServices = services; }
+
+namespace {
+HListStyledTextProc gStyledText = nullptr;
+}  // namespace
+
+void SetHListStyledTextProc(HListStyledTextProc proc) { gStyledText = proc; }
+
+bool HListDrawItemText(const unsigned char* text, const TbxRect& rect, const HListRec*,
+                       int16_t mode) {
+  if (gStyledText == nullptr) return false;
+  TbxFontMetrics m{};
+  TbxFontGetMetrics(&m);
+  const int16_t down = int16_t((rect.bottom - rect.top - m.ascent - m.descent - m.leading) / 2);
+  const TbxRect at{int16_t(rect.top + down), rect.left, int16_t(rect.bottom + down), rect.right};
+  const int16_t alignment = mode == 2 ? 2 : mode == 3 ? 1 : 0;
+  return gStyledText(text, at, alignment);
+}
 
 QListResSwitcher::QListResSwitcher(const HListRec* list) {
   if (list == nullptr || !list->useTopResourceFile) return;
@@ -614,8 +634,8 @@ void HListDrawRow(HListRec* list, int32_t row, bool selected, bool noLines) {
     const HListItem* it = HListItemOf(item);
     HListDrawItemId = it->id;
     const int32_t n = std::min<int32_t>(it->text[0], 80);
-    HListDrawItemText[0] = uint8_t(n);
-    std::memcpy(HListDrawItemText + 1, it->text + 1, size_t(n));
+    HListDrawnItemText[0] = uint8_t(n);
+    std::memcpy(HListDrawnItemText + 1, it->text + 1, size_t(n));
     HListDrawList = list;
     TbxPenMoveTo(record.textOrigin.h, record.textOrigin.v);
     routine(&record);
@@ -750,8 +770,11 @@ void HListDrawPopupBox(HListRec* list) {
                                 TbxPoint{int16_t(baseline - 16), int16_t(h)});
     h += 16;
   }
-  TbxPortClipRect(Rect(inner.top, std::max<int32_t>(h, inner.left), inner.bottom, inner.right));
-  TbxPenMoveTo(int16_t(h), int16_t(baseline));
-  Text(text);
+  const TbxRect textRect = Rect(inner.top, std::max<int32_t>(h, inner.left), inner.bottom, inner.right);
+  TbxPortClipRect(textRect);
+  if (!HListDrawItemText(text, textRect, list, 1)) {
+    TbxPenMoveTo(int16_t(h), int16_t(baseline));
+    Text(text);
+  }
   TbxTextMode(kTbxSrcCopy);
 }

@@ -34,6 +34,21 @@ struct HListDrawingServices {
 // Installed once by the drawing layer (copied); a default group takes it out.
 void SetHListDrawingServices(const HListDrawingServices& services);
 
+// The styled-text drawing of the windowing layer, installed when it starts:
+// Mac Roman text on one line at the top of rect in the current port, in the
+// port's font, face, size and colour; alignment 0 left, 1 right, 2 centre.
+// False when nothing was drawn.  Without it (or when it fails) the texts are
+// drawn by the platform's text drawing at the row's baseline.
+using HListStyledTextProc = bool (*)(const unsigned char* text, const TbxRect& rect,
+                                     int16_t alignment);
+void SetHListStyledTextProc(HListStyledTextProc proc);
+// Draws text in rect moved down by half of what the current font's line
+// leaves of its height: through the styled-text drawing with alignment 0
+// for mode 1, 2 for mode 2 and 1 for mode 3; false when that is not
+// available.
+bool HListDrawItemText(const unsigned char* text, const TbxRect& rect, const HListRec* list,
+                       int16_t mode);
+
 // Look colour indexes of the list drawing.
 enum : int32_t {
   kHListLookList = 23,
@@ -110,7 +125,8 @@ void HListUnregisterDrawRoutine(uint32_t number);
 // Set for the routine before it is called, the pen at the text origin: the
 // item's id, its text (at most 80 characters) and the list.
 extern int16_t HListDrawItemId;
-extern unsigned char HListDrawItemText[81];
+// (HListDrawItemText is the text-drawing routine; the text is here.)
+extern unsigned char HListDrawnItemText[81];
 extern HListRec* HListDrawList;
 
 // --- Drawing -----------------------------------------------------------------

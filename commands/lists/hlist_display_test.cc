@@ -202,8 +202,8 @@ std::vector<OwnerDrawCall> gOwnerDrawCalls;
 void PaintTextRect(HListOwnerDrawRecord* r) {
   ASSERT_EQ(HListDrawList, r->list);
   gOwnerDrawCalls.push_back({HListDrawItemId,
-                             std::string(reinterpret_cast<const char*>(HListDrawItemText + 1),
-                                         HListDrawItemText[0]),
+                             std::string(reinterpret_cast<const char*>(HListDrawnItemText + 1),
+                                         HListDrawnItemText[0]),
                              r->selected, r->textRect, r->textOrigin, TbxPenPosition()});
   TbxRectPaint(r->textRect);
 }

@@ -34,13 +34,14 @@ void InstallGuiServices() {
   SetToolTipHooks(ToolTipHooks{&MeasureToolTipText});
   // The document selection command shows the open-document dialog.
   SetDocumentDialogServices(DocumentDialogServices{&BuildOpenDialogFilters, &BuildDialogFiltersWithFolder});
-  // The lists' in-place editor is a text-edit frame over the row.
-  InstallListEditor();
+  // The lists' in-place editor (a text-edit frame over the row) and
+  // their styled row texts.
+  InstallListServices();
 }
 
 void RemoveGuiServices() {
   SetFrameworkObjectMakers(FrameworkObjectMakers{});
   SetToolTipHooks(ToolTipHooks{});
   SetDocumentDialogServices(DocumentDialogServices{});
-  RemoveListEditor();
+  RemoveListServices();
 }

@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 
+#include "commands/lists/hlist_display.h"
 #include "commands/lists/hlist_editor.h"
 #include "gui/frames/key_switch.h"
 #include "gui/frames/vwindow.h"
+#include "gui/text/shared_text_edit.h"
 #include "gui/text/vframe_text_edit.h"
 #include "kernel/system/vclic.h"
 #include "kernel/values/vstring_kinds.h"
@@ -158,9 +160,16 @@ void Key(void* editor, uint8_t c, uint16_t modifiers) {
 
 void Idle(void* editor) { Of(editor)->edit->OnIdle(false); }
 
+// A row's text on one line through the shared edit, in the port's style.
+bool DrawItemText(const unsigned char* text, const TbxRect& rect, int16_t alignment) {
+  if (text[0] == 0) return true;
+  return DrawStyledTextInRect(nullptr, MacText(text), alignment, 0, ToVRect(rect), false, false,
+                              true, nullptr, false) != 0;
+}
+
 }  // namespace
 
-void InstallListEditor() {
+void InstallListServices() {
   HListEditorServices services;
   services.create = Create;
   services.destroy = Destroy;
@@ -172,10 +181,14 @@ void InstallListEditor() {
   services.key = Key;
   services.idle = Idle;
   SetHListEditorServices(services);
+  SetHListStyledTextProc(DrawItemText);
 }
 
 VFrameTextEdit* ListEditorFrame(void* editor) {
   return editor != nullptr ? Of(editor)->edit : nullptr;
 }
 
-void RemoveListEditor() { SetHListEditorServices(HListEditorServices{}); }
+void RemoveListServices() {
+  SetHListEditorServices(HListEditorServices{});
+  SetHListStyledTextProc(nullptr);
+}

@@ -23,6 +23,8 @@
 #include "platform/tbx_script.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "gui/text/shared_text_edit.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -50,14 +52,14 @@ class ListEditorTest : public testing::Test {
     window_ = TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
     ASSERT_NE(window_, 0u);
     TbxPortSet(TbxWindowGetPort(window_));
-    InstallListEditor();
+    InstallListServices();
   }
   void TearDown() override {
     if (list_ != nullptr) {
       HListDispose(list_);
       TbxPtrDispose(list_);
     }
-    RemoveListEditor();
+    RemoveListServices();
     HListCurrent = nullptr;
     EXPECT_EQ(FindWindowByHWND(TbxWindowGetNative(window_)), nullptr)
         << "the editor's window wrapper went with the editor";
@@ -205,6 +207,36 @@ TEST_F(ListEditorTest, APortOfNoWindowGetsNoEditor) {
   EXPECT_FALSE(HListBeginEdit(list));
   TbxPortSet(TbxWindowGetPort(window_));
   TbxPortDispose(offscreen);
+}
+
+// The row texts and the pop-up box's text go through the shared edit's
+// styled drawing, in the row's face and colours: plain, bold, italic, a
+// coloured item, the selected row, an annotation.
+TEST_F(ListEditorTest, RowTextsAreDrawnAsStyledText) {
+  MakeSharedTextEdit();
+  ASSERT_NE(SharedTextEdit(), nullptr);
+  TbxRectErase(TbxPortRect());
+  HListRec* list = Editable(6, 6, 3);
+  HListItemOf(HListGetItem(list, 2))->style = 1;
+  HListItemOf(HListGetItem(list, 4))->style = 2;
+  HListItemOf(HListGetItem(list, 5))->color = 0x0000C0;
+  HListItemOf(HListGetItem(list, 6))->shortcut = 12;
+  HListDraw(list);
+
+  HListRec* box = static_cast<HListRec*>(TbxPtrNew(int32_t(sizeof(HListRec))));
+  HListInit(box, false, 255);
+  box->dialogItemMode = 0;
+  HListAppendItem(box, P("A pop-up box's chosen text").data(), 1, 0, 0, 0, false, false, 0,
+                  &box->rootItem, &box->lastRootItem);
+  box->boundsRect = TbxRect{140, 10, 160, 200};
+  HListReset(box);
+  box->selected = 1;
+  HListDrawPopupBox(box);
+  HListDispose(box);
+  TbxPtrDispose(box);
+  const TbxRaster& raster = *TbxPortRaster(TbxWindowGetPort(window_));
+  EXPECT_TRUE(MatchesGolden(raster, "hlist_styled_rows"));
+  FreeSharedTextEdit();
 }
 
 }  // namespace
