@@ -194,6 +194,36 @@ void HListClampScroll(HListRec* list) {
   if (list->firstRow > 0 && Rows(list) - list->firstRow < list->rowsShown) HListScrollUpOne(list);
 }
 
+namespace {
+
+// The list drawn into an offscreen world of its content rectangle and copied
+// onto the port in one step, so that a scroll shows no half-drawn rows;
+// drawn directly when the world cannot be had.  The open editor, which draws
+// into the window itself, is drawn again over the copy.
+void DrawBuffered(HListRec* list) {
+  const TbxPort port = TbxPortGet();
+  const TbxRect content = list->contentRect;
+  TbxPort offscreen = 0;
+  if (content.right <= content.left || content.bottom <= content.top ||
+      TbxOffscreenNew(content, 32, &offscreen) != 0 || offscreen == 0) {
+    HListDraw(list);
+    return;
+  }
+  TbxPortSet(offscreen);
+  HListDraw(list);
+  TbxPortSet(port);
+  const TbxPortColor fore = TbxPortForeColor(), back = TbxPortBackColor();
+  TbxRGBForeColor(TbxColor48{0, 0, 0});
+  TbxRGBBackColor(TbxColor48{0xFFFF, 0xFFFF, 0xFFFF});
+  TbxPixelsCopy(TbxPixelSourceOfPort(offscreen), content, content, kTbxSrcCopy, nullptr);
+  TbxRGBForeColor(fore.rgb);
+  TbxRGBBackColor(back.rgb);
+  TbxPortDispose(offscreen);
+  HListEditorDraw(list);
+}
+
+}  // namespace
+
 void HListScrollAction(TbxControl control, int16_t part) {
   HListRec* list = HListCurrent;
   if (!HListIsValid(list)) return;
@@ -215,7 +245,11 @@ void HListScrollAction(TbxControl control, int16_t part) {
   TbxControlSetValue(control, int16_t(v));
   list->firstRow = int16_t(v);
   HListMoveEditor(list, int16_t((o - v) * list->rowHeight));
-  HListDraw(list);
+  if (list->dialogItemMode) {
+    HListDraw(list);
+  } else {
+    DrawBuffered(list);
+  }
 }
 
 void HListTrackScrollBar(TbxControl control, HListRec* list, TbxPoint where, int16_t) {

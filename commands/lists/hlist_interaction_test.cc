@@ -12,6 +12,7 @@
 #include "commands/lists/hlist_editor.h"
 #include "commands/lists/list_test_support.h"
 #include "platform/tbx_controls.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
@@ -170,6 +171,39 @@ TEST_F(HListInteractionTest, TheThumbScrollsByWhatItMoved) {
   HListScrollAction(list->scrollBar, kTbxInUpButton);
   EXPECT_EQ(list->firstRow, 29);
   EXPECT_EQ(TbxControlGetValue(list->scrollBar), 29);
+}
+
+// A thumb scroll redraws through an offscreen world: what reaches the
+// window is what a direct drawing of the scrolled list gives, the port's
+// colours as they were.
+TEST_F(HListInteractionTest, AThumbScrollDrawsTheSameRowsThroughItsBuffer) {
+  HListRec* list = Laid(Numbered(40), 10);
+  list->selected = 8;
+  HListItemOf(HListGetItem(list, 9))->color = 0xC00000;
+  HListItemOf(HListGetItem(list, 10))->style = 1;
+  const TbxPort port = TbxWindowGetPort(window_);
+  TbxRGBForeColor(TbxColor48{0x1111, 0x2222, 0x3333});
+  HListCurrent = list;
+  HListTrackStartValue = 0;
+  TbxControlSetValue(list->scrollBar, 6);
+  HListScrollAction(list->scrollBar, kTbxInThumb);
+  ASSERT_EQ(list->firstRow, 6);
+  EXPECT_EQ(TbxPortForeColor().rgb.green, 0x2222);
+  const TbxRaster& raster = *TbxPortRaster(port);
+  const TbxRect c = list->contentRect;
+  std::vector<uint32_t> buffered;
+  for (int32_t y = c.top; y < c.bottom; ++y)
+    for (int32_t x = c.left; x < c.right; ++x) buffered.push_back(raster.At(x, y));
+  TbxRectErase(c);
+  HListDraw(list);
+  size_t i = 0, differing = 0, inked = 0;
+  for (int32_t y = c.top; y < c.bottom; ++y)
+    for (int32_t x = c.left; x < c.right; ++x, ++i) {
+      if (raster.At(x, y) != buffered[i]) ++differing;
+      if ((buffered[i] & 0xFFFFFF) != 0xFFFFFF) ++inked;
+    }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(inked, 100u) << "rows were drawn";
 }
 
 TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
