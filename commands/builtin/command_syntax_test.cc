@@ -3,6 +3,10 @@
 // the reference itself, so the command can declare, resize or walk it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "commands/builtin/commands_start.h"
@@ -13,6 +17,8 @@
 #include "language/tokens/token_structure_test_support.h"
 #include "language/variables/variable_access.h"
 #include "language/variables/variables_table.h"
+#include "platform/tbx_files.h"
+#include "shell/app/special_folders.h"
 
 namespace {
 
@@ -207,6 +213,33 @@ TEST_F(CommandSyntaxTest, ReferenceArgumentsOfTheWrongKindAreParameterErrors) {
     Run(c.line);
     EXPECT_EQ(FirstError(), c.error) << c.line;
   }
+}
+
+TEST_F(CommandSyntaxTest, AFileCommandFindsABareNameInTheStructureFilesFolder) {
+  // The structure file lies in a folder of its own; the working directory
+  // is another.  A bare document name read and written by the BLOB commands
+  // is the structure folder's, and the working directory stays as it was.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("qz-folder-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  { std::ofstream(folder / "Base.QzB") << "s"; }
+  { std::ofstream(folder / "doc.bin", std::ios::binary) << "12345"; }
+  TbxFileSpec structure{}, data{};
+  ASSERT_EQ(TbxPathToFileSpec((folder / "Base.QzB").string(), &structure), kNoErr);
+  SetDatabaseLocations(&structure, &data);
+  const fs::path before = fs::current_path();
+  Run("Blob read document(\"doc.bin\";b)\rn:=Blob byte size(b)\r"
+      "Blob put text(\"ab\";b;3)\rBlob write document(\"out.bin\";b)");
+  const fs::path after = fs::current_path();
+  const TbxFileSpec none{};
+  SetDatabaseLocations(&none, &none);
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("n"), 5);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(fs::exists(folder / "out.bin"));
+  EXPECT_EQ(fs::file_size(folder / "out.bin"), 2u);  // "ab" without a terminator
+  EXPECT_FALSE(fs::exists(before / "out.bin"));
+  fs::remove_all(folder);
 }
 
 }  // namespace
