@@ -10,8 +10,9 @@
 // The table has three fields (a long integer, an alpha of 20, a real); the
 // selection holds every record.  Counters: records/s; the sum of the long
 // field proves both walks read the same records.  The ratio of host to
-// engine time is printed at the end.  Flags: --records=N (default 1000000),
-// then Google Benchmark's own.
+// engine time is printed at the end, and the time the table took to make.
+// Flags: --records=N (default 1000000), --zone-mb=N (the cache zone, default
+// 64), then Google Benchmark's own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,7 +82,13 @@ bool MakeTable() {
 }
 
 bool Ready() {
-  static const bool made = MakeTable();
+  static const bool made = [] {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = MakeTable();
+    std::printf("table made in %.2f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return ok;
+  }();
   return made;
 }
 
@@ -145,10 +152,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--records=N: a whole number from 1 to 16000000\n");
     return 2;
   }
+  long long zoneMegabytes = 64;
+  if (!TakeNumberFlag(&argc, argv, "--zone-mb=", 16, 2000, &zoneMegabytes)) {
+    std::fprintf(stderr, "--zone-mb=N: a whole number from 16 to 2000\n");
+    return 2;
+  }
   gRecords = int32_t(records);
-  std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
+  std::printf("build: %s; records: %d; cache zone: %lld MB\n", BenchBuildType(), gRecords,
+              zoneMegabytes);
   SetUserAccessProc(&EveryAccessGroupOpen);
-  CacheZoneCreate(64 << 20, 16 << 20);
+  CacheZoneCreate(int32_t(zoneMegabytes << 20), 16 << 20);
   CacheFlushInstall();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
