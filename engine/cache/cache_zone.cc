@@ -55,6 +55,8 @@ void KillAllIds() {
   gZone.masterBlocks.clear();
   gZone.masterCount = 0;
   gZone.laidOut = false;
+  gZone.freeStarts = {};
+  gZone.freeWords = {};
 }
 
 TbxHandle PlatformNew(int32_t size) {
@@ -95,6 +97,7 @@ void ResizeAbsorbing(uint32_t block, int32_t size) {
   const int32_t old = h.size;
   const int32_t capacity = h.size + h.slack + nextTotal;
   Record().freeBytes -= nextTotal;
+  FreeIndexRemove(next);
   if (Record().rover == next) Record().rover = block;
   Header(next + uint32_t(nextTotal)).previous = block;
   std::memset(DataOf(block) + old, 0, size_t(size - old));
@@ -147,6 +150,7 @@ bool CacheZoneInit(int32_t size) {
   const int32_t usable = (size - kZoneOverhead) & ~3;
   if (usable < 2 * kHeaderBytes) return false;
   KillAllIds();
+  if (!FreeIndexReset(usable)) return false;
   std::memset(gZone.memory, 0, kFirstBlockOffset);
   CacheZoneRecord& r = Record();
   r.usableSize = usable;
@@ -408,6 +412,15 @@ std::vector<CacheBlockInfo> CacheZoneBlocks() {
 }
 
 uint32_t CacheZoneRover() { return gZone.laidOut ? Record().rover : 0; }
+
+std::vector<uint32_t> CacheZoneIndexedFreeBlocks() {
+  std::vector<uint32_t> blocks;
+  if (!gZone.laidOut) return blocks;
+  for (uint32_t block = FreeIndexNext(Record().firstBlock); block != 0;
+       block = FreeIndexNext(block + 4))
+    blocks.push_back(block);
+  return blocks;
+}
 
 void ResetCacheZoneForTests() {
   CacheZoneDispose();

@@ -158,5 +158,8 @@ struct CacheBlockInfo {
 std::vector<CacheBlockInfo> CacheZoneBlocks();
 // The block the next search starts at (0: none).
 uint32_t CacheZoneRover();
+// The offsets of the free blocks as the zone's index of them holds them, in
+// memory order (the search reads the index, never the blocks in use).
+std::vector<uint32_t> CacheZoneIndexedFreeBlocks();
 // Disposes of the zone and forgets the flush proc and the settings.
 void ResetCacheZoneForTests();

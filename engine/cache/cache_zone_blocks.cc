@@ -2,7 +2,9 @@
 // and returning master pointers, carving, freeing with merges, and the next-fit
 // search with its shortage path.  Layout in cache_zone_int.h.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 
 #include "engine/cache/cache_zone_int.h"
 
@@ -41,6 +43,68 @@ bool MakeMasterBlock() {
 }
 
 }  // namespace
+
+bool FreeIndexReset(int32_t usable) {
+  const size_t units = size_t(usable) / 4;
+  const size_t words = (units + 63) / 64;
+  try {
+    gZone.freeStarts.assign(words, 0);
+    gZone.freeWords.assign((words + 63) / 64, 0);
+  } catch (const std::bad_alloc&) {
+    gZone.freeStarts = {};
+    gZone.freeWords = {};
+    return false;
+  }
+  return true;
+}
+
+void FreeIndexAdd(uint32_t block) {
+  const uint32_t unit = (block - Record().firstBlock) / 4;
+  const uint32_t word = unit / 64;
+  gZone.freeStarts[word] |= uint64_t(1) << (unit % 64);
+  gZone.freeWords[word / 64] |= uint64_t(1) << (word % 64);
+}
+
+void FreeIndexRemove(uint32_t block) {
+  const uint32_t unit = (block - Record().firstBlock) / 4;
+  const uint32_t word = unit / 64;
+  uint64_t& bits = gZone.freeStarts[word];
+  bits &= ~(uint64_t(1) << (unit % 64));
+  if (bits == 0) gZone.freeWords[word / 64] &= ~(uint64_t(1) << (word % 64));
+}
+
+uint32_t FreeIndexNext(uint32_t from) {
+  const uint32_t first = Record().firstBlock;
+  if (from < first) from = first;
+  const size_t unit = (from - first) / 4;
+  const std::vector<uint64_t>& starts = gZone.freeStarts;
+  const std::vector<uint64_t>& words = gZone.freeWords;
+  size_t word = unit / 64;
+  if (word >= starts.size()) return 0;
+  uint64_t bits = starts[word] & (~uint64_t(0) << (unit % 64));
+  if (bits == 0) {
+    // The next word of starts that holds a free block, through the summary.
+    ++word;
+    size_t group = word / 64;
+    if (group >= words.size()) return 0;
+    uint64_t summary = (word % 64) ? words[group] & (~uint64_t(0) << (word % 64)) : words[group];
+    while (summary == 0) {
+      if (++group >= words.size()) return 0;
+      summary = words[group];
+    }
+    word = group * 64 + size_t(std::countr_zero(summary));
+    bits = starts[word];
+  }
+  return first + uint32_t(word * 64 + size_t(std::countr_zero(bits))) * 4;
+}
+
+void FreeIndexRebuild() {
+  std::fill(gZone.freeStarts.begin(), gZone.freeStarts.end(), 0);
+  std::fill(gZone.freeWords.begin(), gZone.freeWords.end(), 0);
+  for (uint32_t block = Record().firstBlock; !IsEnd(block); block = NextOf(block)) {
+    if (IsFree(block)) FreeIndexAdd(block);
+  }
+}
 
 uint32_t CellOffset(uint32_t number) {
   if (number < uint32_t(kInlineMasters)) return kRecordOffset + 4 * number;
@@ -91,10 +155,12 @@ void ReturnMaster(uint32_t number) {
 void WriteFreeBlock(uint32_t block, int32_t total, uint32_t previous) {
   Header(block) = CacheBlockHeader{0, previous, total - kHeaderBytes, 0, 0, 0};
   Header(block + uint32_t(total)).previous = block;
+  FreeIndexAdd(block);
 }
 
 void MergeWithNext(uint32_t block) {
   const uint32_t next = NextOf(block);
+  FreeIndexRemove(next);
   Header(block).size += TotalOf(next);
   Header(NextOf(block)).previous = block;
   if (Record().rover == next) Record().rover = block;
@@ -120,6 +186,7 @@ void CarveBlock(uint32_t block, int32_t size, uint8_t flags, int16_t tag, uint32
   CacheBlockHeader& h = Header(block);
   const int32_t capacity = h.size + h.slack;
   Record().freeBytes -= kHeaderBytes + capacity;
+  FreeIndexRemove(block);
   h.flags = flags;
   h.tag = tag;
   h.masterPointer = cell;
@@ -139,6 +206,7 @@ uint32_t ReleaseBlock(uint32_t block) {
   h.flags = 0;
   h.tag = 0;
   h.masterPointer = 0;
+  FreeIndexAdd(block);
   if (IsFree(NextOf(block))) MergeWithNext(block);
   const uint32_t previous = Header(block).previous;
   if (previous != 0 && IsFree(previous)) {
@@ -155,18 +223,22 @@ uint32_t SearchFreeBlock(int32_t rounded, uint32_t skipFrom, uint32_t skipTo) {
   if (rounded > r.usableSize - kHeaderBytes) return 0;
   const uint32_t start = r.rover != 0 ? r.rover : Header(r.endMarker).previous;
   if (start == 0) return 0;
+  // Next fit: the free blocks from start to the end, then from the first
+  // block up to start.
   int32_t freeSeen = 0;
-  int32_t blocksSeen = 0;
-  uint32_t block = start;
-  do {
-    if (IsFree(block) && (block < skipFrom || block >= skipTo)) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const uint32_t limit = pass == 0 ? r.endMarker : start;
+    uint32_t block = FreeIndexNext(pass == 0 ? start : r.firstBlock);
+    while (block != 0 && block < limit) {
+      if (block >= skipFrom && block < skipTo) {
+        block = FreeIndexNext(skipTo);
+        continue;
+      }
       if (Header(block).size >= rounded) return block;
       if (++freeSeen >= kSearchFreeLimit) return 0;
+      block = FreeIndexNext(block + 4);
     }
-    if (++blocksSeen >= kSearchBlockLimit) return 0;
-    block = NextOf(block);
-    if (IsEnd(block)) block = r.firstBlock;
-  } while (block != start);
+  }
   return 0;
 }
 

@@ -64,6 +64,7 @@ bool Evacuate(uint32_t block, uint32_t runFrom, uint32_t runTo) {
   std::memcpy(DataOf(target), DataOf(block), size_t(moving.size));
   const int32_t total = TotalOf(block);
   Header(block) = CacheBlockHeader{0, moving.previous, total - kHeaderBytes, 0, 0, 0};
+  FreeIndexAdd(block);
   Record().freeBytes += total;
   return true;
 }
@@ -152,6 +153,7 @@ void CompactZone() {
   }
   if (r.endMarker > dest) WriteFreeHeader(dest, int32_t(r.endMarker - dest));
   RelinkPrevious();
+  FreeIndexRebuild();
   r.rover = 0;
 }
 

@@ -28,6 +28,12 @@
 //
 // Free bytes: the sum over free blocks of 16 + size (a free block has slack 0).
 // No two free blocks are adjacent outside the middle of an operation.
+//
+// Free-block index: one bit for each 4-byte unit of the zone proper, set where
+// a free block starts, and a summary bit for each 64 of them that holds a set
+// bit.  The search goes from free block to free block in memory order without
+// reading the headers of the blocks in use between them.  Every routine that
+// makes, carves, merges or frees a block keeps it; compaction rebuilds it.
 #pragma once
 
 #include <cstdint>
@@ -76,7 +82,6 @@ constexpr int32_t kInlineMasters = 8;
 // Master pointer numbers whose ids stay within 24 bits above the platform's.
 constexpr uint32_t kMaxMasters = 0x00FFFFFF - kTbxForeignHandleFirst;
 constexpr int32_t kSearchFreeLimit = 1200;
-constexpr int32_t kSearchBlockLimit = 1200000;
 constexpr int32_t kMaxHoles = 32;
 constexpr int32_t kMinFlushAmount = 512 * 1024;
 
@@ -91,6 +96,8 @@ struct ZoneState {
   std::vector<uint32_t> masterBlocks;  // data offset of each master-pointer block
   uint32_t masterCount = 0;            // master pointers made so far
   std::vector<uint8_t> generations;    // per master pointer number
+  std::vector<uint64_t> freeStarts;    // bit per 4-byte unit: a free block starts there
+  std::vector<uint64_t> freeWords;     // bit per word of freeStarts that is not 0
 };
 extern ZoneState gZone;
 
@@ -133,6 +140,17 @@ bool Resolve(TbxHandle h, Located* out);
 bool TakeMaster(uint32_t* number);
 // Returns a master pointer to the free list; its ids become dead.
 void ReturnMaster(uint32_t number);
+
+// Sizes the free-block index for a zone proper of usable bytes, empty; false
+// when its memory cannot be had.
+bool FreeIndexReset(int32_t usable);
+// Enters or removes the block starting at offset block in the index.
+void FreeIndexAdd(uint32_t block);
+void FreeIndexRemove(uint32_t block);
+// The first indexed free block at offset from or after it; 0 when none.
+uint32_t FreeIndexNext(uint32_t from);
+// Empties the index and enters every free block, walking the zone.
+void FreeIndexRebuild();
 
 // Writes a free block header of total bytes at block (previous link given) and
 // points the following block back at it.  No accounting.

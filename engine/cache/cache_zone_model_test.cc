@@ -16,7 +16,35 @@
 
 namespace {
 
+using cache_zone_test::BlockOf;
 using cache_zone_test::ZoneIsConsistent;
+
+// The block a next-fit search over the blocks in memory order picks for
+// rounded bytes: the first free one large enough, from the rover (the last
+// block when there is none) round to the block before it, giving up at the
+// 1200th free block too small; 0 for none.
+uint32_t NextFitChoice(int32_t rounded) {
+  const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
+  const size_t count = blocks.size() - 1;  // without the end marker
+  size_t start = count - 1;
+  for (size_t i = 0; i < count; ++i) {
+    if (blocks[i].offset == CacheZoneRover()) start = i;
+  }
+  int freeSeen = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const CacheBlockInfo& b = blocks[(start + k) % count];
+    if (b.flags != 0) continue;
+    if (b.size >= rounded) return b.offset;
+    if (++freeSeen >= 1200) return 0;
+  }
+  return 0;
+}
+
+int MasterPointerBlocks() {
+  int n = 0;
+  for (const CacheBlockInfo& b : CacheZoneBlocks()) n += b.flags != 0 && b.tag == 1;
+  return n;
+}
 
 struct Entry {
   std::vector<uint8_t> bytes;
@@ -103,7 +131,15 @@ class CacheZoneModelTest : public testing::Test {
     const int32_t size = RandomSize();
     const int16_t tag = int16_t(1 + random_() % 23);
     const bool fallback = random_() % 2 == 0;
+    const uint32_t expected = NextFitChoice((size + 3) & ~3);
+    const int mastersBefore = MasterPointerBlocks();
     const TbxHandle h = CacheHandleNewWithFlags(size, fallback, tag);
+    // Where a search of the blocks finds room, the zone takes that block
+    // (unless it had to make master pointers first).
+    if (expected != 0 && MasterPointerBlocks() == mastersBefore) {
+      ASSERT_TRUE(CacheHandleInZone(h));
+      ASSERT_EQ(BlockOf(h).offset, expected);
+    }
     if (!h) {
       ASSERT_FALSE(fallback);
       ASSERT_EQ(LastEngineError, -108);

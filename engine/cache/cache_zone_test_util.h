@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -19,7 +20,7 @@ inline int32_t Total(const CacheBlockInfo& b) { return 16 + b.size + b.slack; }
 // the end marker, every previous link names the block before, free blocks
 // have no slack and are never adjacent, the free-bytes figure is the sum of
 // the free blocks, every handle's cell points at its data, the rover names a
-// block.
+// block, the index of free blocks names exactly the free blocks.
 inline testing::AssertionResult ZoneIsConsistent() {
   const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
   if (blocks.size() < 2) return testing::AssertionFailure() << "no blocks";
@@ -57,6 +58,22 @@ inline testing::AssertionResult ZoneIsConsistent() {
   if (freeSum != CacheZoneFreeBytes())
     why << "free bytes " << CacheZoneFreeBytes() << " but the free blocks hold " << freeSum << "; ";
   if (!roverFound) why << "rover " << CacheZoneRover() << " names no block; ";
+  std::vector<uint32_t> freeOffsets;
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) {
+    if (blocks[i].flags == 0) freeOffsets.push_back(blocks[i].offset);
+  }
+  const std::vector<uint32_t> indexed = CacheZoneIndexedFreeBlocks();
+  if (indexed != freeOffsets) {
+    why << "the free-block index holds " << indexed.size() << " blocks for " << freeOffsets.size()
+        << " free ones";
+    for (size_t i = 0; i < std::min(indexed.size(), freeOffsets.size()); ++i) {
+      if (indexed[i] != freeOffsets[i]) {
+        why << ", first differing at " << indexed[i] << " against " << freeOffsets[i];
+        break;
+      }
+    }
+    why << "; ";
+  }
   const std::string problems = why.str();
   if (problems.empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << problems;
