@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/cache/cache_zone_int.h"
 #include "engine/context/engine_errors.h"
@@ -57,6 +58,8 @@ void KillAllIds() {
   gZone.laidOut = false;
   gZone.freeStarts = {};
   gZone.freeWords = {};
+  gZone.blockStarts = {};
+  gZone.blockCount = 0;
 }
 
 TbxHandle PlatformNew(int32_t size) {
@@ -98,6 +101,7 @@ void ResizeAbsorbing(uint32_t block, int32_t size) {
   const int32_t capacity = h.size + h.slack + nextTotal;
   Record().freeBytes -= nextTotal;
   FreeIndexRemove(next);
+  BlockStartRemove(next);
   if (Record().rover == next) Record().rover = block;
   Header(next + uint32_t(nextTotal)).previous = block;
   std::memset(DataOf(block) + old, 0, size_t(size - old));
@@ -381,16 +385,18 @@ void CacheHandleMoveInto(TbxHandle oldHandle, TbxHandle kept) {
 
 namespace {
 
-// The handle whose master pointer has this cell (a linear look-up: diagnostics only).
-TbxHandle HandleOfCell(uint32_t cell) {
+// The handle whose master pointer has this cell; byData holds the data offset
+// of each master-pointer block with its index, in offset order.
+TbxHandle HandleOfCell(uint32_t cell, const std::vector<std::pair<uint32_t, uint32_t>>& byData) {
   if (cell >= kRecordOffset && cell < kRecordOffset + 4 * kInlineMasters)
     return MakeId((cell - kRecordOffset) / 4);
-  for (size_t i = 0; i < gZone.masterBlocks.size(); ++i) {
-    const uint32_t data = gZone.masterBlocks[i];
-    if (cell >= data && cell < data + 4 * kMastersPerBlock)
-      return MakeId(uint32_t(kInlineMasters + i * kMastersPerBlock + (cell - data) / 4));
-  }
-  return TbxHandle{};
+  auto it = std::upper_bound(byData.begin(), byData.end(),
+                             std::pair<uint32_t, uint32_t>{cell, UINT32_MAX});
+  if (it == byData.begin()) return TbxHandle{};
+  --it;
+  const uint32_t data = it->first;
+  if (cell >= data + 4 * kMastersPerBlock) return TbxHandle{};
+  return MakeId(uint32_t(kInlineMasters + it->second * kMastersPerBlock + (cell - data) / 4));
 }
 
 }  // namespace
@@ -398,12 +404,16 @@ TbxHandle HandleOfCell(uint32_t cell) {
 std::vector<CacheBlockInfo> CacheZoneBlocks() {
   std::vector<CacheBlockInfo> blocks;
   if (!gZone.laidOut) return blocks;
+  std::vector<std::pair<uint32_t, uint32_t>> byData;
+  for (size_t i = 0; i < gZone.masterBlocks.size(); ++i)
+    byData.emplace_back(gZone.masterBlocks[i], uint32_t(i));
+  std::sort(byData.begin(), byData.end());
   for (uint32_t block = Record().firstBlock;; block = NextOf(block)) {
     const CacheBlockHeader& h = Header(block);
     CacheBlockInfo info{block, h.previous, h.size, h.slack, h.flags, h.tag, h.masterPointer, 0, {}};
     if (h.masterPointer) {
       info.masterTarget = CellAt(h.masterPointer);
-      info.handle = HandleOfCell(h.masterPointer);
+      info.handle = HandleOfCell(h.masterPointer, byData);
     }
     blocks.push_back(info);
     if (IsEnd(block)) break;
@@ -412,6 +422,13 @@ std::vector<CacheBlockInfo> CacheZoneBlocks() {
 }
 
 uint32_t CacheZoneRover() { return gZone.laidOut ? Record().rover : 0; }
+
+uint32_t CacheZoneIndexedBlockCount() {
+  if (!gZone.laidOut) return 0;
+  return gZone.blockCount == CountBlockStarts(Record().firstBlock, Record().endMarker)
+             ? gZone.blockCount
+             : 0xFFFFFFFF;
+}
 
 std::vector<uint32_t> CacheZoneIndexedFreeBlocks() {
   std::vector<uint32_t> blocks;

@@ -161,5 +161,8 @@ uint32_t CacheZoneRover();
 // The offsets of the free blocks as the zone's index of them holds them, in
 // memory order (the search reads the index, never the blocks in use).
 std::vector<uint32_t> CacheZoneIndexedFreeBlocks();
+// The number of blocks (without the end marker) the index counts; 0xFFFFFFFF
+// when its count and its marks disagree.
+uint32_t CacheZoneIndexedBlockCount();
 // Disposes of the zone and forgets the flush proc and the settings.
 void ResetCacheZoneForTests();

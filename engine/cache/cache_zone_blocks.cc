@@ -50,12 +50,46 @@ bool FreeIndexReset(int32_t usable) {
   try {
     gZone.freeStarts.assign(words, 0);
     gZone.freeWords.assign((words + 63) / 64, 0);
+    gZone.blockStarts.assign(words, 0);
   } catch (const std::bad_alloc&) {
     gZone.freeStarts = {};
     gZone.freeWords = {};
+    gZone.blockStarts = {};
     return false;
   }
+  gZone.blockCount = 0;
   return true;
+}
+
+void BlockStartAdd(uint32_t block) {
+  const uint32_t unit = (block - Record().firstBlock) / 4;
+  uint64_t& bits = gZone.blockStarts[unit / 64];
+  const uint64_t bit = uint64_t(1) << (unit % 64);
+  if (!(bits & bit)) ++gZone.blockCount;
+  bits |= bit;
+}
+
+void BlockStartRemove(uint32_t block) {
+  const uint32_t unit = (block - Record().firstBlock) / 4;
+  uint64_t& bits = gZone.blockStarts[unit / 64];
+  const uint64_t bit = uint64_t(1) << (unit % 64);
+  if (bits & bit) --gZone.blockCount;
+  bits &= ~bit;
+}
+
+uint32_t CountBlockStarts(uint32_t from, uint32_t to) {
+  const uint32_t first = Record().firstBlock;
+  const size_t a = (from - first) / 4, b = (to - first) / 4;
+  if (a >= b) return 0;
+  const std::vector<uint64_t>& starts = gZone.blockStarts;
+  const size_t wa = a / 64, wb = b / 64;
+  const uint64_t headMask = ~uint64_t(0) << (a % 64);
+  const uint64_t tailMask = (b % 64) ? ~uint64_t(0) >> (64 - b % 64) : 0;
+  if (wa == wb) return uint32_t(std::popcount(starts[wa] & headMask & tailMask));
+  uint32_t n = uint32_t(std::popcount(starts[wa] & headMask));
+  for (size_t w = wa + 1; w < wb; ++w) n += uint32_t(std::popcount(starts[w]));
+  if (tailMask) n += uint32_t(std::popcount(starts[wb] & tailMask));
+  return n;
 }
 
 void FreeIndexAdd(uint32_t block) {
@@ -101,7 +135,10 @@ uint32_t FreeIndexNext(uint32_t from) {
 void FreeIndexRebuild() {
   std::fill(gZone.freeStarts.begin(), gZone.freeStarts.end(), 0);
   std::fill(gZone.freeWords.begin(), gZone.freeWords.end(), 0);
+  std::fill(gZone.blockStarts.begin(), gZone.blockStarts.end(), 0);
+  gZone.blockCount = 0;
   for (uint32_t block = Record().firstBlock; !IsEnd(block); block = NextOf(block)) {
+    BlockStartAdd(block);
     if (IsFree(block)) FreeIndexAdd(block);
   }
 }
@@ -155,12 +192,14 @@ void ReturnMaster(uint32_t number) {
 void WriteFreeBlock(uint32_t block, int32_t total, uint32_t previous) {
   Header(block) = CacheBlockHeader{0, previous, total - kHeaderBytes, 0, 0, 0};
   Header(block + uint32_t(total)).previous = block;
+  BlockStartAdd(block);
   FreeIndexAdd(block);
 }
 
 void MergeWithNext(uint32_t block) {
   const uint32_t next = NextOf(block);
   FreeIndexRemove(next);
+  BlockStartRemove(next);
   Header(block).size += TotalOf(next);
   Header(NextOf(block)).previous = block;
   if (Record().rover == next) Record().rover = block;
@@ -224,15 +263,28 @@ uint32_t SearchFreeBlock(int32_t rounded, uint32_t skipFrom, uint32_t skipTo) {
   const uint32_t start = r.rover != 0 ? r.rover : Header(r.endMarker).previous;
   if (start == 0) return 0;
   // Next fit: the free blocks from start to the end, then from the first
-  // block up to start.
+  // block up to start.  The blocks in use between them are counted only when
+  // the zone holds enough for the block bound to matter.
+  const bool countBlocks = gZone.blockCount > uint32_t(kSearchBlockLimit);
+  uint32_t countedTo = start;  // blocksBefore counts the blocks from start to here
+  int64_t blocksBefore = 0;
   int32_t freeSeen = 0;
   for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && countBlocks) {
+      blocksBefore += CountBlockStarts(countedTo, r.endMarker);
+      countedTo = r.firstBlock;
+    }
     const uint32_t limit = pass == 0 ? r.endMarker : start;
     uint32_t block = FreeIndexNext(pass == 0 ? start : r.firstBlock);
     while (block != 0 && block < limit) {
       if (block >= skipFrom && block < skipTo) {
         block = FreeIndexNext(skipTo);
         continue;
+      }
+      if (countBlocks) {
+        blocksBefore += CountBlockStarts(countedTo, block);
+        countedTo = block;
+        if (blocksBefore >= kSearchBlockLimit) return 0;
       }
       if (Header(block).size >= rounded) return block;
       if (++freeSeen >= kSearchFreeLimit) return 0;

@@ -32,8 +32,11 @@
 // Free-block index: one bit for each 4-byte unit of the zone proper, set where
 // a free block starts, and a summary bit for each 64 of them that holds a set
 // bit.  The search goes from free block to free block in memory order without
-// reading the headers of the blocks in use between them.  Every routine that
-// makes, carves, merges or frees a block keeps it; compaction rebuilds it.
+// reading the headers of the blocks in use between them.  A second bit array
+// marks where any block starts, with their count, so that the search can still
+// stop after 1200000 blocks when the zone holds more than that.  Every routine
+// that makes, carves, merges or frees a block keeps both; compaction rebuilds
+// them.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +85,7 @@ constexpr int32_t kInlineMasters = 8;
 // Master pointer numbers whose ids stay within 24 bits above the platform's.
 constexpr uint32_t kMaxMasters = 0x00FFFFFF - kTbxForeignHandleFirst;
 constexpr int32_t kSearchFreeLimit = 1200;
+constexpr int32_t kSearchBlockLimit = 1200000;
 constexpr int32_t kMaxHoles = 32;
 constexpr int32_t kMinFlushAmount = 512 * 1024;
 
@@ -98,6 +102,8 @@ struct ZoneState {
   std::vector<uint8_t> generations;    // per master pointer number
   std::vector<uint64_t> freeStarts;    // bit per 4-byte unit: a free block starts there
   std::vector<uint64_t> freeWords;     // bit per word of freeStarts that is not 0
+  std::vector<uint64_t> blockStarts;   // bit per 4-byte unit: a block starts there
+  uint32_t blockCount = 0;             // blocks of the zone proper (bits of blockStarts)
 };
 extern ZoneState gZone;
 
@@ -144,12 +150,18 @@ void ReturnMaster(uint32_t number);
 // Sizes the free-block index for a zone proper of usable bytes, empty; false
 // when its memory cannot be had.
 bool FreeIndexReset(int32_t usable);
-// Enters or removes the block starting at offset block in the index.
+// Enters or removes the free block starting at offset block in the index.
 void FreeIndexAdd(uint32_t block);
 void FreeIndexRemove(uint32_t block);
+// Marks a new block boundary at offset block, or removes one (merges).
+void BlockStartAdd(uint32_t block);
+void BlockStartRemove(uint32_t block);
+// Blocks starting in [from, to), from <= to.
+uint32_t CountBlockStarts(uint32_t from, uint32_t to);
 // The first indexed free block at offset from or after it; 0 when none.
 uint32_t FreeIndexNext(uint32_t from);
-// Empties the index and enters every free block, walking the zone.
+// Empties the index and the block starts and enters every block, walking
+// the zone.
 void FreeIndexRebuild();
 
 // Writes a free block header of total bytes at block (previous link given) and

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/cache/cache_zone_int.h"
 #include "engine/cache/cache_zone_test_util.h"
 #include "engine/context/engine_errors.h"
 #include "platform/tbx_memory.h"
@@ -546,6 +547,52 @@ TEST_F(CacheZoneTest, SearchLooksAtMostAtTwelveHundredFreeBlocks) {
   EXPECT_TRUE(CacheHandleInZone(h));
   EXPECT_EQ(gFlushAsks.size(), 1u);
   EXPECT_GT(BlockOf(h).offset, bAt);  // the filler slid down over b's space
+  EXPECT_TRUE(ZoneIsConsistent());
+}
+
+// The search also gives up after 1200000 blocks, counted from the rover and
+// round the end of the zone, when the zone holds more blocks than that.
+// Layout: [B: hole T of 64 KB][1200100 small blocks][D: hole U of 32 KB][filler].
+TEST_F(CacheZoneTest, SearchLooksAtMostAtTwelveHundredThousandBlocks) {
+  ResetCacheZoneForTests();
+  ASSERT_GT(CacheZoneCreate(40 << 20, 40 << 20), 0);
+  constexpr int32_t kBig = 65536, kSmall = 32768, kBound = 1200000;
+  const TbxHandle b = CacheHandleNew(kBig + 20, kCacheTagDefault);
+  for (int i = 0; i < kBound + 100; ++i)
+    ASSERT_TRUE(CacheHandleInZone(CacheHandleNew(4, kCacheTagDefault)));
+  const TbxHandle d = CacheHandleNew(kSmall + 20, kCacheTagDefault);
+  CacheHandleNew(CacheZoneFreeBytes() - 16, kCacheTagDefault);
+  ASSERT_EQ(CacheZoneFreeBytes(), 0);
+  ASSERT_EQ(CacheHandleSetSize(b, 4), 0);
+  ASSERT_EQ(CacheHandleSetSize(d, 4), 0);
+  const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
+  const std::vector<CacheBlockInfo> holes = FreeBlocks();
+  ASSERT_EQ(holes.size(), 2u);
+  ASSERT_EQ(holes[0].size, kBig);
+  ASSERT_EQ(holes[1].size, kSmall);
+  const int64_t count = int64_t(blocks.size()) - 1;  // without the end marker
+  int64_t t = -1, u = -1;
+  for (int64_t i = 0; i < count; ++i) {
+    if (blocks[size_t(i)].offset == holes[0].offset) t = i;
+    if (blocks[size_t(i)].offset == holes[1].offset) u = i;
+  }
+  ASSERT_GT(u - kBound, t);
+  const struct {
+    const char* what;
+    int64_t rover;  // index of the block the search starts at
+    int32_t request;
+    uint32_t found;
+  } kCases[] = {
+      {"U is the 1200000th block on", u - kBound, kSmall, 0},
+      {"U is the 1199999th block on", u - kBound + 1, kSmall, holes[1].offset},
+      {"T is the 1200000th block, round the end", count + t - kBound, kBig, 0},
+      {"T is the 1199999th block, round the end", count + t - kBound + 1, kBig, holes[0].offset},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    cache_zone::Record().rover = blocks[size_t(c.rover)].offset;
+    EXPECT_EQ(cache_zone::SearchFreeBlock(c.request), c.found);
+  }
   EXPECT_TRUE(ZoneIsConsistent());
 }
 

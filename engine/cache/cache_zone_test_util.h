@@ -20,7 +20,8 @@ inline int32_t Total(const CacheBlockInfo& b) { return 16 + b.size + b.slack; }
 // the end marker, every previous link names the block before, free blocks
 // have no slack and are never adjacent, the free-bytes figure is the sum of
 // the free blocks, every handle's cell points at its data, the rover names a
-// block, the index of free blocks names exactly the free blocks.
+// block, the index of free blocks names exactly the free blocks and counts
+// the blocks.
 inline testing::AssertionResult ZoneIsConsistent() {
   const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
   if (blocks.size() < 2) return testing::AssertionFailure() << "no blocks";
@@ -74,6 +75,9 @@ inline testing::AssertionResult ZoneIsConsistent() {
     }
     why << "; ";
   }
+  if (CacheZoneIndexedBlockCount() != blocks.size() - 1)
+    why << "the index counts " << CacheZoneIndexedBlockCount() << " blocks for "
+        << blocks.size() - 1 << "; ";
   const std::string problems = why.str();
   if (problems.empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << problems;
