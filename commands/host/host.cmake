@@ -16,6 +16,7 @@ list(APPEND COMMANDS_SOURCES
   host/process_services.cc
   host/process_window_services.cc
   host/record_services.cc
+  host/reference_services.cc
   host/resource_file_services.cc
   host/resource_services.cc
   host/semaphore_services.cc
@@ -45,6 +46,7 @@ list(APPEND COMMANDS_TESTS
   host/process_life_services_test.cc
   host/process_window_services_test.cc
   host/record_services_test.cc
+  host/reference_services_test.cc
   host/resource_file_services_test.cc
   host/resource_services_test.cc
   host/semaphore_services_test.cc
@@ -60,7 +62,8 @@ list(APPEND COMMANDS_TESTS
 
 # The start-up test opens the program's own resource file.
 if(QZ_TESTS)
-  set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc PROPERTIES
+  set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc
+    host/reference_services_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
 

@@ -92,3 +92,7 @@ std::span<const HostServiceRow> CodeServiceRows();
 // 136, 143-145, 147-149, 159, 161, 163, 166, 256, 257, 300, 305, 307, 379,
 // 422, 426, 531, 561, 562, 600.
 std::span<const HostServiceRow> ShellStateServiceRows();
+// Values read and assigned through reference records, records made, names
+// resolved through the host hook (reference_services.cc): 513, 532, 585,
+// 586.
+std::span<const HostServiceRow> ReferenceServiceRows();

@@ -73,8 +73,8 @@ const RoutineTable& Routines() {
                               EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
                               ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
                               StructureServiceRows(), VariableServiceRows(),
-                              CodeServiceRows(),
-                              ShellStateServiceRows()})
+                              CodeServiceRows(), ShellStateServiceRows(),
+                              ReferenceServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
