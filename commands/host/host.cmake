@@ -8,6 +8,7 @@ list(APPEND COMMANDS_SOURCES
   host/field_services.cc
   host/image_services.cc
   host/memory_services.cc
+  host/method_support_services.cc
   host/plugin_callback.cc
   host/plugin_commands.cc
   host/plugin_table.cc
@@ -39,6 +40,7 @@ list(APPEND COMMANDS_TESTS
   host/field_services_test.cc
   host/image_services_test.cc
   host/memory_services_test.cc
+  host/method_support_services_test.cc
   host/plugin_callback_test.cc
   host/plugin_commands_test.cc
   host/plugin_table_test.cc

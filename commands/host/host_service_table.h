@@ -96,3 +96,6 @@ std::span<const HostServiceRow> ShellStateServiceRows();
 // resolved through the host hook (reference_services.cc): 513, 532, 585,
 // 586.
 std::span<const HostServiceRow> ReferenceServiceRows();
+// The conversion routines, the field statistics commands for a plug-in,
+// arrays sorted in parallel (method_support_services.cc): 401, 510, 518.
+std::span<const HostServiceRow> MethodSupportServiceRows();

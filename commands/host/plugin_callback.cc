@@ -74,7 +74,7 @@ const RoutineTable& Routines() {
                               ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
                               StructureServiceRows(), VariableServiceRows(),
                               CodeServiceRows(), ShellStateServiceRows(),
-                              ReferenceServiceRows()})
+                              ReferenceServiceRows(), MethodSupportServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
