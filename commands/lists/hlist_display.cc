@@ -403,7 +403,7 @@ void HListRowRect(const HListRec* list, int32_t row, TbxRect* rect, TbxPoint* or
                            list->expandColumnWidth + (list->boxStyle ? 0 : 4)
                      : list->contentRect.left + it->level * kBoxIndent;
   int32_t textH = left + 2;
-  if (it->icon != 0 && it->drawCallback == 0) {
+  if (it->icon != 0 && DrawRoutineOf(it->drawCallback) == nullptr) {
     int16_t h = 0, w = 0;
     PictureFrameSize(it->icon, &h, &w);
     if (h != 0) {

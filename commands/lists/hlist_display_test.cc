@@ -262,6 +262,14 @@ TEST_F(HListDisplayTest, OwnerDrawnRowsAreTheirRoutinesAfterTheMarks) {
   };
   EXPECT_TRUE(same(1));
   EXPECT_TRUE(same(3)) << "a number without a routine draws the standard row";
+  // With no routine for its number an item with an icon is a standard row:
+  // its text leaves room for the icon.
+  HListItemOf(HListGetItem(owned, 3))->icon = 140;
+  HListItemOf(HListGetItem(plain, 3))->icon = 140;
+  TbxRect unknown, standard;
+  HListRowRect(owned, 3, &unknown, nullptr);
+  HListRowRect(plain, 3, &standard, nullptr);
+  EXPECT_EQ(unknown.left - owned->contentRect.left, standard.left - plain->contentRect.left);
   // A redraw of the row draws it whole through its routine.
   HListRedrawRow(owned, 2, false);
   ASSERT_EQ(gOwnerDrawCalls.size(), 2u);
