@@ -68,6 +68,8 @@ bool HListBeginEdit(HListRec* list) {
   list->editor = gEditor.create(EditorRect(list, item, list->selected), list->fontNumber,
                                 list->fontSize, HListItemOf(item)->style, text,
                                 list->frameEditor != 0);
+  if (list->editor != nullptr && gEditor.window != nullptr)
+    list->editorWindow = gEditor.window(list->editor);
   return list->editor != nullptr;
 }
 

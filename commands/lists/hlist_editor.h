@@ -22,6 +22,8 @@ struct HListEditorServices {
   void* (*create)(const TbxRect& rect, int16_t font, int16_t size, uint8_t style,
                   const unsigned char* text, bool framed) = nullptr;
   void (*destroy)(void* editor) = nullptr;
+  // The window object the editor lives in (the list's editorWindow), or null.
+  void* (*window)(void* editor) = nullptr;
   // Its text, at most 255 characters.
   void (*get_text)(void* editor, unsigned char out[256]) = nullptr;
   // Its rectangle in the port.

@@ -103,6 +103,8 @@ void GetText(void* editor, unsigned char out[256]) {
   out[0] = static_cast<unsigned char>(n);
 }
 
+void* WindowOf(void* editor) { return Of(editor)->window; }
+
 TbxRect Rect(void* editor) {
   const VRect r = Of(editor)->edit->GetPortRect();
   return TbxRect{int16_t(r.GetTop()), int16_t(r.GetLeft()), int16_t(r.GetTop() + r.GetHeight()),
@@ -173,6 +175,7 @@ void InstallListServices() {
   HListEditorServices services;
   services.create = Create;
   services.destroy = Destroy;
+  services.window = WindowOf;
   services.get_text = GetText;
   services.rect = Rect;
   services.move_by = MoveBy;

@@ -145,6 +145,7 @@ TEST_F(ListEditorTest, ControlReturnOpensOverTheRowAndReturnWritesTheTypedText) 
   EXPECT_LE(editor.bottom, row.bottom);
   EXPECT_EQ(editor.right, list->contentRect.right - 2);
   EXPECT_NE(FindWindowByHWND(TbxWindowGetNative(window_)), nullptr) << "a wrapper over the port";
+  EXPECT_EQ(list->editorWindow, FindWindowByHWND(TbxWindowGetNative(window_)));
   // The item's text, all selected: typing replaces it.
   EXPECT_EQ(EditText(), "row 2");
   Run("text new\nkey backspace\ntext xt\n");
@@ -152,6 +153,7 @@ TEST_F(ListEditorTest, ControlReturnOpensOverTheRowAndReturnWritesTheTypedText) 
   EXPECT_EQ(TextOf(list, 2), "row 2") << "nothing written before the commit";
   Run("key return\n");
   EXPECT_FALSE(HListIsEditing(list));
+  EXPECT_EQ(list->editorWindow, nullptr);
   EXPECT_EQ(TextOf(list, 2), "next");
   EXPECT_EQ(list->lastEditedRow, 2);
   EXPECT_EQ(list->changedByUser, 1);
