@@ -201,6 +201,27 @@ TEST_F(ListEditorTest, TheEditorMovesWithTheRows) {
   HListCommitEdit(list);
 }
 
+// A thumb scroll of 5 rows moves the real editor by 5 rows; the list is
+// redrawn through its buffer with the editor drawn over it.
+TEST_F(ListEditorTest, AThumbScrollOfFiveRowsMovesTheEditorFiveRows) {
+  HListRec* list = Editable(30, 10, 8);
+  ASSERT_TRUE(HListBeginEdit(list));
+  TbxRect before{}, after{};
+  ASSERT_TRUE(HListEditorRect(list, &before));
+  HListCurrent = list;
+  HListTrackStartValue = 0;
+  TbxControlSetValue(list->scrollBar, 5);
+  HListScrollAction(list->scrollBar, kTbxInThumb);
+  ASSERT_EQ(list->firstRow, 5);
+  ASSERT_TRUE(HListEditorRect(list, &after));
+  EXPECT_EQ(after.top, before.top - 5 * list->rowHeight);
+  TbxRect row{};
+  HListRowRect(list, 8, &row, nullptr);
+  EXPECT_GE(after.top, row.top);
+  EXPECT_LE(after.bottom, row.bottom);
+  HListCommitEdit(list);
+}
+
 TEST_F(ListEditorTest, APortOfNoWindowGetsNoEditor) {
   HListRec* list = Editable(2, 2, 1);
   TbxPort offscreen = 0;
