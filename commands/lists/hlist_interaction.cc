@@ -165,7 +165,11 @@ void HListScrollUpOne(HListRec* list) {
   TbxRectScroll(list->contentRect, 0, list->rowHeight, nullptr);
   HListMoveEditor(list, list->rowHeight);
   --list->firstRow;
+  // The uncovered band in the list's colours, then its row; the editor,
+  // moved with the rows, drawn again.
+  HListEraseRow(list, list->firstRow + 1);
   HListDrawRow(list, list->firstRow + 1, HListIsRowSelected(list->firstRow + 1, list), false);
+  HListEditorDraw(list);
   SetScrollValue(list);
 }
 
@@ -181,6 +185,7 @@ void HListScrollDownOne(HListRec* list) {
       HListDrawRow(list, row, HListIsRowSelected(row, list), false);
     }
   }
+  HListEditorDraw(list);
   SetScrollValue(list);
 }
 

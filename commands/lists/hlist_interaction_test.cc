@@ -206,6 +206,25 @@ TEST_F(HListInteractionTest, AThumbScrollDrawsTheSameRowsThroughItsBuffer) {
   EXPECT_GT(inked, 100u) << "rows were drawn";
 }
 
+// A one-row scroll up fills the band it uncovers in the list's own
+// background, across the whole row (not only behind the text).
+TEST_F(HListInteractionTest, AOneRowScrollUpFillsTheUncoveredBandInTheListsColour) {
+  std::vector<Node> roots = Numbered(20);
+  for (Node& n : roots) n.children.push_back({"child", n.reference * 10});
+  HListRec* list = Laid(roots, 5);
+  ASSERT_TRUE(list->hasHierarchy) << "a column of marks left of the texts";
+  list->backColor = 0x00D0E0;
+  list->firstRow = 3;
+  HListDraw(list);
+  HListScrollUpOne(list);
+  ASSERT_EQ(list->firstRow, 2);
+  const TbxRaster& raster = *TbxPortRaster(TbxWindowGetPort(window_));
+  TbxRect row{};
+  HListRowRect(list, 3, &row, nullptr);
+  EXPECT_EQ(raster.At(list->contentRect.left + 1, row.top + 1) & 0xFFFFFF, 0x00D0E0u);
+  EXPECT_EQ(raster.At(list->contentRect.right - 3, row.top + 1) & 0xFFFFFF, 0x00D0E0u);
+}
+
 TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
   HListRec* list = list_test::NewList(
       {{"one", 1, {{"child", 11, {{"grandchild", 111}}}}}, {"two", 2}, {"three", 3}});
