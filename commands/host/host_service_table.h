@@ -89,7 +89,7 @@ std::span<const HostServiceRow> CodeServiceRows();
 // option, user and group names, new windows, controls, the standard menu
 // items, the selection into arrays, the century window, the event-call
 // patches, quitting at once (shell_state_services.cc): 69, 112-114, 134,
-// 136, 143-145, 147-149, 159, 161, 163, 166, 256, 257, 300, 305, 307, 379,
+// 136, 143-145, 147-149, 159, 161, 163, 166, 220, 256, 257, 300, 305, 307, 379,
 // 422, 426, 531, 561, 562, 600.
 std::span<const HostServiceRow> ShellStateServiceRows();
 // Values read and assigned through reference records, records made, names

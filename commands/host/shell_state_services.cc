@@ -18,6 +18,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "resources/runtime/dates.h"
+#include "shell/app/about_box.h"
 #include "shell/app/engine_glue.h"
 #include "shell/app/process_end.h"
 #include "shell/app/shell_globals.h"
@@ -309,6 +310,8 @@ void ServeQuitAtOnce(PluginParamBlock*) {
   EmergencyQuit();
 }
 
+void ServeAboutBox(PluginParamBlock*) { ShowAboutDialogOnce(); }
+
 // Whether the patches in force were put there by a plug-in's request
 // rather than by the program's start.
 bool gPatchesFromService = false;
@@ -349,6 +352,7 @@ constexpr HostServiceRow kRows[] = {
     {161, &ServeNativeWindow},
     {163, &ServeShellRecord},
     {166, &ServeSelectionToArrays},
+    {220, &ServeAboutBox},
     {256, &ServeToolBarOption},
     {257, &ServeSetToolBarOption},
     {300, &ServeTrackControl},

@@ -25,6 +25,7 @@
 //       longOut is 'TIPS', else of name; at (paramC, paramD) of the bar's
 //       port when paramB is 'WHER', else beside the mouse.  -1 without the
 //       bar's window or outside its buttons
+//   220 the About box, once (shell/app/about_box.h)
 //   136 quits at once: the quit sequence, the process table freed, the
 //       program ended (does not come back)
 //   307 the seven standard edit items of the menu bar (commands 17 to 23)

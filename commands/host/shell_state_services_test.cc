@@ -100,6 +100,8 @@ TEST_F(ShellStateServicesTest, TheShellsFlagsAndItsGlobalRecord) {
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kBuffer, sizeof(ShellGlobals)), g);
   g->setting = 77;
   EXPECT_EQ(Call(426).paramD, 77);
+  // No structure is open: the About box shows nothing and comes back.
+  EXPECT_EQ(Call(220).result, 0);
 
   // The designated-process word of the record is the one 165 posts to.
   SetHostDesignatedProcess(3);

@@ -1,5 +1,6 @@
 # Application start-up, special folders, process end and quit (paths relative to shell/).
 list(APPEND SHELL_SOURCES
+  app/about_box.cc
   app/cache_settings.cc
   app/database_services.cc
   app/engine_glue.cc
@@ -18,6 +19,7 @@ list(APPEND SHELL_SOURCES
   app/startup_windows.cc
   app/tools_app_main.cc)
 list(APPEND SHELL_TESTS
+  app/about_box_test.cc
   app/cache_settings_test.cc
   app/database_services_test.cc
   app/engine_glue_test.cc

@@ -1,0 +1,86 @@
+#include "shell/app/about_box.h"
+
+#include "kernel/system/win32_utils_windows.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "resources/pseudo/pseudo_manager.h"
+#include "resources/runtime/clipboard_glue_drawing.h"
+#include "shell/processes/event_queues.h"
+#include "shell/processes/process_events.h"
+#include "shell/processes/process_globals.h"
+#include "shell/processes/task_user.h"
+#include "shell/windows/window_searches.h"
+#include "shell/windows/window_table.h"
+
+namespace {
+
+constexpr TbxResType kPictureType = TbxFourCC("PICT");
+constexpr int16_t kPlainDialogBox = 1;
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kEnter = 3;
+
+bool gShowing = false;
+
+bool StructureOpen() {
+  const CPseudoResManager* manager = CPseudoResManager::Get();
+  return manager != nullptr && manager->structureFile() != nullptr;
+}
+
+}  // namespace
+
+bool ShowAboutDialogOnce() {
+  const taskuser* task = CurrentTaskUser;
+  if (gShowing || (task != nullptr && task->runtime.dialogFormMode != 0)) return false;
+  gShowing = true;
+  if ((task == nullptr || task->ending == 0) && StructureOpen()) {
+    const TbxHandle choice = TbxResourceGet(kPictureType, kSplashChoicePicture);
+    // Without it the About form's dialog would run; no dialog base exists
+    // for it yet.
+    if (choice) ShowSplashPicture();
+  }
+  gShowing = false;
+  return true;
+}
+
+void ShowSplashPicture() {
+  const TbxHandle picture = TbxResourceGet(kPictureType, kSplashPicture);
+  TbxRect frame{};
+  if (!picture || !TbxPictureGetFrame(picture, &frame)) return;
+  const int16_t width = int16_t(frame.right - frame.left);
+  const int16_t height = int16_t(frame.bottom - frame.top);
+  if (width <= 0 || height <= 0) return;
+  TbxRect screen{};
+  GetScreenBounds(&screen, false);
+  const int16_t left = int16_t((screen.right - width) / 2);
+  const int16_t top = int16_t((screen.bottom - height - 25) / 3 + 25);
+  const TbxRect bounds{top, left, int16_t(top + height), int16_t(left + width)};
+
+  const TbxPort saved = TbxPortGet();
+  // Not moved below the tool bar, as a language window is not.
+  MarkNextLanguageWindow();
+  const unsigned char noTitle[] = {0};
+  const TbxWindow window = TbxWindowNew(bounds, noTitle, true, kPlainDialogBox, kTbxWindowInFront, true, 0);
+  if (window == 0) return;
+  TbxPortSet(TbxWindowPort(window));
+  const TbxRect local{0, 0, height, width};
+  for (;;) {
+    ProcessEventRecord event;
+    if (!ProcessWaitAnyEvent(0xFFFF, &event)) continue;
+    if (event.kind == kEventMouseDown) break;
+    if (event.kind == kEventKeyDown) {
+      const uint8_t c = uint8_t(event.message & 0xFF);
+      if (c == kReturn || c == kEnter) break;
+    }
+    if (event.kind == kEventUpdate && event.message == window) {
+      WindowBeginDrawing(window);
+      DrawPictureNoPurge(picture, local);
+      WindowEndDrawing(window);
+    }
+  }
+  WindowDisposeChecked(window);
+  TbxHandleSetState(picture, uint8_t(TbxHandleGetState(picture) | kTbxHandlePurgeable));
+  TbxPortSet(saved);
+}
