@@ -87,6 +87,15 @@ TEST_F(CommandSyntaxTest, VariableAndArrayArgumentsReachTheCommandsAsReferences)
   EXPECT_EQ(Value("a").type, kValLongArray);
 }
 
+TEST_F(CommandSyntaxTest, ClearVariableTakesAVariableOrTheTextOfNames) {
+  Run("a1:=1\ra2:=2\rb:=3\rc:=4\rClear variable(\"a@\")\rClear variable(c)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Value("a1").type, kValUndefined);
+  EXPECT_EQ(Value("a2").type, kValUndefined);
+  EXPECT_EQ(Number("b"), 3);
+  EXPECT_EQ(Value("c").type, kValUndefined);
+}
+
 TEST_F(CommandSyntaxTest, SortArrayTakesItsArraysAndDirectionMarks) {
   Run("Array long(a;3)\ra{1}:=2\ra{2}:=3\ra{3}:=1\rArray long(b;3)\rb{1}:=20\rb{3}:=10\r"
       "Sort array(a;>;b)\rup:=Find in array(a;3)\rbu:=b{1}\r"
