@@ -68,20 +68,20 @@ void TbxRectFill(const TbxRect& rect, const TbxPattern& pattern) {
 }
 
 void TbxRoundRectFrame(const TbxRect& rect, int16_t ow, int16_t oh) {
-  tbx::CurrentProcs().rRect(kTbxFrame, rect, ow, oh);
+  tbx::CurrentProcs().r_rect(kTbxFrame, rect, ow, oh);
 }
 void TbxRoundRectPaint(const TbxRect& rect, int16_t ow, int16_t oh) {
-  tbx::CurrentProcs().rRect(kTbxPaint, rect, ow, oh);
+  tbx::CurrentProcs().r_rect(kTbxPaint, rect, ow, oh);
 }
 void TbxRoundRectErase(const TbxRect& rect, int16_t ow, int16_t oh) {
-  tbx::CurrentProcs().rRect(kTbxErase, rect, ow, oh);
+  tbx::CurrentProcs().r_rect(kTbxErase, rect, ow, oh);
 }
 void TbxRoundRectInvert(const TbxRect& rect, int16_t ow, int16_t oh) {
-  tbx::CurrentProcs().rRect(kTbxInvert, rect, ow, oh);
+  tbx::CurrentProcs().r_rect(kTbxInvert, rect, ow, oh);
 }
 void TbxRoundRectFill(const TbxRect& rect, int16_t ow, int16_t oh, const TbxPattern& pattern) {
   SetFillPattern(pattern);
-  tbx::CurrentProcs().rRect(kTbxFill, rect, ow, oh);
+  tbx::CurrentProcs().r_rect(kTbxFill, rect, ow, oh);
 }
 
 void TbxOvalFrame(const TbxRect& rect) { tbx::CurrentProcs().oval(kTbxFrame, rect); }

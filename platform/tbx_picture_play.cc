@@ -319,7 +319,7 @@ bool Player::Shape(uint16_t op) {
   switch (family) {
     case pict::kRect: procs.rect(verb, r); break;
     case pict::kRRect:
-      procs.rRect(verb, r, map_.Length(ovSize_.h, map_.tw(), map_.fw()),
+      procs.r_rect(verb, r, map_.Length(ovSize_.h, map_.tw(), map_.fw()),
                   map_.Length(ovSize_.v, map_.th(), map_.fh()));
       break;
     case pict::kOval: procs.oval(verb, r); break;

@@ -36,7 +36,7 @@ TbxProcs CurrentProcs() {
   if (own.text) procs.text = own.text;
   if (own.line) procs.line = own.line;
   if (own.rect) procs.rect = own.rect;
-  if (own.rRect) procs.rRect = own.rRect;
+  if (own.r_rect) procs.r_rect = own.r_rect;
   if (own.oval) procs.oval = own.oval;
   if (own.arc) procs.arc = own.arc;
   if (own.poly) procs.poly = own.poly;

@@ -37,7 +37,7 @@ struct TbxProcs {
   // A line from the pen to newPt; the pen moves there.
   void (*line)(TbxPoint newPt);
   void (*rect)(int16_t verb, const TbxRect& rect);
-  void (*rRect)(int16_t verb, const TbxRect& rect, int16_t ovalWidth, int16_t ovalHeight);
+  void (*r_rect)(int16_t verb, const TbxRect& rect, int16_t ovalWidth, int16_t ovalHeight);
   void (*oval)(int16_t verb, const TbxRect& rect);
   void (*arc)(int16_t verb, const TbxRect& rect, int16_t startAngle, int16_t arcAngle);
   void (*poly)(int16_t verb, const TbxPolygon& polygon);

@@ -11,20 +11,20 @@ AlertDialogHooks gHooks;
 constexpr int16_t kOkItem = 1;
 constexpr int16_t kUserItemKind = 0;
 
-bool StopRequested() { return gHooks.stopRequested && gHooks.stopRequested(); }
+bool StopRequested() { return gHooks.stop_requested && gHooks.stop_requested(); }
 
 }  // namespace
 
 void SetAlertDialogHooks(const AlertDialogHooks& hooks) { gHooks = hooks; }
 
 bool ShowNoteDialog(TbxConstPString message) {
-  if (gHooks.closeSplash) gHooks.closeSplash();
+  if (gHooks.close_splash) gHooks.close_splash();
   const unsigned char empty[1] = {0};
   TbxDialogParamText(message ? message : empty, empty, empty, empty);
   const TbxPort port = TbxPortGet();
   const TbxNativeWindow dialog = DialogNewForScreen(kNoteDialogId, nullptr, 0);
   if (dialog == 0) return false;
-  TbxDialogSetItem(dialog, kNoteUserItem, kUserItemKind, gHooks.noteItemRoutine,
+  TbxDialogSetItem(dialog, kNoteUserItem, kUserItemKind, gHooks.note_item_routine,
                    TbxRect{0, 0, 0, 0});
   TbxCursorSet(nullptr);
   int16_t item = 0;

@@ -16,11 +16,11 @@ constexpr int16_t kNoteUserItem = 4;
 // ask to stop.
 struct AlertDialogHooks {
   // Closes the splash window when it is open.
-  void (*closeSplash)() = nullptr;
+  void (*close_splash)() = nullptr;
   // Whether the current process has been asked to stop.
-  bool (*stopRequested)() = nullptr;
+  bool (*stop_requested)() = nullptr;
   // The application's dialog-item routine that draws the note's item 4.
-  void* noteItemRoutine = nullptr;
+  void* note_item_routine = nullptr;
 };
 void SetAlertDialogHooks(const AlertDialogHooks& hooks);
 
