@@ -448,7 +448,7 @@ void VCellScrolledView::SetSize(int32_t width, int32_t height, int16_t redraw) {
       cv->SuspendUpdates();
       int64_t total = 0;
       for (int32_t k = 1; k <= cv->laidOutColumns_; ++k) total += cv->GetColumnWidth(k, false);
-      cv->FitAfter(true, 1, width - oldWidth, total);
+      cv->FitAfter(cv->Columns(), 1, width - oldWidth, total);
       cv->ResumeUpdates();
       cv->columnFitting_ = 1;
       cv->UpdateHorizontalExtent(1);
@@ -462,7 +462,7 @@ void VCellScrolledView::SetSize(int32_t width, int32_t height, int16_t redraw) {
       cv->SuspendUpdates();
       int64_t total = 0;
       for (int32_t r = 1; r <= cv->laidOutRows_; ++r) total += cv->GetRowHeight(r, false);
-      cv->FitAfter(false, 1, height - oldHeight, total);
+      cv->FitAfter(cv->Rows(), 1, height - oldHeight, total);
       cv->ResumeUpdates();
       cv->rowFitting_ = 1;
       cv->UpdateVerticalExtent(1);
@@ -542,103 +542,113 @@ void VCellView::Close() {
   VPaneSplitter::Close();
 }
 
+// --- Axes ------------------------------------------------------------------------------------------
+
+VCellView::Axis<VCellColumn> VCellView::Columns() const {
+  auto* self = const_cast<VCellView*>(this);
+  return {.list = self->columnsList_,
+          .size = &VCellColumn::width,
+          .minimum = &VCellColumn::minimumWidth,
+          .maximum = &VCellColumn::maximumWidth,
+          .defaultSize = self->defaultWidth_,
+          .minimumSize = self->minimumWidth_,
+          .maximumSize = self->maximumWidth_,
+          .fitting = self->columnFitting_,
+          .count = self->columnCount_,
+          .laidOut = self->laidOutColumns_,
+          .prefix = columnPrefix_,
+          .rows = false};
+}
+
+VCellView::Axis<VCellRow> VCellView::Rows() const {
+  auto* self = const_cast<VCellView*>(this);
+  return {.list = self->rowsList_,
+          .size = &VCellRow::height,
+          .minimum = &VCellRow::minimumHeight,
+          .maximum = &VCellRow::maximumHeight,
+          .defaultSize = self->defaultHeight_,
+          .minimumSize = self->minimumHeight_,
+          .maximumSize = self->maximumHeight_,
+          .fitting = self->rowFitting_,
+          .count = self->rowCount_,
+          .laidOut = self->laidOutRows_,
+          .prefix = rowPrefix_,
+          .rows = true};
+}
+
 // --- Records ---------------------------------------------------------------------------------------
 
+template <class Record>
+Record* VCellView::GetOrCreateRecord(const Axis<Record>& axis, int32_t index) {
+  Record* record = RecordOf(axis, index);
+  if (record != nullptr) return record;
+  record = new (std::nothrow) Record;
+  if (record == nullptr) return nullptr;
+  if (!axis.list.Set(record, index)) {
+    delete record;
+    return nullptr;
+  }
+  AxisRecordsChanged(axis);
+  return record;
+}
+
+template <class Record>
+void VCellView::DropRecordIfDefault(const Axis<Record>& axis, int32_t index) {
+  Record* record = RecordOf(axis, index);
+  if (record != nullptr && record->IsAtDefaults()) {
+    axis.list.Remove(index, false);
+    AxisRecordsChanged(axis);
+  }
+}
+
 VCellColumn* VCellView::GetColumnRecord(int32_t column) const {
-  return static_cast<VCellColumn*>(columnsList_.Get(column));
+  return RecordOf(Columns(), column);
 }
 
-VCellRow* VCellView::GetRowRecord(int32_t row) const {
-  return static_cast<VCellRow*>(rowsList_.Get(row));
-}
-
-VCellColumn* VCellView::GetOrCreateColumnRecord(int32_t column) {
-  VCellColumn* record = GetColumnRecord(column);
-  if (record != nullptr) return record;
-  record = new (std::nothrow) VCellColumn;
-  if (record == nullptr) return nullptr;
-  if (!columnsList_.Set(record, column)) {
-    delete record;
-    return nullptr;
-  }
-  RecordsChanged();
-  return record;
-}
-
-VCellRow* VCellView::GetOrCreateRowRecord(int32_t row) {
-  VCellRow* record = GetRowRecord(row);
-  if (record != nullptr) return record;
-  record = new (std::nothrow) VCellRow;
-  if (record == nullptr) return nullptr;
-  if (!rowsList_.Set(record, row)) {
-    delete record;
-    return nullptr;
-  }
-  RowRecordsChanged();
-  return record;
-}
-
-void VCellView::DropColumnRecordIfDefault(int32_t column) {
-  VCellColumn* record = GetColumnRecord(column);
-  if (record != nullptr && record->IsAtDefaults()) {
-    columnsList_.Remove(column, false);
-    RecordsChanged();
-  }
-}
-
-void VCellView::DropRowRecordIfDefault(int32_t row) {
-  VCellRow* record = GetRowRecord(row);
-  if (record != nullptr && record->IsAtDefaults()) {
-    rowsList_.Remove(row, false);
-    RowRecordsChanged();
-  }
-}
+VCellRow* VCellView::GetRowRecord(int32_t row) const { return RecordOf(Rows(), row); }
 
 // --- Sizes and positions ---------------------------------------------------------------------------
 
-int32_t VCellView::GetColumnWidth(int32_t k, bool scaled) const {
-  if (k == 0) return Scale(defaultWidth_, scaled);
-  if (k < 0 || k > laidOutColumns_) return 0;
-  VCellColumn* record = GetColumnRecord(k);
-  if (record == nullptr) return Scale(defaultWidth_, scaled);
+template <class Record>
+int32_t VCellView::SizeOf(const Axis<Record>& axis, int32_t index, bool scaled) const {
+  if (index == 0) return Scale(axis.defaultSize, scaled);
+  if (index < 0) return 0;
+  if (index > axis.laidOut) return DrawsPastLaidOut(axis) ? Scale(axis.defaultSize, scaled) : 0;
+  Record* record = RecordOf(axis, index);
+  if (record == nullptr) return Scale(axis.defaultSize, scaled);
   if (!record->visible) return 0;
-  return Scale(record->width == -1 ? defaultWidth_ : record->width, scaled);
+  const int16_t size = record->*axis.size;
+  return Scale(size == -1 ? axis.defaultSize : size, scaled);
 }
 
-int32_t VCellView::GetRowHeight(int32_t r, bool scaled) const {
-  if (r == 0) return Scale(defaultHeight_, scaled);
-  if (r < 0) return 0;
-  if (r > laidOutRows_) return emptyRowsDrawn_ ? Scale(defaultHeight_, scaled) : 0;
-  VCellRow* record = GetRowRecord(r);
-  if (record == nullptr) return Scale(defaultHeight_, scaled);
-  if (!record->visible) return 0;
-  return Scale(record->height == -1 ? defaultHeight_ : record->height, scaled);
+int32_t VCellView::GetColumnWidth(int32_t k, bool scaled) const {
+  return SizeOf(Columns(), k, scaled);
+}
+
+int32_t VCellView::GetRowHeight(int32_t r, bool scaled) const { return SizeOf(Rows(), r, scaled); }
+
+template <class Record>
+void VCellView::LimitsOf(const Axis<Record>& axis, int32_t* minimum, int32_t* maximum,
+                         int32_t index, bool scaled) const {
+  Record* record = index > 0 ? RecordOf(axis, index) : nullptr;
+  int32_t low = record != nullptr ? record->*axis.minimum : axis.minimumSize;
+  int32_t high = record != nullptr ? record->*axis.maximum : axis.maximumSize;
+  if (scaled) {
+    if (low != -1) low = Scale(low, true);
+    if (high != -1) high = std::min(Scale(high, true), 32000);
+  }
+  *minimum = low;
+  *maximum = high;
 }
 
 void VCellView::GetColumnWidthLimits(int32_t* minimum, int32_t* maximum, int32_t column,
                                      bool scaled) const {
-  VCellColumn* record = column > 0 ? GetColumnRecord(column) : nullptr;
-  int32_t low = record != nullptr ? record->minimumWidth : minimumWidth_;
-  int32_t high = record != nullptr ? record->maximumWidth : maximumWidth_;
-  if (scaled) {
-    if (low != -1) low = Scale(low, true);
-    if (high != -1) high = std::min(Scale(high, true), 32000);
-  }
-  *minimum = low;
-  *maximum = high;
+  LimitsOf(Columns(), minimum, maximum, column, scaled);
 }
 
 void VCellView::GetRowHeightLimits(int32_t* minimum, int32_t* maximum, int32_t row,
                                    bool scaled) const {
-  VCellRow* record = row > 0 ? GetRowRecord(row) : nullptr;
-  int32_t low = record != nullptr ? record->minimumHeight : minimumHeight_;
-  int32_t high = record != nullptr ? record->maximumHeight : maximumHeight_;
-  if (scaled) {
-    if (low != -1) low = Scale(low, true);
-    if (high != -1) high = std::min(Scale(high, true), 32000);
-  }
-  *minimum = low;
-  *maximum = high;
+  LimitsOf(Rows(), minimum, maximum, row, scaled);
 }
 
 bool VCellView::IsColumnVisible(int32_t column) const {
@@ -648,42 +658,20 @@ bool VCellView::IsColumnVisible(int32_t column) const {
 
 // The records in index order with their edges: a record's start is
 // (index - 1) * d plus what the records before it add over the default.
-const VCellView::Prefix& VCellView::ColumnPrefix(bool scaled) const {
-  Prefix& p = columnPrefix_[scaled ? 1 : 0];
+template <class Record>
+const VCellView::Prefix& VCellView::PrefixOf(const Axis<Record>& axis, bool scaled) const {
+  Prefix& p = axis.prefix[scaled ? 1 : 0];
   if (p.valid) return p;
   p.index.clear();
   p.start.clear();
   p.size.clear();
-  const int64_t d = Scale(defaultWidth_, scaled);
+  const int64_t d = Scale(axis.defaultSize, scaled);
   int64_t extra = 0;
-  VIndexedIterator it(const_cast<VIndexedList*>(&columnsList_));
-  while (auto* record = static_cast<VCellColumn*>(it.Next())) {
+  VIndexedIterator it(&axis.list);
+  while (auto* record = static_cast<Record*>(it.Next())) {
     const int32_t g = it.GetIndex();
-    const int64_t size =
-        !record->visible ? 0 : Scale(record->width == -1 ? defaultWidth_ : record->width, scaled);
-    p.index.push_back(g);
-    p.start.push_back(int32_t(std::clamp<int64_t>((g - 1) * d + extra, INT32_MIN, INT32_MAX)));
-    p.size.push_back(int32_t(size));
-    extra += size - d;
-  }
-  p.valid = true;
-  return p;
-}
-
-const VCellView::Prefix& VCellView::RowPrefix(bool scaled) const {
-  Prefix& p = rowPrefix_[scaled ? 1 : 0];
-  if (p.valid) return p;
-  p.index.clear();
-  p.start.clear();
-  p.size.clear();
-  const int64_t d = Scale(defaultHeight_, scaled);
-  int64_t extra = 0;
-  VIndexedIterator it(const_cast<VIndexedList*>(&rowsList_));
-  while (auto* record = static_cast<VCellRow*>(it.Next())) {
-    const int32_t g = it.GetIndex();
-    const int64_t size = !record->visible
-                             ? 0
-                             : Scale(record->height == -1 ? defaultHeight_ : record->height, scaled);
+    const int16_t own = record->*axis.size;
+    const int64_t size = !record->visible ? 0 : Scale(own == -1 ? axis.defaultSize : own, scaled);
     p.index.push_back(g);
     p.start.push_back(int32_t(std::clamp<int64_t>((g - 1) * d + extra, INT32_MIN, INT32_MAX)));
     p.size.push_back(int32_t(size));
@@ -726,30 +714,33 @@ int32_t VCellView::IndexAt(const Prefix& p, int32_t x, int32_t d) {
   return int32_t(std::min<int64_t>(f + (x - e) / d + 1, INT32_MAX));
 }
 
-int32_t VCellView::GetColumnLeft(int32_t k, bool scaled) const {
-  if (k < 0 || k > laidOutColumns_) return 0;
-  const int32_t d = Scale(defaultWidth_, scaled);
-  if (columnsList_.IsEmpty()) return int32_t(int64_t(k - 1) * d);
-  return EdgeAt(ColumnPrefix(scaled), k, d);
+template <class Record>
+int32_t VCellView::StartOf(const Axis<Record>& axis, int32_t index, bool scaled) const {
+  if (index < 0 || (index > axis.laidOut && !DrawsPastLaidOut(axis))) return 0;
+  const int32_t d = Scale(axis.defaultSize, scaled);
+  if (axis.list.IsEmpty()) return int32_t(int64_t(index - 1) * d);
+  return EdgeAt(PrefixOf(axis, scaled), index, d);
 }
 
-int32_t VCellView::GetRowTop(int32_t r, bool scaled) const {
-  if (r < 0 || (r > laidOutRows_ && !emptyRowsDrawn_)) return 0;
-  const int32_t d = Scale(defaultHeight_, scaled);
-  if (rowsList_.IsEmpty()) return int32_t(int64_t(r - 1) * d);
-  return EdgeAt(RowPrefix(scaled), r, d);
+int32_t VCellView::GetColumnLeft(int32_t k, bool scaled) const {
+  return StartOf(Columns(), k, scaled);
+}
+
+int32_t VCellView::GetRowTop(int32_t r, bool scaled) const { return StartOf(Rows(), r, scaled); }
+
+template <class Record>
+int32_t VCellView::IndexAtPosition(const Axis<Record>& axis, int32_t x, bool scaled) const {
+  if (x < 0 || axis.count == 0) return 0;
+  const int32_t k = IndexAt(PrefixOf(axis, scaled), x, Scale(axis.defaultSize, scaled));
+  return k > axis.laidOut ? 0 : k;
 }
 
 int32_t VCellView::GetColumnAtPosition(int32_t x, bool scaled) const {
-  if (x < 0 || columnCount_ == 0) return 0;
-  const int32_t k = IndexAt(ColumnPrefix(scaled), x, Scale(defaultWidth_, scaled));
-  return k > laidOutColumns_ ? 0 : k;
+  return IndexAtPosition(Columns(), x, scaled);
 }
 
 int32_t VCellView::GetRowAtPosition(int32_t y, bool scaled) const {
-  if (y < 0 || rowCount_ == 0) return 0;
-  const int32_t r = IndexAt(RowPrefix(scaled), y, Scale(defaultHeight_, scaled));
-  return r > laidOutRows_ ? 0 : r;
+  return IndexAtPosition(Rows(), y, scaled);
 }
 
 void VCellView::CellAtPosition(int32_t x, int32_t y, int32_t* column, int32_t* row,
@@ -758,177 +749,133 @@ void VCellView::CellAtPosition(int32_t x, int32_t y, int32_t* column, int32_t* r
   *row = GetRowAtPosition(y, scaled);
 }
 
-int32_t VCellView::SnapVerticalScroll(VCellScrolledView* view, int32_t amount) {
+// The scroll by whole columns (rows) nearest amount from the scroll offset.
+template <class Record>
+int32_t VCellView::SnapScroll(const Axis<Record>& axis, int32_t offset, int32_t amount) const {
   if (amount == 0) return 0;
-  const int32_t v = view->GetScrollOffset().v;
-  int32_t row = GetRowAtPosition(v, true);
+  int32_t index = IndexAtPosition(axis, offset, true);
   int32_t sum = 0;
   if (amount < 0) {
-    if (row == 0) row = laidOutRows_ + 1;
-    // The rows above the position, the one it falls in first when it
-    // starts above it.
-    if (GetRowTop(row, true) < v) ++row;
-    for (int32_t r = row - 1; r >= 1 && sum < -amount; --r) sum += GetRowHeight(r, true);
+    if (index == 0) index = axis.laidOut + 1;
+    // The ones before the offset, the one it falls in first when it starts
+    // before it.
+    if (StartOf(axis, index, true) < offset) ++index;
+    for (int32_t i = index - 1; i >= 1 && sum < -amount; --i) sum += SizeOf(axis, i, true);
     return -sum;
   }
-  if (row == 0) return amount;
-  for (int32_t r = row; r <= laidOutRows_ && sum < amount; ++r) sum += GetRowHeight(r, true);
+  if (index == 0) return amount;
+  for (int32_t i = index; i <= axis.laidOut && sum < amount; ++i) sum += SizeOf(axis, i, true);
   return sum;
 }
 
+int32_t VCellView::SnapVerticalScroll(VCellScrolledView* view, int32_t amount) {
+  return SnapScroll(Rows(), view->GetScrollOffset().v, amount);
+}
+
 int32_t VCellView::SnapHorizontalScroll(VCellScrolledView* view, int32_t amount) {
-  if (amount == 0) return 0;
-  const int32_t h = view->GetScrollOffset().h;
-  int32_t column = GetColumnAtPosition(h, true);
-  int32_t sum = 0;
-  if (amount < 0) {
-    if (column == 0) column = laidOutColumns_ + 1;
-    if (GetColumnLeft(column, true) < h) ++column;
-    for (int32_t k = column - 1; k >= 1 && sum < -amount; --k) sum += GetColumnWidth(k, true);
-    return -sum;
-  }
-  if (column == 0) return amount;
-  for (int32_t k = column; k <= laidOutColumns_ && sum < amount; ++k) {
-    sum += GetColumnWidth(k, true);
-  }
-  return sum;
+  return SnapScroll(Columns(), view->GetScrollOffset().h, amount);
 }
 
 // --- Changes ------------------------------------------------------------------------------------------
 
-void VCellView::SetColumnWidth(int32_t width, int32_t k, bool relayout) {
-  if (k == 0) {
-    defaultWidth_ = int16_t(width);
-    RecordsChanged();
-    if (suspended_ == 0) UpdateHorizontalExtent(relayout ? 1 : 0);
+template <class Record, class Change>
+void VCellView::ChangeRecord(const Axis<Record>& axis, int32_t index, bool relayout,
+                             bool unchanged, Change change) {
+  const int32_t before = axis.fitting != 0 ? SizeOf(axis, index, false) : 0;
+  if (Record* record = RecordOf(axis, index)) {
+    change(*record);
+    AxisRecordsChanged(axis);
+    DropRecordIfDefault(axis, index);
+  } else {
+    if (unchanged) return;
+    Record* fresh = GetOrCreateRecord(axis, index);
+    if (fresh == nullptr) return;
+    change(*fresh);
+    AxisRecordsChanged(axis);
+  }
+  if (axis.fitting != 0) {
+    const int32_t after = SizeOf(axis, index, false);
+    if (after != before && index < axis.count) FitAxisAfter(axis, index, before, after);
+  }
+  if (suspended_ == 0) UpdateExtent(axis.rows, relayout ? 1 : 0);
+}
+
+template <class Record>
+void VCellView::SetAxisSize(const Axis<Record>& axis, int32_t size, int32_t index,
+                            bool relayout) {
+  if (index == 0) {
+    axis.defaultSize = int16_t(size);
+    AxisRecordsChanged(axis);
+    if (suspended_ == 0) UpdateExtent(axis.rows, relayout ? 1 : 0);
     return;
   }
-  const int32_t before = columnFitting_ != 0 ? GetColumnWidth(k, false) : 0;
-  if (VCellColumn* record = GetColumnRecord(k)) {
-    record->width = int16_t(width);
-    RecordsChanged();
-    DropColumnRecordIfDefault(k);
-  } else {
-    if (width == -1 || width == defaultWidth_) return;
-    VCellColumn* fresh = GetOrCreateColumnRecord(k);
-    if (fresh == nullptr) return;
-    fresh->width = int16_t(width);
-    RecordsChanged();
-  }
-  if (columnFitting_ != 0) {
-    const int32_t after = GetColumnWidth(k, false);
-    if (after != before && k < columnCount_) FitColumnsAfter(k, before, after);
-  }
-  if (suspended_ == 0) UpdateHorizontalExtent(relayout ? 1 : 0);
+  ChangeRecord(axis, index, relayout, size == -1 || size == axis.defaultSize,
+               [&](Record& record) { record.*axis.size = int16_t(size); });
+}
+
+void VCellView::SetColumnWidth(int32_t width, int32_t k, bool relayout) {
+  SetAxisSize(Columns(), width, k, relayout);
 }
 
 void VCellView::SetRowHeight(int32_t height, int32_t r, bool relayout) {
-  if (r == 0) {
-    defaultHeight_ = int16_t(height);
-    RowRecordsChanged();
-    if (suspended_ == 0) UpdateVerticalExtent(relayout ? 1 : 0);
-    return;
-  }
-  const int32_t before = rowFitting_ != 0 ? GetRowHeight(r, false) : 0;
-  if (VCellRow* record = GetRowRecord(r)) {
-    record->height = int16_t(height);
-    RowRecordsChanged();
-    DropRowRecordIfDefault(r);
-  } else {
-    if (height == -1 || height == defaultHeight_) return;
-    VCellRow* fresh = GetOrCreateRowRecord(r);
-    if (fresh == nullptr) return;
-    fresh->height = int16_t(height);
-    RowRecordsChanged();
-  }
-  if (rowFitting_ != 0) {
-    const int32_t after = GetRowHeight(r, false);
-    if (after != before && r < rowCount_) FitRowsAfter(r, before, after);
-  }
-  if (suspended_ == 0) UpdateVerticalExtent(relayout ? 1 : 0);
+  SetAxisSize(Rows(), height, r, relayout);
 }
 
 void VCellView::SetColumnVisible(int32_t k, bool visible, bool relayout) {
   if (k < 1) return;
-  const int32_t before = columnFitting_ != 0 ? GetColumnWidth(k, false) : 0;
-  if (VCellColumn* record = GetColumnRecord(k)) {
-    record->visible = visible;
-    RecordsChanged();
-    DropColumnRecordIfDefault(k);
-  } else {
-    if (visible) return;
-    VCellColumn* fresh = GetOrCreateColumnRecord(k);
-    if (fresh == nullptr) return;
-    fresh->visible = 0;
-    RecordsChanged();
-  }
-  if (columnFitting_ != 0) {
-    const int32_t after = GetColumnWidth(k, false);
-    if (after != before && k < columnCount_) FitColumnsAfter(k, before, after);
-  }
-  if (suspended_ == 0) UpdateHorizontalExtent(relayout ? 1 : 0);
+  ChangeRecord(Columns(), k, relayout, visible,
+               [&](VCellColumn& record) { record.visible = visible; });
 }
 
 // Spreads change (the amount the parts from `from` on must take, b) over
 // the parts from `from` to the last, each by its share of total; the last
 // part, or one the running average says should take the rest, takes what
 // is left.  A total of 0 has no shares: the last part takes all of it.
-void VCellView::FitAfter(bool columns, int32_t from, int32_t change, int64_t total) {
-  const int32_t last = columns ? columnCount_ : rowCount_;
+template <class Record>
+void VCellView::FitAfter(const Axis<Record>& axis, int32_t from, int32_t change, int64_t total) {
+  const int32_t last = axis.count;
   int64_t b = change;
   int64_t a = 0;
   for (int32_t i = from; i <= last && b != 0; ++i) {
-    const int32_t h = columns ? GetColumnWidth(i, false) : GetRowHeight(i, false);
-    const auto store = [&](int64_t value) {
-      if (columns) {
-        SetColumnWidth(int32_t(value), i, false);
-      } else {
-        SetRowHeight(int32_t(value), i, false);
-      }
-    };
+    const int32_t h = SizeOf(axis, i, false);
     if (i == last || (b < 0 && a < b) || (b > 0 && b < a) || total == 0) {
       if (total == 0 && i != last) continue;
-      store(std::max<int64_t>(0, h + b));
+      SetAxisSize(axis, int32_t(std::max<int64_t>(0, h + b)), i, false);
       return;
     }
     int64_t wanted = h + b * h / total;
     int32_t low = 0, high = 0;
-    if (columns) {
-      GetColumnWidthLimits(&low, &high, i, false);
-    } else {
-      GetRowHeightLimits(&low, &high, i, false);
-    }
+    LimitsOf(axis, &low, &high, i, false);
     if (low != -1 && low > wanted) {
       wanted = low;
     } else if (high != -1 && high < wanted) {
       wanted = high;
     }
-    store(wanted);
+    SetAxisSize(axis, int32_t(wanted), i, false);
     b -= wanted - h;
     a = b / std::max(1, last - i);
   }
 }
 
-void VCellView::FitColumnsAfter(int32_t column, int32_t oldWidth, int32_t newWidth) {
-  const int16_t fitting = columnFitting_;
-  columnFitting_ = 0;
+template <class Record>
+void VCellView::FitAxisAfter(const Axis<Record>& axis, int32_t index, int32_t oldSize,
+                             int32_t newSize) {
+  const int16_t fitting = axis.fitting;
+  axis.fitting = 0;
   SuspendUpdates();
   int64_t total = 0;
-  for (int32_t i = column + 1; i <= columnCount_; ++i) total += GetColumnWidth(i, false);
-  FitAfter(true, column + 1, oldWidth - newWidth, total);
+  for (int32_t i = index + 1; i <= axis.count; ++i) total += SizeOf(axis, i, false);
+  FitAfter(axis, index + 1, oldSize - newSize, total);
   ResumeUpdates();
-  columnFitting_ = fitting;
+  axis.fitting = fitting;
+}
+
+void VCellView::FitColumnsAfter(int32_t column, int32_t oldWidth, int32_t newWidth) {
+  FitAxisAfter(Columns(), column, oldWidth, newWidth);
 }
 
 void VCellView::FitRowsAfter(int32_t row, int32_t oldHeight, int32_t newHeight) {
-  const int16_t fitting = rowFitting_;
-  rowFitting_ = 0;
-  SuspendUpdates();
-  int64_t total = 0;
-  for (int32_t i = row + 1; i <= rowCount_; ++i) total += GetRowHeight(i, false);
-  FitAfter(false, row + 1, oldHeight - newHeight, total);
-  ResumeUpdates();
-  rowFitting_ = fitting;
+  FitAxisAfter(Rows(), row, oldHeight, newHeight);
 }
 
 void VCellView::InsertColumns(int32_t at, int32_t count, bool adjust) {
@@ -1254,7 +1201,7 @@ VCell* VCellView::GetOrCreateCell(int32_t column, int32_t row) {
   VCell* cell = CreateCell();
   if (cell == nullptr) return nullptr;
   if (column == 0) {
-    VCellRow* record = GetOrCreateRowRecord(row);
+    VCellRow* record = GetOrCreateRecord(Rows(), row);
     if (record == nullptr) {
       delete cell;
       return nullptr;
@@ -1262,7 +1209,7 @@ VCell* VCellView::GetOrCreateCell(int32_t column, int32_t row) {
     record->headerCell = cell;
     return cell;
   }
-  VCellColumn* record = GetOrCreateColumnRecord(column);
+  VCellColumn* record = GetOrCreateRecord(Columns(), column);
   if (record == nullptr) {
     delete cell;
     return nullptr;
@@ -1286,11 +1233,11 @@ void VCellView::RemoveEmptyCell(int32_t column, int32_t row) {
     VCellRow* record = GetRowRecord(row);
     delete record->headerCell;
     record->headerCell = nullptr;
-    DropRowRecordIfDefault(row);
+    DropRecordIfDefault(Rows(), row);
     return;
   }
   GetColumnRecord(column)->RemoveCell(row);
-  DropColumnRecordIfDefault(column);
+  DropRecordIfDefault(Columns(), column);
 }
 
 VCell* VCellView::FindCellOf(const VFrame* object, int32_t* column, int32_t* row) const {

@@ -397,19 +397,83 @@ class VCellView : public VPaneSplitter {
     std::vector<int32_t> index, start, size;
     bool valid = false;
   };
-  const Prefix& ColumnPrefix(bool scaled) const;
-  const Prefix& RowPrefix(bool scaled) const;
-  void RecordsChanged() {
-    columnPrefix_[0].valid = columnPrefix_[1].valid = false;
+  // One axis of the view, the columns or the rows: its records (Record is
+  // VCellColumn or VCellRow, size, minimum and maximum its fields), its
+  // default size and limits, its counts, its fitting and its running sums.
+  // Both halves of the view read and change their sizes through it.
+  template <class Record>
+  struct Axis {
+    VIndexedList& list;
+    int16_t Record::*size;
+    int16_t Record::*minimum;
+    int16_t Record::*maximum;
+    int16_t& defaultSize;
+    int16_t& minimumSize;
+    int16_t& maximumSize;
+    int16_t& fitting;
+    int32_t& count;
+    int32_t& laidOut;
+    Prefix* prefix;  // unscaled, scaled
+    bool rows;
+  };
+  // The axes' parts are the view's own members; a const view hands them out
+  // for reading (the running sums are a cache).
+  Axis<VCellColumn> Columns() const;
+  Axis<VCellRow> Rows() const;
+  // Indexes past the laid-out ones that still have the default size: the
+  // empty rows drawn below the last one.
+  template <class Record>
+  bool DrawsPastLaidOut(const Axis<Record>& axis) const {
+    return axis.rows && emptyRowsDrawn_ != 0;
   }
-  void RowRecordsChanged() { rowPrefix_[0].valid = rowPrefix_[1].valid = false; }
+  template <class Record>
+  Record* RecordOf(const Axis<Record>& axis, int32_t index) const {
+    return static_cast<Record*>(axis.list.Get(index));
+  }
+  template <class Record>
+  Record* GetOrCreateRecord(const Axis<Record>& axis, int32_t index);
+  template <class Record>
+  void DropRecordIfDefault(const Axis<Record>& axis, int32_t index);
+  template <class Record>
+  void AxisRecordsChanged(const Axis<Record>& axis) {
+    axis.prefix[0].valid = axis.prefix[1].valid = false;
+  }
+  template <class Record>
+  int32_t SizeOf(const Axis<Record>& axis, int32_t index, bool scaled) const;
+  template <class Record>
+  void LimitsOf(const Axis<Record>& axis, int32_t* minimum, int32_t* maximum, int32_t index,
+                bool scaled) const;
+  template <class Record>
+  const Prefix& PrefixOf(const Axis<Record>& axis, bool scaled) const;
+  template <class Record>
+  int32_t StartOf(const Axis<Record>& axis, int32_t index, bool scaled) const;
+  template <class Record>
+  int32_t IndexAtPosition(const Axis<Record>& axis, int32_t x, bool scaled) const;
+  template <class Record>
+  int32_t SnapScroll(const Axis<Record>& axis, int32_t offset, int32_t amount) const;
+  // Changes index's record with change (a default-sized index gets one
+  // unless unchanged says the change leaves it at its defaults), then fits
+  // the following ones and updates the extent.
+  template <class Record, class Change>
+  void ChangeRecord(const Axis<Record>& axis, int32_t index, bool relayout, bool unchanged,
+                    Change change);
+  template <class Record>
+  void SetAxisSize(const Axis<Record>& axis, int32_t size, int32_t index, bool relayout);
+  template <class Record>
+  void FitAxisAfter(const Axis<Record>& axis, int32_t index, int32_t oldSize, int32_t newSize);
+  template <class Record>
+  void FitAfter(const Axis<Record>& axis, int32_t from, int32_t change, int64_t total);
+  void UpdateExtent(bool rows, int16_t redraw) {
+    if (rows) {
+      UpdateVerticalExtent(redraw);
+    } else {
+      UpdateHorizontalExtent(redraw);
+    }
+  }
+  void RecordsChanged() { AxisRecordsChanged(Columns()); }
+  void RowRecordsChanged() { AxisRecordsChanged(Rows()); }
   static int32_t EdgeAt(const Prefix& prefix, int32_t k, int32_t d);
   static int32_t IndexAt(const Prefix& prefix, int32_t x, int32_t d);
-  VCellColumn* GetOrCreateColumnRecord(int32_t column);
-  VCellRow* GetOrCreateRowRecord(int32_t row);
-  void DropColumnRecordIfDefault(int32_t column);
-  void DropRowRecordIfDefault(int32_t row);
-  void FitAfter(bool columns, int32_t from, int32_t change, int64_t total);
   void ForEachCellsView(const std::function<void(VSplittedPane*, VCellScrolledView*)>& fn);
   void SelectionChangedRanges(const VCellRangeList& before, VCellRangeList* changed) const;
 
