@@ -113,6 +113,7 @@ void ForgetTaskInEntries(const taskuser* task) {
     ProcessEntry* e = ProcessEntryAt(n);
     if (e->saved.currentTask != task) continue;
     e->saved.currentTask = nullptr;
+    MarkProcessTableChanged();
   }
 }
 
@@ -210,6 +211,7 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   CurrentTaskUser = task;
   task->ending = 1;
   task->alive = 1;
+  MarkProcessTableChanged();
 
   if (hooks.task_ending != nullptr) hooks.task_ending(task);
   // The progress indicator of the task goes with it (an open level too).

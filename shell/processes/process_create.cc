@@ -74,6 +74,7 @@ void ReleaseUnstartedTask(taskuser* record) {
   record->sharedObject = nullptr;
   record->alive = 0;
   record->ending = 1;
+  MarkProcessTableChanged();
   TaskCountLive(-1);
 }
 
@@ -234,6 +235,7 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   record->kindCode = kind;
   record->ending = 0;
   record->alive = 1;
+  MarkProcessTableChanged();
   if (creator != nullptr && creator->sharedObject != nullptr) {
     record->sharedObject = creator->sharedObject;
     record->sharedObject->Retain();

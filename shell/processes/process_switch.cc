@@ -202,7 +202,7 @@ int16_t ProcessSwitchTo(int16_t n) {
   Sched.walkClockValid = Sched.inWalk && created == 0;
   if (ExclusiveProcess == 0) Sched.exclusiveTimerRunning = 0;
   CurrentTaskUser = nullptr;
-  PublishProcessTable();
+  PublishProcessAfterStretch(n);
   return created;
 }
 

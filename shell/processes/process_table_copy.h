@@ -16,9 +16,17 @@
 #include <mutex>
 
 // Writes the copy from the table as it stands.  The program's thread only:
-// the scheduler after every stretch, creation and deletion of a process, and
-// whoever ends a task.
+// the scheduler's start, creation and deletion of a process.
 void PublishProcessTable();
+// After process n's stretch: writes n's answer alone, or the whole copy when
+// the table grew or something marked it changed since the last writing.  A
+// stretch changes only its own process's answer unless it ends a task or
+// forgets one (MarkProcessTableChanged), so a switch costs the same however
+// many processes there are.  The program's thread only.
+void PublishProcessAfterStretch(int16_t n);
+// Marks that a task's ending mark or a process entry's saved task changed:
+// the next stretch's end writes the whole copy.  The program's thread only.
+void MarkProcessTableChanged();
 // Marks process n as taking no more requests in the copy, before what it held
 // for others is given back (the end of its task).  The program's thread only.
 void WithdrawProcessFromCopy(int16_t n);

@@ -54,6 +54,38 @@ TEST_F(ProcessTableCopyTest, AnotherThreadSeesProcessesStartEndAndGo) {
       << "no table, no process";
 }
 
+// A stretch writes only its own process's answer unless it marks the table
+// changed: a task it ends for a process that does not run is seen all the same.
+TEST_F(ProcessTableCopyTest, AStretchThatEndsAnotherTaskIsSeenThoughThatProcessDoesNotRun) {
+  int sleeperRuns = 0;
+  const int16_t sleeperTask = Spawn([&] {
+    for (;;) {
+      ++sleeperRuns;
+      ProcessYield();
+    }
+  });
+  const int16_t sleeper = ProcessOf(sleeperTask);
+  Rounds(1);
+  ProcessPause(sleeper);
+  const int runsBefore = sleeperRuns;
+  bool ended = false;
+  // Its first stretch runs at its creation, which writes the whole copy.
+  Spawn([&] {
+    ProcessYield();
+    TaskUserAt(sleeperTask)->ending = 1;
+    MarkProcessTableChanged();
+    ended = true;
+    YieldForever();
+  });
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(ReadFromAnotherThread({sleeper}), (std::vector<bool>{true}));
+  Rounds(1);
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(sleeperRuns, runsBefore) << "the paused process did not run";
+  EXPECT_EQ(ReadFromAnotherThread({sleeper}), (std::vector<bool>{false}));
+  TaskUserAt(sleeperTask)->ending = 0;
+}
+
 TEST_F(ProcessTableCopyTest, ReadingWhileTheTableGrowsAndShrinksIsSafe) {
   const int16_t stable = ProcessOf(Spawn(YieldForever));
   std::atomic<bool> stop{false};

@@ -5,6 +5,7 @@
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
+#include "shell/processes/process_table_copy.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TaskUserBasic* NewEndedTaskUser(const TaskUserBasic* record) {
     copy = new (std::nothrow) taskuser;
   }
   if (copy != nullptr) copy->ending = 1;
+  MarkProcessTableChanged();
   return copy;
 }
 
