@@ -27,6 +27,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/string_commands.cc
   builtin/structure_commands.cc
   builtin/system_commands.cc
+  builtin/users_groups_commands.cc
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/animated_cursor_test.cc
@@ -48,6 +49,7 @@ list(APPEND COMMANDS_TESTS
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/system_commands_test.cc
+  builtin/users_groups_commands_test.cc
   builtin/variable_commands_test.cc)
 
 # The names test opens the program's own resource file (resources/app).

@@ -17,6 +17,7 @@
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/builtin/string_commands.h"
 #include "commands/builtin/structure_commands.h"
+#include "commands/builtin/users_groups_commands.h"
 #include "commands/builtin/system_commands.h"
 #include "commands/builtin/variable_commands.h"
 #include "commands/clipboard/clipboard_commands.h"

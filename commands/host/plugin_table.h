@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "kernel/system/plugin_param_block.h"
+#include "platform/tbx_types.h"
 
 // A plug-in's main routine: (selector, parameter, its data slot, its answer).
 using PluginMain = void (*)(int16_t selector, void* parameter, int32_t* dataSlot,
@@ -41,6 +42,9 @@ using PluginMain = void (*)(int16_t selector, void* parameter, int32_t* dataSlot
 struct PluginEntry {
   unsigned char name[32] = {};  // length-prefixed
   int16_t pluginId = 0;
+  // The plug-in's four-character code; '0000' when it has none (it is then
+  // known by its number).
+  uint32_t code = TbxFourCC("0000");
   int16_t commandId = 0;
   int32_t accessGroup = 0;
   int32_t dataSlot = 0;

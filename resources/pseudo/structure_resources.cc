@@ -242,16 +242,24 @@ bool SamePString(const unsigned char* a, const unsigned char* b) {
 
 // Writes bytes as (type, id) of the current file, replacing the data of an
 // existing resource, without update.
-bool WriteWhole(const std::vector<uint8_t>& bytes, TbxResType type, int16_t id) {
+// 0, or the code of the failed step (never 0 for a failure).
+OSErr WriteWhole(const std::vector<uint8_t>& bytes, TbxResType type, int16_t id) {
   TbxHandle h = PseudoGet1Resource(type, id);
-  if (!h) return AddBytes(bytes, type, id);
-  return structure_int::SetBytes(h, bytes) && PseudoWriteResource(h) == kNoErr;
+  if (!h) {
+    if (AddBytes(bytes, type, id)) return kNoErr;
+    return ResErrorCode != kNoErr ? ResErrorCode : OSErr(kPseudoErrMemory);
+  }
+  if (!structure_int::SetBytes(h, bytes)) return kPseudoErrMemory;
+  return PseudoWriteResource(h);
 }
 
-void SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
-  if (!source) return;
+OSErr SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
+  if (!source) return kNoErr;
   TbxHandle records = source();
-  if (!records) return;
+  if (!records) {
+    if (gHooks.report_error_number) gHooks.report_error_number(9);
+    return kPseudoErrMemory;
+  }
   std::vector<uint8_t> bytes = structure_int::BytesOf(records);
   // The account records are in the clear here: wipe them before the memory
   // goes back.
@@ -259,8 +267,9 @@ void SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
     std::memset(TbxHandleDeref(records), 0, size_t(size));
   TbxHandleDispose(records);
   if (scramble) bytes = Scrambled(std::move(bytes));
-  if (!WriteWhole(bytes, TbxFourCC("PAQz"), id) && gHooks.report_error_number)
-    gHooks.report_error_number(9);
+  const OSErr err = WriteWhole(bytes, TbxFourCC("PAQz"), id);
+  if (err != kNoErr && gHooks.report_error_number) gHooks.report_error_number(9);
+  return err;
 }
 
 }  // namespace
@@ -459,7 +468,8 @@ void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder)
   }
 }
 
-void SaveUsersAndGroups(bool scramble) {
-  SaveRecords(gAccounts.user_records, 0, scramble);
-  SaveRecords(gAccounts.group_records, 1, scramble);
+OSErr SaveUsersAndGroups(bool scramble) {
+  const OSErr users = SaveRecords(gAccounts.user_records, 0, scramble);
+  const OSErr groups = SaveRecords(gAccounts.group_records, 1, scramble);
+  return users != kNoErr ? users : groups;
 }

@@ -62,7 +62,7 @@ bool ConfirmOpenUnmarked() {
   return Questions().Confirm(QuestionKind::kConfirm, text);
 }
 
-void StructureSaveChangesHook() { StructureSaveChanges(); }
+int16_t StructureSaveChangesHook() { return StructureSaveChanges(); }
 
 TbxHandle CurrentUserRecord() { return SecurityAccountRecord(SecurityCurrentUserId()); }
 

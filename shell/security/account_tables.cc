@@ -244,3 +244,92 @@ bool MemberListMembers(TbxHandle list, std::vector<int16_t>* members) {
     (*members)[size_t(i)] = int16_t(Load16(bytes + kMemberListHeadSize + 2 * i));
   return true;
 }
+
+// ---- Changing accounts ----
+
+TbxHandle NewAccountRecord() {
+  uint8_t bytes[kAccountRecordSize] = {};
+  std::memset(bytes + kAccountRectangles, 0xFF, kAccountRectanglesSize);
+  return NewRecord(kAccountRecordSize, bytes, kAccountRecordSize);
+}
+
+TbxHandle NewMemberList() {
+  const uint8_t head[kMemberListHeadSize] = {};
+  return NewRecord(kMemberListHeadSize, head, kMemberListHeadSize);
+}
+
+void SetRecordString(TbxHandle record, int32_t at, int32_t slot, TbxConstPString s) {
+  if (!record || slot < 1 || TbxHandleGetSize(record) < at + slot) return;
+  const HandleStateSaver locked(record);
+  auto* bytes = locked.as<uint8_t>() + at;
+  const uint8_t length = std::min<uint8_t>(s[0], uint8_t(slot - 1));
+  std::memset(bytes, 0, size_t(slot));
+  bytes[0] = length;
+  std::memcpy(bytes + 1, s + 1, length);
+}
+
+void RecordStringOf(TbxHandle record, int32_t at, int32_t slot, TbxPString out) {
+  SlotString(record, at, slot, out);
+}
+
+int16_t RecordShortAt(TbxHandle record, int32_t at) {
+  if (!record || at < 0 || TbxHandleGetSize(record) < at + 2) return 0;
+  const HandleStateSaver locked(record);
+  return int16_t(Load16(locked.as<const uint8_t>() + at));
+}
+
+void SetRecordShortAt(TbxHandle record, int32_t at, int16_t value) {
+  if (!record || at < 0 || TbxHandleGetSize(record) < at + 2) return;
+  const HandleStateSaver locked(record);
+  Store16(locked.as<uint8_t>() + at, uint16_t(value));
+}
+
+int32_t RecordLongAt(TbxHandle record, int32_t at) {
+  if (!record || at < 0 || TbxHandleGetSize(record) < at + 4) return 0;
+  const HandleStateSaver locked(record);
+  int32_t v;
+  std::memcpy(&v, locked.as<const uint8_t>() + at, 4);
+  return v;
+}
+
+void SetRecordLongAt(TbxHandle record, int32_t at, int32_t value) {
+  if (!record || at < 0 || TbxHandleGetSize(record) < at + 4) return;
+  const HandleStateSaver locked(record);
+  std::memcpy(locked.as<uint8_t>() + at, &value, 4);
+}
+
+bool SetMemberListMembers(TbxHandle list, const std::vector<int16_t>& members) {
+  if (!list || TbxHandleGetSize(list) < kMemberListHeadSize || members.size() > 32767) return false;
+  const int32_t size = kMemberListHeadSize + 2 * int32_t(members.size());
+  TbxHandleSetSize(list, size);
+  if (TbxMemoryError() != 0 || TbxHandleGetSize(list) != size) return false;
+  const HandleStateSaver locked(list);
+  auto* bytes = locked.as<uint8_t>();
+  Store16(bytes + kMemberListCountAt, uint16_t(members.size()));
+  for (size_t i = 0; i < members.size(); ++i)
+    Store16(bytes + kMemberListHeadSize + 2 * i, uint16_t(members[i]));
+  return true;
+}
+
+bool CopyAccountTables(const AccountTables& from, AccountTables* to) {
+  to->Clear();
+  auto copy = [](const std::vector<TbxHandle>& side, std::vector<TbxHandle>* into) {
+    for (TbxHandle h : side) {
+      const int32_t size = h ? TbxHandleGetSize(h) : 0;
+      TbxHandle c = TbxHandleNew(size);
+      if (!c) return false;
+      if (size > 0) {
+        const HandleStateSaver source(h);
+        const HandleStateSaver target(c);
+        std::memcpy(target.data(), source.data(), size_t(size));
+      }
+      if (!Append(into, c)) return false;
+    }
+    return true;
+  };
+  if (copy(from.users, &to->users) && copy(from.groups, &to->groups) &&
+      copy(from.userLists, &to->userLists) && copy(from.groupLists, &to->groupLists))
+    return true;
+  to->Clear();
+  return false;
+}

@@ -129,3 +129,44 @@ int32_t AccountInfoOf(TbxHandle record);
 
 // Members of a list into *members (cleared first); false for a malformed list.
 bool MemberListMembers(TbxHandle list, std::vector<int16_t>* members);
+
+// ---- Changing accounts ----
+
+// A user's further fields (account data, 84..111): two rectangles (16
+// bytes), the number of logins (16-bit) at 100, the date of the last login
+// (day, month, year, 16-bit each) at 102, the information value at 108.
+enum : int32_t {
+  kAccountRectangles = 84,
+  kAccountRectanglesSize = 16,
+  kAccountLogins = 100,
+  kAccountLastLogin = 102,
+};
+// A member list's head holds its name (length-prefixed, 32 bytes) at 0 and
+// its owner (an account id) in the 16-bit value at 34.
+constexpr int32_t kMemberListOwnerAt = 34;
+constexpr uint8_t kAccountNameMax = 31;
+
+// A new account record: state 0, empty texts, both rectangles -1; null when
+// memory is short.
+TbxHandle NewAccountRecord();
+// A new, empty member list (no name, owner 0, no member); null when memory is
+// short.
+TbxHandle NewMemberList();
+// Stores s, cut to slot - 1 characters, into the length-prefixed slot of slot
+// bytes at `at` (the rest of the slot zeroed); nothing when the record is too
+// short.
+void SetRecordString(TbxHandle record, int32_t at, int32_t slot, TbxConstPString s);
+// The length-prefixed string of such a slot (cut to it), empty when the
+// record is too short.
+void RecordStringOf(TbxHandle record, int32_t at, int32_t slot, TbxPString out);
+// 16- and 32-bit fields; a field beyond the record reads 0 and is not written.
+int16_t RecordShortAt(TbxHandle record, int32_t at);
+void SetRecordShortAt(TbxHandle record, int32_t at, int16_t value);
+int32_t RecordLongAt(TbxHandle record, int32_t at);
+void SetRecordLongAt(TbxHandle record, int32_t at, int32_t value);
+// Replaces the members of a list (its head kept); false when memory is short
+// or the count does not fit (the list is then unchanged).
+bool SetMemberListMembers(TbxHandle list, const std::vector<int16_t>& members);
+// Deep copy of every record and list into *to (emptied first); false when
+// memory is short (*to is then empty).
+bool CopyAccountTables(const AccountTables& from, AccountTables* to);

@@ -1,5 +1,6 @@
 # Security: tokens, providers, accounts (paths relative to shell/).
 list(APPEND SHELL_SOURCES
+  security/account_changes.cc
   security/account_tables.cc
   security/security_keys.cc
   security/security_manager.cc

@@ -30,8 +30,9 @@ struct SecurityHooks {
   // Reports error `number` with a code (the language's ReportErrorNumber) and
   // sets the runtime's error flags.  Absent: nobody is told.
   void (*report_error)(int16_t number, int16_t code) = nullptr;
-  // Writes the structure's changed resources.  Absent: nothing.
-  void (*structure_save_changes)() = nullptr;
+  // Writes the structure's changed resources: 0 or the code.  Absent:
+  // nothing, 0.
+  int16_t (*structure_save_changes)() = nullptr;
   // Whether a structure is open.  Absent: whether the pseudo resource manager
   // has a structure file.
   bool (*structure_open)() = nullptr;

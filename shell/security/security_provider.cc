@@ -150,10 +150,16 @@ int16_t VSecurityProvider_Qz::DeleteAccount(int16_t id) {
   if (SecurityCurrentUserId() == 2 && id > 0) return kSecurityErrNotAllowed;
   const TbxHandle record = tables_.AccountRecord(id);
   if (!record || AccountIsDeleted(record)) return kSecurityErrNoAccount;
+  const int32_t state = AccountStateOf(record);
   SetAccountState(record, kAccountDeletedState);
   SecurityDataChanged();
-  SaveAccounts();
-  return 0;
+  const int16_t saved = SaveAccounts();
+  if (saved != 0) {
+    // What the file holds is what counts: the account stays.
+    SetAccountState(record, state);
+    SecurityDataChanged();
+  }
+  return saved;
 }
 
 bool VSecurityProvider_Qz::AccountExists(int16_t id) {
@@ -161,12 +167,14 @@ bool VSecurityProvider_Qz::AccountExists(int16_t id) {
   return record && !AccountIsDeleted(record);
 }
 
-void VSecurityProvider_Qz::SaveAccounts() {
+int16_t VSecurityProvider_Qz::SaveAccounts() {
   const AccountTables* previous = gSavingTables;
   gSavingTables = &tables_;
-  SaveUsersAndGroups(true);
+  const int16_t written = SaveUsersAndGroups(true);
   gSavingTables = previous;
-  if (GetSecurityHooks().structure_save_changes) GetSecurityHooks().structure_save_changes();
+  if (written != 0) return written;
+  const auto save = GetSecurityHooks().structure_save_changes;
+  return save ? save() : int16_t(0);
 }
 
 TbxHandle SecurityUserRecordsResource() { return RecordsResource(true); }

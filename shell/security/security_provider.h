@@ -57,15 +57,17 @@ class VSecurityProvider_Qz : public VSecurityProvider {
   bool TokensComputeGroups() override { return true; }
   // 0; -9991 when the running process's user has no full access, or is the
   // Administrator and id is a user; -9979 when id names no live account.  On
-  // 0 the account is marked deleted and the accounts are saved.
+  // 0 the account is marked deleted and the accounts are saved; when the
+  // save fails the account is live again and the save's code is answered.
   int16_t DeleteAccount(int16_t id) override;
   // True for an account of the tables that is not deleted.
   bool AccountExists(int16_t id) override;
 
   AccountTables& tables() { return tables_; }
   // Writes both account resources (scrambled) through the resource layer's
-  // SaveUsersAndGroups, then the structure's changes (SecurityHooks).
-  void SaveAccounts();
+  // SaveUsersAndGroups, then the structure's changes (SecurityHooks).  0, or
+  // the code of the first step that failed.
+  int16_t SaveAccounts();
 
  private:
   AccountTables tables_;
