@@ -16,6 +16,7 @@ list(APPEND COMMANDS_SOURCES
   host/process_life_services.cc
   host/process_services.cc
   host/process_window_services.cc
+  host/query_sort_services.cc
   host/record_services.cc
   host/reference_services.cc
   host/resource_file_services.cc
@@ -47,6 +48,7 @@ list(APPEND COMMANDS_TESTS
   host/print_services_test.cc
   host/process_life_services_test.cc
   host/process_window_services_test.cc
+  host/query_sort_services_test.cc
   host/record_services_test.cc
   host/reference_services_test.cc
   host/resource_file_services_test.cc

@@ -78,6 +78,10 @@ std::span<const HostServiceRow> ImageServiceRows();
 // The structure, its alternate titles and the pick lists
 // (structure_services.cc): 9-12, 48-50, 131, 164, 301-303, 353, 382, 383.
 std::span<const HostServiceRow> StructureServiceRows();
+// Sorts and queries by the block's criteria, tables and relations added to
+// another database's structure file (query_sort_services.cc): 13, 14,
+// 349-351.
+std::span<const HostServiceRow> QuerySortServiceRows();
 // Variables, procedures and commands by name, display texts and real
 // arrays (variable_services.cc): 19, 20, 47, 61, 117, 125, 126, 156, 157,
 // 506-509, 514.

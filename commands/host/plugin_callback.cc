@@ -74,7 +74,8 @@ const RoutineTable& Routines() {
                               ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
                               StructureServiceRows(), VariableServiceRows(),
                               CodeServiceRows(), ShellStateServiceRows(),
-                              ReferenceServiceRows(), MethodSupportServiceRows()})
+                              ReferenceServiceRows(), MethodSupportServiceRows(),
+                              QuerySortServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
