@@ -239,7 +239,7 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
   SecurityTablesBackup backup;
   if (!valid || !backup.Take()) {
     SecurityWipe(password, sizeof password);
-    lang::SignalError(kMsgChange, kErrNoAccount);
+    lang::SignalError(kMsgChange, valid ? int16_t(kMemFullErr) : kErrNoAccount);
     return;
   }
   if (isNew) id = SecurityNewUser(id == -2);
@@ -324,7 +324,7 @@ void CmdSetGroupProperties(CommandFrame* f, int16_t) {
                              SecurityCurrentUserIsSuper()));
   SecurityTablesBackup backup;
   if (!allowed || !backup.Take()) {
-    lang::SignalError(kMsgChange, kErrNoAccount);
+    lang::SignalError(kMsgChange, allowed ? int16_t(kMemFullErr) : kErrNoAccount);
     return;
   }
   unsigned char name[256];
