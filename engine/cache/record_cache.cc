@@ -93,12 +93,13 @@ void FreeEmptyLevels(TableListEntry& e, int16_t table, const Path& p) {
   DisposeHandleAndClear(&e.recordCacheLevel1);
 }
 
-// Calls f(table, record, l3, i3, handle) for every entry of every table.
+// Calls f(table, record, l3, i3, handle) for every entry of every table but
+// skipTable (0: none), until f answers false.
 template <typename F>
-void ForEachEntry(F f) {
+void ForEachEntry(F f, int16_t skipTable = 0) {
   for (int16_t t = 1; t <= EngineTableCount(); ++t) {
     TableListEntry* e = EngineTable(t);
-    if (!e || !e->recordCacheLevel1) continue;
+    if (!e || !e->recordCacheLevel1 || t == skipTable) continue;
     for (int32_t i1 = 0; i1 < kSlots; ++i1) {
       const TbxHandle l2 = CacheSlotAt(e->recordCacheLevel1, i1);
       if (!l2) continue;
@@ -107,7 +108,7 @@ void ForEachEntry(F f) {
         if (!l3) continue;
         for (int32_t i3 = 0; i3 < kSlots; ++i3) {
           const TbxHandle h = CacheSlotAt(l3, i3);
-          if (h) f(t, (i1 << 16) | (i2 << 8) | i3, l3, i3, h);
+          if (h && !f(t, (i1 << 16) | (i2 << 8) | i3, l3, i3, h)) return;
         }
       }
     }
@@ -188,27 +189,35 @@ int32_t ReleaseRecordCacheMemory(int32_t wanted, int useLimit) {
   };
   std::vector<Victim> emptied;
   int32_t released = 0;
-  ForEachEntry([&](int16_t t, int32_t record, TbxHandle l3, int32_t i3, TbxHandle h) {
-    if (released >= wanted) return;
-    if (t == gRecordCachePutMarker || h == gRecordCacheEntryInUse) return;
-    if (PrefixByte(h, 0) & (kCachedToWrite | kCachedBeingSaved)) return;
-    if (useLimit >= 0 && PrefixByte(h, 1) > useLimit) return;
-    released += CacheHandleBlockBytes(h);
-    CacheHandleDispose(h);
-    CacheSetSlotAt(l3, i3, TbxHandle{});
-    emptied.push_back({t, record});
-  });
+  if (released >= wanted) return released;
+  // The walk leaves out the table a put is under way for (none of its
+  // entries may go) and stops at the entry that brings the bytes released to
+  // wanted.
+  ForEachEntry(
+      [&](int16_t t, int32_t record, TbxHandle l3, int32_t i3, TbxHandle h) {
+        if (h == gRecordCacheEntryInUse) return true;
+        if (PrefixByte(h, 0) & (kCachedToWrite | kCachedBeingSaved)) return true;
+        if (useLimit >= 0 && PrefixByte(h, 1) > useLimit) return true;
+        released += CacheHandleBlockBytes(h);
+        CacheHandleDispose(h);
+        CacheSetSlotAt(l3, i3, TbxHandle{});
+        emptied.push_back({t, record});
+        return released < wanted;
+      },
+      gRecordCachePutMarker);
   for (const Victim& v : emptied)
     if (TableListEntry* e = EngineTable(v.table)) FreeEmptyLevels(*e, v.table, PathOf(v.record));
   return released;
 }
 
 void AgeRecordCache() {
-  ForEachEntry([](int16_t t, int32_t, TbxHandle, int32_t, TbxHandle h) {
-    if (t == gRecordCachePutMarker) return;
-    const uint8_t count = PrefixByte(h, 1);
-    if (count > 1) SetPrefixByte(h, 1, uint8_t(count - 1));
-  });
+  ForEachEntry(
+      [](int16_t, int32_t, TbxHandle, int32_t, TbxHandle h) {
+        const uint8_t count = PrefixByte(h, 1);
+        if (count > 1) SetPrefixByte(h, 1, uint8_t(count - 1));
+        return true;
+      },
+      gRecordCachePutMarker);
 }
 
 void ForEachDirtyRecord(const std::function<void(int16_t, int32_t, TbxHandle)>& visit) {
@@ -221,6 +230,7 @@ void ForEachDirtyRecord(const std::function<void(int16_t, int32_t, TbxHandle)>& 
   ForEachEntry([&](int16_t t, int32_t record, TbxHandle, int32_t, TbxHandle h) {
     if ((PrefixByte(h, 0) & (kCachedToWrite | kCachedBeingSaved)) == kCachedToWrite)
       dirty.push_back({t, record, h});
+    return true;
   });
   for (const Dirty& d : dirty) visit(d.table, d.record, d.handle);
 }
