@@ -132,15 +132,11 @@ uint32_t FreeIndexNext(uint32_t from) {
   return first + uint32_t(word * 64 + size_t(std::countr_zero(bits))) * 4;
 }
 
-void FreeIndexRebuild() {
+void FreeIndexClear() {
   std::fill(gZone.freeStarts.begin(), gZone.freeStarts.end(), 0);
   std::fill(gZone.freeWords.begin(), gZone.freeWords.end(), 0);
   std::fill(gZone.blockStarts.begin(), gZone.blockStarts.end(), 0);
   gZone.blockCount = 0;
-  for (uint32_t block = Record().firstBlock; !IsEnd(block); block = NextOf(block)) {
-    BlockStartAdd(block);
-    if (IsFree(block)) FreeIndexAdd(block);
-  }
 }
 
 uint32_t CellOffset(uint32_t number) {

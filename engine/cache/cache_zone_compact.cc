@@ -37,18 +37,22 @@ void MoveBlock(uint32_t from, uint32_t to, int32_t total) {
   CellAt(Header(to).masterPointer) = to + kHeaderBytes;
 }
 
-// Sets every block's previous link by walking the zone.
-void RelinkPrevious() {
+// Sets every block's previous link and enters every block in the free-block
+// index anew, walking the zone.
+void RelinkAndIndex() {
   const CacheZoneRecord& r = Record();
+  FreeIndexClear();
   uint32_t previous = 0;
   for (uint32_t block = r.firstBlock;; block = NextOf(block)) {
     Header(block).previous = previous;
     if (IsEnd(block)) break;
+    BlockStartAdd(block);
+    if (IsFree(block)) FreeIndexAdd(block);
     previous = block;
   }
 }
 
-// Free block header only; the links are set afterwards by RelinkPrevious.
+// Free block header only; the links are set afterwards by RelinkAndIndex.
 void WriteFreeHeader(uint32_t block, int32_t total) {
   Header(block) = CacheBlockHeader{0, 0, total - kHeaderBytes, 0, 0, 0};
 }
@@ -152,8 +156,7 @@ void CompactZone() {
     if (holes[i].bytes > 0) WriteFreeHeader(holes[i].start, holes[i].bytes);
   }
   if (r.endMarker > dest) WriteFreeHeader(dest, int32_t(r.endMarker - dest));
-  RelinkPrevious();
-  FreeIndexRebuild();
+  RelinkAndIndex();
   r.rover = 0;
 }
 

@@ -160,9 +160,8 @@ void BlockStartRemove(uint32_t block);
 uint32_t CountBlockStarts(uint32_t from, uint32_t to);
 // The first indexed free block at offset from or after it; 0 when none.
 uint32_t FreeIndexNext(uint32_t from);
-// Empties the index and the block starts and enters every block, walking
-// the zone.
-void FreeIndexRebuild();
+// Empties the index and the block starts (compaction enters the blocks again).
+void FreeIndexClear();
 
 // Writes a free block header of total bytes at block (previous link given) and
 // points the following block back at it.  No accounting.
