@@ -6,9 +6,10 @@
 //   repair-by-tags  RepairDataByTags (every segment scanned block by block)
 //
 // The database is the one qzsample makes (every field type, a subtable and a
-// small table; N records a table, one in ten deleted), built once; each
-// operation starts from a fresh copy of its data file, opened with its
-// structure.  Counters: records/s over the live records of every table.
+// small table; N records a table, one in ten deleted), built once as qzsample
+// builds it, without a cache zone; the zone is made afterwards for the
+// operations.  Each operation starts from a fresh copy of its data file,
+// opened with its structure.  Counters: records/s over the live records of every table.
 // Printed at the end: each operation's time per live record.  Flags:
 // --records=N (a table, default 100000), --zone-mb=N (the cache zone, 0 for
 // none; default 64), then Google Benchmark's own.
@@ -194,6 +195,10 @@ int main(int argc, char** argv) {
   XmlLibraryStart();
   CreateGlobalMemoryMgr();
   PseudoResManagerInit();
+  if (!BuildOnce()) {
+    std::fprintf(stderr, "the sample could not be made\n");
+    return 1;
+  }
   if (zoneMegabytes > 0) {
     CacheZoneCreate(int32_t(zoneMegabytes << 20), 16 << 20);
     CacheFlushInstall();
