@@ -24,6 +24,11 @@ int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesi
   return forms.apply_to_objects(context, which, operation, value);
 }
 
+void NeighbourSetListMultipleSelection(void* formObject, bool on) {
+  if (forms.set_list_multiple_selection != nullptr && formObject != nullptr)
+    forms.set_list_multiple_selection(formObject, on);
+}
+
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
   if (result != nullptr) *result = 0;
   if (chart.ct_main == nullptr) return 0;

@@ -38,6 +38,9 @@ struct CommandFormServices {
   // form that matches; the number of objects matched.
   int32_t (*apply_to_objects)(MethodExecContext* context, const FormObjectDesignation& which,
                               int16_t operation, int32_t value) = nullptr;
+  // The multiple-selection setting of the list definition of the form
+  // object a hierarchical list is attached to (HListRec::formObject).
+  void (*set_list_multiple_selection)(void* formObject, bool on) = nullptr;
 };
 
 // The list box grid (its slots come with the list box commands).
@@ -63,4 +66,6 @@ void NeighbourRequestPage(MethodExecContext* context, int16_t page);
 void NeighbourRequestEnd(MethodExecContext* context);
 int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
                                 int16_t operation, int32_t value);
+// Nothing without the slot or for a null form object.
+void NeighbourSetListMultipleSelection(void* formObject, bool on);
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result);

@@ -8,6 +8,7 @@
 #include "commands/blob/blob_edit.h"
 #include "commands/blob/blob_params.h"
 #include "commands/builtin/command_frame_arrays.h"
+#include "commands/builtin/command_neighbours.h"
 #include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
 #include "language/interpreter/error_reports.h"
@@ -424,7 +425,11 @@ void CmdListSetProperties(CommandFrame* f, int16_t) {
     list->minRowHeight = height;
   }
   if (f->count >= 5) list->doubleClickExpands = CmdGetParamLong(f, 5) == 0 ? 1 : 0;
-  if (f->count >= 6) list->multipleAllowed = CmdGetParamLong(f, 6) != 0 ? 1 : 0;
+  if (f->count >= 6) {
+    list->multipleAllowed = CmdGetParamLong(f, 6) != 0 ? 1 : 0;
+    // The attached form object's list definition follows.
+    NeighbourSetListMultipleSelection(list->formObject, list->multipleAllowed != 0);
+  }
   if (f->count >= 7) list->editable = ParamBoolean(f, 7) ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/builtin/command_neighbours.h"
 #include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
 #include "commands/lists/list_test_support.h"
@@ -407,6 +408,35 @@ TEST_F(ListCommandsTest, SettingAnItemsSublistFreesThePlainChainItReplaces) {
   ASSERT_NE(List(child), nullptr);
   EXPECT_EQ(Tree(child), "leaf#1");
   EXPECT_EQ(tbx::LiveHandleCount(), bare);
+}
+
+// 387's sixth parameter sets the list's multiple selection and, with a
+// form object attached, that object's list definition through the forms.
+std::vector<std::pair<void*, bool>> gMultipleSelectionCalls;
+void RecordMultipleSelection(void* formObject, bool on) {
+  gMultipleSelectionCalls.push_back({formObject, on});
+}
+
+TEST_F(ListCommandsTest, MultipleSelectionReachesTheAttachedFormObject) {
+  CommandFormServices forms;
+  forms.set_list_multiple_selection = RecordMultipleSelection;
+  SetCommandFormServices(forms);
+  gMultipleSelectionCalls.clear();
+  const int32_t ref = NewList({"one", "two"});
+  Run(387, {Long(ref), Long(0), Long(0), Long(0), Long(0), Long(1)});
+  EXPECT_EQ(List(ref)->multipleAllowed, 1);
+  EXPECT_TRUE(gMultipleSelectionCalls.empty()) << "no form object attached";
+  int formObject = 0;
+  ASSERT_TRUE(HListAttachFormObject(List(ref), &formObject));
+  Run(387, {Long(ref), Long(0), Long(0), Long(0), Long(0), Long(0)});
+  EXPECT_EQ(List(ref)->multipleAllowed, 0);
+  ASSERT_EQ(gMultipleSelectionCalls.size(), 1u);
+  EXPECT_EQ(gMultipleSelectionCalls[0].first, &formObject);
+  EXPECT_FALSE(gMultipleSelectionCalls[0].second);
+  Run(387, {Long(ref), Long(1), Long(0), Long(0)});
+  EXPECT_EQ(gMultipleSelectionCalls.size(), 1u) << "not without the sixth parameter";
+  HListTakeFormObject(List(ref), &formObject);
+  SetCommandFormServices(CommandFormServices{});
 }
 
 }  // namespace
