@@ -43,9 +43,10 @@ class ResourceFileCommandsTest : public command_test::CommandTest {
     gSystem->LoadFileTypeMap();
     base_ = qz_test::NewResourceFile(folder_, "Base.rsr");
     ClearOpenResourceFilesForTests();
-    // The save dialog proposing the name of a file that exists, and the
-    // error dialog, each keep a handle of their own from the first time on:
-    // both are shown once before the fixture counts the handles.
+    // The save dialog builds the file-type table on first use (freed when
+    // the language stops), and the error dialog makes its emergency reserve
+    // (freed by the final release): both are shown once before the fixture
+    // counts the handles.
     tbx::QueueFileAnswer(MadeFile("Warm.rsr"));
     unsigned char path[256] = {0};
     DocumentReply reply;

@@ -122,6 +122,8 @@ bool RunErrorDialog(ErrorDialogRequest* request) {
   return closed;
 }
 
+void ReleaseErrorDialogReserve() { ReleaseReserve(); }
+
 bool AddSegmentAfterFullDataFile() {
   const int32_t oldCount = int32_t(gDataFile.segments.size());
   const DataAddress oldTable = gDataFile.header.segmentTable;

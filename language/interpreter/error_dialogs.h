@@ -21,6 +21,9 @@ struct ErrorDialogRequest {
 // The emergency reserve is released for the dialog and made again after it;
 // the process's per-table states are put aside while it runs.
 bool RunErrorDialog(ErrorDialogRequest* request);
+// Frees the emergency reserve (the final release of the application's state
+// and the language's end); the next error dialog makes it again.
+void ReleaseErrorDialogReserve();
 // "bAdd" ends the error dialog (answering false) and runs the segments dialog
 // in its adding mode: when it adds a segment, the grown segment table is
 // written in a new place, the old one's blocks are freed and the cache is

@@ -10,7 +10,9 @@
 #include "language/runtime/language_errors.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "language/variables/language_task.h"
+#include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "shell/app/process_end.h"
 #include "resources/runtime/string_lists.h"
 
 namespace {
@@ -91,6 +93,21 @@ TEST_F(ErrorReportsTest, TheEngineReportsThroughTheLanguage) {
   EXPECT_EQ(LastErrorDialogRequest().form, "");
   EXPECT_EQ(RuntimeErrorCode, -108);
   EXPECT_EQ(CurrentLanguageTask()->collectedError, -108);
+}
+
+TEST_F(ErrorReportsTest, TheDialogsReserveIsKeptOnceAndFreedByTheFinalRelease) {
+  InstallLanguageTaskHooks();
+  ReleaseInterprocessVariables();
+  // The first dialog loads its texts (kept with their resource file) and
+  // makes the reserve.
+  lang::SignalError(112, -34);
+  const int64_t handles = tbx::LiveHandleCount();
+  lang::SignalError(112, -34);
+  EXPECT_EQ(tbx::LiveHandleCount(), handles) << "one reserve, made again after each dialog";
+  bool flag = true;
+  ReleaseApplicationState(true, &flag);
+  EXPECT_EQ(tbx::LiveHandleCount(), handles - 1) << "the reserve is freed at the final release";
+  RemoveLanguageTaskHooks();
 }
 
 TEST_F(ErrorReportsTest, CollectingSwitchesAndTheAbortCode) {

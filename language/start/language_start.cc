@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/documents/file_types.h"
+#include "language/interpreter/error_dialogs.h"
 #include "language/interpreter/error_reports.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/run_method.h"
@@ -105,6 +106,7 @@ void RemoveLanguageServices() {
   SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
   SetFileTypeTableBuilder(nullptr);
   DisposeFileTypeTable();
+  ReleaseErrorDialogReserve();
   ReleaseAppProcedureDirectory(gAppDirectory);
   gAppDirectory = TbxHandle{};
   gAppDirectoryLoaded = false;

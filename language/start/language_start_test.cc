@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/context/engine_reporting.h"
+#include "language/documents/file_types.h"
 #include "language/interpreter/error_reports.h"
 #include "language/runtime/language_errors.h"
 #include "language/tokens/token_structure_test_support.h"
+#include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
 
 namespace {
@@ -52,6 +54,27 @@ TEST_F(LanguageStartTest, ErrorsOfValuesAndOfTheEngineReachTheErrorReports) {
   ReportRuntimeError(kRuntimeErrIndexRange);
   EXPECT_EQ(RecordedLanguageErrorCount(), 1);
   ClearRecordedLanguageErrors();
+}
+
+// What the file dialogs and the error dialog make on first use (the
+// file-type table, the error dialog's emergency reserve) goes when the
+// language ends: used again afterwards, both are made anew, and the next end
+// frees them again.
+TEST_F(LanguageStartTest, WhatTheDialogsMakeOnFirstUseGoesAtTheEnd) {
+  const auto use = [] {
+    char extension[4];
+    FindFileType(TbxFourCC("TEXT"), extension, nullptr);
+    lang::SignalError(112, -34);
+  };
+  InstallLanguageServices();
+  use();  // the texts the dialog reads stay loaded with their resource file
+  RemoveLanguageServices();
+  const int64_t handles = tbx::LiveHandleCount();
+  use();
+  EXPECT_EQ(tbx::LiveHandleCount(), handles + 2) << "the table and the reserve made anew";
+  RemoveLanguageServices();
+  EXPECT_EQ(tbx::LiveHandleCount(), handles);
+  RuntimeErrorCode = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "language/interpreter/error_dialogs.h"
 #include "language/runtime/language_errors.h"
 #include "language/variables/variables_table.h"
 #include "platform/tbx_memory.h"
@@ -58,8 +59,12 @@ void LanguageStart() { MakeInterprocessVariables(); }
 // The quit's release of the application state: the interprocess variables
 // go, and a fresh table replaces them unless the application itself ends.
 void ReleaseApplicationVariables(bool final) {
-  if (final) ReleaseInterprocessVariables();
-  else MakeInterprocessVariables();
+  if (final) {
+    ReleaseInterprocessVariables();
+    ReleaseErrorDialogReserve();
+  } else {
+    MakeInterprocessVariables();
+  }
 }
 
 }  // namespace
