@@ -8,7 +8,7 @@
 //
 //   0..1   service: index into kServices; bit 15 asks for its negative number
 //   2      slots: 1 paramA, 2 paramB, 4 paramC carry the buffer's id; 8
-//          pointer carries the handle's id
+//          pointer carries the handle's id, 16 the buffer's (after 8)
 //   3..404 the block's bytes (missing ones are 0)
 //   405..  the lent bytes
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "commands/host/memory_services.h"
 #include "commands/host/plugin_callback.h"
+#include "commands/host/state_services.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_memory.h"
 #include "shell/processes/semaphores.h"
@@ -27,7 +28,8 @@ namespace {
 constexpr int16_t kServices[] = {
     0,   1,   3,   5,   6,   7,   8,   96,  45,  437, 357, 418, 434, 441, 560,
     565, 602, 603, 604, 605, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319,
-    320, 321, 322, 323, 343, 347, 348, 384, 392, 417, 608, 33,
+    320, 321, 322, 323, 343, 347, 348, 384, 392, 417, 608, 33,  115, 433, 504, 595,
+    596,
 };
 constexpr size_t kHead = 3;
 constexpr size_t kBlockBytes = sizeof(PluginParamBlock);
@@ -53,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((slots & 2) != 0) block->paramB = int32_t(buffer.id());
   if ((slots & 4) != 0) block->paramC = int32_t(buffer.id());
   if ((slots & 8) != 0) block->pointer = handle.id;
+  if ((slots & 16) != 0) block->pointer = buffer.id();
   // Making a handle of a size the input chose is the caller's business.
   if ((service == 434 || service == -434) && block->paramA == 1) block->paramA = 4;
 
@@ -64,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (TbxHandleIsValid(handle)) TbxHandleDispose(handle);
   ReleaseLentHandleData();
+  ReleaseConverterDescriptions();
   SemaphoreClearAll();
   return 0;
 }

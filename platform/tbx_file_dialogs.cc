@@ -12,22 +12,34 @@ std::vector<TbxFileDialogRequest>& Requests() {
   return requests;
 }
 
+std::string& LastChosen() {
+  static std::string last;
+  return last;
+}
+
 }  // namespace
 
 bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path) {
   Requests().push_back(request);
   std::string answer;
   if (!tbx::TakeFileAnswer(&answer)) {
-    return TbxBackEndCurrent() == TbxBackEnd::kX11 && tbx::RunFileChooser(request, path);
+    if (TbxBackEndCurrent() != TbxBackEnd::kX11 || !tbx::RunFileChooser(request, &answer))
+      return false;
   }
   if (answer.empty()) return false;
+  LastChosen() = answer;
   if (path) *path = answer;
   return true;
 }
 
+const std::string& TbxFileDialogLastChosen() { return LastChosen(); }
+
 namespace tbx {
 
 const std::vector<TbxFileDialogRequest>& FileDialogRequests() { return Requests(); }
-void ResetFileDialogs() { Requests().clear(); }
+void ResetFileDialogs() {
+  Requests().clear();
+  LastChosen().clear();
+}
 
 }  // namespace tbx

@@ -23,6 +23,8 @@ struct TbxFileDialogRequest {
 
 // Runs the dialog: true with the path chosen (native), false when cancelled.
 bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path);
+// The path last chosen in either dialog (native); empty before any choice.
+const std::string& TbxFileDialogLastChosen();
 
 namespace tbx {
 
@@ -36,6 +38,7 @@ namespace tbx {
 // once the input has run out without an answer.
 bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path);
 const std::vector<TbxFileDialogRequest>& FileDialogRequests();
+// Forgets the requests and the last choice.
 void ResetFileDialogs();
 
 }  // namespace tbx

@@ -8,6 +8,7 @@ list(APPEND COMMANDS_SOURCES
   host/field_services.cc
   host/image_services.cc
   host/memory_services.cc
+  host/method_code_services.cc
   host/method_support_services.cc
   host/plugin_callback.cc
   host/plugin_commands.cc
@@ -24,6 +25,7 @@ list(APPEND COMMANDS_SOURCES
   host/semaphore_services.cc
   host/set_services.cc
   host/shell_state_services.cc
+  host/state_services.cc
   host/small_services.cc
   host/structure_services.cc
   host/system_services.cc
@@ -41,6 +43,7 @@ list(APPEND COMMANDS_TESTS
   host/field_services_test.cc
   host/image_services_test.cc
   host/memory_services_test.cc
+  host/method_code_services_test.cc
   host/method_support_services_test.cc
   host/plugin_callback_test.cc
   host/plugin_commands_test.cc
@@ -56,6 +59,7 @@ list(APPEND COMMANDS_TESTS
   host/semaphore_services_test.cc
   host/set_services_test.cc
   host/shell_state_services_test.cc
+  host/state_services_test.cc
   host/small_services_test.cc
   host/structure_services_test.cc
   host/system_services_test.cc
@@ -64,10 +68,12 @@ list(APPEND COMMANDS_TESTS
   host/text_services_test.cc
   host/window_services_test.cc)
 
-# The start-up test opens the program's own resource file.
+# The start-up test and the structure fixture open the program's own
+# resource file.
 if(QZ_TESTS)
   set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc
-    host/reference_services_test.cc PROPERTIES
+    host/reference_services_test.cc
+    host/method_code_services_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
 

@@ -26,6 +26,13 @@ std::span<const HostServiceRow> SemaphoreServiceRows();
 // The pseudo resource files and the program's (resource_services.cc): 310
 // to 324, 326, 334, 343, 347, 348, 384, 392, 417.
 std::span<const HostServiceRow> ResourceServiceRows();
+// The last chosen file, the framework's memory objects, selection fields
+// into value arrays and the converters (state_services.cc): 115, 433, 504,
+// 595, 596.
+std::span<const HostServiceRow> StateServiceRows();
+// The project methods that have compiled code (method_code_services.cc):
+// 442.
+std::span<const HostServiceRow> MethodCodeServiceRows();
 // The MD5 digest of a file (checksum_services.cc): 606.
 std::span<const HostServiceRow> ChecksumServiceRows();
 // Handles and the codecs over host buffers (memory_services.cc): 434, 441.

@@ -152,4 +152,19 @@ TEST_F(MemoryServicesTest, BothMethodsCompressAndExpandWithinTheBuffers) {
   EXPECT_EQ(unknown.result, -1);
 }
 
+TEST_F(MemoryServicesTest, AnExpansionShortOfMemoryAnswersZero) {
+  const std::vector<uint8_t> prose = codectest::Prose(3000);
+  const int32_t n = int32_t(prose.size());
+  Buffers packed(prose, 2 * prose.size() + 64);
+  const int32_t stored = RunCodec(packed, false, true, n, 0).longOut;
+  ASSERT_GT(stored, 0);
+  std::vector<uint8_t> compressed(packed.destination.begin(), packed.destination.begin() + stored);
+  Buffers unpacked(compressed, prose.size());
+  tbx::FailAllocation(1, true);
+  const PluginParamBlock e = RunCodec(unpacked, false, false, n, stored);
+  tbx::ResetMemoryControls();
+  EXPECT_EQ(int32_t(e.longOut), 0);
+  EXPECT_EQ(unpacked.destination, std::vector<uint8_t>(prose.size(), 0xEE)) << "nothing written";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "commands/host/plugin_commands.h"
 #include "commands/host/plugin_table.h"
 #include "commands/host/semaphore_services.h"
+#include "commands/host/state_services.h"
 #include "commands/host/system_services.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -68,6 +69,7 @@ const RoutineTable& Routines() {
     for (const auto rows : {RecordServiceRows(), SetServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
                               ChecksumServiceRows(), MemoryServiceRows(), ProcessServiceRows(),
                               PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
+                              StateServiceRows(), MethodCodeServiceRows(),
                               SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
                               ResourceFileServiceRows(), ProcessWindowServiceRows(),
                               EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
@@ -205,6 +207,7 @@ void InstallHostEntry() {
 void RemoveHostEntry() {
   ReleaseHostFolders();
   ReleaseLentHandleData();
+  ReleaseConverterDescriptions();
   ClearPluginTable();
   SetFrameworkHostEntry(nullptr);
   SetDebugLogPluginHooks({});

@@ -128,14 +128,22 @@ void VIntlConverterData::GetTables(VIntlConverterTables* out) const {
   *out = VIntlConverterTables{};
   out->fileTablesComplete = fileTablesComplete_ ? 1 : 0;
   const uint8_t* tables[4] = {nullptr, nullptr, nullptr, nullptr};
+  size_t sizes[4] = {0, 0, 0, 0};
   for (int32_t t = 0; t < 4; ++t) {
-    if (source_ == Source::kFile) tables[t] = fileTables_[t].data();
-    if (source_ == Source::kResources) tables[t] = resourceTables_[t].data.data();
+    const std::vector<uint8_t>* bytes = nullptr;
+    if (source_ == Source::kFile) bytes = &fileTables_[t];
+    if (source_ == Source::kResources) bytes = &resourceTables_[t].data;
+    if (bytes == nullptr || bytes->empty()) continue;
+    tables[t] = bytes->data();
+    sizes[t] = bytes->size();
   }
   out->macToUnicode = tables[intl::kMacToUnicode];
   out->unicodeToMac = tables[intl::kUnicodeToMac];
   out->unicodeToAnsi = tables[intl::kUnicodeToAnsi];
   out->ansiToUnicode = tables[intl::kAnsiToUnicode];
+  const int32_t order[4] = {intl::kMacToUnicode, intl::kUnicodeToMac, intl::kUnicodeToAnsi,
+                            intl::kAnsiToUnicode};
+  for (int32_t k = 0; k < 4; ++k) out->sizes[k] = int32_t(sizes[order[k]]);
 }
 
 bool VIntlConverterData::IsLeadByte(uint8_t byte, bool ansi) const {

@@ -57,13 +57,16 @@ using UniChar = uint16_t;
 
 // What VIntlManagerRoot::GetConverterTables hands out: the file-tables-complete
 // byte and the four tables (each from its 12-byte header for file tables, the
-// resource data for resource tables), in the converter's field order.
+// resource data for resource tables), in the converter's field order, with
+// the bytes of each (Mac to Unicode, Unicode to Mac, Unicode to ANSI, ANSI
+// to Unicode; 0 for a table that is missing).
 struct VIntlConverterTables {
   uint8_t fileTablesComplete = 0;
   const uint8_t* macToUnicode = nullptr;
   const uint8_t* unicodeToMac = nullptr;
   const uint8_t* unicodeToAnsi = nullptr;
   const uint8_t* ansiToUnicode = nullptr;
+  int32_t sizes[4] = {};
 };
 
 class VIntlConverterData : public VObject, public IRefCountable {

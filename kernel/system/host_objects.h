@@ -29,6 +29,7 @@ enum class HostObjectKind : uint8_t {
   kWindow = 6,
   kFormContext = 7,
   kFolder = 8,  // a VFolder the host answers (special folders)
+  kMemoryManager = 9,  // the framework's pool and memory manager (service 433)
 };
 
 // Registers object (size bytes, 0 for an object without a byte size such as a
