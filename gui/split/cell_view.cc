@@ -542,40 +542,6 @@ void VCellView::Close() {
   VPaneSplitter::Close();
 }
 
-// --- Axes ------------------------------------------------------------------------------------------
-
-VCellView::Axis<VCellColumn> VCellView::Columns() const {
-  auto* self = const_cast<VCellView*>(this);
-  return {.list = self->columnsList_,
-          .size = &VCellColumn::width,
-          .minimum = &VCellColumn::minimumWidth,
-          .maximum = &VCellColumn::maximumWidth,
-          .defaultSize = self->defaultWidth_,
-          .minimumSize = self->minimumWidth_,
-          .maximumSize = self->maximumWidth_,
-          .fitting = self->columnFitting_,
-          .count = self->columnCount_,
-          .laidOut = self->laidOutColumns_,
-          .prefix = columnPrefix_,
-          .rows = false};
-}
-
-VCellView::Axis<VCellRow> VCellView::Rows() const {
-  auto* self = const_cast<VCellView*>(this);
-  return {.list = self->rowsList_,
-          .size = &VCellRow::height,
-          .minimum = &VCellRow::minimumHeight,
-          .maximum = &VCellRow::maximumHeight,
-          .defaultSize = self->defaultHeight_,
-          .minimumSize = self->minimumHeight_,
-          .maximumSize = self->maximumHeight_,
-          .fitting = self->rowFitting_,
-          .count = self->rowCount_,
-          .laidOut = self->laidOutRows_,
-          .prefix = rowPrefix_,
-          .rows = true};
-}
-
 // --- Records ---------------------------------------------------------------------------------------
 
 template <class Record>

@@ -416,10 +416,8 @@ class VCellView : public VPaneSplitter {
     Prefix* prefix;  // unscaled, scaled
     bool rows;
   };
-  // The axes' parts are the view's own members; a const view hands them out
-  // for reading (the running sums are a cache).
-  Axis<VCellColumn> Columns() const;
-  Axis<VCellRow> Rows() const;
+  const Axis<VCellColumn>& Columns() const { return columnAxis_; }
+  const Axis<VCellRow>& Rows() const { return rowAxis_; }
   // Indexes past the laid-out ones that still have the default size: the
   // empty rows drawn below the last one.
   template <class Record>
@@ -503,4 +501,29 @@ class VCellView : public VPaneSplitter {
   int16_t selectionDisplay_ = 1;
   uint8_t headerHighlighting_ = 0;
   mutable Prefix columnPrefix_[2], rowPrefix_[2];
+  // The two axes over the members above (a cell view is never copied).
+  const Axis<VCellColumn> columnAxis_{.list = columnsList_,
+                                      .size = &VCellColumn::width,
+                                      .minimum = &VCellColumn::minimumWidth,
+                                      .maximum = &VCellColumn::maximumWidth,
+                                      .defaultSize = defaultWidth_,
+                                      .minimumSize = minimumWidth_,
+                                      .maximumSize = maximumWidth_,
+                                      .fitting = columnFitting_,
+                                      .count = columnCount_,
+                                      .laidOut = laidOutColumns_,
+                                      .prefix = columnPrefix_,
+                                      .rows = false};
+  const Axis<VCellRow> rowAxis_{.list = rowsList_,
+                                .size = &VCellRow::height,
+                                .minimum = &VCellRow::minimumHeight,
+                                .maximum = &VCellRow::maximumHeight,
+                                .defaultSize = defaultHeight_,
+                                .minimumSize = minimumHeight_,
+                                .maximumSize = maximumHeight_,
+                                .fitting = rowFitting_,
+                                .count = rowCount_,
+                                .laidOut = laidOutRows_,
+                                .prefix = rowPrefix_,
+                                .rows = true};
 };
