@@ -23,6 +23,7 @@
 #include "language/values/value_test_support.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_text_edit.h"
+#include "resources/runtime/record_helpers.h"
 
 namespace {
 
@@ -128,6 +129,34 @@ TEST_F(CodeServicesTest, TextRunsAsAStatementOrAFunction) {
   SetRuntimeModeFlags(false, false, false);
   RuntimeErrorCode = 0;
   EXPECT_EQ(HostCodeCallDepth(), 0);
+}
+
+TEST_F(CodeServicesTest, TextRunsOnTheProcessVariablesAndNotInAQuietSection) {
+  // Inside a dialog's variables the code writes the process's own.
+  LanguageTaskState* task = CurrentLanguageTask();
+  VQzVariables* own = task->currentVariables;
+  VQzVariables* outer = task->outerVariables;
+  auto* dialog = new VQzVariables;
+  task->outerVariables = own;
+  task->currentVariables = dialog;
+  SetRuntimeModeFlags(false, true, false);
+  Call(30, Text("vOwn:=5").id);
+  EXPECT_EQ(task->currentVariables, dialog) << "the dialog's table is current again";
+  EXPECT_EQ(dialog->Count(), 0);
+  task->currentVariables = own;
+  task->outerVariables = outer;
+  SetRuntimeModeFlags(false, false, false);
+  dialog->Release();
+  EXPECT_EQ(Number("vOwn"), 5);
+
+  // A quiet section of process 1 runs nothing, and answers 0.
+  QuietSectionDepth = 1;
+  ValueCell result = MakeLongCell(3);
+  EXPECT_EQ(Call(30, Text("vQuiet:=1").id).result, 0);
+  EXPECT_EQ(Call(31, Text("1+1").id, int32_t(Register(&result))).result, 0);
+  QuietSectionDepth = 0;
+  EXPECT_EQ(Number("vQuiet"), -12345);
+  EXPECT_EQ(result.type, kValLong);
 }
 
 TEST_F(CodeServicesTest, MadeCodeCarriesItsHeaderAndRuns) {
