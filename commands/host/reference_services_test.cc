@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "commands/host/plugin_callback.h"
+#include "engine/records/record_buffer.h"
+#include "engine/records/table_states.h"
 #include "kernel/system/host_objects.h"
 #include "language/runtime/command_call.h"
 #include "language/tokens/token_structure_test_support.h"
@@ -167,6 +169,33 @@ TEST_F(ReferenceServicesTest, FieldsAreReadAndCheckedThroughARecord) {
   EXPECT_EQ(CellReal(cell), 0);
   ValueCell value = MakeLongCell(5);
   EXPECT_EQ(Through(586, &total, &value), 0);
+}
+
+TEST_F(ReferenceServicesTest, AFieldOfTheCurrentRecordIsAssignedAndRead) {
+  const TbxHandle orders = EngineTableDescriptor(2);
+  TbxHandle record;
+  ASSERT_EQ(RecordNewEmpty(orders, &record, false), 0);
+  TableState* state = CurrentTableState(2);
+  ASSERT_NE(state, nullptr);
+  state->record = record;
+  state->currentRecord = -3;
+  Record total = FieldRecord(2, 1);
+  ValueCell value = MakeRealCell(2.5);
+  EXPECT_EQ(Through(586, &total, &value), 0);
+  ValueCell read;
+  EXPECT_EQ(Through(585, &total, &read), 0);
+  EXPECT_EQ(read.type, kValReal);
+  EXPECT_EQ(CellReal(read), 2.5);
+  // A value the field's type does not take is not reported as done.
+  ValueCell flag;
+  flag.type = kValBoolean;
+  SetCellBoolean(flag, true);
+  EXPECT_EQ(Through(586, &total, &flag), 18);
+  EXPECT_EQ(Through(585, &total, &read), 0);
+  EXPECT_EQ(CellReal(read), 2.5);
+  state->record = TbxHandle{};
+  state->currentRecord = -1;
+  RecordDispose(orders, record);
 }
 
 TEST_F(ReferenceServicesTest, DamagedRecordsAndUnknownIdsChangeNothing) {
