@@ -9,6 +9,7 @@
 #include "engine/cache/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/datafile/table_list.h"
+#include "engine/index/index_pending.h"
 #include "engine/query/criteria_line.h"
 #include "engine/query/query_execute.h"
 #include "engine/records/field_descriptors.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr uint8_t kDescendingOrder = 5;
 constexpr int16_t kUnknownFile = -4;
+constexpr int16_t kBadField = 4003;
 constexpr int32_t kCriterionValueBytes = 42;
 
 constexpr HostServiceRow kRows[] = {
@@ -33,6 +35,7 @@ constexpr HostServiceRow kRows[] = {
     {349, &ServeAddStructureTable},
     {350, &ServeStructureNothing},
     {351, &ServeRelateStructureField},
+    {413, &ServeReindexField},
 };
 
 bool TableInRange(int16_t table) { return table >= 1 && table <= EngineTableCount(); }
@@ -180,4 +183,16 @@ void ServeRelateStructureField(PluginParamBlock* block) {
   }
   block->result = AddStructureRelation(block->number, int16_t(block->paramA), int16_t(block->paramB),
                                        int16_t(block->paramC), int16_t(block->paramD));
+}
+
+void ServeReindexField(PluginParamBlock* block) {
+  const int16_t table = block->number;
+  const int16_t field = block->subNumber;
+  if (TableOf(block) == nullptr) return;
+  const DescriptorView view(EngineTableDescriptor(table));
+  if (!view.Valid() || field < 1 || field > view.FieldCount()) {
+    block->result = kBadField;
+    return;
+  }
+  block->result = ReindexField(table, field);
 }

@@ -18,6 +18,11 @@
 //       number = the new table's number); result the resource code, 4001
 //       when the list holds 255 tables.
 //   350 result 0.
+//   413 rebuilds the index of field subNumber of table number (the
+//       engine's ReindexField, under the index progress indicator): result
+//       0 when rebuilt or when the field has no index, else the build's
+//       failure (the field is then left without an index); 4001 bad table,
+//       4003 bad field, nothing done.
 //   351 relates field paramB of table paramA to field paramD of table
 //       paramC in structure file number: result 0, 4001, 4003 or the
 //       resource code.
@@ -26,7 +31,7 @@
 // a quiet section is open in process 1.  349 and 351 refuse a reference
 // that names no open pseudo file, or the open database's own structure (its
 // tables are loaded and in use): -4, no file touched.
-// May yield: 13 and 14 (the sort and the query).
+// May yield: 13 and 14 (the sort and the query), 413 (the build).
 #pragma once
 
 #include <span>
@@ -39,3 +44,4 @@ void ServeQueryByCriteria(PluginParamBlock* block);
 void ServeAddStructureTable(PluginParamBlock* block);
 void ServeStructureNothing(PluginParamBlock* block);
 void ServeRelateStructureField(PluginParamBlock* block);
+void ServeReindexField(PluginParamBlock* block);

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "commands/host/plugin_callback.h"
+#include "engine/datafile/data_file.h"
+#include "engine/index/index_pending.h"
 #include "engine/query/criteria_line.h"
+#include "engine/records/field_descriptors.h"
 #include "engine/records/sort_criteria.h"
 #include "engine/select/select_test_support.h"
 #include "engine/sort/selection_access.h"
@@ -32,6 +35,7 @@ class QuerySortServicesTest : public select_test::SelectTest {
   }
   void TearDown() override {
     QuietSectionDepth = 0;
+    ResetPendingIndexesForTests();
     block_.reset();
     SetSelectionAccessHooks({});
     SelectTest::TearDown();
@@ -110,6 +114,40 @@ TEST_F(QuerySortServicesTest, QueryLinesAreBuiltByTheFieldsType) {
   QuietSectionDepth = 0;
   EXPECT_EQ(Call(14, -3), 0);
   EXPECT_EQ(Selected(kNumbers), (std::vector<int32_t>{1}));
+}
+
+TEST_F(QuerySortServicesTest, ReindexRebuildsAFieldsIndexThatFindsEveryRecord) {
+  ASSERT_TRUE(QueueIndexCreation(EngineTableDescriptor(kNumbers), 1, 50, true));
+  ASSERT_EQ(RunPendingIndexWork(), 1);
+  ASSERT_GT(DescriptorView(EngineTableDescriptor(kNumbers)).IndexNumber(1), 0);
+  const int16_t indexes = gDataFile.indexCount;
+
+  // Refusals and a field without an index change nothing.
+  struct Case {
+    int16_t table, field, result;
+  };
+  for (const Case& c : {Case{9, 1, 4001}, Case{0, 1, 4001}, Case{kNumbers, 0, 4003},
+                        Case{kNumbers, 2, 4003}, Case{kNames, 1, 0}}) {
+    Block().subNumber = c.field;
+    EXPECT_EQ(Call(413, 0, c.table), c.result) << c.table << "/" << c.field;
+  }
+  EXPECT_EQ(gDataFile.indexCount, indexes);
+  EXPECT_EQ(DescriptorView(EngineTableDescriptor(kNames)).IndexNumber(1), -1);
+
+  Block().subNumber = 1;
+  EXPECT_EQ(Call(413, 0), 0);
+  EXPECT_GT(DescriptorView(EngineTableDescriptor(kNumbers)).IndexNumber(1), 0);
+  EXPECT_EQ(gDataFile.indexCount, indexes);
+  // A query on the field finds each record by its value.
+  for (int32_t r = 0; r < 5; ++r) {
+    std::memset(block_.get(), 0, sizeof(PluginCriteriaBlock));
+    Criterion(0).field = 1;
+    Criterion(0).op = kCompareEqual;
+    const int32_t v = r * 10;
+    std::memcpy(Criterion(0).value, &v, 4);
+    EXPECT_EQ(Call(14, 1), 0);
+    EXPECT_EQ(Selected(kNumbers), (std::vector<int32_t>{r}));
+  }
 }
 
 class StructureFileServicesTest : public pseudo_test::PseudoTest {};

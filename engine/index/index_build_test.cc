@@ -384,6 +384,65 @@ TEST_F(IndexBuildTest, QueuedCreationsAndARebuildOfEveryIndexRunToCompletion) {
   EXPECT_LE(UsedBlocks(), used + 4);
 }
 
+TEST_F(IndexBuildTest, ReindexingOneFieldRebuildsItsIndexAndLeavesTheOthers) {
+  MakeTable();
+  AddRecords(1200);
+  const TbxHandle fields = EngineTableDescriptor(1);
+  ASSERT_TRUE(QueueIndexCreation(fields, kLongField, 50, false));
+  ASSERT_EQ(RunPendingIndexWork(), 1);
+  const int16_t before = FieldIndexMark(kLongField);
+  ASSERT_GT(before, 0);
+  const Walk entries = WalkIndex(before);
+  ASSERT_EQ(entries.size(), 1200u);
+  CacheFlushNow(true);
+  const int32_t used = UsedBlocks();
+
+  // A field without an index, a field or table out of range: nothing.
+  EXPECT_EQ(ReindexField(1, kAlphaField), 0);
+  EXPECT_EQ(ReindexField(1, 9), 0);
+  EXPECT_EQ(ReindexField(7, kLongField), 0);
+  EXPECT_EQ(FieldIndexMark(kAlphaField), -1);
+  EXPECT_EQ(FieldIndexMark(kLongField), before);
+  EXPECT_EQ(gDataFile.indexCount, 1);
+
+  EXPECT_EQ(ReindexField(1, kLongField), 0);
+  const int16_t after = FieldIndexMark(kLongField);
+  ASSERT_GT(after, 0);
+  EXPECT_EQ(WalkIndex(after), entries);  // every record, in key order
+  EXPECT_EQ(gDataFile.indexCount, 1);    // the old slot was dropped and reused
+  const uint16_t flags = DescriptorView(fields).FieldFlags(kLongField);
+  EXPECT_NE(flags & kFieldFlagIndexed, 0);
+  EXPECT_EQ(flags & kFieldFlagIndexPending, 0);
+  EXPECT_TRUE(PendingIndexList().empty());
+  CacheFlushNow(true);
+  EXPECT_LE(UsedBlocks(), used + 4);
+  // Records stored afterwards reach the new index.
+  AddRecords(10, 3);
+  EXPECT_EQ(WalkIndex(after).size(), 1210u);
+}
+
+TEST_F(IndexBuildTest, AFailedReindexIsReportedAndLeavesTheFieldWithoutAnIndex) {
+  MakeTable();
+  AddRecords(300);
+  ASSERT_TRUE(QueueIndexCreation(EngineTableDescriptor(1), kLongField, 50, true));
+  ASSERT_EQ(RunPendingIndexWork(), 1);
+  ASSERT_GT(FieldIndexMark(kLongField), 0);
+  CacheFlushNow(true);
+  reporter_.reports.clear();
+  // The new descriptor's directory cannot be written.
+  tbx::FailFileWrite(1, kIOErr, true);
+  EXPECT_NE(ReindexField(1, kLongField), 0);
+  tbx::FailFileWrite(0, kIOErr);
+  ASSERT_FALSE(reporter_.reports.empty());
+  EXPECT_EQ(reporter_.reports.back().context, kIndexCreateErrorContext);
+  // No mark names a dropped index: the field is plainly unindexed.
+  EXPECT_EQ(FieldIndexMark(kLongField), -1);
+  EXPECT_EQ(DescriptorView(EngineTableDescriptor(1)).FieldFlags(kLongField) & kFieldFlagIndexed, 0);
+  for (int16_t i = 1; i <= gDataFile.indexCount; ++i)
+    EXPECT_EQ(Descriptor(i).keyKind, kIndexFreeSlotKind);
+  AddRecords(5, 4);  // records still save
+}
+
 int16_t gAnswer = 0;
 TEST_F(IndexBuildTest, StopAllEndsTheBuildDiscardsTheRestAndClearsTheMarks) {
   MakeTable();

@@ -345,6 +345,48 @@ int32_t QueueAllIndexesForRebuild() {
   return queued;
 }
 
+int16_t ReindexField(int16_t table, int16_t field) {
+  if (table < 1 || table > EngineTableCount()) return 0;
+  const TbxHandle descriptor = EngineTableDescriptor(table);
+  FieldMarks marks;
+  if (!ReadMarks(descriptor, field, &marks)) return 0;
+  if ((marks.flags & kFieldFlagIndexed) == 0 || (marks.flags & kFieldFlagIndexPending) != 0) return 0;
+  IndexDescriptor d;
+  IndexDefinition def;
+  if (!GetIndexDescriptor(marks.index, &d) || d.keyKind == kIndexFreeSlotKind ||
+      !IndexDefinitionOf(marks.index, &def) || def.table != table || def.field != field ||
+      def.depth != 0) {
+    return 0;
+  }
+  // One build at a time: a running indexing process finishes its requests
+  // (while it is paused it is between requests, not building).
+  while (gRunning && !gPaused && EngineRunningProcessCount() > 1) EngineYield();
+  const bool paused = gPaused;
+  gPaused = true;
+  // Another process updating the index finishes first.
+  while (d.state >= kIndexStateUpdating && EngineRunningProcessCount() > 1) {
+    EngineYield();
+    if (!GetIndexDescriptor(marks.index, &d)) break;
+  }
+  int16_t err = 0;
+  if (GetIndexDescriptor(marks.index, &d) && d.keyKind != kIndexFreeSlotKind) {
+    PendingIndexEntry e;
+    e.fill = kReindexFill;
+    e.bulk = 1;
+    e.definition = def;
+    e.definition.kind = kIndexDefinitionBuilding;
+    e.state = kPendingCreating;
+    DropWithMarks(marks.index);
+    gIndexBuild.cancel = false;
+    err = CreateAndBuildIndex(e);
+    gIndexBuild.stopAll = false;
+  }
+  gPaused = paused;
+  const IndexProgressHooks& h = GetIndexProgressHooks();
+  if (h.update_structure) h.update_structure();
+  return err;
+}
+
 void ResetPendingIndexesForTests() {
   gPending.clear();
   gRunning = false;

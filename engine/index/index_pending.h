@@ -91,5 +91,19 @@ void SetIndexingPaused(bool paused);
 // now, then the cache flushed.  The number of indexes queued.
 int32_t QueueAllIndexesForRebuild();
 
+// Rebuilds one field's index now, in the running process, as the maintenance
+// re-index does for every index: the old index is dropped and a new one
+// created and filled (fill 48, bulk load allowed), under the index progress
+// hooks.  A field of a table's own (not inside subtables) that has no index
+// (not indexed, its creation still pending, or a mark naming no live
+// index), a table or field out of range: 0, nothing done.  Otherwise 0 when
+// the new index is built, or the build's failure (kIndexBuildStopped for a
+// stop, the engine's error): the field is then left without an index (its
+// marks cleared and written back, no pages left behind), as a failed build
+// of the indexing process leaves it.  Waits first for a running indexing
+// process to finish its requests, and keeps it from taking the list while
+// the build runs (one build at a time).  May yield.
+int16_t ReindexField(int16_t table, int16_t field);
+
 // Empties the list and the flags (tests).
 void ResetPendingIndexesForTests();
