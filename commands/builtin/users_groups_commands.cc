@@ -108,11 +108,13 @@ void StoreNames(const CommandFrame* f, int16_t n,
 
 std::vector<unsigned char> Name(TbxConstPString s) { return {s, s + size_t(s[0]) + 1}; }
 
-// Saves the tables; on failure reports it and puts the tables back.
+// Saves the tables; on failure reports it and puts the tables (and the
+// resources written from them) back.
 bool Saved(SecurityTablesBackup* backup) {
   const int16_t code = SecuritySaveAccounts();
   if (code == 0) return true;
   backup->Restore();
+  SecurityRewriteAccounts();
   lang::SignalError(kMsgChange, code);
   return false;
 }

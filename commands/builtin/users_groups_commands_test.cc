@@ -363,6 +363,35 @@ TEST_F(UsersGroupsTest, AFailedSaveIsReportedAnsweredZeroAndChangesNothing) {
   VSecurityToken* clerk = manager_->GetUserToken(3, P("u3").data(), false);
   ASSERT_NE(clerk, nullptr) << "the old password still holds";
   clerk->Release();
+
+  // The next save of any structure change writes the resources as they are
+  // now: they hold the accounts as memory does, never the failed changes.
+  Reload();
+  EXPECT_EQ(NameOf(SecurityAccountRecord(3)), "Clerk");
+  EXPECT_EQ(Members(15002), (std::vector<int16_t>{2}));
+  EXPECT_FALSE(SecurityAccountRecord(5));
+  EXPECT_FALSE(ExtIdLookup(15003));
+  EXPECT_FALSE(SecurityAccountIsDeleted(3));
+  clerk = manager_->GetUserToken(3, P("u3").data(), false);
+  ASSERT_NE(clerk, nullptr) << "the old password is in the file";
+  clerk->Release();
+}
+
+TbxHandle NoRecords() { return TbxHandle{}; }
+
+TEST_F(UsersGroupsTest, WhenOneSideCannotBeMadeNeitherIsWritten) {
+  LogIn(1, "secret");
+  StructureAccountHooks structure;
+  structure.user_records = SecurityUserRecordsResource;
+  structure.group_records = NoRecords;
+  SetStructureAccountHooks(structure);
+  EXPECT_EQ(SetUser(3, "Clark", "new"), "9:0");
+  EXPECT_NE(RuntimeErrorCode, 0);
+  RuntimeErrorCode = 0;
+  structure.group_records = SecurityGroupRecordsResource;
+  SetStructureAccountHooks(structure);
+  Reload();
+  EXPECT_EQ(NameOf(SecurityAccountRecord(3)), "Clerk") << "the users' side was left as it was";
 }
 
 TEST_F(UsersGroupsTest, PluginAccessGroupsAreKeptInTheStructure) {

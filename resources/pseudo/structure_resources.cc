@@ -253,23 +253,30 @@ OSErr WriteWhole(const std::vector<uint8_t>& bytes, TbxResType type, int16_t id)
   return PseudoWriteResource(h);
 }
 
-OSErr SaveRecords(TbxHandle (*source)(), int16_t id, bool scramble) {
-  if (!source) return kNoErr;
+// The stored bytes of one side's records, scrambled when asked; false (the
+// error reported) when the records could not be made.
+bool RecordsBytes(TbxHandle (*source)(), bool scramble, std::vector<uint8_t>* bytes) {
   TbxHandle records = source();
   if (!records) {
     if (gHooks.report_error_number) gHooks.report_error_number(9);
-    return kPseudoErrMemory;
+    return false;
   }
-  std::vector<uint8_t> bytes = structure_int::BytesOf(records);
+  *bytes = structure_int::BytesOf(records);
   // The account records are in the clear here: wipe them before the memory
   // goes back.
   if (const int32_t size = TbxHandleGetSize(records); size > 0)
     std::memset(TbxHandleDeref(records), 0, size_t(size));
   TbxHandleDispose(records);
-  if (scramble) bytes = Scrambled(std::move(bytes));
-  const OSErr err = WriteWhole(bytes, TbxFourCC("PAQz"), id);
-  if (err != kNoErr && gHooks.report_error_number) gHooks.report_error_number(9);
-  return err;
+  if (scramble) *bytes = Scrambled(std::move(*bytes));
+  return true;
+}
+
+// The bytes the resource holds now; false when there is none.
+bool OldBytes(TbxResType type, int16_t id, std::vector<uint8_t>* bytes) {
+  TbxHandle h = PseudoGet1Resource(type, id);
+  if (!h) return false;
+  *bytes = structure_int::BytesOf(h);
+  return true;
 }
 
 }  // namespace
@@ -469,7 +476,37 @@ void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder)
 }
 
 OSErr SaveUsersAndGroups(bool scramble) {
-  const OSErr users = SaveRecords(gAccounts.user_records, 0, scramble);
-  const OSErr groups = SaveRecords(gAccounts.group_records, 1, scramble);
-  return users != kNoErr ? users : groups;
+  // Both sides are made before either is written, and a failed write of the
+  // second side puts the first side's old bytes back: the file holds either
+  // the whole change or none of it.
+  const TbxResType type = TbxFourCC("PAQz");
+  std::vector<uint8_t> users, groups;
+  const bool withUsers = gAccounts.user_records != nullptr;
+  const bool withGroups = gAccounts.group_records != nullptr;
+  if (withUsers && !RecordsBytes(gAccounts.user_records, scramble, &users))
+    return kPseudoErrMemory;
+  if (withGroups && !RecordsBytes(gAccounts.group_records, scramble, &groups))
+    return kPseudoErrMemory;
+  std::vector<uint8_t> oldUsers;
+  const bool hadUsers = withUsers && OldBytes(type, 0, &oldUsers);
+  if (withUsers) {
+    const OSErr err = WriteWhole(users, type, 0);
+    if (err != kNoErr) {
+      if (hadUsers) WriteWhole(oldUsers, type, 0);
+      if (gHooks.report_error_number) gHooks.report_error_number(9);
+      return err;
+    }
+  }
+  if (withGroups) {
+    std::vector<uint8_t> oldGroups;
+    const bool hadGroups = OldBytes(type, 1, &oldGroups);
+    const OSErr err = WriteWhole(groups, type, 1);
+    if (err != kNoErr) {
+      if (hadGroups) WriteWhole(oldGroups, type, 1);
+      if (hadUsers) WriteWhole(oldUsers, type, 0);
+      if (gHooks.report_error_number) gHooks.report_error_number(9);
+      return err;
+    }
+  }
+  return kNoErr;
 }

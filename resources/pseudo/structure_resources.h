@@ -157,7 +157,9 @@ void PathDefaultLocation(TbxConstPString path, int16_t* volume, int32_t* folder)
 // Writes the users ('PAQz' 0) and groups ('PAQz' 1) resources from the
 // processes layer's records (scrambled when asked), without update.  0, or
 // the code of the first resource that could not be made or written (error 9
-// is then reported); the other resource is written all the same.
+// is then reported).  Both are made before either is written; when a write
+// fails, the resources written before it get their old bytes back, so the
+// file keeps the old pair (a resource that did not exist before stays).
 OSErr SaveUsersAndGroups(bool scramble);
 // Scrambles (or descrambles: the same step) users-and-groups bytes in place
 // with the scrambler SaveUsersAndGroups uses.

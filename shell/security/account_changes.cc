@@ -110,6 +110,11 @@ int16_t SecuritySaveAccounts() {
   return provider->SaveAccounts();
 }
 
+int16_t SecurityRewriteAccounts() {
+  VSecurityProvider_Qz* provider = Provider();
+  return provider ? provider->WriteAccountResources() : int16_t(-1);
+}
+
 bool SecurityTablesBackup::Take() {
   const AccountTables* tables = SecurityTables();
   taken_ = tables != nullptr && CopyAccountTables(*tables, &copy_);

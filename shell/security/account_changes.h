@@ -56,6 +56,11 @@ int16_t SecurityGroupIdOfNumber(int16_t number);
 // and marks the security data changed (memberships are computed again).
 // 0, or the code of the step that failed; -1 without tables.
 int16_t SecuritySaveAccounts();
+// After a failed save and SecurityTablesBackup::Restore: writes both account
+// resources again from the restored tables (not the structure's changes), so
+// that a later save of anything writes the old accounts, not the failed
+// change.  0, or the code of the failed write; -1 without tables.
+int16_t SecurityRewriteAccounts();
 
 // A copy of the tables taken before a change; Restore puts it back (when a
 // save failed, so that memory keeps what the file holds).  Taking it fails

@@ -158,6 +158,7 @@ int16_t VSecurityProvider_Qz::DeleteAccount(int16_t id) {
     // What the file holds is what counts: the account stays.
     SetAccountState(record, state);
     SecurityDataChanged();
+    WriteAccountResources();
   }
   return saved;
 }
@@ -167,11 +168,16 @@ bool VSecurityProvider_Qz::AccountExists(int16_t id) {
   return record && !AccountIsDeleted(record);
 }
 
-int16_t VSecurityProvider_Qz::SaveAccounts() {
+int16_t VSecurityProvider_Qz::WriteAccountResources() {
   const AccountTables* previous = gSavingTables;
   gSavingTables = &tables_;
   const int16_t written = SaveUsersAndGroups(true);
   gSavingTables = previous;
+  return written;
+}
+
+int16_t VSecurityProvider_Qz::SaveAccounts() {
+  const int16_t written = WriteAccountResources();
   if (written != 0) return written;
   const auto save = GetSecurityHooks().structure_save_changes;
   return save ? save() : int16_t(0);

@@ -68,6 +68,10 @@ class VSecurityProvider_Qz : public VSecurityProvider {
   // SaveUsersAndGroups, then the structure's changes (SecurityHooks).  0, or
   // the code of the first step that failed.
   int16_t SaveAccounts();
+  // Writes both account resources from the tables as they are, without the
+  // structure's changes: after a failed save and a restore, the resource map
+  // holds what memory holds again.  0 or the code of the failed write.
+  int16_t WriteAccountResources();
 
  private:
   AccountTables tables_;
