@@ -138,6 +138,16 @@ PluginEntry* PluginParam(const CommandFrame* f, int16_t n) {
   return nullptr;
 }
 
+// Whether the groups list names a group that does not list the user yet.
+bool JoinsAGroup(int16_t user, const std::vector<int16_t>& groups) {
+  bool joins = false;
+  ForEachGroup([&](int16_t group, TbxHandle list) {
+    if (std::find(groups.begin(), groups.end(), group) != groups.end() && !Lists(list, user))
+      joins = true;
+  });
+  return joins;
+}
+
 void SetOK(int16_t value) {
   CurrentLanguageTask()->okWord = value;
   PublishOKVariable();
@@ -234,6 +244,13 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
   std::vector<int16_t> groups;
   const bool withGroups = f->count >= 7 && NumbersOfArrayParam(f, 7, &groups);
   if (f->count >= 7 && !withGroups && RuntimeErrorCode != 0) return;
+  // Below the highest level a user changing himself may keep or leave his
+  // groups, never join one: a membership is an access right.
+  if (withGroups && !SecurityCurrentUserIsSuper() && JoinsAGroup(id, groups)) {
+    SecurityWipe(password, sizeof password);
+    lang::SignalError(kMsgChange, kErrNoRight);
+    return;
+  }
 
   const bool valid = isNew ? SecurityNameIsFree(name, 0)
                            : IsUserId(id) && !SecurityAccountIsDeleted(id) &&

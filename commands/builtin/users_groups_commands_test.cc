@@ -339,6 +339,35 @@ TEST_F(UsersGroupsTest, WhoMayChangeWhat) {
   EXPECT_EQ(Members(-15002), (std::vector<int16_t>{3, -15001}));
 }
 
+TEST_F(UsersGroupsTest, BelowTheHighestLevelAUserChangingHimselfJoinsNoGroup) {
+  // Clerk (3) is in Staff (15001), not in Board (15002).
+  struct Case {
+    int16_t actor;
+    const char* password;
+    std::vector<int32_t> groups;
+    int16_t error;
+    std::vector<int16_t> staff, board;  // the members afterwards
+  } cases[] = {
+      {3, "u3", {15001, 15002}, -9937, {3, 4, -15001}, {2}},  // joining Board: refused
+      {3, "u3", {15002}, -9937, {3, 4, -15001}, {2}},         // nothing changes
+      {3, "u3", {15001}, 0, {4, -15001, 3}, {2}},             // keeping Staff
+      {3, "u3", {}, 0, {4, -15001}, {2}},                     // leaving it
+      {3, "u3", {15001}, -9937, {4, -15001}, {2}},            // and not back
+      {2, "adm", {15001, 15002}, 0, {4, -15001, 3}, {2, 3}},  // the highest level adds him
+  };
+  for (const Case& c : cases) {
+    LogIn(c.actor, c.password);
+    RuntimeErrorCode = 0;
+    LongArray("groups", c.groups);
+    const std::string result = SetUser(3, "Clerk", nullptr, {VarParam("groups")});
+    EXPECT_EQ(RuntimeErrorCode, c.error) << c.actor << " " << c.groups.size();
+    EXPECT_EQ(result, c.error != 0 ? "9:0" : "9:3");
+    EXPECT_EQ(Members(15001), c.staff) << c.actor << " " << c.groups.size();
+    EXPECT_EQ(Members(15002), c.board) << c.actor << " " << c.groups.size();
+  }
+  RuntimeErrorCode = 0;
+}
+
 TEST_F(UsersGroupsTest, AFailedSaveIsReportedAnsweredZeroAndChangesNothing) {
   LogIn(1, "secret");
   gSaveFailure = -34;
