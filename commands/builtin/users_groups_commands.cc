@@ -138,6 +138,13 @@ PluginEntry* PluginParam(const CommandFrame* f, int16_t n) {
   return nullptr;
 }
 
+// Wipes a buffer that held a password on every way out of its scope.
+struct WipedOnExit {
+  unsigned char* bytes;
+  size_t size;
+  ~WipedOnExit() { SecurityWipe(bytes, size); }
+};
+
 // Whether the groups list names a group that does not list the user yet.
 bool JoinsAGroup(int16_t user, const std::vector<int16_t>& groups) {
   bool joins = false;
@@ -235,11 +242,12 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
     return;
   }
   unsigned char name[256], startup[256], password[256];
+  password[0] = 0;
+  const WipedOnExit wiped{password, sizeof password};
   CmdGetParamPString(f, 2, name);
   name[0] = std::min(name[0], kAccountNameMax);
   CmdGetParamPString(f, 3, startup);
   const bool keepPassword = CmdIsNameMarker(f, 4);
-  password[0] = 0;
   if (!keepPassword) CmdGetParamPString(f, 4, password);
   std::vector<int16_t> groups;
   const bool withGroups = f->count >= 7 && NumbersOfArrayParam(f, 7, &groups);
@@ -247,7 +255,6 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
   // Below the highest level a user changing himself may keep or leave his
   // groups, never join one: a membership is an access right.
   if (withGroups && !SecurityCurrentUserIsSuper() && JoinsAGroup(id, groups)) {
-    SecurityWipe(password, sizeof password);
     lang::SignalError(kMsgChange, kErrNoRight);
     return;
   }
@@ -257,14 +264,12 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
                                  SecurityNameIsFree(name, id);
   SecurityTablesBackup backup;
   if (!valid || !backup.Take()) {
-    SecurityWipe(password, sizeof password);
     lang::SignalError(kMsgChange, valid ? int16_t(kMemFullErr) : kErrNoAccount);
     return;
   }
   if (isNew) id = SecurityNewUser(id == -2);
   const TbxHandle record = id != 0 ? SecurityAccountRecord(id) : TbxHandle{};
   if (!record) {
-    SecurityWipe(password, sizeof password);
     backup.Restore();
     lang::SignalError(kMsgChange, kErrNoAccount);
     return;
