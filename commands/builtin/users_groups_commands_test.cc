@@ -368,6 +368,21 @@ TEST_F(UsersGroupsTest, BelowTheHighestLevelAUserChangingHimselfJoinsNoGroup) {
   RuntimeErrorCode = 0;
 }
 
+TEST_F(UsersGroupsTest, UserIdsStopBelowTheMemberLists) {
+  LogIn(1, "secret");
+  int16_t last = 0;
+  for (int16_t id; (id = SecurityNewUser(false)) != 0;) last = id;
+  EXPECT_EQ(last, 15000);
+  for (int16_t id; (id = SecurityNewUser(true)) != 0;) last = id;
+  EXPECT_EQ(last, -15000);
+  for (int16_t table : {-1, -2}) {
+    RuntimeErrorCode = 0;
+    EXPECT_EQ(SetUser(table, "Overflow", "p"), "9:0");
+    EXPECT_EQ(RuntimeErrorCode, -9979);
+  }
+  RuntimeErrorCode = 0;
+}
+
 TEST_F(UsersGroupsTest, AFailedSaveIsReportedAnsweredZeroAndChangesNothing) {
   LogIn(1, "secret");
   gSaveFailure = -34;

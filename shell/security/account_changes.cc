@@ -55,8 +55,9 @@ int16_t SecurityNewUser(bool secondTable) {
   AccountTables* tables = SecurityTables();
   if (tables == nullptr) return 0;
   std::vector<TbxHandle>& side = secondTable ? tables->groups : tables->users;
-  // The second table's ids run from -11 down to -32768.
-  const size_t limit = secondTable ? size_t(32768 - 10) : size_t(32767);
+  // Ids beyond the member lists' base would read as member lists: the first
+  // table's run 1..15000, the second's -11..-15000.
+  const size_t limit = secondTable ? size_t(kMemberListIdBase - 10) : size_t(kMemberListIdBase);
   if (side.size() >= limit) return 0;
   const TbxHandle record = NewAccountRecord();
   if (!record || !Append(&side, record)) return 0;

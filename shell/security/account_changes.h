@@ -36,7 +36,7 @@ bool SecurityFirstUserTest();
 
 // A new user record appended to the first table (ids 1 ...) or the second
 // (-11 ...); its id, 0 without tables, when memory is short or the table is
-// full.
+// full (ids stay below the member lists: 1..15000 and -11..-15000).
 int16_t SecurityNewUser(bool secondTable);
 // A new group (member list) appended to the first side (15001 ...) or the
 // second (-15001 ...); its id, 0 as above.
