@@ -302,12 +302,13 @@ void ServeToolBarTip(PluginParamBlock* block) {
 
 // Quits at once: the quit sequence (the data flushed, the processes ended),
 // the process table freed, then the program ends.  Inside a process the
-// quit sequence ends the process and the scheduler finishes it.
+// quit sequence ends the process and the scheduler finishes it.  A quit
+// asked for: the program ends with status 0.
 void ServeQuitAtOnce(PluginParamBlock*) {
   QuitFinal = 1;
   QuitApplication(true);
   DisposeProcessTable();
-  EmergencyQuit();
+  EmergencyQuit(0);
 }
 
 void ServeAboutBox(PluginParamBlock*) { ShowAboutDialogOnce(); }

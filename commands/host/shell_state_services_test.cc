@@ -352,7 +352,7 @@ TEST_F(ShellStateServicesTest, TheToolBarsOptionAndTips) {
 using ShellStateServicesDeathTest = ShellStateServicesTest;
 
 TEST_F(ShellStateServicesDeathTest, QuittingAtOnceEndsTheProgram) {
-  EXPECT_EXIT(Call(136), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(Call(136), testing::ExitedWithCode(0), "") << "a quit asked for is no failure";
 }
 
 }  // namespace

@@ -271,9 +271,9 @@ void CloseDataFile() {
   gDataFile = DataFileState{};
 }
 
-void EmergencyQuit() {
+void EmergencyQuit(int status) {
   VFrameworkExit();
-  std::_Exit(1);
+  std::_Exit(status);
 }
 
 void ResetDataFileForTests() {

@@ -191,8 +191,9 @@ void CloseDataSegments();
 // when either failed.  LastOSError is left as it was.
 bool DataFileWriteTest(int16_t ref);
 // Runs the framework's exit and ends the process; never returns.  The data
-// file is not touched: a flush state of 6 or 7 stays in the file.
-[[noreturn]] void EmergencyQuit();
+// file is not touched: a flush state of 6 or 7 stays in the file.  The exit
+// status is 1 (the program could not go on) unless a normal quit asks 0.
+[[noreturn]] void EmergencyQuit(int status = 1);
 
 // ---- creation ----
 // Creates a new data file: the first segment (file type 'dat5', block size 64
