@@ -8,9 +8,12 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/runtime/clipboard_glue_drawing.h"
+#include "shell/app/process_end.h"
 #include "shell/processes/event_queues.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_globals.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/processes/scheduler.h"
 #include "shell/processes/task_user.h"
 #include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
@@ -23,6 +26,31 @@ constexpr uint8_t kReturn = 13;
 constexpr uint8_t kEnter = 3;
 
 bool gShowing = false;
+
+// Ticks a wait outside a process sleeps on the platform's events.
+constexpr uint32_t kOutsideSleepTicks = 6;
+
+// Whether the box must go: its process is asked to end or the program quits.
+bool MustLeave() {
+  const taskuser* task = CurrentTaskUser;
+  if (InsideProcess && task != nullptr && (task->ending != 0 || task->abortRequested)) return true;
+  return AppQuitting != 0 || QuitRequested != 0 || SchedulerQuitFlag != 0;
+}
+
+// The next event for the box: inside a process it waits, yielding; outside
+// one it sleeps on the platform's events.  False when there is none, *leave
+// set when none can come (no platform events outside a process).
+bool NextEvent(ProcessEventRecord* event, bool* leave) {
+  *leave = false;
+  if (InsideProcess) return ProcessWaitAnyEvent(0xFFFF, event);
+  *event = ProcessEventRecord();
+  const auto next = GetProcessWindowHooks().next_platform_event;
+  if (next == nullptr) {
+    *leave = true;
+    return false;
+  }
+  return next(event, kEventMaskAll, kOutsideSleepTicks) && event->kind != kEventNull;
+}
 
 bool StructureOpen() {
   const CPseudoResManager* manager = CPseudoResManager::Get();
@@ -67,8 +95,13 @@ void ShowSplashPicture() {
   TbxPortSet(TbxWindowPort(window));
   const TbxRect local{0, 0, height, width};
   for (;;) {
+    if (MustLeave()) break;
     ProcessEventRecord event;
-    if (!ProcessWaitAnyEvent(0xFFFF, &event)) continue;
+    bool leave = false;
+    if (!NextEvent(&event, &leave)) {
+      if (leave) break;
+      continue;
+    }
     if (event.kind == kEventMouseDown) break;
     if (event.kind == kEventKeyDown) {
       const uint8_t c = uint8_t(event.message & 0xFF);

@@ -1,6 +1,7 @@
 // The About box: the splash picture, chosen by picture 4426 and shown from
 // picture 4423 until a click, only with a structure open; never twice at
-// once, never while a dialog form runs.
+// once, never while a dialog form runs; gone when its process is to end or
+// the program quits.
 #include "shell/app/about_box.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
+#include "shell/app/process_end.h"
+#include "shell/processes/process_hooks.h"
+#include "shell/processes/scheduler.h"
 #include "shell/processes/process_test_support.h"
 #include "shell/processes/task_user.h"
 #include "shell/windows/window_hooks.h"
@@ -141,6 +145,56 @@ TEST_F(AboutBoxTest, ASecondRequestWhileTheBoxShowsDoesNothing) {
   EXPECT_TRUE(done);
   EXPECT_TRUE(first);
   EXPECT_TRUE(Purgeable(shown));
+}
+
+TEST_F(AboutBoxTest, TheSplashGoesWhenItsProcessIsToEndOrTheProgramQuits) {
+  AddPicture(kSplashChoicePicture);
+  AddPicture(kSplashPicture);
+  OpenStructure();
+  const TbxWindow before = TbxWindowFront();
+  struct Case {
+    const char* what;
+    void (*ask)(taskuser* task);
+    void (*reset)();
+  } cases[] = {
+      {"ending", [](taskuser* t) { t->ending = 1; }, [] {}},
+      {"abort", [](taskuser* t) { t->abortRequested = 1; }, [] {}},
+      {"quit requested", [](taskuser*) { QuitRequested = 1; }, [] { QuitRequested = 0; }},
+      {"quitting", [](taskuser*) { AppQuitting = 1; }, [] { AppQuitting = 0; }},
+  };
+  for (const Case& c : cases) {
+    bool done = false;
+    process_test::PendingBody() = [&] {
+      ShowAboutDialogOnce();
+      done = true;
+    };
+    const int16_t task =
+        NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindNew);
+    ASSERT_GT(task, 0);
+    for (int i = 0; i < 5 && !done; ++i) ProcessScheduleRound(true);
+    ASSERT_FALSE(done) << c.what;
+    ASSERT_NE(TbxWindowFront(), before) << c.what;
+    ASSERT_NE(TaskUserAt(task), nullptr);
+    c.ask(TaskUserAt(task));
+    for (int i = 0; i < 20 && !done; ++i) ProcessScheduleRound(true);
+    c.reset();
+    EXPECT_TRUE(done) << c.what;
+    EXPECT_EQ(TbxWindowFront(), before) << c.what << ": the splash window is gone";
+    for (int i = 0; i < 5; ++i) ProcessScheduleRound(true);
+  }
+}
+
+TEST_F(AboutBoxTest, OutsideAProcessWithoutPlatformEventsTheSplashDoesNotWait) {
+  AddPicture(kSplashChoicePicture);
+  const TbxHandle shown = AddPicture(kSplashPicture);
+  OpenStructure();
+  const TbxWindow before = TbxWindowFront();
+  ProcessWindowHooks hooks = GetProcessWindowHooks();
+  hooks.next_platform_event = nullptr;
+  SetProcessWindowHooks(hooks);
+  EXPECT_TRUE(ShowAboutDialogOnce());
+  EXPECT_TRUE(Purgeable(shown));
+  EXPECT_EQ(TbxWindowFront(), before);
 }
 
 }  // namespace
