@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -436,6 +437,17 @@ std::vector<uint32_t> CacheZoneIndexedFreeBlocks() {
   for (uint32_t block = FreeIndexNext(Record().firstBlock); block != 0;
        block = FreeIndexNext(block + 4))
     blocks.push_back(block);
+  return blocks;
+}
+
+std::vector<uint32_t> CacheZoneIndexedBlockStarts() {
+  std::vector<uint32_t> blocks;
+  if (!gZone.laidOut) return blocks;
+  const uint32_t first = Record().firstBlock;
+  for (size_t w = 0; w < gZone.blockStarts.size(); ++w) {
+    for (uint64_t bits = gZone.blockStarts[w]; bits != 0; bits &= bits - 1)
+      blocks.push_back(first + uint32_t(w * 64 + size_t(std::countr_zero(bits))) * 4);
+  }
   return blocks;
 }
 

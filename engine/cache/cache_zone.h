@@ -164,5 +164,7 @@ std::vector<uint32_t> CacheZoneIndexedFreeBlocks();
 // The number of blocks (without the end marker) the index counts; 0xFFFFFFFF
 // when its count and its marks disagree.
 uint32_t CacheZoneIndexedBlockCount();
+// The offsets where the index marks a block start, in memory order.
+std::vector<uint32_t> CacheZoneIndexedBlockStarts();
 // Disposes of the zone and forgets the flush proc and the settings.
 void ResetCacheZoneForTests();

@@ -1,5 +1,7 @@
 // Random operations on the cache zone against a model of what every handle
-// holds; the zone's invariants are checked after every step.
+// holds; the zone's invariants (the free-block index and the block-start
+// marks included) are checked after every step, and every eighth step
+// searches from random rovers are compared with a plain walk of the blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/cache/cache_zone.h"
+#include "engine/cache/cache_zone_int.h"
 #include "engine/cache/cache_zone_test_util.h"
 #include "engine/context/engine_errors.h"
 #include "platform/tbx_memory.h"
@@ -34,6 +37,28 @@ uint32_t NextFitChoice(int32_t rounded) {
   for (size_t k = 0; k < count; ++k) {
     const CacheBlockInfo& b = blocks[(start + k) % count];
     if (b.flags != 0) continue;
+    if (b.size >= rounded) return b.offset;
+    if (++freeSeen >= 1200) return 0;
+  }
+  return 0;
+}
+
+// The block a plain walk of the blocks picks for rounded bytes from the given
+// rover (0: from the last block), leaving out the free blocks in [skipFrom,
+// skipTo) without counting them: the first free one large enough, giving up
+// at the 1200th free block too small or after 1200000 blocks; 0 for none.
+uint32_t LinearChoice(const std::vector<CacheBlockInfo>& blocks, uint32_t rover, int32_t rounded,
+                      uint32_t skipFrom, uint32_t skipTo) {
+  const size_t count = blocks.size() - 1;
+  if (count == 0 || rounded > cache_zone_test::Usable() - 16) return 0;
+  size_t start = count - 1;
+  for (size_t i = 0; i < count; ++i) {
+    if (blocks[i].offset == rover) start = i;
+  }
+  int freeSeen = 0;
+  for (size_t k = 0; k < count && k < 1200000; ++k) {
+    const CacheBlockInfo& b = blocks[(start + k) % count];
+    if (b.flags != 0 || (b.offset >= skipFrom && b.offset < skipTo)) continue;
     if (b.size >= rounded) return b.offset;
     if (++freeSeen >= 1200) return 0;
   }
@@ -201,6 +226,36 @@ class CacheZoneModelTest : public testing::Test {
     ASSERT_TRUE(Matches(kept, model_[kept]));
   }
 
+  // Searches from random rovers, some with a block-aligned range left out,
+  // each against a plain walk of the blocks; the rover is put back.
+  ::testing::AssertionResult SearchesMatchAWalk() {
+    const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
+    const size_t count = blocks.size() - 1;
+    uint32_t& rover = cache_zone::Record().rover;
+    const uint32_t kept = rover;
+    for (int n = 0; n < 4; ++n) {
+      rover = random_() % 5 == 0 ? 0 : blocks[random_() % count].offset;
+      uint32_t skipFrom = 0, skipTo = 0;
+      if (random_() % 2 == 0) {
+        const size_t a = random_() % count, b = a + 1 + random_() % 6;
+        skipFrom = blocks[a].offset;
+        skipTo = blocks[std::min(b, count)].offset;
+      }
+      const int32_t rounded = (RandomSize() + 3) & ~3;
+      const uint32_t want = LinearChoice(blocks, rover, rounded, skipFrom, skipTo);
+      const uint32_t got = cache_zone::SearchFreeBlock(rounded, skipFrom, skipTo);
+      if (got != want) {
+        const uint32_t from = rover;
+        rover = kept;
+        return testing::AssertionFailure() << "search for " << rounded << " from " << from
+                                           << " leaving out [" << skipFrom << ", " << skipTo
+                                           << ") gave " << got << ", a walk " << want;
+      }
+    }
+    rover = kept;
+    return testing::AssertionSuccess();
+  }
+
   Model model_;
   std::mt19937 random_{20261228};
 };
@@ -224,6 +279,7 @@ TEST_F(CacheZoneModelTest, RandomOperationsKeepTheZoneSound) {
       CacheZoneCompact();
     }
     ASSERT_TRUE(ZoneIsConsistent());
+    if (step % 8 == 0) ASSERT_TRUE(SearchesMatchAWalk());
     if (step % 25 == 0) {
       for (const auto& [id, e] : model_) ASSERT_TRUE(Matches(id, e));
     }

@@ -20,8 +20,8 @@ inline int32_t Total(const CacheBlockInfo& b) { return 16 + b.size + b.slack; }
 // the end marker, every previous link names the block before, free blocks
 // have no slack and are never adjacent, the free-bytes figure is the sum of
 // the free blocks, every handle's cell points at its data, the rover names a
-// block, the index of free blocks names exactly the free blocks and counts
-// the blocks.
+// block, the index of free blocks names exactly the free blocks, and its
+// block-start marks sit exactly on the blocks and count them.
 inline testing::AssertionResult ZoneIsConsistent() {
   const std::vector<CacheBlockInfo> blocks = CacheZoneBlocks();
   if (blocks.size() < 2) return testing::AssertionFailure() << "no blocks";
@@ -70,6 +70,20 @@ inline testing::AssertionResult ZoneIsConsistent() {
     for (size_t i = 0; i < std::min(indexed.size(), freeOffsets.size()); ++i) {
       if (indexed[i] != freeOffsets[i]) {
         why << ", first differing at " << indexed[i] << " against " << freeOffsets[i];
+        break;
+      }
+    }
+    why << "; ";
+  }
+  std::vector<uint32_t> startOffsets;
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) startOffsets.push_back(blocks[i].offset);
+  const std::vector<uint32_t> starts = CacheZoneIndexedBlockStarts();
+  if (starts != startOffsets) {
+    why << "the index marks " << starts.size() << " block starts for " << startOffsets.size()
+        << " blocks";
+    for (size_t i = 0; i < std::min(starts.size(), startOffsets.size()); ++i) {
+      if (starts[i] != startOffsets[i]) {
+        why << ", first differing at " << starts[i] << " against " << startOffsets[i];
         break;
       }
     }
