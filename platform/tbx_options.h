@@ -1,7 +1,7 @@
 // Settings of the porting layer that the program switches: numbered layer
 // options, the default creator and type of new files, and the native style
-// handed over before the layer creates a window.  Recorded; they change
-// nothing else on this platform.  Not thread-safe (one program thread).
+// handed over before the layer creates a window.  Recorded; apart from the
+// picture options they change nothing else on this platform.  Not thread-safe (one program thread).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,11 @@
 #include "platform/tbx_types.h"
 
 // Numbered options of the layer (0 until set).
+// Pictures are drawn transparent, their white pixels leaving what lies under
+// them, while kLayerOptionTransparentPictures is set and
+// kLayerOptionOpaquePictures is not.
+constexpr int32_t kLayerOptionOpaquePictures = 1010;
+constexpr int32_t kLayerOptionTransparentPictures = 1011;
 void TbxLayerOptionSet(int32_t option, int32_t value);
 int32_t TbxLayerOptionGet(int32_t option);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/tbx_memory.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_picture_format.h"
 #include "platform/tbx_port_state.h"
@@ -554,6 +555,48 @@ bool Player::PixPat(TbxPattern* pattern) {
 
 }  // namespace
 
+namespace {
+
+// The port's pixels under a picture drawn transparent: after the drawing,
+// every pixel the picture left white gets back what lay there before.
+struct Underlay {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+
+  static Underlay Of(const PortRecord& port, const TbxRect& local) {
+    Underlay u;
+    const TbxRaster& r = port.raster;
+    const int32_t x0 = std::max<int32_t>(local.left - port.portRect.left, 0);
+    const int32_t y0 = std::max<int32_t>(local.top - port.portRect.top, 0);
+    const int32_t x1 = std::min<int32_t>(local.right - port.portRect.left, r.width);
+    const int32_t y1 = std::min<int32_t>(local.bottom - port.portRect.top, r.height);
+    if (x1 <= x0 || y1 <= y0) return u;
+    u.left = x0;
+    u.top = y0;
+    u.width = x1 - x0;
+    u.height = y1 - y0;
+    u.pixels.reserve(size_t(u.width) * size_t(u.height));
+    for (int32_t y = y0; y < y1; ++y)
+      u.pixels.insert(u.pixels.end(), r.Row(y) + x0, r.Row(y) + x1);
+    return u;
+  }
+
+  void ShowThroughWhite(PortRecord* port) const {
+    TbxRaster& r = port->raster;
+    // A raster that changed size under the drawing is left as it is.
+    if (pixels.empty() || left + width > r.width || top + height > r.height) return;
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    for (int32_t y = 0; y < height; ++y) {
+      uint32_t* row = r.Row(top + y) + left;
+      const uint32_t* before = pixels.data() + size_t(y) * size_t(width);
+      for (int32_t x = 0; x < width; ++x)
+        if ((row[x] & kWhite) == kWhite) row[x] = before[x];
+    }
+  }
+};
+
+}  // namespace
+
 void TbxSetCompressedPictureProc(TbxCompressedPictureProc proc) { gCompressedPictureProc = proc; }
 
 OSErr TbxPictureDraw(TbxHandle picture, const TbxRect& dstRect) {
@@ -569,8 +612,14 @@ OSErr TbxPictureDraw(TbxHandle picture, const TbxRect& dstRect) {
   TbxHandleSetState(picture, state);
   const TbxPort current = TbxPortGet();
   const SavedState saved = SavedState::Of(*port);
+  const bool transparent = TbxLayerOptionGet(kLayerOptionTransparentPictures) != 0 &&
+                           TbxLayerOptionGet(kLayerOptionOpaquePictures) == 0;
+  const Underlay under = transparent ? Underlay::Of(*port, dstRect) : Underlay{};
   const OSErr err = Player(stream.data(), stream.size(), *port, dstRect).Run();
   // The procedures may have switched ports; the one drawn into gets its state back.
-  if (PortRecord* p = tbx::FindPortRecord(current)) saved.Restore(*p);
+  if (PortRecord* p = tbx::FindPortRecord(current)) {
+    saved.Restore(*p);
+    under.ShowThroughWhite(p);
+  }
   return err;
 }

@@ -11,6 +11,7 @@
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_procs.h"
 #include "platform/tbx_test_card.h"
@@ -87,7 +88,10 @@ void DrawPictureCard() {
 class Pictures : public testing::Test {
  protected:
   void SetUp() override { tbx::ResetPorts(); }
-  void TearDown() override { tbx::ResetPorts(); }
+  void TearDown() override {
+    tbx::ResetPorts();
+    tbx::ResetLayerOptions();
+  }
   static TbxPort Open(const TbxRect& bounds) {
     const TbxPort port = TbxPortNew(bounds, 0);
     TbxPortSet(port);
@@ -269,6 +273,46 @@ TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
       Bytes().W({0, 0, 0, 10, 10, 0x0011, 0x02FF, 0x0090, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0x00FF}).b);
   EXPECT_EQ(TbxPictureDraw(empty, TbxRect{0, 0, 10, 10}), kNoErr);
   (void)old;
+}
+
+// With the transparent-picture option on (and the opaque one off) the
+// picture's white leaves what lay under it; its ink paints as ever.
+TEST_F(Pictures, TheTransparentOptionLetsThePicturesWhiteShowThrough) {
+  Open(TbxRect{0, 0, 20, 20});
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 20, 20});
+  TbxRectErase(TbxRect{0, 0, 20, 20});
+  TbxRectPaint(TbxRect{5, 5, 15, 15});
+  TbxPictureClose();
+  ASSERT_TRUE(picture);
+  struct Case {
+    int32_t opaque, transparent;
+    bool showsThrough;
+  };
+  const Case cases[] = {{0, 0, false}, {0, 1, true}, {1, 1, false}, {1, 0, false}};
+  constexpr uint32_t kRed = 0xFFFF0000u;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.opaque << "/" << c.transparent);
+    Open(TbxRect{0, 0, 30, 30});
+    TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
+    TbxRectPaint(TbxRect{0, 0, 30, 30});
+    TbxRGBForeColor(TbxColor48{0, 0, 0});
+    TbxLayerOptionSet(kLayerOptionOpaquePictures, c.opaque);
+    TbxLayerOptionSet(kLayerOptionTransparentPictures, c.transparent);
+    ASSERT_EQ(TbxPictureDraw(picture, TbxRect{5, 5, 25, 25}), kNoErr);
+    EXPECT_EQ(TbxPixelGet(6, 6), c.showsThrough ? kRed : kWhite);
+    EXPECT_EQ(TbxPixelGet(15, 15), kBlack);
+    EXPECT_EQ(TbxPixelGet(2, 2), kRed) << "outside the picture";
+  }
+  // A picture partly outside the port: what lies inside still shows through.
+  Open(TbxRect{0, 0, 30, 30});
+  TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
+  TbxRectPaint(TbxRect{0, 0, 30, 30});
+  TbxLayerOptionSet(kLayerOptionTransparentPictures, 1);
+  TbxLayerOptionSet(kLayerOptionOpaquePictures, 0);
+  ASSERT_EQ(TbxPictureDraw(picture, TbxRect{-8, 20, 12, 40}), kNoErr);
+  EXPECT_EQ(TbxPixelGet(21, 0), kRed);
+  EXPECT_EQ(TbxPixelGet(26, 0), kBlack);
+  TbxPictureDispose(picture);
 }
 
 // A compressed image goes to the program's routine, which reads within the

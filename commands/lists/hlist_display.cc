@@ -12,6 +12,7 @@
 #include "maintenance/open/database_files.h"
 #include "platform/tbx_dialogs.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_dispatch.h"
@@ -359,7 +360,6 @@ void PictureFrameSize(int32_t reference, int16_t* height, int16_t* width) {
 
 void DrawPictureResource(int32_t reference, const TbxRect& rect, bool selected, bool plainIcon,
                          bool transparent) {
-  (void)transparent;
   const SavedColors colors;
   TbxPenReset();
   if (IsIcon(reference)) {
@@ -374,7 +374,19 @@ void DrawPictureResource(int32_t reference, const TbxRect& rect, bool selected, 
                           rect.left + (frame.right - frame.left));
   SetFore(0);
   SetBack(0xFFFFFF);
+  if (!transparent) {
+    DrawPictureNoPurge(picture, at);
+    return;
+  }
+  // The picture's white lets the row show through; the layer's picture
+  // options get back what they were.
+  const int32_t opaque = TbxLayerOptionGet(kLayerOptionOpaquePictures);
+  const int32_t see = TbxLayerOptionGet(kLayerOptionTransparentPictures);
+  TbxLayerOptionSet(kLayerOptionOpaquePictures, 0);
+  TbxLayerOptionSet(kLayerOptionTransparentPictures, 1);
   DrawPictureNoPurge(picture, at);
+  TbxLayerOptionSet(kLayerOptionOpaquePictures, opaque);
+  TbxLayerOptionSet(kLayerOptionTransparentPictures, see);
 }
 
 int16_t HListIndentPerLevel(const HListRec* list) {

@@ -12,11 +12,14 @@
 #include "commands/lists/list_test_support.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_options.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_icons.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_transfer.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/icons/icons.h"
 #include "tests/golden.h"
@@ -347,6 +350,48 @@ TEST_F(HListDisplayTest, PictureReferencesByTheirHighWord) {
   EXPECT_EQ(width, 12) << "an icon";
   PictureFrameSize(0, &height, &width);
   EXPECT_EQ(width, 0);
+  TbxResourceFileClose(file);
+  files.TearDown();
+}
+
+// A picture drawn over a coloured row, opaque and then transparent: the
+// transparent one leaves the row's colour where the picture is white, and the
+// layer's picture options are what they were afterwards.
+TEST_F(HListDisplayTest, GoldenTransparentPictureOverAColouredFill) {
+  // 'PICT' 129: a white 30 x 20 frame with a black ring and a black bar.
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 20, 30});
+  ASSERT_TRUE(picture);
+  TbxRectErase(TbxRect{0, 0, 20, 30});
+  TbxPenSizeSet(2, 2);
+  TbxOvalFrame(TbxRect{2, 2, 18, 18});
+  TbxPenSizeSet(1, 1);
+  TbxRectPaint(TbxRect{8, 20, 12, 28});
+  TbxPictureClose();
+  list_test::Files files;
+  files.SetUp();
+  TbxFileSpec pictureFile = files.FileSpecOf("pictures.rsrc");
+  TbxResourceFileCreateSpec(pictureFile, 0, 0, -1);
+  const int16_t file = TbxResourceFileOpenSpec(pictureFile, kTbxReadWritePerm);
+  ASSERT_GT(file, 0);
+  TbxResourceAdd(picture, TbxFourCC("PICT"), 129, nullptr);
+
+  TbxRGBForeColor(TbxColor48{0x3333, 0x6666, 0xCCCC});
+  TbxRectPaint(TbxRect{10, 10, 40, 100});
+  TbxRGBForeColor(TbxColor48{0, 0, 0});
+  TbxLayerOptionSet(kLayerOptionOpaquePictures, 5);
+  TbxLayerOptionSet(kLayerOptionTransparentPictures, 0);
+  DrawPictureResource(0x00010081, TbxRect{15, 15, 35, 45}, false, false, false);
+  DrawPictureResource(0x00010081, TbxRect{15, 60, 35, 90}, false, false, true);
+  EXPECT_EQ(TbxLayerOptionGet(kLayerOptionOpaquePictures), 5);
+  EXPECT_EQ(TbxLayerOptionGet(kLayerOptionTransparentPictures), 0);
+
+  const uint32_t blue = TbxPixelGet(12, 12);
+  EXPECT_NE(blue, kTbxArgbWhite);
+  EXPECT_EQ(TbxPixelGet(15 + 10, 15 + 10), kTbxArgbWhite) << "opaque: the ring's inside is white";
+  EXPECT_EQ(TbxPixelGet(60 + 10, 15 + 10), blue) << "transparent: the row shows through";
+  EXPECT_EQ(TbxPixelGet(60 + 24, 15 + 10), kTbxArgbBlack) << "the bar paints";
+  EXPECT_TRUE(MatchesGolden(Raster(), "hlist_transparent_picture"));
+  tbx::ResetLayerOptions();
   TbxResourceFileClose(file);
   files.TearDown();
 }
