@@ -217,7 +217,7 @@ void RecordDispose(TbxHandle descriptor, TbxHandle record) {
       slots = v.Header()->slots;
     }
   }
-  if (saved > 0) RecordDispose(descriptor, AsHandle(uint32_t(saved)));
+  if (HasSavedCopy(saved)) RecordDispose(descriptor, AsHandle(uint32_t(saved)));
   if (slots) CacheHandleDispose(AsHandle(slots));
   CacheHandleDispose(record);
 }
@@ -414,7 +414,7 @@ int16_t RecordCopyBuffer(TbxHandle descriptor, TbxHandle source, TbxHandle* out,
     }
     if (!e) e = RecordSetFieldValue(descriptor, copy, f, cell);
   }
-  if (!e && src.savedCopy > 0) {
+  if (!e && HasSavedCopy(src.savedCopy)) {
     TbxHandle saved;
     e = RecordCopyBuffer(descriptor, AsHandle(uint32_t(src.savedCopy)), &saved, false, false);
     if (!e) {

@@ -83,6 +83,12 @@ constexpr int32_t kAlphaReadMax = 80;
 constexpr int16_t kPictureOwnedElsewhere = -30000;  // slot offsets below it
 constexpr int32_t kPlaceholderSaved2 = -2;
 constexpr int32_t kPlaceholderSaved4 = -4;
+// True when a header's savedCopy names a saved copy.  The field holds a zone
+// handle's id, whose top byte counts the reuses of its master pointer, so a
+// live copy's id may read as negative: only 0 and the placeholders name none.
+inline bool HasSavedCopy(int32_t savedCopy) {
+  return savedCopy != 0 && savedCopy != kPlaceholderSaved2 && savedCopy != kPlaceholderSaved4;
+}
 // Byte 63 of the modified bitmap: the subrecord flags.
 constexpr uint8_t kSubInSelection = 0x40;
 constexpr uint8_t kSubCurrent = 0x80;

@@ -273,7 +273,7 @@ int16_t RecordGetSavedFieldValue(TbxHandle descriptor, TbxHandle record, int16_t
     RecordView v(record);
     if (v.Valid()) saved = v.Header()->savedCopy;
   }
-  return RecordGetFieldValue(descriptor, saved > 0 ? AsHandle(uint32_t(saved)) : record, field,
+  return RecordGetFieldValue(descriptor, HasSavedCopy(saved) ? AsHandle(uint32_t(saved)) : record, field,
                              out);
 }
 

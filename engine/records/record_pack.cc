@@ -217,7 +217,7 @@ int16_t UpdateIndexes(TbxHandle descriptor, TbxHandle record, int16_t table, int
     } else {
       const int16_t index = d.IndexNumber(f);
       FieldValueCell key;
-      if (removeOld && saved > 0 && gIndexHooks.remove_key) {
+      if (removeOld && HasSavedCopy(saved) && gIndexHooks.remove_key) {
         RecordGetFieldValue(descriptor, AsHandle(uint32_t(saved)), f, &key);
         if (const int16_t e = gIndexHooks.remove_key(index, key, number, table, f)) return e;
       }
@@ -278,7 +278,7 @@ int16_t ReplaceSavedCopy(TbxHandle descriptor, TbxHandle record) {
     }
     v.Header()->savedCopy = int32_t(copy.id);
   }
-  if (old > 0) RecordDispose(descriptor, AsHandle(uint32_t(old)));
+  if (HasSavedCopy(old)) RecordDispose(descriptor, AsHandle(uint32_t(old)));
   return 0;
 }
 
@@ -307,7 +307,7 @@ void RemoveKeys(TbxHandle descriptor, TbxHandle record, int16_t table, int32_t n
     saved = v.Header()->savedCopy;
     count = v.FieldCount();
   }
-  const TbxHandle keys = saved > 0 ? AsHandle(uint32_t(saved)) : record;
+  const TbxHandle keys = HasSavedCopy(saved) ? AsHandle(uint32_t(saved)) : record;
   for (int16_t f = 1; f <= count; ++f) {
     uint8_t type = 0;
     uint32_t all = 0;

@@ -36,9 +36,9 @@ void ForgetTableTransaction(TableState* s) {
 void DropSavedCopy(TbxHandle desc, TbxHandle record) {
   auto* h = static_cast<RecordHeader*>(CacheHandleLock(record));
   const int32_t saved = h ? h->savedCopy : 0;
-  if (h && saved > 0) h->savedCopy = 0;
+  if (h && HasSavedCopy(saved)) h->savedCopy = 0;
   CacheHandleUnlock(record);
-  if (saved > 0) RecordDispose(desc, TbxHandle{uint32_t(saved)});
+  if (HasSavedCopy(saved)) RecordDispose(desc, TbxHandle{uint32_t(saved)});
 }
 
 // A current record created in the transaction is an unsaved new record again.

@@ -20,6 +20,7 @@
 #include "engine/records/table_states.h"
 #include "engine/sort/reorder_records.h"
 #include "engine/cache/cache_flush.h"
+#include "engine/cache/cache_zone.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"
@@ -497,3 +498,34 @@ TEST_F(RepairByTagsTest, TheOldFileTakesAFreeName) {
 }
 
 }  // namespace
+
+// The repair unpacks every record again to build the new file's indexes:
+// what it unpacks (record buffers, their saved copies and slot tables) goes
+// back to the cache zone, whether the zone holds the whole file or a small
+// part of it.  The zone's handle ids use all 32 bits, so some saved copies
+// have ids that read as negative.  Once the database is closed no record
+// buffer is left.
+TEST_F(RepairByTagsTest, NoRecordBufferStaysInTheZoneAfterTheRepair) {
+  for (const int32_t zoneBytes : {256 << 10, 8 << 20}) {
+    SCOPED_TRACE(zoneBytes);
+    fixtures::DataBuildOptions o;
+    o.records = 300;
+    const std::string folder = "zone" + std::to_string(zoneBytes >> 10);
+    std::filesystem::create_directories(PathOf(folder));
+    Build(o, folder);
+    Close();
+    ASSERT_GT(CacheZoneCreate(zoneBytes, zoneBytes), 0);
+    CacheFlushInstall();
+    Open();
+    Target("Base_2.QzD");
+    ASSERT_EQ(RepairDataByTags(nullptr), 0) << testing::PrintToString(questions_.asked);
+    ExpectRecord(1, 5, 5);
+    Close();
+    std::map<int16_t, int32_t> left;
+    for (const CacheBlockInfo& b : CacheZoneBlocks())
+      if (b.flags != 0 && b.size >= 0 && b.tag == kCacheTagRecordBuffer)
+        left[b.tag] += 1;
+    EXPECT_EQ(left, (std::map<int16_t, int32_t>{}));
+    CacheZoneDispose();
+  }
+}
