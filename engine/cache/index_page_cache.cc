@@ -169,3 +169,12 @@ void IndexPageCacheReset() {
   gIndexPageTable.clear();
   gIndexPageTable.shrink_to_fit();
 }
+
+void IndexPageCacheDiscard() {
+  ForEachPage([](int16_t, int32_t, TbxHandle l2, int32_t i2, TbxHandle h) {
+    CacheSetSlotAt(l2, i2, TbxHandle{});
+    if (Get16(h, kIndexPageHoldCountAt) != 0) Set16(h, kIndexPageUseCountAt, -1);
+    else CacheHandleDispose(h);
+  });
+  IndexPageCacheReset();
+}

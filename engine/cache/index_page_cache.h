@@ -50,3 +50,7 @@ int32_t ReleaseIndexPageMemory(int32_t wanted, int useLimit);
 void AgeIndexPageCache();
 // Frees the levels of every index (the pages stay their owners') and the table.
 void IndexPageCacheReset();
+// Frees every registered page, written or not, then the levels and the table
+// (the data file's pages are going).  A page someone holds is only marked out
+// of the cache: its holder's release frees it.
+void IndexPageCacheDiscard();

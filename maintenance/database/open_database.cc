@@ -6,6 +6,7 @@
 
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
+#include "engine/cache/index_page_cache.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/lock_areas.h"
@@ -322,6 +323,8 @@ namespace {
 void CloseDatabaseFiles(bool updateStructure) {
   ForgetDatabaseLocations();
   DbStructureClosed();
+  // The cached index pages are the closing file's: none may outlive it.
+  IndexPageCacheDiscard();
   CloseDataSegments();
   DisposeDataPrefs();
   if (gDatabaseFiles.structureCompanionRef > 0)

@@ -504,8 +504,8 @@ TEST_F(RepairByTagsTest, TheOldFileTakesAFreeName) {
 // back to the cache zone, whether the zone holds the whole file or a small
 // part of it.  The zone's handle ids use all 32 bits, so some saved copies
 // have ids that read as negative.  Once the database is closed no record
-// buffer is left.
-TEST_F(RepairByTagsTest, NoRecordBufferStaysInTheZoneAfterTheRepair) {
+// buffer is left, nor any of the index pages the repair made.
+TEST_F(RepairByTagsTest, NoRecordBufferOrIndexPageStaysInTheZoneAfterTheRepair) {
   for (const int32_t zoneBytes : {256 << 10, 8 << 20}) {
     SCOPED_TRACE(zoneBytes);
     fixtures::DataBuildOptions o;
@@ -520,12 +520,13 @@ TEST_F(RepairByTagsTest, NoRecordBufferStaysInTheZoneAfterTheRepair) {
     Target("Base_2.QzD");
     ASSERT_EQ(RepairDataByTags(nullptr), 0) << testing::PrintToString(questions_.asked);
     ExpectRecord(1, 5, 5);
-    Close();
+    CloseDatabaseAfterFailure();
     std::map<int16_t, int32_t> left;
     for (const CacheBlockInfo& b : CacheZoneBlocks())
-      if (b.flags != 0 && b.size >= 0 && b.tag == kCacheTagRecordBuffer)
+      if (b.flags != 0 && b.size >= 0 && (b.tag == kCacheTagRecordBuffer || b.tag == kCacheTagIndexPage))
         left[b.tag] += 1;
     EXPECT_EQ(left, (std::map<int16_t, int32_t>{}));
+    ResetEngine();
     CacheZoneDispose();
   }
 }

@@ -22,7 +22,7 @@ void ReleaseCaches() {
     ReleaseTableAddressCaches(t);
     RecordCacheReleaseTable(t);
   }
-  IndexPageCacheReset();
+  IndexPageCacheDiscard();
 }
 
 }  // namespace
