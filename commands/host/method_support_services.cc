@@ -58,7 +58,7 @@ const std::array<uint32_t, kRoutineCount>& ConversionRoutineIds() {
         reinterpret_cast<void*>(&ApplyNumberFormat), reinterpret_cast<void*>(&ApplyTextMask)};
     std::array<uint32_t, kRoutineCount> out{};
     for (int32_t i = 0; i < kRoutineCount; ++i)
-      out[size_t(i)] = HostObjectRegister(HostObjectKind::kRoutine, routines[i], 0);
+      out[size_t(i)] = HostObjectRegister(HostObjectKind::kConversionRoutine, routines[i], 0);
     return out;
   }();
   return ids;

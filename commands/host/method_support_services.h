@@ -3,7 +3,7 @@
 // sort of arrays.
 //
 //   401  fills the table paramA (a registered buffer of six 32-bit slots)
-//        with the routine ids (kind kRoutine) of, in this order: text to
+//        with the routine ids (kind kConversionRoutine) of, in this order: text to
 //        date (PStrToDate), date to text (DateToString), time to text
 //        (TimeToString), text to time (PStrToTime), number to text by a
 //        format (ApplyNumberFormat), text by a mask (ApplyTextMask); -1 and

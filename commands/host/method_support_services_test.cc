@@ -69,9 +69,9 @@ TEST_F(MethodSupportServicesTest, TheConversionRoutinesComeByIdInTheirOrder) {
       reinterpret_cast<void*>(&TimeToString),      reinterpret_cast<void*>(&PStrToTime),
       reinterpret_cast<void*>(&ApplyNumberFormat), reinterpret_cast<void*>(&ApplyTextMask)};
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(HostObjectResolve(table[i], HostObjectKind::kRoutine), expected[i]) << i;
+    EXPECT_EQ(HostObjectResolve(table[i], HostObjectKind::kConversionRoutine), expected[i]) << i;
   auto* parse = reinterpret_cast<void (*)(TbxConstPString, DateRec*)>(
-      HostObjectResolve(table[0], HostObjectKind::kRoutine));
+      HostObjectResolve(table[0], HostObjectKind::kConversionRoutine));
   DateRec date{};
   parse(P("12/25/2020").data(), &date);
   EXPECT_EQ(date.day, 25);

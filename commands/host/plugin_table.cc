@@ -59,7 +59,7 @@ int32_t CallEntry(int16_t number, int16_t selector, void* parameter) {
   const int16_t resourceFile = before.resourceFile;
   int32_t dataSlot = before.dataSlot;
   PluginInitBlock init{kPluginTokenFormat, 20, 3, 0, 0};
-  const ScopedHostObject entry(HostObjectKind::kRoutine, reinterpret_cast<void*>(&PluginCallback),
+  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback),
                                0);
   const bool initCall = selector == -1 || selector == -200;
   if (initCall) {

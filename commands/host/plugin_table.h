@@ -65,7 +65,7 @@ struct PluginInitBlock {
   int32_t tokenFormat;     // the host's token format version (low 16 bits)
   int32_t twenty;          // 20
   int32_t three;           // 3
-  uint32_t hostEntry;      // the id of PluginCallback (host object kind kRoutine)
+  uint32_t hostEntry;      // the id of PluginCallback (host object kind kHostEntry)
   int32_t pluginVersion;   // 0 on the call; the plug-in writes its version
 };
 static_assert(sizeof(PluginInitBlock) == 20);

@@ -32,7 +32,7 @@ void Main(int16_t selector, void* parameter, int32_t* dataSlot, int32_t* answer)
     auto* init = static_cast<PluginInitBlock*>(parameter);
     init->pluginVersion = gVersions[kId];
     gHostEntryReached =
-        HostObjectResolve(init->hostEntry, HostObjectKind::kRoutine) ==
+        HostObjectResolve(init->hostEntry, HostObjectKind::kHostEntry) ==
         reinterpret_cast<void*>(&PluginCallback);
   }
   *answer = gAnswers[kId];

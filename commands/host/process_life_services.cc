@@ -36,7 +36,7 @@ taskuser* RunningTask() {
 std::span<const HostServiceRow> ProcessLifeServiceRows() { return kRows; }
 
 void ServeNewProcess(PluginParamBlock* block) {
-  void* routine = HostObjectResolve(block->pointer, HostObjectKind::kRoutine);
+  void* routine = HostObjectResolve(block->pointer, HostObjectKind::kProcessEntry);
   block->paramA = 0;
   if (routine == nullptr) {
     block->result = -1;

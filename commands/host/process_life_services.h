@@ -2,7 +2,7 @@
 // process ordinals, for plug-ins.
 //
 //   85, 158 a new process running the routine whose id is at pointer (host
-//      object kind kRoutine: a routine of no arguments), with paramC bytes
+//      object kind kProcessEntry: a routine of no arguments), with paramC bytes
 //      of stack and the name in `name` (read within its field, cut to 30
 //      characters); its kind becomes -9.  paramA = its process number, 0
 //      when it could not be made (an id of no routine answers -1 too).

@@ -24,7 +24,7 @@ class ProcessLifeServicesTest : public ProcessTest {};
 
 TEST_F(ProcessLifeServicesTest, ANewProcessRunsTheRoutineWithItsNameAndKind) {
   gRuns = 0;
-  const ScopedHostObject routine(HostObjectKind::kRoutine, reinterpret_cast<void*>(&PlugInRoutine), 0);
+  const ScopedHostObject routine(HostObjectKind::kProcessEntry, reinterpret_cast<void*>(&PlugInRoutine), 0);
   PluginParamBlock block{};
   block.pointer = routine.id();
   block.paramC = 0x40000;
@@ -49,6 +49,31 @@ TEST_F(ProcessLifeServicesTest, ANewProcessRunsTheRoutineWithItsNameAndKind) {
   PluginCallback(158, &block);
   EXPECT_EQ(block.result, -1);
   EXPECT_EQ(block.paramA, 0);
+}
+
+// Only a process entry starts a process: the routines the host hands out of
+// other signatures (the host entry, 401's conversions) are refused.
+TEST_F(ProcessLifeServicesTest, ANewProcessNeedsAProcessEntryRoutine) {
+  uint32_t conversions[6] = {};
+  const ScopedHostObject table(HostObjectKind::kBuffer, conversions, sizeof conversions);
+  PluginParamBlock ask{};
+  ask.paramA = int32_t(table.id());
+  PluginCallback(401, &ask);
+  ASSERT_EQ(ask.result, 0);
+  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback), 0);
+  for (const uint32_t id : {conversions[0], conversions[3], entry.id()}) {
+    ASSERT_NE(id, 0u);
+    for (const int16_t service : {int16_t(85), int16_t(158)}) {
+      PluginParamBlock block{};
+      block.pointer = id;
+      block.paramA = 5;
+      block.paramC = 0x40000;
+      PluginCallback(service, &block);
+      EXPECT_EQ(block.result, -1) << service << " " << id;
+      EXPECT_EQ(block.paramA, 0) << service << " " << id;
+    }
+  }
+  Rounds(2);
 }
 
 TEST_F(ProcessLifeServicesTest, EightySixEndsTheRunningProcess) {

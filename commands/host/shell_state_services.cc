@@ -116,7 +116,7 @@ uint32_t KeptId(uint32_t* id, HostObjectKind kind, void* object, int32_t size) {
 void ServeCacheShortageRoutine(PluginParamBlock* block) {
   static uint32_t id = 0;
   const CacheZoneFlushProc routine = GetCacheZoneFlushProc();
-  block->pointer = routine ? KeptId(&id, HostObjectKind::kRoutine, reinterpret_cast<void*>(routine), 0) : 0;
+  block->pointer = routine ? KeptId(&id, HostObjectKind::kCacheShortageRoutine, reinterpret_cast<void*>(routine), 0) : 0;
 }
 
 void ServeEngineValues(PluginParamBlock* block) {
@@ -162,7 +162,7 @@ void ServeTrackControl(PluginParamBlock* block) {
   }
   TbxControlAction action = nullptr;
   if (block->paramC != 0) {
-    void* routine = HostObjectResolve(uint32_t(block->paramC), HostObjectKind::kRoutine);
+    void* routine = HostObjectResolve(uint32_t(block->paramC), HostObjectKind::kControlAction);
     if (routine == nullptr) {
       block->result = -1;
       return;

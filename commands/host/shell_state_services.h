@@ -4,7 +4,7 @@
 // the menu bar's standard items, the selection loaded into arrays, the
 // century window and a few addresses handed out as registry ids.
 //
-//   69  pointer = the id (kind routine) of the engine cache's memory-shortage
+//   69  pointer = the id (kind cache shortage routine) of the engine cache's memory-shortage
 //       routine, 0 when none is installed
 //   112 pointer = a new handle of 32-byte names: the users of the first
 //       table, then those of the second; paramA, paramB = the two counts;
@@ -20,7 +20,8 @@
 //       paramA's low byte (no store)
 //   300 shortOut = TbxControlTrack of the control in paramA from the point
 //       in paramB's bytes (v, h) with the action routine id in paramC (0: the
-//       control's own)
+//       control's own; an id of another kind, a routine of another
+//       signature among them, answers -1 and calls nothing)
 //   305 the tip of tool bar button paramA (from 0): the text of text when
 //       longOut is 'TIPS', else of name; at (paramC, paramD) of the bar's
 //       port when paramB is 'WHER', else beside the mouse.  -1 without the

@@ -197,6 +197,60 @@ TEST_F(ShellStateServicesTest, TrackingAControlNeedsAControlAndARoutineId) {
   EXPECT_EQ(tracked.shortOut, 0);
 }
 
+int gShortageCalls = 0;
+int gActionCalls = 0;
+
+// 300 calls only a control action: every other routine the host hands out
+// (the host entry, 401's conversions, 69's shortage routine) has another
+// signature and is refused before the control is tracked.
+TEST_F(ShellStateServicesTest, TrackingCallsOnlyAControlActionRoutine) {
+  const TbxNativeWindow window = NewWindow();
+  // A vertical scroll bar: tracking in its up arrow calls the action at once.
+  const TbxControl bar =
+      TbxControlNew(window, TbxRect{10, 10, 90, 26}, nullptr, true, 5, 0, 10, kTbxScrollBarProc, 0);
+  ASSERT_NE(bar, 0u);
+  const TbxPoint arrow{12, 18};
+  ASSERT_EQ(TbxControlTestPart(bar, arrow), kTbxInUpButton);
+
+  const CacheZoneFlushProc savedShortage = GetCacheZoneFlushProc();
+  gShortageCalls = 0;
+  SetCacheZoneFlushProc([](int32_t) { return int32_t(++gShortageCalls); });
+  const uint32_t shortage = Call(69).pointer;
+  uint32_t conversions[6] = {};
+  const ScopedHostObject table(HostObjectKind::kBuffer, conversions, sizeof conversions);
+  PluginParamBlock ask{};
+  ask.paramA = int32_t(table.id());
+  ASSERT_EQ(Call(401, ask).result, 0);
+  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback), 0);
+
+  const uint32_t wrong[] = {shortage, conversions[0], conversions[5], entry.id()};
+  for (const uint32_t id : wrong) {
+    ASSERT_NE(id, 0u);
+    PluginParamBlock b{};
+    b.paramA = int32_t(bar);
+    std::memcpy(&b.paramB, &arrow, sizeof arrow);
+    b.paramC = int32_t(id);
+    b.shortOut = 7;
+    const PluginParamBlock tracked = Call(300, b);
+    EXPECT_EQ(tracked.result, -1) << id;
+    EXPECT_EQ(tracked.shortOut, 7) << id;
+  }
+  EXPECT_EQ(gShortageCalls, 0);
+  SetCacheZoneFlushProc(savedShortage);
+
+  // A control action is called.
+  gActionCalls = 0;
+  TbxControlAction action = [](TbxControl, int16_t) { ++gActionCalls; };
+  const ScopedHostObject own(HostObjectKind::kControlAction, reinterpret_cast<void*>(action), 0);
+  PluginParamBlock b{};
+  b.paramA = int32_t(bar);
+  std::memcpy(&b.paramB, &arrow, sizeof arrow);
+  b.paramC = int32_t(own.id());
+  const PluginParamBlock tracked = Call(300, b);
+  EXPECT_EQ(tracked.result, 0);
+  EXPECT_EQ(gActionCalls, 1);
+}
+
 TEST_F(ShellStateServicesTest, TheNamesOfTheAccountTables) {
   // Without a security manager both lists are empty.
   PluginParamBlock b = Call(112);
@@ -277,7 +331,7 @@ TEST_F(ShellStateServicesTest, AddressesTravelAsIdsOfTheirKind) {
   CacheZoneFlushProc routine = [](int32_t) { return int32_t(0); };
   SetCacheZoneFlushProc(routine);
   const uint32_t id = Call(69).pointer;
-  EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kRoutine), reinterpret_cast<void*>(routine));
+  EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kCacheShortageRoutine), reinterpret_cast<void*>(routine));
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kBuffer), nullptr);
   EXPECT_EQ(uint32_t(Call(69).pointer), id) << "asked again, the same id";
   SetCacheZoneFlushProc(before);
