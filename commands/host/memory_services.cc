@@ -123,9 +123,13 @@ void Codec(PluginParamBlock* block) {
     return;
   }
   const auto* source = static_cast<const uint8_t*>(
-      HostObjectResolve(uint32_t(block->paramA), HostObjectKind::kBuffer));
+      HostObjectResolveRead(uint32_t(block->paramA), HostObjectKind::kBuffer));
   auto* destination =
       static_cast<uint8_t*>(HostObjectResolve(uint32_t(block->paramB), HostObjectKind::kBuffer));
+  if (source == nullptr || destination == nullptr) {  // a read-only destination
+    block->result = -1;
+    return;
+  }
   // The codecs read their source while they write: one buffer for both would
   // be overwritten under the reader.
   if (Overlap(source, read, destination, written)) {

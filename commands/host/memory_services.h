@@ -19,7 +19,8 @@
 // the bytes written or the codec's error, 0 when memory ran out.  Each buffer
 // must hold what is read from or may be written to it (a compression may
 // write 2n + 64 bytes with the first method and n + 34 with the second), and
-// the two may not overlap: else -50, and nothing is run.  An id that names no buffer answers -1.
+// the two may not overlap: else -50, and nothing is run.  An id that names no buffer answers -1,
+// and so does a read-only destination (the source may be read-only).
 #pragma once
 
 #include <cstdint>

@@ -230,8 +230,7 @@ void DescribeConverter(PluginParamBlock* block) {
                             tables.ansiToUnicode};
   for (int t = 0; t < 4; ++t)
     if (data[t] != nullptr && tables.sizes[t] > 0)
-      d.tables[t] = HostObjectRegister(HostObjectKind::kBuffer, const_cast<uint8_t*>(data[t]),
-                                       tables.sizes[t]);
+      d.tables[t] = HostObjectRegisterReadOnly(HostObjectKind::kBuffer, data[t], tables.sizes[t]);
   Kept()[size_t(index)].push_back(d);
   std::memset(out, 0, kDescriptionBytes);
   out[0] = tables.fileTablesComplete;

@@ -24,7 +24,8 @@
 //   595  the description of converter paramA (0-16) into the host buffer at
 //        pointer (20 bytes): byte 0 its file-tables-complete byte, then from
 //        byte 4 four 32-bit ids of its tables (host buffers: Mac to Unicode,
-//        Unicode to Mac, Unicode to ANSI, ANSI to Unicode; 0 for none).
+//        Unicode to Mac, Unicode to ANSI, ANSI to Unicode; 0 for none), read-only:
+//        a service that writes into a buffer refuses them.
 //        result 0, 1 when there is no such converter; the converter is kept
 //        until 596 gives it back.
 //   596  gives back the converter paramA 595 kept last (its table ids end).

@@ -266,7 +266,7 @@ TEST_F(ConverterDescriptionTest, TablesAreDescribedAndKeptUntilGivenBack) {
   uint32_t ids[4];
   std::memcpy(ids, description + 4, sizeof ids);
   const auto* unicodeToMac = static_cast<const uint8_t*>(
-      HostObjectResolve(ids[1], HostObjectKind::kBuffer, 12 + 65536));
+      HostObjectResolveRead(ids[1], HostObjectKind::kBuffer, 12 + 65536));
   ASSERT_NE(unicodeToMac, nullptr);
   EXPECT_EQ(TbxLoadBE16(unicodeToMac + 8), 1) << "the table's kind";
   EXPECT_EQ(HostObjectSize(ids[0], HostObjectKind::kBuffer), 12 + 512);
@@ -277,10 +277,61 @@ TEST_F(ConverterDescriptionTest, TablesAreDescribedAndKeptUntilGivenBack) {
   release.paramA = 8;
   PluginCallback(596, &release);
   EXPECT_EQ(data->GetRefCount(), 2);
-  EXPECT_EQ(HostObjectResolve(ids[1], HostObjectKind::kBuffer), nullptr) << "its ids ended";
+  EXPECT_EQ(HostObjectResolveRead(ids[1], HostObjectKind::kBuffer), nullptr) << "its ids ended";
   PluginCallback(596, &release);  // nothing kept: nothing given back
   EXPECT_EQ(data->GetRefCount(), 2);
   data->Release();
+}
+
+// The tables are the program's own converter data: a service that writes
+// into a buffer refuses their ids, and their bytes stay as they were.
+TEST_F(ConverterDescriptionTest, NoServiceWritesThroughTheTableIds) {
+  intl_test::ConverterFileSpec fileSpec;
+  fileSpec.index = 8;
+  WriteFile("cyrillic.cvt", intl_test::SingleByteConverterFile(fileSpec));
+  CreateIntlManagerRoot(1033);
+  tbx::ResetScript();
+  tbx::ResetFileDialogs();
+  tbx::QueueFileAnswer(ConverterDir() + "/cyrillic.cvt");
+  ASSERT_TRUE(TbxFileDialogRun(TbxFileDialogRequest{}, nullptr));
+  uint8_t description[20] = {};
+  const ScopedHostObject buffer(HostObjectKind::kBuffer, description, sizeof description);
+  ASSERT_EQ(Describe(8, buffer.id()).result, 0);
+  uint32_t ids[4];
+  std::memcpy(ids, description + 4, sizeof ids);
+
+  int tried = 0;
+  for (const uint32_t id : ids) {
+    const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
+    if (size <= 0) continue;
+    ++tried;
+    const auto* table = static_cast<const uint8_t*>(HostObjectResolveRead(id, HostObjectKind::kBuffer));
+    ASSERT_NE(table, nullptr);
+    const std::vector<uint8_t> before(table, table + size);
+
+    PluginParamBlock conversions{};  // 401: six routine ids into paramA
+    conversions.paramA = int32_t(id);
+    EXPECT_EQ(Call(401, conversions).result, -1) << id;
+    EXPECT_EQ(Describe(8, id).result, -1) << id;  // 595 into pointer
+    PluginParamBlock path{};  // 115 with 'PATH': the folder's path into paramC
+    path.paramB = 0x50415448;
+    path.paramC = int32_t(id);
+    path.paramD = size;
+    EXPECT_EQ(int16_t(Call(115, path).result), -50) << id;
+    uint8_t source[64] = {};
+    const ScopedHostObject from(HostObjectKind::kBuffer, source, sizeof source);
+    PluginParamBlock codec{};  // 441: a compression into paramB
+    codec.paramA = int32_t(from.id());
+    codec.paramB = int32_t(id);
+    codec.flagA = 1;
+    codec.paramC = sizeof source;
+    EXPECT_EQ(Call(441, codec).result, -1) << id;
+
+    EXPECT_EQ(std::vector<uint8_t>(table, table + size), before) << id;
+  }
+  EXPECT_GE(tried, 2);
+  tbx::ResetScript();
+  tbx::ResetFileDialogs();
 }
 
 }  // namespace

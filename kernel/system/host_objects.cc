@@ -14,6 +14,7 @@ struct Slot {
   int32_t size = 0;
   uint16_t generation = 1;
   HostObjectKind kind = HostObjectKind::kNone;
+  bool readOnly = false;
 };
 
 std::mutex registry_lock;
@@ -49,9 +50,7 @@ uint32_t TakeSlot() {
   return uint32_t(slots.size() - 1);
 }
 
-}  // namespace
-
-uint32_t HostObjectRegister(HostObjectKind kind, void* object, int32_t size) {
+uint32_t Register(HostObjectKind kind, void* object, int32_t size, bool readOnly) {
   if (object == nullptr || kind == HostObjectKind::kNone || size < 0) return 0;
   const std::lock_guard<std::mutex> hold(registry_lock);
   const uint32_t slot = TakeSlot();
@@ -60,14 +59,38 @@ uint32_t HostObjectRegister(HostObjectKind kind, void* object, int32_t size) {
   s.object = object;
   s.size = size;
   s.kind = kind;
+  s.readOnly = readOnly;
   return MakeId(slot, s.generation);
+}
+
+// The live slot of id under kind holding minSize bytes, or null.  Requires
+// the lock.
+const Slot* SlotOf(uint32_t id, HostObjectKind kind, int32_t minSize) {
+  const Slot* s = LiveSlot(id);
+  return s == nullptr || s->kind != kind || s->size < minSize ? nullptr : s;
+}
+
+}  // namespace
+
+uint32_t HostObjectRegister(HostObjectKind kind, void* object, int32_t size) {
+  return Register(kind, object, size, false);
+}
+
+uint32_t HostObjectRegisterReadOnly(HostObjectKind kind, const void* object, int32_t size) {
+  // Never written through: HostObjectResolve refuses the slot.
+  return Register(kind, const_cast<void*>(object), size, true);
 }
 
 void* HostObjectResolve(uint32_t id, HostObjectKind kind, int32_t minSize) {
   const std::lock_guard<std::mutex> hold(registry_lock);
-  const Slot* s = LiveSlot(id);
-  if (s == nullptr || s->kind != kind || s->size < minSize) return nullptr;
-  return s->object;
+  const Slot* s = SlotOf(id, kind, minSize);
+  return s == nullptr || s->readOnly ? nullptr : s->object;
+}
+
+const void* HostObjectResolveRead(uint32_t id, HostObjectKind kind, int32_t minSize) {
+  const std::lock_guard<std::mutex> hold(registry_lock);
+  const Slot* s = SlotOf(id, kind, minSize);
+  return s == nullptr ? nullptr : s->object;
 }
 
 int32_t HostObjectSize(uint32_t id, HostObjectKind kind) {
@@ -83,6 +106,7 @@ bool HostObjectRelease(uint32_t id) {
   s->object = nullptr;
   s->size = 0;
   s->kind = HostObjectKind::kNone;
+  s->readOnly = false;
   // The next id of this slot differs from every one handed out before it
   // until the generation wraps after 32,767 uses of the slot.
   s->generation = s->generation == kMaxGeneration ? 1 : uint16_t(s->generation + 1);

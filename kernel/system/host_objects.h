@@ -42,10 +42,16 @@ enum class HostObjectKind : uint8_t {
 // routine or a window) under kind.  Returns its id; 0 when object is null, the
 // kind is kNone, size is negative or every slot is taken (nothing registered).
 uint32_t HostObjectRegister(HostObjectKind kind, void* object, int32_t size);
-// The object of id when it is registered under kind and holds at least
-// minSize bytes; null for an unknown, stale or wrong-kind id or a smaller
-// object.
+// The same for an object no service may change (the program's own data
+// handed out to be read): HostObjectResolve refuses its id, only
+// HostObjectResolveRead gives it.
+uint32_t HostObjectRegisterReadOnly(HostObjectKind kind, const void* object, int32_t size);
+// The object of id when it is registered under kind, holds at least minSize
+// bytes and may be changed; null for an unknown, stale or wrong-kind id, a
+// smaller object or a read-only one.
 void* HostObjectResolve(uint32_t id, HostObjectKind kind, int32_t minSize = 0);
+// The same for reading only: read-only objects too.
+const void* HostObjectResolveRead(uint32_t id, HostObjectKind kind, int32_t minSize = 0);
 // The registered size of id under kind; -1 for an unknown, stale or
 // wrong-kind id.
 int32_t HostObjectSize(uint32_t id, HostObjectKind kind);

@@ -26,6 +26,26 @@ TEST(HostObjectsTest, ResolvesOnlyALiveIdOfTheKindAskedAndLargeEnough) {
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kRect), nullptr);
 }
 
+TEST(HostObjectsTest, AReadOnlyObjectIsGivenOnlyForReading) {
+  const uint8_t table[16] = {1, 2, 3};
+  const uint32_t id = HostObjectRegisterReadOnly(HostObjectKind::kBuffer, table, sizeof table);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kBuffer), nullptr);
+  EXPECT_EQ(HostObjectResolveRead(id, HostObjectKind::kBuffer, 16), table);
+  EXPECT_EQ(HostObjectResolveRead(id, HostObjectKind::kBuffer, 17), nullptr);
+  EXPECT_EQ(HostObjectResolveRead(id, HostObjectKind::kRect), nullptr);
+  EXPECT_EQ(HostObjectSize(id, HostObjectKind::kBuffer), 16);
+  EXPECT_TRUE(HostObjectRelease(id));
+  EXPECT_EQ(HostObjectResolveRead(id, HostObjectKind::kBuffer), nullptr);
+
+  // Its slot, used again, is writable like any other.
+  uint8_t other[4] = {};
+  const uint32_t next = HostObjectRegister(HostObjectKind::kBuffer, other, sizeof other);
+  EXPECT_EQ(HostObjectResolve(next, HostObjectKind::kBuffer), other);
+  EXPECT_EQ(HostObjectResolveRead(next, HostObjectKind::kBuffer), other);
+  HostObjectRelease(next);
+}
+
 TEST(HostObjectsTest, AStaleIdStaysDeadWhenItsSlotIsReused) {
   int a = 0;
   int b = 0;
