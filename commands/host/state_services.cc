@@ -194,19 +194,24 @@ void SelectionFields(PluginParamBlock* block) {
 // ---- 595, 596 ----
 
 
-// The table ids of one description 595 handed out; each converter keeps
-// those 596 has not given back, the last handed out last.
+// The table ids of a converter's descriptions: one set for all the
+// descriptions 595 handed out and 596 has not given back (each of them holds
+// a reference to the converter data, so the tables stay where they are), so
+// that repeated calls do not fill the registry.
 struct Description {
   uint32_t tables[4] = {};
+  int32_t outstanding = 0;
 };
-std::vector<std::vector<Description>>& Kept() {
-  static std::vector<std::vector<Description>> kept(intl::kConverterCount);
+std::vector<Description>& Kept() {
+  static std::vector<Description> kept(intl::kConverterCount);
   return kept;
 }
 
-void EndDescription(const Description& d) {
-  for (const uint32_t t : d.tables)
+void EndTableIds(Description* d) {
+  for (uint32_t& t : d->tables) {
     if (t != 0) HostObjectRelease(t);
+    t = 0;
+  }
 }
 
 void DescribeConverter(PluginParamBlock* block) {
@@ -225,13 +230,19 @@ void DescribeConverter(PluginParamBlock* block) {
     block->result = 1;
     return;
   }
-  Description d;
+  Description& d = Kept()[size_t(index)];
   const uint8_t* data[4] = {tables.macToUnicode, tables.unicodeToMac, tables.unicodeToAnsi,
                             tables.ansiToUnicode};
-  for (int t = 0; t < 4; ++t)
-    if (data[t] != nullptr && tables.sizes[t] > 0)
-      d.tables[t] = HostObjectRegisterReadOnly(HostObjectKind::kBuffer, data[t], tables.sizes[t]);
-  Kept()[size_t(index)].push_back(d);
+  for (int t = 0; t < 4; ++t) {
+    const bool has = data[t] != nullptr && tables.sizes[t] > 0;
+    const bool same = has ? HostObjectResolveRead(d.tables[t], HostObjectKind::kBuffer) == data[t] &&
+                                HostObjectSize(d.tables[t], HostObjectKind::kBuffer) == tables.sizes[t]
+                          : d.tables[t] == 0;
+    if (same) continue;
+    if (d.tables[t] != 0) HostObjectRelease(d.tables[t]);
+    d.tables[t] = has ? HostObjectRegisterReadOnly(HostObjectKind::kBuffer, data[t], tables.sizes[t]) : 0;
+  }
+  ++d.outstanding;
   std::memset(out, 0, kDescriptionBytes);
   out[0] = tables.fileTablesComplete;
   std::memcpy(out + 4, d.tables, sizeof d.tables);
@@ -240,10 +251,9 @@ void DescribeConverter(PluginParamBlock* block) {
 void ReleaseConverter(PluginParamBlock* block) {
   const int32_t index = block->paramA;
   if (index < 0 || index >= intl::kConverterCount) return;
-  std::vector<Description>& kept = Kept()[size_t(index)];
-  if (kept.empty()) return;
-  EndDescription(kept.back());
-  kept.pop_back();
+  Description& d = Kept()[size_t(index)];
+  if (d.outstanding == 0) return;
+  if (--d.outstanding == 0) EndTableIds(&d);
   if (VIntlManagerRoot* root = GetIntlManagerRoot()) root->ReleaseConverterData(index);
 }
 
@@ -259,11 +269,10 @@ std::span<const HostServiceRow> StateServiceRows() { return kRows; }
 void ReleaseConverterDescriptions() {
   VIntlManagerRoot* root = GetIntlManagerRoot();
   for (int32_t index = 0; index < intl::kConverterCount; ++index) {
-    for (const Description& d : Kept()[size_t(index)]) {
-      EndDescription(d);
+    Description& d = Kept()[size_t(index)];
+    for (; d.outstanding > 0; --d.outstanding)
       if (root != nullptr) root->ReleaseConverterData(index);
-    }
-    Kept()[size_t(index)].clear();
+    EndTableIds(&d);
   }
   for (uint32_t* id : {&gPoolId, &gManagerId}) {
     if (*id != 0) HostObjectRelease(*id);

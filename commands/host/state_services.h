@@ -27,8 +27,10 @@
 //        Unicode to Mac, Unicode to ANSI, ANSI to Unicode; 0 for none), read-only:
 //        a service that writes into a buffer refuses them.
 //        result 0, 1 when there is no such converter; the converter is kept
-//        until 596 gives it back.
-//   596  gives back the converter paramA 595 kept last (its table ids end).
+//        until 596 gives it back.  The descriptions of a converter not yet
+//        given back share the same table ids.
+//   596  gives back one description of converter paramA 595 kept (the
+//        table ids end with the last).
 #pragma once
 
 // Gives back every converter 595 kept (the entry's removal).

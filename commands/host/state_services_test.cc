@@ -283,6 +283,54 @@ TEST_F(ConverterDescriptionTest, TablesAreDescribedAndKeptUntilGivenBack) {
   data->Release();
 }
 
+// Descriptions not given back share one set of ids: asking again and again
+// does not fill the registry, and the ids end with the last given back.
+TEST_F(ConverterDescriptionTest, RepeatedDescriptionsShareTheirTableIds) {
+  intl_test::ConverterFileSpec fileSpec;
+  fileSpec.index = 8;
+  WriteFile("cyrillic.cvt", intl_test::SingleByteConverterFile(fileSpec));
+  VIntlManagerRoot* root = CreateIntlManagerRoot(1033);
+  uint8_t description[20] = {};
+  const ScopedHostObject buffer(HostObjectKind::kBuffer, description, sizeof description);
+  ASSERT_EQ(Describe(8, buffer.id()).result, 0);
+  uint32_t ids[4];
+  std::memcpy(ids, description + 4, sizeof ids);
+  ASSERT_NE(ids[0], 0u);
+  ASSERT_NE(ids[1], 0u);
+
+  // More calls than the registry has slots for two tables each.
+  constexpr int kCalls = 40000;
+  for (int i = 1; i < kCalls; ++i) {
+    ASSERT_EQ(Describe(8, buffer.id()).result, 0) << i;
+    ASSERT_EQ(std::memcmp(description + 4, ids, sizeof ids), 0) << i;
+  }
+  int probe = 0;
+  const ScopedHostObject still(HostObjectKind::kBuffer, &probe, sizeof probe);
+  EXPECT_NE(still.id(), 0u) << "the registry has room left";
+
+  VIntlConverterData* data = root->AcquireConverterData(8);
+  EXPECT_EQ(data->GetRefCount(), 2 + kCalls) << "the cache, ours and one per description";
+  PluginParamBlock release{};
+  release.paramA = 8;
+  for (int i = 1; i < kCalls; ++i) PluginCallback(596, &release);
+  EXPECT_NE(HostObjectResolveRead(ids[0], HostObjectKind::kBuffer), nullptr) << "one still kept";
+  PluginCallback(596, &release);
+  EXPECT_EQ(HostObjectResolveRead(ids[0], HostObjectKind::kBuffer), nullptr);
+  EXPECT_EQ(HostObjectResolveRead(ids[1], HostObjectKind::kBuffer), nullptr);
+  EXPECT_EQ(data->GetRefCount(), 2);
+
+  // Asked again, new ids for the same tables.
+  ASSERT_EQ(Describe(8, buffer.id()).result, 0);
+  uint32_t again[4];
+  std::memcpy(again, description + 4, sizeof again);
+  EXPECT_NE(again[0], ids[0]);
+  EXPECT_NE(HostObjectResolveRead(again[0], HostObjectKind::kBuffer), nullptr);
+  ReleaseConverterDescriptions();
+  EXPECT_EQ(HostObjectResolveRead(again[0], HostObjectKind::kBuffer), nullptr);
+  EXPECT_EQ(data->GetRefCount(), 2);
+  data->Release();
+}
+
 // The tables are the program's own converter data: a service that writes
 // into a buffer refuses their ids, and their bytes stay as they were.
 TEST_F(ConverterDescriptionTest, NoServiceWritesThroughTheTableIds) {
