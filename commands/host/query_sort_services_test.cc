@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "commands/host/plugin_callback.h"
@@ -204,6 +205,45 @@ TEST_F(StructureFileServicesTest, TablesAndRelationsGoIntoAnOpenStructureFileOnl
   PluginCallback(350, &block);
   EXPECT_EQ(block.result, 0);
   PseudoCloseResFile(ref, false);
+}
+
+// A structure whose name list is missing refuses a new table and keeps its
+// resources as they were: nothing half-added reaches the next update.
+TEST_F(StructureFileServicesTest, RefusedTableLeavesTheStructureAsItWas) {
+  const int16_t ref = Create("Other.QzB");
+  ASSERT_GT(ref, 0);
+  ASSERT_TRUE(CreateStructureDefaults(ref));
+  ASSERT_EQ(PseudoRemoveResourceByID(kTableNamesType, 0, true), kNoErr);
+  ASSERT_EQ(PseudoUpdateResFile(ref), kNoErr);
+  auto counts = [] {
+    return std::pair{PseudoCountResources(kTableFormsType, true),
+                     PseudoCountResources(kTableDescriptorType, true)};
+  };
+  const auto before = counts();
+  PluginParamBlock block{};
+  auto add = [&] {
+    block = PluginParamBlock{};
+    block.number = ref;
+    block.text[0] = 6;
+    std::memcpy(block.text + 1, "People", 6);
+    block.flagB = 1;
+    PluginCallback(349, &block);
+  };
+  add();
+  EXPECT_EQ(block.result, kPseudoErrNotFound);
+  EXPECT_EQ(block.number, 0);
+  EXPECT_EQ(counts(), before) << "no title or field list is left behind";
+
+  // Once the name list is back, one call adds exactly one table, also in the
+  // file as reopened.
+  TbxHandle names = TbxHandleNew(0);
+  ASSERT_EQ(PseudoAddResource(names, kTableNamesType, 0), kNoErr);
+  add();
+  EXPECT_EQ(block.result, 0);
+  EXPECT_EQ(block.number, 1);
+  ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  ASSERT_GT(Open("Other.QzB"), 0);
+  EXPECT_EQ(counts(), std::pair(int16_t(before.first + 1), int16_t(before.second + 1)));
 }
 
 }  // namespace

@@ -95,17 +95,41 @@ bool ReadDirectory(TbxHandle* h, std::vector<uint8_t>* bytes) {
   return bytes->size() >= size_t(kTableDirectoryHeadSize);
 }
 
+// Takes back a resource this file was given by AddTable, keeping the error
+// that made the add fail.
+void TakeBack(TbxResType type, int16_t id) {
+  const OSErr saved = ResErrorCode;
+  PseudoRemoveResourceByID(type, id, true);
+  ResErrorCode = saved;
+}
+
+// Puts a handle's bytes back after a failed change, keeping the error.
+void PutBack(TbxHandle h, const std::vector<uint8_t>& bytes) {
+  const OSErr saved = ResErrorCode;
+  structure_int::SetBytes(h, bytes);
+  ResErrorCode = saved;
+}
+
+// Adds a table.  Everything it needs is read and checked before anything is
+// added, and a later failure takes back what was added, so a refusal leaves
+// the file's resources as they were and no orphan reaches the next update.
 OSErr AddTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible, int16_t left,
                int16_t top, int16_t* tableNumber) {
   TbxHandle dir{};
+  TbxHandle names{};
   std::vector<uint8_t> dirBytes;
+  std::vector<uint8_t> oldNames;
   int16_t count = 0;
   if (!noDirectory) {
     if (!ReadDirectory(&dir, &dirBytes)) return LastError(kPseudoErrDamaged);
     count = structure_int::TableCount(dirBytes);
     if (count < 0) return Fail(kPseudoErrDamaged);
     if (count >= kMaxStructureTables) return Fail(kStructErrTables);
+    names = PseudoGetResource(kTableNamesType, 0, true);
+    if (!names) return LastError(kPseudoErrNotFound);
+    oldNames = structure_int::BytesOf(names);
   }
+  const std::vector<uint8_t> oldDir = dirBytes;
   const int16_t formsId = PseudoUniqueID(kTableFormsType);
   if (ResErrorCode != kNoErr) return ResErrorCode;
   if (!AddBytes(std::vector<uint8_t>(6, 0), kTableFormsType, formsId))
@@ -117,23 +141,32 @@ OSErr AddTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible
   const TbxRect box{top, left, int16_t(top + 55), int16_t(left + 35 + NameWidth(name))};
   std::memcpy(&head[kDescBox], &box, sizeof box);
   const int16_t descId = PseudoUniqueID(kTableDescriptorType);
-  if (ResErrorCode != kNoErr) return ResErrorCode;
-  if (!AddBytes(head, kTableDescriptorType, descId)) return LastError(kPseudoErrMemory);
+  if (ResErrorCode != kNoErr || !AddBytes(head, kTableDescriptorType, descId)) {
+    const OSErr err = LastError(kPseudoErrMemory);
+    TakeBack(kTableFormsType, formsId);
+    return Fail(err);
+  }
+  auto takeBackTable = [&](OSErr err) {
+    TakeBack(kTableDescriptorType, descId);
+    TakeBack(kTableFormsType, formsId);
+    return Fail(err);
+  };
 
   if (noDirectory) {
     *tableNumber = descId;
     return PseudoUpdateResFile(ref);
   }
-  TbxHandle names = PseudoGetResource(kTableNamesType, 0, true);
-  if (!names) return LastError(kPseudoErrNotFound);
-  std::vector<uint8_t> nameBytes = structure_int::BytesOf(names);
+  std::vector<uint8_t> nameBytes = oldNames;
   nameBytes.resize(size_t(count + 1) * kTableNameSlotSize, 0);
   uint8_t* slot = &nameBytes[size_t(count) * kTableNameSlotSize];
   std::fill(slot, slot + kTableNameSlotSize, 0);
   slot[0] = std::min<uint8_t>(name[0], kTableNameSlotSize - 1);
   std::memcpy(slot + 1, name + 1, slot[0]);
-  if (!structure_int::SetBytes(names, nameBytes) || PseudoWriteResource(names) != kNoErr)
-    return LastError(kPseudoErrMemory);
+  if (!structure_int::SetBytes(names, nameBytes) || PseudoWriteResource(names) != kNoErr) {
+    const OSErr err = LastError(kPseudoErrMemory);
+    PutBack(names, oldNames);
+    return takeBackTable(err);
+  }
 
   dirBytes.resize(kTableDirectoryHeadSize + size_t(count) * kTableDirectoryEntrySize);
   std::vector<uint8_t> entry(kTableDirectoryEntrySize, 0);
@@ -141,8 +174,17 @@ OSErr AddTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible
   entry[12] = visible ? 0 : 1;
   dirBytes.insert(dirBytes.end(), entry.begin(), entry.end());
   structure_int::Put16(dirBytes, 0, uint16_t(count + 1));
-  if (!structure_int::SetBytes(dir, dirBytes) || PseudoWriteResource(dir) != kNoErr)
-    return LastError(kPseudoErrMemory);
+  if (!structure_int::SetBytes(dir, dirBytes) || PseudoWriteResource(dir) != kNoErr) {
+    const OSErr err = LastError(kPseudoErrMemory);
+    PutBack(dir, oldDir);
+    PutBack(names, oldNames);
+    {
+      const OSErr saved = ResErrorCode;
+      PseudoWriteResource(names);
+      ResErrorCode = saved;
+    }
+    return takeBackTable(err);
+  }
   *tableNumber = int16_t(count + 1);
   return PseudoUpdateResFile(ref);
 }

@@ -124,7 +124,8 @@ bool CreateStructureDefaults(int16_t ref);
 // subtable) only the 'TFQz' and 'FIQz' are added and *tableNumber is the
 // 'FIQz' id; otherwise the directory and the names grow and *tableNumber is
 // the new count.  Result and ResErrorCode: 0, 4001 when the directory already
-// holds 255 tables (nothing added), or a pseudo resource code.
+// holds 255 tables, or a pseudo resource code (-5 without 'WNQz' 0).  On
+// any failure the file's resources are as they were: nothing is added.
 OSErr AddStructureTable(int16_t ref, TbxConstPString name, bool noDirectory, bool visible,
                         int16_t left, int16_t top, int16_t* tableNumber);
 
