@@ -421,29 +421,69 @@ TEST_F(IndexBuildTest, ReindexingOneFieldRebuildsItsIndexAndLeavesTheOthers) {
   EXPECT_EQ(WalkIndex(after).size(), 1210u);
 }
 
-TEST_F(IndexBuildTest, AFailedReindexIsReportedAndLeavesTheFieldWithoutAnIndex) {
-  MakeTable();
-  AddRecords(300);
-  ASSERT_TRUE(QueueIndexCreation(EngineTableDescriptor(1), kLongField, 50, true));
-  ASSERT_EQ(RunPendingIndexWork(), 1);
-  ASSERT_GT(FieldIndexMark(kLongField), 0);
-  CacheFlushNow(true);
-  reporter_.reports.clear();
-  // The new descriptor's directory cannot be written.
-  tbx::FailFileWrite(1, kIOErr, true);
-  EXPECT_NE(ReindexField(1, kLongField), 0);
-  tbx::FailFileWrite(0, kIOErr);
-  ASSERT_FALSE(reporter_.reports.empty());
-  EXPECT_EQ(reporter_.reports.back().context, kIndexCreateErrorContext);
-  // No mark names a dropped index: the field is plainly unindexed.
-  EXPECT_EQ(FieldIndexMark(kLongField), -1);
-  EXPECT_EQ(DescriptorView(EngineTableDescriptor(1)).FieldFlags(kLongField) & kFieldFlagIndexed, 0);
-  for (int16_t i = 1; i <= gDataFile.indexCount; ++i)
-    EXPECT_EQ(Descriptor(i).keyKind, kIndexFreeSlotKind);
-  AddRecords(5, 4);  // records still save
+int16_t gAnswer = 0;
+
+// A rebuild that fails (the new descriptor cannot be written) or that the
+// user stops (one build, or all) keeps the field's index: its creation is
+// queued, written back as pending, and the indexing work builds it again
+// with every record.
+TEST_F(IndexBuildTest, AFailedOrStoppedReindexQueuesTheFieldsIndexAgain) {
+  enum How { kWriteFails, kStopped, kStoppedAll };
+  for (How how : {kWriteFails, kStopped, kStoppedAll}) {
+    SCOPED_TRACE(int(how));
+    MakeTable();
+    AddRecords(300);
+    ASSERT_TRUE(QueueIndexCreation(EngineTableDescriptor(1), kLongField, 50, true));
+    ASSERT_EQ(RunPendingIndexWork(), 1);
+    ASSERT_GT(FieldIndexMark(kLongField), 0);
+    const Walk entries = WalkIndex(FieldIndexMark(kLongField));
+    ASSERT_EQ(entries.size(), 300u);
+    CacheFlushNow(true);
+    reporter_.reports.clear();
+    static int updates = 0;
+    updates = 0;
+    IndexProgressHooks hooks;
+    hooks.update_structure = [] { ++updates; };
+    if (how == kWriteFails) {
+      tbx::FailFileWrite(1, kIOErr, true);
+    } else {
+      // Stopping is asked record by record, in a build by insertion.
+      hooks.insertion_only = [] { return true; };
+      hooks.stop_requested = [] { return true; };
+      hooks.stop_dialog = [] { return gAnswer; };
+      gAnswer = how == kStopped ? kStopIndexingStop : kStopIndexingStopAll;
+    }
+    SetIndexProgressHooks(hooks);
+    ResetPendingIndexesForTests();  // the structure's setting is asked anew
+    const int16_t err = ReindexField(1, kLongField);
+    tbx::FailFileWrite(0, kIOErr);
+    if (how == kWriteFails) {
+      EXPECT_NE(err, 0);
+      ASSERT_FALSE(reporter_.reports.empty());
+      EXPECT_EQ(reporter_.reports.back().context, kIndexCreateErrorContext);
+    } else {
+      EXPECT_EQ(err, kIndexBuildStopped);
+    }
+    // No mark names a dropped index; the field waits for its index.
+    EXPECT_EQ(FieldIndexMark(kLongField), -1);
+    const uint16_t flags = DescriptorView(EngineTableDescriptor(1)).FieldFlags(kLongField);
+    EXPECT_EQ(flags & (kFieldFlagIndexed | kFieldFlagIndexPending),
+              kFieldFlagIndexed | kFieldFlagIndexPending);
+    ASSERT_EQ(PendingIndexList().size(), 1u);
+    EXPECT_EQ(PendingIndexList().front().state, kPendingCreate);
+    EXPECT_GE(updates, 1) << "the pending marks are written back";
+
+    SetIndexProgressHooks(IndexProgressHooks{});
+    EXPECT_EQ(RunPendingIndexWork(), 1);
+    ASSERT_GT(FieldIndexMark(kLongField), 0);
+    EXPECT_EQ(WalkIndex(FieldIndexMark(kLongField)), entries);
+    AddRecords(5, 4);  // records still save, into the rebuilt index
+    EXPECT_EQ(WalkIndex(FieldIndexMark(kLongField)).size(), 305u);
+    TearDown();
+    SetUp();
+  }
 }
 
-int16_t gAnswer = 0;
 TEST_F(IndexBuildTest, StopAllEndsTheBuildDiscardsTheRestAndClearsTheMarks) {
   MakeTable();
   AddRecords(200);

@@ -380,10 +380,22 @@ int16_t ReindexField(int16_t table, int16_t field) {
     gIndexBuild.cancel = false;
     err = CreateAndBuildIndex(e);
     gIndexBuild.stopAll = false;
+    // A stopped or failed build must not cost the field the index it had:
+    // its creation is queued (marked pending, as a new index is) and the
+    // indexing process builds it again.
+    FieldMarks now;
+    IndexDescriptor built;
+    if (!ReadMarks(descriptor, field, &now) || (now.flags & kFieldFlagIndexed) == 0 ||
+        now.index < 1 || !GetIndexDescriptor(now.index, &built) ||
+        built.keyKind == kIndexFreeSlotKind) {
+      SetFieldMarks(def, -1, kFieldFlagIndexed | kFieldFlagIndexPending, 0);
+      QueueIndexCreation(descriptor, field, kReindexFill, true);
+    }
   }
   gPaused = paused;
   const IndexProgressHooks& h = GetIndexProgressHooks();
   if (h.update_structure) h.update_structure();
+  StartIndexingProcessIfDue();
   return err;
 }
 

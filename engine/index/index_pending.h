@@ -98,9 +98,10 @@ int32_t QueueAllIndexesForRebuild();
 // (not indexed, its creation still pending, or a mark naming no live
 // index), a table or field out of range: 0, nothing done.  Otherwise 0 when
 // the new index is built, or the build's failure (kIndexBuildStopped for a
-// stop, the engine's error): the field is then left without an index (its
-// marks cleared and written back, no pages left behind), as a failed build
-// of the indexing process leaves it.  Waits first for a running indexing
+// stop, the engine's error): the field then keeps its index by a creation
+// request (its marks say indexed and pending, written back, no pages left
+// behind), which the indexing process carries out (started here when it
+// does not run; a structure opened later queues it again).  Waits first for a running indexing
 // process to finish its requests, and keeps it from taking the list while
 // the build runs (one build at a time).  May yield.
 int16_t ReindexField(int16_t table, int16_t field);
