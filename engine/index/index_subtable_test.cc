@@ -11,6 +11,8 @@
 #include "engine/index/index_subtable.h"
 #include "engine/index/index_test_util.h"
 #include "engine/cache/cache_zone.h"
+#include "engine/cache/cache_flush.h"
+#include "engine/cache/record_cache.h"
 #include "engine/records/table_states.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_delete.h"
@@ -228,6 +230,72 @@ TEST_F(IndexSubtableTest, ARecordSavedAgainOrDeletedLeavesNoStaleKey) {
   EXPECT_EQ(Entries(index), (std::multiset<Pair>{{8, a}, {4, b}}));
   ASSERT_TRUE(RecordDelete(1, b, true, false));
   EXPECT_EQ(Entries(index), (std::multiset<Pair>{{8, a}}));
+}
+
+// Makes and frees n zone handles, round after round, until the master
+// pointers they use are all past the 128th reuse: the next n handles the zone
+// makes have the top bit of their ids set, so their ids read as negative in a
+// signed 32-bit word.  False without a zone.
+bool ReuseMastersPastTheTopBit(int32_t n) {
+  std::vector<TbxHandle> made(static_cast<size_t>(n));
+  for (int round = 0; round < 512; ++round) {
+    bool high = true;
+    for (TbxHandle& h : made) {
+      h = CacheHandleNew(4, kCacheTagDefault);
+      if (!CacheHandleInZone(h)) return false;
+      // The generation goes up by one at the free below.
+      const uint32_t generation = h.id >> 24;
+      high = high && generation >= 0x7f && generation < 0xff;
+    }
+    for (const TbxHandle h : made) CacheHandleDispose(h);
+    if (high) return true;
+  }
+  return false;
+}
+
+// A loaded record whose saved copy has such an id is still known to have
+// one: saved with a new key, the record takes its old key out of the index.
+TEST_F(IndexSubtableTest, ASavedCopyWhoseIdReadsNegativeStillTakesItsOldKeyOut) {
+  ASSERT_GT(CacheZoneCreate(8 << 20, 8 << 20), 0);
+  MakeTables();
+  const int32_t a = AddRecord({});
+  const int32_t b = AddRecord({});
+  auto setId = [&](int32_t record, int32_t value, bool negativeCopy) {
+    if (negativeCopy) {
+      // Written out and dropped from the record cache: the load makes the
+      // record buffer and its saved copy anew.
+      CacheFlushNow(true);
+      RecordCacheReleaseTable(1);
+      ASSERT_TRUE(ReuseMastersPastTheTopBit(4096));
+    }
+    GotoRecord(1, record, true, nullptr);
+    TableState* s = CurrentTableState(1);
+    ASSERT_TRUE(s->loaded);
+    if (negativeCopy) {
+      const auto* h = static_cast<const RecordHeader*>(CacheHandleLock(s->record));
+      const int32_t saved = h->savedCopy;
+      CacheHandleUnlock(s->record);
+      ASSERT_LT(saved, 0) << "the saved copy's id has its top bit set";
+      ASSERT_TRUE(HasSavedCopy(saved));
+    }
+    FieldValueCell c;
+    c.longValue = value;
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), s->record, 1, c), 0);
+    s->changed = 1;
+    ASSERT_EQ(SaveExistingRecord(1), 0);
+    TableReleaseCurrent(1);
+  };
+  setId(a, 4, false);
+  setId(b, 4, false);
+  ASSERT_TRUE(QueueIndexCreation(EngineTableDescriptor(1), 1, 50, false));
+  ASSERT_EQ(RunPendingIndexWork(), 1);
+  const int16_t index = MarkOf(EngineTableDescriptor(1), 1);
+  ASSERT_GT(index, 0);
+  ASSERT_EQ(Entries(index), (std::multiset<Pair>{{4, a}, {4, b}}));
+  setId(a, 8, true);
+  EXPECT_EQ(Entries(index), (std::multiset<Pair>{{8, a}, {4, b}}));
+  setId(a, 12, true);
+  EXPECT_EQ(Entries(index), (std::multiset<Pair>{{12, a}, {4, b}}));
 }
 
 }  // namespace
