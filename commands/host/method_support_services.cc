@@ -7,6 +7,7 @@
 
 #include "commands/builtin/dispatcher.h"
 #include "commands/host/host_service_table.h"
+#include "commands/host/own_variables.h"
 #include "kernel/system/host_objects.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/runtime/command_call.h"
@@ -32,22 +33,6 @@ constexpr int16_t kByValue = -1;
 constexpr uint8_t kDescending = 5;
 constexpr uint8_t kLastVariableKind = 2;
 constexpr int32_t kNameBytes = 32;
-
-// The process's own variables for the length of a service.
-class OwnVariables {
- public:
-  OwnVariables() : task_(CurrentLanguageTask()), saved_(task_->currentVariables) {
-    if (InsideDialogVariables() && task_->outerVariables != nullptr)
-      task_->currentVariables = task_->outerVariables;
-  }
-  ~OwnVariables() { task_->currentVariables = saved_; }
-  OwnVariables(const OwnVariables&) = delete;
-  OwnVariables& operator=(const OwnVariables&) = delete;
-
- private:
-  LanguageTaskState* task_;
-  VQzVariables* saved_;
-};
 
 // The routines' ids, registered once for the life of the program.
 const std::array<uint32_t, kRoutineCount>& ConversionRoutineIds() {

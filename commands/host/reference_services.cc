@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/own_variables.h"
 #include "engine/context/engine_errors.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
@@ -50,22 +51,6 @@ template <typename T>
 void Put(uint8_t* p, int32_t offset, T v) {
   std::memcpy(p + offset, &v, sizeof v);
 }
-
-// The process's own variables for the length of a service.
-class OwnVariables {
- public:
-  OwnVariables() : task_(CurrentLanguageTask()), saved_(task_->currentVariables) {
-    if (InsideDialogVariables() && task_->outerVariables != nullptr)
-      task_->currentVariables = task_->outerVariables;
-  }
-  ~OwnVariables() { task_->currentVariables = saved_; }
-  OwnVariables(const OwnVariables&) = delete;
-  OwnVariables& operator=(const OwnVariables&) = delete;
-
- private:
-  LanguageTaskState* task_;
-  VQzVariables* saved_;
-};
 
 // The record and cell of 585 and 586; false (result -1 or 4001) when either
 // is refused.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/host/host_service_table.h"
+#include "commands/host/own_variables.h"
 #include "kernel/system/host_objects.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/tokens/name_tables.h"
@@ -28,23 +29,6 @@ constexpr uint8_t kInterprocessMark = 0xD7;
 constexpr int32_t kDisplayMax = 80;
 constexpr int16_t kDateFormatShort = 4;
 constexpr int16_t kDateFormatTaken = 7;
-
-// The process's own variables for the length of a service: inside a dialog
-// context the current table is the dialog's.
-class OwnVariables {
- public:
-  OwnVariables() : task_(CurrentLanguageTask()), saved_(task_->currentVariables) {
-    if (InsideDialogVariables() && task_->outerVariables != nullptr)
-      task_->currentVariables = task_->outerVariables;
-  }
-  ~OwnVariables() { task_->currentVariables = saved_; }
-  OwnVariables(const OwnVariables&) = delete;
-  OwnVariables& operator=(const OwnVariables&) = delete;
-
- private:
-  LanguageTaskState* task_;
-  VQzVariables* saved_;
-};
 
 ValueCell* CellOf(const PluginParamBlock* block) {
   return static_cast<ValueCell*>(
