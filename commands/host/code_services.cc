@@ -202,6 +202,12 @@ void CodeToText(PluginParamBlock* block) {
 void ConvertCode(PluginParamBlock* block) { block->result = ConvertTokenCode(TbxHandle{block->pointer}); }
 
 void CallMethod(PluginParamBlock* block) {
+  // A number outside the methods' range is no method, never the one its
+  // low 16 bits name.
+  if (block->paramA < 1 || block->paramA > INT16_MAX) {
+    block->result = -1;
+    return;
+  }
   const int32_t last = block->pointer == 0 ? -1 : block->paramB;
   ValueCell* cells = nullptr;
   if (block->pointer != 0) {

@@ -18,7 +18,8 @@
 //             0, -50 damaged, -108 memory short
 //   118       calls project method paramA with the cells 0 to paramB of the
 //             value-cell array pointer (registered with room for them; 0 and
-//             paramB -1 for none)
+//             paramB -1 for none); a number outside 1..32767 answers -1 and
+//             runs nothing
 // The tokenized code is one line (token_code.h).
 //
 // Running text or code (30, 31, 83, 84) does nothing while a quiet section is

@@ -296,6 +296,18 @@ TEST_F(CodeServicesTest, AProjectMethodIsCalledWithTheCells) {
   b.paramB = 3;
   PluginCallback(118, &b);
   EXPECT_EQ(b.result, -1);
+  // Numbers outside the methods' range run nothing, not the method their
+  // low 16 bits name (120).
+  b.paramB = 2;
+  cells[2] = MakeLongCell(99);  // a run would set vCalled to 99
+  for (const int32_t number : {120 + 65536, 120 - 65536, 0, -1, 32768}) {
+    b.paramA = number;
+    b.result = 0;
+    PluginCallback(118, &b);
+    EXPECT_EQ(b.result, -1) << number;
+    EXPECT_EQ(Number("vCalled"), 5) << number;
+  }
+  ValueClear(&cells[0]);
   // An unknown cell id runs nothing.
   PluginParamBlock f{};
   f.pointer = Text("vNever:=1").id;
