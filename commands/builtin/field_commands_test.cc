@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -460,6 +462,18 @@ TEST_F(FieldCommandsTest, TheHostServiceLoadsNamedArrays) {
   EXPECT_EQ(call(beyond, 1, 1, 4), -1);
   EXPECT_EQ(VariableValue("other").type, kValUndefined);
   EXPECT_EQ(VariableValue("far").type, kValUndefined);
+  // The extreme positions: the range is cut to the selection.
+  struct Range {
+    int32_t first, last, loaded;
+  };
+  for (const Range r : {Range{INT32_MIN, INT32_MAX, 4}, Range{INT32_MAX, INT32_MIN, 0},
+                        Range{INT32_MIN, INT32_MIN, 0}, Range{INT32_MAX, INT32_MAX, 0},
+                        Range{INT32_MIN, 2, 2}, Range{3, INT32_MAX, 2}}) {
+    EXPECT_EQ(call(two, 2, r.first, r.last), 0) << r.first << ".." << r.last;
+    const ValueCell loaded = VariableValue("amounts");
+    ASSERT_TRUE(IsIndexedArrayType(loaded.type)) << r.first << ".." << r.last;
+    EXPECT_EQ(CellCount(loaded), r.loaded) << r.first << ".." << r.last;
+  }
   for (const TbxHandle h : {two, lines, beyond}) TbxHandleDispose(h);
   EXPECT_EQ(call(two, 2, 1, 4), -1) << "a handle no longer there";
 }

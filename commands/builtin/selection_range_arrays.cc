@@ -1,6 +1,7 @@
 #include "commands/builtin/selection_range_arrays.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "commands/builtin/command_frame.h"
@@ -17,11 +18,15 @@ constexpr int16_t kErrNotVariable = 30;
 constexpr int32_t kWholeSelection = 2000000000;
 
 // The command's range rule: from and to as 0-based positions, an inverted
-// range cut to an empty one.
+// range cut to an empty one.  Worked in 64 bits so that the extreme positions
+// do not overflow, then kept within 32 bits (the loading cuts the range to
+// the selection).
 void RangeOf(int32_t first, int32_t last, int32_t* from, int32_t* to) {
-  *from = first - 1;
-  *to = last - 1;
-  if (*to < *from - 1) *to = *from - 2;
+  const int64_t start = int64_t(first) - 1;
+  int64_t end = int64_t(last) - 1;
+  if (end < start - 1) end = start - 2;
+  *from = int32_t(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
+  *to = int32_t(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
