@@ -259,8 +259,11 @@ void ServeShellSetting(PluginParamBlock* block) { block->paramD = GetShellGlobal
 
 void ServeCenturyWindow(PluginParamBlock* block) {
   const CenturyWindow window = CurrentCenturyWindow();
-  block->paramA = window.pivot;
-  block->paramB = window.base / 100;
+  // A pivot of 0 is answered as the plain window, 30 and 19, whatever the
+  // century.
+  const bool plain = window.pivot == 0;
+  block->paramA = plain ? 30 : window.pivot;
+  block->paramB = plain ? 19 : window.base / 100;
 }
 
 void ServeRunningTask(PluginParamBlock* block) {

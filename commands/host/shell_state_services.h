@@ -44,7 +44,7 @@
 //       from paramA's low byte, registering the window first
 //   426 paramD = the shell's 16-bit setting
 //   531 paramA = the century window's pivot, paramB = its century (30 and
-//       19 while automatic)
+//       19 when the pivot is 0)
 //   561 pointer = the id (kind buffer, no bytes) of the running task's
 //       record, 0 without one
 //   562 result = 1 when the handle at pointer holds a picture header

@@ -117,6 +117,11 @@ TEST_F(ShellStateServicesTest, TheCenturyWindow) {
   b = Call(531);
   EXPECT_EQ(b.paramA, 45);
   EXPECT_EQ(b.paramB, 20);
+  // A pivot of 0 answers 30 and 19, whatever the century.
+  SetCenturyPivot(0);
+  b = Call(531);
+  EXPECT_EQ(b.paramA, 30);
+  EXPECT_EQ(b.paramB, 19);
 }
 
 TEST_F(ShellStateServicesTest, TheLanguageFlagOfAWindowsEntry) {
