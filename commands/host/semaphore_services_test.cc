@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/host/plugin_callback.h"
+#include "kernel/intl/intl_mgr.h"
 #include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/processes/process_test_support.h"
@@ -152,6 +153,46 @@ TEST_F(SemaphoreServicesTest, TwoThreadsNeverHoldOneSemaphoreTogether) {
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_GT(takes.load(), 0);
   EXPECT_EQ(Ask(604, "Gate").paramB, 0);
+}
+
+TEST_F(SemaphoreServicesTest, AReleaseOnAnotherThreadWakesAWaiterOnTheProgramsThread) {
+  // The scheduler reads the waiter's wake flag while the other thread's
+  // release clears it; the program's thread meanwhile flips the wildcard
+  // switch the names must not depend on.
+  VIntlMgr* intl = GetGlobalIntlMgr();
+  const bool saved = intl->IsWildcardEnabled();
+  static const unsigned char kGate[] = "\x04Gate";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Ask(602, "Gate", first_).paramA, 0);
+    bool busy = true;
+    bool done = false;
+    int16_t waiter = 0;
+    const int16_t task = Spawn([&] {
+      waiter = GetCurrentProcessNum();
+      busy = SemaphoreWait(kGate, 100000);
+      done = true;
+      YieldForever();
+    });
+    Rounds(1);
+    ASSERT_NE(waiter, 0);
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+      released = Ask(603, "Gate", first_).result == 0;
+    });
+    for (int i = 0; i < 100000 && !done; ++i) {
+      intl->SetWildcardEnabled(i % 2 == 0);
+      Rounds(1);
+    }
+    releaser.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(busy) << "the waiter became the owner";
+    EXPECT_EQ(Ask(604, "Gate").paramB, waiter);
+    Ask(603, "Gate", waiter);
+    EndProcess(task);
+  }
+  intl->SetWildcardEnabled(saved);
 }
 
 TEST_F(SemaphoreServicesTest, AnotherThreadTakesNothingForAProcessOnceItsEndIsDone) {

@@ -80,6 +80,16 @@ int32_t VIntlMgr::CompareChar(UniChar a, UniChar b, bool exact) const {
 
 int32_t VIntlMgr::CompareUniUnits(const UniChar* a, int32_t aLength, const UniChar* b,
                                   int32_t bLength, bool exact) const {
+  return CompareUnits(a, aLength, b, bLength, exact, wildcardEnabled_);
+}
+
+int32_t VIntlMgr::CompareUniUnitsLiteral(const UniChar* a, int32_t aLength, const UniChar* b,
+                                         int32_t bLength, bool exact) const {
+  return CompareUnits(a, aLength, b, bLength, exact, false);
+}
+
+int32_t VIntlMgr::CompareUnits(const UniChar* a, int32_t aLength, const UniChar* b,
+                               int32_t bLength, bool exact, bool wildcard) const {
   aLength = TextLength(a, aLength);
   bLength = TextLength(b, bLength);
   // A locale comparison that failed falls back to the order of the units, so
@@ -91,7 +101,7 @@ int32_t VIntlMgr::CompareUniUnits(const UniChar* a, int32_t aLength, const UniCh
 
   // Wildcard: b ending in the wildcard character matches every a that begins
   // with the units before it.
-  if (wildcardEnabled_ && bLength > 0 && b[bLength - 1] == wildcardChar_ &&
+  if (wildcard && bLength > 0 && b[bLength - 1] == wildcardChar_ &&
       aLength >= bLength - 1) {
     if (bLength == 1) return charOrder(aLength > 0 ? a[0] : 0, wildcardChar_);
     for (int32_t i = 0; i < bLength - 1; ++i) {

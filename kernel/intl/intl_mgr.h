@@ -137,6 +137,11 @@ class VIntlMgr : public VObject, public IRefCountable {
   // caller's (CompareUniText below).
   int32_t CompareUniUnits(const UniChar* a, int32_t aLength, const UniChar* b, int32_t bLength,
                           bool exact) const;
+  // The same comparison with the wildcard never counting, whatever its
+  // switch: a strict order, for keeping names sorted (and reading no switch
+  // another thread may flip).
+  int32_t CompareUniUnitsLiteral(const UniChar* a, int32_t aLength, const UniChar* b,
+                                 int32_t bLength, bool exact) const;
   // Two UTF-16 strings; a null value sorts first, two nulls are equal.
   int32_t CompareUniText(const VString& a, const VString& b, bool exact) const;
   // Two strings of any encodings, compared as UTF-16.
@@ -153,6 +158,9 @@ class VIntlMgr : public VObject, public IRefCountable {
   void ToUpper(UniChar* units, int32_t count, int32_t variant) const;
 
  private:
+  int32_t CompareUnits(const UniChar* a, int32_t aLength, const UniChar* b, int32_t bLength,
+                       bool exact, bool wildcard) const;
+
   struct Table {
     TbxHandle handle;
     void* locked = nullptr;  // never set by this layer: tables are locked per call

@@ -44,7 +44,7 @@ struct ProcessEntry {
   int16_t modalDepth = 0;         // platform modal dialogs running inside it
   int16_t priority = 0;           // 0 every round, 1 every second round
   int32_t* counterWait = nullptr;  // runnable only while *counter <= 0
-  int16_t* flagWait = nullptr;     // runnable only while *flag == 0
+  int16_t* flagWait = nullptr;     // runnable only while *flag == 0 (read atomically)
   Fiber* fiber = nullptr;
   uintptr_t stackLimit = 0;   // lowest address the stack may use
   uint32_t stackReserve = 0;  // bytes reserved for the stack

@@ -1,5 +1,6 @@
 #include "shell/processes/scheduler.h"
 
+#include <atomic>
 #include <cassert>
 
 #include "platform/tbx_memory.h"
@@ -78,6 +79,10 @@ bool EventQueuedFor(int16_t n, uint16_t mask) {
   return true;
 }
 
+// A waited flag is cleared by its releaser, which may run on another thread
+// (a semaphore handed over by a host service): it is read atomically.
+bool FlagCleared(int16_t* flag) { return std::atomic_ref<int16_t>(*flag).load() == 0; }
+
 // Step e of the walk; becoming runnable through a delay clears it.
 bool Runnable(int16_t n) {
   const bool quitting = SchedulerQuitFlag != 0;
@@ -90,7 +95,7 @@ bool Runnable(int16_t n) {
     return TickSpan(now, e->delayStartTick) > e->delay;
   };
   if (e->flagWait != nullptr) {
-    if (*e->flagWait == 0 || (interruptible && (quitting || abort)) ||
+    if (FlagCleared(e->flagWait) || (interruptible && (quitting || abort)) ||
         (e->delay != 0 && (elapsed() || quitting))) {
       e->delay = 0;
       return true;
@@ -265,7 +270,7 @@ int16_t AnyProcessReady() {
     const ProcessEntry* e = ProcessEntryAt(n);
     if (!e->inUse || e->paused) continue;
     if (e->flagWait != nullptr) {
-      if (*e->flagWait == 0) return 2;
+      if (FlagCleared(e->flagWait)) return 2;
     } else if (e->counterWait != nullptr) {
       if (*e->counterWait <= 0) return 2;
     } else if (static_cast<int32_t>(e->delay) <= 0) {

@@ -1,5 +1,6 @@
 #include "shell/processes/semaphores.h"
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -22,7 +23,9 @@ std::recursive_mutex& ListMutex() {
 }
 using ListLock = std::lock_guard<std::recursive_mutex>;
 
-// Names compare as the international manager compares text, case not counting.
+// Names compare as the international manager compares text, case not counting
+// and the wildcard never: a name ending in the wildcard character is a name
+// like any other, and the order stays strict for the binary search.
 int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
   VIntlMgr* intl = GetGlobalIntlMgr();
   UniChar ua[kSemaphoreNameMax + 1];
@@ -36,7 +39,7 @@ int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
   };
   const int32_t na = convert(a, ua);
   const int32_t nb = convert(b, ub);
-  const int32_t c = intl->CompareUniUnits(ua, na, ub, nb, false);
+  const int32_t c = intl->CompareUniUnitsLiteral(ua, na, ub, nb, false);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -263,7 +266,7 @@ void SemaphoreClear(TbxConstPString name, int16_t n) {
   // The oldest waiter wakes as the owner; its record goes now, so that a
   // second release cannot pick it again.
   const ASemaphore::Waiter first = semaphore->WaiterAt(0);
-  *first.wakeFlag = 0;
+  std::atomic_ref<int16_t>(*first.wakeFlag).store(0);
   semaphore->owner = first.process;
   semaphore->RemoveFirstWaiter();
 }
@@ -276,7 +279,9 @@ void SemaphoreReleaseAll(int16_t n) {
   for (int32_t i = list->GetCount() - 1; i >= 0; --i) {
     ASemaphore* semaphore = list->SemaphoreAt(i);
     if (semaphore->owner != n) continue;
-    for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) *semaphore->WaiterAt(w).wakeFlag = 0;
+    for (int32_t w = 0; w < semaphore->WaiterCount(); ++w) {
+      std::atomic_ref<int16_t>(*semaphore->WaiterAt(w).wakeFlag).store(0);
+    }
     semaphore->owner = 0;
     semaphore->RemoveAllWaiters();
     if (semaphore->useCount == 0) list->DeleteAt(i);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/intl/intl_mgr.h"
 #include "shell/processes/process_test_support.h"
 
 namespace {
@@ -148,6 +149,28 @@ TEST_F(NamedSemaphoreTest, NamesAreSortedAndCompareWithoutCase) {
   const std::string long_name(40, 'q');
   SemaphoreTest(P(long_name), 3);
   EXPECT_EQ(SemaphoreOwner(P(long_name.substr(0, 31))), 3);
+}
+
+TEST_F(NamedSemaphoreTest, ANameEndingInTheWildcardCharacterIsOnlyItself) {
+  VIntlMgr* intl = GetGlobalIntlMgr();
+  const bool saved = intl->IsWildcardEnabled();
+  const std::string w(1, static_cast<char>(intl->GetWildcardChar()));
+  const std::vector<std::string> names = {"ab" + w, "abc", "a", "abd" + w, "abde", w, "b", "ab"};
+  for (const bool wildcard : {true, false}) {
+    SCOPED_TRACE(wildcard ? "wildcard on" : "wildcard off");
+    intl->SetWildcardEnabled(wildcard);
+    SemaphoreClearAll();
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_FALSE(SemaphoreTest(P(names[i]), int16_t(i + 1))) << names[i] << " is made anew";
+    }
+    EXPECT_EQ(GetSemaphoreList()->GetCount(), int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(SemaphoreOwner(P(names[i])), int16_t(i + 1)) << names[i];
+    }
+    EXPECT_EQ(SemaphoreOwner(P("abx")), 0) << "no name of the prefix matches another";
+    EXPECT_EQ(SemaphoreOwner(P("")), 0);
+  }
+  intl->SetWildcardEnabled(saved);
 }
 
 TEST(SemaphoreDefaults, SharedDefaultEntries) {
