@@ -346,11 +346,13 @@ void IndexPageRelease(TbxHandle* handle) {
   // cache) until they are freed.
   const bool kept =
       CurrentEngineProcess()->indexInMemory && !(IndexPageGet8(h, kPageFlags) & kPageFlagFreed);
-  if (IndexPageGet16(h, kPageUseCount) == -1 && !kept) {
+  // A page out of the cache (use count -1) belongs to its holders: the last
+  // of them frees it.
+  const int16_t holds = IndexPageGet16(h, kPageHoldCount);
+  if (IndexPageGet16(h, kPageUseCount) == -1 && !kept && holds <= 1) {
     CacheHandleDispose(h);
     return;
   }
-  const int16_t holds = IndexPageGet16(h, kPageHoldCount);
   if (holds > 0) IndexPageSet16(h, kPageHoldCount, int16_t(holds - 1));
   IndexPageSet8(h, kPageFlags, uint8_t(IndexPageGet8(h, kPageFlags) & ~kPageFlagRebalancing));
 }

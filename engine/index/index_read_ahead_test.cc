@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/cache/index_page_cache.h"
 #include "engine/index/index_build.h"
 #include "engine/index/index_read_ahead.h"
+#include "platform/tbx_memory.h"
 #include "engine/index/index_test_util.h"
 #include "engine/context/engine_process.h"
 
@@ -145,6 +147,30 @@ TEST_F(IndexReadAheadTest, OffUnlessTheTableAsksForIt) {
   ASSERT_EQ(IndexPageLoad(start, &h), 0);
   IndexPageRelease(&h);
   EXPECT_FALSE(Cached(index_, start + 1));
+}
+
+// The close drops the cached index pages; a page still held then stays its
+// holders' until the last of them lets it go, and is freed then.
+TEST_F(IndexReadAheadTest, APageHeldAtTheCloseIsFreedByItsLastRelease) {
+  ManyPages();
+  SetIndexReadAhead(1, false);
+  const int32_t start = RunStart(1);
+  TbxHandle first, second;
+  ASSERT_EQ(IndexPageLoad(start, &first), 0);
+  ASSERT_EQ(IndexPageLoad(start, &second), 0);
+  ASSERT_EQ(first, second);
+  const TbxHandle page = first;
+  ASSERT_EQ(IndexPageGet16(page, kPageHoldCount), 2);
+  IndexPageCacheDiscard();
+  EXPECT_FALSE(IndexPageCacheLookup(start, index_, false)) << "out of the cache";
+  ASSERT_TRUE(TbxHandleIsValid(page)) << "held twice: not freed by the close";
+  IndexPageRelease(&first);
+  ASSERT_TRUE(TbxHandleIsValid(page)) << "the other hold keeps it";
+  EXPECT_EQ(IndexPageGet16(page, kPageHoldCount), 1);
+  const int64_t live = tbx::LiveHandleCount();
+  IndexPageRelease(&second);
+  EXPECT_FALSE(TbxHandleIsValid(page)) << "the last release frees it";
+  EXPECT_EQ(tbx::LiveHandleCount(), live - 1);
 }
 
 }  // namespace
