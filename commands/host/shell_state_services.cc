@@ -305,13 +305,13 @@ void ServeToolBarTip(PluginParamBlock* block) {
 
 // Quits at once: the quit sequence (the data flushed, the processes ended),
 // the process table freed, then the program ends.  Inside a process the
-// quit sequence ends the process and the scheduler finishes it.  A quit
-// asked for: the program ends with status 0.
+// quit sequence ends the process and the scheduler finishes it.  The program
+// ends with status 0, or 1 when processes had to be ended by force.
 void ServeQuitAtOnce(PluginParamBlock*) {
   QuitFinal = 1;
   QuitApplication(true);
   DisposeProcessTable();
-  EmergencyQuit(0);
+  EmergencyQuit(QuitEndedByForce != 0 ? 1 : 0);
 }
 
 void ServeAboutBox(PluginParamBlock*) { ShowAboutDialogOnce(); }

@@ -414,4 +414,21 @@ TEST_F(ShellStateServicesDeathTest, QuittingAtOnceEndsTheProgram) {
   EXPECT_EXIT(Call(136), testing::ExitedWithCode(0), "") << "a quit asked for is no failure";
 }
 
+TEST_F(ShellStateServicesDeathTest, AQuitThatHadToEndProcessesByForceEndsWithStatus1) {
+  // A process that never ends when asked: the quit's wait runs out and ends
+  // it by force.
+  EXPECT_EXIT(
+      {
+        Spawn([this] {
+          for (;;) {
+            clock_.AdvanceTicks(60);
+            ProcessYield();
+          }
+        });
+        Rounds(1);
+        Call(136);
+      },
+      testing::ExitedWithCode(1), "");
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ uint8_t AppQuitting = 0;
 int16_t QuitRequested = 0;
 int16_t ReopenRequested = 0;
 uint8_t QuitFinal = 0;
+uint8_t QuitEndedByForce = 0;
 int16_t CacheFlushTaskIndex = 0;
 int16_t IndexingTaskIndex = 0;
 int32_t IndexingPendingCount = 0;
@@ -193,6 +194,7 @@ void ResetQuitState() {
   QuitRequested = 0;
   ReopenRequested = 0;
   QuitFinal = 0;
+  QuitEndedByForce = 0;
   CacheFlushTaskIndex = 0;
   IndexingTaskIndex = 0;
   IndexingPendingCount = 0;
@@ -346,6 +348,7 @@ void QuitApplication(bool full) {
     FlushCache();
     bool success = true;
     EndOtherProcesses(QuitFinal != 0, &success);
+    QuitEndedByForce = success ? 0 : 1;
     if (success) {
       const bool final = QuitFinal != 0;
       bool flag = true;

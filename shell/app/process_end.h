@@ -30,6 +30,9 @@ extern int16_t QuitRequested;
 extern int16_t ReopenRequested;
 // The application itself ends (not only the database).
 extern uint8_t QuitFinal;
+// Set by a full quit when other processes did not end when asked and had to
+// be ended by force; cleared by a full quit whose processes all ended.
+extern uint8_t QuitEndedByForce;
 // The cache-flush task and the task it starts (0 none), set by whoever starts
 // them, with that task's pending-work count.
 extern int16_t CacheFlushTaskIndex;
