@@ -20,8 +20,12 @@ namespace {
 std::vector<PendingIndexEntry> gPending;
 bool gRunning = false;
 bool gStarting = false;  // a process was started and has not run yet
-bool gPaused = false;
+bool gPaused = false;      // SetIndexingPaused's
+int gPauseHolds = 0;       // rebuilds of ReindexField holding the indexing process
+bool gRebuilding = false;  // a ReindexField runs (one at a time)
 int gInsertionOnly = -1;  // the structure's 'insy' setting, -1 not looked up yet
+
+bool Paused() { return gPaused || gPauseHolds > 0; }
 
 bool Quitting() {
   const CacheFlushQuitHooks& h = GetCacheFlushQuitHooks();
@@ -288,7 +292,7 @@ void IndexingProcess() {
   gStarting = false;
   for (int i = 0; i < 4; ++i) EngineYield();
   while (!gPending.empty() && !Quitting()) {
-    while (gPaused && !Quitting()) {
+    while (Paused() && !Quitting()) {
       EngineSetWaitTime(EngineCurrentProcess(), 60);
       EngineYield();
     }
@@ -345,7 +349,35 @@ int32_t QueueAllIndexesForRebuild() {
   return queued;
 }
 
-int16_t ReindexField(int16_t table, int16_t field) {
+namespace {
+
+// ReindexField's turn: taken once a rebuild of another process has ended,
+// given back on the way out (also when the process is unwound).
+class RebuildTurn {
+ public:
+  RebuildTurn() {
+    // A holder that no longer runs cannot give the turn back.
+    while (gRebuilding && EngineRunningProcessCount() > 1) EngineYield();
+    gRebuilding = true;
+  }
+  ~RebuildTurn() {
+    if (holding_) --gPauseHolds;
+    gRebuilding = false;
+  }
+  RebuildTurn(const RebuildTurn&) = delete;
+  RebuildTurn& operator=(const RebuildTurn&) = delete;
+  // Keeps the indexing process from taking the list until the turn ends.
+  void HoldIndexing() {
+    if (!holding_) ++gPauseHolds;
+    holding_ = true;
+  }
+
+ private:
+  bool holding_ = false;
+};
+
+// ReindexField's work, in its turn.
+int16_t RebuildField(int16_t table, int16_t field, RebuildTurn& turn) {
   if (table < 1 || table > EngineTableCount()) return 0;
   const TbxHandle descriptor = EngineTableDescriptor(table);
   FieldMarks marks;
@@ -360,9 +392,8 @@ int16_t ReindexField(int16_t table, int16_t field) {
   }
   // One build at a time: a running indexing process finishes its requests
   // (while it is paused it is between requests, not building).
-  while (gRunning && !gPaused && EngineRunningProcessCount() > 1) EngineYield();
-  const bool paused = gPaused;
-  gPaused = true;
+  while (gRunning && !Paused() && EngineRunningProcessCount() > 1) EngineYield();
+  turn.HoldIndexing();
   // Another process updating the index finishes first.
   while (d.state >= kIndexStateUpdating && EngineRunningProcessCount() > 1) {
     EngineYield();
@@ -392,9 +423,20 @@ int16_t ReindexField(int16_t table, int16_t field) {
       QueueIndexCreation(descriptor, field, kReindexFill, true);
     }
   }
-  gPaused = paused;
   const IndexProgressHooks& h = GetIndexProgressHooks();
   if (h.update_structure) h.update_structure();
+  return err;
+}
+
+}  // namespace
+
+int16_t ReindexField(int16_t table, int16_t field) {
+  int16_t err = 0;
+  {
+    RebuildTurn turn;
+    err = RebuildField(table, field, turn);
+  }
+  // A creation queued meanwhile, or by a failed build, goes on now.
   StartIndexingProcessIfDue();
   return err;
 }
@@ -404,5 +446,7 @@ void ResetPendingIndexesForTests() {
   gRunning = false;
   gStarting = false;
   gPaused = false;
+  gPauseHolds = 0;
+  gRebuilding = false;
   gInsertionOnly = -1;
 }

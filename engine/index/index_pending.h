@@ -101,9 +101,12 @@ int32_t QueueAllIndexesForRebuild();
 // stop, the engine's error): the field then keeps its index by a creation
 // request (its marks say indexed and pending, written back, no pages left
 // behind), which the indexing process carries out (started here when it
-// does not run; a structure opened later queues it again).  Waits first for a running indexing
-// process to finish its requests, and keeps it from taking the list while
-// the build runs (one build at a time).  May yield.
+// does not run; a structure opened later queues it again).  One rebuild at
+// a time: a second caller (another process) waits until the first has
+// ended.  Waits first for a running indexing process to finish its
+// requests, and keeps it from taking the list while the build runs (one
+// build at a time; the hold ends with the call, whatever SetIndexingPaused
+// says meanwhile).  May yield.
 int16_t ReindexField(int16_t table, int16_t field);
 
 // Empties the list and the flags (tests).

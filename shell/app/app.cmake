@@ -27,6 +27,7 @@ list(APPEND SHELL_TESTS
   app/process_end_test.cc
   app/program_start_test.cc
   app/quit_services_test.cc
+  app/reindex_processes_test.cc
   app/sort_tables_test.cc
   app/special_folders_test.cc
   app/startup_resources_test.cc
