@@ -1,6 +1,7 @@
 #include "resources/runtime/compiled_structure.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/pseudo_errors.h"
@@ -31,9 +32,20 @@ OSErr TouchStructureStamp() {
       TbxHandleDispose(stamp);
       return err;
     }
-    return PseudoWriteResource(stamp);
+    const OSErr written = PseudoWriteResource(stamp);
+    if (written != 0) {
+      // The file had no stamp: it has none again.
+      PseudoRemoveResource(stamp);
+      ResErrorCode = written;
+    }
+    return written;
   }
   const int32_t size = TbxHandleGetSize(stamp);
+  if (size < 0) return OSErr(size);
+  // What a failed write puts back: the old size and bytes.
+  const auto* old = static_cast<const uint8_t*>(TbxHandleDeref(stamp));
+  const std::vector<uint8_t> before = size > 0 ? std::vector<uint8_t>(old, old + size)
+                                               : std::vector<uint8_t>();
   if (size < kStampSize) {
     TbxHandleSetSize(stamp, kStampSize);
     if (TbxMemoryError() != 0 || TbxHandleGetSize(stamp) != kStampSize)
@@ -43,11 +55,14 @@ OSErr TouchStructureStamp() {
   uint8_t* bytes = static_cast<uint8_t*>(TbxHandleDeref(stamp));
   int32_t counter;
   std::memcpy(&counter, bytes, 4);
-  const int32_t before = counter;
   ++counter;
   std::memcpy(bytes, &counter, 4);
   const OSErr err = PseudoWriteResource(stamp);
-  if (err != 0) std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(stamp)), &before, 4);
+  if (err != 0) {
+    if (size < kStampSize) TbxHandleSetSize(stamp, size);
+    if (!before.empty()) std::memcpy(TbxHandleDeref(stamp), before.data(), before.size());
+    ResErrorCode = err;
+  }
   return err;
 }
 

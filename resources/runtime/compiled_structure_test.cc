@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
+#include "resources/pseudo/pseudo_manager.h"
 
 namespace {
 
@@ -46,6 +49,49 @@ TEST_F(CompiledStructureTest, TheStampIsMadeHoldingZeroThenRaised) {
   EXPECT_EQ(TouchStructureStamp(), 0);
   EXPECT_EQ(Stamp(), 1);
   PseudoCloseResFile(again, false);
+}
+
+// A write that fails (memory runs short while the resource is written: a
+// watcher of the file's resources cannot be told) leaves the stamp as it was:
+// none when there was none, the old size and bytes when it was short, the
+// old count when it was whole.
+void ThrowOnStampWrite(TbxResType type, int16_t id, int16_t event) {
+  if (type == TbxFourCC("QzQz") && id == 2 && event == kPseudoEventWritten) throw std::bad_alloc();
+}
+
+TEST_F(CompiledStructureTest, AFailedWriteLeavesTheStampAsItWas) {
+  const int16_t ref = Create("S.QzB");
+  ASSERT_GT(ref, 0);
+  PseudoManagerHooks hooks;
+  hooks.notify_watchers = ThrowOnStampWrite;
+  SetPseudoManagerHooks(hooks);
+  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
+  EXPECT_EQ(ResErrorCode, kPseudoErrMemory);
+  EXPECT_EQ(PseudoCountResources(TbxFourCC("QzQz"), true), 0) << "no stamp was made";
+
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  Add(TbxFourCC("QzQz"), 2, {7, 9});
+  SetPseudoManagerHooks(hooks);
+  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
+  TbxHandle h = PseudoGet1Resource(TbxFourCC("QzQz"), 2);
+  ASSERT_TRUE(h);
+  ASSERT_EQ(TbxHandleGetSize(h), 2) << "a short stamp keeps its size";
+  EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(TbxHandleDeref(h)),
+                                 static_cast<uint8_t*>(TbxHandleDeref(h)) + 2),
+            (std::vector<uint8_t>{7, 9}));
+
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  ASSERT_EQ(TouchStructureStamp(), 0);
+  const int32_t whole = Stamp();
+  SetPseudoManagerHooks(hooks);
+  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
+  EXPECT_EQ(Stamp(), whole);
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  // The file as updated holds the stamp the last good write gave it.
+  ASSERT_EQ(PseudoUpdateResFile(ref), 0);
+  PseudoCloseResFile(ref, false);
+  ASSERT_GT(PseudoOpenResFile(FileSpecOf("S.QzB"), false), 0);
+  EXPECT_EQ(Stamp(), whole);
 }
 
 TEST_F(CompiledStructureTest, TheCompiledStateFollowsTheCodeResources) {
