@@ -306,9 +306,13 @@ TbxMenu TbxMenuLoad(int16_t id) {
 }
 
 void TbxMenuDispose(TbxMenu menu) {
-  const Menu* m = Find(menu);
-  if (!m) return;
-  TbxMenuDelete(m->id);
+  if (!Find(menu)) return;
+  // Out of the lists by its own handle: no freed handle stays in the bar or
+  // the hierarchical list.
+  auto& b = S().bar;
+  auto& h = S().hierarchical;
+  b.erase(std::remove(b.begin(), b.end(), menu), b.end());
+  h.erase(std::remove(h.begin(), h.end(), menu), h.end());
   S().menus.erase(menu);
 }
 
@@ -364,7 +368,10 @@ void TbxMenuInsert(TbxMenu menu, int16_t beforeId) {
     return;
   }
   auto& bar = S().bar;
-  auto it = std::find_if(bar.begin(), bar.end(), [&](TbxMenu m) { return Find(m)->id == beforeId; });
+  auto it = std::find_if(bar.begin(), bar.end(), [&](TbxMenu m) {
+    const Menu* found = Find(m);
+    return found && found->id == beforeId;
+  });
   bar.insert(beforeId == kTbxMenuAtEnd ? bar.end() : it, menu);
 }
 
@@ -383,7 +390,9 @@ TbxMenu TbxMenuGet(int16_t menuId) {
 
 std::vector<int16_t> TbxMenuBarGet() {
   std::vector<int16_t> ids;
-  for (TbxMenu m : S().bar) ids.push_back(Find(m)->id);
+  for (TbxMenu m : S().bar) {
+    if (const Menu* found = Find(m)) ids.push_back(found->id);
+  }
   return ids;
 }
 
@@ -527,7 +536,9 @@ int32_t TbxMenuKey(uint8_t key) {
   if (wanted == 0) return 0;
   for (const auto* list : {&S().bar, &S().hierarchical}) {
     for (TbxMenu menu : *list) {
-      const Menu& m = *Find(menu);
+      const Menu* found = Find(menu);
+      if (!found) continue;
+      const Menu& m = *found;
       for (size_t k = 0; k < m.items.size(); ++k) {
         if (m.items[k].key == wanted && Choosable(menu, int16_t(k + 1))) {
           S().hiliteTitle = m.id;

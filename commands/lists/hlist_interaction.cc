@@ -565,6 +565,7 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
 namespace {
 
 constexpr int16_t kPopUpMenuId = 990;
+constexpr int16_t kLastMenuId = 32767;
 constexpr int32_t kMenuTextLength = 80;
 const unsigned char kPlaceholder[] = "\x01 ";
 
@@ -601,6 +602,15 @@ TbxHandle ChildChain(TbxHandle root) {
   return attached ? attached->rootItem : TbxHandle{};
 }
 
+// A new empty menu under the first id from `from` that no menu of the
+// program holds (the menu bar's and other menus keep theirs), or 0.
+TbxMenu NewMenuUnderFreeId(int16_t from) {
+  for (int32_t id = from; id <= kLastMenuId; ++id) {
+    if (const TbxMenu m = TbxMenuNew(int16_t(id), reinterpret_cast<const unsigned char*>(""))) return m;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint16_t HListLastMenuItem = 0;
@@ -608,7 +618,7 @@ uint16_t HListLastMenuItem = 0;
 std::vector<TbxMenu> HListMakePopUpMenus(HListRec* list) {
   HListEnsureBuilt(list);
   std::vector<TbxMenu> menus;
-  const TbxMenu root = TbxMenuNew(kPopUpMenuId, reinterpret_cast<const unsigned char*>(""));
+  const TbxMenu root = NewMenuUnderFreeId(kPopUpMenuId);
   if (root == 0) return menus;
   menus.push_back(root);
   int16_t position = 0;
@@ -618,9 +628,10 @@ std::vector<TbxMenu> HListMakePopUpMenus(HListRec* list) {
     AppendItem(root, HListItemOf(h), list->fontNumber);
     TbxHandle child = ChildChain(h);
     if (!child) continue;
-    const int16_t id = nextId++;
-    const TbxMenu sub = TbxMenuNew(id, reinterpret_cast<const unsigned char*>(""));
+    const TbxMenu sub = NewMenuUnderFreeId(nextId);
     if (sub == 0) continue;
+    const int16_t id = TbxMenuId(sub);
+    nextId = int16_t(std::min<int32_t>(id + 1, kLastMenuId));
     menus.push_back(sub);
     HListItemOf(h)->shortcut = id;
     // Only the direct children: deeper levels are not shown.
@@ -645,7 +656,7 @@ void HListPopUpMenu(HListRec* list) {
   TbxPoint at{int16_t(list->boundsRect.top + 1), int16_t(list->boundsRect.left + 1)};
   TbxPointLocalToGlobal(&at);
   const int32_t chosen = TbxMenuPopUpSelect(root, at.v, at.h, current > 0 ? current : 1);
-  const int16_t menuId = int16_t(chosen >> 16) == kPopUpMenuId ? 0 : int16_t(chosen >> 16);
+  const int16_t menuId = int16_t(chosen >> 16) == TbxMenuId(root) ? 0 : int16_t(chosen >> 16);
   const int16_t n = int16_t(chosen & 0xFFFF);
   HListLastMenuItem = uint16_t(n);
   if (n > 0) {
@@ -655,9 +666,10 @@ void HListPopUpMenu(HListRec* list) {
     if (menuId == 0) {
       if (size_t(n) <= rootItems.size()) item = rootItems[size_t(n) - 1];
     } else {
-      for (const TbxHandle r : rootItems) {
-        if (HListItemOf(r)->shortcut != menuId) continue;
-        TbxHandle c = ChildChain(r);
+      // The root whose item opens the chosen submenu.
+      for (size_t k = 0; k < rootItems.size(); ++k) {
+        if (TbxMenuItemGetSubmenu(root, int16_t(k + 1)) != menuId) continue;
+        TbxHandle c = ChildChain(rootItems[k]);
         for (int16_t i = 1; c && i < n; ++i) c = HListItemOf(c)->next;
         item = c;
         break;
@@ -665,9 +677,7 @@ void HListPopUpMenu(HListRec* list) {
     }
     if (const int32_t row = HListIndexOfItem(item, list); row > 0) list->selected = int16_t(row);
   }
-  for (auto m = menus.rbegin(); m != menus.rend(); ++m) {
-    TbxMenuDelete(TbxMenuId(*m));
-    TbxMenuDispose(*m);
-  }
+  // Disposing takes each menu out of the lists by its own handle.
+  for (auto m = menus.rbegin(); m != menus.rend(); ++m) TbxMenuDispose(*m);
   TbxInvalRect(list->boundsRect);
 }

@@ -13,6 +13,7 @@
 #include "commands/lists/list_test_support.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
@@ -256,6 +257,45 @@ TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
   HListPopUpMenu(list);
   EXPECT_EQ(HListLastMenuItem, 0);
   EXPECT_EQ(list->selected, 5);
+}
+
+// The submenus take ids no other menu holds: the menu bar's menu 1 stays
+// whole, the submenu tracked is the list's own and the child is chosen.
+TEST_F(HListInteractionTest, APopUpMenusSubmenusLeaveTheMenuBarsMenusAlone) {
+  const TbxMenu file = TbxMenuNew(1, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  ASSERT_NE(file, 0u);
+  TbxMenuAppend(file, reinterpret_cast<const unsigned char*>("\x06" "Quit/Q"));
+  TbxMenuInsert(file, kTbxMenuAtEnd);
+  HListRec* list = list_test::NewList({{"one", 1, {{"child item", 11}}}, {"two", 2}});
+  lists_.push_back(list);
+  list->boundsRect = TbxRect{20, 20, 40, 150};
+  HListReset(list);
+  list->selected = 1;
+  TbxPoint at{21, 21};
+  TbxPointLocalToGlobal(&at);
+  // The submenu opens beside "one" (held a tick), overlapping the root
+  // menu's right edge.
+  const int rootWidth = std::max(TbxTextWidthOf(kTbxSystemFont, 12, 0, "one", 3),
+                                 TbxTextWidthOf(kTbxSystemFont, 12, 0, "two", 3)) +
+                        14 + 36;
+  const int x = at.h + 10;
+  const int xSub = at.h + rootWidth - 2 + 6;
+  const int y = at.v + 9;
+  std::string error;
+  ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\nmove " +
+                                  std::to_string(xSub) + " " + std::to_string(y) + "\nup " +
+                                  std::to_string(xSub) + " " + std::to_string(y) + "\n",
+                              &error))
+      << error;
+  TbxEvent e{};
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  HListPopUpMenu(list);
+  EXPECT_EQ(HListLastMenuItem, 1);
+  EXPECT_EQ(list->selected, 2) << "the row of \"child item\"";
+  EXPECT_EQ(TbxMenuBarGet(), std::vector<int16_t>{1});
+  EXPECT_EQ(TbxMenuGet(1), file);
+  EXPECT_EQ(TbxMenuCountItems(file), 1);
+  EXPECT_EQ(TbxMenuKey('q'), int32_t(1 << 16 | 1));
 }
 
 // The menus shown: the roots, a submenu of each root's direct children and
