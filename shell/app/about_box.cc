@@ -52,6 +52,35 @@ bool NextEvent(ProcessEventRecord* event, bool* leave) {
   return next(event, kEventMaskAll, kOutsideSleepTicks) && event->kind != kEventNull;
 }
 
+// Clears the showing flag when the box is left by any way, an unwinding
+// forced end of its process included.
+struct ShowingGuard {
+  ShowingGuard() { gShowing = true; }
+  ~ShowingGuard() { gShowing = false; }
+  ShowingGuard(const ShowingGuard&) = delete;
+  ShowingGuard& operator=(const ShowingGuard&) = delete;
+};
+
+// Disposes the splash window, leaves the picture purgeable and gives the
+// port back, also when a forced end unwinds the box's process.
+class SplashWindowGuard {
+ public:
+  SplashWindowGuard(TbxWindow window, TbxHandle picture, TbxPort saved)
+      : window_(window), picture_(picture), saved_(saved) {}
+  ~SplashWindowGuard() {
+    WindowDisposeChecked(window_);
+    TbxHandleSetState(picture_, uint8_t(TbxHandleGetState(picture_) | kTbxHandlePurgeable));
+    TbxPortSet(saved_);
+  }
+  SplashWindowGuard(const SplashWindowGuard&) = delete;
+  SplashWindowGuard& operator=(const SplashWindowGuard&) = delete;
+
+ private:
+  TbxWindow window_;
+  TbxHandle picture_;
+  TbxPort saved_;
+};
+
 bool StructureOpen() {
   const CPseudoResManager* manager = CPseudoResManager::Get();
   return manager != nullptr && manager->structureFile() != nullptr;
@@ -62,14 +91,13 @@ bool StructureOpen() {
 bool ShowAboutDialogOnce() {
   const taskuser* task = CurrentTaskUser;
   if (gShowing || (task != nullptr && task->runtime.dialogFormMode != 0)) return false;
-  gShowing = true;
+  const ShowingGuard showing;
   if ((task == nullptr || task->ending == 0) && StructureOpen()) {
     const TbxHandle choice = TbxResourceGet(kPictureType, kSplashChoicePicture);
     // Without it the About form's dialog would run; no dialog base exists
     // for it yet.
     if (choice) ShowSplashPicture();
   }
-  gShowing = false;
   return true;
 }
 
@@ -92,6 +120,7 @@ void ShowSplashPicture() {
   const unsigned char noTitle[] = {0};
   const TbxWindow window = TbxWindowNew(bounds, noTitle, true, kPlainDialogBox, kTbxWindowInFront, true, 0);
   if (window == 0) return;
+  const SplashWindowGuard guard(window, picture, saved);
   TbxPortSet(TbxWindowPort(window));
   const TbxRect local{0, 0, height, width};
   for (;;) {
@@ -113,7 +142,4 @@ void ShowSplashPicture() {
       WindowEndDrawing(window);
     }
   }
-  WindowDisposeChecked(window);
-  TbxHandleSetState(picture, uint8_t(TbxHandleGetState(picture) | kTbxHandlePurgeable));
-  TbxPortSet(saved);
 }

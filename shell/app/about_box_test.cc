@@ -184,6 +184,38 @@ TEST_F(AboutBoxTest, TheSplashGoesWhenItsProcessIsToEndOrTheProgramQuits) {
   }
 }
 
+// Ended by force while the splash shows, the process unwinds without
+// checking again: the window goes and a later request shows the box.
+TEST_F(AboutBoxTest, AfterItsProcessIsEndedByForceTheBoxShowsAgain) {
+  AddPicture(kSplashChoicePicture);
+  const TbxHandle shown = AddPicture(kSplashPicture);
+  OpenStructure();
+  const TbxWindow before = TbxWindowFront();
+  bool done = false;
+  process_test::PendingBody() = [&] {
+    ShowAboutDialogOnce();
+    done = true;
+  };
+  const int16_t task = NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindNew);
+  ASSERT_GT(task, 0);
+  for (int i = 0; i < 5 && !done; ++i) ProcessScheduleRound(true);
+  ASSERT_FALSE(done);
+  ASSERT_NE(TbxWindowFront(), before);
+  ASSERT_NE(TaskUserAt(task), nullptr);
+  const int16_t process = TaskUserAt(task)->processNumber;
+  ASSERT_NE(EndProcess(task), nullptr);
+  ProcessDeleteOther(process);
+  EXPECT_FALSE(done) << "unwound, not returned";
+  EXPECT_EQ(TbxWindowFront(), before) << "the splash window is gone";
+  EXPECT_TRUE(Purgeable(shown));
+  ProcessWindowHooks hooks = GetProcessWindowHooks();
+  hooks.next_platform_event = nullptr;
+  SetProcessWindowHooks(hooks);
+  TbxHandleSetState(shown, uint8_t(TbxHandleGetState(shown) & ~kTbxHandlePurgeable));
+  EXPECT_TRUE(ShowAboutDialogOnce()) << "not refused for good";
+  EXPECT_TRUE(Purgeable(shown)) << "shown again";
+}
+
 TEST_F(AboutBoxTest, OutsideAProcessWithoutPlatformEventsTheSplashDoesNotWait) {
   AddPicture(kSplashChoicePicture);
   const TbxHandle shown = AddPicture(kSplashPicture);
