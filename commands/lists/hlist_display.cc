@@ -651,6 +651,9 @@ void HListDrawRow(HListRec* list, int32_t row, bool selected, bool noLines) {
     HListDrawList = list;
     TbxPenMoveTo(record.textOrigin.h, record.textOrigin.v);
     routine(&record);
+    // Set only for the routine's call: the list may be freed afterwards.
+    HListDrawList = nullptr;
+    HListDrawItemId = 0;
     return;
   }
   TbxTextFace(HListItemOf(item)->style);

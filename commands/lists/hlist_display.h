@@ -123,7 +123,8 @@ using HListDrawRoutine = void (*)(HListOwnerDrawRecord* record);
 uint32_t HListRegisterDrawRoutine(HListDrawRoutine routine);
 void HListUnregisterDrawRoutine(uint32_t number);
 // Set for the routine before it is called, the pen at the text origin: the
-// item's id, its text (at most 80 characters) and the list.
+// item's id, its text (at most 80 characters) and the list; the id and the
+// list are cleared when it returns.
 extern int16_t HListDrawItemId;
 // (HListDrawItemText is the text-drawing routine; the text is here.)
 extern unsigned char HListDrawnItemText[81];

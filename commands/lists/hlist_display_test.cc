@@ -233,6 +233,8 @@ TEST_F(HListDisplayTest, OwnerDrawnRowsAreTheirRoutinesAfterTheMarks) {
   HListDraw(plain);
   HListDraw(owned);
   ASSERT_EQ(gOwnerDrawCalls.size(), 1u);
+  EXPECT_EQ(HListDrawList, nullptr) << "not left pointing at a list that may be freed";
+  EXPECT_EQ(HListDrawItemId, 0);
   const OwnerDrawCall& call = gOwnerDrawCalls[0];
   EXPECT_EQ(call.id, 42);
   EXPECT_EQ(call.text, "Birds");
