@@ -16,6 +16,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "shell/app/process_end.h"
+#include "shell/processes/process_hooks.h"
 
 namespace {
 
@@ -100,6 +101,42 @@ TEST_F(AnimatedCursorTest, TheApplicationReleaseReloadsItWhileAStructureIsOpen) 
   ReleaseApplicationState(false, &flag);
   EXPECT_EQ(AnimatedCursor()->frames.size(), 2u);
   gDatabaseFiles.structureRef = savedStructure;
+  RemoveCommands();
+}
+
+int16_t gProgramFile = -1;
+
+// The reload reads the program's own file: the structure's companion, open
+// and current above it, is closed next and its cursors with it.
+TEST_F(AnimatedCursorTest, TheApplicationReleaseReloadsFromTheProgramsOwnFile) {
+  InstallCommands();
+  gProgramFile = ref_;
+  ProcessShellHooks shell;
+  shell.application_res_file = [] { return gProgramFile; };
+  SetProcessShellHooks(shell);
+  Add(0, {0, 1, 0, 0, 0, 0, 0, 4});
+  TbxFileSpec companionSpec;
+  TbxPathToFileSpec(dir_ + "/S.RSR", &companionSpec);
+  TbxResourceFileCreateSpec(companionSpec, 0, 0, -1);
+  const int16_t companion = TbxResourceFileOpenSpec(companionSpec, kTbxReadWritePerm);
+  ASSERT_GT(companion, 0);
+  TbxResourceFileUse(companion);
+  Add(0, {0, 2, 0, 0, 0, 0, 0, 7, 0, 0, 0, 8});
+  for (const int16_t id : {int16_t(7), int16_t(8)}) {
+    const TbxHandle cursor = TbxHandleNew(68);
+    std::memset(TbxHandleDeref(cursor), 0, 68);
+    TbxResourceAdd(cursor, TbxFourCC("CURS"), id, nullptr);
+  }
+  const int16_t savedStructure = gDatabaseFiles.structureRef;
+  gDatabaseFiles.structureRef = companion;
+  bool flag = true;
+  ReleaseApplicationState(false, &flag);
+  EXPECT_EQ(TbxResourceFileCurrent(), companion) << "the current file given back";
+  gDatabaseFiles.structureRef = savedStructure;
+  TbxResourceFileClose(companion);
+  ASSERT_EQ(AnimatedCursor()->frames.size(), 1u) << "the program's own 'acur'";
+  for (const TbxHandle frame : AnimatedCursor()->frames) EXPECT_TRUE(TbxHandleIsValid(frame));
+  SetProcessShellHooks(ProcessShellHooks());
   RemoveCommands();
 }
 

@@ -8,10 +8,12 @@
 #include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/engine_glue.h"
 #include "shell/processes/process_globals.h"
+#include "shell/processes/process_hooks.h"
 #include "shell/security/security_manager.h"
 #include "shell/processes/process_switch.h"
 #include "shell/processes/process_table.h"
@@ -312,7 +314,16 @@ void ReleaseApplicationState(bool final, bool* /*flag*/) {
   EngineSharedRecordClear();
   // The structure's resources may have replaced the program's cursor.
   const bool structureOpen = DatabaseOpen != 0 || gDatabaseFiles.structureRef != 0;
-  if (structureOpen && commands.reload_animated_cursor != nullptr) commands.reload_animated_cursor();
+  if (structureOpen && commands.reload_animated_cursor != nullptr) {
+    // From the program's own file: the structure's companion, still open and
+    // maybe current, is closed below and would take its cursors with it.
+    const auto app = GetProcessShellHooks().application_res_file;
+    const int16_t appRef = app != nullptr ? app() : int16_t(-1);
+    const int16_t current = TbxResourceFileCurrent();
+    if (appRef > 0 && appRef != current) TbxResourceFileUse(appRef);
+    commands.reload_animated_cursor();
+    if (appRef > 0 && appRef != current) TbxResourceFileUse(current);
+  }
   if (language.release_application_state != nullptr) language.release_application_state(final);
 }
 
