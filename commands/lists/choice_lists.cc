@@ -362,13 +362,36 @@ int16_t SaveChoiceList(int16_t number, HListRec* list) {
   const TbxHandle data = BlobWriterDetach(&w);
   // The add replaces the old 'List' in place, and only once the new bytes
   // have their room in the file: an add that fails leaves the old one whole.
+  // An update that fails puts the old bytes back (or takes the new list out),
+  // so that no later update writes the list the user was told is not saved.
   err = WithStructure([&]() -> int16_t {
+    TbxHandle oldCopy{};
+    if (const TbxHandle old = PseudoGet1Resource(kChoiceListType, number)) {
+      const int32_t size = TbxHandleGetSize(old);
+      oldCopy = TbxHandleNew(size);
+      if (!oldCopy || TbxHandleGetSize(oldCopy) != size) {
+        if (oldCopy) TbxHandleDispose(oldCopy);
+        TbxHandleDispose(data);
+        return kMemoryError;
+      }
+      if (size > 0) std::memcpy(TbxHandleDeref(oldCopy), TbxHandleDeref(old), size_t(size));
+    }
     if (const OSErr e = PseudoAddResource(data, kChoiceListType, number); e != 0) {
       TbxHandleDispose(data);
+      if (oldCopy) TbxHandleDispose(oldCopy);
       return e;
     }
-    return gDatabaseFiles.structureRef != 0 ? PseudoUpdateResFile(gDatabaseFiles.structureRef)
-                                            : int16_t(0);
+    const int16_t e = gDatabaseFiles.structureRef != 0
+                          ? PseudoUpdateResFile(gDatabaseFiles.structureRef)
+                          : int16_t(0);
+    if (e == 0) {
+      if (oldCopy) TbxHandleDispose(oldCopy);
+    } else if (oldCopy) {
+      if (PseudoAddResource(oldCopy, kChoiceListType, number) != 0) TbxHandleDispose(oldCopy);
+    } else {
+      PseudoRemoveResource(data);
+    }
+    return e;
   });
   FlushAllVolumes();
   return err;

@@ -139,6 +139,35 @@ TEST_F(ChoiceListTest, AFailedSaveKeepsTheOldList) {
   FreeList(back);
 }
 
+// A save whose update cannot write fails and puts the old bytes back: a
+// later update of the structure writes the old list, not the one the user
+// was told is not saved.
+TEST_F(ChoiceListTest, AFailedUpdateLeavesNoNewListForALaterUpdate) {
+  HListRec* old = NewList({{"Old", 1, {{"Kept", 2}}}});
+  const int16_t number = Save("Keep", old);
+  FreeList(old);
+  HListRec* fresh = NewList({{"New", 3}});
+  tbx::FailFileWrite(1, kIOErr, true);
+  EXPECT_NE(SaveChoiceList(number, fresh), 0);
+  tbx::ResetFileControls();
+  HListRec* back = NewList({});
+  EXPECT_EQ(LoadChoiceList(number, back, false), 0);
+  EXPECT_EQ(Describe(back->rootItem), "Old#1(Kept#2)");
+  // Another resource's change, written by a later update.
+  const TbxHandle other = TbxHandleNew(4);
+  ASSERT_EQ(PseudoAddResource(other, TbxFourCC("Othr"), 1), 0);
+  ASSERT_EQ(PseudoUpdateResFile(ref_), 0);
+  PseudoCloseResFile(ref_, false);
+  ref_ = files_.Open("Base.QzB");
+  ASSERT_GT(ref_, 0);
+  gDatabaseFiles.structureRef = ref_;
+  EXPECT_EQ(LoadChoiceList(number, back, false), 0);
+  EXPECT_EQ(Describe(back->rootItem), "Old#1(Kept#2)") << "on disk after the later update";
+  EXPECT_TRUE(PseudoGet1Resource(TbxFourCC("Othr"), 1)) << "the later update was written";
+  FreeList(fresh);
+  FreeList(back);
+}
+
 TEST_F(ChoiceListTest, DirectoryLookupsAndAddingUnderATakenNumber) {
   const TbxHandle five = TbxHandleNew(4);
   ASSERT_EQ(PseudoAddResource(five, kChoiceListType, 5), 0);
