@@ -303,7 +303,26 @@ int16_t AddChoiceList(TbxHandle data, TbxConstPString name, int16_t* number, int
     OSErr err = PseudoWriteResource(d.handle);
     if (err == 0 && gDatabaseFiles.structureRef != 0)
       err = PseudoUpdateResFile(gDatabaseFiles.structureRef);
+    // Not written: nothing of it stays for a later update to write, and the
+    // data is the caller's again.
+    if (err != 0) TakeBackChoiceList(*number, data);
     return err;
+  });
+}
+
+void TakeBackChoiceList(int16_t number, TbxHandle keep) {
+  WithStructure([&] {
+    if (keep) PseudoReleaseResource(keep);
+    PseudoRemoveResourceByID(kChoiceListType, number, true);
+    const int16_t index = IndexOfNumber(number);
+    const Directory d = CurrentDirectory();
+    if (index < 1 || index > d.count) return 0;
+    auto* p = static_cast<uint8_t*>(TbxHandleDeref(d.handle));
+    uint8_t* entry = p + kDirectoryHead + kEntryBytes * (index - 1);
+    std::memmove(entry, entry + kEntryBytes, size_t(kEntryBytes) * size_t(d.count - index));
+    Put16(p, int16_t(d.count - 1));
+    PseudoChangedResource(d.handle);
+    return 0;
   });
 }
 

@@ -61,6 +61,10 @@ TbxHandle GetChoiceListResource(unsigned char* name, int16_t* number, bool* lock
 // one.  *index the new entry's 1-based index.  0, or the code (nothing
 // changed; data stays the caller's).
 int16_t AddChoiceList(TbxHandle data, TbxConstPString name, int16_t* number, int16_t* index);
+// Takes a choice list added by the last call back out of the structure's
+// map: its 'List' (keep, when given, is released to the caller, not
+// disposed) and its directory entry; written at the next update.
+void TakeBackChoiceList(int16_t number, TbxHandle keep);
 
 // --- A list's resource -----------------------------------------------------------
 // Clears the list and reads 'List' number into it; the header's editable

@@ -168,6 +168,29 @@ TEST_F(ChoiceListTest, AFailedUpdateLeavesNoNewListForALaterUpdate) {
   FreeList(back);
 }
 
+// A new choice list whose update fails is taken back: neither its name nor
+// its list is left for a later update to write.
+TEST_F(ChoiceListTest, ANewListWhoseUpdateFailsIsTakenBack) {
+  tbx::FailFileWrite(1, kIOErr, true);
+  int16_t number = 0, index = 0;
+  EXPECT_NE(ChoiceListCreate(P("Fresh").data(), &number, &index), 0);
+  tbx::ResetFileControls();
+  EXPECT_EQ(FindChoiceListIndex(P("Fresh").data()), 0);
+  EXPECT_FALSE(PseudoGet1Resource(kChoiceListType, number));
+  const TbxHandle other = TbxHandleNew(4);
+  ASSERT_EQ(PseudoAddResource(other, TbxFourCC("Othr"), 1), 0);
+  ASSERT_EQ(PseudoUpdateResFile(ref_), 0);
+  PseudoCloseResFile(ref_, false);
+  ref_ = files_.Open("Base.QzB");
+  ASSERT_GT(ref_, 0);
+  gDatabaseFiles.structureRef = ref_;
+  EXPECT_EQ(FindChoiceListIndex(P("Fresh").data()), 0) << "on disk after the later update";
+  EXPECT_FALSE(PseudoGet1Resource(kChoiceListType, number));
+  HListRec* later = NewList({{"Later", 1}});
+  EXPECT_NE(Save("Later", later), 0) << "the directory still takes names";
+  FreeList(later);
+}
+
 TEST_F(ChoiceListTest, DirectoryLookupsAndAddingUnderATakenNumber) {
   const TbxHandle five = TbxHandleNew(4);
   ASSERT_EQ(PseudoAddResource(five, kChoiceListType, 5), 0);

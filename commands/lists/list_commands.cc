@@ -353,7 +353,8 @@ int16_t SaveUnderName(TbxConstPString name, HListRec* list) {
   std::memcpy(buffer, name, size_t(name[0]) + 1);
   int16_t number = 0;
   int16_t err = 0;
-  if (FindChoiceListIndex(buffer) != 0) {
+  const bool created = FindChoiceListIndex(buffer) == 0;
+  if (!created) {
     bool locked = false;
     ChoiceListResource(buffer, &number, &locked);
   } else {
@@ -361,6 +362,8 @@ int16_t SaveUnderName(TbxConstPString name, HListRec* list) {
     err = ChoiceListCreate(buffer, &number, &index);
   }
   if (err == 0) err = ChoiceListSave(number, list);
+  // A new name whose save failed leaves no empty list behind.
+  if (err != 0 && created && number > 0) TakeBackChoiceList(number, TbxHandle{});
   return err;
 }
 
