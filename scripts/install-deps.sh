@@ -2,7 +2,7 @@
 # Installs every Debian package the build and the tests need.  Safe to run again.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format-19
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libboost-context-dev libxerces-c-dev
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
