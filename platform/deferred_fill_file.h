@@ -48,7 +48,9 @@ class DeferredFillFile : public File {
   OSErr Truncate(int64_t size) override;
   OSErr Sync() override;
   void AdviseSequential() override { inner_->AdviseSequential(); }
-  void StartWriting(int64_t offset, int64_t length) override { inner_->StartWriting(offset, length); }
+  void StartWriting(int64_t offset, int64_t length) override {
+    inner_->StartWriting(offset, length);
+  }
   OSErr Stat(FileStat* stat) override;
   OSErr Close() override;
   OSErr Lock(bool exclusive) override { return inner_->Lock(exclusive); }
@@ -61,8 +63,8 @@ class DeferredFillFile : public File {
   OSErr FreeReservedTail();
 
   std::unique_ptr<File> inner_;
-  int64_t written_ = 0;  // the bytes before it are the wrapped file's own
-  int64_t length_ = 0;   // the file's length; [written_, length_) is fill_
+  int64_t written_ = 0;   // the bytes before it are the wrapped file's own
+  int64_t length_ = 0;    // the file's length; [written_, length_) is fill_
   int64_t reserved_ = 0;  // the end of the space set aside
   uint8_t fill_ = 0;
 };

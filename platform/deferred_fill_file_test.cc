@@ -118,9 +118,7 @@ TEST(DeferredFillFile, ReadsAndSyncedBytesAreThoseOfAnImmediateFill) {
           model.Write(at, data);
           break;
         }
-        default:
-          ASSERT_EQ(file.Truncate(at), kNoErr);
-          model.Truncate(at);
+        default: ASSERT_EQ(file.Truncate(at), kNoErr); model.Truncate(at);
       }
       ASSERT_EQ(ReadAll(file), model.bytes) << "step " << step;
       // A read starting inside the pending part.

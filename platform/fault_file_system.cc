@@ -43,7 +43,9 @@ class FaultFile : public File {
     return err;
   }
   void AdviseSequential() override { base_->AdviseSequential(); }
-  void StartWriting(int64_t offset, int64_t length) override { base_->StartWriting(offset, length); }
+  void StartWriting(int64_t offset, int64_t length) override {
+    base_->StartWriting(offset, length);
+  }
   OSErr Reserve(int64_t offset, int64_t length) override {
     if (OSErr err = owner_->Next(FaultKind::kReserve); err != kNoErr) return err;
     return base_->Reserve(offset, length);

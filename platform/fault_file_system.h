@@ -36,7 +36,9 @@ class FaultFileSystem : public FileSystem {
   void Fail(FaultKind kind, int64_t n, OSErr code, bool persistent) {
     Slot(kind).Arm(n, code, persistent);
   }
-  void FailRead(int64_t n, OSErr code, bool persistent) { Fail(FaultKind::kRead, n, code, persistent); }
+  void FailRead(int64_t n, OSErr code, bool persistent) {
+    Fail(FaultKind::kRead, n, code, persistent);
+  }
   void FailWrite(int64_t n, OSErr code, bool persistent) {
     Fail(FaultKind::kWrite, n, code, persistent);
   }

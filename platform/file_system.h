@@ -34,7 +34,7 @@ struct FileStat {
   FileId id;
   int64_t size = 0;  // bytes, for a regular file
   bool directory = false;
-  bool regular = false;  // a plain file (not a folder, device, pipe or socket)
+  bool regular = false;      // a plain file (not a folder, device, pipe or socket)
   uint32_t permissions = 0;  // the permission bits (0777 part of the mode)
 };
 
@@ -88,9 +88,9 @@ class File {
 
 // How Open treats the path.
 enum class OpenMode {
-  kRead,          // an existing file, read only
-  kReadWrite,     // an existing file, read and write
-  kCreateNew,     // a new file, read and write; kDupFNErr when the path exists
+  kRead,       // an existing file, read only
+  kReadWrite,  // an existing file, read and write
+  kCreateNew,  // a new file, read and write; kDupFNErr when the path exists
 };
 
 class FileSystem {
@@ -120,8 +120,8 @@ class FileSystem {
   virtual OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
   // An extended attribute of a file.  *present is false (with kNoErr) when the
   // file has no such attribute or the file system keeps none.
-  virtual OSErr GetAttribute(const std::string& path, const std::string& name,
-                             std::string* value, bool* present) = 0;
+  virtual OSErr GetAttribute(const std::string& path, const std::string& name, std::string* value,
+                             bool* present) = 0;
   // *stored is false (with kNoErr) when the file system keeps no attributes.
   virtual OSErr SetAttribute(const std::string& path, const std::string& name,
                              const std::string& value, bool* stored) = 0;

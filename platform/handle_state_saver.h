@@ -20,7 +20,9 @@ class HandleStateSaver {
   // The handle's data, valid for the saver's life (null for an empty handle).
   void* data() const { return handle_ ? TbxHandleDeref(handle_) : nullptr; }
   template <typename T>
-  T* as() const { return static_cast<T*>(data()); }
+  T* as() const {
+    return static_cast<T*>(data());
+  }
 
  private:
   TbxHandle handle_;

@@ -10,6 +10,7 @@ namespace tbx {
 namespace {
 
 // Unicode code points of Mac Roman 0x80-0xFF, eight to a line.
+// clang-format off
 constexpr char16_t kHighHalf[128] = {
     // 0x80
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
@@ -36,6 +37,7 @@ constexpr char16_t kHighHalf[128] = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
+// clang-format on
 
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
@@ -107,8 +109,8 @@ bool UnicodeToMacRoman(char32_t c, unsigned char* out) {
 char32_t UnicodeToLower(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 0x20;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
-  if (c == 0x0152) return 0x0153;                             // OE ligature
-  if (c == 0x0178) return 0x00FF;                             // Y with diaeresis
+  if (c == 0x0152) return 0x0153;                            // OE ligature
+  if (c == 0x0178) return 0x00FF;                            // Y with diaeresis
   return c;
 }
 

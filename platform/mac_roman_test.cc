@@ -36,10 +36,10 @@ TEST(MacRomanTest, KnownCharacters) {
 
 TEST(MacRomanTest, AccentedNameConverts) {
   std::string mac;
-  ASSERT_TRUE(tbx::Utf8ToMacRoman("Donn\xC3\xA9" "es.QzB", &mac));
-  EXPECT_EQ(mac, "Donn\x8E" "es.QzB");
+  ASSERT_TRUE(tbx::Utf8ToMacRoman("Donn\303\251es.QzB", &mac));
+  EXPECT_EQ(mac, "Donn\216es.QzB");
   const auto* bytes = reinterpret_cast<const unsigned char*>(mac.data());
-  EXPECT_EQ(tbx::MacRomanToUtf8(bytes, mac.size()), "Donn\xC3\xA9" "es.QzB");
+  EXPECT_EQ(tbx::MacRomanToUtf8(bytes, mac.size()), "Donn\303\251es.QzB");
 }
 
 TEST(MacRomanTest, RejectsBadUtf8AndMissingCharactersLeavingOutput) {
@@ -65,15 +65,14 @@ TEST(MacRomanTest, LowerCase) {
     unsigned char in, out;
   };
   const Case kCases[] = {
-      {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'1', '1'},   {'[', '['},
-      {0x80, 0x8A},  // A diaeresis
-      {0x83, 0x8E},  // E acute
-      {0xCB, 0x88},  // A grave
-      {0xCE, 0xCF},  // OE
-      {0xD9, 0xD8},  // Y diaeresis
-      {0xAE, 0xBE},  // AE
-      {0xF4, 0x9D},  // U grave
-      {0x8E, 0x8E},  // already small
+      {'A', 'a'},   {'Z', 'z'}, {'a', 'a'}, {'1', '1'}, {'[', '['}, {0x80, 0x8A},  // A diaeresis
+      {0x83, 0x8E},                                                                // E acute
+      {0xCB, 0x88},                                                                // A grave
+      {0xCE, 0xCF},                                                                // OE
+      {0xD9, 0xD8},                                                                // Y diaeresis
+      {0xAE, 0xBE},                                                                // AE
+      {0xF4, 0x9D},                                                                // U grave
+      {0x8E, 0x8E},                                                                // already small
       {0xA7, 0xA7},  // sharp s has no capital here
       {0xF5, 0xF5},  // dotless i is left alone
   };

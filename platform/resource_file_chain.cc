@@ -50,8 +50,8 @@ bool ResourceChain::FindHandle(TbxHandle h, ResourceFile** file, ResourceEntry**
 
 int16_t ResourceChain::NewRef() const {
   for (int32_t ref = 1; ref <= INT16_MAX; ++ref) {
-    bool taken = std::any_of(files.begin(), files.end(),
-                             [&](const auto& file) { return file->ref == ref; });
+    bool taken =
+        std::any_of(files.begin(), files.end(), [&](const auto& file) { return file->ref == ref; });
     if (!taken) return int16_t(ref);
   }
   return -1;
@@ -129,7 +129,8 @@ OSErr OpenResourceFile(const TbxFileSpec& fileSpec, int8_t permission, int16_t* 
   auto file = std::make_unique<ResourceFile>();
   file->writable = permission != kTbxReadPerm;
   int16_t fileRef = -1;
-  OSErr err = TbxFileOpenSpec(fileSpec, file->writable ? kTbxReadWritePerm : kTbxReadPerm, &fileRef);
+  OSErr err =
+      TbxFileOpenSpec(fileSpec, file->writable ? kTbxReadWritePerm : kTbxReadPerm, &fileRef);
   if (err != kNoErr) return err;
   err = TbxFileRefToSpec(fileRef, &file->fileSpec);
   if (err == kNoErr) err = ReadFileMap(fileRef, file.get());

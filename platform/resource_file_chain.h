@@ -34,7 +34,7 @@ struct ResourceEntry {
 struct ResourceFile {
   int16_t ref = -1;      // the resource file's reference (not the file layer's)
   int16_t fileRef = -1;  // the file layer's reference; -1 when lost after a failed update
-  TbxFileSpec fileSpec;      // in the file's own spelling
+  TbxFileSpec fileSpec;  // in the file's own spelling
   bool writable = false;
   bool dirty = false;  // the map or some data changed since the last update
   uint16_t fileAttributes = 0;

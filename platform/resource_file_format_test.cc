@@ -43,18 +43,18 @@ ResourceFileItem Item(const char (&type)[5], int16_t id, std::vector<uint8_t> da
 TEST(ResourceFileWriter, WritesTheDocumentedLayout) {
   std::vector<uint8_t> image;
   std::vector<uint32_t> offsets;
-  ASSERT_EQ(tbx::BuildResourceFile({Item("TEXT", 128, {'a', 'b', 'c'}, "Hi", 0x20)}, 0, {},
-                                   &image, &offsets),
+  ASSERT_EQ(tbx::BuildResourceFile({Item("TEXT", 128, {'a', 'b', 'c'}, "Hi", 0x20)}, 0, {}, &image,
+                                   &offsets),
             kNoErr);
   std::vector<uint8_t> want = FromHex("00000100 00000107 00000007 00000035");
   want.resize(256, 0);
   const std::vector<uint8_t> rest = FromHex(
-      "00000003 616263"                                         // data: length, "abc"
-      "00000100 00000107 00000007 00000035"                     // map: header copy
-      "00000000 0000 0000 001C 0032"                            // reserved, attributes, offsets
-      "0000 54455854 0000 000A"                                 // one type, 'TEXT', 1 resource
-      "0080 0000 20 000000 00000000"                            // id 128, name 0, attrs, data 0
-      "02 4869");                                               // "Hi"
+      "00000003 616263"                      // data: length, "abc"
+      "00000100 00000107 00000007 00000035"  // map: header copy
+      "00000000 0000 0000 001C 0032"         // reserved, attributes, offsets
+      "0000 54455854 0000 000A"              // one type, 'TEXT', 1 resource
+      "0080 0000 20 000000 00000000"         // id 128, name 0, attrs, data 0
+      "02 4869");                            // "Hi"
   want.insert(want.end(), rest.begin(), rest.end());
   EXPECT_EQ(image, want);
   EXPECT_EQ(offsets, std::vector<uint32_t>{0});

@@ -35,8 +35,7 @@ OSErr TbxShellOpen(const std::vector<std::string>& argv, TbxShowMode show) {
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-    return kFnfErr;
+  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return kFnfErr;
   // The started program is not waited for; its status is collected apart.
   std::thread([pid] {
     int status = 0;

@@ -74,8 +74,8 @@ struct TbxNotifyIconData {
 };
 
 // A window procedure: the answer to the message (its meaning depends on it).
-using TbxTrayWindowProc = intptr_t (*)(TbxTrayWindow window, uint32_t message,
-                                       uintptr_t wParam, intptr_t lParam);
+using TbxTrayWindowProc = intptr_t (*)(TbxTrayWindow window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam);
 
 // --- Windows -----------------------------------------------------------------
 

@@ -40,7 +40,8 @@ bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
   const size_t x = text.find('x');
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
   auto side = [](const std::string& digits, int32_t least, int32_t* out) {
-    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
       return false;
     }
     *out = int32_t(std::stol(digits));
@@ -57,7 +58,8 @@ bool ParseMonitorSizes(const std::string& text, std::vector<TbxPoint>* monitors,
   for (;;) {
     const size_t comma = text.find(',', at);
     int32_t w = 0, h = 0;
-    if (!ParseScreenSize(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &w, &h)) {
+    if (!ParseScreenSize(
+            text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &w, &h)) {
       return false;
     }
     total += w;
@@ -85,8 +87,9 @@ bool TbxBackEndStart(bool unattended, std::string* error) {
   if (unattended) x11 = false;
   if (x11 && display.empty()) {
     if (error) {
-      *error = "QZ_PLATFORM=x11 needs a display, but DISPLAY is not set; set DISPLAY or "
-               "QZ_PLATFORM=headless";
+      *error =
+          "QZ_PLATFORM=x11 needs a display, but DISPLAY is not set; set DISPLAY or "
+          "QZ_PLATFORM=headless";
     }
     return false;
   }

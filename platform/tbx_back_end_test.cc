@@ -63,7 +63,9 @@ TEST(BackEnd, ChoiceAndScreenFromTheEnvironment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.platform.value_or("-") + " " + c.display.value_or("-") + " " +
                  c.screen.value_or("-"));
-    Environment env({{"QZ_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"QZ_SCREEN", c.screen},
+    Environment env({{"QZ_PLATFORM", c.platform},
+                     {"DISPLAY", c.display},
+                     {"QZ_SCREEN", c.screen},
                      {"QZ_DUMP_SCREEN", std::nullopt}});
     std::string error;
     EXPECT_EQ(TbxBackEndStart(c.unattended, &error), c.ok) << error;
@@ -83,7 +85,8 @@ TEST(BackEnd, ChoiceAndScreenFromTheEnvironment) {
 TEST(BackEnd, ScreenDumpAtTheEnd) {
   const std::string path = testing::TempDir() + "qz_back_end_dump.png";
   std::remove(path.c_str());
-  Environment env({{"QZ_PLATFORM", "headless"}, {"QZ_SCREEN", "400x300"}, {"QZ_DUMP_SCREEN", path}});
+  Environment env(
+      {{"QZ_PLATFORM", "headless"}, {"QZ_SCREEN", "400x300"}, {"QZ_DUMP_SCREEN", path}});
   std::string error;
   ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
   ASSERT_TRUE(TbxBackEndStop(&error)) << error;
@@ -115,18 +118,19 @@ TEST(ClipboardText, IncomingUtf8IsDecodedWithReplacement) {
       {"caf\xC3\xA9", u"caf\u00e9", "caf\xC3\xA9"},
       {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
       {"a\r\nb\rc\nd", u"a\nb\nc\nd", "a\nb\nc\nd"},
-      {"x\xFFy", u"x\uFFFDy", "x\xEF\xBF\xBDy"},            // a byte that starts nothing
+      {"x\xFFy", u"x\uFFFDy", "x\xEF\xBF\xBDy"},                  // a byte that starts nothing
       {"\xC0\xAF", u"\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
-      {"\xE0\x80\x80", u"\uFFFD", "\xEF\xBF\xBD"},          // overlong, three bytes
-      {"\xED\xA0\x80", u"\uFFFD", "\xEF\xBF\xBD"},          // a surrogate
-      {"ab\xE2\x82", u"ab\uFFFD", "ab\xEF\xBF\xBD"},        // cut short at the end
-      {"\xE2\x82z", u"\uFFFDz", "\xEF\xBF\xBDz"},           // cut short before a letter
+      {"\xE0\x80\x80", u"\uFFFD", "\xEF\xBF\xBD"},                // overlong, three bytes
+      {"\xED\xA0\x80", u"\uFFFD", "\xEF\xBF\xBD"},                // a surrogate
+      {"ab\xE2\x82", u"ab\uFFFD", "ab\xEF\xBF\xBD"},              // cut short at the end
+      {"\xE2\x82z", u"\uFFFDz", "\xEF\xBF\xBDz"},                 // cut short before a letter
       {std::string("a\0b", 3), u"ab", "ab"},
   };
   for (const Case& c : cases) {
     std::u16string wide;
     std::string text;
-    tbx::DecodeUtf8Replacing(reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size(), &wide, &text);
+    tbx::DecodeUtf8Replacing(reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size(), &wide,
+                             &text);
     EXPECT_EQ(wide, c.wide) << c.in;
     EXPECT_EQ(text, c.text) << c.in;
   }

@@ -84,7 +84,8 @@ bool OwnFlavour(OSType type, std::vector<uint8_t>* out) {
   std::memcpy(&length, block.data(), 4);
   // The length in front is believed only within the block.
   const size_t have = block.size() - 4;
-  out->assign(block.begin() + 4, block.begin() + 4 + std::ptrdiff_t(std::min<size_t>(length, have)));
+  out->assign(block.begin() + 4,
+              block.begin() + 4 + std::ptrdiff_t(std::min<size_t>(length, have)));
   return true;
 }
 

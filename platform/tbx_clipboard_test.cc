@@ -42,7 +42,8 @@ struct BridgeCall {
 };
 std::vector<BridgeCall> gCalls;
 int32_t gAnswer = 0;
-int32_t Bridge(int16_t op, uint32_t format, void*, TbxHandle, OSType type, const void*, int32_t* length) {
+int32_t Bridge(int16_t op, uint32_t format, void*, TbxHandle, OSType type, const void*,
+               int32_t* length) {
   gCalls.push_back(BridgeCall{op, format, type});
   if (gAnswer && length) *length = 7;
   return gAnswer;

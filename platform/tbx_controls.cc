@@ -57,7 +57,7 @@ bool Has(const TbxRect& r, TbxPoint p) { return r.bottom > r.top && TbxRectHas(r
 // A scroll bar's pieces.
 struct Bar {
   TbxRect up{}, down{}, track{}, thumb{};  // thumb empty when there is none
-  int32_t start = 0, span = 0;     // where the thumb can lie along the track
+  int32_t start = 0, span = 0;             // where the thumb can lie along the track
 };
 
 TbxRect Along(const TbxRect& r, bool vertical, int32_t from, int32_t to) {
@@ -128,17 +128,19 @@ void DrawScrollBar(const Control& c) {
   const bool active = c.hilite != kTbxInactiveHilite;
   if (b.thumb.bottom > b.thumb.top) {
     const TbxRect inner{int16_t(b.track.top + (v ? 0 : 1)), int16_t(b.track.left + (v ? 1 : 0)),
-                        int16_t(b.track.bottom - (v ? 0 : 1)), int16_t(b.track.right - (v ? 1 : 0))};
+                        int16_t(b.track.bottom - (v ? 0 : 1)),
+                        int16_t(b.track.right - (v ? 1 : 0))};
     TbxRectFill(inner, *TbxQDPattern(TbxQDPatternKind::kGray));
     TbxRectErase(b.thumb);
     TbxRectFrame(b.thumb);
   }
-  for (const auto& [box, first, part] : {std::tuple{b.up, true, kTbxInUpButton},
-                                         std::tuple{b.down, false, kTbxInDownButton}}) {
+  for (const auto& [box, first, part] :
+       {std::tuple{b.up, true, kTbxInUpButton}, std::tuple{b.down, false, kTbxInDownButton}}) {
     TbxRectFrame(box);
     if (active) Triangle(box, v, first);
-    if (c.hilite == part) TbxRectInvert(TbxRect{int16_t(box.top + 1), int16_t(box.left + 1),
-                                                int16_t(box.bottom - 1), int16_t(box.right - 1)});
+    if (c.hilite == part)
+      TbxRectInvert(TbxRect{int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1),
+                            int16_t(box.right - 1)});
   }
 }
 
@@ -163,7 +165,8 @@ void DrawButtonLike(const Control& c) {
     TbxRGBForeColor(kBlack);
     if (c.hilite == kTbxInButton) {
       TbxRoundRectInvert(TbxRect{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1),
-                                 int16_t(r.right - 1)}, 14, 14);
+                                 int16_t(r.right - 1)},
+                         14, 14);
     }
     return;
   }
@@ -173,8 +176,9 @@ void DrawButtonLike(const Control& c) {
   if (Kind(c) == kTbxRadioButtonProc) {
     TbxOvalFrame(box);
     TbxPenReset();
-    if (c.value) TbxOvalPaint(TbxRect{int16_t(box.top + 3), int16_t(box.left + 3),
-                                      int16_t(box.bottom - 3), int16_t(box.right - 3)});
+    if (c.value)
+      TbxOvalPaint(TbxRect{int16_t(box.top + 3), int16_t(box.left + 3), int16_t(box.bottom - 3),
+                           int16_t(box.right - 3)});
   } else {
     TbxRectFrame(box);
     TbxPenReset();
@@ -226,15 +230,16 @@ int16_t TrackThumb(TbxControl control, Control& c, TbxPoint start) {
   p = ReleasePoint(c);
   const int32_t at = std::clamp<int32_t>((v ? p.v : p.h) - grab - b.start, 0, b.span);
   const int32_t range = c.maximum - c.minimum;
-  TbxControlSetValue(control, int16_t(c.minimum + (b.span > 0 ? (at * range + b.span / 2) / b.span : 0)));
+  TbxControlSetValue(control,
+                     int16_t(c.minimum + (b.span > 0 ? (at * range + b.span / 2) / b.span : 0)));
   return kTbxInThumb;
 }
 
 }  // namespace
 
-TbxControl TbxControlNew(TbxWindow window, const TbxRect& rect, TbxConstPString title,
-                         bool visible, int16_t value, int16_t minimum, int16_t maximum,
-                         int16_t procId, int32_t refCon) {
+TbxControl TbxControlNew(TbxWindow window, const TbxRect& rect, TbxConstPString title, bool visible,
+                         int16_t value, int16_t minimum, int16_t maximum, int16_t procId,
+                         int32_t refCon) {
   if (!TbxWindowIsToolbox(window)) return 0;
   Control c;
   c.window = window;

@@ -43,9 +43,9 @@ using TbxControlAction = void (*)(TbxControl control, int16_t part);
 
 // A new control of window; 0 for a window that is not a toolbox window.
 // title is Mac Roman, length-prefixed (may be null).
-TbxControl TbxControlNew(TbxWindow window, const TbxRect& rect, TbxConstPString title,
-                         bool visible, int16_t value, int16_t minimum, int16_t maximum,
-                         int16_t procId, int32_t refCon);
+TbxControl TbxControlNew(TbxWindow window, const TbxRect& rect, TbxConstPString title, bool visible,
+                         int16_t value, int16_t minimum, int16_t maximum, int16_t procId,
+                         int32_t refCon);
 void TbxControlDispose(TbxControl control);
 // Every control of window (made first first).
 std::vector<TbxControl> TbxControlsOf(TbxWindow window);

@@ -19,15 +19,17 @@ std::vector<int16_t> gParts;
 void Record(TbxControl control, int16_t part) {
   gParts.push_back(part);
   // What a scroller does: move the value by a line or a page.
-  const int16_t step = part == kTbxInUpButton ? -1 : part == kTbxInDownButton ? 1
-                       : part == kTbxInPageUp ? -10 : 10;
+  const int16_t step = part == kTbxInUpButton     ? -1
+                       : part == kTbxInDownButton ? 1
+                       : part == kTbxInPageUp     ? -10
+                                                  : 10;
   TbxControlSetValue(control, int16_t(TbxControlGetValue(control) + step));
 }
 
-const unsigned char kOk[] = "\x02" "OK";
-const unsigned char kCheck[] = "\x05" "Check";
-const unsigned char kRadio[] = "\x05" "Radio";
-const unsigned char kOff[] = "\x03" "Off";
+const unsigned char kOk[] = "\002OK";
+const unsigned char kCheck[] = "\005Check";
+const unsigned char kRadio[] = "\005Radio";
+const unsigned char kOff[] = "\003Off";
 
 class Controls : public testing::Test {
  protected:
@@ -35,14 +37,21 @@ class Controls : public testing::Test {
     Reset();
     tbx::SetClock(&clock);
     // The window's content at (100, 100) global: local = global - 100.
-    window = TbxWindowNew(TbxRect{100, 100, 300, 340}, nullptr, true, 2, kTbxWindowInFront, false, 0);
-    button = TbxControlNew(window, TbxRect{10, 10, 30, 80}, kOk, true, 0, 0, 1, kTbxPushButtonProc, 0);
-    check = TbxControlNew(window, TbxRect{40, 10, 56, 120}, kCheck, true, 1, 0, 1, kTbxCheckBoxProc, 0);
-    radio = TbxControlNew(window, TbxRect{60, 10, 76, 120}, kRadio, true, 1, 0, 1, kTbxRadioButtonProc, 0);
-    off = TbxControlNew(window, TbxRect{80, 10, 96, 120}, kOff, true, 0, 0, 1, kTbxRadioButtonProc, 0);
+    window =
+        TbxWindowNew(TbxRect{100, 100, 300, 340}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    button =
+        TbxControlNew(window, TbxRect{10, 10, 30, 80}, kOk, true, 0, 0, 1, kTbxPushButtonProc, 0);
+    check =
+        TbxControlNew(window, TbxRect{40, 10, 56, 120}, kCheck, true, 1, 0, 1, kTbxCheckBoxProc, 0);
+    radio = TbxControlNew(window, TbxRect{60, 10, 76, 120}, kRadio, true, 1, 0, 1,
+                          kTbxRadioButtonProc, 0);
+    off = TbxControlNew(window, TbxRect{80, 10, 96, 120}, kOff, true, 0, 0, 1, kTbxRadioButtonProc,
+                        0);
     TbxControlHilite(off, kTbxInactiveHilite);
-    bar = TbxControlNew(window, TbxRect{0, 224, 185, 240}, nullptr, true, 30, 0, 100, kTbxScrollBarProc, 0);
-    across = TbxControlNew(window, TbxRect{184, 0, 200, 225}, nullptr, true, 0, 0, 0, kTbxScrollBarProc, 0);
+    bar = TbxControlNew(window, TbxRect{0, 224, 185, 240}, nullptr, true, 30, 0, 100,
+                        kTbxScrollBarProc, 0);
+    across = TbxControlNew(window, TbxRect{184, 0, 200, 225}, nullptr, true, 0, 0, 0,
+                           kTbxScrollBarProc, 0);
     gParts.clear();
   }
   void TearDown() override {
@@ -133,7 +142,8 @@ TEST_F(Controls, ScrollBarActionsRunWhileHeldAndLoopsEndWithTheScript) {
   EXPECT_FALSE(gParts.empty());
   for (int16_t p : gParts) EXPECT_EQ(p, kTbxInUpButton);
   // Pages on either side of the thumb.
-  for (const auto& [y, part] : {std::pair{110 + 16, kTbxInPageUp}, std::pair{260, kTbxInPageDown}}) {
+  for (const auto& [y, part] :
+       {std::pair{110 + 16, kTbxInPageUp}, std::pair{260, kTbxInPageDown}}) {
     gParts.clear();
     const std::string at = "332 " + std::to_string(y);
     EXPECT_EQ(Track("down " + at + "\nup " + at + "\n"), part);

@@ -25,16 +25,20 @@ struct Shape {
 const Shape kBuiltIn[] = {
     {{0x0C60, 0x0280, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100,
       0x0100, 0x0100, 0x0100, 0x0280, 0x0C60},
-     8, 7},  // I-beam
+     8,
+     7},  // I-beam
     {{0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0x0100, 0xFFFE, 0x0100, 0x0100, 0x0100,
       0x0100, 0x0100, 0x0100, 0x0100, 0x0000},
-     7, 7},  // cross
+     7,
+     7},  // cross
     {{0x0380, 0x0380, 0x0380, 0x0380, 0x0380, 0x0380, 0xFFFE, 0xFFFE, 0xFFFE, 0x0380, 0x0380,
       0x0380, 0x0380, 0x0380, 0x0380, 0x0000},
-     7, 7},  // plus
+     7,
+     7},  // plus
     {{0x07C0, 0x07C0, 0x0FE0, 0x1830, 0x3118, 0x610C, 0x610C, 0x611C, 0x600C, 0x600C, 0x3018,
       0x1830, 0x0FE0, 0x07C0, 0x07C0, 0x0000},
-     7, 7},  // watch
+     7,
+     7},  // watch
 };
 
 struct State {
@@ -91,7 +95,8 @@ OSErr TbxCursorSetRecord(TbxHandle cursor) {
   TbxCursor decoded;
   {
     HandleStateSaver saver(cursor);
-    if (TbxCursorDecode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(cursor)), &decoded) != kNoErr) {
+    if (TbxCursorDecode(saver.as<const uint8_t>(), size_t(TbxHandleGetSize(cursor)), &decoded) !=
+        kNoErr) {
       return kParamErr;
     }
   }
@@ -108,7 +113,8 @@ bool TbxAnimatedCursorDecode(const uint8_t* data, size_t size, std::vector<int16
   if (data == nullptr || size < 4) return false;
   const size_t count = size_t(data[0] << 8 | data[1]);
   if (count == 0 || 4 + 4 * count > size) return false;
-  for (size_t k = 0; k < count; ++k) ids->push_back(int16_t(data[4 + 4 * k + 2] << 8 | data[4 + 4 * k + 3]));
+  for (size_t k = 0; k < count; ++k)
+    ids->push_back(int16_t(data[4 + 4 * k + 2] << 8 | data[4 + 4 * k + 3]));
   return true;
 }
 
@@ -121,7 +127,8 @@ bool TbxAnimatedCursorLoad(int16_t id, TbxAnimatedCursor* animation) {
   {
     HandleStateSaver saver(h);
     const int32_t size = TbxHandleGetSize(h);
-    if (size <= 0 || !TbxAnimatedCursorDecode(saver.as<const uint8_t>(), size_t(size), &ids)) return false;
+    if (size <= 0 || !TbxAnimatedCursorDecode(saver.as<const uint8_t>(), size_t(size), &ids))
+      return false;
   }
   std::vector<TbxHandle> frames;
   for (int16_t cursor : ids) {

@@ -75,7 +75,7 @@ TEST_F(Cursors, AnimatedCursorsCycleAndDamagedOnesAreRefused) {
   // Two frames: the watch and the plus.
   Add(TbxFourCC("acur"), 0, {0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});
   Add(TbxFourCC("acur"), 1, {0, 3, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3});  // says three
-  Add(TbxFourCC("acur"), 2, {0, 1, 0, 0, 0, 0, 0, 99});            // no cursor 99
+  Add(TbxFourCC("acur"), 2, {0, 1, 0, 0, 0, 0, 0, 99});             // no cursor 99
   TbxAnimatedCursor spin;
   ASSERT_TRUE(TbxAnimatedCursorLoad(0, &spin));
   ASSERT_EQ(spin.frames.size(), 2u);

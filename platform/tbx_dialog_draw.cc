@@ -157,16 +157,12 @@ void DrawDialogItems(TbxNativeWindow dialog, DialogRecord& d) {
           TbxPenSizeSet(1, 1);
         }
         break;
-      case kTbxStaticTextItem:
-        DrawTextBox(WithParamTexts(item.t.text), box);
-        break;
+      case kTbxStaticTextItem: DrawTextBox(WithParamTexts(item.t.text), box); break;
       case kTbxEditTextItem:
         TbxRectFrame(Inset(box, int16_t(-kEditFrameInset)));
         TbxTextEditUpdate(box, item.edit);
         break;
-      case kTbxIconItem:
-        DrawIcon(item.t.resourceId, box);
-        break;
+      case kTbxIconItem: DrawIcon(item.t.resourceId, box); break;
       case kTbxPictureItem:
         if (const TbxHandle h = TbxResourceGet(TbxFourCC("PICT"), item.t.resourceId)) {
           TbxPictureDraw(h, box);

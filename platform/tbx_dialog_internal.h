@@ -50,8 +50,7 @@ DialogRecord* FindDialog(TbxNativeWindow window);
 // A new dialog window of the given content, definition and title with the
 // items made (hidden, in front); 0 when its window cannot be made.
 TbxNativeWindow MakeDialog(const TbxRect& bounds, int16_t procId, const std::string& title,
-                           const std::vector<TbxDialogItemTemplate>& items,
-                           int16_t templateId);
+                           const std::vector<TbxDialogItemTemplate>& items, int16_t templateId);
 // The texts ^0-^3 put in.
 std::string WithParamTexts(const std::string& text);
 // Draws every item of the dialog in its port (the current port is kept).

@@ -152,13 +152,12 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
       continue;
     }
     switch (e.what) {
-      case kTbxUpdateEvt:
-        Update(TbxWindow(e.message));
-        break;
+      case kTbxUpdateEvt: Update(TbxWindow(e.message)); break;
       case kTbxActivateEvt:
         if (e.message == dialog) {
           if (const TbxTextEdit edit = CurrentEdit(d)) {
-            (e.modifiers & kTbxActiveFlag) ? TbxTextEditActivate(edit) : TbxTextEditDeactivate(edit);
+            (e.modifiers & kTbxActiveFlag) ? TbxTextEditActivate(edit)
+                                           : TbxTextEditDeactivate(edit);
           }
         }
         break;
@@ -171,11 +170,8 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
         break;
       }
       case kTbxKeyDown:
-      case kTbxAutoKey:
-        hit = Key(dialog, d, e);
-        break;
-      default:
-        break;
+      case kTbxAutoKey: hit = Key(dialog, d, e); break;
+      default: break;
     }
   }
   TbxPortSet(saved);
@@ -183,9 +179,8 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
 }
 
 int32_t RunListDialog(int16_t templateId, const std::vector<std::string>& lines) {
-  TbxNativeWindow dialog = TbxDialogTemplateExists(templateId)
-                               ? TbxDialogNew(templateId, nullptr, 0)
-                               : 0;
+  TbxNativeWindow dialog =
+      TbxDialogTemplateExists(templateId) ? TbxDialogNew(templateId, nullptr, 0) : 0;
   DialogRecord* d = FindDialog(dialog);
   if (d) {
     for (size_t i = 0; i < d->items.size() && d->listItem == 0; ++i) {
@@ -197,13 +192,14 @@ int32_t RunListDialog(int16_t templateId, const std::vector<std::string>& lines)
     // The layer's own: the list above OK (item 1) and Cancel (item 2).
     std::vector<TbxDialogItemTemplate> items(3);
     items[0] = TbxDialogItemTemplate{kTbxButtonItem, true, TbxRect{222, 210, 242, 290}, "OK", 0};
-    items[1] = TbxDialogItemTemplate{kTbxButtonItem, true, TbxRect{222, 120, 242, 200}, "Cancel", 0};
+    items[1] =
+        TbxDialogItemTemplate{kTbxButtonItem, true, TbxRect{222, 120, 242, 200}, "Cancel", 0};
     items[2] = TbxDialogItemTemplate{kTbxUserItem, true, TbxRect{12, 12, 206, 290}, "", 0};
     const TbxRect screen = TbxNativeScreenRect();
     const int16_t left = int16_t((screen.left + screen.right - 302) / 2);
     const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - 254) / 3);
-    dialog = MakeDialog(TbxRect{top, left, int16_t(top + 254), int16_t(left + 302)}, 1, "",
-                        items, templateId);
+    dialog = MakeDialog(TbxRect{top, left, int16_t(top + 254), int16_t(left + 302)}, 1, "", items,
+                        templateId);
     d = FindDialog(dialog);
     if (!d) return -1;
     d->listItem = 3;

@@ -47,7 +47,7 @@ enum : uint8_t {
 
 struct TbxDialogTemplate {
   TbxRect bounds{};
-  int16_t procId = 1;  // the modal box
+  int16_t procId = 1;    // the modal box
   bool visible = false;  // kept; TbxDialogNew makes every dialog hidden
   bool goAway = false;
   int32_t refCon = 0;
@@ -65,7 +65,7 @@ struct TbxDialogItemTemplate {
   uint8_t kind = kTbxUserItem;  // without kTbxItemDisabled
   bool enabled = true;
   TbxRect box{};
-  std::string text;     // buttons and texts (Mac Roman)
+  std::string text;        // buttons and texts (Mac Roman)
   int16_t resourceId = 0;  // icons, pictures, resource controls
 };
 

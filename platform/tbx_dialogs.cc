@@ -90,8 +90,7 @@ DialogRecord* FindDialog(TbxNativeWindow window) {
 }
 
 TbxNativeWindow MakeDialog(const TbxRect& bounds, int16_t procId, const std::string& title,
-                           const std::vector<TbxDialogItemTemplate>& items,
-                           int16_t templateId) {
+                           const std::vector<TbxDialogItemTemplate>& items, int16_t templateId) {
   unsigned char pTitle[256];
   pTitle[0] = uint8_t(title.size() > 255 ? 255 : title.size());
   std::copy_n(title.begin(), pTitle[0], pTitle + 1);
@@ -140,7 +139,8 @@ TbxNativeWindow TbxDialogNew(int16_t id, void* /*storage*/, TbxNativeWindow /*be
   TbxDialogTemplate t;
   if (!tbx::ReadDialogResource(kDialogTemplateType, id, TbxDialogTemplateDecode, &t)) return 0;
   std::vector<TbxDialogItemTemplate> items;
-  if (t.itemsId != 0 && !tbx::ReadDialogResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) {
+  if (t.itemsId != 0 &&
+      !tbx::ReadDialogResource(kItemListType, t.itemsId, TbxItemListDecode, &items)) {
     items.clear();
   }
   const TbxNativeWindow dialog = tbx::MakeDialog(t.bounds, t.procId, t.title, items, id);

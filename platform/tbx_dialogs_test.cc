@@ -82,7 +82,9 @@ const std::vector<Item> kItems = {
     {kTbxButtonItem, {120, 230, 140, 300}, "OK"},
     {kTbxButtonItem, {120, 140, 140, 210}, "Cancel"},
     {kTbxCheckBoxItem, {86, 70, 102, 250}, "Keep a copy"},
-    {kTbxStaticTextItem | kTbxItemDisabled, {10, 70, 46, 300}, "Compact ^0 now? Its old file stays beside it."},
+    {kTbxStaticTextItem | kTbxItemDisabled,
+     {10, 70, 46, 300},
+     "Compact ^0 now? Its old file stays beside it."},
     {kTbxEditTextItem, {58, 73, 74, 297}, "Copy"},
     {kTbxIconItem | kTbxItemDisabled, {10, 20, 42, 52}, "", 128},
 };
@@ -129,7 +131,7 @@ class Dialogs : public testing::Test {
   }
   // The dialog of 'DLOG' 200 shown in front, with "the data file" as ^0.
   TbxNativeWindow Open() {
-    const unsigned char t0[] = "\x0d" "the data file";
+    const unsigned char t0[] = "\015the data file";
     TbxDialogParamText(t0, nullptr, nullptr, nullptr);
     const TbxNativeWindow dialog = TbxDialogNew(200, nullptr, 0);
     TbxWindowShow(dialog);
@@ -218,8 +220,10 @@ TEST(DialogTemplates, StoredFormsAreReadWithinTheirBytes) {
     bool shown;
     int16_t beeps;
   };
-  const Case cases[] = {{0x0004, 1, 1, true, 0}, {0x00C0, 2, 2, true, 0},
-                        {0x0000, 1, 1, false, 0}, {0x7000, 4, 1, true, 3},
+  const Case cases[] = {{0x0004, 1, 1, true, 0},
+                        {0x00C0, 2, 2, true, 0},
+                        {0x0000, 1, 1, false, 0},
+                        {0x7000, 4, 1, true, 3},
                         {0x7000, 9, 1, true, 3}};
   for (const Case& c : cases) {
     const TbxAlertStage s = TbxAlertStageOf(c.stages, c.stage);
@@ -284,9 +288,8 @@ TEST_F(Dialogs, UserItemsAreDrawnByTheirRoutine) {
   static int drawn = 0;
   drawn = 0;
   const TbxNativeWindow dialog = Open();
-  TbxDialogSetItem(dialog, 6, kTbxUserItem, reinterpret_cast<void*>(+[](TbxNativeWindow, int16_t item) {
-                     drawn += item;
-                   }),
+  TbxDialogSetItem(dialog, 6, kTbxUserItem,
+                   reinterpret_cast<void*>(+[](TbxNativeWindow, int16_t item) { drawn += item; }),
                    TbxRect{10, 20, 42, 52});
   TbxDialogDraw(dialog);
   EXPECT_EQ(drawn, 6);
@@ -315,7 +318,7 @@ TEST_F(Dialogs, AlertsGoThroughTheirStages) {
   EXPECT_EQ(tbx::BeepCount(), 6);
   TbxBeep(0);  // no duration: no sound
   EXPECT_EQ(tbx::BeepCount(), 6);
-  EXPECT_EQ(TbxWindowListFirst(), 0u);  // every alert disposed
+  EXPECT_EQ(TbxWindowListFirst(), 0u);    // every alert disposed
   EXPECT_EQ(TbxAlert(301, nullptr), -1);  // no such alert
   Add(kAlertTemplateType, 302, std::vector<uint8_t>(10, 0));
   EXPECT_EQ(TbxAlert(302, nullptr), -1);  // too short
@@ -435,11 +438,13 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
   // Lines: "../", "sub/", "a.txt"; in sub: "../", "b.txt".
   const Case cases[] = {
       {"into a folder and a file", false,
-       "dclick " + line(1) + "\nclick " + line(1) + "\nclick " + ok + "\n", true, real + "/sub/b.txt"},
+       "dclick " + line(1) + "\nclick " + line(1) + "\nclick " + ok + "\n", true,
+       real + "/sub/b.txt"},
       {"a file chosen", false, "click " + line(2) + "\nclick " + ok + "\n", true, real + "/a.txt"},
       {"a folder by OK, then up", false,
-       "click " + line(1) + "\nclick " + ok + "\nclick " + line(0) + "\nclick " + ok + "\nclick " + line(2) +
-           "\nclick " + ok + "\n", true, real + "/a.txt"},
+       "click " + line(1) + "\nclick " + ok + "\nclick " + line(0) + "\nclick " + ok + "\nclick " +
+           line(2) + "\nclick " + ok + "\n",
+       true, real + "/a.txt"},
       {"the proposed name saved", true, "click " + ok + "\n", true, real + "/new.txt"},
       {"a name typed", true, "key backspace\ntext c.txt\nkey return\n", true, real + "/c.txt"},
       {"no such file to open", false, "text none.txt\nclick " + ok + "\n", false, ""},

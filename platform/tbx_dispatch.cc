@@ -54,14 +54,14 @@ TbxDispatchRoutine R(F f) {
 
 const std::map<uint16_t, TbxDispatchRoutine>& Own() {
   static const std::map<uint16_t, TbxDispatchRoutine> own = {
-      {kTbxTrapModalDialog, R(&OwnModalDialog)}, {kTbxTrapShowWindow, R(&OwnShow)},
-      {kTbxTrapHideWindow, R(&OwnHide)},         {kTbxTrapNewCWindow, R(&OwnNewWindow)},
-      {kTbxTrapSetCursor, R(&OwnSetCursor)},     {kTbxTrapNewWindow, R(&OwnNewWindow)},
-      {kTbxTrapDisposeWindow, R(&OwnDispose)},   {kTbxTrapFrontWindow, R(&OwnFront)},
-      {kTbxTrapSelectWindow, R(&OwnSelect)},     {kTbxTrapWaitNextEvent, R(&OwnWaitNextEvent)},
+      {kTbxTrapModalDialog, R(&OwnModalDialog)},   {kTbxTrapShowWindow, R(&OwnShow)},
+      {kTbxTrapHideWindow, R(&OwnHide)},           {kTbxTrapNewCWindow, R(&OwnNewWindow)},
+      {kTbxTrapSetCursor, R(&OwnSetCursor)},       {kTbxTrapNewWindow, R(&OwnNewWindow)},
+      {kTbxTrapDisposeWindow, R(&OwnDispose)},     {kTbxTrapFrontWindow, R(&OwnFront)},
+      {kTbxTrapSelectWindow, R(&OwnSelect)},       {kTbxTrapWaitNextEvent, R(&OwnWaitNextEvent)},
       {kTbxTrapGetNextEvent, R(&OwnGetNextEvent)}, {kTbxTrapStillDown, R(&OwnStillDown)},
-      {kTbxTrapWaitMouseUp, R(&OwnWaitMouseUp)}, {kTbxTrapEventAvail, R(&OwnEventAvail)},
-      {kTbxTrapInvalRect, R(&OwnInvalRect)},     {kTbxTrapInvalRgn, R(&OwnInvalRgn)},
+      {kTbxTrapWaitMouseUp, R(&OwnWaitMouseUp)},   {kTbxTrapEventAvail, R(&OwnEventAvail)},
+      {kTbxTrapInvalRect, R(&OwnInvalRect)},       {kTbxTrapInvalRgn, R(&OwnInvalRgn)},
   };
   return own;
 }
@@ -103,15 +103,13 @@ void TbxModalDialog(void* filter, int16_t* item) {
 }
 void TbxWindowShow(TbxNativeWindow window) { EntryOf<TbxWindowEntry>(kTbxTrapShowWindow)(window); }
 void TbxWindowHide(TbxWindow window) { EntryOf<TbxWindowEntry>(kTbxTrapHideWindow)(window); }
-void TbxWindowDispose(TbxWindow window) {
-  EntryOf<TbxWindowEntry>(kTbxTrapDisposeWindow)(window);
-}
+void TbxWindowDispose(TbxWindow window) { EntryOf<TbxWindowEntry>(kTbxTrapDisposeWindow)(window); }
 void TbxWindowSelect(TbxNativeWindow window) {
   EntryOf<TbxWindowEntry>(kTbxTrapSelectWindow)(window);
 }
 
-TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
-                       int16_t procId, TbxWindow behind, bool goAway, int32_t refCon) {
+TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible, int16_t procId,
+                       TbxWindow behind, bool goAway, int32_t refCon) {
   return EntryOf<TbxNewWindowEntry>(kTbxTrapNewWindow)(nullptr, &bounds, title, Bool16(visible),
                                                        procId, behind, Bool16(goAway), refCon);
 }
@@ -125,7 +123,8 @@ TbxWindow TbxWindowNewColor(const TbxRect& bounds, TbxConstPString title, bool v
 TbxWindow TbxWindowFront() { return EntryOf<TbxFrontWindowEntry>(kTbxTrapFrontWindow)(); }
 
 bool TbxEventNext(uint16_t mask, TbxEvent* event, uint32_t sleepTicks) {
-  return EntryOf<TbxWaitNextEventEntry>(kTbxTrapWaitNextEvent)(mask, event, sleepTicks, nullptr) != 0;
+  return EntryOf<TbxWaitNextEventEntry>(kTbxTrapWaitNextEvent)(mask, event, sleepTicks, nullptr) !=
+         0;
 }
 
 bool TbxEventGet(uint16_t mask, TbxEvent* event) {

@@ -40,7 +40,8 @@ TEST_F(Dispatch, ReplacementsRunInFrontOfTheLayersOwn) {
   ASSERT_EQ(TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapShowWindow,
                                 reinterpret_cast<TbxDispatchRoutine>(&CountingShow)),
             kNoErr);
-  const TbxWindow w = TbxWindowNew(TbxRect{50, 50, 100, 100}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+  const TbxWindow w =
+      TbxWindowNew(TbxRect{50, 50, 100, 100}, nullptr, false, 0, kTbxWindowInFront, false, 0);
   TbxWindowShow(w);
   EXPECT_EQ(gShows, 1);
   EXPECT_TRUE(TbxWindowIsVisible(w));  // the saved routine ran

@@ -83,8 +83,8 @@ double RectAngle(const TbxRect& r, double h, double v) {
 
 // The pixels of a line drawn with pen, kept to those inside limit (a long
 // line keeps only what can show).
-void Stroke(TbxRegionBuilder& builder, int32_t h0, int32_t v0, int32_t h1, int32_t v1,
-            TbxPoint pen, const TbxRect& limit) {
+void Stroke(TbxRegionBuilder& builder, int32_t h0, int32_t v0, int32_t h1, int32_t v1, TbxPoint pen,
+            const TbxRect& limit) {
   // Bresenham's walk, the pen's rectangle at each point.
   const int32_t dx = std::abs(h1 - h0), dy = -std::abs(v1 - v0);
   const int32_t sx = h0 < h1 ? 1 : -1, sy = v0 < v1 ? 1 : -1;
@@ -113,8 +113,7 @@ PolygonRecording& PolyRec() {
 }  // namespace
 
 namespace tbx {
-void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern,
-                 int16_t mode) {
+void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern, int16_t mode) {
   PaintArea(port, area, pattern, mode);
 }
 
@@ -515,14 +514,13 @@ void TbxStdBits(const TbxPixelSource& source, const TbxRect& srcRect, const TbxR
   CopyPixels(*p, source, srcRect, dstRect, mode, mask);
 }
 
-OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
-                    const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion,
-                    const TbxPixMap* mask) {
+OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect, const TbxRect& dstRect,
+                    int16_t mode, const TbxRegion* maskRegion, const TbxPixMap* mask) {
   if (!tbx::CurrentPortRecord() || !SourceValid(source)) return kParamErr;
   const int32_t sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
   if (EmptyRect(srcRect) || EmptyRect(dstRect)) return kNoErr;
-  if (mask && (!TbxPixMapValid(*mask) || mask->depth != 1 || mask->Width() < sw ||
-               mask->Height() < sh)) {
+  if (mask &&
+      (!TbxPixMapValid(*mask) || mask->depth != 1 || mask->Width() < sw || mask->Height() < sh)) {
     return kParamErr;
   }
   // The bits procedure takes the mask as a region; an empty one lets nothing

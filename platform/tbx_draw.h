@@ -113,9 +113,8 @@ TbxPixelSource TbxPixelSourceOfMap(const TbxPixMap& map);
 // maskRegion (when given, destination coordinates) and, when mask is given
 // (a one-bit map over srcRect's size), where its bit is set are drawn.
 // kParamErr for a source or mask that is not valid.
-OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect,
-                    const TbxRect& dstRect, int16_t mode, const TbxRegion* maskRegion,
-                    const TbxPixMap* mask = nullptr);
+OSErr TbxPixelsCopy(const TbxPixelSource& source, const TbxRect& srcRect, const TbxRect& dstRect,
+                    int16_t mode, const TbxRegion* maskRegion, const TbxPixMap* mask = nullptr);
 
 // Moves the pixels of rect (within the visible and clip regions) by dh, dv;
 // what they uncover is erased and, when updated is given, returned there.

@@ -113,9 +113,7 @@ void TbxArcFill(const TbxRect& rect, int16_t start, int16_t arc, const TbxPatter
 void TbxPolygonFrame(const TbxPolygon& polygon) { tbx::CurrentProcs().poly(kTbxFrame, polygon); }
 void TbxPolygonPaint(const TbxPolygon& polygon) { tbx::CurrentProcs().poly(kTbxPaint, polygon); }
 void TbxPolygonErase(const TbxPolygon& polygon) { tbx::CurrentProcs().poly(kTbxErase, polygon); }
-void TbxPolygonInvert(const TbxPolygon& polygon) {
-  tbx::CurrentProcs().poly(kTbxInvert, polygon);
-}
+void TbxPolygonInvert(const TbxPolygon& polygon) { tbx::CurrentProcs().poly(kTbxInvert, polygon); }
 void TbxPolygonFill(const TbxPolygon& polygon, const TbxPattern& pattern) {
   SetFillPattern(pattern);
   tbx::CurrentProcs().poly(kTbxFill, polygon);

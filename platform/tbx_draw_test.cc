@@ -31,7 +31,8 @@ class Drawing : public testing::Test {
   // Every pixel gets a different colour, so any change shows.
   static void Scramble(TbxPort port) {
     TbxRaster& raster = const_cast<TbxRaster&>(*TbxPortRaster(port));
-    for (size_t i = 0; i < raster.pixels.size(); ++i) raster.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (size_t i = 0; i < raster.pixels.size(); ++i)
+      raster.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
   }
 };
 
@@ -41,11 +42,11 @@ TEST_F(Drawing, RectVerbsAndPenFrame) {
   TbxRectFrame(TbxRect{1, 1, 7, 9});
   const TbxRaster& r = *TbxPortRaster(port);
   EXPECT_EQ(r.At(1, 1), kBlack);
-  EXPECT_EQ(r.At(2, 3), kBlack);   // two wide on the left
+  EXPECT_EQ(r.At(2, 3), kBlack);  // two wide on the left
   EXPECT_EQ(r.At(3, 3), kWhite);
-  EXPECT_EQ(r.At(8, 3), kBlack);   // right edge column 8 is inside
+  EXPECT_EQ(r.At(8, 3), kBlack);  // right edge column 8 is inside
   EXPECT_EQ(r.At(9, 3), kWhite);
-  EXPECT_EQ(r.At(4, 6), kBlack);   // one high at the bottom
+  EXPECT_EQ(r.At(4, 6), kBlack);  // one high at the bottom
   EXPECT_EQ(r.At(4, 5), kWhite);
   TbxRectInvert(TbxRect{0, 0, 10, 10});
   EXPECT_EQ(r.At(1, 1), kWhite);
@@ -102,8 +103,8 @@ TEST_F(Drawing, OriginMovesThePatternPhase) {
   EXPECT_EQ(TbxPortRect().left, 3);
   TbxRectFill(TbxRect{0, 3, 8, 19}, kStripes);  // the same raster pixels
   EXPECT_EQ(TbxPortRaster(port)->pixels, unmoved.pixels);
-  EXPECT_EQ(TbxPixelGet(3, 0), kBlack);   // raster column 0: bit set
-  EXPECT_EQ(TbxPixelGet(7, 0), kWhite);   // raster column 4: bit clear
+  EXPECT_EQ(TbxPixelGet(3, 0), kBlack);  // raster column 0: bit set
+  EXPECT_EQ(TbxPixelGet(7, 0), kWhite);  // raster column 4: bit clear
   // The clip region stays where it was: local 0..2 now lie off the raster.
   TbxRect clip{};
   ASSERT_TRUE(TbxPortClipRgnBounds(port, &clip));
@@ -165,7 +166,6 @@ TEST_F(Drawing, ScrollReturnsTheUncoveredRegion) {
   (void)port;
 }
 
-
 TEST_F(Drawing, OneBitIconCopies) {
   const TbxPort port = Open(TbxRect{0, 0, 40, 160});
   const TbxPixMap icon = TestIcon();
@@ -173,7 +173,9 @@ TEST_F(Drawing, OneBitIconCopies) {
   TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
   TbxRGBBackColor(TbxColor48{0xFFFF, 0xFFFF, 0});
   // Red on yellow.
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 0, 32, 32}, kTbxSrcCopy, nullptr), kNoErr);
+  ASSERT_EQ(
+      TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 0, 32, 32}, kTbxSrcCopy, nullptr),
+      kNoErr);
   EXPECT_EQ(TbxPixelGet(10, 4), 0xFFFF0000u);
   EXPECT_EQ(TbxPixelGet(10, 10), 0xFFFFFF00u);  // the hole
   EXPECT_EQ(TbxPixelGet(1, 1), 0xFFFFFF00u);
@@ -181,18 +183,24 @@ TEST_F(Drawing, OneBitIconCopies) {
   TbxRGBForeColor(TbxColor48{0, 0, 0});
   TbxRectPaint(TbxRect{0, 40, 32, 72});
   TbxRGBForeColor(TbxColor48{0xFFFF, 0, 0});
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 40, 32, 72}, kTbxSrcBic, nullptr), kNoErr);
+  ASSERT_EQ(
+      TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 40, 32, 72}, kTbxSrcBic, nullptr),
+      kNoErr);
   EXPECT_EQ(TbxPixelGet(50, 4), 0xFFFFFF00u);
   EXPECT_EQ(TbxPixelGet(50, 10), kBlack);
   // Twice the size: each source pixel is 2 by 2.
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), TbxRect{0, 0, 20, 20}, TbxRect{0, 80, 40, 120}, kTbxSrcCopy, nullptr), kNoErr);
-  EXPECT_EQ(TbxPixelGet(80 + 8, 8), 0xFFFFFF00u);   // source (4, 4): the hole
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), TbxRect{0, 0, 20, 20}, TbxRect{0, 80, 40, 120},
+                          kTbxSrcCopy, nullptr),
+            kNoErr);
+  EXPECT_EQ(TbxPixelGet(80 + 8, 8), 0xFFFFFF00u);  // source (4, 4): the hole
   EXPECT_EQ(TbxPixelGet(80 + 8, 8), TbxPixelGet(80 + 9, 9));
   EXPECT_EQ(TbxPixelGet(80 + 20, 8), 0xFFFF0000u);  // source (10, 4)
   EXPECT_EQ(TbxPixelGet(80 + 21, 9), 0xFFFF0000u);
-  EXPECT_EQ(TbxPixelGet(80 + 7, 7), 0xFFFFFF00u);   // source (3, 3)
+  EXPECT_EQ(TbxPixelGet(80 + 7, 7), 0xFFFFFF00u);  // source (3, 3)
   // Masked: only where the mask is set (here the icon masks itself).
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 120, 32, 152}, kTbxSrcCopy, nullptr, &icon), kNoErr);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(icon), src, TbxRect{0, 120, 32, 152}, kTbxSrcCopy,
+                          nullptr, &icon),
+            kNoErr);
   EXPECT_EQ(TbxPixelGet(130, 4), 0xFFFF0000u);
   EXPECT_EQ(TbxPixelGet(130, 10), kWhite);  // hole: the port's white stays
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "icon_copies"));
@@ -202,7 +210,9 @@ TEST_F(Drawing, CopyBetweenPortsAndDamagedSources) {
   const TbxPort src = Open(TbxRect{0, 0, 4, 4});
   TbxRectPaint(TbxRect{0, 0, 2, 2});
   const TbxPort dst = Open(TbxRect{0, 0, 8, 8});
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(src), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 8, 8}, kTbxSrcCopy, nullptr), kNoErr);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(src), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 8, 8},
+                          kTbxSrcCopy, nullptr),
+            kNoErr);
   EXPECT_EQ(TbxPixelGet(3, 3), kBlack);
   EXPECT_EQ(TbxPixelGet(4, 3), kWhite);
   // Unscaled, from a source whose coordinates start at (10, 20), partly past
@@ -213,23 +223,30 @@ TEST_F(Drawing, CopyBetweenPortsAndDamagedSources) {
   const TbxPort target = Open(TbxRect{0, 0, 12, 12});
   Scramble(target);
   const TbxRaster before = *TbxPortRaster(target);
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(scrambled), TbxRect{24, 14, 34, 20}, TbxRect{1, 2, 11, 8}, kTbxSrcCopy, nullptr), kNoErr);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(scrambled), TbxRect{24, 14, 34, 20},
+                          TbxRect{1, 2, 11, 8}, kTbxSrcCopy, nullptr),
+            kNoErr);
   for (int16_t v = 0; v < 12; ++v) {
     for (int16_t h = 0; h < 12; ++h) {
       // Source rows 24..29 and columns 14..17 exist.
       const bool copied = v >= 1 && v < 7 && h >= 2 && h < 6;
-      ASSERT_EQ(TbxPixelGet(h, v), copied ? s.At(h - 2 + 4, v - 1 + 4) : before.At(h, v)) << h << "," << v;
+      ASSERT_EQ(TbxPixelGet(h, v), copied ? s.At(h - 2 + 4, v - 1 + 4) : before.At(h, v))
+          << h << "," << v;
     }
   }
   const TbxRaster mid = *TbxPortRaster(target);
-  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(target), TbxRect{0, 0, 6, 6}, TbxRect{2, 2, 8, 8}, kTbxSrcCopy, nullptr), kNoErr);
+  ASSERT_EQ(TbxPixelsCopy(TbxPixelSourceOfPort(target), TbxRect{0, 0, 6, 6}, TbxRect{2, 2, 8, 8},
+                          kTbxSrcCopy, nullptr),
+            kNoErr);
   EXPECT_EQ(TbxPixelGet(7, 7), mid.At(5, 5));
   EXPECT_EQ(TbxPixelGet(2, 2), mid.At(0, 0));
   // A pixel map whose rows or data do not hold its bounds is refused.
   TbxPixMap bad;
   ASSERT_EQ(TbxPixMapNew(&bad, TbxRect{0, 0, 16, 16}, 8), kNoErr);
   bad.data.resize(bad.data.size() - 1);
-  EXPECT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(bad), TbxRect{0, 0, 16, 16}, TbxRect{0, 0, 8, 8}, kTbxSrcCopy, nullptr), kParamErr);
+  EXPECT_EQ(TbxPixelsCopy(TbxPixelSourceOfMap(bad), TbxRect{0, 0, 16, 16}, TbxRect{0, 0, 8, 8},
+                          kTbxSrcCopy, nullptr),
+            kParamErr);
   TbxPixMap narrow;
   ASSERT_EQ(TbxPixMapNew(&narrow, TbxRect{0, 0, 16, 16}, 8), kNoErr);
   narrow.rowBytes = 8;

@@ -132,12 +132,12 @@ TEST(TbxExtended, TiesToEvenOnTheElevenDroppedBits) {
     uint64_t wantFraction;  // of a double in [1, 2)
   };
   const Case kCases[] = {
-      {kTop | 0x3FF, 0},                 // below half: down
-      {kTop | 0x400, 0},                 // tie, kept bits even: down
-      {kTop | 0x401, 1},                 // above half: up
-      {kTop | 0x800 | 0x400, 2},         // tie, kept bits odd: up to even
-      {kTop | 0x800 | 0x3FF, 1},         // below half: down
-      {0xFFFFFFFFFFFFFC00, 0},           // tie, odd: carries into the exponent
+      {kTop | 0x3FF, 0},          // below half: down
+      {kTop | 0x400, 0},          // tie, kept bits even: down
+      {kTop | 0x401, 1},          // above half: up
+      {kTop | 0x800 | 0x400, 2},  // tie, kept bits odd: up to even
+      {kTop | 0x800 | 0x3FF, 1},  // below half: down
+      {0xFFFFFFFFFFFFFC00, 0},    // tie, odd: carries into the exponent
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.significand);
@@ -221,7 +221,7 @@ TEST(TbxExtended, RandomExtendedValuesRoundLikeTheHost) {
     if (exponent == 0) {
       significand &= ~kTop;  // a canonical denormal
     } else {
-      significand |= kTop;   // canonical normal
+      significand |= kTop;  // canonical normal
     }
     Bytes e = Ext(sign | exponent, significand);
     ASSERT_EQ(BitsOf(ToDouble(e)), BitsOf(HostConversion(e))) << Hex(e);

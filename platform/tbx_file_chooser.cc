@@ -73,15 +73,15 @@ namespace tbx {
 
 bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
   std::error_code ec;
-  fs::path folder = request.startFolder.empty() ? fs::current_path(ec) : fs::path(request.startFolder);
+  fs::path folder =
+      request.startFolder.empty() ? fs::current_path(ec) : fs::path(request.startFolder);
   folder = fs::weakly_canonical(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) folder = fs::current_path(ec);
   const TbxRect screen = TbxNativeScreenRect();
   const int16_t left = int16_t((screen.left + screen.right - kWidth) / 2);
   const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - kHeight) / 3);
-  const TbxNativeWindow dialog =
-      MakeDialog(TbxRect{top, left, int16_t(top + kHeight), int16_t(left + kWidth)}, 1, "",
-                 Items(request), 0);
+  const TbxNativeWindow dialog = MakeDialog(
+      TbxRect{top, left, int16_t(top + kHeight), int16_t(left + kWidth)}, 1, "", Items(request), 0);
   DialogRecord* d = FindDialog(dialog);
   if (!d) return false;
   d->listItem = kList;
@@ -97,7 +97,8 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
     TbxModalDialog(nullptr, &item);
     const std::string line = d->listChosen >= 0 ? d->lines[size_t(d->listChosen)] : "";
     if (item == kCancel) break;
-    if (item == kList && d->listChosen != shownLine && !IsFolderLine(line)) SetText(dialog, kName, line);
+    if (item == kList && d->listChosen != shownLine && !IsFolderLine(line))
+      SetText(dialog, kName, line);
     shownLine = d->listChosen;
     if (item == kOk) {
       const std::string name = TbxDialogGetItemText(dialog, kName);

@@ -71,7 +71,8 @@ TEST_F(FileTypesTest, FilesTakeTheirTypeFromTheTable) {
   Put(&table, TbxFourCC("REPT"), "RPT", "Report file");
   Put(&table, TbxFourCC("oops"), "QzD", "not the data file's type");
   ASSERT_EQ(TbxFileTypesSet(table.data(), table.size(), nullptr), kNoErr);
-  const auto folder = std::filesystem::temp_directory_path() / ("qz_types_" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("qz_types_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   struct Case {
     const char* name;

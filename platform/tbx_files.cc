@@ -40,7 +40,6 @@ using tbx::FileStat;
 // ---------------------------------------------------------------------------
 // Paths and names
 
-
 std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory == "/" ? "/" + name : directory + "/" + name;
 }
@@ -72,8 +71,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 OSErr FindInFolder(const std::string& directory, const std::string& macName, std::string* native,
                    FileStat* stat, bool* found) {
   *found = false;
-  *native = tbx::MacRomanToUtf8(reinterpret_cast<const unsigned char*>(macName.data()),
-                                macName.size());
+  *native =
+      tbx::MacRomanToUtf8(reinterpret_cast<const unsigned char*>(macName.data()), macName.size());
   OSErr err = CurrentFileSystem().Stat(JoinPath(directory, *native), stat);
   if (err == kNoErr) {
     *found = true;
@@ -365,7 +364,8 @@ OSErr TbxFileSpecToPath(const TbxFileSpec& fileSpec, std::string* path) {
 // Creation, deletion, renaming and information
 
 // The script code has no meaning to this file system and is not kept.
-OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type, int16_t /*script*/) {
+OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type,
+                        int16_t /*script*/) {
   std::string directory;
   OSErr err = FolderPath(fileSpec.volume, fileSpec.folder, &directory);
   if (err != kNoErr) return err;
@@ -373,8 +373,8 @@ OSErr TbxFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type
   if (!IsGoodName(name)) return kBdNamErr;
   // The exact name is created: an entry differing only in case is another file.
   std::string path = JoinPath(
-      directory, tbx::MacRomanToUtf8(reinterpret_cast<const unsigned char*>(name.data()),
-                                     name.size()));
+      directory,
+      tbx::MacRomanToUtf8(reinterpret_cast<const unsigned char*>(name.data()), name.size()));
   std::unique_ptr<tbx::File> file;
   err = CurrentFileSystem().Open(path, tbx::OpenMode::kCreateNew, &file);
   if (err == kFnfErr) return kDirNFErr;  // the folder itself is gone
@@ -724,7 +724,6 @@ std::string NormalizePath(const std::string& path) {
   for (const std::string& part : parts) out += "/" + part;
   return out.empty() ? "/" : out;
 }
-
 
 void CloseAllFiles() {
   std::map<int16_t, OpenFile> refs = std::move(Table().refs);

@@ -20,8 +20,8 @@
 namespace {
 
 // "Données.QzB" in UTF-8 and in Mac Roman.
-const char kDonneesUtf8[] = "Donn\xC3\xA9" "es.QzB";
-const char kDonneesMac[] = "Donn\x8E" "es.QzB";
+const char kDonneesUtf8[] = "Donn\303\251es.QzB";
+const char kDonneesMac[] = "Donn\216es.QzB";
 
 class FilesTest : public testing::Test {
  protected:
@@ -201,20 +201,20 @@ TEST_F(FilesTest, DeferredFillReadsAsTheFillAndIsWrittenByTheEnd) {
     ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 6), kNoErr);
     int32_t count = 2;
     ASSERT_EQ(TbxFileWrite(ref, &count, "ab"), kNoErr);
-    EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab");
+    EXPECT_EQ(ReadNative("f"), "0123\377\377ab");
     ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 0), kNoErr);
     char buffer[16] = {};
     count = 16;
     EXPECT_EQ(TbxFileRead(ref, &count, buffer), kEofErr);
-    EXPECT_EQ(std::string(buffer, size_t(count)), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(std::string(buffer, size_t(count)), "0123\377\377ab\377\377\377\377");
     if (endFirst) {
       ASSERT_EQ(TbxFileEndDeferredFill(ref), kNoErr);
       EXPECT_FALSE(TbxFileFillDeferred(ref));
-      EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+      EXPECT_EQ(ReadNative("f"), "0123\377\377ab\377\377\377\377");
       EXPECT_EQ(TbxFileExtendDeferred(ref, 20, 0xFF), kParamErr);
     }
     ASSERT_EQ(TbxFileClose(ref), kNoErr);
-    EXPECT_EQ(ReadNative("f"), "0123\xFF\xFF" "ab\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(ReadNative("f"), "0123\377\377ab\377\377\377\377");
   }
   const int16_t reader = Open("f", kTbxReadPerm);
   EXPECT_EQ(TbxFileDeferFill(reader), kWrPermErr);
@@ -343,7 +343,8 @@ TEST_F(FilesTest, CrashDropsTheWritesSinceTheLastSync) {
     SCOPED_TRACE(sync ? "synced" : "not synced");
     WriteNative("target", "old");
     tbx::KeepUnsyncedWrites();
-    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf("new"), TbxFourCC("test"), TbxFourCC("test"), 0), kNoErr);
+    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf("new"), TbxFourCC("test"), TbxFourCC("test"), 0),
+              kNoErr);
     int16_t ref = 0;
     ASSERT_EQ(TbxFileOpenSpec(FileSpecOf("new"), kTbxReadWritePerm, &ref), kNoErr);
     int32_t count = 5;
@@ -387,8 +388,7 @@ class NoAttributes : public tbx::FileSystem {
   OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return posix().ListDirectory(path, names);
   }
-  OSErr GetAttribute(const std::string&, const std::string&, std::string*,
-                     bool* present) override {
+  OSErr GetAttribute(const std::string&, const std::string&, std::string*, bool* present) override {
     *present = false;
     return kNoErr;
   }
@@ -409,14 +409,15 @@ TEST_F(FilesTest, WithoutAttributesTypesComeFromTheExtension) {
     const char type[5];
   };
   const Case kCases[] = {
-      {"base.QzB", "BAS5"},  {"base.QzC", "BASY"}, {"BASE.QZD", "dat5"}, {"base.QzS", "dax5"},
-      {"base.QzA", "BASA"},  {"base.RSR", "rsrc"}, {"notes.TXT", "TEXT"}, {"noext", "????"},
-      {"base.QzB.bak", "????"},
+      {"base.QzB", "BAS5"},  {"base.QzC", "BASY"}, {"BASE.QZD", "dat5"},
+      {"base.QzS", "dax5"},  {"base.QzA", "BASA"}, {"base.RSR", "rsrc"},
+      {"notes.TXT", "TEXT"}, {"noext", "????"},    {"base.QzB.bak", "????"},
   };
   NoAttributes backend;
   tbx::SetFileSystem(&backend);
   for (const Case& c : kCases) {
-    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf(c.name), TbxFourCC("QzTl"), TbxFourCC("XXXX"), -1), kNoErr);
+    ASSERT_EQ(TbxFileCreateSpec(FileSpecOf(c.name), TbxFourCC("QzTl"), TbxFourCC("XXXX"), -1),
+              kNoErr);
     OSType type = 0, creator = 0;
     ASSERT_EQ(TbxFileGetInfo(FileSpecOf(c.name), &type, &creator), kNoErr) << c.name;
     EXPECT_EQ(type, TbxFourCC(c.type)) << c.name;
@@ -710,6 +711,7 @@ TEST(ErrnoTest, MapsToLayerCodes) {
     int err;
     OSErr want;
   };
+  // clang-format off
   const Case kCases[] = {
       {0, kNoErr},        {ENOSPC, kDskFulErr}, {EDQUOT, kDskFulErr}, {EIO, kIOErr},
       {ENOENT, kFnfErr},  {EEXIST, kDupFNErr},  {EACCES, kPermErr},   {EPERM, kPermErr},
@@ -717,6 +719,7 @@ TEST(ErrnoTest, MapsToLayerCodes) {
       {ENAMETOOLONG, kBdNamErr}, {ENOTEMPTY, kFBsyErr}, {EBADF, kRfNumErr},
       {ENOMEM, kMemFullErr},     {ETIMEDOUT, kIOErr},
   };
+  // clang-format on
   for (const Case& c : kCases) EXPECT_EQ(tbx::ErrnoToOSErr(c.err), c.want) << c.err;
 }
 

@@ -19,7 +19,8 @@ int64_t ShiftRound(int64_t value, int shift) {
 
 int32_t Divide(int64_t numerator, int64_t denominator) {
   if (denominator == 0) {
-    return numerator < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    return numerator < 0 ? std::numeric_limits<int32_t>::min()
+                         : std::numeric_limits<int32_t>::max();
   }
   // Rounded to nearest, halves away from zero.
   const bool negative = (numerator < 0) != (denominator < 0);

@@ -14,9 +14,9 @@ TEST(FixedArithmetic, MultiplyDivideRatioRound) {
   struct Case {
     TbxFixed a, b, product, quotient;
   } cases[] = {
-      {0x20000, 0x18000, 0x30000, 0x15555},   // 2 × 1.5, 2 / 1.5
+      {0x20000, 0x18000, 0x30000, 0x15555},  // 2 × 1.5, 2 / 1.5
       {-0x20000, 0x18000, -0x30000, -0x15555},
-      {0x10000, 0, 0, kMax},                  // division by zero saturates
+      {0x10000, 0, 0, kMax},  // division by zero saturates
       {-0x10000, 0, 0, kMin},
       {0x7FFF0000, 0x20000, kMax, 0x3FFF8000},  // overflow saturates
       {1, 0x8000, 1, 2},                        // half of the last bit rounds up

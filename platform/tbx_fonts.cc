@@ -45,7 +45,9 @@ constexpr std::array<FaceSpec, 12> kFaces = {{
 struct Glyph {
   int32_t left = 0, top = 0, width = 0, rows = 0, pitch = 0, advance = 0;
   std::vector<uint8_t> bits;
-  bool Ink(int32_t x, int32_t y) const { return (bits[size_t(y * pitch + x / 8)] >> (7 - x % 8)) & 1; }
+  bool Ink(int32_t x, int32_t y) const {
+    return (bits[size_t(y * pitch + x / 8)] >> (7 - x % 8)) & 1;
+  }
 };
 
 struct Fonts {
@@ -217,9 +219,10 @@ TbxFontFamily TbxFontFamilyOf(int16_t font) {
 
 namespace {
 const std::pair<const char*, int16_t> kNames[] = {
-    {"chicago", 0},  {"geneva", 3},   {"new york", 2}, {"monaco", 4},   {"times", 20},
-    {"helvetica", 21}, {"courier", 22}, {"symbol", 23}, {"bullets", kTbxBulletFont},
-    {"sans", 3},     {"serif", 20},   {"mono", 4},
+    {"chicago", 0},  {"geneva", 3},  {"new york", 2},
+    {"monaco", 4},   {"times", 20},  {"helvetica", 21},
+    {"courier", 22}, {"symbol", 23}, {"bullets", kTbxBulletFont},
+    {"sans", 3},     {"serif", 20},  {"mono", 4},
 };
 }  // namespace
 
@@ -228,8 +231,10 @@ int16_t TbxFontGetNumber(const std::string& name) {
   for (const auto& [n, number] : kNames) {
     if (lower == n) return number;
   }
-  if (lower.find("mono") != std::string::npos || lower.find("courier") != std::string::npos) return 22;
-  if (lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos) return 20;
+  if (lower.find("mono") != std::string::npos || lower.find("courier") != std::string::npos)
+    return 22;
+  if (lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos)
+    return 20;
   return TbxFontGetAppFont();
 }
 
@@ -238,7 +243,8 @@ std::string TbxFontGetName(int16_t font) {
     if (number == font) {
       std::string name = n;
       for (size_t i = 0; i < name.size(); ++i) {
-        if (i == 0 || name[i - 1] == ' ') name[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
+        if (i == 0 || name[i - 1] == ' ')
+          name[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
       }
       return name;
     }

@@ -46,8 +46,7 @@ int16_t TbxFontGetAppFont();
 // the current port's text settings).
 TbxFontMetrics TbxFontMetricsOf(int16_t font, int16_t size, int16_t face);
 // Width in pixels of length bytes of Mac Roman text.
-int16_t TbxTextWidthOf(int16_t font, int16_t size, int16_t face, const char* text,
-                       int32_t length);
+int16_t TbxTextWidthOf(int16_t font, int16_t size, int16_t face, const char* text, int32_t length);
 
 // Width of text in the current port's font, size and style.
 int16_t TbxStringWidth(const char* text, int32_t length);

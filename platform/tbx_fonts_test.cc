@@ -21,15 +21,9 @@ TEST(Fonts, MetricsAndWidthsArePinned) {
     int16_t ascent, descent, widMax, leading, width;
   } cases[] = {
       // font, size: ascent, descent, widMax, leading, width of the sample
-      {3, 9, 9, 3, 17, 0, 122},
-      {3, 10, 10, 3, 19, 0, 123},
-      {3, 12, 12, 3, 22, 0, 160},
-      {20, 9, 9, 3, 19, 0, 121},
-      {20, 10, 10, 3, 21, 0, 131},
-      {20, 12, 12, 3, 26, 0, 164},
-      {4, 9, 9, 3, 5, 0, 120},
-      {4, 10, 10, 3, 6, 0, 144},
-      {4, 12, 12, 3, 7, 0, 168},
+      {3, 9, 9, 3, 17, 0, 122},  {3, 10, 10, 3, 19, 0, 123},  {3, 12, 12, 3, 22, 0, 160},
+      {20, 9, 9, 3, 19, 0, 121}, {20, 10, 10, 3, 21, 0, 131}, {20, 12, 12, 3, 26, 0, 164},
+      {4, 9, 9, 3, 5, 0, 120},   {4, 10, 10, 3, 6, 0, 144},   {4, 12, 12, 3, 7, 0, 168},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
@@ -50,7 +44,8 @@ TEST(Fonts, NamesFamiliesAndStyleWidths) {
   EXPECT_EQ(TbxFontGetName(TbxFontGetNumber("Monaco")), "Monaco");
   // A mono face: every character as wide; bullets: every character one bullet.
   EXPECT_EQ(TbxTextWidthOf(4, 12, 0, "iiii", 4), TbxTextWidthOf(4, 12, 0, "WWWW", 4));
-  EXPECT_EQ(TbxTextWidthOf(kTbxBulletFont, 12, 0, "iW", 2), 2 * TbxTextWidthOf(kTbxBulletFont, 12, 0, "x", 1));
+  EXPECT_EQ(TbxTextWidthOf(kTbxBulletFont, 12, 0, "iW", 2),
+            2 * TbxTextWidthOf(kTbxBulletFont, 12, 0, "x", 1));
   const int16_t plain = TbxTextWidthOf(3, 12, 0, "abc", 3);
   EXPECT_EQ(TbxTextWidthOf(3, 12, kTbxExtend, "abc", 3), plain + 3);
   EXPECT_EQ(TbxTextWidthOf(3, 12, kTbxCondense, "abc", 3), plain - 3);
@@ -77,8 +72,10 @@ TEST(Fonts, GoldenTextFaces) {
   const TbxPort port = TbxPortNew(TbxRect{0, 0, 150, 260}, 0);
   TbxPortSet(port);
   const int16_t fonts[] = {3, 20, 4, kTbxBulletFont};
+  // clang-format off
   const int16_t styles[] = {0, kTbxBold, kTbxItalic, kTbxUnderline, kTbxOutline, kTbxShadow,
                             kTbxCondense | kTbxBold, kTbxExtend};
+  // clang-format on
   int16_t v = 12;
   for (const int16_t size : {9, 10, 12}) {
     for (const int16_t font : fonts) {

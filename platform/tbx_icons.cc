@@ -28,8 +28,7 @@ OSErr TbxPatternDecode(const uint8_t* data, size_t size, TbxPattern* pattern) {
   return kNoErr;
 }
 
-OSErr TbxPatternListDecode(const uint8_t* data, size_t size, int16_t index,
-                           TbxPattern* pattern) {
+OSErr TbxPatternListDecode(const uint8_t* data, size_t size, int16_t index, TbxPattern* pattern) {
   if (!data || !pattern || size < 2) return kParamErr;
   const int16_t count = ReadBig16(data);
   if (count < 0 || size < 2 + size_t(count) * 8 || index < 1 || index > count) return kParamErr;
@@ -82,7 +81,8 @@ struct Reader {
   }
   TbxRect Rect() {
     TbxRect r;
-    r.top = int16_t(S16()), r.left = int16_t(S16()), r.bottom = int16_t(S16()), r.right = int16_t(S16());
+    r.top = int16_t(S16()), r.left = int16_t(S16()), r.bottom = int16_t(S16()),
+    r.right = int16_t(S16());
     return r;
   }
 };
@@ -98,7 +98,8 @@ OSErr ReadBits(Reader& in, const BitRecord& rec, TbxPixMap* map) {
   const int32_t height = rec.bounds.bottom - rec.bounds.top;
   if (width < 0 || height < 0 || rec.rowBytes < 0 || rec.rowBytes * 8 < width) return kParamErr;
   if (!in.Has(size_t(rec.rowBytes) * size_t(height))) return kParamErr;
-  if (const OSErr err = TbxPixMapNew(map, TbxRect{0, 0, int16_t(height), int16_t(width)}, 1)) return err;
+  if (const OSErr err = TbxPixMapNew(map, TbxRect{0, 0, int16_t(height), int16_t(width)}, 1))
+    return err;
   const size_t copy = size_t(std::min(rec.rowBytes, map->rowBytes));
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(map->data.data() + size_t(y) * size_t(map->rowBytes),
@@ -158,7 +159,8 @@ OSErr TbxColorIconDecode(const uint8_t* data, size_t size, TbxColorIcon* icon) {
       // The raw value, not the fixed table's colour.
       const int32_t bit = x * depth;
       const uint32_t value = (source.data[size_t(y) * size_t(pixRowBytes) + size_t(bit / 8)] >>
-                              (8 - depth - bit % 8)) & ((1u << depth) - 1);
+                              (8 - depth - bit % 8)) &
+                             ((1u << depth) - 1);
       if (!known[value]) return kParamErr;
       TbxPixMapSet(&icon->pixels, x, y, colours[value]);
     }

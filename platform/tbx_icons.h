@@ -15,8 +15,7 @@
 // 'PAT ': eight rows of one byte.
 OSErr TbxPatternDecode(const uint8_t* data, size_t size, TbxPattern* pattern);
 // 'PAT#': a big-endian count, then the patterns; index counts from 1.
-OSErr TbxPatternListDecode(const uint8_t* data, size_t size, int16_t index,
-                           TbxPattern* pattern);
+OSErr TbxPatternListDecode(const uint8_t* data, size_t size, int16_t index, TbxPattern* pattern);
 // 'ICN#': a 32 by 32 icon and its mask, 128 bytes each.
 OSErr TbxIconListDecode(const uint8_t* data, size_t size, TbxPixMap* icon, TbxPixMap* mask);
 // 'SICN': 16 by 16 icons of 32 bytes each; index counts from 1.

@@ -17,15 +17,15 @@ inline std::vector<uint8_t> ColourIconBytes() {
   u16(0x8002);
   rect();
   for (int i = 0; i < 9; ++i) u16(0);  // version .. pixel type
-  u16(2);                                // pixel size
+  u16(2);                              // pixel size
   for (int i = 0; i < 8; ++i) u16(0);  // components .. reserved
   for (int k = 0; k < 2; ++k) {        // mask and bitmap records
     u16(0), u16(0), u16(2);
     rect();
   }
-  u16(0), u16(0);            // icon data field
-  u16(0xF000), u16(0x9000);  // mask rows
-  u16(0x6000), u16(0x0000);  // bitmap rows
+  u16(0), u16(0);                  // icon data field
+  u16(0xF000), u16(0x9000);        // mask rows
+  u16(0x6000), u16(0x0000);        // bitmap rows
   u16(0), u16(0), u16(0), u16(1);  // table: seed, flags, 2 entries
   u16(0), u16(0xFFFF), u16(0xFFFF), u16(0xFFFF);
   u16(1), u16(0xFFFF), u16(0), u16(0);

@@ -37,7 +37,7 @@ struct InputState {
   };
   std::deque<Origin> origins;
   uint64_t serial = 0;
-  uint64_t lastDownSerial = 0;  // of the mouse-down taken last
+  uint64_t lastDownSerial = 0;                 // of the mouse-down taken last
   std::deque<std::vector<std::string>> drops;  // the paths of drops not yet taken
   bool haveLast = false;
   TbxInputRecord lastFirst, lastSecond;
@@ -112,8 +112,7 @@ void Apply(const TbxInputRecord& r) {
       tbx::SetPhysicalButtons(buttons);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -144,8 +143,8 @@ uint8_t ConvertKeyCharacter(uint32_t character, uint16_t* modifiers) {
 uint8_t KeyCharFromKeyState(uint16_t modifiers, uint32_t virtualKey) {
   const uint8_t code = TbxMacKeyCodeFromVirtualKey(virtualKey);
   if (code < 0x7f && !(modifiers & kTbxCmdKey)) {
-    const uint16_t translated = TbxKeyTranslate(
-        uint16_t(code | (modifiers & (kTbxShiftKey | kTbxAlphaLock))));
+    const uint16_t translated =
+        TbxKeyTranslate(uint16_t(code | (modifiers & (kTbxShiftKey | kTbxAlphaLock))));
     if (translated >> 8) return uint8_t(translated >> 8);
   }
   return virtualKey < 256 ? TbxVirtualKeyOf(uint8_t(virtualKey)).character : 0;
@@ -259,9 +258,10 @@ bool OfferNonClientPress(const TbxInputRecord& r, TbxNativeWindow window, TbxPoi
   if (!TbxRectHas(frame, where) || TbxRectHas(client, where) ||
       (window == TbxNativeMainFrame() && TbxRectHas(menuBar, where)))
     return false;
-  const bool caption = TbxWindowIsToolbox(window)
-                           ? TbxRectHas(TbxWindowTitleBarOf(TbxWindowGetLook(window), client), where)
-                           : where.v < menuBar.top;
+  const bool caption =
+      TbxWindowIsToolbox(window)
+          ? TbxRectHas(TbxWindowTitleBarOf(TbxWindowGetLook(window), client), where)
+          : where.v < menuBar.top;
   return TbxNativeSendMessage(window, kNativeMsgNcLButtonDown, caption ? kNativeHitCaption : 0,
                               point) != 0;
 }
@@ -300,8 +300,8 @@ void ConvertRecords() {
     if (r.message == kTbxMsgKeyUp && IsModifierKey(r.wParam)) continue;
     if (IsKeyDown(r.message)) {
       S().lastKeyDown = r;
-      if (!q.empty() && (q.front().record.message == kTbxMsgChar ||
-                         q.front().record.message == kTbxMsgSysChar)) {
+      if (!q.empty() &&
+          (q.front().record.message == kTbxMsgChar || q.front().record.message == kTbxMsgSysChar)) {
         second = q.front().record;
         q.pop_front();
       }
@@ -352,7 +352,8 @@ bool TakeEvent(uint16_t mask, bool remove, TbxEvent* event) {
 bool Waiting(uint16_t mask, bool remove, TbxEvent* event) {
   PollSource();
   ConvertRecords();
-  if ((mask & (1u << kTbxActivateEvt)) && tbx::NextWindowEvent(1u << kTbxActivateEvt, remove, event)) {
+  if ((mask & (1u << kTbxActivateEvt)) &&
+      tbx::NextWindowEvent(1u << kTbxActivateEvt, remove, event)) {
     return true;
   }
   if (TakeEvent(mask, remove, event)) return true;

@@ -61,13 +61,10 @@ TEST_F(Input, TypedTextGivesKeyDownsWithTheTablesKeyCodesAndModifiers) {
     uint16_t modifiers;  // without the button-up bit
   };
   const Want want[] = {
-      {'a', 0x00, 0},
-      {'B', 0x0b, kTbxShiftKey},
-      {'1', 0x12, 0},
-      {'Q', 0x0c, kTbxCmdKey},  // Command-Q: the virtual key itself
-      {3, 0x4c, 0},             // the keypad's Enter
-      {13, 0x24, 0},
-      {0x1c, 0x7b, kTbxShiftKey},  // an arrow alone: the table's character
+      {'a', 0x00, 0}, {'B', 0x0b, kTbxShiftKey},
+      {'1', 0x12, 0}, {'Q', 0x0c, kTbxCmdKey},     // Command-Q: the virtual key itself
+      {3, 0x4c, 0},                                // the keypad's Enter
+      {13, 0x24, 0},  {0x1c, 0x7b, kTbxShiftKey},  // an arrow alone: the table's character
   };
   ASSERT_EQ(events.size(), std::size(want));
   for (size_t i = 0; i < events.size(); ++i) {
@@ -83,8 +80,8 @@ TEST_F(Input, HeldKeysRepeatAsAutoKeysAndKeyUpsFollow) {
   const std::vector<TbxEvent> events = Events(0xFFFF);
   std::vector<uint16_t> kinds;
   for (const TbxEvent& e : events) kinds.push_back(e.what);
-  EXPECT_EQ(kinds, (std::vector<uint16_t>{kTbxKeyDown, kTbxAutoKey, kTbxAutoKey, kTbxAutoKey,
-                                          kTbxKeyUp}));
+  EXPECT_EQ(kinds,
+            (std::vector<uint16_t>{kTbxKeyDown, kTbxAutoKey, kTbxAutoKey, kTbxAutoKey, kTbxKeyUp}));
   EXPECT_EQ(+events[4].message, uint32_t('x') | 0x07u << 8);
   // Each repeat came a tick later: the clock moved while the program waited.
   EXPECT_EQ(events[3].when - events[0].when, 3u);
@@ -148,9 +145,9 @@ TEST_F(Input, MouseClicksWheelAndTheEndOfTheScript) {
 }
 
 TEST_F(Input, ScriptedDragsMoveAndSizeAWindowWithinItsLimits) {
-  const unsigned char title[] = "\x01" "W";
-  const TbxWindow w = TbxWindowNew(TbxRect{100, 100, 200, 300}, title, true, 0, kTbxWindowInFront,
-                                   true, 0);
+  const unsigned char title[] = "\001W";
+  const TbxWindow w =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, title, true, 0, kTbxWindowInFront, true, 0);
   // A drag on the title bar moves the window by the distance.
   Load("drag 150 90 250 140\n");
   TbxEvent e{};
@@ -182,9 +179,9 @@ TEST_F(Input, ScriptedDragsMoveAndSizeAWindowWithinItsLimits) {
 }
 
 TEST_F(Input, TrackingEndsWhenTheScriptEndsWithTheButtonDown) {
-  const unsigned char title[] = "\x01" "W";
-  const TbxWindow w = TbxWindowNew(TbxRect{100, 100, 200, 300}, title, true, 0, kTbxWindowInFront,
-                                   true, 0);
+  const unsigned char title[] = "\001W";
+  const TbxWindow w =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, title, true, 0, kTbxWindowInFront, true, 0);
   Load("press 150 90 170 95 3\n");
   TbxEvent e{};
   ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));

@@ -11,6 +11,7 @@ TEST(KeyboardLayout, UsKeysWithAndWithoutShift) {
     uint16_t key;
     char want;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 'a'},   {0 | kTbxKeyShift, 'A'},    {0 | kTbxKeyCapsLock, 'A'},
       {0 | kTbxKeyShift | kTbxKeyCapsLock, 'a'}, {18, '1'}, {18 | kTbxKeyShift, '!'},
@@ -19,6 +20,7 @@ TEST(KeyboardLayout, UsKeysWithAndWithoutShift) {
       {83, '1'},  {96, 0},                     // a function key gives nothing
       {0x80 | 12, 'q'},                        // only the low 7 bits count
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Key(c.key), c.want) << c.key;
 }
 

@@ -266,14 +266,9 @@ GrowResult Grow(Slot& s, int32_t size) {
   for (;;) {
     const int64_t increase = int64_t(size) - s->size;
     switch (Grow(*s, size)) {
-      case GrowResult::kDone:
-        g.lastError = kNoErr;
-        return;
-      case GrowResult::kCannotMove:
-        g.lastError = kMemFullErr;
-        return;
-      case GrowResult::kShort:
-        break;
+      case GrowResult::kDone: g.lastError = kNoErr; return;
+      case GrowResult::kCannotMove: g.lastError = kMemFullErr; return;
+      case GrowResult::kShort: break;
     }
     if (!AskGrowZone(increase, h)) {
       g.lastError = kMemFullErr;

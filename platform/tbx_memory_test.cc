@@ -53,9 +53,8 @@ class TbxMemory : public testing::Test {
 TEST_F(TbxMemory, ResizeKeepsIdAndContentsAndZeroesEveryNewByte) {
   // Grows past and within capacity, shrinks a little and far (which may give the
   // block back), and regrows over bytes that a shrink left behind.
-  const int32_t kSizes[] = {0,  1,      15,    16, 17,    100, 4095, 4096, 5000, 3000,
-                            4500, 3,  200,   0,  64,    100000, 99999, 12, 70000,
-                            1,    8191, 0,   33};
+  const int32_t kSizes[] = {0,   1, 15, 16,     17,    100, 4095,  4096, 5000, 3000, 4500, 3,
+                            200, 0, 64, 100000, 99999, 12,  70000, 1,    8191, 0,    33};
   TbxHandle h = TbxHandleNew(0);
   ASSERT_TRUE(h);
   const TbxHandle id = h;
@@ -352,10 +351,8 @@ TEST_F(TbxMemory, MoveIsOverlapSafeAndIgnoresNonPositiveCounts) {
     const char* want;
   };
   const Case kCases[] = {
-      {"up, overlapping", 0, 2, 6, "ababcdefij"},
-      {"down, overlapping", 2, 0, 6, "cdefghghij"},
-      {"disjoint", 0, 6, 4, "abcdefabcd"},
-      {"count 0", 0, 2, 0, "abcdefghij"},
+      {"up, overlapping", 0, 2, 6, "ababcdefij"}, {"down, overlapping", 2, 0, 6, "cdefghghij"},
+      {"disjoint", 0, 6, 4, "abcdefabcd"},        {"count 0", 0, 2, 0, "abcdefghij"},
       {"negative", 0, 2, -3, "abcdefghij"},
   };
   for (const Case& c : kCases) {

@@ -154,8 +154,9 @@ void Follow(TbxPoint p, const std::vector<TbxRect>& titles, bool fromBar) {
     const Item* i = FindItem(o.menu, item);
     const TbxMenu sub = i && i->submenu ? ById(i->submenu) : 0;
     if (o.hilite && sub) {
-      s.open.push_back(Open{sub, MenuRect(*Find(sub), int16_t(o.rect.top + 1 + (item - 1) * kItemHeight),
-                                          int16_t(o.rect.right - 2))});
+      s.open.push_back(
+          Open{sub, MenuRect(*Find(sub), int16_t(o.rect.top + 1 + (item - 1) * kItemHeight),
+                             int16_t(o.rect.right - 2))});
     }
     return;
   }
@@ -199,7 +200,12 @@ void ParseItems(Menu* m, const std::string& text) {
       else if (c == '/' && arg) item.key = uint8_t(std::toupper(uint8_t(text[++i])));
       else if (c == '<' && arg) {
         const char st = text[++i];
-        item.style |= st == 'B' ? 1 : st == 'I' ? 2 : st == 'U' ? 4 : st == 'O' ? 8 : st == 'S' ? 16 : 0;
+        item.style |= st == 'B'   ? 1
+                      : st == 'I' ? 2
+                      : st == 'U' ? 4
+                      : st == 'O' ? 8
+                      : st == 'S' ? 16
+                                  : 0;
       } else if (c == '(') item.enabled = false;
       else item.text.push_back(c);
     }
@@ -244,7 +250,8 @@ void DrawMenu(const Open& o) {
       DrawText(item.mark == kTbxCheckMark ? std::string("\xC3") : std::string(1, char(item.mark)),
                int16_t(r.left + 3), base);
     }
-    if (item.key) DrawText(std::string("^") + char(item.key), int16_t(r.right - kKeyColumn + 8), base);
+    if (item.key)
+      DrawText(std::string("^") + char(item.key), int16_t(r.right - kKeyColumn + 8), base);
     if (item.submenu) DrawText(">", int16_t(r.right - 12), base);
     TbxRGBForeColor(kBlack);
     if (o.hilite == int16_t(k + 1)) TbxRectInvert(row);
@@ -273,7 +280,8 @@ TbxMenu TbxMenuLoad(int16_t id) {
   constexpr size_t kHead = 14;
   if (size < kHead + 1 || kHead + 1 + p[kHead] > size) return 0;
   const auto menuId = int16_t(p[0] << 8 | p[1]);
-  const uint32_t flags = uint32_t(p[10]) << 24 | uint32_t(p[11]) << 16 | uint32_t(p[12]) << 8 | p[13];
+  const uint32_t flags =
+      uint32_t(p[10]) << 24 | uint32_t(p[11]) << 16 | uint32_t(p[12]) << 8 | p[13];
   Menu m;
   m.id = menuId;
   m.title.assign(reinterpret_cast<const char*>(p + kHead + 1), p[kHead]);
@@ -350,7 +358,8 @@ void TbxMenuAddResourceNames(TbxMenu menu, TbxResType type) {
     if (name[0] > 0 && name[1] != '.' && name[1] != '%') names.push_back(FromPString(name));
   }
   if (type == TbxFourCC("FONT") || type == TbxFourCC("FOND")) {
-    for (int16_t font : {kTbxSystemFont, int16_t(2), int16_t(4)}) names.push_back(TbxFontGetName(font));
+    for (int16_t font : {kTbxSystemFont, int16_t(2), int16_t(4)})
+      names.push_back(TbxFontGetName(font));
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -50,14 +50,14 @@ class Menus : public testing::Test {
   // in the frame's bar; Recent a submenu.
   void Build() {
     TbxMainFrameOpen(TbxRect{0, 0, 728, 1024}, "QzTools");
-    file = TbxMenuNew(kFile, reinterpret_cast<const unsigned char*>("\x04" "File"));
+    file = TbxMenuNew(kFile, reinterpret_cast<const unsigned char*>("\004File"));
     TbxMenuAppend(file, reinterpret_cast<const unsigned char*>(
-                            "\x2e" "Open.../O;Close;(Save;-;Recent;Quit/Q;<BBold!x"));
+                            "\056Open.../O;Close;(Save;-;Recent;Quit/Q;<BBold!x"));
     TbxMenuItemSetSubmenu(file, 5, kRecent);
-    edit = TbxMenuNew(kEdit, reinterpret_cast<const unsigned char*>("\x04" "Edit"));
-    TbxMenuAppend(edit, reinterpret_cast<const unsigned char*>("\x0a" "Undo/Z;Cut"));
-    recent = TbxMenuNew(kRecent, reinterpret_cast<const unsigned char*>("\x06" "Recent"));
-    TbxMenuAppend(recent, reinterpret_cast<const unsigned char*>("\x07" "One;Two"));
+    edit = TbxMenuNew(kEdit, reinterpret_cast<const unsigned char*>("\004Edit"));
+    TbxMenuAppend(edit, reinterpret_cast<const unsigned char*>("\012Undo/Z;Cut"));
+    recent = TbxMenuNew(kRecent, reinterpret_cast<const unsigned char*>("\006Recent"));
+    TbxMenuAppend(recent, reinterpret_cast<const unsigned char*>("\007One;Two"));
     TbxMenuInsert(file, kTbxMenuAtEnd);
     TbxMenuInsert(edit, kTbxMenuAtEnd);
     TbxMenuInsert(recent, kTbxMenuHierarchical);
@@ -107,12 +107,9 @@ TEST_F(Menus, PressDragAndReleaseChooseEnabledItemsOnly) {
     int32_t want;
   };
   const Case cases[] = {
-      {"Close", FileItem(2), kFile << 16 | 2},
-      {"Quit", FileItem(6), kFile << 16 | 6},
-      {"the disabled Save", FileItem(3), 0},
-      {"the separator", FileItem(4), 0},
-      {"outside every menu", "600 500", 0},
-      {"the submenu's own item", FileItem(5), 0},
+      {"Close", FileItem(2), kFile << 16 | 2}, {"Quit", FileItem(6), kFile << 16 | 6},
+      {"the disabled Save", FileItem(3), 0},   {"the separator", FileItem(4), 0},
+      {"outside every menu", "600 500", 0},    {"the submenu's own item", FileItem(5), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Select("drag " + Title() + " " + c.to + "\n"), c.want) << c.what;
@@ -180,11 +177,12 @@ TEST_F(Menus, MenuResourcesAreReadDefensively) {
   ASSERT_GT(ref, 0);
   // 'MENU' 300: "View", items Zoom (/Z), Sub (submenu 301), Off (disabled).
   const std::vector<uint8_t> good = {
-      0x01, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0B,  // id 300, flags: menu, items 1 and 3
-      4, 'V', 'i', 'e', 'w',                              //
-      4, 'Z', 'o', 'o', 'm', 0, 'Z', 0, 0,                //
-      3, 'S', 'u', 'b', 0, 0x1B, 0x2D, 0,                 // submenu 45
-      3, 'O', 'f', 'f', 0, 0, 0, 0,                       //
+      0x01, 0x2C, 0,   0,   0,    0,    0,    0, 0,
+      0,    0,    0,   0,   0x0B,                    // id 300, flags: menu, items 1 and 3
+      4,    'V',  'i', 'e', 'w',                     //
+      4,    'Z',  'o', 'o', 'm',  0,    'Z',  0, 0,  //
+      3,    'S',  'u', 'b', 0,    0x1B, 0x2D, 0,     // submenu 45
+      3,    'O',  'f', 'f', 0,    0,    0,    0,     //
       0};
   auto add = [](const std::vector<uint8_t>& bytes, int16_t id) {
     const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));

@@ -87,7 +87,8 @@ bool TbxMonitorGetInfo(TbxMonitor monitor, TbxMonitorInfo* info) {
                 std::min(r.bottom, work.bottom), std::min(r.right, work.right)};
   }
   *info = TbxMonitorInfo{};
-  info->monitor[0] = r.left, info->monitor[1] = r.top, info->monitor[2] = r.right, info->monitor[3] = r.bottom;
+  info->monitor[0] = r.left, info->monitor[1] = r.top, info->monitor[2] = r.right,
+  info->monitor[3] = r.bottom;
   info->work[0] = w.left, info->work[1] = w.top, info->work[2] = w.right, info->work[3] = w.bottom;
   info->flags = monitor == 1 ? kTbxMonitorPrimaryFlag : 0;
   return true;

@@ -35,7 +35,8 @@ TEST_F(Monitors, ScreenSizesParse) {
   ASSERT_TRUE(tbx::ParseMonitorSizes("800x600", &sizes, &width, &height));
   EXPECT_EQ(sizes.size(), 1u);
   EXPECT_EQ(width, 800);
-  for (const char* bad : {"", "800x600,", ",800x600", "800x600,10x10", "8000x600,800x600", "800x600;640x480"}) {
+  for (const char* bad :
+       {"", "800x600,", ",800x600", "800x600,10x10", "8000x600,800x600", "800x600;640x480"}) {
     EXPECT_FALSE(tbx::ParseMonitorSizes(bad, &sizes, &width, &height)) << bad;
   }
 }
@@ -51,11 +52,12 @@ TEST_F(Monitors, LookupsAndTheirFallbacks) {
     TbxMonitor want;
   };
   const Case points[] = {
-      {10, 10, 0, 1},       {1280, 10, 0, 2},     {2000, 900, 0, 0},  // under the second, off it
-      {2000, 900, 1, 1},    {2000, 900, 2, 2},    {-50, 500, 2, 1},
+      {10, 10, 0, 1},    {1280, 10, 0, 2},  {2000, 900, 0, 0},  // under the second, off it
+      {2000, 900, 1, 1}, {2000, 900, 2, 2}, {-50, 500, 2, 1},
   };
   for (const Case& c : points) {
-    EXPECT_EQ(TbxMonitorFromPoint(c.x, c.y, c.flags), c.want) << c.x << "," << c.y << " " << c.flags;
+    EXPECT_EQ(TbxMonitorFromPoint(c.x, c.y, c.flags), c.want)
+        << c.x << "," << c.y << " " << c.flags;
   }
   // A rectangle goes with the monitor it overlaps most.
   EXPECT_EQ(TbxMonitorFromRect(TbxRect{100, 1200, 300, 1500}, 0), 2u);

@@ -27,7 +27,7 @@ OSType TbxFileDefaultCreator();
 // The native window description the layer uses for the next window it
 // creates.  The resource ids and flags are the layer's and passed through.
 struct TbxNativeStyle {
-  uint32_t owner;    // the owner window (the main frame)
+  uint32_t owner;  // the owner window (the main frame)
   uint32_t style;
   int16_t flag;
   int16_t iconId;

@@ -48,7 +48,8 @@ void TbxPictureDispose(TbxHandle picture);
 // end); pictureRect is the picture's frame, dstRect where it is drawn.
 // Whatever of the opcode the routine leaves unread is read away after it.
 using TbxPictureReadProc = std::function<bool(void* buffer, size_t n)>;
-using TbxCompressedPictureProc = void (*)(const TbxPictureReadProc& read, const TbxRect& pictureRect,
-                                          const TbxRect& dstRect, uint16_t opcode);
+using TbxCompressedPictureProc = void (*)(const TbxPictureReadProc& read,
+                                          const TbxRect& pictureRect, const TbxRect& dstRect,
+                                          uint16_t opcode);
 // Sets the routine; null: the data is read away and nothing drawn.
 void TbxSetCompressedPictureProc(TbxCompressedPictureProc proc);

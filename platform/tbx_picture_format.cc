@@ -130,7 +130,9 @@ bool ReadPolygon(Reader& in, TbxPolygon* polygon) {
 
 void PackBits(const uint8_t* row, size_t size, size_t unit, std::vector<uint8_t>* out) {
   const size_t n = size / unit;
-  auto same = [&](size_t a, size_t b) { return std::memcmp(row + a * unit, row + b * unit, unit) == 0; };
+  auto same = [&](size_t a, size_t b) {
+    return std::memcmp(row + a * unit, row + b * unit, unit) == 0;
+  };
   size_t i = 0;
   while (i < n) {
     size_t run = 1;
@@ -152,8 +154,7 @@ void PackBits(const uint8_t* row, size_t size, size_t unit, std::vector<uint8_t>
   }
 }
 
-bool UnpackBits(const uint8_t* packed, size_t packedSize, size_t unit, uint8_t* row,
-                size_t size) {
+bool UnpackBits(const uint8_t* packed, size_t packedSize, size_t unit, uint8_t* row, size_t size) {
   size_t in = 0, out = 0;
   while (in < packedSize) {
     const int8_t n = int8_t(packed[in++]);
@@ -178,10 +179,16 @@ int32_t FixedDataSize(uint16_t op) {
   if (op >= 0x8000) return 0;
   if (op >= 0x0100) return (op >> 8) * 2;
   switch (op) {
-    case 0x0006: return 4;                          // space extra
-    case 0x0015: case 0x0016: return 2;             // pen fraction, character extra
-    case 0x001D: case 0x001F: return 6;             // highlight and operator colours
-    case 0x0017: case 0x0018: case 0x0019: case 0x001C: case 0x001E: return 0;
+    case 0x0006: return 4;  // space extra
+    case 0x0015:
+    case 0x0016: return 2;  // pen fraction, character extra
+    case 0x001D:
+    case 0x001F: return 6;  // highlight and operator colours
+    case 0x0017:
+    case 0x0018:
+    case 0x0019:
+    case 0x001C:
+    case 0x001E: return 0;
     default: break;
   }
   if (op >= 0x0024 && op <= 0x0027) return kWordLength;

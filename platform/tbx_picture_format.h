@@ -159,8 +159,7 @@ bool ReadPolygon(Reader& in, TbxPolygon* polygon);
 void PackBits(const uint8_t* row, size_t size, size_t unit, std::vector<uint8_t>* out);
 // Unpacks exactly size bytes into row from packed; false when packed does not
 // hold exactly them.
-bool UnpackBits(const uint8_t* packed, size_t packedSize, size_t unit, uint8_t* row,
-                size_t size);
+bool UnpackBits(const uint8_t* packed, size_t packedSize, size_t unit, uint8_t* row, size_t size);
 
 // Bytes of data after an opcode this reader draws nothing for (the sizes the
 // stream's opcode table fixes), or one of these when the data gives its size:

@@ -46,7 +46,9 @@ struct Mapping {
     return Clamp16(to.top + FloorDiv(int64_t(v - origin.v - from.top) * th(), fh()));
   }
   TbxPoint Point(TbxPoint p) const { return TbxPoint{V(p.v), H(p.h)}; }
-  TbxRect Rect(const TbxRect& r) const { return TbxRect{V(r.top), H(r.left), V(r.bottom), H(r.right)}; }
+  TbxRect Rect(const TbxRect& r) const {
+    return TbxRect{V(r.top), H(r.left), V(r.bottom), H(r.right)};
+  }
   // A size (pen, oval corners): scaled, and never scaled away to nothing.
   int16_t Length(int16_t n, int32_t t, int32_t f) const {
     if (n <= 0 || t == f) return n;
@@ -77,8 +79,8 @@ struct SavedState {
   int16_t txFont, txFace, txSize, txMode;
   TbxRegion clip;
   static SavedState Of(const PortRecord& p) {
-    return SavedState{p.pen,    p.penSize, p.penMode, p.penVisible, p.penPat, p.bkPat,  p.fillPat,
-                      p.fore,   p.back,    p.txFont,  p.txFace,     p.txSize, p.txMode, p.clip};
+    return SavedState{p.pen,  p.penSize, p.penMode, p.penVisible, p.penPat, p.bkPat,  p.fillPat,
+                      p.fore, p.back,    p.txFont,  p.txFace,     p.txSize, p.txMode, p.clip};
   }
   void Restore(PortRecord& p) const {
     p.pen = pen, p.penSize = penSize, p.penMode = penMode, p.penVisible = penVisible;
@@ -191,11 +193,16 @@ bool Player::Op(uint16_t op) {
     return (op & 7) <= kTbxFill ? Shape(op) : Skip(op);
   }
   switch (op) {
-    case pict::kBitsRect: case pict::kBitsRgn: case pict::kPackBitsRect:
-    case pict::kPackBitsRgn: case pict::kDirectBitsRect: case pict::kDirectBitsRgn:
-      return Bits(op);
-    case pict::kShortComment: case pict::kLongComment: return Comment(op);
-    case pict::kCompressedImage: case pict::kUncompressedImage: return CompressedImage(op);
+    case pict::kBitsRect:
+    case pict::kBitsRgn:
+    case pict::kPackBitsRect:
+    case pict::kPackBitsRgn:
+    case pict::kDirectBitsRect:
+    case pict::kDirectBitsRgn: return Bits(op);
+    case pict::kShortComment:
+    case pict::kLongComment: return Comment(op);
+    case pict::kCompressedImage:
+    case pict::kUncompressedImage: return CompressedImage(op);
     default: return op <= pict::kRGBBkCol ? State(op) : Skip(op);
   }
 }
@@ -233,20 +240,22 @@ bool Player::State(uint16_t op) {
       map_.origin = TbxPoint{Clamp16(map_.origin.v + dv), Clamp16(map_.origin.h + dh)};
       return true;
     }
-    case pict::kFgColor: case pict::kBkColor: {
+    case pict::kFgColor:
+    case pict::kBkColor: {
       const TbxPortColor color{TbxColorSource::kClassic, int32_t(in_.U32()), {}};
       (op == pict::kFgColor ? port_.fore : port_.back) = color;
       return true;
     }
-    case pict::kRGBFgCol: case pict::kRGBBkCol: {
+    case pict::kRGBFgCol:
+    case pict::kRGBBkCol: {
       TbxColor48 rgb;
-      rgb.red = uint16_t(in_.U16()), rgb.green = uint16_t(in_.U16()), rgb.blue = uint16_t(in_.U16());
-      (op == pict::kRGBFgCol ? port_.fore : port_.back) = TbxPortColor{TbxColorSource::kRGB, 0, rgb};
+      rgb.red = uint16_t(in_.U16()), rgb.green = uint16_t(in_.U16()),
+      rgb.blue = uint16_t(in_.U16());
+      (op == pict::kRGBFgCol ? port_.fore : port_.back) =
+          TbxPortColor{TbxColorSource::kRGB, 0, rgb};
       return true;
     }
-    case pict::kTxRatio:
-      numer_ = in_.Point(), denom_ = in_.Point();
-      return true;
+    case pict::kTxRatio: numer_ = in_.Point(), denom_ = in_.Point(); return true;
     case pict::kVersion: in_.Skip(v2_ ? 2 : 1); return true;
     default: return Skip(op);
   }
@@ -284,7 +293,8 @@ bool Player::Text(uint16_t op) {
     // The frame's scale on top of the stream's own text ratio, within 16 bits.
     int64_t nv = int64_t(numer.v) * map_.th(), dv = int64_t(denom.v) * map_.fh();
     int64_t nh = int64_t(numer.h) * map_.tw(), dh = int64_t(denom.h) * map_.fw();
-    const int64_t gv = std::max<int64_t>(1, std::gcd(nv, dv)), gh = std::max<int64_t>(1, std::gcd(nh, dh));
+    const int64_t gv = std::max<int64_t>(1, std::gcd(nv, dv)),
+                  gh = std::max<int64_t>(1, std::gcd(nh, dh));
     nv /= gv, dv /= gv, nh /= gh, dh /= gh;
     while (std::max({nv, dv, nh, dh}) > INT16_MAX) nv >>= 1, dv >>= 1, nh >>= 1, dh >>= 1;
     numer = TbxPoint{int16_t(std::max<int64_t>(nv, 1)), int16_t(std::max<int64_t>(nh, 1))};
@@ -321,7 +331,7 @@ bool Player::Shape(uint16_t op) {
     case pict::kRect: procs.rect(verb, r); break;
     case pict::kRRect:
       procs.r_rect(verb, r, map_.Length(ovSize_.h, map_.tw(), map_.fw()),
-                  map_.Length(ovSize_.v, map_.th(), map_.fh()));
+                   map_.Length(ovSize_.v, map_.th(), map_.fh()));
       break;
     case pict::kOval: procs.oval(verb, r); break;
     default: {
@@ -390,9 +400,8 @@ bool Player::Skip(uint16_t op) {
 
 // The rows of a bits opcode into map: a one-bit map for a bitmap, else
 // 32-bit pixels, through table for indexed pixels.
-bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize,
-                      int16_t packType, int16_t cmpCount, const std::vector<uint32_t>* table,
-                      TbxPixMap* map) {
+bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize, int16_t packType,
+                      int16_t cmpCount, const std::vector<uint32_t>* table, TbxPixMap* map) {
   constexpr int16_t kUnpacked = 1, kDropPad = 2;
   const int32_t width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   const bool direct = pixelSize >= 16;
@@ -402,14 +411,14 @@ bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize
   const bool planes = pixelSize == 32 && packType != kUnpacked && packType != kDropPad &&
                       rowBytes >= pict::kPackedRowBytes;
   if (planes) rowSize = size_t(width) * size_t(cmpCount);
-  const bool packed = rowBytes >= pict::kPackedRowBytes && packType != kUnpacked &&
-                      packType != kDropPad;
+  const bool packed =
+      rowBytes >= pict::kPackedRowBytes && packType != kUnpacked && packType != kDropPad;
   const size_t unit = pixelSize == 16 ? 2 : 1;
   // Before anything is allocated: the bytes left can hold every row (a
   // packed unit expands at most 128 times, behind at least one count byte).
   const size_t left = in_.size - std::min(in_.at, in_.size);
-  const size_t leastRow = packed ? 1 + (rowSize + 128 * unit - 1) / (128 * unit) * (1 + unit)
-                                 : rowSize;
+  const size_t leastRow =
+      packed ? 1 + (rowSize + 128 * unit - 1) / (128 * unit) * (1 + unit) : rowSize;
   if (height > 0 && rowSize > 0 && leastRow > left / size_t(height)) return false;
   if (TbxPixMapNew(map, bounds, table || direct ? 32 : 1) != kNoErr) return false;
   std::vector<uint8_t> row(rowSize);
@@ -451,8 +460,8 @@ bool Player::ReadRows(const TbxRect& bounds, int32_t rowBytes, int16_t pixelSize
                 expand(v & 31);
       } else {
         const int32_t bit = x * pixelSize;
-        const uint32_t value = (row[size_t(bit / 8)] >> (8 - pixelSize - bit % 8)) &
-                               ((1u << pixelSize) - 1);
+        const uint32_t value =
+            (row[size_t(bit / 8)] >> (8 - pixelSize - bit % 8)) & ((1u << pixelSize) - 1);
         if (value >= table->size() || (*table)[value] == 0) return false;
         pixel = (*table)[value];
       }
@@ -498,8 +507,8 @@ bool Player::ReadHead(bool direct, PixMapHead* head) {
   const int32_t width = head->bounds.right - head->bounds.left;
   const int32_t height = head->bounds.bottom - head->bounds.top;
   const int16_t size = head->pixelSize;
-  const bool depthOk = direct ? (size == 16 || size == 32)
-                              : (size == 1 || size == 2 || size == 4 || size == 8);
+  const bool depthOk =
+      direct ? (size == 16 || size == 32) : (size == 1 || size == 2 || size == 4 || size == 8);
   return in_.ok && depthOk && width >= 0 && height >= 0 &&
          (size != 32 || head->cmpCount == 3 || head->cmpCount == 4) &&
          int64_t(head->rowBytes) * 8 >= int64_t(width) * size;
@@ -507,7 +516,8 @@ bool Player::ReadHead(bool direct, PixMapHead* head) {
 
 bool Player::Bits(uint16_t op) {
   const bool direct = op == pict::kDirectBitsRect || op == pict::kDirectBitsRgn;
-  const bool masked = op == pict::kBitsRgn || op == pict::kPackBitsRgn || op == pict::kDirectBitsRgn;
+  const bool masked =
+      op == pict::kBitsRgn || op == pict::kPackBitsRgn || op == pict::kDirectBitsRgn;
   if (direct) in_.Skip(4);  // base address
   PixMapHead head;
   if (!ReadHead(direct, &head)) return false;
@@ -516,8 +526,8 @@ bool Player::Bits(uint16_t op) {
   TbxRegion mask;
   if (masked && !pict::ReadRegion(in_, &mask)) return false;
   TbxPixMap map;
-  if (!in_.ok || !ReadRows(head.bounds, head.rowBytes, head.pixelSize, head.packType,
-                           head.cmpCount, head.indexed ? &head.table : nullptr, &map)) {
+  if (!in_.ok || !ReadRows(head.bounds, head.rowBytes, head.pixelSize, head.packType, head.cmpCount,
+                           head.indexed ? &head.table : nullptr, &map)) {
     return false;
   }
   const TbxRegion mapped = masked ? map_.Region(mask) : TbxRegion{};
@@ -576,8 +586,7 @@ struct Underlay {
     u.width = x1 - x0;
     u.height = y1 - y0;
     u.pixels.reserve(size_t(u.width) * size_t(u.height));
-    for (int32_t y = y0; y < y1; ++y)
-      u.pixels.insert(u.pixels.end(), r.Row(y) + x0, r.Row(y) + x1);
+    for (int32_t y = y0; y < y1; ++y) u.pixels.insert(u.pixels.end(), r.Row(y) + x0, r.Row(y) + x1);
     return u;
   }
 

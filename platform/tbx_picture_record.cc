@@ -192,7 +192,7 @@ void WriteDirectPixMap(Writer& out, const TbxPixMap& map) {
   out.U32(0);  // pack size
   out.U32(pict::kResolution72), out.U32(pict::kResolution72);
   out.U16(kRGBDirect), out.U16(32), out.U16(3), out.U16(8);  // type, size, components, bits
-  out.U32(0), out.U32(0), out.U32(0);  // plane bytes, colour table, reserved
+  out.U32(0), out.U32(0), out.U32(0);                        // plane bytes, colour table, reserved
 }
 
 }  // namespace

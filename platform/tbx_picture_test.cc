@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kWhite = kTbxArgbWhite, kBlack = kTbxArgbBlack;
 constexpr TbxRect kCardFrame{0, 0, 320, 320};
 
-
 // The test card and below it text in three faces and their styles, one-bit
 // and colour copies (scaled, masked), a clipped oval, a moved origin, an
 // exclusive-or line and a comment: all a picture records.
@@ -190,35 +189,37 @@ struct Bytes {
 Bytes HandWritten() {
   Bytes p;
   p.W({0, 0, 0, 40, 40, 0x0011, 0x02FF, 0x0C00, 0xFFFE, 0, 0x48, 0, 0x48, 0, 0, 0, 40, 40, 0, 0});
-  p.W({0x0001, 10, 0, 0, 40, 40});                      // clip: the frame
+  p.W({0x0001, 10, 0, 0, 40, 40});                                    // clip: the frame
   p.W({0x0009}).B({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});  // pen pattern grey
-  p.W({0x0031, 2, 2, 10, 12});                          // paintRect
+  p.W({0x0031, 2, 2, 10, 12});                                        // paintRect
   p.W({0x0009}).B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-  p.W({0x0007, 1, 2});                                  // pen 2 wide, 1 high
-  p.W({0x0038});                                        // frameSameRect
-  p.W({0x0020, 20, 2, 20, 12});                         // line (2,20)-(12,20)
-  p.W({0x0023}).B({0, 5});                              // short line from: down 5
-  p.W({0x001A, 0xFFFF, 0, 0});                          // red
+  p.W({0x0007, 1, 2});           // pen 2 wide, 1 high
+  p.W({0x0038});                 // frameSameRect
+  p.W({0x0020, 20, 2, 20, 12});  // line (2,20)-(12,20)
+  p.W({0x0023}).B({0, 5});       // short line from: down 5
+  p.W({0x001A, 0xFFFF, 0, 0});   // red
   p.W({0x0081, 28, 2, 14, 12, 24, 2, 14, 24, 0x7FFF, 12, 14, 24, 0x7FFF, 0x7FFF});  // paintRgn
-  p.W({0x0024, 3}).B({1, 2, 3, 0});                     // reserved: a length and its data
-  p.W({0x00A1, 100, 4}).B({'a', 'b', 'c', 'd'});        // long comment
-  p.W({0x0004}).B({kTbxBold, 0});                       // text face, padded
+  p.W({0x0024, 3}).B({1, 2, 3, 0});               // reserved: a length and its data
+  p.W({0x00A1, 100, 4}).B({'a', 'b', 'c', 'd'});  // long comment
+  p.W({0x0004}).B({kTbxBold, 0});                 // text face, padded
   // A 16 by 2 bitmap, packed (row bytes 2 < 8 stores rows as they are).
-  p.W({0x0090, 2, 0, 0, 2, 16, 0, 0, 2, 16, 30, 20, 32, 36, kTbxSrcCopy}).B({0xF0, 0x0F, 0xFF, 0x00});
+  p.W({0x0090, 2, 0, 0, 2, 16, 0, 0, 2, 16, 30, 20, 32, 36, kTbxSrcCopy})
+      .B({0xF0, 0x0F, 0xFF, 0x00});
   // Direct pixels: 4 by 1, packed planes (row bytes 16, three planes).
-  p.W({0x009A, 0, 0xFF, 0x8010, 0, 0, 1, 4, 0, 4, 0, 0, 0x48, 0, 0x48, 0, 16, 32, 3, 8, 0, 0, 0, 0, 0, 0});
+  p.W({0x009A, 0,    0xFF, 0x8010, 0,  0, 1, 4, 0, 4, 0, 0, 0x48,
+       0,      0x48, 0,    16,     32, 3, 8, 0, 0, 0, 0, 0, 0});
   p.W({0, 0, 1, 4, 34, 20, 35, 24, kTbxSrcCopy});
   // Planes R 0 0 0 0, G 0 80 0 0, B 0 0 0 80: four zeros, then eight bytes as they are.
   p.B({11, 0xFD, 0x00, 0x07, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80});
-  p.W({0x8200, 0, 6}).B({1, 2, 3, 4, 5, 6});              // compressed image: read away
-  p.W({0x0030, 36, 30, 38, 38});                        // frameRect after it
+  p.W({0x8200, 0, 6}).B({1, 2, 3, 4, 5, 6});  // compressed image: read away
+  p.W({0x0030, 36, 30, 38, 38});              // frameRect after it
   // A colour fill pattern (type 1): its one-bit grey, then an 8 by 8 map of
   // two bits a pixel, a two-entry table and unpacked rows, all read past.
   p.W({0x0014, 1}).B({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
   p.W({0x8002, 0, 0, 8, 8, 0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 2, 1, 2, 0, 0, 0, 0, 0, 0});
   p.W({0, 0, 0, 1, 0, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0, 0, 0});
   p.W({0x5555, 0, 0x5555, 0, 0x5555, 0, 0x5555, 0});
-  p.W({0x0054, 28, 2, 38, 14});                         // fillOval
+  p.W({0x0054, 28, 2, 38, 14});  // fillOval
   p.W({0x00FF});
   return p;
 }
@@ -260,17 +261,20 @@ TEST_F(Pictures, AHandWrittenPictureDrawsWhatItsOpcodesSay) {
   EXPECT_EQ(TbxPixelGet(3, 2), kBlack);
   EXPECT_EQ(TbxPixelGet(20, 7), 0xFFFF0000u);  // the region, in red
   EXPECT_EQ(TbxPixelGet(21, 34), 0xFFFF8000u);
-  EXPECT_EQ(TbxPixelGet(9, 33), 0xFFFF0000u);   // the pixel pattern's one-bit grey
-  EXPECT_EQ(TbxPixelGet(8, 33), kWhite);  // green ink coloured by the red fore colour
+  EXPECT_EQ(TbxPixelGet(9, 33), 0xFFFF0000u);  // the pixel pattern's one-bit grey
+  EXPECT_EQ(TbxPixelGet(8, 33), kWhite);       // green ink coloured by the red fore colour
   // Version 1: byte opcodes, no padding.
   const TbxPort old = Open(TbxRect{0, 0, 10, 10});
-  const TbxHandle v1 = Picture(Bytes().W({0, 0, 0, 10, 10}).B({0x11, 0x01, 0x31}).W({1, 1, 4, 4}).B({0xFF}).b);
+  const TbxHandle v1 =
+      Picture(Bytes().W({0, 0, 0, 10, 10}).B({0x11, 0x01, 0x31}).W({1, 1, 4, 4}).B({0xFF}).b);
   ASSERT_EQ(TbxPictureDraw(v1, TbxRect{0, 0, 10, 10}), kNoErr);
   EXPECT_EQ(TbxPixelGet(2, 2), kBlack);
   EXPECT_EQ(TbxPixelGet(4, 4), kWhite);
   // A bitmap of no width (rows of no bytes) plays as nothing.
-  const TbxHandle empty = Picture(
-      Bytes().W({0, 0, 0, 10, 10, 0x0011, 0x02FF, 0x0090, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0x00FF}).b);
+  const TbxHandle empty = Picture(Bytes()
+                                      .W({0, 0, 0, 10, 10, 0x0011, 0x02FF, 0x0090, 0, 0, 0,     2,
+                                          0, 0, 0, 2,  0,  0,      0,      2,      0, 0, 0x00FF})
+                                      .b);
   EXPECT_EQ(TbxPictureDraw(empty, TbxRect{0, 0, 10, 10}), kNoErr);
   (void)old;
 }
@@ -375,8 +379,8 @@ TEST_F(Pictures, DamagedPicturesStopWithAnError) {
   Bytes indexed, direct;
   indexed.W({0x0090, 0x8002, 0, 0, 1, 2});
   pixmap(indexed, 0, 8, 1);
-  indexed.W({0, 0, 0, 0, 0, 0, 0, 0});                // table: one entry, value 0
-  indexed.W({0, 0, 1, 2, 0, 0, 1, 2, 0}).B({5, 0});   // rects, mode, a pixel of value 5
+  indexed.W({0, 0, 0, 0, 0, 0, 0, 0});               // table: one entry, value 0
+  indexed.W({0, 0, 1, 2, 0, 0, 1, 2, 0}).B({5, 0});  // rects, mode, a pixel of value 5
   direct.W({0x009A, 0, 0xFF, 0x8004, 0, 0, 1, 1});
   pixmap(direct, 0, 24, 3);
   direct.W({0, 0, 1, 1, 0, 0, 1, 1, 0}).B({0, 0, 0, 0});
@@ -430,14 +434,15 @@ TbxProcs NotingProcs() {
     gSeen.verbs.push_back(verb);
     TbxStdRect(verb, r);
   };
-  procs.text = [](int16_t n, const char* t, TbxPoint, TbxPoint) { gSeen.text.append(t, size_t(n)); };
+  procs.text = [](int16_t n, const char* t, TbxPoint, TbxPoint) {
+    gSeen.text.append(t, size_t(n));
+  };
   procs.comment = [](int16_t kind, int16_t size, const uint8_t* data) {
     gSeen.comments.push_back(std::to_string(kind) + ":" +
                              std::string(reinterpret_cast<const char*>(data), size_t(size)));
   };
-  procs.bits = [](const TbxPixelSource&, const TbxRect&, const TbxRect&, int16_t, const TbxRegion*) {
-    ++gSeen.bits;
-  };
+  procs.bits = [](const TbxPixelSource&, const TbxRect&, const TbxRect&, int16_t,
+                  const TbxRegion*) { ++gSeen.bits; };
   return procs;
 }
 
@@ -457,7 +462,8 @@ TEST_F(Pictures, PlayingCallsThePortsProceduresWithMappedCoordinates) {
   TbxPictureComment(151, 0, TbxHandle{});
   TbxPixMap one;
   ASSERT_EQ(TbxPixMapNew(&one, TbxRect{0, 0, 1, 1}, 1), kNoErr);
-  TbxPixelsCopy(TbxPixelSourceOfMap(one), TbxRect{0, 0, 1, 1}, TbxRect{0, 0, 1, 1}, kTbxSrcCopy, nullptr);
+  TbxPixelsCopy(TbxPixelSourceOfMap(one), TbxRect{0, 0, 1, 1}, TbxRect{0, 0, 1, 1}, kTbxSrcCopy,
+                nullptr);
   TbxPictureClose();
 
   const TbxPort port = Open(TbxRect{0, 0, 40, 40});
@@ -513,7 +519,8 @@ TEST_F(Pictures, TheStandardBitsProcedureTakesAnEmptyMaskAsNone) {
                           kTbxSrcCopy, &none),
             kNoErr);
   EXPECT_EQ(TbxPixelGet(1, 1), kWhite);
-  TbxStdBits(TbxPixelSourceOfMap(ink), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 4, 4}, kTbxSrcCopy, &none);
+  TbxStdBits(TbxPixelSourceOfMap(ink), TbxRect{0, 0, 4, 4}, TbxRect{0, 0, 4, 4}, kTbxSrcCopy,
+             &none);
   EXPECT_EQ(TbxPixelGet(1, 1), kBlack);
   EXPECT_EQ(TbxPixelGet(3, 3), kBlack);
 }

@@ -40,8 +40,8 @@ bool WriteTo(FILE* file, const TbxRaster& raster) {
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, uint32_t(raster.width), uint32_t(raster.height), 8,
-               alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < raster.height; ++y) {
     const uint32_t* in = raster.Row(y);

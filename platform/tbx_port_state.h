@@ -54,7 +54,6 @@ PortRecord* FindPortRecord(TbxPort port);
 uint32_t ColorArgb(const TbxPortColor& color);
 // Paints area (local coordinates) with pattern in mode, within visible ∩
 // clip ∩ the port's rectangle.
-void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern,
-                 int16_t mode);
+void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& pattern, int16_t mode);
 
 }  // namespace tbx

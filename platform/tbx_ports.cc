@@ -321,9 +321,7 @@ bool TbxDeviceTestAttribute(TbxDevice device, int16_t attribute) {
   return attribute == kScreenAttribute || attribute == kActiveAttribute;
 }
 
-const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) {
-  return &kPatterns[static_cast<int>(kind)];
-}
+const TbxPattern* TbxQDPattern(TbxQDPatternKind kind) { return &kPatterns[static_cast<int>(kind)]; }
 
 void TbxCursorSet(const void* cursor) {
   State().cursor = cursor;
@@ -334,8 +332,8 @@ void TbxGetMouse(TbxPoint* where) {
   if (!where) return;
   TbxPoint mouse = TbxNativeCursorPos();
   TbxPoint origin{0, 0};
-  if (const Port* p = Current(); p && p->window != 0 &&
-                                 TbxNativeWindowClientOrigin(p->window, &origin)) {
+  if (const Port* p = Current();
+      p && p->window != 0 && TbxNativeWindowClientOrigin(p->window, &origin)) {
     mouse.v = int16_t(mouse.v - origin.v);
     mouse.h = int16_t(mouse.h - origin.h);
   }

@@ -39,8 +39,8 @@ struct TbxFontMetrics {
 enum class TbxColorSource : uint8_t { kRGB, kClassic, kPalette };
 struct TbxPortColor {
   TbxColorSource source;
-  int32_t index;     // kClassic: the classic constant; kPalette: the entry
-  TbxColor48 rgb;    // kRGB: the colour
+  int32_t index;   // kClassic: the classic constant; kPalette: the entry
+  TbxColor48 rgb;  // kRGB: the colour
 };
 
 // --- Ports -------------------------------------------------------------------

@@ -7,12 +7,8 @@
 namespace {
 
 std::vector<tbx::FakePrinter> DefaultPrinters() {
-  return {tbx::FakePrinter{"Virtual A4",
-                           "VIRTUAL:",
-                           "Virtual printer",
-                           {{"A4", 2100, 2970}},
-                           {{"Automatic", 1}},
-                           300}};
+  return {tbx::FakePrinter{
+      "Virtual A4", "VIRTUAL:", "Virtual printer", {{"A4", 2100, 2970}}, {{"Automatic", 1}}, 300}};
 }
 
 struct Printing {
@@ -98,8 +94,7 @@ void* TbxPrinterGetValues(TbxHandle, int16_t query, int32_t* count, int32_t* ent
                         : query == kTbxPrinterQueryPorts ? p.port
                                                          : p.driver);
       return TextBlock(texts, count, entrySize);
-    default:
-      break;
+    default: break;
   }
   const tbx::FakePrinter* printer = Current();
   if (printer == nullptr) return nullptr;
@@ -125,8 +120,7 @@ void* TbxPrinterGetValues(TbxHandle, int16_t query, int32_t* count, int32_t* ent
       for (const tbx::FakePaperSource& p : printer->sources) numbers.push_back(p.number);
       return ValueBlock(numbers, count, entrySize);
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

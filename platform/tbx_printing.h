@@ -68,7 +68,7 @@ namespace tbx {
 
 struct FakePaper {
   std::string name;
-  int32_t width;   // tenths of a millimetre
+  int32_t width;  // tenths of a millimetre
   int32_t height;
 };
 struct FakePaperSource {

@@ -48,17 +48,23 @@ TEST_F(PrintingTest, TheDefaultPrinterIsVirtualA4) {
 }
 
 TEST_F(PrintingTest, SelectingChangesWhatTheListsDescribe) {
-  tbx::SetFakePrinters({{"Laser", "LPT1:", "Laser driver", {{"Letter", 2159, 2794}, {"Legal", 2159, 3556}},
-                         {{"Upper", 1}, {"Lower", 2}}, 600},
+  tbx::SetFakePrinters({{"Laser",
+                         "LPT1:",
+                         "Laser driver",
+                         {{"Letter", 2159, 2794}, {"Legal", 2159, 3556}},
+                         {{"Upper", 1}, {"Lower", 2}},
+                         600},
                         {"Plotter", "COM2:", "Pen driver", {}, {}, 100}});
   int32_t count = 0, size = -1;
   void* block = TbxPrinterGetValues({}, kTbxPrinterQueryNames, &count, &size);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(Texts(static_cast<char*>(block), count), (std::vector<std::string>{"Laser", "Plotter"}));
+  EXPECT_EQ(Texts(static_cast<char*>(block), count),
+            (std::vector<std::string>{"Laser", "Plotter"}));
   TbxPtrDispose(block);
   block = TbxPrinterGetValues({}, kTbxPrinterQueryDrivers, &count, &size);
-  EXPECT_EQ(Texts(static_cast<char*>(block), count), (std::vector<std::string>{"Laser driver", "Pen driver"}));
+  EXPECT_EQ(Texts(static_cast<char*>(block), count),
+            (std::vector<std::string>{"Laser driver", "Pen driver"}));
   TbxPtrDispose(block);
 
   block = TbxPrinterGetValues({}, kTbxPrinterQuerySourceNumbers, &count, &size);

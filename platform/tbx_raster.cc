@@ -64,8 +64,7 @@ uint32_t TbxPixMapGet(const TbxPixMap& map, int32_t x, int32_t y) {
     }
     default: {
       const int32_t bit = x * map.depth;
-      const uint32_t value =
-          (row[bit / 8] >> (8 - map.depth - bit % 8)) & ((1u << map.depth) - 1);
+      const uint32_t value = (row[bit / 8] >> (8 - map.depth - bit % 8)) & ((1u << map.depth) - 1);
       if (map.depth == 1) return value;
       // Smaller depths use the first entries of the table.
       return TbxArgbFromPaletteEntry(int32_t(value));
@@ -83,8 +82,8 @@ void TbxPixMapSet(TbxPixMap* map, int32_t x, int32_t y, uint32_t value) {
       row[x * 4 + 3] = uint8_t(value);
       return;
     case 16: {
-      const uint32_t v = (((value >> 19) & 31) << 10) | (((value >> 11) & 31) << 5) |
-                         ((value >> 3) & 31);
+      const uint32_t v =
+          (((value >> 19) & 31) << 10) | (((value >> 11) & 31) << 5) | ((value >> 3) & 31);
       row[x * 2] = uint8_t(v >> 8);
       row[x * 2 + 1] = uint8_t(v);
       return;

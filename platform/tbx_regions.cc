@@ -25,15 +25,15 @@ int16_t Clamp16(int32_t value) {
 
 // Combines two sorted interval lists by sweeping their edges: between two
 // consecutive edges the inside of each list is constant.
-std::vector<int16_t> CombineIntervals(const std::vector<int16_t>& a,
-                                      const std::vector<int16_t>& b, Op op) {
+std::vector<int16_t> CombineIntervals(const std::vector<int16_t>& a, const std::vector<int16_t>& b,
+                                      Op op) {
   std::vector<int16_t> out;
   size_t i = 0, j = 0;
   bool in_a = false, in_b = false;
   bool inside = false;
   while (i < a.size() || j < b.size()) {
-    const int32_t x = std::min<int32_t>(i < a.size() ? a[i] : INT32_MAX,
-                                        j < b.size() ? b[j] : INT32_MAX);
+    const int32_t x =
+        std::min<int32_t>(i < a.size() ? a[i] : INT32_MAX, j < b.size() ? b[j] : INT32_MAX);
     while (i < a.size() && a[i] == x) in_a = !in_a, ++i;
     while (j < b.size() && b[j] == x) in_b = !in_b, ++j;
     const bool now = Keep(op, in_a, in_b);
@@ -109,7 +109,9 @@ TbxRect TbxRegion::Bounds() const {
   return TbxRect{bands_.front().top, left, bands_.back().bottom, right};
 }
 
-bool TbxRegion::IsRect() const { return bands_.size() <= 1 && (Empty() || bands_[0].xs.size() == 2); }
+bool TbxRegion::IsRect() const {
+  return bands_.size() <= 1 && (Empty() || bands_[0].xs.size() == 2);
+}
 
 bool TbxRegion::Contains(int16_t h, int16_t v) const {
   for (const TbxRegionBand& band : bands_) {
@@ -143,8 +145,7 @@ TbxRegion TbxRegionBuilder::Build() const {
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<Box> boxes = boxes_;
-  std::sort(boxes.begin(), boxes.end(),
-            [](const Box& x, const Box& y) { return x.left < y.left; });
+  std::sort(boxes.begin(), boxes.end(), [](const Box& x, const Box& y) { return x.left < y.left; });
   std::vector<TbxRegionBand> bands;
   for (size_t y = 0; y + 1 < ys.size(); ++y) {
     std::vector<int16_t> xs;

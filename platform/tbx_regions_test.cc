@@ -41,7 +41,8 @@ void ExpectCanonical(const TbxRegion& region) {
     ASSERT_LT(bands[i].top, bands[i].bottom);
     ASSERT_FALSE(bands[i].xs.empty());
     ASSERT_EQ(bands[i].xs.size() % 2, 0u);
-    for (size_t k = 0; k + 1 < bands[i].xs.size(); ++k) ASSERT_LT(bands[i].xs[k], bands[i].xs[k + 1]);
+    for (size_t k = 0; k + 1 < bands[i].xs.size(); ++k)
+      ASSERT_LT(bands[i].xs[k], bands[i].xs[k + 1]);
     if (i > 0) {
       ASSERT_LE(bands[i - 1].bottom, bands[i].top);
       if (bands[i - 1].bottom == bands[i].top) {
@@ -97,7 +98,8 @@ TEST(Regions, SetOperationsAgreeWithBitmapModel) {
     for (int v = 0; v < kSize; ++v) {
       for (int h = 0; h < kSize; ++h) {
         const int sh = h - 3, sv = v + 2;
-        const bool in = sh >= 0 && sv >= 0 && sh < kSize && sv < kSize && a.bits[size_t(sv * kSize + sh)];
+        const bool in =
+            sh >= 0 && sv >= 0 && sh < kSize && sv < kSize && a.bits[size_t(sv * kSize + sh)];
         ASSERT_EQ(moved.Contains(int16_t(h + kLow), int16_t(v + kLow)), in);
       }
     }
@@ -113,7 +115,8 @@ TEST(Regions, SetOperationsAgreeWithBitmapModel) {
           };
           auto row_ok = [&](int x, int y) {
             bool all = true, any = false;
-            for (int k = -std::abs(dh); k <= std::abs(dh); ++k) all &= in(x + k, y), any |= in(x + k, y);
+            for (int k = -std::abs(dh); k <= std::abs(dh); ++k)
+              all &= in(x + k, y), any |= in(x + k, y);
             return dh > 0 ? all : any;
           };
           bool all = true, any = false;

@@ -89,7 +89,8 @@ void TbxResourceFileUse(int16_t ref);
 void TbxResourceFileUpdate(int16_t ref);
 // Updates ref (when opened for writing), disposes every handle of its
 // resources and closes it.  When ref was current, the file below it becomes
-// current (the top file when it was the bottom one; -1 when none is left).  The file is closed even when the update fails; the error is kept.
+// current (the top file when it was the bottom one; -1 when none is left).  The file is closed even
+// when the update fails; the error is kept.
 void TbxResourceFileClose(int16_t ref);
 
 // ---- Lookups ----

@@ -40,7 +40,9 @@ std::vector<uint8_t> P(const std::string& text) {
   return p;
 }
 
-std::string Str(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Str(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 std::vector<uint8_t> HandleBytes(TbxHandle h) {
   const int32_t size = TbxHandleGetSize(h);
@@ -63,13 +65,13 @@ std::string Item(int16_t list, int16_t index) {
 
 // The data of 'TEXT' 200 of sample.r, field by field.
 const std::vector<uint8_t> kText200 = {
-    0xFF,                                // int8 -1
-    0x12, 0x34,                          // int16 0x1234
-    'A',  'B',  'C', 'D',                // int32 'ABCD'
-    2,    'H',  'i',                     // pstring "Hi"
-    'o',  'k',  0,                       // cstring "ok"
-    0xDE, 0xAD, 0xBE, 0xEF,              // hex
-    'Q',  'Z',  0x00, 0x01,              // include sample_include.bin
+    0xFF,                    // int8 -1
+    0x12, 0x34,              // int16 0x1234
+    'A',  'B',  'C',  'D',   // int32 'ABCD'
+    2,    'H',  'i',         // pstring "Hi"
+    'o',  'k',  0,           // cstring "ok"
+    0xDE, 0xAD, 0xBE, 0xEF,  // hex
+    'Q',  'Z',  0x00, 0x01,  // include sample_include.bin
 };
 
 class ResourcesTest : public testing::Test {
@@ -104,7 +106,8 @@ class ResourcesTest : public testing::Test {
   }
   std::vector<std::string> NamesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     return names;
   }
 
@@ -180,8 +183,8 @@ TEST_F(ResourcesTest, StringListItems) {
   EXPECT_EQ(Item(128, 3), "");                 // past the 2 items
   EXPECT_EQ(Item(128, 0), "");
   EXPECT_EQ(Item(129, 3), "Three");
-  EXPECT_EQ(Item(130, 1), "");   // an empty list
-  EXPECT_EQ(Item(999, 1), "");   // no such list
+  EXPECT_EQ(Item(130, 1), "");  // an empty list
+  EXPECT_EQ(Item(999, 1), "");  // no such list
   EXPECT_EQ(TbxResourceError(), kResNotFound);
 }
 
@@ -353,8 +356,8 @@ TEST_F(ResourcesTest, ChangesAreRefused) {
     OSErr want;
   };
   const Case cases[] = {
-      {"add to a read-only file", [](TbxHandle, TbxHandle p) { TbxResourceAdd(p, kText, 5, nullptr); },
-       kAddResFailed},
+      {"add to a read-only file",
+       [](TbxHandle, TbxHandle p) { TbxResourceAdd(p, kText, 5, nullptr); }, kAddResFailed},
       {"remove", [](TbxHandle r, TbxHandle) { TbxResourceRemove(r); }, kRmvResFailed},
       {"changed", [](TbxHandle r, TbxHandle) { TbxResourceChanged(r); }, kResAttrErr},
       {"write", [](TbxHandle r, TbxHandle) { TbxResourceWrite(r); }, kResAttrErr},
@@ -436,7 +439,7 @@ struct Damage {
   Base base;
   size_t offset;
   std::vector<uint8_t> bytes;
-  bool opens;          // the map is fine, the damage is found when data is read
+  bool opens;  // the map is fine, the damage is found when data is read
 };
 
 TEST_F(ResourcesTest, DamagedFilesGiveErrorsNeverACrash) {
@@ -460,7 +463,9 @@ TEST_F(ResourcesTest, DamagedFilesGiveErrorsNeverACrash) {
     std::vector<uint8_t> bytes = sample_;
     const uint32_t map = TbxLoadBE32(bytes.data() + 4);
     const uint32_t firstRef = map + 28 + TbxLoadBE16(bytes.data() + map + 28 + 2 + 6);
-    const size_t at = d.offset + (d.base == Base::kMap ? map : d.base == Base::kFirstRef ? firstRef : 0);
+    const size_t at = d.offset + (d.base == Base::kMap        ? map
+                                  : d.base == Base::kFirstRef ? firstRef
+                                                              : 0);
     std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + long(at));
     WriteBytes(PathOf("damaged.rsrc"), bytes);
 
@@ -481,7 +486,8 @@ TEST_F(ResourcesTest, DamagedFilesGiveErrorsNeverACrash) {
 
   // Every prefix of the file: too short for its header or its map.
   for (size_t size : {size_t(0), size_t(15), size_t(255), sample_.size() - 1}) {
-    WriteBytes(PathOf("short.rsrc"), std::vector<uint8_t>(sample_.begin(), sample_.begin() + long(size)));
+    WriteBytes(PathOf("short.rsrc"),
+               std::vector<uint8_t>(sample_.begin(), sample_.begin() + long(size)));
     EXPECT_EQ(Open("short.rsrc", kTbxReadPerm), -1) << size;
     EXPECT_EQ(TbxResourceError(), kMapReadErr) << size;
   }
@@ -495,12 +501,14 @@ TEST_F(ResourcesTest, FailedUpdateLeavesTheOldFileIntact) {
     OSErr code;
     bool persistent;
   };
-  const Fault faults[] = {
-      {true, kDskFulErr, false}, {true, kIOErr, true}, {false, kIOErr, false}, {false, kIOErr, true}};
+  const Fault faults[] = {{true, kDskFulErr, false},
+                          {true, kIOErr, true},
+                          {false, kIOErr, false},
+                          {false, kIOErr, true}};
   for (const Fault& f : faults) {
     for (int64_t n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << (f.write ? "write " : "read ") << n
-                                      << (f.persistent ? " persistent" : ""));
+      SCOPED_TRACE(testing::Message()
+                   << (f.write ? "write " : "read ") << n << (f.persistent ? " persistent" : ""));
       ASSERT_LT(n, 100);
       CopyOfSample("work.rsrc");
       const int16_t ref = Open("work.rsrc", kTbxReadWritePerm);

@@ -45,7 +45,8 @@ void DrawMainFrame() {
   TbxTextSize(12);
   TbxTextFace(kTbxBold);
   const int16_t width = TbxStringWidth(title.data(), int32_t(title.size()));
-  TbxPenMoveTo(int16_t((frame.left + frame.right - width) / 2), int16_t(frame.top + kCaptionBaseline));
+  TbxPenMoveTo(int16_t((frame.left + frame.right - width) / 2),
+               int16_t(frame.top + kCaptionBaseline));
   TbxStringDraw(title.data(), int32_t(title.size()));
   TbxTextFace(0);
   PaintIn(TbxMdiClientRect(), kClientBack);

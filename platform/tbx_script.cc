@@ -43,18 +43,12 @@ struct Runner {
       if (waitUntil > now) return waitUntil;
       const Step& step = steps[next++];
       switch (step.kind) {
-        case Step::kWait:
-          waitUntil = now + step.ticks;
-          break;
+        case Step::kWait: waitUntil = now + step.ticks; break;
         case Step::kDump:
           if (TbxScreenDump(step.path) == kNoErr) ++S().dumps;
           break;
-        case Step::kRecord:
-          TbxInputPost(step.record);
-          break;
-        case Step::kDrop:
-          tbx::DropFiles({step.path});
-          break;
+        case Step::kRecord: TbxInputPost(step.record); break;
+        case Step::kDrop: tbx::DropFiles({step.path}); break;
       }
     }
     return waitUntil > now ? waitUntil : UINT32_MAX;
@@ -142,9 +136,9 @@ bool KeyNamed(const std::string& name, uint8_t* vk, intptr_t* extra) {
     uint8_t vk;
   };
   static const Named kNames[] = {
-      {"return", 0x0d}, {"enter", 0x0d}, {"tab", 0x09},   {"escape", 0x1b}, {"space", 0x20},
-      {"backspace", 0x08}, {"delete", 0x2e}, {"left", 0x25}, {"up", 0x26},  {"right", 0x27},
-      {"down", 0x28},   {"home", 0x24},  {"end", 0x23},   {"pageup", 0x21}, {"pagedown", 0x22},
+      {"return", 0x0d},    {"enter", 0x0d},  {"tab", 0x09},  {"escape", 0x1b}, {"space", 0x20},
+      {"backspace", 0x08}, {"delete", 0x2e}, {"left", 0x25}, {"up", 0x26},     {"right", 0x27},
+      {"down", 0x28},      {"home", 0x24},   {"end", 0x23},  {"pageup", 0x21}, {"pagedown", 0x22},
   };
   *extra = name == "enter" ? kTbxKeyExtended : 0;
   for (const Named& n : kNames) {
@@ -232,7 +226,8 @@ bool ParseLine(Parser& p, const std::string& line, std::string* why) {
     p.Record(kTbxMsgMouseMove, 0, intptr_t(b << 16 | (a & 0xFFFF)));
     return true;
   }
-  if ((verb == "click" || verb == "rclick" || verb == "dclick") && point(1) && ParseMods(w, 3, &mods)) {
+  if ((verb == "click" || verb == "rclick" || verb == "dclick") && point(1) &&
+      ParseMods(w, 3, &mods)) {
     p.x = a, p.y = b;
     if (verb == "rclick") {
       p.Click(kTbxMsgRButtonDown, kTbxMsgRButtonUp, kTbxMkRButton, mods);

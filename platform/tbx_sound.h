@@ -41,11 +41,11 @@ namespace tbx {
 
 // One recorded play.
 struct SoundPlay {
-  bool wave;             // the wave device (else a sound device)
+  bool wave;            // the wave device (else a sound device)
   uint32_t sampleRate;  // wave: samples per second
   std::vector<uint8_t> samples;
-  std::string path;      // device: the file
-  bool wait;             // device: the caller waited
+  std::string path;  // device: the file
+  bool wait;         // device: the caller waited
 };
 const std::vector<SoundPlay>& SoundPlays();
 // Beeps sounded since the last reset.

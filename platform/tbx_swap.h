@@ -10,9 +10,7 @@ constexpr uint64_t TbxByteSwap64(uint64_t v) { return __builtin_bswap64(v); }
 
 // True on the little-endian hosts this program runs on; kept as a call so that
 // byte-order logic reads as such.
-constexpr bool TbxHostIsLittleEndian() {
-  return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-}
+constexpr bool TbxHostIsLittleEndian() { return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__; }
 
 // Reverse the 2 or 4 bytes at address (no alignment needed).
 void TbxSwap16(void* address);

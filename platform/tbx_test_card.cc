@@ -20,10 +20,22 @@ void DrawTestCard() {
     const TbxRect r{8, x, 50, int16_t(x + 54)};
     TbxPenSizeSet(int16_t(1 + i % 3), int16_t(1 + i % 2));
     switch (i) {
-      case 0: TbxRectFrame(r); TbxRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, patterns[0]); break;
-      case 1: TbxRoundRectFrame(r, 20, 14); TbxRoundRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, 12, 8, patterns[1]); break;
-      case 2: TbxOvalFrame(r); TbxOvalFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, patterns[2]); break;
-      case 3: TbxArcFrame(r, 30, 240); TbxArcFill(r, 300, 60, patterns[3]); break;
+      case 0:
+        TbxRectFrame(r);
+        TbxRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, patterns[0]);
+        break;
+      case 1:
+        TbxRoundRectFrame(r, 20, 14);
+        TbxRoundRectFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, 12, 8, patterns[1]);
+        break;
+      case 2:
+        TbxOvalFrame(r);
+        TbxOvalFill(TbxRect{16, int16_t(x + 8), 42, int16_t(x + 46)}, patterns[2]);
+        break;
+      case 3:
+        TbxArcFrame(r, 30, 240);
+        TbxArcFill(r, 300, 60, patterns[3]);
+        break;
       case 4: {
         TbxPenMoveTo(x, 50);
         TbxPolygonOpen();

@@ -40,8 +40,8 @@ struct Edit {
   TbxPort port = 0;
   TbxRect dest{}, view{};
   bool styled = false;
-  TbxTextStyle base;        // a plain record's style
-  bool haveNull = false;    // the null style waits for the next insertion
+  TbxTextStyle base;      // a plain record's style
+  bool haveNull = false;  // the null style waits for the next insertion
   TbxTextStyle nullStyle;
   int16_t align = kTbxAlignLeft;
   bool active = false;
@@ -279,10 +279,9 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
         const int32_t a = std::max(e->start, line.start);
         const int32_t b = std::min(e->end, line.end);
         if (a >= b) continue;
-        TbxRectInvert(TbxRect{line.top, XOf(*e, line, a), int16_t(line.top + line.height),
-                              b == line.end && e->text[size_t(b) - 1] == '\r'
-                                  ? e->dest.right
-                                  : XOf(*e, line, b)});
+        TbxRectInvert(TbxRect{
+            line.top, XOf(*e, line, a), int16_t(line.top + line.height),
+            b == line.end && e->text[size_t(b) - 1] == '\r' ? e->dest.right : XOf(*e, line, b)});
       }
     }
   }
@@ -381,24 +380,19 @@ void TbxTextEditKey(uint8_t character, TbxTextEdit edit) {
       if (e->start == e->end && e->start > 0) --e->start;
       Replace(*e, std::string(), nullptr);
       break;
-    case 28:
-      e->start = e->end = e->start == e->end ? std::max(e->start - 1, 0) : e->start;
-      break;
-    case 29:
-      e->start = e->end = e->start == e->end ? std::min(e->end + 1, size) : e->end;
-      break;
+    case 28: e->start = e->end = e->start == e->end ? std::max(e->start - 1, 0) : e->start; break;
+    case 29: e->start = e->end = e->start == e->end ? std::min(e->end + 1, size) : e->end; break;
     case 30:
     case 31: {
       const size_t k = LineOf(*e, e->start);
-      const size_t to = character == 30 ? (k > 0 ? k - 1 : 0) : std::min(k + 1, e->lines.size() - 1);
+      const size_t to =
+          character == 30 ? (k > 0 ? k - 1 : 0) : std::min(k + 1, e->lines.size() - 1);
       const Line& line = e->lines[k];
       const TbxPoint p{int16_t(e->lines[to].top + 1), XOf(*e, line, e->start)};
       e->start = e->end = OffsetAt(*e, p);
       break;
     }
-    default:
-      Replace(*e, std::string(1, char(character)), nullptr);
-      break;
+    default: Replace(*e, std::string(1, char(character)), nullptr); break;
   }
   ScrollToSelection(*e);
   Redraw(edit);
@@ -409,8 +403,8 @@ void TbxTextEditClick(TbxPoint local, bool extend, TbxTextEdit edit) {
   if (!e) return;
   const int32_t at = OffsetAt(*e, local);
   const uint32_t now = TbxTickCount();
-  const bool twice = !extend && now - e->lastClick <= TbxDoubleClickTicks() &&
-                     std::abs(at - e->lastOffset) <= 1;
+  const bool twice =
+      !extend && now - e->lastClick <= TbxDoubleClickTicks() && std::abs(at - e->lastOffset) <= 1;
   e->lastClick = now;
   e->lastOffset = at;
   e->haveNull = false;
@@ -441,8 +435,8 @@ void TbxTextEditClick(TbxPoint local, bool extend, TbxTextEdit edit) {
     TbxMouseGetLocal(&p);
     TbxPortSet(saved);
     const bool outside = p.v < held->view.top || p.v >= held->view.bottom;
-    const int32_t to = held->autoView && outside ? BeyondView(*held, p.v < held->view.top)
-                                                 : OffsetAt(*held, p);
+    const int32_t to =
+        held->autoView && outside ? BeyondView(*held, p.v < held->view.top) : OffsetAt(*held, p);
     held->start = std::min(anchor, to);
     held->end = std::max(anchor, to);
     ScrollToOffset(*held, to);
@@ -568,9 +562,11 @@ bool TbxTextEditContinuousStyle(int16_t mode, TbxTextStyle* style, TbxTextEdit e
   if (style) *style = first;
   for (int32_t k = e->start; k < e->end; ++k) {
     const TbxTextStyle& s = e->styles[size_t(k)];
-    if (((mode & kTbxDoFont) && s.font != first.font) || ((mode & kTbxDoFace) && s.face != first.face) ||
+    if (((mode & kTbxDoFont) && s.font != first.font) ||
+        ((mode & kTbxDoFace) && s.face != first.face) ||
         ((mode & kTbxDoSize) && s.size != first.size) ||
-        ((mode & kTbxDoColor) && !Same(TbxTextStyle{0, 0, 0, s.color}, TbxTextStyle{0, 0, 0, first.color}))) {
+        ((mode & kTbxDoColor) &&
+         !Same(TbxTextStyle{0, 0, 0, s.color}, TbxTextStyle{0, 0, 0, first.color}))) {
       return false;
     }
   }

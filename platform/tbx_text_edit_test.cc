@@ -22,7 +22,8 @@ class TextEdit : public testing::Test {
   void SetUp() override {
     Reset();
     tbx::SetClock(&clock);
-    window = TbxWindowNew(TbxRect{100, 100, 220, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    window =
+        TbxWindowNew(TbxRect{100, 100, 220, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
     TbxPortSet(TbxWindowGetPort(window));
     TbxTextFont(kTbxSystemFont);
     TbxTextSize(12);
@@ -160,12 +161,14 @@ TEST_F(TextEdit, UndoTakesBackTheLastChangeAndTypingIsOneChange) {
     void (*change)(TbxTextEdit);
     const char* after;
   };
+  // clang-format off
   const Case cases[] = {
       {"cut", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 0, 4); TbxTextEditCut(e); }, "tw"},
       {"paste", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 2, 2); TbxTextEditPaste(e); }, "twone "},
       {"insert", [](TbxTextEdit e) { TbxTextEditInsert("!", 1, e); }, "twone !"},
       {"typing after a selection", [](TbxTextEdit e) { TbxTextEditSetSelection(e, 0, 0); TbxTextEditKey('x', e); }, "xtwone !"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string before = TbxTextEditText(edit);
     c.change(edit);
@@ -183,7 +186,8 @@ TEST_F(TextEdit, AutomaticScrollingKeepsTheSelectionInTheView) {
   const TbxTextEdit edit = TbxTextEditNewPlain(view, view);
   TbxTextEditActivate(edit);
   TbxTextEditAutoView(true, edit);
-  Run("text one\nkey return\ntext two\nkey return\ntext three\nkey return\ntext four\nkey return\ntext five\n", edit);
+  Run("text one\nkey return\ntext two\nkey return\ntext three\nkey return\ntext four\nkey return\ntext five\n",
+      edit);
   ASSERT_EQ(TbxTextEditLineCount(edit), 5);
   auto caretLine = [&] {
     int32_t start = 0, end = 0;
@@ -198,8 +202,8 @@ TEST_F(TextEdit, AutomaticScrollingKeepsTheSelectionInTheView) {
   EXPECT_LE(caretLine(), view.bottom);
   // A press held at the top that goes below the view: the selection follows
   // and the text scrolls to it.
-  Run("press " + At(edit, 1) + " " + std::to_string(110 + 10) + " " + std::to_string(100 + 90) + " 8\nwait 20\nup " +
-          std::to_string(110 + 10) + " " + std::to_string(100 + 90) + "\n",
+  Run("press " + At(edit, 1) + " " + std::to_string(110 + 10) + " " + std::to_string(100 + 90) +
+          " 8\nwait 20\nup " + std::to_string(110 + 10) + " " + std::to_string(100 + 90) + "\n",
       edit);
   int32_t start = 0, end = 0;
   TbxTextEditGetSelection(edit, &start, &end);

@@ -33,10 +33,12 @@ TEST(TbxText, UpcaseModes) {
 
 TEST(TbxText, NumberToString) {
   unsigned char out[16];
+  // clang-format off
   const std::pair<int32_t, const char*> kCases[] = {
       {0, "0"}, {7, "7"}, {-45, "-45"}, {2147483647, "2147483647"},
       {std::numeric_limits<int32_t>::min(), "-2147483648"}};
   for (auto [value, want] : kCases) {
+    // clang-format on
     TbxNumberToString(value, out);
     EXPECT_EQ(Text(out), want);
   }
@@ -48,9 +50,9 @@ TEST(TbxText, TruncateFollowsTheRoundingDirection) {
     double x, want;
   };
   const Case kCases[] = {
-      {kTbxRoundToNearest, 2.5, 2.0},  {kTbxRoundToNearest, 3.5, 4.0},
-      {kTbxRoundToNearest, -2.7, -3.0}, {kTbxRoundDownward, 2.7, 2.0},
-      {kTbxRoundDownward, -2.1, -3.0}, {kTbxRoundUpward, 2.1, 3.0},
+      {kTbxRoundToNearest, 2.5, 2.0},    {kTbxRoundToNearest, 3.5, 4.0},
+      {kTbxRoundToNearest, -2.7, -3.0},  {kTbxRoundDownward, 2.7, 2.0},
+      {kTbxRoundDownward, -2.1, -3.0},   {kTbxRoundUpward, 2.1, 3.0},
       {kTbxRoundTowardZero, -2.9, -2.0},
   };
   for (const Case& c : kCases) {
@@ -77,8 +79,8 @@ TEST(TbxText, DecimalText) {
       {0, 19, 0.3, "2.999999999999999889e-01"},
       {0, 6, 1e20, "1.00000e+20"},
       {0, 3, -1234.5, "-1.23e+03"},
-      {0, 0, 7.0, "7e+00"},                     // below 1 digit counts as 1
-      {0, 40, 0.1, "1.000000000000000056e-01"}, // above 19 counts as 19
+      {0, 0, 7.0, "7e+00"},                      // below 1 digit counts as 1
+      {0, 40, 0.1, "1.000000000000000056e-01"},  // above 19 counts as 19
       {0, 19, 0.0, "0.000000000000000000e+00"},
       {0, 5, -0.0, "-0.0000e+00"},
       {1, 2, 12.345, "12.35"},  // 12.345 is stored above the tie

@@ -34,7 +34,7 @@ struct Record {
   TbxRect content{};  // global
   bool visible = false;
   bool hilited = false;
-  TbxRegion update;   // content coordinates: (0, 0) is the content's top left
+  TbxRegion update;  // content coordinates: (0, 0) is the content's top left
   bool updating = false;
   TbxRegion savedVis;
   bool zoomed = false;
@@ -112,8 +112,8 @@ TbxPoint LocalOrigin(const Record& r) {
 
 void AddUpdate(Record& r, const TbxRegion& content) {
   r.update = TbxRegionUnion(
-      r.update, TbxRegionIntersect(content, TbxRegion::FromRect(TbxRect{
-                                                0, 0, Height(r.content), Width(r.content)})));
+      r.update, TbxRegionIntersect(content, TbxRegion::FromRect(TbxRect{0, 0, Height(r.content),
+                                                                        Width(r.content)})));
 }
 
 void QueueActivate(TbxWindow window, bool activate) {
@@ -154,17 +154,18 @@ void Reactivate() {
 void Place(TbxWindow window, TbxWindow behind) {
   auto& order = S().order;
   order.erase(std::remove(order.begin(), order.end(), window), order.end());
-  const auto firstDocument = size_t(
-      std::find_if(order.begin(), order.end(),
-                   [](TbxWindow w) { return !S().records[w].look.floating; }) -
-      order.begin());
+  const auto firstDocument =
+      size_t(std::find_if(order.begin(), order.end(),
+                          [](TbxWindow w) { return !S().records[w].look.floating; }) -
+             order.begin());
   const bool floating = S().records[window].look.floating;
   const size_t begin = floating ? 0 : firstDocument;
   const size_t end = floating ? firstDocument : order.size();
   size_t at = end;
   if (behind == kTbxWindowInFront) {
     at = begin;
-  } else if (auto it = std::find(order.begin(), order.end(), behind); behind != 0 && it != order.end()) {
+  } else if (auto it = std::find(order.begin(), order.end(), behind);
+             behind != 0 && it != order.end()) {
     at = std::clamp(size_t(it - order.begin()) + 1, begin, end);
   }
   order.insert(order.begin() + std::ptrdiff_t(at), window);
@@ -184,8 +185,9 @@ void SetContent(TbxWindow window, Record& r, const TbxRect& content, bool update
   if (Width(old) != Width(content) || Height(old) != Height(content)) {
     ResizePort(r.port, Width(content), Height(content));
     if (update) {
-      AddUpdate(r, TbxRegionDiff(TbxRegion::FromRect(TbxRect{0, 0, Height(content), Width(content)}),
-                                 TbxRegion::FromRect(TbxRect{0, 0, Height(old), Width(old)})));
+      AddUpdate(r,
+                TbxRegionDiff(TbxRegion::FromRect(TbxRect{0, 0, Height(content), Width(content)}),
+                              TbxRegion::FromRect(TbxRect{0, 0, Height(old), Width(old)})));
     }
   }
   SyncNative(window, r);
@@ -198,8 +200,7 @@ int16_t PartOf(const Record& r, TbxPoint p) {
   const TbxRect s = TbxWindowStructureOf(r.look, r.content);
   if (!TbxRectHas(s, p)) return 0;
   if (Hit(r.content, p)) {
-    return Hit(TbxWindowGrowBoxOf(r.look, r.content), p) && r.hilited ? kTbxInGrow
-                                                                        : kTbxInContent;
+    return Hit(TbxWindowGrowBoxOf(r.look, r.content), p) && r.hilited ? kTbxInGrow : kTbxInContent;
   }
   if (r.hilited && Hit(TbxWindowCloseBoxOf(r.look, r.content), p)) return kTbxInGoAway;
   if (r.hilited && Hit(TbxWindowZoomBoxOf(r.look, r.content), p)) {
@@ -326,8 +327,8 @@ void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front) {
   if (!r) {
     TbxRect frame{};
     if (!TbxNativeWindowGetFrame(window, &frame)) return;
-    TbxNativeWindowSetFrame(window, TbxRect{v, h, int16_t(v + Height(frame)),
-                                            int16_t(h + Width(frame))});
+    TbxNativeWindowSetFrame(window,
+                            TbxRect{v, h, int16_t(v + Height(frame)), int16_t(h + Width(frame))});
     return;
   }
   // The window's procedure is told the new place of the frame (in its
@@ -336,9 +337,9 @@ void TbxWindowMove(TbxNativeWindow window, int16_t h, int16_t v, bool front) {
   const TbxRect structure = TbxWindowStructureOf(r->look, r->content);
   const TbxPoint origin = ParentOrigin(window);
   const int32_t dh = h - r->content.left, dv = v - r->content.top;
-  TbxNativeWindowPos pos{kTbxWindowInFront, front ? 0u : kNativeSwpNoZOrder,
-                         TbxPoint{int16_t(structure.top + dv - origin.v),
-                                  int16_t(structure.left + dh - origin.h)}};
+  TbxNativeWindowPos pos{
+      kTbxWindowInFront, front ? 0u : kNativeSwpNoZOrder,
+      TbxPoint{int16_t(structure.top + dv - origin.v), int16_t(structure.left + dh - origin.h)}};
   TbxNativeSendMessage(window, kNativeMsgWindowPosChanging, 0, reinterpret_cast<intptr_t>(&pos));
   r = Find(window);
   if (!r) return;
@@ -559,7 +560,8 @@ void TbxWindowBeginUpdate(TbxWindow window) {
   tbx::PortRecord* p = r ? tbx::FindPortRecord(r->port) : nullptr;
   if (!p || r->updating) return;
   r->savedVis = p->vis;
-  p->vis = TbxRegionIntersect(p->vis, TbxRegionOffset(r->update, p->portRect.left, p->portRect.top));
+  p->vis =
+      TbxRegionIntersect(p->vis, TbxRegionOffset(r->update, p->portRect.left, p->portRect.top));
   r->update = TbxRegion{};
   r->updating = true;
 }
@@ -626,8 +628,7 @@ TbxRect TbxMenuBarRect() {
     const TbxRect screen = TbxNativeScreenRect();
     return TbxRect{screen.top, screen.left, int16_t(screen.top + height), screen.right};
   }
-  return TbxRect{int16_t(origin.v - height), origin.h, origin.v,
-                 int16_t(origin.h + Width(client))};
+  return TbxRect{int16_t(origin.v - height), origin.h, origin.v, int16_t(origin.h + Width(client))};
 }
 
 TbxRect TbxMdiClientRect() {

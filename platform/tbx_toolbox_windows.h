@@ -63,8 +63,8 @@ enum : int16_t {
 // length-prefixed, may be null), definition procId, placed behind window
 // behind (kTbxWindowInFront, 0 behind all), with a close box when goAway;
 // window kind kTbxUserKind.  0 when its port cannot be made.
-TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible,
-                       int16_t procId, TbxWindow behind, bool goAway, int32_t refCon);
+TbxWindow TbxWindowNew(const TbxRect& bounds, TbxConstPString title, bool visible, int16_t procId,
+                       TbxWindow behind, bool goAway, int32_t refCon);
 // The same for a colour window (the same window here).
 TbxWindow TbxWindowNewColor(const TbxRect& bounds, TbxConstPString title, bool visible,
                             int16_t procId, TbxWindow behind, bool goAway, int32_t refCon);

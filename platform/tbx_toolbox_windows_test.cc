@@ -14,8 +14,8 @@
 
 namespace {
 
-const unsigned char kFirst[] = "\x05" "First";
-const unsigned char kSecond[] = "\x06" "Second";
+const unsigned char kFirst[] = "\005First";
+const unsigned char kSecond[] = "\006Second";
 
 class ToolboxWindows : public testing::Test {
  protected:
@@ -32,7 +32,8 @@ class ToolboxWindows : public testing::Test {
   void OpenTwo() {
     TbxMainFrameOpen(TbxRect{0, 0, 728, 1024}, "QzTools");
     first = TbxWindowNew(TbxRect{120, 60, 320, 360}, kFirst, true, 8, kTbxWindowInFront, true, 1);
-    second = TbxWindowNew(TbxRect{200, 200, 420, 520}, kSecond, true, 0, kTbxWindowInFront, true, 2);
+    second =
+        TbxWindowNew(TbxRect{200, 200, 420, 520}, kSecond, true, 0, kTbxWindowInFront, true, 2);
   }
   static std::vector<TbxEvent> Drain(uint16_t mask) {
     std::vector<TbxEvent> events;
@@ -168,8 +169,7 @@ TEST_F(ToolboxWindows, SizingUpdatesOnlyTheGainAndMovesTheNativeFrame) {
   OpenTwo();
   Drain(0xFFFF);
   TbxWindowSize(second, 340, 200, true);  // wider by 20, shorter by 20
-  EXPECT_EQ(TbxWindowUpdateRegion(second),
-            TbxRegion::FromRect(TbxRect{0, 320, 200, 340}));
+  EXPECT_EQ(TbxWindowUpdateRegion(second), TbxRegion::FromRect(TbxRect{0, 320, 200, 340}));
   EXPECT_EQ(TbxPortRaster(TbxWindowGetPort(second))->width, 340);
   TbxWindowMove(second, 100, 150, false);
   const TbxRect content = TbxWindowContentRect(second);

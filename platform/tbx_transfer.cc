@@ -25,8 +25,7 @@ uint32_t TbxArgbFromPaletteEntry(int32_t entry) {
   }
   if (entry == 255) return kTbxArgbBlack;
   // Ten steps a ramp, skipping the cube's levels.
-  static constexpr uint8_t kRamp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88,
-                                        0x77, 0x55, 0x44, 0x22, 0x11};
+  static constexpr uint8_t kRamp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
   const int32_t ramp = (entry - 215) / 10;
   const uint32_t level = kRamp[(entry - 215) % 10];
   switch (ramp) {

@@ -15,9 +15,9 @@ TEST(TransferModes, OneBitSourceTable) {
     int16_t mode;
     uint32_t ink, paper;  // the result over kDest for a set and a clear bit
   } cases[] = {
-      {kTbxSrcCopy, kFore, kBack},      {kTbxSrcOr, kFore, kDest},
-      {kTbxSrcXor, kInverted, kDest},   {kTbxSrcBic, kBack, kDest},
-      {kTbxNotSrcCopy, kBack, kFore},   {kTbxNotSrcOr, kDest, kFore},
+      {kTbxSrcCopy, kFore, kBack},       {kTbxSrcOr, kFore, kDest},
+      {kTbxSrcXor, kInverted, kDest},    {kTbxSrcBic, kBack, kDest},
+      {kTbxNotSrcCopy, kBack, kFore},    {kTbxNotSrcOr, kDest, kFore},
       {kTbxNotSrcXor, kDest, kInverted}, {kTbxNotSrcBic, kDest, kBack},
   };
   for (const Case& c : cases) {
@@ -39,7 +39,7 @@ TEST(TransferModes, ColourSourceTable) {
       {kTbxSrcCopy, 0xFF336699u, kBlack, kWhite, 0xFF336699u},  // plain copy
       {kTbxSrcCopy, kBlack, kFore, kBack, kFore},               // ink takes the fore colour
       {kTbxSrcCopy, kWhite, kFore, kBack, kBack},
-      {kTbxSrcOr, kGrey, kBlack, kWhite, kDest & kGrey},        // the darker bits
+      {kTbxSrcOr, kGrey, kBlack, kWhite, kDest & kGrey},  // the darker bits
       {kTbxSrcOr, kWhite, kBlack, kWhite, kDest},
       {kTbxSrcXor, kBlack, kBlack, kWhite, kInverted},
       {kTbxSrcXor, kWhite, kBlack, kWhite, kDest},

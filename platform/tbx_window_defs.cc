@@ -97,9 +97,7 @@ TbxWindowLook TbxWindowLookOf(int16_t procId, bool goAway) {
         look.doubleFrame = true;
         return look;
       case 2: return look;
-      default:
-        look.shadow = 2;
-        return look;
+      default: look.shadow = 2; return look;
     }
   }
   if (InRange(procId, 16, 31)) return DocumentLook(goAway, false, false);
@@ -130,8 +128,7 @@ TbxRect TbxWindowStructureOf(const TbxWindowLook& look, const TbxRect& content) 
 
 TbxRect TbxWindowTitleBarOf(const TbxWindowLook& look, const TbxRect& content) {
   if (look.titleHeight == 0) return TbxRect{0, 0, 0, 0};
-  return TbxRect{int16_t(content.top - look.titleHeight), content.left, content.top,
-                 content.right};
+  return TbxRect{int16_t(content.top - look.titleHeight), content.left, content.top, content.right};
 }
 
 TbxRect TbxWindowCloseBoxOf(const TbxWindowLook& look, const TbxRect& content) {
@@ -150,8 +147,8 @@ TbxRect TbxWindowGrowBoxOf(const TbxWindowLook& look, const TbxRect& content) {
                  content.bottom, content.right};
 }
 
-void TbxWindowDrawFrame(const TbxWindowLook& look, const TbxRect& content,
-                        const std::string& title, bool hilited) {
+void TbxWindowDrawFrame(const TbxWindowLook& look, const TbxRect& content, const std::string& title,
+                        bool hilited) {
   TbxPenReset();
   const TbxRect structure = TbxWindowStructureOf(look, content);
   const TbxRect outline{structure.top, structure.left, int16_t(structure.bottom - look.shadow),

@@ -23,15 +23,15 @@
 #include "platform/tbx_types.h"
 
 struct TbxWindowLook {
-  int16_t titleHeight = 0;  // 0: no title bar; its bottom line is the row above the content
-  int16_t border = 1;       // frame pixels around the content (and above the title bar)
-  int16_t shadow = 0;       // pixels of shadow right and below
-  bool doubleFrame = false; // a modal box's inner frame
+  int16_t titleHeight = 0;   // 0: no title bar; its bottom line is the row above the content
+  int16_t border = 1;        // frame pixels around the content (and above the title bar)
+  int16_t shadow = 0;        // pixels of shadow right and below
+  bool doubleFrame = false;  // a modal box's inner frame
   bool closeBox = false;
   bool zoomBox = false;
   bool growBox = false;
-  bool popup = false;       // top-level over the main frame, not inside its client area
-  bool floating = false;    // in the floating layer, above every document
+  bool popup = false;     // top-level over the main frame, not inside its client area
+  bool floating = false;  // in the floating layer, above every document
 };
 
 // The look of definition procId; goAway asks for a close box where the
@@ -51,8 +51,8 @@ TbxRect TbxWindowGrowBoxOf(const TbxWindowLook& look, const TbxRect& content);
 // content, plus the grow box) on the current port, whose coordinates are
 // content's.  hilited: the front window's stripes and boxes.  title is
 // Mac Roman.
-void TbxWindowDrawFrame(const TbxWindowLook& look, const TbxRect& content,
-                        const std::string& title, bool hilited);
+void TbxWindowDrawFrame(const TbxWindowLook& look, const TbxRect& content, const std::string& title,
+                        bool hilited);
 
 // Draws the grow box over the content's corner (after the content).
 void TbxWindowDrawGrowBox(const TbxWindowLook& look, const TbxRect& content, bool hilited);

@@ -27,8 +27,8 @@ void TbxWindowDrag(TbxWindow window, TbxPoint start, const TbxRect& limits) {
   const TbxRect content = TbxWindowContentRect(window);
   // One move that also brings the window forward, unless the command key
   // is down.
-  TbxWindowMove(window, int16_t(content.left + end.h - start.h), int16_t(content.top + end.v - start.v),
-                (TbxInputModifiers() & kTbxCmdKey) == 0);
+  TbxWindowMove(window, int16_t(content.left + end.h - start.h),
+                int16_t(content.top + end.v - start.v), (TbxInputModifiers() & kTbxCmdKey) == 0);
 }
 
 int32_t TbxWindowGrow(TbxWindow window, TbxPoint start, const TbxRect& sizeLimits) {

@@ -201,16 +201,12 @@ void TbxNativeWindowSetShowState(TbxNativeWindow window, TbxShowState state) {
   if (w->state == TbxShowState::kNormal) w->normal = w->desc.frame;
   w->state = state;
   switch (state) {
-    case TbxShowState::kNormal:
-      w->desc.frame = w->normal;
-      break;
-    case TbxShowState::kMaximized:
-      w->desc.frame = MaximizedFrame(*w);
-      break;
+    case TbxShowState::kNormal: w->desc.frame = w->normal; break;
+    case TbxShowState::kMaximized: w->desc.frame = MaximizedFrame(*w); break;
     case TbxShowState::kMinimized:
-      w->desc.frame = TbxRect{w->minimized.v, w->minimized.h,
-                              int16_t(w->minimized.v + kMinimizedHeight),
-                              int16_t(w->minimized.h + kMinimizedWidth)};
+      w->desc.frame =
+          TbxRect{w->minimized.v, w->minimized.h, int16_t(w->minimized.v + kMinimizedHeight),
+                  int16_t(w->minimized.h + kMinimizedWidth)};
       break;
   }
   SendSizeChange(window, before);
@@ -318,9 +314,8 @@ TbxNativeWindow WindowAt(TbxNativeWindow parent, int32_t v, int32_t h, int32_t o
                   v, h)) {
       continue;
     }
-    const TbxNativeWindow inner =
-        WindowAt(*it, v, h, originV + f.top + w->desc.insets.top,
-                 originH + f.left + w->desc.insets.left);
+    const TbxNativeWindow inner = WindowAt(*it, v, h, originV + f.top + w->desc.insets.top,
+                                           originH + f.left + w->desc.insets.left);
     if (inner != 0) return inner;
     if (w->desc.toolboxKind >= 0) return *it;
   }

@@ -27,22 +27,24 @@ using TbxNativeWindow = uint32_t;
 
 // Messages, as the program's window procedures receive them.
 enum : uint32_t {
-  kNativeMsgSize = 0x0005,             // the frame's size changed; lParam height << 16 | width (client)
-  kNativeMsgClose = 0x0010,            // the close button: the window should close
-  kNativeMsgShowWindow = 0x0018,       // wParam 1: the window is to be shown; nonzero keeps it hidden
-  kNativeMsgChildActivate = 0x0022,   // the window is to become active; nonzero refuses
-  kNativeMsgGetMinMaxInfo = 0x0024,   // a size is tracked; lParam a TbxNativeMinMaxInfo*
-  kNativeMsgWindowPosChanging = 0x0046,  // the window changes its place; lParam a TbxNativeWindowPos*
-  kNativeMsgSetIcon = 0x0080,          // wParam 0 small, 1 big; lParam the icon
-  kNativeMsgNcCreate = 0x0081,         // a window is made; lParam a TbxNativeCreateStruct*
-  kNativeMsgNcHitTest = 0x0084,       // wParam the part found (kTbxIn...); answer the part, 0: keep
-  kNativeMsgNcLButtonDown = 0x00A1,    // wParam the hit part; lParam y << 16 | x (screen)
-  kNativeMsgInitDialog = 0x0110,       // a dialog's controls exist
-  kNativeMsgCommand = 0x0111,          // wParam the control id; lParam the control
-  kNativeMsgLButtonDown = 0x0201,      // lParam y << 16 | x (client)
-  kNativeMsgParentNotify = 0x0210,     // a click in a child: wParam its message; lParam y << 16 | x (screen)
-  kNativeMsgSoundNotify = 0x03B9,      // a sound device's play has ended; lParam the device
-  kNativeMsgDdeExecute = 0x03E8,       // lParam the command text (the sender's)
+  kNativeMsgSize = 0x0005,        // the frame's size changed; lParam height << 16 | width (client)
+  kNativeMsgClose = 0x0010,       // the close button: the window should close
+  kNativeMsgShowWindow = 0x0018,  // wParam 1: the window is to be shown; nonzero keeps it hidden
+  kNativeMsgChildActivate = 0x0022,  // the window is to become active; nonzero refuses
+  kNativeMsgGetMinMaxInfo = 0x0024,  // a size is tracked; lParam a TbxNativeMinMaxInfo*
+  kNativeMsgWindowPosChanging =
+      0x0046,                        // the window changes its place; lParam a TbxNativeWindowPos*
+  kNativeMsgSetIcon = 0x0080,        // wParam 0 small, 1 big; lParam the icon
+  kNativeMsgNcCreate = 0x0081,       // a window is made; lParam a TbxNativeCreateStruct*
+  kNativeMsgNcHitTest = 0x0084,      // wParam the part found (kTbxIn...); answer the part, 0: keep
+  kNativeMsgNcLButtonDown = 0x00A1,  // wParam the hit part; lParam y << 16 | x (screen)
+  kNativeMsgInitDialog = 0x0110,     // a dialog's controls exist
+  kNativeMsgCommand = 0x0111,        // wParam the control id; lParam the control
+  kNativeMsgLButtonDown = 0x0201,    // lParam y << 16 | x (client)
+  kNativeMsgParentNotify =
+      0x0210,  // a click in a child: wParam its message; lParam y << 16 | x (screen)
+  kNativeMsgSoundNotify = 0x03B9,  // a sound device's play has ended; lParam the device
+  kNativeMsgDdeExecute = 0x03E8,   // lParam the command text (the sender's)
 };
 // The caption part of kNativeMsgNcLButtonDown.
 constexpr uintptr_t kNativeHitCaption = 2;
@@ -84,12 +86,12 @@ struct TbxNativeWindowDesc {
   TbxRect insets{};            // client area = frame less these (top, left, bottom, right)
   int16_t toolboxKind = -1;    // the toolbox window kind; -1 for native-only windows
   bool maximizeBox = false;
-  bool button = false;         // a push button (a control)
-  bool checkBox = false;       // a check box (a control); its pressed look is its mark
+  bool button = false;    // a push button (a control)
+  bool checkBox = false;  // a check box (a control); its pressed look is its mark
   int32_t controlId = 0;
   bool visible = true;
-  std::string title;           // native text
-  uint32_t createParam = 0;    // handed to the window's procedure at creation
+  std::string title;         // native text
+  uint32_t createParam = 0;  // handed to the window's procedure at creation
 };
 
 // A window procedure: the answer to the message.

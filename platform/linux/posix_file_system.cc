@@ -26,18 +26,15 @@ OSErr ErrnoToOSErr(int err) {
     case EISDIR: return kFnfErr;  // a folder where a file was named
     case EEXIST: return kDupFNErr;
     case EACCES:
-    case EPERM:
-      return kPermErr;
+    case EPERM: return kPermErr;
     case EROFS: return kWPrErr;
     case EMFILE:
-    case ENFILE:
-      return kTmfoErr;
+    case ENFILE: return kTmfoErr;
     case ENOTDIR: return kDirNFErr;
     case ENAMETOOLONG: return kBdNamErr;
     case ENOTEMPTY:  // removing a folder that still holds something
     case EBUSY:
-    case ETXTBSY:
-      return kFBsyErr;
+    case ETXTBSY: return kFBsyErr;
     case EBADF: return kRfNumErr;
     case EINVAL:
     case EXDEV:  // a rename across file systems
@@ -180,17 +177,13 @@ class PosixFile : public File {
     lock.l_len = 0;  // the whole file, however long it grows
     while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
       switch (errno) {
-        case EINTR:
-          continue;
+        case EINTR: continue;
         case EAGAIN:
-        case EACCES:
-          return kFBsyErr;
+        case EACCES: return kFBsyErr;
         case ENOLCK:
         case EINVAL:
-        case EOPNOTSUPP:
-          return kNoErr;  // a file system without locks: nothing to hold
-        default:
-          return LastErrno();
+        case EOPNOTSUPP: return kNoErr;  // a file system without locks: nothing to hold
+        default: return LastErrno();
       }
     }
     return kNoErr;
@@ -279,7 +272,8 @@ class Posix : public FileSystem {
       if (errno == EEXIST) return kDupFNErr;
       if (errno != EINVAL && errno != ENOSYS) return LastErrno();
       // A file system without the flag: a hard link is refused the same way.
-      if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? OSErr(kDupFNErr) : LastErrno();
+      if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? OSErr(kDupFNErr) : LastErrno();
       (void)::unlink(from.c_str());
     }
     SyncDirectory(toDir);

@@ -170,7 +170,8 @@ void PutBand(const TbxRaster& screen, int32_t top, int32_t bottom, int32_t left,
   XImage* image = b.image.image;
   for (int32_t y = top; y < bottom; ++y) {
     const uint32_t* from = screen.Row(y) + left;
-    auto* to = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) + left;
+    auto* to =
+        reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)) + left;
     if (b.direct) {
       std::memcpy(to, from, size_t(right - left) * 4);
       continue;
@@ -210,8 +211,8 @@ void Present(bool all) {
   FollowTitle();
   ++b.presents;
   b.lastPresentMs = NowMs();
-  const bool whole = all || b.exposeAll || b.shown.width != screen.width ||
-                     b.shown.height != screen.height;
+  const bool whole =
+      all || b.exposeAll || b.shown.width != screen.width || b.shown.height != screen.height;
   b.exposeAll = false;
   int32_t top = 0, bottom = b.height, left = 0, right = b.width;
   if (!whole) {
@@ -389,9 +390,7 @@ void Handle(XEvent& e) {
   BackEnd& b = B();
   if (tbx::x11::SelectionEvent(e)) return;
   switch (e.type) {
-    case Expose:
-      b.exposeAll = true;
-      return;
+    case Expose: b.exposeAll = true; return;
     case KeyPress:
     case KeyRelease:
       Conn().lastEventTime = e.xkey.time;
@@ -406,19 +405,14 @@ void Handle(XEvent& e) {
       PostMouse(kTbxMsgMouseMove, ButtonFlags(e.xmotion.state), e.xmotion.x, e.xmotion.y);
       break;
     case FocusIn:
-    case FocusOut:
-      FocusEvent(e.xfocus, e.type == FocusIn);
-      break;
+    case FocusOut: FocusEvent(e.xfocus, e.type == FocusIn); break;
     case ClientMessage:
       if (e.xclient.message_type == b.wmProtocols && Atom(e.xclient.data.l[0]) == b.wmDelete) {
         Close();
       }
       return;
-    case MappingNotify:
-      XRefreshKeyboardMapping(&e.xmapping);
-      return;
-    default:
-      return;
+    case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); return;
+    default: return;
   }
   b.lastInputMs = NowMs();
 }
@@ -531,10 +525,10 @@ bool X11Open(const std::string& display, std::string* error) {
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                           ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
                           StructureNotifyMask | PropertyChangeMask;
-  const Window w = XCreateWindow(d, RootWindow(d, screenNumber), 0, 0, unsigned(b.width),
-                                 unsigned(b.height), 0, 24, InputOutput, info.visual,
-                                 CWBackPixmap | CWColormap | CWBorderPixel | CWEventMask,
-                                 &attributes);
+  const Window w =
+      XCreateWindow(d, RootWindow(d, screenNumber), 0, 0, unsigned(b.width), unsigned(b.height), 0,
+                    24, InputOutput, info.visual,
+                    CWBackPixmap | CWColormap | CWBorderPixel | CWEventMask, &attributes);
   Conn().display = d;
   Conn().window = w;
   // The window keeps the screen's size: raster and window map one to one.
@@ -552,8 +546,8 @@ bool X11Open(const std::string& display, std::string* error) {
   XkbSetDetectableAutoRepeat(d, True, &supported);
   b.gc = XCreateGC(d, w, 0, nullptr);
 
-  const bool memoryLayout = info.red_mask == 0xFF0000 && info.green_mask == 0xFF00 &&
-                            info.blue_mask == 0xFF;
+  const bool memoryLayout =
+      info.red_mask == 0xFF0000 && info.green_mask == 0xFF00 && info.blue_mask == 0xFF;
   if (!MakeSharedImage(d, info.visual, 24, &b.image) &&
       !MakePlainImage(d, info.visual, 24, &b.image)) {
     XFreeGC(d, b.gc);
@@ -563,8 +557,8 @@ bool X11Open(const std::string& display, std::string* error) {
     if (error) *error = "not enough memory for the window's image";
     return false;
   }
-  b.direct = memoryLayout && b.image.image->bits_per_pixel == 32 &&
-             b.image.image->byte_order == LSBFirst;
+  b.direct =
+      memoryLayout && b.image.image->bits_per_pixel == 32 && b.image.image->byte_order == LSBFirst;
   b.open = true;
   tbx::x11::SelectionOpen();
   XMapWindow(d, w);
@@ -616,8 +610,8 @@ bool X11ReadWindow(TbxRaster* out) {
   if (!b.open || !out) return false;
   Display* d = Conn().display;
   XSync(d, False);
-  XImage* image = XGetImage(d, Conn().window, 0, 0, unsigned(b.width), unsigned(b.height),
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(d, Conn().window, 0, 0, unsigned(b.width), unsigned(b.height), AllPlanes, ZPixmap);
   if (!image) return false;
   if (TbxRasterAllocate(out, b.width, b.height, 0) != kNoErr) {
     XDestroyImage(image);
@@ -627,7 +621,8 @@ bool X11ReadWindow(TbxRaster* out) {
     for (int32_t x = 0; x < b.width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       out->Row(y)[x] = 0xFF000000u | uint32_t((p >> b.redShift) & 0xFF) << 16 |
-                       uint32_t((p >> b.greenShift) & 0xFF) << 8 | uint32_t((p >> b.blueShift) & 0xFF);
+                       uint32_t((p >> b.greenShift) & 0xFF) << 8 |
+                       uint32_t((p >> b.blueShift) & 0xFF);
     }
   }
   XDestroyImage(image);

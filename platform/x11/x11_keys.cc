@@ -12,14 +12,14 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    {XK_BackSpace, 0x08}, {XK_Tab, 0x09},        {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0d},
-    {XK_KP_Enter, 0x0d},  {XK_Escape, 0x1b},     {XK_space, 0x20},        {XK_Prior, 0x21},
-    {XK_Next, 0x22},      {XK_End, 0x23},        {XK_Home, 0x24},         {XK_Left, 0x25},
-    {XK_Up, 0x26},        {XK_Right, 0x27},      {XK_Down, 0x28},         {XK_Delete, 0x2e},
-    {XK_Shift_L, 0x10},   {XK_Shift_R, 0x10},    {XK_Control_L, 0x11},    {XK_Control_R, 0x11},
-    {XK_Alt_L, 0x12},     {XK_Alt_R, 0x12},      {XK_Meta_L, 0x12},       {XK_Meta_R, 0x12},
-    {XK_Caps_Lock, 0x14}, {XK_semicolon, 0xba},  {XK_equal, 0xbb},        {XK_comma, 0xbc},
-    {XK_minus, 0xbd},     {XK_period, 0xbe},     {XK_slash, 0xbf},        {XK_grave, 0xc0},
+    {XK_BackSpace, 0x08},   {XK_Tab, 0x09},       {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0d},
+    {XK_KP_Enter, 0x0d},    {XK_Escape, 0x1b},    {XK_space, 0x20},        {XK_Prior, 0x21},
+    {XK_Next, 0x22},        {XK_End, 0x23},       {XK_Home, 0x24},         {XK_Left, 0x25},
+    {XK_Up, 0x26},          {XK_Right, 0x27},     {XK_Down, 0x28},         {XK_Delete, 0x2e},
+    {XK_Shift_L, 0x10},     {XK_Shift_R, 0x10},   {XK_Control_L, 0x11},    {XK_Control_R, 0x11},
+    {XK_Alt_L, 0x12},       {XK_Alt_R, 0x12},     {XK_Meta_L, 0x12},       {XK_Meta_R, 0x12},
+    {XK_Caps_Lock, 0x14},   {XK_semicolon, 0xba}, {XK_equal, 0xbb},        {XK_comma, 0xbc},
+    {XK_minus, 0xbd},       {XK_period, 0xbe},    {XK_slash, 0xbf},        {XK_grave, 0xc0},
     {XK_bracketleft, 0xdb}, {XK_backslash, 0xdc}, {XK_bracketright, 0xdd}, {XK_apostrophe, 0xde},
 };
 

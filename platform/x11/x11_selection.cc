@@ -71,7 +71,8 @@ std::string Utf16ToUtf8(const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < units; ++i) {
     char32_t c = unit(i);
     if (c == 0) break;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
     } else if (c >= 0xD800 && c < 0xE000) {
       c = kReplacement;
@@ -157,9 +158,11 @@ void Receive(const XSelectionEvent& e) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(d, Conn().window, e.property, 0, long(kMaxIncomingBytes / 4 + 1),
-                                     True, AnyPropertyType, &type, &format, &items, &after, &data);
-  if (got == Success && type == S().utf8 && format == 8 && after == 0 && items <= kMaxIncomingBytes) {
+  const int got =
+      XGetWindowProperty(d, Conn().window, e.property, 0, long(kMaxIncomingBytes / 4 + 1), True,
+                         AnyPropertyType, &type, &format, &items, &after, &data);
+  if (got == Success && type == S().utf8 && format == 8 && after == 0 &&
+      items <= kMaxIncomingBytes) {
     Take(data, items);
   } else if (got == Success) {
     // Too big, incremental or not text: nothing is taken.
@@ -235,14 +238,9 @@ bool SelectionEvent(const XEvent& event) {
         S().seenOwner = None;
       }
       return true;
-    case SelectionRequest:
-      Answer(event.xselectionrequest);
-      return true;
-    case SelectionNotify:
-      Receive(event.xselection);
-      return true;
-    default:
-      return false;
+    case SelectionRequest: Answer(event.xselectionrequest); return true;
+    case SelectionNotify: Receive(event.xselection); return true;
+    default: return false;
   }
 }
 

@@ -207,7 +207,8 @@ TEST_F(X11, XdotoolInputBecomesTheProgramsEvents) {
   const TbxRect structure = TbxWindowStructureRect(w);
   const int x = structure.left + 150, y = structure.top + 5;
   Xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-          std::to_string(y) + " mousedown 1 mousemove_relative --sync 30 20 mousemove_relative --sync 20 10 mouseup 1");
+          std::to_string(y) +
+          " mousedown 1 mousemove_relative --sync 30 20 mousemove_relative --sync 20 10 mouseup 1");
   ASSERT_TRUE(TakeEvents(pressAndHandle));
   const TbxRect moved = TbxWindowContentRect(w);
   EXPECT_EQ(moved.left - content.left, 50);
@@ -339,8 +340,9 @@ TEST_F(X11, ClipboardTextBothWays) {
 
   // Offered by the other client, pasted in the program: invalid UTF-8
   // replaced, line ends LF.
-  other.Offer("pasted \xC3\xBC\xFF\r\nend", [] { return !SystemClipboardText().empty() &&
-                                                        SystemClipboardText().find("pasted") == 0; });
+  other.Offer("pasted \xC3\xBC\xFF\r\nend", [] {
+    return !SystemClipboardText().empty() && SystemClipboardText().find("pasted") == 0;
+  });
   EXPECT_EQ(SystemClipboardWide(), u"pasted \u00fc\uFFFD\nend");
   EXPECT_EQ(SystemClipboardText().substr(0, 17), "pasted \xC3\xBC\xEF\xBF\xBD\nend");
   const TbxHandle h = TbxHandleNew(0);
@@ -384,8 +386,7 @@ TEST_F(X11, TheBeepRingsTheServersBell) {
     while (XPending(other) > 0) {
       XEvent e;
       XNextEvent(other, &e);
-      rang |= e.type == xkbEvent &&
-              reinterpret_cast<XkbAnyEvent&>(e).xkb_type == XkbBellNotify;
+      rang |= e.type == xkbEvent && reinterpret_cast<XkbAnyEvent&>(e).xkb_type == XkbBellNotify;
     }
   }
   XCloseDisplay(other);
@@ -428,9 +429,9 @@ TEST_F(X11, TypingReachesADialogsTextEditRecord) {
   TestResources::Add(kDialogTemplateType, 200,
                      {0, 100, 0, 100, 0, 220, 1, 144, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0});
   TestResources::Add(kItemListType, 200,
-                     {0, 1,                                                 // two items
-                      0, 0, 0, 0, 0, 80, 0, 200, 0, 100, 1, 24, 4, 2, 'O', 'K',  // OK
-                      0, 0, 0, 0, 0, 20, 0, 20, 0, 36, 1, 24, 16, 0});      // an empty edit text
+                     {0, 1,                                                       // two items
+                      0, 0, 0, 0, 0, 80, 0, 200, 0, 100, 1, 24, 4,  2, 'O', 'K',  // OK
+                      0, 0, 0, 0, 0, 20, 0, 20,  0, 36,  1, 24, 16, 0});  // an empty edit text
   const TbxNativeWindow dialog = TbxDialogNew(200, nullptr, 0);
   ASSERT_NE(dialog, 0u);
   TbxWindowShow(dialog);
