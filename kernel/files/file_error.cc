@@ -46,25 +46,20 @@ int32_t ErrnoForPlatformError(OSErr platformError) {
     case kIOErr: return EIO;
     case kFnfErr:
     case kDirNFErr:
-    case kNsvErr:
-      return ENOENT;
+    case kNsvErr: return ENOENT;
     case kDupFNErr: return EEXIST;
     case kPermErr:
     case kWrPermErr:
-    case kFLckdErr:
-      return EACCES;
+    case kFLckdErr: return EACCES;
     case kWPrErr: return EROFS;
     case kTmfoErr: return EMFILE;
     case kFBsyErr:
-    case kOpWrErr:
-      return EBUSY;
+    case kOpWrErr: return EBUSY;
     case kRfNumErr:
-    case kFnOpnErr:
-      return EBADF;
+    case kFnOpnErr: return EBADF;
     case kBdNamErr:
     case kParamErr:
-    case kPosErr:
-      return EINVAL;
+    case kPosErr: return EINVAL;
     case kMemFullErr: return ENOMEM;
     default: return EIO;
   }

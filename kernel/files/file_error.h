@@ -23,28 +23,28 @@
 // Result codes shared by files, folders and streams (signed 16-bit; 0 success).
 enum VFileErrorCode : int16_t {
   kFileErrNone = 0,
-  kFileErrSystem = -1,            // another system error: see the error stack
-  kFileErrMemory = 100,           // not enough memory
-  kFileErrCannotLock = 103,       // a memory handle could not be locked
-  kFileErrEndOfData = 200,        // fewer bytes than asked, or a position past the end
+  kFileErrSystem = -1,       // another system error: see the error stack
+  kFileErrMemory = 100,      // not enough memory
+  kFileErrCannotLock = 103,  // a memory handle could not be locked
+  kFileErrEndOfData = 200,   // fewer bytes than asked, or a position past the end
   kFileErrNotOpen = 201,
-  kFileErrAlreadyOpen = 202,      // already open, or open where it must be closed
-  kFileErrCannotGrow = 203,       // disk full, or a memory handle could not grow
-  kFileErrHandleLocked = 204,     // memory handle locked by someone else
-  kFileErrNotSupported = 205,     // e.g. writing a read-only stream
-  kFileErrOpenForWriting = 206,   // open for writing where reading is needed
+  kFileErrAlreadyOpen = 202,        // already open, or open where it must be closed
+  kFileErrCannotGrow = 203,         // disk full, or a memory handle could not grow
+  kFileErrHandleLocked = 204,       // memory handle locked by someone else
+  kFileErrNotSupported = 205,       // e.g. writing a read-only stream
+  kFileErrOpenForWriting = 206,     // open for writing where reading is needed
   kFileErrNotOpenForWriting = 207,  // (stream)
-  kFileErrNotFound = 208,         // no such file, folder or handle
+  kFileErrNotFound = 208,           // no such file, folder or handle
   kFileErrFolderNotCreated = 209,
   kFileErrNotDeleted = 210,
   kFileErrCannotOpen = 211,
   kFileErrCannotClose = 212,
-  kFileErrReadOnly = 213,         // not open for writing (file), or open for reading only
-  kFileErrCloseCheck = 215,       // the close check refused a written file
+  kFileErrReadOnly = 213,    // not open for writing (file), or open for reading only
+  kFileErrCloseCheck = 215,  // the close check refused a written file
   kFileErrFolderNotEmpty = 216,
-  kFileErrExists = 217,           // exists (create without replacing), or the file is open
-  kFileErrAborted = 218,          // aborted by a stream's progress monitor
-  kFileErrBackslash = 219,        // the new name holds a path separator
+  kFileErrExists = 217,     // exists (create without replacing), or the file is open
+  kFileErrAborted = 218,    // aborted by a stream's progress monitor
+  kFileErrBackslash = 219,  // the new name holds a path separator
 };
 
 // One recorded system error.  The texts are empty when no memory manager could

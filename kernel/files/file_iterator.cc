@@ -83,8 +83,7 @@ OSType EntryType(const std::string& native, const std::u16string& name) {
 
 VPath* VFileIterator::MakeEntry(const std::string& name) {
   if (name.empty() || name[0] == '.') return nullptr;
-  const std::string native =
-      folderNative_ == "/" ? "/" + name : folderNative_ + "/" + name;
+  const std::string native = folderNative_ == "/" ? "/" + name : folderNative_ + "/" + name;
   tbx::FileStat stat;
   if (tbx::CurrentFileSystem().Stat(native, &stat) != kNoErr) return nullptr;
   const std::u16string units = vpath::UnitsFromUtf8(name);
@@ -104,8 +103,7 @@ VPath* VFileIterator::MakeEntry(const std::string& name) {
     delete file;
     if (entry == nullptr) return nullptr;  // a shortcut to nothing is passed over
   }
-  if (!entry->IsFolder() && hasFilter_ &&
-      !AcceptsType(EntryType(entry->GetNativePath(), units))) {
+  if (!entry->IsFolder() && hasFilter_ && !AcceptsType(EntryType(entry->GetNativePath(), units))) {
     delete entry;
     return nullptr;
   }

@@ -221,9 +221,8 @@ int16_t VFileStream::DoPutData(const void* source, int32_t count) {
   if (file_ == nullptr) return kFileErrNotFound;
   if (count <= 0) return kFileErrNone;
   const int64_t end = position_ + count;
-  if (bufferFill_ > 0 &&
-      (position_ < bufferStart_ || position_ > bufferStart_ + bufferFill_ ||
-       end > bufferStart_ + bufferCapacity_)) {
+  if (bufferFill_ > 0 && (position_ < bufferStart_ || position_ > bufferStart_ + bufferFill_ ||
+                          end > bufferStart_ + bufferCapacity_)) {
     const int16_t err = Flush();
     if (err != kFileErrNone) return err;
   }

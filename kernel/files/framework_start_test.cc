@@ -73,10 +73,10 @@ TEST_F(FrameworkStartTest, StartAndStopRunInTheDocumentedOrder) {
   EXPECT_EQ(gCursor->GetCursorId(), -2);
   EXPECT_NE(gTip, nullptr);
   EXPECT_NE(gClipScrap, nullptr);
-  EXPECT_EQ(FrameworkNeighbourLog(),
-            (Log{"VEngine", "VCursor", "VTip", "VClipScrap", "InitLookHandlers", "MenusModuleInit",
-                 "InstallMenuWindowHook", "InitRichEdit", "PicturesModuleInit",
-                 "CreateSharedTextEdit"}));
+  EXPECT_EQ(
+      FrameworkNeighbourLog(),
+      (Log{"VEngine", "VCursor", "VTip", "VClipScrap", "InitLookHandlers", "MenusModuleInit",
+           "InstallMenuWindowHook", "InitRichEdit", "PicturesModuleInit", "CreateSharedTextEdit"}));
 
   ClearFrameworkNeighbourLog();
   VFrameworkExit();

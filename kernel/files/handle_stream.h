@@ -73,7 +73,7 @@ class VHandleStream : public VStream {
   bool ownsHandle_ = false;  // made for a null handle-variable address
   bool wasLocked_ = false;   // reading a handle the caller holds locked
   TbxHandle handle_;
-  uint8_t* data_ = nullptr;   // of the locked handle; null when it holds no data
+  uint8_t* data_ = nullptr;  // of the locked handle; null when it holds no data
   int32_t position_ = 0;
   int32_t logicalSize_ = 0;
   int32_t physicalSize_ = 0;  // the handle's byte size

@@ -51,7 +51,9 @@ TEST_F(HandleStreamTest, AHandleMadeForANullAddressDiesWithTheStream) {
   EXPECT_EQ(tbx::LiveHandleCount(), before);
   // A caller's handle is never freed.
   Fill("abc");
-  { VHandleStream s(&handle_); }
+  {
+    VHandleStream s(&handle_);
+  }
   EXPECT_EQ(Text(), "abc");
 }
 
@@ -169,9 +171,9 @@ TEST_F(HandleStreamTest, AWritePastTheEndZeroFillsTheGap) {
   Fill("abc");
   VHandleStream s(&handle_);
   ASSERT_EQ(s.OpenWriting(), 0);
-  EXPECT_EQ(s.SetPos(8), 0);          // past the handle: the write grows it
+  EXPECT_EQ(s.SetPos(8), 0);  // past the handle: the write grows it
   EXPECT_EQ(s.PutByte('z'), 0);
-  EXPECT_EQ(s.SetPos(1500), 0);       // past the logical end, inside the slack
+  EXPECT_EQ(s.SetPos(1500), 0);  // past the logical end, inside the slack
   EXPECT_EQ(s.PutByte('y'), 0);
   EXPECT_EQ(s.GetSize(), 1501);
   EXPECT_EQ(s.CloseWriting(true), 0);

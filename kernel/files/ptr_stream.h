@@ -20,7 +20,7 @@ class VPtrStream : public VStream {
   // The pending error when not open; otherwise closes, leaving 201 unless the
   // stream holds no data or an error above 200.
   int16_t CloseReading() override;
-  int16_t CloseWriting(bool setEnd) override;  // 205
+  int16_t CloseWriting(bool setEnd) override;                     // 205
   int16_t DoPutData(const void* source, int32_t count) override;  // 205
   // 201 when not open; 200 when fewer bytes are left than asked.
   int16_t DoGetData(void* destination, int32_t* count) override;
@@ -35,7 +35,6 @@ class VPtrStream : public VStream {
   int32_t FindPattern(const uint8_t* pattern, int32_t patternSize) override;
 
  private:
-
   bool open_ = false;
   const uint8_t* data_;
   int32_t position_ = 0;

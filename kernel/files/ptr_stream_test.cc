@@ -15,7 +15,10 @@ TEST(PtrStream, EveryWriteIsRefusedAndTheBlockStaysAsItWas) {
   VPtrStream s(block, 4);
   EXPECT_EQ(s.OpenWriting(), kFileErrNotSupported);
   ASSERT_EQ(s.OpenReading(), 0);
-  struct Case { const char* name; std::function<int16_t()> op; };
+  struct Case {
+    const char* name;
+    std::function<int16_t()> op;
+  };
   const Case kCases[] = {
       {"DoPutData", [&] { return s.DoPutData("a", 1); }},
       {"SetSize", [&] { return s.SetSize(1); }},
@@ -57,8 +60,13 @@ TEST(PtrStream, ClosingReturnsThePendingErrorAndLeaves201) {
 }
 
 TEST(PtrStream, ABlockWithoutBytesReadsNothing) {
-  struct Case { const char* name; const void* address; int32_t size; };
-  const Case kCases[] = {{"null", nullptr, 10}, {"negative size", kBlock, -4}, {"empty", kBlock, 0}};
+  struct Case {
+    const char* name;
+    const void* address;
+    int32_t size;
+  };
+  const Case kCases[] = {
+      {"null", nullptr, 10}, {"negative size", kBlock, -4}, {"empty", kBlock, 0}};
   for (const Case& c : kCases) {
     VPtrStream s(c.address, c.size);
     ASSERT_EQ(s.OpenReading(), 0);

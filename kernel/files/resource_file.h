@@ -58,8 +58,8 @@ class VResourceFile : public VObject {
   // (-1: an id no resource of the type has), named by the name value (null:
   // no name; at most 255 characters); an existing resource of that type and
   // id is removed first.  The id, or -1 on failure.
-  virtual int16_t AddResourceData(TbxResType type, int16_t id, const VValue* name,
-                                  const void* data, int32_t size) = 0;
+  virtual int16_t AddResourceData(TbxResType type, int16_t id, const VValue* name, const void* data,
+                                  int32_t size) = 0;
   // Adds the data of *handle (the caller's plain handle) as AddResourceData
   // does, then disposes the handle and sets *handle to null.
   virtual int16_t AddResourceHandle(TbxHandle* handle, TbxResType type, int16_t id,

@@ -117,8 +117,7 @@ TbxHandle VMacResFile::LookupNamed(TbxResType type, TbxConstPString name, bool l
 TbxHandle VMacResFile::LookupIndexed(TbxResType type, int16_t index, bool load) {
   if (!load) {
     LoadingOff off;
-    return allFiles_ ? TbxResourceGetIndexed(type, index)
-                      : TbxResourceGetIndexedLocal(type, index);
+    return allFiles_ ? TbxResourceGetIndexed(type, index) : TbxResourceGetIndexedLocal(type, index);
   }
   return allFiles_ ? TbxResourceGetIndexed(type, index) : TbxResourceGetIndexedLocal(type, index);
 }

@@ -202,8 +202,8 @@ TEST_F(ResourceFileTest, StringReferencesNameAListItemOrAString) {
     const char* want;
   };
   const Case kCases[] = {
-      {":128,2", "one"},  {":300", "single"}, {":128", "plain"}, {"128,2", "128,2"},
-      {":128,9", ""},     {":301", ""},       {"", ""},          {":-5,1", ""},
+      {":128,2", "one"}, {":300", "single"}, {":128", "plain"}, {"128,2", "128,2"},
+      {":128,9", ""},    {":301", ""},       {"", ""},          {":-5,1", ""},
   };
   for (const Case& c : kCases) {
     VText value;

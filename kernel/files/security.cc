@@ -128,8 +128,7 @@ VAccessControlList::~VAccessControlList() {
   FreeAcl();
 }
 
-bool VAccessControlList::Append(VSid* sid, uint32_t accessMask, uint32_t aceFlags,
-                                uint8_t kind) {
+bool VAccessControlList::Append(VSid* sid, uint32_t accessMask, uint32_t aceFlags, uint8_t kind) {
   if (!IsValidSid(sid)) return false;
   auto* entry = new (std::nothrow) Entry{nullptr, accessMask, aceFlags, sid, kind};
   if (!entry) return false;
@@ -148,8 +147,7 @@ bool VAccessControlList::AddDeniedEntry(VSid* sid, uint32_t accessMask, uint32_t
   return Append(sid, accessMask, aceFlags, kAceDenied);
 }
 
-bool VAccessControlList::AddWellKnownEntry(int16_t kind, uint32_t accessMask,
-                                           uint32_t aceFlags) {
+bool VAccessControlList::AddWellKnownEntry(int16_t kind, uint32_t accessMask, uint32_t aceFlags) {
   VSid* sid = MakeWellKnownSid(kind);
   if (AddEntry(sid, accessMask, aceFlags)) return true;
   FreeSid(sid);

@@ -21,12 +21,12 @@ TEST(SecurityTest, WellKnownSids) {
     uint32_t last_sub_authority;
   };
   const Case cases[] = {
-      {1, 12, 1, 0},    // everyone, S-1-1-0
-      {2, 16, 5, 545},  // users, S-1-5-32-545
-      {3, 12, 3, 0},    // creator owner, S-1-3-0
-      {4, 12, 3, 1},    // creator group, S-1-3-1
-      {28, 16, 5, 546}, // guests, S-1-5-32-546
-      {9, 12, 0, 0},    // anything else: the null SID
+      {1, 12, 1, 0},     // everyone, S-1-1-0
+      {2, 16, 5, 545},   // users, S-1-5-32-545
+      {3, 12, 3, 0},     // creator owner, S-1-3-0
+      {4, 12, 3, 1},     // creator group, S-1-3-1
+      {28, 16, 5, 546},  // guests, S-1-5-32-546
+      {9, 12, 0, 0},     // anything else: the null SID
   };
   for (const Case& c : cases) {
     VSid* sid = MakeWellKnownSid(c.kind);
@@ -56,8 +56,7 @@ TEST(SecurityTest, AnEmptyListBuildsNothing) {
 
 TEST(SecurityTest, DeniedEntriesComeFirst) {
   VAccessControlList list;
-  ASSERT_TRUE(list.AddWellKnownEntry(1, kAccessGenericAll | kAccessStandardAll,
-                                     kAceObjectInherit));
+  ASSERT_TRUE(list.AddWellKnownEntry(1, kAccessGenericAll | kAccessStandardAll, kAceObjectInherit));
   ASSERT_TRUE(list.AddDeniedEntry(MakeWellKnownSid(28), kAccessWriteData, 0));
   EXPECT_EQ(list.GetSize(), 8 + (12 + 8) + (16 + 8));
 

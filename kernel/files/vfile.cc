@@ -32,8 +32,7 @@ VFile::VFile(const VValue& path, OSType type, OSType creator, int32_t acceptAnyT
   SplitExtension();
 }
 
-VFile::VFile(const char* path, int32_t encoding, OSType type, OSType creator,
-             int32_t acceptAnyType)
+VFile::VFile(const char* path, int32_t encoding, OSType type, OSType creator, int32_t acceptAnyType)
     : VPath(path, encoding), type_(type), creator_(creator), acceptAny_(acceptAnyType) {
   SplitExtension();
 }
@@ -84,9 +83,7 @@ bool VFile::AcceptsAnyType() const {
   return acceptAny_ == 1 || type_ == kAnyFileType || type_ == 0;
 }
 
-uint32_t VFile::RegisteredExtension() const {
-  return vfile_types::ExtensionForType(type_);
-}
+uint32_t VFile::RegisteredExtension() const { return vfile_types::ExtensionForType(type_); }
 
 // ----- Opening and closing -----
 
@@ -162,8 +159,7 @@ int16_t VFile::Create(bool replace) {
   TbxFileSpec fileSpec;
   OSErr err = win_.GetFileSpec(&fileSpec);
   if (err != kNoErr && err != kFnfErr) return win_.ReportLastError(err);
-  const bool withInfo =
-      type_ != 0 && creator_ != 0 && vfile_types::TypeFlags(type_) != 0;
+  const bool withInfo = type_ != 0 && creator_ != 0 && vfile_types::TypeFlags(type_) != 0;
   if (withInfo) {
     err = TbxFileCreateSpec(fileSpec, creator_, type_, 0);
   } else {

@@ -9,9 +9,7 @@ uint32_t ExtensionForType(OSType type) {
   return gSystem->GetExtensionForType(type);
 }
 
-OSType TypeFlags(OSType type) {
-  return gSystem != nullptr ? gSystem->GetTypeFlags(type) : 0;
-}
+OSType TypeFlags(OSType type) { return gSystem != nullptr ? gSystem->GetTypeFlags(type) : 0; }
 
 OSType TypeForName(const VString& name) {
   if (gSystem == nullptr) return 0;

@@ -33,8 +33,7 @@ class FileExtensionTest : public files_test::FilesTest {
 
 TEST_F(FileExtensionTest, ATypedFileTakesTheExtensionRegisteredInAFileMap) {
   // 'FMAP' as stored in a resource file: big-endian, count 1, one 14-byte entry.
-  const uint8_t map[] = {0, 1, 'd', 'a', 't', '5', 'd', 'a', 't', '5',
-                         '.', 'q', 'z', 'x', 0x80, 0};
+  const uint8_t map[] = {0, 1, 'd', 'a', 't', '5', 'd', 'a', 't', '5', '.', 'q', 'z', 'x', 0x80, 0};
   TbxFileSpec fileSpec;
   TbxPathToFileSpec(Path("app.rsr"), &fileSpec);
   TbxResourceFileCreateSpec(fileSpec, Code("QzTl"), Code("rsrc"), 0);

@@ -206,8 +206,7 @@ bool VPath::RevealInExplorer(bool folder) {
   if (!Exists()) return false;
   if (folder && IsFolder()) {
     VFileIterator entries(static_cast<VFolder*>(this),
-                          kIterFolders | kIterFiles | kIterHidden | kIterResolveShortcuts,
-                          nullptr);
+                          kIterFolders | kIterFiles | kIterHidden | kIterResolveShortcuts, nullptr);
     VPath* first = entries.First();
     if (first != nullptr) {
       first->RevealInExplorer(false);

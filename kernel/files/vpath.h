@@ -26,10 +26,10 @@ class VFolder;
 enum VPathStatus : int32_t {
   kPathUnresolved = 0,
   kPathMissing = 1,
-  kPathOtherKind = 2,   // a folder where a file is meant, or the reverse
-  kPathExists = 3,      // (a file: closed)
-  kPathOpenRead = 4,    // open with access 1
-  kPathOpenWrite = 5,   // open with access 2
+  kPathOtherKind = 2,      // a folder where a file is meant, or the reverse
+  kPathExists = 3,         // (a file: closed)
+  kPathOpenRead = 4,       // open with access 1
+  kPathOpenWrite = 5,      // open with access 2
   kPathOpenReadWrite = 6,  // access 3, also after VFile::Create
   kPathOpenShared = 7,     // access 4
 };

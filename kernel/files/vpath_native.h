@@ -38,9 +38,9 @@ std::string AbsoluteNormalized(std::string_view utf8);
 
 // Where a path points.
 struct NativeEntry {
-  std::string path;       // native path (the entry's own spelling when found)
+  std::string path;  // native path (the entry's own spelling when found)
   bool exists = false;
-  tbx::FileStat stat;     // valid when exists
+  tbx::FileStat stat;  // valid when exists
 };
 // Resolves a path (UTF-8, any form AbsoluteNormalized takes).  False (with
 // entry->path the best native spelling, or empty) when nothing is there.

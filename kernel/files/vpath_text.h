@@ -23,8 +23,7 @@ enum VPathStyle : int32_t {
 // separator, or the whole text when there is none.  ignoreTrailingSeparator: a
 // final separator is not counted.  cutExtension: when a separator is present,
 // the result stops at the last '.' after it.
-void ExtractName(const VValue& path, VString* out, bool cutExtension,
-                 bool ignoreTrailingSeparator);
+void ExtractName(const VValue& path, VString* out, bool cutExtension, bool ignoreTrailingSeparator);
 
 // The text of path before its last separator (of the style) into *out, or the
 // whole text when there is none.  The last character is not examined, so a

@@ -127,8 +127,8 @@ int32_t VStream::FindLong(int32_t value) {
 
 int32_t VStream::FindPattern(const uint8_t*, int32_t) { return 0; }
 
-int32_t FindBytesIn(const uint8_t* data, int32_t from, int32_t size,
-                    const uint8_t* pattern, int32_t patternSize) {
+int32_t FindBytesIn(const uint8_t* data, int32_t from, int32_t size, const uint8_t* pattern,
+                    int32_t patternSize) {
   if (!data || from < 0 || patternSize <= 0) return 0;
   for (int32_t i = from; i <= size - patternSize; ++i) {
     if (std::memcmp(data + i, pattern, size_t(patternSize)) == 0) return i + patternSize;

@@ -202,5 +202,5 @@ class VStream : public VObject {
 
 // Searches data[from, size) for pattern; the offset just after the first match,
 // or 0.  Shared by the streams that hold their data in memory.
-int32_t FindBytesIn(const uint8_t* data, int32_t from, int32_t size,
-                    const uint8_t* pattern, int32_t patternSize);
+int32_t FindBytesIn(const uint8_t* data, int32_t from, int32_t size, const uint8_t* pattern,
+                    int32_t patternSize);

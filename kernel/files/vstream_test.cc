@@ -55,13 +55,13 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 
 // The value bytes of each case, most significant first, and the way the case
 // stores them.
-const Bytes kWordBE = {0x12, 0x34};                                    // 0x1234
-const Bytes kLongBE = {0x01, 0x02, 0x03, 0x04};                        // 0x01020304
-const Bytes kWord2BE = {0x01, 0x02, 0x03, 0x04};                       // 0x0102, 0x0304
-const Bytes kLong2BE = {0x0A, 0x0B, 0x0C, 0x0D};                       // 0x0A0B0C0D
-const Bytes kOneDoubleBE = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0};             // 1.0
-const Bytes kMinusTwoDoubleBE = {0xC0, 0x00, 0, 0, 0, 0, 0, 0};        // -2.0
-const Bytes kOneExtended = {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0};    // 1.0
+const Bytes kWordBE = {0x12, 0x34};                                       // 0x1234
+const Bytes kLongBE = {0x01, 0x02, 0x03, 0x04};                           // 0x01020304
+const Bytes kWord2BE = {0x01, 0x02, 0x03, 0x04};                          // 0x0102, 0x0304
+const Bytes kLong2BE = {0x0A, 0x0B, 0x0C, 0x0D};                          // 0x0A0B0C0D
+const Bytes kOneDoubleBE = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0};                // 1.0
+const Bytes kMinusTwoDoubleBE = {0xC0, 0x00, 0, 0, 0, 0, 0, 0};           // -2.0
+const Bytes kOneExtended = {0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0};       // 1.0
 const Bytes kMinusTwoExtended = {0xC0, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0};  // -2.0
 
 Bytes Reversed(Bytes b, size_t elementSize) {
@@ -91,8 +91,17 @@ Bytes ExpectedSequence(const OrderCase& c) {
   auto v = [&](const Bytes& be, size_t size) { return c.bigEndianData ? be : Reversed(be, size); };
   Bytes one = c.extendedReals ? kOneExtended : v(kOneDoubleBE, 8);
   Bytes minusTwo = c.extendedReals ? kMinusTwoExtended : v(kMinusTwoDoubleBE, 8);
-  return Cat({{0xAB}, v(kWordBE, 2), v(kLongBE, 4), one, v(kWord2BE, 2), v(kLong2BE, 4),
-              minusTwo, {0xCD}, v(kWordBE, 2), v(kLongBE, 4), one});
+  return Cat({{0xAB},
+              v(kWordBE, 2),
+              v(kLongBE, 4),
+              one,
+              v(kWord2BE, 2),
+              v(kLong2BE, 4),
+              minusTwo,
+              {0xCD},
+              v(kWordBE, 2),
+              v(kLongBE, 4),
+              one});
 }
 
 void WriteSequence(VStream& s) {
@@ -166,7 +175,9 @@ TEST_F(StreamTest, EveryTypedGetReadsBackWhatTheCaseStores) {
 }
 
 TEST_F(StreamTest, SetByteOrdersResolvesItsStandIns) {
-  struct Case { int16_t given, before, want; };
+  struct Case {
+    int16_t given, before, want;
+  };
   const Case kCases[] = {{-1, 1, 2}, {-2, 2, 1}, {-3, 1, 1}, {-3, 0, 0}, {0, 2, 0}, {7, 2, 7}};
   for (const Case& c : kCases) {
     VPtrStream s(nullptr, 0);
@@ -195,11 +206,15 @@ TEST_F(StreamTest, ShortReadGivesWhatIsThereThenEveryTransferIsSkipped) {
   // would now find bytes to read.
   s.SetPos(0);
   s.SetError(kFileErrEndOfData);
-  struct Op { const char* name; std::function<int16_t()> run; };
+  struct Op {
+    const char* name;
+    std::function<int16_t()> run;
+  };
   int16_t w = 7;
   int32_t l = 7;
   uint8_t b = 7;
   int16_t words[2];
+  // clang-format off
   const Op kOps[] = {
       {"GetByte", [&] { return int16_t(s.GetByte()); }},
       {"GetWord", [&] { return s.GetWord(); }},
@@ -211,6 +226,7 @@ TEST_F(StreamTest, ShortReadGivesWhatIsThereThenEveryTransferIsSkipped) {
       {"GetData", [&] { int32_t n = 4; s.GetData(buffer, &n); return int16_t(n); }},
       {"GetWords", [&] { int32_t n = 2; s.GetWords(words, &n); return int16_t(n); }},
   };
+  // clang-format on
   for (const Op& op : kOps) {
     EXPECT_EQ(op.run(), 0) << op.name << ": nothing read";
     EXPECT_EQ(s.GetPos(), 0) << op.name;
@@ -222,7 +238,12 @@ TEST_F(StreamTest, ANegativeErrorStopsAllButTheSingleValueReadsAndChainedWrites)
   // Single-value reads and the chained word, long and real writes skip only on
   // an error above 0; everything else on any error.
   const uint8_t data[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-  struct Case { const char* name; bool runs; std::function<void(VStream&)> op; };
+  struct Case {
+    const char* name;
+    bool runs;
+    std::function<void(VStream&)> op;
+  };
+  // clang-format off
   const Case kCases[] = {
       {"GetByte", true, [](VStream& s) { s.GetByte(); }},
       {"GetWord", true, [](VStream& s) { s.GetWord(); }},
@@ -232,6 +253,7 @@ TEST_F(StreamTest, ANegativeErrorStopsAllButTheSingleValueReadsAndChainedWrites)
       {"ReadLong", false, [](VStream& s) { int32_t l; s.ReadLong(&l); }},
       {"GetData", false, [](VStream& s) { uint8_t b[2]; int32_t n = 2; s.GetData(b, &n); }},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     VPtrStream s(data, 16);
     ASSERT_EQ(s.OpenReading(), 0);
@@ -241,7 +263,11 @@ TEST_F(StreamTest, ANegativeErrorStopsAllButTheSingleValueReadsAndChainedWrites)
     EXPECT_EQ(s.GetError(), c.runs ? kFileErrNone : kFileErrSystem) << c.name;
   }
 
-  struct WriteCase { const char* name; bool runs; std::function<void(VStream&)> op; };
+  struct WriteCase {
+    const char* name;
+    bool runs;
+    std::function<void(VStream&)> op;
+  };
   const WriteCase kWrites[] = {
       {"WriteWord", true, [](VStream& s) { s.WriteWord(1); }},
       {"WriteLong", true, [](VStream& s) { s.WriteLong(1); }},
@@ -348,7 +374,11 @@ TEST_F(StreamTest, ATemporaryBlockThatCannotBeHadIsAnErrorNotSuccess) {
   // stream's own handle (which is grown first, so that only the block fails).
   const int16_t words[2] = {1, 2};
   const double reals[2] = {1.0, 2.0};
-  struct Case { const char* name; int16_t order; std::function<int16_t(VStream&)> op; };
+  struct Case {
+    const char* name;
+    int16_t order;
+    std::function<int16_t(VStream&)> op;
+  };
   const Case kCases[] = {
       {"PutWords swapped", 1, [&](VStream& s) { return s.PutWords(words, 2); }},
       {"PutReals swapped", 1, [&](VStream& s) { return s.PutReals(reals, 2); }},

@@ -88,8 +88,8 @@ int32_t VIntlMgr::CompareUniUnitsLiteral(const UniChar* a, int32_t aLength, cons
   return CompareUnits(a, aLength, b, bLength, exact, false);
 }
 
-int32_t VIntlMgr::CompareUnits(const UniChar* a, int32_t aLength, const UniChar* b,
-                               int32_t bLength, bool exact, bool wildcard) const {
+int32_t VIntlMgr::CompareUnits(const UniChar* a, int32_t aLength, const UniChar* b, int32_t bLength,
+                               bool exact, bool wildcard) const {
   aLength = TextLength(a, aLength);
   bLength = TextLength(b, bLength);
   // A locale comparison that failed falls back to the order of the units, so
@@ -101,8 +101,7 @@ int32_t VIntlMgr::CompareUnits(const UniChar* a, int32_t aLength, const UniChar*
 
   // Wildcard: b ending in the wildcard character matches every a that begins
   // with the units before it.
-  if (wildcard && bLength > 0 && b[bLength - 1] == wildcardChar_ &&
-      aLength >= bLength - 1) {
+  if (wildcard && bLength > 0 && b[bLength - 1] == wildcardChar_ && aLength >= bLength - 1) {
     if (bLength == 1) return charOrder(aLength > 0 ? a[0] : 0, wildcardChar_);
     for (int32_t i = 0; i < bLength - 1; ++i) {
       const int32_t r = charOrder(a[i], b[i]);

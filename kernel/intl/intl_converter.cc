@@ -263,8 +263,8 @@ int32_t VIntlConverterData::FromUnicode(UniChar unit, bool ansi, uint8_t* bytes)
       return 1;
     }
     case Source::kResources:
-      return ResourceFromUnicode(
-          resourceTables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac], unit, bytes);
+      return ResourceFromUnicode(resourceTables_[ansi ? intl::kUnicodeToAnsi : intl::kUnicodeToMac],
+                                 unit, bytes);
   }
   return 0;
 }

@@ -189,7 +189,7 @@ class VIntlMgr : public VObject, public IRefCountable {
   UniChar wildcardChar_ = 64;  // '@'
   bool wildcardEnabled_ = true;
   Table tables_[kTableCount];
-  mutable UCollator* collator_ = nullptr;        // case ignored
+  mutable UCollator* collator_ = nullptr;       // case ignored
   mutable UCollator* exactCollator_ = nullptr;  // case counts
   mutable bool collatorFailed_ = false;
 };

@@ -323,9 +323,8 @@ bool SaveKeyboardMappingFile(const VKeyboardSettingsV2& settings) {
   for (int32_t i = 1; i <= settings.infos.GetCount(); ++i) {
     const VKeyboardInfo* info = settings.infos.GetAt(i);
     if (!info) continue;
-    nodes.AddLast(new VXmlKeyboardMapping(info->keyboardName, info->keyboardId,
-                                          info->dialectCode, info->dialectName,
-                                          info->mappingMode));
+    nodes.AddLast(new VXmlKeyboardMapping(info->keyboardName, info->keyboardId, info->dialectCode,
+                                          info->dialectName, info->mappingMode));
   }
   if (nodes.GetCount() > 0) prefs.WriteComplexNodeList(kMappingPath, nodes);
 

@@ -18,8 +18,8 @@ void VKeyboardSettingsV2::FromOldSettings(const VKeyboardSettings& old) {
   for (int32_t i = 1; i <= old.infos.GetCount(); ++i) {
     const VKeyboardInfo_old* o = old.infos.GetAt(i);
     if (!o) continue;
-    infos.AddLast(new VKeyboardInfo(o->keyboardName, o->keyboardId, o->dialectCode,
-                                    o->dialectName, o->mappingMode));
+    infos.AddLast(new VKeyboardInfo(o->keyboardName, o->keyboardId, o->dialectCode, o->dialectName,
+                                    o->mappingMode));
   }
 }
 

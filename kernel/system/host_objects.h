@@ -28,14 +28,14 @@ enum class HostObjectKind : uint8_t {
   kBuffer = 5,
   kWindow = 6,
   kFormContext = 7,
-  kFolder = 8,  // a VFolder the host answers (special folders)
+  kFolder = 8,         // a VFolder the host answers (special folders)
   kMemoryManager = 9,  // the framework's pool and memory manager (service 433)
   // Routines: one kind per signature, so that a service calling a routine
   // it resolved never calls one of another signature.
-  kConversionRoutine = 10,  // the text/date/time/number conversions (service 401)
+  kConversionRoutine = 10,     // the text/date/time/number conversions (service 401)
   kCacheShortageRoutine = 11,  // int32_t(int32_t): the cache's shortage routine (service 69)
-  kControlAction = 12,  // void(TbxControl, int16_t): a control's track action (service 300)
-  kProcessEntry = 13,  // void(): a new process's entry (services 85, 158)
+  kControlAction = 12,         // void(TbxControl, int16_t): a control's track action (service 300)
+  kProcessEntry = 13,          // void(): a new process's entry (services 85, 158)
 };
 
 // Registers object (size bytes, 0 for an object without a byte size such as a

@@ -65,7 +65,8 @@ void ScreenSize(int32_t* width, int32_t* height) {
 bool ClientArea(uint32_t window, int32_t* left, int32_t* top, int32_t* width, int32_t* height) {
   TbxPoint origin{};
   TbxRect client{};
-  if (!TbxNativeWindowClientOrigin(window, &origin) || !TbxNativeWindowGetClientRect(window, &client)) {
+  if (!TbxNativeWindowClientOrigin(window, &origin) ||
+      !TbxNativeWindowGetClientRect(window, &client)) {
     return false;
   }
   if (left) *left = origin.h;
@@ -84,8 +85,13 @@ void AsyncInput(VAsyncInput* out) {
   TbxPoint mouse{};
   TbxMouseGetGlobal(&mouse);
   const uint32_t buttons = TbxNativePhysicalButtons();
-  *out = VAsyncInput{KeyDown(keys, kMacShift), KeyDown(keys, kMacCommand), KeyDown(keys, kMacOption),
-                     (buttons & 1) != 0, (buttons & 2) != 0, mouse.h, mouse.v};
+  *out = VAsyncInput{KeyDown(keys, kMacShift),
+                     KeyDown(keys, kMacCommand),
+                     KeyDown(keys, kMacOption),
+                     (buttons & 1) != 0,
+                     (buttons & 2) != 0,
+                     mouse.h,
+                     mouse.v};
 }
 
 // The only top-level window that stays in front is the main frame.

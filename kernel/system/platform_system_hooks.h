@@ -8,7 +8,8 @@ class VFile;
 class VGetFileDialogFilter;
 class VPutFileDialogFilter;
 class VString;
-template <class T> class VChainListPtrOf;
+template <class T>
+class VChainListPtrOf;
 
 // Installs every hook above (SetSystemHooks).
 void InstallPlatformSystemHooks();

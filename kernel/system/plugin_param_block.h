@@ -82,7 +82,8 @@ static_assert(offsetof(PluginCriteriaBlock, criteria) == 402);
 // first criteriaCount entries.  False (and *out empty) when criteriaCount is
 // negative or above the capacity: such a count names entries the block does
 // not hold, so a service must not read any of them.
-inline bool PluginBlockCriteria(const PluginParamBlock* block, std::span<const PluginCriterion>* out) {
+inline bool PluginBlockCriteria(const PluginParamBlock* block,
+                                std::span<const PluginCriterion>* out) {
   *out = {};
   if (block == nullptr) return false;
   const int16_t count = block->criteriaCount;

@@ -144,9 +144,8 @@ void SharedMemoryBlock::Open(const VValue& name, uint8_t* success) {
   }
   // The view never needs more than the head and the largest data size.
   viewSize_ = info.st_size < kHeadBytes + int64_t(INT32_MAX) ? int64_t(info.st_size)
-                                                               : kHeadBytes + int64_t(INT32_MAX);
-  void* view = mmap(nullptr, size_t(viewSize_), PROT_READ | PROT_WRITE, MAP_SHARED,
-                    blockFd_, 0);
+                                                             : kHeadBytes + int64_t(INT32_MAX);
+  void* view = mmap(nullptr, size_t(viewSize_), PROT_READ | PROT_WRITE, MAP_SHARED, blockFd_, 0);
   if (view != MAP_FAILED) {
     uint32_t readOnly;
     std::memcpy(&readOnly, static_cast<uint8_t*>(view) + 4, 4);

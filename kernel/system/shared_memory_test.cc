@@ -21,8 +21,7 @@ class Writer {
  public:
   // A block holding `held` data bytes (0, 1, 2, ...) whose size field says
   // `claimed`.
-  Writer(const std::string& name, int32_t held, uint32_t claimed, uint32_t readOnly)
-      : name_(name) {
+  Writer(const std::string& name, int32_t held, uint32_t claimed, uint32_t readOnly) : name_(name) {
     const int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     EXPECT_GE(fd, 0);
     std::vector<uint8_t> bytes(size_t(8 + held));

@@ -173,33 +173,24 @@ intptr_t VSystrayNotify::WindowProc(TbxTrayWindow window, uint32_t message, uint
 
 intptr_t VSystrayNotify::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case kTrayMsgQueryEndSession:
-      return 1;  // the icon never holds up a log-off or shutdown
+    case kTrayMsgQueryEndSession: return 1;  // the icon never holds up a log-off or shutdown
     case kTrayMsgTimer:
       if (autoRemove_ && shown_) RemoveIcon();
       return 0;
-    case kSystrayCallbackMessage:
-      OnNotification(uint32_t(lParam));
-      return 0;
-    case kTrayMsgDestroy:
-      StopTimer();
-      return 0;
-    default:
-      return TbxTrayDefWindowProc(window_, message, wParam, lParam);
+    case kSystrayCallbackMessage: OnNotification(uint32_t(lParam)); return 0;
+    case kTrayMsgDestroy: StopTimer(); return 0;
+    default: return TbxTrayDefWindowProc(window_, message, wParam, lParam);
   }
 }
 
 void VSystrayNotify::OnNotification(uint32_t event) {
   switch (event) {
-    case kTrayMsgMouseMove:
-      SetTip(WString());
-      break;
+    case kTrayMsgMouseMove: SetTip(WString()); break;
     case kTrayMsgBalloonHide:
     case kTrayMsgBalloonTimeout:
     case kTrayMsgBalloonUserClick:
       if (autoRemove_ && shown_) RemoveIcon();
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -74,8 +74,7 @@ int16_t GetToolboxSystemVersion() {
 
 uint32_t VSystem::GetDoubleClickTime() const {
   const VSystemHooks& hooks = GetSystemHooks();
-  return hooks.get_double_click_time ? hooks.get_double_click_time()
-                                     : kHeadlessDoubleClickTicks;
+  return hooks.get_double_click_time ? hooks.get_double_click_time() : kHeadlessDoubleClickTicks;
 }
 
 int32_t VSystem::GetMenuBarHeight() const {
@@ -147,8 +146,7 @@ void VSystem::LoadBooleanTexts() {
 
   // The strings read booleans by the same texts.
   VStringConventions strings = GetStringConventions();
-  falseText_.ToCString(strings.falseText, int32_t(sizeof strings.falseText),
-                        kEncodingMacRoman);
+  falseText_.ToCString(strings.falseText, int32_t(sizeof strings.falseText), kEncodingMacRoman);
   trueText_.ToCString(strings.trueText, int32_t(sizeof strings.trueText), kEncodingMacRoman);
   SetStringConventions(strings);
 }

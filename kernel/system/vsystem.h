@@ -44,7 +44,8 @@ class VArrayString;
 class VFile;
 class VGetFileDialogFilter;
 class VPutFileDialogFilter;
-template <class T> class VChainListPtrOf;
+template <class T>
+class VChainListPtrOf;
 
 // The type and filter code that stand for every file; the sentinel row's.
 constexpr OSType kAllFilesType = 0x3F3F3F3F;  // '????'
@@ -56,9 +57,9 @@ constexpr int16_t kBooleanTextList = 9003;
 // The local date and time, eight 16-bit values.
 struct VLocalDateTime {
   int16_t year;
-  int16_t month;         // 1-12
-  int16_t day;           // 1-31
-  int16_t dayOfWeek;   // 0 Sunday ... 6 Saturday
+  int16_t month;      // 1-12
+  int16_t day;        // 1-31
+  int16_t dayOfWeek;  // 0 Sunday ... 6 Saturday
   int16_t hour;
   int16_t minute;
   int16_t second;

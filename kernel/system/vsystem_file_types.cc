@@ -67,7 +67,7 @@ int32_t VSystem::FindRow(int32_t field, OSType value, int32_t start) const {
   const auto* rows = static_cast<const FileTypeRow*>(rows_.GetData());
   int32_t found = -1;
   for (int32_t i = start; rows && i < count && found < 0; ++i) {
-    const OSType key = field == kFieldType          ? rows[i].type
+    const OSType key = field == kFieldType         ? rows[i].type
                        : field == kFieldFilterCode ? rows[i].filterCode
                                                    : rows[i].extension;
     if (key == value) found = i;

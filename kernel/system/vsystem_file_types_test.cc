@@ -23,8 +23,8 @@ TEST_F(FileTypesTest, NormalizeExtension) {
     const char* want;
   };
   const Case cases[] = {
-      {".tx ", "TX"}, {".txt", "TXT"}, {"QzD", "QZD"}, {"TXT", "TXT"},
-      {"ab1 ", "AB1"}, {"GZ  ", "GZ"}, {".", ""},      {"q-z", "Q-Z"},
+      {".tx ", "TX"},  {".txt", "TXT"}, {"QzD", "QZD"}, {"TXT", "TXT"},
+      {"ab1 ", "AB1"}, {"GZ  ", "GZ"},  {".", ""},      {"q-z", "Q-Z"},
   };
   for (const Case& c : cases) {
     OSType code = Code(c.in);
@@ -41,11 +41,9 @@ TEST_F(FileTypesTest, ExtensionCodeOfPathText) {
   const Case cases[] = {
       {"report.final", "FINA"},  // at most four characters
       {"archive.tar.gz", "GZ"},  // the first '.' of the last six characters
-      {"notes.x", "X"},
-      {"readme", ""},
-      {"letter.backup", ""},  // its '.' lies seven characters from the end
-      {"base.QzD", "QZD"},
-      {"trailing.", ""},  // the last character is never the '.'
+      {"notes.x", "X"},         {"readme", ""},
+      {"letter.backup", ""},                        // its '.' lies seven characters from the end
+      {"base.QzD", "QZD"},      {"trailing.", ""},  // the last character is never the '.'
   };
   for (const Case& c : cases) {
     VText text;

@@ -72,15 +72,14 @@ FormatShape ShapeOf(const char* format) {
     ++p;
     while (*p == 'E' || *p == 'O' || *p == '-' || *p == '_' || *p == '0' || *p == '^') ++p;
     switch (*p) {
-      case 'd': case 'e':
-        AddField(&shape, 'd');
-        break;
-      case 'm': case 'b': case 'B': case 'h':
-        AddField(&shape, 'm');
-        break;
-      case 'y': case 'Y':
-        AddField(&shape, 'y');
-        break;
+      case 'd':
+      case 'e': AddField(&shape, 'd'); break;
+      case 'm':
+      case 'b':
+      case 'B':
+      case 'h': AddField(&shape, 'm'); break;
+      case 'y':
+      case 'Y': AddField(&shape, 'y'); break;
       case 'D':  // %m/%d/%y
         AddField(&shape, 'm');
         AddField(&shape, 'd');
@@ -93,20 +92,20 @@ FormatShape ShapeOf(const char* format) {
         AddField(&shape, 'd');
         if (shape.separator == 0) shape.separator = '-';
         break;
-      case 'T': case 'R':  // %H:%M(:%S)
+      case 'T':
+      case 'R':  // %H:%M(:%S)
         if (shape.separator == 0) shape.separator = ':';
         break;
       case 'r':  // %I:%M:%S %p
         if (shape.separator == 0) shape.separator = ':';
         shape.twelveHour = true;
         break;
-      case 'I': case 'l': case 'p': case 'P':
-        shape.twelveHour = true;
-        break;
-      case 0:
-        return shape;
-      default:
-        break;
+      case 'I':
+      case 'l':
+      case 'p':
+      case 'P': shape.twelveHour = true; break;
+      case 0: return shape;
+      default: break;
     }
     afterField = true;
   }

@@ -15,7 +15,8 @@ class VFile;
 class VGetFileDialogFilter;
 class VPutFileDialogFilter;
 class VString;
-template <class T> class VChainListPtrOf;
+template <class T>
+class VChainListPtrOf;
 
 // The main-window record of the windows layer: the native window and the
 // module instance (32-bit ids of the windows layer; 0 = none).

@@ -34,13 +34,13 @@ TEST(SystemVersionTest, CodesOfReports) {
     int16_t want;
   };
   const Case cases[] = {
-      {true, kPlatformWindowsNT, 5, 1, 7},  {true, kPlatformWindowsNT, 5, 2, 7},
-      {true, kPlatformWindowsNT, 6, 0, 8},  {true, kPlatformWindowsNT, 6, 1, 8},
+      {true, kPlatformWindowsNT, 5, 1, 7},   {true, kPlatformWindowsNT, 5, 2, 7},
+      {true, kPlatformWindowsNT, 6, 0, 8},   {true, kPlatformWindowsNT, 6, 1, 8},
       {true, kPlatformWindowsNT, 5, 0, 6},  // below 5.1: from the record
-      {false, kPlatformWin32s, 3, 1, 1},    {false, kPlatformWindows95, 3, 95, 3},
+      {false, kPlatformWin32s, 3, 1, 1},     {false, kPlatformWindows95, 3, 95, 3},
       {false, kPlatformWindows95, 4, 10, 5}, {false, kPlatformWindowsNT, 3, 51, 2},
-      {false, kPlatformWindowsNT, 4, 0, 4}, {false, kPlatformWindowsNT, 5, 0, 6},
-      {false, kPlatformWindowsNT, 5, 1, 7}, {false, kPlatformWindowsNT, 5, 2, 0},
+      {false, kPlatformWindowsNT, 4, 0, 4},  {false, kPlatformWindowsNT, 5, 0, 6},
+      {false, kPlatformWindowsNT, 5, 1, 7},  {false, kPlatformWindowsNT, 5, 2, 0},
       {false, kPlatformWindows95, 5, 0, 0},
   };
   for (const Case& c : cases) {

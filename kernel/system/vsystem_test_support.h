@@ -25,8 +25,7 @@ namespace qz_test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qz_services_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qz_services_XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempFolder() {

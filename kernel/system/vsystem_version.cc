@@ -15,8 +15,7 @@ int16_t SystemVersionCodeOf(const VSystemVersionReport& report) {
     if (AtLeast(report, 5, 1)) return 7;
   }
   switch (report.platform) {
-    case kPlatformWin32s:
-      return 1;
+    case kPlatformWin32s: return 1;
     case kPlatformWindows95:
       if (report.major == 3) return 3;
       if (report.major == 4) return 5;
@@ -27,8 +26,7 @@ int16_t SystemVersionCodeOf(const VSystemVersionReport& report) {
       if (report.major == 5 && report.minor == 0) return 6;
       if (report.major == 5 && report.minor == 1) return 7;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -36,7 +36,8 @@ std::vector<std::string> RecordNames(const uint8_t* record, int32_t size) {
 // The check box of a dialog (0 when it has none yet).
 TbxNativeWindow OptionCheckBox(TbxNativeWindow dialog) {
   for (TbxNativeWindow child : TbxNativeWindowChildren(dialog)) {
-    if (TbxNativeWindowIsCheckBox(child) && TbxNativeWindowControlId(child) == kPrintOptionCommand) {
+    if (TbxNativeWindowIsCheckBox(child) &&
+        TbxNativeWindowControlId(child) == kPrintOptionCommand) {
       return child;
     }
   }

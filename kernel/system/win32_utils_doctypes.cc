@@ -123,8 +123,8 @@ std::string DocumentOpenCommand(const std::string& program) {
   return quoted + "\" %f";
 }
 
-bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types,
-                             const std::string& programPath, const std::string& dataFolder) {
+bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types, const std::string& programPath,
+                             const std::string& dataFolder) {
   if (dataFolder.empty() || programPath.empty()) return false;
   std::string mime =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -140,8 +140,8 @@ bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types,
   }
   mime += "</mime-info>\n";
   const std::string entry = "[Desktop Entry]\nType=Application\nName=QzTools\nExec=" +
-                            EntryValue(DocumentOpenCommand(programPath)) +
-                            "\nMimeType=" + opened + "\nNoDisplay=true\n";
+                            EntryValue(DocumentOpenCommand(programPath)) + "\nMimeType=" + opened +
+                            "\nNoDisplay=true\n";
   const std::string mimeFolder = dataFolder + "/mime/packages";
   const std::string appFolder = dataFolder + "/applications";
   return MakeFolders(mimeFolder) && MakeFolders(appFolder) &&

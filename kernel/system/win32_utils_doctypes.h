@@ -35,8 +35,8 @@ std::string DocumentOpenCommand(const std::string& program);
 // extension or class name) under dataFolder for the program at
 // programPath; only ".QzB" and ".QzC" documents are opened by the program.
 // True when both files were written.
-bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types,
-                             const std::string& programPath, const std::string& dataFolder);
+bool RegisterDocumentTypesIn(const std::vector<DocumentType>& types, const std::string& programPath,
+                             const std::string& dataFolder);
 // Reads string list 181 in groups of four items and registers them for the
 // running program under the user's data folder.  False when there is no data
 // folder or a file cannot be written.

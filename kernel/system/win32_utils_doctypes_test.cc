@@ -46,8 +46,7 @@ TEST_F(DocumentTypesTest, WritesTheTypesAndTheQuotedOpenCommand) {
   EXPECT_NE(entry.find("Exec=\"/opt/My Qz/bin/\\\\$x\\\\`y\\\\`\\\\\\\\qz\" %f\n"),
             std::string::npos)
       << entry;
-  EXPECT_NE(entry.find("MimeType=application/x-qz-qzb;application/x-qz-qzc;\n"),
-            std::string::npos);
+  EXPECT_NE(entry.find("MimeType=application/x-qz-qzb;application/x-qz-qzc;\n"), std::string::npos);
   // Only the two final files are left.
   int files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))

@@ -99,9 +99,9 @@ void ToRec(time_t seconds, FileDateRec* rec) {
     *rec = FileDateRec{};
     return;
   }
-  *rec = FileDateRec{int16_t(local.tm_year + 1900), int16_t(local.tm_mon + 1),
-                     int16_t(local.tm_mday), int16_t(local.tm_hour), int16_t(local.tm_min),
-                     int16_t(local.tm_sec)};
+  *rec =
+      FileDateRec{int16_t(local.tm_year + 1900), int16_t(local.tm_mon + 1), int16_t(local.tm_mday),
+                  int16_t(local.tm_hour),        int16_t(local.tm_min),     int16_t(local.tm_sec)};
 }
 
 // The record's time in seconds since 1970, false when it names none.
@@ -186,10 +186,13 @@ int16_t GetDiskFreeSpaceP(TbxConstPString path, double* total, double* free) {
     if (::statvfs(native.c_str(), &vfs) == 0) break;
     if (errno != ENOENT && errno != ENOTDIR) {
       switch (errno) {
-        case EACCES: case EIO: case ENOTCONN: case ETIMEDOUT: case EHOSTUNREACH: case ENOMEDIUM:
-          return kNotReady;
-        default:
-          return kDiskError;
+        case EACCES:
+        case EIO:
+        case ENOTCONN:
+        case ETIMEDOUT:
+        case EHOSTUNREACH:
+        case ENOMEDIUM: return kNotReady;
+        default: return kDiskError;
       }
     }
     const size_t slash = native.rfind('/');
@@ -289,8 +292,8 @@ int16_t SetFileAttributeP(TbxConstPString path, int32_t attribute, bool on) {
   const std::string native = NativePathOfP(path);
   tbx::FileStat st;
   if (StatOrNotFound(native, &st) != kNoError) return kNotFound;
-  const uint32_t mode = on ? st.permissions & ~uint32_t(S_IWUSR | S_IWGRP | S_IWOTH)
-                           : st.permissions | S_IWUSR;
+  const uint32_t mode =
+      on ? st.permissions & ~uint32_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.permissions | S_IWUSR;
   return Files().SetPermissions(native, mode) == kNoErr ? kNoError : kNotFound;
 }
 

@@ -101,12 +101,16 @@ const uint8_t* IsoTable() {
 
 bool NeedsEscape(uint8_t byte, bool colon) {
   switch (byte) {
-    case 32: case 34: case 37: case 38: case 60: case 61: case 62: case 127:
-      return true;
-    case ':':
-      return colon;
-    default:
-      return byte >= 128;
+    case 32:
+    case 34:
+    case 37:
+    case 38:
+    case 60:
+    case 61:
+    case 62:
+    case 127: return true;
+    case ':': return colon;
+    default: return byte >= 128;
   }
 }
 

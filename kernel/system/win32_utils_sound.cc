@@ -41,8 +41,8 @@ bool PlayResource(TbxHandle sound, OSErr* code) {
 
 }  // namespace
 
-bool ParseSampledSound(const uint8_t* data, int32_t size, const uint8_t** samples,
-                       int32_t* count, uint32_t* sampleRate) {
+bool ParseSampledSound(const uint8_t* data, int32_t size, const uint8_t** samples, int32_t* count,
+                       uint32_t* sampleRate) {
   if (!data || size < kCommandsEnd) return false;
   if (Be16(data) != 1 || Be16(data + 2) != 1 || Be16(data + 4) != kSampledSound ||
       Be16(data + 10) != 1 || Be16(data + 12) != kBufferCommand) {

@@ -38,5 +38,5 @@ void CloseSoundDevice();
 
 // The samples of a 'snd ' resource of the layout above: false (outs left
 // as they were) for any other resource or a damaged one.
-bool ParseSampledSound(const uint8_t* data, int32_t size, const uint8_t** samples,
-                       int32_t* count, uint32_t* sampleRate);
+bool ParseSampledSound(const uint8_t* data, int32_t size, const uint8_t** samples, int32_t* count,
+                       uint32_t* sampleRate);

@@ -30,20 +30,20 @@ void Put32(std::vector<uint8_t>* v, uint32_t x) {
 // A format-1 sampled sound of the given samples at rate (16.16 fixed).
 std::vector<uint8_t> SampledSound(const std::vector<uint8_t>& samples, uint32_t rateFixed) {
   std::vector<uint8_t> v;
-  Put16(&v, 1);        // format
-  Put16(&v, 1);        // data formats
-  Put16(&v, 5);        // sampled sound
-  Put32(&v, 0x80);     // initialisation options
-  Put16(&v, 1);        // commands
-  Put16(&v, 0x8051);   // buffer command
+  Put16(&v, 1);       // format
+  Put16(&v, 1);       // data formats
+  Put16(&v, 5);       // sampled sound
+  Put32(&v, 0x80);    // initialisation options
+  Put16(&v, 1);       // commands
+  Put16(&v, 0x8051);  // buffer command
   Put16(&v, 0);
-  Put32(&v, 20);       // the sound header's offset
-  Put32(&v, 0);        // samples follow
+  Put32(&v, 20);  // the sound header's offset
+  Put32(&v, 0);   // samples follow
   Put32(&v, uint32_t(samples.size()));
   Put32(&v, rateFixed);
   Put32(&v, 0);
   Put32(&v, 0);
-  v.push_back(0);      // 8-bit mono
+  v.push_back(0);  // 8-bit mono
   v.push_back(60);
   v.insert(v.end(), samples.begin(), samples.end());
   return v;

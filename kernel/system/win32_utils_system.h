@@ -37,11 +37,11 @@ uint8_t CtLongToRGB(uint32_t colorRef, TbxColor48* out);
 
 // The pixels of a pixel map as the picture-drawing filter sees them.
 struct TransparentPixelMap {
-  uint32_t* pixels;        // at 32 bits per pixel: rows of 0x00RRGGBB
-  int32_t rowPixels;      // pixels per row
+  uint32_t* pixels;   // at 32 bits per pixel: rows of 0x00RRGGBB
+  int32_t rowPixels;  // pixels per row
   int32_t rows;
   int32_t depth;           // bits per pixel
-  TbxColor48* colorTable; // the map's colours (depths of 8 and fewer), or null
+  TbxColor48* colorTable;  // the map's colours (depths of 8 and fewer), or null
   int32_t colorCount;
 };
 // Replaces the transparent colour by the button face colour (white without the

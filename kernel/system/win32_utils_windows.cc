@@ -52,9 +52,7 @@ TbxNativeWindow TopLevelFrame(TbxNativeWindow window) {
   return window;
 }
 
-intptr_t PackPoint(TbxPoint p) {
-  return intptr_t((uint32_t(uint16_t(p.v)) << 16) | uint16_t(p.h));
-}
+intptr_t PackPoint(TbxPoint p) { return intptr_t((uint32_t(uint16_t(p.v)) << 16) | uint16_t(p.h)); }
 
 // The title as upper-cased toolbox text.
 std::string UpperToolboxTitle(TbxNativeWindow window) {
@@ -243,14 +241,9 @@ void PrepareNativeWindowStyle(int16_t kind, int16_t definitionId) {
       style.style = 0x44000000u;
       style.iconId = int16_t(uint16_t(64432));
       break;
-    case 6:
-      ids(0x84CD0000u, 64403, 64404);
-      break;
-    case 8:
-      ids(0x80800000u, 64430, 64431);
-      break;
-    default:
-      return;
+    case 6: ids(0x84CD0000u, 64403, 64404); break;
+    case 8: ids(0x80800000u, 64430, 64431); break;
+    default: return;
   }
   TbxNativeStyleSet(style);
 }

@@ -123,8 +123,8 @@ void FlushGdi();
 struct SystemColors {
   uint32_t windowFrame, buttonShadow, buttonFace, highlightText, buttonText, grayText,
       buttonHighlight, highlight, infoBackground;
-  TbxColor48 windowFrameRGB, buttonShadowRGB, buttonFaceRGB, buttonTextRGB,
-      buttonHighlightRGB, highlightRGB;
+  TbxColor48 windowFrameRGB, buttonShadowRGB, buttonFaceRGB, buttonTextRGB, buttonHighlightRGB,
+      highlightRGB;
 };
 // Reads them; the tool-tip background only on major version 4 and later.
 void LoadSystemColors();

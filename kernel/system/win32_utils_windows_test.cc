@@ -19,8 +19,9 @@ bool SameRect(const TbxRect& a, const TbxRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-#define EXPECT_RECT(r, t, l, b, rt) \
-  EXPECT_TRUE(SameRect(r, TbxRect{t, l, b, rt})) << r.top << "," << r.left << "," << r.bottom << "," << r.right
+#define EXPECT_RECT(r, t, l, b, rt)              \
+  EXPECT_TRUE(SameRect(r, TbxRect{t, l, b, rt})) \
+      << r.top << "," << r.left << "," << r.bottom << "," << r.right
 
 int16_t gToolBar = 0;
 int16_t ToolBar(int16_t) { return gToolBar; }
@@ -233,7 +234,7 @@ TEST_F(WindowUtilsTest, MnemonicsPressEveryMatchingButtonOfTheFrontWindow) {
   Button(dialog, "&save copy", 3);
   Button(dialog, "S&kip", 4);
   Button(dialog, "\xC3\xA9&\xC3\xA9t\xC3\xA9", 5);  // éét: accented mnemonic
-  EXPECT_EQ(PressButtonByMnemonic('s'), 0);          // no front window yet
+  EXPECT_EQ(PressButtonByMnemonic('s'), 0);         // no front window yet
   gFront = dialog;
   EXPECT_EQ(PressButtonByMnemonic('s'), 2);
   EXPECT_EQ(PressButtonByMnemonic('A'), 1);

@@ -8,8 +8,9 @@ void CenterRectOnScreen(const TbxRect* saved, TbxRect* rect) {
   if (!TbxDeviceGetInfo(TbxDeviceGetMain(), &screen, &depth)) screen = TbxRect{0, 0, 768, 1024};
   const int16_t w = int16_t(rect->right - rect->left), h = int16_t(rect->bottom - rect->top);
   int16_t left, top;
-  if (saved && saved->bottom > saved->top && saved->right > saved->left && saved->left >= screen.left &&
-      saved->top >= screen.top && saved->left < screen.right && saved->top < screen.bottom) {
+  if (saved && saved->bottom > saved->top && saved->right > saved->left &&
+      saved->left >= screen.left && saved->top >= screen.top && saved->left < screen.right &&
+      saved->top < screen.bottom) {
     left = saved->left;
     top = saved->top;
   } else {

@@ -96,9 +96,7 @@ WString::Header* WString::HeaderOf(UniChar* chars) {
   return reinterpret_cast<Header*>(reinterpret_cast<char*>(chars) - kHeaderBytes);
 }
 
-bool WString::OwnsBuffer() const {
-  return chars_ != EmptyChars() && GetHeader()->refCount == 1;
-}
+bool WString::OwnsBuffer() const { return chars_ != EmptyChars() && GetHeader()->refCount == 1; }
 
 UniChar* WString::NewBuffer(int64_t n) {
   if (n <= 0) return EmptyChars();
@@ -231,9 +229,7 @@ bool WString::AppendUnits(const UniChar* units, int64_t k) {
 
 bool WString::AppendChar(UniChar c) { return AppendUnits(&c, 1); }
 
-bool WString::Append(const WString& other) {
-  return AppendUnits(other.chars_, other.GetLength());
-}
+bool WString::Append(const WString& other) { return AppendUnits(other.chars_, other.GetLength()); }
 
 bool WString::AppendUniCString(const UniChar* text) {
   if (!text) return true;

@@ -78,15 +78,10 @@ bool WString::AssignMacPString(TbxConstPString text) {
 bool WString::AssignText(const void* text, int32_t length, VCharEncoding encoding) {
   if (!text || length < 0) length = 0;
   switch (static_cast<int32_t>(encoding)) {
-    case 0:
-      return AssignBytes(static_cast<const unsigned char*>(text), length, false);
-    case 1:
-      return AssignBytes(static_cast<const unsigned char*>(text), length, true);
-    case 2:
-      return AssignUnits(static_cast<const UniChar*>(text), length / 2);
-    default:
-      Clear();
-      return false;
+    case 0: return AssignBytes(static_cast<const unsigned char*>(text), length, false);
+    case 1: return AssignBytes(static_cast<const unsigned char*>(text), length, true);
+    case 2: return AssignUnits(static_cast<const UniChar*>(text), length / 2);
+    default: Clear(); return false;
   }
 }
 

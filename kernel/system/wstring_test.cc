@@ -123,6 +123,7 @@ TEST_F(WStringTest, AChangeToOneCopyNeverShowsInAnother) {
     std::function<bool(WString&)> change;
     std::u16string want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"AppendChar", [](WString& s) { return s.AppendChar('!'); }, u"abcdef!"},
       {"Append", [](WString& s) { return s.Append(W(u"gh")); }, u"abcdefgh"},
@@ -137,6 +138,7 @@ TEST_F(WStringTest, AChangeToOneCopyNeverShowsInAnother) {
       {"AssignText", [](WString& s) { return s.AssignText("ab", 2, kEncodingMacRoman); }, u"ab"},
       {"Clear", [](WString& s) { s.Clear(); return true; }, u""},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     WString original = W(u"abcdef");
     WString copy(original);
@@ -266,8 +268,8 @@ TEST_F(WStringTest, LeftRightAndMidCutAndClip) {
 
 TEST_F(WStringTest, PartsCoveringTheWholeStringShareItsBuffer) {
   const WString s = W(u"abcdef");
-  const WString parts[] = {s.Left(6), s.Left(100), s.Right(6), s.Right(INT32_MAX),
-                           s.Mid(0, 6), s.Mid(-3, 100)};
+  const WString parts[] = {s.Left(6),          s.Left(100), s.Right(6),
+                           s.Right(INT32_MAX), s.Mid(0, 6), s.Mid(-3, 100)};
   for (const WString& p : parts) EXPECT_EQ(p.GetUniCString(), s.GetUniCString());
   EXPECT_EQ(s.GetRefCount(), 7);
   EXPECT_NE(s.Left(5).GetUniCString(), s.GetUniCString());
@@ -281,12 +283,14 @@ TEST_F(WStringTest, RemoveClipsAndIgnoresOutOfRangeRequests) {
     int32_t count;
     std::u16string want;
   };
+  // clang-format off
   const Case kCases[] = {
       {2, 10, u"ab"},          {0, 6, u""},         {1, 2, u"adef"},
       {-3, 2, u"cdef"},        {INT32_MIN, 1, u"bcdef"}, {5, 1, u"abcde"},
       {6, 1, u"abcdef"},       {100, 1, u"abcdef"},  {INT32_MAX, INT32_MAX, u"abcdef"},
       {1, 0, u"abcdef"},       {1, -5, u"abcdef"},   {1, INT32_MAX, u"a"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     WString s = W(u"abcdef");
     ASSERT_TRUE(s.Remove(c.position, c.count));
@@ -327,9 +331,8 @@ TEST_F(WStringTest, FindCharFromStartsAtThePositionAndStopsAtTheEnd) {
     int32_t want;
   };
   const Case kCases[] = {
-      {'a', 0, 0},  {'a', 1, 3},  {'a', 4, -1},        {'c', 5, 5},
-      {'c', 6, -1}, {'c', 7, -1}, {'c', INT32_MAX, -1}, {'b', -9, 1},
-      {'b', INT32_MIN, 1},
+      {'a', 0, 0},  {'a', 1, 3},          {'a', 4, -1}, {'c', 5, 5},         {'c', 6, -1},
+      {'c', 7, -1}, {'c', INT32_MAX, -1}, {'b', -9, 1}, {'b', INT32_MIN, 1},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(s.FindCharFrom(c.c, c.from), c.want) << char(c.c) << " from " << c.from;
@@ -379,8 +382,8 @@ TEST_F(WStringTest, SkipControlsAnswersTheFirstPositionOutsideARun) {
     int32_t want;
   };
   const Case kCases[] = {
-      {0, 7},  {-5, 7}, {3, 7},  {7, 7},          {8, 10},
-      {9, 9},  {10, 10}, {11, 10}, {INT32_MAX, 10}, {INT32_MIN, 7},
+      {0, 7}, {-5, 7},  {3, 7},   {7, 7},          {8, 10},
+      {9, 9}, {10, 10}, {11, 10}, {INT32_MAX, 10}, {INT32_MIN, 7},
   };
   for (const Case& c : kCases) EXPECT_EQ(s.SkipControls(c.from), c.want) << c.from;
   // A run running past the end stops at the length.

@@ -60,8 +60,7 @@ bool VXmlPrefs::AttachDocument(xercesc::DOMDocument* document) {
   return !document || document->getDocumentElement() != nullptr;
 }
 
-VXmlComplexNode::VXmlComplexNode(const char* name, int32_t fieldCount)
-    : fieldCount_(fieldCount) {
+VXmlComplexNode::VXmlComplexNode(const char* name, int32_t fieldCount) : fieldCount_(fieldCount) {
   xmlprefs::AnsiToText(name, &name_);
 }
 

@@ -82,8 +82,8 @@ class VXmlNodePath : public VObject {
   int32_t GetSegmentCount() const { return segmentCount_; }
 
  private:
-  VText remaining_;         // the path not yet handed out
-  uint8_t absolute_;        // the path began with '/'
+  VText remaining_;        // the path not yet handed out
+  uint8_t absolute_;       // the path began with '/'
   uint8_t singleSegment_;  // the path held no '/'
   int32_t segmentCount_ = 0;
 };
@@ -142,8 +142,8 @@ class VXmlPrefs : public VObject {
   // the message, followed by " [line: n, column: m]", is kept as the last
   // error and the result is false; the document may then be absent or
   // partial.  A document nested deeper than 1000 elements is released and
-  // refused with a last error of its own.  The bytes may be in any encoding the library detects (UTF-8,
-  // UTF-16 with its byte-order mark, a declared one).
+  // refused with a last error of its own.  The bytes may be in any encoding the library detects
+  // (UTF-8, UTF-16 with its byte-order mark, a declared one).
   virtual bool Parse(const void* bytes, int32_t length);
   // Parse of the bytes up to the first zero byte (null: length 0).
   virtual bool ParseCString(const char* bytes);
@@ -252,6 +252,6 @@ class VXmlPrefs : public VObject {
   xercesc::DOMDocument* document_ = nullptr;
   xercesc::DOMLSParser* parser_ = nullptr;  // owns document_ while it exists
   TbxHandle output_;
-  VString* namespaceUri_ = nullptr;        // owned
-  VString* lastError_ = nullptr;           // owned
+  VString* namespaceUri_ = nullptr;  // owned
+  VString* lastError_ = nullptr;     // owned
 };

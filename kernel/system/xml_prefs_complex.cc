@@ -47,8 +47,7 @@ bool VXmlPrefs::ReadComplexNode(const VString& path, VXmlComplexNode* node) {
 }
 
 bool VXmlPrefs::ReadComplexNodeList(const VString& basePath, const VString& itemName,
-                                    const VXmlComplexNode& prototype,
-                                    VXmlComplexNodeList* list) {
+                                    const VXmlComplexNode& prototype, VXmlComplexNodeList* list) {
   VText itemPath;
   JoinPath(basePath, itemName, &itemPath);
   VText path;
@@ -69,8 +68,7 @@ bool VXmlPrefs::ReadComplexNodeList(const VString& basePath, const VString& item
 }
 
 bool VXmlPrefs::ReadComplexNodeList(const char* basePath, const char* itemName,
-                                    const VXmlComplexNode& prototype,
-                                    VXmlComplexNodeList* list) {
+                                    const VXmlComplexNode& prototype, VXmlComplexNodeList* list) {
   VText base;
   VText item;
   xmlprefs::AnsiToText(basePath, &base);

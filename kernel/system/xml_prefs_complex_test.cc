@@ -98,7 +98,7 @@ TEST_F(XmlPrefsComplexTest, ListsRoundTripUnderTheFirstItemsName) {
   VXmlPrefs prefs;
   VArrayListPtrOf<VXmlComplexNode*> written;
   written.AddLast(new KeyRecord("65", "1", "Copy"));
-  written.AddLast(nullptr);  // skipped: its index stays free
+  written.AddLast(nullptr);             // skipped: its index stays free
   written.AddLast(new GappedRecord());  // written under the first item's name
   ASSERT_TRUE(prefs.WriteComplexNodeList("Root/Keys", written));
   EXPECT_EQ(Tree(prefs),

@@ -17,8 +17,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   if (file->Size(&size) != kNoErr || size < 0 || size > INT32_MAX - 1) return false;
   bytes->resize(size_t(size));
   size_t moved = 0;
-  if (size > 0 && (file->ReadAt(0, bytes->data(), bytes->size(), &moved) != kNoErr ||
-                   moved != bytes->size()))
+  if (size > 0 &&
+      (file->ReadAt(0, bytes->data(), bytes->size(), &moved) != kNoErr || moved != bytes->size()))
     return false;
   return true;
 }

@@ -30,9 +30,7 @@ class XmlPrefsFileTest : public XmlPrefsTest {
     std::ifstream in(Path(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void Write(const std::string& bytes) const {
-    std::ofstream(Path(), std::ios::binary) << bytes;
-  }
+  void Write(const std::string& bytes) const { std::ofstream(Path(), std::ios::binary) << bytes; }
   std::string root_;
 };
 

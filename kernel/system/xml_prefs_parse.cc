@@ -84,8 +84,8 @@ bool VXmlPrefs::Parse(const void* bytes, int32_t length) {
                                           static_cast<xercesc::DOMErrorHandler*>(handler));
     Configure(parser_->getDomConfig());
     // The input neither copies nor takes the caller's bytes.
-    xercesc::MemBufInputSource source(static_cast<const XMLByte*>(bytes), XMLSize_t(length),
-                                      "", false);
+    xercesc::MemBufInputSource source(static_cast<const XMLByte*>(bytes), XMLSize_t(length), "",
+                                      false);
     xercesc::Wrapper4InputSource input(&source, false);
     document_ = parser_->parse(&input);
     if (document_ && !handler->HasError()) xmlprefs::DropIndentation(document_);

@@ -67,8 +67,8 @@ bool VXmlPrefs::CreateDocument(const VString& segment, DOMElement** root) {
       xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
   if (!core) return false;
   const xmlprefs::XmlString name = xmlprefs::ToXml(segment);
-  const xmlprefs::XmlString uri = namespaceUri_ ? xmlprefs::ToXml(*namespaceUri_)
-                                                 : xmlprefs::XmlString();
+  const xmlprefs::XmlString uri =
+      namespaceUri_ ? xmlprefs::ToXml(*namespaceUri_) : xmlprefs::XmlString();
   // An invalid root name (an empty segment, one with an index) throws: false.
   return xmlprefs::Guarded([&] {
     document_ = core->createDocument(uri.empty() ? nullptr : uri.c_str(), name.c_str(), nullptr);

@@ -17,11 +17,11 @@ TEST_F(XmlPrefsPathTest, SegmentsOfAPath) {
   };
   const Case kCases[] = {
       {"/Root/a/b[3]", {"Root", "a", "b[3]"}},
-      {"Root/a", {"Root", "a"}},         // the leading '/' is optional
-      {"a//b", {"a", "b"}},              // two slashes count as one
-      {"a///b", {"a", "", "b"}},         // three give an empty segment
-      {"//a", {"", "a"}},                // so do two at the start
-      {"a/b/", {"a", "b"}},              // a trailing '/' adds nothing
+      {"Root/a", {"Root", "a"}},  // the leading '/' is optional
+      {"a//b", {"a", "b"}},       // two slashes count as one
+      {"a///b", {"a", "", "b"}},  // three give an empty segment
+      {"//a", {"", "a"}},         // so do two at the start
+      {"a/b/", {"a", "b"}},       // a trailing '/' adds nothing
       {"a", {"a"}},
       {"/", {}},
       {"", {}},

@@ -64,8 +64,7 @@ void VXmlPrefs::Serialize(bool prettyPrint, xercesc::DOMNode* node) {
     objects.output = ls->createLSOutput();
     objects.output->setByteStream(&target);
     objects.output->setEncoding(declared && *declared ? declared : u"UTF-8");
-    xercesc::DOMNode* what =
-        !node || node == document_->getDocumentElement() ? document_ : node;
+    xercesc::DOMNode* what = !node || node == document_->getDocumentElement() ? document_ : node;
     if (!objects.writer->write(what, objects.output)) return false;
     output_ = NewHandleOf(target.getRawBuffer(), target.getLen());
     return true;

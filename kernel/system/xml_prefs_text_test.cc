@@ -17,11 +17,10 @@ TEST_F(XmlPrefsTextTest, GetTextReadsOnlyATextFirstChild) {
     const char* want;
   };
   const Case kCases[] = {
-      {"r/empty", ""},       // found, no children: true and empty
-      {"r/commented", ""},   // first child a comment
-      {"r/nested", ""},      // first child an element
-      {"r/t", "plain & simple"},
-      {"r/missing", "<absent>"},
+      {"r/empty", ""},      // found, no children: true and empty
+      {"r/commented", ""},  // first child a comment
+      {"r/nested", ""},     // first child an element
+      {"r/t", "plain & simple"}, {"r/missing", "<absent>"},
   };
   for (const Case& c : kCases) EXPECT_EQ(TextAt(prefs, c.path), c.want) << c.path;
 }
@@ -56,8 +55,8 @@ TEST_F(XmlPrefsTextTest, LongsAsDecimalText) {
     int32_t value;
     const char* text;
   };
-  const Case kCases[] = {{0, "0"}, {-42, "-42"}, {2147483647, "2147483647"},
-                         {-2147483647 - 1, "-2147483648"}};
+  const Case kCases[] = {
+      {0, "0"}, {-42, "-42"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
   for (const Case& c : kCases) {
     ASSERT_TRUE(prefs.SetLong("Root/n", c.value));
     EXPECT_EQ(TextAt(prefs, "Root/n"), c.text);

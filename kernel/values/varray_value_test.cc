@@ -446,11 +446,8 @@ TEST_F(ArrayTest, MissingStringsAreCreatedByTheWritingOperation) {
          a.FromNumber(&v, 1);
        },
        80, kStringKindUniInMem},
-      {"date",
-       [](VArrayString& a) {
-         a.FromDate(DateRec{1, 2, 2003}, 1);
-       },
-       80, kStringKindUniInMem},
+      {"date", [](VArrayString& a) { a.FromDate(DateRec{1, 2, 2003}, 1); }, 80,
+       kStringKindUniInMem},
       {"value",
        [](VArrayString& a) {
          VLong v(8);

@@ -195,11 +195,7 @@ TEST_F(ValueStreamTest, AShortStreamGivesItsErrorAndLeavesTheValue) {
       {"long", [] { return new VLong(9); }, 3},
       {"hour", [] { return new VHour(9); }, 2},
       {"real", [] { return new VReal(9); }, 7},
-      {"date",
-       [] {
-         return new VDate(DateRec{9, 9, 9});
-       },
-       4},
+      {"date", [] { return new VDate(DateRec{9, 9, 9}); }, 4},
       {"boolean", [] { return new VBoolean(true); }, 1},
   };
   for (const Case& c : kCases) {

@@ -96,11 +96,7 @@ TEST(Values, GettersOfEveryScalar) {
        int32_t(3000000000LL - 4294967296LL), 3000000000LL, int32_t(3000000000LL - 4294967296LL),
        3e9},
       {"real 1e30", [] { return new VReal(1e30); }, true, 0, 0, INT64_MIN, 0, 1e30},
-      {"date",
-       [] {
-         return new VDate(DateRec{1, 1, 2000});
-       },
-       false, 0, 0, 0, 0, 0.0},
+      {"date", [] { return new VDate(DateRec{1, 1, 2000}); }, false, 0, 0, 0, 0, 0.0},
       {"empty", [] { return new VEmpty(); }, false, 0, 0, 0, 0, 0.0},
       {"blob", [] { return new VBlob(); }, false, 0, 0, 0, 0, 0.0},
   };
@@ -159,11 +155,7 @@ TEST(Values, FromOperationsStoreAndClearNull) {
       {"bool FromLong8 2^40", boolean,
        [](VValue& v) { v.FromBoolean(false), v.FromLong8(1LL << 40); }, 1, false},
       {"bool FromHour 0", boolean, [](VValue& v) { v.FromHour(0); }, 0, false},
-      {"long FromDate does nothing", lng,
-       [](VValue& v) {
-         v.FromDate({1, 1, 2000});
-       },
-       77, true},
+      {"long FromDate does nothing", lng, [](VValue& v) { v.FromDate({1, 1, 2000}); }, 77, true},
   };
   for (const Case& c : kCases) {
     ValuePtr v(c.make());
@@ -260,11 +252,8 @@ TEST(Values, GetNumberAndGetValueDispatchToTheTargetsFromOperation) {
       {"long", [] { return new VLong(70000); }, "FromLong 70000", "FromLong 70000"},
       {"hour", [] { return new VHour(3600); }, "FromLong 3600", "FromHour 3600"},
       {"real", [] { return new VReal(2.5); }, "FromReal 2.500000", "FromReal 2.500000"},
-      {"date",
-       [] {
-         return new VDate(DateRec{25, 12, 2007});
-       },
-       "FromValue kind 7", "FromDate 25/12/2007"},
+      {"date", [] { return new VDate(DateRec{25, 12, 2007}); }, "FromValue kind 7",
+       "FromDate 25/12/2007"},
       {"empty", [] { return new VEmpty(); }, "FromValue kind 0", "Clear"},
       {"blob", [] { return new VBlob(); }, "FromValue kind 9", "Clear"},
   };
@@ -389,11 +378,7 @@ TEST(Values, FlatFormIsTheStorageInHostOrder) {
       {"long", [] { return new VLong(0x01020304); }, [] { return new VLong(); }, 4},
       {"hour", [] { return new VHour(86399); }, [] { return new VHour(); }, 4},
       {"real", [] { return new VReal(-1.25); }, [] { return new VReal(); }, 8},
-      {"date",
-       [] {
-         return new VDate(DateRec{25, 12, 2007});
-       },
-       [] { return new VDate(); }, 6},
+      {"date", [] { return new VDate(DateRec{25, 12, 2007}); }, [] { return new VDate(); }, 6},
   };
   for (const Case& c : kCases) {
     ValuePtr v(c.make());
