@@ -525,8 +525,7 @@ OSErr SaveUsersAndGroups(bool scramble) {
   std::vector<uint8_t> users, groups;
   const bool withUsers = gAccounts.user_records != nullptr;
   const bool withGroups = gAccounts.group_records != nullptr;
-  if (withUsers && !RecordsBytes(gAccounts.user_records, scramble, &users))
-    return kPseudoErrMemory;
+  if (withUsers && !RecordsBytes(gAccounts.user_records, scramble, &users)) return kPseudoErrMemory;
   if (withGroups && !RecordsBytes(gAccounts.group_records, scramble, &groups))
     return kPseudoErrMemory;
   std::vector<uint8_t> oldUsers;

@@ -305,9 +305,7 @@ TEST_F(TypeSwappersTest, ShortOrInconsistentDataSetTheFlag) {
       {"member list whose count does not match", T("PAQz"),
        [](Image& m) { m.U16(0).U16(0).U16(1).Name32("G").U16(2).U16(0).U16(5); }},
       {"form object of an unknown kind", T("FOQz"),
-       [](Image& m) {
-         m.Raw({0, 13}).U16(2).Raw({2, 0}).Words(6).Fill(18).Words(2).Raw({7, 0});
-       }},
+       [](Image& m) { m.Raw({0, 13}).U16(2).Raw({2, 0}).Words(6).Fill(18).Words(2).Raw({7, 0}); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

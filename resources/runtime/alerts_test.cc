@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p) + 1, p[0]); }
+std::string Text(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p) + 1, p[0]);
+}
 
 class Scripted : public AlertPresenter {
  public:
@@ -54,7 +56,7 @@ TEST_F(AlertsTest, PresenterAnswersAndSeesTheForms) {
   AlertAttention(kHello);
   AlertNote(kHello);
   EXPECT_EQ(s.seen, (std::vector<std::string>{"daccord:hello", "areyousur:", "attention:hello",
-                                                "note:hello"}));
+                                              "note:hello"}));
 }
 
 TEST_F(AlertsTest, StackFullSetsTheCode) {

@@ -23,9 +23,9 @@ constexpr int32_t kEntrySize = 16;
 constexpr int32_t kStandardEight[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00,
                                        0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00};
 
-constexpr int32_t kStandardColors[17] = {
-    16777215, 15132390, 13421772, 11776947, 10066329, 8421504, 6842472, 5066061, 3421236,
-    1710618,  0,        255,      65280,    16711680, 65535,   16715775, 16776960};
+constexpr int32_t kStandardColors[17] = {16777215, 15132390, 13421772, 11776947, 10066329, 8421504,
+                                         6842472,  5066061,  3421236,  1710618,  0,        255,
+                                         65280,    16711680, 65535,    16715775, 16776960};
 
 bool gPaletteLoaded = false;
 std::vector<int32_t> gPalette;  // the entries as 0xRRGGBB

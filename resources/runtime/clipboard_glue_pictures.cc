@@ -1,7 +1,6 @@
 // The absent picture library.
 #include "resources/runtime/clipboard_glue_pictures.h"
 
-
 namespace {
 constexpr int16_t kImportFailed = 600;  // the callers' code for a failed import
 }  // namespace

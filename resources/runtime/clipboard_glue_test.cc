@@ -7,12 +7,17 @@
 namespace {
 
 TEST(KeyTables, SpecialKeysAndTheirIndexes) {
-  struct Case { uint16_t code; uint8_t want; };
+  struct Case {
+    uint16_t code;
+    uint8_t want;
+  };
+  // clang-format off
   const Case cases[] = {{52, 152}, {76, 152}, {36, 13}, {49, 32}, {126, 144},
                         {18 | 0x80, 49},   // only the low 7 bits count
                         // Others through the layout with shift: capitals and
                         // digits only ('=' gives '+', a function key nothing).
                         {0, 'A'}, {46, 'M'}, {83 | 0x80, 129}, {24, 0}, {27, 0}, {127, 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(KeyCodeToChar(c.code), c.want) << c.code;
   EXPECT_EQ(CharToKeyIndex(9), 30);
   EXPECT_EQ(CharToKeyIndex(169), 16);
@@ -20,17 +25,25 @@ TEST(KeyTables, SpecialKeysAndTheirIndexes) {
 }
 
 TEST(KeyTables, HexDigits) {
-  struct Case { uint8_t c; int16_t want; };
-  const Case cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'f', 15}, {'/', -1},
+  struct Case {
+    uint8_t c;
+    int16_t want;
+  };
+  const Case cases[] = {{'0', 0},  {'9', 9},    {'A', 10},   {'f', 15},  {'/', -1},
                         {' ', -1}, {'G', 0xFF}, {':', 0xFF}, {'g', 0xFF}};
   for (const Case& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.want) << c.c;
 }
 
 TEST(KeyTables, CommandMenuPlaces) {
-  struct Case { int32_t index; uint32_t want; };
+  struct Case {
+    int32_t index;
+    uint32_t want;
+  };
+  // clang-format off
   const Case cases[] = {{17, 262u << 16 | 1}, {273, 262u << 16 | 1}, {23, 262u << 16 | 10},
                         {27, 8000u << 16 | 3},  {32, 262u << 16 | 12}, {24, 0}, {31, 0},
                         {33, 0}, {0, 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(CommandIndexToMenuItem(c.index), c.want) << c.index;
 }
 

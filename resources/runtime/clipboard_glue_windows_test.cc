@@ -193,8 +193,8 @@ TEST_F(WindowGlueTest, EntryFlagByKind) {
     bool want;
   };
   const Case kCases[] = {
-      {{false, 0, true, true}, false}, {{true, 2, true, true}, false},
-      {{true, 3, true, false}, false}, {{true, 8, false, true}, false},
+      {{false, 0, true, true}, false},  {{true, 2, true, true}, false},
+      {{true, 3, true, false}, false},  {{true, 8, false, true}, false},
       {{true, 0, false, false}, false}, {{true, 0, true, false}, true},
       {{true, 5, false, true}, true},
   };
@@ -213,10 +213,10 @@ TEST_F(WindowGlueTest, EntryFlagByKind) {
 
 TEST_F(WindowGlueTest, TitleIsSetOnlyWhenItChanges) {
   const TbxNativeWindow w = Window(TbxRect{0, 0, 10, 10}, "Caf\xC3\xA9");
-  const unsigned char same[] = "\x04" "Caf\x8E";  // Mac Roman e-acute
+  const unsigned char same[] = "\004Caf\216";  // Mac Roman e-acute
   WindowSetTitleIfChanged(w, same);
   EXPECT_EQ(tbx::TitleSetCount(), 0);
-  const unsigned char other[] = "\x03" "Bar";
+  const unsigned char other[] = "\003Bar";
   WindowSetTitleIfChanged(w, other);
   EXPECT_EQ(tbx::TitleSetCount(), 1);
   EXPECT_EQ(TbxNativeWindowTitle(w), "Bar");

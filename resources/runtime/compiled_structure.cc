@@ -44,8 +44,8 @@ OSErr TouchStructureStamp() {
   if (size < 0) return OSErr(size);
   // What a failed write puts back: the old size and bytes.
   const auto* old = static_cast<const uint8_t*>(TbxHandleDeref(stamp));
-  const std::vector<uint8_t> before = size > 0 ? std::vector<uint8_t>(old, old + size)
-                                               : std::vector<uint8_t>();
+  const std::vector<uint8_t> before =
+      size > 0 ? std::vector<uint8_t>(old, old + size) : std::vector<uint8_t>();
   if (size < kStampSize) {
     TbxHandleSetSize(stamp, kStampSize);
     if (TbxMemoryError() != 0 || TbxHandleGetSize(stamp) != kStampSize)

@@ -101,8 +101,10 @@ TEST_F(CompiledStructureTest, TheCompiledStateFollowsTheCodeResources) {
     bool vart, code, native;
     int16_t kind;
   } cases[] = {
-      {false, true, true, kNotCompiled},  {true, false, false, kCompiledWithoutCode},
-      {true, true, true, kCompiledNativeCode}, {true, true, false, kNotCompiled},
+      {false, true, true, kNotCompiled},
+      {true, false, false, kCompiledWithoutCode},
+      {true, true, true, kCompiledNativeCode},
+      {true, true, false, kNotCompiled},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -19,7 +19,6 @@ bool DateGreaterOrEqual(const DateRec& a, const DateRec& b);
 // and year 0-22000.
 bool DateIsValid(const DateRec& date);
 
-
 // ---- Century window ----
 // A two-digit year y becomes base + y, or base + 100 + y when y is below the
 // pivot.  Set (the command for the default century): base = century * 100 and

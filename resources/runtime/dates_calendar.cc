@@ -63,9 +63,8 @@ int16_t DayOfWeekOfSeconds(int64_t seconds) {
 }
 
 void DateToDays(const DateRec& date, double* days) {
-  const double seconds = CurrentNumberSettings().classicDates
-                             ? double(DateToSeconds32(date))
-                             : double(DateToSeconds64(date));
+  const double seconds = CurrentNumberSettings().classicDates ? double(DateToSeconds32(date))
+                                                              : double(DateToSeconds64(date));
   const int saved = std::fegetround();
   std::fesetround(FE_TONEAREST);
   *days = std::nearbyint(seconds * (1.0 / kSecondsPerDay));

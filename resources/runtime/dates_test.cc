@@ -41,10 +41,10 @@ TEST_F(DatesTest, Validity) {
     DateRec date;
     bool valid;
   } kCases[] = {
-      {D(29, 2, 2000), true},  {D(29, 2, 1900), false}, {D(29, 2, 2008), true},
-      {D(29, 2, 2007), false}, {D(31, 4, 2008), false}, {D(30, 4, 2008), true},
+      {D(29, 2, 2000), true},  {D(29, 2, 1900), false},  {D(29, 2, 2008), true},
+      {D(29, 2, 2007), false}, {D(31, 4, 2008), false},  {D(30, 4, 2008), true},
       {D(1, 1, 22001), false}, {D(31, 12, 22000), true}, {D(0, 0, 0), true},
-      {D(1, 13, 2000), false}, {D(0, 1, 2000), false},  {D(1, 1, -1), false},
+      {D(1, 13, 2000), false}, {D(0, 1, 2000), false},   {D(1, 1, -1), false},
       {D(1, 1, 0), true},
   };
   for (const auto& c : kCases)

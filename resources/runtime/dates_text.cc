@@ -43,8 +43,7 @@ std::string Padded(int32_t value, size_t width) {
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The three parts in the system's date order, joined by its separator.
-std::string JoinInOrder(const std::string& day, const std::string& month,
-                        const std::string& year) {
+std::string JoinInOrder(const std::string& day, const std::string& month, const std::string& year) {
   const NumberSettings& s = CurrentNumberSettings();
   const std::string sep(1, char(s.dateSeparator));
   switch (s.dateOrder) {
@@ -85,8 +84,8 @@ std::string SystemDateText(const DateRec& date, DateStyle style) {
     return std::string(kDayNames[weekday - 1]) + ", " + kMonthNames[d.month - 1] + " " +
            std::to_string(d.day) + ", " + year;
   }
-  return std::string(kDayNames[weekday - 1], 3) + ", " + kMonthAbbreviations[d.month - 1] +
-         " " + std::to_string(d.day) + ", " + year;
+  return std::string(kDayNames[weekday - 1], 3) + ", " + kMonthAbbreviations[d.month - 1] + " " +
+         std::to_string(d.day) + ", " + year;
 }
 
 // Where June and July have the same long text ("jui" in some languages),
@@ -155,9 +154,11 @@ bool ISODateTimeParse(TbxConstPString text, DateRec* date, int32_t* seconds) {
     const unsigned char c = text[i];
     bool ok;
     switch (i) {
-      case 5: case 8: ok = c == '-'; break;
+      case 5:
+      case 8: ok = c == '-'; break;
       case 11: ok = c == 'T'; break;
-      case 14: case 17: ok = c == ':'; break;
+      case 14:
+      case 17: ok = c == ':'; break;
       default: ok = IsDigit(c); break;
     }
     if (!ok) return false;
@@ -165,8 +166,8 @@ bool ISODateTimeParse(TbxConstPString text, DateRec* date, int32_t* seconds) {
   date->year = int16_t(DigitsValue(text, 1, 4));
   date->month = int16_t(DigitsValue(text, 6, 2));
   date->day = int16_t(DigitsValue(text, 9, 2));
-  *seconds = DigitsValue(text, 12, 2) * 3600 + DigitsValue(text, 15, 2) * 60 +
-             DigitsValue(text, 18, 2);
+  *seconds =
+      DigitsValue(text, 12, 2) * 3600 + DigitsValue(text, 15, 2) * 60 + DigitsValue(text, 18, 2);
   return true;
 }
 
@@ -231,12 +232,36 @@ void PStrToDate(TbxConstPString text, DateRec* out) {
   if (count < 3) return;
   int32_t day, month, year;
   switch (CurrentNumberSettings().dateOrder) {
-    case 1: day = runs[0]; month = runs[1]; year = runs[2]; break;
-    case 2: year = runs[0]; month = runs[1]; day = runs[2]; break;
-    case 3: month = runs[0]; year = runs[1]; day = runs[2]; break;
-    case 4: day = runs[0]; year = runs[1]; month = runs[2]; break;
-    case 5: year = runs[0]; day = runs[1]; month = runs[2]; break;
-    default: month = runs[0]; day = runs[1]; year = runs[2]; break;
+    case 1:
+      day = runs[0];
+      month = runs[1];
+      year = runs[2];
+      break;
+    case 2:
+      year = runs[0];
+      month = runs[1];
+      day = runs[2];
+      break;
+    case 3:
+      month = runs[0];
+      year = runs[1];
+      day = runs[2];
+      break;
+    case 4:
+      day = runs[0];
+      year = runs[1];
+      month = runs[2];
+      break;
+    case 5:
+      year = runs[0];
+      day = runs[1];
+      month = runs[2];
+      break;
+    default:
+      month = runs[0];
+      day = runs[1];
+      year = runs[2];
+      break;
   }
   if (!(day == 0 && month == 0 && year == 0)) year = WidenTwoDigitYear(year);
   if (day < 1 || month < 1 || year < 0) return;

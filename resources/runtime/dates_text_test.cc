@@ -80,14 +80,14 @@ TEST_F(DateTextTest, ParseInSystemOrder) {
     const char* text;
     DateRec want;
   } kCases[] = {
-      {0, "5/14/29", D(14, 5, 2029)},     // below the pivot: next century
+      {0, "5/14/29", D(14, 5, 2029)},  // below the pivot: next century
       {0, "5/14/30", D(14, 5, 1930)},
       {0, "05/14/2008", D(14, 5, 2008)},
-      {0, "  May 5, 2008", D(0, 0, 0)},    // two runs only
-      {0, "2/31/2008", D(31, 2, 2008)},   // the month's length is not checked
+      {0, "  May 5, 2008", D(0, 0, 0)},  // two runs only
+      {0, "2/31/2008", D(31, 2, 2008)},  // the month's length is not checked
       {0, "0/0/0", D(0, 0, 0)},
       {0, "0/5/2008", D(0, 0, 0)},
-      {0, "1/1/99999", D(0, 0, 0)},       // does not fit 16 bits
+      {0, "1/1/99999", D(0, 0, 0)},  // does not fit 16 bits
       {0, "2008-02-14T12:34:56", D(14, 2, 2008)},
       {1, "14.05.08", D(14, 5, 2008)},
       {2, "2008-05-14", D(14, 5, 2008)},

@@ -74,12 +74,8 @@ void TimeToString(int32_t seconds, TbxPString out, int16_t format) {
       text.assign(iso + 1, iso + 1 + iso[0]);
       break;
     }
-    case 2:
-      text = Number(h, 2) + Word(7) + Number(m, 2);
-      break;
-    default:
-      text = Number(h, 2) + Word(7) + Number(m, 2) + Word(7) + Number(s, 2);
-      break;
+    case 2: text = Number(h, 2) + Word(7) + Number(m, 2); break;
+    default: text = Number(h, 2) + Word(7) + Number(m, 2) + Word(7) + Number(s, 2); break;
   }
   Store(text, out);
 }

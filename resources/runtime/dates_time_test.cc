@@ -64,6 +64,7 @@ TEST(TimeText, Parse) {
     const char* text;
     int32_t want;
     bool ok;
+    // clang-format off
   } kCases[] = {
       {"12:30 am", 1800, true},  {"1:15 pm", 47700, true},
       {"10:75", 40500, false},   {"10:15:75", 36975, false},
@@ -72,6 +73,7 @@ TEST(TimeText, Parse) {
       {"2008-02-14T12:34:56", 45296, true},
       {"2008-02-14T12:75:56", 12 * 3600 + 75 * 60 + 56, false},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     TimeParseOk = !c.ok;
     int32_t s = -1;
@@ -103,8 +105,7 @@ class StringListTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetNumberSettings();
-    std::string templ =
-        (std::filesystem::temp_directory_path() / "qz_time_words_XXXXXX").string();
+    std::string templ = (std::filesystem::temp_directory_path() / "qz_time_words_XXXXXX").string();
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     TbxFileSpec fileSpec;

@@ -9,8 +9,7 @@
 namespace {
 
 constexpr const char* kTimeWordDefaults[10] = {
-    " hour ", " minute ", " second", " hours ", " minutes ",
-    " seconds", ":", " AM", " PM", "PM",
+    " hour ", " minute ", " second", " hours ", " minutes ", " seconds", ":", " AM", " PM", "PM",
 };
 
 void SetText(TbxPString out, const char* text) {
@@ -37,8 +36,8 @@ void GetTimeWord(TbxPString out, int16_t index) {
 }
 
 void GetBooleanWord(TbxPString out, bool flag) {
-  ListItemOr(out, CurrentNumberSettings().languageStringList,
-             flag ? kTrueWordItem : kFalseWordItem, flag ? "True" : "False");
+  ListItemOr(out, CurrentNumberSettings().languageStringList, flag ? kTrueWordItem : kFalseWordItem,
+             flag ? "True" : "False");
 }
 
 uint8_t CharUpcase(uint8_t c) {

@@ -43,8 +43,9 @@ class TempDirTest : public testing::Test {
   }
   // A 'DLOG' whose bounds are height by width at (0, 0).
   static void AddTemplate(int16_t id, int16_t height, int16_t width) {
-    const uint8_t data[10] = {0, 0, 0, 0, uint8_t(height >> 8), uint8_t(height),
-                              uint8_t(width >> 8), uint8_t(width), 0, 0};
+    const uint8_t data[10] = {
+        0, 0, 0, 0, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width),
+        0, 0};
     TbxHandle h = TbxHandleNew(sizeof data);
     std::memcpy(TbxHandleDeref(h), data, sizeof data);
     TbxResourceAdd(h, kDialogTemplateType, id, nullptr);
@@ -106,8 +107,8 @@ TEST_F(DialogForScreenTest, CentredShownAndSelectedWithTheErrorKept) {
   EXPECT_EQ(TbxDialogTemplateId(dialog), 301);
   EXPECT_EQ(TbxLayerOptionGet(kLayerOptionWindowStyle), 2);
   const TbxRect frame = TbxWindowContentRect(dialog);
-  EXPECT_EQ(frame.left, 250);        // (800 - 300) / 2
-  EXPECT_EQ(frame.top, 20 + 153);    // (600 - 20 - 120) / 3
+  EXPECT_EQ(frame.left, 250);      // (800 - 300) / 2
+  EXPECT_EQ(frame.top, 20 + 153);  // (600 - 20 - 120) / 3
   EXPECT_EQ(frame.bottom - frame.top, 120);
   EXPECT_TRUE(TbxNativeWindowIsVisible(dialog));
   EXPECT_EQ(tbx::SelectedWindow(), dialog);
@@ -161,7 +162,7 @@ TEST_F(AlertDialogsTest, NoteRunsUntilItem1AndPutsThePortBack) {
   TbxPortSet(port);
   TbxCursorSet(&gItemRoutine);
   tbx::QueueDialogItems({4, 2, 1, 2});
-  const unsigned char message[] = "\x09" "disk full";
+  const unsigned char message[] = "\011disk full";
   ASSERT_TRUE(ShowNoteDialog(message));
   EXPECT_EQ(gSplashCloses, 1);
   EXPECT_EQ(tbx::DialogParamTexts(), (std::vector<std::string>{"disk full", "", "", ""}));

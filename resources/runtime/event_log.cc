@@ -88,9 +88,7 @@ int32_t NewEventLogger(TbxConstPString source, TbxConstPString messageFile) {
   return 0;
 }
 
-std::string LogArg::Text() const {
-  return text_ ? Utf8(text_) : std::to_string(number_);
-}
+std::string LogArg::Text() const { return text_ ? Utf8(text_) : std::to_string(number_); }
 
 std::string EventLogMessage(uint32_t code, const std::string* texts, size_t count) {
   char head[32];

@@ -18,9 +18,9 @@
 // The one logger of the run (gEventLogger), made by NewEventLogger.
 class CLogger : public VObject {
  public:
-  ~CLogger() override;  // closes the source
-  bool ready = false;        // the log service is there
-  bool sourceOpen = false;   // the source is open for posting
+  ~CLogger() override;      // closes the source
+  bool ready = false;       // the log service is there
+  bool sourceOpen = false;  // the source is open for posting
 };
 
 extern CLogger* gEventLogger;
@@ -44,8 +44,8 @@ int32_t NewEventLogger(TbxConstPString source, TbxConstPString messageFile);
 // length-prefixed text (Mac Roman, posted in the system's character set).
 class LogArg {
  public:
-  LogArg(int32_t number) : number_(number) {}           // NOLINT: implicit on purpose
-  LogArg(TbxConstPString text) : text_(text) {}         // NOLINT
+  LogArg(int32_t number) : number_(number) {}    // NOLINT: implicit on purpose
+  LogArg(TbxConstPString text) : text_(text) {}  // NOLINT
   std::string Text() const;
 
  private:

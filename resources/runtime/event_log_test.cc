@@ -77,7 +77,7 @@ TEST_F(EventLogTest, ANewProgramTakesTheNumberAfterTheLargest) {
 TEST_F(EventLogTest, EventsArePostedByTheirSeverity) {
   LogEvent(0x80000001u, {3});  // no logger yet: nothing
   ASSERT_EQ(NewEventLogger(kSource, nullptr), 0);
-  const unsigned char text[] = "\x04" "caf\x8e";  // Mac Roman e-acute
+  const unsigned char text[] = "\004caf\216";  // Mac Roman e-acute
   LogEvent(0x80000001u, {3});
   LogEvent(0xC0000002u, {text, 300});
   LogEvent(0x40000003u);

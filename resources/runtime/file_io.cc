@@ -95,7 +95,8 @@ OSErr FileExtend(int16_t ref, int32_t size) {
   OSErr err = FileGetEOF(ref, &length);
   if (err != kNoErr) return err;
   // A file built front to back gets its 0xFF bytes when they are reached.
-  if (length < size && TbxFileFillDeferred(ref)) return LastOSError = TbxFileExtendDeferred(ref, size, 0xFF);
+  if (length < size && TbxFileFillDeferred(ref))
+    return LastOSError = TbxFileExtendDeferred(ref, size, 0xFF);
   if (length < size) {
     err = TbxFileSetPos(ref, kTbxFromStart, length);
     if (err != kNoErr) {

@@ -132,7 +132,10 @@ TEST_F(HandleWrappers, HandleChains) {
   TbxHandle node;
   EXPECT_EQ(HandleChainNth(nodes[0], 3, &node), 0);
   EXPECT_EQ(node, nodes[2]);
-  struct Case { TbxHandle first; int32_t n; };
+  struct Case {
+    TbxHandle first;
+    int32_t n;
+  };
   for (Case c : {Case{TbxHandle{}, 1}, Case{nodes[0], 0}, Case{nodes[0], 4}}) {
     EXPECT_EQ(HandleChainNth(c.first, c.n, &node), kParamErr) << c.n;
     EXPECT_FALSE(node);

@@ -26,12 +26,12 @@
 
 // Result codes (0 is success).
 enum : int16_t {
-  kIFFEnd = -1,         // no more chunks at this level (not an error for walkers)
-  kIFFStreamErr = -3,   // stream input/output failure
-  kIFFNotIFF = -4,      // shorter than 8 bytes, or the top level is no group
-  kIFFOrderErr = -6,    // call out of order, or sizes that do not add up
-  kIFFPastChunk = -8,   // read past the current chunk
-  kIFFMalformed = -9,   // sizes beyond the parent, odd limits, misplaced 'PROP'...
+  kIFFEnd = -1,        // no more chunks at this level (not an error for walkers)
+  kIFFStreamErr = -3,  // stream input/output failure
+  kIFFNotIFF = -4,     // shorter than 8 bytes, or the top level is no group
+  kIFFOrderErr = -6,   // call out of order, or sizes that do not add up
+  kIFFPastChunk = -8,  // read past the current chunk
+  kIFFMalformed = -9,  // sizes beyond the parent, odd limits, misplaced 'PROP'...
 };
 
 constexpr int32_t kIFFUnknownSize = int32_t(0x80000001u);  // size or limit not known yet
@@ -49,13 +49,13 @@ enum : int16_t { kIFFSeekStart = 1, kIFFSeekEnd = 2, kIFFSeekCurrent = 3 };
 // The source or destination of a chunk stream.  Positions, end and capacity
 // count from `start` in the handle.
 struct IFFStream {
-  int16_t fileRef;     // 0: a memory stream (the only kind made here)
-  TbxHandle handle;    // the data; owned by the caller
-  int32_t start;       // offset of the stream in the handle
+  int16_t fileRef;   // 0: a memory stream (the only kind made here)
+  TbxHandle handle;  // the data; owned by the caller
+  int32_t start;     // offset of the stream in the handle
   int32_t position;
-  int32_t end;         // end of the data
-  int32_t capacity;    // bytes the handle holds beyond start
-  uint32_t tag;        // kIFFStreamTag while alive
+  int32_t end;       // end of the data
+  int32_t capacity;  // bytes the handle holds beyond start
+  uint32_t tag;      // kIFFStreamTag while alive
 };
 
 struct IFFContext;
@@ -73,17 +73,17 @@ struct IFFHandlers {
 // One nesting level, owned by the caller (usually on its stack).  Positions
 // are relative to the stream's start.
 struct IFFContext {
-  IFFContext* parent;            // null at the top level
+  IFFContext* parent;  // null at the top level
   const IFFHandlers* handlers;
   IFFStream* stream;
   int32_t position;
-  int32_t limit;                 // end of this level, or kIFFUnknownSize (writing)
-  int32_t id;                    // current chunk; 0 none open; reading: also the
-                                 // last status (kIFFEnd, kIFFMalformed, ...)
-  int32_t size;                  // current chunk's size, or kIFFUnknownSize
-  int32_t groupType;             // of the current group chunk, else 0
-  int32_t done;                  // bytes read or written in the current chunk
-  bool swap;                     // the stream is in the other byte order
+  int32_t limit;      // end of this level, or kIFFUnknownSize (writing)
+  int32_t id;         // current chunk; 0 none open; reading: also the
+                      // last status (kIFFEnd, kIFFMalformed, ...)
+  int32_t size;       // current chunk's size, or kIFFUnknownSize
+  int32_t groupType;  // of the current group chunk, else 0
+  int32_t done;       // bytes read or written in the current chunk
+  bool swap;          // the stream is in the other byte order
 };
 
 // The first platform or memory error of any stream operation since the last

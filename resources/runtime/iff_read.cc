@@ -150,8 +150,7 @@ int16_t IFFEnterGroup(IFFContext* parent, IFFContext* child) {
   child->position = parent->position;
   child->swap = parent->swap;
   int64_t limit = int64_t(parent->position) + parent->size - parent->done;
-  if (limit > parent->limit || limit < parent->position || (limit & 1))
-    return kIFFMalformed;
+  if (limit > parent->limit || limit < parent->position || (limit & 1)) return kIFFMalformed;
   child->limit = int32_t(limit);
   return 0;
 }

@@ -74,8 +74,7 @@ int16_t IFFStreamWrite(IFFStream* stream, const void* buffer, int32_t count) {
     NoteError(kMemFullErr);
     return kMemFullErr;
   }
-  if (newPos > stream->capacity ||
-      TbxHandleGetSize(stream->handle) < stream->start + newPos) {
+  if (newPos > stream->capacity || TbxHandleGetSize(stream->handle) < stream->start + newPos) {
     // start + newPos + slack <= kIFFMaxStreamBytes + 4000 fits 32 bits.
     TbxHandleSetSize(stream->handle, int32_t(stream->start + newPos + kGrowthSlack));
     int16_t code = TbxMemoryError();

@@ -80,8 +80,8 @@ TEST_F(IFFTest, PushAndPopRulesOfTheWriter) {
   ASSERT_EQ(IFFPushChunk(&top, kIFFForm, 6), 0);
   EXPECT_EQ(IFFPushChunk(&top, kIFFForm, 6), kIFFOrderErr);  // one already open
   EXPECT_EQ(IFFWriteBytes(&top, "12345", 5), 0);
-  EXPECT_EQ(IFFWriteBytes(&top, "67", 2), kIFFOrderErr);     // past the size
-  EXPECT_EQ(IFFPopChunk(&top), kIFFOrderErr);                // 5 of 6 bytes
+  EXPECT_EQ(IFFWriteBytes(&top, "67", 2), kIFFOrderErr);  // past the size
+  EXPECT_EQ(IFFPopChunk(&top), kIFFOrderErr);             // 5 of 6 bytes
   EXPECT_EQ(IFFWriteBytes(&top, "6", 1), 0);
   EXPECT_EQ(IFFPopChunk(&top), 0);
   EXPECT_EQ(IFFPushChunk(&top, kIFFForm, 0), kIFFOrderErr);  // second top-level group
@@ -105,7 +105,8 @@ Bytes Sample(bool be) {
   Put(b, "GRID", be);
   Chunk(b, "DATA", 6, be);
   Put32(b, 0x01020304, be);
-  if (be) b.insert(b.end(), {0x05, 0x06}); else b.insert(b.end(), {0x06, 0x05});
+  if (be) b.insert(b.end(), {0x05, 0x06});
+  else b.insert(b.end(), {0x06, 0x05});
   Chunk(b, "LIST", 4 + 12 + 12 + 12, be);
   Put(b, "DEMO", be);
   for (const char* id : {"PROP", "PROP", "FORM"}) {
@@ -151,8 +152,8 @@ TEST_F(IFFTest, GroupsReadBackInEitherOrder) {
     gWalk = &walk;
     Open(Sample(be));
     EXPECT_EQ(IFFParse(s, &kHandlers), 0);
-    std::vector<int32_t> want = {kIFFCat, kIFFForm, int32_t(TbxFourCC("DATA")), kIFFList,
-                                 kIFFProp, kIFFProp, kIFFForm};
+    std::vector<int32_t> want = {kIFFCat,  kIFFForm, int32_t(TbxFourCC("DATA")), kIFFList, kIFFProp,
+                                 kIFFProp, kIFFForm};
     EXPECT_EQ(walk.seen, want);
     TearDown();
     s = nullptr;
@@ -211,8 +212,8 @@ TEST_F(IFFTest, WrittenGroupsReadBackFromAnOffset) {
   s = IFFNewHandleStream(h, 6);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(IFFParse(s, &kHandlers), 0);
-  std::vector<int32_t> want = {kIFFCat, kIFFForm, int32_t(TbxFourCC("DATA")), kIFFList,
-                               kIFFProp, kIFFForm};
+  std::vector<int32_t> want = {kIFFCat,  kIFFForm, int32_t(TbxFourCC("DATA")),
+                               kIFFList, kIFFProp, kIFFForm};
   EXPECT_EQ(walk.seen, want);
 }
 
@@ -250,7 +251,7 @@ TEST_F(IFFTest, AChunkPastItsGroupIsAnErrorNotAnOverrun) {
   Put(b, "DEMO", false);
   Chunk(b, "DATA", 100, false);  // claims more than the group holds
   b.insert(b.end(), {1, 2});
-  b.resize(b.size() + 200);     // bytes beyond the group exist but are not its own
+  b.resize(b.size() + 200);  // bytes beyond the group exist but are not its own
   Open(b);
   IFFContext top, form;
   ASSERT_EQ(IFFOpenRead(s, &top, nullptr), 0);

@@ -38,8 +38,7 @@ int16_t IFFOpenWrite(IFFStream* stream, IFFContext* context, int32_t limit) {
 
 int16_t IFFPushChunk(IFFContext* context, int32_t id, int32_t size) {
   if (context->id != 0 || id <= 0) return kIFFOrderErr;
-  if (!context->parent && (!iff_int::IsTopGroup(id) || context->position != 0))
-    return kIFFOrderErr;
+  if (!context->parent && (!iff_int::IsTopGroup(id) || context->position != 0)) return kIFFOrderErr;
   if (Known(size) && size < 0) return kIFFOrderErr;
   if (Known(context->limit)) {
     int64_t need = int64_t(context->position) + 8 + (Known(size) ? size : 0);
@@ -61,8 +60,7 @@ int16_t IFFWriteBytes(IFFContext* context, const void* buffer, int32_t length) {
   if (context->id == 0 || length < 0) return kIFFOrderErr;
   if (Known(context->limit) && int64_t(context->position) + length > context->limit)
     return kIFFOrderErr;
-  if (Known(context->size) && int64_t(context->done) + length > context->size)
-    return kIFFOrderErr;
+  if (Known(context->size) && int64_t(context->done) + length > context->size) return kIFFOrderErr;
   if (int64_t(context->done) + length > kIFFMaxStreamBytes) return kIFFOrderErr;
   if (length == 0) return 0;
   if (int16_t err = WriteAt(context, context->position, buffer, length)) return err;
@@ -77,10 +75,8 @@ int16_t IFFPopChunk(IFFContext* context) {
     // The size field sits 4 bytes before the data; patch it, then return to the end.
     uint8_t field[4];
     Put32(field, context->done);
-    if (int16_t err = WriteAt(context, context->position - context->done - 4, field, 4))
-      return err;
-    if (IFFStreamSeek(context->stream, context->position, kIFFSeekStart) != 0)
-      return kIFFStreamErr;
+    if (int16_t err = WriteAt(context, context->position - context->done - 4, field, 4)) return err;
+    if (IFFStreamSeek(context->stream, context->position, kIFFSeekStart) != 0) return kIFFStreamErr;
   } else if (context->done != context->size) {
     return kIFFOrderErr;
   }

@@ -67,11 +67,10 @@ int32_t MemoryShortageHandler(int32_t bytesWanted) {
   int32_t freed = CallOr0(gHooks.release_picture_cache, target);
   if (freed < target && gHooks.release_icon_cache)
     freed += std::max(0, gHooks.release_icon_cache());
-  if (freed < target)
-    freed += CallOr0(gPseudoPurge, target - freed + 2500);
+  if (freed < target) freed += CallOr0(gPseudoPurge, target - freed + 2500);
 
-  if (freed < target && reserveAllowed == 1 && PluginCallNesting <= 0 &&
-      freed < bytesWanted && gEmergencyReserve) {
+  if (freed < target && reserveAllowed == 1 && PluginCallNesting <= 0 && freed < bytesWanted &&
+      gEmergencyReserve) {
     freed += SpendEmergencyReserve();
   }
   TbxMemoryCompact(1000000000);

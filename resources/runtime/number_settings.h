@@ -16,16 +16,16 @@
 // The ten characters of numeric display formats and text masks, kept as 16-bit
 // values (a double-byte system may use two-byte characters).
 struct NumberFormatCharacters {
-  uint16_t digitOrNothing;  // P0: a digit, or nothing when there is none
-  uint16_t digitOrFill;     // P1: a digit, or the fill character
-  uint16_t digitOrZero;     // P2: a digit, or '0'
-  uint16_t digitOther;      // P3: a fourth placeholder, filled like the others
-  uint16_t decimalPoint;    // the format's decimal point
+  uint16_t digitOrNothing;    // P0: a digit, or nothing when there is none
+  uint16_t digitOrFill;       // P1: a digit, or the fill character
+  uint16_t digitOrZero;       // P2: a digit, or '0'
+  uint16_t digitOther;        // P3: a fourth placeholder, filled like the others
+  uint16_t decimalPoint;      // the format's decimal point
   uint16_t sectionSeparator;  // between the positive, negative and zero sections
-  uint16_t fill;            // what an unfilled P1 shows
-  uint16_t specialMarker;   // first character of the special formats
-  uint16_t unused;          // kept so that the ten stored bytes map one to one
-  uint16_t minusSign;       // the minus sign of double-byte systems
+  uint16_t fill;              // what an unfilled P1 shows
+  uint16_t specialMarker;     // first character of the special formats
+  uint16_t unused;            // kept so that the ten stored bytes map one to one
+  uint16_t minusSign;         // the minus sign of double-byte systems
 };
 
 struct NumberSettings {

@@ -73,8 +73,8 @@ OSErr QTDrawDIB(TbxHandle block, const TbxRect& rect) {
     int32_t height = 0;
     int16_t bits = 0;
     if (DibPrepareHeader(saver.as<uint8_t>(), TbxHandleGetSize(block), &width, &height, &bits)) {
-      const bool sameSize = rect.right - rect.left == width &&
-                            rect.bottom - rect.top == std::abs(height);
+      const bool sameSize =
+          rect.right - rect.left == width && rect.bottom - rect.top == std::abs(height);
       TbxDrawDIB(width, height, bits, rect, !sameSize);
       err = kNoErr;
     }

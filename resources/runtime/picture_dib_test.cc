@@ -43,9 +43,9 @@ TEST(DibSizesTest, ColourTablesAndRows) {
     uint32_t compression, used;
     int64_t table;
   };
-  const Case kTables[] = {{1, 0, 0, 8},   {4, 0, 0, 64},  {8, 0, 0, 1024}, {8, 0, 16, 64},
-                          {16, 3, 0, 12}, {32, 3, 0, 12}, {16, 0, 0, 0},   {24, 0, 0, 0},
-                          {24, 0, 2, 8}};
+  const Case kTables[] = {{1, 0, 0, 8},   {4, 0, 0, 64},  {8, 0, 0, 1024},
+                          {8, 0, 16, 64}, {16, 3, 0, 12}, {32, 3, 0, 12},
+                          {16, 0, 0, 0},  {24, 0, 0, 0},  {24, 0, 2, 8}};
   for (const Case& c : kTables) {
     EXPECT_EQ(DibColorTableBytes(c.bits, c.compression, c.used), c.table) << c.bits;
   }
@@ -83,14 +83,10 @@ TEST_F(DibDrawTest, DamagedHeadersDrawNothing) {
     int64_t extra;
   };
   const Case kCases[] = {
-      {"header size 12", 0, 12, 0},
-      {"header larger than the block", 0, 100000, 0},
-      {"width 0", 4, 0, 0},
-      {"height 0", 8, 0, 0},
-      {"depth 7", 14, 7, 0},
-      {"more colours than stored", 32, 300, 0},
-      {"rows cut short", 0, 40, -1},
-      {"width past the rows", 4, 11, 0},
+      {"header size 12", 0, 12, 0},  {"header larger than the block", 0, 100000, 0},
+      {"width 0", 4, 0, 0},          {"height 0", 8, 0, 0},
+      {"depth 7", 14, 7, 0},         {"more colours than stored", 32, 300, 0},
+      {"rows cut short", 0, 40, -1}, {"width past the rows", 4, 11, 0},
   };
   for (const Case& c : kCases) {
     std::vector<uint8_t> v = Dib(8, 2, 8, 0, c.extra);

@@ -53,8 +53,8 @@ void PStrFromBytes(TbxPString out, const void* bytes, int32_t offset, int32_t co
   out[0] = static_cast<unsigned char>(n);
 }
 
-void PStrSubstring(TbxPString out, int32_t capacity, TbxConstPString source,
-                   int32_t start, int32_t count) {
+void PStrSubstring(TbxPString out, int32_t capacity, TbxConstPString source, int32_t start,
+                   int32_t count) {
   if (capacity <= 0) return;
   if (start < 1) start = 1;
   int32_t available = source[0] >= start ? source[0] - start + 1 : 0;
@@ -63,9 +63,7 @@ void PStrSubstring(TbxPString out, int32_t capacity, TbxConstPString source,
   out[0] = static_cast<unsigned char>(n);
 }
 
-void PStrConcat(TbxPString out, TbxConstPString a, TbxConstPString b) {
-  ConcatParts(out, {a, b});
-}
+void PStrConcat(TbxPString out, TbxConstPString a, TbxConstPString b) { ConcatParts(out, {a, b}); }
 
 void PStrConcat3(TbxPString out, TbxConstPString a, TbxConstPString b, TbxConstPString c) {
   ConcatParts(out, {a, b, c});
@@ -76,8 +74,7 @@ void PStrConcat4(TbxPString out, TbxConstPString a, TbxConstPString b, TbxConstP
   ConcatParts(out, {a, b, c, d});
 }
 
-void PStrConcatItems(TbxPString out, int32_t capacity, const PStrListItem* items,
-                     int32_t count) {
+void PStrConcatItems(TbxPString out, int32_t capacity, const PStrListItem* items, int32_t count) {
   if (capacity <= 0) return;
   int32_t room = std::min(capacity - 1, kMaxLength);
   unsigned char w[256];

@@ -31,8 +31,8 @@ void PStrFromBytes(TbxPString out, const void* bytes, int32_t offset, int32_t co
 // out = at most count characters of source from position start (below 1 counts
 // as 1), cut to the source's end (empty when start is past it) and to
 // capacity - 1; nothing for capacity <= 0.  out may be source.
-void PStrSubstring(TbxPString out, int32_t capacity, TbxConstPString source,
-                   int32_t start, int32_t count);
+void PStrSubstring(TbxPString out, int32_t capacity, TbxConstPString source, int32_t start,
+                   int32_t count);
 // out = a followed by b, cut to 255 characters.  out may be a or b.
 void PStrConcat(TbxPString out, TbxConstPString a, TbxConstPString b);
 // The same for three and four parts; out may be any of them.
@@ -50,8 +50,7 @@ struct PStrListItem {
 // the list ends early at an item with code -1 and no string.  Characters
 // outside 0-255 are skipped.  out may be one of the items.  Nothing for
 // capacity <= 0.
-void PStrConcatItems(TbxPString out, int32_t capacity, const PStrListItem* items,
-                     int32_t count);
+void PStrConcatItems(TbxPString out, int32_t capacity, const PStrListItem* items, int32_t count);
 // PStrConcatList(out, capacity, item, ..., -1): each item is a string (a
 // length-prefixed buffer) or an integer character code; -1 ends the list.
 template <typename... Items>

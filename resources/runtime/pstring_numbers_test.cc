@@ -30,11 +30,13 @@ TEST(PStringNumbers, DecimalText) {
 }
 
 TEST(PStringNumbers, PStrToLongTakesDigitsAndToggles) {
+  // clang-format off
   const std::pair<const char*, int32_t> kCases[] = {
       {"1-2-3", 123},  {"--5", 5},           {"a7b", 7},
       {"-12", -12},    {"", 0},              {"4294967297", 1},  // wraps
       {"1 000,5", 10005}, {"2147483648", -2147483647 - 1},
   };
+  // clang-format on
   for (auto [text, want] : kCases) EXPECT_EQ(PStrToLong(P(text).b), want) << text;
   // Only the first 80 characters are read.
   std::string s(80, 'x');
@@ -49,12 +51,14 @@ TEST(PStringNumbers, Hex) {
     uint32_t value;
     bool padded;
     const char* want;
+    // clang-format off
   } kCases[] = {
       {255, true, "0x00FF"},        {74565, true, "0x00012345"},
       {255, false, "FF"},           {0, false, "0"},
       {0, true, "0x0000"},          {0xFFFF, true, "0xFFFF"},
       {0x10000, true, "0x00010000"}, {0xDEADBEEF, false, "DEADBEEF"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     LongToHexPString(c.value, out, c.padded);
     EXPECT_EQ(Text(out), c.want);

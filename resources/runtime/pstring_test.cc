@@ -13,7 +13,10 @@ namespace {
 // the capacity a call was given.
 struct Str {
   std::array<unsigned char, 256 + 16> b{};
-  Str() { b.fill(0xEE); b[0] = 0; }
+  Str() {
+    b.fill(0xEE);
+    b[0] = 0;
+  }
   explicit Str(const std::string& s) : Str() {
     const size_t n = std::min<size_t>(s.size(), 255);
     b[0] = static_cast<unsigned char>(n);
@@ -47,8 +50,8 @@ TEST(PString, SubstringClamps) {
     const char* want;
   };
   const Case kCases[] = {
-      {256, 4, 10, "lo"}, {256, 6, 1, ""},   {256, 2, 3, "ell"}, {3, 1, 5, "he"},
-      {256, 0, 2, "he"},  {256, 3, -1, ""},  {1, 1, 5, ""},      {256, 300, 5, ""},
+      {256, 4, 10, "lo"}, {256, 6, 1, ""},  {256, 2, 3, "ell"}, {3, 1, 5, "he"},
+      {256, 0, 2, "he"},  {256, 3, -1, ""}, {1, 1, 5, ""},      {256, 300, 5, ""},
   };
   for (const Case& c : kCases) {
     Str src("hello"), out;
@@ -91,7 +94,7 @@ TEST(PString, ConcatListCharactersStringsAndCapacity) {
   EXPECT_TRUE(small.untouchedFrom(7));
   // Items after -1 are ignored; 0xD7 as a char is one byte; out is an item.
   PStrConcatList(a.p(), 256, '\xD7', a.p(), a.p(), -1, b.p());
-  EXPECT_EQ(a.str(), "\xD7" "abcabc");
+  EXPECT_EQ(a.str(), "\327abcabc");
   Str none;
   PStrConcatList(none.p(), 0, b.p(), -1);
   EXPECT_TRUE(none.untouchedFrom(1));
@@ -105,7 +108,7 @@ TEST(PString, InsertAndDelete) {
   EXPECT_EQ(s.str(), "helld>");
   PStrInsert(Str("<").p(), s.p(), -3);
   EXPECT_EQ(s.str(), "<helld>");
-  PStrInsert(s.p(), s.p(), 2);          // the string into itself
+  PStrInsert(s.p(), s.p(), 2);  // the string into itself
   EXPECT_EQ(s.str(), "<<helld>helld>");
 
   Str full(std::string(250, 'x'));
@@ -130,8 +133,8 @@ TEST(PString, CompareFindPos) {
     int16_t want;
   };
   const Case kCompare[] = {
-      {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "ab", 1}, {"", "", 0},
-      {"abc", "abc", 0},  {"a\xE9", "a\x41", 1},  // unsigned bytes
+      {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "ab", 1},
+      {"", "", 0},        {"abc", "abc", 0}, {"a\xE9", "a\x41", 1},  // unsigned bytes
       {"", "abcd", -4},
   };
   for (const Case& c : kCompare) {
@@ -171,7 +174,7 @@ TEST(PString, CaretTruncateUpcase) {
 }
 
 TEST(PString, PrefixMarker) {
-  Str s("\xD7" "counter");
+  Str s("\327counter");
   PStrExpandPrefixMarker(s.p());
   EXPECT_EQ(s.str(), "<>counter");
   Str lone("\xD7");

@@ -39,7 +39,7 @@ TEST(TextMask, FillsFromTheRight) {
       {"42", "00000", "00042"},                      // other placeholders stay
       {"1234", "##/##/####", "/1234"},               // literals inside the run go too
       {"ab", "^^-**", "^^-ab"},
-      {"abc", "#", "abc"},                           // a one-character mask
+      {"abc", "#", "abc"},  // a one-character mask
       {"", "###", ""},
       {"xyz", "", "xyz"},
   };

@@ -148,8 +148,7 @@ struct IntegerResult {
 // digit backwards.  The first '0' met before any digit 1-9 keeps its place but
 // is written only when a digit 1-9 follows, so a lone zero writes nothing.
 // A pending minus goes into the next placeholder after the digits.
-IntegerResult PlaceInteger(WorkText& work, size_t end, const std::string& digits,
-                           bool minus) {
+IntegerResult PlaceInteger(WorkText& work, size_t end, const std::string& digits, bool minus) {
   IntegerResult r;
   size_t heldBack = kNone;
   bool nonZero = false;
@@ -266,8 +265,7 @@ void ApplyNumberFormat(TbxPString text, TbxConstPString format) {
 
   bool fractionAllZero = true;
   if (dp != kNone) fractionAllZero = PlaceFraction(work, dp, fraction);
-  const IntegerResult placed =
-      PlaceInteger(work, dp == kNone ? work.size() : dp, integer, minus);
+  const IntegerResult placed = PlaceInteger(work, dp == kNone ? work.size() : dp, integer, minus);
   if (dp != kNone) FinishFraction(work, dp, fractionAllZero, fc);
   FinishInteger(work, dp == kNone ? work.size() : dp, section.sectionsInUse, fc);
 

@@ -55,24 +55,24 @@ TEST_F(NumberFormatTest, Placeholders) {
       {1234.5, "###,##0.00", "1,234.50"},
       {-1234.5, "###,##0.00", "-1,234.50"},  // the sign before the digits
       {0, "###,##0.00", "0.00"},
-      {0.5, "#.##", ".5"},                   // a lone zero writes nothing
+      {0.5, "#.##", ".5"},  // a lone zero writes nothing
       {-0.5, "#.##", "-.5"},
       {-0.5, "0.00", "-0.50"},
       {0, "###.##", ""},
       {0.05, "0.00", "0.05"},
       {5, "0,000", "0,005"},
       {1000000, "#,###,###", "1,000,000"},
-      {12, "^^^^", "  12"},                  // fill character on the left
+      {12, "^^^^", "  12"},  // fill character on the left
       {-12, "^^^^", " -12"},
       {-12, "####", "-12"},
       {-123, "0,000", "-123"},
-      {12, "^^^.^^", " 12   "},              // no fraction: the point is filled too
+      {12, "^^^.^^", " 12   "},  // no fraction: the point is filled too
       {12.5, "^^^.^^", " 12.5 "},
       {12, "###.##", "12"},
       {12.5, "###.0#", "12.5"},
       {12, "###.0#", "12.0"},
-      {12.345, "##0.0", "12.3"},             // surplus fraction digits dropped
-      {42, "$##0 net", "$42 net"},           // literals stay
+      {12.345, "##0.0", "12.3"},    // surplus fraction digits dropped
+      {42, "$##0 net", "$42 net"},  // literals stay
   };
   for (const Case& c : kCases)
     EXPECT_EQ(Format(c.value, c.format), c.want) << c.value << " " << c.format;
@@ -80,11 +80,9 @@ TEST_F(NumberFormatTest, Placeholders) {
 
 TEST_F(NumberFormatTest, Overflow) {
   const Case kCases[] = {
-      {12345, "###", "<<<"},
-      {12345, "#,###", "<<<<<"},
-      {123, "##.00", "<<<<<"},
-      {-123, "###", "-123"},  // the sign alone never overflows
-      {12.5, ".##", ".5"},    // no integer placeholder at all: no overflow
+      {12345, "###", "<<<"},   {12345, "#,###", "<<<<<"},
+      {123, "##.00", "<<<<<"}, {-123, "###", "-123"},  // the sign alone never overflows
+      {12.5, ".##", ".5"},                             // no integer placeholder at all: no overflow
   };
   for (const Case& c : kCases)
     EXPECT_EQ(Format(c.value, c.format), c.want) << c.value << " " << c.format;
@@ -92,13 +90,10 @@ TEST_F(NumberFormatTest, Overflow) {
 
 TEST_F(NumberFormatTest, Sections) {
   const Case kCases[] = {
-      {5, "#0.00;(#0.00)", "5.00"},
-      {-5, "#0.00;(#0.00)", "(5.00)"},
-      {0, "#0.00;(#0.00);zero", "zero"},   // the third section as it stands
-      {0, "#0.00;(#0.00)", "0.00"},
-      {-2.5, "#0.0;-#0.0;-", "-2.5"},
-      {3, "#0;;nothing", "3"},
-      {-3, "#0;;nothing", ""},
+      {5, "#0.00;(#0.00)", "5.00"},      {-5, "#0.00;(#0.00)", "(5.00)"},
+      {0, "#0.00;(#0.00);zero", "zero"},  // the third section as it stands
+      {0, "#0.00;(#0.00)", "0.00"},      {-2.5, "#0.0;-#0.0;-", "-2.5"},
+      {3, "#0;;nothing", "3"},           {-3, "#0;;nothing", ""},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(Format(c.value, c.format), c.want) << c.value << " " << c.format;
@@ -129,7 +124,7 @@ TEST_F(NumberFormatTest, SpecialFormats) {
       {5400, "&/2", "01:30"},
       {3600.4, "&/1", "01:00:00"},  // a real is rounded to whole seconds
       {12345.678, "&4", "1.235e+04"},
-      {12345.678, "&0", "1.23e+04"},  // below 1: 3 digits
+      {12345.678, "&0", "1.23e+04"},                  // below 1: 3 digits
       {1.0 / 3.0, "&25", "3.33333333333333315e-01"},  // above 18: 18 digits
   };
   for (const Case& c : kCases)

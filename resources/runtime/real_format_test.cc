@@ -32,7 +32,7 @@ TEST(NumberTextHooks, InstallGivesTheKernelTheRuntimeRoutines) {
   hooks.apply_number_format(number, format);
   EXPECT_EQ(Text(number), "1,234.50");
 
-  unsigned char text[81] = "\x03" "abc";
+  unsigned char text[81] = "\003abc";
   const unsigned char mask[] = "\x05#-###";
   hooks.apply_text_mask(text, mask);
   EXPECT_EQ(Text(text), "-abc");

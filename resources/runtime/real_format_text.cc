@@ -108,10 +108,12 @@ void RoundNoiseDigits(std::string& text, char sep, int16_t digits) {
 
 // ---- The decimal scan: [-]digits[.digits][(E|e)[-]digits] ----
 
+// clang-format off
 enum ScanState {
   kStart, kSign, kInteger, kPointAfterDigits, kPointAlone, kFraction,
   kExponentMark, kExponentSign, kExponentDigits, kReject
 };
+// clang-format on
 
 ScanState ScanStep(ScanState s, char c) {
   const bool digit = c >= '0' && c <= '9';
@@ -130,16 +132,13 @@ ScanState ScanStep(ScanState s, char c) {
     case kFraction:
       if (digit) return kFraction;
       return c == 'e' || c == 'E' ? kExponentMark : kReject;
-    case kPointAlone:
-      return digit ? kFraction : kReject;
+    case kPointAlone: return digit ? kFraction : kReject;
     case kExponentMark:
       if (c == '-') return kExponentSign;
       [[fallthrough]];
     case kExponentSign:
-    case kExponentDigits:
-      return digit ? kExponentDigits : kReject;
-    default:
-      return kReject;
+    case kExponentDigits: return digit ? kExponentDigits : kReject;
+    default: return kReject;
   }
 }
 

@@ -52,11 +52,11 @@ TEST_F(RealTextTest, RealToStringWithDot) {
     double value;
     const char* want;
   } kCases[] = {
-      {0.1, "0.1"},                 // trailing noise "...056" cut at a '0'
-      {0.3, "0.3"},                 // run of nines rounded up
+      {0.1, "0.1"},  // trailing noise "...056" cut at a '0'
+      {0.3, "0.3"},  // run of nines rounded up
       {-2.5, "-2.5"},
-      {1e15, "1000000000000000"},   // largest exponent in fixed form
-      {1e20, "1.00000e+20"},        // beyond: 6 significant digits
+      {1e15, "1000000000000000"},  // largest exponent in fixed form
+      {1e20, "1.00000e+20"},       // beyond: 6 significant digits
       {-1e20, "-1.00000e+20"},
       {1e16, "1.00000e+16"},
       {1e-16, "1.00000e-16"},
@@ -65,10 +65,10 @@ TEST_F(RealTextTest, RealToStringWithDot) {
       {-0.0, "0"},
       {42.0, "42"},
       {123456789.123, "123456789.123"},
-      {9.95, "9.95"},                            // 9.9499999... rounded up
-      {9.9999999999999996, "10"},                // carry through the separator
+      {9.95, "9.95"},              // 9.9499999... rounded up
+      {9.9999999999999996, "10"},  // carry through the separator
       {0.9999999999999999, "1"},
-      {1.0 / 3.0, "0.3333333333333333148"},      // other digits stay
+      {1.0 / 3.0, "0.3333333333333333148"},  // other digits stay
       {0.1 + 0.2, "0.3"},
       {HUGE_VAL, "INF"},
       {-HUGE_VAL, "-INF"},
@@ -114,6 +114,7 @@ TEST_F(RealTextTest, PStrToReal) {
   const struct {
     const char* text;
     double want;
+    // clang-format off
   } kCases[] = {
       {"abc", 0},        {"", 0},           {".", 0},
       {"-3.25", -3.25},  {"1,234.5", 1234.5},  // thousands separator skipped
@@ -122,6 +123,7 @@ TEST_F(RealTextTest, PStrToReal) {
       {"1e-", 1},        {"5-3", -3},       // dropped up to a valid start
       {"--7", -7},       {"-", 0},
   };
+  // clang-format on
   for (const auto& c : kCases) EXPECT_EQ(Read(c.text), c.want) << c.text;
   EXPECT_EQ(Read("1e999"), HUGE_VAL);
   EXPECT_EQ(Read("-1e999"), -HUGE_VAL);

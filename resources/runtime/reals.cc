@@ -52,8 +52,7 @@ OSErr AllocationError() {
 // A new handle of count elements of toSize bytes converted from h's elements
 // of fromSize bytes, or the memory code.
 template <typename Convert>
-OSErr ConvertToNewHandle(TbxHandle* variable, int32_t fromSize, int32_t toSize,
-                         Convert convert) {
+OSErr ConvertToNewHandle(TbxHandle* variable, int32_t fromSize, int32_t toSize, Convert convert) {
   int32_t size = TbxHandleGetSize(*variable);
   if (size < 0) return SizeError();
   int32_t count = size / fromSize;

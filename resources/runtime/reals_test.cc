@@ -282,6 +282,7 @@ TEST_F(RealsTest, RealToLongRoundsInTheCurrentDirection) {
     int32_t want;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  // clang-format off
   const Case kCases[] = {
       {0, 2.5, 2},          {0, 3.5, 4},          {0, -2.5, -2},
       {0, 2.4999, 2},       {0, -0.6, -1},        {2, 2.7, 2},
@@ -291,6 +292,7 @@ TEST_F(RealsTest, RealToLongRoundsInTheCurrentDirection) {
       {0, 1e10, -2147483647 - 1},          {0, nan, -2147483647 - 1},
       {0, -std::numeric_limits<double>::infinity(), -2147483647 - 1},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SetRoundingMode(c.mode);
     EXPECT_EQ(RealToLong(&c.x), c.want) << c.mode << " " << c.x;

@@ -38,11 +38,11 @@ TEST_F(ResourceWrappers, OpeningRetriesWithTheResourceExtension) {
     bool opens;
   };
   const Case cases[] = {
-      {"Base.xyz", true},                 // three letters replaced
-      {"Base", true},                     // ".RSR" appended
-      {"Base.", true},                    // an empty extension is one too
-      {"Other.xyz", false},               // no such file either way
-      {std::string(252, 'B'), false},     // too long: retried unchanged
+      {"Base.xyz", true},              // three letters replaced
+      {"Base", true},                  // ".RSR" appended
+      {"Base.", true},                 // an empty extension is one too
+      {"Other.xyz", false},            // no such file either way
+      {std::string(252, 'B'), false},  // too long: retried unchanged
   };
   for (const Case& c : cases) {
     const int16_t ref = OpenResFileTryExtension(FileSpecOf(c.name), kTbxReadPerm);

@@ -71,8 +71,8 @@ TEST(ShellGlue, AnItemFrameWithoutHandlersIsInvertedOnce) {
   int framed = 0;
   for (int v = 0; v < 100; ++v) {
     for (int h = 0; h < 100; ++h) {
-      const bool edge = (v == 10 || v == 29 || h == 20 || h == 49) && v >= 10 && v < 30 &&
-                        h >= 20 && h < 50;
+      const bool edge =
+          (v == 10 || v == 29 || h == 20 || h == 49) && v >= 10 && v < 30 && h >= 20 && h < 50;
       EXPECT_EQ(hits[size_t(v)][size_t(h)], edge ? 1 : 0) << v << "," << h;
       framed += hits[size_t(v)][size_t(h)];
     }

@@ -74,8 +74,8 @@ TEST_F(IndStringTest, ItemsByOneBasedIndex) {
     int16_t list, index;
     const char* want;
   } kCases[] = {
-      {300, 1, "one"}, {300, 2, ""},  {300, 3, "three"}, {300, 0, ""},
-      {300, -1, ""},   {300, 4, ""},  {300, 3, "three"}, {300, 1, "one"},
+      {300, 1, "one"},  {300, 2, ""}, {300, 3, "three"}, {300, 0, ""},
+      {300, -1, ""},    {300, 4, ""}, {300, 3, "three"}, {300, 1, "one"},
       {301, 2, "list"}, {301, 3, ""},  // beyond the data, within the count
       {302, 1, ""},                    // missing list: the platform's answer
   };

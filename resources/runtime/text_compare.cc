@@ -41,7 +41,7 @@ int16_t TableMatch(Text a, Text b, const CollationPair& pair, bool atEndsOnly) {
     if (j < b.n && isWildcard(j)) {
       afterWildcard = ++j;
       while (j < b.n && isWildcard(j)) afterWildcard = ++j;  // "@@" is one wildcard
-      if (j == b.n) return 0;  // a final wildcard takes the rest
+      if (j == b.n) return 0;                                // a final wildcard takes the rest
       skip();
       continue;
     }
@@ -143,9 +143,8 @@ int16_t ScriptMatch(Text a, Text b) {
     std::vector<unsigned char> inner(b.p + 1, b.p + b.n - 1);
     TextConvertForLanguage(ta.data(), int32_t(ta.size()));
     TextConvertForLanguage(inner.data(), int32_t(inner.size()));
-    return ContainsAt({ta.data(), int32_t(ta.size())}, {inner.data(), int32_t(inner.size())})
-               ? 0
-               : 1;
+    return ContainsAt({ta.data(), int32_t(ta.size())}, {inner.data(), int32_t(inner.size())}) ? 0
+                                                                                              : 1;
   }
   if (ends) {
     const int32_t stem = b.n - 1;

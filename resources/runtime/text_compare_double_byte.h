@@ -73,8 +73,8 @@ int32_t DoubleByteFind(const unsigned char* pattern, const unsigned char* text,
 // script must be -1 (the system's) or -2 (the current one), else -2500.  The
 // program's script has no other forms, so the text comes back unchanged.
 // kNilHandleErr for a null handle, kMemFullErr when destination cannot grow.
-OSErr TextTransliterate(TbxHandle source, TbxHandle destination, int16_t target,
-                        int32_t sourceMask, int16_t script);
+OSErr TextTransliterate(TbxHandle source, TbxHandle destination, int16_t target, int32_t sourceMask,
+                        int16_t script);
 constexpr OSErr kTransliterateScriptErr = -2500;
 // The language conversion on a double-byte system, in place: transliterated
 // with target -32768 (mask 1); for languages 10, 11 and 12 again with target

@@ -86,7 +86,7 @@ TEST_F(DoubleByteTest, TableModeWeights) {
       {"the last order difference counts", "Ab", "aB", 1},
       {"a text that ends first sorts before", "ab", "abc", -1},
       {"full-width A against A", "\x82\x60", "A", 1},
-      {"full-width A, then the primary weights", "\x82\x60" "b", "Ac", -1},
+      {"full-width A, then the primary weights", "\202\140b", "Ac", -1},
       {"voiced kana against an unweighted pair", "\xB6\xDE", "\xB6x", -1},
       {"semi-voiced after voiced", "\xCA\xDF", "\xB6\xDE", 1},
       {"unweighted lead weighs its code + 0x10000", "\x88\x9F", "A", 1},
@@ -127,7 +127,7 @@ TEST_F(DoubleByteTest, TextCompareTakesTheDoubleByteComparison) {
   EXPECT_EQ(tc("Maier", "@er", true), 0);
   EXPECT_EQ(tc("abc", "abd", true), 2);
   // Containment (wildcard at both ends) counts at character starts only.
-  EXPECT_EQ(tc("\x82\x41" "A", "@A@", true), 0);
+  EXPECT_EQ(tc("\202\101A", "@A@", true), 0);
   EXPECT_EQ(tc("\x82\x41", "@A@", true), 1);
   // With the structure's pair its table comparison applies.
   CollationPair pair;
@@ -141,7 +141,7 @@ TEST_F(DoubleByteTest, FindCountsOnlyAtCharacterStarts) {
     return TextFind(U(pattern), U(text), int32_t(pattern.size()), int32_t(text.size()));
   };
   // Table mode: the containment test by primary weights.
-  EXPECT_EQ(find("b", "\x82\x60" "B"), 3);
+  EXPECT_EQ(find("b", "\202\140B"), 3);
   EXPECT_EQ(find("A", "x\x82\x60"), 2);  // full-width A has A's primary weight
   EXPECT_EQ(find("`", "\x82\x60"), 0);   // a second byte is no character start
   EXPECT_EQ(find("abc", "ab"), 0);
@@ -150,10 +150,10 @@ TEST_F(DoubleByteTest, FindCountsOnlyAtCharacterStarts) {
   EXPECT_EQ(find("ab", "AB"), 0);
   // Simple mode: the converted texts, hits at character starts only.
   SetDoubleByteMode(DoubleByteMode::kSimple);
-  EXPECT_EQ(find("A", "\x82\x41" "A"), 3);
-  EXPECT_EQ(find("z", "\x82\x41" "A"), 0);
-  EXPECT_TRUE(DoubleByteCharStart(U("\x82\x41" "A"), 3, 2));
-  EXPECT_FALSE(DoubleByteCharStart(U("\x82\x41" "A"), 3, 1));
+  EXPECT_EQ(find("A", "\202\101A"), 3);
+  EXPECT_EQ(find("z", "\202\101A"), 0);
+  EXPECT_TRUE(DoubleByteCharStart(U("\202\101A"), 3, 2));
+  EXPECT_FALSE(DoubleByteCharStart(U("\202\101A"), 3, 1));
   EXPECT_FALSE(DoubleByteCharStart(U("ab"), 2, 2));
 }
 

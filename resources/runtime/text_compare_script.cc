@@ -49,8 +49,8 @@ int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_
   VIntlMgr* mgr = GetGlobalIntlMgr();
   const bool wildcard = mgr->IsWildcardEnabled();
   mgr->SetWildcardEnabled(false);
-  const int32_t r = mgr->CompareUniUnits(ua.data(), int32_t(ua.size()), ub.data(),
-                                         int32_t(ub.size()), false);
+  const int32_t r =
+      mgr->CompareUniUnits(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), false);
   mgr->SetWildcardEnabled(wildcard);
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }

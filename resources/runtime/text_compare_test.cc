@@ -59,19 +59,14 @@ TEST_F(TextCompareTest, OrderUnderTheStructurePair) {
     const char* b;
     int16_t want;
   } kCases[] = {
-      {"abc", "ABD", 2},     // case folded: C before D
-      {"ABD", "abc", 1},
-      {"abc", "abc", 0},
-      {"ABC", "abc", 2},     // equal images: the capital's weight is smaller
-      {"abc", "ABC", 1},
-      {"ab", "abc", 2},      // equal common part: the longer sorts after
-      {"abcd", "ABC", 1},
-      {"", "", 0},
-      {"", "a", 2},
-      {"\x8E" "t\x8E", "ETE", 1},  // accents: equal images, then the weights
-      {"Ete", "\x8E" "te", 2},
-      {"\x8E" "a", "Eb", 2},       // accents ignored before the next letter decides
-      {"Ma@r", "Maier", 1},        // without the search flag '@' is a character
+      {"abc", "ABD", 2},  // case folded: C before D
+      {"ABD", "abc", 1},    {"abc", "abc", 0},
+      {"ABC", "abc", 2},                       // equal images: the capital's weight is smaller
+      {"abc", "ABC", 1},    {"ab", "abc", 2},  // equal common part: the longer sorts after
+      {"abcd", "ABC", 1},   {"", "", 0},
+      {"", "a", 2},         {"\216t\216", "ETE", 1},  // accents: equal images, then the weights
+      {"Ete", "\216te", 2}, {"\216a", "Eb", 2},  // accents ignored before the next letter decides
+      {"Ma@r", "Maier", 1},                      // without the search flag '@' is a character
   };
   for (const auto& c : kCases) EXPECT_EQ(Compare(c.a, c.b, false), c.want) << c.a << " / " << c.b;
 }
@@ -97,7 +92,7 @@ TEST_F(TextCompareTest, SearchPatterns) {
       {"Maier", "M@e@", false, 0},
       {"Maier", "M@x@", false, 1},
       {"Maier", "Maier", false, 0},
-      {"M\x8E" "ier", "Meier", false, 0},  // accents ignored
+      {"M\216ier", "Meier", false, 0},  // accents ignored
       {"Maier", "Mb@", false, 2},
       {"Mc", "Mb@", false, 1},
       {"Maier", "Mai", false, 1},  // text left over
@@ -124,13 +119,13 @@ TEST_F(TextCompareTest, SearchUsesTheStructurePairBeforeTheBuiltIn) {
 TEST_F(TextCompareTest, SharpSRule) {
   UseStructurePair();
   CurrentTextCompareSettings().languageCode = kLanguageSharpS;
-  EXPECT_EQ(Compare("Stra\xA7" "e", "Strasse", false), 0);
-  EXPECT_EQ(Compare("Strasse", "Stra\xA7" "e", false), 0);
-  EXPECT_EQ(Compare("Stra\xA7" "e", "STRASSE", true), 0);
+  EXPECT_EQ(Compare("Stra\247e", "Strasse", false), 0);
+  EXPECT_EQ(Compare("Strasse", "Stra\247e", false), 0);
+  EXPECT_EQ(Compare("Stra\247e", "STRASSE", true), 0);
   EXPECT_EQ(Compare("Stra\xA7", "Strasb", false), 1);
   // Other languages keep the byte as it is.
   CurrentTextCompareSettings().languageCode = 0;
-  EXPECT_NE(Compare("Stra\xA7" "e", "Strasse", false), 0);
+  EXPECT_NE(Compare("Stra\247e", "Strasse", false), 0);
 }
 
 TEST_F(TextCompareTest, ScriptComparisonWithoutAPair) {
@@ -139,8 +134,8 @@ TEST_F(TextCompareTest, ScriptComparisonWithoutAPair) {
     const char* a;
     const char* b;
     int16_t want;
-  } kOrder[] = {{"apple", "Banana", 2}, {"banana", "Apple", 1}, {"abc", "ABC", 0},
-                {"ab", "abc", 2}};
+  } kOrder[] = {
+      {"apple", "Banana", 2}, {"banana", "Apple", 1}, {"abc", "ABC", 0}, {"ab", "abc", 2}};
   for (const auto& c : kOrder) EXPECT_EQ(Compare(c.a, c.b, false), c.want) << c.a << " / " << c.b;
 
   // Language 128 searches with the script wildcard.
@@ -151,10 +146,9 @@ TEST_F(TextCompareTest, ScriptComparisonWithoutAPair) {
     const char* pattern;
     int16_t want;
   } kSearch[] = {
-      {"Maier", "Ma*", 0},   {"Maier", "Mb*", 2},    {"Maier", "Ma*x", 1},
-      {"Maier", "*er", 0},   {"Maier", "*xr", 1},    {"Maier", "*ai*", 0},
-      {"Maier", "*AI*", 0},  {"Maier", "*xy*", 1},   {"Maier", "Maier", 0},
-      {"Maier", "Meier", 2}, {"Meier", "Maier", 1},
+      {"Maier", "Ma*", 0},   {"Maier", "Mb*", 2},   {"Maier", "Ma*x", 1},  {"Maier", "*er", 0},
+      {"Maier", "*xr", 1},   {"Maier", "*ai*", 0},  {"Maier", "*AI*", 0},  {"Maier", "*xy*", 1},
+      {"Maier", "Maier", 0}, {"Maier", "Meier", 2}, {"Meier", "Maier", 1},
   };
   for (const auto& c : kSearch)
     EXPECT_EQ(Compare(c.text, c.pattern, true), c.want) << c.text << " / " << c.pattern;
@@ -178,10 +172,9 @@ TEST_F(TextCompareTest, Find) {
     const char* text;
     int32_t want;
   } kCases[] = {
-      {"abc", "ABC", 1},     {"abd", "abc", 0},   {"IER", "Maier", 3},
-      {"m", "Maier", 1},     {"r", "Maier", 5},   {"x", "Maier", 0},
-      {"Maiers", "Maier", 0},  // longer than the text
-      {"\x8E", "Meier", 2},    // accents ignored
+      {"abc", "ABC", 1},    {"abd", "abc", 0}, {"IER", "Maier", 3},    {"m", "Maier", 1},
+      {"r", "Maier", 5},    {"x", "Maier", 0}, {"Maiers", "Maier", 0},  // longer than the text
+      {"\x8E", "Meier", 2},                                             // accents ignored
   };
   for (const auto& c : kCases)
     EXPECT_EQ(TextFind(reinterpret_cast<const unsigned char*>(c.pattern),

@@ -70,13 +70,18 @@ TEST_F(TextResourcesTest, BuiltInWordCharacters) {
     int32_t offset;
     bool want;
   } kCases[] = {
-      {"a_b", 1, false}, {"a-b", 1, true},  {"x<>y", 1, false}, {"x<>y", 2, false},
-      {"x<y", 1, true},  {"x>y", 1, true},  {"x><y", 1, true},  {"Z9$", 0, false},
-      {"Z9$", 1, false}, {"Z9$", 2, false}, {"a b", 1, true},   {"\x80\x9F\xA0", 0, false},
-      {"\x80\x9F\xA0", 1, false}, {"\x80\x9F\xA0", 2, true},    {"\xA7", 0, false},
-      {"ab", 2, true},   {"ab", -1, true},  // outside the text
+      {"a_b", 1, false},          {"a-b", 1, true},
+      {"x<>y", 1, false},         {"x<>y", 2, false},
+      {"x<y", 1, true},           {"x>y", 1, true},
+      {"x><y", 1, true},          {"Z9$", 0, false},
+      {"Z9$", 1, false},          {"Z9$", 2, false},
+      {"a b", 1, true},           {"\x80\x9F\xA0", 0, false},
+      {"\x80\x9F\xA0", 1, false}, {"\x80\x9F\xA0", 2, true},
+      {"\xA7", 0, false},         {"ab", 2, true},
+      {"ab", -1, true},  // outside the text
   };
-  for (const auto& c : kCases) EXPECT_EQ(Break(c.text, c.offset), c.want) << c.text << " @" << c.offset;
+  for (const auto& c : kCases)
+    EXPECT_EQ(Break(c.text, c.offset), c.want) << c.text << " @" << c.offset;
 }
 
 TEST_F(TextResourcesTest, WordCharactersFromTheResource) {

@@ -125,11 +125,8 @@ void SwapToolboxResource(int16_t direction, TbxResType type, int32_t size, void*
   if (!data || size <= 0) return;
   Swapper s(direction, static_cast<unsigned char*>(data), size);
   switch (type) {
-    case TbxFourCC("BLFI"):
-      s.List(0, 2, 6, [&](int64_t e) { s.S32(e + 2); });
-      break;
-    case TbxFourCC("DOCK"):
-      break;
+    case TbxFourCC("BLFI"): s.List(0, 2, 6, [&](int64_t e) { s.S32(e + 2); }); break;
+    case TbxFourCC("DOCK"): break;
     case TbxFourCC("FGET"):
       s.S16(2), s.S16(4), s.S16(38);
       s.Entries(s.Count(40), 42, [&](int64_t r) {
@@ -147,26 +144,16 @@ void SwapToolboxResource(int16_t direction, TbxResType type, int32_t size, void*
       s.List(40, 42, 44, [&](int64_t e) { s.Run32(e + 32, 3); });
       break;
     case TbxFourCC("MACU"):
-    case TbxFourCC("WINU"):
-      KindTable(s, 255);
-      break;
+    case TbxFourCC("WINU"): KindTable(s, 255); break;
     case TbxFourCC("UMAC"):
-    case TbxFourCC("UWIN"):
-      KindTable(s, 0);
-      break;
-    case TbxFourCC("TIPS"):
-      s.List(0, 2, 4, [&](int64_t e) { s.S16(e), s.S16(e + 2); });
-      break;
+    case TbxFourCC("UWIN"): KindTable(s, 0); break;
+    case TbxFourCC("TIPS"): s.List(0, 2, 4, [&](int64_t e) { s.S16(e), s.S16(e + 2); }); break;
     case TbxFourCC("XBAR"):
       s.S32(2), s.S32(6);
       s.List(42, 44, 6, [&](int64_t e) { s.S32(e), s.S16(e + 4); });
       break;
-    case TbxFourCC("XBUT"):
-      Head32(s), s.S16(52), s.S16(54);
-      break;
-    case TbxFourCC("4SAM"):
-      s.S16(0), s.S16(2);
-      break;
+    case TbxFourCC("XBUT"): Head32(s), s.S16(52), s.S16(54); break;
+    case TbxFourCC("4SAM"): s.S16(0), s.S16(2); break;
     case TbxFourCC("XCAT"):
       s.Entries(s.Count(0), 2, [&](int64_t r) {
         int64_t m = s.Count(r + 32);
@@ -177,16 +164,10 @@ void SwapToolboxResource(int16_t direction, TbxResType type, int32_t size, void*
         return 34 + 6 * m;
       });
       break;
-    case TbxFourCC("XCCH"):
-      Head32(s), s.S16(20), s.S16(22), s.S16(24);
-      break;
+    case TbxFourCC("XCCH"): Head32(s), s.S16(20), s.S16(22), s.S16(24); break;
     case TbxFourCC("XCHK"):
-    case TbxFourCC("XRAD"):
-      Head32(s), s.S16(52);
-      break;
-    case TbxFourCC("XCOM"):
-      s.List(0, 2, 36, [&](int64_t e) { s.S32(e); });
-      break;
+    case TbxFourCC("XRAD"): Head32(s), s.S16(52); break;
+    case TbxFourCC("XCOM"): s.List(0, 2, 36, [&](int64_t e) { s.S32(e); }); break;
     case TbxFourCC("XDLC"):
       s.List(0, 2, 22, [&](int64_t e) { s.S32(e), s.Run16(e + 4, 5), s.Run32(e + 14, 2); });
       break;
@@ -208,42 +189,24 @@ void SwapToolboxResource(int16_t direction, TbxResType type, int32_t size, void*
     case TbxFourCC("uppr"):
     case TbxFourCC("upra"):
     case TbxFourCC("uprn"):
-    case TbxFourCC("uset"):
-      s.Run16(0, s.size() / 2);
-      break;
-    case TbxFourCC("XDRE"):
-      s.S32(0), s.S32(4), s.S16(8);
-      break;
+    case TbxFourCC("uset"): s.Run16(0, s.size() / 2); break;
+    case TbxFourCC("XDRE"): s.S32(0), s.S32(4), s.S16(8); break;
     case TbxFourCC("XDRP"):
       Head32(s), s.Run16(52, 3), s.S32(58);
       s.List(64, 66, 66, [&](int64_t e) { s.S16(e); });
       break;
     case TbxFourCC("XDVE"):  // 32 at 0 only when the size is at least 4
-    case TbxFourCC("xVER"):
-      s.S32(0);
-      break;
-    case TbxFourCC("XEDT"):
-      Head32(s), s.Run16(52, 3);
-      break;
-    case TbxFourCC("XICO"):
-      Head32(s), s.S16(52), s.Run16(54, (s.size() - 54) / 2);
-      break;
-    case TbxFourCC("XKEY"):
-      s.List(0, 2, 6, [&](int64_t e) { s.S32(e); });
-      break;
-    case TbxFourCC("XKLI"):
-      Head32(s), s.S16(20);
-      break;
+    case TbxFourCC("xVER"): s.S32(0); break;
+    case TbxFourCC("XEDT"): Head32(s), s.Run16(52, 3); break;
+    case TbxFourCC("XICO"): Head32(s), s.S16(52), s.Run16(54, (s.size() - 54) / 2); break;
+    case TbxFourCC("XKEY"): s.List(0, 2, 6, [&](int64_t e) { s.S32(e); }); break;
+    case TbxFourCC("XKLI"): Head32(s), s.S16(20); break;
     case TbxFourCC("XMBA"):
       s.S32(2), s.S32(6);
       s.List(106, 108, 6, [&](int64_t e) { s.S32(e), s.S16(e + 4); });
       break;
-    case TbxFourCC("XMBR"):
-      s.Run16(64, (s.size() - 64) / 2);
-      break;
-    case TbxFourCC("XMBU"):
-      Head32(s), s.S16(52), s.S16(54), s.S32(56), s.S16(60);
-      break;
+    case TbxFourCC("XMBR"): s.Run16(64, (s.size() - 64) / 2); break;
+    case TbxFourCC("XMBU"): Head32(s), s.S16(52), s.S16(54), s.S32(56), s.S16(60); break;
     case TbxFourCC("XMNU"):
       s.S32(32);
       s.List(36, 38, 48, [&](int64_t e) {
@@ -254,25 +217,16 @@ void SwapToolboxResource(int16_t direction, TbxResType type, int32_t size, void*
       s.S32(0);
       s.List(4, 6, 8, [&](int64_t e) { s.S32(e), s.S16(e + 4), s.S16(e + 6); });
       break;
-    case TbxFourCC("XPRO"):
-      s.Run32(34, s.Count(32));
-      break;
+    case TbxFourCC("XPRO"): s.Run32(34, s.Count(32)); break;
     case TbxFourCC("XTHM"):
       s.S16(32), s.S16(34);
       s.List(36, 38, 10, [&](int64_t e) { s.S32(e), s.S32(e + 4), s.S16(e + 8); });
       break;
-    case TbxFourCC("XTXT"):
-      Head32(s), s.S16(20), s.S16(22);
-      break;
+    case TbxFourCC("XTXT"): Head32(s), s.S16(20), s.S16(22); break;
     case TbxFourCC("macu"):
-    case TbxFourCC("winu"):
-      WidthTable(s);
-      break;
+    case TbxFourCC("winu"): WidthTable(s); break;
     case TbxFourCC("umac"):
-    case TbxFourCC("uwin"):
-      RangeTable(s);
-      break;
-    default:
-      break;
+    case TbxFourCC("uwin"): RangeTable(s); break;
+    default: break;
   }
 }

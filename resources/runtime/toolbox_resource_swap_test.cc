@@ -35,7 +35,8 @@ struct Res {
   }
   std::vector<unsigned char> Foreign() const {
     std::vector<unsigned char> f = native;
-    for (auto [at, width] : fields) std::reverse(f.begin() + long(at), f.begin() + long(at) + width);
+    for (auto [at, width] : fields)
+      std::reverse(f.begin() + long(at), f.begin() + long(at) + width);
     return f;
   }
 };
@@ -194,12 +195,11 @@ TEST(ToolboxResourceSwap, WidthTables) {
 
 // Every type the layouts know, to run the bounds checks over.
 const char* const kAllTypes[] = {
-    "BLFI", "DOCK", "FGET", "FMAP", "FPUT", "MACU", "WINU", "UMAC", "UWIN", "TIPS",
-    "XBAR", "XBUT", "4SAM", "XCAT", "XCCH", "XCHK", "XRAD", "XCOM", "XDLC", "XDLN",
-    "XDOK", "XIC#", "XTH#", "char", "diac", "lowr", "lwra", "lwrn", "sort", "uppr",
-    "upra", "uprn", "uset", "XDRE", "XDRP", "XDVE", "xVER", "XEDT", "XICO", "XKEY",
-    "XKLI", "XMBA", "XMBR", "XMBU", "XMNU", "XPRF", "XPRO", "XTHM", "XTXT", "macu",
-    "winu", "umac", "uwin"};
+    "BLFI", "DOCK", "FGET", "FMAP", "FPUT", "MACU", "WINU", "UMAC", "UWIN", "TIPS", "XBAR",
+    "XBUT", "4SAM", "XCAT", "XCCH", "XCHK", "XRAD", "XCOM", "XDLC", "XDLN", "XDOK", "XIC#",
+    "XTH#", "char", "diac", "lowr", "lwra", "lwrn", "sort", "uppr", "upra", "uprn", "uset",
+    "XDRE", "XDRP", "XDVE", "xVER", "XEDT", "XICO", "XKEY", "XKLI", "XMBA", "XMBR", "XMBU",
+    "XMNU", "XPRF", "XPRO", "XTHM", "XTXT", "macu", "winu", "umac", "uwin"};
 
 TEST(ToolboxResourceSwap, CountsPastTheEndStayInside) {
   // Every count, width and kind reads 0xFFFF (or 0xFF00 / 0x00FF) while the data
