@@ -58,12 +58,9 @@ const char* StartFailureText(StartFailure failure) {
   switch (failure) {
     case StartFailure::kSwapTemplates:
       return "the byte-swap templates (Qz Extensions/ByteSwap.txt beside the program) cannot be read";
-    case StartFailure::kMemory:
-      return "not enough memory to start";
-    case StartFailure::kCache:
-      return "not enough memory for the database cache";
-    default:
-      return "cannot start";
+    case StartFailure::kMemory: return "not enough memory to start";
+    case StartFailure::kCache: return "not enough memory for the database cache";
+    default: return "cannot start";
   }
 }
 
@@ -72,23 +69,19 @@ const char* CompactionFailureText(int16_t code) {
   switch (code) {
     case kDamagesRecordedRefusal:
       return ": damage is recorded in this database; check and repair it first";
-    case -128:
-      return ": stopped";
-    case -48:
-      return ": the new data file would replace a file of the open database";
-    case -34:
-      return ": the disk is full";
-    case kMemFullErr:
-      return ": not enough memory";
-    default:
-      return "";
+    case -128: return ": stopped";
+    case -48: return ": the new data file would replace a file of the open database";
+    case -34: return ": the disk is full";
+    case kMemFullErr: return ": not enough memory";
+    default: return "";
   }
 }
 
 int ReportCompaction(double seconds) {
   const CommandLineParams& p = gCommandLine.params;
   if (gUnattendedOutcome.result != 0) {
-    std::fprintf(stderr, "qztools: the compaction of %s into %s failed (error %d)%s; the old "
+    std::fprintf(stderr,
+                 "qztools: the compaction of %s into %s failed (error %d)%s; the old "
                  "files are unchanged\n",
                  p.dataPath.c_str(), p.newDataPath.c_str(), int(gUnattendedOutcome.result),
                  CompactionFailureText(gUnattendedOutcome.result));
@@ -206,7 +199,10 @@ int RunProgram(bool unattended) {
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
-  if (CatchMemoryErrors([] { ToolsAppMain(); return 0; }) != 0) {
+  if (CatchMemoryErrors([] {
+        ToolsAppMain();
+        return 0;
+      }) != 0) {
     std::fputs("qztools: not enough memory\n", stderr);
     return 1;
   }

@@ -118,7 +118,8 @@ void ShowSplashPicture() {
   // Not moved below the tool bar, as a language window is not.
   MarkNextLanguageWindow();
   const unsigned char noTitle[] = {0};
-  const TbxWindow window = TbxWindowNew(bounds, noTitle, true, kPlainDialogBox, kTbxWindowInFront, true, 0);
+  const TbxWindow window =
+      TbxWindowNew(bounds, noTitle, true, kPlainDialogBox, kTbxWindowInFront, true, 0);
   if (window == 0) return;
   const SplashWindowGuard guard(window, picture, saved);
   TbxPortSet(TbxWindowPort(window));

@@ -196,7 +196,8 @@ TEST_F(AboutBoxTest, AfterItsProcessIsEndedByForceTheBoxShowsAgain) {
     ShowAboutDialogOnce();
     done = true;
   };
-  const int16_t task = NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindNew);
+  const int16_t task =
+      NewProcess(&process_test::RunBody, -1, 0x40000, nullptr, false, kTaskKindNew);
   ASSERT_GT(task, 0);
   for (int i = 0; i < 5 && !done; ++i) ProcessScheduleRound(true);
   ASSERT_FALSE(done);

@@ -96,8 +96,8 @@ TEST_F(DatabaseServicesTest, TheStructureGetsItsSchedulerPresetAndFontsWhenMissi
   ASSERT_TRUE(schd);
   ASSERT_EQ(TbxHandleGetSize(schd), kSchdResourceSize);
   SchdValues values;
-  ASSERT_TRUE(SchdDecode(static_cast<const uint8_t*>(TbxHandleDeref(schd)), kSchdResourceSize,
-                         &values));
+  ASSERT_TRUE(
+      SchdDecode(static_cast<const uint8_t*>(TbxHandleDeref(schd)), kSchdResourceSize, &values));
   EXPECT_EQ(SchdPresetOf(values), 1);
   EXPECT_TRUE(PseudoGet1Resource(TbxFourCC("xfon"), 0));
 }
@@ -134,7 +134,8 @@ TEST_F(DatabaseServicesTest, AStructureThatAsksForALargerCacheGetsItAtOpening) {
   {
     const int16_t ref = Open("Base.QzB");
     ASSERT_GT(ref, 0);
-    for (const auto& [id, value] : std::vector<std::pair<int16_t, int32_t>>{{-8, 0}, {-7, kWanted}}) {
+    for (const auto& [id, value] :
+         std::vector<std::pair<int16_t, int32_t>>{{-8, 0}, {-7, kWanted}}) {
       TbxHandle h = TbxHandleNew(4);
       std::memcpy(TbxHandleDeref(h), &value, 4);
       ASSERT_EQ(PseudoAddResource(h, TbxFourCC("mem!"), id), kNoErr);

@@ -138,10 +138,8 @@ TEST_F(EngineGlueTest, TheRecordCacheWaitsForABusyEntryThroughTheBusySlot) {
     *slot = entry.id;  // another process is writing the entry
     bool done = false;
     Spawn([&] {
-      if (c.replace)
-        RecordCachePut(7, 1, newer);
-      else
-        RecordCacheRemove(7, 1);
+      if (c.replace) RecordCachePut(7, 1, newer);
+      else RecordCacheRemove(7, 1);
       done = true;
       for (;;) ProcessYield();
     });

@@ -17,7 +17,8 @@ struct ModalWindowStack;
 // the start-up: the engine's three dialog entries and the handler of the
 // dialog windows' type ('DLQz').
 struct ShellDialogServices {
-  int16_t (*dialog_step)(void* dialog, int32_t* item, uint8_t* cancel, void* eventCallback) = nullptr;
+  int16_t (*dialog_step)(void* dialog, int32_t* item, uint8_t* cancel,
+                         void* eventCallback) = nullptr;
   void (*object_bounds)(const void* object, TbxRect* out) = nullptr;
   ModalWindowStack* (*modal_window_stack)() = nullptr;
   WindowTypeHandler dialog_window_handler = nullptr;

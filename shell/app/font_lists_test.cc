@@ -71,8 +71,8 @@ TEST(FontListsTest, ThePlatformsFontsEachInTheFamilyOfTheirFace) {
   }
   EXPECT_FALSE(applicationFontListed) << "font 1 only names the application font";
   EXPECT_TRUE(courierMono);
-  EXPECT_EQ(FamilyNames(lists),
-            (std::vector<std::string>{"Bullets", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}));
+  EXPECT_EQ(FamilyNames(lists), (std::vector<std::string>{"Bullets", "DejaVu Sans",
+                                                          "DejaVu Sans Mono", "DejaVu Serif"}));
 }
 
 }  // namespace

@@ -252,8 +252,10 @@ void CloseLanguageWindowsForQuit() {
     const int16_t owner = language.language_window_owner ? language.language_window_owner(i) : 0;
     if (owner == self) {
       if (language.language_window_close != nullptr) language.language_window_close(i);
-    } else if (language.language_window_state == nullptr || language.language_window_state(i) == 0) {
-      if (language.language_window_request_close != nullptr) language.language_window_request_close(i);
+    } else if (language.language_window_state == nullptr ||
+               language.language_window_state(i) == 0) {
+      if (language.language_window_request_close != nullptr)
+        language.language_window_request_close(i);
     }
   }
   uint32_t start = TbxTickCount();

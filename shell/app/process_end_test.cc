@@ -161,17 +161,19 @@ TEST_F(QuitTest, APartialQuitMarksTheEndAndWritesTheCache) {
 
 TEST_F(QuitTest, TheCacheFlushProcessIsLetFinishLast) {
   int flushes_seen = -1;
-  CacheFlushTaskIndex = Spawn([&] {
-    for (;;) {
-      clock_.AdvanceTicks(1);
-      if (CacheFlushStopFlag) {
-        flushes_seen = record.flushes;
-        EndProcess(CurrentTaskUser->taskIndex);
-        ProcessYieldMarked();
-      }
-      ProcessYield();
-    }
-  }, -1, kTaskKindCacheFlush);
+  CacheFlushTaskIndex = Spawn(
+      [&] {
+        for (;;) {
+          clock_.AdvanceTicks(1);
+          if (CacheFlushStopFlag) {
+            flushes_seen = record.flushes;
+            EndProcess(CurrentTaskUser->taskIndex);
+            ProcessYieldMarked();
+          }
+          ProcessYield();
+        }
+      },
+      -1, kTaskKindCacheFlush);
   const int16_t other = SpawnObedient();
   QuitApplication(true);
   EXPECT_EQ(flushes_seen, 1) << "stopped after the quit's own flush";

@@ -2,8 +2,8 @@
 // comparison tables searches use, the event log, the shared-memory name
 // deleter, the keyboard settings through the host entry, the questions and
 // the read-only opening of pseudo resource files, the account records of the
-// structure, the upward tables that refuse while absent.  Each is checked after ProgramStartUp, as the running program
-// has it, never with a hook set by the test.
+// structure, the upward tables that refuse while absent.  Each is checked after ProgramStartUp, as
+// the running program has it, never with a hook set by the test.
 #include "shell/app/tools_app_main.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ class ProgramStartTest : public testing::Test {
 // stands anywhere until a structure limits it to the ends.
 TEST_F(ProgramStartTest, SearchesUseTheShippedCollationPair) {
   EXPECT_EQ(Compare("Maier", "ma@", true), 0);
-  EXPECT_EQ(Compare("M\x8a" "ier", "maier", true), 0) << "accents fold (Mac Roman a-umlaut)";
+  EXPECT_EQ(Compare("M\212ier", "maier", true), 0) << "accents fold (Mac Roman a-umlaut)";
   EXPECT_EQ(Compare("Maier", "m@r", true), 0);
   EXPECT_EQ(Compare("abc", "ABD", false), 2);
   EXPECT_EQ(Compare("Maier", "mb@", true), 2);

@@ -43,6 +43,4 @@ void InstallQuitServices() {
   SetQuitHooks(hooks);
 }
 
-void RemoveQuitServices() {
-  SetQuitHooks(QuitHooks{});
-}
+void RemoveQuitServices() { SetQuitHooks(QuitHooks{}); }

@@ -27,7 +27,7 @@ class CountedCadran : public ACadran {
   ~CountedCadran() override { --gProgressObjects; }
 };
 
-const unsigned char kTitle[] = "\x04" "Copy";
+const unsigned char kTitle[] = "\004Copy";
 
 class QuitServicesTest : public ProcessTest {
  protected:

@@ -55,7 +55,9 @@ class IndexSide : public index_test::IndexTest {
       TableReleaseCurrent(1);
     }
   }
-  int16_t Mark(int16_t field) { return DescriptorView(EngineTableDescriptor(1)).IndexNumber(field); }
+  int16_t Mark(int16_t field) {
+    return DescriptorView(EngineTableDescriptor(1)).IndexNumber(field);
+  }
   size_t Entries(int16_t index) {
     size_t n = 0;
     EXPECT_TRUE(BeginIndexUpdate(index));

@@ -29,8 +29,8 @@ namespace {
 // The event source ('STR#' 33 item 5) and the file of the event texts.
 constexpr int16_t kProgramNamesList = 33;
 constexpr int16_t kEventSourceItem = 5;
-const unsigned char kDefaultEventSource[] = "\x07" "QzTools";
-const unsigned char kEventMessageFile[] = "\x09" "QzMSG.DLL";
+const unsigned char kDefaultEventSource[] = "\007QzTools";
+const unsigned char kEventMessageFile[] = "\011QzMSG.DLL";
 
 // The question of an open mark that could not be written ('STR#' 1017 item 39).
 constexpr int16_t kResourceQuestionsList = 1017;
@@ -71,7 +71,9 @@ TbxHandle CurrentUserRecord() { return SecurityAccountRecord(SecurityCurrentUser
 void ArrangementThermoStart(TbxConstPString text, int16_t kind, int16_t style, int16_t look) {
   ThermoStart(text, kind, uint32_t(uint16_t(style)), uint8_t(look));
 }
-void ArrangementThermoUpdate(int32_t value, int32_t maximum) { ThermoUpdate(value, maximum, false); }
+void ArrangementThermoUpdate(int32_t value, int32_t maximum) {
+  ThermoUpdate(value, maximum, false);
+}
 
 // The keyboard file lives in the extensions folder, made when it is missing.
 void UseKeyboardFolder() {

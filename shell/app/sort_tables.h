@@ -22,7 +22,7 @@ constexpr TbxResType kSortTableType = TbxFourCC("TRIC");
 constexpr int16_t kDefaultSortTableSet = 0x4444;
 
 struct SortTableSet {
-  int16_t setId = 0;        // 0: none loaded
+  int16_t setId = 0;  // 0: none loaded
   uint8_t order[256] = {};
   uint8_t equivalence[256] = {};
   uint8_t inverse[256] = {};  // position of each character in order

@@ -69,8 +69,8 @@ TEST_F(SortTablesTest, TheStructuresSettingPicksTheSetTheComparisonsUse) {
   const SortTableSet& set = CurrentSortTableSet(false);
   EXPECT_EQ(set.setId, 0x4445);
   EXPECT_EQ(set.inverse['a'], 255 - 'a');
-  const unsigned char a[] = "\x01" "a";
-  const unsigned char b[] = "\x01" "b";
+  const unsigned char a[] = "\001a";
+  const unsigned char b[] = "\001b";
   EXPECT_EQ(PStrCompareCollated(a, b, false), 1) << "backwards: a sorts after b";
 
   // 0: no sort tables, the comparisons go back to their own order.

@@ -111,7 +111,8 @@ std::string CommonBase() {
 }
 
 std::string UserDataFolderPath(int16_t which, bool create) {
-  const std::string base = Existing(which == kUserDataCommon ? CommonBase() : PerUserBase(), create);
+  const std::string base =
+      Existing(which == kUserDataCommon ? CommonBase() : PerUserBase(), create);
   if (base.empty()) return {};
   return Below(base, FolderName(10, "Qz"), create);
 }
@@ -203,50 +204,33 @@ const TbxFileSpec& DataFileLocation() { return data_location; }
 std::string SpecialFolderPath(int16_t kind, bool create) {
   switch (kind) {
     case 0:
-    case 1:
-      return Existing(ProgramFolderPath(), create);
-    case 2:
-      return Existing(FolderOfLocation(data_location), create);
-    case 3:
-      return Existing(FolderOfLocation(structure_location), create);
-    case 5:
-      return PreferencesPath(false, create);
-    case 6:
-      return Below(SpecialFolderPath(0, create), FolderName(5, "Qz Extensions"), create);
-    case 9:
-      return Below(SpecialFolderPath(3, create), FolderName(2, "WinQzX"), create);
-    case 10:
-      return Below(SpecialFolderPath(3, create), FolderName(1, "MacQzX"), create);
-    case 13:
-      return Below(SpecialFolderPath(6, create), FolderName(12, "Components"), create);
-    case 14:
-      return Below(SpecialFolderPath(5, create), FolderName(11, "Network"), create);
-    case 15:
-      return Below(SpecialFolderPath(5, create), FolderName(14, ""), create);
+    case 1: return Existing(ProgramFolderPath(), create);
+    case 2: return Existing(FolderOfLocation(data_location), create);
+    case 3: return Existing(FolderOfLocation(structure_location), create);
+    case 5: return PreferencesPath(false, create);
+    case 6: return Below(SpecialFolderPath(0, create), FolderName(5, "Qz Extensions"), create);
+    case 9: return Below(SpecialFolderPath(3, create), FolderName(2, "WinQzX"), create);
+    case 10: return Below(SpecialFolderPath(3, create), FolderName(1, "MacQzX"), create);
+    case 13: return Below(SpecialFolderPath(6, create), FolderName(12, "Components"), create);
+    case 14: return Below(SpecialFolderPath(5, create), FolderName(11, "Network"), create);
+    case 15: return Below(SpecialFolderPath(5, create), FolderName(14, ""), create);
     case 18:
-    case 19:
-      return Below(SpecialFolderPath(3, create), "Plugins", create);
-    case 20:
-      return Below(SpecialFolderPath(18, create), "Cache", create);
+    case 19: return Below(SpecialFolderPath(3, create), "Plugins", create);
+    case 20: return Below(SpecialFolderPath(18, create), "Cache", create);
     case 21:
-    case 22:
-      return Below(SpecialFolderPath(0, create), "Plugins", create);
-    case 23:
-      return Below(SpecialFolderPath(21, create), "Cache", create);
-    case 24:
-      return Below(SpecialFolderPath(3, create), FolderName(15, ""), create);
-    case 25:
-      return Below(SpecialFolderPath(24, create), "Cache", create);
-    case 26:
-      return Below(SpecialFolderPath(1, create), FolderName(16, ""), create);
-    case 27:
-      return Below(SpecialFolderPath(5, create), FolderName(16, ""), create);
-    default:
-      return {};
+    case 22: return Below(SpecialFolderPath(0, create), "Plugins", create);
+    case 23: return Below(SpecialFolderPath(21, create), "Cache", create);
+    case 24: return Below(SpecialFolderPath(3, create), FolderName(15, ""), create);
+    case 25: return Below(SpecialFolderPath(24, create), "Cache", create);
+    case 26: return Below(SpecialFolderPath(1, create), FolderName(16, ""), create);
+    case 27: return Below(SpecialFolderPath(5, create), FolderName(16, ""), create);
+    default: return {};
   }
 }
 
-VFolder* GetSpecialFolder(int16_t kind, bool create) { return FolderOf(SpecialFolderPath(kind, create)); }
+VFolder* GetSpecialFolder(int16_t kind, bool create) {
+  return FolderOf(SpecialFolderPath(kind, create));
+}
 
 std::string UserDataFolderNativePath(int16_t which, bool create) {
   return UserDataFolderPath(which, create);

@@ -117,8 +117,8 @@ TEST_F(SpecialFoldersTest, TheDataPathIsRememberedRelativeToTheStructure) {
 TEST_F(SpecialFoldersTest, ATooLongPathIsNotStoredCut) {
   ASSERT_GT(Create("S.QzB"), 0);
   const TbxFileSpec structure = FileSpecOf("S.QzB");
-  const TbxFileSpec deep = SpecIn(dir_ + "/" + std::string(200, 'd') + "/" + std::string(60, 'e'),
-                                  "S.QzD");
+  const TbxFileSpec deep =
+      SpecIn(dir_ + "/" + std::string(200, 'd') + "/" + std::string(60, 'e'), "S.QzD");
   SetDatabaseLocations(&structure, &deep);
   RememberDataFilePath();
   EXPECT_EQ(Stored(), "<none>");

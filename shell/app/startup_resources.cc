@@ -28,8 +28,8 @@ constexpr int16_t kLowMemoryList = 80;
 constexpr int32_t kAvailableMemoryBytes = 6000000;
 
 ApplicationGlobals gGlobals;
-unsigned char gMacPackage[34] = "\x06" "MacQzX";
-unsigned char gWinPackage[34] = "\x06" "WinQzX";
+unsigned char gMacPackage[34] = "\006MacQzX";
+unsigned char gWinPackage[34] = "\006WinQzX";
 int16_t gAuxFile = -1;
 void (*gFileTypeTableBuilder)() = nullptr;
 
@@ -76,7 +76,7 @@ int16_t GetKeySettings(KeySettings* inOut) {
 
 int16_t GetDefaultServerName(TbxPString out) {
   if (ResGetPString(kServerNameType, -1, out) == 0 && out[0] > 0) return 0;
-  static const unsigned char kDefault[] = "\x09" "Qz Server";
+  static const unsigned char kDefault[] = "\011Qz Server";
   std::memcpy(out, kDefault, sizeof kDefault);
   return ResPutPString(kServerNameType, -1, out);
 }

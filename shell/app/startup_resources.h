@@ -53,8 +53,7 @@ int16_t WriteDefaultNameRecord(TbxResType type, int16_t id, bool structure);
 // The records of the resource: a non-empty name gives an entry, an empty one
 // a null entry.  A resource whose size is not a multiple of 34 gives none
 // (-1).  0, -2 absent.  Free with FreeNameRecords.
-int16_t ReadNameRecords(std::vector<NameRecord*>* out, TbxResType type, int16_t id,
-                        bool structure);
+int16_t ReadNameRecords(std::vector<NameRecord*>* out, TbxResType type, int16_t id, bool structure);
 void FreeNameRecords(std::vector<NameRecord*>* records);
 
 // Item index (1-based) of a handle holding a 16-bit count and length-prefixed

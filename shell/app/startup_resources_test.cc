@@ -100,7 +100,11 @@ TEST_F(StartupResourcesTest, IndexedTextsOfAHandle) {
   const std::vector<uint8_t> list = {0, 2, 3, 'o', 'n', 'e', 2, 't', 'w'};
   TbxHandle h = TbxHandleNew(int32_t(list.size()));
   std::memcpy(TbxHandleDeref(h), list.data(), list.size());
-  struct Case { int16_t index; bool found; const char* text; };
+  struct Case {
+    int16_t index;
+    bool found;
+    const char* text;
+  };
   const Case cases[] = {{1, true, "one"}, {2, true, "tw"}, {3, false, ""}, {0, false, ""}};
   for (const Case& c : cases) {
     unsigned char out[256] = {9};
@@ -118,8 +122,9 @@ TEST_F(StartupResourcesTest, IndexedTextsOfAHandle) {
 TEST_F(StartupResourcesTest, StartUpStepsKeepTheProgramAndTheMemoryFloor) {
   InitApplicationGlobals();
   EXPECT_GT(AppGlobals().programFile.name[0], 0) << "the program's own file";
-  EXPECT_EQ(std::memcmp(&AppGlobals().currentStructure, &AppGlobals().programFile,
-                        sizeof(TbxFileSpec)), 0);
+  EXPECT_EQ(
+      std::memcmp(&AppGlobals().currentStructure, &AppGlobals().programFile, sizeof(TbxFileSpec)),
+      0);
   ReadSystemFeatures();
   EXPECT_EQ(AppGlobals().quickTimePresent, 0);
   EXPECT_TRUE(CheckMinimumMemory());

@@ -23,9 +23,9 @@ int32_t GetStackSizeResource(int16_t id);
 
 // ---- Collation and case tables ----
 struct CollationTables {
-  uint8_t rank[256];      // position of each character in the collated order
-  uint8_t upcase[256];    // CharUpcase of each character (accented capitals included)
-  uint8_t upcase2[256];   // simple capitals, except where that would change the order class
+  uint8_t rank[256];     // position of each character in the collated order
+  uint8_t upcase[256];   // CharUpcase of each character (accented capitals included)
+  uint8_t upcase2[256];  // simple capitals, except where that would change the order class
 };
 // Sorts 1..255 by the script comparison of one-character texts (character 0
 // keeps rank 0); upcase is the single-byte conversion of each character;

@@ -63,7 +63,8 @@ bool CorrectSettingsRecord(TbxHandle record) {
     TbxHandleSetSize(record, kSettingsBytes);
     if (TbxMemoryError() != 0) return false;
     if (old < kSettingsBytes)
-      std::memset(static_cast<uint8_t*>(TbxHandleDeref(record)) + old, 0, size_t(kSettingsBytes - old));
+      std::memset(static_cast<uint8_t*>(TbxHandleDeref(record)) + old, 0,
+                  size_t(kSettingsBytes - old));
   }
   auto* p = static_cast<uint8_t*>(TbxHandleDeref(record));
   for (int group = 0; group < 2; ++group) {

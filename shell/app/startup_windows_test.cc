@@ -14,7 +14,7 @@ TEST(SplashRectangleTest, ThePictureIsCentredOnTheScreen) {
   };
   const Case cases[] = {
       {{0, 0, 768, 1024}, {10, 20, 310, 420}, {234, 312, 534, 712}},  // moved to 0,0 first
-      {{0, 0, 768, 1024}, {0, 0, 0, 0}, {384, 512, 384, 512}},       // no picture: empty, centred
+      {{0, 0, 768, 1024}, {0, 0, 0, 0}, {384, 512, 384, 512}},        // no picture: empty, centred
       {{0, 0, 601, 801}, {0, 0, 100, 101}, {250, 350, 350, 451}},     // integer halves
   };
   for (const Case& c : cases) {

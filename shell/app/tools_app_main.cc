@@ -81,8 +81,8 @@ AppState app;
 // The maintenance loop's end flag, also set by the menu commands.
 bool gLoopEnd = false;
 
-const unsigned char kAppProcessName[] = "\x0b" "Application";
-const unsigned char kFlushProcessName[] = "\x0b" "Cache flush";
+const unsigned char kAppProcessName[] = "\013Application";
+const unsigned char kFlushProcessName[] = "\013Cache flush";
 // 'STR#' 170: the names of the program's processes (1 the cache flush, 2 the
 // application); the built-in names when the list lacks them.
 constexpr int16_t kProcessNamesList = 170;
@@ -231,8 +231,8 @@ void RunRound() {
   }
   ProcessSetKind(appTask, kTaskKindApplication);
   if (CacheFlushTaskIndex == 0) {
-    CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack,
-                                     flushName, false, kTaskKindDefault);
+    CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack, flushName,
+                                     false, kTaskKindDefault);
     if (CacheFlushTaskIndex != 0) {
       ProcessSetKind(CacheFlushTaskIndex, kTaskKindCacheFlush);
       if (const taskuser* t = TaskUserAt(CacheFlushTaskIndex))
@@ -286,7 +286,6 @@ void ProgramTearDown() {
   VFrameworkExit();
 }
 
-
 StartFailure LastStartFailure() { return app.failure; }
 
 namespace {
@@ -330,9 +329,10 @@ void MaintenanceLoop() {
     end = true;
     QuitRequested = 1;
   } else if (!dialogOpen) {
-    std::fputs("qztools: the maintenance dialog needs a display; use -compdata for the "
-               "unattended compaction\n",
-               stderr);
+    std::fputs(
+        "qztools: the maintenance dialog needs a display; use -compdata for the "
+        "unattended compaction\n",
+        stderr);
     end = true;
   }
   for (;;) {

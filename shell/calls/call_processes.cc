@@ -112,8 +112,7 @@ bool EventCallHandleEvent(const ProcessEventRecord& event) {
       // Drawn for its owner, then the loop goes on.
       WindowDiscardUpdate(static_cast<TbxNativeWindow>(event.message));
       return false;
-    default:
-      return false;
+    default: return false;
   }
   SetLong("Modifiers", event.modifiers);
   RunMethod(EventCallMethod);

@@ -50,10 +50,10 @@ TEST_F(EventCallProcessTest, KeysPublishTheirCodesFunctionKeysNegative) {
     int32_t keycode;
   };
   const Case cases[] = {
-      {3, 0x0061, 'a'},           // a plain character
-      {5, 0x2462, 'b'},           // auto-key
-      {3, 0x7A10, -0x7A},         // F1: character 16, key code 0x7A
-      {3, 0x6D10, -0x6D},         // F10
+      {3, 0x0061, 'a'},    // a plain character
+      {5, 0x2462, 'b'},    // auto-key
+      {3, 0x7A10, -0x7A},  // F1: character 16, key code 0x7A
+      {3, 0x6D10, -0x6D},  // F10
   };
   for (const Case& c : cases) {
     ProcessEventRecord key;

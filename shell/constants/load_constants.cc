@@ -53,9 +53,7 @@ bool ParseConstant(TbxConstPString s, TbxPString name, QzConstant* c) {
   Part(s, colon + 1, second < 0 ? s[0] : second, 255, value);
   const uint8_t letter = second >= 0 && second + 1 < s[0] ? s[2 + second] : 0;
   switch (letter | 0x20) {
-    case 'r':
-      ReadReal(value, c);
-      break;
+    case 'r': ReadReal(value, c); break;
     case 's':
       c->type = kConstantFixedString;
       if (value[0] > kConstantFixedStringMax) value[0] = kConstantFixedStringMax;

@@ -59,7 +59,8 @@ std::string StartupTime() {
 // Opens path for writing, emptied (truncate) or appended to, refusing a
 // symbolic link; created with the user's default permissions.
 std::FILE* OpenLogFile(const std::string& path, bool truncate) {
-  const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_WRONLY | O_TRUNC : O_RDWR | O_APPEND);
+  const int flags =
+      O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_WRONLY | O_TRUNC : O_RDWR | O_APPEND);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, truncate ? "w" : "a+");
@@ -328,7 +329,8 @@ bool GetIndStringCut(TbxResType type, int16_t id, int16_t index, TbxPString out)
   if (found && type == TbxFourCC("QzK#")) {
     // The platform's text is single-byte: the first ':' is a character.
     const void* colon = std::memchr(out + 1, ':', out[0]);
-    if (colon != nullptr) out[0] = static_cast<uint8_t>(static_cast<const unsigned char*>(colon) - (out + 1));
+    if (colon != nullptr)
+      out[0] = static_cast<uint8_t>(static_cast<const unsigned char*>(colon) - (out + 1));
   }
   return found;
 }

@@ -46,7 +46,9 @@ bool ObjectName(const void* object, std::string* name) {
 
 std::vector<uint8_t> gPlugins[2];
 int16_t PluginCount() { return 2; }
-const uint8_t* PluginEntry(int16_t n) { return n >= 1 && n <= 2 ? gPlugins[n - 1].data() : nullptr; }
+const uint8_t* PluginEntry(int16_t n) {
+  return n >= 1 && n <= 2 ? gPlugins[n - 1].data() : nullptr;
+}
 int16_t CurrentPlugin() { return 1; }
 
 class DebugLogTest : public pseudo_test::PseudoTest {
@@ -103,7 +105,8 @@ class DebugLogTest : public pseudo_test::PseudoTest {
     std::memcpy(TbxHandleDeref(h), data.data(), data.size());
     TbxResourceAdd(h, TbxFourCC("STR#"), id, nullptr);
   }
-  static std::vector<uint8_t> Plugin(const std::string& name, int16_t list, uint8_t log, int16_t file) {
+  static std::vector<uint8_t> Plugin(const std::string& name, int16_t list, uint8_t log,
+                                     int16_t file) {
     std::vector<uint8_t> e(kPluginEntrySize, 0);
     e[0] = uint8_t(name.size());
     std::memcpy(e.data() + 1, name.data(), name.size());
@@ -178,12 +181,13 @@ TEST_F(DebugLogTest, PluginCommandsMessagesAndHostCalls) {
   const TbxHandle five = Event(5);
   DebugLogPluginCall(1, 1, TbxHandle{});  // "PL_Do(x;y)" cut before "("
   DebugLogEndCall();
-  DebugLogPluginCall(1, 2, five);  // event command: level 2 only
-  DebugLogPluginCall(2, 1, TbxHandle{});  // log flag clear
-  DebugLogPluginCall(3, 1, TbxHandle{});  // no such plug-in
+  DebugLogPluginCall(1, 2, five);          // event command: level 2 only
+  DebugLogPluginCall(2, 1, TbxHandle{});   // log flag clear
+  DebugLogPluginCall(3, 1, TbxHandle{});   // no such plug-in
   DebugLogPluginCall(1, -1, TbxHandle{});  // message: level 2 only
-  DebugLogExternCall(200);             // level 2 only
-  const std::string level1 = std::string(kStartup) + "\r\n0 [0] \t(3) plugInName: Charts; cmd: PL_Do.\r\n";
+  DebugLogExternCall(200);                 // level 2 only
+  const std::string level1 =
+      std::string(kStartup) + "\r\n0 [0] \t(3) plugInName: Charts; cmd: PL_Do.\r\n";
   EXPECT_EQ(Log(), level1);
 
   SetLevel(2);
@@ -238,7 +242,7 @@ TEST_F(DebugLogTest, TheLogIsNeverReachedThroughALinkAndGetsDefaultPermissions) 
   const mode_t saved = ::umask(027);
   DebugLogErrCall();
   ::umask(saved);
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(::stat(PathOf("QzDebugLog.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

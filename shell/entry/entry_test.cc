@@ -45,9 +45,9 @@ std::string Text(const TbxRect& r) { return FrameRectangleText(r); }
 class IniFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("qz_entry_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("qz_entry_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     SetIniFolder(folder_.string());
@@ -92,7 +92,8 @@ TEST(FramePositionTest, TheRememberedRectangleMustLieInTheWorkArea) {
 TEST_F(IniFolderTest, TheFramePositionIsSavedAndReadBackKeepingTheRest) {
   Write(kWinIniName, "[Windows]\nload=x\n[Qz]\nOther=1\nMDI=1 2 3 4\n\n[Later]\nk=v\n");
   ASSERT_TRUE(SaveFramePosition(TbxRect{80, 100, 700, 900}));
-  EXPECT_EQ(Read(kWinIniName), "[Windows]\nload=x\n[Qz]\nOther=1\nMDI=100 80 900 700\n\n[Later]\nk=v\n");
+  EXPECT_EQ(Read(kWinIniName),
+            "[Windows]\nload=x\n[Qz]\nOther=1\nMDI=100 80 900 700\n\n[Later]\nk=v\n");
   EXPECT_EQ(Text(RememberedFrameRectangle(TbxRect{0, 0, 738, 1024})), "100 80 900 700");
   fs::remove(folder_ / kWinIniName);
   ASSERT_TRUE(SaveFramePosition(TbxRect{-4, -4, 700, 900}));
@@ -106,7 +107,8 @@ TEST_F(IniFolderTest, DebugSwitches) {
   EXPECT_EQ(GetStartupFlags(), kStartupFlagsInitial | kStartupFlag3dLook | kStartupFlagMdi |
                                    kStartupFlagNoDebugStrings)
       << "no file: MDI on, DEBUGSTR absent sets bit 17";
-  Write(kDebugIniName, "[TESTING]\nMDI=0\nDEBUGSTR=1\nCHECK_LEAKS=1\n[PRINTING]\nClipping=2\nMethod=1\n");
+  Write(kDebugIniName,
+        "[TESTING]\nMDI=0\nDEBUGSTR=1\nCHECK_LEAKS=1\n[PRINTING]\nClipping=2\nMethod=1\n");
   const DebugSwitches d = ReadDebugSwitches();
   EXPECT_EQ(d.startupFlags & kStartupFlagMdi, 0u);
   EXPECT_EQ(d.startupFlags & kStartupFlagNoDebugStrings, 0u);
@@ -135,7 +137,7 @@ TEST_F(IniFolderTest, ASecondInstanceAsksTheFirstToComeToTheFront) {
   EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 1);
   EXPECT_EQ(fronts, 1);
   EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 0) << "one request, served once";
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(stat(instances.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder only its user enters";
   ReleaseInstance();
@@ -218,8 +220,8 @@ TEST_F(FrameProcedureTest, CloseAndCommandsBecomeTheApplicationsMessages) {
 // answers the command without tracking.
 TEST_F(FrameProcedureTest, MenuCommandsBecomeTheMenuBarsChoice) {
   tbx::ResetMenus();
-  const TbxMenu menu = TbxMenuNew(1, reinterpret_cast<TbxConstPString>("\x04" "File"));
-  TbxMenuAppend(menu, reinterpret_cast<TbxConstPString>("\x0d" "New;Open;Quit"));
+  const TbxMenu menu = TbxMenuNew(1, reinterpret_cast<TbxConstPString>("\004File"));
+  TbxMenuAppend(menu, reinterpret_cast<TbxConstPString>("\015New;Open;Quit"));
   TbxMenuInsert(menu, kTbxMenuAtEnd);
   TbxMenuItemDisable(menu, 3);
   const TbxNativeWindow frame = TbxNativeMainFrame();
@@ -255,7 +257,8 @@ TEST_F(FrameProcedureTest, HelpMenuOpensTheHelpFile) {
   EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 129, 0), 1);
   EXPECT_TRUE(tbx::ShellOpenCalls().empty()) << "no help file: nothing is started";
   std::ofstream(help) << "help";
-  for (uintptr_t id : {129, 131, 136}) EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, id, 0), 1);
+  for (uintptr_t id : {129, 131, 136})
+    EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, id, 0), 1);
   EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 135, 0), 0);
   EXPECT_EQ(TbxNativeSendMessage(frame, kNativeMsgCommand, 128, 0), 0);
   ASSERT_EQ(tbx::ShellOpenCalls().size(), 3u);
@@ -274,7 +277,8 @@ TEST_F(FrameProcedureTest, ResizedFrameResizesTheClient) {
   TbxRect before{};
   ASSERT_TRUE(TbxNativeWindowGetFrame(frame, &before));
   ASSERT_TRUE(TbxNativeWindowSetFrame(
-      frame, TbxRect{before.top, before.left, int16_t(before.top + 300), int16_t(before.left + 400)}));
+      frame,
+      TbxRect{before.top, before.left, int16_t(before.top + 300), int16_t(before.left + 400)}));
   TbxRect client{}, mdi{};
   ASSERT_TRUE(TbxNativeWindowGetClientRect(frame, &client));
   ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMdiClient(), &mdi));
@@ -315,7 +319,8 @@ TEST(CompressedPictures, TheDataIsReadAwayInPieces) {
 TEST(FileTypeTable, RecordsAsTheLayerReadsThem) {
   const std::vector<uint8_t> bytes = FileTypeTableBytes();
   ASSERT_EQ(bytes.size(), 17 * kTbxFileTypeRecordSize);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 19), std::string("5SABQzBDatabase v5\0", 19));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 19),
+            std::string("5SABQzBDatabase v5\0", 19));
   EXPECT_EQ(std::count(bytes.begin() + 19, bytes.begin() + 40, 0), 21);
   const auto last = bytes.end() - kTbxFileTypeRecordSize;
   EXPECT_EQ(std::string(last, last + 7), std::string("\0\0\0\0???", 7));
@@ -333,7 +338,8 @@ TEST_F(FrameProcedureTest, DroppedFilesOfTheProgramsTypesWaitForTheNextChoice) {
   InstallFileTypeTable();
   const fs::path folder = fs::temp_directory_path() / ("qz_drop_" + std::to_string(getpid()));
   fs::create_directories(folder);
-  for (const char* name : {"Base.QzB", "notes.txt", "Other.QzB"}) std::ofstream(folder / name) << "x";
+  for (const char* name : {"Base.QzB", "notes.txt", "Other.QzB"})
+    std::ofstream(folder / name) << "x";
   tbx::DropFiles({(folder / "Base.QzB").string(), (folder / "notes.txt").string(),
                   (folder / "Missing.QzB").string()});
   TbxEvent event{};
@@ -505,8 +511,8 @@ TEST_F(FrameProcedureTest, AFormOfFixedSizeLimitsItsWindow) {
   EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInGrow) << "still sized across";
   ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{3000, 4000}));
   const TbxRect screen = TbxNativeScreenRect();
-  EXPECT_EQ(grow(1500, 1500), (std::pair<int32_t, int32_t>{screen.right - screen.left,
-                                                           screen.bottom - screen.top}))
+  EXPECT_EQ(grow(1500, 1500),
+            (std::pair<int32_t, int32_t>{screen.right - screen.left, screen.bottom - screen.top}))
       << "never more than the screen";
   ASSERT_TRUE(WindowSetFixedFormSize(w, TbxPoint{80, 150}, TbxPoint{80, 150}));
   EXPECT_EQ(TbxWindowFind(corner, &hit), kTbxInContent) << "fixed both ways";
@@ -550,14 +556,15 @@ TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   ASSERT_TRUE(TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client));
   CreateToolBar();
   SetNextWindowKind(kWindowKindFloating);
-  const TbxNativeWindow bar = TbxWindowNew(TbxRect{int16_t(client.v + 12), 0, int16_t(client.v + 42), 600},
-                                           nullptr, true, 1985, kTbxWindowInFront, false, 0);
+  const TbxNativeWindow bar =
+      TbxWindowNew(TbxRect{int16_t(client.v + 12), 0, int16_t(client.v + 42), 600}, nullptr, true,
+                   1985, kTbxWindowInFront, false, 0);
   GetToolBar()->SetWindow(bar);
   GetToolBar()->SetMode(2);
   ASSERT_EQ(ToolBarHeightForMode(-1), 30);
   SetNextWindowKind(kWindowKindFloating);
-  const TbxNativeWindow palette = TbxWindowNew(TbxRect{200, 300, 260, 400}, nullptr, true, 1985,
-                                               kTbxWindowInFront, true, 0);
+  const TbxNativeWindow palette =
+      TbxWindowNew(TbxRect{200, 300, 260, 400}, nullptr, true, 1985, kTbxWindowInFront, true, 0);
   ASSERT_TRUE(TbxWindowGetLook(palette).floating);
   const auto top = [](TbxNativeWindow w) { return TbxWindowStructureRect(w).top; };
   const int16_t titleBar = int16_t(TbxWindowContentRect(palette).top - top(palette));
@@ -582,12 +589,13 @@ TEST_F(FrameProcedureTest, TheToolBarStaysInFrontAndUncovered) {
   SetNextWindowKind(kWindowKindDocument);
   const TbxNativeWindow moved = TbxWindowNew(high, nullptr, false, 0, kTbxWindowInFront, true, 0);
   EXPECT_EQ(TbxWindowContentRect(moved).top, client.v + 25);
-  const TbxNativeWindow language =
-      OpenLanguageWindow(high, false, nullptr, false, 0, kWindowKindDocument, kTbxWindowInFront, true, 0);
+  const TbxNativeWindow language = OpenLanguageWindow(
+      high, false, nullptr, false, 0, kWindowKindDocument, kTbxWindowInFront, true, 0);
   EXPECT_EQ(TbxWindowContentRect(language).top, client.v + 5);
   SetNextWindowKind(kWindowKindDocument);
-  const TbxNativeWindow low = TbxWindowNew(TbxRect{int16_t(client.v + 30), 100, int16_t(client.v + 130), 300},
-                                           nullptr, false, 0, kTbxWindowInFront, true, 0);
+  const TbxNativeWindow low =
+      TbxWindowNew(TbxRect{int16_t(client.v + 30), 100, int16_t(client.v + 130), 300}, nullptr,
+                   false, 0, kTbxWindowInFront, true, 0);
   EXPECT_EQ(TbxWindowContentRect(low).top, client.v + 30);
   SetNextWindowKind(kWindowKindDocument);
   const TbxNativeWindow document =
@@ -630,7 +638,8 @@ TEST_F(FrameProcedureTest, ALatentWindowIsNeitherShownNorActivated) {
 
 // Presses through the platform's input: (x, y) on the screen.
 void Press(int x, int y) {
-  TbxInputPost(TbxInputRecord{0, kTbxMsgLButtonDown, kTbxMkLButton, intptr_t(y << 16 | x), 0, x, y});
+  TbxInputPost(
+      TbxInputRecord{0, kTbxMsgLButtonDown, kTbxMkLButton, intptr_t(y << 16 | x), 0, x, y});
   TbxInputPost(TbxInputRecord{0, kTbxMsgLButtonUp, 0, intptr_t(y << 16 | x), 0, x, y});
 }
 
@@ -713,7 +722,8 @@ TEST_F(FrameProcedureTest, APressOnAFrameWithAModalWindowIsTheExitClick) {
   SetNextWindowKind(kWindowKindFloating);
   const TbxNativeWindow palette =
       TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 1985, kTbxWindowInFront, true, 0);
-  const TbxRect title = TbxWindowTitleBarOf(TbxWindowGetLook(palette), TbxWindowContentRect(palette));
+  const TbxRect title =
+      TbxWindowTitleBarOf(TbxWindowGetLook(palette), TbxWindowContentRect(palette));
   ASSERT_LT(title.top, title.bottom);
   const int x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
   TbxRect frame{};

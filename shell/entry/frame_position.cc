@@ -22,7 +22,8 @@ TbxRect ParseFrameRectangle(const std::string* text) {
   int16_t values[4] = {};
   size_t at = 0;
   for (int i = 0; i < 4; ++i) {
-    while (at < text->size() && (*text)[at] != '-' && ((*text)[at] < '0' || (*text)[at] > '9')) ++at;
+    while (at < text->size() && (*text)[at] != '-' && ((*text)[at] < '0' || (*text)[at] > '9'))
+      ++at;
     if (at >= text->size()) {
       r.left = kFailingCoordinate;
       return r;

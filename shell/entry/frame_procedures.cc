@@ -106,9 +106,9 @@ void FrameSized(intptr_t lParam) {
   const auto height = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
   const int16_t toolBar = ToolBarHeightForMode(-1);
   const auto below = static_cast<int16_t>(height > toolBar ? height - toolBar : 0);
-  TbxNativeWindowSetFrame(client, TbxRect{frame.top, frame.left,
-                                          static_cast<int16_t>(frame.top + below),
-                                          static_cast<int16_t>(frame.left + width)});
+  TbxNativeWindowSetFrame(client,
+                          TbxRect{frame.top, frame.left, static_cast<int16_t>(frame.top + below),
+                                  static_cast<int16_t>(frame.left + width)});
 }
 
 // The window just in front of window in the list; 0 when it is the first.
@@ -206,11 +206,14 @@ intptr_t KeepFormSize(TbxNativeWindow window, TbxNativeMinMaxInfo* info) {
 intptr_t FormHitTest(TbxNativeWindow window, uintptr_t part) {
   const WindowEntry* e = WindowEntryFind(window, false);
   if (part != uintptr_t(kTbxInGrow) || e == nullptr || e->fixedFormSize == 0) return 0;
-  const bool fixed = e->formMinSize[0] == e->formMaxSize[0] && e->formMinSize[1] == e->formMaxSize[1];
+  const bool fixed =
+      e->formMinSize[0] == e->formMaxSize[0] && e->formMinSize[1] == e->formMaxSize[1];
   return fixed ? kTbxInContent : 0;
 }
 
-bool IsLatent(TbxNativeWindow window) { return TbxNativeGetProp(window, kLatentVisibleProperty) == 1; }
+bool IsLatent(TbxNativeWindow window) {
+  return TbxNativeGetProp(window, kLatentVisibleProperty) == 1;
+}
 
 // A window the layer makes with the latent tag is made hidden and marked:
 // it exists, but is not to be shown or activated yet.  Marked whether or
@@ -316,9 +319,7 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
         handled = 1;
       }
       break;
-    case kNativeMsgCommand:
-      handled = FrameCommand(wParam);
-      break;
+    case kNativeMsgCommand: handled = FrameCommand(wParam); break;
     case kNativeMsgSize:
       FrameSized(lParam);
       handled = 1;
@@ -327,11 +328,8 @@ intptr_t FrameWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam
       HandleDroppedFiles();
       handled = 1;
       break;
-    case kNativeMsgNcLButtonDown:
-      handled = ExitClickWithModal(window);
-      break;
-    default:
-      break;
+    case kNativeMsgNcLButtonDown: handled = ExitClickWithModal(window); break;
+    default: break;
   }
   return shift ? 0 : handled;
 }

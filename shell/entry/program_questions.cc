@@ -21,8 +21,8 @@ bool ProgramQuestions::ChooseFile(OSType, const std::string& prompt, TbxFileSpec
   return Run(request, out, &cancelled_);
 }
 
-bool ProgramQuestions::ChooseNewFile(OSType, const std::string& prompt,
-                                     const std::string& proposed, TbxFileSpec* out) {
+bool ProgramQuestions::ChooseNewFile(OSType, const std::string& prompt, const std::string& proposed,
+                                     TbxFileSpec* out) {
   TbxFileDialogRequest request;
   request.save = true;
   request.prompt = prompt;

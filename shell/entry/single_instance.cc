@@ -30,7 +30,7 @@ InstanceState instance;
 // real folder (no link) of this user that nobody else may enter.
 bool OwnPrivateFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
+  struct stat st{};
   if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   return st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }

@@ -19,7 +19,8 @@ enum class InstanceClaim {
 
 // Claims the instance of programFolder; the folder holding the lock and the
 // socket is instanceFolder (empty: the default above).
-InstanceClaim ClaimInstance(const std::string& programFolder, const std::string& instanceFolder = "");
+InstanceClaim ClaimInstance(const std::string& programFolder,
+                            const std::string& instanceFolder = "");
 // The folder ClaimInstance uses by default; empty when none is safe.
 std::string DefaultInstanceFolder();
 // Serves the waiting requests of later instances (never blocks for long):

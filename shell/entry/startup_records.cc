@@ -33,14 +33,10 @@ std::string CurrentFolder() {
 
 const char* StartupErrorText(int16_t code) {
   switch (code) {
-    case 1:
-      return "Windows version must be 3.0 or higher.";
-    case 2:
-      return "CPU must be Intel 386 or higher.";
-    case 3:
-      return "Windows must be in enhanced and protected mode.";
-    case 102:
-      return "Not enough free memory to run \"Qz Tools\".";
+    case 1: return "Windows version must be 3.0 or higher.";
+    case 2: return "CPU must be Intel 386 or higher.";
+    case 3: return "Windows must be in enhanced and protected mode.";
+    case 102: return "Not enough free memory to run \"Qz Tools\".";
     default:
       // 100 and 101 have no text of their own either.
       return kProblemText;

@@ -26,7 +26,8 @@ DebugSwitches ReadDebugSwitches() {
   SetBit(&flags, kStartupFlagMdi, IniGetInt(kDebugIniName, "TESTING", "MDI", 1) != 0);
   SetBit(&flags, kStartupFlagNoDebugStrings,
          IniGetInt(kDebugIniName, "TESTING", "DEBUGSTR", 0) == 0);
-  SetBit(&flags, kStartupFlagCheckLeaks, IniGetInt(kDebugIniName, "TESTING", "CHECK_LEAKS", 0) != 0);
+  SetBit(&flags, kStartupFlagCheckLeaks,
+         IniGetInt(kDebugIniName, "TESTING", "CHECK_LEAKS", 0) != 0);
   d.immediateStop = IniGetInt(kDebugIniName, "TESTING", "IMMEDIAT_STOP", 0) != 0;
   d.startupFlags = flags;
   SetStartupFlags(flags);

@@ -33,7 +33,9 @@ void DrawIconDirect(TbxHandle, const TbxRect& r, IconLook look, int16_t) {
   gDrawn.push_back("icon " + std::to_string(r.left) + "," + std::to_string(r.top) + " look " +
                    std::to_string(int(look)));
 }
-void DrawPlain(int16_t number, const TbxRect&) { gDrawn.push_back("plain " + std::to_string(number)); }
+void DrawPlain(int16_t number, const TbxRect&) {
+  gDrawn.push_back("plain " + std::to_string(number));
+}
 bool Direct() { return gDirect; }
 
 class IconsTest : public pseudo_test::PseudoTest {
@@ -155,9 +157,9 @@ TEST_F(IconsTest, DrawingGoesThroughTheBitmapOrDirectlyOrThePlainIcon) {
   missingQuiet.Draw(cell, true, false, 0);
   DrawIconOnce(cell, 129, false, false, 0);
   const std::vector<std::string> want = {
-      "plain 128",           "bitmap 28,19 mode 36",  // centred: (20-4)/2, (20-2)/2
-      "icon 20,10 look 0",   "icon 20,10 look 1", "icon 28,19 look 2",
-      "plain 999",           "bitmap 20,10 mode 0"};
+      "plain 128",         "bitmap 28,19 mode 36",  // centred: (20-4)/2, (20-2)/2
+      "icon 20,10 look 0", "icon 20,10 look 1",    "icon 28,19 look 2",
+      "plain 999",         "bitmap 20,10 mode 0"};
   EXPECT_EQ(gDrawn, want);
 }
 

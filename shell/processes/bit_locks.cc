@@ -8,9 +8,7 @@ namespace {
 const uint32_t* busy_slot = nullptr;
 
 // Byte and mask of bit n: n as a signed 16-bit number, shifted as unsigned.
-uint8_t* ByteOf(uint8_t* bits, int16_t bit) {
-  return bits + (static_cast<uint16_t>(bit) >> 3);
-}
+uint8_t* ByteOf(uint8_t* bits, int16_t bit) { return bits + (static_cast<uint16_t>(bit) >> 3); }
 uint8_t MaskOf(int16_t bit) { return static_cast<uint8_t>(1u << (static_cast<uint16_t>(bit) & 7)); }
 
 bool InCacheFlushProcess() {

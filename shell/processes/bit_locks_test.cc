@@ -184,8 +184,9 @@ TEST_F(BitLockTest, WaitForObjectReleaseWaitsOnlyForItsObject) {
 // A counted write adds what it wrote; a failed one adds nothing.
 TEST(FileWriteCountedTest, OnlyWrittenBytesCount) {
   // Named by the process: suites running side by side must not share it.
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("qz_counted_write_" + std::to_string(::getpid()))).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qz_counted_write_" + std::to_string(::getpid())))
+          .string();
   TbxFileSpec fileSpec;
   std::filesystem::remove(path);
   ASSERT_EQ(TbxPathToFileSpec(path, &fileSpec), kFnfErr);

@@ -68,8 +68,7 @@ void ProcessQueuePost(VQzEvent* event, VQzEventQueue* queue) {
     case kEventActivationChange:
       if (CancelActivationPair(queue, event)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   queue->Append(event);
   TrimQueue(queue);
@@ -118,7 +117,8 @@ VQzEvent* ProcessTakeEvent(int16_t n, uint16_t mask, bool remove) {
   if (e == nullptr) return nullptr;
   const ProcessWindowHooks& hooks = GetProcessWindowHooks();
   auto pending_activate = [&]() -> VQzEvent* {
-    if (!EventMaskAdmits(mask, kEventActivate) || hooks.next_activate_event == nullptr) return nullptr;
+    if (!EventMaskAdmits(mask, kEventActivate) || hooks.next_activate_event == nullptr)
+      return nullptr;
     return hooks.next_activate_event(n, remove);
   };
   auto pending_update = [&]() -> VQzEvent* {
@@ -247,5 +247,6 @@ void ProcessFlushEvents() {
       }
     }
   }
-  if (const auto flush = GetProcessWindowHooks().flush_platform_events) flush(kEventMaskMouseAndKeys);
+  if (const auto flush = GetProcessWindowHooks().flush_platform_events)
+    flush(kEventMaskMouseAndKeys);
 }

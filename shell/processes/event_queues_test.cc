@@ -40,6 +40,7 @@ TEST(EventMaskTest, MaskRule) {
     uint16_t kind;
     bool admitted;
   };
+  // clang-format off
   const Case cases[] = {
       {0xFFFF, kEventMessage, true},        {0xFFFF, kEventActivationChange, true},
       {0xFFFE, kEventMessage, false},       {0xFFFE, kEventActivationChange, false},
@@ -48,6 +49,7 @@ TEST(EventMaskTest, MaskRule) {
       {kEventMaskUpdate, kEventUpdate, true}, {kEventMaskMouseAndKeys, kEventNull, false},
       {kEventMaskMouseAndKeys, kEventAutoKey, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(EventMaskAdmits(c.mask, c.kind), c.admitted) << c.mask << " " << c.kind;
   }
@@ -80,7 +82,8 @@ TEST_F(EventQueueTest, ActivationChangesForOneWindowCancelEachOther) {
   Post(&queue_, Record(kEventActivationChange, 7, kEventActiveBit));
   Post(&queue_, Record(kEventActivationChange, 8, 0));  // another window
   Post(&queue_, Record(kEventActivationChange, 7, 0));
-  EXPECT_EQ(Contents(&queue_), (std::vector<std::pair<uint16_t, uint32_t>>{{kEventActivationChange, 8}}));
+  EXPECT_EQ(Contents(&queue_),
+            (std::vector<std::pair<uint16_t, uint32_t>>{{kEventActivationChange, 8}}));
   Post(&queue_, Record(kEventActivationChange, 8, 0));  // the same bit: both stay
   EXPECT_EQ(queue_.Count(), 2);
 }
@@ -89,7 +92,8 @@ TEST_F(EventQueueTest, AutoKeysAreNotQueuedTwice) {
   Post(&queue_, Record(kEventAutoKey, 1));
   Post(&queue_, Record(kEventKeyDown, 2));
   Post(&queue_, Record(kEventAutoKey, 3));
-  EXPECT_EQ(Contents(&queue_), (std::vector<std::pair<uint16_t, uint32_t>>{{kEventAutoKey, 1}, {kEventKeyDown, 2}}));
+  EXPECT_EQ(Contents(&queue_),
+            (std::vector<std::pair<uint16_t, uint32_t>>{{kEventAutoKey, 1}, {kEventKeyDown, 2}}));
 }
 
 TEST_F(EventQueueTest, ActivateEventsAreNeverQueued) {
@@ -145,7 +149,8 @@ TEST_F(EventQueueTest, AWaiterWithATimeOutGetsANullEventWhenItPasses) {
     for (;;) {
       ProcessEventRecord record;
       const int16_t came = ProcessGetEvent(kEventMaskAll, &record, 30);
-      got.push_back(came ? "event " + std::to_string(record.message) : "kind " + std::to_string(record.kind));
+      got.push_back(came ? "event " + std::to_string(record.message)
+                         : "kind " + std::to_string(record.kind));
       YieldForever();
     }
   });
@@ -163,7 +168,8 @@ TEST_F(EventQueueTest, AnAdmittedEventEndsTheWaitBeforeTheTimeOut) {
   Spawn([&] {
     for (;;) {
       ProcessEventRecord record;
-      if (ProcessGetEvent(kEventMaskMouseAndKeys, &record, 600)) got.push_back(std::to_string(record.message));
+      if (ProcessGetEvent(kEventMaskMouseAndKeys, &record, 600))
+        got.push_back(std::to_string(record.message));
     }
   });
   ProcessPostEvent(1, 5, 0);  // a message: not admitted, no wake-up
@@ -225,7 +231,8 @@ TEST_F(EventQueueTest, FlushingKeepsMessagesAndUpdates) {
     left = Contents(ProcessEntryAt(1)->queue);
     YieldForever();
   });
-  for (uint16_t kind : {kEventMouseDown, kEventKeyUp, kEventMessage, kEventUpdate, kEventActivationChange}) {
+  for (uint16_t kind :
+       {kEventMouseDown, kEventKeyUp, kEventMessage, kEventUpdate, kEventActivationChange}) {
     ProcessPostEventRecord(Record(kind, kind), 1);
   }
   Rounds(1);

@@ -55,11 +55,11 @@ class Fiber {
   Fiber() = default;
   static void Trampoline(boost::context::detail::transfer_t transfer);
 
-  void* context_ = nullptr;         // the fiber's own context while it is suspended
-  void* caller_ = nullptr;          // the resumer's context while the fiber runs
-  Fiber* previous_ = nullptr;       // Current() of the resumer
-  void* stackTop_ = nullptr;        // the mapping's top (stacks grow down)
-  size_t stackTotal_ = 0;           // the mapping's size, guard page included
+  void* context_ = nullptr;    // the fiber's own context while it is suspended
+  void* caller_ = nullptr;     // the resumer's context while the fiber runs
+  Fiber* previous_ = nullptr;  // Current() of the resumer
+  void* stackTop_ = nullptr;   // the mapping's top (stacks grow down)
+  size_t stackTotal_ = 0;      // the mapping's size, guard page included
   uintptr_t stackLowest_ = 0;
   size_t usableSize_ = 0;
   Body body_ = nullptr;

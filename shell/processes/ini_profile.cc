@@ -41,7 +41,8 @@ bool ReadIniFile(const std::string& path, std::string* text) {
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -83,7 +84,8 @@ bool FindValue(std::string_view text, std::string_view section, std::string_view
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+      const std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
       if (in_section) return false;  // the first section of the name ended
       in_section = !seen_section && SameName(name, section);
       seen_section = seen_section || in_section;
@@ -101,7 +103,9 @@ bool FindValue(std::string_view text, std::string_view section, std::string_view
 
 }  // namespace
 
-std::string IniFolder() { return ini_folder_override.empty() ? SettingsFolder() : ini_folder_override; }
+std::string IniFolder() {
+  return ini_folder_override.empty() ? SettingsFolder() : ini_folder_override;
+}
 
 void SetIniFolder(const std::string& folder) { ini_folder_override = folder; }
 

@@ -23,7 +23,9 @@ class IniProfileTest : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + "/" + name) << text;
+  }
 
   std::string dir_;
 };
@@ -48,11 +50,10 @@ TEST_F(IniProfileTest, ValuesSectionsAndKeys) {
     int32_t want;
   };
   const Case cases[] = {
-      {"main", "KEY", 42},      // case does not count; the first key counts
-      {"Main", "neg", -17},     {"Main", "plus", 5},  {"Main", "trail", 12},
-      {"Main", "word", 0},      {"Main", "empty", 0}, {"Main", "noequals", -1},
-      {"Main", "missing", -1},  {"Other", "key", 1},  {"None", "key", -1},
-      {"main", "later", -1},    // a second section of the name does not count
+      {"main", "KEY", 42},  // case does not count; the first key counts
+      {"Main", "neg", -17}, {"Main", "plus", 5},      {"Main", "trail", 12},   {"Main", "word", 0},
+      {"Main", "empty", 0}, {"Main", "noequals", -1}, {"Main", "missing", -1}, {"Other", "key", 1},
+      {"None", "key", -1},  {"main", "later", -1},  // a second section of the name does not count
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IniGetInt("Test.INI", c.section, c.key, -1), c.want) << c.section << " " << c.key;

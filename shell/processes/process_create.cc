@@ -171,9 +171,8 @@ int16_t ServeCreationRequest() {
   if (!Sched.creation.pending) return 0;
   const CreationRequest request = Sched.creation;
   Sched.creation = CreationRequest();
-  const int16_t n =
-      CreateFiberOnScheduler(request.entry, request.slice, request.stack,
-                             request.keepResFile != 0, request.resFile);
+  const int16_t n = CreateFiberOnScheduler(request.entry, request.slice, request.stack,
+                                           request.keepResFile != 0, request.resFile);
   if (request.result != nullptr) *request.result = n;
   return n;
 }

@@ -45,8 +45,10 @@ std::vector<uint32_t> Visited(VQzEventQueue* queue, uint16_t mask) {
 
 TEST(QzEventTest, MasksSelectKindsAsTheRuleSays) {
   VQzEventQueue queue;
+  // clang-format off
   const uint16_t kinds[] = {kEventMouseDown, kEventUpdate, kEventActivate, kEventHighLevel,
                             kEventActivationChange, kEventMessage, 44};
+  // clang-format on
   for (uint16_t kind : kinds) Post(&queue, kind, kind);
   struct Case {
     uint16_t mask;

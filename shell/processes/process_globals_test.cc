@@ -216,7 +216,8 @@ TEST_F(ProcessSwitchTest, AProcessCanEndAnotherByForce) {
                    std::to_string(engine_last_error));
     YieldForever();
   });
-  EXPECT_EQ(log_, (std::vector<std::string>{"victim destroyed in 1 error 0", "ender in 2 error 5"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"victim destroyed in 1 error 0", "ender in 2 error 5"}));
   EXPECT_EQ(ProcessState(1), kProcessFree);
   EXPECT_EQ(ProcessState(2), kProcessRunnable);
 }
@@ -251,7 +252,8 @@ intptr_t SumOnScheduler(const intptr_t* arguments, int count) {
   engine_last_error = 99;
   intptr_t sum = count * 1000;
   for (int i = 0; i < count; ++i) sum += arguments[i];
-  if (GetCurrentProcessNum() != 0 || SchedulerHoldCount == 0 || Fiber::Current() != nullptr) sum = -1;
+  if (GetCurrentProcessNum() != 0 || SchedulerHoldCount == 0 || Fiber::Current() != nullptr)
+    sum = -1;
   return sum;
 }
 
@@ -276,8 +278,9 @@ TEST_F(ProcessSwitchTest, CallOnMainFiberRunsOnTheSchedulersStack) {
 void PaintHandler(uint32_t window, void* argument) {
   auto* log = static_cast<std::vector<std::string>*>(argument);
   engine_last_error = 55;  // left by the painting, not the process's
-  log->push_back("paint " + std::to_string(window) + " in " + std::to_string(GetCurrentProcessNum()) +
-                 (NoYieldFlag ? " no-yield" : "") + (Fiber::Current() != nullptr ? " on its fiber" : ""));
+  log->push_back("paint " + std::to_string(window) + " in " +
+                 std::to_string(GetCurrentProcessNum()) + (NoYieldFlag ? " no-yield" : "") +
+                 (Fiber::Current() != nullptr ? " on its fiber" : ""));
 }
 
 TEST_F(ProcessSwitchTest, ADeliveredUpdateRunsOnTheOwnersFiber) {

@@ -15,7 +15,8 @@ struct ProcessWindowHooks {
   // The platform's next event admitted by mask, waiting up to sleepTicks for
   // one; true with *out filled when one came.  Absent: no events, and the wait
   // passes on the platform clock (TbxDelay).
-  bool (*next_platform_event)(ProcessEventRecord* out, uint16_t mask, uint32_t sleepTicks) = nullptr;
+  bool (*next_platform_event)(ProcessEventRecord* out, uint16_t mask,
+                              uint32_t sleepTicks) = nullptr;
   // The platform's event-available test (nothing removed).  Absent: false.
   bool (*platform_event_avail)(uint16_t mask, ProcessEventRecord* out) = nullptr;
   // Drops the platform's pending events of the mask.  Absent: nothing.

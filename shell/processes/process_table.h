@@ -31,18 +31,18 @@ class Fiber;
 using ProcessEntryRoutine = void (*)();
 
 struct ProcessEntry {
-  uint8_t paused = 0;             // not scheduled except while quitting
-  uint8_t inUse = 0;              // 1 from the end of the first stretch until deleted
-  uint8_t waitingEvent = 0;       // inside ProcessWaitEvent
-  uint8_t hidden = 0;             // its windows are not shown
-  uint8_t finished = 0;           // set by ProcessYieldMarked
-  uint32_t runStartTick = 0;      // tick of the last switch-in
+  uint8_t paused = 0;         // not scheduled except while quitting
+  uint8_t inUse = 0;          // 1 from the end of the first stretch until deleted
+  uint8_t waitingEvent = 0;   // inside ProcessWaitEvent
+  uint8_t hidden = 0;         // its windows are not shown
+  uint8_t finished = 0;       // set by ProcessYieldMarked
+  uint32_t runStartTick = 0;  // tick of the last switch-in
   uint32_t totalTicks = 0;
-  uint32_t delay = 0;             // ticks; 0 = none
+  uint32_t delay = 0;  // ticks; 0 = none
   uint32_t delayStartTick = 0;
   uint32_t ticksSinceRead = 0;
-  int16_t modalDepth = 0;         // platform modal dialogs running inside it
-  int16_t priority = 0;           // 0 every round, 1 every second round
+  int16_t modalDepth = 0;          // platform modal dialogs running inside it
+  int16_t priority = 0;            // 0 every round, 1 every second round
   int32_t* counterWait = nullptr;  // runnable only while *counter <= 0
   int16_t* flagWait = nullptr;     // runnable only while *flag == 0 (read atomically)
   Fiber* fiber = nullptr;
@@ -56,17 +56,17 @@ struct ProcessEntry {
   int16_t structureMenuBar = 0;      // the structure's menu bar it shows; 0: the program's
   uint8_t inDeliveredCall = 0;
   uint8_t inDeliveredClick = 0;
-  VQzEventQueue* queue = nullptr;     // owned
-  VQzEvent* lastEvent = nullptr;      // the last event handed over (one reference)
+  VQzEventQueue* queue = nullptr;  // owned
+  VQzEvent* lastEvent = nullptr;   // the last event handed over (one reference)
   uint16_t waitMask = 0;
   uint8_t lastWasUpdate = 0;
-  uint8_t shiftHeld = 0;          // Shift was down at creation
-  ProcessGlobals saved;           // its globals while it does not run
+  uint8_t shiftHeld = 0;  // Shift was down at creation
+  ProcessGlobals saved;   // its globals while it does not run
   // Kept by this layer beyond the above.
   ProcessEntryRoutine routine = nullptr;
-  uint8_t running = 0;            // inside a stretch (a switch to it has not come back)
-  uint8_t unwinding = 0;          // being unwound before its fiber is freed
-  int16_t bitLocksHeld = 0;       // bit locks it holds (must be 0 at every yield)
+  uint8_t running = 0;       // inside a stretch (a switch to it has not come back)
+  uint8_t unwinding = 0;     // being unwound before its fiber is freed
+  int16_t bitLocksHeld = 0;  // bit locks it holds (must be 0 at every yield)
 };
 
 // Number of entries (free ones included) and the running process (0: the

@@ -307,7 +307,8 @@ TEST_F(CreationFailureTest, EveryAllocationFailureLeavesNothingAlive) {
     }
     EXPECT_EQ(engine_last_error, kMemFullErr) << n;
     EXPECT_EQ(TaskLiveCount(), 0) << n;
-    for (int16_t p = 1; p <= ProcessEntryCount(); ++p) EXPECT_EQ(ProcessState(p), kProcessFree) << n;
+    for (int16_t p = 1; p <= ProcessEntryCount(); ++p)
+      EXPECT_EQ(ProcessState(p), kProcessFree) << n;
     engine_last_error = 0;
     EXPECT_NE(Spawn(YieldForever), 0) << "after failing allocation " << n;
     ASSERT_LT(n, 50);

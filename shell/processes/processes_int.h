@@ -26,7 +26,7 @@ struct CreationRequest {
   uint32_t slice = 0;
   uint32_t stack = 0;
   uint8_t keepResFile = 0;
-  int16_t resFile = -1;      // the requester's current resource file
+  int16_t resFile = -1;       // the requester's current resource file
   int16_t* result = nullptr;  // the requester's result word, on its stack
 };
 

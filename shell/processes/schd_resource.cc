@@ -18,7 +18,8 @@ constexpr Preset kDerivePresets[3] = {{0, 256, 4096}, {0, 0, 2048}, {5, 0, 256}}
 
 int16_t FindPreset(const Preset (&table)[3], const SchdValues& v) {
   for (int16_t i = 0; i < 3; ++i) {
-    if (table[i].first == v.first && table[i].second == v.second && table[i].third == v.third) return i;
+    if (table[i].first == v.first && table[i].second == v.second && table[i].third == v.third)
+      return i;
   }
   return kSchdCustomPreset;
 }

@@ -22,7 +22,7 @@ bool Same(const SchdValues& a, const SchdValues& b) {
 // A stored resource with the given fields (native order, as the resource
 // layer hands it out).
 std::array<uint8_t, kSchdResourceSize> Stored(int16_t first, uint8_t thirdHigh, uint8_t secondHigh,
-                                               int16_t preset) {
+                                              int16_t preset) {
   std::array<uint8_t, kSchdResourceSize> b{};
   std::memcpy(b.data(), &first, 2);
   b[2] = thirdHigh;
@@ -42,9 +42,10 @@ TEST(SchdResourceTest, EncodingStoresThePresetWithTheValues) {
     uint8_t out[kSchdResourceSize];
     std::memset(out, 0xAA, sizeof out);
     SchdEncode(c.values, out);
-    EXPECT_EQ(std::memcmp(out, Stored(c.values.first, uint8_t(c.values.third >> 8),
-                                      uint8_t(c.values.second >> 8), c.stored_preset)
-                                   .data(),
+    EXPECT_EQ(std::memcmp(out,
+                          Stored(c.values.first, uint8_t(c.values.third >> 8),
+                                 uint8_t(c.values.second >> 8), c.stored_preset)
+                              .data(),
                           kSchdResourceSize),
               0)
         << c.stored_preset;
@@ -68,7 +69,8 @@ TEST(SchdResourceTest, DecodingAppliesThePresets) {
   for (const Case& c : cases) {
     SchdValues got = V(-1, -1, -1);
     ASSERT_TRUE(SchdDecode(c.data.data(), kSchdResourceSize, &got)) << c.name;
-    EXPECT_TRUE(Same(got, c.want)) << c.name << ": " << got.first << " " << got.second << " " << got.third;
+    EXPECT_TRUE(Same(got, c.want))
+        << c.name << ": " << got.first << " " << got.second << " " << got.third;
   }
 }
 

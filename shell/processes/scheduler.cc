@@ -56,7 +56,8 @@ bool ExclusiveTimedOut() {
     return false;
   }
   const uint32_t now = TbxTickCount();
-  if (Sched.exclusiveTimerRunning) return TickSpan(now, Sched.exclusiveTimerStart) > kExclusiveExpiryTicks;
+  if (Sched.exclusiveTimerRunning)
+    return TickSpan(now, Sched.exclusiveTimerStart) > kExclusiveExpiryTicks;
   Sched.exclusiveTimerRunning = 1;
   Sched.exclusiveTimerStart = now;
   return false;
@@ -290,7 +291,8 @@ int16_t NetworkRecentlyBusy() {
   const int position = static_cast<int>(TbxTickCount() % kNetworkRing);
   if (position != Sched.networkLastPosition) {
     // The counters half a second ahead are the oldest: clear them for reuse.
-    for (int i = 1; i <= kNetworkClearAhead; ++i) Sched.networkRing[(position + i) % kNetworkRing] = 0;
+    for (int i = 1; i <= kNetworkClearAhead; ++i)
+      Sched.networkRing[(position + i) % kNetworkRing] = 0;
     Sched.networkLastPosition = position;
   }
   const int look_back = Sched.settings.minTime != 0 ? 2 : 20;

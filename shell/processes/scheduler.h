@@ -22,10 +22,10 @@
 // a missing file or key keeps the default.  Units of 1/256 tick except
 // TICKSBETWEEN (ticks).
 struct SchedulerSettings {
-  int16_t maxTime = 256;      // "MAXTIME": upper bound of the idle sleep
-  int16_t minTime = 0;        // "MINTIME": idle sleep while work is pending
-  int16_t ticksBetween = 0;   // "TICKSBETWEEN": least ticks between two polls
-  int16_t stepTime = 128;     // "STEPTIME": growth of the idle sleep per idle poll
+  int16_t maxTime = 256;     // "MAXTIME": upper bound of the idle sleep
+  int16_t minTime = 0;       // "MINTIME": idle sleep while work is pending
+  int16_t ticksBetween = 0;  // "TICKSBETWEEN": least ticks between two polls
+  int16_t stepTime = 128;    // "STEPTIME": growth of the idle sleep per idle poll
 };
 const SchedulerSettings& GetSchedulerSettings();
 

@@ -182,7 +182,8 @@ TEST_F(SchedulerTest, WithoutAnEventSourceTheIdlePollWaitsOnTheClock) {
 TEST_F(SchedulerTest, SettingsComeFromQzIni) {
   const fs::path dir = fs::temp_directory_path() / ("qz_ini_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "qz.ini") << "[All]\nMAXTIME=1\n[qz]\r\nmaxtime = 512\r\nMINTIME=-3\nSTEPTIME=x\n";
+  std::ofstream(dir / "qz.ini")
+      << "[All]\nMAXTIME=1\n[qz]\r\nmaxtime = 512\r\nMINTIME=-3\nSTEPTIME=x\n";
   SetIniFolder(dir.string());
   ProcessManagerInit();
   const SchedulerSettings& s = GetSchedulerSettings();

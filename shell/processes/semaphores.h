@@ -40,8 +40,8 @@ class ASemaphore : public VObject {
   explicit ASemaphore(TbxConstPString name);
 
   unsigned char name[32] = {};
-  int16_t owner = 0;       // process number; 0: free
-  int32_t useCount = 0;    // raised while a wait works on it
+  int16_t owner = 0;     // process number; 0: free
+  int32_t useCount = 0;  // raised while a wait works on it
   ASemaphore* nextReleased = nullptr;
 
   int32_t WaiterCount() const { return int32_t(waiters_.size()); }

@@ -33,9 +33,9 @@ class TaskUserBasic : public VObject {
   TaskUserBasic() = default;
   ~TaskUserBasic() override = default;
 
-  uint8_t ending = 1;           // ending or ended: most operations refuse it
-  uint8_t alive = 0;            // belongs to a process that exists
-  int16_t processNumber = 0;    // 0: none (a record made without a fiber)
+  uint8_t ending = 1;         // ending or ended: most operations refuse it
+  uint8_t alive = 0;          // belongs to a process that exists
+  int16_t processNumber = 0;  // 0: none (a record made without a fiber)
   int16_t taskIndex = 0;
   unsigned char name[32] = {};  // length-prefixed, at most 30 characters
   uint8_t startHandshake = 0;   // set while the creator waits; the new process clears it
@@ -146,16 +146,16 @@ class taskuser : public TaskUserBasic {
   // The language's record of the task, its variable tables among it: made and
   // freed through TaskRecordHooks (language/variables/language_task.h).
   struct LanguageTaskState* language = nullptr;
-  TbxHandle processBlock;                  // 124 bytes, locked
-  uint8_t stackFlag = 0;                   // the stack size given was positive
-  uint8_t creating = 0;                    // inside NewProcess: delivered calls are dropped
+  TbxHandle processBlock;  // 124 bytes, locked
+  uint8_t stackFlag = 0;   // the stack size given was positive
+  uint8_t creating = 0;    // inside NewProcess: delivered calls are dropped
   uint32_t serialNumber = 0;
   int32_t kindCode = kTaskKindNew;
   uint8_t eventDemand = 0;
   ProcessRuntimeRecord runtime;
   HostServiceState host;
-  uint8_t clearedBytes[3] = {};            // the third suspends data entry in process windows
-  ProgressSlot progress;                   // the progress indicator's state (released at the end)
+  uint8_t clearedBytes[3] = {};  // the third suspends data entry in process windows
+  ProgressSlot progress;         // the progress indicator's state (released at the end)
   EngineState engine;
   // The engine's own state, its per-table states among it (shell/app/engine_glue.h).
   struct EngineProcessState* engineProcess = nullptr;

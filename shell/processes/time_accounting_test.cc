@@ -26,7 +26,7 @@ TEST_F(TimeAccountingTest, OneCategoryAtATimeIsCharged) {
   TimeAccountingResume(kTimeOutsideHost);
   clock_.AdvanceMilliseconds(30);
   EXPECT_EQ(TimeAccountingTotal(kTimeOutsideHost), 30u);  // the running charge counts
-  TimeAccountingResume(kTimeInHost);  // pauses the other first
+  TimeAccountingResume(kTimeInHost);                      // pauses the other first
   clock_.AdvanceMilliseconds(5);
   TimeAccountingPause();
   clock_.AdvanceMilliseconds(100);  // nothing charged now

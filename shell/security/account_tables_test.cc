@@ -98,10 +98,8 @@ TEST(AccountTablesTest, DamagedDataGivesTheDamageCodeAndKeepsWhatCameBefore) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
-    if (c.cutTo)
-      bytes.resize(c.cutTo);
-    else
-      bytes[c.at] = c.value;
+    if (c.cutTo) bytes.resize(c.cutTo);
+    else bytes[c.at] = c.value;
     Parsed p;
     EXPECT_EQ(ParseAccountsResource(bytes.data(), int32_t(bytes.size()), &p.accounts, &p.lists),
               kPseudoErrDamaged)

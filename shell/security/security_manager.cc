@@ -50,10 +50,8 @@ bool KindTakesLoginToken(int32_t kind) {
     case -6:
     case -7:
     case -8:
-    case -9:
-      return true;
-    default:
-      return false;
+    case -9: return true;
+    default: return false;
   }
 }
 

@@ -84,9 +84,9 @@ class VSecurityManager : public VObject {
   VObject* loginDialog = nullptr;
 
  private:
-  std::vector<VSecurityToken*> cache_;                 // one reference each
-  std::map<int16_t, VSecurityToken*> processTokens_;   // one reference each
-  VSecurityProvider_Qz* provider_ = nullptr;           // one reference
+  std::vector<VSecurityToken*> cache_;                // one reference each
+  std::map<int16_t, VSecurityToken*> processTokens_;  // one reference each
+  VSecurityProvider_Qz* provider_ = nullptr;          // one reference
 };
 
 // The application's manager: made once by SecurityManagerInit (later calls

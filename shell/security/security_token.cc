@@ -106,10 +106,8 @@ bool VSecurityToken_Qz::CheckPassword(TbxConstPString password, bool scrambled) 
   const TbxHandle record = provider_->tables().AccountRecord(userId_);
   if (!record || AccountIsDeleted(record)) return false;
   unsigned char typed[256], stored[256];
-  if (scrambled)
-    PStrCopyMax(password, typed, 256);
-  else
-    ScramblePString(typed, password);
+  if (scrambled) PStrCopyMax(password, typed, 256);
+  else ScramblePString(typed, password);
   AccountPasswordOf(record, stored);
   const bool same = PStrCompare(typed, stored) == 0;
   SecurityWipe(typed, sizeof typed);

@@ -123,8 +123,7 @@ void ApplyConfiguration(int fd, int32_t configuration, SerialFlow flow) {
     cfsetispeed(&t, rate);
     cfsetospeed(&t, rate);
   }
-  if (tcsetattr(fd, TCSANOW, &t) != 0 ||
-      (rate == B0 && !SerialSetCustomRate(fd, s.baudRate))) {
+  if (tcsetattr(fd, TCSANOW, &t) != 0 || (rate == B0 && !SerialSetCustomRate(fd, s.baudRate))) {
     SetError(0, kCallFailed, "Config port E/S");
     return;
   }

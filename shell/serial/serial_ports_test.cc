@@ -52,10 +52,12 @@ TEST(SerialConfigTest, PortCodesNamePortAndFlow) {
     SerialFlow flow;
   };
   const Case cases[] = {
-      {112, 12, SerialFlow::kNone}, {212, 12, SerialFlow::kXonXoff}, {305, 5, SerialFlow::kHardware},
-      {0, 2, SerialFlow::kNone},    {1, 1, SerialFlow::kNone},       {21, 1, SerialFlow::kXonXoff},
-      {30, 2, SerialFlow::kHardware}, {7, 0, SerialFlow::kNone},     {100, 0, SerialFlow::kNone},
-      {91, 1, SerialFlow::kNone},   {-3, 0, SerialFlow::kNone},
+      {112, 12, SerialFlow::kNone},    {212, 12, SerialFlow::kXonXoff},
+      {305, 5, SerialFlow::kHardware}, {0, 2, SerialFlow::kNone},
+      {1, 1, SerialFlow::kNone},       {21, 1, SerialFlow::kXonXoff},
+      {30, 2, SerialFlow::kHardware},  {7, 0, SerialFlow::kNone},
+      {100, 0, SerialFlow::kNone},     {91, 1, SerialFlow::kNone},
+      {-3, 0, SerialFlow::kNone},
   };
   for (const Case& c : cases) {
     const SerialPortChoice choice = DecodeSerialPortCode(c.code);

@@ -53,7 +53,9 @@ void Line(const TbxColor48& colour, int16_t h1, int16_t v1, int16_t h2, int16_t 
 bool ToolBarWindowEvent(TbxNativeWindow window, int32_t, int16_t eventCode, TbxConstPString,
                         ProcessEventRecord* event);
 
-bool InMainProcess() { return GetCurrentProcessNum() == kMainProcess || GetCurrentProcessNum() == 0; }
+bool InMainProcess() {
+  return GetCurrentProcessNum() == kMainProcess || GetCurrentProcessNum() == 0;
+}
 
 int16_t BE16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
 
@@ -84,7 +86,8 @@ void OldQzToolBar::Attach(TbxNativeWindow window) {
 }
 
 void OldQzToolBar::Detach() {
-  if (window_ != 0 && TbxWindowGetOwnerObject(window_) == this) TbxWindowSetOwnerObject(window_, nullptr);
+  if (window_ != 0 && TbxWindowGetOwnerObject(window_) == this)
+    TbxWindowSetOwnerObject(window_, nullptr);
   window_ = 0;
   hot_ = -1;
   items_.clear();
@@ -288,10 +291,8 @@ void OldQzToolBar::DrawItem(const ToolBarItem& item, int16_t top, int16_t bottom
     Line(lower, face.left, low, right, low);
     Line(lower, right, face.top, right, low);
   }
-  if (item.enabled)
-    DrawIconOnce(face, int16_t(item.icon), true, false, kTbxSrcCopy);
-  else
-    DrawIconDimmedOnce(face, int16_t(item.icon), true, kTbxSrcCopy);
+  if (item.enabled) DrawIconOnce(face, int16_t(item.icon), true, false, kTbxSrcCopy);
+  else DrawIconDimmedOnce(face, int16_t(item.icon), true, kTbxSrcCopy);
 }
 
 void OldQzToolBar::TrackHover(TbxPoint point) {
@@ -404,7 +405,8 @@ void ToolBarQz::HandleMessage(uint32_t code, int16_t argument) {
 TbxRect ToolBarQz::GetPortRect() const {
   if (window_ == 0) return TbxRect{0, 0, 0, 0};
   const TbxRect content = TbxWindowContentRect(window_);
-  return TbxRect{0, 0, int16_t(content.bottom - content.top), int16_t(content.right - content.left)};
+  return TbxRect{0, 0, int16_t(content.bottom - content.top),
+                 int16_t(content.right - content.left)};
 }
 
 ToolBarQz* GetToolBar() { return toolbar; }

@@ -32,7 +32,7 @@ struct ToolBarItem {
   int16_t menu = 0;
   int16_t item = 0;
   uint8_t enabled = 0;
-  uint8_t visible = 0;  // items that open a submenu are not shown
+  uint8_t visible = 0;   // items that open a submenu are not shown
   uint8_t iconKind = 1;  // 1 an icon of the icon list, 0 a picture
   int32_t icon = 0;
 };

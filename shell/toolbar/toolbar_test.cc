@@ -285,8 +285,8 @@ class ToolBarWindowTest : public process_test::ProcessTest {
     GetToolBar()->SetWindow(bar_);
     GetToolBar()->SetMode(2);
     // The frontmost language window, whose owner gets the commands.
-    const TbxNativeWindow language = OpenLanguageWindow(TbxRect{200, 100, 300, 300}, false, nullptr, true,
-                                                        0, 1, kTbxWindowInFront, true, 0);
+    const TbxNativeWindow language = OpenLanguageWindow(TbxRect{200, 100, 300, 300}, false, nullptr,
+                                                        true, 0, 1, kTbxWindowInFront, true, 0);
     WindowSetProcess(language, app_);
   }
   void TearDown() override {

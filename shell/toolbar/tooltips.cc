@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t kStartDelay = 45;
-constexpr uint32_t kShownLimit = 300;       // ticks a tooltip stays
+constexpr uint32_t kShownLimit = 300;        // ticks a tooltip stays
 constexpr uint32_t kSuppressTicks = 100000;  // "until the mouse moves"
 constexpr int16_t kMaxTipWidth = 400;
 constexpr int16_t kTipWindowKind = 8;
@@ -46,7 +46,8 @@ void DrawToolTip() {
   SetTipFont();
   TbxRGBBackColor(kInfoBackground);
   const TbxRect content = TbxWindowContentRect(tip.window);
-  TbxRectErase(TbxRect{0, 0, int16_t(content.bottom - content.top), int16_t(content.right - content.left)});
+  TbxRectErase(
+      TbxRect{0, 0, int16_t(content.bottom - content.top), int16_t(content.right - content.left)});
   TbxPenMoveTo(2, 12);
   TbxDrawText(tip.text.data(), 0, static_cast<int16_t>(tip.text.size()));
   TbxPortSet(saved);
@@ -73,7 +74,8 @@ void ToolTipTextSize(const std::string& text, int16_t* width, int16_t* height) {
 }
 
 void KeepRectInMonitor(const MonitorRect& monitor, TbxRect* rect) {
-  const int16_t right = static_cast<int16_t>(monitor.right), bottom = static_cast<int16_t>(monitor.bottom);
+  const int16_t right = static_cast<int16_t>(monitor.right),
+                bottom = static_cast<int16_t>(monitor.bottom);
   const int16_t left = static_cast<int16_t>(monitor.left), top = static_cast<int16_t>(monitor.top);
   auto offset = [rect](int dh, int dv) { *rect = TbxRectOffsetBy(*rect, dh, dv); };
   if (rect->right > right) offset(right - rect->right, 0);
@@ -98,7 +100,8 @@ void ShowToolTip(const std::string& text, const TbxRect& tool, int16_t h, int16_
   TbxPointLocalToGlobal(&topLeft);
   TbxPointLocalToGlobal(&bottomRight);
   tip.tool = TbxRect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-  if (tool.right > tool.left && tip.tool.right < tip.tool.left) std::swap(tip.tool.left, tip.tool.right);
+  if (tool.right > tool.left && tip.tool.right < tip.tool.left)
+    std::swap(tip.tool.left, tip.tool.right);
   // Where it goes: the point given, else below and right of the mouse, whose
   // own position picks the monitor.
   TbxPoint at{v, h};
@@ -188,8 +191,7 @@ void ToolTipEventFilter(TbxEvent* event) {
         event->what = kTbxNullEvent;
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

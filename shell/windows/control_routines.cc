@@ -33,7 +33,9 @@ bool ControlTitleIsMarker(TbxControl control) {
   return control != 0 && TbxControlGetTitle(control) == std::string(kMarkerTitle);
 }
 
-void WindowSetTitle(TbxNativeWindow window, TbxConstPString title) { TbxWindowSetTitle(window, title); }
+void WindowSetTitle(TbxNativeWindow window, TbxConstPString title) {
+  TbxWindowSetTitle(window, title);
+}
 
 void CurrentPortPlatformCall() {
   const TbxNativeWindow window = TbxPortWindow(TbxPortGet());

@@ -19,10 +19,10 @@ namespace {
 
 // The replaced entries, in the order they are installed.
 constexpr std::array<uint16_t, 14> kTraps = {
-    kTbxTrapModalDialog,   kTbxTrapShowWindow,    kTbxTrapHideWindow,   kTbxTrapNewCWindow,
-    kTbxTrapSetCursor,     kTbxTrapNewWindow,     kTbxTrapDisposeWindow, kTbxTrapFrontWindow,
-    kTbxTrapSelectWindow,  kTbxTrapWaitNextEvent, kTbxTrapGetNextEvent, kTbxTrapStillDown,
-    kTbxTrapWaitMouseUp,   kTbxTrapEventAvail};
+    kTbxTrapModalDialog,  kTbxTrapShowWindow,    kTbxTrapHideWindow,    kTbxTrapNewCWindow,
+    kTbxTrapSetCursor,    kTbxTrapNewWindow,     kTbxTrapDisposeWindow, kTbxTrapFrontWindow,
+    kTbxTrapSelectWindow, kTbxTrapWaitNextEvent, kTbxTrapGetNextEvent,  kTbxTrapStillDown,
+    kTbxTrapWaitMouseUp,  kTbxTrapEventAvail};
 constexpr std::array<uint16_t, 5> kEventTraps = {kTbxTrapGetNextEvent, kTbxTrapWaitNextEvent,
                                                  kTbxTrapStillDown, kTbxTrapWaitMouseUp,
                                                  kTbxTrapEventAvail};
@@ -249,7 +249,8 @@ TbxRect BelowToolBar(const TbxRect& bounds) {
   const int16_t toolBar = height != nullptr ? height(-1) : 0;
   TbxPoint client{0, 0};
   if (toolBar <= 0 || TbxNativeMdiClient() == 0 ||
-      !TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client) || bounds.top >= client.v + toolBar)
+      !TbxNativeWindowClientOrigin(TbxNativeMainFrame(), &client) ||
+      bounds.top >= client.v + toolBar)
     return bounds;
   const auto down = static_cast<int16_t>(toolBar - 10);
   return TbxRect{static_cast<int16_t>(bounds.top + down), bounds.left,
@@ -265,7 +266,8 @@ TbxNativeWindow NewWindowCommon(void* storage, const TbxRect* bounds, TbxConstPS
   const TbxRect placed = languageWindow ? *bounds : BelowToolBar(*bounds);
   bounds = &placed;
   if (procId >= kChildToolFirst && procId <= kChildToolLast) {
-    const TbxNativeWindow w = saved(storage, bounds, title, visible, procId, behind, goAway, refCon);
+    const TbxNativeWindow w =
+        saved(storage, bounds, title, visible, procId, behind, goAway, refCon);
     if (w != 0) TbxWindowSetKind(w, kChildToolKind);
     return w;
   }
@@ -397,8 +399,8 @@ void PatchedHideWindow(TbxNativeWindow window) {
       }
     }
   }
-  const bool wasActive = WindowEntryFind(window, false) != nullptr &&
-                         WindowEntryFind(window, false)->active;
+  const bool wasActive =
+      WindowEntryFind(window, false) != nullptr && WindowEntryFind(window, false)->active;
   saved(window);
   if (wasActive) WindowEntryFind(window, false)->active = 0;
   const TbxNativeWindow newFront = FrontDocumentWindow();

@@ -56,9 +56,7 @@ int16_t RouteMouseDown(ProcessEventRecord* event) {
   if (capturing != 0 && event->kind == kEventMouseDown) return capturing;
   int16_t result = 0;
   switch (part) {
-    case kTbxInDesk:
-      result = redirected ? ProcessOfWindow(modal) : 0;
-      break;
+    case kTbxInDesk: result = redirected ? ProcessOfWindow(modal) : 0; break;
     case kTbxInMenuBar: {
       const TbxNativeWindow first = FirstLanguageWindow();
       result = first != 0 ? ProcessOfWindow(first) : ApplicationProcessOrNone();
@@ -77,9 +75,7 @@ int16_t RouteMouseDown(ProcessEventRecord* event) {
       }
       result = RouteClickToWindow(*event, window, part);
       break;
-    default:
-      result = RouteClickToWindow(*event, window, part);
-      break;
+    default: result = RouteClickToWindow(*event, window, part); break;
   }
   UpdateWindowHighlights();
   return result;
@@ -90,8 +86,8 @@ int16_t RouteKey(const ProcessEventRecord& event) {
   if (character == kEscape && (event.modifiers & kTbxContextualClick) != 0) return 0;
   const int16_t capturing = GetFrontProcess();
   if (capturing != 0) {
-    const bool commandShift = (event.modifiers & (kTbxCmdKey | kTbxShiftKey)) ==
-                              (kTbxCmdKey | kTbxShiftKey);
+    const bool commandShift =
+        (event.modifiers & (kTbxCmdKey | kTbxShiftKey)) == (kTbxCmdKey | kTbxShiftKey);
     if (commandShift && (character == kBackspace || character == 0x28)) {
       SetCapturingProcess(0);
       return 0;
@@ -136,23 +132,19 @@ int16_t ToolboxMouseDown(const ProcessEventRecord& event) {
   const bool redirected = modal != 0 && window != modal;
   if (redirected) part = kTbxInDesk;
   switch (part) {
-    case kTbxInDesk:
-      return redirected ? ProcessOfWindow(modal) : 0;
+    case kTbxInDesk: return redirected ? ProcessOfWindow(modal) : 0;
     case kTbxInMenuBar: {
       const TbxNativeWindow first = FirstLanguageWindow();
       return first != 0 ? ProcessOfWindow(first) : ApplicationProcessOrNone();
     }
-    case kTbxInDrag:
-      ToolboxDrag(window, event.where);
-      return 0;
+    case kTbxInDrag: ToolboxDrag(window, event.where); return 0;
     case kTbxInGoAway:
       if (window == GetPlatformDialogWindow()) {
         ClosePlatformDialog();
         return 0;
       }
       return RouteClickToWindow(event, window, part);
-    default:
-      return RouteClickToWindow(event, window, part);
+    default: return RouteClickToWindow(event, window, part);
   }
 }
 
@@ -162,9 +154,9 @@ void SetQuitPoster(QuitPoster poster) { quitPoster = poster; }
 
 TbxNativeWindow WindowForKeyEvent(const ProcessEventRecord& event) {
   if (GetModalWindow() != 0) return GetModalWindow();
-  const bool command = (event.modifiers & kTbxCmdKey) != 0 &&
-                       (event.modifiers & ~(kTbxCmdKey | kTbxShiftKey | kTbxButtonUp |
-                                            kTbxAlphaLock)) == 0;
+  const bool command =
+      (event.modifiers & kTbxCmdKey) != 0 &&
+      (event.modifiers & ~(kTbxCmdKey | kTbxShiftKey | kTbxButtonUp | kTbxAlphaLock)) == 0;
   const uint8_t character = static_cast<uint8_t>(event.message & 0xFF);
   if (command && KeyNamesMenuCommand(character)) {
     const int upper = std::toupper(character);
@@ -189,18 +181,15 @@ int16_t RouteClickToWindow(const ProcessEventRecord& event, TbxNativeWindow wind
 int16_t RouteEventToProcess(ProcessEventRecord* event) {
   switch (event->kind) {
     case kEventMouseDown:
-    case kTbxWheelEvent:
-      return RouteMouseDown(event);
+    case kTbxWheelEvent: return RouteMouseDown(event);
     case kEventMouseUp: {
       TbxNativeWindow window = 0;
       TbxWindowFind(event->where, &window);
       return ProcessOfWindow(window);
     }
     case kEventKeyDown:
-    case kEventAutoKey:
-      return RouteKey(*event);
-    case kEventUpdate:
-      return RouteUpdate(*event);
+    case kEventAutoKey: return RouteKey(*event);
+    case kEventUpdate: return RouteUpdate(*event);
     case kEventActivate:
       if (!WindowNotBehindModal(event->message)) return 0;
       if (event->message == GetPlatformDialogWindow()) return 0;
@@ -213,8 +202,7 @@ int16_t RouteEventToProcess(ProcessEventRecord* event) {
       }
       return ProcessOfWindow(FrontLanguageWindow());
     }
-    default:
-      return ProcessOfWindow(FrontLanguageWindow());
+    default: return ProcessOfWindow(FrontLanguageWindow());
   }
 }
 
@@ -223,9 +211,7 @@ int16_t RouteEventForToolbox(VQzEvent* event) {
   const ProcessEventRecord& record = event->Record();
   int16_t receiver = 0;
   switch (record.kind) {
-    case kEventMouseDown:
-      receiver = ToolboxMouseDown(record);
-      break;
+    case kEventMouseDown: receiver = ToolboxMouseDown(record); break;
     case kEventMouseUp:
     case kTbxWheelEvent: {
       TbxNativeWindow window = 0;
@@ -234,11 +220,8 @@ int16_t RouteEventForToolbox(VQzEvent* event) {
       break;
     }
     case kEventKeyDown:
-    case kEventAutoKey:
-      receiver = ProcessOfWindow(WindowForKeyEvent(record));
-      break;
-    default:
-      break;
+    case kEventAutoKey: receiver = ProcessOfWindow(WindowForKeyEvent(record)); break;
+    default: break;
   }
   // The capturing process takes the event itself; another receiver gets it
   // in its queue.

@@ -179,7 +179,8 @@ void MenuBarReadItemStates(const CommandStateTable mask, CommandStateTable state
   }
 }
 
-void RestoreMenusAfterDialog(VQzMenuBar* bar, const std::vector<std::pair<int16_t, int16_t>>& recorded) {
+void RestoreMenusAfterDialog(VQzMenuBar* bar,
+                             const std::vector<std::pair<int16_t, int16_t>>& recorded) {
   if (bar == nullptr) return;
   const ProcessEntry* self = ProcessEntryAt(GetCurrentProcessNum());
   if (self != nullptr && self->structureMenuBar != 0) {

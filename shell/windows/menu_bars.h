@@ -64,7 +64,8 @@ void MenuBarRedrawIfFront();
 // structure, the recorded (menu, item) pairs of the bar's own menus are
 // enabled again; otherwise every menu of the bar is.  Then the bar is
 // redrawn when the process is in front.  Nothing for no bar.
-void RestoreMenusAfterDialog(VQzMenuBar* bar, const std::vector<std::pair<int16_t, int16_t>>& recorded);
+void RestoreMenusAfterDialog(VQzMenuBar* bar,
+                             const std::vector<std::pair<int16_t, int16_t>>& recorded);
 void MenuHighlightIfFront(int16_t menuId);
 // The front process: the platform's menu; else the current process's bar's.
 TbxMenu MenuBarGetMenu(int16_t menuId);

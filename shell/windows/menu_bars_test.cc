@@ -70,9 +70,9 @@ TEST_F(MenuBarTest, TheStateTableEnablesDisablesAndLeavesAlone) {
   std::fill(std::begin(states), std::end(states), uint8_t(255));
   const TbxMenu edit = TbxMenuGet(262);
   TbxMenuItemDisable(edit, 5);  // copy (command 19): left alone
-  states[17] = 0;  // undo
-  states[18] = 2;  // cut
-  states[20] = 1;  // paste
+  states[17] = 0;               // undo
+  states[18] = 2;               // cut
+  states[20] = 1;               // paste
   TbxMenuItemDisable(edit, 6);
   MenuBarApplyItemStates(states);
   EXPECT_FALSE(TbxMenuItemIsEnabled(edit, 1));
@@ -128,7 +128,9 @@ TEST_F(MenuBarTest, MenusComeBackAfterADialog) {
   VQzMenuBar own(0);
   bar = &own;
   own.SetMenuIds({1, 8000, 262});
-  const auto enabled = [](int16_t id) { return TbxMenuItemIsEnabled(TbxMenuGet(id), id == 1 ? 1 : 0); };
+  const auto enabled = [](int16_t id) {
+    return TbxMenuItemIsEnabled(TbxMenuGet(id), id == 1 ? 1 : 0);
+  };
   own.DisableAllRecording(nullptr);
   RestoreMenusAfterDialog(&own, {});
   EXPECT_TRUE(enabled(1) && enabled(8000) && enabled(262)) << "the program's bar: every menu";

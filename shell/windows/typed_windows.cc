@@ -76,7 +76,8 @@ bool HideFloating(uint32_t, TbxNativeWindow window, intptr_t) {
 // Floating windows of the front window's type are shown, the others hidden.
 bool FollowType(uint32_t, TbxNativeWindow window, intptr_t frontType) {
   const WindowEntry* e = WindowEntryFind(window, false);
-  if (e != nullptr && e->ownerType != 0) SetShownByType(window, e->ownerType == uint32_t(frontType));
+  if (e != nullptr && e->ownerType != 0)
+    SetShownByType(window, e->ownerType == uint32_t(frontType));
   return false;
 }
 

@@ -27,7 +27,8 @@ struct Call {
 std::vector<Call> gCalls;
 bool gTakes = true;
 
-bool Recorder(TbxNativeWindow window, int32_t, int16_t code, TbxConstPString, ProcessEventRecord* event) {
+bool Recorder(TbxNativeWindow window, int32_t, int16_t code, TbxConstPString,
+              ProcessEventRecord* event) {
   gCalls.push_back({window, code, event != nullptr ? event->kind : uint16_t(0)});
   return gTakes;
 }
@@ -61,9 +62,9 @@ TEST_F(TypedWindowTest, TypesTakeTheirIndexAndDesignFlag) {
     int16_t index;
     uint8_t design;
   };
-  for (const Case c : {Case{TbxFourCC("TBQz"), 1, 0}, Case{TbxFourCC("TABL"), 4, 0},
-                       Case{TbxFourCC("FORM"), 0, 1}, Case{TbxFourCC("TASK"), 0, 1},
-                       Case{TbxFourCC("ZZZZ"), 0, 0}}) {
+  for (const Case c :
+       {Case{TbxFourCC("TBQz"), 1, 0}, Case{TbxFourCC("TABL"), 4, 0}, Case{TbxFourCC("FORM"), 0, 1},
+        Case{TbxFourCC("TASK"), 0, 1}, Case{TbxFourCC("ZZZZ"), 0, 0}}) {
     const uint32_t type = c.type;
     WindowSetTypeValue(w, type, TbxFourCC("PROC"));
     const WindowEntry* e = WindowEntryFind(w, false);
@@ -114,7 +115,8 @@ TEST_F(TypedWindowTest, HandlersOfTheCurrentProcessTakeEventsInPlace) {
   // The declined deactivation of first and second's activation (untyped)
   // were posted; first's activation was taken in place.
   int firstPosted = 0, secondPosted = 0;
-  for (VQzEventIterator it(ProcessEntryAt(n)->queue, kEventMaskAll); it.Current() != nullptr; it.Next()) {
+  for (VQzEventIterator it(ProcessEntryAt(n)->queue, kEventMaskAll); it.Current() != nullptr;
+       it.Next()) {
     if (it.Current()->Kind() != kEventActivationChange) continue;
     if (it.Current()->Message() == first) ++firstPosted;
     if (it.Current()->Message() == second) ++secondPosted;
@@ -184,12 +186,14 @@ TEST_F(TypedWindowTest, FrontNonSpecialWindowPassesOverOtherProcessesSpecialWind
 // marker title.
 TEST_F(TypedWindowTest, ControlRoutines) {
   const TbxNativeWindow w = NewWindow(60);
-  const TbxControl c = TbxControlNew(w, TbxRect{10, 10, 30, 80}, reinterpret_cast<const uint8_t*>("\x03\xC5\xB9\xBE"),
-                                     true, 0, 0, 1, 0, 0);
+  const TbxControl c =
+      TbxControlNew(w, TbxRect{10, 10, 30, 80},
+                    reinterpret_cast<const uint8_t*>("\x03\xC5\xB9\xBE"), true, 0, 0, 1, 0, 0);
   ASSERT_NE(c, 0u);
   ControlSetBounds(c, TbxRect{40, 20, 60, 120});
   const TbxRect r = TbxControlRect(c);
-  EXPECT_EQ((std::vector<int16_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int16_t>{40, 20, 60, 120}));
+  EXPECT_EQ((std::vector<int16_t>{r.top, r.left, r.bottom, r.right}),
+            (std::vector<int16_t>{40, 20, 60, 120}));
   EXPECT_TRUE(TbxControlIsVisible(c));
   EXPECT_TRUE(ControlTitleIsMarker(c));
   TbxControlSetTitle(c, reinterpret_cast<const uint8_t*>("\x02OK"));

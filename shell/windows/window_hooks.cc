@@ -77,9 +77,7 @@ int16_t KindOfEntry(TbxNativeWindow window) {
   return static_cast<int16_t>(WindowEntryData(window));
 }
 
-int16_t KindOfFront() {
-  return static_cast<int16_t>(FrontWindowData(nullptr));
-}
+int16_t KindOfFront() { return static_cast<int16_t>(FrontWindowData(nullptr)); }
 
 bool Look3d() { return (GetStartupFlags() & kStartupFlag3dLook) != 0; }
 

@@ -36,9 +36,7 @@ struct TableState {
 };
 TableState table;
 
-bool IsDocumentLikeKind(int32_t kind) {
-  return kind == 1 || kind == 4 || kind == 5 || kind == 6;
-}
+bool IsDocumentLikeKind(int32_t kind) { return kind == 1 || kind == 4 || kind == 5 || kind == 6; }
 
 // Grows the block by ten entries; false (the table as it was) when the new
 // block cannot be had.
@@ -165,7 +163,8 @@ int32_t WindowEntryData(TbxNativeWindow window) {
 }
 
 bool WindowIsSpecialKind(TbxNativeWindow window) {
-  return window != 0 && TbxWindowIsToolbox(window) && TbxWindowGetKind(window) == kWindowKindHelpTag;
+  return window != 0 && TbxWindowIsToolbox(window) &&
+         TbxWindowGetKind(window) == kWindowKindHelpTag;
 }
 
 void WindowSetHandlers(TbxNativeWindow window, DeliveredUpdateHandler handler, void* argument,

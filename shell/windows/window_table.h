@@ -48,7 +48,7 @@ struct WindowEntry {
   uint8_t languageWindow = 0;  // opened by the language runtime
   uint32_t ownerType = 0;      // floating windows: the type they follow
   uint32_t savedOwnerType = 0;
-  uint32_t typeCode = 0;  // four-character window type
+  uint32_t typeCode = 0;   // four-character window type
   int32_t updateHold = 0;  // while non-zero no update is delivered
   DeliveredUpdateHandler updateHandler = nullptr;
   void* updateArgument = nullptr;

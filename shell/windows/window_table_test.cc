@@ -94,8 +94,8 @@ TEST_F(WindowTableTest, KindsFromDefinitions) {
     int16_t definition;
     int32_t want;
   };
-  const Case cases[] = {{5, 1, 5},   {0, 1, 4},    {0, 5, 4},   {0, 255, 8},
-                        {0, 720, 2}, {0, 1984, 2}, {0, 0, 1},   {0, 16, 1}};
+  const Case cases[] = {{5, 1, 5},   {0, 1, 4},    {0, 5, 4}, {0, 255, 8},
+                        {0, 720, 2}, {0, 1984, 2}, {0, 0, 1}, {0, 16, 1}};
   for (const Case& c : cases)
     EXPECT_EQ(WindowKindOf(c.kind, c.definition), c.want) << c.kind << " " << c.definition;
   SetCreatingFloatingWindows(true);
