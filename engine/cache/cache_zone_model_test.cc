@@ -247,9 +247,9 @@ class CacheZoneModelTest : public testing::Test {
       if (got != want) {
         const uint32_t from = rover;
         rover = kept;
-        return testing::AssertionFailure() << "search for " << rounded << " from " << from
-                                           << " leaving out [" << skipFrom << ", " << skipTo
-                                           << ") gave " << got << ", a walk " << want;
+        return testing::AssertionFailure()
+               << "search for " << rounded << " from " << from << " leaving out [" << skipFrom
+               << ", " << skipTo << ") gave " << got << ", a walk " << want;
       }
     }
     rover = kept;

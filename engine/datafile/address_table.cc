@@ -100,7 +100,8 @@ int16_t PageAddress(const TableListEntry& e, const DataTableEntry& te, int32_t p
 }
 
 int32_t EntriesInUse(const DataTableEntry& te, int32_t page) {
-  return std::clamp(te.recordCount - page * kRecordAddressPageEntries, 1, kRecordAddressPageEntries);
+  return std::clamp(te.recordCount - page * kRecordAddressPageEntries, 1,
+                    kRecordAddressPageEntries);
 }
 
 // Reads a whole page into a new cached page and enters it in the array.
@@ -237,7 +238,8 @@ int16_t StoreInPage(TableListEntry& e, const DataTableEntry& te, int32_t page, T
   const int32_t need = 4 + 8 * (last + 1);
   if (size < need) {
     // The size one entry at a time would reach by the last slot.
-    const int32_t grown = std::min(std::max((8 * last + 528) & ~511, need), 4 + kRecordAddressPageBytes);
+    const int32_t grown =
+        std::min(std::max((8 * last + 528) & ~511, need), 4 + kRecordAddressPageBytes);
     if (CacheHandleSetSize(h, grown) != 0) {
       if (!st.direct) return kEngineErrMemory;
       // Without memory: the page goes to the file now and leaves the cache.
@@ -412,7 +414,8 @@ int32_t RecordsInTable(int16_t table) {
   // Only numbers inside the table's pages can be in the chain; a damaged
   // chain that leaves them, or comes back to a number (a loop), ends the walk.
   const int32_t limit = std::min<int64_t>(
-      te.recordCount, int64_t(std::clamp(te.pageCount, 0, kAddressDirectoryEntries)) * kRecordAddressPageEntries);
+      te.recordCount,
+      int64_t(std::clamp(te.pageCount, 0, kAddressDirectoryEntries)) * kRecordAddressPageEntries);
   std::vector<bool> seen(size_t(std::max(limit, 0)), false);
   // -2 is both an error and the link to record 1 (~1): the failed flag tells
   // them apart, so the caller's error state is kept aside meanwhile.

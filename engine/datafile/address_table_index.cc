@@ -177,14 +177,16 @@ int16_t NewAddressPage(int16_t index, int32_t page, int32_t ap, bool direct, boo
       return kEngineErrMemory;
     }
     const std::vector<uint8_t> zeros(kIndexPageAddressPageBytes, 0);
-    if (int16_t err = WriteAtDataAddress(zeros.data(), kIndexPageAddressPageBytes, at, 0)) return err;
+    if (int16_t err = WriteAtDataAddress(zeros.data(), kIndexPageAddressPageBytes, at, 0))
+      return err;
     *wroteDirect = true;
   }
   if (d) {
     SetWord(d, ap, at);
     SetDescFlags(index, 0x01);
   } else {
-    if (int16_t err = WriteSwapped(&at, 4, DescWord(index, kIndexDescDirectory), 4 * ap)) return err;
+    if (int16_t err = WriteSwapped(&at, 4, DescWord(index, kIndexDescDirectory), 4 * ap))
+      return err;
     *wroteDirect = true;
   }
   return 0;
@@ -208,7 +210,7 @@ int16_t StoreOnce(int16_t index, int32_t page, int32_t first, int32_t second, bo
   TbxHandle h{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), ap))};
   if (!h) {
     err = DescHandle(index, kIndexDescRunTime2) ? LoadAddressPage(index, ap, at, &h)
-                                              : int16_t(kEngineErrMemory);
+                                                : int16_t(kEngineErrMemory);
     if (err == kEngineErrMemory && direct) {
       const int32_t v[2] = {first, second};
       *wroteDirect = true;
@@ -251,7 +253,7 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
     if (err == 0 && at <= 0) err = kEngineErrBadIndexPage;
     if (err == 0) {
       err = DescHandle(index, kIndexDescRunTime2) ? LoadAddressPage(index, ap, at, &h)
-                                                : int16_t(kEngineErrMemory);
+                                                  : int16_t(kEngineErrMemory);
     }
     if (err == kEngineErrMemory) {
       err = ReadAtDataAddress(v, 8, at, 8 * slot, true);
@@ -304,7 +306,8 @@ int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t 
 }
 
 TbxHandle IndexCachedAddressPage(int16_t index, int32_t addressPage) {
-  if (!ValidIndex(index) || addressPage < 0 || addressPage >= kIndexPageAddressPageEntries) return TbxHandle{};
+  if (!ValidIndex(index) || addressPage < 0 || addressPage >= kIndexPageAddressPageEntries)
+    return TbxHandle{};
   return TbxHandle{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), addressPage))};
 }
 
@@ -330,7 +333,8 @@ int16_t WriteIndexAddressCaches(int16_t index) {
   if (err == 0 && d && (flags & 1)) {
     {
       LockedHandle l(d);
-      err = WriteSwapped(l.data(), kIndexPageDirectoryBytes, DescWord(index, kIndexDescDirectory), 0);
+      err =
+          WriteSwapped(l.data(), kIndexPageDirectoryBytes, DescWord(index, kIndexDescDirectory), 0);
     }
     if (err == 0) {
       LockedHandle l(gDataFile.indexDescriptors);

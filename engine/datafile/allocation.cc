@@ -39,7 +39,7 @@ using namespace data_file_internal;
 namespace {
 
 constexpr int32_t kHintCount = 4097;
-constexpr int32_t kPageFlags = 512;                             // in a cached page
+constexpr int32_t kPageFlags = 512;  // in a cached page
 constexpr int32_t kCachedPageBytes = 514;
 constexpr int32_t kSegmentCeiling = 0x7ffff000;
 constexpr int32_t kKeptInFirstSegment = 0x10000;
@@ -268,8 +268,7 @@ int16_t ApplyPendingBits(int16_t segment) {
 // now.  Each page the run enters is loaded and marked changed here.
 bool DeferBits(int16_t segment, SegmentRecord& s, FreeBlocks& f, int64_t first, int64_t last) {
   const bool empty = f.pendingEnd <= f.pendingFirst;
-  if ((!empty && first != f.pendingEnd) ||
-      last >= int64_t(s.bitmapPageCount) * kAllocationPageBits)
+  if ((!empty && first != f.pendingEnd) || last >= int64_t(s.bitmapPageCount) * kAllocationPageBits)
     return false;
   const int32_t enteredFrom = empty ? int32_t(first >> 12) : int32_t((f.pendingEnd - 1) >> 12) + 1;
   for (int32_t page = enteredFrom; page <= int32_t(last >> 12); ++page) {

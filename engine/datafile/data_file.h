@@ -78,39 +78,39 @@ static_assert(sizeof(DataTableEntry) == kDataTableEntryBytes);
 
 // One open segment (in memory only).
 struct SegmentRecord {
-  int32_t size = 0;               // bytes in use from offset 0
+  int32_t size = 0;  // bytes in use from offset 0
   TbxFileSpec fileSpec;
-  unsigned char name[256] = {};   // length-prefixed
-  int16_t ref = 0;                // 0 when closed
+  unsigned char name[256] = {};  // length-prefixed
+  int16_t ref = 0;               // 0 when closed
   uint8_t open = 0;
   int32_t blockSize = 128;
   int16_t shift = 7;
-  TbxHandle bitmapDirectory;      // page count x 4 bytes of page addresses
-  TbxHandle bitmapPages;          // page count x 4: cached page handle ids
-  TbxHandle hints;                // 4097 int16 largest free runs, -1 unknown
+  TbxHandle bitmapDirectory;  // page count x 4 bytes of page addresses
+  TbxHandle bitmapPages;      // page count x 4: cached page handle ids
+  TbxHandle hints;            // 4097 int16 largest free runs, -1 unknown
   int32_t bitmapPageCount = 0;
   uint8_t directoryChanged = 0;
   uint8_t sizeChanged = 0;
   uint8_t flag3 = 0;
   uint8_t readOnly = 0;
-  uint8_t missing = 0;            // its file could not be found (not open, read only)
-  int32_t maxSize = 0;            // the user's limit, 0 none
-  int64_t knownLength = 0;        // a length the file is known to reach (files only grow)
-  uint8_t savedReserved[kSavedSegmentBytes] = {};// the stored record as read, kept on rewrite
+  uint8_t missing = 0;      // its file could not be found (not open, read only)
+  int32_t maxSize = 0;      // the user's limit, 0 none
+  int64_t knownLength = 0;  // a length the file is known to reach (files only grow)
+  uint8_t savedReserved[kSavedSegmentBytes] = {};  // the stored record as read, kept on rewrite
 };
 
 struct DataFileState {
   DataFileHeader header;
-  bool native = true;              // the file is in host order
-  TbxHandle tableBlock;            // 42 + 32 x tables bytes, host order
+  bool native = true;                   // the file is in host order
+  TbxHandle tableBlock;                 // 42 + 32 x tables bytes, host order
   std::vector<SegmentRecord> segments;  // segment 1 at [0]
-  int16_t currentSegment = 0;      // 1-based, 0 none
+  int16_t currentSegment = 0;           // 1-based, 0 none
   int16_t currentRef = 0;
-  TbxHandle indexDescriptors;      // 44 bytes each, host order
+  TbxHandle indexDescriptors;  // 44 bytes each, host order
   int16_t indexCount = 0;
   uint8_t segmentTableChanged = 0;
-  uint8_t headerChanged = 0;       // the table header block must be written
-  uint8_t dataModified = 0;        // raised by every change; starts a flush
+  uint8_t headerChanged = 0;  // the table header block must be written
+  uint8_t dataModified = 0;   // raised by every change; starts a flush
   int32_t changeCountPending = 0;
 };
 

@@ -39,7 +39,8 @@ namespace {
 constexpr OSType kDataFileType = TbxFourCC("dat5");
 constexpr OSType kSegmentFileType = TbxFourCC("dax5");
 constexpr OSType kCreator = TbxFourCC("QzTl");
-constexpr int32_t kFurtherSegmentStart = kBitmapDirectoryOffset + kBitmapDirectoryBytes;  // bitmap page 0
+constexpr int32_t kFurtherSegmentStart =
+    kBitmapDirectoryOffset + kBitmapDirectoryBytes;                               // bitmap page 0
 constexpr int32_t kInitialTail = kBitmapDirectoryBytes + kBitmapPageBytes + 512;  // 17408
 
 void PutWord(uint8_t* p, int32_t v, bool native) {
@@ -179,8 +180,8 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   std::vector<TbxFileSpec> ours(working.begin() + long(firstMade), working.end());
   size_t created = 0;
   for (; created < ours.size(); ++created) {
-    const OSErr err = TbxFileCreateSpec(ours[created], kCreator,
-                                        created + firstMade == 0 ? kDataFileType : kSegmentFileType, 0);
+    const OSErr err = TbxFileCreateSpec(
+        ours[created], kCreator, created + firstMade == 0 ? kDataFileType : kSegmentFileType, 0);
     if (err != kNoErr) return Fail(ours, created, err);
     made->push_back(ours[created]);
   }

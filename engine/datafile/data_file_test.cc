@@ -417,7 +417,7 @@ TEST_F(DataFileTest, ReservedBytesAndIndexDescriptorsOnReopen) {
   const DataAddress table = gDataFile.header.segmentTable;
   WriteAndClose();
   const uint8_t mark[4] = {0xde, 0xad, 0xbe, 0xef};
-  Patch(Name(1), 40, mark, 4);                                      // header reserved
+  Patch(Name(1), 40, mark, 4);                                             // header reserved
   Patch(Name(1), AddressOffset(table) + kSavedSegmentBytes + 8, mark, 4);  // segment 2, reserved
   ASSERT_EQ(Reopen(), 0);
   ASSERT_EQ(gDataFile.indexCount, 1);

@@ -43,8 +43,8 @@ BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], i
   return BlockHeaderFault::kNone;
 }
 
-void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date,
-                             int32_t number, int16_t table, uint8_t out[kBlockHeaderBytes]) {
+void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date, int32_t number,
+                             int16_t table, uint8_t out[kBlockHeaderBytes]) {
   const uint16_t sum = length > 0 ? XorWords(packed, uint16_t(length & 0xffff)) : 0;
   EncodeRecordBlockHeaderWithChecksum(sum, length, date, number, table, out);
 }

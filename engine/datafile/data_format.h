@@ -58,9 +58,7 @@ constexpr int32_t kMaxSegments = 64;
 constexpr int32_t kAddressSegmentMask = kMaxSegments - 1;
 
 // The segment index (0-63, 0 the first segment) an address names.
-constexpr int32_t AddressSegmentIndex(DataAddress address) {
-  return address & kAddressSegmentMask;
-}
+constexpr int32_t AddressSegmentIndex(DataAddress address) { return address & kAddressSegmentMask; }
 // The byte offset in its segment's file an address names.
 constexpr int64_t AddressOffset(DataAddress address) {
   return int64_t(address & ~kAddressSegmentMask);
@@ -100,17 +98,17 @@ constexpr int32_t kIndexDescriptorBytes = 44;
 constexpr int32_t kIndexDescriptorRounding = 512;
 // Offsets in an IndexDescriptor and the values stored there.
 enum : int32_t {
-  kIndexDescPageCount = 0,   // int32 page numbers handed out
-  kIndexDescRoot = 4,        // int32 root page, -1 empty
-  kIndexDescFreeHead = 8,    // int32 first freed page, -1 none
-  kIndexDescKeyKind = 12,    // uint8 key kind, kIndexFreeSlotKind for a free slot
-  kIndexDescState = 13,      // uint8 run-time state
-  kIndexDescDirectory = 14,  // DataAddress of the page directory
-  kIndexDescRunTime1 = 18,   // run-time: handle of the loaded directory
-  kIndexDescRunTime2 = 22,   // run-time: handle of the loaded address pages
-  kIndexDescFlags = 26,      // uint8 flags
-  kIndexDescHalfOrder = 27,  // uint8 half the maximum entries per page
-  kIndexDescDefinition = 28, // int16 field, int16 table, int16 depth, 5 x int16 path
+  kIndexDescPageCount = 0,    // int32 page numbers handed out
+  kIndexDescRoot = 4,         // int32 root page, -1 empty
+  kIndexDescFreeHead = 8,     // int32 first freed page, -1 none
+  kIndexDescKeyKind = 12,     // uint8 key kind, kIndexFreeSlotKind for a free slot
+  kIndexDescState = 13,       // uint8 run-time state
+  kIndexDescDirectory = 14,   // DataAddress of the page directory
+  kIndexDescRunTime1 = 18,    // run-time: handle of the loaded directory
+  kIndexDescRunTime2 = 22,    // run-time: handle of the loaded address pages
+  kIndexDescFlags = 26,       // uint8 flags
+  kIndexDescHalfOrder = 27,   // uint8 half the maximum entries per page
+  kIndexDescDefinition = 28,  // int16 field, int16 table, int16 depth, 5 x int16 path
   kIndexDescField = 28,
   kIndexDescTable = 30,
   kIndexDescPathDepth = 32,
@@ -181,8 +179,8 @@ BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], i
 
 // The 14 header bytes of a block this system writes: tag 0x5555, host
 // (little-endian) order, the checksum of the host-order packed record.
-void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date,
-                             int32_t number, int16_t table, uint8_t out[kBlockHeaderBytes]);
+void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date, int32_t number,
+                             int16_t table, uint8_t out[kBlockHeaderBytes]);
 // The same with the checksum already known (a copied host-order block whose
 // checksum was checked against its unchanged data).
 void EncodeRecordBlockHeaderWithChecksum(uint16_t checksum, int32_t length, uint16_t date,

@@ -19,11 +19,11 @@ namespace {
 
 std::vector<PendingIndexEntry> gPending;
 bool gRunning = false;
-bool gStarting = false;  // a process was started and has not run yet
+bool gStarting = false;    // a process was started and has not run yet
 bool gPaused = false;      // SetIndexingPaused's
 int gPauseHolds = 0;       // rebuilds of ReindexField holding the indexing process
 bool gRebuilding = false;  // a ReindexField runs (one at a time)
-int gInsertionOnly = -1;  // the structure's 'insy' setting, -1 not looked up yet
+int gInsertionOnly = -1;   // the structure's 'insy' setting, -1 not looked up yet
 
 bool Paused() { return gPaused || gPauseHolds > 0; }
 
@@ -382,7 +382,8 @@ int16_t RebuildField(int16_t table, int16_t field, RebuildTurn& turn) {
   const TbxHandle descriptor = EngineTableDescriptor(table);
   FieldMarks marks;
   if (!ReadMarks(descriptor, field, &marks)) return 0;
-  if ((marks.flags & kFieldFlagIndexed) == 0 || (marks.flags & kFieldFlagIndexPending) != 0) return 0;
+  if ((marks.flags & kFieldFlagIndexed) == 0 || (marks.flags & kFieldFlagIndexPending) != 0)
+    return 0;
   IndexDescriptor d;
   IndexDefinition def;
   if (!GetIndexDescriptor(marks.index, &d) || d.keyKind == kIndexFreeSlotKind ||

@@ -273,8 +273,8 @@ int16_t RecordGetSavedFieldValue(TbxHandle descriptor, TbxHandle record, int16_t
     RecordView v(record);
     if (v.Valid()) saved = v.Header()->savedCopy;
   }
-  return RecordGetFieldValue(descriptor, HasSavedCopy(saved) ? AsHandle(uint32_t(saved)) : record, field,
-                             out);
+  return RecordGetFieldValue(descriptor, HasSavedCopy(saved) ? AsHandle(uint32_t(saved)) : record,
+                             field, out);
 }
 
 // ---- writing ----

@@ -174,12 +174,14 @@ TEST_F(SelectionTest, SmallCacheZoneSpillsTheArrayAndReadsItBackByPages) {
 TEST_F(SelectionTest, SpillFilesLiveInAPrivateFolder) {
   SelectRecords(kNumbers, {4, 5, 6});
   // A file planted under the spill name in the parent folder is not used.
-  { std::ofstream(dir_ + "/1$1.sel") << "planted"; }
+  {
+    std::ofstream(dir_ + "/1$1.sel") << "planted";
+  }
   ASSERT_EQ(SpillSelection(kNumbers, -1), 0);
   const std::string folder = EngineTemporaryFolderPath();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(dir_));
-  struct stat st {};
+  struct stat st{};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(Exists(PrivateFile("1$1.sel")));

@@ -163,7 +163,8 @@ bool TitleRecordRead(TbxHandle record, TitleRecordContents* out) {
     CopyTitle(e, title);
     int16_t number = 0;
     std::memcpy(&number, e + kTitleBytes, 2);
-    out->fields.emplace_back(number, std::string(reinterpret_cast<const char*>(title + 1), title[0]));
+    out->fields.emplace_back(number,
+                             std::string(reinterpret_cast<const char*>(title + 1), title[0]));
   }
   return true;
 }

@@ -143,21 +143,18 @@ bool TypedQuicksort(uint8_t type, uint8_t* slots, int32_t slotSize, int32_t* rec
     case kFieldLongInteger:
     case kFieldTime: {
       auto* k = reinterpret_cast<int32_t*>(slots);
-      SortFixed(
-          k, records, 0, hi, [](int32_t a, int32_t b) { return a < b; }, progress);
+      SortFixed(k, records, 0, hi, [](int32_t a, int32_t b) { return a < b; }, progress);
       break;
     }
     case kFieldBoolean:
     case kFieldInteger: {
       auto* k = reinterpret_cast<int16_t*>(slots);
-      SortFixed(
-          k, records, 0, hi, [](int16_t a, int16_t b) { return a < b; }, progress);
+      SortFixed(k, records, 0, hi, [](int16_t a, int16_t b) { return a < b; }, progress);
       break;
     }
     case kFieldReal: {
       auto* k = reinterpret_cast<double*>(slots);
-      SortFixed(
-          k, records, 0, hi, [](double a, double b) { return a < b; }, progress);
+      SortFixed(k, records, 0, hi, [](double a, double b) { return a < b; }, progress);
       break;
     }
     case kFieldDate: {
@@ -175,8 +172,7 @@ bool TypedQuicksort(uint8_t type, uint8_t* slots, int32_t slotSize, int32_t* rec
         uint8_t b[8];
       };
       auto* k = reinterpret_cast<Eight*>(slots);
-      SortFixed(
-          k, records, 0, hi, [](const Eight&, const Eight&) { return false; }, progress);
+      SortFixed(k, records, 0, hi, [](const Eight&, const Eight&) { return false; }, progress);
       break;
     }
   }

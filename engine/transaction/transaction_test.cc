@@ -489,7 +489,9 @@ TEST_F(TransactionTest, TheTransactionFileIsMadeAfreshInThePrivateFolder) {
   int32_t folder = 0;
   ASSERT_EQ(EngineTemporaryFolder(&volume, &folder), 0);
   const std::string path = FilePath(1);
-  { std::ofstream(path) << "planted"; }
+  {
+    std::ofstream(path) << "planted";
+  }
   LastOSError = 17;
   ASSERT_EQ(OpenTransactionTempFile(), 0);
   EXPECT_EQ(LastOSError, 17);
