@@ -15,18 +15,18 @@ namespace {
 
 constexpr int16_t kMessages = 8026;  // 'STR#' 8026: the pieces of the messages
 enum : int16_t {
-  kError = 1,          // "Error "
-  kOnRecord = 2,       // " on record "
-  kOfTable = 3,        // " of table "
-  kEnd = 4,            // "."
-  kDamaged = 5,        // "Damaged record "
-  kOpenCode = 6,       // " (error "
-  kCloseCode = 7,      // ")"
-  kIndexOf = 8,        // "The index of field "
-  kUnusable = 9,       // " cannot be used"
-  kRebuild = 10,       // ". Rebuild it?"
-  kValueOf = 11,       // "The value of field "
-  kAlreadyUsed = 12,   // " is already used by another record."
+  kError = 1,         // "Error "
+  kOnRecord = 2,      // " on record "
+  kOfTable = 3,       // " of table "
+  kEnd = 4,           // "."
+  kDamaged = 5,       // "Damaged record "
+  kOpenCode = 6,      // " (error "
+  kCloseCode = 7,     // ")"
+  kIndexOf = 8,       // "The index of field "
+  kUnusable = 9,      // " cannot be used"
+  kRebuild = 10,      // ". Rebuild it?"
+  kValueOf = 11,      // "The value of field "
+  kAlreadyUsed = 12,  // " is already used by another record."
 };
 // The save's duplicate value of a unique field names a table, not an index.
 constexpr int16_t kSaveContext = 23;
@@ -80,9 +80,8 @@ void MaintenanceEngineReporter::HandleFileError(int16_t, int16_t error, int16_t 
 void MaintenanceEngineReporter::ReportRecordDamage(int16_t, int16_t error, int16_t table,
                                                    int32_t record) {
   if (Collecting()) return;
-  Questions().Alert(Piece(kDamaged) + std::to_string(record) + Piece(kOfTable) +
-                    TableName(table) + Piece(kOpenCode) + std::to_string(error) +
-                    Piece(kCloseCode) + Piece(kEnd));
+  Questions().Alert(Piece(kDamaged) + std::to_string(record) + Piece(kOfTable) + TableName(table) +
+                    Piece(kOpenCode) + std::to_string(error) + Piece(kCloseCode) + Piece(kEnd));
 }
 
 bool MaintenanceEngineReporter::ReportFieldIndexError(int16_t context, int16_t error,
@@ -98,11 +97,12 @@ bool MaintenanceEngineReporter::ReportFieldIndexError(int16_t context, int16_t e
   if (Collecting()) return false;
   IndexDescriptor d;
   const bool known = GetIndexDescriptor(indexOrTable, &d) && d.keyKind != kIndexFreeSlotKind;
-  const std::string name = known ? FieldName(d.table, d.field) + Piece(kOfTable) + TableName(d.table)
-                                 : std::to_string(indexOrTable);
-  return Questions().Confirm(QuestionKind::kReindex,
-                             Piece(kIndexOf) + name + Piece(kUnusable) + Piece(kOpenCode) +
-                                 std::to_string(error) + Piece(kCloseCode) + Piece(kRebuild));
+  const std::string name = known
+                               ? FieldName(d.table, d.field) + Piece(kOfTable) + TableName(d.table)
+                               : std::to_string(indexOrTable);
+  return Questions().Confirm(QuestionKind::kReindex, Piece(kIndexOf) + name + Piece(kUnusable) +
+                                                         Piece(kOpenCode) + std::to_string(error) +
+                                                         Piece(kCloseCode) + Piece(kRebuild));
 }
 
 void MaintenanceEngineReporter::SignalError(int16_t, int16_t error) {

@@ -149,8 +149,8 @@ void ApplyRepairList(RepairApplyResult* result) {
   CacheFlushNow(true);
 }
 
-void CheckRecordRange(int16_t table, const CheckSelection& selection, int32_t* first,
-                      int32_t* last, bool* partial) {
+void CheckRecordRange(int16_t table, const CheckSelection& selection, int32_t* first, int32_t* last,
+                      bool* partial) {
   *first = 0;
   *last = -1;
   *partial = false;

@@ -71,8 +71,8 @@ struct CheckSelection {
 // last -1, partial false.  All tables, or an item {table, -1}: 0 .. the
 // table's record count - 1, partial false.  Otherwise 0 .. items - 1 and
 // partial true: the caller walks the items and takes those of this table.
-void CheckRecordRange(int16_t table, const CheckSelection& selection, int32_t* first,
-                      int32_t* last, bool* partial);
+void CheckRecordRange(int16_t table, const CheckSelection& selection, int32_t* first, int32_t* last,
+                      bool* partial);
 
 // True when packed date a is earlier than b (year x 10000 + month x 100 +
 // day compared).

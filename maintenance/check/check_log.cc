@@ -36,7 +36,9 @@ bool gListOpen = false;
 std::string gList;
 int32_t gListLines = 0;
 
-std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 // Cuts UTF-8 text to at most max bytes without splitting a character.
 std::string CutUtf8(std::string s, size_t max) {

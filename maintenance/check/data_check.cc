@@ -205,8 +205,7 @@ bool StopRequested(Run& run) {
     run.params->stopped = 0;
     return false;
   }
-  if (Questions().Confirm(QuestionKind::kStop, "Stop every part of the check?"))
-    run.stopAll = true;
+  if (Questions().Confirm(QuestionKind::kStop, "Stop every part of the check?")) run.stopAll = true;
   return true;
 }
 
@@ -243,7 +242,10 @@ void CheckDataFile(CheckDataParams& params) {
   LoadTableNames(run);
 
   // Out of memory the check ends as stopped, with its summary line saying so.
-  if (CatchMemoryErrors([&] { RunPasses(run); return 0; }) != 0) {
+  if (CatchMemoryErrors([&] {
+        RunPasses(run);
+        return 0;
+      }) != 0) {
     run.stopAll = true;
     ShowSummary(run, kSummaryMemory);
   }

@@ -27,14 +27,14 @@ struct CheckIndexSelection {
 
 // What the run found (filled by CheckDataFile).
 struct CheckDataResult {
-  uint8_t fileDamage = 0;     // the file's own structures: header, bitmaps, tables
+  uint8_t fileDamage = 0;  // the file's own structures: header, bitmaps, tables
   uint8_t recordDamage = 0;
   uint8_t indexDamage = 0;
-  uint8_t repaired = 0;       // the repair list was applied and the indexes rebuilt
-  uint8_t markedClean = 0;    // the header was written as cleanly closed
-  int16_t summaryItem = 0;    // 'STR#' 8002 item shown, 0 none
+  uint8_t repaired = 0;     // the repair list was applied and the indexes rebuilt
+  uint8_t markedClean = 0;  // the header was written as cleanly closed
+  int16_t summaryItem = 0;  // 'STR#' 8002 item shown, 0 none
   int16_t tagRepairResult = 0;
-  std::string lines;          // the problem lines as listed (CR after each)
+  std::string lines;  // the problem lines as listed (CR after each)
 };
 
 struct CheckDataParams {

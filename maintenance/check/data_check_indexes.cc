@@ -70,7 +70,8 @@ void PageProblem(Run& run, int16_t index, int32_t page, int16_t problem, bool fi
 
 void CheckPage(Run& run, int16_t index, int32_t page, IndexOutcome* out) {
   if (BlockUnreadable(run, index, page)) {
-    if (page % kIndexPageAddressPageEntries == 0) PageProblem(run, index, page, kProblemUnreadable, true, out);
+    if (page % kIndexPageAddressPageEntries == 0)
+      PageProblem(run, index, page, kProblemUnreadable, true, out);
     return;
   }
   DataAddress address = 0;
@@ -189,7 +190,9 @@ void CheckIndexesFirstPass(Run& run) {
         // The index register lives in the data file's companion, which the
         // register call does not create: without one the damage would go
         // unrecorded.
-        { AUseRsrcFile companion(1, true); }
+        {
+          AUseRsrcFile companion(1, true);
+        }
         RegisterDamagedIndex(index);
       }
     }

@@ -75,8 +75,8 @@ class LogLine {
 
 // A structure of the file with the blocks it takes.
 struct ClaimedStructure {
-  int16_t item = 0;          // 'STR#' 8003 item
-  int16_t index = 0;         // the index whose structure it is (items 6, 7), else 0
+  int16_t item = 0;   // 'STR#' 8003 item
+  int16_t index = 0;  // the index whose structure it is (items 6, 7), else 0
   DataAddress address = 0;
   int32_t length = 0;
 };
@@ -89,11 +89,11 @@ struct Run {
   bool fileDamage = false;
   bool recordDamage = false;
   bool indexDamage = false;
-  bool stopAll = false;      // the user stopped everything
+  bool stopAll = false;  // the user stopped everything
   bool chainsBroken = false;
   bool anyRecordsChecked = false;
   bool anyIndexesChecked = false;
-  std::vector<std::string> tableNames;     // Mac Roman, [table - 1]
+  std::vector<std::string> tableNames;  // Mac Roman, [table - 1]
   // Address structures found unreadable: records there are not read
   // through the engine ([table - 1]: per address page, 1 = unreadable; a
   // table whose directory is unreadable has every page marked).
@@ -103,7 +103,7 @@ struct Run {
   std::vector<std::vector<DataAddress>> addressPages;
   // Per index [index - 1]: page-table blocks that cannot be read.
   std::vector<std::vector<uint8_t>> badIndexBlocks;
-  std::vector<uint8_t> indexRegistered;    // entered in 'RegI' this run
+  std::vector<uint8_t> indexRegistered;  // entered in 'RegI' this run
   // The bytes of the record being checked (kept to spare an allocation a record).
   std::vector<uint8_t> block;
   // The structures claimed in the first pass, in order.

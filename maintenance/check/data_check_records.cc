@@ -36,8 +36,8 @@ uint16_t Load16(const uint8_t* p, bool big) {
 
 // The block's header decoded, bounded by the segment's recorded size; its
 // tag must be a record tag and name the record.  *fault says what else is wrong.
-bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t table,
-                   int32_t record, RecordBlockHeader* h, BlockHeaderFault* fault) {
+bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t table, int32_t record,
+                   RecordBlockHeader* h, BlockHeaderFault* fault) {
   *fault = DecodeRecordBlockHeader(raw, AddressOffset(address),
                                    run.bounds.RecordedSize(AddressSegmentIndex(address)), h);
   return *fault != BlockHeaderFault::kTag && h->Names(table, record);
@@ -59,18 +59,25 @@ bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
     const uint8_t* entry = image + 8 + 4 * f;
     const int32_t offset = int16_t(Load16(entry + 2, big));
     switch (entry[0]) {
-      case 0: case 1: case 4: case 6: case 7: case 8: case 9: case 11: case 25:
+      case 0:
+      case 1:
+      case 4:
+      case 6:
+      case 7:
+      case 8:
+      case 9:
+      case 11:
+      case 25:
         if (offset < 0 || offset > dataSize) return false;
         break;
-      case 2: case 3: case 30:
-        break;
-      default:
-        return false;
+      case 2:
+      case 3:
+      case 30: break;
+      default: return false;
     }
   }
   return true;
 }
-
 
 // What one record's check found.
 struct RecordOutcome {
@@ -87,12 +94,12 @@ void Problem(Run& run, int16_t table, int32_t record, int16_t problem, RecordOut
   RecordLine(table, record).Problem(problem).Write();
   out->damaged = true;
   switch (problem) {
-    case kProblemUnreadable: case kProblemOutside: case kProblemHeader: case kProblemLength:
-    case kProblemOverlap:
-      run.fileDamage = true;
-      break;
-    default:
-      break;
+    case kProblemUnreadable:
+    case kProblemOutside:
+    case kProblemHeader:
+    case kProblemLength:
+    case kProblemOverlap: run.fileDamage = true; break;
+    default: break;
   }
   if (problem == kProblemHeader || problem == kProblemLength || problem == kProblemLayout ||
       problem == kProblemChecksum)
@@ -393,8 +400,8 @@ void CheckRecordsFirstPass(Run& run) {
       bool deleted = false;
       const RecordOutcome out = CheckRecord(run, entries, table, record, &deleted);
       if (deleted) --expectedDeleted;
-      const bool offChain = deleted && chainKnown &&
-                            (size_t(record) >= chained.size() || !chained[size_t(record)]);
+      const bool offChain =
+          deleted && chainKnown && (size_t(record) >= chained.size() || !chained[size_t(record)]);
       if (out.unaccounted || offChain) unaccounted.Add(record, record);
       Settle(run, table, record, out);
       return true;
@@ -428,8 +435,7 @@ void ReclaimRecords(Run& run) {
       if (!entries.Get(record, &address, &stored) || address <= 0) return true;
       RecordBlockHeader h;
       const uint8_t* image = nullptr;
-      if (!ReadCheckedBytes(run, address, table, record, &h, &image))
-        return true;
+      if (!ReadCheckedBytes(run, address, table, record, &h, &image)) return true;
       bool damaged = false;
       if (!run.map.Claim(address, h.length + kBlockHeaderBytes)) {
         RecordLine(table, record).Problem(kProblemOverlap).Write();

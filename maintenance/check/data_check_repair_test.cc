@@ -46,22 +46,16 @@ TEST_F(DataRepairTest, AddressTableDamageIsFoundAndRepairedFromTheTags) {
     ASSERT_EQ(e.deletedHead, kDeletedChainEnd);
     const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
     const int64_t page = LE32(bytes, size_t(e.directory));
-    const int64_t entry = gDataFile.header.tableBlock + kTableBlockHeadBytes +
-                          kDataTableEntryBytes * (kSmall - 1);
+    const int64_t entry =
+        gDataFile.header.tableBlock + kTableBlockHeadBytes + kDataTableEntryBytes * (kSmall - 1);
     Close();
     switch (c.damage) {
       case kZeroPage:
         Patch("Base.QzD", page, std::vector<uint8_t>(4 * 8, 0));  // the 4 entries in use
         break;
-      case kRaiseCount:
-        Patch32(entry, 5000);
-        break;
-      case kEntryLooksDeleted:
-        Patch32(page + 2 * 8, uint32_t(~kDeletedChainEnd));
-        break;
-      case kNegativeCount:
-        Patch("Base.QzD", entry + 3, {0xa5});
-        break;
+      case kRaiseCount: Patch32(entry, 5000); break;
+      case kEntryLooksDeleted: Patch32(page + 2 * 8, uint32_t(~kDeletedChainEnd)); break;
+      case kNegativeCount: Patch("Base.QzD", entry + 3, {0xa5}); break;
       case kStoredLength:
         Patch("Base.QzD", page + 1 * 8 + 6, {uint8_t(bytes[size_t(page + 1 * 8 + 6)] ^ 1)});
         break;
@@ -329,11 +323,13 @@ TEST_F(DataRepairTest, OneDamagedNumberKeepsTheNumbersOfTheTablesIntactRecords) 
     ASSERT_GT(block, 0);
     const std::vector<uint8_t> bytes = ReadBytes("Base.QzD");
     const int64_t page = LE32(bytes, size_t(e.directory));
-    const int64_t entry = gDataFile.header.tableBlock + kTableBlockHeadBytes +
-                          kDataTableEntryBytes * (kSmall - 1);
+    const int64_t entry =
+        gDataFile.header.tableBlock + kTableBlockHeadBytes + kDataTableEntryBytes * (kSmall - 1);
     Close();
-    if (c.damage != kCountLowered) Patch("Base.QzD", block + 8, {uint8_t(bytes[size_t(block + 8)] ^ 0xa5)});
-    if (c.damage == kHeaderNumberAndEntry) Patch("Base.QzD", page + 2 * 8, std::vector<uint8_t>(8, 0));
+    if (c.damage != kCountLowered)
+      Patch("Base.QzD", block + 8, {uint8_t(bytes[size_t(block + 8)] ^ 0xa5)});
+    if (c.damage == kHeaderNumberAndEntry)
+      Patch("Base.QzD", page + 2 * 8, std::vector<uint8_t>(8, 0));
     if (c.damage == kCountLowered) Patch32(entry, 6);
     Open();
 
@@ -362,8 +358,8 @@ TEST_F(DataRepairTest, OneDamagedNumberKeepsTheNumbersOfTheTablesIntactRecords) 
 
 TEST_F(DataRepairTest, RepairAndConversionTextsExist) {
   const std::pair<int16_t, int16_t> items[] = {
-      {8004, 1}, {8004, 2},  // the repair's two passes
-      {8010, 2}, {8010, 3}, {8010, 4}, {8021, 10},
+      {8004, 1},  {8004, 2},  // the repair's two passes
+      {8010, 2},  {8010, 3},  {8010, 4}, {8021, 10},
       {1012, 25}, {1012, 26}, {8011, 1},  // the conversions
       {8000, 10}, {8000, 11},
   };

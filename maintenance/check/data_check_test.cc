@@ -141,9 +141,7 @@ class DataCheckTest : public database_test::DatabaseTest {
   void Patch32(int64_t at, uint32_t v) const {
     Patch(at, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
   }
-  int32_t PackedLength(DataAddress a) const {
-    return int32_t(pseudo_test::LE32(Bytes(a, 14), 10));
-  }
+  int32_t PackedLength(DataAddress a) const { return int32_t(pseudo_test::LE32(Bytes(a, 14), 10)); }
   // Writes the checksum of the block's image as it now stands.
   void RefreshChecksum(DataAddress a) const {
     const int32_t length = PackedLength(a);
@@ -166,7 +164,6 @@ class DataCheckTest : public database_test::DatabaseTest {
     int32_t ignored = 0;
     return GetIndexPageAddress(d.root, 1, length ? length : &ignored);
   }
-
 
  protected:
   CheckDataParams Check(bool repair) { return check_test::RunDataCheck(repair); }
@@ -574,7 +571,8 @@ TEST_F(DataCheckTest, ErrorLimitStopsTheCheckWithoutAQuestion) {
   EXPECT_EQ(Count(lines, RecordText(4, kSmall, 8)), 0);
   EXPECT_EQ(p.stopped, 1);
   EXPECT_FALSE(p.result.markedClean);
-  for (const std::string& q : questions_.asked) EXPECT_EQ(q.rfind("confirm:", 0), std::string::npos) << q;
+  for (const std::string& q : questions_.asked)
+    EXPECT_EQ(q.rfind("confirm:", 0), std::string::npos) << q;
   // A repair runs without the limit.
   const CheckDataParams repair = Check(true);
   EXPECT_EQ(Count(Split(repair.result.lines), Item(8021, 45)), 0);

@@ -56,7 +56,8 @@ void LoadTableNames(Run& run) {
 }
 
 std::string TableName(const Run& run, int16_t table) {
-  if (table >= 1 && size_t(table) <= run.tableNames.size() && !run.tableNames[size_t(table - 1)].empty())
+  if (table >= 1 && size_t(table) <= run.tableNames.size() &&
+      !run.tableNames[size_t(table - 1)].empty())
     return run.tableNames[size_t(table - 1)];
   return std::to_string(table);
 }

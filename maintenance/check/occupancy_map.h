@@ -20,7 +20,6 @@
 #include "engine/datafile/data_file.h"
 #include "maintenance/files/fast_read.h"
 
-
 // What the check may read of each segment of the open data file.
 class SegmentBounds {
  public:
@@ -55,9 +54,9 @@ class SegmentBounds {
 
 // Why the map could not be loaded.
 struct OccupancyLoadError {
-  int16_t summaryItem = 0;   // 'STR#' 8002 item: 4 unreadable, 6 memory
-  int32_t segment = 0;       // 0-based
-  int16_t structureItem = 0; // 'STR#' 8003 item: 2 page list, 3 bitmap page
+  int16_t summaryItem = 0;    // 'STR#' 8002 item: 4 unreadable, 6 memory
+  int32_t segment = 0;        // 0-based
+  int16_t structureItem = 0;  // 'STR#' 8003 item: 2 page list, 3 bitmap page
 };
 
 class OccupancyMap {

@@ -134,7 +134,8 @@ bool CopyRecord(CompactRun& run, AddressFiller& filler, int16_t table,
   // A host-order block's checksum was checked against its data, which is
   // copied unchanged: it is the new checksum too.
   if (head.big) EncodeRecordBlockHeader(data, head.length, head.date, number, table, out);
-  else EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table, out);
+  else
+    EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table, out);
   if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
   if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data, head.length)))
     return false;
@@ -159,8 +160,8 @@ void IndexTitle(int16_t index, unsigned char title[256]) {
   GetIndString(title, 8005, 1);
   unsigned char word[256];
   GetIndString(word, 8009, 1);
-  const std::string text = std::string(reinterpret_cast<const char*>(word + 1), word[0]) +
-                           std::to_string(index);
+  const std::string text =
+      std::string(reinterpret_cast<const char*>(word + 1), word[0]) + std::to_string(index);
   const int n = std::min(int(text.size()), 255 - int(title[0]));
   std::memcpy(title + 1 + title[0], text.data(), size_t(n));
   title[0] = uint8_t(title[0] + n);
@@ -237,7 +238,8 @@ void CopyIndexes(CompactRun& run) {
                                           ? &run.renumber[size_t(indexTable - 1)]
                                           : nullptr;
     std::vector<int32_t> directory(kIndexPageDirectoryEntries, 0);
-    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(), kIndexPageDirectoryBytes)) {
+    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(),
+                 kIndexPageDirectoryBytes)) {
       std::fill(directory.begin(), directory.end(), 0);
       run.counts.indexPagesLeftOut += pages;
     }
@@ -255,7 +257,8 @@ void CopyIndexes(CompactRun& run) {
           if (table != 0) run.counts.indexPagesLeftOut += entries;
         }
       }
-      const DataAddress a = Get<int32_t>(pageTable.data() + size_t(p % kIndexPageAddressPageEntries) * 8);
+      const DataAddress a =
+          Get<int32_t>(pageTable.data() + size_t(p % kIndexPageAddressPageEntries) * 8);
       DataAddress at = -1;
       int32_t rounded = 0;
       uint8_t head[kStoredIndexPageHeadBytes];
@@ -291,10 +294,10 @@ void CopyIndexes(CompactRun& run) {
       }
       // A page that was there and could not be taken over: its entries are
       // missing from the copy.
-      if (at == -1 && a > 0 && run.error == 0 && !empty)
-        run.counts.indexPagesLeftOut += 1;
+      if (at == -1 && a > 0 && run.error == 0 && !empty) run.counts.indexPagesLeftOut += 1;
       if (at == -1) rounded = 0;
-      if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run)) break;
+      if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run))
+        break;
       {
         uint8_t* nd = static_cast<uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
                       size_t(t - 1) * kIndexDescriptorBytes;
@@ -309,8 +312,6 @@ void CopyIndexes(CompactRun& run) {
 }
 
 }  // namespace compact_detail
-
-
 
 DataAddress AllocateCopySpace(int32_t size, int32_t flag, int32_t preferredSegment,
                               CopyAppenders* appenders) {

@@ -55,8 +55,9 @@ constexpr int16_t kCompactionDateId = 5;
 // The code of a run stopped through OperationInterrupted.
 constexpr int16_t kCompactionStopped = -128;
 
-std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
+std::string Text(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 // The new file is built front to back for the guard's lifetime.
 class FrontToBack {
@@ -112,7 +113,8 @@ int16_t DetachOld(CompactRun& run) {
 
 // One table entry per table, each carrying the old entry's value at 16.
 int16_t AddTables(const CompactRun& run) {
-  const int16_t tables = int16_t(std::max<size_t>(run.oldTables.size(), size_t(EngineTableCount())));
+  const int16_t tables =
+      int16_t(std::max<size_t>(run.oldTables.size(), size_t(EngineTableCount())));
   for (int16_t t = 1; t <= tables; ++t) {
     if (int16_t err = DataFileAddTable(); err != 0) return err;
     if (size_t(t) > run.oldTables.size()) continue;
@@ -136,9 +138,9 @@ int16_t MakeIndexSkeleton(CompactRun& run) {
     return 0;
   }
   const int32_t bytes = count * kIndexDescriptorBytes;
-  const DataAddress array =
-      AllocateCopySpace((bytes + kIndexDescriptorRounding - 1) / kIndexDescriptorRounding * kIndexDescriptorRounding,
-                        0, 0, nullptr);
+  const DataAddress array = AllocateCopySpace(
+      (bytes + kIndexDescriptorRounding - 1) / kIndexDescriptorRounding * kIndexDescriptorRounding,
+      0, 0, nullptr);
   if (array == -1) return kCopyDiskFull;
   TbxHandle h = TbxHandleNew(bytes);
   if (!h) return kEngineErrMemory;
@@ -185,7 +187,6 @@ int16_t WriteDescriptors() {
   return WriteAtDataAddress(TbxHandleDeref(gDataFile.indexDescriptors),
                             gDataFile.indexCount * kIndexDescriptorBytes, array, 0);
 }
-
 
 // Writes what the engine holds of the new file: descriptors, address and
 // index tables, bitmaps, the table header block, the segment table, and the

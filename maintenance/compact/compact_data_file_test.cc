@@ -73,11 +73,14 @@ class RenameWatch : public tbx::FileSystem {
     }
     return base().Rename(from, to);
   }
-  OSErr Open(const std::string& path, tbx::OpenMode mode, std::unique_ptr<tbx::File>* file) override {
+  OSErr Open(const std::string& path, tbx::OpenMode mode,
+             std::unique_ptr<tbx::File>* file) override {
     return base().Open(path, mode, file);
   }
   OSErr Remove(const std::string& path) override { return base().Remove(path); }
-  OSErr Stat(const std::string& path, tbx::FileStat* stat) override { return base().Stat(path, stat); }
+  OSErr Stat(const std::string& path, tbx::FileStat* stat) override {
+    return base().Stat(path, stat);
+  }
   OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return base().ListDirectory(path, names);
   }
@@ -154,7 +157,8 @@ class CompactDataFileTest : public DatabaseTest {
     std::map<std::string, std::vector<uint8_t>> out;
     const std::string prefix = folder.empty() ? "" : folder + "/";
     for (const auto& e : std::filesystem::directory_iterator(PathOf(folder)))
-      if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(prefix + e.path().filename().string());
+      if (e.is_regular_file())
+        out[e.path().filename().string()] = ReadBytes(prefix + e.path().filename().string());
     return out;
   }
   // The engine's table t holds exactly the records `live` of the old file,
@@ -346,7 +350,6 @@ TEST_F(CompactDataFileTest, EmptyTablesAndAddressPageBoundaries) {
   }
 }
 
-
 TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated) {
   // An index of table 1 whose key of record m is 5000 - m (enough entries
   // for several pages).
@@ -536,10 +539,8 @@ TEST_F(CompactDataFileTest, ImpossibleBlockHeadersAreSkippedWithoutAllocatingThe
     uint32_t value;
   };
   const Case kCases[] = {
-      {"length near 2 GB", 10, 0x7ffffff0u},
-      {"length past the segment", 10, 0x00100000u},
-      {"negative length", 10, 0xfffffff0u},
-      {"unknown tag", 0, 0x00005556u},
+      {"length near 2 GB", 10, 0x7ffffff0u},          {"length past the segment", 10, 0x00100000u},
+      {"negative length", 10, 0xfffffff0u},           {"unknown tag", 0, 0x00005556u},
       {"another record's number", 6, (5u << 8) | 1u},
   };
   int n = 0;
@@ -659,8 +660,8 @@ TEST_F(CompactDataFileTest, StopDuringTheCopyDeletesWhatWasMade) {
   EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 8);
   GotoRecord(2, 7, true, nullptr);
   ASSERT_TRUE(CurrentTableState(2)->record.id);
-  EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(2), CurrentTableState(2)->record, 7),
-            "");
+  EXPECT_EQ(
+      fixtures::CompareWithExpected(EngineTableDescriptor(2), CurrentTableState(2)->record, 7), "");
   TableReleaseCurrent(2);
 }
 
@@ -710,7 +711,9 @@ TEST_F(CompactDataFileTest, AWriteFailureAnywhereLeavesNoNewFileAndTheOldOneWork
       Target("New.QzD");
       // An unrelated file already has the target's name: a failed run must
       // leave it as it was.
-      { std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep"; }
+      {
+        std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep";
+      }
       tbx::ResetFileControls();
       tbx::FailFileWrite(n, persistent ? kIOErr : kDskFulErr, persistent);
       SavedDataFileState saved;
@@ -802,8 +805,12 @@ TEST_F(CompactDataFileTest, AFailedRenameLeavesTheOldTargetAndItsCompanionAsThey
   for (int64_t n = 1; n < 20 && !beyondLastRename; ++n) {
     SCOPED_TRACE(n);
     Target("New.QzD");
-    { std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep"; }
-    { std::ofstream(PathOf("New.QzR"), std::ios::binary) << "keep its companion"; }
+    {
+      std::ofstream(PathOf("New.QzD"), std::ios::binary) << "keep";
+    }
+    {
+      std::ofstream(PathOf("New.QzR"), std::ios::binary) << "keep its companion";
+    }
     tbx::ResetFileControls();
     tbx::FailFileRename(n, kIOErr);
     const int16_t err = CompactDataFile(CompactionParams{}, nullptr);
@@ -876,7 +883,8 @@ std::vector<std::vector<uint8_t>> FieldLists() {
     out.emplace_back(b, b + TbxHandleGetSize(list));
     const DescriptorView d(list);
     for (int16_t f = 1; f <= d.FieldCount(); ++f)
-      if (d.FieldType(f) == kFieldSubtable) lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
+      if (d.FieldType(f) == kFieldSubtable)
+        lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
   }
   return out;
 }

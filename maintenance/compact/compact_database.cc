@@ -36,11 +36,8 @@ int32_t CompactProgressCallback(int16_t kind, int32_t value, int32_t maximum,
     case 1:
       ThermoUpdate(value, maximum, false);
       return OperationInterrupted ? kCompactStopAsked : kCompactGoOn;
-    case 2:
-      ThermoEnd();
-      return kCompactGoOn;
-    default:
-      return kCompactGoOn;
+    case 2: ThermoEnd(); return kCompactGoOn;
+    default: return kCompactGoOn;
   }
 }
 

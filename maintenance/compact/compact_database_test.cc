@@ -91,7 +91,8 @@ class CompactDatabaseTest : public DatabaseTest {
   static int32_t CountAll() {
     PseudoSetCurResFile(gDatabaseFiles.structureRef);
     int32_t n = 0;
-    for (int16_t t = 1; t <= PseudoCountTypes(); ++t) n += PseudoCountResources(PseudoGetIndType(t), true);
+    for (int16_t t = 1; t <= PseudoCountTypes(); ++t)
+      n += PseudoCountResources(PseudoGetIndType(t), true);
     return n;
   }
   static bool Has(const char* type, int16_t id) {

@@ -30,23 +30,23 @@ struct TaggedRecord {
 
 // What the copy knows of one old table's address table.
 struct OldAddressTable {
-  int32_t count = 0;               // record numbers the copy goes through
-  std::vector<int32_t> directory;  // address of each page, host order
-  std::vector<bool> lost;          // [page]: it cannot be read
+  int32_t count = 0;                       // record numbers the copy goes through
+  std::vector<int32_t> directory;          // address of each page, host order
+  std::vector<bool> lost;                  // [page]: it cannot be read
   std::map<int32_t, TaggedRecord> byTags;  // number -> block, for lost pages
 };
 
 // The rewrite session (the old file, its readers, the new file and its
 // appenders) and what the copy keeps besides.
 struct CompactRun : DataFileRewrite {
-  std::vector<uint8_t> oldDescriptors;          // 44 x count, host order
-  std::vector<std::vector<int32_t>> renumber;   // [table - 1][old] = new, -1 none
-  std::vector<OldAddressTable> addressTables;   // [table - 1]
+  std::vector<uint8_t> oldDescriptors;         // 44 x count, host order
+  std::vector<std::vector<int32_t>> renumber;  // [table - 1][old] = new, -1 none
+  std::vector<OldAddressTable> addressTables;  // [table - 1]
   // The structure's field lists before the new file's indexes were made
   // again (their index marks then name the new file's indexes).
   KeptFieldLists fieldsBeforeReindex;
   CompactDataCounts counts;
-  int16_t error = 0;           // the first failure
+  int16_t error = 0;  // the first failure
 };
 
 // The copied index pages cannot be trusted once records were left out or

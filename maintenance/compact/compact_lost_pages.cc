@@ -32,8 +32,8 @@ uint32_t Swap32(uint32_t v) {
 // The record numbers of the table the copy goes through: a count the address
 // table cannot hold is read as far as its pages go.
 int32_t CopiedCount(const DataTableEntry& e) {
-  const int64_t reachable = int64_t(std::clamp(e.pageCount, 0, kRecordAddressPageEntries)) *
-                            kRecordAddressPageEntries;
+  const int64_t reachable =
+      int64_t(std::clamp(e.pageCount, 0, kRecordAddressPageEntries)) * kRecordAddressPageEntries;
   return int32_t(std::clamp<int64_t>(e.recordCount, 0, reachable));
 }
 
@@ -68,7 +68,8 @@ void NoteTable(CompactRun& run, const DataTableEntry& e, OldAddressTable* out) {
   if (!run.old.native)
     for (int32_t& a : out->directory) a = int32_t(Swap32(uint32_t(a)));
   for (int32_t p = 0; p < pages; ++p) {
-    const int32_t entries = std::min(kRecordAddressPageEntries, out->count - p * kRecordAddressPageEntries);
+    const int32_t entries =
+        std::min(kRecordAddressPageEntries, out->count - p * kRecordAddressPageEntries);
     const DataAddress at = out->directory[size_t(p)];
     // An address of 0 is a page never made: its slots hold no record.
     out->lost[size_t(p)] = at != 0 && !OnDisk(run, at, entries * 8);
@@ -110,16 +111,17 @@ bool FindRecordsByTags(CompactRun& run) {
     if (!run.readers[i]) continue;
     const int32_t blockSize = std::max<int32_t>(run.old.segments[i].blockSize, 64);
     ThermoStart(title, 0, 0, 1);
-    const bool done = ScanTagBlocks(
-        *run.readers[i], ScanEnd(run, i), blockSize, tables,
-        [&](int32_t at, const TagBlockHead& head, const std::vector<uint8_t>&) {
-          OldAddressTable& t = run.addressTables[size_t(head.Table() - 1)];
-          if (!OnLostPage(t, head.Number())) return true;
-          const TaggedRecord found{MakeDataAddress(int32_t(i), at), head.date};
-          const auto [it, added] = t.byTags.emplace(head.Number(), found);
-          if (!added && PackedDateBefore(it->second.date, head.date)) it->second = found;
-          return true;
-        });
+    const bool done =
+        ScanTagBlocks(*run.readers[i], ScanEnd(run, i), blockSize, tables,
+                      [&](int32_t at, const TagBlockHead& head, const std::vector<uint8_t>&) {
+                        OldAddressTable& t = run.addressTables[size_t(head.Table() - 1)];
+                        if (!OnLostPage(t, head.Number())) return true;
+                        const TaggedRecord found{MakeDataAddress(int32_t(i), at), head.date};
+                        const auto [it, added] = t.byTags.emplace(head.Number(), found);
+                        if (!added && PackedDateBefore(it->second.date, head.date))
+                          it->second = found;
+                        return true;
+                      });
     ThermoEnd();
     if (!done) return false;
   }

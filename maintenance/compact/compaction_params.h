@@ -33,17 +33,17 @@ struct CompactDataCounts {
 };
 
 struct CompactionParams {
-  void* dialog = nullptr;          // the calling dialog, null from the command line
-  uint8_t compiled = 0;            // the new structure is a compiled one ('BASY', "QzC")
+  void* dialog = nullptr;  // the calling dialog, null from the command line
+  uint8_t compiled = 0;    // the new structure is a compiled one ('BASY', "QzC")
   uint8_t compactStructure = 0;
-  TbxFileSpec newStructure;        // empty name: asked for (or made up when not asking)
+  TbxFileSpec newStructure;  // empty name: asked for (or made up when not asking)
   int16_t newStructureCompanion = 0;
   uint8_t compactData = 0;
   uint8_t dropCompiledCode = 0;
   NewDataFileState newData;
-  uint8_t fromCommandLine = 0;     // two bytes the command-line caller sets; nothing reads them
+  uint8_t fromCommandLine = 0;  // two bytes the command-line caller sets; nothing reads them
   uint8_t fromCommandLineToo = 0;
-  uint8_t structureCopyFailed = 0; // a resource could not be read or written
+  uint8_t structureCopyFailed = 0;  // a resource could not be read or written
   uint8_t clearedAtStart = 0;
   // Filled by the data part for the caller's report.
   CompactDataCounts dataCounts;

@@ -35,7 +35,9 @@ constexpr OSType kCompiledType = TbxFourCC("BASY");
 constexpr uint16_t kStateHidden = 0x800;
 constexpr uint16_t kStateSecondKey = 0x400;
 
-std::string Text(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 std::string ListItem(int16_t list, int16_t item) {
   unsigned char text[256] = {};
@@ -249,8 +251,8 @@ int16_t CopyStructureResources(CompactionParams& params, int16_t newRef, CopyPro
   return 0;
 }
 
-int16_t CopyCompanionResources(CompactionParams& params, int16_t oldCompanion,
-                               int16_t newCompanion, CopyProgress& progress) {
+int16_t CopyCompanionResources(CompactionParams& params, int16_t oldCompanion, int16_t newCompanion,
+                               CopyProgress& progress) {
   if (oldCompanion <= 0) return 0;
   const int16_t current = TbxResourceFileCurrent();
   int16_t err = 0;

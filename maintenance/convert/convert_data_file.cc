@@ -85,8 +85,9 @@ int16_t ConvertOlderDataFile(const TbxFileSpec& fileSpec) {
     Questions().Alert(Message(400, 7));
     return kRefused;
   }
-  const bool agreed = version == 0 ? Questions().Confirm(QuestionKind::kConvertOlder, kConvertForm)
-                                   : Questions().Confirm(QuestionKind::kConvertOlder, Message(1012, 25));
+  const bool agreed = version == 0
+                          ? Questions().Confirm(QuestionKind::kConvertOlder, kConvertForm)
+                          : Questions().Confirm(QuestionKind::kConvertOlder, Message(1012, 25));
   if (!agreed) return kRefused;
   if (DataFileWriteTest(gDataFile.segments[0].ref)) return Unwritable();
   if (int16_t err = CopyForRollback({fileSpec}); err != 0) return err;

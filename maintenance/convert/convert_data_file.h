@@ -65,8 +65,8 @@ const std::vector<TbxFileSpec>& DataFileRollbackCopies();
 
 // Counts of the last ConvertAddressTables.
 struct ConversionCounts {
-  int32_t records = 0;       // entries with an address
-  int32_t unreachable = 0;   // put on the deleted-record chain
+  int32_t records = 0;      // entries with an address
+  int32_t unreachable = 0;  // put on the deleted-record chain
   int32_t indexPages = 0;
 };
 const ConversionCounts& LastConversionCounts();

@@ -195,7 +195,8 @@ TEST_F(ConvertTest, AnInterruptedConversionReadsAsVersionZeroWithItsTables) {
       const std::vector<uint8_t> disk = ReadBytes("Base.QzD");
       if (Get16(disk, 22) == 0) {
         for (const auto& [at, size] : regions)
-          ASSERT_TRUE(std::equal(v0.begin() + long(at), v0.begin() + long(at + size), disk.begin() + long(at)))
+          ASSERT_TRUE(std::equal(v0.begin() + long(at), v0.begin() + long(at + size),
+                                 disk.begin() + long(at)))
               << "old table at " << at << " changed";
       } else {
         // Only a complete conversion reads as version 3.
@@ -232,7 +233,8 @@ TEST_F(ConvertTest, AnUnreachableRecordGoesOnTheDeletedChainAndIsRegistered) {
   EXPECT_EQ(ReadRecordDamageRegister(1, damaged, 8, nullptr), 1);
   EXPECT_EQ(damaged[0], 2);
   bool reported = false;
-  for (const std::string& a : questions_.asked) reported |= a.find("table 1 record 2") != std::string::npos;
+  for (const std::string& a : questions_.asked)
+    reported |= a.find("table 1 record 2") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 

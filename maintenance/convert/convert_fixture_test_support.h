@@ -69,7 +69,9 @@ class ConvertTest : public DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  std::string P(const std::string& name) const { return folder_.empty() ? name : folder_ + "/" + name; }
+  std::string P(const std::string& name) const {
+    return folder_.empty() ? name : folder_ + "/" + name;
+  }
 
   // Builds the database and notes every record's and index page's entry.
   void Build(int32_t records, const std::string& folder = "", bool withIndex = true) {
@@ -103,8 +105,8 @@ class ConvertTest : public DatabaseTest {
     {
       DataAddress at;
       std::memcpy(&at, static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + 2, 4);
-      ASSERT_EQ(WriteAtDataAddress(TbxHandleDeref(gDataFile.indexDescriptors), 44 * gDataFile.indexCount,
-                                   at, 0),
+      ASSERT_EQ(WriteAtDataAddress(TbxHandleDeref(gDataFile.indexDescriptors),
+                                   44 * gDataFile.indexCount, at, 0),
                 0);
     }
     entries_.assign(2, {});
@@ -116,7 +118,8 @@ class ConvertTest : public DatabaseTest {
       }
     indexPages_.clear();
     for (int16_t i = 1; i <= gDataFile.indexCount; ++i) {
-      const uint8_t* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) + 44 * (i - 1);
+      const uint8_t* d =
+          static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) + 44 * (i - 1);
       int32_t count;
       std::memcpy(&count, d, 4);
       for (int32_t p = 0; p < count; ++p) {
@@ -136,7 +139,8 @@ class ConvertTest : public DatabaseTest {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(PathOf(folder_))) {
       const std::string name = e.path().filename().string();
-      if (name.size() > 9 && name.compare(name.size() - 9, 9, ".rollback") == 0) out.push_back(name);
+      if (name.size() > 9 && name.compare(name.size() - 9, 9, ".rollback") == 0)
+        out.push_back(name);
     }
     return out;
   }
@@ -146,7 +150,8 @@ class ConvertTest : public DatabaseTest {
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& e : std::filesystem::directory_iterator(PathOf(folder_))) {
       const std::string name = e.path().filename().string();
-      if (e.is_regular_file() && name != "Base.QzB" && name != "Base.RSR") out[name] = ReadBytes(P(name));
+      if (e.is_regular_file() && name != "Base.QzB" && name != "Base.RSR")
+        out[name] = ReadBytes(P(name));
     }
     return out;
   }

@@ -202,7 +202,8 @@ void RescrambleLargeAccounts(int16_t* first) {
     ScrambleUsersAndGroups(TbxHandleDeref(h), size);
     if (PseudoWriteResource(h) != kNoErr) Note(first, ResErrorCode);
   }
-  if (gDatabaseFiles.structureRef != 0 && PseudoUpdateResFile(gDatabaseFiles.structureRef) != kNoErr)
+  if (gDatabaseFiles.structureRef != 0 &&
+      PseudoUpdateResFile(gDatabaseFiles.structureRef) != kNoErr)
     Note(first, ResErrorCode);
 }
 

@@ -104,7 +104,8 @@ TEST_F(ConvertStructureTest, CompanionSettingsMoveIntoTheStructure) {
     EXPECT_EQ(ResGetLong(TbxFourCC("mem!"), -8, 0), 1);
     // The moved and old settings leave the companion; a box that held
     // something was shown.
-    for (const TbxResType type : {TbxFourCC("CUST"), TbxFourCC("WEDD"), TbxFourCC("BBOX"), TbxFourCC("INT4")}) {
+    for (const TbxResType type :
+         {TbxFourCC("CUST"), TbxFourCC("WEDD"), TbxFourCC("BBOX"), TbxFourCC("INT4")}) {
       EXPECT_FALSE(InCompanion(type, 0)) << type;
     }
     EXPECT_EQ(Alerts().size(), alerts + 1);
@@ -153,11 +154,15 @@ namespace {
 // The menus' item texts of font 131 at size 19 or more grow by one size up to
 // 24 and by two above; a negative word at 74 becomes 0; other items stay.
 TEST_F(ConvertStructureTest, MenuItemSizesAreBroughtToThisVersion) {
-  struct Case { const char* text; const char* want; int16_t word; int16_t wantWord; };
+  struct Case {
+    const char* text;
+    const char* want;
+    int16_t word;
+    int16_t wantWord;
+  };
   const Case cases[] = {
-      {":131,19", ":131,20", 0, 0},  {":131,24", ":131,25", 5, 5},
-      {":131,25", ":131,27", -3, 0}, {":131,18", ":131,18", 0, 0},
-      {":130,20", ":130,20", 0, 0},  {"Open", "Open", -1, 0},
+      {":131,19", ":131,20", 0, 0}, {":131,24", ":131,25", 5, 5}, {":131,25", ":131,27", -3, 0},
+      {":131,18", ":131,18", 0, 0}, {":130,20", ":130,20", 0, 0}, {"Open", "Open", -1, 0},
   };
   constexpr size_t kItems = sizeof cases / sizeof cases[0];
   std::vector<uint8_t> menu(110 + 86 * kItems, 0);

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 ConversionCounts gCounts;
 
 struct Span {
@@ -99,12 +98,15 @@ bool RecordLength(DataAddress address, int32_t* stored) {
 
 // One table's address pages; the entry is updated with the new directory.
 void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
-  if (e->recordCount < 0 || e->recordCount > kRecordAddressPageEntries * (kAddressDirectoryBytes / 4)) {
+  if (e->recordCount < 0 ||
+      e->recordCount > kRecordAddressPageEntries * (kAddressDirectoryBytes / 4)) {
     run.error = kEngineErrNotDataFile;
     return;
   }
-  const int32_t pages = (e->recordCount + kRecordAddressPageEntries - 1) / kRecordAddressPageEntries;
-  std::vector<int32_t> oldDirectory(kAddressDirectoryBytes / 4, 0), newDirectory(kAddressDirectoryBytes / 4, 0);
+  const int32_t pages =
+      (e->recordCount + kRecordAddressPageEntries - 1) / kRecordAddressPageEntries;
+  std::vector<int32_t> oldDirectory(kAddressDirectoryBytes / 4, 0),
+      newDirectory(kAddressDirectoryBytes / 4, 0);
   if (pages > 0) {
     if (!ReadInFile(e->directory, oldDirectory.data(), kAddressDirectoryBytes)) {
       run.error = kEngineErrBlockUnreadable;
@@ -114,7 +116,8 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
   }
   std::vector<int32_t> oldPage(kRecordAddressPageEntries), newPage(kRecordAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
-    const int32_t entries = std::min(kRecordAddressPageEntries, e->recordCount - p * kRecordAddressPageEntries);
+    const int32_t entries =
+        std::min(kRecordAddressPageEntries, e->recordCount - p * kRecordAddressPageEntries);
     std::fill(oldPage.begin(), oldPage.end(), 0);
     if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), entries * 4)) {
       run.error = kEngineErrBlockUnreadable;
@@ -136,8 +139,9 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
           e->changed = 1;
           gCounts.unreachable += 1;
           RegisterDamagedRecordEntry(table, record);
-          Questions().Report("table " + std::to_string(table) + " record " + std::to_string(record) +
-                             ": its address cannot be reached; it is put on the deleted-record chain");
+          Questions().Report(
+              "table " + std::to_string(table) + " record " + std::to_string(record) +
+              ": its address cannot be reached; it is put on the deleted-record chain");
           continue;
         }
       }
@@ -162,14 +166,16 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
   DataAddress oldAt;
   std::memcpy(&count, descriptor, 4);
   std::memcpy(&oldAt, descriptor + kIndexDescDirectory, 4);
-  const int32_t pages = (std::max(count, 0) + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
+  const int32_t pages =
+      (std::max(count, 0) + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
   if (pages > kIndexPageDirectoryBytes / 4) {
     run.error = kEngineErrNotDataFile;
     return;
   }
   // An index without pages keeps its descriptor as it is.
   if (pages == 0) return;
-  std::vector<int32_t> oldDirectory(kIndexPageAddressPageEntries, 0), newDirectory(kIndexPageAddressPageEntries, 0);
+  std::vector<int32_t> oldDirectory(kIndexPageAddressPageEntries, 0),
+      newDirectory(kIndexPageAddressPageEntries, 0);
   if (pages > 0) {
     if (!ReadInFile(oldAt, oldDirectory.data(), kIndexPageDirectoryBytes)) {
       run.error = kEngineErrBlockUnreadable;
@@ -177,7 +183,8 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
     }
     ToHost32(oldDirectory.data(), kIndexPageDirectoryBytes);
   }
-  std::vector<int32_t> oldPage(kIndexPageAddressPageEntries), newPage(kIndexPageAddressPageEntries * 2);
+  std::vector<int32_t> oldPage(kIndexPageAddressPageEntries),
+      newPage(kIndexPageAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
     ThermoUpdate(p, pages, false);
     if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), kOldIndexPageAddressPageBytes)) {
@@ -192,10 +199,12 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
       uint8_t head[4];
       if (a <= 0 || !ReadInFile(a, head, 4)) continue;
       const int32_t size = int16_t(gDataFile.native ? TbxLoadLE16(head) : TbxLoadBE16(head));
-      const int32_t entries = int16_t(gDataFile.native ? TbxLoadLE16(head + 2) : TbxLoadBE16(head + 2));
+      const int32_t entries =
+          int16_t(gDataFile.native ? TbxLoadLE16(head + 2) : TbxLoadBE16(head + 2));
       if (size < 0 || entries < 0) continue;
       const int32_t bytes = size + 4 * entries + 8;
-      newPage[size_t(2 * i + 1)] = (bytes + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
+      newPage[size_t(2 * i + 1)] =
+          (bytes + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
       gCounts.indexPages += 1;
     }
     ToHost32(newPage.data(), kIndexPageAddressPageBytes);
@@ -267,7 +276,8 @@ int16_t Switch(ConvertRun& run) {
     std::memcpy(d.data(), run.descriptors.data(), run.descriptors.size());
   }
   for (size_t t = 0; t < run.tables.size(); ++t)
-    std::memcpy(b + kTableBlockHeadBytes + kDataTableEntryBytes * t, &run.tables[t], kDataTableEntryBytes);
+    std::memcpy(b + kTableBlockHeadBytes + kDataTableEntryBytes * t, &run.tables[t],
+                kDataTableEntryBytes);
   const int32_t bytes = kTableBlockHeadBytes + kDataTableEntryBytes * int32_t(run.tables.size());
   int16_t noRoom = 0;
   const DataAddress newBlock = Allocate(bytes, -1, &noRoom);
@@ -301,7 +311,11 @@ int16_t ConvertAddressTables() {
   ConvertRun run;
   // Nothing is switched before the tables are all made: a memory failure
   // leaves the version-2 tables in force.
-  if (int16_t err = CatchMemoryErrors([&] { ConvertAll(run); return run.error; }); err != 0)
+  if (int16_t err = CatchMemoryErrors([&] {
+        ConvertAll(run);
+        return run.error;
+      });
+      err != 0)
     return err;
   if (int16_t err = Switch(run); err != 0) return err;
   // Version 3 on disk: the old tables' space goes back.

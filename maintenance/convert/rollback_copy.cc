@@ -15,7 +15,9 @@ constexpr int32_t kCopyChunk = 65536;
 constexpr int32_t kMostAttempts = 99;
 constexpr uint32_t kSecondsPerDay = 86400;
 
-std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 // Copies from into the open file `to`, chunk by chunk.
 OSErr CopyBytes(int16_t from, int16_t to) {

@@ -27,10 +27,10 @@ int16_t OpenDatabaseDataFile(const TbxFileSpec& structure, uint8_t* reindex) {
     } else if (e != 0 && e != 1 && e != 3 && e != kFBsyErr && e != kMemFullErr) {
       // In use, the opening says so; a shortage of memory is the opening's
       // failure, reported with its code by the caller.
-      Questions().Alert("The data file \"" +
-                        std::string(reinterpret_cast<const char*>(defaultSpec.name + 1),
-                                    defaultSpec.name[0]) +
-                        "\" could not be opened (error " + std::to_string(e) + ").");
+      Questions().Alert(
+          "The data file \"" +
+          std::string(reinterpret_cast<const char*>(defaultSpec.name + 1), defaultSpec.name[0]) +
+          "\" could not be opened (error " + std::to_string(e) + ").");
       e = 3;
     }
   } else {

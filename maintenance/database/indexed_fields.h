@@ -22,9 +22,9 @@
 #include "platform/tbx_types.h"
 
 enum : uint8_t {
-  kFieldRunIndexed = 0x10,       // byte 0
-  kFieldRunIndexFlag40 = 0x40,   // byte 1
-  kFieldRunIndexFlag08 = 0x08,   // byte 1
+  kFieldRunIndexed = 0x10,      // byte 0
+  kFieldRunIndexFlag40 = 0x40,  // byte 1
+  kFieldRunIndexFlag08 = 0x08,  // byte 1
 };
 
 struct FieldRunFlags {

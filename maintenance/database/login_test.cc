@@ -9,8 +9,8 @@
 namespace {
 
 using database_test::DatabaseTest;
-using database_test::OpenAccessHooks;
 using database_test::Field;
+using database_test::OpenAccessHooks;
 using database_test::Table;
 
 // A security layer whose Designer has the password "secret" (or none).
@@ -65,7 +65,7 @@ TEST_F(LoginTest, UnattendedRunsLogInOnlyWithoutAPasswordOrWithTheGivenOne) {
     bool designerHasPassword;
     const char* environment;  // null: unset
     bool opens;
-    const char* passed;       // what the login hook receives; null: not called
+    const char* passed;  // what the login hook receives; null: not called
   };
   const Case cases[] = {
       {"no password", false, nullptr, true, "<none>"},
@@ -102,7 +102,8 @@ TEST_F(LoginTest, UnattendedRunsLogInOnlyWithoutAPasswordOrWithTheGivenOne) {
       ASSERT_EQ(alerts.size(), 1u);
       EXPECT_NE(alerts[0].find("QZTOOLS_PASSWORD"), std::string::npos) << alerts[0];
       if (c.environment && c.environment[0]) {
-        EXPECT_EQ(alerts[0].find(c.environment), std::string::npos) << "the password is never shown";
+        EXPECT_EQ(alerts[0].find(c.environment), std::string::npos)
+            << "the password is never shown";
       }
       ExpectNothingOpen();
       EXPECT_GE(FakeSecurity::logouts, 1);
@@ -139,7 +140,10 @@ TEST_F(LoginTest, APersonIsToldWhenNoLoginDialogIsAvailable) {
 TEST_F(LoginTest, UnreadableAccountTablesLogNobodyIn) {
   DatabaseOpenHooks hooks = OpenAccessHooks();
   hooks.account_tables_unreadable = [] { return true; };
-  hooks.login_designer = [](const char*) -> bool { ADD_FAILURE() << "no login"; return true; };
+  hooks.login_designer = [](const char*) -> bool {
+    ADD_FAILURE() << "no login";
+    return true;
+  };
   SetDatabaseOpenHooks(hooks);
   EXPECT_EQ(OpenDatabase(0, Structure()), kOpenRefused);
   ExpectNothingOpen();

@@ -19,7 +19,8 @@ void StoreSortTableSet() {
   int16_t setId = 0;
   const DatabaseOpenHooks& hooks = GetDatabaseOpenHooks();
   if (!hooks.current_sort_table_set || !hooks.current_sort_table_set(&setId)) return;
-  if (!gDataFile.tableBlock || TbxHandleGetSize(gDataFile.tableBlock) < kTableBlockHeadBytes) return;
+  if (!gDataFile.tableBlock || TbxHandleGetSize(gDataFile.tableBlock) < kTableBlockHeadBytes)
+    return;
   std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(gDataFile.tableBlock)) + kTableBlockSortSet,
               &setId, 2);
 }

@@ -14,10 +14,10 @@ bool FindStructureOfDataFile(TbxFileSpec* fileSpec);
 // Opens the database at a start of the application process: on the first
 // start what the command line or the launch documents name
 // (PrepareCommandLineFiles); else the files dropped since the last choice
-// (TakeDroppedDocuments); when nothing is named the person chooses structures (Questions().ChooseFile) until one opens or the
-// choice is cancelled.  Unattended with nothing named: false at once.  True
-// only when the database is open (DatabaseOpen) and the running process holds
-// a security token.
+// (TakeDroppedDocuments); when nothing is named the person chooses structures
+// (Questions().ChooseFile) until one opens or the choice is cancelled.  Unattended with nothing
+// named: false at once.  True only when the database is open (DatabaseOpen) and the running process
+// holds a security token.
 bool OpenDatabaseAtStart();
 
 // The number of starts so far (tests put it back to 0).

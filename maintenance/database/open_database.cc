@@ -99,8 +99,8 @@ std::vector<uint8_t> BytesOf(TbxHandle h) {
   if (!h) return bytes;
   const int32_t size = TbxHandleGetSize(h);
   const void* data = TbxHandleDeref(h);
-  if (size > 0 && data) bytes.assign(static_cast<const uint8_t*>(data),
-                                     static_cast<const uint8_t*>(data) + size);
+  if (size > 0 && data)
+    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   return bytes;
 }
 
@@ -118,7 +118,8 @@ bool VersionInRange(int16_t companion) {
   const std::vector<uint8_t> range = BytesOf(TbxResourceGetLocal(kVersionRangeType, 128));
   if (previous > 0) TbxResourceFileUse(previous);
   if (range.size() < 4) return true;
-  return kApplicationVersionNumber >= Get16(range, 0) && kApplicationVersionNumber <= Get16(range, 2);
+  return kApplicationVersionNumber >= Get16(range, 0) &&
+         kApplicationVersionNumber <= Get16(range, 2);
 }
 
 }  // namespace
@@ -251,8 +252,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
     Attention(400, 1);
     return Fail(kOpenRefused, false);
   }
-  if (const int16_t err = CheckVersionAndLogin(description))
-    return Fail(err, err != kOpenRefused);
+  if (const int16_t err = CheckVersionAndLogin(description)) return Fail(err, err != kOpenRefused);
   if (!DbIsSuperUser()) {
     Attention(8007, 1);
     return Fail(kOpenRefused, false);
@@ -283,8 +283,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   PseudoSetCurResFile(ref);
   gIndexesToRebuild = reindex != 0;
 
-  EngineSizeLockAreas(EngineTableCount(), gDataFile.indexCount,
-                      int32_t(gDataFile.segments.size()));
+  EngineSizeLockAreas(EngineTableCount(), gDataFile.indexCount, int32_t(gDataFile.segments.size()));
   MarkIndexedFields();
   if (!gDatabaseFiles.dataFileUnusable) {
     if (const int16_t err = AddMissingTables()) return Fail(err, true);

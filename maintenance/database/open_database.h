@@ -28,9 +28,9 @@ constexpr int16_t kApplicationVersionNumber = 0x0670;
 
 // The codes an opening ends with besides those of the layers below.
 enum : int16_t {
-  kOpenRefused = 3,        // no login, unreadable accounts, refused version, no data file
-  kOpenOldFormat = 4,      // structure outside 'VEQz' 128's range
-  kOpenOldVersion = 5,     // a structure of version 9
+  kOpenRefused = 3,     // no login, unreadable accounts, refused version, no data file
+  kOpenOldFormat = 4,   // structure outside 'VEQz' 128's range
+  kOpenOldVersion = 5,  // a structure of version 9
   kOpenBadFormatMark = -9989,
 };
 

@@ -24,8 +24,8 @@
 namespace {
 
 using database_test::DatabaseTest;
-using database_test::OpenAccessHooks;
 using database_test::Field;
+using database_test::OpenAccessHooks;
 using database_test::Table;
 
 class OpenDatabaseTest : public DatabaseTest {
@@ -185,8 +185,8 @@ TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscree
     const char* name;
     uint8_t optionsHigh;  // byte 3 of 'PRQz' 0 (6414 has 0x19)
     bool companion;
-    int look;             // the companion's 'Look' 128 before; -1 none
-    int32_t offscreen;    // 'offs' -1; -1 none
+    int look;           // the companion's 'Look' 128 before; -1 none
+    int32_t offscreen;  // 'offs' -1; -1 none
     int16_t wantWord;
     uint8_t wantLook;
   };
@@ -201,7 +201,8 @@ TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscree
       std::filesystem::remove_all(entry.path());
     fixtures::DataBuildOptions o;
     o.records = 1;
-    BuildDatabase({Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldAlpha)})}, o);
+    BuildDatabase({Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldAlpha)})},
+                  o);
     PatchResource(TbxFourCC("PRQz"), 0, 3, {c.optionsHigh});
     if (c.offscreen >= 0) {
       const int16_t ref = Open("Base.QzB");
@@ -318,7 +319,9 @@ TEST_F(OpenDatabaseTest, ADataFileWithFewerTablesGetsTheMissingOnes) {
   for (int32_t r = 0; r < o.records; ++r) {
     GotoRecord(1, r, true, nullptr);
     ASSERT_TRUE(CurrentTableState(1)->record.id);
-    EXPECT_EQ(fixtures::CompareWithExpected(EngineTableDescriptor(1), CurrentTableState(1)->record, r), "");
+    EXPECT_EQ(
+        fixtures::CompareWithExpected(EngineTableDescriptor(1), CurrentTableState(1)->record, r),
+        "");
     TableReleaseCurrent(1);
   }
   CloseDatabase();
@@ -423,10 +426,8 @@ TEST_F(OpenDatabaseTest, IndexedFieldsAreMarkedBesideTheDescriptors) {
     int16_t field, table;
     std::vector<int16_t> path;
   };
-  const Index indexes[] = {{0, 0, 2, 1, {}},
-                           {0, 0x10, 1, 1, {subField}},
-                           {5, 0, 3, 1, {}},
-                           {0, 0, 1, 1, {1}}};
+  const Index indexes[] = {
+      {0, 0, 2, 1, {}}, {0, 0x10, 1, 1, {subField}}, {5, 0, 3, 1, {}}, {0, 0, 1, 1, {1}}};
   std::vector<uint8_t> bytes(44 * std::size(indexes), 0);
   for (size_t i = 0; i < std::size(indexes); ++i) {
     uint8_t* p = bytes.data() + 44 * i;
@@ -436,7 +437,8 @@ TEST_F(OpenDatabaseTest, IndexedFieldsAreMarkedBesideTheDescriptors) {
     std::memcpy(p + 30, &indexes[i].table, 2);
     const auto depth = int16_t(indexes[i].path.size());
     std::memcpy(p + 32, &depth, 2);
-    for (size_t k = 0; k < indexes[i].path.size(); ++k) std::memcpy(p + 34 + 2 * k, &indexes[i].path[k], 2);
+    for (size_t k = 0; k < indexes[i].path.size(); ++k)
+      std::memcpy(p + 34 + 2 * k, &indexes[i].path[k], 2);
   }
   if (gDataFile.indexDescriptors) TbxHandleDispose(gDataFile.indexDescriptors);
   gDataFile.indexDescriptors = TbxHandleNew(int32_t(bytes.size()));
@@ -461,7 +463,8 @@ TEST_F(OpenDatabaseTest, IndexedFieldsAreMarkedBesideTheDescriptors) {
 TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
   fixtures::DataBuildOptions o;
   o.records = 3;
-  BuildDatabase({Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldLongInteger)})}, o);
+  BuildDatabase(
+      {Table("T", {Field("a", kFieldAlpha)}), Table("U", {Field("b", kFieldLongInteger)})}, o);
   const std::vector<uint8_t> structure = ReadBytes("Base.QzB");
 
   struct Case {
@@ -515,7 +518,8 @@ TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
     EXPECT_EQ(dataAfter.size(), dataBefore.size());
     for (size_t i = 0; i < std::min(dataAfter.size(), dataBefore.size()); ++i)
       if (dataAfter[i] != dataBefore[i]) {
-        ADD_FAILURE() << "data file byte " << i << ": " << int(dataBefore[i]) << " -> " << int(dataAfter[i]);
+        ADD_FAILURE() << "data file byte " << i << ": " << int(dataBefore[i]) << " -> "
+                      << int(dataAfter[i]);
         break;
       }
     EXPECT_FALSE(Exists("Base.QzA")) << "no companion made";
@@ -527,7 +531,8 @@ TEST_F(OpenDatabaseTest, AFailedOpeningLeavesNothingOpenAndTheFilesAsTheyWere) {
 // opening before anything is read or written: the message names the file,
 // nothing stays open, the files are as they were.  Then the opening goes on.
 TEST_F(OpenDatabaseTest, AFileAnotherRunHoldsRefusesTheOpeningWithItsName) {
-  const int16_t built = fixtures::BuildStructure(Structure(), {Table("T", {Field("a", kFieldAlpha)})});
+  const int16_t built =
+      fixtures::BuildStructure(Structure(), {Table("T", {Field("a", kFieldAlpha)})});
   ASSERT_GT(built, 0);
   TbxFileSpec data, segment;
   TbxPathToFileSpec(PathOf("Base.QzD"), &data);

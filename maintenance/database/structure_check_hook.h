@@ -25,10 +25,10 @@ class StructureCheckReportSink {
 };
 
 struct StructureCheckRequest {
-  uint8_t runAtOnce = 0;       // start without waiting for "bCheck"
+  uint8_t runAtOnce = 0;         // start without waiting for "bCheck"
   uint8_t keepUnreferenced = 0;  // clear: a repair may append unreferenced methods
-  uint8_t logInFirst = 0;      // LoginForStructureCheck before anything else
-  int32_t kind = 1;            // 1 check, 2 repair
+  uint8_t logInFirst = 0;        // LoginForStructureCheck before anything else
+  int32_t kind = 1;              // 1 check, 2 repair
   const StructureCheckTypeEntry* types = nullptr;  // null or count 0: every type
   int32_t typeCount = 0;
   StructureCheckReportSink* reportSink = nullptr;

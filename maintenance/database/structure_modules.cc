@@ -22,9 +22,10 @@ std::string ModuleMessage(int16_t result) {
   GetIndString(text, kModuleMessages, item);
   std::string message(reinterpret_cast<const char*>(text + 1), text[0]);
   if (message.empty()) {
-    message = result == 1   ? "The structure's modules were made by an older version and cannot be used."
-              : result == 2 ? "The structure's modules were made by a newer version and cannot be used."
-                            : "The structure's modules cannot be used.";
+    message =
+        result == 1   ? "The structure's modules were made by an older version and cannot be used."
+        : result == 2 ? "The structure's modules were made by a newer version and cannot be used."
+                      : "The structure's modules cannot be used.";
   }
   return message;
 }

@@ -121,8 +121,7 @@ int16_t EnsureAtLeast(TbxResType type, int32_t least, uint8_t fill,
   }
   const TbxHandle fresh = TbxHandleNew(int32_t(freshBytes.size()));
   if (!fresh) return kMemFullErr;
-  if (!freshBytes.empty())
-    std::memcpy(TbxHandleDeref(fresh), freshBytes.data(), freshBytes.size());
+  if (!freshBytes.empty()) std::memcpy(TbxHandleDeref(fresh), freshBytes.data(), freshBytes.size());
   const OSErr err = PseudoAddResource(fresh, type, 0);
   if (err != 0) TbxHandleDispose(fresh);
   return err;

@@ -47,7 +47,7 @@ class AFastAppend : public VObject {
 
  private:
   uint8_t buffer_[kWindowBytes];
-  int32_t filled_ = 0;        // bytes from the window's start written or zeroed
+  int32_t filled_ = 0;  // bytes from the window's start written or zeroed
   int32_t position_ = 0;
   int32_t bufferStart_ = -1;  // -1: no window yet
   int32_t buffered_ = 0;

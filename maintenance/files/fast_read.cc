@@ -10,7 +10,8 @@ int64_t FastReadCallCount = 0;
 int64_t FastReadFileReadCount = 0;
 
 AFastRead::AFastRead(int16_t file, int32_t bytes) : file_(file) {
-  pageCount_ = std::max<int32_t>(1, int32_t((int64_t(std::max(bytes, 0)) + kPageBytes - 1) / kPageBytes));
+  pageCount_ =
+      std::max<int32_t>(1, int32_t((int64_t(std::max(bytes, 0)) + kPageBytes - 1) / kPageBytes));
   cache_ = static_cast<uint8_t*>(TbxPtrNew(pageCount_ * kPageBytes));
 }
 
@@ -43,7 +44,8 @@ int32_t AFastRead::Read(void* destination, int32_t length, int32_t limit) {
     // Deliver what the cache holds from the position (nothing past the end).
     const int32_t available = std::max(0, cacheStart_ + cached_ - position_);
     length = std::min(length, available);
-    if (destination && length > 0) std::memcpy(destination, cache_ + (position_ - cacheStart_), size_t(length));
+    if (destination && length > 0)
+      std::memcpy(destination, cache_ + (position_ - cacheStart_), size_t(length));
     position_ += length;
     return length;
   }

@@ -7,11 +7,11 @@
 #include "maintenance/compact/compaction_params.h"
 
 struct MaintenanceContext {
-  uint8_t compiled = 0;          // the structure holds 'VART' 0 (a compiled structure)
+  uint8_t compiled = 0;  // the structure holds 'VART' 0 (a compiled structure)
   uint8_t cleared = 0;
-  int32_t damagesResult = 0;     // the damages dialog: 0 quit, 1 repaired, 2 other operations
+  int32_t damagesResult = 0;  // the damages dialog: 0 quit, 1 repaired, 2 other operations
   int32_t structureLevel = 0;
-  int32_t structureChoice = 0;   // 0 nothing, 1 the registered entries, 2 everything
+  int32_t structureChoice = 0;  // 0 nothing, 1 the registered entries, 2 everything
   int32_t recordLevel = 0;
   int32_t recordChoice = 0;
   int32_t indexLevel = 0;
@@ -22,8 +22,8 @@ extern MaintenanceContext gMaintenanceContext;
 
 // What the last unattended operation did, for the program's outcome line.
 struct UnattendedOutcome {
-  bool ran = false;       // an unattended operation was asked for
-  int16_t result = 0;     // 0 success, else its code
+  bool ran = false;    // an unattended operation was asked for
+  int16_t result = 0;  // 0 success, else its code
   CompactDataCounts counts;
 };
 // The code of an unattended operation that did not run because damage is

@@ -25,7 +25,7 @@ std::string DamagesMessage(const MaintenanceContext& c) {
   return "Damage is recorded in this database (structure " + std::to_string(c.structureLevel) +
          ", records " + std::to_string(c.recordLevel) + ", indexes " +
          std::to_string(c.indexLevel) +
-         (gDatabaseFiles.openedDamaged ? ", the data file cannot be read as one"
+         (gDatabaseFiles.openedDamaged         ? ", the data file cannot be read as one"
           : c.recordLevel == kNotClosedCleanly ? ", the data file was not closed cleanly"
                                                : "") +
          "): check and repair it before other work.";

@@ -19,7 +19,6 @@
 
 #include "engine/datafile/data_file.h"
 
-
 // The number of bitmap pages of a segment of capacity bytes in units of
 // unitBytes (0 for a capacity of 0 or less).
 int32_t OccupancyBitmapPages(int32_t capacity, int32_t unitBytes);

@@ -19,9 +19,8 @@ TEST(OccupancyPagesTest, PageCountFollowsTheCapacity) {
     int32_t capacity, unit, pages;
   };
   const Case cases[] = {
-      {0, 64, 0},       {1, 64, 1},        {262144, 64, 1}, {262145, 64, 2},
-      {524288, 128, 1}, {524289, 128, 2},  {262145, 128, 1}, {-5, 64, 0},
-      {0x7fffffff, 64, 8192},
+      {0, 64, 0},       {1, 64, 1},       {262144, 64, 1}, {262145, 64, 2},        {524288, 128, 1},
+      {524289, 128, 2}, {262145, 128, 1}, {-5, 64, 0},     {0x7fffffff, 64, 8192},
   };
   for (const Case& c : cases)
     EXPECT_EQ(OccupancyBitmapPages(c.capacity, c.unit), c.pages) << c.capacity << "/" << c.unit;

@@ -106,16 +106,18 @@ std::string DataFileLayoutMismatch() {
     const int32_t searched = e.recordCount < kSearchedNumbers ? e.recordCount : kSearchedNumbers;
     const std::vector<int32_t> entries = FirstAddressEntries(e, searched);
     for (int32_t n = 0; 2 * size_t(n) < entries.size() && sampled < kSampledRecords && !fits; ++n) {
-      const int result = ReadRecordFits(t, n, entries[2 * size_t(n)], entries[2 * size_t(n) + 1],
-                                        descriptor);
+      const int result =
+          ReadRecordFits(t, n, entries[2 * size_t(n)], entries[2 * size_t(n) + 1], descriptor);
       if (result < 0) continue;
       ++sampled;
       fits = result == 1;
     }
     EngineClearError();
     if (sampled > 0 && !fits)
-      return "the records of table " + std::to_string(t) + " do not have the fields of the "
-             "structure's table " + std::to_string(t);
+      return "the records of table " + std::to_string(t) +
+             " do not have the fields of the "
+             "structure's table " +
+             std::to_string(t);
   }
   return "";
 }

@@ -21,8 +21,8 @@ namespace {
 PairingHooks gHooks;
 
 // Message lists.
-constexpr int16_t kPairingList = 169;   // 1 not this structure's data file, 4 pair it?
-constexpr int16_t kLoginList = 1012;    // 22 no login, 23 not the super user
+constexpr int16_t kPairingList = 169;  // 1 not this structure's data file, 4 pair it?
+constexpr int16_t kLoginList = 1012;   // 22 no login, 23 not the super user
 
 std::string Message(int16_t list, int16_t item) {
   TbxStr255 text{};

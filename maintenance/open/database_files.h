@@ -9,14 +9,14 @@
 #include "platform/tbx_files.h"
 
 struct DatabaseFiles {
-  TbxFileSpec structureSpec;         // empty name: none
-  int16_t structureRef = 0;          // pseudo resource reference, 0 none
+  TbxFileSpec structureSpec;           // empty name: none
+  int16_t structureRef = 0;            // pseudo resource reference, 0 none
   int16_t structureCompanionRef = -1;  // platform resource file ".RSR", -1 none
-  TbxFileSpec dataSpec;              // empty name: none
-  uint8_t dataFileUnusable = 0;      // the data file could not be read as one
-  uint8_t openedDamaged = 0;         // the data file was opened in a damaged state
-  uint8_t comparisonChanged = 0;     // 'cmps' -1 (the indexes') differs from -2 (the current)
-  TbxFileSpec inUseFile;             // the file an opening found locked by another run
+  TbxFileSpec dataSpec;                // empty name: none
+  uint8_t dataFileUnusable = 0;        // the data file could not be read as one
+  uint8_t openedDamaged = 0;           // the data file was opened in a damaged state
+  uint8_t comparisonChanged = 0;       // 'cmps' -1 (the indexes') differs from -2 (the current)
+  TbxFileSpec inUseFile;               // the file an opening found locked by another run
 };
 
 extern DatabaseFiles gDatabaseFiles;

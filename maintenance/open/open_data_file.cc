@@ -44,7 +44,9 @@ std::string Message(int16_t list, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-std::string PText(TbxConstPString p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string PText(TbxConstPString p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 int16_t Finish(int16_t code) {
   LastOSError = code;
@@ -150,7 +152,8 @@ std::vector<DataTableEntry> TableEntriesRead() {
   const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.tableBlock));
   int16_t count = 0;
   std::memcpy(&count, b, 2);
-  for (int32_t t = 0; t < count && kTableBlockHeadBytes + kDataTableEntryBytes * (t + 1) <= size; ++t) {
+  for (int32_t t = 0; t < count && kTableBlockHeadBytes + kDataTableEntryBytes * (t + 1) <= size;
+       ++t) {
     DataTableEntry e;
     std::memcpy(&e, b + kTableBlockHeadBytes + kDataTableEntryBytes * t, sizeof e);
     out.push_back(e);
@@ -218,8 +221,8 @@ const std::vector<int32_t>& MissingSegments() { return gMissing; }
 
 bool LocateMissingSegment(int32_t segment, TbxConstPString storedName, TbxFileSpec* replacement) {
   const std::string stored = PText(storedName);
-  const TbxFileSpec& data = gDataFile.segments.empty() ? gDatabaseFiles.dataSpec
-                                                       : gDataFile.segments[0].fileSpec;
+  const TbxFileSpec& data =
+      gDataFile.segments.empty() ? gDatabaseFiles.dataSpec : gDataFile.segments[0].fileSpec;
   // With 'TRUC' 129, a segment moved into the data file's folder is found by
   // its name.
   TbxHandle byName;
@@ -357,7 +360,8 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
     }
   }
   if (!unusable) {
-    const int16_t answer = gHooks.reindex_dialog ? gHooks.reindex_dialog() : BuiltInReindexQuestion();
+    const int16_t answer =
+        gHooks.reindex_dialog ? gHooks.reindex_dialog() : BuiltInReindexQuestion();
     if (answer == 1) return CloseAndFinish(3);
     if (answer == 2 && reindex) *reindex = 1;
   }
@@ -440,7 +444,8 @@ int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, voi
   if (optionOut) *optionOut = 0;
   if (reindex) *reindex = 0;
   const int16_t previous = TbxResourceFileCurrent();
-  if (gDatabaseFiles.structureCompanionRef > 0) TbxResourceFileUse(gDatabaseFiles.structureCompanionRef);
+  if (gDatabaseFiles.structureCompanionRef > 0)
+    TbxResourceFileUse(gDatabaseFiles.structureCompanionRef);
 
   const TbxFileSpec& structure = gDatabaseFiles.structureSpec;
   std::string structurePath;
@@ -449,7 +454,8 @@ int16_t ChooseAndOpenDataFile(TbxConstPString defaultName, uint8_t* reindex, voi
 
   TbxFileSpec byDefault;
   const bool haveDefault = defaultName != nullptr && defaultName[0] > 0;
-  if (haveDefault) TbxMakeFileSpec(structure.volume, int32_t(structure.folder), defaultName, &byDefault);
+  if (haveDefault)
+    TbxMakeFileSpec(structure.volume, int32_t(structure.folder), defaultName, &byDefault);
 
   // The remembered path, unless it cannot be resolved or names the structure.
   TbxFileSpec candidate = byDefault;

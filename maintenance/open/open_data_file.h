@@ -33,8 +33,8 @@ struct OpenDataFileHooks {
   // Where the open database's files are (for the folders of the layers
   // above), then the data file's path remembered in the structure.  Absent:
   // nothing.
-  void (*remember_data_path)(const TbxFileSpec& structureSpec, const TbxFileSpec& dataSpec) =
-      nullptr;
+  void (*remember_data_path)(const TbxFileSpec& structureSpec,
+                             const TbxFileSpec& dataSpec) = nullptr;
   // The database's files are closed: their locations are forgotten.  Absent:
   // nothing.
   void (*forget_locations)() = nullptr;

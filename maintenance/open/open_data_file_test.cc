@@ -208,8 +208,8 @@ TEST_F(OpenTest, TheRememberedPathLeadsToTheDataFileUnlessItCannot) {
   };
   const Case cases[] = {
       {nullptr, "Base.QzD"},
-      {"", "Base.QzD"},                // empty counts as none
-      {"Base.QzB", "Base.QzD"},        // names the structure itself
+      {"", "Base.QzD"},                 // empty counts as none
+      {"Base.QzB", "Base.QzD"},         // names the structure itself
       {":sub:Other.QzD", "Other.QzD"},  // relative to the structure's folder
       {"sub/Other.QzD", "Other.QzD"},
       {":sub:Missing.QzD", "Base.QzD"},  // not found: the default name
@@ -218,9 +218,9 @@ TEST_F(OpenTest, TheRememberedPathLeadsToTheDataFileUnlessItCannot) {
     SCOPED_TRACE(c.remembered ? c.remembered : "none");
     if (c.remembered) {
       VText text;
-      text.FromCString(std::string(c.remembered) == "Base.QzB" ? PathOf("Base.QzB").c_str()
-                                                               : c.remembered,
-                       kEncodingUtf8);
+      text.FromCString(
+          std::string(c.remembered) == "Base.QzB" ? PathOf("Base.QzB").c_str() : c.remembered,
+          kEncodingUtf8);
       ASSERT_EQ(WriteDataPathResource(text), 0);
       VText back;
       EXPECT_EQ(ReadDataPathResource(&back), text.GetLength() > 0 ? 0 : -1);

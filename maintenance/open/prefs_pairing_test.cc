@@ -41,6 +41,7 @@ TEST_F(PairingTest, ComparePairingDecidesEveryCase) {
     uint8_t write;
     int16_t error;  // LastOSError when refused
   };
+  // clang-format off
   const Case cases[] = {
       {"equal", "pair", "pair", false, false, {}, nullptr, true, 0, 0},
       {"neither", nullptr, nullptr, false, false, {}, nullptr, true, 0, 0},
@@ -55,6 +56,7 @@ TEST_F(PairingTest, ComparePairingDecidesEveryCase) {
       {"super types it in another case", "s3cret", nullptr, true, true, {true}, "S3CRET", false, 0, 125},
       {"super types a longer text", "s3cret", nullptr, true, true, {true}, "s3cret!", false, 0, 125},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     questions_.answers.clear();
@@ -123,7 +125,8 @@ TEST_F(PairingTest, PreferencesReuseTheirBlocksWithinTheSameUnitCount) {
   ASSERT_NE(prefs, nullptr);
   VText t;
   t.FromCString("a", kEncodingUtf8);
-  ASSERT_TRUE(prefs->SetTextAtPath(kPrefStructurePathKey, t)) << prefs->Result() << " " << LastEngineError;
+  ASSERT_TRUE(prefs->SetTextAtPath(kPrefStructurePathKey, t))
+      << prefs->Result() << " " << LastEngineError;
   const DataAddress first = gDataFile.header.xmlAddress;
   const int32_t firstLength = gDataFile.header.xmlLength;
   ASSERT_GE(first, 0);

@@ -17,7 +17,9 @@ namespace {
 
 std::unique_ptr<VPrefsXMLData> gPrefs;
 
-int32_t Units(int32_t bytes) { return bytes <= 0 ? 0 : (bytes + kPrefsUnitBytes - 1) / kPrefsUnitBytes; }
+int32_t Units(int32_t bytes) {
+  return bytes <= 0 ? 0 : (bytes + kPrefsUnitBytes - 1) / kPrefsUnitBytes;
+}
 
 // The open segment record an address lies in; null when it names none.
 const SegmentRecord* SegmentOf(DataAddress address) {
@@ -107,8 +109,10 @@ bool VPrefsXMLData::Load() {
 bool VPrefsXMLData::WriteHeaderAndTableBlock() {
   if (gDataFile.segments.empty() || gDataFile.segments[0].ref <= 0) return false;
   int16_t err = SegmentSeekAddress(0, 0);
-  if (err == 0) err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, gDataFile.native);
-  if (err == 0 && gDataFile.tableBlock.id && gDataFile.header.tableBlock >= 0) err = DataHeaderWrite();
+  if (err == 0)
+    err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, gDataFile.native);
+  if (err == 0 && gDataFile.tableBlock.id && gDataFile.header.tableBlock >= 0)
+    err = DataHeaderWrite();
   TbxFlushVolume(0);
   return err == 0;
 }
@@ -117,7 +121,8 @@ bool VPrefsXMLData::Allocate(int32_t size) {
   // Space is allocated only in a data file whose segments are open and
   // readable: a file worked on with a new empty header keeps its bytes for
   // the repair.
-  if (size < 0 || size > kPrefsMaxStoredBytes || !segmentsOpen_ || gDatabaseFiles.dataFileUnusable) {
+  if (size < 0 || size > kPrefsMaxStoredBytes || !segmentsOpen_ ||
+      gDatabaseFiles.dataFileUnusable) {
     result_ = -1;
     return false;
   }
@@ -160,7 +165,8 @@ bool VPrefsXMLData::Store(TbxHandle text) {
   if (size == 0) return true;
   const bool wasLocked = (TbxHandleGetState(text) & 0x80) != 0;
   TbxHandleLock(text);
-  const int16_t err = WriteAtDataAddress(TbxHandleDeref(text), size, gDataFile.header.xmlAddress, 0);
+  const int16_t err =
+      WriteAtDataAddress(TbxHandleDeref(text), size, gDataFile.header.xmlAddress, 0);
   if (!wasLocked) TbxHandleUnlock(text);
   TbxFlushVolume(0);
   result_ = err == 0 ? 0 : -1;

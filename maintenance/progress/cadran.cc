@@ -17,10 +17,10 @@ struct KindTitle {
   uint8_t kind;
   int16_t list, index;
 };
-constexpr KindTitle kTitles[] = {{6, 58, 1},    {7, 25, 5},    {8, 25, 6},    {22, 25, 6},
-                                 {10, 39, 7},   {12, 144, 1},  {15, 101, 9},  {18, 138, 5},
-                                 {19, 138, 7},  {20, 171, 1},  {21, 178, 2},  {23, 175, 2},
-                                 {24, 2000, 5}, {25, 25, 20},  {27, 25, 21}};
+constexpr KindTitle kTitles[] = {{6, 58, 1},    {7, 25, 5},   {8, 25, 6},   {22, 25, 6},
+                                 {10, 39, 7},   {12, 144, 1}, {15, 101, 9}, {18, 138, 5},
+                                 {19, 138, 7},  {20, 171, 1}, {21, 178, 2}, {23, 175, 2},
+                                 {24, 2000, 5}, {25, 25, 20}, {27, 25, 21}};
 
 void CopyP(TbxConstPString from, unsigned char out[256]) {
   std::memcpy(out, from, size_t(from[0]) + 1);
@@ -117,7 +117,8 @@ void ACadranTerminal::Draw(bool changed) {
   // The title is Mac Roman; only its printable ASCII characters are shown.
   for (int i = 1; i <= title_[0]; ++i)
     line += (title_[i] >= 0x20 && title_[i] < 0x7f) ? char(title_[i]) : '?';
-  line += " [" + std::string(size_t(filled), '#') + std::string(size_t(kWidth - filled), '.') + "] ";
+  line +=
+      " [" + std::string(size_t(filled), '#') + std::string(size_t(kWidth - filled), '.') + "] ";
   char pct[8];
   std::snprintf(pct, sizeof pct, "%3d%%", percent);
   line += pct;

@@ -16,9 +16,9 @@
 enum : uint32_t {
   kCadranBottomRight = 0x01,
   kCadranBehind = 0x02,
-  kCadranAlways = 0x04,      // set by construction and reopening
+  kCadranAlways = 0x04,  // set by construction and reopening
   kCadranNoStop = 0x08,
-  kCadranShowsText = 0x10,   // a temporary text replaces the title
+  kCadranShowsText = 0x10,  // a temporary text replaces the title
   kCadranNoThrottle = 0x20,
   kCadranLateWindow = 0x40,
   kCadranDialogBox = 0x80,

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "engine/context/engine_services.h"
 #include "shell/processes/process_globals.h"
 #include "shell/processes/task_user.h"
@@ -62,8 +61,7 @@ void ThermoUpdate(int32_t value, int32_t maximum, bool keep) {
   else EngineYieldIfDue();
   // The update may have let other processes run: the slot is read again.
   ProgressSlot& after = Current();
-  if (after.abortRequested || ProcessAbortRequested())
-    OperationInterrupted = 1;
+  if (after.abortRequested || ProcessAbortRequested()) OperationInterrupted = 1;
 }
 
 void ThermoEnd() {

@@ -31,8 +31,8 @@ void ThermoSetText(TbxConstPString text);
 void ThermoRefresh();
 
 // Makes the progress object of a new first level; null: counting only.
-using ProgressFactory = std::function<ACadran*(TbxConstPString title, uint8_t kind,
-                                               uint32_t style, uint8_t look)>;
+using ProgressFactory =
+    std::function<ACadran*(TbxConstPString title, uint8_t kind, uint32_t style, uint8_t look)>;
 void SetProgressFactory(ProgressFactory factory);
 // The default factory (terminal bar when standard error is a terminal).
 ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t style, uint8_t look);

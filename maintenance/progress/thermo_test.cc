@@ -8,8 +8,8 @@
 
 namespace {
 
-const unsigned char kCopy[] = "\x04" "Copy";
-const unsigned char kCheck[] = "\x05" "Check";
+const unsigned char kCopy[] = "\004Copy";
+const unsigned char kCheck[] = "\005Check";
 
 class ThermoTest : public testing::Test {
  protected:

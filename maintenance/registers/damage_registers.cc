@@ -58,8 +58,8 @@ std::vector<uint8_t> BytesOf(TbxHandle h) {
 bool Valid(const std::vector<uint8_t>& b, const Kind& k) {
   if (b.size() < size_t(kHead)) return false;
   return Get32(b.data(), 12) == int32_t(b.size()) && Get32(b.data(), 4) == int32_t(k.type) &&
-         uint32_t(Get32(b.data(), 8)) == Checksum(b) &&
-         Get32(b.data(), 44) == k.capacity && int32_t(b.size()) == k.Size();
+         uint32_t(Get32(b.data(), 8)) == Checksum(b) && Get32(b.data(), 44) == k.capacity &&
+         int32_t(b.size()) == k.Size();
 }
 
 std::vector<uint8_t> EmptyBlock(const Kind& k) {
@@ -78,7 +78,7 @@ void Now(RegisterDate* d) {
   DateRec date;
   SecondsToDate32(seconds, &date);
   const uint32_t inDay = seconds % 86400;
-  *d = {date.year, date.month, date.day, int32_t(inDay / 3600), int32_t(inDay / 60 % 60),
+  *d = {date.year,          date.month, date.day, int32_t(inDay / 3600), int32_t(inDay / 60 % 60),
         int32_t(inDay % 60)};
 }
 
@@ -110,7 +110,8 @@ void AddEntry(const Kind& k, int16_t id, const uint8_t* key) {
   for (int32_t i = 0; i < std::min(count, k.capacity) && !present; ++i)
     present = std::memcmp(&b[size_t(kHead + i * k.entryBytes)], key, 4) == 0;
   if (!present) {
-    if (count < k.capacity) std::memcpy(&b[size_t(kHead + count * k.entryBytes)], key, size_t(k.entryBytes));
+    if (count < k.capacity)
+      std::memcpy(&b[size_t(kHead + count * k.entryBytes)], key, size_t(k.entryBytes));
     Put32(b.data(), 40, count + 1);
   }
   RegisterDate d;
@@ -133,8 +134,9 @@ int32_t ReadBlock(const Kind& k, int16_t id, uint8_t* entries, int32_t n, Regist
   if (!Valid(b, k)) return -1;
   const int32_t copy = std::min(std::max(n, 0), k.capacity);
   if (entries) std::memcpy(entries, b.data() + kHead, size_t(copy * k.entryBytes));
-  if (date) *date = {Get32(b.data(), 16), Get32(b.data(), 20), Get32(b.data(), 24),
-                     Get32(b.data(), 28), Get32(b.data(), 32), Get32(b.data(), 36)};
+  if (date)
+    *date = {Get32(b.data(), 16), Get32(b.data(), 20), Get32(b.data(), 24),
+             Get32(b.data(), 28), Get32(b.data(), 32), Get32(b.data(), 36)};
   return Get32(b.data(), 40);
 }
 
@@ -188,8 +190,8 @@ int32_t ReadRecordDamageRegister(int16_t table, int32_t* buffer, int32_t n, Regi
   AUseRsrcFile scope(1, false);
   if (scope.File() < 0) return 0;
   std::vector<int32_t> all(size_t(kRecords.capacity), -1);
-  const int32_t count = ReadBlock(kRecords, table, reinterpret_cast<uint8_t*>(all.data()),
-                                  kRecords.capacity, date);
+  const int32_t count =
+      ReadBlock(kRecords, table, reinterpret_cast<uint8_t*>(all.data()), kRecords.capacity, date);
   for (int32_t i = 0; buffer && i < std::min(n, kRecords.capacity); ++i) buffer[i] = all[size_t(i)];
   return count;
 }
@@ -224,8 +226,8 @@ int32_t ReadIndexDamageRegister(int32_t* buffer, int32_t n, RegisterDate* date) 
   AUseRsrcFile scope(1, false);
   if (scope.File() < 0) return 0;
   std::vector<int32_t> all(size_t(kIndexes.capacity), -1);
-  const int32_t count = ReadBlock(kIndexes, 1, reinterpret_cast<uint8_t*>(all.data()),
-                                  kIndexes.capacity, date);
+  const int32_t count =
+      ReadBlock(kIndexes, 1, reinterpret_cast<uint8_t*>(all.data()), kIndexes.capacity, date);
   for (int32_t i = 0; buffer && i < std::min(n, kIndexes.capacity); ++i) buffer[i] = all[size_t(i)];
   return count;
 }
@@ -235,9 +237,10 @@ int32_t ReadStructureDamageRegister(StructureDamageEntry* buffer, int32_t n, Reg
   AUseRsrcFile scope(2, false);
   if (scope.File() < 0) return 0;
   std::vector<StructureDamageEntry> all(size_t(kStructure.capacity));
-  const int32_t count = ReadBlock(kStructure, 1, reinterpret_cast<uint8_t*>(all.data()),
-                                  kStructure.capacity, date);
-  for (int32_t i = 0; buffer && i < std::min(n, kStructure.capacity); ++i) buffer[i] = all[size_t(i)];
+  const int32_t count =
+      ReadBlock(kStructure, 1, reinterpret_cast<uint8_t*>(all.data()), kStructure.capacity, date);
+  for (int32_t i = 0; buffer && i < std::min(n, kStructure.capacity); ++i)
+    buffer[i] = all[size_t(i)];
   return count;
 }
 
@@ -365,4 +368,3 @@ bool ReadDamageRegisters(int16_t* structureLevel, int16_t* recordLevel, int16_t*
   }
   return *structureLevel || *recordLevel || *indexLevel;
 }
-

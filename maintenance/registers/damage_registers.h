@@ -57,8 +57,7 @@ int32_t ReadRecordDamageRegister(int16_t table, int32_t* buffer, int32_t n, Regi
 // unused) receive the first n entries in table order; *total the sum of the
 // counts (-1 at the first invalid register).  51 when the data file was not
 // closed cleanly (flush state 1 or 4-7), else the total.
-int32_t ReadAllRecordDamageRegisters(int16_t tableCount, int32_t* pairs, int32_t n,
-                                     int32_t* total);
+int32_t ReadAllRecordDamageRegisters(int16_t tableCount, int32_t* pairs, int32_t n, int32_t* total);
 // 51 when the flush state is 1, 2, 3, 5, 6 or 7.
 int32_t ReadIndexDamageRegister(int32_t* buffer, int32_t n, RegisterDate* date);
 int32_t ReadStructureDamageRegister(StructureDamageEntry* buffer, int32_t n, RegisterDate* date);
@@ -77,4 +76,3 @@ bool ReadOperationDate(int16_t id, int16_t* year, int16_t* month, int16_t* day);
 // The damage levels (0 nothing, 1 a few, 2 many or unreadable, 3 not closed
 // cleanly); true when any is non-zero or a register is invalid.
 bool ReadDamageRegisters(int16_t* structureLevel, int16_t* recordLevel, int16_t* indexLevel);
-

@@ -8,8 +8,7 @@ AUseRsrcFile::AUseRsrcFile(int16_t kind, bool createWhenMissing)
     : kind_(kind), previous_(TbxResourceFileCurrent()) {
   if (kind == 1 && gDatabaseFiles.dataSpec.name[0] != 0) {
     used_ = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
-    if (used_ < 0 && createWhenMissing &&
-        CreateDataResourceFile(gDatabaseFiles.dataSpec) == kNoErr)
+    if (used_ < 0 && createWhenMissing && CreateDataResourceFile(gDatabaseFiles.dataSpec) == kNoErr)
       used_ = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
     if (used_ < 0) used_ = -1;
   } else if (kind == 2) {

@@ -36,7 +36,9 @@ int16_t FieldCount(TbxHandle list) {
   return Get16(static_cast<const uint8_t*>(TbxHandleDeref(list)));
 }
 
-bool Indexed(const uint8_t* f) { return (uint16_t(Get16(f + kFieldFlags)) & kFieldFlagIndexed) != 0; }
+bool Indexed(const uint8_t* f) {
+  return (uint16_t(Get16(f + kFieldFlags)) & kFieldFlagIndexed) != 0;
+}
 bool Missing(const uint8_t* f) {
   return (uint16_t(Get16(f + kFieldFlags)) & kFieldFlagIndexPending) != 0;
 }
@@ -73,11 +75,15 @@ TbxHandle ListOfIndex(const uint8_t* index) {
 
 bool Indexable(uint8_t type) {
   switch (type) {
-    case kFieldAlpha: case kFieldReal: case kFieldDate: case kFieldBoolean:
-    case kFieldInteger: case kFieldLongInteger: case kFieldTime: case kFieldType25:
-      return true;
-    default:
-      return false;
+    case kFieldAlpha:
+    case kFieldReal:
+    case kFieldDate:
+    case kFieldBoolean:
+    case kFieldInteger:
+    case kFieldLongInteger:
+    case kFieldTime:
+    case kFieldType25: return true;
+    default: return false;
   }
 }
 
@@ -85,7 +91,8 @@ bool Indexable(uint8_t type) {
 std::vector<uint8_t> IndexDescriptors() {
   const TbxHandle h = gDataFile.indexDescriptors;
   if (!h || gDataFile.indexCount <= 0) return {};
-  const int32_t count = std::min<int32_t>(gDataFile.indexCount, TbxHandleGetSize(h) / kIndexDescriptorBytes);
+  const int32_t count =
+      std::min<int32_t>(gDataFile.indexCount, TbxHandleGetSize(h) / kIndexDescriptorBytes);
   std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorBytes);
   if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(h), bytes.size());
   return bytes;
@@ -186,7 +193,8 @@ int32_t ReconcileIndexTable(int32_t, uint8_t recreateAll) {
   const int16_t tables = EngineTableCount();
   for (int16_t t = 1; t <= tables; ++t) InvertFieldIndexNumbers(EngineTableDescriptor(t));
   ConfirmIndexes(recreateAll != 0, &changed);
-  for (int16_t t = 1; t <= tables; ++t) MarkMissingIndexes(EngineTableDescriptor(t), NoteChanged, &changed);
+  for (int16_t t = 1; t <= tables; ++t)
+    MarkMissingIndexes(EngineTableDescriptor(t), NoteChanged, &changed);
 
   for (uint32_t id : changed.handles) {
     const TbxHandle list{id};

@@ -67,7 +67,8 @@ class ReconcileIndexTableTest : public DatabaseTest {
     return s;
   }
   FieldState Engine(int16_t table, int16_t field) {
-    return StateIn(static_cast<const uint8_t*>(TbxHandleDeref(EngineTableDescriptor(table))), field);
+    return StateIn(static_cast<const uint8_t*>(TbxHandleDeref(EngineTableDescriptor(table))),
+                   field);
   }
   // The field as the structure file now stores it.
   FieldState Stored(int16_t table, int16_t field) {
@@ -103,8 +104,8 @@ TEST_F(ReconcileIndexTableTest, FieldsWhoseIndexIsGoneOrDiffersAreMarkedAndQueue
   const auto [t1, f1] = FieldOfIndex(1);
   const auto [t2, f2] = FieldOfIndex(2);
   IndexDescriptor(1)[12] = 5;  // free slot
-  IndexDescriptor(2)[12] = uint8_t(IndexDescriptor(2)[12] == kFieldInteger ? kFieldLongInteger
-                                                                           : kFieldInteger);
+  IndexDescriptor(2)[12] =
+      uint8_t(IndexDescriptor(2)[12] == kFieldInteger ? kFieldLongInteger : kFieldInteger);
   EXPECT_EQ(ReconcileIndexTable(0, 0), 2);
   for (auto [t, f] : {std::pair{t1, f1}, std::pair{t2, f2}}) {
     const FieldState engine = Engine(t, f);

@@ -71,7 +71,8 @@ void KeptFieldLists::Keep() {
     const DescriptorView d(list);
     if (!d.Valid()) continue;
     for (int16_t f = 1; f <= d.FieldCount(); ++f)
-      if (d.FieldType(f) == kFieldSubtable) lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
+      if (d.FieldType(f) == kFieldSubtable)
+        lists.push_back(EngineSubtableDescriptor(d.SubtableId(f)));
   }
 }
 

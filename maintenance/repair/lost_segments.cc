@@ -22,7 +22,9 @@ namespace {
 constexpr int16_t kMissingSegmentList = 179;
 constexpr TbxResType kSegmentNameType = TbxFourCC("SGAN");
 
-std::string PText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string PText(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 // The segment base name as new segments are named: 'SGAN' -1 of the
 // structure, else the data file's name without its extension.

@@ -59,7 +59,9 @@ void Say(std::vector<std::string>* report, const std::string& text) {
   else Questions().Alert(text);
 }
 
-std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 void ToPString(const std::string& s, unsigned char out[256]) {
   out[0] = uint8_t(std::min<size_t>(s.size(), 255));
@@ -87,7 +89,8 @@ int16_t MakeTables(RepairRun& run) {
     TableSurvey& s = run.tables[size_t(t - 1)];
     DataTableEntry e;
     if (!GetTableEntry(t, &e)) return kEngineErrNotDataFile;
-    if (size_t(t) <= run.oldTables.size()) e.sequenceCounter = run.oldTables[size_t(t - 1)].sequenceCounter;
+    if (size_t(t) <= run.oldTables.size())
+      e.sequenceCounter = run.oldTables[size_t(t - 1)].sequenceCounter;
     e.deletedHead = kDeletedChainEnd;
     s.keepNumbers = s.found == 0 || int64_t(s.found) >= int64_t(s.highest) * 3 / 10;
     if (!s.keepNumbers) {
@@ -240,7 +243,8 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
   if (counts) *counts = RepairByTagsCounts{};
   EngineClearError();
   const bool damaged = gDatabaseFiles.dataFileUnusable != 0;
-  if (gDataFile.segments.empty() || !gDataFile.tableBlock) return LastOSError = kEngineErrNotDataFile;
+  if (gDataFile.segments.empty() || !gDataFile.tableBlock)
+    return LastOSError = kEngineErrNotDataFile;
   if (damaged && !Questions().Confirm(QuestionKind::kConfirm, Message(8010, 2))) {
     Say(report, Message(8010, 3));
     return LastOSError = kRepairByTagsRefused;

@@ -38,7 +38,7 @@ struct RepairByTagsCounts {
   int32_t recordsNotCopied = 0;    // no space could be had for them
   int32_t tablesRenumbered = 0;
   int32_t recordsGivenNewNumbers = 0;  // their numbers refuted, named by nothing
-  std::string oldDataFileName;     // the old data file's new name ("" none)
+  std::string oldDataFileName;         // the old data file's new name ("" none)
 };
 
 // The codes of a run that changed nothing on purpose.

@@ -64,9 +64,12 @@ class RepairByTagsTest : public DatabaseTest {
         located_[size_t(t - 1)].push_back(l);
       }
   }
-  std::string P(const std::string& name) const { return folder_.empty() ? name : folder_ + "/" + name; }
+  std::string P(const std::string& name) const {
+    return folder_.empty() ? name : folder_ + "/" + name;
+  }
   void Open() {
-    ASSERT_EQ(OpenDatabase(0, Structure(P("Base.QzB"))), 0) << testing::PrintToString(questions_.asked);
+    ASSERT_EQ(OpenDatabase(0, Structure(P("Base.QzB"))), 0)
+        << testing::PrintToString(questions_.asked);
   }
   void Close() {
     CloseDatabaseAfterFailure();
@@ -90,13 +93,15 @@ class RepairByTagsTest : public DatabaseTest {
   // changes).
   void BreakRecords(int16_t t, const std::set<int32_t>& numbers) {
     std::vector<uint8_t> bytes = ReadBytes(P("Base.QzD"));
-    for (int32_t n : numbers) bytes[size_t(located_[size_t(t - 1)][size_t(n)].address) + 14 + 9] ^= 0x5a;
+    for (int32_t n : numbers)
+      bytes[size_t(located_[size_t(t - 1)][size_t(n)].address) + 14 + 9] ^= 0x5a;
     WriteBytes(P("Base.QzD"), bytes);
   }
   std::map<std::string, std::vector<uint8_t>> Snapshot() const {
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& e : std::filesystem::directory_iterator(PathOf(folder_)))
-      if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(P(e.path().filename().string()));
+      if (e.is_regular_file())
+        out[e.path().filename().string()] = ReadBytes(P(e.path().filename().string()));
     return out;
   }
   std::string DataName() const {
@@ -281,10 +286,8 @@ TEST_F(RepairByTagsTest, OfTwoCopiesOfARecordTheLaterDateWins) {
     int32_t replaced, skipped;
   };
   const Case cases[] = {
-      {"later copy after", 6, 1, 6, 1, 0},
-      {"same date after", 6, 0, 3, 0, 1},
-      {"older copy after", 6, -1, 3, 0, 1},
-      {"later copy before", 1, 1, 1, 0, 1},
+      {"later copy after", 6, 1, 6, 1, 0},  {"same date after", 6, 0, 3, 0, 1},
+      {"older copy after", 6, -1, 3, 0, 1}, {"later copy before", 1, 1, 1, 0, 1},
       {"same date before", 1, 0, 1, 0, 1},
   };
   for (const Case& c : cases) {
@@ -523,7 +526,8 @@ TEST_F(RepairByTagsTest, NoRecordBufferOrIndexPageStaysInTheZoneAfterTheRepair) 
     CloseDatabaseAfterFailure();
     std::map<int16_t, int32_t> left;
     for (const CacheBlockInfo& b : CacheZoneBlocks())
-      if (b.flags != 0 && b.size >= 0 && (b.tag == kCacheTagRecordBuffer || b.tag == kCacheTagIndexPage))
+      if (b.flags != 0 && b.size >= 0 &&
+          (b.tag == kCacheTagRecordBuffer || b.tag == kCacheTagIndexPage))
         left[b.tag] += 1;
     EXPECT_EQ(left, (std::map<int16_t, int32_t>{}));
     ResetEngine();

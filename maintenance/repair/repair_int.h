@@ -45,10 +45,10 @@ constexpr int32_t kNumberAfterLast = -1;
 // The rewrite session (the old file, its readers, the new file and its
 // appenders) and what the repair keeps besides.
 struct RepairRun : DataFileRewrite {
-  std::vector<TableSurvey> tables;  // [table - 1], the structure's tables
+  std::vector<TableSurvey> tables;         // [table - 1], the structure's tables
   std::map<DataAddress, int32_t> settled;  // suspect block -> its number
   RepairByTagsCounts counts;
-  int16_t error = 0;            // the first failure of the copy
+  int16_t error = 0;  // the first failure of the copy
   // Further segments found beside an old file whose segment table was lost
   // (lost_segments.cc), appended to old.segments and readers.
   int32_t lostSegmentsFound = 0;

@@ -125,8 +125,8 @@ bool CopyOne(RepairRun& run, DataAddress block, const TagBlockHead& head,
   if (!GetTableEntry(t, &e)) return !NoteError(run, kEngineErrNotDataFile);
   // A block the survey did not see (the old file changed between the
   // passes) has no place in the tables made for it.
-  if (!afterLast && (fresh ? n < 0 || size_t(n) >= s.renumber.size()
-                            : number < 0 || number >= e.recordCount)) {
+  if (!afterLast &&
+      (fresh ? n < 0 || size_t(n) >= s.renumber.size() : number < 0 || number >= e.recordCount)) {
     run.counts.recordsNotCopied += 1;
     return true;
   }
@@ -134,7 +134,8 @@ bool CopyOne(RepairRun& run, DataAddress block, const TagBlockHead& head,
     int32_t storedLength = 0;
     const DataAddress stored = GetRecordAddress(number, t, &storedLength);
     if (stored == -2)
-      return !NoteError(run, LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrNotDataFile));
+      return !NoteError(run,
+                        LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrNotDataFile));
     if (stored > 0 && !ReplacesStored(run, stored, storedLength, head)) return true;
   }
   const int32_t bytes = head.length + kBlockHeaderBytes;
@@ -175,17 +176,18 @@ int32_t OldSegmentEnd(const RepairRun& run, size_t index) {
 bool SurveyOldSegments(RepairRun& run) {
   for (size_t i = 0; i < run.old.segments.size(); ++i) {
     StartProgress(1, 0, 1);
-    const bool done = ScanSegment(run, i, [&run, i](int32_t at, const TagBlockHead& head,
-                                                    const std::vector<uint8_t>&) {
-      TableSurvey& s = run.tables[size_t(head.Table() - 1)];
-      s.found += 1;
-      // A number the old file refutes does not count towards the highest
-      // until the old address tables have settled it.
-      if (NumberRefuted(s, head.Number())) s.suspects.push_back(MakeDataAddress(int32_t(i), at));
-      else s.highest = std::max(s.highest, head.Number());
-      run.counts.blocksFound += 1;
-      return true;
-    });
+    const bool done = ScanSegment(
+        run, i, [&run, i](int32_t at, const TagBlockHead& head, const std::vector<uint8_t>&) {
+          TableSurvey& s = run.tables[size_t(head.Table() - 1)];
+          s.found += 1;
+          // A number the old file refutes does not count towards the highest
+          // until the old address tables have settled it.
+          if (NumberRefuted(s, head.Number()))
+            s.suspects.push_back(MakeDataAddress(int32_t(i), at));
+          else s.highest = std::max(s.highest, head.Number());
+          run.counts.blocksFound += 1;
+          return true;
+        });
     ThermoEnd();
     if (!done) return false;
   }
@@ -196,10 +198,10 @@ bool SurveyOldSegments(RepairRun& run) {
 bool CopyTaggedBlocks(RepairRun& run) {
   for (size_t i = 0; i < run.old.segments.size() && run.error == 0; ++i) {
     StartProgress(2, 1, 255);
-    const bool done = ScanSegment(run, i, [&run, i](int32_t at, const TagBlockHead& head,
-                                                    const std::vector<uint8_t>& data) {
-      return CopyOne(run, MakeDataAddress(int32_t(i), at), head, data) && run.error == 0;
-    });
+    const bool done = ScanSegment(
+        run, i, [&run, i](int32_t at, const TagBlockHead& head, const std::vector<uint8_t>& data) {
+          return CopyOne(run, MakeDataAddress(int32_t(i), at), head, data) && run.error == 0;
+        });
     ThermoEnd();
     if (!done) return false;
   }

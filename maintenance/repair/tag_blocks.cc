@@ -19,10 +19,16 @@ uint16_t BE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 // those whose value lives outside it (any offset).
 bool TypeInDataArea(uint8_t type) {
   switch (type) {
-    case 0: case 1: case 4: case 6: case 7: case 8: case 9: case 11: case 25:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 25: return true;
+    default: return false;
   }
 }
 bool TypeOutsideDataArea(uint8_t type) { return type == 2 || type == 3 || type == 30; }

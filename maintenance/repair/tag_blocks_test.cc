@@ -63,8 +63,8 @@ TEST(TagBlocksTest, ImagesOfUncheckedBlocks) {
 }
 
 TEST(TagBlocksTest, HeadersInEitherOrder) {
-  const uint8_t little[14] = {0x55, 0x55, 0x34, 0x12, 0x1a, 0x0b, 0x03, 0x2a,
-                              0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
+  const uint8_t little[14] = {0x55, 0x55, 0x34, 0x12, 0x1a, 0x0b, 0x03,
+                              0x2a, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00};
   TagBlockHead h = ParseTagBlockHead(little);
   EXPECT_FALSE(h.big);
   EXPECT_EQ(h.tag, 0x5555);
@@ -75,8 +75,8 @@ TEST(TagBlocksTest, HeadersInEitherOrder) {
   EXPECT_EQ(h.length, 64);
   EXPECT_EQ(h.Span(64), 128);
   EXPECT_EQ(h.Span(128), 128);
-  const uint8_t big[14] = {0x44, 0x47, 0x12, 0x34, 0x0b, 0x1a, 0x00, 0x00,
-                           0x2a, 0x03, 0x00, 0x00, 0x00, 0x72};
+  const uint8_t big[14] = {0x44, 0x47, 0x12, 0x34, 0x0b, 0x1a, 0x00,
+                           0x00, 0x2a, 0x03, 0x00, 0x00, 0x00, 0x72};
   h = ParseTagBlockHead(big);
   EXPECT_TRUE(h.big);
   EXPECT_EQ(h.tag, 0x4447);
@@ -94,7 +94,7 @@ TEST(TagBlocksTest, TheOldDataFileTakesAnUnderscore) {
     std::string name, renamed;
   };
   const Case cases[] = {
-      {"Base.QzD", "Bas_.QzD"}, {"Bas_.QzD", "Bas_.QzD"}, {"Base", "Bas_.QzD"},
+      {"Base.QzD", "Bas_.QzD"}, {"Bas_.QzD", "Bas_.QzD"},       {"Base", "Bas_.QzD"},
       {"A.dat", "_.QzD"},       {"my.data.QzD", "my.dat_.QzD"},
   };
   for (const Case& c : cases) {

@@ -74,10 +74,10 @@ class DataFileRewrite {
   // The old file, as moved out of the engine, and what it was called.
   DataFileState old;
   TbxFileSpec oldDataSpec;
-  std::vector<DataTableEntry> oldTables;  // host order
+  std::vector<DataTableEntry> oldTables;            // host order
   std::vector<std::unique_ptr<AFastRead>> readers;  // per old segment
-  CopyAppenders appenders;  // per new segment
-  PendingNewDataFile pending;  // the new file's names
+  CopyAppenders appenders;                          // per new segment
+  PendingNewDataFile pending;                       // the new file's names
 
  private:
   bool detached_ = false;

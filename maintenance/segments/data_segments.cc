@@ -108,8 +108,7 @@ OSErr FillNewSegmentFile(int16_t ref, int16_t number) {
 OSErr CreateSegmentFile(const TbxFileSpec& fileSpec, int16_t number, int16_t* ref) {
   *ref = 0;
   tbx::FileBeside beside;
-  OSErr err =
-      beside.Create(fileSpec, kDataCreator, number == 1 ? kDataFileType : kSegmentFileType);
+  OSErr err = beside.Create(fileSpec, kDataCreator, number == 1 ? kDataFileType : kSegmentFileType);
   if (err == kNoErr) err = TakeDataFilePermissions(beside.working());
   if (err == kNoErr) err = FillNewSegmentFile(beside.ref(), number);
   // Never over a file of the open database (the platform refuses an open one).
@@ -149,8 +148,7 @@ OSErr WriteSegmentLayout(SegmentRecord& s, int16_t number) {
 void FollowTable() {
   gDataFile.header.segmentCount = int32_t(gDataFile.segments.size());
   gDataFile.segmentTableChanged = 1;
-  EngineSizeLockAreas(TableBlockCount(), gDataFile.indexCount,
-                      int32_t(gDataFile.segments.size()));
+  EngineSizeLockAreas(TableBlockCount(), gDataFile.indexCount, int32_t(gDataFile.segments.size()));
 }
 
 }  // namespace
@@ -160,8 +158,8 @@ bool MaintenanceAddDataSegment(bool createNew, int32_t segmentCount, bool takePa
   // Attaching an existing file would have it overwritten by the new
   // segment's layout; this system only creates new segment files.  The
   // command line's segment paths name files to be made.
-  const bool commandLinePaths = gCommandLine.unattended && gCommandLine.haveParams &&
-                                gCommandLine.params.segmentCount > 0;
+  const bool commandLinePaths =
+      gCommandLine.unattended && gCommandLine.haveParams && gCommandLine.params.segmentCount > 0;
   if (!createNew && !commandLinePaths) return false;
   const int32_t count = int32_t(gDataFile.segments.size());
   if (count > kMaxSegments - 1) return false;

@@ -94,10 +94,10 @@ OSErr SegmentStoredName(const TbxFileSpec& dataFile, const TbxFileSpec& segment,
 
 // One line of the segments list, as plain data.
 struct SegmentListEntry {
-  int32_t number = 0;     // 1-based
-  std::string path;       // the file's native path (its stored name when unknown)
-  int32_t size = 0;       // used bytes
-  int32_t maxSize = 0;    // the user's limit, 0 none
+  int32_t number = 0;   // 1-based
+  std::string path;     // the file's native path (its stored name when unknown)
+  int32_t size = 0;     // used bytes
+  int32_t maxSize = 0;  // the user's limit, 0 none
   bool open = false;
   bool readOnly = false;
 };

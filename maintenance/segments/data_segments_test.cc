@@ -240,7 +240,10 @@ TEST_F(DataSegmentsTest, ADeletedSegmentMovesTheLaterOnesDown) {
 TEST_F(DataSegmentsTest, ALimitIsNeverBelowWhatTheSegmentUses) {
   CreateData(1);
   gDataFile.segments[0].size = 3 << 20;
-  struct Case { int32_t megabytes; int32_t want; };
+  struct Case {
+    int32_t megabytes;
+    int32_t want;
+  };
   const Case cases[] = {{0, 0}, {1, (3 << 20) + 1024}, {3, (3 << 20) + 1024}, {5, 5 << 20}};
   for (const Case& c : cases) {
     ASSERT_TRUE(SetSegmentLimit(1, c.megabytes));
@@ -252,7 +255,11 @@ TEST_F(DataSegmentsTest, ALimitIsNeverBelowWhatTheSegmentUses) {
 int32_t SixPixels(const std::string& text) { return int32_t(text.size()) * 6; }
 
 TEST(TruncatePathTest, LongPathsKeepTheirHeadAndAsManyTrailingComponentsAsFit) {
-  struct Case { const char* path; int32_t width; const char* want; };
+  struct Case {
+    const char* path;
+    int32_t width;
+    const char* want;
+  };
   const Case cases[] = {
       {"/a/b/c.QzS", 600, "/a/b/c.QzS"},
       {"/data/archive/2024/segments/base2.QzS", 6 * 30, "/.../2024/segments/base2.QzS"},
@@ -282,10 +289,9 @@ TEST_F(DataSegmentsTest, TargetNamingADatabaseFileIsRefused) {
     const char* path;
     bool refused;
   } cases[] = {
-      {"base.QzD", true},        {"BASE.qzd", true},         {"alias.QzS", true},
-      {"dirlink/base2.QzS", true}, {"BASE2.QZS", true},      {"Base.QzB", true},
-      {"Base.RSR", true},        {"base.qzr", true},         {"Base.QzA", true},
-      {"other.QzS", false},
+      {"base.QzD", true},  {"BASE.qzd", true},   {"alias.QzS", true}, {"dirlink/base2.QzS", true},
+      {"BASE2.QZS", true}, {"Base.QzB", true},   {"Base.RSR", true},  {"base.qzr", true},
+      {"Base.QzA", true},  {"other.QzS", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

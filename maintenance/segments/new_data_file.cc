@@ -171,7 +171,8 @@ int16_t Stage(const NewDataFileRequest& request, Staged* st) {
 // True when a file of that name is there.
 bool Exists(const TbxFileSpec& fileSpec) {
   TbxFileSpec found;
-  return TbxMakeFileSpec(fileSpec.volume, int32_t(fileSpec.folder), fileSpec.name, &found) == kNoErr;
+  return TbxMakeFileSpec(fileSpec.volume, int32_t(fileSpec.folder), fileSpec.name, &found) ==
+         kNoErr;
 }
 
 // Gives the new companion its final name; an old file of that name first
@@ -353,8 +354,8 @@ int16_t InitNewDataFile(bool pathForm) {
 int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending) {
   Staged st;
   if (int16_t err = StageCatchingMemory(request, &st); err != 0) return LastOSError = err;
-  *pending = PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking,
-                                st.beside};
+  *pending =
+      PendingNewDataFile{st.final, st.working, st.companionFinal, st.companionWorking, st.beside};
   gDatabaseFiles.dataSpec = st.working;
   return LastOSError = kNoErr;
 }

@@ -49,7 +49,7 @@ struct NewDataFileLayout {
   int32_t segmentTable = 0;
   int32_t tableBlock = 0;
   int32_t usedSize = 0;
-  int32_t fileBytes = 0;        // the zero-filled length right after creation
+  int32_t fileBytes = 0;  // the zero-filled length right after creation
 };
 // The figures of the table above for a block size and a segment count.
 NewDataFileLayout ComputeNewDataFileLayout(int32_t blockSize, int32_t segmentCount);
@@ -131,4 +131,3 @@ struct PendingNewDataFile {
 int16_t InitNewDataFileStaged(const NewDataFileRequest& request, PendingNewDataFile* pending);
 int16_t CommitNewDataFile(const PendingNewDataFile& pending);
 void AbandonNewDataFile(const PendingNewDataFile& pending);
-

@@ -91,8 +91,7 @@ TEST_F(NewDataFileTest, InitNewDataFileWritesTheLayoutAndCompanion) {
   ExpectLayout(b, kFigures[0]);
   // The segment table names the file under its final name, with its size.
   EXPECT_EQ(LE32(b, 0x4480), 0x4680u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0x4480 + 41]), b[0x4480 + 40]),
-            "New.QzD");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0x4480 + 41]), b[0x4480 + 40]), "New.QzD");
   EXPECT_EQ(LE32(b, 0x4480 + 300), 128u);
   EXPECT_EQ(LE16(b, 0x4480 + 304), 7);
   EXPECT_EQ(LE16(b, 0x4600 + 12), 0x0102) << "the data side's sort table set";
@@ -243,7 +242,7 @@ TEST_F(NewDataFileTest, UnattendedRunTakesTheCommandLineTarget) {
   EXPECT_EQ(PString(created.name), "Cmd.QzD");
   EXPECT_GE(ReadBytes("Cmd.QzD").size(), 18432u);
   EXPECT_FALSE(Exists("Cmd.QzR")) << "the replaced file's companion goes; only InitNewDataFile "
-                                      "makes a new one";
+                                     "makes a new one";
   EXPECT_EQ(gDatabaseFiles.dataSpec.name[0], 0);
   // A target that is the structure is refused.
   gCommandLine.newData = FileSpecOf("Base.QzB");

@@ -42,7 +42,8 @@ std::string Utf8Name(const TbxFileSpec& f) { return tbx::MacRomanToUtf8(f.name +
 // The working number k of ".qzi<k>-" + rest (0 when name is not of that form).
 int WorkingNumber(const std::string& name, const std::string& rest) {
   const std::string prefix = ".qzi";
-  if (name.size() <= prefix.size() + rest.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 ||
+  if (name.size() <= prefix.size() + rest.size() + 1 ||
+      name.compare(0, prefix.size(), prefix) != 0 ||
       name.compare(name.size() - rest.size(), rest.size(), rest) != 0 ||
       name[name.size() - rest.size() - 1] != '-')
     return 0;

@@ -24,11 +24,10 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
 // Removes the working files a killed run left for the new data file final:
 // each name tbx::FileBeside gives a file beside final ("NAME~n.tmp", NAME
 // final's name) with its companion (that name with "QzR" for its extension,
-// and the companion's own files beside it) and, as runs of earlier versions named them, each ".qzi<k>-NAME" with the
-// engine's ".qznew-" form of it and its companion ".qzi<k>-" followed by the
-// companion's name.  A run
-// holds its working data file locked until it closes it, so a set whose data
-// file another run holds, or that cannot be opened, is left alone; so is a
+// and the companion's own files beside it) and, as runs of earlier versions named them, each
+// ".qzi<k>-NAME" with the engine's ".qznew-" form of it and its companion ".qzi<k>-" followed by
+// the companion's name.  A run holds its working data file locked until it closes it, so a set
+// whose data file another run holds, or that cannot be opened, is left alone; so is a
 // companion-named file without its data file (an old companion kept aside).
 // Never fails: what cannot be removed stays, and MakeWorkingSpec passes it.
 void RemoveLeftoverWorkingFiles(const TbxFileSpec& final);

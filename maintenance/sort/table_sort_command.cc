@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int32_t kSortedMarkAt = 27;   // byte of the table header block
-constexpr int32_t kSortCounterAt = 8;   // 32-bit counter of the block
+constexpr int32_t kSortedMarkAt = 27;  // byte of the table header block
+constexpr int32_t kSortCounterAt = 8;  // 32-bit counter of the block
 constexpr int16_t kSortDateId = 11;
 constexpr int16_t kCompactionDateId = 5;
 constexpr int16_t kPageCount = 4;
@@ -34,7 +34,9 @@ constexpr int16_t kSortRunningItem = 38;
 
 ToolsMenuHooks gHooks;
 
-std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 }  // namespace
 
@@ -91,9 +93,9 @@ bool SortTableCommand() {
   }
   GetIndString(status, kSortStatusList, kSortDoneItem);
   ShowCheckStatus(status, nullptr, nullptr);
-  Questions().Report(Text(status).empty() ? "The records of table " + std::to_string(table) +
-                                                " are sorted."
-                                          : Text(status));
+  Questions().Report(Text(status).empty()
+                         ? "The records of table " + std::to_string(table) + " are sorted."
+                         : Text(status));
   StoreOperationDate(kSortDateId);
   StoreOperationDate(kCompactionDateId);
   return true;

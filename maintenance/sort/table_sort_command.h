@@ -15,8 +15,8 @@ struct TableNameEntry {
   int16_t table = 0;
 };
 
-// Sorts the entries by name with the collated comparison: for each i, every later j is compared with i and the two
-// exchanged when entry i sorts after entry j.  (No stability is promised.)
+// Sorts the entries by name with the collated comparison: for each i, every later j is compared
+// with i and the two exchanged when entry i sorts after entry j.  (No stability is promised.)
 void SortTableNames(int32_t count, TableNameEntry* entries);
 
 // The table to sort, chosen by name from every table of the structure

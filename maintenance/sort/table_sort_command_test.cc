@@ -32,9 +32,9 @@ TableNameEntry Entry(const char* name, int16_t table) {
 }
 
 TEST(SortTableNamesTest, NamesComeInCollatedOrder) {
-  std::vector<TableNameEntry> entries = {Entry("Orders", 1), Entry("clients", 2),
+  std::vector<TableNameEntry> entries = {Entry("Orders", 1),   Entry("clients", 2),
                                          Entry("Articles", 3), Entry("Orders", 4),
-                                         Entry("Zones", 5), Entry("", 6)};
+                                         Entry("Zones", 5),    Entry("", 6)};
   SortTableNames(int32_t(entries.size()), entries.data());
   for (size_t i = 0; i + 1 < entries.size(); ++i)
     EXPECT_NE(PStrCompareCollated(entries[i].name, entries[i + 1].name, false), 1) << i;
@@ -92,7 +92,8 @@ TEST_F(TableSortCommandTest, ASortedTableIsRecordedInTheFileAndTheDates) {
   SetEngineWorkServices(work);
   questions_.PushTable(fixtures::EveryTypeTables()[1].name);
   const int32_t before = SortCounter();
-  ASSERT_TRUE(SortTableCommand()) << testing::PrintToString(questions_.asked) << " table " << gCriterionTable << " err " << LastEngineError;
+  ASSERT_TRUE(SortTableCommand()) << testing::PrintToString(questions_.asked) << " table "
+                                  << gCriterionTable << " err " << LastEngineError;
   EXPECT_EQ(gCriterionTable, 2);
   EXPECT_TRUE(SortAccepted());
   EXPECT_EQ(SortCounter(), before + 1);
@@ -130,7 +131,9 @@ TEST_F(TableSortCommandTest, AFailedWriteNeverRecordsTheDates) {
   const int64_t dateWrites = tbx::FileWriteCount() - start;
   fresh();
 
-  struct Run { bool sorted, dates; };
+  struct Run {
+    bool sorted, dates;
+  };
   std::vector<Run> runs;
   int64_t total = 0;
   for (int64_t n = 1; n < 400; ++n) {

@@ -27,15 +27,12 @@ bool IsStructureType(OSType type) {
 // Why the platform could not make a file specification of a path.
 std::string PathProblem(OSErr err) {
   switch (err) {
-    case kFnfErr:
-      return "no such file";
-    case kDirNFErr:
-      return "no such folder";
+    case kFnfErr: return "no such file";
+    case kDirNFErr: return "no such folder";
     case kBdNamErr:
       return "the file name cannot be used: a database's file names hold only Mac Roman "
              "characters (no CJK or emoji) and at most 255 bytes";
-    default:
-      return "the path cannot be used (error " + std::to_string(err) + ")";
+    default: return "the path cannot be used (error " + std::to_string(err) + ")";
   }
 }
 
@@ -232,7 +229,9 @@ bool LaunchDocumentOf(const std::vector<std::string>& paths, size_t first, TbxFi
 
 }  // namespace
 
-bool GetLaunchDocument(TbxFileSpec* structure) { return LaunchDocumentOf(gArguments, 1, structure); }
+bool GetLaunchDocument(TbxFileSpec* structure) {
+  return LaunchDocumentOf(gArguments, 1, structure);
+}
 
 void KeepDroppedDocument(const std::string& path) { gDroppedDocuments.push_back(path); }
 

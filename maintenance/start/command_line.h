@@ -16,11 +16,11 @@
 constexpr int32_t kMaxCommandLineSegments = 64;
 
 struct CommandLineParams {
-  int16_t compaction = 0;      // 1 when "-compdata" was given with enough arguments
-  std::string structurePath;   // native paths, as given
+  int16_t compaction = 0;     // 1 when "-compdata" was given with enough arguments
+  std::string structurePath;  // native paths, as given
   std::string dataPath;
   std::string newDataPath;
-  int32_t segmentCount = 0;    // 0 to 64
+  int32_t segmentCount = 0;  // 0 to 64
   std::string segmentPaths[kMaxCommandLineSegments];
 };
 
@@ -36,14 +36,14 @@ int16_t ParseCommandLine(CommandLineParams* params);
 
 // What the command line asked for, kept by the application.
 struct CommandLineState {
-  uint8_t unattended = 0;           // set after "-compdata" (parsed or not) and usage
+  uint8_t unattended = 0;  // set after "-compdata" (parsed or not) and usage
   bool haveParams = false;
-  CommandLineParams params;         // the kept copy after "-compdata"
-  TbxFileSpec chosenData;           // the data file to open; empty name none
-  TbxFileSpec newData;              // the compaction's target
-  std::string missingFile;          // a named file that does not exist
-  uint8_t tooFewPaths = 0;          // "-compdata" with fewer than three paths
-  std::string refusal;              // "PATH: problem" for a path that cannot be used
+  CommandLineParams params;  // the kept copy after "-compdata"
+  TbxFileSpec chosenData;    // the data file to open; empty name none
+  TbxFileSpec newData;       // the compaction's target
+  std::string missingFile;   // a named file that does not exist
+  uint8_t tooFewPaths = 0;   // "-compdata" with fewer than three paths
+  std::string refusal;       // "PATH: problem" for a path that cannot be used
 };
 extern CommandLineState gCommandLine;
 

@@ -53,7 +53,8 @@ TEST_F(CommandLineTest, TableOfCommandLines) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(ParseCommandLine(&p), c.result) << c.args.size() << " " << c.args.back();
     const std::string out = testing::internal::GetCapturedStdout();
-    const bool usage = c.args.size() > 1 && (c.args[1].rfind("-h", 0) == 0 || c.args[1].rfind("-H", 0) == 0);
+    const bool usage =
+        c.args.size() > 1 && (c.args[1].rfind("-h", 0) == 0 || c.args[1].rfind("-H", 0) == 0);
     EXPECT_EQ(out, usage ? kUsageLine : "");
     EXPECT_EQ(p.segmentCount, c.segments);
     if (c.result == 0) {
@@ -98,6 +99,7 @@ TEST_F(CommandLineTest, CompdataRefusesPathsThatCannotBeMade) {
     const char* refusal;  // "" accepted
   };
   const std::string emoji = "\xF0\x9F\x98\x80.QzS";
+  // clang-format off
   const PathCase cases[] = {
       {"new target and segments", "D.QzD", "N.QzD", {"S1.QzS", "S2.QzS"}, ""},
       {"target of exactly an existing name", "D.QzD", "notes.QzD", {}, ""},
@@ -116,6 +118,7 @@ TEST_F(CommandLineTest, CompdataRefusesPathsThatCannotBeMade) {
       {"existing data file named outside Mac Roman", "\xE6\x97\xA5\xE6\x9C\xAC.QzD", "N.QzD", {},
        "only Mac Roman characters"},
   };
+  // clang-format on
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = {"qztools", "-compdata", dir + "/S.QzB", dir + "/" + c.data,

@@ -42,9 +42,8 @@ int16_t TableTree::FieldCount() const {
   int16_t n;
   std::memcpy(&n, fields.data(), 2);
   // Only the descriptors the copy holds count.
-  const int32_t room = fields.size() < size_t(kFieldsHead)
-                           ? 0
-                           : int32_t((fields.size() - kFieldsHead) / kFieldSize);
+  const int32_t room =
+      fields.size() < size_t(kFieldsHead) ? 0 : int32_t((fields.size() - kFieldsHead) / kFieldSize);
   return int16_t(std::clamp<int32_t>(n, 0, room));
 }
 
@@ -194,8 +193,9 @@ void ReportStructureCheckResults(StructureCheckContext& c, int32_t n, int32_t) {
   c.statistics = ListText(kCheckTextsList, 85) + "\r";
   for (int b = 0; b < 12; ++b) {
     if (c.operations[size_t(kGroupGate[b])].kind == kOpAvailable) continue;
-    c.statistics += ListText(kCheckTextsList, int16_t(86 + b),
-                             {std::to_string(c.counters[size_t(b)][0])}) + "\r";
+    c.statistics +=
+        ListText(kCheckTextsList, int16_t(86 + b), {std::to_string(c.counters[size_t(b)][0])}) +
+        "\r";
   }
   c.statistics += "\r" + ListText(kLogNoticesList, 11, {std::to_string(n)}) + "\r";
   if (host) host->SetText("vStats", c.statistics);

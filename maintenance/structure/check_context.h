@@ -65,7 +65,7 @@ struct CheckedResource {
   int16_t referenced = 0;
   int16_t state = 0;  // 0 listed, 1 referenced but not listed, 2 listed but unreadable
   int16_t damaged = 0;
-  std::string name;   // at most 63 characters, those below 32 as "?"
+  std::string name;  // at most 63 characters, those below 32 as "?"
 };
 enum : int16_t { kListed = 0, kNotListed = 1, kUnreadable = 2 };
 
@@ -116,8 +116,8 @@ struct StructureCheckContext {
   bool haveTables = false;
   // Replacements, made once per run (empty when not made).
   struct Replacements {
-    std::vector<uint8_t> listDirectory, listItem, list, menu, menuBar, method, picture, help,
-        form, users, groups;
+    std::vector<uint8_t> listDirectory, listItem, list, menu, menuBar, method, picture, help, form,
+        users, groups;
     bool made = false;
   } replacements;
 };

@@ -62,7 +62,8 @@ void ARepairCheckDial::OnOpened() {
 void ARepairCheckDial::RefreshOperations() {
   auto& ops = c_.operations;
   if (c_.compiledWithoutMethods)
-    for (int i : {kDatabaseMethods, kProjectMethods, kUnreferenced}) ops[size_t(i)].kind = kOpUnavailable;
+    for (int i : {kDatabaseMethods, kProjectMethods, kUnreferenced})
+      ops[size_t(i)].kind = kOpUnavailable;
   const bool methodsChecked = (ops[kDatabaseMethods].kind & 1) && (ops[kProjectMethods].kind & 1) &&
                               (ops[kTables].kind & 1);
   if (methodsChecked) {
@@ -111,7 +112,7 @@ void ARepairCheckDial::SetOperationStatus(int32_t index, int32_t state) {
   for (int32_t i = 0; i < kStructureOperationCount; ++i) {
     if (c_.operations[size_t(i)].index != index) continue;
     StructureCheckHost::Row& row = host_.rows[i + 1];
-    row.status = state == 1 ? ListText(kOperationNamesList, 2)
+    row.status = state == 1   ? ListText(kOperationNamesList, 2)
                  : state == 2 ? ListText(kOperationNamesList, 3)
                               : std::string();
   }
@@ -134,8 +135,7 @@ void UnattendedCheckHost::SetText(const std::string& object, const std::string& 
   if ((object == "vStatus1" || object == "vStatus2") && !text.empty()) Questions().Report(text);
 }
 
-bool ScriptedCheckHost::Run(ARepairCheckDial& dialog, const std::string& formName,
-                            bool* accepted) {
+bool ScriptedCheckHost::Run(ARepairCheckDial& dialog, const std::string& formName, bool* accepted) {
   form = formName;
   if (failToOpen) return false;
   dialog.Init();

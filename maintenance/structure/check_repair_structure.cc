@@ -38,8 +38,8 @@ constexpr uint32_t kLongRunSeconds = 120;
 
 // The routines of the twelve operations, in table order.
 const StructureCheckRoutine kRoutines[kStructureOperationCount] = {
-    CheckResourceMap,     CheckUsersAndGroups,  CheckLists,          CheckMenus,
-    CheckDatabaseMethods, CheckProjectMethods,  CheckPictures,       CheckHelp,
+    CheckResourceMap,     CheckUsersAndGroups,      CheckLists,         CheckMenus,
+    CheckDatabaseMethods, CheckProjectMethods,      CheckPictures,      CheckHelp,
     CheckTablesAndForms,  CheckUnreferencedMethods, CopyOtherResources, CopyCompanionResources};
 
 // The groups of a request's type list: the types each adds and the
@@ -49,6 +49,7 @@ struct TypeGroup {
   std::vector<TbxResType> adds;
   int operation;
 };
+// clang-format off
 const TypeGroup kTypeGroups[] = {
     {{TbxFourCC("PAQz")}, {TbxFourCC("PAQz")}, 1},
     {{TbxFourCC("LEQz"), TbxFourCC("List"), TbxFourCC("ENQz")}, {TbxFourCC("LEQz"), TbxFourCC("List"), TbxFourCC("ENQz")}, 2},
@@ -59,6 +60,7 @@ const TypeGroup kTypeGroups[] = {
     {{TbxFourCC("LiHe"), TbxFourCC("HEQz")}, {TbxFourCC("LiHe"), TbxFourCC("HEQz")}, 7},
     {{TbxFourCC("PRQz"), TbxFourCC("WNQz"), TbxFourCC("TFQz"), TbxFourCC("FIQz"), TbxFourCC("FOQz")}, {TbxFourCC("CCQz"), TbxFourCC("PRQz"), TbxFourCC("WNQz"), TbxFourCC("TFQz"), TbxFourCC("FIQz"), TbxFourCC("FOQz")}, 8},
 };
+// clang-format on
 
 std::string NameOf(const TbxFileSpec& f) { return ToText(f.name); }
 
@@ -172,8 +174,7 @@ bool MakeNewStructure(StructureCheckContext& c) {
 
 bool LoadTables(StructureCheckContext& c) {
   const std::vector<uint8_t> description = DescriptionOf(c);
-  if (description.size() < kTableEntriesAt || !StructureHasResource(c, kNamesType, 0))
-    return false;
+  if (description.size() < kTableEntriesAt || !StructureHasResource(c, kNamesType, 0)) return false;
   const int16_t count = std::max<int16_t>(Get16(description, 0), 0);
   c.tables.assign(size_t(count) + 1, TableTree{});
   for (int16_t t = 1; t <= count; ++t) {
@@ -297,8 +298,8 @@ int16_t CheckRepairStructure(const StructureCheckRequest& request) {
     return 0;
   }
   PseudoSetCurResFile(c.structureRef);
-  c.compiledWithoutMethods = StructureHasResource(c, kCompiledMark, 0) &&
-                             PseudoCountResources(kMethodType, true) == 0;
+  c.compiledWithoutMethods =
+      StructureHasResource(c, kCompiledMark, 0) && PseudoCountResources(kMethodType, true) == 0;
   // Only a repair writes replacements.
   if (request.kind == kStructureRepairKind) CreateReplacementResources(c);
   // A repair marks the methods it wrote, so that the copy of the other
@@ -319,7 +320,8 @@ int16_t CheckRepairStructure(const StructureCheckRequest& request) {
     bool accepted = true;
     {
       ARepairCheckDial dialog(c, host);
-      if (!host.Run(dialog, form, &accepted)) c.status = TbxResourceError() ? TbxResourceError() : -192;
+      if (!host.Run(dialog, form, &accepted))
+        c.status = TbxResourceError() ? TbxResourceError() : -192;
       else if (!accepted && c.status == kStatusRunning && !c.started) c.status = kStatusCancelled;
     }
     c.host = nullptr;

@@ -17,7 +17,6 @@ bool IsRegister(TbxResType type) {
   return type == TbxFourCC("RegR") || type == TbxFourCC("RegI") || type == TbxFourCC("RegS");
 }
 
-
 TbxHandle HandleOf(const std::vector<uint8_t>& bytes) {
   TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
   if (h && !bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
@@ -91,7 +90,8 @@ void BuildCheckedResourceList(StructureCheckContext& c) {
 
 CheckedResource& FindCheckedResource(TbxResType type, int16_t id, StructureCheckContext& c) {
   const auto it = c.resourceIndex.find(KeyOf(type, id));
-  if (it != c.resourceIndex.end() && it->second < c.resources.size()) return c.resources[it->second];
+  if (it != c.resourceIndex.end() && it->second < c.resources.size())
+    return c.resources[it->second];
   c.empty = CheckedResource{};
   return c.empty;
 }
@@ -242,9 +242,8 @@ std::vector<CheckedResource*> UnreferencedResources(StructureCheckContext& c, Tb
 namespace {
 
 int32_t ProgressOf(int32_t step, int32_t total, void* user) {
-  return StructureCheckProgress(step, total, *static_cast<StructureCheckContext*>(user)) != 0
-             ? 1
-             : 0;
+  return StructureCheckProgress(step, total, *static_cast<StructureCheckContext*>(user)) != 0 ? 1
+                                                                                              : 0;
 }
 
 }  // namespace

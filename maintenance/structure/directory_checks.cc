@@ -128,8 +128,8 @@ bool CheckMenu(StructureCheckContext& c, int16_t id, int16_t bar) {
   const std::string title = PStringAt(menu.data, 2, 22);
   SetCheckedResourceName(kMenu, id, title, c);
   const int16_t items = Get16(menu.data, 0);
-  const bool fits = items >= 0 && menu.data.size() >= 24 &&
-                    (menu.data.size() - 24) / 86 >= size_t(items);
+  const bool fits =
+      items >= 0 && menu.data.size() >= 24 && (menu.data.size() - 24) / 86 >= size_t(items);
   (void)bar;
   if (!fits) {
     ++Counter(c, kMenus, 2);
@@ -177,8 +177,7 @@ bool CheckMenuBar(StructureCheckContext& c, int16_t id, int32_t k, int32_t count
   if (c.status != kStatusRunning) return true;
   if (bar.data.size() >= 12 + 6 * size_t(std::max<int16_t>(menus, 0)) && menus >= 0)
     WriteFoundOrDefault(c, true, bar, kMenuBar, id, {});
-  else
-    WriteFoundOrDefault(c, false, bar, kMenuBar, id, c.replacements.menuBar);
+  else WriteFoundOrDefault(c, false, bar, kMenuBar, id, c.replacements.menuBar);
   if (!sound) Damaged(c, kMenuBar, id);
   return true;
 }
@@ -232,7 +231,8 @@ void CheckDatabaseMethods(StructureCheckContext& c) {
     const int16_t id = Get16(dir.data, 2 * size_t(k));
     if (id == 0 || id == -1) continue;
     ++Counter(c, group, 0);
-    const int16_t r = CheckMethod(id, ListText(405, int16_t(k + 2)), kDatabaseMethods, 0, nullptr, c);
+    const int16_t r =
+        CheckMethod(id, ListText(405, int16_t(k + 2)), kDatabaseMethods, 0, nullptr, c);
     ++Counter(c, group, r != 0 ? 2 : 1);
   }
   if (c.status != kStatusRunning) return;

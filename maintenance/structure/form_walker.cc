@@ -70,8 +70,12 @@ bool WalkList(const Walk& w, int32_t* at, int depth) {
           return false;
         Report(w, reference, name + " ...");
         break;
-      case 2: case 3: case 4: case 6: end = o + 36; break;
-      case 5: case 20:
+      case 2:
+      case 3:
+      case 4:
+      case 6: end = o + 36; break;
+      case 5:
+      case 20:
         if (!Read16(w, o + 30, &length16) || length16 < 0) return false;
         end = o + 32 + ((length16 + 1) / 2) * 2;
         break;

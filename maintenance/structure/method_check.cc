@@ -78,9 +78,10 @@ int16_t ForEachLine(const std::vector<uint8_t>& method, TbxHandle* keep, Visit v
   int16_t count = 0;
   uint8_t header[8];
   UnpackCodeResource(method.data(), int32_t(method.size()), &lines, &count, header);
-  if (!lines) return method.size() <= size_t(kMethodCodeHeader) && method.size() >= 10
-                        ? int16_t(0)
-                        : int16_t(kMethodTokensOverrun);
+  if (!lines)
+    return method.size() <= size_t(kMethodCodeHeader) && method.size() >= 10
+               ? int16_t(0)
+               : int16_t(kMethodTokensOverrun);
   int16_t result = 0;
   const int32_t n = CodeLineCount(lines);
   for (int32_t i = 0; i < n && result == 0; ++i) {
@@ -109,9 +110,10 @@ int16_t VerifyMethodLineTokens(const uint8_t* line, int32_t size, const TableTre
     if (code == kTokEndOfLine || code == kTokInvalid) break;
     if (pos + TokenHeadBytes(code) > used) return kMethodTokensOverrun;
     const int32_t tokenSize = TokenSizeFromHead(t + pos);
-    if (tokenSize == 0) return code == kTokLiteral ? kMethodBadLiteral
-                               : code == kTokField ? kMethodBadField
-                                                   : kMethodTokensOverrun;
+    if (tokenSize == 0)
+      return code == kTokLiteral ? kMethodBadLiteral
+             : code == kTokField ? kMethodBadField
+                                 : kMethodTokensOverrun;
     if (pos + tokenSize > used) return kMethodTokensOverrun;
     const uint8_t* token = t + pos;
     switch (code) {
@@ -170,7 +172,8 @@ bool RepairMethodCommandNumbers(std::vector<uint8_t>* method) {
       // the number (16-bit each).
       if (t[pos] == kTokPluginCommand && t[pos + 2] == 5 && t[pos + 3] == 2 && tokenSize >= 8 &&
           At16(t + pos + 4) == kOldPluginGroup && At16(t + pos + 6) >= kFirstOldPlugin) {
-        const int16_t group = kNewPluginGroup, number = int16_t(At16(t + pos + 6) - kOldPluginOffset);
+        const int16_t group = kNewPluginGroup,
+                      number = int16_t(At16(t + pos + 6) - kOldPluginOffset);
         std::memcpy(t + pos + 4, &group, 2);
         std::memcpy(t + pos + 6, &number, 2);
         changed = true;

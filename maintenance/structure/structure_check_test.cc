@@ -6,8 +6,8 @@
 
 namespace {
 
-using structure_test::StructureCheckTest;
 using structure_test::FileBytes;
+using structure_test::StructureCheckTest;
 
 TEST_F(StructureCheckTest, TheFixtureStructureChecksSound) {
   OpenBase();
@@ -88,7 +88,8 @@ void RenumberInMap(const std::string& path, TbxResType type, int16_t from, int16
     }
     at += 6 + 20 * size_t(n);
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
 }
 
 struct DamageCase {
@@ -169,7 +170,8 @@ TEST_F(StructureCheckTest, AfterAGroupsRepairEveryAccessWordIsZero) {
   Bytes users = Repaired(TbxFourCC("PAQz"), 0);
   ScrambleBuffer(users.data(), int32_t(users.size()), SecurityAccountKey());
   EXPECT_EQ(Read16(users, 2), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(users.data()) + 6 + 5, users[6 + 4]), "Designer");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(users.data()) + 6 + 5, users[6 + 4]),
+            "Designer");
 }
 
 TEST_F(StructureCheckTest, ARepairSetsWrongDefaultFormsToOneAndOfAnEmptyListToZero) {
@@ -179,7 +181,8 @@ TEST_F(StructureCheckTest, ARepairSetsWrongDefaultFormsToOneAndOfAnEmptyListToZe
     // The subtable's forms list: no forms, a default of 3.
     Bytes empty(6, 0);
     Set16(empty, 2, 3);
-    const Bytes sub = Get(TbxFourCC("FIQz"), Read16(Get(TbxFourCC("FIQz"), fields1_), 30 + 66 * 6 + 48));
+    const Bytes sub =
+        Get(TbxFourCC("FIQz"), Read16(Get(TbxFourCC("FIQz"), fields1_), 30 + 66 * 6 + 48));
     Put(TbxFourCC("TFQz"), Read16(sub, 4), empty);
     subFormsList_ = Read16(sub, 4);
   });
@@ -336,7 +339,8 @@ TEST_F(StructureCheckTest, ACompiledStructureWithoutMethodsIsRepairedAsCompiled)
   // A compiled structure's own name.
   for (const char* ext : {"QzB", "QzD"}) {
     const std::vector<uint8_t> b = FileBytes(PathOf(std::string("Base.") + ext));
-    std::ofstream(PathOf(std::string("Compiled.") + (ext[2] == 'B' ? "QzC" : "QzD")), std::ios::binary)
+    std::ofstream(PathOf(std::string("Compiled.") + (ext[2] == 'B' ? "QzC" : "QzD")),
+                  std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
   }
   ASSERT_EQ(OpenDatabase(0, Structure("Compiled.QzC")), 0);
@@ -344,7 +348,8 @@ TEST_F(StructureCheckTest, ACompiledStructureWithoutMethodsIsRepairedAsCompiled)
   EXPECT_EQ(Run(kStructureRepairKind), 0) << Errors();
   for (int i : {4, 5, 9}) EXPECT_EQ(host_.rows[i + 1].picture, 807) << i;
   ASSERT_FALSE(questions_.asked.empty());
-  EXPECT_NE(questions_.asked.back().find(":Compiled2.QzC"), std::string::npos) << questions_.asked.back();
+  EXPECT_NE(questions_.asked.back().find(":Compiled2.QzC"), std::string::npos)
+      << questions_.asked.back();
   OSType type = 0, creator = 0;
   ASSERT_EQ(TbxFileGetInfo(Structure("Repaired.QzC"), &type, &creator), kNoErr);
   EXPECT_EQ(type, TbxFourCC("BASY"));
@@ -361,7 +366,8 @@ TEST_P(StructureDamageTest, IsFoundWithItsMessage) {
   EXPECT_EQ(Run(kStructureCheckKind), -1) << Errors();
   const int16_t id = d.id == -1 ? formsList_ : d.id;
   EXPECT_NE(Errors().find(MessageOf(d.type, id, d.item)), std::string::npos)
-      << MessageOf(d.type, id, d.item) << "\n" << Errors();
+      << MessageOf(d.type, id, d.item) << "\n"
+      << Errors();
   EXPECT_EQ(host_.texts["vStatus1"], check_test::Item(8021, 15));
   EXPECT_EQ(RepairAndCheckResult(), 0) << Errors();
 }

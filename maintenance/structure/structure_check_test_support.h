@@ -75,7 +75,8 @@ class StructureCheckTest : public database_test::DatabaseTest {
     formsList_ = Read16(fields, 4);
     Put(TbxFourCC("CCQz"), 1000, MethodOfText("a:=1"));
     Put(TbxFourCC("CCQz"), 1001, MethodOfTokens(FieldToken(1, 2)));
-    for (int16_t id : {1002, 1003, 1004, 1005, 1006}) Put(TbxFourCC("CCQz"), id, MethodOfText("b:=2"));
+    for (int16_t id : {1002, 1003, 1004, 1005, 1006})
+      Put(TbxFourCC("CCQz"), id, MethodOfText("b:=2"));
     Put(TbxFourCC("TPQz"), 0, ProjectMethods({{"Sound", 1000}}, access_));
     Bytes slots(20, 0xFF);
     Set16(slots, 0, 1005);

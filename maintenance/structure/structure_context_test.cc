@@ -97,7 +97,8 @@ TEST_F(StructureContextTest, ATypeListOfPICTAloneFlagsThePicturesOnly) {
   SetupStructureCheckDialog(c_);
   for (int i = 0; i < kStructureOperationCount; ++i) {
     const bool runs = i == 0 || i == 6 || i == 10 || i == 11;
-    EXPECT_EQ(c_.operations[size_t(i)].kind, runs ? kOpFixed : (i == 9 ? kOpAvailable : kOpUnavailable))
+    EXPECT_EQ(c_.operations[size_t(i)].kind,
+              runs ? kOpFixed : (i == 9 ? kOpAvailable : kOpUnavailable))
         << i;
   }
   // A method entry counts by its owner's type.

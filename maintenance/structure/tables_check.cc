@@ -167,8 +167,7 @@ bool CheckForm(StructureCheckContext& c, int16_t formId, const std::string& form
       sound = WalkFormReferences(formPath, form.data.data(), int32_t(form.data.size()), formId,
                                  CheckObjectMethod, &f);
     }
-    if (!f.allChecked)
-      LogItem(c, kLogNoticesList, 30, {formPath});
+    if (!f.allChecked) LogItem(c, kLogNoticesList, 30, {formPath});
   }
   if (c.status != kStatusRunning) return false;
   if (sound) {
@@ -308,7 +307,8 @@ void CopyTableAsItIs(StructureCheckContext& c, const std::vector<uint8_t>& field
   if (method != 0 && method != -1) copy(kMethod, method);
   const std::vector<uint8_t> list = copy(kFormsList, Get16(fields, 4));
   const int16_t count = Get16(list, 0);
-  for (int16_t i = 0; count > 0 && list.size() >= kFormsHead + kFormEntry * size_t(count) && i < count; ++i) {
+  for (int16_t i = 0;
+       count > 0 && list.size() >= kFormsHead + kFormEntry * size_t(count) && i < count; ++i) {
     const size_t at = kFormsHead + kFormEntry * size_t(i);
     copy(kForm, Get16(list, at + 32));
     if (Get16(list, at + 40) != 0) copy(kMethod, Get16(list, at + 40));

@@ -190,13 +190,14 @@ void CheckUsersAndGroups(StructureCheckContext& c) {
     c.sound = 0;
     for (int16_t id : {kUsersResId, kGroupsResId})
       if (!(id == kUsersResId ? usersSound : groupsSound))
-        LogResourceProblem(c, kAccountsResType, id, FindCheckedResource(kAccountsResType, id, c).name,
-                           21);
+        LogResourceProblem(c, kAccountsResType, id,
+                           FindCheckedResource(kAccountsResType, id, c).name, 21);
   }
   if (!c.repair) return;
   if (usersSound && groupsSound) {
     WriteRepairedResource(nullptr, kAccountsResType, kUsersResId, c);
-    if (c.status == kStatusRunning) WriteRepairedResource(nullptr, kAccountsResType, kGroupsResId, c);
+    if (c.status == kStatusRunning)
+      WriteRepairedResource(nullptr, kAccountsResType, kGroupsResId, c);
     LogItem(c, kCheckTextsList, 17);
     return;
   }
@@ -205,7 +206,8 @@ void CheckUsersAndGroups(StructureCheckContext& c) {
   if (!whole && !NewDesignerRecord(&designer)) {
     // Nothing to keep the Designer from: the users stay as they were.
     WriteRepairedResource(nullptr, kAccountsResType, kUsersResId, c);
-    if (c.status == kStatusRunning) WriteRepairedResource(nullptr, kAccountsResType, kGroupsResId, c);
+    if (c.status == kStatusRunning)
+      WriteRepairedResource(nullptr, kAccountsResType, kGroupsResId, c);
     LogItem(c, kLogNoticesList, 21, {"", ListText(kCheckTextsList, 8), "PAQz", "0"});
     return;
   }

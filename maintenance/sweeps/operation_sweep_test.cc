@@ -119,7 +119,8 @@ class OperationSweepTest : public DatabaseTest, public testing::WithParamInterfa
   std::map<std::string, std::vector<uint8_t>> Snapshot() const {
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& e : std::filesystem::directory_iterator(PathOf("")))
-      if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(e.path().filename().string());
+      if (e.is_regular_file())
+        out[e.path().filename().string()] = ReadBytes(e.path().filename().string());
     return out;
   }
   // After a failed run: every file as before (no working file, no target).
@@ -227,8 +228,10 @@ TEST_P(OperationSweepTest, AFailedFileCallAnywhereLeavesEveryFileAsItWas) {
     Arm arm;
     OSErr code;
   } kKinds[] = {
-      {"open", tbx::FailFileOpen, kIOErr},     {"rename", tbx::FailFileRename, kIOErr},
-      {"sync", tbx::FailFileSync, kIOErr},     {"truncate", tbx::FailFileTruncate, kDskFulErr},
+      {"open", tbx::FailFileOpen, kIOErr},
+      {"rename", tbx::FailFileRename, kIOErr},
+      {"sync", tbx::FailFileSync, kIOErr},
+      {"truncate", tbx::FailFileTruncate, kDskFulErr},
       {"short write", tbx::FailFileWrite, kDskFulErr},
   };
   for (const auto& kind : kKinds) {
@@ -297,8 +300,7 @@ TEST(FileCreationSweep, AShortageAfterTheFileWasMadeLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Operations, OperationSweepTest,
                          testing::Values(Operation::kCompaction, Operation::kRepairByTags),
                          [](const testing::TestParamInfo<Operation>& p) {
-                           return p.param == Operation::kCompaction ? "Compaction"
-                                                                    : "RepairByTags";
+                           return p.param == Operation::kCompaction ? "Compaction" : "RepairByTags";
                          });
 
 }  // namespace

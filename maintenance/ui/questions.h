@@ -112,7 +112,8 @@ class ScriptedQuestions : public MaintenanceQuestions {
   std::deque<std::string> tables;
   std::deque<std::string> texts;
   std::deque<Answer> answers;
-  std::vector<std::string> asked;  // "confirm:<kind>:<message>", "alert:...", "text:<kind>:...", ...
+  std::vector<std::string>
+      asked;  // "confirm:<kind>:<message>", "alert:...", "text:<kind>:...", ...
 };
 
 // Routes the runtime's alerts (confirmation, attention, note) to Questions().

@@ -32,9 +32,9 @@ TEST(QuestionsTest, ScriptAnswersInOrderAndRefusesBeyondIt) {
   EXPECT_TRUE(Questions().ChooseNewFile(TbxFourCC("dat5"), "New data file", "Base.QzD", &out));
   EXPECT_EQ(out.name[1], 'D');
   EXPECT_FALSE(Questions().Confirm(QuestionKind::kStop, "Stop?"));
-  EXPECT_EQ(q.asked, (std::vector<std::string>{"confirm:convert:Convert?",
-                                                "new-file:New data file:Base.QzD",
-                                                "confirm:stop:Stop?"}));
+  EXPECT_EQ(q.asked,
+            (std::vector<std::string>{"confirm:convert:Convert?", "new-file:New data file:Base.QzD",
+                                      "confirm:stop:Stop?"}));
   SetMaintenanceQuestions(nullptr);
 }
 
@@ -44,7 +44,7 @@ TEST(QuestionsTest, RuntimeAlertsReachTheQuestions) {
   q.Push(true);
   SetMaintenanceQuestions(&q);
   InstallQuestionAlerts();
-  const unsigned char message[] = "\x03" "Go?";
+  const unsigned char message[] = "\003Go?";
   EXPECT_TRUE(AlertConfirm(0, message));
   AlertAttention(message);
   EXPECT_EQ(q.asked, (std::vector<std::string>{"confirm:confirm:Go?", "alert:Go?"}));
