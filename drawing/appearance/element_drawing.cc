@@ -164,5 +164,7 @@ void DrawObjectFrame(VPainter& p, int16_t kind, const VShape& r, int16_t state) 
   } else {
     DrawBevel(p, r, true);
   }
-  if (state != 0) Frame(p, VRect(r.GetLeft() - 1, r.GetTop() - 1, r.GetWidth() + 2, r.GetHeight() + 2), kLookFrame);
+  if (state != 0)
+    Frame(p, VRect(r.GetLeft() - 1, r.GetTop() - 1, r.GetWidth() + 2, r.GetHeight() + 2),
+          kLookFrame);
 }

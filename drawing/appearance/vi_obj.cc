@@ -46,11 +46,8 @@ void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
     case kVIColumnHeader:
       DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
       break;
-    case kVIIndicator:
-      DrawIndicator(p, o);
-      break;
-    default:
-      DrawElementOutline(p, o.rect, title);
+    case kVIIndicator: DrawIndicator(p, o); break;
+    default: DrawElementOutline(p, o.rect, title);
   }
   if (o.state & kVIDimmed) {
     // Dimmed: the text and edges greyed by a grey pattern of the face colour.

@@ -4,9 +4,7 @@
 
 namespace {
 
-int16_t Clamp16(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -16,7 +14,9 @@ void VRegion::Intersect(const VShape& shape) {
   region_ = TbxRegionIntersect(region_, TbxRegion::FromRect(shape.ToTbxRect()));
 }
 
-void VRegion::Intersect(const VRegion& other) { region_ = TbxRegionIntersect(region_, other.region_); }
+void VRegion::Intersect(const VRegion& other) {
+  region_ = TbxRegionIntersect(region_, other.region_);
+}
 
 void VRegion::Subtract(const VShape& shape) {
   region_ = TbxRegionDiff(region_, TbxRegion::FromRect(shape.ToTbxRect()));

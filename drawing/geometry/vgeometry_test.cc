@@ -22,6 +22,7 @@ TEST(VGeometry, ShapeOperationsAtTheirEdges) {
     void (*op)(VShape&);
     Box want;
   };
+  // clang-format off
   const Case cases[] = {
       {"inset", {10, 20, 30, 40}, [](VShape& s) { s.Inset(2, 3); }, {12, 23, 26, 34}},
       {"negative inset grows", {10, 20, 30, 40}, [](VShape& s) { s.Inset(-1, -1); }, {9, 19, 32, 42}},
@@ -32,6 +33,7 @@ TEST(VGeometry, ShapeOperationsAtTheirEdges) {
       {"intersect", {0, 0, 10, 10}, [](VShape& s) { s.Intersect(VRect(5, 5, 10, 10)); }, {5, 5, 5, 5}},
       {"touching edges hold nothing", {0, 0, 10, 10}, [](VShape& s) { s.Intersect(VRect(10, 0, 5, 5)); }, {0, 0, 0, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     VRect r(c.start.l, c.start.t, c.start.w, c.start.h);
     c.op(r);

@@ -95,13 +95,15 @@ void VI_SetColors(int32_t fore, int32_t back, const void* /*object*/, bool /*fla
 void VI_SetForeColorByIndex(int32_t colorIndex, const VI_Handler* handler) {
   const VI_Handler* h = HandlerOrCurrent(handler);
   const VLookHandler fallback(kDefaultAppearanceIndex);
-  TbxRGBForeColor(Color48Of(h ? h->ResolveColorIndex(colorIndex) : fallback.GetTableColor(colorIndex)));
+  TbxRGBForeColor(
+      Color48Of(h ? h->ResolveColorIndex(colorIndex) : fallback.GetTableColor(colorIndex)));
 }
 
 void VI_SetBackColorByIndex(int32_t colorIndex, const VI_Handler* handler) {
   const VI_Handler* h = HandlerOrCurrent(handler);
   const VLookHandler fallback(kDefaultAppearanceIndex);
-  TbxRGBBackColor(Color48Of(h ? h->ResolveColorIndex(colorIndex) : fallback.GetTableColor(colorIndex)));
+  TbxRGBBackColor(
+      Color48Of(h ? h->ResolveColorIndex(colorIndex) : fallback.GetTableColor(colorIndex)));
 }
 
 void VI_DrawObjectFrame(int16_t kind, const TbxRect& rect, int16_t state) {

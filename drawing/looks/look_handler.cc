@@ -32,28 +32,22 @@ uint32_t VLookHandler::GetTableColor(int32_t colorIndex) const {
   const LookColors& c = kLooks[index_ - 1];
   switch (colorIndex) {
     case kLookBackground:
-    case kLookDefaultBack:
-      return 0xFFFFFF;
+    case kLookDefaultBack: return 0xFFFFFF;
     case kLookFace: return c.face;
     case kLookLight: return c.light;
     case kLookShadow: return c.shadow;
     case kLookDarkShadow: return c.darkShadow;
     case kLookFrame:
     case kLookText:
-    case kLookDefaultFore:
-      return 0x000000;
+    case kLookDefaultFore: return 0x000000;
     case kLookDimmedText: return c.shadow;
     case kLookSelectedText:
-    case kLookHiliteText:
-      return 0xFFFFFF;
+    case kLookHiliteText: return 0xFFFFFF;
     case kLookSelectedBack:
-    case kLookActiveHilite:
-      return c.selectedBack;
+    case kLookActiveHilite: return c.selectedBack;
     case kLookInactiveSelectedBack:
-    case kLookInactiveHilite:
-      return c.inactiveSelectedBack;
-    default:
-      return TbxArgbFromPaletteEntry(colorIndex) & 0x00FFFFFFu;
+    case kLookInactiveHilite: return c.inactiveSelectedBack;
+    default: return TbxArgbFromPaletteEntry(colorIndex) & 0x00FFFFFFu;
   }
 }
 

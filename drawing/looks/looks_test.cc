@@ -62,7 +62,7 @@ TEST_F(Looks, ColourLookupsAnswerPerLook) {
 
 TEST_F(Looks, TheCurrentAppearanceFollowsTheDatabaseUntilChosen) {
   EXPECT_EQ(VI_GetAppearanceIndex(nullptr), 6);  // 255: never set
-  SetCurrentAppearance(3);                        // a database opens with 'Look' 3
+  SetCurrentAppearance(3);                       // a database opens with 'Look' 3
   EXPECT_EQ(VI_GetAppearanceIndex(nullptr), 3);
   EXPECT_EQ(GetCurrentColorTable(), GetColorTable(3));
   EXPECT_FALSE(IsWindowsAppearanceSetting());

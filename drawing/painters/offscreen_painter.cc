@@ -30,7 +30,8 @@ void VOffscreenPainter::CopyToPainter(const VShape& source, VPainter& target,
                                       const VShape& destination, int16_t mode) {
   const TbxRaster* from = TbxPortRaster(world_);
   if (!from || source.IsEmpty() || destination.IsEmpty()) return;
-  const TbxRect srcRect = ToPort(source.GetLeft(), source.GetTop(), source.GetRight(), source.GetBottom());
+  const TbxRect srcRect =
+      ToPort(source.GetLeft(), source.GetTop(), source.GetRight(), source.GetBottom());
   // The target's origin and clip apply (CopyPixels).
   TbxPixelSource pixels = TbxPixelSourceOfPort(world_);
   TbxRect from_rect = srcRect;
@@ -44,10 +45,12 @@ void VOffscreenPainter::CopyToPainter(const VShape& source, VPainter& target,
     const VPoint o = target.GetOrigin();
     const TbxRect portRect = pixels.bounds;
     for (int32_t y = 0; y < h; ++y) {
-      const int32_t sy = srcRect.top - portRect.top + int32_t(int64_t(y) * (srcRect.bottom - srcRect.top) / h);
+      const int32_t sy =
+          srcRect.top - portRect.top + int32_t(int64_t(y) * (srcRect.bottom - srcRect.top) / h);
       const int32_t ty = destination.GetTop() + o.v + y;
       for (int32_t x = 0; x < w; ++x) {
-        const int32_t sx = srcRect.left - portRect.left + int32_t(int64_t(x) * (srcRect.right - srcRect.left) / w);
+        const int32_t sx =
+            srcRect.left - portRect.left + int32_t(int64_t(x) * (srcRect.right - srcRect.left) / w);
         const int32_t tx = destination.GetLeft() + o.h + x;
         if (sx < 0 || sy < 0 || sx >= from->width || sy >= from->height) continue;
         const uint32_t s = from->At(sx, sy) & 0xFFFFFF;

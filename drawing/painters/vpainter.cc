@@ -47,8 +47,7 @@ class PainterPortScope {
       case TbxColorSource::kPalette:
         fore ? TbxPaletteForeColor(int16_t(c.index)) : TbxPaletteBackColor(int16_t(c.index));
         break;
-      default:
-        fore ? TbxRGBForeColor(c.rgb) : TbxRGBBackColor(c.rgb);
+      default: fore ? TbxRGBForeColor(c.rgb) : TbxRGBBackColor(c.rgb);
     }
   }
 
@@ -77,12 +76,9 @@ const TbxPattern& PatternOf(int16_t kind) {
 int16_t ModeOf(int16_t lineStyle) {
   switch (lineStyle) {
     case kLineMask:
-    case kLineMask8:
-      return kTbxPatOr;
-    case kLineNotXor:
-      return kTbxPatXor;
-    default:
-      return kTbxPatCopy;
+    case kLineMask8: return kTbxPatOr;
+    case kLineNotXor: return kTbxPatXor;
+    default: return kTbxPatCopy;
   }
 }
 
@@ -187,7 +183,9 @@ void VPainter::FrameShape(const VShape& s) {
 }
 
 void VPainter::FillShape(const VShape& s) {
-  if (!s.IsEmpty()) PaintPortRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()), fill_, fillPattern_);
+  if (!s.IsEmpty())
+    PaintPortRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()), fill_,
+                  fillPattern_);
 }
 
 void VPainter::PaintRect(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -241,7 +239,8 @@ void VPainter::PopClip() {
 }
 
 void VPainter::ClipToShape(const VShape& s, bool intersect) {
-  TbxRegion area = TbxRegion::FromRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()));
+  TbxRegion area =
+      TbxRegion::FromRect(ToPort(s.GetLeft(), s.GetTop(), s.GetRight(), s.GetBottom()));
   if (intersect && clip_) area = TbxRegionIntersect(area, *clip_);
   clip_ = area;
 }
@@ -342,8 +341,8 @@ void VPainter::DrawPlaceholder(int16_t element, int16_t state, int32_t left, int
   DrawElementOutline(*this, rect, text);
 }
 
-void VPainter::CopyPixels(const TbxPixelSource& source, const TbxRect& srcRect,
-                          const VShape& d, int16_t mode, const TbxPixMap* mask) {
+void VPainter::CopyPixels(const TbxPixelSource& source, const TbxRect& srcRect, const VShape& d,
+                          int16_t mode, const TbxPixMap* mask) {
   PainterPortScope scope(*this);
   if (!scope || d.IsEmpty()) return;
   // Black on white: a colour copy then keeps the source's colours.
@@ -401,7 +400,8 @@ void VPainter::FlushAll() {
   const TbxRect bounds = TbxPortRect();
   TbxPortSet(previous);
   // The region is in painter coordinates: take the origin off again.
-  VRegion all(TbxRegionOffset(TbxRegion::FromRect(bounds), int16_t(-origin_.h), int16_t(-origin_.v)));
+  VRegion all(
+      TbxRegionOffset(TbxRegion::FromRect(bounds), int16_t(-origin_.h), int16_t(-origin_.v)));
   FlushRegion(all, true);
 }
 

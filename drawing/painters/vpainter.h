@@ -119,8 +119,7 @@ class VPainter : public VObject {
   void DrawRect(int32_t left, int32_t top, int32_t width, int32_t height);
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // (left, top) to (left + dx1, top + dy1), then on by (dx2, dy2).
-  void DrawTwoLines(int32_t left, int32_t top, int32_t dx1, int32_t dy1, int32_t dx2,
-                    int32_t dy2);
+  void DrawTwoLines(int32_t left, int32_t top, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2);
   void InvertRegion(const VRegion& region);
   // Whether any of it lies in the clip and on the port.
   bool IsRectVisible(const VShape& shape) const;
@@ -177,8 +176,8 @@ class VPainter : public VObject {
   // Lets the look draw appearance element `element` in `state` over the
   // rectangle; when it does not draw that element, the rectangle's outline in
   // colour index 10 with the text (when given) centred in it.
-  void DrawPlaceholder(int16_t element, int16_t state, int32_t left, int32_t top,
-                       int32_t width, int32_t height, const char* text);
+  void DrawPlaceholder(int16_t element, int16_t state, int32_t left, int32_t top, int32_t width,
+                       int32_t height, const char* text);
 
   // --- Buffering --------------------------------------------------------------
   // Drawing goes to a copy of the port from now on; false when the copy cannot

@@ -14,7 +14,8 @@ bool VCachedBitmap::LoadPicture(TbxHandle picture) {
   pixels_ = TbxRaster{};
   mask_.reset();
   TbxRect frame{};
-  if (!TbxPictureGetFrame(picture, &frame) || frame.bottom <= frame.top || frame.right <= frame.left)
+  if (!TbxPictureGetFrame(picture, &frame) || frame.bottom <= frame.top ||
+      frame.right <= frame.left)
     return false;
   const TbxRect bounds{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
   TbxPort world = 0;
@@ -34,7 +35,8 @@ bool VCachedBitmap::LoadColorIcon(const TbxColorIcon& icon) {
   const int32_t w = icon.pixels.Width(), h = icon.pixels.Height();
   if (w <= 0 || h <= 0 || TbxRasterAllocate(&pixels_, w, h, kTbxArgbWhite) != kNoErr) return false;
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) pixels_.Row(y)[x] = kTbxOpaque | TbxPixMapGet(icon.pixels, x, y);
+    for (int32_t x = 0; x < w; ++x)
+      pixels_.Row(y)[x] = kTbxOpaque | TbxPixMapGet(icon.pixels, x, y);
   if (icon.mask.Width() == w && icon.mask.Height() == h) mask_ = icon.mask;
   return true;
 }
@@ -63,7 +65,8 @@ void VCachedBitmap::Draw(const VShape& rect, int64_t transparentColor, int16_t m
     }
     for (int32_t y = 0; y < pixels_.height; ++y)
       for (int32_t x = 0; x < pixels_.width; ++x)
-        if ((pixels_.At(x, y) & 0xFFFFFF) == uint32_t(transparentColor)) TbxPixMapSet(&*mask, x, y, 0);
+        if ((pixels_.At(x, y) & 0xFFFFFF) == uint32_t(transparentColor))
+          TbxPixMapSet(&*mask, x, y, 0);
   }
   VScreenPainter painter(TbxPortGet());
   painter.CopyPixels(TbxPixelSource{&pixels_, nullptr, srcRect}, srcRect, rect, mode,

@@ -32,7 +32,8 @@ class PictureLibraryTest : public pseudo_test::PseudoTest {
     ASSERT_EQ(PseudoAddResource(h, type, id), kNoErr);
   }
   // 'PIC#' 128 with the count given and the entries.
-  static void AddLibrary(int16_t count, const std::vector<std::pair<std::string, int16_t>>& entries) {
+  static void AddLibrary(int16_t count,
+                         const std::vector<std::pair<std::string, int16_t>>& entries) {
     std::vector<uint8_t> b(2);
     std::memcpy(b.data(), &count, 2);
     for (const auto& [name, id] : entries) {

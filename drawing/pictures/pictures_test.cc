@@ -100,8 +100,8 @@ TEST_F(Pictures, ATransparentColourIsNotDrawn) {
   ASSERT_TRUE(bitmap.LoadPicture(RecordPicture()));
   EXPECT_EQ(bitmap.GetWidth(), 20);
   bitmap.Draw(VRect(0, 0, 20, 10), 0x000000, 0);  // the picture's black is transparent
-  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);               // its white background is drawn
-  EXPECT_EQ(Pixel(6, 3), 0x000000u);               // the black shows through
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);              // its white background is drawn
+  EXPECT_EQ(Pixel(6, 3), 0x000000u);              // the black shows through
   VCachedBitmap plain;
   ASSERT_TRUE(plain.LoadPicture(RecordPicture()));
   plain.Draw(VRect(20, 0, 20, 10), kNoTransparentColor, 0);
@@ -148,7 +148,8 @@ TEST(PictureReaders, HeaderAndTrailer) {
   };
   const Case cases[] = {
       {"big-endian trailer", with({0x00, 0x24, 0x00, 0x05, 0x00, 0x07}), true, 0x24, 5, 7, 1},
-      {"trailer in the other order", with({0x24, 0x00, 0x05, 0x00, 0x07, 0x00}), true, 0x24, 5, 7, 1},
+      {"trailer in the other order", with({0x24, 0x00, 0x05, 0x00, 0x07, 0x00}), true, 0x24, 5, 7,
+       1},
       {"too short for a trailer", head, false, 0, 0, 0, 1},
       {"inverted frame", {0, 16, 0, 10, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0}, true, 0, 0, 0, 0},
       {"no header", {0, 1, 2}, false, 0, 0, 0, 0},

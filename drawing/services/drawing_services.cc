@@ -37,7 +37,9 @@ bool ReadHead(TbxHandle list, ListHead* head) {
 }
 
 int32_t Luminance(uint32_t c) {
-  return (int32_t((c >> 16) & 0xFF) * 299 + int32_t((c >> 8) & 0xFF) * 587 + int32_t(c & 0xFF) * 114) / 1000;
+  return (int32_t((c >> 16) & 0xFF) * 299 + int32_t((c >> 8) & 0xFF) * 587 +
+          int32_t(c & 0xFF) * 114) /
+         1000;
 }
 
 // Left edge of a line width wide in rect by the justification.
@@ -48,7 +50,8 @@ int16_t LineLeft(const TbxRect& rect, int32_t width, int16_t justification) {
   return rect.left;
 }
 
-void DrawLine(const std::string& line, const TbxRect& rect, int16_t baseline, int16_t justification) {
+void DrawLine(const std::string& line, const TbxRect& rect, int16_t baseline,
+              int16_t justification) {
   const int16_t width = TbxStringWidth(line.data(), int32_t(line.size()));
   TbxPenMoveTo(LineLeft(rect, width, justification), baseline);
   TbxStringDraw(line.data(), int32_t(line.size()));
@@ -111,7 +114,8 @@ int32_t ListHandleCount(TbxHandle list) {
 void* ListHandleEntry(TbxHandle list, int32_t i) {
   ListHead head{};
   if (!ReadHead(list, &head) || i < 0 || i >= head.count) return nullptr;
-  return static_cast<uint8_t*>(TbxHandleDeref(list)) + kListHeader + size_t(i) * size_t(head.entrySize);
+  return static_cast<uint8_t*>(TbxHandleDeref(list)) + kListHeader +
+         size_t(i) * size_t(head.entrySize);
 }
 
 void DrawSICN(int16_t id, int16_t index, TbxPoint point, bool topLeftCorner) {
@@ -121,7 +125,8 @@ void DrawSICN(int16_t id, int16_t index, TbxPoint point, bool topLeftCorner) {
   {
     HandleStateSaver lock(h);
     const uint8_t* data = lock.as<uint8_t>();
-    if (!data || TbxSmallIconDecode(data, size_t(TbxHandleGetSize(h)), index, &icon) != kNoErr) return;
+    if (!data || TbxSmallIconDecode(data, size_t(TbxHandleGetSize(h)), index, &icon) != kNoErr)
+      return;
   }
   const int16_t left = topLeftCorner ? point.h : int16_t(point.h - 16);
   const int16_t top = topLeftCorner ? point.v : int16_t(point.v - 16);
@@ -145,7 +150,8 @@ void DrawAreaEmbossed(const TbxRect& rect) {
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
   auto dark = [&](int32_t x, int32_t y) {
     const int32_t rx = x + rect.left - portRect.left, ry = y + rect.top - portRect.top;
-    if (x < 0 || y < 0 || rx < 0 || ry < 0 || rx >= shown->width || ry >= shown->height) return false;
+    if (x < 0 || y < 0 || rx < 0 || ry < 0 || rx >= shown->width || ry >= shown->height)
+      return false;
     return Luminance(shown->At(rx, ry) & 0xFFFFFF) < 128;
   };
   const VLookHandler* current = GetCurrentColorTable();

@@ -65,7 +65,8 @@ TEST_F(Services, PlainAnswers) {
 TEST_F(Services, AZoomedWindowsNormalRectangleIsTheOneBeforeTheZoom) {
   TbxMainFrameOpen(TbxRect{0, 0, 728, 1024}, "QzTools");
   const unsigned char title[] = "\x01W";
-  const TbxWindow w = TbxWindowNew(TbxRect{120, 60, 320, 360}, title, true, 8, kTbxWindowInFront, true, 1);
+  const TbxWindow w =
+      TbxWindowNew(TbxRect{120, 60, 320, 360}, title, true, 8, kTbxWindowInFront, true, 1);
   TbxRect normal{};
   ASSERT_TRUE(GetWindowNormalGlobalRect(w, &normal));
   const TbxRect before = TbxWindowContentRect(w);

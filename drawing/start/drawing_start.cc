@@ -17,8 +17,8 @@ namespace {
 int16_t gResolutionH = 0, gResolutionV = 0;
 
 // The look handlers and the current appearance (the open database's, else the
-// default), the resource bitmap cache; the screen's resolution.  There are no blend or theme libraries
-// to load: every look draws with the platform.
+// default), the resource bitmap cache; the screen's resolution.  There are no blend or theme
+// libraries to load: every look draws with the platform.
 void StartLooks() {
   VI_CreateManager();
   VI_SetCurrentAppearance();
