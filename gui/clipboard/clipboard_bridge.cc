@@ -329,7 +329,8 @@ int32_t PutScrapFlavor(int32_t length, OSType type, const void* data) {
     b.barePicture.clear();
     DisposeCachedPicture();
     b.cachedPicture = TbxHandleNew(length);
-    if (b.cachedPicture && length > 0) std::memcpy(TbxHandleDeref(b.cachedPicture), data, size_t(length));
+    if (b.cachedPicture && length > 0)
+      std::memcpy(TbxHandleDeref(b.cachedPicture), data, size_t(length));
     if (GetEmbeddedMetafileKind(bytes, length) == 0) {
       std::vector<uint8_t> bitmap;
       if (PictureToBitmap(bytes, length, &bitmap))
@@ -487,9 +488,7 @@ int32_t ClipboardBridgeCallback(int16_t operation, uint32_t format, void* /*cont
   int32_t ignored = 0;
   if (length == nullptr) length = &ignored;
   switch (operation) {
-    case -1:
-      DisposeCachedPicture();
-      return 1;
+    case -1: DisposeCachedPicture(); return 1;
     case 0:
       // No metafile formats here: a pending conversion has nothing to make.
       b.state.conversionPending = false;
@@ -520,8 +519,7 @@ int32_t ClipboardBridgeCallback(int16_t operation, uint32_t format, void* /*cont
       TbxLayerOptionSet(6, 64);
       b.state.option6 = 64;
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -270,11 +270,9 @@ TEST_F(Bridge, ChangesCountOnlyAfterTheStartUp) {
   EXPECT_EQ(GetClipboardBridgeState().changeCount, 1);
   EXPECT_TRUE(GetClipboardBridgeState().textPresent);
   int32_t length = 0;
-  EXPECT_EQ(ClipboardBridgeCallback(2, kTbxCfUnicodeText, nullptr, TbxHandle{}, 0, nullptr,
-                                    &length),
-            0);
-  EXPECT_EQ(ClipboardBridgeCallback(2, kTbxCfBitmap, nullptr, TbxHandle{}, 0, nullptr, &length),
-            1);
+  EXPECT_EQ(
+      ClipboardBridgeCallback(2, kTbxCfUnicodeText, nullptr, TbxHandle{}, 0, nullptr, &length), 0);
+  EXPECT_EQ(ClipboardBridgeCallback(2, kTbxCfBitmap, nullptr, TbxHandle{}, 0, nullptr, &length), 1);
   EXPECT_EQ(ClipboardBridgeCallback(4, 0, nullptr, TbxHandle{}, 0, nullptr, &length), 1);
   EXPECT_EQ(GetClipboardBridgeState().option6, 64);
   TbxClipboardPut(1, TbxFourCC("TEXT"), "z");

@@ -180,24 +180,16 @@ bool VDropDown::DoClick(VClic&) {
 int16_t VDropDown::HandleKeyDown(const VKeySwitch& key) {
   if (!takesKeys_ || list_ == nullptr) return 1;
   switch (key.GetKey()) {
-    case kKeyTab:
-      return 1;
+    case kKeyTab: return 1;
     case kKeyReturn:
-    case kKeyEnter:
-      tracking_ = 0;
-      return 0;
+    case kKeyEnter: tracking_ = 0; return 0;
     case kKeyEscape:
       cancelled_ = 1;
       tracking_ = 0;
       return 0;
-    case kKeyUp:
-      list_->MoveCurrentItem(-1);
-      return 0;
-    case kKeyDown:
-      list_->MoveCurrentItem(1);
-      return 0;
-    default:
-      return 1;
+    case kKeyUp: list_->MoveCurrentItem(-1); return 0;
+    case kKeyDown: list_->MoveCurrentItem(1); return 0;
+    default: return 1;
   }
 }
 
@@ -302,8 +294,7 @@ void VDropDown::Run() {
         if (scroller_ != nullptr) scroller_->DispatchWheel(wheel);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   Choose();

@@ -163,7 +163,8 @@ bool RunDialog(const std::u16string& startPath, bool useFolder, const VString& t
     filter.SetOption(8, (options & 8) != 0);
     filter.SetOption(1, (options & 1) != 0);
     filter.SetStartFolder(TextOf(folder));
-    std::unique_ptr<VFile> file(gSystem != nullptr ? gSystem->AskOpenFile(&filter, files) : nullptr);
+    std::unique_ptr<VFile> file(gSystem != nullptr ? gSystem->AskOpenFile(&filter, files)
+                                                   : nullptr);
     chosen = file != nullptr;
     if (chosen && files->GetCount() == 0) files->Add(file.release());
   }

@@ -49,7 +49,8 @@ class DocumentDialog : public qz_test::SystemTest {
     MakeSystem();
     std::filesystem::create_directories(folder_.Join("one"));
     std::filesystem::create_directories(folder_.Join("two"));
-    for (const char* name : {"one/a.txt", "one/b.dat", "two/c.txt"}) std::ofstream(folder_.Join(name)) << "x";
+    for (const char* name : {"one/a.txt", "one/b.dat", "two/c.txt"})
+      std::ofstream(folder_.Join(name)) << "x";
   }
   void TearDown() override {
     tbx::ResetScript();
@@ -69,7 +70,8 @@ TEST_F(DocumentDialog, TypeListsGiveEntriesCodesAndWildcards) {
   EXPECT_EQ(codes[0], Code("ab"));
   EXPECT_TRUE(IsAllFilesWildcard(codes[1]));
   EXPECT_EQ(codes[2], Code("tool"));
-  for (const char* w : {"*", "**", "***", "****", "??^"}) EXPECT_TRUE(IsAllFilesWildcard(Code(w))) << w;
+  for (const char* w : {"*", "**", "***", "****", "??^"})
+    EXPECT_TRUE(IsAllFilesWildcard(Code(w))) << w;
   EXPECT_FALSE(IsAllFilesWildcard(Code("TEXT")));
   EXPECT_FALSE(IsAllFilesWildcard(Code("?")));
   // At most 255 characters are read.

@@ -168,8 +168,7 @@ TbxHandle VDesignResFile::GetResourceByCName(TbxResType type, const char* name, 
   return GetNamed(type, names.text, loaded);
 }
 
-TbxHandle VDesignResFile::GetResourceByPName(TbxResType type, TbxConstPString name,
-                                             bool* loaded) {
+TbxHandle VDesignResFile::GetResourceByPName(TbxResType type, TbxConstPString name, bool* loaded) {
   return GetNamed(type, name, loaded);
 }
 
@@ -265,8 +264,7 @@ VArrayString* VDesignResFile::GetNames(TbxResType type) {
     for (int32_t i = 0; i < count; ++i) {
       const uint8_t* entry = bytes + kNameEntryBytes * i;
       VMacStr<31> name;
-      name.FromBlock(entry, 1, std::min<int32_t>(entry[0], kNameEntryBytes - 1),
-                     kEncodingMacRoman);
+      name.FromBlock(entry, 1, std::min<int32_t>(entry[0], kNameEntryBytes - 1), kEncodingMacRoman);
       names->FromString(&name, i + 1);
     }
   }
@@ -420,8 +418,7 @@ bool VDesignResFile::RemoveAllOfType(TbxResType type) {
   VArrayWord* ids = GetIDs(type);
   if (ids == nullptr) return false;
   bool all = true;
-  for (int32_t i = 1; i <= ids->GetCount() && all; ++i)
-    all = RemoveResource(type, ids->GetWord(i));
+  for (int32_t i = 1; i <= ids->GetCount() && all; ++i) all = RemoveResource(type, ids->GetWord(i));
   delete ids;
   return all;
 }

@@ -32,7 +32,8 @@ uint8_t CellTypeForKind(int32_t kind) {
   switch (kind) {
     case 1: return kValBoolean;
     case 2: return kValInteger;
-    case 3: case 4: return kValLong;
+    case 3:
+    case 4: return kValLong;
     case 5: return kValReal;
     case 6: return kValTime;
     case 7: return kValDate;
@@ -41,11 +42,14 @@ uint8_t CellTypeForKind(int32_t kind) {
     case 10: return kValPicture;
     case 100: return kValBooleanArray;
     case 101: return kValIntegerArray;
-    case 102: case 103: case 105: return kValLongArray;
+    case 102:
+    case 103:
+    case 105: return kValLongArray;
     case 104: return kValRealArray;
     case 106: return kValDateArray;
     case 107: return kValTextArray;
-    case 108: case 109: return kValPictureArray;
+    case 108:
+    case 109: return kValPictureArray;
     default: return kValUndefined;
   }
 }
@@ -185,17 +189,10 @@ void StoreArray(const VValue& value, ValueCell* cell) {
     case kValLongArray:
       StoreNumbers<int32_t>(*array, cell, [&](int32_t i) { return array->GetLong(i); });
       break;
-    case kValTextArray:
-      StoreTextArray(*array, cell);
-      break;
-    case kValFixedStringArray:
-      StoreFixedStrings(*array, cell);
-      break;
-    case kValBooleanArray:
-      StoreBooleans(*array, cell);
-      break;
-    default:
-      break;
+    case kValTextArray: StoreTextArray(*array, cell); break;
+    case kValFixedStringArray: StoreFixedStrings(*array, cell); break;
+    case kValBooleanArray: StoreBooleans(*array, cell); break;
+    default: break;
   }
 }
 
@@ -249,8 +246,7 @@ VValue* PictureFromHandle(TbxHandle picture, int32_t size) {
   return value;
 }
 
-VValue* PictureFromCell(const VEngine& engine, ValueCell* cell, bool takeHandle,
-                        bool asMetafile) {
+VValue* PictureFromCell(const VEngine& engine, ValueCell* cell, bool takeHandle, bool asMetafile) {
   const TbxHandle picture = CellDataHandle(*cell);
   const int32_t size = CellDataSize(*cell);
   VValue* value = nullptr;
@@ -401,55 +397,35 @@ VValue* ArrayFromCell(ValueCell* cell, bool takeHandles) {
     case kValLongArray:
       return NumbersFromCell<VArrayLong, int32_t>(
           *cell, [](VArrayLong* a, int32_t v, int32_t i) { a->FromLong(v, i); });
-    case kValDateArray:
-      return DatesFromCell(*cell);
-    case kValTextArray:
-      return TextsFromCell(cell, takeHandles);
-    case kValPictureArray:
-      return PicturesFromCell(cell, takeHandles);
-    case kValFixedStringArray:
-      return FixedStringsFromCell(*cell);
-    case kValBooleanArray:
-      return BooleansFromCell(*cell);
-    default:
-      return nullptr;
+    case kValDateArray: return DatesFromCell(*cell);
+    case kValTextArray: return TextsFromCell(cell, takeHandles);
+    case kValPictureArray: return PicturesFromCell(cell, takeHandles);
+    case kValFixedStringArray: return FixedStringsFromCell(*cell);
+    case kValBooleanArray: return BooleansFromCell(*cell);
+    default: return nullptr;
   }
 }
 
-VValue* SingleFromCell(const VEngine& engine, ValueCell* cell, bool takeHandles,
-                       bool asMetafile) {
+VValue* SingleFromCell(const VEngine& engine, ValueCell* cell, bool takeHandles, bool asMetafile) {
   switch (cell->type) {
-    case kValString:
-      return StringFromBytes(CellString(*cell) + 1, CellString(*cell)[0]);
+    case kValString: return StringFromBytes(CellString(*cell) + 1, CellString(*cell)[0]);
     case kValFixedString: {
       const int32_t n = std::min<int32_t>(CellFixedString(*cell)[0], 255);
       return StringFromBytes(CellFixedString(*cell) + 1, n);
     }
     case kValReal:
-    case 28:
-      return new (std::nothrow) VReal(CellReal(*cell));
-    case kValText:
-      return TextFromCell(cell, takeHandles);
-    case kValDate:
-      return new (std::nothrow) VDate(CellDate(*cell));
-    case kValUndefined:
-      return new (std::nothrow) VEmpty;
-    case kValBoolean:
-      return new (std::nothrow) VBoolean(CellBoolean(*cell) != 0);
-    case kValInteger:
-      return new (std::nothrow) VWord(CellInteger(*cell));
-    case kValLong:
-      return new (std::nothrow) VLong(CellLong(*cell));
-    case kValPicture:
-      return PictureFromCell(engine, cell, takeHandles, asMetafile);
-    case kValTime:
-      return new (std::nothrow) VHour(CellLong(*cell));
-    case 29:
-      return new (std::nothrow) VArrayReal(std::max(CellCount(*cell), 0));
-    case kValBlob:
-      return BlobFromCell(cell, takeHandles);
-    default:
-      return nullptr;
+    case 28: return new (std::nothrow) VReal(CellReal(*cell));
+    case kValText: return TextFromCell(cell, takeHandles);
+    case kValDate: return new (std::nothrow) VDate(CellDate(*cell));
+    case kValUndefined: return new (std::nothrow) VEmpty;
+    case kValBoolean: return new (std::nothrow) VBoolean(CellBoolean(*cell) != 0);
+    case kValInteger: return new (std::nothrow) VWord(CellInteger(*cell));
+    case kValLong: return new (std::nothrow) VLong(CellLong(*cell));
+    case kValPicture: return PictureFromCell(engine, cell, takeHandles, asMetafile);
+    case kValTime: return new (std::nothrow) VHour(CellLong(*cell));
+    case 29: return new (std::nothrow) VArrayReal(std::max(CellCount(*cell), 0));
+    case kValBlob: return BlobFromCell(cell, takeHandles);
+    default: return nullptr;
   }
 }
 
@@ -493,9 +469,7 @@ void VEngine::ValueToCell(const VValue& value, ValueCell* cell) const {
       text.ToPString(CellFixedString(*cell), capacity, kEncodingMacRoman);
       break;
     }
-    case kValReal:
-      SetCellReal(*cell, value.GetReal());
-      break;
+    case kValReal: SetCellReal(*cell, value.GetReal()); break;
     case kValText: {
       int16_t length = 0;
       TbxHandle chars = CellTextHandle(*cell);
@@ -508,21 +482,11 @@ void VEngine::ValueToCell(const VValue& value, ValueCell* cell) const {
       SetCellDate(*cell, date);
       break;
     }
-    case kValBoolean:
-      SetCellBoolean(*cell, value.GetBoolean());
-      break;
-    case kValInteger:
-      SetCellInteger(*cell, value.GetWord());
-      break;
-    case kValLong:
-      SetCellLong(*cell, value.GetLong());
-      break;
-    case kValTime:
-      SetCellLong(*cell, value.GetHour());
-      break;
-    default:
-      StoreArray(value, cell);
-      break;
+    case kValBoolean: SetCellBoolean(*cell, value.GetBoolean()); break;
+    case kValInteger: SetCellInteger(*cell, value.GetWord()); break;
+    case kValLong: SetCellLong(*cell, value.GetLong()); break;
+    case kValTime: SetCellLong(*cell, value.GetHour()); break;
+    default: StoreArray(value, cell); break;
   }
 }
 
@@ -535,9 +499,7 @@ VValue* VEngine::ValueFromCell(ValueCell* cell, bool takeHandles, bool asMetafil
 
 void VEngine::SingleToCell(const VValue& value, ValueCell* cell) const {
   switch (value.GetValueKind()) {
-    case kValueKindEmpty:
-      cell->type = kValUndefined;
-      break;
+    case kValueKindEmpty: cell->type = kValUndefined; break;
     case kValueKindBoolean:
       cell->type = kValBoolean;
       SetCellBoolean(*cell, value.GetBoolean());
@@ -583,8 +545,7 @@ void VEngine::SingleToCell(const VValue& value, ValueCell* cell) const {
       SetCellHandle(*cell, pointer != nullptr ? pointer->ToHandle() : TbxHandle{});
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -80,14 +80,11 @@ void StructureHost(int16_t service, PluginParamBlock* block) {
       block->number = 7;
       block->subNumber = 8;
       break;
-    case kDesignGet:
-      block->pointer = gResource.id;
-      break;
+    case kDesignGet: block->pointer = gResource.id; break;
     case kDesignUseFile:
       block->number = 3;  // the file that was current
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -282,8 +279,8 @@ TEST_F(EngineTest, ASpecialFolderIsMadeOnlyFromAnAnsweredObjectAndPath) {
   VEngine engine(Host);
   const FolderAnswer cases[] = {
       {0, 9, "/qz/base/Extras", true},
-      {0, 0, "/qz/base/Extras", false},  // no folder object: none
-      {0, 9, "", false},                 // an object without a path
+      {0, 0, "/qz/base/Extras", false},   // no folder object: none
+      {0, 9, "", false},                  // an object without a path
       {-1, 9, "/qz/base/Extras", false},  // not served
   };
   for (const FolderAnswer& c : cases) {
@@ -473,9 +470,9 @@ TEST_F(EngineTest, ValuesComeBackFromTheirCells) {
     uint8_t cellType;
   };
   const Case cases[] = {
-      {&real, kValReal},       {&number, kValLong},     {&word, kValInteger},
-      {&flag, kValBoolean},    {&date, kValDate},       {&hour, kValTime},
-      {&text, kValText},       {&longs, kValLongArray}, {&reals, kValRealArray},
+      {&real, kValReal},          {&number, kValLong},     {&word, kValInteger},
+      {&flag, kValBoolean},       {&date, kValDate},       {&hour, kValTime},
+      {&text, kValText},          {&longs, kValLongArray}, {&reals, kValRealArray},
       {&words, kValIntegerArray}, {&texts, kValTextArray},
   };
   for (const Case& c : cases) {
@@ -484,7 +481,8 @@ TEST_F(EngineTest, ValuesComeBackFromTheirCells) {
     ASSERT_EQ(cell.type, c.cellType) << int(c.value->GetValueKind());
     VValue* back = engine.ValueFromCell(&cell, true, false);
     ASSERT_NE(back, nullptr) << int(c.cellType);
-    const int32_t count = c.value->IsArray() ? static_cast<const VArrayValue*>(c.value)->GetCount() : 0;
+    const int32_t count =
+        c.value->IsArray() ? static_cast<const VArrayValue*>(c.value)->GetCount() : 0;
     if (count == 0) {
       EXPECT_EQ(back->CompareTo(c.value), 0) << int(c.cellType);
     } else {

@@ -52,25 +52,14 @@ VNativeEvent::VNativeEvent(const TbxInputRecord& first, const TbxInputRecord& se
 
 void VNativeEvent::Keep(const TbxInputRecord& m) {
   switch (m.message) {
-    case kTbxMsgKeyDown:
-      keyDown_ = m;
-      break;
-    case kTbxMsgKeyUp:
-      keyUp_ = m;
-      break;
+    case kTbxMsgKeyDown: keyDown_ = m; break;
+    case kTbxMsgKeyUp: keyUp_ = m; break;
     case kTbxMsgLButtonDown:
-    case kTbxMsgRButtonDown:
-      buttonDown_ = m;
-      break;
+    case kTbxMsgRButtonDown: buttonDown_ = m; break;
     case kTbxMsgLButtonUp:
-    case kTbxMsgRButtonUp:
-      buttonUp_ = m;
-      break;
+    case kTbxMsgRButtonUp: buttonUp_ = m; break;
     case kTbxMsgLButtonDblClk:
-    case kTbxMsgRButtonDblClk:
-      doubleClick_ = m;
-      break;
-    default:
-      break;
+    case kTbxMsgRButtonDblClk: doubleClick_ = m; break;
+    default: break;
   }
 }

@@ -46,6 +46,7 @@ TEST_F(NativeEvents, KeyMessagesGiveKindCharacterKeyCodeAndModifiers) {
     uint32_t message;
     uint16_t set, clear;  // modifier bits that must be set and clear
   };
+  // clang-format off
   const Case cases[] = {
       {"keypad Enter", {}, Msg(kTbxMsgKeyDown, 0x0D, kTbxKeyExtended),
        Msg(kTbxMsgChar, 13, kTbxKeyExtended), 3, 3 | 0x4c << 8, 0, 0},
@@ -61,6 +62,7 @@ TEST_F(NativeEvents, KeyMessagesGiveKindCharacterKeyCodeAndModifiers) {
       {"a key-up never sets option", {}, Msg(kTbxMsgKeyUp, 0x41), Msg(kTbxMsgKeyUp, 0x41), 4,
        'a', 0, kTbxOptionKey},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Hold(c.held);
     const ProcessEventRecord r = NativeMessageToEventRecord(c.first, c.second);
@@ -93,9 +95,9 @@ TEST_F(NativeEvents, ClicksLeftAndRightDoubleAndUp) {
     bool contextual;
   };
   const Case cases[] = {
-      {kTbxMsgLButtonDown, 1, false},   {kTbxMsgLButtonDblClk, 1, false},
-      {kTbxMsgLButtonUp, 2, false},     {kTbxMsgRButtonDown, 1, true},
-      {kTbxMsgRButtonDblClk, 1, true},  {kTbxMsgRButtonUp, 2, false},
+      {kTbxMsgLButtonDown, 1, false},  {kTbxMsgLButtonDblClk, 1, false},
+      {kTbxMsgLButtonUp, 2, false},    {kTbxMsgRButtonDown, 1, true},
+      {kTbxMsgRButtonDblClk, 1, true}, {kTbxMsgRButtonUp, 2, false},
   };
   for (const Case& c : cases) {
     const TbxInputRecord m = Msg(c.message, kTbxMkShift);

@@ -33,7 +33,8 @@ std::vector<XcomEntry> ReadEntries(VResourceFile* file, TbxHandle handle) {
     for (int32_t i = 0; i < count && 2 + (i + 1) * kEntrySize <= size; ++i) {
       const uint8_t* e = data + 2 + i * kEntrySize;
       const uint8_t length = std::min<uint8_t>(e[4], kEntrySize - 5);
-      entries.push_back({int32_t(TbxLoadBE32(e)), std::string(reinterpret_cast<const char*>(e + 5), length)});
+      entries.push_back(
+          {int32_t(TbxLoadBE32(e)), std::string(reinterpret_cast<const char*>(e + 5), length)});
     }
   }
   file->UnlockResource(handle);
@@ -206,9 +207,9 @@ void VCommandMgr::LoadFromResource(VResourceFile* file, int16_t id) {
     if (entry.number == 0 || entry.number == INT32_MIN) continue;
     const int32_t n = std::abs(entry.number);
     highest = std::max(highest, n);
-    auto* command = Reserve(n + kReserveSlack)
-                        ? new (std::nothrow) VCommand(n, entry.name, entry.number < 0)
-                        : nullptr;
+    auto* command = Reserve(n + kReserveSlack) ? new (std::nothrow)
+                                                     VCommand(n, entry.name, entry.number < 0)
+                                               : nullptr;
     if (command == nullptr) {
       failed = true;
       break;
@@ -221,8 +222,8 @@ void VCommandMgr::LoadFromResource(VResourceFile* file, int16_t id) {
       if (m.number == 0 || m.number == INT32_MIN) continue;
       const int32_t k = std::abs(m.number);
       highest = std::max(highest, k);
-      auto* member = Reserve(k + kReserveSlack) ? new (std::nothrow) VCommand(k, m.name, false)
-                                                : nullptr;
+      auto* member =
+          Reserve(k + kReserveSlack) ? new (std::nothrow) VCommand(k, m.name, false) : nullptr;
       if (member == nullptr) {
         failed = true;
         break;

@@ -42,9 +42,7 @@ void VFocusMgr::RemoveListener(VFrame* frame) {
 
 bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
   switch (code) {
-    case kNotifyGetFocusManager:
-      Answer<VFocusMgr*>(data, this);
-      return true;
+    case kNotifyGetFocusManager: Answer<VFocusMgr*>(data, this); return true;
     case kNotifyTakeOver: {
       auto* other = reinterpret_cast<VFocusMgr*>(sender);
       if (other == nullptr || other == this) return true;
@@ -54,12 +52,8 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
       other->listeners_.clear();
       return true;
     }
-    case kNotifyAddUser:
-      users_ += data != 0 ? 1 : -1;
-      return true;
-    case kNotifyUserCount:
-      Answer<int32_t>(data, users_);
-      return true;
+    case kNotifyAddUser: users_ += data != 0 ? 1 : -1; return true;
+    case kNotifyUserCount: Answer<int32_t>(data, users_); return true;
     case kNotifyFocusable:
       if (data != 0) {
         if (!Holds(tabOrder_, sender)) tabOrder_.push_back(sender);
@@ -75,12 +69,8 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
         RemoveListener(sender);
       }
       return true;
-    case kNotifyMakeDefaultFocus:
-      default_ = sender;
-      return true;
-    case kNotifyGetDefaultFocus:
-      Answer<VFrame*>(data, default_);
-      return true;
+    case kNotifyMakeDefaultFocus: default_ = sender; return true;
+    case kNotifyGetDefaultFocus: Answer<VFrame*>(data, default_); return true;
     case kNotifyRequestFocus: {
       if (sender == focused_) return false;
       if (focused_ != nullptr && !focused_->CanLoseFocus()) return false;
@@ -92,9 +82,7 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
       sender->FocusGained();
       return true;
     }
-    case kNotifyGetFocused:
-      Answer<VFrame*>(data, focused_);
-      return true;
+    case kNotifyGetFocused: Answer<VFrame*>(data, focused_); return true;
     case kNotifyFocusGained:
       if (focused_ != nullptr && focused_ != sender) {
         VFrame* old = focused_;
@@ -120,8 +108,7 @@ bool VFocusMgr::Notify(VFrame* sender, int32_t code, intptr_t data) {
       Erase(&tabOrder_, sender);
       RemoveListener(sender);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -131,7 +118,8 @@ void VFocusMgr::NotifyFocusChange(VFrame* old, VFrame* now) {
   // Listeners that join meanwhile are told from the next change on.
   const std::vector<VFrame*> listeners = listeners_;
   for (VFrame* listener : listeners) {
-    if (!Holds(deferred_, listener) && Holds(listeners_, listener)) listener->FocusChanged(old, now);
+    if (!Holds(deferred_, listener) && Holds(listeners_, listener))
+      listener->FocusChanged(old, now);
   }
   --depth_;
   if (depth_ == 0) {
@@ -184,8 +172,8 @@ void VFocusMgr::FocusNext(bool backward) {
   const int32_t n = int32_t(tabOrder_.size());
   if (n > 0) {
     const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
-    const int32_t start = at == tabOrder_.end() ? (backward ? n : -1)
-                                                 : int32_t(at - tabOrder_.begin());
+    const int32_t start =
+        at == tabOrder_.end() ? (backward ? n : -1) : int32_t(at - tabOrder_.begin());
     const int32_t step = backward ? -1 : 1;
     // Past the focused frame to the end, then from the other end.
     for (int32_t k = 1; k <= n && chosen == nullptr; ++k) {

@@ -253,9 +253,9 @@ TEST_F(Frames, ClicksGoToTheTopmostChildAndTheFocusGuardSwallowsThem) {
 }
 
 TEST_F(Frames, TwoWindowsOnOneNativeWindowTheNewerFoundFirst) {
-  const unsigned char title[] = "\x04" "Doc1";
-  const TbxWindow native = TbxWindowNew(TbxRect{50, 50, 150, 250}, title, true, 0,
-                                        kTbxWindowInFront, true, 0);
+  const unsigned char title[] = "\004Doc1";
+  const TbxWindow native =
+      TbxWindowNew(TbxRect{50, 50, 150, 250}, title, true, 0, kTbxWindowInFront, true, 0);
   for (bool olderFirst : {false, true}) {
     auto* older = new VWindow(nullptr, native);
     auto* newer = new VWindow(nullptr, native);

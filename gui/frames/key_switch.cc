@@ -23,10 +23,10 @@ struct NamedKey {
   uint16_t key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {0x30, kKeyTab},  {0x24, kKeyReturn}, {0x31, kKeySpace}, {0x33, kKeyBackspace},
+    {0x30, kKeyTab},   {0x24, kKeyReturn}, {0x31, kKeySpace}, {0x33, kKeyBackspace},
     {0x4c, kKeyEnter}, {0x35, kKeyEscape}, {0x7b, kKeyLeft},  {0x7c, kKeyRight},
-    {0x7e, kKeyUp},   {0x7d, kKeyDown},   {0x74, 142},        {0x79, 143},
-    {0x73, 144},      {0x77, 145},        {0x72, 146},        {0x75, 147},
+    {0x7e, kKeyUp},    {0x7d, kKeyDown},   {0x74, 142},       {0x79, 143},
+    {0x73, 144},       {0x77, 145},        {0x72, 146},       {0x75, 147},
     {0x47, 148},
 };
 
@@ -58,7 +58,8 @@ void VKeySwitch::GetKeyName(VString* value) const {
   value->MakeEmpty(false);
   constexpr int16_t kKeyNameList = 9000;
   if (const int16_t index = GetKeyNameIndex(); index != 0) {
-    if (gCurrentAppResFile != nullptr) gCurrentAppResFile->GetIndexedString(value, kKeyNameList, index);
+    if (gCurrentAppResFile != nullptr)
+      gCurrentAppResFile->GetIndexedString(value, kKeyNameList, index);
     return;
   }
   uint16_t c = key_;

@@ -132,8 +132,8 @@ void VFrame::DrawAreaNow(const VRegion& area) {
   if (visible.IsEmpty()) return;
   VPainter* painter = GetPainter();
   const VRect bounds = visible.Bounds();
-  const VRect inWindow(windowX_ + bounds.GetLeft(), windowY_ + bounds.GetTop(),
-                       bounds.GetWidth(), bounds.GetHeight());
+  const VRect inWindow(windowX_ + bounds.GetLeft(), windowY_ + bounds.GetTop(), bounds.GetWidth(),
+                       bounds.GetHeight());
   if (painter == nullptr) {
     InvalidateNative(native, &inWindow, false);
     return;
@@ -222,7 +222,8 @@ void VFrame::GetVisibleRegion(VRegion* region) const {
       continue;
     }
     if (!after || !sibling->IsVisible()) continue;
-    region->Subtract(VRect(sibling->windowX_, sibling->windowY_, sibling->width_, sibling->height_));
+    region->Subtract(
+        VRect(sibling->windowX_, sibling->windowY_, sibling->width_, sibling->height_));
     if (region->IsEmpty()) return;
   }
 }
@@ -452,7 +453,8 @@ constexpr int16_t kStandardTextList = 9002;
 
 void StandardText(VString* value, int16_t item) {
   value->MakeEmpty(false);
-  if (gCurrentAppResFile != nullptr) gCurrentAppResFile->GetIndexedString(value, kStandardTextList, item);
+  if (gCurrentAppResFile != nullptr)
+    gCurrentAppResFile->GetIndexedString(value, kStandardTextList, item);
 }
 
 }  // namespace

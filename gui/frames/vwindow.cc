@@ -36,7 +36,10 @@ int16_t TypeOf(int16_t procId) {
     case 5: return kWindowMovableModal;
     case 2: return kWindowPlain;
     case 3: return kWindowShadowed;
-    case 0: case 4: case 8: case 12: return kWindowDocument;
+    case 0:
+    case 4:
+    case 8:
+    case 12: return kWindowDocument;
     default: return kWindowOther;
   }
 }
@@ -93,8 +96,8 @@ VWindow::VWindow(VFrame* owner, int16_t type, bool resizable, bool zoomBox, bool
   const unsigned char empty[1] = {0};
   const int16_t hostStyle = HostStyleOf(type);
   if (hostStyle != 0 && gEngine != nullptr) gEngine->SetHostMode(hostStyle);
-  window_ = TbxWindowNew(TbxRect{-500, -500, -400, -400}, empty, false, procId,
-                         kTbxWindowInFront, closeBox, 0);
+  window_ = TbxWindowNew(TbxRect{-500, -500, -400, -400}, empty, false, procId, kTbxWindowInFront,
+                         closeBox, 0);
   native_ = window_ != 0 ? TbxWindowGetNative(window_) : 0;
   if (gEngine != nullptr) {
     if (window_ != 0) gEngine->SetWindowActive(window_, focusable_);
@@ -349,8 +352,7 @@ bool VWindow::Notify(VFrame* sender, int32_t code, intptr_t data) {
       SetActiveState(true);
       FocusGained();
       return (data & 0xFF) != 0;
-    case kNotifyIsActive:
-      return hasFocus_;
+    case kNotifyIsActive: return hasFocus_;
     case kNotifyFrameUnderMouse:
       if (data != 0) *reinterpret_cast<VFrame**>(data) = tracked_;
       return true;
@@ -364,8 +366,7 @@ bool VWindow::Notify(VFrame* sender, int32_t code, intptr_t data) {
       }
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   if (code >= kNotifyGetFocusManager && code <= kNotifyFocusLost) {
     return focus_ != nullptr && focus_->Notify(sender, code, data);

@@ -144,9 +144,8 @@ class PopUpMenus : public Menus {
     tbx::ResetScript();
     tbx::ResetInput();
     std::string error;
-    EXPECT_TRUE(tbx::ScriptLoad("down " + press + "\nwait 2\nmove " + release + "\nwait 2\nup " +
-                                    release + "\n",
-                                &error))
+    EXPECT_TRUE(tbx::ScriptLoad(
+        "down " + press + "\nwait 2\nmove " + release + "\nwait 2\nup " + release + "\n", &error))
         << error;
     tbx::PollInput();
     return frame_->PopUpTextMenu(menu);

@@ -96,9 +96,8 @@ class Scrolling : public testing::Test {
   void PressWith(int32_t x, int32_t y, const std::string& rest) {
     const int32_t sx = window_->GetLeft() + x, sy = window_->GetTop() + y;
     std::string error;
-    ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(sx) + " " + std::to_string(sy) + "\n" +
-                                    rest,
-                                &error))
+    ASSERT_TRUE(tbx::ScriptLoad(
+        "down " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + rest, &error))
         << error;
     tbx::PollInput();
     VClic click(x, y, TbxTickCount(), 0);
@@ -125,7 +124,7 @@ TEST_F(Scrolling, TheWheelScrollsFortyEightPixelsANotchWithinTheExtent) {
   EXPECT_EQ(view->GetScrollOffset().v, 144);
   EXPECT_EQ(Pixel(50, 10), kBands[1]);  // content 154
   EXPECT_EQ(Pixel(50, 60), kBands[2]);  // content 204
-  Wheel(-20);  // clamped to the largest position
+  Wheel(-20);                           // clamped to the largest position
   EXPECT_EQ(view->GetScrollOffset().v, 440);
   EXPECT_EQ(Pixel(50, 150), kBands[5]);
   Wheel(50);
@@ -295,8 +294,8 @@ TEST_F(Scrolling, ADraggedThumbFollowsTheMouse) {
   EXPECT_EQ(start, 16);
   const int32_t grab = start + length / 2;
   PressWith(192, grab,
-            "wait 2\nmove " + Screen(192, grab + 20) + "\nwait 2\nmove " +
-                Screen(192, grab + 40) + "\nwait 2\nup " + Screen(192, grab + 40) + "\n");
+            "wait 2\nmove " + Screen(192, grab + 20) + "\nwait 2\nmove " + Screen(192, grab + 40) +
+                "\nwait 2\nup " + Screen(192, grab + 40) + "\n");
   bar->ThumbGeometry(&start, &length);
   EXPECT_NEAR(start, 16 + 40, 1);
   EXPECT_EQ(scroller_->GetScrolledView()->GetScrollOffset().v, bar->GetValue());
@@ -324,8 +323,8 @@ class RecordingDragger : public VDragger {
 TEST_F(Scrolling, ADragBeyondTheScrollTargetScrollsByAPageFrom33PixelsElseByALine) {
   VScrolledView* view = scroller_->GetScrolledView();
   struct Case {
-    int32_t from;      // scroll position at the start
-    int32_t above;     // pixels above the view's top the mouse goes
+    int32_t from;   // scroll position at the start
+    int32_t above;  // pixels above the view's top the mouse goes
     int32_t want;
   };
   const Case cases[] = {
@@ -339,12 +338,11 @@ TEST_F(Scrolling, ADragBeyondTheScrollTargetScrollsByAPageFrom33PixelsElseByALin
     const int32_t top = window_->GetTop();
     tbx::ResetInput();  // the last drag's release is not this one's
     std::string error;
-    ASSERT_TRUE(tbx::ScriptLoad("down " + Screen(50, 50) + "\nwait 1\nmove " +
-                                    std::to_string(window_->GetLeft() + 50) + " " +
-                                    std::to_string(top - c.above) + "\nwait 1\nup " +
-                                    std::to_string(window_->GetLeft() + 50) + " " +
-                                    std::to_string(top - c.above) + "\n",
-                                &error))
+    ASSERT_TRUE(tbx::ScriptLoad(
+        "down " + Screen(50, 50) + "\nwait 1\nmove " + std::to_string(window_->GetLeft() + 50) +
+            " " + std::to_string(top - c.above) + "\nwait 1\nup " +
+            std::to_string(window_->GetLeft() + 50) + " " + std::to_string(top - c.above) + "\n",
+        &error))
         << error;
     tbx::PollInput();
     RecordingDragger drag(view, VClic(50, 50, TbxTickCount(), 0));
@@ -416,8 +414,8 @@ TEST_F(Scrolling, ADragDrawsItsFeedbackOverTheWholeScreen) {
 
 TEST_F(Scrolling, AReleaseWithoutAMoveBeginsAndEndsButNeverTracks) {
   std::string error;
-  ASSERT_TRUE(tbx::ScriptLoad("down " + Screen(60, 60) + "\nwait 3\nup " + Screen(60, 60) + "\n",
-                              &error));
+  ASSERT_TRUE(
+      tbx::ScriptLoad("down " + Screen(60, 60) + "\nwait 3\nup " + Screen(60, 60) + "\n", &error));
   tbx::PollInput();
   RecordingDragger drag(scroller_->GetScrolledView(), VClic(60, 60, TbxTickCount(), 0));
   drag.Run();

@@ -6,8 +6,7 @@
 
 VViewScroller::VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
                              int16_t sizeBoxVariant)
-    : VView(parent, rect), wantsH_(horizontal), wantsV_(vertical),
-      sizeBoxVariant_(sizeBoxVariant) {
+    : VView(parent, rect), wantsH_(horizontal), wantsV_(vertical), sizeBoxVariant_(sizeBoxVariant) {
   if (horizontal) hBar_ = new (std::nothrow) VScrollBar(this, true, 0);
   if (vertical) vBar_ = new (std::nothrow) VScrollBar(this, false, 0);
   Layout();
@@ -148,26 +147,15 @@ void VViewScroller::ScrollWithPainter(VPainter* painter, int32_t dx, int32_t dy)
 
 bool VViewScroller::Notify(VFrame* sender, int32_t code, intptr_t data) {
   switch (code) {
-    case kNotifyScrollH:
-      ScrollBy(int32_t(data), 0, kScrollDrawNow);
-      return true;
-    case kNotifyScrollV:
-      ScrollBy(0, int32_t(data), kScrollDrawNow);
-      return true;
+    case kNotifyScrollH: ScrollBy(int32_t(data), 0, kScrollDrawNow); return true;
+    case kNotifyScrollV: ScrollBy(0, int32_t(data), kScrollDrawNow); return true;
     case kNotifyScrollDrag:
       ScrollBy(int16_t(uint32_t(data) >> 16), int16_t(data & 0xFFFF), kScrollDrawNow);
       return true;
-    case kNotifyRelayout:
-      Layout();
-      return true;
-    case kNotifyScrollBegin:
-      BeginSequence();
-      return true;
-    case kNotifyScrollEnd:
-      EndSequence();
-      return true;
-    default:
-      return VView::Notify(sender, code, data);
+    case kNotifyRelayout: Layout(); return true;
+    case kNotifyScrollBegin: BeginSequence(); return true;
+    case kNotifyScrollEnd: EndSequence(); return true;
+    default: return VView::Notify(sender, code, data);
   }
 }
 

@@ -106,19 +106,19 @@ void VCellRange::AddToList(std::vector<VCellRange>* list) const {
         placed = true;
       } else if (rt == Rt && rb == Rb && rr + 1 >= Rl && Rr >= rl - 1) {
         list->erase(list->begin() + std::ptrdiff_t(i));
-        pending.push_back(VCellRange(int32_t(std::min(rl, Rl)), r.top_, int32_t(std::max(rr, Rr)),
-                                     r.bottom_));
+        pending.push_back(
+            VCellRange(int32_t(std::min(rl, Rl)), r.top_, int32_t(std::max(rr, Rr)), r.bottom_));
         placed = true;
       } else if (rl == Rl && rr == Rr && rb + 1 >= Rt && Rb >= rt - 1) {
         list->erase(list->begin() + std::ptrdiff_t(i));
-        pending.push_back(VCellRange(r.left_, int32_t(std::min(rt, Rt)), r.right_,
-                                     int32_t(std::max(rb, Rb))));
+        pending.push_back(
+            VCellRange(r.left_, int32_t(std::min(rt, Rt)), r.right_, int32_t(std::max(rb, Rb))));
         placed = true;
       } else if (r.Intersects(R)) {
         const bool spansRows = rt <= Rt && rb >= Rb;
         const bool spansColumns = rl <= Rl && rr >= Rr;
-        const bool outLeft = Rl < rl, outRight = Rr > rr;
-        const bool outAbove = Rt < rt, outBelow = Rb > rb;
+        const bool outLeft = Rl<rl, outRight = Rr> rr;
+        const bool outAbove = Rt<rt, outBelow = Rb> rb;
         if (spansRows && outLeft != outRight) {
           PushInOrder(&pending, {outLeft ? Part(Rl, Rt, rl - 1, Rb) : Part(rr + 1, Rt, Rr, Rb)});
         } else if (spansColumns && outAbove != outBelow) {

@@ -50,9 +50,7 @@ class VCellRange : public VObject {
   bool IsRightOpen() const { return right_ == kOpen; }
   bool IsBottomOpen() const { return bottom_ == kOpen; }
 
-  bool IsEmpty() const {
-    return right_ == 0 || bottom_ == 0 || right_ < left_ || bottom_ < top_;
-  }
+  bool IsEmpty() const { return right_ == 0 || bottom_ == 0 || right_ < left_ || bottom_ < top_; }
   // The other range lies entirely inside this one.
   bool Contains(const VCellRange& range) const {
     return range.left_ >= left_ && range.right_ <= right_ && range.top_ >= top_ &&
@@ -80,8 +78,7 @@ class VCellRange : public VObject {
   void SubtractFromList(std::vector<VCellRange>* list) const;
 
   friend bool operator==(const VCellRange& a, const VCellRange& b) {
-    return a.left_ == b.left_ && a.top_ == b.top_ && a.right_ == b.right_ &&
-           a.bottom_ == b.bottom_;
+    return a.left_ == b.left_ && a.top_ == b.top_ && a.right_ == b.right_ && a.bottom_ == b.bottom_;
   }
 
  private:

@@ -208,8 +208,8 @@ TEST_F(CellViews, ColumnsLieAtTheirRunningSums) {
   view->SetColumnWidth(200, 7, false);
   struct Case {
     int32_t column, left, width;
-  } cases[] = {{1, 0, 80}, {2, 80, 30}, {3, 110, 0}, {4, 110, 80}, {6, 270, 80}, {7, 350, 200},
-               {8, 550, 80}};
+  } cases[] = {{1, 0, 80},   {2, 80, 30},   {3, 110, 0}, {4, 110, 80},
+               {6, 270, 80}, {7, 350, 200}, {8, 550, 80}};
   for (const Case& c : cases) {
     EXPECT_EQ(view->GetColumnLeft(c.column, false), c.left) << c.column;
     EXPECT_EQ(view->GetColumnWidth(c.column, false), c.width) << c.column;

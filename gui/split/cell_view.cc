@@ -28,7 +28,8 @@ std::string CellColumnLetters(int32_t column) {
   return letters;
 }
 
-// --- Cells ----------------------------------------------------------------------------------------
+// --- Cells
+// ----------------------------------------------------------------------------------------
 
 VFrame* VCell::ObjectIn(const VView* view) const {
   for (VFrame* object : objects_) {
@@ -231,8 +232,8 @@ void VCellScrolledView::DrawLayers(VPainter* painter, const VRegion* region, int
   VSplittedPane* pane = GetPane();
   const bool current = pane != nullptr && pane->IsCurrent();
   const VPoint scroll = GetScrollOffset();
-  const bool any = firstRow != 0 && firstColumn != 0 && firstRow <= lastRow &&
-                   firstColumn <= lastColumn;
+  const bool any =
+      firstRow != 0 && firstColumn != 0 && firstRow <= lastRow && firstColumn <= lastColumn;
   for (int16_t layer = 1; layer <= cv->layerCount_; ++layer) {
     switch (part) {
       case kPartCells: cv->BeginCellLayer(painter, region, pane, layer); break;
@@ -472,7 +473,8 @@ void VCellScrolledView::SetSize(int32_t width, int32_t height, int16_t redraw) {
   }
 }
 
-// --- The cell view: construction ------------------------------------------------------------------
+// --- The cell view: construction
+// ------------------------------------------------------------------
 
 VCellView::VCellView(VView* parent, bool verticalBar, bool horizontalBar, bool verticalSplitArea,
                      bool horizontalSplitArea, int32_t columns, int32_t rows, bool rowHeaders,
@@ -503,8 +505,7 @@ VCellView::~VCellView() {
 }
 
 VCellScrolledView* VCellView::CellsOf(VSplittedPane* pane) {
-  return pane != nullptr ? dynamic_cast<VCellScrolledView*>(pane->GetScrolledView(false))
-                         : nullptr;
+  return pane != nullptr ? dynamic_cast<VCellScrolledView*>(pane->GetScrolledView(false)) : nullptr;
 }
 
 void VCellView::ForEachCellsView(
@@ -542,7 +543,8 @@ void VCellView::Close() {
   VPaneSplitter::Close();
 }
 
-// --- Records ---------------------------------------------------------------------------------------
+// --- Records
+// ---------------------------------------------------------------------------------------
 
 template <class Record>
 Record* VCellView::GetOrCreateRecord(const Axis<Record>& axis, int32_t index) {
@@ -573,7 +575,8 @@ VCellColumn* VCellView::GetColumnRecord(int32_t column) const {
 
 VCellRow* VCellView::GetRowRecord(int32_t row) const { return RecordOf(Rows(), row); }
 
-// --- Sizes and positions ---------------------------------------------------------------------------
+// --- Sizes and positions
+// ---------------------------------------------------------------------------
 
 template <class Record>
 int32_t VCellView::SizeOf(const Axis<Record>& axis, int32_t index, bool scaled) const {
@@ -742,11 +745,12 @@ int32_t VCellView::SnapHorizontalScroll(VCellScrolledView* view, int32_t amount)
   return SnapScroll(Columns(), view->GetScrollOffset().h, amount);
 }
 
-// --- Changes ------------------------------------------------------------------------------------------
+// --- Changes
+// ------------------------------------------------------------------------------------------
 
 template <class Record, class Change>
-void VCellView::ChangeRecord(const Axis<Record>& axis, int32_t index, bool relayout,
-                             bool unchanged, Change change) {
+void VCellView::ChangeRecord(const Axis<Record>& axis, int32_t index, bool relayout, bool unchanged,
+                             Change change) {
   const int32_t before = axis.fitting != 0 ? SizeOf(axis, index, false) : 0;
   if (Record* record = RecordOf(axis, index)) {
     change(*record);
@@ -767,8 +771,7 @@ void VCellView::ChangeRecord(const Axis<Record>& axis, int32_t index, bool relay
 }
 
 template <class Record>
-void VCellView::SetAxisSize(const Axis<Record>& axis, int32_t size, int32_t index,
-                            bool relayout) {
+void VCellView::SetAxisSize(const Axis<Record>& axis, int32_t size, int32_t index, bool relayout) {
   if (index == 0) {
     axis.defaultSize = int16_t(size);
     AxisRecordsChanged(axis);
@@ -862,8 +865,7 @@ void VCellView::InsertColumns(int32_t at, int32_t count, bool adjust) {
         if (auto* top = dynamic_cast<VCellScrolledView*>(pane->GetAttached(kAttachTopBand))) {
           ColumnHeaderBandHook(top);
         }
-        if (auto* bottom =
-                dynamic_cast<VCellScrolledView*>(pane->GetAttached(kAttachBottomBand))) {
+        if (auto* bottom = dynamic_cast<VCellScrolledView*>(pane->GetAttached(kAttachBottomBand))) {
           ColumnFooterBandHook(bottom);
         }
       }
@@ -1014,9 +1016,8 @@ void VCellView::UpdateHorizontalExtent(int16_t redraw) {
       E += W - R;
     }
   }
-  ForEachCellsView([&](VSplittedPane*, VCellScrolledView* view) {
-    view->SetHorizontalExtent(E, 0);
-  });
+  ForEachCellsView(
+      [&](VSplittedPane*, VCellScrolledView* view) { view->SetHorizontalExtent(E, 0); });
   const auto moveObjects = [&](VCell* cell, int32_t column) {
     if (cell == nullptr) return;
     for (VFrame* object : cell->Objects()) {
@@ -1048,9 +1049,7 @@ void VCellView::UpdateVerticalExtent(int16_t redraw) {
       E += H - R;
     }
   }
-  ForEachCellsView([&](VSplittedPane*, VCellScrolledView* view) {
-    view->SetVerticalExtent(E, 0);
-  });
+  ForEachCellsView([&](VSplittedPane*, VCellScrolledView* view) { view->SetVerticalExtent(E, 0); });
   VIndexedIterator it(&columnsList_);
   while (auto* column = static_cast<VCellColumn*>(it.Next())) {
     if (VIndexedList* cells = column->GetCells()) {
@@ -1065,7 +1064,8 @@ void VCellView::UpdateVerticalExtent(int16_t redraw) {
   Invalidate(redraw);
 }
 
-// --- Headers -------------------------------------------------------------------------------------------
+// --- Headers
+// -------------------------------------------------------------------------------------------
 
 void VCellView::ShowHeaders(bool show, bool force) {
   if (show == (columnHeadersShown_ != 0) && !force) return;
@@ -1079,7 +1079,8 @@ void VCellView::ShowHeaders(bool show, bool force) {
       pane->SetAttached(kAttachTopBand, band, true);
       ColumnHeaderBandHook(band);
     }
-    if (pane->GetAttached(kAttachTopBand) != nullptr) pane->ShowAttached(kAttachTopBand, show, true);
+    if (pane->GetAttached(kAttachTopBand) != nullptr)
+      pane->ShowAttached(kAttachTopBand, show, true);
   }
   columnHeadersShown_ = show;
 }
@@ -1300,7 +1301,8 @@ void VCellView::AttachObject(int32_t k, int32_t r, VFrame* object, bool currentP
   }
 }
 
-// --- Drawing of the cells -----------------------------------------------------------------------------
+// --- Drawing of the cells
+// -----------------------------------------------------------------------------
 
 void VCellView::BeginCellLayer(VPainter* painter, const VRegion*, VSplittedPane*, int16_t) {
   // The cells are painted in the background colour whatever the painter
@@ -1322,8 +1324,8 @@ void VCellView::EndCellLayer(VPainter* painter, const VRegion*, VSplittedPane* p
     GetSelectionRegion(view, selection_, &region);
     if (!region.IsEmpty()) DrawSelection(view, selection_, painter, region);
   }
-  if (pane != nullptr && IsCurrentPane(pane) && currentCellShown_ &&
-      currentColumnCell_ != 0 && currentRowCell_ != 0) {
+  if (pane != nullptr && IsCurrentPane(pane) && currentCellShown_ && currentColumnCell_ != 0 &&
+      currentRowCell_ != 0) {
     VRect rect;
     GetCurrentCellRect(view, currentColumnCell_, currentRowCell_, &rect, true);
     if (!rect.IsEmpty()) DrawCurrentCellFrame(painter, currentColumnCell_, currentRowCell_, rect);
@@ -1385,7 +1387,8 @@ int32_t VCellView::GetRowHeaderCursor(const VPoint& point) const {
   return 0;
 }
 
-// --- Clicks -------------------------------------------------------------------------------------------
+// --- Clicks
+// -------------------------------------------------------------------------------------------
 
 void VCellView::CellAtPoint(const VPoint& point, int32_t* column, int32_t* row) const {
   *column = *row = 0;
@@ -1457,7 +1460,8 @@ bool VCellView::DispatchClick(VClic& click) {
   return VPaneSplitter::DispatchClick(click);
 }
 
-// --- Selection -----------------------------------------------------------------------------------------
+// --- Selection
+// -----------------------------------------------------------------------------------------
 
 bool VCellView::IsRangeSelected(const VCellRange& range) const {
   return ListCoversRange(selection_, range);
@@ -1541,7 +1545,8 @@ void VCellView::SelectRange(const VCellRange& R, int32_t k, int32_t r, bool redr
       }
       R.AddToList(&selection_);
     }
-    if (oldK != 0 || newK != 0 || !changed.empty()) ToggleHighlight(&changed, oldK, oldR, newK, newR);
+    if (oldK != 0 || newK != 0 || !changed.empty())
+      ToggleHighlight(&changed, oldK, oldR, newK, newR);
   }
   ClampSelectionToCounts();
 }
@@ -1566,7 +1571,8 @@ void VCellView::DeselectRange(const VCellRange& R, int32_t k, int32_t r, bool re
     } else {
       UpdateCurrentCell(k, r);
     }
-    if (oldK != 0 || newK != 0 || !changed.empty()) ToggleHighlight(&changed, oldK, oldR, newK, newR);
+    if (oldK != 0 || newK != 0 || !changed.empty())
+      ToggleHighlight(&changed, oldK, oldR, newK, newR);
   } else {
     R.SubtractFromList(&selection_);
   }
@@ -1603,7 +1609,8 @@ void VCellView::HeaderRangesOf(const VCellRange& R, int16_t kind, VCellRangeList
       }
     }
     VCellRangeList mine;
-    if (columns ? R.IsBottomOpen() : R.IsRightOpen()) mine.push_back(columns ? wholeColumns(R) : wholeRows(R));
+    if (columns ? R.IsBottomOpen() : R.IsRightOpen())
+      mine.push_back(columns ? wholeColumns(R) : wholeRows(R));
     VCellRangeList a = selected;
     for (const VCellRange& m : mine) m.SubtractFromList(&a);
     VCellRangeList b = mine;
@@ -1742,7 +1749,8 @@ void VCellView::ScrollToCurrentCell(int16_t kind, bool force, int16_t mode) {
   }
 }
 
-// --- Selection display ----------------------------------------------------------------------------
+// --- Selection display
+// ----------------------------------------------------------------------------
 
 void VCellView::GetVisibleRange(VCellScrolledView* view, VCellRange* range) const {
   const VPoint at = view->GetScrollOffset();
@@ -1769,10 +1777,10 @@ void VCellView::GetSelectionRegion(VCellScrolledView* view, const VCellRangeList
     if (!range.Intersects(visible)) continue;
     const int32_t left = std::max(0, GetColumnLeft(range.GetLeft(), true) - h);
     const int32_t top = std::max(0, GetRowTop(range.GetTop(), true) - v);
-    const int32_t rightColumn = range.IsRightOpen() ? visible.GetRight()
-                                                    : std::min(range.GetRight(), laidOutColumns_);
-    const int32_t bottomRow = range.IsBottomOpen() ? visible.GetBottom()
-                                                   : std::min(range.GetBottom(), laidOutRows_);
+    const int32_t rightColumn =
+        range.IsRightOpen() ? visible.GetRight() : std::min(range.GetRight(), laidOutColumns_);
+    const int32_t bottomRow =
+        range.IsBottomOpen() ? visible.GetBottom() : std::min(range.GetBottom(), laidOutRows_);
     const int32_t width = std::min(W, GetColumnRight(rightColumn, true) - (left + h));
     const int32_t height = std::min(H + v, GetRowBottom(bottomRow, true) - (top + v));
     if (width > 0 && height > 0) region->Union(VRect(left, top, width, height));
@@ -1833,8 +1841,8 @@ void LeaveView(VPainter* painter) {
 
 }  // namespace
 
-void VCellView::ToggleHighlight(VCellRangeList* changed, int32_t oldK, int32_t oldR,
-                                int32_t newK, int32_t newR) {
+void VCellView::ToggleHighlight(VCellRangeList* changed, int32_t oldK, int32_t oldR, int32_t newK,
+                                int32_t newR) {
   if (!selectionShown_) return;
   VPainter* painter = GetPainter();
   if (painter == nullptr) return;

@@ -160,8 +160,8 @@ class VCellScrolledView : public VScrolledView {
   void SetSize(int32_t width, int32_t height, int16_t redraw) override;
 
  private:
-  void DrawLayers(VPainter* painter, const VRegion* region, int32_t firstColumn,
-                  int32_t lastColumn, int32_t firstRow, int32_t lastRow);
+  void DrawLayers(VPainter* painter, const VRegion* region, int32_t firstColumn, int32_t lastColumn,
+                  int32_t firstRow, int32_t lastRow);
 
   VCellView* cellView_;
   int32_t firstScrollable_ = 1;
@@ -188,8 +188,8 @@ class VCellView : public VPaneSplitter {
   virtual VCell* CreateCell();
   virtual void Select(const VCellRange& range, int16_t kind, int32_t column, int32_t row,
                       bool redraw);
-  virtual void SetSelection(const VCellRangeList& ranges, int16_t kind, int32_t column,
-                            int32_t row, bool redraw);
+  virtual void SetSelection(const VCellRangeList& ranges, int16_t kind, int32_t column, int32_t row,
+                            bool redraw);
   virtual void SetCurrentCell(int32_t column, int32_t row) {
     currentColumnCell_ = column;
     currentRowCell_ = row;
@@ -212,8 +212,7 @@ class VCellView : public VPaneSplitter {
                                     int16_t layer);
   virtual void BeginRowHeaderLayer(VPainter*, const VRegion*, VSplittedPane*, int16_t) {}
   virtual void EndRowHeaderLayer(VPainter*, const VRegion*, VSplittedPane*, int16_t) {}
-  virtual void DrawRowHeaderCell(VPainter* painter, int32_t row, const VRect& rect,
-                                 int16_t layer);
+  virtual void DrawRowHeaderCell(VPainter* painter, int32_t row, const VRect& rect, int16_t layer);
   virtual bool WantsColumnHeaderHooks() const { return false; }
   virtual bool WantsRowHeaderHooks() const { return false; }
   virtual bool WantsColumnFooterHooks() const { return false; }
@@ -252,8 +251,7 @@ class VCellView : public VPaneSplitter {
   void SetRowCountByInsertDelete(int32_t count, bool closeObjects);
   int32_t GetColumnWidth(int32_t column, bool scaled) const;
   int32_t GetRowHeight(int32_t row, bool scaled) const;
-  void GetColumnWidthLimits(int32_t* minimum, int32_t* maximum, int32_t column,
-                            bool scaled) const;
+  void GetColumnWidthLimits(int32_t* minimum, int32_t* maximum, int32_t column, bool scaled) const;
   void GetRowHeightLimits(int32_t* minimum, int32_t* maximum, int32_t row, bool scaled) const;
   bool IsColumnVisible(int32_t column) const;
   int32_t GetHeaderHeight(bool scaled) const { return Scale(headerHeight_, scaled); }
@@ -307,7 +305,8 @@ class VCellView : public VPaneSplitter {
     lastCellLayer_ = lastCell;
   }
 
-  // --- Headers ------------------------------------------------------------------------------------
+  // --- Headers
+  // ------------------------------------------------------------------------------------
   void ShowHeaders(bool show, bool force);
   void ShowRowHeaders(bool show, bool force);
   void ShowColumnFooters(bool show);
@@ -316,7 +315,8 @@ class VCellView : public VPaneSplitter {
   bool AreRowHeadersShown() const;
   void SetHeaderHighlighting(bool on) { headerHighlighting_ = on; }
 
-  // --- Cells and objects --------------------------------------------------------------------------
+  // --- Cells and objects
+  // --------------------------------------------------------------------------
   VCell* GetCell(int32_t column, int32_t row) const;
   VCell* GetOrCreateCell(int32_t column, int32_t row);
   void RemoveEmptyCell(int32_t column, int32_t row);
@@ -379,8 +379,8 @@ class VCellView : public VPaneSplitter {
   // --- Clicks ------------------------------------------------------------------------------------
   void CellAtPoint(const VPoint& point, int32_t* column, int32_t* row) const;
   bool DispatchClick(VClic& click) override;
-  void GetMinimumSizes(int16_t column, int16_t row, int32_t* left, int32_t* top,
-                       int32_t* right, int32_t* bottom) override;
+  void GetMinimumSizes(int16_t column, int16_t row, int32_t* left, int32_t* top, int32_t* right,
+                       int32_t* bottom) override;
   void Close() override;
 
   // The cells area of a pane, or null.
@@ -404,9 +404,9 @@ class VCellView : public VPaneSplitter {
   template <class Record>
   struct Axis {
     VIndexedList& list;
-    int16_t Record::*size;
-    int16_t Record::*minimum;
-    int16_t Record::*maximum;
+    int16_t Record::* size;
+    int16_t Record::* minimum;
+    int16_t Record::* maximum;
     int16_t& defaultSize;
     int16_t& minimumSize;
     int16_t& maximumSize;

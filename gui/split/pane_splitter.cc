@@ -73,8 +73,7 @@ void VPaneSplitter::SetCurrentPane(VSplittedPane* pane) {
 }
 
 bool VPaneSplitter::IsCurrentPane(const VSplittedPane* pane) const {
-  return pane != nullptr && pane->GetColumn() == currentColumn_ &&
-         pane->GetRow() == currentRow_;
+  return pane != nullptr && pane->GetColumn() == currentColumn_ && pane->GetRow() == currentRow_;
 }
 
 void VPaneSplitter::GetPanesExtent(int32_t* right, int32_t* bottom) const {
@@ -134,9 +133,7 @@ void VPaneSplitter::GetMinimumSizes(int16_t column, int16_t row, int32_t* left, 
   if (row == rows_ && IsHScrollBarShown()) *bottom += ScrollBarWidthOf(this);
 }
 
-int32_t VPaneSplitter::AdjustDividerPosition(bool, int16_t, int32_t position) {
-  return position;
-}
+int32_t VPaneSplitter::AdjustDividerPosition(bool, int16_t, int32_t position) { return position; }
 
 // --- Layout and resizing ------------------------------------------------------------------------
 
@@ -145,8 +142,7 @@ void VPaneSplitter::LayoutPanes() {
   for (VSplittedPane* pane : std::vector<VSplittedPane*>(panes_)) {
     const int16_t k = pane->GetColumn(), r = pane->GetRow();
     const int32_t left = k == 1 ? 0 : bar_->GetColumnDividerPosition(k - 1) + t;
-    const int32_t width =
-        (k == columns_ ? GetWidth() : bar_->GetColumnDividerPosition(k)) - left;
+    const int32_t width = (k == columns_ ? GetWidth() : bar_->GetColumnDividerPosition(k)) - left;
     const int32_t top = r == 1 ? 0 : bar_->GetRowDividerPosition(r - 1) + t;
     const int32_t height = (r == rows_ ? GetHeight() : bar_->GetRowDividerPosition(r)) - top;
     pane->SetPosition(left, top, 0);
@@ -243,7 +239,8 @@ void VPaneSplitter::SetSize(int32_t width, int32_t height, int16_t redraw) {
   if (width != oldWidth || height != oldHeight) ResizePanes(oldWidth, oldHeight);
 }
 
-// --- Scrolling ------------------------------------------------------------------------------------
+// --- Scrolling
+// ------------------------------------------------------------------------------------
 
 void VPaneSplitter::ScrollPaneBy(VSplittedPane* pane, int32_t dx, int32_t dy) {
   if (pane == nullptr) return;
@@ -375,7 +372,8 @@ void VPaneSplitter::EndSharedDrawing() {
   EndDrawing();
 }
 
-// --- Dividers --------------------------------------------------------------------------------------
+// --- Dividers
+// --------------------------------------------------------------------------------------
 
 void VPaneSplitter::MoveDivider(intptr_t data) {
   const int32_t packed = int32_t(data);
@@ -384,7 +382,8 @@ void VPaneSplitter::MoveDivider(intptr_t data) {
   const bool rows = signedPosition < 0;
   const int32_t p = std::abs(signedPosition);
   const int32_t t = thickness_;
-  const int32_t index = rows ? bar_->FindRowDivider(int16_t(p)) : bar_->FindColumnDivider(int16_t(p));
+  const int32_t index =
+      rows ? bar_->FindRowDivider(int16_t(p)) : bar_->FindColumnDivider(int16_t(p));
   if (index < 1) {
     DividerDragged();
     return;
@@ -575,7 +574,8 @@ void VPaneSplitter::RemoveDivider(bool rows, int16_t i) {
     }
   }
   for (VSplittedPane* pane : panes_) {
-    if (rows && pane->GetRow() > i + 1) pane->SetPlace(pane->GetColumn(), int16_t(pane->GetRow() - 1));
+    if (rows && pane->GetRow() > i + 1)
+      pane->SetPlace(pane->GetColumn(), int16_t(pane->GetRow() - 1));
     if (!rows && pane->GetColumn() > i + 1) {
       pane->SetPlace(int16_t(pane->GetColumn() - 1), pane->GetRow());
     }
@@ -616,7 +616,8 @@ bool VPaneSplitter::DragSplitArea(VSplitArea* area, VClic& click) {
   return false;
 }
 
-// --- Notifications --------------------------------------------------------------------------------
+// --- Notifications
+// --------------------------------------------------------------------------------
 
 bool VPaneSplitter::Notify(VFrame* sender, int32_t code, intptr_t data) {
   if (parent_ == nullptr) return false;
@@ -631,17 +632,11 @@ bool VPaneSplitter::Notify(VFrame* sender, int32_t code, intptr_t data) {
       ScrollPaneBy(dynamic_cast<VSplittedPane*>(sender), int16_t(uint32_t(data) >> 16),
                    int16_t(uint32_t(data) & 0xFFFF));
       return true;
-    case kNotifyRelayout:
-      ResizePanes(0, 0);
-      return true;
+    case kNotifyRelayout: ResizePanes(0, 0); return true;
     case kNotifySplitAreaClicked:
       return DragSplitArea(dynamic_cast<VSplitArea*>(sender), *reinterpret_cast<VClic*>(data));
-    case kNotifyDividerDragged:
-      MoveDivider(data);
-      return data != 0;
-    case kNotifySplitBarMultiClick:
-      RemoveDividerAt(int32_t(data));
-      return data != 0;
+    case kNotifyDividerDragged: MoveDivider(data); return data != 0;
+    case kNotifySplitBarMultiClick: RemoveDividerAt(int32_t(data)); return data != 0;
     case kNotifyWhichViewHasFocus: {
       auto* answer = reinterpret_cast<VScrolledView**>(data);
       for (VSplittedPane* pane : panes_) {
@@ -650,13 +645,8 @@ bool VPaneSplitter::Notify(VFrame* sender, int32_t code, intptr_t data) {
       }
       return true;
     }
-    case kNotifyScrollBegin:
-      BeginSharedDrawing();
-      return true;
-    case kNotifyScrollEnd:
-      EndSharedDrawing();
-      return true;
-    default:
-      return VView::Notify(sender, code, data);
+    case kNotifyScrollBegin: BeginSharedDrawing(); return true;
+    case kNotifyScrollEnd: EndSharedDrawing(); return true;
+    default: return VView::Notify(sender, code, data);
   }
 }

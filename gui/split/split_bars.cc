@@ -110,9 +110,7 @@ void VMultiSplitBar::SetColumnDividerPosition(int32_t index, int16_t position) {
   columns_.FromWord(position, index);
 }
 
-int16_t VMultiSplitBar::GetRowDividerPosition(int32_t index) const {
-  return rows_.GetWord(index);
-}
+int16_t VMultiSplitBar::GetRowDividerPosition(int32_t index) const { return rows_.GetWord(index); }
 
 int16_t VMultiSplitBar::GetColumnDividerPosition(int32_t index) const {
   return columns_.GetWord(index);
@@ -268,8 +266,8 @@ bool VMultiSplitBar::DoClick(VClic& click) {
   if (index == count) {
     maximum = (horizontal ? GetHeight() : GetWidth()) - t;
     auto* owner = dynamic_cast<VPaneSplitter*>(parent_);
-    const bool bar = owner != nullptr &&
-                     (horizontal ? owner->IsHScrollBarShown() : owner->IsVScrollBarShown());
+    const bool bar =
+        owner != nullptr && (horizontal ? owner->IsHScrollBarShown() : owner->IsVScrollBarShown());
     if (bar) {
       VLookHandler* look = GetColorTable();
       maximum -= look != nullptr ? look->GetMetric(kMetricVScrollWidth) : 0;
@@ -277,8 +275,7 @@ bool VMultiSplitBar::DoClick(VClic& click) {
   } else {
     maximum = at_index(index + 1) - t;
   }
-  const int32_t d =
-      VSplitDragger::RunDrag(this, click, position, minimum, maximum, horizontal);
+  const int32_t d = VSplitDragger::RunDrag(this, click, position, minimum, maximum, horizontal);
   const intptr_t packed =
       intptr_t(int32_t(uint32_t(signedPosition) << 16 | (uint32_t(d) & 0xFFFF)));
   Notify(this, kNotifyDividerDragged, packed);
@@ -289,8 +286,13 @@ bool VMultiSplitBar::DoClick(VClic& click) {
 
 VSplitDragger::VSplitDragger(VFrame* source, const VClic& click, int32_t start, int32_t minimum,
                              int32_t maximum, bool horizontal)
-    : VDragger(source, click), horizontal_(horizontal), start_(start), current_(start),
-      drawn_(start), minimum_(minimum), maximum_(maximum) {
+    : VDragger(source, click),
+      horizontal_(horizontal),
+      start_(start),
+      current_(start),
+      drawn_(start),
+      minimum_(minimum),
+      maximum_(maximum) {
   if (horizontal) {
     feedback_ = VRect(0, start, source->GetWidth(), kSplitBarThickness);
   } else {
@@ -300,8 +302,8 @@ VSplitDragger::VSplitDragger(VFrame* source, const VClic& click, int32_t start, 
 
 VSplitDragger::~VSplitDragger() = default;
 
-int32_t VSplitDragger::RunDrag(VFrame* source, const VClic& click, int32_t start,
-                               int32_t minimum, int32_t maximum, bool horizontal) {
+int32_t VSplitDragger::RunDrag(VFrame* source, const VClic& click, int32_t start, int32_t minimum,
+                               int32_t maximum, bool horizontal) {
   VSplitDragger drag(source, click, start, minimum, maximum, horizontal);
   drag.Run();
 

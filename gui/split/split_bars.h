@@ -128,8 +128,8 @@ class VMultiSplitBar : public VFrame {
 
 class VSplitDragger : public VDragger {
  public:
-  VSplitDragger(VFrame* source, const VClic& click, int32_t start, int32_t minimum,
-                int32_t maximum, bool horizontal);
+  VSplitDragger(VFrame* source, const VClic& click, int32_t start, int32_t minimum, int32_t maximum,
+                bool horizontal);
   ~VSplitDragger() override;
 
   int32_t GetDrawnPosition() const { return drawn_; }

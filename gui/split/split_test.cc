@@ -154,8 +154,8 @@ TEST_F(Splitting, APointAtPositionPlusThicknessIsStillOnTheDivider) {
     VPoint at;
     int32_t row, column;
   } cases[] = {
-      {{10, 49}, 0, 0}, {{10, 50}, 50, 0},   {{10, 55}, 50, 0}, {{10, 56}, 0, 0},
-      {{40, 10}, 0, 40}, {{45, 10}, 0, 40},  {{46, 10}, 0, 0},  {{125, 10}, 0, 120},
+      {{10, 49}, 0, 0},  {{10, 50}, 50, 0}, {{10, 55}, 50, 0}, {{10, 56}, 0, 0},
+      {{40, 10}, 0, 40}, {{45, 10}, 0, 40}, {{46, 10}, 0, 0},  {{125, 10}, 0, 120},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bar->RowDividerAt(c.at), c.row) << c.at.h << "," << c.at.v;
@@ -206,8 +206,8 @@ TEST_F(Splitting, TheFeedbackStaysAtALimitUntilTheMouseComesBack) {
   TrackedDragger drag(&source, click, 50, 20, 100, true);
   const struct {
     int32_t dy, drawn;
-  } steps[] = {{30, 80}, {40, 100}, {30, 100}, {-20, 100}, {-40, 90}, {-200, 20}, {-5, 20},
-               {100, 20}, {40, 25}};
+  } steps[] = {{30, 80},   {40, 100}, {30, 100}, {-20, 100}, {-40, 90},
+               {-200, 20}, {-5, 20},  {100, 20}, {40, 25}};
   for (const auto& step : steps) {
     drag.Move(step.dy);
     EXPECT_EQ(drag.GetDrawnPosition(), step.drawn) << "after " << step.dy;
@@ -302,7 +302,8 @@ TEST_F(ViewSplitting, ASplitKeepsTheMinimumPaneOnBothSides) {
       EXPECT_EQ(splitter->GetFirstChild()->GetHeight(), c.bar);
       EXPECT_EQ(splitter->GetSecondChild()->GetTop(), c.bar + 5);
       EXPECT_EQ(splitter->GetSecondChild()->GetHeight(), 100 - c.bar - 5);
-      EXPECT_EQ(splitter->GetScrolledView(false), splitter->GetFirstChild()->GetScrolledView(false));
+      EXPECT_EQ(splitter->GetScrolledView(false),
+                splitter->GetFirstChild()->GetScrolledView(false));
       EXPECT_EQ(splitter->GetSecondChild()->GetScrolledView(false)->GetScrollOffset().v, c.bar)
           << "the second pane continues below the first";
     }

@@ -646,8 +646,7 @@ bool FarLeafShowsBar(VViewSplitter* splitter, bool horizontal) {
 
 // The bars of a split view belong to its children: the bottom (right) part's
 // bar is the one beside the far edge.
-void VViewSplitter::GetSplitLimits(int32_t* left, int32_t* top, int32_t* right,
-                                   int32_t* bottom) {
+void VViewSplitter::GetSplitLimits(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   VViewSplitter* far = IsSplit() ? second_ : this;
   *left = 16;
   *top = 16;
@@ -710,12 +709,8 @@ bool VViewSplitter::Notify(VFrame* sender, int32_t code, intptr_t data) {
     case kNotifySplitAreaClicked:
       DragSplitArea(dynamic_cast<VSplitArea*>(sender), *reinterpret_cast<VClic*>(data));
       return true;
-    case kNotifySplitBarClicked:
-      DragSplitBar(*reinterpret_cast<VClic*>(data));
-      return true;
-    case kNotifySplitBarMultiClick:
-      Unsplit(true);
-      return true;
+    case kNotifySplitBarClicked: DragSplitBar(*reinterpret_cast<VClic*>(data)); return true;
+    case kNotifySplitBarMultiClick: Unsplit(true); return true;
     case kNotifyWhichViewHasFocus: {
       if (parentSplitter_ != nullptr && sender != parentSplitter_) {
         return parentSplitter_->Notify(sender, code, data);
@@ -729,14 +724,13 @@ bool VViewSplitter::Notify(VFrame* sender, int32_t code, intptr_t data) {
       }
       return true;
     }
-    default:
-      return VViewScroller::Notify(sender, code, data);
+    default: return VViewScroller::Notify(sender, code, data);
   }
 }
 
 VFrame* VViewSplitter::Clone(VView* parent, VPainter* painter) {
-  auto* copy = new (std::nothrow) VViewSplitter(parent, vBar_ != nullptr, hBar_ != nullptr,
-                                                wantsVArea_ != 0, wantsHArea_ != 0);
+  auto* copy = new (std::nothrow)
+      VViewSplitter(parent, vBar_ != nullptr, hBar_ != nullptr, wantsVArea_ != 0, wantsHArea_ != 0);
   if (copy != nullptr) copy->CopyFrom(*this, painter);
   return copy;
 }
@@ -771,9 +765,7 @@ void VViewSplitter::CopyFrom(const VFrame& source, VPainter* painter) {
 VSplittedPane::VSplittedPane(VPaneSplitter* splitter)
     : VViewSplitter(splitter, false, false, false, false) {}
 
-VPaneSplitter* VSplittedPane::GetSplitter() const {
-  return dynamic_cast<VPaneSplitter*>(parent_);
-}
+VPaneSplitter* VSplittedPane::GetSplitter() const { return dynamic_cast<VPaneSplitter*>(parent_); }
 
 bool VSplittedPane::IsCurrent() const {
   VPaneSplitter* splitter = GetSplitter();
@@ -797,18 +789,15 @@ bool VSplittedPane::Notify(VFrame* sender, int32_t code, intptr_t data) {
     case kNotifyScrollV:
     case kNotifyScrollDrag:
     case kNotifyScrollBegin:
-    case kNotifyScrollEnd:
-      return parent_->Notify(this, code, data);
+    case kNotifyScrollEnd: return parent_->Notify(this, code, data);
     case kNotifyRelayout:
       if (sender == parent_) {
         if (view_ != nullptr) Layout(1);
         return true;
       }
       return parent_->Notify(sender, code, data);
-    case kNotifySplitAreaClicked:
-      return parent_->Notify(sender, code, data);
-    default:
-      return VViewSplitter::Notify(sender, code, data);
+    case kNotifySplitAreaClicked: return parent_->Notify(sender, code, data);
+    default: return VViewSplitter::Notify(sender, code, data);
   }
 }
 

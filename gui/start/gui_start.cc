@@ -33,7 +33,8 @@ void InstallGuiServices() {
   // The tooltips measure their text through the shared text edit.
   SetToolTipHooks(ToolTipHooks{&MeasureToolTipText});
   // The document selection command shows the open-document dialog.
-  SetDocumentDialogServices(DocumentDialogServices{&BuildOpenDialogFilters, &BuildDialogFiltersWithFolder});
+  SetDocumentDialogServices(
+      DocumentDialogServices{&BuildOpenDialogFilters, &BuildDialogFiltersWithFolder});
   // The lists' in-place editor (a text-edit frame over the row) and
   // their styled row texts.
   InstallListServices();

@@ -139,10 +139,16 @@ VKeySwitch KeyOf(uint8_t c, uint16_t modifiers) {
     case 3: key = kKeyEnter; break;
     case 4: key = 145; break;
     case 8: key = kKeyBackspace; break;
-    case 9: key = kKeyTab; character = 9; break;
+    case 9:
+      key = kKeyTab;
+      character = 9;
+      break;
     case 11: key = 142; break;
     case 12: key = 143; break;
-    case 13: key = kKeyReturn; character = 13; break;
+    case 13:
+      key = kKeyReturn;
+      character = 13;
+      break;
     case 27: key = kKeyEscape; break;
     case 28: key = kKeyLeft; break;
     case 29: key = kKeyRight; break;

@@ -49,7 +49,8 @@ class ListEditorTest : public testing::Test {
     tbx::ResetScript();
     tbx::SetClock(&clock_);
     VI_CreateManager();
-    window_ = TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    window_ =
+        TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
     ASSERT_NE(window_, 0u);
     TbxPortSet(TbxWindowGetPort(window_));
     InstallListServices();
@@ -79,9 +80,9 @@ class ListEditorTest : public testing::Test {
     list_->dialogItemMode = 0;
     list_->editable = 1;
     for (int i = 1; i <= n; ++i) {
-      const TbxHandle h = HListAppendItem(list_, P("row " + std::to_string(i)).data(), int16_t(i), 0,
-                                          0, 0, false, false, 0, &list_->rootItem,
-                                          &list_->lastRootItem);
+      const TbxHandle h =
+          HListAppendItem(list_, P("row " + std::to_string(i)).data(), int16_t(i), 0, 0, 0, false,
+                          false, 0, &list_->rootItem, &list_->lastRootItem);
       HListItemOf(h)->editable = 1;
     }
     list_->boundsRect = TbxRect{10, 10, 10, 200};

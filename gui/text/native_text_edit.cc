@@ -141,8 +141,7 @@ void NativeTextEdit::SetCharFormat(const NativeCharFormat& format, uint32_t mask
   if (selection) {
     GetSelection(&start, &end);
     if (start == end) {
-      const uint16_t base =
-          pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start);
+      const uint16_t base = pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start);
       pendingFormat_ = FormatIndex(Merge(formats_[base], format, mask));
       return;
     }
@@ -158,8 +157,8 @@ void NativeTextEdit::SetCharFormat(const NativeCharFormat& format, uint32_t mask
   std::vector<uint16_t> formats(fmt_.begin() + start, fmt_.begin() + end);
   for (uint16_t& f : formats) f = FormatIndex(Merge(formats_[f], format, mask));
   const std::vector<uint8_t> align(align_.begin() + start, align_.begin() + end);
-  Apply(start, end - start, text_.substr(size_t(start), size_t(end - start)), formats, align,
-        false, anchor_, caret_);
+  Apply(start, end - start, text_.substr(size_t(start), size_t(end - start)), formats, align, false,
+        anchor_, caret_);
 }
 
 NativeCharFormat NativeTextEdit::GetCharFormat(bool selection) const {
@@ -281,9 +280,9 @@ void NativeTextEdit::SetText(const std::u16string& text, bool selection) {
   std::u16string t = Normalise(text);
   const int32_t room = kNativeTextMaxChars - (GetTextLength() - (end - start));
   if (int32_t(t.size()) > room) t.resize(size_t(std::max(0, room)));
-  const uint16_t format = selection ? (pendingFormat_ >= 0 ? uint16_t(pendingFormat_)
-                                                           : InsertFormatAt(start))
-                                    : defaultFormat_;
+  const uint16_t format =
+      selection ? (pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start))
+                : defaultFormat_;
   pendingFormat_ = -1;
   const std::vector<uint16_t> formats(t.size(), format);
   const std::vector<uint8_t> align(t.size(), selection ? ParagraphAlignAt(start) : defaultAlign_);
@@ -292,8 +291,7 @@ void NativeTextEdit::SetText(const std::u16string& text, bool selection) {
     anchor_ = caret_ = start;
     return;
   }
-  Apply(start, end - start, t, formats, align, false, selection ? start : 0,
-        selection ? after : 0);
+  Apply(start, end - start, t, formats, align, false, selection ? start : 0, selection ? after : 0);
 }
 
 std::u16string NativeTextEdit::GetTextRange(int32_t start, int32_t end) const {
@@ -488,7 +486,8 @@ void NativeTextEdit::Paste() {
     length = TbxClipboardGet(h, TbxFourCC("TEXT"), nullptr);
     if (length > 0 && TbxHandleGetSize(h) >= length) {
       const auto* bytes = static_cast<const uint8_t*>(TbxHandleDeref(h));
-      for (int32_t i = 0; i < length; ++i) text.push_back(char16_t(tbx::MacRomanToUnicode(bytes[i])));
+      for (int32_t i = 0; i < length; ++i)
+        text.push_back(char16_t(tbx::MacRomanToUnicode(bytes[i])));
     }
   }
   TbxHandleDispose(h);
@@ -513,7 +512,8 @@ void NativeTextEdit::DeleteKey(bool forward, bool word) {
   GetSelection(&start, &end);
   if (start == end) {
     if (forward) {
-      end = word ? WordEnd(std::min(start + 1, GetTextLength())) : std::min(start + 1, GetTextLength());
+      end = word ? WordEnd(std::min(start + 1, GetTextLength()))
+                 : std::min(start + 1, GetTextLength());
     } else {
       start = word ? WordStart(std::max(end - 1, 0)) : std::max(end - 1, 0);
     }
@@ -542,18 +542,14 @@ bool NativeTextEdit::KeyDown(uint16_t key, uint16_t character, bool command, boo
       if (!shift && start != end) return MoveSelection(end, false), true;
       MoveSelection(command ? WordEnd(std::min(caret_ + 1, length)) : caret_ + 1, shift);
       return true;
-    case kKeyUp:
-      MoveSelection(lineMove(-1), shift);
-      return true;
-    case kKeyDown:
-      MoveSelection(lineMove(1), shift);
-      return true;
-    case 142:  // page up
+    case kKeyUp: MoveSelection(lineMove(-1), shift); return true;
+    case kKeyDown: MoveSelection(lineMove(1), shift); return true;
+    case 142:    // page up
     case 143: {  // page down
       int32_t height = 0;
       PointFromChar(caret_, &height);
-      const int32_t page = std::max<int32_t>(1, (rect_.GetHeight() - margin_[1] - margin_[3]) /
-                                                    std::max<int32_t>(height, 1));
+      const int32_t page = std::max<int32_t>(
+          1, (rect_.GetHeight() - margin_[1] - margin_[3]) / std::max<int32_t>(height, 1));
       MoveSelection(lineMove(key == 142 ? -page : page), shift);
       return true;
     }
@@ -567,8 +563,8 @@ bool NativeTextEdit::KeyDown(uint16_t key, uint16_t character, bool command, boo
       if (command) return MoveSelection(length, shift), true;
       const Line& line = lines_[size_t(LineIndexOf(caret_))];
       int32_t to = line.start + line.length;
-      if (to > line.start && (text_[size_t(to - 1)] == kCR ||
-                              (to < length && text_[size_t(to - 1)] == ' ')))
+      if (to > line.start &&
+          (text_[size_t(to - 1)] == kCR || (to < length && text_[size_t(to - 1)] == ' ')))
         --to;
       MoveSelection(to, shift);
       return true;
@@ -590,8 +586,7 @@ bool NativeTextEdit::KeyDown(uint16_t key, uint16_t character, bool command, boo
       InsertTyped(u'\t');
       ScrollToSelection(true);
       return true;
-    default:
-      break;
+    default: break;
   }
   if (command) {
     switch (key) {
@@ -695,9 +690,10 @@ int32_t NativeTextEdit::Drop(int32_t kind, const void* data, int32_t length, VPo
 // --- Layout --------------------------------------------------------------------------
 
 int32_t NativeTextEdit::PixelSize(const NativeCharFormat& format) const {
-  const int64_t pixels = (int64_t(std::max<int16_t>(format.points, 1)) * kTbxPixelsPerInch *
-                              zoomNum_ + 36 * zoomDen_) /
-                         (72 * int64_t(zoomDen_));
+  const int64_t pixels =
+      (int64_t(std::max<int16_t>(format.points, 1)) * kTbxPixelsPerInch * zoomNum_ +
+       36 * zoomDen_) /
+      (72 * int64_t(zoomDen_));
   return int32_t(std::clamp<int64_t>(pixels, 1, 1000));
 }
 
@@ -737,7 +733,9 @@ int32_t NativeTextEdit::LayoutWidth() const {
 int32_t NativeTextEdit::LayoutLine(int32_t start, uint8_t previousAlign, Line* line) {
   const int32_t length = GetTextLength();
   const bool paragraphStart = start == 0 || text_[size_t(start - 1)] == kCR;
-  line->align = !paragraphStart ? previousAlign : start < length ? align_[size_t(start)] : defaultAlign_;
+  line->align = !paragraphStart  ? previousAlign
+                : start < length ? align_[size_t(start)]
+                                 : defaultAlign_;
   const bool wrap = options_[1];
   const int32_t width = layoutWidth_;
   line->start = start;

@@ -71,8 +71,8 @@ class NativeTextEdit;
 // Called for a drop: (edit, host, kind, data, length, drop point, value,
 // the drop event's three modifier bytes) -> non-zero when it took the drop.
 using NativeDropRoutine = int32_t (*)(NativeTextEdit* edit, void* host, int32_t kind,
-                                      const void* data, int32_t length, VPoint point,
-                                      uint8_t value, const uint8_t* eventBytes);
+                                      const void* data, int32_t length, VPoint point, uint8_t value,
+                                      const uint8_t* eventBytes);
 
 // A run of rich text read from a buffer.
 struct NativeRichText {
@@ -96,8 +96,7 @@ class NativeTextEdit {
   // An edit of rect (port coordinates) in the port of window (0: none yet;
   // the edit then draws only where told), with creation flags (bit n:
   // option n) and inner margins left/right (h) and top/bottom (v).
-  NativeTextEdit(const VRect& rect, TbxPort port, uint32_t flags, int32_t marginH,
-                 int32_t marginV);
+  NativeTextEdit(const VRect& rect, TbxPort port, uint32_t flags, int32_t marginH, int32_t marginV);
   ~NativeTextEdit();
   NativeTextEdit(const NativeTextEdit&) = delete;
   NativeTextEdit& operator=(const NativeTextEdit&) = delete;
@@ -247,8 +246,8 @@ class NativeTextEdit {
   // becomes text with formats and alignments; recorded for undo unless
   // replaying.
   void Apply(int32_t position, int32_t count, const std::u16string& text,
-             const std::vector<uint16_t>& formats, const std::vector<uint8_t>& align,
-             bool typing, int32_t selStart, int32_t selEnd);
+             const std::vector<uint16_t>& formats, const std::vector<uint8_t>& align, bool typing,
+             int32_t selStart, int32_t selEnd);
   void Record(Change change);
   void Replace(int32_t position, int32_t count, const std::u16string& text,
                const std::vector<uint16_t>& formats, const std::vector<uint8_t>& align);

@@ -208,8 +208,8 @@ TEST_F(Edit, ClicksPlaceDoubleClicksTakeAWordShiftClicksExtend) {
   edit.MouseMove(beta.h, beta.v + 2);
   edit.MouseUp(beta.h, beta.v + 2);
   EXPECT_EQ(Sel(), "1..7");
-  EXPECT_EQ(edit.CharFromPoint(0, 0), 0);           // above and left: the start
-  EXPECT_EQ(edit.CharFromPoint(5000, 5000), 16);    // below and right: the end
+  EXPECT_EQ(edit.CharFromPoint(0, 0), 0);         // above and left: the start
+  EXPECT_EQ(edit.CharFromPoint(5000, 5000), 16);  // below and right: the end
 }
 
 TEST_F(Edit, CopyPutsUnicodeAndMacRomanAndPasteTakesEither) {
@@ -325,8 +325,8 @@ TEST(RichText, ReadsTextAndSkipsWhatItDoesNotShow) {
       {"negative unicode", "{\\rtf1 \\u-4064?}", "#"},
       {"uc2", "{\\rtf1 \\uc2\\u233 xy!}", "#!"},
       {"destinations", "{\\rtf1{\\*\\generator Gen;}{\\info{\\title T}}x}", "x"},
-      {"font and colour tables", "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}y}",
-       "y"},
+      {"font and colour tables",
+       "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}y}", "y"},
       {"file line ends", "{\\rtf1 a\r\nb}", "ab"},
       {"unclosed", "{\\rtf1 open {\\b bold", "open bold"},
       {"text after the outer group", "{\\rtf1 in}out", "in"},

@@ -110,8 +110,7 @@ class Reader {
           red_ = green_ = blue_ = 0;
         }
         break;
-      case Destination::kSkip:
-        break;
+      case Destination::kSkip: break;
     }
   }
 
@@ -180,31 +179,35 @@ class Reader {
     else if (w == "ul") f.underline = on;
     else if (w == "ulnone") f.underline = false;
     else if (w == "strike") f.strikeout = on;
-    else if (w == "fs") { if (hasParam && param > 0) f.points = int16_t(std::min(param / 2, 1638)); }
-    else if (w == "cf") {
+    else if (w == "fs") {
+      if (hasParam && param > 0) f.points = int16_t(std::min(param / 2, 1638));
+    } else if (w == "cf") {
       // Entry 0 of the table is the first ';' (the automatic colour).
-      if (hasParam && param >= 0 && size_t(param) < colors_.size()) f.color = colors_[size_t(param)];
+      if (hasParam && param >= 0 && size_t(param) < colors_.size())
+        f.color = colors_[size_t(param)];
       else if (hasParam && param == 0) f.color = 0;
-    }
-    else if (w == "f") {
+    } else if (w == "f") {
       if (g.destination == Destination::kFontTable) fontNumber_ = param;
       else
         for (const auto& [number, name] : fonts_)
           if (number == param) f.face = name;
-    }
-    else if (w == "plain") { const std::string face = f.face; f = NativeCharFormat{}; f.face = face; }
-    else if (w == "par" || w == "line") Char(13);
+    } else if (w == "plain") {
+      const std::string face = f.face;
+      f = NativeCharFormat{};
+      f.face = face;
+    } else if (w == "par" || w == "line") Char(13);
     else if (w == "tab") Char(9);
     else if (w == "u") {
       if (hasParam) {
         Char(char16_t(param < 0 ? param + 65536 : param));
         pendingSkip_ = g.unicodeSkip;
       }
-    }
-    else if (w == "uc") { if (hasParam) g.unicodeSkip = std::clamp(param, 0, 10); }
-    else if (w == "fonttbl") g.destination = Destination::kFontTable;
-    else if (w == "colortbl") { g.destination = Destination::kColorTable; }
-    else if (w == "red") red_ = uint8_t(std::clamp(param, 0, 255));
+    } else if (w == "uc") {
+      if (hasParam) g.unicodeSkip = std::clamp(param, 0, 10);
+    } else if (w == "fonttbl") g.destination = Destination::kFontTable;
+    else if (w == "colortbl") {
+      g.destination = Destination::kColorTable;
+    } else if (w == "red") red_ = uint8_t(std::clamp(param, 0, 255));
     else if (w == "green") green_ = uint8_t(std::clamp(param, 0, 255));
     else if (w == "blue") blue_ = uint8_t(std::clamp(param, 0, 255));
     else if (w == "info" || w == "stylesheet" || w == "pict" || w == "header" || w == "footer" ||

@@ -177,9 +177,9 @@ int32_t DrawStyledTextInRect(VPainter* painter, const VString& text, int32_t ali
   return edit->RenderToMetafile(painter, drawing, scaled);
 }
 
-void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment,
-                       const VRect& rect, bool truncate, int32_t* width, int32_t* height,
-                       bool oneCentredLine, bool sizesInPoints, bool scaled) {
+void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment, const VRect& rect,
+                       bool truncate, int32_t* width, int32_t* height, bool oneCentredLine,
+                       bool sizesInPoints, bool scaled) {
   *width = *height = 0;
   VFrameTextEdit* edit = gSharedEdit;
   if (edit == nullptr) return;

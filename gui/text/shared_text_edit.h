@@ -6,8 +6,8 @@
 // The shared edit is made at framework start (the kernel's
 // CreateSharedTextEdit calls MakeSharedTextEdit, installed by
 // InstallGuiServices: creation flags 68, an empty rectangle, margins 1, 1,
-// its native window hidden) and deleted at framework stop.  Every routine does nothing, and answers 0,
-// while it does not exist.
+// its native window hidden) and deleted at framework stop.  Every routine does nothing, and answers
+// 0, while it does not exist.
 //
 // Alignment (the callers' values): 0 left, 1 right, 2 centre; others left.
 // Vertical placement: 1 centred, 2 at the bottom, others at the top.
@@ -49,9 +49,9 @@ int32_t DrawStyledTextInRect(VPainter* painter, const VString& text, int32_t ali
                              const StyledTextAttributes* attributes, bool sizesInPoints);
 // Measures text laid out for rect: *width and *height (0 without the shared
 // edit).
-void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment,
-                       const VRect& rect, bool truncate, int32_t* width, int32_t* height,
-                       bool oneCentredLine, bool sizesInPoints, bool scaled);
+void MeasureStyledText(VPainter* painter, const VString& text, int32_t alignment, const VRect& rect,
+                       bool truncate, int32_t* width, int32_t* height, bool oneCentredLine,
+                       bool sizesInPoints, bool scaled);
 // What the tooltips measure with (SetToolTipHooks, installed by
 // InstallGuiServices): Mac Roman text as styled text in the current port's
 // font in a frame 400 pixels wide; false without the shared edit.

@@ -51,8 +51,8 @@ class SharedEdit : public testing::Test {
 TEST_F(SharedEdit, NothingHappensWithoutIt) {
   FreeSharedTextEdit();
   VComputingPainter painter;
-  EXPECT_EQ(DrawStyledTextInRect(&painter, T("x"), 0, 0, VRect(0, 0, 50, 20), false, false,
-                                 false, nullptr, false),
+  EXPECT_EQ(DrawStyledTextInRect(&painter, T("x"), 0, 0, VRect(0, 0, 50, 20), false, false, false,
+                                 nullptr, false),
             0);
   int32_t w = 5, h = 5;
   MeasureStyledText(&painter, T("x"), 0, VRect(0, 0, 50, 20), false, &w, &h, false, false, false);
@@ -195,9 +195,8 @@ TEST_F(Shared, DrawingPlacesAndTruncates) {
     painter.PaintRect(0, 0, 200, 60);
   };
   const VRect rect(0, 0, 200, 60);
-  EXPECT_EQ(DrawStyledTextInRect(&painter, T("Top"), 0, 0, rect, false, false, false, nullptr,
-                                 true),
-            1);
+  EXPECT_EQ(
+      DrawStyledTextInRect(&painter, T("Top"), 0, 0, rect, false, false, false, nullptr, true), 1);
   const int32_t top = inkTop();
   clear();
   DrawStyledTextInRect(&painter, T("Top"), 0, 2, rect, false, false, false, nullptr, true);
@@ -209,8 +208,8 @@ TEST_F(Shared, DrawingPlacesAndTruncates) {
   EXPECT_GT(middle, top);
   EXPECT_GT(bottom, middle);
   int32_t w, h;
-  MeasureStyledText(&painter, T("a rather long line of text to cut"), 0, VRect(0, 0, 60, 12),
-                    true, &w, &h, true, true, false);
+  MeasureStyledText(&painter, T("a rather long line of text to cut"), 0, VRect(0, 0, 60, 12), true,
+                    &w, &h, true, true, false);
   EXPECT_LE(w, 60);
   VText shown;
   SharedTextEdit()->GetText(&shown, 0, -1);

@@ -478,9 +478,9 @@ bool VFrameTextEdit::Drop(VDragger* drag, const VPoint& point, DragDropInfo* inf
     if (size > 0) std::memcpy(data.data(), TbxHandleDeref(h), size_t(size));
     const uint8_t bytes[3] = {info ? info->a : uint8_t(0), info ? info->b : uint8_t(0),
                               info ? info->c : uint8_t(0)};
-    const int32_t taken = native_->Drop(k.kind, data.data(), size + 2,
-                                        VPoint{point.h + windowX_, point.v + windowY_},
-                                        uint8_t(info ? info->value : 0), bytes);
+    const int32_t taken =
+        native_->Drop(k.kind, data.data(), size + 2, VPoint{point.h + windowX_, point.v + windowY_},
+                      uint8_t(info ? info->value : 0), bytes);
     if (taken == 0) return false;
     Changed();
     return true;
@@ -534,8 +534,8 @@ void VFrameTextEdit::MeasureText(int32_t* width, int32_t* height, bool scaled) {
   native_->GetZoom(&num, &den);
   const VRect saved = native_->GetRect();
   auto px = [](int32_t v) { return int32_t((int64_t(v) * kTbxPixelsPerInch + 36) / 72); };
-  native_->SetRect(VRect(saved.GetLeft(), saved.GetTop(), px(saved.GetWidth()),
-                         px(saved.GetHeight())));
+  native_->SetRect(
+      VRect(saved.GetLeft(), saved.GetTop(), px(saved.GetWidth()), px(saved.GetHeight())));
   native_->SetZoom(kTbxPixelsPerInch, 72);
   int32_t w = 0, h = 0;
   native_->GetNaturalSize(&w, &h);

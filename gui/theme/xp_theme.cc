@@ -5,8 +5,8 @@
 namespace {
 
 constexpr const char* kClassNames[kThemeClassCount] = {
-    "",          "BUTTON",   "TOOLBAR", "HEADER", "TAB",   "SCROLLBAR", "TRACKBAR",
-    "PROGRESS",  "EDIT",     "COMBOBOX", "GLOBALS", "Rebar", "TREEVIEW", "EXPLORERBAR"};
+    "",         "BUTTON", "TOOLBAR",  "HEADER",  "TAB",   "SCROLLBAR", "TRACKBAR",
+    "PROGRESS", "EDIT",   "COMBOBOX", "GLOBALS", "Rebar", "TREEVIEW",  "EXPLORERBAR"};
 
 // The class handles, shared by every object; 0 for a class not open.
 uintptr_t gClassHandles[kThemeClassCount] = {};

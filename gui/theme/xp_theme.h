@@ -43,12 +43,12 @@ class CXPTheme : public VObject {
                                 const void* options);
   int32_t GetThemeBackgroundContentRect(TbxPort dc, int32_t part, int32_t state,
                                         const TbxRect& bounds, TbxRect* content);
-  int32_t GetThemeBackgroundExtent(TbxPort dc, int32_t part, int32_t state,
-                                   const TbxRect& content, TbxRect* extent);
+  int32_t GetThemeBackgroundExtent(TbxPort dc, int32_t part, int32_t state, const TbxRect& content,
+                                   TbxRect* extent);
   int32_t GetThemePartSize(TbxPort dc, int32_t part, int32_t state, const TbxRect* rect,
                            int32_t kind, TbxPoint* size);
-  int32_t DrawThemeEdge(TbxPort dc, int32_t part, int32_t state, const TbxRect& rect,
-                        uint32_t edge, uint32_t flags, TbxRect* content);
+  int32_t DrawThemeEdge(TbxPort dc, int32_t part, int32_t state, const TbxRect& rect, uint32_t edge,
+                        uint32_t flags, TbxRect* content);
   int32_t GetThemeColor(int32_t part, int32_t state, int32_t property, uint32_t* color);
   int32_t GetThemeInt(int32_t part, int32_t state, int32_t property, int32_t* value);
   int32_t GetThemeMargins(TbxPort dc, int32_t part, int32_t state, int32_t property,
