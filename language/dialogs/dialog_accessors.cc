@@ -345,7 +345,9 @@ void DialogGetStringVariable(DialogContext* context, const char* name, TbxPStrin
     case kValText: ValueGetStr255(&c, out); break;
     case kValTextArray: GetTextArrayElement(&c, CellCurrent(c), out, 255); break;
     case kValFixedStringArray: GetFixedStringElement(&c, CellCurrent(c), out, 255); break;
-    case kValFixedString: std::memcpy(out, CellFixedString(c), size_t(CellFixedString(c)[0]) + 1); break;
+    case kValFixedString:
+      std::memcpy(out, CellFixedString(c), size_t(CellFixedString(c)[0]) + 1);
+      break;
     default: break;
   }
 }
@@ -384,14 +386,16 @@ TbxHandle DialogGetVariableAsHandle(DialogContext* context, const char* name) {
       if (CellTextLength(c) > 0 && CellTextHandle(c).id) {
         copy = TbxHandleNew(CellTextLength(c));
         if (copy.id)
-          std::memcpy(TbxHandleDeref(copy), TbxHandleDeref(CellTextHandle(c)), size_t(CellTextLength(c)));
+          std::memcpy(TbxHandleDeref(copy), TbxHandleDeref(CellTextHandle(c)),
+                      size_t(CellTextLength(c)));
       }
       break;
     case kValTextArray:
     case kValFixedStringArray: GetArrayElementAsHandle(&c, CellCurrent(c), &copy); break;
     case kValFixedString: {
       const unsigned char* s = CellFixedString(c);
-      if (s[0] > 0 && (copy = TbxHandleNew(s[0])).id) std::memcpy(TbxHandleDeref(copy), s + 1, s[0]);
+      if (s[0] > 0 && (copy = TbxHandleNew(s[0])).id)
+        std::memcpy(TbxHandleDeref(copy), s + 1, s[0]);
       break;
     }
     default: break;
@@ -590,7 +594,8 @@ void DialogFillArrayFromMenu(DialogContext* context, const char* name, int16_t m
   if (loaded) TbxMenuDispose(menu);
 }
 
-void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle text, int16_t mode) {
+void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle text,
+                             int16_t mode) {
   FillTextArray(context, name, [text, mode](ValueCell* cell) {
     if (!text.id) return;
     HandleStateSaver lock(text);
@@ -615,7 +620,8 @@ bool TableUsable(int16_t table) {
 }
 
 bool FieldUsable(const DescriptorView& view, int16_t field) {
-  return field >= 1 && field <= view.FieldCount() && (view.FieldFlags(field) & kFieldFlagInvisible) == 0;
+  return field >= 1 && field <= view.FieldCount() &&
+         (view.FieldFlags(field) & kFieldFlagInvisible) == 0;
 }
 
 // A field's type character is its type + 1 (the type filters are texts, so
@@ -669,14 +675,16 @@ void DialogFillFieldNames(DialogContext* context, const char* name, int16_t tabl
     const int32_t titles = TitleListLength(false);
     if (useTitles && titles > 0) {
       TitleRecordContents record;
-      if (position < 1 || position > titles || !TitleRecordRead(TitleListAt(false, position), &record))
+      if (position < 1 || position > titles ||
+          !TitleRecordRead(TitleListAt(false, position), &record))
         return;
       descriptor = record.descriptor;
       const DescriptorView view(descriptor);
       if (!view.Valid()) return;
       if (record.count >= 0) {
         for (const auto& [field, title] : record.fields) {
-          if (field < 1 || field > view.FieldCount() || FilteredOut(view, field, typeFilter)) continue;
+          if (field < 1 || field > view.FieldCount() || FilteredOut(view, field, typeFilter))
+            continue;
           AppendName(cell, title);
         }
         return;

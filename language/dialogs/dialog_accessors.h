@@ -106,7 +106,8 @@ void DialogFillArrayFromMenu(DialogContext* context, const char* name, int16_t m
 // by a TAB; 3 the first line's columns.  In modes 1 and 2 a line's CR ends
 // its item, so a line short of columns gives an empty piece.  Any other mode
 // gives an empty array.
-void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle text, int16_t mode);
+void DialogFillArrayFromText(DialogContext* context, const char* name, TbxHandle text,
+                             int16_t mode);
 
 // New text arrays of the structure's names.  Tables: with useTitles and a
 // table-title list, the titles of its records in its order (a record whose

@@ -93,6 +93,7 @@ TEST_F(DialogAccessorTest, ArraysOfAnotherKindAnswerTheirTypeAndStayAsTheyWere) 
     int16_t got;
     int16_t want;
   };
+  // clang-format off
   const Case cases[] = {
       {"text into longs", DialogAppendToArray(dialog_, "vLongs", -1, P("x").data()), kValLongArray - 13},
       {"boolean into texts", DialogSetBooleanArrayElement(dialog_, "vTexts", -1, true), kValTextArray - 13},
@@ -101,6 +102,7 @@ TEST_F(DialogAccessorTest, ArraysOfAnotherKindAnswerTheirTypeAndStayAsTheyWere) 
       {"text into nothing", DialogAppendToArray(dialog_, "vMissing", -1, P("x").data()), kValUndefined - 13},
       {"number into longs", DialogSetNumericArrayElement(dialog_, "vLongs", -1, 7.8), kValLongArray - 13},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_TRUE(Texts("vTexts").empty());
   ValueCell longs;
@@ -172,8 +174,7 @@ TEST_F(DialogAccessorTest, ATextSplitInEachMode) {
       {"ab\rc\td\r", 1, {"ab", "c"}},
       {"a\tb\rc\r", 2, {"a\tc\t", "b\t\t"}},
       // Short lines between full ones, a line with more fields than the first.
-      {"a\tb\tc\rd\re\tf\tg\th\r\ri\tj\x01k\tl", 2,
-       {"a\td\te\ti\t", "b\t\tf\tj\t", "c\t\tg\tl\t"}},
+      {"a\tb\tc\rd\re\tf\tg\th\r\ri\tj\x01k\tl", 2, {"a\td\te\ti\t", "b\t\tf\tj\t", "c\t\tg\tl\t"}},
       {"a\tb\r", 9, {}},
   };
   for (const Case& c : cases) {
@@ -209,7 +210,8 @@ TEST_F(DialogAccessorTest, PicturesAreAppendedAsCopiesOfTheirResources) {
   std::memset(TbxHandleDeref(p), 7, 12);
   TbxResourceAdd(p, TbxFourCC("PICT"), 500, reinterpret_cast<const unsigned char*>(""));
   const int16_t ids[] = {500, 500};
-  EXPECT_EQ(DialogAppendPicturesById(dialog_, "vPics", 2, ids), kValUndefined - 13) << "no array yet";
+  EXPECT_EQ(DialogAppendPicturesById(dialog_, "vPics", 2, ids), kValUndefined - 13)
+      << "no array yet";
   DialogNewPictureArray(dialog_, "vPics");
   EXPECT_EQ(DialogAppendPicturesById(dialog_, "vPics", 2, ids), kValPictureArray - 13);
   ValueCell pictures;

@@ -31,27 +31,27 @@ class VQzVariables;
 struct DialogFrame;
 
 struct DialogContext {
-  uint32_t id = 0;                      // in the registry while the context lives
-  DialogForm* form = nullptr;           // owned; null without a forms layer
-  DialogFormEngine* engine = nullptr;   // the engine that made form
-  VQzVariables* variables = nullptr;    // one reference owned
+  uint32_t id = 0;                              // in the registry while the context lives
+  DialogForm* form = nullptr;                   // owned; null without a forms layer
+  DialogFormEngine* engine = nullptr;           // the engine that made form
+  VQzVariables* variables = nullptr;            // one reference owned
   DialogEventCallback eventCallback = nullptr;  // a registered dialog's events
   DialogContext* nextRegistered = nullptr;
   DialogContext* previousRegistered = nullptr;
-  void* owner = nullptr;                // the dialog object driving it, or null
-  int16_t windowKind = 0;              // 1 modal; 2, 3 floating; 0 plain modeless
-  uint8_t closed = 1;                   // not open: set at creation and by the stop
-  uint8_t pendingAdjustValue = 0;     // DialogAdjustToWindow's value while closed
+  void* owner = nullptr;           // the dialog object driving it, or null
+  int16_t windowKind = 0;          // 1 modal; 2, 3 floating; 0 plain modeless
+  uint8_t closed = 1;              // not open: set at creation and by the stop
+  uint8_t pendingAdjustValue = 0;  // DialogAdjustToWindow's value while closed
   uint8_t menusWanted = 1;
-  uint8_t menusDisabled = 0;           // the step holds the menu bar disabled
-  TbxHandle savedMenuState;           // the disabled (menu, item) pairs, 8 bytes each
-  int16_t nesting = 0;                  // Retain calls not yet released
+  uint8_t menusDisabled = 0;  // the step holds the menu bar disabled
+  TbxHandle savedMenuState;   // the disabled (menu, item) pairs, 8 bytes each
+  int16_t nesting = 0;        // Retain calls not yet released
   int16_t pendingItem = 0;
   int16_t pendingMenu = 0;
-  int16_t resourceFile = -1;           // current while the dialog's code runs
+  int16_t resourceFile = -1;  // current while the dialog's code runs
   int16_t formNumber = 0;
-  unsigned char formName[32] = {};     // also the name of the saved position
-  DialogFrame* frameChain = nullptr;   // innermost frame of the calls inside
+  unsigned char formName[32] = {};    // also the name of the saved position
+  DialogFrame* frameChain = nullptr;  // innermost frame of the calls inside
 };
 
 // One call inside a context, on the caller's stack.
@@ -59,8 +59,8 @@ struct DialogFrame {
   VQzVariables* savedVariables = nullptr;
   int16_t savedResourceFile = -1;
   uint8_t savedModeFlags[3] = {};
-  uint8_t switched = 0;                 // the enter really switched
-  DialogFrame* link = nullptr;          // next outer frame of the same context
+  uint8_t switched = 0;         // the enter really switched
+  DialogFrame* link = nullptr;  // next outer frame of the same context
 };
 
 // A new closed context: its data-entry context from the installed forms

@@ -296,7 +296,8 @@ TEST_F(DialogProcessTest, EachProcessKeepsItsOwnDialogState) {
     {
       DialogContextScope inside(c);
       ProcessYield();
-      seen += "a:" + Flags() + (CurrentLanguageTask()->currentVariables == c->variables ? "d " : "? ");
+      seen +=
+          "a:" + Flags() + (CurrentLanguageTask()->currentVariables == c->variables ? "d " : "? ");
     }
     seen += "a:" + Flags() + (CurrentLanguageTask()->currentVariables == own ? "o " : "? ");
     CloseDialogContext(c, false);

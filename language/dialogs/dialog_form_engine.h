@@ -43,49 +43,49 @@ enum : uint16_t {
 };
 
 struct DialogEntryFields {
-  TbxNativeWindow window = 0;        // the dialog's window, 0 none
-  uint32_t dialogLink = 0;          // id of the owning dialog context (dialog_context.h), 0 none
+  TbxNativeWindow window = 0;  // the dialog's window, 0 none
+  uint32_t dialogLink = 0;     // id of the owning dialog context (dialog_context.h), 0 none
   int16_t startPage = 1;
-  int32_t currentObject = -1;       // index of the entered object, -1 at opening
-  uint8_t modeBytes[4] = {};        // set to 1, 0, 0, 1 at opening
-  int32_t clearedFields[2] = {};    // cleared when the dialog makes the context
-  uint8_t closed = 0;                // an accepting or cancelling object acted
-  uint8_t cancelled = 0;             // it was a cancelling one
-  unsigned char hitName[32] = {};   // the object whose action ended the last event
+  int32_t currentObject = -1;                   // index of the entered object, -1 at opening
+  uint8_t modeBytes[4] = {};                    // set to 1, 0, 0, 1 at opening
+  int32_t clearedFields[2] = {};                // cleared when the dialog makes the context
+  uint8_t closed = 0;                           // an accepting or cancelling object acted
+  uint8_t cancelled = 0;                        // it was a cancelling one
+  unsigned char hitName[32] = {};               // the object whose action ended the last event
   DialogEventCallback eventCallback = nullptr;  // during one event
   ProcessEventRecord* currentEvent = nullptr;   // during one event
-  int32_t idleRate = 0;             // -1 none, 0 default, 1 to 5 ticks
-  uint32_t idleTick = 0;            // tick at which the rate was set
-  int16_t gotoPage = 0;             // page to go to, 0 none
-  unsigned char gotoObject[32] = {};  // pending go-to object by name, empty none
-  uint8_t eventInProgress = 0;     // non-zero while the form handles an event
-  int16_t windowSetting = 0;        // the language window setting at opening
+  int32_t idleRate = 0;                         // -1 none, 0 default, 1 to 5 ticks
+  uint32_t idleTick = 0;                        // tick at which the rate was set
+  int16_t gotoPage = 0;                         // page to go to, 0 none
+  unsigned char gotoObject[32] = {};            // pending go-to object by name, empty none
+  uint8_t eventInProgress = 0;                  // non-zero while the form handles an event
+  int16_t windowSetting = 0;                    // the language window setting at opening
 };
 
 // What the dialog reads of a loaded form record.
 struct DialogFormInfo {
-  int16_t width = 0;                  // the form's size; below 1: not given
+  int16_t width = 0;  // the form's size; below 1: not given
   int16_t height = 0;
-  uint8_t designedWidth = 0;         // the form asks for its designed width
-  uint8_t designedHeight = 0;        // ... and height
-  int16_t objectsRight = 1;          // largest right / bottom of its objects (at least 1)
+  uint8_t designedWidth = 0;   // the form asks for its designed width
+  uint8_t designedHeight = 0;  // ... and height
+  int16_t objectsRight = 1;    // largest right / bottom of its objects (at least 1)
   int16_t objectsBottom = 1;
   unsigned char windowTitle[256] = {};  // empty: none
-  uint8_t pageSet = 0;               // the record is a page set (pages of objects)
-  int16_t pageCount = 0;             // object lists: the pages, or 1 for a single list
+  uint8_t pageSet = 0;                  // the record is a page set (pages of objects)
+  int16_t pageCount = 0;                // object lists: the pages, or 1 for a single list
 };
 
 // One object record of a form, as the dialog reads it.
 struct DialogFormObject {
-  uint8_t type = 0;                   // 5 text, 9 variable object, 20 group box, ...
-  int16_t displayType = 0;           // a variable object's display (11 a list)
+  uint8_t type = 0;         // 5 text, 9 variable object, 20 group box, ...
+  int16_t displayType = 0;  // a variable object's display (11 a list)
   TbxRect rect{0, 0, 0, 0};
   unsigned char objectName[32] = {};
   unsigned char variableName[32] = {};
   int16_t fontNumber = 0;
   int16_t fontSize = 0;
   uint8_t style = 0;
-  uint8_t fontExtra = 0;             // the fourth font byte
+  uint8_t fontExtra = 0;  // the fourth font byte
 };
 
 // What an object's text is set as (DialogSetObjectTitle and the titles).
@@ -132,7 +132,8 @@ class DialogFormEngine {
   // ---- What the object accessors do to one object (page and index as GetObject) ----
   // The live object of a record (a list's, for DialogSetListVariable), null none.
   virtual void* LiveObject(DialogForm* form, int16_t page, int32_t index) = 0;
-  virtual void SetObjectEnterable(DialogForm* form, int16_t page, int32_t index, bool enterable) = 0;
+  virtual void SetObjectEnterable(DialogForm* form, int16_t page, int32_t index,
+                                  bool enterable) = 0;
   virtual void SetObjectHidden(DialogForm* form, int16_t page, int32_t index, bool hidden) = 0;
   // The object's text: its stored title, the text a text object or group box
   // shows, or a bevel button's title (the record grows to hold it).
@@ -144,8 +145,8 @@ class DialogFormEngine {
   virtual void SetObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) = 0;
   virtual void SetObjectShorts(DialogForm* form, int16_t page, int32_t index, int16_t first,
                                int16_t second) = 0;
-  virtual void SetObjectColors(DialogForm* form, int16_t page, int32_t index, const uint8_t block[12],
-                               bool firstSlot) = 0;
+  virtual void SetObjectColors(DialogForm* form, int16_t page, int32_t index,
+                               const uint8_t block[12], bool firstSlot) = 0;
   virtual void SetObjectInfoText(DialogForm* form, int16_t page, int32_t index,
                                  TbxConstPString text) = 0;
   // The value a list's live object keeps (DialogSetListVariable's extra).

@@ -91,8 +91,8 @@ TEST_F(DialogNamesTest, TheStructuresOwnNamesLeaveOutHiddenTablesFieldsAndFilter
 }
 
 TEST_F(DialogNamesTest, TitlesComeFromTheTitleListInItsOrder) {
-  const std::vector<std::pair<int16_t, std::string>> orderTitles = {
-      {1, "Sum"}, {9, "No such field"}};
+  const std::vector<std::pair<int16_t, std::string>> orderTitles = {{1, "Sum"},
+                                                                    {9, "No such field"}};
   ASSERT_TRUE(TitleRecordAdd(false, EngineTableDescriptor(2), "Sales", &orderTitles));
   // No table title and no field titles: the table's own name and fields.
   ASSERT_TRUE(TitleRecordAdd(false, EngineTableDescriptor(1), "", nullptr));

@@ -53,9 +53,8 @@ void WalkVariable(DialogContext* context, const char* variableName, const Visit&
 }
 
 void WalkObjectName(DialogContext* context, const char* objectName, const Visit& visit) {
-  Walk(context, false, [&](const Found& f) {
-    return NamesMatch(f.object.objectName, objectName) && visit(f);
-  });
+  Walk(context, false,
+       [&](const Found& f) { return NamesMatch(f.object.objectName, objectName) && visit(f); });
 }
 
 void Redraw(DialogContext* context, const TbxRect& rect) {
@@ -125,7 +124,8 @@ void DialogGetObjectFontByVariable(DialogContext* context, const char* variableN
   });
 }
 
-void DialogSetObjectValueByVariable(DialogContext* context, const char* variableName, int32_t value) {
+void DialogSetObjectValueByVariable(DialogContext* context, const char* variableName,
+                                    int32_t value) {
   if (EngineOf(context) == nullptr) return;
   StPortSetter port(DialogPort(context));
   WalkVariable(context, variableName, [&](const Found& f) {
@@ -135,8 +135,8 @@ void DialogSetObjectValueByVariable(DialogContext* context, const char* variable
   });
 }
 
-void DialogSetObjectShortsByVariable(DialogContext* context, const char* variableName, int16_t first,
-                                     int16_t second) {
+void DialogSetObjectShortsByVariable(DialogContext* context, const char* variableName,
+                                     int16_t first, int16_t second) {
   WalkVariable(context, variableName, [&](const Found& f) {
     context->engine->SetObjectShorts(context->form, f.page, f.index, first, second);
     return false;
@@ -212,7 +212,8 @@ bool DialogSetListVariable(DialogContext* context, const char* name, int32_t val
   return stored;
 }
 
-void DialogApplyToObjectsByVariable(DialogContext* context, const char* variableName, int32_t value) {
+void DialogApplyToObjectsByVariable(DialogContext* context, const char* variableName,
+                                    int32_t value) {
   if (EngineOf(context) == nullptr) return;
   DialogContextScope inside(context);
   unsigned char objectName[32] = {};

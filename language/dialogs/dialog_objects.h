@@ -33,9 +33,10 @@ void DialogGetObjectFontByVariable(DialogContext* context, const char* variableN
 // Every variable object of the variable: its 32-bit property (its rectangle
 // redrawn), its two 16-bit properties, a colour block (objects of display 0
 // only) or its information text.
-void DialogSetObjectValueByVariable(DialogContext* context, const char* variableName, int32_t value);
-void DialogSetObjectShortsByVariable(DialogContext* context, const char* variableName, int16_t first,
-                                     int16_t second);
+void DialogSetObjectValueByVariable(DialogContext* context, const char* variableName,
+                                    int32_t value);
+void DialogSetObjectShortsByVariable(DialogContext* context, const char* variableName,
+                                     int16_t first, int16_t second);
 void DialogSetObjectColorsByVariable(DialogContext* context, const char* variableName,
                                      const uint8_t block[12], bool firstSlot);
 void DialogSetObjectInfoTextByVariable(DialogContext* context, const char* variableName,
@@ -56,7 +57,8 @@ bool DialogSetListVariable(DialogContext* context, const char* name, int32_t val
 // Inside the context, finds the variable object of the variable on any page
 // and applies the form engine's object setter with value to every object of
 // that object's own object name.
-void DialogApplyToObjectsByVariable(DialogContext* context, const char* variableName, int32_t value);
+void DialogApplyToObjectsByVariable(DialogContext* context, const char* variableName,
+                                    int32_t value);
 // The form's current page (0 without a form).
 int16_t DialogCurrentPage(DialogContext* context);
 // The entered object's name; empty when none.

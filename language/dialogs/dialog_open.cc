@@ -88,7 +88,8 @@ bool WindowTakesMenus(TbxNativeWindow window) {
 }
 
 TbxRect DialogWindowRect(const TbxRect& rect, int16_t windowKind, const DialogFormInfo& info,
-                         const TbxRect* savedPosition, const TbxRect& screen, int16_t toolBarHeight) {
+                         const TbxRect* savedPosition, const TbxRect& screen,
+                         int16_t toolBarHeight) {
   const int16_t width = info.width >= 1 ? info.width : info.objectsRight;
   const int16_t height = info.height >= 1 ? info.height : info.objectsBottom;
   TbxRect r = rect;
@@ -133,8 +134,9 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   TbxRect saved{};
   const bool hasSaved = context->windowKind != 1 && RectIsEmpty(rect) &&
                         ReadDialogPosition(context->formName, &saved);
-  const TbxRect placed = DialogWindowRect(rect, context->windowKind, info, hasSaved ? &saved : nullptr,
-                                          screen, ToolBarHeightForMode(-1));
+  const TbxRect placed =
+      DialogWindowRect(rect, context->windowKind, info, hasSaved ? &saved : nullptr, screen,
+                       ToolBarHeightForMode(-1));
 
   unsigned char windowTitle[256] = {};
   if (info.windowTitle[0] > 0) {
@@ -165,14 +167,13 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
       keepOnScreen = false;
       floating = true;
       break;
-    default:
-      break;
+    default: break;
   }
   if (kindCode != 0 && GetNextWindowKind() < kindCode) SetNextWindowKind(kindCode);
   if (floating) SetCreatingFloatingWindows(true);
   const TbxNativeWindow window =
-      OpenLanguageWindow(placed, keepOnScreen, windowTitle, visible, definition, GetNextWindowKind(),
-                         kTbxWindowInFront, closeBox, 0);
+      OpenLanguageWindow(placed, keepOnScreen, windowTitle, visible, definition,
+                         GetNextWindowKind(), kTbxWindowInFront, closeBox, 0);
   if (window != 0) fields->windowSetting = LanguageWindowSetting();
   if (floating) SetCreatingFloatingWindows(false);
   if (window == 0) return;
@@ -185,7 +186,8 @@ void AdaptDialogFonts(DialogContext* context) {
   if (fields == nullptr || !context->engine->FormInfo(context->form, &info)) return;
   const TbxHandle fonts = TbxResourceGet(kDialogFontsType, kDialogFontsId);
   // Only a resource that holds the three entries is read.
-  if (!fonts.id || TbxHandleGetSize(fonts) < kFontStyleAt + kFontEntryStride * (kFontEntries - 1) + 1)
+  if (!fonts.id ||
+      TbxHandleGetSize(fonts) < kFontStyleAt + kFontEntryStride * (kFontEntries - 1) + 1)
     return;
   const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(fonts));
   const FontEntry designed = ReadFontEntry(b, 0);

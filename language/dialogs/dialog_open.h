@@ -51,7 +51,8 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
 // moved down by the toolbar; else centred across and a third of the free
 // height down, 20 lower, below the toolbar.
 TbxRect DialogWindowRect(const TbxRect& rect, int16_t windowKind, const DialogFormInfo& info,
-                         const TbxRect* savedPosition, const TbxRect& screen, int16_t toolBarHeight);
+                         const TbxRect* savedPosition, const TbxRect& screen,
+                         int16_t toolBarHeight);
 // Replaces, in every text and variable object of the form, the designed font
 // of 'Styl' 804 by its replacement for this platform (no visual themes here).
 // Nothing without the resource, or when it is too short for three entries.

@@ -103,7 +103,8 @@ TEST_F(DialogFilesTest, ADialogWithoutItsWindowAnswersClosed) {
   SetDialogFormEngine(&engine);
   const uint16_t trap = kTbxTrapNewWindow;
   ASSERT_EQ(TbxDispatchEntrySet(1, trap, reinterpret_cast<TbxDispatchRoutine>(&NoWindow)), 0);
-  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, false);
+  DialogContext* d =
+      OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, false);
   TbxDispatchEntrySet(1, trap, nullptr);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->closed, 1);
@@ -132,7 +133,8 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
   const TbxNativeWindow outer = 4242;
   SetCurrentFormWindow(outer);
   SetLanguageWindowSetting(7);
-  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  DialogContext* d =
+      OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(d, nullptr);
   const TbxNativeWindow opened = DialogFields(d)->window;
   ASSERT_NE(opened, 0u);
@@ -146,12 +148,14 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
       TbxWindowNew(TbxRect{10, 10, 60, 110}, PName("Ready"), false, 0, kTbxWindowInFront, false, 0);
   ASSERT_NE(prepared, 0u);
   CurrentLanguageTask()->nextDialogWindow = prepared;
-  DialogContext* again = OpenDialogForm(PName("U"), PName("U"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  DialogContext* again =
+      OpenDialogForm(PName("U"), PName("U"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(DialogFields(again)->window, prepared);
   EXPECT_EQ(again->form->windowObject, prepared);
   EXPECT_EQ(CurrentLanguageTask()->nextDialogWindow, 0u);
-  DialogContext* third = OpenDialogForm(PName("V"), PName("V"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  DialogContext* third =
+      OpenDialogForm(PName("V"), PName("V"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(third, nullptr);
   EXPECT_NE(DialogFields(third)->window, prepared);
   // A prepared window closed before the dialog opens is not taken.
@@ -159,7 +163,8 @@ TEST_F(DialogFilesTest, OpeningTakesAPreparedWindowAndSetsTheCurrentFormWindowFo
       TbxWindowNew(TbxRect{10, 10, 60, 110}, PName("Gone"), false, 0, kTbxWindowInFront, false, 0);
   CurrentLanguageTask()->nextDialogWindow = gone;
   TbxWindowDispose(gone);
-  DialogContext* fourth = OpenDialogForm(PName("W"), PName("W"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  DialogContext* fourth =
+      OpenDialogForm(PName("W"), PName("W"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(fourth, nullptr);
   EXPECT_NE(DialogFields(fourth)->window, gone);
   EXPECT_NE(DialogFields(fourth)->window, 0u);
@@ -252,9 +257,12 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
     size_t size;
     bool adapted;
   };
-  for (const Case c : {Case{"whole", styl.size(), true}, Case{"two entries only", 36 + 68 * 2, false}}) {
-    AddResource(kDialogFontsType, kDialogFontsId, "", std::vector<uint8_t>(styl.begin(), styl.begin() + long(c.size)));
-    DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  for (const Case c :
+       {Case{"whole", styl.size(), true}, Case{"two entries only", 36 + 68 * 2, false}}) {
+    AddResource(kDialogFontsType, kDialogFontsId, "",
+                std::vector<uint8_t>(styl.begin(), styl.begin() + long(c.size)));
+    DialogContext* d =
+        OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
     ASSERT_NE(d, nullptr);
     const auto& o = d->form->objects;
     EXPECT_EQ(o[0].fontNumber, c.adapted ? chosen : designed) << c.name;
@@ -269,7 +277,8 @@ TEST_F(DialogFilesTest, FontsAreAdaptedOnlyByAResourceThatHoldsThreeEntries) {
   // A damaged name length (255) reads no further than the name's field.
   styl[36 + 68] = 255;
   AddResource(kDialogFontsType, kDialogFontsId, "", styl);
-  DialogContext* d = OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
+  DialogContext* d =
+      OpenDialogForm(PName("T"), PName("T"), 1, 0, TbxRect{}, 1, 0, false, nullptr, true);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->form->objects[3].fontSize, 14);
   CloseDialogContext(d, false);

@@ -79,7 +79,8 @@ bool WriteDialogPosition(TbxConstPString formName, const TbxRect& rect) {
     h = TbxHandleNew(kRectBytes);
     if (h.id) {
       PutRect(static_cast<uint8_t*>(TbxHandleDeref(h)), rect);
-      TbxResourceAdd(h, kDialogPositionType, TbxResourceUniqueIdLocal(kDialogPositionType), formName);
+      TbxResourceAdd(h, kDialogPositionType, TbxResourceUniqueIdLocal(kDialogPositionType),
+                     formName);
       ok = TbxResourceError() == kNoErr;
       if (!ok) TbxHandleDispose(h);
     }

@@ -25,8 +25,7 @@ void UnregisterDialogContext(DialogContext* context) {
   if (!IsDialogRegistered(context)) return;
   if (context->previousRegistered != nullptr)
     context->previousRegistered->nextRegistered = context->nextRegistered;
-  else
-    gHead = context->nextRegistered;
+  else gHead = context->nextRegistered;
   if (context->nextRegistered != nullptr)
     context->nextRegistered->previousRegistered = context->previousRegistered;
   context->nextRegistered = context->previousRegistered = nullptr;

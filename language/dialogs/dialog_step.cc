@@ -34,7 +34,8 @@ void SetHit(unsigned char out[32], const char* text) {
 TbxRect PortRectOf(TbxNativeWindow window) {
   if (window == 0) return TbxRect{0, 0, 0, 0};
   const TbxRect content = TbxWindowContentRect(window);
-  return TbxRect{0, 0, int16_t(content.bottom - content.top), int16_t(content.right - content.left)};
+  return TbxRect{0, 0, int16_t(content.bottom - content.top),
+                 int16_t(content.right - content.left)};
 }
 
 bool SameRect(const TbxRect& a, const TbxRect& b) {

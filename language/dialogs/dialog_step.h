@@ -49,7 +49,8 @@ void DialogSetIdleRate(DialogForm* form, int32_t rate, uint32_t tick);
 int32_t DialogIdleWait(int32_t rate);
 // Fits the form to its window (event 35); while the dialog is closed the
 // value is kept for later.
-void DialogAdjustToWindow(DialogContext* context, int32_t ignored1, int32_t ignored2, uint8_t value);
+void DialogAdjustToWindow(DialogContext* context, int32_t ignored1, int32_t ignored2,
+                          uint8_t value);
 // Sends event 36 with value.
 void DialogSendValue(DialogContext* context, int32_t value);
 // Asks the entered object whether it may be left (event 34); hitName gets

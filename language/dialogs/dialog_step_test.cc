@@ -149,9 +149,9 @@ TEST_F(DialogStepTest, AResizeEndsTheStepAndAnotherWindowsUpdateNeverReachesTheD
   RunInProcess([&] {
     DialogContext* d = OpenModal();
     ASSERT_NE(d, nullptr);
-    const TbxNativeWindow other = TbxWindowNew(TbxRect{300, 300, 400, 500},
-                                               reinterpret_cast<const uint8_t*>("\x01W"), true, 0,
-                                               kTbxWindowInFront, true, 0);
+    const TbxNativeWindow other =
+        TbxWindowNew(TbxRect{300, 300, 400, 500}, reinterpret_cast<const uint8_t*>("\x01W"), true,
+                     0, kTbxWindowInFront, true, 0);
     WindowEntryFind(other, true);
     WindowSetHandlers(other, [](uint32_t, void*) { ++updates; }, nullptr, nullptr, nullptr);
     WindowInvalRect(other, TbxRect{0, 0, 10, 10});
@@ -193,10 +193,10 @@ TEST_F(DialogStepTest, RegisteredDialogsGetTheirClicksKeysAndIdleTurns) {
   static std::vector<std::string> got;
   got.clear();
   RunInProcess([&] {
-    DialogContext* a = OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{100, 100, 200, 300}, 0, 0, false,
-                                      nullptr, false);
-    DialogContext* b = OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{300, 400, 400, 600}, 0, 0, false,
-                                      nullptr, false);
+    DialogContext* a = OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{100, 100, 200, 300}, 0, 0,
+                                      false, nullptr, false);
+    DialogContext* b = OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{300, 400, 400, 600}, 0, 0,
+                                      false, nullptr, false);
     ASSERT_TRUE(a && b);
     a->owner = b;  // who the first one's callback removes
     RegisterCallbackRecord(b, [](DialogContext*, ProcessEventRecord* e) {
@@ -205,7 +205,8 @@ TEST_F(DialogStepTest, RegisteredDialogsGetTheirClicksKeysAndIdleTurns) {
     });
     RegisterCallbackRecord(a, [](DialogContext* self, ProcessEventRecord* e) {
       got.push_back("a" + std::to_string(e->kind));
-      if (e->kind == kFormEventIdle) UnregisterDialogContext(static_cast<DialogContext*>(self->owner));
+      if (e->kind == kFormEventIdle)
+        UnregisterDialogContext(static_cast<DialogContext*>(self->owner));
       return true;
     });
     ProcessEventRecord click = Click(DialogWindow(b));
@@ -253,7 +254,8 @@ TEST_F(DialogStepTest, FormEventsOfARunningDialogAndOfAClosedOne) {
     EXPECT_TRUE(DialogValidateEntry(d, hit));
     EXPECT_EQ(Name(hit), "vName");
     EXPECT_EQ(FakeFormEngine::Codes(d->form),
-              (std::vector<uint16_t>{kFormEventLoad, kFormEventGoto, kFormEventValue, kFormEventValidate}));
+              (std::vector<uint16_t>{kFormEventLoad, kFormEventGoto, kFormEventValue,
+                                     kFormEventValidate}));
     EXPECT_EQ(d->form->events[2].message, 77u);
     EXPECT_EQ(DialogFields(d)->gotoPage, 2);
     EXPECT_EQ(Name(DialogFields(d)->gotoObject), "vName");
@@ -314,6 +316,7 @@ TEST(DialogPlacementTest, TheWindowRectangleOfEachKind) {
     bool hasSaved;
     TbxRect want;
   };
+  // clang-format off
   const Case cases[] = {
       // (1200 - 200) / 2 = 500 across; (800 - 100 - 20) / 3 + 20 + 55 = 301 down.
       {"modal, centred below the toolbar", {0, 0, 0, 0}, 1, true, {301, 500, 401, 700}},
@@ -322,8 +325,10 @@ TEST(DialogPlacementTest, TheWindowRectangleOfEachKind) {
       {"left to the window opening", {0, 0, 0, kDialogUnplacedRight}, 1, false,
        {0, 0, 0, kDialogUnplacedRight}},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    const TbxRect r = DialogWindowRect(c.rect, c.kind, info, c.hasSaved ? &saved : nullptr, screen, 55);
+    const TbxRect r =
+        DialogWindowRect(c.rect, c.kind, info, c.hasSaved ? &saved : nullptr, screen, 55);
     EXPECT_EQ(r.top, c.want.top) << c.name;
     EXPECT_EQ(r.left, c.want.left) << c.name;
     EXPECT_EQ(r.bottom, c.want.bottom) << c.name;

@@ -111,17 +111,17 @@ class FakeFormEngine : public DialogFormEngine {
     if (form->loaded && prepare) prepare(form);
     return form->loaded;
   }
-  void SetWindow(DialogForm* form, TbxNativeWindow window) override {
-    form->windowObject = window;
-  }
+  void SetWindow(DialogForm* form, TbxNativeWindow window) override { form->windowObject = window; }
   // Object operations are logged on the form ("what page:index value").
   static void Log(DialogForm* form, const std::string& what, int16_t page, int32_t index,
                   const std::string& value) {
-    form->log.push_back(what + " " + std::to_string(page) + ":" + std::to_string(index) + " " + value);
+    form->log.push_back(what + " " + std::to_string(page) + ":" + std::to_string(index) + " " +
+                        value);
   }
   void* LiveObject(DialogForm* form, int16_t page, int32_t index) override {
-    return page == 1 && index >= 0 && index < int32_t(form->objects.size()) ? &form->objects[size_t(index)]
-                                                                             : nullptr;
+    return page == 1 && index >= 0 && index < int32_t(form->objects.size())
+               ? &form->objects[size_t(index)]
+               : nullptr;
   }
   void SetObjectEnterable(DialogForm* form, int16_t page, int32_t index, bool on) override {
     Log(form, "enterable", page, index, std::to_string(on));
@@ -136,20 +136,23 @@ class FakeFormEngine : public DialogFormEngine {
   void SetObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) override {
     Log(form, "value", page, index, std::to_string(value));
   }
-  void SetObjectShorts(DialogForm* form, int16_t page, int32_t index, int16_t a, int16_t b) override {
+  void SetObjectShorts(DialogForm* form, int16_t page, int32_t index, int16_t a,
+                       int16_t b) override {
     Log(form, "shorts", page, index, std::to_string(a) + "," + std::to_string(b));
   }
   void SetObjectColors(DialogForm* form, int16_t page, int32_t index, const uint8_t block[12],
                        bool first) override {
     Log(form, first ? "colors1" : "colors2", page, index, std::to_string(block[0]));
   }
-  void SetObjectInfoText(DialogForm* form, int16_t page, int32_t index, TbxConstPString text) override {
+  void SetObjectInfoText(DialogForm* form, int16_t page, int32_t index,
+                         TbxConstPString text) override {
     Log(form, "info", page, index, Name(text));
   }
   void SetListObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t value) override {
     Log(form, "list", page, index, std::to_string(value));
   }
-  void ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName, int32_t value) override {
+  void ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName,
+                                  int32_t value) override {
     Log(form, "apply", 0, 0, Name(objectName) + "=" + std::to_string(value));
   }
   int16_t CurrentPage(DialogForm* form) override { return form->currentPage; }

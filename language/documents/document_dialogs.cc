@@ -82,8 +82,12 @@ Offer OfferFor(OSType code) {
   switch (code) {
     case 0:
     case kEveryDocumentType: AddEveryFile(offer, "Custom"); return offer;
-    case TbxFourCC("!!!!"): for (OSType t : {TbxFourCC("BAS5"), TbxFourCC("BASY")}) AddType(offer, t); return offer;
-    case TbxFourCC("$$$$"): for (OSType t : {TbxFourCC("dat5"), TbxFourCC("dax5")}) AddType(offer, t); return offer;
+    case TbxFourCC("!!!!"):
+      for (OSType t : {TbxFourCC("BAS5"), TbxFourCC("BASY")}) AddType(offer, t);
+      return offer;
+    case TbxFourCC("$$$$"):
+      for (OSType t : {TbxFourCC("dat5"), TbxFourCC("dax5")}) AddType(offer, t);
+      return offer;
     case TbxFourCC("////"):
       for (OSType t : {TbxFourCC("dat5"), TbxFourCC("data"), TbxFourCC("QzBK"), TbxFourCC("QzBL")})
         AddType(offer, t);
@@ -227,9 +231,9 @@ int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
   return path[0] > 0 ? filter.GetChosenEntry() : 0;
 }
 
-int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alwaysAsk,
-                          OSType type, DocumentReply* reply, bool dataFileDescription,
-                          OSErr* error, TbxConstPString prompt) {
+int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alwaysAsk, OSType type,
+                          DocumentReply* reply, bool dataFileDescription, OSErr* error,
+                          TbxConstPString prompt) {
   if (error) *error = kDocumentSpecNotMade;
   const OSType fileType = type == 0 ? kText : type;
   std::string extension, description;

@@ -53,6 +53,6 @@ int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
 // the reply's fileSpec (its code is *error) and, when a type is given and
 // the path's name has no '.', the type's extension is put on the path and
 // the reply's name; the answer is 0.
-int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alwaysAsk,
-                          OSType type, DocumentReply* reply, bool dataFileDescription,
-                          OSErr* error, TbxConstPString prompt);
+int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alwaysAsk, OSType type,
+                          DocumentReply* reply, bool dataFileDescription, OSErr* error,
+                          TbxConstPString prompt);

@@ -33,7 +33,9 @@ std::vector<uint8_t> Record(const char* type, const char* extension, const char*
   return r;
 }
 
-std::string S(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string S(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 void P(const std::string& s, unsigned char out[256]) {
   out[0] = uint8_t(s.size());
@@ -53,9 +55,10 @@ class DocumentDialogTest : public qz_test::SystemTest {
     MakeSystem();
     appRef_ = NewResourceFile("App.rsr");
     std::vector<uint8_t> types;
-    for (const auto& r : {Record("BAS5", "QzB", "Database v5"), Record("BASY", "QzC", "Compiled databases"),
-                          Record("dat5", "QzD", "Data file"), Record("dax5", "DAX", "Segment file"),
-                          Record("KLOG", "LOG", "Log file")})
+    for (const auto& r :
+         {Record("BAS5", "QzB", "Database v5"), Record("BASY", "QzC", "Compiled databases"),
+          Record("dat5", "QzD", "Data file"), Record("dax5", "DAX", "Segment file"),
+          Record("KLOG", "LOG", "Log file")})
       types.insert(types.end(), r.begin(), r.end());
     Add(kFileTypeResourceType, 128, types);
     std::vector<std::string> prompts(21);
@@ -140,7 +143,8 @@ TEST_F(DocumentDialogTest, TheOpenDialogOffersTheTypesOfItsCode) {
   } cases[] = {
       {"!!!!", {"Database v5 (*.QzB)", "Compiled databases (*.QzC)"}, "given"},
       {"$$$$", {"Data file (*.QzD)", "Segment file (*.DAX)"}, "given"},
-      {"////", {"Data file (*.QzD)", "Document (*.DAT)", "Document (*.QZB)", "Document (*.QZB)"},
+      {"////",
+       {"Data file (*.QzD)", "Document (*.DAT)", "Document (*.QZB)", "Document (*.QZB)"},
        "Choose the file:"},
       {"daxx", {"Segment file (*.DAX)"}, "Where is the segment?"},
       {"KLOG", {"Log file (*.LOG)"}, "Choose the file:"},
@@ -176,7 +180,8 @@ TEST_F(DocumentDialogTest, ACancelledDialogGivesAnEmptyPathAndFlagZero) {
     DocumentReply reply;
     reply.chosen = 7;
     const int16_t filter =
-        save ? DocumentPutDialog(path, nullptr, false, TbxFourCC("dat5"), &reply, false, nullptr, nullptr)
+        save ? DocumentPutDialog(path, nullptr, false, TbxFourCC("dat5"), &reply, false, nullptr,
+                                 nullptr)
              : DocumentGetDialog(path, TbxFourCC("BAS5"), &reply, nullptr, nullptr);
     EXPECT_EQ(filter, 0) << save;
     EXPECT_EQ(path[0], 0) << save;
@@ -214,7 +219,8 @@ TEST_F(DocumentDialogTest, APutPathGetsTheTypesExtensionOnlyWithoutOne) {
     EXPECT_EQ(DocumentPutDialog(path, nullptr, false, c.type, &reply, false, &error, nullptr), 0)
         << c.what;
     EXPECT_EQ(S(path), folder_.Join(c.want)) << c.what;
-    EXPECT_EQ(folder_.Join(c.want).substr(folder_.Join(c.want).rfind('/') + 1), S(reply.fileSpec.name))
+    EXPECT_EQ(folder_.Join(c.want).substr(folder_.Join(c.want).rfind('/') + 1),
+              S(reply.fileSpec.name))
         << c.what;
     EXPECT_EQ(reply.chosen, 1) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
@@ -230,7 +236,8 @@ TEST_F(DocumentDialogTest, TheSaveDialogProposesTheNameInThePathsFolder) {
   P("Proposed.QzD", name);
   DocumentReply reply;
   OSErr error = 0;
-  EXPECT_EQ(DocumentPutDialog(path, name, true, TbxFourCC("dat5"), &reply, true, &error, nullptr), 1);
+  EXPECT_EQ(DocumentPutDialog(path, name, true, TbxFourCC("dat5"), &reply, true, &error, nullptr),
+            1);
   ASSERT_EQ(tbx::FileDialogRequests().size(), 1u);
   EXPECT_TRUE(LastRequest().save);
   EXPECT_EQ(LastRequest().name, "Proposed.QzD");

@@ -20,10 +20,12 @@ namespace {
 
 // One stored record: type, three extension bytes, description (not ended
 // when it fills its 33 bytes).
-std::vector<uint8_t> Record(OSType type, const std::string& extension, const std::string& description) {
+std::vector<uint8_t> Record(OSType type, const std::string& extension,
+                            const std::string& description) {
   std::vector<uint8_t> r(kFileTypeRecordSize, 0);
   std::memcpy(r.data(), &type, 4);
-  std::memcpy(r.data() + kFileTypeExtension, extension.data(), std::min<size_t>(extension.size(), 3));
+  std::memcpy(r.data() + kFileTypeExtension, extension.data(),
+              std::min<size_t>(extension.size(), 3));
   std::memcpy(r.data() + kFileTypeDescription, description.data(),
               std::min<size_t>(description.size(), 33));
   return r;
@@ -89,7 +91,8 @@ TEST_F(FileTypeTableTest, WithoutExtWOnlyTheEndRecord) {
 }
 
 TEST_F(FileTypeTableTest, RecordsOfEveryResourceTheLastFoundFirst) {
-  Add(128, Join({Record(TbxFourCC("AAAA"), "ONE", "First file"), Record(TbxFourCC("BBBB"), "BBB", "B")}));
+  Add(128, Join({Record(TbxFourCC("AAAA"), "ONE", "First file"),
+                 Record(TbxFourCC("BBBB"), "BBB", "B")}));
   Add(129, Record(TbxFourCC("AAAA"), "TWO", "Second file"));
   BuildFileTypeTable();
   const auto table = Table();
@@ -133,7 +136,8 @@ TEST_F(FileTypeTableTest, AddingATypeOnlyOnce) {
   ASSERT_EQ(Table().size(), 3u);
   EXPECT_EQ(Table().back().second, "???");
   EXPECT_TRUE(TbxFileTypeListed(TbxFourCC("NEW1")));
-  const std::vector<uint8_t> before(GetFileTypeTable(), GetFileTypeTable() + 3 * kFileTypeRecordSize);
+  const std::vector<uint8_t> before(GetFileTypeTable(),
+                                    GetFileTypeTable() + 3 * kFileTypeRecordSize);
   AddFileType(TbxFourCC("NEW1"), "XXX", "other");
   AddFileType(TbxFourCC("AAAA"), "XXX", "other");
   ASSERT_EQ(Table().size(), 3u);
@@ -166,9 +170,11 @@ TEST_F(FileTypeTableTest, TheProgramsResourceFileHoldsTheSystemsTypes) {
   InstallPlatformSwapCallback();
   InstallFileTypeTable();
   std::set<std::tuple<OSType, std::string, std::string>> entry, built;
-  for (const TbxFileTypeEntry& e : TbxFileTypes()) entry.emplace(e.type, e.extension, e.description);
+  for (const TbxFileTypeEntry& e : TbxFileTypes())
+    entry.emplace(e.type, e.extension, e.description);
   BuildFileTypeTable();
-  for (const TbxFileTypeEntry& e : TbxFileTypes()) built.emplace(e.type, e.extension, e.description);
+  for (const TbxFileTypeEntry& e : TbxFileTypes())
+    built.emplace(e.type, e.extension, e.description);
   EXPECT_EQ(built, entry);
   EXPECT_EQ(Find(TbxFourCC("BAS5")).extension, "QzB");
   EXPECT_EQ(Find(TbxFourCC("dat5")).description, "Data file");
@@ -181,9 +187,11 @@ TEST(PathNamesTest, ExtensionsOfAtMostThreeCharactersAreStripped) {
   const struct {
     const char* name;
     const char* want;
+    // clang-format off
   } cases[] = {{"Base.QzB", "Base"}, {"a.b", "a"}, {"notes.text", "notes.text"},
                {"archive.tar.gz", "archive.tar"}, {"plain", "plain"}, {".QzB", ""},
                {"", ""}, {"x.", "x"}};
+  // clang-format on
   for (const auto& c : cases) {
     unsigned char p[256] = {uint8_t(std::strlen(c.name))};
     std::memcpy(p + 1, c.name, p[0]);

@@ -260,9 +260,9 @@ bool ReadMatrix(Reader& r, TbxHandle record) {
 }
 
 int16_t LineHeightOf(TbxHandle variable) {
-  const TbxFontMetrics m = TbxFontMetricsOf(ObjGet16(variable, kVarFontNumber),
-                                            ObjGet16(variable, kVarFontSize),
-                                            ObjGet8(variable, kVarStyle));
+  const TbxFontMetrics m =
+      TbxFontMetricsOf(ObjGet16(variable, kVarFontNumber), ObjGet16(variable, kVarFontSize),
+                       ObjGet8(variable, kVarStyle));
   return int16_t(m.ascent + m.descent + m.leading);
 }
 

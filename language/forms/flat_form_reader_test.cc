@@ -32,7 +32,8 @@ class FlatFormTest : public testing::Test {
 };
 
 TEST_F(FlatFormTest, TwoPagesGiveTwoChainsInResourceOrder) {
-  ASSERT_EQ(Read(Head(2).Text("One", 1).Field("###", 2).End().Text("Two", 3).Field("0.00").End()), 0);
+  ASSERT_EQ(Read(Head(2).Text("One", 1).Field("###", 2).End().Text("Two", 3).Field("0.00").End()),
+            0);
   ASSERT_TRUE(form_);
   EXPECT_EQ(ObjGet8(form_, kObjType), kFormObjPageSet);
   EXPECT_EQ(ObjGet16(form_, kFormPageCount), 2);
@@ -212,7 +213,8 @@ TEST_F(FlatFormTest, EveryCutOfAGoodFormIsDamage) {
 }
 
 TEST_F(FlatFormTest, AllocationFailuresLeaveNothing) {
-  const FlatForm f = Head(1).Text("abc").Field("f").Kind(10).Body(8, 0, 0, 1, 1).U32(2).Bytes({1, 2}).End();
+  const FlatForm f =
+      Head(1).Text("abc").Field("f").Kind(10).Body(8, 0, 0, 1, 1).U32(2).Bytes({1, 2}).End();
   for (int64_t n = 1; n < 12; ++n) {
     tbx::FailAllocation(n);
     TbxHandle form{};

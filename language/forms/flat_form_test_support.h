@@ -17,7 +17,8 @@ struct FlatForm {
   std::vector<uint8_t> b;
   FlatForm& U16(int32_t v) {
     const int16_t w = int16_t(v);
-    b.insert(b.end(), reinterpret_cast<const uint8_t*>(&w), reinterpret_cast<const uint8_t*>(&w) + 2);
+    b.insert(b.end(), reinterpret_cast<const uint8_t*>(&w),
+             reinterpret_cast<const uint8_t*>(&w) + 2);
     return *this;
   }
   FlatForm& U32(int32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
@@ -76,7 +77,8 @@ inline std::vector<TbxHandle> Page(TbxHandle form, int page) {
 
 inline std::string TextOf(TbxHandle record) {
   const TbxHandle text = ObjGetHandle(record, kTextHandle);
-  return std::string(static_cast<const char*>(TbxHandleDeref(text)), size_t(TbxHandleGetSize(text)));
+  return std::string(static_cast<const char*>(TbxHandleDeref(text)),
+                     size_t(TbxHandleGetSize(text)));
 }
 
 inline std::string PStringAt(TbxHandle record, int32_t at) {

@@ -116,7 +116,8 @@ int16_t TableFormNumber(int16_t table, const uint8_t name[32]) {
   const TbxHandle descriptor = table > 0 ? EngineTableDescriptor(table) : TbxHandle{};
   if (!descriptor || TbxHandleGetSize(descriptor) < kDescFormListId + 2) return 0;
   int16_t listId = 0;
-  std::memcpy(&listId, static_cast<const uint8_t*>(TbxHandleDeref(descriptor)) + kDescFormListId, 2);
+  std::memcpy(&listId, static_cast<const uint8_t*>(TbxHandleDeref(descriptor)) + kDescFormListId,
+              2);
   OSErr code = 0;
   const TbxHandle list = StructureResource(kFormListType, listId, &code);
   const int16_t index = list ? FindNamedForm(list, name) : 0;
@@ -127,13 +128,16 @@ int16_t TableFormNumber(int16_t table, const uint8_t name[32]) {
 }
 
 TbxHandle PageFirst(TbxHandle form, int page) { return ObjGetHandle(form, kFormPages + 8 * page); }
-TbxHandle PageLast(TbxHandle form, int page) { return ObjGetHandle(form, kFormPages + 8 * page + 4); }
+TbxHandle PageLast(TbxHandle form, int page) {
+  return ObjGetHandle(form, kFormPages + 8 * page + 4);
+}
 
 // Marks a page's objects that are not marked yet with where they came from,
 // and takes them out of their form.
 void TakePage(TbxHandle from, int page, int16_t table, int16_t number) {
   const TbxHandle last = PageLast(from, page);
-  for (TbxHandle h = PageFirst(from, page); h && TbxHandleIsValid(h); h = ObjGetHandle(h, kObjNext)) {
+  for (TbxHandle h = PageFirst(from, page); h && TbxHandleIsValid(h);
+       h = ObjGetHandle(h, kObjNext)) {
     if (ObjGet16(h, kObjOwnerTable) == 0 && ObjGet16(h, kObjOwnerForm) == 0) {
       ObjPut16(h, kObjOwnerTable, table);
       ObjPut16(h, kObjOwnerForm, number);

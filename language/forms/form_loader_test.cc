@@ -123,7 +123,8 @@ class FormLoaderTest : public pseudo_test::PseudoTest {
       std::memcpy(e + kFormEntryNumber, &forms[i].second, 2);
     }
     int16_t listId = 0;
-    std::memcpy(&listId, static_cast<const uint8_t*>(TbxHandleDeref(EngineTableDescriptor(1))) + 4, 2);
+    std::memcpy(&listId, static_cast<const uint8_t*>(TbxHandleDeref(EngineTableDescriptor(1))) + 4,
+                2);
     AddStructure(listId, b, TbxFourCC("TFQz"));
   }
   static void InDialog(bool on) { SetRuntimeModeFlags(false, on, false); }
@@ -173,7 +174,9 @@ TEST_F(FormLoaderTest, WrongVersionsMissingFormsAndLayoutsWithoutAConverterLoadN
   const struct {
     int16_t number;
     OSErr want;
-  } cases[] = {{1001, kFormResourceErr}, {1002, kFormResourceErr}, {1003, kFormResourceErr},
+  } cases[] = {{1001, kFormResourceErr},
+               {1002, kFormResourceErr},
+               {1003, kFormResourceErr},
                {1004, kPseudoErrNotFound}};
   for (const auto& c : cases) {
     EXPECT_EQ(Load(c.number), c.want) << c.number;

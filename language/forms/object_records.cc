@@ -90,8 +90,12 @@ TbxHandle NewObjectRecord(uint8_t kind, int32_t size) {
 }
 
 TbxHandle NewFieldObjectRecord() { return NewObjectRecord(kFormObjField, kFieldRecordSize); }
-TbxHandle NewRectangleObjectRecord() { return NewObjectRecord(kFormObjRectangle, kShapeRecordSize); }
-TbxHandle NewRoundRectObjectRecord() { return NewObjectRecord(kFormObjRoundRect, kShapeRecordSize); }
+TbxHandle NewRectangleObjectRecord() {
+  return NewObjectRecord(kFormObjRectangle, kShapeRecordSize);
+}
+TbxHandle NewRoundRectObjectRecord() {
+  return NewObjectRecord(kFormObjRoundRect, kShapeRecordSize);
+}
 TbxHandle NewOvalObjectRecord() { return NewObjectRecord(kFormObjOval, kShapeRecordSize); }
 TbxHandle NewTextObjectRecord() { return NewObjectRecord(kFormObjText, kTextRecordSize); }
 TbxHandle NewLineObjectRecord() { return NewObjectRecord(kFormObjLine, kShapeRecordSize); }

@@ -39,7 +39,7 @@ constexpr int32_t kObjCounters = 12;  // the record's counters (4 bytes), cleare
 // the number of the form it came from (both 0 for the form's own objects).
 constexpr int32_t kObjOwnerTable = 12;
 constexpr int32_t kObjOwnerForm = 14;
-constexpr int32_t kObjRect = 50;      // object rectangle
+constexpr int32_t kObjRect = 50;  // object rectangle
 
 // Record sizes by kind.
 constexpr int32_t kFieldRecordSize = 394;

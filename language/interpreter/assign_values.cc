@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsNumeric(uint8_t t) { return t == kValReal || t == kValLong || t == kValTime || t == kValWide; }
+bool IsNumeric(uint8_t t) {
+  return t == kValReal || t == kValLong || t == kValTime || t == kValWide;
+}
 
 double AsDouble(const ValueCell* v) {
   if (v->type == kValReal) return CellReal(*v);

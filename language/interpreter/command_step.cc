@@ -17,8 +17,12 @@
 
 namespace {
 
-enum : int16_t { kErrNoParenthesis = 1, kErrArgumentNotEnded = 24, kErrLastArgumentNotEnded = 58,
-                 kErrArgumentTypes = 59 };
+enum : int16_t {
+  kErrNoParenthesis = 1,
+  kErrArgumentNotEnded = 24,
+  kErrLastArgumentNotEnded = 58,
+  kErrArgumentTypes = 59
+};
 
 // The arguments of one call: value cells and reference records, and the
 // pointer-wide slots the command library reads.
@@ -141,17 +145,20 @@ bool ParseReferenceArgument(LineState* state, uint8_t kind, CallFrame* frame) {
     unsigned char name[32];
     int32_t element = -1;
     if (!ParseVariableElement(state, token, name, &element)) return false;
-    const uint8_t vkind = code == kTokLocalVariable ? kVarLocal
-                          : code == kTokInterprocessVariable ? kVarInterprocess : kVarProcess;
-    MakeVariableParam(&r, name, element, vkind, state->context ? state->context->variables : nullptr);
+    const uint8_t vkind = code == kTokLocalVariable          ? kVarLocal
+                          : code == kTokInterprocessVariable ? kVarInterprocess
+                                                             : kVarProcess;
+    MakeVariableParam(&r, name, element, vkind,
+                      state->context ? state->context->variables : nullptr);
     matched = true;
   } else if (fields && code == kTokField) {
     const PointerTarget t = FieldTargetOfToken(token);
     const bool hasField = t.field != 0;
     const bool hasTable = t.table != 0;
-    matched = (kind == kArgTable) ? (hasTable && !hasField)
+    matched = (kind == kArgTable)        ? (hasTable && !hasField)
               : (kind == kArgTableField) ? (hasTable && hasField)
-              : (kind == kArgAnyField) ? true : hasField;
+              : (kind == kArgAnyField)   ? true
+                                         : hasField;
     if (matched) {
       const int32_t size = 8 + 2 * t.pathLength;
       std::memcpy(r.bytes, token, size_t(size));
@@ -296,7 +303,7 @@ void RunCommandStep(LineState* state, int16_t number, ValueCell* result) {
   CallFrame frame;
   CommandSyntax syntax;
   const bool parsed = FindCommandSyntax(number, &syntax) ? ParseWithSyntax(state, syntax, &frame)
-                                                          : ParseValues(state, &frame);
+                                                         : ParseValues(state, &frame);
   if (!parsed || RuntimeErrorCode != 0) return;
   const int16_t savedNumber = CurrentCommandNumber;
   ValueCell* savedResult = CommandResultCell;
@@ -304,8 +311,8 @@ void RunCommandStep(LineState* state, int16_t number, ValueCell* result) {
   CurrentCommandNumber = number;
   CommandResultCell = out;
   CurrentMethodContext = state->context;
-  const bool ran = CallCommand(frame.slots.empty() ? nullptr : frame.slots.data(),
-                               int16_t(frame.slots.size()));
+  const bool ran =
+      CallCommand(frame.slots.empty() ? nullptr : frame.slots.data(), int16_t(frame.slots.size()));
   CurrentCommandNumber = savedNumber;
   CommandResultCell = savedResult;
   CurrentMethodContext = savedContext;

@@ -63,7 +63,8 @@ void PutBig(uint8_t* at, uint32_t v, int bytes) {
 }
 
 // 'SYNT' 0 for commands 1 and 2.
-std::vector<uint8_t> Syntax(const std::vector<Descriptor>& one, const std::vector<Descriptor>& two) {
+std::vector<uint8_t> Syntax(const std::vector<Descriptor>& one,
+                            const std::vector<Descriptor>& two) {
   std::vector<uint8_t> out(8, 0);
   for (int c = 0; c < 2; ++c) {
     const auto& ds = c == 0 ? one : two;
@@ -111,8 +112,8 @@ class CommandStepTest : public tokentest::TokenStructureTest {
   void Run(const std::string& text) {
     TbxHandle lines = TokenizeTextLines(Tree(), reinterpret_cast<const unsigned char*>(text.data()),
                                         int32_t(text.size()));
-    ExecuteFormMethod(lines, int16_t(-CodeLineCount(lines)), nullptr, 0, 0, 0, nullptr, -1,
-                      nullptr, 1);
+    ExecuteFormMethod(lines, int16_t(-CodeLineCount(lines)), nullptr, 0, 0, 0, nullptr, -1, nullptr,
+                      1);
     DisposeCodeLines(lines);
   }
   // The fixture's own 'SYNT' 0, in front of the program's.
@@ -181,12 +182,14 @@ TEST_F(CommandStepTest, SyntaxErrors) {
     std::vector<Descriptor> alert;
     const char* line;
     int16_t error;
+    // clang-format off
   } const cases[] = {
       {"missing parenthesis", {{kArgNumber}}, "Alert box", 1},
       {"wrong type", {{kArgNumber}}, "Alert box(\"x\")", 59},
       {"more arguments than the syntax", {{kArgNumber}}, "Alert box(1;2)", 59},
       {"a walk that comes back without reading", {{kArgNumber, 2}, {kArgDate, 1}}, "Alert box(\"x\")", 59},
   };
+  // clang-format on
   for (const Case& c : cases) {
     UseSyntax({{kArgEnd}}, c.alert);
     ClearRecordedLanguageErrors();

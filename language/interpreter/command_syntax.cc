@@ -11,12 +11,11 @@ namespace {
 std::vector<uint8_t> syntax_copy;
 bool syntax_loaded = false;
 
-
 void CopyResource(TbxHandle h) {
   const int32_t size = TbxHandleGetSize(h);
   const void* data = TbxHandleDeref(h);
-  if (size > 0 && data) syntax_copy.assign(static_cast<const uint8_t*>(data),
-                                           static_cast<const uint8_t*>(data) + size);
+  if (size > 0 && data)
+    syntax_copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
 }
 
 void LoadSyntax() {
@@ -36,7 +35,9 @@ uint32_t Big32(const uint8_t* d, int32_t at) {
 }
 int16_t Big16(const uint8_t* d, int32_t at) { return int16_t(uint16_t(d[at] << 8 | d[at + 1])); }
 
-int16_t Link(int16_t link, int32_t count) { return link >= 1 && link <= count ? link : int16_t(-1); }
+int16_t Link(int16_t link, int32_t count) {
+  return link >= 1 && link <= count ? link : int16_t(-1);
+}
 
 }  // namespace
 

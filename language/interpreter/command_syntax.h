@@ -2,8 +2,8 @@
 // resource files, else from the structure file), copied once into memory of
 // the language with every offset, count and link checked.
 //
-// 'SYNT' 0 (big-endian, as stored; nothing turns it around on reading): a table of 32-bit offsets, one per command number
-// (command n at 4 * (n - 1)), each to that command's record: a 16-bit
+// 'SYNT' 0 (big-endian, as stored; nothing turns it around on reading): a table of 32-bit offsets,
+// one per command number (command n at 4 * (n - 1)), each to that command's record: a 16-bit
 // descriptor count N, a 16-bit busy count, then N descriptors of 12 bytes:
 //   0 kind; 2 int16 descriptor on mismatch (-1 none); 4 optional;
 //   5 continuation (1 repeat, 2, 3); 6 checks the end; 8 int16 next (-1

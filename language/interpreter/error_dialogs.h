@@ -14,7 +14,7 @@ struct ErrorDialogRequest {
   std::string form;
   std::string mess[4];  // the error window uses mess[0] and mess[1]
   int16_t code = 0;
-  bool shown = false;   // the form was opened
+  bool shown = false;  // the form was opened
 };
 
 // Runs the error dialog; true when it was closed without being cancelled.

@@ -32,10 +32,10 @@
 
 namespace {
 
+using check_test::kBig;
 using dialog_test::FakeFormEngine;
 using dialog_test::Name;
 using dialog_test::SetName;
-using check_test::kBig;
 
 // The forms of the error dialogs, in a resource file of the test's own, and
 // the scripted forms layer that runs them: at its first idle event a form
@@ -83,9 +83,9 @@ class ErrorForms {
   }
 
   FakeFormEngine engine;
-  std::string answer;                     // the object hit at the first idle
+  std::string answer;                       // the object hit at the first idle
   std::function<void(DialogForm*)> during;  // run at the load event
-  std::vector<std::string> seen;          // the message variables at loading
+  std::vector<std::string> seen;            // the message variables at loading
   int16_t ref_ = 0;
 };
 

@@ -140,12 +140,11 @@ bool IndexingProcess() {
 
 }  // namespace
 
-bool ShowErrorDialog(const std::string& line0, const std::string& line1,
-                     const std::string& line3, int16_t code) {
+bool ShowErrorDialog(const std::string& line0, const std::string& line1, const std::string& line3,
+                     int16_t code) {
   const LanguageTaskState* task = CurrentLanguageTask();
   // Inside a dialog's variables the dialog itself is what the person sees.
-  if (InsideDialogVariables() || task->abortRequested || task->dialogSuppression != 0)
-    return false;
+  if (InsideDialogVariables() || task->abortRequested || task->dialogSuppression != 0) return false;
   ErrorDialogRequest r;
   r.form = line3.empty() ? "ErrorAction" : "ErrorRuntime";
   if (code == kFullDataFile || code == -kFullDataFile) r.form += "1";
@@ -163,8 +162,8 @@ void ReportErrorNumber(int16_t msg, int16_t code) {
 
 bool ReportError(int16_t msg, int16_t code, const std::string& text) {
   if (!Reporting()) return false;
-  return ShowErrorDialog(Message(msg), Item(kPieces, kDetailPrefix) + Cut(text, 80),
-                         std::string(), code);
+  return ShowErrorDialog(Message(msg), Item(kPieces, kDetailPrefix) + Cut(text, 80), std::string(),
+                         code);
 }
 
 void ReportErrorText(int16_t msg, int16_t code, const std::string& text) {

@@ -47,8 +47,8 @@ std::string FormatNumberedMessage(int16_t code);
 // was closed without being cancelled.  False, nothing shown, while the
 // process is in a dialog context it has not stepped out of, is asked to
 // abort or suppresses dialogs, and while the program cannot show it.
-bool ShowErrorDialog(const std::string& line0, const std::string& line1,
-                     const std::string& line3, int16_t code);
+bool ShowErrorDialog(const std::string& line0, const std::string& line1, const std::string& line3,
+                     int16_t code);
 
 // The reporting routines: msg is the message number of list 91.  Unless said
 // otherwise the code is stored at the end: in the task's collected code when

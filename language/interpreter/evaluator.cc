@@ -24,11 +24,13 @@
 
 namespace {
 
-bool IsKeyword(uint8_t code) { return (code >= TokWhile && code <= TokEndCase) || (code >= TokFor && code <= TokUntil); }
-
+bool IsKeyword(uint8_t code) {
+  return (code >= TokWhile && code <= TokEndCase) || (code >= TokFor && code <= TokUntil);
+}
 
 bool IsVariableToken(uint8_t code) {
-  return code == kTokProcessVariable || code == kTokLocalVariable || code == kTokInterprocessVariable;
+  return code == kTokProcessVariable || code == kTokLocalVariable ||
+         code == kTokInterprocessVariable;
 }
 int16_t VariableKindOf(uint8_t code) {
   if (code == kTokLocalVariable) return kVarLocal;
@@ -88,7 +90,8 @@ void ConstantValue(const uint8_t* token, ValueCell* out) {
   switch (c->type) {
     case kConstantReal: *out = MakeRealCell(c->realValue); break;
     case kConstantText:
-      MakeTextCell(reinterpret_cast<const unsigned char*>(c->text.data()), int32_t(c->text.size()), out);
+      MakeTextCell(reinterpret_cast<const unsigned char*>(c->text.data()), int32_t(c->text.size()),
+                   out);
       break;
     case kConstantFixedString: {
       unsigned char s[256];
@@ -197,7 +200,8 @@ void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
     // A BLOB's element is its byte; the bracket was read already.
     const TbxHandle h = CellDataHandle(blob);
     const int32_t size = h ? std::clamp<int32_t>(CellDataSize(blob), 0, TbxHandleGetSize(h)) : 0;
-    const int32_t byte = element < size ? static_cast<const uint8_t*>(TbxHandleDeref(h))[element] : 0;
+    const int32_t byte =
+        element < size ? static_cast<const uint8_t*>(TbxHandleDeref(h))[element] : 0;
     ValueClear(&blob);
     *out = MakeLongCell(byte);
     if (element >= size) RuntimeError(state, kErrByteIndex);
@@ -344,7 +348,8 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
       operand = false;
       if (e->expecting) {
         if (token[2] == kOpSubtract) e->negate = !e->negate;
-        else if (token[2] != kOpMultiply && token[2] != kOpAdd) RuntimeError(state, kErrOperatorMisplaced);
+        else if (token[2] != kOpMultiply && token[2] != kOpAdd)
+          RuntimeError(state, kErrOperatorMisplaced);
       } else {
         e->pending = token[2];
         e->expecting = true;
@@ -379,9 +384,7 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
       operand = false;
       if (!first) RuntimeError(state, kErrAssignInExpression);
       break;
-    case kTokUnresolved:
-      RuntimeError(state, kErrUnresolvedName);
-      return false;
+    case kTokUnresolved: RuntimeError(state, kErrUnresolvedName); return false;
     default: operand = false; break;
   }
   if (operand && RuntimeErrorCode == 0) Combine(state, e);
@@ -422,7 +425,8 @@ bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char 
   }
   // Not an array: the element number names an ordinary variable.
   AppendNumberToName(name, n);
-  if (!QuietArrayErrors && !CurrentLanguageTask()->errorsSuppressed) RuntimeError(state, kErrNotArray);
+  if (!QuietArrayErrors && !CurrentLanguageTask()->errorsSuppressed)
+    RuntimeError(state, kErrNotArray);
   return RuntimeErrorCode == 0;
 }
 

@@ -33,7 +33,8 @@ int32_t InterpreterStackLeft() {
   const int32_t process = ProcessStackSpaceLeft();
   if (process != kSchedulerAnswer) return process;
   const uintptr_t frame = Frame();
-  if (CurrentMethodContext == nullptr || thread_base == 0 || frame > thread_base) thread_base = frame;
+  if (CurrentMethodContext == nullptr || thread_base == 0 || frame > thread_base)
+    thread_base = frame;
   const uintptr_t used = thread_base - frame;
   return used >= kThreadStackBudget ? 0 : int32_t(kThreadStackBudget - used);
 }

@@ -15,16 +15,16 @@
 class IVariableOwner;
 
 struct MethodExecContext {
-  void* owner = nullptr;          // the form or table context the method runs for
-  int16_t eventCode = 0;         // absolute value of the caller's code
-  void* objectBase = nullptr;    // the form object, or none
-  int32_t callerValue = 0;       // passed through to the commands
+  void* owner = nullptr;       // the form or table context the method runs for
+  int16_t eventCode = 0;       // absolute value of the caller's code
+  void* objectBase = nullptr;  // the form object, or none
+  int32_t callerValue = 0;     // passed through to the commands
   int32_t objectInfo = 0;
   uint8_t callerByte = 0;
-  int16_t parameterCount = 0;    // -1: none at all
+  int16_t parameterCount = 0;       // -1: none at all
   ValueCell* parameters = nullptr;  // cell 0 the result, 1..count the parameters
   TbxHandle currentLine;
-  int16_t nesting = 0;            // methods open below this one, for the debug log
+  int16_t nesting = 0;                  // methods open below this one, for the debug log
   IVariableOwner* variables = nullptr;  // chooses the variable tables (null: the process)
 };
 using ExecutionContext = MethodExecContext;
@@ -39,9 +39,9 @@ struct LineState {
   // through the handle).
   const uint8_t* tokens = nullptr;
   int32_t used = 0;
-  int32_t position = 0;        // offset of the next token from the first
+  int32_t position = 0;       // offset of the next token from the first
   uint8_t moreArguments = 0;  // the last expression ended at ";"
-  uint8_t closed = 0;          // the last expression ended at ")"
+  uint8_t closed = 0;         // the last expression ended at ")"
   int32_t tokenPosition = 0;  // just after the current token (for errors)
   ValueCell scratchText;      // a string literal handed back as a text
   MethodExecContext* context = nullptr;

@@ -30,8 +30,12 @@ T DescriptorAt(TbxHandle descriptor, int32_t offset) {
 }
 
 int16_t FieldCount(TbxHandle d) { return d ? DescriptorAt<int16_t>(d, kDescHeadFieldCount) : 0; }
-int32_t FieldEntry(int16_t field) { return kDescriptorHeadBytes + kFieldDescriptorBytes * (field - 1); }
-uint8_t FieldType(TbxHandle d, int16_t field) { return DescriptorAt<uint8_t>(d, FieldEntry(field) + kFieldTypeByte); }
+int32_t FieldEntry(int16_t field) {
+  return kDescriptorHeadBytes + kFieldDescriptorBytes * (field - 1);
+}
+uint8_t FieldType(TbxHandle d, int16_t field) {
+  return DescriptorAt<uint8_t>(d, FieldEntry(field) + kFieldTypeByte);
+}
 int16_t AlphaLength(TbxHandle d, int16_t field) {
   return DescriptorAt<int16_t>(d, FieldEntry(field) + kFieldAlphaLength);
 }
@@ -215,7 +219,8 @@ bool ConvertForField(uint8_t type, int16_t alphaLength, const ValueCell* v, Fiel
     case kFieldAlpha: {
       if (t != kValText && t != kValFixedString) break;
       const CellBytes b = BytesOf(v);
-      const int32_t n = std::min<int32_t>({b.size, kTokenTextMax, std::max<int16_t>(alphaLength, 0)});
+      const int32_t n =
+          std::min<int32_t>({b.size, kTokenTextMax, std::max<int16_t>(alphaLength, 0)});
       f->alpha[0] = uint8_t(n);
       if (n) std::memcpy(f->alpha + 1, b.bytes, size_t(n));
       return true;
@@ -288,7 +293,8 @@ bool StoreOneCharacter(uint8_t type, const ValueCell* v, int32_t index, FieldVal
   ValueGetStr80(v, s);
   if (s[0] == 0) return true;
   if (type == kFieldAlpha) {
-    if (index >= 1 && index <= std::min<int32_t>(f->alpha[0], kTokenTextMax)) f->alpha[index] = s[1];
+    if (index >= 1 && index <= std::min<int32_t>(f->alpha[0], kTokenTextMax))
+      f->alpha[index] = s[1];
     return true;
   }
   int32_t size = 0;
@@ -303,9 +309,8 @@ void FieldRefToValue(const PointerTarget& target, ValueCell* cell) {
   TbxHandle descriptor, record;
   int16_t field = 0;
   ResolveFieldRefRecord(target, RunningDefaultDescriptor(), &descriptor, &record, &field);
-  const int16_t error =
-      FieldToValue(descriptor, field ? record : TbxHandle{}, field ? field : target.field, cell,
-                   KeepFieldReadType != 0);
+  const int16_t error = FieldToValue(descriptor, field ? record : TbxHandle{},
+                                     field ? field : target.field, cell, KeepFieldReadType != 0);
   if (error) lang::SignalError(kErrWrongType, error);
 }
 
@@ -320,14 +325,15 @@ int16_t StoreValueInField(TbxHandle descriptor, TbxHandle record, int16_t field,
   } else if (type == kFieldText || type == kFieldPicture || type == kFieldBlob) {
     const int16_t answer = StoreExternal(type, value, &f);
     if (answer == kErrFieldType) {
-      const bool storable = value->type != kValString && value->type != kValPointer &&
-                            value->type != kValUndefined;
+      const bool storable =
+          value->type != kValString && value->type != kValPointer && value->type != kValUndefined;
       return storable ? kErrFieldType : 0;
     }
     if (answer) return 0;
   } else {
     bool store = true;
-    if (!ConvertForField(type, AlphaLength(descriptor, field), value, &f, &store)) return kErrFieldType;
+    if (!ConvertForField(type, AlphaLength(descriptor, field), value, &f, &store))
+      return kErrFieldType;
     if (!store) return 0;
   }
   const int16_t error = RecordSetFieldValue(descriptor, record, field, f);

@@ -39,7 +39,8 @@ TbxHandle Descriptor(std::initializer_list<uint8_t> types) {
 class FieldValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    descriptor_ = Descriptor({kFieldInteger, kFieldAlpha, kFieldText, kFieldReal, kFieldBoolean, kFieldBlob});
+    descriptor_ =
+        Descriptor({kFieldInteger, kFieldAlpha, kFieldText, kFieldReal, kFieldBoolean, kFieldBlob});
     ASSERT_EQ(RecordNewEmpty(descriptor_, &record_, false), 0);
   }
   void TearDown() override {

@@ -21,8 +21,8 @@ bool IsComparison(uint8_t op) {
 }
 
 bool IsBitOperator(uint8_t op) {
-  return op == kOpAnd || op == kOpOr || op == kOpXor || op == kOpShiftRight ||
-         op == kOpShiftLeft || op == kOpSetBit || op == kOpClearBit || op == kOpTestBit;
+  return op == kOpAnd || op == kOpOr || op == kOpXor || op == kOpShiftRight || op == kOpShiftLeft ||
+         op == kOpSetBit || op == kOpClearBit || op == kOpTestBit;
 }
 
 // Wrapping 32-bit arithmetic: computed unsigned, so overflow is defined.
@@ -218,8 +218,7 @@ int16_t BooleanWithBoolean(bool a, bool b, uint8_t op, ValueCell* r) {
 
 // The characters of a text cell, bounded by its handle.
 struct TextBytes {
-  explicit TextBytes(const ValueCell* c)
-      : h(CellTextHandle(*c)), lock(h) {
+  explicit TextBytes(const ValueCell* c) : h(CellTextHandle(*c)), lock(h) {
     length = h ? std::clamp<int32_t>(CellTextLength(*c), 0, TbxHandleGetSize(h)) : 0;
   }
   const unsigned char* bytes() const { return length ? lock.bytes() : nullptr; }
@@ -385,8 +384,7 @@ int16_t OperateRow(ValueCell* a, ValueCell* b, uint8_t op, ValueCell* r) {
       if (rt == kValPicture) return PictureWithPicture(a, b, op, r);
       if (IsNumber(rt)) return PictureWithNumber(a, NumberOf(b), op, r);
       return kOpErrTypes;
-    default:
-      return kOpErrTypes;
+    default: return kOpErrTypes;
   }
 }
 

@@ -55,6 +55,7 @@ double ValueOf(const ValueCell& c) {
 
 TEST(OperateTest, NumbersBooleansAndDates) {
   DateRec d1{10, 3, 2020}, d2{1, 3, 2020};
+  // clang-format off
   const Numeric cases[] = {
       {"7 \\ 2", MakeLongCell(7), MakeLongCell(2), kOpIntDivide, 0, kValLong, 3},
       {"-7 % 2", MakeLongCell(-7), MakeLongCell(2), kOpRemainder, 0, kValLong, -1},
@@ -84,6 +85,7 @@ TEST(OperateTest, NumbersBooleansAndDates) {
       {"time + number", Time(60), MakeLongCell(5), kOpAdd, 0, kValReal, 65},
       {"integer left", MakeIntegerCell(1), MakeLongCell(1), kOpAdd, kOpErrTypes, kValUndefined, 0},
   };
+  // clang-format on
   for (const Numeric& c : cases) {
     ValueCell left = c.left, right = c.right, result;
     EXPECT_EQ(Operate(&left, &right, c.op, &result, false), c.answer) << c.what;
@@ -172,7 +174,6 @@ TEST(OperateTest, PointersCompareByTarget) {
   for (ValueCell* p : {&a, &b, &c}) ValueClear(p);
 }
 
-
 // ---- Pictures ----
 
 int16_t Width(const TbxRect& r) { return int16_t(r.right - r.left); }
@@ -250,8 +251,8 @@ TEST_F(PictureOperatorsTest, PicturesSideBySideBelowAndOverEachOther) {
   EXPECT_EQ(Width(Frame(beside)), 20);
   EXPECT_EQ(Height(Frame(beside)), 10);
   EXPECT_TRUE(Black(beside, 2, 5));
-  EXPECT_FALSE(Black(beside, 7, 5));   // the white half of the left one
-  EXPECT_TRUE(Black(beside, 15, 5));   // the right one
+  EXPECT_FALSE(Black(beside, 7, 5));  // the white half of the left one
+  EXPECT_TRUE(Black(beside, 15, 5));  // the right one
   ValueCell below = Op(half, full, kOpDivide);
   EXPECT_EQ(Width(Frame(below)), 10);
   EXPECT_EQ(Height(Frame(below)), 20);
@@ -295,7 +296,9 @@ TEST_F(PictureOperatorsTest, NumbersMoveAndScalePictures) {
     bool numberFirst;
     int16_t h, v;
   } const moves[] = {
-      {kOpAdd, false, 6, 2}, {kOpSubtract, false, -4, 2}, {kOpDivide, false, 1, 7},
+      {kOpAdd, false, 6, 2},
+      {kOpSubtract, false, -4, 2},
+      {kOpDivide, false, 1, 7},
       {kOpAdd, true, 6, 2},
   };
   for (const Case& c : moves) {

@@ -5,7 +5,6 @@
 #include "language/interpreter/native_bytes.h"
 #include "platform/tbx_memory.h"
 
-
 PointerTarget ReadPointerRecord(const uint8_t* record, int32_t size) {
   uint8_t bytes[kPointerRecordBytes] = {};
   if (record && size > 0) std::memcpy(bytes, record, size_t(std::min(size, kPointerRecordBytes)));

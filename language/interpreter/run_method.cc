@@ -83,8 +83,8 @@ class MethodLoop {
 int MethodLoop::Condition(int32_t n) {
   ValueCell result;
   InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), false, &result,
-                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount,
-                  c_->parameters, c_);
+                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters,
+                  c_);
   CheckMethodInterrupt();
   int answer = -1;
   if (result.type == kValBoolean) answer = CellBoolean(result) ? 1 : 0;
@@ -188,13 +188,15 @@ int32_t MethodLoop::ForHead(int32_t n) {
     position = afterKeyword;
     TokenStreamRead(line, &record, &position);
     const uint8_t code = record.bytes[0];
-    if (code != kTokProcessVariable && code != kTokLocalVariable && code != kTokInterprocessVariable) {
+    if (code != kTokProcessVariable && code != kTokLocalVariable &&
+        code != kTokInterprocessVariable) {
       ShowRuntimeErrorDialog(kErrForHead, 0, line, position);
       return 0;
     }
     TokenName(record.bytes, 2, frame.name);
-    frame.kind = code == kTokLocalVariable ? kVarLocal
-                                           : (code == kTokInterprocessVariable ? kVarInterprocess : kVarProcess);
+    frame.kind = code == kTokLocalVariable
+                     ? kVarLocal
+                     : (code == kTokInterprocessVariable ? kVarInterprocess : kVarProcess);
     frame.hasVariable = true;
     int32_t peek = position;
     TokenStreamRead(line, &record, &peek);
@@ -212,7 +214,8 @@ int32_t MethodLoop::ForHead(int32_t n) {
       ForArgument(this, c_, line, &position, &value);
       c_->currentLine = line;
       if (argument == 0) {
-        AssignVariableValue(c_->variables, frame.kind, frame.name, &value, false, false, nullptr, nullptr);
+        AssignVariableValue(c_->variables, frame.kind, frame.name, &value, false, false, nullptr,
+                            nullptr);
       } else if (argument == 1) {
         frame.end = ForNumber(&value);
       } else {
@@ -265,8 +268,8 @@ int32_t MethodLoop::Until(int32_t n) {
 
 void MethodLoop::Statement(int32_t n) {
   InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), true, nullptr,
-                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount,
-                  c_->parameters, c_);
+                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters,
+                  c_);
   CheckMethodInterrupt();
 }
 
@@ -351,8 +354,8 @@ void RunLinked(MethodExecContext* c, TbxHandle lines, int32_t count) {
     std::memcpy(&nextTrue, header + 4, 2);
     const bool test = header[6] == 1;
     ValueCell result;
-    InterpretTokens(c->owner, c->callerValue, line, !test, &result, c->eventCode,
-                    c->callerByte, c->objectBase, c->parameterCount, c->parameters, c);
+    InterpretTokens(c->owner, c->callerValue, line, !test, &result, c->eventCode, c->callerByte,
+                    c->objectBase, c->parameterCount, c->parameters, c);
     CheckMethodInterrupt();
     const bool isTrue = test && result.type == kValBoolean && CellBoolean(result);
     ValueClear(&result);
@@ -453,8 +456,8 @@ int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle li
 }
 
 void ExecuteFormMethod(TbxHandle lines, int16_t lineCount, void* owner, int32_t callerValue,
-                       int16_t eventCode, uint8_t callerByte, void* object,
-                       int16_t parameterCount, ValueCell* parameters, int16_t methodNumber) {
+                       int16_t eventCode, uint8_t callerByte, void* object, int16_t parameterCount,
+                       ValueCell* parameters, int16_t methodNumber) {
   if (!lines || lineCount == 0) return;
   if (!InterpreterStackCheck(kMethodStackNeed)) return;
   if (CurrentLanguageTask()->abortRequested) return;
@@ -493,9 +496,7 @@ bool FindProcedure(TbxConstPString name, int16_t* number, int16_t* group) {
   return true;
 }
 
-bool MethodAccessAllowed(int16_t group) {
-  return group == 0 || UserHasAccess(group, nullptr);
-}
+bool MethodAccessAllowed(int16_t group) { return group == 0 || UserHasAccess(group, nullptr); }
 
 int32_t RunMethodByName(uint8_t /*errorMethodByte*/, TbxConstPString name, bool* ran) {
   if (ran) *ran = false;

@@ -25,8 +25,8 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
 // Runs a method given by its lines (nothing for no lines; the stack-full
 // alert and -9996 when fewer than 32000 bytes, less the margin, remain).
 void ExecuteFormMethod(TbxHandle lines, int16_t lineCount, void* owner, int32_t callerValue,
-                       int16_t eventCode, uint8_t callerByte, void* object,
-                       int16_t parameterCount, ValueCell* parameters, int16_t methodNumber);
+                       int16_t eventCode, uint8_t callerByte, void* object, int16_t parameterCount,
+                       ValueCell* parameters, int16_t methodNumber);
 // The same for an object's method, with the object's table context as owner.
 void MethodExecuteGuarded(TbxHandle lines, int16_t lineCount, void* objectRecord,
                           int16_t methodNumber, int16_t parameterCount, ValueCell* parameters,

@@ -29,8 +29,8 @@ using tokentest::P;
 
 // The bytes of a packed method resource for text (lines split at CR).
 std::vector<uint8_t> Packed(TbxHandle tree, const std::string& text) {
-  TbxHandle lines =
-      TokenizeTextLines(tree, reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
+  TbxHandle lines = TokenizeTextLines(tree, reinterpret_cast<const unsigned char*>(text.data()),
+                                      int32_t(text.size()));
   TbxHandle packed = PackTokenizedLines(lines, true);
   std::vector<uint8_t> bytes(size_t(TbxHandleGetSize(packed)));
   std::memcpy(bytes.data(), TbxHandleDeref(packed), bytes.size());
@@ -234,7 +234,7 @@ TEST_F(RunMethodTest, ADialogOfTheProgramCallsTheProgramsMethods) {
   SetRuntimeModeFlags(true, true, false);
   Run("Dlg");
   EXPECT_EQ(Number("r"), 2);  // the open resource files' method of that name
-  Run("Other");  // the structure's methods are not a dialog's
+  Run("Other");               // the structure's methods are not a dialog's
   SetRuntimeModeFlags(false, false, false);
   EXPECT_EQ(FirstError(), kErrUnknownMethod);
   EXPECT_EQ(Number("r"), 2);

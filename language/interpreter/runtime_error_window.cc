@@ -95,7 +95,8 @@ class LanguageEngineReporter : public EngineReporter {
     // The save's duplicate value of a unique field (context 23) names a
     // table and its field, not an index.
     if (context == 23) {
-      ReportFieldError(context, error, indexOrTable, record, FieldNameText(EngineTableDescriptor(indexOrTable), field));
+      ReportFieldError(context, error, indexOrTable, record,
+                       FieldNameText(EngineTableDescriptor(indexOrTable), field));
       return false;
     }
     // The engine marks the index for rebuild on a yes.

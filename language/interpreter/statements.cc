@@ -23,16 +23,18 @@ enum class TargetKind { kNone, kField, kVariable, kParameter };
 
 struct Target {
   TargetKind kind = TargetKind::kNone;
-  PointerTarget where;     // field or variable
+  PointerTarget where;  // field or variable
   int32_t parameter = 0;
   int32_t charIndex = -1;
 };
 
-
-IVariableOwner* Owner(LineState* state) { return state->context ? state->context->variables : nullptr; }
+IVariableOwner* Owner(LineState* state) {
+  return state->context ? state->context->variables : nullptr;
+}
 
 bool IsVariableToken(uint8_t code) {
-  return code == kTokProcessVariable || code == kTokLocalVariable || code == kTokInterprocessVariable;
+  return code == kTokProcessVariable || code == kTokLocalVariable ||
+         code == kTokInterprocessVariable;
 }
 uint8_t KindOf(uint8_t code) {
   if (code == kTokLocalVariable) return kVarLocal;
@@ -40,7 +42,9 @@ uint8_t KindOf(uint8_t code) {
   return kVarProcess;
 }
 // The commands whose result may be a pointer to dereference on a left side.
-bool IsPointerCommand(int16_t n) { return n == 252 || n == 253 || n == 278 || n == 304 || n == 308; }
+bool IsPointerCommand(int16_t n) {
+  return n == 252 || n == 253 || n == 278 || n == 304 || n == 308;
+}
 
 void TargetFromPointer(const PointerTarget& p, Target* t) {
   t->kind = p.isVariable ? TargetKind::kVariable : TargetKind::kField;
@@ -159,7 +163,8 @@ bool PutCharacter(ValueCell* cell, int32_t index, const ValueCell* value) {
   if (cell->type == kValText) {
     const TbxHandle h = CellTextHandle(*cell);
     const int32_t n = h ? std::clamp<int32_t>(CellTextLength(*cell), 0, TbxHandleGetSize(h)) : 0;
-    if (has && index >= 1 && index <= n) static_cast<unsigned char*>(TbxHandleDeref(h))[index - 1] = c;
+    if (has && index >= 1 && index <= n)
+      static_cast<unsigned char*>(TbxHandleDeref(h))[index - 1] = c;
     return true;
   }
   if (cell->type == kValFixedString) {
@@ -202,8 +207,8 @@ void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {
     return;
   }
   const bool typed = cell->reserved != 0;
-  const bool differs = cell->type != value->type ||
-                       (cell->type == kValFixedString && CellCapacity(*cell) != CellCapacity(*value));
+  const bool differs = cell->type != value->type || (cell->type == kValFixedString &&
+                                                     CellCapacity(*cell) != CellCapacity(*value));
   if (typed && differs) {
     ConvertValueToType(value, cell, state);
     cell->reserved = 1;

@@ -33,7 +33,9 @@ namespace {
 constexpr unsigned char kInterprocessMarker = 0xD7;
 constexpr int16_t kPunctuationList = 104;
 
-std::string FromP(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string FromP(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 void ToP(const std::string& s, unsigned char out[256], size_t limit = 255) {
   const size_t n = std::min(s.size(), limit);
   out[0] = uint8_t(n);
@@ -121,10 +123,10 @@ int16_t FieldNamed(TbxHandle descriptor, const std::string& name) {
   return (std::to_string(n) == name && n >= 1 && n <= count) ? int16_t(n) : int16_t(0);
 }
 
-std::string FieldText(TbxHandle descriptor, TbxHandle record, int16_t field, const std::string& rest,
-                      const std::string& format) {
-  const uint8_t type = static_cast<const uint8_t*>(TbxHandleDeref(descriptor))
-      [kDescriptorHeadBytes + kFieldDescriptorBytes * (field - 1) + kFieldTypeByte];
+std::string FieldText(TbxHandle descriptor, TbxHandle record, int16_t field,
+                      const std::string& rest, const std::string& format) {
+  const uint8_t type = static_cast<const uint8_t*>(TbxHandleDeref(
+      descriptor))[kDescriptorHeadBytes + kFieldDescriptorBytes * (field - 1) + kFieldTypeByte];
   FieldValueCell f;
   RecordGetFieldValue(descriptor, record, field, &f);
   switch (type) {
@@ -383,7 +385,8 @@ int16_t ExpandDefaultPlaceholder(unsigned char string[256], int16_t table, TbxHa
     case 'n': {
       int16_t t = table;
       if (t == 0 && descriptor && TbxHandleGetSize(descriptor) >= 8)
-        std::memcpy(&t, static_cast<const uint8_t*>(TbxHandleDeref(descriptor)) + kDescHeadTableNumber, 2);
+        std::memcpy(
+            &t, static_cast<const uint8_t*>(TbxHandleDeref(descriptor)) + kDescHeadTableNumber, 2);
       if (TableState* state = t > 0 ? CurrentTableState(t) : nullptr) {
         value = std::to_string(int64_t(state->sequenceNumber) + 1);
       }

@@ -60,11 +60,11 @@ TEST_F(TextReferencesTest, VariablesExpandRepeatedlyWithinThePassLimit) {
     const char* want;
   } const cases[] = {
       {"Total: <vTotal>", "Total: 42"},
-      {"via <vRef>!", "via 42!"},            // expanded in the following pass
-      {"a <b", "a <b"},                      // no '>': unchanged
-      {"a<>b", "ab"},                        // an empty reference is removed
-      {"<vMissing>.", "."},                  // no such variable: nothing
-      {"<vTotal;###0.00>", "42.00"},         // a number format
+      {"via <vRef>!", "via 42!"},     // expanded in the following pass
+      {"a <b", "a <b"},               // no '>': unchanged
+      {"a<>b", "ab"},                 // an empty reference is removed
+      {"<vMissing>.", "."},           // no such variable: nothing
+      {"<vTotal;###0.00>", "42.00"},  // a number format
   };
   for (const Case& c : cases) EXPECT_EQ(Expand(c.text), c.want) << c.text;
   // A self-reference stops at the pass limit; what is left is removed.

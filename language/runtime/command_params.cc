@@ -69,4 +69,3 @@ int16_t FieldParamTable(const CommandRefParam* p) { return RefGet<int16_t>(p, kT
 int16_t FieldParamField(const CommandRefParam* p) { return RefGet<int16_t>(p, kFieldAt); }
 int16_t MethodParamNumber(const CommandRefParam* p) { return RefGet<int16_t>(p, kNumberAt); }
 uint8_t MarkerParamCode(const CommandRefParam* p) { return p->bytes[2]; }
-

@@ -14,10 +14,10 @@ class IVariableOwner;
 
 // Reference kinds (byte 0 of a reference parameter).
 enum : uint8_t {
-  kRefMarker = 0,      // byte 2: an operator code (kMarker*)
-  kRefField = 3,       // a field or table reference (the field token's layout)
-  kRefVariable = 9,    // a variable, or an element of an array variable
-  kRefMethodParam = 13 // a parameter of the calling method ($n)
+  kRefMarker = 0,       // byte 2: an operator code (kMarker*)
+  kRefField = 3,        // a field or table reference (the field token's layout)
+  kRefVariable = 9,     // a variable, or an element of an array variable
+  kRefMethodParam = 13  // a parameter of the calling method ($n)
 };
 // Operator codes of a marker.
 enum : uint8_t {
@@ -58,4 +58,3 @@ int16_t FieldParamField(const CommandRefParam* p);
 // The number of a method-parameter reference, the code of a marker.
 int16_t MethodParamNumber(const CommandRefParam* p);
 uint8_t MarkerParamCode(const CommandRefParam* p);
-

@@ -32,9 +32,9 @@ constexpr int16_t kMemoryErrorList = 91;
 
 struct LanguageErrorReport {
   enum Kind : uint8_t { kRuntime = 0, kMemory = 1 } kind = kRuntime;
-  int16_t code = 0;        // the runtime error code (for kMemory: 10001)
-  int16_t message = 0;     // kMemory: the item of list 91
-  OSErr memoryError = 0;   // kMemory, and 62: the memory error code
+  int16_t code = 0;       // the runtime error code (for kMemory: 10001)
+  int16_t message = 0;    // kMemory: the item of list 91
+  OSErr memoryError = 0;  // kMemory, and 62: the memory error code
 };
 
 // The installed reporter; null puts the recording one back.

@@ -51,7 +51,8 @@ void PStringSetExtension(TbxPString name, TbxConstPString extension) {
 
 bool FileIsNotWritable(const TbxFileSpec& fileSpec, bool useResourceExtension) {
   TbxFileSpec target = fileSpec;
-  if (useResourceExtension) PStringSetExtension(target.name, reinterpret_cast<const unsigned char*>("\x03RSR"));
+  if (useResourceExtension)
+    PStringSetExtension(target.name, reinterpret_cast<const unsigned char*>("\x03RSR"));
   int16_t ref = 0;
   if (TbxFileOpenSpec(target, kTbxReadWritePerm, &ref) != kNoErr) return true;
   int64_t length = 0;
@@ -69,7 +70,8 @@ bool PreferencesFileIn(const std::string& folder, TbxFileSpec* out, bool create 
   if (name[0] == 0 || folder.empty()) return false;
   PStringSetExtension(name, reinterpret_cast<const unsigned char*>("\x03RSR"));
   TbxFileSpec fileSpec;
-  const OSErr err = TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &fileSpec);
+  const OSErr err =
+      TbxPathToFileSpec(folder + std::string(name + 1, name + 1 + name[0]), &fileSpec);
   if (err == kFnfErr) {
     if (!create) return false;
     // Made with the default permissions: nothing widens them.

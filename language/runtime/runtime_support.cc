@@ -76,9 +76,7 @@ namespace {
 // A port colour set again as it was last set.
 void SetPortColor(const TbxPortColor& c, bool fore) {
   switch (c.source) {
-    case TbxColorSource::kRGB:
-      fore ? TbxRGBForeColor(c.rgb) : TbxRGBBackColor(c.rgb);
-      break;
+    case TbxColorSource::kRGB: fore ? TbxRGBForeColor(c.rgb) : TbxRGBBackColor(c.rgb); break;
     case TbxColorSource::kClassic:
       fore ? TbxForeColorIndexed(c.index) : TbxBackColorIndexed(c.index);
       break;

@@ -60,9 +60,15 @@ TEST_F(RuntimeSupportTest, ExtensionsAreReplacedWhileTheNameHasRoom) {
 }
 
 TEST_F(RuntimeSupportTest, WritabilityTestNeverWrites) {
-  { std::ofstream(dir_ / "empty"); }
-  { std::ofstream(dir_ / "full") << "contents"; }
-  { std::ofstream(dir_ / "locked") << "x"; }
+  {
+    std::ofstream(dir_ / "empty");
+  }
+  {
+    std::ofstream(dir_ / "full") << "contents";
+  }
+  {
+    std::ofstream(dir_ / "locked") << "x";
+  }
   fs::permissions(dir_ / "locked", fs::perms::owner_read);
   const auto before = fs::last_write_time(dir_ / "full");
   EXPECT_FALSE(FileIsNotWritable(SpecOf("empty"), false));
@@ -74,7 +80,9 @@ TEST_F(RuntimeSupportTest, WritabilityTestNeverWrites) {
   }
   EXPECT_TRUE(FileIsNotWritable(SpecOf("missing"), false));
   // With the flag the companion ".RSR" is tested.
-  { std::ofstream(dir_ / "full.RSR"); }
+  {
+    std::ofstream(dir_ / "full.RSR");
+  }
   EXPECT_FALSE(FileIsNotWritable(SpecOf("full.QzB"), true));
 }
 
@@ -117,10 +125,13 @@ TEST_F(RuntimeSupportTest, HandleArraysAndVisibleTables) {
   // Table 1: visible with one invisible field; 2: subtable fields only; 3:
   // invisible; 4: every field invisible.
   EngineSetTableCount(4);
-  EngineTable(1)->descriptor = engine_test::MakeDescriptor(
-      1, {{"a", kFieldAlpha}, {"hidden", kFieldLongInteger, 0, kFieldFlagInvisible}, {"c", kFieldReal}});
+  EngineTable(1)->descriptor =
+      engine_test::MakeDescriptor(1, {{"a", kFieldAlpha},
+                                      {"hidden", kFieldLongInteger, 0, kFieldFlagInvisible},
+                                      {"c", kFieldReal}});
   EngineTable(2)->descriptor = engine_test::MakeDescriptor(2, {{"lines", kFieldSubtable, 0, 900}});
-  EngineTable(3)->descriptor = engine_test::MakeDescriptor(3, {{"x", kFieldAlpha}}, kTableFlagInvisible);
+  EngineTable(3)->descriptor =
+      engine_test::MakeDescriptor(3, {{"x", kFieldAlpha}}, kTableFlagInvisible);
   EngineTable(4)->descriptor =
       engine_test::MakeDescriptor(4, {{"y", kFieldAlpha, 20, kFieldFlagInvisible}});
   EXPECT_TRUE(TableHasOnlySubtables(2));

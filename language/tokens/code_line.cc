@@ -28,9 +28,7 @@ int16_t Get16(const uint8_t* p) {
 }
 void Put16(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
 
-bool IsReal(const uint8_t* token) {
-  return token[0] == kTokLiteral && token[2] == kLiteralReal;
-}
+bool IsReal(const uint8_t* token) { return token[0] == kTokLiteral && token[2] == kLiteralReal; }
 
 // The size of the token at position of a line's tokens (used bytes in all),
 // 0 when its head or body runs past them or it is damaged; *code gets its
@@ -200,9 +198,7 @@ void TokenStreamReadOld(TbxHandle line, OldTokenRecord* record, int32_t* positio
   const uint8_t* token = tokens + *position;
   std::memcpy(record->bytes, token, size);
   switch (code) {
-    case kTokField:
-      Put16(record->bytes + 6, int16_t((size - 8) / 2));
-      break;
+    case kTokField: Put16(record->bytes + 6, int16_t((size - 8) / 2)); break;
     case kTokProcessVariable:
     case kTokLocalVariable:
     case kTokInterprocessVariable:

@@ -24,7 +24,7 @@
 
 enum : int32_t {
   kCodeLineHeader = 16,
-  kCodeLineSlack = 4,   // bytes kept beyond the tokens (used length + 20)
+  kCodeLineSlack = 4,  // bytes kept beyond the tokens (used length + 20)
   kCodeLineGrowth = 1024,
 };
 
@@ -55,8 +55,7 @@ void TokenStreamRead(TbxHandle line, TokenRecord* record, int32_t* position);
 void TokenStreamNext(TbxHandle line, const uint8_t** out, int32_t* position);
 // TokenStreamNext over the token bytes of a locked line (CodeLineTokens):
 // the interpreter reads every token of a line through the bytes it took once.
-void TokenStreamNextIn(const uint8_t* tokens, int32_t used, const uint8_t** out,
-                       int32_t* position);
+void TokenStreamNextIn(const uint8_t* tokens, int32_t used, const uint8_t** out, int32_t* position);
 // The token bytes of a line and their count (CodeLineTokenBytes); null for
 // none.  Valid while the line is locked and unchanged.
 const uint8_t* CodeLineTokens(TbxHandle line, int32_t* used);

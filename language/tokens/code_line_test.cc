@@ -41,19 +41,21 @@ std::vector<SizeCase> EveryCode() {
   const int16_t path[5] = {2, 3, 4, 5, 6};
   MakeFieldToken(&t, 1, 2, path, 0), add("field", 8);
   MakeFieldToken(&t, 1, 2, path, 5), add("field of 5 steps", 18);
-  for (uint8_t c : {4, 5, 6, 7, 12, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 28, 29, 30, 31, 32,
-                    33, 34}) {
+  for (uint8_t c :
+       {4, 5, 6, 7, 12, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 28, 29, 30, 31, 32, 33, 34}) {
     MakeSimpleToken(&t, c), add("no payload", 2);
   }
   MakeNameToken(&t, kTokProcessVariable, P("a")), add("process variable", 4);
   MakeNameToken(&t, kTokMethodCall, P("Method")), add("method call", 10);
   MakeNumberToken(&t, kTokParameter, -1), add("parameter", 4);
-  MakeNameToken(&t, kTokPluginCommand, P(std::string("\x02\x00\x0c\x00\x05", 5))), add("plug-in reference", 8);
+  MakeNameToken(&t, kTokPluginCommand, P(std::string("\x02\x00\x0c\x00\x05", 5))),
+      add("plug-in reference", 8);
   MakeTextToken(&t, kTokComment, P("note")), add("comment", 10);
   MakeNameToken(&t, kTokLocalVariable, P("total")), add("local", 8);
   MakeTextToken(&t, kTokUnresolved, P("x'y")), add("unresolved", 8);
   MakeNameToken(&t, kTokInterprocessVariable, P("shared")), add("interprocess", 10);
-  MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x00\x07\x00\x03", 5))), add("constant", 8);
+  MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x00\x07\x00\x03", 5))),
+      add("constant", 8);
   return cases;
 }
 
@@ -166,8 +168,8 @@ TEST(CodeLineTest, DamagedTokensReadAsEndOfLine) {
   struct Case {
     const char* name;
     std::vector<uint8_t> tokens;
-    int16_t used;       // -2: the tokens' size
-    int32_t position;   // where the reader is left after the first read
+    int16_t used;      // -2: the tokens' size
+    int32_t position;  // where the reader is left after the first read
   };
   const Case cases[] = {
       {"code 10 steps over its head", {10, 0, 4, 0}, -2, 2},

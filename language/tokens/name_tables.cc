@@ -60,8 +60,8 @@ void Release() {
   gIndexes = Indexes{};
 }
 
-int16_t BinarySearch(const uint8_t* entries, int32_t entryCount, const int16_t* index,
-                     int32_t n, TbxConstPString name) {
+int16_t BinarySearch(const uint8_t* entries, int32_t entryCount, const int16_t* index, int32_t n,
+                     TbxConstPString name) {
   int32_t low = 0;
   int32_t high = n;
   unsigned char entry[32];
@@ -107,9 +107,8 @@ ProcedureTable StructureProcedureTable() {
 
 bool StructureHasMethodCode(int16_t number) {
   if (gDatabaseFiles.structureRef == 0) return false;
-  return WithStructure([number] {
-    return PseudoGetResourceNoLoad(kMethodCodeType, number) ? true : false;
-  });
+  return WithStructure(
+      [number] { return PseudoGetResourceNoLoad(kMethodCodeType, number) ? true : false; });
 }
 
 void BuildProcedureIndexes(bool build) {
@@ -169,7 +168,8 @@ void ProcedureIndexSort(TbxHandle table, int16_t* index, int32_t first, int32_t 
       // Bounded scans: the collated order of names with wildcards need not
       // be a strict order, so the pivot alone cannot stop them.
       for (name(index[i], x); i < last && CompareVariableNames(x, pivot) == 2;) name(index[++i], x);
-      for (name(index[j], x); j > first && CompareVariableNames(x, pivot) == 1;) name(index[--j], x);
+      for (name(index[j], x); j > first && CompareVariableNames(x, pivot) == 1;)
+        name(index[--j], x);
       if (i <= j) std::swap(index[i++], index[j--]);
     }
     if (first < j) ProcedureIndexSort(table, index, first, j);
@@ -177,8 +177,7 @@ void ProcedureIndexSort(TbxHandle table, int16_t* index, int32_t first, int32_t 
   }
 }
 
-int16_t ProcedureSlotByName(TbxHandle table, int16_t count, TbxConstPString name,
-                            bool allEntries) {
+int16_t ProcedureSlotByName(TbxHandle table, int16_t count, TbxConstPString name, bool allEntries) {
   const int32_t n = EntriesIn(table, count);
   if (n == 0) return 0;
   const TbxHandle index = allEntries ? gIndexes.all : gIndexes.withCode;

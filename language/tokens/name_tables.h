@@ -62,8 +62,7 @@ void ProcedureIndexSort(TbxHandle table, int16_t* index, int32_t first, int32_t 
 // 1-based entry whose name equals name, 0 when none.  With allEntries clear
 // only entries whose 'CCQz' exists count.  The sorted index is used when it
 // matches table and count, else the entries are scanned.
-int16_t ProcedureSlotByName(TbxHandle table, int16_t count, TbxConstPString name,
-                            bool allEntries);
+int16_t ProcedureSlotByName(TbxHandle table, int16_t count, TbxConstPString name, bool allEntries);
 // 1-based position of the first entry of the structure's table with method
 // number, 0 when none.
 int16_t ProcedureSlotByNumber(TbxHandle table, int16_t number);

@@ -20,9 +20,11 @@ class NameTablesTest : public tokentest::TokenStructureTest {
   // 20, 21, ...; those in withCode get a 'CCQz'.
   void Procedures(const std::vector<std::string>& names, const std::vector<int>& withCode) {
     std::vector<uint8_t> table(names.size() * 44, 0);
-    for (size_t i = 0; i < names.size(); ++i) Procedure(table, int(i), names[i].c_str(), int16_t(20 + i));
+    for (size_t i = 0; i < names.size(); ++i)
+      Procedure(table, int(i), names[i].c_str(), int16_t(20 + i));
     AddPseudo(TbxFourCC("TPQz"), 0, table);
-    for (int i : withCode) AddPseudo(TbxFourCC("CCQz"), int16_t(20 + i), std::vector<uint8_t>(10, 0));
+    for (int i : withCode)
+      AddPseudo(TbxFourCC("CCQz"), int16_t(20 + i), std::vector<uint8_t>(10, 0));
   }
   static std::vector<int16_t> Positions(TbxHandle index) {
     std::vector<int16_t> out(size_t(TbxHandleGetSize(index) / 2));

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr char16_t kNbsp = 0x00A0, kSection = 0x00A7, kPlusMinus = 0x00B1, kGuillemet = 0x00BB,
-                   kQuote = 0x2018, kDagger = 0x2020, kLessEqual = 0x2264,
-                   kGreaterEqual = 0x2265, kLozenge = 0x25CA;
+                   kQuote = 0x2018, kDagger = 0x2020, kLessEqual = 0x2264, kGreaterEqual = 0x2265,
+                   kLozenge = 0x25CA;
 // Symbol classes of two-character forms, kept apart from every character.
 constexpr int32_t kClass = 0x10000;
 constexpr int32_t kDateTimeMax = 11;
@@ -160,9 +160,15 @@ bool CLex::IsNameDelimiter(char16_t c, int32_t) const {
     case ':': return next == '=';
     case '[': return next == '[';
     case ']': return next == ']';
-    case 0x00A5: case kSection: case kPlusMinus: case kGuillemet: case kQuote: case kDagger:
-    case kLessEqual: case kGreaterEqual: case kLozenge:
-      return true;
+    case 0x00A5:
+    case kSection:
+    case kPlusMinus:
+    case kGuillemet:
+    case kQuote:
+    case kDagger:
+    case kLessEqual:
+    case kGreaterEqual:
+    case kLozenge: return true;
     default: break;
   }
   return (c >= '"' && c <= '&') || (c >= '(' && c <= '+') || c == '-' || c == '/' ||
@@ -199,7 +205,9 @@ int32_t CParser::Symbol(char16_t raw) {
     }
     case '?': take('+', 12) || take('-', 14) || take('?', 15); break;
     case kDagger: take('+', 12) || take('-', 14) || take(kDagger, 15); break;
-    case '\\': if (!take('\\', 11)) c = kClass + 16; break;
+    case '\\':
+      if (!take('\\', 11)) c = kClass + 16;
+      break;
     case '^': take('|', 7); break;
     default: break;
   }
@@ -223,7 +231,8 @@ int32_t CParser::Parse(TbxHandle tree, const std::u16string& text, bool noPlugin
     const char16_t raw = lex_->Read();
     const int32_t s = Symbol(raw);
     if (s >= kClass) {
-      static const uint8_t kOps[17] = {0, 0, 14, 15, 0, 11, 12, 18, 20, 0, 0, 21, 22, 0, 23, 24, 16};
+      static const uint8_t kOps[17] = {0, 0, 14, 15, 0, 11, 12, 18, 20,
+                                       0, 0, 21, 22, 0, 23, 24, 16};
       const int cls = s - kClass;
       if (cls == 1) Simple(kTokAssign);
       else if (cls == 4) Simple(kTokDereference);
@@ -232,7 +241,8 @@ int32_t CParser::Parse(TbxHandle tree, const std::u16string& text, bool noPlugin
       continue;
     }
     switch (s) {
-      case ' ': case kNbsp: output_.push_back(char16_t(s)); break;
+      case ' ':
+      case kNbsp: output_.push_back(char16_t(s)); break;
       case '!': DateOrTime('!', false); break;
       case '"': StringLiteral(); break;
       case '#': Operator(7); break;
@@ -317,10 +327,28 @@ void CParser::StringLiteral() {
       lex_->PeekChar(&hi, 1);
       lex_->PeekChar(&lo, 2);
       switch (n) {
-        case 'n': case 'N': c = '\n'; lex_->Advance(d); break;
-        case 'r': case 'R': c = '\r'; lex_->Advance(d); break;
-        case 't': case 'T': c = '\t'; lex_->Advance(d); break;
-        case '\\': case '?': case '\'': case '"': c = n; lex_->Advance(d); break;
+        case 'n':
+        case 'N':
+          c = '\n';
+          lex_->Advance(d);
+          break;
+        case 'r':
+        case 'R':
+          c = '\r';
+          lex_->Advance(d);
+          break;
+        case 't':
+        case 'T':
+          c = '\t';
+          lex_->Advance(d);
+          break;
+        case '\\':
+        case '?':
+        case '\'':
+        case '"':
+          c = n;
+          lex_->Advance(d);
+          break;
         case 'x':
           // The form CTokens2Text writes for other control characters.
           if ((hi == '0' || hi == '1') && IsHexDigit(lo)) {
@@ -372,8 +400,8 @@ void CParser::DateOrTime(char16_t delimiter, bool time) {
       sound = true;
       break;
     }
-    const bool ok = IsDigit(c) || c == ' ' ||
-                    (time ? c == ':' : (c == '/' || c == '-' || c == '.'));
+    const bool ok =
+        IsDigit(c) || c == ' ' || (time ? c == ':' : (c == '/' || c == '-' || c == '.'));
     if (!ok || int32_t(text.size()) >= kDateTimeMax) break;
     lex_->Advance(d);
     text.push_back(c);
@@ -549,7 +577,8 @@ void CParser::ClassifyName(const std::u16string& name, TokenRecord* out) {
     PluginCommandReferenceName(ref, PluginCommandSlotByName(p, false));
     return MakeNameToken(out, kTokPluginCommand, ref);
   }
-  if (const int16_t keyword = FindKeywordByName(p)) return MakeSimpleToken(out, kKeywordCodes[keyword - 1]);
+  if (const int16_t keyword = FindKeywordByName(p))
+    return MakeSimpleToken(out, kKeywordCodes[keyword - 1]);
   if (name.size() <= size_t(kTokenNameMax)) {
     unsigned char constant[32];
     ToPString(name, constant, kTokenNameMax);

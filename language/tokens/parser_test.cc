@@ -53,7 +53,8 @@ TEST_F(ParserTest, RenderedTextParsesBackToTheSameTokens) {
   MakeLongLiteral(&t, kLiteralLong, 255), tokens.push_back(t);
   MakeLongLiteral(&t, kLiteralTime, 3723), tokens.push_back(t);
   MakeDateLiteral(&t, 12, 5, 2003), tokens.push_back(t);
-  MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x07\x00\x01\x00", 5))), tokens.push_back(t);
+  MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x07\x00\x01\x00", 5))),
+      tokens.push_back(t);
   MakeSimpleToken(&t, kTokSeparator), tokens.push_back(t);
   MakeSimpleToken(&t, TokEndIf), tokens.push_back(t);
   MakeTextToken(&t, kTokComment, P("done")), tokens.push_back(t);
@@ -84,7 +85,8 @@ TEST_F(ParserTest, StatusAndLiterals) {
   int32_t status = -1;
   EXPECT_TRUE(Parse(u"?", &status).empty());
   EXPECT_EQ(status, CParser::kStrayQuestion);
-  EXPECT_EQ(Parse(u"!12/05/2003!", &status), (std::vector<uint8_t>{2, 0, 4, 0, 5, 0, 12, 0, 0xD3, 0x07}));
+  EXPECT_EQ(Parse(u"!12/05/2003!", &status),
+            (std::vector<uint8_t>{2, 0, 4, 0, 5, 0, 12, 0, 0xD3, 0x07}));
   EXPECT_EQ(status, 0);
   const std::vector<uint8_t> faulty = Parse(u"!12a!");
   ASSERT_GE(faulty.size(), 8u);

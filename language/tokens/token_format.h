@@ -95,10 +95,10 @@ enum LiteralType : uint8_t {
 
 enum : int32_t {
   kTokenRecordSize = 88,
-  kTokenNameMax = 31,    // variables, methods, plug-in commands, constants
-  kTokenTextMax = 80,    // strings, comments, unresolved names
-  kParsedTextMax = 81,   // the same from the Unicode parser
-  kFieldPathMax = 5,     // steps of a field reference
+  kTokenNameMax = 31,         // variables, methods, plug-in commands, constants
+  kTokenTextMax = 80,         // strings, comments, unresolved names
+  kParsedTextMax = 81,        // the same from the Unicode parser
+  kFieldPathMax = 5,          // steps of a field reference
   kOldTokenRecordSize = 262,  // the older layout's largest token
 };
 
@@ -109,9 +109,7 @@ int32_t TokenHeadBytes(uint8_t code);
 // field reference of more than 5 steps).
 int32_t TokenSizeFromHead(const uint8_t* head);
 // Size of a padded string at offset at whose length byte is length.
-inline int32_t PaddedStringSize(int32_t at, uint8_t length) {
-  return at + ((length + 2) / 2) * 2;
-}
+inline int32_t PaddedStringSize(int32_t at, uint8_t length) { return at + ((length + 2) / 2) * 2; }
 
 // The buffer TokenStreamRead copies a token into: the token as stored, cut to
 // 88 bytes, except that a real literal holds its value as a native double at
@@ -151,7 +149,7 @@ struct OldTokenRecord {
 // of their token: 31 or 80 characters.
 void MakeSimpleToken(TokenRecord* t, uint8_t code);
 void MakeOperatorToken(TokenRecord* t, uint8_t op);
-void MakeNumberToken(TokenRecord* t, uint8_t code, int16_t number);  // codes 1, 13
+void MakeNumberToken(TokenRecord* t, uint8_t code, int16_t number);           // codes 1, 13
 void MakeNameToken(TokenRecord* t, uint8_t code, const unsigned char* name);  // at 2
 // At 4: codes 23 and 27.  The Unicode parser keeps 81 characters (limit).
 void MakeTextToken(TokenRecord* t, uint8_t code, const unsigned char* text,

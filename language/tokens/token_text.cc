@@ -52,8 +52,8 @@ const unsigned char* P404(int16_t i) { return OperatorItem(i); }
 
 // Where an operator's spelling is, and whether it stands between spaces.
 const unsigned char* OperatorSpelling(uint8_t op, bool* spaced) {
-  static const int16_t kItems[18] = {16, 17, 19, 18, 21, 22, 23, 25, 26, 27,
-                                     20, 28, 29, 24, 30, 31, 35, 36};
+  static const int16_t kItems[18] = {16, 17, 19, 18, 21, 22, 23, 25, 26,
+                                     27, 20, 28, 29, 24, 30, 31, 35, 36};
   *spaced = op == 8 || op == 9 || (op >= 18 && op <= 24 && op != 19);
   if (op < 18) return P104(kItems[op]);
   if (op <= 24) return P404(int16_t(op - 17));
@@ -318,12 +318,18 @@ void TokenToPString(TbxHandle tree, const TokenRecord& t, unsigned char* out, in
       case kTokComment:
         o.Space().Space().Add(P104(11)).Add(t.bytes + 5, std::min<int>(t.byte(4), kTokenTextMax));
         break;
-      case kTokLocalVariable: o.Add(P104(12)); CopyName(o, t.bytes + 2); break;
+      case kTokLocalVariable:
+        o.Add(P104(12));
+        CopyName(o, t.bytes + 2);
+        break;
       case kTokUnresolved:
         o.Space().Add(P104(13)).Add(t.bytes + 5, std::min<int>(t.byte(4), kTokenTextMax));
         o.Add(P104(13)).Space();
         break;
-      case kTokInterprocessVariable: o.Add(P104(39)); CopyName(o, t.bytes + 2); break;
+      case kTokInterprocessVariable:
+        o.Add(P104(39));
+        CopyName(o, t.bytes + 2);
+        break;
       case kTokNamedConstant:
         ConstantText(text, t.bytes + 2);
         o.Add(text).Char(' ');

@@ -23,9 +23,9 @@
 #include "platform/tbx_types.h"
 
 enum TokenStyleClass : int16_t {
-  kStylePlain = 0,      // operators, punctuation, literals
-  kStyleField = 1,      // a field whose table and field exist
-  kStyleBadField = 2,   // one that does not
+  kStylePlain = 0,     // operators, punctuation, literals
+  kStyleField = 1,     // a field whose table and field exist
+  kStyleBadField = 2,  // one that does not
   kStyleProcessVariable = 3,
   kStyleMethod = 4,
   kStyleCommand = 5,
@@ -43,8 +43,8 @@ enum TokenStyleClass : int16_t {
 // included; the text cut to capacity - 1).  *insertion: 1 commands and
 // keywords, 2 method calls, 3 plug-in commands, 4 constants, 0 otherwise.
 // Either out value may be null.  tree: the default table's descriptor.
-void TokenToPString(TbxHandle tree, const TokenRecord& token, unsigned char* out,
-                    int32_t capacity, int16_t* insertion, int16_t* styleClass);
+void TokenToPString(TbxHandle tree, const TokenRecord& token, unsigned char* out, int32_t capacity,
+                    int16_t* insertion, int16_t* styleClass);
 // A literal as CTokens2Text writes it: strings with their control characters
 // escaped (\t \n \r \" \\ and \x0h or \x1h).  Keeps 4 bytes of the capacity free.
 void LiteralText(const TokenRecord& token, unsigned char* out, int32_t capacity);
@@ -57,8 +57,8 @@ bool LineToText(TbxHandle* out, TbxHandle tree, TbxHandle line, int32_t tokenPos
                 int32_t* offset, int32_t* length);
 // Shows the line in a text-edit record (made when create is set, else *edit
 // is reused) with the token at tokenPosition selected.
-void ShowLineWithToken(TbxTextEdit* edit, TbxHandle tree, TbxHandle line,
-                       int32_t tokenPosition, bool create);
+void ShowLineWithToken(TbxTextEdit* edit, TbxHandle tree, TbxHandle line, int32_t tokenPosition,
+                       bool create);
 // A field reference with the tables' and fields' display titles.
 void FieldReferenceText(const TokenRecord& token, TbxHandle tree, unsigned char out[256]);
 // A plug-in command's or a constant's text from its plain or encoded name.

@@ -41,12 +41,14 @@ class TokenTextTest : public tokentest::TokenStructureTest {
     MakeNameToken(&t, kTokProcessVariable, P("counter")), all.push_back(t);
     MakeNameToken(&t, kTokMethodCall, P("Greet")), all.push_back(t);
     MakeNumberToken(&t, kTokParameter, 3), all.push_back(t);
-    MakeNameToken(&t, kTokPluginCommand, P(std::string("\x02\x0c\x00\x05\x00", 5))), all.push_back(t);
+    MakeNameToken(&t, kTokPluginCommand, P(std::string("\x02\x0c\x00\x05\x00", 5))),
+        all.push_back(t);
     MakeTextToken(&t, kTokComment, P("a note")), all.push_back(t);
     MakeNameToken(&t, kTokLocalVariable, P("total")), all.push_back(t);
     MakeTextToken(&t, kTokUnresolved, P("nothing'here")), all.push_back(t);
     MakeNameToken(&t, kTokInterprocessVariable, P("shared")), all.push_back(t);
-    MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x07\x00\x02\x00", 5))), all.push_back(t);
+    MakeNameToken(&t, kTokNamedConstant, P(std::string("\x02\x07\x00\x02\x00", 5))),
+        all.push_back(t);
     return all;
   }
 };

@@ -35,9 +35,8 @@ bool gForceDoubleByte = false;
 using Text = std::basic_string<unsigned char>;
 
 bool IsLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 159) ||
-         c == 167 || c == 174 || c == 190 || c == 206 || c == 207 || c == 216 ||
-         (c >= 218 && c <= 223);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 159) || c == 167 ||
+         c == 174 || c == 190 || c == 206 || c == 207 || c == 216 || (c >= 218 && c <= 223);
 }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 unsigned char DecimalSeparator() { return CurrentNumberSettings().decimalSeparator; }
@@ -51,13 +50,37 @@ bool IsVariableChar(unsigned char c) {
 
 bool IsNameDelimiterChar(unsigned char c) {
   switch (c) {
-    case '"': case '#': case '%': case '&': case '(': case ')': case '*': case '+':
-    case '-': case '/': case ';': case '<': case '=': case '>': case '\\': case '^':
-    case '`': case '{': case '|': case '}': case 160: case 164: case 165: case 177:
-    case 178: case 179: case 200: case 201: case 212: case 215:
-      return true;
-    default:
-      return false;
+    case '"':
+    case '#':
+    case '%':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+    case 160:
+    case 164:
+    case 165:
+    case 177:
+    case 178:
+    case 179:
+    case 200:
+    case 201:
+    case 212:
+    case 215: return true;
+    default: return false;
   }
 }
 
@@ -100,9 +123,7 @@ class Reader {
     return c == 0 ? 1 : c;
   }
   // The character k places ahead as it stands (0 at the end).
-  unsigned char Peek(int32_t k = 0) const {
-    return pos_ + k < length_ ? text_[pos_ + k] : 0;
-  }
+  unsigned char Peek(int32_t k = 0) const { return pos_ + k < length_ ? text_[pos_ + k] : 0; }
   void Skip(int32_t n = 1) { pos_ = std::min(pos_ + n, length_); }
 
  private:
@@ -184,8 +205,8 @@ void DollarName(Tokenizer& k, Reader& r) {
     MakeNumberToken(&k.token, kTokParameter, r.Peek() == '{' ? int16_t(-1) : int16_t(0));
     return k.Emit();
   }
-  const bool number =
-      std::all_of(t.begin(), t.end(), [](unsigned char c) { return IsDigit(c) || c == ' ' || c == '$'; });
+  const bool number = std::all_of(
+      t.begin(), t.end(), [](unsigned char c) { return IsDigit(c) || c == ' ' || c == '$'; });
   unsigned char p[256];
   ToPString(t, p);
   if (number) {
@@ -525,8 +546,8 @@ void SetRunningDefaultTable(int16_t table) { gDefaultTable = table; }
 int16_t RunningDefaultTable() { return gDefaultTable; }
 void SetDoubleByteTokenizerForTests(bool on) { gForceDoubleByte = on; }
 
-TbxHandle TokenizeBytes(TbxHandle tree, TbxHandle line, const unsigned char* text,
-                        int32_t length, bool keepTable0) {
+TbxHandle TokenizeBytes(TbxHandle tree, TbxHandle line, const unsigned char* text, int32_t length,
+                        bool keepTable0) {
   if (DoubleByteScript || gForceDoubleByte)
     return TokenizeLineDoubleByte(tree, line, text, length, keepTable0);
   const int16_t first = CodeLineBeginGrowing(line);
@@ -711,8 +732,7 @@ TbxHandle TokenizeTextLines(TbxHandle tree, const unsigned char* text, int32_t l
   int32_t start = 0;
   for (int32_t at = 0; at <= length; ++at) {
     if (at < length && text[at] != '\r') continue;
-    if (at < length && DoubleByteScript && at > start &&
-        TbxCharByteType(text, at, -2) > 0)
+    if (at < length && DoubleByteScript && at > start && TbxCharByteType(text, at, -2) > 0)
       continue;
     TbxHandle line = NewCodeLine();
     if (line) {

@@ -30,8 +30,8 @@
 TbxHandle TokenizeLine(TbxHandle tree, TbxHandle line, TbxHandle text, int16_t length,
                        bool keepTable0);
 // The same over bytes in memory.
-TbxHandle TokenizeBytes(TbxHandle tree, TbxHandle line, const unsigned char* text,
-                        int32_t length, bool keepTable0);
+TbxHandle TokenizeBytes(TbxHandle tree, TbxHandle line, const unsigned char* text, int32_t length,
+                        bool keepTable0);
 // The double-byte tokenizer: characters of one or two bytes, special
 // characters looked up in the punctuation list; the same tokens.
 TbxHandle TokenizeLineDoubleByte(TbxHandle tree, TbxHandle line, const unsigned char* text,

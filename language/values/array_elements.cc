@@ -277,7 +277,8 @@ bool ArrayAppendValue(ValueCell* array, const ValueCell* value) {
     case kValBlob: return AppendPictureElement(array, CellDataHandle(*value));
     case kValPointer: {
       const TbxHandle h = CellHandle(*value);
-      if (!h || TbxHandleGetSize(h) < kPointerRecordBytes) return AppendPointerElement(array, nullptr);
+      if (!h || TbxHandleGetSize(h) < kPointerRecordBytes)
+        return AppendPointerElement(array, nullptr);
       uint8_t record[kPointerRecordBytes];
       std::memcpy(record, TbxHandleDeref(h), kPointerRecordBytes);
       return AppendPointerElement(array, record);
@@ -452,7 +453,8 @@ void ClearTextArrayValue(ValueCell* cell) {
 }
 
 void ClearNumericArrayValue(ValueCell* cell) {
-  if (cell->type == kValRealArray || cell->type == kValIntegerArray || cell->type == kValLongArray) {
+  if (cell->type == kValRealArray || cell->type == kValIntegerArray ||
+      cell->type == kValLongArray) {
     ValueMakeArray(cell, kValUndefined, 0, true, 0, false);
     return;
   }

@@ -106,8 +106,7 @@ bool QSortMultiArray::After(int32_t x, int32_t y) const {
       case kValBooleanArray:
         order = Order(StorageBit(key.bytes, x), StorageBit(key.bytes, y));
         break;
-      default:
-        break;
+      default: break;
     }
     if (order != 0) return key.ascending ? order > 0 : order < 0;
   }

@@ -18,12 +18,12 @@ constexpr int16_t kMaxArraySortKeys = 32;
 
 // Built by the callers (the array commands, the list box grid).
 struct ArraySortRequest {
-  int16_t arrayCount = 0;     // A
-  TbxHandle arrays;           // A compact cells: copies of the array cells (sharing storage)
-  int32_t elementCount = 0;   // set by the sort: the count of the first key's array
-  TbxHandle permutation;      // E + 1 32-bit element numbers, made and freed by the sort
+  int16_t arrayCount = 0;    // A
+  TbxHandle arrays;          // A compact cells: copies of the array cells (sharing storage)
+  int32_t elementCount = 0;  // set by the sort: the count of the first key's array
+  TbxHandle permutation;     // E + 1 32-bit element numbers, made and freed by the sort
   int16_t unused = 0;
-  int16_t keyCount = 0;       // K
+  int16_t keyCount = 0;  // K
   ArraySortKey keys[kMaxArraySortKeys];
 };
 
@@ -44,7 +44,7 @@ class QSortMultiArray : public VObject {
     bool ascending = true;
     const uint8_t* bytes = nullptr;  // element 0
     int32_t width = 0;
-    int32_t last = -1;               // the highest element the storage holds
+    int32_t last = -1;  // the highest element the storage holds
     TbxHandle storage;
     uint8_t savedState = 0;
   };

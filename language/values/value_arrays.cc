@@ -222,9 +222,7 @@ void ReadElement(const ValueCell& a, int32_t index, int32_t second, bool deep, V
       }
       break;
     }
-    case kValBooleanArray:
-      r = MakeBooleanCell(StorageBit(lock.bytes(), index));
-      break;
+    case kValBooleanArray: r = MakeBooleanCell(StorageBit(lock.bytes(), index)); break;
     case kValWideArray: {
       uint32_t high, low;
       std::memcpy(&high, e, 4);
@@ -268,11 +266,13 @@ bool ValueMakeArray(ValueCell* cell, uint8_t elementType, int32_t count, bool qu
     if (kind == 0) return false;
     if (kind == kValFixedStringArray) width = int16_t((maximumLength + 2) / 2 * 2);
   }
-  const bool fresh = forceNew || cell->type != kind || !CellStorage(*cell) ||
-                     (kind == kValFixedStringArray && FixedStringWidth(CellStorage(*cell)) != width);
+  const bool fresh =
+      forceNew || cell->type != kind || !CellStorage(*cell) ||
+      (kind == kValFixedStringArray && FixedStringWidth(CellStorage(*cell)) != width);
   const bool ok = fresh ? NewArray(cell, kind, count, width) : ResizeArray(cell, count);
   if (!ok) {
-    if (!quiet) ReportRuntimeError(kRuntimeErrArrayMemory, LastOSError ? LastOSError : OSErr(kMemFullErr));
+    if (!quiet)
+      ReportRuntimeError(kRuntimeErrArrayMemory, LastOSError ? LastOSError : OSErr(kMemFullErr));
     return false;
   }
   return true;
@@ -456,8 +456,7 @@ bool WriteElement(ValueCell* a, int32_t index, int32_t second, const ValueCell& 
       StoreCompactCell(copy, e);
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -544,8 +543,7 @@ bool ElementEquals(const ValueCell& a, int32_t i, const ValueCell& wanted) {
     case kValBooleanArray:
       return StorageBit(static_cast<const uint8_t*>(TbxHandleDeref(storage)), i) ==
              (CellBoolean(wanted) != 0);
-    default:
-      return false;
+    default: return false;
   }
 }
 

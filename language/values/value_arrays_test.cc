@@ -168,7 +168,8 @@ TEST_F(ArraysTest, FindingValues) {
   for (const char* s : {"Apple", "", "pear"}) AppendArrayElement(&texts, P(s).data());
   ValueCell pear = Text("pear");
   EXPECT_EQ(ArrayFindValue(&texts, &pear, 0, nullptr), 3);
-  EXPECT_EQ(FindTextInArray(&texts, P("").data(), 0), 2) << "start 0 begins at 1; empty finds empty";
+  EXPECT_EQ(FindTextInArray(&texts, P("").data(), 0), 2)
+      << "start 0 begins at 1; empty finds empty";
   EXPECT_EQ(FindTextInArray(&texts, P("pear").data(), 4), -1);
   ValueCell longs;
   InitLongArrayValue(&longs);
@@ -246,7 +247,8 @@ ArraySortRequest Request(const std::vector<ValueCell>& arrays) {
   r.arrayCount = int16_t(arrays.size());
   r.arrays = TbxHandleNew(int32_t(arrays.size()) * kCompactCellBytes);
   for (size_t i = 0; i < arrays.size(); ++i)
-    StoreCompactCell(arrays[i], static_cast<uint8_t*>(TbxHandleDeref(r.arrays)) + i * kCompactCellBytes);
+    StoreCompactCell(arrays[i],
+                     static_cast<uint8_t*>(TbxHandleDeref(r.arrays)) + i * kCompactCellBytes);
   r.keyCount = 1;
   r.keys[0] = ArraySortKey{0, 1, 0};
   return r;
@@ -260,7 +262,9 @@ TEST_F(ArraysTest, SortingParallelArraysIsStable) {
   for (const char* s : {"x", "y", "z"}) AppendArrayElement(&texts, P(s).data());
   ArraySortRequest r = Request({keys, texts});
   ASSERT_EQ(SortMultipleArrays(&r), 0);
-  EXPECT_EQ(ArrayGetNumber(&keys, 1) * 100 + ArrayGetNumber(&keys, 2) * 10 + ArrayGetNumber(&keys, 3), 123);
+  EXPECT_EQ(
+      ArrayGetNumber(&keys, 1) * 100 + ArrayGetNumber(&keys, 2) * 10 + ArrayGetNumber(&keys, 3),
+      123);
   EXPECT_EQ(TextAt(texts, 1) + TextAt(texts, 2) + TextAt(texts, 3), "yzx");
   EXPECT_FALSE(r.permutation) << "the sort frees its permutation";
   // All keys equal: nothing moves.  Descending by the texts.
@@ -313,7 +317,8 @@ TEST_F(SortYieldTest, LongSortYieldsWhenItsSliceIsOver) {
   EXPECT_TRUE(done);
   EXPECT_GT(rounds, 2) << "the sort gave the processor back on the way";
   bool sorted = true;
-  for (int32_t i = 1; i < 100000; ++i) sorted &= ArrayGetNumber(&keys, i) <= ArrayGetNumber(&keys, i + 1);
+  for (int32_t i = 1; i < 100000; ++i)
+    sorted &= ArrayGetNumber(&keys, i) <= ArrayGetNumber(&keys, i + 1);
   EXPECT_TRUE(sorted);
   ValueClear(&keys);
   tbx::SetClock(&clock_);

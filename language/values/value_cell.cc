@@ -18,7 +18,9 @@ TbxHandle HandleAt(const uint8_t* bytes, int32_t offset) {
   std::memcpy(&h, bytes + offset, 4);
   return h;
 }
-void PutHandleAt(uint8_t* bytes, int32_t offset, TbxHandle h) { std::memcpy(bytes + offset, &h, 4); }
+void PutHandleAt(uint8_t* bytes, int32_t offset, TbxHandle h) {
+  std::memcpy(bytes + offset, &h, 4);
+}
 
 void ReleaseComposite(TbxHandle block) {
   if (!block) return;
@@ -197,20 +199,15 @@ void ValueCopy(const ValueCell* source, ValueCell* destination) {
   const uint8_t type = source->type;
   destination->type = type;
   switch (type) {
-    case kValString:
-      std::memcpy(destination->payload, source->payload, 256);
-      break;
+    case kValString: std::memcpy(destination->payload, source->payload, 256); break;
     case kValFixedString: {
       const int16_t cap = FixedCapacity(*source);
       SetCellCapacity(*destination, cap);
       CopyCut(CellFixedString(*source), CellFixedString(*destination), cap);
       break;
     }
-    case kValUndefined:
-      break;
-    default:
-      std::memcpy(destination->payload, source->payload, kCompactCellBytes - 2);
-      break;
+    case kValUndefined: break;
+    default: std::memcpy(destination->payload, source->payload, kCompactCellBytes - 2); break;
   }
 }
 
@@ -295,19 +292,14 @@ bool ValueAssignSameType(const ValueCell* source, ValueCell* destination) {
   const uint8_t type = source->type;
   if (type != destination->type || type > 32) return false;
   switch (type) {
-    case kValUndefined:
-      return true;
-    case kValString:
-      CopyCut(CellString(*source), CellString(*destination), 81);
-      return true;
+    case kValUndefined: return true;
+    case kValString: CopyCut(CellString(*source), CellString(*destination), 81); return true;
     case kValReal:
     case kValWide:
     case kValDate:
     case kValBoolean:
     case kValLong:
-    case kValTime:
-      std::memcpy(destination->payload, source->payload, 8);
-      return true;
+    case kValTime: std::memcpy(destination->payload, source->payload, 8); return true;
     case kValText: {
       TbxHandle h = CellTextHandle(*destination);
       if (HandleCopyInto(&h, CellTextHandle(*source)))
@@ -328,8 +320,7 @@ bool ValueAssignSameType(const ValueCell* source, ValueCell* destination) {
     }
     case kValFixedString:
       if (CellCapacity(*source) != CellCapacity(*destination)) return false;
-      CopyCut(CellFixedString(*source), CellFixedString(*destination),
-              FixedCapacity(*destination));
+      CopyCut(CellFixedString(*source), CellFixedString(*destination), FixedCapacity(*destination));
       return true;
     default:
       if (IsIndexedArrayType(type) || type == kValTimeArray) {
@@ -365,17 +356,12 @@ namespace {
 bool CellChars(const ValueCell* cell, TbxPString out, int32_t max) {
   out[0] = 0;
   switch (cell->type) {
-    case kValText:
-      TextChars(*cell, out, max);
-      return true;
+    case kValText: TextChars(*cell, out, max); return true;
     case kValFixedString:
       CopyCut(CellFixedString(*cell), out, std::min<int32_t>(max, FixedCapacity(*cell)));
       return true;
-    case kValString:
-      CopyCut(CellString(*cell), out, max);
-      return true;
-    default:
-      return false;
+    case kValString: CopyCut(CellString(*cell), out, max); return true;
+    default: return false;
   }
 }
 
@@ -388,23 +374,16 @@ bool ValueGetStr255(const ValueCell* cell, TbxPString out) { return CellChars(ce
 bool ValuesDiffer(const ValueCell* a, const ValueCell* b) {
   if (a->type != b->type) return true;
   switch (a->type) {
-    case kValString:
-      return !StringsEqual(CellString(*a), CellString(*b));
-    case kValFixedString:
-      return !StringsEqual(CellFixedString(*a), CellFixedString(*b));
-    case kValReal:
-      return CellReal(*a) != CellReal(*b);
-    case kValDate:
-      return !(CellDate(*a) == CellDate(*b));
-    case kValBoolean:
-      return CellBoolean(*a) != CellBoolean(*b);
+    case kValString: return !StringsEqual(CellString(*a), CellString(*b));
+    case kValFixedString: return !StringsEqual(CellFixedString(*a), CellFixedString(*b));
+    case kValReal: return CellReal(*a) != CellReal(*b);
+    case kValDate: return !(CellDate(*a) == CellDate(*b));
+    case kValBoolean: return CellBoolean(*a) != CellBoolean(*b);
     case kValLong:
-    case kValTime:
-      return CellLong(*a) != CellLong(*b);
+    case kValTime: return CellLong(*a) != CellLong(*b);
     case kValWide:
       return CellWideHigh(*a) != CellWideHigh(*b) || CellWideLow(*a) != CellWideLow(*b);
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -69,6 +69,7 @@ struct ConvertCase {
 };
 
 // Every destination of the conversion against every kind of source.
+// clang-format off
 const ConvertCase kConvertCases[] = {
     {0, "s", "0:42", "0:42"}, {0, "r+", "-", "-"}, {0, "t", "0:abc", "0:abc"},
     {0, "d", "-", "-"}, {0, "b", "-", "-"}, {0, "i", "-", "-"}, {0, "l", "-", "-"},
@@ -113,6 +114,7 @@ const ConvertCase kConvertCases[] = {
     {25, "i", "25:0,0", "25:0,0"}, {25, "l", "25:0,0", "25:0,0"}, {25, "tm", "25:0,0", "25:0,0"},
     {25, "f", "-", "-"}, {25, "w", "25:7,9", "25:7,9"},
 };
+// clang-format on
 
 class ValueCellTest : public testing::Test {
  protected:
@@ -132,8 +134,8 @@ TEST_F(ValueCellTest, ConvertToEveryDestinationFromEverySource) {
       const std::string before = Describe(d);
       const bool ok = ValueConvertTo(&source, &d, allow);
       const std::string want = allow ? k.with : k.without;
-      const std::string what = std::to_string(k.destination) + " <- " + k.source +
-                               (allow ? " with booleans" : "");
+      const std::string what =
+          std::to_string(k.destination) + " <- " + k.source + (allow ? " with booleans" : "");
       if (want == "-") {
         EXPECT_FALSE(ok) << what;
         EXPECT_EQ(Describe(d), before) << what << ": a refused conversion changes nothing";

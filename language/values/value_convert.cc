@@ -103,8 +103,7 @@ bool ValueConvertTo(const ValueCell* source, ValueCell* destination, bool allowB
       std::memcpy(CellString(*d), chars, size_t(chars[0]) + 1);
       return true;
     }
-    case kValReal:
-      return ToReal(s, allowBooleans, d);
+    case kValReal: return ToReal(s, allowBooleans, d);
     case kValText:
       if (s.type == kValText) {
         ValueDuplicate(&s, d);
@@ -118,8 +117,7 @@ bool ValueConvertTo(const ValueCell* source, ValueCell* destination, bool allowB
         return true;
       }
       return false;
-    case kValBoolean:
-      return ToBoolean(s, allowBooleans, d);
+    case kValBoolean: return ToBoolean(s, allowBooleans, d);
     case kValInteger:
     case kValLong:
     case kValTime: {

@@ -43,18 +43,18 @@ inline std::string Describe(const ValueCell& c) {
       ValueGetStr255(&c, s);
       return t + FromP(s);
     }
-    case kValReal:
-      std::snprintf(buf, sizeof buf, "%g", CellReal(c));
-      return t + buf;
+    case kValReal: std::snprintf(buf, sizeof buf, "%g", CellReal(c)); return t + buf;
     case kValDate: {
       const DateRec d = CellDate(c);
-      return t + std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
+      return t + std::to_string(d.day) + "/" + std::to_string(d.month) + "/" +
+             std::to_string(d.year);
     }
     case kValBoolean: return t + std::to_string(int(CellBoolean(c)));
     case kValInteger: return t + std::to_string(CellInteger(c));
     case kValLong:
     case kValTime: return t + std::to_string(CellLong(c));
-    case kValWide: return t + std::to_string(CellWideHigh(c)) + "," + std::to_string(CellWideLow(c));
+    case kValWide:
+      return t + std::to_string(CellWideHigh(c)) + "," + std::to_string(CellWideLow(c));
     default: return t;
   }
 }
@@ -72,7 +72,8 @@ inline ValueCell ValueArrayWithNestedTexts() {
   const ValueCell elements[] = {ValueCell{}, Text("top"), texts, picture, MakeLongCell(9)};
   const TbxHandle storage = TbxHandleNew(5 * kCompactCellBytes);
   for (int i = 0; i < 5; ++i)
-    StoreCompactCell(elements[i], static_cast<uint8_t*>(TbxHandleDeref(storage)) + i * kCompactCellBytes);
+    StoreCompactCell(elements[i],
+                     static_cast<uint8_t*>(TbxHandleDeref(storage)) + i * kCompactCellBytes);
   ValueCell a;
   a.type = kValValueArray;
   SetCellCount(a, 4);

@@ -22,9 +22,9 @@ class VQzVariables;
 
 // The interpreter's designation of the variable or element being worked on.
 struct CurrentVariableRef {
-  uint8_t kind = 1;          // 0 local, 1 process, 2 interprocess
-  int32_t element = -1;      // -1: the whole variable
-  int32_t second = -1;       // -1 unless an element of an array held in an array of values
+  uint8_t kind = 1;      // 0 local, 1 process, 2 interprocess
+  int32_t element = -1;  // -1: the whole variable
+  int32_t second = -1;   // -1 unless an element of an array held in an array of values
 };
 
 struct LanguageTaskState {
@@ -37,8 +37,8 @@ struct LanguageTaskState {
   // The running method's local variables (kind 0), null outside a method (not owned).
   VQzVariables* localVariables = nullptr;
   CurrentVariableRef currentRef;
-  int16_t okWord = 0;       // published as the process variable "OK"
-  uint8_t declared = 0;      // set by GetVariableValueForProcess
+  int16_t okWord = 0;            // published as the process variable "OK"
+  uint8_t declared = 0;          // set by GetVariableValueForProcess
   uint8_t errorsSuppressed = 0;  // runtime errors of element access are not reported
   // The command call's globals while another process runs (command_call.h).
   CommandCallGlobals commandCall;

@@ -13,9 +13,9 @@
 namespace {
 
 const unsigned char kOKName[] = "\x02OK";
-const unsigned char kErrorName[] = "\x05" "ERROR";
-const unsigned char kFieldDelimiterName[] = "\x0a" "FLDdelimit";
-const unsigned char kRecordDelimiterName[] = "\x0a" "RECdelimit";
+const unsigned char kErrorName[] = "\005ERROR";
+const unsigned char kFieldDelimiterName[] = "\012FLDdelimit";
+const unsigned char kRecordDelimiterName[] = "\012RECdelimit";
 constexpr int16_t kDelimiterCapacity = 80;
 
 void PublishNumber(TbxConstPString name, int32_t value) {
@@ -35,15 +35,9 @@ void WriteDelimiter(VQzVariables* table, TbxConstPString name, uint8_t code) {
   table->Get(name, &cell, nullptr, nullptr, nullptr);
   const unsigned char one[2] = {1, code};
   switch (cell.type) {
-    case kValUndefined:
-      cell = MakeLongCell(code);
-      break;
-    case kValReal:
-      SetCellReal(cell, code);
-      break;
-    case kValLong:
-      SetCellLong(cell, code);
-      break;
+    case kValUndefined: cell = MakeLongCell(code); break;
+    case kValReal: SetCellReal(cell, code); break;
+    case kValLong: SetCellLong(cell, code); break;
     case kValText: {
       TbxHandle h = CellTextHandle(cell);
       if (h) {
@@ -59,12 +53,8 @@ void WriteDelimiter(VQzVariables* table, TbxConstPString name, uint8_t code) {
       }
       break;
     }
-    case kValFixedString:
-      ValueSetStr255(one, &cell);
-      break;
-    case kValWide:
-      SetCellWide(cell, 0, 0);
-      break;
+    case kValFixedString: ValueSetStr255(one, &cell); break;
+    case kValWide: SetCellWide(cell, 0, 0); break;
     default:
       ValueClear(&cell);
       cell = MakeFixedStringCell(kDelimiterCapacity, one);

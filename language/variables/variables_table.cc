@@ -121,9 +121,7 @@ VQzVariables::~VQzVariables() {
   count_ = 0;
 }
 
-int32_t VQzVariables::SlotCapacity() const {
-  return records_ ? TbxHandleGetSize(records_) / 4 : 0;
-}
+int32_t VQzVariables::SlotCapacity() const { return records_ ? TbxHandleGetSize(records_) / 4 : 0; }
 
 TbxHandle VQzVariables::RecordAt(int32_t position) {
   TbxHandle h;
@@ -244,7 +242,8 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
     ++count;
   }
   if (disabled != nullptr) {
-    flags = uint16_t(*disabled ? (flags | kVariableDisabledFlag) : (flags & ~kVariableDisabledFlag));
+    flags =
+        uint16_t(*disabled ? (flags | kVariableDisabledFlag) : (flags & ~kVariableDisabledFlag));
   }
   WriteFlags(record, flags, count);
   if (value != nullptr) WriteCell(record, *value);

@@ -55,8 +55,8 @@ class VQzVariables : public VObject, public IRefCountable {
            int32_t* changeCount);
   // Stores a value (taken over) or, without one, only the flags and count.
   // False for a null record or when the record cannot grow (memory report 54).
-  bool UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount,
-                    const bool* disabled, const int32_t* changeCount);
+  bool UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount, const bool* disabled,
+                    const int32_t* changeCount);
   // Creates the variable when absent, then UpdateRecord with the count forced.
   // False, the table unchanged, when memory is short (memory report 53).
   bool SetByName(TbxConstPString name, const ValueCell* value, const bool* disabled,

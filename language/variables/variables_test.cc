@@ -69,7 +69,8 @@ TEST_F(VariablesTest, RecordsStaySortedAndGrowInSteps) {
   EXPECT_EQ(NameAt(*t, 2), "b2");
   EXPECT_EQ(NameAt(*t, 3), "c3");
   EXPECT_EQ(t->SlotCapacity(), 8);
-  for (const char* name : {"d", "e", "f", "g", "h"}) t->SetByName(N(name), nullptr, nullptr, nullptr);
+  for (const char* name : {"d", "e", "f", "g", "h"})
+    t->SetByName(N(name), nullptr, nullptr, nullptr);
   EXPECT_EQ(t->SlotCapacity(), 8) << "8 variables fit the first array";
   t->SetByName(N("i"), nullptr, nullptr, nullptr);
   EXPECT_EQ(t->Count(), 9);
@@ -89,7 +90,8 @@ TEST_F(VariablesTest, RecordsStaySortedAndGrowInSteps) {
 
 TEST_F(VariablesTest, RepeatedNameIsAnsweredFromTheCache) {
   VQzVariables* t = new VQzVariables;
-  for (const char* name : {"alpha", "beta", "gamma"}) t->SetByName(N(name), nullptr, nullptr, nullptr);
+  for (const char* name : {"alpha", "beta", "gamma"})
+    t->SetByName(N(name), nullptr, nullptr, nullptr);
   int32_t p = 0;
   ASSERT_TRUE(t->Lookup(N("beta"), &p));
   const int64_t searches = t->SearchCount();
