@@ -134,12 +134,14 @@ void CmdBlobDelete(CommandFrame* f, int16_t) {
 
 void CmdBlobPut(CommandFrame* f, int16_t selector) {
   CommandOk ok;
-  const bool append = (f->count > 2 && CmdIsNameMarker(f, 3)) || (f->count > 3 && CmdIsNameMarker(f, 4));
+  const bool append =
+      (f->count > 2 && CmdIsNameMarker(f, 3)) || (f->count > 3 && CmdIsNameMarker(f, 4));
   const int32_t option = f->count > 2 && !CmdIsNameMarker(f, 3) ? OptionalLong(f, 3, 0) : 0;
   int32_t offset = 0;
   const bool atOffset = !append && OffsetVariable(f, 4, &offset);
-  const BlobPlace place = append ? BlobPlace::kAppend
-                                 : atOffset ? BlobPlace::kAtOffset : BlobPlace::kReplace;
+  const BlobPlace place = append     ? BlobPlace::kAppend
+                          : atOffset ? BlobPlace::kAtOffset
+                                     : BlobPlace::kReplace;
   int16_t err = 0;
   TbxHandle h = HandleParamCopy(f, 2, kValBlob, &err);
   if (err == 0) err = BlobPut(&h, PutBytes(f, selector, option), place, &offset);

@@ -67,12 +67,14 @@ TEST_F(BlobCommandTest, PutALongIntegerReplacingAtAnOffsetOrAppending) {
 
   SetVar("b", BlobCell(Range(100)));
   SetVar("at", MakeLongCell(98));
-  Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
+  Run(CmdBlobPut, 550,
+      {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
   EXPECT_EQ(BlobOf("b").size(), 102u);
   EXPECT_EQ(BlobOf("b")[101], 7);  // big-endian
   EXPECT_EQ(LongOf("at"), 102);
 
-  Run(CmdBlobPut, 548, {Value(MakeLongCell(0x12345)), VarParam("b"), Value(MakeLongCell(0)), Marker(3)});
+  Run(CmdBlobPut, 548,
+      {Value(MakeLongCell(0x12345)), VarParam("b"), Value(MakeLongCell(0)), Marker(3)});
   EXPECT_EQ(BlobOf("b").size(), 104u);
   EXPECT_EQ(BlobOf("b")[102], 0x45);
 
@@ -80,7 +82,8 @@ TEST_F(BlobCommandTest, PutALongIntegerReplacingAtAnOffsetOrAppending) {
   Run(CmdBlobPut, 552, {Value(MakeRealCell(1.0)), VarParam("new"), Value(MakeLongCell(2))});
   EXPECT_EQ(BlobOf("new"), (Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
   SetVar("at", MakeLongCell(-1));
-  Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  Run(CmdBlobPut, 550,
+      {Value(MakeLongCell(7)), VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
   EXPECT_EQ(Ok(), 0);
   EXPECT_EQ(Taken(), (blobtest::Signals{{105, -111}}));
   EXPECT_EQ(BlobOf("b").size(), 104u);
@@ -89,13 +92,15 @@ TEST_F(BlobCommandTest, PutALongIntegerReplacingAtAnOffsetOrAppending) {
 TEST_F(BlobCommandTest, TakesFailWithMinus111AndLeaveTheOffset) {
   SetVar("b", BlobCell(Range(100)));
   SetVar("at", MakeLongCell(97));
-  const ValueCell r = Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
+  const ValueCell r =
+      Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(0)), VarParam("at")});
   EXPECT_EQ(CellLong(r), 0);
   EXPECT_EQ(LongOf("at"), 97);
   EXPECT_EQ(Ok(), 0);
   EXPECT_EQ(Taken(), (blobtest::Signals{{116, -111}}));
   SetVar("at", MakeLongCell(96));
-  const ValueCell r2 = Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
+  const ValueCell r2 =
+      Run(CmdBlobTake, 551, {VarParam("b"), Value(MakeLongCell(1)), VarParam("at")});
   EXPECT_EQ(CellLong(r2), 0x60616263);
   EXPECT_EQ(LongOf("at"), 100);
   EXPECT_EQ(Ok(), 1);
@@ -127,16 +132,17 @@ TEST_F(BlobCommandTest, TextsInAndOut) {
 
 TEST_F(BlobCommandTest, InsertDeleteCopyAndSize) {
   SetVar("b", BlobCell(Range(6)));
-  Run(CmdBlobInsert, 559, {VarParam("b"), Value(MakeLongCell(10)), Value(MakeLongCell(4)),
-                           Value(MakeLongCell(0x1EE))});
+  Run(CmdBlobInsert, 559,
+      {VarParam("b"), Value(MakeLongCell(10)), Value(MakeLongCell(4)), Value(MakeLongCell(0x1EE))});
   Bytes want = Range(6);
   want.resize(14, 0xEE);
   EXPECT_EQ(BlobOf("b"), want);
   EXPECT_EQ(CellLong(Run(CmdBlobSize, 605, {VarParam("b")})), 14);
   Run(CmdBlobDelete, 560, {VarParam("b"), Value(MakeLongCell(6)), Value(MakeLongCell(100))});
   EXPECT_EQ(BlobOf("b"), Range(6));
-  Run(CmdBlobCopy, 558, {VarParam("b"), VarParam("c"), Value(MakeLongCell(4)), Value(MakeLongCell(1)),
-                         Value(MakeLongCell(2))});
+  Run(CmdBlobCopy, 558,
+      {VarParam("b"), VarParam("c"), Value(MakeLongCell(4)), Value(MakeLongCell(1)),
+       Value(MakeLongCell(2))});
   EXPECT_EQ(BlobOf("c"), (Bytes{0, 4, 5}));
   Run(CmdBlobResize, 606, {VarParam("c"), Value(MakeLongCell(5)), Value(MakeLongCell(9))});
   EXPECT_EQ(BlobOf("c"), (Bytes{0, 4, 5, 9, 9}));
@@ -161,7 +167,8 @@ TEST_F(BlobCommandTest, ElementsOfABlobArrayAreChangedInPlace) {
   EXPECT_EQ(element(0), (Bytes{0, 5}));
   EXPECT_EQ(element(1), Bytes{});
   // Read back through an element too.
-  EXPECT_EQ(CellLong(Run(CmdBlobTake, 551, {VarParam("a", 2), Value(MakeLongCell(0))})), 0x01020304);
+  EXPECT_EQ(CellLong(Run(CmdBlobTake, 551, {VarParam("a", 2), Value(MakeLongCell(0))})),
+            0x01020304);
   // Outside the array: error 53, nothing stored, OK 0.
   ClearRecordedLanguageErrors();
   Run(CmdBlobPut, 550, {Value(MakeLongCell(7)), VarParam("a", 3)});

@@ -149,11 +149,8 @@ bool BlobTakeText(TbxHandle blob, int32_t format, int32_t length, int32_t* offse
         at = end;  // the cut-short length is taken as read
       }
       break;
-    case 3:
-      count = length < 0 ? end - at : length;
-      break;
-    default:
-      break;
+    case 3: count = length < 0 ? end - at : length; break;
+    default: break;
   }
   if (count > end - at) count = end - at;
   if (count > kLargestText) count = kLargestText;
@@ -219,8 +216,7 @@ bool BlobDeleteBytes(TbxHandle blob, int32_t offset, int32_t length) {
   return true;
 }
 
-int16_t BlobStoreValue(TbxHandle* blob, const ValueCell* value, BlobPlace place,
-                       int32_t* offset) {
+int16_t BlobStoreValue(TbxHandle* blob, const ValueCell* value, BlobPlace place, int32_t* offset) {
   const bool made = !*blob;
   const int32_t oldSize = SizeOf(*blob);
   int32_t at = 0;

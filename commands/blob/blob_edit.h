@@ -73,8 +73,7 @@ bool BlobDeleteBytes(TbxHandle blob, int32_t offset, int32_t length);
 // the value; kAppend: at the end; kAtOffset: at *offset, the bytes behind the
 // value kept).  *offset becomes the end of what was written.  On failure an
 // existing BLOB is cut back to the offset, a new one freed (*blob null).
-int16_t BlobStoreValue(TbxHandle* blob, const ValueCell* value, BlobPlace place,
-                       int32_t* offset);
+int16_t BlobStoreValue(TbxHandle* blob, const ValueCell* value, BlobPlace place, int32_t* offset);
 // 533: reads a value stored by BlobStoreValue at *offset (a tag written by a
 // host of the other order switches swapping on).  1 for another tag (nothing
 // read), a read error, or 0 with *value set (owned by the caller) and

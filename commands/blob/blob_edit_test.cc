@@ -121,12 +121,12 @@ TEST(BlobEdit, TextFormats) {
     int32_t after;
   };
   const Case cases[] = {
-      {0, -1, 0, true, "ab", 3},     {0, -1, 3, true, "cd", 5},
-      {0, -1, 5, true, "", 5},       {0, -1, 6, false, "", 6},
-      {0, -1, -1, false, "", -1},    {1, -1, 3, true, "d", 5},
+      {0, -1, 0, true, "ab", 3},  {0, -1, 3, true, "cd", 5},
+      {0, -1, 5, true, "", 5},    {0, -1, 6, false, "", 6},
+      {0, -1, -1, false, "", -1}, {1, -1, 3, true, "d", 5},
       {2, -1, 1, true, "cd", 5},  // length 0x6200, cut to the end
-      {2, -1, 4, true, "", 5},       {3, 2, 1, true, std::string("b\0", 2), 3},
-      {3, -1, 3, true, "cd", 5},     {3, 99, 4, true, "d", 5},
+      {2, -1, 4, true, "", 5},    {3, 2, 1, true, std::string("b\0", 2), 3},
+      {3, -1, 3, true, "cd", 5},  {3, 99, 4, true, "d", 5},
       {4, -1, 0, true, "", 0},
   };
   for (const auto& k : cases) {

@@ -96,8 +96,7 @@ int16_t BlobWriterAppendCString(BlobWriter* w, const char* s) {
   return BlobWriterAppend(w, s, int32_t(std::strlen(s)));
 }
 
-int16_t BlobWriterAppendSwapped(BlobWriter* w, const void* bytes, int32_t count,
-                                int32_t number) {
+int16_t BlobWriterAppendSwapped(BlobWriter* w, const void* bytes, int32_t count, int32_t number) {
   const int32_t at = w->length;
   const int16_t err = BlobWriterAppend(w, bytes, count);
   if (err != 0 || !w->swap || !w->handle || count <= 0) return err;
@@ -194,8 +193,7 @@ int16_t BlobReaderReadPString(BlobReader* r, TbxPString destination) {
   return err;
 }
 
-int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count,
-                              int32_t number) {
+int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count, int32_t number) {
   const int16_t err = BlobReaderRead(r, destination, count);
   if (err == 0 && r->swap && count > 0) {
     SwapTemplateApplyToNative(number, destination, 0, nullptr, count);

@@ -29,7 +29,7 @@
 
 // One record serves both directions.
 struct BlobStream {
-  TbxHandle handle{};   // null when the writer's allocation failed
+  TbxHandle handle{};      // null when the writer's allocation failed
   int32_t capacity = 0;    // the handle's size
   int32_t length = 0;      // writer: bytes written; reader: end limit
   int32_t position = 0;    // reader: read position
@@ -57,8 +57,7 @@ int16_t BlobWriterAppendPString(BlobWriter* w, TbxConstPString s);
 int16_t BlobWriterAppendCString(BlobWriter* w, const char* s);
 // Appends, then (swap flag set, no error) converts the appended bytes to the
 // other byte order with swap template number.
-int16_t BlobWriterAppendSwapped(BlobWriter* w, const void* bytes, int32_t count,
-                                int32_t number);
+int16_t BlobWriterAppendSwapped(BlobWriter* w, const void* bytes, int32_t count, int32_t number);
 // The value encoding above; the value is unchanged afterwards.
 int16_t BlobWriterAppendValue(BlobWriter* w, const ValueCell* value);
 int32_t BlobWriterGetLength(const BlobWriter* w);
@@ -86,8 +85,7 @@ int16_t BlobReaderReadShort(BlobReader* r, int16_t* error);
 int32_t BlobReaderReadLong(BlobReader* r, int16_t* error);
 // A length byte and that many characters into a 256-byte destination.
 int16_t BlobReaderReadPString(BlobReader* r, TbxPString destination);
-int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count,
-                              int32_t number);
+int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count, int32_t number);
 // Reads one value into *value (which owns nothing on entry).  Every length,
 // count and width is checked against the bytes left before anything is
 // allocated; on any failure the cell is undefined (5), owns nothing, and the

@@ -24,7 +24,8 @@ Bytes Le16(int16_t v) { return {uint8_t(v), uint8_t(uint16_t(v) >> 8)}; }
 ValueCell Text(const std::string& s) {
   ValueCell c;
   c.type = kValText;
-  SetCellText(c, int16_t(s.size()), s.empty() ? TbxHandle{} : MakeHandle(Bytes(s.begin(), s.end())));
+  SetCellText(c, int16_t(s.size()),
+              s.empty() ? TbxHandle{} : MakeHandle(Bytes(s.begin(), s.end())));
   return c;
 }
 
@@ -130,8 +131,7 @@ std::string Meaning(const ValueCell& c) {
       s += std::to_string(CellCapacity(c));
       add(Bytes(CellFixedString(c), CellFixedString(c) + CellFixedString(c)[0] + 1));
       return s;
-    default:
-      break;
+    default: break;
   }
   if (!IsArrayType(c.type)) {
     add(Bytes(c.payload, c.payload + 10));

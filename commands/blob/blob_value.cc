@@ -120,11 +120,8 @@ int16_t AppendArray(BlobWriter* w, const ValueCell& cell) {
       BlobWriterAppend(w, bytes + 2, int32_t(width) * elements);
       break;
     }
-    case kValBooleanArray:
-      BlobWriterAppend(w, bytes, (n + 8) / 8);
-      break;
-    default:
-      break;
+    case kValBooleanArray: BlobWriterAppend(w, bytes, (n + 8) / 8); break;
+    default: break;
   }
   return w->error;
 }
@@ -135,17 +132,12 @@ int16_t BlobWriterAppendValue(BlobWriter* w, const ValueCell* value) {
   const ValueCell& v = *value;
   BlobWriterAppendByte(w, v.type);
   switch (v.type) {
-    case kValReal:
-      return AppendReal(w, CellReal(v));
-    case kValText:
-      return AppendText(w, CellTextHandle(v), CellTextLength(v));
-    case kValDate:
-      return AppendDate(w, CellDate(v));
-    case kValBoolean:
-      return BlobWriterAppendByte(w, CellBoolean(v));
+    case kValReal: return AppendReal(w, CellReal(v));
+    case kValText: return AppendText(w, CellTextHandle(v), CellTextLength(v));
+    case kValDate: return AppendDate(w, CellDate(v));
+    case kValBoolean: return BlobWriterAppendByte(w, CellBoolean(v));
     case kValLong:
-    case kValTime:
-      return BlobWriterAppendLong(w, CellLong(v));
+    case kValTime: return BlobWriterAppendLong(w, CellLong(v));
     case kValPicture:
     case kValBlob:
       return AppendData(w, CellDataHandle(v), v.type == kValPicture, kPictureHeadBytes);
@@ -165,13 +157,11 @@ int16_t BlobWriterAppendValue(BlobWriter* w, const ValueCell* value) {
     case kValTextArray:
     case kValPictureArray:
     case kValFixedStringArray:
-    case kValBooleanArray:
-      return AppendArray(w, v);
+    case kValBooleanArray: return AppendArray(w, v);
     case kValValueArray:
       if (w->error == 0) w->error = kMemFullErr;
       return w->error;
-    default:
-      return w->error;
+    default: return w->error;
   }
 }
 
@@ -289,10 +279,8 @@ int16_t ReadArrayElements(BlobReader* r, ValueCell* cell, uint8_t* bytes, int32_
       std::memcpy(&width, bytes, 2);
       return BlobReaderRead(r, bytes + 2, int32_t(width) * elements);
     }
-    case kValBooleanArray:
-      return BlobReaderRead(r, bytes, (n + 8) / 8);
-    default:
-      return 0;
+    case kValBooleanArray: return BlobReaderRead(r, bytes, (n + 8) / 8);
+    default: return 0;
   }
 }
 
@@ -358,9 +346,7 @@ int16_t ReadPayload(BlobReader* r, ValueCell* cell) {
       return err;
     }
     case kValLong:
-    case kValTime:
-      SetCellLong(*cell, BlobReaderReadLong(r, &err));
-      return err;
+    case kValTime: SetCellLong(*cell, BlobReaderReadLong(r, &err)); return err;
     case kValPicture:
     case kValBlob: {
       const int32_t length = BlobReaderReadLong(r, &err);
@@ -389,10 +375,8 @@ int16_t ReadPayload(BlobReader* r, ValueCell* cell) {
     case kValTextArray:
     case kValPictureArray:
     case kValFixedStringArray:
-    case kValBooleanArray:
-      return ReadArray(r, cell);
-    default:
-      return 0;
+    case kValBooleanArray: return ReadArray(r, cell);
+    default: return 0;
   }
 }
 

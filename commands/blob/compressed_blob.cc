@@ -46,8 +46,8 @@ uint32_t BlobChecksum(uint32_t seed, const uint8_t* bytes, int32_t length) {
   return x;
 }
 
-void BlobWriteChunk(const BlobCodec& codec, uint8_t* base, int32_t* source,
-                    int32_t* destination, uint8_t* work, int32_t n, int32_t* remaining) {
+void BlobWriteChunk(const BlobCodec& codec, uint8_t* base, int32_t* source, int32_t* destination,
+                    uint8_t* work, int32_t n, int32_t* remaining) {
   const uint32_t inputSum = BlobChecksum(0, base + *source, n);
   const int32_t b = codec.compress(base + *source, work, n, 0);
   if (b >= 0 && b + kBlobChunkHeadBytes <= n) {
@@ -117,8 +117,8 @@ int32_t BlobCompress(int16_t method, TbxHandle handle) {
   return end;
 }
 
-int16_t BlobReadChunk(const BlobCodec& codec, uint8_t* base, int32_t* source,
-                      int32_t* destination, uint8_t* work, int32_t n, int32_t bytesEnd) {
+int16_t BlobReadChunk(const BlobCodec& codec, uint8_t* base, int32_t* source, int32_t* destination,
+                      uint8_t* work, int32_t n, int32_t bytesEnd) {
   if (bytesEnd - *source < kBlobChunkHeadBytes) return kBlobDamagedChunk;
   const uint8_t* head = base + *source;
   const uint32_t storedWord = TbxLoadBE32(head);

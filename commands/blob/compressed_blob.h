@@ -40,8 +40,7 @@ constexpr int32_t kBlobAlreadyCompressed = -6;
 
 // One compression method: the two calls of the codecs in commands/codecs.
 struct BlobCodec {
-  int32_t (*compress)(const uint8_t* source, uint8_t* destination, int32_t length,
-                      int32_t option);
+  int32_t (*compress)(const uint8_t* source, uint8_t* destination, int32_t length, int32_t option);
   int32_t (*expand)(const uint8_t* source, uint8_t* destination, int32_t expectedLength,
                     int32_t storedLength);
 };
@@ -77,7 +76,7 @@ void BlobCompressionInfo(TbxHandle handle, int16_t* method, int32_t* storedSize,
 // 2 * n + 64 bytes) and stores the chunk at *destination; BlobReadChunk reads
 // the chunk at *source (bytesEnd bounds the stored bytes) into n bytes at
 // *destination and returns 0 or a code.
-void BlobWriteChunk(const BlobCodec& codec, uint8_t* base, int32_t* source,
-                    int32_t* destination, uint8_t* work, int32_t n, int32_t* remaining);
-int16_t BlobReadChunk(const BlobCodec& codec, uint8_t* base, int32_t* source,
-                      int32_t* destination, uint8_t* work, int32_t n, int32_t bytesEnd);
+void BlobWriteChunk(const BlobCodec& codec, uint8_t* base, int32_t* source, int32_t* destination,
+                    uint8_t* work, int32_t n, int32_t* remaining);
+int16_t BlobReadChunk(const BlobCodec& codec, uint8_t* base, int32_t* source, int32_t* destination,
+                      uint8_t* work, int32_t n, int32_t bytesEnd);

@@ -12,11 +12,11 @@
 
 namespace {
 
-using codectest::Noise;
-using codectest::Prose;
 using blobtest::Bytes;
 using blobtest::Contents;
 using blobtest::MakeHandle;
+using codectest::Noise;
+using codectest::Prose;
 
 struct Chunk {
   uint32_t stored, compressed;
@@ -48,8 +48,8 @@ TEST(CompressedBlob, BothMethodsRoundTrip) {
   auto mixed = Prose(40000);
   const auto noise = Noise(30000);
   mixed.insert(mixed.end(), noise.begin(), noise.end());
-  const std::vector<Bytes> inputs = {Prose(255), Bytes(255, 0x41), Noise(255), Prose(32000),
-                                     Prose(96001), mixed};
+  const std::vector<Bytes> inputs = {Prose(255),   Bytes(255, 0x41), Noise(255),
+                                     Prose(32000), Prose(96001),     mixed};
   for (int16_t method : {1, 2}) {
     for (const auto& input : inputs) {
       const TbxHandle h = MakeHandle(input);
@@ -85,9 +85,13 @@ TEST(CompressedBlob, ChunkLayoutBySize) {
   const std::vector<Case> cases = {
       {"255 incompressible: one raw chunk", Noise(255), {{255, 0}}, 12 + 16 + 255},
       {"255 equal bytes: compressed", Bytes(255, 7), {}, 0},
-      {"64000 noise: two raw chunks", Noise(64000), {{32000, 0}, {32000, 0}},
+      {"64000 noise: two raw chunks",
+       Noise(64000),
+       {{32000, 0}, {32000, 0}},
        12 + 2 * (16 + 32000)},
-      {"64001 noise: the third holds 1 byte", Noise(64001), {{32000, 0}, {32000, 0}, {1, 0}},
+      {"64001 noise: the third holds 1 byte",
+       Noise(64001),
+       {{32000, 0}, {32000, 0}, {1, 0}},
        12 + 3 * 16 + 64001},
   };
   for (const auto& c : cases) {

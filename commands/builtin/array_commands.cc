@@ -109,7 +109,6 @@ double NumberOf(const ValueCell& v) {
   }
 }
 
-
 // Element i against the value: negative, 0 or positive; 0 for kinds that
 // have no order.
 int CompareElement(const ValueCell& array, int32_t i, const ValueCell& value) {
@@ -171,8 +170,8 @@ class SortRequest {
     LastOSError = kNoErr;
     HandleSetSize(request_.arrays, (index + 1) * kCompactCellBytes);
     if (LastOSError != kNoErr) return -1;
-    StoreCompactCell(array, static_cast<uint8_t*>(TbxHandleDeref(request_.arrays)) +
-                                index * kCompactCellBytes);
+    StoreCompactCell(
+        array, static_cast<uint8_t*>(TbxHandleDeref(request_.arrays)) + index * kCompactCellBytes);
     ++request_.arrayCount;
     return index;
   }
@@ -414,7 +413,8 @@ void CmdSortManyArrays(CommandFrame* f, int16_t) {
   }
   SortRequest request;
   VarParamValue first;
-  if (first.Read(f, 1) && first.cell.type == kValPointerArray) AddPointedArrays(f, first.cell, &request);
+  if (first.Read(f, 1) && first.cell.type == kValPointerArray)
+    AddPointedArrays(f, first.cell, &request);
   else AddListedArrays(f, &request);
   first.Forget();
   // Without a key (every direction 0) there is nothing to sort.

@@ -9,13 +9,13 @@
 
 struct CommandFrame;
 
-void CmdCopyArray(CommandFrame* f, int16_t);       // 226
+void CmdCopyArray(CommandFrame* f, int16_t);  // 226
 // 227 (selector 1) inserts, 228 (0) deletes.
 void CmdInsertDeleteElements(CommandFrame* f, int16_t insert);
-void CmdSortArrays(CommandFrame* f, int16_t);      // 229
+void CmdSortArrays(CommandFrame* f, int16_t);  // 229
 // 230 (selector 0) the first equal element, 907 (1) the sorted position.
 void CmdFindInArray(CommandFrame* f, int16_t sortedPosition);
-void CmdAppendToArray(CommandFrame* f, int16_t);   // 911
+void CmdAppendToArray(CommandFrame* f, int16_t);  // 911
 // 718: arrays of one count sorted together by the keys ('>' after an array
 // ascending, '<' descending), or a pointer array with a direction for each
 // pointed array (1 descending, -1 ascending, 0 carried along).

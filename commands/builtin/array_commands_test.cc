@@ -40,10 +40,13 @@ class ArrayCommandsTest : public command_test::CommandTest {
   void SetTexts(const std::string& name, const std::vector<std::string>& values) {
     ValueCell a;
     ASSERT_TRUE(ValueMakeArray(&a, kValText, int32_t(values.size()), false, 0, true));
-    for (size_t i = 0; i < values.size(); ++i) SetTextArrayElement(&a, int32_t(i + 1), P(values[i]).data());
+    for (size_t i = 0; i < values.size(); ++i)
+      SetTextArrayElement(&a, int32_t(i + 1), P(values[i]).data());
     SetVar(name, a);
   }
-  std::string Elements(const std::string& name) { return command_test::ArrayElementsText(Var(name)); }
+  std::string Elements(const std::string& name) {
+    return command_test::ArrayElementsText(Var(name));
+  }
   static int16_t FirstError() {
     return RecordedLanguageErrorCount() > 0 ? RecordedLanguageError(0).code : int16_t(0);
   }
@@ -61,7 +64,7 @@ TEST_F(ArrayCommandsTest, InsertingAndDeletingElements) {
       {227, 9, 1, "one two three ", 0},  // past the end: appended
       {227, 1, -3, "one two three", 0},  // a negative count inserts nothing
       {228, 2, 1, "one three", 0},
-      {228, 2, 9, "one", 0},             // more than remain: up to the end
+      {228, 2, 9, "one", 0},  // more than remain: up to the end
       {228, 0, 1, "one two three", 53},
       {228, 4, 1, "one two three", 53},
   };
@@ -164,11 +167,11 @@ TEST_F(ArrayCommandsTest, FindingValues) {
     int16_t error;
   };
   const Case kCases[] = {
-      {230, "n", Long(20), 1, "9:2", 0},      {230, "n", Long(20), 3, "9:3", 0},
-      {230, "n", Long(30), 1, "9:-1", 0},     {230, "n", Long(20), -1, "9:-1", 0},
-      {230, "t", Text("pear"), 1, "9:3", 0},  {230, "n", Text("x"), 1, "9:-1", 54},
-      {907, "n", Long(30), 1, "9:4", 0},      {907, "n", Long(20), 1, "9:2", 0},
-      {907, "n", Long(50), 1, "9:5", 0},      {907, "t", Text("banana"), 1, "9:2", 0},
+      {230, "n", Long(20), 1, "9:2", 0},     {230, "n", Long(20), 3, "9:3", 0},
+      {230, "n", Long(30), 1, "9:-1", 0},    {230, "n", Long(20), -1, "9:-1", 0},
+      {230, "t", Text("pear"), 1, "9:3", 0}, {230, "n", Text("x"), 1, "9:-1", 54},
+      {907, "n", Long(30), 1, "9:4", 0},     {907, "n", Long(20), 1, "9:2", 0},
+      {907, "n", Long(50), 1, "9:5", 0},     {907, "t", Text("banana"), 1, "9:2", 0},
       {907, "n", Long(20), -1, "9:-1", 0},
   };
   for (const Case& c : kCases) {

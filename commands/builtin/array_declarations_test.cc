@@ -30,13 +30,15 @@ class DeclarationsTest : public command_test::CommandTest {
   ValueCell Texts(const std::vector<std::string>& values) {
     ValueCell a;
     EXPECT_TRUE(ValueMakeArray(&a, kValText, int32_t(values.size()), false, 0, true));
-    for (size_t i = 0; i < values.size(); ++i) SetTextArrayElement(&a, int32_t(i + 1), P(values[i]).data());
+    for (size_t i = 0; i < values.size(); ++i)
+      SetTextArrayElement(&a, int32_t(i + 1), P(values[i]).data());
     return a;
   }
   ValueCell Longs(const std::vector<int32_t>& values) {
     ValueCell a;
     EXPECT_TRUE(ValueMakeArray(&a, kValLong, int32_t(values.size()), false, 0, true));
-    for (size_t i = 0; i < values.size(); ++i) SetNumericArrayElement(&a, int32_t(i + 1), values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+      SetNumericArrayElement(&a, int32_t(i + 1), values[i]);
     return a;
   }
   std::string Elements(const ValueCell& a) { return command_test::ArrayElementsText(a); }

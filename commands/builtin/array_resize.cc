@@ -55,9 +55,8 @@ bool RetypeRefused(const ValueCell& cell, bool other) {
 bool MakeArrayIn(ValueCell* cell, uint8_t type, int32_t width, int32_t count, bool other) {
   if (other) *cell = ValueCell{};
   // A width of 0 or less still makes a fixed-string array, of 2-byte elements.
-  const int16_t maximum = int16_t(type == kValFixedStringArray
-                                      ? std::clamp<int32_t>(width, 1, kMaxFixedWidth)
-                                      : 0);
+  const int16_t maximum =
+      int16_t(type == kValFixedStringArray ? std::clamp<int32_t>(width, 1, kMaxFixedWidth) : 0);
   return ValueMakeArray(cell, ElementTypeFor(type), count, false, maximum, other);
 }
 
@@ -84,7 +83,8 @@ bool SizeRows(ValueCell* rows, int32_t count, bool other) {
   } else {
     const TbxHandle storage = CellStorage(*rows);
     for (int32_t r = count + 1; r <= old; ++r) {
-      ValueCell row = LoadCompactCell(ArrayElementAt(storage, kValValueArray, r, kCompactCellBytes));
+      ValueCell row =
+          LoadCompactCell(ArrayElementAt(storage, kValValueArray, r, kCompactCellBytes));
       ValueClear(&row);
     }
     LastOSError = kNoErr;
@@ -93,7 +93,8 @@ bool SizeRows(ValueCell* rows, int32_t count, bool other) {
   }
   ValueCell undefined;
   for (int32_t r = old + 1; r <= count; ++r)
-    StoreCompactCell(undefined, ArrayElementAt(CellStorage(*rows), kValValueArray, r, kCompactCellBytes));
+    StoreCompactCell(undefined,
+                     ArrayElementAt(CellStorage(*rows), kValValueArray, r, kCompactCellBytes));
   SetCellCount(*rows, count);
   SetCellCurrent(*rows, 0);
   return true;
@@ -117,7 +118,8 @@ bool GrowStorage(const ValueCell& cell, int32_t count, int32_t width) {
 int16_t InsertBits(ValueCell* cell, int32_t count, int32_t p, int32_t n) {
   if (!GrowStorage(*cell, count + n, 1)) return kErrNoMemory;
   StorageLock lock(CellStorage(*cell));
-  for (int32_t i = count; i >= p; --i) SetStorageBit(lock.bytes(), i + n, StorageBit(lock.bytes(), i));
+  for (int32_t i = count; i >= p; --i)
+    SetStorageBit(lock.bytes(), i + n, StorageBit(lock.bytes(), i));
   for (int32_t i = p; i < p + n; ++i) SetStorageBit(lock.bytes(), i, false);
   return 0;
 }
@@ -195,7 +197,8 @@ int16_t FixedStringElementBytes(int32_t width) {
   return int16_t((w + 2) / 2 * 2);
 }
 
-bool ResizeArrayValue(uint8_t type, int32_t width, ValueCell* cell, int32_t count, VariableRef* ref) {
+bool ResizeArrayValue(uint8_t type, int32_t width, ValueCell* cell, int32_t count,
+                      VariableRef* ref) {
   if (ref != nullptr) VarRefGetValue(ref, cell);
   const bool other = IsOtherArray(*cell, type, width);
   if (RetypeRefused(*cell, other)) {
@@ -219,7 +222,8 @@ bool ResizeArrayValue(uint8_t type, int32_t width, ValueCell* cell, int32_t coun
   return true;
 }
 
-bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t columns, VariableRef* ref) {
+bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t columns,
+                       VariableRef* ref) {
   ValueCell rows;
   VarRefGetValue(ref, &rows);
   const bool other = rows.type != kValValueArray || !CellStorage(rows);
@@ -231,7 +235,8 @@ bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t colum
   const bool sized = SizeRows(&rows, count, other);
   bool made = sized;
   for (int32_t r = 0; made && r <= count; ++r) {
-    ValueCell row = LoadCompactCell(ArrayElementAt(CellStorage(rows), kValValueArray, r, kCompactCellBytes));
+    ValueCell row =
+        LoadCompactCell(ArrayElementAt(CellStorage(rows), kValValueArray, r, kCompactCellBytes));
     made = ResizeArrayValue(type, width, &row, columns, nullptr);
     // The allocation may have moved the rows.
     StoreCompactCell(row, ArrayElementAt(CellStorage(rows), kValValueArray, r, kCompactCellBytes));
@@ -240,7 +245,8 @@ bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t colum
     StoreReplacing(ref, &rows, &old, other);
     return true;
   }
-  if (RuntimeErrorCode == 0) ReportRuntimeError(kErrNoMemory, LastOSError ? LastOSError : OSErr(kMemFullErr));
+  if (RuntimeErrorCode == 0)
+    ReportRuntimeError(kErrNoMemory, LastOSError ? LastOSError : OSErr(kMemFullErr));
   // The variable becomes undefined.  Once sized, the rows (new storage, or
   // the old value's own sized in place) carry the count of rows made so far
   // and go first; the old value goes too unless it is that same storage.

@@ -33,9 +33,11 @@ int16_t FixedStringElementBytes(int32_t width);
 // another type while the host's routine is installed is runtime error 61
 // (nothing changes); no memory is error 62: a variable being retyped is left
 // undefined, one being resized as it was.  True when the array was made.
-bool ResizeArrayValue(uint8_t type, int32_t width, ValueCell* cell, int32_t count, VariableRef* ref);
+bool ResizeArrayValue(uint8_t type, int32_t width, ValueCell* cell, int32_t count,
+                      VariableRef* ref);
 
 // The same for an array of rows: count + 1 rows (type 13), each an array of
 // the type with elements 0..columns.  When a row cannot be made the whole
 // variable becomes undefined.
-bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t columns, VariableRef* ref);
+bool ResizeArrayOfRows(uint8_t type, int32_t width, int32_t count, int32_t columns,
+                       VariableRef* ref);

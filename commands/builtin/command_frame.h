@@ -30,15 +30,15 @@
 struct MethodExecContext;
 
 struct CommandFrame {
-  int16_t command = 0;             // the number being run; positive
-  ValueCell* result = nullptr;     // receives the command's result
+  int16_t command = 0;          // the number being run; positive
+  ValueCell* result = nullptr;  // receives the command's result
   // Free for the implementation (command 201 keeps its resolved table,
   // record and field here); pointer-wide.
   uintptr_t work1 = 0;
   uintptr_t work2 = 0;
   uintptr_t work3 = 0;
   MethodExecContext* caller = nullptr;  // restored into CurrentMethodContext by who changes it
-  void* const* params = nullptr;   // parameter N is params[N - 1]
+  void* const* params = nullptr;        // parameter N is params[N - 1]
   int16_t count = 0;
   // Set while the command runs inside the default-folder scope: its relative
   // file names resolve against the structure file's folder (default_folder.h).

@@ -66,8 +66,8 @@ bool TypedForHost(const CommandFrame* f, ValueCell* cell) {
 // Element i's address in the store cell's storage, null out of range.
 uint8_t* ElementAt(const ValueCell& cell, int32_t i) {
   if (i < 0 || i > ArrayUsableCount(cell)) return nullptr;
-  const int32_t width = cell.type == kValFixedStringArray ? FixedStringWidth(CellStorage(cell))
-                                                          : kTextElementBytes;
+  const int32_t width =
+      cell.type == kValFixedStringArray ? FixedStringWidth(CellStorage(cell)) : kTextElementBytes;
   return ArrayElementAt(CellStorage(cell), cell.type, i, width);
 }
 
@@ -99,8 +99,7 @@ int32_t CmdGetTextArrayParam(const CommandFrame* f, int16_t n) {
   ValueCell* store = CmdStoreCell();
   const CommandRefParam* p = ReadVarInto(f, n, store);
   if (p == nullptr) return -1;
-  if (store->type == kValTextArray || store->type == kValFixedStringArray)
-    return CellCount(*store);
+  if (store->type == kValTextArray || store->type == kValFixedStringArray) return CellCount(*store);
   if (VariableParamElement(p) != -1) ValueClear(store);
   *store = ValueCell{};
   return -1;
@@ -156,9 +155,8 @@ void CmdAppendTextArrayElement(TbxConstPString s) {
   ValueCell* store = CmdStoreCell();
   if (store->type != kValTextArray && store->type != kValFixedStringArray) return;
   const int32_t count = CellCount(*store);
-  const int16_t width = store->type == kValFixedStringArray
-                            ? FixedStringWidth(CellStorage(*store))
-                            : int16_t(kTextElementBytes);
+  const int16_t width = store->type == kValFixedStringArray ? FixedStringWidth(CellStorage(*store))
+                                                            : int16_t(kTextElementBytes);
   const int32_t header = store->type == kValFixedStringArray ? 2 : 0;
   HandleSetSize(CellStorage(*store), (count + 2) * width + header);
   if (LastOSError != kNoErr) return;
@@ -192,8 +190,7 @@ void CmdStoreArrayCell(const CommandFrame* f, int16_t n, ValueCell* store) {
   ForgetReplaced(LastOSError == kNoErr);
 }
 
-bool CmdPrepareNumericArrayParam(const CommandFrame* f, int16_t n, int32_t count,
-                                 ValueCell* cell) {
+bool CmdPrepareNumericArrayParam(const CommandFrame* f, int16_t n, int32_t count, ValueCell* cell) {
   if (ReadVarInto(f, n, cell) == nullptr) return true;
   const uint8_t t = cell->type;
   const bool numeric = t == kValRealArray || t == kValIntegerArray || t == kValLongArray;

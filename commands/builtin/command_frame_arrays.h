@@ -35,5 +35,4 @@ void CmdStoreArrayCell(const CommandFrame* f, int16_t n, ValueCell* cell);
 // Reads variable parameter N into *cell and makes it a numeric array
 // (longint, integer or real; anything else a real array) of count zeroed
 // elements.  True when a memory error or a pending error stopped it.
-bool CmdPrepareNumericArrayParam(const CommandFrame* f, int16_t n, int32_t count,
-                                 ValueCell* cell);
+bool CmdPrepareNumericArrayParam(const CommandFrame* f, int16_t n, int32_t count, ValueCell* cell);

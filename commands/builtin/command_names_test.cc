@@ -23,6 +23,7 @@ TEST(CommandNamesTest, NamesOfTheProgramsResourceFileFindTheirCommands) {
   const struct {
     const char* name;
     int16_t number;
+    // clang-format off
   } kNames[] = {
       {"Today", 33}, {"Field sum", 1},           {"Field average", 2},        {"Field maximum", 3},
       {"Field minimum", 4},       {"Subfield deviation", 26},  {"Subfield variance", 27},
@@ -31,6 +32,7 @@ TEST(CommandNamesTest, NamesOfTheProgramsResourceFileFindTheirCommands) {
       {"Show toolbar", 433},      {"Hide toolbar", 434},       {"System query", 488},
       {"Event method name", 705}, {"Append process texts", 812}, {"Default user", 826},
   };
+  // clang-format on
   for (const auto& n : kNames) {
     EXPECT_EQ(FindCommandByName(value_test::P(n.name).data()), n.number) << n.name;
   }

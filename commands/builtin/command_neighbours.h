@@ -17,8 +17,8 @@ struct CommandRefParam;
 // characters, which may be a pattern) after the object-name marker, or the
 // objects bound to a field or variable.
 struct FormObjectDesignation {
-  unsigned char name[32] = {};              // by name when ref is null
-  const CommandRefParam* ref = nullptr;     // a field or variable reference
+  unsigned char name[32] = {};           // by name when ref is null
+  const CommandRefParam* ref = nullptr;  // a field or variable reference
 };
 
 // Per-object operations that the forms layer applies to every match.

@@ -52,8 +52,8 @@ class CommandSyntaxTest : public tokentest::TokenStructureTest {
   void Run(const std::string& text) {
     TbxHandle lines = TokenizeTextLines(Tree(), reinterpret_cast<const unsigned char*>(text.data()),
                                         int32_t(text.size()));
-    ExecuteFormMethod(lines, int16_t(-CodeLineCount(lines)), nullptr, 0, 0, 0, nullptr, -1,
-                      nullptr, 1);
+    ExecuteFormMethod(lines, int16_t(-CodeLineCount(lines)), nullptr, 0, 0, 0, nullptr, -1, nullptr,
+                      1);
     DisposeCodeLines(lines);
   }
   static int16_t FirstError() {
@@ -206,14 +206,14 @@ TEST_F(CommandSyntaxTest, ReferenceArgumentsOfTheWrongKindAreParameterErrors) {
     const char* line;
     int16_t error;
   } kCases[] = {
-      {"n:=Blob byte size(1)", 59},             // a value where a BLOB holder is due
-      {"Blob put long(1;b;0;2)", 59},           // the offset must be a variable
-      {"List touch(3)", 59},                    // the list variable itself
-      {"List item at(1;*;2)", 59},              // the reference's variable
-      {"Field properties(1;1;2)", 59},          // outputs are variables
+      {"n:=Blob byte size(1)", 59},                  // a value where a BLOB holder is due
+      {"Blob put long(1;b;0;2)", 59},                // the offset must be a variable
+      {"List touch(3)", 59},                         // the list variable itself
+      {"List item at(1;*;2)", 59},                   // the reference's variable
+      {"Field properties(1;1;2)", 59},               // outputs are variables
       {"r:=Table record count([Orders]Total)", 59},  // a table, not a field
-      {"c:=Version code(1)", 59},               // only the marker
-      {"Sort arrays together()", 52},           // the command's own error
+      {"c:=Version code(1)", 59},                    // only the marker
+      {"Sort arrays together()", 52},                // the command's own error
       {"Sort arrays together", 52},
   };
   for (const auto& c : kCases) {
@@ -231,8 +231,12 @@ TEST_F(CommandSyntaxTest, AFileCommandFindsABareNameInTheStructureFilesFolder) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("qz-folder-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  { std::ofstream(folder / "Base.QzB") << "s"; }
-  { std::ofstream(folder / "doc.bin", std::ios::binary) << "12345"; }
+  {
+    std::ofstream(folder / "Base.QzB") << "s";
+  }
+  {
+    std::ofstream(folder / "doc.bin", std::ios::binary) << "12345";
+  }
   TbxFileSpec structure{}, data{};
   ASSERT_EQ(TbxPathToFileSpec((folder / "Base.QzB").string(), &structure), kNoErr);
   SetDatabaseLocations(&structure, &data);

@@ -34,8 +34,7 @@ struct ListedCommand {
 };
 
 constexpr ListedCommand kListed[] = {
-#define QZ_COMMAND(number, family, run, selector) \
-  {number, {run, selector, CommandFamily::family}},
+#define QZ_COMMAND(number, family, run, selector) {number, {run, selector, CommandFamily::family}},
 #include "commands/builtin/command_list.inc"
 #undef QZ_COMMAND
 };

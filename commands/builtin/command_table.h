@@ -16,6 +16,7 @@ struct CommandFrame;
 using CommandImpl = void (*)(CommandFrame* frame, int16_t selector);
 
 // The family of commands a number belongs to (kNone: the empty entry).
+// clang-format off
 enum class CommandFamily : uint8_t {
   kNone = 0,
   Dispatcher, Variables, Structure, Arrays, ErrorMethods, Strings, Numbers, Dates,
@@ -25,6 +26,7 @@ enum class CommandFamily : uint8_t {
   Pictures, ArrayDeclarations, System, Documents, ExecutionContext, HierarchicalLists,
   DocumentsAndPorts,
 };
+// clang-format on
 
 struct CommandEntry {
   CommandImpl run = nullptr;

@@ -62,9 +62,7 @@ void CmdToday(CommandFrame* f, int16_t) {
   SetResultDate(f, today);
 }
 
-void CmdNow(CommandFrame* f, int16_t) {
-  SetResultTime(f, int32_t(TbxDateTime() % kSecondsPerDay));
-}
+void CmdNow(CommandFrame* f, int16_t) { SetResultTime(f, int32_t(TbxDateTime() % kSecondsPerDay)); }
 
 void CmdDatePart(CommandFrame* f, int16_t) {
   const DateRec d = DateParam(f, 1);

@@ -8,12 +8,12 @@
 
 struct CommandFrame;
 
-void CmdToday(CommandFrame* f, int16_t);       // 33
-void CmdNow(CommandFrame* f, int16_t);         // 178
-void CmdDatePart(CommandFrame* f, int16_t);    // 23 day, 24 month, 25 year
-void CmdDayOfWeek(CommandFrame* f, int16_t);   // 114
-void CmdTextToDate(CommandFrame* f, int16_t);  // 102
-void CmdTextToTime(CommandFrame* f, int16_t);  // 179
-void CmdTimeToText(CommandFrame* f, int16_t);  // 180
-void CmdAddToDate(CommandFrame* f, int16_t);   // 393
+void CmdToday(CommandFrame* f, int16_t);          // 33
+void CmdNow(CommandFrame* f, int16_t);            // 178
+void CmdDatePart(CommandFrame* f, int16_t);       // 23 day, 24 month, 25 year
+void CmdDayOfWeek(CommandFrame* f, int16_t);      // 114
+void CmdTextToDate(CommandFrame* f, int16_t);     // 102
+void CmdTextToTime(CommandFrame* f, int16_t);     // 179
+void CmdTimeToText(CommandFrame* f, int16_t);     // 180
+void CmdAddToDate(CommandFrame* f, int16_t);      // 393
 void CmdCenturyWindow(CommandFrame* f, int16_t);  // 392

@@ -99,7 +99,9 @@ ValueCell ConvertToDeclaredType(const ValueCell& from, uint8_t type, int16_t wid
     case kValReal: SetCellReal(c, hasNumber ? number : 0.0); break;
     case kValLong:
     case kValTime:
-      SetCellLong(c, !hasNumber ? 0 : from.type == kValReal ? RealToLong(&number) : int32_t(number));
+      SetCellLong(c, !hasNumber              ? 0
+                     : from.type == kValReal ? RealToLong(&number)
+                                             : int32_t(number));
       break;
     case kValInteger: SetCellInteger(c, 0); break;
     case kValBoolean: SetCellBoolean(c, false); break;

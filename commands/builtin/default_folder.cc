@@ -10,9 +10,8 @@
 namespace {
 
 // The file commands that run inside the scope.
-constexpr int16_t kScoped[] = {159, 264, 265, 266, 290, 357, 358, 359, 473, 474, 475, 476,
-                               477, 478, 479, 496, 497, 525, 526, 528, 529, 530, 531, 540,
-                               541, 922};
+constexpr int16_t kScoped[] = {159, 264, 265, 266, 290, 357, 358, 359, 473, 474, 475, 476, 477,
+                               478, 479, 496, 497, 525, 526, 528, 529, 530, 531, 540, 541, 922};
 
 std::string NativeName(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');

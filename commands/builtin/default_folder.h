@@ -17,7 +17,9 @@ bool CommandUsesDefaultFolder(int16_t number);
 // command ends by an exception).
 class DefaultFolderScope {
  public:
-  explicit DefaultFolderScope(CommandFrame* frame) : frame_(frame) { frame_->in_default_folder = 1; }
+  explicit DefaultFolderScope(CommandFrame* frame) : frame_(frame) {
+    frame_->in_default_folder = 1;
+  }
   ~DefaultFolderScope() { frame_->in_default_folder = 0; }
   DefaultFolderScope(const DefaultFolderScope&) = delete;
   DefaultFolderScope& operator=(const DefaultFolderScope&) = delete;

@@ -14,7 +14,7 @@ namespace {
 
 DocumentDialogServices dialog;
 
-const unsigned char kDocumentName[] = "\x08" "DOCUMENT";
+const unsigned char kDocumentName[] = "\010DOCUMENT";
 
 // A text parameter's characters (the runtime's Mac Roman) as a framework
 // text; empty when the parameter is absent or no text.

@@ -17,7 +17,7 @@ namespace {
 constexpr int16_t kProcessNames = 170;
 constexpr int16_t kEventProcessName = 4;
 constexpr int16_t kChannelProcessName = 5;
-constexpr int16_t kEventStack = 1;    // 'KSTK' ids
+constexpr int16_t kEventStack = 1;  // 'KSTK' ids
 constexpr int16_t kChannelStack = 2;
 constexpr int16_t kEventProcessFailed = 93;
 constexpr int16_t kChannelProcessFailed = 94;

@@ -10,8 +10,8 @@
 
 struct CommandFrame;
 
-void CmdSetErrorMethod(CommandFrame* f, int16_t);   // 155
-void CmdErrorMethodName(CommandFrame* f, int16_t);  // 704
-void CmdSetEventMethod(CommandFrame* f, int16_t);   // 190
-void CmdSetChannelMethod(CommandFrame* f, int16_t); // 171
-void CmdEventMethodName(CommandFrame* f, int16_t);  // 705
+void CmdSetErrorMethod(CommandFrame* f, int16_t);    // 155
+void CmdErrorMethodName(CommandFrame* f, int16_t);   // 704
+void CmdSetEventMethod(CommandFrame* f, int16_t);    // 190
+void CmdSetChannelMethod(CommandFrame* f, int16_t);  // 171
+void CmdEventMethodName(CommandFrame* f, int16_t);   // 705

@@ -53,9 +53,9 @@ class FieldCommandsTest : public table_test::TableTest {
                lines,
                {"Data", kFieldBlob}});
     EngineAddSubtableDescriptor(
-        kLinesId, engine_test::MakeDescriptor(0, {{"Qty", kFieldLongInteger},
-                                                  {"Price", kFieldReal},
-                                                  {"Label", kFieldAlpha, 10}}));
+        kLinesId,
+        engine_test::MakeDescriptor(
+            0, {{"Qty", kFieldLongInteger}, {"Price", kFieldReal}, {"Label", kFieldAlpha, 10}}));
     ClearRecordedLanguageErrors();
     CurrentMethodContext = reinterpret_cast<MethodExecContext*>(&context_);
     LanguageTaskState* task = CurrentLanguageTask();
@@ -183,7 +183,8 @@ class FieldCommandsTest : public table_test::TableTest {
     v.handle = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(v.handle), bytes.data(), bytes.size());
     v.length = int16_t(bytes.size());
-    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kData, v), 0);
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kData, v),
+              0);
   }
   std::vector<uint8_t> CurrentData() {
     const FieldValueCell v = Current(kData);
@@ -251,7 +252,8 @@ TEST_F(FieldCommandsTest, SelectionResultFollowsTheResultCellAndTheFieldType) {
   GotoRecord(1, numbers[0], true, nullptr);
   FieldValueCell v;
   v.real = 100;
-  ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kAmount, v), 0);
+  ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kAmount, v),
+            0);
   EXPECT_DOUBLE_EQ(Real(Run(1, Field(kAmount))), 102.5);
 }
 
@@ -322,11 +324,13 @@ TEST_F(FieldCommandsTest, InternalFieldReadAndAssign) {
   GotoRecord(1, -4, true, nullptr);
   FieldValueCell name;
   std::memcpy(name.alpha, "\005Hello", 6);
-  ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kName, name), 0);
+  ASSERT_EQ(
+      RecordSetFieldValue(EngineTableDescriptor(1), CurrentTableState(1)->record, kName, name), 0);
   // 2049 keeps a fixed-string cell's form, cut to its capacity.
   ValueCell cell = MakeFixedStringCell(3, value_test::P("").data());
   RunInternal(2049, {Field(kName), &cell});
-  EXPECT_EQ(value_test::Describe(cell), value_test::Describe(MakeFixedStringCell(3, value_test::P("Hel").data())));
+  EXPECT_EQ(value_test::Describe(cell),
+            value_test::Describe(MakeFixedStringCell(3, value_test::P("Hel").data())));
   EXPECT_EQ(KeepFieldReadType, 0);
   // 2050 assigns and marks the table changed; a value of a type the field
   // does not take is runtime error 18.

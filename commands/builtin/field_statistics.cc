@@ -49,7 +49,10 @@ struct Accumulator {
   double value;
   int32_t count = 0;
   explicit Accumulator(int16_t k)
-      : kind(k), value(k == kAggregateMaximum ? kMaximumStart : k == kAggregateMinimum ? kMinimumStart : 0) {}
+      : kind(k),
+        value(k == kAggregateMaximum   ? kMaximumStart
+              : k == kAggregateMinimum ? kMinimumStart
+                                       : 0) {}
   void Add(double v) {
     ++count;
     if (kind == kAggregateMaximum) value = std::max(value, v);
@@ -108,8 +111,9 @@ bool ResolveSubtable(const PointerTarget& target, SubtableWalk* w) {
   w->subDescriptor = SubtableTreeOf(w->parentDescriptor, w->field);
   if (!w->subDescriptor) return false;
   const DescriptorView sub(w->subDescriptor);
-  w->subfieldType = (w->subfield >= 1 && w->subfield <= sub.FieldCount()) ? sub.FieldType(w->subfield)
-                                                                          : uint8_t(0xFF);
+  w->subfieldType = (w->subfield >= 1 && w->subfield <= sub.FieldCount())
+                        ? sub.FieldType(w->subfield)
+                        : uint8_t(0xFF);
   return true;
 }
 
@@ -177,12 +181,14 @@ void AggregateOverSelection(CommandFrame* f, const PointerTarget& target) {
   double currentValue = 0;
   if (hasCurrent) {
     FieldValueCell v;
-    if (RecordGetFieldValue(descriptor, s->record, field, &v) == 0) currentValue = NumberOfField(type, v);
+    if (RecordGetFieldValue(descriptor, s->record, field, &v) == 0)
+      currentValue = NumberOfField(type, v);
   }
   const uint16_t flags = view.FieldFlags(field);
   const int16_t index = view.IndexNumber(field);
   double value;
-  if ((flags & kFieldFlagIndexed) && !(flags & kFieldFlagIndexPending) && dense && index != kNoIndex) {
+  if ((flags & kFieldFlagIndexed) && !(flags & kFieldFlagIndexPending) && dense &&
+      index != kNoIndex) {
     const int32_t current = hasCurrent && s->currentRecord >= 0 ? s->currentRecord : -1;
     value = SelectionAggregate(index, f->command, type, table, current, currentValue);
   } else {

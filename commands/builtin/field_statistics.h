@@ -14,5 +14,5 @@
 
 struct CommandFrame;
 
-void CmdFieldAggregate(CommandFrame* f, int16_t);   // 1 sum, 2 average, 3 maximum, 4 minimum
-void CmdSubfieldSpread(CommandFrame* f, int16_t);   // 26 deviation, 27 variance, 28 sum of squares
+void CmdFieldAggregate(CommandFrame* f, int16_t);  // 1 sum, 2 average, 3 maximum, 4 minimum
+void CmdSubfieldSpread(CommandFrame* f, int16_t);  // 26 deviation, 27 variance, 28 sum of squares

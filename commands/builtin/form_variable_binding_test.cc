@@ -36,7 +36,8 @@ class FormVariableBindingTest : public testing::Test {
   }
   void TearDown() override {
     HostRuntimeHook = nullptr;
-    for (int page = 0; page < 2; ++page) ObjectTreeDispose(ObjGetHandle(form_, kFormPages + 8 * page));
+    for (int page = 0; page < 2; ++page)
+      ObjectTreeDispose(ObjGetHandle(form_, kFormPages + 8 * page));
     TbxHandleDispose(form_);
   }
   // Appends a variable object (or another kind) named name to page.
@@ -57,7 +58,8 @@ class FormVariableBindingTest : public testing::Test {
       ObjPutHandle(form_, at, o);
     }
     ObjPutHandle(form_, at + 4, o);
-    ObjPut16(form_, kFormPageCount, int16_t(std::max<int>(ObjGet16(form_, kFormPageCount), page + 1)));
+    ObjPut16(form_, kFormPageCount,
+             int16_t(std::max<int>(ObjGet16(form_, kFormPageCount), page + 1)));
     return o;
   }
   static std::vector<uint8_t> NameBytes(TbxHandle o) {

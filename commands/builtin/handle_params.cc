@@ -226,7 +226,8 @@ uint8_t GetParamValueType(const CommandFrame* f, int16_t n) {
       ResolveFieldRefRecord(target, table > 0 ? EngineTableDescriptor(table) : TbxHandle{},
                             &descriptor, &record, &field);
       // Without a record the field still has its type.
-      if (field == 0) field = target.pathLength > 0 ? target.path[target.pathLength - 1] : target.field;
+      if (field == 0)
+        field = target.pathLength > 0 ? target.path[target.pathLength - 1] : target.field;
       return DescriptorView(descriptor).FieldType(field);
     }
     case kRefVariable: {
@@ -254,8 +255,9 @@ void SetParamNumberOrBoolean(const CommandFrame* f, int16_t n, bool boolean, int
       if (cell == nullptr) return;
       const bool wasLong = cell->type == kValLong;
       ValueClear(cell);
-      *cell = boolean ? MakeBooleanCell(value != 0)
-                      : wasLong ? MakeLongCell(value) : MakeRealCell(double(value));
+      *cell = boolean   ? MakeBooleanCell(value != 0)
+              : wasLong ? MakeLongCell(value)
+                        : MakeRealCell(double(value));
       return;
     }
     case kRefField: {
@@ -268,7 +270,8 @@ void SetParamNumberOrBoolean(const CommandFrame* f, int16_t n, bool boolean, int
       unsigned char name[32];
       VariableParamName(ref, name);
       VariableRef v;
-      VarRefInit(name, VariableParamElement(ref), VariableParamKind(ref), VariableParamOwner(ref), &v);
+      VarRefInit(name, VariableParamElement(ref), VariableParamKind(ref), VariableParamOwner(ref),
+                 &v);
       if (boolean) VarRefSetBoolean(&v, value != 0);
       else VarRefSetLong(&v, value);
       return;

@@ -146,8 +146,9 @@ class HandleFieldParamsTest : public pseudo_test::PseudoTest {
   void SetUp() override {
     PseudoTest::SetUp();
     ref_ = fixtures::BuildStructure(FileSpecOf("Base.QzB"),
-                                    {{"Documents", {Field("Data", kFieldBlob), Field("Image", kFieldPicture),
-                                                    Field("Title", kFieldAlpha)}}});
+                                    {{"Documents",
+                                      {Field("Data", kFieldBlob), Field("Image", kFieldPicture),
+                                       Field("Title", kFieldAlpha)}}});
     ASSERT_GT(ref_, 0);
     gDatabaseFiles.structureRef = ref_;
     ASSERT_EQ(EngineLoadTables(ref_), 0);
@@ -234,7 +235,6 @@ TEST_F(HandleFieldParamsTest, FieldsOfTheCurrentRecord) {
   // The record owns its two values; every handle passed in was taken.
   EXPECT_EQ(tbx::LiveHandleCount(), handles + 2);
 }
-
 
 // Parameters of the running method ($n): handles, types, booleans and
 // numbers go into its cells; a number beyond its count names nothing.

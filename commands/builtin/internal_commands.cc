@@ -53,7 +53,9 @@ bool IsNumberCell(const ValueCell* c) {
 }
 double NumberOf(const ValueCell* c) {
   if (c == nullptr) return 0;
-  return c->type == kValReal ? CellReal(*c) : c->type == kValLong || c->type == kValTime ? CellLong(*c) : 0;
+  return c->type == kValReal                          ? CellReal(*c)
+         : c->type == kValLong || c->type == kValTime ? CellLong(*c)
+                                                      : 0;
 }
 
 // The characters of a text or fixed-string cell (at most 32767).
@@ -142,7 +144,8 @@ void CmdRepeatText(CommandFrame* f, int16_t) {
   ValueCell* out = CommandResultCell;
   if (out == nullptr || text == nullptr) return;
   const double n = NumberOf(number);
-  const int32_t count = std::isnan(n) ? 0 : int32_t(std::clamp(n, double(INT32_MIN), double(INT32_MAX)));
+  const int32_t count =
+      std::isnan(n) ? 0 : int32_t(std::clamp(n, double(INT32_MIN), double(INT32_MAX)));
   const CellText t(text);
   if (out->type == kValFixedString) {
     unsigned char* s = CellFixedString(*out);
@@ -157,12 +160,14 @@ void CmdRepeatText(CommandFrame* f, int16_t) {
   }
   if (count <= 0) return;
   int32_t times = t.length > 0 ? count : 0;
-  if (t.length > 0 && int64_t(t.length) * times > kLongestRepetition) times = kLongestRepetition / t.length;
+  if (t.length > 0 && int64_t(t.length) * times > kLongestRepetition)
+    times = kLongestRepetition / t.length;
   const int32_t size = t.length * times;
   const TbxHandle h = HandleNew(size);
   if (!h) return;
   auto* bytes = static_cast<unsigned char*>(TbxHandleDeref(h));
-  for (int32_t i = 0; i < times; ++i) std::memcpy(bytes + size_t(i) * size_t(t.length), t.bytes, size_t(t.length));
+  for (int32_t i = 0; i < times; ++i)
+    std::memcpy(bytes + size_t(i) * size_t(t.length), t.bytes, size_t(t.length));
   ValueClear(out);
   *out = ValueCell{};
   out->type = kValText;
@@ -237,13 +242,14 @@ bool ResolveByteField(const CommandFrame* f, ByteField* b, bool* noRecord) {
   const uint8_t type = DescriptorView(b->descriptor).FieldType(b->field);
   if (type != kFieldPicture && type != kFieldBlob) return false;
   if (RecordGetFieldValue(b->descriptor, b->record, b->field, &b->value) != 0) return false;
-  if (b->value.handle)
-    b->data = static_cast<uint8_t*>(CacheHandlePeek(b->value.handle, &b->size));
+  if (b->value.handle) b->data = static_cast<uint8_t*>(CacheHandlePeek(b->value.handle, &b->size));
   if (b->data == nullptr) b->size = 0;
   return true;
 }
 
-int32_t PositionOf(const CommandFrame* f) { return int32_t(reinterpret_cast<uintptr_t>(Slot(f, 3))); }
+int32_t PositionOf(const CommandFrame* f) {
+  return int32_t(reinterpret_cast<uintptr_t>(Slot(f, 3)));
+}
 
 }  // namespace
 

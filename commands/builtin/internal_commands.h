@@ -36,12 +36,12 @@ void CmdCompareDates(CommandFrame* f, int16_t);      // 2052
 void CmdCompareNames(CommandFrame* f, int16_t);      // 2053
 // 2054 (selector 0): the length-prefixed text first; 2055 (1): second.
 void CmdCompareMixedTexts(CommandFrame* f, int16_t handleFirst);
-void CmdRepeatText(CommandFrame* f, int16_t);        // 2056
-void CmdDateDifference(CommandFrame* f, int16_t);    // 2057
+void CmdRepeatText(CommandFrame* f, int16_t);      // 2056
+void CmdDateDifference(CommandFrame* f, int16_t);  // 2057
 // 2058 (selector -1) subtracts days, 2059 (1) adds them.
 void CmdAddDays(CommandFrame* f, int16_t sign);
-void CmdRaiseError(CommandFrame* f, int16_t);        // 2061
+void CmdRaiseError(CommandFrame* f, int16_t);  // 2061
 // The boolean goes into the result cell's payload byte; its type is kept.
-void CmdUserInGroup(CommandFrame* f, int16_t);       // 2062
-void CmdFieldByte(CommandFrame* f, int16_t);         // 2064
-void CmdSetFieldByte(CommandFrame* f, int16_t);      // 2065
+void CmdUserInGroup(CommandFrame* f, int16_t);   // 2062
+void CmdFieldByte(CommandFrame* f, int16_t);     // 2064
+void CmdSetFieldByte(CommandFrame* f, int16_t);  // 2065

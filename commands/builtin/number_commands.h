@@ -13,12 +13,12 @@
 
 struct CommandFrame;
 
-void CmdIntegerPart(CommandFrame* f, int16_t);   // 8
-void CmdDecimalPart(CommandFrame* f, int16_t);   // 9
-void CmdRoundPlaces(CommandFrame* f, int16_t);   // 94
+void CmdIntegerPart(CommandFrame* f, int16_t);     // 8
+void CmdDecimalPart(CommandFrame* f, int16_t);     // 9
+void CmdRoundPlaces(CommandFrame* f, int16_t);     // 94
 void CmdTruncatePlaces(CommandFrame* f, int16_t);  // 95
-void CmdModulo(CommandFrame* f, int16_t);        // 98
-void CmdAbsolute(CommandFrame* f, int16_t);      // 99
+void CmdModulo(CommandFrame* f, int16_t);          // 98
+void CmdAbsolute(CommandFrame* f, int16_t);        // 99
 // 17 sine, 18 cosine, 19 tangent, 20 arc tangent, 21 exponential, 22 natural
 // logarithm: the frame's number tells which.
 void CmdTranscendental(CommandFrame* f, int16_t);

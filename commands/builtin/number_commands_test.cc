@@ -38,9 +38,8 @@ TEST_F(NumberCommandsTest, RoundingAndTruncationToPlaces) {
     double want;
   };
   const Case kCases[] = {
-      {94, 2.4999999, 0, 3}, {94, 2.4999998, 0, 2}, {94, -2.5, 0, -3},
-      {94, 1.005, 2, 1.01},  {95, 1.13, 2, 1.13},   {95, 1.23456, 2, 1.23},
-      {95, -1.5, 0, -2},
+      {94, 2.4999999, 0, 3}, {94, 2.4999998, 0, 2},  {94, -2.5, 0, -3}, {94, 1.005, 2, 1.01},
+      {95, 1.13, 2, 1.13},   {95, 1.23456, 2, 1.23}, {95, -1.5, 0, -2},
   };
   for (const Case& c : kCases) {
     Run(c.number, {MakeRealCell(c.x), MakeLongCell(c.places)});
@@ -90,8 +89,9 @@ TEST_F(NumberCommandsTest, TranscendentalFunctionsGiveReals) {
     double x;
     double want;
   };
-  const Case kCases[] = {{17, 0, 0}, {18, 0, 1}, {19, 0, 0},
-                         {20, 1, std::atan(1.0)}, {21, 1, std::exp(1.0)}, {22, 1, 0}};
+  const Case kCases[] = {
+      {17, 0, 0}, {18, 0, 1}, {19, 0, 0}, {20, 1, std::atan(1.0)}, {21, 1, std::exp(1.0)},
+      {22, 1, 0}};
   for (const Case& c : kCases) {
     Run(c.number, {MakeRealCell(c.x)}, kLongResult);
     ASSERT_EQ(result_.type, kValReal) << c.number;

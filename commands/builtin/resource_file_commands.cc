@@ -96,7 +96,9 @@ class SelectedFile {
   TbxHandle Indexed(TbxResType type, int16_t i) const {
     return oneFile_ ? TbxResourceGetIndexedLocal(type, i) : TbxResourceGetIndexed(type, i);
   }
-  int16_t TypeCount() const { return oneFile_ ? TbxResourceTypeCountLocal() : TbxResourceTypeCount(); }
+  int16_t TypeCount() const {
+    return oneFile_ ? TbxResourceTypeCountLocal() : TbxResourceTypeCount();
+  }
   TbxResType IndexedType(int16_t i) const {
     TbxResType type = 0;
     if (oneFile_) {
@@ -358,7 +360,8 @@ void CmdResourceIds(CommandFrame* f, int16_t) {
     CmdStoreArrayCell(f, 2, &cell);
   }
   if (CmdPrepareTextArrayParam(f, 3, int32_t(names.size()))) {
-    for (size_t i = 0; i < names.size(); ++i) CmdSetTextArrayElement(int32_t(i + 1), names[i].data());
+    for (size_t i = 0; i < names.size(); ++i)
+      CmdSetTextArrayElement(int32_t(i + 1), names[i].data());
     CmdStoreArrayParam(f, 3);
   }
 }
@@ -414,9 +417,9 @@ void CmdWritePictureResource(CommandFrame* f, int16_t) {
   const int32_t size = TbxHandleGetSize(picture);
   if (size < kPictureTrailer + 1) return;
   const SelectedFile file(f, 3);
-  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(TbxHandleDeref(picture)),
-                             static_cast<const uint8_t*>(TbxHandleDeref(picture)) + size -
-                                 kPictureTrailer);
+  std::vector<uint8_t> bytes(
+      static_cast<const uint8_t*>(TbxHandleDeref(picture)),
+      static_cast<const uint8_t*>(TbxHandleDeref(picture)) + size - kPictureTrailer);
   if (WriteResource(file, kPictType, id, bytes.data(), int32_t(bytes.size())) == 0) ok.Done();
 }
 

@@ -28,7 +28,9 @@ namespace {
 using command_test::P;
 
 // The text after the type of a described result.
-std::string After(const std::string& described) { return described.substr(described.find(':') + 1); }
+std::string After(const std::string& described) {
+  return described.substr(described.find(':') + 1);
+}
 
 class ResourceFileCommandsTest : public command_test::CommandTest {
  protected:

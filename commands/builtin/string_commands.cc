@@ -271,10 +271,9 @@ void CmdCharacter(CommandFrame* f, int16_t) {
 
 void CmdCharacterCode(CommandFrame* f, int16_t) {
   const std::string t = TextParam(f, 1);
-  const uint32_t code =
-      t.empty() ? 0
-                : TextCharCodeAt(reinterpret_cast<const unsigned char*>(t.data()), -1,
-                                 int32_t(t.size()), nullptr);
+  const uint32_t code = t.empty() ? 0
+                                  : TextCharCodeAt(reinterpret_cast<const unsigned char*>(t.data()),
+                                                   -1, int32_t(t.size()), nullptr);
   CmdSetResultLong(f, int32_t(code));
 }
 

@@ -13,9 +13,9 @@
 
 struct CommandFrame;
 
-void CmdNumberToText(CommandFrame* f, int16_t);   // 10
-void CmdTextToNumber(CommandFrame* f, int16_t);   // 11
-void CmdSubstring(CommandFrame* f, int16_t);      // 12
+void CmdNumberToText(CommandFrame* f, int16_t);  // 10
+void CmdTextToNumber(CommandFrame* f, int16_t);  // 11
+void CmdSubstring(CommandFrame* f, int16_t);     // 12
 // 13 (selector 1) upper case, 14 (0) lower case.
 void CmdChangeCase(CommandFrame* f, int16_t upper);
 // 360: the text transformed with the options of parameter 2 (0x8000 upper

@@ -43,6 +43,7 @@ TEST_F(StringCommandsTest, CuttingAndJoining) {
     std::vector<int32_t> numbers;
     const char* want;
   };
+  // clang-format off
   const Case kCases[] = {
       {12, {"abcdef"}, {0}, "abcdef"},        {12, {"abcdef"}, {3}, "cdef"},
       {12, {"abcdef"}, {7}, ""},              {12, {"abcdef"}, {2, 3}, "bcd"},
@@ -55,6 +56,7 @@ TEST_F(StringCommandsTest, CuttingAndJoining) {
       {234, {"abcdef", "XY"}, {2}, "aXYdef"}, {234, {"abcdef", "XYZ"}, {5}, "abcdXY"},
       {234, {"abcdef", "XY"}, {0}, "abcdef"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     std::vector<void*> slots;
     for (const std::string& t : c.texts) slots.push_back(Text(t));
@@ -77,10 +79,10 @@ TEST_F(StringCommandsTest, Replacing) {
     std::string want;
   };
   const Case kCases[] = {
-      {"a-b-c", "-", "+", -9, "a+b+c"},   {"a-b-c", "-", "+", 1, "a+b-c"},
-      {"a-b-c", "-", "", -9, "abc"},      {"a-b-c", "", "+", -9, "a-b-c"},
-      {"a-b-c", "-", "+", 0, "a-b-c"},    {"a-b-c", "-", "+", -4, "a-b-c"},
-      {"ab", "abc", "x", -9, "ab"},       {"Hello", "l", "_", -9, "He__o"},
+      {"a-b-c", "-", "+", -9, "a+b+c"}, {"a-b-c", "-", "+", 1, "a+b-c"},
+      {"a-b-c", "-", "", -9, "abc"},    {"a-b-c", "", "+", -9, "a-b-c"},
+      {"a-b-c", "-", "+", 0, "a-b-c"},  {"a-b-c", "-", "+", -4, "a-b-c"},
+      {"ab", "abc", "x", -9, "ab"},     {"Hello", "l", "_", -9, "He__o"},
       {"aaaa", "aa", "b", -9, "bb"},
   };
   for (const Case& c : kCases) {
@@ -113,7 +115,7 @@ TEST_F(StringCommandsTest, Case) {
   // Language 130: the sharp s becomes "SS" in the upper case.
   ResetTextCompareSettings();
   CurrentTextCompareSettings().languageCode = kLanguageSharpS;
-  Run(13, {Text("stra\xA7" "e")});
+  Run(13, {Text("stra\247e")});
   EXPECT_EQ(TextOf(), "STRASSE");
 }
 

@@ -284,7 +284,8 @@ void CmdTableList(CommandFrame* f, int16_t) {
 void CmdFieldList(CommandFrame* f, int16_t) {
   TokenRecord token;
   int16_t field = 0;
-  TbxHandle tree = FieldReference(f, 1, &token) ? GetFieldPointerTarget(token, &field) : TbxHandle{};
+  TbxHandle tree =
+      FieldReference(f, 1, &token) ? GetFieldPointerTarget(token, &field) : TbxHandle{};
   if (tree && field > 0) {
     const TbxHandle subtable = SubtableTreeOf(tree, field);
     if (!subtable) {

@@ -37,7 +37,8 @@ struct StructureFiles : pseudo_test::PseudoTest {
   using PseudoTest::TearDown;
 };
 
-fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, bool unique = false) {
+fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false,
+                         bool unique = false) {
   fixtures::FieldDef f;
   f.name = name;
   f.type = type;
@@ -66,8 +67,9 @@ class StructureCommandsTest : public command_test::CommandTest {
     kids.subfields = {Field("First", kFieldAlpha), Field("Born", kFieldDate)};
     ref_ = fixtures::BuildStructure(
         files_.FileSpecOf("Base.QzB"),
-        {{"People", {Field("Name", kFieldAlpha, true, true), Field("Age", kFieldLongInteger),
-                     Field("Secret", kFieldAlpha), kids}},
+        {{"People",
+          {Field("Name", kFieldAlpha, true, true), Field("Age", kFieldLongInteger),
+           Field("Secret", kFieldAlpha), kids}},
          {"Orders", {Field("Buyer", kFieldLongInteger)}},
          {"Archive", {Field("Note", kFieldAlpha)}}});
     ASSERT_GT(ref_, 0);
@@ -216,9 +218,8 @@ TEST_F(StructureCommandsTest, FieldsAndSubfields) {
     std::vector<int32_t> args;
   };
   const Case kBad[] = {
-      {{1, 0}}, {{1, 5}}, {{0, 1}},
-      {{1, 2, 1}},  // a subfield of a field that is no subtable
-      {{1, 4, 3}},  // the subtable has two fields
+      {{1, 0}},    {{1, 5}}, {{0, 1}}, {{1, 2, 1}},  // a subfield of a field that is no subtable
+      {{1, 4, 3}},                                   // the subtable has two fields
   };
   for (const Case& c : kBad) {
     for (int16_t command : {253, 257}) {
@@ -338,10 +339,10 @@ TEST_F(StructureCommandsTest, RelationOverrides) {
     int16_t error;
   };
   const Case kCases[] = {
-      {FieldRef(2, 1), 4, 0, 48},  {FieldRef(2, 1), 0, -1, 48},
+      {FieldRef(2, 1), 4, 0, 48}, {FieldRef(2, 1), 0, -1, 48},
       {FieldRef(1, 2), 2, 2, 16},  // Age starts no relation
-      {FieldRef(9, 0), 2, 2, 2},   {Long(2), 2, 2, 2},
-      {FieldRef(9, 0), 0, 0, 0},   // both 0: nothing happens
+      {FieldRef(9, 0), 2, 2, 2},  {Long(2), 2, 2, 2},
+      {FieldRef(9, 0), 0, 0, 0},  // both 0: nothing happens
   };
   for (const Case& c : kCases) {
     ClearRecordedLanguageErrors();

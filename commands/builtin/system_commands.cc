@@ -140,7 +140,8 @@ void CmdSegmentPath(CommandFrame* f, int16_t) {
 void CmdVersionCode(CommandFrame* f, int16_t) {
   const bool whole = CmdIsNameMarker(f, 1);
   unsigned char out[256];
-  LongToHexPString(whole ? kApplicationVersionCode : (kApplicationVersionCode & 0xFFFFu), out, true);
+  LongToHexPString(whole ? kApplicationVersionCode : (kApplicationVersionCode & 0xFFFFu), out,
+                   true);
   // Without the "0x" the padded form is four digits of the low half, or all
   // eight.
   if (out[0] >= 2 && out[1] == '0' && out[2] == 'x') {

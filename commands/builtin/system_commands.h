@@ -22,12 +22,12 @@ constexpr uint32_t kApplicationVersionCode = 0xF0030807u;
 // 483 (selector 0) the computer's name, 484 (1) the user's, 486 (2) the
 // temporary folder, 491 (3) the program file's path.
 void CmdMachineText(CommandFrame* f, int16_t which);
-void CmdSystemFolder(CommandFrame* f, int16_t);    // 485
-void CmdShellFolder(CommandFrame* f, int16_t);     // 487
-void CmdStructurePath(CommandFrame* f, int16_t);   // 489
-void CmdSegmentPath(CommandFrame* f, int16_t);     // 490
-void CmdVersionCode(CommandFrame* f, int16_t);     // 493
-void CmdAnswerSeven(CommandFrame* f, int16_t);     // 494
+void CmdSystemFolder(CommandFrame* f, int16_t);   // 485
+void CmdShellFolder(CommandFrame* f, int16_t);    // 487
+void CmdStructurePath(CommandFrame* f, int16_t);  // 489
+void CmdSegmentPath(CommandFrame* f, int16_t);    // 490
+void CmdVersionCode(CommandFrame* f, int16_t);    // 493
+void CmdAnswerSeven(CommandFrame* f, int16_t);    // 494
 // 488: the system's answer to the four-character selector of parameter 1
 // into variable 2; result 0, or the query's error code (-5551 for a
 // selector the system does not answer), -1 for a selector shorter than four
@@ -36,5 +36,5 @@ void CmdSystemQuery(CommandFrame* f, int16_t);
 // 812: the first text onto the running process's first text list, the
 // second onto its second.
 void CmdAppendProcessTexts(CommandFrame* f, int16_t);
-void CmdSegmentPaths(CommandFrame* f, int16_t);    // 527
-void CmdNoOkEmpty(CommandFrame* f, int16_t);       // 928
+void CmdSegmentPaths(CommandFrame* f, int16_t);  // 527
+void CmdNoOkEmpty(CommandFrame* f, int16_t);     // 928

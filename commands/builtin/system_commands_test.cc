@@ -59,8 +59,9 @@ TEST_F(SystemCommandsTest, Folders) {
     int32_t kind;
     const char* want;
   };
-  for (const Case& c : {Case{3, "/home/someone/conf/"}, Case{6, ""}, Case{5, ""}, Case{13, "/system32\\"},
-                        Case{12, "/system\\"}, Case{1, "/usr/share/fonts/"}, Case{0, "/"}})
+  for (const Case& c :
+       {Case{3, "/home/someone/conf/"}, Case{6, ""}, Case{5, ""}, Case{13, "/system32\\"},
+        Case{12, "/system\\"}, Case{1, "/usr/share/fonts/"}, Case{0, "/"}})
     EXPECT_EQ(Text(487, {Long(c.kind)}), c.want) << c.kind;
   if (saved != nullptr) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");

@@ -235,8 +235,8 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
   int16_t id = ShortParam(f, 1);
   const bool isNew = id == -1 || id == -2;
   const int16_t current = SecurityCurrentUserId();
-  const bool allowed = (!isNew && id == current) || (id == 1 ? SecurityFirstUserTest()
-                                                             : SecurityCurrentUserIsSuper());
+  const bool allowed = (!isNew && id == current) ||
+                       (id == 1 ? SecurityFirstUserTest() : SecurityCurrentUserIsSuper());
   if (!allowed) {
     lang::SignalError(kMsgChange, kErrNoRight);
     return;
@@ -259,9 +259,9 @@ void CmdSetUserProperties(CommandFrame* f, int16_t) {
     return;
   }
 
-  const bool valid = isNew ? SecurityNameIsFree(name, 0)
-                           : IsUserId(id) && !SecurityAccountIsDeleted(id) &&
-                                 SecurityNameIsFree(name, id);
+  const bool valid =
+      isNew ? SecurityNameIsFree(name, 0)
+            : IsUserId(id) && !SecurityAccountIsDeleted(id) && SecurityNameIsFree(name, id);
   SecurityTablesBackup backup;
   if (!valid || !backup.Take()) {
     lang::SignalError(kMsgChange, valid ? int16_t(kMemFullErr) : kErrNoAccount);
@@ -343,9 +343,9 @@ void CmdSetGroupProperties(CommandFrame* f, int16_t) {
   }
   const TbxHandle existing = !isNew && IsGroupId(id) ? ExtIdLookup(id) : TbxHandle{};
   const bool allowed =
-      isNew || (existing && (RecordShortAt(existing, kMemberListOwnerAt) ==
-                                 SecurityCurrentUserId() ||
-                             SecurityCurrentUserIsSuper()));
+      isNew ||
+      (existing && (RecordShortAt(existing, kMemberListOwnerAt) == SecurityCurrentUserId() ||
+                    SecurityCurrentUserIsSuper()));
   SecurityTablesBackup backup;
   if (!allowed || !backup.Take()) {
     lang::SignalError(kMsgChange, allowed ? int16_t(kMemFullErr) : kErrNoAccount);
@@ -368,9 +368,9 @@ void CmdSetGroupProperties(CommandFrame* f, int16_t) {
   SetRecordString(list, 0, kAccountNameSlot, name);
   if (SecurityAccountIsLive(owner)) SetRecordShortAt(list, kMemberListOwnerAt, owner);
   if (withMembers) {
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [](int16_t m) { return !Designates(m); }),
-                  members.end());
+    members.erase(
+        std::remove_if(members.begin(), members.end(), [](int16_t m) { return !Designates(m); }),
+        members.end());
     if (!SetMemberListMembers(list, members)) {
       backup.Restore();
       lang::SignalError(kMsgChange, kMemFullErr);

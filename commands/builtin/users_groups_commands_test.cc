@@ -86,10 +86,11 @@ class UsersGroupsTest : public command_test::CommandTest {
     std::vector<uint8_t> dir(78, 0);
     dir[4] = 15;
     Put(TbxFourCC("PRQz"), 0, dir);
-    std::vector<uint8_t> users = AccountsBytes(
-        {{"Designer", "secret"}, {"Admin", "adm"}, {"Clerk", "u3", 0, 42},
-         {"Gone", "", kAccountDeletedState}},
-        {{3, 4, -15001}, {2}}, false);
+    std::vector<uint8_t> users = AccountsBytes({{"Designer", "secret"},
+                                                {"Admin", "adm"},
+                                                {"Clerk", "u3", 0, 42},
+                                                {"Gone", "", kAccountDeletedState}},
+                                               {{3, 4, -15001}, {2}}, false);
     NameList(&users, 0, "Staff", 3);
     NameList(&users, 1, "Board", 0);
     Put(kAccountsResType, 0, Scrambled(users));
@@ -120,8 +121,7 @@ class UsersGroupsTest : public command_test::CommandTest {
 
   // Names member list `index` (0-based, in the unscrambled bytes) and sets
   // its owner.
-  static void NameList(std::vector<uint8_t>* b, int index, const std::string& name,
-                       int16_t owner) {
+  static void NameList(std::vector<uint8_t>* b, int index, const std::string& name, int16_t owner) {
     size_t at = 6 + size_t(b->at(2) | b->at(3) << 8) * kAccountRecordSize;
     for (int i = 0; i < index; ++i) {
       const uint16_t n = uint16_t(b->at(at) | b->at(at + 1) << 8);
@@ -177,9 +177,10 @@ class UsersGroupsTest : public command_test::CommandTest {
   // 612 on user id with the given name and password (the marker when null).
   std::string SetUser(int16_t id, const std::string& name, const char* password,
                       std::vector<void*> more = {}) {
-    std::vector<void*> slots = {Long(id), Text(name), Text("Start"),
-                                password ? Text(password) : Marker(kMarkerObjectName),
-                                Long(7), Date(3, 4, 2005)};
+    std::vector<void*> slots = {
+        Long(id),      Text(name),
+        Text("Start"), password ? Text(password) : Marker(kMarkerObjectName),
+        Long(7),       Date(3, 4, 2005)};
     slots.insert(slots.end(), more.begin(), more.end());
     return RunCommand(612, slots, MakeLongCell(-1));
   }
@@ -197,8 +198,8 @@ TEST_F(UsersGroupsTest, ListsAndReadsLeaveOutDeletedUsersAndNeverShowAPassword) 
   EXPECT_EQ(Elements("names"), "Staff Board Outside");
   EXPECT_EQ(Elements("ids"), "15001 15002 -15001");
 
-  RunCommand(611, {Long(3), VarParam("name"), VarParam("start"), VarParam("pw"),
-                   VarParam("logins"), VarParam("last"), VarParam("groups"), VarParam("info")});
+  RunCommand(611, {Long(3), VarParam("name"), VarParam("start"), VarParam("pw"), VarParam("logins"),
+                   VarParam("last"), VarParam("groups"), VarParam("info")});
   EXPECT_EQ(Text(Var("name")), "Clerk");
   EXPECT_EQ(Text(Var("pw")), "") << "the password is set, but never read back";
   EXPECT_EQ(Elements("groups"), "15001");
@@ -289,19 +290,19 @@ TEST_F(UsersGroupsTest, WhoMayChangeWhat) {
     int16_t target;
     int16_t error;  // 0: allowed
   } cases[] = {
-      {3, "u3", 612, 3, 0},                 // a user changes himself
-      {3, "u3", 612, 2, -9937},             // but nobody else
-      {3, "u3", 612, -1, -9937},            // and makes no user
-      {2, "adm", 612, 3, 0},                // the Administrator changes others
-      {2, "adm", 612, 1, -9937},            // but not the Designer
-      {1, "secret", 612, 1, 0},             // who changes himself
-      {3, "u3", 614, -1, -9937},            // a new group needs the highest level
-      {3, "u3", 614, 15001, 0},             // the owner changes his group
-      {3, "u3", 614, -15001, -9979},        // nobody else's
-      {2, "adm", 614, 15001, 0},            // the highest level changes any
+      {3, "u3", 612, 3, 0},           // a user changes himself
+      {3, "u3", 612, 2, -9937},       // but nobody else
+      {3, "u3", 612, -1, -9937},      // and makes no user
+      {2, "adm", 612, 3, 0},          // the Administrator changes others
+      {2, "adm", 612, 1, -9937},      // but not the Designer
+      {1, "secret", 612, 1, 0},       // who changes himself
+      {3, "u3", 614, -1, -9937},      // a new group needs the highest level
+      {3, "u3", 614, 15001, 0},       // the owner changes his group
+      {3, "u3", 614, -15001, -9979},  // nobody else's
+      {2, "adm", 614, 15001, 0},      // the highest level changes any
       {2, "adm", 614, -2, 0},
-      {3, "u3", 615, -11, -9937},           // deleting needs the highest level
-      {1, "secret", 615, 2, -9937},         // users 1 and 2 stay
+      {3, "u3", 615, -11, -9937},    // deleting needs the highest level
+      {1, "secret", 615, 2, -9937},  // users 1 and 2 stay
       {1, "secret", 615, 1, -9937},
       {2, "adm", 615, -11, 0},
   };
@@ -312,8 +313,8 @@ TEST_F(UsersGroupsTest, WhoMayChangeWhat) {
     if (c.command == 612) {
       unsigned char name[256];
       AccountNameOf(SecurityAccountRecord(c.target), name);
-      const std::string keep = c.target > 0 ? std::string(reinterpret_cast<char*>(name + 1), name[0])
-                                            : "Fresh";
+      const std::string keep =
+          c.target > 0 ? std::string(reinterpret_cast<char*>(name + 1), name[0]) : "Fresh";
       result = SetUser(c.target, keep, nullptr);
     } else if (c.command == 614) {
       result = RunCommand(614, {Long(c.target), Text("G"), Long(0)}, MakeLongCell(-1));

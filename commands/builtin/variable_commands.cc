@@ -53,8 +53,7 @@ uint8_t FieldTypeOf(int16_t table, int16_t field) {
 uint8_t MethodParamTypeOf(const CommandFrame* f, int16_t n) {
   const MethodExecContext* context = f->caller;
   if (n < 0) n = int16_t(-n);
-  if (context == nullptr || context->parameters == nullptr || n < 1 ||
-      n > context->parameterCount)
+  if (context == nullptr || context->parameters == nullptr || n < 1 || n > context->parameterCount)
     return kValUndefined;
   return context->parameters[n].type;
 }
@@ -90,7 +89,8 @@ bool SplitElementIndex(unsigned char name[32], int32_t* element) {
   if (valid && open == 0 && close == 0) return true;
   if (!valid || open == 0 || close == 0 || close < open) return false;
   int64_t index = 0;
-  for (int i = open + 1; i < close; ++i) index = std::min<int64_t>(index * 10 + (name[i] - '0'), INT32_MAX);
+  for (int i = open + 1; i < close; ++i)
+    index = std::min<int64_t>(index * 10 + (name[i] - '0'), INT32_MAX);
   *element = int32_t(index);
   name[0] = uint8_t(open - 1);
   return true;

@@ -53,12 +53,9 @@ TEST_F(VariableCommandsTest, PointerFromANameWithAnElementIndex) {
     int16_t error;
   };
   const Case kCases[] = {
-      {"vTotals{12}", "vTotals", 12, 1, 0},
-      {"vTotals", "vTotals", -1, 1, 0},
-      {"vTotals{1a}", "vTotals{1a}", -1, 1, 77},
-      {"vTotals}3{", "vTotals}3{", -1, 1, 77},
-      {"vOnly{", "vOnly{", -1, 1, 77},
-      {"<>shared{2}", "shared", 2, 2, 0},
+      {"vTotals{12}", "vTotals", 12, 1, 0},      {"vTotals", "vTotals", -1, 1, 0},
+      {"vTotals{1a}", "vTotals{1a}", -1, 1, 77}, {"vTotals}3{", "vTotals}3{", -1, 1, 77},
+      {"vOnly{", "vOnly{", -1, 1, 77},           {"<>shared{2}", "shared", 2, 2, 0},
   };
   for (const Case& c : kCases) {
     ClearRecordedLanguageErrors();
@@ -107,11 +104,13 @@ TEST_F(VariableCommandsTest, TypesOfVariablesElementsAndParameters) {
   CommandRefParam second, third;
   MakeMethodParam(&second, 2);
   MakeMethodParam(&third, 3);
+  // clang-format off
   const Case kCases[] = {
       {VarParam("texts"), kValTextArray}, {VarParam("texts", 1), kValText},
       {VarParam("when"), kValDate},       {VarParam("none"), kValUndefined},
       {&second, kValText},                {&third, kValUndefined},
   };
+  // clang-format on
   for (const Case& c : kCases) EXPECT_EQ(CellReal(Run(295, {c.parameter})), c.want);
   ValueClear(&parameters[2]);
   context_.parameters = nullptr;

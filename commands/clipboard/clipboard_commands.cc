@@ -40,7 +40,8 @@ void ConvertText(CommandFrame* f, bool toWindows) {
   const TbxHandle text = CmdGetParamTextHandle(f, 1);
   int32_t n = text ? TbxHandleGetSize(text) : 0;
   if (n > kLargestText) n = kLargestText;
-  const TbxHandle work = text ? HandleNew(toWindows ? 3 * kLargestText : kLargestText) : TbxHandle{};
+  const TbxHandle work =
+      text ? HandleNew(toWindows ? 3 * kLargestText : kLargestText) : TbxHandle{};
   if (!work) {
     SetTextResult(f, nullptr, 0);
     if (text) TbxHandleDispose(text);

@@ -9,15 +9,15 @@ namespace {
 
 std::string ToWin(const std::string& mac) {
   std::vector<uint8_t> out(mac.size() * 3 + 1);
-  const int32_t n = MacToWinText(reinterpret_cast<const uint8_t*>(mac.data()), out.data(),
-                                 int32_t(mac.size()));
+  const int32_t n =
+      MacToWinText(reinterpret_cast<const uint8_t*>(mac.data()), out.data(), int32_t(mac.size()));
   return std::string(out.begin(), out.begin() + n);
 }
 
 std::string ToMac(const std::string& win) {
   std::vector<uint8_t> out(win.size() + 1);
-  const int32_t n = WinToMacText(reinterpret_cast<const uint8_t*>(win.data()), out.data(),
-                                 int32_t(win.size()));
+  const int32_t n =
+      WinToMacText(reinterpret_cast<const uint8_t*>(win.data()), out.data(), int32_t(win.size()));
   return std::string(out.begin(), out.begin() + n);
 }
 
@@ -38,10 +38,11 @@ TEST(TextConversion, LineEndsAndTheEllipsis) {
 // The shared characters by the two published sets, the 25 pairs as fixed,
 // and every byte but the ellipsis back as it was.
 TEST(TextConversion, TablesAreInversesOfEachOther) {
-  struct Case { uint8_t mac, win; };
-  const Case known[] = {{0x8E, 0xE9}, {0x80, 0xC4}, {0xA5, 0x95}, {0xD0, 0x96},
-                        {0xDB, 0x80}, {0xC9, 0x85}, {0xAD, 0xA4}, {0xFF, 0xB9},
-                        {0xF0, 0xAD}, {0xB0, 0x81}};
+  struct Case {
+    uint8_t mac, win;
+  };
+  const Case known[] = {{0x8E, 0xE9}, {0x80, 0xC4}, {0xA5, 0x95}, {0xD0, 0x96}, {0xDB, 0x80},
+                        {0xC9, 0x85}, {0xAD, 0xA4}, {0xFF, 0xB9}, {0xF0, 0xAD}, {0xB0, 0x81}};
   for (const auto& c : known) {
     EXPECT_EQ(MacToWinByte(c.mac), c.win) << int(c.mac);
     EXPECT_EQ(WinToMacByte(c.win), c.mac) << int(c.win);

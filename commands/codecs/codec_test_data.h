@@ -24,8 +24,8 @@ inline std::vector<uint8_t> Noise(size_t n, uint32_t seed = 12345) {
 
 // Text of a few words repeated with small changes: matches at many distances.
 inline std::vector<uint8_t> Prose(size_t n) {
-  static const char* words[] = {"record ", "field ", "index ", "table ", "the ",
-                                "of ", "structure ", "data ", "file\n", "check "};
+  static const char* words[] = {"record ", "field ",     "index ", "table ", "the ",
+                                "of ",     "structure ", "data ",  "file\n", "check "};
   std::vector<uint8_t> v;
   uint32_t seed = 7;
   while (v.size() < n) {

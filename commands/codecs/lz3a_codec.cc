@@ -150,8 +150,7 @@ struct Compressor {
 
 }  // namespace
 
-int32_t Lz3aCompress(const uint8_t* source, uint8_t* destination, int32_t length,
-                     int32_t option) {
+int32_t Lz3aCompress(const uint8_t* source, uint8_t* destination, int32_t length, int32_t option) {
   (void)option;
   if (length < 0) length = 0;
   void* block = nullptr;

@@ -9,8 +9,7 @@
 // Compresses length bytes of source into destination, which must hold at least
 // length + 34 bytes.  Returns the bytes written including the 4 flag bytes
 // (length + 4 for the copy form), or -108 when the table cannot be allocated.
-int32_t Lz3aCompress(const uint8_t* source, uint8_t* destination, int32_t length,
-                     int32_t option);
+int32_t Lz3aCompress(const uint8_t* source, uint8_t* destination, int32_t length, int32_t option);
 
 // Expands storedLength bytes of source into destination, writing at most
 // expectedLength bytes and never reading past the stored bytes, even when the

@@ -43,7 +43,8 @@ TEST(Lz3aCodec, RoundTripsEveryKindOfInput) {
       {"shorter than a copy", Bytes("abcabc")},
       {"equal bytes", std::vector<uint8_t>(1000, 0xAA)},
       {"prose", Prose(32000)},
-      {"prose then noise", [] {
+      {"prose then noise",
+       [] {
          auto v = Prose(5000);
          auto n = Noise(3000);
          v.insert(v.end(), n.begin(), n.end());

@@ -50,8 +50,8 @@ void Insert(EncodeState* s, const uint8_t* src, int32_t length, int32_t p) {
 // Longest match for p within the dictionary; the most recent wins a tie.
 // toBeat: the length of the match already in hand (a good one shortens the
 // search).
-int32_t FindMatch(EncodeState* s, const uint8_t* src, int32_t length, int32_t p,
-                  int32_t* from, int32_t toBeat = 0) {
+int32_t FindMatch(EncodeState* s, const uint8_t* src, int32_t length, int32_t p, int32_t* from,
+                  int32_t toBeat = 0) {
   if (p + kMinMatch > length) return 0;
   const int32_t limit = p - kDictionary;
   const int32_t longest = length - p < kMaxMatch ? length - p : kMaxMatch;
@@ -77,8 +77,7 @@ int32_t FindMatch(EncodeState* s, const uint8_t* src, int32_t length, int32_t p,
 
 void SendBlock(EncodeState* s) {
   if (s->items == 0) return;
-  WriteBlock(&s->out, &s->scratch, s->items, s->symbol, s->distance, s->charFreq,
-             s->distFreq);
+  WriteBlock(&s->out, &s->scratch, s->items, s->symbol, s->distance, s->charFreq, s->distFreq);
   s->items = 0;
   std::memset(s->charFreq, 0, sizeof s->charFreq);
   std::memset(s->distFreq, 0, sizeof s->distFreq);
@@ -98,9 +97,9 @@ void Emit(EncodeState* s, int32_t symbol, int32_t distanceValue) {
 // whole ring, so a piece always begins at ring index 0.
 struct ExpandState {
   DecodeTables tables;
-  int32_t itemsLeft;     // of the current block
-  int32_t matchLeft;     // bytes of a match the previous piece did not finish
-  int32_t matchFrom;     // and the ring index it goes on from
+  int32_t itemsLeft;          // of the current block
+  int32_t matchLeft;          // bytes of a match the previous piece did not finish
+  int32_t matchFrom;          // and the ring index it goes on from
   uint8_t ring[kDictionary];  // cleared: bytes before the start read as 0
 };
 

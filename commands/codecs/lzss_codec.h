@@ -8,8 +8,7 @@
 // Compresses length bytes of source into destination, which must hold at least
 // 2 * length + 64 bytes.  Returns the bytes written, or -108 when the working
 // state cannot be allocated.
-int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length,
-                     int32_t option);
+int32_t LzssCompress(const uint8_t* source, uint8_t* destination, int32_t length, int32_t option);
 
 // Expands storedLength bytes of source into exactly expectedLength bytes of
 // destination and returns expectedLength; bits past the stored bytes read as 0.

@@ -54,7 +54,8 @@ TEST(LzssCodec, RoundTripsEveryKindOfInput) {
       {"largest distance", Concat(Concat(far, Noise(8192 - 300, 5)), far)},
       // Runs of 256 and more: the longest match.
       {"long runs", Concat(std::vector<uint8_t>(700, 'a'), Prose(1000))},
-      {"all byte values", [] {
+      {"all byte values",
+       [] {
          std::vector<uint8_t> v;
          for (int r = 0; r < 3; ++r)
            for (int b = 0; b < 256; ++b) v.push_back(uint8_t(b));
@@ -123,17 +124,21 @@ Assembled EveryLengthForm() {
   s.Put(5, 7).Put(3, 2).Put(3, 2).Put(3, 2).Put(2, 3).Put(3, 2);
   const std::string zero = "00", run = "01", longRun = "10", four = "11";
   s.Put(9, 108);
-  s.Code(longRun).Put(9, 65 - 20).Code(four);   // 0-64 zero, 'A'
-  s.Code(zero).Code(four);                      // 'C'
-  s.Code(zero).Code(zero).Code(four);           // 'F'
-  s.Code(zero).Code(run).Put(4, 15).Code(four); // 19 zero, 'Z'
-  s.Code(run).Put(4, 5 - 3).Code(four);         // '`'
+  s.Code(longRun).Put(9, 65 - 20).Code(four);    // 0-64 zero, 'A'
+  s.Code(zero).Code(four);                       // 'C'
+  s.Code(zero).Code(zero).Code(four);            // 'F'
+  s.Code(zero).Code(run).Put(4, 15).Code(four);  // 19 zero, 'Z'
+  s.Code(run).Put(4, 5 - 3).Code(four);          // '`'
   for (int c = 'a'; c <= 'k'; ++c) s.Code(four);
   s.Put(4, 0).Put(4, 0);  // no distances
   // Canonical: A 0000, C 0001, F 0010, Z 0011, ` 0100, a 0101 ... k 1111.
   for (const char c : text) {
-    const int code = c == 'A' ? 0 : c == 'C' ? 1 : c == 'F' ? 2 : c == 'Z' ? 3 : c == '`' ? 4
-                                                                                : c - 'a' + 5;
+    const int code = c == 'A'   ? 0
+                     : c == 'C' ? 1
+                     : c == 'F' ? 2
+                     : c == 'Z' ? 3
+                     : c == '`' ? 4
+                                : c - 'a' + 5;
     s.Put(4, uint32_t(code));
   }
   s.Put(7, 0);
@@ -149,8 +154,8 @@ Assembled LongestAndFarthestMatches() {
   // Code-length code: symbols 2 (a run of 20 or more) and 3 (length 1).
   s.Put(5, 4).Put(3, 0).Put(3, 0).Put(3, 1).Put(2, 0).Put(3, 1);
   s.Put(9, 510);
-  s.Code("0").Put(9, 'x' - 20).Code("1");              // 'x' gets 0
-  s.Code("0").Put(9, 509 - 'x' - 1 - 20).Code("1");    // length 256 gets 1
+  s.Code("0").Put(9, 'x' - 20).Code("1");            // 'x' gets 0
+  s.Code("0").Put(9, 509 - 'x' - 1 - 20).Code("1");  // length 256 gets 1
   // Distances: symbol 0 (distance 1) and 13 (4097-8192), one bit each.
   s.Put(4, 14).Put(3, 1);
   for (int k = 1; k < 13; ++k) s.Put(3, 0);
@@ -180,8 +185,7 @@ TEST(LzssCodec, AssembledStreamsExpandToTheirBytes) {
                          int32_t(c.stored.size())),
               int32_t(c.expected.size()))
         << c.name;
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(c.expected.size())),
-              c.expected)
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(c.expected.size())), c.expected)
         << c.name;
     EXPECT_EQ(out.back(), 0xEE) << c.name << ": nothing past the length";
   }
@@ -218,8 +222,7 @@ TEST(LzssCodec, DamagedTablesAreRejected) {
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out(100);
-    EXPECT_EQ(LzssExpand(c.stored.data(), out.data(), 100, int32_t(c.stored.size())), -4)
-        << c.name;
+    EXPECT_EQ(LzssExpand(c.stored.data(), out.data(), 100, int32_t(c.stored.size())), -4) << c.name;
   }
   // Bits past the end read as 0: nothing stored reads as single-form blocks
   // of the byte 0.

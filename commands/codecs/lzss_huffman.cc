@@ -52,8 +52,7 @@ void SiftDown(TreeScratch* t, int32_t size, int32_t i) {
   t->heap[i] = k;
 }
 
-void CountDepths(const TreeScratch* t, int32_t node, int32_t n, int32_t depth,
-                 int32_t* count) {
+void CountDepths(const TreeScratch* t, int32_t node, int32_t n, int32_t depth, int32_t* count) {
   if (node < n) {
     ++count[depth < kMaxBits ? depth : kMaxBits];
     return;
@@ -64,8 +63,7 @@ void CountDepths(const TreeScratch* t, int32_t node, int32_t n, int32_t depth,
 
 // Builds a length-limited canonical code; returns the root, or the one symbol
 // used (all lengths 0) when fewer than two symbols occur.
-int32_t MakeTree(TreeScratch* t, int32_t n, const uint16_t* freq, uint8_t* len,
-                 uint16_t* code) {
+int32_t MakeTree(TreeScratch* t, int32_t n, const uint16_t* freq, uint8_t* len, uint16_t* code) {
   int32_t size = 0;
   t->heap[1] = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -129,10 +127,8 @@ int32_t Trimmed(const uint8_t* len, int32_t n) {
 }
 
 void PutLengthBits(BitWriter* out, int32_t length) {
-  if (length <= 6)
-    out->Put(3, uint32_t(length));
-  else
-    out->Put(length - 3, (1u << (length - 3)) - 2);
+  if (length <= 6) out->Put(3, uint32_t(length));
+  else out->Put(length - 3, (1u << (length - 3)) - 2);
 }
 
 // Lengths of the code-length or distance code; special is the index after

@@ -21,7 +21,8 @@ constexpr int32_t kReadPiece = 32768;
 bool PathOfBuffer(uint32_t id, std::string* path) {
   ForgetMovedHandleData();  // the id may be handle data 434 lent
   const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
-  const auto* bytes = static_cast<const unsigned char*>(HostObjectResolve(id, HostObjectKind::kBuffer));
+  const auto* bytes =
+      static_cast<const unsigned char*>(HostObjectResolve(id, HostObjectKind::kBuffer));
   if (bytes == nullptr || size <= 0) return false;
   const void* end = std::memchr(bytes, 0, size_t(size));
   if (end == nullptr) return false;

@@ -199,7 +199,9 @@ void CodeToText(PluginParamBlock* block) {
   if (edit != 0) TbxTextEditSetText(edit, text.data(), int32_t(text.size()));
 }
 
-void ConvertCode(PluginParamBlock* block) { block->result = ConvertTokenCode(TbxHandle{block->pointer}); }
+void ConvertCode(PluginParamBlock* block) {
+  block->result = ConvertTokenCode(TbxHandle{block->pointer});
+}
 
 void CallMethod(PluginParamBlock* block) {
   // A number outside the methods' range is no method, never the one its
@@ -235,9 +237,8 @@ void CallMethod(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {30, &RunTextStatement}, {31, &RunTextFunction}, {82, &Tokenize},
-    {83, &RunCodeStatement}, {84, &RunCodeFunction}, {116, &CodeToText},
-    {118, &CallMethod},      {162, &ConvertCode},
+    {30, &RunTextStatement}, {31, &RunTextFunction}, {82, &Tokenize},    {83, &RunCodeStatement},
+    {84, &RunCodeFunction},  {116, &CodeToText},     {118, &CallMethod}, {162, &ConvertCode},
 };
 
 }  // namespace

@@ -56,8 +56,8 @@ class CodeServicesTest : public tokentest::TokenStructureTest {
   }
   TbxHandle Text(const std::string& s) { return Keep(Bytes(s.begin(), s.end())); }
   uint32_t Register(ValueCell* cell, int32_t count = 1) {
-    ids_.push_back(HostObjectRegister(HostObjectKind::kValueCell, cell,
-                                      int32_t(sizeof(ValueCell)) * count));
+    ids_.push_back(
+        HostObjectRegister(HostObjectKind::kValueCell, cell, int32_t(sizeof(ValueCell)) * count));
     return ids_.back();
   }
   static Bytes Of(TbxHandle h) {
@@ -198,7 +198,8 @@ TEST_F(CodeServicesTest, OlderStreamsAreConvertedAndCurrentOnesKept) {
       {"a bare stream without 'QzT5' is of version 0", Line(oldToken), Line(newToken)},
       {"a header of version 1280", Cat(Header(kTokenCodeMagic, 1280), Line(oldToken)),
        Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line(newToken))},
-      {"a header in the other byte order", Cat(Header(kTokenCodeMagicSwapped, 0x00050000), Line(oldToken)),
+      {"a header in the other byte order",
+       Cat(Header(kTokenCodeMagicSwapped, 0x00050000), Line(oldToken)),
        Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line(newToken))},
       {"a current stream stays", Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line(newToken)),
        Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line(newToken))},
@@ -214,7 +215,7 @@ TEST_F(CodeServicesTest, OlderStreamsAreConvertedAndCurrentOnesKept) {
 
 TEST_F(CodeServicesTest, DamagedStreamsAreRefusedAndLeftAsTheyWere) {
   Bytes pastTheEnd = Line({9, 0, 3, 'a', 'b', 'c'});
-  pastTheEnd[2] = 40;  // used length beyond the handle
+  pastTheEnd[2] = 40;                                 // used length beyond the handle
   Bytes shortToken = Line({9, 0, 9, 'a', 'b', 'c'});  // a name longer than its token
   struct Case {
     const char* what;
@@ -226,7 +227,8 @@ TEST_F(CodeServicesTest, DamagedStreamsAreRefusedAndLeftAsTheyWere) {
       {"used length past the handle", pastTheEnd, -50},
       {"a current token past the used length",
        Cat(Header(kTokenCodeMagic, kTokenCodeVersion), shortToken), -50},
-      {"a code no layout knows", Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line({40, 0})), -50},
+      {"a code no layout knows", Cat(Header(kTokenCodeMagic, kTokenCodeVersion), Line({40, 0})),
+       -50},
       {"an older stream with an unknown literal", Line({2, 0, 7, 0}), -50},
   };
   for (const Case& c : cases) {

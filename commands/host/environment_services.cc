@@ -25,10 +25,8 @@ constexpr uint32_t Flag(int n) { return 1u << (31 - n); }
 void DoNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
-    {56, &ServeEnvironment},
-    {430, &DoNothing},
-    {431, &ServeRunsWithInterface},
-    {432, &ServeInstanceHandle},
+    {56, &ServeEnvironment},         {430, &DoNothing},
+    {431, &ServeRunsWithInterface},  {432, &ServeInstanceHandle},
     {552, &ServeOpenDatabaseDialog},
 };
 

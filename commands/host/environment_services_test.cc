@@ -43,9 +43,9 @@ TEST_F(EnvironmentServicesTest, TheDescriptionOfTheOpenDatabase) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block.text + 1), block.text[0]), "Sample.QzB");
   EXPECT_EQ(block.date[0], 2);
   EXPECT_EQ(block.real, 4711.0);
-  EXPECT_EQ(block.name[0], 81);  // cut to the field
+  EXPECT_EQ(block.name[0], 81);                                  // cut to the field
   EXPECT_EQ(uint32_t(block.paramA) & 0x40000000u, 0x40000000u);  // flag 1
-  EXPECT_EQ(block.pointer & 0x20000000u, 0u);  // runs with its interface
+  EXPECT_EQ(block.pointer & 0x20000000u, 0u);                    // runs with its interface
   EXPECT_EQ(block.result, 0);
 
   gDatabaseFiles = DatabaseFiles{};

@@ -22,7 +22,8 @@ constexpr HostServiceRow kRows[] = {{165, &ServePostEventRecord}, {362, &ServeNe
 // record's size.
 void* RecordOf(uint32_t id) {
   const TbxHandle h{id};
-  if (!h || !TbxHandleIsValid(h) || TbxHandleGetSize(h) < int32_t(sizeof(ProcessEventRecord))) return nullptr;
+  if (!h || !TbxHandleIsValid(h) || TbxHandleGetSize(h) < int32_t(sizeof(ProcessEventRecord)))
+    return nullptr;
   return TbxHandleDeref(h);
 }
 

@@ -205,8 +205,8 @@ void ReadSubrecordField(TableState& state, PluginParamBlock* block) {
   for (int32_t n = 1; n < steps && r.id != 0; ++n) r = NextSubrecord(r);
   const DescriptorView view(sub);
   const int32_t field = block->paramA;
-  if (block->paramB < 1 || block->paramB > kMaxChain || !r.id || CacheHandleSize(r) < kRecordHeaderBytes || field < 1 ||
-      field > view.FieldCount()) {
+  if (block->paramB < 1 || block->paramB > kMaxChain || !r.id ||
+      CacheHandleSize(r) < kRecordHeaderBytes || field < 1 || field > view.FieldCount()) {
     block->paramA = kNoSubrecord;
     return;
   }

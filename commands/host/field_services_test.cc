@@ -168,13 +168,13 @@ TEST_F(FieldServicesTest, SubrecordsAreCountedAndRead) {
     int32_t wantA, wantLong;
   };
   const Case cases[] = {
-      {36, 2, 0, 0, 2, 0},    // two subrecords
-      {36, 1, 0, 0, 0, 0},    // an alpha field has none
+      {36, 2, 0, 0, 2, 0},  // two subrecords
+      {36, 1, 0, 0, 0, 0},  // an alpha field has none
       {559, 2, 2, 2, kFieldLongInteger, 22},
       {559, 2, 2, 1, kFieldLongInteger, 11},
-      {559, 2, 2, 3, 5, 0},   // beyond the last
-      {559, 2, 3, 1, 5, 0},   // no such field in the subtable
-      {559, 1, 1, 1, 5, 0},   // not a subtable field
+      {559, 2, 2, 3, 5, 0},  // beyond the last
+      {559, 2, 3, 1, 5, 0},  // no such field in the subtable
+      {559, 1, 1, 1, 5, 0},  // not a subtable field
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.service << " field " << c.field << " B " << c.paramB);

@@ -106,7 +106,8 @@ TEST_F(HostEntryStartTest, TheStandardEditItemsFollowTheirBits) {
   EXPECT_EQ(block.result, 0);
   const int16_t items[] = {1, 4, 5, 6, 7, 8, 10};
   const bool enabled[] = {true, false, true, false, false, false, false};
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(TbxMenuItemIsEnabled(edit, items[i]), enabled[i]) << items[i];
+  for (size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(TbxMenuItemIsEnabled(edit, items[i]), enabled[i]) << items[i];
   block.paramA = 0x7F;
   ASSERT_TRUE(CallHostService(-307, &block));
   for (const int16_t item : items) EXPECT_TRUE(TbxMenuItemIsEnabled(edit, item)) << item;

@@ -93,8 +93,8 @@ bool ReadImage(const PluginParamBlock* block, std::vector<uint8_t>* bytes, int16
 
 // Unpacks an image (host order) into a new record buffer of the descriptor;
 // null with the engine's error left in LastEngineError.
-TbxHandle UnpackImage(TbxHandle descriptor, const std::vector<uint8_t>& bytes,
-                      int32_t recordNumber, int16_t table) {
+TbxHandle UnpackImage(TbxHandle descriptor, const std::vector<uint8_t>& bytes, int32_t recordNumber,
+                      int16_t table) {
   const LoadBufferAside aside;
   if (aside.process() == nullptr) return TbxHandle{};
   if (LoadBufferBegin(int32_t(bytes.size()) + kLoadPrefixBytes) != 0 ||
@@ -204,8 +204,8 @@ void UnpackIntoCurrent(TableState& state, PluginParamBlock* block) {
 
 // The table of the descriptor buffer in paramA; 0 with the refusal in result.
 int16_t ImageTable(PluginParamBlock* block) {
-  const auto* descriptor = static_cast<const uint8_t*>(HostObjectResolve(
-      uint32_t(block->paramA), HostObjectKind::kBuffer, kImageDescriptorBytes));
+  const auto* descriptor = static_cast<const uint8_t*>(
+      HostObjectResolve(uint32_t(block->paramA), HostObjectKind::kBuffer, kImageDescriptorBytes));
   if (descriptor == nullptr) {
     block->result = -1;
     return 0;

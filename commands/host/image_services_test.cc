@@ -20,8 +20,7 @@ namespace {
 // One long integer field holding 7, packed little-endian and big-endian.
 const std::vector<uint8_t> kLittle = {0x01, 0, 0x04, 0, 0x01, 0, 0, 0,
                                       0x09, 0, 0,    0, 0x07, 0, 0, 0};
-const std::vector<uint8_t> kBig = {0, 0x01, 0, 0x04, 0, 0x01, 0, 0,
-                                   0x09, 0, 0, 0,    0, 0,    0, 0x07};
+const std::vector<uint8_t> kBig = {0, 0x01, 0, 0x04, 0, 0x01, 0, 0, 0x09, 0, 0, 0, 0, 0, 0, 0x07};
 
 class ImageServicesTest : public select_test::SelectTest {
  protected:
@@ -149,7 +148,8 @@ TEST_F(ImageServicesTest, WhatCannotBeReadIsRefusedAndChangesNothing) {
   };
   const Case cases[] = {
       {"a dead image handle", 27, dead, 1, kNumbers, true, -1},
-      {"an image too short for its head", 27, shortImage, 1, kNumbers, true, kEngineErrBlockDamaged},
+      {"an image too short for its head", 27, shortImage, 1, kNumbers, true,
+       kEngineErrBlockDamaged},
       {"an image cut inside its data", 27, cutImage, 1, kNumbers, true, kEngineErrBlockDamaged},
       {"a dead image for 150", 150, dead, 1, kNumbers, true, -1},
       {"a field beyond the image", 150, image, 2, kNumbers, true, 4003},

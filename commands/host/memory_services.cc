@@ -39,9 +39,8 @@ void LendData(PluginParamBlock* block, TbxHandle h) {
   TbxHandleLock(h);
   EndLentData(h.id);
   void* data = TbxHandleDeref(h);
-  const uint32_t id = data != nullptr
-                          ? HostObjectRegister(HostObjectKind::kBuffer, data, TbxHandleGetSize(h))
-                          : 0;
+  const uint32_t id =
+      data != nullptr ? HostObjectRegister(HostObjectKind::kBuffer, data, TbxHandleGetSize(h)) : 0;
   if (id != 0) LentData()[h.id] = id;
   block->paramC = int32_t(id);
 }
@@ -74,19 +73,13 @@ void HandleOperation(PluginParamBlock* block) {
       TbxHandleSetSize(h, block->paramB);
       block->result = TbxMemoryError();
       return;
-    case 4:
-      block->paramB = TbxHandleGetSize(h);
-      return;
-    case 5:
-      LendData(block, h);
-      return;
+    case 4: block->paramB = TbxHandleGetSize(h); return;
+    case 5: LendData(block, h); return;
     case 6:
       EndLentData(h.id);
       TbxHandleUnlock(h);
       return;
-    case 7:
-      block->paramB = TbxHandleGetState(h);
-      return;
+    case 7: block->paramB = TbxHandleGetState(h); return;
     default:  // 8
       TbxHandleSetState(h, uint8_t(block->paramB & 0xFF));
       // A state that leaves the handle unlocked ends the lent address.

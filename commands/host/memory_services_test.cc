@@ -86,7 +86,8 @@ TEST_F(MemoryServicesTest, NoHandleDoesNothingAndLeavesTheAnswers) {
 
 struct Buffers {
   Buffers(const std::vector<uint8_t>& source, size_t destinationSize)
-      : source(source), destination(destinationSize, 0xEE),
+      : source(source),
+        destination(destinationSize, 0xEE),
         sourceId(HostObjectKind::kBuffer, this->source.data(), int32_t(this->source.size())),
         destinationId(HostObjectKind::kBuffer, destination.data(), int32_t(destination.size())) {}
   std::vector<uint8_t> source, destination;
@@ -118,7 +119,8 @@ TEST_F(MemoryServicesTest, BothMethodsCompressAndExpandWithinTheBuffers) {
     ASSERT_GT(stored, 0) << second;
     ASSERT_LT(stored, n) << second;
 
-    std::vector<uint8_t> compressed(packed.destination.begin(), packed.destination.begin() + stored);
+    std::vector<uint8_t> compressed(packed.destination.begin(),
+                                    packed.destination.begin() + stored);
     Buffers unpacked(compressed, prose.size());
     const PluginParamBlock e = RunCodec(unpacked, second, false, n, stored);
     EXPECT_EQ(e.result, 0) << second;

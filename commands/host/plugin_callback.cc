@@ -26,27 +26,29 @@ constexpr int16_t kLastService = 607;
 
 // How the entry itself answers a number before any family serves it.
 enum class Entry : uint8_t {
-  kUnserved = 0,    // a family's routine (host_service_table.h), else -1
-  kNoEffect,        // accepted, does nothing
-  kFixed,           // a fixed answer (FixedAnswer)
-  kKeyboard,        // the keyboard-mapping selectors, served by the shell
+  kUnserved = 0,  // a family's routine (host_service_table.h), else -1
+  kNoEffect,      // accepted, does nothing
+  kFixed,         // a fixed answer (FixedAnswer)
+  kKeyboard,      // the keyboard-mapping selectors, served by the shell
 };
 
 constexpr int16_t kNoEffectNumbers[] = {
-    39,  52,  53,  54,  55,  58,  59,  62,  63,  70,  71,  72,  77,  78,
-    79,  100, 101, 105, 154, 155, 168, 304, 344, 345, 402, 415, 439, 500,
-    501, 502, 503, 533, 534, 535, 538, 539, 554, 555, 583, 593, 597, 601,
+    39, 52, 53, 54, 55, 58, 59, 62, 63, 70, 71, 72, 77, 78, 79, 100, 101, 105, 154, 155, 168, 304,
+    344, 345, 402, 415, 439, 500, 501, 502, 503, 533, 534, 535, 538, 539, 554, 555, 583, 593, 597,
+    601,
     // Negative 602 to 604 reach the ordinary path and do nothing.
     602, 603, 604};
-constexpr int16_t kFixedNumbers[] = {21,  22,  423, 435, 436, 520, 521, 526, 530, 437,
-                                     119, 186, 45,  104, 120, 248, 429, 129};
+constexpr int16_t kFixedNumbers[] = {21,  22,  423, 435, 436, 520, 521, 526, 530,
+                                     437, 119, 186, 45,  104, 120, 248, 429, 129};
 constexpr int16_t kKeyboardNumbers[] = {591, 592, 598, 599};
 
 // The services that do nothing while the task's record services are blocked.
+// clang-format off
 constexpr std::array<std::array<int16_t, 2>, 11> kGuardedRanges = {{
     {1, 8},   {13, 20}, {24, 31}, {36, 36},   {40, 44},   {48, 49},
     {51, 51}, {57, 57}, {73, 76}, {166, 166}, {559, 559},
 }};
+// clang-format on
 
 using EntryTable = std::array<Entry, kLastService + 1>;
 
@@ -66,20 +68,20 @@ using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
 const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
-    for (const auto rows : {RecordServiceRows(), SetServiceRows(), ResourceServiceRows(), SemaphoreServiceRows(),
-                              ChecksumServiceRows(), MemoryServiceRows(), ProcessServiceRows(),
-                              PluginTableServiceRows(), TaskServiceRows(), WindowServiceRows(),
-                              StateServiceRows(), MethodCodeServiceRows(),
-                              SystemServiceRows(), PrintServiceRows(), TextServiceRows(),
-                              ResourceFileServiceRows(), ProcessWindowServiceRows(),
-                              EnvironmentServiceRows(), SmallServiceRows(), EventServiceRows(),
-                              ProcessLifeServiceRows(), FieldServiceRows(), ImageServiceRows(),
-                              StructureServiceRows(), VariableServiceRows(),
-                              CodeServiceRows(), ShellStateServiceRows(),
-                              ReferenceServiceRows(), MethodSupportServiceRows(),
-                              QuerySortServiceRows()})
+    for (const auto rows :
+         {RecordServiceRows(),       SetServiceRows(),           ResourceServiceRows(),
+          SemaphoreServiceRows(),    ChecksumServiceRows(),      MemoryServiceRows(),
+          ProcessServiceRows(),      PluginTableServiceRows(),   TaskServiceRows(),
+          WindowServiceRows(),       StateServiceRows(),         MethodCodeServiceRows(),
+          SystemServiceRows(),       PrintServiceRows(),         TextServiceRows(),
+          ResourceFileServiceRows(), ProcessWindowServiceRows(), EnvironmentServiceRows(),
+          SmallServiceRows(),        EventServiceRows(),         ProcessLifeServiceRows(),
+          FieldServiceRows(),        ImageServiceRows(),         StructureServiceRows(),
+          VariableServiceRows(),     CodeServiceRows(),          ShellStateServiceRows(),
+          ReferenceServiceRows(),    MethodSupportServiceRows(), QuerySortServiceRows()})
       for (const HostServiceRow& row : rows)
-        if (row.number >= 1 && row.number <= kLastService && kEntries[row.number] == Entry::kUnserved)
+        if (row.number >= 1 && row.number <= kLastService &&
+            kEntries[row.number] == Entry::kUnserved)
           t[row.number] = row.serve;
     return t;
   }();
@@ -106,18 +108,12 @@ void FixedAnswer(int16_t s, PluginParamBlock* block) {
       block->result = -1;
       block->paramB = 10000;
       break;
-    case 45:
-      block->paramA = 1;
-      break;
+    case 45: block->paramA = 1; break;
     case 104:
     case 120:
     case 248:
-    case 429:
-      block->paramA = 0;
-      break;
-    case 129:
-      block->pointer = 0;
-      break;
+    case 429: block->paramA = 0; break;
+    case 129: block->pointer = 0; break;
     default:  // 21, 22, 423, 435, 436, 520, 521, 526, 530
       block->result = -1;
       break;
@@ -131,14 +127,9 @@ void Dispatch(int16_t s, bool blocked, PluginParamBlock* block) {
   }
   if (blocked && IsGuarded(s)) return;
   switch (kEntries[s]) {
-    case Entry::kNoEffect:
-      return;
-    case Entry::kFixed:
-      FixedAnswer(s, block);
-      return;
-    case Entry::kKeyboard:
-      AppHostServiceEntry(s, block);
-      return;
+    case Entry::kNoEffect: return;
+    case Entry::kFixed: FixedAnswer(s, block); return;
+    case Entry::kKeyboard: AppHostServiceEntry(s, block); return;
     case Entry::kUnserved:
       if (const HostServiceRoutine serve = Routines()[s]) {
         serve(block);

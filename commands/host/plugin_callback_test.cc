@@ -81,10 +81,10 @@ TEST_F(PluginCallbackTest, FixedAnswersEitherSign) {
   };
   const uint32_t p = uint32_t(kStale);
   const Case cases[] = {
-      {21, -1, kStale, kStale, kStale, p},   {530, -1, kStale, kStale, kStale, p},
-      {437, -1, kStale, kStale, 0, p},       {119, -1, kStale, 10000, kStale, p},
-      {186, -1, kStale, 10000, kStale, p},   {45, 0, 1, kStale, kStale, p},
-      {104, 0, 0, kStale, kStale, p},        {429, 0, 0, kStale, kStale, p},
+      {21, -1, kStale, kStale, kStale, p}, {530, -1, kStale, kStale, kStale, p},
+      {437, -1, kStale, kStale, 0, p},     {119, -1, kStale, 10000, kStale, p},
+      {186, -1, kStale, 10000, kStale, p}, {45, 0, 1, kStale, kStale, p},
+      {104, 0, 0, kStale, kStale, p},      {429, 0, 0, kStale, kStale, p},
       {129, 0, kStale, kStale, kStale, 0},
   };
   for (const Case& c : cases) {
@@ -139,9 +139,9 @@ TEST_F(PluginCallbackTest, GuardedServicesAreInertWhileTheTasksRecordServicesAre
     int16_t service;
     bool guarded;
   };
-  const Case cases[] = {{1, true},    {8, true},   {13, true},  {31, true},   {36, true},
-                        {-44, true},  {57, true},  {76, true},  {166, true},  {559, true},
-                        {96, false},  {9, false},  {45, false}, {437, false}, {560, false}};
+  const Case cases[] = {{1, true},   {8, true},  {13, true},  {31, true},   {36, true},
+                        {-44, true}, {57, true}, {76, true},  {166, true},  {559, true},
+                        {96, false}, {9, false}, {45, false}, {437, false}, {560, false}};
   for (const Case& c : cases) {
     PluginParamBlock open = StaleBlock();
     task.host.recordServicesBlocked = 0;

@@ -64,8 +64,8 @@ void ConvertArray(ValueCell* cell, bool toPlugin) {
   const int32_t last = ArrayUsableCount(*cell);
   const TbxHandle storage = CellStorage(*cell);
   if (last < 0 || !storage) return;
-  const int32_t width =
-      cell->type == kValFixedStringArray ? FixedStringWidth(storage) : ArrayElementWidth(cell->type);
+  const int32_t width = cell->type == kValFixedStringArray ? FixedStringWidth(storage)
+                                                           : ArrayElementWidth(cell->type);
   for (int32_t i = 0; i <= last; ++i) {
     if (cell->type == kValTextArray) {
       int16_t length = 0;
@@ -84,7 +84,8 @@ void ConvertArray(ValueCell* cell, bool toPlugin) {
       std::memcpy(e + 2, &handle, 4);
     } else {
       const StorageLock lock(storage);
-      ConvertPluginString(toPlugin, int16_t(width - 1), ArrayElementAt(storage, cell->type, i, width));
+      ConvertPluginString(toPlugin, int16_t(width - 1),
+                          ArrayElementAt(storage, cell->type, i, width));
     }
   }
 }
@@ -93,7 +94,8 @@ void ConvertArray(ValueCell* cell, bool toPlugin) {
 class CurrentPluginScope {
  public:
   explicit CurrentPluginScope(int16_t plugin)
-      : task_(CurrentTaskUser != nullptr && CurrentTaskUser->ending == 0 ? CurrentTaskUser : nullptr) {
+      : task_(CurrentTaskUser != nullptr && CurrentTaskUser->ending == 0 ? CurrentTaskUser
+                                                                         : nullptr) {
     if (task_ == nullptr) return;
     saved_ = task_->host.currentPluginIndex;
     task_->host.currentPluginIndex = plugin;

@@ -23,8 +23,8 @@
 #pragma pack(push, 2)
 struct PluginCommandEntry {
   uint8_t paramTypes[38] = {};
-  int16_t pluginIndex = 0;   // entry of the plug-in table (from 1)
-  int16_t routine = 0;       // the selector the plug-in's main routine receives
+  int16_t pluginIndex = 0;  // entry of the plug-in table (from 1)
+  int16_t routine = 0;      // the selector the plug-in's main routine receives
   int16_t paramCount = 0;
   uint8_t convertChars = 0;
 };

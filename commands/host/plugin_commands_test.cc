@@ -66,7 +66,7 @@ class PluginCommandsTest : public testing::Test {
     command.convertChars = 1;
     PluginCommandTable().push_back(command);
     text_ = TbxHandleNew(3);
-    std::memcpy(TbxHandleDeref(text_), "\x8A\x8E" "a", 3);  // Mac Roman a-umlaut, e-acute
+    std::memcpy(TbxHandleDeref(text_), "\212\216a", 3);  // Mac Roman a-umlaut, e-acute
     textParam_ = {3, text_.id};
   }
   void TearDown() override {
@@ -90,10 +90,11 @@ TEST_F(PluginCommandsTest, ParametersReachThePluginInItsCharacterSetAndComeBack)
   EXPECT_EQ(gSeen.currentPlugin, 33);
   EXPECT_EQ(gSeen.purgeAllowed, 0);
   EXPECT_EQ(gSeen.string, (std::vector<uint8_t>{intl::MacRomanToAnsiByte(0x8A), 'b'}));
-  EXPECT_EQ(gSeen.text, (std::vector<uint8_t>{intl::MacRomanToAnsiByte(0x8A), intl::MacRomanToAnsiByte(0x8E), 'a'}));
+  EXPECT_EQ(gSeen.text, (std::vector<uint8_t>{intl::MacRomanToAnsiByte(0x8A),
+                                              intl::MacRomanToAnsiByte(0x8E), 'a'}));
   EXPECT_EQ(string[1], 0x8A) << "converted back after the call";
   EXPECT_NE(+textParam_.handle, text_.id) << "the text went into a new handle";
-  EXPECT_EQ(std::memcmp(TbxHandleDeref(TbxHandle{textParam_.handle}), "\x8A\x8E" "a", 3), 0);
+  EXPECT_EQ(std::memcmp(TbxHandleDeref(TbxHandle{textParam_.handle}), "\212\216a", 3), 0);
   EXPECT_EQ(PluginTable()[0].dataSlot, 1);
   EXPECT_EQ(CurrentPluginId(), 0);
   EXPECT_EQ(CachePurgeAllowed, 1);

@@ -185,7 +185,8 @@ int32_t BroadcastToPlugins(int16_t selector, int16_t target, void* parameter) {
       const int32_t answer = CallEntry(n, selector, parameter);
       if (KeptAnswer(selector, answer)) result = answer;
     }
-    if (size_t(n) <= PluginTable().size() && PluginTable()[size_t(n) - 1].pluginId == kSpecialPlugin)
+    if (size_t(n) <= PluginTable().size() &&
+        PluginTable()[size_t(n) - 1].pluginId == kSpecialPlugin)
       gSpecialDataSlot = PluginTable()[size_t(n) - 1].dataSlot;
   }
   gInPluginCall = savedFlag;

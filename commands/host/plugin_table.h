@@ -36,8 +36,7 @@
 #include "platform/tbx_types.h"
 
 // A plug-in's main routine: (selector, parameter, its data slot, its answer).
-using PluginMain = void (*)(int16_t selector, void* parameter, int32_t* dataSlot,
-                            int32_t* answer);
+using PluginMain = void (*)(int16_t selector, void* parameter, int32_t* dataSlot, int32_t* answer);
 
 struct PluginEntry {
   unsigned char name[32] = {};  // length-prefixed
@@ -62,11 +61,11 @@ struct PluginEntry {
 
 // The block a main routine receives with -1 and -200 (a wire format).
 struct PluginInitBlock {
-  int32_t tokenFormat;     // the host's token format version (low 16 bits)
-  int32_t twenty;          // 20
-  int32_t three;           // 3
-  uint32_t hostEntry;      // the id of PluginCallback (host object kind kHostEntry)
-  int32_t pluginVersion;   // 0 on the call; the plug-in writes its version
+  int32_t tokenFormat;    // the host's token format version (low 16 bits)
+  int32_t twenty;         // 20
+  int32_t three;          // 3
+  uint32_t hostEntry;     // the id of PluginCallback (host object kind kHostEntry)
+  int32_t pluginVersion;  // 0 on the call; the plug-in writes its version
 };
 static_assert(sizeof(PluginInitBlock) == 20);
 

@@ -20,7 +20,7 @@ struct Heard {
   int16_t currentId;
 };
 std::vector<Heard> gHeard;
-int32_t gAnswers[4] = {};      // by plug-in number 1..3
+int32_t gAnswers[4] = {};  // by plug-in number 1..3
 int32_t gVersions[4] = {};
 bool gHostEntryReached = false;
 
@@ -31,9 +31,8 @@ void Main(int16_t selector, void* parameter, int32_t* dataSlot, int32_t* answer)
   if (selector == -1) {
     auto* init = static_cast<PluginInitBlock*>(parameter);
     init->pluginVersion = gVersions[kId];
-    gHostEntryReached =
-        HostObjectResolve(init->hostEntry, HostObjectKind::kHostEntry) ==
-        reinterpret_cast<void*>(&PluginCallback);
+    gHostEntryReached = HostObjectResolve(init->hostEntry, HostObjectKind::kHostEntry) ==
+                        reinterpret_cast<void*>(&PluginCallback);
   }
   *answer = gAnswers[kId];
 }

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr HostServiceRow kRows[] = {
-    {130, &ServePrintResolution},   {563, &ServeCurrentPrinter},    {564, &ServeSelectPrinter},
+    {130, &ServePrintResolution},   {563, &ServeCurrentPrinter},   {564, &ServeSelectPrinter},
     {581, &ServeCopyPrintSettings}, {582, &ServeSetPrintSettings}, {584, &ServeSwapPrintSettings},
 };
 
@@ -39,7 +39,9 @@ void ServePrintResolution(PluginParamBlock* block) {
 
 void ServeCurrentPrinter(PluginParamBlock* block) { CurrentPrinterName(block->text); }
 
-void ServeSelectPrinter(PluginParamBlock* block) { block->result = SelectPrinter(block->text) ? 0 : 1; }
+void ServeSelectPrinter(PluginParamBlock* block) {
+  block->result = SelectPrinter(block->text) ? 0 : 1;
+}
 
 void ServeCopyPrintSettings(PluginParamBlock* block) {
   block->pointer = 0;

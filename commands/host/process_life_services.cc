@@ -20,10 +20,12 @@ constexpr int32_t kPluginProcessKind = -9;
 // caller yielding until the new process ends.
 constexpr int32_t kSlice = -1;
 
+// clang-format off
 constexpr HostServiceRow kRows[] = {
     {85, &ServeNewProcess},       {158, &ServeNewProcess},      {86, &ServeEndRunningProcess},
     {556, &ServeOrdinalWhenRunning}, {557, &ServeOrdinalOfSpecialProcess}, {558, &ServeOrdinal},
 };
+// clang-format on
 
 // The running task, null in the scheduler or for a task that is ending.
 taskuser* RunningTask() {
@@ -45,8 +47,8 @@ void ServeNewProcess(PluginParamBlock* block) {
   unsigned char name[256];
   name[0] = uint8_t(std::min<size_t>(block->name[0], sizeof block->name - 1));
   std::memcpy(name + 1, block->name + 1, name[0]);
-  const int16_t task = NewProcess(reinterpret_cast<ProcessEntryRoutine>(routine), kSlice, block->paramC, name,
-                                  false, kTaskKindNew);
+  const int16_t task = NewProcess(reinterpret_cast<ProcessEntryRoutine>(routine), kSlice,
+                                  block->paramC, name, false, kTaskKindNew);
   if (task == 0) return;
   ProcessSetKind(task, kPluginProcessKind);
   const taskuser* made = TaskUserAt(task);

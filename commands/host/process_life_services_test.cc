@@ -24,7 +24,8 @@ class ProcessLifeServicesTest : public ProcessTest {};
 
 TEST_F(ProcessLifeServicesTest, ANewProcessRunsTheRoutineWithItsNameAndKind) {
   gRuns = 0;
-  const ScopedHostObject routine(HostObjectKind::kProcessEntry, reinterpret_cast<void*>(&PlugInRoutine), 0);
+  const ScopedHostObject routine(HostObjectKind::kProcessEntry,
+                                 reinterpret_cast<void*>(&PlugInRoutine), 0);
   PluginParamBlock block{};
   block.pointer = routine.id();
   block.paramC = 0x40000;
@@ -60,7 +61,8 @@ TEST_F(ProcessLifeServicesTest, ANewProcessNeedsAProcessEntryRoutine) {
   ask.paramA = int32_t(table.id());
   PluginCallback(401, &ask);
   ASSERT_EQ(ask.result, 0);
-  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback), 0);
+  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback),
+                               0);
   for (const uint32_t id : {conversions[0], conversions[3], entry.id()}) {
     ASSERT_NE(id, 0u);
     for (const int16_t service : {int16_t(85), int16_t(158)}) {

@@ -19,11 +19,13 @@ namespace {
 constexpr int16_t kStackShort = int16_t(55540);
 
 constexpr HostServiceRow kRows[] = {
-    {87, &ServePauseProcess},         {88, &ServeResumeProcess},        {89, &ServeDelayProcess},
-    {90, &ServeProcessOfWindow},      {92, &ServeSetWindowProcess},     {97, &ServeBringProcessToFront},
-    {178, &ServeToolBarHeight},       {179, &ServeUpdateToolBarButtons}, {255, &ServeStackSpace},
-    {380, &ServeDisposeWindow},       {400, &ServeCurrentUserId},       {550, &ServeCurrentPortIsFormView},
-    {94, &ServeProcessInformation},   {95, &ServeProcessCounts},
+    {87, &ServePauseProcess},       {88, &ServeResumeProcess},
+    {89, &ServeDelayProcess},       {90, &ServeProcessOfWindow},
+    {92, &ServeSetWindowProcess},   {97, &ServeBringProcessToFront},
+    {178, &ServeToolBarHeight},     {179, &ServeUpdateToolBarButtons},
+    {255, &ServeStackSpace},        {380, &ServeDisposeWindow},
+    {400, &ServeCurrentUserId},     {550, &ServeCurrentPortIsFormView},
+    {94, &ServeProcessInformation}, {95, &ServeProcessCounts},
 };
 
 int16_t ProcessOf(const PluginParamBlock& block) { return int16_t(block.paramA & 0xFFFF); }
@@ -47,12 +49,13 @@ void ServeResumeProcess(PluginParamBlock* block) {
 }
 
 void ServeDelayProcess(PluginParamBlock* block) {
-  if (InTable(ProcessOf(*block)) && block->paramB >= 0) ProcessSetWaitTime(ProcessOf(*block), uint32_t(block->paramB));
+  if (InTable(ProcessOf(*block)) && block->paramB >= 0)
+    ProcessSetWaitTime(ProcessOf(*block), uint32_t(block->paramB));
 }
 
 void ServeProcessOfWindow(PluginParamBlock* block) {
   if (block->pointer == 0) {
-    const TbxNativeWindow window = block->paramB == 1 ? FirstLanguageWindow()
+    const TbxNativeWindow window = block->paramB == 1   ? FirstLanguageWindow()
                                    : block->paramB == 0 ? FrontLanguageWindow()
                                                         : TbxNativeWindow(0);
     block->pointer = window;
@@ -89,7 +92,9 @@ void ServeStackSpace(PluginParamBlock* block) {
 
 void ServeCurrentUserId(PluginParamBlock* block) { block->paramA = SecurityCurrentUserId(); }
 
-void ServeToolBarHeight(PluginParamBlock* block) { block->paramA = ToolBarHeightForMode(int16_t(block->paramA)); }
+void ServeToolBarHeight(PluginParamBlock* block) {
+  block->paramA = ToolBarHeightForMode(int16_t(block->paramA));
+}
 
 void ServeUpdateToolBarButtons(PluginParamBlock*) {
   if (ToolBarQz* bar = GetToolBar()) bar->UpdateButtons();
@@ -103,7 +108,9 @@ void ServeDisposeWindow(PluginParamBlock* block) {
   WindowDisposeChecked(block->pointer);
 }
 
-void ServeCurrentPortIsFormView(PluginParamBlock* block) { block->paramA = IsCurrentPortGlobalWindow() ? 1 : 0; }
+void ServeCurrentPortIsFormView(PluginParamBlock* block) {
+  block->paramA = IsCurrentPortGlobalWindow() ? 1 : 0;
+}
 
 void ServeProcessInformation(PluginParamBlock* block) {
   if (block->paramA < 1 || block->paramA > ProcessEntryCount()) return;

@@ -114,7 +114,8 @@ TEST_F(ProcessWindowServicesTest, StackSpaceAndTheToolBarHeight) {
   EXPECT_GT(block.paramB, 16);
   block = Call(255, Numbered(INT32_MAX));
   EXPECT_EQ(block.result, int16_t(55540));
-  for (const auto& [mode, height] : {std::pair{0, 55}, std::pair{1, 55}, std::pair{2, 30}, std::pair{7, 0}})
+  for (const auto& [mode, height] :
+       {std::pair{0, 55}, std::pair{1, 55}, std::pair{2, 30}, std::pair{7, 0}})
     EXPECT_EQ(Call(178, Numbered(mode)).paramA, height) << mode;
 }
 

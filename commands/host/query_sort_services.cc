@@ -30,12 +30,9 @@ constexpr int16_t kBadField = 4003;
 constexpr int32_t kCriterionValueBytes = 42;
 
 constexpr HostServiceRow kRows[] = {
-    {13, &ServeSortByCriteria},
-    {14, &ServeQueryByCriteria},
-    {349, &ServeAddStructureTable},
-    {350, &ServeStructureNothing},
-    {351, &ServeRelateStructureField},
-    {413, &ServeReindexField},
+    {13, &ServeSortByCriteria},        {14, &ServeQueryByCriteria},
+    {349, &ServeAddStructureTable},    {350, &ServeStructureNothing},
+    {351, &ServeRelateStructureField}, {413, &ServeReindexField},
 };
 
 bool TableInRange(int16_t table) { return table >= 1 && table <= EngineTableCount(); }
@@ -81,9 +78,7 @@ void CopyValue(const PluginCriterion& c, uint8_t type, CriteriaLine* line) {
       LineSetLong(line, type, l);
       return;
     }
-    default:
-      line->valueType = type;
-      return;
+    default: line->valueType = type; return;
   }
 }
 
@@ -181,8 +176,9 @@ void ServeRelateStructureField(PluginParamBlock* block) {
     block->result = kUnknownFile;
     return;
   }
-  block->result = AddStructureRelation(block->number, int16_t(block->paramA), int16_t(block->paramB),
-                                       int16_t(block->paramC), int16_t(block->paramD));
+  block->result =
+      AddStructureRelation(block->number, int16_t(block->paramA), int16_t(block->paramB),
+                           int16_t(block->paramC), int16_t(block->paramD));
 }
 
 void ServeReindexField(PluginParamBlock* block) {

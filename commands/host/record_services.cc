@@ -32,7 +32,9 @@ void NewRecord(TableState&, PluginParamBlock* block) {
                         LoadFlags(block->flagA != 0, block->flagB != 0));
 }
 
-void SaveOrRelease(TableState&, PluginParamBlock* block) { SaveOrReleaseCurrentRecord(block->number); }
+void SaveOrRelease(TableState&, PluginParamBlock* block) {
+  SaveOrReleaseCurrentRecord(block->number);
+}
 
 void First(TableState& state, PluginParamBlock* block) {
   state.selectionPosition = 0;
@@ -80,8 +82,8 @@ void BeforeSelection(TableState& state, PluginParamBlock* block) {
 }
 
 void AfterSelection(TableState& state, PluginParamBlock* block) {
-  const bool inside = state.selectionPosition < state.selectionCount ||
-                      state.selectionPosition == kBeforeSelection;
+  const bool inside =
+      state.selectionPosition < state.selectionCount || state.selectionPosition == kBeforeSelection;
   block->paramA = inside ? 0 : 1;
 }
 
@@ -101,7 +103,9 @@ void Reload(TableState& state, PluginParamBlock* block, bool first) {
 void ReloadFirst(TableState& state, PluginParamBlock* block) { Reload(state, block, true); }
 void ReloadSecond(TableState& state, PluginParamBlock* block) { Reload(state, block, false); }
 
-void Position(TableState& state, PluginParamBlock* block) { block->paramA = state.selectionPosition; }
+void Position(TableState& state, PluginParamBlock* block) {
+  block->paramA = state.selectionPosition;
+}
 void CurrentNumber(TableState& state, PluginParamBlock* block) {
   block->longIn = state.currentRecord;
 }
@@ -125,6 +129,7 @@ void GoToRecordNumber(TableState&, PluginParamBlock* block) {
   if (after->selectionCount > 0) GoToRecord(RecordAtPosition(*after, table), table, block);
 }
 
+// clang-format off
 constexpr HostServiceRow kRows[] = {
     {1, &ServeTable<NewRecord>},        {2, &ServeTable<SaveOrRelease>},   {3, &ServeTable<Next>},
     {4, &ServeTable<Previous>},         {5, &ServeTable<GoToPosition>},    {6, &ServeTable<Size>},
@@ -133,6 +138,7 @@ constexpr HostServiceRow kRows[] = {
     {43, &ServeTable<ReloadFirst>},     {44, &ServeTable<ReloadSecond>},   {51, &ServeTable<Position>},
     {73, &ServeTable<CurrentNumber>},   {96, &ServeTable<GoToRecordNumber>},
 };
+// clang-format on
 
 }  // namespace
 
@@ -142,7 +148,8 @@ bool QuietSectionOpen() { return QuietSectionDepth != 0 && EngineCurrentProcess(
 
 TableState* TableOf(PluginParamBlock* block) {
   const int16_t table = block->number;
-  TableState* state = table >= 1 && table <= EngineTableCount() ? CurrentTableState(table) : nullptr;
+  TableState* state =
+      table >= 1 && table <= EngineTableCount() ? CurrentTableState(table) : nullptr;
   if (state == nullptr) block->result = 4001;
   return state;
 }

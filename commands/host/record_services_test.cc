@@ -50,17 +50,17 @@ TEST_F(RecordServicesTest, TheNavigationTableWalksTheSelection) {
   };
   const int32_t kBefore = kBeforeSelection;
   const Step steps[] = {
-      {8, 0, 0, 0, 4, -77},           {3, 0, 0, 1, 2, -77},
-      {3, 0, 0, 2, 0, -77},           {3, 0, 0, 3, -1, -77},  // past the last: no record
-      {3, 0, 0, 3, -1, -77},          {16, 0, 0, 3, -1, 1},
-      {15, 0, 0, 3, -1, 0},           {5, 1, 0, 1, 2, -77},
-      {5, 3, 4002, 1, 2, -77},        {5, -1, 4002, 1, 2, -77},  // the size itself is out
-      {51, 0, 0, 1, 2, 1},            {6, 0, 0, 1, 2, 3},
-      {4, 0, 0, 0, 4, -77},           {4, 0, 0, kBefore, -1, -77},
-      {16, 0, 0, kBefore, -1, 0},     {15, 0, 0, kBefore, -1, 1},
-      {42, 0, 0, kBefore, -1, -77},   // nothing to load before the first
-      {3, 0, 0, kBefore, -1, -77},    // past the end already as far as 3 is concerned
-      {8, 0, 0, 0, 4, -77},           {73, 0, 0, 0, 4, -77},
+      {8, 0, 0, 0, 4, -77},         {3, 0, 0, 1, 2, -77},
+      {3, 0, 0, 2, 0, -77},         {3, 0, 0, 3, -1, -77},  // past the last: no record
+      {3, 0, 0, 3, -1, -77},        {16, 0, 0, 3, -1, 1},
+      {15, 0, 0, 3, -1, 0},         {5, 1, 0, 1, 2, -77},
+      {5, 3, 4002, 1, 2, -77},      {5, -1, 4002, 1, 2, -77},  // the size itself is out
+      {51, 0, 0, 1, 2, 1},          {6, 0, 0, 1, 2, 3},
+      {4, 0, 0, 0, 4, -77},         {4, 0, 0, kBefore, -1, -77},
+      {16, 0, 0, kBefore, -1, 0},   {15, 0, 0, kBefore, -1, 1},
+      {42, 0, 0, kBefore, -1, -77},  // nothing to load before the first
+      {3, 0, 0, kBefore, -1, -77},   // past the end already as far as 3 is concerned
+      {8, 0, 0, 0, 4, -77},         {73, 0, 0, 0, 4, -77},
   };
   for (const Step& s : steps) {
     const PluginParamBlock block = Call(s.service, s.longIn);
@@ -132,7 +132,7 @@ TEST_F(RecordServicesTest, DeletingTheSelectionDeletesEveryRecordOfIt) {
 
 TEST_F(RecordServicesTest, GoingToARecordNumberSelectsItOnlyWhenItExists) {
   ASSERT_TRUE(RecordDelete(kNumbers, 1, true, false));
-  Call(5, 2);  // position 2, record 0
+  Call(5, 2);                                // position 2, record 0
   for (const int32_t number : {5, -1, 1}) {  // past the end, negative, deleted
     const PluginParamBlock block = Call(96, number);
     EXPECT_EQ(block.result, 4002) << number;

@@ -56,13 +56,14 @@ void Put(uint8_t* p, int32_t offset, T v) {
 // is refused.
 bool TargetAndCell(PluginParamBlock* block, PointerTarget* target, ValueCell** cell) {
   const uint32_t id = uint32_t(block->paramA);
-  const void* record = id != 0 ? HostObjectResolve(id, HostObjectKind::kBuffer, kHostReferenceRecordBytes)
-                               : nullptr;
+  const void* record =
+      id != 0 ? HostObjectResolve(id, HostObjectKind::kBuffer, kHostReferenceRecordBytes) : nullptr;
   *cell = static_cast<ValueCell*>(
       HostObjectResolve(block->pointer, HostObjectKind::kValueCell, int32_t(sizeof(ValueCell))));
   const std::optional<PointerTarget> t =
-      record ? ReadHostReferenceRecord(static_cast<const uint8_t*>(record), kHostReferenceRecordBytes)
-             : std::nullopt;
+      record
+          ? ReadHostReferenceRecord(static_cast<const uint8_t*>(record), kHostReferenceRecordBytes)
+          : std::nullopt;
   if (!t || *cell == nullptr) {
     block->result = -1;
     return false;
@@ -136,7 +137,7 @@ bool TargetOfName(const unsigned char* name, PointerTarget* out) {
     case kTokInterprocessVariable:
     case kTokLocalVariable: {
       out->isVariable = true;
-      out->variableKind = t.code() == kTokLocalVariable         ? kVarLocal
+      out->variableKind = t.code() == kTokLocalVariable          ? kVarLocal
                           : t.code() == kTokInterprocessVariable ? kVarInterprocess
                                                                  : kVarProcess;
       const uint8_t n = std::min<uint8_t>(t.byte(2), kNameBytes - 1);

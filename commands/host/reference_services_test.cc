@@ -101,8 +101,8 @@ TEST_F(ReferenceServicesTest, RecordsAreMadeFromNamesAndNumbers) {
     const char* name;
     int16_t table, field;
     int16_t result;
-    int kind;         // -1: no record; 0 field; 1 variable
-    int varKind;      // variables: 0 local, 1 process, 2 interprocess
+    int kind;     // -1: no record; 0 field; 1 variable
+    int varKind;  // variables: 0 local, 1 process, 2 interprocess
     const char* stored;
     int16_t wantTable, wantField;
   } const cases[] = {
@@ -121,7 +121,8 @@ TEST_F(ReferenceServicesTest, RecordsAreMadeFromNamesAndNumbers) {
   };
   for (const Case& c : cases) {
     const auto [record, result] = Make(c.name, c.table, c.field);
-    const std::string what = std::string(c.name) + " " + std::to_string(c.table) + ":" + std::to_string(c.field);
+    const std::string what =
+        std::string(c.name) + " " + std::to_string(c.table) + ":" + std::to_string(c.field);
     EXPECT_EQ(result, c.result) << what;
     if (c.kind < 0) {
       EXPECT_TRUE(record.empty()) << what;

@@ -34,7 +34,8 @@ constexpr HostServiceRow kRows[] = {
 bool PathOf(const PluginParamBlock& block, TbxFileSpec* fileSpec, std::string* native) {
   ForgetMovedHandleData();
   const int32_t size = HostObjectSize(block.pointer, HostObjectKind::kBuffer);
-  const auto* data = static_cast<const uint8_t*>(HostObjectResolve(block.pointer, HostObjectKind::kBuffer));
+  const auto* data =
+      static_cast<const uint8_t*>(HostObjectResolve(block.pointer, HostObjectKind::kBuffer));
   if (size <= 0 || data == nullptr) return false;
   const void* end = std::memchr(data, 0, size_t(size));
   if (end == nullptr) return false;

@@ -30,7 +30,8 @@ class ResourceFileServicesTest : public pseudo_test::PseudoTest {
   PluginParamBlock WithPath(const std::string& path) {
     path_.assign(path.begin(), path.end());
     path_.push_back(0);
-    buffer_ = std::make_unique<ScopedHostObject>(HostObjectKind::kBuffer, path_.data(), int32_t(path_.size()));
+    buffer_ = std::make_unique<ScopedHostObject>(HostObjectKind::kBuffer, path_.data(),
+                                                 int32_t(path_.size()));
     PluginParamBlock block{};
     block.pointer = buffer_->id();
     return block;

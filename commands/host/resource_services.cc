@@ -68,9 +68,7 @@ void Purgeable(PluginParamBlock* block) {
 void Release(PluginParamBlock* block) { PseudoReleaseResource(HandleOf(*block)); }
 void Write(PluginParamBlock* block) { PseudoWriteResource(HandleOf(*block)); }
 
-void Count(PluginParamBlock* block) {
-  block->paramC = PseudoCountResources(TypeOf(*block), false);
-}
+void Count(PluginParamBlock* block) { block->paramC = PseudoCountResources(TypeOf(*block), false); }
 
 void Information(PluginParamBlock* block) {
   TbxResType type = TypeOf(*block);
@@ -115,7 +113,9 @@ void Lock(PluginParamBlock* block) {
   }
 }
 
-void Loading(PluginParamBlock* block) { block->flagA = PseudoSetResLoad(block->flagA != 0) ? 1 : 0; }
+void Loading(PluginParamBlock* block) {
+  block->flagA = PseudoSetResLoad(block->flagA != 0) ? 1 : 0;
+}
 
 void IdList(PluginParamBlock* block) {
   int16_t count = 0;
@@ -167,8 +167,8 @@ void Switch(PluginParamBlock* block) {
 
 void DatabaseFileReferences(PluginParamBlock* block) {
   block->number = gDatabaseFiles.structureRef != 0 ? gDatabaseFiles.structureRef : int16_t(-1);
-  block->subNumber = gDatabaseFiles.structureRef != 0 ? gDatabaseFiles.structureCompanionRef
-                                                      : int16_t(-1);
+  block->subNumber =
+      gDatabaseFiles.structureRef != 0 ? gDatabaseFiles.structureCompanionRef : int16_t(-1);
 }
 
 // The opens of the program's resource file made through 334 and not ended.
@@ -193,6 +193,7 @@ void ProgramResourceFile(PluginParamBlock* block) {
   ResCloseAppFile();
 }
 
+// clang-format off
 constexpr HostServiceRow kRows[] = {
     {334, &ProgramResourceFile},
     {310, &OnFile<Add>},        {311, &OnFile<Remove>},      {312, &OnFile<Get>},
@@ -204,6 +205,7 @@ constexpr HostServiceRow kRows[] = {
     {343, &Close},              {348, &Update},              {384, &Switch},
     {347, &DatabaseFileReferences},
 };
+// clang-format on
 
 }  // namespace
 

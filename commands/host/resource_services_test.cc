@@ -124,7 +124,8 @@ TEST_F(ResourceServicesTest, AnUnknownFileReferenceReachesNoFile) {
     add.pointer = data.id;
     add = Call(310, add);
     EXPECT_EQ(add.result, -4) << unknown;
-    EXPECT_EQ(PseudoCountResources(kText, false), 0) << unknown << ": not added to the current file";
+    EXPECT_EQ(PseudoCountResources(kText, false), 0)
+        << unknown << ": not added to the current file";
     EXPECT_EQ(Call(317, On(unknown)).result, -4) << unknown;
     TbxHandleDispose(data);  // still the caller's
 

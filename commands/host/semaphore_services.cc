@@ -106,14 +106,8 @@ std::span<const HostServiceRow> SemaphoreServiceRows() { return kRows; }
 
 void ServeNamedSemaphore(int16_t service, PluginParamBlock* block) {
   switch (service) {
-    case 602:
-      TakeForAProcess(block);
-      return;
-    case 603:
-      Release(block);
-      return;
-    default:
-      Holder(block);
-      return;
+    case 602: TakeForAProcess(block); return;
+    case 603: Release(block); return;
+    default: Holder(block); return;
   }
 }

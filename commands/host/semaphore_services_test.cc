@@ -62,11 +62,11 @@ TEST_F(SemaphoreServicesTest, TakenOnlyWhenFreeHeldByTheTakerReleasedOnlyByIt) {
     int32_t holder;  // 604 afterwards, -1 for the first process, -2 the second
   };
   const Step steps[] = {
-      {602, false, 0, 0, -1},     // free: taken
-      {602, false, 0, 1, -1},     // held, by the taker too
-      {602, true, 0, 1, -1},      // held by another
-      {603, true, 0, -77, -1},    // released only by its holder
-      {603, false, 0, -77, 0},    // released
+      {602, false, 0, 0, -1},   // free: taken
+      {602, false, 0, 1, -1},   // held, by the taker too
+      {602, true, 0, 1, -1},    // held by another
+      {603, true, 0, -77, -1},  // released only by its holder
+      {603, false, 0, -77, 0},  // released
       {602, true, 0, 0, -2},
   };
   for (const Step& s : steps) {
@@ -177,9 +177,7 @@ TEST_F(SemaphoreServicesTest, AReleaseOnAnotherThreadWakesAWaiterOnTheProgramsTh
     Rounds(1);
     ASSERT_NE(waiter, 0);
     std::atomic<bool> released{false};
-    std::thread releaser([&] {
-      released = Ask(603, "Gate", first_).result == 0;
-    });
+    std::thread releaser([&] { released = Ask(603, "Gate", first_).result == 0; });
     for (int i = 0; i < 100000 && !done; ++i) {
       intl->SetWildcardEnabled(i % 2 == 0);
       Rounds(1);

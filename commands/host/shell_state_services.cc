@@ -82,7 +82,8 @@ AccountTables* CurrentAccountTables() {
 void ServeUserNames(PluginParamBlock* block) {
   static const std::vector<TbxHandle> kNone;
   AccountTables* tables = CurrentAccountTables();
-  AnswerNames(block, tables ? tables->users : kNone, tables ? tables->groups : kNone, AccountNameOf);
+  AnswerNames(block, tables ? tables->users : kNone, tables ? tables->groups : kNone,
+              AccountNameOf);
 }
 
 // A member list opens with its 32-byte length-prefixed name.
@@ -116,7 +117,9 @@ uint32_t KeptId(uint32_t* id, HostObjectKind kind, void* object, int32_t size) {
 void ServeCacheShortageRoutine(PluginParamBlock* block) {
   static uint32_t id = 0;
   const CacheZoneFlushProc routine = GetCacheZoneFlushProc();
-  block->pointer = routine ? KeptId(&id, HostObjectKind::kCacheShortageRoutine, reinterpret_cast<void*>(routine), 0) : 0;
+  block->pointer = routine ? KeptId(&id, HostObjectKind::kCacheShortageRoutine,
+                                    reinterpret_cast<void*>(routine), 0)
+                           : 0;
 }
 
 void ServeEngineValues(PluginParamBlock* block) {
@@ -177,13 +180,14 @@ void ServeTrackControl(PluginParamBlock* block) {
 void ServeMenuItemStates(PluginParamBlock* block) {
   CommandStateTable states;
   std::memset(states, 255, sizeof states);
-  for (int16_t bit = 0; bit < kStandardItems; ++bit) states[kFirstStandardCommand + bit] = (block->paramA >> bit) & 1 ? 1 : 0;
+  for (int16_t bit = 0; bit < kStandardItems; ++bit)
+    states[kFirstStandardCommand + bit] = (block->paramA >> bit) & 1 ? 1 : 0;
   MenuBarApplyItemStates(states);
 }
 
 void ServeNewWindow(PluginParamBlock* block) {
-  const auto* bounds =
-      static_cast<const TbxRect*>(HostObjectResolve(uint32_t(block->paramA), HostObjectKind::kRect, sizeof(TbxRect)));
+  const auto* bounds = static_cast<const TbxRect*>(
+      HostObjectResolve(uint32_t(block->paramA), HostObjectKind::kRect, sizeof(TbxRect)));
   if (bounds == nullptr) {
     block->pointer = 0;
     block->result = -1;
@@ -193,8 +197,9 @@ void ServeNewWindow(PluginParamBlock* block) {
   const uint8_t n = std::min<uint8_t>(block->text[0], sizeof block->text - 1);
   title[0] = n;
   std::memcpy(title + 1, block->text + 1, n);
-  const TbxWindow window = TbxWindowNew(*bounds, title, (block->paramC & 0xFF) != 0, int16_t(block->paramB & 0xFFFF),
-                                        kTbxWindowInFront, false, block->paramD);
+  const TbxWindow window =
+      TbxWindowNew(*bounds, title, (block->paramC & 0xFF) != 0, int16_t(block->paramB & 0xFFFF),
+                   kTbxWindowInFront, false, block->paramD);
   block->pointer = window;
   if (window != 0) TbxPortSet(TbxWindowPort(window));
 }
@@ -296,7 +301,8 @@ void ServeToolBarTip(PluginParamBlock* block) {
   const bool tip = uint32_t(block->longOut) == TbxFourCC("TIPS");
   const uint8_t* source = tip ? block->text : block->name;
   const size_t capacity = tip ? sizeof block->text : sizeof block->name;
-  const std::string text(reinterpret_cast<const char*>(source + 1), std::min<size_t>(source[0], capacity - 1));
+  const std::string text(reinterpret_cast<const char*>(source + 1),
+                         std::min<size_t>(source[0], capacity - 1));
   const bool placed = uint32_t(block->paramB) == TbxFourCC("WHER");
   if (!ToolBarShowItemTip(int16_t(block->paramA), text, placed ? int16_t(block->paramC) : 0,
                           placed ? int16_t(block->paramD) : 0))

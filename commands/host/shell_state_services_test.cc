@@ -181,7 +181,8 @@ TEST_F(ShellStateServicesTest, ANewWindowBecomesTheCurrentPort) {
 
 TEST_F(ShellStateServicesTest, TrackingAControlNeedsAControlAndARoutineId) {
   const TbxNativeWindow window = NewWindow();
-  const TbxControl control = TbxControlNew(window, TbxRect{10, 10, 30, 90}, kTitle, true, 0, 0, 1, 0, 0);
+  const TbxControl control =
+      TbxControlNew(window, TbxRect{10, 10, 30, 90}, kTitle, true, 0, 0, 1, 0, 0);
   ASSERT_NE(control, 0u);
   PluginParamBlock b{};
   b.paramA = int32_t(control + 77);
@@ -226,7 +227,8 @@ TEST_F(ShellStateServicesTest, TrackingCallsOnlyAControlActionRoutine) {
   PluginParamBlock ask{};
   ask.paramA = int32_t(table.id());
   ASSERT_EQ(Call(401, ask).result, 0);
-  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback), 0);
+  const ScopedHostObject entry(HostObjectKind::kHostEntry, reinterpret_cast<void*>(&PluginCallback),
+                               0);
 
   const uint32_t wrong[] = {shortage, conversions[0], conversions[5], entry.id()};
   for (const uint32_t id : wrong) {
@@ -336,7 +338,8 @@ TEST_F(ShellStateServicesTest, AddressesTravelAsIdsOfTheirKind) {
   CacheZoneFlushProc routine = [](int32_t) { return int32_t(0); };
   SetCacheZoneFlushProc(routine);
   const uint32_t id = Call(69).pointer;
-  EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kCacheShortageRoutine), reinterpret_cast<void*>(routine));
+  EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kCacheShortageRoutine),
+            reinterpret_cast<void*>(routine));
   EXPECT_EQ(HostObjectResolve(id, HostObjectKind::kBuffer), nullptr);
   EXPECT_EQ(uint32_t(Call(69).pointer), id) << "asked again, the same id";
   SetCacheZoneFlushProc(before);

@@ -19,7 +19,8 @@ constexpr int16_t kUnknownCode = int16_t(55595);
 constexpr int32_t kFolderKindCode = 0x47517A46;  // 'GQzF'
 constexpr int16_t kPreferencesFolder = 5;
 
-constexpr HostServiceRow kRows[] = {{146, &ServeCheckTable}, {153, &ServeValueSize}, {427, &ServeFolderPath}};
+constexpr HostServiceRow kRows[] = {
+    {146, &ServeCheckTable}, {153, &ServeValueSize}, {427, &ServeFolderPath}};
 
 }  // namespace
 
@@ -34,23 +35,18 @@ void ServeCheckTable(PluginParamBlock* block) {
 
 void ServeValueSize(PluginParamBlock* block) {
   switch (block->longOut) {
-    case kPass:
-      block->shortOut = 0;
-      return;
+    case kPass: block->shortOut = 0; return;
     case kReal:
-    case kReel:
-      block->shortOut = 8;
-      return;
-    default:
-      block->result = kUnknownCode;
-      return;
+    case kReel: block->shortOut = 8; return;
+    default: block->result = kUnknownCode; return;
   }
 }
 
 void ServeFolderPath(PluginParamBlock* block) {
   const bool byKind = block->paramC == kFolderKindCode;
-  const std::string path = byKind ? SpecialFolderPath(int16_t(block->paramA & 0xFFFF), block->paramB == 1)
-                                   : SpecialFolderPath(kPreferencesFolder, false);
+  const std::string path =
+      byKind ? SpecialFolderPath(int16_t(block->paramA & 0xFFFF), block->paramB == 1)
+             : SpecialFolderPath(kPreferencesFolder, false);
   block->text[0] = 0;
   // A path cut to the text's room would name another folder.
   if (path.empty() || path.size() > 255) return;

@@ -193,7 +193,6 @@ void SelectionFields(PluginParamBlock* block) {
 
 // ---- 595, 596 ----
 
-
 // The table ids of a converter's descriptions: one set for all the
 // descriptions 595 handed out and 596 has not given back (each of them holds
 // a reference to the converter data, so the tables stay where they are), so
@@ -235,12 +234,14 @@ void DescribeConverter(PluginParamBlock* block) {
                             tables.ansiToUnicode};
   for (int t = 0; t < 4; ++t) {
     const bool has = data[t] != nullptr && tables.sizes[t] > 0;
-    const bool same = has ? HostObjectResolveRead(d.tables[t], HostObjectKind::kBuffer) == data[t] &&
-                                HostObjectSize(d.tables[t], HostObjectKind::kBuffer) == tables.sizes[t]
-                          : d.tables[t] == 0;
+    const bool same =
+        has ? HostObjectResolveRead(d.tables[t], HostObjectKind::kBuffer) == data[t] &&
+                  HostObjectSize(d.tables[t], HostObjectKind::kBuffer) == tables.sizes[t]
+            : d.tables[t] == 0;
     if (same) continue;
     if (d.tables[t] != 0) HostObjectRelease(d.tables[t]);
-    d.tables[t] = has ? HostObjectRegisterReadOnly(HostObjectKind::kBuffer, data[t], tables.sizes[t]) : 0;
+    d.tables[t] =
+        has ? HostObjectRegisterReadOnly(HostObjectKind::kBuffer, data[t], tables.sizes[t]) : 0;
   }
   ++d.outstanding;
   std::memset(out, 0, kDescriptionBytes);
@@ -258,7 +259,7 @@ void ReleaseConverter(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {115, &LastChosenFile},   {433, &MemoryManagers},    {504, &SelectionFields},
+    {115, &LastChosenFile},    {433, &MemoryManagers},   {504, &SelectionFields},
     {595, &DescribeConverter}, {596, &ReleaseConverter},
 };
 

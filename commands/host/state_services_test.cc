@@ -68,7 +68,8 @@ TEST_F(LastChosenFileTest, TheFolderAndNameOfTheLastChoiceAndItsPath) {
   EXPECT_EQ(int16_t(plain.subNumber), int16_t(expected.volume));
   EXPECT_EQ(int32_t(plain.longIn), int32_t(expected.folder));
   EXPECT_EQ(int32_t(plain.paramA), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.text + 1), plain.text[0]), "Chosen.txt");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.text + 1), plain.text[0]),
+            "Chosen.txt");
 
   // With 'PATH': the folder's path and its separator, zero-terminated.
   const std::string folder = fs::canonical(dir_).string() + "/";
@@ -353,7 +354,8 @@ TEST_F(ConverterDescriptionTest, NoServiceWritesThroughTheTableIds) {
     const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
     if (size <= 0) continue;
     ++tried;
-    const auto* table = static_cast<const uint8_t*>(HostObjectResolveRead(id, HostObjectKind::kBuffer));
+    const auto* table =
+        static_cast<const uint8_t*>(HostObjectResolveRead(id, HostObjectKind::kBuffer));
     ASSERT_NE(table, nullptr);
     const std::vector<uint8_t> before(table, table + size);
 
@@ -361,7 +363,7 @@ TEST_F(ConverterDescriptionTest, NoServiceWritesThroughTheTableIds) {
     conversions.paramA = int32_t(id);
     EXPECT_EQ(Call(401, conversions).result, -1) << id;
     EXPECT_EQ(Describe(8, id).result, -1) << id;  // 595 into pointer
-    PluginParamBlock path{};  // 115 with 'PATH': the folder's path into paramC
+    PluginParamBlock path{};                      // 115 with 'PATH': the folder's path into paramC
     path.paramB = 0x50415448;
     path.paramC = int32_t(id);
     path.paramD = size;

@@ -305,8 +305,8 @@ std::vector<PickField> PickFields(int16_t table, int32_t selector, bool noPictur
       view.FieldName(f, p.name);
     }
     const uint8_t type = view.FieldType(f);
-    p.enabled = type != kFieldSubtable && type != kFieldBlob &&
-                !(noPictures && type == kFieldPicture);
+    p.enabled =
+        type != kFieldSubtable && type != kFieldBlob && !(noPictures && type == kFieldPicture);
     out.push_back(p);
   }
   return out;
@@ -337,7 +337,8 @@ void PickField48(PluginParamBlock* block) {
   const TbxMenu menu = FieldMenu(kPickMenuId, fields);
   if (menu == 0) return;
   TbxMenuInsert(menu, kTbxMenuHierarchical);
-  const int32_t chosen = TbxMenuPopUpSelect(menu, int16_t(block->paramA), int16_t(block->paramB), 1);
+  const int32_t chosen =
+      TbxMenuPopUpSelect(menu, int16_t(block->paramA), int16_t(block->paramB), 1);
   TbxMenuDispose(menu);
   const int16_t item = int16_t(chosen & 0xFFFF);
   if (chosen == 0 || item < 1 || size_t(item) > fields.size()) return;
@@ -381,7 +382,8 @@ void PickTableAndField49(PluginParamBlock* block) {
     }
   }
   TbxMenuInsert(menu, kTbxMenuHierarchical);
-  const int32_t chosen = TbxMenuPopUpSelect(menu, int16_t(block->paramA), int16_t(block->paramB), 1);
+  const int32_t chosen =
+      TbxMenuPopUpSelect(menu, int16_t(block->paramA), int16_t(block->paramB), 1);
   for (const TbxMenu sub : submenus) TbxMenuDispose(sub);
   TbxMenuDispose(menu);
   const int32_t table = (chosen >> 16) - kPickSubmenuFirst;
@@ -449,11 +451,11 @@ void ParseReference50(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {9, &TableCount},        {10, &FieldCount},          {11, &TableInfo},
-    {12, &FieldInfo},        {48, &PickField48},         {49, &PickTableAndField49},
-    {50, &ParseReference50}, {131, &RelationWithFlags},  {164, &FormatSetting},
-    {301, &TitlesExistService}, {302, &TitleToTable},    {303, &TitleToTableAndField},
-    {353, &RelationOnly},    {382, &TableToTitle},       {383, &TableAndFieldToTitle},
+    {9, &TableCount},           {10, &FieldCount},         {11, &TableInfo},
+    {12, &FieldInfo},           {48, &PickField48},        {49, &PickTableAndField49},
+    {50, &ParseReference50},    {131, &RelationWithFlags}, {164, &FormatSetting},
+    {301, &TitlesExistService}, {302, &TitleToTable},      {303, &TitleToTableAndField},
+    {353, &RelationOnly},       {382, &TableToTitle},      {383, &TableAndFieldToTitle},
 };
 
 }  // namespace

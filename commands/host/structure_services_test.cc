@@ -90,8 +90,9 @@ TEST_F(StructureServicesTest, TablesAndFieldsAreDescribed) {
   struct Refusal {
     int16_t service, table, field, result;
   };
-  for (const Refusal& r : {Refusal{10, 5, 0, 4001}, Refusal{11, 0, 0, 4001}, Refusal{12, kNames, 2, 4003},
-                           Refusal{12, -1, 1, 4001}, Refusal{353, kNumbers, 0, 4003}}) {
+  for (const Refusal& r :
+       {Refusal{10, 5, 0, 4001}, Refusal{11, 0, 0, 4001}, Refusal{12, kNames, 2, 4003},
+        Refusal{12, -1, 1, 4001}, Refusal{353, kNumbers, 0, 4003}}) {
     const PluginParamBlock b = Call(r.service, r.table, r.field);
     EXPECT_EQ(+b.result, r.result) << r.service << " " << r.table << " " << r.field;
     EXPECT_EQ(+b.paramA, -77) << r.service;
@@ -128,10 +129,10 @@ TEST_F(StructureServicesTest, TitlePositionsMapBothWays) {
     int16_t result, wantNumber, wantSub;
   };
   const Map maps[] = {
-      {302, 1, 0, 0, kNames, 0},      {302, 2, 0, 0, kOrders, 0},    {302, 0, 0, 4001, 0, 0},
-      {302, 3, 0, 4001, 3, 0},        {303, 1, 1, 0, kNames, 1},     {303, 2, 2, 0, kOrders, 2},
-      {303, 1, 2, 4003, 1, 2},        {382, kOrders, 0, 0, 2, 0},    {382, kNumbers, 0, 4001, 1, 0},
-      {383, kNames, 1, 0, 1, 1},      {383, kOrders, 600, 0, 2, 600}, {383, kNames, 5, 4003, kNames, 5},
+      {302, 1, 0, 0, kNames, 0}, {302, 2, 0, 0, kOrders, 0},     {302, 0, 0, 4001, 0, 0},
+      {302, 3, 0, 4001, 3, 0},   {303, 1, 1, 0, kNames, 1},      {303, 2, 2, 0, kOrders, 2},
+      {303, 1, 2, 4003, 1, 2},   {382, kOrders, 0, 0, 2, 0},     {382, kNumbers, 0, 4001, 1, 0},
+      {383, kNames, 1, 0, 1, 1}, {383, kOrders, 600, 0, 2, 600}, {383, kNames, 5, 4003, kNames, 5},
   };
   for (const Map& m : maps) {
     const PluginParamBlock b = Call(m.service, m.number, m.sub);

@@ -17,11 +17,8 @@ namespace {
 constexpr int32_t kFolderPathLimit = 247;
 
 constexpr HostServiceRow kRows[] = {
-    {335, &ServeProgramPath},
-    {403, &ServeCurrentUserName},
-    {411, &ServeStructureFolder},
-    {551, &ServeSpecialFolder},
-    {565, &ServeSpellingLibrary},
+    {335, &ServeProgramPath},   {403, &ServeCurrentUserName}, {411, &ServeStructureFolder},
+    {551, &ServeSpecialFolder}, {565, &ServeSpellingLibrary},
 };
 
 // The folder object last answered for a kind, with its id.

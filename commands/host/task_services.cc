@@ -84,10 +84,9 @@ void PluginBlockA(PluginParamBlock* block) { PluginBlock(block, 0); }
 void PluginBlockB(PluginParamBlock* block) { PluginBlock(block, 1); }
 
 constexpr HostServiceRow kRows[] = {
-    {24, &PluginBlockA},    {25, &PluginBlockB},
-    {57, &SetOptionFlag},   {65, &RaisePending}, {121, &SetDefaultWindowRect},
-    {135, &Request},        {414, &AbortRequested}, {523, &ReportedNumber},
-    {537, &TestBit},
+    {24, &PluginBlockA},    {25, &PluginBlockB},          {57, &SetOptionFlag},
+    {65, &RaisePending},    {121, &SetDefaultWindowRect}, {135, &Request},
+    {414, &AbortRequested}, {523, &ReportedNumber},       {537, &TestBit},
 };
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_F(TaskServicesTest, TheRunningTasksFlagsAndNumbers) {
 
 TEST_F(TaskServicesTest, WithoutARunningTaskNothingIsTouched) {
   CurrentTaskUser = nullptr;
-  for (const int16_t service : {57, 65, 121, 523, 537}) EXPECT_EQ(Ask(service).result, -1) << service;
+  for (const int16_t service : {57, 65, 121, 523, 537})
+    EXPECT_EQ(Ask(service).result, -1) << service;
 }
 
 TEST_F(TaskServicesTest, RequestAndAbortFlagsOfOtherProcesses) {
@@ -117,7 +118,8 @@ TEST_F(TaskServicesTest, ThePlugInBlocksAreTheTasksOwnAndEndWithIt) {
   const uint32_t a = Ask(24).pointer;
   const uint32_t b = Ask(-25).pointer;
   EXPECT_EQ(HostObjectResolve(a, HostObjectKind::kBuffer), task_.host.pluginBlockA);
-  EXPECT_EQ(HostObjectResolve(b, HostObjectKind::kBuffer, kPluginBlockSize), task_.host.pluginBlockB);
+  EXPECT_EQ(HostObjectResolve(b, HostObjectKind::kBuffer, kPluginBlockSize),
+            task_.host.pluginBlockB);
   EXPECT_EQ(uint32_t(Ask(24).pointer), a);  // the same id again
 
   auto other = std::make_unique<taskuser>();

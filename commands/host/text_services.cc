@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kUnicodeChars = 127;     // the UTF-16 form's length byte: 2 x 127 = 254
+constexpr int32_t kUnicodeChars = 127;  // the UTF-16 form's length byte: 2 x 127 = 254
 constexpr int32_t kAnsiHandleLimit = 32000;
 
 constexpr HostServiceRow kRows[] = {{424, &ServeConvertText}, {566, &ServeCompareStrings}};
@@ -67,7 +67,8 @@ struct Buffer {
 Buffer Resolve(int32_t id) {
   Buffer b;
   b.size = HostObjectSize(uint32_t(id), HostObjectKind::kBuffer);
-  if (b.size >= 0) b.data = static_cast<uint8_t*>(HostObjectResolve(uint32_t(id), HostObjectKind::kBuffer));
+  if (b.size >= 0)
+    b.data = static_cast<uint8_t*>(HostObjectResolve(uint32_t(id), HostObjectKind::kBuffer));
   if (b.data == nullptr) b.size = -1;
   return b;
 }
@@ -181,7 +182,8 @@ void ConvertHandle(PluginParamBlock* block) {
     case 2: {
       HandleStateSaver lock(h);
       const int32_t size = TbxHandleGetSize(h);
-      const std::vector<uint8_t> converted = ByteMap(lock.as<const uint8_t>(), size_t(size), &MacToWinByte);
+      const std::vector<uint8_t> converted =
+          ByteMap(lock.as<const uint8_t>(), size_t(size), &MacToWinByte);
       if (block->paramC != 0) {
         const Buffer out = Resolve(block->paramC);
         if (out.size < 0) return;
@@ -242,7 +244,8 @@ void ConvertHandle(PluginParamBlock* block) {
       }
       const TbxHandle made = TbxHandleNew(length);
       if (!made) return;
-      if (in.data != nullptr && length > 0) std::memmove(TbxHandleDeref(made), in.data, size_t(length));
+      if (in.data != nullptr && length > 0)
+        std::memmove(TbxHandleDeref(made), in.data, size_t(length));
       block->pointer = made.id;
       return;
     }
@@ -264,6 +267,7 @@ void ServeConvertText(PluginParamBlock* block) {
 void ServeCompareStrings(PluginParamBlock* block) {
   const size_t a = std::min<size_t>(block->text[0], sizeof block->text - 1);
   const size_t b = std::min<size_t>(block->name[0], sizeof block->name - 1);
-  const bool equal = block->flagA == block->flagB && a == b && std::memcmp(block->text + 1, block->name + 1, a) == 0;
+  const bool equal = block->flagA == block->flagB && a == b &&
+                     std::memcmp(block->text + 1, block->name + 1, a) == 0;
   block->paramA = equal ? 1 : 0;
 }

@@ -46,7 +46,8 @@ struct Answer {
 Answer ConvertString(int32_t op, int32_t forms, Bytes source, size_t destinationSize) {
   Bytes destination(destinationSize, 0xEE);
   const ScopedHostObject in(HostObjectKind::kBuffer, source.data(), int32_t(source.size()));
-  const ScopedHostObject out(HostObjectKind::kBuffer, destination.data(), int32_t(destination.size()));
+  const ScopedHostObject out(HostObjectKind::kBuffer, destination.data(),
+                             int32_t(destination.size()));
   PluginParamBlock block{};
   block.paramA = op;
   block.paramB = forms;
@@ -206,10 +207,8 @@ TEST(TextServicesTest, StringsCompareWithinTheirFields) {
     int32_t equal;
   };
   const Case kCases[] = {
-      {"abc", "abc", 0, 0, 1},
-      {"abc", "abd", 0, 0, 0},
-      {"abc", "ABC", 0, 0, 0},
-      {"abc", "abc", 2, 0, 0},  // the flags differ
+      {"abc", "abc", 0, 0, 1}, {"abc", "abd", 0, 0, 0},
+      {"abc", "ABC", 0, 0, 0}, {"abc", "abc", 2, 0, 0},  // the flags differ
       {"", "", 1, 1, 1},
   };
   for (const Case& c : kCases) {

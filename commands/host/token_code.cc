@@ -121,7 +121,8 @@ int16_t CurrentLine(const std::vector<uint8_t>& code, TokenCodeLayout* layout,
     if (used > 0 && !SoundTokens(bytes + kCodeLineHeader, used)) return kTokenCodeDamaged;
     // A reader wants the slack beyond the tokens.
     line->assign(bytes, bytes + size);
-    if (used > 0) line->resize(std::max<size_t>(line->size(), size_t(kCodeLineHeader + used + kCodeLineSlack)));
+    if (used > 0)
+      line->resize(std::max<size_t>(line->size(), size_t(kCodeLineHeader + used + kCodeLineSlack)));
     return 0;
   }
   *changed = true;

@@ -29,8 +29,8 @@
 
 enum : int32_t {
   kTokenCodeHeaderSize = 32,
-  kTokenCodeVersion = 1616,      // the token format this host reads and writes
-  kTokenCodeOldVersion = 1280,   // a bare line while 'QzT5' 128 exists
+  kTokenCodeVersion = 1616,     // the token format this host reads and writes
+  kTokenCodeOldVersion = 1280,  // a bare line while 'QzT5' 128 exists
 };
 
 enum : uint32_t {
@@ -60,8 +60,8 @@ int32_t BareTokenCodeVersion();
 // A new line in the current format (the caller's) from the code of handle
 // code, which is left as it is; 0 or the error above (*line null then).
 int16_t TokenCodeToLine(TbxHandle code, TbxHandle* line);
-// Brings the code of handle code into the current format in place: a header it had is kept (its version then the current
-// one), a bare line stays bare.  A current sound stream is left unchanged.
+// Brings the code of handle code into the current format in place: a header it had is kept (its
+// version then the current one), a bare line stays bare.  A current sound stream is left unchanged.
 // 0 or the error above; on an error the handle is as it was.
 int16_t ConvertTokenCode(TbxHandle code);
 // A new handle (the caller's) holding the header of the current version and

@@ -90,9 +90,7 @@ bool EmptyValue(uint8_t type, ValueCell* out) {
     case kValBoolean:
     case kValInteger:
     case kValLong:
-    case kValTime:
-      out->type = type;
-      return true;
+    case kValTime: out->type = type; return true;
     case kValRealArray: return InitRealArrayValue(out);
     case kValIntegerArray: return InitIntegerArrayValue(out);
     case kValLongArray: return InitLongArrayValue(out);
@@ -131,7 +129,8 @@ void CreateVariable(PluginParamBlock* block) {
 
 void ProcedureSlot(PluginParamBlock* block) {
   const ProcedureTable table = StructureProcedureTable();
-  block->paramA = table.table ? ProcedureSlotByName(table.table, table.count, block->text, true) : 0;
+  block->paramA =
+      table.table ? ProcedureSlotByName(table.table, table.count, block->text, true) : 0;
 }
 
 void ProcedureNumber(PluginParamBlock* block) {
@@ -140,7 +139,8 @@ void ProcedureNumber(PluginParamBlock* block) {
       table.table ? ProcedureSlotByName(table.table, table.count, block->text, true) : int16_t(0);
   unsigned char name[32];
   int16_t number = 0;
-  block->paramA = slot != 0 && ProcedureEntry(table.table, table.count, slot, name, &number) ? number : 0;
+  block->paramA =
+      slot != 0 && ProcedureEntry(table.table, table.count, slot, name, &number) ? number : 0;
 }
 
 void CopyToName(const unsigned char* text, PluginParamBlock* block) {
@@ -201,9 +201,18 @@ void DisplayText(PluginParamBlock* block) {
       ApplyTextMask(text, mask);
       break;
     }
-    case kValReal: RealToString(&block->real, text, false); ApplyNumberFormat(text, format); break;
-    case kValInteger: LongToPString(text, block->shortOut); ApplyNumberFormat(text, format); break;
-    case kValLong: LongToPString(text, block->longOut); ApplyNumberFormat(text, format); break;
+    case kValReal:
+      RealToString(&block->real, text, false);
+      ApplyNumberFormat(text, format);
+      break;
+    case kValInteger:
+      LongToPString(text, block->shortOut);
+      ApplyNumberFormat(text, format);
+      break;
+    case kValLong:
+      LongToPString(text, block->longOut);
+      ApplyNumberFormat(text, format);
+      break;
     case kValWide: ApplyNumberFormat(text, format); break;
     case kValDate: {
       DateRec date;
@@ -284,6 +293,7 @@ void ExtendedToReals(PluginParamBlock* block) {
   block->result = e;
 }
 
+// clang-format off
 constexpr HostServiceRow kRows[] = {
     {19, &GetProcessVariable},       {20, &SetProcessVariable},  {47, &DisplayText},
     {61, &ParseText},                {117, &ProcedureSlot},      {125, &GetInterprocessVariable},
@@ -291,6 +301,7 @@ constexpr HostServiceRow kRows[] = {
     {506, &CommandNumber},           {507, &CommandNameOf},      {508, &ProcedureNumber},
     {509, &ProcedureName},           {514, &CreateVariable},
 };
+// clang-format on
 
 }  // namespace
 

@@ -58,7 +58,8 @@ class VariableServicesTest : public command_test::CommandTest {
   }
   static bool Exists(int16_t kind, const std::string& name, uint8_t* type) {
     ValueCell c;
-    const bool found = GetVariableValue(nullptr, kind, P(name).data(), &c, nullptr, nullptr, nullptr);
+    const bool found =
+        GetVariableValue(nullptr, kind, P(name).data(), &c, nullptr, nullptr, nullptr);
     *type = c.type;
     return found;
   }

@@ -17,12 +17,8 @@ constexpr int32_t kKindOfSelector[] = {0, 1, 2, 4, 4, 4, 5, 3, 7, 8, 6, 9};
 constexpr int16_t kSelectorCount = int16_t(sizeof kKindOfSelector / sizeof kKindOfSelector[0]);
 
 constexpr HostServiceRow kRows[] = {
-    {357, &ServeNextWindowKind},
-    {418, &ServeWindowActiveFlag},
-    {419, &ServeWindowKind},
-    {420, &ServeModalOrActiveWindow},
-    {421, &ServeActivateWindow},
-    {560, &ServePostEvent},
+    {357, &ServeNextWindowKind},      {418, &ServeWindowActiveFlag}, {419, &ServeWindowKind},
+    {420, &ServeModalOrActiveWindow}, {421, &ServeActivateWindow},   {560, &ServePostEvent},
 };
 
 // The event record held by the handle id, false when the id names no handle
@@ -74,7 +70,9 @@ void ServeWindowKind(PluginParamBlock* block) {
   block->flagA = uint8_t(entry->kind & 0xFF);
 }
 
-void ServeModalOrActiveWindow(PluginParamBlock* block) { block->pointer = FindModalOrActiveWindow(); }
+void ServeModalOrActiveWindow(PluginParamBlock* block) {
+  block->pointer = FindModalOrActiveWindow();
+}
 
 void ServeActivateWindow(PluginParamBlock* block) {
   const TbxNativeWindow window = block->pointer;

@@ -166,9 +166,9 @@ TEST_F(WindowServicesTest, KeysGoToTheOwnerOfTheWindowReceivingThemUnlessForTheF
     int16_t receiver;
   };
   const Case cases[] = {
-      {0, first_, second_},       // not the front process: to the window's owner
-      {0, 0, second_},            // process 0: the same
-      {first_, first_, first_},   // the front process keeps its own keys
+      {0, first_, second_},      // not the front process: to the window's owner
+      {0, 0, second_},           // process 0: the same
+      {first_, first_, first_},  // the front process keeps its own keys
   };
   for (const Case& c : cases) {
     SetCapturingProcess(c.front);

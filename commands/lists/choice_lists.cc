@@ -135,8 +135,7 @@ int16_t WriteChain(BlobWriter* w, TbxHandle first, int32_t depth) {
   return BlobWriterAppendShort(w, 0);
 }
 
-TbxHandle ReadChain(HListRec* list, BlobReader* r, int32_t depth, TbxHandle* last,
-                    int16_t* error) {
+TbxHandle ReadChain(HListRec* list, BlobReader* r, int32_t depth, TbxHandle* last, int16_t* error) {
   TbxHandle head{}, tail{};
   *error = 0;
   for (;;) {
@@ -339,8 +338,7 @@ int16_t ChoiceListWriteItems(BlobWriter* writer, TbxHandle first) {
   return WriteChain(writer, first, 0);
 }
 
-TbxHandle ChoiceListReadItems(HListRec* list, BlobReader* reader, TbxHandle* last,
-                              int16_t* error) {
+TbxHandle ChoiceListReadItems(HListRec* list, BlobReader* reader, TbxHandle* last, int16_t* error) {
   return ReadChain(list, reader, 0, last, error);
 }
 

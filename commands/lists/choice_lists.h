@@ -79,8 +79,7 @@ int16_t ChoiceListWriteItems(BlobWriter* writer, TbxHandle first);
 // Reads a chain written by ChoiceListWriteItems into new items of the list;
 // the first item (null for none), *last the chain's last.  *error 0 or the
 // code; on an error the items read so far are kept.
-TbxHandle ChoiceListReadItems(HListRec* list, BlobReader* reader, TbxHandle* last,
-                              int16_t* error);
+TbxHandle ChoiceListReadItems(HListRec* list, BlobReader* reader, TbxHandle* last, int16_t* error);
 
 // The 44-byte header of the list (template 131) appended to the writer; its
 // code.

@@ -41,8 +41,8 @@ class ChoiceListTest : public list_test::StructureListTest {
 };
 
 TEST_F(ChoiceListTest, ThreeLevelsRoundTripWithTheirPropertiesAndTheHeader) {
-  HListRec* list = NewList({{"Fruit", 1, {{"Apple", 11, {{"Cox", 111}, {"Gala", 112}}}, {"Pear", 12}}},
-                            {"Veg", 2}});
+  HListRec* list = NewList(
+      {{"Fruit", 1, {{"Apple", 11, {{"Cox", 111}, {"Gala", 112}}}, {"Pear", 12}}}, {"Veg", 2}});
   HListItemOf(list->rootItem)->style = 5;
   HListItemOf(list->rootItem)->editable = 1;
   HListItemOf(list->rootItem)->key = 77;
@@ -301,7 +301,8 @@ TEST_F(ChoiceListTest, DamagedListsAreReadDefensively) {
     if (c.tree != nullptr) {
       EXPECT_EQ(Describe(list->rootItem), c.tree) << c.what;
     } else {
-      EXPECT_EQ(HListCountAllItems(list), kChoiceListMaxDepth + 1) << c.what << ": what was read stays";
+      EXPECT_EQ(HListCountAllItems(list), kChoiceListMaxDepth + 1)
+          << c.what << ": what was read stays";
     }
   }
   EXPECT_EQ(LoadChoiceList(301, list, true), kPseudoErrNotFound) << "a missing resource";

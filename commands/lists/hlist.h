@@ -31,26 +31,26 @@ struct HListRec;
 // characters on.
 #pragma pack(push, 2)
 struct HListItem {
-  int16_t shortcut;       // > 0 a number, -1 list 1083 item 27, other < 0 a character
-  int32_t reference;      // the language's item reference
-  int16_t id;             // with key: the identifiers of internal lists
-  int32_t icon;           // picture reference of the icon, 0 none
+  int16_t shortcut;   // > 0 a number, -1 list 1083 item 27, other < 0 a character
+  int32_t reference;  // the language's item reference
+  int16_t id;         // with key: the identifiers of internal lists
+  int32_t icon;       // picture reference of the icon, 0 none
   int32_t key;
   uint32_t drawCallback;  // the display's row-drawing routine number, 0 the standard drawing
   TbxHandle next;         // next sibling
   TbxHandle firstChild;
-  TbxHandle parent;       // set by each rebuild
-  uint32_t sublistList;   // id of a whole list attached as the sublist, 0 none
-  uint8_t style;          // bold 1, italic 2, underline 4
+  TbxHandle parent;      // set by each rebuild
+  uint32_t sublistList;  // id of a whole list attached as the sublist, 0 none
+  uint8_t style;         // bold 1, italic 2, underline 4
   uint8_t accepts;
   uint8_t editable;
   uint8_t thirdButton;
-  int16_t level;          // depth set by each rebuild, root items 0
+  int16_t level;  // depth set by each rebuild, root items 0
   uint8_t siblingsHaveChildren;
   uint8_t expanded;
-  uint8_t transparent;    // not shown itself; its attached list's items stand in its place
-  uint8_t selected;       // the mark of multiple selection
-  int32_t color;          // 0x00RRGGBB, -1 the list's foreColor
+  uint8_t transparent;  // not shown itself; its attached list's items stand in its place
+  uint8_t selected;     // the mark of multiple selection
+  int32_t color;        // 0x00RRGGBB, -1 the list's foreColor
   unsigned char text[256];
 };
 #pragma pack(pop)
@@ -62,13 +62,13 @@ constexpr int32_t kHListItemMinSize = 86;
 constexpr int16_t kHListAnyId = int16_t(0x8018);
 
 struct HListRec {
-  uint8_t listBoxMode;          // 1 rows and a scroll bar, 0 a closed pop-up box
-  uint8_t hasHierarchy;         // some collected item has children (by each rebuild)
+  uint8_t listBoxMode;   // 1 rows and a scroll bar, 0 a closed pop-up box
+  uint8_t hasHierarchy;  // some collected item has children (by each rebuild)
   HListRec* nextList;
   HListRec* prevList;
   TbxHandle rootItem;
   TbxHandle lastRootItem;
-  int32_t expandPicture;        // 0: 138, or 140 in the box style
+  int32_t expandPicture;  // 0: 138, or 140 in the box style
   int16_t expandColumnWidth, expandPictureHeight;
   int16_t minRowHeight;
   int16_t maxTextLength;
@@ -81,17 +81,17 @@ struct HListRec {
   void* formObject;
   void* ownerInfo;
   TbxControl scrollBar;
-  int16_t count;                // rows of the visible array
+  int16_t count;  // rows of the visible array
   int16_t firstRow;
   int16_t rowsShown;
-  int16_t selected;             // 1-based row, 0 none
+  int16_t selected;  // 1-based row, 0 none
   intptr_t selectionTag;
   uint8_t editClickPending;
   uint32_t editClickTicks;
   uint8_t multipleAllowed, inMultiple;
   TbxRect frameRect, boundsRect, contentRect;
   uint32_t lastClickTicks;
-  TbxHandle visibleArray;       // item handles in display order
+  TbxHandle visibleArray;  // item handles in display order
   uint8_t dirty;
   uint8_t enabled;
   void* editor;
@@ -107,7 +107,7 @@ struct HListRec {
   uint8_t collapsedByUser, expandedByUser, selectionChangedByUser;
   uint8_t frameEditor, minRowHeightChanged, useTopResourceFile;
   void* editorWindow;
-  uint32_t id;                  // the list's reference while it is live
+  uint32_t id;  // the list's reference while it is live
 };
 
 // The first live list; the chain is shared by every process.
@@ -137,10 +137,9 @@ TbxHandle HListNewItem(HListRec* list, const unsigned char* text, int16_t id, in
                        uint8_t style);
 // HListNewItem linked after *tailSlot (or into an empty *headSlot) and stored
 // in *tailSlot.  &rootItem and &lastRootItem append to the root chain.
-TbxHandle HListAppendItem(HListRec* list, const unsigned char* text, int16_t id,
-                          int16_t shortcut, int32_t key, uint32_t drawCallback, bool accepts,
-                          bool thirdButton, uint8_t style, TbxHandle* headSlot,
-                          TbxHandle* tailSlot);
+TbxHandle HListAppendItem(HListRec* list, const unsigned char* text, int16_t id, int16_t shortcut,
+                          int32_t key, uint32_t drawCallback, bool accepts, bool thirdButton,
+                          uint8_t style, TbxHandle* headSlot, TbxHandle* tailSlot);
 // The text cut as for a new item; the old one kept when the item cannot grow.
 void HListSetItemText(HListRec* list, TbxHandle item, const unsigned char* text);
 void HListInsertBefore(HListRec* list, TbxHandle anchor, TbxHandle item);
@@ -182,8 +181,7 @@ int32_t HListArrayRows(const HListRec* list);
 // --- Selection ---------------------------------------------------------------
 TbxHandle HListSelectedItem(const HListRec* list);
 bool HListSelectItem(HListRec* list, TbxHandle item, bool expandIt, intptr_t tag);
-bool HListSelectItemByKey(HListRec* list, int32_t key, int16_t id, TbxHandle hint,
-                          bool expandIt);
+bool HListSelectItemByKey(HListRec* list, int32_t key, int16_t id, TbxHandle hint, bool expandIt);
 void HListMoveSelectionMark(HListRec* list, int32_t from, int32_t to);
 bool HListIsRowSelected(int32_t position, const HListRec* list);
 int32_t HListCurrentSelection(const HListRec* list);
@@ -200,8 +198,7 @@ TbxHandle HListFindByKey(TbxHandle first, int32_t key, int16_t id);
 TbxHandle HListFindItem(const HListRec* list, int32_t reference, bool exact);
 // The sibling in front of target (null when it opens its chain); *parent the
 // item of target's chain (unchanged at the root), *found set.
-TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* parent,
-                               bool* found);
+TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* parent, bool* found);
 
 // --- Sorting -----------------------------------------------------------------
 void HListSort(HListRec* list, bool ascending);

@@ -249,8 +249,8 @@ void DrawLines(HListRec* list, int32_t row, TbxHandle item, bool noLines) {
     TbxPenMoveTo(int16_t(x + 5), int16_t(top + half));
     TbxLine(int16_t(std::max(list->expandColumnWidth - 6, 0)), 0);
     const int32_t nextRow = RowOf(list, it->next);
-    VerticalLine(x + 5, top, nextRow > row ? top + (nextRow - row) * list->rowHeight
-                                           : top + half + 1);
+    VerticalLine(x + 5, top,
+                 nextRow > row ? top + (nextRow - row) * list->rowHeight : top + half + 1);
     if (it->siblingsHaveChildren && HasChildren(item)) {
       TbxPenReset();
       DrawMark(list, item, x, top + (list->rowHeight - list->expandPictureHeight) / 2);
@@ -437,8 +437,9 @@ void HListSetDottedPattern(const HListRec* list) {
 void HListUpdateScrollBar(HListRec* list) {
   if (!list->listBoxMode || list->scrollBar == 0 || list->scrollBar == TbxControl(-1)) return;
   if (list->rowHeight == 0) list->rowHeight = AppLineHeight;
-  const int32_t fit =
-      list->rowHeight > 0 ? (list->contentRect.bottom - list->contentRect.top) / list->rowHeight : 0;
+  const int32_t fit = list->rowHeight > 0
+                          ? (list->contentRect.bottom - list->contentRect.top) / list->rowHeight
+                          : 0;
   const int32_t maximum = std::max<int32_t>(Rows(list) - fit, 0);
   const bool visible = TbxControlIsVisible(list->scrollBar);
   TbxControlSetVisibility(list->scrollBar, false, false);
@@ -535,8 +536,8 @@ void HListLayout(HListRec* list, int32_t ownerRef, TbxControl scrollBar, void* o
     } else {
       const TbxRect bar = Rect(list->frameRect.top, list->frameRect.right - barWidth,
                                list->frameRect.bottom, list->frameRect.right);
-      list->scrollBar = TbxControlNew(window, bar, nullptr, false, 0, 0, 0, kTbxScrollBarProc,
-                                      ownerRef);
+      list->scrollBar =
+          TbxControlNew(window, bar, nullptr, false, 0, 0, 0, kTbxScrollBarProc, ownerRef);
       if (list->scrollBar) TbxControlSetAction(list->scrollBar, HListScrollActionRoutine());
     }
     if (list->scrollBar) {
@@ -688,8 +689,8 @@ void HListRedrawRow(HListRec* list, int32_t row, bool selected) {
   const QListResSwitcher switcher(list);
   if (DrawRoutineOf(HListItemOf(item)->drawCallback) != nullptr) {
     HListEraseRow(list, row);
-    HListDrawRow(list, row, selected || (HListInMultiSelection(list) && HListItemOf(item)->selected),
-                 false);
+    HListDrawRow(list, row,
+                 selected || (HListInMultiSelection(list) && HListItemOf(item)->selected), false);
     return;
   }
   const SavedColors colors;
@@ -785,7 +786,8 @@ void HListDrawPopupBox(HListRec* list) {
                                 TbxPoint{int16_t(baseline - 16), int16_t(h)});
     h += 16;
   }
-  const TbxRect textRect = Rect(inner.top, std::max<int32_t>(h, inner.left), inner.bottom, inner.right);
+  const TbxRect textRect =
+      Rect(inner.top, std::max<int32_t>(h, inner.left), inner.bottom, inner.right);
   TbxPortClipRect(textRect);
   if (!HListDrawItemText(text, textRect, list, 1)) {
     TbxPenMoveTo(int16_t(h), int16_t(baseline));

@@ -40,7 +40,8 @@ void DrawIcon(TbxHandle icon, const TbxRect& r, IconLook, int16_t) {
       if (TbxPixMapGet(decoded.mask, x, y) == 0) continue;
       const uint32_t argb = TbxPixMapGet(decoded.pixels, x, y);
       TbxRGBForeColor(TbxColor48{uint16_t(((argb >> 16) & 0xFF) * 257),
-                                 uint16_t(((argb >> 8) & 0xFF) * 257), uint16_t((argb & 0xFF) * 257)});
+                                 uint16_t(((argb >> 8) & 0xFF) * 257),
+                                 uint16_t((argb & 0xFF) * 257)});
       const int16_t h = int16_t(r.left + x), v = int16_t(r.top + y);
       TbxRectPaint(TbxRect{v, h, int16_t(v + 1), int16_t(h + 1)});
     }
@@ -83,7 +84,8 @@ class HListDisplayTest : public testing::Test {
     services.draw_small_icon = SmallIcon;
     SetHListDrawingServices(services);
     gSmallIcons.clear();
-    window_ = TbxWindowNew(TbxRect{50, 50, 250, 330}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    window_ =
+        TbxWindowNew(TbxRect{50, 50, 250, 330}, nullptr, true, 2, kTbxWindowInFront, false, 0);
     ASSERT_NE(window_, 0u);
     TbxPortSet(TbxWindowGetPort(window_));
     TbxRectErase(TbxPortRect());
@@ -204,10 +206,10 @@ struct OwnerDrawCall {
 std::vector<OwnerDrawCall> gOwnerDrawCalls;
 void PaintTextRect(HListOwnerDrawRecord* r) {
   ASSERT_EQ(HListDrawList, r->list);
-  gOwnerDrawCalls.push_back({HListDrawItemId,
-                             std::string(reinterpret_cast<const char*>(HListDrawnItemText + 1),
-                                         HListDrawnItemText[0]),
-                             r->selected, r->textRect, r->textOrigin, TbxPenPosition()});
+  gOwnerDrawCalls.push_back(
+      {HListDrawItemId,
+       std::string(reinterpret_cast<const char*>(HListDrawnItemText + 1), HListDrawnItemText[0]),
+       r->selected, r->textRect, r->textOrigin, TbxPenPosition()});
   TbxRectPaint(r->textRect);
 }
 
@@ -260,8 +262,8 @@ TEST_F(HListDisplayTest, OwnerDrawnRowsAreTheirRoutinesAfterTheMarks) {
     HListRowRect(owned, row, &b, nullptr);
     for (int32_t y = a.top; y < a.bottom; ++y)
       for (int32_t x = plain->contentRect.left; x < plain->contentRect.right - 1; ++x)
-        if (r.At(x, y) != r.At(x - plain->contentRect.left + owned->contentRect.left,
-                              y - a.top + b.top))
+        if (r.At(x, y) !=
+            r.At(x - plain->contentRect.left + owned->contentRect.left, y - a.top + b.top))
           return false;
     return true;
   };
@@ -314,7 +316,7 @@ TEST_F(HListDisplayTest, GoldenPopupBoxCutsTheTextAndShowsItsSmallIcon) {
   cut->selected = 1;
   HListDrawPopupBox(cut);
 
-  std::string symbol = "\xA1" "Symbol";
+  std::string symbol = "\241Symbol";
   HListRec* icon = list_test::NewList({{symbol, 1}});
   lists_.push_back(icon);
   icon->fontNumber = 109;

@@ -65,9 +65,9 @@ bool HListBeginEdit(HListRec* list) {
   unsigned char text[256];
   std::copy(HListItemOf(item)->text, HListItemOf(item)->text + HListItemOf(item)->text[0] + 1,
             text);
-  list->editor = gEditor.create(EditorRect(list, item, list->selected), list->fontNumber,
-                                list->fontSize, HListItemOf(item)->style, text,
-                                list->frameEditor != 0);
+  list->editor =
+      gEditor.create(EditorRect(list, item, list->selected), list->fontNumber, list->fontSize,
+                     HListItemOf(item)->style, text, list->frameEditor != 0);
   if (list->editor != nullptr && gEditor.window != nullptr)
     list->editorWindow = gEditor.window(list->editor);
   return list->editor != nullptr;
@@ -103,7 +103,8 @@ bool HListPointInEditor(const HListRec* list, TbxPoint p) {
 }
 
 void HListMoveEditor(HListRec* list, int16_t dv) {
-  if (HasEditor(list) && gEditor.move_by != nullptr && dv != 0) gEditor.move_by(list->editor, 0, dv);
+  if (HasEditor(list) && gEditor.move_by != nullptr && dv != 0)
+    gEditor.move_by(list->editor, 0, dv);
 }
 
 bool HListCommitEditOnEvent(HListRec* list, const TbxEvent& event) {

@@ -179,7 +179,8 @@ void HListScrollDownOne(HListRec* list) {
   TbxRectScroll(list->contentRect, 0, int16_t(-list->rowHeight), nullptr);
   HListMoveEditor(list, int16_t(-list->rowHeight));
   ++list->firstRow;
-  for (const int32_t row : {list->firstRow + list->rowsShown - 1, list->firstRow + list->rowsShown}) {
+  for (const int32_t row :
+       {list->firstRow + list->rowsShown - 1, list->firstRow + list->rowsShown}) {
     if (row >= 1 && row <= Rows(list)) {
       HListEraseRow(list, row);
       HListDrawRow(list, row, HListIsRowSelected(row, list), false);
@@ -454,8 +455,7 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
   if (HListIsEditing(list)) {
     switch (c) {
       case 11:
-      case 12:
-        return false;
+      case 12: return false;
       case 13:
       case 3:
         HListCommitEdit(list);
@@ -467,12 +467,10 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
         HListDrawRow(list, list->selected, true, false);
         list->changedByUser = 1;
         return true;
-      default:
-        break;
+      default: break;
     }
     const bool editing = c == 1 || c == 4 || c == 8 || c == 127 || (c >= 28 && c <= 31);
-    if (!editing && list->filterActive && c >= 32 &&
-        BitTestFilter(list->filterSet, c) == false) {
+    if (!editing && list->filterActive && c >= 32 && BitTestFilter(list->filterSet, c) == false) {
       TbxBeep(8);
       return true;
     }
@@ -504,8 +502,7 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
       HListUpdateDialogButtons(list, DialogOf(list));
       return true;
     case 8:
-    case 127:
-      return false;
+    case 127: return false;
     case 11:  // Page Up
       if (list->selected <= 1) {
         HListUpdateDialogButtons(list, DialogOf(list));
@@ -526,8 +523,7 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
         return HListBeginEdit(list);
       return false;
     }
-    case 27:
-      return false;
+    case 27: return false;
     case 28:
     case 29: {  // Left, Right
       const TbxHandle item = HListSelectedItem(list);
@@ -546,8 +542,7 @@ bool HListHandleKey(HListRec* list, const TbxEvent& event, bool* textChanged) {
       if (list->selected >= rows) return false;
       MoveSelection(list, list->selected + 1, false);
       return true;
-    default:
-      break;
+    default: break;
   }
   if (c < 32 || c >= 128) return false;
   const uint32_t since =
@@ -606,7 +601,8 @@ TbxHandle ChildChain(TbxHandle root) {
 // program holds (the menu bar's and other menus keep theirs), or 0.
 TbxMenu NewMenuUnderFreeId(int16_t from) {
   for (int32_t id = from; id <= kLastMenuId; ++id) {
-    if (const TbxMenu m = TbxMenuNew(int16_t(id), reinterpret_cast<const unsigned char*>(""))) return m;
+    if (const TbxMenu m = TbxMenuNew(int16_t(id), reinterpret_cast<const unsigned char*>("")))
+      return m;
   }
   return 0;
 }

@@ -28,7 +28,8 @@ using list_test::Node;
 class HListInteractionTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_ = TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
+    window_ =
+        TbxWindowNew(TbxRect{50, 50, 400, 400}, nullptr, true, 2, kTbxWindowInFront, false, 0);
     ASSERT_NE(window_, 0u);
     TbxPortSet(TbxWindowGetPort(window_));
     HListTypeBuffer[0] = 0;
@@ -262,9 +263,9 @@ TEST_F(HListInteractionTest, APopUpMenuSelectsTheRowOfTheChosenItem) {
 // The submenus take ids no other menu holds: the menu bar's menu 1 stays
 // whole, the submenu tracked is the list's own and the child is chosen.
 TEST_F(HListInteractionTest, APopUpMenusSubmenusLeaveTheMenuBarsMenusAlone) {
-  const TbxMenu file = TbxMenuNew(1, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  const TbxMenu file = TbxMenuNew(1, reinterpret_cast<const unsigned char*>("\004File"));
   ASSERT_NE(file, 0u);
-  TbxMenuAppend(file, reinterpret_cast<const unsigned char*>("\x06" "Quit/Q"));
+  TbxMenuAppend(file, reinterpret_cast<const unsigned char*>("\006Quit/Q"));
   TbxMenuInsert(file, kTbxMenuAtEnd);
   HListRec* list = list_test::NewList({{"one", 1, {{"child item", 11}}}, {"two", 2}});
   lists_.push_back(list);
@@ -282,9 +283,10 @@ TEST_F(HListInteractionTest, APopUpMenusSubmenusLeaveTheMenuBarsMenusAlone) {
   const int xSub = at.h + rootWidth - 2 + 6;
   const int y = at.v + 9;
   std::string error;
-  ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\nmove " +
-                                  std::to_string(xSub) + " " + std::to_string(y) + "\nup " +
-                                  std::to_string(xSub) + " " + std::to_string(y) + "\n",
+  ASSERT_TRUE(tbx::ScriptLoad("down " + std::to_string(x) + " " + std::to_string(y) +
+                                  "\nwait 1\nmove " + std::to_string(xSub) + " " +
+                                  std::to_string(y) + "\nup " + std::to_string(xSub) + " " +
+                                  std::to_string(y) + "\n",
                               &error))
       << error;
   TbxEvent e{};
@@ -301,9 +303,10 @@ TEST_F(HListInteractionTest, APopUpMenusSubmenusLeaveTheMenuBarsMenusAlone) {
 // The menus shown: the roots, a submenu of each root's direct children and
 // nothing deeper; in font 109 a leading icon character becomes the icon.
 TEST_F(HListInteractionTest, ThePopUpMenusHoldTheRootsAndTheirChildrenButNoGrandchildren) {
-  HListRec* list = list_test::NewList({{"one", 1, {{"child", 11, {{"grandchild", 111}}}, {"second", 12}}},
-                                       {"\xA3two", 2},
-                                       {"three", 3, {{"\xA1kid", 31}}}});
+  HListRec* list =
+      list_test::NewList({{"one", 1, {{"child", 11, {{"grandchild", 111}}}, {"second", 12}}},
+                          {"\xA3two", 2},
+                          {"three", 3, {{"\xA1kid", 31}}}});
   lists_.push_back(list);
   list->boundsRect = TbxRect{20, 20, 40, 150};
   list->fontNumber = 109;
@@ -486,9 +489,8 @@ TEST_F(HListInteractionTest, ABoxStyleMarkIsAButtonThatActsWhenReleasedOnIt) {
   EXPECT_EQ(list->expandedByUser, 1);
   // Released away from it: nothing happens, not even a selection.
   list->selected = 0;
-  ASSERT_TRUE(tbx::ScriptLoad("drag " + at + " " + std::to_string(g.h + 150) + " " +
-                                  std::to_string(g.v) + "\n",
-                              &error))
+  ASSERT_TRUE(tbx::ScriptLoad(
+      "drag " + at + " " + std::to_string(g.h + 150) + " " + std::to_string(g.v) + "\n", &error))
       << error;
   ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
   EXPECT_EQ(Click(list, mark, 500), 0);

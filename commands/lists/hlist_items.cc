@@ -86,10 +86,9 @@ TbxHandle HListNewItem(HListRec* list, const unsigned char* text, int16_t id, in
   return h;
 }
 
-TbxHandle HListAppendItem(HListRec* list, const unsigned char* text, int16_t id,
-                          int16_t shortcut, int32_t key, uint32_t drawCallback, bool accepts,
-                          bool thirdButton, uint8_t style, TbxHandle* headSlot,
-                          TbxHandle* tailSlot) {
+TbxHandle HListAppendItem(HListRec* list, const unsigned char* text, int16_t id, int16_t shortcut,
+                          int32_t key, uint32_t drawCallback, bool accepts, bool thirdButton,
+                          uint8_t style, TbxHandle* headSlot, TbxHandle* tailSlot) {
   const TbxHandle h =
       HListNewItem(list, text, id, shortcut, key, drawCallback, accepts, thirdButton, style);
   if (!h) return h;

@@ -138,8 +138,7 @@ bool HListSelectItem(HListRec* list, TbxHandle item, bool expandIt, intptr_t tag
   return true;
 }
 
-bool HListSelectItemByKey(HListRec* list, int32_t key, int16_t id, TbxHandle hint,
-                          bool expandIt) {
+bool HListSelectItemByKey(HListRec* list, int32_t key, int16_t id, TbxHandle hint, bool expandIt) {
   const TbxHandle found = HListFindByKey(list->rootItem, key, id);
   if (hint && HListSelectItem(list, hint, expandIt, -1)) {
     const HListItem* h = HListItemOf(hint);
@@ -207,8 +206,7 @@ TbxHandle HListFindItem(const HListRec* list, int32_t reference, bool exact) {
   return HListFindByRef(list->rootItem, reference);
 }
 
-TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* parent,
-                               bool* found) {
+TbxHandle HListFindPredecessor(TbxHandle first, TbxHandle target, TbxHandle* parent, bool* found) {
   // Through the chains as they are linked; an attached list is followed
   // through the list itself, as the parent's copy of its first item goes
   // stale when that list is cleared or loses its first item.

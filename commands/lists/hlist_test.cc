@@ -420,7 +420,8 @@ TEST_F(HListTest, ACopyIsDeepAndIndependent) {
   HListMarkDirty(l);
   EXPECT_EQ(Rows(copy), Rows(l));
   EXPECT_EQ(Rows(copy), "a .b ..c .d e .s");
-  EXPECT_EQ(uint32_t(HListItemOf(copy->lastRootItem)->sublistList), 0u) << "attached items copied plainly";
+  EXPECT_EQ(uint32_t(HListItemOf(copy->lastRootItem)->sublistList), 0u)
+      << "attached items copied plainly";
   EXPECT_NE(HListFindByRef(copy->rootItem, 3), c_);
   HListClear(l);
   EXPECT_EQ(Rows(copy), "a .b ..c .d e .s");

@@ -134,8 +134,8 @@ bool Collect(HListRec* list, RowArray* array) {
     // A pop-up menu holds every item.
     const bool descend = item->expanded || list->listBoxMode == 0;
     if (descend && walks.size() < hlist::kMaxDepth) {
-      const ChainWalk child{h, item->firstChild, item->firstChild, int16_t(walk.depth + 1), false,
-                            array->rows};
+      const ChainWalk child{h,     item->firstChild, item->firstChild, int16_t(walk.depth + 1),
+                            false, array->rows};
       walks.push_back(child);  // walk is not used past this point
       continue;
     }

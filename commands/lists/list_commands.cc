@@ -206,7 +206,8 @@ bool CmdSetLongArrayParam(const CommandFrame* f, int16_t n, const std::vector<in
   }
   ValueCell cell;
   if (CmdPrepareNumericArrayParam(f, n, int32_t(values.size()), &cell)) return true;
-  for (size_t i = 0; i < values.size(); ++i) SetNumericArrayElement(&cell, int32_t(i + 1), values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    SetNumericArrayElement(&cell, int32_t(i + 1), values[i]);
   CmdStoreArrayCell(f, n, &cell);
   return true;
 }
@@ -222,8 +223,8 @@ void CmdListAppend(CommandFrame* f, int16_t) {
   unsigned char text[256];
   TextParam(f, 2, kLanguageTextLength, text);
   const int32_t reference = CmdGetParamLong(f, 3);
-  const TbxHandle item = HListAppendItem(list, text, int16_t(reference), 0, 0, 0, false, false,
-                                         0, &list->rootItem, &list->lastRootItem);
+  const TbxHandle item = HListAppendItem(list, text, int16_t(reference), 0, 0, 0, false, false, 0,
+                                         &list->rootItem, &list->lastRootItem);
   if (!item) {
     SetOk(0);
     return;
@@ -461,8 +462,7 @@ void CmdListInsertItem(CommandFrame* f, int16_t) {
   unsigned char text[256];
   TextParam(f, 3, kLanguageTextLength, text);
   const int32_t reference = CmdGetParamLong(f, 4);
-  const TbxHandle item =
-      HListNewItem(list, text, int16_t(reference), 0, 0, 0, false, false, 0);
+  const TbxHandle item = HListNewItem(list, text, int16_t(reference), 0, 0, 0, false, false, 0);
   if (!item) {
     SetOk(0);
     return;
@@ -602,9 +602,8 @@ void CmdArrayToList(CommandFrame* f, int16_t) {
       const int32_t reference =
           haveReferences ? (i < references.size() ? references[i] : 0) : int32_t(i + 1);
       const std::vector<unsigned char> text = PString(texts[i]);
-      const TbxHandle item =
-          HListAppendItem(target, text.data(), int16_t(reference), 0, 0, 0, true, true, 0,
-                          &target->rootItem, &target->lastRootItem);
+      const TbxHandle item = HListAppendItem(target, text.data(), int16_t(reference), 0, 0, 0, true,
+                                             true, 0, &target->rootItem, &target->lastRootItem);
       if (!item) {
         made = false;
         break;
@@ -695,8 +694,9 @@ void CmdListToBlob(CommandFrame* f, int16_t) {
   int32_t offset = 0;
   const bool atOffset = !append && f->count >= 4 && CmdRefParam(f, 4) != nullptr &&
                         !CmdIsNameMarker(f, 4) && CmdGetVarParamLong(f, 4, &offset);
-  const BlobPlace place =
-      append ? BlobPlace::kAppend : atOffset ? BlobPlace::kAtOffset : BlobPlace::kReplace;
+  const BlobPlace place = append     ? BlobPlace::kAppend
+                          : atOffset ? BlobPlace::kAtOffset
+                                     : BlobPlace::kReplace;
   TbxHandle h = HandleParamCopy(f, 2, kValBlob, &err);
   if (err == 0) err = BlobPut(&h, bytes, place, &offset);
   if (err != 0) {

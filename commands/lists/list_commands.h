@@ -25,30 +25,30 @@ bool CmdGetLongArrayParam(const CommandFrame* f, int16_t n, std::vector<int32_t>
 // that is no longint or integer array gives false.
 bool CmdSetLongArrayParam(const CommandFrame* f, int16_t n, const std::vector<int32_t>& values);
 
-void CmdIsList(CommandFrame* f, int16_t selector);             // 621
-void CmdListNew(CommandFrame* f, int16_t selector);            // 375
-void CmdListAppend(CommandFrame* f, int16_t selector);         // 376
-void CmdListClear(CommandFrame* f, int16_t selector);          // 377
-void CmdListGetItem(CommandFrame* f, int16_t selector);        // 378
-void CmdListCount(CommandFrame* f, int16_t selector);          // 380
-void CmdListSelectPosition(CommandFrame* f, int16_t selector); // 381
-void CmdListTouch(CommandFrame* f, int16_t selector);          // 382
-void CmdListLoad(CommandFrame* f, int16_t selector);           // 383
-void CmdListSave(CommandFrame* f, int16_t selector);           // 384
-void CmdListSetItem(CommandFrame* f, int16_t selector);        // 385
+void CmdIsList(CommandFrame* f, int16_t selector);                 // 621
+void CmdListNew(CommandFrame* f, int16_t selector);                // 375
+void CmdListAppend(CommandFrame* f, int16_t selector);             // 376
+void CmdListClear(CommandFrame* f, int16_t selector);              // 377
+void CmdListGetItem(CommandFrame* f, int16_t selector);            // 378
+void CmdListCount(CommandFrame* f, int16_t selector);              // 380
+void CmdListSelectPosition(CommandFrame* f, int16_t selector);     // 381
+void CmdListTouch(CommandFrame* f, int16_t selector);              // 382
+void CmdListLoad(CommandFrame* f, int16_t selector);               // 383
+void CmdListSave(CommandFrame* f, int16_t selector);               // 384
+void CmdListSetItem(CommandFrame* f, int16_t selector);            // 385
 void CmdListSetItemProperties(CommandFrame* f, int16_t selector);  // 386
-void CmdListSetProperties(CommandFrame* f, int16_t selector);  // 387
-void CmdListSort(CommandFrame* f, int16_t selector);           // 391
-void CmdListDeleteItem(CommandFrame* f, int16_t selector);     // 624
-void CmdListInsertItem(CommandFrame* f, int16_t selector);     // 625
-void CmdListCopy(CommandFrame* f, int16_t selector);           // 626
-void CmdListRowOfItem(CommandFrame* f, int16_t selector);      // 629
+void CmdListSetProperties(CommandFrame* f, int16_t selector);      // 387
+void CmdListSort(CommandFrame* f, int16_t selector);               // 391
+void CmdListDeleteItem(CommandFrame* f, int16_t selector);         // 624
+void CmdListInsertItem(CommandFrame* f, int16_t selector);         // 625
+void CmdListCopy(CommandFrame* f, int16_t selector);               // 626
+void CmdListRowOfItem(CommandFrame* f, int16_t selector);          // 629
 void CmdListSelectReference(CommandFrame* f, int16_t selector);    // 630
-void CmdListItemProperties(CommandFrame* f, int16_t selector); // 631
-void CmdListProperties(CommandFrame* f, int16_t selector);     // 632
-void CmdListItemParent(CommandFrame* f, int16_t selector);     // 633
-void CmdArrayToList(CommandFrame* f, int16_t selector);        // 287
-void CmdListToArray(CommandFrame* f, int16_t selector);        // 288
+void CmdListItemProperties(CommandFrame* f, int16_t selector);     // 631
+void CmdListProperties(CommandFrame* f, int16_t selector);         // 632
+void CmdListItemParent(CommandFrame* f, int16_t selector);         // 633
+void CmdArrayToList(CommandFrame* f, int16_t selector);            // 287
+void CmdListToArray(CommandFrame* f, int16_t selector);            // 288
 // 556 a list into a BLOB ('BLLS', the header and the items, big-endian, by
 // the put rule of the BLOB commands); 557 a list read back from one.
 void CmdListToBlob(CommandFrame* f, int16_t selector);

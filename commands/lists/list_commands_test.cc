@@ -100,11 +100,13 @@ TEST_F(ListCommandsTest, DeadAndUnknownReferencesAreErrorSixtyEightAndNeverRead)
     int16_t command;
     std::vector<void*> slots;
   };
+  // clang-format off
   const Case cases[] = {{376, {Long(ref), Text("x"), Long(1)}}, {377, {Long(ref)}},
                         {380, {Long(ref)}}, {624, {Long(ref), Long(1)}},
                         {626, {Long(ref)}}, {629, {Long(ref), Long(1)}},
                         {633, {Long(ref), Long(1)}}, {387, {Long(ref), Long(1)}},
                         {391, {Long(ref)}}, {386, {Long(ref), Long(1), Bool(true), Long(1), Long(1)}}};
+  // clang-format on
   for (const Case& c : cases) {
     ClearRecordedLanguageErrors();
     RuntimeErrorCode = 0;

@@ -7,10 +7,10 @@
 
 #include "commands/builtin/command_frame.h"
 
-void CmdPictureSize(CommandFrame* f, int16_t selector);            // 356
-void CmdReadPictureDocument(CommandFrame* f, int16_t selector);    // 357
-void CmdWritePictureDocument(CommandFrame* f, int16_t selector);   // 358
+void CmdPictureSize(CommandFrame* f, int16_t selector);              // 356
+void CmdReadPictureDocument(CommandFrame* f, int16_t selector);      // 357
+void CmdWritePictureDocument(CommandFrame* f, int16_t selector);     // 358
 void CmdCompressPictureDocument(CommandFrame* f, int16_t selector);  // 359
-void CmdPictureProperties(CommandFrame* f, int16_t selector);      // 457
-void CmdPictureLibraryList(CommandFrame* f, int16_t selector);     // 564
-void CmdGetLibraryPicture(CommandFrame* f, int16_t selector);      // 565
+void CmdPictureProperties(CommandFrame* f, int16_t selector);        // 457
+void CmdPictureLibraryList(CommandFrame* f, int16_t selector);       // 564
+void CmdGetLibraryPicture(CommandFrame* f, int16_t selector);        // 565

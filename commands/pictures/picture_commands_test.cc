@@ -90,8 +90,8 @@ TEST_F(PictureCommandTest, ShortDocumentsAndCodecsAreRefused) {
   Run(CmdReadPictureDocument, {Value(MakeLongCell(ref)), Value(value_test::Text("jpeg")),
                                Value(MakeLongCell(50)), VarParam("p")});
   EXPECT_EQ(Taken(), (blobtest::Signals{{97, -9955}}));
-  Run(CmdCompressPictureDocument, {Value(MakeLongCell(ref)), Value(value_test::Text("JPEG")),
-                                   Value(MakeLongCell(50))});
+  Run(CmdCompressPictureDocument,
+      {Value(MakeLongCell(ref)), Value(value_test::Text("JPEG")), Value(MakeLongCell(50))});
   EXPECT_EQ(Taken(), (blobtest::Signals{{97, -9955}}));
 }
 

@@ -93,7 +93,8 @@ bool CurrentPrinterName(unsigned char out[256]) {
   out[0] = 0;
   const TbxHandle record = AppPrintRecord();
   char* name = nullptr;
-  if (!record || !TbxPrinterGetCurrentName(record, kTbxPrinterQueryNames, &name) || name == nullptr) {
+  if (!record || !TbxPrinterGetCurrentName(record, kTbxPrinterQueryNames, &name) ||
+      name == nullptr) {
     TbxPtrDispose(name);
     return false;
   }
@@ -126,7 +127,8 @@ void CmdCurrentPrinterName(CommandFrame* f, int16_t) {
 
 void CmdPrinterList(CommandFrame* f, int16_t) {
   CommandOk ok;
-  constexpr int16_t kQueries[] = {kTbxPrinterQueryNames, kTbxPrinterQueryPorts, kTbxPrinterQueryDrivers};
+  constexpr int16_t kQueries[] = {kTbxPrinterQueryNames, kTbxPrinterQueryPorts,
+                                  kTbxPrinterQueryDrivers};
   bool all = true;
   for (int16_t n = 1; n <= 3; ++n) {
     if (n > 1 && n > f->count) break;
@@ -159,7 +161,8 @@ void CmdPaperList(CommandFrame* f, int16_t) {
   } else if (option == 5) {
     if (f->count >= 3) {
       PrinterBlock numbers;
-      if (GetValues(kTbxPrinterQuerySourceNumbers, &numbers)) FillArrayFromPrinterValues(f, 3, numbers, 1, 1);
+      if (GetValues(kTbxPrinterQuerySourceNumbers, &numbers))
+        FillArrayFromPrinterValues(f, 3, numbers, 1, 1);
     }
     PrinterBlock names;
     if (GetValues(kTbxPrinterQuerySourceNames, &names)) {

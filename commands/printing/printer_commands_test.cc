@@ -39,8 +39,12 @@ TEST_F(PrinterCommandsTest, PaperSizesInPoints) {
   EXPECT_EQ(Elements("b"), "841");
   EXPECT_EQ(Elements("c"), "595");
 
-  tbx::SetFakePrinters({{"Laser", "LPT1:", "Laser driver", {{"Letter", 2159, 2794}, {"Legal", 2159, 3556}},
-                         {{"Upper", 1}, {"Manual", 4}}, 600}});
+  tbx::SetFakePrinters({{"Laser",
+                         "LPT1:",
+                         "Laser driver",
+                         {{"Letter", 2159, 2794}, {"Legal", 2159, 3556}},
+                         {{"Upper", 1}, {"Manual", 4}},
+                         600}});
   RunCommand(785, {Long(5), VarParam("a"), VarParam("b")});
   EXPECT_EQ(Ok(), 1);
   EXPECT_EQ(Elements("a"), "Upper Manual");
