@@ -28,7 +28,8 @@ void Append32(std::vector<uint8_t>* data, uint32_t v) {
   Append16(data, v);
 }
 void AppendRect(std::vector<uint8_t>* data, int32_t height, int32_t width) {
-  Append16(data, 0), Append16(data, 0), Append16(data, uint32_t(height)), Append16(data, uint32_t(width));
+  Append16(data, 0), Append16(data, 0), Append16(data, uint32_t(height)),
+      Append16(data, uint32_t(width));
 }
 
 // Even row bytes of a row of width pixels of depth bits.
@@ -121,9 +122,11 @@ bool ColorIcon(const TbxRaster& image, std::vector<uint8_t>* data, std::string* 
   Append32(data, 0), Append16(data, uint32_t(pixRow) | 0x8000), AppendRect(data, h, w);
   Append16(data, 0), Append16(data, 0), Append32(data, 0);
   Append32(data, 72u << 16), Append32(data, 72u << 16);
-  Append16(data, 0), Append16(data, uint32_t(depth)), Append16(data, 1), Append16(data, uint32_t(depth));
+  Append16(data, 0), Append16(data, uint32_t(depth)), Append16(data, 1),
+      Append16(data, uint32_t(depth));
   Append32(data, 0), Append32(data, 0), Append32(data, 0);
-  for (int i = 0; i < 2; ++i) Append32(data, 0), Append16(data, uint32_t(bitRow)), AppendRect(data, h, w);
+  for (int i = 0; i < 2; ++i)
+    Append32(data, 0), Append16(data, uint32_t(bitRow)), AppendRect(data, h, w);
   Append32(data, 0);  // the icon data field
   AppendBits(data, image, 0, h, bitRow, Inside);
   AppendBits(data, image, 0, h, bitRow, Ink);

@@ -86,7 +86,8 @@ TEST(PngResources, IconListSmallIconsAndCursorsReadBackAsDrawn) {
     }
   }
   // Two small icons stacked: the second is all ink.
-  const TbxRaster pair = Image(16, 32, [](int32_t x, int32_t y) { return y >= 16 ? kInk : Shape(x, y, 16); });
+  const TbxRaster pair =
+      Image(16, 32, [](int32_t x, int32_t y) { return y >= 16 ? kInk : Shape(x, y, 16); });
   const Compiled small = Compile("SICN", pair);
   ASSERT_TRUE(small.ok) << small.error;
   TbxPixMap second;
@@ -109,9 +110,8 @@ TEST(PngResources, IconListSmallIconsAndCursorsReadBackAsDrawn) {
 TEST(PngResources, ColourIconsKeepEveryColour) {
   // Five colours and transparent corners: a three-bit table, stored at depth 4.
   const uint32_t colours[] = {0xFFCC0000u, 0xFF00AA00u, 0xFF0000DDu, kInk, kPaper};
-  const TbxRaster image = Image(20, 12, [&](int32_t x, int32_t y) {
-    return x + y < 3 ? kClear : colours[(x / 4) % 5];
-  });
+  const TbxRaster image = Image(
+      20, 12, [&](int32_t x, int32_t y) { return x + y < 3 ? kClear : colours[(x / 4) % 5]; });
   const Compiled c = Compile("cicn", image);
   ASSERT_TRUE(c.ok) << c.error;
   TbxColorIcon icon;
@@ -167,8 +167,10 @@ TEST(PngResources, ImagesThatDoNotFitAreRefusedByName) {
   const Case cases[] = {
       {"ICN#", square, "ICN# needs an image of 32 by 32 pixels, not 16 by 16"},
       {"SICN", Image(16, 20, [](int32_t, int32_t) { return kInk; }), "a multiple of 16 high"},
-      {"CURS", Image(32, 32, [](int32_t, int32_t) { return kInk; }), "CURS needs an image of 16 by 16"},
-      {"cicn", Image(20, 20, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(y * 20 + x); }),
+      {"CURS", Image(32, 32, [](int32_t, int32_t) { return kInk; }),
+       "CURS needs an image of 16 by 16"},
+      {"cicn",
+       Image(20, 20, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(y * 20 + x); }),
        "at most 256 colours; the image has 400"},
       {"TEXT", square, "png makes only 'PICT', 'cicn', 'ICN#', 'SICN' and 'CURS' resources"},
   };

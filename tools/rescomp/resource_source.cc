@@ -51,7 +51,7 @@ class Lexer {
       }
       token->text = std::string(text_.substr(start, at_ - start));
       token->kind = (std::isdigit(static_cast<unsigned char>(c)) || c == '-') ? TokenKind::kNumber
-                                                                               : TokenKind::kWord;
+                                                                              : TokenKind::kWord;
       return true;
     }
     return Fail(error, std::string("unexpected character '") + c + "'");
@@ -120,8 +120,7 @@ class Lexer {
           token->text += char(value);
           break;
         }
-        default:
-          return Fail(error, std::string("unknown escape \\") + e);
+        default: return Fail(error, std::string("unknown escape \\") + e);
       }
     }
     if (!flush()) return Fail(error, "text not representable in Mac Roman");
@@ -140,9 +139,8 @@ struct AttributeWord {
   int16_t bit;
 };
 constexpr AttributeWord kAttributeWords[] = {
-    {"sysheap", kTbxResSysHeap},     {"purgeable", kTbxResPurgeable},
-    {"locked", kTbxResLocked},       {"protected", kTbxResProtected},
-    {"preload", kTbxResPreload},
+    {"sysheap", kTbxResSysHeap},     {"purgeable", kTbxResPurgeable}, {"locked", kTbxResLocked},
+    {"protected", kTbxResProtected}, {"preload", kTbxResPreload},
 };
 
 void AppendBE(std::vector<uint8_t>* data, uint32_t value, int bytes) {
@@ -331,8 +329,8 @@ class Compiler {
   // Reads the file a field names, its path relative to the source's folder,
   // and lists it among the includes.
   bool ReadNamed(const std::string& macPath, std::vector<uint8_t>* bytes, std::string* shown) {
-    const std::string name = tbx::MacRomanToUtf8(
-        reinterpret_cast<const unsigned char*>(macPath.data()), macPath.size());
+    const std::string name =
+        tbx::MacRomanToUtf8(reinterpret_cast<const unsigned char*>(macPath.data()), macPath.size());
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(path_).parent_path() / path;
     *shown = path.string();
@@ -439,8 +437,12 @@ class Compiler {
           enabled = false;
           continue;
         }
-        const int at = word == "icon" ? 0 : word == "key" ? 1 : word == "mark" ? 2
-                     : word == "style" ? 3 : word == "submenu" ? 4 : -1;
+        const int at = word == "icon"      ? 0
+                       : word == "key"     ? 1
+                       : word == "mark"    ? 2
+                       : word == "style"   ? 3
+                       : word == "submenu" ? 4
+                                           : -1;
         if (at < 0) return Fail("unknown menu item option " + word);
         if (!Byte(&one)) return false;
         if (at == 4) {
@@ -590,8 +592,8 @@ class Compiler {
 
 }  // namespace
 
-bool CompileSource(std::string_view text, const std::string& sourcePath,
-                   const ReadFileFn& readFile, CompiledSource* out, std::string* error) {
+bool CompileSource(std::string_view text, const std::string& sourcePath, const ReadFileFn& readFile,
+                   CompiledSource* out, std::string* error) {
   return Compiler(text, sourcePath, readFile, out, error).Run();
 }
 

@@ -25,8 +25,8 @@ struct CompiledSource {
 // to resolve relative include paths against its folder); included files are
 // read through readFile.  Appends to *out.  On failure returns false with
 // "path:line: message" in *error; *out may then hold part of the source.
-bool CompileSource(std::string_view text, const std::string& sourcePath,
-                   const ReadFileFn& readFile, CompiledSource* out, std::string* error);
+bool CompileSource(std::string_view text, const std::string& sourcePath, const ReadFileFn& readFile,
+                   CompiledSource* out, std::string* error);
 
 // Reads a file with the standard library (the compiler's ReadFileFn).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);

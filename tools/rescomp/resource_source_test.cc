@@ -43,7 +43,8 @@ TEST(ResourceSource, CompilesEveryField) {
       include "bin/x.dat"
       strings { "one" "" }
     }
-  )", {{"dir/bin/x.dat", {7, 8}}});
+  )",
+                             {{"dir/bin/x.dat", {7, 8}}});
   ASSERT_TRUE(c.ok) << c.error;
   ASSERT_EQ(c.out.items.size(), 1u);
   const tbx::ResourceFileItem& item = c.out.items[0];
@@ -53,14 +54,14 @@ TEST(ResourceSource, CompilesEveryField) {
   EXPECT_EQ(item.name, "Na\x8Eme");
   EXPECT_EQ(item.attributes, 0x20 | 0x08);
   const std::vector<uint8_t> want = {
-      0xFF, 0x80,                          // int8
-      0xFF, 0xFE, 0xBE, 0xEF,              // int16
-      'A', 'b', '#', '1', 0xFF, 0xFF, 0xFF, 0xFF,  // int32
-      3, 0x8E, '"', '\\',                  // pstring
-      'a', 0x09, 'b', 0,                   // cstring
-      0x0A, 0x0B,                          // hex
-      7, 8,                                // include
-      0, 2, 3, 'o', 'n', 'e', 0,           // strings
+      0xFF, 0x80,                                      // int8
+      0xFF, 0xFE, 0xBE, 0xEF,                          // int16
+      'A',  'b',  '#',  '1',  0xFF, 0xFF, 0xFF, 0xFF,  // int32
+      3,    0x8E, '"',  '\\',                          // pstring
+      'a',  0x09, 'b',  0,                             // cstring
+      0x0A, 0x0B,                                      // hex
+      7,    8,                                         // include
+      0,    2,    3,    'o',  'n',  'e',  0,           // strings
   };
   EXPECT_EQ(item.data, want);
   EXPECT_EQ(c.out.includes, std::vector<std::string>{"dir/bin/x.dat"});
@@ -76,7 +77,8 @@ TEST(ResourceSource, ReportsTheLineOfAnError) {
       {"resource 'DATA' 40000 {}", "dir/test.r:1: number out of range"},
       {"resource 'DATA' 1 {\n int8 256\n}", "dir/test.r:2: number out of range"},
       {"resource 'DATA' 1 {\n int16 -32769 }", "dir/test.r:2: number out of range"},
-      {"resource 'DATA' 1 {\n\n pstring \"\xE4\xB8\xAD\" }", "dir/test.r:3: text not representable"},
+      {"resource 'DATA' 1 {\n\n pstring \"\xE4\xB8\xAD\" }",
+       "dir/test.r:3: text not representable"},
       {"resource 'DATA' 1 { hex \"abc\" }", "dir/test.r:1: hex needs an even number"},
       {"resource 'DATA' 1 { cstring \"a\\x00b\" }", "dir/test.r:1: a cstring holds no zero"},
       {"resource 'DATA' 1 { include \"none\" }", "dir/test.r:1: cannot read dir/none"},
@@ -122,14 +124,11 @@ TEST(ResourceSource, CompilesMenusDialogsAlertsAndItemLists) {
   ASSERT_TRUE(c.ok) << c.error;
   ASSERT_EQ(c.out.items.size(), 4u);
   const std::vector<uint8_t> menu = {
-      0, 130, 0, 0, 0, 0, 0, 0, 0, 0,   // id, width, height, definition, filler
-      0, 0, 0, 0x1B,                    // enabled: the menu (bit 0), items 1, 3 and 4
-      4, 'F', 'i', 'l', 'e',
-      5, 'O', 'p', 'e', 'n', 0xC9, 0, 'O', 0, 0,
-      1, '-', 0, 0, 0, 0,
-      6, 'R', 'e', 'c', 'e', 'n', 't', 0, 0x1B, 131, 0,
-      4, 'B', 'o', 'l', 'd', 3, 0, 0x12, 1,
-      0};
+      0, 130,  0,   0,    0,   0,   0,   0,   0,   0,  // id, width, height, definition, filler
+      0, 0,    0,   0x1B,  // enabled: the menu (bit 0), items 1, 3 and 4
+      4, 'F',  'i', 'l',  'e', 5,   'O', 'p', 'e', 'n', 0xC9, 0,    'O', 0,
+      0, 1,    '-', 0,    0,   0,   0,   6,   'R', 'e', 'c',  'e',  'n', 't',
+      0, 0x1B, 131, 0,    4,   'B', 'o', 'l', 'd', 3,   0,    0x12, 1,   0};
   EXPECT_EQ(c.out.items[0].data, menu);
   // The dialog forms read back as the layer reads them.
   TbxDialogTemplate d;

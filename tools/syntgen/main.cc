@@ -37,14 +37,13 @@ struct Descriptor {
 };
 
 const std::map<std::string, int> kKinds = {
-    {"end", 0},        {"number", 1},      {"real", 2},          {"string", 3},
-    {"text", 4},       {"date", 5},        {"boolean", 6},       {"time", 7},
-    {"pointer", 8},    {"any", 9},         {"defined", 10},      {"variable", 11},
-    {"field", 12},     {"varfield", 13},   {"tablefield", 14},   {"table", 15},
-    {"parameter", 16}, {"anyfield", 17},   {"varfieldparam", 18}, {"varparam", 19},
-    {"op3", 20},       {"op5", 21},        {"op4", 22},          {"op12", 23},
-    {"op11", 24},      {"op7", 25},        {"op8", 26},          {"op9", 27},
-    {"op6", 28},       {"op13", 29},       {"order", 30},        {"position", 31},
+    {"end", 0},      {"number", 1},     {"real", 2},      {"string", 3},         {"text", 4},
+    {"date", 5},     {"boolean", 6},    {"time", 7},      {"pointer", 8},        {"any", 9},
+    {"defined", 10}, {"variable", 11},  {"field", 12},    {"varfield", 13},      {"tablefield", 14},
+    {"table", 15},   {"parameter", 16}, {"anyfield", 17}, {"varfieldparam", 18}, {"varparam", 19},
+    {"op3", 20},     {"op5", 21},       {"op4", 22},      {"op12", 23},          {"op11", 24},
+    {"op7", 25},     {"op8", 26},       {"op9", 27},      {"op6", 28},           {"op13", 29},
+    {"order", 30},   {"position", 31},
 };
 
 bool Fail(const std::string& file, int line, const std::string& what) {
@@ -66,7 +65,8 @@ bool ReadNumber(const std::string& s, size_t* i, int* out) {
 
 bool ParseDescriptor(const std::string& word, Descriptor* d) {
   size_t i = 0;
-  while (i < word.size() && ((word[i] >= 'a' && word[i] <= 'z') || (word[i] >= '0' && word[i] <= '9')))
+  while (i < word.size() &&
+         ((word[i] >= 'a' && word[i] <= 'z') || (word[i] >= '0' && word[i] <= '9')))
     ++i;
   const auto kind = kKinds.find(word.substr(0, i));
   if (kind == kKinds.end()) return false;
@@ -132,9 +132,14 @@ int main(int argc, char** argv) {
     std::string word;
     if (!(words >> word)) continue;
     const int number = std::atoi(word.c_str());
-    if (number < 1 || number > 9999 || std::to_string(number) != word)
-      { Fail(input, lineNumber, "a command number from 1 to 9999 is expected"); return 1; }
-    if (commands.count(number)) { Fail(input, lineNumber, "command listed twice"); return 1; }
+    if (number < 1 || number > 9999 || std::to_string(number) != word) {
+      Fail(input, lineNumber, "a command number from 1 to 9999 is expected");
+      return 1;
+    }
+    if (commands.count(number)) {
+      Fail(input, lineNumber, "command listed twice");
+      return 1;
+    }
     std::vector<Descriptor>& ds = commands[number];
     bool none = false;
     while (words >> word) {
@@ -143,18 +148,25 @@ int main(int argc, char** argv) {
         continue;
       }
       Descriptor d;
-      if (none || !ParseDescriptor(word, &d))
-        { Fail(input, lineNumber, "unknown descriptor \"" + word + "\""); return 1; }
+      if (none || !ParseDescriptor(word, &d)) {
+        Fail(input, lineNumber, "unknown descriptor \"" + word + "\"");
+        return 1;
+      }
       ds.push_back(d);
     }
-    if (!none && ds.empty()) { Fail(input, lineNumber, "no descriptors (write none)"); return 1; }
+    if (!none && ds.empty()) {
+      Fail(input, lineNumber, "no descriptors (write none)");
+      return 1;
+    }
     const int count = int(ds.size());
     for (int k = 0; k < count; ++k) {
       Descriptor& d = ds[k];
       if (d.next == -2) d.next = (d.continuation == 1 || k + 1 == count) ? -1 : k + 2;
       for (int link : {d.next, d.alternative, d.onMismatch}) {
-        if (link != -1 && (link < 1 || link > count))
-          { Fail(input, lineNumber, "a link outside the descriptors"); return 1; }
+        if (link != -1 && (link < 1 || link > count)) {
+          Fail(input, lineNumber, "a link outside the descriptors");
+          return 1;
+        }
       }
     }
   }
