@@ -11,8 +11,7 @@ namespace {
 
 uint32_t Fade(uint32_t p) {
   const auto mix = [](uint32_t c) { return (c + 3 * 0xFF) / 4; };
-  return 0xFF000000u | (mix((p >> 16) & 0xFF) << 16) | (mix((p >> 8) & 0xFF) << 8) |
-         mix(p & 0xFF);
+  return 0xFF000000u | (mix((p >> 16) & 0xFF) << 16) | (mix((p >> 8) & 0xFF) << 8) | mix(p & 0xFF);
 }
 
 testing::AssertionResult Fail(const TbxRaster& actual, const TbxRaster* golden,
@@ -48,14 +47,15 @@ testing::AssertionResult MatchesGolden(const TbxRaster& actual, const std::strin
   }
   TbxRaster golden;
   if (TbxPngRead(path, &golden) != kNoErr) {
-    return Fail(actual, nullptr, name, "no readable golden " + path +
-                                           " (scripts/update-goldens.sh makes it)");
+    return Fail(actual, nullptr, name,
+                "no readable golden " + path + " (scripts/update-goldens.sh makes it)");
   }
   if (golden.width != actual.width || golden.height != actual.height) {
     return Fail(actual, &golden, name, "size differs from the golden's");
   }
   size_t differing = 0;
-  for (size_t i = 0; i < golden.pixels.size(); ++i) differing += golden.pixels[i] != actual.pixels[i];
+  for (size_t i = 0; i < golden.pixels.size(); ++i)
+    differing += golden.pixels[i] != actual.pixels[i];
   if (differing != 0) {
     return Fail(actual, &golden, name, std::to_string(differing) + " pixels differ");
   }

@@ -30,7 +30,8 @@ class PlatformReset : public testing::EmptyTestEventListener {
 // none could be made (the variables are then left as they are).
 std::string IsolateConfigFolders() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qztest-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qztest-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   std::error_code ec;
   std::filesystem::create_directory(pattern + "/config", ec);
