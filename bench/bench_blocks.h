@@ -71,7 +71,8 @@ inline bool BenchBuildRecordFile(const TbxFileSpec& fileSpec, int32_t n, DataAdd
   const int32_t stored = 14 + int32_t(BenchPackedRecord(0).size());
   for (int32_t r0 = 0; r0 < n; r0 += kChunk) {
     const int32_t count = std::min(kChunk, n - r0);
-    for (int32_t i = 0; i < count; ++i) BenchPutBlock(chunk.data() + size_t(i) * kBenchBlockBytes, r0 + i);
+    for (int32_t i = 0; i < count; ++i)
+      BenchPutBlock(chunk.data() + size_t(i) * kBenchBlockBytes, r0 + i);
     const DataAddress at = *first + r0 * kBenchBlockBytes;
     if (WriteAtDataAddress(chunk.data(), count * kBenchBlockBytes, at, 0) != 0) return false;
     gDataFile.segments[0].size = at + count * kBenchBlockBytes;

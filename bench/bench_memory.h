@@ -25,4 +25,3 @@ inline void ResetPeakRss() {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
-

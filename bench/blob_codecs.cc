@@ -66,8 +66,8 @@ Result RunBlob(int16_t method, const Bytes& input) {
   Result r;
   const TbxHandle h = TbxHandleNew(int32_t(input.size()));
   std::memcpy(TbxHandleDeref(h), input.data(), input.size());
-  r.compressSeconds = Measure([&] { r.stored = size_t(BlobCompress(method, h)); },
-                              &r.compressPeakKb);
+  r.compressSeconds =
+      Measure([&] { r.stored = size_t(BlobCompress(method, h)); }, &r.compressPeakKb);
   r.expandSeconds = Measure([&] { BlobExpand(h); }, &r.expandPeakKb);
   // The BLOB growing to its expanded size is the result, not working memory.
   r.expandPeakKb = std::max(0L, r.expandPeakKb - (long(input.size()) - long(r.stored)) / 1024);
@@ -110,13 +110,15 @@ Result Median(F run) {
   for (int i = 0; i < 3; ++i) runs.push_back(run());
   auto mid = [&](auto key) {
     std::vector<Result> sorted = runs;
-    std::sort(sorted.begin(), sorted.end(), [&](const Result& a, const Result& b) { return key(a) < key(b); });
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const Result& a, const Result& b) { return key(a) < key(b); });
     return sorted[1];
   };
   Result r = runs[0];
   r.compressSeconds = mid([](const Result& x) { return x.compressSeconds; }).compressSeconds;
   r.expandSeconds = mid([](const Result& x) { return x.expandSeconds; }).expandSeconds;
-  r.compressPeakKb = std::max({runs[0].compressPeakKb, runs[1].compressPeakKb, runs[2].compressPeakKb});
+  r.compressPeakKb =
+      std::max({runs[0].compressPeakKb, runs[1].compressPeakKb, runs[2].compressPeakKb});
   r.expandPeakKb = std::max({runs[0].expandPeakKb, runs[1].expandPeakKb, runs[2].expandPeakKb});
   return r;
 }
@@ -125,11 +127,12 @@ void Print(const char* codec, const char* data, const Bytes& input, const Result
   const double mb = double(input.size()) / (1024.0 * 1024.0);
   const double ratio = double(r.stored) / double(input.size());
   const char* ok = r.check == Fnv(input.data(), input.size()) ? "" : "  MISMATCH";
-  std::printf("%-8s compress %-6s %4.0f MB  %8.1f MB/s  ratio %.3f  peak +%ld kB\n", codec, data, mb,
-              mb / r.compressSeconds, ratio, r.compressPeakKb);
-  std::printf("%-8s expand   %-6s %4.0f MB  %8.1f MB/s               peak +%ld kB  check %016llx%s\n",
-              codec, data, mb, mb / r.expandSeconds, r.expandPeakKb,
-              static_cast<unsigned long long>(r.check), ok);
+  std::printf("%-8s compress %-6s %4.0f MB  %8.1f MB/s  ratio %.3f  peak +%ld kB\n", codec, data,
+              mb, mb / r.compressSeconds, ratio, r.compressPeakKb);
+  std::printf(
+      "%-8s expand   %-6s %4.0f MB  %8.1f MB/s               peak +%ld kB  check %016llx%s\n",
+      codec, data, mb, mb / r.expandSeconds, r.expandPeakKb,
+      static_cast<unsigned long long>(r.check), ok);
 }
 
 }  // namespace
@@ -143,8 +146,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const size_t size = size_t(mbFlag) * 1024 * 1024;
-  std::printf("blob_codecs  build %s  seed %u  size %lld MB  zlib %s\n", BenchBuildType(), seed, mbFlag,
-              zlibVersion());
+  std::printf("blob_codecs  build %s  seed %u  size %lld MB  zlib %s\n", BenchBuildType(), seed,
+              mbFlag, zlibVersion());
   const struct {
     const char* name;
     Bytes bytes;

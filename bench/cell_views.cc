@@ -151,7 +151,8 @@ void BM_RangesBitmap(benchmark::State& state) {
     for (const VCellRange& r : ranges) fill(r, 1);
     uint64_t selected = 0;
     for (int32_t c = 1; c <= kGrid; c += 3) {
-      for (int32_t r = 1; r <= kGrid; r += 3) selected += bitmap[size_t(c) * (kGrid + 1) + size_t(r)];
+      for (int32_t r = 1; r <= kGrid; r += 3)
+        selected += bitmap[size_t(c) * (kGrid + 1) + size_t(r)];
     }
     for (const VCellRange& r : ranges) fill(r, 0);
     benchmark::DoNotOptimize(bitmap.data());

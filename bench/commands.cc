@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "commands: flags --runs=N (1 to 100000000) and --seed=N\n");
     return 2;
   }
-  std::printf("commands  build %s  seed %u  runs %lld  median of %d\n", BenchBuildType(), seed, runs,
-              kRepeats);
+  std::printf("commands  build %s  seed %u  runs %lld  median of %d\n", BenchBuildType(), seed,
+              runs, kRepeats);
 
   ValueCell result;
   CommandFrame frame;
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
       trues += CellBoolean(result);
     }
   });
-  std::printf("dispatch  214 through ExecuteCommand  %8.1f ns/command\n", dispatched * 1e9 / double(runs));
+  std::printf("dispatch  214 through ExecuteCommand  %8.1f ns/command\n",
+              dispatched * 1e9 / double(runs));
   std::printf("dispatch  214 called directly        %8.1f ns/command  check %lld\n",
               direct * 1e9 / double(runs), (long long)trues);
 
@@ -136,13 +137,15 @@ int main(int argc, char** argv) {
     ExecuteCommand(slots, 3);
   });
   std::string expected;
-  const double viaString = MedianSeconds([&] { expected = ReplaceAll(text, pattern, replacement); });
+  const double viaString =
+      MedianSeconds([&] { expected = ReplaceAll(text, pattern, replacement); });
   const std::string got = TextOf(replaced);
   std::printf("replace   233 on 32000 characters     %8.1f us/run  %zu characters  check %016llx\n",
               viaCommand * 1e6, got.size(), (unsigned long long)Fnv(got));
-  std::printf("replace   std::string loop            %8.1f us/run  %zu characters  check %016llx%s\n",
-              viaString * 1e6, expected.size(), (unsigned long long)Fnv(expected),
-              Fnv(got) == Fnv(expected) ? "" : "  MISMATCH");
+  std::printf(
+      "replace   std::string loop            %8.1f us/run  %zu characters  check %016llx%s\n",
+      viaString * 1e6, expected.size(), (unsigned long long)Fnv(expected),
+      Fnv(got) == Fnv(expected) ? "" : "  MISMATCH");
   ValueClear(&replaced);
   for (ValueCell& c : parameters) ValueClear(&c);
   return Fnv(got) == Fnv(expected) ? 0 : 1;

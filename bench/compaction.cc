@@ -75,9 +75,11 @@ fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, i
 bool BuildDatabase() {
   fixtures::TableDef t;
   t.name = "Orders";
+  // clang-format off
   t.fields = {Field("Code", 0, true, 40), Field("Name", 0, false, 60), Field("City", 0, false, 40),
               Field("Amount", 1), Field("Day", 4), Field("Number", 9, true), Field("Count", 9),
               Field("Kind", 8), Field("Flag", 8), Field("At", 11)};
+  // clang-format on
   const int16_t ref = fixtures::BuildStructure(FileSpecAt("Bench.QzB"), {t});
   if (ref <= 0) return false;
   fixtures::DataBuildOptions o;
@@ -113,7 +115,8 @@ void BM_Compact(benchmark::State& state) {
     CompactDataCounts counts;
     const auto start = std::chrono::steady_clock::now();
     const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
-    gCompactSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gCompactSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gPeakKb = StatusKb("VmHWM:");
     if (err != 0) state.SkipWithError("the compaction failed");
     state.counters["records"] = counts.recordsCopied;

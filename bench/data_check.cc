@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const int64_t want = int64_t(gRecords) * (gRecords - 1) / 2;
-  std::printf("check summary item %d (1 = no damage); plain field sum %lld (want %lld)\n",
-              gSummary, (long long)gPlainSum, (long long)want);
+  std::printf("check summary item %d (1 = no damage); plain field sum %lld (want %lld)\n", gSummary,
+              (long long)gPlainSum, (long long)want);
   if (gSeconds[1] > 0) std::printf("check/plain time ratio: %.1f\n", gSeconds[0] / gSeconds[1]);
   CloseDataFile();
   std::filesystem::remove_all(Folder());

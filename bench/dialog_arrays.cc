@@ -111,9 +111,17 @@ void BM_AppendCell(benchmark::State& state) {
   Report(state, "cell", n, seconds, check);
 }
 
-BENCHMARK(BM_AppendDialog)->Name("append/dialog")->Arg(10000)->Arg(100000)->Iterations(1)
+BENCHMARK(BM_AppendDialog)
+    ->Name("append/dialog")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendCell)->Name("append/cell")->Arg(10000)->Arg(100000)->Iterations(1)
+BENCHMARK(BM_AppendCell)
+    ->Name("append/cell")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -122,7 +130,8 @@ int main(int argc, char** argv) {
   if (!TakeSeedFlag(&argc, argv, "dialog_arrays", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  std::printf("dialog_arrays  build %s  seed %u  texts 10000 and 100000\n", BenchBuildType(), gSeed);
+  std::printf("dialog_arrays  build %s  seed %u  texts 10000 and 100000\n", BenchBuildType(),
+              gSeed);
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

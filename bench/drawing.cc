@@ -68,7 +68,8 @@ BENCHMARK(BM_CopyMemcpy)->Name("copy/memcpy");
 const std::vector<std::string>& Strings() {
   static const std::vector<std::string> strings = [] {
     std::vector<std::string> out;
-    for (int i = 0; i < 10000; ++i) out.push_back("Record " + std::to_string(i * 7919) + " of the table");
+    for (int i = 0; i < 10000; ++i)
+      out.push_back("Record " + std::to_string(i * 7919) + " of the table");
     return out;
   }();
   return strings;

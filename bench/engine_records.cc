@@ -52,9 +52,9 @@ TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(),
 // Ten fields: three alpha of 20, a real, a date, two long integers, two
 // integers and a time; about 100 bytes of values.
 std::vector<engine_test::FieldSpecForTest> Fields() {
-  return {{"Name", kFieldAlpha, 20},  {"City", kFieldAlpha, 20},   {"Code", kFieldAlpha, 20},
-          {"Amount", kFieldReal},     {"When", kFieldDate},        {"Id", kFieldLongInteger},
-          {"Ref", kFieldLongInteger}, {"Small", kFieldInteger},    {"Flags", kFieldInteger},
+  return {{"Name", kFieldAlpha, 20},  {"City", kFieldAlpha, 20}, {"Code", kFieldAlpha, 20},
+          {"Amount", kFieldReal},     {"When", kFieldDate},      {"Id", kFieldLongInteger},
+          {"Ref", kFieldLongInteger}, {"Small", kFieldInteger},  {"Flags", kFieldInteger},
           {"At", kFieldTime}};
 }
 

@@ -108,9 +108,9 @@ void Run(benchmark::State& state, bool route) {
     }
     Drain();
   }
-  state.counters["ns_per_event"] = benchmark::Counter(
-      double(gEvents) * double(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_event"] =
+      benchmark::Counter(double(gEvents) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   Stop();
 }
 

@@ -134,8 +134,9 @@ void ReleaseForm() {
 }
 
 void Report(benchmark::State& state, uint64_t check) {
-  state.counters["per_object"] = benchmark::Counter(
-      double(gObjects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(double(gObjects), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
   state.counters["check"] = double(check % 1000000);
 }
 
@@ -149,7 +150,8 @@ void BM_LoadForm(benchmark::State& state) {
       break;
     }
     objects = 0;
-    for (TbxHandle h = ObjGetHandle(form, kFormPages + 8); h; h = ObjGetHandle(h, kObjNext)) ++objects;
+    for (TbxHandle h = ObjGetHandle(form, kFormPages + 8); h; h = ObjGetHandle(h, kObjNext))
+      ++objects;
     ObjectTreeDispose(form);
   }
   if (objects != gObjects) state.SkipWithError("objects missing");

@@ -43,9 +43,9 @@ struct Op {
 // Mostly small records, some pages, a few large blocks.
 int32_t MixedSize(std::mt19937& rng) {
   const uint32_t r = rng() % 100;
-  if (r < 70) return int32_t(8 + rng() % 121);      // 8-128
-  if (r < 95) return int32_t(129 + rng() % 3968);   // 129-4096
-  return int32_t(4097 + rng() % 61440);             // 4097-65536
+  if (r < 70) return int32_t(8 + rng() % 121);     // 8-128
+  if (r < 95) return int32_t(129 + rng() % 3968);  // 129-4096
+  return int32_t(4097 + rng() % 61440);            // 4097-65536
 }
 
 struct Churn {
@@ -99,9 +99,8 @@ void Touch(unsigned char* p, int32_t size, uint64_t& check) {
 void ReportChurn(benchmark::State& state, uint64_t check) {
   const double ops = double(TheChurn().ops.size());
   state.counters["ops"] = ops;
-  state.counters["per_op"] =
-      benchmark::Counter(ops, benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_op"] = benchmark::Counter(
+      ops, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["check"] = double(check % 1000000);  // the same in every variant
 }
 
@@ -182,8 +181,7 @@ void BM_ChurnCallocZeroed(benchmark::State& state) {
       } else {
         p = std::realloc(p, size_t(op.size));
         if (p && op.size > sizes[op.slot]) {
-          std::memset(static_cast<char*>(p) + sizes[op.slot], 0,
-                      size_t(op.size - sizes[op.slot]));
+          std::memset(static_cast<char*>(p) + sizes[op.slot], 0, size_t(op.size - sizes[op.slot]));
         }
       }
       if (!p) {

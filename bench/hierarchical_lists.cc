@@ -179,8 +179,8 @@ void BM_FindStd(benchmark::State& state) {
   }
   const int32_t last = references.back();
   for (auto _ : state) {
-    auto it = std::find_if(references.begin(), references.end(),
-                           [&](int32_t r) { return r == last; });
+    auto it =
+        std::find_if(references.begin(), references.end(), [&](int32_t r) { return r == last; });
     benchmark::DoNotOptimize(it);
   }
 }

@@ -5,7 +5,8 @@
 //                                  the trace, the block's reset, the two
 //                                  globals kept, the table lookup, the service
 //   host_entry/direct              10^6 direct GetCurrentProcessNum calls
-// Both report per_call (seconds per call, shown with its SI prefix).  Each run checks the answers agree.
+// Both report per_call (seconds per call, shown with its SI prefix).  Each run checks the answers
+// agree.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,10 +30,13 @@ void BM_PluginCallback91(benchmark::State& state) {
     if (sum != int64_t(want) * kCalls) state.SkipWithError("the entry answered otherwise");
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["per_call"] = benchmark::Counter(
-      double(state.iterations()) * kCalls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] =
+      benchmark::Counter(double(state.iterations()) * kCalls,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PluginCallback91)->Name("host_entry/plugin_callback_91")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginCallback91)
+    ->Name("host_entry/plugin_callback_91")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Direct(benchmark::State& state) {
   for (auto _ : state) {
@@ -43,8 +47,9 @@ void BM_Direct(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["per_call"] = benchmark::Counter(
-      double(state.iterations()) * kCalls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] =
+      benchmark::Counter(double(state.iterations()) * kCalls,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Direct)->Name("host_entry/direct")->Unit(benchmark::kMillisecond);
 

@@ -68,8 +68,8 @@ bool OpenFile() {
   EngineSetTableCount(1);
   EngineSizeLockAreas(1, 16, kMaxSegments);
   if (DataFileAddTable() != 0) return false;
-  EngineTable(1)->descriptor = engine_test::MakeDescriptor(
-      1, {{"Id", kFieldLongInteger}, {"Name", kFieldAlpha, 20}});
+  EngineTable(1)->descriptor =
+      engine_test::MakeDescriptor(1, {{"Id", kFieldLongInteger}, {"Name", kFieldAlpha, 20}});
   InstallIndexLayer();
   return true;
 }
@@ -128,7 +128,8 @@ void BM_BulkLong(benchmark::State& state) {
     keys.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) keys.push_back({int32_t(i), LongKey(values[i])});
     const auto start = std::chrono::steady_clock::now();
-    if (!BulkBuild(kFieldLongInteger, 1, std::move(keys), &gLongIndex)) state.SkipWithError("build failed");
+    if (!BulkBuild(kFieldLongInteger, 1, std::move(keys), &gLongIndex))
+      state.SkipWithError("build failed");
     gSeconds[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["keys/s"] = benchmark::Counter(double(gKeys), benchmark::Counter::kIsRate);
@@ -242,7 +243,12 @@ BENCHMARK(BM_BulkAlpha)->Name("index/bulk_alpha")->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SortAlpha)->Name("sort/alpha")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindLong)->Name("index/find_long")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchLong)->Name("search/long")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ColdScan)->Name("index/cold_scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColdScan)
+    ->Name("index/cold_scan")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

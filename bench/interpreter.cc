@@ -65,7 +65,8 @@ TbxHandle Line(std::initializer_list<TokenRecord> tokens) {
 TbxHandle Lines(std::initializer_list<TbxHandle> lines) {
   const TbxHandle array = TbxHandleNew(int32_t(4 * lines.size()));
   int32_t i = 0;
-  for (TbxHandle l : lines) std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(array)) + 4 * i++, &l.id, 4);
+  for (TbxHandle l : lines)
+    std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(array)) + 4 * i++, &l.id, 4);
   return array;
 }
 

@@ -95,8 +95,9 @@ void BM_LookupVariables(benchmark::State& state) {
     }
   }
   state.counters["found"] = double(found);
-  state.counters["per_lookup_ns"] = benchmark::Counter(
-      double(kLookups) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_lookup_ns"] =
+      benchmark::Counter(double(kLookups) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
   table->Release();
 }
 
@@ -111,8 +112,9 @@ void BM_LookupStdMap(benchmark::State& state) {
     for (const PName& n : names) found += table.count(n);
   }
   state.counters["found"] = double(found);
-  state.counters["per_lookup_ns"] = benchmark::Counter(
-      double(kLookups) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_lookup_ns"] =
+      benchmark::Counter(double(kLookups) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 
 // The keys (with repeats, so stability matters) and their texts.
@@ -198,7 +200,10 @@ void BM_SortStd(benchmark::State& state) {
   state.counters["check"] = double(check % 1000000);
 }
 
-BENCHMARK(BM_LookupVariables)->Name("lookup/variables")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupVariables)
+    ->Name("lookup/variables")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupStdMap)->Name("lookup/std_map")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortArrays)->Name("sort/arrays")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortStd)->Name("sort/std")->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -209,8 +214,9 @@ int main(int argc, char** argv) {
   if (!TakeSeedFlag(&argc, argv, "language_values", &gSeed)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  std::printf("language_values  build %s  seed %u  variables %d  lookups %d  sort %d reals + texts\n",
-              BenchBuildType(), gSeed, int(kVariables), int(kLookups), int(kElements));
+  std::printf(
+      "language_values  build %s  seed %u  variables %d  lookups %d  sort %d reals + texts\n",
+      BenchBuildType(), gSeed, int(kVariables), int(kLookups), int(kElements));
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

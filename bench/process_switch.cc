@@ -47,8 +47,8 @@ void FiberBody(void*) {
 void BM_FiberRaw(benchmark::State& state) {
   Fiber* fiber = Fiber::Create(64 * 1024, &FiberBody, nullptr);
   for (auto _ : state) fiber->Resume();
-  state.counters["ns_per_switch"] =
-      benchmark::Counter(2.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_switch"] = benchmark::Counter(
+      2.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // Its body holds no objects, so its stack may go while it is suspended.
   delete fiber;
 }
@@ -69,8 +69,8 @@ void BM_RoundTrip(benchmark::State& state) {
   StartProcesses(1);
   for (auto _ : state) ProcessSwitchTo(1);
   CheckWork(state, 1);
-  state.counters["ns_per_switch"] =
-      benchmark::Counter(2.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_switch"] = benchmark::Counter(
+      2.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   ProcessManagerShutdown();
 }
 
@@ -79,8 +79,9 @@ void BM_FullRound(benchmark::State& state) {
   StartProcesses(n);
   for (auto _ : state) ProcessScheduleRound(false);
   CheckWork(state, n);
-  state.counters["ns_per_switch"] = benchmark::Counter(2.0 * n * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_switch"] =
+      benchmark::Counter(2.0 * n * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   ProcessManagerShutdown();
 }
 
@@ -105,10 +106,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RegisterBenchmark("round", BM_FullRound)->Arg(gProcesses);
-  std::printf("process_switch  build %s  processes %d  stack 0x10000 + 40960\n", BenchBuildType(), gProcesses);
+  std::printf("process_switch  build %s  processes %d  stack 0x10000 + 40960\n", BenchBuildType(),
+              gProcesses);
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("work check: %s\n", gWorkMismatch ? "MISMATCH (a process did not run once per round trip)" : "ok");
+  std::printf("work check: %s\n",
+              gWorkMismatch ? "MISMATCH (a process did not run once per round trip)" : "ok");
   return gWorkMismatch ? 1 : 0;
 }

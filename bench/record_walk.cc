@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const int64_t want = int64_t(gRecords) * (gRecords - 1) / 2;
   std::printf("sums: host %lld, engine %lld (%s)\n", static_cast<long long>(gSums[0]),
-              static_cast<long long>(gSums[1]), gSums[0] == want && gSums[1] == want ? "equal" : "DIFFER");
+              static_cast<long long>(gSums[1]),
+              gSums[0] == want && gSums[1] == want ? "equal" : "DIFFER");
   if (gSeconds[0] > 0 && gSeconds[1] > 0)
     std::printf("host entry / engine time ratio: %.2f\n", gSeconds[0] / gSeconds[1]);
   CloseDataFile();

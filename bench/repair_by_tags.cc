@@ -45,7 +45,7 @@
 namespace {
 
 int32_t gRecords = 1000000;
-double gSeconds[2] = {};   // compaction, repair
+double gSeconds[2] = {};  // compaction, repair
 int64_t gCopied[2] = {};
 
 const std::string& Folder() {
@@ -89,8 +89,8 @@ bool BuildOnce() {
 
 // A fresh copy of the master file, opened with its structure.
 bool OpenFreshCopy() {
-  for (const char* name : {"Bench.QzD", "Bench.QzR", "New.QzD", "New.QzR", "Bench_2.QzD",
-                           "Bench_2.QzR", "Benc_.QzD"})
+  for (const char* name :
+       {"Bench.QzD", "Bench.QzR", "New.QzD", "New.QzR", "Bench_2.QzD", "Bench_2.QzR", "Benc_.QzD"})
     std::filesystem::remove(Folder() + "/" + name);
   std::filesystem::copy_file(Folder() + "/Master.QzD", Folder() + "/Bench.QzD");
   gCommandLine = CommandLineState{};

@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const int64_t want = int64_t(gRecords) * (gRecords - 1) / 2;
-  std::printf("field sums: bitmap %lld, array %lld, plain %lld (want %lld)\n",
-              (long long)gSums[0], (long long)gSums[1], (long long)gSums[2], (long long)want);
+  std::printf("field sums: bitmap %lld, array %lld, plain %lld (want %lld)\n", (long long)gSums[0],
+              (long long)gSums[1], (long long)gSums[2], (long long)want);
   if (gSeconds[2] > 0)
     std::printf("reader/plain time ratio: bitmap %.1f, array %.1f\n", gSeconds[0] / gSeconds[2],
                 gSeconds[1] / gSeconds[2]);

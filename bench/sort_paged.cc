@@ -87,7 +87,8 @@ void SortMeasured(benchmark::State& state, Figures* figures) {
   const long before = StatusKb("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
   if (!SortTableSelection(1, false, false, false)) state.SkipWithError("sort failed");
-  figures->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures->seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures->growthKb = StatusKb("VmHWM:") - before;
   figures->ordered = SelectionIsOrdered();
 }
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
   gRecords = int32_t(records);
   gSeed = uint32_t(seed);
   gOneFifth = fifth != 0;
-  std::printf("build: %s; records: %d; seed %u; %s of the images read cached\n",
-              BenchBuildType(), gRecords, gSeed, gOneFifth ? "one fifth" : "every one");
+  std::printf("build: %s; records: %d; seed %u; %s of the images read cached\n", BenchBuildType(),
+              gRecords, gSeed, gOneFifth ? "one fifth" : "every one");
   // A database without users: the benchmark runs without the security layer.
   SetUserAccessProc(&EveryAccessGroupOpen);
   CacheZoneCreate(128 << 20, 32 << 20);

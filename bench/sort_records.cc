@@ -96,8 +96,9 @@ SortCriterionSpec Criterion(uint8_t type, bool ascending) {
 }
 
 const std::vector<SortCriterionSpec>& ThreeCriteria() {
-  static const std::vector<SortCriterionSpec> c = {
-      Criterion(kFieldLongInteger, true), Criterion(kFieldAlpha, false), Criterion(kFieldReal, true)};
+  static const std::vector<SortCriterionSpec> c = {Criterion(kFieldLongInteger, true),
+                                                   Criterion(kFieldAlpha, false),
+                                                   Criterion(kFieldReal, true)};
   return c;
 }
 
@@ -134,7 +135,8 @@ void BM_EngineOne(benchmark::State& state) {
     gSeconds[0] = Seconds(t);
   }
   for (size_t i = 1; i < records.size(); ++i) {
-    const int32_t a = Keys()[0][size_t(records[i - 1])].longValue, b = Keys()[0][size_t(records[i])].longValue;
+    const int32_t a = Keys()[0][size_t(records[i - 1])].longValue,
+                  b = Keys()[0][size_t(records[i])].longValue;
     if (a > b || (a == b && records[i - 1] > records[i])) {
       state.SkipWithError("wrong order");
       break;
@@ -200,7 +202,10 @@ void BM_StableThree(benchmark::State& state) {
 
 BENCHMARK(BM_EngineOne)->Name("engine/one_criterion")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableOne)->Name("stable_sort/one")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EngineThree)->Name("engine/three_criteria")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineThree)
+    ->Name("engine/three_criteria")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_StableThree)->Name("stable_sort/three")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -39,7 +39,8 @@ const std::u16string& Characters() {
     std::u16string s;
     while (s.size() < 32000) {
       const uint32_t word = 2 + rng() % 9;
-      for (uint32_t i = 0; i < word && s.size() < 32000; ++i) s.push_back(char16_t('a' + rng() % 26));
+      for (uint32_t i = 0; i < word && s.size() < 32000; ++i)
+        s.push_back(char16_t('a' + rng() % 26));
       if (s.size() < 32000) s.push_back(u' ');
     }
     return s;
@@ -107,9 +108,17 @@ void BM_Truncate(benchmark::State& state) {
   state.counters["check"] = double(check % 1000000);
 }
 
-BENCHMARK(BM_TypeWrapped)->Name("type/wrap")->Arg(4000)->Arg(16000)->Arg(32000)
+BENCHMARK(BM_TypeWrapped)
+    ->Name("type/wrap")
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeString)->Name("type/u16string")->Arg(4000)->Arg(16000)->Arg(32000)
+BENCHMARK(BM_TypeString)
+    ->Name("type/u16string")
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Truncate)->Name("truncate")->Arg(32000)->Unit(benchmark::kMillisecond);
 

@@ -64,8 +64,8 @@ const std::string& Text() {
 const std::vector<uint8_t>& Resource() {
   static const std::vector<uint8_t> bytes = [] {
     const std::string text = MethodText(kMethodLines);
-    TbxHandle lines = TokenizeTextLines(TbxHandle{}, reinterpret_cast<const unsigned char*>(text.data()),
-                                        int32_t(text.size()));
+    TbxHandle lines = TokenizeTextLines(
+        TbxHandle{}, reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
     TbxHandle packed = PackTokenizedLines(lines, true);
     std::vector<uint8_t> out(size_t(TbxHandleGetSize(packed)));
     std::memcpy(out.data(), TbxHandleDeref(packed), out.size());
@@ -79,11 +79,12 @@ void BM_Tokenize(benchmark::State& state) {
   const std::string& text = Text();
   int64_t tokens = 0;
   for (auto _ : state) {
-    TbxHandle lines = TokenizeTextLines(TbxHandle{}, reinterpret_cast<const unsigned char*>(text.data()),
-                                        int32_t(text.size()));
+    TbxHandle lines = TokenizeTextLines(
+        TbxHandle{}, reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
     state.PauseTiming();
     tokens = 0;
-    for (int32_t i = 0; i < CodeLineCount(lines); ++i) tokens += CodeLineTokenBytes(CodeLineAt(lines, i));
+    for (int32_t i = 0; i < CodeLineCount(lines); ++i)
+      tokens += CodeLineTokenBytes(CodeLineAt(lines, i));
     DisposeCodeLines(lines);
     state.ResumeTiming();
   }

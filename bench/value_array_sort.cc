@@ -107,7 +107,11 @@ void BM_StdSort(benchmark::State& state) {
   state.counters["check"] = double(check % 1000000);
 }
 
-BENCHMARK(BM_Append)->Name("append/long")->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_Append)
+    ->Name("append/long")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortArray)->Name("sort/array")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSort)->Name("sort/std")->Arg(1000000)->Unit(benchmark::kMillisecond);

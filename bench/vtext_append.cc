@@ -76,11 +76,23 @@ void BM_AppendAnsi(benchmark::State& state) {
   RunAppend<VAnsiText>(state, [](VAnsiText& s, uint8_t c) { s.AppendUniChar(c); });
 }
 
-BENCHMARK(BM_AppendUni)->Name("append/uni")->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_AppendUni)
+    ->Name("append/uni")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendMac)->Name("append/mac")->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_AppendMac)
+    ->Name("append/mac")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendAnsi)->Name("append/ansi")->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_AppendAnsi)
+    ->Name("append/ansi")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,7 +39,8 @@ void BM_EventsThroughTheLayer(benchmark::State& state) {
   tbx::FakeClock clock;
   tbx::SetClock(&clock);
   tbx::ResetToolboxWindows();
-  const TbxWindow window = TbxWindowNew(TbxRect{50, 50, 100, 100}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{50, 50, 100, 100}, nullptr, true, 0, kTbxWindowInFront, false, 0);
   int64_t seen = 0;
   TbxNativeSetWindowProc(window, [&seen](TbxNativeWindow, uint32_t, uintptr_t, intptr_t) {
     ++seen;
