@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   TbxRect frame{};
-  if (!picture || !TbxPictureGetFrame(picture, &frame) || frame.bottom < frame.top || frame.right < frame.left)
+  if (!picture || !TbxPictureGetFrame(picture, &frame) || frame.bottom < frame.top ||
+      frame.right < frame.left)
     std::abort();
   TbxPictureDispose(picture);
   return 0;

@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so that the sanitizer sees a read past it.
   const std::vector<uint8_t> form(data, data + size);
   TbxHandle record{};
-  if (ReadFlatFormRecord(form.data(), int32_t(form.size()), &record) == 0) ObjectTreeDispose(record);
+  if (ReadFlatFormRecord(form.data(), int32_t(form.size()), &record) == 0)
+    ObjectTreeDispose(record);
   return 0;
 }

@@ -45,7 +45,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
   std::fclose(f);
 }
 
-
 // The input as a data file "input.QzD" in folder, with a second segment file
 // "input2.QzS" beside it holding the segment's number 2 (big-endian when the
 // input's first byte is 0xfe, as for a file written on a big-endian
@@ -93,7 +92,8 @@ class QuietMaintenance {
   QuietMaintenance() : questions_(&said_) {
     tbx::SetMemoryLimit(int64_t(256) << 20);
     SetMaintenanceQuestions(&questions_);
-    SetProgressFactory([](TbxConstPString, uint8_t, uint32_t, uint8_t) -> ACadran* { return nullptr; });
+    SetProgressFactory(
+        [](TbxConstPString, uint8_t, uint32_t, uint8_t) -> ACadran* { return nullptr; });
     SetUserAccessProc(&EveryAccessGroupOpen);
   }
   ~QuietMaintenance() {

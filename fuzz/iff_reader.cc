@@ -32,7 +32,11 @@ void ReadData(IFFContext* c) {
     switch (step++ % 4) {
       case 0: err = IFFReadChunkSwap32(c, buf, 8); break;
       case 1: err = IFFReadChunkSwap16(c, buf, 6); break;
-      case 2: { TbxStr255 s; err = IFFReadPString(c, s); break; }
+      case 2: {
+        TbxStr255 s;
+        err = IFFReadPString(c, s);
+        break;
+      }
       case 3: err = IFFSkipBytes(c, 5); break;
     }
     Check(c->done <= c->size && c->position <= c->limit);

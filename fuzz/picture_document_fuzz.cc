@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PictureValueInfo(picture, &width, &height, trailer);
     Check(trailer[0] == 0 && trailer[1] == 0 && trailer[2] == 0);
     if (count < size_t(kPictureHeadBytes)) Check(width == 0 && height == 0);
-    const std::vector<uint8_t> before(static_cast<const uint8_t*>(TbxHandleDeref(picture)),
-                                      static_cast<const uint8_t*>(TbxHandleDeref(picture)) +
-                                          count + kPictureTrailerBytes);
+    const std::vector<uint8_t> before(
+        static_cast<const uint8_t*>(TbxHandleDeref(picture)),
+        static_cast<const uint8_t*>(TbxHandleDeref(picture)) + count + kPictureTrailerBytes);
     fuzz_support::WriteFile(output, nullptr, 0);
     const int16_t ref = Open(output, kTbxReadWritePerm);
     Check(WritePictureDocument(ref, picture) == 0);

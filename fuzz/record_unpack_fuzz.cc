@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   UnpackAll(data, size);
   std::vector<uint8_t> copy(data, data + size);
-  if (RecordSwapImage(copy.data(), int32_t(copy.size()), false) >= 0) UnpackAll(copy.data(), copy.size());
+  if (RecordSwapImage(copy.data(), int32_t(copy.size()), false) >= 0)
+    UnpackAll(copy.data(), copy.size());
   EngineClearError();
   return 0;
 }

@@ -26,19 +26,55 @@ void Step(VPtrStream& s, uint8_t op, uint8_t arg) {
   int32_t asked = n;
   switch (op % 16) {
     case 0: s.GetByte(); break;
-    case 1: { uint8_t b; s.ReadByte(&b); break; }
+    case 1: {
+      uint8_t b;
+      s.ReadByte(&b);
+      break;
+    }
     case 2: s.GetWord(); break;
-    case 3: { int16_t w; s.ReadWord(&w); break; }
+    case 3: {
+      int16_t w;
+      s.ReadWord(&w);
+      break;
+    }
     case 4: s.GetLong(); break;
-    case 5: { int32_t l; s.ReadLong(&l); break; }
+    case 5: {
+      int32_t l;
+      s.ReadLong(&l);
+      break;
+    }
     case 6: s.GetReal(); break;
-    case 7: { uint8_t b[kMaxElements]; s.GetData(b, &n); Check(n <= asked); break; }
-    case 8: { int16_t w[kMaxElements]; s.GetWords(w, &n); Check(n <= asked); break; }
-    case 9: { int32_t l[kMaxElements]; s.GetLongs(l, &n); Check(n <= asked); break; }
-    case 10: { double r[kMaxElements]; s.GetReals(r, &n); Check(n <= asked); break; }
+    case 7: {
+      uint8_t b[kMaxElements];
+      s.GetData(b, &n);
+      Check(n <= asked);
+      break;
+    }
+    case 8: {
+      int16_t w[kMaxElements];
+      s.GetWords(w, &n);
+      Check(n <= asked);
+      break;
+    }
+    case 9: {
+      int32_t l[kMaxElements];
+      s.GetLongs(l, &n);
+      Check(n <= asked);
+      break;
+    }
+    case 10: {
+      double r[kMaxElements];
+      s.GetReals(r, &n);
+      Check(n <= asked);
+      break;
+    }
     case 11: s.MovePos(int8_t(arg)); break;
     case 12: s.SetPos(s.GetLong()); break;
-    case 13: s.FindByte(arg); s.FindWord(int16_t(arg * 257)); s.FindLong(arg); break;
+    case 13:
+      s.FindByte(arg);
+      s.FindWord(int16_t(arg * 257));
+      s.FindLong(arg);
+      break;
     case 14: s.SetByteOrders(int16_t(arg % 5) - 3, int16_t(arg / 5 % 5) - 3); break;
     case 15: s.SetError(0); break;
   }

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallClipboardBridge();
     installed = true;
   }
-  const uint32_t formats[] = {kTbxCfText, kTbxCfUnicodeText, kTbxCfBitmap,
+  const uint32_t formats[] = {kTbxCfText,
+                              kTbxCfUnicodeText,
+                              kTbxCfBitmap,
                               TbxSystemClipboardRegisterFormat("Mac-PICT"),
                               TbxSystemClipboardRegisterFormat("Rich Text Format"),
                               TbxSystemClipboardRegisterFormat("MAC abcd")};
