@@ -6,9 +6,9 @@
 // master pointer.  A cache handle is a TbxHandle whose id's low 24 bits lie
 // above kTbxForeignHandleFirst (they name its master pointer; the high 8 bits
 // are a generation, so a disposed id stays dead when the master pointer is
-// reused, until 256 reuses of that one; at most 2,097,151 master pointers, after
-// which the zone has no room).  Every CacheHandle* call also accepts a platform
-// handle and then forwards to the platform's handle calls, so a 32-bit handle
+// reused, until 256 reuses of that one; at most 2,097,147 master pointers, after
+// which the zone has no room, so that no id reads as -1 to -4).  Every CacheHandle* call also
+// accepts a platform handle and then forwards to the platform's handle calls, so a 32-bit handle
 // field can hold either kind.  Without a zone (none created, or it could not be
 // reserved) every handle comes from the platform.
 //

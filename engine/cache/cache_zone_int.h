@@ -24,7 +24,8 @@
 // handle can never be taken for a live one.
 //
 // Handle id: bits 0-23 kTbxForeignHandleFirst + 1 + n, bits 24-31 the
-// generation of master pointer n, raised each time it is freed.
+// generation of master pointer n, raised each time it is freed.  n stays below
+// kMaxMasters, so bits 0-23 never exceed 0xFFFFFB.
 //
 // Free bytes: the sum over free blocks of 16 + size (a free block has slack 0).
 // No two free blocks are adjacent outside the middle of an operation.
@@ -82,8 +83,12 @@ constexpr int32_t kZoneOverhead = 108;
 constexpr int32_t kHeaderBytes = 16;
 constexpr int32_t kMastersPerBlock = 1024;
 constexpr int32_t kInlineMasters = 8;
-// Master pointer numbers whose ids stay within 24 bits above the platform's.
-constexpr uint32_t kMaxMasters = 0x00FFFFFF - kTbxForeignHandleFirst;
+// Master pointer numbers whose ids stay within 24 bits above the platform's
+// and never read as a 32-bit value that callers keep for "no handle": with the
+// generation at 0xFF the low 24 bits 0xFFFFFC-0xFFFFFF give -4, -3, -2 and -1
+// (the placeholders of a record's saved copy, the slot-type descriptor), so
+// the highest id's low bits are 0xFFFFFB (master pointer 2097146).
+constexpr uint32_t kMaxMasters = 0x00FFFFFB - kTbxForeignHandleFirst;
 constexpr int32_t kSearchFreeLimit = 1200;
 constexpr int32_t kSearchBlockLimit = 1200000;
 constexpr int32_t kMaxHoles = 32;

@@ -342,6 +342,51 @@ TEST_F(CacheZoneTest, MasterPointersAreMadeAThousandAtATime) {
   EXPECT_EQ(CacheZoneFreeBytes(), Usable() - 2 * (16 + 4096));
 }
 
+// Ids -1 to -4 are what callers keep for "no handle" (a record's saved copy
+// placeholders -2 and -4, the slot-type descriptor -1): no zone handle may
+// read as one, at any generation of any master pointer.
+TEST_F(CacheZoneTest, EveryMasterPointerInUseGivesNoIdThatReadsAsAPlaceholder) {
+  // Empty handles of 16 bytes each: 2,097,147 of them and their master blocks
+  // take 42 MB.
+  ASSERT_GT(CacheZoneCreate(48 << 20, 48 << 20), 0);
+  auto readsAsPlaceholder = [](TbxHandle h) {
+    const int32_t value = int32_t(h.id);
+    return value >= -4 && value <= 0;
+  };
+  std::vector<TbxHandle> handles;
+  handles.reserve(2097147);
+  for (;;) {
+    const TbxHandle h = CacheHandleNewWithFlags(0, false, kCacheTagDefault);
+    if (!h.id) break;
+    ASSERT_FALSE(readsAsPlaceholder(h)) << h.id;
+    handles.push_back(h);
+  }
+  // The zone refuses for want of master pointers, not of room.
+  EXPECT_EQ(LastEngineError, kMemFullErr);
+  EXPECT_GE(CacheZoneFreeBytes(), 1 << 20);
+  ASSERT_EQ(handles.size(), 2097147u);
+  EXPECT_EQ(handles.back().id & 0x00FFFFFF, 0x00FFFFFBu);
+  // With the fallback the handle comes from the platform.
+  const TbxHandle platform = CacheHandleNew(8, kCacheTagDefault);
+  ASSERT_NE(platform.id, 0u);
+  EXPECT_FALSE(CacheHandleInZone(platform));
+  CacheHandleDispose(platform);
+  EXPECT_EQ(LastEngineError, 0);
+  // The highest master pointers through every generation: a freed master
+  // pointer is the next one taken, under the next generation.
+  for (int round = 0; round < 256; ++round) {
+    for (size_t i = handles.size() - 4; i < handles.size(); ++i) {
+      CacheHandleDispose(handles[i]);
+      const TbxHandle again = CacheHandleNewWithFlags(0, false, kCacheTagDefault);
+      ASSERT_EQ(again.id & 0x00FFFFFF, handles[i].id & 0x00FFFFFF);
+      ASSERT_FALSE(readsAsPlaceholder(again)) << again.id << " in round " << round;
+      handles[i] = again;
+    }
+  }
+  EXPECT_FALSE(CacheHandleNewWithFlags(0, false, kCacheTagDefault).id);
+  EXPECT_TRUE(ZoneIsConsistent());
+}
+
 TEST_F(CacheZoneTest, CompactionMovesUnlockedBlocksOnly) {
   PrimeMasterPointers();
   std::vector<TbxHandle> h;
