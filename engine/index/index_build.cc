@@ -203,6 +203,66 @@ int16_t CollectKeys(const IndexDefinition& def, uint8_t kind, std::vector<IndexS
   return 0;
 }
 
+// Keys taken ahead of their builds (PrepareIndexKeys), packed: for each key
+// its record, then the key's type, its alpha length and characters, its
+// real and its 8 bytes.  That is all IndexKeyFromCell sets (the rest of the
+// alpha stays zero), so the key unpacked is the one a pass of its own gives.
+struct PreparedKeys {
+  int16_t table = 0;
+  int16_t field = 0;
+  uint8_t kind = 0;
+  size_t count = 0;
+  std::vector<uint8_t> packed;
+};
+std::vector<PreparedKeys> gPrepared;
+
+void PackKey(int32_t record, const IndexKeyValue& k, std::vector<uint8_t>* out) {
+  const uint8_t n = std::min<uint8_t>(k.alpha[0], kIndexMaxAlphaKey);
+  const size_t at = out->size();
+  out->resize(at + 4 + 2 + n + 16);
+  uint8_t* p = out->data() + at;
+  std::memcpy(p, &record, 4);
+  p[4] = k.type;
+  p[5] = n;
+  std::memcpy(p + 6, k.alpha + 1, n);
+  std::memcpy(p + 6 + n, &k.real, 8);
+  std::memcpy(p + 14 + n, k.bytes, 8);
+}
+
+// Unpacks the keys of one preparation into *out, in the order they were taken.
+void UnpackKeys(const PreparedKeys& keys, std::vector<IndexSortKey>* out) {
+  out->clear();
+  out->reserve(keys.count);
+  const uint8_t* p = keys.packed.data();
+  const uint8_t* end = p + keys.packed.size();
+  while (p + 22 <= end) {
+    IndexSortKey k;
+    std::memcpy(&k.record, p, 4);
+    k.key.type = p[4];
+    const uint8_t n = p[5];
+    if (p + 22 + n > end) break;
+    k.key.alpha[0] = n;
+    std::memcpy(k.key.alpha + 1, p + 6, n);
+    std::memcpy(&k.key.real, p + 6 + n, 8);
+    std::memcpy(k.key.bytes, p + 14 + n, 8);
+    out->push_back(k);
+    p += 22 + n;
+  }
+}
+
+// The keys prepared for the definition's field as kind, moved into *out;
+// false when none were.
+bool TakePreparedKeys(const IndexDefinition& def, uint8_t kind, std::vector<IndexSortKey>* out) {
+  if (def.depth != 0) return false;
+  for (auto it = gPrepared.begin(); it != gPrepared.end(); ++it) {
+    if (it->table != def.table || it->field != def.field || it->kind != kind) continue;
+    UnpackKeys(*it, out);
+    gPrepared.erase(it);
+    return true;
+  }
+  return false;
+}
+
 uint8_t FieldKind(const IndexDefinition& def) {
   TbxHandle descriptor;
   int16_t field = 0;
@@ -316,7 +376,8 @@ int16_t BuildIndexSorted(const IndexDefinition& definition, int16_t index, int16
   gIndexBuildJob.index = index;
   EmptyCurrentIndex(index);
   std::vector<IndexSortKey> keys;
-  int16_t err = CollectKeys(definition, kind, &keys);
+  int16_t err =
+      TakePreparedKeys(definition, kind, &keys) ? 0 : CollectKeys(definition, kind, &keys);
   if (err == 0 && (gIndexBuild.cancel || Quitting())) err = kIndexBuildStopped;
   if (err == 0) {
     IndexSortKeys(kind, &keys);
@@ -328,6 +389,67 @@ int16_t BuildIndexSorted(const IndexDefinition& definition, int16_t index, int16
   EndJob();
   EndIndexUpdate();
   return err;
+}
+
+int16_t PrepareIndexKeys(int16_t table, const std::vector<IndexDefinition>& definitions) {
+  struct Wanted {
+    int16_t field;
+    uint8_t kind;
+    size_t slot;  // in gPrepared
+  };
+  std::vector<Wanted> wanted;
+  for (const IndexDefinition& def : definitions) {
+    if (def.table != table || def.depth != 0) continue;
+    const uint8_t kind = FieldKind(def);
+    if (!FieldTypeIsIndexable(kind)) continue;
+    bool taken = false;
+    for (const PreparedKeys& p : gPrepared)
+      taken = taken || (p.table == table && p.field == def.field);
+    for (const Wanted& w : wanted) taken = taken || w.field == def.field;
+    if (!taken) wanted.push_back({def.field, kind, 0});
+  }
+  if (wanted.empty()) return 0;
+  const TbxHandle descriptor = EngineTableDescriptor(table);
+  DataTableEntry te;
+  if (!descriptor || !GetTableEntry(table, &te)) return EngineSetError(kEngineErrBadIndexPage);
+  const size_t first = gPrepared.size();
+  for (Wanted& w : wanted) {
+    w.slot = gPrepared.size();
+    PreparedKeys p;
+    p.table = table;
+    p.field = w.field;
+    p.kind = w.kind;
+    gPrepared.push_back(std::move(p));
+  }
+  for (int32_t r = 0; r < te.recordCount; ++r) {
+    if ((r & 1023) == 0) {
+      if (Quitting()) {
+        gPrepared.resize(first);
+        return kIndexBuildStopped;
+      }
+      EngineYieldIfDue();
+    }
+    int32_t length = 0;
+    if (GetRecordAddress(r, table, &length) <= 0) continue;
+    TbxHandle record;
+    if (LoadRecord(descriptor, &record, r, table) == 0 && record) {
+      for (const Wanted& w : wanted) {
+        FieldValueCell cell;
+        if (RecordGetFieldValue(descriptor, record, w.field, &cell) != 0) continue;
+        PreparedKeys& p = gPrepared[w.slot];
+        PackKey(r, IndexKeyFromCell(w.kind, cell), &p.packed);
+        ++p.count;
+      }
+    }
+    RecordDispose(descriptor, record);
+  }
+  EngineClearError();
+  return 0;
+}
+
+void DiscardPreparedIndexKeys() {
+  gPrepared.clear();
+  gPrepared.shrink_to_fit();
 }
 
 int16_t BuildIndexByInsertion(const IndexDefinition& definition, int16_t index) {
@@ -396,4 +518,5 @@ void ResetIndexBuildForTests() {
   gIndexBuild = IndexBuildState{};
   gHooks = IndexProgressHooks{};
   gIndexBuildJob = IndexBuildJob{};
+  DiscardPreparedIndexKeys();
 }

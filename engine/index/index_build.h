@@ -87,6 +87,20 @@ int16_t IndexBulkLoad(const std::vector<IndexSortKey>& keys, int16_t fill);
 // by insertion).  0, kIndexBuildStopped, or the
 // error (55537 for a full data file).
 int16_t BuildIndexSorted(const IndexDefinition& definition, int16_t index, int16_t fill);
+// Keys taken ahead of their builds: the unattended operations rebuild
+// several indexes of a table in a row, and one pass over the table's records
+// gives the keys of them all, where each build would read every record again.
+// Collects the keys of each definition of the table (its own fields, depth 0,
+// of an indexable kind; others are left out, as are fields prepared already)
+// in one pass over the table's records; BuildIndexSorted of such a definition
+// then takes them in place of a pass of its own, once.  The keys are the
+// records as they were read: prepare only where nothing changes the records
+// before the builds.  0, the error (nothing kept), or kIndexBuildStopped
+// (nothing kept) when the application quits.  May yield.
+int16_t PrepareIndexKeys(int16_t table, const std::vector<IndexDefinition>& definitions);
+// Forgets every key prepared and not yet taken.
+void DiscardPreparedIndexKeys();
+
 // Inserts the key of every live record, record by record (the storing of
 // records above the last one indexed is left to the build); for a field in
 // subtables one key per subrecord along the path, all with the record's

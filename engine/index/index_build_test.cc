@@ -16,6 +16,7 @@
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"
 #include "engine/datafile/table_list.h"
+#include "shell/processes/process_seam.h"
 
 namespace index_test {
 namespace {
@@ -382,6 +383,50 @@ TEST_F(IndexBuildTest, QueuedCreationsAndARebuildOfEveryIndexRunToCompletion) {
   EXPECT_NE(flags & kFieldFlagIndexed, 0);
   EXPECT_EQ(flags & kFieldFlagIndexPending, 0);
   EXPECT_LE(UsedBlocks(), used + 4);
+}
+
+int gDueYields = 0;
+void CountDueYield() { ++gDueYields; }
+
+// A pass over a table's records for keys yields once in 1024 records, so
+// the yields count the passes.
+TEST_F(IndexBuildTest, BulkBuildsOfSeveralIndexesOfATableReadItsRecordsOnce) {
+  MakeTable();
+  AddRecords(3100);
+  CacheFlushNow(true);
+  ProcessTestSeam seam;
+  seam.yield_if_due = &CountDueYield;
+  SetProcessTestSeam(seam);
+  const TbxHandle fields = EngineTableDescriptor(1);
+  // The same two indexes built one run each, then both in one run.
+  Walk alone[2];
+  int yieldsAlone = 0;
+  for (int16_t field : {kLongField, kAlphaField}) {
+    gDueYields = 0;
+    ASSERT_TRUE(QueueIndexCreation(fields, field, 50, true));
+    ASSERT_EQ(RunPendingIndexWork(), 1);
+    yieldsAlone += gDueYields;
+    alone[field == kLongField ? 0 : 1] = WalkIndex(FieldIndexMark(field));
+    PendingIndexListUpdate(FieldIndexMark(field));
+    ASSERT_EQ(RunPendingIndexWork(), 1);
+    ASSERT_LT(FieldIndexMark(field), 1);
+  }
+  ASSERT_EQ(alone[0].size(), 3100u);
+  gDueYields = 0;
+  ASSERT_TRUE(QueueIndexCreation(fields, kLongField, 50, true));
+  ASSERT_TRUE(QueueIndexCreation(fields, kAlphaField, 50, true));
+  ASSERT_EQ(RunPendingIndexWork(), 2);
+  const int yieldsTogether = gDueYields;
+  SetProcessTestSeam({});
+  EXPECT_EQ(WalkIndex(FieldIndexMark(kLongField)), alone[0]);
+  EXPECT_EQ(WalkIndex(FieldIndexMark(kAlphaField)), alone[1]);
+  // Four yields a pass: two passes, then one.
+  EXPECT_EQ(yieldsAlone, 8);
+  EXPECT_EQ(yieldsTogether, 4);
+  // Records stored after the run reach both indexes: nothing prepared is left.
+  AddRecords(10, 3);
+  EXPECT_EQ(WalkIndex(FieldIndexMark(kLongField)).size(), 3110u);
+  EXPECT_EQ(WalkIndex(FieldIndexMark(kAlphaField)).size(), 3110u);
 }
 
 TEST_F(IndexBuildTest, ReindexingOneFieldRebuildsItsIndexAndLeavesTheOthers) {

@@ -160,6 +160,45 @@ void DiscardRest() {
   gPending.clear();
 }
 
+// True when a process other than the running one and the cache-flush
+// process (which changes no record) runs: it could change records between
+// a pass over them and the builds that use what it read.
+bool OtherProcessesRun() {
+  const int16_t flush = CacheFlushProcessNumber();
+  const int16_t flushRuns = flush > 0 && flush != EngineCurrentProcess() ? 1 : 0;
+  return EngineRunningProcessCount() - 1 - flushRuns > 0;
+}
+
+// The keys of the bulk builds of the list, taken one table at a time where a
+// table has more than one: each build would otherwise read all of the
+// table's records again.  Only while no other process can change the
+// records before the builds; else each build reads them itself.
+void PrepareKeysOfBulkBuilds() {
+  if (gIndexBuild.stopAll || OtherProcessesRun()) return;
+  std::vector<std::vector<IndexDefinition>> byTable;
+  for (const PendingIndexEntry& e : gPending) {
+    const IndexDefinition& def = e.definition;
+    TbxHandle descriptor;
+    int16_t field = 0;
+    if (e.state != kPendingCreate || !e.bulk || def.depth != 0 || def.table < 1 ||
+        !ResolveIndexField(def, &descriptor, &field) ||
+        !FieldTypeIsIndexable(DescriptorView(descriptor).FieldType(field))) {
+      continue;
+    }
+    if (byTable.size() < size_t(def.table)) byTable.resize(size_t(def.table));
+    byTable[size_t(def.table - 1)].push_back(def);
+  }
+  for (size_t t = 0; t < byTable.size(); ++t) {
+    const int16_t table = int16_t(t + 1);
+    if (byTable[t].size() < 2 || InsertionOnly() || RecordsInTable(table) <= 0) continue;
+    if (PrepareIndexKeys(table, byTable[t]) != 0) {
+      // Each build then reads the records itself, as it would have.
+      EngineClearError();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 const std::vector<PendingIndexEntry>& PendingIndexList() { return gPending; }
@@ -279,8 +318,10 @@ bool IndexingStep() {
 }
 
 int32_t RunPendingIndexWork() {
+  PrepareKeysOfBulkBuilds();
   int32_t done = 0;
   while (IndexingStep()) ++done;
+  DiscardPreparedIndexKeys();
   gIndexBuild.stopAll = false;
   const IndexProgressHooks& h = GetIndexProgressHooks();
   if (done > 0 && h.update_structure) h.update_structure();
