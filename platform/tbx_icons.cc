@@ -100,8 +100,9 @@ OSErr ReadBits(Reader& in, const BitRecord& rec, TbxPixMap* map) {
   if (!in.Has(size_t(rec.rowBytes) * size_t(height))) return kParamErr;
   if (const OSErr err = TbxPixMapNew(map, TbxRect{0, 0, int16_t(height), int16_t(width)}, 1))
     return err;
+  // An image no pixel wide has rows of no bytes, and no buffer to copy into.
   const size_t copy = size_t(std::min(rec.rowBytes, map->rowBytes));
-  for (int32_t y = 0; y < height; ++y) {
+  for (int32_t y = 0; copy > 0 && y < height; ++y) {
     std::memcpy(map->data.data() + size_t(y) * size_t(map->rowBytes),
                 in.data + in.at + size_t(y) * size_t(rec.rowBytes), copy);
   }

@@ -91,4 +91,19 @@ TEST(IconResources, ColourIconDecodedAndDamageRefused) {
   EXPECT_EQ(TbxColorIconDecode(bad.data(), bad.size(), &icon), kParamErr);
 }
 
+TEST(IconResources, ColourIconWithAMaskNoPixelWideDecodes) {
+  // The mask record: row bytes 0 and bounds (0, 0, 2, 0), two rows of no bytes;
+  // the mask's rows that followed are dropped from the bytes.
+  std::vector<uint8_t> bytes = ColourIconBytes();
+  bytes[54] = 0, bytes[55] = 0;
+  bytes[62] = 0, bytes[63] = 0;
+  bytes.erase(bytes.begin() + 82, bytes.begin() + 86);
+  TbxColorIcon icon;
+  ASSERT_EQ(TbxColorIconDecode(bytes.data(), bytes.size(), &icon), kNoErr);
+  EXPECT_EQ(icon.mask.Width(), 0);
+  EXPECT_EQ(icon.mask.Height(), 2);
+  EXPECT_EQ(icon.pixels.Width(), 4);
+  EXPECT_EQ(TbxPixMapGet(icon.bitmap, 1, 0), 1u);
+}
+
 }  // namespace
