@@ -1,7 +1,8 @@
 // The program's entry point: the program's own resource file, the main
 // routine, and the outcome of an unattended operation as one line and the
-// exit status (0 success, 1 failure, 2 a named file missing, a path that cannot
-// be used, or nothing to do).
+// exit status (0 success, 1 failure, also of a file the database's close could
+// not write, 2 a named file missing, a path that cannot be used, or nothing to
+// do).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "language/start/language_start.h"
 #include "language/variables/language_services.h"
 #include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/database/open_database.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/structure/check_repair_structure.h"
 #include "platform/memory_guard.h"
@@ -77,6 +79,15 @@ const char* CompactionFailureText(int16_t code) {
   }
 }
 
+// What a failed write at a close means to the person who ran it.
+const char* CloseFailureText(int16_t code) {
+  switch (code) {
+    case kDskFulErr: return ": the disk is full";
+    case kWrPermErr: return ": the file may not be written";
+    default: return "";
+  }
+}
+
 int ReportCompaction(double seconds) {
   const CommandLineParams& p = gCommandLine.params;
   if (gUnattendedOutcome.result != 0) {
@@ -111,6 +122,24 @@ int ReportCompaction(double seconds) {
                  "repair the old data file to recover them\n",
                  int(c.recordsSkipped), p.dataPath.c_str(), p.newDataPath.c_str());
   return c.recordsSkipped > 0 || c.recordsFromTags > 0 ? 1 : 0;
+}
+
+// One line for each file a close of the database could not write; true when
+// there was one.
+bool ReportCloseFailures() {
+  for (const DatabaseCloseFailure& f : DatabaseCloseFailures()) {
+    std::string path;
+    if (TbxFileSpecToPath(f.file, &path) != kNoErr)
+      path.assign(reinterpret_cast<const char*>(f.file.name + 1), f.file.name[0]);
+    std::fprintf(stderr,
+                 f.structure
+                     ? "qztools: the structure file %s could not be updated at its close (error "
+                       "%d)%s; its changes since it was last written are lost\n"
+                     : "qztools: the data file %s could not be updated at its close (error "
+                       "%d)%s; check and repair it before its next use\n",
+                 path.c_str(), int(f.code), CloseFailureText(f.code));
+  }
+  return !DatabaseCloseFailures().empty();
 }
 
 // The window's close button was pressed: the quit it asked for is the run's
@@ -221,10 +250,8 @@ int RunProgram(bool unattended) {
     std::fprintf(stderr, "qztools: %s\n", StartFailureText(LastStartFailure()));
     return 1;
   }
-  if (gClosedByWindow) return 0;
-  // An interactive run ends when the user is done: the database choice
-  // cancelled, the maintenance closed.
-  if (!unattended) return 0;
+  // A file the close could not write fails the run, whatever ran before.
+  if (gClosedByWindow || !unattended) return ReportCloseFailures() ? 1 : 0;
   if (gCommandLine.tooFewPaths) {
     std::fputs(kUsageLine, stderr);
     return 2;
@@ -237,7 +264,11 @@ int RunProgram(bool unattended) {
     std::fprintf(stderr, "qztools: %s: no such file\n", gCommandLine.missingFile.c_str());
     return 2;
   }
-  if (gUnattendedOutcome.ran) return ReportCompaction(seconds);
+  if (gUnattendedOutcome.ran) {
+    const int status = ReportCompaction(seconds);
+    return ReportCloseFailures() && status == 0 ? 1 : status;
+  }
+  if (ReportCloseFailures()) return 1;
   if (gCommandLine.unattended) {
     std::fprintf(stderr, "qztools: the database %s could not be opened\n",
                  gCommandLine.params.structurePath.c_str());

@@ -59,6 +59,8 @@ constexpr uint8_t kNewLookValue = 3;
 
 bool gComparisonDiffered = false;
 bool gIndexesToRebuild = false;
+// The files closes could not write (DatabaseCloseFailures).
+std::vector<DatabaseCloseFailure> gCloseFailures;
 
 std::string ListItem(int16_t list, int16_t item) {
   unsigned char text[256] = {};
@@ -318,8 +320,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
 namespace {
 
 // The data file and its segments, the companion resource file and the
-// structure file (written when updateStructure is set).
-void CloseDatabaseFiles(bool updateStructure) {
+// structure file (written when updateStructure is set).  The structure's
+// close result: 0, or the code of the update that could not be written.
+OSErr CloseDatabaseFiles(bool updateStructure) {
   ForgetDatabaseLocations();
   DbStructureClosed();
   // The cached index pages are the closing file's: none may outlive it.
@@ -329,10 +332,12 @@ void CloseDatabaseFiles(bool updateStructure) {
   if (gDatabaseFiles.structureCompanionRef > 0)
     TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
   gDatabaseFiles.structureCompanionRef = -1;
+  OSErr result = kNoErr;
   if (gDatabaseFiles.structureRef != 0)
-    PseudoCloseResFile(gDatabaseFiles.structureRef, updateStructure);
+    result = PseudoCloseResFile(gDatabaseFiles.structureRef, updateStructure);
   gDatabaseFiles.structureRef = 0;
   gDatabaseFiles.dataSpec = TbxFileSpec{};
+  return result;
 }
 
 // What the engine and the opening kept of the database.
@@ -353,9 +358,29 @@ void CloseDatabaseAfterFailure() {
   ForgetDatabaseState();
 }
 
-void CloseDatabase() {
-  if (!gDataFile.segments.empty()) CacheFlushNow(true);
-  CloseDatabaseFiles(true);
+DatabaseCloseFailure CloseDatabase() {
+  DatabaseCloseFailure failure;
+  if (!gDataFile.segments.empty()) {
+    CacheFlushNow(true);
+    // A flush that failed leaves the data-modified flag raised: the file
+    // keeps its unfinished flush state and misses what the cache held.
+    if (gDataFile.dataModified && CacheFlushLastResult() != 0) {
+      failure.file = gDataFile.segments[0].fileSpec;
+      failure.code = CacheFlushLastResult();
+    }
+  }
+  const TbxFileSpec structure = gDatabaseFiles.structureSpec;
+  const OSErr structureErr = CloseDatabaseFiles(true);
+  if (structureErr != kNoErr && failure.code == 0) {
+    failure.file = structure;
+    failure.code = structureErr;
+    failure.structure = true;
+  }
   DbLogout();
   ForgetDatabaseState();
+  if (failure.code != 0) gCloseFailures.push_back(failure);
+  return failure;
 }
+
+const std::vector<DatabaseCloseFailure>& DatabaseCloseFailures() { return gCloseFailures; }
+void ClearDatabaseCloseFailures() { gCloseFailures.clear(); }

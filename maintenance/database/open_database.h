@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
@@ -48,10 +49,26 @@ int16_t OpenDatabase(uint8_t ignored, const TbxFileSpec& structure);
 // opened is written, so the files stay as they were.
 void CloseDatabaseAfterFailure();
 
+// A file the close could not bring up to date: the data file (its cache
+// could not be written) or the structure (its changes could not be written),
+// and the code.  Code 0: every file was written.
+struct DatabaseCloseFailure {
+  TbxFileSpec file;
+  int16_t code = 0;
+  bool structure = false;
+};
+
 // Closes the open database for good: flushes the engine's cache, closes the
 // data file, the companion resource file and the structure (writing its
-// changes), logs the security layer out.  May yield.
-void CloseDatabase();
+// changes), logs the security layer out.  Everything is closed however the
+// writes went; the first file that could not be written is returned and
+// kept in DatabaseCloseFailures.  May yield.
+DatabaseCloseFailure CloseDatabase();
+
+// Every file a CloseDatabase could not write since the start (or the last
+// ClearDatabaseCloseFailures): the program's exit status reports them.
+const std::vector<DatabaseCloseFailure>& DatabaseCloseFailures();
+void ClearDatabaseCloseFailures();
 
 // The engine's loaded field list of 'FIQz' id (a table's or a subtable's,
 // loaded at opening; the engine's handle, not the caller's).  0; 3 with the

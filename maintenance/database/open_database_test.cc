@@ -10,6 +10,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_load.h"
+#include "engine/records/record_save.h"
 #include "engine/records/table_states.h"
 #include "engine/select/selection_temp_folder.h"
 #include "maintenance/database/database_test_support.h"
@@ -613,6 +614,62 @@ TEST_F(OpenDatabaseTest, AChangedComparisonSettingAsksToRebuildTheIndexes) {
   ASSERT_EQ(OpenDatabase(0, Structure()), 0);
   EXPECT_FALSE(Asked("confirm:reindex:"));
   EXPECT_FALSE(DatabaseIndexesToRebuild());
+}
+
+// A close brings both files up to date or says which one it could not: the
+// data file when its cache cannot be written, else the structure when its
+// changes cannot be; everything is closed either way, and the structure keeps
+// what it held at its last update.
+TEST_F(OpenDatabaseTest, ACloseThatCannotWriteNamesTheFileAndClosesEverything) {
+  fixtures::DataBuildOptions o;
+  o.records = 2;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  ClearDatabaseCloseFailures();
+
+  // Nothing fails: nothing is reported.
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  ASSERT_EQ(ResPutLong(TbxFourCC("tsCl"), -101, 7), 0);
+  EXPECT_EQ(CloseDatabase().code, 0);
+  EXPECT_TRUE(DatabaseCloseFailures().empty());
+
+  // clang-format off
+  struct Case { const char* name; bool newRecord; const char* file; bool structure; };
+  const Case cases[] = {
+      {"a new record in the cache", true,  "Base.QzD", false},
+      {"a structure change only",   false, "Base.QzB", true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDatabaseCloseFailures();
+    ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+    if (c.newRecord) {
+      GotoRecord(1, -3, true, nullptr);
+      ASSERT_EQ(SaveNewRecord(1, -1), 0);
+    }
+    // A change the structure holds until its close.
+    const TbxHandle change = TbxHandleNew(4);
+    ASSERT_TRUE(change);
+    ASSERT_EQ(PseudoAddResource(change, TbxFourCC("tsCl"), -102), kNoErr);
+    tbx::FailFileWrite(1, kDskFulErr, true);
+    const DatabaseCloseFailure failure = CloseDatabase();
+    tbx::ResetFileControls();
+    EXPECT_EQ(failure.code, kDskFulErr);
+    EXPECT_EQ(failure.structure, c.structure);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(failure.file.name + 1), failure.file.name[0]),
+        c.file);
+    ASSERT_EQ(DatabaseCloseFailures().size(), 1u);
+    EXPECT_EQ(DatabaseCloseFailures()[0].code, kDskFulErr);
+    ExpectNothingOpen();
+  }
+  // The structure kept what it held at its last update, and opens.
+  ClearDatabaseCloseFailures();
+  const int16_t ref = Open("Base.QzB");
+  ASSERT_GT(ref, 0);
+  EXPECT_EQ(ResGetLong(TbxFourCC("tsCl"), -101, 0), 7);
+  EXPECT_EQ(ResGetLong(TbxFourCC("tsCl"), -102, -1), -1);
+  PseudoCloseResFile(ref, false);
 }
 
 }  // namespace

@@ -22,16 +22,16 @@ void TaskEnding(taskuser* task) {
 }
 
 // The database's files are closed with update: the cache is written first.
-void CloseOpenDatabase() {
-  if (DatabaseOpen || gDatabaseFiles.structureRef != 0) CloseDatabase();
+// 0, or the code of the file that could not be written (the program's exit
+// status reports it: DatabaseCloseFailures).
+OSErr CloseOpenDatabase() {
+  if (DatabaseOpen || gDatabaseFiles.structureRef != 0) return CloseDatabase().code;
+  return kNoErr;
 }
 
 void ReleaseDatabase(bool /*final*/) { CloseOpenDatabase(); }
 
-OSErr CloseStructure() {
-  CloseOpenDatabase();
-  return kNoErr;
-}
+OSErr CloseStructure() { return CloseOpenDatabase(); }
 
 }  // namespace
 
