@@ -45,9 +45,12 @@ void CacheFlushSetProcessNumber(int16_t process) { gCacheFlush.flushProcess = pr
 int16_t CacheFlushProcessNumber() { return gCacheFlush.flushProcess; }
 
 void CacheFlushPauseProcess(bool pause) {
+  if (pause) ++gCacheFlush.operationPauses;
+  else if (gCacheFlush.operationPauses > 0) --gCacheFlush.operationPauses;
   const CacheFlushQuitHooks& hooks = GetCacheFlushQuitHooks();
   if (hooks.pause_flush_process != nullptr) hooks.pause_flush_process(pause);
 }
+bool CacheFlushPaused() { return gCacheFlush.operationPauses > 0; }
 void CacheFlushSetInterval(int32_t ticks) { gCacheFlush.intervalSetting = ticks; }
 int32_t CacheFlushCount() { return gCacheFlush.flushCount; }
 

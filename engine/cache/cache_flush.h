@@ -53,8 +53,11 @@ void CacheFlushSetProcessNumber(int16_t process);
 int16_t CacheFlushProcessNumber();
 // Keeps the flush process from running (an operation that writes the data
 // file itself, such as a compaction) and lets it run again; nothing without a
-// flush process.
+// flush process.  Each pause is ended by its own resume.
 void CacheFlushPauseProcess(bool pause);
+// True between an operation's pause and its resume: the engine's data file is
+// then the operation's own, which it completes or deletes itself.
+bool CacheFlushPaused();
 // The database's flush interval in ticks (the process takes at least 3600).
 void CacheFlushSetInterval(int32_t ticks);
 // At the end of an engine call: when a flush ran since the call began (the

@@ -23,6 +23,7 @@ struct CacheFlushGlobals {
   int32_t intervalSetting = 0;  // the database's flush interval (ticks)
   int16_t lastResult = 0;       // result of the last flush: 0 or the first error
   int32_t processRounds = 0;    // rounds the flush process has ended
+  int16_t operationPauses = 0;  // operations writing a data file of their own
   bool showProgress = true;     // 'WFSH'
   bool statistics = false;      // byte counts in the progress window
 };

@@ -120,7 +120,12 @@ void ForgetTaskInEntries(const taskuser* task) {
   }
 }
 
+// The quit's writes of the cache.  While an operation writes a data file of
+// its own (a compaction's new file, say), the cache holds that file's pages,
+// which the operation completes or deletes itself once asked to end: writing
+// them and forcing them to the disk would only hold up the quit.
 void FlushCache() {
+  if (CacheFlushPaused()) return;
   if (hooks.flush_cache != nullptr) {
     hooks.flush_cache();
   } else {

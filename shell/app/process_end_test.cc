@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "engine/cache/cache_flush.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "shell/app/engine_glue.h"
@@ -148,6 +149,36 @@ TEST_F(QuitTest, ProcessesThatEndWhenAskedGiveAnOrderlyQuit) {
   EXPECT_EQ(record.released_database, 1);
   EXPECT_EQ(record.structure_closes, 1);
   EXPECT_EQ(record.flushes, 1);
+}
+
+// A compaction writing its new data file holds the flush paused: the quit
+// writes none of that file's cache (the operation deletes the file once
+// asked to end) and closes the database after the operation has let go.
+TEST_F(QuitTest, WhileAnOperationWritesItsOwnDataFileTheQuitWritesNoCache) {
+  bool paused_at_end = true;
+  const int16_t operation = Spawn([&] {
+    CacheFlushPauseProcess(true);
+    for (;;) {
+      clock_.AdvanceTicks(1);
+      if (CurrentTaskUser->abortRequested) {
+        CacheFlushPauseProcess(false);
+        paused_at_end = CacheFlushPaused();
+        EndProcess(CurrentTaskUser->taskIndex);
+        ProcessYieldMarked();
+      }
+      ProcessYield();
+    }
+  });
+  ProcessScheduleRound(true);
+  ASSERT_TRUE(CacheFlushPaused());
+
+  QuitApplication(true);
+
+  EXPECT_EQ(TaskUserAt(operation), nullptr);
+  EXPECT_FALSE(paused_at_end);
+  EXPECT_EQ(record.flushes, 0);
+  EXPECT_EQ(record.structure_closes, 1);
+  EXPECT_EQ(record.released_database, 1);
 }
 
 TEST_F(QuitTest, APartialQuitMarksTheEndAndWritesTheCache) {
