@@ -303,8 +303,13 @@ uint32_t FindFreeBlock(int32_t rounded) {
   const int64_t wanted = std::max<int64_t>(gZone.flushAmount, int64_t(rounded) + kHeaderBytes);
   if (Record().freeBytes < wanted) AskFlush(wanted - Record().freeBytes);
   if (gZone.laidOut) {
-    CompactZone();
-    block = SearchFreeBlock(rounded);
+    // Blocks that never move (master pointers, locked blocks) can split the
+    // free space so that no compaction makes a block this large: moving every
+    // block of the zone then gains nothing.
+    if (CompactionWouldFit(rounded)) {
+      CompactZone();
+      block = SearchFreeBlock(rounded);
+    }
     if (block == 0 && AskFlush(wanted) > 0 && gZone.laidOut) block = SearchFreeBlock(rounded);
   }
   gZone.inShortage = false;

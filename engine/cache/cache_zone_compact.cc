@@ -160,6 +160,39 @@ void CompactZone() {
   r.rover = 0;
 }
 
+bool CompactionWouldFit(int32_t rounded) {
+  if (!gZone.laidOut) return false;
+  const CacheZoneRecord& r = Record();
+  if (int64_t(r.freeBytes) < int64_t(rounded) + kHeaderBytes) return false;
+  // CompactZone's walk without its moves: the same holes and the same
+  // destination, so the same free blocks at the end.
+  Hole holes[kMaxHoles];
+  int32_t holeCount = 0;
+  uint32_t dest = r.firstBlock;
+  for (uint32_t block = r.firstBlock; !IsEnd(block);) {
+    const int32_t total = TotalOf(block);
+    const uint32_t next = block + uint32_t(total);
+    if (IsMovable(block)) {
+      if (TakeHole(holes, holeCount, total) == 0) dest += uint32_t(total);
+    } else if (!IsFree(block)) {
+      if (block > dest) {
+        const int32_t gap = int32_t(block - dest);
+        if (holeCount < kMaxHoles) {
+          holes[holeCount++] = Hole{dest, gap};
+        } else if (gap - kHeaderBytes >= rounded) {
+          return true;  // a hole no later block drops into stays as it is
+        }
+      }
+      dest = next;
+    }
+    block = next;
+  }
+  for (int32_t i = 0; i < holeCount; ++i) {
+    if (holes[i].bytes - kHeaderBytes >= rounded) return true;
+  }
+  return int64_t(r.endMarker) - dest - kHeaderBytes >= rounded;
+}
+
 uint32_t FindRoomByMoving(int32_t rounded) {
   if (rounded > Record().usableSize - kHeaderBytes) return 0;
   const int32_t need = rounded + kHeaderBytes;

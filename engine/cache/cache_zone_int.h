@@ -192,6 +192,9 @@ uint32_t FindFreeBlock(int32_t rounded);
 int32_t AskFlush(int64_t wanted);
 
 void CompactZone();
+// True when CompactZone would leave a free block of at least rounded bytes;
+// reads the blocks, moves none.
+bool CompactionWouldFit(int32_t rounded);
 // A free block of at least rounded bytes, moving blocks out of the way when no
 // free block is large enough; 0 when none.
 uint32_t FindRoomByMoving(int32_t rounded);

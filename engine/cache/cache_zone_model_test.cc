@@ -256,6 +256,43 @@ class CacheZoneModelTest : public testing::Test {
     return testing::AssertionSuccess();
   }
 
+  // The largest free block's data size (-1 when none).
+  static int32_t LargestFree() {
+    int32_t largest = -1;
+    for (const CacheBlockInfo& b : CacheZoneBlocks()) {
+      if (b.flags == 0 && b.size >= 0) largest = std::max(largest, b.size);
+    }
+    return largest;
+  }
+  // What the zone foresees of a compaction, for sizes at random and around
+  // the largest block it then leaves, against what a compaction leaves.
+  ::testing::AssertionResult CompactionIsForeseen() {
+    std::vector<int32_t> sizes;
+    for (int n = 0; n < 6; ++n)
+      sizes.push_back((RandomSize() * int32_t(1 + random_() % 8) + 3) & ~3);
+    std::vector<bool> foreseen;
+    for (int32_t size : sizes) foreseen.push_back(cache_zone::CompactionWouldFit(size));
+    CacheZoneCompact();
+    int32_t largest = LargestFree();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      if (foreseen[i] != (largest >= sizes[i]))
+        return testing::AssertionFailure() << "for " << sizes[i] << " foreseen " << foreseen[i]
+                                           << ", the largest free block holds " << largest;
+    }
+    // On the compacted zone, the sizes on either side of what a second
+    // compaction leaves.
+    const int32_t rounded = largest & ~3;
+    const bool fits = cache_zone::CompactionWouldFit(rounded);
+    const bool fitsMore = cache_zone::CompactionWouldFit(rounded + 4);
+    CacheZoneCompact();
+    largest = LargestFree();
+    if (fits != (largest >= rounded) || fitsMore != (largest >= rounded + 4))
+      return testing::AssertionFailure()
+             << "around " << rounded << " foreseen " << fits << "/" << fitsMore
+             << ", the largest free block holds " << largest;
+    return testing::AssertionSuccess();
+  }
+
   Model model_;
   std::mt19937 random_{20261228};
 };
@@ -276,10 +313,12 @@ TEST_F(CacheZoneModelTest, RandomOperationsKeepTheZoneSound) {
     } else if (op < 97) {
       ASSERT_NO_FATAL_FAILURE(MoveInto());
     } else {
-      CacheZoneCompact();
+      ASSERT_TRUE(CompactionIsForeseen());
     }
     ASSERT_TRUE(ZoneIsConsistent());
-    if (step % 8 == 0) ASSERT_TRUE(SearchesMatchAWalk());
+    if (step % 8 == 0) {
+      ASSERT_TRUE(SearchesMatchAWalk());
+    }
     if (step % 25 == 0) {
       for (const auto& [id, e] : model_) ASSERT_TRUE(Matches(id, e));
     }

@@ -512,6 +512,53 @@ TEST_F(CacheZoneTest, ShortageAsksTheFlushThenFails) {
   CacheHandleDispose(p);
 }
 
+// Four segments between locked blocks, each [2000 free][4000 movable][locked]:
+// a compaction can only slide each movable block down over its own gap, so
+// it can make no block of 3000 though 8064 bytes are free.  The shortage then
+// moves nothing (a compaction would move every block of the zone and gain
+// nothing) and still asks the flush; once two locks go, compacting can join
+// three gaps and the request is met.
+TEST_F(CacheZoneTest, AShortageNoCompactionCanMeetMovesNoBlock) {
+  SetCacheZoneFlushProc(RecordingFlush);
+  PrimeMasterPointers();
+  std::vector<TbxHandle> gaps, movers, locks;
+  for (int i = 0; i < 4; ++i) {
+    gaps.push_back(CacheHandleNew(2000, kCacheTagDefault));
+    movers.push_back(CacheHandleNew(4000, kCacheTagRecordBlock));
+    locks.push_back(CacheHandleNew(4, kCacheTagDefault));
+    CacheHandleLock(locks.back());
+    Fill(movers.back(), uint8_t(0x40 + i));
+  }
+  CacheHandleLock(CacheHandleNew(CacheZoneFreeBytes() - 16, kCacheTagDefault));
+  for (TbxHandle g : gaps) CacheHandleDispose(g);
+  ASSERT_EQ(CacheZoneFreeBytes(), 4 * 2016);
+  const std::vector<CacheBlockInfo> before = CacheZoneBlocks();
+  const uint32_t rover = CacheZoneRover();
+  const uint32_t firstMover = BlockOf(movers[0]).offset;
+
+  EXPECT_FALSE(CacheHandleNewWithFlags(3000, false, kCacheTagIndexPage));
+  EXPECT_EQ(LastEngineError, -108);
+  ASSERT_EQ(gFlushAsks.size(), 2u);
+  EXPECT_EQ(gFlushAsks[0], 64 * 1024 - 4 * 2016);
+  EXPECT_EQ(gFlushAsks[1], 64 * 1024);
+  const std::vector<CacheBlockInfo> after = CacheZoneBlocks();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].offset, before[i].offset) << i;
+    EXPECT_EQ(after[i].flags, before[i].flags) << i;
+  }
+  EXPECT_EQ(CacheZoneRover(), rover);
+  EXPECT_TRUE(ZoneIsConsistent());
+
+  CacheHandleUnlock(locks[0]);
+  CacheHandleUnlock(locks[1]);
+  const TbxHandle h = CacheHandleNewWithFlags(3000, false, kCacheTagIndexPage);
+  ASSERT_TRUE(CacheHandleInZone(h));
+  EXPECT_LT(BlockOf(movers[0]).offset, firstMover);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(AllBytes(movers[i], 0, 4000, uint8_t(0x40 + i))) << i;
+  EXPECT_TRUE(ZoneIsConsistent());
+}
+
 TEST_F(CacheZoneTest, ShortageWithoutFlushProcFreesNothing) {
   const TbxHandle big = CacheHandleNew(CacheZoneFreeBytes() - 16, kCacheTagDefault);
   ASSERT_TRUE(CacheHandleInZone(big));
