@@ -11,6 +11,9 @@
 #include "commands/lists/list_test_support.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
+#include "language/interpreter/error_dialogs.h"
+#include "language/runtime/language_errors.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 
 namespace {
@@ -410,6 +413,54 @@ TEST_F(ListCommandsTest, SettingAnItemsSublistFreesThePlainChainItReplaces) {
   ASSERT_NE(List(child), nullptr);
   EXPECT_EQ(Tree(child), "leaf#1");
   EXPECT_EQ(tbx::LiveHandleCount(), bare);
+}
+
+// A save under a new name that fails, whether the new name's own update fails
+// or the list cannot be written (nested deeper than the file takes), reports
+// the error and leaves neither an empty list of that name nor a handle behind.
+// The error dialog makes its emergency reserve the first time it is shown; it
+// is the program's until the final release, so it is freed before counting.
+TEST_F(ListCommandsTest, ASaveUnderANewNameThatFailsLeavesNoEmptyList) {
+  const int32_t flat = NewList({"a", "b"});
+  int32_t deep = NewList({"leaf"});
+  for (int32_t level = 0; level <= kChoiceListMaxDepth; ++level) {
+    const int32_t parent = RunLong(375, {});
+    Run(376, {Long(parent), Text("level"), Long(1), Long(deep)});
+    deep = parent;
+  }
+  struct Case {
+    const char* name;
+    int32_t list;
+    bool failWrites;
+  };
+  const Case cases[] = {{"Unwritten", flat, true}, {"TooDeep", deep, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    void* const list = Long(c.list);
+    void* const name = Text(c.name);
+    const int64_t before = tbx::LiveHandleCount();
+    ClearRecordedLanguageErrors();
+    if (c.failWrites) tbx::FailFileWrite(1, kIOErr, true);
+    Run(384, {list, name});
+    tbx::ResetFileControls();
+    EXPECT_NE(RuntimeErrorCode, 0) << "the failure is reported";
+    EXPECT_EQ(FindChoiceListIndex(P(c.name).data()), 0) << "no list of the new name";
+    ReleaseErrorDialogReserve();
+    EXPECT_EQ(tbx::LiveHandleCount(), before);
+  }
+  // The directory still takes the name, and the file reads back as saved.
+  ClearRecordedLanguageErrors();
+  Run(384, {Long(flat), Text("Unwritten")});
+  EXPECT_EQ(RuntimeErrorCode, 0);
+  ASSERT_EQ(PseudoUpdateResFile(ref_), 0);
+  PseudoCloseResFile(ref_, false);
+  ref_ = files_.Open("Base.QzB");
+  ASSERT_GT(ref_, 0);
+  gDatabaseFiles.structureRef = ref_;
+  EXPECT_EQ(FindChoiceListIndex(P("TooDeep").data()), 0);
+  const int32_t loaded = RunLong(383, {Text("Unwritten")});
+  ASSERT_NE(List(loaded), nullptr);
+  EXPECT_EQ(Tree(loaded), "a#1 b#2");
 }
 
 // 387's sixth parameter sets the list's multiple selection and, with a
