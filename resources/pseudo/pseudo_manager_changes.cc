@@ -1,6 +1,7 @@
 // Changes to a file's resources: adding, writing, direct writes, removing,
 // entry states, and the purge of loaded data.
 #include <cstring>
+#include <new>
 
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
@@ -12,6 +13,17 @@ namespace {
 
 void Notify(TbxResType type, int16_t id, int16_t event) {
   if (auto notify = GetPseudoManagerHooks().notify_watchers) notify(type, id, event);
+}
+
+// Tells the watchers of an add that has been made.  The resource is the
+// file's by then, so a watcher that cannot be told for lack of memory loses
+// its message, never the add: reporting the add failed would have the caller
+// dispose of a handle the map holds.
+void NotifyAdded(TbxResType type, int16_t id) {
+  try {
+    Notify(type, id, kPseudoEventAdded);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void MarkAsResource(TbxHandle h) {
@@ -72,7 +84,8 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
       }
     }
   }
-  Notify(type, id, kPseudoEventAdded);
+  // Watchers hear of the add only once it is made: one that fails (no room
+  // in the file, a full type list) changes nothing they need to know of.
   const uint32_t now = TbxDateTime();
   int32_t t = 0, e = 0;
   if (FindEntryPos(type, id, true, &t, &e)) {
@@ -87,6 +100,7 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
     entry.attributes |= kPseudoAttrChanged;
     entry.time = now;
     map_.changed = true;
+    NotifyAdded(type, id);
     ResErrorCode = kNoErr;
     return true;
   }
@@ -108,6 +122,7 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
   if (t == 0) t = map_.AppendType(type);
   map_.AppendEntry(t, entry);
   map_.changed = true;
+  NotifyAdded(type, id);
   ResErrorCode = kNoErr;
   return true;
 }

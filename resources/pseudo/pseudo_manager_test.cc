@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,54 @@ TEST_F(PseudoManagerTest, WatchersHearAddsWritesAndRemovals) {
   PseudoRemoveResource(h);
   EXPECT_EQ(gEvents, (std::vector<std::string>{"2:1", "1:1", "3:1"}));
   PseudoCloseResFile(ref, false);
+}
+
+// An add that fails (the file's space cannot be read, so the new bytes find
+// no room) is heard by no watcher, neither for a new entry nor for one it
+// would replace; the add that then goes through is heard once.
+TEST_F(PseudoManagerTest, WatchersHearNothingOfAnAddThatFails) {
+  MakeFile("Fail.QzB", {{1, "one"}});
+  const int16_t ref = Open("Fail.QzB");  // its space is read when first needed
+  ASSERT_GT(ref, 0);
+  PseudoManagerHooks hooks;
+  hooks.notify_watchers = Watch;
+  SetPseudoManagerHooks(hooks);
+  gEvents.clear();
+  TbxHandle fresh = NewData("fresh");
+  TbxHandle replacing = NewData("replacing");
+  tbx::FailFileRead(1, kIOErr, true);
+  EXPECT_NE(PseudoAddResource(fresh, kText, 2), kNoErr);
+  EXPECT_NE(PseudoAddResource(replacing, kText, 1), kNoErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(gEvents, std::vector<std::string>{});
+  EXPECT_FALSE(PseudoGet1Resource(kText, 2));
+  EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "one");
+  EXPECT_EQ(PseudoAddResource(fresh, kText, 2), kNoErr);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"2:2"});
+  TbxHandleDispose(replacing);
+  PseudoCloseResFile(ref, false);
+}
+
+// A watcher that cannot be told of an add for lack of memory loses its
+// message, not the add: the resource is the file's, and the add succeeded.
+void WatchWithoutMemory(TbxResType, int16_t, int16_t event) {
+  if (event == kPseudoEventAdded) throw std::bad_alloc();
+}
+
+TEST_F(PseudoManagerTest, AnAddThatCannotBeHeardStillStands) {
+  const int16_t ref = Create("Short.QzB");
+  PseudoManagerHooks hooks;
+  hooks.notify_watchers = WatchWithoutMemory;
+  SetPseudoManagerHooks(hooks);
+  TbxHandle h = NewData("kept");
+  EXPECT_EQ(PseudoAddResource(h, kText, 1), kNoErr);
+  EXPECT_EQ(PseudoGet1Resource(kText, 1), h);
+  EXPECT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  const int16_t again = Open("Short.QzB");
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "kept");
+  PseudoCloseResFile(again, false);
 }
 
 TEST_F(PseudoManagerTest, HandlesBelongToOneResource) {
