@@ -13,6 +13,7 @@
 
 #include "commands/host/plugin_callback.h"
 #include "kernel/intl/intl_mgr.h"
+#include "kernel/intl/intl_root.h"
 #include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/processes/process_test_support.h"
@@ -191,6 +192,61 @@ TEST_F(SemaphoreServicesTest, AReleaseOnAnotherThreadWakesAWaiterOnTheProgramsTh
     EndProcess(task);
   }
   intl->SetWildcardEnabled(saved);
+}
+
+// Another thread's semaphore work reads nothing of the international
+// manager, whose global pointer, converter and collator belong to the
+// program's thread: with no manager made yet, the other thread compares its
+// names (and keeps them apart without regard to case) without making one.
+TEST_F(SemaphoreServicesTest, AnotherThreadComparesNamesWithoutTheInternationalManager) {
+  ReleaseIntlMgrs();
+  Answer upper{}, lower{}, accented{}, other{};
+  std::thread([&] {
+    for (const char* name : {"Beta", "Alpha", "Gamma", "Delta"}) Ask(602, name, first_);
+    upper = Ask(604, "\x80PFEL");           // A with diaeresis, capital
+    lower = Ask(602, "\x8Apfel", second_);  // a with diaeresis, small
+    accented = Ask(602, "Apfel", second_);
+    other = Ask(604, "gamma");
+  }).join();
+  EXPECT_EQ(GetIntlManagerRoot(), nullptr) << "no manager was made on the other thread";
+  EXPECT_EQ(upper.paramB, 0);
+  EXPECT_EQ(lower.paramA, 0) << "taken: new";
+  EXPECT_EQ(Ask(604, "\x80PFEL").paramB, second_) << "the same name, case not counting";
+  EXPECT_EQ(accented.paramA, 0) << "accents count: another name";
+  EXPECT_EQ(other.paramB, first_);
+  GetGlobalIntlMgr();  // made again on the program's thread, as on first use
+}
+
+// Two threads work on semaphores while the program's thread changes its
+// international manager again and again (each replaced manager is freed):
+// the sanitizer watches for any read of a freed or changing manager.
+TEST_F(SemaphoreServicesTest, OtherThreadsWorkWhileTheProgramsThreadChangesItsManager) {
+  VIntlMgr* saved = GetGlobalIntlMgr();
+  saved->Retain();
+  std::atomic<bool> stop{false};
+  std::atomic<int> overlaps{0};
+  auto worker = [&](int16_t process, char tag) {
+    for (int i = 0; !stop.load(); ++i) {
+      const std::string name = std::string(1, tag) + std::to_string(i % 25);
+      if (Ask(602, name, process).paramA != 0) overlaps.fetch_add(1);
+      if (Ask(604, name).paramB != process) overlaps.fetch_add(1);
+      Ask(603, name, process);
+    }
+  };
+  std::thread a(worker, first_, 'a');
+  std::thread b(worker, second_, 'B');
+  for (int round = 0; round < 2000; ++round) {
+    auto* manager = new VIntlMgr;
+    manager->Init(round % 2 == 0 ? 1033 : 1036);
+    SetGlobalIntlMgr(manager);
+    manager->Release();  // the global one holds it alone; freed when replaced
+  }
+  stop = true;
+  a.join();
+  b.join();
+  SetGlobalIntlMgr(saved);
+  saved->Release();
+  EXPECT_EQ(overlaps.load(), 0) << "each thread's names are its own";
 }
 
 TEST_F(SemaphoreServicesTest, AnotherThreadTakesNothingForAProcessOnceItsEndIsDone) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "kernel/intl/intl_mgr.h"
+#include "platform/mac_roman.h"
 #include "shell/processes/processes_int.h"
 
 namespace {
@@ -23,24 +23,29 @@ std::recursive_mutex& ListMutex() {
 }
 using ListLock = std::lock_guard<std::recursive_mutex>;
 
-// Names compare as the international manager compares text, case not counting
-// and the wildcard never: a name ending in the wildcard character is a name
-// like any other, and the order stays strict for the binary search.
+// Names compare byte by byte through the platform's fixed Mac Roman table,
+// case not counting (A-Z and the accented capitals as their small letters),
+// accents counting and the wildcard never; a zero byte ends a name, and a
+// name that begins another sorts first.  That is the equality the
+// international manager gives Mac Roman names, with a strict order for the
+// binary search, but it reads nothing the program's thread may change: the
+// host's semaphore services run on any thread, and the manager's converter,
+// collator and the global manager itself belong to the program's thread.
 int32_t CompareNames(TbxConstPString a, TbxConstPString b) {
-  VIntlMgr* intl = GetGlobalIntlMgr();
-  UniChar ua[kSemaphoreNameMax + 1];
-  UniChar ub[kSemaphoreNameMax + 1];
-  auto convert = [intl](TbxConstPString name, UniChar* out) {
+  auto length = [](TbxConstPString name) {
     const int n = name[0] > kSemaphoreNameMax ? kSemaphoreNameMax : name[0];
-    const uint8_t* source = name + 1;
-    UniChar* destination = out;
-    intl->MacRomanToUni(&source, &destination, out + kSemaphoreNameMax, n);
-    return static_cast<int32_t>(destination - out);
+    int used = 0;
+    while (used < n && name[used + 1] != 0) ++used;
+    return used;
   };
-  const int32_t na = convert(a, ua);
-  const int32_t nb = convert(b, ub);
-  const int32_t c = intl->CompareUniUnitsLiteral(ua, na, ub, nb, false);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  const int na = length(a);
+  const int nb = length(b);
+  for (int i = 1; i <= na && i <= nb; ++i) {
+    const unsigned char x = tbx::MacRomanToLower(a[i]);
+    const unsigned char y = tbx::MacRomanToLower(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 // The process number semaphores are owned by: the current task's.

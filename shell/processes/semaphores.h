@@ -1,11 +1,12 @@
 // Named semaphores.
 //
 // A semaphore is owned by one process at a time; others may wait for it with a
-// time-out.  All of them live in one list kept sorted by name (the global
-// international comparison, case not counting, the wildcard never).  A
-// semaphore that is released is taken out of the list and kept on a list of
-// released ones, deleted at the next operation that creates a semaphore or
-// empties the list.
+// time-out.  All of them live in one list kept sorted by name: Mac Roman
+// names, case not counting, accents counting and the wildcard never, the
+// equality of the international comparison but through the platform's fixed
+// table, so that any thread may compare.  A semaphore that is released is
+// taken out of the list and kept on a list of released ones, deleted at the
+// next operation that creates a semaphore or empties the list.
 //
 // Waiters are served oldest first.  A waiter points the process's flag wait
 // slot at a wake flag on its own stack; the releaser clears the flag and hands

@@ -151,6 +151,39 @@ TEST_F(NamedSemaphoreTest, NamesAreSortedAndCompareWithoutCase) {
   EXPECT_EQ(SemaphoreOwner(P(long_name.substr(0, 31))), 3);
 }
 
+// Two one-character names are the same semaphore exactly when the
+// international manager calls them equal (case not counting, accents
+// counting), for every pair of Mac Roman characters.
+TEST_F(NamedSemaphoreTest, NamesAreTheSameExactlyWhenTheInternationalComparisonSaysSo) {
+  const VIntlMgr* intl = GetGlobalIntlMgr();
+  auto equal = [intl](uint8_t x, uint8_t y) {
+    UniChar ux = 0, uy = 0;
+    const uint8_t* s = &x;
+    UniChar* d = &ux;
+    intl->MacRomanToUni(&s, &d, &ux + 1, 1);
+    s = &y;
+    d = &uy;
+    intl->MacRomanToUni(&s, &d, &uy + 1, 1);
+    return intl->CompareUniUnitsLiteral(&ux, 1, &uy, 1, false) == 0;
+  };
+  for (int x = 1; x < 256; ++x) SemaphoreTest(P(std::string(1, char(x))), int16_t(x));
+  int mismatches = 0;
+  for (int y = 1; y < 256; ++y) {
+    int first = y;  // the first character of its kind made the semaphore
+    for (int x = 1; x < y; ++x) {
+      if (equal(uint8_t(x), uint8_t(y))) {
+        first = x;
+        break;
+      }
+    }
+    if (SemaphoreOwner(P(std::string(1, char(y)))) != first) {
+      ++mismatches;
+      ADD_FAILURE() << "character " << y << " found the semaphore of another";
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(NamedSemaphoreTest, ANameEndingInTheWildcardCharacterIsOnlyItself) {
   VIntlMgr* intl = GetGlobalIntlMgr();
   const bool saved = intl->IsWildcardEnabled();
