@@ -259,8 +259,19 @@ OSType DecodeCode(const std::string& value, size_t at) {
 // ---------------------------------------------------------------------------
 // The reference table
 
+// The length of a file as the layer knows it, shared by every reference to
+// the file: asked of the backend once, then kept through the references' own
+// writes and length changes, so that positioning and the length asked before
+// reads cost no call to the system each time.  -1 while not known (asked at
+// the next need): after a failed write or length change, and around a
+// deferred fill, whose wrapped file changes length behind its writes.
+struct KnownLength {
+  int64_t bytes = -1;
+};
+
 struct OpenFile {
   std::unique_ptr<tbx::File> file;
+  std::shared_ptr<KnownLength> length = std::make_shared<KnownLength>();
   FileId id;
   TbxFileSpec fileSpec;
   int8_t permission = 0;
@@ -284,6 +295,20 @@ OpenFile* Find(int16_t ref) {
   auto it = Table().refs.find(ref);
   return it == Table().refs.end() ? nullptr : &it->second;
 }
+
+// The file's length: the one known, else (or with fresh) the backend's, kept
+// unless the reference's fill is deferred (that file answers from memory).
+OSErr LengthOf(OpenFile* open, int64_t* length, bool fresh = false) {
+  if (!fresh && !open->deferred && open->length->bytes >= 0) {
+    *length = open->length->bytes;
+    return kNoErr;
+  }
+  const OSErr err = open->file->Size(length);
+  open->length->bytes = err == kNoErr && !open->deferred ? *length : -1;
+  return err;
+}
+
+void ForgetLength(OpenFile* open) { open->length->bytes = -1; }
 
 bool IsOpen(const FileId& id) {
   for (const auto& [ref, open] : Table().refs) {
@@ -504,6 +529,13 @@ OSErr TbxFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission, int16_t* r
       if (existing.id == open.id && existing.writable()) return kOpWrErr;
     }
   }
+  for (const auto& [other, existing] : Table().refs) {
+    if (existing.id == open.id) {
+      open.length = existing.length;
+      break;
+    }
+  }
+  open.length->bytes = st.size;
   Table().refs.emplace(newRef, std::move(open));
   *ref = newRef;
   return kNoErr;
@@ -532,6 +564,11 @@ OSErr TbxFileWrite(int16_t ref, int32_t* count, const void* buffer) {
   OSErr err = open->file->WriteAt(open->mark, buffer, size_t(*count), &moved);
   open->mark += int64_t(moved);
   *count = int32_t(moved);
+  if (err != kNoErr || open->deferred) {
+    ForgetLength(open);
+  } else if (open->length->bytes >= 0) {
+    open->length->bytes = std::max(open->length->bytes, open->mark);
+  }
   return err;
 }
 
@@ -539,8 +576,10 @@ OSErr TbxFileSetPos(int16_t ref, int16_t mode, int64_t offset) {
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
   if (mode != kTbxFromStart && mode != kTbxFromEnd && mode != kTbxFromMark) return kParamErr;
+  // From the end, and before a position past the end is refused, the length
+  // is asked again: another program may have lengthened the file.
   int64_t length;
-  OSErr err = open->file->Size(&length);
+  OSErr err = LengthOf(open, &length, mode == kTbxFromEnd);
   if (err != kNoErr) return err;
   int64_t base = mode == kTbxFromStart ? 0 : mode == kTbxFromEnd ? length : open->mark;
   int64_t target;
@@ -548,6 +587,9 @@ OSErr TbxFileSetPos(int16_t ref, int16_t mode, int64_t offset) {
     target = offset < 0 ? INT64_MIN : INT64_MAX;
   }
   if (target < 0) return kPosErr;  // the mark stays
+  if (target > length && mode != kTbxFromEnd) {
+    if ((err = LengthOf(open, &length, true)) != kNoErr) return err;
+  }
   if (target > length) {
     open->mark = length;
     return kEofErr;
@@ -568,7 +610,14 @@ OSErr TbxFileGetLength(int16_t ref, int64_t* length) {
   if (length == nullptr) return kParamErr;
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
-  return open->file->Size(length);
+  return LengthOf(open, length, true);
+}
+
+OSErr TbxFileKnownLength(int16_t ref, int64_t* length) {
+  if (length == nullptr) return kParamErr;
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  return LengthOf(open, length);
 }
 
 OSErr TbxFileSetLength(int16_t ref, int64_t length) {
@@ -577,7 +626,9 @@ OSErr TbxFileSetLength(int16_t ref, int64_t length) {
   if (!open->writable()) return kWrPermErr;
   if (length < 0) return kParamErr;
   OSErr err = open->file->Truncate(length);
+  if (err != kNoErr || open->deferred) ForgetLength(open);
   if (err != kNoErr) return err;
+  if (!open->deferred) open->length->bytes = length;
   // Every reference to the file keeps its mark within the new end.
   for (auto& [other, each] : Table().refs) {
     if (each.id == open->id) each.mark = std::min(each.mark, length);
@@ -588,6 +639,7 @@ OSErr TbxFileSetLength(int16_t ref, int64_t length) {
 OSErr TbxFileFlush(int16_t ref) {
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
+  if (open->deferred) ForgetLength(open);  // the pending fill goes to the file
   return open->file->Sync();
 }
 
@@ -613,6 +665,7 @@ void TbxFileStartWriting(int16_t ref, int64_t offset, int64_t length) {
 OSErr TbxFileClose(int16_t ref) {
   auto it = Table().refs.find(ref);
   if (it == Table().refs.end()) return kRfNumErr;
+  if (it->second.deferred) ForgetLength(&it->second);  // the close writes the pending fill
   std::unique_ptr<tbx::File> file = std::move(it->second.file);
   Table().refs.erase(it);
   return file->Close();
@@ -626,6 +679,7 @@ OSErr TbxFileDeferFill(int16_t ref) {
   int64_t size = 0;
   if (OSErr err = open->file->Size(&size); err != kNoErr) return err;
   auto deferred = std::make_unique<tbx::DeferredFillFile>(std::move(open->file), size);
+  ForgetLength(open);
   open->deferred = deferred.get();
   open->file = std::move(deferred);
   return kNoErr;
@@ -635,6 +689,7 @@ OSErr TbxFileEndDeferredFill(int16_t ref) {
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
   if (!open->deferred) return kNoErr;
+  ForgetLength(open);
   if (OSErr err = open->deferred->WritePending(); err != kNoErr) return err;
   open->file = open->deferred->Release();
   open->deferred = nullptr;
@@ -650,6 +705,7 @@ OSErr TbxFileExtendDeferred(int16_t ref, int64_t length, uint8_t fill) {
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
   if (!open->deferred) return kParamErr;
+  ForgetLength(open);
   return open->deferred->Extend(length, fill);
 }
 
@@ -674,6 +730,7 @@ OSErr TbxFlushVolume(int16_t volume) {
   OSErr first = kNoErr;
   for (auto& [ref, open] : Table().refs) {
     if (!open.writable()) continue;
+    if (open.deferred) ForgetLength(&open);
     OSErr err = open.file->Sync();
     if (first == kNoErr) first = err;
   }

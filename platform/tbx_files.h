@@ -79,7 +79,15 @@ OSErr TbxFileRead(int16_t ref, int32_t* count, void* buffer);
 OSErr TbxFileWrite(int16_t ref, int32_t* count, const void* buffer);
 OSErr TbxFileSetPos(int16_t ref, int16_t mode, int64_t offset);
 OSErr TbxFileGetPos(int16_t ref, int64_t* position);
+// The file's length as the system gives it now.
 OSErr TbxFileGetLength(int16_t ref, int64_t* length);
+// The file's length as the layer knows it: kept through the writes and length
+// changes of every reference to the file, asked of the system only when not
+// known (after a failure, or around a deferred fill).  For the checks made
+// before each read; a change by another program shows only through
+// TbxFileGetLength.  TbxFileSetPos refuses a position past the end only once
+// the system confirms it.
+OSErr TbxFileKnownLength(int16_t ref, int64_t* length);
 // Truncates or extends (with zeros); the marks of all references to the file are
 // pulled back to a new, shorter end.  kWrPermErr without write permission.
 OSErr TbxFileSetLength(int16_t ref, int64_t length);

@@ -371,6 +371,167 @@ TEST_F(FilesTest, ResetFileControlsCancelsFaults) {
   EXPECT_EQ(tbx::FileReadCount(), 1);
 }
 
+// ---------------------------------------------------------------------------
+// The length the layer knows
+
+// A backend over the POSIX one that counts the calls asking an open file's
+// length (Size and Stat).
+class CountingLengths : public tbx::FileSystem {
+ public:
+  OSErr Open(const std::string& path, tbx::OpenMode mode,
+             std::unique_ptr<tbx::File>* file) override {
+    std::unique_ptr<tbx::File> inner;
+    const OSErr err = posix().Open(path, mode, &inner);
+    if (err == kNoErr) *file = std::make_unique<Counted>(std::move(inner), &asked);
+    return err;
+  }
+  OSErr Remove(const std::string& path) override { return posix().Remove(path); }
+  OSErr Rename(const std::string& from, const std::string& to) override {
+    return posix().Rename(from, to);
+  }
+  OSErr Stat(const std::string& path, tbx::FileStat* stat) override {
+    return posix().Stat(path, stat);
+  }
+  OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+    return posix().ListDirectory(path, names);
+  }
+  OSErr GetAttribute(const std::string& path, const std::string& name, std::string* value,
+                     bool* present) override {
+    return posix().GetAttribute(path, name, value, present);
+  }
+  OSErr SetAttribute(const std::string& path, const std::string& name, const std::string& value,
+                     bool* stored) override {
+    return posix().SetAttribute(path, name, value, stored);
+  }
+  OSErr MakeDirectory(const std::string& path) override { return posix().MakeDirectory(path); }
+
+  int asked = 0;
+
+ private:
+  class Counted : public tbx::File {
+   public:
+    Counted(std::unique_ptr<tbx::File> inner, int* asked)
+        : inner_(std::move(inner)), asked_(asked) {}
+    OSErr ReadAt(int64_t offset, void* buffer, size_t count, size_t* moved) override {
+      return inner_->ReadAt(offset, buffer, count, moved);
+    }
+    OSErr WriteAt(int64_t offset, const void* buffer, size_t count, size_t* moved) override {
+      return inner_->WriteAt(offset, buffer, count, moved);
+    }
+    OSErr Size(int64_t* size) override {
+      ++*asked_;
+      return inner_->Size(size);
+    }
+    OSErr Truncate(int64_t size) override { return inner_->Truncate(size); }
+    OSErr Sync() override { return inner_->Sync(); }
+    OSErr Stat(tbx::FileStat* stat) override {
+      ++*asked_;
+      return inner_->Stat(stat);
+    }
+    OSErr Close() override { return inner_->Close(); }
+
+   private:
+    std::unique_ptr<tbx::File> inner_;
+    int* asked_;
+  };
+  static tbx::FileSystem& posix() { return tbx::PosixFileSystem(); }
+};
+
+// Positioning and the length, asked before every read of a record, are
+// answered from the length the layer keeps through its own writes and
+// length changes; a position past that end is still refused.
+TEST_F(FilesTest, ReadsAtPositionsAskTheSystemForNoLengthAfterTheOpen) {
+  WriteNative("f", std::string(4096, 'r'));
+  CountingLengths backend;
+  tbx::SetFileSystem(&backend);
+  int16_t ref = Open("f", kTbxReadWritePerm);
+  const int openedWith = backend.asked;
+  char buffer[64];
+  for (int i = 0; i < 100; ++i) {
+    int64_t length = 0;
+    ASSERT_EQ(TbxFileKnownLength(ref, &length), kNoErr);
+    ASSERT_EQ(length, 4096);
+    ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, (i * 37) % 4000), kNoErr);
+    int32_t count = 64;
+    ASSERT_EQ(TbxFileRead(ref, &count, buffer), kNoErr);
+  }
+  EXPECT_EQ(backend.asked, openedWith);
+  // Its own writes and cuts keep the length right without asking.
+  const int before = backend.asked;
+  ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 4090), kNoErr);
+  int32_t count = 10;
+  ASSERT_EQ(TbxFileWrite(ref, &count, "0123456789"), kNoErr);
+  int64_t length = 0;
+  ASSERT_EQ(TbxFileKnownLength(ref, &length), kNoErr);
+  EXPECT_EQ(length, 4100);
+  ASSERT_EQ(TbxFileSetLength(ref, 1000), kNoErr);
+  ASSERT_EQ(TbxFileKnownLength(ref, &length), kNoErr);
+  EXPECT_EQ(length, 1000);
+  EXPECT_EQ(backend.asked, before);
+  // The length asked for as such is the system's.
+  ASSERT_EQ(TbxFileGetLength(ref, &length), kNoErr);
+  EXPECT_EQ(length, 1000);
+  EXPECT_EQ(backend.asked, before + 1);
+  ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 1000), kNoErr);
+  EXPECT_EQ(TbxFileSetPos(ref, kTbxFromStart, 1001), kEofErr);
+  int64_t mark = 0;
+  ASSERT_EQ(TbxFileGetPos(ref, &mark), kNoErr);
+  EXPECT_EQ(mark, 1000);
+}
+
+// Every reference to a file sees the length that any of them, a failed
+// write, or another program left.
+TEST_F(FilesTest, TheLengthKeptFollowsEveryReferenceFailuresAndOtherPrograms) {
+  WriteNative("f", std::string(100, 'x'));
+  int16_t writer = Open("f", kTbxReadWritePerm);
+  int16_t reader = Open("f", kTbxReadPerm);
+  int64_t length = 0;
+  ASSERT_EQ(TbxFileGetLength(reader, &length), kNoErr);
+  ASSERT_EQ(length, 100);
+  // Another reference lengthens it, then cuts it.
+  ASSERT_EQ(TbxFileSetPos(writer, kTbxFromStart, 100), kNoErr);
+  int32_t count = 20;
+  ASSERT_EQ(TbxFileWrite(writer, &count, std::string(20, 'y').data()), kNoErr);
+  ASSERT_EQ(TbxFileGetLength(reader, &length), kNoErr);
+  EXPECT_EQ(length, 120);
+  EXPECT_EQ(TbxFileSetPos(reader, kTbxFromStart, 120), kNoErr);
+  ASSERT_EQ(TbxFileSetLength(writer, 50), kNoErr);
+  ASSERT_EQ(TbxFileGetLength(reader, &length), kNoErr);
+  EXPECT_EQ(length, 50);
+  EXPECT_EQ(TbxFileSetPos(reader, kTbxFromStart, 51), kEofErr);
+  // A failed write that moved half its bytes: the length is the file's.
+  tbx::ShortFailedWrites(true);
+  tbx::FailFileWrite(1, kDskFulErr);
+  ASSERT_EQ(TbxFileSetPos(writer, kTbxFromStart, 50), kNoErr);
+  count = 10;
+  EXPECT_EQ(TbxFileWrite(writer, &count, "abcdefghij"), kDskFulErr);
+  ASSERT_EQ(TbxFileGetLength(reader, &length), kNoErr);
+  EXPECT_EQ(length, int64_t(std::filesystem::file_size(PathOf("f"))));
+  EXPECT_EQ(length, 50 + count);
+  // Another program appends: a position in what it added is reached, and
+  // positions from the end count from the new end.
+  {
+    std::ofstream out(PathOf("f"), std::ios::binary | std::ios::app);
+    out << std::string(30, 'z');
+  }
+
+  EXPECT_EQ(TbxFileSetPos(reader, kTbxFromStart, length + 30), kNoErr);
+  EXPECT_EQ(TbxFileSetPos(reader, kTbxFromEnd, -1), kNoErr);
+  int64_t mark = 0;
+  ASSERT_EQ(TbxFileGetPos(reader, &mark), kNoErr);
+  EXPECT_EQ(mark, length + 29);
+  char c = 0;
+  count = 1;
+  ASSERT_EQ(TbxFileRead(reader, &count, &c), kNoErr);
+  EXPECT_EQ(c, 'z');
+  // Another program cuts it: the length asked for is the system's.
+  std::filesystem::resize_file(PathOf("f"), 10);
+  int64_t now = 0;
+  ASSERT_EQ(TbxFileGetLength(writer, &now), kNoErr);
+  EXPECT_EQ(now, 10);
+  EXPECT_EQ(TbxFileSetPos(reader, kTbxFromStart, 11), kEofErr);
+}
+
 // A backend over the POSIX one that keeps no extended attributes.
 class NoAttributes : public tbx::FileSystem {
  public:

@@ -30,10 +30,12 @@ const SegmentRecord* SegmentOf(DataAddress address) {
 }
 
 // The length of the segment's file, -1 when it cannot be had (a damaged
-// length is checked against it before anything is allocated or read).
+// length is checked against it before anything is allocated or read).  The
+// length the file layer keeps: asking the system at every record costs more
+// than the read.
 int64_t SegmentFileEnd(const SegmentRecord& segment) {
   int64_t length = 0;
-  return TbxFileGetLength(segment.ref, &length) == kNoErr ? length : -1;
+  return TbxFileKnownLength(segment.ref, &length) == kNoErr ? length : -1;
 }
 
 int32_t RoundUp(int32_t n, int32_t block) {
