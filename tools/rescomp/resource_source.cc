@@ -487,8 +487,10 @@ class Compiler {
       else if (word == "title") ok = String(&title);
       else if (word == "refcon") {
         ok = Number(-2147483648LL, 0xFFFFFFFFLL, &value);
-        refCon.clear();
-        AppendBE(&refCon, uint32_t(value), 4);
+        if (ok) {
+          refCon.clear();
+          AppendBE(&refCon, uint32_t(value), 4);
+        }
       } else {
         return Fail("unknown dialog option " + word);
       }
@@ -518,7 +520,7 @@ class Compiler {
       else if (word == "items") items.clear(), ok = Int16(&items);
       else if (word == "stages") {
         ok = Number(0, 0xFFFF, &value);
-        stages = {uint8_t(value >> 8), uint8_t(value)};
+        if (ok) stages = {uint8_t(value >> 8), uint8_t(value)};
       } else {
         return Fail("unknown alert option " + word);
       }

@@ -87,6 +87,13 @@ TEST(ResourceSource, ReportsTheLineOfAnError) {
       {"resource 'DATA' 1 {\n int8 1\n", "dir/test.r:3: '}' missing"},
       {"resource 'DATA' 1 { pstring \"open }", "dir/test.r:1: unterminated text"},
       {"resource 'DATA' 1 {}\n\nresource 'DATA' 1 {}", "dir/test.r:3: resource defined twice"},
+      {"resource 'DLOG' 1 { dialog { bounds 0 0 9 9 refcon many } }",
+       "dir/test.r:1: a number is needed"},
+      {"resource 'DLOG' 1 { dialog { bounds 0 0 9 9 refcon 0x1z } }", "dir/test.r:1: bad number"},
+      {"resource 'ALRT' 1 { alert { bounds 0 0 9 9 items 2 stages none } }",
+       "dir/test.r:1: a number is needed"},
+      {"resource 'ALRT' 1 { alert { bounds 0 0 9 9 items 2 stages 0x10000 } }",
+       "dir/test.r:1: number out of range"},
   };
   for (const Case& c : cases) {
     const Compiled got = Compile(c.text);
