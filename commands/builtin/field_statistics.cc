@@ -1,7 +1,6 @@
 #include "commands/builtin/field_statistics.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "commands/builtin/command_frame.h"
 #include "engine/context/engine_process.h"
@@ -15,6 +14,7 @@
 #include "language/interpreter/field_values.h"
 #include "language/tokens/tokenizer.h"
 #include "language/values/value_arrays.h"
+#include "language/values/value_cell.h"
 #include "resources/runtime/reals.h"
 
 namespace {
@@ -143,9 +143,8 @@ void AccumulateBySelection(int16_t table, int16_t field, uint8_t type, bool hasC
     walk.EntryValue(0, values);
     walk.EntryValue(1, numbers);
   }
-  ValueCell array, records;
-  std::memcpy(&array, values, kValueCellBytes);
-  std::memcpy(&records, numbers, kValueCellBytes);
+  static_assert(kValueCellBytes == kCompactCellBytes);
+  ValueCell array = LoadCompactCell(values), records = LoadCompactCell(numbers);
   if (IsIndexedArrayType(array.type) && IsIndexedArrayType(records.type)) {
     const int32_t n = std::min(CellCount(array), CellCount(records));
     for (int32_t i = 1; i <= n; ++i) {
