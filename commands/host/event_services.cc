@@ -63,8 +63,11 @@ void ServeNextQueuedEvent(PluginParamBlock* block) {
     ProcessYieldIfDue();
     TbxEvent native{};
     if (TbxEventGet(mask, &native)) {
-      static_assert(sizeof native == sizeof record);
-      std::memcpy(&record, &native, sizeof record);
+      record.kind = native.what;
+      record.message = native.message;
+      record.when = native.when;
+      record.where = native.where;
+      record.modifiers = native.modifiers;
       taken = true;
     }
   }

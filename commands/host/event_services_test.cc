@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands/host/plugin_callback.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "shell/processes/process_events.h"
 #include "shell/processes/process_test_support.h"
@@ -76,6 +77,35 @@ TEST_F(EventServicesTest, APostedEventIsTakenByItsProcess) {
   PluginCallback(165, &block);
   EXPECT_EQ(block.result, -1);
   TbxHandleDispose(posted);
+  TbxHandleDispose(into);
+}
+
+// With nothing queued for the process, the toolbox's own next event is
+// taken: every field of the record reaches the handle.
+TEST_F(EventServicesTest, AToolboxEventIsTakenWhenNothingIsQueued) {
+  const TbxHandle into = TbxHandleNew(16);
+  uint8_t taken = 9;
+  ProcessEventRecord got;
+  ASSERT_EQ(TbxEventPostAt(kEventKeyDown, 0x00000171, TbxPoint{12, 34}), kNoErr);
+  const int16_t task = Spawn([&] {
+    PluginParamBlock block{};
+    block.pointer = into.id;
+    block.paramA = 0xFFFF;
+    PluginCallback(362, &block);
+    taken = block.flagA;
+    got = *static_cast<const ProcessEventRecord*>(TbxHandleDeref(into));
+  });
+  Rounds(3);
+  EXPECT_GT(task, 0);
+  EXPECT_EQ(taken, 1);
+  // Copies: the packed record's fields cannot be bound to references.
+  const uint16_t kind = got.kind;
+  const uint32_t message = got.message;
+  const TbxPoint where = got.where;
+  EXPECT_EQ(kind, kEventKeyDown);
+  EXPECT_EQ(message, 0x00000171u);
+  EXPECT_EQ(where.v, 12);
+  EXPECT_EQ(where.h, 34);
   TbxHandleDispose(into);
 }
 
