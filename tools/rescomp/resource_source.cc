@@ -174,8 +174,10 @@ class Compiler {
   }
 
   // A number in [low, high]: decimal, or hexadecimal after 0x; a type code in
-  // single quotes stands for its 32-bit value.
+  // single quotes stands for its 32-bit value.  *value is 0 when no number
+  // was read.
   bool Number(int64_t low, int64_t high, int64_t* value) {
+    *value = 0;
     if (token_.kind == TokenKind::kType && token_.text.size() == 4) {
       *value = int64_t((uint32_t(uint8_t(token_.text[0])) << 24) |
                        (uint32_t(uint8_t(token_.text[1])) << 16) |
