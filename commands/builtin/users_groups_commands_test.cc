@@ -322,8 +322,9 @@ TEST_F(UsersGroupsTest, WhoMayChangeWhat) {
       RunCommand(615, {Long(c.target)});
     }
     EXPECT_EQ(RuntimeErrorCode, c.error) << c.actor << " " << c.command << " " << c.target;
-    if (c.command != 615)
+    if (c.command != 615) {
       EXPECT_EQ(result == "9:0", c.error != 0) << c.actor << " " << c.command << " " << c.target;
+    }
   }
   RuntimeErrorCode = 0;
   EXPECT_TRUE(SecurityAccountIsDeleted(-11));
