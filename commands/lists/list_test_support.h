@@ -25,7 +25,7 @@ using value_test::P;
 struct Node {
   std::string text;
   int32_t reference = 0;
-  std::vector<Node> children;
+  std::vector<Node> children = {};
 };
 
 inline void AppendChain(HListRec* list, const std::vector<Node>& nodes, TbxHandle* head,
