@@ -12,35 +12,21 @@
 // records each copied (which must agree) are printed at the end.  Flags:
 // --records=N (default 1000000), then Google Benchmark's own.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/bench_support.h"
-#include "engine/datafile/data_file.h"
-#include "engine/context/engine_errors.h"
-#include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
-#include "engine/context/lock_areas.h"
-#include "engine/datafile/table_list.h"
-#include "kernel/containers/memory_mgr.h"
-#include "kernel/system/xml_prefs_library.h"
 #include "maintenance/compact/compact_data_file.h"
-#include "maintenance/database/open_database.h"
-#include "maintenance/open/database_files.h"
-#include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/repair/repair_by_tags.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
-#include "platform/tbx_files.h"
 #include "resources/pseudo/pseudo_manager.h"
-#include "resources/pseudo/pseudo_manager_calls.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
-#include "tests/fixtures/without_users.h"
 
 namespace {
 
@@ -48,106 +34,48 @@ int32_t gRecords = 1000000;
 double gSeconds[2] = {};  // compaction, repair
 int64_t gCopied[2] = {};
 
-const std::string& Folder() {
-  static const std::string folder = MakeBenchFolder("qz_bench_tags_");
-  return folder;
-}
+BenchDatabase gBench("qz_bench_tags_", "Bench");
 
-TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
-
-void ResetEngine() {
-  ResetDataFileForTests();
-  EngineProcessStateRelease(CurrentEngineProcess());
-  EngineClearTables();
-  EngineFreeLockAreas();
-  EngineClearError();
-}
-
-// The structure and the data file, built once and kept as "Master.QzD".
+// The structure and the data file, built once.
 bool BuildOnce() {
-  static int built = 0;
-  if (built != 0) return built > 0;
-  built = -1;
   fixtures::TableDef table{"Bench",
                            {{"Name", kFieldAlpha, 20, false, false, {}},
                             {"Id", kFieldLongInteger, 0, false, false, {}},
                             {"Amount", kFieldReal, 0, false, false, {}},
                             {"When", kFieldDate, 0, false, false, {}}}};
-  const int16_t ref = fixtures::BuildStructure(FileSpecAt("Bench.QzB"), {table});
-  if (ref <= 0) return false;
   fixtures::DataBuildOptions o;
   o.records = gRecords;
   o.external = false;
   o.subrecords = 0;
-  if (fixtures::BuildDataFile(ref, {FileSpecAt("Bench.QzD")}, o) != 0) return false;
-  PseudoCloseResFile(ref, true);
-  ResetEngine();
-  std::filesystem::rename(Folder() + "/Bench.QzD", Folder() + "/Master.QzD");
-  built = 1;
-  return true;
-}
-
-// A fresh copy of the master file, opened with its structure.
-bool OpenFreshCopy() {
-  for (const char* name :
-       {"Bench.QzD", "Bench.QzR", "New.QzD", "New.QzR", "Bench_2.QzD", "Bench_2.QzR", "Benc_.QzD"})
-    std::filesystem::remove(Folder() + "/" + name);
-  std::filesystem::copy_file(Folder() + "/Master.QzD", Folder() + "/Bench.QzD");
-  gCommandLine = CommandLineState{};
-  gDatabaseFiles = DatabaseFiles{};
-  return OpenDatabase(0, FileSpecAt("Bench.QzB")) == 0;
-}
-
-void CloseAll() {
-  CloseDatabaseAfterFailure();
-  DisposeDataPrefs();
-  ResetEngine();
+  return gBench.BuildOnce({table}, o);
 }
 
 void BM_Compact(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!BuildOnce() || !OpenFreshCopy()) {
-      state.SkipWithError("build or open failed");
-      break;
-    }
-    gCommandLine.unattended = true;
-    gCommandLine.newData = FileSpecAt("New.QzD");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    CompactDataCounts counts;
-    const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
-    gSeconds[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gCopied[0] = counts.recordsCopied;
-    state.PauseTiming();
-    CloseAll();
-    state.ResumeTiming();
-    if (err != 0) state.SkipWithError("compaction failed");
-  }
+  BenchTimedOnFreshCopy(
+      state, &gBench, BuildOnce,
+      [] {
+        gCommandLine.newData = gBench.FileSpecAt("New.QzD");
+        CompactDataCounts counts;
+        const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
+        gCopied[0] = counts.recordsCopied;
+        return err == 0;
+      },
+      &gSeconds[0]);
   state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
 }
 
 void BM_RepairByTags(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!BuildOnce() || !OpenFreshCopy()) {
-      state.SkipWithError("build or open failed");
-      break;
-    }
-    gCommandLine.unattended = true;
-    gCommandLine.newData = FileSpecAt("Bench_2.QzD");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::string> report;
-    RepairByTagsCounts counts;
-    const int16_t err = RepairDataByTags(&report, &counts);
-    gSeconds[1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gCopied[1] = counts.recordsCopied;
-    state.PauseTiming();
-    CloseAll();
-    state.ResumeTiming();
-    if (err != 0) state.SkipWithError("repair failed");
-  }
+  BenchTimedOnFreshCopy(
+      state, &gBench, BuildOnce,
+      [] {
+        gCommandLine.newData = gBench.FileSpecAt("Bench_2.QzD");
+        std::vector<std::string> report;
+        RepairByTagsCounts counts;
+        const int16_t err = RepairDataByTags(&report, &counts);
+        gCopied[1] = counts.recordsCopied;
+        return err == 0;
+      },
+      &gSeconds[1]);
   state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
 }
 
@@ -164,10 +92,7 @@ int main(int argc, char** argv) {
   }
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
-  fixtures::AnswerAsDatabaseWithoutUsers();
-  XmlLibraryStart();
-  CreateGlobalMemoryMgr();
-  PseudoResManagerInit();
+  BenchStartMaintenance();
   std::vector<std::string> lines;
   UnattendedQuestions questions(&lines);
   SetMaintenanceQuestions(&questions);
@@ -179,6 +104,6 @@ int main(int argc, char** argv) {
                 gSeconds[1] / gSeconds[0], (long long)gCopied[0], (long long)gCopied[1]);
   SetMaintenanceQuestions(nullptr);
   PseudoResManagerExit();
-  std::filesystem::remove_all(Folder());
+  gBench.RemoveFolder();
   return 0;
 }

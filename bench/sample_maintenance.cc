@@ -21,30 +21,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/bench_support.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_zone.h"
-#include "engine/context/engine_errors.h"
-#include "engine/context/engine_services.h"
-#include "engine/context/lock_areas.h"
-#include "engine/datafile/data_file.h"
-#include "engine/records/table_states.h"
-#include "kernel/containers/memory_mgr.h"
-#include "kernel/system/xml_prefs_library.h"
 #include "maintenance/check/data_check.h"
 #include "maintenance/compact/compact_data_file.h"
-#include "maintenance/database/open_database.h"
-#include "maintenance/open/database_files.h"
-#include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/repair/repair_by_tags.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
-#include "platform/tbx_files.h"
 #include "resources/pseudo/pseudo_manager.h"
-#include "resources/pseudo/pseudo_manager_calls.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
-#include "tests/fixtures/without_users.h"
 
 namespace {
 
@@ -52,88 +40,31 @@ int32_t gRecords = 100000;
 int64_t gLive = 0;
 double gSeconds[3] = {};  // check, compaction, repair
 const char* const kNames[3] = {"check", "compact", "repair-by-tags"};
+constexpr int32_t kDeleteEvery = 10;
 
-const std::string& Folder() {
-  static const std::string folder = MakeBenchFolder("qz_bench_sample_");
-  return folder;
-}
+BenchDatabase gSample("qz_bench_sample_", "Sample");
 
-TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
-
-void ResetEngine() {
-  ResetDataFileForTests();
-  EngineProcessStateRelease(CurrentEngineProcess());
-  EngineClearTables();
-  EngineFreeLockAreas();
-  EngineClearError();
-}
-
-// The sample's structure and data file, built once; the data file is kept as
-// "Master.QzD".
+// The sample's structure and data file, built once.
 bool BuildOnce() {
-  static int built = 0;
-  if (built != 0) return built > 0;
-  built = -1;
+  if (gSample.Built()) return true;
   const auto start = std::chrono::steady_clock::now();
-  const int16_t ref =
-      fixtures::BuildStructure(FileSpecAt("Sample.QzB"), fixtures::EveryTypeTables());
-  if (ref <= 0) return false;
   fixtures::DataBuildOptions o;
   o.records = gRecords;
-  o.deleteEvery = 10;
-  if (fixtures::BuildDataFile(ref, {FileSpecAt("Sample.QzD")}, o) != 0) return false;
-  PseudoCloseResFile(ref, true);
-  ResetEngine();
-  std::filesystem::rename(Folder() + "/Sample.QzD", Folder() + "/Master.QzD");
+  o.deleteEvery = kDeleteEvery;
+  if (!gSample.BuildOnce(fixtures::EveryTypeTables(), o)) return false;
   const int64_t tables = int64_t(fixtures::EveryTypeTables().size());
-  gLive = tables * (gRecords - gRecords / o.deleteEvery);
+  gLive = tables * (gRecords - gRecords / kDeleteEvery);
   std::printf("sample made in %.2f s: %lld tables, %lld live records, %lld bytes\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
               static_cast<long long>(tables), static_cast<long long>(gLive),
-              static_cast<long long>(std::filesystem::file_size(Folder() + "/Master.QzD")));
-  built = 1;
+              static_cast<long long>(std::filesystem::file_size(gSample.Folder() + "/Master.QzD")));
   return true;
 }
 
-// A fresh copy of the master file, opened with its structure.
-bool OpenFreshCopy() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-    const std::string name = entry.path().filename().string();
-    if (name != "Master.QzD" && name != "Sample.QzB") std::filesystem::remove_all(entry.path(), ec);
-  }
-  std::filesystem::copy_file(Folder() + "/Master.QzD", Folder() + "/Sample.QzD");
-  gCommandLine = CommandLineState{};
-  gDatabaseFiles = DatabaseFiles{};
-  return OpenDatabase(0, FileSpecAt("Sample.QzB")) == 0;
-}
-
-void CloseAll() {
-  CloseDatabaseAfterFailure();
-  DisposeDataPrefs();
-  ResetEngine();
-}
-
-// Runs one operation on a fresh copy, timed; its error (0 success).
+// Runs one operation on a fresh copy, timed.
 template <typename Operation>
 void Timed(benchmark::State& state, int which, Operation operation) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!BuildOnce() || !OpenFreshCopy()) {
-      state.SkipWithError("build or open failed");
-      break;
-    }
-    gCommandLine.unattended = true;
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = operation();
-    gSeconds[which] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    CloseAll();
-    state.ResumeTiming();
-    if (!ok) state.SkipWithError("the operation failed");
-  }
+  BenchTimedOnFreshCopy(state, &gSample, BuildOnce, operation, &gSeconds[which]);
   state.counters["records/s"] = benchmark::Counter(double(gLive), benchmark::Counter::kIsRate);
 }
 
@@ -153,7 +84,7 @@ void BM_Check(benchmark::State& state) {
 
 void BM_Compact(benchmark::State& state) {
   Timed(state, 1, [] {
-    gCommandLine.newData = FileSpecAt("New.QzD");
+    gCommandLine.newData = gSample.FileSpecAt("New.QzD");
     CompactDataCounts counts;
     const bool ok = CompactDataFile(CompactionParams{}, nullptr, &counts) == 0;
     std::printf("compaction copied %lld records\n", static_cast<long long>(counts.recordsCopied));
@@ -163,7 +94,7 @@ void BM_Compact(benchmark::State& state) {
 
 void BM_RepairByTags(benchmark::State& state) {
   Timed(state, 2, [] {
-    gCommandLine.newData = FileSpecAt("Repaired.QzD");
+    gCommandLine.newData = gSample.FileSpecAt("Repaired.QzD");
     std::vector<std::string> report;
     RepairByTagsCounts counts;
     const bool ok = RepairDataByTags(&report, &counts) == 0;
@@ -191,10 +122,7 @@ int main(int argc, char** argv) {
   gRecords = int32_t(records);
   std::printf("build: %s; records: %d a table; cache zone: %lld MB\n", BenchBuildType(), gRecords,
               zoneMegabytes);
-  fixtures::AnswerAsDatabaseWithoutUsers();
-  XmlLibraryStart();
-  CreateGlobalMemoryMgr();
-  PseudoResManagerInit();
+  BenchStartMaintenance();
   if (!BuildOnce()) {
     std::fprintf(stderr, "the sample could not be made\n");
     return 1;
@@ -216,6 +144,6 @@ int main(int argc, char** argv) {
   }
   SetMaintenanceQuestions(nullptr);
   PseudoResManagerExit();
-  std::filesystem::remove_all(Folder());
+  gSample.RemoveFolder();
   return 0;
 }
