@@ -22,6 +22,7 @@
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"
+#include "platform/tbx_back_end.h"
 #include "platform/tbx_printing.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/modules.h"
@@ -309,7 +310,18 @@ void ToolsAppProcess() {
   AcknowledgeStart();
   ProcessYield();
   CloseSplashWindow();
-  if (OpenDatabaseAtStart()) MaintenanceLoop();
+  if (OpenDatabaseAtStart()) {
+    MaintenanceLoop();
+  } else if (!gCommandLine.unattended && DatabaseOpen == 0 &&
+             TbxBackEndCurrent() == TbxBackEnd::kHeadless) {
+    // Without a display nobody answers the database choice and no
+    // maintenance dialog opens: the run ends with nothing done, which the
+    // person is told rather than left to guess.
+    std::fputs(
+        "qztools: no database was opened, and without a display there is no maintenance "
+        "dialog; use -compdata for the unattended compaction\n",
+        stderr);
+  }
   QuitRequested = 1;
   CacheFlushNow(false);
   AppProcessDone = 1;

@@ -19,6 +19,14 @@ QZ_PLATFORM=console "$qztools" >"$work/out" 2>&1
 QZ_PLATFORM=headless QZ_SCREEN=big "$qztools" >"$work/out" 2>&1
 [ $? -eq 2 ] && grep -q QZ_SCREEN "$work/out" || fail "a bad screen size: $(cat "$work/out")"
 
+# Headless with nothing named and no script, nobody chooses a database: the
+# run ends at once, saying so.
+mkdir -p "$work/config"
+XDG_CONFIG_HOME="$work/config" QZ_PLATFORM=headless timeout 60 "$qztools" >"$work/out" 2>&1
+rc=$?
+[ $rc -eq 0 ] && grep -q "no database was opened.*-compdata" "$work/out" ||
+  fail "headless without a database: exit $rc: $(cat "$work/out")"
+
 QZ_PLATFORM=headless QZ_SCREEN=640x480 QZ_DUMP_SCREEN="$work/screen.png" "$qztools" >"$work/out" 2>&1
 [ -s "$work/screen.png" ] || fail "no screen dump: $(cat "$work/out")"
 # The PNG's header: 640 by 480.
