@@ -249,6 +249,9 @@ void CPseudoResFile::Close(bool update) {
     companion_ = nullptr;
     if (m != nullptr) {
       m->CloseFile(companion, update);
+      // The companion's changes are the structure's too: a failed write of
+      // them fails the close.
+      if (result == kNoErr) result = ResErrorCode;
     } else {
       delete companion;
     }

@@ -546,4 +546,27 @@ TEST_F(PseudoFileTest, LongPathsKeepTheirNames) {
   EXPECT_TRUE(std::filesystem::exists(deep + "/Structure.QzA"));
 }
 
+// The companion's changes are written at the structure's close: when they
+// cannot be, the close says so.
+TEST_F(PseudoFileTest, ACompanionThatCannotBeWrittenFailsTheStructuresClose) {
+  const TbxFileSpec fileSpec = FileSpecOf("Companion.QzB");
+  const int16_t made = PseudoCreateResFile(fileSpec, kCreator, kStructureType);
+  ASSERT_GT(made, 0);
+  ASSERT_EQ(PseudoCloseResFile(made, true), kNoErr);
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "the companion's writes fail" : "nothing fails");
+    const int16_t ref = PseudoOpenResFile(fileSpec, false);
+    ASSERT_GT(ref, 0);
+    CPseudoCustResFile* companion =
+        PseudoFindFileByRef(ref)->GetCustResFile(kStructureType, kCreator);
+    ASSERT_NE(companion, nullptr);
+    ASSERT_TRUE(companion->AddResource(NewData(fail ? "lost" : "kept"), kText, 1, true));
+    // The structure itself writes only its header at the close; every write
+    // after that is the companion's.
+    if (fail) tbx::FailFileWrite(2, kDskFulErr, true);
+    EXPECT_EQ(PseudoCloseResFile(ref, true), fail ? kDskFulErr : kNoErr);
+    tbx::ResetFileControls();
+  }
+}
+
 }  // namespace
