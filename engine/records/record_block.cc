@@ -180,6 +180,33 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
   return done;
 }
 
+int32_t RecordBlockExtent(int16_t table, int32_t record, DataAddress address,
+                          int32_t storedLength) {
+  if (address <= 0 || storedLength <= kBlockHeaderBytes) return storedLength;
+  int64_t own = -1;
+  if (const TbxHandle cached = RecordCacheFind(record, table)) {
+    const int32_t size = CacheHandleSize(cached);
+    if (size >= kCachedPrefixBytes) own = int64_t(size - kCachedPrefixBytes) + kBlockHeaderBytes;
+  } else {
+    const int16_t error = LastEngineError;
+    const uint8_t failed = EngineFailed;
+    uint8_t raw[kBlockHeaderBytes];
+    RecordBlockHeader head;
+    if (ReadAtDataAddress(raw, kBlockHeaderBytes, address, 0, true) == 0 &&
+        DecodeRecordBlockHeader(raw, 0, storedLength, &head) == BlockHeaderFault::kNone &&
+        head.Names(table, record))
+      own = head.StoredBytes();
+    LastEngineError = error;
+    EngineFailed = failed;
+  }
+  if (own < 0 || own >= storedLength) return storedLength;
+  const SegmentRecord* segment = SegmentOf(address);
+  const int32_t block = segment && segment->blockSize > 0 ? segment->blockSize : 1;
+  if (RoundUp(int32_t(own), block) < RoundUp(storedLength, block))
+    RegisterDamagedRecord(table, record);
+  return int32_t(own);
+}
+
 namespace {
 
 // ReadRecordBlock without the damage register; *error the block error.

@@ -43,6 +43,15 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
 TbxHandle ReadRecordBlock(TbxHandle descriptor, int16_t table, int32_t record, DataAddress address,
                           int32_t* storedLength, bool* notCached);
 
+// The bytes of the data file the record's block really takes, for freeing
+// it: the stored length, cut down to what the block itself holds (the cached
+// image waiting to be written, else the header in the file when it names the
+// record).  A stored length longer than the block by more than one allocation
+// block is damage and is entered in the damage register; a header that cannot
+// be read or names another record leaves the stored length as it is.  The
+// engine's error is left as it was.
+int32_t RecordBlockExtent(int16_t table, int32_t record, DataAddress address, int32_t storedLength);
+
 struct RecordLoadRequest {
   TbxHandle descriptor;
   int32_t record = 0;

@@ -15,6 +15,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_lock_owner.h"
@@ -135,6 +136,9 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
   // The keys are removed under the record's own number: the entries carry it
   // (a complemented number would match none and leave them behind).
   DeleteRecordIndexKeys(desc, s->record, number, table);
+  // Only the blocks the record really takes are given back: a damaged
+  // stored length would free the blocks of the records after it.
+  const int32_t extent = RecordBlockExtent(table, number, address, length);
   const TbxHandle cached = RecordCacheFind(number, table);
   if (cached) {
     // The flush (or a put) may hold the entry in the shared busy slot.
@@ -152,7 +156,7 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
   RecordCacheRemove(number, table);
   if (address > 0 && length > 0) {
     EngineClearError();
-    FreeDataBlocks(address, length);
+    FreeDataBlocks(address, extent);
     if (!EngineFailed) NoteFreedAddress(table, address);
   }
   if (!CurrentEngineProcess()->suppressChangeCount) NoteDataChange();

@@ -16,6 +16,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_delete.h"
+#include "engine/records/record_index_hooks.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_reservations.h"
@@ -387,6 +388,63 @@ TEST_F(LifecycleTest, DeletedRecordHeadsTheChainAndIsHandedOutNext) {
   ASSERT_TRUE(ReserveRecord(kParent, 7));
   gProcess = 1;
   EXPECT_EQ(NewRecordNumber(kParent, -1), 3);
+}
+
+// A stored length longer than the block (a damaged address entry) frees only
+// the record's own block, in a delete and in a re-save that moves it: the
+// blocks after it belong to intact records, which new saves must not take.
+TEST_F(LifecycleTest, DamagedStoredLengthFreesOnlyTheRecordsOwnBlock) {
+  static int gDamaged;
+  for (const bool cached : {false, true}) {
+    for (const bool deleteIt : {true, false}) {
+      SCOPED_TRACE(std::string(cached ? "cached" : "from the file") +
+                   (deleteIt ? ", delete" : ", re-save"));
+      std::vector<int32_t> numbers;
+      for (int32_t i = 0; i < 80; ++i)
+        numbers.push_back(SaveNew(kSized, [&] { SetText(kSized, 1, 20); }));
+      TableReleaseCurrent(kSized);
+      CacheFlushNow(true);
+      ASSERT_EQ(CacheFlushLastResult(), 0);
+      if (!cached) ForgetCaches();
+      // The victim: the record with the most others in the 8 KB after it.
+      int32_t victim = -1, covered = 0;
+      for (const int32_t v : numbers) {
+        const DataAddress a = GetRecordAddress(v, kSized, nullptr);
+        int32_t n = 0;
+        for (const int32_t o : numbers) {
+          const DataAddress b = GetRecordAddress(o, kSized, nullptr);
+          if (o != v && b > a && b < a + 8192) ++n;
+        }
+        if (n > covered) victim = v, covered = n;
+      }
+      ASSERT_GE(covered, 32);
+      int32_t length = 0;
+      const DataAddress at = GetRecordAddress(victim, kSized, &length);
+      ASSERT_GT(at, 0);
+      ASSERT_EQ(SetRecordAddress(victim, kSized, at, 8192), 0);
+      gDamaged = 0;
+      EngineMaintenanceServices maintenance;
+      maintenance.register_damaged_record = [](int16_t, int32_t) { ++gDamaged; };
+      SetEngineMaintenanceServices(maintenance);
+      if (deleteIt) {
+        ASSERT_TRUE(RecordDelete(kSized, victim, true, false));
+      } else {
+        GotoRecord(kSized, victim, true, nullptr);
+        ASSERT_TRUE(State(kSized)->loaded);
+        SetText(kSized, 1, 200);  // two blocks: the record moves
+        ASSERT_EQ(SaveExistingRecord(kSized), 0);
+        TableReleaseCurrent(kSized);
+      }
+      SetEngineMaintenanceServices(EngineMaintenanceServices{});
+      EXPECT_EQ(gDamaged, 1);
+      EXPECT_TRUE(BlocksAreFree(at, length));
+      for (const int32_t o : numbers) {
+        int32_t l = 0;
+        const DataAddress a = GetRecordAddress(o, kSized, &l);
+        if (o != victim) ASSERT_FALSE(BlocksAreFree(a, l)) << "record " << o;
+      }
+    }
+  }
 }
 
 // Record 0's entry then holds ~1, which is -2: the value GetRecordAddress

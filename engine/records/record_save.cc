@@ -13,6 +13,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/record_pack.h"
@@ -179,11 +180,15 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
     // A deleted or empty entry: the record is gone from under the process.
     return Fail(kContextSave, kEngineErrBadRecordNumber, table, number);
   }
+  // A damaged stored length counts for no more than the block holds: the
+  // blocks freed when the record moves are its own only.
+  const int32_t entryLength = oldLength;
+  oldLength = RecordBlockExtent(table, number, old, oldLength);
   const int32_t stored = size + kBlockHeaderBytes;
   if (RoundToBlockSize(oldLength) == RoundToBlockSize(stored)) {
     if (!SaveRecordImage(desc, s->record, &number, table, 0, old, size, 0))
       return EngineSetError(FailureCode());
-    if (oldLength != stored) {
+    if (entryLength != stored) {
       const int16_t e = SetRecordAddress(number, table, old, stored);
       if (e != 0) return EngineSetError(e);
     }
