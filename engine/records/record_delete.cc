@@ -133,9 +133,6 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
       if (!s->loaded || s->currentRecord != number || s->inUseElsewhere) return false;
     }
   }
-  // The keys are removed under the record's own number: the entries carry it
-  // (a complemented number would match none and leave them behind).
-  DeleteRecordIndexKeys(desc, s->record, number, table);
   // Only the blocks the record really takes are given back: a damaged
   // stored length would free the blocks of the records after it.
   const int32_t extent = RecordBlockExtent(table, number, address, length);
@@ -149,10 +146,19 @@ bool DeleteInFile(int16_t table, int32_t number, bool report) {
   }
   const int16_t stored = PushOnDeletedChain(table, number);
   if (stored != 0) {
-    if (cached) RecordCacheRemove(number, table);
+    // The record stays, as it was: its cached image may be a save the flush
+    // has yet to write, and its keys still find it.
+    if (cached) {
+      auto* p = static_cast<uint8_t*>(CacheHandleLock(cached));
+      if (p) p[0] &= uint8_t(~kCachedBeingSaved);
+      CacheHandleUnlock(cached);
+    }
     EngineSetError(stored);
     return false;
   }
+  // The keys are removed under the record's own number: the entries carry it
+  // (a complemented number would match none and leave them behind).
+  DeleteRecordIndexKeys(desc, s->record, number, table);
   RecordCacheRemove(number, table);
   if (address > 0 && length > 0) {
     EngineClearError();

@@ -447,6 +447,62 @@ TEST_F(LifecycleTest, DamagedStoredLengthFreesOnlyTheRecordsOwnBlock) {
   }
 }
 
+// A delete whose deleted-chain entry cannot be stored (the address page,
+// gone from memory while the relations were checked, cannot be read again)
+// leaves the record as it was: its last save, not yet written, is still
+// written by the flush, and its index keys stay.
+TEST_F(LifecycleTest, DeleteThatCannotStoreItsEntryKeepsTheUnwrittenSaveAndTheKeys) {
+  static int gRemoved;
+  gRemoved = 0;
+  FieldSpecForTest key{"key", kFieldLongInteger};
+  key.flags = kFieldFlagRelationTarget | kFieldFlagIndexed;
+  key.indexNumber = 1;
+  TbxHandle indexed = engine_test::MakeDescriptor(kParent, {key}, kTableFlagCheckRelations);
+  std::swap(EngineTable(kParent)->descriptor, indexed);
+  RecordIndexHooks keys;
+  keys.insert_key = [](int16_t, const FieldValueCell&, int32_t, int16_t, int16_t) -> int16_t {
+    return 0;
+  };
+  keys.remove_key = [](int16_t, const FieldValueCell&, int32_t, int16_t, int16_t) -> int16_t {
+    ++gRemoved;
+    return 0;
+  };
+  SetRecordIndexHooks(keys);
+  RecordIndexLookupHooks lookups;
+  lookups.find_related = [](int16_t, int16_t, TbxHandle, int16_t, TbxHandle,
+                            std::vector<int32_t>*) -> int16_t {
+    ReleaseTableAddressCaches(kParent);
+    tbx::FailFileRead(1, kIOErr, true);
+    return 0;
+  };
+  const int32_t n = SaveNewLong(kParent, 7);
+  TableReleaseCurrent(kParent);
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  GotoRecord(kParent, n, true, nullptr);
+  SetLong(kParent, 1, 8);
+  ASSERT_EQ(SaveExistingRecord(kParent), 0);  // same size: rewritten in place by the flush
+  TableReleaseCurrent(kParent);
+
+  gRemoved = 0;
+  SetRecordIndexLookupHooks(lookups);
+  EXPECT_FALSE(RecordDelete(kParent, n, true, false));
+  tbx::FailFileRead(0, kNoErr);
+  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
+  ResetRecordIndexHooksForTests();
+  EXPECT_EQ(gRemoved, 0);
+  TableReleaseCurrent(kParent);
+  std::swap(EngineTable(kParent)->descriptor, indexed);
+  TbxHandleDispose(indexed);
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  ForgetCaches();
+  ASSERT_EQ(ReopenDataFile(), 0);
+  GotoRecord(kParent, n, true, nullptr);
+  ASSERT_TRUE(State(kParent)->loaded);
+  EXPECT_EQ(GetLong(kParent, 1), 8);
+}
+
 // Record 0's entry then holds ~1, which is -2: the value GetRecordAddress
 // also answers on error.
 TEST_F(LifecycleTest, DeletedRecordLinkedToRecordOneIsNoReadError) {
