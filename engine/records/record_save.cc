@@ -13,6 +13,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_index_hooks.h"
 #include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_numbers.h"
@@ -131,6 +132,30 @@ int16_t SaveNewInTransaction(int16_t table, TableState* s, TbxHandle desc, int32
   return 0;
 }
 
+// After a new record's save failed: the pack inserts the keys of its indexed
+// fields under its number before the image is kept and the address stored,
+// so they are taken out again (the number goes back to the new-number pool
+// and would be found by them once another record takes it).  Every field is
+// marked changed, so that the next save inserts them all again.
+void TakeOutFailedNewKeys(TbxHandle desc, TbxHandle record, int32_t number, int16_t table) {
+  const RecordIndexHooks& hooks = GetRecordIndexHooks();
+  const DescriptorView view(desc);
+  const int16_t error = LastEngineError;
+  const uint8_t failed = EngineFailed;
+  for (int16_t f = 1; hooks.remove_key && f <= view.FieldCount(); ++f) {
+    const uint8_t type = view.FieldType(f);
+    if (FieldIsExternal(type) || type == kFieldSubtable || view.IndexNumber(f) < 0 ||
+        !(view.FieldFlags(f) & kFieldFlagIndexed))
+      continue;
+    FieldValueCell key;
+    RecordGetFieldValue(desc, record, f, &key);
+    hooks.remove_key(view.IndexNumber(f), key, number, table, f);
+  }
+  LastEngineError = error;
+  EngineFailed = failed;
+  RecordMarkAllModified(desc, record);
+}
+
 int16_t SaveNewInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size) {
   const int32_t stored = size + kBlockHeaderBytes;
   const DataAddress at = AllocateBlock(table, s->currentRecord, stored);
@@ -139,6 +164,7 @@ int16_t SaveNewInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size
   const TbxHandle entry = SaveRecordImage(desc, s->record, &number, table, 0, at, size, 0);
   if (!entry) {
     const int16_t e = FailureCode();
+    TakeOutFailedNewKeys(desc, s->record, number, table);
     FreeDataBlocks(at, stored);
     return EngineSetError(e);
   }
@@ -148,6 +174,7 @@ int16_t SaveNewInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size
   if (e != 0) {
     SetCachedFlag(entry, kCachedBeingSaved, false);
     RecordCacheRemove(number, table);
+    TakeOutFailedNewKeys(desc, s->record, number, table);
     FreeDataBlocks(at, stored);
     return EngineSetError(e);
   }

@@ -25,6 +25,7 @@
 #include "engine/records/record_reservations.h"
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "shell/processes/process_seam.h"
@@ -246,6 +247,50 @@ class TransactionTest : public table_test::TableTest {
   int16_t idIndex_ = 0, nameIndex_ = 0;
   State before_;
 };
+
+// A new record whose save fails after the pack has inserted its first key
+// (its address page, released once the key is in, cannot be read again)
+// leaves no key behind: its number is handed out again, and a stale key would
+// then find a record that does not hold its value.
+TEST_F(TransactionTest, FailedNewRecordSaveLeavesNoKeyBehind) {
+  static RecordIndexHooks gReal;
+  static bool gArmed;
+  gReal = GetRecordIndexHooks();
+  gArmed = true;
+  RecordIndexHooks failing = gReal;
+  failing.insert_key = [](int16_t index, const FieldValueCell& key, int32_t record, int16_t table,
+                          int16_t field) -> int16_t {
+    const int16_t e = gReal.insert_key(index, key, record, table, field);
+    if (gArmed) {
+      gArmed = false;
+      ReleaseTableAddressCaches(1);
+      tbx::FailFileRead(1, kIOErr, true);
+    }
+    return e;
+  };
+  SetRecordIndexHooks(failing);
+  GotoRecord(1, -4, true, nullptr);
+  TableState* s = CurrentTableState(1);
+  const Row row = MakeRow(500, "yew", 5);
+  for (size_t f = 0; f < row.size(); ++f) {
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), s->record, int16_t(f + 1),
+                                  Cell(fields_[f].type, row[f])),
+              0);
+  }
+  s->changed = 1;
+  EXPECT_NE(SaveNewRecord(1, -1), 0);
+  tbx::FailFileRead(0, kNoErr);
+  SetRecordIndexHooks(gReal);
+  EXPECT_EQ(Difference(StoredIndex(idIndex_), ExpectedIndex(idIndex_, kId)), "");
+  EXPECT_EQ(Difference(StoredIndex(nameIndex_), ExpectedIndex(nameIndex_, kName)), "");
+
+  // Saved again, the record has all its keys; the next record none of its.
+  ASSERT_EQ(SaveNewRecord(1, -1), 0);
+  TableReleaseCurrent(1);
+  AddRecord(MakeRow(600, "teak", 6));
+  EXPECT_EQ(Difference(StoredIndex(idIndex_), ExpectedIndex(idIndex_, kId)), "");
+  EXPECT_EQ(Difference(StoredIndex(nameIndex_), ExpectedIndex(nameIndex_, kName)), "");
+}
 
 TEST_F(TransactionTest, StartingTwiceKeepsTheFirstTransactionOpen) {
   ASSERT_EQ(StartTransaction(), 0);
