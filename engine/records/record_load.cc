@@ -126,6 +126,12 @@ int16_t LoadRecord(TbxHandle desc, TbxHandle* out, int32_t number, int16_t table
   if (inTransaction) {
     // The process's own version comes first.
     const TransactionSlot version = RecordCacheLookup(number, table);
+    if (version.kind == TransactionSlot::kEmpty &&
+        TransactionRecordMapPeek(number, table).kind == TransactionSlot::kInFile) {
+      // The version is in the transaction file and cannot be read back: the
+      // stored record is not what the process saved, so nothing is given.
+      return EngineSetError(LastEngineError ? LastEngineError : kEngineErrBlockUnreadable);
+    }
     if (version.kind == TransactionSlot::kNoVersion) return EmptyDeleted(desc, out, s, false, 0);
     if (version.kind == TransactionSlot::kInMemory) {
       e = UnpackCached(desc, version.handle, out, number, table);

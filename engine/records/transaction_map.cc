@@ -210,6 +210,17 @@ TransactionSlot RecordCacheLookup(int32_t record, int16_t table) {
   return TransactionSlot::InMemory(h);
 }
 
+TransactionSlot TransactionRecordMapPeek(int32_t record, int16_t table) {
+  TableState* state = CurrentTableState(table);
+  if (!state || record < 0) return TransactionSlot{};
+  int32_t number = record;
+  TbxHandle* map = MapOf(state, &number);
+  if (!map) return TransactionSlot{};
+  const TbxHandle l3 = ThirdLevel(map, number, false);
+  if (!l3) return TransactionSlot{};
+  return FromRaw(GetRaw(l3, number & 0xff));
+}
+
 void TransactionRecordMapsRelease(TableState* state) {
   if (!state) return;
   FreeMap(&state->transactionMapLow);

@@ -59,6 +59,9 @@ bool TransactionRecordMapSet(int32_t record, int16_t table, TransactionSlot slot
 // length outside 4 .. the bytes left in the file, a failed read, no memory;
 // LastEngineError then holds the code).
 TransactionSlot RecordCacheLookup(int32_t record, int16_t table);
+// The current process's entry for the record (0 or more) as it stands, never
+// read back: whether a version lies in the transaction file.
+TransactionSlot TransactionRecordMapPeek(int32_t record, int16_t table);
 
 // Frees both maps of a table state: every version handle and every level.
 void TransactionRecordMapsRelease(TableState* state);

@@ -525,6 +525,28 @@ TEST_F(TransactionTest, VersionsInTheTransactionFileAreReadBackAndValidated) {
   EXPECT_EQ(gTransactionFileRef, 0);
 }
 
+// A version moved to the transaction file that cannot be read back is no
+// load of the stored record: the process would see, and save on top of, the
+// values from before its change.
+TEST_F(TransactionTest, AVersionThatCannotBeReadBackIsNotLoadedAsTheStoredRecord) {
+  ASSERT_EQ(StartTransaction(), 0);
+  Change(2, MakeRow(22, "birch", 2));
+  Change(0, MakeRow(1, "ash", 0));  // record 0 too: no negative number tells it
+  ASSERT_GT(TransactionSpillVersions(), 0);
+  std::filesystem::resize_file(FilePath(1), 4);
+  for (const int32_t record : {2, 0}) {
+    TbxHandle out;
+    EXPECT_NE(LoadRecord(EngineTableDescriptor(1), &out, record, 1), 0) << record;
+    EXPECT_FALSE(out) << record;
+    RecordDispose(EngineTableDescriptor(1), out);
+    GotoRecord(1, record, true, nullptr);
+    EXPECT_FALSE(CurrentTableState(1)->loaded) << record;
+    TableReleaseCurrent(1);
+  }
+  EXPECT_FALSE(ValidateTransaction());
+  EXPECT_EQ(Snapshot(), before_);
+}
+
 TEST_F(TransactionTest, TheTransactionFileIsMadeAfreshInThePrivateFolder) {
   ASSERT_EQ(StartTransaction(), 0);
   AddRecord(MakeRow(70, "teak", 7));
