@@ -97,11 +97,15 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     *blockError = kEngineErrBlockUnreadable;
     return TbxHandle{};
   }
-  if (AddressOffset(address) + storedLength > SegmentFileEnd(*segment)) {
+  const int64_t fileEnd = SegmentFileEnd(*segment);
+  if (AddressOffset(address) + storedLength > fileEnd) {
     *blockError = kEngineErrBlockDamaged;
     return TbxHandle{};
   }
   const int32_t bytes = RoundUp(storedLength, segment->blockSize);
+  // A file cut short may end inside the block's last allocation block: the
+  // record is whole, only padding is missing.
+  const int32_t present = int32_t(std::min<int64_t>(bytes, fileEnd - AddressOffset(address)));
   const TbxHandle h = CacheHandleNew(bytes, kCacheTagRecordBlock);
   if (!h.id) {
     *blockError = kEngineErrMemory;
@@ -114,7 +118,8 @@ TbxHandle ReadRecordBlockExact(TbxHandle, int16_t table, int32_t record, DataAdd
     // The block's end is the stored length: a header claiming more is too
     // short for it (the estimated read then checks it against the file).
     BlockHeaderFault fault = BlockHeaderFault::kNone;
-    if (ReadAtDataAddress(p.data(), bytes, address, 0, true) != 0) e = kEngineErrBlockDamaged;
+    if (present < bytes) std::memset(p.data() + present, 0, size_t(bytes - present));
+    if (ReadAtDataAddress(p.data(), present, address, 0, true) != 0) e = kEngineErrBlockDamaged;
     else if ((fault = DecodeRecordBlockHeader(p.data(), 0, storedLength, &head)) ==
              BlockHeaderFault::kPastEnd)
       e = kBlockTooShort;
@@ -145,12 +150,14 @@ TbxHandle ReadRecordBlockEstimated(TbxHandle descriptor, int16_t table, int32_t 
   int32_t first =
       RoundUp(EstimateRecordDataBytes(descriptor) + kBlockHeaderBytes, segment->blockSize);
   first = std::min(first, kEstimatedReadMax);
+  const int64_t fileEnd = SegmentFileEnd(*segment);
   first = std::min<int64_t>(first, int64_t(segment->size) - AddressOffset(address));
+  first = std::min<int64_t>(first, fileEnd - AddressOffset(address));
   first = std::max(first, kBlockHeaderBytes);
   uint8_t buffer[kEstimatedReadMax];
   RecordBlockHeader head;
   if (ReadAtDataAddress(buffer, first, address, 0, true) != 0 ||
-      DecodeRecordBlockHeader(buffer, AddressOffset(address), SegmentFileEnd(*segment), &head) !=
+      DecodeRecordBlockHeader(buffer, AddressOffset(address), fileEnd, &head) !=
           BlockHeaderFault::kNone) {
     *blockError = kEngineErrBlockDamaged;
     return TbxHandle{};

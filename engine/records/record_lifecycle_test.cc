@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -776,6 +777,48 @@ TEST_F(LifecycleTest, DamagedBlockLeavesNoCurrentRecord) {
   EXPECT_EQ(EngineRetryCount, retries);
   EXPECT_EQ(gDamaged, 1) << "one registration for a block that stays bad";
   SetEngineMaintenanceServices(EngineMaintenanceServices{});
+}
+
+// A data file cut short inside the padding of its last record's block keeps
+// that record: every byte of it is there.
+TEST_F(LifecycleTest, FileEndingInsideTheLastBlocksPaddingKeepsTheRecord) {
+  static int gDamaged;
+  // Enough records that the last of them lies after the file's own blocks.
+  int32_t n = -1;
+  DataAddress at = 0;
+  for (int32_t i = 0; i < 300; ++i) {
+    const int32_t r = SaveNewLong(kParent, 1000 + i);
+    const DataAddress a = GetRecordAddress(r, kParent, nullptr);
+    if (a > at) at = a, n = r;
+  }
+  TableReleaseCurrent(kParent);
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  ForgetCaches();
+  int32_t length = 0;
+  ASSERT_EQ(GetRecordAddress(n, kParent, &length), at);
+  const int32_t value = 1000 + n;
+  ASSERT_NE(length % 128, 0);
+  ASSERT_EQ(ReopenDataFile(), 0);
+  const std::string path = dir_ + "/Test.QzD";
+  ASSERT_GE(std::filesystem::file_size(path), uint64_t(AddressOffset(at) + length));
+  std::filesystem::resize_file(path, uint64_t(AddressOffset(at) + length));
+  ASSERT_EQ(ReopenDataFile(), 0);
+  gDamaged = 0;
+  EngineMaintenanceServices maintenance;
+  maintenance.register_damaged_record = [](int16_t, int32_t) { ++gDamaged; };
+  SetEngineMaintenanceServices(maintenance);
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "stored length" : "estimated");
+    ForgetCaches();
+    if (!exact) ASSERT_EQ(SetRecordAddress(n, kParent, at, kBlockHeaderBytes - 1), 0);
+    GotoRecord(kParent, n, true, nullptr);
+    ASSERT_TRUE(State(kParent)->loaded);
+    EXPECT_EQ(GetLong(kParent, 1), value);
+    TableReleaseCurrent(kParent);
+  }
+  SetEngineMaintenanceServices(EngineMaintenanceServices{});
+  EXPECT_EQ(gDamaged, 0);
 }
 
 // A record whose relation points at its own table: deleting it deletes the
