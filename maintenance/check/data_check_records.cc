@@ -299,8 +299,23 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
     last = std::min(last, LastAddressable(run, table));
   const auto& items = run.params->records.items;
   for (int32_t k = 0; k <= last - first; ++k) {
-    const int32_t i = reverse ? last - k : first + k;
+    int32_t i = reverse ? last - k : first + k;
     int32_t record = i;
+    if (!partial && PageUnreadable(run, table, i)) {
+      // Nothing of an address page that cannot be read is checked: only its
+      // first number is visited (where the page is reported), and the rest
+      // is stepped over at once, or a damaged page count and record count
+      // would keep the check busy for millions of numbers with no entry.
+      const int32_t pageFirst = std::max(i & ~(kRecordAddressPageEntries - 1), first);
+      const int32_t pageLast = std::min(i | (kRecordAddressPageEntries - 1), last);
+      if (reverse) {
+        k += i - pageFirst;
+        i = record = pageFirst;
+      } else {
+        k += pageLast - i;
+        if (i != pageFirst) continue;
+      }
+    }
     if (partial) {
       const CheckSelectionItem& item = items[size_t(i)];
       if (item.table != table || item.record < 0) continue;

@@ -17,12 +17,15 @@
 #include "engine/index/index_pending.h"
 #include "engine/index/index_tree.h"
 #include "engine/datafile/address_table.h"
+#include "engine/datafile/data_format.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_load.h"
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/app/engine_reporter.h"
 #include "maintenance/check/check_test_support.h"
+#include "maintenance/progress/cadran.h"
+#include "maintenance/progress/thermo.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
@@ -552,6 +555,53 @@ TEST_F(DataCheckTest, StopQuestionContinuesOrStopsEverything) {
   EXPECT_EQ(Count(Split(p.result.lines), Item(8004, 4)), 1);
   EXPECT_EQ(Bytes(0, 8)[4], 6);
   SetProgressFactory(nullptr);
+}
+
+// A progress object that counts every update, unthrottled: how many numbers
+// the check stepped through, 64 at a time.
+class CountingCadran : public ACadran {
+ public:
+  CountingCadran(TbxConstPString title, uint8_t kind, uint32_t style)
+      : ACadran(title, kind, style) {
+    flags_ |= kCadranNoThrottle;
+  }
+  void Reopen(TbxConstPString title, uint8_t kind, uint32_t style) override {
+    ACadran::Reopen(title, kind, style);
+    flags_ |= kCadranNoThrottle;
+  }
+  void Draw(bool) override { ++updates; }
+  static inline int64_t updates = 0;
+};
+
+TEST_F(DataCheckTest, AddressPagesThatCannotBeReadAreSteppedOverWhole) {
+  BuildAndOpen();
+  // Table 2's entry claims 64 full address pages, with its page directory
+  // outside the file: 262,144 numbers, none readable.  (A damaged entry can
+  // claim 4096 pages in each table.)
+  constexpr int32_t kPages = 64;
+  DataTableEntry entry;
+  ASSERT_TRUE(GetTableEntry(kSmall, &entry));
+  entry.recordCount = kPages * kRecordAddressPageEntries;
+  entry.pageCount = kPages;
+  entry.directory = 0x7fffff00;
+  ASSERT_TRUE(PutTableEntry(kSmall, entry));
+  CacheFlushNow(true);
+  CountingCadran::updates = 0;
+  SetProgressFactory([](TbxConstPString title, uint8_t kind, uint32_t style, uint8_t) {
+    return static_cast<ACadran*>(new CountingCadran(title, kind, style));
+  });
+  const CheckDataParams p = Check(false);
+  SetProgressFactory(nullptr);
+  EXPECT_TRUE(p.result.fileDamage);
+  EXPECT_FALSE(p.result.markedClean);
+  // Each page is reported once, at its first number.
+  const std::vector<std::string> lines = Split(p.result.lines);
+  for (const int32_t first : {0, 4096, (kPages - 1) * 4096})
+    EXPECT_EQ(Count(lines, RecordText(first, kSmall, 1)), 1) << first;
+  EXPECT_EQ(Count(lines, RecordText(1, kSmall, 1)), 0);
+  EXPECT_EQ(Registered(kBig), std::vector<int32_t>{});
+  // One step per page, not one per 64 numbers (4096 for the table).
+  EXPECT_LT(CountingCadran::updates, 3 * kPages);
 }
 
 TEST_F(DataCheckTest, ErrorLimitStopsTheCheckWithoutAQuestion) {
