@@ -1,5 +1,6 @@
 #include "maintenance/check/check_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/datafile/address_table.h"
@@ -160,7 +161,8 @@ void CheckRecordRange(int16_t table, const CheckSelection& selection, int32_t* f
     if (item.table == table && item.record == -1) whole = true;
   if (whole) {
     DataTableEntry entry;
-    *last = GetTableEntry(table, &entry) ? entry.recordCount - 1 : -1;
+    // A damaged count below 0 names no number.
+    *last = GetTableEntry(table, &entry) ? std::max(entry.recordCount, 0) - 1 : -1;
     return;
   }
   *last = int32_t(selection.items.size()) - 1;

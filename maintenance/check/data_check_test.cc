@@ -604,6 +604,22 @@ TEST_F(DataCheckTest, AddressPagesThatCannotBeReadAreSteppedOverWhole) {
   EXPECT_LT(CountingCadran::updates, 3 * kPages);
 }
 
+TEST_F(DataCheckTest, ANegativeRecordCountNamesNoRecord) {
+  BuildAndOpen();
+  DataTableEntry entry;
+  ASSERT_TRUE(GetTableEntry(kSmall, &entry));
+  entry.recordCount = INT32_MIN;
+  ASSERT_TRUE(PutTableEntry(kSmall, entry));
+  CacheFlushNow(true);
+  const CheckDataParams p = Check(false);
+  EXPECT_TRUE(p.result.fileDamage);
+  EXPECT_FALSE(p.result.markedClean);
+  EXPECT_EQ(Registered(kSmall), std::vector<int32_t>{});
+  EXPECT_EQ(Registered(kBig), std::vector<int32_t>{});
+  for (const std::string& line : Split(p.result.lines))
+    EXPECT_EQ(line.find(Item(8001, 1)), std::string::npos) << line;
+}
+
 TEST_F(DataCheckTest, ErrorLimitStopsTheCheckWithoutAQuestion) {
   BuildAndOpen();
   for (const int32_t r : {0, 1, 2, 4, 5}) {
