@@ -196,6 +196,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   gDatabaseFiles.dataFileUnusable = 0;
   gDatabaseFiles.openedDamaged = 0;
   gDatabaseFiles.inUseFile = TbxFileSpec{};
+  gDatabaseFiles.triedDataSpec = TbxFileSpec{};
   EngineClearError();
 
   // The structure, the manager's structure file.
@@ -280,7 +281,10 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   uint8_t reindex = 0;
   if (const int16_t err = OpenDatabaseDataFile(structure, &reindex)) {
     if (err == 1 || err == kOpenRefused) return Fail(err, false);
-    return Fail(err, true, gDatabaseFiles.dataSpec.name[0] ? &gDatabaseFiles.dataSpec : nullptr);
+    // The file that failed: the open one, else the one the opening tried.
+    const TbxFileSpec& data =
+        gDatabaseFiles.dataSpec.name[0] ? gDatabaseFiles.dataSpec : gDatabaseFiles.triedDataSpec;
+    return Fail(err, true, data.name[0] ? &data : nullptr);
   }
   PseudoSetCurResFile(ref);
   gIndexesToRebuild = reindex != 0;

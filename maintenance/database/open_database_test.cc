@@ -673,3 +673,46 @@ TEST_F(OpenDatabaseTest, ACloseThatCannotWriteNamesTheFileAndClosesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file of the database that cannot be opened is named: the n-th file
+// opening of the opening fails, for each n.  Nothing stays open.
+TEST_F(OpenDatabaseTest, AFileThatCannotBeOpenedIsNamed) {
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0) << "settings completed once";
+  CloseDatabase();
+  tbx::ResetFileControls();
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  const int64_t opens = tbx::FileOpenCount();
+  CloseDatabase();
+  // By its default name beside the structure, or named on the command line.
+  for (const bool named : {false, true}) {
+    for (int64_t n = 1; n <= opens; ++n) {
+      SCOPED_TRACE(std::string(named ? "named, " : "by default, ") + "opening " +
+                   std::to_string(n) + " fails");
+      questions_.asked.clear();
+      if (named) TbxPathToFileSpec(PathOf("Base.QzD"), &gCommandLine.chosenData);
+      tbx::ResetFileControls();
+      tbx::FailFileOpen(n, kIOErr);
+      const int16_t err = OpenDatabase(0, Structure());
+      tbx::ResetFileControls();
+      gCommandLine.chosenData = TbxFileSpec{};
+      if (err == 0) {
+        CloseDatabase();
+        continue;
+      }
+      ExpectNothingOpen();
+      for (const std::string& alert : Alerts()) {
+        if (alert.find("could not be opened") == std::string::npos) continue;
+        EXPECT_TRUE(alert.find("\"Base.QzB\"") != std::string::npos ||
+                    alert.find("\"Base.QzD\"") != std::string::npos)
+            << alert;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ struct DatabaseFiles {
   uint8_t openedDamaged = 0;           // the data file was opened in a damaged state
   uint8_t comparisonChanged = 0;       // 'cmps' -1 (the indexes') differs from -2 (the current)
   TbxFileSpec inUseFile;               // the file an opening found locked by another run
+  TbxFileSpec triedDataSpec;           // the data file last tried, named when it fails
 };
 
 extern DatabaseFiles gDatabaseFiles;

@@ -291,6 +291,7 @@ int16_t OpenDataFile(const TbxFileSpec& fileSpec, int16_t /*flag*/, uint8_t* rei
   gMissing.clear();
   // A new preferences object: what was loaded belongs to another file.
   NewDataPrefs(true);
+  gDatabaseFiles.triedDataSpec = fileSpec;
   if (int16_t err = OpenDataFileRaw(fileSpec); err != 0) return Finish(err);
   gDatabaseFiles.dataSpec = fileSpec;
   uint8_t& unusable = gDatabaseFiles.dataFileUnusable;
@@ -425,6 +426,7 @@ OSErr TestOpen(const TbxFileSpec& fileSpec) {
 }
 
 int16_t TestAndOpen(const TbxFileSpec& fileSpec, uint8_t* reindex, void* passed) {
+  gDatabaseFiles.triedDataSpec = fileSpec;
   if (OSErr err = TestOpen(fileSpec); err != kNoErr) return Finish(err);
   return OpenDataFile(fileSpec, 0, reindex, passed);
 }
