@@ -31,6 +31,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_windows.h"
+#include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -86,6 +87,13 @@ void ReportError(int16_t err, const TbxFileSpec* file) {
   std::string text = file ? "The file \"" + NameOf(*file) + "\" could not be opened"
                           : std::string("The database could not be opened");
   Questions().Alert(text + " (error " + std::to_string(err) + ").");
+}
+
+// The codes of a structure file whose own bytes cannot be read as one (its
+// header, map or space table), as against a file that could not be opened.
+bool StructureUnreadable(int16_t err) {
+  return err == kPseudoErrNotPseudoFile || err == kPseudoErrMapUnreadable ||
+         err == kPseudoErrDamaged || err == kPseudoErrSpaceCheck;
 }
 
 // Ends a failed opening: reports err (unless told), closes what is open.
@@ -204,7 +212,14 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   if (ref <= 0) {
     const int16_t err = ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
     if (err == kFBsyErr) gDatabaseFiles.inUseFile = structure;
-    ReportError(err, &structure);
+    if (StructureUnreadable(err)) {
+      // The file opened but its header or map is not a structure file's.
+      Questions().Alert("The file \"" + NameOf(structure) +
+                        "\" is damaged or is not a structure file (error " + std::to_string(err) +
+                        ").");
+    } else {
+      ReportError(err, &structure);
+    }
     LastOSError = err;
     return err;
   }

@@ -676,9 +676,11 @@ TEST_F(OpenDatabaseTest, ACloseThatCannotWriteNamesTheFileAndClosesEverything) {
 
 namespace {
 
-// Every file of the database that cannot be opened is named: the n-th file
-// opening of the opening fails, for each n.  Nothing stays open.
-TEST_F(OpenDatabaseTest, AFileThatCannotBeOpenedIsNamed) {
+// Every file of the database that cannot be opened or read is named, with
+// what is wrong with it: the n-th file opening of the opening fails, for
+// each n; a structure file cut short or whose header is zeroed is called
+// damaged.  Nothing stays open.
+TEST_F(OpenDatabaseTest, AFileThatCannotBeOpenedIsNamedAndADamagedStructureCalledSo) {
   fixtures::DataBuildOptions o;
   o.records = 3;
   BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
@@ -712,6 +714,35 @@ TEST_F(OpenDatabaseTest, AFileThatCannotBeOpenedIsNamed) {
             << alert;
       }
     }
+  }
+
+  const std::vector<uint8_t> structure = ReadBytes("Base.QzB");
+  const std::vector<uint8_t> zeroed(64, 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"cut in half",
+       std::vector<uint8_t>(structure.begin(), structure.begin() + structure.size() / 2)},
+      {"its header zeroed",
+       [&] {
+         std::vector<uint8_t> b = structure;
+         std::copy(zeroed.begin(), zeroed.end(), b.begin());
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    questions_.asked.clear();
+    WriteBytes("Base.QzB", c.bytes);
+    EXPECT_NE(OpenDatabase(0, Structure()), 0);
+    ExpectNothingOpen();
+    ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(questions_.asked);
+    EXPECT_EQ(
+        Alerts()[0].rfind("The file \"Base.QzB\" is damaged or is not a structure file (error ", 0),
+        0u)
+        << Alerts()[0];
   }
 }
 
