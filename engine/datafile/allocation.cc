@@ -47,6 +47,8 @@ constexpr int32_t kBigRequestBlocks = 4090;
 constexpr int16_t kAllocationMessage = 59;
 // Commit result: the segment cannot take the request (no error).
 constexpr int16_t kNoRoomHere = 1;
+// The error the last AllocateDataSpace met, 0 none (AllocationFailureCode).
+int16_t gAllocationFailure = 0;
 
 // ---- front-to-back allocation (SetFrontToBackAllocation) ----
 
@@ -442,7 +444,12 @@ int16_t Commit(int16_t segment, SegmentRecord& s, int64_t start, int32_t size, i
           err = kDskFulErr;
         }
       }
-      if (err == kDskFulErr) return kNoRoomHere;
+      // No room on the disk: another segment may have some, but the cause
+      // is kept should none.
+      if (err == kDskFulErr) {
+        if (gAllocationFailure == 0) gAllocationFailure = kDskFulErr;
+        return kNoRoomHere;
+      }
       if (err != kNoErr) return err;
       s.knownLength = 0;  // the length reached is asked again next time
     }
@@ -551,6 +558,7 @@ int16_t PrepareSegmentBitmaps(int16_t segment) {
 }
 
 DataAddress AllocateDataSpace(int32_t size, int32_t, int32_t preferredSegment) {
+  gAllocationFailure = 0;
   if (size <= 0) size = 1;
   const int32_t count = int32_t(gDataFile.segments.size());
   if (preferredSegment < -1 || preferredSegment > count) preferredSegment = 0;
@@ -568,6 +576,7 @@ DataAddress AllocateDataSpace(int32_t size, int32_t, int32_t preferredSegment) {
     BitLockRelease(&gLockSegmentAllocation, n - 1);
     gDataFile.dataModified = 1;
     if (at >= 0) return at;
+    if (err != 0 && gAllocationFailure == 0) gAllocationFailure = err;
     if (err == kDskFulErr) {
       EngineSetError(err);
     } else if (err != 0) {
@@ -576,6 +585,10 @@ DataAddress AllocateDataSpace(int32_t size, int32_t, int32_t preferredSegment) {
     }
   }
   return -1;
+}
+
+int16_t AllocationFailureCode() {
+  return gAllocationFailure != 0 ? gAllocationFailure : int16_t(kEngineErrDataFull);
 }
 
 DataAddress AllocateDataSpaceRetry(int32_t size, int32_t ignored, int32_t preferredSegment) {

@@ -17,6 +17,10 @@
 // address, or -1 when no segment has room.  Inside a transaction of the
 // running process the placeholder 0x7fffffc0.
 DataAddress AllocateDataSpace(int32_t size, int32_t ignored, int32_t preferredSegment);
+// Why the last AllocateDataSpace that answered -1 placed nothing: the error
+// it met (a full disk, a failed read or write, memory), else
+// kEngineErrDataFull (no segment had room).
+int16_t AllocationFailureCode();
 // The same, adding a segment once when 'SGGA' is set and none had room.
 DataAddress AllocateDataSpaceRetry(int32_t size, int32_t ignored, int32_t preferredSegment);
 // Adds a segment when the last segment's volume has room; 0 or -1.  The

@@ -219,7 +219,7 @@ int16_t SaveSegmentTable() {
   const bool placed = gDataFile.header.segmentTable == -1;
   if (placed) {
     const DataAddress at = AllocateDataSpace(bytes, 0, -1);
-    if (at < 0) return EngineSetError(kEngineErrDataFull);
+    if (at < 0) return EngineSetError(AllocationFailureCode());
     gDataFile.header.segmentTable = at;
   }
   TbxHandle temp = TbxHandleNew(bytes);

@@ -229,7 +229,7 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   }
   gDataFile.tableBlock = block;
   const DataAddress at = AllocateDataSpace(kTableBlockHeadBytes, 0, -1);
-  if (at < 0) return Fail(ours, created, kEngineErrDataFull);
+  if (at < 0) return Fail(ours, created, AllocationFailureCode());
   gDataFile.header.tableBlock = at;
   err = DataHeaderWrite();
   if (err == 0) err = WriteAllDirtyCaches();

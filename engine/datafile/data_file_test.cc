@@ -442,7 +442,7 @@ TEST_F(DataFileTest, ReservedBytesAndIndexDescriptorsOnReopen) {
 }
 
 // A create that fails at any write or allocation leaves no file behind and
-// nothing open; one that gets through opens cleanly.
+// nothing open, and says why; one that gets through opens cleanly.
 TEST_F(DataFileTest, CreateFailingAtEachStepLeavesNothing) {
   for (bool memory : {false, true}) {
     for (int64_t n = 1;; ++n) {
@@ -465,6 +465,8 @@ TEST_F(DataFileTest, CreateFailingAtEachStepLeavesNothing) {
       }
       EXPECT_TRUE(gDataFile.segments.empty());
       EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no file, final or working";
+      // A full disk is reported as one, wherever it stops the create.
+      if (!memory) EXPECT_EQ(err, kDskFulErr);
       ASSERT_LT(n, 200);
     }
   }
