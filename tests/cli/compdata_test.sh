@@ -36,6 +36,17 @@ out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Nothing.QzD" "$work/E.QzD" 
 echo "$out" | grep -q "Nothing.QzD: no such file" || fail "missing file message: $out"
 [ ! -e "$work/E.QzD" ] || fail "a failed run left a file"
 
+# A data file that is none (empty, or some other file): refused, and the
+# refusal names it.
+for f in Empty Other; do
+  if [ $f = Empty ]; then : >"$work/$f.QzD"; else cp "$work/Sample.QzB" "$work/$f.QzD"; fi
+  out=$("$qztools" -compdata "$work/Sample.QzB" "$work/$f.QzD" "$work/From$f.QzD" 2>&1)
+  [ $? -eq 1 ] || fail "$f.QzD as the data file gives 1: $out"
+  echo "$out" | grep -q "could not be opened with the data file .*/$f.QzD$" ||
+    fail "the refusal of $f.QzD names it: $out"
+  [ ! -e "$work/From$f.QzD" ] || fail "the refusal of $f.QzD made a file"
+done
+
 out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/Sample.QzD" 2>&1)
 [ $? -eq 1 ] || fail "a target naming the data file gives 1: $out"
 [ "$(cd "$work" && sha256sum Sample.QzD)" = "$before" ] || fail "a refused run changed the old data file"
