@@ -33,8 +33,8 @@ struct PseudoManagerHooks {
   // the names match letter for letter without regard to case.
   int16_t (*compare_names)(TbxConstPString a, TbxConstPString b) = nullptr;
   // The processes layer's object watchers: (type, id, event) with event 1 a
-  // resource written, 2 added (told once the add is made, never for one that
-  // fails), 3 removed.  Default: nobody is told.
+  // resource written, 2 added (each told once the write or add is made, never
+  // for one that fails), 3 removed.  Default: nobody is told.
   void (*notify_watchers)(TbxResType type, int16_t id, int16_t event) = nullptr;
 };
 void SetPseudoManagerHooks(const PseudoManagerHooks& hooks);

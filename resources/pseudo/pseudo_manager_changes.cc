@@ -15,13 +15,14 @@ void Notify(TbxResType type, int16_t id, int16_t event) {
   if (auto notify = GetPseudoManagerHooks().notify_watchers) notify(type, id, event);
 }
 
-// Tells the watchers of an add that has been made.  The resource is the
-// file's by then, so a watcher that cannot be told for lack of memory loses
-// its message, never the add: reporting the add failed would have the caller
-// dispose of a handle the map holds.
-void NotifyAdded(TbxResType type, int16_t id) {
+// Tells the watchers of an add or a write that has been made.  The change is
+// the file's by then, so a watcher that cannot be told for lack of memory
+// loses its message, never the change: reporting an add failed would have the
+// caller dispose of a handle the map holds, and a write reported failed would
+// be undone by a caller whose data the file now holds.
+void NotifyMade(TbxResType type, int16_t id, int16_t event) {
   try {
-    Notify(type, id, kPseudoEventAdded);
+    Notify(type, id, event);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -100,7 +101,7 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
     entry.attributes |= kPseudoAttrChanged;
     entry.time = now;
     map_.changed = true;
-    NotifyAdded(type, id);
+    NotifyMade(type, id, kPseudoEventAdded);
     ResErrorCode = kNoErr;
     return true;
   }
@@ -122,7 +123,7 @@ bool CPseudoResFile::AddResource(TbxHandle h, TbxResType type, int16_t id, bool)
   if (t == 0) t = map_.AppendType(type);
   map_.AppendEntry(t, entry);
   map_.changed = true;
-  NotifyAdded(type, id);
+  NotifyMade(type, id, kPseudoEventAdded);
   ResErrorCode = kNoErr;
   return true;
 }
@@ -136,12 +137,8 @@ bool CPseudoResFile::WriteResource(TbxHandle h) {
   }
   ResErrorCode = kNoErr;
   const TbxResType type = map_.TypeAt(t).type;
-  Notify(type, map_.EntryAt(t, e).id, kPseudoEventWritten);
-  if (!map_.FindHandle(h, &t, &e)) {  // a watcher removed it
-    ResErrorCode = kPseudoErrNotResource;
-    return false;
-  }
   PseudoResMapEntry& entry = map_.EntryAt(t, e);
+  const int16_t id = entry.id;
   const int32_t size = TbxHandleGetSize(h);
   // Fresh space every time: the stored map of the last update still points
   // at the old block, which must stay intact until the next update commits.
@@ -153,6 +150,10 @@ bool CPseudoResFile::WriteResource(TbxHandle h) {
   entry.attributes |= kPseudoAttrChanged;
   entry.notLoaded = false;
   map_.changed = true;
+  // Watchers hear of the write only once it is made: one that finds no room
+  // in the file changes nothing they need to know of.  The entry is not
+  // touched after this: a watcher may change the map.
+  NotifyMade(type, id, kPseudoEventWritten);
   ResErrorCode = kNoErr;
   return true;
 }

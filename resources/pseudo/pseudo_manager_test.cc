@@ -308,6 +308,34 @@ TEST_F(PseudoManagerTest, WatchersHearNothingOfAnAddThatFails) {
   PseudoCloseResFile(ref, false);
 }
 
+// A write that fails (the file's space cannot be read, so the fresh bytes
+// find no room) is heard by no watcher; the write that then goes through is
+// heard once.
+TEST_F(PseudoManagerTest, WatchersHearNothingOfAWriteThatFails) {
+  MakeFile("Fail.QzB", {{1, "one"}});
+  const int16_t ref = Open("Fail.QzB");  // its space is read when first needed
+  ASSERT_GT(ref, 0);
+  TbxHandle h = PseudoGet1Resource(kText, 1);
+  ASSERT_EQ(DataOf(h), "one");
+  PseudoManagerHooks hooks;
+  hooks.notify_watchers = Watch;
+  SetPseudoManagerHooks(hooks);
+  gEvents.clear();
+  std::memcpy(TbxHandleDeref(h), "two", 3);
+  tbx::FailFileRead(1, kIOErr, true);
+  EXPECT_EQ(PseudoWriteResource(h), kIOErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(gEvents, std::vector<std::string>{});
+  EXPECT_EQ(PseudoWriteResource(h), kNoErr);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"1:1"});
+  EXPECT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  const int16_t again = Open("Fail.QzB");
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "two");
+  PseudoCloseResFile(again, false);
+}
+
 // A watcher that cannot be told of an add for lack of memory loses its
 // message, not the add: the resource is the file's, and the add succeeded.
 void WatchWithoutMemory(TbxResType, int16_t, int16_t event) {
@@ -327,6 +355,29 @@ TEST_F(PseudoManagerTest, AnAddThatCannotBeHeardStillStands) {
   const int16_t again = Open("Short.QzB");
   ASSERT_GT(again, 0);
   EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "kept");
+  PseudoCloseResFile(again, false);
+}
+
+// The same for a write: the data is the file's, and the write succeeded.
+void WatchWritesWithoutMemory(TbxResType, int16_t, int16_t event) {
+  if (event == kPseudoEventWritten) throw std::bad_alloc();
+}
+
+TEST_F(PseudoManagerTest, AWriteThatCannotBeHeardStillStands) {
+  const int16_t ref = Create("Short.QzB");
+  TbxHandle h = NewData("old");
+  ASSERT_EQ(PseudoAddResource(h, kText, 1), kNoErr);
+  ASSERT_EQ(PseudoUpdateResFile(ref), kNoErr);
+  PseudoManagerHooks hooks;
+  hooks.notify_watchers = WatchWritesWithoutMemory;
+  SetPseudoManagerHooks(hooks);
+  std::memcpy(TbxHandleDeref(h), "new", 3);
+  EXPECT_EQ(PseudoWriteResource(h), kNoErr);
+  EXPECT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  SetPseudoManagerHooks(PseudoManagerHooks{});
+  const int16_t again = Open("Short.QzB");
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), "new");
   PseudoCloseResFile(again, false);
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
+#include <string>
 #include <vector>
 
 #include "resources/pseudo/pseudo_errors.h"
@@ -20,6 +20,11 @@ class CompiledStructureTest : public pseudo_test::PseudoTest {
     TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
     std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
     ASSERT_EQ(PseudoAddResource(h, type, id), 0);
+  }
+  // Closes the file with an update and opens it again: nothing loaded.
+  int16_t Reopen(int16_t ref) {
+    EXPECT_EQ(PseudoCloseResFile(ref, true), 0);
+    return PseudoOpenResFile(FileSpecOf("S.QzB"), false);
   }
   static int32_t Stamp() {
     TbxHandle h = PseudoGet1Resource(TbxFourCC("QzQz"), 2);
@@ -51,42 +56,68 @@ TEST_F(CompiledStructureTest, TheStampIsMadeHoldingZeroThenRaised) {
   PseudoCloseResFile(again, false);
 }
 
-// A write that fails (memory runs short while the resource is written: a
-// watcher of the file's resources cannot be told) leaves the stamp as it was:
-// none when there was none, the old size and bytes when it was short, the
-// old count when it was whole.
-void ThrowOnStampWrite(TbxResType type, int16_t id, int16_t event) {
-  if (type == TbxFourCC("QzQz") && id == 2 && event == kPseudoEventWritten) throw std::bad_alloc();
+// The stamp's events heard by the file's watchers: "2" added, "1" written,
+// "3" removed.
+std::vector<std::string> gStampEvents;
+void WatchTheStamp(TbxResType type, int16_t id, int16_t event) {
+  if (type == TbxFourCC("QzQz") && id == 2) gStampEvents.push_back(std::to_string(event));
 }
 
+// A write that fails (the file's space cannot be read, so the fresh bytes
+// find no room) leaves the stamp as it was: none when there was none, the old
+// size and bytes when it was short, the old count when it was whole.
 TEST_F(CompiledStructureTest, AFailedWriteLeavesTheStampAsItWas) {
-  const int16_t ref = Create("S.QzB");
+  // A file whose first bitmap page has one free unit left, the bits of the
+  // next page still on disk: adding the stamp takes that unit, reading the
+  // first page, and writing it must read the next.
+  int16_t ref = Create("S.QzB");
+  ASSERT_GT(ref, 0);
+  TbxHandle gap = TbxHandleNew(1);
+  ASSERT_EQ(PseudoAddResource(gap, TbxFourCC("TEXT"), 1), 0);
+  Add(TbxFourCC("TEXT"), 2, std::vector<uint8_t>(300000));
+  ASSERT_EQ(PseudoUpdateResFile(ref), 0);
+  ASSERT_EQ(PseudoRemoveResource(gap), 0);
+  TbxHandleDispose(gap);
+  ref = Reopen(ref);
   ASSERT_GT(ref, 0);
   PseudoManagerHooks hooks;
-  hooks.notify_watchers = ThrowOnStampWrite;
+  hooks.notify_watchers = WatchTheStamp;
   SetPseudoManagerHooks(hooks);
-  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
-  EXPECT_EQ(ResErrorCode, kPseudoErrMemory);
+  gStampEvents.clear();
+  tbx::FailFileRead(2, kIOErr, true);
+  EXPECT_EQ(TouchStructureStamp(), kIOErr);
+  EXPECT_EQ(ResErrorCode, kIOErr);
+  tbx::ResetFileControls();
+  EXPECT_EQ(gStampEvents, (std::vector<std::string>{"2", "3"}))
+      << "added, not written, taken out again";
   EXPECT_EQ(PseudoCountResources(TbxFourCC("QzQz"), true), 0) << "no stamp was made";
 
-  SetPseudoManagerHooks(PseudoManagerHooks{});
+  // Reopened, the file reads its first bitmap page again when the write
+  // looks for room: the stamp, read before, is all there is to read before.
   Add(TbxFourCC("QzQz"), 2, {7, 9});
-  SetPseudoManagerHooks(hooks);
-  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
+  ref = Reopen(ref);
+  ASSERT_GT(ref, 0);
   TbxHandle h = PseudoGet1Resource(TbxFourCC("QzQz"), 2);
+  ASSERT_TRUE(h);
+  tbx::FailFileRead(1, kIOErr, true);
+  EXPECT_EQ(TouchStructureStamp(), kIOErr);
+  tbx::ResetFileControls();
+  h = PseudoGet1Resource(TbxFourCC("QzQz"), 2);
   ASSERT_TRUE(h);
   ASSERT_EQ(TbxHandleGetSize(h), 2) << "a short stamp keeps its size";
   EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(TbxHandleDeref(h)),
                                  static_cast<uint8_t*>(TbxHandleDeref(h)) + 2),
             (std::vector<uint8_t>{7, 9}));
 
-  SetPseudoManagerHooks(PseudoManagerHooks{});
   ASSERT_EQ(TouchStructureStamp(), 0);
   const int32_t whole = Stamp();
-  SetPseudoManagerHooks(hooks);
-  EXPECT_EQ(TouchStructureStamp(), kPseudoErrMemory);
+  ref = Reopen(ref);
+  ASSERT_GT(ref, 0);
+  ASSERT_EQ(Stamp(), whole);
+  tbx::FailFileRead(1, kIOErr, true);
+  EXPECT_EQ(TouchStructureStamp(), kIOErr);
+  tbx::ResetFileControls();
   EXPECT_EQ(Stamp(), whole);
-  SetPseudoManagerHooks(PseudoManagerHooks{});
   // The file as updated holds the stamp the last good write gave it.
   ASSERT_EQ(PseudoUpdateResFile(ref), 0);
   PseudoCloseResFile(ref, false);
