@@ -30,7 +30,10 @@ class FaultFile : public File {
     }
     return base_->WriteAt(offset, buffer, count, moved);
   }
-  OSErr Size(int64_t* size) override { return base_->Size(size); }
+  OSErr Size(int64_t* size) override {
+    if (OSErr err = owner_->Next(FaultKind::kLength); err != kNoErr) return err;
+    return base_->Size(size);
+  }
   OSErr Truncate(int64_t size) override {
     owner_->BeforeChange(*base_, path_);
     if (OSErr err = owner_->Next(FaultKind::kTruncate); err != kNoErr) return err;
@@ -50,7 +53,10 @@ class FaultFile : public File {
     if (OSErr err = owner_->Next(FaultKind::kReserve); err != kNoErr) return err;
     return base_->Reserve(offset, length);
   }
-  OSErr Stat(FileStat* stat) override { return base_->Stat(stat); }
+  OSErr Stat(FileStat* stat) override {
+    if (OSErr err = owner_->Next(FaultKind::kLength); err != kNoErr) return err;
+    return base_->Stat(stat);
+  }
   OSErr Close() override { return base_->Close(); }
   OSErr Lock(bool exclusive) override { return base_->Lock(exclusive); }
 
@@ -204,6 +210,7 @@ int64_t FileOpenCount() { return Forwarder().count(FaultKind::kOpen); }
 int64_t FileRenameCount() { return Forwarder().count(FaultKind::kRename); }
 int64_t FileSyncCount() { return Forwarder().count(FaultKind::kSync); }
 int64_t FileTruncateCount() { return Forwarder().count(FaultKind::kTruncate); }
+int64_t FileLengthCount() { return Forwarder().count(FaultKind::kLength); }
 
 void FailFileRead(int64_t n, OSErr code, bool persistent) {
   Forwarder().FailRead(n, code, persistent);

@@ -21,7 +21,8 @@
 namespace tbx {
 
 // The calls a test can make fail.
-enum class FaultKind { kRead, kWrite, kOpen, kRename, kSync, kTruncate, kReserve, kCount };
+// kLength: an open file's length asked of the system (Size, Stat).
+enum class FaultKind { kRead, kWrite, kOpen, kRename, kSync, kTruncate, kReserve, kLength, kCount };
 
 class FaultFileSystem : public FileSystem {
  public:

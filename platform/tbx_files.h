@@ -164,6 +164,8 @@ int64_t FileOpenCount();
 int64_t FileRenameCount();
 int64_t FileSyncCount();
 int64_t FileTruncateCount();
+// An open file's length asked of the system (File::Size or File::Stat).
+int64_t FileLengthCount();
 // With short set, a write that FailFileWrite fails first writes the first
 // half of its bytes (as a full disk does midway) and then gives its code.
 void ShortFailedWrites(bool short_);

@@ -374,78 +374,13 @@ TEST_F(FilesTest, ResetFileControlsCancelsFaults) {
 // ---------------------------------------------------------------------------
 // The length the layer knows
 
-// A backend over the POSIX one that counts the calls asking an open file's
-// length (Size and Stat).
-class CountingLengths : public tbx::FileSystem {
- public:
-  OSErr Open(const std::string& path, tbx::OpenMode mode,
-             std::unique_ptr<tbx::File>* file) override {
-    std::unique_ptr<tbx::File> inner;
-    const OSErr err = posix().Open(path, mode, &inner);
-    if (err == kNoErr) *file = std::make_unique<Counted>(std::move(inner), &asked);
-    return err;
-  }
-  OSErr Remove(const std::string& path) override { return posix().Remove(path); }
-  OSErr Rename(const std::string& from, const std::string& to) override {
-    return posix().Rename(from, to);
-  }
-  OSErr Stat(const std::string& path, tbx::FileStat* stat) override {
-    return posix().Stat(path, stat);
-  }
-  OSErr ListDirectory(const std::string& path, std::vector<std::string>* names) override {
-    return posix().ListDirectory(path, names);
-  }
-  OSErr GetAttribute(const std::string& path, const std::string& name, std::string* value,
-                     bool* present) override {
-    return posix().GetAttribute(path, name, value, present);
-  }
-  OSErr SetAttribute(const std::string& path, const std::string& name, const std::string& value,
-                     bool* stored) override {
-    return posix().SetAttribute(path, name, value, stored);
-  }
-  OSErr MakeDirectory(const std::string& path) override { return posix().MakeDirectory(path); }
-
-  int asked = 0;
-
- private:
-  class Counted : public tbx::File {
-   public:
-    Counted(std::unique_ptr<tbx::File> inner, int* asked)
-        : inner_(std::move(inner)), asked_(asked) {}
-    OSErr ReadAt(int64_t offset, void* buffer, size_t count, size_t* moved) override {
-      return inner_->ReadAt(offset, buffer, count, moved);
-    }
-    OSErr WriteAt(int64_t offset, const void* buffer, size_t count, size_t* moved) override {
-      return inner_->WriteAt(offset, buffer, count, moved);
-    }
-    OSErr Size(int64_t* size) override {
-      ++*asked_;
-      return inner_->Size(size);
-    }
-    OSErr Truncate(int64_t size) override { return inner_->Truncate(size); }
-    OSErr Sync() override { return inner_->Sync(); }
-    OSErr Stat(tbx::FileStat* stat) override {
-      ++*asked_;
-      return inner_->Stat(stat);
-    }
-    OSErr Close() override { return inner_->Close(); }
-
-   private:
-    std::unique_ptr<tbx::File> inner_;
-    int* asked_;
-  };
-  static tbx::FileSystem& posix() { return tbx::PosixFileSystem(); }
-};
-
 // Positioning and the length, asked before every read of a record, are
 // answered from the length the layer keeps through its own writes and
 // length changes; a position past that end is still refused.
 TEST_F(FilesTest, ReadsAtPositionsAskTheSystemForNoLengthAfterTheOpen) {
   WriteNative("f", std::string(4096, 'r'));
-  CountingLengths backend;
-  tbx::SetFileSystem(&backend);
   int16_t ref = Open("f", kTbxReadWritePerm);
-  const int openedWith = backend.asked;
+  const int64_t openedWith = tbx::FileLengthCount();
   char buffer[64];
   for (int i = 0; i < 100; ++i) {
     int64_t length = 0;
@@ -455,9 +390,9 @@ TEST_F(FilesTest, ReadsAtPositionsAskTheSystemForNoLengthAfterTheOpen) {
     int32_t count = 64;
     ASSERT_EQ(TbxFileRead(ref, &count, buffer), kNoErr);
   }
-  EXPECT_EQ(backend.asked, openedWith);
+  EXPECT_EQ(tbx::FileLengthCount(), openedWith);
   // Its own writes and cuts keep the length right without asking.
-  const int before = backend.asked;
+  const int64_t before = tbx::FileLengthCount();
   ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 4090), kNoErr);
   int32_t count = 10;
   ASSERT_EQ(TbxFileWrite(ref, &count, "0123456789"), kNoErr);
@@ -467,11 +402,11 @@ TEST_F(FilesTest, ReadsAtPositionsAskTheSystemForNoLengthAfterTheOpen) {
   ASSERT_EQ(TbxFileSetLength(ref, 1000), kNoErr);
   ASSERT_EQ(TbxFileKnownLength(ref, &length), kNoErr);
   EXPECT_EQ(length, 1000);
-  EXPECT_EQ(backend.asked, before);
+  EXPECT_EQ(tbx::FileLengthCount(), before);
   // The length asked for as such is the system's.
   ASSERT_EQ(TbxFileGetLength(ref, &length), kNoErr);
   EXPECT_EQ(length, 1000);
-  EXPECT_EQ(backend.asked, before + 1);
+  EXPECT_EQ(tbx::FileLengthCount(), before + 1);
   ASSERT_EQ(TbxFileSetPos(ref, kTbxFromStart, 1000), kNoErr);
   EXPECT_EQ(TbxFileSetPos(ref, kTbxFromStart, 1001), kEofErr);
   int64_t mark = 0;

@@ -212,8 +212,10 @@ bool CheckRoomForRecord(int16_t table, int32_t size) {
   for (size_t s = 0; s < gDataFile.segments.size() && chosen < 0; ++s) {
     const SegmentRecord& seg = gDataFile.segments[s];
     if (!seg.open || seg.readOnly) continue;
+    // The length the file layer keeps: asking the system at every save costs
+    // more than the check.
     int64_t length = 0;
-    if (TbxFileGetLength(seg.ref, &length) != 0) continue;
+    if (TbxFileKnownLength(seg.ref, &length) != 0) continue;
     int64_t free = length - seg.size;
     if (needed + request >= free) free = VolumeFreeBeyondReserve(seg.fileSpec.volume);
     if (transactionVolume != 0 && seg.fileSpec.volume == transactionVolume) {

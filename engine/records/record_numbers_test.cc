@@ -5,7 +5,9 @@
 #include "engine/datafile/address_table.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
+#include "engine/records/record_load.h"
 #include "engine/records/record_reservations.h"
+#include "engine/records/record_save.h"
 #include "engine/records/table_states.h"
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
@@ -217,6 +219,20 @@ TEST_F(RecordNumbersTest, RoomCheckCountsIndexedFieldsPromisesAndTheSegmentLimit
   EXPECT_TRUE(CheckRoomForRecord(2, 100));  // the volume of the test folder
   EXPECT_EQ(CountIndexedFields(EngineTableDescriptor(2)), 1);
   EXPECT_EQ(CountIndexedFields(EngineTableDescriptor(1)), 0);
+}
+
+// The room check before each save takes the file's length from the file
+// layer, which keeps it: saving records does not ask the system each time.
+TEST_F(RecordNumbersTest, SavesAskTheSystemForNoFileLengthEachTime) {
+  const int64_t before = tbx::FileLengthCount();
+  for (int i = 0; i < 50; ++i) {
+    GotoRecord(1, -3, true, nullptr);
+    CurrentTableState(1)->changed = 1;
+    ASSERT_EQ(SaveNewRecord(1, -1), 0);
+    TableReleaseCurrent(1);
+  }
+  EXPECT_LT(tbx::FileLengthCount() - before, 5);
+  EXPECT_EQ(RecordsInTable(1), 50);
 }
 
 }  // namespace
