@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@
 namespace fuzz_support {
 
 // A private folder, made on first use under /tmp with the prefix given (like
-// "qz_fuzz_pseudo_") and removed at exit when empty.
+// "qz_fuzz_pseudo_") and removed at exit with whatever an input left in it: a
+// run stopped at its time limit would otherwise leave one folder a run.
 class Folder {
  public:
   explicit Folder(const char* prefix) {
@@ -33,7 +35,10 @@ class Folder {
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
     path = templ;
   }
-  ~Folder() { ::rmdir(path.c_str()); }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
   std::string path;
 };
 

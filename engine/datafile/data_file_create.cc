@@ -39,8 +39,6 @@ namespace {
 constexpr OSType kDataFileType = TbxFourCC("dat5");
 constexpr OSType kSegmentFileType = TbxFourCC("dax5");
 constexpr OSType kCreator = TbxFourCC("QzTl");
-constexpr int32_t kFurtherSegmentStart =
-    kBitmapDirectoryOffset + kBitmapDirectoryBytes;                               // bitmap page 0
 constexpr int32_t kInitialTail = kBitmapDirectoryBytes + kBitmapPageBytes + 512;  // 17408
 
 void PutWord(uint8_t* p, int32_t v, bool native) {
