@@ -18,8 +18,11 @@ rm -f "$work"/First.*
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "ok (no setpriv to run as another user)"; exit 0; }
   chmod 777 "$work" && chmod 666 "$work/Sample.QzD" && chmod 644 "$work/Sample.QzB" || fail "chmod"
-  run() { env HOME="$work" XDG_CONFIG_HOME="$work" \
-            setpriv --reuid=65534 --regid=65534 --clear-groups "$qztools" "$@"; }
+  as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  # A build or work folder only root may enter leaves nothing to run.
+  as_nobody test -x "$qztools" -a -w "$work" ||
+    { echo "ok (nobody cannot reach the program or the work folder)"; exit 0; }
+  run() { as_nobody env HOME="$work" XDG_CONFIG_HOME="$work" "$qztools" "$@"; }
 else
   chmod a-w "$work/Sample.QzB" || fail "chmod"
   run() { "$qztools" "$@"; }
