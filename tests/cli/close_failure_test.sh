@@ -16,12 +16,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 rm -f "$work"/First.*
 
 if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null || { echo "ok (no setpriv to run as another user)"; exit 0; }
+  command -v setpriv >/dev/null || { echo "skipped: no setpriv to run as another user"; exit 77; }
   chmod 777 "$work" && chmod 666 "$work/Sample.QzD" && chmod 644 "$work/Sample.QzB" || fail "chmod"
   as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
   # A build or work folder only root may enter leaves nothing to run.
   as_nobody test -x "$qztools" -a -w "$work" ||
-    { echo "ok (nobody cannot reach the program or the work folder)"; exit 0; }
+    { echo "skipped: nobody cannot reach the program or the work folder"; exit 77; }
   run() { as_nobody env HOME="$work" XDG_CONFIG_HOME="$work" "$qztools" "$@"; }
 else
   chmod a-w "$work/Sample.QzB" || fail "chmod"
