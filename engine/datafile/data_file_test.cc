@@ -466,7 +466,9 @@ TEST_F(DataFileTest, CreateFailingAtEachStepLeavesNothing) {
       EXPECT_TRUE(gDataFile.segments.empty());
       EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no file, final or working";
       // A full disk is reported as one, wherever it stops the create.
-      if (!memory) EXPECT_EQ(err, kDskFulErr);
+      if (!memory) {
+        EXPECT_EQ(err, kDskFulErr);
+      }
       ASSERT_LT(n, 200);
     }
   }

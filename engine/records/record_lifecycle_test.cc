@@ -442,7 +442,9 @@ TEST_F(LifecycleTest, DamagedStoredLengthFreesOnlyTheRecordsOwnBlock) {
       for (const int32_t o : numbers) {
         int32_t l = 0;
         const DataAddress a = GetRecordAddress(o, kSized, &l);
-        if (o != victim) ASSERT_FALSE(BlocksAreFree(a, l)) << "record " << o;
+        if (o != victim) {
+          ASSERT_FALSE(BlocksAreFree(a, l)) << "record " << o;
+        }
       }
     }
   }
@@ -811,7 +813,9 @@ TEST_F(LifecycleTest, FileEndingInsideTheLastBlocksPaddingKeepsTheRecord) {
   for (const bool exact : {true, false}) {
     SCOPED_TRACE(exact ? "stored length" : "estimated");
     ForgetCaches();
-    if (!exact) ASSERT_EQ(SetRecordAddress(n, kParent, at, kBlockHeaderBytes - 1), 0);
+    if (!exact) {
+      ASSERT_EQ(SetRecordAddress(n, kParent, at, kBlockHeaderBytes - 1), 0);
+    }
     GotoRecord(kParent, n, true, nullptr);
     ASSERT_TRUE(State(kParent)->loaded);
     EXPECT_EQ(GetLong(kParent, 1), value);

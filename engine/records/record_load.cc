@@ -130,7 +130,8 @@ int16_t LoadRecord(TbxHandle desc, TbxHandle* out, int32_t number, int16_t table
         TransactionRecordMapPeek(number, table).kind == TransactionSlot::kInFile) {
       // The version is in the transaction file and cannot be read back: the
       // stored record is not what the process saved, so nothing is given.
-      return EngineSetError(LastEngineError ? LastEngineError : kEngineErrBlockUnreadable);
+      return EngineSetError(LastEngineError != 0 ? LastEngineError
+                                                 : int16_t(kEngineErrBlockUnreadable));
     }
     if (version.kind == TransactionSlot::kNoVersion) return EmptyDeleted(desc, out, s, false, 0);
     if (version.kind == TransactionSlot::kInMemory) {
