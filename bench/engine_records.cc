@@ -24,7 +24,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"

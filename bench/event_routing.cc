@@ -20,10 +20,10 @@
 
 #include "platform/tbx_input.h"
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/event_queues.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_switch.h"
-#include "shell/processes/scheduler.h"
+#include "processes/event_queues.h"
+#include "processes/process_create.h"
+#include "processes/process_switch.h"
+#include "processes/scheduler.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
 

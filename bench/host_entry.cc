@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "commands/host/plugin_callback.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 
 namespace {
 

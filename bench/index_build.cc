@@ -38,7 +38,7 @@
 #include "engine/index/index_tree.h"
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/cache/index_page_cache.h"

@@ -22,10 +22,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/processes/fiber.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_switch.h"
-#include "shell/processes/scheduler.h"
+#include "processes/fiber.h"
+#include "processes/process_create.h"
+#include "processes/process_switch.h"
+#include "processes/scheduler.h"
 
 namespace {
 

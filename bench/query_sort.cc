@@ -34,7 +34,7 @@
 #include "engine/sort/sort_table.h"
 #include "engine/sort/sort_table_source.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/cache/record_cache.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "bench/bench_support.h"
 #include "commands/host/plugin_callback.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/engine_test_support.h"

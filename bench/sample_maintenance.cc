@@ -24,7 +24,7 @@
 #include "bench/bench_engine.h"
 #include "bench/bench_support.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "maintenance/check/data_check.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/repair/repair_by_tags.h"

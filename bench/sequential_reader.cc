@@ -31,7 +31,7 @@
 #include "engine/select/sequential_reader.h"
 #include "engine/datafile/address_table.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_test_support.h"

@@ -34,7 +34,7 @@
 #include "bench/bench_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/cache/record_cache.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_temp_folder.h"

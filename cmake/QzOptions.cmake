@@ -37,7 +37,7 @@ endif()
 # interface library, so that the executable and the dependency graph stay the same.
 # FOLDERS (relative to the source tree; default: the calling folder) are the
 # library's own.  Its include folder, build/include/NAME, holds a link to each,
-# under the same path, so that "engine/cache/cache_zone.h" is found there; the
+# under the same path, so that "engine/zone/cache_zone.h" is found there; the
 # library and what links it see that folder and the include folders of DEPS,
 # and nothing else of the tree.
 function(qz_library name)

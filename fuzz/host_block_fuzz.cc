@@ -21,7 +21,7 @@
 #include "commands/host/state_services.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_memory.h"
-#include "shell/processes/semaphores.h"
+#include "processes/semaphores.h"
 
 namespace {
 

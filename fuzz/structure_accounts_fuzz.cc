@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "maintenance/structure/structure_operations.h"
+#include "structure/structure_operations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 1 << 20) return 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/structure/form_walker.h"
+#include "structure/form_walker.h"
 
 namespace {
 void Count(int16_t, int16_t, const std::string& text, void* user) {

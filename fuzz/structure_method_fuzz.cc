@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/containers/memory_mgr.h"
-#include "maintenance/structure/structure_operations.h"
+#include "structure/structure_operations.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/process_hooks.h"
+#include "processes/process_hooks.h"
 
 namespace {
 

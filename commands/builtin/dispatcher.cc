@@ -7,9 +7,9 @@
 #include "language/runtime/command_call.h"
 #include "language/runtime/language_errors.h"
 #include "language/variables/language_task.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/scheduler.h"
+#include "processes/task_user.h"
 
 namespace {
 

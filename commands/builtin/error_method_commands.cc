@@ -8,9 +8,9 @@
 #include "resources/runtime/string_lists.h"
 #include "shell/app/startup_settings.h"
 #include "shell/calls/call_processes.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_create.h"
+#include "processes/process_table.h"
+#include "processes/task_user.h"
 
 namespace {
 

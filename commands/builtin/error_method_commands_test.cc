@@ -13,8 +13,8 @@
 #include "language/values/value_test_support.h"
 #include "language/variables/language_task.h"
 #include "shell/calls/call_processes.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_test_support.h"
+#include "processes/task_user.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/dispatcher.h"
 #include "commands/host/plugin_callback.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/relations.h"
 #include "engine/select/selection.h"
 #include "engine/sort/selection_access.h"

@@ -7,7 +7,7 @@
 #include "commands/builtin/command_frame.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"

@@ -28,8 +28,8 @@
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/resource_wrappers.h"
 #include "shell/app/startup_resources.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

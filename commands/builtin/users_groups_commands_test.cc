@@ -20,7 +20,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/settings_store.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 #include "shell/security/account_changes.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"

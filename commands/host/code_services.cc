@@ -23,7 +23,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_text_edit.h"
 #include "resources/runtime/record_helpers.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 
 namespace {
 

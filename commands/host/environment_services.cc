@@ -11,8 +11,8 @@
 #include "maintenance/ui/questions.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

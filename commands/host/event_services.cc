@@ -7,10 +7,10 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_windows.h"
 #include "shell/app/shell_globals.h"
-#include "shell/processes/event_queues.h"
-#include "shell/processes/process_events.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
+#include "processes/event_queues.h"
+#include "processes/process_events.h"
+#include "processes/process_table.h"
+#include "processes/scheduler.h"
 
 namespace {
 

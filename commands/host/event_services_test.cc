@@ -9,10 +9,10 @@
 #include "commands/host/plugin_callback.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
-#include "shell/processes/process_events.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_events.h"
+#include "processes/process_test_support.h"
+#include "processes/scheduler.h"
+#include "processes/process_table.h"
 
 namespace {
 

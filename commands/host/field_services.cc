@@ -5,8 +5,8 @@
 
 #include "commands/host/host_service_table.h"
 #include "commands/host/record_frame.h"
-#include "engine/cache/cache_handle_copy.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_copy.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands/host/plugin_callback.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/select/select_test_support.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/record_helpers.h"

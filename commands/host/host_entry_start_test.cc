@@ -18,7 +18,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/settings_store.h"
 #include "shell/app/tools_app_main.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 
 namespace {
 

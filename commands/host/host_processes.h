@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "shell/processes/process_table.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_table.h"
+#include "processes/task_user.h"
 
 // The task record of process n (the running task for the running process),
 // null when n names no process in use.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/host/plugin_callback.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/select/select_test_support.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_memory.h"

@@ -16,9 +16,9 @@
 #include "resources/runtime/record_helpers.h"
 #include "shell/app/runtime_services.h"
 #include "shell/debug/debug_log.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
-#include "shell/processes/time_accounting.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
+#include "processes/time_accounting.h"
 
 namespace {
 

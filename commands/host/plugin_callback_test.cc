@@ -15,8 +15,8 @@
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/record_helpers.h"
 #include "shell/app/runtime_services.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 #include "shell/windows/window_table.h"
 
 namespace {

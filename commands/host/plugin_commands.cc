@@ -14,9 +14,9 @@
 #include "platform/tbx_resources.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "shell/debug/debug_log.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
-#include "shell/processes/time_accounting.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
+#include "processes/time_accounting.h"
 #include "shell/security/security_manager.h"
 
 namespace {

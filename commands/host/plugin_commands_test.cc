@@ -15,7 +15,7 @@
 #include "language/runtime/language_errors.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
-#include "shell/processes/process_globals.h"
+#include "processes/process_globals.h"
 
 namespace {
 

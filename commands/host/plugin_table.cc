@@ -4,9 +4,9 @@
 #include "commands/host/plugin_callback.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_resources.h"
-#include "shell/processes/time_accounting.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/time_accounting.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

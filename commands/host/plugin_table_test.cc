@@ -10,7 +10,7 @@
 #include "commands/host/plugin_callback.h"
 #include "kernel/system/host_objects.h"
 #include "platform/tbx_time.h"
-#include "shell/processes/time_accounting.h"
+#include "processes/time_accounting.h"
 
 namespace {
 

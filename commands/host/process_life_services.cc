@@ -6,11 +6,11 @@
 #include "commands/host/host_service_table.h"
 #include "kernel/system/host_objects.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_create.h"
+#include "processes/process_globals.h"
+#include "processes/process_table.h"
+#include "processes/scheduler.h"
+#include "processes/task_user.h"
 
 namespace {
 

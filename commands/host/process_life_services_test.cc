@@ -5,10 +5,10 @@
 
 #include "commands/host/plugin_callback.h"
 #include "kernel/system/host_objects.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_table.h"
+#include "processes/process_test_support.h"
+#include "processes/scheduler.h"
+#include "processes/task_user.h"
 
 namespace {
 

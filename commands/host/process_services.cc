@@ -1,8 +1,8 @@
 #include "commands/host/process_services.h"
 
 #include "commands/host/host_service_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/process_table.h"
+#include "processes/scheduler.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_table.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "commands/host/plugin_callback.h"
 #include "platform/tbx_dispatch.h"
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_test_support.h"
+#include "processes/task_user.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_table.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands/host/record_frame.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/datafile/table_list.h"
 #include "engine/index/index_pending.h"

@@ -5,9 +5,9 @@
 
 #include "commands/host/host_processes.h"
 #include "commands/host/host_service_table.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_table_copy.h"
-#include "shell/processes/semaphores.h"
+#include "processes/process_table.h"
+#include "processes/process_table_copy.h"
+#include "processes/semaphores.h"
 
 namespace {
 

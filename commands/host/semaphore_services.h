@@ -1,5 +1,5 @@
 // The named semaphores of the host entry, shared with the language's
-// semaphores (shell/processes/semaphores.h).  The name is the zero-terminated
+// semaphores (processes/semaphores.h).  The name is the zero-terminated
 // text at `text` (read within the field; the list keeps 31 characters).
 //
 //   602  takes the semaphore for process paramB (0: the running one) when
@@ -15,12 +15,12 @@
 // process; 602 then answers paramA 1).
 //
 // 602, 603 and 604 may be called from any thread: another thread checks the
-// process in the copy of the process table (shell/processes/
+// process in the copy of the process table (processes/
 // process_table_copy.h), which it holds while it takes or releases; all work
 // on the semaphore list under its critical section, and touch nothing of the
 // running process.  None of them ever waits, and none makes a memory call of
 // the platform layer, whose handles belong to the program's thread
-// (shell/processes/semaphores.h).
+// (processes/semaphores.h).
 #pragma once
 
 #include <cstdint>

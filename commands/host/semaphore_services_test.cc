@@ -16,8 +16,8 @@
 #include "kernel/intl/intl_root.h"
 #include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/semaphores.h"
+#include "processes/process_test_support.h"
+#include "processes/semaphores.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/host/host_service_table.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/sort/alternate_titles.h"

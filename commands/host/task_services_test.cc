@@ -9,7 +9,7 @@
 #include "kernel/system/host_objects.h"
 
 #include <memory>
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

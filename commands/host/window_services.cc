@@ -6,7 +6,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_windows.h"
 #include "shell/app/shell_globals.h"
-#include "shell/processes/event_queues.h"
+#include "processes/event_queues.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_table.h"
 

@@ -13,7 +13,7 @@
 #include "platform/tbx_dispatch.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_table.h"
 

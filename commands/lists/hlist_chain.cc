@@ -5,7 +5,7 @@
 #include "commands/lists/hlist_editor.h"
 #include "commands/lists/hlist_walk.h"
 #include "platform/tbx_memory.h"
-#include "shell/processes/app_font.h"
+#include "processes/app_font.h"
 
 HListRec* HListChainHead = nullptr;
 

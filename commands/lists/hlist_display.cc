@@ -24,7 +24,7 @@
 #include "resources/runtime/clipboard_glue_drawing.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/icons/icons.h"
-#include "shell/processes/app_font.h"
+#include "processes/app_font.h"
 
 namespace {
 

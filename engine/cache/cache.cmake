@@ -1,10 +1,7 @@
-# The engine's cache: the cache zone, the cache manager and its flush, the
-# write buffer, the record and index page caches (paths relative to engine/).
+# The engine's caches above the data file: the record and index page caches,
+# the cache manager and its flush, and the write buffer (paths relative to
+# engine/).  The zone they keep their handles in is engine/zone/.
 list(APPEND ENGINE_SOURCES
-  cache/cache_zone.cc
-  cache/cache_zone_blocks.cc
-  cache/cache_zone_compact.cc
-  cache/cache_handle_copy.cc
   cache/cache_flush.cc
   cache/cache_manager.cc
   cache/cache_write_buffer.cc
@@ -15,9 +12,6 @@ list(APPEND ENGINE_SOURCES
   cache/cache_flush_release.cc
   cache/record_cache.cc
   cache/index_page_cache.cc)
-qz_test(engine_cache_zone_tests
-  SOURCES cache/cache_zone_test.cc cache/cache_zone_model_test.cc cache/cache_handle_copy_test.cc
-  LIBS qz_engine)
 qz_test(engine_flush_tests
   SOURCES
     cache/cache_write_buffer_test.cc

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/cache/cache_manager.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/flush_index_hooks.h"

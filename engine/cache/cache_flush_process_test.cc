@@ -6,7 +6,7 @@
 #include "engine/cache/flush_index_hooks.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

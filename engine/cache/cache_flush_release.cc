@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_flush.h"
 #include "engine/context/engine_services.h"

@@ -12,7 +12,7 @@
 
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush_int.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"

@@ -13,7 +13,7 @@
 #include "engine/datafile/data_file_flush.h"
 #include "engine/cache/cache_flush_int.h"
 #include "engine/cache/cache_manager.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/flush_index_hooks.h"
@@ -21,7 +21,7 @@
 #include "kernel/containers/byte_routines.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_swap.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/lock_areas.h"
 #include "platform/tbx_memory.h"
 

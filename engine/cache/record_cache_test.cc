@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

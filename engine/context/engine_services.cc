@@ -1,12 +1,12 @@
 #include "engine/context/engine_services.h"
 
 #include "platform/tbx_time.h"
-#include "shell/processes/bit_locks.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_seam.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/task_user.h"
+#include "processes/bit_locks.h"
+#include "processes/process_create.h"
+#include "processes/process_seam.h"
+#include "processes/process_table.h"
+#include "processes/scheduler.h"
+#include "processes/task_user.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The engine's calls to its neighbours.
 //
-// The process layer (shell/processes) lies beneath the engine: bit locks,
+// The process layer (processes) lies beneath the engine: bit locks,
 // yielding, the running process, waits, states, the busy slot and process
 // creation go straight to it.  While no process table exists (tools and tests
 // that run the engine alone) the engine acts as a program of one process:
 // locks are plain bits, yielding does nothing, the running process is 1, no
 // process starts.  Tests of the engine stand in for single answers of that
-// program through the process layer's test seam (shell/processes/process_seam.h).
+// program through the process layer's test seam (processes/process_seam.h).
 //
 // What lies above the engine is reached through tables its owners install
 // whole at start-up, one per owner: the security manager's access test

@@ -4,7 +4,7 @@
 
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_services.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 //                          read holds its entries in use, a new one starts with
 //                          one entry and grows in 512-byte steps of 0xFF bytes
 //   directoryChanged       the directory copy must be written
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/datafile/address_table.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"

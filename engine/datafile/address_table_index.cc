@@ -13,11 +13,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"

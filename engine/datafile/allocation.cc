@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/datafile/data_file_flush.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"

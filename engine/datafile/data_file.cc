@@ -9,8 +9,8 @@
 
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/context/engine_errors.h"
 #include "kernel/files/framework_start.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"

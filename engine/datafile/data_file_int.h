@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/datafile/data_file.h"
 #include "resources/pseudo/swap_template.h"
 

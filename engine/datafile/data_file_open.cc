@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/context/engine_errors.h"

@@ -14,7 +14,7 @@
 
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/datafile/dirty_caches.h"

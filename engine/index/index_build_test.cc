@@ -16,7 +16,7 @@
 #include "engine/records/record_load.h"
 #include "engine/records/record_save.h"
 #include "engine/datafile/table_list.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace index_test {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 
 namespace {
 

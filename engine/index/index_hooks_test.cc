@@ -13,7 +13,7 @@
 #include "engine/datafile/table_list.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

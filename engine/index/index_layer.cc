@@ -10,7 +10,7 @@
 #include "engine/index/index_read_ahead.h"
 #include "engine/index/index_transaction.h"
 #include "engine/index/index_tree.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
 #include "engine/cache/cache_write_buffer.h"

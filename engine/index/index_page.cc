@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/index/index_descriptor.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "platform/tbx_extended.h"
 #include "platform/tbx_swap.h"

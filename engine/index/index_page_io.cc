@@ -14,7 +14,7 @@
 #include "engine/index/index_transaction.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"

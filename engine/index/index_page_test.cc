@@ -6,8 +6,8 @@
 
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_page.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/index/index_page.h"
 #include "engine/index/index_page_io.h"
 #include "engine/datafile/address_table.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"

@@ -1,6 +1,6 @@
 #include "engine/index/index_subtable.h"
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
 

@@ -10,7 +10,7 @@
 #include "engine/index/index_pending.h"
 #include "engine/index/index_subtable.h"
 #include "engine/index/index_test_util.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/table_states.h"

@@ -20,12 +20,12 @@
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/cache/flush_index_hooks.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/records/record_index_hooks.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 
 namespace index_test {
 

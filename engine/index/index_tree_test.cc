@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/index/index_test_util.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "platform/tbx_extended.h"
 
 namespace index_test {

@@ -15,7 +15,7 @@
 #include "engine/sort/sort_services.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"

@@ -7,7 +7,7 @@
 #include "engine/query/query_execute.h"
 #include "engine/records/table_states.h"
 #include "engine/sort/table_test_support.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/sort/related_record.h"
 #include "engine/datafile/address_table.h"
 #include "engine/records/relations.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_load.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "engine/records/record_buffer_int.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/load_buffer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"

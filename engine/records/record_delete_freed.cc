@@ -3,7 +3,7 @@
 // at 512 bytes and grows by 128 entries; the freed-address lock of the table
 // guards it, since appending may move the handle while another process walks
 // the list.
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/context/lock_areas.h"
 #include "engine/records/record_delete.h"

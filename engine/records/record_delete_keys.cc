@@ -1,7 +1,7 @@
 // Removing a record's index keys when it is deleted: the keys of its indexed
 // fixed-size fields, as last saved, through the record layer's index hooks;
 // subrecords are walked in place (they stay the record's until it is freed).
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/record_delete.h"

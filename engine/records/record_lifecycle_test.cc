@@ -11,7 +11,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"
@@ -26,7 +26,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

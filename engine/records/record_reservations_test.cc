@@ -6,7 +6,7 @@
 
 #include "engine/context/engine_services.h"
 #include "engine/datafile/table_list.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // copy, and the unique-value check of changed indexed fields.
 #include <cstring>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/records/field_descriptors.h"

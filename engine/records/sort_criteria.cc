@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/table_states.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/datafile/table_list.h"

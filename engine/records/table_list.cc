@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/datafile/address_table.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/cache/record_cache.h"
 #include "engine/records/record_lock_owner.h"

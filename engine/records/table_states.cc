@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"

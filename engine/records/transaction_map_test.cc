@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/table_states.h"

@@ -7,8 +7,8 @@
 
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/records/record_numbers.h"

@@ -3,7 +3,7 @@
 
 #include "engine/select/select_test_support.h"
 #include "engine/select/user_set.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/context/engine_errors.h"
 #include "resources/runtime/handle_wrappers.h"
 

@@ -18,7 +18,7 @@
 #include "engine/select/named_sets.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_temp_folder.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"
@@ -31,7 +31,7 @@
 #include "engine/records/transaction_map.h"
 #include "engine/context/write_section.h"
 #include "platform/tbx_files.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace select_test {
 

@@ -11,7 +11,7 @@
 #include "engine/select/process_services.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_reporting.h"
 #include "engine/context/engine_services.h"

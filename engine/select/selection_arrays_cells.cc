@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/select/selection_arrays.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
 #include "platform/tbx_memory.h"

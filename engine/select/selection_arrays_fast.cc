@@ -9,7 +9,7 @@
 #include "engine/select/selection_arrays.h"
 #include "engine/select/selection_int.h"
 #include "engine/select/sequential_reader.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"

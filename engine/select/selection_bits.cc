@@ -6,7 +6,7 @@
 #include "engine/select/named_sets.h"
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/datafile/data_file.h"
 #include "kernel/containers/bit_routines.h"
 #include "resources/runtime/handle_wrappers.h"

@@ -6,7 +6,7 @@
 #include "engine/select/selection_int.h"
 #include "engine/select/selection_temp_folder.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_load.h"
 #include "engine/records/table_states.h"

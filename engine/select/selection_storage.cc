@@ -5,8 +5,8 @@
 
 #include "engine/select/selection.h"
 #include "engine/select/selection_int.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/table_list.h"
 #include "platform/tbx_files.h"
 #include "resources/runtime/file_io.h"

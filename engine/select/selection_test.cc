@@ -10,7 +10,7 @@
 #include "engine/select/select_test_support.h"
 #include "engine/sort/selection_access.h"
 #include "engine/sort/sort_table.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/records/sort_criteria.h"
 #include "resources/runtime/handle_wrappers.h"
 

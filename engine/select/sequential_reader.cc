@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "engine/datafile/address_table.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_services.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/cache/record_cache.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"
 #include "resources/runtime/dates_time.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/select/sequential_reader.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"
 #include "resources/runtime/reals.h"

@@ -7,7 +7,7 @@
 
 #include "engine/select/sequential_reader.h"
 #include "engine/datafile/address_table.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "engine/cache/record_cache.h"

@@ -5,8 +5,8 @@
 
 #include "engine/select/selection_int.h"
 #include "engine/select/table_context.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"
 #include "engine/datafile/table_list.h"

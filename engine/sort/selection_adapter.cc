@@ -3,8 +3,8 @@
 
 #include "engine/select/selection.h"
 #include "engine/sort/selection_access.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/table_states.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/records/field_descriptors.h"
 #include "resources/runtime/text_compare.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

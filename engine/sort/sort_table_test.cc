@@ -17,7 +17,7 @@
 #include "engine/sort/table_test_support.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
-#include "engine/cache/cache_handle_scope.h"
+#include "engine/zone/cache_handle_scope.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/sort_criteria.h"
 #include "resources/runtime/text_compare.h"

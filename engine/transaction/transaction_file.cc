@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/select/selection_temp_folder.h"
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_numbers.h"
 #include "engine/records/transaction_map.h"

@@ -5,7 +5,7 @@
 #include "engine/select/named_sets.h"
 #include "engine/select/selection.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"

@@ -1,8 +1,8 @@
 // The per-process transaction records and the program-wide counters.
 #include <map>
 
-#include "engine/cache/cache_handle_scope.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_handle_scope.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/transaction/transaction.h"
 #include "engine/transaction/transaction_int.h"
 

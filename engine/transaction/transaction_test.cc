@@ -28,7 +28,7 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
-#include "shell/processes/process_seam.h"
+#include "processes/process_seam.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/index/index_transaction.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"

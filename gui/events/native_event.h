@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/tbx_input.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 ProcessEventRecord NativeMessageToEventRecord(const TbxInputRecord& first,
                                               const TbxInputRecord& second);

@@ -16,7 +16,7 @@
 #include "platform/tbx_resources.h"
 #include "language/variables/language_process_test_support.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/scheduler.h"
+#include "processes/scheduler.h"
 
 namespace {
 

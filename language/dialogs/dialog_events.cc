@@ -5,7 +5,7 @@
 #include "language/dialogs/dialog_registered.h"
 #include "platform/tbx_geometry.h"
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/typed_windows.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 #include "platform/tbx_windows.h"
 
 // Routes one event to the registered dialog owning its window:

@@ -17,7 +17,7 @@
 
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 class VQzVariables;
 struct DialogContext;

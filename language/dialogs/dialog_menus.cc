@@ -6,7 +6,7 @@
 
 #include "language/dialogs/dialog_context.h"
 #include "platform/tbx_memory.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/menu_bars.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "language/dialogs/dialog_context.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 // The hit name a step gives when the dialog's window was resized: the
 // caller lays its dialog out again.

@@ -1,7 +1,7 @@
 #include "language/dialogs/runtime_mode.h"
 
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "maintenance/segments/data_segments.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_table.h"
 
 namespace {

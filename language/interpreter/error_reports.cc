@@ -20,8 +20,8 @@
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/record_helpers.h"
 #include "resources/runtime/string_lists.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 int16_t ErrorReportingOn = 1;
 int16_t AlternateMessageFlag = 0;

@@ -4,7 +4,7 @@
 
 #include "language/runtime/language_errors.h"
 #include "resources/runtime/alerts.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 
 MethodExecContext* CurrentMethodContext = nullptr;
 int16_t ExtraStackMargin = 0;

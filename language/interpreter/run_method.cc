@@ -18,7 +18,7 @@
 #include "resources/runtime/alerts.h"
 #include "resources/runtime/reals.h"
 #include "shell/debug/debug_log.h"
-#include "shell/processes/scheduler.h"
+#include "processes/scheduler.h"
 #include "shell/security/security_manager.h"
 
 namespace {

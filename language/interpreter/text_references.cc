@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"

@@ -14,7 +14,7 @@
 #include "resources/runtime/resource_wrappers.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/app/special_folders.h"
-#include "shell/processes/semaphores.h"
+#include "processes/semaphores.h"
 
 namespace {
 

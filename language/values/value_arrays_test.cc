@@ -13,7 +13,7 @@
 #include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

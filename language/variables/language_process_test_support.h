@@ -3,7 +3,7 @@
 #pragma once
 
 #include "language/variables/language_task.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 
 namespace language_test {
 

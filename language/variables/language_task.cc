@@ -8,8 +8,8 @@
 #include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/app/startup_settings.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

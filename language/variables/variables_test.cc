@@ -16,7 +16,7 @@
 #include "platform/tbx_memory.h"
 #include "shell/app/process_end.h"
 #include "shell/app/startup_settings.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

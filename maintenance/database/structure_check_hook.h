@@ -1,7 +1,7 @@
 // The structure check and repair as the opening, the maintenance dialog and
 // the damages dialog reach it.  The check reads methods with the language's
 // tokens, which lie above the maintenance operations, so it is a library of
-// its own (maintenance/structure) that installs its entry here at start-up.
+// its own (structure) that installs its entry here at start-up.
 // Without it a call is refused: a message says that the check is not
 // available and the result is kStructureCheckUnavailable.
 #pragma once

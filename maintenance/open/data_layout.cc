@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/datafile/data_file.h"
 #include "engine/records/field_descriptors.h"

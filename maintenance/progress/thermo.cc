@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "engine/context/engine_services.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 uint8_t OperationInterrupted = 0;
 

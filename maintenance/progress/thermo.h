@@ -15,7 +15,7 @@
 
 #include "maintenance/progress/cadran.h"
 #include "platform/tbx_types.h"
-#include "shell/processes/progress_slot.h"
+#include "processes/progress_slot.h"
 
 // The stop flag of the running long operation.
 extern uint8_t OperationInterrupted;
@@ -38,7 +38,7 @@ void SetProgressFactory(ProgressFactory factory);
 ACadran* DefaultProgressObject(TbxConstPString title, uint8_t kind, uint32_t style, uint8_t look);
 
 // The progress state of one process (ProgressSlot) is kept in each process's
-// record: shell/processes/progress_slot.h.
+// record: processes/progress_slot.h.
 
 // Each process's progress state is its task record's (the process layer's
 // CurrentTaskUser); outside a process one state serves the program.  The quit

@@ -20,7 +20,7 @@
 #include "engine/records/table_states.h"
 #include "engine/sort/reorder_records.h"
 #include "engine/cache/cache_flush.h"
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "platform/tbx_system.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/string_lists.h"

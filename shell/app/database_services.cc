@@ -17,7 +17,7 @@
 #include "shell/app/startup_settings.h"
 #include "shell/tips/tips_manager.h"
 #include "shell/constants/load_constants.h"
-#include "shell/processes/schd_resource.h"
+#include "processes/schd_resource.h"
 #include "shell/security/account_tables.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"

@@ -14,7 +14,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/text_compare_tables.h"
 #include "shell/app/cache_settings.h"
-#include "shell/processes/schd_resource.h"
+#include "processes/schd_resource.h"
 #include "shell/security/security_manager.h"
 #include "shell/security/security_test_support.h"
 

@@ -9,12 +9,12 @@
 #include "engine/context/engine_services.h"
 #include "engine/transaction/transaction.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/bit_locks.h"
-#include "shell/processes/process_create.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/task_user.h"
+#include "processes/bit_locks.h"
+#include "processes/process_create.h"
+#include "processes/process_globals.h"
+#include "processes/process_table.h"
+#include "processes/scheduler.h"
+#include "processes/task_user.h"
 #include "shell/security/security_manager.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cache/cache_zone.h"
+#include "engine/zone/cache_zone.h"
 #include "engine/context/engine_process.h"
 #include "engine/context/engine_services.h"
 #include "engine/context/lock_areas.h"
 #include "engine/cache/record_cache.h"
 #include "engine/datafile/table_list.h"
-#include "shell/processes/bit_locks.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/bit_locks.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "platform/tbx_time.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/engine_glue.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/process_hooks.h"
+#include "processes/process_globals.h"
+#include "processes/process_hooks.h"
 #include "shell/security/security_manager.h"
-#include "shell/processes/process_switch.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_table_copy.h"
-#include "shell/processes/scheduler.h"
-#include "shell/processes/semaphores.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_switch.h"
+#include "processes/process_table.h"
+#include "processes/process_table_copy.h"
+#include "processes/scheduler.h"
+#include "processes/semaphores.h"
+#include "processes/task_user.h"
 
 uint8_t AppQuitting = 0;
 int16_t QuitRequested = 0;

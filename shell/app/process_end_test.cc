@@ -10,8 +10,8 @@
 #include "engine/context/engine_process.h"
 #include "shell/app/engine_glue.h"
 #include "shell/app/quit_signals.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/semaphores.h"
+#include "processes/process_test_support.h"
+#include "processes/semaphores.h"
 
 namespace {
 

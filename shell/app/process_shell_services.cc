@@ -1,7 +1,7 @@
 #include "shell/app/process_shell_services.h"
 
 #include "engine/context/write_section.h"
-#include "shell/processes/process_hooks.h"
+#include "processes/process_hooks.h"
 
 namespace {
 

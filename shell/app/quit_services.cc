@@ -7,8 +7,8 @@
 #include "maintenance/open/database_files.h"
 #include "maintenance/progress/thermo.h"
 #include "shell/app/process_end.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

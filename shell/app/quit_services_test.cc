@@ -10,8 +10,8 @@
 #include "shell/app/engine_glue.h"
 #include "shell/app/process_end.h"
 #include "shell/app/tools_app_main.h"
-#include "shell/processes/event_queues.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/event_queues.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

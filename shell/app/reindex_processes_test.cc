@@ -14,7 +14,7 @@
 #include "engine/records/record_save.h"
 #include "engine/records/table_states.h"
 #include "shell/app/engine_glue.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "platform/tbx_types.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 struct CallProcessLanguageHooks {
   // Runs the method of that name (RunMethodByName; an unknown one is skipped).

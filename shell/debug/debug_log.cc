@@ -13,10 +13,10 @@
 #include "platform/tbx_time.h"
 #include "shell/app/special_folders.h"
 #include "shell/app/startup_resources.h"
-#include "shell/processes/ini_profile.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/task_user.h"
+#include "processes/ini_profile.h"
+#include "processes/process_globals.h"
+#include "processes/process_table.h"
+#include "processes/task_user.h"
 
 int32_t DebugLogLevel = 0;
 uint32_t DebugLogStartTime = 0;

@@ -18,9 +18,9 @@
 #include "platform/tbx_time.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "shell/app/special_folders.h"
-#include "shell/processes/ini_profile.h"
-#include "shell/processes/process_globals.h"
-#include "shell/processes/task_user.h"
+#include "processes/ini_profile.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/entry/ini_write.h"
-#include "shell/processes/ini_profile.h"
+#include "processes/ini_profile.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/app/tools_app_main.h"
-#include "shell/processes/event_queues.h"
+#include "processes/event_queues.h"
 #include "shell/toolbar/toolbar.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"

@@ -2,7 +2,7 @@
 
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_options.h"
-#include "shell/processes/ini_profile.h"
+#include "processes/ini_profile.h"
 #include "shell/windows/startup_flags.h"
 
 namespace {

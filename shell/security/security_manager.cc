@@ -11,8 +11,8 @@
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/pstring.h"
 #include "resources/runtime/string_lists.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/task_user.h"
+#include "processes/process_table.h"
+#include "processes/task_user.h"
 #include "shell/security/security_keys.h"
 
 namespace {

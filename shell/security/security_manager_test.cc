@@ -17,7 +17,7 @@
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/settings_store.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_test_support.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/pstring.h"
 #include "resources/runtime/text_compare.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
 

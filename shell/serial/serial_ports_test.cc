@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/processes/ini_profile.h"
+#include "processes/ini_profile.h"
 #include "shell/serial/serial_config.h"
 #include "shell/serial/serial_ports_int.h"
 

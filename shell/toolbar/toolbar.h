@@ -16,7 +16,7 @@
 #include "kernel/values/object.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 constexpr uint32_t kToolBarMessage = TbxFourCC("CHTB");
 constexpr TbxResType kMenuIconsType = TbxFourCC("Micn");

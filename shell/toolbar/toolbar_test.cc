@@ -21,9 +21,9 @@
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/typed_windows.h"
 #include "shell/windows/scope_savers.h"
-#include "shell/processes/process_test_support.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/event_queues.h"
+#include "processes/process_test_support.h"
+#include "processes/process_table.h"
+#include "processes/event_queues.h"
 #include "platform/tbx_draw.h"
 
 namespace {

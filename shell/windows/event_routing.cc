@@ -5,8 +5,8 @@
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_sound.h"
-#include "shell/processes/event_queues.h"
-#include "shell/processes/process_table.h"
+#include "processes/event_queues.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 // The process number that must receive the platform event, 0 for none; may
 // change the event (a suspend or resume becomes an activate event) and

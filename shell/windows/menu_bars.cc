@@ -6,7 +6,7 @@
 
 #include "resources/runtime/clipboard_glue_keys.h"
 #include "resources/runtime/shell_glue.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_table.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "resources/pseudo/resource_access.h"
 #include "resources/runtime/clipboard_glue_keys.h"
 #include "resources/runtime/shell_glue.h"
-#include "shell/processes/process_table.h"
-#include "shell/processes/process_test_support.h"
+#include "processes/process_table.h"
+#include "processes/process_test_support.h"
 #include "shell/windows/window_hooks.h"
 #include "tests/golden.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/tbx_regions.h"
 #include "platform/tbx_windows.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 // The window's pending region, null when it has none.
 const TbxRegion* PendingUpdateRegion(TbxNativeWindow window);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/tbx_time.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_table.h"
 
 namespace {

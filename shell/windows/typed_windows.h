@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_events.h"
+#include "processes/process_events.h"
 
 // A type's handler: (window, the window's item value, event code, a text,
 // the event or null) -> whether it took the event.  Event codes: 1 a click

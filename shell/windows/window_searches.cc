@@ -2,7 +2,7 @@
 
 #include "kernel/system/win32_utils_windows.h"
 #include "platform/tbx_windows.h"
-#include "shell/processes/process_table.h"
+#include "processes/process_table.h"
 #include "shell/windows/window_table.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "platform/tbx_toolbox_windows.h"
-#include "shell/processes/process_events.h"
-#include "shell/processes/process_switch.h"
+#include "processes/process_events.h"
+#include "processes/process_switch.h"
 
 // Window kinds.
 enum : int32_t {
