@@ -10,6 +10,7 @@ list(APPEND KERNEL_SOURCES
   intl/intl_root.cc
   intl/intl_tables.cc
   intl/intl_text_iterator.cc
+  intl/intl_weights.cc
   intl/keyboard_manager.cc)
 list(APPEND KERNEL_TESTS
   intl/intl_converter_test.cc

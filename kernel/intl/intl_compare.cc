@@ -1,30 +1,27 @@
 // Comparison of names and keys through the international manager.
 //
-// Units up to 192 compare by a fixed weight table: each unit weighs itself,
-// except a-z (97-122), which weigh as A-Z (65-90) unless the comparison is
-// exact, and 192 (A with grave), which weighs 256 and so sorts after every
-// other unit of the range.  Any other pair of different units is compared as
-// two one-character texts by the collator of the user's default locale (ICU
-// in place of the system's comparison): accents always count, width and kana
-// type never, case only when exact.  The system is asked with wide
+// Units with a weight of the fixed table (intl_weights.h: every unit up to
+// 255 and Mac Roman's characters beyond) compare by their weights: a-z weigh
+// as A-Z unless the comparison is exact, and an accented letter sorts with
+// its base letter, before the next one ("A" = "a" < "À" = "à" < "b").  Units
+// without a weight sort after those with one, and two of them are compared
+// as one-character texts by the collator of the user's default locale (ICU
+// in place of the system's comparison): accents always count, width and
+// kana type never, case only when exact.  The system is asked with wide
 // characters, as for every system version the platform reports (code 7); the
 // older systems' detour through ANSI does not arise.
+//
+// So every unit has one place: the comparison of texts, unit by unit with
+// the first difference deciding, is a total order (antisymmetric and
+// transitive), which sorts and index trees need.
 #include <unicode/ucol.h>
 
 #include "kernel/intl/intl_languages.h"
 #include "kernel/intl/intl_mgr.h"
+#include "kernel/intl/intl_weights.h"
 #include "kernel/values/vstring.h"
 
 namespace {
-
-constexpr UniChar kWeightedMax = 192;
-
-int32_t Weight(UniChar unit, bool exact) {
-  if (exact) return unit;
-  if (unit >= 97 && unit <= 122) return unit - 32;
-  if (unit == 192) return 256;
-  return unit;
-}
 
 int32_t Sign(int32_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
@@ -65,8 +62,11 @@ UCollator* VIntlMgr::Collator(bool exact) const {
 }
 
 int32_t VIntlMgr::CompareChar(UniChar a, UniChar b, bool exact) const {
-  if (a <= kWeightedMax && b <= kWeightedMax) return Sign(Weight(a, exact) - Weight(b, exact));
+  const int32_t wa = IntlUnitWeight(a, exact);
+  const int32_t wb = IntlUnitWeight(b, exact);
+  if (wa >= 0 && wb >= 0) return Sign(wa - wb);
   if (a == b) return 0;
+  if (wa >= 0 || wb >= 0) return wa >= 0 ? -1 : 1;
   UCollator* c = Collator(exact);
   if (!c) return -2;
   const UChar ua[1] = {UChar(a)};
@@ -114,12 +114,8 @@ int32_t VIntlMgr::CompareUnits(const UniChar* a, int32_t aLength, const UniChar*
   for (int32_t i = 0; i < common; ++i) {
     const UniChar x = a[i];
     const UniChar y = b[i];
-    int32_t r;
-    if (x <= kWeightedMax && y <= kWeightedMax) {
-      r = Sign(Weight(x, exact) - Weight(y, exact));
-    } else {
-      r = charOrder(x, y);
-    }
+    if (x == y) continue;
+    const int32_t r = charOrder(x, y);
     if (r != 0) return r;
   }
   return Sign(aLength - bLength);

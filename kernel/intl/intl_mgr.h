@@ -16,12 +16,14 @@
 // lacks become '?' (dropped with resource tables).  U+2028 and U+2029 become
 // CR in Mac Roman and CR LF in ANSI.
 //
-// Comparison of names and keys (CompareChar, CompareUniText): units up to 192
-// compare by a fixed weight table (each weighs itself, except a-z, which weigh
-// as A-Z unless the exact flag is set, and 192, which weighs 256); any other
-// pair of different units goes to the collator of the user's default locale
-// (ICU) one character at a time, ignoring width and kana type, and case
-// unless exact.  Accents always count.  A second value ending in the wildcard
+// Comparison of names and keys (CompareChar, CompareUniText): units up to 255
+// and Mac Roman's characters beyond compare by a fixed weight table
+// (intl_weights.h: each weighs itself, except a-z, which weigh as A-Z unless
+// the exact flag is set, and the accented letters, which sort with their
+// base letter); they sort before every other unit, and two other units go to
+// the collator of the user's default locale (ICU) one character at a time,
+// ignoring width and kana type, and case unless exact.  Accents always
+// count.  The order is total.  A second value ending in the wildcard
 // character ('@') makes a prefix test when the wildcard is enabled.
 //
 // Case: through the language's case tables ('lwrn', 'lwra', 'uprn', 'upra'

@@ -219,24 +219,54 @@ struct CharCase {
   int32_t want;
 };
 
-TEST_F(IntlMgrTest, CharactersUpTo192CompareByTheWeightTable) {
+TEST_F(IntlMgrTest, UnitsCompareByTheWeightTable) {
   const CharCase kCases[] = {
-      {'a', 'A', false, 0}, {'a', 'A', true, 1},   {'a', 'B', false, -1},
+      {'a', 'A', false, 0},
+      {'a', 'A', true, 1},
+      {'a', 'B', false, -1},
       {'[', 'a', false, 1},  // '[' (91) weighs more than a (65) without exact
-      {'[', 'a', true, -1}, {192, 191, false, 1},  {192, 'z', false, 1},
-      {192, 191, true, 1},  {'0', '9', false, -1},
+      {'[', 'a', true, -1},
+      {'0', '9', false, -1},
+      {0xBF, '~', false, 1},
+      // A-grave equals a-grave and sits with the a's, not after z.
+      {0xC0, 0xE0, false, 0},
+      {0xC0, 0xE0, true, -1},
+      {0xC0, 'a', false, 1},
+      {0xC0, 'b', false, -1},
+      {0xC0, 'z', false, -1},
+      {0xC0, 0xBF, false, -1},
+      {0xC0, 'A', true, 1},
+      {0xC0, 'B', true, -1},
+      {0xE0, 'a', true, 1},
+      {0xE0, 'b', true, -1},
+      {0xE9, 0xC9, false, 0},
+      {0xE9, 0xC9, true, 1},
+      {0xE9, 'e', false, 1},
+      {0xE9, 'f', false, -1},
+      {0xE9, 0xE8, false, -1},
+      {0xDF, 's', false, 1},
+      {0xDF, 't', false, -1},
+      {0x0153, 0x0152, false, 0},
+      {0x0152, 'o', false, 1},
+      {0x0152, 'p', false, -1},
+      {0x2013, '0', false, -1},
+      {0x2013, '/', false, 1},
+      {0x03C0, 'z', false, 1},
+      {0x03C0, '[', false, -1},
+      {0xFF21, 'A', false, 0},
+      {0xFF21, 'a', true, -1},   // full-width A: width ignored
+      {0x0430, 0xFF, false, 1},  // a unit without a weight comes after those with one
   };
   for (const CharCase& c : kCases) {
-    EXPECT_EQ(mgr().CompareChar(c.a, c.b, c.exact), c.want) << c.a << " " << c.b;
+    EXPECT_EQ(mgr().CompareChar(c.a, c.b, c.exact), c.want) << c.a << " " << c.b << " " << c.exact;
   }
 }
 
 TEST_F(IntlMgrTest, OtherCharactersCompareThroughTheLocale) {
-  EXPECT_EQ(mgr().CompareChar(0xE9, 0xC9, false), 0);  // e acute, E acute
-  EXPECT_NE(mgr().CompareChar(0xE9, 0xC9, true), 0);
-  EXPECT_NE(mgr().CompareChar(0xE9, 'e', false), 0);       // accents always count
-  EXPECT_EQ(mgr().CompareChar(0xFF21, 'A', false), 0);     // fullwidth A: width ignored
   EXPECT_EQ(mgr().CompareChar(0x30AB, 0x304B, false), 0);  // katakana/hiragana ka
+  EXPECT_EQ(mgr().CompareChar(0x0430, 0x0410, false), 0);  // Cyrillic a, A
+  EXPECT_NE(mgr().CompareChar(0x0430, 0x0410, true), 0);
+  EXPECT_EQ(mgr().CompareChar(0x0430, 0x0431, false), -1);
 }
 
 struct TextCase {
@@ -251,6 +281,33 @@ int32_t CompareUnits(const VIntlMgr& m, const std::u16string& a, const std::u16s
                      bool exact) {
   return m.CompareUniUnits(reinterpret_cast<const UniChar*>(a.data()), int32_t(a.size()),
                            reinterpret_cast<const UniChar*>(b.data()), int32_t(b.size()), exact);
+}
+
+// Every pair and triple of texts made of letters with and without accents,
+// in both cases: the comparison is antisymmetric and transitive, and equal
+// texts are equal, exact or not.
+TEST_F(IntlMgrTest, TheTextOrderIsTotal) {
+  const std::u16string letters =
+      u"aAbBeEzZ\u00e0\u00c0\u00e9\u00c9\u00e8\u00df\u00ff\u0153\u0152[~";
+  std::vector<std::u16string> texts;
+  for (char16_t x : letters) {
+    texts.push_back(std::u16string(1, x));
+    for (char16_t y : std::u16string(u"ab\u00e0")) texts.push_back(std::u16string{x, y});
+  }
+  for (bool exact : {false, true}) {
+    const auto cmp = [&](const std::u16string& a, const std::u16string& b) {
+      return CompareUnits(mgr(), a, b, exact);
+    };
+    for (const auto& a : texts) {
+      EXPECT_EQ(cmp(a, a), 0);
+      for (const auto& b : texts) {
+        ASSERT_EQ(cmp(a, b), -cmp(b, a)) << exact;
+        for (const auto& c : texts) {
+          if (cmp(a, b) <= 0 && cmp(b, c) <= 0) ASSERT_LE(cmp(a, c), 0) << exact;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(IntlMgrTest, TextsCompareUnitByUnitWithTheWildcardAsAPrefixTest) {
@@ -269,7 +326,9 @@ TEST_F(IntlMgrTest, TextsCompareUnitByUnitWithTheWildcardAsAPrefixTest) {
       {"wildcard only in the second", u"abc@", u"abc", false, 1},
       {"accented letters", u"\u00e9t\u00e9", u"\u00c9T\u00c9", false, 0},
       {"a zero unit ends a text", std::u16string(u"ab\0cd", 5), u"ab", false, 0},
-      {"192 sorts last", u"\u00c0", u"z", false, 1},
+      {"A-grave sorts with the a's", u"\u00c0b", u"ac", false, 1},
+      {"an accent decides before a later letter", u"\u00c9a", u"eb", false, 1},
+      {"A-grave before b", u"\u00c0z", u"b", false, -1},
   };
   for (const TextCase& c : kCases) {
     EXPECT_EQ(CompareUnits(mgr(), c.a, c.b, c.exact), c.want) << c.name;

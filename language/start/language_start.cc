@@ -12,7 +12,9 @@
 #include "language/runtime/command_call.h"
 #include "language/tokens/method_code.h"
 #include "language/tokens/name_tables.h"
+#include "engine/index/index_tree.h"
 #include "platform/tbx_memory.h"
+#include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/modules.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
@@ -96,6 +98,10 @@ void InstallLanguageServices() {
   SetModuleMgrHooks(hooks);
   // The start-up builds the file-type table from the resource files.
   SetFileTypeTableBuilder(&BuildFileTypeTable);
+  // Names of resources and encoded variable references in index keys
+  // compare as the language compares names.
+  SetPseudoCompareNames(&CompareVariableNames);
+  SetCompareVariableNames(&CompareVariableNames);
 }
 
 void RemoveLanguageServices() {
@@ -105,6 +111,8 @@ void RemoveLanguageServices() {
   SetModuleMgrHooks(ModuleMgrHooks{});
   SetDebugLogLanguageHooks(DebugLogLanguageHooks{});
   SetFileTypeTableBuilder(nullptr);
+  SetPseudoCompareNames(nullptr);
+  SetCompareVariableNames(nullptr);
   DisposeFileTypeTable();
   ReleaseErrorDialogReserve();
   ReleaseAppProcedureDirectory(gAppDirectory);

@@ -11,6 +11,8 @@
 #include "language/tokens/token_structure_test_support.h"
 #include "platform/tbx_memory.h"
 #include "resources/pseudo/modules.h"
+#include "resources/pseudo/pseudo_manager.h"
+#include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
 
@@ -34,6 +36,24 @@ TEST_F(LanguageStartTest, TheModuleManagerSeesTheProceduresAsMethods) {
   ModuleMgr without;
   ASSERT_EQ(without.Load(false), 0);
   EXPECT_TRUE(AccessibleMethodIds().empty());
+}
+
+// Resources are found by name as the language compares names (here a
+// wildcard name), from the start-up on; without the language, letter for
+// letter.
+TEST_F(LanguageStartTest, ResourcesAreFoundByNameAsTheLanguageComparesNames) {
+  PseudoSetCurResFile(ref_);
+  const TbxResType type = TbxFourCC("Tst1");
+  ASSERT_EQ(PseudoAddResource(TbxHandleNew(4), type, 300), kNoErr);
+  const unsigned char name[] = {8, 'S', 'c', 'h', 'e', 'd', 'u', 'l', 'e'};
+  ASSERT_TRUE(PseudoSetResourceName(type, 300, name));
+  const unsigned char prefix[] = {4, 'S', 'c', 'h', '@'};
+  EXPECT_EQ(PseudoFindNamedResource(type, prefix, true), 0);
+  InstallLanguageServices();
+  EXPECT_EQ(GetPseudoCompareNames(), &CompareVariableNames);
+  EXPECT_EQ(PseudoFindNamedResource(type, prefix, true), 300);
+  RemoveLanguageServices();
+  EXPECT_EQ(GetPseudoCompareNames(), nullptr);
 }
 
 // The start-up makes the language's error reports the reporter of the

@@ -11,3 +11,11 @@ qz_test(maintenance_compact_tests
   SOURCES compact/compact_data_file_test.cc compact/compact_database_test.cc
           compact/compact_read_ahead_test.cc
   LIBS qz_maintenance qz_fixtures)
+if(QZ_TESTS)
+  # A test takes the built-in collation pair from the program's compiled
+  # resource file.
+  set_source_files_properties(compact/compact_data_file_test.cc PROPERTIES
+    COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR}
+                 CALL add_dependencies maintenance_compact_tests qz_app_resources)
+endif()

@@ -33,6 +33,8 @@
 #include "maintenance/segments/new_data_file.h"
 #include "platform/file_system.h"
 #include "platform/tbx_files.h"
+#include "engine/records/record_save.h"
+#include "tests/fixtures/accented_words.h"
 #include "tests/fixtures/foreign_twin.h"
 
 namespace {
@@ -476,6 +478,53 @@ TEST_F(CompactDataFileTest, IndexesAreRebuiltBeforeTheRenameWhenARecordIsLeftOut
   Reopen("New.QzD");
   ExpectCompacted(1, Live({4}), "New.QzD");
   ExpectIndexesAgreeWithRecords({4});
+}
+
+// The indexes a compaction makes again (a record of table 1 was left out)
+// include the alpha index of table 2's keys, here accented words in both
+// cases: it finds every word, as a scan of the new file does.
+TEST_F(CompactDataFileTest, ARebuiltIndexOfAccentedWordsFindsEveryWord) {
+  fixtures::DataBuildOptions o;
+  o.records = 20000;
+  o.external = false;
+  o.subrecords = 0;
+  BuildAndOpen(o);
+  InstallIndexLayer();
+  // The pair the program loads at its start, from its own resource file.
+  TbxFileSpec resources;
+  ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &resources), kNoErr);
+  const int16_t ref = TbxResourceFileOpenSpec(resources, kTbxReadPerm);
+  ASSERT_GT(ref, 0);
+  ASSERT_EQ(LoadBuiltInCollationPair(), kNoErr);
+  TbxResourceFileClose(ref);
+  const std::vector<std::string> words = fixtures::AccentedWords(o.records);
+  const TbxHandle descriptor = EngineTableDescriptor(2);
+  for (int32_t r = 0; r < o.records; ++r) {
+    GotoRecord(2, r, true, nullptr);
+    TableState* s = CurrentTableState(2);
+    ASSERT_TRUE(s->record.id);
+    FieldValueCell key;
+    const std::string& w = words[size_t(r)];
+    key.alpha[0] = uint8_t(w.size());
+    std::memcpy(key.alpha + 1, w.data(), w.size());
+    ASSERT_EQ(RecordSetFieldValue(descriptor, s->record, 1, key), 0);
+    s->changed = 1;
+    ASSERT_EQ(SaveExistingRecord(2), 0);
+    TableReleaseCurrent(2);
+  }
+  ASSERT_GT(ReconcileIndexTable(1, 1), 0);
+  RunPendingIndexWork();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  DamageRecordData(1, 4);
+  Target("New.QzD");
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0);
+  EXPECT_EQ(counts.indexesRebuilt, gDataFile.indexCount);
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  fixtures::ExpectIndexFindsEveryWord(2, 1, words, 100);
+  ResetTextCompareSettings();
 }
 
 // Records whose address page, or whose table's whole address-table

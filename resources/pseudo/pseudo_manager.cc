@@ -10,6 +10,7 @@ namespace {
 
 CPseudoResManager* gManager = nullptr;
 PseudoManagerHooks gHooks;
+PseudoCompareNamesProc gCompareNames = nullptr;
 
 int32_t PurgeRoutine(int32_t wanted) { return gManager != nullptr ? gManager->Purge(wanted) : 0; }
 
@@ -17,6 +18,8 @@ int32_t PurgeRoutine(int32_t wanted) { return gManager != nullptr ? gManager->Pu
 
 void SetPseudoManagerHooks(const PseudoManagerHooks& hooks) { gHooks = hooks; }
 const PseudoManagerHooks& GetPseudoManagerHooks() { return gHooks; }
+void SetPseudoCompareNames(PseudoCompareNamesProc proc) { gCompareNames = proc; }
+PseudoCompareNamesProc GetPseudoCompareNames() { return gCompareNames; }
 
 CPseudoResManager::CPseudoResManager() = default;
 

@@ -29,9 +29,6 @@ struct PseudoManagerHooks {
   // asks for it (text 39 of string list 1017): true goes on, false cancels
   // the open (-128).  Default: nobody can be asked, so the open is cancelled.
   bool (*confirm_open_unmarked)() = nullptr;
-  // The language layer's name comparison (0 = equal).  Default: equal when
-  // the names match letter for letter without regard to case.
-  int16_t (*compare_names)(TbxConstPString a, TbxConstPString b) = nullptr;
   // The processes layer's object watchers: (type, id, event) with event 1 a
   // resource written, 2 added (each told once the write or add is made, never
   // for one that fails), 3 removed.  Default: nobody is told.
@@ -39,6 +36,14 @@ struct PseudoManagerHooks {
 };
 void SetPseudoManagerHooks(const PseudoManagerHooks& hooks);
 const PseudoManagerHooks& GetPseudoManagerHooks();
+
+// The language layer's name comparison (0 = equal), with which resources are
+// found by name; the language installs it at its start, apart from the
+// shell's hooks above.  Null puts back the default: equal when the names
+// match letter for letter without regard to case.
+using PseudoCompareNamesProc = int16_t (*)(TbxConstPString a, TbxConstPString b);
+void SetPseudoCompareNames(PseudoCompareNamesProc proc);
+PseudoCompareNamesProc GetPseudoCompareNames();
 
 enum : int16_t { kPseudoEventWritten = 1, kPseudoEventAdded = 2, kPseudoEventRemoved = 3 };
 

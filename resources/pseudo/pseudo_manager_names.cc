@@ -206,7 +206,7 @@ int16_t CPseudoResFile::FindNamedResource(TbxResType type, TbxConstPString name,
   std::vector<uint8_t> names;
   ReadNames(&names);
   const NamePlace place = Locate(names, type, 0);
-  auto compare = GetPseudoManagerHooks().compare_names;
+  PseudoCompareNamesProc compare = GetPseudoCompareNames();
   if (compare == nullptr) compare = DefaultCompareNames;
   for (uint32_t n = 0; place.block != 0 && n < place.count; ++n) {
     const size_t at = place.block + 8 + size_t(n) * kNameEntry;

@@ -70,13 +70,16 @@ int16_t TableMatch(Text a, Text b, const CollationPair& pair, bool atEndsOnly) {
 
 // The table comparison: equivalents over the common length, at the first
 // difference the weights of the two equivalents decide; then the longer text
-// sorts after; then the weights of the bytes themselves.
+// sorts after; then the weights of the bytes themselves.  Two equivalents of
+// the same weight count as equal, as in the table match: a pair whose order
+// table gives several equivalents one weight still orders every two texts
+// one way only.
 int16_t TableCompare(Text a, Text b, const CollationPair& pair) {
   const int32_t common = a.n < b.n ? a.n : b.n;
   for (int32_t k = 0; k < common; ++k) {
-    const uint8_t x = pair.t1[a.p[k]];
-    const uint8_t y = pair.t1[b.p[k]];
-    if (x != y) return pair.t2[y] < pair.t2[x] ? 1 : 2;
+    const uint8_t x = pair.t2[pair.t1[a.p[k]]];
+    const uint8_t y = pair.t2[pair.t1[b.p[k]]];
+    if (x != y) return y < x ? 1 : 2;
   }
   if (a.n != b.n) return a.n > b.n ? 1 : 2;
   for (int32_t k = 0; k < common; ++k) {
@@ -102,6 +105,12 @@ std::vector<unsigned char> SharpSExpanded(Text t) {
   return out;
 }
 
+int16_t ScriptOrder(Text a, Text b);
+
+// The order of the sharp-s copies: the table match (search), the structure
+// pair's comparison, or without a structure pair the script comparison, so
+// that an index ordered without the search flag keeps "ß" with "ss" as the
+// search finds them.
 int16_t SharpSRule(Text a, Text b, bool match) {
   const std::vector<unsigned char> ea = SharpSExpanded(a);
   const std::vector<unsigned char> eb = SharpSExpanded(b);
@@ -109,6 +118,7 @@ int16_t SharpSRule(Text a, Text b, bool match) {
   const Text xb{eb.data(), int32_t(eb.size())};
   const TextCompareSettings& s = CurrentTextCompareSettings();
   if (match) return TableMatch(xa, xb, ActiveCollationPair(), s.wildcardAtEndsOnly);
+  if (!s.hasStructurePair) return ScriptOrder(xa, xb);
   return TableCompare(xa, xb, ActiveCollationPair());
 }
 
@@ -166,7 +176,23 @@ int16_t ScriptMatch(Text a, Text b) {
   const int32_t na = int32_t(ta.size());
   const int32_t nb = int32_t(tb.size());
   if (na == nb && TextIdentical(ta.data(), tb.data(), na, nb) == 0) return 0;
-  return TextCompareScript(ta.data(), tb.data(), na, nb) == -1 ? 2 : 1;
+  // Texts the script comparison finds equal are equal here too: answering
+  // "after" for them would put each after the other, and an index ordered
+  // by the script comparison could not be searched.
+  switch (TextCompareScript(ta.data(), tb.data(), na, nb)) {
+    case -1: return 2;
+    case 0: return 0;
+    default: return 1;
+  }
+}
+
+// The script comparison's -1, 0, 1 as 2, 0, 1.
+int16_t ScriptOrder(Text a, Text b) {
+  switch (TextCompareScript(a.p, b.p, a.n, b.n)) {
+    case -1: return 2;
+    case 1: return 1;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -180,16 +206,12 @@ int16_t CompareTexts(Text ta, Text tb, bool search) {
     if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, true);
     return TableMatch(ta, tb, ActiveCollationPair(), s.wildcardAtEndsOnly);
   }
-  if (s.hasStructurePair) {
-    if (s.languageCode == kLanguageSharpS) return SharpSRule(ta, tb, false);
-    return TableCompare(ta, tb, s.structurePair);
+  if (s.languageCode == kLanguageSharpS && (s.hasStructurePair || !DoubleByteScript)) {
+    return SharpSRule(ta, tb, false);
   }
+  if (s.hasStructurePair) return TableCompare(ta, tb, s.structurePair);
   if (DoubleByteModeOn()) return DoubleByteResult(ta, tb);
-  switch (TextCompareScript(ta.p, tb.p, ta.n, tb.n)) {
-    case -1: return 2;
-    case 1: return 1;
-    default: return 0;
-  }
+  return ScriptOrder(ta, tb);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 // Without the search flag the texts are ordered: by the structure's pair when
 // it has one (equivalents first, then the weights of the bytes themselves), by
 // the script comparison otherwise.  Language 130 compares byte 0xA7 as "ss".
+// Every mode orders texts totally (each two texts one way only, transitively),
+// and the search of a text without wildcards agrees with the order: the
+// built-in pair ranks the characters as the script comparison does, so an
+// index ordered without the search flag is searched with it.
 // On a double-byte system (DoubleByteScript) a search always takes the script
 // comparison, and in the double-byte modes the ordering without a structure
 // pair is the double-byte comparison (text_compare_double_byte.h).

@@ -218,7 +218,7 @@ bool ReadShippedPair(CollationPair* pair) {
   return true;
 }
 
-TEST_F(TextCompareTest, TheShippedPairFoldsCaseAndAccentsAndOrdersFully) {
+TEST_F(TextCompareTest, TheShippedPairFoldsCaseAndRanksAsTheScriptComparison) {
   CollationPair pair;
   ASSERT_TRUE(ReadShippedPair(&pair)) << "run from the resources folder";
   std::set<int> weights;
@@ -228,20 +228,166 @@ TEST_F(TextCompareTest, TheShippedPairFoldsCaseAndAccentsAndOrdersFully) {
   }
   EXPECT_EQ(weights.size(), 256u);  // every byte has a weight of its own
   EXPECT_EQ(pair.t1['e'], 'E');
-  EXPECT_EQ(pair.t1[0x8E], 'E');  // e-acute
-  EXPECT_EQ(pair.t1[0x8A], 'A');  // a-diaeresis
+  EXPECT_EQ(pair.t1[0x8E], 0x83);  // e-acute to E-acute: the accent counts
+  EXPECT_EQ(pair.t1[0x88], 0xCB);  // a-grave to A-grave
   EXPECT_EQ(pair.t1['1'], '1');
 
+  // A search without wildcards and the order without a structure pair
+  // agree on every two characters, so on every two texts ('@' aside: it
+  // ranks after the letters in the pair).
   CurrentTextCompareSettings().builtInPair = pair;
-  SetStructureCollationPair(pair.t1, pair.t2);
-  EXPECT_EQ(Compare("abc", "ABD", false), 2);
-  EXPECT_EQ(Compare("B", "a\x8A", false), 1);
-  EXPECT_EQ(Compare("\x8A", "a", false), 1);  // equal equivalents: the accent after
-  SetStructureCollationPair(nullptr, nullptr);
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 256; ++y) {
+      if (x == '@' || y == '@') continue;
+      const std::string a(1, char(x)), b(1, char(y));
+      ASSERT_EQ(Compare(a, b, true), Compare(a, b, false)) << x << " " << y;
+    }
+  }
+  EXPECT_EQ(Compare("\x88"
+                    "b",
+                    "ac", true),
+            1);  // a-grave b after a c: the accent decides
+  EXPECT_EQ(Compare("\x83"
+                    "a",
+                    "eb", true),
+            1);
+  EXPECT_EQ(Compare("\xCB", "\x88", true), 0);  // A-grave equals a-grave
+  EXPECT_EQ(Compare("\xCB", "z", false), 2);    // and sorts before z
   EXPECT_EQ(Compare("Maier", "M@r", true), 0);
   CurrentTextCompareSettings().wildcardAtEndsOnly = true;
   EXPECT_EQ(Compare("Maier", "M@r", true), 2);
-  EXPECT_EQ(Compare("M\x8Eier", "ME@", true), 0);
+  EXPECT_EQ(Compare("M\x8Eier", "M\x83@", true), 0);
+
+  SetStructureCollationPair(pair.t1, pair.t2);
+  EXPECT_EQ(Compare("abc", "ABD", false), 2);
+  EXPECT_EQ(Compare("\x8A", "a", false), 1);  // the accent after
+}
+
+// 60 letters of Mac Roman, accented and not, in both cases.
+const char kSixtyLetters[] =
+    "AaBbCcEeIiNnOoSsUuYyZz"
+    "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F\x90\x91\x92"
+    "\x96\x97\x9A\x9C\x9F\xA7\xAE\xBE\xAF\xBF\xCB\xCC\xCE\xCF\xD8\xD9\xE5\xE7\xE9";
+static_assert(sizeof kSixtyLetters == 61);
+
+// 200 texts of 1 to 4 of the letters (fixed seed), and each one's first
+// letter alone, so that prefixes and near twins occur.
+std::vector<std::string> TwoHundredTexts() {
+  std::vector<std::string> texts;
+  uint32_t seed = 58;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  while (texts.size() < 200) {
+    std::string t;
+    const uint32_t length = 1 + next(4);
+    for (uint32_t k = 0; k < length; ++k) t += kSixtyLetters[next(60)];
+    texts.push_back(t);
+    if (texts.size() % 5 == 0) texts.push_back(t.substr(0, 1));
+  }
+  texts.resize(200);
+  return texts;
+}
+
+// The modes of the comparison: language, and the structure pair when the
+// mode has one.
+struct Mode {
+  const char* name;
+  int16_t language;
+  int pair;  // 0 none, 1 the shipped pair, 2 a pair folding case and accents
+};
+const Mode kModes[] = {
+    {"no structure pair", 0, 0},           {"the shipped pair as the structure's", 0, 1},
+    {"a folding structure pair", 0, 2},    {"script comparison (128)", kLanguageScriptCompare, 0},
+    {"sharp s (130)", kLanguageSharpS, 0}, {"sharp s (130), folding pair", kLanguageSharpS, 2},
+};
+
+class TextOrderTest : public TextCompareTest {
+ protected:
+  void Use(const Mode& m) {
+    ResetTextCompareSettings();
+    CollationPair shipped;
+    ASSERT_TRUE(ReadShippedPair(&shipped)) << "run from the resources folder";
+    CurrentTextCompareSettings().builtInPair = shipped;
+    CurrentTextCompareSettings().languageCode = m.language;
+    if (m.pair == 1) SetStructureCollationPair(shipped.t1, shipped.t2);
+    if (m.pair == 2) {
+      CollationPair p = FoldingPair();
+      SetStructureCollationPair(p.t1, p.t2);
+    }
+  }
+  // Each answer as -1 (first before), 0, 1 (first after).
+  static std::vector<std::vector<int>> Matrix(const std::vector<std::string>& texts, bool search) {
+    std::vector<std::vector<int>> m(texts.size(), std::vector<int>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      for (size_t j = 0; j < texts.size(); ++j) {
+        const int16_t c = Compare(texts[i], texts[j], search);
+        m[i][j] = c == 0 ? 0 : (c == 1 ? 1 : -1);
+      }
+    }
+    return m;
+  }
+};
+
+// Every pair and triple of the 200 texts, searched and ordered, in every
+// mode: each two texts one way only, equal texts equal, and no cycle.
+TEST_F(TextOrderTest, TheOrderIsTotalInEveryMode) {
+  const std::vector<std::string> texts = TwoHundredTexts();
+  const size_t n = texts.size();
+  for (const Mode& mode : kModes) {
+    Use(mode);
+    for (bool search : {false, true}) {
+      const auto m = Matrix(texts, search);
+      for (size_t a = 0; a < n; ++a) {
+        ASSERT_EQ(m[a][a], 0) << mode.name << " " << texts[a];
+        for (size_t b = 0; b < n; ++b) {
+          ASSERT_EQ(m[a][b], -m[b][a])
+              << mode.name << " search " << search << ": " << texts[a] << " / " << texts[b];
+          if (m[a][b] > 0) continue;
+          for (size_t c = 0; c < n; ++c) {
+            if (m[b][c] <= 0 && m[a][c] > 0) {
+              FAIL() << mode.name << " search " << search << ": " << texts[a] << " <= " << texts[b]
+                     << " <= " << texts[c] << " but not " << texts[a] << " <= " << texts[c];
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// An index is ordered without the search flag and searched with it: where
+// the search tells two texts apart it orders them as the index does, and
+// (without a structure pair, whose order breaks the search's ties) texts
+// the search finds equal are equal in the index's order too.
+TEST_F(TextOrderTest, TheSearchAgreesWithTheOrderInEveryMode) {
+  const std::vector<std::string> texts = TwoHundredTexts();
+  for (const Mode& mode : kModes) {
+    Use(mode);
+    const auto order = Matrix(texts, false);
+    const auto search = Matrix(texts, true);
+    for (size_t a = 0; a < texts.size(); ++a) {
+      for (size_t b = 0; b < texts.size(); ++b) {
+        if (search[a][b] != 0 || mode.pair == 0) {
+          ASSERT_EQ(search[a][b], order[a][b])
+              << mode.name << ": " << texts[a] << " / " << texts[b];
+        }
+      }
+    }
+  }
+}
+
+// A structure pair whose order table gives two equivalents one weight.
+TEST_F(TextCompareTest, EquivalentsOfOneWeightCompareEqual) {
+  CollationPair p;
+  CollationPairIdentity(&p);
+  p.t2['b'] = p.t2['a'];
+  SetStructureCollationPair(p.t1, p.t2);
+  EXPECT_EQ(Compare("ab", "ba", false), 0);  // each was before the other
+  EXPECT_EQ(Compare("ba", "ab", false), 0);
+  EXPECT_EQ(Compare("ax", "bx", false), 0);
+  EXPECT_EQ(Compare("ax", "bx", true), 0);
 }
 
 }  // namespace

@@ -94,11 +94,15 @@ class ProgramStartTest : public testing::Test {
   std::string dir_;
 };
 
-// Searches fold case and accents as the shipped pair says; the wildcard
-// stands anywhere until a structure limits it to the ends.
+// Searches fold case and keep accents as the shipped pair says, and order
+// texts as the index order does; the wildcard stands anywhere until a
+// structure limits it to the ends.
 TEST_F(ProgramStartTest, SearchesUseTheShippedCollationPair) {
   EXPECT_EQ(Compare("Maier", "ma@", true), 0);
-  EXPECT_EQ(Compare("M\212ier", "maier", true), 0) << "accents fold (Mac Roman a-umlaut)";
+  EXPECT_EQ(Compare("M\212ier", "maier", true), 1) << "accents count (Mac Roman a-umlaut)";
+  EXPECT_EQ(Compare("M\212ier", "m\200IER", true), 0) << "case does not";
+  EXPECT_EQ(Compare("\210b", "ac", true), 1) << "a-grave b after a c";
+  EXPECT_EQ(Compare("\210b", "ac", false), 1);
   EXPECT_EQ(Compare("Maier", "m@r", true), 0);
   EXPECT_EQ(Compare("abc", "ABD", false), 2);
   EXPECT_EQ(Compare("Maier", "mb@", true), 2);
