@@ -32,6 +32,7 @@
 #include "engine/context/engine_services.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/context/lock_areas.h"
+#include "engine/datafile/address_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/table_list.h"
 #include "engine/index/index_build.h"
