@@ -34,11 +34,28 @@ int16_t TextIdentical(const unsigned char* a, const unsigned char* b, int32_t aL
 
 int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_t aLength,
                           int32_t bLength) {
+  aLength = aLength > 0 ? aLength : 0;
+  bLength = bLength > 0 ? bLength : 0;
+  // Keys and names are short: their UTF-16 copies go on the stack.
+  constexpr int32_t kInline = 256;
+  UniChar inlineA[kInline], inlineB[kInline];
   std::vector<UniChar> ua;
   std::vector<UniChar> ub;
+  const UniChar* pa = inlineA;
+  const UniChar* pb = inlineB;
   try {
-    ua = ToUnits(a, aLength);
-    ub = ToUnits(b, bLength);
+    if (aLength > kInline) {
+      ua = ToUnits(a, aLength);
+      pa = ua.data();
+    } else {
+      for (int32_t i = 0; i < aLength; ++i) inlineA[i] = UniChar(tbx::MacRomanToUnicode(a[i]));
+    }
+    if (bLength > kInline) {
+      ub = ToUnits(b, bLength);
+      pb = ub.data();
+    } else {
+      for (int32_t i = 0; i < bLength; ++i) inlineB[i] = UniChar(tbx::MacRomanToUnicode(b[i]));
+    }
   } catch (const std::bad_alloc&) {
     // No room for the UTF-16 copies: the byte order decides.
     const int32_t common = aLength < bLength ? aLength : bLength;
@@ -46,12 +63,8 @@ int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_
     if (r != 0) return r < 0 ? -1 : 1;
     return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
   }
-  VIntlMgr* mgr = GetGlobalIntlMgr();
-  const bool wildcard = mgr->IsWildcardEnabled();
-  mgr->SetWildcardEnabled(false);
-  const int32_t r =
-      mgr->CompareUniUnits(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), false);
-  mgr->SetWildcardEnabled(wildcard);
+  // The wildcard never counts here, whatever the manager's switch.
+  const int32_t r = GetGlobalIntlMgr()->CompareUniUnitsLiteral(pa, aLength, pb, bLength, false);
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 

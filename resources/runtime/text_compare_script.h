@@ -12,7 +12,7 @@ int16_t TextIdentical(const unsigned char* a, const unsigned char* b, int32_t aL
 // The script comparison: -1 when a sorts before b, 0 when they are equal, 1
 // when a sorts after b.  The texts are compared through the global
 // international manager as UTF-16, without regard to case and with accents
-// counting (its wildcard switched off for the call); by their bytes when the
+// counting (its wildcard never counting); by their bytes when the
 // UTF-16 copies cannot be allocated.
 int16_t TextCompareScript(const unsigned char* a, const unsigned char* b, int32_t aLength,
                           int32_t bLength);
