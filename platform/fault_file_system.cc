@@ -2,6 +2,7 @@
 // work through it.
 #include "platform/fault_file_system.h"
 
+#include <csignal>
 #include <vector>
 
 #include "platform/tbx_files.h"
@@ -144,9 +145,16 @@ OSErr FaultFileSystem::Trigger::Next() {
   return (persistent && count > at) ? code : OSErr(kNoErr);
 }
 
+void FaultFileSystem::CountChange() {
+  ++changes_;
+  if (killAt_ > 0 && changes_ == killAt_) std::raise(SIGKILL);
+}
+
 void FaultFileSystem::Reset() {
   for (Trigger& t : triggers_) t = Trigger();
   shortWrites_ = false;
+  changes_ = 0;
+  killAt_ = 0;
   keeping_ = false;
   kept_.clear();
 }
@@ -235,6 +243,9 @@ void FailFileTruncate(int64_t n, OSErr code, bool persistent) {
 void FailFileReserve(int64_t n, OSErr code, bool persistent) {
   Forwarder().Fail(FaultKind::kReserve, n, code, persistent);
 }
+int64_t FileChangeCount() { return Forwarder().changes(); }
+void KillAtFileChange(int64_t n) { Forwarder().KillAtChange(n); }
+
 void ShortFailedWrites(bool short_) { Forwarder().SetShortWrites(short_); }
 void KeepUnsyncedWrites() { Forwarder().KeepUnsynced(); }
 void CrashDroppingUnsynced() { Forwarder().CrashDroppingUnsynced(); }

@@ -88,11 +88,26 @@ class FaultFileSystem : public FileSystem {
     return base_->SetPermissions(path, permissions);
   }
 
+  // The n-th call from now that changes what is on the disk (a write, a
+  // rename, a sync or a length change; 1 being the next) kills the process
+  // with SIGKILL before it reaches the backend, as a kill or a power cut at
+  // that moment would; n <= 0 cancels.  For tests that run the operation in
+  // a child process.
+  void KillAtChange(int64_t n) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    killAt_ = n > 0 ? changes_ + n : 0;
+  }
+  int64_t changes() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return changes_;
+  }
+
   // Counts one call of the kind and gives the code it must fail with, or kNoErr.
   // A file may be read on another thread (the compaction's read-ahead): the
   // counts are kept under a lock.
   OSErr Next(FaultKind kind) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (Changes(kind)) CountChange();
     return Slot(kind).Next();
   }
   OSErr NextRead() { return Next(FaultKind::kRead); }
@@ -110,6 +125,12 @@ class FaultFileSystem : public FileSystem {
     OSErr Next();
   };
   Trigger& Slot(FaultKind kind) { return triggers_[size_t(kind)]; }
+  static bool Changes(FaultKind kind) {
+    return kind == FaultKind::kWrite || kind == FaultKind::kRename || kind == FaultKind::kSync ||
+           kind == FaultKind::kTruncate;
+  }
+  // Counts a change of the disk; kills the process at killAt_.
+  void CountChange();
   mutable std::mutex mutex_;
   // Counts a rename, then makes it through the base's call.
   using RenameCall = OSErr (FileSystem::*)(const std::string&, const std::string&);
@@ -127,6 +148,8 @@ class FaultFileSystem : public FileSystem {
   FileSystem* base_;
   Trigger triggers_[size_t(FaultKind::kCount)];
   bool shortWrites_ = false;
+  int64_t changes_ = 0;
+  int64_t killAt_ = 0;
   bool keeping_ = false;
   std::vector<Kept> kept_;
 };

@@ -166,6 +166,11 @@ int64_t FileSyncCount();
 int64_t FileTruncateCount();
 // An open file's length asked of the system (File::Size or File::Stat).
 int64_t FileLengthCount();
+// Calls that change the disk (writes, renames, syncs, length changes) since
+// the last ResetFileControls; KillAtFileChange(n) kills the process with
+// SIGKILL at the n-th of them from now, before it is made (n <= 0 cancels).
+int64_t FileChangeCount();
+void KillAtFileChange(int64_t n);
 // With short set, a write that FailFileWrite fails first writes the first
 // half of its bytes (as a full disk does midway) and then gives its code.
 void ShortFailedWrites(bool short_);
