@@ -43,6 +43,7 @@
 #include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
 
@@ -223,6 +224,20 @@ int16_t RebuildNewIndexes(CompactRun& run) {
   return WriteNewDataFileState();
 }
 
+// What the new file holds of the run besides the copy, written while it
+// still has its working name: the compaction's date in its companion and
+// the structure's path in its preferences (whose text takes blocks of the
+// file).  Then its state is written and synced again, so that a kill at any
+// moment after the rename finds it whole: once it has its name, nothing
+// writes into it or its companion.
+int16_t WriteBookkeeping() {
+  StoreOperationDate(kCompactionDateId);
+  UpdateStructurePathPref();
+  if (OperationInterrupted) return kCompactionStopped;
+  if (const int16_t flushed = FlushNow()) return flushed;
+  return WriteNewDataFileState();
+}
+
 // The copy proper, once the new file exists.
 int16_t CopyAll(CompactRun& run) {
   const FrontToBack frontToBack;
@@ -300,6 +315,8 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   ThermoEnd();
   // The indexes are whole before the new file takes its name.
   if (err == 0) err = CatchMemoryErrors([&] { return RebuildNewIndexes(run); });
+  // So are the compaction's date and the structure's path.
+  if (err == 0) err = CatchMemoryErrors(WriteBookkeeping);
   // Complete: the new file and its companion take their names.
   if (err == 0) err = run.Commit();
   if (err != 0) {
@@ -320,9 +337,9 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // The index pages were copied around the engine's cache: nothing of them
   // may stay cached.
   IndexPageCacheReset();
-  StoreOperationDate(kCompactionDateId);
-  // The structure now leads to the new data file and the new file back to it.
-  RememberDatabaseFiles();
+  // The structure now leads to the new data file (its own crash-safe
+  // update); the new file already leads back to it.
+  RememberDatabaseFiles(false);
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
 }

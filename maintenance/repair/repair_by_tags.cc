@@ -31,6 +31,7 @@
 #include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/handle_wrappers.h"
 #include "resources/runtime/string_lists.h"
 
@@ -134,6 +135,23 @@ void RebuildIndexes() {
   CacheFlushNow(true);
 }
 
+// What the new file holds of the run besides its records, written while it
+// still has its working name (its state is written and synced after): the
+// repair's dates in its companion and the structure's path in its
+// preferences.  Once the file has its name nothing writes into it.
+void WriteBookkeeping(const RepairRun& run) {
+  StoreOperationDate(kRepairDateId);
+  StoreOperationDate(kDataRepairDateId);
+  if (run.counts.tablesRenumbered > 0 || run.counts.recordsGivenNewNumbers > 0)
+    StoreOperationDate(kRenumberDateId);
+  // The new file is whole even when the old one was opened unusable.
+  const uint8_t unusable = gDatabaseFiles.dataFileUnusable;
+  gDatabaseFiles.dataFileUnusable = 0;
+  UpdateStructurePathPref();
+  gDatabaseFiles.dataFileUnusable = unusable;
+  CacheFlushNow(true);
+}
+
 // The records are in: chains, the file's own structures, indexes, and the
 // new file in place.
 int16_t CompleteNewFile(RepairRun& run) {
@@ -148,6 +166,7 @@ int16_t CompleteNewFile(RepairRun& run) {
   if (::EngineFailed && LastEngineError != 0) return LastEngineError;
   if (int16_t err = WriteNewDataFileState(); err != 0) return err;
   RebuildIndexes();
+  WriteBookkeeping(run);
   if (int16_t err = WriteNewDataFileState(); err != 0) return err;
   return run.Commit();
 }
@@ -271,10 +290,6 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
   gDatabaseFiles.dataFileUnusable = 0;
   gDatabaseFiles.openedDamaged = 0;
   Say(report, Message(8010, 4));
-  StoreOperationDate(kRepairDateId);
-  StoreOperationDate(kDataRepairDateId);
-  if (run.counts.tablesRenumbered > 0 || run.counts.recordsGivenNewNumbers > 0)
-    StoreOperationDate(kRenumberDateId);
   if (damaged) Say(report, Message(8010, 3));
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;
