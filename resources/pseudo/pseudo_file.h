@@ -130,6 +130,13 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   // A new handle (the caller's) with a fresh copy of the data; *time gets the
   // entry's time.  The entry is not touched.
   virtual TbxHandle GetResourceTimeInfo(TbxResType type, int16_t id, uint32_t* time);
+  // A new handle (the caller's) with the data of the entry's block, read
+  // through the entry's offset and length even when the block's marker is
+  // damaged (its type and id must still match: a block of another resource
+  // is not this one's data): the repair's way to keep what stood behind a
+  // damaged marker.  *headerDamaged tells whether the marker was damaged.
+  // Null with the read's code when the block cannot be read.
+  virtual TbxHandle ReadBlockByMap(TbxResType type, int16_t id, bool* headerDamaged);
   // The resource's handle, read when it is not in memory (hidden entries only
   // with includeHidden).  Null with -5 when missing, with the read's code when
   // its block cannot be read or does not match.
@@ -275,6 +282,8 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   OSErr ReadPage(int32_t offset, uint8_t* bytes) override;
   OSErr ReadHeaderAndTables(bool acceptOpenMark, uint32_t openTime);
   OSErr ReadMap(uint32_t openTime);
+  // Claims the space of everything the stored file holds (see PseudoSpace::Claim).
+  void ClaimStoredSpace();
   OSErr WriteHeader(const PseudoResHeader& header);
   OSErr WriteBlock(const PseudoResMapEntry& entry, TbxResType type, const void* data, int32_t size);
   OSErr WritePageTable();
@@ -282,7 +291,10 @@ class CPseudoResFile : public VObject, private PseudoPageReader {
   OSErr FlushFile();
   // Reads the entry's data into a new handle (the caller's): bounds and block
   // header checked, unscrambled, converted to native order.
-  OSErr ReadData(const PseudoResMapEntry& entry, TbxResType type, TbxHandle* out);
+  // With headerDamaged, a block whose marker alone is damaged is read all
+  // the same and *headerDamaged says so.
+  OSErr ReadData(const PseudoResMapEntry& entry, TbxResType type, TbxHandle* out,
+                 bool* headerDamaged = nullptr);
   PseudoResHeader CurrentHeader(uint32_t flags) const;
   bool AnythingToWrite() const;
   OSErr CommitMap();

@@ -173,4 +173,33 @@ TEST_F(PseudoDamageTest, EntryOverTheFormatsOwnAreasNeverFreesThem) {
   PseudoCloseResFile(again, false);
 }
 
+// A bitmap that marks a resource's units free: nothing written later lands
+// on them (the resource keeps its bytes), and the space check still reports
+// the damage until it is mended.
+TEST_F(PseudoDamageTest, UnitsTheBitmapCallsFreeButTheMapClaimsAreNeverGivenOut) {
+  for (const size_t entry : {kEntry1, kEntry2}) {
+    SCOPED_TRACE(entry == kEntry1 ? "first resource" : "second resource");
+    std::vector<uint8_t> bytes = good_;
+    const size_t page = LE32(bytes, 64);
+    const uint32_t unit = LE32(bytes, entry + 4) / 64;
+    bytes[page + unit / 8] &= uint8_t(~(1u << (unit % 8)));
+    WriteBytes("Bad.QzB", bytes);
+    const int16_t ref = Open("Bad.QzB");
+    ASSERT_GT(ref, 0);
+    ASSERT_EQ(PseudoAddResource(NewData("more"), kText, 3), kNoErr);
+    ASSERT_EQ(PseudoAddResource(NewData(std::string(200, 'x')), kText, 4), kNoErr);
+    ASSERT_EQ(PseudoUpdateResFile(ref), kNoErr);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+    const int16_t again = Open("Bad.QzB", true);
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 1)), kFirst);
+    EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 2)), kSecond);
+    EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 3)), "more");
+    EXPECT_EQ(DataOf(PseudoGet1Resource(kText, 4)), std::string(200, 'x'));
+    EXPECT_FALSE(PseudoCheckSpace(nullptr, nullptr));
+    EXPECT_EQ(ResErrorCode, kPseudoErrSpaceCheck);
+    PseudoCloseResFile(again, false);
+  }
+}
+
 }  // namespace

@@ -132,6 +132,11 @@ bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType 
          int16_t(order.Load16(bytes + 6)) == id;
 }
 
+bool BlockHeaderMatchesButMarker(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type,
+                                 int16_t id, PseudoByteOrder order) {
+  return order.Load32(bytes + 2) == type && int16_t(order.Load16(bytes + 6)) == id;
+}
+
 void BuildNewFileImage(uint8_t bytes[kPseudoNewFileSize]) {
   std::memset(bytes, 0, kPseudoNewFileSize);
   const PseudoByteOrder native = PseudoByteOrder::Native();

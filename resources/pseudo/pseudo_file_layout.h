@@ -172,6 +172,9 @@ void EncodeBlockHeader(TbxResType type, int16_t id, PseudoByteOrder order,
 // True when the 8 bytes are a block header for (type, id).
 bool BlockHeaderMatches(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type, int16_t id,
                         PseudoByteOrder order);
+// The same but for the marker: type and id match (the marker may not).
+bool BlockHeaderMatchesButMarker(const uint8_t bytes[kPseudoBlockHeaderSize], TbxResType type,
+                                 int16_t id, PseudoByteOrder order);
 
 // The 5696 bytes of a new, empty file in native order.
 void BuildNewFileImage(uint8_t bytes[kPseudoNewFileSize]);

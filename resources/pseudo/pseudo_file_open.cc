@@ -168,7 +168,20 @@ OSErr CPseudoResFile::ReadMap(uint32_t openTime) {
     }
     map_.AppendStoredType(std::move(list));
   }
+  ClaimStoredSpace();
   return kNoErr;
+}
+
+void CPseudoResFile::ClaimStoredSpace() {
+  // What the stored file holds is never given out again, even where a
+  // damaged bitmap calls it free: the opening's own writes would land on it.
+  space_.Claim(mapOffset_, mapSize_);
+  space_.Claim(space_.pageTableOffset(), int64_t(space_.pageCount()) * 4);
+  for (const int32_t page : space_.pageTable()) space_.Claim(page, kPseudoPageBytes);
+  for (int32_t t = 1; t <= map_.TypeCount(); ++t)
+    for (const PseudoResMapEntry& e : map_.TypeAt(t).entries)
+      if (e.storedSize > 0 && int64_t(e.offset) + e.storedSize <= space_.fileSize())
+        space_.Claim(e.offset, e.storedSize);
 }
 
 bool CPseudoResFile::Create(OSType creator, OSType fileType) {

@@ -25,6 +25,20 @@ void PseudoSpace::Reset(int32_t fileSize, int32_t pageTableOffset, std::vector<i
   reader_ = reader;
   hint_ = 0;
   pending_.clear();
+  claimed_.clear();
+}
+
+void PseudoSpace::Claim(int32_t offset, int64_t size) {
+  if (offset < 0 || size <= 0 || int64_t(offset) + size > kPseudoMaxFileSize) return;
+  const int32_t first = offset / kPseudoUnit;
+  const int32_t last = int32_t((int64_t(offset) + size - 1) / kPseudoUnit);
+  if (claimed_.size() <= size_t(last >> 3)) claimed_.resize(size_t(last >> 3) + 1, 0);
+  for (int32_t u = first; u <= last; ++u) claimed_[size_t(u >> 3)] |= uint8_t(1u << (u & 7));
+}
+
+uint8_t PseudoSpace::UsedByte(const std::vector<uint8_t>& bits, int32_t u) const {
+  const uint8_t claimed = size_t(u >> 3) < claimed_.size() ? claimed_[size_t(u >> 3)] : 0;
+  return bits[size_t((u >> 3) & 511)] | claimed;
 }
 
 void PseudoSpace::ResetNew(int32_t fileSize, int32_t pageTableOffset, int32_t page0Offset,
@@ -77,7 +91,7 @@ OSErr PseudoSpace::FindRun(int32_t count, int32_t* start, int32_t* nextHint) {
     const std::vector<uint8_t>& bits = pages_[size_t(page)].bits;
     const int32_t pageEnd = (page + 1) * kPseudoUnitsPerPage;
     while (u < pageEnd) {
-      const uint8_t byte = bits[size_t((u >> 3) & 511)];
+      const uint8_t byte = UsedByte(bits, u);
       if ((u & 7) == 0 && (byte == 0xFF || byte == 0)) {
         // A whole byte at once: eight used or eight free units.
         if (byte == 0xFF) {
@@ -162,6 +176,7 @@ OSErr PseudoSpace::ClearUnits(int32_t unit, int32_t count) {
     if (err != kNoErr) return err;
     Page& p = pages_[size_t(page)];
     p.bits[size_t((u >> 3) & 511)] &= uint8_t(~(1u << (u & 7)));
+    if (size_t(u >> 3) < claimed_.size()) claimed_[size_t(u >> 3)] &= uint8_t(~(1u << (u & 7)));
     p.dirty = true;
     hint_ = std::min(hint_, u);
   }

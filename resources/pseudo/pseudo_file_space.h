@@ -89,6 +89,13 @@ class PseudoSpace {
   // Whether the unit is used (loads its page); pages past the end count as free.
   OSErr UnitUsed(int32_t unit, bool* used);
 
+  // The area belongs to something the stored file holds (a map entry's
+  // block, the map, the page table, a bitmap page): its units are never
+  // handed out, whatever the bitmap says of them, until the area is given
+  // back.  A bitmap that marks such a unit free is damage the space check
+  // reports; until it is mended no write may land on the live data.
+  void Claim(int32_t offset, int64_t size);
+
  private:
   struct Page {
     int32_t offset = -1;  // page-table entry; -1 while being placed
@@ -115,7 +122,11 @@ class PseudoSpace {
   std::vector<int32_t> table_;
   std::vector<Page> pages_;
   PseudoPageReader* reader_ = nullptr;
-  int32_t hint_ = 0;  // no free unit lies below it
+  // The bits of the page's byte that holds unit u, claimed units set.
+  uint8_t UsedByte(const std::vector<uint8_t>& bits, int32_t u) const;
+
+  int32_t hint_ = 0;              // no free unit lies below it
+  std::vector<uint8_t> claimed_;  // one bit a unit of the file, from unit 0
   struct Area {
     int32_t unit;
     int32_t count;

@@ -35,8 +35,10 @@ bool CPseudoResFile::OverlapsFormatAreas(int64_t offset, int64_t size) const {
   return false;
 }
 
-OSErr CPseudoResFile::ReadData(const PseudoResMapEntry& entry, TbxResType type, TbxHandle* out) {
+OSErr CPseudoResFile::ReadData(const PseudoResMapEntry& entry, TbxResType type, TbxHandle* out,
+                               bool* headerDamaged) {
   *out = TbxHandle{};
+  if (headerDamaged) *headerDamaged = false;
   if (entry.storedSize == 0) {  // an entry added without data
     *out = HandleNew(0);
     return *out ? OSErr(kNoErr) : LastOSError;
@@ -55,7 +57,14 @@ OSErr CPseudoResFile::ReadData(const PseudoResMapEntry& entry, TbxResType type, 
   TbxHandleLock(h);
   auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(h));
   err = ReadAt(entry.offset, bytes, entry.storedSize);
-  if (err == kNoErr && !BlockHeaderMatches(bytes, type, entry.id, order_)) err = kPseudoErrDamaged;
+  if (err == kNoErr && !BlockHeaderMatches(bytes, type, entry.id, order_)) {
+    // Only the marker may be damaged: a block of another type or id is
+    // another resource's (an entry pointing at the wrong block), not this
+    // one's data.
+    if (headerDamaged && BlockHeaderMatchesButMarker(bytes, type, entry.id, order_))
+      *headerDamaged = true;
+    else err = kPseudoErrDamaged;
+  }
   if (err != kNoErr) {
     TbxHandleDispose(h);
     return err;

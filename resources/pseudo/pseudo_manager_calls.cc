@@ -199,6 +199,13 @@ int32_t PseudoGetResourceSize(TbxResType type, int16_t id) {
   return m->GetResourceSize(type, id);
 }
 
+TbxHandle PseudoReadBlockByMap(TbxResType type, int16_t id, bool* headerDamaged) {
+  *headerDamaged = false;
+  CPseudoResFile* f = Current();
+  return f ? Guard(TbxHandle{}, [&] { return f->ReadBlockByMap(type, id, headerDamaged); })
+           : TbxHandle{};
+}
+
 uint32_t PseudoGetResourceTime(TbxResType type, int16_t id, bool includeHidden) {
   CPseudoResManager* m = Manager();
   CPseudoResFile* f = m ? m->FindFileWithEntry(type, id, includeHidden) : nullptr;

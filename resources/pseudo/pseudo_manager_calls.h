@@ -64,6 +64,10 @@ TbxHandle PseudoGet1IndResource(TbxResType type, int16_t position, bool load);
 int32_t PseudoGetResourceSize(TbxResType type, int16_t id);
 // The time of the first file holding the entry; 0 with -3 when none.
 uint32_t PseudoGetResourceTime(TbxResType type, int16_t id, bool includeHidden);
+// On the current file: a new handle (the caller's) with the resource's data
+// read through its map entry, its block's marker sound or damaged
+// (*headerDamaged); null with ResErrorCode when it cannot be read.
+TbxHandle PseudoReadBlockByMap(TbxResType type, int16_t id, bool* headerDamaged);
 int16_t PseudoFindNamedResource(TbxResType type, TbxConstPString name, bool skipCheck);
 bool PseudoGetResourceName(TbxResType type, int16_t id, TbxPString out);
 bool PseudoSetResourceName(TbxResType type, int16_t id, TbxConstPString name);

@@ -170,6 +170,19 @@ TbxHandle CPseudoResFile::GetResourceTimeInfo(TbxResType type, int16_t id, uint3
   return copy;
 }
 
+TbxHandle CPseudoResFile::ReadBlockByMap(TbxResType type, int16_t id, bool* headerDamaged) {
+  *headerDamaged = false;
+  if (!EnsureOpen(false)) return TbxHandle{};
+  int32_t t = 0, e = 0;
+  if (!FindEntryPos(type, id, true, &t, &e)) {
+    ResErrorCode = kPseudoErrNotFound;
+    return TbxHandle{};
+  }
+  TbxHandle copy;
+  ResErrorCode = ReadData(map_.EntryAt(t, e), type, &copy, headerDamaged);
+  return ResErrorCode == kNoErr ? copy : TbxHandle{};
+}
+
 bool CPseudoResFile::VisitResource(TbxResType type, int16_t id, bool includeHidden,
                                    PseudoVisitor visitor, void* user) {
   if (!EnsureOpen(false)) return false;
