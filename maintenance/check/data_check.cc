@@ -254,6 +254,8 @@ void CheckDataFile(CheckDataParams& params) {
     LogLine line;
     line.Item(kTitleList, 4).Note();
   }
+  // What the run registered goes into the registers in one update.
+  WriteDamageRegisters();
   params.result.fileDamage = run.fileDamage;
   params.result.recordDamage = run.recordDamage;
   params.result.indexDamage = run.indexDamage;

@@ -26,6 +26,7 @@
 #include "maintenance/open/open_data_file.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"
+#include "maintenance/registers/damage_registers.h"
 #include "maintenance/start/command_line.h"
 #include "maintenance/ui/questions.h"
 #include "platform/tbx_memory.h"
@@ -372,6 +373,9 @@ void ForgetDatabaseState() {
 }  // namespace
 
 void CloseDatabaseAfterFailure() {
+  // Registrations are written as they would have been at once: the damage
+  // was met whatever made the opening fail.
+  WriteDamageRegisters();
   DbLogout();
   CloseDatabaseFiles(false);
   ForgetDatabaseState();
@@ -379,6 +383,8 @@ void CloseDatabaseAfterFailure() {
 
 DatabaseCloseFailure CloseDatabase() {
   DatabaseCloseFailure failure;
+  // Damage met since the last write of the registers is written down.
+  WriteDamageRegisters();
   if (!gDataFile.segments.empty()) {
     CacheFlushNow(true);
     // A flush that failed leaves the data-modified flag raised: the file

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/datafile/data_file.h"
@@ -10,7 +11,9 @@
 #include "kernel/containers/byte_routines.h"
 #include "kernel/values/vvalue.h"
 #include "maintenance/open/database_files.h"
+#include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/use_rsrc_file.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
@@ -82,9 +85,25 @@ void Now(RegisterDate* d) {
         int32_t(inDay % 60)};
 }
 
-// Adds key (entryBytes of it) to the register of kind k and id in the current
-// resource file, making a fresh register in place of a missing or invalid one.
-void AddEntry(const Kind& k, int16_t id, const uint8_t* key) {
+// Dates, checksums and writes the register block b into its resource h.
+void StampAndWrite(const Kind& k, TbxHandle h, std::vector<uint8_t>* block) {
+  std::vector<uint8_t>& b = *block;
+  RegisterDate d;
+  Now(&d);
+  const int32_t fields[6] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
+  for (int i = 0; i < 6; ++i) Put32(b.data(), 16 + 4 * i, fields[i]);
+  Put32(b.data(), 12, k.Size());
+  Put32(b.data(), 8, int32_t(Checksum(b)));
+  TbxHandleSetSize(h, k.Size());
+  std::memcpy(TbxHandleDeref(h), b.data(), b.size());
+  TbxResourceChanged(h);
+  TbxResourceWrite(h);
+}
+
+// Adds the keys (entryBytes each) to the register of kind k and id in the
+// current resource file, making a fresh register in place of a missing or
+// invalid one; the resource is written once for all of them.
+void AddEntries(const Kind& k, int16_t id, const std::vector<int32_t>& keys) {
   TbxHandle h = TbxResourceGetLocal(k.type, id);
   std::vector<uint8_t> b = h.id ? BytesOf(h) : std::vector<uint8_t>();
   if (h.id && !Valid(b, k)) {
@@ -104,26 +123,50 @@ void AddEntry(const Kind& k, int16_t id, const uint8_t* key) {
       return;
     }
   }
-  const int32_t count = std::max(0, Get32(b.data(), 40));
-  // The key is the first four bytes of an entry.
-  bool present = false;
-  for (int32_t i = 0; i < std::min(count, k.capacity) && !present; ++i)
-    present = std::memcmp(&b[size_t(kHead + i * k.entryBytes)], key, 4) == 0;
-  if (!present) {
-    if (count < k.capacity)
-      std::memcpy(&b[size_t(kHead + count * k.entryBytes)], key, size_t(k.entryBytes));
+  for (const int32_t key : keys) {
+    const int32_t count = std::max(0, Get32(b.data(), 40));
+    // The key is the first four bytes of an entry.
+    bool present = false;
+    for (int32_t i = 0; i < std::min(count, k.capacity) && !present; ++i)
+      present = Get32(b.data(), kHead + i * k.entryBytes) == key;
+    if (present) continue;
+    if (count < k.capacity) Put32(b.data(), kHead + count * k.entryBytes, key);
     Put32(b.data(), 40, count + 1);
   }
-  RegisterDate d;
-  Now(&d);
-  const int32_t fields[6] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
-  for (int i = 0; i < 6; ++i) Put32(b.data(), 16 + 4 * i, fields[i]);
-  Put32(b.data(), 12, k.Size());
-  Put32(b.data(), 8, int32_t(Checksum(b)));
-  TbxHandleSetSize(h, k.Size());
-  std::memcpy(TbxHandleDeref(h), b.data(), b.size());
-  TbxResourceChanged(h);
-  TbxResourceWrite(h);
+  StampAndWrite(k, h, &b);
+}
+
+// Adds e to 'RegS' 1 of the current resource file, as AddEntries does.
+void AddStructureEntry(const StructureDamageEntry& e) {
+  const Kind& k = kStructure;
+  TbxHandle h = TbxResourceGetLocal(k.type, 1);
+  std::vector<uint8_t> b = h.id ? BytesOf(h) : std::vector<uint8_t>();
+  if (h.id && !Valid(b, k)) {
+    TbxResourceRemove(h);
+    TbxHandleDispose(h);
+    h = TbxHandle{};
+  }
+  if (!h.id) {
+    b = EmptyBlock(k);
+    h = TbxHandleNew(k.Size());
+    if (!h.id) return;
+    std::memcpy(TbxHandleDeref(h), b.data(), b.size());
+    const unsigned char noName[1] = {0};
+    TbxResourceAdd(h, k.type, 1, noName);
+    if (TbxResourceError() != kNoErr) {
+      TbxHandleDispose(h);
+      return;
+    }
+  }
+  const int32_t count = std::max(0, Get32(b.data(), 40));
+  bool present = false;
+  for (int32_t i = 0; i < std::min(count, k.capacity) && !present; ++i)
+    present = std::memcmp(&b[size_t(kHead + i * k.entryBytes)], &e, 4) == 0;
+  if (!present) {
+    if (count < k.capacity) std::memcpy(&b[size_t(kHead + count * k.entryBytes)], &e, sizeof e);
+    Put32(b.data(), 40, count + 1);
+  }
+  StampAndWrite(k, h, &b);
 }
 
 // Reads a register of the current file: count, 0 none, -1 invalid.
@@ -152,28 +195,91 @@ void RemoveAll(OSType type) {
 
 uint8_t FlushState() { return gDataFile.header.flushState; }
 
+// The registrations not yet written: each table's damaged records and the
+// damaged indexes, in the order they were met.  The companion is written
+// once for all of them (WriteDamageRegisters): a long check that finds
+// thousands of damaged records updates it once, not once a record.
+struct PendingRegistrations {
+  std::vector<std::pair<int16_t, int32_t>> records;  // table, record
+  std::vector<int32_t> indexes;
+  uint32_t lastWrite = 0;  // ticks
+  bool Empty() const { return records.empty() && indexes.empty(); }
+};
+PendingRegistrations gPending;
+
+// While registrations keep coming, they are written at most this often.
+constexpr uint32_t kPendingWriteTicks = 60;
+
+void WriteIfDue() {
+  if (TbxTickCount() - gPending.lastWrite >= kPendingWriteTicks) WriteDamageRegisters();
+}
+
+// The pending records grouped by table, each table's in order.
+std::vector<std::pair<int16_t, std::vector<int32_t>>> RecordsByTable() {
+  std::vector<std::pair<int16_t, std::vector<int32_t>>> out;
+  for (const auto& [table, record] : gPending.records) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == table; });
+    if (it == out.end()) it = out.insert(out.end(), {table, {}});
+    it->second.push_back(record);
+  }
+  return out;
+}
+
 }  // namespace
 
 void RegisterDamagedRecordEntry(int16_t table, int32_t record) {
   if (record >= kFirstTransactionRecord) return;
-  AUseRsrcFile scope(1, true);
-  if (scope.File() < 0) return;
-  if (table != 0) {
-    const int32_t zero = 0;
-    AddEntry(kRecords, 0, reinterpret_cast<const uint8_t*>(&zero));
-  }
-  AddEntry(kRecords, table, reinterpret_cast<const uint8_t*>(&record));
-  TbxResourceFileUpdate(scope.File());
+  gPending.records.emplace_back(table, record);
+  WriteIfDue();
 }
 
 void RegisterDamagedIndex(int32_t index) {
-  AUseRsrcFile scope(1, false);
+  gPending.indexes.push_back(index);
+  WriteIfDue();
+}
+
+void WriteDamageRegisters() {
+  gPending.lastWrite = TbxTickCount();
+  if (gPending.Empty()) return;
+  const auto byTable = RecordsByTable();
+  const std::vector<int32_t> indexes = std::move(gPending.indexes);
+  gPending.records.clear();
+  gPending.indexes.clear();
+  // Records make the companion when it is missing; indexes alone do not.
+  AUseRsrcFile scope(1, !byTable.empty());
   if (scope.File() < 0) return;
-  AddEntry(kIndexes, 1, reinterpret_cast<const uint8_t*>(&index));
+  if (std::any_of(byTable.begin(), byTable.end(), [](const auto& e) { return e.first != 0; }))
+    AddEntries(kRecords, 0, {0});
+  for (const auto& [table, records] : byTable) AddEntries(kRecords, table, records);
+  if (!indexes.empty()) AddEntries(kIndexes, 1, indexes);
   TbxResourceFileUpdate(scope.File());
 }
 
+void ForgetPendingDamageRegistrations() { gPending = PendingRegistrations{}; }
+
+namespace {
+
+// A structure without a companion gets one when damage is to be registered
+// in it: made as every companion is (whole before it takes its name) and
+// kept open with the database, which closes it.
+void MakeStructureCompanion() {
+  if (gDatabaseFiles.structureCompanionRef > 0 || gDatabaseFiles.structureRef == 0 ||
+      gDatabaseFiles.structureSpec.name[0] == 0)
+    return;
+  OSType fileType = 0, creator = 0;
+  if (TbxFileGetInfo(gDatabaseFiles.structureSpec, &fileType, &creator) != kNoErr) return;
+  const int16_t previous = TbxResourceFileCurrent();
+  if (CreateStructureResourceFile(gDatabaseFiles.structureSpec, fileType) == kNoErr) {
+    const int16_t ref = OpenStructureResourceFile(gDatabaseFiles.structureSpec, kTbxReadWritePerm);
+    if (ref > 0) gDatabaseFiles.structureCompanionRef = ref;
+  }
+  if (previous > 0) TbxResourceFileUse(previous);
+}
+
+}  // namespace
+
 void RegisterDamagedStructure(OSType type, int16_t id, int32_t value, TbxConstPString name) {
+  MakeStructureCompanion();
   AUseRsrcFile scope(2, false);
   if (scope.File() < 0) return;
   StructureDamageEntry e;
@@ -181,12 +287,13 @@ void RegisterDamagedStructure(OSType type, int16_t id, int32_t value, TbxConstPS
   e.value = value;
   e.id = id;
   if (name) std::memcpy(e.name, name, size_t(name[0]) + 1);
-  AddEntry(kStructure, 1, reinterpret_cast<const uint8_t*>(&e));
+  AddStructureEntry(e);
   TbxResourceFileUpdate(scope.File());
 }
 
 int32_t ReadRecordDamageRegister(int16_t table, int32_t* buffer, int32_t n, RegisterDate* date) {
   for (int32_t i = 0; buffer && i < n; ++i) buffer[i] = -1;
+  WriteDamageRegisters();
   AUseRsrcFile scope(1, false);
   if (scope.File() < 0) return 0;
   std::vector<int32_t> all(size_t(kRecords.capacity), -1);
@@ -223,6 +330,7 @@ int32_t ReadIndexDamageRegister(int32_t* buffer, int32_t n, RegisterDate* date) 
   for (int32_t i = 0; buffer && i < n; ++i) buffer[i] = -1;
   const uint8_t s = FlushState();
   if ((s >= 1 && s <= 3) || (s >= 5 && s <= 7)) return kUncleanCloseResult;
+  WriteDamageRegisters();
   AUseRsrcFile scope(1, false);
   if (scope.File() < 0) return 0;
   std::vector<int32_t> all(size_t(kIndexes.capacity), -1);
@@ -245,6 +353,8 @@ int32_t ReadStructureDamageRegister(StructureDamageEntry* buffer, int32_t n, Reg
 }
 
 void ClearDamageRegisters(int32_t flags) {
+  if (flags & 1) gPending.records.clear();
+  if (flags & 2) gPending.indexes.clear();
   if (flags & 3) {
     AUseRsrcFile scope(1, false);
     if (scope.File() > 0) {
@@ -263,6 +373,9 @@ void ClearDamageRegisters(int32_t flags) {
 }
 
 void ClearRecordDamageRegisters(const std::vector<int16_t>& tables) {
+  std::erase_if(gPending.records, [&](const auto& e) {
+    return std::find(tables.begin(), tables.end(), e.first) != tables.end();
+  });
   AUseRsrcFile scope(1, false);
   if (scope.File() <= 0) return;
   for (const int16_t table : tables) {

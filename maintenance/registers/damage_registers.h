@@ -45,9 +45,21 @@ constexpr int16_t kUncleanCloseResult = 51;
 // the data companion when missing.  Other code calls RegisterDamagedRecord
 // (engine/context/engine_services.h), which lands here once maintenance/app
 // has installed the engine's table (InstallMaintenanceServices).
+//
+// Registrations of records and indexes are kept in memory and written by
+// WriteDamageRegisters, in one update of the companion: at the end of each
+// operation that registers (the data check, the close of the database),
+// before the registers are read, and at most once a second while they keep
+// coming.  A crash before that loses only registrations of damage that the
+// next check finds again.
 void RegisterDamagedRecordEntry(int16_t table, int32_t record);
 // Does nothing without a data companion.
 void RegisterDamagedIndex(int32_t index);
+// Writes the registrations not yet written into the companion of the
+// database's data file (gDatabaseFiles.dataSpec), once.
+void WriteDamageRegisters();
+// Drops them unwritten (the database is closed after a failure; tests).
+void ForgetPendingDamageRegistrations();
 void RegisterDamagedStructure(OSType type, int16_t id, int32_t value, TbxConstPString name);
 
 // The register's count (0 none, -1 invalid); buffer gets min(n, 50) entries

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -33,6 +34,7 @@ class RegistersTest : public testing::Test {
     gDataFile.header.flushState = 0;
   }
   void TearDown() override {
+    ForgetPendingDamageRegistrations();
     gDatabaseFiles = DatabaseFiles{};
     gDataFile.header.flushState = 0;
     tbx::CloseAllResourceFiles();
@@ -64,6 +66,7 @@ class RegistersTest : public testing::Test {
 
 TEST_F(RegistersTest, RecordRegisterIsByteExact) {
   RegisterDamagedRecordEntry(2, 7);
+  WriteDamageRegisters();
   const auto b = Resource(TbxFourCC("RegR"), 2);
   ASSERT_EQ(b.size(), 248u);
   const int32_t head[12] = {256, int32_t(TbxFourCC("RegR")), 0, 248, 2003, 3, 3, 10, 20, 30, 1, 50};
@@ -86,9 +89,10 @@ TEST_F(RegistersTest, RecordRegisterIsByteExact) {
 
 TEST_F(RegistersTest, SameRecordTwiceChangesOnlyTheDate) {
   RegisterDamagedRecordEntry(1, 9);
+  WriteDamageRegisters();
   auto first = Resource(TbxFourCC("RegR"), 1);
-  clock_.AdvanceTicks(60 * 61);  // a minute and a second later
-  RegisterDamagedRecordEntry(1, 9);
+  clock_.AdvanceTicks(60 * 61);      // a minute and a second later
+  RegisterDamagedRecordEntry(1, 9);  // written at once: a second has passed
   auto second = Resource(TbxFourCC("RegR"), 1);
   ASSERT_EQ(second.size(), 248u);
   EXPECT_EQ(At(second, 40), 1);
@@ -115,6 +119,7 @@ TEST_F(RegistersTest, FiftyOneRecordsCountPastTheList) {
 
 TEST_F(RegistersTest, InvalidRegisterReadsMinusOneAndIsRebuilt) {
   RegisterDamagedRecordEntry(1, 5);
+  WriteDamageRegisters();
   {
     const int16_t ref = OpenDataResourceFile(gDatabaseFiles.dataSpec, kTbxReadWritePerm);
     ASSERT_GT(ref, 0);
@@ -190,6 +195,7 @@ TEST_F(RegistersTest, LevelsOfTheRegisters) {
   EXPECT_EQ(read().record, 2);
   for (int32_t i = 1; i <= 11; ++i) RegisterDamagedIndex(i);
   EXPECT_EQ(read().index, 2);
+  WriteDamageRegisters();
   gDataFile.header.flushState = 6;
   l = read();
   EXPECT_EQ(l.record, 3) << "not closed cleanly";
@@ -208,6 +214,45 @@ TEST_F(RegistersTest, LevelsOfTheRegisters) {
   EXPECT_TRUE(l.any);
   EXPECT_EQ(l.structure, 2);
   EngineClearTables();
+}
+
+// Thousands of damaged records met in one run: kept until the run writes
+// them, then written in one update of the companion (one file put in
+// place), in time linear in their number.
+TEST_F(RegistersTest, ManyRegistrationsAreWrittenInOneUpdate) {
+  RegisterDamagedRecordEntry(1, 0);
+  WriteDamageRegisters();  // the companion exists
+  const int64_t renames = tbx::FileRenameCount();
+  const int64_t writes = tbx::FileWriteCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t r = 1; r <= 4096; ++r) RegisterDamagedRecordEntry(int16_t(1 + r % 2), r);
+  EXPECT_EQ(tbx::FileWriteCount(), writes) << "written before the run ended";
+  WriteDamageRegisters();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(tbx::FileRenameCount() - renames, 1);
+  int32_t entries[50];
+  EXPECT_EQ(ReadRecordDamageRegister(1, entries, 50, nullptr), 2049);
+  EXPECT_EQ(entries[1], 2);
+  EXPECT_EQ(ReadRecordDamageRegister(2, entries, 50, nullptr), 2048);
+  EXPECT_EQ(entries[0], 1);
+  // Nothing is left to write.
+  WriteDamageRegisters();
+  EXPECT_EQ(tbx::FileRenameCount() - renames, 1);
+}
+
+// A clean check clears what it checked, the registrations not yet written
+// with it.
+TEST_F(RegistersTest, ClearingDropsRegistrationsNotYetWritten) {
+  RegisterDamagedRecordEntry(1, 1);
+  RegisterDamagedRecordEntry(2, 1);
+  ClearRecordDamageRegisters({1});
+  EXPECT_EQ(ReadRecordDamageRegister(1, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(ReadRecordDamageRegister(2, nullptr, 0, nullptr), 1);
+  RegisterDamagedRecordEntry(2, 3);
+  ClearDamageRegisters(1);
+  EXPECT_EQ(ReadRecordDamageRegister(2, nullptr, 0, nullptr), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/datafile/table_list.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
+#include "maintenance/registers/damage_registers.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ DataFileRewrite::~DataFileRewrite() {
 }
 
 int16_t DataFileRewrite::Detach(const DetachOptions& options) {
+  // Registrations met so far belong to the old file's companion.
+  WriteDamageRegisters();
   CacheFlushPauseProcess(true);
   flushPaused_ = true;
   if (options.writeCaches)
