@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +100,8 @@ struct StructureCheckContext {
   // Where each (type, id) stands in resources (the first of duplicates).
   std::unordered_map<uint64_t, size_t> resourceIndex;
   CheckedResource empty;
+  // The resources read behind a damaged block marker (type << 16 | id).
+  std::set<uint64_t> damagedMarkers;
   StructureCheckHost* host = nullptr;
   StructureCheckReportSink* reportSink = nullptr;
   std::array<StructureCheckOperation, kStructureOperationCount> operations{};

@@ -6,6 +6,7 @@
 
 #include "engine/context/engine_errors.h"
 #include "maintenance/check/check_log.h"
+#include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
@@ -376,8 +377,36 @@ bool CheckStructureVersionAtOpen(const std::vector<uint8_t>& description) {
   return true;
 }
 
+int16_t CheckRepairStructureFile(const TbxFileSpec& structure,
+                                 const StructureCheckRequest& request) {
+  if (DatabaseOpen || gDatabaseFiles.structureRef != 0) return kFBsyErr;
+  const int16_t ref = PseudoOpenResFile(structure, true);
+  if (ref <= 0) {
+    const int16_t err = ResErrorCode ? ResErrorCode : int16_t(kFnfErr);
+    Questions().Alert("The file \"" + NameOf(structure) +
+                      "\" cannot be checked: it is damaged or is not a structure file (error " +
+                      std::to_string(err) + ").");
+    return err;
+  }
+  const DatabaseFiles saved = gDatabaseFiles;
+  gDatabaseFiles.structureSpec = structure;
+  gDatabaseFiles.structureRef = ref;
+  // The companion takes the damage the check registers; a file that cannot
+  // be written is read all the same.
+  int16_t companion = OpenStructureResourceFile(structure, kTbxReadWritePerm);
+  if (companion <= 0) companion = OpenStructureResourceFile(structure, kTbxReadPerm);
+  gDatabaseFiles.structureCompanionRef = companion > 0 ? companion : int16_t(-1);
+  const int16_t result = CheckRepairStructure(request);
+  if (gDatabaseFiles.structureCompanionRef > 0)
+    TbxResourceFileClose(gDatabaseFiles.structureCompanionRef);
+  PseudoCloseResFile(ref, false);
+  gDatabaseFiles = saved;
+  return result;
+}
+
 void InstallStructureCheck() {
   StructureCheckHooks hooks;
   hooks.check_repair = CheckRepairStructure;
+  hooks.check_repair_file = CheckRepairStructureFile;
   SetStructureCheckHooks(hooks);
 }

@@ -26,6 +26,17 @@
 // given up).
 int16_t CheckRepairStructure(const StructureCheckRequest& request);
 
+// The check or the repair of a structure file alone, without its data file
+// or an open database: for a structure the opening refuses for damage.  The
+// file is opened read only as a pseudo resource file (with its companion
+// ".RSR" when it has one) and is the structure the run reads; it is closed
+// again unchanged.  A repair writes its new files as CheckRepairStructure
+// does.  The result is CheckRepairStructure's; -49 (busy) while a database
+// is open, the opening's code when the file cannot be opened as a pseudo
+// resource file (after an alert naming it).
+int16_t CheckRepairStructureFile(const TbxFileSpec& structure,
+                                 const StructureCheckRequest& request);
+
 // Fills the operation table and returns the form's name of the dialog.
 const char* SetupStructureCheckDialog(StructureCheckContext& c);
 // Runs the selected operations (once, from the dialog).

@@ -6,6 +6,7 @@
 #include "structure/check_dialog.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "resources/pseudo/pseudo_errors.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 
 namespace {
@@ -113,11 +114,45 @@ bool StructureHasResource(StructureCheckContext& c, TbxResType type, int16_t id)
   return false;
 }
 
+namespace {
+
+// A resource whose block header is damaged but for its type and id (its
+// marker): its data are read through its map entry and length, so that the
+// check goes on with them and a repair writes them again behind a sound
+// header.  The damage is logged once and the structure is not sound.
+bool LoadBehindDamagedMarker(StructureCheckContext& c, TbxResType type, int16_t id,
+                             LoadedResource* out) {
+  if (ResErrorCode != kPseudoErrDamaged) return false;
+  bool headerDamaged = false;
+  const TbxHandle copy = PseudoReadBlockByMap(type, id, &headerDamaged);
+  if (!copy || !headerDamaged) {
+    if (copy) TbxHandleDispose(copy);
+    ResErrorCode = kPseudoErrDamaged;
+    return false;
+  }
+  out->data = HandleBytes(copy);
+  TbxHandleDispose(copy);
+  unsigned char name[256] = {};
+  PseudoGetResourceName(type, id, name);
+  out->name = ToText(name);
+  const uint64_t key = uint64_t(type) << 16 | uint16_t(id);
+  if (c.damagedMarkers.insert(key).second) {
+    CheckedResource& e = FindCheckedResource(type, id, c);
+    e.damaged = 1;
+    c.sound = 0;
+    LogResourceProblem(c, type, id, &e == &c.empty ? out->name : e.name, 21);
+  }
+  ResErrorCode = kNoErr;
+  return true;
+}
+
+}  // namespace
+
 bool LoadStructureResource(StructureCheckContext& c, TbxResType type, int16_t id,
                            LoadedResource* out) {
   PseudoSetCurResFile(c.structureRef);
   const TbxHandle h = PseudoGet1Resource(type, id);
-  if (!h) return false;
+  if (!h) return LoadBehindDamagedMarker(c, type, id, out);
   out->data = HandleBytes(h);
   bool secondKey = false;
   out->hidden = PseudoGetResourceCheckState(h, &secondKey) == kPseudoHiddenCheckState;
@@ -150,7 +185,11 @@ bool NoteResourceReference(TbxResType type, int16_t id, const std::string& name,
   if (e->state != kNotListed) {
     loaded = LoadStructureResource(c, type, id, out);
     if (!loaded) {
+      // A resource that cannot be read is damage, whatever checks it.
+      e = &FindCheckedResource(type, id, c);
       e->state = kUnreadable;
+      e->damaged = 1;
+      c.sound = 0;
       LogResourceProblem(c, type, id, e->name, 19);
     }
   }

@@ -259,6 +259,14 @@ void CheckTable(StructureCheckContext& c, int16_t fieldsId, std::vector<uint8_t>
     c.sound = 0;
     FindCheckedResource(kFields, fieldsId, c).damaged = 1;
     LogResourceProblem(c, kFields, fieldsId, FindCheckedResource(kFields, fieldsId, c).name, 21);
+    // The repair keeps the fields whose descriptors are whole and counts
+    // those: with a count its bytes cannot hold, the table would not open.
+    if (c.repair) {
+      if (fields.size() < kFieldsHead) fields.resize(kFieldsHead, 0);
+      const int16_t whole = FieldCountOf(fields);
+      fields.resize(FieldAt(whole + 1));
+      Put16(fields, 0, whole);
+    }
   }
   const int16_t n = FieldCountOf(fields);
   for (int16_t f = 1; f <= n && c.status == kStatusRunning; ++f) {
@@ -378,6 +386,10 @@ void CheckTablesAndForms(StructureCheckContext& c) {
       c.sound = 0;
       if (c.repair) {
         CopyTableAsItIs(c, fields.data, 0);
+        // The table gets back the number of its place in the directory,
+        // which names its entry of the table names: written with the number
+        // it had, the repaired structure would fail its own check.
+        Put16(fields.data, 6, i);
         LogResourceProblem(c, kFields, id, FindCheckedResource(kFields, id, c).name, 21);
         LogItem(c, kLogNoticesList, 34);
       }

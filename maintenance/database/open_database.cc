@@ -1,5 +1,6 @@
 #include "maintenance/database/open_database.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ constexpr TbxResType kLookType = TbxFourCC("Look");
 constexpr TbxResType kVersionRangeType = TbxFourCC("VEQz");
 constexpr TbxResType kComparisonType = TbxFourCC("cmps");
 constexpr TbxResType kFlushWindowType = TbxFourCC("WFSH");
+constexpr TbxResType kTableFieldsType = TbxFourCC("FIQz");
+constexpr TbxResType kMenuBarType = TbxFourCC("BAQz");
 constexpr OSType kStructureType = TbxFourCC("BAS5");
 constexpr OSType kApplicationType = TbxFourCC("APPL");
 
@@ -104,6 +107,26 @@ int16_t Fail(int16_t err, bool report, const TbxFileSpec* file = nullptr) {
   LastOSError = err;
   return err;
 }
+
+// A structure the opening cannot load because part of it is damaged: the
+// damage is registered in the structure's companion (made when it has none)
+// so that the next start offers the repair, and the refusal names it and
+// the structure repair, which works on the structure file alone.
+int16_t RefuseDamagedStructure(int16_t err, TbxResType type, const std::string& what) {
+  const std::string name = NameOf(gDatabaseFiles.structureSpec);
+  unsigned char pname[256];
+  pname[0] = uint8_t(std::min<size_t>(what.size(), 255));
+  std::memcpy(pname + 1, what.data(), pname[0]);
+  RegisterDamagedStructure(type, 0, 0, pname);
+  Questions().Alert("The structure \"" + name + "\" is damaged: " + what + " (error " +
+                    std::to_string(err) +
+                    "). The structure repair, run on the structure file alone, mends it.");
+  return Fail(err, false);
+}
+
+// Whether a code of the loading of a structure's tables or menus says that
+// the structure is damaged (not that memory ran short).
+bool StructureDamage(int16_t err) { return err != kMemFullErr && err != kEngineErrMemory; }
 
 std::vector<uint8_t> BytesOf(TbxHandle h) {
   std::vector<uint8_t> bytes;
@@ -290,7 +313,11 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   // tables cannot be loaded leaves the data file untouched.
   LastOSError = 0;
   EngineClearError();
-  if (const int16_t err = EngineLoadTables(ref)) return Fail(err, true);
+  if (const int16_t err = EngineLoadTables(ref)) {
+    if (StructureDamage(err))
+      return RefuseDamagedStructure(err, kTableFieldsType, "a table's fields cannot be loaded");
+    return Fail(err, true);
+  }
   PseudoSetCurResFile(ref);
 
   // The data file.
@@ -317,7 +344,11 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
 
   // The table properties, the menu bars, the database and language settings.
   if (const int16_t err = LoadTableProperties()) return Fail(err, false);
-  if (const int16_t err = LoadMenuBars()) return Fail(err, false);
+  if (const int16_t err = LoadMenuBars()) {
+    if (StructureDamage(err))
+      return RefuseDamagedStructure(err, kMenuBarType, "its menu bars cannot be loaded");
+    return Fail(err, false);
+  }
   if (const int16_t err = EnsureDatabaseProperties()) return Fail(err, true);
 
   // The settings the engine reads at run time ('SGGA' it reads itself), the

@@ -17,3 +17,12 @@ int16_t CallCheckRepairStructure(const StructureCheckRequest& request) {
   }
   return gHooks.check_repair(request);
 }
+
+int16_t CallCheckRepairStructureFile(const TbxFileSpec& structure,
+                                     const StructureCheckRequest& request) {
+  if (!gHooks.check_repair_file) {
+    Questions().Alert("The structure check is not available in this program.");
+    return kStructureCheckUnavailable;
+  }
+  return gHooks.check_repair_file(structure, request);
+}

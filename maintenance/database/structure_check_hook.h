@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
 
 // One entry of the structure damage register as a request names it: the
@@ -43,6 +44,10 @@ struct StructureCheckHooks {
   // 0 sound (or refused to run), -1 damage found, -128 stopped or cancelled,
   // else a status code; 128 the user gave up the login.
   int16_t (*check_repair)(const StructureCheckRequest& request) = nullptr;
+  // The same on a structure file alone, with no database open: for a
+  // structure the opening refuses for damage.
+  int16_t (*check_repair_file)(const TbxFileSpec& structure,
+                               const StructureCheckRequest& request) = nullptr;
 };
 
 // Installed once by the program at its start (InstallStructureCheck).
@@ -52,3 +57,7 @@ bool StructureCheckInstalled();
 // Runs the installed check; refused (a message, kStructureCheckUnavailable)
 // without one.
 int16_t CallCheckRepairStructure(const StructureCheckRequest& request);
+// Runs the installed check on the structure file alone (refused the same way
+// without one).
+int16_t CallCheckRepairStructureFile(const TbxFileSpec& structure,
+                                     const StructureCheckRequest& request);
