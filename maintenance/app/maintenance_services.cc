@@ -44,6 +44,8 @@ bool OpenStructurePath(TbxPString out) {
 
 void FlushAllVolumes() { TbxFlushVolume(0); }
 
+bool gInstalled = false;
+
 // The end of the indexing work writes the structure's resource map, so the
 // field marks written meanwhile are in the file.
 void UpdateStructureFile() {
@@ -82,4 +84,7 @@ void InstallMaintenanceServices() {
   CacheFlushInstall();
   InstallEngineReporter();
   InstallEngineWorkServices();
+  gInstalled = true;
 }
+
+bool MaintenanceServicesInstalled() { return gInstalled; }

@@ -6,3 +6,9 @@
 #pragma once
 
 void InstallMaintenanceServices();
+
+// Whether InstallMaintenanceServices ran: an operation that needs the
+// services (the table sort renumbers records through the index layer and
+// the cache's flush) refuses without them, rather than write a file the
+// services would have kept whole.
+bool MaintenanceServicesInstalled();

@@ -7,7 +7,9 @@
 #include "engine/sort/sort_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/table_list.h"
+#include "maintenance/app/maintenance_services.h"
 #include "maintenance/check/check_log.h"
+#include "maintenance/database/structure_check_hook.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/damage_registers.h"
@@ -64,6 +66,12 @@ int16_t ChooseSortTableDialog() {
 }
 
 bool SortTableCommand() {
+  if (!MaintenanceServicesInstalled()) {
+    Questions().Alert(
+        "The table sort is not available: the maintenance services are not installed.");
+    LastOSError = kStructureCheckUnavailable;
+    return false;
+  }
   const int16_t table = ChooseSortTableDialog();
   if (table < 1) return false;
   TbxStr255 status{};

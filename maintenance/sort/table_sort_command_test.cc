@@ -13,6 +13,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/sort_criteria.h"
+#include "maintenance/app/maintenance_services.h"
 #include "maintenance/database/database_test_support.h"
 #include "maintenance/database/open_database.h"
 #include "platform/tbx_files.h"
@@ -48,6 +49,7 @@ class TableSortCommandTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    if (WithServices()) InstallMaintenanceServices();
     fixtures::DataBuildOptions o;
     o.records = 30;
     o.deleteEvery = 7;
@@ -68,7 +70,29 @@ class TableSortCommandTest : public DatabaseTest {
     int16_t y = 0, m = 0, d = 0;
     return ReadOperationDate(id, &y, &m, &d) && y > 0;
   }
+  virtual bool WithServices() const { return true; }
 };
+
+// The program without its maintenance services (each test runs in a
+// process of its own, so none were installed).
+class TableSortWithoutServicesTest : public TableSortCommandTest {
+ protected:
+  bool WithServices() const override { return false; }
+};
+
+TEST_F(TableSortWithoutServicesTest, TheSortRefusesAsNotAvailableAndWritesNothing) {
+  ASSERT_FALSE(MaintenanceServicesInstalled());
+  CloseDatabase();
+  const std::vector<uint8_t> data = ReadBytes("Base.QzD");
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+  questions_.PushTable(fixtures::EveryTypeTables()[1].name);
+  EXPECT_FALSE(SortTableCommand());
+  EXPECT_TRUE(Asked("alert:The table sort is not available"))
+      << testing::PrintToString(questions_.asked);
+  EXPECT_FALSE(HasDate(11));
+  CloseDatabase();
+  EXPECT_EQ(ReadBytes("Base.QzD"), data);
+}
 
 TEST_F(TableSortCommandTest, NoTableChosenSortsNothingAndStoresNoDate) {
   const int32_t before = SortCounter();
