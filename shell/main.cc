@@ -256,6 +256,14 @@ int RunProgram(bool unattended) {
     std::fputs(kUsageLine, stderr);
     return 2;
   }
+  if (gCommandLine.tooManySegmentPaths) {
+    std::fputs(kUsageLine, stderr);
+    std::fprintf(stderr,
+                 "qztools: at most %d segment paths: a data file has at most %d segments, the "
+                 "new data file being the first\n",
+                 int(kMostCommandLineSegmentPaths), int(kMaxCommandLineSegments));
+    return 2;
+  }
   if (!gCommandLine.refusal.empty()) {
     std::fprintf(stderr, "qztools: %s\n", gCommandLine.refusal.c_str());
     return 2;

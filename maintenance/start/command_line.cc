@@ -186,6 +186,11 @@ bool PrepareCommandLineFiles(TbxFileSpec* structure) {
     gCommandLine.haveParams = true;
     gCommandLine.missingFile.clear();
     gCommandLine.refusal.clear();
+    // More segments than a data file can have: none is dropped unsaid.
+    if (gArguments.size() > size_t(5 + kMostCommandLineSegmentPaths)) {
+      gCommandLine.tooManySegmentPaths = 1;
+      return false;
+    }
     // Every path is checked before anything opens or is made.
     return ExistingSpec(params.structurePath, structure) &&
            ExistingSpec(params.dataPath, &gCommandLine.chosenData) &&

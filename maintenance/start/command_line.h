@@ -24,6 +24,10 @@ struct CommandLineParams {
   std::string segmentPaths[kMaxCommandLineSegments];
 };
 
+// The most segment paths "-compdata" takes: a data file has at most 64
+// segments, the new data file being the first.
+constexpr int32_t kMostCommandLineSegmentPaths = kMaxCommandLineSegments - 1;
+
 constexpr const char* kUsageLine = "Use QzTools -compdata StructurePath DataPath NewDataPath ...\n";
 
 // The process's arguments (argv[0] the program), kept for ParseCommandLine.
@@ -43,7 +47,10 @@ struct CommandLineState {
   TbxFileSpec newData;       // the compaction's target
   std::string missingFile;   // a named file that does not exist
   uint8_t tooFewPaths = 0;   // "-compdata" with fewer than three paths
-  std::string refusal;       // "PATH: problem" for a path that cannot be used
+  // "-compdata" with more segment paths than a data file has room for (the
+  // new data file is its first segment).
+  uint8_t tooManySegmentPaths = 0;
+  std::string refusal;  // "PATH: problem" for a path that cannot be used
 };
 extern CommandLineState gCommandLine;
 

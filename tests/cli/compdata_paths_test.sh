@@ -2,7 +2,8 @@
 # "qztools -compdata" checks every path before it makes anything: a segment
 # path naming a file of the database, a target differing only in case from
 # another file, and names outside Mac Roman are refused with exit status 2
-# and a line naming the path and the problem; every file stays as it was.
+# and a line naming the path and the problem; so are more segment paths than
+# a data file can have, with the usage line; every file stays as it was.
 # Arguments: qzsample, qztools, a work folder (emptied first).
 set -u
 qzsample=$1 qztools=$2 work=$3
@@ -38,6 +39,14 @@ refused "$B" "$D" "$work/NOTES.qzd" "another file, notes.QzD, has this name but 
 refused "$B" "$D" "$work/New.QzD" "$work/$(printf '\xf0\x9f\x98\x80').QzS" "only Mac Roman"
 cp "$D" "$work/$(printf '\xe6\x97\xa5\xe6\x9c\xac').QzD" && before=$(sums)
 refused "$B" "$work/$(printf '\xe6\x97\xa5\xe6\x9c\xac').QzD" "$work/New.QzD" "only Mac Roman"
+
+# More segment paths than a data file has room for (64 besides the new data
+# file, whose first segment it is): the usage line and the limit, none dropped.
+many=()
+for i in $(seq 1 64); do many+=("$work/S$i.QzS"); done
+refused "$B" "$D" "$work/New.QzD" "${many[@]}" "at most 63 segment paths"
+out=$("$qztools" -compdata "$B" "$D" "$work/New.QzD" "${many[@]}" 2>&1)
+case $out in "Use QzTools -compdata"*) ;; *) fail "no usage line: $out";; esac
 
 # Segment paths that name new files are made.
 out=$("$qztools" -compdata "$B" "$D" "$work/New.QzD" "$work/S1.QzS" 2>&1) || fail "segments: $out"
