@@ -134,4 +134,21 @@ TEST_F(CheckLogTest, PreferencesDefaultWithoutTheResource) {
   EXPECT_EQ(gToolPreferences.errorLimit, 0);
 }
 
+// The program's resource file holds the preferences with their defaults, so
+// that the opening check and the error limit can be set in it, and the text
+// of the structure check's failed login.
+TEST_F(CheckLogTest, TheProgramsResourceFileHoldsThePreferencesAndTheLoginAlert) {
+  const TbxHandle h = TbxResourceGet(kToolPreferencesType, kToolPreferencesId);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(TbxHandleGetSize(h), kToolPreferencesBytes);
+  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+  EXPECT_EQ(std::vector<uint8_t>(p + 10, p + 26), std::vector<uint8_t>(16, 0));
+  gToolPreferences.openingCheck = 2;
+  LoadToolPreferences();
+  EXPECT_EQ(gToolPreferences.word, 1618);
+  EXPECT_EQ(gToolPreferences.openingCheck, 1);
+  EXPECT_EQ(gToolPreferences.errorLimit, 0);
+  EXPECT_NE(check_test::Item(91, 7), "");
+}
+
 }  // namespace

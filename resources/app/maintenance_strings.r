@@ -11,7 +11,7 @@ resource 'STR#' 91 "Error messages: the error dialog's first lines, the commands
     ""
     ""
     ""
-    ""
+    "The users and groups of the structure cannot be read: the structure cannot be checked."
     "The new data file cannot be created or written:"
     ""
     ""
@@ -321,4 +321,12 @@ resource 'STR#' 8020 "Renumbering a table" purgeable {
   strings {
     "A table is renumbered only in the order of a selection that holds every one of its records."
   }
+}
+
+# The utility's preferences (ToolPreferences, in host order): the word 1618,
+# the opening check 1 (2 checks the structure at every opening), the error
+# limit 0 (none), then 16 bytes of 0.
+resource 'TOOL' 128 "Preferences" {
+  hex "5206 0100 0000 0000 0000 0000 0000 0000"
+  hex "0000 0000 0000 0000 0000"
 }
