@@ -192,7 +192,9 @@ int16_t AddPage(TableListEntry& e, DataTableEntry& te, Store& st) {
   const DataAddress at = AllocateDataSpaceRetry(kRecordAddressPageBytes, 1, te.preferredSegment);
   if (at < 0) {
     if (h) CacheHandleDispose(h);
-    return kEngineErrDataFull;
+    // A disk that filled as the file grew says so (-34), not a data file
+    // without room.
+    return AllocationFailureCode();
   }
   if (h) {
     LockedHandle l(h);

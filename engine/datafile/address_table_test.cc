@@ -61,6 +61,22 @@ TEST_F(AddressTableTest, RecordsSplitIntoPagesOf4096) {
   EXPECT_EQ(length, 20);
 }
 
+// A disk that fills as new pages of the address table are placed: the store
+// says the disk is full, not that the data file has no room.
+TEST_F(AddressTableTest, AFullDiskAsANewPageIsPlacedIsReportedAsOne) {
+  SetRecordCount(1, 4096 * 200);
+  ASSERT_EQ(SetRecordAddress(0, 1, 0x1000, 10), 0);
+  tbx::FailFileWrite(1, kDskFulErr, true);
+  tbx::FailFileTruncate(1, kDskFulErr, true);
+  tbx::FailFileReserve(1, kDskFulErr, true);
+  int16_t err = 0;
+  int32_t page = 1;
+  for (; page < 200 && err == 0; ++page) err = SetRecordAddress(4096 * page, 1, 0x2001, 20);
+  tbx::ResetFileControls();
+  EXPECT_EQ(err, kDskFulErr) << "at page " << page - 1;
+  EXPECT_EQ(Entry(1).pageCount, page - 1);
+}
+
 TEST_F(AddressTableTest, NumbersOutsideTheTableAreRefused) {
   SetRecordCount(1, 3);
   int32_t length = 9;
