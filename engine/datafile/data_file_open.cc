@@ -3,6 +3,7 @@
 // descriptors.  Every count and address read here is checked before use; a
 // file that is no data file gives an error, never a read outside what was
 // read.
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -254,6 +255,23 @@ int16_t OpenDataSegments(const TbxFileSpec& dataFileSpec, bool askUser, uint8_t*
   return EngineSetError(0);
 }
 
+namespace {
+
+// The length of all the segments together; the largest length when one is
+// not open (nothing can be judged by it).
+int64_t SegmentsLength() {
+  int64_t total = 0;
+  for (const SegmentRecord& s : gDataFile.segments) {
+    int64_t length = 0;
+    if (!s.open || s.ref <= 0 || TbxFileKnownLength(s.ref, &length) != 0)
+      return std::numeric_limits<int64_t>::max();
+    total += length;
+  }
+  return gDataFile.segments.empty() ? std::numeric_limits<int64_t>::max() : total;
+}
+
+}  // namespace
+
 int16_t LoadTableHeaderBlock() {
   DisposeHandleAndClear(&gDataFile.tableBlock);
   DisposeHandleAndClear(&gDataFile.indexDescriptors);
@@ -265,6 +283,11 @@ int16_t LoadTableHeaderBlock() {
   // and turned around below.
   const int16_t tables = int16_t(gDataFile.native ? TbxLoadLE16(head) : TbxLoadBE16(head));
   if (tables < 0) return EngineSetError(kEngineErrNotDataFile);
+  // Every table has its address directory in the file: a count the file
+  // cannot hold is a damaged count, not a file of that many tables (whose
+  // entries past the real ones would read as another database's tables).
+  if (int64_t(tables) * kAddressDirectoryBytes > SegmentsLength())
+    return EngineSetError(kEngineErrBlockDamaged);
   const int32_t bytes = kTableBlockHeadBytes + kDataTableEntryBytes * tables;
   TbxHandle block = TbxHandleNew(bytes);
   if (!block) return EngineSetError(kEngineErrMemory);

@@ -137,6 +137,27 @@ TEST_F(DataFileTest, ForeignTwinReadsTheSame) {
 }
 
 // Damaged or foreign files are refused with the codes of the format.
+// A table count the file cannot hold (each table has a directory in it) is
+// damage, even where the file is long enough to read that many entries: the
+// entries past the real tables are no tables of another database.
+TEST_F(DataFileTest, ATableCountTheFileCannotHoldIsDamage) {
+  Create(128, 1);
+  ASSERT_EQ(DataFileAddTable(), 0);
+  ASSERT_EQ(DataFileAddTable(), 0);
+  const int64_t block = AddressOffset(gDataFile.header.tableBlock);
+  WriteAndClose();
+  const int16_t count = 30000;
+  Patch(Name(1), block, &count, 2);
+  std::filesystem::resize_file(
+      dir_ + "/" + Name(1), uint64_t(block + kTableBlockHeadBytes + 30000 * kDataTableEntryBytes));
+  EXPECT_EQ(Reopen(), kEngineErrBlockDamaged);
+  CloseDataFile();
+  const int16_t two = 2;
+  Patch(Name(1), block, &two, 2);
+  EXPECT_EQ(Reopen(), 0);
+  EXPECT_EQ(TableBlockCount(), 2);
+}
+
 TEST_F(DataFileTest, RefusalsOfTheOpen) {
   struct Case {
     const char* what;
