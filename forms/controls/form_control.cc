@@ -1,0 +1,244 @@
+#include "forms/controls/form_control.h"
+
+#include <cstring>
+
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/record_buffer.h"
+#include "engine/select/process_services.h"
+#include "forms/context/form_context.h"
+#include "forms/objects/form_object_ref.h"
+#include "language/interpreter/field_values.h"
+#include "language/values/value_cell.h"
+#include "language/variables/variable_access.h"
+#include "platform/tbx_memory.h"
+#include "resources/runtime/reals.h"
+
+bool VFormObject_Control::VariableName(unsigned char out[32]) {
+  std::memset(out, 0, 32);
+  if (type() != kFormObjVariable || TbxHandleGetSize(record_) < kVarName + 32) return false;
+  std::memcpy(out, static_cast<const uint8_t*>(TbxHandleDeref(record_)) + kVarName, 32);
+  if (out[0] > 31) out[0] = 31;
+  return out[0] != 0;
+}
+
+int16_t VFormObject_Control::VariableKind() {
+  return ObjGet8(record_, kVarScope) ? kVarInterprocess : kVarProcess;
+}
+
+bool VFormObject_Control::FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field) {
+  *descriptor = TbxHandle{};
+  *record = TbxHandle{};
+  *field = ObjGet16(record_, kFieldNumber);
+  const uint8_t table = ObjGet8(record_, kFieldTable);
+  if (table == 0) {
+    *descriptor = context_->table_descriptor();
+    *record = context_->CurrentRecord();
+  } else {
+    *descriptor = EngineTableDescriptor(table);
+    if (*descriptor) *record = CurrentRecordOfDescriptor(*descriptor);
+  }
+  if (!*descriptor || !TbxHandleIsValid(*descriptor)) return false;
+  const uint8_t state = TbxHandleGetState(*descriptor);
+  TbxHandleLock(*descriptor);
+  const int16_t count = DescriptorView(*descriptor).FieldCount();
+  TbxHandleSetState(*descriptor, state);
+  return *field >= 1 && *field <= count;
+}
+
+void VFormObject_Control::GetPointerDesc(VPointerDesc* out) {
+  std::memset(out, 0, sizeof *out);
+  if (type() == kFormObjVariable) {
+    unsigned char name[32];
+    if (VariableName(name)) *out = VariablePointerDesc(name, VariableKind() == kVarInterprocess);
+  } else if (type() == kFormObjField) {
+    const uint8_t table = ObjGet8(record_, kFieldTable);
+    out->item.first = ObjGet16(record_, kFieldNumber);
+    out->item.second = table ? int16_t(table) : context_->table_number();
+  }
+}
+
+bool VFormObject_Control::GetValue(ValueCell* out, bool* missing, bool useRowCache) {
+  const int32_t row = DrawingRow();
+  if (missing) *missing = false;
+  if (useRowCache && context_->UsesValueCache()) {
+    ValueCell cached;
+    const bool found = rowCache_.Fetch(row, &cached, nullptr);
+    if (out) ValueDuplicate(&cached, out);
+    return found;
+  }
+  bool ok = false;
+  if (type() == kFormObjField) {
+    if (!out) return false;
+    TbxHandle descriptor, record;
+    int16_t field = 0;
+    if (!FieldRef(&descriptor, &record, &field)) {
+      *out = ValueCell{};
+      return false;
+    }
+    FieldToValue(descriptor, record, field, out, false);
+    ok = true;
+  } else if (type() == kFormObjVariable) {
+    unsigned char name[32];
+    VariableName(name);
+    ValueCell scratch;
+    ValueCell* target = out ? out : &scratch;
+    bool declared = false;
+    const uint8_t state = TbxHandleGetState(record_);
+    TbxHandleLock(record_);
+    ok = GetVariableValue(context_, VariableKind(), name, target, &declared, nullptr, nullptr);
+    TbxHandleSetState(record_, state);
+    if (missing) *missing = !ok;
+    if (!out) ValueClear(&scratch);
+  }
+  if (useRowCache && out) rowCache_.Store(row, out, nullptr);
+  return ok;
+}
+
+uint8_t VFormObject_Control::GetValueType() {
+  ValueCell c;
+  GetValue(&c, nullptr, false);
+  const uint8_t t = c.type;
+  ValueClear(&c);
+  return t;
+}
+
+int32_t VFormObject_Control::GetValueAsLong() {
+  ValueCell c;
+  GetValue(&c, nullptr, true);
+  int32_t v = 0;
+  switch (c.type) {
+    case kValReal: {
+      const double r = CellReal(c);
+      v = RealToLong(&r);
+      break;
+    }
+    case kValBoolean: v = CellBoolean(c) ? 1 : 0; break;
+    case kValInteger: v = CellInteger(c); break;
+    case kValLong: v = CellLong(c); break;
+    default: break;
+  }
+  ValueClear(&c);
+  return v;
+}
+
+double VFormObject_Control::GetValueAsReal() {
+  ValueCell c;
+  GetValue(&c, nullptr, true);
+  double v = 0.0;
+  switch (c.type) {
+    case kValReal: v = CellReal(c); break;
+    case kValBoolean: v = CellBoolean(c) ? 1.0 : 0.0; break;
+    case kValInteger: v = CellInteger(c); break;
+    case kValLong: v = CellLong(c); break;
+    default: break;
+  }
+  ValueClear(&c);
+  return v;
+}
+
+bool VFormObject_Control::GetValueAsBoolean() {
+  ValueCell c;
+  GetValue(&c, nullptr, true);
+  bool v = false;
+  switch (c.type) {
+    case kValReal: {
+      const double r = CellReal(c);
+      v = RealToLong(&r) != 0;
+      break;
+    }
+    case kValBoolean: v = CellBoolean(c) != 0; break;
+    case kValInteger: v = CellInteger(c) != 0; break;
+    case kValLong: v = CellLong(c) != 0; break;
+    default: break;
+  }
+  ValueClear(&c);
+  return v;
+}
+
+void VFormObject_Control::SetLongValue(int32_t value, bool bumpStamp) {
+  ValueCell c;
+  c.type = kValLong;
+  SetCellLong(c, value);
+  SetValueFromCell(&c, bumpStamp);
+}
+
+void VFormObject_Control::SetBooleanValue(bool value, bool bumpStamp) {
+  ValueCell c;
+  c.type = kValBoolean;
+  SetCellBoolean(c, value);
+  SetValueFromCell(&c, bumpStamp);
+}
+
+void VFormObject_Control::SetValueFromCell(const ValueCell* cell, bool bumpStamp) {
+  if (!cell) return;
+  if (type() == kFormObjField) {
+    TbxHandle descriptor, record;
+    int16_t field = 0;
+    if (!FieldRef(&descriptor, &record, &field) || !record) return;
+    // The record layer converts or refuses a value of another type.
+    StoreValueInField(descriptor, record, field, cell, -1);
+    return;
+  }
+  if (type() != kFormObjVariable) return;
+  unsigned char name[32];
+  if (!VariableName(name)) return;
+  const uint8_t state = TbxHandleGetState(record_);
+  TbxHandleLock(record_);
+  ValueCell current;
+  GetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr, nullptr);
+  if (current.type == kValUndefined) ValueMakeTyped(&current);
+  if (current.type == cell->type || !ValueConvertTo(cell, &current, true)) {
+    ValueClear(&current);
+    ValueDuplicate(cell, &current);
+  }
+  SetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr);
+  ValueClear(&current);
+  TbxHandleSetState(record_, state);
+  if (bumpStamp) {
+    bool missing = false;
+    if (CurrentStamp(&missing) == valueStamp_) ++valueStamp_;
+  }
+}
+
+bool VFormObject_Control::LacksValue() {
+  const uint8_t t = type();
+  if (t == kFormObjVariable) {
+    bool missing = false;
+    ValueCell c;
+    GetValue(&c, &missing, false);
+    ValueClear(&c);
+    return missing;
+  }
+  return !(t == kFormObjField || t == kFormObjSubform || t > kFormObjLibraryPicture);
+}
+
+int32_t VFormObject_Control::CurrentStamp(bool* missing) {
+  *missing = false;
+  if (type() == kFormObjVariable) {
+    unsigned char name[32];
+    VariableName(name);
+    int32_t stamp = 0;
+    ValueCell c;
+    if (!GetVariableValue(context_, VariableKind(), name, &c, nullptr, nullptr, &stamp)) {
+      *missing = true;
+      stamp = 0;
+    }
+    ValueClear(&c);
+    return stamp;
+  }
+  if (type() == kFormObjField) {
+    TbxHandle descriptor, record;
+    int16_t field = 0;
+    if (FieldRef(&descriptor, &record, &field) && record) return RecordFieldStamp(record, field);
+  }
+  return 0;
+}
+
+bool VFormObject_Control::HasValueChanged(bool remember) {
+  bool missing = false;
+  const int32_t stamp = CurrentStamp(&missing);
+  const bool changed = stamp != valueStamp_;
+  if (remember && !context_->UsesValueCache()) valueStamp_ = stamp;
+  return changed;
+}

@@ -1,0 +1,53 @@
+// VFormObject_Control: the live class of field objects and of the variable
+// objects that show a value (buttons, check boxes, enterable areas, ...).
+// This file holds the value side every control shares: reading the value of
+// the field or variable into a cell, the typed shortcuts, writing a value
+// back, and the pointer description commands match against.  The click,
+// key, entry and drawing behaviour of each sub-kind is added by the controls
+// of later parts; until then a control answers as the base object does.
+//
+// Variable objects read the variable named at record byte 144, interprocess
+// when byte 116 is set, else a process variable, through the form context's
+// variable tables.  Field objects read field (byte 64) of table (byte 67; 0
+// the form's own table) of the table's current record.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/objects/form_object.h"
+
+class VFormObject_Control : public VFormObject {
+ public:
+  VFormObject_Control(VFormContext* context, TbxHandle record, int16_t page)
+      : VFormObject(context, record, page) {}
+
+  void GetPointerDesc(VPointerDesc* out) override;
+
+  // Reads the value into out (a 260-byte cell the caller clears); *missing
+  // (when given) is set when the variable does not exist.  With useRowCache
+  // a list form's row cache answers while another row is in entry, and the
+  // value read is kept there for the row.  True on success.
+  bool GetValue(ValueCell* out, bool* missing, bool useRowCache);
+  uint8_t GetValueType();
+  // Reals rounded by the platform's rounding direction; booleans 0 or 1;
+  // integers as they are; every other type 0.
+  int32_t GetValueAsLong();
+  double GetValueAsReal();
+  bool GetValueAsBoolean();
+  void SetLongValue(int32_t value, bool bumpStamp = true);
+  void SetBooleanValue(bool value, bool bumpStamp = true);
+  // Writes cell into the field or variable: converted to the field's type
+  // (a value that cannot be converted is not stored), or assigned to the
+  // variable.  With bumpStamp the next HasValueChanged reports a change.
+  void SetValueFromCell(const ValueCell* cell, bool bumpStamp);
+  // True for static kinds; for a variable object, when its variable is missing.
+  bool LacksValue();
+  // True when the value's change stamp moved since it was last remembered.
+  bool HasValueChanged(bool remember);
+
+ private:
+  bool VariableName(unsigned char out[32]);
+  int16_t VariableKind();
+  bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
+  int32_t CurrentStamp(bool* missing);
+};

@@ -1,0 +1,338 @@
+#include "forms/entry/saisierec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/records/record_buffer.h"
+#include "forms/context/form_window.h"
+#include "forms/controls/form_control.h"
+#include "forms/objects/form_object.h"
+#include "forms/objects/form_object_ref.h"
+#include "forms/objects/object_lists.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+
+namespace {
+
+// The entry contexts that are handling an event, innermost last, and every
+// live one (for Resolve).
+std::vector<saisierec*>& Handling() {
+  static std::vector<saisierec*> stack;
+  return stack;
+}
+std::vector<saisierec*>& LiveEntries() {
+  static std::vector<saisierec*> entries;
+  return entries;
+}
+
+constexpr uint16_t kShiftModifier = 0x0200;
+constexpr uint8_t kTabKey = 9;
+constexpr uint8_t kReturnKey = 13;
+constexpr uint8_t kEnterKey = 3;
+constexpr uint16_t kEventWheel = 39;
+constexpr uint8_t kPictureButtonPushOption = 32;
+// Two clicks on one object within this many ticks make a double click.
+constexpr uint32_t kDoubleClickTicks = 30;
+
+// Form event codes of the form-wide load and close.
+constexpr int16_t kOnLoad = 1;
+constexpr int16_t kOnClose = 3;
+constexpr int16_t kOnClick = 4;
+constexpr int16_t kOnDoubleClick = 13;
+
+bool IsPushButtonLike(TbxHandle record) {
+  if (ObjectType(record) != kFormObjVariable) return false;
+  switch (ObjGet8(record, kVarSubKind)) {
+    case kVarKindButton:
+    case kVarKindClickArea:
+    case kVarKindInvisibleButton:
+    case kVarKindBevelButton:
+    case kVarKindDefaultButton:
+    case kVarKindSplitter: return true;
+    case kVarKindPictureButton: return (ObjGet8(record, kVarOption) & kPictureButtonPushOption) != 0;
+    default: return false;
+  }
+}
+
+void CopyName(const unsigned char* from, unsigned char out[32]) {
+  out[0] = std::min<uint8_t>(from[0], 31);
+  std::memcpy(out + 1, from + 1, out[0]);
+}
+
+// Scope of one event: the context is the running process's while it
+// handles it.
+class HandlingScope {
+ public:
+  explicit HandlingScope(saisierec* entry) : entry_(entry) {
+    Handling().push_back(entry);
+    ++entry->fields.eventInProgress;
+  }
+  ~HandlingScope() {
+    --entry_->fields.eventInProgress;
+    Handling().pop_back();
+  }
+  HandlingScope(const HandlingScope&) = delete;
+  HandlingScope& operator=(const HandlingScope&) = delete;
+
+ private:
+  saisierec* entry_;
+};
+
+}  // namespace
+
+saisierec::saisierec(DialogContext* owner, TbxHandle tableDescriptor)
+    : VFormContext(tableDescriptor, uint8_t(0)), owner_(owner) {
+  LiveEntries().push_back(this);
+}
+
+saisierec::~saisierec() {
+  SetGotoObjectRef(nullptr);
+  // The live objects go with the form; nothing may point at them after.
+  current_ = nullptr;
+  lastClicked_ = nullptr;
+  auto& live = LiveEntries();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  DisposeForm();
+}
+
+VQzVariables* saisierec::DialogVariables() const { return owner_ ? owner_->variables : nullptr; }
+
+TbxHandle saisierec::current_record() const { return current_ ? current_->record() : TbxHandle{}; }
+
+void saisierec::ClearFieldFlags(TbxHandle record) {
+  if (record) RecordClearFieldFlags(record);
+}
+
+void saisierec::SetGotoObjectRef(VFormObjectRef* ref) {
+  if (ref) ref->Retain();
+  if (gotoRef_) gotoRef_->Release();
+  gotoRef_ = ref;
+}
+
+saisierec* saisierec::Resolve(saisierec* context) {
+  if (context) return context;
+  if (!Handling().empty()) return Handling().back();
+  const TbxNativeWindow window = CurrentProcessWindow();
+  for (auto it = LiveEntries().rbegin(); it != LiveEntries().rend(); ++it)
+    if ((*it)->window() && (*it)->window()->GetHWND() == window) return *it;
+  return nullptr;
+}
+
+// ---- dispatch ----
+
+int32_t saisierec::DispatchFormEvent(int16_t code, int16_t /*method*/, VFormObject* object,
+                                     VFormContext* subform, bool /*flag*/) {
+  VFormContext* formContext = subform ? subform : (object ? object->context() : this);
+  LanguageTaskState* task = CurrentLanguageTask();
+  void* const self = task->selfObject;
+  int32_t result = 0;
+  if (object) {
+    task->selfObject = object;
+    result = object->RunObjectMethod(code);
+  }
+  if (IsRecordEventEnabled(formContext->form_record(), code, nullptr)) {
+    task->selfObject = nullptr;
+    int32_t formResult = 0;
+    formContext->RunFormMethod(code, &formResult);
+    if (!object) result = formResult;
+  }
+  CurrentLanguageTask()->selfObject = self;
+  return result;
+}
+
+void RaiseClickEvent(saisierec* entry, TbxHandle record, int16_t code) {
+  VFormObject* object = FormObjectOfRecord(record);
+  if (!entry || !object) return;
+  entry->ClearFieldFlags(object->context()->CurrentRecord());
+  entry->DispatchFormEvent(code, 0, object, object->context()->parent() ? object->context() : nullptr,
+                           true);
+  if (IsPushButtonLike(record) && !entry->accepted) {
+    if (auto* control = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(record)))
+      control->SetLongValue(0, false);
+  }
+}
+
+bool PerformStandardAction(int16_t action, saisierec* entry, TbxHandle /*record*/) {
+  if (!entry) return true;
+  switch (action) {
+    case kStandardActionAccept:
+      entry->accepted = 1;
+      entry->fields.closed = 1;
+      return true;
+    case kStandardActionCancel:
+      entry->fields.closed = 1;
+      entry->fields.cancelled = 1;
+      return true;
+    default: return true;
+  }
+}
+
+int32_t ClampStyleIndex(const saisierec* form) {
+  const int32_t rate = form ? form->fields.idleRate : 0;
+  if (rate == -1) return 0;
+  if (rate <= 0 || rate >= 5) return 5;
+  return rate;
+}
+
+// ---- focus ----
+
+bool saisierec::MakeCurrentObject(VFormObject* object, bool /*flag*/) {
+  if (!object || object == current_) return true;
+  if (!object->AcceptsFocus(2, -1)) return true;  // clicked, but not entered
+  return GoToObject(object, 2);
+}
+
+bool saisierec::GoToObject(VFormObject* object, int16_t mode) {
+  if (mode == 0 || mode == 1) {
+    const TbxHandle from = current_record();
+    const TbxHandle to = mode == 1 ? NextFocusRecord(from) : PreviousFocusRecord(from);
+    object = FormObjectOfRecord(to);
+  }
+  if (!object) return false;
+  if (object == current_) return true;
+  if (current_ && !current_->LeaveObject(true, false)) return false;
+  object->EnterObject(true);
+  return true;
+}
+
+void saisierec::FormLeaveAll() {
+  if (current_) current_->LeaveObject(false, true);
+  current_ = nullptr;
+  RedrawRoot();
+}
+
+// ---- events ----
+
+void saisierec::SetHitName(VFormObject* object) {
+  unsigned char name[32];
+  ObjectName(object->record(), name);
+  if (name[0] == 0 && ObjectType(object->record()) == kFormObjVariable &&
+      TbxHandleGetSize(object->record()) >= kVarName + 32)
+    CopyName(static_cast<const uint8_t*>(TbxHandleDeref(object->record())) + kVarName, name);
+  CopyName(name, fields.hitName);
+}
+
+void saisierec::ClickObject(VFormObject* object, const FormClick& click) {
+  if (!object->DispatchClick(click)) return;
+  const TbxHandle record = object->record();
+  if (!object->IsActiveKind()) return;
+  if (IsPushButtonLike(record)) {
+    if (auto* control = dynamic_cast<VFormObject_Control*>(object)) control->SetLongValue(1, true);
+  }
+  const uint8_t action = ObjectType(record) == kFormObjVariable ? ObjGet8(record, kVarAction) : 0;
+  const bool allowed = PerformStandardAction(action, this, record);
+  if (allowed) {
+    // A double click is delivered as a click to methods that handle only clicks.
+    RaiseClickEvent(this, record, click.clicks > 1 ? kOnDoubleClick : kOnClick);
+  }
+  if (FormObjectOfRecord(record) == object && (IsPushButtonLike(record) || action != 0))
+    SetHitName(object);
+}
+
+void saisierec::OnMouseDown(const ProcessEventRecord& event) {
+  TbxPoint local = event.where;
+  if (window()) TbxPointGlobalToLocal(&local);
+  VFormObject* object = FindObjectAt(local, true);
+  if (!object) return;
+  FormClick click;
+  click.where = local;
+  click.modifiers = event.modifiers;
+  click.when = event.when;
+  const uint32_t now = event.when ? event.when : TbxTickCount();
+  click.clicks = (object == lastClicked_ && now - lastClickTick_ <= kDoubleClickTicks) ? 2 : 1;
+  lastClicked_ = click.clicks == 2 ? nullptr : object;
+  lastClickTick_ = now;
+  ClickObject(object, click);
+}
+
+void saisierec::OnKey(const ProcessEventRecord& event) {
+  const uint8_t c = uint8_t(event.message & 0xFF);
+  if (c == kTabKey) {
+    GoToObject(nullptr, (event.modifiers & kShiftModifier) ? 0 : 1);
+    return;
+  }
+  if (VFormObject* shortcut = FindShortcutObject(event, false)) {
+    ClickObject(shortcut, FormClick{});
+    return;
+  }
+  if (c == kReturnKey || c == kEnterKey) {
+    if (VFormObject* deflt = FindShortcutObject(event, true)) {
+      ClickObject(deflt, FormClick{});
+      return;
+    }
+  }
+  if (current_) current_->HandleKeyClipped(event);
+}
+
+void saisierec::OnLoad() {
+  RunEventOnForm(kOnLoad, false);
+  if (!current_) GoToObject(nullptr, 1);
+}
+
+void saisierec::OnClose() {
+  if (current_) current_->LeaveObject(false, false);
+  current_ = nullptr;
+  RunEventOnForm(kOnClose, false);
+}
+
+void saisierec::OnIdle() {
+  for (TbxHandle h = page_list(); h; h = ObjectNext(h))
+    if (VFormObject* object = FormObjectOfRecord(h)) object->IdleIfVisible();
+  UpdateMarkedObjects();
+}
+
+void saisierec::OnGoto() {
+  if (fields.gotoPage > 0 && fields.gotoPage <= FormPageCount(form_record()))
+    SetCurrentPage(fields.gotoPage);
+  fields.gotoPage = 0;
+  VFormObject* target = nullptr;
+  if (fields.gotoObject[0]) {
+    target = FormObjectOfRecord(FindObjectByReference(page_list(), fields.gotoObject));
+    if (!target) target = FormObjectOfRecord(FindVariableObjectByName(page_list(), fields.gotoObject));
+    fields.gotoObject[0] = 0;
+  } else if (gotoRef_) {
+    for (TbxHandle h = page_list(); h && !target; h = ObjectNext(h)) {
+      VFormObject* object = FormObjectOfRecord(h);
+      if (object && object->MatchesRef(gotoRef_)) target = object;
+    }
+    SetGotoObjectRef(nullptr);
+  }
+  if (target) GoToObject(target, 2);
+}
+
+void saisierec::HandleEvent(ProcessEventRecord* event) {
+  if (!event) return;
+  HandlingScope scope(this);
+  switch (event->kind) {
+    case kEventMouseDown: OnMouseDown(*event); break;
+    case kEventKeyDown:
+    case kEventAutoKey:
+    case 44: OnKey(*event); break;
+    case kEventUpdate:
+    case kFormEventRefresh: UpdateMarkedObjects(); break;
+    case kEventActivate:
+    case kEventActivationChange:
+      if (current_) current_->ActivateClipped((event->modifiers & kEventActiveBit) != 0);
+      break;
+    case kEventWheel: {
+      TbxPoint local = event->where;
+      if (window()) TbxPointGlobalToLocal(&local);
+      if (VFormObject* object = FindObjectAt(local, true)) object->MouseWheelClipped(*event);
+      break;
+    }
+    case kFormEventLoad: OnLoad(); break;
+    case kFormEventClose: OnClose(); break;
+    case kFormEventIdle: OnIdle(); break;
+    case kFormEventValidate: {
+      const bool leaves = !current_ || current_->CanLeaveClipped(1);
+      if (leaves) event->message = (event->message & 0xFFFF0000u) | 1u;
+      break;
+    }
+    case kFormEventGoto: OnGoto(); break;
+    default: break;
+  }
+}

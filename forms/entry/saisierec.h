@@ -1,0 +1,130 @@
+// saisierec: the data-entry context, the form context of a form a person
+// works in (a dialog of the program, a record's input form).  It takes the
+// events of its window and dispatches them to the live objects:
+//
+//   platform events  1 mouse-down   the topmost active object under the point
+//                                   is entered (when it takes the focus) and
+//                                   clicked; its click event (4, or 13 for a
+//                                   double click) is raised
+//                    3, 5 keys      Tab / Shift-Tab go to the next / previous
+//                                   focusable object in list order (one round
+//                                   at most); Return and Enter click the
+//                                   default button; a key that is an object's
+//                                   shortcut clicks that object; any other key
+//                                   goes to the entered object
+//                    6 update       marked objects are brought up to date
+//                    8, 38 activate the entered object is activated or not
+//                    39 wheel       to the object under the point
+//   form events      16 load        the form-wide load event (1) runs once;
+//                                   the first focusable object is entered
+//                    17 close       the entered object is left; the form-wide
+//                                   close event (3) runs
+//                    18 idle        objects that want idle time get it
+//                    32 refresh     marked objects are brought up to date
+//                    34 validate    the word after the code becomes 1 when the
+//                                   entered object lets itself be left
+//                    37 go to       the pending page, then the pending object
+//
+// Object and form methods run through DispatchFormEvent, which tests the
+// masks of the form, the subform and the object and runs the object's
+// method, then the form's.  A button's standard action (1 accept, 2 cancel)
+// closes the dialog (closed, and cancelled for 2); the clicked object's name
+// becomes the hit name the dialog reads.  FormLeaveAll, GoToObject and
+// SetGotoObjectRef serve the commands; Resolve finds the context of the
+// running process.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/context/form_context.h"
+#include "forms/objects/form_object.h"
+#include "language/dialogs/dialog_form_engine.h"
+
+class VFormObject;
+class VFormObjectRef;
+struct DialogContext;
+
+// Standard actions of buttons (record byte 85) the entry context performs.
+enum : uint8_t {
+  kStandardActionNone = 0,
+  kStandardActionAccept = 1,
+  kStandardActionCancel = 2,
+};
+
+class saisierec : public VFormContext {
+ public:
+  explicit saisierec(DialogContext* owner, TbxHandle tableDescriptor = TbxHandle{});
+  ~saisierec() override;
+
+  saisierec* GetEntryContext() override { return this; }
+  // The entry state object: the context itself (never null), so that table
+  // methods and per-field flag clearing are left to the entry.
+  void* GetEntryMember() override { return this; }
+
+  // The platform and form events of the context's window (see above).
+  void HandleEvent(ProcessEventRecord* event);
+  // Runs the object's method and the form's method for code when their masks
+  // enable it; the object method's result (else the form method's).
+  int32_t DispatchFormEvent(int16_t code, int16_t method, VFormObject* object,
+                            VFormContext* subform, bool flag);
+  // Leaves the entered object and enters object (mode 2), or the previous
+  // (0) or next (1) focusable one; true when done.
+  bool GoToObject(VFormObject* object, int16_t mode);
+  // Every entered object leaves entry; the form is redrawn.
+  void FormLeaveAll();
+  // Makes object the entered one when it accepts the focus (leaving the
+  // current one first); true when the click may go on to it.
+  bool MakeCurrentObject(VFormObject* object, bool flag);
+  VFormObject* GetCurrentObject() const { return current_; }
+  TbxHandle current_record() const;
+  void SetCurrentObject(VFormObject* object) { current_ = object; }
+  void FinishEntry() {}
+  void ClearFieldFlags(TbxHandle record);
+  // The object entry goes to next (retained; null clears).
+  void SetGotoObjectRef(VFormObjectRef* ref);
+  VFormObjectRef* goto_ref() const { return gotoRef_; }
+  // The given context, or for null the running process's: the one handling
+  // an event now, else the one whose window is the current form window.
+  static saisierec* Resolve(saisierec* context);
+
+  DialogEntryFields fields;
+  DialogContext* owner() const { return owner_; }
+  // The variables of the owning dialog, null outside dialogs.
+  VQzVariables* DialogVariables() const;
+
+  uint8_t leaving_entry = 0;
+  uint8_t redraw[2] = {0, 0};
+  int16_t pending_position = 0;
+  uint8_t accepted = 0;           // the acceptance flag (push buttons keep their 1)
+  int16_t requested_page = -1;    // commands' page request, -1 none
+  uint8_t end_requested = 0;      // a command asked the entry to end
+  uint8_t end_kind = 0;
+
+ private:
+  void OnMouseDown(const ProcessEventRecord& event);
+  void OnKey(const ProcessEventRecord& event);
+  void OnLoad();
+  void OnClose();
+  void OnIdle();
+  void OnGoto();
+  void ClickObject(VFormObject* object, const FormClick& click);
+  void SetHitName(VFormObject* object);
+
+  DialogContext* owner_ = nullptr;
+  VFormObject* current_ = nullptr;
+  VFormObjectRef* gotoRef_ = nullptr;
+  uint32_t lastClickTick_ = 0;
+  VFormObject* lastClicked_ = nullptr;
+};
+
+// Raises a click-like event of an object record: clears the per-field
+// change flags, dispatches the event, and afterwards gives a push-button-
+// like object (sub-kinds 2, 7, 8, 18, 27 with option 32, 28, 29) its long
+// value 0 again unless the entry accepted.
+void RaiseClickEvent(saisierec* entry, TbxHandle record, int16_t code);
+// Performs a button's standard action: 1 accepts, 2 cancels (both close the
+// form); false when refused.  Other actions do nothing and answer true.
+bool PerformStandardAction(int16_t action, saisierec* entry, TbxHandle record);
+// The form's idle rate mapped to a wait: -1 gives 0, 0 gives 5, 1-4 kept,
+// 5 and above 5.
+int32_t ClampStyleIndex(const saisierec* form);
