@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/builtin/commands_start.h"
+#include "forms/start/forms_start.h"
 #include "drawing/start/drawing_start.h"
 #include "gui/clipboard/clipboard_bridge.h"
 #include "gui/start/gui_start.h"
@@ -225,6 +226,9 @@ int RunProgram(bool unattended) {
   // The built-in commands: the interpreter runs them through the dispatcher,
   // and the tokenizer knows them by the names of the command-name list.
   InstallCommands();
+  // The forms: dialogs open on their data-entry contexts, the object
+  // commands act on the live form, the debug log names forms and objects.
+  InstallFormsServices();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -238,6 +242,7 @@ int RunProgram(bool unattended) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RemoveCompressedPictureProc();
+  RemoveFormsServices();
   RemoveCommands();
   RemoveLanguageVariableServices();
   RemoveDialogServices();

@@ -114,13 +114,16 @@ void VFormContext::DisposeForm() {
   // Page lists chained behind page 0 are cut first, so that each record is
   // freed once, with its own page.
   if (TbxHandleIsValid(form_)) GetPageObjectList(form_, 0);
-  for (VFormObjectIterator it(form_); it.current(); it.Next()) delete FormObjectOfRecord(it.current());
+  for (VFormObjectIterator it(form_); it.current(); it.Next())
+    delete FormObjectOfRecord(it.current());
   if (TbxHandleIsValid(form_)) ObjectTreeDispose(form_);
   form_ = TbxHandle{};
   pageList_ = TbxHandle{};
 }
 
-saisierec* VFormContext::GetEntryContext() { return parent_ ? parent_->GetEntryContext() : nullptr; }
+saisierec* VFormContext::GetEntryContext() {
+  return parent_ ? parent_->GetEntryContext() : nullptr;
+}
 
 VFormContext* VFormContext::Root() {
   VFormContext* c = this;
@@ -405,7 +408,8 @@ void VFormContext::RunEventOnForm(int16_t code, bool skipFormMethods) {
   for (VFormObjectIterator it(form_); it.current() && !FormFlags().stop; it.Next()) {
     VFormObject* object = FormObjectOfRecord(it.current());
     if (!object) continue;
-    if (ObjectType(it.current()) == kFormObjSubform) RunEventOnSubform(it.current(), code, skipFormMethods);
+    if (ObjectType(it.current()) == kFormObjSubform)
+      RunEventOnSubform(it.current(), code, skipFormMethods);
     else object->RunObjectMethod(code);
   }
   if (GetEntryMember() == nullptr) {
@@ -427,8 +431,8 @@ void VFormContext::RunEventOnSubform(TbxHandle record, int16_t code, bool skipFo
   const uint8_t state = TbxHandleGetState(tableDescriptor_);
   TbxHandleLock(tableDescriptor_);
   const DescriptorView view(tableDescriptor_);
-  const bool isSubtable = field >= 1 && field <= view.FieldCount() &&
-                          view.FieldType(field) == kFieldSubtable;
+  const bool isSubtable =
+      field >= 1 && field <= view.FieldCount() && view.FieldType(field) == kFieldSubtable;
   const int16_t subId = isSubtable ? view.SubtableId(field) : 0;
   TbxHandleSetState(tableDescriptor_, state);
   if (!isSubtable) return;

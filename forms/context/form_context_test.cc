@@ -67,7 +67,8 @@ TEST(FormFactory, RefusedAllocationLeavesTheRecordWithoutObject) {
   EXPECT_NE(Live(c), nullptr);
   // Every walk skips the record without object.
   int live = 0;
-  for (VFormObjectIterator it(form.form()); it.current(); it.Next()) live += Live(it.current()) != nullptr;
+  for (VFormObjectIterator it(form.form()); it.current(); it.Next())
+    live += Live(it.current()) != nullptr;
   EXPECT_EQ(live, 2);
   delete Live(a);
   delete Live(c);

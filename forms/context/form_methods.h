@@ -37,4 +37,3 @@ struct FormRuntimeFlags {
   bool tableMethods = true;
 };
 FormRuntimeFlags& FormFlags();
-

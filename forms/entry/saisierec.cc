@@ -53,7 +53,8 @@ bool IsPushButtonLike(TbxHandle record) {
     case kVarKindBevelButton:
     case kVarKindDefaultButton:
     case kVarKindSplitter: return true;
-    case kVarKindPictureButton: return (ObjGet8(record, kVarOption) & kPictureButtonPushOption) != 0;
+    case kVarKindPictureButton:
+      return (ObjGet8(record, kVarOption) & kPictureButtonPushOption) != 0;
     default: return false;
   }
 }
@@ -148,8 +149,8 @@ void RaiseClickEvent(saisierec* entry, TbxHandle record, int16_t code) {
   VFormObject* object = FormObjectOfRecord(record);
   if (!entry || !object) return;
   entry->ClearFieldFlags(object->context()->CurrentRecord());
-  entry->DispatchFormEvent(code, 0, object, object->context()->parent() ? object->context() : nullptr,
-                           true);
+  entry->DispatchFormEvent(code, 0, object,
+                           object->context()->parent() ? object->context() : nullptr, true);
   if (IsPushButtonLike(record) && !entry->accepted) {
     if (auto* control = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(record)))
       control->SetLongValue(0, false);
@@ -292,7 +293,8 @@ void saisierec::OnGoto() {
   VFormObject* target = nullptr;
   if (fields.gotoObject[0]) {
     target = FormObjectOfRecord(FindObjectByReference(page_list(), fields.gotoObject));
-    if (!target) target = FormObjectOfRecord(FindVariableObjectByName(page_list(), fields.gotoObject));
+    if (!target)
+      target = FormObjectOfRecord(FindVariableObjectByName(page_list(), fields.gotoObject));
     fields.gotoObject[0] = 0;
   } else if (gotoRef_) {
     for (TbxHandle h = page_list(); h && !target; h = ObjectNext(h)) {

@@ -95,9 +95,9 @@ class saisierec : public VFormContext {
   uint8_t leaving_entry = 0;
   uint8_t redraw[2] = {0, 0};
   int16_t pending_position = 0;
-  uint8_t accepted = 0;           // the acceptance flag (push buttons keep their 1)
-  int16_t requested_page = -1;    // commands' page request, -1 none
-  uint8_t end_requested = 0;      // a command asked the entry to end
+  uint8_t accepted = 0;         // the acceptance flag (push buttons keep their 1)
+  int16_t requested_page = -1;  // commands' page request, -1 none
+  uint8_t end_requested = 0;    // a command asked the entry to end
   uint8_t end_kind = 0;
 
  private:

@@ -122,6 +122,13 @@ VFormObject* VFormObject::FromId(uint32_t id) {
   return it == LiveObjects().end() ? nullptr : it->second;
 }
 
+VFormObject* VFormObject::FindLive(const void* address) {
+  if (!address) return nullptr;
+  for (const auto& [id, object] : LiveObjects())
+    if (object == address) return object;
+  return nullptr;
+}
+
 VFormObject* FormObjectOfRecord(TbxHandle record) {
   if (!record || !TbxHandleIsValid(record)) return nullptr;
   VFormObject* object = VFormObject::FromId(uint32_t(ObjGet32(record, kObjLive)));
@@ -720,7 +727,9 @@ void VFormObject::IdleIfVisible() {
   if (idle_ && IsVisibleOnPage()) OnIdle();
 }
 
-bool VFormObject::MatchesRef(const VFormObjectRef* ref) { return MatchesRefByNameOrPointer(this, ref); }
+bool VFormObject::MatchesRef(const VFormObjectRef* ref) {
+  return MatchesRefByNameOrPointer(this, ref);
+}
 
 // ---- the clip bracket ----
 

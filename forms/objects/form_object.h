@@ -208,6 +208,8 @@ class VFormObject : public VObject {
   // for 0 or an id of no live object).
   uint32_t id() const { return id_; }
   static VFormObject* FromId(uint32_t id);
+  // The live object at that address, null for an address that is none.
+  static VFormObject* FindLive(const void* address);
 
  protected:
   // The row the list context is drawing, -1 outside list forms.

@@ -58,7 +58,9 @@ void SetObjectRect(TbxHandle record, const TbxRect& rect) {
   ObjPut16(record, kObjRect + 6, rect.right);
 }
 
-bool ObjectHiddenBit(TbxHandle record) { return (ObjGet8(record, kObjFlags) & kObjFlagHidden) != 0; }
+bool ObjectHiddenBit(TbxHandle record) {
+  return (ObjGet8(record, kObjFlags) & kObjFlagHidden) != 0;
+}
 
 bool IsPluginAreaObject(TbxHandle record) {
   if (ObjectType(record) != kFormObjVariable) return false;

@@ -102,12 +102,18 @@ TEST(FormRecords, ShortcutsCompareOneModifierMask) {
 
 TEST(FormRecords, SmallHelpers) {
   int32_t a = 0, b = 0;
-  EXPECT_TRUE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x06" ":12,34"), &a, &b));
+  EXPECT_TRUE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x06"
+                                                                          ":12,34"),
+                                   &a, &b));
   EXPECT_EQ(a, 12);
   EXPECT_EQ(b, 34);
   EXPECT_FALSE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x00"), &a, &b));
-  EXPECT_FALSE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x04" "12,3"), &a, &b));
-  EXPECT_FALSE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x03" ":12"), &a, &b));
+  EXPECT_FALSE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x04"
+                                                                           "12,3"),
+                                    &a, &b));
+  EXPECT_FALSE(ParseColonNumberPair(reinterpret_cast<const unsigned char*>("\x03"
+                                                                           ":12"),
+                                    &a, &b));
 
   // A horizontal line counts one pixel high, a vertical one one pixel wide.
   EXPECT_TRUE(ObjectRectMeets({10, 0, 11, 50}, {10, 5, 10, 40}, kFormObjLine));

@@ -1,0 +1,133 @@
+#include "forms/start/forms_start.h"
+
+#include <cstring>
+#include <string>
+
+#include "commands/builtin/command_neighbours.h"
+#include "forms/context/form_object_iterator.h"
+#include "forms/entry/form_dialog_engine.h"
+#include "forms/entry/saisierec.h"
+#include "forms/objects/form_object.h"
+#include "forms/objects/form_object_ref.h"
+#include "language/interpreter/execution_context.h"
+#include "language/runtime/command_params.h"
+#include "language/tokens/name_tables.h"
+#include "shell/debug/debug_log.h"
+
+namespace {
+
+// The form context a method runs for: its owner when that is a live form
+// context, else the running process's data-entry context.
+VFormContext* CallerForm(MethodExecContext* context) {
+  if (context && IsLiveFormContext(context->owner))
+    return static_cast<VFormContext*>(context->owner);
+  return saisierec::Resolve(nullptr);
+}
+
+saisierec* CallerEntry(MethodExecContext* context) {
+  VFormContext* form = CallerForm(context);
+  return form ? form->GetEntryContext() : nullptr;
+}
+
+void RequestPage(MethodExecContext* context, int16_t page) {
+  saisierec* entry = CallerEntry(context);
+  if (!entry) return;
+  const int16_t last = FormPageCount(entry->form_record());
+  entry->requested_page = page == -1 ? last : page;
+  if (entry->requested_page >= 1 && entry->requested_page <= last) {
+    entry->SetCurrentPage(entry->requested_page);
+    entry->RedrawRoot();
+  }
+}
+
+void RequestEnd(MethodExecContext* context) {
+  saisierec* entry = CallerEntry(context);
+  if (!entry) return;
+  entry->end_requested = 1;
+  entry->end_kind = 2;
+}
+
+// The reference of a designation: by name, or a pointer to the field or
+// variable of the command's reference parameter.
+VFormObjectRef* RefOf(const FormObjectDesignation& which) {
+  if (!which.ref) return new VFormObjectRef(nullptr, which.name);
+  if (which.ref->kind() == kRefVariable) {
+    unsigned char name[32];
+    VariableParamName(which.ref, name);
+    return new VFormObjectRef(name, VariableParamKind(which.ref) == 2);
+  }
+  return nullptr;
+}
+
+bool MatchesField(VFormObject* object, const CommandRefParam* ref) {
+  VPointerDesc own{};
+  object->GetPointerDesc(&own);
+  return !own.byName && own.item.first != 0 && own.item.first == FieldParamField(ref) &&
+         own.item.second == FieldParamTable(ref);
+}
+
+void Apply(VFormObject* object, int16_t operation, int32_t value) {
+  switch (operation) {
+    case kFormObjectVisible: object->SetHidden(value == 0, false, 0); break;
+    case kFormObjectJustification: object->SetJustification(int16_t(value)); break;
+    default: break;
+  }
+}
+
+int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
+                       int16_t operation, int32_t value) {
+  VFormContext* form = CallerForm(context);
+  if (!form) return 0;
+  const bool byField = which.ref && which.ref->kind() == kRefField;
+  VFormObjectRef* ref = byField ? nullptr : RefOf(which);
+  int32_t matched = 0;
+  for (VFormObjectIterator it(form); it.current(); it.Next()) {
+    VFormObject* object = FormObjectOfRecord(it.current());
+    if (!object) continue;
+    const bool match = byField ? MatchesField(object, which.ref) : object->MatchesRef(ref);
+    if (!match) continue;
+    Apply(object, operation, value);
+    ++matched;
+  }
+  if (ref) ref->Release();
+  return matched;
+}
+
+bool LogForm(const void* formContext, int32_t* table, std::string* name) {
+  if (!IsLiveFormContext(formContext)) return false;
+  const auto* form = static_cast<const VFormContext*>(formContext);
+  *table = form->table_number() > 0 ? form->table_number() : 1;
+  const unsigned char* n = form->form_name();
+  name->assign(reinterpret_cast<const char*>(n + 1), n[0]);
+  return true;
+}
+
+bool LogObjectName(const void* formObject, std::string* name) {
+  VFormObject* object = VFormObject::FindLive(formObject);
+  if (!object || !object->record()) return false;
+  unsigned char n[32];
+  ObjectName(object->record(), n);
+  name->assign(reinterpret_cast<const char*>(n + 1), n[0]);
+  return true;
+}
+
+}  // namespace
+
+void InstallFormsServices() {
+  SetDialogFormEngine(ProgramDialogEngine());
+  CommandFormServices services;
+  services.request_page = &RequestPage;
+  services.request_end = &RequestEnd;
+  services.apply_to_objects = &ApplyToObjects;
+  SetCommandFormServices(services);
+  DebugLogFormHooks hooks;
+  hooks.form = &LogForm;
+  hooks.object_name = &LogObjectName;
+  SetDebugLogFormHooks(hooks);
+}
+
+void RemoveFormsServices() {
+  SetDebugLogFormHooks(DebugLogFormHooks{});
+  SetCommandFormServices(CommandFormServices{});
+  SetDialogFormEngine(nullptr);
+}

@@ -1,0 +1,84 @@
+// The forms as the program installs them: a dialog made from a form
+// resource opens on the forms' data-entry context, and a click on its
+// cancelling button closes it with the button's name as the hit.
+#include "forms/start/forms_start.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/builtin/command_neighbours.h"
+#include "forms/context/form_test_support.h"
+#include "forms/entry/form_dialog_engine.h"
+#include "forms/records/form_records.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/dialogs/dialog_step.h"
+#include "language/forms/flat_form_test_support.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_toolbox_windows.h"
+
+namespace {
+
+class FormsStartTest : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    InstallFormsServices();
+  }
+  void TearDown() override {
+    RemoveFormsServices();
+    FormsTest::TearDown();
+  }
+  // A form resource of the program's chain: one page with a button of
+  // standard action 2 (cancel) bound to "bCancel".
+  static void AddProbeForm() {
+    formtest::FlatForm f = formtest::Head(1);
+    f.Variable("bCancel", kVarKindButton, 12, 20);
+    // The body (40 bytes from the rectangle) ends before the 2-byte word,
+    // the name (8 bytes) and the method number.
+    f.b[f.b.size() - 2 - 8 - 2 - 40 + (kVarAction - kObjRect)] = kStandardActionCancel;
+    const std::vector<uint8_t> bytes = f.End().b;
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, TbxFourCC("FOQz"), 7000, tokentest::P("Probe"));
+  }
+};
+
+TEST_F(FormsStartTest, InstallsTheDialogEngine) {
+  EXPECT_EQ(GetDialogFormEngine(), ProgramDialogEngine());
+  RemoveFormsServices();
+  EXPECT_EQ(GetDialogFormEngine(), nullptr);
+  InstallFormsServices();
+}
+
+TEST_F(FormsStartTest, ADialogFormOpensAndItsCancelButtonClosesIt) {
+  AddProbeForm();
+  DialogContext* dialog =
+      OpenDialogByName("Probe", TbxRect{100, 100, 200, 300}, 0, 0, false, nullptr, false);
+  ASSERT_NE(dialog, nullptr);
+  DialogEntryFields* fields = DialogFields(dialog);
+  ASSERT_NE(fields, nullptr);
+  ASSERT_NE(fields->window, 0u);
+  DialogFormInfo info;
+  ASSERT_TRUE(dialog->engine->FormInfo(dialog->form, &info));
+  EXPECT_EQ(info.pageCount, 2);  // the shared list and page 1
+  EXPECT_EQ(dialog->engine->ObjectCount(dialog->form, 2), 1);
+
+  // A click on the button, given in global coordinates as events are.
+  TbxPoint where{10, 10};
+  TbxPortSet(TbxWindowPort(fields->window));
+  TbxPointLocalToGlobal(&where);
+  ProcessEventRecord click;
+  click.kind = kEventMouseDown;
+  click.where = where;
+  unsigned char hit[32] = {};
+  bool wasHit = false;
+  ASSERT_TRUE(RunDialogWithCallback(dialog, &click, hit, &wasHit, nullptr));
+  EXPECT_TRUE(wasHit);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(hit + 1), hit[0]), "bCancel");
+  EXPECT_EQ(fields->closed, 1);
+  EXPECT_EQ(fields->cancelled, 1);
+  CloseDialogContext(dialog, false);
+}
+
+}  // namespace
