@@ -6,6 +6,7 @@ list(APPEND COMMANDS_SOURCES
   host/environment_services.cc
   host/event_services.cc
   host/field_services.cc
+  host/form_window_services.cc
   host/image_services.cc
   host/memory_services.cc
   host/method_code_services.cc

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "commands/host/form_window_services.h"
 #include "commands/host/host_service_table.h"
 #include "commands/host/memory_services.h"
 #include "commands/host/plugin_commands.h"
@@ -78,7 +79,8 @@ const RoutineTable& Routines() {
           SmallServiceRows(),        EventServiceRows(),         ProcessLifeServiceRows(),
           FieldServiceRows(),        ImageServiceRows(),         StructureServiceRows(),
           VariableServiceRows(),     CodeServiceRows(),          ShellStateServiceRows(),
-          ReferenceServiceRows(),    MethodSupportServiceRows(), QuerySortServiceRows()})
+          ReferenceServiceRows(),    MethodSupportServiceRows(), QuerySortServiceRows(),
+          FormWindowServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService &&
             kEntries[row.number] == Entry::kUnserved)

@@ -291,4 +291,31 @@ TEST_F(EntryRunTest, MethodsRunOnlyWithEnoughStack) {
   EXPECT_EQ(Number("vA"), 1);
 }
 
+TEST_F(EntryRunTest, CodeOfAnUnknownKindIsRefused) {
+  FormMethodCode code;
+  ASSERT_TRUE(code.Load(201));
+  SetNumbers({"vA"});
+  const int16_t kind = code.kind;
+  code.kind = 0;  // neither layout the language runs
+  int32_t result = 5;
+  RunFormMethodCode(code, nullptr, nullptr, 4, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Number("vA"), 0);
+  code.kind = kind;
+  RunFormMethodCode(code, nullptr, nullptr, 4, nullptr);
+  EXPECT_EQ(Number("vA"), 1);
+  code.Dispose();
+}
+
+TEST(EntryContext, IdleRateBecomesAWait) {
+  saisierec entry(nullptr);
+  const struct {
+    int32_t rate, wait;
+  } cases[] = {{-1, 0}, {0, 5}, {1, 1}, {4, 4}, {5, 5}, {60, 5}, {-7, 5}};
+  for (const auto& c : cases) {
+    entry.fields.idleRate = c.rate;
+    EXPECT_EQ(ClampStyleIndex(&entry), c.wait) << c.rate;
+  }
+}
+
 }  // namespace

@@ -11,10 +11,13 @@
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_lists.h"
 #include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/tokens/tokenizer.h"
 #include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "shell/windows/window_searches.h"
 
 namespace {
 
@@ -64,26 +67,22 @@ void CopyName(const unsigned char* from, unsigned char out[32]) {
   std::memcpy(out + 1, from + 1, out[0]);
 }
 
-// Scope of one event: the context is the running process's while it
-// handles it.
-class HandlingScope {
- public:
-  explicit HandlingScope(saisierec* entry) : entry_(entry) {
-    Handling().push_back(entry);
-    ++entry->fields.eventInProgress;
-  }
-  ~HandlingScope() {
-    --entry_->fields.eventInProgress;
-    Handling().pop_back();
-  }
-  HandlingScope(const HandlingScope&) = delete;
-  HandlingScope& operator=(const HandlingScope&) = delete;
-
- private:
-  saisierec* entry_;
-};
-
 }  // namespace
+
+saisierec::EventScope::EventScope(saisierec* entry)
+    : entry_(entry), window_(CurrentFormWindow()), table_(RunningDefaultTable()) {
+  Handling().push_back(entry);
+  ++entry->fields.eventInProgress;
+  if (entry->window()) SetCurrentFormWindow(entry->window()->GetHWND());
+  if (entry->table_number() > 0) SetRunningDefaultTable(entry->table_number());
+}
+
+saisierec::EventScope::~EventScope() {
+  SetRunningDefaultTable(table_);
+  SetCurrentFormWindow(window_);
+  --entry_->fields.eventInProgress;
+  Handling().pop_back();
+}
 
 saisierec::saisierec(DialogContext* owner, TbxHandle tableDescriptor)
     : VFormContext(tableDescriptor, uint8_t(0)), owner_(owner) {
@@ -278,6 +277,9 @@ void saisierec::OnClose() {
   if (current_) current_->LeaveObject(false, false);
   current_ = nullptr;
   RunEventOnForm(kOnClose, false);
+  // The language windows take back the setting they had when the form's
+  // window opened.
+  if (fields.window) SetLanguageWindowSetting(fields.windowSetting);
 }
 
 void saisierec::OnIdle() {
@@ -308,7 +310,7 @@ void saisierec::OnGoto() {
 
 void saisierec::HandleEvent(ProcessEventRecord* event) {
   if (!event) return;
-  HandlingScope scope(this);
+  EventScope scope(this);
   switch (event->kind) {
     case kEventMouseDown: OnMouseDown(*event); break;
     case kEventKeyDown:

@@ -86,6 +86,26 @@ class saisierec : public VFormContext {
   // The given context, or for null the running process's: the one handling
   // an event now, else the one whose window is the current form window.
   static saisierec* Resolve(saisierec* context);
+  // While one lives, the context is the running process's current form (it
+  // handles an event): Resolve answers it, the current form window is its
+  // window and the tokenizer's default table its table.
+  class EventScope {
+   public:
+    explicit EventScope(saisierec* entry);
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+   private:
+    saisierec* entry_;
+    uint32_t window_;
+    int16_t table_;
+  };
+
+  // The form window's 16-bit settings (host services 445 and 446); items 14
+  // to 17 stand for the window's rectangle.
+  static constexpr int16_t kWindowSettingCount = 32;
+  int16_t window_settings[kWindowSettingCount] = {};
 
   DialogEntryFields fields;
   DialogContext* owner() const { return owner_; }

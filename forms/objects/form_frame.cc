@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/context/form_context.h"
+#include "forms/context/form_window.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
 #include "gui/frames/key_switch.h"
@@ -87,6 +88,8 @@ VFormFrame::~VFormFrame() {
 void VFormFrame::SetView(VFrame* view) {
   if (view_ != view) delete view_;
   view_ = view;
+  // Keys the view does not take go on to the form's window.
+  if (view_) view_->SetNextKeyHandler(FindFormWindow(context_));
 }
 
 void VFormFrame::SetPendingScriptContext(VFrameScriptContext* context) {

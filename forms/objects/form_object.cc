@@ -10,6 +10,7 @@
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
 #include "kernel/intl/intl_mgr.h"
+#include "kernel/intl/intl_root.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
@@ -684,6 +685,8 @@ void VFormObject::ActivateClipped(bool on) {
 void VFormObject::SetActiveClipped(bool active, bool focus) {
   ObjectClipBracket clip(this, false);
   SetActive(active, focus);
+  // The entered object types in its own language (the switch is recorded).
+  if (active && focus && IsEntryObject()) SwitchKeyboardLanguage(LanguageId());
 }
 void VFormObject::MouseEnterClipped(TbxPoint point) {
   ObjectClipBracket clip(this, false);

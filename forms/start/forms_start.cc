@@ -9,6 +9,7 @@
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
+#include "forms/start/host_form_hooks.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_params.h"
 #include "language/tokens/name_tables.h"
@@ -124,9 +125,11 @@ void InstallFormsServices() {
   hooks.form = &LogForm;
   hooks.object_name = &LogObjectName;
   SetDebugLogFormHooks(hooks);
+  InstallHostFormHooks();
 }
 
 void RemoveFormsServices() {
+  RemoveHostFormHooks();
   SetDebugLogFormHooks(DebugLogFormHooks{});
   SetCommandFormServices(CommandFormServices{});
   SetDialogFormEngine(nullptr);

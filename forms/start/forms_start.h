@@ -6,7 +6,9 @@
 //     (SetCommandFormServices): page and end requests, and the object
 //     commands on the live form of the running method;
 //   - the debug log's form hooks (SetDebugLogFormHooks): form and object
-//     names in the log's entries.
+//     names in the log's entries;
+//   - the host services of the current form window (SetHostFormServices:
+//     428, 445, 446, 511, 512).
 #pragma once
 
 void InstallFormsServices();

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "commands/builtin/command_neighbours.h"
+#include "forms/entry/saisierec.h"
+#include "kernel/system/host_services.h"
+#include "language/interpreter/execution_context.h"
+#include "tests/form_builder.h"
 #include "forms/context/form_test_support.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/records/form_records.h"
@@ -79,6 +83,56 @@ TEST_F(FormsStartTest, ADialogFormOpensAndItsCancelButtonClosesIt) {
   EXPECT_EQ(fields->closed, 1);
   EXPECT_EQ(fields->cancelled, 1);
   CloseDialogContext(dialog, false);
+}
+
+TEST_F(FormsStartTest, ObjectCommandsActOnTheCallersForm) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindButton, {0, 0, 10, 10}, "bGo", "bGo");
+  const TbxHandle b = form.AddVariable(1, kVarKindButton, {20, 0, 30, 10}, "bStop", "bStop");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  MethodExecContext caller;
+  caller.owner = &entry;
+  FormObjectDesignation which;
+  which.name[0] = 3;
+  std::memcpy(which.name + 1, "bGo", 3);
+  EXPECT_EQ(NeighbourApplyToObjects(&caller, which, kFormObjectVisible, 0), 1);
+  EXPECT_TRUE(ObjectHiddenBit(a));
+  EXPECT_FALSE(ObjectHiddenBit(b));
+  // A caller that is no form context reaches the running process's form:
+  // none here, so nothing matches.
+  caller.owner = &which;
+  EXPECT_EQ(NeighbourApplyToObjects(&caller, which, kFormObjectVisible, 1), 0);
+  EXPECT_TRUE(ObjectHiddenBit(a));
+}
+
+TEST_F(FormsStartTest, HostServicesOfTheCurrentFormWindow) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindEnterable, {0, 0, 10, 10}, "e", "vE");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  PluginParamBlock block{};
+  block.number = 3;
+  block.subNumber = 77;
+  CallHostService(446, &block);
+  EXPECT_EQ(block.result, -1);  // no current form window
+  entry.window_settings[3] = 0;
+  {
+    // While the entry handles an event it is the current form: 446 then 445
+    // reach its settings.
+    saisierec::EventScope current(&entry);
+    PluginParamBlock w{};
+    w.number = 3;
+    w.subNumber = 77;
+    CallHostService(446, &w);
+    PluginParamBlock r{};
+    r.number = 3;
+    CallHostService(445, &r);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.subNumber, 77);
+  }
+  EXPECT_EQ(entry.window_settings[3], 77);
+  (void)a;
 }
 
 }  // namespace
