@@ -1,5 +1,6 @@
 #include "forms/controls/form_control.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/datafile/table_list.h"
@@ -7,6 +8,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/select/process_services.h"
 #include "forms/context/form_context.h"
+#include "forms/controls/value_text.h"
 #include "forms/objects/form_object_ref.h"
 #include "language/interpreter/field_values.h"
 #include "language/values/value_cell.h"
@@ -241,4 +243,45 @@ bool VFormObject_Control::HasValueChanged(bool remember) {
   const bool changed = stamp != valueStamp_;
   if (remember && !context_->UsesValueCache()) valueStamp_ = stamp;
   return changed;
+}
+
+void VFormObject_Control::GetFormat(unsigned char out[256]) {
+  out[0] = 0;
+  const int32_t at = type() == kFormObjField      ? kFieldFormat
+                     : type() == kFormObjVariable ? kVarFormat
+                                                  : 0;
+  if (!at || TbxHandleGetSize(record_) < at + 1) return;
+  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(record_)) + at;
+  // A length past the record reads no further than the record.
+  const int32_t room = TbxHandleGetSize(record_) - at - 1;
+  out[0] = uint8_t(std::min<int32_t>(p[0], room));
+  std::memcpy(out + 1, p + 1, out[0]);
+}
+
+int16_t VFormObject_Control::GetJustification() {
+  if (type() == kFormObjField) return ObjGet8(record_, kFieldJustification);
+  if (type() == kFormObjVariable) return ObjGet8(record_, kVarJustification);
+  return 0;
+}
+
+bool VFormObject_Control::GetValueAsText(std::string* out) {
+  ValueCell c;
+  const bool ok = GetValue(&c, nullptr, false) && FormatValueRaw(c, 0, out);
+  ValueClear(&c);
+  if (!ok) out->clear();
+  return ok;
+}
+
+bool VFormObject_Control::GetValueAsDisplayText(std::string* out, int16_t* alignment,
+                                                bool useRowCache) {
+  ValueCell c;
+  unsigned char format[256];
+  GetFormat(format);
+  uint8_t kind = 0;
+  const bool ok =
+      GetValue(&c, nullptr, useRowCache) && FormatValueForDisplay(c, format, out, &kind);
+  ValueClear(&c);
+  if (!ok) out->clear();
+  if (alignment) *alignment = GetJustification() != 0 ? GetJustification() : int16_t(kind);
+  return ok;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "forms/objects/form_object.h"
 
@@ -44,6 +45,14 @@ class VFormObject_Control : public VFormObject {
   bool LacksValue();
   // True when the value's change stamp moved since it was last remembered.
   bool HasValueChanged(bool remember);
+  // The value's raw text (what an edit starts from) and its display text
+  // through the object's display format (value_text.h); *alignment (when
+  // given) the object's justification, else 9 for numeric texts.
+  bool GetValueAsText(std::string* out);
+  bool GetValueAsDisplayText(std::string* out, int16_t* alignment, bool useRowCache);
+  // The record's display format (fields at 135, variables at 207).
+  void GetFormat(unsigned char out[256]) override;
+  int16_t GetJustification() override;
 
  private:
   bool VariableName(unsigned char out[32]);

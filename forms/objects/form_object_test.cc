@@ -128,6 +128,29 @@ TEST_F(FormValueTest, LongValueOfARealFollowsTheRoundingDirection) {
   EXPECT_TRUE(control->HasValueChanged(false));
 }
 
+TEST_F(FormValueTest, DisplayTextThroughTheRecordsFormat) {
+  FormBuilder form(1);
+  const TbxHandle v = form.AddVariable(1, kVarKindCheckBox, {0, 0, 10, 10}, "c", "vFlag");
+  const TbxHandle n = form.AddVariable(1, kVarKindEnterable, {20, 0, 30, 10}, "n", "vCount");
+  const unsigned char format[] = "\x06Yes;No";
+  ObjPutBytes(v, kVarFormat, format, 7);
+  VFormContext context(TbxHandle{}, uint8_t(0));
+  ASSERT_TRUE(context.AdoptFormRecord(form.Take()));
+  auto* control = dynamic_cast<VFormObject_Control*>(Live(v));
+  ASSERT_NE(control, nullptr);
+  control->SetBooleanValue(false);
+  std::string text;
+  int16_t alignment = -1;
+  ASSERT_TRUE(control->GetValueAsDisplayText(&text, &alignment, false));
+  EXPECT_EQ(text, "No");
+  EXPECT_EQ(alignment, 0);
+  auto* count = dynamic_cast<VFormObject_Control*>(Live(n));
+  ASSERT_NE(count, nullptr);
+  count->SetLongValue(12);
+  ASSERT_TRUE(count->GetValueAsText(&text));
+  EXPECT_EQ(text, "12");
+}
+
 TEST_F(FormValueTest, ReferencesByNameAndByPointer) {
   FormBuilder form(1);
   const std::string longName(40, 'n');
