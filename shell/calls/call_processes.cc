@@ -77,6 +77,23 @@ void EndCallProcess(int16_t* number) {
   ProcessYieldMarked();
 }
 
+// Hands the event to the process its window or the key focus names.  The
+// toolbox routing is the one that does not send it back here: as the
+// capturing process, the event-call process would be its own receiver.
+// The event is the process's last one taken; outside a process (or for an
+// event not taken from the queue) a new one is made from the record.
+void PassEventOn(const ProcessEventRecord& record) {
+  VQzEvent* last = CurrentProcessLastEvent();
+  if (last != nullptr && std::memcmp(&last->Record(), &record, sizeof record) == 0) {
+    RouteEventForToolbox(last);
+    return;
+  }
+  VQzEvent* made = NewQzEvent(record);
+  if (made == nullptr) return;
+  RouteEventForToolbox(made);
+  made->Release();
+}
+
 }  // namespace
 
 void SetCallProcessLanguageHooks(const CallProcessLanguageHooks& hooks) { language = hooks; }
@@ -117,9 +134,7 @@ bool EventCallHandleEvent(const ProcessEventRecord& event) {
   SetLong("Modifiers", event.modifiers);
   RunMethod(EventCallMethod);
   if (!EventCallPassOn) return false;
-  ProcessEventRecord routed = event;
-  const int16_t to = RouteEventToProcess(&routed);
-  if (to > 0 && to != GetCurrentProcessNum()) ProcessPostEventRecord(routed, to);
+  PassEventOn(event);
   return true;
 }
 

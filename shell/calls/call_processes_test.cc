@@ -8,7 +8,12 @@
 #include <map>
 #include <string>
 
+#include "platform/tbx_dispatch.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "processes/event_queues.h"
+#include "processes/process_test_support.h"
+#include "shell/windows/window_hooks.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -100,6 +105,77 @@ TEST_F(EventCallProcessTest, AMethodThatClearsThePassOnFlagKeepsTheEvent) {
   up.kind = 2;
   EXPECT_FALSE(EventCallHandleEvent(up));
   EXPECT_EQ(gRuns, 2) << "no method for a mouse-up";
+}
+
+// A key passed on from inside the event-call process (the capturing
+// process) arrives in the queue of the process whose window is in front,
+// and a click in the queue of the window's owner: the events are not sent
+// back to the event-call process itself.
+class EventCallPassOnTest : public process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    tbx::ResetToolboxWindows();
+    WindowTableReset();
+    SetCallProcessLanguageHooks({&RunMethod, &SetLong, nullptr});
+    const char name[] = "\007OnEvent";
+    std::memcpy(EventCallMethod, name, sizeof name);
+    gRuns = 0;
+    gConsume = false;
+  }
+  void TearDown() override {
+    SetCallProcessLanguageHooks({});
+    EventCallMethod[0] = 0;
+    RemoveWindowLayer();
+    tbx::ResetDispatch();
+    tbx::ResetToolboxWindows();
+    ProcessTest::TearDown();
+  }
+};
+
+size_t Queued(int16_t n, uint16_t kind) {
+  size_t count = 0;
+  ProcessEntry* e = ProcessEntryAt(n);
+  if (e == nullptr || e->queue == nullptr) return 0;
+  for (VQzEventIterator it(e->queue, kEventMaskAll); it.Current() != nullptr; it.Next())
+    count += it.Current()->Kind() == kind ? 1 : 0;
+  return count;
+}
+
+int16_t gCaller = 0;
+void HandleOneKeyAndClick() {
+  gCaller = GetCurrentProcessNum();
+  SetCapturingProcess(gCaller);
+  ProcessEventRecord key;
+  key.kind = kEventKeyDown;
+  key.message = 'k';
+  EventCallPassOn = 1;
+  EventCallHandleEvent(key);
+  ProcessEventRecord click;
+  click.kind = kEventMouseDown;
+  click.where = TbxPoint{150, 100};
+  EventCallPassOn = 1;
+  EventCallHandleEvent(click);
+  SetCapturingProcess(0);
+  for (;;) ProcessYield();
+}
+
+TEST_F(EventCallPassOnTest, PassedOnEventsArriveAtTheirWindowsProcess) {
+  const int16_t target = ProcessOf(Spawn(process_test::YieldForever));
+  Rounds(1);
+  InstallWindowLayer();
+  const TbxRect bounds{100, 40, 200, 240};
+  const unsigned char title[] = "\x01W";
+  const TbxNativeWindow window = TbxWindowNew(bounds, title, true, 0, kTbxWindowInFront, true, 0);
+  WindowRegister(1, window, target, false);
+  WindowActivate(window, false, false);
+  const int16_t caller = ProcessOf(Spawn(HandleOneKeyAndClick));
+  Rounds(2);
+  ASSERT_EQ(gCaller, caller);
+  EXPECT_EQ(gRuns, 2) << "the method ran for both";
+  EXPECT_EQ(Queued(target, kEventKeyDown), 1u) << "the key reached the window's process";
+  EXPECT_EQ(Queued(target, kEventMouseDown), 1u) << "the click reached the window's process";
+  EXPECT_EQ(Queued(caller, kEventKeyDown) + Queued(caller, kEventMouseDown), 0u);
 }
 
 }  // namespace
