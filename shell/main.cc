@@ -311,7 +311,12 @@ int main(int argc, char** argv) {
   // One interactive program per program folder and user: a later one asks
   // the running one to come to the front and ends.  (The unattended
   // compaction opens no window and runs beside it.)
-  if (!unattended && ClaimInstance(tbx::ProgramFolder()) == InstanceClaim::kSecond) return 0;
+  if (!unattended) {
+    std::string report;
+    const InstanceClaim claim = ClaimInstance(tbx::ProgramFolder(), "", &report);
+    if (!report.empty()) std::fprintf(stderr, "qztools: %s\n", report.c_str());
+    if (claim == InstanceClaim::kSecond) return 0;
+  }
   ReadDebugSwitches();
   // The scripted input and the fixed clock of end-to-end runs come first:
   // everything after reads the clock.

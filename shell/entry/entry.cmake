@@ -12,4 +12,5 @@ list(APPEND SHELL_SOURCES
   entry/startup_records.cc
   entry/startup_switches.cc)
 list(APPEND SHELL_TESTS
-  entry/entry_test.cc)
+  entry/entry_test.cc
+  entry/single_instance_test.cc)

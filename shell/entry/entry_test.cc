@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +21,6 @@
 #include "shell/entry/frame_position.h"
 #include "shell/entry/frame_procedures.h"
 #include "shell/entry/ini_write.h"
-#include "shell/entry/single_instance.h"
 #include "shell/entry/startup_records.h"
 #include "shell/entry/startup_switches.h"
 #include "processes/event_queues.h"
@@ -102,6 +99,23 @@ TEST_F(IniFolderTest, TheFramePositionIsSavedAndReadBackKeepingTheRest) {
       << "nothing left beside the file";
 }
 
+// A key far into a long file is read where the writer rewrites it, and a
+// file too long to read is neither read nor rewritten.
+TEST_F(IniFolderTest, KeysPastTheFirst64KBAreReadAndWrittenAlike) {
+  const std::string filler = "[Filler]\n" + std::string(100 * 1024, ';') + "\n";
+  Write("LONG.INI", filler + "[Late]\nKey=7\n");
+  EXPECT_EQ(IniGetInt("LONG.INI", "Late", "Key", -1), 7);
+  ASSERT_TRUE(IniWriteString((folder_ / "LONG.INI").string(), "Late", "Key", "8"));
+  EXPECT_EQ(IniGetInt("LONG.INI", "Late", "Key", -1), 8);
+
+  const std::string huge =
+      filler + std::string(size_t(kIniFileMaxBytes), ';') + "\n[Late]\nKey=1\n";
+  Write("HUGE.INI", huge);
+  EXPECT_EQ(IniGetInt("HUGE.INI", "Late", "Key", -1), -1);
+  EXPECT_FALSE(IniWriteString((folder_ / "HUGE.INI").string(), "Late", "Key", "2"));
+  EXPECT_EQ(fs::file_size(folder_ / "HUGE.INI"), huge.size()) << "left as it was";
+}
+
 TEST_F(IniFolderTest, DebugSwitches) {
   ReadDebugSwitches();
   EXPECT_EQ(GetStartupFlags(), kStartupFlagsInitial | kStartupFlag3dLook | kStartupFlagMdi |
@@ -126,53 +140,6 @@ TEST_F(IniFolderTest, ClipboardSettingsTheLastDibKeyWins) {
   EXPECT_EQ(c.formats[3], 0x400);
   EXPECT_FALSE(c.printEps);
   EXPECT_TRUE(c.delayClipConversion);
-}
-
-TEST_F(IniFolderTest, ASecondInstanceAsksTheFirstToComeToTheFront) {
-  const std::string instances = (folder_ / "run").string();
-  ASSERT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst);
-  static int fronts = 0;
-  fronts = 0;
-  EXPECT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kSecond);
-  EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 1);
-  EXPECT_EQ(fronts, 1);
-  EXPECT_EQ(ServeInstanceRequests([] { ++fronts; }), 0) << "one request, served once";
-  struct stat st{};
-  ASSERT_EQ(stat(instances.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder only its user enters";
-  ReleaseInstance();
-  EXPECT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst) << "the lock was given up";
-  ReleaseInstance();
-}
-
-TEST_F(IniFolderTest, AFolderOthersMayEnterIsRefused) {
-  const fs::path open = folder_ / "open";
-  fs::create_directories(open);
-  chmod(open.c_str(), 0755);
-  EXPECT_EQ(ClaimInstance("/opt/qz", open.string()), InstanceClaim::kAlone);
-  fs::create_directory_symlink(folder_, folder_ / "link");
-  EXPECT_EQ(ClaimInstance("/opt/qz", (folder_ / "link").string()), InstanceClaim::kAlone);
-}
-
-TEST_F(IniFolderTest, OnlyTheFrontRequestIsUnderstood) {
-  const std::string instances = (folder_ / "run").string();
-  ASSERT_EQ(ClaimInstance("/opt/qz", instances), InstanceClaim::kFirst);
-  // A peer that sends anything else is not served.
-  bool served = false;
-  for (const auto& entry : fs::directory_iterator(instances)) {
-    if (entry.path().extension() != ".sock") continue;
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", entry.path().c_str());
-    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(write(s, "open /etc/passwd\n", 17), 17);
-    close(s);
-    served = true;
-  }
-  ASSERT_TRUE(served);
-  EXPECT_EQ(ServeInstanceRequests([] {}), 0);
-  ReleaseInstance();
 }
 
 // ---- The frame's procedure ------------------------------------------------------

@@ -13,11 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 constexpr char kFrontRequest[] = "front\n";
+constexpr char kFrontAnswer[] = "ok\n";
 constexpr int kRequestWaitMs = 100;
+// How long a later start waits for the first to take and answer its
+// request; a full backlog (a stopped first instance) is retried within it.
+constexpr int kHandOverWaitMs = 1000;
+constexpr int kConnectRetryMs = 20;
 
 struct InstanceState {
   int lock = -1;
@@ -56,16 +62,73 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-void AskFirstToComeToFront(const std::string& path) {
+int64_t NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int RemainingMs(int64_t deadline) {
+  const int64_t left = deadline - NowMs();
+  return left > 0 ? int(left) : 0;
+}
+
+// Connects without blocking: a listener whose backlog is full (its program
+// stopped) is tried again until the deadline.  The socket, -1 when the
+// first cannot be reached.
+int ConnectBefore(const sockaddr_un& address, int64_t deadline) {
+  for (;;) {
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0) return -1;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return s;
+    const int error = errno;
+    close(s);
+    if ((error != EAGAIN && error != EWOULDBLOCK) || RemainingMs(deadline) == 0) return -1;
+    poll(nullptr, 0, kConnectRetryMs);
+  }
+}
+
+enum class HandOver { kDone, kNoAnswer };
+
+// Asks the first to come to the front and waits for its answer until the
+// deadline.  *pid: the first instance's process (0 when not known).
+HandOver AskFirstToComeToFront(const std::string& path, long* pid) {
+  *pid = 0;
   sockaddr_un address;
-  if (!SocketAddress(path, &address)) return;
-  const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return;
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const ssize_t written = write(s, kFrontRequest, sizeof kFrontRequest - 1);
-    (void)written;
+  if (!SocketAddress(path, &address)) return HandOver::kNoAnswer;
+  const int64_t deadline = NowMs() + kHandOverWaitMs;
+  const int s = ConnectBefore(address, deadline);
+  if (s < 0) return HandOver::kNoAnswer;
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(s, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0) {
+    if (credentials.uid != getuid()) {
+      close(s);
+      return HandOver::kNoAnswer;
+    }
+    *pid = credentials.pid;
+  }
+  bool answered = false;
+  if (send(s, kFrontRequest, sizeof kFrontRequest - 1, MSG_NOSIGNAL) ==
+      ssize_t(sizeof kFrontRequest - 1)) {
+    pollfd p{s, POLLIN, 0};
+    char buffer[sizeof kFrontAnswer] = {};
+    if (poll(&p, 1, RemainingMs(deadline)) > 0) {
+      const ssize_t got = recv(s, buffer, sizeof buffer - 1, MSG_DONTWAIT);
+      answered = got == ssize_t(sizeof kFrontAnswer - 1) &&
+                 std::memcmp(buffer, kFrontAnswer, sizeof kFrontAnswer - 1) == 0;
+    }
   }
   close(s);
+  return answered ? HandOver::kDone : HandOver::kNoAnswer;
+}
+
+void Report(std::string* report, const std::string& line) {
+  if (report != nullptr) *report = line;
+}
+
+std::string ProcessText(long pid) {
+  return pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string();
 }
 
 bool Listen(const std::string& path) {
@@ -100,6 +163,13 @@ bool ReadFrontRequest(int peer) {
 
 }  // namespace
 
+// The folder the default would be, for the report when it is refused.
+static std::string DefaultFolderName() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/QzTools";
+  return "/tmp/QzTools-" + std::to_string(getuid());
+}
+
 std::string DefaultInstanceFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string base;
@@ -112,23 +182,47 @@ std::string DefaultInstanceFolder() {
   return OwnPrivateFolder(base) ? base : std::string();
 }
 
-InstanceClaim ClaimInstance(const std::string& programFolder, const std::string& instanceFolder) {
+InstanceClaim ClaimInstance(const std::string& programFolder, const std::string& instanceFolder,
+                            std::string* report) {
+  Report(report, "");
   const std::string folder = instanceFolder.empty() ? DefaultInstanceFolder() : instanceFolder;
-  if (folder.empty() || !OwnPrivateFolder(folder)) return InstanceClaim::kAlone;
+  if (folder.empty() || !OwnPrivateFolder(folder)) {
+    Report(report, "the instance folder " + (folder.empty() ? DefaultFolderName() : folder) +
+                       " is not this user's own; this start does not look for another instance");
+    return InstanceClaim::kAlone;
+  }
   const std::string key = folder + "/" + FolderKey(programFolder);
-  const int lock = open((key + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock < 0) return InstanceClaim::kAlone;
+  const std::string lockPath = key + ".lock";
+  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock < 0) {
+    Report(report, "the instance lock " + lockPath + " cannot be opened (" + std::strerror(errno) +
+                       "); this start does not look for another instance");
+    return InstanceClaim::kAlone;
+  }
   if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(lock);
-    if (error != EWOULDBLOCK) return InstanceClaim::kAlone;
-    AskFirstToComeToFront(key + ".sock");
-    return InstanceClaim::kSecond;
+    if (error != EWOULDBLOCK) {
+      Report(report, "the instance lock " + lockPath + " cannot be taken (" + std::strerror(error) +
+                         "); this start does not look for another instance");
+      return InstanceClaim::kAlone;
+    }
+    long pid = 0;
+    if (AskFirstToComeToFront(key + ".sock", &pid) == HandOver::kDone) {
+      Report(report,
+             "QzTools is already running" + ProcessText(pid) + "; it was brought to the front");
+      return InstanceClaim::kSecond;
+    }
+    Report(report, "QzTools is already running" + ProcessText(pid) +
+                       " but does not answer; this one runs on its own");
+    return InstanceClaim::kAlone;
   }
   instance.lock = lock;
   Listen(key + ".sock");
   return InstanceClaim::kFirst;
 }
+
+int InstanceRequestDescriptor() { return instance.listener; }
 
 int ServeInstanceRequests(void (*bringToFront)()) {
   if (instance.listener < 0) return 0;
@@ -137,11 +231,13 @@ int ServeInstanceRequests(void (*bringToFront)()) {
     const int peer = accept4(instance.listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) break;
     const bool front = ReadFrontRequest(peer);
-    close(peer);
     if (front && bringToFront != nullptr) {
       bringToFront();
+      // The later start waits for this before it ends.
+      (void)send(peer, kFrontAnswer, sizeof kFrontAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       ++served;
     }
+    close(peer);
   }
   return served;
 }
