@@ -1,8 +1,11 @@
 #include "shell/debug/debug_log.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -56,15 +59,33 @@ std::string StartupTime() {
   return std::string(text) + " (" + Int(static_cast<int32_t>(DebugLogStartTime)) + ")";
 }
 
-// Opens path for writing, emptied (truncate) or appended to, refusing a
-// symbolic link; created with the user's default permissions.
-std::FILE* OpenLogFile(const std::string& path, bool truncate) {
-  const int flags =
-      O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_WRONLY | O_TRUNC : O_RDWR | O_APPEND);
+// Opens path for writing, emptied (truncate) or appended to, created with
+// the user's default permissions.  Only a regular file of one name is
+// used: a symbolic link, a FIFO or device (whose open or write would wait
+// for a reader) and a file with other hard links (whose emptying would
+// empty the linked file) are refused, with *why saying what it is.
+std::FILE* OpenLogFile(const std::string& path, bool truncate, const char** why) {
+  *why = nullptr;
+  // Non-blocking, so that the open of a FIFO with no reader returns.
+  const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_RDWR | O_APPEND;
   const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, truncate ? "w" : "a+");
-  if (file == nullptr) ::close(fd);
+  if (fd < 0) {
+    *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "it is not a regular file";
+  } else if (st.st_nlink > 1) {
+    *why = "it has other names (hard links)";
+  } else if (::fcntl(fd, F_SETFL, O_APPEND) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+    *why = std::strerror(errno);
+  }
+  std::FILE* file = *why == nullptr ? ::fdopen(fd, "a+") : nullptr;
+  if (file == nullptr) {
+    if (*why == nullptr) *why = std::strerror(errno);
+    ::close(fd);
+  }
   return file;
 }
 
@@ -163,9 +184,16 @@ void VDebugLogger::Open() {
   if (file_ != nullptr) return;
   path_ = GetLogPath();
   const bool first = !opened_before;
-  file_ = path_ == kLogName ? nullptr : OpenLogFile(path_, first);  // no folder: no log
+  const char* why = nullptr;
+  file_ = path_ == kLogName ? nullptr : OpenLogFile(path_, first, &why);  // no folder: no log
   opened_before = true;
-  if (file_ == nullptr) return;
+  if (file_ == nullptr) {
+    // Said once: logging is off for the rest of the run.
+    if (why != nullptr)
+      std::fprintf(stderr, "qztools: the debug log %s is not used: %s\n", path_.c_str(), why);
+    DebugLogLevel = 0;
+    return;
+  }
   if (!first) Write("\r\n");
   Write("-- Startup on " + StartupTime() + " --");
   Flush();

@@ -237,7 +237,9 @@ TEST_F(DebugLogTest, TheLogIsNeverReachedThroughALinkAndGetsDefaultPermissions) 
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "keep");
 
+  EXPECT_EQ(DebugLogLevel, 0) << "refused: logging is off";
   DebugLogReset();
+  SetLevel(1);
   ::unlink(PathOf("QzDebugLog.txt").c_str());
   const mode_t saved = ::umask(027);
   DebugLogErrCall();
@@ -245,6 +247,49 @@ TEST_F(DebugLogTest, TheLogIsNeverReachedThroughALinkAndGetsDefaultPermissions) 
   struct stat st{};
   ASSERT_EQ(::stat(PathOf("QzDebugLog.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A FIFO (whose open or write would wait for a reader for ever) and a file
+// with another hard link (which the new run's emptying would empty) are not
+// used: a line on standard error, and logging is off.
+TEST_F(DebugLogTest, OnlyARegularFileOfOneNameIsUsed) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& log, const std::string& other);
+    const char* why;
+  };
+  const Case cases[] = {
+      {"fifo",
+       [](const std::string& log, const std::string&) {
+         ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+       },
+       "it is not a regular file"},
+      {"hard link",
+       [](const std::string& log, const std::string& other) {
+         std::ofstream(other) << "keep";
+         ASSERT_EQ(::link(other.c_str(), log.c_str()), 0);
+       },
+       "it has other names (hard links)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugLogReset();
+    SetLevel(1);
+    ::unlink(PathOf("QzDebugLog.txt").c_str());
+    c.make(PathOf("QzDebugLog.txt"), PathOf("other.txt"));
+    testing::internal::CaptureStderr();
+    DebugLogErrCall();
+    DebugLogErrCall();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "qztools: the debug log " + PathOf("QzDebugLog.txt") +
+                        " is not used: " + c.why + "\n")
+        << "said once";
+    EXPECT_EQ(DebugLogLevel, 0) << "logging off";
+    EXPECT_FALSE(DebugLogEnabled());
+  }
+  std::ifstream in(PathOf("other.txt"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep") << "the linked file is untouched";
 }
 
 TEST_F(DebugLogTest, ConstantListsAreCutBeforeTheirColon) {
