@@ -86,6 +86,10 @@ void ProcessFiberStart(void* argument) {
   const ProcessEntryRoutine routine = e->routine;
   try {
     routine();
+    // A routine that returns did not end its task: it is ended here, so
+    // that its record is freed as with EndProcess and ProcessYieldMarked.
+    const auto endTask = GetProcessShellHooks().end_returned_task;
+    if (endTask != nullptr && CurrentTaskUser != nullptr) endTask(CurrentTaskUser->taskIndex);
   } catch (const ProcessUnwind&) {
     // ProcessYieldMarked or a forced end: the stack is unwound, the process is over.
   }
@@ -263,6 +267,8 @@ int16_t NewProcess(ProcessEntryRoutine entry, int32_t slice, int32_t stack, TbxC
   fresh.interpreter.processBlockWord = 0;
   if (TaskLiveCount() > 1) fresh.currentWindow = 0;
   RestoreProcessGlobals(&fresh);
+  // The plug-ins hear of the new process (message -3) with its task index.
+  if (const auto started = GetProcessShellHooks().task_started) started(index);
   record->startRefused = 0;
   record->startHandshake = wait ? 1 : 0;
 

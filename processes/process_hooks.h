@@ -66,6 +66,12 @@ struct ProcessShellHooks {
   // on the scheduler's stack before the program ends.
   void (*pre_exit)() = nullptr;
   void (*final_cleanup)() = nullptr;
+  // Ends the task of a process whose entry routine returned (as the end
+  // routine would have), before its fiber finishes; absent: the task record
+  // stays until the quit.
+  void (*end_returned_task)(int16_t taskIndex) = nullptr;
+  // A new task is set up (its record current): the plug-ins are told.
+  void (*task_started)(int16_t taskIndex) = nullptr;
 };
 
 // Replaces the hooks (copied).

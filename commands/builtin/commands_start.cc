@@ -8,6 +8,7 @@
 #include "commands/builtin/form_variable_binding.h"
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/host/plugin_callback.h"
+#include "commands/host/plugin_table.h"
 #include "commands/lists/hlist.h"
 #include "commands/printing/printer_commands.h"
 #include "platform/tbx_memory.h"
@@ -38,6 +39,13 @@ bool SelectedListItem(int32_t id, TbxHandle* item, int16_t* itemNumber, unsigned
   return true;
 }
 
+// A process starts or ends: the plug-ins that take the message hear of it,
+// with the task index as the message's parameter.
+void BroadcastProcessMessage(int16_t selector, int16_t taskIndex) {
+  int32_t parameter = taskIndex;
+  BroadcastToPlugins(selector, 0, &parameter);
+}
+
 }  // namespace
 
 void InstallCommands() {
@@ -46,7 +54,7 @@ void InstallCommands() {
   InstallHostEntry();
   SetDialogListLookup(&SelectedListItem);
   LoadAnimatedCursor();
-  SetQuitCommandHooks(QuitCommandHooks{[] { LoadAnimatedCursor(); }});
+  SetQuitCommandHooks(QuitCommandHooks{[] { LoadAnimatedCursor(); }, &BroadcastProcessMessage});
   SetUseTopResFileRoutine(&UseTopResourceFile);
   SetFormVariableBinding(FormVariableBinding{&BindFormVariables});
 }

@@ -187,6 +187,10 @@ void FinishCacheFlushProcess() {
 
 void SetQuitHooks(const QuitHooks& h) { hooks = h; }
 void SetQuitCommandHooks(const QuitCommandHooks& h) { commands = h; }
+void SendProcessPluginMessage(int16_t selector, int16_t taskIndex) {
+  if (commands.process_plugin_message != nullptr)
+    commands.process_plugin_message(selector, taskIndex);
+}
 const QuitHooks& GetQuitHooks() { return hooks; }
 void SetQuitLanguageHooks(const QuitLanguageHooks& h) { language = h; }
 const QuitLanguageHooks& GetQuitLanguageHooks() { return language; }
@@ -221,6 +225,7 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
   task->ending = 1;
   task->alive = 1;
   MarkProcessTableChanged();
+  SendProcessPluginMessage(kPluginMessageProcessDeInit, taskIndex);
 
   if (hooks.task_ending != nullptr) hooks.task_ending(task);
   // The progress indicator of the task goes with it (an open level too).

@@ -100,8 +100,16 @@ const QuitLanguageHooks& GetQuitLanguageHooks();
 struct QuitCommandHooks {
   // Loads the animated cursor again (while a structure is open).
   void (*reload_animated_cursor)() = nullptr;
+  // Broadcasts a process's plug-in message (-3 a process starts, -4 it
+  // ends) with its task index.
+  void (*process_plugin_message)(int16_t selector, int16_t taskIndex) = nullptr;
 };
 void SetQuitCommandHooks(const QuitCommandHooks& hooks);
+// The plug-in messages of a process: -3 when its task is set up, -4 when
+// EndProcess ends it.  Nothing while the command library is not installed.
+constexpr int16_t kPluginMessageProcessInit = -3;
+constexpr int16_t kPluginMessageProcessDeInit = -4;
+void SendProcessPluginMessage(int16_t selector, int16_t taskIndex);
 
 // Ends a task: releases its engine state, semaphores and what the other
 // layers keep (QuitHooks::task_ending), then replaces its record by an ended

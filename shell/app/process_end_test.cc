@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
+#include <vector>
 
 #include "engine/cache/cache_flush.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_process.h"
 #include "shell/app/engine_glue.h"
+#include "shell/app/process_shell_services.h"
 #include "shell/app/quit_signals.h"
 #include "processes/process_test_support.h"
 #include "processes/semaphores.h"
@@ -231,6 +234,39 @@ TEST_F(QuitTest, AQuitAskedForDuringAQuitEndsTheAskingProcess) {
   EXPECT_EQ(TaskUserAt(second), nullptr);
   EXPECT_EQ(QuitFinal, 0) << "it ended itself: nothing was forced";
   EXPECT_EQ(record.structure_closes, 1);
+}
+
+// A process whose routine returns ends its task as EndProcess does: 1,000 of
+// them, one after another, leave no live task and reuse one slot.
+TEST_F(QuitTest, ProcessesWhoseRoutineReturnsLeaveNoTaskRecord) {
+  InstallProcessShellServices(-1);
+  int ran = 0;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_NE(Spawn([&ran] { ++ran; }), 0) << "process " << i;
+    Rounds(2);
+  }
+  EXPECT_EQ(ran, 1000);
+  EXPECT_EQ(TaskLiveCount(), 0);
+  EXPECT_LE(TaskSlotCount(), 2) << "the ended copies' slots are taken again";
+  for (int16_t t = 1; t <= TaskSlotCount(); ++t) EXPECT_EQ(TaskUserAt(t), nullptr);
+  RemoveProcessShellServices();
+}
+
+// The plug-ins hear of each process: -3 with its task index when it is set
+// up, -4 when it ends (once, however often EndProcess is called).
+TEST_F(QuitTest, AProcessStartAndEndAreToldToThePlugIns) {
+  static std::vector<std::pair<int16_t, int16_t>> heard;
+  heard.clear();
+  InstallProcessShellServices(-1);
+  SetQuitCommandHooks(QuitCommandHooks{
+      nullptr, [](int16_t selector, int16_t task) { heard.emplace_back(selector, task); }});
+  const int16_t task = Spawn(process_test::YieldForever);
+  ASSERT_NE(task, 0);
+  EndProcess(task);
+  EndProcess(task);
+  EXPECT_EQ(heard, (std::vector<std::pair<int16_t, int16_t>>{{-3, task}, {-4, task}}));
+  SetQuitCommandHooks(QuitCommandHooks{});
+  RemoveProcessShellServices();
 }
 
 TEST_F(QuitTest, EndProcessReleasesOnceAndLeavesAnEndedCopy) {

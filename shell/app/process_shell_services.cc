@@ -2,6 +2,7 @@
 
 #include "engine/context/write_section.h"
 #include "processes/process_hooks.h"
+#include "shell/app/process_end.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ int16_t program_res_file = -1;
 // program's own, whether or not a structure is open.
 int16_t ApplicationResFile() { return program_res_file; }
 
+// A process whose routine returned ends as one that ends itself.
+void EndReturnedTask(int16_t taskIndex) { EndProcess(taskIndex); }
+
+void TaskStarted(int16_t taskIndex) {
+  SendProcessPluginMessage(kPluginMessageProcessInit, taskIndex);
+}
+
 }  // namespace
 
 void InstallProcessShellServices(int16_t programResFile) {
@@ -21,6 +29,8 @@ void InstallProcessShellServices(int16_t programResFile) {
   // engine's shared structures.
   hooks.holds_exclusive_section = &EngineHoldsWriteSection;
   hooks.application_res_file = &ApplicationResFile;
+  hooks.end_returned_task = &EndReturnedTask;
+  hooks.task_started = &TaskStarted;
   SetProcessShellHooks(hooks);
 }
 
