@@ -329,8 +329,9 @@ void ToolsAppProcess() {
 }
 
 void MaintenanceLoop() {
-  // Without a display no maintenance dialog opens; MaintenanceStart runs the
-  // unattended operation when the command line asked for one.
+  // The maintenance window comes with the forms, which this build has not:
+  // no dialog opens, display or not; MaintenanceStart runs the unattended
+  // operation when the command line asked for one.
   const bool dialogOpen = MaintenanceStart();
   OpenCheckLog();
   gLoopEnd = false;
@@ -342,7 +343,7 @@ void MaintenanceLoop() {
     QuitRequested = 1;
   } else if (!dialogOpen) {
     std::fputs(
-        "qztools: the maintenance dialog needs a display; use -compdata for the "
+        "qztools: the maintenance window is not available in this build; use -compdata for the "
         "unattended compaction\n",
         stderr);
     end = true;
