@@ -155,18 +155,25 @@ std::vector<uint8_t> TextOut(const uint8_t* text, int32_t length) {
   return out;
 }
 
-void AppendMacOfCodePoint(char32_t c, std::vector<uint8_t>* out) {
-  if (c == '\n') return;
+// A line end of the native text (CR LF) is one CR; a lone LF, as the text
+// of another program on the X11 desktop has it, is one too.  *afterCr: the
+// last character taken was a CR.
+void AppendMacOfCodePoint(char32_t c, std::vector<uint8_t>* out, bool* afterCr) {
+  const bool lfOfCrLf = c == '\n' && *afterCr;
+  *afterCr = c == '\r';
+  if (lfOfCrLf) return;
+  if (c == '\n') c = '\r';
   out->push_back(c < 0x10000 ? MacRomanOfUnit(char16_t(c)) : uint8_t('?'));
 }
 
-// Native text up to its 0 to Mac Roman without LF, converted in pieces of at
+// Native text up to its 0 to Mac Roman with CR line ends, converted in pieces of at
 // most 16384 bytes that never split a character.
 std::vector<uint8_t> TextIn(const std::vector<uint8_t>& block) {
   size_t end = 0;
   while (end < block.size() && block[end] != 0) ++end;
   B().state.lastPieces.clear();
   std::vector<uint8_t> out;
+  bool afterCr = false;
   for (size_t done = 0; done < end;) {
     size_t piece = std::min<size_t>(kPiece, end - done);
     while (done + piece < end && piece > 1 && (block[done + piece] & 0xC0) == 0x80) --piece;
@@ -180,6 +187,7 @@ std::vector<uint8_t> TextIn(const std::vector<uint8_t>& block) {
       int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
       if (n == 0 || i + size_t(n) > done + piece) {
         out.push_back('?');
+        afterCr = false;
         ++i;
         continue;
       }
@@ -191,10 +199,11 @@ std::vector<uint8_t> TextIn(const std::vector<uint8_t>& block) {
       }
       if (!good) {
         out.push_back('?');
+        afterCr = false;
         ++i;
         continue;
       }
-      AppendMacOfCodePoint(cp, &out);
+      AppendMacOfCodePoint(cp, &out, &afterCr);
       i += size_t(n);
     }
     done += piece;
@@ -222,14 +231,18 @@ std::vector<uint8_t> UnicodeOut(const void* data, int32_t length) {
   return out;
 }
 
-// UTF-16 units up to the 0, without LF.
+// UTF-16 units up to the 0, with CR line ends (CR LF and a lone LF each
+// one CR).
 std::u16string UnicodeIn(const std::vector<uint8_t>& block) {
   std::u16string out;
+  bool afterCr = false;
   for (size_t i = 0; i + 1 < block.size(); i += 2) {
     char16_t u;
     std::memcpy(&u, block.data() + i, 2);
     if (u == 0) break;
-    if (u != '\n') out.push_back(u);
+    const bool lfOfCrLf = u == '\n' && afterCr;
+    afterCr = u == '\r';
+    if (!lfOfCrLf) out.push_back(u == '\n' ? u'\r' : u);
   }
   return out;
 }

@@ -67,6 +67,22 @@ TEST_F(Bridge, TextLineEndsGoOutAsCrLfAndComeBackAsCr) {
   EXPECT_EQ(Got(TbxFourCC("TEXT")), "x\ry\x8E");
 }
 
+// Text another program of the X11 desktop put there has LF line ends: each
+// LF is a line end of the program's text, in both kinds of text.
+TEST_F(Bridge, LoneLineFeedsComeInAsLineEnds) {
+  tbx::ClipboardSetByOtherProgram(kTbxCfText, "one\ntwo\n\nthree", 15);
+  EXPECT_EQ(Got(TbxFourCC("TEXT")), "one\rtwo\r\rthree");
+  const std::u16string wide = u"one\ntwo\r\nthree";
+  std::vector<uint8_t> block(
+      reinterpret_cast<const uint8_t*>(wide.c_str()),
+      reinterpret_cast<const uint8_t*>(wide.c_str()) + (wide.size() + 1) * 2);
+  tbx::ClipboardSetByOtherProgram(kTbxCfUnicodeText, block.data(), int32_t(block.size()));
+  EXPECT_EQ(Got(TbxFourCC("TEXT")), "one\rtwo\rthree");
+  const std::u16string want = u"one\rtwo\rthree";
+  EXPECT_EQ(Got(TbxFourCC("utxt")),
+            std::string(reinterpret_cast<const char*>(want.data()), want.size() * 2));
+}
+
 TEST_F(Bridge, UnicodeTextKeepsItsLineRuleAndItsZero) {
   const std::u16string text = u"a\rb\u20ac";
   ASSERT_EQ(TbxClipboardPut(int32_t(text.size() * 2), TbxFourCC("utxt"), text.data()), 0);

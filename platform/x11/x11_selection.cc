@@ -82,16 +82,34 @@ std::string Utf16ToUtf8(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// The program's text on the system clipboard, as UTF-8; false for none.
+// Line ends as X11 clients read them: CR LF (the clipboard's native text)
+// and a lone CR each become one LF.
+std::string WithLfLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+      continue;
+    }
+    out.push_back('\n');
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+// The program's text on the system clipboard, as UTF-8 with LF line ends;
+// false for none.
 bool ProgramText(std::string* text) {
   std::vector<uint8_t> data;
   if (TbxSystemClipboardGet(kTbxCfUnicodeText, &data)) {
-    *text = Utf16ToUtf8(data);
+    *text = WithLfLineEnds(Utf16ToUtf8(data));
     return true;
   }
   if (!TbxSystemClipboardGet(kTbxCfText, &data)) return false;
   text->assign(data.begin(), data.end());
   if (const size_t nul = text->find('\0'); nul != std::string::npos) text->resize(nul);
+  *text = WithLfLineEnds(*text);
   return true;
 }
 
