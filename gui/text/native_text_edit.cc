@@ -62,6 +62,41 @@ void RestoreFore(const TbxPortColor& color) {
   }
 }
 
+// A character stored as two UTF-16 units (a high then a low surrogate) is
+// one character for the caret, the selection, deletion and every cut: no
+// position falls between its halves.
+bool IsHighHalf(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowHalf(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// Whether position lies between the two halves of one character.
+bool SplitsPair(const std::u16string& text, int32_t position) {
+  return position > 0 && size_t(position) < text.size() && IsHighHalf(text[size_t(position - 1)]) &&
+         IsLowHalf(text[size_t(position)]);
+}
+
+// The character position before / after position (a pair counts once).
+int32_t CharBefore(const std::u16string& text, int32_t position) {
+  if (position <= 0) return 0;
+  return SplitsPair(text, position - 1) ? position - 2 : position - 1;
+}
+int32_t CharAfter(const std::u16string& text, int32_t position) {
+  const int32_t length = int32_t(text.size());
+  if (position >= length) return length;
+  return SplitsPair(text, position + 1) ? position + 2 : position + 1;
+}
+
+// A position moved back to the start of the character it would split.
+int32_t WholeChar(const std::u16string& text, int32_t position) {
+  return SplitsPair(text, position) ? position - 1 : position;
+}
+
+// Cuts text to at most room units without keeping half of a pair.
+void CutToRoom(std::u16string* text, int32_t room) {
+  if (int32_t(text->size()) <= room) return;
+  const int32_t keep = std::max(0, room);
+  text->resize(size_t(WholeChar(*text, keep)));
+}
+
 void PutFlavor(OSType type, const void* data, int32_t length) {
   TbxClipboardPut(length, type, data);
 }
@@ -259,8 +294,7 @@ void NativeTextEdit::ReplaceSelection(const std::u16string& given, bool select) 
   int32_t start, end;
   GetSelection(&start, &end);
   std::u16string text = Normalise(given);
-  const int32_t room = kNativeTextMaxChars - (GetTextLength() - (end - start));
-  if (int32_t(text.size()) > room) text.resize(size_t(std::max(0, room)));
+  CutToRoom(&text, kNativeTextMaxChars - (GetTextLength() - (end - start)));
   if (text.empty() && start == end) return;
   const uint16_t format = pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start);
   pendingFormat_ = -1;
@@ -278,8 +312,7 @@ void NativeTextEdit::SetText(const std::u16string& text, bool selection) {
   int32_t start, end;
   GetSelection(&start, &end);
   std::u16string t = Normalise(text);
-  const int32_t room = kNativeTextMaxChars - (GetTextLength() - (end - start));
-  if (int32_t(t.size()) > room) t.resize(size_t(std::max(0, room)));
+  CutToRoom(&t, kNativeTextMaxChars - (GetTextLength() - (end - start)));
   const uint16_t format =
       selection ? (pendingFormat_ >= 0 ? uint16_t(pendingFormat_) : InsertFormatAt(start))
                 : defaultFormat_;
@@ -322,7 +355,7 @@ bool NativeTextEdit::ReadRichText(const uint8_t* data, int32_t length, bool sele
   }
   const int32_t room = kNativeTextMaxChars - (GetTextLength() - (end - start));
   if (int32_t(rich.text.size()) > room) {
-    rich.text.resize(size_t(std::max(0, room)));
+    CutToRoom(&rich.text, room);
     rich.formats.resize(rich.text.size());
   }
   std::vector<uint16_t> formats;
@@ -423,8 +456,8 @@ void NativeTextEdit::SetSelection(int32_t start, int32_t end) {
   const int32_t length = GetTextLength();
   if (end < 0 || end > length) end = length;
   start = start < 0 ? end : std::min(start, length);
-  anchor_ = start;
-  caret_ = end;
+  anchor_ = WholeChar(text_, start);
+  caret_ = WholeChar(text_, end);
   pendingFormat_ = -1;
   Invalidate();
 }
@@ -442,7 +475,7 @@ int32_t NativeTextEdit::WordEnd(int32_t position) const {
 }
 
 void NativeTextEdit::MoveSelection(int32_t to, bool extend) {
-  to = std::clamp(to, 0, GetTextLength());
+  to = WholeChar(text_, std::clamp(to, 0, GetTextLength()));
   caret_ = to;
   if (!extend) anchor_ = to;
   pendingFormat_ = -1;
@@ -512,10 +545,9 @@ void NativeTextEdit::DeleteKey(bool forward, bool word) {
   GetSelection(&start, &end);
   if (start == end) {
     if (forward) {
-      end = word ? WordEnd(std::min(start + 1, GetTextLength()))
-                 : std::min(start + 1, GetTextLength());
+      end = word ? WordEnd(CharAfter(text_, start)) : CharAfter(text_, start);
     } else {
-      start = word ? WordStart(std::max(end - 1, 0)) : std::max(end - 1, 0);
+      start = word ? WordStart(CharBefore(text_, end)) : CharBefore(text_, end);
     }
     if (start == end) return;
   }
@@ -536,11 +568,12 @@ bool NativeTextEdit::KeyDown(uint16_t key, uint16_t character, bool command, boo
   switch (key) {
     case kKeyLeft:
       if (!shift && start != end) return MoveSelection(start, false), true;
-      MoveSelection(command ? WordStart(std::max(caret_ - 1, 0)) : caret_ - 1, shift);
+      MoveSelection(command ? WordStart(CharBefore(text_, caret_)) : CharBefore(text_, caret_),
+                    shift);
       return true;
     case kKeyRight:
       if (!shift && start != end) return MoveSelection(end, false), true;
-      MoveSelection(command ? WordEnd(std::min(caret_ + 1, length)) : caret_ + 1, shift);
+      MoveSelection(command ? WordEnd(CharAfter(text_, caret_)) : CharAfter(text_, caret_), shift);
       return true;
     case kKeyUp: MoveSelection(lineMove(-1), shift); return true;
     case kKeyDown: MoveSelection(lineMove(1), shift); return true;
@@ -611,7 +644,7 @@ void NativeTextEdit::MouseDown(int32_t h, int32_t v, bool shift, int16_t clickCo
   dragWordStart_ = dragWordEnd_ = -1;
   if (clickCount >= 2) {
     int32_t s = WordStart(at), e = WordEnd(at);
-    if (s == e && e < GetTextLength()) e = at + 1;  // a space or a sign: itself
+    if (s == e && e < GetTextLength()) e = CharAfter(text_, at);  // a space or a sign: itself
     dragWordStart_ = s;
     dragWordEnd_ = e;
     anchor_ = s;
@@ -914,7 +947,7 @@ int32_t NativeTextEdit::CharFromPoint(int32_t h, int32_t v) {
   const int32_t x = h - rect_.GetLeft() - margin_[0] + scrollH_;
   size_t k = 0;
   while (k + 1 < lines_.size() && y >= lines_[k].top + lines_[k].height) ++k;
-  return PositionInLine(lines_[k], x);
+  return WholeChar(text_, PositionInLine(lines_[k], x));
 }
 
 VPoint NativeTextEdit::PointFromChar(int32_t position, int32_t* lineHeight) {

@@ -192,6 +192,39 @@ TEST_F(Edit, KeysMoveExtendAndDelete) {
   EXPECT_EQ(Sel(), "0..9");
 }
 
+// A character of two UTF-16 units (an emoji, a rare CJK character) is one
+// character: arrows step over it, Backspace and Delete take it whole, a
+// selection never ends inside it, and the 32000 cut keeps it or leaves it.
+TEST_F(Edit, ACharacterOfTwoUnitsIsOneCharacter) {
+  const std::u16string smile = u"\U0001F600";  // two units
+  ASSERT_EQ(smile.size(), 2u);
+  edit.SetText(u"a" + smile + u"b", false);
+  edit.MoveCaret(1);
+  edit.KeyDown(kKeyRight, 0, false, false);
+  EXPECT_EQ(Sel(), "3..3") << "over the pair";
+  edit.KeyDown(kKeyLeft, 0, false, false);
+  EXPECT_EQ(Sel(), "1..1");
+  edit.KeyDown(kKeyRight, 0, false, true);
+  EXPECT_EQ(Sel(), "1..3") << "a selection takes it whole";
+  edit.SetSelection(2, 2);
+  EXPECT_EQ(Sel(), "1..1") << "a position inside it is its start";
+  edit.MoveCaret(3);
+  edit.KeyDown(kKeyBackspace, 0, false, false);
+  EXPECT_EQ(edit.GetText(), u"ab");
+  edit.SetText(u"a" + smile + u"b", false);
+  edit.MoveCaret(1);
+  edit.KeyDown(147, 0, false, false);  // forward delete
+  EXPECT_EQ(edit.GetText(), u"ab");
+
+  // 31999 units and a pair: the pair does not fit and is left out whole.
+  edit.SetText(std::u16string(31999, u'x') + smile + u"y", false);
+  EXPECT_EQ(edit.GetTextLength(), 31999);
+  EXPECT_EQ(edit.GetTextRange(31998, 31999), u"x");
+  edit.SetText(std::u16string(31998, u'x') + smile + u"y", false);
+  EXPECT_EQ(edit.GetTextLength(), 32000);
+  EXPECT_EQ(edit.GetTextRange(31998, 32000), smile);
+}
+
 TEST_F(Edit, ClicksPlaceDoubleClicksTakeAWordShiftClicksExtend) {
   edit.SetText(U("alpha beta gamma"), false);
   int32_t h = 0;
