@@ -334,6 +334,11 @@ void KeyEvent(XKeyEvent& key, bool press) {
   if (length == 1) character = uint8_t(text[0]);
   if (length == 0 && sym >= 0x01000100 && sym <= 0x0100FFFF) character = uint32_t(sym & 0xFFFF);
   if (character == 0 || character == 0x7F) return;  // Delete types nothing
+  // With Control held only the control characters (Control and a letter)
+  // are typed, as on the other window system: Control-period and the like
+  // are their key alone, whose character the key's own (".", with the
+  // command modifier), as the scripted input gives them.
+  if ((key.state & ControlMask) && character >= 0x20) return;
   r.message = kTbxMsgChar;
   r.wParam = character;
   r.lParam = 1 | (extended ? kTbxKeyExtended : 0) | (wasDown ? kTbxKeyWasDown : 0);

@@ -459,6 +459,38 @@ TEST_F(X11, TypingReachesADialogsTextEditRecord) {
   TbxDialogDispose(dialog);
 }
 
+// Control-period from the keyboard is Command-period: it cancels the dialog
+// as Escape does.
+TEST_F(X11, ControlPeriodCancelsADialog) {
+  TestResources resources;
+  ASSERT_TRUE(resources.ok());
+  // 'DLOG' 201 at (100, 100), 300 by 120, items 201: OK and Cancel.
+  TestResources::Add(kDialogTemplateType, 201,
+                     {0, 100, 0, 100, 0, 220, 1, 144, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 201, 0});
+  TestResources::Add(
+      kItemListType, 201,
+      {0, 1,                                                       // two items
+       0, 0, 0, 0, 0, 80, 0, 200, 0, 100, 1, 24,  4, 2, 'O', 'K',  // OK
+       0, 0, 0, 0, 0, 80, 0, 100, 0, 100, 0, 180, 4, 6, 'C', 'a', 'n', 'c', 'e', 'l'});  // Cancel
+  const TbxNativeWindow dialog = TbxDialogNew(201, nullptr, 0);
+  ASSERT_NE(dialog, 0u);
+  TbxWindowShow(dialog);
+  TbxWindowSelect(dialog);
+  tbx::X11PresentNow();
+  Focus();
+  Xdotool("key ctrl+period");
+  gDialogDeadline = Clock::now() + std::chrono::seconds(3);
+  const auto deadline = +[](TbxNativeWindow, TbxEvent*, int16_t* item) {
+    if (Clock::now() < gDialogDeadline) return false;
+    *item = -1;
+    return true;
+  };
+  int16_t item = 0;
+  while (item == 0) TbxModalDialog(reinterpret_cast<void*>(deadline), &item);
+  EXPECT_EQ(item, 2) << "Cancel";
+  TbxDialogDispose(dialog);
+}
+
 TEST_F(X11, TheCursorShownIsTheCurrentOne) {
   int event = 0, error = 0;
   OtherClient other;
