@@ -121,9 +121,11 @@ void DrawList(const tbx::DialogRecord& d, const TbxRect& box) {
     TbxStringDraw(line.data(), int32_t(line.size()));
     if (d.listTop + r == d.listChosen) {
       TbxRectInvert(TbxRect{top, int16_t(box.left + 1), int16_t(top + tbx::kDialogListLineHeight),
-                            int16_t(box.right - 1)});
+                            tbx::DialogListTextRight(d)});
     }
   }
+  // Over the ends of long lines.
+  tbx::DrawDialogListScrollBar(d);
 }
 
 TbxRect Inset(const TbxRect& r, int16_t by) {
@@ -195,6 +197,7 @@ int32_t DialogListLineAt(const DialogRecord& d, TbxPoint local) {
   if (d.listItem == 0) return -1;
   const TbxRect& box = d.items[size_t(d.listItem - 1)].t.box;
   if (local.v <= box.top || local.v >= box.bottom - 1) return -1;
+  if (local.h >= DialogListTextRight(d)) return -1;  // the scroll bar
   const int32_t line = d.listTop + (local.v - box.top - 1) / kDialogListLineHeight;
   return line < int32_t(d.lines.size()) ? line : -1;
 }

@@ -63,6 +63,17 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
 // Lines of a list item: its height, and the line under local point (-1 for none).
 constexpr int16_t kDialogListLineHeight = 16;
 int32_t DialogListLineAt(const DialogRecord& d, TbxPoint local);
+// The list's scroll bar (tbx_dialog_list.cc): the rows the list shows,
+// whether it has a bar (more lines than rows), the right edge of its text,
+// drawing the bar, a press on it (true when the press was the bar's; it is
+// tracked until the button is let go) and the wheel's notches over the list
+// (positive: up).  The top line changes, the chosen line does not.
+int32_t DialogListRows(const DialogRecord& d);
+bool DialogListHasScrollBar(const DialogRecord& d);
+int16_t DialogListTextRight(const DialogRecord& d);
+void DrawDialogListScrollBar(const DialogRecord& d);
+bool DialogListPress(TbxNativeWindow dialog, DialogRecord& d, TbxPoint local);
+bool DialogListWheel(TbxNativeWindow dialog, DialogRecord& d, TbxPoint local, int16_t notches);
 // The list dialog of TbxNativeListDialog: 'DLOG' templateId when the chain
 // has it (its first user item shows the list), else the layer's own; the
 // chosen line or -1.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -448,6 +449,8 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
       {"the proposed name saved", true, "click " + ok + "\n", true, real + "/new.txt"},
       {"a name typed", true, "key backspace\ntext c.txt\nkey return\n", true, real + "/c.txt"},
       {"no such file to open", false, "text none.txt\nclick " + ok + "\n", false, ""},
+      {"a typed name over the chosen parent", true, "click " + line(0) + "\nclick " + ok + "\n",
+       true, real + "/new.txt"},
       {"cancelled", true, "click " + cancel + "\n", false, ""},
   };
   for (const Case& c : cases) {
@@ -466,6 +469,46 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
   std::string path;
   EXPECT_FALSE(TbxFileDialogRun(TbxFileDialogRequest{}, &path));
   EXPECT_EQ(TbxWindowListFirst(), 0u);
+}
+
+// A folder of 40 files: the list shows 11 rows and a scroll bar; the wheel
+// and the bar's thumb each reach the last file, which a click then chooses.
+TEST_F(Dialogs, EveryRowOfTheChooserCanBeReachedByTheWheelAndTheScrollBar) {
+  for (int i = 0; i < 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/f%02d.txt", i);
+    std::ofstream(dir + name) << "x";
+  }
+  const TbxRect screen = TbxNativeScreenRect();
+  const int left = (screen.left + screen.right - 422) / 2;
+  const int top = screen.top + (screen.bottom - screen.top - 300) / 3;
+  auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + v); };
+  const std::string lastRow = at(60, 44 + 1 + 16 * 10 + 8), ok = at(370, 278);
+  const std::string real = fs::canonical(dir).string();
+  struct Case {
+    const char* name;
+    std::string scroll;
+  };
+  const Case cases[] = {
+      {"wheel", "wheel " + at(100, 120) + " -6\nwheel " + at(100, 120) + " -6\n"},
+      {"thumb", "drag " + at(402, 64) + " " + at(402, 221) + " 8\n"},
+      {"down arrow",
+       [&] {
+         std::string clicks;
+         // 30 steps reach the end; the ones after it change nothing.
+         for (int i = 0; i < 36; ++i) clicks += "click " + at(402, 214) + "\n";
+         return clicks;
+       }()},
+  };
+  for (const Case& c : cases) {
+    TbxFileDialogRequest request;
+    request.prompt = "Choose a file";
+    request.startFolder = dir;
+    Script(c.scroll + "click " + lastRow + "\nclick " + ok + "\n");
+    std::string path;
+    EXPECT_TRUE(tbx::RunFileChooser(request, &path)) << c.name;
+    EXPECT_EQ(path, real + "/f39.txt") << c.name;
+  }
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
     shownLine = d->listChosen;
     if (item == kOk) {
       const std::string name = TbxDialogGetItemText(dialog, kName);
-      // A folder chosen in the list (with no other name typed) is entered.
-      if (IsFolderLine(line) && (name.empty() || name + "/" == line || line == kParent)) {
+      // A folder chosen in the list is entered when no other name is typed:
+      // a typed name wins over the chosen line, the parent's too.
+      if (IsFolderLine(line) && (name.empty() || name + "/" == line)) {
         folder = line == kParent ? folder.parent_path() : folder / line.substr(0, line.size() - 1);
         Show(dialog, *d, folder);
         shownLine = -1;

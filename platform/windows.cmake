@@ -43,6 +43,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_dialogs.cc
   tbx_dialog_templates.cc
   tbx_dialog_draw.cc
+  tbx_dialog_list.cc
   tbx_dialog_run.cc)
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
