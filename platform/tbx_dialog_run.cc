@@ -14,7 +14,12 @@
 
 namespace {
 
-constexpr uint32_t kSleepTicks = 6;
+// How long the modal step sleeps when nothing comes: a filter is called at
+// least every kFilterSleepTicks (it may watch the time); without one the
+// dialog waits for its input (a display's input, a quit signal or the
+// frame's close end the wait at once) and wakes only once a minute.
+constexpr uint32_t kFilterSleepTicks = 6;
+constexpr uint32_t kIdleSleepTicks = 3600;
 constexpr uint32_t kFlashTicks = 8;
 constexpr uint8_t kEnterChar = 3, kTabChar = 9, kReturnChar = 13, kEscapeChar = 27;
 constexpr uint8_t kUpArrow = 30, kDownArrow = 31;
@@ -64,8 +69,7 @@ void NextEdit(tbx::DialogRecord& d) {
 void ChooseLine(TbxNativeWindow dialog, tbx::DialogRecord& d, int32_t line) {
   if (d.lines.empty()) return;
   d.listChosen = std::clamp<int32_t>(line, 0, int32_t(d.lines.size()) - 1);
-  const TbxRect& box = d.items[size_t(d.listItem - 1)].t.box;
-  const int32_t rows = std::max(1, (box.bottom - box.top - 2) / tbx::kDialogListLineHeight);
+  const int32_t rows = tbx::DialogListRows(d);
   if (d.listChosen < d.listTop) d.listTop = d.listChosen;
   if (d.listChosen >= d.listTop + rows) d.listTop = d.listChosen - rows + 1;
   TbxDialogDraw(dialog);
@@ -84,6 +88,7 @@ int16_t Press(TbxNativeWindow dialog, tbx::DialogRecord& d, const TbxEvent& e) {
     SwitchEdit(d, number);
     TbxTextEditClick(local, (e.modifiers & kTbxShiftKey) != 0, item.edit);
   } else if (number == d.listItem) {
+    if (tbx::DialogListPress(dialog, d, local)) return 0;
     const int32_t line = tbx::DialogListLineAt(d, local);
     if (line < 0) return 0;
     // A second click on the chosen line within the double-click time is
@@ -138,7 +143,9 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
   int16_t hit = 0;
   while (hit == 0) {
     TbxEvent e{};
-    const bool got = TbxEventNext(0xFFFF, &e, kSleepTicks);
+    // An input that has run out has nothing to wait for.
+    const uint32_t sleep = filter || InputSourceDone() ? kFilterSleepTicks : kIdleSleepTicks;
+    const bool got = TbxEventNext(0xFFFF, &e, sleep);
     TbxPortSet(TbxWindowGetPort(dialog));
     if (filter && filter(dialog, &e, &hit)) break;
     hit = 0;
@@ -171,6 +178,12 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
       }
       case kTbxKeyDown:
       case kTbxAutoKey: hit = Key(dialog, d, e); break;
+      case kTbxWheelEvent: {
+        TbxPoint local = e.where;
+        TbxPointGlobalToLocal(&local);
+        tbx::DialogListWheel(dialog, d, local, int16_t(e.message));
+        break;
+      }
       default: break;
     }
   }

@@ -517,6 +517,7 @@ void SetInputSource(InputSource source) {
 
 InputSource CurrentInputSource() { return S().source; }
 void SetInputWait(InputWait wait) { S().wait = std::move(wait); }
+bool InputWaitsOnConnection() { return static_cast<bool>(S().wait); }
 
 void PollInput() { PollSource(); }
 

@@ -170,6 +170,9 @@ InputSource CurrentInputSource();
 // ticks, and the real clock moves on meanwhile.
 using InputWait = std::function<void(uint32_t ticks)>;
 void SetInputWait(InputWait wait);
+// Whether the program waits on a window system's connection (an input wait
+// is set): its sleeps then end when input comes, so a long one costs nothing.
+bool InputWaitsOnConnection();
 // Polls the source now.
 void PollInput();
 // A drop of files as a source gives it: the main frame's procedure is handed

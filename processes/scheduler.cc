@@ -1,8 +1,10 @@
 #include "processes/scheduler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/memory_shortage.h"
@@ -115,6 +117,29 @@ bool Runnable(int16_t n) {
   return runnable;
 }
 
+// The longest the scheduler sleeps in the platform when nothing is due.
+constexpr uint32_t kLongestIdleTicks = 3600;
+
+// Ticks until the first waiting process is due by its delay (an event wait's
+// time-out, a timed sleep); kLongestIdleTicks when none is.  0 while a
+// process waits on a flag or a counter without a delay: another thread may
+// change it, so the idle step's short sleeps stay.  Only called when no
+// process is ready.
+uint32_t TicksUntilAProcessIsDue() {
+  const uint32_t now = TbxTickCount();
+  uint32_t least = kLongestIdleTicks;
+  for (int16_t n = 1; n <= Sched.entryCount; ++n) {
+    const ProcessEntry* e = ProcessEntryAt(n);
+    if (!e->inUse || e->paused) continue;
+    if ((e->flagWait != nullptr || e->counterWait != nullptr) && e->delay == 0) return 0;
+    if (e->delay == 0) continue;
+    const uint32_t passed = TickSpan(now, e->delayStartTick);
+    const uint32_t left = passed >= e->delay ? 0 : e->delay - passed;
+    least = std::min(least, left);
+  }
+  return least;
+}
+
 void PollPlatform() {
   const SchedulerSettings& s = Sched.settings;
   for (;;) {
@@ -132,8 +157,14 @@ void PollPlatform() {
     const uint32_t now = TbxTickCount();
     if (spacing > 0 && TickSpan(now, Sched.lastPollTick) < static_cast<uint32_t>(spacing)) return;
     Sched.lastPollTick = now;
-    const int32_t sleep = Sched.idleSleep > 0 ? Sched.idleSleep >> 8 : 0;
-    if (!PumpPlatformEvent(static_cast<uint32_t>(sleep))) return;
+    uint32_t sleep = Sched.idleSleep > 0 ? static_cast<uint32_t>(Sched.idleSleep >> 8) : 0;
+    // Idle on a display, the wait lasts until an event comes or a process is
+    // due, not a step of the idle sleep: an idle program does not wake to
+    // find nothing.  (Without a connection to wait on, a sleep is the
+    // clock's, and the idle step stays.)
+    if (!busy && Sched.platformEventHold == 0 && tbx::InputWaitsOnConnection())
+      sleep = std::max(sleep, TicksUntilAProcessIsDue());
+    if (!PumpPlatformEvent(sleep)) return;
   }
 }
 
