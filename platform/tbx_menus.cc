@@ -94,12 +94,23 @@ int16_t TextWidth(const std::string& text) {
   return TbxTextWidthOf(kTbxSystemFont, kFontSize, 0, text.data(), int32_t(text.size()));
 }
 
+// The application menu's title is the application-menu symbol (character
+// 0x14 of the menu's title), which the bundled faces have no glyph for: the
+// bar shows it as the lozenge (Mac Roman 0xD7), which they have.
+constexpr char kApplicationMenuSymbol = '\x14';
+constexpr char kApplicationMenuGlyph = '\xD7';
+
+std::string ShownTitle(const std::string& title) {
+  return title == std::string(1, kApplicationMenuSymbol) ? std::string(1, kApplicationMenuGlyph)
+                                                         : title;
+}
+
 // The bar's title rectangles, left to right with the bar's menus.
 std::vector<TbxRect> TitleRects(const TbxRect& bar) {
   std::vector<TbxRect> rects;
   int16_t x = int16_t(bar.left + kTitlePad);
   for (TbxMenu menu : S().bar) {
-    const int16_t w = int16_t(TextWidth(Find(menu)->title) + 2 * kTitlePad);
+    const int16_t w = int16_t(TextWidth(ShownTitle(Find(menu)->title)) + 2 * kTitlePad);
     rects.push_back(TbxRect{bar.top, x, int16_t(bar.bottom - 1), int16_t(x + w)});
     x = int16_t(x + w);
   }
@@ -569,7 +580,7 @@ void DrawMenuBar(const TbxRect& bar) {
   for (size_t t = 0; t < titles.size(); ++t) {
     const Menu& m = *Find(S().bar[t]);
     if (!m.enabled) TbxRGBForeColor(kGray);
-    DrawText(m.title, int16_t(titles[t].left + kTitlePad), int16_t(bar.top + 14));
+    DrawText(ShownTitle(m.title), int16_t(titles[t].left + kTitlePad), int16_t(bar.top + 14));
     TbxRGBForeColor(kBlack);
     if (m.id == S().hiliteTitle) TbxRectInvert(titles[t]);
   }
