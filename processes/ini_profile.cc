@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kMaxIniBytes = 64 * 1024;
-
 std::string ini_folder_override;
 
 std::string SettingsFolder() {
@@ -20,16 +18,16 @@ std::string SettingsFolder() {
   return std::string(home != nullptr ? home : "") + "/.config/QzTools";
 }
 
-// The file's first bytes (up to the limit); false when it cannot be read.
+// The whole file; false when it cannot be read or is longer than the limit.
 bool ReadIniFile(const std::string& path, std::string* text) {
   TbxFileSpec fileSpec;
   if (TbxPathToFileSpec(path, &fileSpec) != kNoErr) return false;
   int16_t ref = 0;
   if (TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref) != kNoErr) return false;
   int64_t length = 0;
-  bool ok = TbxFileGetLength(ref, &length) == kNoErr && length >= 0;
+  bool ok = TbxFileGetLength(ref, &length) == kNoErr && length >= 0 && length <= kIniFileMaxBytes;
   if (ok) {
-    int32_t count = length > kMaxIniBytes ? kMaxIniBytes : static_cast<int32_t>(length);
+    int32_t count = static_cast<int32_t>(length);
     text->assign(static_cast<size_t>(count), '\0');
     const OSErr err = count > 0 ? TbxFileRead(ref, &count, text->data()) : OSErr{kNoErr};
     ok = err == kNoErr || err == kEofErr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_beside.h"
+#include "processes/ini_profile.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ bool IsKey(const std::string& line, const std::string& key) {
 
 bool IniWriteString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
+  // A file the reader would not read is not rewritten either.
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0 && st.st_size > kIniFileMaxBytes) return false;
   std::vector<std::string> lines;
   {
     std::ifstream in(path);

@@ -7,6 +7,7 @@
 
 // Writes key=value in section of the file at path (made, with its folder,
 // when missing).  The new file is written beside and renamed over the old
-// one, so a failure leaves the file as it was.  False on failure.
+// one, so a failure leaves the file as it was.  False on failure, and for a
+// file longer than the reader reads (kIniFileMaxBytes), which is left.
 bool IniWriteString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
