@@ -2,6 +2,7 @@
 #include "shell/serial/serial_ports.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -263,7 +264,20 @@ void SerGetBufN(int16_t channel, uint32_t* count) {
   Channel* c = KnownChannel(channel);
   if (c == nullptr) return;
   int waiting = 0;
-  if (c->fd < 0 || ioctl(c->fd, FIONREAD, &waiting) != 0 || waiting < 0) {
+  const bool asked = c->fd >= 0 && ioctl(c->fd, FIONREAD, &waiting) == 0 && waiting >= 0;
+  // A line that was hung up (the device gone, the other end closed) has
+  // nothing waiting and never will: an error of the line, not an empty
+  // buffer.
+  pollfd p{c->fd, POLLIN, 0};
+  const bool hungUp = c->fd >= 0 && (asked ? waiting == 0 : errno == EIO) && poll(&p, 1, 0) == 1 &&
+                      (p.revents & (POLLHUP | POLLERR)) != 0;
+  if (hungUp) {
+    c->pendingErrors |= kSerialIoError;
+    SetError(kSysReadError, EIO, "SerGetBuf");
+    if (count != nullptr) *count = 0;
+    return;
+  }
+  if (!asked) {
     SetError(0, kCallFailed, "SerGetBuf");
     return;
   }

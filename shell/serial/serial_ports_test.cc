@@ -233,6 +233,12 @@ TEST_F(SerialPortsTest, AFailedWriteIsAnIoErrorOfTheLine) {
   Map("COM12=" + pty_.device() + "\n");
   SerOpenN(4, 112, 0x4C0A);
   pty_.CloseMaster();  // the line hangs up: writes fail, reads find nothing
+  // Asked what is waiting, the line says it was hung up.
+  uint32_t waiting = 99;
+  SerGetBufN(4, &waiting);
+  EXPECT_EQ(waiting, 0u);
+  ExpectError(52, EIO, "SerGetBuf");
+  EXPECT_EQ(SerErrorN(4, 0), uint32_t{kSerialIoError});
   uint32_t count = 4;
   EXPECT_EQ(SerWriteN(4, &count, reinterpret_cast<const uint8_t*>("abcd")), 0);
   EXPECT_EQ(count, 0u);
