@@ -55,6 +55,15 @@ VCommand::~VCommand() {
 
 int32_t VCommand::GetLongValue() const { return value_ != nullptr ? value_->GetLong() : 0; }
 
+void VCommand::GetValueText(VString* text) const {
+  if (text == nullptr) return;
+  if (value_ != nullptr) {
+    value_->GetString(text);
+  } else {
+    text->Clear();
+  }
+}
+
 void VCommand::SetParameterArray(VArrayValue* array, bool notOwned) {
   if (array == parameters_) return;
   if (!parametersNotOwned_) delete parameters_;

@@ -23,6 +23,7 @@ class VArrayValue;
 class VControl;
 class VMenu;
 class VResourceFile;
+class VString;
 class VValueSingle;
 
 // The value of a radio group whose members are mixed.
@@ -53,6 +54,8 @@ class VCommand : public VObject {
   VValueSingle* GetValue() const { return value_; }
   // The value's number; 0 without a value.
   int32_t GetLongValue() const;
+  // The value's text into text; text cleared when the command has no value.
+  void GetValueText(VString* text) const;
   VArrayValue* GetParameterArray() const { return parameters_; }
   bool IsEnabled() const { return enabled_ != 0; }
   bool IsGroupHead() const { return groupHeadFlag_ != 0; }

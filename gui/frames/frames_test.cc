@@ -431,6 +431,53 @@ class CountingListener : public ICommandListener {
   int told = 0;
 };
 
+// A frame that draws the painter's placeholder over itself, or over the
+// shape it is given, moved by (8, 4).
+class Placeholder : public VFrame {
+ public:
+  Placeholder(VView* parent, const VRect& rect) : VFrame(parent, &rect) {}
+  void DrawContent(VPainter* p) override {
+    p->SetFillColorRGB(0xFFFFFF);
+    p->PaintRect(0, 0, GetWidth(), GetHeight());
+    DrawPlaceholderInFrame(p, shape ? 8 : 0, shape ? 4 : 0, nullptr, shape ? &box : nullptr, 0);
+  }
+  bool shape = false;
+  VRect box{2, 2, 10, 10};
+};
+
+// The placeholder outlines the whole frame, or the shape moved by (x, y);
+// titles come from text of a length; the shortcut's text is asked up the
+// tree, and a command without a value has no text.
+TEST_F(Frames, PlaceholdersTitlesShortcutsAndValueTexts) {
+  VWindow* w = MakeWindow();
+  auto* view = new VView(w);
+  auto* frame = new Placeholder(view, VRect(20, 20, 60, 40));
+  frame->Invalidate(2);
+  EXPECT_NE(Pixel(w, 20, 20), 0xFFFFFFu) << "the outline at the frame's corner";
+  EXPECT_EQ(Pixel(w, 40, 40), 0xFFFFFFu) << "nothing inside";
+  frame->shape = true;
+  frame->Invalidate(2);
+  EXPECT_EQ(Pixel(w, 20, 20), 0xFFFFFFu);
+  EXPECT_NE(Pixel(w, 20 + 8 + 2, 20 + 4 + 2), 0xFFFFFFu) << "the shape's corner, moved";
+
+  frame->SetTitleText("ab\0c", 4);
+  ASSERT_NE(frame->GetTitle(), nullptr);
+  EXPECT_EQ(*frame->GetTitle(), std::string("ab\0c", 4));
+  frame->SetTitleText(nullptr, 0);
+  EXPECT_EQ(*frame->GetTitle(), "");
+  EXPECT_EQ(frame->GetCommandShortcut(3), nullptr) << "nobody up the tree answers";
+  delete w;
+
+  VCommand command(3);
+  VText text;
+  text.FromCString("old", kEncodingMacRoman);
+  command.GetValueText(&text);
+  EXPECT_EQ(text.GetLength(), 0) << "no value: cleared";
+  command.SetLongValue(nullptr, 42, 0);
+  command.GetValueText(&text);
+  EXPECT_EQ(text.CompareToCString("42", kEncodingMacRoman, true), 0);
+}
+
 TEST_F(Frames, CommandsFromXcomAndRadioGroups) {
   TbxFileSpec fileSpec;
   TbxPathToFileSpec(folder_.Join("commands.rsrc"), &fileSpec);

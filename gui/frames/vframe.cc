@@ -263,6 +263,15 @@ void VFrame::SetTitleC(const char* text) {
   if (IsVisible()) Invalidate(1);
 }
 
+void VFrame::SetTitleText(const char* text, int32_t length) {
+  if (text == nullptr || length <= 0) {
+    SetTitleC(nullptr);
+    return;
+  }
+  title_ = std::string(text, size_t(length));
+  if (IsVisible()) Invalidate(1);
+}
+
 const std::string* VFrame::GetTitle() const { return title_ ? &*title_ : nullptr; }
 
 void VFrame::SetVisible(bool visible) {
@@ -376,6 +385,20 @@ TbxWindow VFrame::GetHWND() {
 
 VCommand* VFrame::GetCommand(int32_t number) {
   return parent_ != nullptr ? parent_->GetCommand(number) : nullptr;
+}
+
+VObject* VFrame::GetCommandShortcut(int32_t number) {
+  return parent_ != nullptr ? parent_->GetCommandShortcut(number) : nullptr;
+}
+
+void VFrame::DrawPlaceholderInFrame(VPainter* painter, int32_t x, int32_t y, const char* text,
+                                    const VShape* shape, int16_t style) {
+  if (painter == nullptr) return;
+  const int32_t left = shape != nullptr ? shape->GetLeft() : 0;
+  const int32_t top = shape != nullptr ? shape->GetTop() : 0;
+  const int32_t width = shape != nullptr ? shape->GetWidth() : width_;
+  const int32_t height = shape != nullptr ? shape->GetHeight() : height_;
+  painter->DrawPlaceholder(style, 0, x + left, y + top, width, height, text);
 }
 
 void VFrame::SetParent(VView* view) {

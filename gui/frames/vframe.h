@@ -139,6 +139,8 @@ class VFrame : public VObject, public IFramePlace {
   // --- Title -----------------------------------------------------------------
   virtual void SetTitleC(const char* text);
   virtual void SetTitle(const std::string& text) { SetTitleC(text.c_str()); }
+  // The same from 8-bit text of a length (zeros included).
+  virtual void SetTitleText(const char* text, int32_t length);
   // Null when none was set.
   virtual const std::string* GetTitle() const;
 
@@ -236,6 +238,9 @@ class VFrame : public VObject, public IFramePlace {
   virtual TbxWindow GetPort();
   virtual TbxWindow GetHWND();
   virtual VCommand* GetCommand(int32_t number);
+  // The shortcut's text of command number (shown after the command's name):
+  // the parent's answer, null at the top.
+  virtual VObject* GetCommandShortcut(int32_t number);
   // Leaves the old parent (-999, invalidated), joins the new one.
   virtual void SetParent(VView* view);
   // The same without the notification and without invalidating.
@@ -264,6 +269,10 @@ class VFrame : public VObject, public IFramePlace {
   // Where a menu of the frame opens: its screen position in the top-level
   // window, below that window's menu bar when it has one.
   void GetMenuPosition(int32_t* x, int32_t* y);
+  // The painter's placeholder of element `style` over shape, or over the
+  // whole frame without one, moved by (x, y); nothing without a painter.
+  void DrawPlaceholderInFrame(VPainter* painter, int32_t x, int32_t y, const char* text,
+                              const VShape* shape, int16_t style);
   // The cursor's position in frame coordinates.
   void GetMouseLocal(int32_t* x, int32_t* y);
   // The look of the nearest colour-table index of -1 or more up the chain.
