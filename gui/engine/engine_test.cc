@@ -317,6 +317,20 @@ TEST_F(EngineTest, NoSpellingLibraryIsAskedForOrAnswered) {
   EXPECT_TRUE(gRequests.empty());
 }
 
+// The keyboard-mapping record goes through the host's keyboard services
+// (-598, -599): without a host entry none is made and nothing is freed.
+TEST_F(EngineTest, TheKeyboardRecordWithoutAHostIsNone) {
+  gAnswer = StructureHost;
+  VEngine engine(Host);
+  TbxHandle record = TbxHandleNew(4);
+  const TbxHandle kept = record;
+  EXPECT_EQ(engine.GetKeyboardSettingsEx(&record), -1);
+  EXPECT_FALSE(record);
+  EXPECT_EQ(engine.GetKeyboardSettingsEx(nullptr), -1);
+  EXPECT_EQ(engine.ReleaseKeyboardSettings(TbxHandle{}), 0);
+  TbxHandleDispose(kept);
+}
+
 TEST_F(EngineTest, RestoreFileSendsOnlyWhatUseFileSaved) {
   gAnswer = StructureHost;
   VEngine engine(Host);

@@ -295,3 +295,14 @@ VKeyboardSettings* VEngine::GetKeyboardSettings() const { return HostGetOldKeybo
 int16_t VEngine::SaveKeyboardSettings(const VKeyboardSettingsV2& settings) const {
   return HostSaveKeyboardSettings(settings);
 }
+
+int16_t VEngine::GetKeyboardSettingsEx(TbxHandle* record) const {
+  if (record == nullptr) return -1;
+  *record = TbxHandle{};
+  return HostLoadKeyboardRecord(record);
+}
+
+int16_t VEngine::ReleaseKeyboardSettings(TbxHandle record) const {
+  if (record) HostFreeKeyboardRecord(record);
+  return 0;
+}

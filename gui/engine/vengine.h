@@ -155,6 +155,11 @@ class VEngine : public VObject {
   // The keyboard settings through the host's keyboard services.
   VKeyboardSettings* GetKeyboardSettings() const;
   int16_t SaveKeyboardSettings(const VKeyboardSettingsV2& settings) const;
+  // The keyboard-mapping record through the host (-598): *record the
+  // record, which ReleaseKeyboardSettings hands back (-599); the host's
+  // result, -1 without a host.
+  int16_t GetKeyboardSettingsEx(TbxHandle* record) const;
+  int16_t ReleaseKeyboardSettings(TbxHandle record) const;
 
   // ----- Value conversions (engine_cells.cc) -----
   // A framework value into a cell (see the file for the types).
