@@ -4,6 +4,8 @@
 // a styled paragraph against its golden.
 #include "gui/text/vframe_text_edit.h"
 
+#include "gui/text/text_edit_drop_locator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -268,6 +270,20 @@ TEST_F(TextFrames, ScriptedTypingDoubleClickUndoAndPaste) {
   EXPECT_EQ(Sel(*edit_), "1..9");
   Run("key backspace\n");
   EXPECT_EQ(Utf8(*edit_), "hld");
+}
+
+// A drag that only text edits take finds the edit under the point and no
+// frame elsewhere in the window, where the plain locator finds one.
+TEST_F(TextFrames, TheTextEditLocatorAnswersOnlyTextEdits) {
+  VDropFrameLocatorVFrameTextEdit textOnly;
+  VDropFrameLocator plain;
+  const TbxWindow native = window_->GetHWND();
+  const VPoint inEdit{20, 20}, outside{230, 112};
+  EXPECT_EQ(textOnly.FindFrame(native, inEdit), edit_);
+  EXPECT_NE(plain.FindFrame(native, outside), nullptr);
+  EXPECT_EQ(textOnly.FindFrame(native, outside), nullptr);
+  EXPECT_EQ(textOnly.FindFrame(0, inEdit), nullptr) << "no window";
+  EXPECT_EQ(textOnly.FindDropTarget(nullptr, native, inEdit), nullptr) << "no drop target here";
 }
 
 TEST_F(TextFrames, AStyledParagraphMatchesItsGolden) {
