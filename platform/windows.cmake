@@ -44,7 +44,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_dialog_templates.cc
   tbx_dialog_draw.cc
   tbx_dialog_list.cc
-  tbx_dialog_run.cc)
+  tbx_dialog_run.cc
+  tbx_ordinals.cc)
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc

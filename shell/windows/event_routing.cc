@@ -16,6 +16,8 @@ constexpr uint32_t kAppleEventClass = TbxFourCC("aevt");
 constexpr uint32_t kQuitEventId = TbxFourCC("quit");
 constexpr uint8_t kEscape = 0x1B, kBackspace = 0x08;
 
+bool userBreak = false;
+
 QuitPoster quitPoster = nullptr;
 
 // Process 1 when its entry is in use, else 0.
@@ -89,6 +91,7 @@ int16_t RouteKey(const ProcessEventRecord& event) {
     const bool commandShift =
         (event.modifiers & (kTbxCmdKey | kTbxShiftKey)) == (kTbxCmdKey | kTbxShiftKey);
     if (commandShift && (character == kBackspace || character == 0x28)) {
+      userBreak = true;
       SetCapturingProcess(0);
       return 0;
     }
@@ -176,6 +179,14 @@ int16_t RouteClickToWindow(const ProcessEventRecord& event, TbxNativeWindow wind
     if (!(window == FirstLanguageWindow() && event.kind == kTbxWheelEvent)) WindowSelect(window);
   }
   return ProcessOfWindow(window);
+}
+
+bool UserBreakRaised() { return userBreak; }
+
+bool TakeUserBreak() {
+  const bool raised = userBreak;
+  userBreak = false;
+  return raised;
 }
 
 int16_t RouteEventToProcess(ProcessEventRecord* event) {

@@ -11,6 +11,11 @@
 // change the event (a suspend or resume becomes an activate event) and
 // activate, select or close windows on the way.
 int16_t RouteEventToProcess(ProcessEventRecord* event);
+// Raised when Command-Shift-Backspace (or the character 0x28) stops the
+// event-capturing process's capture: the person asked to break off.
+// TakeUserBreak answers it and lowers it.
+bool UserBreakRaised();
+bool TakeUserBreak();
 // The process of the clicked window; 0 when a modal window stands in front
 // of it.  Activates or brings the window forward as a click does.
 int16_t RouteClickToWindow(const ProcessEventRecord& event, TbxNativeWindow window, int16_t part);

@@ -7,6 +7,8 @@
 #include "platform/tbx_toolbox_windows.h"
 
 void WindowHide(TbxNativeWindow window);
+// The porting layer's call 373 with its two arguments (tbx_ordinals.h).
+void PlatformCall373(int32_t first, int32_t second);
 // Moves the current port's local origin to (h, v).
 void SetPortOrigin(int16_t h, int16_t v);
 // Drawing into the window limited to its update region, which is emptied;

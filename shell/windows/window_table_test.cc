@@ -9,6 +9,7 @@
 #include "platform/tbx_time.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ordinals.h"
 #include "platform/tbx_ports.h"
 #include "processes/event_queues.h"
 #include "processes/process_test_support.h"
@@ -178,6 +179,35 @@ TEST_F(WindowTableTest, ClicksGoToTheCapturingProcess) {
   EXPECT_EQ(RouteEventToProcess(&click), second_);
   click.where = TbxPoint{700, 900};  // the desk
   EXPECT_EQ(RouteEventToProcess(&click), second_);
+}
+
+// Keys go to the capturing process, but Command-Shift-Backspace (or the
+// character 0x28) stops the capture, raises the user break and goes nowhere.
+TEST_F(WindowTableTest, CommandShiftBackspaceBreaksTheCapture) {
+  TwoProcesses();
+  InstallWindowLayer();
+  TakeUserBreak();
+  ProcessEventRecord key;
+  key.kind = kEventKeyDown;
+  key.message = 0x08;
+  key.modifiers = kTbxCmdKey;
+  SetCapturingProcess(second_);
+  EXPECT_EQ(RouteEventToProcess(&key), second_) << "Command alone: the capture's";
+  EXPECT_FALSE(UserBreakRaised());
+  for (const uint32_t character : {0x08u, 0x28u}) {
+    SetCapturingProcess(second_);
+    key.message = character;
+    key.modifiers = kTbxCmdKey | kTbxShiftKey;
+    EXPECT_EQ(RouteEventToProcess(&key), 0) << character;
+    EXPECT_EQ(GetFrontProcess(), 0) << "the capture ends";
+    EXPECT_TRUE(TakeUserBreak()) << character;
+    EXPECT_FALSE(UserBreakRaised()) << "taken once";
+  }
+  tbx::ResetOrdinalCalls();
+  PlatformCall373(5, -7);
+  EXPECT_EQ(TbxOrdinal373Calls().count, 1);
+  EXPECT_EQ(TbxOrdinal373Calls().first, 5);
+  EXPECT_EQ(TbxOrdinal373Calls().second, -7);
 }
 
 TEST_F(WindowTableTest, AClickBehindTheProcesssModalDialogDoesNotActivate) {
