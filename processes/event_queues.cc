@@ -221,6 +221,11 @@ int16_t ProcessGetEvent(uint16_t mask, ProcessEventRecord* record, int32_t timeO
       got = false;
     }
   }
+  if (const auto filter = GetProcessWindowHooks().filter_event) {
+    if (!got) *record = ProcessEventRecord();
+    filter(record);
+    got = got && record->kind != kEventNull;
+  }
   if (!got) {
     if (ProcessEntry* e = ProcessEntryAt(self)) e->inDeliveredCall = 0;
   }

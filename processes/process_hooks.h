@@ -43,6 +43,10 @@ struct ProcessWindowHooks {
   void (*dispose_process_windows)(int16_t process) = nullptr;
   // The process that owns the first pending window update; 0 when none.
   int16_t (*first_pending_update_owner)() = nullptr;
+  // Sees each event ProcessGetEvent hands out, and the null event when none
+  // came; it may turn the event into a null event (nothing else then sees
+  // it).  Absent: events pass as they are.
+  void (*filter_event)(ProcessEventRecord* event) = nullptr;
 };
 
 // Replaces the window layer's table (copied).

@@ -9,6 +9,7 @@
 #include "processes/event_queues.h"
 #include "processes/process_hooks.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/toolbar/tooltips.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/menu_bars.h"
@@ -102,6 +103,13 @@ TbxPort SamePort(TbxPort port) { return port; }
 
 void PostQuitMessage() { ProcessPostEvent(0, TbxFourCC("QUIT"), 0); }
 
+// Every process event passes the tooltips' filter, which may take it.
+void FilterProcessEvent(ProcessEventRecord* record) {
+  TbxEvent event{record->kind, record->message, record->when, record->where, record->modifiers};
+  ToolTipEventFilter(&event);
+  if (event.what == kTbxNullEvent && record->kind != kEventNull) *record = ProcessEventRecord();
+}
+
 }  // namespace
 
 // Every table is the window layer's own and is installed whole: nothing of
@@ -119,6 +127,7 @@ void InstallWindowLayer() {
   process.window_exists = &WindowExists;
   process.dispose_process_windows = &DisposeProcessWindows;
   process.first_pending_update_owner = &FirstPendingUpdateOwner;
+  process.filter_event = &FilterProcessEvent;
   SetProcessWindowHooks(process);
 
   WindowUtilityHooks utility;
