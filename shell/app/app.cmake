@@ -10,11 +10,13 @@ list(APPEND SHELL_SOURCES
   app/process_shell_services.cc
   app/quit_services.cc
   app/quit_signals.cc
+  app/record_text.cc
   app/runtime_services.cc
   app/shell_globals.cc
   app/sort_tables.cc
   app/special_folders.cc
   app/startup_resources.cc
+  app/startup_routines.cc
   app/startup_settings.cc
   app/startup_windows.cc
   app/tools_app_main.cc)
@@ -31,6 +33,7 @@ list(APPEND SHELL_TESTS
   app/sort_tables_test.cc
   app/special_folders_test.cc
   app/startup_resources_test.cc
+  app/startup_routines_test.cc
   app/startup_settings_test.cc
   app/startup_windows_test.cc)
 
