@@ -136,10 +136,10 @@ bool DialogListPress(TbxNativeWindow dialog, DialogRecord& d, TbxPoint local) {
     TbxPoint now{};
     TbxMouseGetLocal(&now);
     const BarParts q = Parts(d);
-    const bool still = step == -1   ? In(q.up, now)
-                       : step == 1  ? In(q.down, now)
-                       : step < 0   ? In(q.track, now) && now.v < q.thumb.top
-                                    : In(q.track, now) && now.v >= q.thumb.bottom;
+    const bool still = step == -1  ? In(q.up, now)
+                       : step == 1 ? In(q.down, now)
+                       : step < 0  ? In(q.track, now) && now.v < q.thumb.top
+                                   : In(q.track, now) && now.v >= q.thumb.bottom;
     if (still) ScrollTo(dialog, d, d.listTop + step);
   }
   TbxMouseWaitUp();

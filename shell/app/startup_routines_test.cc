@@ -35,7 +35,9 @@ TbxHandle List(const std::vector<std::vector<uint8_t>>& records, int32_t extra =
   return h;
 }
 
-std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 TEST(FindRecordText, TheFirstRecordOfTheKeyGivesItsTextCutToTheCapacity) {
   // A part record after the last whole one is not read.
@@ -48,11 +50,11 @@ TEST(FindRecordText, TheFirstRecordOfTheKeyGivesItsTextCutToTheCapacity) {
     std::string text;
   };
   const Case cases[] = {
-      {7, 31, true, "Beta"},   // the first of two
-      {3, 3, true, "Alp"},     // cut to the capacity
+      {7, 31, true, "Beta"},                                       // the first of two
+      {3, 3, true, "Alp"},                                         // cut to the capacity
       {9, 31, true, std::string("Long") + std::string(11, '\0')},  // a length past its field
-      {5, 31, false, ""},      // no such key
-      {0x7F7F, 31, false, ""}, // the bytes after the last whole record
+      {5, 31, false, ""},                                          // no such key
+      {0x7F7F, 31, false, ""},  // the bytes after the last whole record
   };
   for (const Case& c : cases) {
     unsigned char out[256] = {9, 'x'};

@@ -113,8 +113,7 @@ TEST_F(SingleInstanceTest, FoldersThatAreNotTheUsersOwnAreReported) {
   EXPECT_EQ(report, "the instance folder " + open.string() +
                         " is not this user's own; this start does not look for another instance");
   fs::create_directory_symlink(folder_, folder_ / "link");
-  EXPECT_EQ(ClaimInstance("/opt/qz", (folder_ / "link").string(), &report),
-            InstanceClaim::kAlone);
+  EXPECT_EQ(ClaimInstance("/opt/qz", (folder_ / "link").string(), &report), InstanceClaim::kAlone);
   EXPECT_NE(report.find("is not this user's own"), std::string::npos);
 }
 
