@@ -1,7 +1,10 @@
 #include "language/dialogs/dialog_services.h"
 
+#include <cstdio>
+
 #include "engine/datafile/table_list.h"
 #include "engine/records/table_states.h"
+#include "language/dialogs/cache_alert_dialog.h"
 #include "language/dialogs/dialog_events.h"
 #include "language/interpreter/text_references.h"
 #include "language/tokens/tokenizer.h"
@@ -9,6 +12,7 @@
 #include "language/variables/language_task.h"
 #include "language/dialogs/runtime_mode.h"
 #include "platform/tbx_resources.h"
+#include "shell/app/cache_settings.h"
 #include "shell/app/engine_window_services.h"
 #include "shell/tips/tips_manager.h"
 
@@ -53,6 +57,14 @@ int16_t EngineDialogStep(void* dialog, int32_t* item, uint8_t* cancel, void* eve
 
 ModalWindowStack* ProcessModalWindowStack() { return &CurrentLanguageTask()->modalWindows; }
 
+// A message of the cache's start is one line on standard error: nobody can
+// be shown it.
+static void CacheAttention(TbxConstPString message) {
+  if (message == nullptr) return;
+  std::fprintf(stderr, "qztools: %.*s\n", int(message[0]),
+               reinterpret_cast<const char*>(message + 1));
+}
+
 void InstallDialogServices() {
   ShellDialogServices services;
   services.dialog_step = &EngineDialogStep;
@@ -60,6 +72,7 @@ void InstallDialogServices() {
   services.modal_window_stack = &ProcessModalWindowStack;
   services.dialog_window_handler = &DialogWindowTypeHandler;
   SetShellDialogServices(services);
+  SetCacheStartHooks(CacheStartHooks{&RunCacheAlertDialog, &CacheAttention});
   TipsHooks tips;
   tips.in_dialog_form = &InDialogForm;
   tips.expand_text_references = &ExpandTipReferences;
@@ -68,5 +81,6 @@ void InstallDialogServices() {
 
 void RemoveDialogServices() {
   SetShellDialogServices(ShellDialogServices{});
+  SetCacheStartHooks(CacheStartHooks{});
   SetTipsHooks(TipsHooks{});
 }

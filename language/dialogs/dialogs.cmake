@@ -1,5 +1,6 @@
 # Dialog contexts and their accessors (paths relative to language/).
 list(APPEND LANGUAGE_SOURCES
+  dialogs/cache_alert_dialog.cc
   dialogs/dialog_accessors.cc
   dialogs/dialog_context.cc
   dialogs/dialog_events.cc
@@ -13,6 +14,7 @@ list(APPEND LANGUAGE_SOURCES
   dialogs/dialog_step.cc
   dialogs/runtime_mode.cc)
 list(APPEND LANGUAGE_TESTS
+  dialogs/cache_alert_dialog_test.cc
   dialogs/dialog_accessors_test.cc
   dialogs/dialog_context_test.cc
   dialogs/dialog_names_test.cc
