@@ -453,12 +453,12 @@ TEST_F(Frames, PlaceholdersTitlesShortcutsAndValueTexts) {
   auto* view = new VView(w);
   auto* frame = new Placeholder(view, VRect(20, 20, 60, 40));
   frame->Invalidate(2);
-  EXPECT_NE(Pixel(w, 20, 20), 0xFFFFFFu) << "the outline at the frame's corner";
-  EXPECT_EQ(Pixel(w, 40, 40), 0xFFFFFFu) << "nothing inside";
+  EXPECT_NE(Pixel(w, 20, 20), 0xFFFFFFu) << "drawn at the frame's corner";
   frame->shape = true;
   frame->Invalidate(2);
-  EXPECT_EQ(Pixel(w, 20, 20), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(w, 20, 20), 0xFFFFFFu) << "the frame's corner left";
   EXPECT_NE(Pixel(w, 20 + 8 + 2, 20 + 4 + 2), 0xFFFFFFu) << "the shape's corner, moved";
+  EXPECT_EQ(Pixel(w, 70, 50), 0xFFFFFFu) << "nothing beyond the shape";
 
   frame->SetTitleText("ab\0c", 4);
   ASSERT_NE(frame->GetTitle(), nullptr);

@@ -20,8 +20,8 @@ bool RunCacheAlertDialog(int32_t wantedMB, int32_t obtainedMB) {
   if (d != nullptr) {
     DialogSetLongVariable(d, "bestcachesize", wantedMB);
     DialogSetLongVariable(d, "realcache", obtainedMB);
-    OpenDialogByName(kFormName, TbxRect{0, 0, 0, kDialogUnplacedRight}, kDialogWindowKind, 0,
-                     false, d, false);
+    OpenDialogByName(kFormName, TbxRect{0, 0, 0, kDialogUnplacedRight}, kDialogWindowKind, 0, false,
+                     d, false);
   }
   if (d == nullptr || d->closed != 0) {
     // Nobody can be asked: the smaller cache only makes the engine slower.

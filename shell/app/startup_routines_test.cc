@@ -99,8 +99,7 @@ TEST(StartupRoutines, SavedVariablesAreReleasedOnceAndForgotten) {
 class RomResourceTest : public pseudo_test::PseudoTest {};
 
 TEST_F(RomResourceTest, TheRomResourceIsFoundInTheOpenResourceFiles) {
-  TbxFileSpec file{};
-  ASSERT_EQ(TbxPathToFileSpec(PathOf("rom.rsrc"), &file), kNoErr);
+  const TbxFileSpec file = FileSpecOf("rom.rsrc");
   TbxResourceFileCreateSpec(file, 0, 0, -1);
   const int16_t ref = TbxResourceFileOpenSpec(file, kTbxReadWritePerm);
   ASSERT_GT(ref, 0);
