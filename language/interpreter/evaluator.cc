@@ -216,6 +216,10 @@ void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
       RuntimeError(state, kErrIndexNotNumeric);
       return;
     }
+    if (second < 0) {
+      RuntimeError(state, kErrByteIndex);
+      return;
+    }
   }
   ArrayGetElement(&array, element, second, true, out);
 }
@@ -328,11 +332,22 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
   const uint8_t* token = ReadToken(state);
   const uint8_t code = token[0];
   switch (code) {
+    // The flags tell the caller how this expression ended, whatever the
+    // parenthesised ones inside it left in them.
     case kTokEndOfLine:
     case kTokCloseElement:
-    case kTokCloseCharIndex: return false;
-    case kTokSeparator: state->moreArguments = 1; return false;
-    case kTokCloseParen: state->closed = 1; return false;
+    case kTokCloseCharIndex:
+      state->moreArguments = 0;
+      state->closed = 0;
+      return false;
+    case kTokSeparator:
+      state->moreArguments = 1;
+      state->closed = 0;
+      return false;
+    case kTokCloseParen:
+      state->moreArguments = 0;
+      state->closed = 1;
+      return false;
     case kTokAssign:
     case kTokDereference:
       if (stopAtAssign) {
@@ -420,6 +435,12 @@ bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char 
                    own, &variable, nullptr, nullptr, nullptr);
   const uint8_t t = variable.type;
   if (IsIndexedArrayType(t) || t == kValWideArray || t == kValBlob) {
+    // -1 stands for "no element" everywhere after this point: a negative
+    // index is outside every array and BLOB, never the whole variable.
+    if (n < 0) {
+      RuntimeError(state, kErrByteIndex);
+      return false;
+    }
     *element = n;
     return true;
   }

@@ -7,6 +7,7 @@
 #include "engine/records/table_states.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/relations.h"
 #include "engine/datafile/table_list.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/operate.h"
@@ -166,6 +167,18 @@ int16_t FieldToValue(TbxHandle descriptor, TbxHandle record, int16_t field, Valu
   }
 }
 
+TbxHandle FindSubtableOwner(TbxHandle descriptor, int16_t* field, TbxHandle states) {
+  *field = 0;
+  TbxHandle owner;
+  const TbxHandle found = states ? FindSubtableRelationStates(states, descriptor, &owner, field)
+                                 : FindSubtableRelationStatesAnywhere(descriptor, &owner, field);
+  if (!found || !owner) {
+    *field = 0;
+    return TbxHandle{};
+  }
+  return owner;
+}
+
 TbxHandle CurrentRecordOfDescriptor(TbxHandle descriptor) {
   if (!descriptor || EngineTableCount() == 0) return TbxHandle{};
   const int16_t table = DescriptorAt<int16_t>(descriptor, kDescHeadTableNumber);
@@ -173,7 +186,10 @@ TbxHandle CurrentRecordOfDescriptor(TbxHandle descriptor) {
     const TableState* s = CurrentTableState(table);
     return s && s->currentRecord != -1 ? s->record : TbxHandle{};
   }
-  return TbxHandle{};  // a subtable's current subrecord is reached through its path
+  // A subtable: the current subrecord its owning field holds.
+  int16_t field = 0;
+  const TbxHandle owner = FindSubtableOwner(descriptor, &field, TbxHandle{});
+  return owner ? RelationCurrentSubrecord(owner, field) : TbxHandle{};
 }
 
 void ResolveFieldRefRecord(const PointerTarget& target, TbxHandle defaultDescriptor,
@@ -187,12 +203,11 @@ void ResolveFieldRefRecord(const PointerTarget& target, TbxHandle defaultDescrip
     *descriptor = defaultDescriptor;
     *record = CurrentRecordOfDescriptor(defaultDescriptor);
   }
-  // Down the subtable path: the current subrecord of each subtable field.
+  // Down the subtable path: the current subrecord of each subtable field,
+  // as the process's relation states of the present descriptor hold it.
   for (int i = 0; i < target.pathLength && *descriptor; ++i) {
-    const auto& hooks = GetRecordFieldHooks();
-    *record = (*record && hooks.current_subrecord)
-                  ? hooks.current_subrecord(*descriptor, *record, *field)
-                  : TbxHandle{};
+    const TbxHandle states = *record ? TableRelationStates(*descriptor) : TbxHandle{};
+    *record = states ? RelationCurrentSubrecord(states, *field) : TbxHandle{};
     *descriptor = SubtableTreeOf(*descriptor, *field);
     *field = target.path[i];
   }
@@ -279,31 +294,42 @@ int16_t StoreExternal(uint8_t type, const ValueCell* v, FieldValueCell* f) {
   return 0;
 }
 
-// One character of an alpha or text field, or one byte of a BLOB field.
+// One character of an alpha or text field, or one byte of a BLOB field;
+// false, nothing changed, when the index lies outside the field's value.
 bool StoreOneCharacter(uint8_t type, const ValueCell* v, int32_t index, FieldValueCell* f) {
   if (type == kFieldBlob) {
     int32_t size = 0;
     void* data = f->handle ? CacheHandlePeek(f->handle, &size) : nullptr;
+    if (!data || index < 0 || index >= size) return false;
     int32_t byte = 0;
     NumericIndex(v, &byte);
-    if (data && index >= 0 && index < size) static_cast<uint8_t*>(data)[index] = uint8_t(byte);
+    static_cast<uint8_t*>(data)[index] = uint8_t(byte);
     return true;
   }
+  unsigned char* at = nullptr;
+  int32_t size = 0;
+  if (type == kFieldAlpha) {
+    size = std::min<int32_t>(f->alpha[0], kTokenTextMax);
+    at = f->alpha + 1;
+  } else {
+    void* data = f->handle ? CacheHandlePeek(f->handle, &size) : nullptr;
+    at = static_cast<unsigned char*>(data);
+  }
+  if (!at || index < 1 || index > size) return false;
   unsigned char s[256];
   ValueGetStr80(v, s);
-  if (s[0] == 0) return true;
-  if (type == kFieldAlpha) {
-    if (index >= 1 && index <= std::min<int32_t>(f->alpha[0], kTokenTextMax))
-      f->alpha[index] = s[1];
-    return true;
-  }
-  int32_t size = 0;
-  void* data = f->handle ? CacheHandlePeek(f->handle, &size) : nullptr;
-  if (data && index >= 1 && index <= size) static_cast<unsigned char*>(data)[index - 1] = s[1];
+  if (s[0] != 0) at[index - 1] = s[1];
   return true;
 }
 
 }  // namespace
+
+bool FieldRefHasRecord(const PointerTarget& target) {
+  TbxHandle descriptor, record;
+  int16_t field = 0;
+  ResolveFieldRefRecord(target, RunningDefaultDescriptor(), &descriptor, &record, &field);
+  return record && field >= 1;
+}
 
 void FieldRefToValue(const PointerTarget& target, ValueCell* cell) {
   TbxHandle descriptor, record;
@@ -321,7 +347,7 @@ int16_t StoreValueInField(TbxHandle descriptor, TbxHandle record, int16_t field,
   FieldValueCell f;
   RecordGetFieldValue(descriptor, record, field, &f);
   if (charIndex >= 0 && (type == kFieldAlpha || type == kFieldText || type == kFieldBlob)) {
-    StoreOneCharacter(type, value, charIndex, &f);
+    if (!StoreOneCharacter(type, value, charIndex, &f)) return kErrByteIndex;
   } else if (type == kFieldText || type == kFieldPicture || type == kFieldBlob) {
     const int16_t answer = StoreExternal(type, value, &f);
     if (answer == kErrFieldType) {
@@ -377,5 +403,5 @@ void AssignToField(LineState* state, const PointerTarget& target, ValueCell* val
                    int32_t charIndex) {
   const int16_t answer = ValueToFieldRef(target, value, charIndex);
   ValueClear(value);
-  if (answer) RuntimeError(state, kErrFieldType);
+  if (answer) RuntimeError(state, answer);
 }

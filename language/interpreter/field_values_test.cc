@@ -104,7 +104,9 @@ TEST_F(FieldValuesTest, TextsAndCharacters) {
   ASSERT_EQ(StoreValueInField(descriptor_, record_, 3, &longer, -1), 0);
   ValueCell x = Text("X");
   ASSERT_EQ(StoreValueInField(descriptor_, record_, 3, &x, 2), 0);
-  ASSERT_EQ(StoreValueInField(descriptor_, record_, 3, &x, 99), 0);  // outside: nothing
+  // Outside the text: an error, and the field as it was.
+  ASSERT_EQ(StoreValueInField(descriptor_, record_, 3, &x, 99), kErrByteIndex);
+  ASSERT_EQ(StoreValueInField(descriptor_, record_, 3, &x, 0), kErrByteIndex);
   v = Read(3);
   EXPECT_EQ(TextOf(v), "aXcdefgh");
   ValueClear(&v);

@@ -176,9 +176,9 @@ TEST_F(RunMethodTest, AssignmentTargetErrors) {
   Run("x");
   EXPECT_EQ(FirstError(), kErrTargetWithoutAssign);
   ClearRecordedLanguageErrors();
-  Run("t:=\"abc\"\rt[[2]]:=\"X\"\rt[[9]]:=\"Y\"\rt[[0]]:=\"Z\"");
+  Run("t:=\"abc\"\rt[[2]]:=\"X\"\rt[[9]]:=\"Y\"");
   EXPECT_EQ(Text("t"), "aXc");  // outside the text nothing changes
-  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(FirstError(), kRuntimeErrIndexRange);
 }
 
 TEST_F(RunMethodTest, RuntimeErrorStopsTheMethod) {

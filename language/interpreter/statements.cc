@@ -155,24 +155,35 @@ unsigned char FirstCharacter(const ValueCell* value, bool* has) {
   return s[0] ? s[1] : 0;
 }
 
+enum class CharacterPut { kDone, kOutside, kNotText };
+
 // One character of a text or fixed string cell, written in place when the
-// index lies inside it.  False for another type.
-bool PutCharacter(ValueCell* cell, int32_t index, const ValueCell* value) {
+// 1-based index lies inside it; an index outside leaves the cell as it was.
+CharacterPut PutCharacter(ValueCell* cell, int32_t index, const ValueCell* value) {
   bool has = false;
   const unsigned char c = FirstCharacter(value, &has);
+  unsigned char* at = nullptr;
+  int32_t n = 0;
   if (cell->type == kValText) {
     const TbxHandle h = CellTextHandle(*cell);
-    const int32_t n = h ? std::clamp<int32_t>(CellTextLength(*cell), 0, TbxHandleGetSize(h)) : 0;
-    if (has && index >= 1 && index <= n)
-      static_cast<unsigned char*>(TbxHandleDeref(h))[index - 1] = c;
-    return true;
+    n = h ? std::clamp<int32_t>(CellTextLength(*cell), 0, TbxHandleGetSize(h)) : 0;
+    if (n > 0) at = static_cast<unsigned char*>(TbxHandleDeref(h));
+  } else if (cell->type == kValFixedString) {
+    n = CellFixedString(*cell)[0];
+    at = CellFixedString(*cell) + 1;
+  } else {
+    return CharacterPut::kNotText;
   }
-  if (cell->type == kValFixedString) {
-    unsigned char* s = CellFixedString(*cell);
-    if (has && index >= 1 && index <= s[0]) s[index] = c;
-    return true;
-  }
-  return false;
+  if (index < 1 || index > n) return CharacterPut::kOutside;
+  if (has) at[index - 1] = c;
+  return CharacterPut::kDone;
+}
+
+// Reports what a character assignment could not do; true when it was done.
+bool CharacterPutDone(LineState* state, CharacterPut put) {
+  if (put == CharacterPut::kOutside) RuntimeError(state, kErrByteIndex);
+  if (put == CharacterPut::kNotText) RuntimeError(state, kErrNotText);
+  return put == CharacterPut::kDone;
 }
 
 void AssignToVariable(LineState* state, const Target& t, ValueCell* value) {
@@ -183,10 +194,8 @@ void AssignToVariable(LineState* state, const Target& t, ValueCell* value) {
     if (w.element >= 0) {
       ArraySetElementAt(&shared, w.element, -1, value);
       SetVariableValue(Owner(state), w.variableKind, w.name, &shared, nullptr, nullptr);
-    } else if (PutCharacter(&shared, t.charIndex, value)) {
+    } else if (CharacterPutDone(state, PutCharacter(&shared, t.charIndex, value))) {
       SetVariableValue(Owner(state), w.variableKind, w.name, &shared, nullptr, nullptr);
-    } else {
-      RuntimeError(state, kErrNotText);
     }
     ValueClear(value);
     return;
@@ -202,7 +211,7 @@ void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {
   }
   ValueCell* cell = &c->parameters[t.parameter];
   if (t.charIndex >= 0) {
-    if (!PutCharacter(cell, t.charIndex, value)) RuntimeError(state, kErrNotText);
+    CharacterPutDone(state, PutCharacter(cell, t.charIndex, value));
     ValueClear(value);
     return;
   }
@@ -247,6 +256,11 @@ bool ParseCharacterIndex(LineState* state, Target* t) {
   if (!NumericIndex(&index, &n)) {
     ValueClear(&index);
     RuntimeError(state, kErrCharIndexNotNumeric);
+    return false;
+  }
+  // No character or byte lies before the first: -1 is never "no index" here.
+  if (n < 0) {
+    RuntimeError(state, kErrByteIndex);
     return false;
   }
   t->charIndex = n;
