@@ -35,7 +35,11 @@ list(APPEND COMMANDS_TESTS
   builtin/array_declarations_test.cc
   builtin/command_frame_test.cc
   builtin/command_names_test.cc
+  builtin/command_arguments_test.cc
   builtin/command_syntax_test.cc
+  builtin/method_text_indexes_test.cc
+  builtin/method_text_numbers_test.cc
+  builtin/method_text_subtables_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/document_choice_test.cc
@@ -54,6 +58,8 @@ list(APPEND COMMANDS_TESTS
 
 # The names test opens the program's own resource file (resources/app).
 if(QZ_TESTS)
-  set_source_files_properties(builtin/command_names_test.cc builtin/command_syntax_test.cc PROPERTIES
+  set_source_files_properties(builtin/command_names_test.cc builtin/command_syntax_test.cc
+    builtin/command_arguments_test.cc builtin/method_text_indexes_test.cc
+    builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

@@ -9,72 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "commands/builtin/commands_start.h"
-#include "language/interpreter/command_syntax.h"
-#include "language/interpreter/run_method.h"
-#include "language/runtime/language_errors.h"
-#include "language/tokens/method_code.h"
-#include "language/tokens/token_structure_test_support.h"
-#include "language/variables/variable_access.h"
-#include "language/variables/variables_table.h"
+#include "commands/builtin/method_text_test_support.h"
 #include "platform/tbx_files.h"
 #include "shell/app/special_folders.h"
 
 namespace {
 
-using tokentest::P;
-
-class CommandSyntaxTest : public tokentest::TokenStructureTest {
- protected:
-  void SetUp() override {
-    TokenStructureTest::SetUp();
-    InstallCommands();  // the program's command names and executor
-    StringListCacheReset();
-    ResetTokenSpellings();
-    SetCommandNameList(kCommandNameList);
-    ResetCommandSyntax();
-    ClearRecordedLanguageErrors();
-  }
-  void TearDown() override {
-    VQzVariables* t = SelectVariableTable(nullptr, kVarProcess);
-    while (t && t->Count() > 0) {
-      unsigned char name[32];
-      t->NameAt(1, name);
-      t->RemoveByName(name);
-    }
-    RemoveCommands();
-    SetCommandNameList(0);
-    ResetTokenSpellings();
-    ResetCommandSyntax();
-    ClearRecordedLanguageErrors();
-    TokenStructureTest::TearDown();
-  }
-  void Run(const std::string& text) {
-    TbxHandle lines = TokenizeTextLines(Tree(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        int32_t(text.size()));
-    ExecuteFormMethod(lines, int16_t(-CodeLineCount(lines)), nullptr, 0, 0, 0, nullptr, -1, nullptr,
-                      1);
-    DisposeCodeLines(lines);
-  }
-  static int16_t FirstError() {
-    return RecordedLanguageErrorCount() ? RecordedLanguageError(0).code : RuntimeErrorCode;
-  }
-  static ValueCell Value(const char* name) {
-    ValueCell v;
-    GetVariableValue(nullptr, kVarProcess, P(name), &v, nullptr, nullptr, nullptr);
-    return v;
-  }
-  static std::string TextOf(const char* name) {
-    const ValueCell v = Value(name);
-    unsigned char s[256] = {0};
-    if (v.type == kValText || v.type == kValFixedString) ValueGetStr255(&v, s);
-    return std::string(s + 1, s + 1 + s[0]);
-  }
-  static double Number(const char* name) {
-    const ValueCell v = Value(name);
-    return v.type == kValLong ? CellLong(v) : (v.type == kValReal ? CellReal(v) : -12345);
-  }
-};
+using CommandSyntaxTest = method_text_test::MethodTextTest;
 
 TEST_F(CommandSyntaxTest, VariableAndArrayArgumentsReachTheCommandsAsReferences) {
   // Array long declares its argument; Element count, Insert elements and
@@ -252,6 +193,32 @@ TEST_F(CommandSyntaxTest, AFileCommandFindsABareNameInTheStructureFilesFolder) {
   EXPECT_TRUE(fs::exists(folder / "out.bin"));
   EXPECT_EQ(fs::file_size(folder / "out.bin"), 2u);  // "ab" without a terminator
   EXPECT_FALSE(fs::exists(before / "out.bin"));
+  fs::remove_all(folder);
+}
+
+TEST_F(CommandSyntaxTest, ADocumentPathTooLongIsRefusedNeverCut) {
+  // 300 characters: cut to 255 they would name another document.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("qz-long-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  {
+    std::ofstream(folder / "Base.QzB") << "s";
+  }
+  TbxFileSpec structure{}, data{};
+  ASSERT_EQ(TbxPathToFileSpec((folder / "Base.QzB").string(), &structure), kNoErr);
+  SetDatabaseLocations(&structure, &data);
+  Run("Blob put text(\"ab\";b)\rp:=\"a\"*300\rn:=Length of(p)\rOK:=1\r"
+      "Blob write document(p;b)");
+  const int16_t error = FirstError();
+  const TbxFileSpec none{};
+  SetDatabaseLocations(&none, &none);
+  EXPECT_EQ(error, kBdNamErr);
+  EXPECT_EQ(Number("n"), 300);
+  EXPECT_EQ(Number("OK"), 0);
+  size_t documents = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    documents += entry.path() != folder / "Base.QzB" ? 1 : 0;
+  EXPECT_EQ(documents, 0u) << "nothing written under a cut name";
   fs::remove_all(folder);
 }
 

@@ -25,6 +25,7 @@
 #include "commands/pictures/color_icon_picture.h"
 #include "commands/pictures/picture_commands.h"
 #include "commands/printing/printer_commands.h"
+#include "language/runtime/command_call.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ constexpr ListedCommand kListed[] = {
 #include "commands/builtin/command_list.inc"
 #undef QZ_COMMAND
 };
+
+// The commands that work in the form of their numbers: given long integers
+// they compute as 32-bit integers (a divisor of 0 gives 0), else as reals.
+// Every other command finds its result cell undefined.
+constexpr int16_t kNumberResults[] = {8, 9, 94, 95, 98, 99};
 
 constexpr int32_t kInternalCount = kInternalCommandLast - kInternalCommandFirst + 1;
 
@@ -53,6 +59,7 @@ constexpr Tables MakeTables() {
     else if (c.number >= kInternalCommandFirst && c.number <= kInternalCommandLast)
       t.internal[size_t(c.number - kInternalCommandFirst)] = c.entry;
   }
+  for (int16_t n : kNumberResults) t.main[size_t(n - 1)].result = kCommandResultNumber;
   return t;
 }
 
@@ -82,3 +89,5 @@ const CommandEntry& CommandEntryOf(int32_t number) {
     return kTables.internal[size_t(number - kInternalCommandFirst)];
   return kEmpty;
 }
+
+uint8_t CommandResultKindOf(int16_t number) { return CommandEntryOf(number).result; }

@@ -32,6 +32,9 @@ struct CommandEntry {
   CommandImpl run = nullptr;
   int16_t selector = 0;
   CommandFamily family = CommandFamily::kNone;
+  // The value the interpreter presets the result cell with before the call
+  // (CommandResultKind, language/runtime/command_call.h).
+  uint8_t result = 0;
 };
 
 constexpr int16_t kMainCommandCount = 971;
@@ -41,3 +44,5 @@ constexpr int16_t kInternalCommandLast = 2065;
 // The entry of a number: main for 1..971, internal for 2049..2065; the empty
 // entry for any other number.
 const CommandEntry& CommandEntryOf(int32_t number);
+// The result kind of a number's entry (the interpreter's query).
+uint8_t CommandResultKindOf(int16_t number);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/builtin/animated_cursor.h"
+#include "commands/builtin/command_table.h"
 #include "commands/builtin/dispatcher.h"
 #include "commands/builtin/form_variable_binding.h"
 #include "commands/builtin/resource_file_commands.h"
@@ -50,6 +51,7 @@ void BroadcastProcessMessage(int16_t selector, int16_t taskIndex) {
 
 void InstallCommands() {
   SetCommandExecutor(&ExecuteCommand);
+  SetCommandResultKinds(&CommandResultKindOf);
   SetCommandNameList(kCommandNameList);
   InstallHostEntry();
   SetDialogListLookup(&SelectedListItem);
@@ -61,6 +63,7 @@ void InstallCommands() {
 
 void RemoveCommands() {
   SetCommandExecutor(nullptr);
+  SetCommandResultKinds(nullptr);
   SetCommandNameList(0);
   RemoveHostEntry();
   SetDialogListLookup(nullptr);

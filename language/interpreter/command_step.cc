@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "language/interpreter/error_reports.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/field_values.h"
 #include "language/interpreter/operate.h"
@@ -109,6 +110,9 @@ bool FitValue(uint8_t kind, ValueCell* v) {
 }
 
 bool ParseValueArgument(LineState* state, uint8_t kind, CallFrame* frame) {
+  // An empty place ("()" or ";;") is a missing argument, not an undefined one.
+  const uint8_t next = PeekToken(state)[0];
+  if (next == kTokCloseParen || next == kTokSeparator || next == kTokEndOfLine) return false;
   const int32_t start = state->position;
   ValueCell v;
   EvaluateExpression(&v, state);
@@ -232,6 +236,14 @@ bool ParseValues(LineState* state, CallFrame* frame) {
   return true;
 }
 
+// Error 59 with the argument kinds the walk met, in the order it met them:
+// the window lists them as the types the command expected.
+void ReportParameterTypes(LineState* state, const std::vector<uint8_t>& met) {
+  ShowRuntimeErrorDialog(kErrArgumentTypes, 0, state->line, state->tokenPosition,
+                         met.empty() ? nullptr : met.data(),
+                         int16_t(std::min<size_t>(met.size(), INT16_MAX)));
+}
+
 // The walk over the command's descriptors (1-based links, -1 none).
 bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* frame) {
   const int32_t n = int32_t(syntax.descriptors.size());
@@ -245,15 +257,17 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
     frame->ended = true;
   }
   std::vector<uint8_t> visited(size_t(n) + 1, 0);
+  std::vector<uint8_t> met;  // the kinds tried, for error 59
   int32_t d = 1;
   while (d >= 1 && d <= n && RuntimeErrorCode == 0) {
     if (visited[size_t(d)]) {
       // Back at a descriptor without having read an argument: no progress.
-      RuntimeError(state, kErrArgumentTypes);
+      ReportParameterTypes(state, met);
       return false;
     }
     visited[size_t(d)] = 1;
     const SyntaxDescriptor& s = syntax.descriptors[size_t(d - 1)];
+    if (s.kind != kArgEnd && met.size() < size_t(n)) met.push_back(s.kind);
     const size_t before = frame->slots.size();
     const bool matched = ParseCommandArgument(state, s.kind, frame);
     if (RuntimeErrorCode != 0) return false;
@@ -267,7 +281,7 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
     } else if (s.optional) {
       next = s.continuation == 3 ? d + 1 : (s.continuation == 2 ? s.alternative : s.next);
       if (next == -1 && !frame->ended && state->moreArguments) {
-        RuntimeError(state, kErrArgumentTypes);
+        ReportParameterTypes(state, met);
         return false;
       }
     } else if (s.continuation == 3) {
@@ -277,7 +291,7 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
     } else if (s.continuation == 2) {
       next = s.next;
     } else {
-      RuntimeError(state, kErrArgumentTypes);
+      ReportParameterTypes(state, met);
       return false;
     }
     if (matched && s.checksEnd && !frame->ended && !state->moreArguments && next == d) {
@@ -288,10 +302,32 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
     d = next;
   }
   if (!frame->ended && state->moreArguments) {
-    RuntimeError(state, kErrArgumentTypes);
+    ReportParameterTypes(state, met);
     return false;
   }
   return RuntimeErrorCode == 0;
+}
+
+// The result cell as the command's kind presets it: the number commands
+// compute as long integers when every number they are given is one.
+void PresetResult(int16_t number, const CallFrame& frame, ValueCell* out) {
+  switch (CommandResultKind(number)) {
+    case kCommandResultNumber: {
+      bool allLong = false;
+      for (const ValueCell* v : frame.values) {
+        if (v->type == kValLong) allLong = true;
+        else if (v->type == kValReal || v->type == kValTime || v->type == kValWide) {
+          allLong = false;
+          break;
+        }
+      }
+      *out = allLong ? MakeLongCell(0) : MakeRealCell(0);
+      return;
+    }
+    case kCommandResultLong: *out = MakeLongCell(0); return;
+    case kCommandResultReal: *out = MakeRealCell(0); return;
+    default: return;
+  }
 }
 
 }  // namespace
@@ -305,6 +341,7 @@ void RunCommandStep(LineState* state, int16_t number, ValueCell* result) {
   const bool parsed = FindCommandSyntax(number, &syntax) ? ParseWithSyntax(state, syntax, &frame)
                                                          : ParseValues(state, &frame);
   if (!parsed || RuntimeErrorCode != 0) return;
+  PresetResult(number, frame, out);
   const int16_t savedNumber = CurrentCommandNumber;
   ValueCell* savedResult = CommandResultCell;
   MethodExecContext* savedContext = CurrentMethodContext;

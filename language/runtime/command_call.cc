@@ -39,3 +39,13 @@ bool CallCommand(void* const* parameters, int16_t count) {
   executor(parameters, count);
   return true;
 }
+
+namespace {
+CommandResultKindQuery resultKinds = nullptr;
+}  // namespace
+
+void SetCommandResultKinds(CommandResultKindQuery query) { resultKinds = query; }
+
+uint8_t CommandResultKind(int16_t number) {
+  return resultKinds ? resultKinds(number) : kCommandResultUndefined;
+}

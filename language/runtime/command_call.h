@@ -74,3 +74,17 @@ void SetCommandExecutor(CommandExecutor executor);
 // installed: nothing ran and the result cell is as the caller preset it.
 // May yield.
 bool CallCommand(void* const* parameters, int16_t count);
+
+// What the interpreter presets a command's result cell with, as the command
+// library's table gives it for each number.
+enum : uint8_t {
+  kCommandResultUndefined = 0,  // the cell stays undefined
+  kCommandResultNumber = 1,     // a long integer when every number argument is one, else a real
+  kCommandResultLong = 2,
+  kCommandResultReal = 3,
+};
+using CommandResultKindQuery = uint8_t (*)(int16_t number);
+// Installed by the command library with its executor; null takes it out.
+void SetCommandResultKinds(CommandResultKindQuery query);
+// The kind of a command number; undefined without a query installed.
+uint8_t CommandResultKind(int16_t number);
