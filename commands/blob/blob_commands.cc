@@ -1,5 +1,6 @@
 #include "commands/blob/blob_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -56,15 +57,26 @@ BlobBytes PutBytes(const CommandFrame* f, int16_t command, int32_t option) {
   }
 }
 
-std::string DocumentPath(const CommandFrame* f) {
+// The longest path a document command takes: a length-prefixed string's.
+constexpr int32_t kLongestDocumentPath = 255;
+
+// The path text of parameter 1 and its whole length (a text may be longer
+// than the path it is read into).
+std::string DocumentPath(const CommandFrame* f, int32_t* length) {
+  const ValueCell* c = CmdValueParam(f, 1);
+  *length = c->type == kValText ? CellTextLength(*c) : 0;
   unsigned char name[256];
   CmdGetParamPString(f, 1, name);
+  *length = std::max<int32_t>(*length, name[0]);
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-// Where the document is (its file location); -43 for an empty name.
+// Where the document is (its file location); -43 for an empty name, -37
+// for a path too long to be one (cut, it would name another document).
 OSErr DocumentLocation(const CommandFrame* f, TbxFileSpec* fileSpec, std::string* path) {
-  *path = DocumentPath(f);
+  int32_t length = 0;
+  *path = DocumentPath(f, &length);
+  if (length > kLongestDocumentPath) return kBdNamErr;
   if (path->empty()) return kFnfErr;
   const OSErr err = TbxPathToFileSpec(ResolveCommandPath(f, *path), fileSpec);
   return err == kFnfErr ? 0 : err;
