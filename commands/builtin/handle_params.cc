@@ -74,6 +74,13 @@ TbxHandle GetVariableHandle(const CommandFrame* f, const CommandRefParam* p, uin
 
 int16_t SetFieldHandle(const CommandFrame* f, const CommandRefParam* p, TbxHandle handle,
                        uint8_t kind) {
+  // Without a current record there is nothing to hold the value: an error,
+  // not a store that silently goes nowhere.
+  if (!FieldRefHasRecord(FieldTargetOf(p))) {
+    DisposeHandle(handle);
+    CmdReportError(kErrWrongType, f);
+    return kErrWrongType;
+  }
   ValueCell value;
   value.type = kind;
   SetCellData(value, handle ? TbxHandleGetSize(handle) : 0, handle);

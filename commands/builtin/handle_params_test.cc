@@ -224,10 +224,13 @@ TEST_F(HandleFieldParamsTest, FieldsOfTheCurrentRecord) {
   EXPECT_EQ(FirstError(), 64);
   EXPECT_EQ(Get(1, kValBlob), "blob bytes");
 
-  // Without a current record nothing is stored and nothing read.
+  // Without a current record nothing is stored, and the store is an error
+  // (not a success that went nowhere); nothing is read.
   ClearRecordedLanguageErrors();
   Current(TbxHandle{});
-  EXPECT_EQ(Set(1, "lost", kValBlob), 0);
+  EXPECT_EQ(Set(1, "lost", kValBlob), 64);
+  EXPECT_EQ(FirstError(), 64);
+  ClearRecordedLanguageErrors();
   EXPECT_EQ(Get(1, kValBlob), "<none>");
   EXPECT_EQ(FirstError(), 0);
   Current(record_);
