@@ -222,6 +222,28 @@ TEST(CompressedBlob, ConsistentChecksumsDoNotHideABadStream) {
   }
 }
 
+// A BLOB whose header claims more bytes than its chunk holds is refused:
+// the expander does not fill the claimed length from past the stored bytes.
+// A random text (no repeats to lean on) and prose both, by both methods.
+TEST(CompressedBlob, ASizeRaisedPastTheStoredBytesIsRefused) {
+  for (int16_t method : {1, 2}) {
+    for (const Bytes& input : {Prose(3000), Noise(3000)}) {
+      const TbxHandle h = MakeHandle(input);
+      ASSERT_GT(BlobCompress(method, h), 0);
+      const Bytes good = Contents(h);
+      TbxHandleDispose(h);
+      for (uint32_t more : {1u, 128u, 256u, 1280u}) {
+        Bytes raised = good;
+        TbxStoreBE32(&raised[8], uint32_t(input.size()) + more);
+        EXPECT_EQ(ExpandBytes(raised), kBlobDamagedChunk) << method << " +" << more;
+      }
+      Bytes after;
+      EXPECT_EQ(ExpandBytes(good, &after), int32_t(input.size()));
+      EXPECT_EQ(after, input);
+    }
+  }
+}
+
 TEST(CompressedBlob, InfoOnPlainAndCompressedHandles) {
   int16_t m = 9;
   int32_t s = 9, u = 9;

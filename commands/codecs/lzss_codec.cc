@@ -210,7 +210,9 @@ int32_t LzssExpand(const uint8_t* source, uint8_t* destination, int32_t expected
   for (int32_t produced = 0; produced < expectedLength;) {
     const int32_t piece =
         expectedLength - produced < kDictionary ? expectedLength - produced : kDictionary;
-    if (!DecodePiece(d, &in, piece)) {
+    // Damaged tables, or a piece made of bits the stream does not hold (a
+    // raised length would otherwise be filled from the zeros past its end).
+    if (!DecodePiece(d, &in, piece) || in.Overrun()) {
       result = -4;
       break;
     }

@@ -224,11 +224,10 @@ TEST(LzssCodec, DamagedTablesAreRejected) {
     std::vector<uint8_t> out(100);
     EXPECT_EQ(LzssExpand(c.stored.data(), out.data(), 100, int32_t(c.stored.size())), -4) << c.name;
   }
-  // Bits past the end read as 0: nothing stored reads as single-form blocks
-  // of the byte 0.
+  // Bits past the end are no data: nothing stored makes no bytes, where the
+  // zeros read ahead would decode as blocks of the byte 0.
   std::vector<uint8_t> out(4, 9);
-  EXPECT_EQ(LzssExpand(nullptr, out.data(), 4, 0), 4);
-  EXPECT_EQ(out, std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(LzssExpand(nullptr, out.data(), 4, 0), -4);
 }
 
 TEST(LzssCodec, NoMemoryForTheStateIsMinus108) {

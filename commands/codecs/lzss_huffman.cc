@@ -30,7 +30,12 @@ int32_t BitWriter::Flush() {
 
 uint32_t BitReader::Peek(int32_t n) {
   while (count < n) {
-    acc = (acc << 8) | (cursor < end ? *cursor++ : 0u);
+    if (cursor < end) {
+      acc = (acc << 8) | *cursor++;
+    } else {
+      acc <<= 8;
+      ++padding;
+    }
     count += 8;
   }
   return uint32_t(acc >> (count - n)) & uint32_t((uint64_t(1) << n) - 1);

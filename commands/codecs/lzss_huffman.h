@@ -33,8 +33,12 @@ struct BitReader {
   const uint8_t* end;
   uint64_t acc = 0;
   int32_t count = 0;
+  int32_t padding = 0;  // zero bytes put in after the end, for reading ahead
 
   BitReader(const uint8_t* source, int32_t length) : cursor(source), end(source + length) {}
+  // True once a bit past the stored bytes was taken (not only peeked at):
+  // the stream claims more than it holds.
+  bool Overrun() const { return int64_t(padding) * 8 > count; }
   uint32_t Peek(int32_t n);
   void Skip(int32_t n) { count -= n; }
   uint32_t Get(int32_t n) {
