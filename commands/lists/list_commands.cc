@@ -28,7 +28,6 @@ constexpr int16_t kMessageSaveList = 77;
 constexpr uint8_t kMarkerStar = 3;
 constexpr int32_t kLanguageTextLength = 255;
 constexpr int32_t kNameLength = 80;
-constexpr int32_t kArrayNameLength = 30;
 
 void SetOk(int16_t ok) {
   CurrentLanguageTask()->okWord = ok;
@@ -584,7 +583,7 @@ void CmdArrayToList(CommandFrame* f, int16_t) {
   if (IsListValue(f, 2)) {
     target = CmdListParam(f, 2);
   } else {
-    TextParam(f, 2, kArrayNameLength, name);
+    TextParam(f, 2, kChoiceListNameLength, name);
     HListInit(&temporary, false, kLanguageTextLength);
     choiceList = true;
     target = &temporary;
@@ -634,7 +633,7 @@ void CmdListToArray(CommandFrame* f, int16_t) {
     source = CmdListParam(f, 1);
   } else {
     unsigned char name[256];
-    TextParam(f, 1, kArrayNameLength, name);
+    TextParam(f, 1, kChoiceListNameLength, name);
     HListInit(&temporary, false, kLanguageTextLength);
     choiceList = true;
     source = &temporary;

@@ -306,6 +306,24 @@ TEST_F(ListCommandsTest, ChoiceListsThroughLoadSaveAndTheArrays) {
   EXPECT_EQ(ArrayVar("only"), "red green blue");
 }
 
+TEST_F(ListCommandsTest, AThirtyOneCharacterChoiceListNameRoundTrips) {
+  // Every command keeps the 31 characters of the choice-list directory: a
+  // list saved by 384 reads back through 288, one written by 287 through 383.
+  const std::string saved(31, 'S');
+  const int32_t list = NewList({"one", "two"});
+  Run(384, {Long(list), Text(saved)});
+  Run(288, {Text(saved), VarParam("back")});
+  EXPECT_EQ(ArrayVar("back"), "one two");
+
+  const std::string written = std::string(30, 'W') + "x";
+  SetTexts("names", {"red", "green"});
+  Run(287, {VarParam("names"), Text(written)});
+  EXPECT_EQ(FindChoiceListId(P(std::string(30, 'W')).data()), -1) << "no list under a prefix";
+  const int32_t loaded = RunLong(383, {Text(written)});
+  ASSERT_NE(List(loaded), nullptr);
+  EXPECT_EQ(Tree(loaded), "red#1 green#2");
+}
+
 TEST_F(ListCommandsTest, AListThroughABlobComesBackEqual) {
   const int32_t parent = NewList({"one", std::string(40, 'L')});
   const int32_t child = NewList({"sub"});
