@@ -502,7 +502,10 @@ int32_t RunMethodByName(uint8_t /*errorMethodByte*/, TbxConstPString name, bool*
   if (ran) *ran = false;
   int16_t number = 0, group = 0;
   LanguageTaskState* task = CurrentLanguageTask();
-  if (!FindProcedure(name, &number, &group) || !MethodAccessAllowed(group)) return 0;
+  if (!FindProcedure(name, &number, &group) || !MethodAccessAllowed(group)) {
+    task->collectedError = 0;
+    return 0;
+  }
   if (ran) *ran = true;
   int16_t count = 0;
   uint8_t header[8];
@@ -512,8 +515,11 @@ int32_t RunMethodByName(uint8_t /*errorMethodByte*/, TbxConstPString name, bool*
   ++MethodsByNameNesting;
   ExecuteFormMethod(lines, count, nullptr, 0, 0, 0, nullptr, -1, nullptr, number);
   --MethodsByNameNesting;
-  CurrentLanguageTask()->selfObject = self;
+  task = CurrentLanguageTask();
+  task->selfObject = self;
   if (lines) DisposeCodeLines(lines);
+  // What the method collected was its own: the caller starts afresh.
+  task->collectedError = 0;
   return 0;
 }
 
