@@ -1,7 +1,8 @@
 // The interpreter against the same work in C++.
 //
 //   loop/interpreted    a method's counted loop of 1,000,000 additions to a
-//                       local variable (For, the addition, End for)
+//                       process variable (For, s:=s+1, End for)
+//   loop/locals         the same loop adding to a local variable
 //   loop/native         the same loop in C++
 //   calls/interpreted   100,000 runs of a one-line method (n:=n+1) through
 //                       ExecuteFormMethod: the context, the locals and the line
@@ -33,6 +34,7 @@ namespace {
 uint32_t gSeed = 20261229;
 const unsigned char kN[] = {1, 'n'};
 const unsigned char kI[] = {1, 'i'};
+const unsigned char kS[] = {1, 's'};
 
 TokenRecord Simple(uint8_t code) {
   TokenRecord t;
@@ -76,12 +78,31 @@ TbxHandle AddLine() {
                Plus(), Long(1)});
 }
 
-// For (i;1;count) / n:=n+1 / End for.
-TbxHandle CountedLoop(int32_t count) {
+// s:=s+1 on the local variable s.
+TbxHandle AddLocalLine() {
+  return Line({Name(kTokLocalVariable, kS), Simple(kTokAssign), Name(kTokLocalVariable, kS), Plus(),
+               Long(1)});
+}
+
+// For (i;1;count) / the body / End for.
+TbxHandle CountedLoop(int32_t count, TbxHandle body) {
   return Lines({Line({Simple(TokFor), Simple(kTokOpenParen), Name(kTokLocalVariable, kI),
                       Simple(kTokSeparator), Long(1), Simple(kTokSeparator), Long(count),
                       Simple(kTokCloseParen)}),
-                AddLine(), Line({Simple(TokEndFor)})});
+                body, Line({Simple(TokEndFor)})});
+}
+TbxHandle CountedLoop(int32_t count) { return CountedLoop(count, AddLine()); }
+
+// $s:=0 / the loop of count additions to $s / n:=$s (the check).
+TbxHandle LocalLoop(int32_t count) {
+  const TbxHandle start = Line({Name(kTokLocalVariable, kS), Simple(kTokAssign), Long(0)});
+  const TbxHandle check =
+      Line({Name(kTokProcessVariable, kN), Simple(kTokAssign), Name(kTokLocalVariable, kS)});
+  return Lines({start,
+                Line({Simple(TokFor), Simple(kTokOpenParen), Name(kTokLocalVariable, kI),
+                      Simple(kTokSeparator), Long(1), Simple(kTokSeparator), Long(count),
+                      Simple(kTokCloseParen)}),
+                AddLocalLine(), Line({Simple(TokEndFor)}), check});
 }
 
 void ResetCounter() {
@@ -99,6 +120,16 @@ void BM_LoopInterpreted(benchmark::State& state) {
   for (auto _ : state) {
     ResetCounter();
     ExecuteFormMethod(method, -3, nullptr, 0, 0, 0, nullptr, -1, nullptr, 1);
+  }
+  state.counters["check"] = Counter();
+  DisposeCodeLines(method);
+}
+
+void BM_LoopLocals(benchmark::State& state) {
+  const TbxHandle method = LocalLoop(1000000);
+  for (auto _ : state) {
+    ResetCounter();
+    ExecuteFormMethod(method, -5, nullptr, 0, 0, 0, nullptr, -1, nullptr, 1);
   }
   state.counters["check"] = Counter();
   DisposeCodeLines(method);
@@ -138,6 +169,7 @@ void BM_CallsInline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoopInterpreted)->Name("loop/interpreted")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopLocals)->Name("loop/locals")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopNative)->Name("loop/native")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallsInterpreted)->Name("calls/interpreted")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallsInline)->Name("calls/inline")->Unit(benchmark::kMillisecond);
