@@ -14,6 +14,7 @@
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 #include "language/variables/variables_table.h"
+#include "maintenance/open/database_files.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/alerts.h"
 #include "resources/runtime/reals.h"
@@ -89,7 +90,8 @@ int MethodLoop::Condition(int32_t n) {
   int answer = -1;
   if (result.type == kValBoolean) answer = CellBoolean(result) ? 1 : 0;
   ValueClear(&result);
-  if (answer < 0 && StrictConditions && RuntimeErrorCode == 0)
+  const bool strict = StrictConditions != 0 || gDatabaseFiles.strictConditions != 0;
+  if (answer < 0 && strict && RuntimeErrorCode == 0)
     ShowRuntimeErrorDialog(kErrConditionNotBoolean, 0, CodeLineAt(lines_, n - 1), 0);
   return answer;
 }

@@ -57,6 +57,7 @@ constexpr OSType kApplicationType = TbxFourCC("APPL");
 constexpr int32_t kDescriptionMinBytes = 78;
 constexpr int32_t kDescriptionVersion = 4;
 constexpr int32_t kDescriptionFormatMark = 10;
+constexpr int32_t kDescriptionOptions = 3;
 constexpr uint8_t kCurrentStructureVersion = 15;
 constexpr uint8_t kOldStructureVersion = 9;
 constexpr int16_t kFormatMark = 4444;
@@ -301,6 +302,9 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   }
   if (Get16(description, kDescriptionFormatMark) != kFormatMark)
     return Fail(kOpenBadFormatMark, true);
+  // The language's strict conditions: bit 0 of byte 3, inverted (a set bit
+  // lets a condition that is no boolean count as false).
+  gDatabaseFiles.strictConditions = (description[kDescriptionOptions] & 1) == 0 ? 1 : 0;
 
   // The structure's modules.
   if (const int16_t err = LoadStructureModules()) return Fail(err, false);
@@ -388,6 +392,7 @@ OSErr CloseDatabaseFiles(bool updateStructure) {
     result = PseudoCloseResFile(gDatabaseFiles.structureRef, updateStructure);
   gDatabaseFiles.structureRef = 0;
   gDatabaseFiles.dataSpec = TbxFileSpec{};
+  gDatabaseFiles.strictConditions = 0;
   return result;
 }
 

@@ -178,7 +178,8 @@ TEST_F(OpenDatabaseTest, AStructureWithoutItsLookGetsOneThatItKeeps) {
   PseudoCloseResFile(ref, false);
 }
 
-// The engine's table-state word follows the description's option bit; the
+// The engine's table-state word and the language's strict conditions follow
+// the description's option bit (the conditions strict when it is clear); the
 // appearance comes from the structure's companion, which gets a 'Look' 128 of
 // 255 when it has none; 'offs' -1 gives the off-screen mode.
 TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscreenMode) {
@@ -229,6 +230,7 @@ TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscree
 
     ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
     EXPECT_EQ(EngineTableStateWord, c.wantWord);
+    EXPECT_EQ(gDatabaseFiles.strictConditions, (c.optionsHigh & 1) == 0 ? 1 : 0);
     EXPECT_EQ(CurrentEngineProcess()->tables.size(), 3u);
     EXPECT_EQ(CurrentAppearance(), c.wantLook);
     EXPECT_EQ(OffscreenMode(), c.offscreen >= 0 ? c.offscreen : 0);
@@ -244,6 +246,7 @@ TEST_F(OpenDatabaseTest, TheOpeningSetsTheTableStatesTheAppearanceAndTheOffscree
       EXPECT_EQ(*static_cast<const uint8_t*>(TbxHandleDeref(look)), c.wantLook);
       TbxResourceFileClose(rsr);
     }
+    EXPECT_EQ(gDatabaseFiles.strictConditions, 0) << "closed: no structure's option";
     ResetEngine();
   }
 }

@@ -18,6 +18,7 @@ struct DatabaseFiles {
   uint8_t comparisonChanged = 0;       // 'cmps' -1 (the indexes') differs from -2 (the current)
   TbxFileSpec inUseFile;               // the file an opening found locked by another run
   TbxFileSpec triedDataSpec;           // the data file last tried, named when it fails
+  uint8_t strictConditions = 0;  // a condition must be a boolean ('PRQz' 0 byte 3 bit 0 clear)
 };
 
 extern DatabaseFiles gDatabaseFiles;
