@@ -7,6 +7,7 @@
 #include "language/dialogs/cache_alert_dialog.h"
 #include "language/dialogs/dialog_events.h"
 #include "language/interpreter/text_references.h"
+#include "language/tokens/method_code.h"
 #include "language/tokens/tokenizer.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/variables/language_task.h"
@@ -77,10 +78,14 @@ void InstallDialogServices() {
   tips.in_dialog_form = &InDialogForm;
   tips.expand_text_references = &ExpandTipReferences;
   SetTipsHooks(tips);
+  // The code of a method run inside a dialog's form comes from the
+  // program's own resources, where the dialog's methods are.
+  SetApplicationDialogTest(&InDialogFormMode);
 }
 
 void RemoveDialogServices() {
   SetShellDialogServices(ShellDialogServices{});
   SetCacheStartHooks(CacheStartHooks{});
   SetTipsHooks(TipsHooks{});
+  SetApplicationDialogTest(nullptr);
 }

@@ -22,6 +22,7 @@ constexpr int32_t kDirectoryEntry = 40;
 constexpr int16_t kDamaged = -1;
 
 bool gFromApplication = false;
+bool (*gInApplicationDialog)() = nullptr;
 
 int16_t Get16(const uint8_t* p) {
   int16_t v;
@@ -133,7 +134,12 @@ TbxHandle PackTokenizedLines(TbxHandle lines, bool dispose) {
 }
 
 void SetMethodCodeFromApplication(bool on) { gFromApplication = on; }
-bool MethodCodeFromApplication() { return gFromApplication; }
+void SetApplicationDialogTest(bool (*inApplicationDialog)()) {
+  gInApplicationDialog = inApplicationDialog;
+}
+bool MethodCodeFromApplication() {
+  return gFromApplication || (gInApplicationDialog != nullptr && gInApplicationDialog());
+}
 
 TbxHandle LoadCodeResourceFromChain(int16_t number, int16_t* count, uint8_t header[8]) {
   *count = 0;
@@ -144,7 +150,7 @@ TbxHandle LoadCodeResourceFromChain(int16_t number, int16_t* count, uint8_t head
 }
 
 TbxHandle GetCodeResourceInfo(int16_t number, int16_t* count, uint8_t header[8]) {
-  if (gFromApplication) return LoadCodeResourceFromChain(number, count, header);
+  if (MethodCodeFromApplication()) return LoadCodeResourceFromChain(number, count, header);
   *count = 0;
   std::memset(header, 0, 8);
   if (number == 0 || gDatabaseFiles.structureRef == 0) return TbxHandle{};

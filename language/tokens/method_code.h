@@ -49,6 +49,10 @@ TbxHandle CodeLineAt(TbxHandle lines, int32_t i);
 // While set, code comes from the application's resource chain (a dialog of
 // the application runs), else from the structure.
 void SetMethodCodeFromApplication(bool on);
+// The test of "a dialog of the application runs its form and code", which
+// the dialogs install at the program's start (null: only the switch above).
+void SetApplicationDialogTest(bool (*inApplicationDialog)());
+// The switch, or the installed test.
 bool MethodCodeFromApplication();
 
 // 'CCQz' number from the application's resource chain, unpacked; null (and

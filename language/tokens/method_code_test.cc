@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "language/dialogs/dialog_services.h"
+#include "language/dialogs/runtime_mode.h"
 #include "language/tokens/code_line.h"
 #include "language/tokens/token_test_support.h"
 #include "platform/tbx_memory.h"
@@ -217,6 +219,25 @@ TEST_F(AppProceduresTest, InsideAnApplicationDialogCodeComesFromTheChain) {
   SetMethodCodeFromApplication(true);
   TbxHandle lines = GetCodeResourceInfo(5, &count, header);
   SetMethodCodeFromApplication(false);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(count, -1);
+  DisposeCodeLines(lines);
+}
+
+TEST_F(AppProceduresTest, TheDialogServicesSendADialogFormsCodeToTheChain) {
+  // As the program starts: the dialogs tell the code loader when a dialog
+  // of the program runs its form.
+  InstallDialogServices();
+  EXPECT_FALSE(MethodCodeFromApplication());
+  uint8_t saved[3];
+  SaveRuntimeModeFlags(saved, true, true, false);
+  EXPECT_TRUE(MethodCodeFromApplication());
+  int16_t count = 0;
+  uint8_t header[8];
+  TbxHandle lines = GetCodeResourceInfo(5, &count, header);
+  RestoreRuntimeModeFlags(saved);
+  EXPECT_FALSE(MethodCodeFromApplication());
+  RemoveDialogServices();
   ASSERT_TRUE(lines);
   EXPECT_EQ(count, -1);
   DisposeCodeLines(lines);
