@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "language/interpreter/pointer_record.h"
 #include "language/runtime/language_errors.h"
+#include "language/tokens/name_tables.h"
 #include "language/runtime/runtime_support.h"
 #include "language/values/array_storage.h"
 #include "language/variables/language_task.h"
@@ -488,6 +490,22 @@ void ArraySetElement(ValueCell* array, const ValueCell* value) {
 
 namespace {
 
+// Pointer equality: the same field (table, field and subtable path) or the
+// same variable (kind, element and name as variable names compare), whatever
+// the bytes a record holds past what it uses.
+bool StoredPointerEquals(const uint8_t* element, const ValueCell& wanted) {
+  PointerTarget b;
+  if (!PointerCellTarget(&wanted, &b)) return false;
+  const PointerTarget a = ReadPointerRecord(element, kPointerRecordBytes);
+  if (a.isVariable != b.isVariable) return false;
+  if (a.isVariable) {
+    return a.variableKind == b.variableKind && a.element == b.element &&
+           CompareVariableNames(a.name, b.name) == 0;
+  }
+  return a.table == b.table && a.field == b.field && a.pathLength == b.pathLength &&
+         std::equal(a.path, a.path + a.pathLength, b.path);
+}
+
 bool ElementEquals(const ValueCell& a, int32_t i, const ValueCell& wanted) {
   const uint8_t kind = a.type;
   const TbxHandle storage = CellStorage(a);
@@ -535,11 +553,7 @@ bool ElementEquals(const ValueCell& a, int32_t i, const ValueCell& wanted) {
       if (n == 0 || w[0] == 0) return n == 0 && w[0] == 0;
       return TextCompare(chars, w + 1, n, w[0], true) == 0;
     }
-    case kValPointerArray: {
-      const TbxHandle h = CellHandle(wanted);
-      if (!h || TbxHandleGetSize(h) < kPointerRecordBytes) return false;
-      return std::memcmp(e, TbxHandleDeref(h), kPointerRecordBytes) == 0;
-    }
+    case kValPointerArray: return StoredPointerEquals(e, wanted);
     case kValBooleanArray:
       return StorageBit(static_cast<const uint8_t*>(TbxHandleDeref(storage)), i) ==
              (CellBoolean(wanted) != 0);

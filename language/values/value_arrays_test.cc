@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "language/interpreter/pointer_record.h"
 #include "language/runtime/language_errors.h"
 #include "language/values/array_elements.h"
 #include "language/values/array_sort.h"
@@ -177,6 +178,39 @@ TEST_F(ArraysTest, FindingValues) {
   EXPECT_EQ(FindRealInArray(&longs, 3.9, 1), 1) << "truncated toward zero";
   EXPECT_EQ(ArrayCount(&wanted), -1);
   for (ValueCell* c : {&reals, &texts, &pear, &longs}) ValueClear(c);
+}
+
+TEST_F(ArraysTest, PointersAreFoundByWhatTheyDesignate) {
+  // Bytes a record does not use play no part.
+  ValueCell pointers;
+  ASSERT_TRUE(ValueMakeArray(&pointers, kValPointer, 2, true, 0, true));
+  PointerTarget field;
+  field.table = 2;
+  field.field = 3;
+  PointerTarget variable;
+  variable.isVariable = true;
+  std::memcpy(variable.name, "\x05Total", 6);
+  for (int32_t i = 1; i <= 2; ++i) {
+    ValueCell p;
+    ASSERT_TRUE(MakePointerCell(i == 1 ? field : variable, &p));
+    ArraySetElementAt(&pointers, i, -1, &p);
+    ValueClear(&p);
+  }
+  PointerTarget other = variable;
+  ValueCell wanted;
+  ASSERT_TRUE(MakePointerCell(other, &wanted));
+  // Bytes past the name, which no pointer uses.
+  static_cast<uint8_t*>(TbxHandleDeref(CellHandle(wanted)))[40] = 0x5A;
+  EXPECT_EQ(ArrayFindValue(&pointers, &wanted, 1, nullptr), 2);
+  ValueClear(&wanted);
+  other.element = 4;
+  ASSERT_TRUE(MakePointerCell(other, &wanted));
+  EXPECT_EQ(ArrayFindValue(&pointers, &wanted, 1, nullptr), -1) << "another element";
+  ValueClear(&wanted);
+  ASSERT_TRUE(MakePointerCell(field, &wanted));
+  EXPECT_EQ(ArrayFindValue(&pointers, &wanted, 1, nullptr), 1);
+  ValueClear(&wanted);
+  ValueClear(&pointers);
 }
 
 TEST_F(ArraysTest, ElementOperationsOfTheDialogs) {
