@@ -18,6 +18,8 @@
 #include "engine/records/table_states.h"
 #include "engine/select/selection.h"
 #include "engine/sort/sort_table.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"
@@ -147,8 +149,11 @@ void ServeQueryByCriteria(PluginParamBlock* block) {
     if (l.data()) std::memcpy(l.data(), lines.data(), size_t(bytes));
   }
   int16_t count = int16_t(lines.size());
-  RunQuery(table, held, TbxHandle{}, &count);
+  const int16_t done = RunQuery(table, held, TbxHandle{}, &count);
   CacheHandleDispose(held);
+  // The query's result word is the running method's OK: 1 done, 0 not run.
+  CurrentLanguageTask()->okWord = done;
+  PublishOKVariable();
 }
 
 void ServeAddStructureTable(PluginParamBlock* block) {

@@ -18,6 +18,7 @@
 #include "engine/records/sort_criteria.h"
 #include "engine/select/select_test_support.h"
 #include "engine/sort/selection_access.h"
+#include "language/variables/variable_access.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/structure_resources.h"
 #include "resources/runtime/record_helpers.h"
@@ -106,8 +107,15 @@ TEST_F(QuerySortServicesTest, QueryLinesAreBuiltByTheFieldsType) {
   Criterion(0).field = 1;
   Criterion(0).op = kCompareEqual;
   std::memcpy(Criterion(0).value, ann, 4);
+  const ValueCell notYet = MakeLongCell(-1);
+  SetVariableValueForProcess(kVarProcess, reinterpret_cast<const unsigned char*>("\x02OK"),
+                             &notYet);
   EXPECT_EQ(Call(14, 1, kNames), 0);
   EXPECT_EQ(Selected(kNames), (std::vector<int32_t>{0}));
+  ValueCell ok;
+  GetVariableValueForProcess(kVarProcess, reinterpret_cast<const unsigned char*>("\x02OK"), &ok);
+  EXPECT_EQ(ok.type, kValLong);
+  EXPECT_EQ(CellLong(ok), 1) << "the query's result reaches the language";
 
   SelectRecords(kNumbers, {1});
   QuietSectionDepth = 1;
