@@ -39,6 +39,7 @@ list(APPEND COMMANDS_TESTS
   builtin/command_syntax_test.cc
   builtin/method_text_indexes_test.cc
   builtin/method_text_numbers_test.cc
+  builtin/method_text_operators_test.cc
   builtin/method_text_subtables_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
@@ -60,6 +61,7 @@ list(APPEND COMMANDS_TESTS
 if(QZ_TESTS)
   set_source_files_properties(builtin/command_names_test.cc builtin/command_syntax_test.cc
     builtin/command_arguments_test.cc builtin/method_text_indexes_test.cc
-    builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc PROPERTIES
+    builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc
+    builtin/method_text_operators_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

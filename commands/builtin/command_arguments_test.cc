@@ -31,7 +31,10 @@ std::string SampleOf(uint8_t kind) {
     case kArgText: return "\"a\"";
     case kArgDate: return "!01/02/2020!";
     case kArgBoolean: return "(1=1)";
-    case kArgTime: return "\xA0" "01:00:00" "\xA0";
+    case kArgTime:
+      return "\xA0"
+             "01:00:00"
+             "\xA0";
     case kArgPointer: return "->v";
     case kArgField:
     case kArgTableField:

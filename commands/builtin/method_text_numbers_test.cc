@@ -37,8 +37,7 @@ TEST_F(MethodNumbersTest, NumberCommandsOnLongsGiveLongs) {
       {"k>>1", 3},
       {"k<<32", 0},
   };
-  const std::string setup =
-      "Declare long(k;m;z;t;low)\rk:=7\rm:=-7\rz:=0\rt:=2\rlow:=0x80000000\r";
+  const std::string setup = "Declare long(k;m;z;t;low)\rk:=7\rm:=-7\rz:=0\rt:=2\rlow:=0x80000000\r";
   for (const auto& c : kCases) {
     Run(setup + "r:=" + c.expression);
     EXPECT_EQ(FirstError(), 0) << c.expression;

@@ -7,6 +7,7 @@
 
 #include "language/interpreter/command_step.h"
 #include "language/interpreter/field_values.h"
+#include "language/interpreter/inline_operators.h"
 #include "language/interpreter/operate.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/interpreter/error_reports.h"
@@ -311,7 +312,11 @@ void Combine(LineState* state, Evaluation* e) {
     FollowPointer(state, &e->operand);
   if (RuntimeErrorCode == 0) ApplyPostfix(state, &e->operand);
   if (RuntimeErrorCode == 0) {
-    const int16_t answer = Operate(e->result, &e->operand, e->pending, &e->scratch, e->negate);
+    // What the command library's internal commands compute goes to them.
+    const int16_t answer =
+        RunInlineOperator(e->result, &e->operand, e->pending, e->negate, &e->scratch)
+            ? 0
+            : Operate(e->result, &e->operand, e->pending, &e->scratch, e->negate);
     // The result takes over what the scratch cell holds: only the bytes its
     // type uses move, and the scratch is left undefined without its handles.
     ValueClear(e->result);

@@ -10,6 +10,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/evaluator.cc
   interpreter/execution_context.cc
   interpreter/field_values.cc
+  interpreter/inline_operators.cc
   interpreter/method_call.cc
   interpreter/operate.cc
   interpreter/operate_pictures.cc
