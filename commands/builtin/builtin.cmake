@@ -23,6 +23,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/internal_commands.cc
   builtin/number_commands.cc
   builtin/resource_file_commands.cc
+  builtin/runtime_support.cc
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
@@ -51,6 +52,7 @@ list(APPEND COMMANDS_TESTS
   builtin/number_commands_test.cc
   builtin/form_variable_binding_test.cc
   builtin/resource_file_commands_test.cc
+  builtin/runtime_support_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/system_commands_test.cc
