@@ -50,8 +50,8 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
     *cell = ValueCell{};
     return false;
   }
-  StorageLock lock(record);
-  const uint8_t* b = lock.bytes();
+  // A plain copy: nothing between the address and the copy can move it.
+  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
   if (flags) std::memcpy(flags, b + kFlagsAt, 2);
   if (count) std::memcpy(count, b + kCountAt, 4);
   // The record holds the bytes its value uses; the rest of the cell is 0.
@@ -72,23 +72,22 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
 }
 
 void WriteFlags(TbxHandle record, uint16_t flags, int32_t count) {
-  StorageLock lock(record);
-  std::memcpy(lock.bytes() + kFlagsAt, &flags, 2);
-  std::memcpy(lock.bytes() + kCountAt, &count, 4);
+  auto* b = static_cast<uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(b + kFlagsAt, &flags, 2);
+  std::memcpy(b + kCountAt, &count, 4);
 }
 
 void WriteCell(TbxHandle record, const ValueCell& cell) {
   const int32_t room = TbxHandleGetSize(record) - kCellAt;
   const int32_t bytes = std::min(room, 2 + PayloadBytes(cell));
-  StorageLock lock(record);
-  std::memcpy(lock.bytes() + kCellAt, &cell, size_t(std::max(bytes, 0)));
+  if (bytes <= 0) return;
+  std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(record)) + kCellAt, &cell, size_t(bytes));
 }
 
 void RecordName(TbxHandle record, unsigned char out[32]) {
   out[0] = 0;
   if (TbxHandleGetSize(record) < 32) return;
-  StorageLock lock(record);
-  const uint8_t* b = lock.bytes();
+  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
   out[0] = std::min<uint8_t>(b[0], kVariableNameMax);
   std::memcpy(out + 1, b + 1, out[0]);
 }
@@ -143,6 +142,12 @@ bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
     *position = cachedPosition_;
     return true;
   }
+  if (otherPosition_ > 0 && otherPosition_ <= count_ && SameBytes(name, otherName_)) {
+    std::swap(cachedPosition_, otherPosition_);
+    std::swap(cachedName_, otherName_);
+    *position = cachedPosition_;
+    return true;
+  }
   ++searches_;
   int32_t low = 0, high = count_;
   bool found = false;
@@ -166,10 +171,17 @@ bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
   }
   *position = low + 1;
   if (found) {
+    otherPosition_ = cachedPosition_;
+    std::memcpy(otherName_, cachedName_, size_t(cachedName_[0]) + 1);
     cachedPosition_ = *position;
     std::memcpy(cachedName_, name, size_t(name[0]) + 1);
   }
   return found;
+}
+
+void VQzVariables::ForgetCachedPositions() {
+  cachedPosition_ = 0;
+  otherPosition_ = 0;
 }
 
 TbxHandle VQzVariables::FindByName(TbxConstPString name) {
@@ -178,10 +190,10 @@ TbxHandle VQzVariables::FindByName(TbxConstPString name) {
 }
 
 void VQzVariables::RemoveByName(TbxConstPString name) {
-  cachedPosition_ = 0;
+  ForgetCachedPositions();
   int32_t p;
   while (count_ > 0 && Lookup(name, &p)) {
-    cachedPosition_ = 0;
+    ForgetCachedPositions();
     const TbxHandle record = RecordAt(p);
     ValueCell cell;
     if (ReadRecord(record, nullptr, nullptr, &cell)) ValueClear(&cell);
@@ -207,10 +219,11 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   uint16_t flags = 0;
   int32_t count = 0;
   ValueCell cell;
-  ReadRecord(record, &flags, &count, &cell);
+  // Straight into the caller's cell (a shared view, as a copy would be).
+  ReadRecord(record, &flags, &count, out ? out : &cell);
   if (out) {
-    ValueCopy(&cell, out);
     out->reserved = 0;
+    if (out->type == kValUndefined) out->payload[0] = kValUndefined;  // as preset above
   }
   if (declared) *declared = (flags & kVariableDeclaredFlag) != 0;
   if (disabled) *disabled = (flags & kVariableDisabledFlag) != 0;
@@ -283,7 +296,7 @@ bool VQzVariables::SetByName(TbxConstPString wanted, const ValueCell* value, con
   if (Lookup(name, &p)) {
     record = RecordAt(p);
   } else {
-    cachedPosition_ = 0;
+    ForgetCachedPositions();
     const ValueCell undefined;
     record = HandleNew(VariableRecordSize(value ? *value : undefined));
     if (!record || !Insert(p, record)) {

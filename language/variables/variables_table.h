@@ -84,7 +84,13 @@ class VQzVariables : public VObject, public IRefCountable {
 
   TbxHandle records_;
   int32_t count_ = 0;
+  void ForgetCachedPositions();
+
+  // The two names found last and their positions (0 none): a loop that
+  // reads and writes two variables finds both without a search.
   int32_t cachedPosition_ = 0;
   unsigned char cachedName_[256] = {};
+  int32_t otherPosition_ = 0;
+  unsigned char otherName_[256] = {};
   int64_t searches_ = 0;
 };
