@@ -223,6 +223,22 @@ TEST_F(RunMethodTest, ErrorMethodSeesTheErrorAndTheMethodGoesOn) {
   EXPECT_EQ(RuntimeErrorCode, 0);
 }
 
+TEST_F(RunMethodTest, AMethodRunByNameLeavesNoCollectedError) {
+  // Found and run, or not found: the caller starts with no collected code.
+  Procedures({{"Fails", "x:=(1=1)+0"}});
+  LanguageTaskState* task = CurrentLanguageTask();
+  task->collectErrors = 1;
+  bool ran = false;
+  task->collectedError = 7;
+  RunMethodByName(0, P("Nowhere"), &ran);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(task->collectedError, 0);
+  RunMethodByName(0, P("Fails"), &ran);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(CurrentLanguageTask()->collectedError, 0);
+  RuntimeErrorCode = 0;
+}
+
 TEST_F(RunMethodTest, ADialogOfTheProgramCallsTheProgramsMethods) {
   Procedures({{"Dlg", "r:=1"}, {"Other", "r:=3"}});
   const std::vector<uint8_t> own = Packed(Tree(), "r:=2");
