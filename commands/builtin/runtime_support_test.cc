@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "commands/builtin/command_test_support.h"
 #include "kernel/system/vsystem.h"
 
