@@ -29,9 +29,9 @@ class AccentedIndexTest : public table_test::TableTest {
   void SetUp() override {
     TableTest::SetUp();
     // The program's own resource file, whose pair the start-up loads.
-    TbxFileSpec spec;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &spec), kNoErr);
-    resources_ = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+    TbxFileSpec fileSpec;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &fileSpec), kNoErr);
+    resources_ = TbxResourceFileOpenSpec(fileSpec, kTbxReadPerm);
     ASSERT_GT(resources_, 0);
     ASSERT_EQ(LoadBuiltInCollationPair(), kNoErr);
     SelectionAccessHooks hooks;
