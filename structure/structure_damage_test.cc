@@ -8,8 +8,12 @@
 
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "maintenance/registers/companion_files.h"
 #include "maintenance/registers/damage_registers.h"
+#include "platform/tbx_files.h"
 
 namespace {
 
@@ -72,6 +76,17 @@ class StructureOpeningDamageTest : public StructureCheckTest {
     std::filesystem::copy_file(PathOf("Base.QzD"), PathOf("Repaired.QzD"));
     if (const int16_t opened = OpenDatabase(0, Structure("Repaired.QzB"))) return opened;
     return Run(kStructureCheckKind);
+  }
+  // Repaired.QzB, given a copy of the data file, opens and checks sound (0);
+  // closed again after.
+  int16_t RepairedOpensAndChecksSound() {
+    std::filesystem::copy_file(PathOf("Base.QzD"), PathOf("Repaired.QzD"),
+                               std::filesystem::copy_options::overwrite_existing);
+    int16_t result = OpenDatabase(0, Structure("Repaired.QzB"));
+    if (result == 0) result = Run(kStructureCheckKind);
+    CloseDatabaseAfterFailure();
+    ResetEngine();
+    return result;
   }
   // The bytes of (type, id) in the closed Base.QzB.
   Bytes Original(TbxResType type, int16_t id) {
@@ -240,6 +255,54 @@ TEST_F(StructureOpeningDamageTest, ARepairGivesADamagedTableNumberItsNumberBack)
   CloseDatabaseAfterFailure();
   ResetEngine();
   EXPECT_EQ(Read16(RepairedResource(TbxFourCC("FIQz"), fields1_), 6), 1);
+}
+
+// The repair killed at each change of the disk it makes (in a child
+// process): the structure and its companion are as they were, and the
+// repaired structure is absent or whole, opening and checking sound.
+TEST_F(StructureOpeningDamageTest, AKillAnywhereInTheRepairLeavesItsResultAbsentOrWhole) {
+  AddContent();
+  const std::vector<uint8_t> structure = FileBytes(PathOf("Base.QzB"));
+  const std::vector<uint8_t> companion = FileBytes(PathOf("Base.RSR"));
+  int64_t kills = 0;
+  bool ended = false;
+  for (int64_t n = 1; n < 5000 && !ended && !testing::Test::HasFailure(); ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      questions_.PushFile(Structure("Repaired.QzB"));
+      host_ = ScriptedCheckHost{};
+      host_.clicks.push_back({"bCheck", 0});
+      StructureCheckRequest request;
+      request.kind = kStructureRepairKind;
+      tbx::KillAtFileChange(n);
+      const int16_t result = CheckRepairStructureFile(Structure(), request);
+      ::_exit(result == 0 || result == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ended = WIFEXITED(status);
+    if (ended) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+      ASSERT_EQ(WTERMSIG(status), SIGKILL);
+      ++kills;
+    }
+    EXPECT_EQ(FileBytes(PathOf("Base.QzB")), structure);
+    EXPECT_EQ(FileBytes(PathOf("Base.RSR")), companion);
+    if (std::filesystem::exists(PathOf("Repaired.QzB"))) {
+      EXPECT_TRUE(std::filesystem::exists(PathOf("Repaired.RSR")));
+      EXPECT_EQ(RepairedOpensAndChecksSound(), 0) << Errors();
+    } else {
+      EXPECT_FALSE(ended) << "a whole run made no structure";
+    }
+    // What the killed run left under working names goes, as the next
+    // repair's first step would find it.
+    for (const auto& e : std::filesystem::directory_iterator(PathOf("")))
+      if (e.path().filename().string().rfind("Base", 0) != 0) std::filesystem::remove(e.path());
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GT(kills, 3);
 }
 
 }  // namespace
