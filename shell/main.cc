@@ -284,9 +284,11 @@ int RunProgram(bool unattended) {
   if (ReportCloseFailures()) return 1;
   if (gCommandLine.unattended) {
     // Both files: the opening's own message may name neither (a data file
-    // whose header cannot be used).
-    std::fprintf(stderr, "qztools: the database %s could not be opened with the data file %s\n",
-                 gCommandLine.params.structurePath.c_str(), gCommandLine.params.dataPath.c_str());
+    // whose header cannot be used).  A structure refused for damage was
+    // named with the damage and the repair: that line is the outcome.
+    if (!StructureRefusedForDamage())
+      std::fprintf(stderr, "qztools: the database %s could not be opened with the data file %s\n",
+                   gCommandLine.params.structurePath.c_str(), gCommandLine.params.dataPath.c_str());
     return 1;
   }
   std::fputs(kUsageLine, stderr);

@@ -113,7 +113,10 @@ int16_t Fail(int16_t err, bool report, const TbxFileSpec* file = nullptr) {
 // damage is registered in the structure's companion (made when it has none)
 // so that the next start offers the repair, and the refusal names it and
 // the structure repair, which works on the structure file alone.
+bool gRefusedForDamage = false;
+
 int16_t RefuseDamagedStructure(int16_t err, TbxResType type, const std::string& what) {
+  gRefusedForDamage = true;
   const std::string name = NameOf(gDatabaseFiles.structureSpec);
   unsigned char pname[256];
   pname[0] = uint8_t(std::min<size_t>(what.size(), 255));
@@ -207,6 +210,7 @@ int16_t CheckVersionAndLogin(const std::vector<uint8_t>& description) {
 }  // namespace
 
 bool ComparisonSettingsDiffered() { return gComparisonDiffered; }
+bool StructureRefusedForDamage() { return gRefusedForDamage; }
 bool DatabaseIndexesToRebuild() { return gIndexesToRebuild; }
 
 int16_t LoadTableFields(TbxHandle* out, int16_t id) {
@@ -223,6 +227,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   if (DatabaseOpen) CloseDatabase();
   else if (gDatabaseFiles.structureRef != 0) CloseDatabaseAfterFailure();
   DatabaseOpen = 0;
+  gRefusedForDamage = false;
   gComparisonDiffered = false;
   gIndexesToRebuild = false;
   gDatabaseFiles.structureSpec = structure;

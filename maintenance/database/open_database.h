@@ -43,6 +43,11 @@ enum : int16_t {
 // resource manager runs.  May yield (flushing the cache).
 int16_t OpenDatabase(uint8_t ignored, const TbxFileSpec& structure);
 
+// True when the last OpenDatabase refused its structure for damage (its
+// refusal named the damage and the repair): the unattended run's outcome
+// line has nothing to add.
+bool StructureRefusedForDamage();
+
 // Undoes a partial opening: logs the security layer out, closes the data
 // file and its segments, the structure's companion resource file and the
 // structure (without writing it), forgets the engine's tables.  Nothing
