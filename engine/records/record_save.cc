@@ -1,6 +1,7 @@
 #include "engine/records/record_save.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
@@ -13,6 +14,7 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/records/load_buffer.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_buffer_int.h"
 #include "engine/records/record_index_hooks.h"
 #include "engine/records/record_block.h"
 #include "engine/cache/record_cache.h"
@@ -198,6 +200,93 @@ bool ModifyAccess(int16_t table, int32_t number) {
   return false;
 }
 
+// What a re-save changes before it can fail: the pack replaces the keys of
+// the changed indexed fields (the old ones read from the saved copy) and the
+// saved copy itself.  Kept before the pack, so that a save that fails after
+// it gives the index the keys of the values the file keeps and the record
+// its saved copy back; every field is then marked changed, so that the next
+// save replaces the keys again.
+class ResaveUndo {
+ public:
+  ResaveUndo(TbxHandle desc, TbxHandle record) : desc_(desc), record_(record) {
+    const DescriptorView view(desc);
+    int32_t saved = 0;
+    {
+      RecordView v(record);
+      if (!v.Valid()) return;
+      saved = v.Header()->savedCopy;
+    }
+    if (!HasSavedCopy(saved) || CurrentEngineProcess()->commitMark != -1) return;
+    savedId_ = saved;
+    if (RecordCopyBuffer(desc, AsHandle(uint32_t(saved)), &savedCopy_, false, false) != 0) return;
+    for (int16_t f = 1; f <= view.FieldCount(); ++f) {
+      const uint8_t type = view.FieldType(f);
+      if (FieldIsExternal(type) || type == kFieldSubtable || view.IndexNumber(f) < 0 ||
+          !(view.FieldFlags(f) & kFieldFlagIndexed))
+        continue;
+      bool modified = false;
+      {
+        RecordView v(record);
+        modified = f <= v.FieldCount() && BitIsSet(v.Header()->modified, f);
+      }
+      if (!modified) continue;
+      Key k{f, view.IndexNumber(f), FieldValueCell{}};
+      RecordGetFieldValue(desc, AsHandle(uint32_t(saved)), f, &k.old);
+      keys_.push_back(k);
+    }
+    armed_ = true;
+  }
+  ResaveUndo(const ResaveUndo&) = delete;
+  ResaveUndo& operator=(const ResaveUndo&) = delete;
+  ~ResaveUndo() {
+    if (savedCopy_) RecordDispose(desc_, savedCopy_);
+  }
+
+  // Puts back the keys the pack replaced (those whose field it marked as
+  // done) and the saved copy.
+  void Undo(int32_t number, int16_t table) {
+    if (!armed_) return;
+    const RecordIndexHooks& hooks = GetRecordIndexHooks();
+    const int16_t error = LastEngineError;
+    const uint8_t failed = EngineFailed;
+    for (const Key& k : keys_) {
+      {
+        RecordView v(record_);
+        if (BitIsSet(v.Header()->modified, k.field)) continue;  // the pack did not get to it
+      }
+      FieldValueCell now;
+      RecordGetFieldValue(desc_, record_, k.field, &now);
+      if (hooks.remove_key) hooks.remove_key(k.index, now, number, table, k.field);
+      if (hooks.insert_key) hooks.insert_key(k.index, k.old, number, table, k.field);
+    }
+    int32_t current = 0;
+    {
+      RecordView v(record_);
+      current = v.Header()->savedCopy;
+      if (current != savedId_) v.Header()->savedCopy = int32_t(savedCopy_.id);
+    }
+    if (current != savedId_) {
+      if (HasSavedCopy(current)) RecordDispose(desc_, AsHandle(uint32_t(current)));
+      savedCopy_ = TbxHandle{};
+    }
+    LastEngineError = error;
+    EngineFailed = failed;
+    RecordMarkAllModified(desc_, record_);
+  }
+
+ private:
+  struct Key {
+    int16_t field;
+    int16_t index;
+    FieldValueCell old;
+  };
+  TbxHandle desc_, record_;
+  TbxHandle savedCopy_;
+  int32_t savedId_ = 0;
+  std::vector<Key> keys_;
+  bool armed_ = false;
+};
+
 int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size) {
   int32_t number = s->currentRecord;
   int32_t oldLength = 0;
@@ -212,12 +301,22 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
   const int32_t entryLength = oldLength;
   oldLength = RecordBlockExtent(table, number, old, oldLength);
   const int32_t stored = size + kBlockHeaderBytes;
+  ResaveUndo undo(desc, s->record);
   if (RoundToBlockSize(oldLength) == RoundToBlockSize(stored)) {
-    if (!SaveRecordImage(desc, s->record, &number, table, 0, old, size, 0))
-      return EngineSetError(FailureCode());
+    if (!SaveRecordImage(desc, s->record, &number, table, 0, old, size, 0)) {
+      const int16_t e = FailureCode();
+      undo.Undo(number, table);
+      return EngineSetError(e);
+    }
     if (entryLength != stored) {
       const int16_t e = SetRecordAddress(number, table, old, stored);
-      if (e != 0) return EngineSetError(e);
+      if (e != 0) {
+        // The new image would be written over the old one with the old
+        // length in the entry: dropped, the file keeps the old values.
+        RecordCacheRemove(number, table);
+        undo.Undo(number, table);
+        return EngineSetError(e);
+      }
     }
     s->address = old;
   } else {
@@ -225,6 +324,7 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
     if (at < 0) return EngineSetError(kEngineErrNoRoom);
     if (!SaveRecordImage(desc, s->record, &number, table, 0, at, size, 0)) {
       const int16_t e = FailureCode();
+      undo.Undo(number, table);
       FreeDataBlocks(at, stored);
       return EngineSetError(e);
     }
@@ -234,6 +334,7 @@ int16_t SaveExistingInFile(int16_t table, TableState* s, TbxHandle desc, int32_t
     const int16_t e = SetRecordAddress(number, table, at, stored);
     if (e != 0) {
       RecordCacheRemove(number, table);
+      undo.Undo(number, table);
       FreeDataBlocks(at, stored);
       return EngineSetError(e);
     }

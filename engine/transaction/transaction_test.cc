@@ -292,6 +292,54 @@ TEST_F(TransactionTest, FailedNewRecordSaveLeavesNoKeyBehind) {
   EXPECT_EQ(Difference(StoredIndex(nameIndex_), ExpectedIndex(nameIndex_, kName)), "");
 }
 
+// A re-save of an existing record that fails once its keys were changed
+// (its new length cannot be stored): the file keeps the old values, written
+// or not, and the index their keys; saved again, the record has the new.
+TEST_F(TransactionTest, AFailedResaveLeavesTheStoredValuesAndTheirKeys) {
+  static RecordIndexHooks gReal;
+  static bool gArmed;
+  gReal = GetRecordIndexHooks();
+  gArmed = true;
+  RecordIndexHooks failing = gReal;
+  failing.insert_key = [](int16_t index, const FieldValueCell& key, int32_t record, int16_t table,
+                          int16_t field) -> int16_t {
+    const int16_t e = gReal.insert_key(index, key, record, table, field);
+    if (gArmed) {
+      gArmed = false;
+      ReleaseTableAddressCaches(1);
+      tbx::FailFileRead(1, kIOErr, true);
+    }
+    return e;
+  };
+  SetRecordIndexHooks(failing);
+  GotoRecord(1, 3, true, nullptr);
+  TableState* s = CurrentTableState(1);
+  ASSERT_TRUE(s->record);
+  // A longer name: the record's length changes, so it is stored again.
+  const Row row = MakeRow(777, "hornbeam and willow", 3);
+  for (size_t f = 0; f < row.size(); ++f) {
+    ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(1), s->record, int16_t(f + 1),
+                                  Cell(fields_[f].type, row[f])),
+              0);
+  }
+  s->changed = 1;
+  EXPECT_NE(SaveExistingRecord(1), 0);
+  tbx::FailFileRead(0, kNoErr);
+  SetRecordIndexHooks(gReal);
+  // What the flush writes next is what the file then holds.
+  CacheFlushNow(true);
+  EXPECT_EQ(StoredText(3), "30/elm/3");
+  EXPECT_EQ(Difference(StoredIndex(idIndex_), ExpectedIndex(idIndex_, kId)), "");
+  EXPECT_EQ(Difference(StoredIndex(nameIndex_), ExpectedIndex(nameIndex_, kName)), "");
+  // Saved again, the new values and their keys are in.
+  ASSERT_EQ(SaveExistingRecord(1), 0);
+  TableReleaseCurrent(1);
+  CacheFlushNow(true);
+  EXPECT_EQ(StoredText(3), "777/hornbeam and willow/3");
+  EXPECT_EQ(Difference(StoredIndex(idIndex_), ExpectedIndex(idIndex_, kId)), "");
+  EXPECT_EQ(Difference(StoredIndex(nameIndex_), ExpectedIndex(nameIndex_, kName)), "");
+}
+
 TEST_F(TransactionTest, StartingTwiceKeepsTheFirstTransactionOpen) {
   ASSERT_EQ(StartTransaction(), 0);
   EXPECT_EQ(AddRecord(MakeRow(99, "yew", 0)), kTransactionRecordBase);
