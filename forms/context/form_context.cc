@@ -378,7 +378,16 @@ VFormObject* VFormContext::FindShortcutObject(const ProcessEventRecord& event, b
 
 VFormObject* VFormContext::FindObjectAt(TbxPoint point, bool activeOnly) {
   VFormObject* found = nullptr;
-  for (TbxHandle h = pageList_; h; h = ObjectNext(h)) {
+  ObjectRecordHead head;
+  for (TbxHandle h = pageList_; h && ReadObjectRecordHead(h, &head); h = head.next) {
+    // The definition rectangle in window coordinates decides first; only a
+    // line (widened to its pen) and a record under the point ask its object.
+    if (head.type != kFormObjLine) {
+      TbxRect r;
+      ConvertRect(&r, head.rect);
+      if (point.v < r.top || point.v >= r.bottom || point.h < r.left || point.h >= r.right)
+        continue;
+    }
     VFormObject* object = FormObjectOfRecord(h);
     if (!object || !object->HitTest(point, false)) continue;
     if (activeOnly && !object->IsActiveOnRowBase(-1)) continue;

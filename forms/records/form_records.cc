@@ -62,6 +62,18 @@ bool ObjectHiddenBit(TbxHandle record) {
   return (ObjGet8(record, kObjFlags) & kObjFlagHidden) != 0;
 }
 
+bool ReadObjectRecordHead(TbxHandle record, ObjectRecordHead* out) {
+  *out = ObjectRecordHead{};
+  if (!record || !TbxHandleIsValid(record) || TbxHandleGetSize(record) < kObjRect + 8) return false;
+  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(&out->next.id, p + kObjNext, 4);
+  std::memcpy(&out->live, p + kObjLive, 4);
+  out->type = p[kObjType];
+  out->flags = p[kObjFlags];
+  std::memcpy(&out->rect, p + kObjRect, 8);
+  return true;
+}
+
 bool IsPluginAreaObject(TbxHandle record) {
   if (ObjectType(record) != kFormObjVariable) return false;
   const uint8_t kind = ObjGet8(record, kVarSubKind);

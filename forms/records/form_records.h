@@ -155,6 +155,18 @@ TbxRect ObjectRect(TbxHandle record);
 void SetObjectRect(TbxHandle record, const TbxRect& rect);
 bool ObjectHiddenBit(TbxHandle record);
 
+// The common header of a record read in one access (hit tests and walks
+// read many records): false, and an empty head, for a record shorter than
+// the header or a handle that no longer exists.
+struct ObjectRecordHead {
+  TbxHandle next;
+  uint32_t live = 0;
+  uint8_t type = 0;
+  uint8_t flags = 0;
+  TbxRect rect{0, 0, 0, 0};
+};
+bool ReadObjectRecordHead(TbxHandle record, ObjectRecordHead* out);
+
 // True for a variable object of sub-kind 10 or 11 (a plug-in area); false
 // for null.
 bool IsPluginAreaObject(TbxHandle record);
