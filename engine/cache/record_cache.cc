@@ -64,6 +64,7 @@ TbxHandle EnsureLevel(TbxHandle* root, TbxHandle parent, int32_t i) {
 // The third level of the record's slots, making missing levels; null when
 // one cannot be made.
 TbxHandle EnsurePath(TableListEntry& e, const Path& p) {
+  AddTableReleaseProc(&RecordCacheReleaseTable);
   const TbxHandle l1 = EnsureLevel(&e.recordCacheLevel1, TbxHandle{}, 0);
   const TbxHandle l2 = l1 ? EnsureLevel(nullptr, l1, p.i1) : TbxHandle{};
   return l2 ? EnsureLevel(nullptr, l2, p.i2) : TbxHandle{};

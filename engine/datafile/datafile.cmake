@@ -1,5 +1,5 @@
-# The data file: its header and format, segments, the record address tables
-# and the space allocator (paths relative to engine/).
+# The data file: its header and format, segments, the record address tables,
+# the space allocator and the table list (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   datafile/data_format.cc
   datafile/data_file.cc
@@ -9,6 +9,7 @@ list(APPEND ENGINE_SOURCES
   datafile/data_file_create.cc
   datafile/address_table.cc
   datafile/address_table_index.cc
+  datafile/table_list.cc
   datafile/allocation.cc)
 qz_test(engine_data_file_tests
   SOURCES datafile/data_file_test.cc datafile/allocation_test.cc datafile/address_table_test.cc

@@ -6,14 +6,12 @@
 // reserved records and lock owners.  Nothing here is stored in a file; the
 // fields belong to the storage routines named beside them.
 //
-// The list's declarations lie beneath the data file, the cache and the
-// records, which all read it, so the data file and the cache include no
-// header of the records.  The routines declared below are not defined here:
-// they free what the records own, so they are defined in engine/records/
-// (table_list.cc, table_states.cc), and the data file and the cache call
-// into the records through them (datafile/address_table.cc calls
-// EngineTable).  The layers tests check includes only; both halves link in
-// the one engine library.
+// The list lies beneath the data file, the caches and the records, which all
+// read it, and is defined here (table_list.cc) with each process's table
+// states, so no area beneath the records calls into them.  An area above that
+// keeps handles in an entry adds its release (AddTableReleaseProc) when it
+// first makes one; the walks through the descriptors' subtable fields, which
+// read the schema, are the records' (engine/records/subtable_parents.h).
 #pragma once
 
 #include <cstdint>
@@ -52,8 +50,6 @@ struct TableListEntry {
   TbxHandle lockOwnerPages;  // handle of page handles, 512 16-bit owners each
 };
 
-// ---- defined in engine/records/table_list.cc ----
-
 // Table 1..EngineTableCount(); null outside.
 TableListEntry* EngineTable(int16_t table);
 int16_t EngineTableCount();
@@ -67,21 +63,12 @@ TbxHandle EngineTableDescriptor(int16_t table);
 TbxHandle EngineSubtableDescriptor(int16_t descriptorId);
 // Registers a subtable's loaded descriptor (owned by the list).
 void EngineAddSubtableDescriptor(int16_t descriptorId, TbxHandle descriptor);
-// The field list (list itself, or one reached through its subtable fields,
-// depth first) holding a subtable field whose subtable is the given list;
-// null when none.
-TbxHandle SubtableParentList(TbxHandle list, TbxHandle subtable);
-// The first table's field list of the structure through which the subtable's
-// parent is found (SubtableParentList over every table), its parent list; null
-// when none.
-TbxHandle SubtableParentInStructure(TbxHandle subtable);
-// The number (from 1) of the top-level table whose field list is list,
-// walking up through the parents; 0 when none.
-int16_t SubtableTopTable(TbxHandle list);
-// The table number whose descriptor is this handle, or that owns it through
-// its subtable fields; 0 when none.
-int16_t OwnerTableOfDescriptor(TbxHandle descriptor);
-// ---- defined in engine/records/table_states.cc ----
+// A routine that frees what its area keeps in a table's entry (a level of
+// handles hung from the entry); it runs before the entry's own handles go.
+using TableReleaseProc = void (*)(int16_t table);
+// Adds proc to the routines run on every entry freed (once however often it
+// is added); an area adds it when it first hangs handles from an entry.
+void AddTableReleaseProc(TableReleaseProc proc);
 
 // The running process's state of table 1..EngineTableCount(), made on first
 // use; null for a table outside the list.

@@ -13,6 +13,7 @@
 #include "engine/records/record_buffer_int.h"
 #include "engine/records/relations.h"
 #include "engine/datafile/table_list.h"
+#include "engine/records/subtable_parents.h"
 
 namespace {
 

@@ -40,6 +40,7 @@ bool RecordLockOwnersCreate(int16_t table) {
   TableListEntry* e = EngineTable(table);
   if (!e) return false;
   RecordLockOwnersFree(table);
+  AddTableReleaseProc(&RecordLockOwnersFree);
   e->lockOwnerPages = CacheHandleNew(0, kCacheTagDefault);
   return bool(e->lockOwnerPages);
 }

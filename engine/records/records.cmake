@@ -1,5 +1,6 @@
 # Records: record buffers and field access, packed record images, record
-# blocks, the record load buffer, the table list and its loading, record
+# blocks, the record load buffer, the table list's loading and the walks
+# through its subtables, record
 # numbers, loading, saving and deletion of the current records, record
 # reservations and lock owners, each process's table states with the
 # transaction record maps and the pending sort criteria they hold, and the
@@ -7,7 +8,7 @@
 # (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   records/field_descriptors.cc
-  records/table_list.cc
+  records/subtable_parents.cc
   records/table_states.cc
   records/transaction_map.cc
   records/sort_criteria.cc

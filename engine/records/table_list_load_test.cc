@@ -9,6 +9,7 @@
 #include "engine/context/engine_test_support.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
+#include "engine/records/subtable_parents.h"
 #include "resources/pseudo/pseudo_file_test_support.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/structure_resources.h"

@@ -43,13 +43,6 @@ bool SizeStatesOf(EngineProcessState* state, int16_t process, void* context) {
 
 void SetEngineProcessReleaseProc(EngineProcessReleaseProc proc) { gReleaseProc = proc; }
 
-TableState* CurrentTableState(int16_t table) {
-  if (table < 1 || table > EngineTableCount()) return nullptr;
-  EngineProcessState* s = CurrentEngineProcess();
-  if (s->tables.size() <= size_t(table)) s->tables.resize(size_t(EngineTableCount()) + 1);
-  return &s->tables[size_t(table)];
-}
-
 void EnsureTableStates(int16_t other) {
   SizeTableStates(CurrentEngineProcess());
   if (other > 0 && other != EngineCurrentProcess())

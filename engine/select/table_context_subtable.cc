@@ -10,6 +10,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/records/relations.h"
 #include "engine/datafile/table_list.h"
+#include "engine/records/subtable_parents.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
+#include "engine/records/subtable_parents.h"
 #include "platform/tbx_memory.h"
 
 namespace {

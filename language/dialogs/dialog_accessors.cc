@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/datafile/table_list.h"
+#include "engine/records/subtable_parents.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/sort/alternate_titles.h"
 #include "language/dialogs/dialog_form_engine.h"
