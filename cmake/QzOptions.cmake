@@ -37,9 +37,13 @@ endif()
 # interface library, so that the executable and the dependency graph stay the same.
 # FOLDERS (relative to the source tree; default: the calling folder) are the
 # library's own.  Its include folder, build/include/NAME, holds a link to each,
-# under the same path, so that "engine/zone/cache_zone.h" is found there; the
-# library and what links it see that folder and the include folders of DEPS,
-# and nothing else of the tree.
+# under the same path, so that "engine/zone/cache_zone.h" is found there.
+# DEPS are the libraries it uses, each named (a library that includes a header
+# of another, directly or through a header it includes, names it): the library
+# sees its own folder and those of DEPS, and what links it sees its folder
+# only, not its DEPS' (they are linked privately; a static library's DEPS
+# still come into every link that takes it).  So a header of a library it
+# does not name, or one above it, is not found.
 function(qz_library name)
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS;FOLDERS" ${ARGN})
   if(NOT Q_FOLDERS)
@@ -53,7 +57,7 @@ function(qz_library name)
   endforeach()
   if(Q_SOURCES)
     add_library(${name} STATIC ${Q_SOURCES})
-    target_link_libraries(${name} PUBLIC qz_options ${Q_DEPS})
+    target_link_libraries(${name} PUBLIC qz_options PRIVATE ${Q_DEPS})
     target_include_directories(${name} PUBLIC ${view})
   else()
     add_library(${name} INTERFACE)
