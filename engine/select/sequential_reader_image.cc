@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kMinImageBytes = 15;  // the prefix, the 8-byte head and a byte
 constexpr int32_t kPackedHeadBytes = 8;
-constexpr int16_t kMaxImageFields = 512;
 constexpr int16_t kTimeTextFormat = 1;
 
 // A field's stored value in a cell of its own type.
@@ -183,7 +182,7 @@ bool ImageGetFieldValue(TbxHandle image, int16_t field, uint8_t wantedType, Fiel
   int16_t dataBytes = 0, fieldCount = 0;
   std::memcpy(&dataBytes, packed + 2, 2);
   std::memcpy(&fieldCount, packed + 4, 2);
-  if (fieldCount < 0 || fieldCount >= kMaxImageFields || dataBytes < 0) return false;
+  if (fieldCount < 0 || fieldCount > kMaxRecordFields || dataBytes < 0) return false;
   if (field > fieldCount) return MissingField(wantedType, out);
   const int32_t dataStart = kPackedHeadBytes + 4 * fieldCount;
   if (int64_t(dataStart) + dataBytes > packedBytes) return false;

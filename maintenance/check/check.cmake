@@ -13,6 +13,7 @@ list(APPEND MAINTENANCE_SOURCES
 qz_test(maintenance_check_tests
   SOURCES check/check_helpers_test.cc check/check_log_test.cc check/data_check_test.cc
           check/data_check_repair_test.cc check/data_repair_damage_test.cc
+          check/image_limit_test.cc
   LIBS qz_maintenance qz_fixtures)
 qz_test(maintenance_check_sweep_tests
   SOURCES check/data_check_sweep_test.cc check/data_check_fault_sweep_test.cc
@@ -22,6 +23,7 @@ if(QZ_TESTS)
   # The tests read the check's texts from the program's compiled resource file.
   set_source_files_properties(check/check_log_test.cc check/data_check_test.cc
                               check/data_check_repair_test.cc check/data_repair_damage_test.cc
+          check/image_limit_test.cc
                               check/data_check_sweep_test.cc
                               check/data_check_fault_sweep_test.cc
                               PROPERTIES

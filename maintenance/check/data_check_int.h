@@ -126,6 +126,9 @@ void CheckSegmentSizes(Run& run);
 void ClaimFileStructures(Run& run);
 void ReclaimFileStructures(Run& run);  // the second pass, in reverse
 // data_check_records.cc
+// Whether length bytes of a packed image (big-endian when big) look like a
+// record: the test applied to blocks whose checksum is not kept.
+bool ImagePlausible(const uint8_t* image, int32_t length, bool big);
 void CheckRecordsFirstPass(Run& run);
 void ReclaimRecords(Run& run);
 // data_check_chains.cc

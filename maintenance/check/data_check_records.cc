@@ -12,6 +12,7 @@
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
+#include "engine/records/field_descriptors.h"
 #include "engine/records/record_block.h"
 #include "engine/records/record_numbers.h"
 #include "engine/datafile/table_list.h"
@@ -24,11 +25,10 @@
 namespace data_check {
 namespace {
 
-constexpr int32_t kMaxImageFields = 512;
 // The first read of a record: its header and, for most records, all of it.
 constexpr int32_t kFirstReadBytes = 512;
 // The marker, sizes and field directory of the largest image.
-constexpr int32_t kImageHeadBytes = 8 + 4 * kMaxImageFields;
+constexpr int32_t kImageHeadBytes = 8 + 4 * kMaxRecordFields;
 
 uint16_t Load16(const uint8_t* p, bool big) {
   return big ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[0] | p[1] << 8);
@@ -43,17 +43,20 @@ bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t ta
   return *fault != BlockHeaderFault::kTag && h->Names(table, record);
 }
 
+}  // namespace
+
 // A packed image is plausible when it starts with the marker 1, its data
-// area lies inside it, its field count is 1-512, its directory fits and
-// every entry is of a known type with an offset inside the data area (the
-// external types may have any offset).
+// area lies inside it, its field count is 0 to kMaxRecordFields (the
+// engine's limit: an image it would refuse to unpack is no record), its
+// directory fits and every entry is of a known type with an offset inside
+// the data area (the external types may have any offset).
 bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
   if (length < 8) return false;
   if (int16_t(Load16(image, big)) != 1) return false;
   const int32_t dataSize = int16_t(Load16(image + 2, big));
   const int32_t fields = int16_t(Load16(image + 4, big));
   if (dataSize < 0 || dataSize >= length) return false;
-  if (fields < 1 || fields > kMaxImageFields) return false;
+  if (fields < 0 || fields > kMaxRecordFields) return false;
   if (8 + int64_t(fields) * 4 + dataSize > length) return false;
   for (int32_t f = 0; f < fields; ++f) {
     const uint8_t* entry = image + 8 + 4 * f;
@@ -78,6 +81,8 @@ bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
   }
   return true;
 }
+
+namespace {
 
 // What one record's check found.
 struct RecordOutcome {

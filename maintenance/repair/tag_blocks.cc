@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/records/field_descriptors.h"
 #include "engine/records/record_block.h"
 #include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr uint32_t kNumberLimit = 0x80000100u;
 constexpr int32_t kImageHeadBytes = 8;
-constexpr int32_t kMaxFieldCount = 511;
 
 uint16_t BE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
@@ -51,7 +51,7 @@ bool PackedImagePlausible(const uint8_t* image, int32_t length) {
   const int32_t dataSize = int16_t(BE16(image + 2));
   const int32_t count = int16_t(BE16(image + 4));
   if (dataSize < 0 || dataSize >= length) return false;
-  if (count < 0 || count > kMaxFieldCount) return false;
+  if (count < 0 || count > kMaxRecordFields) return false;
   if (int64_t(kImageHeadBytes) + 4 * int64_t(count) > length) return false;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* entry = image + kImageHeadBytes + 4 * i;
