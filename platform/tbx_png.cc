@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_beside.h"
 #include "platform/tbx_transfer.h"
 
 namespace {
@@ -26,7 +27,20 @@ bool Opaque(const TbxRaster& raster) {
   return true;
 }
 
-bool WriteTo(FILE* file, const TbxRaster& raster) {
+// libpng's output: the encoded bytes appended to a buffer in memory, which
+// the file layer then writes beside the final name.
+void AppendBytes(png_structp png, png_bytep bytes, png_size_t count) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), bytes, bytes + count);
+  } catch (...) {
+    png_error(png, "out of memory");
+  }
+}
+
+void FlushNothing(png_structp) {}
+
+bool WriteTo(std::vector<uint8_t>* encoded, const TbxRaster& raster) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -38,7 +52,7 @@ bool WriteTo(FILE* file, const TbxRaster& raster) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, encoded, &AppendBytes, &FlushNothing);
   png_set_IHDR(png, info, uint32_t(raster.width), uint32_t(raster.height), 8,
                alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -61,18 +75,10 @@ bool WriteTo(FILE* file, const TbxRaster& raster) {
 
 OSErr TbxPngWrite(const TbxRaster& raster, const std::string& path) {
   if (raster.width <= 0 || raster.height <= 0) return kParamErr;
-  const std::string beside = path + ".part";
-  bool ok;
-  {
-    File file(std::fopen(beside.c_str(), "wb"));
-    if (!file) return kIOErr;
-    ok = WriteTo(file.get(), raster) && std::fflush(file.get()) == 0;
-  }
-  if (!ok || std::rename(beside.c_str(), path.c_str()) != 0) {
-    std::remove(beside.c_str());
-    return kIOErr;
-  }
-  return kNoErr;
+  std::vector<uint8_t> encoded;
+  if (!WriteTo(&encoded, raster)) return kIOErr;
+  // Through the file layer, so a fault file system sees the write.
+  return tbx::WriteWholeFileBeside(path, encoded.data(), encoded.size());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
+#include "platform/file_beside.h"
 #include "platform/tbx_extended.h"
 
 namespace {
@@ -127,30 +128,15 @@ int16_t WriteQueryFile(const TbxFileSpec& fileSpec, int16_t table,
                        const std::vector<CriteriaLine>& lines,
                        const std::vector<QueryPathEntry>& paths) {
   const std::vector<uint8_t> bytes = EncodeQueryFile(table, lines, paths);
-  TbxFileSpec temp = fileSpec;
-  static const char kPrefix[] = ".qznew-";
-  const int32_t prefix = int32_t(sizeof kPrefix - 1);
-  const int32_t keep = std::min<int32_t>(fileSpec.name[0], 255 - prefix);
-  temp.name[0] = uint8_t(prefix + keep);
-  std::memcpy(temp.name + 1, kPrefix, size_t(prefix));
-  std::memcpy(temp.name + 1 + prefix, fileSpec.name + 1, size_t(keep));
-  TbxFileDelete(temp);  // a working file left by an earlier failure
-  OSErr err = TbxFileCreateSpec(temp, kCreator, kQueryFileType, 0);
-  if (err != kNoErr) return err;
-  int16_t ref = 0;
-  err = TbxFileOpenSpec(temp, kTbxReadWritePerm, &ref);
+  tbx::FileBeside beside;
+  OSErr err = beside.Create(fileSpec, kCreator, kQueryFileType);
   if (err == kNoErr) {
     auto count = int32_t(bytes.size());
-    err = TbxFileWrite(ref, &count, bytes.data());
+    err = TbxFileWrite(beside.ref(), &count, bytes.data());
     if (err == kNoErr && count != int32_t(bytes.size())) err = kIOErr;
-    const OSErr closed = TbxFileClose(ref);
-    if (err == kNoErr) err = closed;
   }
-  if (err == kNoErr) err = TbxFileRenameReplace(temp, fileSpec);
-  if (err != kNoErr) {
-    TbxFileDelete(temp);
-    return err;
-  }
+  if (err == kNoErr) err = beside.Commit();
+  if (err != kNoErr) return err;
   TbxFlushVolume(fileSpec.volume);
   return 0;
 }

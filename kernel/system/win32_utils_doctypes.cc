@@ -1,8 +1,6 @@
 #include "kernel/system/win32_utils_doctypes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 
 #include "kernel/system/win32_utils_names.h"
+#include "platform/file_beside.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_files.h"
 
@@ -63,26 +62,7 @@ bool MakeFolders(const std::string& path) {
 
 // Writes text to a new file beside path, then renames it into place.
 bool WriteBeside(const std::string& path, const std::string& text) {
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return tbx::WriteWholeFileBeside(path, text.data(), text.size()) == kNoErr;
 }
 
 std::string DataFolder() {

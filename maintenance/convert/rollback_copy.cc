@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "kernel/values/vvalue.h"
-#include "maintenance/segments/working_files.h"
+#include "platform/file_beside.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/dates_calendar.h"
 
@@ -70,27 +71,21 @@ std::string RollbackCopyName(const std::string& name, uint32_t dateTime, int32_t
 }
 
 OSErr MakeRollbackCopy(const TbxFileSpec& file, TbxFileSpec* made) {
-  TbxFileSpec final, working;
+  TbxFileSpec final;
   if (OSErr err = FreeCopyName(file, &final); err != kNoErr) return err;
-  if (OSErr err = MakeWorkingSpec(final, &working); err != kNoErr) return err;
-  int16_t from = 0, to = 0;
+  int16_t from = 0;
   if (OSErr err = TbxFileOpenSpec(file, kTbxReadPerm, &from); err != kNoErr) return err;
   // The copy keeps the file's type and creator, and its permission bits
   // before anything is copied into it.
   OSType type = TbxFourCC("BINA"), creator = TbxFourCC("Qz  ");
   TbxFileGetInfo(file, &type, &creator);
-  OSErr err = TbxFileCreateSpec(working, creator, type, 0);
-  if (err == kNoErr) err = TbxFileCopyPermissions(file, working);
-  if (err == kNoErr) err = TbxFileOpenSpec(working, kTbxReadWritePerm, &to);
-  if (err == kNoErr) err = CopyBytes(from, to);
+  tbx::FileBeside beside;
+  OSErr err = beside.Create(final, creator, type);
+  if (err == kNoErr) err = TbxFileCopyPermissions(file, beside.working());
+  if (err == kNoErr) err = CopyBytes(from, beside.ref());
   TbxFileClose(from);
-  if (to > 0)
-    if (OSErr closed = TbxFileClose(to); err == kNoErr) err = closed;
-  if (err == kNoErr) err = TbxFileRenameReplace(working, final);
-  if (err != kNoErr) {
-    TbxFileDelete(working);
-    return err;
-  }
+  if (err == kNoErr) err = beside.Commit();
+  if (err != kNoErr) return err;
   if (made) *made = final;
   return kNoErr;
 }

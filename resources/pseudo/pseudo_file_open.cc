@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_beside.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
@@ -204,32 +205,16 @@ bool CPseudoResFile::CreateFile(OSType creator, OSType fileType) {
   // The new file is written under a temporary name in the same folder and
   // renamed into place once complete, so a failed create leaves nothing half
   // made under the real name.
-  TbxFileSpec temp = spec_;
-  OSErr err = kDupFNErr;
-  for (int n = 1; n <= 1000 && err == kDupFNErr; ++n) {
-    const std::string name = "~qz" + std::to_string(n) + ".new";
-    temp.name[0] = uint8_t(name.size());
-    std::memcpy(temp.name + 1, name.data(), name.size());
-    err = TbxFileCreateSpec(temp, creator, fileType, -1);
-  }
-  if (err != kNoErr) {
-    ResErrorCode = err;
-    return false;
-  }
-  int16_t ref = 0;
-  err = TbxFileOpenSpec(temp, kTbxReadWritePerm, &ref);
+  tbx::FileBeside beside;
+  OSErr err = beside.Create(spec_, creator, fileType);
   if (err == kNoErr) {
     std::vector<uint8_t> image(kPseudoNewFileSize);
     BuildNewFileImage(image.data());
     int32_t count = kPseudoNewFileSize;
-    err = FileWriteRetry(image.data(), &count, ref);
-    if (err == kNoErr) err = TbxFileFlush(ref);
-    const OSErr closeErr = TbxFileClose(ref);
-    if (err == kNoErr) err = closeErr;
+    err = FileWriteRetry(image.data(), &count, beside.ref());
   }
-  if (err == kNoErr) err = TbxFileRenameReplace(temp, spec_);
+  if (err == kNoErr) err = beside.Commit();
   if (err != kNoErr) {
-    TbxFileDelete(temp);
     ResErrorCode = err;
     return false;
   }
