@@ -31,6 +31,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/record_index_hooks.h"
+#include "engine/start/engine_start.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
   std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
   fixtures::AnswerAsDatabaseWithoutUsers();
   if (!XmlLibraryStart() || !CreateGlobalMemoryMgr() || !PseudoResManagerInit()) return 1;
+  EngineStart();
   InstallMaintenanceServices();
   if (!BuildDatabase()) {
     std::fprintf(stderr, "cannot build the database (error %d)\n", int(LastEngineError));

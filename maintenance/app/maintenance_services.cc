@@ -4,14 +4,9 @@
 #include <string>
 
 #include "engine/index/index_build.h"
-#include "engine/index/index_layer.h"
 #include "engine/index/index_read_ahead.h"
-#include "engine/select/selection.h"
 #include "engine/sort/alternate_titles.h"
-#include "engine/sort/selection_access.h"
-#include "engine/cache/cache_flush.h"
 #include "engine/context/engine_services.h"
-#include "engine/transaction/transaction.h"
 #include "maintenance/app/engine_reporter.h"
 #include "maintenance/app/engine_work_services.h"
 #include "maintenance/database/table_names.h"
@@ -69,11 +64,7 @@ void InstallMaintenanceServices() {
   hooks.structure_path = &OpenStructurePath;
   hooks.flush_all_volumes = &FlushAllVolumes;
   SetStructureResourceHooks(hooks);
-  InstallIndexLayer();
   SetIndexReadAheadDefault(true);
-  InstallSelectionLayer();
-  InstallSelectionAccess();
-  InstallTransactionLayer();
   SetTableNameProc(&StructureTableName);
   // The index builds mark their fields in the engine's descriptors; the marks
   // are written back to the structure so the next opening sees them.
@@ -81,7 +72,6 @@ void InstallMaintenanceServices() {
   index.field_marks_changed = WriteTableFieldsToStructure;
   index.update_structure = UpdateStructureFile;
   SetIndexProgressHooks(index);
-  CacheFlushInstall();
   InstallEngineReporter();
   InstallEngineWorkServices();
   gInstalled = true;

@@ -1,6 +1,7 @@
 // Index table reconciliation: fields whose index is gone, or whose descriptor
 // does not match, are marked missing, written back to the structure and
 // queued for creation; an intact database changes nothing.
+#include "engine/start/engine_start.h"
 #include "maintenance/reindex/index_reconcile.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ class ReconcileIndexTableTest : public DatabaseTest {
     o.records = 20;
     BuildDatabase(fixtures::EveryTypeTables(), o);
     ASSERT_EQ(OpenDatabase(0, Structure()), 0);
+    EngineStart();
     InstallMaintenanceServices();
     // The fixture's fields are indexed but its data file has no index yet:
     // every one of them is missing and created.

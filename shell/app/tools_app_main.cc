@@ -8,6 +8,7 @@
 
 #include "engine/select/selection.h"
 #include "engine/cache/cache_flush.h"
+#include "engine/start/engine_start.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/files/framework_start.h"
 #include "kernel/intl/keyboard_mapping_file.h"
@@ -179,6 +180,7 @@ bool ProgramStartUp() {
 
   InstallEngineProcessServices();
   InstallDatabaseServices();
+  EngineStart();
   InstallMaintenanceServices();
   if (!CacheStart()) {
     app.failure = StartFailure::kCache;
