@@ -906,15 +906,27 @@ void VCellView::InsertRows(int32_t at, int32_t count, bool adjust) {
   UpdateVerticalExtent(1);
 }
 
+void VCellView::LeaveDeletedCurrentCell(int32_t* current, int32_t first, int32_t count) {
+  if (*current >= first + count) {
+    *current -= count;
+  } else if (*current >= first) {
+    SetCurrentCellAndSelect(0, 0, false, false);
+  }
+}
+
+void VCellView::CutSelection(void (VCellRange::*adjust)(int32_t, int32_t), int32_t first,
+                             int32_t count) {
+  VCellRangeList old;
+  old.swap(selection_);
+  for (VCellRange range : old) {
+    (range.*adjust)(first, count);
+    if (!range.IsEmpty()) range.AddToList(&selection_);
+  }
+}
+
 void VCellView::DeleteColumns(int32_t a, int32_t n, bool closeObjects, bool adjust) {
   if (a > columnCount_ || a < 1 || n < 1) return;
-  if (adjust) {
-    if (currentColumnCell_ >= a + n) {
-      currentColumnCell_ -= n;
-    } else if (currentColumnCell_ >= a) {
-      SetCurrentCellAndSelect(0, 0, false, false);
-    }
-  }
+  if (adjust) LeaveDeletedCurrentCell(&currentColumnCell_, a, n);
   n = std::min(n, columnCount_ - a + 1);
   for (int32_t k = a; k < a + n; ++k) {
     VCellColumn* record = GetColumnRecord(k);
@@ -933,27 +945,14 @@ void VCellView::DeleteColumns(int32_t a, int32_t n, bool closeObjects, bool adju
   columnsList_.DeleteRange(a, n, false);
   RecordsChanged();
   columnCount_ -= n;
-  if (adjust) {
-    VCellRangeList old;
-    old.swap(selection_);
-    for (VCellRange range : old) {
-      range.AdjustForColumnDeletion(a, n);
-      if (!range.IsEmpty()) range.AddToList(&selection_);
-    }
-  }
+  if (adjust) CutSelection(&VCellRange::AdjustForColumnDeletion, a, n);
   if (!countsFrozen_) laidOutColumns_ = columnCount_;
   UpdateHorizontalExtent(1);
 }
 
 void VCellView::DeleteRows(int32_t a, int32_t n, bool closeObjects, bool adjust) {
   if (a > rowCount_ || a < 1 || n < 1) return;
-  if (adjust) {
-    if (currentRowCell_ >= a + n) {
-      currentRowCell_ -= n;
-    } else if (currentRowCell_ >= a) {
-      SetCurrentCellAndSelect(0, 0, false, false);
-    }
-  }
+  if (adjust) LeaveDeletedCurrentCell(&currentRowCell_, a, n);
   n = std::min(n, rowCount_ - a + 1);
   {
     VIndexedIterator it(&columnsList_);
@@ -974,14 +973,7 @@ void VCellView::DeleteRows(int32_t a, int32_t n, bool closeObjects, bool adjust)
   rowsList_.DeleteRange(a, n, false);
   RowRecordsChanged();
   rowCount_ -= n;
-  if (adjust) {
-    VCellRangeList old;
-    old.swap(selection_);
-    for (VCellRange range : old) {
-      range.AdjustForRowDeletion(a, n);
-      if (!range.IsEmpty()) range.AddToList(&selection_);
-    }
-  }
+  if (adjust) CutSelection(&VCellRange::AdjustForRowDeletion, a, n);
   if (!countsFrozen_) laidOutRows_ = rowCount_;
   UpdateVerticalExtent(1);
 }

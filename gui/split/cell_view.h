@@ -388,6 +388,12 @@ class VCellView : public VPaneSplitter {
 
  private:
   friend class VCellScrolledView;
+  // The deletion of count columns or rows from first: the current cell's
+  // number (*current, a column or a row) moves down past them, or the
+  // current cell is left when it was among them; and every selected range
+  // is cut by its deletion (adjust), the ranges left empty dropped.
+  void LeaveDeletedCurrentCell(int32_t* current, int32_t first, int32_t count);
+  void CutSelection(void (VCellRange::*adjust)(int32_t, int32_t), int32_t first, int32_t count);
   int32_t Scale(int32_t value, bool scaled) const {
     return scaled ? int32_t(value * scale_) : value;
   }
