@@ -32,42 +32,24 @@ class MultiSorter {
         progress_(progress),
         pivot_(run->criteria.size()) {}
 
-  void Sort(int32_t lo, int32_t hi) {
-    while (lo < hi) {
-      if (!progress_->Enter()) return;
-      const int32_t mid = lo + (hi - lo) / 2;
-      TakePivot(mid);
-      int32_t i = lo, j = hi;
-      while (i <= j) {
-        while (Order(i) < 0) ++i;
-        while (Order(j) > 0) --j;
-        if (i <= j) {
-          Exchange(i, j);
-          ++i;
-          --j;
-        }
-      }
-      progress_->Partitioned(lo, hi, i, j);
-      // The smaller part first (recursion), the larger by the loop.
-      if (j - lo < hi - i) {
-        Sort(lo, j);
-        lo = i;
-      } else {
-        Sort(i, hi);
-        hi = j;
-      }
-      if (progress_->stopped) return;
-    }
+  void Sort(int32_t lo, int32_t hi) { QuicksortLoop(*this, lo, hi, progress_); }
+
+  bool Finish(int32_t, int32_t) const { return false; }
+  void TakePivot(int32_t pos) {
+    for (size_t k = 0; k < pivot_.size(); ++k) Key(pos, k, &pivot_[k]);
+    pivotRecord_ = records_.Get(pos);
+  }
+  bool Before(int32_t pos) { return Order(pos) < 0; }
+  bool After(int32_t pos) { return Order(pos) > 0; }
+  void Exchange(int32_t i, int32_t j) {
+    if (i == j) return;
+    records_.Exchange(i, j);
+    for (auto& cache : *caches_) cache.Swap(i, j);
   }
 
  private:
   void Key(int32_t pos, size_t k, SortKeyValue* out) {
     SortKeyAt(run_, caches_, pos, records_.Get(pos), k, out);
-  }
-
-  void TakePivot(int32_t pos) {
-    for (size_t k = 0; k < pivot_.size(); ++k) Key(pos, k, &pivot_[k]);
-    pivotRecord_ = records_.Get(pos);
   }
 
   // -1 when the element at pos comes before the pivot, 1 after, 0 the pivot.
@@ -83,12 +65,6 @@ class MultiSorter {
     const int32_t record = records_.Get(pos);
     if (record == pivotRecord_) return 0;
     return record > pivotRecord_ ? -1 : 1;  // equal keys: descending numbers
-  }
-
-  void Exchange(int32_t i, int32_t j) {
-    if (i == j) return;
-    records_.Exchange(i, j);
-    for (auto& cache : *caches_) cache.Swap(i, j);
   }
 
   SortRun* run_;

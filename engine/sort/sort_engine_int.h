@@ -22,6 +22,44 @@ struct SortProgress {
   }
 };
 
+// The quicksort loop of every sort in memory: a partition of [lo, hi] round
+// its middle element, the smaller part sorted by recursion and the larger by
+// the loop, so the stack never holds more than log2(n) levels.  Each part
+// of the sort supplies what it sorts:
+//   bool Finish(lo, hi)     true when it finished the range itself (small
+//                           ranges by insertion); false to partition it
+//   void TakePivot(mid)     keeps the element at mid as the pivot
+//   bool Before(i), After(j) the element sorts before / after the pivot
+//   void Exchange(i, j)     swaps two elements (and whatever moves with them)
+// Stops as progress says (Enter, stopped).
+template <class Part>
+void QuicksortLoop(Part& part, int32_t lo, int32_t hi, SortProgress* progress) {
+  while (lo < hi) {
+    if (!progress->Enter()) return;
+    if (part.Finish(lo, hi)) return;
+    part.TakePivot(lo + (hi - lo) / 2);
+    int32_t i = lo, j = hi;
+    while (i <= j) {
+      while (part.Before(i)) ++i;
+      while (part.After(j)) --j;
+      if (i <= j) {
+        part.Exchange(i, j);
+        ++i;
+        --j;
+      }
+    }
+    progress->Partitioned(lo, hi, i, j);
+    if (j - lo < hi - i) {
+      QuicksortLoop(part, lo, j, progress);
+      lo = i;
+    } else {
+      QuicksortLoop(part, i, hi, progress);
+      hi = j;
+    }
+    if (progress->stopped) return;
+  }
+}
+
 // Typed quicksorts of a key array and the parallel record numbers,
 // ascending, equal keys by ascending record number.  slots is the cache's
 // slot array of n slots of the type's size (alpha: slotSize bytes).

@@ -15,57 +15,61 @@ namespace {
 // broken by record number), so the result is the same as the quicksort's.
 constexpr int32_t kInsertionRange = 12;
 
-// Keys of a fixed size, compared through less (keys only); equal keys by
+// Keys of a fixed size, compared through keyLess (keys only); equal keys by
 // ascending record number.
+template <class Key, class KeyLess>
+class FixedSorter {
+ public:
+  FixedSorter(Key* keys, int32_t* records, KeyLess keyLess, SortProgress* p)
+      : keys_(keys), records_(records), keyLess_(keyLess), p_(p) {}
+
+  bool Finish(int32_t lo, int32_t hi) {
+    if (hi - lo >= kInsertionRange) return false;
+    for (int32_t i = lo + 1; i <= hi; ++i) {
+      const Key k = keys_[i];
+      const int32_t r = records_[i];
+      int32_t j = i - 1;
+      for (; j >= lo && Less(k, r, keys_[j], records_[j]); --j) {
+        keys_[j + 1] = keys_[j];
+        records_[j + 1] = records_[j];
+      }
+      keys_[j + 1] = k;
+      records_[j + 1] = r;
+    }
+    p_->count += int64_t(hi - lo) * 2;
+    return true;
+  }
+  void TakePivot(int32_t mid) {
+    pivot_ = keys_[mid];
+    pivotRecord_ = records_[mid];
+  }
+  bool Before(int32_t i) const { return Less(keys_[i], records_[i], pivot_, pivotRecord_); }
+  bool After(int32_t j) const { return Less(pivot_, pivotRecord_, keys_[j], records_[j]); }
+  void Exchange(int32_t i, int32_t j) {
+    std::swap(keys_[i], keys_[j]);
+    std::swap(records_[i], records_[j]);
+  }
+
+ private:
+  bool Less(const Key& a, int32_t ra, const Key& b, int32_t rb) const {
+    if (keyLess_(a, b)) return true;
+    if (keyLess_(b, a)) return false;
+    return ra < rb;
+  }
+
+  Key* keys_;
+  int32_t* records_;
+  KeyLess keyLess_;
+  SortProgress* p_;
+  Key pivot_{};
+  int32_t pivotRecord_ = 0;
+};
+
 template <class Key, class KeyLess>
 void SortFixed(Key* keys, int32_t* records, int32_t lo, int32_t hi, KeyLess keyLess,
                SortProgress* p) {
-  auto less = [&](const Key& a, int32_t ra, const Key& b, int32_t rb) {
-    if (keyLess(a, b)) return true;
-    if (keyLess(b, a)) return false;
-    return ra < rb;
-  };
-  while (lo < hi) {
-    if (!p->Enter()) return;
-    if (hi - lo < kInsertionRange) {
-      for (int32_t i = lo + 1; i <= hi; ++i) {
-        const Key k = keys[i];
-        const int32_t r = records[i];
-        int32_t j = i - 1;
-        for (; j >= lo && less(k, r, keys[j], records[j]); --j) {
-          keys[j + 1] = keys[j];
-          records[j + 1] = records[j];
-        }
-        keys[j + 1] = k;
-        records[j + 1] = r;
-      }
-      p->count += int64_t(hi - lo) * 2;
-      return;
-    }
-    const int32_t mid = lo + (hi - lo) / 2;
-    const Key pivot = keys[mid];
-    const int32_t pivotRecord = records[mid];
-    int32_t i = lo, j = hi;
-    while (i <= j) {
-      while (less(keys[i], records[i], pivot, pivotRecord)) ++i;
-      while (less(pivot, pivotRecord, keys[j], records[j])) --j;
-      if (i <= j) {
-        std::swap(keys[i], keys[j]);
-        std::swap(records[i], records[j]);
-        ++i;
-        --j;
-      }
-    }
-    p->Partitioned(lo, hi, i, j);
-    if (j - lo < hi - i) {
-      SortFixed(keys, records, lo, j, keyLess, p);
-      lo = i;
-    } else {
-      SortFixed(keys, records, i, hi, keyLess, p);
-      hi = j;
-    }
-    if (p->stopped) return;
-  }
+  FixedSorter<Key, KeyLess> sorter(keys, records, keyLess, p);
+  QuicksortLoop(sorter, lo, hi, p);
 }
 
 // Alpha keys: length-prefixed strings in slots of slotSize bytes.
@@ -74,44 +78,17 @@ class AlphaSorter {
   AlphaSorter(uint8_t* slots, int32_t slotSize, int32_t* records, SortProgress* p)
       : slots_(slots), size_(slotSize), records_(records), p_(p) {}
 
-  void Sort(int32_t lo, int32_t hi) {
-    while (lo < hi) {
-      if (!p_->Enter()) return;
-      const int32_t mid = lo + (hi - lo) / 2;
-      unsigned char pivot[82];
-      const uint8_t* m = Slot(mid);
-      pivot[0] = uint8_t(std::min<int32_t>(m[0], std::min(size_ - 1, 81)));
-      std::memcpy(pivot + 1, m + 1, pivot[0]);
-      const int32_t pivotRecord = records_[mid];
-      int32_t i = lo, j = hi;
-      while (i <= j) {
-        while (Less(Slot(i), records_[i], pivot, pivotRecord)) ++i;
-        while (Less(pivot, pivotRecord, Slot(j), records_[j])) --j;
-        if (i <= j) {
-          Exchange(i, j);
-          ++i;
-          --j;
-        }
-      }
-      p_->Partitioned(lo, hi, i, j);
-      if (j - lo < hi - i) {
-        Sort(lo, j);
-        lo = i;
-      } else {
-        Sort(i, hi);
-        hi = j;
-      }
-      if (p_->stopped) return;
-    }
-  }
+  void Sort(int32_t lo, int32_t hi) { QuicksortLoop(*this, lo, hi, p_); }
 
- private:
-  uint8_t* Slot(int32_t i) const { return slots_ + size_t(i) * size_t(size_); }
-  int32_t Length(const uint8_t* s) const { return std::min<int32_t>(s[0], size_ - 1); }
-  bool Less(const uint8_t* a, int32_t ra, const uint8_t* b, int32_t rb) const {
-    const int16_t c = TextCompare(a + 1, b + 1, Length(a), Length(b), false);
-    return c == 2 || (c == 0 && ra < rb);
+  bool Finish(int32_t, int32_t) const { return false; }
+  void TakePivot(int32_t mid) {
+    const uint8_t* m = Slot(mid);
+    pivot_[0] = uint8_t(std::min<int32_t>(m[0], std::min(size_ - 1, 81)));
+    std::memcpy(pivot_ + 1, m + 1, pivot_[0]);
+    pivotRecord_ = records_[mid];
   }
+  bool Before(int32_t i) const { return Less(Slot(i), records_[i], pivot_, pivotRecord_); }
+  bool After(int32_t j) const { return Less(pivot_, pivotRecord_, Slot(j), records_[j]); }
   // Swaps the larger of the two lengths + 1 bytes (the rest of a slot is
   // never read).
   void Exchange(int32_t i, int32_t j) {
@@ -123,10 +100,19 @@ class AlphaSorter {
     std::swap(records_[i], records_[j]);
   }
 
+ private:
+  uint8_t* Slot(int32_t i) const { return slots_ + size_t(i) * size_t(size_); }
+  int32_t Length(const uint8_t* s) const { return std::min<int32_t>(s[0], size_ - 1); }
+  bool Less(const uint8_t* a, int32_t ra, const uint8_t* b, int32_t rb) const {
+    const int16_t c = TextCompare(a + 1, b + 1, Length(a), Length(b), false);
+    return c == 2 || (c == 0 && ra < rb);
+  }
   uint8_t* slots_;
   int32_t size_;
   int32_t* records_;
   SortProgress* p_;
+  unsigned char pivot_[82] = {};
+  int32_t pivotRecord_ = 0;
 };
 
 struct Date6 {
