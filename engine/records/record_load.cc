@@ -212,15 +212,7 @@ bool GotoRecord(int16_t table, int32_t number, bool report, const RecordLoadCont
     TbxHandle record;
     RecordNewEmpty(desc, &record, true);
     if (!record) return s->changed != 0;
-    s->record = record;
-    s->currentRecord = kNewRecord;
-    s->loaded = 1;
-    s->changed = 1;
-    s->deleted = 0;
-    s->inUseElsewhere = 0;
-    s->packedSize = 0;
-    s->address = 0;
-    s->sequenceNumber = 0;
+    TableStateTakeNewRecord(s, record);
     s->changeCount += 1;
   }
   return s->changed != 0;
@@ -234,4 +226,16 @@ bool RecordLoadWithContext(int32_t number, int16_t table, TbxHandle buffer, TbxH
   context.fieldList = fieldList;
   context.flag = flag;
   return GotoRecord(table, number, true, &context);
+}
+
+void TableStateTakeNewRecord(TableState* s, TbxHandle record) {
+  s->record = record;
+  s->currentRecord = kNewRecord;
+  s->loaded = 1;
+  s->changed = 1;
+  s->deleted = 0;
+  s->inUseElsewhere = 0;
+  s->packedSize = 0;
+  s->address = 0;
+  s->sequenceNumber = 0;
 }

@@ -11,6 +11,8 @@
 
 #include "platform/tbx_types.h"
 
+struct TableState;
+
 // The process's 32-byte record-load context: where and how a load puts the
 // record.  Copied into EngineProcessState::recordLoadContext by each load and
 // restored by a delete that loaded a record on its way.
@@ -50,6 +52,12 @@ bool RecordLoadWithContext(int32_t number, int16_t table, TbxHandle buffer, TbxH
 // or the last block error (-10503 beyond the record count, -39 when the
 // address entry cannot be read).  May yield.
 int16_t LoadRecord(TbxHandle tableDescriptor, TbxHandle* out, int32_t number, int16_t table);
+
+// Makes record (a fresh buffer, the state's from then on) the table's
+// current record as a new one, changed and not yet saved: number
+// kNewRecord, loaded, neither deleted nor in use elsewhere, with no stored
+// size, address or sequence number.  The change count is the caller's.
+void TableStateTakeNewRecord(TableState* s, TbxHandle record);
 
 // Frees the table's current buffer, clears its number (-1), loaded and in-use
 // flags, counts the change and resets the table's relation counters.  A

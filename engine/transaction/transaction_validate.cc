@@ -127,15 +127,7 @@ int16_t CommitCreated(int16_t table, TableState* s, int32_t n, TbxHandle version
   TableReleaseCurrent(table);
   TbxHandle image;
   if (const int16_t e = UnpackVersion(desc, version, kNewRecord, table, &image)) return e;
-  s->record = image;
-  s->currentRecord = kNewRecord;
-  s->loaded = 1;
-  s->changed = 1;
-  s->deleted = 0;
-  s->inUseElsewhere = 0;
-  s->packedSize = 0;
-  s->address = 0;
-  s->sequenceNumber = 0;
+  TableStateTakeNewRecord(s, image);
   // The real number is taken here, so that a save that fails half-way can
   // take out the keys it inserted under it.
   const int32_t number = NewRecordNumber(table, -1);
