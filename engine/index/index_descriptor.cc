@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
 #include "engine/zone/cache_handle_scope.h"
 #include "engine/zone/cache_zone.h"
 
@@ -26,10 +28,7 @@ bool IndexNumberValid(int16_t index) {
          CacheHandleSize(gDataFile.indexDescriptors) >= int32_t(index) * kIndexDescriptorBytes;
 }
 
-bool GetIndexDescriptor(int16_t index, IndexDescriptor* out) {
-  if (!IndexNumberValid(index)) return false;
-  const CacheLocked l(gDataFile.indexDescriptors);
-  const uint8_t* p = l.data() + (index - 1) * kIndexDescriptorBytes;
+IndexDescriptor DecodeIndexDescriptor(const uint8_t* p) {
   IndexDescriptor d;
   Get(p, kIndexDescPageCount, &d.pageCount);
   Get(p, kIndexDescRoot, &d.root);
@@ -39,11 +38,30 @@ bool GetIndexDescriptor(int16_t index, IndexDescriptor* out) {
   Get(p, kIndexDescDirectory, &d.directory);
   d.flags = p[kIndexDescFlags];
   d.halfOrder = p[kIndexDescHalfOrder];
-  Get(p, 28, &d.field);
-  Get(p, 30, &d.table);
-  Get(p, 32, &d.depth);
-  std::memcpy(d.path, p + 34, sizeof d.path);
-  *out = d;
+  Get(p, kIndexDescField, &d.field);
+  Get(p, kIndexDescTable, &d.table);
+  Get(p, kIndexDescPathDepth, &d.depth);
+  std::memcpy(d.path, p + kIndexDescPath, sizeof d.path);
+  return d;
+}
+
+TbxHandle IndexFieldList(const IndexDescriptor& d) {
+  TbxHandle list = EngineTableDescriptor(d.table);
+  if (d.depth < 0 || d.depth > kIndexDescMaxPath) return TbxHandle{};
+  for (int16_t k = 0; k < d.depth && list; ++k) {
+    const int16_t field = d.path[k];
+    const DescriptorView view(list);
+    if (field < 1 || field > view.FieldCount() || view.FieldType(field) != kFieldSubtable)
+      return TbxHandle{};
+    list = EngineSubtableDescriptor(view.SubtableId(field));
+  }
+  return list;
+}
+
+bool GetIndexDescriptor(int16_t index, IndexDescriptor* out) {
+  if (!IndexNumberValid(index)) return false;
+  const CacheLocked l(gDataFile.indexDescriptors);
+  *out = DecodeIndexDescriptor(l.data() + (index - 1) * kIndexDescriptorBytes);
   return true;
 }
 

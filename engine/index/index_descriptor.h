@@ -60,6 +60,16 @@ struct IndexDescriptor {
   int16_t path[5] = {};
 };
 
+// Decodes the kIndexDescriptorBytes of one descriptor in host order (the
+// run-time handles, bytes 18-25, are not part of it).  Every reader of
+// stored or copied descriptors goes through it; the path depth it gives is
+// checked by whoever follows the path (IndexFieldList).
+IndexDescriptor DecodeIndexDescriptor(const uint8_t* raw);
+// The field list holding the index's field: its table's, or the subtable's
+// at the end of its path; null when the table is not in the list or the path
+// (a depth of 0 to 5, each step a subtable field of the list before) leads
+// nowhere.
+TbxHandle IndexFieldList(const IndexDescriptor& d);
 // True for index numbers 1..gDataFile.indexCount whose bytes the descriptor
 // handle holds.
 bool IndexNumberValid(int16_t index);

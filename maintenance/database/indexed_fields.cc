@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/datafile/data_file.h"
+#include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/datafile/table_list.h"
 #include "platform/tbx_memory.h"
@@ -18,12 +19,6 @@ constexpr int kMaxSubtableDepth = 16;
 // Descriptor handle id -> flags of fields 1..n at [0..n-1].
 std::map<uint32_t, std::vector<FieldRunFlags>> gFlags;
 
-int16_t Get16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
 void AddDescriptor(TbxHandle descriptor, int depth) {
   if (!descriptor || depth > kMaxSubtableDepth || gFlags.count(descriptor.id)) return;
   std::vector<int16_t> subtables;
@@ -35,22 +30,6 @@ void AddDescriptor(TbxHandle descriptor, int depth) {
       if (d.FieldType(f) == kFieldSubtable) subtables.push_back(d.SubtableId(f));
   }
   for (int16_t id : subtables) AddDescriptor(EngineSubtableDescriptor(id), depth + 1);
-}
-
-// The descriptor holding the index's field: its table's, or the subtable's at
-// the end of its path; null when the path leads nowhere.
-TbxHandle DescriptorOfIndex(const uint8_t* index) {
-  TbxHandle descriptor = EngineTableDescriptor(Get16(index + kIndexDescTable));
-  const int16_t depth = Get16(index + kIndexDescPathDepth);
-  if (depth < 0 || depth > kIndexDescMaxPath) return TbxHandle{};
-  for (int16_t k = 0; k < depth && descriptor; ++k) {
-    const int16_t field = Get16(index + kIndexDescPath + 2 * k);
-    const DescriptorView d(descriptor);
-    if (field < 1 || field > d.FieldCount() || d.FieldType(field) != kFieldSubtable)
-      return TbxHandle{};
-    descriptor = EngineSubtableDescriptor(d.SubtableId(field));
-  }
-  return descriptor;
 }
 
 }  // namespace
@@ -68,16 +47,17 @@ void MarkIndexedFields() {
   std::vector<uint8_t> bytes(size_t(count) * kIndexDescriptorBytes);
   if (!bytes.empty()) std::memcpy(bytes.data(), TbxHandleDeref(indexes), bytes.size());
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* index = bytes.data() + size_t(i) * kIndexDescriptorBytes;
-    if (index[kIndexDescKeyKind] == kIndexFreeSlotKind) continue;
-    const TbxHandle descriptor = DescriptorOfIndex(index);
+    const IndexDescriptor index =
+        DecodeIndexDescriptor(bytes.data() + size_t(i) * kIndexDescriptorBytes);
+    if (index.keyKind == kIndexFreeSlotKind) continue;
+    const TbxHandle descriptor = IndexFieldList(index);
     const auto found = descriptor ? gFlags.find(descriptor.id) : gFlags.end();
     if (found == gFlags.end()) continue;
-    const int16_t field = Get16(index + kIndexDescField);
+    const int16_t field = index.field;
     if (field < 1 || size_t(field) > found->second.size()) continue;
     FieldRunFlags& flags = found->second[size_t(field - 1)];
     flags.flags12 |= kFieldRunIndexed;
-    if (index[kIndexDescFlags] & kIndexFlagMarks13) {
+    if (index.flags & kIndexFlagMarks13) {
       flags.flags13 |= kFieldRunIndexFlag40;
       flags.flags13 &= uint8_t(~kFieldRunIndexFlag08);
     }

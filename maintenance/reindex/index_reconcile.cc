@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/index/index_descriptor.h"
 #include "engine/index/index_pending.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
@@ -59,34 +60,6 @@ void EachField(TbxHandle list, Visit&& visit, int depth = 0) {
   for (int16_t id : subtables) EachField(EngineSubtableDescriptor(id), visit, depth + 1);
 }
 
-// The list holding an index's field: its table's, or the subtable's at the
-// end of its path; null when the path leads nowhere.
-TbxHandle ListOfIndex(const uint8_t* index) {
-  TbxHandle list = EngineTableDescriptor(Get16(index + kIndexDescTable));
-  const int16_t depth = Get16(index + kIndexDescPathDepth);
-  if (depth < 0 || depth > kIndexDescMaxPath) return TbxHandle{};
-  for (int16_t k = 0; k < depth && list; ++k) {
-    const uint8_t* f = FieldBytes(list, Get16(index + kIndexDescPath + 2 * k));
-    if (f == nullptr || f[kFieldTypeByte] != kFieldSubtable) return TbxHandle{};
-    list = EngineSubtableDescriptor(Get16(f + kFieldSubtableIdAt));
-  }
-  return list;
-}
-
-bool Indexable(uint8_t type) {
-  switch (type) {
-    case kFieldAlpha:
-    case kFieldReal:
-    case kFieldDate:
-    case kFieldBoolean:
-    case kFieldInteger:
-    case kFieldLongInteger:
-    case kFieldTime:
-    case kFieldType25: return true;
-    default: return false;
-  }
-}
-
 // The index descriptors as the engine holds them (host order).
 std::vector<uint8_t> IndexDescriptors() {
   const TbxHandle h = gDataFile.indexDescriptors;
@@ -111,11 +84,12 @@ void ConfirmIndexes(bool recreateAll, ChangedLists* changed) {
   const std::vector<uint8_t> bytes = IndexDescriptors();
   const int32_t count = int32_t(bytes.size() / kIndexDescriptorBytes);
   for (int32_t i = 1; i <= count; ++i) {
-    const uint8_t* index = bytes.data() + size_t(i - 1) * kIndexDescriptorBytes;
-    if (index[kIndexDescKeyKind] == kIndexFreeSlotKind || recreateAll) continue;
-    const TbxHandle list = ListOfIndex(index);
-    uint8_t* f = list ? FieldBytes(list, Get16(index + kIndexDescField)) : nullptr;
-    if (f == nullptr || f[kFieldTypeByte] != index[kIndexDescKeyKind] || !Indexed(f)) continue;
+    const IndexDescriptor index =
+        DecodeIndexDescriptor(bytes.data() + size_t(i - 1) * kIndexDescriptorBytes);
+    if (index.keyKind == kIndexFreeSlotKind || recreateAll) continue;
+    const TbxHandle list = IndexFieldList(index);
+    uint8_t* f = list ? FieldBytes(list, index.field) : nullptr;
+    if (f == nullptr || f[kFieldTypeByte] != index.keyKind || !Indexed(f)) continue;
     if (Get16(f + kFieldIndexNumber) != int16_t(~i) || Missing(f)) changed->handles.insert(list.id);
     Put16(f + kFieldIndexNumber, int16_t(i));
     Put16(f + kFieldFlags, int16_t(uint16_t(Get16(f + kFieldFlags)) & ~kFieldFlagIndexPending));
@@ -162,7 +136,7 @@ int32_t QueueMissing(TbxHandle list, int depth) {
       subtables.push_back(Get16(f + kFieldSubtableIdAt));
       continue;
     }
-    if (!Indexed(f) || !Missing(f) || !Indexable(f[kFieldTypeByte])) continue;
+    if (!Indexed(f) || !Missing(f) || !FieldTypeIsIndexable(f[kFieldTypeByte])) continue;
     if (QueueIndexCreation(list, k, kReconcileFill, true)) ++queued;
   }
   for (int16_t id : subtables) queued += QueueMissing(EngineSubtableDescriptor(id), depth + 1);
