@@ -26,6 +26,7 @@
 //   index page-address page         4096    512 {page address, length}
 //   stored index page head             8    then data and 4 per entry,
 //                                           the whole rounded up to 512
+// doc/formats/data_file.md describes each with its decoder.
 // Layout version 2 (read only by the conversion) had record address pages
 // of 16384 bytes (4096 4-byte addresses) and index page-address pages of
 // 2048 bytes (512 4-byte addresses).
@@ -191,6 +192,31 @@ void EncodeRecordBlockHeaderWithChecksum(uint16_t checksum, int32_t length, uint
 // the header's (byte-swapped for a big-endian block).  Needs the first
 // (length & 0xFFFE) bytes (length modulo 65536).
 bool RecordBlockChecksumMatches(const RecordBlockHeader& header, const uint8_t* packed);
+
+// ---- record address pages and index page-address pages ----
+// Both hold 8-byte entries in the file's order: int32 DataAddress (0 for
+// none) and int32 stored length (of the record's block, or the index page's
+// space rounded up to 512).  Record n is entry n & 4095 of record address
+// page n >> 12; index page p is entry p & 511 of page-address page p >> 9.
+// Layout version 2 pages hold 4-byte addresses only.
+struct AddressPageEntry {
+  DataAddress address = 0;
+  int32_t length = 0;
+};
+
+// Decodes entry slot of a record address page (4096 entries) whose first
+// bytes bytes are at page, as stored (native: the file is in host order).
+// False, *out zeroed, when the slot is outside the page or the bytes held.
+bool DecodeRecordAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
+                              AddressPageEntry* out);
+// The same for an index page-address page (512 entries).
+bool DecodeIndexPageAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
+                                 AddressPageEntry* out);
+// The address of entry slot of a layout version 2 page of entries 4-byte
+// addresses (4096 for records, 512 for index pages); 0 (and false) when the
+// slot is outside the page or the bytes held.
+bool DecodeOldAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
+                           bool native, DataAddress* out);
 
 // ---- stored index pages ----
 struct StoredIndexPageHead {

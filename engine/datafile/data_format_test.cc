@@ -144,4 +144,50 @@ TEST(DataFormatTest, StoredIndexPageHeadIsBoundedByCountCapacityAndRoom) {
   }
 }
 
+TEST(DataFormatTest, AddressPageEntriesDecodeInEitherOrderWithinThePageAndTheBytesHeld) {
+  // Two entries, stored little-endian and big-endian.
+  const uint8_t little[16] = {0x41, 0x02, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t big[16] = {0, 0, 0x02, 0x41, 0, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0};
+  AddressPageEntry e;
+  ASSERT_TRUE(DecodeRecordAddressEntry(little, 16, 0, true, &e));
+  EXPECT_EQ(e.address, 0x241);
+  EXPECT_EQ(e.length, 0x30);
+  ASSERT_TRUE(DecodeIndexPageAddressEntry(big, 16, 0, false, &e));
+  EXPECT_EQ(e.address, 0x241);
+  EXPECT_EQ(e.length, 0x30);
+  struct Case {
+    const char* name;
+    int32_t bytes;
+    int32_t slot;
+    bool record;
+    bool want;
+  };
+  const Case cases[] = {
+      {"second entry held", 16, 1, true, true},
+      {"entry past the bytes held", 15, 1, true, false},
+      {"negative slot", 16, -1, true, false},
+      {"last record slot", 4096 * 8, 4095, true, true},
+      {"past the record page", 4097 * 8, 4096, true, false},
+      {"last index slot", 512 * 8, 511, false, true},
+      {"past the index page", 513 * 8, 512, false, false},
+  };
+  std::vector<uint8_t> page(4097 * 8, 0);
+  std::memcpy(page.data() + 8, little, 8);
+  for (const Case& c : cases) {
+    e.address = 7;
+    const bool got = c.record ? DecodeRecordAddressEntry(page.data(), c.bytes, c.slot, true, &e)
+                              : DecodeIndexPageAddressEntry(page.data(), c.bytes, c.slot, true, &e);
+    EXPECT_EQ(got, c.want) << c.name;
+    if (!got) {
+      EXPECT_EQ(e.address, 0) << c.name;
+    }
+  }
+  DataAddress old = 0;
+  const uint8_t oldBig[8] = {0, 0, 0x02, 0x41, 0, 0, 0x04, 0x80};
+  ASSERT_TRUE(DecodeOldAddressEntry(oldBig, 8, 512, 1, false, &old));
+  EXPECT_EQ(old, 0x480);
+  EXPECT_FALSE(DecodeOldAddressEntry(oldBig, 8, 512, 2, false, &old));
+  EXPECT_EQ(old, 0);
+}
+
 }  // namespace

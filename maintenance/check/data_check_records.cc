@@ -144,10 +144,13 @@ class AddressEntries {
     if (!pages_ || size_t(page) >= pages_->size()) return true;
     if (PageUnreadable(run_, table_, record)) return false;
     if (page != loaded_ && !Load(page)) return false;
-    const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
-    if (2 * slot + 1 >= words_.size()) return false;
-    *address = words_[2 * slot];
-    *length = words_[2 * slot + 1];
+    AddressPageEntry entry;
+    if (!DecodeRecordAddressEntry(stored_.data(), int32_t(stored_.size()),
+                                  record & (kRecordAddressPageEntries - 1), gDataFile.native,
+                                  &entry))
+      return false;
+    *address = entry.address;
+    *length = entry.length;
     return true;
   }
 
@@ -156,9 +159,9 @@ class AddressEntries {
     loaded_ = -1;
     const int32_t entries =
         std::clamp(recordCount_ - page * kRecordAddressPageEntries, 1, kRecordAddressPageEntries);
-    words_.resize(size_t(entries) * 2);
-    if (run_.bounds.Read((*pages_)[size_t(page)], 0, words_.data(), entries * 8) != 0) return false;
-    if (!gDataFile.native) TbxSwap32Array(words_.data(), entries * 8);
+    stored_.resize(size_t(entries) * 8);
+    if (run_.bounds.Read((*pages_)[size_t(page)], 0, stored_.data(), entries * 8) != 0)
+      return false;
     loaded_ = page;
     return true;
   }
@@ -168,7 +171,7 @@ class AddressEntries {
   int32_t recordCount_ = 0;
   const std::vector<DataAddress>* pages_ = nullptr;
   int32_t loaded_ = -1;
-  std::vector<int32_t> words_;
+  std::vector<uint8_t> stored_;  // the loaded page's entries as stored
 };
 
 // The second pass's read of a block: its header and the bytes the checksum

@@ -41,8 +41,8 @@ TEST(PackedImageLimit, CheckRepairAndEngineAgreeAtTheFieldLimit) {
     int32_t fields;
     bool accepted;
   };
-  const Case cases[] = {{0, true}, {1, true}, {kMaxRecordFields, true},
-                        {kMaxRecordFields + 1, false}};
+  const Case cases[] = {
+      {0, true}, {1, true}, {kMaxRecordFields, true}, {kMaxRecordFields + 1, false}};
   for (const Case& c : cases) {
     std::vector<uint8_t> image = BigImage(c.fields);
     const int32_t length = int32_t(image.size());

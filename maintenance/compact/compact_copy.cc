@@ -15,6 +15,7 @@
 
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
+#include "engine/index/index_descriptor.h"
 #include "engine/context/engine_errors.h"
 #include "engine/records/record_block.h"
 #include "engine/records/record_pack.h"
@@ -229,17 +230,17 @@ void CopyIndexes(CompactRun& run) {
   std::vector<uint8_t> pageTable;
   std::vector<uint8_t> pageBytes;
   for (int16_t t = 1; t <= count && !OperationInterrupted && run.error == 0; ++t) {
-    const uint8_t* d = run.oldDescriptors.data() + size_t(t - 1) * kIndexDescriptorBytes;
-    if (d[kIndexDescKeyKind] == kIndexFreeSlotKind) continue;
-    const int32_t pages = std::clamp(Get<int32_t>(d + kIndexDescPageCount), 0,
-                                     kIndexPageDirectoryEntries * kIndexPageAddressPageEntries);
-    const int16_t indexTable = Get<int16_t>(d + kIndexDescTable);
+    const IndexDescriptor d =
+        DecodeIndexDescriptor(run.oldDescriptors.data() + size_t(t - 1) * kIndexDescriptorBytes);
+    if (d.keyKind == kIndexFreeSlotKind) continue;
+    const int32_t pages =
+        std::clamp(d.pageCount, 0, kIndexPageDirectoryEntries * kIndexPageAddressPageEntries);
+    const int16_t indexTable = d.table;
     const std::vector<int32_t>* map = indexTable >= 1 && size_t(indexTable) <= run.renumber.size()
                                           ? &run.renumber[size_t(indexTable - 1)]
                                           : nullptr;
     std::vector<int32_t> directory(kIndexPageDirectoryEntries, 0);
-    if (!ReadOld(run, Get<int32_t>(d + kIndexDescDirectory), 0, directory.data(),
-                 kIndexPageDirectoryBytes)) {
+    if (!ReadOld(run, d.directory, 0, directory.data(), kIndexPageDirectoryBytes)) {
       std::fill(directory.begin(), directory.end(), 0);
       run.counts.indexPagesLeftOut += pages;
     }
@@ -257,8 +258,10 @@ void CopyIndexes(CompactRun& run) {
           if (table != 0) run.counts.indexPagesLeftOut += entries;
         }
       }
-      const DataAddress a =
-          Get<int32_t>(pageTable.data() + size_t(p % kIndexPageAddressPageEntries) * 8);
+      AddressPageEntry entry;
+      DecodeIndexPageAddressEntry(pageTable.data(), int32_t(pageTable.size()),
+                                  p % kIndexPageAddressPageEntries, true, &entry);
+      const DataAddress a = entry.address;
       DataAddress at = -1;
       int32_t rounded = 0;
       uint8_t head[kStoredIndexPageHeadBytes];

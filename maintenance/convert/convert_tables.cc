@@ -3,6 +3,7 @@
 // one header write that makes the file version 3, then the old tables freed
 // (convert_data_file.h).
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
+#include "engine/index/index_descriptor.h"
 #include "maintenance/convert/convert_data_file.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"
@@ -114,21 +116,22 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
     }
     ToHost32(oldDirectory.data(), kAddressDirectoryBytes);
   }
-  std::vector<int32_t> oldPage(kRecordAddressPageEntries), newPage(kRecordAddressPageEntries * 2);
+  std::vector<uint8_t> oldPage(kOldRecordAddressPageBytes);
+  std::vector<int32_t> newPage(kRecordAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
     const int32_t entries =
         std::min(kRecordAddressPageEntries, e->recordCount - p * kRecordAddressPageEntries);
-    std::fill(oldPage.begin(), oldPage.end(), 0);
     if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), entries * 4)) {
       run.error = kEngineErrBlockUnreadable;
       return;
     }
-    ToHost32(oldPage.data(), entries * 4);
     std::fill(newPage.begin(), newPage.end(), 0);
     for (int32_t i = 0; i < entries; ++i) {
       const int32_t record = p * kRecordAddressPageEntries + i;
       ThermoUpdate(record, e->recordCount, false);
-      const DataAddress a = oldPage[size_t(i)];
+      DataAddress a = 0;
+      DecodeOldAddressEntry(oldPage.data(), entries * 4, kRecordAddressPageEntries, i,
+                            gDataFile.native, &a);
       int32_t stored = 0;
       if (a > 0) {
         gCounts.records += 1;
@@ -162,10 +165,9 @@ void ConvertTable(ConvertRun& run, int16_t table, DataTableEntry* e) {
 
 // One index's page table; the descriptor gets the new directory.
 void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
-  int32_t count;
-  DataAddress oldAt;
-  std::memcpy(&count, descriptor, 4);
-  std::memcpy(&oldAt, descriptor + kIndexDescDirectory, 4);
+  const IndexDescriptor d = DecodeIndexDescriptor(descriptor);
+  const int32_t count = d.pageCount;
+  const DataAddress oldAt = d.directory;
   const int32_t pages =
       (std::max(count, 0) + kIndexPageAddressPageEntries - 1) / kIndexPageAddressPageEntries;
   if (pages > kIndexPageDirectoryBytes / 4) {
@@ -183,28 +185,28 @@ void ConvertIndex(ConvertRun& run, uint8_t* descriptor) {
     }
     ToHost32(oldDirectory.data(), kIndexPageDirectoryBytes);
   }
-  std::vector<int32_t> oldPage(kIndexPageAddressPageEntries),
-      newPage(kIndexPageAddressPageEntries * 2);
+  std::vector<uint8_t> oldPage(kOldIndexPageAddressPageBytes);
+  std::vector<int32_t> newPage(kIndexPageAddressPageEntries * 2);
   for (int32_t p = 0; p < pages && run.error == 0; ++p) {
     ThermoUpdate(p, pages, false);
     if (!ReadInFile(oldDirectory[size_t(p)], oldPage.data(), kOldIndexPageAddressPageBytes)) {
       run.error = kEngineErrBlockUnreadable;
       return;
     }
-    ToHost32(oldPage.data(), kOldIndexPageAddressPageBytes);
     std::fill(newPage.begin(), newPage.end(), 0);
     for (int32_t i = 0; i < kIndexPageAddressPageEntries; ++i) {
-      const DataAddress a = oldPage[size_t(i)];
+      DataAddress a = 0;
+      DecodeOldAddressEntry(oldPage.data(), kOldIndexPageAddressPageBytes,
+                            kIndexPageAddressPageEntries, i, gDataFile.native, &a);
       newPage[size_t(2 * i)] = a;
-      uint8_t head[4];
-      if (a <= 0 || !ReadInFile(a, head, 4)) continue;
-      const int32_t size = int16_t(gDataFile.native ? TbxLoadLE16(head) : TbxLoadBE16(head));
-      const int32_t entries =
-          int16_t(gDataFile.native ? TbxLoadLE16(head + 2) : TbxLoadBE16(head + 2));
-      if (size < 0 || entries < 0) continue;
-      const int32_t bytes = size + 4 * entries + 8;
-      newPage[size_t(2 * i + 1)] =
-          (bytes + kIndexPageRounding - 1) / kIndexPageRounding * kIndexPageRounding;
+      // The page's length, which layout 2 did not keep: its head's 8 + D + 4N
+      // rounded up; a head that cannot be read or is damaged gives none.
+      uint8_t head[kStoredIndexPageHeadBytes];
+      StoredIndexPageHead ph;
+      if (a <= 0 || !ReadInFile(a, head, kStoredIndexPageHeadBytes) ||
+          !DecodeStoredIndexPageHead(head, gDataFile.native, kMaxIndexPageEntries, INT64_MAX, &ph))
+        continue;
+      newPage[size_t(2 * i + 1)] = ph.RoundedBytes();
       gCounts.indexPages += 1;
     }
     ToHost32(newPage.data(), kIndexPageAddressPageBytes);

@@ -50,7 +50,9 @@ std::map<DataAddress, int32_t> NamedByOldTables(RepairRun& run, int16_t t) {
     const DataAddress at = DataAddress(OldWord(run, &directory[size_t(p) * 4]));
     if (!ReadOld(run, at, page.data(), kRecordAddressPageBytes)) continue;
     for (int32_t k = 0; k < kRecordAddressPageEntries; ++k) {
-      const DataAddress a = DataAddress(OldWord(run, &page[size_t(k) * 8]));
+      AddressPageEntry entry;
+      DecodeRecordAddressEntry(page.data(), kRecordAddressPageBytes, k, run.old.native, &entry);
+      const DataAddress a = entry.address;
       // Of two entries naming one block, the first stays (the check calls
       // both damage; one record is kept once).
       if (a > 0 && wanted.count(a)) named.emplace(a, p * kRecordAddressPageEntries + k);
