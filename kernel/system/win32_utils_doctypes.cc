@@ -1,7 +1,5 @@
 #include "kernel/system/win32_utils_doctypes.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -9,6 +7,7 @@
 
 #include "kernel/system/win32_utils_names.h"
 #include "platform/file_beside.h"
+#include "platform/file_system.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_files.h"
 
@@ -49,15 +48,20 @@ std::string EntryValue(const std::string& text) {
   return out;
 }
 
-// Makes every missing folder of path (owner-only access for new ones).
+// Makes every missing folder of path (owner-only access for new ones),
+// through the file layer.
 bool MakeFolders(const std::string& path) {
+  tbx::FileSystem& fs = tbx::CurrentFileSystem();
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
     const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    tbx::FileStat st;
+    if (fs.Stat(part, &st) == kNoErr) continue;
+    const OSErr err = fs.MakeNewDirectory(part, 0700);
+    if (err != kNoErr && err != kDupFNErr) return false;
   }
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  tbx::FileStat st;
+  return fs.Stat(path, &st) == kNoErr && st.directory;
 }
 
 // Writes text to a new file beside path, then renames it into place.
