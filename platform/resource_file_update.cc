@@ -127,4 +127,12 @@ OSErr CreateFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType ty
   return err;
 }
 
+OSErr ReplaceFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType type,
+                           const std::vector<uint8_t>& image) {
+  FileBeside beside;
+  OSErr err = WriteBeside(beside, fileSpec, creator, type, image);
+  if (err == kNoErr) err = beside.Commit();
+  return err;
+}
+
 }  // namespace tbx

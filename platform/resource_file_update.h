@@ -23,5 +23,10 @@ OSErr UpdateResourceFile(ResourceFile& file);
 // kDupFNErr when fileSpec exists; on any failure nothing is left behind.
 OSErr CreateFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                           const std::vector<uint8_t>& image);
+// Writes a new file holding image beside fileSpec and renames it over the
+// file there (whose permission bits it takes); on failure the file at
+// fileSpec is as it was and nothing new is left.
+OSErr ReplaceFileWithImage(const TbxFileSpec& fileSpec, OSType creator, OSType type,
+                           const std::vector<uint8_t>& image);
 
 }  // namespace tbx

@@ -183,6 +183,13 @@ void TbxResourceFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSTy
   Report(err);
 }
 
+void TbxResourceFileReplaceSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type) {
+  std::vector<uint8_t> image;
+  OSErr err = tbx::BuildResourceFile({}, 0, {}, &image);
+  if (err == kNoErr) err = tbx::ReplaceFileWithImage(fileSpec, creator, type, image);
+  Report(err);
+}
+
 int16_t TbxResourceFileOpenSpec(const TbxFileSpec& fileSpec, int8_t permission) {
   int16_t ref = -1;
   if (Report(tbx::OpenResourceFile(fileSpec, permission, &ref)) != kNoErr) return -1;

@@ -67,6 +67,10 @@ OSErr TbxResourceError();
 // otherwise the file layer's code; on failure nothing is left at fileSpec.
 void TbxResourceFileCreateSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type,
                                int16_t script);
+// The same over a file at fileSpec: the empty file is written beside it
+// (FileBeside, taking its permission bits) and renamed over it once complete;
+// on failure the file at fileSpec is as it was.
+void TbxResourceFileReplaceSpec(const TbxFileSpec& fileSpec, OSType creator, OSType type);
 // Opens a resource file with kTbxReadPerm or kTbxReadWritePerm (kTbxWritePerm
 // counts as read-write), puts it on top of the chain and makes it current.
 // Reads and checks its header and map; resource data is read when asked for.

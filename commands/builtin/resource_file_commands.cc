@@ -19,7 +19,6 @@
 #include "language/variables/variable_access.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/open/database_files.h"
-#include "platform/file_beside.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -202,18 +201,8 @@ OSErr CreateResourceFile(const TbxFileSpec& fileSpec) {
   TbxResourceFileCreateSpec(fileSpec, kCreator, kCreatedType, 0);
   OSErr e = TbxResourceError();
   if (e != kDupFNErr) return e;
-  for (int n = 1; n <= tbx::kWorkingNamesBeside; ++n) {
-    const TbxFileSpec working = tbx::WorkingSpecBeside(fileSpec, n);
-    TbxResourceFileCreateSpec(working, kCreator, kCreatedType, 0);
-    e = TbxResourceError();
-    if (e == kDupFNErr) continue;
-    if (e != 0) return e;
-    TbxFileCopyPermissions(fileSpec, working);
-    e = TbxFileRenameReplace(working, fileSpec);
-    if (e != 0) TbxFileDelete(working);
-    return e;
-  }
-  return kDupFNErr;
+  TbxResourceFileReplaceSpec(fileSpec, kCreator, kCreatedType);
+  return TbxResourceError();
 }
 
 }  // namespace
