@@ -46,7 +46,7 @@ bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t ta
 }  // namespace
 
 // A packed image is plausible when it starts with the marker 1, its data
-// area lies inside it, its field count is 0 to kMaxRecordFields (the
+// area lies inside it, its field count is 1 to kMaxRecordFields (the
 // engine's limit: an image it would refuse to unpack is no record), its
 // directory fits and every entry is of a known type with an offset inside
 // the data area (the external types may have any offset).
@@ -56,7 +56,7 @@ bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
   const int32_t dataSize = int16_t(Load16(image + 2, big));
   const int32_t fields = int16_t(Load16(image + 4, big));
   if (dataSize < 0 || dataSize >= length) return false;
-  if (fields < 0 || fields > kMaxRecordFields) return false;
+  if (fields < 1 || fields > kMaxRecordFields) return false;
   if (8 + int64_t(fields) * 4 + dataSize > length) return false;
   for (int32_t f = 0; f < fields; ++f) {
     const uint8_t* entry = image + 8 + 4 * f;
