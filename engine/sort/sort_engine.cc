@@ -35,12 +35,15 @@ class MultiSorter {
   void Sort(int32_t lo, int32_t hi) { QuicksortLoop(*this, lo, hi, progress_); }
 
   bool Finish(int32_t, int32_t) const { return false; }
-  void TakePivot(int32_t pos) {
+  // The pivot's keys stay in the sorter (one per criterion); the loop holds
+  // only its record number.
+  int32_t TakePivot(int32_t pos) {
     for (size_t k = 0; k < pivot_.size(); ++k) Key(pos, k, &pivot_[k]);
     pivotRecord_ = records_.Get(pos);
+    return pivotRecord_;
   }
-  bool Before(int32_t pos) { return Order(pos) < 0; }
-  bool After(int32_t pos) { return Order(pos) > 0; }
+  bool Before(int32_t pos, int32_t) { return Order(pos) < 0; }
+  bool After(int32_t pos, int32_t) { return Order(pos) > 0; }
   void Exchange(int32_t i, int32_t j) {
     if (i == j) return;
     records_.Exchange(i, j);

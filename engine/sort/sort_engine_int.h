@@ -28,8 +28,11 @@ struct SortProgress {
 // of the sort supplies what it sorts:
 //   bool Finish(lo, hi)     true when it finished the range itself (small
 //                           ranges by insertion); false to partition it
-//   void TakePivot(mid)     keeps the element at mid as the pivot
-//   bool Before(i), After(j) the element sorts before / after the pivot
+//   TakePivot(mid)          the element at mid as the pivot, held by the loop
+//                           (a local, so that the comparisons keep it in
+//                           registers across the exchanges)
+//   bool Before(i, pivot), After(j, pivot)
+//                           the element sorts before / after the pivot
 //   void Exchange(i, j)     swaps two elements (and whatever moves with them)
 // Stops as progress says (Enter, stopped).
 template <class Part>
@@ -37,11 +40,11 @@ void QuicksortLoop(Part& part, int32_t lo, int32_t hi, SortProgress* progress) {
   while (lo < hi) {
     if (!progress->Enter()) return;
     if (part.Finish(lo, hi)) return;
-    part.TakePivot(lo + (hi - lo) / 2);
+    const auto pivot = part.TakePivot(lo + (hi - lo) / 2);
     int32_t i = lo, j = hi;
     while (i <= j) {
-      while (part.Before(i)) ++i;
-      while (part.After(j)) --j;
+      while (part.Before(i, pivot)) ++i;
+      while (part.After(j, pivot)) --j;
       if (i <= j) {
         part.Exchange(i, j);
         ++i;

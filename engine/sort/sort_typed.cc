@@ -23,28 +23,36 @@ class FixedSorter {
   FixedSorter(Key* keys, int32_t* records, KeyLess keyLess, SortProgress* p)
       : keys_(keys), records_(records), keyLess_(keyLess), p_(p) {}
 
+  struct Pivot {
+    Key key;
+    int32_t record;
+  };
+
   bool Finish(int32_t lo, int32_t hi) {
     if (hi - lo >= kInsertionRange) return false;
+    Key* const keys = keys_;
+    int32_t* const records = records_;
     for (int32_t i = lo + 1; i <= hi; ++i) {
-      const Key k = keys_[i];
-      const int32_t r = records_[i];
+      const Key k = keys[i];
+      const int32_t r = records[i];
       int32_t j = i - 1;
-      for (; j >= lo && Less(k, r, keys_[j], records_[j]); --j) {
-        keys_[j + 1] = keys_[j];
-        records_[j + 1] = records_[j];
+      for (; j >= lo && Less(k, r, keys[j], records[j]); --j) {
+        keys[j + 1] = keys[j];
+        records[j + 1] = records[j];
       }
-      keys_[j + 1] = k;
-      records_[j + 1] = r;
+      keys[j + 1] = k;
+      records[j + 1] = r;
     }
     p_->count += int64_t(hi - lo) * 2;
     return true;
   }
-  void TakePivot(int32_t mid) {
-    pivot_ = keys_[mid];
-    pivotRecord_ = records_[mid];
+  Pivot TakePivot(int32_t mid) const { return Pivot{keys_[mid], records_[mid]}; }
+  bool Before(int32_t i, const Pivot& p) const {
+    return Less(keys_[i], records_[i], p.key, p.record);
   }
-  bool Before(int32_t i) const { return Less(keys_[i], records_[i], pivot_, pivotRecord_); }
-  bool After(int32_t j) const { return Less(pivot_, pivotRecord_, keys_[j], records_[j]); }
+  bool After(int32_t j, const Pivot& p) const {
+    return Less(p.key, p.record, keys_[j], records_[j]);
+  }
   void Exchange(int32_t i, int32_t j) {
     std::swap(keys_[i], keys_[j]);
     std::swap(records_[i], records_[j]);
@@ -61,8 +69,6 @@ class FixedSorter {
   int32_t* records_;
   KeyLess keyLess_;
   SortProgress* p_;
-  Key pivot_{};
-  int32_t pivotRecord_ = 0;
 };
 
 template <class Key, class KeyLess>
@@ -81,14 +87,24 @@ class AlphaSorter {
   void Sort(int32_t lo, int32_t hi) { QuicksortLoop(*this, lo, hi, p_); }
 
   bool Finish(int32_t, int32_t) const { return false; }
-  void TakePivot(int32_t mid) {
+  struct Pivot {
+    unsigned char text[82];
+    int32_t record;
+  };
+  Pivot TakePivot(int32_t mid) const {
+    Pivot p;
     const uint8_t* m = Slot(mid);
-    pivot_[0] = uint8_t(std::min<int32_t>(m[0], std::min(size_ - 1, 81)));
-    std::memcpy(pivot_ + 1, m + 1, pivot_[0]);
-    pivotRecord_ = records_[mid];
+    p.text[0] = uint8_t(std::min<int32_t>(m[0], std::min(size_ - 1, 81)));
+    std::memcpy(p.text + 1, m + 1, p.text[0]);
+    p.record = records_[mid];
+    return p;
   }
-  bool Before(int32_t i) const { return Less(Slot(i), records_[i], pivot_, pivotRecord_); }
-  bool After(int32_t j) const { return Less(pivot_, pivotRecord_, Slot(j), records_[j]); }
+  bool Before(int32_t i, const Pivot& p) const {
+    return Less(Slot(i), records_[i], p.text, p.record);
+  }
+  bool After(int32_t j, const Pivot& p) const {
+    return Less(p.text, p.record, Slot(j), records_[j]);
+  }
   // Swaps the larger of the two lengths + 1 bytes (the rest of a slot is
   // never read).
   void Exchange(int32_t i, int32_t j) {
@@ -111,8 +127,6 @@ class AlphaSorter {
   int32_t size_;
   int32_t* records_;
   SortProgress* p_;
-  unsigned char pivot_[82] = {};
-  int32_t pivotRecord_ = 0;
 };
 
 struct Date6 {
