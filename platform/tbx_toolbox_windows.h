@@ -204,3 +204,7 @@ bool TbxWindowTrackGoAway(TbxWindow window, TbxPoint start);
 // kTbxInZoomOut); TbxWindowTrackZoomBox (tbx_windows.h) answers this for a
 // toolbox window.
 bool TbxWindowTrackBox(TbxWindow window, TbxPoint start, int16_t part);
+// The tracking mode: on (1) while a drag inside a window follows the mouse
+// (a form's splitter), off (0) otherwise.  The layer only records it.
+void TbxTrackingModeSet(int16_t on);
+int16_t TbxTrackingMode();

@@ -59,3 +59,10 @@ bool TbxWindowTrackBox(TbxWindow window, TbxPoint /*start*/, int16_t part) {
   const TbxRect content = TbxWindowContentRect(window);
   return TrackInside(TbxWindowZoomBoxOf(TbxWindowGetLook(window), content));
 }
+
+namespace {
+int16_t gTrackingMode = 0;
+}  // namespace
+
+void TbxTrackingModeSet(int16_t on) { gTrackingMode = on ? 1 : 0; }
+int16_t TbxTrackingMode() { return gTrackingMode; }
