@@ -146,6 +146,10 @@ class VFormContext : public VObject, public IVariableOwner {
   int32_t scroll_v() const { return scrollV_; }
   int16_t visible_width() const { return visibleWidth_; }
   int16_t visible_height() const { return visibleHeight_; }
+  int16_t origin_h() const { return originH_; }
+  int16_t origin_v() const { return originV_; }
+  bool fits_width() const { return fitsWidth_ != 0; }
+  bool fits_height() const { return fitsHeight_ != 0; }
   void SetVisibleOrigin(int16_t h, int16_t v) {
     originH_ = h;
     originV_ = v;

@@ -5,10 +5,12 @@
 #include <new>
 #include <unordered_set>
 
+#include "forms/context/form_split_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
+#include "gui/split/form_matching.h"
 #include "language/forms/form_loader.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -106,8 +108,9 @@ bool FormDialogEngine::FormInfo(DialogForm* form, DialogFormInfo* out) {
   *out = DialogFormInfo{};
   out->pageSet = ObjectType(record) == kFormObjPageSet ? 1 : 0;
   out->pageCount = int16_t(FormPageCount(record) + 1);
-  out->width = ObjGet16(record, 76);
-  out->height = ObjGet16(record, 78);
+  // The size the form's settings give: a size, or margins around its
+  // objects or around its reference object, within its limits.
+  ComputeFormRecordSize(record, &out->width, &out->height);
   out->designedWidth = ObjGet8(record, 112);
   out->designedHeight = ObjGet8(record, 113);
   for (int16_t page = 0; page <= FormPageCount(record); ++page) {
@@ -228,17 +231,15 @@ void FormDialogEngine::SetListObjectValue(DialogForm* form, int16_t page, int32_
 void FormDialogEngine::ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName,
                                                   int32_t value) {
   if (!form || !objectName) return;
-  for (int16_t page = 1; page <= FormPageCount(form->form_record()) + 1; ++page) {
-    for (int32_t i = 0;; ++i) {
-      const TbxHandle h = DialogObjectRecord(form, page, i);
-      if (!h) break;
-      unsigned char name[32];
-      ObjectName(h, name);
-      if (name[0] != objectName[0] || std::memcmp(name + 1, objectName + 1, name[0]) != 0) continue;
-      if (auto* control = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(h)))
-        control->SetLongValue(value);
-    }
-  }
+  // Every object of every page the name designates takes the value.
+  VFormSplitContext split(form);
+  ForEachMatchingFormObject(
+      &split, nullptr, objectName,
+      [](void* entry, int32_t, bool, void* argument, void*, void*) {
+        if (auto* control = dynamic_cast<VFormObject_Control*>(static_cast<VFormObject*>(entry)))
+          control->SetLongValue(*static_cast<int32_t*>(argument));
+      },
+      &value, nullptr, nullptr);
 }
 
 int16_t FormDialogEngine::CurrentPage(DialogForm* form) { return int16_t(form->current_page()); }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/records/record_buffer.h"
+#include "forms/context/form_split_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_lists.h"
+#include "gui/split/form_splitters.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/tokens/tokenizer.h"
@@ -238,6 +240,14 @@ void saisierec::OnMouseDown(const ProcessEventRecord& event) {
   if (window()) TbxPointGlobalToLocal(&local);
   VFormObject* object = FindObjectAt(local, true);
   if (!object) return;
+  // A splitter follows the mouse while the button is down, moving and
+  // stretching the other objects; its method hears each step.
+  if (ObjectType(object->record()) == kFormObjVariable &&
+      ObjGet8(object->record(), kVarSubKind) == kVarKindSplitter) {
+    VFormSplitContext split(this);
+    TrackFormSplitter(&split, object, false);
+    return;
+  }
   FormClick click;
   click.where = local;
   click.modifiers = event.modifiers;

@@ -197,6 +197,16 @@ int32_t VFormObject::GetAppearanceHandler() {
   return at ? ObjGet32(record_, at) : 0;
 }
 
+uint8_t VFormObject::GetResizingFlags() {
+  bool vertical = false;
+  if (GetOrientation(&vertical)) return 0;
+  return uint8_t(ObjGet8(record_, kObjResizeFlags) & 0x0F);
+}
+
+bool VFormObject::MatchesDesignation(const FormObjectRefBase* designation) {
+  return designation && MatchesRef(static_cast<const VFormObjectRef*>(designation));
+}
+
 bool VFormObject::GetOrientation(bool* vertical) {
   *vertical = false;
   if (type() != kFormObjVariable) return false;

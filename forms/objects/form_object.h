@@ -18,6 +18,7 @@
 #include "forms/context/form_methods.h"
 #include "forms/objects/cv_cache.h"
 #include "forms/records/form_records.h"
+#include "gui/split/form_split_iface.h"
 #include "kernel/values/object.h"
 #include "kernel/values/vvalue.h"
 #include "platform/tbx_regions.h"
@@ -44,7 +45,7 @@ struct FormKeySet {
   bool Has(uint8_t c) const { return (bits[c / 8] >> (c % 8) & 1u) != 0; }
 };
 
-class VFormObject : public VObject {
+class VFormObject : public VObject, public FormSplitObject {
  public:
   VFormObject(VFormContext* context, TbxHandle record, int16_t page);
   ~VFormObject() override;
@@ -59,10 +60,10 @@ class VFormObject : public VObject {
   static void operator delete(void* p) noexcept;
 
   // ---- virtual operations, in slot order ----
-  virtual int16_t GetContentMarginH() { return 0; }
-  virtual int16_t GetContentMarginV() { return 0; }
-  virtual int16_t GetExtraWidth() { return 0; }
-  virtual int16_t GetExtraHeight() { return 0; }
+  int16_t GetContentMarginH() override { return 0; }
+  int16_t GetContentMarginV() override { return 0; }
+  int16_t GetExtraWidth() override { return 0; }
+  int16_t GetExtraHeight() override { return 0; }
   virtual void GetWindowRect(TbxRect* out);
   virtual void SetHidden(bool hidden, bool noRedraw, int32_t argument);
   virtual bool GetEditText(unsigned char* text) {
@@ -147,7 +148,7 @@ class VFormObject : public VObject {
   virtual void OffPageUpdate() {}
 
   // ---- non-virtual operations ----
-  TbxRect GetDefinitionRect() const;
+  TbxRect GetDefinitionRect() const override;
   void GetDisplayRect(TbxRect* out);
   bool IsInHeaderBand(bool startsIn);
   bool IsInDetailBand(bool overlap);
@@ -160,7 +161,7 @@ class VFormObject : public VObject {
   void InvalidateIfShown(bool force);
   void MarkForRedraw(bool force);
   void UpdateBounds();
-  bool MoveTo(const TbxRect& rect, bool redraw);
+  bool MoveTo(const TbxRect& rect, bool redraw) override;
   bool MatchesFilter(int32_t mask);
   void AddDisplayRectToRegion(TbxRegion* region);
   void ScrollIntoView();
@@ -169,7 +170,14 @@ class VFormObject : public VObject {
   int32_t GetBorderStyle();
   void InsetByBorder(TbxRect* rect);
   int32_t GetAppearanceHandler();
-  bool GetOrientation(bool* vertical);
+  bool GetOrientation(bool* vertical) override;
+  // What the form splitters read of the object: its resizing flags (record
+  // byte 10; none for a splitter), whether it takes no part (hidden), the
+  // sides already moved for an edge, and the matching of a designation.
+  uint8_t GetResizingFlags() override;
+  bool IsSplitExcluded() override { return IsHidden(); }
+  uint8_t* MovedSides() override { return &movedSides_; }
+  bool MatchesDesignation(const FormObjectRefBase* designation) override;
   TbxHandle GetEntryInfo(bool create);
   int32_t GetDragDropProperties();
   bool IsHidden() const { return ObjectHiddenBit(record_); }
@@ -237,6 +245,7 @@ class VFormObject : public VObject {
   FormMethodCode method_;
   int16_t methodNesting_ = 0;
   VIntlMgr* intl_ = nullptr;
+  uint8_t movedSides_ = 0;
 
  private:
   uint32_t id_ = 0;

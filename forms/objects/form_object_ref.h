@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "gui/split/form_split_iface.h"
 #include "kernel/values/object.h"
 #include "kernel/values/vvalue.h"
 #include "platform/tbx_types.h"
@@ -14,7 +15,7 @@
 class VFormObject;
 struct ValueCell;
 
-class VFormObjectRef : public VObject, public IRefCountable {
+class VFormObjectRef : public VObject, public IRefCountable, public FormObjectRefBase {
  public:
   // With a pointer value the pointer is built from it and the name is empty;
   // without, the name (cut to 31 characters) designates.

@@ -9,7 +9,8 @@
 // a short or damaged record reads as empty fields, never past its block.
 //
 // Common header:        0 next record (handle)   4 live object (id)
-//                       8 type   9 option   11 row filter   16 flags (bit 1 hidden)
+//                       8 type   9 option   10 resizing flags   11 row filter
+//                       16 flags (bit 1 hidden)
 //                       17 name (32)   50 rectangle (8)
 // Page set (type 17):   58 page count N   60 form event mask (8)
 //                       74 form option   75 size option   76 width rule
@@ -29,6 +30,9 @@ constexpr uint8_t kFormObjListBox = 22;
 
 // Common header.
 constexpr int32_t kObjOption = 9;
+// Resizing flags: 1 moves and 2 grows horizontally, 4 moves and 8 grows
+// vertically, with the form's splitters and its window's right and bottom edges.
+constexpr int32_t kObjResizeFlags = 10;
 constexpr int32_t kObjRowFilter = 11;
 constexpr int32_t kObjName = 17;
 constexpr uint8_t kObjFlagHidden = 2;

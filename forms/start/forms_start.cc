@@ -5,11 +5,13 @@
 
 #include "commands/builtin/command_neighbours.h"
 #include "forms/context/form_object_iterator.h"
+#include "forms/context/form_split_context.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/start/host_form_hooks.h"
+#include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_params.h"
 #include "language/tokens/name_tables.h"
@@ -79,6 +81,24 @@ int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& 
                        int16_t operation, int32_t value) {
   VFormContext* form = CallerForm(context);
   if (!form) return 0;
+  if (!which.ref) {
+    // By name: the windows layer's matching walks every page of the form.
+    struct Step {
+      int16_t operation;
+      int32_t value;
+      int32_t matched;
+    } step{operation, value, 0};
+    VFormSplitContext split(form);
+    ForEachMatchingFormObject(
+        &split, nullptr, which.name,
+        [](void* entry, int32_t, bool, void* argument, void*, void*) {
+          auto* s = static_cast<Step*>(argument);
+          Apply(static_cast<VFormObject*>(entry), s->operation, s->value);
+          ++s->matched;
+        },
+        &step, nullptr, nullptr);
+    return step.matched;
+  }
   const bool byField = which.ref && which.ref->kind() == kRefField;
   VFormObjectRef* ref = byField ? nullptr : RefOf(which);
   int32_t matched = 0;

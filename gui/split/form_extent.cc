@@ -94,7 +94,7 @@ FormSplitObject* FindReference(FormSplitContext* context, int16_t page, const un
   FormSplitObject* found = nullptr;
   unsigned char cut[32];
   std::copy(name, name + 32, cut);
-  FormObjectDesignation* designation = context->MakeDesignation(nullptr, cut);
+  FormObjectRefBase* designation = context->MakeDesignation(nullptr, cut);
   if (designation) {
     for (int16_t p : {int16_t(0), page}) {
       const int32_t count = context->PageObjectCount(p);

@@ -6,7 +6,7 @@
 namespace {
 
 struct MatchWalk {
-  const FormObjectDesignation* designation;
+  const FormObjectRefBase* designation;
   FormMatchRoutine routine;
   void* arguments[3];
 };
@@ -37,7 +37,7 @@ void ForEachMatchingFormObject(FormSplitContext* context, const ValueCell* point
   if (!context || !routine) return;
   unsigned char cut[32];
   CutName(name, cut);
-  FormObjectDesignation* designation = context->MakeDesignation(pointer, cut);
+  FormObjectRefBase* designation = context->MakeDesignation(pointer, cut);
   if (!designation) return;
   MatchWalk walk{designation, routine, {argument1, argument2, argument3}};
   context->WalkAllObjects(VisitMatch, &walk);
@@ -52,10 +52,10 @@ void ForEachMatchingVisit(FormSplitContext* context, const ValueCell* pointer, T
                           Fn fn) {
   unsigned char cut[32];
   CutName(name, cut);
-  FormObjectDesignation* designation = context->MakeDesignation(pointer, cut);
+  FormObjectRefBase* designation = context->MakeDesignation(pointer, cut);
   if (!designation) return;
   struct Walk {
-    const FormObjectDesignation* designation;
+    const FormObjectRefBase* designation;
     Fn* fn;
   } walk{designation, &fn};
   context->WalkAllObjects(

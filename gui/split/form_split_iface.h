@@ -28,8 +28,12 @@ enum : uint8_t {
 };
 
 // A designation of objects (by pointer or by name) made by the form; opaque
-// here: only the form's objects read it.
-class FormObjectDesignation;
+// here: only the form's objects read it (the forms' object reference derives
+// from it).
+class FormObjectRefBase {
+ protected:
+  ~FormObjectRefBase() = default;
+};
 
 class FormSplitObject {
  public:
@@ -50,7 +54,7 @@ class FormSplitObject {
   virtual bool MoveTo(const TbxRect& rect, bool redraw) = 0;
   // The kMoved* sides already moved for an edge.
   virtual uint8_t* MovedSides() = 0;
-  virtual bool MatchesDesignation(const FormObjectDesignation* designation) = 0;
+  virtual bool MatchesDesignation(const FormObjectRefBase* designation) = 0;
 
  protected:
   ~FormSplitObject() = default;
@@ -104,9 +108,8 @@ class FormSplitContext {
   virtual void WalkAllObjects(bool (*visit)(const FormObjectVisit& v, void* arg), void* arg) = 0;
   // A designation by pointer when one is given, else by name (at most 31
   // characters); the caller releases it.
-  virtual FormObjectDesignation* MakeDesignation(const ValueCell* pointer,
-                                                 TbxConstPString name) = 0;
-  virtual void ReleaseDesignation(FormObjectDesignation* designation) = 0;
+  virtual FormObjectRefBase* MakeDesignation(const ValueCell* pointer, TbxConstPString name) = 0;
+  virtual void ReleaseDesignation(FormObjectRefBase* designation) = 0;
   // The object commands' moving routine applied to one matched object.
   virtual void MoveMatchedObject(const FormObjectVisit& v, const int32_t* values,
                                  bool* changed) = 0;

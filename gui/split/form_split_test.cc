@@ -14,12 +14,11 @@
 #include "gui/split/form_splitters.h"
 #include "platform/tbx_toolbox_windows.h"
 
-class FormObjectDesignation {
- public:
+namespace {
+
+struct NameDesignation : FormObjectRefBase {
   std::string name;
 };
-
-namespace {
 
 bool SameRect(const TbxRect& a, const TbxRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -46,7 +45,9 @@ class FakeObject : public FormSplitObject {
     return true;
   }
   uint8_t* MovedSides() override { return &movedSides; }
-  bool MatchesDesignation(const FormObjectDesignation* d) override { return d->name == name; }
+  bool MatchesDesignation(const FormObjectRefBase* d) override {
+    return static_cast<const NameDesignation*>(d)->name == name;
+  }
 
   std::string name;
   TbxRect rect;
@@ -106,13 +107,15 @@ class FakeForm : public FormSplitContext {
         if (!visit(v, arg)) return;
       }
   }
-  FormObjectDesignation* MakeDesignation(const ValueCell*, TbxConstPString name) override {
+  FormObjectRefBase* MakeDesignation(const ValueCell*, TbxConstPString name) override {
     lastNameLength = name[0];
     lastNameByte32 = name[31];
-    return new FormObjectDesignation{std::string(reinterpret_cast<const char*>(name + 1), name[0])};
+    auto* d = new NameDesignation;
+    d->name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    return d;
   }
-  void ReleaseDesignation(FormObjectDesignation* d) override {
-    delete d;
+  void ReleaseDesignation(FormObjectRefBase* d) override {
+    delete static_cast<NameDesignation*>(d);
     ++releases;
   }
   void MoveMatchedObject(const FormObjectVisit& v, const int32_t* values, bool* changed) override {
