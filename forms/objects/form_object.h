@@ -162,7 +162,7 @@ class VFormObject : public VObject, public FormSplitObject {
   void MarkForRedraw(bool force);
   void UpdateBounds();
   bool MoveTo(const TbxRect& rect, bool redraw) override;
-  bool MatchesFilter(int32_t mask);
+  bool MatchesFilter(int32_t mask) override;
   void AddDisplayRectToRegion(TbxRegion* region);
   void ScrollIntoView();
   bool IsCurrent();

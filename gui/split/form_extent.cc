@@ -141,7 +141,11 @@ int16_t PageExtent(const EdgeAxis& ea, int16_t page, FormSplitContext* context) 
   } else {
     extent = EdgeMinimum(ea, context, page, int16_t(-setting)) - setting;
   }
-  if (!fixed) extent = std::clamp<int32_t>(extent, minimum, std::max(minimum, maximum));
+  // A maximum of 0 (a record that sets none) does not limit.
+  if (!fixed) {
+    if (maximum > 0) extent = std::min<int32_t>(extent, maximum);
+    extent = std::max<int32_t>(extent, minimum);
+  }
   return Clamp16(extent - ea.Bar(context));
 }
 

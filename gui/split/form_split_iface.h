@@ -55,6 +55,8 @@ class FormSplitObject {
   // The kMoved* sides already moved for an edge.
   virtual uint8_t* MovedSides() = 0;
   virtual bool MatchesDesignation(const FormObjectRefBase* designation) = 0;
+  // Whether the object lies in the list form's bands of the mask.
+  virtual bool MatchesFilter(int32_t mask) = 0;
 
  protected:
   ~FormSplitObject() = default;

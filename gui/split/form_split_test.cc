@@ -45,6 +45,7 @@ class FakeObject : public FormSplitObject {
     return true;
   }
   uint8_t* MovedSides() override { return &movedSides; }
+  bool MatchesFilter(int32_t mask) override { return (mask & bands) != 0; }
   bool MatchesDesignation(const FormObjectRefBase* d) override {
     return static_cast<const NameDesignation*>(d)->name == name;
   }
@@ -54,6 +55,7 @@ class FakeObject : public FormSplitObject {
   uint8_t flags;
   bool isSplitter;
   bool excluded = false;
+  int32_t bands = 1;
   uint8_t movedSides = 0;
   int moves = 0;
 };
@@ -299,6 +301,21 @@ TEST(FormSplitterTracking, ListFormRefusingToLeaveItsRecordEndsIt) {
   EXPECT_EQ(form.mouse.size(), 2u);
 }
 
+TEST(FormSplitterMoves, ALineAcrossTheFormMovesWhatLiesBelowIt) {
+  FakeForm form;
+  FakeObject* below = form.Add(1, FakeObject("below", TbxRect{120, 10, 140, 60}));
+  FakeObject* grows = form.Add(1, FakeObject("grows", TbxRect{50, 10, 90, 60}, kResizeGrowV));
+  FakeObject* other = form.Add(1, FakeObject("other", TbxRect{130, 100, 150, 160}));
+  other->bands = 2;
+  RedrawFormObjectsOnLine(&form, 100, 1, 15, 1);
+  EXPECT_TRUE(SameRect(below->rect, TbxRect{135, 10, 155, 60}));
+  EXPECT_TRUE(SameRect(grows->rect, TbxRect{50, 10, 105, 60}));
+  EXPECT_TRUE(SameRect(other->rect, TbxRect{130, 100, 150, 160}));  // filtered out
+  FakeObject* right = form.Add(1, FakeObject("right", TbxRect{0, 300, 10, 320}));
+  UpdateFormObjectsOnLine(&form, 200, 1, -20);
+  EXPECT_TRUE(SameRect(right->rect, TbxRect{0, 280, 10, 300}));
+}
+
 // ---- form extent ----
 
 TEST(FormExtent, ComputeFormSizeFromSettings) {
@@ -347,6 +364,13 @@ TEST(FormExtent, PageExtentsBySetting) {
   form.Add(1, FakeObject("a", TbxRect{10, 10, 40, 300}));
   form.settings.widthSetting = 400;
   EXPECT_EQ(PageExtentH(1, &form), 400 - 15);
+  form.settings.maxWidth = 350;
+  EXPECT_EQ(PageExtentH(1, &form), 350 - 15);
+  form.settings.maxWidth = 0;  // none set
+  EXPECT_EQ(PageExtentH(1, &form), 400 - 15);
+  form.settings.minWidth = 450;
+  EXPECT_EQ(PageExtentH(1, &form), 450 - 15);
+  form.settings.minWidth = 0;
   form.settings.widthSetting = -10;
   EXPECT_EQ(PageExtentH(1, &form), 310 - 15);
   // A reference object missing from the page: its right-edge minimum + 5.

@@ -124,6 +124,32 @@ void MoveSplitterByDelta(FormSplitContext* context, int16_t delta, FormSplitObje
 
 namespace {
 
+// Both passes of the rule for a line: what lies beyond it moves first, then
+// what lies before it or across it stretches.
+void MoveObjectsForLine(FormSplitContext* context, const SplitAxis& ax, int16_t at, int16_t page,
+                        int16_t delta, bool filtered, int32_t filter) {
+  if (!context || delta == 0) return;
+  const TbxRect line = ax.Band(at, at, -32000, 32000);
+  for (const bool farFirst : {true, false})
+    ForObjectsOf(context, page, false, [&](FormSplitObject* o, int16_t p) {
+      if (filtered && !o->MatchesFilter(filter)) return;
+      MoveObjectForSplitter(ax, o, context, nullptr, line, p, delta, false, !farFirst, farFirst);
+    });
+}
+
+}  // namespace
+
+void RedrawFormObjectsOnLine(FormSplitContext* context, int16_t y, int16_t page, int16_t delta,
+                             int32_t filter) {
+  MoveObjectsForLine(context, SplitAxis{false}, y, page, delta, true, filter);
+}
+
+void UpdateFormObjectsOnLine(FormSplitContext* context, int16_t x, int16_t page, int16_t delta) {
+  MoveObjectsForLine(context, SplitAxis{true}, x, page, delta, false, 0);
+}
+
+namespace {
+
 // The delta limited so that the splitter's leading side stays at or past
 // min and its trailing side at or before max.
 int16_t LimitDelta(const SplitAxis& ax, const TbxRect& s, int16_t delta, int16_t min, int16_t max) {

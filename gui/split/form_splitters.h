@@ -80,6 +80,13 @@ void MoveObjectsForSplitter(FormSplitContext* context, FormSplitObject* splitter
 void MoveSplitterByDelta(FormSplitContext* context, int16_t delta, FormSplitObject* splitter,
                          bool vertical, bool strict);
 
+// The object rule for a line across the whole form, used by the list forms
+// when a band changes size: a horizontal line at y for the objects of page
+// that pass filter, a vertical line at x for every object of page.
+void RedrawFormObjectsOnLine(FormSplitContext* context, int16_t y, int16_t page, int16_t delta,
+                             int32_t filter);
+void UpdateFormObjectsOnLine(FormSplitContext* context, int16_t x, int16_t page, int16_t delta);
+
 // The language's entry: the delta limited by the panes, the objects and the
 // visible area, then the move.  Returns the delta applied.
 int16_t MoveSplitterPanes(FormSplitContext* context, FormSplitObject* splitter, bool strict,
