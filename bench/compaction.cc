@@ -1,29 +1,44 @@
-// The data file compaction against a plain copy of the same file, in one run.
+// The data file compaction against copies of the same file, in one run.
 //
-//   compact   CompactDataFile of a data file of N records (ten fields, about
-//             130 bytes a record, an alpha and a long integer index, a quarter
-//             of the records deleted) into a new file
+//   compact   CompactDataFile of a fresh copy of a data file of N records (ten
+//             fields, about 130 bytes a record, an alpha and a long integer
+//             index, a quarter of the records deleted) into a new file, which
+//             the compaction syncs before it takes its name
+//   cp        the system's cp of the same data file, run as a child process,
+//             then a sync of the copy
 //   copy      the same data file read and written through the platform's file
 //             calls, a buffer of the compaction's write window at a time, and
 //             flushed to disk
 //
-// Printed at the end: the ratio of the two times and the peak resident memory
-// of the compaction (the process's peak is reset just before it starts, so
-// building the database does not count).  Flags: --records=N (default
-// 400000), then Google Benchmark's own.  The database is built before the
-// timings (it takes a while for a million records).
+// The three run in turn, --pairs=N times (default 7), each compaction on a
+// fresh copy of the data file and its structure, synced before the run so that
+// no write of the copying is left for the compaction's syncs: machines shared
+// with other work swing, and interleaved runs meet the same swings.  Printed
+// at the end: the median wall time of each, the median of the compaction's
+// ratios to cp and to the copy loop, the processor time of the compaction (all
+// of its threads, user and system) per live record, and its peak resident
+// memory (the process's peak is reset just before each run, so building the
+// database does not count).  Flags: --records=N (default 400000), --pairs=N,
+// then Google Benchmark's own.  The database is built before the timings (it
+// takes a while for a million records).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/bench_memory.h"
 #include "bench/bench_support.h"
 #include "engine/index/index_pending.h"
@@ -32,34 +47,43 @@
 #include "engine/context/engine_errors.h"
 #include "engine/records/record_index_hooks.h"
 #include "engine/start/engine_start.h"
-#include "kernel/containers/memory_mgr.h"
-#include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/compact/compact_data_file.h"
 #include "maintenance/files/fast_append.h"
 #include "maintenance/database/open_database.h"
+#include "maintenance/open/database_files.h"
 #include "maintenance/reindex/index_reconcile.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_files.h"
-#include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "tests/fixtures/data_builder.h"
 #include "tests/fixtures/structure_builder.h"
-#include "tests/fixtures/without_users.h"
 
 namespace {
 
 int32_t gRecords = 400000;
-double gCompactSeconds = 0;
-double gCopySeconds = 0;
-long gRssBeforeKb = 0;
-long gPeakKb = 0;
+int32_t gPairs = 7;
+
+// One compaction's measures.
+struct CompactMeasure {
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system, every thread
+  long peakKb = 0;        // the process's peak resident size during the run
+  long beforeKb = 0;      // resident before it
+  int64_t live = 0;
+  int64_t bytes = 0;
+};
+std::vector<CompactMeasure> gCompactions;
+std::vector<double> gCpSeconds;
+std::vector<double> gCpCpuSeconds;
+std::vector<double> gCopySeconds;
 
 const std::string& Folder() {
   static const std::string folder = MakeBenchFolder("qz_bench_cmp_");
   return folder;
 }
 
+std::string PathAt(const std::string& name) { return Folder() + "/" + name; }
 TbxFileSpec FileSpecAt(const std::string& name) { return BenchFileSpec(Folder(), name); }
 
 fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, int16_t alpha = 20) {
@@ -71,8 +95,28 @@ fixtures::FieldDef Field(const char* name, uint8_t type, bool indexed = false, i
   return f;
 }
 
-// The structure and its data file, with both indexes built; the database is
-// left open.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Forces the file's written bytes to the disk; false when it cannot.
+bool SyncPath(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The structure and its data file, with both indexes built, kept as
+// Master.QzB and Master.QzD; the database is closed.
 bool BuildDatabase() {
   fixtures::TableDef t;
   t.name = "Orders";
@@ -101,28 +145,86 @@ bool BuildDatabase() {
   RunPendingIndexWork();
   CacheFlushNow(true);
   if (CacheFlushLastResult() != 0 || gDataFile.indexCount != 2) return false;
-  // Opened again, so that the compaction starts from a database as the
-  // program opens it, without the caches of the building.
-  CloseDatabase();
+  if (CloseDatabase().code != 0) return false;
+  BenchResetEngine();
+  std::error_code ec;
+  std::filesystem::rename(PathAt("Bench.QzD"), PathAt("Master.QzD"), ec);
+  if (!ec) std::filesystem::rename(PathAt("Bench.QzB"), PathAt("Master.QzB"), ec);
+  return !ec;
+}
+
+// Removes what the last runs made, copies the master files to Bench.QzB and
+// Bench.QzD, syncs them and opens the database as the command line would.
+bool OpenFreshCopy() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Master.QzD" && name != "Master.QzB") std::filesystem::remove_all(entry.path(), ec);
+  }
+  for (const char* kind : {".QzB", ".QzD"}) {
+    const std::string to = PathAt(std::string("Bench") + kind);
+    if (!std::filesystem::copy_file(PathAt(std::string("Master") + kind), to, ec) || !SyncPath(to))
+      return false;
+  }
+  gCommandLine = CommandLineState{};
+  gDatabaseFiles = DatabaseFiles{};
   return OpenDatabase(0, FileSpecAt("Bench.QzB")) == 0 && gDataFile.indexCount == 2;
 }
 
-void BM_Compact(benchmark::State& state) {
-  for (auto _ : state) {
-    ResetPeakRss();
-    gRssBeforeKb = StatusKb("VmRSS:");
-    gCommandLine.unattended = 1;
-    gCommandLine.newData = FileSpecAt("Compacted.QzD");
-    CompactDataCounts counts;
-    const auto start = std::chrono::steady_clock::now();
-    const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
-    gCompactSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gPeakKb = StatusKb("VmHWM:");
-    if (err != 0) state.SkipWithError("the compaction failed");
-    state.counters["records"] = counts.recordsCopied;
-    state.counters["MB"] = double(counts.bytesCopied) / 1e6;
-  }
+void CloseRun() {
+  CloseDatabaseAfterFailure();
+  BenchResetEngine();
+}
+
+// One compaction of a fresh copy; false when it could not be made.
+bool CompactOnce(CompactMeasure* run) {
+  if (!OpenFreshCopy()) return false;
+  gCommandLine.unattended = 1;
+  gCommandLine.newData = FileSpecAt("Compacted.QzD");
+  ResetPeakRss();
+  run->beforeKb = StatusKb("VmRSS:");
+  CompactDataCounts counts;
+  const double cpu = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
+  run->seconds = Since(start);
+  run->cpuSeconds = ProcessCpuSeconds() - cpu;
+  run->peakKb = StatusKb("VmHWM:");
+  run->live = counts.recordsCopied;
+  run->bytes = counts.bytesCopied;
+  CloseRun();
+  // What each run makes goes at once: the disk may be shared and small.
+  std::error_code ec;
+  std::filesystem::remove(PathAt("Compacted.QzD"), ec);
+  std::filesystem::remove(PathAt("Compacted.QzR"), ec);
+  if (err != 0) std::fprintf(stderr, "the compaction failed: error %d\n", int(err));
+  return err == 0;
+}
+
+// The system's cp of the data file the compaction read, as a child process,
+// then a sync of the copy; the wall time, and the child's processor time in
+// *cpu.  A negative time when it failed.
+double SystemCp(double* cpu) {
+  const std::string from = PathAt("Bench.QzD"), to = PathAt("Cp.QzD");
+  std::error_code ec;
+  std::filesystem::remove(to, ec);
+  std::vector<std::string> args = {"cp", from, to};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  rusage child{};
+  if (wait4(pid, &status, 0, &child) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  if (!SyncPath(to)) return -1;
+  const double seconds = Since(start);
+  std::filesystem::remove(to, ec);
+  *cpu = double(child.ru_utime.tv_sec + child.ru_stime.tv_sec) +
+         double(child.ru_utime.tv_usec + child.ru_stime.tv_usec) / 1e6;
+  return seconds;
 }
 
 // Copies from to to through the platform's calls, a window at a time; the
@@ -156,47 +258,103 @@ bool CopyFile(const TbxFileSpec& from, const TbxFileSpec& to) {
   return ok;
 }
 
-void BM_Copy(benchmark::State& state) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = CopyFile(FileSpecAt("Bench.QzD"), FileSpecAt("Copy.QzD"));
-    gCopySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ok) state.SkipWithError("the copy failed");
-  }
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BENCHMARK(BM_Copy)->Name("copy")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Compact)->Name("compact")->Unit(benchmark::kMillisecond)->Iterations(1);
+// The compaction, cp and the copy loop in turn, gPairs times.
+void BM_Pairs(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t i = 0; i < gPairs; ++i) {
+      CompactMeasure run;
+      if (!CompactOnce(&run)) {
+        state.SkipWithError("the compaction failed");
+        return;
+      }
+      gCompactions.push_back(run);
+      double cpu = 0;
+      const double cp = SystemCp(&cpu);
+      if (cp < 0) {
+        state.SkipWithError("cp failed");
+        return;
+      }
+      gCpSeconds.push_back(cp);
+      gCpCpuSeconds.push_back(cpu);
+      const auto start = std::chrono::steady_clock::now();
+      if (!CopyFile(FileSpecAt("Bench.QzD"), FileSpecAt("Copy.QzD"))) {
+        state.SkipWithError("the copy failed");
+        return;
+      }
+      gCopySeconds.push_back(Since(start));
+      std::error_code ec;
+      std::filesystem::remove(PathAt("Copy.QzD"), ec);
+    }
+  }
+  state.counters["pairs"] = gPairs;
+}
+
+BENCHMARK(BM_Pairs)->Name("compact+cp+copy")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PrintSummary() {
+  if (gCompactions.empty() || gCpSeconds.size() != gCompactions.size()) return;
+  std::vector<double> wall, cpu, toCp, toCopy;
+  long peak = 0, more = 0;
+  for (size_t i = 0; i < gCompactions.size(); ++i) {
+    const CompactMeasure& r = gCompactions[i];
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    toCp.push_back(r.seconds / gCpSeconds[i]);
+    toCopy.push_back(r.seconds / gCopySeconds[i]);
+    peak = std::max(peak, r.peakKb);
+    more = std::max(more, r.peakKb - r.beforeKb);
+  }
+  const CompactMeasure& last = gCompactions.back();
+  const double live = double(std::max<int64_t>(last.live, 1));
+  std::printf("data file %.1f MB; %lld live records, %.1f MB copied; %zu runs of each\n",
+              double(std::filesystem::file_size(PathAt("Master.QzD"))) / 1e6,
+              static_cast<long long>(last.live), double(last.bytes) / 1e6, wall.size());
+  std::printf("compact    %8.3f s median   %.3f s processor   %.3f us/live record\n", Median(wall),
+              Median(cpu), Median(cpu) / live * 1e6);
+  std::printf("cp + sync  %8.3f s median   %.3f s processor\n", Median(gCpSeconds),
+              Median(gCpCpuSeconds));
+  std::printf("copy loop  %8.3f s median\n", Median(gCopySeconds));
+  std::printf(
+      "compact/cp %.2f (median of the pairs' ratios; of the medians %.2f); compact/copy "
+      "loop %.2f\n",
+      Median(toCp), Median(wall) / Median(gCpSeconds), Median(toCopy));
+  std::printf("compaction's peak resident memory %.1f MB (%.1f MB more than before it)\n",
+              double(peak) / 1024, double(more) / 1024);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long long records = gRecords;
+  long long records = gRecords, pairs = gPairs;
   if (!TakeNumberFlag(&argc, argv, "--records=", 1, 16000000, &records)) {
     std::fprintf(stderr, "--records=N: a whole number from 1 to 16000000\n");
     return 2;
   }
+  if (!TakeNumberFlag(&argc, argv, "--pairs=", 1, 1000, &pairs)) {
+    std::fprintf(stderr, "--pairs=N: a whole number from 1 to 1000\n");
+    return 2;
+  }
   gRecords = int32_t(records);
-  std::printf("build: %s; records: %d\n", BenchBuildType(), gRecords);
-  fixtures::AnswerAsDatabaseWithoutUsers();
-  if (!XmlLibraryStart() || !CreateGlobalMemoryMgr() || !PseudoResManagerInit()) return 1;
+  gPairs = int32_t(pairs);
+  std::printf("build: %s; records: %d; pairs: %d\n", BenchBuildType(), gRecords, gPairs);
+  BenchStartMaintenance();
   EngineStart();
   InstallMaintenanceServices();
   if (!BuildDatabase()) {
     std::fprintf(stderr, "cannot build the database (error %d)\n", int(LastEngineError));
     return 1;
   }
-  std::printf("data file: %.1f MB\n",
-              double(std::filesystem::file_size(Folder() + "/Bench.QzD")) / 1e6);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gCopySeconds > 0)
-    std::printf(
-        "compact/copy time ratio: %.2f; resident memory %.1f MB before the compaction, "
-        "its peak %.1f MB (%.1f MB more)\n",
-        gCompactSeconds / gCopySeconds, double(gRssBeforeKb) / 1024, double(gPeakKb) / 1024,
-        double(gPeakKb - gRssBeforeKb) / 1024);
-  CloseDatabase();
+  benchmark::Shutdown();
+  PrintSummary();
   std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -63,6 +63,10 @@ struct FreeBlocks {
   bool known = false;
   int64_t mark = 0;
   std::vector<std::pair<int64_t, int64_t>> runs;
+  // The most blocks one request can take from the runs (a request never
+  // spans two bitmap pages): a larger one is placed at the mark without
+  // looking at them.
+  int64_t longest = 0;
   int64_t pendingFirst = 0;
   int64_t pendingEnd = 0;
 };
@@ -74,6 +78,19 @@ FreeBlocks* KeptFreeBlocks(int16_t segment) {
   if (!gFrontToBack || segment < 1) return nullptr;
   if (gFreeBlocks.size() < size_t(segment)) gFreeBlocks.resize(size_t(segment));
   return &gFreeBlocks[size_t(segment) - 1];
+}
+
+// The most blocks of the runs that lie within one bitmap page.
+int64_t LongestPiece(const std::vector<std::pair<int64_t, int64_t>>& runs) {
+  int64_t best = 0;
+  for (const auto& [a, e] : runs) {
+    for (int64_t x = a; x < e && best < kAllocationPageBits;) {
+      const int64_t pieceEnd = std::min(e, (x / kAllocationPageBits + 1) * kAllocationPageBits);
+      best = std::max(best, pieceEnd - x);
+      x = pieceEnd;
+    }
+  }
+  return best;
 }
 
 // Removes blocks [first, end) from the free runs below the mark.
@@ -88,6 +105,7 @@ void TakeFromRuns(FreeBlocks& f, int64_t first, int64_t end) {
     if (e > end) kept.emplace_back(end, e);
   }
   f.runs.swap(kept);
+  f.longest = LongestPiece(f.runs);
 }
 
 // Blocks first..last were set used (or free).
@@ -96,7 +114,10 @@ void NoteBlocks(FreeBlocks& f, int64_t first, int64_t last, bool used) {
   if (used) {
     if (first < f.mark) TakeFromRuns(f, first, std::min(end, f.mark));
     if (end > f.mark) {
-      if (first > f.mark) f.runs.emplace_back(f.mark, first);
+      if (first > f.mark) {
+        f.runs.emplace_back(f.mark, first);
+        f.longest = LongestPiece(f.runs);
+      }
       f.mark = end;
     }
     return;
@@ -119,6 +140,7 @@ void NoteBlocks(FreeBlocks& f, int64_t first, int64_t last, bool used) {
     merged.pop_back();
   }
   f.runs.swap(merged);
+  f.longest = LongestPiece(f.runs);
 }
 
 // The block where the bitmap search would place a request of needed blocks
@@ -133,8 +155,9 @@ int64_t FindKeptRun(const FreeBlocks& f, int64_t pagesEnd, int32_t needed) {
     }
     return -1;
   };
-  for (const auto& [a, e] : f.runs)
-    if (const int64_t at = firstFitting(a, e); at >= 0) return at;
+  if (f.longest >= needed)
+    for (const auto& [a, e] : f.runs)
+      if (const int64_t at = firstFitting(a, e); at >= 0) return at;
   return firstFitting(f.mark, pagesEnd);
 }
 
@@ -327,6 +350,7 @@ int16_t LearnFreeBlocks(int16_t segment, SegmentRecord& s, FreeBlocks* f) {
     }
   }
   f->mark = runStart >= 0 ? runStart : int64_t(s.bitmapPageCount) * kAllocationPageBits;
+  f->longest = LongestPiece(f->runs);
   f->known = true;
   return 0;
 }
@@ -410,20 +434,38 @@ int16_t PlaceAddedPages(int16_t segment, SegmentRecord& s, std::vector<int32_t>&
   return 0;
 }
 
+// How a segment grows for a range that goes beyond its size: to the range's
+// end rounded to a block, with this margin of file beyond it.
+struct Growth {
+  int64_t newEnd = 0;
+  int32_t margin = 0;
+};
+
+// The growth for the range [start, start + size); false when the segment
+// cannot reach that far (its size limit, less the room the first segment
+// keeps for the engine's own blocks).
+bool GrowthFor(int16_t segment, const SegmentRecord& s, int64_t start, int32_t size,
+               int32_t preferred, Growth* g) {
+  const int32_t b = s.blockSize;
+  int64_t limit = (int64_t(1) << (24 + s.shift)) - b;
+  if (s.maxSize > 0 && s.maxSize < limit && preferred != -1) limit = s.maxSize;
+  if (!(segment == 1 && preferred == -1)) {
+    limit -= kKeptInFirstSegment;
+    if (limit < 0) limit = kKeptInFirstSegment;
+  }
+  if (limit - start < size) return false;
+  g->newEnd = (start + size + b - 1) & ~int64_t(b - 1);
+  g->margin = preferred == -1 ? 0 : (CurrentEngineProcess()->committing ? 0x1000 : 0x10000);
+  return true;
+}
+
 // Grows the segment, when the range goes beyond its size, and marks it used.
 int16_t Commit(int16_t segment, SegmentRecord& s, int64_t start, int32_t size, int32_t preferred) {
-  const int32_t b = s.blockSize;
   if (start + size > s.size) {
-    int64_t limit = (int64_t(1) << (24 + s.shift)) - b;
-    if (s.maxSize > 0 && s.maxSize < limit && preferred != -1) limit = s.maxSize;
-    if (!(segment == 1 && preferred == -1)) {
-      limit -= kKeptInFirstSegment;
-      if (limit < 0) limit = kKeptInFirstSegment;
-    }
-    if (limit - start < size) return kNoRoomHere;
-    const int64_t newEnd = (start + size + b - 1) & ~int64_t(b - 1);
-    const int32_t margin =
-        preferred == -1 ? 0 : (CurrentEngineProcess()->committing ? 0x1000 : 0x10000);
+    Growth g;
+    if (!GrowthFor(segment, s, start, size, preferred, &g)) return kNoRoomHere;
+    const int64_t newEnd = g.newEnd;
+    const int32_t margin = g.margin;
     // The file only grows: while it is known to reach far enough, it is not
     // asked again (one system call less for every record appended).
     int32_t length = int32_t(std::min<int64_t>(s.knownLength, INT32_MAX));
@@ -493,6 +535,48 @@ DataAddress AllocateInSegment(int16_t segment, int32_t size, int32_t preferred, 
     return -1;
   }
   return DataAddress(start + (segment - 1));
+}
+
+// The usual request while a file is built front to back, placed where
+// AllocateInSegment would place it and leaving what it would leave, without
+// its search: no kept run below the mark can take it, its blocks continue the
+// pending run inside the bitmap page the run is in, and the file is known to
+// reach past the growth (no system call).  False, with nothing changed, in
+// every other case (the full allocation then runs).
+bool PlaceAtMark(int16_t segment, int32_t size, int32_t preferred, DataAddress* out) {
+  SegmentRecord* sp = Segment(segment);
+  FreeBlocks* f = KeptFreeBlocks(segment);
+  if (!sp || !f || !f->known) return false;
+  SegmentRecord& s = *sp;
+  if (s.size < 0 || int64_t(s.size) + size > kSegmentCeiling) return false;
+  if (!s.hints || !s.bitmapDirectory || !s.bitmapPages) return false;
+  const int64_t needed = (int64_t(size) + s.blockSize - 1) >> s.shift;
+  if (needed > kBigRequestBlocks || f->longest >= needed) return false;
+  const int64_t first = f->mark, last = first + needed - 1;
+  if (f->pendingEnd <= f->pendingFirst || first != f->pendingEnd ||
+      last >= int64_t(s.bitmapPageCount) * kAllocationPageBits ||
+      (last >> 12) != ((f->pendingEnd - 1) >> 12))
+    return false;
+  const int64_t start = first << s.shift;
+  const bool grows = start + size > s.size;
+  Growth g;
+  if (grows &&
+      (!GrowthFor(segment, s, start, size, preferred, &g) || s.knownLength < g.newEnd + g.margin))
+    return false;
+  // What PrepareSegmentBitmaps leaves, then Commit's growth and the blocks
+  // joining the pending run.
+  gDataFile.currentSegment = segment;
+  gDataFile.currentRef = s.ref;
+  EngineSetError(0);
+  if (grows) {
+    s.size = int32_t(g.newEnd);
+    s.sizeChanged = 1;
+    gDataFile.segmentTableChanged = 1;
+  }
+  f->pendingEnd = last + 1;
+  f->mark = last + 1;
+  *out = DataAddress(start + (segment - 1));
+  return true;
 }
 
 }  // namespace
@@ -565,6 +649,23 @@ DataAddress AllocateDataSpace(int32_t size, int32_t, int32_t preferredSegment) {
   // Inside a transaction the commit allocates; the engine's own blocks (-1)
   // are placed at once.
   if (InTransaction() && preferredSegment != -1) return kTransactionPlaceholder;
+  if (gFrontToBack) {
+    // The first segment the loop below would try, placed at its mark when
+    // that is where the loop would place it.
+    for (int16_t n = 1; n <= count; ++n) {
+      if (preferredSegment > 0 && n != preferredSegment) continue;
+      if (preferredSegment == -1 && n != 1) break;
+      const SegmentRecord& s = gDataFile.segments[size_t(n) - 1];
+      if (!s.open || s.ref <= 0 || s.readOnly) continue;
+      DataAddress at = -1;
+      if (!BitLockIsSet(&gLockSegmentAllocation, n - 1) &&
+          PlaceAtMark(n, size, preferredSegment, &at)) {
+        gDataFile.dataModified = 1;
+        return at;
+      }
+      break;
+    }
+  }
   for (int16_t n = 1; n <= count; ++n) {
     if (preferredSegment > 0 && n != preferredSegment) continue;
     if (preferredSegment == -1 && n != 1) break;

@@ -1,5 +1,6 @@
 #include "kernel/containers/byte_routines.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -113,10 +114,22 @@ int32_t FindByteInRange(uint8_t value, const void* data, int32_t start, int32_t 
 
 uint16_t XorWords(const void* buffer, uint16_t length) {
   const auto* p = static_cast<const uint8_t*>(buffer);
-  uint16_t words = length / 2;
+  const size_t words = length / 2;
+  size_t i = 0;
   uint16_t x = 0;
-  for (uint16_t i = 0; i < words; ++i) {
-    x ^= static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four words at a time: the XOR of 64-bit loads, folded to 16 bits at the
+    // end, is the XOR of their little-endian words (XOR has no carries).
+    uint64_t wide = 0;
+    for (; i + 4 <= words; i += 4) {
+      uint64_t v;
+      std::memcpy(&v, p + 2 * i, 8);
+      wide ^= v;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    x = static_cast<uint16_t>(wide);
   }
+  for (; i < words; ++i) x ^= static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
   return x;
 }

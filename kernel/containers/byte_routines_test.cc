@@ -113,4 +113,19 @@ TEST(ByteRoutines, XorWordsReadsLittleEndianWordsOfTheEvenLength) {
   EXPECT_EQ(XorWords(block, 10), 0);
 }
 
+// Words are taken several at a time: every length and every alignment of
+// the buffer gives the XOR of its words one by one.
+TEST(ByteRoutines, XorWordsOfEveryLengthAndAlignmentMatchesWordByWord) {
+  Bytes bytes(80);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+  for (size_t start = 0; start < 8; ++start) {
+    for (uint16_t length = 0; length + start <= 72; ++length) {
+      uint16_t want = 0;
+      for (size_t w = 0; w + 1 < length; w += 2)
+        want ^= uint16_t(bytes[start + w] | bytes[start + w + 1] << 8);
+      EXPECT_EQ(XorWords(bytes.data() + start, length), want) << start << " " << length;
+    }
+  }
+}
+
 }  // namespace

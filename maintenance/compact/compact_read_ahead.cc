@@ -54,6 +54,15 @@ RecordReadAhead::~RecordReadAhead() {
 void RecordReadAhead::Run() {
   for (;;) {
     Batch batch;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        batch = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    batch.steps.clear();
+    batch.bytes.clear();
     bool more = false;
     const int16_t failure = FillBatchCaught(&batch, &more);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -72,22 +81,25 @@ void RecordReadAhead::Run() {
 
 const AheadStep* RecordReadAhead::Next(const uint8_t** bytes) {
   while (next_ >= current_.steps.size()) {
-    current_ = Batch{};
     next_ = 0;
     if (threaded_) {
       std::unique_lock<std::mutex> lock(mutex_);
+      // The batch done with goes back to the thread to be filled again.
+      if (current_.bytes.capacity() > 0) spare_.push_back(std::move(current_));
+      current_ = Batch{};
       changed_.wait(lock, [this] { return done_ || !ready_.empty(); });
       if (ready_.empty()) return nullptr;  // done, or failed
       current_ = std::move(ready_.front());
       ready_.pop_front();
       lock.unlock();
       changed_.notify_all();
-    } else if (failure_ == 0) {
+    } else {
+      current_.steps.clear();
+      current_.bytes.clear();
+      if (failure_ != 0) return nullptr;
       bool more = false;
       failure_ = FillBatchCaught(&current_, &more);
       if (failure_ != 0 || (!more && current_.steps.empty())) return nullptr;
-    } else {
-      return nullptr;
     }
   }
   const AheadStep& step = current_.steps[next_++];
@@ -108,6 +120,8 @@ int16_t RecordReadAhead::FillBatchCaught(Batch* batch, bool* more) {
 }
 
 bool RecordReadAhead::FillBatch(Batch* batch) {
+  batch->steps.reserve(kBatchSteps);
+  batch->bytes.reserve(kBatchBytes + kBatchBytes / 8);
   while (batch->bytes.size() < kBatchBytes && batch->steps.size() < kBatchSteps) {
     while (table_ < run_.addressTables.size() && number_ >= run_.addressTables[table_].count) {
       ++table_;

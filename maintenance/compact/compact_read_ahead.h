@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/datafile/data_format.h"
@@ -45,6 +47,24 @@ struct AheadStep {
   size_t offset = 0;  // of the record in the batch's bytes
 };
 
+// Bytes that a resize leaves as they are: the read-ahead reads over them at
+// once, so zeroing them first would only cost time.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 class RecordReadAhead {
  public:
   static constexpr size_t kBatchBytes = 512 * 1024;
@@ -69,7 +89,7 @@ class RecordReadAhead {
  private:
   struct Batch {
     std::vector<AheadStep> steps;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t, UninitializedAllocator<uint8_t>> bytes;
   };
   // A buffered positional reader of one old segment.
   struct SegmentReader {
@@ -99,6 +119,9 @@ class RecordReadAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Batch> ready_;
+  // Batches the copy is done with, filled again (their memory is already
+  // the process's: no page of it is faulted in again).
+  std::vector<Batch> spare_;
   bool done_ = false;      // the thread has handed over its last batch
   bool stopping_ = false;  // the copy ends: the thread stops
   int16_t failure_ = 0;
