@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/deferred_fill_file.h"
+#include "platform/write_gather_file.h"
 #include "platform/file_system.h"
 #include "platform/mac_roman.h"
 #include "platform/tbx_file_types.h"
@@ -278,6 +279,9 @@ struct OpenFile {
   int64_t mark = 0;
   // The file itself when its fill is deferred (TbxFileDeferFill), else null.
   tbx::DeferredFillFile* deferred = nullptr;
+  // The file itself while its writes are gathered (TbxFileGatherWrites),
+  // else null; it wraps the deferred fill, when there is one.
+  tbx::WriteGatherFile* gather = nullptr;
   bool writable() const { return (permission & kTbxWritePerm) != 0; }
 };
 
@@ -671,11 +675,43 @@ OSErr TbxFileClose(int16_t ref) {
   return file->Close();
 }
 
+namespace {
+
+// Writes what the reference gathered and stops gathering.
+OSErr EndGathering(OpenFile* open) {
+  if (!open->gather) return kNoErr;
+  if (OSErr err = open->gather->WriteGathered(); err != kNoErr) return err;
+  open->file = open->gather->Release();
+  open->gather = nullptr;
+  return kNoErr;
+}
+
+}  // namespace
+
+OSErr TbxFileGatherWrites(int16_t ref) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  if (!open->writable()) return kWrPermErr;
+  if (open->gather) return kNoErr;
+  auto gather = std::make_unique<tbx::WriteGatherFile>(std::move(open->file));
+  open->gather = gather.get();
+  open->file = std::move(gather);
+  return kNoErr;
+}
+
+OSErr TbxFileEndGatherWrites(int16_t ref) {
+  OpenFile* open = Find(ref);
+  if (open == nullptr) return kRfNumErr;
+  return EndGathering(open);
+}
+
 OSErr TbxFileDeferFill(int16_t ref) {
   OpenFile* open = Find(ref);
   if (open == nullptr) return kRfNumErr;
   if (!open->writable()) return kWrPermErr;
   if (open->deferred) return kNoErr;
+  // The deferral goes beneath any gathering: end it first.
+  if (OSErr err = EndGathering(open); err != kNoErr) return err;
   int64_t size = 0;
   if (OSErr err = open->file->Size(&size); err != kNoErr) return err;
   auto deferred = std::make_unique<tbx::DeferredFillFile>(std::move(open->file), size);
@@ -690,6 +726,7 @@ OSErr TbxFileEndDeferredFill(int16_t ref) {
   if (open == nullptr) return kRfNumErr;
   if (!open->deferred) return kNoErr;
   ForgetLength(open);
+  if (OSErr err = EndGathering(open); err != kNoErr) return err;
   if (OSErr err = open->deferred->WritePending(); err != kNoErr) return err;
   open->file = open->deferred->Release();
   open->deferred = nullptr;

@@ -114,6 +114,16 @@ bool TbxFileFillDeferred(int16_t ref);
 // Lengthens a file whose fill is deferred to length (nothing when it is as
 // long), the new bytes fill; kParamErr when its fill is not deferred.
 OSErr TbxFileExtendDeferred(int16_t ref, int64_t length, uint8_t fill);
+// Gathering, for a file written in many pieces from its start to its end:
+// from TbxFileGatherWrites on, writes through this reference that follow one
+// another are gathered in memory and written in runs of up to a megabyte (a
+// failure is answered by the call that writes the run); reads of gathered
+// bytes, cuts, flushes and the close write the run first.  Other references
+// to the file see only what is written.  Gathering twice is kNoErr; ending
+// writes the run (its code) and stops gathering.  kRfNumErr for an unknown
+// reference, kWrPermErr for one that may not write.
+OSErr TbxFileGatherWrites(int16_t ref);
+OSErr TbxFileEndGatherWrites(int16_t ref);
 // Takes an advisory lock on the whole file for this reference, so that no
 // other program run works on the file at the same time: exclusive when the
 // reference may write, shared when it only reads (readers exclude writers).

@@ -337,6 +337,10 @@ std::unique_ptr<AFastAppend> MakeCopyAppender(const SegmentRecord& segment) {
   // Without the deferral (it cannot fail on an open file written by the
   // engine) the growth is written at once, as for any file.
   TbxFileDeferFill(segment.ref);
+  // The appender's windows, a block's padding apart, go to the file in runs
+  // of a megabyte, the padding between them with them (one system write in
+  // place of two a window); without it each window is written by itself.
+  TbxFileGatherWrites(segment.ref);
   return std::make_unique<AFastAppend>(segment.ref, segment.blockSize);
 }
 
@@ -348,6 +352,7 @@ int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush) {
     if (flush)
       if (OSErr err = a->Flush(); err != kNoErr && first == 0) first = err;
     a.reset();
+    if (OSErr err = TbxFileEndGatherWrites(file); err != kNoErr && first == 0) first = err;
     if (OSErr err = TbxFileEndDeferredFill(file); err != kNoErr && first == 0) first = err;
   }
   return first;
