@@ -10,10 +10,11 @@
 //             calls, a buffer of the compaction's write window at a time, and
 //             flushed to disk
 //
-// The three run in turn, --pairs=N times (default 7), each compaction on a
-// fresh copy of the data file and its structure, synced before the run so that
-// no write of the copying is left for the compaction's syncs: machines shared
-// with other work swing, and interleaved runs meet the same swings.  Printed
+// The three run in turn, --pairs=N times (default 7), each compaction on the
+// same data file (a compaction only reads it) with a fresh copy of its
+// structure; the data file is synced once it is built, so that no write of the
+// building is left for the compaction's syncs.  Machines shared with other
+// work swing, and interleaved runs meet the same swings.  Printed
 // at the end: the median wall time of each, the median of the compaction's
 // ratios to cp and to the copy loop, the processor time of the compaction (all
 // of its threads, user and system) per live record, and its peak resident
@@ -115,8 +116,8 @@ bool SyncPath(const std::string& path) {
   return ok;
 }
 
-// The structure and its data file, with both indexes built, kept as
-// Master.QzB and Master.QzD; the database is closed.
+// The structure and its data file, with both indexes built; the structure is
+// kept as Master.QzB, the data file is synced; the database is closed.
 bool BuildDatabase() {
   fixtures::TableDef t;
   t.name = "Orders";
@@ -148,24 +149,21 @@ bool BuildDatabase() {
   if (CloseDatabase().code != 0) return false;
   BenchResetEngine();
   std::error_code ec;
-  std::filesystem::rename(PathAt("Bench.QzD"), PathAt("Master.QzD"), ec);
-  if (!ec) std::filesystem::rename(PathAt("Bench.QzB"), PathAt("Master.QzB"), ec);
-  return !ec;
+  std::filesystem::rename(PathAt("Bench.QzB"), PathAt("Master.QzB"), ec);
+  return !ec && SyncPath(PathAt("Bench.QzD"));
 }
 
-// Removes what the last runs made, copies the master files to Bench.QzB and
-// Bench.QzD, syncs them and opens the database as the command line would.
+// Removes what the last runs made, copies the master structure to Bench.QzB,
+// syncs it and opens the database as the command line would.
 bool OpenFreshCopy() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name != "Master.QzD" && name != "Master.QzB") std::filesystem::remove_all(entry.path(), ec);
+    if (name != "Bench.QzD" && name != "Master.QzB") std::filesystem::remove_all(entry.path(), ec);
   }
-  for (const char* kind : {".QzB", ".QzD"}) {
-    const std::string to = PathAt(std::string("Bench") + kind);
-    if (!std::filesystem::copy_file(PathAt(std::string("Master") + kind), to, ec) || !SyncPath(to))
-      return false;
-  }
+  const std::string structure = PathAt("Bench.QzB");
+  if (!std::filesystem::copy_file(PathAt("Master.QzB"), structure, ec) || !SyncPath(structure))
+    return false;
   gCommandLine = CommandLineState{};
   gDatabaseFiles = DatabaseFiles{};
   return OpenDatabase(0, FileSpecAt("Bench.QzB")) == 0 && gDataFile.indexCount == 2;
@@ -314,10 +312,11 @@ void PrintSummary() {
   const CompactMeasure& last = gCompactions.back();
   const double live = double(std::max<int64_t>(last.live, 1));
   std::printf("data file %.1f MB; %lld live records, %.1f MB copied; %zu runs of each\n",
-              double(std::filesystem::file_size(PathAt("Master.QzD"))) / 1e6,
+              double(std::filesystem::file_size(PathAt("Bench.QzD"))) / 1e6,
               static_cast<long long>(last.live), double(last.bytes) / 1e6, wall.size());
-  std::printf("compact    %8.3f s median   %.3f s processor   %.3f us/live record\n", Median(wall),
-              Median(cpu), Median(cpu) / live * 1e6);
+  std::printf("compact    %8.3f s median   %.3f s processor   %.3f us/live record (least %.3f)\n",
+              Median(wall), Median(cpu), Median(cpu) / live * 1e6,
+              *std::min_element(cpu.begin(), cpu.end()) / live * 1e6);
   std::printf("cp + sync  %8.3f s median   %.3f s processor\n", Median(gCpSeconds),
               Median(gCpCpuSeconds));
   std::printf("copy loop  %8.3f s median\n", Median(gCopySeconds));
@@ -349,6 +348,7 @@ int main(int argc, char** argv) {
   InstallMaintenanceServices();
   if (!BuildDatabase()) {
     std::fprintf(stderr, "cannot build the database (error %d)\n", int(LastEngineError));
+    std::filesystem::remove_all(Folder());
     return 1;
   }
   benchmark::Initialize(&argc, argv);

@@ -68,7 +68,7 @@ class WriteGatherFile : public File {
   std::unique_ptr<File> inner_;
   std::vector<uint8_t> run_;  // kRunBytes once the first write is gathered
   int64_t runStart_ = 0;
-  size_t runLength_ = 0;  // 0: nothing gathered
+  size_t runLength_ = 0;     // 0: nothing gathered
   int64_t writtenEnd_ = -1;  // the end of the last run written, -1 none
 };
 
