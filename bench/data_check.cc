@@ -7,13 +7,21 @@
 //                  claimed, the deleted-record chain
 //   plain/read     the data file's record area read in 128 KB calls, one
 //                  field taken from each block
+//   cat            the system's cat of the data file into /dev/null, as a
+//                  child process
 //
 // Records: a long integer and an alpha of 70 characters, 106 bytes stored,
 // one 128-byte block each, allocated through the engine so that the bitmaps
 // mark them.  The check must find the file sound (its summary item is
 // printed, 1 = no damage); the check-to-plain time ratio is printed at the
-// end.  Flags: --records=N (default 1000000), then Google Benchmark's own.
+// end, and the processor time (user and system) of the check and of cat per
+// megabyte of the data file, with their ratio.  Flags: --records=N (default 1000000), then Google
+// Benchmark's own.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,6 +55,7 @@ constexpr int32_t kChunkRecords = 1024;
 constexpr int32_t kAlphaLength = kBenchAlphaLength;
 std::vector<DataAddress> gChunks;  // the address of each chunk of records
 double gSeconds[2] = {};           // check, plain
+double gCpuSeconds[2] = {};        // check, cat: processor time, user and system
 int16_t gSummary = 0;
 int64_t gPlainSum = 0;
 
@@ -84,8 +93,19 @@ bool BuildDataFile() {
   return CacheFlushLastResult() == 0;
 }
 
+double Seconds(const timeval& user, const timeval& system) {
+  return double(user.tv_sec + system.tv_sec) + double(user.tv_usec + system.tv_usec) / 1e6;
+}
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return Seconds(u.ru_utime, u.ru_stime);
+}
+
 void BM_Check(benchmark::State& state) {
   for (auto _ : state) {
+    const double cpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     CheckDataParams params;
     params.records.checkRecords = 1;
@@ -94,6 +114,7 @@ void BM_Check(benchmark::State& state) {
     CheckDataFile(params);
     gSummary = params.result.summaryItem;
     gSeconds[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gCpuSeconds[0] = ProcessCpuSeconds() - cpu;
   }
   state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
 }
@@ -126,8 +147,38 @@ void BM_PlainRead(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(gRecords), benchmark::Counter::kIsRate);
 }
 
+// The system's cat of the data file into /dev/null, as a child process; its
+// processor time goes to gCpuSeconds[1].
+void BM_Cat(benchmark::State& state) {
+  std::string path;
+  if (TbxFileSpecToPath(gDatabaseFiles.dataSpec, &path) != kNoErr) {
+    state.SkipWithError("no path");
+    return;
+  }
+  std::vector<std::string> args = {"cat", path};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    int status = 0;
+    rusage child{};
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0 ||
+        wait4(pid, &status, 0, &child) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("cat failed");
+      break;
+    }
+    gCpuSeconds[1] = Seconds(child.ru_utime, child.ru_stime);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
 BENCHMARK(BM_Check)->Name("check/records")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainRead)->Name("plain/read")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Cat)->Name("cat")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -154,6 +205,14 @@ int main(int argc, char** argv) {
   std::printf("check summary item %d (1 = no damage); plain field sum %lld (want %lld)\n", gSummary,
               (long long)gPlainSum, (long long)want);
   if (gSeconds[1] > 0) std::printf("check/plain time ratio: %.1f\n", gSeconds[0] / gSeconds[1]);
+  std::string path;
+  if (TbxFileSpecToPath(gDatabaseFiles.dataSpec, &path) == kNoErr && gCpuSeconds[1] > 0) {
+    const double mb = double(std::filesystem::file_size(path)) / 1e6;
+    std::printf(
+        "processor time per MB of the %.1f MB data file: check %.3f ms, cat %.3f ms; "
+        "check/cat %.2f\n",
+        mb, gCpuSeconds[0] / mb * 1e3, gCpuSeconds[1] / mb * 1e3, gCpuSeconds[0] / gCpuSeconds[1]);
+  }
   CloseDataFile();
   std::filesystem::remove_all(Folder());
   return gSummary == 1 ? 0 : 1;
