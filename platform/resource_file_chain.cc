@@ -132,13 +132,22 @@ OSErr OpenResourceFile(const TbxFileSpec& fileSpec, int8_t permission, int16_t* 
   OSErr err =
       TbxFileOpenSpec(fileSpec, file->writable ? kTbxReadWritePerm : kTbxReadPerm, &fileRef);
   if (err != kNoErr) return err;
-  err = TbxFileRefToSpec(fileRef, &file->fileSpec);
-  if (err == kNoErr) err = ReadFileMap(fileRef, file.get());
+  ResourceChain& chain = Chain();
+  try {
+    err = TbxFileRefToSpec(fileRef, &file->fileSpec);
+    if (err == kNoErr) err = ReadFileMap(fileRef, file.get());
+    // Room in the chain before the file joins it, so that joining cannot fail.
+    if (err == kNoErr) chain.files.reserve(chain.files.size() + 1);
+  } catch (...) {
+    // A memory failure leaves no file open: an open file cannot be deleted,
+    // and the caller's clean-up deletes the ones it made.
+    TbxFileClose(fileRef);
+    throw;
+  }
   if (err != kNoErr) {
     TbxFileClose(fileRef);
     return err;
   }
-  ResourceChain& chain = Chain();
   file->fileRef = fileRef;
   file->ref = chain.NewRef();
   if (file->ref < 0) {
