@@ -24,6 +24,20 @@
 
 // --- Pen -----------------------------------------------------------------------
 void TbxPenSizeSet(int16_t width, int16_t height);
+// The current port's pen: position, size, mode and pattern (18 bytes, as
+// saved and restored around drawing).  Get gives the defaults without a port;
+// Set does nothing without one.
+#pragma pack(push, 2)
+struct TbxPenState {
+  TbxPoint position;
+  TbxPoint size;  // v is the height, h the width
+  int16_t mode;
+  TbxPattern pattern;
+};
+#pragma pack(pop)
+static_assert(sizeof(TbxPenState) == 18);
+void TbxPenStateGet(TbxPenState* out);
+void TbxPenStateSet(const TbxPenState& state);
 void TbxPenMode(int16_t mode);
 void TbxPenPat(const TbxPattern& pattern);
 void TbxBackPat(const TbxPattern& pattern);

@@ -26,6 +26,20 @@ void TbxPenSizeSet(int16_t width, int16_t height) {
     p->penSize = TbxPoint{std::max<int16_t>(height, 0), std::max<int16_t>(width, 0)};
   }
 }
+void TbxPenStateGet(TbxPenState* out) {
+  *out =
+      TbxPenState{{0, 0}, {1, 1}, kTbxPatCopy, {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+  if (const PortRecord* p = tbx::CurrentPortRecord())
+    *out = TbxPenState{p->pen, p->penSize, p->penMode, p->penPat};
+}
+void TbxPenStateSet(const TbxPenState& state) {
+  if (PortRecord* p = tbx::CurrentPortRecord()) {
+    p->pen = state.position;
+    p->penSize = TbxPoint{std::max<int16_t>(state.size.v, 0), std::max<int16_t>(state.size.h, 0)};
+    p->penMode = int16_t(state.mode & 15);
+    p->penPat = state.pattern;
+  }
+}
 void TbxPenMode(int16_t mode) {
   if (PortRecord* p = tbx::CurrentPortRecord()) p->penMode = int16_t(mode & 15);
 }

@@ -1,6 +1,7 @@
 // Fixed-point arithmetic in 64 bits, saturated back to 32.
 #include "platform/tbx_fixed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,14 +13,18 @@ int32_t Saturate(int64_t value) {
   return int32_t(value);
 }
 
-// value / 2^shift rounded to nearest, halves towards plus infinity.
+// value / 2^shift rounded to nearest, halves away from zero, so that a
+// value and its negation round to opposite results.
 int64_t ShiftRound(int64_t value, int shift) {
-  return (value + (int64_t(1) << (shift - 1))) >> shift;
+  const int64_t half = int64_t(1) << (shift - 1);
+  return value < 0 ? -((-value + half) >> shift) : (value + half) >> shift;
 }
 
+// A division by zero gives the largest magnitude with the dividend's sign
+// (0x7FFFFFFF or -0x7FFFFFFF), never a trap.
 int32_t Divide(int64_t numerator, int64_t denominator) {
   if (denominator == 0) {
-    return numerator < 0 ? std::numeric_limits<int32_t>::min()
+    return numerator < 0 ? -std::numeric_limits<int32_t>::max()
                          : std::numeric_limits<int32_t>::max();
   }
   // Rounded to nearest, halves away from zero.
@@ -45,8 +50,9 @@ TbxFixed TbxFixedRatio(int16_t numerator, int16_t denominator) {
 }
 
 int16_t TbxFixedRound(TbxFixed value) {
+  // 32767.5 and above round past 16 bits: they stay at the largest value.
   const int64_t rounded = ShiftRound(value, 16);
-  return int16_t(rounded);  // every 16.16 value's whole part fits in 16 bits
+  return int16_t(std::clamp<int64_t>(rounded, -32768, 32767));
 }
 
 double TbxFixedToReal(TbxFixed value) { return value / double(kTbxFixedOne); }

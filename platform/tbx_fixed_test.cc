@@ -17,9 +17,10 @@ TEST(FixedArithmetic, MultiplyDivideRatioRound) {
       {0x20000, 0x18000, 0x30000, 0x15555},  // 2 × 1.5, 2 / 1.5
       {-0x20000, 0x18000, -0x30000, -0x15555},
       {0x10000, 0, 0, kMax},  // division by zero saturates
-      {-0x10000, 0, 0, kMin},
+      {-0x10000, 0, 0, -kMax},
       {0x7FFF0000, 0x20000, kMax, 0x3FFF8000},  // overflow saturates
       {1, 0x8000, 1, 2},                        // half of the last bit rounds up
+      {-1, 0x8000, -1, -2},                     // and down below zero
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
@@ -27,11 +28,13 @@ TEST(FixedArithmetic, MultiplyDivideRatioRound) {
     EXPECT_EQ(TbxFixedDivide(c.a, c.b), c.quotient);
   }
   EXPECT_EQ(TbxFixedRatio(1, 3), 0x5555);
-  EXPECT_EQ(TbxFixedRatio(-3, 0), kMin);
+  EXPECT_EQ(TbxFixedRatio(-3, 0), -kMax);
   EXPECT_EQ(TbxFixedRound(0x18000), 2);
   EXPECT_EQ(TbxFixedRound(0x17FFF), 1);
-  EXPECT_EQ(TbxFixedRound(-0x18000), -1);
-  EXPECT_EQ(TbxFixedRound(kMax), -32768);  // 32767.99 rounds past 16 bits
+  EXPECT_EQ(TbxFixedRound(-0x18000), -2);  // halves away from zero
+  EXPECT_EQ(TbxFixedRound(-0x17FFF), -1);
+  EXPECT_EQ(TbxFixedRound(kMax), 32767);  // 32767.99 stays in 16 bits
+  EXPECT_EQ(TbxFixedRound(kMin), -32768);
   EXPECT_DOUBLE_EQ(TbxFixedToReal(-0x8000), -0.5);
   EXPECT_EQ(TbxRealToFixed(1e12), kMax);
   EXPECT_EQ(TbxRealToFixed(-2.25), -0x24000);
@@ -48,6 +51,7 @@ TEST(FixedArithmetic, FractionsAndTrigonometry) {
   EXPECT_EQ(TbxFractionMultiply(0x30000, kTbxFractOne / 2), 0x18000);
   EXPECT_EQ(TbxFractionMultiply(kTbxFractOne / 2, kTbxFractOne / 2), kTbxFractOne / 4);
   EXPECT_EQ(TbxFractionMultiply(kMax, kMax), kMax);
+  EXPECT_EQ(TbxFractionMultiply(-1, kTbxFractOne / 2), -1);  // -0.5 of the last bit
 }
 
 }  // namespace

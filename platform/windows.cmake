@@ -33,6 +33,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_picture_play.cc
   tbx_picture_record.cc
   tbx_fixed.cc
+  tbx_environment.cc
   tbx_fonts.cc
   tbx_icons.cc
   tbx_png.cc
@@ -61,6 +62,7 @@ list(APPEND PLATFORM_TESTS
   tbx_picture_test.cc
   tbx_test_card.cc
   tbx_fixed_test.cc
+  tbx_environment_test.cc
   tbx_fonts_test.cc
   tbx_icons_test.cc
   tbx_regions_test.cc

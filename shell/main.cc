@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/module/entry/chart_start.h"
 #include "commands/builtin/commands_start.h"
 #include "forms/start/forms_start.h"
 #include "drawing/start/drawing_start.h"
@@ -229,6 +230,9 @@ int RunProgram(bool unattended) {
   // The forms: dialogs open on their data-entry contexts, the object
   // commands act on the live form, the debug log names forms and objects.
   InstallFormsServices();
+  // The chart module, reached by the language's chart commands; it calls
+  // the host through the host service entry.
+  InstallChartModule();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.
@@ -243,6 +247,7 @@ int RunProgram(bool unattended) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RemoveCompressedPictureProc();
   RemoveFormsServices();
+  RemoveChartModule();
   RemoveCommands();
   RemoveLanguageVariableServices();
   RemoveDialogServices();

@@ -360,6 +360,6 @@ int32_t GetErreurPortSerieN(int32_t* systemError, int32_t* code, const char** te
   return error_state.systemError != 0 || error_state.code != 0 ? 1 : 0;
 }
 
-void AfficheConfigN(int16_t /*value*/) {}
+void AfficheConfigN(intptr_t /*value*/) {}
 
 }  // extern "C"

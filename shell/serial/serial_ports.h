@@ -56,8 +56,9 @@ int32_t SerEstEnvoiN(int16_t channel);
 // The error state into the non-null arguments; whether the system error or
 // the code is non-zero.
 int32_t GetErreurPortSerieN(int32_t* systemError, int32_t* code, const char** text);
-// Does nothing.
-void AfficheConfigN(int16_t value);
+// Does nothing.  It takes a pointer-sized argument: the chart module
+// installs it in place of routines of one pointer argument.
+void AfficheConfigN(intptr_t value);
 
 }  // extern "C"
 

@@ -1,0 +1,3 @@
+#include "chart/module/entry/ct_globals.h"
+
+CtGlobals* gCtGlobals = nullptr;

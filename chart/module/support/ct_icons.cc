@@ -1,0 +1,31 @@
+#include "chart/module/support/ct_icons.h"
+
+#include "platform/handle_state_saver.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_icons.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+
+void CtPlotIcon(const TbxRect& rect, int16_t id) {
+  const bool colour = id < 0;
+  const TbxHandle h =
+      TbxResourceGet(TbxFourCC(colour ? "cicn" : "ICON"), int16_t(colour ? -id : id));
+  if (!h) return;
+  HandleStateSaver saver(h);
+  const int32_t size = TbxHandleGetSize(h);
+  if (colour) {
+    TbxColorIcon icon;
+    if (TbxColorIconDecode(saver.as<const uint8_t>(), size_t(size), &icon) != kNoErr) return;
+    TbxPixelsCopy(TbxPixelSourceOfMap(icon.pixels), icon.pixels.bounds, rect, 0, nullptr,
+                  &icon.mask);
+    return;
+  }
+  constexpr int16_t kSide = 32;
+  if (size < kSide * 4) return;
+  TbxPixMap map;
+  if (TbxPixMapNew(&map, TbxRect{0, 0, kSide, kSide}, 1) != kNoErr) return;
+  const uint8_t* bits = saver.as<const uint8_t>();
+  for (int16_t row = 0; row < kSide; ++row)
+    for (int16_t b = 0; b < 4; ++b) map.data[size_t(row * map.rowBytes + b)] = bits[row * 4 + b];
+  TbxPixelsCopy(TbxPixelSourceOfMap(map), map.bounds, rect, 0, nullptr);
+}

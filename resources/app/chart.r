@@ -1,0 +1,405 @@
+# The chart module's resources: its preferences and settings, its strings,
+# error texts, menus, the placeholder icon of chart areas and the palette of
+# the chart window.  The module asks for them by these numbers.
+
+# The module's preferences (20 bytes): option bits in byte 0 (bit 4: small
+# areas of forms show a compact placeholder; off here), then its mark.
+resource 'DPRF' 14500 "Chart preferences" {
+  int8 0 int8 0 pstring "(CT)" hex "00000000000000000000000000"
+}
+
+# The menu strip metrics: height, font, size, item spacing, descent offset
+# (-1: measured from the menu font), a spare word and the style byte.
+resource 'MSTL' 14500 "Chart menu strip" {
+  int16 -1 int16 0 int16 12 int16 -1 int16 -1 int16 0 int8 0 int8 0
+}
+
+# The two area flags every new area starts with, one byte each.
+resource 'Tmpl' 14500 "Chart area template" {
+  int8 1 int8 1
+}
+
+# The module's characters: a count, then the characters.  4 and 5 enclose a
+# table name in a field reference.
+resource 'CHR#' 14510 "Chart characters" {
+  int16 7 hex "2C3B09" hex "5B5D" hex "0D2E"
+}
+
+# The module's texts.  Item 4 is the warning shown when the module shuts
+# down with chart areas that routines opened and never closed.
+resource 'STR#' 14510 "Chart texts" purgeable {
+  strings {
+    "Chart"
+    "Untitled chart"
+    "Chart document"
+    "Some chart areas made by methods were still open and have been closed."
+  }
+}
+
+# The texts of the chart routines' error codes 1 to 66, by code.
+resource 'STR#' 14521 "Chart errors" purgeable {
+  strings {
+    "The chart area is not open."
+    "The chart routine failed."
+    "This is not a chart command."
+    "This chart command is disabled."
+    "The chart routine failed (error 5)."
+    "The table number is not valid."
+    "The field number is not valid."
+    "No picture or handle was given."
+    "The chart routine failed (error 9)."
+    "The chart routine failed (error 10)."
+    "The object reference is not valid."
+    "There is no object with this number."
+    "The object is not of the kind this routine needs."
+    "The index is out of range."
+    "Nothing is selected."
+    "The chart document holds no objects."
+    "The chart document is damaged or of an unknown type."
+    "The chart document is too old to be read."
+    "The chart document was made by a newer version."
+    "The dialog was cancelled."
+    "The chart routine failed (error 21)."
+    "The chart routine failed (error 22)."
+    "The value is out of range."
+    "The chart routine failed (error 24)."
+    "The image is too wide."
+    "The chart could not be made."
+    "There are too many series or too few categories for this chart."
+    "The chart routine failed (error 28)."
+    "The chart data could not be read."
+    "The chart routine failed (error 30)."
+    "The axis is not valid for this chart."
+    "The scale is not valid."
+    "The value is not valid."
+    "The unit is not valid."
+    "The array is not of the kind this routine needs."
+    "The arrays do not hold the same number of elements."
+    "The chart routine failed (error 37)."
+    "The chart routine failed (error 38)."
+    "The date is not valid."
+    "The chart routine failed (error 40)."
+    "The chart routine failed (error 41)."
+    "The chart routine failed (error 42)."
+    "The text is too long."
+    "The chart routine failed (error 44)."
+    "The attribute is not valid."
+    "The pattern is not valid."
+    "The axis code is not valid."
+    "The line width is not valid."
+    "The chart routine failed (error 49)."
+    "The chart routine failed (error 50)."
+    "The chart routine failed (error 51)."
+    "The chart routine failed (error 52)."
+    "The file path is too long."
+    "The field is not a picture or BLOB field."
+    "This chart type does not support the request."
+    "The chart routine failed (error 56)."
+    "The chart routine failed (error 57)."
+    "The link is not valid."
+    "The area has no page set-up."
+    "The offscreen window could not be made."
+    "The font is not available."
+    "The display option number is not valid."
+    "The colour is not valid."
+    "The object cannot be grouped."
+    "The chart routine failed (error 65)."
+    "The clipboard holds no chart."
+  }
+}
+
+# The placeholder of a chart area in a form: the status line of the record
+# field it keeps its document in ($ stands for the field), and the texts of
+# areas that cannot keep one.
+resource 'STR#' 14522 "Chart area placeholder" purgeable {
+  strings {
+    "Kept in $."
+    "$ is not a picture or BLOB field."
+    "Needs a picture field named $."
+    "A chart area on a form without a table."
+    "A chart area without a name."
+  }
+}
+
+# The shutdown warning: a note with the text of ^0.
+resource 'ALRT' 14536 "Chart areas left open" { alert { bounds 80 80 190 440 items 14536 } }
+resource 'DITL' 14536 {
+  items {
+    button 78 270 98 340 "OK"
+    text 10 60 70 350 "^0"
+  }
+}
+
+# The icon of a chart area's placeholder (art/chart_area.png: three bars on
+# axes, drawn for the project).
+resource 'cicn' 14540 "Chart area" {
+  png "art/chart_area.png"
+}
+
+# The chart window's palette: a count, seven reserved words, then each
+# colour (red, green, blue), its usage (2: tolerant), its tolerance and
+# three reserved words.
+resource 'pltt' 2000 "Chart colours" {
+    hex "00100000000000000000000000000000"
+    hex "FFFFFFFFFFFF00020000000000000000"
+    hex "00000000000000020000000000000000"
+    hex "DD6B08C206A200020000000000000000"
+    hex "0000800011B000020000000000000000"
+    hex "00000000D40000020000000000000000"
+    hex "0241AB54EAFF00020000000000000000"
+    hex "F2D7085684EC00020000000000000000"
+    hex "FC00F37D052F00020000000000000000"
+    hex "80808080808000020000000000000000"
+    hex "C0C0C0C0C0C000020000000000000000"
+    hex "FF008000000000020000000000000000"
+    hex "80000000800000020000000000000000"
+    hex "00008000800000020000000000000000"
+    hex "80004000000000020000000000000000"
+    hex "FFFFC0C0CBCB00020000000000000000"
+    hex "40004000400000020000000000000000"
+}
+
+# The module's menus, by menu index 1 to 25 (ids 14501 to 14525).  The desk
+# accessories are appended to the first, the fonts to the eighth.
+resource 'MENU' 14501 "Chart module" {
+  menu "\x14" {
+    item "About Charts…"
+  }
+}
+resource 'MENU' 14502 "File" {
+  menu "File" {
+    item "New"
+    item "Open…"
+    item "Import…"
+    item "Close"
+    item "Save"
+    item "Save As…"
+    item "Export…"
+    item "Revert"
+    item "-" disabled
+    item "Page Setup…"
+    item "Print…"
+    item "Print Merge…"
+    item "-" disabled
+    item "Quit"
+  }
+}
+resource 'MENU' 14503 "Edit" {
+  menu "Edit" {
+    item "Undo"
+    item "-" disabled
+    item "Cut"
+    item "Copy"
+    item "Paste"
+    item "Clear"
+    item "Select All"
+    item "Duplicate"
+  }
+}
+resource 'MENU' 14504 "Objects" {
+  menu "Objects" {
+    item "Group"
+    item "Ungroup"
+  }
+}
+resource 'MENU' 14505 "Chart" {
+  menu "Chart" {
+    item "Chart Type…"
+    item "-" disabled
+    item "-" disabled
+    item "-" disabled
+    item "Legend…"
+    item "Chart Options…"
+    item "-" disabled
+    item "Data…"
+    item "Refresh Data"
+    item "-" disabled
+    item "Value Labels…"
+  }
+}
+resource 'MENU' 14506 "Style" {
+  menu "Style" {
+    item "Plain"
+    item "Bold"
+    item "Italic"
+    item "Underline"
+    item "Outline"
+    item "Shadow"
+  }
+}
+resource 'MENU' 14507 "Arrange" {
+  menu "Arrange" {
+    item "Bring to Front"
+    item "Send to Back"
+    item "Bring Forward"
+    item "Send Backward"
+    item "-" disabled
+    item "Align…"
+  }
+}
+resource 'MENU' 14508 "Font" {
+  menu "Font" {
+  }
+}
+resource 'MENU' 14509 "Size" {
+  menu "Size" {
+    item "9"
+    item "10"
+    item "12"
+    item "14"
+    item "18"
+    item "24"
+    item "36"
+  }
+}
+resource 'MENU' 14510 "Justify" {
+  menu "Justify" {
+    item "Left"
+    item "Centre"
+    item "Right"
+  }
+}
+resource 'MENU' 14511 "Text colour" {
+  menu "Text Colour" {
+    item "Black"
+    item "Red"
+    item "Green"
+    item "Blue"
+    item "Cyan"
+    item "Magenta"
+    item "Yellow"
+    item "Other…"
+  }
+}
+resource 'MENU' 14512 "Spacing" {
+  menu "Spacing" {
+    item "Single"
+    item "One and a Half"
+    item "Double"
+  }
+}
+resource 'MENU' 14513 "Flat chart types" {
+  menu "Flat Types" {
+    item "Column"
+    item "Line"
+    item "Pie"
+    item "Area"
+    item "Scatter"
+    item "Picture"
+    item "Polar"
+  }
+}
+resource 'MENU' 14514 "3-D chart types" {
+  menu "3-D Types" {
+    item "3-D Column"
+    item "3-D Line"
+    item "3-D Area"
+    item "3-D Surface"
+    item "3-D Triangle"
+    item "3-D Spike"
+  }
+}
+resource 'MENU' 14515 "Axes" {
+  menu "Axes" {
+    item "Category Axis…"
+    item "Value Axis…"
+    item "Depth Axis…"
+  }
+}
+resource 'MENU' 14516 "Grid lines" {
+  menu "Grid Lines" {
+    item "Category Grid…"
+    item "Value Grid…"
+    item "Depth Grid…"
+  }
+}
+resource 'MENU' 14517 "Titles" {
+  menu "Titles" {
+    item "Chart Title…"
+    item "Category Title…"
+    item "Value Title…"
+    item "Depth Title…"
+  }
+}
+resource 'MENU' 14518 "View" {
+  menu "View" {
+    item "Zoom In"
+    item "Zoom Out"
+    item "Actual Size"
+    item "Fit in Window"
+    item "-" disabled
+    item "Rulers"
+    item "Page Frame"
+    item "Document Frame"
+  }
+}
+resource 'MENU' 14519 "Fill pattern" {
+  menu "Fill Pattern" {
+    item "None"
+    item "Solid"
+    item "Dark"
+    item "Grey"
+    item "Light"
+  }
+}
+resource 'MENU' 14520 "Fill colour" {
+  menu "Fill Colour" {
+    item "Black"
+    item "Red"
+    item "Green"
+    item "Blue"
+    item "Cyan"
+    item "Magenta"
+    item "Yellow"
+    item "Other…"
+  }
+}
+resource 'MENU' 14521 "Line pattern" {
+  menu "Line Pattern" {
+    item "None"
+    item "Solid"
+    item "Dark"
+    item "Grey"
+    item "Light"
+  }
+}
+resource 'MENU' 14522 "Line colour" {
+  menu "Line Colour" {
+    item "Black"
+    item "Red"
+    item "Green"
+    item "Blue"
+    item "Cyan"
+    item "Magenta"
+    item "Yellow"
+    item "Other…"
+  }
+}
+resource 'MENU' 14523 "Line width" {
+  menu "Line Width" {
+    item "Hairline"
+    item "1 Point"
+    item "2 Points"
+    item "4 Points"
+    item "8 Points"
+  }
+}
+resource 'MENU' 14524 "Arrows" {
+  menu "Arrows" {
+    item "None"
+    item "At the End"
+    item "At the Start"
+    item "At Both Ends"
+  }
+}
+resource 'MENU' 14525 "Tools" {
+  menu "Tools" {
+    item "Arrow"
+    item "Text"
+    item "Line"
+    item "Rectangle"
+    item "Rounded Rectangle"
+    item "Oval"
+    item "Polygon"
+  }
+}
