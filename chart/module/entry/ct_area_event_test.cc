@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "chart/testing/chart_test_support.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_ports.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -136,6 +138,17 @@ TEST_F(AreaEventTest, AClickInTheActiveAreaSendsNoActivation) {
                                   {second.id, kCtEventMouseDown}}));
 }
 
+TEST_F(AreaEventTest, RoutineElevenLeavesAHostFormsAreaOpen) {
+  TbxHandle slot{};
+  Send(kCtEventAreaCreated, &slot);
+  ASSERT_TRUE(slot);
+  std::vector<int32_t> p{int32_t(slot.id)};
+  Routine(11, &p);
+  EXPECT_EQ(G().lastError, 0);
+  EXPECT_EQ(p[0], int32_t(slot.id));
+  EXPECT_TRUE(CtIsOpenArea(slot));
+}
+
 TEST_F(AreaEventTest, PlaceholderTexts) {
   // The status line names the field the area needs: table 3's "Sales_".
   host_.Serve(10, [](PluginParamBlock* b) { b->paramA = 2; });
@@ -163,6 +176,37 @@ TEST_F(AreaEventTest, PlaceholderTexts) {
   EXPECT_EQ(Send(kCtEventPlaceholder, &slot, "Sales"), kCtAnswerPlaceholderDrawn);
   EXPECT_EQ(host_.Count(12), 2);
   EXPECT_FALSE(slot);  // drawing a placeholder makes no area
+}
+
+// The placeholders as the host's form shows them: the full one of a form
+// without a table, of an area whose field is missing (red) and of one whose
+// picture field is there, and the compact one of a small area.
+TEST_F(AreaEventTest, PlaceholderDrawing) {
+  host_.Serve(10, [](PluginParamBlock* b) { b->paramA = 1; });
+  host_.Serve(11, [](PluginParamBlock* b) {
+    b->paramA = 1;
+    std::memcpy(b->text,
+                "\x07"
+                "Figures",
+                8);
+  });
+  host_.Serve(12, [](PluginParamBlock* b) {
+    std::memcpy(b->text, "\x06Sales_", 7);
+    b->paramA = 3;
+  });
+  TbxPort board = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 420, 400}, 32, &board), kNoErr);
+  TbxPortSet(board);
+  TbxRectErase(TbxRect{0, 0, 420, 400});
+  TbxHandle slot{};
+  Send(kCtEventPlaceholder, &slot, "Sales", 3, 0, TbxRect{10, 10, 100, 390});
+  Send(kCtEventPlaceholder, &slot, "Profit", 3, 3, TbxRect{110, 10, 200, 390});
+  Send(kCtEventPlaceholder, &slot, "Sales", 3, 3, TbxRect{210, 10, 300, 390});
+  G().prefs[0] |= 0x10;
+  Send(kCtEventPlaceholder, &slot, "Sales", 3, 3, TbxRect{310, 10, 360, 200});
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(board), "chart_placeholders"));
+  TbxPortSet(port_);
+  TbxPortDispose(board);
 }
 
 }  // namespace

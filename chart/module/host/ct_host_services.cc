@@ -9,6 +9,7 @@
 #include "language/values/value_cell.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -543,7 +544,198 @@ int16_t CtHostAlert(const uint8_t* text) { return TextAlert(249, text).result; }
 
 bool CtHostConfirm(const uint8_t* text) { return uint8_t(TextAlert(250, text).paramB) != 0; }
 
+bool CtHostDialogStepEvent(int32_t dialog, uint32_t eventId, TbxPString hit, bool* cancelled) {
+  PluginParamBlock b = CtNewBlock();
+  b.paramA = dialog;
+  b.paramB = int32_t(eventId);
+  b.paramC = int32_t(TbxFourCC("MACH"));
+  b = Call(203, b);
+  if (hit != nullptr) CtPutPString(hit, 256, b.name, 81);
+  *cancelled = b.flagA != 0;
+  return b.result != 0 || b.flagB != 0;
+}
+
+int16_t CtHostSetVariableReal(int32_t dialog, const char* name, double value) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = 1;
+  b.real = value;
+  return Call(252, b).result;
+}
+
+int16_t CtHostSetVariableCell(int32_t dialog, const char* name, uint32_t cellId) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.pointer = cellId;
+  return Call(206, b).result;
+}
+
+int16_t CtHostSetDialogPicture(int32_t dialog, const char* name, int16_t pictureId) {
+  TbxHandle resource = TbxResourceGet(TbxFourCC("PICT"), pictureId);
+  if (!resource) return TbxResourceError();
+  TbxHandle copy = TbxHandleDuplicate(resource);
+  TbxResourceRelease(resource);
+  if (!copy) return TbxMemoryError();
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.pointer = copy.id;
+  b = Call(213, b);
+  TbxHandleDispose(copy);
+  return b.result;
+}
+
+int16_t CtHostGetArrayString(int32_t dialog, const char* name, int32_t element, TbxPString out) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = element;
+  b = Call(218, b);
+  CopyText(out, b.text, 255);
+  return b.result;
+}
+
+int32_t CtHostGetArrayNumber(int32_t dialog, const char* name, int32_t element) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = element;
+  return Call(219, b).paramC;
+}
+
+int16_t CtHostSetItemNumber(int32_t dialog, const char* name, int32_t value) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.longOut = value;
+  b.paramC = int32_t(TbxFourCC("MACH"));
+  return Call(221, b).result;
+}
+
+int16_t CtHostFillFromResource(int32_t dialog, const char* name, TbxResType type, int16_t id) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = int32_t(type);
+  b.paramC = id;
+  return Call(223, b).result;
+}
+
+int16_t CtHostFillTableList(int32_t dialog, const char* name, bool virtualStructure) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramD = virtualStructure ? kCtVirtualStructureMark : 0;
+  return Call(224, b).result;
+}
+
+int16_t CtHostFillFieldList(int16_t table, int32_t dialog, const char* name, const char* typeFilter,
+                            bool virtualStructure) {
+  // The filter travels as a registered zero-terminated string.
+  char filter[64] = {0};
+  if (typeFilter != nullptr) std::strncpy(filter, typeFilter, sizeof filter - 1);
+  ScopedHostObject registered(HostObjectKind::kBuffer, filter, int32_t(sizeof filter));
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.number = table;
+  b.paramB = typeFilter != nullptr ? int32_t(registered.id()) : 0;
+  b.paramD = virtualStructure ? kCtVirtualStructureMark : 0;
+  return Call(225, b).result;
+}
+
+int16_t CtHostRetainDialog(int32_t dialog) {
+  PluginParamBlock b = CtNewBlock();
+  b.paramA = dialog;
+  return Call(226, b).result;
+}
+
+int16_t CtHostReleaseDialog(int32_t dialog) {
+  PluginParamBlock b = CtNewBlock();
+  b.paramA = dialog;
+  return Call(227, b).result;
+}
+
+int16_t CtHostNewFixedArray(int32_t dialog, const char* name) {
+  return Call(228, DialogBlock(dialog, name)).result;
+}
+
+int16_t CtHostAppendToArray(int32_t dialog, const char* name, int32_t maximum,
+                            const uint8_t* text) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = maximum;
+  CtPutPString(b.text, int32_t(sizeof b.text), text, 255);
+  return Call(229, b).result;
+}
+
+int16_t CtHostSetDialogDate(int32_t dialog, const char* name, const int16_t date[3]) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  std::memcpy(b.date, date, sizeof b.date);
+  return Call(230, b).result;
+}
+
+int16_t CtHostGetDialogDate(int32_t dialog, const char* name, int16_t date[3]) {
+  const PluginParamBlock b = Call(231, DialogBlock(dialog, name));
+  std::memcpy(date, b.date, sizeof b.date);
+  return b.result;
+}
+
+int32_t CtHostDialogShortValue(int32_t dialog) {
+  PluginParamBlock b = CtNewBlock();
+  b.paramA = dialog;
+  return Call(234, b).paramB;
+}
+
+bool CtHostDialogInfo(int32_t dialog, int32_t a, int32_t c, TbxPString first, TbxPString second) {
+  PluginParamBlock b = CtNewBlock();
+  b.paramA = dialog;
+  b.paramB = a;
+  b.longOut = c;
+  b = Call(237, b);
+  CopyText(first, b.name, 80);
+  CopyText(second, b.text, 80);
+  return b.paramA == b.paramD;
+}
+
+int16_t CtHostNewLongArray(int32_t dialog, const char* name) {
+  return Call(239, DialogBlock(dialog, name)).result;
+}
+
+int16_t CtHostSetArrayElement(int32_t dialog, const char* name, int32_t at, int32_t value) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = at;
+  b.paramC = value;
+  return Call(240, b).result;
+}
+
+int16_t CtHostFillFromText(int32_t dialog, const char* name, TbxHandle text, int32_t count) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.pointer = text.id;
+  b.paramB = count;
+  return Call(241, b).result;
+}
+
+int16_t CtHostDeleteArrayElements(int32_t dialog, const char* name, int16_t first, int16_t count) {
+  PluginParamBlock b = DialogBlock(dialog, name);
+  b.paramB = first < 1 ? 1 : first;
+  b.paramC = count;
+  return Call(243, b).result;
+}
+
+// ---- Publications ------------------------------------------------------------------
+
+int16_t CtHostPublish(const uint8_t*, TbxHandle) { return -1; }
+int16_t CtHostUnpublish(const uint8_t*) { return -1; }
+int16_t CtHostSubscribe(const uint8_t*, TbxHandle* out) {
+  *out = {};
+  return -1;
+}
+int16_t CtHostUnsubscribe(const uint8_t*) { return -1; }
+bool CtHostPublicationExists(const uint8_t*) { return false; }
+bool CtHostSubscriptionChanged(const uint8_t*) { return false; }
+int16_t CtHostPublicationName(int16_t, TbxPString out) {
+  out[0] = 0;
+  return -1;
+}
+int16_t CtHostUpdatePublication(const uint8_t*, TbxHandle) { return -1; }
+
 // ---- Printing -------------------------------------------------------------------
+
+// The platform prints through its stand-in printer with no session of its
+// own to open or close: its printing error stays 0.
+int16_t CtHostOpenPrinting() {
+  Call(104, CtNewBlock());
+  return 0;
+}
+
+int16_t CtHostClosePrinting() {
+  Call(105, CtNewBlock());
+  return 0;
+}
 
 int16_t CtHostPageSetup(TbxHandle* out) {
   *out = {};

@@ -112,8 +112,59 @@ int32_t CtHostArrayCount(int32_t dialog, const char* name);                     
 int16_t CtHostRedrawObject(int32_t dialog, const char* name);                           // 244
 int16_t CtHostAlert(const uint8_t* text);                                               // 249
 bool CtHostConfirm(const uint8_t* text);                                                // 250
+// 203 with the event record (a registered event id) and 'MACH'.
+bool CtHostDialogStepEvent(int32_t dialog, uint32_t eventId, TbxPString hit, bool* cancelled);
+int16_t CtHostSetVariableReal(int32_t dialog, const char* name, double value);  // 252, kind 1
+// 206: cellId is the registry id of a host value cell.
+int16_t CtHostSetVariableCell(int32_t dialog, const char* name, uint32_t cellId);
+// 213 with a copy of 'PICT' pictureId, released afterwards; nothing is sent
+// when the copy cannot be made.
+int16_t CtHostSetDialogPicture(int32_t dialog, const char* name, int16_t pictureId);
+int16_t CtHostGetArrayString(int32_t dialog, const char* name, int32_t element,
+                             TbxPString out);                                     // 218
+int32_t CtHostGetArrayNumber(int32_t dialog, const char* name, int32_t element);  // 219
+int16_t CtHostSetItemNumber(int32_t dialog, const char* name, int32_t value);     // 221
+int16_t CtHostFillFromResource(int32_t dialog, const char* name, TbxResType type,
+                               int16_t id);                                            // 223
+int16_t CtHostFillTableList(int32_t dialog, const char* name, bool virtualStructure);  // 224
+int16_t CtHostFillFieldList(int16_t table, int32_t dialog, const char* name, const char* typeFilter,
+                            bool virtualStructure);             // 225
+int16_t CtHostRetainDialog(int32_t dialog);                     // 226
+int16_t CtHostReleaseDialog(int32_t dialog);                    // 227
+int16_t CtHostNewFixedArray(int32_t dialog, const char* name);  // 228
+int16_t CtHostAppendToArray(int32_t dialog, const char* name, int32_t maximum,
+                            const uint8_t* text);                                      // 229
+int16_t CtHostSetDialogDate(int32_t dialog, const char* name, const int16_t date[3]);  // 230
+int16_t CtHostGetDialogDate(int32_t dialog, const char* name, int16_t date[3]);        // 231
+int32_t CtHostDialogShortValue(int32_t dialog);                                        // 234
+// 237: the two names (at most 80 characters); true when long1 equals long4.
+bool CtHostDialogInfo(int32_t dialog, int32_t a, int32_t b, TbxPString first, TbxPString second);
+int16_t CtHostNewLongArray(int32_t dialog, const char* name);  // 239
+int16_t CtHostSetArrayElement(int32_t dialog, const char* name, int32_t at,
+                              int32_t value);  // 240
+int16_t CtHostFillFromText(int32_t dialog, const char* name, TbxHandle text,
+                           int32_t count);  // 241
+int16_t CtHostDeleteArrayElements(int32_t dialog, const char* name, int16_t first,
+                                  int16_t count);  // 243
+
+// ---- Publications: this host keeps none -------------------------------
+// Each answers that the service is not available: false, nothing found, or
+// a code that is not 0 (-1).  No host call is made.
+int16_t CtHostPublish(const uint8_t* name, TbxHandle picture);
+int16_t CtHostUnpublish(const uint8_t* name);
+int16_t CtHostSubscribe(const uint8_t* name, TbxHandle* out);
+int16_t CtHostUnsubscribe(const uint8_t* name);
+bool CtHostPublicationExists(const uint8_t* name);
+bool CtHostSubscriptionChanged(const uint8_t* name);
+int16_t CtHostPublicationName(int16_t index, TbxPString out);
+int16_t CtHostUpdatePublication(const uint8_t* name, TbxHandle picture);
 
 // ---- Printing ----------------------------------------------------------
+// 104 (printing is allowed); the platform has no printing session to open,
+// so its printing error is 0.
+int16_t CtHostOpenPrinting();
+// 105.
+int16_t CtHostClosePrinting();
 // 556, 130 (-2, -2), 557: *out a copy of the host's print record, or a
 // default record when the host has none; 0 or the memory error.
 int16_t CtHostPageSetup(TbxHandle* out);
