@@ -300,3 +300,22 @@ TEST_F(Drawing, GoldenTestCard) {
 }
 
 }  // namespace
+
+// A clip that is one rectangle is told from any other region.
+TEST(PortClip, ClipIsRect) {
+  TbxPort port = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 50, 80}, 32, &port), kNoErr);
+  TbxPortSet(port);
+  EXPECT_TRUE(TbxPortClipIsRect(port, TbxRect{0, 0, 50, 80}));
+  EXPECT_FALSE(TbxPortClipIsRect(port, TbxRect{0, 0, 50, 81}));
+  TbxRegionBuilder builder;
+  builder.AddRect(0, 0, 10, 10);
+  builder.AddRect(20, 20, 30, 30);
+  TbxPortSetClip(builder.Build());
+  EXPECT_FALSE(TbxPortClipIsRect(port, TbxRect{0, 0, 30, 30}));
+  TbxPortSetClip(TbxRegion{});
+  EXPECT_TRUE(TbxPortClipIsRect(port, TbxRect{5, 5, 5, 5}));  // empty is empty
+  EXPECT_FALSE(TbxPortClipIsRect(0, TbxRect{0, 0, 1, 1}));
+  TbxPortSet(0);
+  TbxPortDispose(port);
+}

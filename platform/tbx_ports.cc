@@ -167,6 +167,15 @@ bool TbxPortClipRgnBounds(TbxPort port, TbxRect* bounds) {
   return true;
 }
 
+bool TbxPortClipIsRect(TbxPort port, const TbxRect& rect) {
+  const Port* p = Find(port);
+  if (!p) return false;
+  const std::vector<TbxRegionBand>& bands = p->clip.Bands();
+  if (rect.bottom <= rect.top || rect.right <= rect.left) return bands.empty();
+  return bands.size() == 1 && bands[0].top == rect.top && bands[0].bottom == rect.bottom &&
+         bands[0].xs.size() == 2 && bands[0].xs[0] == rect.left && bands[0].xs[1] == rect.right;
+}
+
 void TbxPortClipRect(const TbxRect& rect) {
   if (Port* p = Current()) {
     p->clip = TbxRegion::FromRect(rect);

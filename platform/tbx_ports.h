@@ -79,6 +79,9 @@ bool TbxPortVisRgnBounds(TbxPort port, TbxRect* bounds);
 bool TbxPortClipRgnBounds(TbxPort port, TbxRect* bounds);
 // Clips the current port to rect.
 void TbxPortClipRect(const TbxRect& rect);
+// True when the port's clip region is exactly rect (one rectangle), so that
+// a caller that sets the same clip at every call may skip it.
+bool TbxPortClipIsRect(TbxPort port, const TbxRect& rect);
 
 // --- Drawing on the current port (nothing without one) ---------------------------
 

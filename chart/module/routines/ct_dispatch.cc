@@ -27,10 +27,15 @@ void GiveBoundAreaAWindow(CtArea* area) {
   area->ownWindowTemporary = 1;
 }
 
-void ClipToContent(const CtArea& area) {
+// Clips the current port to rect; a clip that is that rectangle already is
+// kept (most routines run with the same clip as the one before).
+void ClipTo(TbxPort port, const TbxRect& rect) {
+  if (!TbxPortClipIsRect(port, rect)) TbxPortSetClip(TbxRegion::FromRect(rect));
+}
+
+void ClipToContent(TbxPort port, const CtArea& area) {
   const TbxRect& r = area.contentRect;
-  if (r.bottom > r.top && r.right > r.left) TbxPortSetClip(TbxRegion::FromRect(r));
-  else TbxPortSetClip(TbxRegion::FromRect(TbxPortRect()));
+  ClipTo(port, r.bottom > r.top && r.right > r.left ? r : TbxPortRect());
 }
 
 int16_t RunAreaHandler(int16_t routine, CtAreaHandler handler, CtRoutineParams params,
@@ -45,14 +50,14 @@ int16_t RunAreaHandler(int16_t routine, CtAreaHandler handler, CtRoutineParams p
   const TbxPort port = AreaPort(*area);
   if (port != 0 && TbxPortExists(port)) {
     TbxPortSet(port);
-    ClipToContent(*area);
+    ClipToContent(port, *area);
   }
   if (routine != 19 && CtEditor().commit_undo != nullptr) CtEditor().commit_undo(handle);
   area->busy = 1;
   const int16_t code = handler(area, result, params);
   // The handler may have closed the area: it is read again by its handle.
   if (CtIsOpenArea(handle)) CtAreaOf(handle)->busy = 0;
-  if (port != 0 && TbxPortExists(port)) TbxPortSetClip(TbxRegion::FromRect(TbxPortRect()));
+  if (port != 0 && TbxPortExists(port)) ClipTo(port, TbxPortRect());
   if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
   return code;
 }

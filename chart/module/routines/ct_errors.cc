@@ -40,6 +40,10 @@ int32_t TableBytes(int32_t count) { return kHeaderBytes + count * int32_t(sizeof
 TbxHandle CtNewErrorTable() { return CtNewHandleLocked(kHeaderBytes); }
 
 void CtRecordError(int16_t error) {
+  // A success with no entry in the table has nothing to remove: the host
+  // need not be asked which process runs.
+  int32_t entries = 0;
+  if (error == 0 && (Table(&entries) == nullptr || entries == 0)) return;
   int32_t process = 0;
   if (CtHostCurrentProcess(&process) != 0) return;
   int32_t count = 0;
