@@ -5,6 +5,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/array_commands.cc
   builtin/array_declarations.cc
   builtin/array_resize.cc
+  builtin/chart_commands.cc
   builtin/command_frame.cc
   builtin/command_frame_arrays.cc
   builtin/command_neighbours.cc
@@ -34,6 +35,7 @@ list(APPEND COMMANDS_TESTS
   builtin/animated_cursor_test.cc
   builtin/array_commands_test.cc
   builtin/array_declarations_test.cc
+  builtin/chart_commands_test.cc
   builtin/command_frame_test.cc
   builtin/command_names_test.cc
   builtin/command_arguments_test.cc

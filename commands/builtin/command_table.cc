@@ -6,6 +6,7 @@
 #include "commands/blob/blob_commands.h"
 #include "commands/builtin/array_commands.h"
 #include "commands/builtin/array_declarations.h"
+#include "commands/builtin/chart_commands.h"
 #include "commands/builtin/date_commands.h"
 #include "commands/builtin/declare_commands.h"
 #include "commands/builtin/document_choice.h"

@@ -33,7 +33,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "" "" "" "" "" "" "End entry" ""
     "" "" "" "Element count" "" "" "" "" "Array picture" "Array pointer"
     "" "Declare long" "Declare integer" "Declare text" "Declare real" "Declare picture" "Array into list" "List into array" "" ""
-    "" "" "Declare fixed text" "Pointer is by name" "Type of" "" "" "" "" ""
+    "" "" "Declare fixed text" "Pointer is by name" "Type of" "" "Chart routine" "" "" ""
     "Declare pointer" "" "" "Pointer to" "Declare boolean" "Declare time" "Declare date" "Self pointer" "" ""
     "" "" "" "" "Pointer is empty" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""

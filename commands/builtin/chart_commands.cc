@@ -1,0 +1,127 @@
+#include "commands/builtin/chart_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "commands/builtin/command_frame.h"
+#include "commands/builtin/command_neighbours.h"
+#include "language/runtime/command_params.h"
+#include "language/runtime/language_errors.h"
+#include "language/values/value_cell.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+constexpr int kMinimumSlots = 32;
+
+// The storage one variable lends the routine.
+struct Slot {
+  uint8_t type = kValLong;  // the variable's kind, which decides the write-back
+  alignas(8) uint8_t bytes[256] = {};
+};
+
+void Load(const ValueCell& value, Slot* slot) {
+  slot->type = value.type;
+  switch (value.type) {
+    case kValInteger: {
+      const int16_t v = CellInteger(value);
+      std::memcpy(slot->bytes, &v, 2);
+      break;
+    }
+    case kValReal: {
+      const double v = CellReal(value);
+      std::memcpy(slot->bytes, &v, 8);
+      break;
+    }
+    case kValString: std::memcpy(slot->bytes, value.payload, size_t(value.payload[0]) + 1); break;
+    case kValFixedString: {
+      const uint8_t length = std::min<uint8_t>(value.payload[2], 255);
+      slot->bytes[0] = length;
+      std::memcpy(slot->bytes + 1, value.payload + 3, length);
+      break;
+    }
+    case kValText: {
+      const TbxHandle h = CellTextHandle(value);
+      const int32_t size = h ? std::min<int32_t>(TbxHandleGetSize(h), CellTextLength(value)) : 0;
+      const int32_t length = std::clamp<int32_t>(size, 0, 255);
+      slot->bytes[0] = uint8_t(length);
+      if (length > 0) {
+        const uint8_t state = TbxHandleGetState(h);
+        TbxHandleLock(h);
+        std::memcpy(slot->bytes + 1, TbxHandleDeref(h), size_t(length));
+        TbxHandleSetState(h, state);
+      }
+      break;
+    }
+    case kValPicture:
+    case kValBlob: {
+      const TbxHandle h = CellDataHandle(value);
+      std::memcpy(slot->bytes, &h, 4);
+      break;
+    }
+    case kValLong:
+    case kValTime: {
+      const int32_t v = CellLong(value);
+      std::memcpy(slot->bytes, &v, 4);
+      break;
+    }
+    default: slot->type = kValLong; break;  // an undefined variable takes a long integer
+  }
+}
+
+void Store(const CommandFrame* f, int16_t n, const Slot& slot) {
+  switch (slot.type) {
+    case kValInteger: {
+      int16_t v;
+      std::memcpy(&v, slot.bytes, 2);
+      CmdSetVarParamLong(f, n, v);
+      break;
+    }
+    case kValReal: {
+      double v;
+      std::memcpy(&v, slot.bytes, 8);
+      CmdSetVarParamReal(f, n, v);
+      break;
+    }
+    case kValString:
+    case kValFixedString:
+    case kValText: CmdSetVarParamPString(f, n, slot.bytes); break;
+    case kValPicture:
+    case kValBlob: break;  // the handle stays the variable's
+    default: {
+      int32_t v;
+      std::memcpy(&v, slot.bytes, 4);
+      CmdSetVarParamLong(f, n, v);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void CmdChartRoutine(CommandFrame* f, int16_t /*selector*/) {
+  const int32_t routine = CmdGetParamLong(f, 1);
+  CmdSetResultLong(f, 0);
+  if (routine < 2 || routine > 32767) return;
+  const int16_t given = f->count > 1 ? int16_t(f->count - 1) : int16_t(0);
+  std::vector<Slot> slots(size_t(std::max<int>(given, kMinimumSlots)));
+  for (int16_t i = 0; i < given; ++i) {
+    const CommandRefParam* p = CmdFetchVarParam(f, int16_t(i + 2));
+    if (p == nullptr) return;  // not a variable: runtime error 30 is reported
+    ValueCell* fetched = CmdFetchedCell();
+    Load(*fetched, &slots[size_t(i)]);
+    // The fetched value is the variable's own unless it is an element's copy.
+    if (VariableParamElement(p) != -1 && !IsIndexedArrayType(fetched->type)) ValueClear(fetched);
+    *fetched = ValueCell{};
+  }
+  std::vector<void*> params;
+  for (Slot& slot : slots) params.push_back(slot.bytes);
+  params.push_back(nullptr);
+  int32_t result = 0;
+  NeighbourChartMain(int16_t(routine), params.data(), TbxHandle{}, &result);
+  for (int16_t i = 0; i < given && RuntimeErrorCode == 0; ++i)
+    Store(f, int16_t(i + 2), slots[size_t(i)]);
+  CmdSetResultLong(f, result);
+}

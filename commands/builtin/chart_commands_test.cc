@@ -1,0 +1,109 @@
+// Command 297: a chart routine with the method's variables as its storage.
+#include "commands/builtin/chart_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "commands/builtin/command_neighbours.h"
+#include "commands/builtin/command_test_support.h"
+
+namespace {
+
+using command_test::CommandTest;
+using value_test::Describe;
+using value_test::P;
+
+// What the chart's double saw, and what it writes back.
+struct Seen {
+  int16_t selector = 0;
+  int calls = 0;
+  int32_t longIn = 0;
+  std::string stringIn;
+  double realIn = 0;
+};
+Seen gSeen;
+
+int32_t Chart(int16_t selector, void* block, TbxHandle, int32_t* result) {
+  ++gSeen.calls;
+  gSeen.selector = selector;
+  void** params = static_cast<void**>(block);
+  std::memcpy(&gSeen.longIn, params[0], 4);
+  const auto* s = static_cast<const uint8_t*>(params[1]);
+  gSeen.stringIn.assign(reinterpret_cast<const char*>(s + 1), s[0]);
+  std::memcpy(&gSeen.realIn, params[2], 8);
+  // The routine answers through every slot, past the ones given too.
+  const int32_t out = gSeen.longIn + 1;
+  std::memcpy(params[0], &out, 4);
+  std::memcpy(params[1],
+              "\x05"
+              "chart",
+              6);
+  const double half = gSeen.realIn / 2;
+  std::memcpy(params[2], &half, 8);
+  for (int i = 3; i < 32; ++i) std::memset(params[i], 0xAB, 256);
+  *result = 42;
+  return 0;
+}
+
+class ChartCommandTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    gSeen = Seen{};
+    CommandChartServices services;
+    services.ct_main = &Chart;
+    SetCommandChartServices(services);
+  }
+  void TearDown() override {
+    SetCommandChartServices(CommandChartServices{});
+    CommandTest::TearDown();
+  }
+  ValueCell Long(int32_t v) {
+    ValueCell c;
+    c.type = kValLong;
+    SetCellLong(c, v);
+    return c;
+  }
+  ValueCell Real(double v) {
+    ValueCell c;
+    c.type = kValReal;
+    SetCellReal(c, v);
+    return c;
+  }
+};
+
+TEST_F(ChartCommandTest, VariablesLendTheirStorageAndTakeBackTheAnswers) {
+  SetVar("area", Long(7));
+  SetVar("name", value_test::Text("sales"));
+  SetVar("size", Real(3.0));
+  EXPECT_EQ(
+      RunCommand(297, {Value(Long(17)), VarParam("area"), VarParam("name"), VarParam("size")}),
+      "1:42");
+  EXPECT_EQ(gSeen.selector, 17);
+  EXPECT_EQ(gSeen.longIn, 7);
+  EXPECT_EQ(gSeen.stringIn, "sales");
+  EXPECT_EQ(gSeen.realIn, 3.0);
+  EXPECT_EQ(Describe(Var("area")), "9:8");
+  EXPECT_EQ(Describe(Var("name")), "2:chart");
+  EXPECT_EQ(Describe(Var("size")), "1:1.5");
+}
+
+TEST_F(ChartCommandTest, OnlyRoutineNumbersReachTheModule) {
+  SetVar("area", Long(7));
+  for (int32_t n : {-2, -1, 0, 1, 32768, 100000}) {
+    EXPECT_EQ(RunCommand(297, {Value(Long(n)), VarParam("area")}), "1:0") << n;
+  }
+  EXPECT_EQ(gSeen.calls, 0);
+  EXPECT_EQ(Describe(Var("area")), "9:7");
+}
+
+TEST_F(ChartCommandTest, WithoutTheModuleNothingRuns) {
+  SetCommandChartServices(CommandChartServices{});
+  SetVar("area", Long(7));
+  EXPECT_EQ(RunCommand(297, {Value(Long(10)), VarParam("area")}), "1:0");
+  EXPECT_EQ(Describe(Var("area")), "9:7");
+}
+
+}  // namespace
