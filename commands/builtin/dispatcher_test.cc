@@ -292,7 +292,7 @@ const std::map<CommandFamily, std::vector<int32_t>> kFamilies = {
      {38,  152, 154, 187, 188, 209, 210, 247, 248, 249, 270, 276, 278, 365,
       367, 389, 390, 607, 608, 627, 645, 655, 891, 892, 893, 900, 904, 910}},
     {CommandFamily::SetsAndFormChecks, {273, 561, 807, 808, 809, 810, 902}},
-    {CommandFamily::Charts, {298}},
+    {CommandFamily::Charts, {297, 298}},
     {CommandFamily::UsersAndGroups, {186, 609, 610, 611, 612, 613, 614, 615, 616, 845, 846, 847}},
     {CommandFamily::InternalOperators,
      {2051, 2052, 2053, 2054, 2055, 2056, 2057, 2058, 2059, 2061, 2064, 2065}},
