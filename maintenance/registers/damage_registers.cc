@@ -217,7 +217,11 @@ void WriteIfDue() {
 // The pending records grouped by table, each table's in order.
 std::vector<std::pair<int16_t, std::vector<int32_t>>> RecordsByTable() {
   std::vector<std::pair<int16_t, std::vector<int32_t>>> out;
-  for (const auto& [table, record] : gPending.records) {
+  for (const auto& entry : gPending.records) {
+    // Named copies, not a structured binding: the lambda below captures the
+    // table, which clang's C++20 does not allow of a binding.
+    const int16_t table = entry.first;
+    const int32_t record = entry.second;
     auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == table; });
     if (it == out.end()) it = out.insert(out.end(), {table, {}});
     it->second.push_back(record);
