@@ -1,7 +1,7 @@
 // Small routines of the application's start-up and shut-down: the empty
 // semaphore list, an object's release, the saved variables the start-up
-// keeps, the ROM resource test and the access grant for a file
-// specification.
+// keeps, the ROM resource test and the access grant for a
+// file specification.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,5 @@ void ReleaseSavedVariables();
 // Whether resource 'BROM' 128 is in the open resource files.
 bool HasRomResource();
 // Nothing widens a file's permissions on this system (GrantEveryoneAccess):
-// the same answer, 0, for a file given as the layer's specification.
+// the same answer, 0, for any file specification of the file layer.
 int16_t GrantEveryoneAccessSpec(const TbxFileSpec& file);
