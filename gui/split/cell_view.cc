@@ -575,6 +575,25 @@ VCellColumn* VCellView::GetColumnRecord(int32_t column) const {
 
 VCellRow* VCellView::GetRowRecord(int32_t row) const { return RecordOf(Rows(), row); }
 
+bool VCellView::PutColumnRecord(int32_t column, VCellColumn* record) {
+  if (column < 1 || record == nullptr) return false;
+  if (RecordOf(Columns(), column) == record) return true;
+  columnsList_.Remove(column, false);
+  const bool placed = columnsList_.Set(record, column);
+  RecordsChanged();
+  return placed;
+}
+
+void VCellView::MoveColumnRecord(int32_t from, int32_t to) {
+  if (from == to || from < 1 || to < 1) return;
+  VObject* record = columnsList_.Get(from);
+  if (!columnsList_.DeleteRange(from, 1, true)) return;
+  if (!columnsList_.InsertGap(to, 1) || (record != nullptr && !columnsList_.Set(record, to))) {
+    delete record;
+  }
+  RecordsChanged();
+}
+
 // --- Sizes and positions
 // ---------------------------------------------------------------------------
 

@@ -98,7 +98,9 @@ class VCellColumn : public VObject {
   void InsertRows(int32_t row, int32_t count);
   // Releases and deletes every cell, then the footer and the header cell.
   void DeleteAllCells(VCellView* view, int32_t column);
-  bool IsAtDefaults();
+  // A record at its defaults goes from the view; a subclass whose records
+  // carry more than sizes keeps them.
+  virtual bool IsAtDefaults();
 
  private:
   VIndexedList* cells_ = nullptr;
@@ -327,6 +329,11 @@ class VCellView : public VPaneSplitter {
   void AttachObjectInView(VCellScrolledView* view, int32_t column, int32_t row, VFrame* object,
                           bool closePrevious);
   VCellColumn* GetColumnRecord(int32_t column) const;
+  // Places a record for a column (any record there before is deleted); false
+  // when the list cannot take it (the record stays the caller's).
+  bool PutColumnRecord(int32_t column, VCellColumn* record);
+  // Moves the record at from to to, the records between shifting by one.
+  void MoveColumnRecord(int32_t from, int32_t to);
   VCellRow* GetRowRecord(int32_t row) const;
 
   // --- Selection ------------------------------------------------------------------------------
