@@ -78,35 +78,3 @@ bool DecodeStoredIndexPageHead(const uint8_t raw[kStoredIndexPageHeadBytes], boo
   if (h.dataLength < 0 || h.count < 0 || h.count > maxCount) return false;
   return h.StoredBytes() <= maxBytes;
 }
-
-namespace {
-
-bool DecodeAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
-                        bool native, AddressPageEntry* out) {
-  *out = AddressPageEntry{};
-  if (!page || slot < 0 || slot >= entries || int64_t(slot) * 8 + 8 > bytes) return false;
-  const uint8_t* at = page + size_t(slot) * 8;
-  out->address = DataAddress(Load32(at, !native));
-  out->length = int32_t(Load32(at + 4, !native));
-  return true;
-}
-
-}  // namespace
-
-bool DecodeRecordAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
-                              AddressPageEntry* out) {
-  return DecodeAddressEntry(page, bytes, kRecordAddressPageEntries, slot, native, out);
-}
-
-bool DecodeIndexPageAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
-                                 AddressPageEntry* out) {
-  return DecodeAddressEntry(page, bytes, kIndexPageAddressPageEntries, slot, native, out);
-}
-
-bool DecodeOldAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
-                           bool native, DataAddress* out) {
-  *out = 0;
-  if (!page || slot < 0 || slot >= entries || int64_t(slot) * 4 + 4 > bytes) return false;
-  *out = DataAddress(Load32(page + size_t(slot) * 4, !native));
-  return true;
-}

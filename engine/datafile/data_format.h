@@ -51,6 +51,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 using DataAddress = int32_t;
 
@@ -204,19 +205,54 @@ struct AddressPageEntry {
   int32_t length = 0;
 };
 
+namespace data_format_detail {
+
+// A 4-byte stored value, reversed when the file is not in host order.
+inline uint32_t LoadStored32(const uint8_t* p, bool native) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return native ? v : __builtin_bswap32(v);
+}
+
+inline bool DecodeAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
+                               bool native, AddressPageEntry* out) {
+  *out = AddressPageEntry{};
+  if (!page || slot < 0 || slot >= entries || int64_t(slot) * 8 + 8 > bytes) return false;
+  const uint8_t* at = page + size_t(slot) * 8;
+  out->address = DataAddress(LoadStored32(at, native));
+  out->length = int32_t(LoadStored32(at + 4, native));
+  return true;
+}
+
+}  // namespace data_format_detail
+
+// The address decoders are inline: the record readers and the compaction
+// decode one entry per record, and a call each would show in their loops.
+
 // Decodes entry slot of a record address page (4096 entries) whose first
 // bytes bytes are at page, as stored (native: the file is in host order).
 // False, *out zeroed, when the slot is outside the page or the bytes held.
-bool DecodeRecordAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
-                              AddressPageEntry* out);
+inline bool DecodeRecordAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
+                                     AddressPageEntry* out) {
+  return data_format_detail::DecodeAddressEntry(page, bytes, kRecordAddressPageEntries, slot,
+                                                native, out);
+}
 // The same for an index page-address page (512 entries).
-bool DecodeIndexPageAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot, bool native,
-                                 AddressPageEntry* out);
+inline bool DecodeIndexPageAddressEntry(const uint8_t* page, int32_t bytes, int32_t slot,
+                                        bool native, AddressPageEntry* out) {
+  return data_format_detail::DecodeAddressEntry(page, bytes, kIndexPageAddressPageEntries, slot,
+                                                native, out);
+}
 // The address of entry slot of a layout version 2 page of entries 4-byte
 // addresses (4096 for records, 512 for index pages); 0 (and false) when the
 // slot is outside the page or the bytes held.
-bool DecodeOldAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
-                           bool native, DataAddress* out);
+inline bool DecodeOldAddressEntry(const uint8_t* page, int32_t bytes, int32_t entries, int32_t slot,
+                                  bool native, DataAddress* out) {
+  *out = 0;
+  if (!page || slot < 0 || slot >= entries || int64_t(slot) * 4 + 4 > bytes) return false;
+  *out = DataAddress(data_format_detail::LoadStored32(page + size_t(slot) * 4, native));
+  return true;
+}
 
 // ---- stored index pages ----
 struct StoredIndexPageHead {
