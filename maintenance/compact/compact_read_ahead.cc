@@ -11,7 +11,6 @@
 #include "engine/records/record_pack.h"
 #include "platform/file_system.h"
 #include "platform/tbx_files.h"
-#include "platform/tbx_swap.h"
 
 namespace compact_detail {
 namespace {
@@ -129,7 +128,7 @@ bool RecordReadAhead::FillBatch(Batch* batch) {
     }
     if (table_ >= run_.addressTables.size()) return false;
     if (number_ % kRecordAddressPageEntries == 0) AddPage(batch);
-    const DataAddress a = page_[size_t(number_ % kRecordAddressPageEntries) * 2];
+    const DataAddress a = page_[size_t(number_ % kRecordAddressPageEntries)];
     if (a > 0) AddRecord(batch, a);
     else batch->steps.push_back(AheadStep{});
     ++number_;
@@ -137,30 +136,35 @@ bool RecordReadAhead::FillBatch(Batch* batch) {
   return true;
 }
 
-// The page's entries (address, stored length): read from the old file, or,
-// for a lost page, the blocks found by their tags.  Entries that stay empty on
-// a page that was there are records that could not be read.
+// The page's record addresses: decoded from the old file's page, or, for a
+// lost page, the blocks found by their tags.  Entries that stay empty on a
+// page that was there are records that could not be read.
 void RecordReadAhead::AddPage(Batch* batch) {
   const OldAddressTable& t = run_.addressTables[table_];
   const int32_t index = number_ / kRecordAddressPageEntries;
   const int32_t entries = std::min(kRecordAddressPageEntries, t.count - number_);
   AheadStep step;
   step.kind = AheadStep::kPage;
-  page_.assign(size_t(entries) * 2, 0);
+  page_.assign(size_t(entries), 0);
   const DataAddress at = t.directory[size_t(index)];
   if (t.lost[size_t(index)]) {
     int32_t found = 0;
     for (auto it = t.byTags.lower_bound(number_);
          it != t.byTags.end() && it->first < number_ + entries; ++it, ++found)
-      page_[size_t(it->first - number_) * 2] = it->second.address;
+      page_[size_t(it->first - number_)] = it->second.address;
     step.skipped = entries - found;
     step.fromTags = found;
   } else if (at != 0) {
-    if (!ReadOld(at, 0, page_.data(), entries * 8)) {
-      page_.assign(page_.size(), 0);
+    const int32_t bytes = entries * 8;
+    stored_.resize(size_t(bytes));
+    if (!ReadOld(at, 0, stored_.data(), bytes)) {
       step.skipped = entries;
-    } else if (!run_.old.native) {
-      for (int32_t& v : page_) v = int32_t(TbxByteSwap32(uint32_t(v)));
+    } else {
+      AddressPageEntry entry;
+      for (int32_t slot = 0; slot < entries; ++slot) {
+        DecodeRecordAddressEntry(stored_.data(), bytes, slot, run_.old.native, &entry);
+        page_[size_t(slot)] = entry.address;
+      }
     }
   }
   batch->steps.push_back(step);

@@ -111,10 +111,12 @@ class RecordReadAhead {
 
   const CompactRun& run_;
   std::vector<SegmentReader> readers_;
-  // Where the reading stands: table (0-based), number, the current page.
+  // Where the reading stands: table (0-based), number, the current page's
+  // record addresses (decoded, host order) and the page as stored.
   size_t table_ = 0;
   int32_t number_ = 0;
-  std::vector<int32_t> page_;
+  std::vector<DataAddress> page_;
+  std::vector<uint8_t> stored_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
