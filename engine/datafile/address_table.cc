@@ -99,6 +99,18 @@ int16_t PageAddress(const TableListEntry& e, const DataTableEntry& te, int32_t p
   return *out > 0 ? 0 : kEngineErrBlockUnreadable;
 }
 
+// Decodes the entries of a page read as stored into the host-order entries
+// the cache holds, in place.
+void DecodeStoredPage(uint8_t* entries, int32_t count) {
+  const int32_t bytes = 8 * count;
+  AddressPageEntry entry;
+  for (int32_t slot = 0; slot < count; ++slot) {
+    DecodeRecordAddressEntry(entries, bytes, slot, gDataFile.native, &entry);
+    std::memcpy(entries + 8 * slot, &entry.address, 4);
+    std::memcpy(entries + 8 * slot + 4, &entry.length, 4);
+  }
+}
+
 int32_t EntriesInUse(const DataTableEntry& te, int32_t page) {
   return std::clamp(te.recordCount - page * kRecordAddressPageEntries, 1,
                     kRecordAddressPageEntries);
@@ -123,7 +135,7 @@ int16_t LoadPage(TableListEntry& e, const DataTableEntry& te, int32_t page, bool
           err = ReadAtDataAddress(l.data() + 4, 8 * entries, at, 0, true);
       }
     }
-    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data() + 4, 8 * entries);
+    if (err == 0) DecodeStoredPage(l.data() + 4, entries);
     std::memset(l.data(), 0, 4);
   }
   if (err != 0) {
@@ -135,13 +147,16 @@ int16_t LoadPage(TableListEntry& e, const DataTableEntry& te, int32_t page, bool
   return 0;
 }
 
+// The entry of slot in a cached page (host order); a slot past the entries
+// the page holds was never stored: no record.
 void ReadSlot(TbxHandle page, int32_t slot, DataAddress* address, int32_t* length) {
-  *address = 0;
-  *length = 0;
-  if (CacheHandleSize(page) < 4 + 8 * (slot + 1)) return;  // never stored: no record
-  LockedHandle l(page);
-  std::memcpy(address, l.data() + 4 + 8 * slot, 4);
-  std::memcpy(length, l.data() + 8 + 8 * slot, 4);
+  AddressPageEntry entry;
+  {
+    LockedHandle l(page);
+    DecodeRecordAddressEntry(l.data() + 4, CacheHandleSize(page) - 4, slot, true, &entry);
+  }
+  *address = entry.address;
+  *length = entry.length;
 }
 
 // Writes count entries {address, length} from slot on at the page address
@@ -354,11 +369,13 @@ DataAddress GetRecordAddress(int32_t record, int16_t table, int32_t* length) {
     // No cache memory: the 8 bytes straight from the file.
     DataAddress at = 0;
     err = PageAddress(*e, te, page, &at);
-    int32_t v[2] = {0, 0};
-    if (err == 0) err = ReadAtDataAddress(v, 8, at, 8 * slot, true);
-    if (err == 0 && !gDataFile.native) TbxSwap32Array(v, 8);
-    address = v[0];
-    *length = v[1];
+    uint8_t stored[8] = {};
+    if (err == 0) err = ReadAtDataAddress(stored, 8, at, 8 * slot, true);
+    // The one entry read stands as the first of an 8-byte page.
+    AddressPageEntry entry;
+    if (err == 0) DecodeRecordAddressEntry(stored, 8, 0, gDataFile.native, &entry);
+    address = entry.address;
+    *length = entry.length;
   }
   UnlockTable(table);
   if (err != 0) {

@@ -114,6 +114,18 @@ int16_t AddressPageAt(int16_t index, int32_t ap, DataAddress* out) {
   return 0;
 }
 
+// Decodes an address page read as stored into the host-order entries the
+// cache holds, in place.
+void DecodeStoredPage(uint8_t* entries) {
+  AddressPageEntry entry;
+  for (int32_t slot = 0; slot < kIndexPageAddressPageEntries; ++slot) {
+    DecodeIndexPageAddressEntry(entries, kIndexPageAddressPageBytes, slot, gDataFile.native,
+                                &entry);
+    std::memcpy(entries + 8 * slot, &entry.address, 4);
+    std::memcpy(entries + 8 * slot + 4, &entry.length, 4);
+  }
+}
+
 int16_t LoadAddressPage(int16_t index, int32_t ap, DataAddress at, TbxHandle* out) {
   TbxHandle h = CacheHandleNew(kCachedBytes, kCacheTagIndexAddressPage);
   if (!h) return kEngineErrMemory;
@@ -121,7 +133,7 @@ int16_t LoadAddressPage(int16_t index, int32_t ap, DataAddress at, TbxHandle* ou
   {
     LockedHandle l(h);
     err = ReadAtDataAddress(l.data(), kIndexPageAddressPageBytes, at, 0, true);
-    if (err == 0 && !gDataFile.native) TbxSwap32Array(l.data(), kIndexPageAddressPageBytes);
+    if (err == 0) DecodeStoredPage(l.data());
     std::memset(l.data() + kIndexPageAddressPageBytes, 0, 4);
   }
   if (err != 0) {
@@ -243,7 +255,7 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
   Lock(index);
   const int32_t ap = page >> 9;
   const int32_t slot = page & (kIndexPageAddressPageEntries - 1);
-  int32_t v[2] = {0, 0};
+  AddressPageEntry entry;
   int16_t err = EnsureDirectory(index);
   TbxHandle h{uint32_t(Word(DescHandle(index, kIndexDescRunTime2), ap))};
   if (h) err = 0;  // the cached page answers
@@ -256,13 +268,16 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
                                                   : int16_t(kEngineErrMemory);
     }
     if (err == kEngineErrMemory) {
-      err = ReadAtDataAddress(v, 8, at, 8 * slot, true);
-      if (err == 0 && !gDataFile.native) TbxSwap32Array(v, 8);
+      // No cache memory: the one entry from the file, as the first of an
+      // 8-byte page.
+      uint8_t stored[8] = {};
+      err = ReadAtDataAddress(stored, 8, at, 8 * slot, true);
+      if (err == 0) DecodeIndexPageAddressEntry(stored, 8, 0, gDataFile.native, &entry);
     }
   }
   if (h && err == 0) {
     LockedHandle l(h);
-    std::memcpy(v, l.data() + 8 * slot, 8);
+    DecodeIndexPageAddressEntry(l.data(), kIndexPageAddressPageBytes, slot, true, &entry);
   }
   Unlock(index);
   if (err != 0) {
@@ -274,8 +289,8 @@ int32_t GetIndexPageAddress(int32_t page, int16_t index, int32_t* second) {
     }
     return -2;
   }
-  *second = v[1];
-  return v[0];
+  *second = entry.length;
+  return entry.address;
 }
 
 int16_t SetIndexPageAddress(int32_t page, int16_t index, int32_t first, int32_t second) {

@@ -10,6 +10,7 @@
 #include "engine/zone/cache_handle_scope.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/data_format.h"
 #include "engine/context/engine_services.h"
 #include "engine/cache/index_page_cache.h"
 #include "engine/context/lock_areas.h"
@@ -56,9 +57,12 @@ bool ReadDirectory(int16_t index, DataAddress at, std::vector<int32_t>* out) {
   return true;
 }
 
-// The address block of slot ap: the cached one, else read (host order).
-bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<int32_t>* out) {
-  out->assign(kIndexPageAddressPageEntries * 2, 0);
+// The address block of slot ap as its bytes: the cached one (host order,
+// *native true), else read from the file (the file's order).
+bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<uint8_t>* out,
+                      bool* native) {
+  out->assign(kIndexPageAddressPageBytes, 0);
+  *native = true;
   if (const TbxHandle pages = RunTimeHandle(index, kIndexDescRunTime2)) {
     uint32_t id = 0;
     {
@@ -75,9 +79,8 @@ bool ReadAddressBlock(int16_t index, int32_t ap, DataAddress at, std::vector<int
       }
     }
   }
-  if (ReadAtDataAddress(out->data(), kIndexPageAddressPageBytes, at, 0, true) != 0) return false;
-  if (!gDataFile.native) TbxSwap32Array(out->data(), kIndexPageAddressPageBytes);
-  return true;
+  *native = gDataFile.native;
+  return ReadAtDataAddress(out->data(), kIndexPageAddressPageBytes, at, 0, true) == 0;
 }
 
 // Disposes the loaded directory, the cached address blocks and their array.
@@ -114,16 +117,17 @@ int32_t FreeIndexSpace(int16_t index, const IndexDescriptor& d) {
   const IndexProgressHooks& progress = GetIndexProgressHooks();
   if (progress.start) progress.start(kIndexProgressDrop, d.pageCount);
   int32_t freed = 0;
-  std::vector<int32_t> block;
+  std::vector<uint8_t> block;
+  bool native = true;
   for (int32_t ap = 0; ap < shown; ++ap) {
     const DataAddress at = directory[size_t(ap)];
     if (at < kIndexLowestBlockAddress) continue;
-    if (ReadAddressBlock(index, ap, at, &block)) {
+    if (ReadAddressBlock(index, ap, at, &block, &native)) {
+      AddressPageEntry entry;
       for (int32_t s = 0; s < kIndexPageAddressPageEntries; ++s) {
-        const int32_t page = block[size_t(2 * s)];
-        const int32_t length = block[size_t(2 * s + 1)];
-        if (page <= 0 || length <= 0) continue;
-        FreeDataBlocks(page, length);
+        DecodeIndexPageAddressEntry(block.data(), int32_t(block.size()), s, native, &entry);
+        if (entry.address <= 0 || entry.length <= 0) continue;
+        FreeDataBlocks(entry.address, entry.length);
         if (progress.step) progress.step(++freed);
       }
     }
