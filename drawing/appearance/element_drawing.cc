@@ -61,6 +61,32 @@ void DrawCheckBox(VPainter& p, const VShape& r, bool checked, const char* text) 
   TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, kLookText);
 }
 
+void DrawRadioButton(VPainter& p, const VShape& r, bool on, const char* text) {
+  const int32_t side = std::min<int32_t>(12, std::min(r.GetWidth(), r.GetHeight()));
+  const VRect box(r.GetLeft(), r.GetTop() + (r.GetHeight() - side) / 2, side, side);
+  // A round box: rows of a circle, background inside, shadow at the edge.
+  const int32_t c = side / 2;
+  for (int32_t y = 0; y < side; ++y) {
+    const double dy = y + 0.5 - side / 2.0;
+    int32_t half = 0;
+    while (half < c && (half + 0.5) * (half + 0.5) + dy * dy <= double(c) * c) ++half;
+    if (half == 0) continue;
+    const int32_t x0 = box.GetLeft() + c - half, x1 = box.GetLeft() + c + half - 1;
+    p.SetPenColorIndex(kLookBackground);
+    p.FrameRect(x0, box.GetTop() + y, x1, box.GetTop() + y);
+    p.SetPenColorIndex(kLookShadow);
+    p.FrameRect(x0, box.GetTop() + y, x0, box.GetTop() + y);
+    p.FrameRect(x1, box.GetTop() + y, x1, box.GetTop() + y);
+    if (y == 0 || y == side - 1 || half * 2 == side)
+      p.FrameRect(x0, box.GetTop() + y, x1, box.GetTop() + y);
+  }
+  if (on && side >= 8) {
+    p.SetFillColorIndex(kLookText);
+    p.PaintRect(box.GetLeft() + c - 2, box.GetTop() + c - 2, 4, 4);
+  }
+  TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, kLookText);
+}
+
 void DrawGroupFrame(VPainter& p, const VShape& r, const char* text) {
   const int32_t lineY = r.GetTop() + std::min<int32_t>(6, r.GetHeight() / 2);
   const VRect etched(r.GetLeft(), lineY, r.GetWidth() - 1, r.GetBottom() - lineY - 1);
@@ -143,6 +169,7 @@ bool DrawLookElement(VPainter& p, int16_t element, int16_t state, const VShape& 
     case 0: Fill(p, r, on ? kLookSelectedBack : kLookFace); return true;
     case 4: DrawPushButton(p, r, on, text); return true;
     case 13: DrawCheckBox(p, r, on, text); return true;
+    case 14: DrawRadioButton(p, r, on, text); return true;
     case 16: DrawBevel(p, r, on); return true;
     case 24: DrawGroupFrame(p, r, text); return true;
     case 25: DrawArrowButton(p, r, on); return true;

@@ -9,6 +9,8 @@
 //      the text centred
 //   13 a check box: a 13-pixel box at the left, checked when highlighted, the
 //      text after it
+//   14 a radio button: a round 12-pixel box at the left, a dot in it when
+//      highlighted, the text after it
 //   16 a raised edge (sunken when highlighted), nothing inside
 //   24 a group frame: an etched line with the text in its top edge
 //   25 a drop-down arrow button

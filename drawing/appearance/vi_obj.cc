@@ -43,6 +43,10 @@ void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
     case kVICheckBox:
       DrawLookElement(p, 13, o.value ? kElementStateHighlighted : 0, o.rect, title);
       break;
+    case kVIRadioButton:
+      DrawLookElement(p, 14, o.value ? kElementStateHighlighted : 0, o.rect, title);
+      break;
+    case kVIFrameOnly: DrawObjectFrame(p, 0, o.rect, 0); break;
     case kVIColumnHeader:
       DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
       break;
@@ -59,6 +63,12 @@ void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
     p.FillShape(inner);
     p.SetLineStyle(kLineCopy);
     p.SetFillPattern(kPatternSolid);
+  }
+  if ((o.state & kVIDefaultButton) && o.drawKind == kVIPushButton) {
+    // The default button: one more dark frame outside its own.
+    p.SetPenColorIndex(kLookFrame);
+    p.FrameRectWH(o.rect.GetLeft() - 1, o.rect.GetTop() - 1, o.rect.GetWidth() + 2,
+                  o.rect.GetHeight() + 2);
   }
   if (o.state & kVIFocused) DrawObjectFrame(p, 0, o.rect, 1);
   p.SetColorTable(previous);

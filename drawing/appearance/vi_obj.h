@@ -16,6 +16,8 @@ enum VIObjKind : int16_t {
   kVIPushButton = 1,
   kVICheckBox = 2,
   kVIColumnHeader = 3,
+  kVIRadioButton = 5,
+  kVIFrameOnly = 8,   // an object's frame: its edge, nothing inside
   kVIIndicator = 11,  // the thermometer
 };
 
@@ -23,6 +25,7 @@ enum VIObjState : uint16_t {
   kVIPressed = 1,
   kVIDimmed = 2,
   kVIFocused = 4,
+  kVIDefaultButton = 0x20,  // a push button that Return presses: a wider frame
 };
 
 class VIObj : public VObject {

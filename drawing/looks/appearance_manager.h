@@ -26,6 +26,12 @@ class VI_Handler : public VObject {
   explicit VI_Handler(int16_t appearanceIndex) : look_(appearanceIndex) {}
   int16_t GetAppearanceIndex() const { return look_.GetAppearanceIndex(); }
   VLookHandler* GetLook() { return &look_; }
+  // Whether push buttons, radio buttons and check boxes take the focus in
+  // this look: in the Windows looks (4 and 5) and this system's default (6).
+  bool ButtonsTakeFocus() const {
+    const int16_t i = GetAppearanceIndex();
+    return i >= 4 && i <= 6;
+  }
 
   // The colour of a colour index (look_handler.h) in this look.
   uint32_t ResolveColorIndex(int32_t colorIndex) const { return look_.GetTableColor(colorIndex); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/looks/appearance_manager.h"
 #include "drawing/styles/style_sheets.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_test_support.h"
@@ -105,8 +106,9 @@ TEST(FormContext, ObjectsOfAnotherPageAreSkipped) {
 
 TEST(FormContext, TopmostObjectUnderThePoint) {
   FormBuilder form(1);
-  const TbxHandle under = form.AddVariable(1, kVarKindButton, {0, 0, 50, 50}, "under", "vU");
-  const TbxHandle over = form.AddVariable(1, kVarKindButton, {10, 10, 60, 60}, "over", "vO");
+  // Non-enterable areas are active without a variable.
+  const TbxHandle under = form.AddVariable(1, kVarKindNonEnterable, {0, 0, 50, 50}, "under", "vU");
+  const TbxHandle over = form.AddVariable(1, kVarKindNonEnterable, {10, 10, 60, 60}, "over", "vO");
   form.Add(1, kFormObjRectangle, {0, 0, 100, 100});  // static, on top of both
   VFormContext context(TbxHandle{}, uint8_t(0));
   ASSERT_TRUE(context.AdoptFormRecord(form.Take()));
@@ -160,11 +162,16 @@ class EntryRunTest : public FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
+    VI_CreateManager();
     Method(200, "vForm:=vForm+1");
     Method(201, "vA:=vA+1");
     Method(202, "vB:=vB+1");
     Method(203, "vKey:=vKey+1");
     SetNumbers({"vForm", "vKey"});
+  }
+  void TearDown() override {
+    DeleteVIManager();
+    FormsTest::TearDown();
   }
 };
 
@@ -178,10 +185,12 @@ TEST_F(EntryRunTest, LoadClickTabAndClose) {
   const TbxHandle e1 = form.AddVariable(1, kVarKindEnterable, {50, 0, 60, 50}, "e1", "v1");
   form.Add(1, kFormObjText, {70, 0, 80, 50}, "label");
   const TbxHandle e2 = form.AddVariable(1, kVarKindEnterable, {90, 0, 100, 50}, "e2", "v2");
+  // Objects take the focus when their variables exist; buttons in a look
+  // whose buttons do (the default one).
+  SetNumbers({"vA", "vB", "bA", "bB", "v1", "v2"});
   saisierec entry(nullptr);
   ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
   entry.SetFormMethodNumber(200);
-  SetNumbers({"vA", "vB"});
 
   ProcessEventRecord load;
   load.kind = kFormEventLoad;

@@ -35,5 +35,8 @@ struct FormRuntimeFlags {
   bool reloadMethods = false;
   bool listBandOption = false;
   bool tableMethods = true;
+  // The structure's form option that groups radio buttons by their group
+  // identifier rather than by the first letter of their variables.
+  bool radioGroupsById = false;
 };
 FormRuntimeFlags& FormFlags();

@@ -82,6 +82,7 @@ TEST_F(FormSplitterDrag, TwoSplittersMoveAndStretchObjectsByTheirFlags) {
   const TbxHandle stretches = form.Add(1, kFormObjText, {70, 120, 100, 190}, "stretches");
   FormBuilder::SetByte(stretches, kObjResizeFlags, 2);
   const TbxHandle right = form.Add(1, kFormObjText, {20, 220, 60, 280}, "right");
+  SetNumbers({"s1", "s2"});  // a splitter without its variable is not active
   saisierec entry(nullptr);
   ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
   entry.SetVisibleSize(400, 200);

@@ -24,6 +24,42 @@ class VFormObject_Control : public VFormObject {
 
   void GetPointerDesc(VPointerDesc* out) override;
 
+  // ---- what a click, a key and a form load do, by sub-kind
+  // (control_behaviour.cc) ----
+  bool IsTextEntryKind() override;
+  bool IsEnterable() override;
+  void SetEnterable(bool on) override;
+  void GetNavigationKeys(FormKeySet* out) override;
+  bool IsSameRadioGroup(VFormObject* other) override;
+  bool NeedsPainter() override { return false; }
+  void Draw(bool force) override;
+  void Activate(bool on) override;
+  void Click(const FormClick& click) override;
+  int16_t HandleKey(const ProcessEventRecord& event) override;
+  void SetRecordState(bool withDefaults) override;
+  void Show() override;
+  bool ContainsPoint(TbxPoint point, bool flag) override;
+  bool IsActiveKind() override;
+  bool AcceptsFocusNow(int16_t mode) override;
+  bool AcceptsFocusOnRow(int16_t mode, int32_t row) override;
+  bool RefreshValue() override;
+
+  // Raises event code of the object together with its standard action, in
+  // the order the action asks (see standard_actions.h).
+  void RunObjectAction(int16_t code);
+  // The value check of a form load: with reset, value kinds become long
+  // integer 0; without, a value of a type the kind cannot show does.
+  void InitialiseValue(bool reset);
+  // The entry information's default value into an empty variable.
+  void ApplyDefaultValue();
+  // The sub-kind (0 for fields and other types) and the standard action
+  // code (0 for kinds that take none, or a code of 35 and above).
+  uint8_t SubKind();
+  uint8_t StandardAction();
+  // Writes cell into the variable as it is (its type replaces the
+  // variable's), bumping the change stamp.
+  void ReplaceValue(const ValueCell* cell);
+
   // Reads the value into out (a 260-byte cell the caller clears); *missing
   // (when given) is set when the variable does not exist.  With useRowCache
   // a list form's row cache answers while another row is in entry, and the
@@ -56,6 +92,7 @@ class VFormObject_Control : public VFormObject {
 
  private:
   bool VariableName(unsigned char out[32]);
+  bool IsFocusCandidate(int16_t mode);
   int16_t VariableKind();
   bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
   int32_t CurrentStamp(bool* missing);

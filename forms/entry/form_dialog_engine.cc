@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "forms/context/form_object_iterator.h"
 #include "forms/context/form_split_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
@@ -12,6 +13,8 @@
 #include "forms/objects/object_lists.h"
 #include "gui/split/form_matching.h"
 #include "language/forms/form_loader.h"
+#include "language/values/value_cell.h"
+#include "language/variables/variable_access.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 
@@ -53,6 +56,29 @@ void NameAt(TbxHandle record, int32_t at, unsigned char out[32]) {
   out[0] = std::min<uint8_t>(out[0], 31);
 }
 
+// A dialog's objects have their variables from the start: each variable
+// object whose variable does not exist yet gets one, undefined, in the
+// dialog's table (the value check of the page's showing then gives the
+// buttons and boxes their number).
+void DeclareObjectVariables(DialogForm* form) {
+  int32_t guard = 0;
+  for (VFormObjectIterator it(form->form_record()); it.current() && ++guard < 100000; it.Next()) {
+    const TbxHandle h = it.current();
+    if (ObjectType(h) != kFormObjVariable || IsPluginAreaObject(h)) continue;
+    unsigned char name[32];
+    NameAt(h, kVarName, name);
+    if (name[0] == 0) continue;
+    const int16_t kind = ObjGet8(h, kVarScope) ? kVarInterprocess : kVarProcess;
+    ValueCell v;
+    if (GetVariableValue(form, kind, name, &v, nullptr, nullptr, nullptr)) {
+      ValueClear(&v);
+      continue;
+    }
+    const ValueCell undefined;
+    SetVariableValue(form, kind, name, &undefined, nullptr, nullptr);
+  }
+}
+
 }  // namespace
 
 FormDialogEngine* ProgramDialogEngine() {
@@ -92,6 +118,7 @@ bool FormDialogEngine::LoadFormByNumber(DialogForm* form, int16_t formNumber, in
   int16_t result = 0;
   if (!form->LoadFormByNumber(formNumber, codeNumber, &result) && !form->form_record())
     return false;
+  if (form->form_record()) DeclareObjectVariables(form);
   const TbxHandle resource = TbxResourceGet(kFormResourceType, formNumber);
   const int16_t file = resource ? TbxResourceGetFile(resource) : int16_t(0);
   if (file > 0 && resFile) *resFile = file;

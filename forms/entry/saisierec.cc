@@ -23,6 +23,15 @@
 
 namespace {
 
+// Whether the entered object keeps Return (or Enter) for itself: a key it
+// does not leave to the form.
+bool KeepsReturn(VFormObject* current, uint8_t c) {
+  if (!current) return false;
+  FormKeySet keys;
+  current->GetNavigationKeys(&keys);
+  return !keys.Has(c);
+}
+
 // The entry contexts that are handling an event, innermost last, and every
 // live one (for Resolve).
 std::vector<saisierec*>& Handling() {
@@ -158,21 +167,6 @@ void RaiseClickEvent(saisierec* entry, TbxHandle record, int16_t code) {
   }
 }
 
-bool PerformStandardAction(int16_t action, saisierec* entry, TbxHandle /*record*/) {
-  if (!entry) return true;
-  switch (action) {
-    case kStandardActionAccept:
-      entry->accepted = 1;
-      entry->fields.closed = 1;
-      return true;
-    case kStandardActionCancel:
-      entry->fields.closed = 1;
-      entry->fields.cancelled = 1;
-      return true;
-    default: return true;
-  }
-}
-
 int32_t ClampStyleIndex(const saisierec* form) {
   const int32_t rate = form ? form->fields.idleRate : 0;
   if (rate == -1) return 0;
@@ -209,6 +203,12 @@ void saisierec::FormLeaveAll() {
 
 // ---- events ----
 
+void saisierec::ShowPageObjects() {
+  int32_t guard = 0;
+  for (TbxHandle h = page_list(); h && ++guard < 100000; h = ObjectNext(h))
+    if (VFormObject* object = FormObjectOfRecord(h)) object->Show();
+}
+
 void saisierec::SetHitName(VFormObject* object) {
   unsigned char name[32];
   ObjectName(object->record(), name);
@@ -219,20 +219,25 @@ void saisierec::SetHitName(VFormObject* object) {
 }
 
 void saisierec::ClickObject(VFormObject* object, const FormClick& click) {
-  if (!object->DispatchClick(click)) return;
+  acted = TbxHandle{};
   const TbxHandle record = object->record();
-  if (!object->IsActiveKind()) return;
-  if (IsPushButtonLike(record)) {
-    if (auto* control = dynamic_cast<VFormObject_Control*>(object)) control->SetLongValue(1, true);
-  }
+  if (!object->DispatchClick(click)) return;
+  NoteHit(object, record);
+}
+
+void saisierec::PressObject(VFormObject* object) {
+  acted = TbxHandle{};
+  const TbxHandle record = object->record();
+  object->ActivateClipped(true);
+  NoteHit(object, record);
+}
+
+void saisierec::NoteHit(VFormObject* object, TbxHandle record) {
+  // The dialog hears of an object whose event or action ran when it is a
+  // push button or has a standard action.
+  if (acted != record || FormObjectOfRecord(record) != object) return;
   const uint8_t action = ObjectType(record) == kFormObjVariable ? ObjGet8(record, kVarAction) : 0;
-  const bool allowed = PerformStandardAction(action, this, record);
-  if (allowed) {
-    // A double click is delivered as a click to methods that handle only clicks.
-    RaiseClickEvent(this, record, click.clicks > 1 ? kOnDoubleClick : kOnClick);
-  }
-  if (FormObjectOfRecord(record) == object && (IsPushButtonLike(record) || action != 0))
-    SetHitName(object);
+  if (IsPushButtonLike(record) || action != 0) SetHitName(object);
 }
 
 void saisierec::OnMouseDown(const ProcessEventRecord& event) {
@@ -266,12 +271,12 @@ void saisierec::OnKey(const ProcessEventRecord& event) {
     return;
   }
   if (VFormObject* shortcut = FindShortcutObject(event, false)) {
-    ClickObject(shortcut, FormClick{});
+    PressObject(shortcut);
     return;
   }
-  if (c == kReturnKey || c == kEnterKey) {
+  if ((c == kReturnKey || c == kEnterKey) && !KeepsReturn(current_, c)) {
     if (VFormObject* deflt = FindShortcutObject(event, true)) {
-      ClickObject(deflt, FormClick{});
+      PressObject(deflt);
       return;
     }
   }
@@ -279,6 +284,7 @@ void saisierec::OnKey(const ProcessEventRecord& event) {
 }
 
 void saisierec::OnLoad() {
+  ShowPageObjects();
   RunEventOnForm(kOnLoad, false);
   if (!current_) GoToObject(nullptr, 1);
 }
@@ -330,7 +336,7 @@ void saisierec::HandleEvent(ProcessEventRecord* event) {
     case kFormEventRefresh: UpdateMarkedObjects(); break;
     case kEventActivate:
     case kEventActivationChange:
-      if (current_) current_->ActivateClipped((event->modifiers & kEventActiveBit) != 0);
+      if (current_) current_->SetActiveClipped((event->modifiers & kEventActiveBit) != 0, true);
       break;
     case kEventWheel: {
       TbxPoint local = event->where;

@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "forms/context/form_context.h"
+#include "forms/entry/standard_actions.h"
 #include "forms/objects/form_object.h"
 #include "language/dialogs/dialog_form_engine.h"
 
@@ -72,6 +73,8 @@ class saisierec : public VFormContext {
   bool GoToObject(VFormObject* object, int16_t mode);
   // Every entered object leaves entry; the form is redrawn.
   void FormLeaveAll();
+  // The objects of the current page are shown: their values are checked.
+  void ShowPageObjects();
   // Makes object the entered one when it accepts the focus (leaving the
   // current one first); true when the click may go on to it.
   bool MakeCurrentObject(VFormObject* object, bool flag);
@@ -119,6 +122,13 @@ class saisierec : public VFormContext {
   int16_t requested_page = -1;  // commands' page request, -1 none
   uint8_t end_requested = 0;    // a command asked the entry to end
   uint8_t end_kind = 0;
+  // The object record whose click event or standard action ran last (the
+  // hit of the event being handled); null none.
+  TbxHandle acted;
+  // The double-click flag of the click being handled.
+  uint8_t double_click = 0;
+  // A list-row entry is under way (no click events are raised then).
+  uint8_t list_row_entry = 0;
 
  private:
   void OnMouseDown(const ProcessEventRecord& event);
@@ -128,6 +138,9 @@ class saisierec : public VFormContext {
   void OnIdle();
   void OnGoto();
   void ClickObject(VFormObject* object, const FormClick& click);
+  // A key pressed the object (its shortcut, Return for the default button).
+  void PressObject(VFormObject* object);
+  void NoteHit(VFormObject* object, TbxHandle record);
   void SetHitName(VFormObject* object);
 
   DialogContext* owner_ = nullptr;
@@ -142,9 +155,6 @@ class saisierec : public VFormContext {
 // like object (sub-kinds 2, 7, 8, 18, 27 with option 32, 28, 29) its long
 // value 0 again unless the entry accepted.
 void RaiseClickEvent(saisierec* entry, TbxHandle record, int16_t code);
-// Performs a button's standard action: 1 accepts, 2 cancels (both close the
-// form); false when refused.  Other actions do nothing and answer true.
-bool PerformStandardAction(int16_t action, saisierec* entry, TbxHandle record);
 // The form's idle rate mapped to a wait: -1 gives 0, 0 gives 5, 1-4 kept,
 // 5 and above 5.
 int32_t ClampStyleIndex(const saisierec* form);

@@ -1,0 +1,282 @@
+// The controls of variable objects: presses by key and by click, the order
+// of standard actions and click events, radio groups, the value check of a
+// form load, and the display texts of array elements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "drawing/looks/appearance_manager.h"
+#include "forms/context/form_test_support.h"
+#include "forms/controls/control_clicks.h"
+#include "forms/controls/form_control.h"
+#include "forms/controls/value_text.h"
+#include "forms/entry/saisierec.h"
+#include "forms/entry/standard_actions.h"
+#include "language/values/array_elements.h"
+#include "language/values/value_cell.h"
+#include "tests/form_builder.h"
+
+namespace {
+
+class ControlsTest : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    VI_CreateManager();
+    Method(301, "vClicks:=vClicks+1");
+    SetNumbers({"vClicks"});
+  }
+  void TearDown() override {
+    DeleteVIManager();
+    FormsTest::TearDown();
+  }
+  static VFormObject_Control* Control(TbxHandle record) {
+    return dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(record));
+  }
+  static ProcessEventRecord Key(uint8_t c) {
+    ProcessEventRecord e;
+    e.kind = kEventKeyDown;
+    e.message = c;
+    return e;
+  }
+  static std::string Hit(const saisierec& entry) {
+    return std::string(reinterpret_cast<const char*>(entry.fields.hitName + 1),
+                       entry.fields.hitName[0]);
+  }
+};
+
+TEST_F(ControlsTest, ReturnPressesButtonsSpacePressesButtonsAndBoxes) {
+  struct Case {
+    uint8_t subKind;
+    uint8_t key;
+    bool presses;
+  } cases[] = {
+      {kVarKindButton, 13, true},        {kVarKindButton, 32, true},
+      {kVarKindDefaultButton, 13, true}, {kVarKindCheckBox, 13, false},
+      {kVarKindCheckBox, 32, true},      {kVarKindRadio, 32, true},
+      {kVarKindButton, 'x', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-kind " << int(c.subKind) << " key " << int(c.key));
+    FormBuilder form(1);
+    const TbxHandle h = form.AddVariable(1, c.subKind, {0, 0, 20, 80}, "o", "vO");
+    FormBuilder::SetMethod(h, 301, {4});
+    SetNumbers({"vO", "vClicks"});
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    EXPECT_EQ(Control(h)->HandleKey(Key(c.key)) != 0, c.presses);
+    EXPECT_EQ(Number("vClicks"), c.presses ? 1 : 0);
+    // A push button is back to 0 after its event; a box keeps what it got.
+    const bool box = c.subKind == kVarKindCheckBox || c.subKind == kVarKindRadio;
+    EXPECT_EQ(Number("vO"), box && c.presses ? 1 : 0);
+  }
+}
+
+TEST_F(ControlsTest, ARefusedActionRaisesNoClickUnlessTheEventComesFirst) {
+  struct Case {
+    uint8_t action;
+    int clicks;
+    bool closes;
+  } cases[] = {
+      {kActionNone, 1, false},
+      {kActionAccept, 1, true},
+      {kActionCancel, 1, true},
+      {kActionNextRecord, 0, false},  // refused: no record in entry
+      {kActionDeleteRecord, 0, false},
+      {kActionNextPage, 1, false},
+      {kActionPaste, 1, false},
+      {28, 1, false},
+      {33, 1, false},
+      {kActionGotoPage, 1, false},
+      {40, 1, false},  // not an action: as none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << int(c.action));
+    FormBuilder form(2);
+    const TbxHandle h = form.AddVariable(1, kVarKindButton, {10, 10, 30, 90}, "bGo", "bGo");
+    FormBuilder::SetMethod(h, 301, {4});
+    FormBuilder::SetByte(h, kVarAction, c.action);
+    SetNumbers({"bGo", "vClicks"});
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    ProcessEventRecord click;
+    click.kind = kEventMouseDown;
+    click.where = {20, 20};
+    entry.HandleEvent(&click);
+    EXPECT_EQ(Number("vClicks"), c.clicks);
+    EXPECT_EQ(entry.fields.closed, c.closes ? 1 : 0);
+    EXPECT_EQ(Hit(entry), c.clicks ? "bGo" : "");
+  }
+}
+
+TEST_F(ControlsTest, PageActionsMoveThePage) {
+  FormBuilder form(3);
+  const TbxHandle next = form.AddVariable(0, kVarKindButton, {0, 0, 10, 10}, "n", "bNext");
+  FormBuilder::SetByte(next, kVarAction, kActionNextPage);
+  const TbxHandle go = form.AddVariable(0, kVarKindButton, {20, 0, 30, 10}, "g", "vPage");
+  FormBuilder::SetByte(go, kVarAction, kActionGotoPage);
+  SetNumbers({"bNext"});
+  SetNumbers({"vPage"}, 3);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  ASSERT_EQ(entry.current_page(), 1);
+  Control(next)->RunObjectAction(4);
+  EXPECT_EQ(entry.current_page(), 2);
+  Control(go)->RunObjectAction(4);
+  EXPECT_EQ(entry.current_page(), 3);
+  Control(next)->RunObjectAction(4);  // no page after the last
+  EXPECT_EQ(entry.current_page(), 3);
+}
+
+TEST_F(ControlsTest, RadioGroupsByFirstLetterAndByIdentifier) {
+  FormBuilder form(1);
+  const TbxHandle a1 = form.AddVariable(1, kVarKindRadio, {0, 0, 10, 50}, "a1", "aOne");
+  const TbxHandle a2 = form.AddVariable(1, kVarKindRadio, {20, 0, 30, 50}, "a2", "aTwo");
+  const TbxHandle b1 = form.AddVariable(1, kVarKindRadio, {40, 0, 50, 50}, "b1", "bOne");
+  const TbxHandle a3 = form.AddVariable(1, kVarKindRadio, {60, 0, 70, 50}, "a3", "ATHREE");
+  SetNumbers({"aOne", "aTwo", "bOne", "ATHREE"}, 1);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  // Pressing the second 'a' clears the other 'a's (case folded); 'b' stays.
+  Control(a2)->Activate(true);
+  EXPECT_EQ(Number("aOne"), 0);
+  EXPECT_EQ(Number("aTwo"), 1);
+  EXPECT_EQ(Number("ATHREE"), 0);
+  EXPECT_EQ(Number("bOne"), 1);
+  // Arrows: the next and previous member, wrapping, skipping 'b'.
+  EXPECT_EQ(FindAdjacentRadioButton(a2, entry.page_list(), false), a3);
+  EXPECT_EQ(FindAdjacentRadioButton(a3, entry.page_list(), false), a1);
+  EXPECT_EQ(FindAdjacentRadioButton(a1, entry.page_list(), true), a3);
+
+  // By identifier: equal non-zero identifiers group; 0 is no group.
+  FormFlags().radioGroupsById = true;
+  ObjPut32(a1, kVarLink, 7);
+  ObjPut32(b1, kVarLink, 7);
+  ObjPut32(a2, kVarLink, 0);
+  ObjPut32(a3, kVarLink, 0);
+  EXPECT_TRUE(Control(a1)->IsSameRadioGroup(Control(b1)));
+  EXPECT_FALSE(Control(a1)->IsSameRadioGroup(Control(a2)));
+  EXPECT_FALSE(Control(a2)->IsSameRadioGroup(Control(a3)));
+  FormFlags().radioGroupsById = false;
+}
+
+TEST_F(ControlsTest, LoadKeepsNumbersAndBooleansOfTheirKindsOnly) {
+  FormBuilder form(1);
+  const TbxHandle button = form.AddVariable(1, kVarKindButton, {0, 0, 10, 50}, "b", "vButton");
+  const TbxHandle box = form.AddVariable(1, kVarKindCheckBox, {20, 0, 30, 50}, "c", "vBox");
+  form.AddVariable(1, kVarKindCheckBox, {40, 0, 50, 50}, "r", "vReal");
+  const TbxHandle area = form.AddVariable(1, kVarKindEnterable, {60, 0, 70, 50}, "e", "vText");
+  ValueCell text;
+  text.type = kValString;
+  text.payload[0] = 2;
+  std::memcpy(text.payload + 1, "hi", 2);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vButton"), &text, nullptr, nullptr);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vText"), &text, nullptr, nullptr);
+  ValueCell yes;
+  yes.type = kValBoolean;
+  SetCellBoolean(yes, true);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vBox"), &yes, nullptr, nullptr);
+  ValueCell r;
+  r.type = kValReal;
+  SetCellReal(r, 2.5);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vReal"), &r, nullptr, nullptr);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  ProcessEventRecord load;
+  load.kind = kFormEventLoad;
+  entry.HandleEvent(&load);
+  EXPECT_EQ(Control(button)->GetValueType(), kValLong);
+  EXPECT_EQ(Number("vButton"), 0);
+  EXPECT_EQ(Control(box)->GetValueType(), kValBoolean);
+  EXPECT_TRUE(Control(box)->GetValueAsBoolean());
+  EXPECT_EQ(Number("vReal"), 2.5);
+  EXPECT_EQ(Control(area)->GetValueType(), kValString);  // an area takes any value
+  // A record's load step resets them all to 0.
+  Control(box)->SetRecordState(false);
+  EXPECT_EQ(Control(box)->GetValueType(), kValLong);
+}
+
+TEST_F(ControlsTest, SwitchingEnterableChangesTheAreaKindOnly) {
+  FormBuilder form(1);
+  const TbxHandle area = form.AddVariable(1, kVarKindEnterable, {0, 0, 10, 50}, "e", "vE");
+  const TbxHandle button = form.AddVariable(1, kVarKindButton, {20, 0, 30, 50}, "b", "vB");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  Control(area)->SetEnterable(false);
+  EXPECT_EQ(VariableSubKind(area), kVarKindNonEnterable);
+  EXPECT_FALSE(Control(area)->IsEnterable());
+  Control(area)->SetEnterable(true);
+  EXPECT_EQ(VariableSubKind(area), kVarKindEnterable);
+  Control(button)->SetEnterable(false);
+  EXPECT_EQ(VariableSubKind(button), kVarKindButton);
+}
+
+TEST_F(ControlsTest, AMissingVariableMakesNoPress) {
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindButton, {0, 0, 10, 50}, "b", "vNone");
+  FormBuilder::SetMethod(h, 301, {4});
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  EXPECT_FALSE(Control(h)->IsActiveKind());
+  Control(h)->HandleKey(Key(32));
+  EXPECT_EQ(Number("vClicks"), 0);
+  EXPECT_FALSE(ClickPushButton(Control(h), TbxPoint{5, 5}));
+}
+
+std::string Pstr(const std::string& s) { return std::string(1, char(s.size())) + s; }
+const unsigned char* U(const std::string& s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+TEST(ObjectDisplayText, MarkerFormatShowsTextWholeOthersCutTo80) {
+  ValueCell array;
+  ASSERT_TRUE(InitTextArrayValue(&array));
+  const std::string longText(120, 'x');
+  ASSERT_TRUE(AppendArrayElement(&array, U(Pstr(longText.substr(0, 100)))));
+  std::string out;
+  EXPECT_TRUE(GetObjectDisplayText(U(Pstr("!")), 1, array, &out));
+  EXPECT_EQ(out.size(), 100u);
+  EXPECT_TRUE(GetObjectDisplayText(U(Pstr("")), 1, array, &out));
+  EXPECT_EQ(out.size(), 100u);
+  GetObjectDisplayText(U(Pstr("xxxxxxxxxx")), 1, array, &out);
+  EXPECT_LE(out.size(), 80u);
+  // Element 0 is an element; -1 and beyond the count are not.
+  EXPECT_TRUE(GetObjectDisplayText(U(Pstr("!")), 0, array, &out));
+  EXPECT_FALSE(GetObjectDisplayText(U(Pstr("!")), -1, array, &out));
+  EXPECT_FALSE(GetObjectDisplayText(U(Pstr("!")), 2, array, &out));
+  ValueClear(&array);
+}
+
+TEST(ObjectDisplayText, DateFormatCodeFromItsFirstCharacterOrItsLength) {
+  ValueCell array;
+  ASSERT_TRUE(InitDateArrayValue(&array));
+  ValueCell date;
+  date.type = kValDate;
+  SetCellDate(date, DateRec{14, 7, 2025});
+  ASSERT_TRUE(ArrayAppendValue(&array, &date));
+  std::string code4, printable4, code1;
+  ASSERT_TRUE(GetObjectDisplayText(U(std::string("\x01\x04", 2)), 1, array, &code4));
+  ASSERT_TRUE(GetObjectDisplayText(U(Pstr("4")), 1, array, &printable4));
+  std::string expect4, expect1;
+  FormatValueForDisplay(date, U(std::string("\x01\x04", 2)), &expect4, nullptr);
+  FormatValueForDisplay(date, U(std::string("\x01\x01", 2)), &expect1, nullptr);
+  EXPECT_EQ(code4, expect4);
+  EXPECT_EQ(printable4, expect1);  // '4' is one character long: code 1
+  EXPECT_NE(code4, printable4);
+  ValueClear(&array);
+}
+
+TEST(ObjectDisplayText, BooleanArrayTestOfAMissingArrayIsTrue) {
+  ValueCell none;
+  EXPECT_TRUE(BoolArrayTestElement(none, 0));
+  EXPECT_TRUE(BoolArrayTestElement(none, 500));
+  uint8_t set[32] = {};
+  set[1] = 0x02;
+  EXPECT_TRUE(BitTest256(set, 9));
+  EXPECT_FALSE(BitTest256(set, 8));
+  EXPECT_FALSE(BitTest256(set, 256));
+  EXPECT_FALSE(BitTest256(set, -1));
+}
+
+}  // namespace
