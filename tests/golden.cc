@@ -18,7 +18,8 @@ testing::AssertionResult Fail(const TbxRaster& actual, const TbxRaster* golden,
                               const std::string& name, const std::string& why) {
   const std::filesystem::path out = std::filesystem::path(QZ_GOLDEN_OUT_DIR);
   std::error_code ec;
-  std::filesystem::create_directories(out, ec);
+  // A golden in a folder of goldens (forms/...) gets that folder here too.
+  std::filesystem::create_directories((out / name).parent_path(), ec);
   const std::string actual_path = (out / (name + ".actual.png")).string();
   TbxPngWrite(actual, actual_path);
   std::string message = "golden " + name + ": " + why + "; actual in " + actual_path;
@@ -40,6 +41,8 @@ testing::AssertionResult MatchesGolden(const TbxRaster& actual, const std::strin
   const std::string path = std::string(QZ_GOLDEN_DIR) + "/" + name + ".png";
   const char* update = std::getenv("QZ_UPDATE_GOLDENS");
   if (update && std::strcmp(update, "1") == 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (TbxPngWrite(actual, path) != kNoErr) {
       return testing::AssertionFailure() << "cannot write golden " << path;
     }

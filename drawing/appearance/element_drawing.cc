@@ -64,22 +64,23 @@ void DrawCheckBox(VPainter& p, const VShape& r, bool checked, const char* text) 
 void DrawRadioButton(VPainter& p, const VShape& r, bool on, const char* text) {
   const int32_t side = std::min<int32_t>(12, std::min(r.GetWidth(), r.GetHeight()));
   const VRect box(r.GetLeft(), r.GetTop() + (r.GetHeight() - side) / 2, side, side);
-  // A round box: rows of a circle, background inside, shadow at the edge.
+  // A round box: the pixels of a circle, background inside, shadow on the
+  // edge (an inside pixel with a neighbour outside).
+  const double radius = side / 2.0;
+  auto inside = [side, radius](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= side || y >= side) return false;
+    const double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
+    return dx * dx + dy * dy <= radius * radius;
+  };
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      if (!inside(x, y)) continue;
+      const bool edge =
+          !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      p.SetPenColorIndex(edge ? kLookShadow : kLookBackground);
+      p.FrameRect(box.GetLeft() + x, box.GetTop() + y, box.GetLeft() + x, box.GetTop() + y);
+    }
   const int32_t c = side / 2;
-  for (int32_t y = 0; y < side; ++y) {
-    const double dy = y + 0.5 - side / 2.0;
-    int32_t half = 0;
-    while (half < c && (half + 0.5) * (half + 0.5) + dy * dy <= double(c) * c) ++half;
-    if (half == 0) continue;
-    const int32_t x0 = box.GetLeft() + c - half, x1 = box.GetLeft() + c + half - 1;
-    p.SetPenColorIndex(kLookBackground);
-    p.FrameRect(x0, box.GetTop() + y, x1, box.GetTop() + y);
-    p.SetPenColorIndex(kLookShadow);
-    p.FrameRect(x0, box.GetTop() + y, x0, box.GetTop() + y);
-    p.FrameRect(x1, box.GetTop() + y, x1, box.GetTop() + y);
-    if (y == 0 || y == side - 1 || half * 2 == side)
-      p.FrameRect(x0, box.GetTop() + y, x1, box.GetTop() + y);
-  }
   if (on && side >= 8) {
     p.SetFillColorIndex(kLookText);
     p.PaintRect(box.GetLeft() + c - 2, box.GetTop() + c - 2, 4, 4);

@@ -135,18 +135,7 @@ TbxHandle VFormContext::CurrentRecord() {
   return tableContext_ ? tableContext_->GetCurrentRecord() : TbxHandle{};
 }
 
-// ---- geometry (the simple forms; scrolling and clipping come with the
-// geometry of the form context) ----
-
-void VFormContext::GetVisibleRect(TbxRect* out, bool, bool) {
-  *out = TbxRect{originV_, originH_, int16_t(std::min<int32_t>(originV_ + visibleHeight_, 32767)),
-                 int16_t(std::min<int32_t>(originH_ + visibleWidth_, 32767))};
-}
-
-void VFormContext::GetScrollExtent(int32_t* width, int32_t* height) {
-  *width = contentWidth_;
-  *height = contentHeight_;
-}
+// ---- geometry (the visible part, scrolling and drawing: form_geometry.cc) ----
 
 int32_t VFormContext::GetContentWidth() {
   TbxRect r;
@@ -160,17 +149,7 @@ int32_t VFormContext::GetContentHeight() {
   return r.bottom - r.top;
 }
 
-void VFormContext::ScrollIntoView(const TbxRect&) {}
-
 bool VFormContext::UsesValueCache() { return parent_ ? parent_->UsesValueCache() : false; }
-
-void VFormContext::Draw(const TbxRegion*) {}
-
-void VFormContext::ConvertRect(TbxRect* out, const TbxRect& r) {
-  auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); };
-  const int32_t dh = originH_ - scrollH_, dv = originV_ - scrollV_;
-  *out = TbxRect{clamp(r.top + dv), clamp(r.left + dh), clamp(r.bottom + dv), clamp(r.right + dh)};
-}
 
 void VFormContext::NormalizeBandLimits(int16_t limits[4]) {
   int16_t& footer = limits[0];
@@ -181,11 +160,6 @@ void VFormContext::NormalizeBandLimits(int16_t limits[4]) {
   if (detail < header) detail = int16_t(header + 1);
   breakLimit = std::max(breakLimit, detail);
   footer = std::max(footer, breakLimit);
-}
-
-void VFormContext::ScrollBy(int32_t dh, int32_t dv, bool) {
-  scrollH_ = std::max(0, scrollH_ + dh);
-  scrollV_ = std::max(0, scrollV_ + dv);
 }
 
 // ---- loading ----

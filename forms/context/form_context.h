@@ -119,6 +119,33 @@ class VFormContext : public VObject, public IVariableOwner {
   void BroadcastRecordState();
   void CountLayoutChange() { ++layoutChanges_; }
 
+  // ---- geometry, scrolling and drawing (form_geometry.cc) ----
+  // The content extent again when forced or when the layout changed since.
+  void UpdateScrollExtent(bool force);
+  // Scroll limits: the content less the visible rectangle, at least 0.
+  int32_t MaxScrollH();
+  int32_t MaxScrollV();
+  // Clamped to 0 .. the limit; an unchanged position does nothing; with
+  // redrawFirst a pending update of the window is drawn before.  There is no
+  // pixel copying: the visible rectangle is invalidated.
+  void SetScrollH(int32_t position, bool updateScroller, bool redrawFirst);
+  void SetScrollV(int32_t position, bool updateScroller, bool redrawFirst);
+  void SetVisibleWidth(int16_t width) { visibleWidth_ = width; }
+  void SetVisibleHeight(int16_t height) { visibleHeight_ = height; }
+  uint8_t GetSizeOption();
+  int32_t VScrollBarWidth() { return 0; }
+  int32_t HScrollBarHeight() { return 0; }
+  // The background of rect erased in the form's look, outside the objects'
+  // region.
+  void DrawBackground(const TbxRect& rect);
+  // The areas of the shown objects that paint all of themselves.
+  TbxRegion CollectObjectRegion();
+  // Draws the objects of the current page list that meet the update region
+  // and pass the filter mask.
+  void DrawObjects(const TbxRegion* update, bool flag, int32_t filter);
+  // How many full draws ran (the counts the tests and benchmarks read).
+  int32_t draw_count() const { return drawCount_; }
+
   // ---- variables ----
   VQzVariables* GetVariableScope(int16_t scope) override;
 
@@ -209,6 +236,7 @@ class VFormContext : public VObject, public IVariableOwner {
   int32_t boundsReentry_ = 0;
   unsigned char formName_[32] = {};
   TbxRegion objectsRegion_;
+  int32_t drawCount_ = 0;
 };
 
 // The first context from this one up through its parents with a window.

@@ -333,6 +333,9 @@ void saisierec::HandleEvent(ProcessEventRecord* event) {
     case kEventAutoKey:
     case 44: OnKey(*event); break;
     case kEventUpdate:
+      UpdateMarkedObjects();
+      RedrawRoot();
+      break;
     case kFormEventRefresh: UpdateMarkedObjects(); break;
     case kEventActivate:
     case kEventActivationChange:

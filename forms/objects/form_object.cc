@@ -1,4 +1,5 @@
 #include "forms/objects/form_object.h"
+#include "forms/objects/object_drawing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -504,6 +505,8 @@ void VFormObject::GetNavigationKeys(FormKeySet* out) {
 }
 
 void VFormObject::ResetCursor() {}
+
+void VFormObject::Draw(bool /*flag*/) { DrawStaticObject(this); }
 
 // ---- hit testing and regions ----
 

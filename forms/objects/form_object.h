@@ -116,7 +116,9 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual void SelectAll() {}
   virtual void SetSelection(int32_t /*start*/, int32_t /*end*/) {}
   virtual bool NeedsPainter() { return false; }
-  virtual void Draw(bool /*flag*/) {}
+  // Draws the object into the current port: the static types by their type
+  // (object_drawing.h); active objects draw in their classes.
+  virtual void Draw(bool flag);
   virtual void DrawDefault() { Draw(true); }
   virtual void* GetTextEdit() { return nullptr; }
   virtual bool IsDragSource() { return false; }

@@ -1,0 +1,208 @@
+// Drawing of the forms: the fixture dialog against its goldens, active and
+// inactive, and the rules of the static kinds and of pictures, read back
+// from the raster.
+#include "forms/objects/object_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing/looks/appearance_manager.h"
+#include "forms/context/form_test_support.h"
+#include "forms/context/form_window.h"
+#include "forms/context/offscreen_drawing.h"
+#include "forms/entry/saisierec.h"
+#include "forms/objects/form_drawing_test_support.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_png.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/golden.h"
+
+namespace {
+
+using formdrawtest::SolidBorder;
+
+class FormDrawing : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    tbx::SetClock(&clock_);
+    VI_CreateManager();
+  }
+  void TearDown() override {
+    entry_.reset();
+    if (window_) TbxWindowDispose(window_);
+    DeleteVIManager();
+    tbx::SetClock(nullptr);
+    FormsTest::TearDown();
+  }
+  // The form in a window of its size, loaded and drawn.
+  saisierec* Show(FormBuilder& form, int16_t width, int16_t height) {
+    window_ = TbxWindowNew(TbxRect{60, 60, int16_t(60 + height), int16_t(60 + width)}, nullptr,
+                           true, 0, kTbxWindowInFront, false, 0);
+    entry_ = std::make_unique<saisierec>(nullptr);
+    EXPECT_TRUE(entry_->AdoptFormRecord(form.Take()));
+    entry_->SetWindow(new VFormWindow(nullptr, window_));
+    // The window is not one of the window table's: the form is active by
+    // its flag.
+    entry_->SetActiveWhenHidden(1);
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry_->HandleEvent(&load);
+    Redraw();
+    return entry_.get();
+  }
+  // The whole window drawn again.
+  void Redraw() {
+    TbxWindowInvalRect(window_, TbxRect{0, 0, 1000, 1000});
+    entry_->RedrawRoot();
+  }
+  const TbxRaster& Raster() const { return *TbxPortRaster(TbxWindowGetPort(window_)); }
+  uint32_t Pixel(int16_t h, int16_t v) const { return Raster().At(h, v) & 0xFFFFFF; }
+
+  tbx::FakeClock clock_;
+  TbxWindow window_ = 0;
+  std::unique_ptr<saisierec> entry_;
+};
+
+TEST_F(FormDrawing, GoldenFixtureDialogActiveAndInactive) {
+  FormBuilder form(1);
+  formdrawtest::BuildFixtureDialog(form);
+  Show(form, 360, 250);
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/fixture_dialog"));
+  FormFlags().suspend = true;  // the form is not active: its controls are dimmed
+  Redraw();
+  FormFlags().suspend = false;
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/fixture_dialog_inactive"));
+}
+
+TEST_F(FormDrawing, OneOffscreenCopyAPass) {
+  FormBuilder form(1);
+  formdrawtest::BuildFixtureDialog(form);
+  saisierec* entry = Show(form, 360, 250);
+  const int32_t before = OffscreenCopies();
+  Redraw();
+  EXPECT_EQ(OffscreenCopies(), before + 1);
+  entry->RedrawRoot();  // nothing left to update: nothing drawn
+  EXPECT_EQ(OffscreenCopies(), before + 1);
+  EXPECT_EQ(GetOffscreenWorld(), 0u);
+}
+
+TEST_F(FormDrawing, StaticKindsByTheirRules) {
+  FormBuilder form(1);
+  // A rounded rectangle filled red and framed black.
+  const TbxHandle round = form.Add(1, kFormObjRoundRect, {10, 10, 50, 70}, "round");
+  FormBuilder::SetByte(round, kShapeFilled, 1);
+  SolidBorder(round);
+  formdrawtest::Colors(round, kShapeForeColor, 0x000000, 0xFF0000);
+  // A matrix of 3 columns and 1 row.
+  const TbxHandle matrix = form.Add(1, kFormObjMatrix, {60, 10, 80, 100}, "matrix");
+  SolidBorder(matrix);
+  ObjPut16(matrix, formdrawtest::kMatrixColumnCount, 3);
+  ObjPut16(matrix, formdrawtest::kMatrixRowCount, 1);
+  // A two-tone line and a picture object without a picture.
+  const TbxHandle line = form.Add(1, kFormObjLine, {90, 10, 91, 100}, "line");
+  ObjPut16(line, kShapePenWidth, -1);
+  form.Add(1, kFormObjPicture, {100, 10, 130, 60}, "none");
+  Show(form, 200, 150);
+
+  // The frame's corners (10 by 10) are tighter than the fill's (15 by 15):
+  // the same drawing made by the platform calls matches pixel for pixel.
+  TbxPort scratch = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 150, 200}, 32, &scratch), 0);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(scratch);
+  TbxRGBBackColor(Color48Of(Pixel(0, 0)));  // the form's background
+  TbxRectErase(TbxRect{0, 0, 150, 200});
+  const TbxPattern solid{{0, 0, 0, 0, 0, 0, 0, 0}};
+  TbxRGBBackColor(Color48Of(0xFF0000));
+  TbxRoundRectFill(TbxRect{10, 10, 50, 70}, 15, 15, solid);
+  TbxRGBBackColor(Color48Of(0xFFFFFF));
+  TbxRoundRectFrame(TbxRect{10, 10, 50, 70}, 10, 10);
+  int32_t differing = 0;
+  for (int16_t v = 10; v < 50; ++v)
+    for (int16_t h = 10; h < 70; ++h)
+      differing += (TbxPortRaster(scratch)->At(h, v) & 0xFFFFFF) != Pixel(h, v);
+  TbxPortSet(saved);
+  TbxPortDispose(scratch);
+  EXPECT_EQ(differing, 0);
+
+  // 3 columns: the two edges and 2 inner lines across the middle row.
+  int lines = 0;
+  for (int16_t h = 10; h < 100; ++h) lines += Pixel(h, 70) == 0x000000;
+  EXPECT_EQ(lines, 4);
+  // Pen width -1: a black line with a white one below it.
+  EXPECT_EQ(Pixel(50, 90), 0x000000u);
+  EXPECT_EQ(Pixel(50, 91), 0xFFFFFFu);
+  // The missing picture: a grey cross at the top-left, the frame.
+  EXPECT_EQ(Pixel(12, 102), 0x808080u);
+  EXPECT_EQ(Pixel(30, 100), 0x808080u);
+  EXPECT_EQ(Pixel(30, 110), 0xFFFFFFu);
+}
+
+TEST_F(FormDrawing, PictureFormatFiveKeepsASmallPictureAtItsSize) {
+  // A 10 by 10 red picture, recorded in a port of its own.
+  TbxPort scratch = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 10, 10}, 32, &scratch), 0);
+  TbxPortSet(scratch);
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 10, 10});
+  TbxRGBForeColor(Color48Of(0xFF0000));
+  TbxRectPaint(TbxRect{0, 0, 10, 10});
+  TbxPictureClose();
+  TbxPortSet(0);
+  TbxPortDispose(scratch);
+  ASSERT_TRUE(picture);
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindNonEnterable, {10, 10, 60, 80}, "p", "vPicture");
+  formdrawtest::PutPString(ObjGetHandle(form.form(), kFormPages + 8), kVarFormat,
+                           std::string(1, '\x05'));
+  ValueCell v;
+  v.type = kValPicture;
+  SetCellData(v, TbxHandleGetSize(picture), picture);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vPicture"), &v, nullptr, nullptr);
+  Show(form, 120, 80);
+  TbxPngWrite(Raster(), "/tmp/fm3-pic.png");
+  EXPECT_EQ(Pixel(12, 12), 0xFF0000u);
+  EXPECT_EQ(Pixel(19, 19), 0xFF0000u);
+  EXPECT_EQ(Pixel(25, 25), 0xFFFFFFu);  // not stretched over the area
+}
+
+TEST(PictureData, ShortDataOrADamagedTrailerDrawsTheCross) {
+  TbxPort port = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 40, 40}, 32, &port), 0);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(port);
+  const TbxHandle tiny = TbxHandleNew(6);
+  std::memset(TbxHandleDeref(tiny), 0x7F, 6);
+  for (int16_t format : {0, 3, 5}) {
+    SCOPED_TRACE(format);
+    TbxRectErase(TbxRect{0, 0, 40, 40});
+    DrawPictureInFormat(tiny, TbxRect{5, 5, 35, 35}, format, false);
+    EXPECT_EQ(TbxPortRaster(port)->At(7, 7) & 0xFFFFFF, 0x808080u);
+  }
+  TbxHandleDispose(tiny);
+  TbxPortSet(saved);
+  TbxPortDispose(port);
+}
+
+TEST(IndicatorParameters, FieldsAndTheNotGivenReal) {
+  double mn = 0, mx = 0, third = 0, fourth = 0;
+  int16_t options = -1;
+  std::string label = "x";
+  ParseIndicatorParameters(";100", ";", &mn, &mx, &third, &fourth, &options, &label);
+  EXPECT_TRUE(IsNotGivenReal(mn));
+  EXPECT_EQ(mx, 100);
+  EXPECT_TRUE(IsNotGivenReal(third));
+  EXPECT_TRUE(IsNotGivenReal(fourth));
+  EXPECT_EQ(options, 0);
+  EXPECT_EQ(label, "");
+  ParseIndicatorParameters("1;2;3;4;18;Percent;done", ";", &mn, &mx, &third, &fourth, &options,
+                           &label);
+  EXPECT_EQ(mn, 1);
+  EXPECT_EQ(fourth, 4);
+  EXPECT_EQ(options, 18);
+  EXPECT_EQ(label, "Percent;done");
+}
+
+}  // namespace
