@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "drawing/looks/appearance_manager.h"
+#include "gui/frames/vwindow.h"
 #include "kernel/containers/memory_mgr.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "language/values/value_arrays.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
@@ -56,6 +60,28 @@ class GridVariablesTest : public testing::Test {
   }
   VQzVariables* saved_ = nullptr;
   VQzVariables* fresh_ = nullptr;
+};
+
+// A window for grid views, with the looks the views read.
+class GridWindowTest : public GridVariablesTest {
+ protected:
+  void SetUp() override {
+    GridVariablesTest::SetUp();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+    VI_CreateManager();
+    window_ = new VWindow(nullptr, kWindowDocument, true, false, true);
+    window_->SetPosition(40, 60, 0);
+    window_->SetSize(300, 200, 0);
+  }
+  void TearDown() override {
+    delete window_;
+    DeleteVIManager();
+    tbx::ResetToolboxWindows();
+    tbx::ResetPorts();
+    GridVariablesTest::TearDown();
+  }
+  VWindow* window_ = nullptr;
 };
 
 }  // namespace grid_test
