@@ -188,6 +188,7 @@ void WriteFontRecord(VStream* stream, const VGridFont& font) {
   stream->PutWord(font.family);
   stream->PutWord(font.size);
   stream->PutByte(font.style);
+  stream->PutByte(0);  // pad: the record is 16 bytes
   stream->PutLong(font.alignment);
   stream->PutLong(font.color);
 }
@@ -197,6 +198,7 @@ void ReadFontRecord(VStream* stream, VGridFont* font) {
   font->family = stream->GetWord();
   font->size = stream->GetWord();
   font->style = stream->GetByte() & (kGridBold | kGridItalic | kGridUnderline);
+  stream->GetByte();
   font->alignment = stream->GetLong();
   font->color = stream->GetLong();
 }

@@ -21,8 +21,8 @@
 //   byte + 16-byte font; 1 icon source; string icon; 1 icon variable kind;
 //   1 icon placement; 2 + 2 + 2 tip reference and its two derived values.
 // Data record: 4 'GVDT'; string name; 1 kind (sign-extended); 1 array kind.
-// Font record (16): 2 style sheet, 2 family, 2 size, 1 style, 4 alignment,
-//   4 colour.  Colour record (8): two colours.
+// Font record (16): 2 style sheet, 2 family, 2 size, 1 style, 1 zero pad,
+//   4 alignment, 4 colour.  Colour record (8): two colours.
 // Format record: strings alpha and number formats; 1 date, 1 time,
 //   1 picture, 1 boolean format; strings true text, false text, title.
 // A string is a 32-bit character count and, when not 0, a 32-bit encoding and

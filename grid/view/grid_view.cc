@@ -59,7 +59,6 @@ void VGridView::AddColumn(VGridColumn* column, int32_t at) {
   if (at < 1 || at > CountColumns() + 1) at = CountColumns() + 1;
   RestoreStretchedColumn();
   VCellView::InsertColumns(at, 1, true);
-  if (column->GetHeader() == nullptr) column->SetHeader(new VGridHeader(column, nullptr));
   if (!PutColumnRecord(at, column)) {
     delete column;
     VCellView::DeleteColumns(at, 1, true, true);

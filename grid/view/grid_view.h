@@ -57,8 +57,8 @@ class VGridView : public VCellView {
   // --- Columns -------------------------------------------------------------------------------
   VGridColumn* GetColumn(int32_t column) const;
   VGridHeader* GetHeader(int32_t column) const;
-  // Inserts a column at position at (taken over) with a header of its own
-  // when it has none; the view relayouts without redraw.
+  // Inserts a column at position at (taken over); the view relayouts
+  // without redraw.
   void AddColumn(VGridColumn* column, int32_t at);
   void InsertColumns(int32_t at, int32_t count, bool adjust) override;
   void DeleteColumns(int32_t first, int32_t count, bool deleteCells, bool adjust) override;

@@ -70,6 +70,7 @@ class GridViews : public GridWindowTest {
       auto data = std::make_unique<VGridVarData>(name, kGridVarNone);
       data->ResolveReference();
       column->data = std::move(data);
+      column->SetHeader(new VGridHeader(column, nullptr));
       view->AddColumn(column, k);
     }
     view->SetRowCountByInsertDelete(rows, true);
