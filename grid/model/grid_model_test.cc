@@ -6,6 +6,8 @@
 #include "grid/model/grid_data.h"
 #include "grid/model/grid_style.h"
 #include "grid/model/grid_test_support.h"
+#include "kernel/containers/memory_mgr.h"
+#include "resources/runtime/real_format.h"
 #include "kernel/values/vstring_kinds.h"
 #include "language/values/array_storage.h"
 
@@ -238,6 +240,52 @@ TEST_F(GridData, HeaderSortIndicatorFollowsItsVariable) {
   ASSERT_EQ(cell.type, kValReal) << "written back in the variable's own type";
   EXPECT_EQ(CellReal(cell), 1.0);
   EXPECT_FALSE(header.RefreshSortIndicator()) << "restamped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridFormat, ValueTexts) {
+  ASSERT_TRUE(CreateGlobalMemoryMgr());
+  InstallNumberTextHooks();
+  VGridColumn column;
+  VGridFormat format;
+  std::string text;
+  // Choice mapping 1 with a choice array of 3: element 2 for the value 2,
+  // nothing for 0 and 4.
+  column.choiceMapping = 1;
+  column.choices = {"one", "two", "three"};
+  VReal two(2), zero(0), four(4);
+  EXPECT_TRUE(format.GetValueText(column, &two, &text));
+  EXPECT_EQ(text, "two");
+  EXPECT_FALSE(format.GetValueText(column, &zero, &text));
+  EXPECT_FALSE(format.GetValueText(column, &four, &text));
+  // A first list id of -1 without second list or choices: nothing.
+  column.choices.clear();
+  EXPECT_FALSE(format.GetValueText(column, &two, &text));
+  // Any other choice mapping or a control cell: nothing.
+  column.choiceMapping = 2;
+  EXPECT_FALSE(format.GetValueText(column, &two, &text));
+  column.choiceMapping = 0;
+  column.cellKind = 2;
+  EXPECT_FALSE(format.GetValueText(column, &two, &text));
+  column.cellKind = 1;
+  EXPECT_TRUE(format.GetValueText(column, &two, &text));
+  EXPECT_EQ(text, "2");
+
+  format.trueText = "Yes";
+  format.falseText = "No";
+  VBoolean yes(true);
+  EXPECT_TRUE(format.GetValueText(column, &yes, &text));
+  EXPECT_EQ(text, "Yes");
+  format.booleanFormat = 2;
+  EXPECT_FALSE(format.GetValueText(column, &yes, &text)) << "a check box draws it";
+  VDate empty;
+  EXPECT_FALSE(format.GetValueText(column, &empty, &text)) << "the empty date";
+  VEmpty nothing;
+  EXPECT_FALSE(format.GetValueText(column, &nothing, &text));
+  DeleteGlobalMemoryMgr();
 }
 
 }  // namespace

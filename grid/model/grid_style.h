@@ -16,6 +16,12 @@
 
 #include "kernel/values/object.h"
 
+class VGridColumn;
+class VPainter;
+class VRect;
+class VValue;
+struct StyledTextAttributes;
+
 // Text fields are Mac Roman bytes kept to these lengths.
 constexpr size_t kGridFormatTextMax = 80;
 
@@ -70,6 +76,12 @@ class VGridFont : public VObject {
   // of what changed; 0 for id -1 or an id without entry.
   int32_t RefreshFromStyleSheet();
 
+  // Draws Mac Roman text in rect in this font: right-aligned for alignment
+  // 2, centred for 3, left for any other; nothing for an empty text.
+  // verticalPlacement: 0 top, 1 centred, 2 bottom.
+  void DrawText(VPainter* painter, const std::string& text, const VRect& rect,
+                int32_t verticalPlacement, const StyledTextAttributes* options) const;
+
   bool operator==(const VGridFont& o) const {
     return styleSheetId == o.styleSheetId && family == o.family && size == o.size &&
            style == o.style && alignment == o.alignment && color == o.color;
@@ -122,6 +134,14 @@ class VGridFormat : public VObject {
 
   // Copies the fields that mask selects.
   void CopyFrom(const VGridFormat& format, int32_t mask);
+
+  // The text a cell of column shows for value by this format (Mac Roman);
+  // false when the value shows no text.
+  bool GetValueText(const VGridColumn& column, const VValue* value, std::string* out) const;
+  // Draws one cell value: its text at the bottom of the rectangle inset by 2
+  // in the column's font, or a picture clipped to the rectangle.
+  void DrawValue(const VGridColumn& column, VPainter* painter, const VValue* value,
+                 const VRect& rect, const StyledTextAttributes* options) const;
 
   bool operator==(const VGridFormat& o) const {
     return alphaFormat == o.alphaFormat && numberFormat == o.numberFormat &&
