@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/engine/pict_data.h"
 #include "language/values/value_cell.h"
 #include "language/variables/variable_access.h"
 
@@ -123,8 +124,8 @@ void VGridHeader::SetSortIndicator(int32_t value, bool restamp) {
 }
 
 void VGridHeader::ReleaseFontAndPicture() {
-  // The icon picture is made at drawing time; nothing is held here.
   font.reset();
+  picture_.reset();
 }
 
 void VGridHeader::CopyFrom(const VGridHeader& h) {

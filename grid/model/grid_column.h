@@ -19,6 +19,18 @@
 #include "gui/split/cell_view.h"
 
 class VGridColumn;
+class VPainter;
+class VPictData;
+class VRect;
+struct StyledTextAttributes;
+
+// What the header drawing takes of its view.
+struct HeaderDrawing {
+  bool pressed = false;         // the caller asks for the pressed look
+  bool layoutView = false;      // the layout editor's grid: fonts follow their style sheets
+  uint32_t unsetTextColor = 0;  // the view's text colour for a font colour not set
+  const StyledTextAttributes* options = nullptr;
+};
 
 constexpr size_t kGridNameMax = 63;
 constexpr size_t kGridFilterMax = 255;
@@ -41,6 +53,11 @@ class VGridHeader : public VCell, public VGridVarObject {
   void SetSortIndicator(int32_t value, bool restamp);
   void ReleaseFontAndPicture();
   void CopyFrom(const VGridHeader& header);
+  // The icon's picture: an icon variable (source 1), a structure picture by
+  // name or number (2), or an application picture by number (3); none else.
+  std::unique_ptr<VPictData> GetPicture() const;
+  // Draws the header in rect; its picture is made again after a reload mark.
+  void Draw(VPainter* painter, const VRect& rect, const HeaderDrawing& how);
   // Resolves the variable name into the reference (process or interprocess).
   void ResolveReference();
 
@@ -62,6 +79,9 @@ class VGridHeader : public VCell, public VGridVarObject {
   int32_t pictureReload = 0;
   int32_t sortIndicator = 0;
   int32_t stamp = -1;
+
+ private:
+  std::unique_ptr<VPictData> picture_;
 };
 
 class VGridColumn : public VCellColumn {

@@ -7,7 +7,9 @@
 #include "drawing/painters/vpainter.h"
 #include "grid/model/grid_test_support.h"
 #include "kernel/values/vstring_kinds.h"
+#include "gui/text/shared_text_edit.h"
 #include "platform/tbx_raster.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -247,6 +249,38 @@ TEST_F(GridViews, AccessorsAnswerTheirNoneValues) {
   view->SetColumnName(0, "ignored");
   view->GetColumnName(1, &name);
   EXPECT_EQ(name, "") << "the name has no 0 = all form";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridViews, GoldenHeaders) {
+  MakeSharedTextEdit();
+  const TbxPort port = TbxPortNew(TbxRect{0, 0, 24, 240}, 0);
+  ASSERT_NE(port, 0u);
+  {
+    VPainter painter(port);
+    painter.SetFillColorRGB(0xFFFFFF);
+    painter.PaintRect(0, 0, 240, 24);
+    std::string titles[] = {"Name", "Right", "Down"};
+    VGridHeader plain(nullptr, &titles[0]);
+    VGridHeader right(nullptr, &titles[1]);
+    VGridFont bold;
+    bold.style = kGridBold;
+    bold.alignment = 2;
+    bold.color = 0x0000C0;
+    right.SetFont(bold, kFontMaskAll);
+    VGridHeader down(nullptr, &titles[2]);
+    down.state = 1;
+    HeaderDrawing how;
+    plain.Draw(&painter, VRect(0, 0, 80, 20), how);
+    right.Draw(&painter, VRect(80, 0, 80, 20), how);
+    down.Draw(&painter, VRect(160, 0, 80, 20), how);
+  }
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "grid_headers"));
+  TbxPortDispose(port);
+  FreeSharedTextEdit();
 }
 
 }  // namespace
