@@ -388,6 +388,11 @@ void VGridView::SetCurrentCell(int32_t column, int32_t row, bool startEdit) {
   Invalidate(0);
 }
 
+bool VGridView::GetCurrentColumnDataRef(GridVariableDesignation* out) const {
+  VGridColumn* c = GetColumn(editColumn_);
+  return c != nullptr && c->data && c->data->GetVariableRef(out);
+}
+
 void VGridView::EditCell(int32_t column, int32_t row) { SetCurrentCell(column, row, true); }
 
 bool VGridView::FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn,

@@ -103,6 +103,8 @@ class VGridView : public VCellView {
   bool FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn, int32_t* outRow,
                             bool backwards, bool upwards) const;
   VGridCellEditor* GetEditor() const { return editor_.get(); }
+  // The variable reference of the edited cell's column data; false without.
+  bool GetCurrentColumnDataRef(GridVariableDesignation* out) const;
 
   // --- Sorting -----------------------------------------------------------------------------------
   // directions: 1 ascending, 2 descending, -1 the other of the header's.
