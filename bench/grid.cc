@@ -106,7 +106,7 @@ void BM_SortMultiArray(benchmark::State& state) {
 void BM_SortStable(benchmark::State& state) {
   const auto keys = Keys();
   std::vector<std::vector<int32_t>> arrays = keys;
-  std::vector<int32_t> order(size_t(gRows));
+  std::vector<int32_t> order(static_cast<size_t>(gRows));
   uint64_t check = 0;
   for (auto _ : state) {
     state.PauseTiming();
