@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "grid/view/grid_view.h"
+#include "kernel/intl/intl_root.h"
+#include "kernel/values/vstring_kinds.h"
+#include "language/interpreter/text_references.h"
 
 namespace {
 
@@ -359,4 +362,24 @@ void VGridView::GetDefaultHeaderFont(VGridFont* out) {
 
 void VGridView::GetDefaultColumnFormat(VGridFormat* out) {
   out->CopyFrom(SharedDefaultFormat(), kFormatMaskAll);
+}
+
+void VGridView::ExpandTextReference(VValue* value) {
+  if (value == nullptr || value->GetValueKind() != kValueKindString) return;
+  VMacText text;
+  value->GetString(&text);
+  unsigned char p[256] = {};
+  text.ToPString(p, 255, kEncodingMacRoman);
+  if (p[0] == 0 || p[1] != ':' || !ExpandStringListReference(p)) return;
+  VMacText expanded;
+  expanded.FromPString(p, kEncodingMacRoman);
+  value->FromString(&expanded);
+}
+
+// This program lays its windows out left to right: the system's text
+// direction setting is never 2 (windows laid out right to left).
+int32_t VGridView::DefaultAlignmentForKind(int32_t valueKind, int32_t language) {
+  if (valueKind >= kValueKindWord && valueKind <= kValueKindDate) return 2;
+  if (valueKind == kValueKindString && QueryIntlMgrFlag(language)) return 2;
+  return 1;
 }

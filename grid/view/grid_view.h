@@ -180,6 +180,13 @@ class VGridView : public VCellView {
   static void GetDefaultColumnFont(VGridFont* out);
   static void GetDefaultHeaderFont(VGridFont* out);
   static void GetDefaultColumnFormat(VGridFormat* out);
+  // A text value beginning with ':' is replaced by the string list item it
+  // names.
+  static void ExpandTextReference(VValue* value);
+  // The alignment a column of a value kind gets by default: right (2) for
+  // numbers, times and dates; for texts right when the language is written
+  // right to left; left (1) otherwise.
+  static int32_t DefaultAlignmentForKind(int32_t valueKind, int32_t language);
 
   // --- Settings the stored forms carry ------------------------------------------------------
   uint8_t sortOnHeaderClick = 1;

@@ -284,3 +284,40 @@ TEST_F(GridViews, GoldenHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridDefaults, AlignmentByValueKind) {
+  EXPECT_EQ(VGridView::DefaultAlignmentForKind(kValueKindReal, 0), 2);
+  EXPECT_EQ(VGridView::DefaultAlignmentForKind(kValueKindDate, 0), 2);
+  EXPECT_EQ(VGridView::DefaultAlignmentForKind(kValueKindString, 0), 1);
+  EXPECT_EQ(VGridView::DefaultAlignmentForKind(kValueKindBoolean, 0), 1);
+  EXPECT_EQ(VGridView::DefaultAlignmentForKind(kValueKindImage, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridViews, ScrollingBringsColumnsAndRowsIntoView) {
+  EditingGrid* view = MakeGrid(10, 50, 60);
+  VSplittedPane* pane = view->GetCurrentPane();
+  ASSERT_NE(pane, nullptr);
+  VCellScrolledView* cells = VCellView::CellsOf(pane);
+  ASSERT_NE(cells, nullptr);
+  const int32_t width = cells->GetWidth(), height = cells->GetHeight();
+  EXPECT_EQ(view->ScrollColumnIntoView(pane, 8, false), 480 - width) << "its right edge shows";
+  EXPECT_EQ(cells->GetScrollOffset().h, 480 - width);
+  EXPECT_EQ(view->ScrollColumnIntoView(pane, 8, false), 0) << "already in view";
+  EXPECT_EQ(view->ScrollColumnIntoView(pane, 1, false), -(480 - width));
+  EXPECT_EQ(view->ScrollColumnIntoView(pane, 11, false), 0) << "no such column";
+
+  EXPECT_EQ(view->ScrollRowIntoView(pane, 20, false, false), 400 - height);
+  EXPECT_EQ(cells->GetScrollOffset().v, 400 - height);
+  const int32_t scrolled = cells->GetScrollOffset().v;
+  // With top alignment the distance is cut to whole rows.
+  EXPECT_EQ(view->ScrollRowIntoView(pane, 30, true, false), (580 - scrolled) / 20 * 20);
+  EXPECT_EQ(view->ScrollRowIntoView(pane, 51, true, false), 0) << "no such row";
+}
+
+}  // namespace
