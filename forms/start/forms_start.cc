@@ -8,6 +8,7 @@
 #include "forms/context/form_split_context.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
+#include "forms/layout/layout_start.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/start/host_form_hooks.h"
@@ -146,9 +147,11 @@ void InstallFormsServices() {
   hooks.object_name = &LogObjectName;
   SetDebugLogFormHooks(hooks);
   InstallHostFormHooks();
+  InstallFormLayoutServices();
 }
 
 void RemoveFormsServices() {
+  RemoveFormLayoutServices();
   RemoveHostFormHooks();
   SetDebugLogFormHooks(DebugLogFormHooks{});
   SetCommandFormServices(CommandFormServices{});

@@ -1,0 +1,24 @@
+# The layout object model, its chunks, records from layouts and the form
+# layout container (paths relative to forms/).
+list(APPEND FORMS_SOURCES
+  layout/chunk_io.cc
+  layout/choice_text.cc
+  layout/default_event_masks.cc
+  layout/entry_info.cc
+  layout/flat_layout.cc
+  layout/form_layout.cc
+  layout/layout_chunks.cc
+  layout/layout_editable.cc
+  layout/layout_editable_chunks.cc
+  layout/layout_editor.cc
+  layout/layout_flat.cc
+  layout/layout_form_record.cc
+  layout/layout_io.cc
+  layout/layout_iterator.cc
+  layout/layout_list_io.cc
+  layout/layout_methods.cc
+  layout/layout_objects.cc
+  layout/layout_records.cc
+  layout/layout_start.cc)
+list(APPEND FORMS_TESTS
+  layout/layout_chunks_test.cc)

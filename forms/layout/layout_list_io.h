@@ -1,0 +1,28 @@
+// Reading and writing lists of layout objects: a page's objects or a
+// group's members, each object with its property chunks, its themes and,
+// when asked, its method.
+#pragma once
+
+#include "forms/layout/layout_io.h"
+#include "forms/layout/layout_objects.h"
+
+// Writes every object of the list (first, then next): its chunks, its
+// 'Thm#' and, when the writer includes methods, its 'CCQz'.  members: the
+// list is a group's (its objects are written through WriteChunk).
+int16_t WriteLayoutList(LayoutWriter& writer, LayoutObject* first, bool members);
+
+// A new layout object for an object chunk id (null for an id that is no
+// object chunk).
+LayoutObject* NewLayoutObjectForChunk(uint32_t id, LayoutEditor* owner);
+
+// Reads the chunks of one level (a page's 'OBJS' group or a group's 'OBJG')
+// and appends the objects read through append(list owner, object).  depth
+// counts the groups entered; a group deeper than kLayoutMaxDepth is damage.
+// Answers 0 or the first error; objects read before it stay appended.
+using LayoutAppend = void (*)(void* owner, LayoutObject* object);
+int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, LayoutAppend append,
+                        void* owner);
+
+// Reads the payload of the context's current chunk (an object chunk) into
+// object; then its after-read operation.
+int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObject* object);

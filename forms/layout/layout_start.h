@@ -1,0 +1,7 @@
+// What the layout side of the forms installs at start-up (called by
+// InstallFormsServices): the form loader's layout reader
+// (SetFormLayoutServices), so that forms stored as layout data load.
+#pragma once
+
+void InstallFormLayoutServices();
+void RemoveFormLayoutServices();
