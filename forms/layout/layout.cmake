@@ -17,8 +17,10 @@ list(APPEND FORMS_SOURCES
   layout/layout_iterator.cc
   layout/layout_list_io.cc
   layout/layout_methods.cc
+  layout/form_source.cc
   layout/layout_objects.cc
   layout/layout_records.cc
   layout/layout_start.cc)
 list(APPEND FORMS_TESTS
-  layout/layout_chunks_test.cc)
+  layout/layout_chunks_test.cc
+  layout/layout_records_test.cc)
