@@ -32,6 +32,9 @@ int32_t CountRecordsBeingSaved();
 // memory for that, kSortFallbackEntries.
 constexpr int32_t kSortMaxEntries = 0x100000;
 constexpr int32_t kSortFallbackEntries = 1024;
+// The index pages' sort array starts at this many entries and grows while
+// the pages found fill it.
+constexpr int32_t kSortFirstIndexEntries = 4096;
 // Forces the sort array's size (0: the normal choice; -1: no array at all).
 void SetSortEntriesForTests(int32_t entries);
 int32_t SortEntriesForTests();

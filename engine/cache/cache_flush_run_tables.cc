@@ -173,10 +173,14 @@ int16_t WriteDirtyIndexPages(VCacheManager* manager) {
   const FlushIndexHooks& hooks = GetFlushIndexHooks();
   if (hooks.collect_dirty_pages == nullptr || hooks.write_page == nullptr) return 0;
   const int32_t wanted = SortEntriesForTests() > 0 ? SortEntriesForTests() : kSortMaxEntries;
-  int32_t capacity = wanted;
-  std::unique_ptr<FlushIndexPageRef[]> array(new (std::nothrow) FlushIndexPageRef[size_t(wanted)]);
+  // The array grows with the pages found: most flushes find few or none, and
+  // one of the full size (12 MB, every entry written as it is made) cost
+  // each of them that memory and its page faults.
+  int32_t capacity = std::min(wanted, kSortFirstIndexEntries);
+  std::unique_ptr<FlushIndexPageRef[]> array(new (std::nothrow)
+                                                 FlushIndexPageRef[size_t(capacity)]);
   if (!array) {
-    capacity = kSortFallbackEntries;
+    capacity = std::min(wanted, kSortFallbackEntries);
     array.reset(new (std::nothrow) FlushIndexPageRef[size_t(capacity)]);
     if (!array) return 0;
   }
@@ -198,6 +202,14 @@ int16_t WriteDirtyIndexPages(VCacheManager* manager) {
     const int16_t err = manager->buffer->FlushPending();
     if (err != 0) return err;
     if (count < capacity || gCacheFlush.bytesWritten == writtenBefore) return 0;
+    // A full array: more pages wait; the next rounds sort more at a time.
+    if (capacity < wanted) {
+      const int32_t larger = int32_t(std::min<int64_t>(int64_t(capacity) * 16, wanted));
+      if (FlushIndexPageRef* more = new (std::nothrow) FlushIndexPageRef[size_t(larger)]) {
+        array.reset(more);
+        capacity = larger;
+      }
+    }
   }
 }
 

@@ -435,6 +435,30 @@ TEST_F(CacheFlushTest, IndexPagesGoOutSortedInRoundsOfTheArray) {
   EXPECT_EQ(gPhaseOfCall, (std::vector<int16_t>{3, 3, 3, 3, 3, 5, 6}));
 }
 
+// More pages than the array's first size: none is lost while it grows, and
+// each round goes out in address order.
+TEST_F(CacheFlushTest, IndexPagesBeyondTheFirstArrayAreAllWritten) {
+  constexpr int32_t kPages = 4096 + 1000;
+  const DataAddress base = AllocateDataSpace(kPages * 128, 0, 0);
+  gDirtyPages.clear();
+  for (int32_t i = 0; i < kPages; ++i)  // collected from the highest address down
+    gDirtyPages.push_back({1, i, base + (kPages - 1 - i) * 128});
+  gWrittenOrder.clear();
+  gPhaseOfCall.clear();
+  FlushIndexHooks hooks;
+  hooks.collect_dirty_pages = CollectPages;
+  hooks.write_page = WritePage;
+  SetFlushIndexHooks(hooks);
+  ASSERT_EQ(CacheFlushRun(&manager_), 0);
+  EXPECT_TRUE(gDirtyPages.empty());
+  ASSERT_EQ(gWrittenOrder.size(), size_t(kPages));
+  // The first round: the 4096 highest pages, ascending; then the rest.
+  EXPECT_EQ(gWrittenOrder[0], base + 1000 * 128);
+  EXPECT_TRUE(std::is_sorted(gWrittenOrder.begin(), gWrittenOrder.begin() + 4096));
+  EXPECT_EQ(gWrittenOrder[4096], base);
+  EXPECT_TRUE(std::is_sorted(gWrittenOrder.begin() + 4096, gWrittenOrder.end()));
+}
+
 TEST_F(CacheFlushTest, TheEndOfAnEngineCallTopsTheZoneUpAfterAFlush) {
   ASSERT_GT(CacheZoneCreate(1024 * 1024, 64 * 1024), 0);
   CacheFlushInstall();
