@@ -25,6 +25,7 @@
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
 #include "engine/datafile/table_list.h"
+#include "maintenance/compact/compact_index_ahead.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/open/data_pairing.h"
@@ -191,18 +192,20 @@ int16_t WriteDescriptors() {
 
 // Writes what the engine holds of the new file: descriptors, address and
 // index tables, bitmaps, the table header block, the segment table, and the
-// header; then flushes the files.
+// header.  Not synced yet: the bookkeeping writes into the file again, and
+// the one sync before the rename follows it.
 int16_t FinishNew() {
   if (int16_t err = WriteDescriptors(); err != 0) return err;
-  return WriteNewDataFileState();
+  return WriteNewDataFileState(false);
 }
 
 // The new file's indexes made again from its records, when the copied ones
 // cannot be whole: an old file in the other byte order (no page was copied:
 // the structure's indexed fields are marked missing and their indexes
 // created), or a copy that left records or index pages out (each index is
-// dropped and built again).  Then the new file's state is written and synced
-// again, so that it is complete and marked clean under its working name.
+// dropped and built again).  Then the new file's state is written again
+// (the bookkeeping's sync follows), so that it is complete and marked clean
+// under its working name.
 int16_t RebuildNewIndexes(CompactRun& run) {
   const bool foreign = !run.old.native;
   const bool leftOut = RecordsLeftOutOrFound(run.counts) || run.counts.indexPagesLeftOut > 0;
@@ -221,13 +224,13 @@ int16_t RebuildNewIndexes(CompactRun& run) {
   if (::EngineFailed || LastEngineError != 0)
     return LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrMemory);
   if (const int16_t flushed = FlushNow()) return flushed;
-  return WriteNewDataFileState();
+  return WriteNewDataFileState(false);
 }
 
 // What the new file holds of the run besides the copy, written while it
 // still has its working name: the compaction's date in its companion and
 // the structure's path in its preferences (whose text takes blocks of the
-// file).  Then its state is written and synced again, so that a kill at any
+// file).  Then its state is written and synced, so that a kill at any
 // moment after the rename finds it whole: once it has its name, nothing
 // writes into it or its companion.
 int16_t WriteBookkeeping() {
@@ -250,9 +253,11 @@ int16_t CopyAll(CompactRun& run) {
   // their tags first.
   if (NoteLostAddressPages(run) && !FindRecordsByTags(run)) return kCompactionStopped;
   run.renumber.assign(run.oldTables.size(), {});
+  // The old index pages are read ahead on a thread of their own from the
+  // start of the record copy: their first batches are ready when it ends.
+  IndexReadAhead indexAhead(run);
   {
-    // The old records are read ahead on a thread of their own; it ends
-    // before the index pages are read.
+    // So are the old records, on another.
     RecordReadAhead ahead(run);
     for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
       if (OperationInterrupted) return kCompactionStopped;
@@ -260,7 +265,7 @@ int16_t CopyAll(CompactRun& run) {
       if (run.error != 0) return run.error;
     }
   }
-  CopyIndexes(run);
+  CopyIndexes(run, indexAhead);
   if (run.error != 0) return run.error;
   if (OperationInterrupted) return kCompactionStopped;
   if (int16_t err = CloseCopyAppenders(run.appenders, true); err != 0) return err;
@@ -357,7 +362,7 @@ int16_t CompactDataFile(const CompactionParams& params, SavedDataFileState* save
   return err;
 }
 
-int16_t WriteNewDataFileState() {
+int16_t WriteNewDataFileState(bool sync) {
   gDataFile.headerChanged = 1;
   gDataFile.segmentTableChanged = 1;
   if (int16_t err = WriteAllDirtyCaches(); err != 0) return err;
@@ -366,6 +371,7 @@ int16_t WriteNewDataFileState() {
   if (int16_t err = SegmentSeekAddress(0, 0); err != 0) return err;
   if (int16_t err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, true); err != 0)
     return err;
+  if (!sync) return 0;
   for (const SegmentRecord& s : gDataFile.segments)
     if (s.ref > 0)
       if (OSErr err = TbxFileFlush(s.ref); err != kNoErr) return err;

@@ -42,8 +42,9 @@ std::unique_ptr<AFastAppend> MakeCopyAppender(const SegmentRecord& segment);
 int16_t CloseCopyAppenders(CopyAppenders& appenders, bool flush);
 // Writes what the engine holds of a data file built beside the old one
 // (address and index tables, bitmaps, the table header block, the segment
-// table, the header) and flushes its files.  0 or the first failure.
-int16_t WriteNewDataFileState();
+// table, the header) and, when sync is set, syncs its files.  0 or the first
+// failure.  The last write before the file takes its name syncs.
+int16_t WriteNewDataFileState(bool sync = true);
 // Writes length bytes at a new data address + extra through the appender of
 // its segment (or the segment file itself when it has none).  0 or the code.
 int16_t WriteThroughAppenders(CopyAppenders& appenders, DataAddress address, int32_t extra,

@@ -164,7 +164,8 @@ int16_t CompleteNewFile(RepairRun& run) {
     ThermoEnd();
   }
   if (::EngineFailed && LastEngineError != 0) return LastEngineError;
-  if (int16_t err = WriteNewDataFileState(); err != 0) return err;
+  // Synced once, at the end, before the rename.
+  if (int16_t err = WriteNewDataFileState(false); err != 0) return err;
   RebuildIndexes();
   WriteBookkeeping(run);
   if (int16_t err = WriteNewDataFileState(); err != 0) return err;
