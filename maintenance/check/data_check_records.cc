@@ -194,6 +194,18 @@ bool ReadCheckedBytes(Run& run, DataAddress address, int16_t table, int32_t reco
   return true;
 }
 
+// The first count bytes of the block at address, in place in the segment's
+// window, or copied into the run's buffer when the window cannot take them;
+// null when they cannot be read.
+const uint8_t* ViewBlock(Run& run, DataAddress address, int32_t count) {
+  int16_t err = 0;
+  if (const uint8_t* bytes = run.bounds.View(address, 0, count, &err)) return bytes;
+  if (err != kParamErr) return nullptr;
+  std::vector<uint8_t>& block = run.block;
+  if (block.size() < size_t(count)) block.resize(size_t(count));
+  return run.bounds.Read(address, 0, block.data(), count) == 0 ? block.data() : nullptr;
+}
+
 // Steps 2-7 of one record.  *deleted is set for a deleted entry.
 RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int32_t record,
                           bool* deleted) {
@@ -228,16 +240,15 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
     Problem(run, table, record, kProblemOutside, &out);
     return out;
   }
-  std::vector<uint8_t>& block = run.block;
-  if (block.size() < size_t(firstRead)) block.resize(size_t(kFirstReadBytes));
-  if (run.bounds.Read(address, 0, block.data(), firstRead) != 0) {
+  const uint8_t* bytes = ViewBlock(run, address, firstRead);
+  if (bytes == nullptr) {
     Problem(run, table, record, kProblemOutside, &out);
     return out;
   }
   if (!run.map.Claim(address, 1)) Problem(run, table, record, kProblemOverlap, &out);
   RecordBlockHeader h;
   BlockHeaderFault fault;
-  if (!HeaderMatches(run, address, block.data(), table, record, &h, &fault)) {
+  if (!HeaderMatches(run, address, bytes, table, record, &h, &fault)) {
     Problem(run, table, record, kProblemHeader, &out);
     return out;
   }
@@ -257,14 +268,11 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
   const int32_t checked =
       std::min<int32_t>(h.length, std::max<int32_t>(kImageHeadBytes, h.length & 0xffff));
   const int32_t total = kBlockHeaderBytes + checked;
-  if (total > firstRead) {
-    if (block.size() < size_t(total)) block.resize(size_t(total));
-    if (run.bounds.Read(address, firstRead, block.data() + firstRead, total - firstRead) != 0) {
-      Problem(run, table, record, kProblemUnreadable, &out);
-      return out;
-    }
+  if (total > firstRead && (bytes = ViewBlock(run, address, total)) == nullptr) {
+    Problem(run, table, record, kProblemUnreadable, &out);
+    return out;
   }
-  const uint8_t* image = block.data() + kBlockHeaderBytes;
+  const uint8_t* image = bytes + kBlockHeaderBytes;
   // Every tag's image is checked for its layout: a checksum only proves that
   // the bytes are those written.
   if (!ImagePlausible(image, h.length, h.big)) Problem(run, table, record, kProblemLayout, &out);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/file_system.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_swap.h"
 
@@ -59,6 +60,53 @@ int16_t SegmentBounds::Read(DataAddress address, int32_t extra, void* out, int32
   return l.reader->Read(out, count, 0) == count ? OSErr(kNoErr) : OSErr(kIOErr);
 }
 
+// The window starts at the page holding offset and takes as much of the
+// segment as it holds (never past the bounds: a damaged size never makes the
+// read ask beyond the file).
+OSErr SegmentBounds::Refill(const Limit& l, Window& w, int64_t offset) {
+  tbx::File* file = tbx::FileOfReference(l.ref);
+  if (file == nullptr) return kIOErr;
+  const int64_t end = std::min<int64_t>(l.size, l.fileLength);
+  w.start = offset - offset % 4096;
+  w.length = 0;
+  const size_t wanted = size_t(std::min<int64_t>(kWindowBytes, end - w.start));
+  size_t moved = 0;
+  const OSErr err = file->ReadAt(w.start, w.bytes.get(), wanted, &moved);
+  w.length = int64_t(moved);
+  return err;
+}
+
+const uint8_t* SegmentBounds::View(DataAddress address, int32_t extra, int32_t count,
+                                   int16_t* err) {
+  *err = kNoErr;
+  if (!Inside(address, extra, count)) {
+    *err = kEofErr;
+    return nullptr;
+  }
+  if (count > kWindowBytes / 2) {
+    *err = kParamErr;
+    return nullptr;
+  }
+  Limit& l = limits_[size_t(AddressSegmentIndex(address))];
+  if (!l.window) {
+    auto w = std::make_unique<Window>();
+    w->bytes.reset(new uint8_t[kWindowBytes]);
+    // The check reads its records from the file's start to its end.
+    TbxFileAdviseSequential(l.ref);
+    l.window = std::move(w);
+  }
+  Window& w = *l.window;
+  const int64_t offset = int64_t(AddressOffset(address)) + extra;
+  if (offset < w.start || offset + count > w.start + w.length) {
+    const OSErr read = Refill(l, w, offset);
+    if (offset + count > w.start + w.length) {
+      *err = read != kNoErr ? read : OSErr(kIOErr);
+      return nullptr;
+    }
+  }
+  return w.bytes.get() + (offset - w.start);
+}
+
 void OccupancyMap::Clear() { segments_.clear(); }
 
 DataAddress OccupancyMap::PageListAddress(int32_t s) const {
@@ -80,7 +128,8 @@ bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) 
       const SegmentRecord& record = gDataFile.segments[size_t(s)];
       Segment& seg = segments_[size_t(s)];
       seg.size = record.size;
-      seg.blockSize = record.shift == 6 ? 64 : 128;
+      seg.shift = record.shift == 6 ? 6 : 7;
+      seg.blockSize = 1 << seg.shift;
       if (seg.size < 0) return fail(4, s, 2);
       const int64_t span = int64_t(kBlocksPerBitmapPage) * seg.blockSize;
       const int64_t pages = (int64_t(seg.size) + span - 1) / span;
@@ -115,10 +164,12 @@ bool OccupancyMap::Claim(DataAddress address, int32_t length) {
   const int64_t bytes = std::llabs(int64_t(length));
   if (offset + bytes > seg.size) return false;
   if (bytes == 0) return true;
-  int64_t block = offset / seg.blockSize;
-  const int64_t last = (offset + bytes - 1) / seg.blockSize;
+  // Shifts, not divisions: the check claims every record's blocks.
+  int64_t block = offset >> seg.shift;
+  const int64_t last = (offset + bytes - 1) >> seg.shift;
   if (length < 0) ++block;
   if (uint64_t(last >> 3) >= seg.bits.size()) return false;
+  if (block > last) return true;
   // A byte of the map at a time: the blocks of [block, last] that fall in
   // it form one mask.
   bool ok = true;

@@ -39,16 +39,33 @@ class SegmentBounds {
   // bounds, kIOErr when the file gave fewer bytes.  The files must not be
   // written between Load and the last Read.
   int16_t Read(DataAddress address, int32_t extra, void* out, int32_t count) const;
+  // The count bytes there, in place in the segment's window: a large read
+  // of the file that moves forward as the records are read in address
+  // order, so that nothing is copied a second time.  Null when the range
+  // lies outside the bounds (*err kEofErr), cannot be read (kIOErr), or is
+  // larger than half the window (kParamErr: the caller reads it with Read).
+  // Valid until the next View.
+  const uint8_t* View(DataAddress address, int32_t extra, int32_t count, int16_t* err);
+
+  // Bytes of a segment's window; made when the segment is first viewed.
+  static constexpr int32_t kWindowBytes = 1 << 20;
 
  private:
   // Bytes each segment's page cache holds.
   static constexpr int32_t kReadCacheBytes = 64 * 1024;
+  struct Window {
+    std::unique_ptr<uint8_t[]> bytes;
+    int64_t start = 0;
+    int64_t length = 0;  // bytes valid from start
+  };
   struct Limit {
     int32_t size = 0;
     int64_t fileLength = -1;
     int16_t ref = 0;
     std::unique_ptr<AFastRead> reader;
+    std::unique_ptr<Window> window;
   };
+  static OSErr Refill(const Limit& l, Window& w, int64_t offset);
   std::vector<Limit> limits_;
 };
 
@@ -81,6 +98,7 @@ class OccupancyMap {
   struct Segment {
     int32_t size = 0;
     int32_t blockSize = 128;
+    int32_t shift = 7;  // log2 of the block size
     std::vector<DataAddress> pages;
     std::vector<uint8_t> bits;
   };
