@@ -20,6 +20,7 @@
 #include "engine/records/record_block.h"
 #include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
+#include "maintenance/compact/compact_index_ahead.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/database/table_names.h"
@@ -58,12 +59,6 @@ bool EngineReportedFailure(CompactRun& run) {
   if (::EngineFailed || LastEngineError != 0)
     return NoteError(run, LastEngineError != 0 ? LastEngineError : int16_t(kEngineErrMemory));
   return false;
-}
-
-// The recorded end of an old segment, 0 for an address outside them.
-int64_t OldSegmentEnd(const CompactRun& run, DataAddress address) {
-  const size_t segment = size_t(AddressSegmentIndex(address));
-  return segment < run.old.segments.size() ? run.old.segments[segment].size : 0;
 }
 
 // The address entries of the records copied into the table's current address
@@ -221,84 +216,65 @@ void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table) {
   ThermoEnd();
 }
 
-void CopyIndexes(CompactRun& run) {
+namespace {
+
+// Copies one page the read-ahead read: allocates it, translates the record
+// numbers of its entries, writes it.  The new address, or -1 with the error
+// noted.
+DataAddress CopyIndexPage(CompactRun& run, const std::vector<int32_t>* map,
+                          const StoredIndexPageHead& ph, uint8_t* page) {
+  const DataAddress at = AllocateCopySpace(ph.RoundedBytes(), 0, 0, &run.appenders);
+  if (at == -1) return NoteError(run, kCopyDiskFull), -1;
+  const int32_t size = ph.dataLength, entries = ph.count;
+  for (int32_t j = 0; j < entries; ++j) {
+    const int32_t offset = Get<int32_t>(page + kStoredIndexPageHeadBytes + size + 4 * j);
+    if (offset < 0 || int64_t(offset) + 4 > size) continue;
+    uint8_t* record = page + kStoredIndexPageHeadBytes + offset;
+    const int32_t r = Get<int32_t>(record);
+    if (map && r >= 0 && size_t(r) < map->size()) Put<int32_t>(record, (*map)[size_t(r)]);
+  }
+  if (NoteError(run, WriteNew(run, at, 0, page, ph.StoredBytes()))) return -1;
+  run.counts.indexPagesCopied += 1;
+  return at;
+}
+
+}  // namespace
+
+void CopyIndexes(CompactRun& run, IndexReadAhead& ahead) {
   // Entries of left-out records would name a neighbour or nothing: the
   // indexes are made again from the new file's records instead, so their
   // old pages are not worth copying.
   if (RecordsLeftOutOrFound(run.counts)) return;
   const int16_t count = int16_t(run.oldDescriptors.size() / kIndexDescriptorBytes);
-  std::vector<uint8_t> pageTable;
-  std::vector<uint8_t> pageBytes;
   for (int16_t t = 1; t <= count && !OperationInterrupted && run.error == 0; ++t) {
     const IndexDescriptor d =
         DecodeIndexDescriptor(run.oldDescriptors.data() + size_t(t - 1) * kIndexDescriptorBytes);
     if (d.keyKind == kIndexFreeSlotKind) continue;
-    const int32_t pages =
-        std::clamp(d.pageCount, 0, kIndexPageDirectoryEntries * kIndexPageAddressPageEntries);
+    const int32_t pages = IndexPagesToCopy(run, t - 1);
     const int16_t indexTable = d.table;
     const std::vector<int32_t>* map = indexTable >= 1 && size_t(indexTable) <= run.renumber.size()
                                           ? &run.renumber[size_t(indexTable - 1)]
                                           : nullptr;
-    std::vector<int32_t> directory(kIndexPageDirectoryEntries, 0);
-    if (!ReadOld(run, d.directory, 0, directory.data(), kIndexPageDirectoryBytes)) {
-      std::fill(directory.begin(), directory.end(), 0);
-      run.counts.indexPagesLeftOut += pages;
-    }
     unsigned char title[256];
     IndexTitle(t, title);
     ThermoStart(title, 0, 0, 1);
     for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
       if (p % kProgressEvery == 0 || p + 1 == pages) ThermoUpdate(p + 1, pages, false);
-      if (p % kIndexPageAddressPageEntries == 0) {
-        const int32_t entries = std::min(kIndexPageAddressPageEntries, pages - p);
-        pageTable.assign(size_t(entries) * 8, 0);
-        const DataAddress table = directory[size_t(p / kIndexPageAddressPageEntries)];
-        if (!ReadOld(run, table, 0, pageTable.data(), entries * 8)) {
-          std::fill(pageTable.begin(), pageTable.end(), 0);
-          if (table != 0) run.counts.indexPagesLeftOut += entries;
-        }
+      uint8_t* bytes = nullptr;
+      const IndexAheadPage* page = ahead.Next(&bytes);
+      if (!page) {
+        NoteError(run, ahead.Failure() != 0 ? ahead.Failure() : int16_t(kEngineErrMemory));
+        break;
       }
-      AddressPageEntry entry;
-      DecodeIndexPageAddressEntry(pageTable.data(), int32_t(pageTable.size()),
-                                  p % kIndexPageAddressPageEntries, true, &entry);
-      const DataAddress a = entry.address;
+      run.counts.indexPagesLeftOut += page->leftOut;
       DataAddress at = -1;
-      int32_t rounded = 0;
-      uint8_t head[kStoredIndexPageHeadBytes];
-      StoredIndexPageHead ph;
-      bool empty = false;  // a page that holds no entry (freed)
-      if (a > 0 && ReadOld(run, a, 0, head, kStoredIndexPageHeadBytes) &&
-          DecodeStoredIndexPageHead(head, true, kMaxIndexPageEntries,
-                                    OldSegmentEnd(run, a) - AddressOffset(a), &ph)) {
-        const int32_t size = ph.dataLength, entries = ph.count;
-        empty = entries == 0;
-        if (entries >= 1 && size > 0) {
-          const int32_t length = ph.StoredBytes();
-          pageBytes.resize(size_t(length));
-          if (ReadOld(run, a, 0, pageBytes.data(), length)) {
-            rounded = ph.RoundedBytes();
-            at = AllocateCopySpace(rounded, 0, 0, &run.appenders);
-            if (at == -1) {
-              NoteError(run, kCopyDiskFull);
-              break;
-            }
-            for (int32_t j = 0; j < entries; ++j) {
-              const int32_t offset =
-                  Get<int32_t>(pageBytes.data() + kStoredIndexPageHeadBytes + size + 4 * j);
-              if (offset < 0 || int64_t(offset) + 4 > size) continue;
-              uint8_t* record = pageBytes.data() + kStoredIndexPageHeadBytes + offset;
-              const int32_t r = Get<int32_t>(record);
-              if (map && r >= 0 && size_t(r) < map->size()) Put<int32_t>(record, (*map)[size_t(r)]);
-            }
-            if (NoteError(run, WriteNew(run, at, 0, pageBytes.data(), length))) break;
-            run.counts.indexPagesCopied += 1;
-          }
-        }
-      }
+      if (page->kind == IndexAheadPage::kPage &&
+          (at = CopyIndexPage(run, map, page->head, bytes)) == -1)
+        break;
       // A page that was there and could not be taken over: its entries are
       // missing from the copy.
-      if (at == -1 && a > 0 && run.error == 0 && !empty) run.counts.indexPagesLeftOut += 1;
-      if (at == -1) rounded = 0;
+      if (page->kind == IndexAheadPage::kLost) run.counts.indexPagesLeftOut += 1;
+      const int32_t rounded = at == -1 ? 0 : page->head.RoundedBytes();
       if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run))
         break;
       {

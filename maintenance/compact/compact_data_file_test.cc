@@ -390,6 +390,69 @@ TEST_F(CompactDataFileTest, IndexPagesAreCopiedWithTheirRecordNumbersTranslated)
   EndIndexUpdate();
 }
 
+// Index pages are read ahead of their copy: a page whose head does not
+// check (an entry count past 256) or whose block of page addresses cannot
+// be read is counted as left out, the copy goes on, and the index is made
+// again before the rename, finding every key.
+class CompactDamagedIndexTest : public CompactDataFileTest,
+                                public testing::WithParamInterface<bool> {};
+
+TEST_P(CompactDamagedIndexTest, DamagedIndexPagesAreLeftOutAndTheIndexIsMadeAgain) {
+  // The page-address block's address damaged, or else one page's head.
+  const bool addressBlock = GetParam();
+  fixtures::DataBuildOptions o;
+  o.records = 3000;
+  o.deleteEvery = 5;
+  o.external = false;
+  o.subrecords = 0;
+  BuildAndOpen(o);
+  InstallIndexLayer();
+  ASSERT_GT(ReconcileIndexTable(1, 1), 0);
+  RunPendingIndexWork();
+  CacheFlushNow(true);
+  ASSERT_EQ(CacheFlushLastResult(), 0);
+  // The first index of several pages.
+  int16_t index = 0;
+  int32_t pages = 0;
+  DataAddress directory = 0;
+  for (int16_t i = 1; i <= gDataFile.indexCount && index == 0; ++i) {
+    const uint8_t* d = static_cast<const uint8_t*>(TbxHandleDeref(gDataFile.indexDescriptors)) +
+                       size_t(i - 1) * kIndexDescriptorBytes;
+    std::memcpy(&pages, d + kIndexDescPageCount, 4);
+    std::memcpy(&directory, d + kIndexDescDirectory, 4);
+    if (pages > 2) index = i;
+  }
+  ASSERT_GT(index, 0);
+  int32_t length = 0;
+  const DataAddress page = GetIndexPageAddress(1, index, &length);
+  ASSERT_GT(page, 0);
+  {
+    std::fstream f(PathOf("Base.QzD"), std::ios::in | std::ios::out | std::ios::binary);
+    if (addressBlock) {
+      // The directory's first entry: an address past the file's end.
+      const int32_t far = 0x7ffff000;
+      f.seekp(std::streamoff(AddressOffset(directory)));
+      f.write(reinterpret_cast<const char*>(&far), 4);
+    } else {
+      const int16_t count = 300;
+      f.seekp(std::streamoff(AddressOffset(page)) + 2);
+      f.write(reinterpret_cast<const char*>(&count), 2);
+    }
+  }
+  Target("New.QzD");
+  CompactDataCounts counts;
+  ASSERT_EQ(CompactDataFile(CompactionParams{}, nullptr, &counts), 0)
+      << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(counts.indexPagesLeftOut, addressBlock ? pages : 1);
+  EXPECT_EQ(counts.indexesRebuilt, gDataFile.indexCount);
+  IndexPageCacheReset();
+  Reopen("New.QzD");
+  ExpectCompacted(1, Live(), "New.QzD");
+  ExpectIndexesAgreeWithRecords();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, CompactDamagedIndexTest, testing::Bool());
+
 // An index whose deletions freed pages: the copy keeps no chain of freed
 // pages, and the compacted index takes new keys and finds all of them.
 TEST_F(CompactDataFileTest, ACompactedIndexWithFreedPagesTakesNewKeys) {

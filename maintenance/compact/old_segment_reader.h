@@ -1,0 +1,47 @@
+// Buffered positional reads of the old segments, for the compaction's
+// read-ahead threads.
+//
+// It touches nothing of the engine: it reads the segments through their open
+// files (positional reads through the file layer, which need no file mark)
+// into a buffer of its own, so that a thread other than the copy's can use
+// it.  Only the segments the copy has a reader for are read, within their
+// recorded sizes (as OldRangeInSegment bounds the copy's own reads).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/datafile/data_format.h"
+#include "maintenance/compact/compact_int.h"
+
+namespace tbx {
+class File;
+}
+
+namespace compact_detail {
+
+class OldSegmentReader {
+ public:
+  // A buffer of this many bytes a segment; reads of more than half of it go
+  // straight to the file.
+  static constexpr size_t kBufferBytes = 256 * 1024;
+
+  explicit OldSegmentReader(const CompactRun& run);
+  // Reads count bytes at an old data address + extra; false when the segment
+  // is not read, the range leaves the segment or fewer bytes came.
+  bool Read(DataAddress address, int32_t extra, void* out, int32_t count);
+  // The recorded end of the address's segment, 0 outside them.
+  int64_t SegmentEnd(DataAddress address) const;
+
+ private:
+  struct Segment {
+    tbx::File* file = nullptr;
+    int64_t size = 0;  // the segment's recorded size
+    std::vector<uint8_t> buffer;
+    int64_t bufferStart = 0;
+    size_t buffered = 0;
+  };
+  std::vector<Segment> segments_;
+};
+
+}  // namespace compact_detail
