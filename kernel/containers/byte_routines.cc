@@ -119,8 +119,17 @@ uint16_t XorWords(const void* buffer, uint16_t length) {
   uint16_t x = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // Four words at a time: the XOR of 64-bit loads, folded to 16 bits at the
-    // end, is the XOR of their little-endian words (XOR has no carries).
-    uint64_t wide = 0;
+    // end, is the XOR of their little-endian words (XOR has no carries).  Two
+    // accumulators take 16 bytes a step, which the compiler keeps in one
+    // vector register.
+    uint64_t wide = 0, wide2 = 0;
+    for (; i + 8 <= words; i += 8) {
+      uint64_t v[2];
+      std::memcpy(v, p + 2 * i, 16);
+      wide ^= v[0];
+      wide2 ^= v[1];
+    }
+    wide ^= wide2;
     for (; i + 4 <= words; i += 4) {
       uint64_t v;
       std::memcpy(&v, p + 2 * i, 8);
