@@ -24,6 +24,7 @@
 #include "kernel/containers/byte_routines.h"
 #include "maintenance/app/engine_reporter.h"
 #include "maintenance/check/check_test_support.h"
+#include "maintenance/check/occupancy_map.h"
 #include "maintenance/progress/cadran.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/database/database_test_support.h"
@@ -743,6 +744,36 @@ TEST_F(DataCheckTest, FailedSegmentAdditionLeavesASoundFileWithEveryRecord) {
 // is used (outside the check) enters the index in 'RegI' and asks; a yes
 // marks the index for rebuild, a no leaves it.  The check itself collects
 // what the engine meets and asks nothing.
+// A file of several megabytes: its records are read through windows that
+// move along it, many blocks lying across a window's end.  Sound, it is
+// found sound; with damage spread over it, every damaged record is found
+// and no other.
+TEST_F(DataCheckTest, RecordsAcrossTheReadWindowsAreCheckedWhole) {
+  fixtures::DataBuildOptions o;
+  o.records = 10000;
+  o.deleteEvery = 7;
+  o.external = false;
+  o.subrecords = 0;
+  BuildDatabase(fixtures::EveryTypeTables(), o);
+  ASSERT_EQ(OpenDatabase(0, Structure()), 0) << testing::PrintToString(questions_.asked);
+  ASSERT_GT(std::filesystem::file_size(PathOf("Base.QzD")), 3u * SegmentBounds::kWindowBytes);
+  EXPECT_EQ(Check(false).result.summaryItem, 1) << testing::PrintToString(questions_.asked);
+
+  // The last byte of every 800th live record's image: its checksum fails.
+  std::vector<int32_t> damaged;
+  for (int32_t r = 0; r < o.records; r += 800) {
+    int32_t length = 0;
+    const DataAddress a = Address(kBig, r, &length);
+    if (a <= 0) continue;
+    const int64_t last = a + PackedLength(a) + 13;
+    Patch(last, {uint8_t(Bytes(last, 1)[0] ^ 0x5a)});
+    damaged.push_back(r);
+  }
+  ASSERT_GT(damaged.size(), 8u);
+  EXPECT_EQ(Check(false).result.summaryItem, 2);
+  EXPECT_EQ(Registered(kBig), damaged);
+}
+
 TEST_F(DataCheckTest, IndexErrorInUseIsRegisteredAndAYesMarksItForRebuild) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "yes" : "no");

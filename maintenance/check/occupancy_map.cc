@@ -23,33 +23,8 @@ void SegmentBounds::Load() {
   }
 }
 
-int32_t SegmentBounds::RecordedSize(int32_t s) const {
-  return s >= 0 && s < Count() ? limits_[size_t(s)].size : 0;
-}
-
 int64_t SegmentBounds::FileLength(int32_t s) const {
   return s >= 0 && s < Count() ? limits_[size_t(s)].fileLength : -1;
-}
-
-bool SegmentBounds::Inside(DataAddress address, int64_t extra, int64_t count) const {
-  if (address < 0 || count < 0) return false;
-  const int32_t s = AddressSegmentIndex(address);
-  if (s >= Count()) return false;
-  const Limit& l = limits_[size_t(s)];
-  if (l.ref <= 0 || l.fileLength < 0) return false;
-  const int64_t start = int64_t(AddressOffset(address)) + extra;
-  const int64_t end = start + count;
-  return start >= 0 && end <= l.size && end <= l.fileLength;
-}
-
-int64_t SegmentBounds::Remaining(DataAddress address) const {
-  if (address < 0) return 0;
-  const int32_t s = AddressSegmentIndex(address);
-  if (s >= Count()) return 0;
-  const Limit& l = limits_[size_t(s)];
-  if (l.ref <= 0 || l.fileLength < 0) return 0;
-  const int64_t end = std::min<int64_t>(l.size, l.fileLength);
-  return std::max<int64_t>(end - int64_t(AddressOffset(address)), 0);
 }
 
 int16_t SegmentBounds::Read(DataAddress address, int32_t extra, void* out, int32_t count) const {
@@ -76,8 +51,8 @@ OSErr SegmentBounds::Refill(const Limit& l, Window& w, int64_t offset) {
   return err;
 }
 
-const uint8_t* SegmentBounds::View(DataAddress address, int32_t extra, int32_t count,
-                                   int16_t* err) {
+const uint8_t* SegmentBounds::ViewSlow(DataAddress address, int32_t extra, int32_t count,
+                                       int16_t* err) {
   *err = kNoErr;
   if (!Inside(address, extra, count)) {
     *err = kEofErr;

@@ -13,6 +13,7 @@
 // size or address never makes a read grow a file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,8 +67,51 @@ class SegmentBounds {
     std::unique_ptr<Window> window;
   };
   static OSErr Refill(const Limit& l, Window& w, int64_t offset);
+  const uint8_t* ViewSlow(DataAddress address, int32_t extra, int32_t count, int16_t* err);
   std::vector<Limit> limits_;
 };
+
+// Inline: the check asks these for every record.
+inline int32_t SegmentBounds::RecordedSize(int32_t s) const {
+  return s >= 0 && s < Count() ? limits_[size_t(s)].size : 0;
+}
+
+inline bool SegmentBounds::Inside(DataAddress address, int64_t extra, int64_t count) const {
+  if (address < 0 || count < 0) return false;
+  const int32_t s = AddressSegmentIndex(address);
+  if (s >= Count()) return false;
+  const Limit& l = limits_[size_t(s)];
+  if (l.ref <= 0 || l.fileLength < 0) return false;
+  const int64_t start = int64_t(AddressOffset(address)) + extra;
+  const int64_t end = start + count;
+  return start >= 0 && end <= l.size && end <= l.fileLength;
+}
+
+inline int64_t SegmentBounds::Remaining(DataAddress address) const {
+  if (address < 0) return 0;
+  const int32_t s = AddressSegmentIndex(address);
+  if (s >= Count()) return 0;
+  const Limit& l = limits_[size_t(s)];
+  if (l.ref <= 0 || l.fileLength < 0) return 0;
+  const int64_t end = std::min<int64_t>(l.size, l.fileLength);
+  return std::max<int64_t>(end - int64_t(AddressOffset(address)), 0);
+}
+
+// A range inside the current window is inside the bounds too: the window
+// never holds more than the bounds allow.
+inline const uint8_t* SegmentBounds::View(DataAddress address, int32_t extra, int32_t count,
+                                          int16_t* err) {
+  const int32_t s = AddressSegmentIndex(address);
+  if (address >= 0 && count >= 0 && s < Count()) {
+    const Window* w = limits_[size_t(s)].window.get();
+    const int64_t offset = int64_t(AddressOffset(address)) + extra;
+    if (w != nullptr && offset >= w->start && offset + count <= w->start + w->length) {
+      *err = kNoErr;
+      return w->bytes.get() + (offset - w->start);
+    }
+  }
+  return ViewSlow(address, extra, count, err);
+}
 
 // Why the map could not be loaded.
 struct OccupancyLoadError {
