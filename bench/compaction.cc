@@ -19,9 +19,13 @@
 // ratios to cp and to the copy loop, the processor time of the compaction (all
 // of its threads, user and system) per live record, and its peak resident
 // memory (the process's peak is reset just before each run, so building the
-// database does not count).  Flags: --records=N (default 400000), --pairs=N,
-// then Google Benchmark's own.  The database is built before the timings (it
-// takes a while for a million records).
+// database does not count).  Each turn's figures are printed on a line of
+// their own beginning "turn".  Flags: --records=N (default 400000),
+// --pairs=N, --keep=FOLDER (the database is built there when it holds none,
+// else the one there is used, and it is left there: two builds then compact
+// the same file, as bench/compare_builds.sh runs them), then Google
+// Benchmark's own.  The database is built before the timings (it takes a
+// while for a million records).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -79,8 +83,10 @@ std::vector<double> gCpSeconds;
 std::vector<double> gCpCpuSeconds;
 std::vector<double> gCopySeconds;
 
+std::string gKeep;  // --keep: the folder kept between runs
+
 const std::string& Folder() {
-  static const std::string folder = MakeBenchFolder("qz_bench_cmp_");
+  static const std::string folder = gKeep.empty() ? MakeBenchFolder("qz_bench_cmp_") : gKeep;
   return folder;
 }
 
@@ -263,6 +269,14 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+void PrintTurn(const CompactMeasure& r, double cp, double cpCpu, double copy) {
+  std::printf(
+      "turn compact=%.4f cpu=%.4f cp=%.4f cpcpu=%.4f copy=%.4f live=%lld peakmb=%.1f "
+      "moremb=%.1f\n",
+      r.seconds, r.cpuSeconds, cp, cpCpu, copy, static_cast<long long>(r.live),
+      double(r.peakKb) / 1024, double(r.peakKb - r.beforeKb) / 1024);
+}
+
 // The compaction, cp and the copy loop in turn, gPairs times.
 void BM_Pairs(benchmark::State& state) {
   for (auto _ : state) {
@@ -287,6 +301,7 @@ void BM_Pairs(benchmark::State& state) {
         return;
       }
       gCopySeconds.push_back(Since(start));
+      PrintTurn(run, cp, cpu, gCopySeconds.back());
       std::error_code ec;
       std::filesystem::remove(PathAt("Copy.QzD"), ec);
     }
@@ -340,21 +355,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--pairs=N: a whole number from 1 to 1000\n");
     return 2;
   }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--keep=", 7) != 0) continue;
+    gKeep = argv[i] + 7;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    break;
+  }
   gRecords = int32_t(records);
   gPairs = int32_t(pairs);
   std::printf("build: %s; records: %d; pairs: %d\n", BenchBuildType(), gRecords, gPairs);
   BenchStartMaintenance();
   EngineStart();
   InstallMaintenanceServices();
-  if (!BuildDatabase()) {
+  std::error_code ec;
+  const bool kept = !gKeep.empty() && std::filesystem::exists(PathAt("Master.QzB"), ec) &&
+                    std::filesystem::exists(PathAt("Bench.QzD"), ec);
+  if (!gKeep.empty()) std::filesystem::create_directories(gKeep, ec);
+  if (!kept && !BuildDatabase()) {
     std::fprintf(stderr, "cannot build the database (error %d)\n", int(LastEngineError));
-    std::filesystem::remove_all(Folder());
+    if (gKeep.empty()) std::filesystem::remove_all(Folder());
     return 1;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintSummary();
-  std::filesystem::remove_all(Folder());
+  if (gKeep.empty()) std::filesystem::remove_all(Folder());
   return 0;
 }

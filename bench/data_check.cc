@@ -15,7 +15,8 @@
 // mark them.  The check must find the file sound (its summary item is
 // printed, 1 = no damage); the check-to-plain time ratio is printed at the
 // end, and the processor time (user and system) of the check and of cat per
-// megabyte of the data file, with their ratio.  Flags: --records=N (default 1000000), then Google
+// megabyte of the data file, with their ratio (and all of it on one line
+// beginning "turn").  Flags: --records=N (default 1000000), then Google
 // Benchmark's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -54,7 +55,7 @@ constexpr int32_t kBlock = kBenchBlockBytes;
 constexpr int32_t kChunkRecords = 1024;
 constexpr int32_t kAlphaLength = kBenchAlphaLength;
 std::vector<DataAddress> gChunks;  // the address of each chunk of records
-double gSeconds[2] = {};           // check, plain
+double gSeconds[3] = {};           // check, plain, cat
 double gCpuSeconds[2] = {};        // check, cat: processor time, user and system
 int16_t gSummary = 0;
 int64_t gPlainSum = 0;
@@ -166,11 +167,13 @@ void BM_Cat(benchmark::State& state) {
     pid_t pid = 0;
     int status = 0;
     rusage child{};
+    const auto start = std::chrono::steady_clock::now();
     if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0 ||
         wait4(pid, &status, 0, &child) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("cat failed");
       break;
     }
+    gSeconds[2] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gCpuSeconds[1] = Seconds(child.ru_utime, child.ru_stime);
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -212,6 +215,9 @@ int main(int argc, char** argv) {
         "processor time per MB of the %.1f MB data file: check %.3f ms, cat %.3f ms; "
         "check/cat %.2f\n",
         mb, gCpuSeconds[0] / mb * 1e3, gCpuSeconds[1] / mb * 1e3, gCpuSeconds[0] / gCpuSeconds[1]);
+    // The same on one line, for bench/compare_builds.sh.
+    std::printf("turn check=%.4f checkcpu=%.4f cat=%.4f catcpu=%.4f mb=%.1f\n", gSeconds[0],
+                gCpuSeconds[0], gSeconds[2], gCpuSeconds[1], mb);
   }
   CloseDataFile();
   std::filesystem::remove_all(Folder());
