@@ -1,5 +1,6 @@
 #include "maintenance/compact/old_segment_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -13,7 +14,8 @@ constexpr int64_t kFilePage = 4096;
 
 }  // namespace
 
-OldSegmentReader::OldSegmentReader(const CompactRun& run) {
+OldSegmentReader::OldSegmentReader(const CompactRun& run, size_t bufferBytes)
+    : bufferBytes_(std::max<size_t>(bufferBytes, size_t(kFilePage))) {
   segments_.resize(run.old.segments.size());
   for (size_t i = 0; i < segments_.size(); ++i) {
     const SegmentRecord& s = run.old.segments[i];
@@ -37,10 +39,10 @@ bool OldSegmentReader::Read(DataAddress address, int32_t extra, void* out, int32
   if (offset + count > r.size || offset > INT32_MAX) return false;
   if (count == 0) return true;
   size_t moved = 0;
-  if (size_t(count) > kBufferBytes / 2)
+  if (size_t(count) > bufferBytes_ / 2)
     return r.file->ReadAt(offset, out, size_t(count), &moved) == kNoErr && moved == size_t(count);
   if (offset < r.bufferStart || offset + count > r.bufferStart + int64_t(r.buffered)) {
-    r.buffer.resize(kBufferBytes);
+    r.buffer.resize(bufferBytes_);
     r.bufferStart = offset - offset % kFilePage;
     r.buffered = 0;
     if (r.file->ReadAt(r.bufferStart, r.buffer.data(), r.buffer.size(), &moved) != kNoErr)

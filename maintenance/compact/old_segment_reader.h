@@ -22,11 +22,9 @@ namespace compact_detail {
 
 class OldSegmentReader {
  public:
-  // A buffer of this many bytes a segment; reads of more than half of it go
+  // A buffer of bufferBytes a segment; reads of more than half of it go
   // straight to the file.
-  static constexpr size_t kBufferBytes = 256 * 1024;
-
-  explicit OldSegmentReader(const CompactRun& run);
+  OldSegmentReader(const CompactRun& run, size_t bufferBytes);
   // Reads count bytes at an old data address + extra; false when the segment
   // is not read, the range leaves the segment or fewer bytes came.
   bool Read(DataAddress address, int32_t extra, void* out, int32_t count);
@@ -41,6 +39,7 @@ class OldSegmentReader {
     int64_t bufferStart = 0;
     size_t buffered = 0;
   };
+  size_t bufferBytes_;
   std::vector<Segment> segments_;
 };
 
