@@ -26,13 +26,19 @@ resource 'CHR#' 14510 "Chart characters" {
 }
 
 # The module's texts.  Item 4 is the warning shown when the module shuts
-# down with chart areas that routines opened and never closed.
+# down with chart areas that routines opened and never closed; 5 the
+# report of a damaged document; 7 and 8 the questions before a chart's
+# data is reloaded and before its type changes.
 resource 'STR#' 14510 "Chart texts" purgeable {
   strings {
     "Chart"
     "Untitled chart"
     "Chart document"
     "Some chart areas made by methods were still open and have been closed."
+    "The chart document could not be read completely (error ^0)."
+    "Chart"
+    "Update the chart with the current data of its table?"
+    "Change the chart type?"
   }
 }
 
@@ -402,4 +408,123 @@ resource 'MENU' 14525 "Tools" {
     item "Oval"
     item "Polygon"
   }
+}
+
+# The display formats of values, dates and times, by number: 1 to 18
+# number formats, 19 to 24 the date formats 1 to 6, 25 to 29 the time
+# formats 1 to 5.  A format text equal to one of them selects it.
+resource 'STR#' 14511 "Chart display formats" purgeable {
+  strings {
+    "###,##0"
+    "###,##0.00"
+    "#,##0.00;(#,##0.00)"
+    "0"
+    "0.0"
+    "0.00"
+    "0.000"
+    "0%"
+    "0.0%"
+    "0.00%"
+    "0.00E+00"
+    "#,##0 $"
+    "#,##0.00 $"
+    "$ #,##0"
+    "$ #,##0.00"
+    "+0;-0;0"
+    "(#,##0)"
+    "##0.0#"
+    "Short date"
+    "Abbreviated date"
+    "Long date"
+    "Month day year"
+    "Abbreviated month day year"
+    "Internal date"
+    "Hours minutes seconds"
+    "Hours minutes"
+    "Hours minutes seconds, 12 hours"
+    "Hours minutes, 12 hours"
+    "Elapsed hours"
+  }
+}
+
+# The text shown for a value that cannot be formatted.
+resource 'STR ' 14501 "Chart default format text" {
+  pstring "*****"
+}
+
+# The fill patterns of the routines' pattern indexes (4 on) and of the
+# default series fills: greys from empty to solid, stripes, checks, dots
+# and weaves.  The second table holds the same patterns turned a quarter.
+resource 'PAT#' 14500 "Chart patterns" {
+  int16 33
+  hex "0000000000000000"
+  hex "8000000008000000"
+  hex "8800220088002200"
+  hex "8822882288228822"
+  hex "AA55AA55AA55AA55"
+  hex "77DD77DD77DD77DD"
+  hex "EEFFBBFFEEFFBBFF"
+  hex "FFFFFFFFFFFFFFFF"
+  hex "FF000000FF000000"
+  hex "8888888888888888"
+  hex "0102040810204080"
+  hex "8040201008040201"
+  hex "FF888888FF888888"
+  hex "8142241818244281"
+  hex "F0F0F0F00F0F0F0F"
+  hex "CCCC3333CCCC3333"
+  hex "FFFF0000FFFF0000"
+  hex "CCCCCCCCCCCCCCCC"
+  hex "03060C183060C081"
+  hex "C06030180C060381"
+  hex "10387CFE7C381000"
+  hex "0066660000666600"
+  hex "FF80808080808080"
+  hex "081C22C180010204"
+  hex "881422418800AA00"
+  hex "40A00000040A0000"
+  hex "8244394482010101"
+  hex "F87422478F172271"
+  hex "55A04040550A0404"
+  hex "2050888888880502"
+  hex "BF00BFBFB0B0B0B0"
+  hex "00FF000000FF0000"
+  hex "7777007777007777"
+}
+
+resource 'PAT#' 14501 "Chart patterns turned" {
+  int16 33
+  hex "0000000000000000"
+  hex "0100000010000000"
+  hex "1100440011004400"
+  hex "5500AA005500AA00"
+  hex "55AA55AA55AA55AA"
+  hex "AAFF55FFAAFF55FF"
+  hex "FFBBFFEEFFBBFFEE"
+  hex "FFFFFFFFFFFFFFFF"
+  hex "1111111111111111"
+  hex "FF000000FF000000"
+  hex "8040201008040201"
+  hex "0102040810204080"
+  hex "FF111111FF111111"
+  hex "8142241818244281"
+  hex "0F0F0F0FF0F0F0F0"
+  hex "3333CCCC3333CCCC"
+  hex "3333333333333333"
+  hex "FFFF0000FFFF0000"
+  hex "C06030180C060381"
+  hex "8103060C183060C0"
+  hex "081C3E7F3E1C0800"
+  hex "0066660000666600"
+  hex "FF01010101010101"
+  hex "1808040203824428"
+  hex "5108440251024408"
+  hex "0201020020102000"
+  hex "110A0404040A11E4"
+  hex "118BC7A3113A7CB8"
+  hex "021D021120D12011"
+  hex "3C0201023C408040"
+  hex "FD00FDFD0D0D0D0D"
+  hex "2222222222222222"
+  hex "00DBDBDB00DBDBDB"
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "chart/module/editor/ct_editor_state.h"
 #include "chart/module/entry/ct_globals.h"
 #include "platform/tbx_fixed.h"
 #include "platform/tbx_ports.h"
@@ -103,6 +104,7 @@ struct CtArea {
   uint8_t ownWindowTemporary;
   uint8_t busy;  // a routine runs in the area
   uint32_t hostInvalidRegion;
+  CtEditorState editor;
 };
 
 static_assert(std::is_trivially_copyable_v<CtArea>);

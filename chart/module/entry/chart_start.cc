@@ -1,5 +1,7 @@
 #include "chart/module/entry/chart_start.h"
 
+#include "chart/module/document/ct_selection.h"
+#include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/entry/ct_main.h"
 #include "chart/module/host/ct_call_host.h"
 #include "commands/builtin/command_neighbours.h"
@@ -24,6 +26,7 @@ TbxHandle ChartModuleDataSlot() { return gDataSlot; }
 
 void InstallChartModule() {
   CtSetHostEntry(&PluginCallback);
+  CtInstallEditorStateServices();
   CommandChartServices services;
   services.ct_main = &ChartCommandEntry;
   SetCommandChartServices(services);
@@ -35,5 +38,6 @@ void RemoveChartModule() {
     CtMain(-2, nullptr, &gDataSlot, &ignored);
   }
   SetCommandChartServices(CommandChartServices{});
+  CtInstallEditorServices(CtEditorServices{});
   CtSetHostEntry(nullptr);
 }
