@@ -19,7 +19,8 @@ int32_t DateToDayNumber(CtArea* /*area*/, int16_t day, int16_t month, int16_t ye
   return n + day;
 }
 
-void DayNumberToDate(CtArea* /*area*/, int32_t dayNumber, int16_t* day, int16_t* month, int16_t* year) {
+void DayNumberToDate(CtArea* /*area*/, int32_t dayNumber, int16_t* day, int16_t* month,
+                     int16_t* year) {
   if (dayNumber <= 0) {
     *day = 1;
     *month = 1;

@@ -34,7 +34,10 @@ void StoreValue(CtArea* area, TbxHandle array, int32_t index, CtTypedValue* v) {
       break;
     }
     case kCtReal:
-      CtStore(e, 0, v->type == kCtReal ? v->real : v->type == kCtInteger ? double(v->integer) : double(v->longValue));
+      CtStore(e, 0,
+              v->type == kCtReal      ? v->real
+              : v->type == kCtInteger ? double(v->integer)
+                                      : double(v->longValue));
       break;
     case kCtTextType:
       // The array owns the text from now on.
@@ -42,21 +45,14 @@ void StoreValue(CtArea* area, TbxHandle array, int32_t index, CtTypedValue* v) {
       CtStore(e, 2, v->handle);
       v->handle = {};
       break;
-    case kCtDate:
-      std::memcpy(e, v->date, 6);
-      break;
-    case kCtBoolean:
-      e[0] = v->boolean;
-      break;
-    case kCtInteger:
-      CtStore<int16_t>(e, 0, v->integer);
-      break;
+    case kCtDate: std::memcpy(e, v->date, 6); break;
+    case kCtBoolean: e[0] = v->boolean; break;
+    case kCtInteger: CtStore<int16_t>(e, 0, v->integer); break;
     case kCtLong:
     case kCtTime:
       CtStore<int32_t>(e, 0, v->type == kCtInteger ? int32_t(v->integer) : v->longValue);
       break;
-    default:
-      break;
+    default: break;
   }
   (void)area;
 }
@@ -71,7 +67,8 @@ int16_t NewFieldArray(CtArea* area, int16_t table, int16_t field, int32_t n, Tbx
 // The text of a formula or expression entry.
 std::vector<char> SourceText(TbxHandle data) {
   const auto* bytes = static_cast<const char*>(CtHandleData(data));
-  return bytes != nullptr ? std::vector<char>(bytes, bytes + CtHandleSize(data)) : std::vector<char>{};
+  return bytes != nullptr ? std::vector<char>(bytes, bytes + CtHandleSize(data))
+                          : std::vector<char>{};
 }
 
 int16_t Evaluate(TbxHandle data, CtTypedValue* out) {
@@ -109,7 +106,8 @@ struct Span {
 };
 
 // Every row's cells; false when the rows disagree with the first one.
-bool SplitCells(const uint8_t* text, int32_t length, std::vector<Span>* cells, int32_t* columns, int32_t* rows) {
+bool SplitCells(const uint8_t* text, int32_t length, std::vector<Span>* cells, int32_t* columns,
+                int32_t* rows) {
   cells->clear();
   *columns = 0;
   *rows = 0;
@@ -145,7 +143,9 @@ bool SplitCells(const uint8_t* text, int32_t length, std::vector<Span>* cells, i
 }
 
 bool ParseNumber(const uint8_t* s, int32_t n, double* out, bool* hasPoint) {
-  const uint8_t point = gCtGlobals != nullptr && gCtGlobals->decimalPoint != 0 ? uint8_t(gCtGlobals->decimalPoint) : '.';
+  const uint8_t point = gCtGlobals != nullptr && gCtGlobals->decimalPoint != 0
+                            ? uint8_t(gCtGlobals->decimalPoint)
+                            : '.';
   int32_t i = 0;
   while (i < n && s[i] == ' ') ++i;
   while (n > i && s[n - 1] == ' ') --n;
@@ -179,13 +179,15 @@ struct Inferred {
   int32_t longest = 0;
 };
 
-Inferred InferType(const uint8_t* text, const std::vector<Span>& cells, int32_t columns, int32_t column,
-                   int32_t firstRow, int32_t lastRow, int32_t firstColumn, bool byRow) {
+Inferred InferType(const uint8_t* text, const std::vector<Span>& cells, int32_t columns,
+                   int32_t column, int32_t firstRow, int32_t lastRow, int32_t firstColumn,
+                   bool byRow) {
   Inferred r;
   bool sawDate = false, sawNumber = false;
   const int32_t count = byRow ? columns : lastRow;
   for (int32_t k = byRow ? firstColumn : firstRow; k < count; ++k) {
-    const Span s = byRow ? cells[size_t(firstRow * columns + k)] : cells[size_t(k * columns + column)];
+    const Span s =
+        byRow ? cells[size_t(firstRow * columns + k)] : cells[size_t(k * columns + column)];
     r.longest = std::max(r.longest, std::min<int32_t>(s.length, 255));
     if (r.type == kCtAlpha) continue;
     CtParsedCell cell;
@@ -218,7 +220,9 @@ void StoreCell(const CtParsedCell& cell, TbxHandle array, int32_t index) {
   if (e == nullptr || cell.type < 0) return;
   const int16_t type = CtArrayType(array);
   const bool numeric = cell.type == kCtReal || cell.type == kCtInteger || cell.type == kCtLong;
-  const double real = cell.type == kCtReal ? cell.real : cell.type == kCtInteger ? cell.integer : cell.longValue;
+  const double real = cell.type == kCtReal      ? cell.real
+                      : cell.type == kCtInteger ? cell.integer
+                                                : cell.longValue;
   switch (type) {
     case kCtAlpha: {
       const uint8_t n = uint8_t(std::min<int32_t>(cell.text[0], CtArrayElementSize(array) - 1));
@@ -236,18 +240,21 @@ void StoreCell(const CtParsedCell& cell, TbxHandle array, int32_t index) {
       if (numeric) CtStore<int16_t>(e, 0, int16_t(std::clamp(std::trunc(real), -32768.0, 32767.0)));
       break;
     case kCtLong:
-      if (numeric) CtStore<int32_t>(e, 0, int32_t(std::clamp(std::trunc(real), -2147483648.0, 2147483647.0)));
+      if (numeric)
+        CtStore<int32_t>(e, 0, int32_t(std::clamp(std::trunc(real), -2147483648.0, 2147483647.0)));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-bool IsSeriesType(int16_t t) { return t == kCtReal || t == kCtDate || t == kCtInteger || t == kCtLong; }
+bool IsSeriesType(int16_t t) {
+  return t == kCtReal || t == kCtDate || t == kCtInteger || t == kCtLong;
+}
 
 // An array of a column's (or row 1's) cells.
-int16_t FillArray(CtArea* area, const uint8_t* text, const std::vector<Span>& cells, int32_t columns,
-                  int32_t rows, int32_t column, bool byRow, bool seriesOnly, TbxHandle* out) {
+int16_t FillArray(CtArea* area, const uint8_t* text, const std::vector<Span>& cells,
+                  int32_t columns, int32_t rows, int32_t column, bool byRow, bool seriesOnly,
+                  TbxHandle* out) {
   const Inferred inferred = InferType(text, cells, columns, column, byRow ? 0 : 1, rows, 1, byRow);
   int16_t type = inferred.type < 0 ? int16_t(kCtInteger) : inferred.type;
   if (seriesOnly && !IsSeriesType(type)) return kCtErrSeriesText;
@@ -281,8 +288,9 @@ bool CtCategoryFieldAllowed(int16_t type) {
 
 // ---- Host tables -------------------------------------------------------------------
 
-int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryField, TbxHandle sources,
-                                TbxHandle keep, TbxHandle* categories, TbxHandle* names) {
+int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryField,
+                                TbxHandle sources, TbxHandle keep, TbxHandle* categories,
+                                TbxHandle* names) {
   *categories = {};
   *names = {};
   int32_t n = 0;
@@ -317,7 +325,8 @@ int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryFie
         const CtSeriesEntry s = CtSeriesAt(sources, i);
         if (s.source < 1 && keep) continue;
         CtTypedValue x{};
-        const int16_t r = s.source >= 1 ? CtHostGetFieldValue(table, s.source, &x) : Evaluate(s.data, &x);
+        const int16_t r =
+            s.source >= 1 ? CtHostGetFieldValue(table, s.source, &x) : Evaluate(s.data, &x);
         if (r != 0) return r;
         StoreValue(area, s.values, j, &x);
         CtDisposeHandle(x.handle);
@@ -333,7 +342,8 @@ int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryFie
   return e;
 }
 
-int16_t CtThreeFieldsOfTable(CtArea* area, int16_t table, int16_t f1, int16_t f2, int16_t f3, TbxHandle out[3]) {
+int16_t CtThreeFieldsOfTable(CtArea* area, int16_t table, int16_t f1, int16_t f2, int16_t f3,
+                             TbxHandle out[3]) {
   out[0] = out[1] = out[2] = {};
   int32_t n = 0;
   if (const int16_t e = CtHostRecordsInSelection(table, &n); e != 0) return e;
@@ -360,7 +370,8 @@ int16_t CtSeriesNamesFromSources(CtArea* area, int16_t table, TbxHandle sources,
   const int32_t n = CtSeriesCount(sources);
   int32_t longest = 31;
   for (int32_t i = 0; i < n; ++i)
-    if (CtSeriesAt(sources, i).source < 1) longest = std::max(longest, CtHandleSize(CtSeriesAt(sources, i).data));
+    if (CtSeriesAt(sources, i).source < 1)
+      longest = std::max(longest, CtHandleSize(CtSeriesAt(sources, i).data));
   const int16_t max = int16_t(std::min<int32_t>(longest + 1, 255));
   if (const int16_t e = CtNewArray(area, max, kCtAlpha, n, out); e != 0) return e;
   const bool visible = CtHostHasVirtualStructure();
@@ -424,7 +435,8 @@ int16_t CtNewChartFromData(CtArea* area, int8_t type, int16_t option, uint8_t fl
   bounds = {int16_t(bounds.top + 10), int16_t(bounds.left + 10), int16_t(bounds.bottom - 10),
             int16_t(bounds.right - 10)};
   if (bounds.bottom <= bounds.top || bounds.right <= bounds.left) bounds = {};
-  if (const int16_t e = CtNewChartRecord(area, type, uint8_t(option), bounds, args, series, categories, names, chart);
+  if (const int16_t e = CtNewChartRecord(area, type, uint8_t(option), bounds, args, series,
+                                         categories, names, chart);
       e != 0)
     return e;
   CtChartRec* c = CtChartOf(*chart);
@@ -469,15 +481,15 @@ bool CtTextShape(const uint8_t* text, int32_t length, int32_t* columns, int32_t*
   return SplitCells(text, length, &cells, columns, rows);
 }
 
-int16_t CtImportTextAsChartData(CtArea* area, TbxHandle textHandle, TbxHandle* series, TbxHandle* categories,
-                                TbxHandle* names) {
+int16_t CtImportTextAsChartData(CtArea* area, TbxHandle textHandle, TbxHandle* series,
+                                TbxHandle* categories, TbxHandle* names) {
   *series = *categories = *names = {};
   const auto* text = static_cast<const uint8_t*>(CtHandleData(textHandle));
   const int32_t length = text != nullptr ? TrimmedLength(text, CtHandleSize(textHandle)) : 0;
   std::vector<Span> cells;
   int32_t columns = 0, rows = 0;
-  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 || columns > kMaxShape ||
-      rows > kMaxShape)
+  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 ||
+      columns > kMaxShape || rows > kMaxShape)
     return kCtErrNotATable;
   int16_t e = CtNewSeriesList(columns - 1, series);
   for (int32_t c = 1; e == 0 && c < columns; ++c) {
@@ -502,8 +514,8 @@ int16_t CtImportThreeTextColumns(CtArea* area, TbxHandle textHandle, int32_t key
   const int32_t length = text != nullptr ? TrimmedLength(text, CtHandleSize(textHandle)) : 0;
   std::vector<Span> cells;
   int32_t columns = 0, rows = 0;
-  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 || columns > kMaxShape ||
-      rows > kMaxShape)
+  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 ||
+      columns > kMaxShape || rows > kMaxShape)
     return kCtErrNotATable;
   const int32_t wanted[3] = {key1, key2, valueColumn};
   int16_t e = 0;
@@ -554,7 +566,9 @@ bool CtListHasPublishedContent(CtArea* area, TbxHandle list) {
   for (int32_t i = CtListCount(list) - 1; i >= 0; --i) {
     const TbxHandle o = CtListAt(list, i);
     const uint8_t kind = CtObjectKindOf(o);
-    if (kind == kCtGroup && CtListHasPublishedContent(area, CtObjectHandleField(o, kCtGroupMembers))) return true;
+    if (kind == kCtGroup &&
+        CtListHasPublishedContent(area, CtObjectHandleField(o, kCtGroupMembers)))
+      return true;
     if (kind == kCtText && CtObjectHandleField(o, kCtTextAttachments)) return true;
   }
   return false;

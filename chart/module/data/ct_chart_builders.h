@@ -31,8 +31,9 @@ bool CtCategoryFieldAllowed(int16_t type);
 // over the table's selection.  With keep (the chart's current series
 // list), formulas and expressions are not evaluated: each keeps the values
 // of the same entry of keep.
-int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryField, TbxHandle sources,
-                                TbxHandle keep, TbxHandle* categories, TbxHandle* names);
+int16_t CtSeriesFromTableFields(CtArea* area, int16_t table, int16_t categoryField,
+                                TbxHandle sources, TbxHandle keep, TbxHandle* categories,
+                                TbxHandle* names);
 int16_t CtThreeFieldsOfTable(CtArea* area, int16_t table, int16_t f1, int16_t f2, int16_t f3,
                              TbxHandle out[3]);
 int16_t CtSeriesNamesFromSources(CtArea* area, int16_t table, TbxHandle sources, TbxHandle* out);
@@ -58,8 +59,8 @@ void CtParseCell(const uint8_t* cell, int32_t length, CtParsedCell* out);
 // Columns and rows of tab-separated text (rows end with CR, CR LF counting
 // as one); false when the rows disagree.
 bool CtTextShape(const uint8_t* text, int32_t length, int32_t* columns, int32_t* rows);
-int16_t CtImportTextAsChartData(CtArea* area, TbxHandle text, TbxHandle* series, TbxHandle* categories,
-                                TbxHandle* names);
+int16_t CtImportTextAsChartData(CtArea* area, TbxHandle text, TbxHandle* series,
+                                TbxHandle* categories, TbxHandle* names);
 // Columns are 1-based; out[0], out[1] the keys, out[2] the values.
 int16_t CtImportThreeTextColumns(CtArea* area, TbxHandle text, int32_t key1, int32_t key2,
                                  int32_t valueColumn, TbxHandle out[3]);

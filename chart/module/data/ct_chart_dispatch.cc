@@ -262,7 +262,8 @@ int16_t CtSendSetValueLabels(CtArea* area, int16_t pos, int16_t content, int16_t
   return CtCallChartProc(area, kCtMsgSetValueLabels, Addr(&block), nullptr, chart);
 }
 
-int16_t CtSendGetLineStyle(CtArea* area, int16_t code, int32_t item, CtLineStyle* out, TbxHandle chart) {
+int16_t CtSendGetLineStyle(CtArea* area, int16_t code, int32_t item, CtLineStyle* out,
+                           TbxHandle chart) {
   CtGetLineBlock block{};
   block.code = code;
   block.item = item;
@@ -297,7 +298,8 @@ int32_t CtSendSetLineStyle(CtArea* area, int16_t flags, const CtLineStyle& style
   return SetLine(area, flags, style, false, code, item, chart);
 }
 
-int32_t CtSendSetLineStyleSel(CtArea* area, int16_t flags, const CtLineStyle& style, TbxHandle chart) {
+int32_t CtSendSetLineStyleSel(CtArea* area, int16_t flags, const CtLineStyle& style,
+                              TbxHandle chart) {
   return SetLine(area, flags, style, true, 0, 0, chart);
 }
 

@@ -151,10 +151,12 @@ int16_t CtSendSetValueLabels(CtArea* area, int16_t pos, int16_t content, int16_t
                              TbxConstPString text, TbxHandle chart);
 // Style requests for a part (code, external item) or for the selected
 // part; the setters answer the change flags the proc applied.
-int16_t CtSendGetLineStyle(CtArea* area, int16_t code, int32_t item, CtLineStyle* out, TbxHandle chart);
+int16_t CtSendGetLineStyle(CtArea* area, int16_t code, int32_t item, CtLineStyle* out,
+                           TbxHandle chart);
 int32_t CtSendSetLineStyle(CtArea* area, int16_t flags, const CtLineStyle& style, int16_t code,
                            int32_t item, TbxHandle chart);
-int32_t CtSendSetLineStyleSel(CtArea* area, int16_t flags, const CtLineStyle& style, TbxHandle chart);
+int32_t CtSendSetLineStyleSel(CtArea* area, int16_t flags, const CtLineStyle& style,
+                              TbxHandle chart);
 int16_t CtSendGetFill(CtArea* area, int16_t code, int32_t item, CtFillStyle* out, TbxHandle chart);
 int32_t CtSendSetFill(CtArea* area, int16_t flags, const CtFillStyle& style, int16_t code,
                       int32_t item, TbxHandle chart);

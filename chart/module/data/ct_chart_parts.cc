@@ -58,20 +58,14 @@ CtLineStyle* FindLine(TbxHandle chart, int16_t kind, int16_t index) {
   CtChartRec* c = CtChartOf(chart);
   if (c == nullptr || index < 0) return nullptr;
   switch (kind) {
-    case kCtPartPlot:
-      return CtFlatOf(chart) != nullptr ? &CtFlatOf(chart)->plotLine : nullptr;
-    case kCtPartLegend:
-      return &c->legend.frame;
-    case kCtPartAxis:
-      return AxisLine(chart, index);
-    case kCtPartMajorGrid:
-      return GridLine(chart, index, 1);
-    case kCtPartMinorGrid:
-      return GridLine(chart, index, 0);
+    case kCtPartPlot: return CtFlatOf(chart) != nullptr ? &CtFlatOf(chart)->plotLine : nullptr;
+    case kCtPartLegend: return &c->legend.frame;
+    case kCtPartAxis: return AxisLine(chart, index);
+    case kCtPartMajorGrid: return GridLine(chart, index, 1);
+    case kCtPartMinorGrid: return GridLine(chart, index, 0);
     case kCtPartSeries:
       return reinterpret_cast<CtLineStyle*>(CtStyleTableEntry(c->seriesLines, 16, index));
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -79,18 +73,15 @@ CtFillStyle* FindFill(TbxHandle chart, int16_t kind, int16_t index) {
   CtChartRec* c = CtChartOf(chart);
   if (c == nullptr || index < 0) return nullptr;
   switch (kind) {
-    case kCtPartPlot:
-      return CtFlatOf(chart) != nullptr ? &CtFlatOf(chart)->plotFill : nullptr;
-    case kCtPartLegend:
-      return &c->legend.background;
+    case kCtPartPlot: return CtFlatOf(chart) != nullptr ? &CtFlatOf(chart)->plotFill : nullptr;
+    case kCtPartLegend: return &c->legend.background;
     case kCtPartSeries:
       return reinterpret_cast<CtFillStyle*>(CtStyleTableEntry(c->seriesFills, 14, index));
     case kCtPartValueLabels:
       if (CtFlatTail* t = CtFlatOf(chart))
         return reinterpret_cast<CtFillStyle*>(CtStyleTableEntry(t->labelFills, 14, index));
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -98,8 +89,7 @@ CtTextStyle* FindText(TbxHandle chart, int16_t kind, int16_t index) {
   CtChartRec* c = CtChartOf(chart);
   if (c == nullptr || index < 0) return nullptr;
   switch (kind) {
-    case kCtPartLegend:
-      return &c->legend.text;
+    case kCtPartLegend: return &c->legend.text;
     case kCtPartAxisLabels:
       return LabelBlock(chart, index) != nullptr ? &LabelBlock(chart, index)->text : nullptr;
     case kCtPartAxisTitle:
@@ -108,8 +98,7 @@ CtTextStyle* FindText(TbxHandle chart, int16_t kind, int16_t index) {
       if (CtFlatTail* t = CtFlatOf(chart))
         return reinterpret_cast<CtTextStyle*>(CtStyleTableEntry(t->labelTexts, 10, index));
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -159,9 +148,11 @@ int16_t FrameAllowance(const CtLineStyle& line) {
 
 void LegendMargins(const CtLegendRec& legend, int16_t* w, int16_t* h) {
   const int16_t a = FrameAllowance(legend.frame);
-  *w = legend.positionKind == 1 || legend.positionKind == 3 ? int16_t(a + Width(legend.rect) + 5) : int16_t(0);
-  *h = legend.positionDetail == 1 || legend.positionDetail == 5 ? int16_t(a + Height(legend.rect) + 5)
-                                                                : int16_t(0);
+  *w = legend.positionKind == 1 || legend.positionKind == 3 ? int16_t(a + Width(legend.rect) + 5)
+                                                            : int16_t(0);
+  *h = legend.positionDetail == 1 || legend.positionDetail == 5
+           ? int16_t(a + Height(legend.rect) + 5)
+           : int16_t(0);
 }
 
 // Extends the extent to a label or title block by its side.
@@ -226,7 +217,8 @@ double ValueAt(CtArea* area, TbxHandle chart, int16_t category, int16_t series, 
 double CategorySum(CtArea* area, TbxHandle chart, int16_t category) {
   double sum = 0;
   const int32_t n = CtSeriesCount(CtChartOf(chart)->seriesValues);
-  for (int32_t s = 1; s <= n; ++s) sum += std::fabs(ValueAt(area, chart, category, int16_t(s), false));
+  for (int32_t s = 1; s <= n; ++s)
+    sum += std::fabs(ValueAt(area, chart, category, int16_t(s), false));
   return sum;
 }
 
@@ -245,29 +237,19 @@ void FormatElement(TbxHandle array, int32_t index, const CtFormatRef& format, Tb
   CtTypedValue v{};
   v.type = CtArrayType(array);
   switch (v.type) {
-    case kCtAlpha:
-      std::memcpy(v.string, e, size_t(e[0]) + 1);
-      break;
-    case kCtReal:
-      v.real = CtLoad<double>(e, 0);
-      break;
-    case kCtDate:
-      std::memcpy(v.date, e, 6);
-      break;
-    case kCtInteger:
-      v.integer = CtLoad<int16_t>(e, 0);
-      break;
+    case kCtAlpha: std::memcpy(v.string, e, size_t(e[0]) + 1); break;
+    case kCtReal: v.real = CtLoad<double>(e, 0); break;
+    case kCtDate: std::memcpy(v.date, e, 6); break;
+    case kCtInteger: v.integer = CtLoad<int16_t>(e, 0); break;
     case kCtLong:
-    case kCtTime:
-      v.longValue = CtLoad<int32_t>(e, 0);
-      break;
-    default:
-      return;
+    case kCtTime: v.longValue = CtLoad<int32_t>(e, 0); break;
+    default: return;
   }
   uint8_t text[256] = {0};
   CtHandleToPString(format.text, text);
   TbxHandle formatted{};
-  if (CtFormatValue(&v, format.dateFormat, format.timeFormat, text[0] != 0 ? text : nullptr, &formatted) == 0) {
+  if (CtFormatValue(&v, format.dateFormat, format.timeFormat, text[0] != 0 ? text : nullptr,
+                    &formatted) == 0) {
     CtHandleToPString(formatted, out);
     CtDisposeHandle(formatted);
   }
@@ -310,10 +292,14 @@ void CtPartKindToCode(int16_t kind, int16_t index, int16_t* code, int32_t* item)
 
 uint32_t CtPartAttrMask2D(int16_t kind) {
   switch (kind) {
-    case 1: case 8: return 0x02F6DBE0;
+    case 1:
+    case 8: return 0x02F6DBE0;
     case 2: return 0x02F6DBEF;
-    case 3: case 6: case 7: return 0x02F6DB80;
-    case 4: case 5: return 0x02F6D80F;
+    case 3:
+    case 6:
+    case 7: return 0x02F6DB80;
+    case 4:
+    case 5: return 0x02F6D80F;
     case 9: return 0x02F6D86F;
     default: return 0x02F6D800;
   }
@@ -321,10 +307,14 @@ uint32_t CtPartAttrMask2D(int16_t kind) {
 
 uint32_t CtPartAttrMask3D(int16_t kind) {
   switch (kind) {
-    case 1: case 8: return 0x02BFFBE0;
+    case 1:
+    case 8: return 0x02BFFBE0;
     case 2: return 0x02BFFBEF;
-    case 3: case 6: case 7: return 0x02BFFB80;
-    case 4: case 5: return 0x02BFF80F;
+    case 3:
+    case 6:
+    case 7: return 0x02BFFB80;
+    case 4:
+    case 5: return 0x02BFF80F;
     default: return 0x02BFF800;
   }
 }
@@ -380,7 +370,8 @@ void CtUnpackTextStyle(CtArea* /*area*/, const CtTextStyle& style, CtUnpackedTex
 
 // ---- Part styles ----------------------------------------------------------------
 
-bool CtGetPartLineStyle(CtArea* /*area*/, int16_t kind, int16_t index, CtLineStyle* out, TbxHandle chart) {
+bool CtGetPartLineStyle(CtArea* /*area*/, int16_t kind, int16_t index, CtLineStyle* out,
+                        TbxHandle chart) {
   const CtLineStyle* s = FindLine(chart, kind, index);
   if (s == nullptr) return false;
   *out = *s;
@@ -397,7 +388,8 @@ int16_t CtSetPartLineStyle(CtArea* /*area*/, int16_t kind, int16_t index, int16_
   return flags;
 }
 
-bool CtGetPartFill(CtArea* /*area*/, int16_t kind, int16_t index, CtFillStyle* out, TbxHandle chart) {
+bool CtGetPartFill(CtArea* /*area*/, int16_t kind, int16_t index, CtFillStyle* out,
+                   TbxHandle chart) {
   const CtFillStyle* s = FindFill(chart, kind, index);
   if (s == nullptr) return false;
   *out = *s;
@@ -441,11 +433,13 @@ bool CtUndoPartChange(CtArea* area, TbxHandle chart) {
     case kCtUndoFill: {
       const auto saved = CtLoad<CtFillStyle>(c->undoValue, 0);
       // The whole saved style comes back; the flags say which parts.
-      return CtSetPartFill(area, kind, index, int16_t(flags & 1 ? flags : flags | 1), saved, chart) != 0;
+      return CtSetPartFill(area, kind, index, int16_t(flags & 1 ? flags : flags | 1), saved,
+                           chart) != 0;
     }
     case kCtUndoLine: {
       const auto saved = CtLoad<CtLineStyle>(c->undoValue, 0);
-      return CtSetPartLineStyle(area, kind, index, int16_t(flags & 1 ? flags : flags | 1), saved, chart) != 0;
+      return CtSetPartLineStyle(area, kind, index, int16_t(flags & 1 ? flags : flags | 1), saved,
+                                chart) != 0;
     }
     case kCtUndoText: {
       CtUnpackedTextStyle saved{};
@@ -467,8 +461,7 @@ bool CtUndoPartChange(CtArea* area, TbxHandle chart) {
       c->needsLayout = 1;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -496,9 +489,11 @@ int16_t CtSetChartData(CtArea* area, int32_t minimum, const CtSetDataBlock& data
   CtChartRec* c = CtChartOf(chart);
   if (c == nullptr) return -50;
   if (CtArrayCount(data.categories) < minimum) return kErrTooFewCategories;
-  CtDisposeArrayList(area, &c->seriesValues);
-  CtDisposeArray(area, &c->categories);
-  CtDisposeArray(area, &c->seriesNames);
+  TbxHandle series = c->seriesValues, categories = c->categories, names = c->seriesNames;
+  CtDisposeArrayList(area, &series);
+  CtDisposeArray(area, &categories);
+  CtDisposeArray(area, &names);
+  c = CtChartOf(chart);
   c->seriesValues = data.series;
   c->categories = data.categories;
   c->seriesNames = data.names;
@@ -567,9 +562,7 @@ void CtDrawPartHandles(CtArea* area, bool horizontal, TbxHandle chart) {
   if (c == nullptr) return;
   const int16_t i = c->selItem;
   switch (c->selKind) {
-    case kCtPartPlot:
-      CtDrawRectHandles(area, c->plotRect);
-      break;
+    case kCtPartPlot: CtDrawRectHandles(area, c->plotRect); break;
     case kCtPartLegend: {
       TbxRect r = c->legend.rect;  // relative to the plot's top-left
       r = {int16_t(r.top + c->plotRect.top), int16_t(r.left + c->plotRect.left),
@@ -578,8 +571,10 @@ void CtDrawPartHandles(CtArea* area, bool horizontal, TbxHandle chart) {
       break;
     }
     case kCtPartAxis:
-      if (CtFlatTail* t = CtFlatOf(chart); t != nullptr && i <= 1) CtDrawAxisHandles(area, t->axes[i].rect);
-      if (Ct3DTail* t = Ct3DOf(chart); t != nullptr && i <= 2) CtDrawAxisHandles(area, t->axes[i].rect);
+      if (CtFlatTail* t = CtFlatOf(chart); t != nullptr && i <= 1)
+        CtDrawAxisHandles(area, t->axes[i].rect);
+      if (Ct3DTail* t = Ct3DOf(chart); t != nullptr && i <= 2)
+        CtDrawAxisHandles(area, t->axes[i].rect);
       break;
     case kCtPartAxisLabels:
       if (const CtLabelBlock* b = LabelBlock(chart, i)) CtDrawRectHandles(area, b->rect);
@@ -598,13 +593,15 @@ void CtDrawPartHandles(CtArea* area, bool horizontal, TbxHandle chart) {
 
 bool CtHitTestRectPairA(TbxPoint p, TbxHandle chart, int16_t* index) {
   for (int16_t i = 0; i < 2; ++i)
-    if (const CtLabelBlock* b = LabelBlock(chart, i); b != nullptr && Contains(b->rect, p)) return *index = i, true;
+    if (const CtLabelBlock* b = LabelBlock(chart, i); b != nullptr && Contains(b->rect, p))
+      return *index = i, true;
   return false;
 }
 
 bool CtHitTestRectPairB(TbxPoint p, TbxHandle chart, int16_t* index) {
   for (int16_t i = 0; i < 2; ++i)
-    if (const CtTitleRec* t = Title(chart, i); t != nullptr && Contains(t->block.rect, p)) return *index = i, true;
+    if (const CtTitleRec* t = Title(chart, i); t != nullptr && Contains(t->block.rect, p))
+      return *index = i, true;
   return false;
 }
 
@@ -655,9 +652,11 @@ void CtDataPointLabel(CtArea* area, TbxHandle chart, const CtTipSettings& settin
     }
     if (settings.display == 1 || settings.display == 2) {
       const bool pie = c->chartType == kCtPieChart;
-      const double value = pie ? CategorySum(area, chart, point.category)
-                               : ValueAt(area, chart, point.category, point.series, c->valueScale == 1);
-      const double total = pie ? TotalOfValues(area, chart) : CategorySum(area, chart, point.category);
+      const double value =
+          pie ? CategorySum(area, chart, point.category)
+              : ValueAt(area, chart, point.category, point.series, c->valueScale == 1);
+      const double total =
+          pie ? TotalOfValues(area, chart) : CategorySum(area, chart, point.category);
       AppendPercent(value, total, settings.display == 2, out);
     }
   }
@@ -684,8 +683,11 @@ int16_t CtParseFormat(CtArea* /*area*/, TbxConstPString text, CtFormatRef* forma
     if (i >= 25 && i <= 29) format->timeFormat = uint8_t(i - 24);
   }
   static const uint8_t kEmpty[1] = {0};
-  CtSetHandlePString(text != nullptr ? text : kEmpty, &format->text);
-  return (text != nullptr && text[0] != 0 && !format->text) ? TbxMemoryError() : int16_t(0);
+  // The handle sits unaligned in the packed record: set it through a copy.
+  TbxHandle h = format->text;
+  CtSetHandlePString(text != nullptr ? text : kEmpty, &h);
+  format->text = h;
+  return (text != nullptr && text[0] != 0 && !h) ? TbxMemoryError() : int16_t(0);
 }
 
 void CtTipSettingsBeforeWrite(CtTipSettings* tips) {
@@ -766,8 +768,8 @@ void CtBuildDefaultFills(CtArea* area, int32_t count, const uint8_t (*patterns)[
                          const uint32_t* colorTable) {
   const int32_t n = colorTable != nullptr ? count - 1 : count;
   TbxHandle& table = area->editor.defaultFills;
-  if (n < 0 || (!table && !(table = CtNewHandleLocked(2))) || CtResizeHandleZeroed(table, 2 + 14 * n) != 0 ||
-      CtHandleSize(table) != 2 + 14 * n) {
+  if (n < 0 || (!table && !(table = CtNewHandleLocked(2))) ||
+      CtResizeHandleZeroed(table, 2 + 14 * n) != 0 || CtHandleSize(table) != 2 + 14 * n) {
     std::fputs("*** bad default fills\n", stderr);  // a developer's message
     return;
   }

@@ -43,7 +43,8 @@ int16_t CtApplyFill(int16_t flags, const CtFillStyle& from, CtFillStyle* to);
 int16_t CtApplyTextStyle(int16_t flags, const CtUnpackedTextStyle& from, CtTextStyle* to);
 void CtUnpackTextStyle(CtArea* area, const CtTextStyle& style, CtUnpackedTextStyle* out);
 
-bool CtGetPartLineStyle(CtArea* area, int16_t kind, int16_t index, CtLineStyle* out, TbxHandle chart);
+bool CtGetPartLineStyle(CtArea* area, int16_t kind, int16_t index, CtLineStyle* out,
+                        TbxHandle chart);
 int16_t CtSetPartLineStyle(CtArea* area, int16_t kind, int16_t index, int16_t flags,
                            const CtLineStyle& style, TbxHandle chart);
 bool CtGetPartFill(CtArea* area, int16_t kind, int16_t index, CtFillStyle* out, TbxHandle chart);

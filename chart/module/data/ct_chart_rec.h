@@ -42,10 +42,10 @@ struct CtTipFormatSlot {
 };
 
 struct CtTipSettings {
-  uint8_t content;   // bit 0 category, bit 1 series, bit 2 value
-  uint8_t shown;     // in the tool strip
-  uint8_t mode;      // 1..2, else 0
-  uint8_t display;   // 0 value, 1 percentage only, 2 both
+  uint8_t content;           // bit 0 category, bit 1 series, bit 2 value
+  uint8_t shown;             // in the tool strip
+  uint8_t mode;              // 1..2, else 0
+  uint8_t display;           // 0 value, 1 percentage only, 2 both
   CtTipFormatSlot slots[2];  // values; x values of XY charts
   uint8_t name[16];          // at most 15 characters
 };
@@ -138,7 +138,7 @@ struct CtFlatTail {
   uint8_t catCross[8];  // a double
   uint8_t spare396[2];
   int16_t valueCross;
-  CtAxisRec axes[2];  // 0 category, 1 value
+  CtAxisRec axes[2];       // 0 category, 1 value
   CtGridRec catGrid[2];    // 0 minor, 1 major
   CtGridRec valueGrid[2];  // 0 minor, 1 major
   CtLabelBlock axisLabels[2];

@@ -1,5 +1,6 @@
 #include "chart/module/data/ct_chart_record.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "chart/module/data/ct_chart_dispatch.h"
@@ -65,42 +66,68 @@ void Set3DDefaults(TbxHandle chart) {
   }
 }
 
-// Every owned handle of a record, in the order they are copied.
-int CollectHandles(TbxHandle chart, TbxHandle* out[32]) {
-  int n = 0;
-  CtChartRec* c = CtChartOf(chart);
+// The offsets of every handle a record owns besides its data, in the
+// order they are copied.  Handles sit unaligned in the packed record, so
+// they are read and written by offset, never through a pointer.
+int CollectHandles(TbxHandle chart, int32_t out[32]) {
+  const CtChartRec* c = CtChartOf(chart);
   if (c == nullptr) return 0;
-  out[n++] = &c->tips.slots[0].format.text;
-  out[n++] = &c->tips.slots[1].format.text;
-  out[n++] = &c->seriesFills;
-  out[n++] = &c->seriesLines;
-  if (CtFlatTail* t = CtFlatOf(chart)) {
-    out[n++] = &t->labelFills;
-    out[n++] = &t->labelTexts;
-    out[n++] = &t->valueLabelFormat.text;
+  int n = 0;
+  constexpr int32_t kSlotText =
+      int32_t(offsetof(CtTipFormatSlot, format) + offsetof(CtFormatRef, text));
+  for (int i = 0; i < 2; ++i)
+    out[n++] = int32_t(offsetof(CtChartRec, tips) + offsetof(CtTipSettings, slots)) +
+               i * int32_t(sizeof(CtTipFormatSlot)) + kSlotText;
+  out[n++] = int32_t(offsetof(CtChartRec, seriesFills));
+  out[n++] = int32_t(offsetof(CtChartRec, seriesLines));
+  constexpr int32_t kBlockFormat =
+      int32_t(offsetof(CtLabelBlock, format) + offsetof(CtFormatRef, text));
+  if (CtFlatOf(chart) != nullptr) {
+    out[n++] = kCtTailStart + int32_t(offsetof(CtFlatTail, labelFills));
+    out[n++] = kCtTailStart + int32_t(offsetof(CtFlatTail, labelTexts));
+    out[n++] = kCtTailStart +
+               int32_t(offsetof(CtFlatTail, valueLabelFormat) + offsetof(CtFormatRef, text));
     for (int i = 0; i < 2; ++i) {
-      out[n++] = &t->axisLabels[i].format.text;
-      out[n++] = &t->axisTitles[i].block.format.text;
-      out[n++] = &t->axisTitles[i].text;
+      const int32_t label = kCtTailStart + int32_t(offsetof(CtFlatTail, axisLabels)) +
+                            i * int32_t(sizeof(CtLabelBlock));
+      const int32_t title = kCtTailStart + int32_t(offsetof(CtFlatTail, axisTitles)) +
+                            i * int32_t(sizeof(CtTitleRec));
+      out[n++] = label + kBlockFormat;
+      out[n++] = title + kBlockFormat;
+      out[n++] = title + int32_t(offsetof(CtTitleRec, text));
     }
-  } else if (Ct3DTail* t = Ct3DOf(chart)) {
+  } else if (Ct3DOf(chart) != nullptr) {
     for (int i = 0; i < 3; ++i) {
-      out[n++] = &t->axisLabels[i].format.text;
-      out[n++] = &t->axisTitles[i].block.format.text;
-      out[n++] = &t->axisTitles[i].text;
+      const int32_t label = kCtTailStart + int32_t(offsetof(Ct3DTail, axisLabels)) +
+                            i * int32_t(sizeof(CtLabelBlock));
+      const int32_t title =
+          kCtTailStart + int32_t(offsetof(Ct3DTail, axisTitles)) + i * int32_t(sizeof(CtTitleRec));
+      out[n++] = label + kBlockFormat;
+      out[n++] = title + kBlockFormat;
+      out[n++] = title + int32_t(offsetof(CtTitleRec, text));
     }
   }
   return n;
 }
 
+TbxHandle HandleAt(TbxHandle chart, int32_t offset) {
+  return CtLoad<TbxHandle>(CtHandleData(chart), offset);
+}
+void PutHandleAt(TbxHandle chart, int32_t offset, TbxHandle h) {
+  CtStore(CtHandleData(chart), offset, h);
+}
+
 // Clears every handle of a fresh byte copy (they are the source's), so
 // that a failure part way disposes only what the copy made.
 void DetachAll(TbxHandle copy) {
-  TbxHandle* slots[32];
+  int32_t slots[32];
   const int n = CollectHandles(copy, slots);
-  for (int i = 0; i < n; ++i) *slots[i] = {};
+  for (int i = 0; i < n; ++i) PutHandleAt(copy, slots[i], TbxHandle{});
   CtChartRec* c = CtChartOf(copy);
-  c->legend.entries = c->seriesValues = c->categories = c->seriesNames = {};
+  c->legend.entries = {};
+  c->seriesValues = {};
+  c->categories = {};
+  c->seriesNames = {};
 }
 
 }  // namespace
@@ -178,27 +205,28 @@ int16_t CtNewChartRecord(CtArea* area, int8_t type, uint8_t boundsMode, const Tb
   c->srcField1 = args.values[1];
   c->srcField2 = args.values[2];
   c->srcField3 = args.values[3];
-  int16_t e = CtNewLegendTable(0, &c->legend.entries);
-  TbxHandle fills{}, lines{};
+  TbxHandle entries{}, fills{}, lines{};
+  int16_t e = CtNewLegendTable(0, &entries);
   if (e == 0) e = CtNewStyleTable(14, 0, &fills);
   if (e == 0) e = CtNewStyleTable(16, 0, &lines);
   c = CtChartOf(chart);
+  c->legend.entries = entries;
   c->seriesFills = fills;
   c->seriesLines = lines;
   c->seriesValues = series;
   c->categories = categories;
   c->seriesNames = names;
   if (e == 0) {
-    if (flat)
-      e = SetFlatDefaults(chart);
-    else
-      Set3DDefaults(chart);
+    if (flat) e = SetFlatDefaults(chart);
+    else Set3DDefaults(chart);
   }
   if (e == 0) e = CtCallChartProc(area, kCtMsgCreate, 0, nullptr, chart);
   if (e != 0) {
     // The caller keeps its data.
     c = CtChartOf(chart);
-    c->seriesValues = c->categories = c->seriesNames = {};
+    c->seriesValues = {};
+    c->categories = {};
+    c->seriesNames = {};
     // A failed create leaves no type block to release.
     c->chartType = 0;
     CtDisposeChartRecord(area, &chart);
@@ -225,7 +253,8 @@ TbxHandle CtSampleChart(CtArea* area, int8_t type, const TbxRect& bounds) {
     for (int16_t i = 1; e == 0 && i <= 3; ++i) CtSetElement(area, i, &i, *array);
   }
   TbxHandle chart{};
-  if (e == 0) e = CtNewChartRecord(area, type, 1, bounds, CtCreateArgs{}, series, categories, names, &chart);
+  if (e == 0)
+    e = CtNewChartRecord(area, type, 1, bounds, CtCreateArgs{}, series, categories, names, &chart);
   if (e != 0) {
     CtDisposeArrayList(area, &series);
     CtDisposeArray(area, &categories);
@@ -250,12 +279,14 @@ int16_t CtDuplicateChartRecord(CtArea* area, TbxHandle chart, TbxHandle* out) {
   if (CtHandToHand(&copy) != 0) return MemoryError();
   DetachAll(copy);
   // Each handle of the source is copied in turn into the copy's slot.
-  TbxHandle* from[32];
-  TbxHandle* to[32];
-  const int n = CollectHandles(chart, from);
-  CollectHandles(copy, to);
+  int32_t slots[32];
+  const int n = CollectHandles(chart, slots);
   int16_t e = 0;
-  for (int i = 0; e == 0 && i < n; ++i) e = CtDuplicateIfHandle(*from[i], to[i]);
+  for (int i = 0; e == 0 && i < n; ++i) {
+    TbxHandle h{};
+    e = CtDuplicateIfHandle(HandleAt(chart, slots[i]), &h);
+    PutHandleAt(copy, slots[i], h);
+  }
   src = CtChartOf(chart);
   CtChartRec* c = CtChartOf(copy);
   TbxHandle entries{}, series{}, categories{}, names{};
@@ -279,17 +310,23 @@ int16_t CtDuplicateChartRecord(CtArea* area, TbxHandle chart, TbxHandle* out) {
 void CtDisposeChartRecord(CtArea* area, TbxHandle* chart) {
   CtChartRec* c = CtChartOf(*chart);
   if (c != nullptr) {
-    TbxHandle* slots[32];
+    int32_t slots[32];
     const int n = CollectHandles(*chart, slots);
     for (int i = 0; i < n; ++i) {
-      CtDisposeHandle(*slots[i]);
-      *slots[i] = {};
+      CtDisposeHandle(HandleAt(*chart, slots[i]));
+      PutHandleAt(*chart, slots[i], TbxHandle{});
     }
     c = CtChartOf(*chart);
-    CtDisposeArrayList(area, &c->seriesValues);
-    CtDisposeArray(area, &c->categories);
-    CtDisposeArray(area, &c->seriesNames);
-    CtDisposeLegendTable(&c->legend.entries);
+    TbxHandle series = c->seriesValues, categories = c->categories, names = c->seriesNames;
+    TbxHandle entries = c->legend.entries;
+    CtDisposeArrayList(area, &series);
+    CtDisposeArray(area, &categories);
+    CtDisposeArray(area, &names);
+    CtDisposeLegendTable(&entries);
+    c->seriesValues = {};
+    c->categories = {};
+    c->seriesNames = {};
+    c->legend.entries = {};
     CtCallChartProc(area, kCtMsgDispose, 0, nullptr, *chart);
   }
   CtDisposeHandle(*chart);

@@ -56,23 +56,16 @@ bool IsTextArray(TbxHandle array) { return CtArrayType(array) == kCtTextType; }
 // The bytes of an element that a value buffer holds.
 int32_t ValueBytes(int16_t type, int16_t size) {
   switch (type) {
-    case kCtAlpha:
-      return size;
-    case kCtReal:
-      return 8;
+    case kCtAlpha: return size;
+    case kCtReal: return 8;
     case kCtTextType:
-    case kCtDate:
-      return 6;
+    case kCtDate: return 6;
     case kCtPictureType:
     case kCtLong:
-    case kCtTime:
-      return 4;
-    case kCtBoolean:
-      return 1;
-    case kCtInteger:
-      return 2;
-    default:
-      return 0;
+    case kCtTime: return 4;
+    case kCtBoolean: return 1;
+    case kCtInteger: return 2;
+    default: return 0;
   }
 }
 
@@ -92,10 +85,12 @@ int16_t SumInto(CtArea* area, TbxHandle source, int16_t type, TbxHandle map, int
     uint8_t* to = CtElementAddress(*out, k);
     const uint8_t* from = CtElementAddress(source, j);
     if (type == kCtReal) {
-      const double add = srcType == kCtReal ? CtLoad<double>(from, 0) : CtGetArrayValueAsReal(area, false, j, source);
+      const double add = srcType == kCtReal ? CtLoad<double>(from, 0)
+                                            : CtGetArrayValueAsReal(area, false, j, source);
       CtStore<double>(to, 0, CtLoad<double>(to, 0) + add);
     } else if (type == kCtLong) {
-      const int64_t add = srcType == kCtInteger ? CtLoad<int16_t>(from, 0) : CtLoad<int32_t>(from, 0);
+      const int64_t add =
+          srcType == kCtInteger ? CtLoad<int16_t>(from, 0) : CtLoad<int32_t>(from, 0);
       const int64_t sum = int64_t(CtLoad<int32_t>(to, 0)) + add;
       if (sum > INT32_MAX || sum < INT32_MIN) {
         *overflow = true;
@@ -136,10 +131,8 @@ int16_t Promote(CtArea* area, TbxHandle* array, int16_t type) {
   if (const int16_t e = CtNewArray(area, 0, type, n, &promoted); e != 0) return e;
   for (int32_t i = 1; i <= n; ++i) {
     uint8_t* to = CtElementAddress(promoted, i);
-    if (type == kCtReal)
-      CtStore<double>(to, 0, CtGetArrayValueAsReal(area, false, i, *array));
-    else
-      CtStore<int32_t>(to, 0, CtLoad<int16_t>(CtElementAddress(*array, i), 0));
+    if (type == kCtReal) CtStore<double>(to, 0, CtGetArrayValueAsReal(area, false, i, *array));
+    else CtStore<int32_t>(to, 0, CtLoad<int16_t>(CtElementAddress(*array, i), 0));
   }
   CtDisposeArray(area, array);
   *array = promoted;
@@ -161,12 +154,8 @@ int16_t AddIntoCell(CtArea* area, TbxHandle* array, int32_t cell, int16_t valueT
     if (valueType == kCtLong) whole = CtLoad<int32_t>(value, 0);
     if (valueType != kCtReal) real = double(whole);
     switch (type) {
-      case kCtReal:
-        CtStore<double>(to, 0, CtLoad<double>(to, 0) + real);
-        return 0;
-      case kCtDate:
-        std::memcpy(to, value, 6);
-        return 0;
+      case kCtReal: CtStore<double>(to, 0, CtLoad<double>(to, 0) + real); return 0;
+      case kCtDate: std::memcpy(to, value, 6); return 0;
       case kCtLong: {
         const int64_t sum = int64_t(CtLoad<int32_t>(to, 0)) + whole;
         if (sum >= INT32_MIN && sum <= INT32_MAX) {
@@ -185,8 +174,7 @@ int16_t AddIntoCell(CtArea* area, TbxHandle* array, int32_t cell, int16_t valueT
         if (const int16_t e = Promote(area, array, kCtLong); e != 0) return e;
         continue;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   }
 }
@@ -194,20 +182,19 @@ int16_t AddIntoCell(CtArea* area, TbxHandle* array, int32_t cell, int16_t valueT
 // A key for grouping equal values: the bytes the comparison looks at.
 std::string KeyOf(int16_t type, const uint8_t* e) {
   switch (type) {
-    case kCtAlpha:
-      return std::string(reinterpret_cast<const char*>(e), size_t(e[0]) + 1);
+    case kCtAlpha: return std::string(reinterpret_cast<const char*>(e), size_t(e[0]) + 1);
     case kCtTextType: {
       const TbxHandle h = CtLoad<TbxHandle>(e, 2);
       if (!h) return std::string("\0", 1);
-      return std::string("\1", 1) + std::string(static_cast<const char*>(CtHandleData(h)), size_t(CtHandleSize(h)));
+      return std::string("\1", 1) +
+             std::string(static_cast<const char*>(CtHandleData(h)), size_t(CtHandleSize(h)));
     }
     case kCtReal: {
       double d = CtLoad<double>(e, 0);
       if (d == 0) d = 0;  // -0 equals 0
       return std::string(reinterpret_cast<const char*>(&d), 8);
     }
-    default:
-      return std::string(reinterpret_cast<const char*>(e), size_t(ValueBytes(type, 0)));
+    default: return std::string(reinterpret_cast<const char*>(e), size_t(ValueBytes(type, 0)));
   }
 }
 
@@ -217,27 +204,21 @@ std::string KeyOf(int16_t type, const uint8_t* e) {
 
 int16_t CtElementSize(int16_t type, int16_t maxLength) {
   switch (type) {
-    case kCtAlpha:
-      return int16_t(std::clamp<int32_t>(maxLength, 0, 255) + 1);
-    case kCtReal:
-      return 8;
+    case kCtAlpha: return int16_t(std::clamp<int32_t>(maxLength, 0, 255) + 1);
+    case kCtReal: return 8;
     case kCtTextType:
-    case kCtDate:
-      return 6;
+    case kCtDate: return 6;
     case kCtPictureType:
     case kCtLong:
-    case kCtTime:
-      return 4;
-    case kCtBoolean:
-      return 1;
-    case kCtInteger:
-      return 2;
-    default:
-      return 0;
+    case kCtTime: return 4;
+    case kCtBoolean: return 1;
+    case kCtInteger: return 2;
+    default: return 0;
   }
 }
 
-int16_t CtNewArray(CtArea* /*area*/, int16_t maxLength, int16_t type, int32_t count, TbxHandle* out) {
+int16_t CtNewArray(CtArea* /*area*/, int16_t maxLength, int16_t type, int32_t count,
+                   TbxHandle* out) {
   *out = {};
   const int16_t size = CtElementSize(type, maxLength);
   if (count < 0 || int64_t(count) * size > INT32_MAX - kHeader) return -50;
@@ -296,7 +277,8 @@ void CtSetElement(CtArea* /*area*/, int32_t index, const void* value, TbxHandle 
     const int16_t type = CtArrayType(array);
     int32_t bytes = ValueBytes(type, CtArrayElementSize(array));
     // An alpha value never runs past its own length or the element.
-    if (type == kCtAlpha) bytes = std::min<int32_t>(bytes, static_cast<const uint8_t*>(value)[0] + 1);
+    if (type == kCtAlpha)
+      bytes = std::min<int32_t>(bytes, static_cast<const uint8_t*>(value)[0] + 1);
     std::memcpy(e, value, size_t(bytes));
   }
 }
@@ -306,22 +288,16 @@ double CtGetArrayValueAsReal(CtArea* /*area*/, bool logarithmic, int32_t index, 
   if (e == nullptr) return 0;
   double v = 0;
   switch (CtArrayType(array)) {
-    case kCtReal:
-      v = CtLoad<double>(e, 0);
-      break;
+    case kCtReal: v = CtLoad<double>(e, 0); break;
     case kCtDate: {
-      const int16_t day = CtLoad<int16_t>(e, 0), month = CtLoad<int16_t>(e, 2), year = CtLoad<int16_t>(e, 4);
+      const int16_t day = CtLoad<int16_t>(e, 0), month = CtLoad<int16_t>(e, 2),
+                    year = CtLoad<int16_t>(e, 4);
       v = double(DateToDayNumber(nullptr, day, month, year));
       break;
     }
-    case kCtInteger:
-      v = CtLoad<int16_t>(e, 0);
-      break;
-    case kCtLong:
-      v = CtLoad<int32_t>(e, 0);
-      break;
-    default:
-      return 0;
+    case kCtInteger: v = CtLoad<int16_t>(e, 0); break;
+    case kCtLong: v = CtLoad<int32_t>(e, 0); break;
+    default: return 0;
   }
   if (!logarithmic) return v;
   return v > 0 ? std::log2(v) * 0.30103 : 0;
@@ -348,7 +324,8 @@ int16_t CtDuplicateArray(CtArea* area, TbxHandle array, TbxHandle* out) {
       CtDisposeArray(area, &copy);
       return MemoryError();
     }
-    CtBlockMove(CtHandleData(text), CtHandleData(mine), std::min<int32_t>(length, CtHandleSize(text)));
+    CtBlockMove(CtHandleData(text), CtHandleData(mine),
+                std::min<int32_t>(length, CtHandleSize(text)));
     uint8_t* to = CtElementAddress(copy, i);
     CtStore<int16_t>(to, 0, length);
     CtStore<TbxHandle>(to, 2, mine);
@@ -369,33 +346,28 @@ bool CtValuesEqual(int16_t type, const void* av, const void* bv) {
   const auto* a = static_cast<const uint8_t*>(av);
   const auto* b = static_cast<const uint8_t*>(bv);
   switch (type) {
-    case kCtAlpha:
-      return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
-    case kCtReal:
-      return CtLoad<double>(a, 0) == CtLoad<double>(b, 0);
+    case kCtAlpha: return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+    case kCtReal: return CtLoad<double>(a, 0) == CtLoad<double>(b, 0);
     case kCtTextType: {
       const TbxHandle ha = CtLoad<TbxHandle>(a, 2), hb = CtLoad<TbxHandle>(b, 2);
       if (!ha || !hb) return !ha && !hb;
       const int32_t n = CtHandleSize(ha);
       return n == CtHandleSize(hb) && CtBytesEqual(CtHandleData(ha), CtHandleData(hb), n);
     }
-    case kCtDate:
-      return std::memcmp(a, b, 6) == 0;
-    case kCtBoolean:
-      return a[0] == b[0];
-    case kCtInteger:
-      return CtLoad<int16_t>(a, 0) == CtLoad<int16_t>(b, 0);
+    case kCtDate: return std::memcmp(a, b, 6) == 0;
+    case kCtBoolean: return a[0] == b[0];
+    case kCtInteger: return CtLoad<int16_t>(a, 0) == CtLoad<int16_t>(b, 0);
     case kCtLong:
-    case kCtTime:
-      return CtLoad<int32_t>(a, 0) == CtLoad<int32_t>(b, 0);
-    default:
-      return false;
+    case kCtTime: return CtLoad<int32_t>(a, 0) == CtLoad<int32_t>(b, 0);
+    default: return false;
   }
 }
 
 // ---- Series lists -------------------------------------------------------------------
 
-int16_t CtNewSeriesList(int32_t count, TbxHandle* out) { return NewTable(kSeriesEntry, count, out); }
+int16_t CtNewSeriesList(int32_t count, TbxHandle* out) {
+  return NewTable(kSeriesEntry, count, out);
+}
 int32_t CtSeriesCount(TbxHandle list) { return TableCount(list, kSeriesEntry); }
 
 CtSeriesEntry CtSeriesAt(TbxHandle list, int32_t i) {
@@ -412,7 +384,9 @@ void CtSeriesPut(TbxHandle list, int32_t i, const CtSeriesEntry& entry) {
   CtStore(e, 6, entry.values);
 }
 
-int16_t CtSetSeriesCount(TbxHandle list, int32_t count) { return SetTableCount(list, kSeriesEntry, count); }
+int16_t CtSetSeriesCount(TbxHandle list, int32_t count) {
+  return SetTableCount(list, kSeriesEntry, count);
+}
 
 int16_t CtAppendSeries(TbxHandle list, const CtSeriesEntry& e) {
   const int32_t n = CtSeriesCount(list);
@@ -450,7 +424,9 @@ void CtDisposeArrayList(CtArea* area, TbxHandle* list) {
 
 // ---- Legend entry table ---------------------------------------------------------------
 
-int16_t CtNewLegendTable(int32_t count, TbxHandle* out) { return NewTable(kLegendEntry, count, out); }
+int16_t CtNewLegendTable(int32_t count, TbxHandle* out) {
+  return NewTable(kLegendEntry, count, out);
+}
 
 int16_t CtResizeSeriesTable(TbxHandle table, int32_t count) {
   for (int32_t i = count; i < TableCount(table, kLegendEntry); ++i)
@@ -473,7 +449,8 @@ int16_t CtDuplicateLegendTable(TbxHandle table, TbxHandle* out) {
   for (int32_t i = 0; i < n; ++i) CtStore(Data(copy), 2 + kLegendEntry * i + 16, TbxHandle{});
   for (int32_t i = 0; i < n; ++i) {
     TbxHandle name{};
-    if (CtDuplicateIfHandle(CtLoad<TbxHandle>(Data(table), 2 + kLegendEntry * i + 16), &name) != 0) {
+    if (CtDuplicateIfHandle(CtLoad<TbxHandle>(Data(table), 2 + kLegendEntry * i + 16), &name) !=
+        0) {
       CtDisposeLegendTable(&copy);
       return MemoryError();
     }
@@ -502,30 +479,18 @@ int16_t CtRebuildSeriesValues(CtArea* area, TbxHandle table, TbxHandle seriesNam
     value.type = CtArrayType(seriesNames);
     const uint8_t* e = CtElementAddress(seriesNames, i + 1);
     switch (value.type) {
-      case kCtAlpha:
-        std::memcpy(value.string, e, size_t(e[0]) + 1);
-        break;
-      case kCtReal:
-        value.real = CtLoad<double>(e, 0);
-        break;
-      case kCtDate:
-        std::memcpy(value.date, e, 6);
-        break;
-      case kCtInteger:
-        value.integer = CtLoad<int16_t>(e, 0);
-        break;
+      case kCtAlpha: std::memcpy(value.string, e, size_t(e[0]) + 1); break;
+      case kCtReal: value.real = CtLoad<double>(e, 0); break;
+      case kCtDate: std::memcpy(value.date, e, 6); break;
+      case kCtInteger: value.integer = CtLoad<int16_t>(e, 0); break;
       case kCtLong:
-      case kCtTime:
-        value.longValue = CtLoad<int32_t>(e, 0);
-        break;
-      case kCtBoolean:
-        value.boolean = e[0];
-        break;
-      default:
-        continue;  // no name
+      case kCtTime: value.longValue = CtLoad<int32_t>(e, 0); break;
+      case kCtBoolean: value.boolean = e[0]; break;
+      default: continue;  // no name
     }
     TbxHandle name{};
-    if (CtFormatValue(&value, 0, 0, nullptr, &name) == 0) CtStore(Data(table) + 2 + kLegendEntry * i, 16, name);
+    if (CtFormatValue(&value, 0, 0, nullptr, &name) == 0)
+      CtStore(Data(table) + 2 + kLegendEntry * i, 16, name);
   }
   (void)area;
   return 0;
@@ -537,7 +502,9 @@ int16_t CtNewStyleTable(int32_t recordSize, int32_t count, TbxHandle* out) {
   return NewTable(recordSize, count, out);
 }
 
-int32_t CtStyleTableCount(TbxHandle table, int32_t recordSize) { return TableCount(table, recordSize); }
+int32_t CtStyleTableCount(TbxHandle table, int32_t recordSize) {
+  return TableCount(table, recordSize);
+}
 
 uint8_t* CtStyleTableEntry(TbxHandle table, int32_t recordSize, int32_t index) {
   if (index < 1 || index > TableCount(table, recordSize)) return nullptr;
@@ -562,7 +529,8 @@ int16_t CtSetTableCountA(TbxHandle table, int32_t count) {
   const int32_t old = TableCount(table, 16);
   if (count == old) return 0;
   if (const int16_t e = SetTableCount(table, 16, count); e != 0) return e;
-  for (int32_t i = old; i < count; ++i) CtStore(Data(table), 2 + 16 * i, CtSolidLine(0, 10000, 256));
+  for (int32_t i = old; i < count; ++i)
+    CtStore(Data(table), 2 + 16 * i, CtSolidLine(0, 10000, 256));
   return 0;
 }
 

@@ -50,7 +50,8 @@ bool Confirm(int16_t item) {
 }  // namespace
 
 TbxHandle CtChartOfObject(TbxHandle object) {
-  return CtObjectKindOf(object) == kCtChart ? CtObjectHandleField(object, kCtChartRecord) : TbxHandle{};
+  return CtObjectKindOf(object) == kCtChart ? CtObjectHandleField(object, kCtChartRecord)
+                                            : TbxHandle{};
 }
 
 int16_t CtNewChartObject(CtArea* area, const CtLongRect& bounds, TbxHandle chart, TbxHandle* out) {
@@ -117,7 +118,8 @@ bool CtSetChartObjectBounds(CtArea* area, bool refit, const CtLongRect& bounds, 
   return true;
 }
 
-void CtScaleChartObject(CtArea* area, int32_t oh, int32_t ov, TbxFixed h, TbxFixed v, TbxHandle object) {
+void CtScaleChartObject(CtArea* area, int32_t oh, int32_t ov, TbxFixed h, TbxFixed v,
+                        TbxHandle object) {
   const CtDocObject* o = CtObjectOf(object);
   if (o == nullptr) return;
   CtSetChartObjectBounds(area, false, CtScaleLongRect(o->bounds, oh, ov, h, v), object);
@@ -145,7 +147,8 @@ void CtDrawChartObjectSelection(CtArea* area, TbxHandle object) {
     CtDrawRectHandles(area, port);
     return;
   }
-  CtSendDrawSelection(area, int16_t(port.left - c->frame.left), int16_t(port.top - c->frame.top), chart);
+  CtSendDrawSelection(area, int16_t(port.left - c->frame.left), int16_t(port.top - c->frame.top),
+                      chart);
 }
 
 // ---- Palette flags ---------------------------------------------------------------
@@ -184,11 +187,14 @@ uint32_t CtFillFlagsToPalette(int32_t f) {
   return p;
 }
 
-uint32_t CtApplyLineStyleToChart(CtArea* area, uint32_t flags, const CtLineStyle& style, TbxHandle chart) {
-  return CtLineFlagsToPalette(CtSendSetLineStyleSel(area, CtPaletteToLineFlags(flags), style, chart));
+uint32_t CtApplyLineStyleToChart(CtArea* area, uint32_t flags, const CtLineStyle& style,
+                                 TbxHandle chart) {
+  return CtLineFlagsToPalette(
+      CtSendSetLineStyleSel(area, CtPaletteToLineFlags(flags), style, chart));
 }
 
-uint32_t CtApplyFillToChart(CtArea* area, uint32_t flags, const CtFillStyle& style, TbxHandle chart) {
+uint32_t CtApplyFillToChart(CtArea* area, uint32_t flags, const CtFillStyle& style,
+                            TbxHandle chart) {
   return CtFillFlagsToPalette(CtSendSetFillSel(area, CtPaletteToFillFlags(flags), style, chart));
 }
 
@@ -204,7 +210,8 @@ bool CtRefitChartsInList(CtArea* area, uint8_t mode, const CtLongRect& bounds, T
       CtObjectOf(o)->flags |= kCtChanged;
       any = true;
     } else if (kind == kCtGroup) {
-      if (!CtRefitChartsInList(area, mode, bounds, CtObjectHandleField(o, kCtGroupMembers))) continue;
+      if (!CtRefitChartsInList(area, mode, bounds, CtObjectHandleField(o, kCtGroupMembers)))
+        continue;
       CtUpdateBounds(area, o);
       CtObjectOf(o)->flags |= kCtChanged;
       any = true;
@@ -228,8 +235,10 @@ int16_t CtPlaceChartObject(CtArea* area, int16_t /*option*/, TbxHandle object) {
   CtDocObject* o = CtObjectOf(object);
   if (c == nullptr || o == nullptr) return -50;
   const bool emptyFrame = c->frame.bottom <= c->frame.top || c->frame.right <= c->frame.left;
-  const int32_t h = emptyFrame ? kNoOrigin : area->editor.docBounds.left + CtPixelsToUnits(c->frame.left);
-  const int32_t v = emptyFrame ? kNoOrigin : area->editor.docBounds.top - CtPixelsToUnits(c->frame.top);
+  const int32_t h =
+      emptyFrame ? kNoOrigin : area->editor.docBounds.left + CtPixelsToUnits(c->frame.left);
+  const int32_t v =
+      emptyFrame ? kNoOrigin : area->editor.docBounds.top - CtPixelsToUnits(c->frame.top);
   if (!emptyFrame) CtMoveObject(area, h - o->bounds.left, v - o->bounds.top, object);
   if (const int16_t e = CtAddObject(area, object); e != 0) return e;
   CtMarkChanged(area);
@@ -263,7 +272,8 @@ void CtPrepareDefaultFills(CtArea* area) {
     const int32_t n = std::min<int32_t>(count, 256);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t at = 16 + 16 * i;
-      colors[i] = uint32_t(word(at) >> 8) << 24 | uint32_t(word(at + 2) >> 8) << 16 | uint32_t(word(at + 4) >> 8) << 8;
+      colors[i] = uint32_t(word(at) >> 8) << 24 | uint32_t(word(at + 2) >> 8) << 16 |
+                  uint32_t(word(at + 4) >> 8) << 8;
     }
     CtBuildDefaultFills(area, n, nullptr, colors);
     return;
@@ -322,7 +332,8 @@ namespace {
 
 // Hands new data to the chart, then the object's bounds and the screen
 // follow; on failure the chart keeps its old data and nothing is kept.
-int16_t GiveData(CtArea* area, TbxHandle object, TbxHandle* series, TbxHandle* categories, TbxHandle* names) {
+int16_t GiveData(CtArea* area, TbxHandle object, TbxHandle* series, TbxHandle* categories,
+                 TbxHandle* names) {
   const TbxHandle chart = CtChartOfObject(object);
   const TbxRect before = PortFrame(area, object);
   CtPrepareDefaultFills(area);
@@ -362,10 +373,8 @@ int16_t CtReloadFieldData(CtArea* area, TbxHandle object) {
   const TbxHandle keep = area->editor.valuesAllowed ? TbxHandle{} : CtChartOf(chart)->seriesValues;
   e = CtSeriesFromTableFields(area, table, categoryField, series, keep, &categories, &names);
   if (e == 0) {
-    if (merge)
-      e = CtGroupDuplicateCategories(area, categories, series);
-    else if (CtArrayCount(categories) > kCtMaxMergeCount)
-      e = kCtErrTooManyCategories;
+    if (merge) e = CtGroupDuplicateCategories(area, categories, series);
+    else if (CtArrayCount(categories) > kCtMaxMergeCount) e = kCtErrTooManyCategories;
   }
   if (e != 0) {
     CtDisposeArray(area, &categories);
@@ -380,7 +389,8 @@ int16_t CtReloadThreeFieldData(CtArea* area, TbxHandle object) {
   const CtChartRec* c = CtChartOf(CtChartOfObject(object));
   if (c == nullptr || c->srcTable <= 0) return 0;
   TbxHandle arrays[3]{};
-  int16_t e = CtThreeFieldsOfTable(area, c->srcTable, c->srcField1, c->srcField2, c->srcField3, arrays);
+  int16_t e =
+      CtThreeFieldsOfTable(area, c->srcTable, c->srcField1, c->srcField2, c->srcField3, arrays);
   TbxHandle series{};
   // Equal keys are merged whatever the chart's own flags.
   if (e == 0) e = CtCrossTabulate(area, true, true, arrays[0], arrays[1], arrays[2], &series);
@@ -447,4 +457,3 @@ int16_t CtAxisIndexOfCode(TbxHandle chart, int16_t* code, CtArea* /*area*/) {
   if (*code == 2) return *code = 1, 0;
   return kErrNoAxis;
 }
-

@@ -30,8 +30,10 @@ void CtScaleChartObject(CtArea* area, int32_t originH, int32_t originV, TbxFixed
 void CtDrawChartObject(CtArea* area, TbxHandle object);
 void CtDrawChartObjectSelection(CtArea* area, TbxHandle object);
 // Palette flags in, palette flags of what the chart applied out.
-uint32_t CtApplyLineStyleToChart(CtArea* area, uint32_t flags, const CtLineStyle& style, TbxHandle chart);
-uint32_t CtApplyFillToChart(CtArea* area, uint32_t flags, const CtFillStyle& style, TbxHandle chart);
+uint32_t CtApplyLineStyleToChart(CtArea* area, uint32_t flags, const CtLineStyle& style,
+                                 TbxHandle chart);
+uint32_t CtApplyFillToChart(CtArea* area, uint32_t flags, const CtFillStyle& style,
+                            TbxHandle chart);
 bool CtRefitChartsInList(CtArea* area, uint8_t mode, const CtLongRect& bounds, TbxHandle list);
 
 // A chart object at the chart's frame, in document units.

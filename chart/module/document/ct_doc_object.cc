@@ -52,7 +52,8 @@ TbxRect UnionRect(const TbxRect& a, const TbxRect& b) {
 CtLongRect RotatedBox(const CtLongRect& r, int16_t degrees) {
   const int32_t ch = int32_t((int64_t(r.left) + r.right) >> 1);
   const int32_t cv = int32_t((int64_t(r.top) + r.bottom) >> 1);
-  CtLongPoint corners[4] = {{r.top, r.left}, {r.top, r.right}, {r.bottom, r.left}, {r.bottom, r.right}};
+  CtLongPoint corners[4] = {
+      {r.top, r.left}, {r.top, r.right}, {r.bottom, r.left}, {r.bottom, r.right}};
   CtLongRect box{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
   for (CtLongPoint& p : corners) {
     CtRotateLongPoint(&p, ch, cv, degrees);
@@ -66,8 +67,7 @@ CtLongRect RotatedBox(const CtLongRect& r, int16_t degrees) {
 // the centre, lines their two ends.
 bool GeometryBounds(TbxHandle object, CtLongRect* out) {
   switch (CtObjectKindOf(object)) {
-    case kCtPolygon:
-      return CtPointListBounds(Field<TbxHandle>(object, kCtPolygonPoints), out);
+    case kCtPolygon: return CtPointListBounds(Field<TbxHandle>(object, kCtPolygonPoints), out);
     case kCtOval: {
       const auto c = Field<CtLongPoint>(object, kCtOvalCentre);
       const int32_t rv = CtAbs(Field<int32_t>(object, kCtOvalRadiusV));
@@ -81,8 +81,7 @@ bool GeometryBounds(TbxHandle object, CtLongRect* out) {
       *out = {std::max(a.v, b.v), std::min(a.h, b.h), std::min(a.v, b.v), std::max(a.h, b.h)};
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -152,7 +151,8 @@ int16_t DuplicateKindData(CtArea* area, TbxHandle copy) {
       PutField<TbxTextEdit>(copy, kCtTextEdit, 0);
       TbxHandle attachments = Field<TbxHandle>(copy, kCtTextAttachments);
       PutField<TbxHandle>(copy, kCtTextAttachments, TbxHandle{});
-      if (edit != 0) PutField<TbxTextEdit>(copy, kCtTextEdit, TbxTextEditNew(TbxTextEditText(edit)));
+      if (edit != 0)
+        PutField<TbxTextEdit>(copy, kCtTextEdit, TbxTextEditNew(TbxTextEditText(edit)));
       if (!attachments) return 0;
       if (CtHandToHand(&attachments) != 0) return MemoryError();
       const int32_t n = (CtHandleSize(attachments) - 2) / 4;
@@ -168,10 +168,8 @@ int16_t DuplicateKindData(CtArea* area, TbxHandle copy) {
       PutField<TbxHandle>(copy, kCtPictureHandle, picture);
       return 0;
     }
-    case kCtChart:
-      return CtDuplicateObjectChart(area, copy);
-    case kCtBitmap:
-      return DuplicateImageRecord(copy, kCtBitmapImage);
+    case kCtChart: return CtDuplicateObjectChart(area, copy);
+    case kCtBitmap: return DuplicateImageRecord(copy, kCtBitmapImage);
     case kCtPolygon: {
       const TbxHandle points = Field<TbxHandle>(copy, kCtPolygonPoints);
       PutField<TbxHandle>(copy, kCtPolygonPoints, TbxHandle{});
@@ -189,8 +187,7 @@ int16_t DuplicateKindData(CtArea* area, TbxHandle copy) {
       PutField<TbxHandle>(copy, kCtGroupMembers, mine);
       return e;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -206,22 +203,15 @@ void DisposeKindData(CtArea* area, TbxHandle object) {
     case kCtPicture:
       if (TbxHandle p = Field<TbxHandle>(object, kCtPictureHandle)) TbxPictureDispose(p);
       break;
-    case kCtChart:
-      CtDisposeObjectChart(area, object);
-      break;
-    case kCtBitmap:
-      DisposeImageRecord(object, kCtBitmapImage);
-      break;
-    case kCtPolygon:
-      CtDisposeHandle(Field<TbxHandle>(object, kCtPolygonPoints));
-      break;
+    case kCtChart: CtDisposeObjectChart(area, object); break;
+    case kCtBitmap: DisposeImageRecord(object, kCtBitmapImage); break;
+    case kCtPolygon: CtDisposeHandle(Field<TbxHandle>(object, kCtPolygonPoints)); break;
     case kCtGroup: {
       TbxHandle members = Field<TbxHandle>(object, kCtGroupMembers);
       CtDisposeList(area, &members);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -231,18 +221,16 @@ int16_t HalfPen(CtArea* area, TbxHandle object) {
 
 int16_t FrameMargin(CtArea* area, TbxHandle object) {
   switch (CtObjectKindOf(object)) {
-    case kCtText:
-      return CtUnitsToPixelsZoomed(area, Field<int16_t>(object, kCtTextFrame + 14));
+    case kCtText: return CtUnitsToPixelsZoomed(area, Field<int16_t>(object, kCtTextFrame + 14));
     case kCtRectangle:
     case kCtPolygon:
-    case kCtOval:
-      return HalfPen(area, object);
+    case kCtOval: return HalfPen(area, object);
     case kCtLine:
       if (Field<uint8_t>(object, kCtLineArrowEnds) != 0)
-        return CtUnitsToPixelsZoomed(area, 2 * Field<int16_t>(object, kCtShapeLine + 14) + kArrowMargin);
+        return CtUnitsToPixelsZoomed(area,
+                                     2 * Field<int16_t>(object, kCtShapeLine + 14) + kArrowMargin);
       return HalfPen(area, object);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -368,7 +356,8 @@ void CtDisposeObject(CtArea* area, TbxHandle* object) {
 }
 
 void CtDisposeGroupShell(CtArea* /*area*/, TbxHandle* group) {
-  if (CtObjectKindOf(*group) == kCtGroup) CtDisposeHandle(Field<TbxHandle>(*group, kCtGroupMembers));
+  if (CtObjectKindOf(*group) == kCtGroup)
+    CtDisposeHandle(Field<TbxHandle>(*group, kCtGroupMembers));
   CtDisposeHandle(*group);
   *group = {};
 }
@@ -507,8 +496,8 @@ TbxRect CtObjectFrame(CtArea* area, TbxHandle object) {
       r = UnionRect(r, CtObjectFrame(area, CtListAt(members, i)));
     return r;
   }
-  const CtLongRect bounds = o->rotation != 0 && o->kind != kCtChart ? RotatedBox(o->bounds, o->rotation)
-                                                                   : o->bounds;
+  const CtLongRect bounds =
+      o->rotation != 0 && o->kind != kCtChart ? RotatedBox(o->bounds, o->rotation) : o->bounds;
   TbxRect r{};
   CtDocToPortRect(area, bounds, &r);
   return Outset(r, FrameMargin(area, object));
@@ -534,9 +523,7 @@ void CtMoveObject(CtArea* area, int32_t dh, int32_t dv, TbxHandle object) {
   o->bounds.right += dh;
   const uint8_t kind = o->kind;
   switch (kind) {
-    case kCtPolygon:
-      CtOffsetPoints(dh, dv, Field<TbxHandle>(object, kCtPolygonPoints));
-      break;
+    case kCtPolygon: CtOffsetPoints(dh, dv, Field<TbxHandle>(object, kCtPolygonPoints)); break;
     case kCtOval: {
       auto c = Field<CtLongPoint>(object, kCtOvalCentre);
       PutField(object, kCtOvalCentre, CtLongPoint{c.v + dv, c.h + dh});
@@ -548,17 +535,15 @@ void CtMoveObject(CtArea* area, int32_t dh, int32_t dv, TbxHandle object) {
         PutField(object, at, CtLongPoint{p.v + dv, p.h + dh});
       }
       break;
-    case kCtGroup:
-      CtMoveList(area, dh, dv, Field<TbxHandle>(object, kCtGroupMembers));
-      break;
-    default:
-      break;
+    case kCtGroup: CtMoveList(area, dh, dv, Field<TbxHandle>(object, kCtGroupMembers)); break;
+    default: break;
   }
   CtDropImageCache(object);
 }
 
 void CtMoveList(CtArea* area, int32_t dh, int32_t dv, TbxHandle list) {
-  for (int32_t i = CtListCount(list) - 1; i >= 0; --i) CtMoveObject(area, dh, dv, CtListAt(list, i));
+  for (int32_t i = CtListCount(list) - 1; i >= 0; --i)
+    CtMoveObject(area, dh, dv, CtListAt(list, i));
 }
 
 CtLongRect CtScaleLongRect(const CtLongRect& r, int32_t oh, int32_t ov, TbxFixed h, TbxFixed v) {
@@ -571,16 +556,15 @@ void CtScaleObject(CtArea* area, int32_t oh, int32_t ov, TbxFixed h, TbxFixed v,
   CtDocObject* o = CtObjectOf(object);
   if (o == nullptr) return;
   switch (o->kind) {
-    case kCtChart:
-      CtScaleChartObject(area, oh, ov, h, v, object);
-      return;
-    case kCtPolygon:
-      CtScalePoints(oh, ov, h, v, Field<TbxHandle>(object, kCtPolygonPoints));
-      break;
+    case kCtChart: CtScaleChartObject(area, oh, ov, h, v, object); return;
+    case kCtPolygon: CtScalePoints(oh, ov, h, v, Field<TbxHandle>(object, kCtPolygonPoints)); break;
     case kCtOval: {
-      PutField(object, kCtOvalCentre, ScalePoint(Field<CtLongPoint>(object, kCtOvalCentre), oh, ov, h, v));
-      PutField(object, kCtOvalRadiusV, CtAbs(TbxFixedMultiply(Field<int32_t>(object, kCtOvalRadiusV), v)));
-      PutField(object, kCtOvalRadiusH, CtAbs(TbxFixedMultiply(Field<int32_t>(object, kCtOvalRadiusH), h)));
+      PutField(object, kCtOvalCentre,
+               ScalePoint(Field<CtLongPoint>(object, kCtOvalCentre), oh, ov, h, v));
+      PutField(object, kCtOvalRadiusV,
+               CtAbs(TbxFixedMultiply(Field<int32_t>(object, kCtOvalRadiusV), v)));
+      PutField(object, kCtOvalRadiusH,
+               CtAbs(TbxFixedMultiply(Field<int32_t>(object, kCtOvalRadiusH), h)));
       ScaleOvalAngles(object, h, v);
       break;
     }
@@ -595,8 +579,7 @@ void CtScaleObject(CtArea* area, int32_t oh, int32_t ov, TbxFixed h, TbxFixed v,
       CtUpdateBounds(area, object);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   o = CtObjectOf(object);
   o->bounds = CtScaleLongRect(o->bounds, oh, ov, h, v);
@@ -644,9 +627,7 @@ void CtDrawObject(CtArea* area, TbxHandle object) {
   const CtDocObject* o = CtObjectOf(object);
   if (o == nullptr || (o->flags & kCtHidden) != 0) return;
   switch (o->kind) {
-    case kCtChart:
-      CtDrawChartObject(area, object);
-      break;
+    case kCtChart: CtDrawChartObject(area, object); break;
     case kCtGroup: {
       const bool recording = area->editor.recordingPicture != 0;
       if (recording) TbxPictureComment(140, 0, TbxHandle{});

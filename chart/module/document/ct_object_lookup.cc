@@ -17,13 +17,15 @@ namespace {
 constexpr int16_t kDefaultFormatId = 14501;
 
 TbxHandle Members(TbxHandle object) {
-  return CtObjectKindOf(object) == kCtGroup ? CtObjectHandleField(object, kCtGroupMembers) : TbxHandle{};
+  return CtObjectKindOf(object) == kCtGroup ? CtObjectHandleField(object, kCtGroupMembers)
+                                            : TbxHandle{};
 }
 
 TbxHandle SelectionList(CtArea* area) { return Members(area->selectionGroup); }
 
 void SetFlag(TbxHandle object, uint16_t bit, bool on) {
-  if (CtDocObject* o = CtObjectOf(object)) o->flags = on ? uint16_t(o->flags | bit) : uint16_t(o->flags & ~bit);
+  if (CtDocObject* o = CtObjectOf(object))
+    o->flags = on ? uint16_t(o->flags | bit) : uint16_t(o->flags & ~bit);
 }
 
 // The bit on the object and, for a group, on its members recursively.
@@ -40,13 +42,15 @@ void SetListFlagDeep(TbxHandle list, uint16_t bit, bool on) {
 int32_t CountFlag(TbxHandle list, uint16_t bit) {
   int32_t n = 0;
   for (int32_t i = 0; i < CtListCount(list); ++i)
-    if (const CtDocObject* o = CtObjectOf(CtListAt(list, i)); o != nullptr && (o->flags & bit) != 0) ++n;
+    if (const CtDocObject* o = CtObjectOf(CtListAt(list, i)); o != nullptr && (o->flags & bit) != 0)
+      ++n;
   return n;
 }
 
 }  // namespace
 
-int16_t CtObjectListOf(CtArea* area, bool searchGroups, int32_t reference, bool* temporary, TbxHandle* list) {
+int16_t CtObjectListOf(CtArea* area, bool searchGroups, int32_t reference, bool* temporary,
+                       TbxHandle* list) {
   *temporary = false;
   *list = {};
   if (reference == -1) {
@@ -92,7 +96,8 @@ int16_t CtFindObject(CtArea* area, uint8_t kind, int32_t reference, TbxHandle* o
 TbxHandle CtFindObjectById(bool searchGroups, int32_t id, TbxHandle list) {
   const int32_t n = CtListCount(list);
   for (int32_t i = 0; i < n; ++i)
-    if (const CtDocObject* o = CtObjectOf(CtListAt(list, i)); o != nullptr && o->id == id) return CtListAt(list, i);
+    if (const CtDocObject* o = CtObjectOf(CtListAt(list, i)); o != nullptr && o->id == id)
+      return CtListAt(list, i);
   if (!searchGroups) return {};
   for (int32_t i = 0; i < n; ++i)
     if (const TbxHandle members = Members(CtListAt(list, i)))
@@ -100,8 +105,12 @@ TbxHandle CtFindObjectById(bool searchGroups, int32_t id, TbxHandle list) {
   return {};
 }
 
-void CtSetListVisible(CtArea* /*area*/, bool visible, TbxHandle list) { SetListFlagDeep(list, kCtHidden, !visible); }
-void CtSetObjectVisible(CtArea* /*area*/, bool visible, TbxHandle object) { SetFlagDeep(object, kCtHidden, !visible); }
+void CtSetListVisible(CtArea* /*area*/, bool visible, TbxHandle list) {
+  SetListFlagDeep(list, kCtHidden, !visible);
+}
+void CtSetObjectVisible(CtArea* /*area*/, bool visible, TbxHandle object) {
+  SetFlagDeep(object, kCtHidden, !visible);
+}
 
 void CtSetObjectSelected(CtArea* /*area*/, bool select, TbxHandle object) {
   SetFlag(object, kCtSelected, select);
@@ -110,16 +119,27 @@ void CtSetObjectSelected(CtArea* /*area*/, bool select, TbxHandle object) {
 }
 
 void CtSetListSelected(CtArea* area, bool select, TbxHandle list) {
-  for (int32_t i = 0; i < CtListCount(list); ++i) CtSetObjectSelected(area, select, CtListAt(list, i));
+  for (int32_t i = 0; i < CtListCount(list); ++i)
+    CtSetObjectSelected(area, select, CtListAt(list, i));
 }
 
 int32_t CtCountSelected(CtArea* /*area*/, TbxHandle list) { return CountFlag(list, kCtSelected); }
-void CtSetListMarked(CtArea* /*area*/, bool mark, TbxHandle list) { SetListFlagDeep(list, kCtMarked, mark); }
+void CtSetListMarked(CtArea* /*area*/, bool mark, TbxHandle list) {
+  SetListFlagDeep(list, kCtMarked, mark);
+}
 int32_t CtCountMarked(CtArea* /*area*/, TbxHandle list) { return CountFlag(list, kCtMarked); }
-void CtSetListRemoved(CtArea* /*area*/, bool removed, TbxHandle list) { SetListFlagDeep(list, kCtRemoved, removed); }
-void CtSetObjectRemoved(CtArea* /*area*/, bool removed, TbxHandle object) { SetFlagDeep(object, kCtRemoved, removed); }
-void CtSetListChanged(CtArea* /*area*/, bool changed, TbxHandle list) { SetListFlagDeep(list, kCtChanged, changed); }
-void CtSetObjectChanged(CtArea* /*area*/, bool changed, TbxHandle object) { SetFlagDeep(object, kCtChanged, changed); }
+void CtSetListRemoved(CtArea* /*area*/, bool removed, TbxHandle list) {
+  SetListFlagDeep(list, kCtRemoved, removed);
+}
+void CtSetObjectRemoved(CtArea* /*area*/, bool removed, TbxHandle object) {
+  SetFlagDeep(object, kCtRemoved, removed);
+}
+void CtSetListChanged(CtArea* /*area*/, bool changed, TbxHandle list) {
+  SetListFlagDeep(list, kCtChanged, changed);
+}
+void CtSetObjectChanged(CtArea* /*area*/, bool changed, TbxHandle object) {
+  SetFlagDeep(object, kCtChanged, changed);
+}
 
 void CtMarkObjectChanged(CtArea* area, TbxHandle object) {
   SetFlag(object, kCtChanged, true);
@@ -228,7 +248,8 @@ void CtTextStyleOf(CtArea* /*area*/, bool wholeText, CtTextStyleQuery* out, uint
   if (TbxTextEditContinuousStyle(kTbxDoFont, &s, textEdit)) out->font = s.font;
   if (TbxTextEditContinuousStyle(kTbxDoSize, &s, textEdit)) out->size = s.size;
   if (TbxTextEditContinuousStyle(kTbxDoFace, &s, textEdit)) out->face = s.face;
-  if (TbxTextEditContinuousStyle(kTbxDoColor, &s, textEdit)) out->color = int32_t(CtPackColor(s.color));
+  if (TbxTextEditContinuousStyle(kTbxDoColor, &s, textEdit))
+    out->color = int32_t(CtPackColor(s.color));
   if (wholeText) TbxTextEditSetSelection(textEdit, start, end);
 }
 

@@ -25,7 +25,8 @@ constexpr int16_t kDeletedEvent = 6;
 constexpr uint32_t kTextEndedChanges = 0x7C0000;  // bits 18 to 22
 
 TbxHandle Members(TbxHandle object) {
-  return CtObjectKindOf(object) == kCtGroup ? CtObjectHandleField(object, kCtGroupMembers) : TbxHandle{};
+  return CtObjectKindOf(object) == kCtGroup ? CtObjectHandleField(object, kCtGroupMembers)
+                                            : TbxHandle{};
 }
 
 uint16_t Flags(TbxHandle object) {
@@ -75,8 +76,10 @@ void LoadPatterns(CtArea* area) {
     const auto* bytes = static_cast<const uint8_t*>(size >= 2 ? TbxHandleDeref(list) : nullptr);
     if (bytes != nullptr) {
       // A 16-bit big-endian count, then 8-byte patterns; only what is there.
-      const int32_t count = std::min<int32_t>({(bytes[0] << 8) | bytes[1], (size - 2) / 8, kCtPatternCount});
-      for (int32_t i = 0; i < count; ++i) std::memcpy(area->editor.patterns[t][i], bytes + 2 + 8 * i, 8);
+      const int32_t count =
+          std::min<int32_t>({(bytes[0] << 8) | bytes[1], (size - 2) / 8, kCtPatternCount});
+      for (int32_t i = 0; i < count; ++i)
+        std::memcpy(area->editor.patterns[t][i], bytes + 2 + 8 * i, 8);
     }
     if (list) TbxResourceRelease(list);
   }
@@ -229,7 +232,8 @@ void CtDeselectAll(CtArea* area) {
 }
 
 bool CtRectEnclosesObject(const TbxRect& rect, const TbxRect& o) {
-  return o.top >= rect.top && o.left >= rect.left && o.bottom <= rect.bottom && o.right <= rect.right;
+  return o.top >= rect.top && o.left >= rect.left && o.bottom <= rect.bottom &&
+         o.right <= rect.right;
 }
 
 bool CtRectsTouch(const TbxRect& a, const TbxRect& b) {
@@ -245,7 +249,8 @@ bool CtClearChartPart(TbxHandle chartObject, CtArea* /*area*/) {
   return true;
 }
 
-void CtSelectInRect(CtArea* area, bool touching, bool deselectOutside, int16_t mode, const TbxRect& rect) {
+void CtSelectInRect(CtArea* area, bool touching, bool deselectOutside, int16_t mode,
+                    const TbxRect& rect) {
   bool changed = false;
   const TbxHandle list = area->objectList;
   for (int32_t i = 0; i < CtListCount(list); ++i) {
@@ -377,7 +382,8 @@ void CtApplyCurrentStyle(CtArea* area, TbxHandle object) {
     case kCtRectangle:
       CtStore(bytes, kCtShapeLine, area->editor.lineStyle);
       CtStore(bytes, kCtShapeFill, area->editor.fillStyle);
-      if (CtLoad<int32_t>(bytes, kCtRectRadius) != 0) CtStore(bytes, kCtRectRadius, area->editor.cornerRadius);
+      if (CtLoad<int32_t>(bytes, kCtRectRadius) != 0)
+        CtStore(bytes, kCtRectRadius, area->editor.cornerRadius);
       break;
     case kCtPolygon:
     case kCtOval:
@@ -389,8 +395,7 @@ void CtApplyCurrentStyle(CtArea* area, TbxHandle object) {
       bytes[kCtLineArrowKind] = area->editor.arrowKind;
       bytes[kCtLineArrowEnds] = area->editor.arrowEnds;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -401,7 +406,8 @@ void CtInitEditor(CtArea* area, const TbxRect& hostRect, TbxHandle /*hostArea*/)
   int32_t w = 0, h = 0;
   PageOf(area, &w, &h);
   CtEditorState& e = area->editor;
-  const int16_t margins[4] = {e.pageMargins[0], e.pageMargins[1], e.pageMargins[2], e.pageMargins[3]};
+  const int16_t margins[4] = {e.pageMargins[0], e.pageMargins[1], e.pageMargins[2],
+                              e.pageMargins[3]};
   e = CtEditorState{};
   std::memcpy(e.pageMargins, margins, sizeof margins);
   e.docBounds = {h, 5 * w, -h, 8 * w};

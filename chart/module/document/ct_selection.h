@@ -29,7 +29,8 @@ void CtSelectAll(CtArea* area);
 void CtDeselectAll(CtArea* area);
 // mode 0 deselects, 1 selects, 2 toggles what the rectangle (port pixels)
 // hits: encloses, or touches when touching is set.
-void CtSelectInRect(CtArea* area, bool touching, bool deselectOutside, int16_t mode, const TbxRect& rect);
+void CtSelectInRect(CtArea* area, bool touching, bool deselectOutside, int16_t mode,
+                    const TbxRect& rect);
 bool CtRectEnclosesObject(const TbxRect& rect, const TbxRect& objectRect);
 bool CtRectsTouch(const TbxRect& a, const TbxRect& b);
 // Clears the chart's selected part; true when one was selected.

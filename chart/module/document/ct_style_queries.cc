@@ -67,7 +67,9 @@ bool StylesEqual(const CtFillStyle& a, const CtFillStyle& b) {
 
 bool AnyKind(uint8_t) { return true; }
 bool NotGroup(uint8_t k) { return k != kCtGroup; }
-bool Filled(uint8_t k) { return k == kCtBitmap || k == kCtRectangle || k == kCtPolygon || k == kCtOval; }
+bool Filled(uint8_t k) {
+  return k == kCtBitmap || k == kCtRectangle || k == kCtPolygon || k == kCtOval;
+}
 bool Lined(uint8_t k) { return k == kCtText || (k >= kCtRectangle && k <= kCtLine); }
 bool IsLine(uint8_t k) { return k == kCtLine; }
 bool IsRectangle(uint8_t k) { return k == kCtRectangle; }
@@ -103,13 +105,15 @@ int16_t CtQueryRotation(CtArea*, TbxHandle list, int16_t* out) {
 }
 
 int16_t CtQueryUserValue(CtArea*, TbxHandle list, int32_t* out) {
-  return Query<int32_t>({AnyKind, [](TbxHandle o) { return CtObjectOf(o)->userValue; }, Same<int32_t>, false},
-                        list, 0, out);
+  return Query<int32_t>(
+      {AnyKind, [](TbxHandle o) { return CtObjectOf(o)->userValue; }, Same<int32_t>, false}, list,
+      0, out);
 }
 
 int16_t CtQueryObjectType(CtArea*, TbxHandle list, int16_t* out) {
-  return Query<int16_t>({AnyKind, [](TbxHandle o) { return CtObjectTypeCode(nullptr, o); }, Same<int16_t>, false},
-                        list, 0, out);
+  return Query<int16_t>(
+      {AnyKind, [](TbxHandle o) { return CtObjectTypeCode(nullptr, o); }, Same<int16_t>, false},
+      list, 0, out);
 }
 
 int16_t CtQueryFillStyle(CtArea*, TbxHandle list, CtFillStyle* out) {
@@ -117,41 +121,46 @@ int16_t CtQueryFillStyle(CtArea*, TbxHandle list, CtFillStyle* out) {
 }
 
 int16_t CtQueryFillColor(CtArea*, TbxHandle list, int32_t* out) {
-  return Query<int32_t>({Filled, [](TbxHandle o) { return int32_t(FillOf(o).color); }, Same<int32_t>, true},
-                        list, -3, out);
+  return Query<int32_t>(
+      {Filled, [](TbxHandle o) { return int32_t(FillOf(o).color); }, Same<int32_t>, true}, list, -3,
+      out);
 }
 
 int16_t CtQueryLineStyle(CtArea*, TbxHandle list, CtFillStyle* out) {
   return Query<CtFillStyle>(
-      {Lined, [](TbxHandle o) { return CtLoad<CtFillStyle>(Bytes(o), LineAt(o)); }, StylesEqual, true}, list,
-      Mixed255(), out);
+      {Lined, [](TbxHandle o) { return CtLoad<CtFillStyle>(Bytes(o), LineAt(o)); }, StylesEqual,
+       true},
+      list, Mixed255(), out);
 }
 
 int16_t CtQueryLineColor(CtArea*, TbxHandle list, int32_t* out) {
   return Query<int32_t>(
-      {Lined, [](TbxHandle o) { return int32_t(CtLoad<CtFillStyle>(Bytes(o), LineAt(o)).color); }, Same<int32_t>,
-       true},
+      {Lined, [](TbxHandle o) { return int32_t(CtLoad<CtFillStyle>(Bytes(o), LineAt(o)).color); },
+       Same<int32_t>, true},
       list, -3, out);
 }
 
 int16_t CtQueryLineWidth(CtArea*, TbxHandle list, int16_t* out) {
-  return Query<int16_t>({Lined, [](TbxHandle o) { return CtLoad<int16_t>(Bytes(o), LineAt(o) + 14); },
-                         Same<int16_t>, true},
-                        list, -1, out);
+  return Query<int16_t>(
+      {Lined, [](TbxHandle o) { return CtLoad<int16_t>(Bytes(o), LineAt(o) + 14); }, Same<int16_t>,
+       true},
+      list, -1, out);
 }
 
 int16_t CtQueryArrows(CtArea*, TbxHandle list, int16_t* out) {
-  return Query<int16_t>({IsLine,
-                         [](TbxHandle o) {
-                           return int16_t(Bytes(o)[kCtLineArrowKind] << 8 | Bytes(o)[kCtLineArrowEnds]);
-                         },
-                         Same<int16_t>, true},
-                        list, -1, out);
+  return Query<int16_t>(
+      {IsLine,
+       [](TbxHandle o) {
+         return int16_t(Bytes(o)[kCtLineArrowKind] << 8 | Bytes(o)[kCtLineArrowEnds]);
+       },
+       Same<int16_t>, true},
+      list, -1, out);
 }
 
 int16_t CtQueryCornerRadius(CtArea*, TbxHandle list, int32_t* out) {
   return Query<int32_t>(
-      {IsRectangle, [](TbxHandle o) { return CtLoad<int32_t>(Bytes(o), kCtRectRadius); }, Same<int32_t>, true},
+      {IsRectangle, [](TbxHandle o) { return CtLoad<int32_t>(Bytes(o), kCtRectRadius); },
+       Same<int32_t>, true},
       list, -1, out);
 }
 
@@ -200,7 +209,8 @@ int16_t CtQueryTextStyle(CtArea*, TbxHandle list, CtTextStyleQuery* out) {
 
 int16_t CtQueryTextAlignment(CtArea*, TbxHandle list, int16_t* out) {
   // Text objects keep the record's default alignment, reported as 0.
-  return Query<int16_t>({IsText, [](TbxHandle) { return int16_t(0); }, Same<int16_t>, true}, list, -128, out);
+  return Query<int16_t>({IsText, [](TbxHandle) { return int16_t(0); }, Same<int16_t>, true}, list,
+                        -128, out);
 }
 
 int16_t CtQueryAttachmentFormat(CtArea*, TbxHandle /*list*/, TbxPString out) {
