@@ -92,11 +92,19 @@ class ChartModelTest : public ChartTest {
     return list;
   }
 
+  // A copy of a field of a packed record (gtest binds references, which a
+  // field the packing left unaligned must not meet).
+  template <class T>
+  static T Val(T v) {
+    return v;
+  }
   static std::string AlphaAt(TbxHandle array, int32_t i) {
     const uint8_t* e = CtElementAddress(array, i);
     return e != nullptr ? std::string(reinterpret_cast<const char*>(e + 1), e[0]) : "<none>";
   }
-  static double RealAt(TbxHandle array, int32_t i) { return CtGetArrayValueAsReal(nullptr, false, i, array); }
+  static double RealAt(TbxHandle array, int32_t i) {
+    return CtGetArrayValueAsReal(nullptr, false, i, array);
+  }
   static std::vector<double> Values(TbxHandle array) {
     std::vector<double> v;
     for (int32_t i = 1; i <= CtArrayCount(array); ++i) v.push_back(RealAt(array, i));

@@ -34,15 +34,13 @@ int16_t Proc(CtArea* area, int16_t message, intptr_t argument, int32_t* result, 
       CtResizeHandleZeroed(chart, RecordSize(chart) + kBlockSize);
       const TbxHandle stored{uint32_t(argument)};
       if (stored && CtHandleSize(stored) >= kBlockSize)
-        CtBlockMove(CtHandleData(stored), static_cast<uint8_t*>(CtHandleData(chart)) + RecordSize(chart), kBlockSize);
+        CtBlockMove(CtHandleData(stored),
+                    static_cast<uint8_t*>(CtHandleData(chart)) + RecordSize(chart), kBlockSize);
       CtChartOf(chart)->styleVersion = 2;
       break;
     }
-    case kCtMsgDispose:
-      break;
-    case kCtMsgCheckType:
-      t->calls.push_back(call);
-      return t->checkAnswer;
+    case kCtMsgDispose: break;
+    case kCtMsgCheckType: t->calls.push_back(call); return t->checkAnswer;
     case kCtMsgCopy: {
       const TbxHandle source{uint32_t(argument)};
       CtResizeHandleZeroed(chart, RecordSize(chart) + kBlockSize);
@@ -67,10 +65,13 @@ int16_t Proc(CtArea* area, int16_t message, intptr_t argument, int32_t* result, 
       t->calls.push_back(call);
       return CtSetChartData(area, 1, *block, chart);
     }
+    case kCtMsgIsHorizontal: *result = t->horizontal ? 1 : 0; break;
     case kCtMsgHitTest: {
       const TbxPoint p = CtUnpackPoint(argument);
       const TbxRect& r = c->plotRect;
-      *result = p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right ? int32_t(kCtPartPlot) << 16 : 0;
+      *result = p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right
+                    ? int32_t(kCtPartPlot) << 16
+                    : 0;
       break;
     }
     case kCtMsgSetLineStyle: {
@@ -91,25 +92,26 @@ int16_t Proc(CtArea* area, int16_t message, intptr_t argument, int32_t* result, 
     }
     case kCtMsgGetSelection: {
       auto* b = reinterpret_cast<CtSelectionBlock*>(argument);
-      CtPartKindToCode(c->selKind, c->selItem, &b->code, &b->item);
+      int16_t code = 0;
+      int32_t item = 0;
+      CtPartKindToCode(c->selKind, c->selItem, &code, &item);
+      b->code = code;
+      b->item = item;
       break;
     }
     case kCtMsgSaveData: {
       const TbxHandle block = CtNewHandleLocked(kBlockSize);
       if (!block) return -108;
-      CtBlockMove(static_cast<uint8_t*>(CtHandleData(chart)) + RecordSize(chart), CtHandleData(block), kBlockSize);
+      CtBlockMove(static_cast<uint8_t*>(CtHandleData(chart)) + RecordSize(chart),
+                  CtHandleData(block), kBlockSize);
       *result = int32_t(block.id);
       break;
     }
     case kCtMsgAttrMask:
       *result = int32_t(c->isFlat ? CtPartAttrMask2D(c->selKind) : CtPartAttrMask3D(c->selKind));
       break;
-    case kCtMsgUndo:
-      *result = CtUndoPartChange(area, chart) ? 1 : 0;
-      break;
-    default:
-      t->calls.push_back(call);
-      return kCtNotAnswered;
+    case kCtMsgUndo: *result = CtUndoPartChange(area, chart) ? 1 : 0; break;
+    default: t->calls.push_back(call); return kCtNotAnswered;
   }
   t->calls.push_back(call);
   return 0;
@@ -130,5 +132,6 @@ TestChartProcs::~TestChartProcs() {
 }
 
 int TestChartProcs::Count(int16_t message) const {
-  return int(std::count_if(calls.begin(), calls.end(), [&](const TestProcCall& c) { return c.message == message; }));
+  return int(std::count_if(calls.begin(), calls.end(),
+                           [&](const TestProcCall& c) { return c.message == message; }));
 }

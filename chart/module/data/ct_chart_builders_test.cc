@@ -56,16 +56,24 @@ TEST_F(ChartBuildersTest, SeriesColumnTypesAreInferred) {
     int16_t type;
   };
   const Case cases[] = {
-      {"1.5", "2", 0, kCtReal},      {"70000", "1", 0, kCtLong},      {"1", "2", 0, kCtInteger},
-      {"1", "", 0, kCtInteger},      {"", "", 0, kCtInteger},         {"1", "70000", 0, kCtLong},
-      {"2.5", "70000", 0, kCtReal},  {"1/2/03", "4/5/06", 0, kCtDate}, {"3/4/05", "7", kCtErrSeriesText, -1},
-      {"7", "3/4/05", kCtErrSeriesText, -1}, {"1", "abc", kCtErrSeriesText, -1},
+      {"1.5", "2", 0, kCtReal},
+      {"70000", "1", 0, kCtLong},
+      {"1", "2", 0, kCtInteger},
+      {"1", "", 0, kCtInteger},
+      {"", "", 0, kCtInteger},
+      {"1", "70000", 0, kCtLong},
+      {"2.5", "70000", 0, kCtReal},
+      {"1/2/03", "4/5/06", 0, kCtDate},
+      {"3/4/05", "7", kCtErrSeriesText, -1},
+      {"7", "3/4/05", kCtErrSeriesText, -1},
+      {"1", "abc", kCtErrSeriesText, -1},
   };
   for (const Case& c : cases) {
     Imported r = Import(std::string("x\ts\rk1\t") + c.first + "\rk2\t" + c.second + "\r");
     EXPECT_EQ(r.error, c.error) << c.first << " / " << c.second;
     if (c.error == 0) {
-      EXPECT_EQ(CtArrayType(CtSeriesAt(r.series, 0).values), c.type) << c.first << " / " << c.second;
+      EXPECT_EQ(CtArrayType(CtSeriesAt(r.series, 0).values), c.type)
+          << c.first << " / " << c.second;
     } else {
       EXPECT_FALSE(r.series) << "nothing is left on failure";
     }
@@ -147,10 +155,12 @@ TEST_F(ChartBuildersTest, DatesInDayMonthYearOrder) {
     int16_t day, month, year;
   };
   const Case cases[] = {
-      {"3/4/05", true, 3, 4, 1905}, {"3/4/5", true, 3, 4, 1905},   {"3/4/005", true, 3, 4, 5},
-      {"3/4/2005", true, 3, 4, 2005}, {"3//5", false, 0, 0, 0},    {"3-4-05", false, 0, 0, 0},
-      {"3/4/5/6", false, 0, 0, 0},  {"", false, 0, 0, 0},          {"3/13/05", false, 0, 0, 0},
-      {"32/1/05", false, 0, 0, 0},  {"0/1/05", false, 0, 0, 0},    {"/3/4", false, 0, 0, 0},
+      {"3/4/05", true, 3, 4, 1905}, {"3/4/5", true, 3, 4, 1905},
+      {"3/4/005", true, 3, 4, 5},   {"3/4/2005", true, 3, 4, 2005},
+      {"3//5", false, 0, 0, 0},     {"3-4-05", false, 0, 0, 0},
+      {"3/4/5/6", false, 0, 0, 0},  {"", false, 0, 0, 0},
+      {"3/13/05", false, 0, 0, 0},  {"32/1/05", false, 0, 0, 0},
+      {"0/1/05", false, 0, 0, 0},   {"/3/4", false, 0, 0, 0},
       {"3/4/", false, 0, 0, 0},     {"1/1/1234567890123456", false, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -246,7 +246,7 @@ void FormatElement(TbxHandle array, int32_t index, const CtFormatRef& format, Tb
     default: return;
   }
   uint8_t text[256] = {0};
-  CtHandleToPString(format.text, text);
+  CtFormatRefText(format, text);
   TbxHandle formatted{};
   if (CtFormatValue(&v, format.dateFormat, format.timeFormat, text[0] != 0 ? text : nullptr,
                     &formatted) == 0) {
@@ -674,6 +674,18 @@ int16_t CtFindFormatIndex(TbxConstPString text) {
   return 0;
 }
 
+void CtFormatRefText(const CtFormatRef& format, TbxPString out) {
+  out[0] = 0;
+  const TbxHandle h = format.text;
+  const auto* bytes = static_cast<const uint8_t*>(CtHandleData(h));
+  const int32_t size = CtHandleSize(h);
+  if (bytes == nullptr || size < 1) return;
+  // A length past the block is cut to what the block holds.
+  const uint8_t n = uint8_t(std::min<int32_t>(bytes[0], size - 1));
+  out[0] = n;
+  std::memcpy(out + 1, bytes + 1, n);
+}
+
 int16_t CtParseFormat(CtArea* /*area*/, TbxConstPString text, CtFormatRef* format) {
   format->dateFormat = 0;
   format->timeFormat = 0;
@@ -693,7 +705,7 @@ int16_t CtParseFormat(CtArea* /*area*/, TbxConstPString text, CtFormatRef* forma
 void CtTipSettingsBeforeWrite(CtTipSettings* tips) {
   for (CtTipFormatSlot& slot : tips->slots) {
     uint8_t text[256];
-    CtHandleToPString(slot.format.text, text);
+    CtFormatRefText(slot.format, text);
     CtCopyPString(text, slot.text, 31);
   }
 }
@@ -746,7 +758,7 @@ void CtGetTypeOptionsA(TbxHandle chart, CtValueLabelBlock* out) {
   out->position = t->valueLabelPos;
   out->content = int16_t(t->valueLabelContent + 1);
   out->orientation = t->valueLabelOrient;
-  CtHandleToPString(t->valueLabelFormat.text, out->text);
+  CtFormatRefText(t->valueLabelFormat, out->text);
 }
 
 void CtSetTypeOptionsA(CtArea* area, TbxHandle chart, const CtValueLabelBlock& in) {

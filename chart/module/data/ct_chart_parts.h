@@ -83,6 +83,8 @@ void CtDataPointLabel(CtArea* area, TbxHandle chart, const CtTipSettings& settin
 
 // Item of 'STR#' 14511 equal to text (1..29), 0 when none.
 int16_t CtFindFormatIndex(TbxConstPString text);
+// The text of a format reference (a length-prefixed string in its handle).
+void CtFormatRefText(const CtFormatRef& format, TbxPString out);
 int16_t CtParseFormat(CtArea* area, TbxConstPString text, CtFormatRef* format);
 void CtTipSettingsBeforeWrite(CtTipSettings* tips);
 void CtTipSettingsAfterRead(CtArea* area, CtTipSettings* tips);

@@ -294,9 +294,10 @@ int16_t CtDuplicateChartRecord(CtArea* area, TbxHandle chart, TbxHandle* out) {
   c->legend.entries = entries;
   if (e == 0) e = CtDuplicateSeriesList(area, src->seriesValues, &series);
   c->seriesValues = series;
-  if (e == 0 && src->categories) e = CtDuplicateArray(area, src->categories, &categories);
+  const TbxHandle srcCategories = src->categories, srcNames = src->seriesNames;
+  if (e == 0 && srcCategories) e = CtDuplicateArray(area, srcCategories, &categories);
   c->categories = categories;
-  if (e == 0 && src->seriesNames) e = CtDuplicateArray(area, src->seriesNames, &names);
+  if (e == 0 && srcNames) e = CtDuplicateArray(area, srcNames, &names);
   c->seriesNames = names;
   if (e == 0) e = CtCallChartProc(area, kCtMsgCopy, chart.id, nullptr, copy);
   if (e != 0) {

@@ -34,7 +34,8 @@ TEST_F(TypedArrayTest, DistinctCategoriesGiveNoMap) {
   EXPECT_FALSE(map);
   EXPECT_EQ(Values(categories), (std::vector<double>{3, 1, 2}));
   TbxHandle series = Series({Integers({7, 8, 9})});
-  ASSERT_EQ(CtGroupDuplicateCategories(area_, categories, series), 0) << "nothing to merge is no error";
+  ASSERT_EQ(CtGroupDuplicateCategories(area_, categories, series), 0)
+      << "nothing to merge is no error";
   EXPECT_EQ(Values(CtSeriesAt(series, 0).values), (std::vector<double>{7, 8, 9}));
   CtDisposeArrayList(area_, &series);
   CtDisposeArray(area_, &categories);
@@ -90,12 +91,14 @@ TEST_F(TypedArrayTest, ValuesAsRealsAndTheirLogarithms) {
   EXPECT_NEAR(CtGetArrayValueAsReal(area_, true, 3, a), 2, 1e-4);
   EXPECT_NEAR(CtGetArrayValueAsReal(area_, true, 4, a), 3, 1e-4);
   EXPECT_EQ(CtGetArrayValueAsReal(area_, false, 2, a), -5);
-  EXPECT_EQ(CtGetArrayValueAsReal(area_, false, 9, a), 0) << "an index past the count reads nothing";
+  EXPECT_EQ(CtGetArrayValueAsReal(area_, false, 9, a), 0)
+      << "an index past the count reads nothing";
   const int16_t date[3] = {2, 1, 4};
   TbxHandle d{};
   ASSERT_EQ(CtNewArray(area_, 0, kCtDate, 1, &d), 0);
   CtSetElement(area_, 1, date, d);
-  EXPECT_EQ(CtGetArrayValueAsReal(area_, false, 1, d), 1463) << "four years of 1461 days, then 2 January";
+  EXPECT_EQ(CtGetArrayValueAsReal(area_, false, 1, d), 1463)
+      << "four years of 1461 days, then 2 January";
   CtDisposeArray(area_, &a);
   CtDisposeArray(area_, &d);
 }

@@ -10,7 +10,8 @@ class DocObjectTest : public ChartModelTest {};
 
 TEST_F(DocObjectTest, StoredFlagsDropTheTransientBits) {
   EXPECT_EQ(CtStoredFlags(0xFFFF), 0x1FED);
-  EXPECT_EQ(CtStoredFlags(kCtSelected | kCtTextEditing | kCtMarked | kCtRemoved | kCtSelectedBefore), 0);
+  EXPECT_EQ(
+      CtStoredFlags(kCtSelected | kCtTextEditing | kCtMarked | kCtRemoved | kCtSelectedBefore), 0);
   EXPECT_EQ(CtStoredFlags(kCtHidden | kCtChanged | kCtClosed | kCtFixedHeight), 0x2D);
 }
 
@@ -126,7 +127,8 @@ TEST_F(DocObjectTest, FramesOutsetByTheKindsMargins) {
   const TbxRect plain = CtObjectFrame(area_, line);
   CtStore<uint8_t>(CtHandleData(line), kCtLineArrowEnds, 3);
   const TbxRect arrows = CtObjectFrame(area_, line);
-  EXPECT_EQ(plain.left - arrows.left, 2 * 2 + 8 - 1) << "twice the pen plus 8 pixels instead of half the pen";
+  EXPECT_EQ(plain.left - arrows.left, 2 * 2 + 8 - 1)
+      << "twice the pen plus 8 pixels instead of half the pen";
   TbxHandle hidden = Rect({1024, 0, 0, 1024});
   CtObjectOf(hidden)->flags |= kCtHidden;
   TbxHandle group = Group({hidden, line});

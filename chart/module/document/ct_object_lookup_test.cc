@@ -71,9 +71,10 @@ TEST_F(ObjectLookupTest, TypeCodesAndLinks) {
     int16_t arc;
     int16_t code;
   };
-  for (const Case c : {Case{kCtText, 0, 1}, Case{kCtPicture, 0, 3}, Case{kCtBitmap, 0, 4}, Case{kCtRectangle, 0, 6},
-                       Case{kCtPolygon, 0, 7}, Case{kCtOval, 360, 8}, Case{kCtOval, -360, 8}, Case{kCtOval, 90, 9},
-                       Case{kCtLine, 0, 10}, Case{kCtGroup, 0, 11}}) {
+  for (const Case c : {Case{kCtText, 0, 1}, Case{kCtPicture, 0, 3}, Case{kCtBitmap, 0, 4},
+                       Case{kCtRectangle, 0, 6}, Case{kCtPolygon, 0, 7}, Case{kCtOval, 360, 8},
+                       Case{kCtOval, -360, 8}, Case{kCtOval, 90, 9}, Case{kCtLine, 0, 10},
+                       Case{kCtGroup, 0, 11}}) {
     TbxHandle o = CtNewObject(area_, c.kind);
     if (c.kind == kCtOval) CtStore<int16_t>(CtHandleData(o), kCtOvalArc, c.arc);
     EXPECT_EQ(CtObjectTypeCode(area_, o), c.code) << int(c.kind);
