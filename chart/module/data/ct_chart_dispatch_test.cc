@@ -14,12 +14,13 @@ TEST_F(ChartDispatchTest, TypesReachTheirProcs) {
     int8_t type;
     CtProcSlot slot;
   };
-  const Case cases[] = {{1, kCtAreaProcSlot},         {2, kCtColumnProcSlot},    {3, kCtPictureProcSlot},
-                        {4, kCtLineProcSlot},         {5, kCtLineProcSlot},      {6, kCtPieProcSlot},
-                        {7, kCtPolarProcSlot},        {8, kCtXYProcSlot},        {80, kCtXYProcSlot},
-                        {100, kCt3DColumnProcSlot},   {105, kCt3DSpikeProcSlot}, {0, kCtNoProcSlot},
-                        {9, kCtNoProcSlot},           {79, kCtNoProcSlot},       {99, kCtNoProcSlot},
-                        {106, kCtNoProcSlot},         {-1, kCtNoProcSlot},       {-128, kCtNoProcSlot}};
+  const Case cases[] = {
+      {1, kCtAreaProcSlot},       {2, kCtColumnProcSlot},    {3, kCtPictureProcSlot},
+      {4, kCtLineProcSlot},       {5, kCtLineProcSlot},      {6, kCtPieProcSlot},
+      {7, kCtPolarProcSlot},      {8, kCtXYProcSlot},        {80, kCtXYProcSlot},
+      {100, kCt3DColumnProcSlot}, {105, kCt3DSpikeProcSlot}, {0, kCtNoProcSlot},
+      {9, kCtNoProcSlot},         {79, kCtNoProcSlot},       {99, kCtNoProcSlot},
+      {106, kCtNoProcSlot},       {-1, kCtNoProcSlot},       {-128, kCtNoProcSlot}};
   for (const Case& c : cases) EXPECT_EQ(CtProcSlotOfType(c.type), c.slot) << int(c.type);
 }
 
@@ -52,9 +53,10 @@ TEST_F(ChartDispatchTest, PartCodesAndItems) {
     int32_t item;
     int16_t kind, index;
   };
-  const Case toKind[] = {{8, 300, 8, 3}, {9, 300, 9, 3},  {9, 3, 9, 0},   {3, 0, 3, 0},     {3, 2, 3, 1},
-                         {3, 1, 0, 0},   {7, 1, 0, 0},    {4, 5, 0, 0},   {1, 7, 1, 0},     {2, 0, 2, 0},
-                         {8, -100, 0, 0}, {8, 3276799, 8, 32767}, {8, 3276800, 0, 0}};
+  const Case toKind[] = {{8, 300, 8, 3},    {9, 300, 9, 3}, {9, 3, 9, 0},    {3, 0, 3, 0},
+                         {3, 2, 3, 1},      {3, 1, 0, 0},   {7, 1, 0, 0},    {4, 5, 0, 0},
+                         {1, 7, 1, 0},      {2, 0, 2, 0},   {8, -100, 0, 0}, {8, 3276799, 8, 32767},
+                         {8, 3276800, 0, 0}};
   for (const Case& c : toKind) {
     int16_t kind = -1, index = -1;
     CtGetPartKind(c.code, c.item, &kind, &index);
@@ -132,7 +134,8 @@ TEST_F(ChartDispatchTest, FormatNamesSelectDateAndTimeFormats) {
     int16_t item;
     uint8_t date, time;
   };
-  for (const Case c : {Case{20, 2, 0}, Case{19, 1, 0}, Case{24, 6, 0}, Case{25, 0, 1}, Case{29, 0, 5}, Case{3, 0, 0}}) {
+  for (const Case c : {Case{20, 2, 0}, Case{19, 1, 0}, Case{24, 6, 0}, Case{25, 0, 1},
+                       Case{29, 0, 5}, Case{3, 0, 0}}) {
     uint8_t text[256] = {0};
     TbxStringListGetItem(text, 14511, c.item);
     ASSERT_GT(text[0], 0) << "item " << c.item;
@@ -183,8 +186,10 @@ TEST_F(ChartDispatchTest, RecordsAreCreatedCopiedAndDisposed) {
   TbxHandle copy{};
   ASSERT_EQ(CtDuplicateChartRecord(area_, flat, &copy), 0);
   EXPECT_NE(Val(CtChartOf(copy)->seriesValues), Val(CtChartOf(flat)->seriesValues));
-  EXPECT_NE(CtSeriesAt(CtChartOf(copy)->seriesValues, 0).values, CtSeriesAt(CtChartOf(flat)->seriesValues, 0).values);
-  EXPECT_EQ(Values(CtSeriesAt(CtChartOf(copy)->seriesValues, 1).values), (std::vector<double>{4, 5, 6}));
+  EXPECT_NE(CtSeriesAt(CtChartOf(copy)->seriesValues, 0).values,
+            CtSeriesAt(CtChartOf(flat)->seriesValues, 0).values);
+  EXPECT_EQ(Values(CtSeriesAt(CtChartOf(copy)->seriesValues, 1).values),
+            (std::vector<double>{4, 5, 6}));
   EXPECT_EQ(procs.Count(kCtMsgCopy), 1);
   CtDisposeChartRecord(area_, &flat);
   EXPECT_FALSE(flat);
@@ -199,13 +204,16 @@ TEST_F(ChartDispatchTest, RecordsAreCreatedCopiedAndDisposed) {
     EXPECT_EQ(Ct3DOf(sample)->grids[i][1].shown, 1);
     EXPECT_EQ(Ct3DOf(sample)->axisLabels[i].position, 0);
   }
-  EXPECT_EQ(Values(CtSeriesAt(CtChartOf(sample)->seriesValues, 2).values), (std::vector<double>{70, 35, 30}));
+  EXPECT_EQ(Values(CtSeriesAt(CtChartOf(sample)->seriesValues, 2).values),
+            (std::vector<double>{70, 35, 30}));
   CtDisposeChartRecord(area_, &sample);
   // A failed create leaves the data with the caller.
   procs.createAnswer = -108;
   TbxHandle series = Series({Integers({1})}), categories = Integers({1}), names = Integers({1});
   TbxHandle chart{};
-  EXPECT_EQ(CtNewChartRecord(area_, kCtColumnChart, 1, {}, CtCreateArgs{}, series, categories, names, &chart), -108);
+  EXPECT_EQ(CtNewChartRecord(area_, kCtColumnChart, 1, {}, CtCreateArgs{}, series, categories,
+                             names, &chart),
+            -108);
   EXPECT_FALSE(chart);
   EXPECT_TRUE(CtIsHandle(series) && CtIsHandle(categories) && CtIsHandle(names));
   CtDisposeArrayList(area_, &series);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/module/document/ct_area.h"
+#include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/testing/chart_test_support.h"
@@ -27,6 +28,11 @@ TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   EXPECT_GE(gCtGlobals->hostVersion, 1317);
   ASSERT_NE(area, 0);
   EXPECT_TRUE(CtIsOpenArea(TbxHandle{uint32_t(area)}));
+  // The program's start-up gave the area its editing state.
+  ASSERT_NE(CtEditor().setup_display, nullptr);
+  ASSERT_NE(CtEditor().dispose_document, nullptr);
+  EXPECT_TRUE(CtAreaOf(TbxHandle{uint32_t(area)})->editor.ready);
+  EXPECT_TRUE(CtAreaOf(TbxHandle{uint32_t(area)})->objectList);
   // 13 answers the last error and its text; 11 closes the area.
   uint8_t text[256] = {0};
   void* textParam[] = {text, nullptr};
@@ -47,6 +53,7 @@ TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   RemoveChartModule();
   EXPECT_EQ(gCtGlobals, nullptr);
   EXPECT_EQ(CtGetHostEntry(), nullptr);
+  EXPECT_EQ(CtEditor().setup_display, nullptr);
   // Without the module the commands answer 0 and nothing runs.
   EXPECT_EQ(NeighbourChartMain(10, none, TbxHandle{}, &area), 0);
 }
