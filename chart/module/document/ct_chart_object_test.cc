@@ -16,7 +16,8 @@ struct FakeTable {
   int32_t current = 0;
 
   int32_t Records() const {
-    return int32_t(!integers.empty() ? integers.begin()->second.size() : alphas.begin()->second.size());
+    return int32_t(!integers.empty() ? integers.begin()->second.size()
+                                     : alphas.begin()->second.size());
   }
   void Serve(FakeHost& host) {
     host.Serve(6, [this](PluginParamBlock* b) { b->paramA = Records(), b->result = 0; });
@@ -70,7 +71,8 @@ TEST_F(ChartObjectTest, ScalingFitsTheChartOnceAndKeepsThePlotSize) {
   const TbxRect frame = C(object)->frame;
   EXPECT_EQ(frame.right - frame.left, 600) << "the chart took the doubled width";
   const CtLongRect after = CtObjectOf(object)->bounds;
-  EXPECT_EQ(after.right - after.left, CtPixelsToUnits(600)) << "the object's bounds follow the frame";
+  EXPECT_EQ(after.right - after.left, CtPixelsToUnits(600))
+      << "the object's bounds follow the frame";
   // A refit of the charts of mode 1 fits it again and keeps the bounds.
   const CtLongRect target{0, 0, -CtPixelsToUnits(100), CtPixelsToUnits(150)};
   EXPECT_TRUE(CtRefitChartsInList(area_, 1, target, area_->objectList));
@@ -165,17 +167,20 @@ TEST_F(ChartObjectTest, FormulaSeriesAreEvaluatedOnlyWhileValuesAreAllowed) {
     TbxHandle formula = CtNewHandleLocked(3);
     CtBlockMove("1+1", CtHandleData(formula), 3);
     CtSeriesPut(c->seriesValues, 0, CtSeriesEntry{2, {}, CtSeriesAt(c->seriesValues, 0).values});
-    CtSeriesPut(c->seriesValues, 1, CtSeriesEntry{0, formula, CtSeriesAt(c->seriesValues, 1).values});
+    CtSeriesPut(c->seriesValues, 1,
+                CtSeriesEntry{0, formula, CtSeriesAt(c->seriesValues, 1).values});
     area_->editor.valuesAllowed = allowed ? 1 : 0;
     host_.ClearLog();
     ASSERT_EQ(CtUpdateChartData(area_, false, object), 0) << allowed;
     c = C(object);
-    EXPECT_EQ(Values(CtSeriesAt(c->seriesValues, 0).values), (std::vector<double>{7, 8})) << "fields always";
+    EXPECT_EQ(Values(CtSeriesAt(c->seriesValues, 0).values), (std::vector<double>{7, 8}))
+        << "fields always";
     if (allowed) {
       EXPECT_EQ(host_.Count(31), 3) << "once for the type, then per record";
     } else {
       EXPECT_EQ(host_.Count(31), 0);
-      EXPECT_EQ(Values(CtSeriesAt(c->seriesValues, 1).values), (std::vector<double>{4, 5})) << "kept";
+      EXPECT_EQ(Values(CtSeriesAt(c->seriesValues, 1).values), (std::vector<double>{4, 5}))
+          << "kept";
     }
     EXPECT_EQ(AlphaAt(c->seriesNames, 2), "1+1") << "a formula names its series";
   }
@@ -186,8 +191,8 @@ TEST_F(ChartObjectTest, TypeNumbersAndAxes) {
     int16_t position;
     int8_t flat, threeD;
   };
-  for (const Case c : {Case{1, 1, 100}, Case{3, 4, 102}, Case{5, 3, 104}, Case{6, 7, 105}, Case{7, 8, 0},
-                       Case{0, 0, 0}, Case{8, 0, 0}}) {
+  for (const Case c : {Case{1, 1, 100}, Case{3, 4, 102}, Case{5, 3, 104}, Case{6, 7, 105},
+                       Case{7, 8, 0}, Case{0, 0, 0}, Case{8, 0, 0}}) {
     EXPECT_EQ(CtFlatTypeOfItem(area_, c.position), c.flat) << c.position;
     EXPECT_EQ(Ct3DTypeOfItem(area_, c.position), c.threeD) << c.position;
   }
@@ -199,7 +204,8 @@ TEST_F(ChartObjectTest, TypeNumbersAndAxes) {
   EXPECT_EQ(CtAxisOfMenuItem(2, object), 1);
   EXPECT_EQ(CtAxisOfMenuItem(3, object), -1);
   int16_t code = 1;
-  EXPECT_EQ(CtAxisIndexOfCode(CtChartOfObject(object), &code, area_), 47) << "a flat chart has no series axis";
+  EXPECT_EQ(CtAxisIndexOfCode(CtChartOfObject(object), &code, area_), 47)
+      << "a flat chart has no series axis";
   EXPECT_EQ(code, 1);
   code = 2;
   EXPECT_EQ(CtAxisIndexOfCode(CtChartOfObject(object), &code, area_), 0);

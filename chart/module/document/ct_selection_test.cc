@@ -12,12 +12,15 @@ class SelectionTest : public ChartModelTest {
   void ThreeRects() {
     for (int i = 0; i < 3; ++i) {
       const int32_t left = CtPixelsToUnits(int16_t(10 + 30 * i));
-      rects_[i] = Add(Rect({-CtPixelsToUnits(10), left, -CtPixelsToUnits(20), left + CtPixelsToUnits(10)}));
+      rects_[i] =
+          Add(Rect({-CtPixelsToUnits(10), left, -CtPixelsToUnits(20), left + CtPixelsToUnits(10)}));
     }
   }
   bool Selected(TbxHandle o) { return (CtObjectOf(o)->flags & kCtSelected) != 0; }
   int32_t GroupCount() {
-    return area_->selectionGroup ? CtListCount(CtObjectHandleField(area_->selectionGroup, kCtGroupMembers)) : -1;
+    return area_->selectionGroup
+               ? CtListCount(CtObjectHandleField(area_->selectionGroup, kCtGroupMembers))
+               : -1;
   }
   TbxRect PortOf(TbxHandle o) {
     TbxRect r{};
@@ -65,7 +68,8 @@ TEST_F(SelectionTest, Marquees) {
   const TbxRect around{int16_t(first.top - 2), int16_t(first.left - 2), int16_t(first.bottom + 2),
                        int16_t(first.right + 2)};
   const TbxRect nothing{-500, -500, -400, -400};
-  const TbxRect edge{first.top, first.right, first.bottom, int16_t(first.right + 5)};  // shares an edge
+  const TbxRect edge{first.top, first.right, first.bottom,
+                     int16_t(first.right + 5)};  // shares an edge
   struct Case {
     const char* name;
     bool startSelected[3];
@@ -76,19 +80,44 @@ TEST_F(SelectionTest, Marquees) {
   };
   const Case cases[] = {
       {"select the enclosed", {false, false, false}, around, false, false, 1, {true, false, false}},
-      {"empty space with deselect outside", {true, true, true}, nothing, false, true, 1, {false, false, false}},
-      {"toggle leaves the outside", {true, false, true}, around, false, false, 2, {false, false, true}},
+      {"empty space with deselect outside",
+       {true, true, true},
+       nothing,
+       false,
+       true,
+       1,
+       {false, false, false}},
+      {"toggle leaves the outside",
+       {true, false, true},
+       around,
+       false,
+       false,
+       2,
+       {false, false, true}},
       {"toggle selects", {false, true, false}, around, false, false, 2, {true, true, false}},
       {"deselect mode", {true, true, false}, around, false, false, 0, {false, true, false}},
-      {"touching counts an edge", {false, false, false}, edge, true, false, 1, {true, false, false}},
-      {"enclosing needs both corners", {false, false, false}, edge, false, false, 1, {false, false, false}},
+      {"touching counts an edge",
+       {false, false, false},
+       edge,
+       true,
+       false,
+       1,
+       {true, false, false}},
+      {"enclosing needs both corners",
+       {false, false, false},
+       edge,
+       false,
+       false,
+       1,
+       {false, false, false}},
   };
   for (const Case& c : cases) {
     CtDeselectAll(area_);
     for (int i = 0; i < 3; ++i) CtSetObjectSelected(area_, c.startSelected[i], rects_[i]);
     CtRebuildSelection(area_);
     CtSelectInRect(area_, c.touching, c.deselectOutside, c.mode, c.rect);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Selected(rects_[i]), c.want[i]) << c.name << " object " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Selected(rects_[i]), c.want[i]) << c.name << " object " << i;
   }
 }
 
@@ -141,16 +170,19 @@ TEST_F(SelectionTest, StyleQueriesOverMixedSelections) {
   int32_t color = 0;
   EXPECT_EQ(CtQueryFillColor(area_, rectLine, &color), kCtStyleCommon) << "lines have no fill";
   EXPECT_EQ(color, int32_t(0xAA000000));
-  TbxHandle twoColours = List({fill(Rect({1, 0, 0, 1}), 0x11000000, 2, 0x55), fill(Rect({1, 0, 0, 1}), 0x22000000, 2, 0x55)});
+  TbxHandle twoColours = List({fill(Rect({1, 0, 0, 1}), 0x11000000, 2, 0x55),
+                               fill(Rect({1, 0, 0, 1}), 0x22000000, 2, 0x55)});
   CtFillStyle style{};
-  EXPECT_EQ(CtQueryFillStyle(area_, twoColours, &style), kCtStyleCommon) << "the colour is not compared";
+  EXPECT_EQ(CtQueryFillStyle(area_, twoColours, &style), kCtStyleCommon)
+      << "the colour is not compared";
   EXPECT_EQ(style.pattern[0], 0x55);
   EXPECT_EQ(CtQueryFillColor(area_, twoColours, &color), kCtStyleMixed);
   EXPECT_EQ(color, -3);
-  TbxHandle groups =
-      List({Group({radius(Rect({1, 0, 0, 1}), 10), radius(Rect({1, 0, 0, 1}), 20)}), radius(Rect({1, 0, 0, 1}), 10)});
+  TbxHandle groups = List({Group({radius(Rect({1, 0, 0, 1}), 10), radius(Rect({1, 0, 0, 1}), 20)}),
+                           radius(Rect({1, 0, 0, 1}), 10)});
   int32_t r = 0;
-  EXPECT_EQ(CtQueryCornerRadius(area_, groups, &r), kCtStyleMixed) << "a mixed group makes the whole mixed";
+  EXPECT_EQ(CtQueryCornerRadius(area_, groups, &r), kCtStyleMixed)
+      << "a mixed group makes the whole mixed";
   EXPECT_EQ(r, -1);
   TbxHandle empty = List({});
   int16_t width = 0;
