@@ -13,6 +13,7 @@
 #include "platform/tbx_picture_record.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_procs.h"
+#include "platform/tbx_screen_changes.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TbxRegion Drawable(const PortRecord& p) {
 
 void PaintArea(PortRecord& p, const TbxRegion& area, const TbxPattern& pattern, int16_t mode) {
   const TbxRegion target = TbxRegionIntersect(area, Drawable(p));
+  tbx::NotePortDrawn(p, target.Bounds());
   const uint32_t fore = tbx::ColorArgb(p.fore);
   const uint32_t back = tbx::ColorArgb(p.back);
   for (const TbxRegionBand& band : target.Bands()) {
@@ -466,6 +468,7 @@ void CopyPixels(PortRecord& p, const TbxPixelSource& source, const TbxRect& srcR
 
   TbxRegion area = TbxRegionIntersect(TbxRegion::FromRect(dstRect), Drawable(p));
   if (maskRegion) area = TbxRegionIntersect(area, *maskRegion);
+  tbx::NotePortDrawn(p, area.Bounds());
   const uint32_t fore = tbx::ColorArgb(p.fore), back = tbx::ColorArgb(p.back);
   const int32_t src_w = source.bounds.right - source.bounds.left;
   const int32_t src_h = source.bounds.bottom - source.bounds.top;
@@ -546,6 +549,7 @@ void TbxRectScroll(const TbxRect& rect, int16_t dh, int16_t dv, TbxRegion* updat
   const TbxRegion moved = TbxRegionIntersect(area, TbxRegionOffset(area, dh, dv));
   const TbxRegion uncovered = TbxRegionDiff(area, moved);
   const TbxRaster before = p->raster;
+  tbx::NotePortDrawn(*p, moved.Bounds());
   for (const TbxRegionBand& band : moved.Bands()) {
     for (int32_t v = band.top; v < band.bottom; ++v) {
       uint32_t* out = p->raster.Row(v - p->portRect.top);

@@ -590,6 +590,37 @@ void DrawOpenMenus() {
   for (const Open& o : S().open) DrawMenu(o);
 }
 
+void AppendMenuLook(std::string* out) {
+  const auto add = [out](const auto& value) {
+    out->append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const auto addText = [&](const std::string& text) {
+    add(uint32_t(text.size()));
+    out->append(text);
+  };
+  const auto addMenu = [&](TbxMenu id) {
+    const Menu* m = Find(id);
+    add(id);
+    if (m == nullptr) return;
+    addText(m->title);
+    add(uint8_t(m->enabled));
+    add(uint32_t(m->items.size()));
+    for (const Item& item : m->items) {
+      addText(item.text);
+      add(item.icon), add(item.key), add(item.mark), add(item.style), add(uint8_t(item.enabled));
+      add(item.submenu);
+    }
+  };
+  add(uint32_t(S().bar.size()));
+  for (TbxMenu id : S().bar) addMenu(id);
+  add(S().hiliteTitle);
+  add(uint32_t(S().open.size()));
+  for (const Open& o : S().open) {
+    addMenu(o.menu);
+    add(o.rect.top), add(o.rect.left), add(o.rect.bottom), add(o.rect.right), add(o.hilite);
+  }
+}
+
 void ResetMenus() { S() = State{}; }
 
 }  // namespace tbx

@@ -13,6 +13,7 @@
 #include "platform/tbx_picture_format.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_procs.h"
+#include "platform/tbx_screen_changes.h"
 
 namespace {
 
@@ -594,6 +595,7 @@ struct Underlay {
     TbxRaster& r = port->raster;
     // A raster that changed size under the drawing is left as it is.
     if (pixels.empty() || left + width > r.width || top + height > r.height) return;
+    tbx::NotePortDrawn(*port, port->portRect);
     constexpr uint32_t kWhite = 0xFFFFFF;
     for (int32_t y = 0; y < height; ++y) {
       uint32_t* row = r.Row(top + y) + left;

@@ -10,6 +10,7 @@
 #include "platform/tbx_monitors.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_port_state.h"
+#include "platform/tbx_screen_changes.h"
 #include "platform/tbx_windows.h"
 
 namespace {
@@ -378,6 +379,10 @@ uint32_t ColorArgb(const TbxPortColor& color) {
 const void* CurrentCursor() { return State().cursor; }
 int32_t CursorSetCount() { return State().cursorSets; }
 void SetDrawPictureProbe(std::function<void()> probe) { State().probe = std::move(probe); }
-void ResetPorts() { State() = PortState{}; }
+void ResetPorts() {
+  State() = PortState{};
+  // The display's composition port went with the others.
+  ForgetDisplayComposition();
+}
 
 }  // namespace tbx

@@ -1,6 +1,7 @@
 // Composing the screen from the frame, the windows and the menus.
 #include "platform/tbx_screen.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/tbx_draw.h"
@@ -9,12 +10,14 @@
 #include "platform/tbx_png.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_screen_changes.h"
 #include "platform/tbx_screen_cursor.h"
 #include "platform/tbx_toolbox_windows.h"
 
 namespace tbx {
-// tbx_screen_feedback.cc: the feedback layer over the composed pixels.
-void DrawScreenFeedback(TbxRaster* screen);
+// tbx_screen_feedback.cc: the feedback layer over the composed pixels of
+// area (global).
+void DrawScreenFeedback(TbxRaster* screen, const TbxRect& area);
 }  // namespace tbx
 
 namespace {
@@ -69,8 +72,8 @@ void DrawWindow(TbxWindow window, const TbxRegion* clip) {
   TbxWindowDrawGrowBox(look, content, hilited);
 }
 
-// The windows of one layer, back to front.
-void DrawLayer(bool popups) {
+// The windows of one layer, back to front, within area (global).
+void DrawLayer(bool popups, const TbxRegion& area) {
   std::vector<TbxWindow> backToFront;
   for (TbxWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w)) {
     if (TbxWindowIsVisible(w) && TbxWindowGetLook(w).popup == popups) {
@@ -79,10 +82,38 @@ void DrawLayer(bool popups) {
   }
   const bool inClient = !popups && TbxNativeMdiClient() != 0;
   const TbxRegion client = TbxRegion::FromRect(TbxMdiClientRect());
-  const TbxRegion everything = TbxRegion::FromRect(TbxNativeScreenRect());
-  TbxPortSetClip(inClient ? client : everything);
+  const TbxRegion clip = inClient ? TbxRegionIntersect(client, area) : area;
+  TbxPortSetClip(clip);
   for (TbxWindow w : backToFront) DrawWindow(w, inClient ? &client : nullptr);
-  TbxPortSetClip(everything);
+  TbxPortSetClip(area);
+}
+
+// Draws the screen within area (global) into the current port, which covers
+// the screen.
+void ComposeArea(const TbxRect& area) {
+  const TbxRegion clip = TbxRegion::FromRect(area);
+  TbxPortSetClip(clip);
+  PaintIn(TbxNativeScreenRect(), kDesktop);
+  DrawMainFrame();
+  DrawLayer(false, clip);
+  DrawLayer(true, clip);
+  tbx::DrawOpenMenus();
+}
+
+// The port the display's compositions draw into: it keeps the last
+// composed screen, so that only what changed is drawn again.
+struct DisplayComposition {
+  TbxPort port = 0;
+  TbxRect screen{0, 0, 0, 0};
+};
+
+DisplayComposition& Display() {
+  static DisplayComposition composition;
+  return composition;
+}
+
+bool SameRect(const TbxRect& a, const TbxRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
 }  // namespace
@@ -93,17 +124,56 @@ OSErr TbxScreenCompose(TbxRaster* screen) {
   const TbxPort port = TbxPortNew(TbxNativeScreenRect(), 0);
   if (port == 0) return kMemFullErr;
   TbxPortSet(port);
-  PaintIn(TbxNativeScreenRect(), kDesktop);
-  DrawMainFrame();
-  DrawLayer(false);
-  DrawLayer(true);
-  tbx::DrawOpenMenus();
+  ComposeArea(TbxNativeScreenRect());
   *screen = std::move(tbx::FindPortRecord(port)->raster);
-  tbx::DrawScreenFeedback(screen);
+  tbx::DrawScreenFeedback(screen, TbxNativeScreenRect());
   TbxPortSet(saved);
   TbxPortDispose(port);
   return kNoErr;
 }
+
+OSErr TbxScreenComposeChanges(TbxRaster* screen, TbxRect* changed) {
+  if (!screen || !changed) return kParamErr;
+  *changed = TbxRect{0, 0, 0, 0};
+  DisplayComposition& d = Display();
+  const TbxRect rect = TbxNativeScreenRect();
+  const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (d.port == 0 || !TbxPortExists(d.port) || !SameRect(d.screen, rect)) {
+    if (d.port != 0 && TbxPortExists(d.port)) TbxPortDispose(d.port);
+    d.port = TbxPortNew(rect, 0);
+    d.screen = rect;
+    if (d.port == 0) return kMemFullErr;
+    tbx::ForgetScreenChanges();
+  }
+  TbxRect area = tbx::TakeScreenChanges();
+  if (screen->width != width || screen->height != height) {
+    if (const OSErr err = TbxRasterAllocate(screen, width, height, 0)) return err;
+    area = rect;
+  }
+  if (area.right <= area.left || area.bottom <= area.top) return kNoErr;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(d.port);
+  ComposeArea(area);
+  TbxPortSet(saved);
+  // The composed pixels of the area, then the feedback over them.
+  const TbxRaster& composed = tbx::FindPortRecord(d.port)->raster;
+  const int32_t left = area.left - rect.left, right = area.right - rect.left;
+  for (int32_t y = area.top - rect.top; y < area.bottom - rect.top; ++y) {
+    std::memcpy(screen->Row(y) + left, composed.Row(y) + left, size_t(right - left) * 4);
+  }
+  tbx::DrawScreenFeedback(screen, area);
+  *changed = area;
+  return kNoErr;
+}
+
+namespace tbx {
+
+void ForgetDisplayComposition() {
+  Display() = DisplayComposition{};
+  ForgetScreenChanges();
+}
+
+}  // namespace tbx
 
 OSErr TbxScreenDump(const std::string& path) {
   TbxRaster screen;

@@ -17,6 +17,12 @@
 // Composes the screen (TbxNativeScreenRect's size) into screen; kMemFullErr
 // when the raster cannot be made.  The current port is kept.
 OSErr TbxScreenCompose(TbxRaster* screen);
+// For a display that keeps what it shows: composes into screen (the same
+// raster from one call to the next) only what changed since the last call
+// (tbx_screen_changes.h), and answers that area in *changed (global; empty
+// when nothing changed, the whole screen the first time or when screen is
+// not of the screen's size).  kMemFullErr when a raster cannot be made.
+OSErr TbxScreenComposeChanges(TbxRaster* screen, TbxRect* changed);
 // Composes the screen, draws the cursor over it (tbx_screen_cursor.h) and
 // writes it to a PNG file (kIOErr when it cannot).
 OSErr TbxScreenDump(const std::string& path);

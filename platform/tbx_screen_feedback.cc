@@ -1,4 +1,6 @@
 // The feedback layer over the composed screen.
+#include <algorithm>
+
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_screen.h"
@@ -23,14 +25,25 @@ void TbxScreenFeedbackClose() {
 
 namespace tbx {
 
-void DrawScreenFeedback(TbxRaster* screen) {
+TbxPort ScreenFeedbackPort() { return gFeedback; }
+
+void DrawScreenFeedback(TbxRaster* screen, const TbxRect& area) {
   if (gFeedback == 0 || screen == nullptr) return;
   const PortRecord* p = FindPortRecord(gFeedback);
   if (p == nullptr || p->raster.width != screen->width || p->raster.height != screen->height)
     return;
-  for (size_t i = 0; i < screen->pixels.size(); ++i) {
-    const uint32_t pixel = p->raster.pixels[i];
-    if ((pixel & 0x00FFFFFFu) != (kTbxArgbWhite & 0x00FFFFFFu)) screen->pixels[i] = pixel;
+  // Raster pixel (0, 0) is the screen's top left.
+  const TbxRect s = TbxNativeScreenRect();
+  const int32_t top = std::max<int32_t>(area.top - s.top, 0);
+  const int32_t left = std::max<int32_t>(area.left - s.left, 0);
+  const int32_t bottom = std::min<int32_t>(area.bottom - s.top, screen->height);
+  const int32_t right = std::min<int32_t>(area.right - s.left, screen->width);
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint32_t* from = p->raster.Row(y);
+    uint32_t* to = screen->Row(y);
+    for (int32_t x = left; x < right; ++x) {
+      if ((from[x] & 0x00FFFFFFu) != (kTbxArgbWhite & 0x00FFFFFFu)) to[x] = from[x];
+    }
   }
 }
 

@@ -9,6 +9,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_screen.cc
   tbx_screen_cursor.cc
   tbx_screen_feedback.cc
+  tbx_screen_changes.cc
   tbx_monitors.cc
   tbx_virtual_keys.cc
   tbx_input.cc
@@ -50,6 +51,7 @@ list(APPEND PLATFORM_SOURCES
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc
+  tbx_screen_changes_test.cc
   tbx_input_test.cc
   tbx_menus_test.cc
   tbx_controls_test.cc

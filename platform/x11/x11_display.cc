@@ -202,34 +202,26 @@ void FollowTitle() {
   XStoreName(Conn().display, Conn().window, title.c_str());
 }
 
-// Composes the screen and puts what differs from what the window shows.
+// Composes what changed on the screen and puts it; all of it after an
+// Expose or when asked.  An unchanged screen costs neither a composition nor
+// a request to the server.
 void Present(bool all) {
   BackEnd& b = B();
-  TbxRaster screen;
-  if (TbxScreenCompose(&screen) != kNoErr) return;
-  if (screen.width < b.width || screen.height < b.height) return;
+  TbxRect changed{0, 0, 0, 0};
+  if (TbxScreenComposeChanges(&b.shown, &changed) != kNoErr) return;
+  if (b.shown.width < b.width || b.shown.height < b.height) return;
   FollowTitle();
-  ++b.presents;
   b.lastPresentMs = NowMs();
-  const bool whole =
-      all || b.exposeAll || b.shown.width != screen.width || b.shown.height != screen.height;
+  const TbxRect screen = TbxNativeScreenRect();
+  int32_t top = changed.top - screen.top, bottom = changed.bottom - screen.top;
+  int32_t left = changed.left - screen.left, right = changed.right - screen.left;
+  if (all || b.exposeAll) top = 0, bottom = b.height, left = 0, right = b.width;
   b.exposeAll = false;
-  int32_t top = 0, bottom = b.height, left = 0, right = b.width;
-  if (!whole) {
-    top = b.height, bottom = 0, left = b.width, right = 0;
-    for (int32_t y = 0; y < b.height; ++y) {
-      const uint32_t* now = screen.Row(y);
-      const uint32_t* was = b.shown.Row(y);
-      if (std::memcmp(now, was, size_t(b.width) * 4) == 0) continue;
-      top = std::min(top, y), bottom = y + 1;
-      int32_t l = 0, r = b.width;
-      while (now[l] == was[l]) ++l;
-      while (now[r - 1] == was[r - 1]) --r;
-      left = std::min(left, l), right = std::max(right, r);
-    }
-  }
-  if (top < bottom) PutBand(screen, top, bottom, left, right);
-  b.shown = std::move(screen);
+  top = std::max(top, 0), left = std::max(left, 0);
+  bottom = std::min(bottom, b.height), right = std::min(right, b.width);
+  if (top >= bottom || left >= right) return;
+  ++b.presents;
+  PutBand(b.shown, top, bottom, left, right);
 }
 
 void MaybePresent() {
