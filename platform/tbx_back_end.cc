@@ -32,9 +32,37 @@ void SetScreenSize(int32_t width, int32_t height) {
   tbx::SetScreen(screen, work);
 }
 
+bool SameRect(const TbxRect& a, const TbxRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+bool Within(const TbxRect& r, const TbxRect& area) {
+  return r.left >= area.left && r.right <= area.right && r.top >= area.top &&
+         r.bottom <= area.bottom;
+}
+
 }  // namespace
 
 namespace tbx {
+
+void ScreenResized(int32_t width, int32_t height) {
+  width = std::clamp(width, kLeastScreenWidth, kGreatestScreenSide);
+  height = std::clamp(height, kLeastScreenHeight, kGreatestScreenSide);
+  const TbxRect before = TbxNativeWorkArea();
+  SetScreenSize(width, height);
+  // The monitors side by side that QZ_SCREEN named are one screen now.
+  SetMonitorSizes({});
+  const TbxRect work = TbxNativeWorkArea();
+  const TbxNativeWindow main = TbxNativeMainFrame();
+  TbxRect frame{};
+  if (main == 0 || !TbxNativeWindowGetFrame(main, &frame)) return;
+  // A frame that filled the work area, was maximised or no longer fits fills
+  // the new one; its procedure is told its new size (and lays out the
+  // client area below the toolbar).
+  if (TbxNativeWindowShowState(main) == TbxShowState::kMaximized || SameRect(frame, before) ||
+      !Within(frame, work))
+    TbxNativeWindowSetFrame(main, work);
+}
 
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
   const size_t x = text.find('x');
@@ -45,9 +73,10 @@ bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
       return false;
     }
     *out = int32_t(std::stol(digits));
-    return *out >= least && *out <= 8192;
+    return *out >= least && *out <= kGreatestScreenSide;
   };
-  return side(text.substr(0, x), 320, width) && side(text.substr(x + 1), 200, height);
+  return side(text.substr(0, x), kLeastScreenWidth, width) &&
+         side(text.substr(x + 1), kLeastScreenHeight, height);
 }
 
 bool ParseMonitorSizes(const std::string& text, std::vector<TbxPoint>* monitors, int32_t* width,
@@ -64,7 +93,7 @@ bool ParseMonitorSizes(const std::string& text, std::vector<TbxPoint>* monitors,
     }
     total += w;
     tallest = std::max(tallest, h);
-    if (total > 8192) return false;
+    if (total > kGreatestScreenSide) return false;
     monitors->push_back(TbxPoint{int16_t(h), int16_t(w)});
     if (comma == std::string::npos) break;
     at = comma + 1;
@@ -114,8 +143,8 @@ bool TbxBackEndStart(bool unattended, std::string* error) {
       }
       return false;
     }
-    width = std::max(320, std::min(8192, w - kMarginWidth));
-    height = std::max(200, std::min(8192, h - kMarginHeight));
+    width = std::clamp(w - kMarginWidth, tbx::kLeastScreenWidth, tbx::kGreatestScreenSide);
+    height = std::clamp(h - kMarginHeight, tbx::kLeastScreenHeight, tbx::kGreatestScreenSide);
   }
   SetScreenSize(width, height);
   tbx::SetMonitorSizes(monitors);

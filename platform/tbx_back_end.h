@@ -28,6 +28,15 @@ bool TbxBackEndStop(std::string* error);
 
 namespace tbx {
 
+// The sides a screen may have.
+constexpr int32_t kLeastScreenWidth = 320, kLeastScreenHeight = 200, kGreatestScreenSide = 8192;
+
+// The display's window was sized to width by height (kept within the sides
+// a screen may have): the layer's screen and work area take that size, as
+// one monitor, and a main frame that filled the work area, was maximised or
+// no longer fits fills the new work area.
+void ScreenResized(int32_t width, int32_t height);
+
 // The screen size QZ_SCREEN asks for ("1280x1024"); false when text is not
 // two sides of 320 to 8192 by 200 to 8192 pixels.
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);

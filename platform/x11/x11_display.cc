@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/tbx_back_end.h"
 #include "platform/tbx_cursors.h"
 #include "platform/tbx_icons.h"
 #include "platform/tbx_input.h"
@@ -383,11 +384,39 @@ void Close() {
   }
 }
 
+// The window was sized (by a person, through the window manager): the
+// image takes the new size and the layer's screen follows, so the main
+// frame and what it holds are laid out again.
+void Resized(int32_t width, int32_t height) {
+  BackEnd& b = B();
+  width = std::clamp(width, tbx::kLeastScreenWidth, tbx::kGreatestScreenSide);
+  height = std::clamp(height, tbx::kLeastScreenHeight, tbx::kGreatestScreenSide);
+  if (width == b.width && height == b.height) return;
+  Display* d = Conn().display;
+  const int32_t oldWidth = b.width, oldHeight = b.height;
+  FreeImage(d, &b.image);
+  b.width = width, b.height = height;
+  Visual* visual = DefaultVisual(d, DefaultScreen(d));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(d, Conn().window, &attributes)) visual = attributes.visual;
+  if (!MakeSharedImage(d, visual, 24, &b.image) && !MakePlainImage(d, visual, 24, &b.image)) {
+    // No memory for the larger image: the old size stays.
+    b.width = oldWidth, b.height = oldHeight;
+    if (!MakeSharedImage(d, visual, 24, &b.image)) MakePlainImage(d, visual, 24, &b.image);
+    return;
+  }
+  tbx::ScreenResized(width, height);
+  b.exposeAll = true;
+}
+
 void Handle(XEvent& e) {
   BackEnd& b = B();
   if (tbx::x11::SelectionEvent(e)) return;
   switch (e.type) {
     case Expose: b.exposeAll = true; return;
+    case ConfigureNotify:
+      if (e.xconfigure.window == Conn().window) Resized(e.xconfigure.width, e.xconfigure.height);
+      return;
     case KeyPress:
     case KeyRelease:
       Conn().lastEventTime = e.xkey.time;
@@ -528,12 +557,16 @@ bool X11Open(const std::string& display, std::string* error) {
                     CWBackPixmap | CWColormap | CWBorderPixel | CWEventMask, &attributes);
   Conn().display = d;
   Conn().window = w;
-  // The window keeps the screen's size: raster and window map one to one.
+  // Raster and window map one to one: a window sized by a person sizes the
+  // screen with it (Resized), within the sides a screen may have.
   XSizeHints* hints = XAllocSizeHints();
   hints->flags = PPosition | PSize | PMinSize | PMaxSize | PBaseSize;
   hints->x = hints->y = 0;
-  hints->width = hints->min_width = hints->max_width = hints->base_width = b.width;
-  hints->height = hints->min_height = hints->max_height = hints->base_height = b.height;
+  hints->width = hints->base_width = b.width;
+  hints->height = hints->base_height = b.height;
+  hints->min_width = tbx::kLeastScreenWidth;
+  hints->min_height = tbx::kLeastScreenHeight;
+  hints->max_width = hints->max_height = tbx::kGreatestScreenSide;
   XSetWMNormalHints(d, w, hints);
   XFree(hints);
   b.wmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);

@@ -139,6 +139,47 @@ TEST_F(X11, WindowShowsTheComposedRasterPixelForPixel) {
   EXPECT_EQ(Differences(composed, shown), 0);
 }
 
+TEST_F(X11, SizingTheWindowSizesTheScreenAndTheFrame) {
+  const TbxWindow document =
+      TbxWindowNew(TbxRect{100, 60, 260, 300}, nullptr, true, 0, kTbxWindowInFront, true, 0);
+  ASSERT_NE(document, 0u);
+  TbxPortSet(TbxWindowGetPort(document));
+  DrawTestCard();
+  tbx::X11PresentNow();
+  struct Case {
+    int width, height;
+  };
+  // Larger, then smaller than the start; then below the least screen, which
+  // is kept at its least.
+  for (const Case c : {Case{1000, 700}, Case{640, 480}, Case{200, 100}}) {
+    Xdotool("windowsize --sync " + std::to_string(window) + " " + std::to_string(c.width) + " " +
+            std::to_string(c.height));
+    const int want_w = std::max(c.width, int(tbx::kLeastScreenWidth));
+    const int want_h = std::max(c.height, int(tbx::kLeastScreenHeight));
+    idle = [&] {
+      const TbxRect s = TbxNativeScreenRect();
+      return s.right == want_w && s.bottom == want_h;
+    };
+    ASSERT_TRUE(TakeEvents([](const TbxEvent&) { return false; })) << c.width << "x" << c.height;
+    // The frame filled the work area and fills the new one.
+    TbxRect frame{};
+    ASSERT_TRUE(TbxNativeWindowGetFrame(TbxNativeMainFrame(), &frame));
+    const TbxRect work = TbxNativeWorkArea();
+    EXPECT_EQ(frame.right, work.right);
+    EXPECT_EQ(frame.bottom, work.bottom);
+    // What the window shows is the screen of the new size (a window smaller
+    // than the least screen, which a window manager would refuse, shows a
+    // part of it).
+    tbx::X11PresentNow();
+    TbxRaster composed, shown;
+    ASSERT_EQ(TbxScreenCompose(&composed), kNoErr);
+    EXPECT_EQ(composed.width, want_w);
+    if (c.width < want_w) continue;
+    ASSERT_TRUE(tbx::X11ReadWindow(&shown));
+    EXPECT_EQ(Differences(composed, shown), 0);
+  }
+}
+
 int gActions = 0;
 
 TEST_F(X11, XdotoolInputBecomesTheProgramsEvents) {
