@@ -42,6 +42,14 @@ struct InputState {
   bool haveLast = false;
   TbxInputRecord lastFirst, lastSecond;
   TbxInputRecord lastKeyDown;
+  // The press being offered to a window procedure, and the marked click its
+  // default handling queued (serial 0: none).
+  const Queued* offered = nullptr;
+  struct Marked {
+    uint64_t serial = 0;
+    TbxNativeWindow window = 0;
+    TbxPoint where{0, 0};
+  } marked;
   tbx::InputSource source;
   tbx::InputWait wait;
   bool sourceDone = true;
@@ -282,6 +290,24 @@ bool OfferClickToWindows(const TbxInputRecord& r) {
   return TbxNativeSendMessage(hit, r.message, r.wParam, point) != 0;
 }
 
+// A marked click the procedure left queued is an ordinary mouse-down.
+void UnmarkClick() {
+  InputState& s = S();
+  if (s.marked.serial == 0) return;
+  for (size_t i = 0; i < s.origins.size(); ++i)
+    if (s.origins[i].serial == s.marked.serial) s.events[i].where = s.marked.where;
+  s.marked = InputState::Marked{};
+}
+
+// The index of the queued marked click; -1 for none.
+ptrdiff_t MarkedIndex() {
+  const InputState& s = S();
+  if (s.marked.serial == 0) return -1;
+  for (size_t i = 0; i < s.origins.size(); ++i)
+    if (s.origins[i].serial == s.marked.serial) return ptrdiff_t(i);
+  return -1;
+}
+
 // The default handling of every waiting record: a window procedure sees it
 // first, then it becomes an event (a key down with its character message).
 void ConvertRecords() {
@@ -293,7 +319,11 @@ void ConvertRecords() {
     if (r.window != 0 && TbxNativeSendMessage(r.window, r.message, r.wParam, r.lParam) != 0) {
       continue;
     }
-    if (OfferClickToWindows(r)) continue;
+    S().offered = &first;
+    const bool taken = OfferClickToWindows(r);
+    S().offered = nullptr;
+    UnmarkClick();
+    if (taken) continue;
     TbxInputRecord second = r;
     // Modifier keys only change the state.
     if (IsKeyDown(r.message) && IsModifierKey(r.wParam)) continue;
@@ -357,10 +387,57 @@ bool Waiting(uint16_t mask, bool remove, TbxEvent* event) {
     return true;
   }
   if (TakeEvent(mask, remove, event)) return true;
+  // Nothing waiting: the windows owed a paint message get it first.
+  if (remove) {
+    tbx::SendPaintMessages();
+    if (TakeEvent(mask, remove, event)) return true;
+  }
   return tbx::NextWindowEvent(uint16_t(mask & (1u << kTbxUpdateEvt)), remove, event);
 }
 
 }  // namespace
+
+intptr_t TbxNativeDefaultProc(TbxNativeWindow window, uint32_t message, uintptr_t, intptr_t) {
+  InputState& s = S();
+  if ((message != kTbxMsgLButtonDown && message != kTbxMsgLButtonDblClk) || s.offered == nullptr ||
+      s.marked.serial != 0 || !TbxWindowTakesMarkedClicks(window))
+    return 0;
+  const TbxInputRecord& r = s.offered->record;
+  const TbxPoint where{int16_t(r.y), int16_t(r.x)};
+  TbxWindow hit = 0;
+  if (TbxWindowFind(where, &hit) != kTbxInContent || hit != window) return 0;
+  TbxEvent e{};
+  if (!MakeEvent(r, r, s.offered->modifiers, &e)) return 0;
+  e.where = kTbxMarkedClickPoint;
+  s.events.push_back(e);
+  s.origins.push_back({r, r, ++s.serial});
+  s.marked = InputState::Marked{s.serial, window, where};
+  return 1;
+}
+
+bool TbxMarkedClickPending(TbxNativeWindow* window) {
+  if (MarkedIndex() < 0) return false;
+  if (window) *window = S().marked.window;
+  return true;
+}
+
+bool TbxMarkedClickTake(TbxNativeWindow* window, TbxEvent* event) {
+  const ptrdiff_t i = MarkedIndex();
+  if (i < 0) return false;
+  InputState& s = S();
+  TbxEvent e = s.events[size_t(i)];
+  e.where = s.marked.where;
+  if (window) *window = s.marked.window;
+  if (event) *event = e;
+  s.lastDownSerial = s.origins[size_t(i)].serial;
+  s.haveLast = true;
+  s.lastFirst = s.origins[size_t(i)].first;
+  s.lastSecond = s.origins[size_t(i)].second;
+  s.events.erase(s.events.begin() + i);
+  s.origins.erase(s.origins.begin() + i);
+  s.marked = InputState::Marked{};
+  return true;
+}
 
 bool TbxInputTakeDroppedFiles(std::vector<std::string>* paths) {
   if (S().drops.empty()) return false;

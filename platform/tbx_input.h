@@ -118,6 +118,19 @@ bool TbxInputLastRecords(TbxInputRecord* first, TbxInputRecord* second);
 // that make none.
 bool TbxInputToEvent(const TbxInputRecord& first, const TbxInputRecord& second, TbxEvent* event);
 
+// The layer's default handling of a message a window procedure was sent,
+// for a procedure to call where it does not decide: a left press in the
+// content of a window that takes marked clicks (tbx_toolbox_windows.h) is
+// queued as a marked click and answers 1; anything else answers 0.
+intptr_t TbxNativeDefaultProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam);
+// Whether the marked click of the press being offered is queued, and its
+// window.
+bool TbxMarkedClickPending(TbxNativeWindow* window);
+// Takes the marked click off the queue: the mouse-down with its own point
+// (global) and its window.  False when none is queued.
+bool TbxMarkedClickTake(TbxNativeWindow* window, TbxEvent* event);
+
 // --- Events --------------------------------------------------------------------
 
 // Takes the next event the mask admits: activates, then input and posted

@@ -34,7 +34,9 @@ struct Record {
   TbxRect content{};  // global
   bool visible = false;
   bool hilited = false;
-  TbxRegion update;  // content coordinates: (0, 0) is the content's top left
+  TbxRegion update;       // content coordinates: (0, 0) is the content's top left
+  bool paintDue = false;  // a paint message is owed
+  bool markedClicks = false;
   bool updating = false;
   TbxRegion savedVis;
   bool zoomed = false;
@@ -48,6 +50,7 @@ struct State {
   std::deque<TbxEvent> activates;
   uint32_t nextCreateParam = 0;
   bool orderingLocked = false;
+  bool painting = false;  // a paint message is being handled
 };
 
 State& S() {
@@ -111,9 +114,10 @@ TbxPoint LocalOrigin(const Record& r) {
 }
 
 void AddUpdate(Record& r, const TbxRegion& content) {
-  r.update = TbxRegionUnion(
-      r.update, TbxRegionIntersect(content, TbxRegion::FromRect(TbxRect{0, 0, Height(r.content),
-                                                                        Width(r.content)})));
+  const TbxRegion added = TbxRegionIntersect(
+      content, TbxRegion::FromRect(TbxRect{0, 0, Height(r.content), Width(r.content)}));
+  r.update = TbxRegionUnion(r.update, added);
+  if (!added.Empty()) r.paintDue = true;
 }
 
 void QueueActivate(TbxWindow window, bool activate) {
@@ -563,7 +567,31 @@ void TbxWindowBeginUpdate(TbxWindow window) {
   p->vis =
       TbxRegionIntersect(p->vis, TbxRegionOffset(r->update, p->portRect.left, p->portRect.top));
   r->update = TbxRegion{};
+  r->paintDue = false;
   r->updating = true;
+}
+
+int16_t TbxWindowPaint(TbxWindow window) {
+  const Record* r = Find(window);
+  return r != nullptr && r->visible && !r->update.Empty() ? 1 : 0;
+}
+
+void TbxWindowPaintDone(TbxWindow window) {
+  if (Record* r = Find(window)) r->paintDue = false;
+}
+
+bool TbxWindowPaintPending(TbxWindow window) {
+  const Record* r = Find(window);
+  return r != nullptr && r->paintDue;
+}
+
+void TbxWindowSetMarkedClicks(TbxWindow window, bool on) {
+  if (Record* r = Find(window)) r->markedClicks = on;
+}
+
+bool TbxWindowTakesMarkedClicks(TbxWindow window) {
+  const Record* r = Find(window);
+  return r != nullptr && r->markedClicks;
 }
 
 void TbxWindowEndUpdate(TbxWindow window) {
@@ -660,6 +688,27 @@ bool NextWindowEvent(uint16_t mask, bool remove, TbxEvent* event) {
     }
   }
   return false;
+}
+
+void SendPaintMessages() {
+  if (S().painting) return;
+  S().painting = true;
+  struct Done {
+    ~Done() { S().painting = false; }
+  } done;
+  // A copy: a procedure may open, close or move windows.
+  const std::vector<TbxWindow> order = S().order;
+  for (TbxWindow w : order) {
+    const Record* r = Find(w);
+    if (r == nullptr || !r->paintDue) continue;
+    if (!r->visible || r->update.Empty()) {
+      Find(w)->paintDue = false;
+      continue;
+    }
+    if (TbxNativeSendMessage(w, kNativeMsgPaint, 0, 0) == 0) {
+      if (Record* after = Find(w)) after->paintDue = false;
+    }
+  }
 }
 
 void ForgetToolboxRecords() {

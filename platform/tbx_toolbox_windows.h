@@ -162,6 +162,32 @@ TbxRegion TbxWindowUpdateRegion(TbxWindow window);
 void TbxWindowBeginUpdate(TbxWindow window);
 void TbxWindowEndUpdate(TbxWindow window);
 
+// Paint messages: a visible window whose update region grows is owed one
+// (its pending-update marker).  When an event fetch finds no input or posted
+// event waiting, the layer sends kNativeMsgPaint to every window owed one,
+// front to back, before it makes update events; an answer of 0 (the default
+// handling) clears the marker and leaves the update to the update event, a
+// non-zero answer leaves the marker as the procedure left it (the message
+// comes again at the next fetch while the marker and the update remain).
+// Taking the update (TbxWindowBeginUpdate) clears it too.  No paint message
+// is sent while one is being handled.
+// The layer's answer to a paint message: 1 when the window is a toolbox
+// window with an update to paint, else 0.
+int16_t TbxWindowPaint(TbxWindow window);
+// Clears the window's marker: it was painted, or needs no paint message.
+void TbxWindowPaintDone(TbxWindow window);
+bool TbxWindowPaintPending(TbxWindow window);
+
+// Marked clicks: a left press in the content of a window that takes them is
+// offered to the window's procedure as usual; the layer's default handling
+// of it (TbxNativeDefaultProc) then queues it as a mouse-down whose point is
+// the marker kTbxMarkedClickPoint and answers 1, so that the procedure can
+// have it run at once (TbxMarkedClickTake).  A marked click still queued
+// when the procedure returns becomes an ordinary mouse-down at its point.
+constexpr TbxPoint kTbxMarkedClickPoint{-5, -1};
+void TbxWindowSetMarkedClicks(TbxWindow window, bool on);
+bool TbxWindowTakesMarkedClicks(TbxWindow window);
+
 // Points between the current port's local coordinates and global ones.
 void TbxPointLocalToGlobal(TbxPoint* point);
 void TbxPointGlobalToLocal(TbxPoint* point);
@@ -181,6 +207,8 @@ namespace tbx {
 // The next activate or update event the mask admits (bit 8, bit 6), taken
 // off the queue when remove (an update stays until BeginUpdate).
 bool NextWindowEvent(uint16_t mask, bool remove, TbxEvent* event);
+// Sends the paint messages owed (see above).
+void SendPaintMessages();
 // Forgets every toolbox window (their ports too) and the native windows.
 void ResetToolboxWindows();
 

@@ -28,6 +28,7 @@ using TbxNativeWindow = uint32_t;
 // Messages, as the program's window procedures receive them.
 enum : uint32_t {
   kNativeMsgSize = 0x0005,        // the frame's size changed; lParam height << 16 | width (client)
+  kNativeMsgPaint = 0x000F,       // the window has an update to paint (tbx_toolbox_windows.h)
   kNativeMsgClose = 0x0010,       // the close button: the window should close
   kNativeMsgShowWindow = 0x0018,  // wParam 1: the window is to be shown; nonzero keeps it hidden
   kNativeMsgChildActivate = 0x0022,  // the window is to become active; nonzero refuses

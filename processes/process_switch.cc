@@ -269,6 +269,8 @@ intptr_t CallOnMainFiber(MainFiberRoutine routine, intptr_t* result,
   return value;
 }
 
+bool MainFiberCallPending() { return Sched.mainCall.routine != nullptr; }
+
 void ExitFromAnyFiber() {
   if (GetProcessShellHooks().pre_exit != nullptr) GetProcessShellHooks().pre_exit();
   if (InsideProcess && Fiber::Current() != nullptr && !CurrentProcessUnwinding()) {

@@ -50,6 +50,9 @@ inline intptr_t RunOnScheduler(MainFiberRoutine routine, intptr_t* result,
   return CallOnMainFiber(routine, result, arguments);
 }
 
+// Whether a call on the main fiber waits for the scheduler.
+bool MainFiberCallPending();
+
 // Ends the program with exit status 0 from any fiber: the pre-exit routine,
 // then (on the scheduler's stack) the final clean-up.
 [[noreturn]] void ExitFromAnyFiber();

@@ -16,6 +16,7 @@
 #include "shell/app/tools_app_main.h"
 #include "processes/event_queues.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/windows/delivered_calls.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/event_routing.h"
 #include "shell/windows/window_searches.h"
@@ -346,7 +347,26 @@ intptr_t MdiClientWndProc(TbxNativeWindow, uint32_t message, uintptr_t wParam, i
   return hit != 0 && !MayActivateWindow(hit) ? 1 : 0;
 }
 
+// A paint message: the update goes to the window's owner process when it
+// can take it there; painted (or no toolbox window), the window needs no
+// further paint message, else the update event paints it.
+intptr_t PaintMessage(TbxNativeWindow window) {
+  if (TbxWindowPaint(window) != 1) return 0;
+  if (!TbxWindowIsToolbox(window) || DeliverUpdateToProcess(window) == 0)
+    TbxWindowPaintDone(window);
+  return 1;
+}
+
+// A left press the layer makes a marked click runs in the window's owner
+// at once; one it cannot run there becomes an ordinary mouse-down.
+intptr_t LeftPress(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (TbxNativeDefaultProc(window, message, wParam, lParam) == 0) return 0;
+  DeliverClickToProcess();
+  return 1;
+}
+
 intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == kNativeMsgPaint) return PaintMessage(window);
   if (message == kNativeMsgWindowPosChanging)
     return WindowPlaceChanging(window, reinterpret_cast<TbxNativeWindowPos*>(lParam));
   if (message == kNativeMsgGetMinMaxInfo)
@@ -366,7 +386,9 @@ intptr_t SubWndProc(TbxNativeWindow window, uint32_t message, uintptr_t wParam, 
     TbxWindowDrag(window, start, TbxNativeScreenRect());
     return 1;
   }
-  if (IsButtonDown(message)) return ClosePopupElsewhere(window) ? 1 : 0;
+  if (IsButtonDown(message) && ClosePopupElsewhere(window)) return 1;
+  if (message == kTbxMsgLButtonDown || message == kTbxMsgLButtonDblClk)
+    return LeftPress(window, message, wParam, lParam);
   return 0;
 }
 

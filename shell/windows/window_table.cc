@@ -185,6 +185,9 @@ void WindowSetUserData(TbxNativeWindow window, DeliveredClickHandler handler, vo
   if (e == nullptr) return;
   e->clickHandler = handler;
   e->clickArgument = argument;
+  // A press in it may run the handler in the owner at once
+  // (DeliverClickToProcess): the platform marks its clicks.
+  if (TbxWindowIsToolbox(window)) TbxWindowSetMarkedClicks(window, handler != nullptr);
 }
 
 int32_t WindowAdjustUpdateHold(TbxNativeWindow window, bool decrement) {

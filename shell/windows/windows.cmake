@@ -2,6 +2,7 @@
 # searches, typed and floating windows, control routines and process menu bars (paths relative to shell/).
 list(APPEND SHELL_SOURCES
   windows/control_routines.cc
+  windows/delivered_calls.cc
   windows/event_call_patches.cc
   windows/event_routing.cc
   windows/menu_bars.cc
@@ -14,6 +15,7 @@ list(APPEND SHELL_SOURCES
   windows/window_searches.cc
   windows/window_table.cc)
 list(APPEND SHELL_TESTS
+  windows/delivered_calls_test.cc
   windows/scope_savers_test.cc
   windows/typed_windows_test.cc
   windows/window_table_test.cc)
