@@ -21,6 +21,7 @@
 #include "structure/check_repair_structure.h"
 #include "structure/check_dialog.h"
 #include "structure/checked_resources.h"
+#include "structure/form_services.h"
 #include "structure/form_walker.h"
 #include "structure/structure_operations.h"
 #include "platform/tbx_memory.h"
@@ -147,7 +148,19 @@ int LayoutFormSound(FormCheck& f, const std::vector<uint8_t>& form) {
   const bool big = std::memcmp(form.data(), "FORM", 4) == 0;
   const bool little = std::memcmp(form.data(), "MROF", 4) == 0;
   if (!big && !little) return -1;
-  return CheckLayoutChunks(f, form.data(), 0, form.size(), big, 0) == 0 ? 1 : 0;
+  if (CheckLayoutChunks(f, form.data(), 0, form.size(), big, 0) != 0) return 0;
+  // With the forms installed, the form must also read whole into layout objects.
+  const auto reads = GetStructureFormServices().layout_form_sound;
+  return !reads || reads(form.data(), int32_t(form.size())) ? 1 : 0;
+}
+
+// An older flat form is rewritten as layout data through the layout model;
+// one the model cannot read is kept as it was.
+void UpdateOldForm(LoadedResource& form, int16_t formId) {
+  const auto convert = GetStructureFormServices().convert_old_form;
+  std::vector<uint8_t> layout;
+  if (convert && convert(form.data.data(), int32_t(form.data.size()), formId, &layout) == 0)
+    form.data = std::move(layout);
 }
 
 bool CheckForm(StructureCheckContext& c, int16_t formId, const std::string& formPath,
@@ -172,6 +185,8 @@ bool CheckForm(StructureCheckContext& c, int16_t formId, const std::string& form
   if (c.status != kStatusRunning) return false;
   if (sound) {
     ++Counter(c, 2, 1);
+    if (c.repair && c.updateOldForms && LayoutFormSound(f, form.data) < 0)
+      UpdateOldForm(form, formId);
     if (c.repair) WriteRepairedResource(&form, kForm, formId, c);
     return true;
   }

@@ -139,5 +139,7 @@ int16_t ReadFlatLayout(LayoutEditor& editor, const uint8_t* data, int32_t size, 
   for (int16_t page = 0; page <= pages; ++page) {
     for (LayoutObject* o = editor.PageFirst(page); o; o = o->next) o->AfterRead(0);
   }
-  return 0;
+  // Bytes after the last page are a form read otherwise: converting it would
+  // lose them.
+  return at == size ? int16_t(0) : int16_t(kLayoutDamaged);
 }

@@ -20,6 +20,7 @@ LayoutObject* NewLayoutObjectForKind(uint8_t kind, LayoutEditor* owner);
 LayoutObject* CreateLayoutObjectForRecord(const uint8_t* data, int32_t available,
                                           LayoutEditor* owner, bool report, int32_t* consumed,
                                           bool* endOfList);
-// Reads a whole flat form into the editor (cleared first); 0 or
-// kLayoutDamaged (what was read before the damage stays).
+// Reads a whole flat form into the editor (cleared first); 0, or
+// kLayoutDamaged when a record is damaged or the pages end before the data
+// (what was read before stays in the editor).
 int16_t ReadFlatLayout(LayoutEditor& editor, const uint8_t* data, int32_t size, bool report);

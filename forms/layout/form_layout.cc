@@ -326,7 +326,17 @@ int16_t WriteFormLayout(LayoutEditor& editor, TbxHandle* out, bool includeMethod
 }
 
 OSErr LayoutEditorGetFormResource(LayoutEditor& editor, TbxHandle* out) {
-  return WriteFormLayout(editor, out, false, false);
+  if (const int16_t err = WriteFormLayout(editor, out, false, false)) return err;
+  if (editor.structure_ref() == 0) return 0;
+  // The editor's structure file keeps the form too, written at its update.
+  const TbxHandle copy = TbxHandleDuplicate(*out);
+  if (!copy) return kMemFullErr;
+  const int16_t before = PseudoCurResFile();
+  PseudoSetCurResFile(editor.structure_ref());
+  const OSErr err = PseudoAddResource(copy, kFormLayoutType, editor.form_number());
+  if (before != 0) PseudoSetCurResFile(before);
+  if (err != 0) TbxHandleDispose(copy);
+  return err;
 }
 
 bool LoadLayoutFromFormResource(int16_t structureRef, int16_t formNumber, LayoutEditor& editor) {
@@ -347,4 +357,8 @@ bool LoadLayoutFromFormResource(int16_t structureRef, int16_t formNumber, Layout
   }
   TbxHandleSetState(h, state);
   return ok;
+}
+
+bool LayoutEditor::LoadForm() {
+  return LoadLayoutFromFormResource(structureRef_, formNumber_, *this);
 }

@@ -32,7 +32,9 @@ int16_t ReadLayoutChunk(LayoutEditor& editor, struct LayoutReadState& state, IFF
 int16_t WriteFormLayout(LayoutEditor& editor, TbxHandle* out, bool includeMethods = false,
                         bool foreign = false);
 // The editor's form as a new 'FOQz' handle (layout data, this machine's
-// order), as the structure check writes forms back.
+// order, *out the caller's), as the structure check writes forms back; an
+// editor with a structure file also stores it there as its 'FOQz' of the
+// form's number (written at the file's update).
 OSErr LayoutEditorGetFormResource(LayoutEditor& editor, TbxHandle* out);
 
 // A new form record (*form, the caller's) from layout data: every object

@@ -13,6 +13,7 @@
 
 #include "forms/layout/default_event_masks.h"
 #include "forms/layout/entry_info.h"
+#include "forms/layout/form_layout.h"
 #include "forms/layout/layout_editable.h"
 #include "forms/layout/layout_list_io.h"
 #include "platform/tbx_memory.h"
@@ -172,7 +173,13 @@ class Parser {
   Parser(const std::vector<Token>& t, const std::string& path, std::string* error)
       : t_(t), path_(path), error_(error) {}
   const Token& Peek() const { return t_[at_]; }
-  const Token& Take() { return t_[at_ < t_.size() - 1 ? at_++ : at_]; }
+  const Token& Take() {
+    const Token& t = t_[at_ < t_.size() - 1 ? at_++ : at_];
+    lastLine_ = t.line;
+    return t;
+  }
+  // The line of the token taken last (a value found wrong after reading it).
+  int LastLine() const { return lastLine_; }
   bool AtValue() const {
     const Token& t = Peek();
     return t.kind == Token::kNumber || t.kind == Token::kString;
@@ -248,6 +255,7 @@ class Parser {
  private:
   const std::vector<Token>& t_;
   size_t at_ = 0;
+  int lastLine_ = 1;
   std::string path_;
   std::string* error_;
 };
@@ -579,7 +587,8 @@ const Prop kProps[] = {
        unsigned char f[256];
        if (!p.PStr(f, 255)) return false;
        if (f[0] > 0 && f[1] == '|')
-         return p.Fail("a named entry filter (\"|name\") needs a structure to take it from");
+         return p.Fail("a named entry filter (\"|name\") needs a structure to take it from",
+                       p.LastLine());
        return EntrySetFilter(info, f);
      }())},
     {"entry-flags",
@@ -810,7 +819,9 @@ class Compiler {
       if (key != SourceKey(p.key)) continue;
       // A property applies when its getter answers for the object; the
       // entry information's answer only once the record exists.
-      if (p.get(o) || (InfoKey(p.key) && o.IsEditable())) return &p;
+      if (p.get(o) || std::strcmp(p.key, "themes") == 0) return &p;
+      if (std::strcmp(p.key, "default-style") == 0 && o.IsVariable()) return &p;
+      if (InfoKey(p.key) && o.IsEditable()) return &p;
     }
     return nullptr;
   }
@@ -890,6 +901,17 @@ bool CompileFormSource(std::string_view text, const std::string& path,
   Parser parser(tokens, path, error);
   Compiler compiler(parser, lists, editor);
   return compiler.Run();
+}
+
+int16_t WriteCompiledForm(LayoutEditor& editor, TbxHandle* out) {
+  TbxHandle first;
+  if (const int16_t err = WriteFormLayout(editor, &first)) return err;
+  LayoutEditor read(editor.form_number(), 0, 0);
+  const int16_t err = ReadFormLayout(read, static_cast<const uint8_t*>(TbxHandleDeref(first)),
+                                     TbxHandleGetSize(first));
+  TbxHandleDispose(first);
+  if (err != 0) return err;
+  return WriteFormLayout(read, out);
 }
 
 std::string PrintFormSource(const LayoutEditor& editor) {

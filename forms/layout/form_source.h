@@ -20,5 +20,11 @@ using FormSourceListCheck = std::function<bool(int16_t list, int16_t item)>;
 bool CompileFormSource(std::string_view text, const std::string& path,
                        const FormSourceListCheck& lists, LayoutEditor& editor, std::string* error);
 
+// The compiled form as layout data (*out, the caller's), as a reader leaves
+// it: written, read back and written again, so that what the readers put
+// right (a subform's flags, for one) is already in the data and printing it
+// and compiling the print gives the same bytes.  0 or the first error.
+int16_t WriteCompiledForm(LayoutEditor& editor, TbxHandle* out);
+
 // The editor's form as source text.
 std::string PrintFormSource(const LayoutEditor& editor);

@@ -12,6 +12,7 @@ list(APPEND FORMS_SOURCES
   layout/layout_editable_chunks.cc
   layout/layout_editor.cc
   layout/layout_flat.cc
+  layout/layout_formats.cc
   layout/layout_form_record.cc
   layout/layout_io.cc
   layout/layout_iterator.cc
@@ -20,7 +21,11 @@ list(APPEND FORMS_SOURCES
   layout/form_source.cc
   layout/layout_objects.cc
   layout/layout_records.cc
-  layout/layout_start.cc)
+  layout/layout_frame.cc
+  layout/layout_start.cc
+  layout/layout_structure.cc)
 list(APPEND FORMS_TESTS
+  layout/form_layout_test.cc
   layout/layout_chunks_test.cc
-  layout/layout_records_test.cc)
+  layout/layout_records_test.cc
+  layout/layout_structure_test.cc)

@@ -9,6 +9,7 @@
 #include "forms/layout/entry_info.h"
 #include "forms/layout/form_layout.h"
 #include "forms/layout/layout_editable.h"
+#include "forms/layout/layout_frame.h"
 #include "forms/layout/layout_io.h"
 #include "forms/layout/layout_iterator.h"
 #include "forms/layout/layout_test_support.h"
@@ -378,6 +379,38 @@ TEST(LayoutChunkEdges, DamagedStreamsAreRefusedWithoutReadingPastThem) {
     LayoutEditor e(1, 0, 0);
     ReadFormLayout(e, bad.data(), int32_t(bad.size()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutChunkEdges, FramePartReadsAViewKindOfTenAsOne) {
+  VLayoutFrame frame;
+  EXPECT_EQ(frame.viewKind, 10);  // until read
+  frame.rect = TbxRect{1, 2, 3, 4};
+  SetPName(frame.name, "lbList");
+  frame.viewName = {'v', 'L'};
+  frame.appearanceIndex = 2;
+  for (uint8_t kind : {uint8_t(10), uint8_t(2)}) {
+    frame.viewKind = kind;
+    ChunkOut out(true);
+    frame.WriteFramePart(out);
+    VLayoutFrame back;
+    ChunkIn in(out.bytes.data(), int32_t(out.bytes.size()), true);
+    ASSERT_EQ(back.ReadFramePart(in), 0);
+    EXPECT_EQ(back.viewKind, kind == 10 ? 1 : 2);
+    EXPECT_EQ(PName(back.name), "lbList");
+    EXPECT_EQ(back.viewName, frame.viewName);
+    EXPECT_EQ(back.appearanceIndex, 2);
+    EXPECT_EQ(back.GetSourceName(), kind == 2 ? "<>vL" : "vL");
+  }
+  // Every field is required.
+  ChunkOut out(false);
+  frame.WriteFramePart(out);
+  VLayoutFrame cut;
+  ChunkIn in(out.bytes.data(), int32_t(out.bytes.size()) - 1, false);
+  EXPECT_EQ(cut.ReadFramePart(in), kLayoutDamaged);
 }
 
 }  // namespace

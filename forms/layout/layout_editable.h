@@ -42,6 +42,13 @@ class EditableObject : public LayoutObject {
   void SetEntryInfo(TbxHandle handle);
   // The entry information record, made when missing (null when memory runs out).
   TbxHandle AttachEntryInfo();
+  // The value type shown (fields: their field's type, 5 for others) and the
+  // one-byte format of the choice text read as format indexes and text.
+  virtual int16_t GetDataType() const { return 5; }
+  virtual int16_t GetFormatIndexA() const;
+  virtual int16_t GetFormatIndexB() const;
+  virtual int16_t GetFormatIndexThird() const;
+  virtual bool GetFormatText(unsigned char out[256]) const;
   // The sub-kind whose default event mask an object without one takes.
   virtual int32_t EventMaskKind() const { return 0; }
 
@@ -110,6 +117,11 @@ class FieldObject : public EditableObject {
   TbxHandle MakeObjectRecord() override;
   LayoutObject* Clone() const override;
   void AfterRead(int16_t version) override;
+  int16_t GetDataType() const override;
+  int16_t GetFormatIndexA() const override;
+  int16_t GetFormatIndexB() const override;
+  int16_t GetFormatIndexThird() const override;
+  bool GetFormatText(unsigned char out[256]) const override;
 
   int16_t fieldNumber = 0;
   int16_t tableNumber = 0;

@@ -147,7 +147,11 @@ void EditableObject::FinishEditableRead(bool hadMask) {
 // --- FieldObject --------------------------------------------------------------
 
 int16_t FieldObject::WriteChunk(LayoutWriter& writer) {
-  if (lineOption == 0) lineOption = 1;
+  if (lineOption == 0) {
+    // Texts and pictures keep their lines as the field's type says.
+    const int16_t type = GetDataType();
+    lineOption = type == 2 || type == 3 ? 0 : 1;
+  }
   if (tableNumber == 0 && writer.formTable > 0) tableNumber = writer.formTable;
   if (int16_t err = WriteEditableProperties(writer)) return err;
   ChunkOut out(writer.swap());
@@ -196,7 +200,7 @@ int16_t FieldObject::ReadChunk(LayoutReadState& state, ChunkIn& in) {
   }
   // Keep the number of lines under the style sheet's current line height.
   const int16_t recorded = state.font.lineHeight;
-  if (styleSheet >= 0 && recorded > 0) {
+  if (styleSheet >= 0 && recorded > 0 && GetDataType() != 6) {
     int16_t g, ascent;
     GetLineHeight(&g, &ascent);
     const int32_t H = rect.bottom - rect.top;

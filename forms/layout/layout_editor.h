@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,13 @@ class LayoutEditor {
   // The form's table and the number of tables, for the checks of fields and
   // subforms (0: not checked).
   int16_t formTable = 0, tableCount = 0;
-  TbxHandle tableInfo;  // the table-information member (field counts), not owned
+  TbxHandle tableInfo;
+  // The type of a field (table, field), -1 when unknown; set by an owner that
+  // has the structure's tables.
+  std::function<int16_t(int16_t table, int16_t field)> fieldType;
+
+  // Reads the form's 'FOQz' from the structure file; false on failure.
+  bool LoadForm();  // the table-information member (field counts), not owned
 
  private:
   struct Page {

@@ -1,0 +1,44 @@
+// The form layout reader on outside bytes, in either byte order: what it
+// reads is written in both orders and read again, and every reading of the
+// same layout must write the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "forms/layout/form_layout.h"
+#include "language/forms/object_records.h"
+#include "platform/tbx_memory.h"
+
+namespace {
+
+std::vector<uint8_t> Write(LayoutEditor& editor, bool foreign) {
+  TbxHandle h;
+  if (WriteFormLayout(editor, &h, false, foreign) != 0) std::abort();
+  const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(h));
+  std::vector<uint8_t> out(d, d + TbxHandleGetSize(h));
+  TbxHandleDispose(h);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 20) return 0;
+  // An exact-size copy, so that the sanitizer sees a read past it.
+  const std::vector<uint8_t> form(data, data + size);
+  LayoutEditor first(1, 0, 0);
+  if (ReadFormLayout(first, form.data(), int32_t(form.size())) != 0) return 0;
+  const std::vector<uint8_t> native = Write(first, false);
+  const std::vector<uint8_t> foreign = Write(first, true);
+  for (const std::vector<uint8_t>* again : {&native, &foreign}) {
+    LayoutEditor second(1, 0, 0);
+    if (ReadFormLayout(second, again->data(), int32_t(again->size())) != 0) std::abort();
+    if (Write(second, false) != native) std::abort();
+  }
+  // The records made from it are freed with the form.
+  TbxHandle record;
+  if (FormRecordFromLayoutData(native.data(), int32_t(native.size()), false, &record) == 0)
+    ObjectTreeDispose(record);
+  return 0;
+}
