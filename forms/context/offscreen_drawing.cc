@@ -4,6 +4,7 @@
 #include "platform/tbx_draw.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "resources/runtime/clipboard_glue_drawing.h"
 
 namespace {
 
@@ -21,9 +22,20 @@ OffscreenState& State() {
   return state;
 }
 
+// The port tests of the runtime glue see the world while a window is drawn
+// through one: the forms' answer replaces the plain one (the port itself)
+// whichever layer installed that.
+void InstallOffscreenPortHook() {
+  if (GetPortGlueHooks().offscreen_port_for == &OffscreenPortFor) return;
+  PortGlueHooks hooks = GetPortGlueHooks();
+  hooks.offscreen_port_for = &OffscreenPortFor;
+  SetPortGlueHooks(hooks);
+}
+
 }  // namespace
 
 bool BeginOffscreenDrawingInPort(TbxPort port, const TbxRect& rect) {
+  InstallOffscreenPortHook();
   OffscreenState& s = State();
   if (s.depth++ > 0) return s.world != 0;
   s.target = port;

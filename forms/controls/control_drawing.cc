@@ -10,11 +10,13 @@
 #include "forms/context/form_context.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/shared_text_edit.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_ports.h"
 
 namespace {
@@ -44,6 +46,39 @@ void PrepareFont(VPainter& p, VFormObject_Control* c) {
 
 bool FormIsActive(VFormObject_Control* c) { return FormContextIsActive(c->context()); }
 
+// The edit's alignment (1 left, 2 centre, 3 right) of a drawing
+// justification (-2 left, 1 centre, -1 right).
+int16_t AlignmentOf(int16_t justification) {
+  switch (justification) {
+    case 1: return 2;
+    case -1: return 3;
+    default: return 1;
+  }
+}
+
+// The control's text through the shared hidden edit, with the settings of
+// the control: its font, style, colours and alignment, and the option word
+// of its shape (one line when the area is lower than one and a half lines).
+bool RenderControlText(VFormObject_Control* c, const std::string& text, const TbxRect& r,
+                       int16_t justification) {
+  const TbxHandle rec = c->record();
+  SharedEditSettings want;
+  want.font = ObjGet16(rec, kVarFontNumber);
+  want.size = ObjGet16(rec, kVarFontSize) > 0 ? ObjGet16(rec, kVarFontSize) : int16_t(12);
+  want.style = ObjGet8(rec, kVarStyle) & 0x0F;
+  want.alignment = AlignmentOf(justification);
+  const TbxPortColor fore = TbxPortForeColor(), back = TbxPortBackColor();
+  want.textColor = fore.source == TbxColorSource::kRGB ? RgbOf(fore.rgb) : 0x000000;
+  want.background = back.source == TbxColorSource::kRGB ? RgbOf(back.rgb) : 0xFFFFFF;
+  const TbxFontMetrics m = TbxFontMetricsOf(want.font, want.size, want.style);
+  const int32_t line = m.ascent + m.descent + m.leading;
+  uint32_t options = ObjGet8(rec, kVarTransparent) ? 64 : 0;
+  if (want.font == 102) options |= 0x200;
+  options |= 2 * (r.bottom - r.top) < 3 * line ? 16u : 0x80085u;
+  want.options = options;
+  return RenderThroughSharedEdit(want, text, r, nullptr);
+}
+
 // The value as text in the object's display format, drawn in its area.
 void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
   const TbxHandle rec = c->record();
@@ -61,10 +96,12 @@ void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
   int16_t j = ObjGet8(rec, kVarJustification) != 0
                   ? RecordJustificationToAlign(ObjGet8(rec, kVarJustification))
                   : int16_t(alignment == 9 ? -1 : -2);
-  TbxRect inner = r;
-  inner.left = int16_t(inner.left + 2);
-  inner.right = int16_t(inner.right - 2);
-  DrawTextInRect(text, inner, j);
+  if (!RenderControlText(c, text, r, j)) {
+    TbxRect inner = r;
+    inner.left = int16_t(inner.left + 2);
+    inner.right = int16_t(inner.right - 2);
+    DrawTextInRect(text, inner, j);
+  }
 }
 
 void DrawArea(VFormObject_Control* c, const TbxRect& r) {

@@ -7,11 +7,15 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_test_support.h"
+#include "commands/host/plugin_commands.h"
 #include "forms/context/form_window.h"
+#include "forms/controls/shared_text_edit.h"
+#include "forms/objects/plugin_area_call.h"
 #include "forms/context/offscreen_drawing.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "platform/tbx_draw.h"
+#include "shell/windows/pending_updates.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_png.h"
 #include "platform/tbx_ports.h"
@@ -166,6 +170,88 @@ TEST_F(FormDrawing, PictureFormatFiveKeepsASmallPictureAtItsSize) {
   EXPECT_EQ(Pixel(12, 12), 0xFF0000u);
   EXPECT_EQ(Pixel(19, 19), 0xFF0000u);
   EXPECT_EQ(Pixel(25, 25), 0xFFFFFFu);  // not stretched over the area
+}
+
+TEST_F(FormDrawing, TheSharedEditAppliesOnlyWhatChanged) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindNonEnterable, {10, 10, 30, 100}, "a", "vA");
+  const TbxHandle b = form.AddVariable(1, kVarKindNonEnterable, {40, 10, 60, 100}, "b", "vB");
+  formdrawtest::SetString("vA", "first");
+  formdrawtest::SetString("vB", "second");
+  saisierec* entry = Show(form, 120, 80);
+  VFormObject* first = FormObjectOfRecord(a);
+  VFormObject* second = FormObjectOfRecord(b);
+  MarkSharedEditSettingsChanged();
+  const SharedEditApplications start = SharedEditApplicationCounts();
+  first->Draw(false);
+  const SharedEditApplications once = SharedEditApplicationCounts();
+  EXPECT_EQ(once.settings - start.settings, 7);  // after a change: every setting
+  EXPECT_EQ(once.texts - start.texts, 1);
+  second->Draw(false);  // the same settings: the text, position and size only
+  const SharedEditApplications twice = SharedEditApplicationCounts();
+  EXPECT_EQ(twice.settings, once.settings);
+  EXPECT_EQ(twice.texts, once.texts + 1);
+  ObjPut16(b, kVarFontSize, 18);  // one setting differs
+  second->Draw(false);
+  EXPECT_EQ(SharedEditApplicationCounts().settings, twice.settings + 1);
+  (void)entry;
+}
+
+TEST_F(FormDrawing, ScrollingClampsAndAnUnchangedPositionRedrawsNothing) {
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindNonEnterable, {250, 10, 300, 100}, "low", "vLow");
+  saisierec* entry = Show(form, 120, 100);
+  entry->SetVisibleSize(120, 100);
+  entry->UpdateScrollExtent(true);
+  EXPECT_EQ(entry->MaxScrollV(), 200);
+  entry->SetScrollV(500, true, false);
+  EXPECT_EQ(entry->scroll_v(), 200);
+  PendingUpdateRemoveWindow(window_);
+  entry->SetScrollV(200, true, false);  // unchanged
+  EXPECT_EQ(PendingUpdateRegion(window_), nullptr);
+  entry->SetScrollV(-5, true, false);
+  EXPECT_EQ(entry->scroll_v(), 0);
+  ASSERT_NE(PendingUpdateRegion(window_), nullptr);  // invalidated, not copied
+  EXPECT_FALSE(PendingUpdateRegion(window_)->Empty());
+  PendingUpdateRemoveWindow(window_);
+}
+
+TEST(FormGeometry, ConvertRectClampsToSixteenBits) {
+  VFormContext context(TbxHandle{}, uint8_t(0));
+  context.SetVisibleOrigin(2000, -3000);
+  TbxRect out;
+  context.ConvertRect(&out, TbxRect{-31000, 31000, -30000, 32000});
+  EXPECT_EQ(out.top, -32768);
+  EXPECT_EQ(out.left, 32767);
+  EXPECT_EQ(out.bottom, -32768);
+  EXPECT_EQ(out.right, 32767);
+  // A context inside another that is no subform context sees nothing.
+  VFormContext inner(TbxHandle{}, &context);
+  TbxRect visible;
+  inner.GetVisibleRect(&visible, true, true);
+  EXPECT_TRUE(visible.bottom <= visible.top && visible.right <= visible.left);
+  int32_t w = -1, h = -1;
+  context.GetScrollExtent(&w, &h);  // no pages: 0 by 0
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+}
+
+TEST_F(FormDrawing, AnAreaWithoutCommandGetsTheNoRoutineMessage) {
+  FormBuilder form(1);
+  const TbxHandle area = form.AddVariable(1, kVarKindPluginArea, {10, 10, 50, 90}, "a", "a");
+  formdrawtest::SetLong("a#", 0x401000);  // a number where a routine's address would be
+  Show(form, 120, 80);
+  PluginAreaEvent() = ProcessEventRecord{};
+  PluginAreaEvent().kind = 6;
+  EXPECT_FALSE(CallPluginArea(area, kAreaCallEvent));
+  const uint32_t message = PluginAreaEvent().message;  // a packed record
+  EXPECT_EQ(message, kAreaNoRoutineMessage);
+  // A command stored in the record is found when the table has it.
+  formdrawtest::PutPString(area, kVarFormat, std::string("\xFE\x01\x00", 3));
+  EXPECT_EQ(PluginAreaCommand(area), 0);  // the table is empty here
+  PluginCommandTable().push_back(PluginCommandEntry{});
+  EXPECT_EQ(PluginAreaCommand(area), 1);
+  ClearPluginCommandTable();
 }
 
 TEST(PictureData, ShortDataOrADamagedTrailerDrawsTheCross) {

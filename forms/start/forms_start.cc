@@ -6,6 +6,7 @@
 #include "commands/builtin/command_neighbours.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_split_context.h"
+#include "forms/controls/shared_text_edit.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
 #include "forms/layout/layout_start.h"
@@ -152,6 +153,7 @@ void InstallFormsServices() {
 
 void RemoveFormsServices() {
   RemoveFormLayoutServices();
+  DisposeSharedTextEdit();
   RemoveHostFormHooks();
   SetDebugLogFormHooks(DebugLogFormHooks{});
   SetCommandFormServices(CommandFormServices{});

@@ -91,6 +91,7 @@ void SetPortColorsByIndex(int32_t fore, int32_t back) {
 void GetFontMetrics(TbxFontMetrics* metrics) { TbxFontGetMetrics(metrics); }
 
 void SetPortGlueHooks(const PortGlueHooks& hooks) { gPortHooks = hooks; }
+const PortGlueHooks& GetPortGlueHooks() { return gPortHooks; }
 
 bool IsCurrentPortGlobalWindow() {
   if (!gPortHooks.form_view_drawing || !gPortHooks.form_view_drawing()) return false;

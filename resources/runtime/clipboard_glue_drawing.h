@@ -64,6 +64,7 @@ struct PortGlueHooks {
   TbxPort (*offscreen_port_for)(TbxPort port) = nullptr;
 };
 void SetPortGlueHooks(const PortGlueHooks& hooks);
+const PortGlueHooks& GetPortGlueHooks();
 extern TbxPort FormViewSlot;
 // False without a current process or with its flag clear; otherwise whether
 // the current port (or its offscreen world) is the form view.

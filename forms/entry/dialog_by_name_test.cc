@@ -1,0 +1,162 @@
+// A dialog form of the program's resource chain run by its name, as the
+// program runs it: the forms installed, the dialog's window opened by the
+// windows layer, a click on its accepting button ending the modal loop.
+#include "forms/entry/dialog_by_name.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/entry/standard_actions.h"
+#include "forms/records/form_records.h"
+#include "processes/event_queues.h"
+#include "shell/windows/menu_bars.h"
+#include "shell/windows/window_hooks.h"
+#include "forms/start/forms_start.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/forms/flat_form_test_support.h"
+#include "language/variables/language_process_test_support.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/windows/typed_windows.h"
+#include "language/runtime/runtime_files.h"
+
+namespace {
+
+// A button of the flat form layout at a rectangle, with a standard action.
+void Button(formtest::FlatForm& f, const std::string& name, uint8_t subKind, uint8_t action,
+            TbxRect r) {
+  f.Kind(9).Body(40, r.top, r.left, r.bottom, r.right);
+  f.b[f.b.size() - 40 + (kVarSubKind - kObjRect)] = subKind;
+  f.b[f.b.size() - 40 + (kVarAction - kObjRect)] = action;
+  f.U16(0).Str(name).U16(0);
+}
+
+class DialogByName : public language_test::LanguageProcessTest {
+ protected:
+  void SetUp() override {
+    LanguageProcessTest::SetUp();
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
+    InstallWindowLayer();
+    ASSERT_TRUE(BuildDefaultMenuBar());
+    InstallFormsServices();
+    // The form lives in a resource file of the test's own, in the chain.
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qz_dialog_by_name_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    TbxFileSpec own;
+    own.volume = kTbxVolume;
+    int32_t folder = 0;
+    ASSERT_EQ(TbxFolderIdOfPath(folder_.string(), &folder), kNoErr);
+    own.folder = folder;
+    own.name[0] = 9;
+    std::memcpy(own.name + 1, "Forms.rsr", 9);
+    TbxResourceFileCreateSpec(own, 0, 0, -1);
+    ownRef_ = TbxResourceFileOpenSpec(own, kTbxReadWritePerm);
+    ASSERT_GT(ownRef_, 0);
+    formtest::FlatForm f = formtest::Head(1);
+    Button(f, "bCancel", kVarKindButton, kActionCancel, TbxRect{60, 20, 84, 100});
+    Button(f, "bOK", kVarKindDefaultButton, kActionAccept, TbxRect{60, 120, 84, 200});
+    const std::vector<uint8_t> bytes = f.End().b;
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, TbxFourCC("FOQz"), 7100,
+                   reinterpret_cast<const unsigned char*>("\x07"
+                                                          "Confirm"));
+    ASSERT_TRUE(
+        TbxResourceGetNamed(TbxFourCC("FOQz"), reinterpret_cast<const unsigned char*>("\x07"
+                                                                                      "Confirm")));
+  }
+  void TearDown() override {
+    if (ownRef_ > 0) TbxResourceFileClose(ownRef_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    RemoveFormsServices();
+    RemoveWindowLayer();
+    tbx::ResetMenus();
+    tbx::ResetToolboxWindows();
+    ResCloseAppFile();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    LanguageProcessTest::TearDown();
+  }
+  std::filesystem::path folder_;
+  int16_t ownRef_ = 0;
+
+  void RunInProcess(std::function<void()> body) {
+    bool done = false;
+    Spawn([&done, body] {
+      ProcessYield();
+      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+      body();
+      done = true;
+      for (;;) ProcessYield();
+    });
+    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
+    ASSERT_TRUE(done);
+  }
+  // Runs the dialog with a click posted at a point of its content (window
+  // coordinates), the window placed where the test knows it.
+  DialogRunResult RunWithClickAt(TbxPoint local, bool* accepted) {
+    DialogRunResult result;
+    RunInProcess([&] {
+      const TbxNativeWindow w =
+          TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = w;
+      const TbxRect content = TbxWindowContentRect(w);
+      ProcessEventRecord click;
+      click.kind = kEventMouseDown;
+      click.where = TbxPoint{int16_t(content.top + local.v), int16_t(content.left + local.h)};
+      ProcessPostEventRecord(click, GetCurrentProcessNum());
+      *accepted = RunDialogByName(reinterpret_cast<const unsigned char*>("\x07"
+                                                                         "Confirm"),
+                                  &result);
+    });
+    return result;
+  }
+};
+
+std::string Name(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+TEST_F(DialogByName, AClickOnTheAcceptingButtonAnswersTrue) {
+  bool accepted = false;
+  const DialogRunResult r = RunWithClickAt(TbxPoint{70, 160}, &accepted);
+  EXPECT_TRUE(r.opened);
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(Name(r.hitName), "bOK");
+}
+
+TEST_F(DialogByName, TheCancellingButtonAnswersFalse) {
+  bool accepted = true;
+  const DialogRunResult r = RunWithClickAt(TbxPoint{70, 60}, &accepted);
+  EXPECT_FALSE(accepted);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(Name(r.hitName), "bCancel");
+}
+
+TEST_F(DialogByName, NoSuchFormAnswersFalseAtOnce) {
+  bool accepted = true;
+  RunInProcess(
+      [&] { accepted = RunDialogByName(reinterpret_cast<const unsigned char*>("\x07Missing")); });
+  EXPECT_FALSE(accepted);
+}
+
+}  // namespace

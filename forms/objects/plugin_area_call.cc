@@ -1,0 +1,112 @@
+#include "forms/objects/plugin_area_call.h"
+
+#include <cstring>
+
+#include "commands/host/plugin_commands.h"
+#include "forms/context/form_context.h"
+#include "forms/objects/form_object.h"
+#include "language/values/value_cell.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
+
+namespace {
+
+constexpr uint8_t kStoredCommandMarker = 254;
+// The area's state bytes: its activation (kept in the justification byte)
+// and its mouse state, and its 32-bit area value.
+constexpr int32_t kAreaActivation = 75;
+constexpr int32_t kAreaMouseState = 113;
+constexpr int32_t kAreaValue = 108;
+
+constexpr uint16_t kEventInit = 16, kEventEnd = 17, kEventMouseMove = 18;
+constexpr uint16_t kEventActivate = 21, kEventDeactivate = 22;
+constexpr uint16_t kEventMouseEnter = 40, kEventMouseLeave = 41;
+
+void PutByte(TbxHandle record, int32_t at, uint8_t value) { ObjPutBytes(record, at, &value, 1); }
+
+// Repeated activations and deactivations without an activation do not
+// reach the area: false when the event is dropped.
+bool PassesStateFilter(TbxHandle record, uint16_t kind) {
+  auto toggle = [record](int32_t at, bool on) {
+    const uint8_t now = ObjGet8(record, at);
+    if (on) {
+      if (now) return false;
+      PutByte(record, at, 1);
+      return true;
+    }
+    if (now != 1) return false;
+    PutByte(record, at, 0);
+    return true;
+  };
+  switch (kind) {
+    case kEventActivate: return toggle(kAreaActivation, true);
+    case kEventDeactivate: return toggle(kAreaActivation, false);
+    case kEventMouseEnter: return toggle(kAreaMouseState, true);
+    case kEventMouseLeave: return toggle(kAreaMouseState, false);
+    default: return true;
+  }
+}
+
+}  // namespace
+
+ProcessEventRecord& PluginAreaEvent() {
+  static ProcessEventRecord event;
+  return event;
+}
+
+int16_t PluginAreaCommand(TbxHandle record) {
+  const int32_t count = int32_t(PluginCommandTable().size());
+  if (ObjGet8(record, kVarFormat) >= 3 && ObjGet8(record, kVarFormat + 1) == kStoredCommandMarker) {
+    const int16_t n =
+        int16_t(ObjGet8(record, kVarFormat + 2) | ObjGet8(record, kVarFormat + 3) << 8);
+    return n >= 1 && n <= count ? n : 0;
+  }
+  // A command by its name: this program's plug-in command table names none
+  // (no plug-in is loaded), so no name finds one.
+  return 0;
+}
+
+bool CallPluginArea(TbxHandle record, int16_t callType) {
+  ProcessEventRecord event = PluginAreaEvent();
+  if (!record || !TbxHandleIsValid(record)) return false;
+  const uint8_t state = TbxHandleGetState(record);
+  TbxHandleLock(record);
+  const int16_t command = PluginAreaCommand(record);
+  bool call = false;
+  if (command == 0) {
+    event.message = kAreaNoRoutineMessage;
+  } else {
+    switch (callType) {
+      case kAreaCallInit:
+        event.kind = kEventInit;
+        PutByte(record, kAreaActivation, 0);
+        PutByte(record, kAreaMouseState, 0);
+        ObjPut32(record, kAreaValue, 0);
+        break;
+      case kAreaCallEnd: event.kind = kEventEnd; break;
+      case kAreaCallMouseMove: event.kind = kEventMouseMove; break;
+      default: break;
+    }
+    call = PassesStateFilter(record, event.kind);
+  }
+  TbxHandleSetState(record, state);
+  if (call) {
+    // The call block: the event, the area's rectangle, its variable's name
+    // and its area value, which the plug-in reads and writes.
+    VFormObject* object = FormObjectOfRecord(record);
+    TbxRect rect = ObjectRect(record);
+    if (object) object->GetDisplayRect(&rect);
+    unsigned char name[32] = {};
+    if (TbxHandleGetSize(record) >= kVarName + 32)
+      std::memcpy(name, static_cast<const uint8_t*>(TbxHandleDeref(record)) + kVarName, 32);
+    int32_t value = ObjGet32(record, kAreaValue);
+    void* parameters[4] = {&event, &rect, name, &value};
+    const TbxPort port = TbxPortGet();
+    int32_t answer = 0;
+    CallPluginCommand(command, parameters, &answer, true);
+    if (TbxPortExists(port)) TbxPortSet(port);
+    if (TbxHandleIsValid(record)) ObjPut32(record, kAreaValue, value);
+  }
+  PluginAreaEvent() = event;
+  return call;
+}
