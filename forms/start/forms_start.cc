@@ -13,6 +13,7 @@
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/start/host_form_hooks.h"
+#include "forms/start/record_dispose_hooks.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_params.h"
@@ -149,9 +150,11 @@ void InstallFormsServices() {
   SetDebugLogFormHooks(hooks);
   InstallHostFormHooks();
   InstallFormLayoutServices();
+  InstallFormRecordDisposeHooks();
 }
 
 void RemoveFormsServices() {
+  RemoveFormRecordDisposeHooks();
   RemoveFormLayoutServices();
   DisposeSharedTextEdit();
   RemoveHostFormHooks();

@@ -8,7 +8,10 @@
 //   - the debug log's form hooks (SetDebugLogFormHooks): form and object
 //     names in the log's entries;
 //   - the host services of the current form window (SetHostFormServices:
-//     428, 445, 446, 511, 512).
+//     428, 445, 446, 511, 512);
+//   - what the forms free with a chain of object records
+//     (SetFormRecordDisposeHooks): attached live objects, a text-input
+//     object's list.
 #pragma once
 
 void InstallFormsServices();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/builtin/command_neighbours.h"
+#include "commands/lists/hlist.h"
+#include "forms/context/form_context.h"
+#include "forms/objects/form_object.h"
 #include "forms/entry/saisierec.h"
 #include "kernel/system/host_services.h"
 #include "language/interpreter/execution_context.h"
@@ -48,10 +51,54 @@ class FormsStartTest : public formtest::FormsTest {
   }
 };
 
+// A list record of the list commands' kind, live in the chain.
+HListRec* NewLiveList() {
+  auto* list = static_cast<HListRec*>(TbxPtrNew(int32_t(sizeof(HListRec))));
+  HListInit(list, false, 255);
+  return list;
+}
+
+// Freeing a form's records (ObjectTreeDispose, in the language) frees what the
+// forms attached: a drop-down's list and every live object still on its
+// record.  A radio button's link field holds a group id that happens to name
+// a live list too: that list is the radio's by no means and stays.
+TEST_F(FormsStartTest, FreeingTheRecordsFreesWhatTheFormsAttached) {
+  HListRec* dropDownList = NewLiveList();
+  HListRec* someList = NewLiveList();
+  const uint32_t dropDownId = dropDownList->id, someId = someList->id;
+  FormBuilder form(1);
+  const TbxHandle dropDown = form.AddVariable(1, kVarKindDropDown, {0, 0, 20, 80}, "d", "aD");
+  ObjPut32(dropDown, kVarLink, int32_t(dropDownId));
+  const TbxHandle radio = form.AddVariable(1, kVarKindRadio, {30, 0, 50, 80}, "r", "vR");
+  ObjPut32(radio, kVarLink, int32_t(someId));
+  const TbxHandle popUp = form.AddVariable(1, kVarKindPopupMenu, {60, 0, 80, 80}, "p", "aP");
+  ObjPut32(popUp, kVarHandler, 4);  // an appearance without text input
+  ObjPut32(popUp, kVarLink, int32_t(someId));
+  form.Add(1, kFormObjRectangle, {0, 100, 10, 110});
+
+  VFormContext context(TbxHandle{}, uint8_t(0));
+  context.CreateFormObjects(form.form());
+  std::vector<uint32_t> live;
+  for (TbxHandle h : {dropDown, radio, popUp}) {
+    ASSERT_NE(FormObjectOfRecord(h), nullptr);
+    live.push_back(FormObjectOfRecord(h)->id());
+  }
+  const TbxPort port = TbxPortGet();
+  ObjectTreeDispose(form.Take());
+  EXPECT_EQ(HListFromId(dropDownId), nullptr) << "the drop-down's own list is freed";
+  EXPECT_EQ(HListFromId(someId), someList)
+      << "a radio group id or a menu's link is not a list to free";
+  for (uint32_t id : live) EXPECT_EQ(VFormObject::FromId(id), nullptr);
+  EXPECT_EQ(TbxPortGet(), port);
+  if (HListDispose(someList) != nullptr) TbxPtrDispose(someList);
+}
+
 TEST_F(FormsStartTest, InstallsTheDialogEngine) {
   EXPECT_EQ(GetDialogFormEngine(), ProgramDialogEngine());
+  EXPECT_NE(GetFormRecordDisposeHooks().dispose_attached, nullptr);
   RemoveFormsServices();
   EXPECT_EQ(GetDialogFormEngine(), nullptr);
+  EXPECT_EQ(GetFormRecordDisposeHooks().dispose_attached, nullptr);
   InstallFormsServices();
 }
 

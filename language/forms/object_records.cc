@@ -4,8 +4,11 @@
 #include <initializer_list>
 
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 
 namespace {
+
+FormRecordDisposeHooks gDisposeHooks;
 
 // The record's bytes when [at, at + count) lies inside it, else null.
 uint8_t* FieldAt(TbxHandle record, int32_t at, int32_t count) {
@@ -27,6 +30,9 @@ void DisposeOwnedByKind(TbxHandle record) {
     case kFormObjVariable:
       DisposeOwned(record, kVarEntryInfo);
       DisposeOwned(record, kVarChoiceList);
+      if (gDisposeHooks.is_text_input && gDisposeHooks.dispose_text_input &&
+          gDisposeHooks.is_text_input(record))
+        gDisposeHooks.dispose_text_input(record);
       break;
     case kFormObjPicture: DisposeOwned(record, kPictureData); break;
     case kFormObjPageSet: {
@@ -120,14 +126,22 @@ TbxHandle NewFormRecord() {
   return h;
 }
 
+void SetFormRecordDisposeHooks(const FormRecordDisposeHooks& hooks) { gDisposeHooks = hooks; }
+
+const FormRecordDisposeHooks& GetFormRecordDisposeHooks() { return gDisposeHooks; }
+
 void ObjectTreeDispose(TbxHandle first) {
+  // Freeing a live object may draw or set another port.
+  const TbxPort port = TbxPortGet();
   TbxHandle record = first;
   // A freed id is no longer valid, so a chain that leads back to a freed
   // record stops there instead of freeing it twice.
   while (record && TbxHandleIsValid(record)) {
     const TbxHandle next = ObjGetHandle(record, kObjNext);
+    if (gDisposeHooks.dispose_attached) gDisposeHooks.dispose_attached(record);
     DisposeOwnedByKind(record);
     TbxHandleDispose(record);
     record = next;
   }
+  if (TbxPortGet() != port) TbxPortSet(port);
 }

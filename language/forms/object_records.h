@@ -140,7 +140,29 @@ TbxHandle NewMatrixObjectRecord();
 // A record of kind with size bytes and a cleared header.
 TbxHandle NewObjectRecord(uint8_t kind, int32_t size);
 
-// Frees a chain of records linked through byte 0, with what each kind owns
-// (texts, range blocks, choice lists, pictures, a page set's page chains).  A
-// chain that loops back on itself is freed once.
+// What the forms runtime, which lies above the language, keeps in a record
+// beyond the handles the loaders make.  The forms install these at their
+// start-up (SetFormRecordDisposeHooks); each may be null.
+//   - is_text_input: the record is a variable object that takes text input
+//     (a drop-down, or a pop-up whose appearance lets one type).  Such an
+//     object owns the list its choices are attached to, kept at kVarLink;
+//     for every other variable object that field is a radio group or a
+//     linked area, owned by nobody.
+//   - dispose_text_input: frees that list and clears the field.
+//   - dispose_attached: frees what the forms attached to a record of any
+//     kind (its live object, when one is still attached at kObjLive).
+struct FormRecordDisposeHooks {
+  bool (*is_text_input)(TbxHandle record) = nullptr;
+  void (*dispose_text_input)(TbxHandle record) = nullptr;
+  void (*dispose_attached)(TbxHandle record) = nullptr;
+};
+void SetFormRecordDisposeHooks(const FormRecordDisposeHooks& hooks);
+const FormRecordDisposeHooks& GetFormRecordDisposeHooks();
+
+// Frees a chain of records linked through byte 0, with what each kind owns:
+// fields their range block; texts and group boxes their text; variables
+// their range block, their stored choices and, for a text-input object, the
+// list of its choices; pictures their data; a page set its page chains first;
+// and, through the forms' hook, what the forms attached to each.  A chain
+// that loops back on itself is freed once.  The current port is restored.
 void ObjectTreeDispose(TbxHandle first);
