@@ -127,6 +127,17 @@ VText::~VText() = default;
 
 bool VText::SetLength(int32_t n) { return n <= capacity_ && store_.SetLength(n); }
 
+bool VText::WriteText(const UniChar* units, int32_t count) {
+  if (count < 0 || (count > 0 && units == nullptr)) return false;
+  if (count > GetLength() && !SetLength(count)) return false;
+  if (count > 0) {
+    std::memcpy(LockText(), units, size_t(count) * sizeof(UniChar));
+    UnlockText();
+  }
+  SetNull(false);
+  return true;
+}
+
 VValue* VText::Clone() const {
   auto* copy = new VText(*this);
   copy->SetNull(false);

@@ -109,6 +109,11 @@ class VText : public VUniString {
   VValue* Clone() const override;
 
   void CopyBuffer(const VText& other) { store_.CopyFrom(other.store_); }
+  // Writes count UTF-16 units over the text from its first character: the
+  // characters past count stay, and the text grows when count is longer.
+  // False, with nothing changed, for a negative count, a null source with a
+  // count, or a length the string cannot take.  The null flag is cleared.
+  bool WriteText(const UniChar* units, int32_t count);
   // The character handle (owned by the string).
   TbxHandle GetHandle() const { return store_.handle(); }
 

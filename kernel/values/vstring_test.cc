@@ -483,4 +483,21 @@ TEST_F(VStringEditTest, FormatArgsSubstitutesStringsNumbersAndMacRomanTexts) {
   }
 }
 
+TEST_F(VStringStorageTest, WriteTextOverwritesFromTheFirstCharacter) {
+  VText text;
+  text.FromCString("abcdef", kEncodingMacRoman);
+  const UniChar xy[] = {u'X', u'Y'};
+  EXPECT_TRUE(text.WriteText(xy, 2));
+  EXPECT_EQ(Utf8(text), "XYcdef") << "the characters past the count stay";
+  const UniChar longer[] = {u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8'};
+  EXPECT_TRUE(text.WriteText(longer, 8));
+  EXPECT_EQ(Utf8(text), "12345678");
+  EXPECT_FALSE(text.WriteText(xy, -1));
+  EXPECT_FALSE(text.WriteText(nullptr, 2));
+  EXPECT_EQ(Utf8(text), "12345678");
+  text.SetNull(true);
+  EXPECT_TRUE(text.WriteText(nullptr, 0));
+  EXPECT_FALSE(text.IsNull());
+}
+
 }  // namespace

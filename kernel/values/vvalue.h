@@ -152,6 +152,15 @@ class VValueSingle : public VValue {
  public:
   VValueSingle() = default;
   ~VValueSingle() override = default;
+
+  // The value's text (GetString) as Mac Roman bytes (encoding 0) in buffer:
+  // at most size bytes, no terminator, never part of a character.  Returns
+  // how many bytes were written; 0 for a null buffer or a size below 1.
+  int32_t ToAnsiBuffer(void* buffer, int32_t size) const;
+  // Sets the value from size bytes of Mac Roman text (FromString), as a
+  // value reads its text.  The flag belongs to the callers' calling form and
+  // changes nothing here.  Nothing for a null buffer or a negative size.
+  void FromAnsiBuffer(const void* buffer, int32_t size, bool flag);
 };
 
 // ---------------------------------------------------------------------------

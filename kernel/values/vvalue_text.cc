@@ -5,6 +5,7 @@
 #include "kernel/values/number_text_hooks.h"
 #include "kernel/values/vdate.h"
 #include "kernel/values/vstring.h"
+#include "kernel/values/vstring_kinds.h"
 #include "kernel/values/vvalue.h"
 #include "kernel/values/vvalue_int.h"
 
@@ -102,4 +103,18 @@ void VDateInMem::FromString(const VString* source, int32_t) {
   source->GetDate(&date);
   Store(date);
   Normalize();
+}
+
+int32_t VValueSingle::ToAnsiBuffer(void* buffer, int32_t size) const {
+  if (buffer == nullptr || size < 1) return 0;
+  VText text;
+  GetString(&text);
+  return text.ToBlock(buffer, size, kEncodingMacRoman);
+}
+
+void VValueSingle::FromAnsiBuffer(const void* buffer, int32_t size, bool) {
+  if (buffer == nullptr || size < 0) return;
+  VText text;
+  text.FromBlock(buffer, 0, size, kEncodingMacRoman);
+  FromString(&text);
 }

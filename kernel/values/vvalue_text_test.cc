@@ -228,4 +228,26 @@ TEST_F(ValueTextTest, TimeValueReadsItsTextThroughTheHost) {
   EXPECT_EQ(h.GetLong(), 0);
 }
 
+TEST_F(ValueTextTest, AnsiBuffersCarryTheValuesText) {
+  VLong number(70000);
+  char buffer[8] = {};
+  EXPECT_EQ(number.ToAnsiBuffer(buffer, 8), 5);
+  EXPECT_EQ(std::string(buffer, 5), "70000");
+  EXPECT_EQ(number.ToAnsiBuffer(buffer, 3), 3) << "cut to the buffer, no terminator";
+  EXPECT_EQ(std::string(buffer, 3), "700");
+  EXPECT_EQ(number.ToAnsiBuffer(buffer, 0), 0);
+  EXPECT_EQ(number.ToAnsiBuffer(nullptr, 8), 0);
+
+  number.FromAnsiBuffer("1234xx", 4, false);
+  EXPECT_EQ(number.GetLong(), 1234) << "only size bytes are read";
+  number.FromAnsiBuffer(nullptr, 4, false);
+  EXPECT_EQ(number.GetLong(), 1234);
+  VBoolean flag(false);
+  VText yes;
+  VBoolean(true).GetString(&yes);
+  std::string text = Text(yes);
+  flag.FromAnsiBuffer(text.data(), int32_t(text.size()), true);
+  EXPECT_TRUE(flag.GetBoolean());
+}
+
 }  // namespace
