@@ -43,8 +43,18 @@ constexpr ListedCommand kListed[] = {
 
 // The commands that work in the form of their numbers: given long integers
 // they compute as 32-bit integers (a divisor of 0 gives 0), else as reals.
-// Every other command finds its result cell undefined.
-constexpr int16_t kNumberResults[] = {8, 9, 94, 95, 98, 99};
+// Number of text gives a number whatever it was given (0 for a type it does
+// not read).
+constexpr int16_t kNumberResults[] = {8, 9, 11, 94, 95, 98, 99};
+// The commands whose result is a text, a date, a boolean or a time: their
+// result cell starts as that type's empty value, so a command that leaves it
+// gives a value of its own type.  Every other command finds its result cell
+// undefined (the field statistics among them: an undefined cell becomes a
+// time over a time field).
+constexpr int16_t kTextResults[] = {10, 12, 13, 14, 90, 180, 231, 232, 233, 234};
+constexpr int16_t kDateResults[] = {33, 102, 393};
+constexpr int16_t kBooleanResults[] = {34, 82, 214, 215};
+constexpr int16_t kTimeResults[] = {178, 179};
 
 constexpr int32_t kInternalCount = kInternalCommandLast - kInternalCommandFirst + 1;
 
@@ -61,6 +71,10 @@ constexpr Tables MakeTables() {
       t.internal[size_t(c.number - kInternalCommandFirst)] = c.entry;
   }
   for (int16_t n : kNumberResults) t.main[size_t(n - 1)].result = kCommandResultNumber;
+  for (int16_t n : kTextResults) t.main[size_t(n - 1)].result = kCommandResultText;
+  for (int16_t n : kDateResults) t.main[size_t(n - 1)].result = kCommandResultDate;
+  for (int16_t n : kBooleanResults) t.main[size_t(n - 1)].result = kCommandResultBoolean;
+  for (int16_t n : kTimeResults) t.main[size_t(n - 1)].result = kCommandResultTime;
   return t;
 }
 

@@ -57,4 +57,32 @@ TEST_F(MethodNumbersTest, NumberCommandsGivenARealStayReal) {
   EXPECT_EQ(Number("s"), 7);
 }
 
+// Each command's result cell starts as its table entry says, so a value of
+// the command's own type comes back even where the command leaves the cell:
+// Number of text given a date reads nothing and gives the number 0.
+TEST_F(MethodNumbersTest, ResultsHaveTheirCommandsType) {
+  const struct {
+    const char* expression;
+    uint8_t type;
+  } kCases[] = {
+      {"Number of text(!2020-01-01!)", kValReal},
+      {"Number of text(\"12\")", kValReal},
+      {"Upper case(\"ab\")", kValText},
+      {"Part of text(\"abc\";2;1)", kValText},
+      {"Today", kValDate},
+      {"Add to date(!2020-01-01!;0;0;1)", kValDate},
+      {"Not(True)", kValBoolean},
+      {"Is undefined(nothing)", kValBoolean},
+      {"Time now", kValTime},
+  };
+  for (const auto& c : kCases) {
+    Run(std::string("r:=") + c.expression);
+    EXPECT_EQ(FirstError(), 0) << c.expression;
+    EXPECT_EQ(Value("r").type, c.type) << c.expression;
+    Run("Clear variable(r)");
+  }
+  Run("r:=Number of text(!2020-01-01!)");
+  EXPECT_EQ(Number("r"), 0);
+}
+
 }  // namespace

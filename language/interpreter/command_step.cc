@@ -308,6 +308,8 @@ bool ParseWithSyntax(LineState* state, const CommandSyntax& syntax, CallFrame* f
   return RuntimeErrorCode == 0;
 }
 
+const unsigned char kEmptyText[1] = {0};
+
 // The result cell as the command's kind presets it: the number commands
 // compute as long integers when every number they are given is one.
 void PresetResult(int16_t number, const CallFrame& frame, ValueCell* out) {
@@ -326,6 +328,13 @@ void PresetResult(int16_t number, const CallFrame& frame, ValueCell* out) {
     }
     case kCommandResultLong: *out = MakeLongCell(0); return;
     case kCommandResultReal: *out = MakeRealCell(0); return;
+    case kCommandResultText: *out = MakeStringCell(kEmptyText); return;
+    case kCommandResultDate: *out = MakeDateCell(DateRec{}); return;
+    case kCommandResultBoolean: *out = MakeBooleanCell(false); return;
+    case kCommandResultTime:
+      *out = MakeLongCell(0);
+      out->type = kValTime;
+      return;
     default: return;
   }
 }

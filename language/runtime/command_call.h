@@ -82,6 +82,10 @@ enum : uint8_t {
   kCommandResultNumber = 1,     // a long integer when every number argument is one, else a real
   kCommandResultLong = 2,
   kCommandResultReal = 3,
+  kCommandResultText = 4,     // an empty string
+  kCommandResultDate = 5,     // the empty date
+  kCommandResultBoolean = 6,  // false
+  kCommandResultTime = 7,     // 0 seconds
 };
 using CommandResultKindQuery = uint8_t (*)(int16_t number);
 // Installed by the command library with its executor; null takes it out.
