@@ -40,4 +40,34 @@ TEST_F(MethodOperatorsTest, DatesMoveByDaysAndSubtractToDays) {
   EXPECT_EQ(CellDate(back).day + CellDate(back).month, 5);  // 4 January either way round
 }
 
+TEST_F(MethodOperatorsTest, TextsAndDatesCompareThroughTheInternalCommands) {
+  const struct {
+    const char* expression;
+    bool want;
+  } kCases[] = {
+      {"\"abc\"<\"abd\"", true},
+      {"\"abd\"<=\"abc\"", false},
+      {"\"b\">\"a\"", true},
+      {"\"abc\"=\"abc\"", true},
+      {"\"abc\"#\"abc\"", false},
+      {"\"\"<\"a\"", true},
+      {"f=\"abc\"", true},  // a fixed string and a text, both ways round
+      {"\"abc\"=f", true},
+      {"f<\"abd\"", true},
+      {"\"abd\">=f", true},
+      {"\"ab\">f", false},
+      {"!01/01/2019!<!01/01/2020!", true},
+      {"!01/01/2020!=!01/01/2020!", true},
+      {"!01/01/2020!>=!01/01/2021!", false},
+      {"!01/01/2020!#!01/01/2021!", true},
+  };
+  for (const auto& c : kCases) {
+    Run(std::string("Declare fixed text(10;f)\rf:=\"abc\"\rr:=") + c.expression);
+    EXPECT_EQ(FirstError(), 0) << c.expression;
+    const ValueCell r = Value("r");
+    ASSERT_EQ(r.type, kValBoolean) << c.expression;
+    EXPECT_EQ(CellBoolean(r), c.want) << c.expression;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The operators the interpreter hands to the command library's internal
-// commands instead of computing them itself: a text repeated a number of
-// times (2056), the difference of two dates (2057) and a date moved by a
+// commands instead of computing them itself: the comparisons of two texts
+// (2051), two dates (2052) and a fixed string with a text (2054, 2055), a
+// text repeated a number of times (2056), the difference of two dates (2057) and a date moved by a
 // number of days (2058, 2059).  Their results are the commands' (a repeated
 // text reaches 32766 characters, whole copies).
 #pragma once
