@@ -7,9 +7,16 @@
 #include "language/interpreter/operate.h"
 #include "language/runtime/language_errors.h"
 #include "language/variables/variable_access.h"
+#include "language/variables/variables_table.h"
 #include "resources/runtime/reals.h"
 
 namespace {
+
+// Values whose cell is all there is to them (no handle, no storage).
+bool OwnsNoStorage(uint8_t t) {
+  return t == kValUndefined || t == kValLong || t == kValReal || t == kValTime || t == kValDate ||
+         t == kValBoolean || t == kValInteger || t == kValWide;
+}
 
 bool IsNumeric(uint8_t t) {
   return t == kValReal || t == kValLong || t == kValTime || t == kValWide;
@@ -97,6 +104,19 @@ bool ConvertValueToType(ValueCell* value, ValueCell* target, LineState* state) {
 
 void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state) {
   IVariableOwner* owner = state->context ? state->context->variables : nullptr;
+  // The common case read from the record's header alone: a variable that
+  // was never declared and whose value owns nothing takes the new value as
+  // it is, without a copy of the old one.
+  if (VQzVariables* table = SelectVariableTable(owner, kind)) {
+    uint8_t type = kValUndefined;
+    bool declared = false;
+    if (table->PeekType(name, &type, &declared) && (type == kValUndefined || !declared) &&
+        OwnsNoStorage(type)) {
+      if (!table->SetByName(name, value, nullptr, nullptr)) ValueClear(value);
+      value->type = kValUndefined;  // taken over by the variable
+      return;
+    }
+  }
   ValueCell shared;
   bool declared = false;
   const bool exists = GetVariableValue(owner, kind, name, &shared, &declared, nullptr, nullptr);

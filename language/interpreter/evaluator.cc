@@ -175,6 +175,9 @@ void ApplyBlobIndex(LineState* state, ValueCell* value) {
 }
 
 void ApplyPostfix(LineState* state, ValueCell* value) {
+  // Only texts and BLOBs take an index after them: other values need no look ahead.
+  const uint8_t t = value->type;
+  if (t != kValText && t != kValFixedString && t != kValBlob) return;
   const uint8_t next = PeekToken(state)[0];
   if (next == kTokOpenCharIndex && (value->type == kValText || value->type == kValFixedString)) {
     ApplyCharacterIndex(state, value);

@@ -63,6 +63,25 @@ class MethodLoop {
   void Run();
 
  private:
+  // What each step asks of a line, read once when the loop starts: a loop
+  // runs its lines many times and they do not change while it runs.
+  struct LineInfo {
+    TbxHandle handle;
+    uint8_t firstCode = kTokEndOfLine;
+    bool compiled = false;
+  };
+  void ReadLineInfo();
+  TbxHandle LineAt(int32_t n) const {
+    return info_.empty() ? CodeLineAt(lines_, n - 1) : info_[size_t(n - 1)].handle;
+  }
+  uint8_t FirstCodeOf(int32_t n) const {
+    return info_.empty() ? FirstCode(lines_, n) : info_[size_t(n - 1)].firstCode;
+  }
+  bool IsCompiled(int32_t n) const {
+    return info_.empty() ? CodeLineUsedLength(CodeLineAt(lines_, n - 1)) == -1
+                         : info_[size_t(n - 1)].compiled;
+  }
+
   // Condition of line n: 1 true, 0 false, -1 not a boolean.
   int Condition(int32_t n);
   int32_t AfterMatching(int32_t n, uint8_t open, uint8_t close) const;
@@ -78,21 +97,36 @@ class MethodLoop {
   TbxHandle lines_;
   int32_t count_;
   std::vector<LoopFrame> frames_;
+  std::vector<LineInfo> info_;  // empty: read through the handles
   bool stop_ = false;
 };
 
+void MethodLoop::ReadLineInfo() {
+  try {
+    info_.resize(size_t(count_));
+  } catch (const std::bad_alloc&) {
+    info_.clear();  // the steps read the handles themselves
+    return;
+  }
+  for (int32_t n = 1; n <= count_; ++n) {
+    LineInfo& i = info_[size_t(n - 1)];
+    i.handle = CodeLineAt(lines_, n - 1);
+    i.compiled = CodeLineUsedLength(i.handle) == -1;
+    i.firstCode = FirstCode(lines_, n);
+  }
+}
+
 int MethodLoop::Condition(int32_t n) {
   ValueCell result;
-  InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), false, &result,
-                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters,
-                  c_);
+  InterpretTokens(c_->owner, c_->callerValue, LineAt(n), false, &result, c_->eventCode,
+                  c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters, c_);
   CheckMethodInterrupt();
   int answer = -1;
   if (result.type == kValBoolean) answer = CellBoolean(result) ? 1 : 0;
   ValueClear(&result);
   const bool strict = StrictConditions != 0 || gDatabaseFiles.strictConditions != 0;
   if (answer < 0 && strict && RuntimeErrorCode == 0)
-    ShowRuntimeErrorDialog(kErrConditionNotBoolean, 0, CodeLineAt(lines_, n - 1), 0);
+    ShowRuntimeErrorDialog(kErrConditionNotBoolean, 0, LineAt(n), 0);
   return answer;
 }
 
@@ -100,7 +134,7 @@ int MethodLoop::Condition(int32_t n) {
 int32_t MethodLoop::AfterMatching(int32_t n, uint8_t open, uint8_t close) const {
   int depth = 0;
   for (int32_t i = n + 1; i <= count_; ++i) {
-    const uint8_t code = FirstCode(lines_, i);
+    const uint8_t code = FirstCodeOf(i);
     if (code == open) ++depth;
     if (code == close) {
       if (depth == 0) return i + 1;
@@ -115,7 +149,7 @@ int32_t MethodLoop::AfterMatching(int32_t n, uint8_t open, uint8_t close) const 
 int32_t MethodLoop::AfterElseOrEnd(int32_t n, bool stopAtElse) const {
   int depth = 0;
   for (int32_t i = n + 1; i <= count_; ++i) {
-    const uint8_t code = FirstCode(lines_, i);
+    const uint8_t code = FirstCodeOf(i);
     if (code == TokIf || code == TokCaseOf) {
       ++depth;
     } else if (code == TokEndIf || code == TokEndCase) {
@@ -131,7 +165,7 @@ int32_t MethodLoop::AfterElseOrEnd(int32_t n, bool stopAtElse) const {
 int32_t MethodLoop::CaseOf(int32_t n) {
   int depth = 0;
   for (int32_t i = n + 1; i <= count_; ++i) {
-    const uint8_t code = FirstCode(lines_, i);
+    const uint8_t code = FirstCodeOf(i);
     if (depth == 0) {
       if (code == TokCaseBranch) {
         if (Condition(i) == 1) return i + 1;
@@ -180,7 +214,7 @@ bool ForArgument(MethodLoop*, MethodExecContext* c, TbxHandle line, int32_t* pos
 int32_t MethodLoop::ForHead(int32_t n) {
   LoopFrame frame;
   frame.line = n + 1;
-  const TbxHandle line = CodeLineAt(lines_, n - 1);
+  const TbxHandle line = LineAt(n);
   TokenRecord record;
   int32_t position = 0;
   TokenStreamRead(line, &record, &position);  // the keyword
@@ -238,7 +272,7 @@ int32_t MethodLoop::ForStep(int32_t n) {
   LoopFrame& f = frames_.back();
   if (!f.hasVariable) {
     // A For without its parenthesised head: reported here, where it would run.
-    ShowRuntimeErrorDialog(kErrForHead, 0, CodeLineAt(lines_, n - 1), 0);
+    ShowRuntimeErrorDialog(kErrForHead, 0, LineAt(n), 0);
     return 0;
   }
   ValueCell shared;
@@ -269,18 +303,17 @@ int32_t MethodLoop::Until(int32_t n) {
 }
 
 void MethodLoop::Statement(int32_t n) {
-  InterpretTokens(c_->owner, c_->callerValue, CodeLineAt(lines_, n - 1), true, nullptr,
-                  c_->eventCode, c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters,
-                  c_);
+  InterpretTokens(c_->owner, c_->callerValue, LineAt(n), true, nullptr, c_->eventCode,
+                  c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters, c_);
   CheckMethodInterrupt();
 }
 
 int32_t MethodLoop::Step(int32_t n) {
-  if (CodeLineUsedLength(CodeLineAt(lines_, n - 1)) == -1) {
+  if (IsCompiled(n)) {
     Statement(n);  // compiled: reported by InterpretTokens
     return n + 1;
   }
-  switch (FirstCode(lines_, n)) {
+  switch (FirstCodeOf(n)) {
     case kTokEndOfLine:
     case TokEndIf:
     case TokEndCase:
@@ -333,6 +366,7 @@ void AfterLine(bool structured) {
 }
 
 void MethodLoop::Run() {
+  ReadLineInfo();
   int32_t n = 1;
   while (n >= 1 && n <= count_) {
     ProcessYieldIfDue();

@@ -215,6 +215,12 @@ void ValueDuplicate(const ValueCell* source, ValueCell* destination) {
   if (source == destination) return;
   ValueClear(destination);
   const uint8_t type = source->type;
+  // A value that owns no storage is its bytes: no working copy is needed.
+  if (type == kValLong || type == kValReal || type == kValTime || type == kValDate ||
+      type == kValBoolean || type == kValInteger || type == kValUndefined) {
+    ValueCopy(source, destination);
+    return;
+  }
   ValueCell out;
   ValueCopy(source, &out);  // every byte that is not an owned handle
   bool ok = true;

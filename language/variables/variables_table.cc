@@ -44,7 +44,10 @@ int32_t PayloadBytes(const ValueCell& c) {
 }
 
 // Reads a record's header and value (shared); false for a record too short.
-bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* cell) {
+// The bytes of the cell past the record's are cleared unless the caller's
+// cell is a new one, cleared already (clearRest false).
+bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* cell,
+                bool clearRest = true) {
   const int32_t size = TbxHandleGetSize(record);
   if (size < kCellAt + 2) {
     *cell = ValueCell{};
@@ -58,7 +61,7 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
   const int32_t bytes = std::min<int32_t>(size - kCellAt, kFullCellBytes);
   auto* out = reinterpret_cast<uint8_t*>(cell);
   std::memcpy(out, b + kCellAt, size_t(bytes));
-  std::memset(out + bytes, 0, size_t(kFullCellBytes - bytes));
+  if (clearRest) std::memset(out + bytes, 0, size_t(kFullCellBytes - bytes));
   // A fixed string's length never reaches past its capacity or the record.
   if (cell->type == kValFixedString) {
     const int32_t room = std::max(0, bytes - 5);
@@ -138,15 +141,13 @@ void VQzVariables::NameAt(int32_t position, unsigned char out[32]) {
 bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
   unsigned char name[32];
   CutVariableName(wanted, name);
-  if (cachedPosition_ > 0 && cachedPosition_ <= count_ && SameBytes(name, cachedName_)) {
-    *position = cachedPosition_;
-    return true;
-  }
-  if (otherPosition_ > 0 && otherPosition_ <= count_ && SameBytes(name, otherName_)) {
-    std::swap(cachedPosition_, otherPosition_);
-    std::swap(cachedName_, otherName_);
-    *position = cachedPosition_;
-    return true;
+  for (int32_t k : {recent_, 1 - recent_}) {
+    const CachedName& c = cache_[k];
+    if (c.position > 0 && c.position <= count_ && SameBytes(name, c.name)) {
+      recent_ = k;
+      *position = c.position;
+      return true;
+    }
   }
   ++searches_;
   int32_t low = 0, high = count_;
@@ -171,17 +172,17 @@ bool VQzVariables::Lookup(TbxConstPString wanted, int32_t* position) {
   }
   *position = low + 1;
   if (found) {
-    otherPosition_ = cachedPosition_;
-    std::memcpy(otherName_, cachedName_, size_t(cachedName_[0]) + 1);
-    cachedPosition_ = *position;
-    std::memcpy(cachedName_, name, size_t(name[0]) + 1);
+    recent_ = 1 - recent_;
+    CachedName& c = cache_[recent_];
+    c.position = *position;
+    std::memcpy(c.name, name, size_t(name[0]) + 1);
   }
   return found;
 }
 
 void VQzVariables::ForgetCachedPositions() {
-  cachedPosition_ = 0;
-  otherPosition_ = 0;
+  cache_[0].position = 0;
+  cache_[1].position = 0;
 }
 
 TbxHandle VQzVariables::FindByName(TbxConstPString name) {
@@ -231,13 +232,26 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   return true;
 }
 
+bool VQzVariables::PeekType(TbxConstPString name, uint8_t* type, bool* declared) {
+  if (name[0] == 0) return false;
+  const TbxHandle record = FindByName(name);
+  if (!record) return false;
+  const int32_t size = TbxHandleGetSize(record);
+  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
+  uint16_t flags = 0;
+  if (b != nullptr && size >= kCountAt) std::memcpy(&flags, b + kFlagsAt, 2);
+  *type = b != nullptr && size >= kCellAt + 2 ? b[kCellAt] : uint8_t(kValUndefined);
+  *declared = (flags & kVariableDeclaredFlag) != 0;
+  return true;
+}
+
 bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount,
                                 const bool* disabled, const int32_t* changeCount) {
   if (!record) return false;
   uint16_t flags = 0;
   int32_t count = 0;
-  ValueCell old;
-  ReadRecord(record, &flags, &count, &old);
+  ValueCell old;  // new, so cleared past what the record holds
+  ReadRecord(record, &flags, &count, &old, false);
   if (value != nullptr &&
       (value->type != old.type || value->type == kValString || value->type == kValFixedString ||
        TbxHandleGetSize(record) < VariableRecordSize(*value))) {

@@ -51,6 +51,9 @@ class VQzVariables : public VObject, public IRefCountable {
   // Reads a variable: *out shares its storage (reserved byte 0).  Each output
   // may be null.  Absent (or an empty name): false, *out undefined with its
   // third byte 5, flags false and count 0.
+  // The type of the variable's value and whether it was declared, read from
+  // the record's header alone; false, nothing written, when there is none.
+  bool PeekType(TbxConstPString name, uint8_t* type, bool* declared);
   bool Get(TbxConstPString name, ValueCell* out, bool* declared, bool* disabled,
            int32_t* changeCount);
   // Stores a value (taken over) or, without one, only the flags and count.
@@ -72,7 +75,7 @@ class VQzVariables : public VObject, public IRefCountable {
   // The name at a 1-based position (empty out of range).
   void NameAt(int32_t position, unsigned char out[32]);
   // The cached position (0 none), for the tests of the cache.
-  int32_t CachedPosition() const { return cachedPosition_; }
+  int32_t CachedPosition() const { return cache_[recent_].position; }
   // Handles the records array has room for.
   int32_t SlotCapacity() const;
   // Searches made since the table was created (cache misses).
@@ -87,10 +90,13 @@ class VQzVariables : public VObject, public IRefCountable {
   void ForgetCachedPositions();
 
   // The two names found last and their positions (0 none): a loop that
-  // reads and writes two variables finds both without a search.
-  int32_t cachedPosition_ = 0;
-  unsigned char cachedName_[256] = {};
-  int32_t otherPosition_ = 0;
-  unsigned char otherName_[256] = {};
+  // reads and writes two variables finds both without a search.  A new
+  // name replaces the one found less recently; nothing moves on a hit.
+  struct CachedName {
+    int32_t position = 0;
+    unsigned char name[32] = {};
+  };
+  CachedName cache_[2];
+  int32_t recent_ = 0;  // the slot found last
   int64_t searches_ = 0;
 };
