@@ -105,4 +105,44 @@ TEST_F(MethodIndexesTest, OutsideAFieldOfTheCurrentRecordLeavesTheRecordUnchange
   RecordDispose(customers, record);
 }
 
+// A BLOB field's bytes read and written in method text go through the
+// internal commands that work on the field's data in place: a position
+// outside the data is error 53 and changes nothing, the variable included.
+class MethodFieldBytesTest : public MethodIndexesTest {
+ protected:
+  MethodFieldBytesTest() { blobField_ = true; }
+};
+
+TEST_F(MethodFieldBytesTest, BytesOfABlobFieldThroughTheInternalCommands) {
+  const TbxHandle orders = EngineTableDescriptor(2);
+  TbxHandle record;
+  ASSERT_EQ(RecordNewEmpty(orders, &record, false), 0);
+  TableState* state = CurrentTableState(2);
+  ASSERT_NE(state, nullptr);
+  state->record = record;
+  state->currentRecord = -3;
+  Run("Blob resize(b;3)\rb{0}:=1\rb{1}:=2\rb{2}:=3\r[Orders]Data:=b");
+  ASSERT_EQ(FirstError(), 0);
+  EXPECT_EQ(ErrorOf("x:=0", "x:=[Orders]Data{2}"), 0);
+  EXPECT_EQ(Number("x"), 3);
+  EXPECT_EQ(ErrorOf("x:=0", "[Orders]Data{0}:=0x1FF\rx:=[Orders]Data{0}"), 0);
+  EXPECT_EQ(Number("x"), 255) << "the low byte";
+  for (const char* line :
+       {"x:=[Orders]Data{3}", "x:=[Orders]Data{-1}", "[Orders]Data{3}:=9", "[Orders]Data{-1}:=9"}) {
+    state->changed = 0;
+    EXPECT_EQ(ErrorOf("x:=7", line), kRuntimeErrIndexRange) << line;
+    EXPECT_EQ(Number("x"), 7) << line;
+    EXPECT_EQ(state->changed, 0) << line;
+    Run("n:=Blob byte size([Orders]Data)\rs:=[Orders]Data{0}+[Orders]Data{1}+[Orders]Data{2}");
+    EXPECT_EQ(Number("n"), 3) << line;
+    EXPECT_EQ(Number("s"), 255 + 2 + 3) << line;
+  }
+  // Without a record the byte reads as 0, as the command gives it.
+  state->record = TbxHandle{};
+  state->currentRecord = -1;
+  EXPECT_EQ(ErrorOf("x:=7", "x:=[Orders]Data{1}"), 0);
+  EXPECT_EQ(Number("x"), 0);
+  RecordDispose(orders, record);
+}
+
 }  // namespace

@@ -19,3 +19,7 @@ void InvalPortRect(TbxPort port) {
 bool GetVariableByName(int16_t kind, TbxConstPString name, ValueCell* out) {
   return GetVariableValueForProcess(kind, name, out);
 }
+
+void PlatformCall254(TbxWindow window, TbxPoint start, const TbxRect& limits) {
+  TbxWindowDrag(window, start, limits);
+}

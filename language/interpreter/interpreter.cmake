@@ -9,6 +9,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/error_texts.cc
   interpreter/evaluator.cc
   interpreter/execution_context.cc
+  interpreter/field_bytes.cc
   interpreter/field_values.cc
   interpreter/inline_operators.cc
   interpreter/method_call.cc

@@ -7,6 +7,7 @@
 
 #include "language/interpreter/command_step.h"
 #include "language/interpreter/evaluator.h"
+#include "language/interpreter/field_bytes.h"
 #include "language/interpreter/field_values.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/runtime/language_errors.h"
@@ -26,6 +27,10 @@ struct Target {
   PointerTarget where;  // field or variable
   int32_t parameter = 0;
   int32_t charIndex = -1;
+  // A field target: its token (in the running line) and, after "{n}", the
+  // 0-based byte of a BLOB or picture field (-1 none).
+  const uint8_t* fieldToken = nullptr;
+  int32_t byteIndex = -1;
 };
 
 IVariableOwner* Owner(LineState* state) {
@@ -80,6 +85,7 @@ Target ParseAssignmentTarget(LineState* state) {
   if (code == kTokField) {
     t.kind = TargetKind::kField;
     t.where = FieldTargetOfToken(token);
+    t.fieldToken = token;
     return t;
   }
   if (IsVariableToken(code)) {
@@ -229,7 +235,61 @@ void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {
   cell->reserved = typed ? 1 : 0;
 }
 
+// The right side is a BLOB or picture field's byte and nothing else
+// ("[Table]Data{n}"): its position (0-based), the tokens read.  False, with
+// nothing read, for any other right side.
+bool ParseFieldByteSource(LineState* state, const uint8_t** fieldToken, int32_t* position) {
+  const int32_t start = state->position;
+  const uint8_t* token = ReadToken(state);
+  int32_t size = 0;
+  bool hasRecord = false;
+  if (token[0] != kTokField || PeekToken(state)[0] != kTokOpenElement ||
+      !IsByteField(token, &size, &hasRecord)) {
+    state->position = start;
+    return false;
+  }
+  // Only a line that ends after the bracket: the index is then evaluated
+  // once, here, and any other expression takes the evaluator's way.
+  ReadToken(state);
+  const int32_t index = state->position;
+  for (int depth = 1; depth > 0;) {
+    const uint8_t code = ReadToken(state)[0];
+    if (code == kTokEndOfLine) break;
+    if (code == kTokOpenElement) ++depth;
+    if (code == kTokCloseElement) --depth;
+  }
+  const bool alone = ReadToken(state)[0] == kTokEndOfLine;
+  state->position = index;
+  if (!alone) {
+    state->position = start;
+    return false;
+  }
+  ValueCell n;
+  EvaluateExpression(&n, state);
+  if (RuntimeErrorCode) return true;
+  if (!NumericIndex(&n, position)) {
+    ValueClear(&n);
+    RuntimeError(state, kErrIndexNotNumeric);
+  }
+  *fieldToken = token;
+  return true;
+}
+
+// "v:=[Table]Data{n}" for a variable without element or character index:
+// the byte goes to the variable through the internal command.
+bool AssignFieldByte(LineState* state, const Target& t) {
+  if (t.kind != TargetKind::kVariable || t.where.element >= 0 || t.charIndex >= 0) return false;
+  const uint8_t* token = nullptr;
+  int32_t position = 0;
+  if (!ParseFieldByteSource(state, &token, &position)) return false;
+  if (RuntimeErrorCode == 0 &&
+      !ReadFieldByte(state, token, t.where.variableKind, t.where.name, position))
+    RuntimeError(state, kErrCommandUnavailable);
+  return true;
+}
+
 void Assign(LineState* state, const Target& t) {
+  if (AssignFieldByte(state, t)) return;
   ValueCell value;
   EvaluateExpression(&value, state);
   if (RuntimeErrorCode) {
@@ -237,7 +297,14 @@ void Assign(LineState* state, const Target& t) {
     return;
   }
   switch (t.kind) {
-    case TargetKind::kField: AssignToField(state, t.where, &value, t.charIndex); break;
+    case TargetKind::kField:
+      if (t.byteIndex >= 0) {
+        if (!WriteFieldByte(state, t.fieldToken, &value, t.byteIndex))
+          RuntimeError(state, kErrCommandUnavailable);
+        break;
+      }
+      AssignToField(state, t.where, &value, t.charIndex);
+      break;
     case TargetKind::kVariable: AssignToVariable(state, t, &value); break;
     case TargetKind::kParameter: AssignToParameter(state, t, &value); break;
     case TargetKind::kNone: break;
@@ -265,6 +332,34 @@ bool ParseCharacterIndex(LineState* state, Target* t) {
   }
   t->charIndex = n;
   CurrentLanguageTask()->charIndex = n;
+  return true;
+}
+
+// "{n}" after a field target: a byte of a BLOB or picture field (error 53
+// for a negative n); any other field has no elements (error 52).
+bool ParseFieldByteIndex(LineState* state, Target* t) {
+  if (t->kind != TargetKind::kField || PeekToken(state)[0] != kTokOpenElement) return true;
+  int32_t size = 0;
+  bool hasRecord = false;
+  if (!IsByteField(t->fieldToken, &size, &hasRecord)) {
+    RuntimeError(state, kErrNotArray);
+    return false;
+  }
+  ReadToken(state);
+  ValueCell index;
+  EvaluateExpression(&index, state);
+  if (RuntimeErrorCode) return false;
+  int32_t n = 0;
+  if (!NumericIndex(&index, &n)) {
+    ValueClear(&index);
+    RuntimeError(state, kErrIndexNotNumeric);
+    return false;
+  }
+  if (n < 0) {
+    RuntimeError(state, kErrByteIndex);
+    return false;
+  }
+  t->byteIndex = n;
   return true;
 }
 
@@ -356,7 +451,7 @@ void ExecuteStatement(LineState* state) {
     Target t = ParseAssignmentTarget(state);
     if (RuntimeErrorCode) return;
     if (t.kind != TargetKind::kNone) {
-      if (!ParseCharacterIndex(state, &t)) return;
+      if (!ParseFieldByteIndex(state, &t) || !ParseCharacterIndex(state, &t)) return;
       FinishTargetLine(state, t);
       return;
     }

@@ -5,7 +5,7 @@
 //
 //   Customers (table 1): City (alpha, 1), Name (subtable, 2: Last 1,
 //                        First 2), Notes (text, 3)
-//   Orders (table 2):    Total (real, 1)
+//   Orders (table 2):    Total (real, 1); with blobField_, Data (BLOB, 2)
 //   procedures:          Greet (method 9, with code), Later (method 10, none)
 //   commands (list 7700): 1 "Beep", 2 "Alert box"
 //   constants ('QzK#' 7): 1 "Pi:3.14159:r", 2 "Answer:42"
@@ -62,8 +62,10 @@ class TokenStructureTest : public pseudo_test::PseudoTest {
     name.subfields = {Field("Last", kFieldAlpha), Field("First", kFieldAlpha)};
     fixtures::FieldDef notes = Field("Notes", kFieldText);
     fixtures::FieldDef total = Field("Total", kFieldReal);
+    std::vector<fixtures::FieldDef> orders = {total};
+    if (blobField_) orders.push_back(Field("Data", kFieldBlob));
     ref_ = fixtures::BuildStructure(FileSpecOf("Base.QzB"),
-                                    {{"Customers", {city, name, notes}}, {"Orders", {total}}});
+                                    {{"Customers", {city, name, notes}}, {"Orders", orders}});
     ASSERT_GT(ref_, 0);
     gDatabaseFiles.structureRef = ref_;
     std::vector<uint8_t> procedures(2 * 44, 0);
@@ -108,6 +110,9 @@ class TokenStructureTest : public pseudo_test::PseudoTest {
     f.type = type;
     return f;
   }
+  // Set by a test class's constructor: Orders has a BLOB field too.
+  bool blobField_ = false;
+
   static std::vector<uint8_t> StringList(std::initializer_list<const char*> items) {
     std::vector<uint8_t> out = {0, uint8_t(items.size())};
     for (const char* s : items) {
