@@ -127,12 +127,16 @@ TEST_F(DeliveredCallsX11, AClickOnTheDisplayRunsInTheOwnerAndItsWindowIsDrawnThe
   const std::string x11 = std::to_string(tbx::X11WindowId());
   Xdotool("mousemove --window " + x11 + " " + std::to_string(content.left + 50) + " " +
           std::to_string(content.top + 40));
-  Xdotool("click --window " + x11 + " 1");
+  // The button stays down until the paint is seen: the release would wake the
+  // owner, which could then take the pending update itself before the
+  // scheduler delivers it.
+  Xdotool("mousedown --window " + x11 + " 1");
   ASSERT_TRUE(RunUntil([] {
     for (const std::string& line : gLog)
       if (line == "delivered paint") return true;
     return false;
   })) << testing::PrintToString(gLog);
+  Xdotool("mouseup --window " + x11 + " 1");
   EXPECT_EQ(gLog.front(), "click in " + std::to_string(owner_));
   EXPECT_EQ(gClickedAt.h, content.left + 50);
   EXPECT_EQ(gClickedAt.v, content.top + 40);
