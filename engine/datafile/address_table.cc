@@ -35,6 +35,17 @@ using namespace data_file_internal;
 namespace {
 
 constexpr int32_t kTransactionNumbers = 18000000;
+
+// FailRecordAddressStore: stores left before the one that fails (0: none
+// armed), and its code.
+int64_t gStoresBeforeFailure = 0;
+int16_t gStoreFailureCode = 0;
+
+// True when this store is the one a test asked to fail.
+bool StoreFailsForTest() {
+  if (gStoresBeforeFailure <= 0) return false;
+  return --gStoresBeforeFailure == 0;
+}
 constexpr int16_t kContextRead = 20;
 constexpr int16_t kContextStore = 21;
 
@@ -402,6 +413,11 @@ int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries
     HandleEngineError(kContextStore, kEngineErrBadRecordNumber, table, first);
     return kEngineErrBadRecordNumber;
   }
+  if (StoreFailsForTest()) {
+    EngineSetError(gStoreFailureCode);
+    HandleEngineError(kContextStore, gStoreFailureCode, table, first);
+    return gStoreFailureCode;
+  }
   LockTable(table);
   Store st{table, first, entries, count, false};
   int16_t err = StoreOnce(*e, st);
@@ -421,6 +437,11 @@ int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries
     HandleEngineError(kContextStore, err, table, first);
   }
   return err;
+}
+
+void FailRecordAddressStore(int64_t n, int16_t code) {
+  gStoresBeforeFailure = n > 0 ? n : 0;
+  gStoreFailureCode = code;
 }
 
 int32_t RecordsInTable(int16_t table) {

@@ -23,6 +23,11 @@ int16_t SetRecordAddress(int32_t record, int16_t table, DataAddress address, int
 // all in one address page, as count calls of SetRecordAddress in that order
 // would, with one lookup of the page: for a file filled in number order.
 int16_t SetRecordAddressRun(int32_t first, int16_t table, const int32_t* entries, int32_t count);
+// Test fault point: the n-th record address store from now (1 = the next
+// call of SetRecordAddress or SetRecordAddressRun) fails with code before
+// anything is stored, as a store that cannot reach the file would.  n <= 0
+// cancels; ResetDataFileForTests cancels too.
+void FailRecordAddressStore(int64_t n, int16_t code);
 // Live records: the record count less the deleted chain's length (cached).
 int32_t RecordsInTable(int16_t table);
 // The index page's entry: its first value (the page address), the second in

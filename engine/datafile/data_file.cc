@@ -277,6 +277,7 @@ void EmergencyQuit(int status) {
 }
 
 void ResetDataFileForTests() {
+  FailRecordAddressStore(0, 0);
   CloseDataFile();
   ResetDataFileRandom();
 }

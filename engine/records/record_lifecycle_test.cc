@@ -540,6 +540,35 @@ TEST_F(LifecycleTest, NewNumberNeverSavedIsReusedAfterItsReservationIsDropped) {
   EXPECT_FALSE(IsRecordReserved(kParent, 0));
 }
 
+// A new record's number leaves the deleted chain just before its address is
+// stored; when that store fails, the number goes back on the chain, so the
+// table's live count stays right and the next new record takes the number.
+TEST_F(LifecycleTest, ANewRecordWhoseAddressCannotBeStoredGivesItsNumberBack) {
+  for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(SaveNewLong(kParent, 100 + i), i);
+  GotoRecord(kParent, -3, true, nullptr);
+  SetLong(kParent, 1, 102);
+  // The number's push on the chain is stored when it is handed out; the next
+  // store after that is the record's address.
+  ASSERT_EQ(NewRecordNumber(kParent, -1), 2);
+  State(kParent)->currentRecord = 2;
+  FailRecordAddressStore(1, kDskFulErr);
+  EXPECT_EQ(SaveNewRecord(kParent, -1), kDskFulErr);
+  FailRecordAddressStore(0, 0);
+  EXPECT_EQ(TableEntry(kParent).deletedHead, 2);
+  EXPECT_EQ(TableEntry(kParent).recordCount, 3);
+  EXPECT_FALSE(IsRecordReserved(kParent, 2));
+  EXPECT_EQ(RecordsInTable(kParent), 2);
+
+  // The save again takes the same number off the chain.
+  EXPECT_EQ(SaveNewRecord(kParent, -1), 0);
+  EXPECT_EQ(State(kParent)->currentRecord, 2);
+  EXPECT_EQ(TableEntry(kParent).recordCount, 3);
+  EXPECT_EQ(TableEntry(kParent).deletedHead, kDeletedChainEnd);
+  EXPECT_EQ(RecordsInTable(kParent), 3);
+  GotoRecord(kParent, 2, true, nullptr);
+  EXPECT_EQ(GetLong(kParent, 1), 102);
+}
+
 TEST_F(LifecycleTest, RefusedAccessIsReportedWithItsContext) {
   RecordingReporter reporter;
   EngineTable(kParent)->accessGroups[1] = 5;  // create

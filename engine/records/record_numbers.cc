@@ -186,11 +186,13 @@ int32_t TakeDeletedRecord(int16_t table, int32_t wanted) {
   });
 }
 
-void UnchainRecord(int16_t table, int32_t record) {
-  if (!IsRecordReserved(table, record)) return;
+bool UnchainRecord(int16_t table, int32_t record) {
+  if (!IsRecordReserved(table, record)) return false;
+  bool unlinked = false;
   if (record >= 0 && record < kTransactionRecordBase)
-    WalkAndUnlink(table, [&](int32_t r) { return r == record; });
+    unlinked = WalkAndUnlink(table, [&](int32_t r) { return r == record; }) == record;
   ReleaseReservedRecord(table, record);
+  return unlinked;
 }
 
 int16_t CountIndexedFields(TbxHandle tableDescriptor) {

@@ -71,8 +71,9 @@ int32_t TakeDeletedRecord(int16_t table, int32_t wanted);
 
 // At a record's first save: when the number is reserved, a number below
 // 18000000 is unlinked from the deleted-record chain; the reservation is
-// dropped.
-void UnchainRecord(int16_t table, int32_t record);
+// dropped.  True when the number was unlinked (a save that then fails puts
+// it back with PushOnDeletedChain).
+bool UnchainRecord(int16_t table, int32_t record);
 
 // True when the data file has room for a record of size bytes (size > 0 adds
 // the record's own size inside a transaction), with 4000 bytes per indexed

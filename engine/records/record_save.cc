@@ -171,13 +171,16 @@ int16_t SaveNewInFile(int16_t table, TableState* s, TbxHandle desc, int32_t size
     return EngineSetError(e);
   }
   SetCachedFlag(entry, kCachedBeingSaved, true);
-  UnchainRecord(table, number);
+  const bool unchained = UnchainRecord(table, number);
   const int16_t e = SetRecordAddress(number, table, at, stored);
   if (e != 0) {
     SetCachedFlag(entry, kCachedBeingSaved, false);
     RecordCacheRemove(number, table);
     TakeOutFailedNewKeys(desc, s->record, number, table);
     FreeDataBlocks(at, stored);
+    // The number left the deleted chain and is no record: it goes back on the
+    // chain, or it would be neither handed out again nor live.
+    if (unchained) PushOnDeletedChain(table, number);
     return EngineSetError(e);
   }
   if (!Committing()) {
