@@ -203,11 +203,11 @@ bool DataFileWriteTest(int16_t ref);
 // its number, directory and bitmap page 0.  Written in host order, or in the
 // other order when native is false.  On success the data file is open in
 // gDataFile (tables can be added with DataFileAddTable).  With kFinal the
-// files are written under working names beside the names given (".qznew-" +
-// name) and renamed into place when complete; with kWorking the names given
-// are already the caller's working names beside its final ones (it puts the
-// files in place itself): the files are written under them, so that one
-// working name is all there is.  With kWorking, firstRef (when non-zero) is
+// files are written beside the names given (tbx::FileBeside, "NAME~N.tmp"),
+// forced to the disk and renamed into place when complete; with kWorking the
+// names given are already the caller's working names beside its final ones
+// (it puts the files in place itself): the files are written under them, so
+// that one working name is all there is.  With kWorking, firstRef (when non-zero) is
 // the first file itself, created empty under that name and open for writing
 // by the caller (tbx::FileBeside): the engine takes the reference over in
 // every case (closed on failure, else with the data file) and never deletes

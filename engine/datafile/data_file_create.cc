@@ -18,6 +18,7 @@
 // arrays, the segment number as a 16-bit value).
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/datafile/allocation.h"
@@ -27,6 +28,7 @@
 #include "engine/datafile/dirty_caches.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/lock_areas.h"
+#include "platform/file_beside.h"
 #include "platform/memory_guard.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_swap.h"
@@ -94,25 +96,10 @@ void DeleteFiles(const std::vector<TbxFileSpec>& fileSpecs, size_t count) {
   for (size_t i = 0; i < count; ++i) TbxFileDelete(fileSpecs[i]);
 }
 
-int16_t Fail(const std::vector<TbxFileSpec>& fileSpecs, size_t created, int16_t err) {
+int16_t Fail(const std::vector<TbxFileSpec>& fileSpecs, int16_t err) {
   CloseDataFile();
-  DeleteFiles(fileSpecs, created);
+  DeleteFiles(fileSpecs, fileSpecs.size());
   return EngineSetError(err);
-}
-
-// The name a segment file is written under until the whole data file is
-// complete: beside the final name, so the rename stays on one file system.
-OSErr WorkingSpec(const TbxFileSpec& final, TbxFileSpec* out) {
-  static const char kPrefix[] = ".qznew-";
-  constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-  unsigned char name[256];
-  const size_t keep = std::min<size_t>(final.name[0], 255 - kPrefixLength);
-  name[0] = uint8_t(kPrefixLength + keep);
-  std::memcpy(name + 1, kPrefix, kPrefixLength);
-  std::memcpy(name + 1 + kPrefixLength, final.name + 1, keep);
-  const OSErr err = TbxMakeFileSpec(final.volume, int32_t(final.folder), name, out);
-  if (err == kFnfErr) return kNoErr;
-  return err == kNoErr ? OSErr(kDupFNErr) : err;
 }
 
 }  // namespace
@@ -157,31 +144,35 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
     fileSpecs.push_back(s);
   }
   CloseDataFile();
-  // Each file is written under a working name and renamed into place once
-  // the data file is complete: a failure or a crash never leaves a partial
-  // data file under the final names.
-  std::vector<TbxFileSpec> working(fileSpecs.size());
   // The caller's own first file is there already; it is never deleted here.
   const size_t firstMade = callers.given() ? 1 : 0;
-  for (size_t i = 0; i < fileSpecs.size(); ++i) {
+  for (size_t i = firstMade; i < fileSpecs.size(); ++i) {
     OSType type, creator;
-    if (i >= firstMade && TbxFileGetInfo(fileSpecs[i], &type, &creator) == kNoErr)
-      return EngineSetError(kDupFNErr);
-    if (names == NewDataFileNames::kWorking) {
-      working[i] = fileSpecs[i];
-    } else if (OSErr err = WorkingSpec(fileSpecs[i], &working[i]); err != kNoErr) {
-      return EngineSetError(err);
-    }
+    if (TbxFileGetInfo(fileSpecs[i], &type, &creator) == kNoErr) return EngineSetError(kDupFNErr);
   }
+  // With kFinal each file is written beside its final name (tbx::FileBeside)
+  // and renamed into place once the whole data file is complete: a failure or
+  // a crash never leaves a partial data file under the final names.  With
+  // kWorking the names given are the caller's working names.
+  std::vector<std::unique_ptr<tbx::FileBeside>> beside(fileSpecs.size());
+  std::vector<TbxFileSpec> working(fileSpecs);
   made->reserve(fileSpecs.size());
-  // What a failure deletes: the files this call made.
-  std::vector<TbxFileSpec> ours(working.begin() + long(firstMade), working.end());
-  size_t created = 0;
-  for (; created < ours.size(); ++created) {
-    const OSErr err = TbxFileCreateSpec(
-        ours[created], kCreator, created + firstMade == 0 ? kDataFileType : kSegmentFileType, 0);
-    if (err != kNoErr) return Fail(ours, created, err);
-    made->push_back(ours[created]);
+  // What a failure deletes itself: the files this call made under the names
+  // given (those written beside go with their FileBeside).
+  std::vector<TbxFileSpec> ours;
+  for (size_t i = firstMade; i < fileSpecs.size(); ++i) {
+    const OSType fileType = i == 0 ? kDataFileType : kSegmentFileType;
+    OSErr err;
+    if (names == NewDataFileNames::kFinal) {
+      beside[i] = std::make_unique<tbx::FileBeside>();
+      err = beside[i]->Create(fileSpecs[i], kCreator, fileType);
+      if (err == kNoErr) working[i] = beside[i]->working();
+    } else {
+      err = TbxFileCreateSpec(fileSpecs[i], kCreator, fileType, 0);
+      if (err == kNoErr) ours.push_back(fileSpecs[i]);
+    }
+    if (err != kNoErr) return Fail(ours, err);
+    made->push_back(working[i]);
   }
 
   gDataFile.native = native;
@@ -198,24 +189,28 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
     OSErr err = kNoErr;
     if (i < firstMade) {
       s.ref = callers.Take();
+    } else if (beside[i]) {
+      // The open working file is the segment's from now on; its FileBeside
+      // still renames it, or deletes it once the data file has closed it.
+      s.ref = beside[i]->Release();
     } else {
       err = TbxFileOpenSpec(working[i], kTbxReadWritePerm, &s.ref);
     }
     // Held until the close: a later run tells a live run's new files from
     // those a killed run left by it.
     if (err == kNoErr) err = TbxFileLock(s.ref);
-    if (err != kNoErr) return Fail(ours, created, err);
+    if (err != kNoErr) return Fail(ours, err);
     s.open = 1;
-    if ((err = WriteNewSegmentLayout(number)) != kNoErr) return Fail(ours, created, err);
+    if ((err = WriteNewSegmentLayout(number)) != kNoErr) return Fail(ours, err);
   }
   EngineSizeLockAreas(0, 0, int32_t(fileSpecs.size()));
 
   // The segment table (placed in the first segment; the header follows it),
   // then an empty table header block.
   int16_t err = SaveSegmentTable();
-  if (err != 0) return Fail(ours, created, err);
+  if (err != 0) return Fail(ours, err);
   TbxHandle block = TbxHandleNew(kTableBlockHeadBytes);
-  if (!block) return Fail(ours, created, kEngineErrMemory);
+  if (!block) return Fail(ours, kEngineErrMemory);
   {
     LockedHandle b(block);
     uint8_t* head = b.data();
@@ -227,18 +222,23 @@ int16_t DataFileCreateBody(const TbxFileSpec& first, int32_t firstBlockSize,
   }
   gDataFile.tableBlock = block;
   const DataAddress at = AllocateDataSpace(kTableBlockHeadBytes, 0, -1);
-  if (at < 0) return Fail(ours, created, AllocationFailureCode());
+  if (at < 0) return Fail(ours, AllocationFailureCode());
   gDataFile.header.tableBlock = at;
   err = DataHeaderWrite();
   if (err == 0) err = WriteAllDirtyCaches();
   if (err == 0) err = SegmentSeekAddress(0, 0);
   if (err == 0) err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, native);
-  if (err != 0) return Fail(ours, created, err);
+  if (err != 0) return Fail(ours, err);
+  // Every file whole on the disk before the first takes its name.
+  for (size_t i = 0; i < fileSpecs.size() && names == NewDataFileNames::kFinal; ++i)
+    if (OSErr synced = TbxFileFlush(gDataFile.segments[i].ref); synced != kNoErr)
+      return Fail(ours, synced);
   for (size_t i = 0; i < fileSpecs.size() && names == NewDataFileNames::kFinal; ++i) {
-    if (OSErr renamed = TbxFileRenameReplace(working[i], fileSpecs[i]); renamed != kNoErr) {
+    if (OSErr renamed = beside[i]->Commit(); renamed != kNoErr) {
+      // Those put in place go; the rest are deleted by their FileBeside once
+      // closed.
       CloseDataFile();
       DeleteFiles(fileSpecs, i);
-      for (size_t k = i; k < fileSpecs.size(); ++k) TbxFileDelete(working[k]);
       return EngineSetError(renamed);
     }
   }

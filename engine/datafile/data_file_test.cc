@@ -462,17 +462,25 @@ TEST_F(DataFileTest, ReservedBytesAndIndexDescriptorsOnReopen) {
   EXPECT_EQ(Load32(b, rec2 + 322), 1 << 20);
 }
 
-// A create that fails at any write or allocation leaves no file behind and
-// nothing open, and says why; one that gets through opens cleanly.
+// A create that fails at any write, allocation, sync or rename leaves no file
+// behind (final or working) and nothing open, and says why; one that gets
+// through opens cleanly.
 TEST_F(DataFileTest, CreateFailingAtEachStepLeavesNothing) {
-  for (bool memory : {false, true}) {
+  struct Kind {
+    const char* name;
+    void (*fail)(int64_t n);
+    int16_t code;  // what the create reports; 0: not checked
+  };
+  const Kind kKinds[] = {
+      {"write", [](int64_t n) { tbx::FailFileWrite(n, kDskFulErr); }, kDskFulErr},
+      {"allocation", [](int64_t n) { tbx::FailAllocation(n); }, 0},
+      {"sync", [](int64_t n) { tbx::FailFileSync(n, kIOErr); }, kIOErr},
+      {"rename", [](int64_t n) { tbx::FailFileRename(n, kIOErr); }, kIOErr},
+  };
+  for (const Kind& kind : kKinds) {
     for (int64_t n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << (memory ? "allocation " : "write ") << n);
-      if (memory) {
-        tbx::FailAllocation(n);
-      } else {
-        tbx::FailFileWrite(n, kDskFulErr);
-      }
+      SCOPED_TRACE(testing::Message() << kind.name << " " << n);
+      kind.fail(n);
       const int16_t err = DataFileCreate(FileSpecOf(Name(1)), 64, {FileSpecOf(Name(2))});
       tbx::ResetMemoryControls();
       tbx::ResetFileControls();
@@ -482,13 +490,15 @@ TEST_F(DataFileTest, CreateFailingAtEachStepLeavesNothing) {
         CloseDataFile();
         std::filesystem::remove(dir_ + "/" + Name(1));
         std::filesystem::remove(dir_ + "/" + Name(2));
+        EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no working file is left";
+        EXPECT_GT(n, 1) << "each kind of failure stops a create at least once";
         break;
       }
       EXPECT_TRUE(gDataFile.segments.empty());
       EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no file, final or working";
       // A full disk is reported as one, wherever it stops the create.
-      if (!memory) {
-        EXPECT_EQ(err, kDskFulErr);
+      if (kind.code != 0) {
+        EXPECT_EQ(err, kind.code);
       }
       ASSERT_LT(n, 200);
     }
