@@ -50,7 +50,6 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
 #include "engine/context/engine_errors.h"
-#include "engine/records/record_index_hooks.h"
 #include "engine/start/engine_start.h"
 #include "maintenance/app/maintenance_services.h"
 #include "maintenance/compact/compact_data_file.h"
@@ -139,12 +138,9 @@ bool BuildDatabase() {
   o.deleteEvery = 4;
   o.subrecords = 0;
   o.external = false;
-  // The records are saved without index keys (the data file has no index
-  // yet); the indexes are built once it is open.
-  const RecordIndexHooks hooks = GetRecordIndexHooks();
-  SetRecordIndexHooks(RecordIndexHooks{});
+  // The builder saves the records without index keys (the data file has no
+  // index yet); the indexes are built once it is open.
   const int16_t built = fixtures::BuildDataFile(ref, {FileSpecAt("Bench.QzD")}, o);
-  SetRecordIndexHooks(hooks);
   if (built != 0) return false;
   PseudoCloseResFile(ref, true);
   if (OpenDatabase(0, FileSpecAt("Bench.QzB")) != 0) return false;

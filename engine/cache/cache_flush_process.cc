@@ -4,6 +4,7 @@
 // asked for (CacheFlushNow, CacheFlushMakeDue).
 #include <algorithm>
 
+#include "engine/context/engine_inner.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
 #include "engine/cache/flush_index_hooks.h"
@@ -52,6 +53,7 @@ bool CacheFlushProcessStep() {
   const bool quitting = hooks.quitting != nullptr && hooks.quitting();
   const FlushIndexHooks& index = GetFlushIndexHooks();
   if (!quitting && index.start_indexing_if_due != nullptr) index.start_indexing_if_due();
+  else if (!quitting) EngineInnerAbsent("the flush's start of the indexing process");
   // 3. Sleep.
   const int16_t self =
       gCacheFlush.flushProcess != 0 ? gCacheFlush.flushProcess : EngineCurrentProcess();

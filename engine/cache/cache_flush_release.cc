@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_handle_scope.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
@@ -198,6 +199,8 @@ int32_t CacheFlushAll(int32_t, int32_t wanted) {
   const CacheFlushSpillProc spill = GetCacheFlushSpillProc();
   if (released < wanted && spill != nullptr) {
     released = spill(wanted, released);
+  } else if (released < wanted) {
+    EngineInnerAbsent("the flush's spill of the selections");
   }
   AgeRecordCache();
   const FlushIndexHooks& index = GetFlushIndexHooks();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/context/engine_inner.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_flush_int.h"
 #include "engine/datafile/data_file.h"
@@ -33,6 +34,9 @@ constexpr Phase kPhases[7] = {
 
 bool CommitRunning() {
   if (const CacheFlushCommitProc commit = GetCacheFlushCommitProc()) return commit();
+  // Without the transactions' own answer the running process's flag is all
+  // that is known.
+  EngineInnerAbsent("the flush's question for a running commit");
   return CurrentEngineProcess()->committing != 0;
 }
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_handle_scope.h"
 #include "engine/cache/cache_flush_int.h"
 #include "engine/zone/cache_zone.h"
@@ -171,7 +172,11 @@ bool SegmentHasDirtyBitmaps(const SegmentRecord& s) {
 
 int16_t WriteDirtyIndexPages(VCacheManager* manager) {
   const FlushIndexHooks& hooks = GetFlushIndexHooks();
-  if (hooks.collect_dirty_pages == nullptr || hooks.write_page == nullptr) return 0;
+  if (hooks.collect_dirty_pages == nullptr || hooks.write_page == nullptr) {
+    // Without indexes there are no index pages to write.
+    if (gDataFile.indexCount <= 0) return 0;
+    return EngineInnerAbsent("the flush's index page writer");
+  }
   const int32_t wanted = SortEntriesForTests() > 0 ? SortEntriesForTests() : kSortMaxEntries;
   // The array grows with the pages found: most flushes find few or none, and
   // one of the full size (12 MB, every entry written as it is made) cost
@@ -251,7 +256,9 @@ int16_t WriteDirtyIndexAddressTables(VCacheManager* manager) {
 
 int16_t WriteDirtyIndexDescriptors(VCacheManager* manager) {
   const FlushIndexHooks& hooks = GetFlushIndexHooks();
-  return hooks.write_descriptors != nullptr ? hooks.write_descriptors(manager) : 0;
+  if (hooks.write_descriptors != nullptr) return hooks.write_descriptors(manager);
+  if (gDataFile.indexCount <= 0) return 0;
+  return EngineInnerAbsent("the flush's index descriptor writer");
 }
 
 int16_t WriteDirtyBitmaps(VCacheManager* manager) {

@@ -4,6 +4,7 @@
 list(APPEND ENGINE_SOURCES
   context/engine_errors.cc
   context/engine_services.cc
+  context/engine_inner.cc
   context/engine_reporting.cc
   context/engine_process.cc
   context/lock_areas.cc

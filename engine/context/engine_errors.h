@@ -35,6 +35,8 @@ enum : int16_t {
   kEngineErrPictureElsewhere = int16_t(61536),  // -4000
   kEngineErrLocked = -117,
   kEngineErrMemory = -108,
+  // An inner routine of the engine was not installed (engine_inner.h).
+  kEngineErrNotAvailable = -4,
   kEngineErrEof = -39,
   kEngineErrDiskFull = -34,
   kEngineErrIO = -36,

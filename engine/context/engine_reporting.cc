@@ -1,5 +1,6 @@
 #include "engine/context/engine_reporting.h"
 
+#include "engine/context/engine_inner.h"
 #include "engine/context/engine_services.h"
 
 namespace {
@@ -27,7 +28,10 @@ bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable,
                            int16_t field) {
   if (!gReporter) return false;
   const bool yes = gReporter->ReportFieldIndexError(context, error, indexOrTable, record, field);
-  if (yes && context != kSaveContext && gRebuildMark != nullptr) gRebuildMark(indexOrTable);
+  if (yes && context != kSaveContext) {
+    if (gRebuildMark != nullptr) gRebuildMark(indexOrTable);
+    else EngineInnerAbsent("the index rebuild mark");
+  }
   return yes;
 }
 void SignalError(int16_t message, int16_t error) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/context/engine_inner.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/zone/cache_zone.h"
@@ -200,9 +201,10 @@ bool RecordDelete(int16_t table, int32_t number, bool report, bool checkTable) {
 
 int16_t CheckRelationsOnDelete(int16_t table, TbxHandle record) {
   const auto& hooks = GetRecordIndexLookupHooks();
-  if (!hooks.find_related) return 0;
   const TbxHandle desc = EngineTableDescriptor(table);
   for (const DeleteControl& c : DeleteControlsTo(table)) {
+    if (!hooks.find_related)
+      return EngineSetError(EngineInnerAbsent("the records' related record lookup"));
     std::vector<int32_t> related;
     const int16_t e = hooks.find_related(c.table, c.field, desc, c.target, record, &related);
     if (e != 0) return EngineSetError(e);

@@ -1,6 +1,7 @@
 // Removing a record's index keys when it is deleted: the keys of its indexed
 // fixed-size fields, as last saved, through the record layer's index hooks;
 // subrecords are walked in place (they stay the record's until it is freed).
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
@@ -35,7 +36,10 @@ void RemoveKeys(TbxHandle desc, TbxHandle record, int32_t number, int16_t table,
     }
     const int16_t index = view.IndexNumber(f);
     if (FieldIsExternal(type) || index < 0 || !(view.FieldFlags(f) & kFieldFlagIndexed)) continue;
-    if (!hooks.remove_key) continue;
+    if (!hooks.remove_key) {
+      EngineInnerAbsent("the records' key removal");
+      continue;
+    }
     FieldValueCell key;
     RecordGetSavedFieldValue(desc, record, f, &key);
     hooks.remove_key(index, key, number, table, f);

@@ -1,6 +1,8 @@
 // The index updates that packing a record makes, through routines the index
-// layer installs (SetRecordIndexHooks).  Absent routines do nothing and
-// succeed, so records pack without any index layer.
+// layer installs (SetRecordIndexHooks, from EngineStart).  An absent routine
+// fails the pack of an indexed field with kEngineErrNotAvailable
+// (engine_inner.h); a data file built without its keys on purpose installs
+// NoRecordIndexUpdates.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +20,8 @@ struct RecordIndexHooks {
 };
 
 void SetRecordIndexHooks(const RecordIndexHooks& hooks);
+// A table that updates no index and succeeds: for records saved into a data
+// file whose indexes are built afterwards (fixtures and benchmarks).
+RecordIndexHooks NoRecordIndexUpdates();
 const RecordIndexHooks& GetRecordIndexHooks();
 void ResetRecordIndexHooksForTests();

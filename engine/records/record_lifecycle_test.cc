@@ -13,6 +13,7 @@
 #include "engine/cache/cache_flush.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/context/engine_fixture_test_support.h"
+#include "engine/context/engine_inner.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"
 #include "engine/cache/record_cache.h"
@@ -82,6 +83,10 @@ class LifecycleTest : public EngineFileTest {
     seam.current_process = CurrentProcessForTest;
     SetUserAccessProc(AccessForTest);
     SetProcessTestSeam(seam);
+    // The records alone: the data file has no index, so no key is updated or
+    // found (cases that need keys install their own routines).
+    SetRecordIndexHooks(NoRecordIndexUpdates());
+    SetRecordIndexLookupHooks(NoRecordIndexLookups());
     FieldSpecForTest parentKey{"key", kFieldLongInteger};
     parentKey.flags = kFieldFlagRelationTarget;
     FieldSpecForTest childKey{"key", kFieldLongInteger};
@@ -104,7 +109,7 @@ class LifecycleTest : public EngineFileTest {
       RecordCacheReleaseTable(t);
     }
     CurrentEngineProcess()->transactionActive = 0;
-    SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
+    SetRecordIndexLookupHooks(NoRecordIndexLookups());
     ResetRecordNumbersForTests();
     ResetWriteSectionForTests();
     SetUserAccessProc(nullptr);
@@ -339,7 +344,7 @@ TEST_F(LifecycleTest, MovedRecordWhoseAddressCannotBeStoredKeepsItsOldBlock) {
   SetRecordIndexLookupHooks(hooks);
   EXPECT_NE(SaveExistingRecord(5), 0);
   tbx::FailFileRead(0, kNoErr);
-  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
+  SetRecordIndexLookupHooks(NoRecordIndexLookups());
   TableReleaseCurrent(5);
 
   int32_t now = 0;
@@ -491,8 +496,8 @@ TEST_F(LifecycleTest, DeleteThatCannotStoreItsEntryKeepsTheUnwrittenSaveAndTheKe
   SetRecordIndexLookupHooks(lookups);
   EXPECT_FALSE(RecordDelete(kParent, n, true, false));
   tbx::FailFileRead(0, kNoErr);
-  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
-  ResetRecordIndexHooksForTests();
+  SetRecordIndexLookupHooks(NoRecordIndexLookups());
+  SetRecordIndexHooks(NoRecordIndexUpdates());
   EXPECT_EQ(gRemoved, 0);
   TableReleaseCurrent(kParent);
   std::swap(EngineTable(kParent)->descriptor, indexed);
@@ -567,6 +572,72 @@ TEST_F(LifecycleTest, ANewRecordWhoseAddressCannotBeStoredGivesItsNumberBack) {
   EXPECT_EQ(RecordsInTable(kParent), 3);
   GotoRecord(kParent, 2, true, nullptr);
   EXPECT_EQ(GetLong(kParent, 1), 102);
+}
+
+// The routines between the records and the index layer are the engine's own
+// (EngineStart); absent, the save or delete that needs one fails, nothing is
+// stored, and the debug log says which routine is missing, once.
+TEST_F(LifecycleTest, AnAbsentInnerRoutineFailsTheCallAndSaysSoInTheDebugLog) {
+  static std::vector<std::string> gLines;
+  gLines.clear();
+  ResetEngineInnerAbsencesForTests();
+  SetEngineDebugLineProc([](const char* line) { gLines.push_back(line); });
+  // Table 5: one indexed and unique field, as the unique check needs.
+  EngineSetTableCount(5);
+  ASSERT_EQ(DataFileAddTable(), 0);
+  FieldSpecForTest key{"key", kFieldLongInteger};
+  key.flags = kFieldFlagIndexed | kFieldFlagUnique;
+  key.indexNumber = 1;
+  EngineTable(5)->descriptor = engine_test::MakeDescriptor(5, {key});
+  EngineSizeLockAreas(5, 16, kMaxSegments);
+
+  struct Case {
+    const char* name;
+    bool indexes, lookups;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      // The failed save's clean-up finds no key removal either.
+      {"no key insertion",
+       false,
+       true,
+       {"engine: the records' key insertion is not available",
+        "engine: the records' key removal is not available"}},
+      {"no unique key lookup",
+       true,
+       false,
+       {"engine: the records' unique key lookup is not available"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    gLines.clear();
+    SetRecordIndexHooks(c.indexes ? NoRecordIndexUpdates() : RecordIndexHooks{});
+    SetRecordIndexLookupHooks(c.lookups ? NoRecordIndexLookups() : RecordIndexLookupHooks{});
+    GotoRecord(5, -3, true, nullptr);
+    SetLong(5, 1, 1);
+    EXPECT_EQ(SaveNewRecord(5, -1), kEngineErrNotAvailable);
+    EXPECT_EQ(LastEngineError, kEngineErrNotAvailable);
+    EXPECT_EQ(RecordsInTable(5), 0);
+    // A second failure is not logged again.
+    EXPECT_EQ(SaveNewRecord(5, -1), kEngineErrNotAvailable);
+    EXPECT_EQ(gLines, c.lines);
+    TableReleaseCurrent(5);
+  }
+
+  // A delete whose table has a deletion control needs the related records.
+  SetRecordIndexHooks(NoRecordIndexUpdates());
+  SetRecordIndexLookupHooks(NoRecordIndexLookups());
+  ASSERT_EQ(SaveNewLong(kParent, 10), 0);
+  gLines.clear();
+  SetRecordIndexLookupHooks(RecordIndexLookupHooks{});
+  EXPECT_FALSE(RecordDelete(kParent, 0, true, false));
+  EXPECT_EQ(LastEngineError, kEngineErrNotAvailable);
+  EXPECT_EQ(gLines, std::vector<std::string>{
+                        "engine: the records' related record lookup is not available"});
+  int32_t length = 0;
+  EXPECT_GT(GetRecordAddress(0, kParent, &length), 0) << "the record is still there";
+  SetEngineDebugLineProc(nullptr);
+  ResetEngineInnerAbsencesForTests();
 }
 
 TEST_F(LifecycleTest, RefusedAccessIsReportedWithItsContext) {

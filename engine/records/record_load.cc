@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/context/engine_inner.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/zone/cache_zone.h"
@@ -103,10 +104,12 @@ void SetRecordSelectionHooks(const RecordSelectionHooks& hooks) { gSelection = h
 
 void SelectOneRecord(int16_t table, int32_t record) {
   if (gSelection.select_one) gSelection.select_one(table, record);
+  else EngineInnerAbsent("the records' selection of one record");
 }
 
 void DeselectRecord(int16_t table, int32_t record) {
   if (gSelection.deselect) gSelection.deselect(table, record);
+  else EngineInnerAbsent("the records' deselection");
 }
 
 int16_t LoadRecord(TbxHandle desc, TbxHandle* out, int32_t number, int16_t table) {

@@ -1,6 +1,7 @@
 // Packing a RecordBuffer into the process's load buffer (layout in
 // record_pack.h), its packed size, and the index updates that go with it.
 #include "engine/records/record_pack.h"
+#include "engine/context/engine_inner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,15 +218,17 @@ int16_t UpdateIndexes(TbxHandle descriptor, TbxHandle record, int16_t table, int
     } else {
       const int16_t index = d.IndexNumber(f);
       FieldValueCell key;
-      if (removeOld && HasSavedCopy(saved) && gIndexHooks.remove_key) {
+      if (removeOld && HasSavedCopy(saved)) {
+        if (!gIndexHooks.remove_key)
+          return EngineSetError(EngineInnerAbsent("the records' key removal"));
         RecordGetFieldValue(descriptor, AsHandle(uint32_t(saved)), f, &key);
         if (const int16_t e = gIndexHooks.remove_key(index, key, number, table, f)) return e;
       }
-      if (gIndexHooks.insert_key) {
-        key = FieldValueCell{};
-        RecordGetFieldValue(descriptor, record, f, &key);
-        if (const int16_t e = gIndexHooks.insert_key(index, key, number, table, f)) return e;
-      }
+      if (!gIndexHooks.insert_key)
+        return EngineSetError(EngineInnerAbsent("the records' key insertion"));
+      key = FieldValueCell{};
+      RecordGetFieldValue(descriptor, record, f, &key);
+      if (const int16_t e = gIndexHooks.insert_key(index, key, number, table, f)) return e;
     }
     RecordView v(record);
     BitArrayPut(v.Header()->modified, f, false);
@@ -322,8 +325,11 @@ void RemoveKeys(TbxHandle descriptor, TbxHandle record, int16_t table, int32_t n
       ForEachInChain(RecordGetSubrecordChain(descriptor, record, f).id,
                      [&](TbxHandle r) { RemoveKeys(sub, r, table, number, depth + 1); });
     } else if (!FieldIsExternal(type) && f <= d.FieldCount() &&
-               (d.FieldFlags(f) & kFieldFlagIndexed) && d.IndexNumber(f) >= 0 &&
-               gIndexHooks.remove_key) {
+               (d.FieldFlags(f) & kFieldFlagIndexed) && d.IndexNumber(f) >= 0) {
+      if (!gIndexHooks.remove_key) {
+        EngineInnerAbsent("the records' key removal");
+        continue;
+      }
       FieldValueCell key;
       RecordGetFieldValue(descriptor, keys, f, &key);
       gIndexHooks.remove_key(d.IndexNumber(f), key, number, table, f);
@@ -435,6 +441,14 @@ int16_t RecordKeepSavedCopies(TbxHandle descriptor, TbxHandle record, int depth)
 }
 
 void SetRecordIndexHooks(const RecordIndexHooks& hooks) { gIndexHooks = hooks; }
+RecordIndexHooks NoRecordIndexUpdates() {
+  RecordIndexHooks none;
+  none.insert_key = [](int16_t, const FieldValueCell&, int32_t, int16_t, int16_t) -> int16_t {
+    return 0;
+  };
+  none.remove_key = none.insert_key;
+  return none;
+}
 const RecordIndexHooks& GetRecordIndexHooks() { return gIndexHooks; }
 void ResetRecordIndexHooksForTests() { gIndexHooks = RecordIndexHooks{}; }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/context/engine_inner.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
 #include "engine/zone/cache_zone.h"
@@ -144,6 +145,7 @@ void TakeOutFailedNewKeys(TbxHandle desc, TbxHandle record, int32_t number, int1
   const DescriptorView view(desc);
   const int16_t error = LastEngineError;
   const uint8_t failed = EngineFailed;
+  if (!hooks.remove_key) EngineInnerAbsent("the records' key removal");
   for (int16_t f = 1; hooks.remove_key && f <= view.FieldCount(); ++f) {
     const uint8_t type = view.FieldType(f);
     if (FieldIsExternal(type) || type == kFieldSubtable || view.IndexNumber(f) < 0 ||
@@ -259,8 +261,12 @@ class ResaveUndo {
       }
       FieldValueCell now;
       RecordGetFieldValue(desc_, record_, k.field, &now);
-      if (hooks.remove_key) hooks.remove_key(k.index, now, number, table, k.field);
-      if (hooks.insert_key) hooks.insert_key(k.index, k.old, number, table, k.field);
+      if (!hooks.remove_key || !hooks.insert_key) {
+        EngineInnerAbsent("the records' key update");
+        continue;
+      }
+      hooks.remove_key(k.index, now, number, table, k.field);
+      hooks.insert_key(k.index, k.old, number, table, k.field);
     }
     int32_t current = 0;
     {
@@ -457,8 +463,10 @@ TbxHandle SaveRecordImage(TbxHandle tableDescriptor, TbxHandle record, int32_t* 
     Fail(kContextSave, kEngineErrMemory, table, *number);
     return TbxHandle{};
   }
-  if (RecordPack(tableDescriptor, record, table, flag, *number) != 0) {
+  if (const int16_t e = RecordPack(tableDescriptor, record, table, flag, *number); e != 0) {
     DisposeHandleAndClear(&p->loadBuffer);
+    // The disposal resets the engine's error: the pack's code is the answer.
+    EngineSetError(e);
     return TbxHandle{};
   }
   TbxHandle image = p->loadBuffer;

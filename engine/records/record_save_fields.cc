@@ -2,6 +2,7 @@
 // copy, and the unique-value check of changed indexed fields.
 #include <cstring>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_reporting.h"
@@ -114,7 +115,9 @@ int16_t CheckUnique(TbxHandle desc, TbxHandle record, int16_t table, int32_t num
     }
     const uint16_t flags = view.FieldFlags(f);
     if (!(flags & kFieldFlagIndexed) || !(flags & kFieldFlagUnique)) continue;
-    if (!ModifiedBit(record, f) || !gLookup.find_other_key) continue;
+    if (!ModifiedBit(record, f)) continue;
+    if (!gLookup.find_other_key)
+      return EngineSetError(EngineInnerAbsent("the records' unique key lookup"));
     if (gLookup.find_other_key(desc, f, record, number, -1) >= 0) {
       EngineSetError(kEngineErrDuplicateKey);
       ReportFieldIndexError(kContextSave, kEngineErrDuplicateKey, table, number, f);
@@ -127,6 +130,13 @@ int16_t CheckUnique(TbxHandle desc, TbxHandle record, int16_t table, int32_t num
 }  // namespace
 
 void SetRecordIndexLookupHooks(const RecordIndexLookupHooks& hooks) { gLookup = hooks; }
+RecordIndexLookupHooks NoRecordIndexLookups() {
+  RecordIndexLookupHooks none;
+  none.find_other_key = [](TbxHandle, int16_t, TbxHandle, int32_t, int32_t) { return -1; };
+  none.find_related = [](int16_t, int16_t, TbxHandle, int16_t, TbxHandle,
+                         std::vector<int32_t>*) -> int16_t { return 0; };
+  return none;
+}
 const RecordIndexLookupHooks& GetRecordIndexLookupHooks() { return gLookup; }
 
 void MarkChangedFields(TbxHandle tableDescriptor, TbxHandle record, TbxHandle saved) {

@@ -1,7 +1,8 @@
 // What saving and deleting ask of the index layer, which sits above the
 // record lifecycle: finding the records that hold a key.  The index layer
-// installs its routines when it starts; until then no key is found anywhere,
-// so no value counts as a duplicate and no record has related records.
+// installs its routines when it starts (EngineStart); until then a save that
+// must check a unique value and a delete that must find related records fail
+// with kEngineErrNotAvailable (engine_inner.h).
 #pragma once
 
 #include <cstdint>
@@ -23,4 +24,8 @@ struct RecordIndexLookupHooks {
 };
 
 void SetRecordIndexLookupHooks(const RecordIndexLookupHooks& hooks);
+// A table that finds no other key and no related record: for records saved
+// into a data file that has no index yet (fixtures and benchmarks).  Absent
+// routines fail the save or the delete that needs them (engine_inner.h).
+RecordIndexLookupHooks NoRecordIndexLookups();
 const RecordIndexLookupHooks& GetRecordIndexLookupHooks();

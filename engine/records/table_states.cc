@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/context/engine_services.h"
 #include "engine/records/record_buffer.h"
@@ -52,6 +53,7 @@ void EnsureTableStates(int16_t other) {
 void EngineProcessStateRelease(EngineProcessState* state) {
   if (!state) return;
   if (gReleaseProc) gReleaseProc(state);
+  else EngineInnerAbsent("the selections' release of a process");
   for (size_t t = 0; t < state->tables.size(); ++t) FreeTable(state->tables[t], int16_t(t));
   DisposeHandleAndClear(&state->loadBuffer);
   DisposeHandleAndClear(&state->indexTransactionStates);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_handle_scope.h"
 #include "engine/zone/cache_zone.h"
 #include "engine/context/engine_errors.h"
@@ -100,11 +101,13 @@ TransactionSlot FromRaw(RawSlot s) {
 // Reads the version kept at offset of the transaction file into a new handle
 // (tag 15) with the offset in its first word; null with LastEngineError set.
 TbxHandle ReadVersion(int32_t offset) {
-  if (gOpenFile) {
-    if (const int16_t err = gOpenFile()) {
-      EngineSetError(err);
-      return TbxHandle{};
-    }
+  if (!gOpenFile) {
+    EngineSetError(EngineInnerAbsent("the transactions' file opening"));
+    return TbxHandle{};
+  }
+  if (const int16_t err = gOpenFile()) {
+    EngineSetError(err);
+    return TbxHandle{};
   }
   const int16_t ref = gTransactionFileRef;
   if (ref == 0) {

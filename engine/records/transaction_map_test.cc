@@ -21,6 +21,8 @@ class TransactionMapTest : public testing::Test {
  protected:
   void SetUp() override {
     EngineSetTableCount(2);
+    // The maps alone: the test opens the transaction file itself.
+    SetTransactionFileOpenProc([]() -> int16_t { return 0; });
     state_ = CurrentTableState(1);
     handlesBefore_ = tbx::LiveHandleCount();
   }
@@ -31,6 +33,7 @@ class TransactionMapTest : public testing::Test {
     EngineProcessStateRelease(CurrentEngineProcess());
     EngineClearTables();
     gTransactionFileRef = 0;
+    SetTransactionFileOpenProc(nullptr);
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 

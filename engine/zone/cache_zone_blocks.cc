@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/context/engine_inner.h"
 #include "engine/zone/cache_zone_int.h"
 
 namespace cache_zone {
@@ -291,7 +292,11 @@ uint32_t SearchFreeBlock(int32_t rounded, uint32_t skipFrom, uint32_t skipTo) {
 }
 
 int32_t AskFlush(int64_t wanted) {
-  if (!gZone.flushProc || wanted <= 0) return 0;
+  if (wanted <= 0) return 0;
+  if (!gZone.flushProc) {
+    EngineInnerAbsent("the cache zone's memory request to the flush");
+    return 0;
+  }
   return gZone.flushProc(int32_t(std::min<int64_t>(wanted, INT32_MAX)));
 }
 

@@ -22,6 +22,7 @@
 #include "engine/records/record_buffer.h"
 #include "engine/datafile/table_list.h"
 #include "engine/context/write_section.h"
+#include "engine/start/engine_start.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/system/xml_prefs_library.h"
@@ -69,6 +70,8 @@ class DatabaseTest : public pseudo_test::PseudoTest {
     gDatabaseFiles = DatabaseFiles{};
     SetDatabaseOpenHooks(OpenAccessHooks());
     SetUserAccessProc(&EveryAccessGroupOpen);
+    // The engine's own tables, as the program installs them at its start.
+    EngineStart();
     SetMaintenanceQuestions(&questions_);
   }
   void TearDown() override {
@@ -96,6 +99,9 @@ class DatabaseTest : public pseudo_test::PseudoTest {
     ResetCacheFlushForTests();
     ResetRecordBuffersForTests();
     EngineClearError();
+    // The resets above clear the engine's own tables: installed again, as the
+    // program has them.
+    EngineStart();
   }
 
   // Builds the structure and its data file in folder (relative to the test's

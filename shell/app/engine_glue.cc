@@ -5,10 +5,12 @@
 
 #include "engine/cache/cache_flush.h"
 #include "engine/context/engine_errors.h"
+#include "engine/context/engine_inner.h"
 #include "engine/records/table_states.h"
 #include "engine/context/engine_services.h"
 #include "engine/transaction/transaction.h"
 #include "shell/app/process_end.h"
+#include "shell/debug/debug_log.h"
 #include "processes/bit_locks.h"
 #include "processes/process_create.h"
 #include "processes/process_globals.h"
@@ -77,6 +79,8 @@ void InstallEngineProcessServices() {
   SetEngineProcessStateProc(&RunningState);
   SetEngineProcessStatesProc(&VisitTaskEngineStates);
   SetBusySlot(reinterpret_cast<const uint32_t*>(shared_record));
+  // The engine's inner routines that are missing say so in the debug log.
+  SetEngineDebugLineProc(&DebugLogLine);
   ProcessRegisterGlobalsHook(kErrorHook);  // false the second time: already there
   services_installed = true;
 }
@@ -86,6 +90,7 @@ void RemoveEngineProcessServices() {
   SetEngineProcessStateProc(nullptr);
   SetEngineProcessStatesProc(nullptr);
   SetBusySlot(nullptr);
+  SetEngineDebugLineProc(nullptr);
   SetProcessCreatedHook(nullptr);
   SetCacheFlushQuitHooks(CacheFlushQuitHooks{});
   ProcessUnregisterGlobalsHook(kErrorHook);

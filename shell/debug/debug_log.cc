@@ -338,6 +338,10 @@ void DebugLogExternCall(int32_t service) {
   logger->Flush();
 }
 
+void DebugLogLine(const char* text) {
+  if (text != nullptr && DebugLogEnabled()) WriteLine(text);
+}
+
 void DebugLogEndCall() {
   if (DebugLogEnabled() && line_open) {
     logger->Write(".");

@@ -128,6 +128,9 @@ void DebugLogEndErrCall();
 // null.
 void DebugLogPluginCall(int16_t plugin, int32_t command, TbxHandle eventRecord);
 void DebugLogExternCall(int32_t service);
+// A line of its own with text (the engine's reports of missing inner
+// routines), when the log writes.
+void DebugLogLine(const char* text);
 void DebugLogEndCall();
 
 // Item index (1-based) of the resource type/id holding a 16-bit count and
