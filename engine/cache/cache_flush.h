@@ -96,7 +96,8 @@ const CacheFlushQuitHooks& GetCacheFlushQuitHooks();
 
 // True while a transaction commit runs in any process (flush states 7/8).
 // Installed by the transaction layer (InstallTransactionLayer).  Absent: the
-// running process's own commit mark.
+// running process's own commit mark, all that is known then, and a line in
+// the debug log (engine_inner.h).
 using CacheFlushCommitProc = bool (*)();
 void SetCacheFlushCommitProc(CacheFlushCommitProc proc);
 CacheFlushCommitProc GetCacheFlushCommitProc();
@@ -104,7 +105,8 @@ CacheFlushCommitProc GetCacheFlushCommitProc();
 // CacheFlushAll step 8: every process's selections spill changed pages and
 // large arrays to their selection files; bytes released so far in, bytes
 // released then out.  Installed by the selection layer
-// (InstallSelectionLayer).  Absent: the step is skipped.
+// (InstallSelectionLayer).  Absent: nothing is spilled, and the debug log
+// says so (engine_inner.h).
 using CacheFlushSpillProc = int32_t (*)(int32_t wanted, int32_t released);
 void SetCacheFlushSpillProc(CacheFlushSpillProc proc);
 CacheFlushSpillProc GetCacheFlushSpillProc();

@@ -1,9 +1,12 @@
 // What the index layer gives the cache flush: its changed pages, address
 // pages and descriptors to write (phases 3, 5 and 6) and its cached memory to
-// release (CacheFlushAll steps 2, 4 and 9).  Without the index layer no
-// index page or descriptor is written; index address pages are written by the
-// address-table code (WriteIndexAddressCaches), and the index page cache's
-// own release and aging (index_page_cache.h) serve steps 2 and 9.
+// release (CacheFlushAll steps 2, 4 and 9).  Without the index layer's page
+// and descriptor writers a flush of a data file that has indexes fails as
+// "not available" (engine_inner.h), since its index pages would stay
+// unwritten; index address pages are written by the address-table code
+// (WriteIndexAddressCaches) unless write_address_tables is set, and the index
+// page cache's own release and aging (index_page_cache.h) serve steps 2 and 9
+// unless their overrides are set.
 #pragma once
 
 #include <cstdint>

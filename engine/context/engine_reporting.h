@@ -46,8 +46,9 @@ void ReportRecordDamage(int16_t context, int16_t error, int16_t table, int32_t r
 bool ReportFieldIndexError(int16_t context, int16_t error, int16_t indexOrTable, int32_t record,
                            int16_t field);
 // Marks an index for rebuild.  The indexes lie above the engine's context, so
-// the index layer installs its mark (InstallIndexLayer, at start-up); absent,
-// a yes marks nothing.
+// the index layer installs its mark (InstallIndexLayer, from EngineStart);
+// absent, a yes marks nothing and the debug log says the mark is not
+// available (engine_inner.h).
 using IndexRebuildMarkProc = void (*)(int16_t index);
 void SetIndexRebuildMarkProc(IndexRebuildMarkProc proc);
 void SignalError(int16_t message, int16_t error);

@@ -4,9 +4,10 @@
 // (dirty_caches.h).  The data file asks for it when cache memory runs short
 // while it stores an address, after it wrote an address page straight to the
 // file, and when it grew its segment table.  The flush installs the table
-// whole (CacheFlushInstall, at start-up); absent, each request does nothing,
-// as in a program without a flush: the changes stay in memory until one
-// runs, and a store short of memory writes to the file at once.
+// whole (CacheFlushInstall, from EngineStart); absent, a request fails as
+// "not available" (engine_inner.h): no memory is released and no flush runs,
+// so the changes stay in memory and a store short of memory writes to the
+// file at once.
 #pragma once
 
 #include <cstdint>
