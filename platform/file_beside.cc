@@ -96,6 +96,7 @@ int16_t FileBeside::Release() {
 
 OSErr FileBeside::Commit(bool keepOpen, int16_t* ref) {
   if (made_ && file_) return CommitPath(true);
+  if (made_ && adopted_) return CommitAdopted();
   if (made_ && released_) {
     // The caller holds the file and has synced it.
     if (OSErr err = TbxFileRenameReplace(working_, final_); err != kNoErr) return err;
@@ -113,6 +114,34 @@ OSErr FileBeside::Commit(bool keepOpen, int16_t* ref) {
   made_ = false;
   if (keepOpen && ref) *ref = ref_;
   ref_ = 0;
+  return kNoErr;
+}
+
+OSErr FileBeside::Adopt(const TbxFileSpec& final, const TbxFileSpec& working) {
+  Abandon();
+  if (final.volume != working.volume || int32_t(final.folder) != int32_t(working.folder))
+    return kParamErr;
+  final_ = final;
+  working_ = working;
+  made_ = adopted_ = true;
+  return kNoErr;
+}
+
+void FileBeside::Keep() { made_ = released_ = adopted_ = false; }
+
+// The adopted file was written and closed by its maker: it is opened only to
+// force its bytes to the disk before it takes the final name.
+OSErr FileBeside::CommitAdopted() {
+  int16_t ref = 0;
+  OSErr err = TbxFileOpenSpec(working_, kTbxReadPerm, &ref);
+  if (err == kNoErr) {
+    err = TbxFileFlush(ref);
+    const OSErr closed = TbxFileClose(ref);
+    if (err == kNoErr) err = closed;
+  }
+  if (err == kNoErr) err = TbxFileRenameReplace(working_, final_);
+  if (err != kNoErr) return err;
+  made_ = adopted_ = false;
   return kNoErr;
 }
 
@@ -147,7 +176,7 @@ void FileBeside::Abandon() {
       CurrentFileSystem().Remove(workingPath_);
     }
   }
-  made_ = released_ = false;
+  made_ = released_ = adopted_ = false;
   workingPath_.clear();
 }
 

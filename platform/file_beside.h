@@ -12,6 +12,10 @@
 // CommitNew): the working file is opened through CurrentFileSystem(), so its
 // opening, writes, sync and rename can be failed like the Tbx calls.
 //
+// A file that another layer writes under a working name it was given (a
+// resource file and its companion, whose names must match) is put in place
+// the same way: Adopt it once written and closed, then Commit.
+//
 // The working name is the final name followed by "~N.tmp" (N the first of
 // 1-100 free), cut so that the whole fits in 255 characters; it lies in the
 // final name's folder, so the rename stays on one file system.
@@ -66,11 +70,19 @@ class FileBeside {
   // Commit for CreateAt that never replaces: kDupFNErr (the working file
   // kept, as for any failure) when something is at the final name.
   OSErr CommitNew();
+  // Takes over working, a closed file that another writer made beside final
+  // (in final's folder): Commit then forces its bytes to the disk and renames
+  // it over final; Abandon (or the destructor) deletes it unless Keep was
+  // called first.
+  OSErr Adopt(const TbxFileSpec& final, const TbxFileSpec& working);
+  // Lets the working file go without deleting it: its maker deletes it.
+  void Keep();
   // Closes and deletes the working file; nothing once committed.
   void Abandon();
 
  private:
   OSErr CommitPath(bool replace);
+  OSErr CommitAdopted();
 
   TbxFileSpec final_;
   TbxFileSpec working_;
@@ -80,6 +92,7 @@ class FileBeside {
   std::unique_ptr<File> file_;
   bool made_ = false;
   bool released_ = false;
+  bool adopted_ = false;
 };
 
 // The n-th working name (1 to kWorkingNamesBeside) FileBeside::Create tries

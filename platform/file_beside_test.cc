@@ -123,6 +123,47 @@ TEST_F(FileBesideTest, AReleasedFileIsCommittedOrAbandonedByItsBeside) {
   }
 }
 
+// A file another writer made under a working name is forced to the disk and
+// renamed over the final name; a failed sync or rename leaves the final name
+// as it was and the working file to its maker (Keep) or deleted (Abandon).
+TEST_F(FileBesideTest, AnAdoptedFileIsSyncedThenRenamedOrLeftAsItWas) {
+  TbxFileSpec final, working;
+  Write("data", "old");
+  ASSERT_EQ(TbxPathToFileSpec(Path("data"), &final), kNoErr);
+  const tbx::FaultKind kinds[] = {tbx::FaultKind::kCount, tbx::FaultKind::kSync,
+                                  tbx::FaultKind::kRename};
+  for (const tbx::FaultKind kind : kinds) {
+    SCOPED_TRACE(int(kind));
+    Write(".qzi1-data", "new!");
+    ASSERT_EQ(TbxPathToFileSpec(Path(".qzi1-data"), &working), kNoErr);
+    tbx::ResetFileControls();
+    if (kind == tbx::FaultKind::kSync) tbx::FailFileSync(1, kIOErr);
+    if (kind == tbx::FaultKind::kRename) tbx::FailFileRename(1, kIOErr);
+    tbx::FileBeside beside;
+    ASSERT_EQ(beside.Adopt(final, working), kNoErr);
+    const int64_t syncs = tbx::FileSyncCount();
+    const OSErr err = beside.Commit();
+    if (kind == tbx::FaultKind::kCount) {
+      ASSERT_EQ(err, kNoErr);
+      EXPECT_EQ(tbx::FileSyncCount(), syncs + 1) << "synced before the rename";
+      EXPECT_EQ(Read("data"), "new!");
+      Write("data", "old");
+    } else {
+      EXPECT_EQ(err, kIOErr);
+      EXPECT_EQ(Read("data"), "old");
+      beside.Keep();
+      EXPECT_EQ(Read(".qzi1-data"), "new!") << "kept for its maker";
+    }
+    beside.Abandon();
+  }
+  fs::remove(Path(".qzi1-data"));
+  tbx::FileBeside dropped;
+  Write(".qzi1-data", "new!");
+  ASSERT_EQ(dropped.Adopt(final, working), kNoErr);
+  dropped.Abandon();
+  EXPECT_EQ(Entries(), 1u) << "an abandoned adopted file is deleted";
+}
+
 // A crash that drops what was never synced leaves no partial file under the
 // final name: it holds the old bytes or the whole new ones.
 TEST_F(FileBesideTest, DroppedWritesNeverLeaveAPartialFile) {

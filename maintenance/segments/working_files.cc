@@ -137,7 +137,13 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working) {
 
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final) {
   if (TargetNamesDatabaseFile(final)) return kDupFNErr;
-  return TbxFileRenameReplace(working, final);
+  tbx::FileBeside beside;
+  OSErr err = beside.Adopt(final, working);
+  if (err == kNoErr) err = beside.Commit();
+  // On failure the working file stays: the operation that made it deletes it
+  // with the rest of its set.
+  beside.Keep();
+  return err;
 }
 
 OSErr PutInPlace(tbx::FileBeside& beside, const TbxFileSpec& final) {

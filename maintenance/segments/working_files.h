@@ -32,10 +32,12 @@ OSErr MakeWorkingSpec(const TbxFileSpec& final, TbxFileSpec* working);
 // Never fails: what cannot be removed stays, and MakeWorkingSpec passes it.
 void RemoveLeftoverWorkingFiles(const TbxFileSpec& final);
 
-// Renames working to final, replacing an old file of that name.  Refused with
-// kDupFNErr, nothing renamed, when final names one of the open database's
-// files (TargetNamesDatabaseFile); the platform refuses (kFBsyErr) to replace
-// a file that is open.
+// Puts working, written and closed by its maker, in place over final through
+// tbx::FileBeside (Adopt, Commit): its bytes are forced to the disk, then it
+// is renamed, replacing an old file of that name.  Refused with kDupFNErr,
+// nothing renamed, when final names one of the open database's files
+// (TargetNamesDatabaseFile); the platform refuses (kFBsyErr) to replace a
+// file that is open.  On failure working is left for its maker to delete.
 OSErr PutInPlace(const TbxFileSpec& working, const TbxFileSpec& final);
 // The same for a file written through beside (FileBeside::Commit).
 OSErr PutInPlace(tbx::FileBeside& beside, const TbxFileSpec& final);
