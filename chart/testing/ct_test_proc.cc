@@ -90,6 +90,23 @@ int16_t Proc(CtArea* area, int16_t message, intptr_t argument, int32_t* result, 
       *result = CtSetPartFill(area, kind, index, b->flags, b->style, chart);
       break;
     }
+    case kCtMsgSetTextStyle: {
+      const auto* b = reinterpret_cast<const CtSetTextBlock*>(argument);
+      call.flags = b->flags;
+      int16_t kind = c->selKind, index = c->selItem;
+      if (!b->useSelection) CtGetPartKind(b->code, b->item, &kind, &index);
+      *result = CtSetPartTextStyle(area, kind, index, b->flags, b->style, chart);
+      break;
+    }
+    case kCtMsgGetTextStyle: {
+      auto* b = reinterpret_cast<CtGetTextBlock*>(argument);
+      int16_t kind = 0, index = 0;
+      CtGetPartKind(b->code, b->item, &kind, &index);
+      CtUnpackedTextStyle style{};
+      *result = CtGetPartTextStyle(area, kind, index, &style, chart) ? 1 : 0;
+      b->style = style;
+      break;
+    }
     case kCtMsgGetSelection: {
       auto* b = reinterpret_cast<CtSelectionBlock*>(argument);
       int16_t code = 0;

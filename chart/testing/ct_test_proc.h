@@ -1,5 +1,5 @@
 // A chart proc for the tests: it answers messages 1-4, 11-13, 15, 16, 18,
-// 20, 26-29 the way a chart type would, on a 2-byte type block, and keeps a
+// 20-22, 26-29 the way a chart type would, on a 2-byte type block, and keeps a
 // log of what it was sent.  Every other message answers 55.
 //
 // Layout: the plot is the chart's bounds inset by 10 pixels and the frame

@@ -174,37 +174,83 @@ bool ParseNumber(const uint8_t* s, int32_t n, double* out, bool* hasPoint) {
   return true;
 }
 
+// The text's bytes with its trailing row ends dropped.
+int32_t TrimmedLength(const uint8_t* text, int32_t length) {
+  while (length > 0 && (text[length - 1] == kCR || text[length - 1] == kLF)) --length;
+  return length;
+}
+
+// A parsed cell without its text (an alpha cell's text stays in the
+// input): type -1 empty, else 0 alpha, 1 real, 4 date, 8 integer, 9 long.
+struct Cell {
+  int16_t type = -1;
+  double number = 0;
+  int16_t date[3] = {0, 0, 0};
+};
+
+// Only a cell holding a slash can be a date, so the date parser runs only
+// for those.
+void ParseSpan(const uint8_t* s, int32_t n, Cell* out) {
+  *out = Cell{};
+  if (n <= 0) return;
+  if (std::memchr(s, '/', size_t(n)) != nullptr) {
+    uint8_t text[256];
+    text[0] = uint8_t(std::min<int32_t>(n, 255));
+    std::memcpy(text + 1, s, text[0]);
+    if (n <= 255 && CtParseDate(text, &out->date[0], &out->date[1], &out->date[2])) {
+      out->type = kCtDate;
+      return;
+    }
+  }
+  bool point = false;
+  if (!ParseNumber(s, n, &out->number, &point)) {
+    out->type = kCtAlpha;
+    return;
+  }
+  const double v = out->number;
+  if (point || v < -2147483648.0 || v > 2147483647.0) out->type = kCtReal;
+  else if (v >= -32768 && v <= 32767) out->type = kCtInteger;
+  else out->type = kCtLong;
+}
+
 struct Inferred {
   int16_t type = -1;  // no value yet
   int32_t longest = 0;
 };
 
-Inferred InferType(const uint8_t* text, const std::vector<Span>& cells, int32_t columns,
-                   int32_t column, int32_t firstRow, int32_t lastRow, int32_t firstColumn,
-                   bool byRow) {
+// The cells of one column (rows firstRow on) or of the first row (columns
+// 1 on).
+struct Line {
+  int32_t first, count, step, origin;
+  size_t At(int32_t k) const { return size_t(origin + k * step); }
+};
+
+Line ColumnLine(int32_t columns, int32_t rows, int32_t column) {
+  return {1, rows, columns, column};
+}
+Line HeaderLine(int32_t columns) { return {1, columns, 1, 0}; }
+
+Inferred InferType(const std::vector<Span>& spans, const std::vector<Cell>& cells,
+                   const Line& line) {
   Inferred r;
   bool sawDate = false, sawNumber = false;
-  const int32_t count = byRow ? columns : lastRow;
-  for (int32_t k = byRow ? firstColumn : firstRow; k < count; ++k) {
-    const Span s =
-        byRow ? cells[size_t(firstRow * columns + k)] : cells[size_t(k * columns + column)];
-    r.longest = std::max(r.longest, std::min<int32_t>(s.length, 255));
-    if (r.type == kCtAlpha) continue;
-    CtParsedCell cell;
-    CtParseCell(text + s.at, s.length, &cell);
-    if (cell.type < 0) continue;
-    const bool date = cell.type == kCtDate, number = !date && cell.type != kCtAlpha;
+  for (int32_t k = line.first; k < line.count; ++k) {
+    const size_t at = line.At(k);
+    r.longest = std::max(r.longest, std::min<int32_t>(spans[at].length, 255));
+    const int16_t type = cells[at].type;
+    if (r.type == kCtAlpha || type < 0) continue;
+    const bool date = type == kCtDate, number = !date && type != kCtAlpha;
     if (r.type < 0) {
-      r.type = cell.type;
-    } else if (cell.type == kCtAlpha) {
+      r.type = type;
+    } else if (type == kCtAlpha) {
       r.type = kCtAlpha;
-    } else if (cell.type == kCtReal) {
+    } else if (type == kCtReal) {
       r.type = sawDate ? kCtAlpha : kCtReal;
     } else if (date) {
       if (sawNumber) r.type = kCtAlpha;
-    } else if (cell.type == kCtInteger) {
+    } else if (type == kCtInteger) {
       if (sawDate) r.type = kCtAlpha;
-    } else if (cell.type == kCtLong) {
+    } else if (type == kCtLong) {
       r.type = sawDate ? kCtAlpha : r.type == kCtReal ? kCtReal : kCtLong;
     }
     sawDate |= date;
@@ -215,33 +261,32 @@ Inferred InferType(const uint8_t* text, const std::vector<Span>& cells, int32_t 
 
 // Stores a parsed cell as element index of an array of any type; cells
 // that do not parse as the array's kind store its zero value.
-void StoreCell(const CtParsedCell& cell, TbxHandle array, int32_t index) {
+void StoreCell(const Cell& cell, const uint8_t* text, int32_t length, TbxHandle array,
+               int32_t index) {
   uint8_t* e = CtElementAddress(array, index);
   if (e == nullptr || cell.type < 0) return;
-  const int16_t type = CtArrayType(array);
   const bool numeric = cell.type == kCtReal || cell.type == kCtInteger || cell.type == kCtLong;
-  const double real = cell.type == kCtReal      ? cell.real
-                      : cell.type == kCtInteger ? cell.integer
-                                                : cell.longValue;
-  switch (type) {
+  switch (CtArrayType(array)) {
     case kCtAlpha: {
-      const uint8_t n = uint8_t(std::min<int32_t>(cell.text[0], CtArrayElementSize(array) - 1));
+      const uint8_t n = uint8_t(std::min<int32_t>({length, 255, CtArrayElementSize(array) - 1}));
       e[0] = n;
-      std::memcpy(e + 1, cell.text + 1, n);
+      std::memcpy(e + 1, text, n);
       break;
     }
     case kCtReal:
-      if (numeric) CtStore(e, 0, real);
+      if (numeric) CtStore(e, 0, cell.number);
       break;
     case kCtDate:
       if (cell.type == kCtDate) std::memcpy(e, cell.date, 6);
       break;
     case kCtInteger:
-      if (numeric) CtStore<int16_t>(e, 0, int16_t(std::clamp(std::trunc(real), -32768.0, 32767.0)));
+      if (numeric)
+        CtStore<int16_t>(e, 0, int16_t(std::clamp(std::trunc(cell.number), -32768.0, 32767.0)));
       break;
     case kCtLong:
       if (numeric)
-        CtStore<int32_t>(e, 0, int32_t(std::clamp(std::trunc(real), -2147483648.0, 2147483647.0)));
+        CtStore<int32_t>(e, 0,
+                         int32_t(std::clamp(std::trunc(cell.number), -2147483648.0, 2147483647.0)));
       break;
     default: break;
   }
@@ -251,28 +296,39 @@ bool IsSeriesType(int16_t t) {
   return t == kCtReal || t == kCtDate || t == kCtInteger || t == kCtLong;
 }
 
-// An array of a column's (or row 1's) cells.
-int16_t FillArray(CtArea* area, const uint8_t* text, const std::vector<Span>& cells,
-                  int32_t columns, int32_t rows, int32_t column, bool byRow, bool seriesOnly,
-                  TbxHandle* out) {
-  const Inferred inferred = InferType(text, cells, columns, column, byRow ? 0 : 1, rows, 1, byRow);
-  int16_t type = inferred.type < 0 ? int16_t(kCtInteger) : inferred.type;
-  if (seriesOnly && !IsSeriesType(type)) return kCtErrSeriesText;
-  const int32_t n = byRow ? columns - 1 : rows - 1;
-  if (const int16_t e = CtNewArray(area, int16_t(inferred.longest), type, n, out); e != 0) return e;
-  for (int32_t k = 1; k <= n; ++k) {
-    const Span s = byRow ? cells[size_t(k)] : cells[size_t(k * columns + column)];
-    CtParsedCell cell;
-    CtParseCell(text + s.at, s.length, &cell);
-    StoreCell(cell, *out, k);
-  }
+// The cells of a text, split and parsed once.
+struct Table {
+  const uint8_t* text = nullptr;
+  std::vector<Span> spans;
+  std::vector<Cell> cells;
+  int32_t columns = 0, rows = 0;
+};
+
+// 57 unless the text is a rectangular table of 2 to 32767 columns and rows.
+int16_t ReadTable(TbxHandle handle, Table* t) {
+  t->text = static_cast<const uint8_t*>(CtHandleData(handle));
+  const int32_t length = t->text != nullptr ? TrimmedLength(t->text, CtHandleSize(handle)) : 0;
+  if (!SplitCells(t->text, length, &t->spans, &t->columns, &t->rows) || t->columns < 2 ||
+      t->rows < 2 || t->columns > kMaxShape || t->rows > kMaxShape)
+    return kCtErrNotATable;
+  t->cells.resize(t->spans.size());
+  for (size_t i = 0; i < t->spans.size(); ++i)
+    ParseSpan(t->text + t->spans[i].at, t->spans[i].length, &t->cells[i]);
   return 0;
 }
 
-// The text's bytes with its trailing row ends dropped.
-int32_t TrimmedLength(const uint8_t* text, int32_t length) {
-  while (length > 0 && (text[length - 1] == kCR || text[length - 1] == kLF)) --length;
-  return length;
+// An array of a line's cells.
+int16_t FillArray(CtArea* area, const Table& t, const Line& line, bool seriesOnly, TbxHandle* out) {
+  const Inferred inferred = InferType(t.spans, t.cells, line);
+  const int16_t type = inferred.type < 0 ? int16_t(kCtInteger) : inferred.type;
+  if (seriesOnly && !IsSeriesType(type)) return kCtErrSeriesText;
+  const int32_t n = line.count - 1;
+  if (const int16_t e = CtNewArray(area, int16_t(inferred.longest), type, n, out); e != 0) return e;
+  for (int32_t k = 1; k <= n; ++k) {
+    const size_t at = line.At(k);
+    StoreCell(t.cells[at], t.text + t.spans[at].at, t.spans[at].length, *out, k);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -449,31 +505,16 @@ int16_t CtNewChartFromData(CtArea* area, int8_t type, int16_t option, uint8_t fl
 // ---- Text ----------------------------------------------------------------------------
 
 void CtParseCell(const uint8_t* cell, int32_t length, CtParsedCell* out) {
-  out->type = -1;
-  if (length <= 0) return;
-  const uint8_t n = uint8_t(std::min<int32_t>(length, 255));
-  out->text[0] = n;
-  std::memcpy(out->text + 1, cell, n);
-  if (CtParseDate(out->text, &out->date[0], &out->date[1], &out->date[2])) {
-    out->type = kCtDate;
-    return;
-  }
-  double v = 0;
-  bool point = false;
-  if (!ParseNumber(cell, length, &v, &point)) {
-    out->type = kCtAlpha;
-    return;
-  }
-  if (point || v < -2147483648.0 || v > 2147483647.0) {
-    out->type = kCtReal;
-    out->real = v;
-  } else if (v >= -32768 && v <= 32767) {
-    out->type = kCtInteger;
-    out->integer = int16_t(v);
-  } else {
-    out->type = kCtLong;
-    out->longValue = int32_t(v);
-  }
+  Cell c;
+  ParseSpan(cell, length, &c);
+  out->type = c.type;
+  if (c.type < 0) return;
+  out->text[0] = uint8_t(std::min<int32_t>(length, 255));
+  std::memcpy(out->text + 1, cell, out->text[0]);
+  std::memcpy(out->date, c.date, sizeof out->date);
+  out->real = c.number;
+  out->integer = c.type == kCtInteger ? int16_t(c.number) : int16_t(0);
+  out->longValue = c.type == kCtLong || c.type == kCtInteger ? int32_t(c.number) : 0;
 }
 
 bool CtTextShape(const uint8_t* text, int32_t length, int32_t* columns, int32_t* rows) {
@@ -484,21 +525,16 @@ bool CtTextShape(const uint8_t* text, int32_t length, int32_t* columns, int32_t*
 int16_t CtImportTextAsChartData(CtArea* area, TbxHandle textHandle, TbxHandle* series,
                                 TbxHandle* categories, TbxHandle* names) {
   *series = *categories = *names = {};
-  const auto* text = static_cast<const uint8_t*>(CtHandleData(textHandle));
-  const int32_t length = text != nullptr ? TrimmedLength(text, CtHandleSize(textHandle)) : 0;
-  std::vector<Span> cells;
-  int32_t columns = 0, rows = 0;
-  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 ||
-      columns > kMaxShape || rows > kMaxShape)
-    return kCtErrNotATable;
-  int16_t e = CtNewSeriesList(columns - 1, series);
-  for (int32_t c = 1; e == 0 && c < columns; ++c) {
+  Table t;
+  if (const int16_t e = ReadTable(textHandle, &t); e != 0) return e;
+  int16_t e = CtNewSeriesList(t.columns - 1, series);
+  for (int32_t c = 1; e == 0 && c < t.columns; ++c) {
     CtSeriesEntry s{};
-    e = FillArray(area, text, cells, columns, rows, c, false, true, &s.values);
+    e = FillArray(area, t, ColumnLine(t.columns, t.rows, c), true, &s.values);
     CtSeriesPut(*series, c - 1, s);
   }
-  if (e == 0) e = FillArray(area, text, cells, columns, rows, 0, false, false, categories);
-  if (e == 0) e = FillArray(area, text, cells, columns, rows, 0, true, false, names);
+  if (e == 0) e = FillArray(area, t, ColumnLine(t.columns, t.rows, 0), false, categories);
+  if (e == 0) e = FillArray(area, t, HeaderLine(t.columns), false, names);
   if (e != 0) {
     CtDisposeArrayList(area, series);
     CtDisposeArray(area, categories);
@@ -510,21 +546,16 @@ int16_t CtImportTextAsChartData(CtArea* area, TbxHandle textHandle, TbxHandle* s
 int16_t CtImportThreeTextColumns(CtArea* area, TbxHandle textHandle, int32_t key1, int32_t key2,
                                  int32_t valueColumn, TbxHandle out[3]) {
   out[0] = out[1] = out[2] = {};
-  const auto* text = static_cast<const uint8_t*>(CtHandleData(textHandle));
-  const int32_t length = text != nullptr ? TrimmedLength(text, CtHandleSize(textHandle)) : 0;
-  std::vector<Span> cells;
-  int32_t columns = 0, rows = 0;
-  if (!SplitCells(text, length, &cells, &columns, &rows) || columns < 2 || rows < 2 ||
-      columns > kMaxShape || rows > kMaxShape)
-    return kCtErrNotATable;
+  Table t;
+  if (const int16_t e = ReadTable(textHandle, &t); e != 0) return e;
   const int32_t wanted[3] = {key1, key2, valueColumn};
   int16_t e = 0;
   for (int k = 0; e == 0 && k < 3; ++k) {
-    if (wanted[k] < 1 || wanted[k] > columns) {
+    if (wanted[k] < 1 || wanted[k] > t.columns) {
       e = kCtErrNotATable;
       break;
     }
-    e = FillArray(area, text, cells, columns, rows, wanted[k] - 1, false, k == 2, &out[k]);
+    e = FillArray(area, t, ColumnLine(t.columns, t.rows, wanted[k] - 1), k == 2, &out[k]);
   }
   if (e != 0)
     for (int k = 0; k < 3; ++k) CtDisposeArray(area, &out[k]);

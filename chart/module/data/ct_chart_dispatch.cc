@@ -321,3 +321,57 @@ int32_t CtSendSetFill(CtArea* area, int16_t flags, const CtFillStyle& style, int
 int32_t CtSendSetFillSel(CtArea* area, int16_t flags, const CtFillStyle& style, TbxHandle chart) {
   return SetFill(area, flags, style, true, 0, 0, chart);
 }
+
+int16_t CtSendGetTextStyle(CtArea* area, int16_t code, int32_t item, CtUnpackedTextStyle* out,
+                           TbxHandle chart) {
+  CtGetTextBlock block{};
+  block.code = code;
+  block.item = item;
+  int32_t result = 0;
+  const int16_t e = CtCallChartProc(area, kCtMsgGetTextStyle, Addr(&block), &result, chart);
+  if (e == 0 && result == 1) *out = block.style;
+  return e != 0 ? e : int16_t(result == 1 ? 0 : 1);
+}
+
+namespace {
+
+int32_t SetText(CtArea* area, int16_t flags, const CtUnpackedTextStyle& style, bool sel,
+                int16_t code, int32_t item, TbxHandle chart) {
+  CtSetTextBlock block{flags, style, uint8_t(sel ? 1 : 0), 0, code, item};
+  int32_t result = 0;
+  CtCallChartProc(area, kCtMsgSetTextStyle, Addr(&block), &result, chart);
+  return result;
+}
+
+}  // namespace
+
+int32_t CtSendSetTextStyle(CtArea* area, int16_t flags, const CtUnpackedTextStyle& style,
+                           int16_t code, int32_t item, TbxHandle chart) {
+  return SetText(area, flags, style, false, code, item, chart);
+}
+
+int32_t CtSendSetTextStyleSel(CtArea* area, int16_t flags, const CtUnpackedTextStyle& style,
+                              TbxHandle chart) {
+  return SetText(area, flags, style, true, 0, 0, chart);
+}
+
+int16_t CtSendGetPicture(CtArea* area, int16_t series, uint32_t* picture, TbxHandle chart) {
+  CtPictureBlock block{};
+  block.series = series;
+  const int16_t e = CtCallChartProc(area, kCtMsgGetPicture, Addr(&block), nullptr, chart);
+  if (e == 0) *picture = block.picture;
+  return e;
+}
+
+int16_t CtSendSetPicture(CtArea* area, int16_t series, uint32_t picture, uint8_t flag,
+                         int32_t extra, TbxHandle chart) {
+  CtPictureBlock block{picture, flag, 0, series, extra};
+  return CtCallChartProc(area, kCtMsgSetPicture, Addr(&block), nullptr, chart);
+}
+
+int16_t CtSendSliceOffset(int16_t /*slice*/, int16_t /*percent*/, CtArea* /*area*/,
+                          TbxHandle /*chart*/) {
+  // The slice offsets belong to the pie chart's own code, which is not part
+  // of the program yet: every chart answers that it does not take one.
+  return kCtNotAnswered;
+}

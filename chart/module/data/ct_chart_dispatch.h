@@ -207,6 +207,12 @@ struct CtSetTextBlock {  // 22
   int16_t code;
   int32_t item;
 };
+struct CtPictureBlock {  // 23, 24
+  uint32_t picture;
+  uint8_t flag, spare;
+  int16_t series;
+  int32_t extra;
+};
 struct CtSelectionBlock {  // 26
   int16_t code;
   int32_t item;
@@ -224,3 +230,19 @@ struct CtValueLabelBlock {  // 32, 33
 #pragma pack(pop)
 static_assert(sizeof(CtSetLineBlock) == 26 && sizeof(CtSetFillBlock) == 24);
 static_assert(sizeof(CtUnpackedTextStyle) == 12 && sizeof(CtSetTextBlock) == 22);
+static_assert(sizeof(CtPictureBlock) == 12);
+
+// ---- Text styles and pictures ---------------------------------------------------
+int16_t CtSendGetTextStyle(CtArea* area, int16_t code, int32_t item, CtUnpackedTextStyle* out,
+                           TbxHandle chart);
+int32_t CtSendSetTextStyle(CtArea* area, int16_t flags, const CtUnpackedTextStyle& style,
+                           int16_t code, int32_t item, TbxHandle chart);
+int32_t CtSendSetTextStyleSel(CtArea* area, int16_t flags, const CtUnpackedTextStyle& style,
+                              TbxHandle chart);
+// Picture charts: a series' picture (a 32-bit picture reference).
+int16_t CtSendGetPicture(CtArea* area, int16_t series, uint32_t* picture, TbxHandle chart);
+int16_t CtSendSetPicture(CtArea* area, int16_t series, uint32_t picture, uint8_t flag,
+                         int32_t extra, TbxHandle chart);
+// The offset of a pie slice; 55 for charts of other types (and until the
+// pie chart is part of the program).
+int16_t CtSendSliceOffset(int16_t slice, int16_t percent, CtArea* area, TbxHandle chart);

@@ -1,6 +1,7 @@
 #include "chart/module/data/ct_chart_dispatch.h"
 
 #include "chart/module/data/ct_chart_parts.h"
+#include "chart/module/data/ct_chart_proc_support.h"
 #include "chart/module/support/ct_text.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "chart/testing/ct_test_proc.h"
@@ -238,6 +239,76 @@ TEST_F(ChartDispatchTest, MovingAChartMovesItsAxesByTheirDirection) {
     EXPECT_EQ(CtUnpackPoint(procs.calls.back().argument).h, 5) << "message 6 carries the offset";
     EXPECT_EQ(procs.calls.back().message, kCtMsgMoved);
   }
+  CtDisposeChartRecord(area_, &chart);
+}
+
+TEST_F(ChartDispatchTest, TextStylesChangeAndAToggledFaceUndoes) {
+  TestChartProcs procs;
+  TbxHandle chart = Chart();
+  CtUnpackedTextStyle bold{};
+  bold.face = 1;
+  bold.size = 14;
+  // Size and a toggled face on the category labels (code 4, item 0).
+  EXPECT_EQ(CtSendSetTextStyle(area_, 4 | 2 | 0x20, bold, kCtPartAxisLabels, 0, chart),
+            4 | 2 | 0x20);
+  CtUnpackedTextStyle read{};
+  ASSERT_EQ(CtSendGetTextStyle(area_, kCtPartAxisLabels, 0, &read, chart), 0);
+  EXPECT_EQ(read.size, 14);
+  EXPECT_EQ(read.face, 1);
+  EXPECT_EQ(read.font, 1) << "the font was not asked for";
+  ASSERT_TRUE(CtSendUndo(area_, chart));
+  ASSERT_EQ(CtSendGetTextStyle(area_, kCtPartAxisLabels, 0, &read, chart), 0);
+  EXPECT_EQ(read.size, 9);
+  EXPECT_EQ(read.face, 0);
+  ASSERT_TRUE(CtSendUndo(area_, chart)) << "and again: the change comes back";
+  ASSERT_EQ(CtSendGetTextStyle(area_, kCtPartAxisLabels, 0, &read, chart), 0);
+  EXPECT_EQ(read.face, 1);
+  EXPECT_EQ(read.size, 14);
+  EXPECT_EQ(CtSendGetTextStyle(area_, kCtPartPlot, 0, &read, chart), 1)
+      << "the plot has no text style";
+  CtDisposeChartRecord(area_, &chart);
+}
+
+TEST_F(ChartDispatchTest, TipSettingsGoOutAndComeBackValidated) {
+  TestChartProcs procs;
+  TbxHandle chart = Chart(kCtXYChart);
+  uint8_t date[256] = {0};
+  TbxStringListGetItem(date, 14511, 20);
+  CtTipBlock block{};
+  block.content = 9;  // not valid: becomes 4
+  block.shown = 1;
+  block.mode = 2;
+  block.display = 2;  // an XY chart keeps no value display
+  CtSetHandlePString(date, &block.formats[0]);
+  block.name[0] = 20;  // cut to 15
+  ASSERT_EQ(CtCopyTipSettingsBack(area_, block, chart), 0);
+  const CtTipSettings& tips = CtChartOf(chart)->tips;
+  EXPECT_EQ(tips.content, 4);
+  EXPECT_EQ(tips.mode, 2);
+  EXPECT_EQ(tips.display, 0);
+  EXPECT_EQ(tips.slots[0].format.dateFormat, 2);
+  EXPECT_EQ(std::memcmp(tips.slots[0].text, date, date[0] + 1), 0) << "the stored copy of the text";
+  EXPECT_EQ(tips.name[0], 15);
+  CtTipBlock out{};
+  ASSERT_EQ(CtCopyTipSettings(area_, &out, chart), 0);
+  EXPECT_EQ(out.content, 4);
+  uint8_t back[256];
+  CtFormatRefText(CtFormatRef{0, 0, out.formats[0]}, back);
+  EXPECT_EQ(std::memcmp(back, date, date[0] + 1), 0);
+  EXPECT_FALSE(out.formats[1]) << "an empty text makes no handle";
+  CtDisposeHandle(block.formats[0]);
+  CtDisposeHandle(out.formats[0]);
+  CtDisposeChartRecord(area_, &chart);
+}
+
+TEST_F(ChartDispatchTest, ALegendDragWithoutTheButtonMovesNothing) {
+  TestChartProcs procs;
+  TbxHandle chart = Chart();
+  CtChartOf(chart)->legend.rect = TbxRect{10, 10, 30, 60};
+  EXPECT_FALSE(CtTrackLegendDrag(area_, TbxPoint{20, 20}, chart));
+  EXPECT_EQ(CtChartOf(chart)->legend.positionKind, 3) << "the position is kept";
+  EXPECT_EQ(CtChartOf(chart)->undoKind, 0);
+  EXPECT_EQ(CtSendSliceOffset(1, 10, area_, chart), kCtNotAnswered);
   CtDisposeChartRecord(area_, &chart);
 }
 

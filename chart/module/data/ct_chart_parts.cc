@@ -444,8 +444,9 @@ bool CtUndoPartChange(CtArea* area, TbxHandle chart) {
     case kCtUndoText: {
       CtUnpackedTextStyle saved{};
       CtUnpackTextStyle(area, CtLoad<CtTextStyle>(c->undoValue, 0), &saved);
-      // A toggled face is toggled back by applying the same toggle.
-      return CtSetPartTextStyle(area, kind, index, flags, saved, chart) != 0;
+      // The saved style is the whole old one: its face replaces the current
+      // face (toggling by the old face would leave a toggled face as it is).
+      return CtSetPartTextStyle(area, kind, index, int16_t(flags & ~0x20), saved, chart) != 0;
     }
     case kCtUndoLegend: {
       uint8_t saved[10];
