@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -551,9 +553,11 @@ int32_t CtMapAt(TbxHandle map, int32_t i) {
   return i <= n ? CtLoad<int32_t>(Data(map), 4 * i) : 0;
 }
 
-// Groups equal values by a hash of the bytes the comparison looks at,
-// keeping each value's first place: the same result as comparing every
-// category with every later one, in linear time.
+// Groups equal values by a hash of what the comparison looks at, keeping
+// each value's first place: the same result as comparing every category
+// with every later one, in linear time.  Kept values are never moved
+// again (each goes to the next place below the one being read), so the
+// keys may view their bytes in place.
 int16_t CtMergeCategories(CtArea* /*area*/, TbxHandle* map, TbxHandle categories) {
   *map = {};
   const int32_t n = CtArrayCount(categories);
@@ -563,25 +567,41 @@ int16_t CtMergeCategories(CtArea* /*area*/, TbxHandle* map, TbxHandle categories
   CtStore<int32_t>(Data(m), 0, n);
   const int16_t type = CtArrayType(categories);
   const int16_t size = CtArrayElementSize(categories);
-  std::unordered_map<std::string, int32_t> first;
-  first.reserve(size_t(n));
+  const bool byBytes = type == kCtAlpha || type == kCtDate || type == kCtBoolean ||
+                       type == kCtInteger || type == kCtLong || type == kCtTime;
+  auto view = [&](const uint8_t* e) {
+    const size_t length = type == kCtAlpha ? size_t(e[0]) + 1 : size_t(ValueBytes(type, size));
+    return std::string_view(reinterpret_cast<const char*>(e), length);
+  };
+  std::unordered_map<std::string_view, int32_t> byteKeys;
+  std::unordered_map<double, int32_t> realKeys;  // -0 equals 0; NaN equals nothing
+  std::unordered_map<std::string, int32_t> textKeys;
+  byteKeys.reserve(byBytes ? size_t(n) : 0);
   int32_t distinct = 0;
   for (int32_t j = 1; j <= n; ++j) {
     uint8_t* e = CtElementAddress(categories, j);
-    int32_t k = 0;
-    if (type == kCtAlpha || type == kCtReal || type == kCtTextType || type == kCtDate ||
-        type == kCtBoolean || type == kCtInteger || type == kCtLong || type == kCtTime) {
-      auto [it, added] = first.try_emplace(KeyOf(type, e), distinct + 1);
-      k = it->second;
-      if (!added) {
-        if (type == kCtTextType) CtDisposeHandle(CtLoad<TbxHandle>(e, 2));
-        CtStore<int32_t>(Data(m), 4 * j, k);
-        continue;
-      }
+    int32_t found = 0;
+    std::string textKey;
+    if (byBytes) {
+      if (auto it = byteKeys.find(view(e)); it != byteKeys.end()) found = it->second;
+    } else if (type == kCtReal) {
+      if (auto it = realKeys.find(CtLoad<double>(e, 0)); it != realKeys.end()) found = it->second;
+    } else if (type == kCtTextType) {
+      textKey = KeyOf(type, e);
+      if (auto it = textKeys.find(textKey); it != textKeys.end()) found = it->second;
     }
-    k = ++distinct;  // values of other types are never equal
-    if (k != j) std::memmove(CtElementAddress(categories, k), e, size_t(size));
+    if (found != 0) {
+      if (type == kCtTextType) CtDisposeHandle(CtLoad<TbxHandle>(e, 2));
+      CtStore<int32_t>(Data(m), 4 * j, found);
+      continue;
+    }
+    const int32_t k = ++distinct;  // values of other types are never equal
+    uint8_t* kept = CtElementAddress(categories, k);
+    if (k != j) std::memmove(kept, e, size_t(size));
     CtStore<int32_t>(Data(m), 4 * j, k);
+    if (byBytes) byteKeys.emplace(view(kept), k);
+    else if (type == kCtReal) realKeys.emplace(CtLoad<double>(kept, 0), k);
+    else if (type == kCtTextType) textKeys.emplace(std::move(textKey), k);
   }
   if (distinct == n) {
     CtDisposeHandle(m);
