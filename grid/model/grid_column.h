@@ -17,8 +17,10 @@
 #include "grid/model/grid_data.h"
 #include "grid/model/grid_style.h"
 #include "gui/split/cell_view.h"
+#include "platform/tbx_types.h"
 
 class VGridColumn;
+class VGridView;
 class VPainter;
 class VPictData;
 class VRect;
@@ -31,6 +33,9 @@ struct HeaderDrawing {
   uint32_t unsetTextColor = 0;  // the view's text colour for a font colour not set
   const StyledTextAttributes* options = nullptr;
 };
+
+// A picture's frame size (0 by 0 for a damaged or short one).
+void GridPictureSize(TbxHandle picture, int16_t* width, int16_t* height);
 
 constexpr size_t kGridNameMax = 63;
 constexpr size_t kGridFilterMax = 255;
@@ -106,6 +111,12 @@ class VGridColumn : public VCellColumn {
   // Gives the column its own font (made on demand) with the masked fields.
   void SetFont(const VGridFont& source, int32_t mask);
   void SetFormat(const VGridFormat& source, int32_t mask);
+  // Draws the cell of row in the rectangle: its background (the row's
+  // colour or the column's odd and even colours), its grid lines and its
+  // value in the column's font with the row's colour and style.
+  void DrawCell(VGridView* view, VPainter* painter, int32_t column, int32_t row, int32_t left,
+                int32_t top, int32_t width, int32_t height, bool highlighted,
+                const StyledTextAttributes* option);
 
   std::string name;
   std::unique_ptr<VGridData> data;

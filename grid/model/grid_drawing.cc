@@ -131,6 +131,14 @@ bool VGridFormat::GetValueText(const VGridColumn& column, const VValue* value,
 // for them.
 void VGridFormat::DrawValue(const VGridColumn& column, VPainter* painter, const VValue* value,
                             const VRect& rect, const StyledTextAttributes* options) const {
+  VGridFont font;
+  column.GetEffectiveFont(&font);
+  DrawValue(column, painter, value, rect, options, font);
+}
+
+void VGridFormat::DrawValue(const VGridColumn& column, VPainter* painter, const VValue* value,
+                            const VRect& rect, const StyledTextAttributes* options,
+                            const VGridFont& font) const {
   if (value == nullptr) return;
   if (value->GetValueKind() == kValueKindImage) {
     const auto* picture = dynamic_cast<const VPictData*>(value);
@@ -143,8 +151,6 @@ void VGridFormat::DrawValue(const VGridColumn& column, VPainter* painter, const 
   }
   std::string text;
   if (!GetValueText(column, value, &text) || text.empty()) return;
-  VGridFont font;
-  column.GetEffectiveFont(&font);
   const VRect inset(rect.GetLeft() + 2, rect.GetTop() + 2, rect.GetWidth() - 4,
                     rect.GetHeight() - 4);
   font.DrawText(painter, text, inset, 2, options);

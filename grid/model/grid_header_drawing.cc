@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "drawing/appearance/element_drawing.h"
+#include "drawing/looks/appearance_manager.h"
+#include "drawing/looks/look_handler.h"
 #include "drawing/painters/vpainter.h"
 #include "drawing/pictures/picture_library.h"
 #include "grid/model/grid_column.h"
@@ -34,18 +36,6 @@ bool NumberOf(const std::string& text, int16_t* id) {
   return true;
 }
 
-// A picture's frame size from its 10-byte header (16-bit size, then the
-// frame top, left, bottom, right, big-endian); 0 by 0 when it is shorter.
-void PictureSize(TbxHandle h, int16_t* width, int16_t* height) {
-  *width = *height = 0;
-  if (!h || TbxHandleGetSize(h) < 10) return;
-  HandleStateSaver lock(h);
-  const auto* b = static_cast<const uint8_t*>(lock.data());
-  auto at = [&](int i) { return int16_t((b[i] << 8) | b[i + 1]); };
-  *height = int16_t(std::max(0, at(6) - at(2)));
-  *width = int16_t(std::max(0, at(8) - at(4)));
-}
-
 // The header's state as the column-header element's state value.
 int16_t ElementState(uint8_t state, bool pressed) {
   if (pressed) return kElementStatePushed;
@@ -57,7 +47,40 @@ int16_t ElementState(uint8_t state, bool pressed) {
   }
 }
 
+// The sort mark's width: the look's, 8 without a look.
+int32_t SortMarkWidth() {
+  VLookHandler* look = GetCurrentColorTable();
+  const int32_t width = look != nullptr ? look->GetMetric(kMetricSortMarkWidth) : 0;
+  return width > 0 ? width : 8;
+}
+
+// The sort mark: a small triangle at the header's right edge, pointing up
+// for an ascending sort and down for a descending one.
+void DrawSortMark(VPainter* painter, const VRect& rect, bool ascending) {
+  const int32_t width = SortMarkWidth();
+  if (rect.GetWidth() < 3 * width) return;
+  const int32_t centre = rect.GetLeft() + rect.GetWidth() - width / 2 - 4;
+  const int32_t top = rect.GetTop() + (rect.GetHeight() - 4) / 2;
+  painter->SetPenColorRGB(0x505050);
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t half = ascending ? i : 3 - i;
+    painter->DrawLine(centre - half, top + i, centre + half, top + i);
+  }
+}
+
 }  // namespace
+
+// A picture's frame size from its 10-byte header (16-bit size, then the
+// frame top, left, bottom, right, big-endian); 0 by 0 when it is shorter.
+void GridPictureSize(TbxHandle h, int16_t* width, int16_t* height) {
+  *width = *height = 0;
+  if (!h || TbxHandleGetSize(h) < 10) return;
+  HandleStateSaver lock(h);
+  const auto* b = static_cast<const uint8_t*>(lock.data());
+  auto at = [&](int i) { return int16_t((b[i] << 8) | b[i + 1]); };
+  *height = int16_t(std::max(0, at(6) - at(2)));
+  *width = int16_t(std::max(0, at(8) - at(4)));
+}
 
 std::unique_ptr<VPictData> VGridHeader::GetPicture() const {
   switch (iconSource) {
@@ -91,6 +114,11 @@ std::unique_ptr<VPictData> VGridHeader::GetPicture() const {
 void VGridHeader::Draw(VPainter* painter, const VRect& rect, const HeaderDrawing& how) {
   DrawLookElement(*painter, 39, ElementState(state, how.pressed), rect, nullptr);
   VRect content = rect;
+  if (sortIndicator == 1 || sortIndicator == 2) {
+    DrawSortMark(painter, rect, sortIndicator == 1);
+    content.SetBounds(rect.GetLeft(), rect.GetTop(), rect.GetWidth() - SortMarkWidth() - 4,
+                      rect.GetHeight());
+  }
   if (pictureReload != 0) {
     picture_ = GetPicture();
     pictureReload = 0;
@@ -100,7 +128,7 @@ void VGridHeader::Draw(VPainter* painter, const VRect& rect, const HeaderDrawing
     const VRect box(content.GetLeft() + 2, content.GetTop() + 3, content.GetWidth() - 4,
                     content.GetHeight() - 6);
     int16_t w = 0, h = 0;
-    PictureSize(picture_->GetDataHandle(), &w, &h);
+    GridPictureSize(picture_->GetDataHandle(), &w, &h);
     const int32_t height = std::min<int32_t>(h, box.GetHeight());
     const int32_t width = std::min<int32_t>(w, box.GetWidth());
     const int32_t top = box.GetTop() + (box.GetHeight() - height) / 2;

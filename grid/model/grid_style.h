@@ -142,6 +142,11 @@ class VGridFormat : public VObject {
   // in the column's font, or a picture clipped to the rectangle.
   void DrawValue(const VGridColumn& column, VPainter* painter, const VValue* value,
                  const VRect& rect, const StyledTextAttributes* options) const;
+  // The same in a font the caller gives (the cell drawing's font with the
+  // row's colour, style and alignment).
+  void DrawValue(const VGridColumn& column, VPainter* painter, const VValue* value,
+                 const VRect& rect, const StyledTextAttributes* options,
+                 const VGridFont& font) const;
 
   bool operator==(const VGridFormat& o) const {
     return alphaFormat == o.alphaFormat && numberFormat == o.numberFormat &&

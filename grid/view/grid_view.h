@@ -83,8 +83,12 @@ class VGridView : public VCellView {
   void GetHeaderRect(int32_t column, VRect* rect) const;
   void DrawGridLines(VPainter* painter, int32_t left, int32_t top, int32_t width, int32_t height,
                      bool horizontal, bool vertical) const;
-  uint32_t ResolveBackColor(bool highlighted, int32_t color) const;
-  uint32_t ResolveTextColor(bool highlighted, int32_t color) const;
+  virtual uint32_t ResolveBackColor(bool highlighted, int32_t color) const;
+  virtual uint32_t ResolveTextColor(bool highlighted, int32_t color) const;
+  // Best sizes: a header's title and picture, a column's widest and tallest
+  // cell text over all its rows.
+  void MeasureHeader(int32_t column, int32_t* width, int32_t* height) const;
+  void MeasureColumn(int32_t column, int32_t* width, int32_t* height) const;
 
   // --- The cell edit ---------------------------------------------------------------------------
   bool GetCurrentCell(int32_t* column, int32_t* row) const;
@@ -174,6 +178,10 @@ class VGridView : public VCellView {
   void SetRowBindingReference(int32_t kind, const unsigned char* bytes, int32_t length);
   void SetSelectionReference(const unsigned char* bytes, int32_t length);
   VGridVarData* GetRowBinding(int32_t kind) const;
+  // Takes a row binding (kind 0 style, 1 text colour, 2 background colour).
+  void SetRowBinding(int32_t kind, VGridVarData* binding) {
+    if (kind >= 0 && kind < kGridRowBindings) rowBindings_[kind].reset(binding);
+  }
   VGridVarData* GetSelectionBinding() const { return selection_.get(); }
   void SetSelectionBinding(VGridVarData* binding) { selection_.reset(binding); }
 
