@@ -9,6 +9,18 @@
 #include <vector>
 
 #include "grid/view/grid_view.h"
+#include "kernel/system/vclic.h"
+
+class VKeySwitch;
+
+// What a cell's drop-down list (message 20000) or control (20001) tells
+// the list box it chose.
+class VGridChoiceSource {
+ public:
+  virtual ~VGridChoiceSource() = default;
+  // A new value the caller owns: the chosen entry or the control's value.
+  virtual VValue* GetChosenValue() const = 0;
+};
 
 class VFormGridView : public VGridView {
  public:
@@ -38,6 +50,92 @@ class VFormGridView : public VGridView {
   void DeselectAll(bool* changed);
   int32_t GetCurrentRow() const { return currentRow_; }
   void SetCurrentRow(int32_t row) { currentRow_ = row; }
+  int32_t GetAnchorRow() const { return anchor_; }
+
+  // --- Keys and the mouse --------------------------------------------------------------------
+  // 0 when the list box took or ignored the key, else the cell editor's
+  // answer (1 not taken).
+  int16_t HandleKeyDown(const VKeySwitch& key) override;
+  void ClickCell(VCellScrolledView* pane, int32_t column, int32_t row, VClic& click) override;
+  void ClickColumnHeader(VCellScrolledView* pane, int32_t column, int32_t row,
+                         VClic& click) override;
+  void ClickHeader(VCellScrolledView* pane, int32_t column, VClic& click);
+  // The pointer moved over the view (view coordinates) or left it.
+  void TrackHeaderHover(const VPoint& point);
+  void EndHeaderHover();
+  int32_t GetHoveredHeader() const { return hoveredHeader_; }
+  // The periodic pass: the delayed edit start, the pending header press.
+  void OnIdle(bool flag) override;
+  void Activated(int32_t flag);
+  // -972 ends an open edit keeping its text; 20000 and 20001 take the
+  // choice of a cell's drop-down list or control.
+  bool Notify(VFrame* sender, int32_t code, intptr_t data) override;
+  // Focus moves to frame: an edit that loses it to another frame than the
+  // grid's own editors ends without storing its text.
+  void EndEditing(VFrame* frame);
+  bool SelectAll();
+  // The cell of the last click or control key, which 20000 and 20001 act on.
+  void SetControlCell(int32_t column, int32_t row) {
+    controlColumn_ = column;
+    controlRow_ = row;
+  }
+  int32_t GetLastClickedColumn() const { return lastClickColumn_; }
+  int32_t GetLastClickedRow() const { return lastClickRow_; }
+  uint32_t GetPendingFlags() const { return pending_; }
+  void GetLastRowMove(int32_t* from, int32_t* to) const {
+    *from = lastRowMove_[0];
+    *to = lastRowMove_[1];
+  }
+  void GetLastColumnMove(int32_t* from, int32_t* to) const {
+    *from = lastColumnMove_[0];
+    *to = lastColumnMove_[1];
+  }
+  // The column selection's flag of a column (its header is drawn pressed).
+  bool IsHeaderPressed(int32_t column) const {
+    return column >= 1 && size_t(column) < columnFlags_.size() && columnFlags_[size_t(column)];
+  }
+
+  // Pending flags of the periodic pass.
+  enum : uint32_t { kPendingHeaderPress = 1, kPendingEdit = 8, kPendingRedraw = 0x10 };
+
+ protected:
+  // The mouse, through the platform; the tests of the list box give their
+  // own.
+  virtual bool IsMouseButtonDown() const;
+  virtual VPoint GetMouseInView() const;
+  // Follows the mouse while a row is dragged: the position it was dropped
+  // on (1 .. rows + 1), 0 when it was not dragged.
+  virtual int32_t TrackRowDrag(VCellScrolledView* pane, int32_t row, const VClic& click);
+  // The same for a column's header: the column it was dropped on, 0 none.
+  virtual int32_t TrackColumnDrag(VCellScrolledView* pane, int32_t column, const VClic& click);
+  // Resizes the column when the click fell on its right border.
+  virtual bool TrackColumnResize(VCellScrolledView* pane, int32_t column, const VClic& click);
+  // The current row of the bound arrays (their current element).
+  void SetDataCurrentRow(int32_t row);
+  // The current keystroke while event 17 runs: the method may change it.
+  uint8_t currentKeystroke_ = 0;
+
+ private:
+  void MoveByKey(bool up, bool shift);
+  void MoveToNextCell(int32_t column, int32_t row, bool backwards);
+  void ApplyChoice(int32_t message, const VValue& chosen);
+  void ClickWithModifiers(int32_t row, const VClic& click, bool* changed);
+  void ClearColumnFlags();
+  void SetHeaderState(int32_t column, uint8_t state);
+  bool PointerInHeader(int32_t column) const;
+
+  int32_t anchor_ = 0;
+  int32_t lastClickColumn_ = 0, lastClickRow_ = 0;
+  int32_t controlColumn_ = 0, controlRow_ = 0;
+  int32_t hoveredHeader_ = -1;
+  uint32_t pending_ = 0;
+  struct {
+    int32_t column = 0, row = 0;
+    VCellScrolledView* pane = nullptr;
+    uint32_t ticks = 0;
+  } recorder_;
+  int32_t lastColumnMove_[2] = {0, 0};
+  int32_t lastRowMove_[2] = {0, 0};
 
  protected:
   std::vector<uint8_t> rowSelection_;

@@ -9,10 +9,13 @@
 #include "drawing/looks/look_handler.h"
 #include "grid/model/grid_test_support.h"
 #include "grid/view/layout_grid_view.h"
+#include "gui/frames/key_switch.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_raster.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/real_format.h"
 #include "tests/golden.h"
@@ -244,6 +247,313 @@ TEST_F(ListBoxDrawing, MeasuringColumnsAndHeaders) {
   EXPECT_GT(width, 4);
   view->MeasureColumn(99, &width, &height);
   EXPECT_EQ(width, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct RaisedEvent {
+  GridEventTarget target;
+  int32_t event;
+  int32_t column;
+  bool operator==(const RaisedEvent& o) const {
+    return target == o.target && event == o.event && column == o.column;
+  }
+};
+
+// A list box that records the events it raises and takes the mouse from
+// the test.
+class RecordingListBox : public TestListBox {
+ public:
+  explicit RecordingListBox(VView* parent) : TestListBox(parent) {}
+  int32_t RaiseEvent(GridEventTarget target, int32_t event, int32_t column) override {
+    events.push_back({target, event, column});
+    return event == 42 ? headerAnswer : 0;
+  }
+  bool Raised(int32_t event) const {
+    for (const RaisedEvent& e : events) {
+      if (e.event == event) return true;
+    }
+    return false;
+  }
+  std::vector<int32_t> Codes() const {
+    std::vector<int32_t> codes;
+    for (const RaisedEvent& e : events) codes.push_back(e.event);
+    return codes;
+  }
+  std::vector<RaisedEvent> events;
+  int32_t headerAnswer = 0;
+  bool buttonDown = false;
+  int32_t dropAt = 0;
+
+ protected:
+  bool IsMouseButtonDown() const override { return buttonDown; }
+  int32_t TrackRowDrag(VCellScrolledView*, int32_t, const VClic&) override { return dropAt; }
+  int32_t TrackColumnDrag(VCellScrolledView*, int32_t, const VClic&) override { return 0; }
+  bool TrackColumnResize(VCellScrolledView*, int32_t, const VClic&) override { return false; }
+};
+
+class ListBoxInput : public ListBoxDrawing {
+ protected:
+  void SetUp() override {
+    tbx::SetClock(&clock_);
+    ListBoxDrawing::SetUp();
+  }
+  void TearDown() override {
+    ListBoxDrawing::TearDown();
+    tbx::SetClock(nullptr);
+  }
+  // The list box of the drawing tests with its selection cleared.
+  RecordingListBox* MakeInputListBox() {
+    auto* view = new RecordingListBox(window_);
+    view->SetPosition(0, 0, 0);
+    view->SetSize(300, 200, 0);
+    VGridColumn* names = AddColumn(view, "names", kValTextArray, 6, 120);
+    AddColumn(view, "counts", kValLongArray, 6, 80);
+    const char* texts[] = {"Ada", "Brook", "Cole", "Dana", "Ezra", "Fay"};
+    for (int32_t row = 1; row <= 6; ++row) PutText(names, row, texts[row - 1]);
+    view->SetRowCountByInsertDelete(6, true);
+    view->ShowHeaders(true, true);
+    return view;
+  }
+  static VKeySwitch Key(uint16_t key, bool shift = false) {
+    const uint16_t character = key == kKeyTab ? 9 : 0;
+    return VKeySwitch(character, key, false, false, shift);
+  }
+  static std::string Selected(VFormGridView* view) {
+    std::string rows;
+    for (int32_t row = 1; row <= view->CountRows(); ++row) {
+      if (view->IsRowSelected(row)) rows += std::to_string(row);
+    }
+    return rows;
+  }
+  VClic Click(int16_t count = 1) {
+    VClic click(10, 30, TbxTickCount(), 0);
+    click.SetClickCount(count);
+    return click;
+  }
+  tbx::FakeClock clock_;
+};
+
+TEST_F(ListBoxInput, UpAndDownMoveTheCurrentRow) {
+  RecordingListBox* view = MakeInputListBox();
+  view->HandleKeyDown(Key(kKeyUp));
+  EXPECT_EQ(view->GetCurrentRow(), 6) << "no current row: up takes the last";
+  EXPECT_EQ(Selected(view), "6");
+  EXPECT_TRUE(view->Raised(31));
+  view->events.clear();
+  view->HandleKeyDown(Key(kKeyDown));
+  EXPECT_EQ(view->GetCurrentRow(), 6) << "down at the last row";
+  EXPECT_TRUE(view->events.empty());
+
+  bool changed = false;
+  view->DeselectAll(&changed);
+  view->SetCurrentRow(0);
+  view->HandleKeyDown(Key(kKeyDown));
+  EXPECT_EQ(view->GetCurrentRow(), 1);
+  EXPECT_EQ(Selected(view), "1");
+  view->events.clear();
+  view->HandleKeyDown(Key(kKeyUp));
+  EXPECT_EQ(view->GetCurrentRow(), 1) << "up at row 1";
+  EXPECT_TRUE(view->events.empty());
+}
+
+TEST_F(ListBoxInput, ShiftExtendsFromTheAnchor) {
+  RecordingListBox* view = MakeInputListBox();
+  bool changed = false;
+  view->SelectRows(3, 1, 0, &changed);
+  view->SetCurrentRow(3);
+  view->HandleKeyDown(Key(kKeyDown, true));
+  view->HandleKeyDown(Key(kKeyDown, true));
+  EXPECT_EQ(Selected(view), "345");
+  view->HandleKeyDown(Key(kKeyUp, true));
+  EXPECT_EQ(Selected(view), "34") << "back towards the anchor drops the row left";
+  EXPECT_EQ(view->GetCurrentRow(), 4);
+  view->HandleKeyDown(Key(kKeyUp));
+  EXPECT_EQ(Selected(view), "3");
+  EXPECT_EQ(view->GetAnchorRow(), 0);
+}
+
+TEST_F(ListBoxInput, TabWrapsOverTheEnterableCells) {
+  RecordingListBox* view = MakeInputListBox();
+  view->EditCell(2, 6);
+  ASSERT_TRUE(view->IsEditing());
+  view->HandleKeyDown(Key(kKeyTab));
+  int32_t column = 0, row = 0;
+  ASSERT_TRUE(view->GetCurrentCell(&column, &row));
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1) << "past the last row to row 1";
+  view->HandleKeyDown(Key(kKeyTab, true));
+  ASSERT_TRUE(view->GetCurrentCell(&column, &row));
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 6) << "Shift+Tab goes back";
+}
+
+TEST_F(ListBoxInput, EscapeAndReturnEndTheEdit) {
+  RecordingListBox* view = MakeInputListBox();
+  view->EditCell(1, 2);
+  ASSERT_TRUE(view->IsEditing());
+  view->last->typed = std::make_unique<VMacText>();
+  static_cast<VMacText*>(view->last->typed.get())->FromCString("Bea", kEncodingMacRoman);
+  view->last->changed = true;
+  view->events.clear();
+  view->HandleKeyDown(Key(kKeyEscape));
+  EXPECT_FALSE(view->IsEditing());
+  EXPECT_EQ(view->Codes(), (std::vector<int32_t>{17, 14})) << "the key, no data change";
+  EXPECT_EQ(Selected(view), "2");
+
+  view->EditCell(1, 2);
+  view->events.clear();
+  view->HandleKeyDown(Key(kKeyReturn));
+  EXPECT_EQ(view->Codes(), (std::vector<int32_t>{17, 14})) << "the same value";
+
+  view->EditCell(1, 2);
+  view->last->typed = std::make_unique<VMacText>();
+  static_cast<VMacText*>(view->last->typed.get())->FromCString("Bea", kEncodingMacRoman);
+  view->last->changed = true;
+  view->events.clear();
+  view->HandleKeyDown(Key(kKeyReturn));
+  EXPECT_EQ(view->Codes(), (std::vector<int32_t>{17, 20, 14}));
+  std::unique_ptr<VValue> stored(view->GetColumn(1)->data->GetElement(2));
+  VMacText text;
+  stored->GetString(&text);
+  char buffer[16] = {};
+  text.ToCString(buffer, sizeof buffer, 0);
+  EXPECT_STREQ(buffer, "Bea");
+}
+
+TEST_F(ListBoxInput, AHeaderClickSortsUnlessItsMethodAnswers) {
+  RecordingListBox* view = MakeInputListBox();
+  VClic click = Click();
+  view->headerAnswer = 1;
+  view->ClickHeader(nullptr, 1, click);
+  EXPECT_EQ(view->GetSortedColumn(), 0);
+  EXPECT_FALSE(view->Raised(30));
+  EXPECT_FALSE(view->IsHeaderPressed(1));
+
+  view->headerAnswer = 0;
+  view->ClickHeader(nullptr, 1, click);
+  EXPECT_EQ(view->GetSortedColumn(), 1);
+  EXPECT_TRUE(view->Raised(30));
+
+  // Pressed and held: the sort waits for the release.
+  view->events.clear();
+  view->buttonDown = true;
+  view->ClickHeader(nullptr, 2, click);
+  EXPECT_TRUE(view->IsHeaderPressed(2));
+  EXPECT_EQ(view->GetPendingFlags() & VFormGridView::kPendingHeaderPress, 1u);
+  EXPECT_FALSE(view->Raised(30));
+  view->buttonDown = false;
+  view->Activated(0);
+  EXPECT_EQ(view->GetPendingFlags(), 0u);
+  EXPECT_FALSE(view->IsHeaderPressed(2));
+}
+
+TEST_F(ListBoxInput, AClickOnASelectedRowEditsAfterTheDoubleClickTime) {
+  RecordingListBox* view = MakeInputListBox();
+  VClic click = Click();
+  view->ClickCell(nullptr, 1, 2, click);
+  EXPECT_EQ(Selected(view), "2");
+  EXPECT_EQ(view->GetPendingFlags(), 0u) << "the row was not selected before";
+  view->ClickCell(nullptr, 1, 2, click);
+  EXPECT_EQ(view->GetPendingFlags(), uint32_t(VFormGridView::kPendingEdit));
+  view->Activated(0);
+  EXPECT_FALSE(view->IsEditing()) << "within the double-click time";
+  view->buttonDown = true;
+  clock_.AdvanceTicks(TbxDoubleClickTicks() + 5);
+  view->Activated(0);
+  EXPECT_FALSE(view->IsEditing()) << "the button is still down";
+  view->buttonDown = false;
+  clock_.AdvanceTicks(TbxDoubleClickTicks() + 1);
+  view->Activated(0);
+  EXPECT_TRUE(view->IsEditing());
+  EXPECT_TRUE(view->Raised(41));
+  EXPECT_TRUE(view->Raised(15));
+
+  // A double click raises 13 and edits nothing.
+  RecordingListBox* other = MakeInputListBox();
+  other->ClickCell(nullptr, 1, 3, click);
+  other->ClickCell(nullptr, 1, 3, click);
+  VClic twice = Click(2);
+  other->ClickCell(nullptr, 1, 3, twice);
+  EXPECT_TRUE(other->Raised(13));
+  clock_.AdvanceTicks(TbxDoubleClickTicks() + 1);
+  other->Activated(0);
+  EXPECT_FALSE(other->IsEditing());
+}
+
+TEST_F(ListBoxInput, ARightClickSelectsItsRowFirst) {
+  RecordingListBox* view = MakeInputListBox();
+  bool changed = false;
+  view->SelectRows(1, 2, 0, &changed);
+  VClic click = Click();
+  click.SetContextual(true);
+  view->ClickCell(nullptr, 1, 2, click);
+  EXPECT_EQ(Selected(view), "12") << "a selected row keeps the selection";
+  view->ClickCell(nullptr, 1, 4, click);
+  EXPECT_EQ(Selected(view), "4");
+  EXPECT_EQ(view->events.back().event, 31) << "after 4, the selection change";
+  EXPECT_EQ(view->events[view->events.size() - 2].event, 4);
+}
+
+TEST_F(ListBoxInput, ARowDroppedLandsBeforeTheDropPosition) {
+  const struct {
+    int32_t drop;
+    int32_t lands;  // 0: nothing moves
+  } cases[] = {{5, 4}, {2, 0}, {3, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    RecordingListBox* view = MakeInputListBox();
+    view->dropAt = c.drop;
+    VClic click = Click();
+    view->ClickCell(nullptr, 1, 2, click);
+    int32_t from = 0, to = 0;
+    view->GetLastRowMove(&from, &to);
+    std::unique_ptr<VValue> moved(view->GetColumn(1)->data->GetElement(c.lands ? c.lands : 2));
+    VMacText text;
+    moved->GetString(&text);
+    char buffer[16] = {};
+    text.ToCString(buffer, sizeof buffer, 0);
+    EXPECT_STREQ(buffer, "Brook") << c.drop;
+    EXPECT_EQ(to, c.lands) << c.drop;
+    if (c.lands != 0) {
+      EXPECT_EQ(Selected(view), std::to_string(c.lands));
+      EXPECT_TRUE(view->Raised(34));
+    }
+    delete view;
+  }
+}
+
+class Choice : public VFrame, public VGridChoiceSource {
+ public:
+  explicit Choice(const char* text) : VFrame(nullptr, nullptr) {
+    value.FromCString(text, kEncodingMacRoman);
+  }
+  VValue* GetChosenValue() const override { return value.Clone(); }
+  VMacText value;
+};
+
+TEST_F(ListBoxInput, ADropDownChoiceOnABooleanColumn) {
+  RecordingListBox* view = MakeInputListBox();
+  VGridColumn* flags = AddColumn(view, "flags", kValBooleanArray, 6, 60);
+  VGridFormat format;
+  format.booleanFormat = 1;
+  format.trueText = "Yes";
+  format.falseText = "No";
+  flags->SetFormat(format, kFormatMaskAll);
+  view->SetControlCell(3, 2);
+  Choice yes("Yes"), maybe("Maybe");
+  EXPECT_TRUE(view->Notify(&yes, 20000, 0));
+  std::unique_ptr<VValue> stored(flags->data->GetElement(2));
+  EXPECT_TRUE(stored->GetBoolean());
+  EXPECT_TRUE(view->Raised(20));
+  view->events.clear();
+  view->Notify(&yes, 20000, 0);
+  EXPECT_FALSE(view->Raised(20)) << "the same value";
+  view->Notify(&maybe, 20000, 0);
+  stored.reset(flags->data->GetElement(2));
+  EXPECT_FALSE(stored->GetBoolean()) << "anything but the true text is false";
+  EXPECT_TRUE(view->Raised(20));
 }
 
 }  // namespace

@@ -373,9 +373,18 @@ bool VGridView::EndCellEdit(int32_t column, bool commit) {
   return committed;
 }
 
-// The form events of the edit (data change 20, leaving entry 14) go to the
-// owner's pending script context: a view without a list box owner has none.
-bool VGridView::FinishCellEdit(int32_t column, bool commit) { return EndCellEdit(column, commit); }
+int32_t VGridView::RaiseEvent(GridEventTarget, int32_t, int32_t) { return 0; }
+
+// Ending an edit raises the data change (20) when a changed value was
+// stored, then the leaving of the entry (14).
+bool VGridView::FinishCellEdit(int32_t column, bool commit) {
+  VGridColumn* c = GetColumn(column);
+  const bool open = c != nullptr && c->editing != 0 && editColumn_ != 0;
+  const bool committed = EndCellEdit(column, commit);
+  if (committed) RaiseEvent(GridEventTarget::kColumn, 20, column);
+  if (open) RaiseEvent(GridEventTarget::kColumn, 14, column);
+  return committed;
+}
 
 void VGridView::SetCurrentCell(int32_t column, int32_t row, bool startEdit) {
   VGridColumn* c = GetColumn(column);
@@ -393,7 +402,12 @@ bool VGridView::GetCurrentColumnDataRef(GridVariableDesignation* out) const {
   return c != nullptr && c->data && c->data->GetVariableRef(out);
 }
 
-void VGridView::EditCell(int32_t column, int32_t row) { SetCurrentCell(column, row, true); }
+// Opening an edit raises the entry's start (15).
+void VGridView::EditCell(int32_t column, int32_t row) {
+  const bool was = IsCurrentCell(column, row);
+  SetCurrentCell(column, row, true);
+  if (!was && IsCurrentCell(column, row)) RaiseEvent(GridEventTarget::kColumn, 15, column);
+}
 
 bool VGridView::FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn,
                                      int32_t* outRow, bool backwards, bool upwards) const {

@@ -19,6 +19,7 @@
 #include "grid/storage/grid_settings.h"
 #include "gui/split/cell_view.h"
 
+class VKeySwitch;
 class VPainter;
 class VStream;
 struct IFFContext;
@@ -36,7 +37,16 @@ class VGridCellEditor {
   virtual const VValue* GetStartValue() const = 0;
   virtual void ValueSaved() = 0;
   virtual void EndEditing() = 0;
+  // A key while the edit is open: 0 taken, 1 not taken, 2 and 3 the edit
+  // is full and asks to move on forwards or backwards.
+  virtual int16_t HandleKey(const VKeySwitch&) { return 1; }
+  // Selects the whole text; false when the editor has none.
+  virtual bool SelectAll() { return false; }
 };
+
+// Where a form event of the grid goes: the method of a column, of a
+// column's header, or of the list box itself.
+enum class GridEventTarget { kColumn, kHeader, kListBox };
 
 class VGridView : public VCellView {
  public:
@@ -107,6 +117,11 @@ class VGridView : public VCellView {
   bool FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn, int32_t* outRow,
                             bool backwards, bool upwards) const;
   VGridCellEditor* GetEditor() const { return editor_.get(); }
+  // Raises a form event (a cell edit's 14, 15 and 20, the list box's clicks
+  // and keys) and runs it at once; answers the method's result.  The list
+  // box object that owns the view runs the form's methods; a view without
+  // one has none to run and answers 0.
+  virtual int32_t RaiseEvent(GridEventTarget target, int32_t event, int32_t column);
   // The variable reference of the edited cell's column data; false without.
   bool GetCurrentColumnDataRef(GridVariableDesignation* out) const;
 
@@ -117,6 +132,8 @@ class VGridView : public VCellView {
   void SortByColumn(int32_t column, int32_t direction);
   void SortByColumns(const std::vector<int32_t>& columns, const std::vector<int32_t>& directions);
   int32_t GetSortedColumn() const { return sortedColumn_; }
+  // The rows no longer follow a sort (a row was moved by hand).
+  void ForgetSort() { sortedColumn_ = 0; }
 
   // --- Accessors (column 0 = every column where the setter allows it) --------------------------
   void SetColumnName(int32_t column, const std::string& text);
