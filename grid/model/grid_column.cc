@@ -164,6 +164,8 @@ void VGridColumn::ReleaseParts() {
   format.reset();
   data.reset();
   choices.clear();
+  DeleteCellControl(cellControl);
+  cellControl = nullptr;
 }
 
 void VGridColumn::SetHeader(VGridHeader* header) {
@@ -195,9 +197,11 @@ void VGridColumn::GetEffectiveFormat(VGridFormat* out) const {
 void VGridColumn::SetFont(const VGridFont& source, int32_t mask) {
   if (!font) font = std::make_unique<VGridFont>();
   font->CopyFrom(source, mask);
+  FollowFont();
 }
 
 void VGridColumn::SetFormat(const VGridFormat& source, int32_t mask) {
   if (!format) format = std::make_unique<VGridFormat>();
   format->CopyFrom(source, mask);
+  FollowFormat(mask);
 }

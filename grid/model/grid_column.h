@@ -19,7 +19,9 @@
 #include "gui/split/cell_view.h"
 #include "platform/tbx_types.h"
 
+class VGridCellEditor;
 class VGridColumn;
+class VGridControlView;
 class VGridView;
 class VPainter;
 class VPictData;
@@ -33,6 +35,9 @@ struct HeaderDrawing {
   uint32_t unsetTextColor = 0;  // the view's text colour for a font colour not set
   const StyledTextAttributes* options = nullptr;
 };
+
+// Deletes a column's cell control (the control views are the view's).
+void DeleteCellControl(VGridControlView* control);
 
 // A picture's frame size (0 by 0 for a damaged or short one).
 void GridPictureSize(TbxHandle picture, int16_t* width, int16_t* height);
@@ -118,6 +123,20 @@ class VGridColumn : public VCellColumn {
                 int32_t top, int32_t width, int32_t height, bool highlighted,
                 const StyledTextAttributes* option);
 
+  // --- Cell controls and the cell editor (the settings that rebuild them) --------------------
+  // Makes the cell control for the column's data and format (a check box
+  // or a drop-down), or drops it.
+  void EnableCellControl(bool on);
+  void SetFirstListId(int16_t id);
+  void SetSecondListId(int16_t id);
+  // A copy of the array (null or empty: none).
+  void SetChoiceArray(const std::vector<std::string>* array);
+  bool IsEnterableTextColumn() const;
+  // Every setting of from, with no method of its own.
+  void CopySettings(const VGridColumn& from);
+  // A text box for the row, or none for a column that does not take text.
+  VGridCellEditor* MakeCellEditor(VGridView* view, int32_t row);
+
   std::string name;
   std::unique_ptr<VGridData> data;
   uint8_t enterable = 1;
@@ -137,4 +156,13 @@ class VGridColumn : public VCellColumn {
   int16_t methodNumber = 0;
   uint32_t eventMask[2] = {0, 0};
   uint8_t editing = 0;
+  VGridControlView* cellControl = nullptr;  // owned
+
+ private:
+  void ReplaceCellControl(VGridControlView* control);
+  bool ListItems(std::vector<std::string>* items) const;
+  VGridControlView* MakeBooleanControl() const;
+  void RebuildDropDown();
+  void FollowFont();
+  void FollowFormat(int32_t mask);
 };

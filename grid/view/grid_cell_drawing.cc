@@ -7,6 +7,7 @@
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/looks/look_handler.h"
 #include "drawing/painters/vpainter.h"
+#include "grid/view/grid_cell_controls.h"
 #include "grid/view/grid_view.h"
 #include "gui/engine/pict_data.h"
 #include "kernel/system/vsystem.h"
@@ -80,6 +81,17 @@ void MeasureCheckBox(const VGridFont& font, const std::string& title, int32_t* w
 
 }  // namespace
 
+void VGridView::ApplyRowAttributes(int32_t row, VGridFont* font) const {
+  const int32_t text = RowAttributeOf(*this, kRowTextColor, row);
+  if (text != kRowAttributeUnset) font->color = int32_t(AppearanceColorRGB(text));
+  const int32_t style = RowAttributeOf(*this, kRowStyle, row);
+  if (style != kRowAttributeUnset) {
+    font->SetBold(style & 1);
+    font->SetItalic(style & 2);
+    font->SetUnderline(style & 4);
+  }
+}
+
 void VGridColumn::DrawCell(VGridView* view, VPainter* painter, int32_t column, int32_t row,
                            int32_t left, int32_t top, int32_t width, int32_t height,
                            bool highlighted, const StyledTextAttributes* option) {
@@ -146,6 +158,25 @@ void VGridColumn::DrawCell(VGridView* view, VPainter* painter, int32_t column, i
     return;
   }
   if (!value || row < 1 || row > view->CountRows()) return;
+  if (cellControl != nullptr) {
+    // The control shows the cell's value: active in the current cell while
+    // no text edit is open.
+    const bool active = view->IsCurrentCell(column, row) && !view->IsEditing();
+    if (cellControl->GetControl() != nullptr) cellControl->GetControl()->focusMark = active;
+    if (auto* single = dynamic_cast<VValueSingle*>(value->Clone())) {
+      if (cellControl->IsDropDown()) {
+        std::string text;
+        format.GetValueText(*this, value.get(), &text);
+        auto* shown = new VMacText;
+        shown->FromCString(text.c_str(), kEncodingMacRoman);
+        delete single;
+        single = shown;
+      }
+      cellControl->SetValue(single);
+    }
+    cellControl->DrawInCell(painter, VRect(left, top, width, height));
+    if (cellControl->IsCheckBox()) return;
+  }
   if (f.alignment == 0) {
     g.alignment = VGridView::DefaultAlignmentForKind(value->GetValueKind(), 0);
     mask |= kFontMaskAlignment;

@@ -50,7 +50,10 @@ VGridHeader* VGridView::GetHeader(int32_t column) const {
   return c != nullptr ? c->GetHeader() : nullptr;
 }
 
-VGridCellEditor* VGridView::MakeCellEditor(int32_t, int32_t) { return nullptr; }
+VGridCellEditor* VGridView::MakeCellEditor(int32_t column, int32_t row) {
+  VGridColumn* c = GetColumn(column);
+  return c != nullptr ? c->MakeCellEditor(this, row) : nullptr;
+}
 
 // --- Columns ---------------------------------------------------------------------------------
 
@@ -76,7 +79,12 @@ void VGridView::InsertColumns(int32_t at, int32_t count, bool adjust) {
     auto* column = new VGridColumn(-1);
     column->SetFont(gridFont, kFontMaskAll);
     column->colors = gridColors;
-    column->SetHeader(new VGridHeader(column, nullptr));
+    auto* header = new VGridHeader(column, nullptr);
+    VGridFont headerFont;
+    header->GetEffectiveFont(&headerFont);
+    headerFont.alignment = 0;
+    header->SetFont(headerFont, kFontMaskAll);
+    column->SetHeader(header);
     if (!PutColumnRecord(k, column)) delete column;
   }
   if (editColumn_ >= at) editColumn_ += count;
@@ -320,6 +328,8 @@ void VGridView::OpenCellEditor(int32_t column, int32_t row, bool onlyIfEnterable
   VGridCellEditor* editor = MakeCellEditor(column, row);
   if (editor == nullptr) return;
   editor_.reset(editor);
+  // A frame editor (the text box) sits over its cell.
+  if (auto* frame = dynamic_cast<VFrame*>(editor)) AttachObject(column, row, frame, true, false);
   VGridFormat format;
   c->GetEffectiveFormat(&format);
   editor_->SetValue(c->data->GetElement(row), format);

@@ -99,6 +99,8 @@ class VGridView : public VCellView {
   // cell text over all its rows.
   void MeasureHeader(int32_t column, int32_t* width, int32_t* height) const;
   void MeasureColumn(int32_t column, int32_t* width, int32_t* height) const;
+  // The row's text colour and style attributes (when set) over a font.
+  void ApplyRowAttributes(int32_t row, VGridFont* font) const;
 
   // --- The cell edit ---------------------------------------------------------------------------
   bool GetCurrentCell(int32_t* column, int32_t* row) const;
@@ -117,6 +119,10 @@ class VGridView : public VCellView {
   bool FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn, int32_t* outRow,
                             bool backwards, bool upwards) const;
   VGridCellEditor* GetEditor() const { return editor_.get(); }
+  // The editor is being deleted by another owner (its frame tree).
+  void ForgetEditor(VGridCellEditor* editor) {
+    if (editor_.get() == editor) editor_.release();
+  }
   // Raises a form event (a cell edit's 14, 15 and 20, the list box's clicks
   // and keys) and runs it at once; answers the method's result.  The list
   // box object that owns the view runs the form's methods; a view without
@@ -229,8 +235,7 @@ class VGridView : public VCellView {
   std::vector<uint8_t>* headerSelection = nullptr;
 
  protected:
-  // The editor for a cell of a text-entry column; none here (the cell editors
-  // give it).
+  // The editor for a cell of a text-entry column: the column's text box.
   virtual VGridCellEditor* MakeCellEditor(int32_t column, int32_t row);
 
  private:
