@@ -136,6 +136,11 @@ class VGridColumn : public VCellColumn {
   void CopySettings(const VGridColumn& from);
   // A text box for the row, or none for a column that does not take text.
   VGridCellEditor* MakeCellEditor(VGridView* view, int32_t row);
+  // The cell control over the cell of row: a click at point (the cell's
+  // coordinates) when it falls on the control, or the control's own action
+  // (the box toggles, the drop-down opens); true when the control acted.
+  bool ClickCellControl(VGridView* view, int32_t column, int32_t row, const VPoint& point);
+  bool ActivateCellControl(VGridView* view, int32_t column, int32_t row);
 
   std::string name;
   std::unique_ptr<VGridData> data;
@@ -165,4 +170,8 @@ class VGridColumn : public VCellColumn {
   void RebuildDropDown();
   void FollowFont();
   void FollowFormat(int32_t mask);
+  // Puts the control over the cell with the cell's value; false without
+  // one or without the row's value.
+  bool PlaceCellControl(VGridView* view, int32_t column, int32_t row);
+  void TakeBackCellControl(VGridView* view);
 };

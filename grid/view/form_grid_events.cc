@@ -7,6 +7,7 @@
 
 #include "grid/model/grid_lists.h"
 #include "grid/view/form_grid_view.h"
+#include "grid/view/grid_cell_controls.h"
 #include "grid/view/grid_cell_values.h"
 #include "gui/frames/key_switch.h"
 #include "kernel/values/vstring_kinds.h"
@@ -93,6 +94,19 @@ int16_t VFormGridView::HandleKeyDown(const VKeySwitch& key) {
     bool backwards = key.IsShift();
     switch (character) {
       case kCharTab: MoveToNextCell(column, row, backwards); return 0;
+      case kCharDown:
+      case kCharSpace: {
+        // The cell's own control: down opens a drop-down, space toggles a
+        // check box, while no text edit is open.
+        VGridColumn* c = GetColumn(column);
+        VGridControlView* control = c != nullptr ? c->cellControl : nullptr;
+        const bool fits = control != nullptr && !IsEditing() &&
+                          (character == kCharDown ? control->IsDropDown() : control->IsCheckBox());
+        if (!fits) break;
+        SetControlCell(column, row);
+        c->ActivateCellControl(this, column, row);
+        return 0;
+      }
       case kCharReturn:
       case kCharEscape: {
         FinishCellEdit(column, character == kCharReturn);
@@ -227,6 +241,10 @@ void VFormGridView::ClickCell(VCellScrolledView* pane, int32_t column, int32_t r
   recorder_.ticks = click.GetTime();
   pending_ = 0;
   SetDataCurrentRow(isRow ? row : 0);
+  if (isRow) {
+    const VPoint inCell{click.h - GetColumnLeft(column, false), click.v - GetRowTop(row, false)};
+    if (GetColumn(column)->ClickCellControl(this, column, row, inCell)) return;
+  }
 
   bool changed = false;
   if (click.IsContextual()) {

@@ -8,6 +8,7 @@
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/looks/look_handler.h"
 #include "grid/model/grid_test_support.h"
+#include "grid/view/grid_cell_controls.h"
 #include "grid/view/layout_grid_view.h"
 #include "gui/frames/key_switch.h"
 #include "gui/text/shared_text_edit.h"
@@ -554,6 +555,64 @@ TEST_F(ListBoxInput, ADropDownChoiceOnABooleanColumn) {
   stored.reset(flags->data->GetElement(2));
   EXPECT_FALSE(stored->GetBoolean()) << "anything but the true text is false";
   EXPECT_TRUE(view->Raised(20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListBoxInput, SpaceAndClicksWorkTheCellsCheckBox) {
+  RecordingListBox* view = MakeInputListBox();
+  VGridColumn* flags = AddColumn(view, "flags", kValBooleanArray, 6, 60);
+  VGridFormat format;
+  format.booleanFormat = 2;
+  flags->SetFormat(format, kFormatMaskAll);
+  flags->EnableCellControl(true);
+  ASSERT_NE(flags->cellControl, nullptr);
+  view->EditCell(3, 2);
+  view->events.clear();
+  EXPECT_EQ(view->HandleKeyDown(VKeySwitch(32, kKeySpace, false, false, false)), 0);
+  std::unique_ptr<VValue> stored(flags->data->GetElement(2));
+  EXPECT_TRUE(stored->GetBoolean()) << "space toggles the box";
+  EXPECT_TRUE(view->Raised(20));
+  EXPECT_EQ(flags->cellControl->GetParent(), nullptr) << "the control is the column's again";
+
+  // A click on the box in row 4 toggles it there.
+  VRect box;
+  flags->cellControl->SetSize(view->GetColumnWidth(3, false), view->GetRowHeight(4, false), 0);
+  flags->cellControl->GetControl()->GetRect(&box);
+  VClic click(view->GetColumnLeft(3, false) + box.GetLeft() + 2,
+              view->GetRowTop(4, false) + box.GetTop() + 2, TbxTickCount(), 0);
+  click.SetClickCount(1);
+  view->ClickCell(nullptr, 3, 4, click);
+  stored.reset(flags->data->GetElement(4));
+  EXPECT_TRUE(stored->GetBoolean());
+}
+
+TEST_F(ListBoxDrawing, LayoutCommandsInsertCopyDeleteAndShowHidden) {
+  auto* view = new VLayoutGridView(window_, nullptr);
+  view->SetPosition(0, 0, 0);
+  view->SetSize(300, 200, 0);
+  VGridColumn* names = AddColumn(view, "names", kValTextArray, 3, 80);
+  names->methodNumber = 9;
+  names->firstList = 6;
+  VGridColumn* hidden = AddColumn(view, "hidden", kValTextArray, 3, 80);
+  hidden->storedVisibility = 0;
+  hidden->visible = 0;
+  view->layoutCurrentColumn = 1;
+  EXPECT_TRUE(view->Notify(nullptr, 102, 0));
+  ASSERT_EQ(view->CountColumns(), 3);
+  EXPECT_EQ(view->GetColumn(1)->firstList, 6);
+  EXPECT_EQ(view->GetColumn(1)->methodNumber, 0) << "a copy has no method";
+  EXPECT_EQ(view->GetColumn(2), names);
+  EXPECT_TRUE(view->Notify(nullptr, 104, 0));
+  EXPECT_EQ(hidden->visible, 1);
+  EXPECT_TRUE(view->Notify(nullptr, 104, 0));
+  EXPECT_EQ(hidden->visible, 0);
+  EXPECT_TRUE(view->Notify(nullptr, 103, 0));
+  EXPECT_EQ(view->CountColumns(), 2);
+  EXPECT_TRUE(view->Notify(nullptr, 101, 0));
+  EXPECT_EQ(view->CountColumns(), 3);
 }
 
 }  // namespace

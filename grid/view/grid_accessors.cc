@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "grid/view/grid_view.h"
+
+#include "grid/view/grid_cell_controls.h"
 #include "kernel/intl/intl_root.h"
 #include "kernel/values/vstring_kinds.h"
 #include "language/interpreter/text_references.h"
@@ -62,6 +64,7 @@ void VGridView::SetColumnEnterable(int32_t column, bool flag) {
   ForColumns(column, true, [&](VGridColumn& c, int32_t k) {
     if (c.editing != 0 && !flag) EndCellEdit(k, false);
     c.enterable = flag ? 1 : 0;
+    if (c.cellControl != nullptr) c.cellControl->SetEnabled(flag);
   });
   Invalidate(0);
 }
@@ -77,11 +80,11 @@ void VGridView::GetColumnEntryFilter(int32_t column, std::string* out) const {
 }
 
 void VGridView::SetColumnList1(int32_t column, int16_t number) {
-  ForColumns(column, true, [&](VGridColumn& c, int32_t) { c.firstList = number; });
+  ForColumns(column, true, [&](VGridColumn& c, int32_t) { c.SetFirstListId(number); });
 }
 
 void VGridView::SetColumnList2(int32_t column, int16_t number) {
-  ForColumns(column, true, [&](VGridColumn& c, int32_t) { c.secondList = number; });
+  ForColumns(column, true, [&](VGridColumn& c, int32_t) { c.SetSecondListId(number); });
 }
 
 void VGridView::SetColumnList3(int32_t column, int16_t number) {

@@ -146,6 +146,48 @@ void VGridColumn::FollowFormat(int32_t mask) {
   ReplaceCellControl(MakeBooleanControl());
 }
 
+bool VGridColumn::PlaceCellControl(VGridView* view, int32_t column, int32_t row) {
+  if (cellControl == nullptr || !data || row < 1 || row > view->CountRows()) return false;
+  std::unique_ptr<VValue> value(data->GetElement(row));
+  if (!value) return false;
+  if (cellControl->IsDropDown()) {
+    VGridFormat format;
+    GetEffectiveFormat(&format);
+    std::string text;
+    format.GetValueText(*this, value.get(), &text);
+    auto* shown = new VMacText;
+    shown->FromCString(text.c_str(), kEncodingMacRoman);
+    cellControl->SetValue(shown);
+  } else if (auto* single = dynamic_cast<VValueSingle*>(value->Clone())) {
+    cellControl->SetValue(single);
+  }
+  view->AttachObject(column, row, cellControl, true, false);
+  return true;
+}
+
+// The control is the column's again, out of the cell and its view.
+void VGridColumn::TakeBackCellControl(VGridView* view) {
+  view->RemoveObject(cellControl);
+  cellControl->SetParent(nullptr);
+}
+
+bool VGridColumn::ClickCellControl(VGridView* view, int32_t column, int32_t row,
+                                   const VPoint& point) {
+  if (!PlaceCellControl(view, column, row)) return false;
+  const bool acted = cellControl->Click(point);
+  TakeBackCellControl(view);
+  return acted;
+}
+
+bool VGridColumn::ActivateCellControl(VGridView* view, int32_t column, int32_t row) {
+  if (!PlaceCellControl(view, column, row)) return false;
+  VClic click(0, 0, 0, 0);
+  click.SetClickCount(1);
+  const bool acted = cellControl->Activate(click);
+  TakeBackCellControl(view);
+  return acted;
+}
+
 bool VGridColumn::IsEnterableTextColumn() const { return enterable != 0 && IsTextEntryColumn(); }
 
 void VGridColumn::CopySettings(const VGridColumn& from) {
