@@ -43,6 +43,14 @@ constexpr int32_t kVisibleRows = 40;
 
 VWindow* gWindow = nullptr;
 
+// Each list box in a window of its own, so that each redraw draws it.
+VWindow* MakeWindow() {
+  auto* window = new VWindow(nullptr, kWindowDocument, true, false, true);
+  window->SetSize(kColumns * 60, 20 * (kVisibleRows + 1), 0);
+  window->SetVisible(true);
+  return window;
+}
+
 void MakeArray(const std::string& name, uint8_t type, int32_t count) {
   ValueCell cell;
   ValueMakeArray(&cell, type, count, true, 0, true);
@@ -55,7 +63,7 @@ void MakeArray(const std::string& name, uint8_t type, int32_t count) {
 // A list box of kColumns long-integer columns over rows elements, sized to
 // show kVisibleRows rows.
 VFormGridView* MakeListBox(const std::string& prefix, int32_t rows) {
-  auto* view = new VFormGridView(gWindow, nullptr);
+  auto* view = new VFormGridView(MakeWindow(), nullptr);
   view->SetPosition(0, 0, 0);
   view->SetSize(kColumns * 60, 20 * (kVisibleRows + 1), 0);
   std::mt19937 random(gSeed);
@@ -154,9 +162,7 @@ int main(int argc, char** argv) {
   VI_CreateManager();
   MakeSharedTextEdit();
   InstallNumberTextHooks();
-  gWindow = new VWindow(nullptr, kWindowDocument, true, false, true);
-  gWindow->SetSize(kColumns * 60, 20 * (kVisibleRows + 1), 0);
-  gWindow->SetVisible(true);
+  gWindow = MakeWindow();
   gLarge = MakeListBox("large", gRows);
   gSmall = MakeListBox("small", 100);
   MakeTexts();
