@@ -253,5 +253,8 @@ VGridCellEditor* VGridColumn::MakeCellEditor(VGridView* view, int32_t row) {
   }
   box->GetTextEdit()->ApplyFont(f);
   box->SetListIds(firstList, secondList, thirdList);
+  if (view->GetColumnsCharFilter() >= 0) {
+    box->GetTextEdit()->SetCharFilter(view->GetColumnsCharFilter());
+  }
   return box;
 }

@@ -99,6 +99,9 @@ class VGridView : public VCellView {
   // cell text over all its rows.
   void MeasureHeader(int32_t column, int32_t* width, int32_t* height) const;
   void MeasureColumn(int32_t column, int32_t* width, int32_t* height) const;
+  // The character filter (a language) the cells' text edits take; -1 none.
+  void SetColumnsCharFilter(int32_t language) { charFilterLanguage_ = language; }
+  int32_t GetColumnsCharFilter() const { return charFilterLanguage_; }
   // The row's text colour and style attributes (when set) over a font.
   void ApplyRowAttributes(int32_t row, VGridFont* font) const;
 
@@ -260,6 +263,7 @@ class VGridView : public VCellView {
   std::unique_ptr<VGridVarData> selection_;
   std::unique_ptr<VGridVarData> rowBindings_[kGridRowBindings];
   int32_t stretchedColumn_ = -1;
+  int32_t charFilterLanguage_ = -1;
   int16_t stretchedWidth_ = -1;
   std::vector<uint8_t> ownColumnSelection_, ownHeaderSelection_;
 };
