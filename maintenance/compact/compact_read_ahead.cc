@@ -1,7 +1,6 @@
 #include "maintenance/compact/compact_read_ahead.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -9,28 +8,18 @@
 #include "engine/datafile/address_table.h"
 #include "engine/records/record_block.h"
 #include "engine/records/record_pack.h"
-#include "platform/file_system.h"
-#include "platform/tbx_files.h"
 
 namespace compact_detail {
 namespace {
 
-// A segment reader's buffer: reads of more than half of it go straight to
-// the file.
+// A segment reader's buffer: the records are read from the file's start to
+// its end.
 constexpr size_t kReaderBuffer = 256 * 1024;
-constexpr int64_t kFilePage = 4096;
 
 }  // namespace
 
-RecordReadAhead::RecordReadAhead(const CompactRun& run, bool onThread) : run_(run) {
-  readers_.resize(run.old.segments.size());
-  for (size_t i = 0; i < readers_.size(); ++i) {
-    const SegmentRecord& s = run.old.segments[i];
-    // The segments the copy may read: those it has a reader for.
-    if (i >= run.readers.size() || !run.readers[i] || s.ref <= 0) continue;
-    readers_[i].file = tbx::FileOfReference(s.ref);
-    readers_[i].size = s.size;
-  }
+RecordReadAhead::RecordReadAhead(const CompactRun& run, bool onThread)
+    : run_(run), reader_(run, kReaderBuffer) {
   if (!onThread) return;
   try {
     thread_ = std::thread([this] { Run(); });
@@ -157,7 +146,7 @@ void RecordReadAhead::AddPage(Batch* batch) {
   } else if (at != 0) {
     const int32_t bytes = entries * 8;
     stored_.resize(size_t(bytes));
-    if (!ReadOld(at, 0, stored_.data(), bytes)) {
+    if (!reader_.Read(at, 0, stored_.data(), bytes)) {
       step.skipped = entries;
     } else {
       AddressPageEntry entry;
@@ -180,7 +169,7 @@ void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   const size_t segment = size_t(AddressSegmentIndex(address));
   const int64_t end = segment < run_.old.segments.size() ? run_.old.segments[segment].size : 0;
   RecordBlockHeader& head = step.head;
-  if (!ReadOld(address, 0, raw, kBlockHeaderBytes) ||
+  if (!reader_.Read(address, 0, raw, kBlockHeaderBytes) ||
       DecodeRecordBlockHeader(raw, AddressOffset(address), end, &head) != BlockHeaderFault::kNone ||
       !head.Names(int16_t(table_ + 1), number_)) {
     batch->steps.push_back(step);
@@ -191,7 +180,7 @@ void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   uint8_t* data = batch->bytes.data() + offset;
   // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
   // big-endian one as its writer stored it), and an image that parses.
-  if (!ReadOld(address, kBlockHeaderBytes, data, head.length) ||
+  if (!reader_.Read(address, kBlockHeaderBytes, data, head.length) ||
       (head.Checksummed() && !RecordBlockChecksumMatches(head, data)) ||
       (head.big && RecordSwapImage(data, head.length, false) < 0)) {
     batch->bytes.resize(offset);
@@ -201,32 +190,6 @@ void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   step.kind = AheadStep::kRecord;
   step.offset = offset;
   batch->steps.push_back(step);
-}
-
-// Reads count bytes at an old data address + extra; false when the segment
-// is not read, the range leaves the segment or fewer bytes came.
-bool RecordReadAhead::ReadOld(DataAddress address, int32_t extra, void* out, int32_t count) {
-  if (address <= 0 || count < 0) return false;
-  const size_t segment = size_t(AddressSegmentIndex(address));
-  if (segment >= readers_.size() || !readers_[segment].file) return false;
-  SegmentReader& r = readers_[segment];
-  const int64_t offset = int64_t(AddressOffset(address)) + extra;
-  if (offset + count > r.size || offset > INT32_MAX) return false;
-  if (count == 0) return true;
-  size_t moved = 0;
-  if (size_t(count) > kReaderBuffer / 2)
-    return r.file->ReadAt(offset, out, size_t(count), &moved) == kNoErr && moved == size_t(count);
-  if (offset < r.bufferStart || offset + count > r.bufferStart + int64_t(r.buffered)) {
-    r.buffer.resize(kReaderBuffer);
-    r.bufferStart = offset - offset % kFilePage;
-    r.buffered = 0;
-    if (r.file->ReadAt(r.bufferStart, r.buffer.data(), r.buffer.size(), &moved) != kNoErr)
-      return false;
-    r.buffered = moved;
-    if (offset + count > r.bufferStart + int64_t(r.buffered)) return false;
-  }
-  std::memcpy(out, r.buffer.data() + (offset - r.bufferStart), size_t(count));
-  return true;
 }
 
 }  // namespace compact_detail

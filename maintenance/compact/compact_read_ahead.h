@@ -9,9 +9,9 @@
 // allocates and writes.
 //
 // The thread touches nothing of the engine: it reads the old segments through
-// their open files (positional reads through the file layer) into buffers of
-// its own, and calls only the block decoders.  When no thread can be made the
-// same batches are read on the caller's thread, when it asks for them.
+// an OldSegmentReader of its own, and calls only the block decoders.  When no
+// thread can be made the same batches are read on the caller's thread, when
+// it asks for them.
 #pragma once
 
 #include <condition_variable>
@@ -25,10 +25,7 @@
 
 #include "engine/datafile/data_format.h"
 #include "maintenance/compact/compact_int.h"
-
-namespace tbx {
-class File;
-}
+#include "maintenance/compact/old_segment_reader.h"
 
 namespace compact_detail {
 
@@ -91,15 +88,6 @@ class RecordReadAhead {
     std::vector<AheadStep> steps;
     std::vector<uint8_t, UninitializedAllocator<uint8_t>> bytes;
   };
-  // A buffered positional reader of one old segment.
-  struct SegmentReader {
-    tbx::File* file = nullptr;
-    int64_t size = 0;  // the segment's recorded size
-    std::vector<uint8_t> buffer;
-    int64_t bufferStart = 0;
-    size_t buffered = 0;
-  };
-
   void Run();
   // Reads the next batch from where the last one ended; false when every
   // table is done.
@@ -107,10 +95,9 @@ class RecordReadAhead {
   int16_t FillBatchCaught(Batch* batch, bool* more);
   void AddPage(Batch* batch);
   void AddRecord(Batch* batch, DataAddress address);
-  bool ReadOld(DataAddress address, int32_t extra, void* out, int32_t count);
 
   const CompactRun& run_;
-  std::vector<SegmentReader> readers_;
+  OldSegmentReader reader_;
   // Where the reading stands: table (0-based), number, the current page's
   // record addresses (decoded, host order) and the page as stored.
   size_t table_ = 0;
