@@ -119,9 +119,9 @@ uint16_t XorWords(const void* buffer, uint16_t length) {
   uint16_t x = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // Four words at a time: the XOR of 64-bit loads, folded to 16 bits at the
-    // end, is the XOR of their little-endian words (XOR has no carries).  Two
-    // accumulators take 16 bytes a step, which the compiler keeps in one
-    // vector register.
+    // end, is the XOR of their little-endian words (XOR has no carries), and
+    // so is that of shorter loads into its low bytes.  Two accumulators take
+    // 16 bytes a step; the last three words at most are two loads.
     uint64_t wide = 0, wide2 = 0;
     for (; i + 8 <= words; i += 8) {
       uint64_t v[2];
@@ -130,10 +130,23 @@ uint16_t XorWords(const void* buffer, uint16_t length) {
       wide2 ^= v[1];
     }
     wide ^= wide2;
-    for (; i + 4 <= words; i += 4) {
+    if (i + 4 <= words) {
       uint64_t v;
       std::memcpy(&v, p + 2 * i, 8);
       wide ^= v;
+      i += 4;
+    }
+    if (i + 2 <= words) {
+      uint32_t v;
+      std::memcpy(&v, p + 2 * i, 4);
+      wide ^= v;
+      i += 2;
+    }
+    if (i < words) {
+      uint16_t v;
+      std::memcpy(&v, p + 2 * i, 2);
+      wide ^= v;
+      ++i;
     }
     wide ^= wide >> 32;
     wide ^= wide >> 16;

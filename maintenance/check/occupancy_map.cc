@@ -130,7 +130,7 @@ bool OccupancyMap::Load(const SegmentBounds& bounds, OccupancyLoadError* error) 
   return true;
 }
 
-bool OccupancyMap::Claim(DataAddress address, int32_t length) {
+bool OccupancyMap::ClaimSlow(DataAddress address, int32_t length) {
   if (address < 0) return false;
   const int32_t s = AddressSegmentIndex(address);
   if (s >= SegmentCount()) return false;

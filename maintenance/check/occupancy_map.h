@@ -139,6 +139,7 @@ class OccupancyMap {
   bool Claim(DataAddress address, int32_t length);
 
  private:
+  bool ClaimSlow(DataAddress address, int32_t length);
   struct Segment {
     int32_t size = 0;
     int32_t blockSize = 128;
@@ -148,6 +149,31 @@ class OccupancyMap {
   };
   std::vector<Segment> segments_;
 };
+
+// Inline for the usual claim, the blocks of one record within one byte of
+// the map; the rest, and every failure, is ClaimSlow's.
+inline bool OccupancyMap::Claim(DataAddress address, int32_t length) {
+  const int32_t s = AddressSegmentIndex(address);
+  if (address >= 0 && length != 0 && s < SegmentCount()) {
+    Segment& seg = segments_[size_t(s)];
+    const int64_t offset = AddressOffset(address);
+    const int64_t bytes = length < 0 ? -int64_t(length) : int64_t(length);
+    int64_t block = offset >> seg.shift;
+    const int64_t last = (offset + bytes - 1) >> seg.shift;
+    if (length < 0) ++block;
+    const size_t byte = size_t(last >> 3);
+    if (offset + bytes <= seg.size && byte < seg.bits.size()) {
+      if (block > last) return true;
+      if (size_t(block >> 3) == byte) {
+        const uint8_t mask = uint8_t((0xffu << (block & 7)) & (0xffu >> (7 - (last & 7))));
+        const bool ok = (seg.bits[byte] & mask) == mask;
+        seg.bits[byte] = uint8_t(seg.bits[byte] & ~mask);
+        return ok;
+      }
+    }
+  }
+  return ClaimSlow(address, length);
+}
 
 // ClaimBlocks under the name the check uses.
 inline bool ClaimBlocks(DataAddress address, int32_t length, OccupancyMap& map) {
