@@ -17,6 +17,7 @@
 #include "language/values/value_cell.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_options.h"
 #include "platform/tbx_ports.h"
 
 namespace {
@@ -110,7 +111,15 @@ void DrawArea(VFormObject_Control* c, const TbxRect& r) {
   if (v.type == kValPicture) {
     unsigned char format[256];
     c->GetFormat(format);
+    // The layer's picture options, as the picture values ask, for the
+    // drawing only.
+    const int32_t opaque = TbxLayerOptionGet(kLayerOptionOpaquePictures);
+    const int32_t transparent = TbxLayerOptionGet(kLayerOptionTransparentPictures);
+    TbxLayerOptionSet(kLayerOptionOpaquePictures, 0);
+    TbxLayerOptionSet(kLayerOptionTransparentPictures, 1);
     DrawPictureInFormat(CellStorage(v), r, PictureFormatNumber(format), c->IsCurrent());
+    TbxLayerOptionSet(kLayerOptionOpaquePictures, opaque);
+    TbxLayerOptionSet(kLayerOptionTransparentPictures, transparent);
   } else {
     DrawVariableText(c, r);
   }

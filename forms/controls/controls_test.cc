@@ -224,6 +224,26 @@ TEST_F(ControlsTest, AMissingVariableMakesNoPress) {
   EXPECT_FALSE(ClickPushButton(Control(h), TbxPoint{5, 5}));
 }
 
+TEST_F(ControlsTest, AFormOfFixedWidthGivesItsWindowThatWidth) {
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindButton, {10, 10, 110, 210}, "b", "vB");
+  ObjPut16(form.form(), kFormWidthMin, 50);
+  ObjPut16(form.form(), kFormWidthMax, 32767);
+  ObjPut16(form.form(), kFormHeightMin, 40);
+  ObjPut16(form.form(), kFormHeightMax, 900);
+  const TbxHandle record = form.form();
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  TbxPoint least{}, greatest{};
+  EXPECT_FALSE(entry.ComputeWindowSize(&least, &greatest));  // nothing fixed
+  FormBuilder::SetByte(record, 112, 1);
+  ASSERT_TRUE(entry.ComputeWindowSize(&least, &greatest));
+  EXPECT_EQ(least.h, greatest.h);  // the form's own width
+  EXPECT_GT(least.h, 200);
+  EXPECT_EQ(least.v, 40);  // the height keeps its limits
+  EXPECT_EQ(greatest.v, 900);
+}
+
 std::string Pstr(const std::string& s) { return std::string(1, char(s.size())) + s; }
 const unsigned char* U(const std::string& s) {
   return reinterpret_cast<const unsigned char*>(s.data());

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,7 +26,13 @@
 #include "language/forms/flat_form_test_support.h"
 #include "language/variables/language_process_test_support.h"
 #include "language/variables/language_task.h"
+#include "platform/tbx_back_end.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_screen.h"
+#include "platform/x11/x11_display.h"
+#include "tests/golden.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_resources.h"
@@ -157,6 +165,97 @@ TEST_F(DialogByName, NoSuchFormAnswersFalseAtOnce) {
   RunInProcess(
       [&] { accepted = RunDialogByName(reinterpret_cast<const unsigned char*>("\x07Missing")); });
   EXPECT_FALSE(accepted);
+}
+
+// The same dialog on a real X server (CI's Xvfb; skipped without DISPLAY):
+// what the server shows of it is what the form drew, pixel for pixel, and
+// equals its golden; a click sent through the server ends the modal loop
+// with the accepting button's name.
+class DialogOnX11 : public DialogByName {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    setenv("QZ_PLATFORM", "x11", 1);
+    setenv("QZ_SCREEN", "1000x700", 1);
+    unsetenv("QZ_DUMP_SCREEN");
+    std::string error;
+    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    started_ = true;
+    DialogByName::SetUp();
+  }
+  void TearDown() override {
+    if (!started_) return;
+    DialogByName::TearDown();
+    std::string error;
+    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
+    // What the server sent (the click's release among it) goes with it.
+    tbx::ResetInput();
+    setenv("QZ_PLATFORM", "headless", 1);
+  }
+  bool started_ = false;
+};
+
+struct Shown {
+  TbxRaster drawn;
+  TbxRaster read;
+  bool ok = false;
+};
+
+// The rectangle of a screen raster.
+void Crop(const TbxRaster& screen, const TbxRect& r, TbxRaster* out) {
+  TbxRasterAllocate(out, r.right - r.left, r.bottom - r.top, 0);
+  for (int32_t y = 0; y < out->height; ++y)
+    for (int32_t x = 0; x < out->width; ++x)
+      out->Row(y)[x] = screen.At(r.left + x, r.top + y) | 0xFF000000u;
+}
+
+// At the close: the dialog's content as the program composes the screen
+// (the window's drawing and its grow box), and as the server shows it.
+void ReadBack(DialogContext* dialog, void* data) {
+  auto* shown = static_cast<Shown*>(data);
+  const TbxRect content = TbxWindowContentRect(DialogFields(dialog)->window);
+  tbx::X11PresentNow();
+  TbxRaster composed, screen;
+  if (TbxScreenCompose(&composed) != kNoErr || !tbx::X11ReadWindow(&screen)) return;
+  Crop(composed, content, &shown->drawn);
+  Crop(screen, content, &shown->read);
+  shown->ok = true;
+}
+
+TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
+  Shown shown;
+  bool accepted = false, done = false;
+  DialogRunResult result;
+  Spawn([&] {
+    ProcessYield();
+    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+    const TbxNativeWindow w =
+        TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    const TbxRect content = TbxWindowContentRect(w);
+    // The click comes from outside, a moment after the dialog shows.
+    const std::string click =
+        "(sleep 1; xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
+        std::to_string(content.left + 160) + " " + std::to_string(content.top + 70) + " click 1) &";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
+                                                                          "Confirm"),
+                                   &result, &ReadBack, &shown);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Name(result.hitName), "bOK");
+  ASSERT_TRUE(shown.ok);
+  int64_t differing = 0;
+  for (size_t i = 0; i < shown.read.pixels.size(); ++i)
+    differing += (shown.read.pixels[i] & 0xFFFFFF) != (shown.drawn.pixels[i] & 0xFFFFFF);
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(MatchesGolden(shown.read, "forms/dialog_x11"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "language/variables/variable_access.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -127,6 +128,10 @@ bool FormDialogEngine::LoadFormByNumber(DialogForm* form, int16_t formNumber, in
 
 void FormDialogEngine::SetWindow(DialogForm* form, TbxNativeWindow window) {
   form->SetWindow(window ? new (std::nothrow) VFormWindow(nullptr, window) : nullptr);
+  // A form of fixed size keeps its window within its sizes.
+  TbxPoint least{}, greatest{};
+  if (window && form->ComputeWindowSize(&least, &greatest))
+    WindowSetFixedFormSize(window, least, greatest);
 }
 
 bool FormDialogEngine::FormInfo(DialogForm* form, DialogFormInfo* out) {

@@ -49,6 +49,8 @@ constexpr uint8_t kReturnKey = 13;
 constexpr uint8_t kEnterKey = 3;
 constexpr uint16_t kEventWheel = 39;
 constexpr uint8_t kPictureButtonPushOption = 32;
+constexpr int32_t kFormFixedWidthByte = 112;
+constexpr int32_t kFormFixedHeightByte = 113;
 // Two clicks on one object within this many ticks make a double click.
 constexpr uint32_t kDoubleClickTicks = 30;
 
@@ -201,12 +203,30 @@ void saisierec::FormLeaveAll() {
   RedrawRoot();
 }
 
+bool saisierec::ComputeWindowSize(TbxPoint* least, TbxPoint* greatest) {
+  const TbxHandle form = form_record();
+  if (!form) return false;
+  const bool fixedWidth = ObjGet8(form, kFormFixedWidthByte) != 0;
+  const bool fixedHeight = ObjGet8(form, kFormFixedHeightByte) != 0;
+  if (!fixedWidth && !fixedHeight) return false;
+  int16_t width = 0, height = 0;
+  ComputeFormRecordSize(form, &width, &height);
+  // A fixed side is the form's size; a free one keeps the form's limits.
+  least->h = fixedWidth ? width : std::max<int16_t>(ObjGet16(form, kFormWidthMin), 0);
+  greatest->h = fixedWidth ? width : ObjGet16(form, kFormWidthMax);
+  least->v = fixedHeight ? height : std::max<int16_t>(ObjGet16(form, kFormHeightMin), 0);
+  greatest->v = fixedHeight ? height : ObjGet16(form, kFormHeightMax);
+  if (greatest->h < least->h) greatest->h = least->h;
+  if (greatest->v < least->v) greatest->v = least->v;
+  return true;
+}
+
 // ---- events ----
 
 void saisierec::ShowPageObjects() {
   int32_t guard = 0;
   for (TbxHandle h = page_list(); h && ++guard < 100000; h = ObjectNext(h))
-    if (VFormObject* object = FormObjectOfRecord(h)) object->Show();
+    if (VFormObject* object = FormObjectOfRecord(h)) object->ShowClipped();
 }
 
 void saisierec::SetHitName(VFormObject* object) {

@@ -73,6 +73,10 @@ class saisierec : public VFormContext {
   bool GoToObject(VFormObject* object, int16_t mode);
   // Every entered object leaves entry; the form is redrawn.
   void FormLeaveAll();
+  // The least and greatest content size of the form's window when the form
+  // fixes its width or height (a fixed side is the form's size, a free one
+  // its limits); false when it fixes neither.
+  bool ComputeWindowSize(TbxPoint* least, TbxPoint* greatest);
   // The objects of the current page are shown: their values are checked.
   void ShowPageObjects();
   // Makes object the entered one when it accepts the focus (leaving the

@@ -1,5 +1,8 @@
 #include "forms/objects/form_frame.h"
 
+#include "drawing/appearance/vi_obj.h"
+#include "drawing/painters/vpainter.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -260,3 +263,40 @@ bool VFormFrame::ContainsPoint(TbxPoint point, bool flag) {
 bool VFormFrame::IsActiveKind() { return view_ && view_->IsVisible(); }
 
 bool VFormFrame::AcceptsFocusNow(int16_t /*mode*/) { return view_ && view_->CanTakeFocus(); }
+
+// ---- drawing ----
+
+void VFormFrame::Draw(bool /*flag*/) {
+  if (IsHidden()) return;
+  TbxRect r;
+  GetDisplayRect(&r);
+  if (view_) {
+    VScreenPainter painter(TbxPortGet());
+    painter.PushClip();
+    painter.ClipToShape(VRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    painter.MoveOrigin(r.left, r.top);
+    view_->Draw(&painter);
+    painter.RestoreOrigin();
+    painter.PopClip();
+  }
+  DrawBorder();
+}
+
+void VFormFrame::PlaceView(VFrame* view) {
+  if (!view) return;
+  TbxRect r, drawing;
+  GetDisplayRect(&r);
+  GetDrawRect(&drawing);
+  const TbxRect place{std::max(r.top, drawing.top), std::max(r.left, drawing.left),
+                      std::min(r.bottom, drawing.bottom), std::min(r.right, drawing.right)};
+  view->SetPosition(place.left, place.top, 0);
+  view->SetSize(std::max(0, place.right - place.left), std::max(0, place.bottom - place.top), 0);
+}
+
+void VFormFrame::DrawBorder() {
+  if (GetBorderStyle() == 0) return;
+  TbxRect r;
+  GetDisplayRect(&r);
+  VIObj frame(kVIFrameOnly, VRect(r.left, r.top, r.right - r.left, r.bottom - r.top), "");
+  frame.Draw();
+}

@@ -132,6 +132,9 @@ class VFormFrame : public VFormObject, public IFrameOwner {
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;
   void ResetCursor() override {}
+  // The view drawn clipped to the display rectangle, its origin there, then
+  // the border.
+  void Draw(bool flag) override;
   int32_t RunPendingScriptContext() override { return enabled_ ? DispatchEvent(255) : 0; }
 
   // Stores (and takes) the pending context, deleting the one before.
@@ -140,6 +143,11 @@ class VFormFrame : public VFormObject, public IFrameOwner {
   // Takes the view (deleting the one before).
   void SetView(VFrame* view);
   VFrame* view() const { return view_; }
+  // Puts view where the object shows: the display rectangle within the
+  // drawing rectangle.
+  void PlaceView(VFrame* view);
+  // The border of the record's border style, through the look.
+  void DrawBorder();
   void set_handled(bool on) { handled_ = on ? 1 : 0; }
   void set_enabled(bool on) { enabled_ = on ? 1 : 0; }
   int32_t depth() const { return depth_; }

@@ -1,5 +1,6 @@
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_drawing.h"
+#include "language/interpreter/text_references.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -506,7 +507,52 @@ void VFormObject::GetNavigationKeys(FormKeySet* out) {
 
 void VFormObject::ResetCursor() {}
 
-void VFormObject::Draw(bool /*flag*/) { DrawStaticObject(this); }
+void VFormObject::Draw(bool /*flag*/) {
+  const uint8_t t = type();
+  if (t == kFormObjText || t == kFormObjGroupBox) UpdateDynamicText();
+  DrawStaticObject(this);
+}
+
+void VFormObject::ShowClipped() {
+  ObjectClipBracket clip(this, false);
+  Show();
+}
+
+void VFormObject::HideClipped() {
+  ObjectClipBracket clip(this, false);
+  Hide();
+}
+
+// ---- dynamic texts ----
+
+bool VFormObject::UpdateDynamicText() {
+  const uint8_t t = type();
+  if (t != kFormObjText && t != kFormObjGroupBox) return false;
+  const TbxHandle shown = ObjGetHandle(record_, kTextHandle);
+  if (!sourceText_) {
+    // The text as designed is the source of every expansion; a text
+    // without references never changes and keeps no source.
+    if (!shown || !TbxHandleIsValid(shown)) return false;
+    const int32_t size = TbxHandleGetSize(shown);
+    const auto* bytes = static_cast<const uint8_t*>(TbxHandleDeref(shown));
+    if (size <= 0 || !std::memchr(bytes, '<', size_t(size))) return false;
+    sourceText_ = TbxHandleDuplicate(shown);
+    if (!sourceText_) return false;
+  }
+  const TbxHandle copy = TbxHandleDuplicate(sourceText_);
+  if (!copy) return false;  // a failed copy changes nothing
+  ExpandTextReferences(copy, context_->table_descriptor(), context_->CurrentRecord());
+  const int32_t now = TbxHandleGetSize(copy);
+  const bool same = shown && TbxHandleIsValid(shown) && TbxHandleGetSize(shown) == now &&
+                    std::memcmp(TbxHandleDeref(shown), TbxHandleDeref(copy), size_t(now)) == 0;
+  if (same) {
+    TbxHandleDispose(copy);
+    return false;
+  }
+  if (shown && TbxHandleIsValid(shown)) TbxHandleDispose(shown);
+  ObjPutHandle(record_, kTextHandle, copy);
+  return true;
+}
 
 // ---- hit testing and regions ----
 

@@ -184,6 +184,15 @@ class VFormObject : public VObject, public FormSplitObject {
   int32_t GetDragDropProperties();
   bool IsHidden() const { return ObjectHiddenBit(record_); }
 
+  // Static texts and group boxes whose text holds references: the text
+  // shown is the designed one with its references expanded again (for the
+  // form's table and record); true when it changed.  A text without
+  // references never changes.
+  bool UpdateDynamicText();
+  // Show and Hide inside the object's clip bracket.
+  void ShowClipped();
+  void HideClipped();
+
   // Events (the entry points of the data-entry machinery).
   int32_t RaiseEvent(int16_t code, int16_t syncMode);
   int16_t HandleKeyClipped(const ProcessEventRecord& event);

@@ -316,15 +316,17 @@ void DrawPictureInFormat(TbxHandle picture, const TbxRect& rect, int16_t format,
     DrawMissingPicture(rect);
     return;
   }
-  const int16_t fw = int16_t(frame.right - frame.left), fh = int16_t(frame.bottom - frame.top);
-  const int16_t rw = int16_t(rect.right - rect.left), rh = int16_t(rect.bottom - rect.top);
+  // A frame's sides in 32 bits: a frame may span more than 16 bits hold.
+  const int32_t fw = int32_t(frame.right) - frame.left, fh = int32_t(frame.bottom) - frame.top;
+  const int32_t rw = int32_t(rect.right) - rect.left, rh = int32_t(rect.bottom) - rect.top;
+  auto C16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); };
   TbxRect target = rect;
   switch (format) {
     case 1:
-      target.left = int16_t(rect.left + (rw - fw) / 2);
-      target.top = int16_t(rect.top + (rh - fh) / 2);
-      target.right = int16_t(target.left + fw);
-      target.bottom = int16_t(target.top + fh);
+      target.left = C16(rect.left + (rw - fw) / 2);
+      target.top = C16(rect.top + (rh - fh) / 2);
+      target.right = C16(target.left + fw);
+      target.bottom = C16(target.top + fh);
       break;
     case 3: {
       // On the background: the trailer gives the mode and the offset.
@@ -335,16 +337,16 @@ void DrawPictureInFormat(TbxHandle picture, const TbxRect& rect, int16_t format,
         DrawMissingPicture(rect);
         return;
       }
-      target = TbxRect{int16_t(rect.top + offset.v), int16_t(rect.left + offset.h),
-                       int16_t(rect.top + offset.v + fh), int16_t(rect.left + offset.h + fw)};
+      target = TbxRect{C16(rect.top + offset.v), C16(rect.left + offset.h),
+                       C16(rect.top + offset.v + fh), C16(rect.left + offset.h + fw)};
       TbxDrawPicture(picture, target);
       if (mode == 4) TbxRectInvert(rect);
       if (current) TbxRectInvert(rect);
       return;
     }
     case 4:
-      target.right = int16_t(rect.left + fw);
-      target.bottom = int16_t(rect.top + fh);
+      target.right = C16(rect.left + fw);
+      target.bottom = C16(rect.top + fh);
       break;
     case 5:
     case 6: {
@@ -359,20 +361,20 @@ void DrawPictureInFormat(TbxHandle picture, const TbxRect& rect, int16_t format,
           w = int32_t(fw) * rh / fh;
         }
       }
-      target.right = int16_t(rect.left + w);
-      target.bottom = int16_t(rect.top + h);
+      target.right = C16(rect.left + w);
+      target.bottom = C16(rect.top + h);
       if (format == 6) {
-        const int16_t dx = int16_t((rw - w) / 2), dy = int16_t((rh - h) / 2);
-        target = TbxRect{int16_t(target.top + dy), int16_t(target.left + dx),
-                         int16_t(target.bottom + dy), int16_t(target.right + dx)};
+        const int16_t dx = C16((rw - w) / 2), dy = C16((rh - h) / 2);
+        target = TbxRect{C16(target.top + dy), C16(target.left + dx), C16(target.bottom + dy),
+                         C16(target.right + dx)};
       }
       break;
     }
     case 7:
       for (int32_t y = rect.top; y < rect.bottom; y += fh)
         for (int32_t x = rect.left; x < rect.right; x += fw)
-          TbxDrawPicture(picture,
-                         TbxRect{int16_t(y), int16_t(x), int16_t(y + fh), int16_t(x + fw)});
+          TbxDrawPicture(picture, TbxRect{C16(y), C16(x), C16(std::min(y + fh, 32767)),
+                                          C16(std::min(x + fw, 32767))});
       if (current) TbxRectInvert(rect);
       return;
     default: break;

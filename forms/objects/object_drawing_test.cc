@@ -254,6 +254,24 @@ TEST_F(FormDrawing, AnAreaWithoutCommandGetsTheNoRoutineMessage) {
   ClearPluginCommandTable();
 }
 
+TEST_F(FormDrawing, AStaticTextShowsItsReferencesExpandedAndChangesOnlyWithThem) {
+  FormBuilder form(1);
+  const TbxHandle t = form.Add(1, kFormObjText, {10, 10, 30, 200}, "t");
+  formdrawtest::PutText(t, "Files: <vFiles>");
+  formdrawtest::SetLong("vFiles", 5);
+  Show(form, 220, 50);
+  auto shown = [t] {
+    const TbxHandle h = ObjGetHandle(t, kTextHandle);
+    return std::string(static_cast<const char*>(TbxHandleDeref(h)), size_t(TbxHandleGetSize(h)));
+  };
+  EXPECT_EQ(shown(), "Files: 5");  // expanded when it was drawn
+  VFormObject* text = FormObjectOfRecord(t);
+  EXPECT_FALSE(text->UpdateDynamicText());  // the same bytes: no change
+  formdrawtest::SetLong("vFiles", 12);
+  EXPECT_TRUE(text->UpdateDynamicText());
+  EXPECT_EQ(shown(), "Files: 12");
+}
+
 TEST(PictureData, ShortDataOrADamagedTrailerDrawsTheCross) {
   TbxPort port = 0;
   ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 40, 40}, 32, &port), 0);
