@@ -155,6 +155,7 @@ class taskuser : public TaskUserBasic {
   ProcessRuntimeRecord runtime;
   HostServiceState host;
   uint8_t clearedBytes[3] = {};  // the third suspends data entry in process windows
+  uint32_t toolBarWindow = 0;    // the tall toolbar's window (shell/toolbar/toolbar.h)
   ProgressSlot progress;         // the progress indicator's state (released at the end)
   EngineState engine;
   // The engine's own state, its per-table states among it (shell/app/engine_glue.h).

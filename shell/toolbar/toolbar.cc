@@ -11,10 +11,13 @@
 #include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "kernel/system/win32_utils_windows.h"
 #include "resources/pseudo/resource_access.h"
 #include "processes/event_queues.h"
 #include "processes/process_table.h"
+#include "processes/task_user.h"
 #include "shell/toolbar/tooltips.h"
+#include "shell/windows/pending_updates.h"
 #include "shell/windows/scope_savers.h"
 #include "shell/windows/typed_windows.h"
 #include "shell/windows/window_searches.h"
@@ -315,6 +318,7 @@ TbxRect OldQzToolBar::ItemFace(int16_t index) const {
 // ---- ToolBarQz -------------------------------------------------------------
 
 ToolBarQz::~ToolBarQz() {
+  delete dialogToolBar_;
   if (toolbar == this) toolbar = nullptr;
   if (window_ != 0 && GetToolBarWindow() == window_) SetToolBarWindow(0);
 }
@@ -342,12 +346,20 @@ void ToolBarQz::Update() {
     ProcessPostEvent(kMainProcess, kToolBarMessage, 0);
     return;
   }
-  // The design process of the engine stays 0 and nothing sets the alternate
-  // form, so the front window's process asks for the icon bar.
-  const int16_t wanted = 2;
+  // The form follows the process of the front visible window (no process
+  // is number 0: a design process of 0 is none).
+  const int16_t front = ProcessOfWindow(FrontVisibleWindow(&TbxWindowFront));
+  const bool design = front != 0 && front == designProcess_;
+  int16_t wanted = design ? 0 : 2;
+  if (alternateForm_ && !design && front == kMainProcess) wanted = 1;
   if (window_ == 0) return SetMode(wanted);
   if (wanted == mode_) return UpdateButtons();
-  if ((mode_ == 0 || mode_ == 1) && wanted == 2) return SetMode(wanted);
+  const bool tall = mode_ == 0 || mode_ == 1, wantTall = wanted == 0 || wanted == 1;
+  if (tall && wantTall) {
+    mode_ = wanted;  // only stored
+  } else if ((tall && wanted == 2) || (mode_ == 2 && wantTall)) {
+    SetMode(wanted);
+  }
 }
 
 void ToolBarQz::UpdateButtons() {
@@ -358,8 +370,27 @@ void ToolBarQz::UpdateButtons() {
     return;
   }
   iconBar_.Detach();
+  delete dialogToolBar_;
+  dialogToolBar_ = nullptr;
+  if (taskuser* task = ProcessFindTaskUser(kMainProcess);
+      task != nullptr && window_ != 0 && task->toolBarWindow == window_)
+    task->toolBarWindow = 0;
   mode_ = -1;
+  // The frame's client area takes the height back.
+  if (reservedHeight_ != 0) ClientAreaShiftTop(int16_t(-reservedHeight_));
   reservedHeight_ = 0;
+}
+
+bool ToolBarQz::SetHeight(int16_t mode) {
+  if (window_ == 0) return false;
+  const TbxRect port = GetPortRect();
+  const int16_t height = int16_t(port.bottom - port.top);
+  const int16_t wanted = mode == 0 || mode == 1 ? kTallHeight : kIconBarHeight;
+  if (height == 0 || height == wanted) return false;
+  TbxWindowSize(window_, int16_t(port.right - port.left), wanted, true);
+  ClientAreaShiftTop(int16_t(wanted - reservedHeight_));
+  reservedHeight_ = wanted;
+  return true;
 }
 
 void ToolBarQz::SetMode(int16_t mode) {
@@ -368,12 +399,19 @@ void ToolBarQz::SetMode(int16_t mode) {
   mode_ = -1;
   if (window_ == 0) return;
   if (mode == 2) {
+    SetHeight(mode);
     iconBar_.Attach(window_);
     iconBar_.BuildItems();
+  } else if (mode == 0 || mode == 1) {
+    if (taskuser* task = ProcessFindTaskUser(kMainProcess)) task->toolBarWindow = window_;
+    SetHeight(mode);
+    dialogToolBar_ = new (std::nothrow) DialQzToolBar(window_);
+  } else {
+    return;
   }
-  reservedHeight_ = ToolBarHeightForMode(mode);
   mode_ = mode;
   TbxWindowShow(window_);
+  WindowInvalRect(window_, GetPortRect());
 }
 
 void ToolBarQz::Show() {

@@ -104,17 +104,42 @@ class OldQzToolBar : public VObject {
   std::vector<std::pair<int16_t, std::vector<std::pair<int16_t, int16_t>>>> registered_;
 };
 
+// The content of the tall toolbar (modes 0 and 1): a dialog toolbar over
+// the toolbar's window.  It keeps nothing of its own.
+class DialQzToolBar : public VObject {
+ public:
+  explicit DialQzToolBar(TbxNativeWindow window) : window_(window) {}
+  TbxNativeWindow window() const { return window_; }
+
+ private:
+  TbxNativeWindow window_;
+};
+
 class ToolBarQz : public VObject {
  public:
   ToolBarQz() = default;
   ~ToolBarQz() override;
 
-  // Chooses the form for the front window's process and shows it.
+  // Chooses the form for the front window's process and shows it: the tall
+  // form (0) for the design process, else the icon bar (2); with the
+  // alternate form, the tall form 1 for process 1.  Outside the main
+  // process it asks the main process.
   void Update();
   // Closes the toolbar's form (outside the main process: hides the window
-  // and asks the main process).
+  // and asks the main process): the icon bar is detached, the dialog
+  // toolbar deleted and the reserved height given back to the frame's
+  // client area.  The window the toolbar was given stays its own, for the
+  // next form.
   void UpdateButtons();
+  // Modes 2 (the icon bar on the window) and 0 and 1 (the window is the
+  // main process record's toolbar window, with a dialog toolbar); the
+  // window takes the mode's height, is shown and drawn again.
   void SetMode(int16_t mode);
+  // A window of a nonzero height other than the mode's (55 for 0 and 1, 30
+  // otherwise) takes it; the frame's client area (with the minimised and
+  // floating windows) moves down by the new height less the reserved one,
+  // which it becomes.  Whether the height changed.
+  bool SetHeight(int16_t mode);
   void Show();
   // A pending rebuild, else (at least 30 ticks on, or forced) the icon
   // bar's buttons refreshed.  Main process only.
@@ -138,11 +163,21 @@ class ToolBarQz : public VObject {
   // The display option byte (the last 'TBar' setting given).
   uint8_t tbarSetting() const { return tbarSetting_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // The process of the engine's design windows (0: none) and the alternate
+  // form, which choose the tall form in Update.  Nothing in the program
+  // sets them: it has no design windows.
+  void SetDesignProcess(int16_t process) { designProcess_ = process; }
+  void SetAlternateForm(bool on) { alternateForm_ = on; }
+  const DialQzToolBar* dialogToolBar() const { return dialogToolBar_; }
+  int16_t reservedHeight() const { return reservedHeight_; }
   OldQzToolBar* iconBar() { return &iconBar_; }
   void SetCreatingToolTip(bool on) { creatingTooltip_ = on; }
 
  private:
   int16_t mode_ = -1;
+  DialQzToolBar* dialogToolBar_ = nullptr;
+  int16_t designProcess_ = 0;
+  bool alternateForm_ = false;
   OldQzToolBar iconBar_;
   TbxNativeWindow window_ = 0;
   bool rebuildPending_ = false;

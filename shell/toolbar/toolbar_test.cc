@@ -23,6 +23,7 @@
 #include "shell/windows/scope_savers.h"
 #include "processes/process_test_support.h"
 #include "processes/process_table.h"
+#include "processes/task_user.h"
 #include "processes/event_queues.h"
 #include "platform/tbx_draw.h"
 
@@ -394,6 +395,55 @@ TEST_F(ToolBarWindowTest, TheBarIsDrawnAndFollowsTheMouse) {
   EXPECT_EQ(hover(200, 15), -1);
   EXPECT_FALSE(TbxWindowUpdateRegion(bar_).Contains(10, 15)) << "the button left before";
   EXPECT_TRUE(TbxWindowUpdateRegion(bar_).Contains(40, 15));
+}
+
+// The design process's front window asks for the tall form (with the
+// alternate form, the main process's too): the window takes 55 pixels, which
+// the frame's client area gives up, and a dialog toolbar over it.  The same
+// form asked for again closes the toolbar, any other process brings the
+// icon bar back, and the client area takes the height back each time.
+TEST_F(ToolBarWindowTest, TheDesignProcessHasTheTallForm) {
+  ASSERT_EQ(app_, 1) << "the language window's owner is the main process";
+  TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
+  const auto clientTop = [] {
+    TbxRect r{};
+    TbxNativeWindowGetFrame(TbxNativeMdiClient(), &r);
+    return r.top;
+  };
+  const int16_t top = clientTop();
+  ToolBarQz* bar = GetToolBar();
+  ASSERT_EQ(bar->mode(), 2);
+  bar->SetDesignProcess(app_);
+  bar->Update();
+  EXPECT_EQ(bar->mode(), 0);
+  ASSERT_NE(bar->dialogToolBar(), nullptr);
+  EXPECT_EQ(bar->dialogToolBar()->window(), bar_);
+  EXPECT_EQ(bar->GetPortRect().bottom, 55);
+  EXPECT_EQ(ToolBarHeightForMode(-1), 55);
+  EXPECT_EQ(clientTop(), top + 55);
+  const taskuser* task = ProcessFindTaskUser(app_);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->toolBarWindow, bar_) << "the main process record's toolbar window";
+  EXPECT_EQ(TbxWindowGetOwnerObject(bar_), nullptr) << "the icon bar was detached";
+
+  bar->Update();
+  EXPECT_EQ(bar->mode(), -1) << "the same form again closes the toolbar";
+  EXPECT_EQ(bar->dialogToolBar(), nullptr);
+  EXPECT_EQ(clientTop(), top);
+
+  bar->SetDesignProcess(0);
+  bar->SetAlternateForm(true);
+  bar->SetMode(2);
+  bar->Update();
+  EXPECT_EQ(bar->mode(), 1) << "the alternate form: the main process's";
+  EXPECT_NE(bar->dialogToolBar(), nullptr);
+  bar->SetAlternateForm(false);
+  bar->Update();
+  EXPECT_EQ(bar->mode(), 2);
+  EXPECT_EQ(bar->dialogToolBar(), nullptr);
+  EXPECT_EQ(bar->GetPortRect().bottom, 30);
+  EXPECT_EQ(clientTop(), top + 30);
+  EXPECT_EQ(TbxWindowGetOwnerObject(bar_), bar->iconBar());
 }
 
 }  // namespace
