@@ -577,18 +577,20 @@ void TbxTextEditSetAlign(int16_t align, TbxTextEdit edit) {
   if (Edit* e = Find(edit)) e->align = align;
 }
 
+// Only a change of state is drawn: a dialog activated again (each time its
+// modal step starts over) draws nothing.
 void TbxTextEditActivate(TbxTextEdit edit) {
-  if (Edit* e = Find(edit)) {
-    e->active = true;
-    Redraw(edit);
-  }
+  Edit* e = Find(edit);
+  if (e == nullptr || e->active) return;
+  e->active = true;
+  Redraw(edit);
 }
 
 void TbxTextEditDeactivate(TbxTextEdit edit) {
-  if (Edit* e = Find(edit)) {
-    e->active = false;
-    Redraw(edit);
-  }
+  Edit* e = Find(edit);
+  if (e == nullptr || !e->active) return;
+  e->active = false;
+  Redraw(edit);
 }
 
 void TbxTextEditIdle(TbxTextEdit) {}

@@ -20,8 +20,6 @@ XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QZ_PLATFORM=x11 \
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name QzTools | head -1)
 [ -n "$window" ] || { echo "FAIL: no window: $(cat "$work/out")"; exit 1; }
-sleep 2  # the chooser is drawn and shown
-
 # Voluntary context switches of every thread, and their run time (ns).
 switches() {
   local total=0 n
@@ -39,6 +37,13 @@ runtime() {
   done
   echo $total
 }
+# Settled: the chooser drawn and shown, a second passes with under 2 ms of
+# CPU (at most 20 s; a sanitizer build starts slowly).
+for _ in $(seq 20); do
+  a=$(runtime)
+  sleep 1
+  [ $(($(runtime) - a)) -lt 2000000 ] && break
+done
 s0=$(switches) r0=$(runtime)
 sleep "$seconds"
 s1=$(switches) r1=$(runtime)
