@@ -616,3 +616,39 @@ TEST_F(ListBoxDrawing, LayoutCommandsInsertCopyDeleteAndShowHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxDrawing, CellControlsDrawInTheirCells) {
+  auto* view = new TestListBox(window_);
+  view->SetPosition(0, 0, 0);
+  view->SetSize(300, 200, 0);
+  VGridColumn* flags = AddColumn(view, "flags", kValBooleanArray, 4, 60);
+  VGridColumn* states = AddColumn(view, "states", kValLongArray, 4, 80);
+  VGridColumn* picks = AddColumn(view, "picks", kValTextArray, 4, 100);
+  VGridFormat boxes;
+  boxes.booleanFormat = 2;
+  boxes.checkBoxTitle = "On";
+  flags->SetFormat(boxes, kFormatMaskAll);
+  flags->EnableCellControl(true);
+  states->cellKind = 2;
+  states->enterable = 0;
+  states->EnableCellControl(true);
+  const std::vector<std::string> choices = {"red", "green", "blue"};
+  picks->SetChoiceArray(&choices);
+  picks->EnableCellControl(true);
+  ASSERT_NE(flags->cellControl, nullptr);
+  ASSERT_NE(states->cellControl, nullptr);
+  ASSERT_NE(picks->cellControl, nullptr);
+  for (int32_t row = 1; row <= 4; ++row) {
+    VBoolean on(row % 2 == 0);
+    flags->data->SetElement(row, &on);
+    PutLong(states->data.get(), row, (row - 1) % 3);
+    PutText(picks, row, choices[size_t(row - 1) % 3].c_str());
+  }
+  view->SetRowCountByInsertDelete(4, true);
+  view->ShowHeaders(true, true);
+  EXPECT_TRUE(MatchesGolden(Draw(view), "grid_cell_controls"));
+}
+
+}  // namespace

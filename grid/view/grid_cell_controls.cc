@@ -114,7 +114,19 @@ int16_t VGridCheckBox::GetAppearanceState() const {
 void VGridCheckBox::Draw(VPainter* painter) {
   VRect box;
   GetRect(&box);
-  DrawLookElement(*painter, kCheckBoxElement, GetAppearanceState(), box, nullptr);
+  // The shared element draws a box ticked or not; the mixed state (2) is
+  // the empty box with a bar across.
+  const int16_t state = GetAppearanceState();
+  const bool ticked = state == 1 || state == -95;
+  const bool mixed = state == 2 || state == -94;
+  DrawLookElement(*painter, kCheckBoxElement, ticked ? kElementStateHighlighted : 0, box, nullptr);
+  if (mixed && box.GetWidth() >= 9) {
+    const bool enabled = command == nullptr || command->IsEnabled();
+    painter->SetPenColorRGB(LookColor(enabled ? kLookText : kLookDimmedText));
+    const int32_t y = box.GetTop() + box.GetHeight() / 2;
+    painter->DrawLine(box.GetLeft() + 3, y, box.GetLeft() + box.GetWidth() - 4, y);
+    painter->DrawLine(box.GetLeft() + 3, y - 1, box.GetLeft() + box.GetWidth() - 4, y - 1);
+  }
   if (title.empty()) return;
   // The title beside the box, its line at the bottom of the area and the
   // two aligned on their centres.
