@@ -16,6 +16,7 @@
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_raster.h"
+#include "platform/tbx_script.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/real_format.h"
@@ -649,6 +650,47 @@ TEST_F(ListBoxDrawing, CellControlsDrawInTheirCells) {
   view->SetRowCountByInsertDelete(4, true);
   view->ShowHeaders(true, true);
   EXPECT_TRUE(MatchesGolden(Draw(view), "grid_cell_controls"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListBoxInput, EscapeInThePopupKeepsTheItemBefore) {
+  tbx::ResetInput();
+  tbx::ResetScript();
+  auto* drop = new VGridDropDownView(window_, {"One", "Two", "Three"});
+  drop->SetPosition(20, 30, 0);
+  drop->SetSize(120, 20, 0);
+  const auto value = [&] {
+    VMacText text;
+    drop->GetValue()->GetString(&text);
+    char buffer[32] = {};
+    text.ToCString(buffer, sizeof buffer, 0);
+    return std::string(buffer);
+  };
+  const auto open = [&](const std::string& keys) {
+    auto* two = new VMacText;
+    two->FromCString("Two", kEncodingMacRoman);
+    drop->SetValue(two);
+    TbxEventsFlush(0xFFFF, 0);
+    std::string error;
+    const std::string at =
+        std::to_string(window_->GetLeft() + 50) + " " + std::to_string(window_->GetTop() + 40);
+    ASSERT_TRUE(tbx::ScriptLoad("down " + at + "\nup " + at + "\nwait 2\n" + keys, &error))
+        << error;
+    tbx::PollInput();
+    VClic click(50, 40, TbxTickCount(), 0);
+    click.SetClickCount(1);
+    drop->Activate(click);
+  };
+  open("key down\nkey escape\n");
+  EXPECT_TRUE(drop->GetList()->WasCancelled());
+  EXPECT_EQ(value(), "Two") << "the item current before stays";
+  open("key down\nkey return\n");
+  EXPECT_EQ(value(), "Three");
+  tbx::ResetScript();
+  tbx::ResetInput();
 }
 
 }  // namespace
