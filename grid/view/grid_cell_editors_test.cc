@@ -11,6 +11,9 @@
 #include "gui/frames/key_switch.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/values/vstring_kinds.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_time.h"
 #include "resources/runtime/dates_text.h"
 #include "resources/runtime/real_format.h"
 
@@ -91,6 +94,38 @@ TEST_F(CellEditors, TheDropDownBoxStepsThroughItsItems) {
   box.HandleKey(VKeySwitch(0, kKeyUp, false, false, false));
   box.HandleKey(VKeySwitch(0, kKeyUp, false, false, false));
   EXPECT_EQ(box.GetCurrentItem(), 1) << "1 stays 1";
+}
+
+TEST_F(CellEditors, TheBoxButtonPicksFromThePopup) {
+  tbx::ResetInput();
+  tbx::ResetScript();
+  tbx::FakeClock clock;
+  tbx::SetClock(&clock);
+  VGridColumn* names = AddColumn("names", kValTextArray);
+  VGridFormat format;
+  auto* box = new VGridInputTextBoxWithDropDown(view_, names, kValueKindString,
+                                                {"one", "two", "three"}, format);
+  box->SetPosition(10, 30, 0);
+  box->SetSize(120, 20, 0);
+  box->SetValue(Text("one"), format);
+  TbxEventsFlush(0xFFFF, 0);
+  const std::string at =
+      std::to_string(window_->GetLeft() + 125) + " " + std::to_string(window_->GetTop() + 40);
+  std::string error;
+  ASSERT_TRUE(
+      tbx::ScriptLoad("down " + at + "\nup " + at + "\nwait 2\nkey down\nkey return\n", &error))
+      << error;
+  tbx::PollInput();
+  VClic click(115, 10, TbxTickCount(), 0);
+  click.SetClickCount(1);
+  EXPECT_TRUE(box->DispatchClick(click));
+  EXPECT_EQ(box->GetTextEdit()->GetAllText(), "two");
+  EXPECT_EQ(box->GetCurrentItem(), 2);
+  EXPECT_TRUE(box->HasChanged());
+  delete box;
+  tbx::ResetScript();
+  tbx::ResetInput();
+  tbx::SetClock(nullptr);
 }
 
 TEST_F(CellEditors, DatesEditInTheColumnsDateFormat) {

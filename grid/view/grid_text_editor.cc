@@ -157,7 +157,8 @@ void VGridInputTextBox::SetPosition(int32_t left, int32_t top, int16_t redraw) {
 // The text line sits at the bottom of the box inset by 2 (or at the top or
 // centre, by the vertical placement).
 void VGridInputTextBox::PlaceTextEdit(int16_t redraw) {
-  const int32_t width = std::max(GetWidth() - 4, 0), area = std::max(GetHeight() - 4, 0);
+  const VRect text = GetTextRect();
+  const int32_t width = std::max(text.GetWidth() - 4, 0), area = std::max(text.GetHeight() - 4, 0);
   VGridFont font;
   column_->GetEffectiveFont(&font);
   const TbxFontMetrics m = TbxFontMetricsOf(font.family, font.size, font.style);
@@ -185,8 +186,64 @@ VGridInputTextBoxWithDropDown::VGridInputTextBoxWithDropDown(VGridView* grid, VG
                                                              int32_t valueKind,
                                                              const std::vector<std::string>& items,
                                                              const VGridFormat& format)
-    : VGridInputTextBox(grid, column, valueKind), items_(items) {
+    : VGridInputTextBox(grid, column, valueKind),
+      items_(items),
+      choice_(std::make_unique<VCommand>(kGridChoiceCommand)),
+      list_(new VGridDropDownList(this)) {
   format_.CopyFrom(format, kFormatMaskAll);
+  choice_->SetParameterArray(MakeItemArray(items_), false);
+  list_->SetVisible(false);
+}
+
+namespace {
+constexpr int32_t kDropButtonWidth = 12;
+}
+
+VRect VGridInputTextBoxWithDropDown::GetTextRect() const {
+  return VRect(0, 0, std::max(GetWidth() - kDropButtonWidth, 0), GetHeight());
+}
+
+VCommand* VGridInputTextBoxWithDropDown::GetCommand(int32_t number) {
+  return number == kGridChoiceCommand ? choice_.get() : VGridInputTextBox::GetCommand(number);
+}
+
+// A click on the button opens the pop-up over the box's present text.
+bool VGridInputTextBoxWithDropDown::DispatchClick(VClic& click) {
+  if (click.h < GetWidth() - kDropButtonWidth) return VGridInputTextBox::DispatchClick(click);
+  auto* text = new VMacText;
+  const std::string shown = GetTextEdit()->GetAllText();
+  text->FromCString(shown.c_str(), kEncodingMacRoman);
+  choice_->SetValueInGroup(nullptr, text, true, 0);
+  GetTextEdit()->SelectAll();
+  list_->SetPosition(0, 0, 0);
+  list_->SetSize(GetWidth(), GetHeight(), 0);
+  list_->DoClick(click);
+  return true;
+}
+
+bool VGridInputTextBoxWithDropDown::Notify(VFrame* sender, int32_t code, intptr_t data) {
+  if (code == -1000) return false;
+  if (code != kGridChoiceCommand) return VGridInputTextBox::Notify(sender, code, data);
+  std::string chosen;
+  if (choice_->GetValue() != nullptr) {
+    VMacText text;
+    choice_->GetValue()->GetString(&text);
+    chosen = Bytes(text);
+  }
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] == chosen) ShowItem(int32_t(i + 1));
+  }
+  return true;
+}
+
+void VGridInputTextBoxWithDropDown::DrawContent(VPainter* painter) {
+  VGridInputTextBox::DrawContent(painter);
+  // The button's arrow, pointing down.
+  const int32_t left = GetWidth() - kDropButtonWidth + 3, top = GetHeight() / 2 - 1;
+  painter->SetPenColorRGB(0);
+  painter->DrawLine(left, top, left + 4, top);
+  painter->DrawLine(left + 1, top + 1, left + 3, top + 1);
+  painter->DrawLine(left + 2, top + 2, left + 2, top + 2);
 }
 
 void VGridInputTextBoxWithDropDown::SetValue(VValue* value, const VGridFormat& format) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/view/grid_cell_controls.h"
 #include "grid/view/grid_cell_values.h"
 #include "grid/view/grid_view.h"
 #include "gui/frames/vview.h"
@@ -61,6 +62,9 @@ class VGridInputTextBox : public VView, public VGridCellEditor {
   void SetPosition(int32_t left, int32_t top, int16_t redraw) override;
   void DrawContent(VPainter* painter) override;
 
+  // Where the text goes: the whole box here.
+  virtual VRect GetTextRect() const { return VRect(0, 0, GetWidth(), GetHeight()); }
+
   uint8_t drawHorizontalLine = 0;
   uint8_t drawVerticalLine = 0;
   int32_t verticalPlacement = 2;
@@ -68,6 +72,7 @@ class VGridInputTextBox : public VView, public VGridCellEditor {
  private:
   void PlaceTextEdit(int16_t redraw);
 
+ private:
   VGridView* grid_;
   VGridColumn* column_;
   VGridTextEditor* edit_ = nullptr;  // a child frame of the box
@@ -88,12 +93,23 @@ class VGridInputTextBoxWithDropDown : public VGridInputTextBox {
   int32_t GetCurrentItem() const { return current_; }
   int32_t CountItems() const { return int32_t(items_.size()); }
 
+  // The button at the right opens the items in a pop-up; the choice
+  // (20000 from the pop-up) becomes the text.
+  VRect GetTextRect() const override;
+  VCommand* GetCommand(int32_t number) override;
+  bool DispatchClick(VClic& click) override;
+  bool Notify(VFrame* sender, int32_t code, intptr_t data) override;
+  void DrawContent(VPainter* painter) override;
+  VGridDropDownList* GetList() const { return list_; }
+
  private:
   void ShowItem(int32_t item);
 
   std::vector<std::string> items_;
   VGridFormat format_;
   int32_t current_ = 0;  // 0: none
+  std::unique_ptr<VCommand> choice_;
+  VGridDropDownList* list_;  // a child frame of the box
 };
 
 // The text a value shows while it is edited: texts as they are, numbers
