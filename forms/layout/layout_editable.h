@@ -49,6 +49,9 @@ class EditableObject : public LayoutObject {
   virtual int16_t GetFormatIndexB() const;
   virtual int16_t GetFormatIndexThird() const;
   virtual bool GetFormatText(unsigned char out[256]) const;
+  // The name of what the object shows: a field's name (from its table, empty
+  // when the owner cannot tell), a variable's name with its prefix.
+  virtual void GetSourceName(unsigned char out[256]) const { out[0] = 0; }
   // The sub-kind whose default event mask an object without one takes.
   virtual int32_t EventMaskKind() const { return 0; }
 
@@ -118,6 +121,7 @@ class FieldObject : public EditableObject {
   LayoutObject* Clone() const override;
   void AfterRead(int16_t version) override;
   int16_t GetDataType() const override;
+  void GetSourceName(unsigned char out[256]) const override;
   int16_t GetFormatIndexA() const override;
   int16_t GetFormatIndexB() const override;
   int16_t GetFormatIndexThird() const override;
@@ -145,6 +149,7 @@ class VarObject : public EditableObject {
   LayoutObject* Clone() const override;
   void AfterRead(int16_t version) override;
   int32_t EventMaskKind() const override { return subKind; }
+  void GetSourceName(unsigned char out[256]) const override { GetVariableName(out); }
   // The name with the interprocess prefix when the flag is set.
   void GetVariableName(unsigned char out[32]) const;
   // A leading interprocess prefix is removed and kept in the flag.

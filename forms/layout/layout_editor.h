@@ -88,6 +88,8 @@ class LayoutEditor {
   // The type of a field (table, field), -1 when unknown; set by an owner that
   // has the structure's tables.
   std::function<int16_t(int16_t table, int16_t field)> fieldType;
+  // The name of a field (a length-prefixed string, empty when unknown).
+  std::function<void(int16_t table, int16_t field, unsigned char out[256])> fieldName;
 
   // Reads the form's 'FOQz' from the structure file; false on failure.
   bool LoadForm();  // the table-information member (field counts), not owned

@@ -62,3 +62,8 @@ bool FieldObject::GetFormatText(unsigned char out[256]) const {
   const int16_t list = type == 4 ? kDateFormats : type == 11 ? kTimeFormats : kNumberFormats;
   return ListItem(list, b, out);
 }
+
+void FieldObject::GetSourceName(unsigned char out[256]) const {
+  out[0] = 0;
+  if (owner && owner->fieldName) owner->fieldName(tableNumber, fieldNumber, out);
+}

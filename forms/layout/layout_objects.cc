@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drawing/styles/style_sheets.h"
+#include "commands/pictures/picture_library.h"
 #include "forms/layout/layout_editor.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
@@ -257,6 +258,30 @@ LayoutObject* LibraryImageObject::Clone() const {
   c->libraryPictureId = libraryPictureId;
   c->pictureUseCount = 0;
   return FinishClone(c);
+}
+
+bool LibraryImageObject::GetLibraryPictureRef(int16_t* id, unsigned char* name) const {
+  *id = libraryPictureId;
+  std::memcpy(name, libraryPictureName, 32);
+  return true;
+}
+
+void LibraryImageObject::AcquirePicture() {
+  ++pictureUseCount;
+  if (picture) return;
+  int16_t id = libraryPictureId;
+  if (libraryPictureName[0]) {
+    const int16_t named = FindLibraryPictureByName(libraryPictureName);
+    if (named > 0) id = named;
+  }
+  TbxHandle h;
+  if (LibraryPicture(id, &h) == 0) picture = h;
+}
+
+void LibraryImageObject::ReleasePicture() {
+  if (--pictureUseCount > 0) return;
+  pictureUseCount = 0;
+  DisposeIfAny(&picture);
 }
 
 void LibraryImageObject::SetLibraryPictureName(const unsigned char* pstring) {

@@ -235,6 +235,13 @@ class ImageObject : public LayoutObject {
   void Scale(int16_t percent, bool scalePictures) override;
   // Takes the picture (the object owns it afterwards).
   void SetPicture(TbxHandle handle);
+  // A library picture's reference (false for a plain picture), and taking
+  // and giving back its picture (nothing for a plain one).
+  virtual bool GetLibraryPictureRef(int16_t* /*id*/, unsigned char* /*name*/) const {
+    return false;
+  }
+  virtual void AcquirePicture() {}
+  virtual void ReleasePicture() {}
 
   TbxHandle picture;
   int32_t secondWord = 0;
@@ -254,6 +261,12 @@ class LibraryImageObject : public ImageObject {
   int16_t WriteChunk(LayoutWriter& writer) override;
   TbxHandle MakeObjectRecord() override;
   LayoutObject* Clone() const override;
+  bool GetLibraryPictureRef(int16_t* id, unsigned char* name) const override;
+  // One more user: the picture is loaded from the structure's library (by
+  // name when the name is found there, else by id) when not held yet.
+  void AcquirePicture() override;
+  // One user less: at none the picture is let go.
+  void ReleasePicture() override;
   void SetLibraryPictureName(const unsigned char* pstring);
 
   unsigned char libraryPictureName[32] = {0};

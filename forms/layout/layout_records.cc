@@ -12,6 +12,7 @@
 #include "drawing/styles/style_sheets.h"
 #include "forms/layout/layout_editor.h"
 #include "forms/records/form_records.h"
+#include "gui/clipboard/drag_drop.h"
 #include "language/interpreter/text_references.h"
 #include "platform/tbx_memory.h"
 
@@ -164,8 +165,12 @@ TbxHandle ImageObject::MakeObjectRecord() {
   return r;
 }
 
+// The record names the library picture; the picture itself is only taken
+// while the record is made (the live object draws it from the library).
 TbxHandle LibraryImageObject::MakeObjectRecord() {
+  AcquirePicture();
   const TbxHandle r = NewObjectRecord(kFormObjLibraryPicture, kPictureRecordSize);
+  ReleasePicture();
   if (!r) return r;
   PutCommon(r, *this);
   Put8(r, kPictureTransparent, transparent);
@@ -245,6 +250,20 @@ void PutFormat(TbxHandle r, const unsigned char* format, int32_t at, int32_t roo
   ObjPutBytes(r, at, format, format[0] + 1);
 }
 
+// The drag-and-drop properties of a draggable or droppable object: a block
+// (gui/clipboard/drag_drop.h) in a handle the record owns, with the
+// actions 1024 for a target and the form objects' flavour.
+void PutDragDrop(TbxHandle r, int32_t at, const EditableObject& o) {
+  if (!o.draggable && !o.droppable) return;
+  VDragDropProperties properties;
+  if (o.droppable) properties.AddActions(1024);
+  properties.AddFlavor(o.draggable, o.droppable, u"__OBJECTQz__");
+  const TbxHandle h = TbxHandleNew(properties.GetBlockSize());
+  if (!h) return;
+  std::memcpy(TbxHandleDeref(h), properties.GetBlock(), size_t(properties.GetBlockSize()));
+  ObjPutHandle(r, at, h);
+}
+
 void PutTips(TbxHandle r, int32_t at, const EditableObject& o) {
   ObjPut16(r, at, o.tipIdCheck);
   ObjPut16(r, at + 2, o.tipIdHigh);
@@ -283,7 +302,7 @@ TbxHandle FieldObject::MakeObjectRecord() {
   Put8(r, kFieldExtra1, extraOption1);
   Put8(r, kFieldExtra2, extraOption2);
   Put8(r, kFieldOptionByte, fieldOption);
-  Put8(r, kFieldDragFlags, uint8_t((draggable ? 1 : 0) | (droppable ? 2 : 0)));
+  PutDragDrop(r, kFieldDragDrop, *this);
   PutFormat(r, format, kFieldFormat, kFieldFormatRoom);
   PutAppearancePair(r, *this, kFieldHandler, kFieldBorder);
   return r;
@@ -332,7 +351,7 @@ TbxHandle VarObject::MakeObjectRecord() {
   ObjPut32(r, kVarHandler, set ? appearance : 0);
   ObjPut32(r, kVarBorder, set ? borderStyle : 0);
   PutVariableFocus(r);
-  Put8(r, kVarDragFlags, uint8_t((draggable ? 1 : 0) | (droppable ? 2 : 0)));
+  PutDragDrop(r, kVarDragDrop, *this);
   // The entry information record goes in last: the scroll bars may have
   // asked for one.
   ObjPutHandle(r, kVarEntryInfo, Duplicate(entryInfo));

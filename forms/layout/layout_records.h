@@ -16,12 +16,10 @@
 //   field (1)                 66 entry option  68 line option
 //                             70 list-row region  71 field option
 //                             94, 95 extra options  108 tips (3 x 16-bit)
-//                             132 drag flags (1 draggable, 2 droppable)
 //   variable (9)              64 entry option  65 line flag  66 list-row
 //                             region  67 display option  112 spare option
 //                             118 scroll bar flag  119 check box byte
 //                             136 default style (handle, owned)
-//                             204 drag flags
 #pragma once
 
 #include <cstdint>
@@ -49,7 +47,6 @@ constexpr int32_t kFieldOptionByte = 71;
 constexpr int32_t kFieldExtra1 = 94;
 constexpr int32_t kFieldExtra2 = 95;
 constexpr int32_t kFieldTips = 108;
-constexpr int32_t kFieldDragFlags = 132;
 constexpr int32_t kVarEntryOption = 64;
 constexpr int32_t kVarLineFlag = 65;
 constexpr int32_t kVarListRow = 66;
@@ -60,7 +57,6 @@ constexpr int32_t kVarScrollShown = 118;
 constexpr int32_t kVarCheckBoxState = 119;
 constexpr int32_t kVarTips = 130;
 constexpr int32_t kVarDefaultStyle = 136;
-constexpr int32_t kVarDragFlags = 204;
 
 // Page set (the form record): the size rules and the corner object.
 constexpr int32_t kFormSizeOption = 75;

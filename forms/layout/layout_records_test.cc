@@ -11,6 +11,7 @@
 #include "forms/layout/layout_records.h"
 #include "forms/layout/layout_test_support.h"
 #include "forms/records/form_records.h"
+#include "gui/clipboard/drag_drop.h"
 #include "language/forms/object_records.h"
 #include "language/tokens/token_structure_test_support.h"
 #include "platform/tbx_memory.h"
@@ -383,6 +384,89 @@ TEST(LayoutModel, SubObjectListsAndNewVariableNames) {
   EXPECT_EQ(VarObject(&editor).GetOwnerNumber(), 1);
   LayoutEditor numbered(2001, 0, 0);
   EXPECT_EQ(RectObject(&numbered).GetOwnerNumber(), 2001);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutRecords, DragAndDropPropertiesAndDefaultStylesAreTheRecordsOwn) {
+  const int64_t before = tbx::LiveHandleCount();
+  {
+    FieldObject field;
+    field.draggable = 1;
+    field.droppable = 1;
+    RecordOf r(field);
+    const TbxHandle block = ObjGetHandle(r.h, kFieldDragDrop);
+    ASSERT_TRUE(block);
+    VDragDropProperties p;
+    ASSERT_TRUE(
+        p.SetFrom(static_cast<const uint8_t*>(TbxHandleDeref(block)), TbxHandleGetSize(block)));
+    EXPECT_TRUE(p.HasAction(1024));
+    EXPECT_EQ(p.GetProvideFlags(u"__OBJECTQz__"), 1);
+    EXPECT_EQ(p.GetAcceptFlags(u"__OBJECTQz__"), 1);
+    VarObject var;
+    var.draggable = 1;
+    var.defaultStyle = HandleOf("STYLE");
+    RecordOf v(var);
+    const TbxHandle vb = ObjGetHandle(v.h, kVarDragDrop);
+    ASSERT_TRUE(vb);
+    VDragDropProperties q;
+    ASSERT_TRUE(q.SetFrom(static_cast<const uint8_t*>(TbxHandleDeref(vb)), TbxHandleGetSize(vb)));
+    EXPECT_FALSE(q.HasAction(1024));
+    EXPECT_EQ(q.GetAcceptFlags(u"__OBJECTQz__"), 0);
+    EXPECT_EQ(BytesOf(ObjGetHandle(v.h, kVarDefaultStyle)), "STYLE");
+    FieldObject plain;
+    RecordOf none(plain);
+    EXPECT_FALSE(ObjGetHandle(none.h, kFieldDragDrop));
+  }
+  // Freeing the records freed what they owned.
+  EXPECT_EQ(tbx::LiveHandleCount(), before);
+}
+
+TEST(LayoutModel, SourceNames) {
+  LayoutEditor editor(1, 0, 0);
+  editor.fieldName = [](int16_t table, int16_t field, unsigned char out[256]) {
+    const std::string n = "T" + std::to_string(table) + "F" + std::to_string(field);
+    SetPName(out, n);
+  };
+  FieldObject field(&editor);
+  field.tableNumber = 2;
+  field.fieldNumber = 5;
+  unsigned char name[256];
+  field.GetSourceName(name);
+  EXPECT_EQ(PName(name), "T2F5");
+  VarObject var;
+  const unsigned char ip[] = "\x06<vShar";
+  var.SetVariableName(ip);
+  EXPECT_EQ(var.interprocess, 1);
+  EXPECT_EQ(PName(var.variableName), "vShar");
+  var.GetSourceName(name);
+  EXPECT_EQ(PName(name), "<vShar");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutModel, LibraryPicturesCountTheirUsers) {
+  LibraryImageObject lib;
+  lib.libraryPictureId = 128;
+  lib.AcquirePicture();
+  lib.AcquirePicture();
+  EXPECT_EQ(lib.pictureUseCount, 2);
+  lib.ReleasePicture();
+  EXPECT_EQ(lib.pictureUseCount, 1);
+  lib.ReleasePicture();
+  lib.ReleasePicture();  // never below none
+  EXPECT_EQ(lib.pictureUseCount, 0);
+  EXPECT_FALSE(lib.picture);
+  int16_t id;
+  unsigned char name[32];
+  EXPECT_TRUE(lib.GetLibraryPictureRef(&id, name));
+  EXPECT_EQ(id, 128);
+  ImageObject plain;
+  EXPECT_FALSE(plain.GetLibraryPictureRef(&id, name));
 }
 
 }  // namespace

@@ -22,9 +22,16 @@ void DisposeOwned(TbxHandle record, int32_t at) {
   if (owned && TbxHandleIsValid(owned)) TbxHandleDispose(owned);
 }
 
+// Blocks the layout converter gives fields and variables: their drag-and-drop
+// properties (fields 128, variables 200) and a variable's default style (136).
+constexpr int32_t kFieldDragDropBlock = 128, kVarDragDropBlock = 200, kVarDefaultStyle = 136;
+
 void DisposeOwnedByKind(TbxHandle record) {
   switch (ObjGet8(record, kObjType)) {
-    case kFormObjField: DisposeOwned(record, kFieldEntryInfo); break;
+    case kFormObjField:
+      DisposeOwned(record, kFieldEntryInfo);
+      DisposeOwned(record, kFieldDragDropBlock);
+      break;
     case kFormObjText:
     case kFormObjGroupBox: DisposeOwned(record, kTextHandle); break;
     case kFormObjVariable:
@@ -33,6 +40,8 @@ void DisposeOwnedByKind(TbxHandle record) {
       if (gDisposeHooks.is_text_input && gDisposeHooks.dispose_text_input &&
           gDisposeHooks.is_text_input(record))
         gDisposeHooks.dispose_text_input(record);
+      DisposeOwned(record, kVarDefaultStyle);
+      DisposeOwned(record, kVarDragDropBlock);
       break;
     case kFormObjPicture: DisposeOwned(record, kPictureData); break;
     case kFormObjPageSet: {
