@@ -67,6 +67,16 @@ struct CtAreaSettings {
   uint8_t askToSave;
 };
 
+// The chart drawing context: what the chart drawing primitives keep between
+// calls.  Hit tests draw without colour and with thin lines widened so that
+// a click near a hairline still lands on it; the pen offsets centre a wide
+// pen's stroke on the coordinate drawn to.
+struct CtChartDrawContext {
+  uint8_t noColour;
+  uint8_t widenThinLines;
+  int16_t penOffsetH, penOffsetV;  // (1 - pen size) >> 1
+};
+
 struct CtArea {
   TbxHandle next;
   uint8_t started;
@@ -105,6 +115,7 @@ struct CtArea {
   uint8_t busy;  // a routine runs in the area
   uint32_t hostInvalidRegion;
   CtEditorState editor;
+  CtChartDrawContext chartDraw;
 };
 
 static_assert(std::is_trivially_copyable_v<CtArea>);
