@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TbxHandle picture = HandleOf(data, size);
   if (!picture) return 0;
   TbxPenSizeSet(3, 4);
+  // The probe plays the picture on a scratch port of its own: the current
+  // port and its pen are as they were.
+  TbxPictureHasDrawing(picture);
+  Check(TbxPortGet() == port);
   TbxPictureDraw(picture, TbxRect{0, 0, 64, 64});
   Check(TbxPenPosition().h == 0 && TbxPenPosition().v == 0);
   // Scaled and recorded: the recording is a picture this layer wrote, and

@@ -53,3 +53,9 @@ using TbxCompressedPictureProc = void (*)(const TbxPictureReadProc& read,
                                           uint16_t opcode);
 // Sets the routine; null: the data is read away and nothing drawn.
 void TbxSetCompressedPictureProc(TbxCompressedPictureProc proc);
+
+// True when playing the picture draws something: text, a line with a pen
+// that shows, a shape or a pixel copy.  Comments, state and lines drawn with
+// an empty pen draw nothing.  False for an invalid handle or no header.
+// Plays the picture on a scratch port of its own; the current port stays.
+bool TbxPictureHasDrawing(TbxHandle picture);

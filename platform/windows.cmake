@@ -32,6 +32,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_procs.cc
   tbx_picture_format.cc
   tbx_picture_play.cc
+  tbx_picture_probe.cc
   tbx_picture_record.cc
   tbx_fixed.cc
   tbx_environment.cc
