@@ -8,6 +8,7 @@ list(APPEND RESOURCES_SOURCES
   runtime/dates_text.cc
   runtime/dates_time.cc
   runtime/dates_words.cc
+  runtime/date_text_hooks.cc
   runtime/real_format.cc
   runtime/real_format_compare.cc
   runtime/real_format_text.cc
@@ -18,6 +19,7 @@ list(APPEND RESOURCES_TESTS
   runtime/dates_test.cc
   runtime/dates_text_test.cc
   runtime/dates_time_test.cc
+  runtime/date_text_hooks_test.cc
   runtime/real_format_test.cc
   runtime/real_format_compare_test.cc
   runtime/real_format_text_test.cc

@@ -31,6 +31,7 @@
 #include "resources/pseudo/swap_template.h"
 #include "resources/pseudo/type_swappers.h"
 #include "resources/runtime/memory_shortage.h"
+#include "resources/runtime/date_text_hooks.h"
 #include "resources/runtime/real_format.h"
 #include "resources/runtime/string_lists.h"
 #include "shell/app/cache_settings.h"
@@ -147,6 +148,7 @@ bool ProgramStartUp() {
 
   // What the layers below need before a structure opens.
   InstallNumberTextHooks();
+  InstallDateTextHooks();
   SetSwapTemplateFolderProc(&ExtensionsFolderPath);
   if (SwapTemplate() != 0) {
     app.failure = StartFailure::kSwapTemplates;
