@@ -36,7 +36,7 @@ VFrameTextEdit* ControlsHiddenEdit() {
   SharedEditState& s = State();
   if (!s.edit) {
     const VRect empty(0, 0, 0, 0);
-    const VPoint margins(1, 1);
+    const VPoint margins{1, 1};
     s.edit = new (std::nothrow) VFrameTextEdit(nullptr, kSharedEditOptions, &empty, &margins);
     s.changed = 1;
   }
