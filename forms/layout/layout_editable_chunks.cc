@@ -200,12 +200,18 @@ int16_t FieldObject::ReadChunk(LayoutReadState& state, ChunkIn& in) {
   }
   // Keep the number of lines under the style sheet's current line height.
   const int16_t recorded = state.font.lineHeight;
-  if (styleSheet >= 0 && recorded > 0 && GetDataType() != 6) {
+  if (styleSheet >= 0 && GetDataType() != 6) {
     int16_t g, ascent;
     GetLineHeight(&g, &ascent);
     const int32_t H = rect.bottom - rect.top;
-    if (H / recorded <= 2)
+    if (recorded > 0 && H / recorded <= 2) {
       rect.bottom = int16_t(rect.top + int32_t(std::trunc(double(H / recorded) * g)));
+    } else {
+      // A height left as it was keeps the line height it was measured in:
+      // recording the current one would make the next read take it for
+      // fewer lines and shrink the field, at every read and write.
+      lineHeight = recorded;
+    }
   }
   FinishEditableRead(hadMask);
   if (tableNumber == 0 || (state.tableCount > 0 && tableNumber > state.tableCount)) {
@@ -325,7 +331,11 @@ void VarObject::NormalizeBevelItems() {
 }
 
 void VarObject::AdaptHeightToStyleSheet(int16_t h) {
-  if (styleSheet < 0 || h < 0) return;
+  if (styleSheet < 0) return;
+  if (h < 0) {
+    lineHeight = h;  // as for fields: a height left as it was keeps its measure
+    return;
+  }
   int16_t g, ascent;
   GetLineHeight(&g, &ascent);
   if (g <= 0) return;
@@ -337,6 +347,7 @@ void VarObject::AdaptHeightToStyleSheet(int16_t h) {
       const bool timeFormat = choiceText[0] == 1 && choiceText[1] >= 16 && choiceText[1] <= 24;
       if (!timeFormat && h > 0 && H / h <= 2)
         rect.bottom = int16_t(rect.top + int32_t(std::trunc(double(H / h) * g)));
+      else lineHeight = h;
       break;
     }
     case 2:
