@@ -43,9 +43,9 @@ bool BytesOfHandle(TbxHandle h, std::vector<uint8_t>* out) {
 }
 
 bool FromResourceFile(const std::string& path, int16_t id, std::vector<uint8_t>* out) {
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(path, &spec) != 0) return false;
-  const int16_t ref = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+  TbxFileSpec file;
+  if (TbxPathToFileSpec(path, &file) != 0) return false;
+  const int16_t ref = TbxResourceFileOpenSpec(file, kTbxReadPerm);
   if (ref < 0) return false;
   const bool ok = BytesOfHandle(TbxResourceGet(TbxFourCC("FOQz"), id), out);
   TbxResourceFileClose(ref);

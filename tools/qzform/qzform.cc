@@ -81,10 +81,10 @@ void FormProcess() {
   ProcessYield();
   // The file joins the chain of this process (each process keeps its own
   // current resource file).
-  TbxFileSpec spec;
+  TbxFileSpec file;
   int16_t ref = 0;
-  if (TbxPathToFileSpec(gRun.resourcePath, &spec) == kNoErr)
-    ref = TbxResourceFileOpenSpec(spec, kTbxReadPerm);
+  if (TbxPathToFileSpec(gRun.resourcePath, &file) == kNoErr)
+    ref = TbxResourceFileOpenSpec(file, kTbxReadPerm);
   gRun.fileOpened = ref > 0;
   unsigned char name[256];
   name[0] = uint8_t(std::min<size_t>(gRun.formName.size(), 255));
