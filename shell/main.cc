@@ -11,6 +11,7 @@
 #include "chart/module/entry/chart_start.h"
 #include "commands/builtin/commands_start.h"
 #include "forms/start/forms_start.h"
+#include "grid/start/grid_start.h"
 #include "drawing/start/drawing_start.h"
 #include "gui/clipboard/clipboard_bridge.h"
 #include "gui/start/gui_start.h"
@@ -230,6 +231,7 @@ int RunProgram(bool unattended) {
   // The forms: dialogs open on their data-entry contexts, the object
   // commands act on the live form, the debug log names forms and objects.
   InstallFormsServices();
+  InstallGridServices();
   // The chart module, reached by the language's chart commands; it calls
   // the host through the host service entry.
   InstallChartModule();

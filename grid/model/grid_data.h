@@ -92,6 +92,8 @@ class VGridVarData : public VGridData, public VGridVarObject {
   bool SetElementCount(int32_t count);
   // Reads the variable; true when it is defined.
   bool IsDefined(ValueCell* cell) const;
+  // Writes a cell read by IsDefined (and changed in place) back.
+  bool Write(const ValueCell& cell) const { return WriteCell(cell); }
   int32_t GetLongElement(int32_t index);
   void SetLongElement(int32_t index, int32_t value);
 

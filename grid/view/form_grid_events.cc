@@ -200,12 +200,7 @@ void VFormGridView::MoveToNextCell(int32_t column, int32_t row, bool backwards) 
   EditCell(nextColumn, nextRow);
 }
 
-void VFormGridView::SetDataCurrentRow(int32_t row) {
-  for (int32_t k = 1; k <= CountColumns(); ++k) {
-    VGridColumn* c = GetColumn(k);
-    if (c != nullptr && c->data) c->data->SetCurrentElement(row, false);
-  }
-}
+void VFormGridView::SetDataCurrentRow(int32_t row) { SetCurrentRow(row, false); }
 
 bool VFormGridView::SelectAll() {
   if (IsEditing()) return GetEditor()->SelectAll();

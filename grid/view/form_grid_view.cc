@@ -70,14 +70,13 @@ void VFormGridView::DrawColumnHeaderCell(VPainter* painter, int32_t column, cons
   header->Draw(painter, rect, how);
 }
 
-bool VFormGridView::IsRowSelected(int32_t row) const {
-  return row >= 1 && size_t(row) <= rowSelection_.size() && rowSelection_[size_t(row) - 1] != 0;
-}
-
-void VFormGridView::SelectRows(int32_t first, int32_t count, int32_t mode, bool* changed) {
-  *changed = false;
+void VFormGridView::SelectOwnRows(int32_t first, int32_t count, int32_t mode, bool* changed) {
   const int32_t rows = CountRows();
   rowSelection_.resize(size_t(std::max(rows, 0)), 0);
+  if (first <= 0) {
+    first = 1;
+    count = rows;
+  }
   for (int32_t row = 1; row <= rows; ++row) {
     const bool inRange = row >= first && row < first + count;
     uint8_t flag = rowSelection_[size_t(row) - 1];
@@ -88,4 +87,4 @@ void VFormGridView::SelectRows(int32_t first, int32_t count, int32_t mode, bool*
   }
 }
 
-void VFormGridView::DeselectAll(bool* changed) { SelectRows(0, 0, 0, changed); }
+void VFormGridView::DeselectAll(bool* changed) { SelectRows(0, 0, 2, changed); }

@@ -6,12 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "grid/view/grid_view.h"
 #include "kernel/system/vclic.h"
 
 class VKeySwitch;
+
+// The owner of a list box view: runs a form event of a column, a header or
+// the list box itself, and answers the method's result.
+class IGridEventRunner {
+ public:
+  virtual ~IGridEventRunner() = default;
+  virtual int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) = 0;
+};
 
 // What a cell's drop-down list (message 20000) or control (20001) tells
 // the list box it chose.
@@ -41,16 +50,55 @@ class VFormGridView : public VGridView {
   uint32_t ResolveTextColor(bool highlighted, int32_t color) const override;
 
   // --- Rows selected in the list box -----------------------------------------------------------
-  // The list box's own selection, one flag per row (not the cell view's
-  // range selection, which the list box does not draw).
+  // The list box's selection is its own variable, a boolean array bound as
+  // the selection binding: element i true means row i is selected (not the
+  // cell view's range selection, which the list box does not draw).  A
+  // view without the binding keeps one flag per row of its own.
   bool IsRowSelected(int32_t row) const;
-  // mode 0: these rows become the only selected ones; 1 adds them; 2 removes
-  // them.  changed tells whether any flag changed.
-  void SelectRows(int32_t first, int32_t count, int32_t mode, bool* changed);
+  // first > 0: rows first .. first + count - 1 (cut at the array's size);
+  // first <= 0: every row (row 1 alone for mode 1 in one-row mode).  mode 0:
+  // these rows become the only selected ones; 1 adds them (one-row mode
+  // clears first, and changed then tells whether a row was selected
+  // before); 2 removes them.  grow first makes the array hold the range.
+  void SelectRows(int32_t first, int32_t count, int32_t mode, bool* changed, bool grow = false);
   void DeselectAll(bool* changed);
+  // The selection array's element count; 0 when it is not a boolean array.
+  int32_t GetSelectionArraySize() const;
+  // The selection variable by name (a "<>" prefix or kind 2 interprocess);
+  // an empty name leaves none.
+  void SetSelectionVariable(const std::string& name, int32_t kind);
   int32_t GetCurrentRow() const { return currentRow_; }
   void SetCurrentRow(int32_t row) { currentRow_ = row; }
+  // Makes row the current element of the selection array, of every
+  // column's array and of the three row arrays.
+  void SetCurrentRow(int32_t row, bool refresh);
+  void SetCurrentRowIfValid(int32_t row);
   int32_t GetAnchorRow() const { return anchor_; }
+  void SetLastClickedCell(int32_t column, int32_t row) {
+    lastClickColumn_ = column;
+    lastClickRow_ = row;
+  }
+
+  // --- The arrays behind the rows ------------------------------------------------------------
+  // Brings the rows in step with the arrays (the shortest column array sets
+  // the row count; the selection and the row arrays follow it); true when
+  // anything changed.
+  bool SyncRowCount();
+  // Gives the selection a boolean array and each named row array a
+  // long-integer array when the variable holds anything else.
+  void EnsureRowVariables();
+  // One element at position (0 means 1, past the selection's size appends)
+  // in every bound array; the new row attributes read -255 (not set).
+  void InsertRow(int32_t position);
+  void DeleteRowFromArrays(int32_t row);
+  // The row-selection operation on the column selection (modes 0, 1, 2).
+  void SelectColumns(int32_t first, int32_t count, int32_t mode, bool* changed);
+
+  // --- Where form events go ----------------------------------------------------------------------
+  // The list box object that owns the view runs the methods of its columns,
+  // headers and of itself (not owned).
+  void SetEventRunner(class IGridEventRunner* runner) { runner_ = runner; }
+  int32_t RaiseEvent(GridEventTarget target, int32_t event, int32_t column) override;
 
   // --- Keys and the mouse --------------------------------------------------------------------
   // 0 when the list box took or ignored the key, else the cell editor's
@@ -123,6 +171,12 @@ class VFormGridView : public VGridView {
   void ClearColumnFlags();
   void SetHeaderState(int32_t column, uint8_t state);
   bool PointerInHeader(int32_t column) const;
+  void SelectOwnRows(int32_t first, int32_t count, int32_t mode, bool* changed);
+  void GrowSelection(int32_t size);
+  void SyncSelectionArray(int32_t rows, bool* changed);
+  void SyncRowArrays(int32_t rows, bool* changed);
+
+  IGridEventRunner* runner_ = nullptr;
 
   int32_t anchor_ = 0;
   int32_t lastClickColumn_ = 0, lastClickRow_ = 0;

@@ -141,6 +141,7 @@ class VGridView : public VCellView {
   void SortByColumn(int32_t column, int32_t direction);
   void SortByColumns(const std::vector<int32_t>& columns, const std::vector<int32_t>& directions);
   int32_t GetSortedColumn() const { return sortedColumn_; }
+  void SetSortedColumn(int32_t column) { sortedColumn_ = column; }
   // The rows no longer follow a sort (a row was moved by hand).
   void ForgetSort() { sortedColumn_ = 0; }
 

@@ -20,6 +20,7 @@
 #include "drawing/start/drawing_start.h"
 #include "forms/entry/dialog_by_name.h"
 #include "forms/start/forms_start.h"
+#include "grid/start/grid_start.h"
 #include "gui/clipboard/clipboard_bridge.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
@@ -118,6 +119,7 @@ void InstallServices() {
   InstallCompressedPictureProc();
   InstallCommands();
   InstallFormsServices();
+  InstallGridServices();
   InstallChartModule();
 }
 

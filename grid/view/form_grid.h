@@ -1,0 +1,108 @@
+// VFormGrid: the live form object of a list box (object type 22).  It owns
+// its grid view (a VFormGridView built from the record's stored settings),
+// binds the row selection to the list box's own variable, runs the methods
+// of its columns, headers and of itself for the view's events, answers the
+// list box commands of the language on the view, and keeps the requests
+// that wait for the next refresh.
+//
+// A designation (VFormObjectRef) names the list box itself, one of its
+// columns (by name or by a pointer to its array) or one of its headers (by
+// name or by a pointer to its variable); VGridItemIterator finds them.
+// GUI thread only.  May yield: the methods it runs may.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/objects/form_frame.h"
+#include "grid/view/form_grid_items.h"
+#include "grid/view/form_grid_view.h"
+
+class VFormGrid : public VFormFrame, public IGridEventRunner {
+ public:
+  VFormGrid(VFormContext* context, TbxHandle record, int16_t page);
+  ~VFormGrid() override;
+  VFormGrid(const VFormGrid&) = delete;
+  VFormGrid& operator=(const VFormGrid&) = delete;
+
+  VFormGridView* GetGridView() const { return static_cast<VFormGridView*>(view()); }
+  // The column the rows are sorted by; -1 when none.
+  int32_t GetSortColumn() const;
+
+  // --- Form object operations ------------------------------------------------------------------
+  void Show() override;
+  void Hide() override;
+  bool RefreshValue() override;
+  void SetRecordState(bool on) override;
+  bool CanLeave(int16_t mode) override;
+  void Click(const FormClick& click) override;
+  int16_t HandleKey(const ProcessEventRecord& event) override;
+  void OnIdle() override;
+  void MouseMove(TbxPoint point) override;
+  void MouseLeave(TbxPoint point) override;
+  void GetNavigationKeys(FormKeySet* out) override;
+  bool MatchesRef(const VFormObjectRef* ref) override;
+  void GetPointerDesc(VPointerDesc* out) override;
+  void SelectAll() override;
+
+  // --- Designated items ----------------------------------------------------------------------
+  void SetHiddenByRef(bool hidden, bool noRedraw, const VFormObjectRef* ref);
+  void SetFormatByRef(TbxConstPString text, const VFormObjectRef* ref);
+  // The format text of the first designated column ("" otherwise).
+  void GetFormatByRef(unsigned char out[256], const VFormObjectRef* ref);
+  void SetHeaderTitleByRef(const std::string& title, const VFormObjectRef* ref);
+  void SetEnterableByRef(bool on, const VFormObjectRef* ref);
+  // row < 0: the selection's current element (1 without one); 0 means 1.
+  void SelectItemByRef(int32_t row, const VFormObjectRef* ref);
+  // Queues a scroll to row for the next refresh.
+  void SetElementStateByRef(int32_t row, int32_t alignTop, const VFormObjectRef* ref);
+  void QueueAsyncOperation(VGridAsyncOperation* operation);
+
+  // --- The list box actions (the list box commands) ------------------------------------------
+  void GetLastMoveByRef(int32_t kind, int32_t* from, int32_t* to, const VFormObjectRef* ref);
+  void SortByColumnsByRef(const std::vector<int32_t>& columns,
+                          const std::vector<int32_t>& directions, const VFormObjectRef* ref);
+  void DeleteRowByRef(int32_t row, const VFormObjectRef* ref);
+  void InsertRowByRef(int32_t row, const VFormObjectRef* ref);
+  void InsertColumnByRef(int32_t position, const std::string& columnName,
+                         const std::string& headerName, const std::string& columnVariable,
+                         int32_t columnKind, const std::string& headerVariable, int32_t headerKind,
+                         const VFormObjectRef* ref);
+  void DeleteColumnsByRef(int32_t first, int32_t count, const VFormObjectRef* ref);
+  int32_t CountColumnsByRef(const VFormObjectRef* ref);
+  void SetRowHeightByRef(int32_t height, const VFormObjectRef* ref);
+  int32_t GetRowHeightByRef(const VFormObjectRef* ref);
+  int32_t GetSelectionSizeByRef(const VFormObjectRef* ref);
+  void SelectRowByRef(int32_t row, int32_t mode, const VFormObjectRef* ref);
+  void SetViewOptionsByRef(bool horizontal, bool vertical, const VFormObjectRef* ref);
+  void SetViewColorsByRef(int32_t color, bool horizontal, bool vertical, const VFormObjectRef* ref);
+  void GetCurrentCellByRef(int32_t* column, int32_t* row, GridVariableDesignation* variable,
+                           const VFormObjectRef* ref);
+  int32_t GetPropertyByRef(int32_t code, const VFormObjectRef* ref);
+  void SetColumnWidthByRef(int32_t width, const VFormObjectRef* ref);
+  int32_t GetColumnWidthByRef(const VFormObjectRef* ref);
+  void GetBestSizeByRef(int32_t* width, int32_t* height, const VFormObjectRef* ref);
+  int32_t GetDropColumn() const { return dropColumn_; }
+
+  // IGridEventRunner: the view's events go to the methods.
+  int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) override;
+  // The last variable name resolution (the list box's own variable).
+  void GetSelectionName(std::string* out) const;
+
+ private:
+  void BuildView();
+  void ResolveVariableNames();
+  void MakeColumnScripts();
+  bool IsSelf(const VFormObjectRef* ref);
+  // The grid with the record's name and rectangle drawn again.
+  void Redraw();
+
+  std::vector<std::unique_ptr<VGridAsyncOperation>> queue_;
+  bool hasQueue_ = false;
+  int32_t dropColumn_ = -1;
+};
+
+// The factory's constructor for list boxes (object type 22).
+VFormObject* MakeFormGrid(VFormContext* context, TbxHandle record, int16_t page);
