@@ -45,6 +45,9 @@ struct LayoutReadState {
   int16_t tableCount = 0;  // 0: table numbers are not checked
   int16_t formTable = 0;   // the form's table
   LayoutEditor* editor = nullptr;
+  // The level an object chunk was read from, while its object reads it (a
+  // list box reads its settings chunks that follow).
+  IFFContext* level = nullptr;
   ~LayoutReadState();
 };
 

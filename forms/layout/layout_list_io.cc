@@ -11,6 +11,9 @@
 namespace {
 
 constexpr uint32_t kMembersGroup = TbxFourCC("OBJG");
+constexpr uint32_t kGridObjectChunk = TbxFourCC("GDTL");
+
+LayoutGridHooks gGridHooks;
 
 void AppendToGroup(void* owner, LayoutObject* object) {
   static_cast<LayoutObject*>(owner)->AppendSubObject(object);
@@ -73,11 +76,16 @@ LayoutObject* NewLayoutObjectForChunk(uint32_t id, LayoutEditor* owner) {
   }
 }
 
+void SetLayoutGridHooks(const LayoutGridHooks& hooks) { gGridHooks = hooks; }
+
 int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObject* object) {
   std::vector<uint8_t> bytes;
   if (int16_t err = ReadChunkPayload(context, &bytes)) return err;
   ChunkIn in(bytes.data(), int32_t(bytes.size()), context->swap);
-  if (int16_t err = object->ReadChunk(state, in)) return err;
+  state.level = context;
+  const int16_t read = object->ReadChunk(state, in);
+  state.level = nullptr;
+  if (read != 0) return read;
   object->AfterRead(state.version);
   return 0;
 }
@@ -85,6 +93,9 @@ int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObjec
 int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, LayoutAppend append,
                         void* owner) {
   LayoutObject* last = nullptr;
+  // The object a following 'CCQz' belongs to: the last object, or the
+  // list box column a 'GCOL' named (none when it named nothing).
+  LayoutObject* methodOwner = nullptr;
   for (;;) {
     const int32_t id = IFFNextChunk(level);
     if (id == kIFFEnd) return 0;
@@ -115,19 +126,27 @@ int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, La
       if (int16_t err = TakeDefaultStyle(level, last)) return err;
     } else if (uid == TbxFourCC("CCQz")) {
       payload();
-      if (last && last->IsEditable() && state.editor)
-        StoreLayoutMethod(*state.editor, bytes, static_cast<EditableObject*>(last));
+      if (methodOwner && methodOwner->IsEditable() && state.editor)
+        StoreLayoutMethod(*state.editor, bytes, static_cast<EditableObject*>(methodOwner));
+    } else if (uid == TbxFourCC("GCOL") || uid == TbxFourCC("GHDR")) {
+      ChunkIn in = payload();
+      methodOwner = last && last->IsGrid() && gGridHooks.find_sub_object
+                        ? gGridHooks.find_sub_object(last, in, uid)
+                        : nullptr;
     } else if (id == kIFFForm) {
       if (uint32_t(level->groupType) == kMembersGroup && last && last->IsGroup()) {
         if (int16_t err = ReadMembers(state, level, depth, last)) return err;
       }
-    } else if (LayoutObject* object = NewLayoutObjectForChunk(uid, state.editor)) {
+    } else if (LayoutObject* object = uid == kGridObjectChunk && gGridHooks.make
+                                          ? gGridHooks.make(state.editor)
+                                          : NewLayoutObjectForChunk(uid, state.editor)) {
       if (int16_t err = ReadObjectChunk(state, level, object)) {
         delete object;
         return err;
       }
       append(owner, object);
       last = object;
+      methodOwner = object;
     }
   }
 }
@@ -139,6 +158,9 @@ int16_t WriteLayoutList(LayoutWriter& writer, LayoutObject* first, bool) {
     if ((err = WriteThemes(writer, *o)) != 0) return err;
     if (writer.include_methods && o->IsEditable()) {
       if ((err = WriteLayoutMethod(writer, *static_cast<EditableObject*>(o))) != 0) return err;
+    }
+    if (writer.include_methods && o->IsGrid() && gGridHooks.write_column_methods) {
+      if ((err = gGridHooks.write_column_methods(o, writer)) != 0) return err;
     }
   }
   return 0;

@@ -26,3 +26,14 @@ int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, La
 // Reads the payload of the context's current chunk (an object chunk) into
 // object; then its after-read operation.
 int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObject* object);
+
+// The list box's layout object lives with the grid, above the forms: the
+// grid installs how a 'GDTL' chunk makes one, which sub-object a 'GCOL' or
+// 'GHDR' chunk names (the method that follows goes to it) and how the
+// methods of its columns are written.  Without them 'GDTL' is skipped.
+struct LayoutGridHooks {
+  LayoutObject* (*make)(LayoutEditor* owner) = nullptr;
+  LayoutObject* (*find_sub_object)(LayoutObject* grid, ChunkIn& in, uint32_t id) = nullptr;
+  int16_t (*write_column_methods)(LayoutObject* grid, LayoutWriter& writer) = nullptr;
+};
+void SetLayoutGridHooks(const LayoutGridHooks& hooks);

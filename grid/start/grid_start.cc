@@ -2,10 +2,31 @@
 
 #include "commands/builtin/command_neighbours.h"
 #include "forms/context/object_factory.h"
+#include "forms/layout/layout_list_io.h"
+#include "grid/layout/layout_grid.h"
 #include "grid/view/form_grid.h"
 #include "grid/view/list_box_wrappers.h"
 
+namespace {
+
+LayoutObject* MakeLayoutGrid(LayoutEditor* owner) { return new VLayoutGrid(owner); }
+
+LayoutObject* FindGridSubObject(LayoutObject* grid, ChunkIn& in, uint32_t id) {
+  return static_cast<VLayoutGrid*>(grid)->FindSubObjectForChunk(in, id);
+}
+
+int16_t WriteGridColumnMethods(LayoutObject* grid, LayoutWriter& writer) {
+  return static_cast<VLayoutGrid*>(grid)->WriteColumnMethods(writer);
+}
+
+}  // namespace
+
 void InstallGridServices() {
+  LayoutGridHooks layout;
+  layout.make = &MakeLayoutGrid;
+  layout.find_sub_object = &FindGridSubObject;
+  layout.write_column_methods = &WriteGridColumnMethods;
+  SetLayoutGridHooks(layout);
   RegisterFormObjectClass(FormObjectClass::kGrid, &MakeFormGrid);
   CommandGridServices services;
   services.list_box_call = &ListBoxCall;
@@ -13,6 +34,7 @@ void InstallGridServices() {
 }
 
 void RemoveGridServices() {
+  SetLayoutGridHooks(LayoutGridHooks{});
   SetCommandGridServices(CommandGridServices{});
   RegisterFormObjectClass(FormObjectClass::kGrid, nullptr);
 }
