@@ -4,9 +4,9 @@ list(APPEND MAINTENANCE_SOURCES
   compact/compact_data_file.cc
   compact/compact_database.cc
   compact/compact_from_command_line.cc
-  compact/compact_index_ahead.cc
   compact/compact_lost_pages.cc
   compact/compact_read_ahead.cc
+  compact/old_index_pages.cc
   compact/old_segment_reader.cc
   compact/structure_copy.cc)
 qz_test(maintenance_compact_tests

@@ -20,9 +20,9 @@
 #include "engine/records/record_block.h"
 #include "engine/records/record_pack.h"
 #include "kernel/containers/byte_routines.h"
-#include "maintenance/compact/compact_index_ahead.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/compact/compact_read_ahead.h"
+#include "maintenance/compact/old_index_pages.h"
 #include "maintenance/database/table_names.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/start/command_line.h"
@@ -218,7 +218,7 @@ void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table) {
 
 namespace {
 
-// Copies one page the read-ahead read: allocates it, translates the record
+// Copies one old page: allocates it, translates the record
 // numbers of its entries, writes it.  The new address, or -1 with the error
 // noted.
 DataAddress CopyIndexPage(CompactRun& run, const std::vector<int32_t>* map,
@@ -240,7 +240,7 @@ DataAddress CopyIndexPage(CompactRun& run, const std::vector<int32_t>* map,
 
 }  // namespace
 
-void CopyIndexes(CompactRun& run, IndexReadAhead& ahead) {
+void CopyIndexes(CompactRun& run, OldIndexPages& oldPages) {
   // Entries of left-out records would name a neighbour or nothing: the
   // indexes are made again from the new file's records instead, so their
   // old pages are not worth copying.
@@ -261,19 +261,19 @@ void CopyIndexes(CompactRun& run, IndexReadAhead& ahead) {
     for (int32_t p = 0; p < pages && !OperationInterrupted && run.error == 0; ++p) {
       if (p % kProgressEvery == 0 || p + 1 == pages) ThermoUpdate(p + 1, pages, false);
       uint8_t* bytes = nullptr;
-      const IndexAheadPage* page = ahead.Next(&bytes);
+      const OldIndexPage* page = oldPages.Next(&bytes);
       if (!page) {
-        NoteError(run, ahead.Failure() != 0 ? ahead.Failure() : int16_t(kEngineErrMemory));
+        NoteError(run, oldPages.Failure() != 0 ? oldPages.Failure() : int16_t(kEngineErrMemory));
         break;
       }
       run.counts.indexPagesLeftOut += page->leftOut;
       DataAddress at = -1;
-      if (page->kind == IndexAheadPage::kPage &&
+      if (page->kind == OldIndexPage::kPage &&
           (at = CopyIndexPage(run, map, page->head, bytes)) == -1)
         break;
       // A page that was there and could not be taken over: its entries are
       // missing from the copy.
-      if (page->kind == IndexAheadPage::kLost) run.counts.indexPagesLeftOut += 1;
+      if (page->kind == OldIndexPage::kLost) run.counts.indexPagesLeftOut += 1;
       const int32_t rounded = at == -1 ? 0 : page->head.RoundedBytes();
       if (NoteError(run, SetIndexPageAddress(p, t, at, rounded)) || EngineReportedFailure(run))
         break;

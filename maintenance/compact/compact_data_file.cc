@@ -25,7 +25,7 @@
 #include "engine/cache/index_page_cache.h"
 #include "engine/cache/record_cache.h"
 #include "engine/datafile/table_list.h"
-#include "maintenance/compact/compact_index_ahead.h"
+#include "maintenance/compact/old_index_pages.h"
 #include "maintenance/compact/compact_int.h"
 #include "maintenance/compact/compact_read_ahead.h"
 #include "maintenance/open/data_pairing.h"
@@ -253,11 +253,8 @@ int16_t CopyAll(CompactRun& run) {
   // their tags first.
   if (NoteLostAddressPages(run) && !FindRecordsByTags(run)) return kCompactionStopped;
   run.renumber.assign(run.oldTables.size(), {});
-  // The old index pages are read ahead on a thread of their own from the
-  // start of the record copy: their first batches are ready when it ends.
-  IndexReadAhead indexAhead(run);
   {
-    // So are the old records, on another.
+    // The old records are read ahead on a thread of their own.
     RecordReadAhead ahead(run);
     for (int16_t t = 1; size_t(t) <= run.oldTables.size(); ++t) {
       if (OperationInterrupted) return kCompactionStopped;
@@ -265,7 +262,8 @@ int16_t CopyAll(CompactRun& run) {
       if (run.error != 0) return run.error;
     }
   }
-  CopyIndexes(run, indexAhead);
+  OldIndexPages indexPages(run);
+  CopyIndexes(run, indexPages);
   if (run.error != 0) return run.error;
   if (OperationInterrupted) return kCompactionStopped;
   if (int16_t err = CloseCopyAppenders(run.appenders, true); err != 0) return err;

@@ -15,7 +15,7 @@
 
 namespace compact_detail {
 
-class IndexReadAhead;
+class OldIndexPages;
 class RecordReadAhead;
 
 // The engine's code of a full disk during the copy's allocations.
@@ -74,10 +74,10 @@ bool ReadOld(CompactRun& run, DataAddress address, int32_t extra, void* out, int
 
 // Copies the live records of table (1-based) into the new file.
 void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table);
-// Copies the pages of every index (old file in host order only), as the
-// read-ahead hands them over, and the descriptors; the new descriptors are
+// Copies the pages of every index (old file in host order only), as
+// oldPages reads them, and the descriptors; the new descriptors are
 // in gDataFile.indexDescriptors.
-void CopyIndexes(CompactRun& run, IndexReadAhead& ahead);
+void CopyIndexes(CompactRun& run, OldIndexPages& oldPages);
 // Writes length bytes at a new data address + extra through the appender of
 // its segment (or the segment file when it has none).
 int16_t WriteNew(CompactRun& run, DataAddress address, int32_t extra, const void* data,

@@ -1,9 +1,9 @@
 // Buffered positional reads of the old segments, for the compaction's
-// read-ahead threads.
+// record read-ahead thread and the index copy.
 //
 // It touches nothing of the engine: it reads the segments through their open
 // files (positional reads through the file layer, which need no file mark)
-// into a buffer of its own, so that a thread other than the copy's can use
+// into a buffer of its own, so that the read-ahead thread can use
 // it.  Only the segments the copy has a reader for are read, within their
 // recorded sizes (as OldRangeInSegment bounds the copy's own reads).
 #pragma once
