@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "forms/layout/form_layout.h"
@@ -30,19 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> form(data, data + size);
   LayoutEditor first(1, 0, 0);
   if (ReadFormLayout(first, form.data(), int32_t(form.size())) != 0) return 0;
-  // A damaged layout may need one reading of what this program wrote to
-  // settle (a height measured in a line height it no longer records, say);
-  // from there every reading must write the same bytes.
-  std::vector<uint8_t> native = Write(first, false);
-  {
-    LayoutEditor settled(1, 0, 0);
-    if (ReadFormLayout(settled, native.data(), int32_t(native.size())) != 0) std::abort();
-    native = Write(settled, false);
-  }
-  LayoutEditor settled(1, 0, 0);
-  if (ReadFormLayout(settled, native.data(), int32_t(native.size())) != 0) std::abort();
-  const std::vector<uint8_t> foreign = Write(settled, true);
-  for (const std::vector<uint8_t>* again : {&std::as_const(native), &foreign}) {
+  // Whatever the reader made of the input, what it writes reads back to the
+  // same bytes at once, in either order.
+  const std::vector<uint8_t> native = Write(first, false);
+  const std::vector<uint8_t> foreign = Write(first, true);
+  for (const std::vector<uint8_t>* again : {&native, &foreign}) {
     LayoutEditor second(1, 0, 0);
     if (ReadFormLayout(second, again->data(), int32_t(again->size())) != 0) std::abort();
     if (Write(second, false) != native) std::abort();

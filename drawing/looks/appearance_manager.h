@@ -48,6 +48,10 @@ class VI_Handler : public VObject {
   // The port's colours become those of the object in that state (1 the form
   // is active, 2 it is not).
   void ApplyObjectColors(const VIObj& object, int16_t state) const;
+  // Whether this look draws a hover state for a form object of that object
+  // type, so that the pointer entering or leaving it needs a redraw.  No
+  // look of this program has one: they draw every object one way.
+  virtual bool ReactsToHover(int16_t /*objectType*/) const { return false; }
 
  private:
   VLookHandler look_;

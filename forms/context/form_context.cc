@@ -514,6 +514,13 @@ void VFormContext::InvalRegion(const TbxRegion& region) {
   if (VFormWindow* w = FindFormWindow(this)) WindowInvalRegion(w->GetHWND(), region);
 }
 
+VFormContext::WindowHandlers VFormContext::SetWindowHandlers(WindowHandlers value) {
+  WindowHandlers old;
+  if (!window_) return old;
+  WindowSetHandlers(window_->GetHWND(), value.handler, value.argument, &old.handler, &old.argument);
+  return old;
+}
+
 bool VFormContext::IsWindowShown() { return window_ && WindowIsShown(window_->GetHWND()); }
 
 bool VFormContext::RedrawRoot() {

@@ -23,6 +23,7 @@
 #include "platform/tbx_regions.h"
 #include "platform/tbx_types.h"
 #include "processes/process_events.h"
+#include "processes/process_switch.h"
 
 class VDBTableContext;
 class VFormObject;
@@ -155,6 +156,16 @@ class VFormContext : public VObject, public IVariableOwner {
   void InvalRect(const TbxRect& rect);
   void InvalRegion(const TbxRegion& region);
   bool IsWindowShown();
+  // The two handler words of the window's entry (its update handler and
+  // its argument).
+  struct WindowHandlers {
+    DeliveredUpdateHandler handler = nullptr;
+    void* argument = nullptr;
+  };
+  // Puts value into the handler words of this context's window; answers the
+  // words it replaced, none without a window.  A caller that must keep the
+  // window from being painted through them sets none and restores the old.
+  WindowHandlers SetWindowHandlers(WindowHandlers value);
   bool RedrawRoot();
   VFormContext* parent() const { return parent_; }
   VFormContext* Root();

@@ -6,6 +6,7 @@
 #include "drawing/styles/style_sheets.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_test_support.h"
+#include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
@@ -15,6 +16,8 @@
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/language_errors.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "shell/windows/window_table.h"
 #include "tests/form_builder.h"
 
 namespace {
@@ -102,6 +105,35 @@ TEST(FormContext, ObjectsOfAnotherPageAreSkipped) {
   EXPECT_TRUE(Live(third)->needs_redraw());
   context.SetCurrentPage(3);
   EXPECT_TRUE(Live(third)->IsVisibleOnPage());
+}
+
+void NoPaint(uint32_t, void*) {}
+
+TEST(FormContext, WindowHandlersAreReplacedAndGivenBack) {
+  VFormContext context(TbxHandle{}, uint8_t(0));
+  int argument = 0;
+  // Without a window there is nothing to set and nothing comes back.
+  const VFormContext::WindowHandlers none = context.SetWindowHandlers({&NoPaint, &argument});
+  EXPECT_EQ(none.handler, nullptr);
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{0, 0, 50, 50}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+  context.SetWindow(new VFormWindow(nullptr, window));
+  WindowSetHandlers(window, &NoPaint, &argument, nullptr, nullptr);
+  // Set to none for the time of an operation, then put back.
+  const VFormContext::WindowHandlers old = context.SetWindowHandlers({});
+  EXPECT_EQ(old.handler, &NoPaint);
+  EXPECT_EQ(old.argument, &argument);
+  const VFormContext::WindowHandlers during = context.SetWindowHandlers(old);
+  EXPECT_EQ(during.handler, nullptr);
+  EXPECT_EQ(during.argument, nullptr);
+  DeliveredUpdateHandler now = nullptr;
+  void* nowArgument = nullptr;
+  WindowSetHandlers(window, nullptr, nullptr, &now, &nowArgument);
+  EXPECT_EQ(now, &NoPaint);
+  EXPECT_EQ(nowArgument, &argument);
+  context.SetWindow(nullptr);
+  WindowForget(window);
+  TbxWindowDispose(window);
 }
 
 TEST(FormContext, TopmostObjectUnderThePoint) {

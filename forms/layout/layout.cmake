@@ -11,6 +11,7 @@ list(APPEND FORMS_SOURCES
   layout/layout_editable.cc
   layout/layout_editable_chunks.cc
   layout/layout_editor.cc
+  layout/layout_engine_fields.cc
   layout/layout_flat.cc
   layout/layout_formats.cc
   layout/layout_form_record.cc
@@ -27,5 +28,6 @@ list(APPEND FORMS_SOURCES
 list(APPEND FORMS_TESTS
   layout/form_layout_test.cc
   layout/layout_chunks_test.cc
+  layout/layout_engine_fields_test.cc
   layout/layout_records_test.cc
   layout/layout_structure_test.cc)

@@ -3,6 +3,7 @@
 // the trailing fields one by one while the chunk lasts; what an older,
 // shorter chunk leaves out keeps its default.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "forms/layout/layout_chunk_helpers.h"
@@ -284,11 +285,16 @@ int16_t TextObject::ReadChunk(LayoutReadState& state, ChunkIn& in) {
   if (OSErr err = SetText(in.Here(), length)) return err;
   in.Skip(length);
   if (styleSheet >= 0 && GetObjectType() == 5 && f.lineHeight > 0) {
-    // Keep the number of lines under the style sheet's current line height.
+    // Keep the text's height in lines (fractions too) under the style
+    // sheet's current line height.  A height recorded in the current line
+    // height stays as it is, so what this program writes reads back the same.
     int16_t g, ascent;
     GetLineHeight(&g, &ascent);
     const int32_t H = rect.bottom - rect.top;
-    rect.bottom = int16_t(rect.top + int32_t(double(H / f.lineHeight) * g));
+    if (g != f.lineHeight) {
+      const double scaled = std::trunc(double(H) / f.lineHeight * g);
+      rect.bottom = int16_t(rect.top + int32_t(std::clamp(scaled, -32768.0, 32767.0)));
+    }
   }
   int16_t ascent;
   GetLineHeight(&lineHeight, &ascent);

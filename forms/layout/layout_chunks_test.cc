@@ -195,6 +195,44 @@ TEST(LayoutChunkEdges, PictureOrTextLargerThanTheChunkIsDamage) {
   EXPECT_EQ(r, kLayoutDamaged);
 }
 
+// A 'TEXT' payload of the text "a" from top 10 down `height` pixels.
+Bytes TextPayload(int16_t height) {
+  ChunkOut out(false);
+  out.Rect(TbxRect{10, 0, int16_t(10 + height), 100});
+  for (int i = 0; i < 9; ++i) out.U8(0);  // pattern and filled byte
+  out.I32(1);
+  out.U8('a');
+  return out.bytes;
+}
+
+TEST(LayoutChunkEdges, StaticTextKeepsItsLinesUnderTheCurrentLineHeight) {
+  LayoutReadState state;
+  state.font.fontId = 3;
+  state.font.fontSize = 12;
+  state.font.styleSheet = 0;
+  int16_t r;
+  // Without a recorded line height the height stays; the current one is
+  // measured.
+  const int16_t g = ReadPayload<TextObject>(TextPayload(30), state, &r)->lineHeight;
+  ASSERT_GT(g, 1);
+  struct Case {
+    int16_t recorded, height, want;
+  };
+  const Case cases[] = {
+      {0, 30, 30},                                           // nothing recorded
+      {g, 30, 30},                                           // measured as now: as it was
+      {g, 7, 7},                                             // less than a line, as now
+      {int16_t(2 * g), int16_t(3 * g), int16_t(3 * g / 2)},  // one and a half lines stay so
+      {int16_t(2 * g), int16_t(g), int16_t(g / 2)},          // half a line too
+  };
+  for (const Case& c : cases) {
+    state.font.lineHeight = c.recorded;
+    auto o = ReadPayload<TextObject>(TextPayload(c.height), state, &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(o->rect.bottom - o->rect.top, c.want) << c.recorded << " " << c.height;
+  }
+}
+
 // A 'VAR ' payload with a name area of `area` bytes.
 Bytes VarPayload(uint8_t area, const std::string& name) {
   ChunkOut out(false);

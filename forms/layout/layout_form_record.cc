@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/layout/form_layout.h"
+#include "forms/layout/layout_engine_fields.h"
 #include "forms/layout/layout_io.h"
 #include "forms/layout/layout_records.h"
 #include "forms/records/form_records.h"
@@ -75,6 +76,9 @@ OSErr FormRecordFromLayoutData(const uint8_t* data, int32_t size, bool ownForms,
   *form = TbxHandle{};
   LayoutEditor editor(0, 0, 0);
   editor.ownForms = ownForms;
+  // A structure's form shows the fields of the structure the engine has
+  // open; the program's own forms have no fields.
+  if (!ownForms) UseEngineTableFields(editor);
   const int16_t err = ReadFormLayout(editor, data, size);
   if (err == kLayoutNoMemory) return kMemFullErr;
   if (err != 0) return kFormResourceErr;

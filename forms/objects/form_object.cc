@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
 #include "forms/entry/saisierec.h"
@@ -682,8 +683,26 @@ int32_t VFormObject::RaiseEvent(int16_t code, int16_t syncMode) {
   return result;
 }
 
+bool VFormObject::AppearanceReactsToHover() {
+  const int32_t index = GetAppearanceHandler();
+  VI_Manager* manager = VI_GetManager();
+  const VI_Handler* handler =
+      index >= kFirstAppearanceIndex && index <= kLastAppearanceIndex && manager
+          ? manager->GetHandler(int16_t(index))
+          : VI_CurrentHandler();
+  return handler && handler->ReactsToHover(type());
+}
+
 void VFormObject::MouseEnter(TbxPoint /*point*/) {
+  // The detail band of a list form is drawn row by row: a hover redraw
+  // there would draw the object over every row, so it waits for a row in
+  // entry.
   saisierec* entry = context_->GetEntryContext();
+  const bool rowsOnly = IsInDetailBand(true) && !(entry && entry->list_row_entry);
+  if (AppearanceReactsToHover() && !rowsOnly) {
+    hovered_ = 1;
+    InvalidateIfShown(false);
+  }
   if (entry) entry->DispatchFormEvent(35, 0, this, context_->parent() ? context_ : nullptr, true);
 }
 

@@ -183,6 +183,10 @@ class VFormObject : public VObject, public FormSplitObject {
   TbxHandle GetEntryInfo(bool create);
   int32_t GetDragDropProperties();
   bool IsHidden() const { return ObjectHiddenBit(record_); }
+  // Whether the appearance the object is drawn in (its record's, else the
+  // current one) redraws it when the pointer is over it.
+  bool AppearanceReactsToHover();
+  bool hovered() const { return hovered_ != 0; }
 
   // Static texts and group boxes whose text holds references: the text
   // shown is the designed one with its references expanded again (for the

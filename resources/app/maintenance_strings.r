@@ -18,7 +18,7 @@ resource 'STR#' 91 "Error messages: the error dialog's first lines, the commands
     "An index page address cannot be stored."
     ""
     ""
-    ""
+    "An object of the form is damaged: it was left out."
     ""
     ""
     ""
