@@ -29,9 +29,14 @@ TEST_F(LayoutEngineFieldsTest, FieldsAnswerTheirNameAndTypeFromTheOpenStructure)
     const char* name;
   };
   const Case cases[] = {
-      {1, 1, kFieldAlpha, "City"},   {1, 3, kFieldText, "Notes"}, {2, 1, kFieldReal, "Total"},
-      {1, 0, -1, ""},                {1, 4, -1, ""},              {0, 1, -1, ""},
-      {3, 1, -1, ""},                {-1, 1, -1, ""},
+      {1, 1, kFieldAlpha, "City"},
+      {1, 3, kFieldText, "Notes"},
+      {2, 1, kFieldReal, "Total"},
+      {1, 0, -1, ""},
+      {1, 4, -1, ""},
+      {0, 1, -1, ""},
+      {3, 1, -1, ""},
+      {-1, 1, -1, ""},
   };
   for (const Case& c : cases) {
     FieldObject field(&editor);
