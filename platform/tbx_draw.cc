@@ -119,9 +119,11 @@ void PaintRegion(PortRecord& port, const TbxRegion& area, const TbxPattern& patt
   PaintArea(port, area, pattern, mode);
 }
 
-// Pen moves of the port layer while a polygon is recorded; true when taken.
-bool PolygonRecordMove(TbxPoint to) {
+// Lines of the port layer while a polygon is recorded; true when taken.  The
+// first line starts the polygon at the pen's place, wherever it was moved.
+bool PolygonRecordMove(TbxPoint from, TbxPoint to) {
   if (!PolyRec().open) return false;
+  if (PolyRec().polygon.points.empty()) PolyRec().polygon.points.push_back(from);
   PolyRec().polygon.points.push_back(to);
   return true;
 }
@@ -289,7 +291,7 @@ void TbxStdLine(TbxPoint newPt) {
   if (!p) return;
   const TbxPoint from = p->pen;
   p->pen = newPt;
-  if (tbx::PolygonRecordMove(newPt)) return;
+  if (tbx::PolygonRecordMove(from, newPt)) return;
   if (TbxRegionRecording()) return;
   tbx::RecordLine(*p, from, newPt);
   if (tbx::PictureRecordingOn(*p)) return;
@@ -371,11 +373,7 @@ void TbxStdRgn(int16_t verb, const TbxRegion& region) {
       [&](PortRecord& p) { tbx::RecordRgn(p, verb, region); });
 }
 
-void TbxPolygonOpen() {
-  PolyRec() = PolygonRecording{true, {}};
-  const TbxPoint pen = TbxPenPosition();
-  PolyRec().polygon.points.push_back(pen);
-}
+void TbxPolygonOpen() { PolyRec() = PolygonRecording{true, {}}; }
 TbxPolygon TbxPolygonClose() {
   TbxPolygon out = std::move(PolyRec().polygon);
   PolyRec() = PolygonRecording{};

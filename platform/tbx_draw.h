@@ -86,8 +86,9 @@ struct TbxPolygon {
   std::vector<TbxPoint> points;
   TbxRect Bounds() const;
 };
-// Between Open and Close, pen moves and lines in the current port add points
-// to the polygon instead of drawing.
+// Between Open and Close, lines in the current port add points to the
+// polygon instead of drawing; the first line starts it at the pen's place
+// (a move after Open and before the first line sets where it starts).
 void TbxPolygonOpen();
 TbxPolygon TbxPolygonClose();
 void TbxPolygonFrame(const TbxPolygon& polygon);

@@ -1,0 +1,200 @@
+#include "chart/draw/axes/ct_label_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "chart/draw/axes/ct_primitives.h"
+#include "chart/module/data/ct_calendar.h"
+#include "chart/module/data/ct_chart_parts.h"
+#include "chart/module/data/ct_typed_array.h"
+#include "chart/module/document/ct_geometry.h"
+#include "chart/module/host/ct_host_helpers.h"
+#include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_text.h"
+#include "platform/tbx_fonts.h"
+#include "platform/tbx_ports.h"
+
+namespace {
+
+const char* Chars(const unsigned char* text) { return reinterpret_cast<const char*>(text); }
+
+int16_t Width(const unsigned char* text, int32_t length) {
+  return TbxStringWidth(Chars(text), length);
+}
+
+// A centre, or the middle of [low, high] when none is given.
+TbxFixed CentreOr(TbxFixed centre, int16_t low, int16_t high) {
+  if (centre != kCtNoCentre) return centre;
+  return (TbxFixed(low) << 16) + ((TbxFixed(high) - low) << 15);
+}
+
+int16_t Round(TbxFixed f) { return int16_t(CtFixedRound(f)); }
+
+// The lines of text wrapped at limit pixels: [start, end) of each, a
+// carriage return ending a line, a line broken after its last space that
+// fits (or, without one, after its last character that fits).
+struct Wrapped {
+  int32_t start, end;
+};
+
+std::vector<Wrapped> WrapLines(const unsigned char* text, int32_t length, int16_t limit) {
+  std::vector<Wrapped> lines;
+  int32_t start = 0;
+  while (start < length) {
+    int32_t end = start, lastBreak = -1;
+    while (end < length && text[end] != '\r') {
+      if (Width(text + start, end - start + 1) > limit && end > start) break;
+      if (text[end] == ' ') lastBreak = end + 1;
+      ++end;
+    }
+    if (end < length && text[end] != '\r' && lastBreak > start) end = lastBreak;
+    lines.push_back(Wrapped{start, end});
+    start = end < length && text[end] == '\r' ? end + 1 : end;
+  }
+  return lines;
+}
+
+int16_t LineHeight(int16_t* ascent) {
+  TbxFontMetrics m{};
+  TbxFontGetMetrics(&m);
+  if (ascent != nullptr) *ascent = m.ascent;
+  return int16_t(m.ascent + m.descent + m.leading);
+}
+
+}  // namespace
+
+TbxHandle CtFormatStyledValue(const CtFormatRef& format, const CtTypedValue& value) {
+  uint8_t text[256] = {0};
+  CtFormatRefText(format, text);
+  TbxHandle out{};
+  if (CtFormatValue(&value, format.dateFormat, format.timeFormat, text[0] != 0 ? text : nullptr,
+                    &out) != 0)
+    return TbxHandle{};
+  return out;
+}
+
+bool CtElementValue(TbxHandle array, int32_t index, CtTypedValue* out) {
+  *out = CtTypedValue{};
+  const uint8_t* e = CtElementAddress(array, index);
+  if (e == nullptr) return false;
+  out->type = CtArrayType(array);
+  switch (out->type) {
+    case kCtAlpha: std::memcpy(out->string, e, size_t(e[0]) + 1); return true;
+    case kCtReal: out->real = CtLoad<double>(e, 0); return true;
+    case kCtDate: std::memcpy(out->date, e, 6); return true;
+    case kCtBoolean: out->boolean = e[0]; return true;
+    case kCtInteger: out->integer = CtLoad<int16_t>(e, 0); return true;
+    case kCtLong:
+    case kCtTime: out->longValue = CtLoad<int32_t>(e, 0); return true;
+    default: return false;
+  }
+}
+
+void CtDrawLabelText(CtLabelTextBlock* block) {
+  block->out = TbxRect{};
+  if (block->value == nullptr) return;
+  const TbxHandle text = CtFormatStyledValue(block->style->format, *block->value);
+  const auto* chars = static_cast<const unsigned char*>(CtHandleData(text));
+  const int32_t length = std::min<int32_t>(CtHandleSize(text), 255);
+  if (chars != nullptr && length > 0) CtDrawLabelString(block, chars, length);
+  CtDisposeHandle(text);
+}
+
+void CtDrawLabelString(CtLabelTextBlock* block, const unsigned char* text, int32_t length) {
+  block->out = TbxRect{};
+  if (length <= 0) return;
+  const TbxRect& r = block->reference;
+  const uint8_t orientation = block->style->orientation;
+  int16_t width = 0, height = block->lineHeight, left = 0, top = 0;
+  bool wrapped = false;
+  if (orientation == kCtOrientStacked) {
+    width = TbxStringWidth("M", 1);
+    height = int16_t(std::min<int32_t>(length * block->lineHeight, 0x7FFF));
+  } else if (orientation == kCtOrientTurned270 || orientation == kCtOrientTurned90) {
+    width = block->lineHeight;
+    height = int16_t(Width(text, length) + 2);
+  } else {
+    width = Width(text, length);
+    if (orientation == kCtOrientWrapped && block->widthLimit > 0 && width > block->widthLimit) {
+      int16_t widest = 0;
+      CtMeasureWrappedText(int16_t(block->widthLimit - 6), &widest, block->area, &height, text,
+                           length);
+      width = widest;
+      wrapped = true;
+    }
+  }
+  if (block->centreH != kCtNoCentre || orientation == kCtOrientStacked ||
+      orientation == kCtOrientTurned270 || orientation == kCtOrientTurned90) {
+    left = Round(CentreOr(block->centreH, r.left, r.right) - (TbxFixed(width) << 15));
+  } else {
+    left = block->style->position == 1 ? int16_t(r.right - width) : r.left;
+  }
+  top = block->centreV == kCtNoCentre ? r.top : Round(block->centreV - (TbxFixed(height) << 15));
+  block->out = TbxRect{top, left, int16_t(top + height), int16_t(left + width)};
+  if (!block->draw) return;
+  if (orientation == kCtOrientStacked) {
+    const int16_t centre = Round(CentreOr(block->centreH, r.left, r.right));
+    CtDrawStackedText(block->area, top, centre, block->ascent, block->lineHeight, length, text);
+  } else if (orientation == kCtOrientTurned270 || orientation == kCtOrientTurned90) {
+    CtDrawTurnedText(block->area, left, top, orientation, block->ascent, block->lineHeight, text,
+                     length);
+  } else if (wrapped) {
+    CtDrawTextBox(block->area, text, length, block->out, 1);
+  } else {
+    TbxPenMoveTo(left, int16_t(top + block->ascent));
+    TbxStringDraw(Chars(text), length);
+  }
+}
+
+void CtMeasureWrappedText(int16_t widthLimit, int16_t* widest, CtArea* /*area*/, int16_t* height,
+                          const unsigned char* text, int32_t length) {
+  const int16_t lineHeight = LineHeight(nullptr);
+  const std::vector<Wrapped> lines = WrapLines(text, length, std::max<int16_t>(widthLimit, 1));
+  int32_t most = 0;
+  for (const Wrapped& l : lines)
+    most = std::max<int32_t>(most, Width(text + l.start, l.end - l.start));
+  *height = int16_t(std::min<int32_t>(int32_t(lines.size()) * lineHeight, 0x7FFF));
+  if (widest != nullptr) *widest = int16_t(most + TbxStringWidth(" ", 1) / 2);
+}
+
+void CtDrawTextBox(CtArea* /*area*/, const unsigned char* text, int32_t length, const TbxRect& rect,
+                   int16_t alignment) {
+  int16_t ascent = 0;
+  const int16_t lineHeight = LineHeight(&ascent);
+  const int16_t limit = std::max<int16_t>(int16_t(rect.right - rect.left), 1);
+  int32_t y = rect.top + ascent;
+  for (const Wrapped& l : WrapLines(text, length, limit)) {
+    int32_t end = l.end;
+    while (end > l.start && text[end - 1] == ' ') --end;  // trailing spaces take no room
+    const int16_t w = Width(text + l.start, end - l.start);
+    const int32_t x = alignment == 1    ? rect.left + (limit - w) / 2
+                      : alignment == -1 ? rect.right - w
+                                        : rect.left;
+    TbxPenMoveTo(int16_t(x), int16_t(y));
+    TbxStringDraw(Chars(text + l.start), end - l.start);
+    y += lineHeight;
+  }
+}
+
+void CtAppendPercentLabel(CtArea* /*area*/, bool lineBreak, bool parentheses, double value,
+                          double total, TbxHandle text) {
+  uint8_t digits[256] = {0};
+  if (total > 0) {
+    CtRealToText(value / total * 100.0, 2, digits);
+    CtTrimZeros(digits);
+  } else {
+    CtAppendCString(digits, "0");
+  }
+  uint8_t tail[256] = {0};
+  if (lineBreak) CtAppendChar(tail, 13);
+  if (parentheses) CtAppendCString(tail, " (");
+  CtAppendPString(tail, digits);
+  CtAppendChar(tail, '%');
+  if (parentheses) CtAppendChar(tail, ')');
+  const int32_t size = CtHandleSize(text);
+  if (size < 0 || CtResizeHandleZeroed(text, size + tail[0]) != 0) return;
+  auto* bytes = static_cast<uint8_t*>(CtHandleData(text));
+  if (bytes != nullptr && CtHandleSize(text) == size + tail[0])
+    std::memcpy(bytes + size, tail + 1, tail[0]);
+}

@@ -1,0 +1,328 @@
+// The column chart's proc: each chart message to its answer.
+#include <cstring>
+
+#include "chart/draw/axes/ct_value_labels.h"
+#include "chart/draw/axes/ct_value_scale.h"
+#include "chart/draw/charts2d/ct_column.h"
+#include "chart/module/data/ct_chart_dispatch.h"
+#include "chart/module/data/ct_chart_parts.h"
+#include "chart/module/data/ct_chart_proc_support.h"
+#include "chart/module/data/ct_typed_array.h"
+#include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_text.h"
+#include "platform/tbx_draw.h"
+
+namespace {
+
+constexpr int32_t kBlockSize = int32_t(sizeof(CtColumnData));
+constexpr int16_t kDefaultGap = 25;
+constexpr int32_t kManyCategories = 10;
+
+int16_t MemoryError(int16_t e) { return e != 0 ? e : int16_t(-108); }
+
+void ValueRange(CtArea* area, TbxHandle chart) {
+  if (const CtColumnData* d = CtColumnOf(chart))
+    CtComputeValueRange(area, d->stackMode, CtChartOf(chart));
+}
+
+void Relayout(CtArea* area, TbxHandle chart) { CtColumnRelayout(area, chart); }
+void Fit(CtArea* area, TbxHandle chart) { CtColumnFitFrame(area, chart); }
+
+// Sets the tables and defaults of a new column chart.
+int16_t NewDefaults(CtArea* area, TbxHandle chart) {
+  CtChartRec* c = CtChartOf(chart);
+  const int32_t m = CtSeriesCount(c->seriesValues);
+  int16_t e = CtSetTableCountB(area, true, c->seriesFills, m);
+  if (e == 0) e = CtSetTableCountA(c->seriesLines, m);
+  if (e == 0) e = CtSetTableCountB(area, false, CtFlatOf(chart)->labelFills, m);
+  if (e == 0) e = CtSetTableCountC(CtFlatOf(chart)->labelTexts, m);
+  c = CtChartOf(chart);
+  if (e == 0) e = CtRebuildSeriesValues(area, c->legend.entries, c->seriesNames);
+  if (e != 0) return e;
+  c = CtChartOf(chart);
+  CtCopySeriesInfo(c->seriesFills, c->legend.entries);
+  if (m < 2) c->tips.content = uint8_t(c->tips.content & ~2);
+  c->styleVersion = 2;
+  CtColumnData* d = CtColumnOf(chart);
+  *d = CtColumnData{TbxHandle{}, 0, 0, 0, kDefaultGap};
+  CtFlatOf(chart)->catOnTicks = 0;
+  CtComputeValueRange(area, 0, c);
+  if (CtArrayCount(CtSeriesAt(c->seriesValues, 0).values) > kManyCategories)
+    CtFlatOf(chart)->axisLabels[0].orientation = 3;
+  return 0;
+}
+
+int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
+  const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
+  if (e != 0 || CtColumnOf(chart) == nullptr) return MemoryError(e);
+  const TbxHandle stored{uint32_t(argument)};
+  if (!stored) return NewDefaults(area, chart);
+  CtChartOf(chart)->styleVersion = 2;
+  CtColumnData* d = CtColumnOf(chart);
+  const int32_t size = CtHandleSize(stored);
+  if (const void* data = CtHandleData(stored); data != nullptr)
+    std::memcpy(d, data, size_t(std::min<int32_t>(std::max<int32_t>(size, 0), kBlockSize)));
+  d->rects = {};
+  return 0;
+}
+
+int16_t Copy(intptr_t argument, TbxHandle chart) {
+  const TbxHandle source{uint32_t(argument)};
+  const CtColumnData* from = CtColumnOf(source);
+  int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
+  CtColumnData* d = CtColumnOf(chart);
+  if (e != 0 || d == nullptr) return MemoryError(e);
+  if (from != nullptr) *d = *from;
+  if (d->rects) {
+    TbxHandle copy = d->rects;
+    e = CtHandToHand(&copy);
+    d = CtColumnOf(chart);
+    d->rects = e == 0 ? copy : TbxHandle{};
+  }
+  return e;
+}
+
+void Moved(intptr_t argument, TbxHandle chart) {
+  const TbxPoint by = CtUnpackPoint(argument);
+  const CtColumnData* d = CtColumnOf(chart);
+  if (d == nullptr) return;
+  for (int32_t k = 1; k <= CtRectListCount(d->rects); ++k) {
+    TbxRect* r = CtRectListAt(d->rects, k);
+    r->top = int16_t(r->top + by.v), r->bottom = int16_t(r->bottom + by.v);
+    r->left = int16_t(r->left + by.h), r->right = int16_t(r->right + by.h);
+  }
+}
+
+int16_t GetTypeParams(int32_t* result, TbxHandle chart) {
+  const CtColumnData* d = CtColumnOf(chart);
+  const TbxHandle h = CtNewHandleLocked(10);
+  if (!h) return -108;
+  const int16_t values[5] = {4, d->horizontal, d->stackMode, d->overlap, d->gap};
+  std::memcpy(CtHandleData(h), values, sizeof values);
+  *result = int32_t(h.id);
+  return 0;
+}
+
+void SetTypeParams(CtArea* area, intptr_t argument, TbxHandle chart) {
+  const TbxHandle h{uint32_t(argument)};
+  const auto* data = static_cast<const uint8_t*>(CtHandleData(h));
+  CtColumnData* d = CtColumnOf(chart);
+  if (data == nullptr || d == nullptr || CtHandleSize(h) < 10) return;
+  const int16_t horizontal = CtLoad<int16_t>(data, 2), stack = CtLoad<int16_t>(data, 4);
+  const int16_t overlap = CtLoad<int16_t>(data, 6), gap = CtLoad<int16_t>(data, 8);
+  const bool dates = CtChartOf(chart)->valueScale == kCtScaleDates;
+  if (horizontal >= 0) d->horizontal = horizontal != 0;
+  if (stack == 0 || ((stack == 1 || stack == 2) && !dates)) d->stackMode = uint8_t(stack);
+  if (overlap >= 0 && overlap <= 100) d->overlap = overlap;
+  if (gap >= 0 && gap <= 100) d->gap = gap;
+  ValueRange(area, chart);
+  Relayout(area, chart);
+  Fit(area, chart);
+}
+
+// Messages 17 to 22: the part the block names, or the selection.
+template <class Block>
+void PartOf(const Block& b, const CtChartRec& c, int16_t* kind, int16_t* index) {
+  *kind = c.selKind;
+  *index = c.selItem;
+  if (!b.useSelection) CtGetPartKind(b.code, b.item, kind, index);
+}
+
+int16_t PartStyles(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
+                   TbxHandle chart) {
+  CtChartRec* c = CtChartOf(chart);
+  int16_t kind = 0, index = 0;
+  switch (message) {
+    case kCtMsgGetLineStyle: {
+      auto* b = reinterpret_cast<CtGetLineBlock*>(argument);
+      CtGetPartKind(b->code, b->item, &kind, &index);
+      *result = CtGetPartLineStyle(area, kind, index, &b->style, chart) ? 1 : 0;
+      break;
+    }
+    case kCtMsgSetLineStyle: {
+      const auto* b = reinterpret_cast<const CtSetLineBlock*>(argument);
+      PartOf(*b, *c, &kind, &index);
+      *result = CtSetPartLineStyle(area, kind, index, b->flags, b->style, chart);
+      CtChartOf(chart)->needsLayout = 1;
+      break;
+    }
+    case kCtMsgGetFill: {
+      auto* b = reinterpret_cast<CtGetFillBlock*>(argument);
+      CtGetPartKind(b->code, b->item, &kind, &index);
+      *result = CtGetPartFill(area, kind, index, &b->style, chart) ? 1 : 0;
+      break;
+    }
+    case kCtMsgSetFill: {
+      const auto* b = reinterpret_cast<const CtSetFillBlock*>(argument);
+      PartOf(*b, *c, &kind, &index);
+      *result = CtSetPartFill(area, kind, index, b->flags, b->style, chart);
+      CtChartOf(chart)->needsLayout = 1;
+      break;
+    }
+    case kCtMsgGetTextStyle: {
+      auto* b = reinterpret_cast<CtGetTextBlock*>(argument);
+      CtGetPartKind(b->code, b->item, &kind, &index);
+      CtUnpackedTextStyle style{};
+      *result = CtGetPartTextStyle(area, kind, index, &style, chart) ? 1 : 0;
+      b->style = style;
+      break;
+    }
+    default: {
+      const auto* b = reinterpret_cast<const CtSetTextBlock*>(argument);
+      PartOf(*b, *c, &kind, &index);
+      *result = CtSetPartTextStyle(area, kind, index, b->flags, b->style, chart);
+      if (*result != 0) {
+        Relayout(area, chart);
+        Fit(area, chart);
+      }
+    }
+  }
+  return 0;
+}
+
+void DataPoint(CtArea* area, intptr_t argument, TbxHandle chart) {
+  auto* q = reinterpret_cast<CtDataPointQuery*>(argument);
+  const CtChartRec* c = CtChartOf(chart);
+  const CtFlatTail* t = CtFlatOf(chart);
+  const CtColumnData* d = CtColumnOf(chart);
+  TbxPenState pen{};
+  TbxPenStateGet(&pen);
+  TbxPenReset();
+  const TbxPoint p{int16_t(q->point.v - t->depthV), int16_t(q->point.h - t->depthH)};
+  CtBarHit bar{};
+  CtFindBar(c->seriesValues, area, p, d->rects, &bar);
+  q->category = int16_t(bar.category);
+  q->series = int16_t(bar.series);
+  q->rect = TbxRect{int16_t(bar.rect.top + t->depthV), int16_t(bar.rect.left + t->depthH),
+                    int16_t(bar.rect.bottom + t->depthV), int16_t(bar.rect.right + t->depthH)};
+  TbxPenStateSet(pen);
+  if (q->category == 0 || q->series == 0) return;
+  uint8_t text[256] = {0};
+  CtDataPointLabel(area, chart, c->tips, CtDataPoint{q->category, q->series}, text);
+  CtSetHandlePString(text, &q->text);
+}
+
+int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
+                 TbxHandle chart) {
+  CtChartRec* c = CtChartOf(chart);
+  CtColumnData* d = CtColumnOf(chart);
+  if (c == nullptr || d == nullptr || CtFlatOf(chart) == nullptr) return kCtNotAnswered;
+  int32_t ignored = 0;
+  if (result == nullptr) result = &ignored;
+  switch (message) {
+    case kCtMsgDispose:
+      CtDisposeHandle(d->rects);
+      d->rects = {};
+      return 0;
+    case kCtMsgCheckType:
+      CtValidateValueLabels(chart);
+      CtValidateTipSettings(chart);
+      return 0;
+    case kCtMsgCopy: return Copy(argument, chart);
+    case kCtMsgDraw: CtColumnDraw(area, chart); return 0;
+    case kCtMsgMoved: Moved(argument, chart); return 0;
+    case kCtMsgDrawSelection: CtColumnDrawSelection(area, chart); return 0;
+    case kCtMsgGetTypeParams: return GetTypeParams(result, chart);
+    case kCtMsgSetTypeParams: SetTypeParams(area, argument, chart); return 0;
+    case kCtMsgOptionsDialog:
+      *result = CtColumnOptionsDialog(chart, area) ? 1 : 0;
+      Fit(area, chart);
+      return 0;
+    case kCtMsgFitBounds: Fit(area, chart); return 0;
+    case kCtMsgLayout:
+      ValueRange(area, chart);
+      Relayout(area, chart);
+      Fit(area, chart);
+      return 0;
+    case kCtMsgSetData: {
+      const int16_t e =
+          CtSetChartData(area, 1, *reinterpret_cast<const CtSetDataBlock*>(argument), chart);
+      if (e != 0) return e;
+      ValueRange(area, chart);
+      Relayout(area, chart);
+      Fit(area, chart);
+      return 0;
+    }
+    case kCtMsgLegendChanged:
+      CtColumnComputeFrame(area, chart);
+      CtChartOf(chart)->needsLayout = 1;
+      Fit(area, chart);
+      return 0;
+    case kCtMsgIsHorizontal: *result = d->horizontal; return 0;
+    case kCtMsgHitTest: *result = CtColumnHitTest(area, chart, CtUnpackPoint(argument)); return 0;
+    case kCtMsgGetLineStyle:
+    case kCtMsgSetLineStyle:
+    case kCtMsgGetFill:
+    case kCtMsgSetFill:
+    case kCtMsgGetTextStyle:
+    case kCtMsgSetTextStyle: return PartStyles(area, message, argument, result, chart);
+    case kCtMsgTrack:
+      *result = 0;
+      if (c->selKind == kCtPartLegend && CtTrackLegendDrag(area, CtUnpackPoint(argument), chart)) {
+        *result = 1;
+        Relayout(area, chart);
+      }
+      return 0;
+    case kCtMsgGetSelection: {
+      auto* b = reinterpret_cast<CtSelectionBlock*>(argument);
+      int16_t code = 0;
+      int32_t item = 0;
+      CtPartKindToCode(c->selKind, c->selItem, &code, &item);
+      b->code = code;
+      b->item = item;
+      return 0;
+    }
+    case kCtMsgSaveData: {
+      const TbxHandle block = CtNewHandleLocked(kBlockSize);
+      if (!block) return -108;
+      std::memcpy(CtHandleData(block), CtColumnOf(chart), size_t(kBlockSize));
+      CtStore<TbxHandle>(CtHandleData(block), 0, TbxHandle{});
+      *result = int32_t(block.id);
+      return 0;
+    }
+    case kCtMsgAttrMask: *result = int32_t(CtPartAttrMask2D(c->selKind)); return 0;
+    case kCtMsgUndo: {
+      *result = CtUndoPartChange(area, chart) ? 1 : 0;
+      c = CtChartOf(chart);
+      c->needsLayout = 1;
+      if (c->undoKind == 4 || c->undoKind == 5) {
+        Relayout(area, chart);
+        Fit(area, chart);
+      }
+      return 0;
+    }
+    case kCtMsgGetDepth:
+      CtGetTypeOptionsB(chart, reinterpret_cast<CtDepthBlock*>(argument));
+      return 0;
+    case kCtMsgSetDepth:
+      CtSetTypeOptionsB(chart, *reinterpret_cast<const CtDepthBlock*>(argument));
+      Relayout(area, chart);
+      Fit(area, chart);
+      return 0;
+    case kCtMsgGetValueLabels:
+      CtGetTypeOptionsA(chart, reinterpret_cast<CtValueLabelBlock*>(argument));
+      return 0;
+    case kCtMsgSetValueLabels:
+      CtSetTypeOptionsA(area, chart, *reinterpret_cast<const CtValueLabelBlock*>(argument));
+      Relayout(area, chart);
+      Fit(area, chart);
+      return 0;
+    case kCtMsgDataPoint: DataPoint(area, argument, chart); return 0;
+    case kCtMsgTipsOut:
+      return CtCopyTipSettings(area, reinterpret_cast<CtTipBlock*>(argument), chart);
+    case kCtMsgTipsIn:
+      return CtCopyTipSettingsBack(area, *reinterpret_cast<const CtTipBlock*>(argument), chart);
+    default: return kCtNotAnswered;
+  }
+}
+
+}  // namespace
+
+int16_t CtColumnProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
+                     TbxHandle chart) {
+  if (message == kCtMsgCreate) return Create(area, argument, chart);
+  CtHLock(chart);
+  const int16_t e = Dispatch(area, message, argument, result, chart);
+  CtHUnlock(chart);
+  return e;
+}

@@ -1,0 +1,313 @@
+// The column chart's geometry, hit tests and the shared axis parts it draws
+// with: bars at their computed places (in a picture of the chart too),
+// what lies at chosen points, label frequencies, logarithmic grids, the
+// legend's measure, percentages and the label checks of a type change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/draw/axes/ct_axis_draw.h"
+#include "chart/draw/axes/ct_grids.h"
+#include "chart/draw/axes/ct_label_text.h"
+#include "chart/draw/axes/ct_legend.h"
+#include "chart/draw/axes/ct_primitives.h"
+#include "chart/draw/axes/ct_value_labels.h"
+#include "chart/draw/charts2d/ct_column.h"
+#include "chart/module/data/ct_chart_parts.h"
+#include "chart/testing/column_chart_fixture.h"
+#include "chart/testing/picture_listing.h"
+#include "platform/tbx_fonts.h"
+#include "platform/tbx_picture.h"
+
+namespace {
+
+class ColumnChart : public ColumnChartTest {
+ protected:
+  // The listing of what fn draws into a picture.
+  template <class Fn>
+  std::vector<std::string> Listing(Fn fn) {
+    TbxPortSet(NewPort());
+    const TbxHandle picture = TbxPictureOpen(kPort);
+    fn();
+    TbxPictureClose();
+    std::vector<std::string> out = PictureListing(picture);
+    TbxPictureDispose(picture);
+    return out;
+  }
+  static std::string RectText(const TbxRect& r) {
+    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
+           "," + std::to_string(r.right);
+  }
+  static std::vector<std::string> Starting(const std::vector<std::string>& lines, const char* p) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.rfind(p, 0) == 0) out.push_back(l);
+    return out;
+  }
+  static TbxPoint Centre(const TbxRect& r) {
+    return TbxPoint{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  }
+  int32_t HitAt(TbxHandle chart, TbxPoint p) {
+    int32_t result = -1;
+    CtSendHitTest(area_, &result, p, chart);
+    return result;
+  }
+};
+
+TEST_F(ColumnChart, BarsLieWhereTheirValuesAreAndAPictureFillsEachOfThem) {
+  const TbxHandle chart = SmallChart();
+  const CtChartRec* c = CtChartOf(chart);
+  const CtColumnData* d = CtColumnOf(chart);
+  ASSERT_EQ(CtRectListCount(d->rects), 12);
+  const TbxRect& p = c->plotRect;
+  const double g = d->gap * 0.01;
+  const double group = double(p.right - p.left) / 4;
+  const double unit = group / (2 + g + 1);  // three series side by side
+  const double values[3][4] = {{12, 30, 22, 41}, {25, 18, 35, 28}, {8, 14, 20, 33}};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) {
+      SCOPED_TRACE(std::to_string(i) + "/" + std::to_string(j));
+      const TbxRect r = *CtRectListAt(d->rects, i * 3 + j + 1);
+      EXPECT_NEAR(r.left, p.left + g * 0.5 * unit + i * group + j * unit, 1.0);
+      EXPECT_NEAR(r.right - r.left, unit, 1.0);
+      EXPECT_EQ(r.bottom, CtFlatOf(chart)->axes[0].position);  // the baseline
+      const double top =
+          p.bottom - std::trunc((values[j][i] - c->valueMin.get()) * c->pixelsPerUnit.get());
+      EXPECT_EQ(r.top, int16_t(top));
+    }
+  // Drawn into a picture, each bar is a filled rectangle at its place.
+  area_->editor.recordingPicture = 1;
+  const std::vector<std::string> listing =
+      Listing([&] { CtCallChartProc(area_, kCtMsgDraw, 1, nullptr, chart); });
+  area_->editor.recordingPicture = 0;
+  const std::vector<std::string> fills = Starting(listing, "rect 4 ");
+  size_t at = 0;
+  for (int k = 1; k <= 12; ++k) {
+    const std::string want = "rect 4 " + RectText(*CtRectListAt(d->rects, k));
+    while (at < fills.size() && fills[at] != want) ++at;
+    EXPECT_LT(at, fills.size()) << "bar " << k << " not filled: " << want;
+  }
+  EXPECT_FALSE(Starting(listing, "comment 182").empty()) << "line widths are said";
+}
+
+TEST_F(ColumnChart, BarEdgeCases) {
+  struct Row {
+    const char* what;
+    int16_t stack, overlap;
+    std::initializer_list<double> first;
+  };
+  // Overlap 100: every series of a category on one spot; a category of
+  // zeros stacked to 100 % gives empty bars.
+  const TbxHandle overlapped = SmallChart();
+  SetTypeParams(overlapped, 0, 0, 100, 25);
+  const CtColumnData* d = CtColumnOf(overlapped);
+  for (int i = 0; i < 4; ++i) {
+    const TbxRect a = *CtRectListAt(d->rects, i * 3 + 1), b = *CtRectListAt(d->rects, i * 3 + 3);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+  }
+  const TbxHandle zeros = SmallChart({0, 30, 22, 41}, {0, 18, 35, 28}, {0, 14, 20, 33});
+  SetTypeParams(zeros, 0, 2, 100, 25);
+  d = CtColumnOf(zeros);
+  for (int j = 1; j <= 3; ++j) {
+    const TbxRect r = *CtRectListAt(d->rects, j);
+    EXPECT_EQ(r.top, r.bottom) << "series " << j;
+  }
+  // A value below the axis minimum ends at the plot's bottom.
+  const TbxHandle low = SmallChart({-5, 30, 22, 41});
+  CtChartRec* c = CtChartOf(low);
+  c->autoMin = 0;
+  c->valueMin.set(0);
+  Refit(low);
+  const TbxRect r = *CtRectListAt(CtColumnOf(low)->rects, 1);
+  EXPECT_LE(r.bottom, CtChartOf(low)->plotRect.bottom);
+  EXPECT_GE(r.top, CtChartOf(low)->plotRect.top);
+}
+
+TEST_F(ColumnChart, HitTestsFindEachPart) {
+  const TbxHandle chart = SmallChart();
+  const CtChartRec* c = CtChartOf(chart);
+  const CtFlatTail* t = CtFlatOf(chart);
+  const TbxRect bar = *CtRectListAt(CtColumnOf(chart)->rects, 5);  // South, 2025
+  const TbxRect& p = c->plotRect;
+  // Above the first bar, between two major grid lines.
+  const int16_t gridStep = int16_t(c->majorUnit.get() * c->pixelsPerUnit.get());
+  const TbxPoint empty{int16_t(p.top + gridStep / 2), int16_t(p.left + 3)};
+  const double seventh = 7 * c->majorUnit.get() * c->pixelsPerUnit.get();
+  const TbxPoint onGrid{int16_t(p.bottom - int16_t(std::trunc(seventh))), int16_t(p.left + 3)};
+  struct Row {
+    const char* what;
+    TbxPoint point;
+    int32_t kind, item;
+  };
+  const Row rows[] = {
+      {"a bar of series 2", Centre(bar), kCtPartSeries, 2},
+      {"the legend", Centre(CtLegendRect(*c)), kCtPartLegend, 0},
+      {"the category labels", Centre(t->axisLabels[0].rect), kCtPartAxisLabels, 0},
+      {"the value labels", Centre(t->axisLabels[1].rect), kCtPartAxisLabels, 1},
+      {"the category title", Centre(t->axisTitles[0].block.rect), kCtPartAxisTitle, 0},
+      {"the value title", Centre(t->axisTitles[1].block.rect), kCtPartAxisTitle, 1},
+      {"the value axis", TbxPoint{int16_t(p.top + 20), t->axes[1].position}, kCtPartAxis, 1},
+      {"a major value grid line", onGrid, kCtPartMajorGrid, 1},
+      {"the plot", empty, kCtPartPlot, 0},
+      {"outside", TbxPoint{int16_t(p.top - 30), int16_t(p.right + 200)}, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int32_t hit = HitAt(chart, row.point);
+    EXPECT_EQ(hit >> 16, row.kind);
+    EXPECT_EQ(hit & 0xFFFF, row.item);
+  }
+}
+
+TEST_F(ColumnChart, CategoryLabelFrequencies) {
+  // Twelve categories at frequency 5 draw 1, 6 and 12.
+  const TbxHandle series = Series({Reals({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
+  TbxHandle chart{};
+  ASSERT_EQ(CtNewChartRecord(area_, kCtColumnChart, 1, kBounds, CtCreateArgs{}, series,
+                             Alpha({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}),
+                             Alpha({"s"}), &chart),
+            0);
+  CtFlatTail* t = CtFlatOf(chart);
+  t->axisLabels[0].orientation = 0;
+  CtChartOf(chart)->autoCatLabelFreq = 0;
+  CtChartOf(chart)->catLabelFreq = 5;
+  Refit(chart);
+  TbxRect rect{};
+  const std::vector<std::string> texts =
+      Starting(Listing([&] { CtDrawCategoryLabels(area_, true, &rect, chart); }), "text ");
+  EXPECT_EQ(texts, (std::vector<std::string>{"text 1", "text 6", "text 12"}));
+
+  // Ten categories whose widest label is about 80 pixels on a 300-pixel
+  // plot: 300 / 80 = 3 fit, frequency 10 / 3 + 1 = 4.
+  const TbxHandle ten = Series({Reals({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})});
+  TbxHandle wide{};
+  const char* kLabel = "MMMMMMMMMMMMMMMMMMMMMM";
+  ASSERT_EQ(CtNewChartRecord(area_, kCtColumnChart, 1, kBounds, CtCreateArgs{}, ten,
+                             Alpha({kLabel, kLabel, kLabel, kLabel, kLabel, kLabel, kLabel, kLabel,
+                                    kLabel, kLabel}),
+                             Alpha({"s"}), &wide),
+            0);
+  CtSetTextStyle(area_, CtFlatOf(wide)->axisLabels[0].text);
+  int32_t chars = 1;
+  while (TbxStringWidth(kLabel, chars) < 76) ++chars;
+  ASSERT_LE(TbxStringWidth(kLabel, chars), 100);
+  CtTypedValue label{};
+  for (int32_t i = 1; i <= 10; ++i) {
+    uint8_t s[256];
+    s[0] = uint8_t(chars);
+    std::memset(s + 1, 'M', size_t(chars));
+    CtSetElement(area_, i, s, CtChartOf(wide)->categories);
+  }
+  (void)label;
+  CtFlatOf(wide)->axisLabels[0].orientation = 0;
+  CtChartOf(wide)->plotRect = TbxRect{0, 0, 200, 300};
+  CtChartOf(wide)->autoCatLabelFreq = 1;
+  EXPECT_EQ(CtDrawCategoryLabels(area_, false, &rect, wide), 4);
+}
+
+TEST_F(ColumnChart, GridsOfALogarithmicAxisAndTheirHitTest) {
+  const TbxHandle chart = SmallChart();
+  CtChartRec* c = CtChartOf(chart);
+  CtFlatTail* t = CtFlatOf(chart);
+  c->valueScale = 1;
+  c->plotRect = TbxRect{0, 0, 200, 300};
+  c->valueMin.set(0);
+  c->valueMax.set(2);
+  c->pixelsPerUnit.set(100);
+  t->axes[1].reversed = 0;
+  t->valueGrid[0].shown = 1;
+  t->valueGrid[1].shown = 1;
+  bool hit = false;
+  const std::vector<std::string> lines = Starting(
+      Listing([&] { CtValueGrid(area_, kCtGridDraw, TbxPoint{}, &hit, 0, chart); }), "line ");
+  std::vector<int> ys;
+  for (const std::string& l : lines) ys.push_back(std::stoi(l.substr(l.find(',') + 1)));
+  std::vector<int> want;
+  for (double v : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+    want.push_back(200 - int(std::trunc(std::log10(v) * 100)));
+  EXPECT_EQ(ys, want) << "1..9, 10..90 and 100";
+
+  // A major line wins over the minor one at the same place (decade 1).
+  int16_t kind = 0, item = 0;
+  ASSERT_TRUE(CtHitTestGrid(area_, &kind, &item, TbxPoint{100, 150}, chart));
+  EXPECT_EQ(kind, kCtPartMajorGrid);
+  EXPECT_EQ(item, 1);
+  ASSERT_TRUE(CtHitTestGrid(area_, &kind, &item, TbxPoint{int16_t(200 - 30), 150}, chart));
+  EXPECT_EQ(kind, kCtPartMinorGrid);  // log10 2 = 0.30: a minor line only
+}
+
+TEST_F(ColumnChart, AValueAxisWithoutALineHasNoTicks) {
+  const TbxHandle chart = SmallChart();
+  CtFlatOf(chart)->axes[1].line.fill.kind = kCtStyleNone;
+  CtFlatOf(chart)->axes[1].majorTick = 3;
+  EXPECT_TRUE(Listing([&] { CtDrawValueAxis(area_, chart); }).empty());
+  CtFlatOf(chart)->axes[1].line.fill.kind = kCtStyleSolid;
+  EXPECT_FALSE(Starting(Listing([&] { CtDrawValueAxis(area_, chart); }), "line ").empty());
+}
+
+TEST_F(ColumnChart, LegendPercentagesAndLabelChecks) {
+  // A legend without entries measures 16 x 16.
+  const TbxHandle chart = SmallChart();
+  CtChartRec* c = CtChartOf(chart);
+  CtSetListCount(0, c->legend.entries);
+  CtDrawLegend(area_, false, chart);
+  EXPECT_EQ(c->legend.rect.right - c->legend.rect.left, 16);
+  EXPECT_EQ(c->legend.rect.bottom - c->legend.rect.top, 16);
+
+  struct Percent {
+    double value, total;
+    bool lineBreak, parentheses;
+    const char* text;
+  };
+  const Percent rows[] = {
+      {1, 2, false, false, "50%"}, {1, 8, false, true, " (12.5%)"}, {5, 0, false, true, " (0%)"},
+      {5, 0, false, false, "0%"},  {1, 3, true, false, "\r33.33%"},
+  };
+  for (const Percent& row : rows) {
+    TbxHandle text = CtNewHandle(0);
+    CtAppendPercentLabel(area_, row.lineBreak, row.parentheses, row.value, row.total, text);
+    EXPECT_EQ(std::string(static_cast<const char*>(CtHandleData(text)), size_t(CtHandleSize(text))),
+              row.text);
+    CtDisposeHandle(text);
+  }
+
+  // Position 7 (the pie's) becomes 4 when a column chart checks its labels.
+  for (auto [from, to] :
+       std::vector<std::pair<int, int>>{{7, 4}, {8, 4}, {2, 2}, {1, 1}, {11, 11}}) {
+    CtFlatOf(chart)->valueLabelPos = uint8_t(from);
+    CtCallChartProc(area_, kCtMsgCheckType, 0, nullptr, chart);
+    EXPECT_EQ(CtFlatOf(chart)->valueLabelPos, to) << from;
+  }
+}
+
+TEST_F(ColumnChart, TurnedTextTakesALineHeightAcrossAndItsWidthAlong) {
+  const unsigned char text[] = "Sales";
+  for (uint8_t orientation : {kCtOrientTurned90, kCtOrientTurned270}) {
+    const TbxPort port = NewPort();
+    TbxPortSet(port);
+    TbxTextFont(1);
+    TbxTextSize(9);
+    const int16_t width = TbxStringWidth("Sales", 5);
+    CtDrawTurnedText(area_, 50, 50, orientation, 9, 12, text, 5);
+    const TbxRaster* r = TbxPortRaster(port);
+    int minX = 9999, maxX = -1, minY = 9999, maxY = -1;
+    for (int y = 0; y < r->height; ++y)
+      for (int x = 0; x < r->width; ++x)
+        if ((r->At(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    ASSERT_GE(maxX, 0) << "ink drawn";
+    EXPECT_GE(minX, 50);
+    EXPECT_LT(maxX, 50 + 12);
+    EXPECT_GE(minY, 50);
+    EXPECT_LE(maxY - minY + 1, width + 2);
+    EXPECT_GT(maxY - minY + 1, width / 2);
+  }
+}
+
+}  // namespace
