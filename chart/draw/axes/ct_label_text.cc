@@ -137,8 +137,10 @@ void CtDrawLabelString(CtLabelTextBlock* block, const unsigned char* text, int32
     const int16_t centre = Round(CentreOr(block->centreH, r.left, r.right));
     CtDrawStackedText(block->area, top, centre, block->ascent, block->lineHeight, length, text);
   } else if (orientation == kCtOrientTurned270 || orientation == kCtOrientTurned90) {
-    CtDrawTurnedText(block->area, left, top, orientation, block->ascent, block->lineHeight, text,
-                     length);
+    CtDrawTurnedText(block->area, orientation == kCtOrientTurned270 ? 0 : 1,
+                     (TbxFixed(left) << 16) + (TbxFixed(width) << 15),
+                     (TbxFixed(top) << 16) + (TbxFixed(height) << 15), block->ascent,
+                     int16_t(height - 2), block->lineHeight, length, text);
   } else if (wrapped) {
     CtDrawTextBox(block->area, text, length, block->out, 1);
   } else {

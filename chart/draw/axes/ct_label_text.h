@@ -63,8 +63,9 @@ void CtDrawTextBox(CtArea* area, const unsigned char* text, int32_t length, cons
 // return when lineBreak and in parentheses when asked.
 void CtAppendPercentLabel(CtArea* area, bool lineBreak, bool parentheses, double value,
                           double total, TbxHandle text);
-// Draws text turned by 90 degrees (orientation 3) or 270 (orientation 2)
-// with its rectangle's top-left at (left, top); the rectangle is lineHeight
-// wide and the text width + 2 high.
-void CtDrawTurnedText(CtArea* area, int16_t left, int16_t top, uint8_t orientation, int16_t ascent,
-                      int16_t lineHeight, const unsigned char* text, int32_t length);
+// Draws text turned by a quarter turn, centred on (centreH, centreV):
+// direction 0 clockwise (reading downward: orientation 2), 1 the other way
+// (reading upward: orientation 3).  textWidth is the text's width unturned.
+void CtDrawTurnedText(CtArea* area, int16_t direction, TbxFixed centreH, TbxFixed centreV,
+                      int16_t ascent, int16_t textWidth, int16_t lineHeight, int32_t length,
+                      const unsigned char* text);

@@ -128,7 +128,9 @@ void CtPlaceValueLabel(CtValueLabelPlace* p) {
     CtDrawStackedText(p->area, top, int16_t(left + Half(w)), p->ascent, p->lineHeight, length,
                       text);
   } else if (orient == 2 || orient == 3) {
-    CtDrawTurnedText(p->area, left, top, orient, p->ascent, p->lineHeight, text, length);
+    CtDrawTurnedText(p->area, orient == 2 ? 0 : 1, (TbxFixed(left) << 16) + (TbxFixed(w) << 15),
+                     (TbxFixed(top) << 16) + (TbxFixed(h) << 15), p->ascent, h, p->lineHeight,
+                     length, text);
   } else {
     CtDrawTextBox(p->area, text, length, p->out, align);
   }

@@ -39,6 +39,12 @@ TEST_F(ColumnGolden, GoldenColumnCharts) {
       {"column_legend_below", [](ColumnChartTest* t, TbxHandle c) { t->PlaceLegend(c, 2, 5); }},
       {"column_legend_right_bottom",
        [](ColumnChartTest* t, TbxHandle c) { t->PlaceLegend(c, 3, 4); }},
+      {"column_turned_labels",
+       [](ColumnChartTest* t, TbxHandle c) {
+         CtFlatOf(c)->axisTitles[1].block.orientation = 3;  // reads upward
+         CtFlatOf(c)->axisLabels[0].orientation = 2;        // reads downward
+         t->Refit(c);
+       }},
   };
   for (const GoldenRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -17,6 +17,8 @@
 #include "chart/draw/axes/ct_value_labels.h"
 #include "chart/draw/charts2d/ct_column.h"
 #include "chart/module/data/ct_chart_parts.h"
+#include "chart/module/support/ct_image_rotation.h"
+#include "chart/draw/axes/ct_plot.h"
 #include "chart/testing/column_chart_fixture.h"
 #include "chart/testing/picture_listing.h"
 #include "platform/tbx_fonts.h"
@@ -286,13 +288,17 @@ TEST_F(ColumnChart, LegendPercentagesAndLabelChecks) {
 
 TEST_F(ColumnChart, TurnedTextTakesALineHeightAcrossAndItsWidthAlong) {
   const unsigned char text[] = "Sales";
-  for (uint8_t orientation : {kCtOrientTurned90, kCtOrientTurned270}) {
+  for (int16_t direction : {0, 1}) {
+    SCOPED_TRACE(direction);
     const TbxPort port = NewPort();
     TbxPortSet(port);
     TbxTextFont(1);
     TbxTextSize(9);
     const int16_t width = TbxStringWidth("Sales", 5);
-    CtDrawTurnedText(area_, 50, 50, orientation, 9, 12, text, 5);
+    // Centred on (56, 50 + half the turned height): the image's top-left
+    // corner at (50, 50).
+    CtDrawTurnedText(area_, direction, TbxFixed(56) << 16,
+                     (TbxFixed(50) << 16) + ((width + 2) << 15), 9, width, 12, 5, text);
     const TbxRaster* r = TbxPortRaster(port);
     int minX = 9999, maxX = -1, minY = 9999, maxY = -1;
     for (int y = 0; y < r->height; ++y)
@@ -305,9 +311,76 @@ TEST_F(ColumnChart, TurnedTextTakesALineHeightAcrossAndItsWidthAlong) {
     EXPECT_GE(minX, 50);
     EXPECT_LT(maxX, 50 + 12);
     EXPECT_GE(minY, 50);
-    EXPECT_LE(maxY - minY + 1, width + 2);
+    EXPECT_LE(maxY, 50 + width + 2);
     EXPECT_GT(maxY - minY + 1, width / 2);
   }
+}
+
+TEST_F(ColumnChart, TurnedLabelsAreBracketedByTextCommentsOnlyWhenPrinting) {
+  const TbxHandle chart = SmallChart();
+  CtFlatOf(chart)->axisTitles[1].block.orientation = kCtOrientTurned90;
+  Refit(chart);
+  area_->editor.recordingPicture = 1;
+  for (uint8_t printFlag : {0, 1}) {
+    SCOPED_TRACE(int(printFlag));
+    area_->templateFlags[1] = printFlag;
+    TbxRect rect{};
+    const std::vector<std::string> listing =
+        Listing([&] { CtDrawAxisTitle(area_, false, true, 1, &rect, chart); });
+    std::vector<std::string> comments = Starting(listing, "comment 15");
+    if (!printFlag) {
+      EXPECT_TRUE(comments.empty());
+      EXPECT_FALSE(Starting(listing, "bits").empty()) << "the turned image";
+      continue;
+    }
+    ASSERT_EQ(comments.size(), 3u);
+    EXPECT_EQ(comments[0].substr(0, 11), "comment 150");
+    EXPECT_NE(comments[0].find("0001 0000 010E"), std::string::npos) << comments[0];
+    EXPECT_EQ(comments[1].substr(0, 11), "comment 154");
+    EXPECT_EQ(comments[2], "comment 151");
+    EXPECT_EQ(Starting(listing, "text "), std::vector<std::string>{"text Sales"});
+  }
+  area_->editor.recordingPicture = 0;
+}
+
+TEST_F(ColumnChart, ImagesTurnByAnyAngleAtEveryDepth) {
+  for (int16_t depth : {1, 2, 4, 8, 16, 32}) {
+    SCOPED_TRACE(depth);
+    TbxPixMap source;
+    ASSERT_EQ(TbxPixMapNew(&source, TbxRect{0, 0, 3, 5}, depth), 0);
+    // One marked pixel at the top-right corner.
+    const uint32_t mark = depth == 1 ? 1 : depth <= 8 ? 1 : 0xFF102030;
+    TbxPixMapSet(&source, 4, 0, mark);
+    TbxPixMap same, quarter, back;
+    ASSERT_TRUE(CtRotateImage(area_, 0, source.bounds, source, &same));
+    EXPECT_EQ(same.Width(), 5);
+    EXPECT_EQ(same.Height(), 3);
+    EXPECT_EQ(TbxPixMapGet(same, 4, 0), TbxPixMapGet(source, 4, 0));
+    ASSERT_TRUE(CtRotateImage(area_, 90 << 16, source.bounds, source, &quarter));
+    EXPECT_EQ(quarter.Width(), 3);
+    EXPECT_EQ(quarter.Height(), 5);
+    // Turned a quarter counter-clockwise, the top-right corner is the
+    // top-left one.
+    EXPECT_EQ(TbxPixMapGet(quarter, 0, 0), TbxPixMapGet(source, 4, 0));
+    ASSERT_TRUE(CtRotateImage(area_, 270 << 16, source.bounds, source, &back));
+    EXPECT_EQ(back.Width(), 3);
+    EXPECT_EQ(TbxPixMapGet(back, 2, 4), TbxPixMapGet(source, 4, 0));
+  }
+  TbxPixMap empty;
+  ASSERT_EQ(TbxPixMapNew(&empty, TbxRect{0, 0, 8, 16}, 1), 0);
+  TbxRect ink{1, 1, 1, 1};
+  CtInkBounds(&ink, empty);
+  EXPECT_TRUE(ink.bottom <= ink.top) << "an all-zero image has no ink";
+  TbxRect trimmed{10, 10, 20, 30};
+  CtTrimToInk(&trimmed, empty);
+  EXPECT_EQ(trimmed.right, 30);
+  TbxPixMapSet(&empty, 3, 2, 1);
+  TbxPixMapSet(&empty, 9, 5, 1);
+  CtInkBounds(&ink, empty);
+  EXPECT_EQ(ink.top, 2);
+  EXPECT_EQ(ink.left, 3);
+  EXPECT_EQ(ink.bottom, 6);
+  EXPECT_EQ(ink.right, 10);
 }
 
 }  // namespace
