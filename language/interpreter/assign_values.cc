@@ -102,7 +102,8 @@ bool ConvertValueToType(ValueCell* value, ValueCell* target, LineState* state) {
   return ok;
 }
 
-void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state) {
+void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state,
+                         VariableSlot* slot) {
   IVariableOwner* owner = state->context ? state->context->variables : nullptr;
   // The common case read from the record's header alone: a variable that
   // was never declared and whose value owns nothing takes the new value as
@@ -110,9 +111,9 @@ void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, L
   if (VQzVariables* table = SelectVariableTable(owner, kind)) {
     uint8_t type = kValUndefined;
     bool declared = false;
-    if (table->PeekType(name, &type, &declared) && (type == kValUndefined || !declared) &&
+    if (table->PeekType(name, &type, &declared, slot) && (type == kValUndefined || !declared) &&
         OwnsNoStorage(type)) {
-      if (!table->SetByName(name, value, nullptr, nullptr)) ValueClear(value);
+      if (!table->SetByName(name, value, nullptr, nullptr, slot)) ValueClear(value);
       value->type = kValUndefined;  // taken over by the variable
       return;
     }

@@ -6,6 +6,7 @@
 #include "language/interpreter/native_bytes.h"
 
 #include "language/interpreter/command_step.h"
+#include "language/interpreter/decoded_line.h"
 #include "language/interpreter/field_values.h"
 #include "language/interpreter/inline_operators.h"
 #include "language/interpreter/operate.h"
@@ -187,12 +188,14 @@ void ApplyPostfix(LineState* state, ValueCell* value) {
 }
 
 void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
+  VariableSlot* slot = CurrentTokenSlot(state);
   unsigned char name[32];
   int32_t element = -1;
-  if (!ParseVariableElement(state, token, name, &element)) return;
+  bool ownName = false;
+  if (!ParseVariableElement(state, token, name, &element, &ownName)) return;
   const int16_t kind = VariableKindOf(token[0]);
   if (element < 0) {
-    FetchVariable(state, kind, name, out);
+    FetchVariable(state, kind, name, out, ownName ? slot : nullptr);
     return;
   }
   ValueCell array;
@@ -419,10 +422,12 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
 // The name and element index of a variable token with its element bracket.
 // False after an error.
 bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char name[32],
-                          int32_t* element) {
+                          int32_t* element, bool* ownName) {
   TokenName(token, 2, name);
   *element = -1;
-  if (PeekToken(state)[0] != kTokOpenElement) return true;
+  const bool bracket = PeekToken(state)[0] == kTokOpenElement;
+  if (ownName) *ownName = !bracket;
+  if (!bracket) return true;
   ReadToken(state);
   ValueCell index;
   if (!ReadIndex(state, &index)) return false;
@@ -485,6 +490,14 @@ bool NumericIndex(const ValueCell* value, int32_t* out) {
 
 const uint8_t* ReadToken(LineState* state) {
   const uint8_t* token = nullptr;
+  if (state->decoded != nullptr) {
+    do {
+      state->tokenStart = state->position;
+      token = state->decoded->Next(&state->position);
+    } while (IsKeyword(token[0]));
+    state->tokenPosition = state->position;
+    return token;
+  }
   do {
     int32_t position = state->position;
     if (state->tokens != nullptr) {
@@ -505,11 +518,17 @@ const uint8_t* PeekToken(LineState* state) {
   return token;
 }
 
-void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out) {
+VariableSlot* CurrentTokenSlot(LineState* state) {
+  return state->decoded ? state->decoded->SlotAt(state->tokenStart) : nullptr;
+}
+
+void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out,
+                   VariableSlot* slot) {
+  if (name[0] == 0) return;
+  VQzVariables* table =
+      SelectVariableTable(state->context ? state->context->variables : nullptr, kind);
   ValueCell shared;
-  if (!GetVariableValue(state->context ? state->context->variables : nullptr, kind, name, &shared,
-                        nullptr, nullptr, nullptr))
-    return;
+  if (table == nullptr || !table->Get(name, &shared, nullptr, nullptr, nullptr, slot)) return;
   if (IsArrayType(shared.type)) {
     *out = MakeRealCell(double(CellCurrent(shared)));
   } else if (shared.type == kValComposite) {

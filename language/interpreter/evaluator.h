@@ -15,6 +15,7 @@
 
 #include "language/interpreter/execution_context.h"
 #include "language/values/value_cell.h"
+#include "language/variables/variables_table.h"
 
 enum : int16_t {
   kErrCharIndexNotNumeric = 7,
@@ -57,7 +58,8 @@ void RuntimeError(LineState* state, int16_t code);
 bool ConvertValueToType(ValueCell* value, ValueCell* target, LineState* state);
 // Assigns value (consumed) to a variable, keeping a declared variable's type;
 // an array variable takes a number as its current element.
-void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state);
+void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, LineState* state,
+                         VariableSlot* slot = nullptr);
 // Calls the procedure named name with the arguments that follow in the
 // line; its result into result.
 void CallMethodInExpression(LineState* state, TbxConstPString name, ValueCell* result);
@@ -70,8 +72,15 @@ bool NumericIndex(const ValueCell* value, int32_t* out);
 // The name and element index (-1 none) of a variable token and its element
 // bracket: a text index is appended to the name; a numeric index on what is
 // no array appends its digits instead (error 52 unless quiet).  False after
-// an error.
+// an error.  *ownName (when given) tells whether no bracket followed, so that
+// the name is the token's own.
 bool ParseVariableElement(LineState* state, const uint8_t* token, unsigned char name[32],
-                          int32_t* element);
-// Reads a variable of kind (deep copy into out; undefined when absent).
-void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out);
+                          int32_t* element, bool* ownName = nullptr);
+// Reads a variable of kind (deep copy into out; undefined when absent).  A
+// slot keeps the record the name resolved to (see CurrentTokenSlot).
+void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out,
+                   VariableSlot* slot = nullptr);
+// The slot of the variable token read last, null when the line was not
+// decoded.  Only for the token's own name: a name an index changed (a text
+// index appended, the digits of an element of what is no array) has none.
+VariableSlot* CurrentTokenSlot(LineState* state);

@@ -12,6 +12,7 @@
 #include "language/values/value_cell.h"
 #include "platform/tbx_types.h"
 
+class DecodedLine;
 class IVariableOwner;
 
 struct MethodExecContext {
@@ -39,10 +40,14 @@ struct LineState {
   // through the handle).
   const uint8_t* tokens = nullptr;
   int32_t used = 0;
+  // The method loop's decoding of the line (null: read the tokens above),
+  // which also keeps the variable tokens' resolved records.
+  DecodedLine* decoded = nullptr;
   int32_t position = 0;       // offset of the next token from the first
   uint8_t moreArguments = 0;  // the last expression ended at ";"
   uint8_t closed = 0;         // the last expression ended at ")"
   int32_t tokenPosition = 0;  // just after the current token (for errors)
+  int32_t tokenStart = 0;     // where the current token starts
   ValueCell scratchText;      // a string literal handed back as a text
   MethodExecContext* context = nullptr;
 };

@@ -4,6 +4,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/assign_values.cc
   interpreter/command_step.cc
   interpreter/command_syntax.cc
+  interpreter/decoded_line.cc
   interpreter/error_dialogs.cc
   interpreter/error_reports.cc
   interpreter/error_texts.cc
@@ -22,6 +23,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/text_references.cc)
 list(APPEND LANGUAGE_TESTS
   interpreter/command_step_test.cc
+  interpreter/decoded_line_test.cc
   interpreter/error_dialogs_test.cc
   interpreter/error_reports_test.cc
   interpreter/field_values_test.cc

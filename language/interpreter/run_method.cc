@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "language/interpreter/decoded_line.h"
 #include "language/interpreter/evaluator.h"
 #include "language/interpreter/error_reports.h"
 #include "language/interpreter/statements.h"
@@ -33,6 +34,7 @@ struct LoopFrame {
   double step = 1.0;
   double end = 0.0;
   bool started = false;
+  VariableSlot slot;  // the loop variable's record, resolved once
 };
 
 constexpr int16_t kCodeFromCommand = 2000;
@@ -44,6 +46,41 @@ bool error_call_pending = false;
 bool SkipsErrorMethod(int16_t code, bool structured) {
   if (code == kCodeFromCommand || code == kRuntimeErrMemoryPending) return true;
   return structured && code == kErrInterrupted;
+}
+
+// Runs one line in the context: statement mode as a statement, else the
+// expression into result.  A decoded line is read from its decoding; any
+// other is read through its handle, locked while it runs.
+void RunLine(TbxHandle line, DecodedLine* decoded, bool statementMode, ValueCell* result,
+             MethodExecContext* context) {
+  MethodExecContext* previous = CurrentMethodContext;
+  CurrentMethodContext = context;
+  context->currentLine = line;
+  if (CurrentLanguageTask()->abortRequested) {
+    RuntimeErrorCode = kErrAbortRequested;
+  } else if (RuntimeErrorCode == 0) {
+    const bool compiled = decoded == nullptr && CodeLineUsedLength(line) == -1;
+    if (compiled) {
+      // Compiled code has no runtime in this system.
+      ShowRuntimeErrorDialog(kErrCompiledLine, 0, line, 0);
+    } else {
+      const uint8_t state = decoded ? 0 : TbxHandleGetState(line);
+      if (!decoded) TbxHandleLock(line);
+      LineState ls;
+      ls.line = line;
+      ls.decoded = decoded;
+      if (!decoded) ls.tokens = CodeLineTokens(line, &ls.used);
+      ls.context = context;
+      if (statementMode) {
+        ExecuteStatement(&ls);
+      } else if (result) {
+        EvaluateExpression(result, &ls);
+      }
+      ValueClear(&ls.scratchText);
+      if (!decoded) TbxHandleSetState(line, state);
+    }
+  }
+  CurrentMethodContext = previous;
 }
 
 // The first token's code of line n (1-based); end of line outside.
@@ -69,6 +106,8 @@ class MethodLoop {
     TbxHandle handle;
     uint8_t firstCode = kTokEndOfLine;
     bool compiled = false;
+    bool undecodable = false;  // the decoding found no memory
+    DecodedLine decoded;       // made when the line first runs
   };
   void ReadLineInfo();
   TbxHandle LineAt(int32_t n) const {
@@ -80,6 +119,14 @@ class MethodLoop {
   bool IsCompiled(int32_t n) const {
     return info_.empty() ? CodeLineUsedLength(CodeLineAt(lines_, n - 1)) == -1
                          : info_[size_t(n - 1)].compiled;
+  }
+  // The decoding of line n, made on its first run; null for a compiled line
+  // or without memory for it.
+  DecodedLine* DecodedOf(int32_t n);
+  // Runs line n as a statement, or its expression into result.
+  void Interpret(int32_t n, bool statementMode, ValueCell* result) {
+    if (result) ValueClear(result);
+    RunLine(LineAt(n), DecodedOf(n), statementMode, result, c_);
   }
 
   // Condition of line n: 1 true, 0 false, -1 not a boolean.
@@ -116,10 +163,20 @@ void MethodLoop::ReadLineInfo() {
   }
 }
 
+DecodedLine* MethodLoop::DecodedOf(int32_t n) {
+  if (info_.empty()) return nullptr;
+  LineInfo& i = info_[size_t(n - 1)];
+  if (i.compiled || i.undecodable) return nullptr;
+  if (!i.decoded.ready() && !i.decoded.Decode(i.handle)) {
+    i.undecodable = true;
+    return nullptr;
+  }
+  return &i.decoded;
+}
+
 int MethodLoop::Condition(int32_t n) {
   ValueCell result;
-  InterpretTokens(c_->owner, c_->callerValue, LineAt(n), false, &result, c_->eventCode,
-                  c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters, c_);
+  Interpret(n, false, &result);
   CheckMethodInterrupt();
   int answer = -1;
   if (result.type == kValBoolean) answer = CellBoolean(result) ? 1 : 0;
@@ -276,7 +333,9 @@ int32_t MethodLoop::ForStep(int32_t n) {
     return 0;
   }
   ValueCell shared;
-  GetVariableValue(c_->variables, f.kind, f.name, &shared, nullptr, nullptr, nullptr);
+  shared.payload[0] = kValUndefined;  // as an absent variable reads
+  VQzVariables* table = SelectVariableTable(c_->variables, f.kind);
+  if (table != nullptr) table->Get(f.name, &shared, nullptr, nullptr, nullptr, &f.slot);
   if (f.started) {
     if (shared.type == kValLong || shared.type == kValTime) {
       const double s = f.step;
@@ -284,7 +343,8 @@ int32_t MethodLoop::ForStep(int32_t n) {
     } else if (shared.type == kValReal) {
       SetCellReal(shared, CellReal(shared) + f.step);
     }
-    SetVariableValue(c_->variables, f.kind, f.name, &shared, nullptr, nullptr);
+    if (table != nullptr && f.name[0] != 0)
+      table->SetByName(f.name, &shared, nullptr, nullptr, &f.slot);
   }
   f.started = true;
   const double value = ForNumber(&shared);
@@ -303,8 +363,7 @@ int32_t MethodLoop::Until(int32_t n) {
 }
 
 void MethodLoop::Statement(int32_t n) {
-  InterpretTokens(c_->owner, c_->callerValue, LineAt(n), true, nullptr, c_->eventCode,
-                  c_->callerByte, c_->objectBase, c_->parameterCount, c_->parameters, c_);
+  Interpret(n, true, nullptr);
   CheckMethodInterrupt();
 }
 
@@ -425,32 +484,7 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
     own.variables = CurrentMethodContext ? CurrentMethodContext->variables : nullptr;
     context = &own;
   }
-  MethodExecContext* previous = CurrentMethodContext;
-  CurrentMethodContext = context;
-  context->currentLine = line;
-  if (CurrentLanguageTask()->abortRequested) {
-    RuntimeErrorCode = kErrAbortRequested;
-  } else if (RuntimeErrorCode == 0) {
-    if (CodeLineUsedLength(line) == -1) {
-      // Compiled code has no runtime in this system.
-      ShowRuntimeErrorDialog(kErrCompiledLine, 0, line, 0);
-    } else {
-      const uint8_t state = TbxHandleGetState(line);
-      TbxHandleLock(line);
-      LineState ls;
-      ls.line = line;
-      ls.tokens = CodeLineTokens(line, &ls.used);
-      ls.context = context;
-      if (statementMode) {
-        ExecuteStatement(&ls);
-      } else if (result) {
-        EvaluateExpression(result, &ls);
-      }
-      ValueClear(&ls.scratchText);
-      TbxHandleSetState(line, state);
-    }
-  }
-  CurrentMethodContext = previous;
+  RunLine(line, nullptr, statementMode, result, context);
 }
 
 int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle lines,

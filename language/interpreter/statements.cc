@@ -31,6 +31,8 @@ struct Target {
   // 0-based byte of a BLOB or picture field (-1 none).
   const uint8_t* fieldToken = nullptr;
   int32_t byteIndex = -1;
+  // A variable named by its token as it stands: the record it resolved to.
+  VariableSlot* slot = nullptr;
 };
 
 IVariableOwner* Owner(LineState* state) {
@@ -54,6 +56,7 @@ bool IsPointerCommand(int16_t n) {
 void TargetFromPointer(const PointerTarget& p, Target* t) {
   t->kind = p.isVariable ? TargetKind::kVariable : TargetKind::kField;
   t->where = p;
+  t->slot = nullptr;
 }
 
 // Follows dereferences through pointer values held by the target variable.
@@ -71,8 +74,14 @@ void FollowTargetPointers(LineState* state, Target* t) {
   }
 }
 
+// The name and element of a variable target; the slot stays only for the
+// token's own name.
 bool ParseElementInto(LineState* state, const uint8_t* token, Target* t) {
-  return ParseVariableElement(state, token, t->where.name, &t->where.element);
+  bool ownName = false;
+  const bool parsed =
+      ParseVariableElement(state, token, t->where.name, &t->where.element, &ownName);
+  if (!ownName) t->slot = nullptr;
+  return parsed;
 }
 
 // The left side of the line; kNone when it is no target.
@@ -92,6 +101,7 @@ Target ParseAssignmentTarget(LineState* state) {
     t.kind = TargetKind::kVariable;
     t.where.isVariable = true;
     t.where.variableKind = KindOf(code);
+    t.slot = CurrentTokenSlot(state);
     if (!ParseElementInto(state, token, &t)) return Target{};
     FollowTargetPointers(state, &t);
     return t;
@@ -206,7 +216,7 @@ void AssignToVariable(LineState* state, const Target& t, ValueCell* value) {
     ValueClear(value);
     return;
   }
-  AssignTypedVariable(w.variableKind, w.name, value, state);
+  AssignTypedVariable(w.variableKind, w.name, value, state, t.slot);
 }
 
 void AssignToParameter(LineState* state, const Target& t, ValueCell* value) {

@@ -163,7 +163,7 @@ void StoreCompactCell(const ValueCell& cell, uint8_t* bytes) {
   std::memcpy(bytes, &cell, kCompactCellBytes);
 }
 
-void ValueClear(ValueCell* cell) {
+void ValueClearOwned(ValueCell* cell) {
   switch (cell->type) {
     case kValText:
       DisposeIfSet(CellTextHandle(*cell));

@@ -160,9 +160,22 @@ void StoreCompactCell(const ValueCell& cell, uint8_t* bytes);
 
 // ---- operations; all take cells by address and never allocate the cell ----
 
+// True for the types whose cell owns a handle: text, composite, picture,
+// pointer, BLOB and the arrays.
+inline bool ValueOwnsStorage(uint8_t type) {
+  return type == kValText || type == kValComposite || type == kValPicture || type == kValPointer ||
+         type == kValBlob || (type >= 13 && type <= 22) || type == kValWideArray ||
+         type == kValBlobArray || type == kValTimeArray;
+}
+// ValueClear for a cell of a type that owns storage.
+void ValueClearOwned(ValueCell* cell);
 // Releases what the cell owns and sets type 5 (types owning nothing keep
-// their payload bytes).  Harmless on an undefined cell.
-void ValueClear(ValueCell* cell);
+// their payload bytes).  Harmless on an undefined cell.  Inline: the
+// interpreter clears cells that own nothing many times a line.
+inline void ValueClear(ValueCell* cell) {
+  if (ValueOwnsStorage(cell->type)) ValueClearOwned(cell);
+  cell->type = kValUndefined;
+}
 // Shallow copy: handles are shared; the destination's old content is not
 // released (the caller clears it first when it owned something).
 void ValueCopy(const ValueCell* source, ValueCell* destination);

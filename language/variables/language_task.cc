@@ -23,6 +23,7 @@ LanguageTaskState& ProgramState() {
   if (state.processVariables == nullptr) {
     state.processVariables = new (std::nothrow) VQzVariables;
     state.currentVariables = state.outerVariables = state.processVariables;
+    if (state.processVariables != nullptr) ProgramLanguageTaskMade = &state;
   }
   return state;
 }
@@ -69,13 +70,9 @@ void ReleaseApplicationVariables(bool final) {
 
 }  // namespace
 
-LanguageTaskState* ProgramLanguageTask() { return &ProgramState(); }
+LanguageTaskState* ProgramLanguageTaskMade = nullptr;
 
-LanguageTaskState* CurrentLanguageTask() {
-  if (CurrentTaskUser != nullptr && CurrentTaskUser->language != nullptr)
-    return CurrentTaskUser->language;
-  return &ProgramState();
-}
+LanguageTaskState* ProgramLanguageTask() { return &ProgramState(); }
 
 LanguageTaskState* NewLanguageTaskState() {
   auto* state = new (std::nothrow) LanguageTaskState;

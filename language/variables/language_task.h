@@ -17,6 +17,8 @@
 #include "engine/select/process_services.h"
 #include "language/runtime/command_call.h"
 #include "language/values/value_cell.h"
+#include "processes/process_globals.h"
+#include "processes/task_user.h"
 
 class VQzVariables;
 
@@ -82,10 +84,17 @@ struct LanguageTaskState {
   std::vector<std::string> textLists[2];
 };
 
-// The running process's record (the program's own without a process).
-LanguageTaskState* CurrentLanguageTask();
 // The program's own record.
 LanguageTaskState* ProgramLanguageTask();
+// The program's own record once it is made (null before): the interpreter
+// asks for the current record many times a line, so the answer is inline.
+extern LanguageTaskState* ProgramLanguageTaskMade;
+// The running process's record (the program's own without a process).
+inline LanguageTaskState* CurrentLanguageTask() {
+  if (CurrentTaskUser != nullptr && CurrentTaskUser->language != nullptr)
+    return CurrentTaskUser->language;
+  return ProgramLanguageTaskMade != nullptr ? ProgramLanguageTaskMade : ProgramLanguageTask();
+}
 
 // A new record with a new empty process table (current and outer tables are
 // that table); null when memory is short (nothing left).

@@ -74,6 +74,27 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
   return true;
 }
 
+// A record's flags, change count and value type alone (0, 0 and undefined
+// for a record too short to hold them, as ReadRecord gives them).
+void ReadHeader(TbxHandle record, uint16_t* flags, int32_t* count, uint8_t* type) {
+  if (TbxHandleGetSize(record) < kCellAt + 2) {
+    *flags = 0;
+    *count = 0;
+    *type = kValUndefined;
+    return;
+  }
+  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(flags, b + kFlagsAt, 2);
+  std::memcpy(count, b + kCountAt, 4);
+  *type = b[kCellAt];
+}
+
+// Stamps for the tables: one counter for all, so none is given twice.
+uint64_t NextStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 void WriteFlags(TbxHandle record, uint16_t flags, int32_t count) {
   auto* b = static_cast<uint8_t*>(TbxHandleDeref(record));
   std::memcpy(b + kFlagsAt, &flags, 2);
@@ -108,7 +129,7 @@ void CutVariableName(TbxConstPString name, unsigned char out[32]) {
   std::memmove(out + 1, name + 1, out[0]);
 }
 
-VQzVariables::VQzVariables() = default;
+VQzVariables::VQzVariables() : stamp_(NextStamp()) {}
 
 VQzVariables::~VQzVariables() {
   for (int32_t p = 1; p <= count_; ++p) {
@@ -185,13 +206,20 @@ void VQzVariables::ForgetCachedPositions() {
   cache_[1].position = 0;
 }
 
-TbxHandle VQzVariables::FindByName(TbxConstPString name) {
+TbxHandle VQzVariables::FindByName(TbxConstPString name, VariableSlot* slot) {
+  if (slot != nullptr && slot->stamp == stamp_) return slot->record;
   int32_t p;
-  return Lookup(name, &p) ? RecordAt(p) : TbxHandle{};
+  const TbxHandle record = Lookup(name, &p) ? RecordAt(p) : TbxHandle{};
+  if (slot != nullptr && record) {
+    slot->stamp = stamp_;
+    slot->record = record;
+  }
+  return record;
 }
 
 void VQzVariables::RemoveByName(TbxConstPString name) {
   ForgetCachedPositions();
+  stamp_ = NextStamp();
   int32_t p;
   while (count_ > 0 && Lookup(name, &p)) {
     ForgetCachedPositions();
@@ -206,7 +234,7 @@ void VQzVariables::RemoveByName(TbxConstPString name) {
 }
 
 bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, bool* disabled,
-                       int32_t* changeCount) {
+                       int32_t* changeCount, VariableSlot* slot) {
   if (out) {
     out->type = kValUndefined;
     out->payload[0] = kValUndefined;
@@ -215,7 +243,7 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   if (disabled) *disabled = false;
   if (changeCount) *changeCount = 0;
   if (name[0] == 0) return false;
-  const TbxHandle record = FindByName(name);
+  const TbxHandle record = FindByName(name, slot);
   if (!record) return false;
   uint16_t flags = 0;
   int32_t count = 0;
@@ -232,9 +260,10 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   return true;
 }
 
-bool VQzVariables::PeekType(TbxConstPString name, uint8_t* type, bool* declared) {
+bool VQzVariables::PeekType(TbxConstPString name, uint8_t* type, bool* declared,
+                            VariableSlot* slot) {
   if (name[0] == 0) return false;
-  const TbxHandle record = FindByName(name);
+  const TbxHandle record = FindByName(name, slot);
   if (!record) return false;
   const int32_t size = TbxHandleGetSize(record);
   const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
@@ -250,10 +279,14 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
   if (!record) return false;
   uint16_t flags = 0;
   int32_t count = 0;
+  uint8_t oldType = kValUndefined;
+  ReadHeader(record, &flags, &count, &oldType);
+  // The old value itself only when the change count depends on it.
+  const bool compare = value != nullptr && changeCount == nullptr && !forceCount;
   ValueCell old;  // new, so cleared past what the record holds
-  ReadRecord(record, &flags, &count, &old, false);
+  if (compare) ReadRecord(record, nullptr, nullptr, &old, false);
   if (value != nullptr &&
-      (value->type != old.type || value->type == kValString || value->type == kValFixedString ||
+      (value->type != oldType || value->type == kValString || value->type == kValFixedString ||
        TbxHandleGetSize(record) < VariableRecordSize(*value))) {
     HandleSetSize(record, VariableRecordSize(*value));
     if (LastOSError != kNoErr) {
@@ -265,7 +298,8 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
   const bool flagChanged = disabled != nullptr && *disabled != wasDisabled;
   if (changeCount != nullptr) {
     count = *changeCount;
-  } else if (flagChanged || (value != nullptr && (forceCount || ValuesDiffer(&old, value)))) {
+  } else if (flagChanged ||
+             (value != nullptr && (forceCount || (compare && ValuesDiffer(&old, value))))) {
     ++count;
   }
   if (disabled != nullptr) {
@@ -302,7 +336,9 @@ bool VQzVariables::Insert(int32_t position, TbxHandle record) {
 }
 
 bool VQzVariables::SetByName(TbxConstPString wanted, const ValueCell* value, const bool* disabled,
-                             const int32_t* changeCount) {
+                             const int32_t* changeCount, VariableSlot* slot) {
+  if (slot != nullptr && slot->stamp == stamp_)
+    return UpdateRecord(slot->record, value, true, disabled, changeCount);
   unsigned char name[32];
   CutVariableName(wanted, name);
   int32_t p;
@@ -322,6 +358,10 @@ bool VQzVariables::SetByName(TbxConstPString wanted, const ValueCell* value, con
     StorageLock lock(record);
     std::memcpy(lock.bytes(), name, size_t(name[0]) + 1);
     lock.bytes()[kCellAt] = kValUndefined;
+  }
+  if (slot != nullptr) {
+    slot->stamp = stamp_;
+    slot->record = record;
   }
   return UpdateRecord(record, value, true, disabled, changeCount);
 }

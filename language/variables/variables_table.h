@@ -31,6 +31,15 @@ constexpr int32_t kVariableHeaderBytes = 38;
 constexpr uint16_t kVariableDisabledFlag = 0x8000;
 constexpr uint16_t kVariableDeclaredFlag = 0x2000;
 
+// A name resolved to its record once, for a caller that comes back to the
+// same name again and again (the interpreter keeps one per variable token of
+// a line): the record holds while the table's stamp is the one kept.  A
+// stamp is never given to two tables, nor twice to one.
+struct VariableSlot {
+  uint64_t stamp = 0;
+  TbxHandle record;
+};
+
 // The record size a value needs (header, type, reserved, payload).
 int32_t VariableRecordSize(const ValueCell& cell);
 // A name cut to the 31 characters a variable keeps.
@@ -44,8 +53,9 @@ class VQzVariables : public VObject, public IRefCountable {
   int32_t Count() const { return count_; }
   // The 1-based position of the name, or where it would be inserted.
   bool Lookup(TbxConstPString name, int32_t* position);
-  // The record of the name, null when absent.
-  TbxHandle FindByName(TbxConstPString name);
+  // The record of the name, null when absent.  With a slot, the record the
+  // slot kept when it still holds, else found and kept in the slot.
+  TbxHandle FindByName(TbxConstPString name, VariableSlot* slot = nullptr);
   // Clears, releases and removes the name's variable.
   void RemoveByName(TbxConstPString name);
   // Reads a variable: *out shares its storage (reserved byte 0).  Each output
@@ -53,9 +63,9 @@ class VQzVariables : public VObject, public IRefCountable {
   // third byte 5, flags false and count 0.
   // The type of the variable's value and whether it was declared, read from
   // the record's header alone; false, nothing written, when there is none.
-  bool PeekType(TbxConstPString name, uint8_t* type, bool* declared);
+  bool PeekType(TbxConstPString name, uint8_t* type, bool* declared, VariableSlot* slot = nullptr);
   bool Get(TbxConstPString name, ValueCell* out, bool* declared, bool* disabled,
-           int32_t* changeCount);
+           int32_t* changeCount, VariableSlot* slot = nullptr);
   // Stores a value (taken over) or, without one, only the flags and count.
   // False for a null record or when the record cannot grow (memory report 54).
   bool UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount, const bool* disabled,
@@ -63,7 +73,7 @@ class VQzVariables : public VObject, public IRefCountable {
   // Creates the variable when absent, then UpdateRecord with the count forced.
   // False, the table unchanged, when memory is short (memory report 53).
   bool SetByName(TbxConstPString name, const ValueCell* value, const bool* disabled,
-                 const int32_t* changeCount);
+                 const int32_t* changeCount, VariableSlot* slot = nullptr);
   // Assignment with conversion into the variable's present type; a declared
   // variable refuses a value it cannot convert (false, unchanged); otherwise
   // such a value replaces it by a deep copy.  A new variable gets a deep copy.
@@ -87,6 +97,8 @@ class VQzVariables : public VObject, public IRefCountable {
 
   TbxHandle records_;
   int32_t count_ = 0;
+  // Changed whenever a record may go (a removal), so that no slot keeps it.
+  uint64_t stamp_;
   void ForgetCachedPositions();
 
   // The two names found last and their positions (0 none): a loop that

@@ -1,0 +1,46 @@
+// Loops in method text: the method loop decodes each line once and keeps, per
+// variable token, the record its name resolved to.  What a line reads and
+// writes must stay what the names say when variables come and go while the
+// loop runs, and when an index turns a token's name into another.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/builtin/method_text_test_support.h"
+
+namespace {
+
+using method_text_test::MethodTextTest;
+
+class MethodLoopsTest : public MethodTextTest {};
+
+TEST_F(MethodLoopsTest, AVariableClearedInsideTheLoopIsFoundAnew) {
+  // Each pass makes n, adds it and removes it again: a line that kept the
+  // removed record would read or write a variable that is gone.
+  Run("total:=0\rFor ($i;1;3)\rn:=$i*10\rtotal:=total+n\rClear variable(\"n\")\rEnd for");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("total"), 60);
+  EXPECT_EQ(Value("n").type, kValUndefined);
+}
+
+TEST_F(MethodLoopsTest, IndexedNamesAreNotTheTokensOwn) {
+  // A text index names another variable (v and "b" make vb), and the same
+  // token without index is v itself.
+  Run("vb:=7\rv:=100\rFor ($i;1;2)\rr:=v{\"b\"}\rv{\"b\"}:=r+1\rv:=v+1\rEnd for");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("vb"), 9);
+  EXPECT_EQ(Number("v"), 102);
+}
+
+TEST_F(MethodLoopsTest, LocalsAndProcessVariablesOfOneNameStayApart) {
+  Run("n:=1\r$n:=0\rFor ($i;1;4)\r$n:=$n+2\rn:=n+$n\rEnd for\rlast:=$i");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("n"), 1 + 2 + 4 + 6 + 8);
+  EXPECT_EQ(Number("last"), 5);
+  // A second run starts with fresh locals: $n is undefined again.
+  Run("last:=Is undefined($n)");
+  EXPECT_EQ(Value("last").type, kValBoolean);
+  EXPECT_EQ(CellBoolean(Value("last")), 1);
+}
+
+}  // namespace
