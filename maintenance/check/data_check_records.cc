@@ -30,10 +30,6 @@ constexpr int32_t kFirstReadBytes = 512;
 // The marker, sizes and field directory of the largest image.
 constexpr int32_t kImageHeadBytes = 8 + 4 * kMaxRecordFields;
 
-uint16_t Load16(const uint8_t* p, bool big) {
-  return big ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[0] | p[1] << 8);
-}
-
 // The block's header decoded, bounded by the segment's recorded size; its
 // tag must be a record tag and name the record.  *fault says what else is wrong.
 bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t table, int32_t record,
@@ -45,41 +41,52 @@ bool HeaderMatches(Run& run, DataAddress address, const uint8_t* raw, int16_t ta
 
 }  // namespace
 
+namespace {
+
+// Field types whose offset must lie inside the data area, and the external
+// types, which may have any offset: bit t stands for type t.
+constexpr uint32_t kTypesInData =
+    1u << 0 | 1u << 1 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 25;
+constexpr uint32_t kTypesExternal = 1u << 2 | 1u << 3 | 1u << 30;
+
+template <bool kBig>
+uint16_t Load16As(const uint8_t* p) {
+  return kBig ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[0] | p[1] << 8);
+}
+
+// ImagePlausible for one byte order: the check asks it of every record.
+template <bool kBig>
+bool ImagePlausibleAs(const uint8_t* image, int32_t length) {
+  if (length < 8) return false;
+  if (int16_t(Load16As<kBig>(image)) != 1) return false;
+  const int32_t dataSize = int16_t(Load16As<kBig>(image + 2));
+  const int32_t fields = int16_t(Load16As<kBig>(image + 4));
+  if (dataSize < 0 || dataSize >= length) return false;
+  if (fields < 1 || fields > kMaxRecordFields) return false;
+  if (8 + int64_t(fields) * 4 + dataSize > length) return false;
+  for (int32_t f = 0; f < fields; ++f) {
+    const uint8_t* entry = image + 8 + 4 * f;
+    if (entry[0] >= 32) return false;
+    const uint32_t type = 1u << entry[0];
+    if (type & kTypesInData) {
+      const int32_t offset = int16_t(Load16As<kBig>(entry + 2));
+      if (offset < 0 || offset > dataSize) return false;
+    } else if (!(type & kTypesExternal)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 // A packed image is plausible when it starts with the marker 1, its data
 // area lies inside it, its field count is 1 to kMaxRecordFields (the
 // engine's limit: an image it would refuse to unpack is no record), its
 // directory fits and every entry is of a known type with an offset inside
 // the data area (the external types may have any offset).
 bool ImagePlausible(const uint8_t* image, int32_t length, bool big) {
-  if (length < 8) return false;
-  if (int16_t(Load16(image, big)) != 1) return false;
-  const int32_t dataSize = int16_t(Load16(image + 2, big));
-  const int32_t fields = int16_t(Load16(image + 4, big));
-  if (dataSize < 0 || dataSize >= length) return false;
-  if (fields < 1 || fields > kMaxRecordFields) return false;
-  if (8 + int64_t(fields) * 4 + dataSize > length) return false;
-  for (int32_t f = 0; f < fields; ++f) {
-    const uint8_t* entry = image + 8 + 4 * f;
-    const int32_t offset = int16_t(Load16(entry + 2, big));
-    switch (entry[0]) {
-      case 0:
-      case 1:
-      case 4:
-      case 6:
-      case 7:
-      case 8:
-      case 9:
-      case 11:
-      case 25:
-        if (offset < 0 || offset > dataSize) return false;
-        break;
-      case 2:
-      case 3:
-      case 30: break;
-      default: return false;
-    }
-  }
-  return true;
+  return big ? ImagePlausibleAs<true>(image, length) : ImagePlausibleAs<false>(image, length);
 }
 
 namespace {
@@ -126,7 +133,8 @@ bool AnyPageUnreadable(const Run& run, int16_t table) {
 
 // A table's address entries read page by page straight from the file (the
 // check runs after a flush, so the file holds what the engine holds), with
-// the engine's reading: a page not made yet is an empty slot.
+// the engine's reading: a page not made yet is an empty slot.  Each page is
+// decoded as it is read, so that a record's entry is one lookup.
 class AddressEntries {
  public:
   AddressEntries(const Run& run, int16_t table) : run_(run), table_(table) {
@@ -144,13 +152,10 @@ class AddressEntries {
     if (!pages_ || size_t(page) >= pages_->size()) return true;
     if (PageUnreadable(run_, table_, record)) return false;
     if (page != loaded_ && !Load(page)) return false;
-    AddressPageEntry entry;
-    if (!DecodeRecordAddressEntry(stored_.data(), int32_t(stored_.size()),
-                                  record & (kRecordAddressPageEntries - 1), gDataFile.native,
-                                  &entry))
-      return false;
-    *address = entry.address;
-    *length = entry.length;
+    const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
+    if (slot >= decoded_.size()) return false;
+    *address = decoded_[slot].address;
+    *length = decoded_[slot].length;
     return true;
   }
 
@@ -162,6 +167,10 @@ class AddressEntries {
     stored_.resize(size_t(entries) * 8);
     if (run_.bounds.Read((*pages_)[size_t(page)], 0, stored_.data(), entries * 8) != 0)
       return false;
+    decoded_.resize(size_t(entries));
+    for (int32_t slot = 0; slot < entries; ++slot)
+      DecodeRecordAddressEntry(stored_.data(), int32_t(stored_.size()), slot, gDataFile.native,
+                               &decoded_[size_t(slot)]);
     loaded_ = page;
     return true;
   }
@@ -171,7 +180,8 @@ class AddressEntries {
   int32_t recordCount_ = 0;
   const std::vector<DataAddress>* pages_ = nullptr;
   int32_t loaded_ = -1;
-  std::vector<uint8_t> stored_;  // the loaded page's entries as stored
+  std::vector<uint8_t> stored_;            // the loaded page's entries as stored
+  std::vector<AddressPageEntry> decoded_;  // and decoded
 };
 
 // The second pass's read of a block: its header and the bytes the checksum
@@ -206,6 +216,30 @@ const uint8_t* ViewBlock(Run& run, DataAddress address, int32_t count) {
   return run.bounds.Read(address, 0, block.data(), count) == 0 ? block.data() : nullptr;
 }
 
+// Steps 3-7 of a sound record in one go: the block, named by an entry whose
+// stored length is its header's, lies whole in the segment's window, its
+// header, image and checksum check, and its blocks lie in one byte of the map,
+// none claimed yet.  True with the blocks claimed; false, with nothing
+// changed, when anything is not so: the full steps then find what it is.
+bool CheckSoundRecord(Run& run, int16_t table, int32_t record, DataAddress address,
+                      int32_t stored) {
+  if (stored <= kBlockHeaderBytes || stored > kFirstReadBytes) return false;
+  int16_t err = 0;
+  const uint8_t* bytes = run.bounds.View(address, 0, stored, &err);
+  if (bytes == nullptr) return false;
+  RecordBlockHeader h;
+  if (DecodeRecordBlockHeader(bytes, AddressOffset(address),
+                              run.bounds.RecordedSize(AddressSegmentIndex(address)),
+                              &h) != BlockHeaderFault::kNone ||
+      !h.Names(table, record) || h.StoredBytes() != stored)
+    return false;
+  // A block of at most kFirstReadBytes: the checksum covers all of its image.
+  const uint8_t* image = bytes + kBlockHeaderBytes;
+  return ImagePlausible(image, h.length, h.big) &&
+         (!h.Checksummed() || RecordBlockChecksumMatches(h, image)) &&
+         run.map.ClaimAllFree(address, stored);
+}
+
 // Steps 2-7 of one record.  *deleted is set for a deleted entry.
 RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int32_t record,
                           bool* deleted) {
@@ -230,6 +264,7 @@ RecordOutcome CheckRecord(Run& run, AddressEntries& entries, int16_t table, int3
     out.unaccounted = true;
     return out;
   }
+  if (CheckSoundRecord(run, table, record, address, stored)) return out;
   // One read takes the header and, for most records, the whole block.
   const int64_t remaining = run.bounds.Remaining(address);
   // The stored length, when it is plausible, is what the first read takes.

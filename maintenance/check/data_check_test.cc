@@ -405,6 +405,22 @@ const DamageCase kDamageCases[] = {
        return Expected{{{Item(8003, 3) + " 1: " + Item(8000, 1), 1}}, {}, {}};
      },
      4, true, false},
+    {"a block header naming another record",
+     [](DataCheckTest& t) {
+       const DataAddress a = t.Address(kSmall, 5);
+       t.Patch32(a + 6, uint32_t(6 << 8 | kSmall));
+       return Expected{{{RecordText(5, kSmall, 3), 1}}, {}, {5}};
+     },
+     0, true, false},
+    {"an address entry whose length is not its block's",
+     [](DataCheckTest& t) {
+       int32_t length = 0;
+       const DataAddress a = t.Address(kSmall, 5, &length);
+       EXPECT_EQ(SetRecordAddress(5, kSmall, a, length + 2), 0);
+       CacheFlushNow(true);
+       return Expected{{{RecordText(5, kSmall, 4), 1}}, {}, {5}};
+     },
+     0, true, false},
 };
 
 TEST_P(DamageTest, CheckReportsAndRegisters) {

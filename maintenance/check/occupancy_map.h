@@ -137,6 +137,10 @@ class OccupancyMap {
   // segment's size, or some block was not set (every block is still
   // processed).  A negative length skips the first block (claimed before).
   bool Claim(DataAddress address, int32_t length);
+  // Claims the blocks of [offset, offset + length) of the address's segment
+  // when they lie in one byte of the map and every one is set (a sound
+  // record's blocks); false, with nothing changed, otherwise.
+  bool ClaimAllFree(DataAddress address, int32_t length);
 
  private:
   bool ClaimSlow(DataAddress address, int32_t length);
@@ -173,6 +177,22 @@ inline bool OccupancyMap::Claim(DataAddress address, int32_t length) {
     }
   }
   return ClaimSlow(address, length);
+}
+
+inline bool OccupancyMap::ClaimAllFree(DataAddress address, int32_t length) {
+  const size_t s = size_t(AddressSegmentIndex(address));
+  if (address < 0 || length <= 0 || s >= segments_.size()) return false;
+  Segment& seg = segments_[s];
+  const int64_t offset = AddressOffset(address);
+  const int64_t block = offset >> seg.shift;
+  const int64_t last = (offset + length - 1) >> seg.shift;
+  const size_t byte = size_t(last >> 3);
+  if (offset + length > seg.size || byte >= seg.bits.size() || size_t(block >> 3) != byte)
+    return false;
+  const uint8_t mask = uint8_t((0xffu << (block & 7)) & (0xffu >> (7 - (last & 7))));
+  if ((seg.bits[byte] & mask) != mask) return false;
+  seg.bits[byte] = uint8_t(seg.bits[byte] & ~mask);
+  return true;
 }
 
 // ClaimBlocks under the name the check uses.
