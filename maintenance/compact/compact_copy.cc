@@ -118,23 +118,23 @@ class AddressFiller {
   std::vector<int32_t> entries_;
 };
 
-// Writes one record as the table's next number.
+// Writes one record as the table's next number: its new header goes into
+// the kBlockHeaderBytes before data, and the block out in one write.
 bool CopyRecord(CompactRun& run, AddressFiller& filler, int16_t table,
-                const RecordBlockHeader& head, const uint8_t* data) {
+                const RecordBlockHeader& head, uint8_t* data) {
   const int32_t stored = head.length + kBlockHeaderBytes;
   const DataAddress at = AllocateCopySpace(stored, 0, 0, &run.appenders);
   if (at == -1) return NoteError(run, kCopyDiskFull), false;
   const int32_t number = filler.Next();
   if (!filler.Add(at, stored)) return false;
-  uint8_t out[kBlockHeaderBytes];
+  uint8_t* block = data - kBlockHeaderBytes;
   // A host-order block's checksum was checked against its data, which is
   // copied unchanged: it is the new checksum too.
-  if (head.big) EncodeRecordBlockHeader(data, head.length, head.date, number, table, out);
+  if (head.big) EncodeRecordBlockHeader(data, head.length, head.date, number, table, block);
   else
-    EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table, out);
-  if (NoteError(run, WriteNew(run, at, 0, out, kBlockHeaderBytes))) return false;
-  if (head.length > 0 && NoteError(run, WriteNew(run, at, kBlockHeaderBytes, data, head.length)))
-    return false;
+    EncodeRecordBlockHeaderWithChecksum(head.checksum, head.length, head.date, number, table,
+                                        block);
+  if (NoteError(run, WriteNew(run, at, 0, block, stored))) return false;
   run.counts.recordsCopied += 1;
   run.counts.bytesCopied += stored;
   return true;
@@ -191,7 +191,7 @@ void CopyTableRecords(CompactRun& run, RecordReadAhead& ahead, int16_t table) {
   AddressFiller filler(run, table);
   for (int32_t n = 0; n < count && !OperationInterrupted && run.error == 0; ++n) {
     if (n % kProgressEvery == 0 || n + 1 == count) ThermoUpdate(n + 1, count, false);
-    const uint8_t* data = nullptr;
+    uint8_t* data = nullptr;
     const AheadStep* step = ahead.Next(&data);
     if (step && step->kind == AheadStep::kPage) {
       run.counts.recordsSkipped += step->skipped;

@@ -67,7 +67,7 @@ void RecordReadAhead::Run() {
   }
 }
 
-const AheadStep* RecordReadAhead::Next(const uint8_t** bytes) {
+const AheadStep* RecordReadAhead::Next(uint8_t** bytes) {
   while (next_ >= current_.steps.size()) {
     next_ = 0;
     if (threaded_) {
@@ -165,17 +165,19 @@ void RecordReadAhead::AddPage(Batch* batch) {
 void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   AheadStep step;
   step.kind = AheadStep::kSkipped;
-  uint8_t raw[kBlockHeaderBytes];
   const size_t segment = size_t(AddressSegmentIndex(address));
   const int64_t end = segment < run_.old.segments.size() ? run_.old.segments[segment].size : 0;
   RecordBlockHeader& head = step.head;
-  if (!reader_.Read(address, 0, raw, kBlockHeaderBytes) ||
+  const uint8_t* raw = reader_.View(address, 0, kBlockHeaderBytes);
+  if (raw == nullptr ||
       DecodeRecordBlockHeader(raw, AddressOffset(address), end, &head) != BlockHeaderFault::kNone ||
       !head.Names(int16_t(table_ + 1), number_)) {
     batch->steps.push_back(step);
     return;
   }
-  const size_t offset = batch->bytes.size();
+  // The record goes after room for the header the copy writes in front of it.
+  const size_t start = batch->bytes.size();
+  const size_t offset = start + kBlockHeaderBytes;
   batch->bytes.resize(offset + size_t(head.length));
   uint8_t* data = batch->bytes.data() + offset;
   // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
@@ -183,7 +185,7 @@ void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   if (!reader_.Read(address, kBlockHeaderBytes, data, head.length) ||
       (head.Checksummed() && !RecordBlockChecksumMatches(head, data)) ||
       (head.big && RecordSwapImage(data, head.length, false) < 0)) {
-    batch->bytes.resize(offset);
+    batch->bytes.resize(start);
     batch->steps.push_back(step);
     return;
   }

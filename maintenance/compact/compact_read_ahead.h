@@ -41,7 +41,7 @@ struct AheadStep {
   int32_t skipped = 0;
   int32_t fromTags = 0;
   RecordBlockHeader head;
-  size_t offset = 0;  // of the record in the batch's bytes
+  size_t offset = 0;  // of the record in the batch's bytes, room for a header before it
 };
 
 // Bytes that a resize leaves as they are: the read-ahead reads over them at
@@ -79,7 +79,9 @@ class RecordReadAhead {
 
   // The next step, or nullptr at the end or on a failure (Failure());
   // *bytes points at the record of a kRecord step, valid until the next call.
-  const AheadStep* Next(const uint8_t** bytes);
+  // The kBlockHeaderBytes before it are the copy's, to put the new header in
+  // (so that block goes out in one write).
+  const AheadStep* Next(uint8_t** bytes);
   // 0, or -108 when the read-ahead ran out of memory.
   int16_t Failure() const { return failure_; }
 

@@ -26,7 +26,7 @@ struct Seen {
 
 std::vector<Seen> AllSteps(RecordReadAhead& ahead) {
   std::vector<Seen> out;
-  const uint8_t* bytes = nullptr;
+  uint8_t* bytes = nullptr;
   while (const AheadStep* s = ahead.Next(&bytes)) {
     Seen seen{s->kind, s->skipped, s->fromTags, s->head.Number(), s->head.length, {}};
     if (s->kind == AheadStep::kRecord) seen.bytes.assign(bytes, bytes + s->head.length);
@@ -107,7 +107,7 @@ TEST_F(RecordReadAheadTest, EndingEarlyStopsTheThread) {
   const auto start = std::chrono::steady_clock::now();
   {
     RecordReadAhead ahead(run_, true);
-    const uint8_t* bytes = nullptr;
+    uint8_t* bytes = nullptr;
     ASSERT_NE(ahead.Next(&bytes), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

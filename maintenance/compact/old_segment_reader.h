@@ -28,6 +28,10 @@ class OldSegmentReader {
   // Reads count bytes at an old data address + extra; false when the segment
   // is not read, the range leaves the segment or fewer bytes came.
   bool Read(DataAddress address, int32_t extra, void* out, int32_t count);
+  // The count bytes there in place in the segment's buffer (filled as
+  // needed), valid until the next call; null when Read would fail or count is
+  // more than half the buffer.
+  const uint8_t* View(DataAddress address, int32_t extra, int32_t count);
   // The recorded end of the address's segment, 0 outside them.
   int64_t SegmentEnd(DataAddress address) const;
 
@@ -39,6 +43,8 @@ class OldSegmentReader {
     int64_t bufferStart = 0;
     size_t buffered = 0;
   };
+  Segment* Bounded(DataAddress address, int32_t extra, int32_t count);
+
   size_t bufferBytes_;
   std::vector<Segment> segments_;
 };
