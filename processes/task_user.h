@@ -117,6 +117,17 @@ class taskuser : public TaskUserBasic {
     std::vector<OpenResFile> openResFiles;
   };
 
+  // What a task's plug-in areas share (forms/objects/plugin_area.h): the
+  // area being called and whether a call is under way, the redraw the area
+  // asked for after its call, and the form's visible rectangle handed to
+  // the area before its activation, bounds and show events.
+  struct FormsAreaState {
+    TbxHandle currentArea;
+    uint8_t inAreaCall = 0;
+    uint8_t redrawAfterArea = 0;
+    TbxRect areaRect{0, 0, 0, 0};
+  };
+
   // What the index and sort layers of the engine keep per task.
   struct EngineState {
     int16_t currentIndex = 0;
@@ -154,6 +165,7 @@ class taskuser : public TaskUserBasic {
   uint8_t eventDemand = 0;
   ProcessRuntimeRecord runtime;
   HostServiceState host;
+  FormsAreaState formsArea;
   uint8_t clearedBytes[3] = {};  // the third suspends data entry in process windows
   uint32_t toolBarWindow = 0;    // the tall toolbar's window (shell/toolbar/toolbar.h)
   ProgressSlot progress;         // the progress indicator's state (released at the end)

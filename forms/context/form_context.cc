@@ -15,6 +15,7 @@
 #include "forms/controls/form_control.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_lists.h"
+#include "forms/objects/plugin_area.h"
 #include "forms/records/shortcuts.h"
 #include "language/forms/form_list.h"
 #include "language/forms/form_loader.h"
@@ -519,6 +520,18 @@ VFormContext::WindowHandlers VFormContext::SetWindowHandlers(WindowHandlers valu
   if (!window_) return old;
   WindowSetHandlers(window_->GetHWND(), value.handler, value.argument, &old.handler, &old.argument);
   return old;
+}
+
+void VFormContext::NotifyPluginAreas(int16_t kind) {
+  for (VFormObjectIterator it(form_); it.current(); it.Next())
+    if (auto* area = dynamic_cast<VFormObject_Plugin*>(FormObjectOfRecord(it.current())))
+      area->BeginArea(kind);
+}
+
+void VFormContext::NotifyPluginAreas2(int16_t kind) {
+  for (VFormObjectIterator it(form_); it.current(); it.Next())
+    if (auto* area = dynamic_cast<VFormObject_Plugin*>(FormObjectOfRecord(it.current())))
+      area->EndArea(kind);
 }
 
 bool VFormContext::IsWindowShown() { return window_ && WindowIsShown(window_->GetHWND()); }

@@ -167,6 +167,11 @@ class VFormContext : public VObject, public IVariableOwner {
   // window from being painted through them sets none and restores the old.
   WindowHandlers SetWindowHandlers(WindowHandlers value);
   bool RedrawRoot();
+  // Every plug-in area of the form begins (NotifyPluginAreas) or ends
+  // (NotifyPluginAreas2) with kind: 1 a list row (areas within the detail
+  // band), 0 the form shown, 2 the form closed (the other areas).
+  void NotifyPluginAreas(int16_t kind);
+  void NotifyPluginAreas2(int16_t kind);
   VFormContext* parent() const { return parent_; }
   VFormContext* Root();
 

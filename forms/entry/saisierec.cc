@@ -304,6 +304,7 @@ void saisierec::OnKey(const ProcessEventRecord& event) {
 }
 
 void saisierec::OnLoad() {
+  NotifyPluginAreas(0);
   ShowPageObjects();
   RunEventOnForm(kOnLoad, false);
   if (!current_) GoToObject(nullptr, 1);
@@ -313,6 +314,7 @@ void saisierec::OnClose() {
   if (current_) current_->LeaveObject(false, false);
   current_ = nullptr;
   RunEventOnForm(kOnClose, false);
+  NotifyPluginAreas2(2);
   // The language windows take back the setting they had when the form's
   // window opened.
   if (fields.window) SetLanguageWindowSetting(fields.windowSetting);

@@ -390,7 +390,7 @@ bool VFormObject::MoveTo(const TbxRect& rect, bool redraw) {
   return true;
 }
 
-static bool IsOpaqueKind(TbxHandle record) {
+bool IsOpaqueKind(TbxHandle record) {
   switch (ObjectType(record)) {
     case kFormObjRectangle:
     case kFormObjRoundRect:

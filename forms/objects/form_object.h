@@ -266,6 +266,9 @@ class VFormObject : public VObject, public FormSplitObject {
   uint32_t id_ = 0;
 };
 
+// Whether a record's object paints all of its rectangle (filled shapes,
+// opaque texts, the active kinds).
+bool IsOpaqueKind(TbxHandle record);
 // The live object a record names, null when none.
 VFormObject* FormObjectOfRecord(TbxHandle record);
 // The event test on a bare record: a page set uses the form's mask, any

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "commands/builtin/command_neighbours.h"
+#include "forms/context/object_factory.h"
+#include "forms/objects/plugin_area.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_split_context.h"
 #include "forms/controls/shared_text_edit.h"
@@ -148,6 +150,7 @@ void InstallFormsServices() {
   hooks.form = &LogForm;
   hooks.object_name = &LogObjectName;
   SetDebugLogFormHooks(hooks);
+  RegisterFormObjectClass(FormObjectClass::kPlugin, &MakePluginAreaObject);
   InstallHostFormHooks();
   InstallFormLayoutServices();
   InstallFormRecordDisposeHooks();
@@ -158,6 +161,7 @@ void RemoveFormsServices() {
   RemoveFormLayoutServices();
   DisposeSharedTextEdit();
   RemoveHostFormHooks();
+  RegisterFormObjectClass(FormObjectClass::kPlugin, nullptr);
   SetDebugLogFormHooks(DebugLogFormHooks{});
   SetCommandFormServices(CommandFormServices{});
   SetDialogFormEngine(nullptr);

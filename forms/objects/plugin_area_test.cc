@@ -1,0 +1,231 @@
+// Plug-in areas on a form run by the data entry: a test plug-in stands for
+// the area's command, records every area event it receives and answers as
+// each test asks.
+#include "forms/objects/plugin_area.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "commands/host/plugin_commands.h"
+#include "commands/host/plugin_table.h"
+#include "drawing/looks/appearance_manager.h"
+#include "forms/context/form_test_support.h"
+#include "forms/context/object_factory.h"
+#include "forms/entry/saisierec.h"
+#include "forms/objects/form_drawing_test_support.h"
+#include "forms/objects/plugin_area_call.h"
+#include "kernel/system/host_objects.h"
+#include "language/dialogs/dialog_form_engine.h"
+#include "tests/form_builder.h"
+
+namespace {
+
+struct Received {
+  uint16_t what;
+  uint32_t message;
+  uint16_t modifiers;
+};
+std::vector<Received> gReceived;
+// How the area answers an event (the record is the area event record).
+std::function<void(ProcessEventRecord&)> gAnswer;
+// The tag and the table number of the information blocks received.
+std::vector<uint16_t> gBlockTags;
+
+void AreaRoutine(int16_t /*selector*/, void* parameter, int32_t* /*dataSlot*/,
+                 int32_t* /*answer*/) {
+  auto* event = static_cast<ProcessEventRecord*>(static_cast<void**>(parameter)[0]);
+  gReceived.push_back({event->kind, event->message, event->modifiers});
+  if (event->kind == kAreaBeforeStart || event->kind == kAreaStart) {
+    const auto* block = static_cast<const uint8_t*>(
+        HostObjectResolveRead(event->message, HostObjectKind::kBuffer, kAreaInfoSize));
+    if (block) gBlockTags.push_back(uint16_t(block[0] | block[1] << 8));
+  }
+  event->message = 0;
+  event->modifiers = 0;
+  if (gAnswer) gAnswer(*event);
+}
+
+std::vector<uint16_t> Codes() {
+  std::vector<uint16_t> out;
+  for (const Received& r : gReceived) out.push_back(r.what);
+  return out;
+}
+
+class PluginAreaTest : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    VI_CreateManager();
+    RegisterFormObjectClass(FormObjectClass::kPlugin, &MakePluginAreaObject);
+    gReceived.clear();
+    gBlockTags.clear();
+    gAnswer = nullptr;
+    ClearPluginTable();
+    ClearPluginCommandTable();
+    PluginEntry plugin;
+    plugin.pluginId = 12;
+    plugin.loaded = 1;
+    plugin.initialised = 1;
+    plugin.main = &AreaRoutine;
+    PluginTable().push_back(plugin);
+    PluginCommandEntry command;
+    command.pluginIndex = 1;
+    PluginCommandTable().push_back(command);
+    Method(201, "vClicks:=vClicks+1");
+    SetNumbers({"vClicks", "vArea"});
+  }
+  void TearDown() override {
+    if (entry_) {
+      ProcessEventRecord close;
+      close.kind = kFormEventClose;
+      entry_->HandleEvent(&close);
+      entry_.reset();
+    }
+    gAnswer = nullptr;
+    ClearPluginCommandTable();
+    ClearPluginTable();
+    RegisterFormObjectClass(FormObjectClass::kPlugin, nullptr);
+    DeleteVIManager();
+    FormsTest::TearDown();
+  }
+  // A form with one area calling the test plug-in, loaded in a data entry.
+  VFormObject_Plugin* Load() {
+    FormBuilder form(1);
+    area_ = form.AddVariable(1, kVarKindPluginArea, {10, 10, 60, 110}, "area", "vArea");
+    FormBuilder::SetMethod(area_, 201, {4});
+    formdrawtest::PutPString(area_, kVarFormat, std::string("\xFE\x01\x00", 3));
+    entry_ = std::make_unique<saisierec>(nullptr);
+    EXPECT_TRUE(entry_->AdoptFormRecord(form.Take()));
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry_->HandleEvent(&load);
+    return dynamic_cast<VFormObject_Plugin*>(FormObjectOfRecord(area_));
+  }
+  void ClickAt(int16_t v, int16_t h) {
+    ProcessEventRecord down;
+    down.kind = kEventMouseDown;
+    down.where = TbxPoint{v, h};
+    entry_->HandleEvent(&down);
+  }
+
+  TbxHandle area_;
+  std::unique_ptr<saisierec> entry_;
+};
+
+TEST_F(PluginAreaTest, TheFormStartsItsAreaOnceAndEndsItAtClose) {
+  VFormObject_Plugin* area = Load();
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->active());
+  // The start (16) and the event after it (20); the show event (71).
+  EXPECT_EQ(Codes(), (std::vector<uint16_t>{kAreaStart, kAreaStarted, kAreaShowHide}));
+  gReceived.clear();
+  ProcessEventRecord close;
+  close.kind = kFormEventClose;
+  entry_->HandleEvent(&close);
+  ASSERT_FALSE(gReceived.empty());
+  EXPECT_EQ(gReceived.back().what, kAreaEndEvent);
+  EXPECT_EQ(gReceived.back().message, 130u);
+  EXPECT_FALSE(area->active());
+  entry_.reset();
+}
+
+TEST_F(PluginAreaTest, AClickRaisesTheClickEventUnlessTheAreaTookTheFocus) {
+  struct Case {
+    bool takesFocus;
+    double clicks;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+    SCOPED_TRACE(c.takesFocus ? "takes the focus" : "does not take it");
+    SetNumbers({"vClicks"});
+    gAnswer = [&c](ProcessEventRecord& e) {
+      if (e.kind == kAreaStarted && c.takesFocus) e.message = kAreaAnswerTakesFocus;
+    };
+    Load();
+    ClickAt(20, 20);
+    EXPECT_EQ(Number("vClicks"), c.clicks);
+    EXPECT_EQ(ObjGet8(area_, kVarFocusable), c.takesFocus ? 1 : 0);
+    entry_.reset();
+  }
+}
+
+TEST_F(PluginAreaTest, AnAreaThatTookTheFocusAsksForItsFormEvent) {
+  gAnswer = [](ProcessEventRecord& e) {
+    if (e.kind == kAreaStarted) e.message = kAreaAnswerTakesFocus;
+    if (e.kind == kEventMouseDown) {
+      e.message = kAreaAnswerFormEvent;
+      PluginAreaEventCode() = 4;
+    }
+  };
+  Load();
+  ClickAt(20, 20);
+  EXPECT_EQ(Number("vClicks"), 1);
+  EXPECT_EQ(PluginAreaEventCode(), 19) << "the code byte is reset after use";
+}
+
+TEST_F(PluginAreaTest, KeysBelow256ArriveWithBit31) {
+  VFormObject_Plugin* area = Load();
+  struct Case {
+    uint32_t key, received;
+  };
+  for (const Case c : {Case{'a', 0x80000061u}, Case{255, 0x800000FFu}, Case{0x1234, 0x1234}}) {
+    gReceived.clear();
+    ProcessEventRecord key;
+    key.kind = kEventKeyDown;
+    key.message = c.key;
+    area->HandleKey(key);
+    ASSERT_EQ(gReceived.size(), 1u);
+    EXPECT_EQ(gReceived[0].message, c.received) << c.key;
+  }
+}
+
+TEST_F(PluginAreaTest, AnAreaRefusingToBeLeftKeepsTheEntryButGoesInactive) {
+  VFormObject_Plugin* area = Load();
+  entry_->SetCurrentObject(area);
+  area->BeginEntry(true);
+  EXPECT_EQ(ObjGet16(area_, 120), 1);
+  gAnswer = [](ProcessEventRecord& e) {
+    if (e.kind == kAreaDeactivate) e.message = kAreaAnswerRefuseLeave;
+  };
+  gReceived.clear();
+  EXPECT_FALSE(area->CanLeave(0));
+  EXPECT_EQ(ObjGet16(area_, 120), 0);
+  EXPECT_EQ(Codes(), (std::vector<uint16_t>{kAreaDeactivate}));
+  // Inactive: a second question is answered at once, without the area.
+  gReceived.clear();
+  EXPECT_TRUE(area->CanLeave(1));
+  EXPECT_TRUE(gReceived.empty());
+  entry_->SetCurrentObject(nullptr);
+}
+
+TEST_F(PluginAreaTest, TheEventsBeforeTheStartMaySkipItButNotTheEventAfter) {
+  PluginTable()[0].versionAbove1631 = 1;
+  struct Case {
+    uint16_t answer602;
+    std::vector<uint16_t> codes;
+  };
+  const Case cases[] = {
+      {0, {kAreaBeforeStart, kAreaStart, kAreaStarted}},
+      {kAreaModifiersNoStart, {kAreaBeforeStart, kAreaStarted}},
+      {kAreaModifiersAgain, {kAreaBeforeStart, kAreaBeforeStartAgain, kAreaStart, kAreaStarted}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer602);
+    gReceived.clear();
+    gBlockTags.clear();
+    gAnswer = [&c](ProcessEventRecord& e) {
+      if (e.kind == kAreaBeforeStart) e.modifiers = c.answer602;
+    };
+    Load();
+    std::vector<uint16_t> codes = Codes();
+    codes.pop_back();  // the show event
+    EXPECT_EQ(codes, c.codes);
+    // The information block reached the area as a registered id.
+    ASSERT_FALSE(gBlockTags.empty());
+    EXPECT_EQ(gBlockTags[0], 1542);
+    entry_.reset();
+  }
+}
+
+}  // namespace
