@@ -1,0 +1,11 @@
+# Typing into forms: entry filters and the filtered text edit, the checks
+# of entered values, the data-entry support routines and the form scroller
+# (paths relative to forms/).
+list(APPEND FORMS_SOURCES
+  entry/entry_checks.cc
+  entry/entry_filter.cc
+  entry/entry_validation.cc
+  entry/filtered_text_edit.cc)
+list(APPEND FORMS_TESTS
+  entry/entry_filter_test.cc
+  entry/entry_validation_test.cc)
