@@ -221,6 +221,7 @@ void VFormObject_Control::RunObjectAction(int16_t code) {
 }
 
 void VFormObject_Control::Click(const FormClick& click) {
+  ClickEntryEdit(click);
   if (type() != kFormObjVariable) return;
   saisierec* entry = context_->GetEntryContext();
   const bool twice = click.clicks > 1;
@@ -311,6 +312,7 @@ void VFormObject_Control::Activate(bool on) {
 }
 
 int16_t VFormObject_Control::HandleKey(const ProcessEventRecord& event) {
+  if (entry_edit()) return HandleEntryKey(event);
   if (type() != kFormObjVariable) return 0;
   const uint8_t c = uint8_t(event.message & 0xFF);
   const uint8_t k = SubKind();

@@ -9,6 +9,7 @@
 #include "drawing/services/drawing_services.h"
 #include "forms/context/form_context.h"
 #include "forms/controls/control_clicks.h"
+#include "forms/controls/control_entry.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/saisierec.h"
@@ -106,6 +107,7 @@ void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
 }
 
 void DrawArea(VFormObject_Control* c, const TbxRect& r) {
+  if (DrawEntryEdit(c, r)) return;
   ValueCell v;
   c->GetValue(&v, nullptr, true);
   if (v.type == kValPicture) {
@@ -269,7 +271,7 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
   TbxTextFace(ObjGet8(rec, kFieldStyle));
   ClipSaver clip;
   clip.ClipToRect(r);
-  DrawTextInRect(text, r, alignment == 9 ? -1 : -2);
+  if (!DrawEntryEdit(c, r)) DrawTextInRect(text, r, alignment == 9 ? -1 : -2);
   clip.Restore();
   if (c->GetBorderStyle() != 0 || c->IsCurrent()) {
     VScreenPainter painter(TbxPortGet());

@@ -83,15 +83,16 @@ bool VFormObject_Control::GetValue(ValueCell* out, bool* missing, bool useRowCac
   } else if (type() == kFormObjVariable) {
     unsigned char name[32];
     VariableName(name);
-    ValueCell scratch;
-    ValueCell* target = out ? out : &scratch;
+    // The table answers a view of the variable's own value: the caller gets
+    // a copy, which it clears, so that the variable keeps its handles.
+    ValueCell view;
     bool declared = false;
     const uint8_t state = TbxHandleGetState(record_);
     TbxHandleLock(record_);
-    ok = GetVariableValue(context_, VariableKind(), name, target, &declared, nullptr, nullptr);
+    ok = GetVariableValue(context_, VariableKind(), name, &view, &declared, nullptr, nullptr);
     TbxHandleSetState(record_, state);
     if (missing) *missing = !ok;
-    if (!out) ValueClear(&scratch);
+    if (out) ValueDuplicate(&view, out);
   }
   if (useRowCache && out) rowCache_.Store(row, out, nullptr);
   return ok;
@@ -194,8 +195,9 @@ void VFormObject_Control::SetValueFromCell(const ValueCell* cell, bool bumpStamp
     ValueClear(&current);
     ValueDuplicate(cell, &current);
   }
-  SetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr);
-  ValueClear(&current);
+  // The variable takes the value over; only a refused one is freed here.
+  if (!SetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr))
+    ValueClear(&current);
   TbxHandleSetState(record_, state);
   if (bumpStamp) {
     bool missing = false;
@@ -221,12 +223,11 @@ int32_t VFormObject_Control::CurrentStamp(bool* missing) {
     unsigned char name[32];
     VariableName(name);
     int32_t stamp = 0;
-    ValueCell c;
-    if (!GetVariableValue(context_, VariableKind(), name, &c, nullptr, nullptr, &stamp)) {
+    ValueCell view;  // the variable's own value, not to be cleared
+    if (!GetVariableValue(context_, VariableKind(), name, &view, nullptr, nullptr, &stamp)) {
       *missing = true;
       stamp = 0;
     }
-    ValueClear(&c);
     return stamp;
   }
   if (type() == kFormObjField) {

@@ -17,10 +17,13 @@
 
 #include "forms/objects/form_object.h"
 
+class VFilteredTextEdit;
+
 class VFormObject_Control : public VFormObject {
  public:
   VFormObject_Control(VFormContext* context, TbxHandle record, int16_t page)
       : VFormObject(context, record, page) {}
+  ~VFormObject_Control() override;
 
   void GetPointerDesc(VPointerDesc* out) override;
 
@@ -43,6 +46,29 @@ class VFormObject_Control : public VFormObject {
   bool AcceptsFocusNow(int16_t mode) override;
   bool AcceptsFocusOnRow(int16_t mode, int32_t row) override;
   bool RefreshValue() override;
+
+  // ---- typing into the control's entry area (control_entry.cc) ----
+  void BeginEntry(bool flag) override;
+  bool EndEntry(bool flag) override;
+  bool CanLeave(int16_t mode) override;
+  void SetActive(bool active, bool focus) override;
+  void Undo() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void Clear() override;
+  void SelectAll() override;
+  void SetSelection(int32_t start, int32_t end) override;
+  void* GetTextEdit() override;
+  // The keystroke path of an entered text: events 17, 28 and 45 around the
+  // edit's handling; 1 when the key was the entry's.
+  int16_t HandleEntryKey(const ProcessEventRecord& event);
+  // A click on the entered area goes to its edit; false when it has none.
+  bool ClickEntryEdit(const FormClick& click);
+  VFilteredTextEdit* entry_edit() const { return edit_; }
+  TbxHandle entry_filter() const { return entryFilter_; }
+  void SetModified(bool on);
+  bool IsModified();
 
   // Raises event code of the object together with its standard action, in
   // the order the action asks (see standard_actions.h).
@@ -96,4 +122,8 @@ class VFormObject_Control : public VFormObject {
   int16_t VariableKind();
   bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
   int32_t CurrentStamp(bool* missing);
+
+  // The entry edit and the compiled entry filter of the entry (owned).
+  VFilteredTextEdit* edit_ = nullptr;
+  TbxHandle entryFilter_;
 };

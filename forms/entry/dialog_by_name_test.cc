@@ -21,6 +21,7 @@
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/window_hooks.h"
 #include "forms/start/forms_start.h"
+#include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/forms/flat_form_test_support.h"
@@ -256,6 +257,81 @@ TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
     differing += (shown.read.pixels[i] & 0xFFFFFF) != (shown.drawn.pixels[i] & 0xFFFFFF);
   EXPECT_EQ(differing, 0);
   EXPECT_TRUE(MatchesGolden(shown.read, "forms/dialog_x11"));
+}
+
+// Typing into a dialog on the X server: keys sent through the server fill
+// the first entry area through its filter (digits only), Tab moves to the
+// second, Return presses the default button, and the dialog closes with
+// what was typed in its variables.
+class TypingOnX11 : public DialogOnX11 {
+ protected:
+  void SetUp() override {
+    DialogOnX11::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    formtest::FlatForm f = formtest::Head(1);
+    Area(f, "vCode", "&9", TbxRect{16, 20, 36, 200});
+    Area(f, "vNote", "", TbxRect{44, 20, 64, 200});
+    Button(f, "bOK", kVarKindDefaultButton, kActionAccept, TbxRect{72, 120, 96, 200});
+    const std::vector<uint8_t> bytes = f.End().b;
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    TbxResourceAdd(h, TbxFourCC("FOQz"), 7101,
+                   reinterpret_cast<const unsigned char*>("\x04"
+                                                          "Code"));
+  }
+  // An enterable area that takes the focus, with an entry filter.
+  static void Area(formtest::FlatForm& f, const std::string& name, const std::string& filter,
+                   TbxRect r) {
+    f.Kind(9).Body(40, r.top, r.left, r.bottom, r.right);
+    f.b[f.b.size() - 40 + (kVarSubKind - kObjRect)] = kVarKindEnterable;
+    f.b[f.b.size() - 40 + (kVarFocusable - kObjRect)] = 1;
+    f.b[f.b.size() - 40 + (kVarTabFocus - kObjRect)] = 1;
+    std::vector<uint8_t> block(68, 0);
+    block[34] = 1;  // enterable
+    f.U16(0).Str(name).U16(1).Bytes(block).Str(filter);
+  }
+};
+
+struct Typed {
+  unsigned char code[256] = {};
+  unsigned char note[256] = {};
+};
+
+void ReadVariables(DialogContext* dialog, void* data) {
+  auto* typed = static_cast<Typed*>(data);
+  DialogGetStringVariable(dialog, "vCode", typed->code);
+  DialogGetStringVariable(dialog, "vNote", typed->note);
+}
+
+TEST_F(TypingOnX11, KeysThroughTheServerFillTheAreasAndReturnAccepts) {
+  Typed typed;
+  bool accepted = false, done = false;
+  DialogRunResult result;
+  Spawn([&] {
+    ProcessYield();
+    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+    const TbxNativeWindow w =
+        TbxWindowNew(TbxRect{100, 100, 220, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    const std::string window = std::to_string(tbx::X11WindowId());
+    const std::string keys = "(sleep 1; xdotool type --window " + window +
+                             " 1a2b3; xdotool key --window " + window +
+                             " Tab; xdotool type --window " + window +
+                             " ok; xdotool key --window " + window + " Return) &";
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x04"
+                                                                          "Code"),
+                                   &result, &ReadVariables, &typed);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Name(result.hitName), "bOK");
+  EXPECT_EQ(Name(typed.code), "123");
+  EXPECT_EQ(Name(typed.note), "ok");
 }
 
 }  // namespace

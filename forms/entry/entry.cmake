@@ -2,10 +2,13 @@
 # of entered values, the data-entry support routines and the form scroller
 # (paths relative to forms/).
 list(APPEND FORMS_SOURCES
+  controls/control_entry.cc
   entry/entry_checks.cc
   entry/entry_filter.cc
   entry/entry_validation.cc
-  entry/filtered_text_edit.cc)
+  entry/filtered_text_edit.cc
+  entry/saisierec_entry.cc)
 list(APPEND FORMS_TESTS
+  controls/control_entry_test.cc
   entry/entry_filter_test.cc
   entry/entry_validation_test.cc)

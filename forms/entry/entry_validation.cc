@@ -47,7 +47,11 @@ Limit ReadLimit(TbxHandle info, int32_t at) {
   return l;
 }
 
-int16_t ListId(TbxHandle info, int32_t at) { return info ? EntryGet16(info, at) : int16_t(-1); }
+// A list id; 0 and -1 are no list.
+int16_t ListId(TbxHandle info, int32_t at) {
+  const int16_t id = info ? EntryGet16(info, at) : int16_t(-1);
+  return id == 0 ? int16_t(-1) : id;
+}
 
 void PString(const std::string& s, unsigned char out[256]) {
   out[0] = uint8_t(std::min<size_t>(s.size(), 255));

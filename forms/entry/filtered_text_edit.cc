@@ -25,6 +25,31 @@ std::string Bytes(const VString& text) {
   return out;
 }
 
+// UTF-16 units of the native edit and Mac Roman bytes, one for one
+// (characters Mac Roman lacks become '?').
+std::string MacBytes(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size());
+  for (const char16_t u : units) {
+    if (u < 0x80) {
+      out.push_back(char(u));
+      continue;
+    }
+    char c = '?';
+    for (int b = 0x80; b < 256; ++b)
+      if (tbx::MacRomanToUnicode(uint8_t(b)) == u) c = char(b);
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::u16string Units(const std::string& bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) out.push_back(char16_t(tbx::MacRomanToUnicode(uint8_t(c))));
+  return out;
+}
+
 VMacText MacText(const std::string& bytes) {
   VMacText value;
   if (!bytes.empty()) value.FromBlock(bytes.data(), 0, int32_t(bytes.size()), kEncodingMacRoman);
@@ -64,7 +89,7 @@ void VFilteredTextEdit::SetFormat(TbxConstPString filter) {
   unsigned char templ[256];
   own_ = ParseEntryFilter(filter, templ);
   template_.assign(reinterpret_cast<const char*>(templ + 1), templ[0]);
-  if (!template_.empty()) VFrameTextEdit::SetText(MacText(template_), false);
+  if (!template_.empty()) SetAllText(template_);
 }
 
 void VFilteredTextEdit::SetOwnerFilter(const TbxHandle* slot, TbxConstPString templ) {
@@ -73,13 +98,11 @@ void VFilteredTextEdit::SetOwnerFilter(const TbxHandle* slot, TbxConstPString te
 }
 
 std::string VFilteredTextEdit::AllText() {
-  VMacText text;
-  GetText(&text, 0, -1);
-  return Bytes(text);
+  return GetNativeEdit() ? MacBytes(GetNativeEdit()->GetText()) : std::string();
 }
 
 void VFilteredTextEdit::SetAllText(const std::string& text) {
-  VFrameTextEdit::SetText(MacText(text), false);
+  if (GetNativeEdit()) GetNativeEdit()->SetText(Units(text), false);
 }
 
 int32_t VFilteredTextEdit::GetValueText(std::string* out) {
@@ -143,6 +166,18 @@ void VFilteredTextEdit::HandleMouse(int32_t kind, int32_t message, const VPoint&
   SelectOne(SnapMaskCaret(filter, start, int32_t(AllText().size())));
 }
 
+void VFilteredTextEdit::ClickAt(TbxPoint point, int16_t clicks, bool shift) {
+  NativeTextEdit* native = GetNativeEdit();
+  if (native == nullptr) return;
+  native->MouseDown(point.h, point.v, shift, clicks < 1 ? int16_t(1) : clicks);
+  native->MouseUp(point.h, point.v);
+  const TbxHandle filter = Filter();
+  if (!FilterHasMask(filter)) return;
+  int32_t start, end;
+  GetSelection(&start, &end);
+  SelectOne(SnapMaskCaret(filter, start, int32_t(AllText().size())));
+}
+
 void VFilteredTextEdit::ReplaceSelectionBytes(const std::string& bytes) {
   NativeTextEdit* native = GetNativeEdit();
   if (native == nullptr || bytes.empty()) return;
@@ -157,7 +192,7 @@ void VFilteredTextEdit::ReplaceSelectionBytes(const std::string& bytes) {
     TbxBeep(1);
   }
   if (taken.empty()) return;
-  VFrameTextEdit::SetText(MacText(taken), true);
+  native->ReplaceSelection(Units(taken), false);
   MarkModified();
 }
 
@@ -180,18 +215,26 @@ void VFilteredTextEdit::InsertText(const VString& value, int32_t position, bool 
 }
 
 void VFilteredTextEdit::SetText(const VString& value, bool selectionOnly) {
+  if (selectionOnly && GetNativeEdit()) {
+    GetNativeEdit()->ReplaceSelection(Units(Bytes(value)), false);
+    return;
+  }
+  SetValueBytes(Bytes(value));
+}
+
+void VFilteredTextEdit::SetValueBytes(const std::string& value) {
   const TbxHandle filter = Filter();
   uint8_t* flag = resultFlag_;
   resultFlag_ = nullptr;
-  if (!FilterHasMask(filter) || selectionOnly) {
-    VFrameTextEdit::SetText(value, selectionOnly);
+  if (!FilterHasMask(filter)) {
+    SetAllText(value);
     if (flag) *flag = 0;
     return;
   }
   // The value goes into a fresh template, so that no earlier character
   // stays behind in a position the new value does not reach.
   int32_t caret = 0;
-  SetAllText(LayValueIntoMask(filter, template_, Bytes(value), &caret));
+  SetAllText(LayValueIntoMask(filter, template_, value, &caret));
   SelectOne(caret);
   if (flag) *flag = 1;
 }

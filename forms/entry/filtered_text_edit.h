@@ -60,7 +60,12 @@ class VFilteredTextEdit : public VFrameTextEdit {
   // The whole text as Mac Roman bytes, and replacing it unfiltered.
   std::string AllText();
   void SetAllText(const std::string& text);
+  // SetText of a value given as Mac Roman bytes.
+  void SetValueBytes(const std::string& value);
   void MarkModified() { SetModified(true); }
+  // A press and release at point (the coordinates of the native edit's
+  // rectangle), the caret snapped into the mask.
+  void ClickAt(TbxPoint point, int16_t clicks, bool shift);
 
   // The grid font's fields the mask selects (0x02 family, 0x04 size, 0x08
   // bold, 0x10 italic, 0x20 underline, 0x40 colour, 0x80 alignment), each

@@ -70,11 +70,9 @@ void DeclareObjectVariables(DialogForm* form) {
     NameAt(h, kVarName, name);
     if (name[0] == 0) continue;
     const int16_t kind = ObjGet8(h, kVarScope) ? kVarInterprocess : kVarProcess;
+    // A view of the variable's value: it stays the variable's.
     ValueCell v;
-    if (GetVariableValue(form, kind, name, &v, nullptr, nullptr, nullptr)) {
-      ValueClear(&v);
-      continue;
-    }
+    if (GetVariableValue(form, kind, name, &v, nullptr, nullptr, nullptr)) continue;
     const ValueCell undefined;
     SetVariableValue(form, kind, name, &undefined, nullptr, nullptr);
   }

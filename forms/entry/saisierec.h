@@ -86,6 +86,18 @@ class saisierec : public VFormContext {
   TbxHandle current_record() const;
   void SetCurrentObject(VFormObject* object) { current_ = object; }
   void FinishEntry() {}
+  // ---- typing (saisierec_entry.cc) ----
+  // The entered object leaves entry when its value is accepted (validated
+  // and stored); true when there is none or it was.
+  bool AcceptCurrentEntry(bool flag);
+  // True when a method marked object's value as rejected.
+  bool IsRejectedField(const VFormObject* object) const;
+  // The text edit of the entered object (a VFilteredTextEdit), null none.
+  void* GetCurrentTEHandle() const;
+  // The undo store: a saved text (owned; the previous one freed), cleared.
+  void SaveUndoText(TbxHandle text);
+  void ClearUndo();
+  TbxHandle undo_text() const { return undo_.text; }
   void ClearFieldFlags(TbxHandle record);
   // The object entry goes to next (retained; null clears).
   void SetGotoObjectRef(VFormObjectRef* ref);
@@ -133,6 +145,13 @@ class saisierec : public VFormContext {
   uint8_t double_click = 0;
   // A list-row entry is under way (no click events are raised then).
   uint8_t list_row_entry = 0;
+  // The character being typed, which a before-keystroke method may change
+  // (0 cancels it); whether the entered object can undo; the record of a
+  // field a method rejected (null none); the validation mode.
+  uint8_t current_key = 0;
+  uint8_t undo_flag = 0;
+  TbxHandle rejected_field;
+  uint8_t validation_mode = 0;
 
  private:
   void OnMouseDown(const ProcessEventRecord& event);
@@ -147,6 +166,12 @@ class saisierec : public VFormContext {
   void NoteHit(VFormObject* object, TbxHandle record);
   void SetHitName(VFormObject* object);
 
+  // The saved undo text, freed with the context.
+  struct UndoStore {
+    TbxHandle text;
+    ~UndoStore();
+  };
+  UndoStore undo_;
   DialogContext* owner_ = nullptr;
   VFormObject* current_ = nullptr;
   VFormObjectRef* gotoRef_ = nullptr;

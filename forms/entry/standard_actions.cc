@@ -104,6 +104,8 @@ bool PerformStandardAction(int16_t action, saisierec* entry, TbxHandle record,
   if (!entry || action < 1 || action > kLastStandardAction) return true;
   switch (EntryOf(action).kind) {
     case ActionKind::kAccept:
+      // What was typed into the entered object is checked and stored first.
+      if (!entry->AcceptCurrentEntry(false)) return false;
       entry->accepted = 1;
       entry->fields.closed = 1;
       return true;

@@ -1,0 +1,284 @@
+// Typing into a form's entry areas: the keys through the filter and the
+// events around them, the value checked and stored when the entry is
+// left, refusals that keep the entry open, the edit commands, and the
+// option word of the edit.
+#include "forms/controls/control_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "drawing/looks/appearance_manager.h"
+#include "forms/context/form_test_support.h"
+#include "forms/context/object_factory.h"
+#include "forms/controls/form_control.h"
+#include "forms/entry/entry_validation.h"
+#include "forms/entry/filtered_text_edit.h"
+#include "kernel/values/vstring_kinds.h"
+#include "forms/entry/saisierec.h"
+#include "forms/layout/entry_info.h"
+#include "kernel/containers/memory_mgr.h"
+#include "language/values/value_cell.h"
+#include "language/variables/variable_access.h"
+#include "platform/tbx_clipboard.h"
+#include "resources/runtime/alerts.h"
+#include "tests/form_builder.h"
+
+namespace {
+
+// A control that records the events raised to it, and can cancel the key
+// at event 17 or reject the value at event 20 as a method would.
+class RecordingControl : public VFormObject_Control {
+ public:
+  using VFormObject_Control::VFormObject_Control;
+  int32_t RunObjectMethod(int16_t code) override {
+    events.push_back(code);
+    saisierec* entry = context()->GetEntryContext();
+    if (code == 17 && cancelKeys && entry) entry->current_key = 0;
+    if (code == 20 && rejectValues && entry) entry->rejected_field = record();
+    return VFormObject_Control::RunObjectMethod(code);
+  }
+  int Count(int16_t code) const { return int(std::count(events.begin(), events.end(), code)); }
+  std::vector<int16_t> events;
+  static bool cancelKeys;
+  static bool rejectValues;
+};
+bool RecordingControl::cancelKeys = false;
+bool RecordingControl::rejectValues = false;
+
+VFormObject* MakeRecording(VFormContext* context, TbxHandle record, int16_t page) {
+  return new (std::nothrow) RecordingControl(context, record, page);
+}
+
+class Silent : public AlertPresenter {
+ public:
+  bool Confirm(const char*, uint32_t, TbxConstPString) override { return false; }
+  void Attention(TbxConstPString) override { ++shown; }
+  void Note(TbxConstPString) override {}
+  void StackFull() override {}
+  int shown = 0;
+};
+
+std::string P(const std::string& s) { return std::string(1, char(s.size())) + s; }
+
+class EntryEditing : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
+    VI_CreateManager();
+    RegisterFormObjectClass(FormObjectClass::kControl, MakeRecording);
+    RecordingControl::cancelKeys = RecordingControl::rejectValues = false;
+    SetAlertPresenter(&alerts_);
+  }
+  void TearDown() override {
+    SetAlertPresenter(nullptr);
+    RegisterFormObjectClass(FormObjectClass::kControl, nullptr);
+    DeleteVIManager();
+    if (madeMgr_) DeleteGlobalMemoryMgr();
+    FormsTest::TearDown();
+  }
+  static RecordingControl* Control(TbxHandle record) {
+    return dynamic_cast<RecordingControl*>(FormObjectOfRecord(record));
+  }
+  static void SetText(const char* name, const std::string& text) {
+    ValueCell v;
+    v.type = kValText;
+    const TbxHandle h = TbxHandleNew(int32_t(text.size()));
+    if (!text.empty()) std::memcpy(TbxHandleDeref(h), text.data(), text.size());
+    SetCellText(v, int16_t(text.size()), h);
+    SetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr);  // taken over
+  }
+  static std::string Text(const char* name) {
+    ValueCell v;
+    if (!GetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr, nullptr))
+      return "?";
+    std::string out;
+    if (v.type == kValText && CellTextHandle(v) && CellTextLength(v) > 0)
+      out.assign(static_cast<const char*>(TbxHandleDeref(CellTextHandle(v))),
+                 size_t(CellTextLength(v)));
+    return out;  // a view of the variable's value: not cleared
+  }
+  static void Keys(saisierec& entry, const std::string& keys) {
+    for (const char c : keys) {
+      ProcessEventRecord e;
+      e.kind = kEventKeyDown;
+      e.message = uint8_t(c);
+      entry.HandleEvent(&e);
+    }
+  }
+  // An enterable area over variable.
+  static TbxHandle Area(FormBuilder& form, const char* variable, TbxRect rect = {10, 10, 30, 200}) {
+    return form.AddVariable(1, kVarKindEnterable, rect, variable, variable);
+  }
+  void Filter(TbxHandle h, const std::string& filter) {
+    const TbxHandle info = Control(h)->GetEntryInfo(true);
+    ASSERT_TRUE(info);
+    const std::string p = P(filter);
+    EntrySetFilter(info, reinterpret_cast<const unsigned char*>(p.data()));
+  }
+  Silent alerts_;
+  bool madeMgr_ = false;
+};
+
+TEST_F(EntryEditing, KeysGoThroughTheMaskAndTheValueIsStoredWhenLeft) {
+  FormBuilder form(1);
+  const TbxHandle phone = Area(form, "vPhone");
+  const TbxHandle next = form.AddVariable(1, kVarKindEnterable, {40, 10, 60, 200}, "n", "vNext");
+  SetText("vPhone", "");
+  SetText("vNext", "");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  Filter(phone, "(###) ###-####");
+  ASSERT_TRUE(entry.GoToObject(Control(phone), 2));
+  ASSERT_NE(Control(phone)->entry_edit(), nullptr);
+  EXPECT_EQ(Control(phone)->entry_edit()->AllText(), "(___) ___-____");
+  Keys(entry, "5551234567");
+  // The tenth placeholder filled moves the entry on, storing the value.
+  EXPECT_EQ(entry.GetCurrentObject(), Control(next));
+  EXPECT_EQ(Text("vPhone"), "5551234567");
+  EXPECT_EQ(Control(phone)->entry_edit(), nullptr);
+}
+
+TEST_F(EntryEditing, EventsAroundKeysAndWhatMarksModified) {
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vName");
+  SetText("vName", "ab");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  RecordingControl* c = Control(h);
+  ASSERT_TRUE(entry.GoToObject(c, 2));
+  EXPECT_EQ(c->Count(15), 1);
+  EXPECT_FALSE(c->IsModified());
+  // Arrows, Home, End and the page keys: 17 and 28, never 45, not modified.
+  c->events.clear();
+  Keys(entry, std::string("\x1c\x1d\x1e\x1f\x01\x04\x0b\x0c"));
+  EXPECT_EQ(c->Count(17), 8);
+  EXPECT_EQ(c->Count(28), 8);
+  EXPECT_EQ(c->Count(45), 0);
+  EXPECT_FALSE(c->IsModified());
+  // A key the before-keystroke method cancels still marks the area modified.
+  RecordingControl::cancelKeys = true;
+  Keys(entry, "x");
+  EXPECT_TRUE(c->IsModified());
+  EXPECT_EQ(c->entry_edit()->AllText(), "ab");
+  EXPECT_EQ(c->Count(45), 1);
+  RecordingControl::cancelKeys = false;
+  // Typed keys replace the selection (all of it at the start: the caret
+  // moved to the end above).
+  Keys(entry, "cd");
+  EXPECT_EQ(c->entry_edit()->AllText(), "abcd");
+  entry.FormLeaveAll();
+}
+
+TEST_F(EntryEditing, ARefusedValueKeepsTheEntryOpenAndModified) {
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vAmount");
+  const TbxHandle other = form.AddVariable(1, kVarKindEnterable, {40, 10, 60, 200}, "o", "vOther");
+  ValueCell v;
+  v.type = kValReal;
+  SetCellReal(v, 1);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vAmount"), &v, nullptr, nullptr);
+  SetText("vOther", "");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  RecordingControl* c = Control(h);
+  // An upper limit of 100.
+  const TbxHandle info = c->GetEntryInfo(true);
+  auto* p = static_cast<uint8_t*>(TbxHandleDeref(info)) + kEntryUpper;
+  p[0] = 1;
+  const double limit = 100;
+  std::memcpy(p + 2, &limit, 8);
+  ASSERT_TRUE(entry.GoToObject(c, 2));
+  Keys(entry, "100.5\t");
+  EXPECT_EQ(entry.GetCurrentObject(), c);
+  EXPECT_TRUE(c->IsModified());
+  EXPECT_EQ(alerts_.shown, 1);
+  int16_t list, item;
+  LastEntryMessage(&list, &item);
+  EXPECT_EQ(list, 122);
+  EXPECT_EQ(item, 2);
+  EXPECT_EQ(Number("vAmount"), 1);
+  // A value the data-change method rejects stays in entry, modified.
+  c->SelectAll();
+  RecordingControl::rejectValues = true;
+  Keys(entry, "42\t");
+  EXPECT_EQ(entry.GetCurrentObject(), c);
+  EXPECT_TRUE(c->IsModified());
+  EXPECT_EQ(c->Count(20), 1);
+  // Accepted: stored, and the entry moves on.
+  RecordingControl::rejectValues = false;
+  entry.rejected_field = TbxHandle{};
+  c->SelectAll();
+  Keys(entry, "42\t");
+  EXPECT_EQ(entry.GetCurrentObject(), Control(other));
+  EXPECT_EQ(Number("vAmount"), 42);
+  entry.FormLeaveAll();
+}
+
+TEST_F(EntryEditing, LeavingAFramedButtonRaisesLeavingOnce) {
+  for (const uint8_t kind : {kVarKindButton, kVarKindDefaultButton}) {
+    FormBuilder form(1);
+    const TbxHandle b = form.AddVariable(1, kind, {10, 10, 30, 90}, "b", "bB");
+    const TbxHandle a = Area(form, "vA", {40, 10, 60, 200});
+    SetNumbers({"bB"});
+    SetText("vA", "");
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    entry.SetCurrentObject(Control(b));
+    Control(b)->BeginEntry(true);
+    ASSERT_TRUE(entry.GoToObject(Control(a), 2));
+    EXPECT_EQ(Control(b)->Count(14), 1) << int(kind);
+    entry.FormLeaveAll();
+  }
+}
+
+TEST_F(EntryEditing, EditCommandsAndPastesThroughASet) {
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vDigits");
+  SetText("vDigits", "");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  Filter(h, "&9");
+  RecordingControl* c = Control(h);
+  ASSERT_TRUE(entry.GoToObject(c, 2));
+  TbxClipboardPut(4, TbxFourCC("TEXT"), "a1b2");
+  c->events.clear();
+  c->Paste();
+  EXPECT_EQ(c->entry_edit()->AllText(), "12");
+  EXPECT_EQ(c->Count(45), 1);
+  c->SelectAll();
+  c->Clear();
+  EXPECT_EQ(c->entry_edit()->AllText(), "");
+  EXPECT_TRUE(c->IsModified());
+  Keys(entry, "7x8");
+  EXPECT_EQ(c->entry_edit()->AllText(), "78");
+  ASSERT_TRUE(entry.AcceptCurrentEntry(false));
+  EXPECT_EQ(Text("vDigits"), "78");
+  entry.FormLeaveAll();
+}
+
+TEST(EntryEditOptionsWord, OneAndAHalfLinesMakeAMultiLineEdit) {
+  EntryEditShape s;
+  s.lineHeight = 16;
+  s.height = 24;  // exactly 1.5 lines
+  EXPECT_EQ(EntryEditOptions(s) & 0x80085u, 0x80085u);
+  s.height = 23;
+  const uint32_t one = EntryEditOptions(s);
+  EXPECT_EQ(one & 0x80000u, 0u);
+  EXPECT_EQ(one & 0x11u, 0x11u);
+  s.byTab = true;
+  s.takesFocus = false;
+  const uint32_t tab = EntryEditOptions(s);
+  EXPECT_TRUE(tab & 0x1000);
+  EXPECT_TRUE(tab & 0x400);
+  EXPECT_FALSE(tab & 0x8000);
+  s.verticalBar = true;
+  s.height = 40;
+  EXPECT_EQ(EntryEditOptions(s) & 0x80087u, 0x80087u);
+}
+
+}  // namespace
