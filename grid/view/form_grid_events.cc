@@ -7,11 +7,14 @@
 
 #include "grid/model/grid_lists.h"
 #include "grid/view/form_grid_view.h"
+#include "grid/view/grid_column_trackers.h"
 #include "grid/view/grid_cell_controls.h"
 #include "grid/view/grid_cell_values.h"
 #include "gui/frames/key_switch.h"
 #include "kernel/values/vstring_kinds.h"
+#include "drawing/painters/vpainter.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 
 namespace {
@@ -338,7 +341,7 @@ void VFormGridView::ClickHeader(VCellScrolledView* pane, int32_t column, VClic& 
     return;
   }
   if (TrackColumnResize(pane, column, click)) {
-    RaiseEvent(GridEventTarget::kColumn, 33, column);
+    RaiseEvent(GridEventTarget::kColumn, 33, resizedColumn_ > 0 ? resizedColumn_ : column);
     return;
   }
   if (click.IsCommand() || click.IsOption() || click.IsShift()) return;
@@ -481,33 +484,51 @@ int32_t VFormGridView::TrackRowDrag(VCellScrolledView* pane, int32_t row, const 
   return target == row ? 0 : target;
 }
 
+// The header's image follows the pointer over the header row, with a marker
+// where the column would land; the answer is its new place, 0 for none.
 int32_t VFormGridView::TrackColumnDrag(VCellScrolledView* pane, int32_t column,
                                        const VClic& click) {
-  if (pane == nullptr) return 0;
-  VPoint last{click.h, click.v};
-  bool moved = false;
+  if (pane == nullptr || column <= fixedColumns) return 0;
+  const int32_t scroll = pane->GetScrollOffset().h;
+  int32_t x = click.h - scroll;
+  VGridColumnDragger dragger(this, column, fixedColumns, x);
+  const int32_t last = GetLastVisibleColumn();
+  dragger.Start(scroll, pane->GetWidth(), last > 0 ? GetColumnRight(last, false) : 0);
   while (IsMouseButtonDown()) {
-    const VPoint p = GetMouseInView();
-    if (std::abs(p.h - click.h) > 3) moved = true;
-    last = p;
+    const int32_t now = GetMouseInView().h;
+    if (now == x) continue;
+    dragger.Track(now - x);
+    x = now;
+    if (TbxPortGet() != 0) {
+      VScreenPainter painter(TbxPortGet());
+      dragger.DrawFeedback(painter, GetLeft(), GetTop());
+    }
   }
-  if (!moved) return 0;
-  const int32_t target = GetColumnAtPosition(last.h + pane->GetScrollOffset().h, false);
-  return target >= 1 && target != column ? target : 0;
+  Invalidate(0);
+  return dragger.GetNewPosition();
 }
 
-// A click within 3 pixels of the column's right border drags the border.
-bool VFormGridView::TrackColumnResize(VCellScrolledView* pane, int32_t column, const VClic& click) {
-  VGridColumn* c = GetColumn(column);
-  if (pane == nullptr || c == nullptr || c->resizable == 0) return false;
-  const int32_t right = GetColumnRight(column, false);
-  if (std::abs(click.h - right) > 3) return false;
-  const int32_t left = GetColumnLeft(column, false);
-  int32_t x = click.h;
-  while (IsMouseButtonDown()) x = GetMouseInView().h + pane->GetScrollOffset().h;
-  const int32_t width = std::max(x - left, 8);
-  if (width == GetColumnWidth(column, false)) return true;
-  SetColumnWidth(column, width);
+// A click on a column's border (or just right of it, the border on the
+// column's left) resizes that column while the button is down.
+bool VFormGridView::TrackColumnResize(VCellScrolledView* pane, int32_t, const VClic& click) {
+  resizedColumn_ = 0;
+  if (pane == nullptr) return false;
+  int32_t editColumn = 0, editRow = 0;
+  if (GetCurrentCell(&editColumn, &editRow)) FinishCellEdit(editColumn, true);
+  if (!AreColumnsResizable()) return false;
+  const int32_t d = FindResizedColumn(*this, click.h, true);
+  if (d == 0) return false;
+  const int32_t scroll = pane->GetScrollOffset().h;
+  int32_t x = click.h - scroll;
+  VGridColumnSizer sizer(this, d, x);
+  const int32_t last = GetLastVisibleColumn();
+  sizer.Start(scroll, pane->GetWidth(), last > 0 ? GetColumnRight(last, false) : 0);
+  while (IsMouseButtonDown()) {
+    const int32_t now = GetMouseInView().h;
+    if (now != x) sizer.Track(now - x);
+    x = now;
+  }
+  resizedColumn_ = d;
   Relayout(true);
   return true;
 }

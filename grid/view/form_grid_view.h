@@ -177,6 +177,7 @@ class VFormGridView : public VGridView {
   void SyncRowArrays(int32_t rows, bool* changed);
 
   IGridEventRunner* runner_ = nullptr;
+  int32_t resizedColumn_ = 0;
 
   int32_t anchor_ = 0;
   int32_t lastClickColumn_ = 0, lastClickRow_ = 0;

@@ -297,6 +297,7 @@ class VCellView : public VPaneSplitter {
   bool LastColumnFills() const { return lastColumnFills_ != 0; }
   void SetCountsFrozen(bool on) { countsFrozen_ = on; }
   void SetColumnsResizable(bool on) { columnsResizable_ = on; }
+  bool AreColumnsResizable() const { return columnsResizable_ != 0; }
   void SetRowsResizable(bool on) { rowsResizable_ = on; }
   int16_t GetSelectionMode() const { return optionWord_; }
   void SetSelectionMode(int16_t mode) { optionWord_ = mode; }
