@@ -21,6 +21,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/form_variable_binding.cc
   builtin/handle_params.cc
   builtin/inline_commands.cc
+  builtin/list_box_commands.cc
   builtin/internal_commands.cc
   builtin/number_commands.cc
   builtin/resource_file_commands.cc
@@ -47,6 +48,7 @@ list(APPEND COMMANDS_TESTS
   builtin/method_text_subtables_test.cc
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
+  builtin/list_box_commands_test.cc
   builtin/document_choice_test.cc
   builtin/error_method_commands_test.cc
   builtin/field_commands_test.cc

@@ -29,6 +29,18 @@ void NeighbourSetListMultipleSelection(void* formObject, bool on) {
     forms.set_list_multiple_selection(formObject, on);
 }
 
+int32_t NeighbourListBoxCall(MethodExecContext* context, const FormObjectDesignation& which,
+                             int16_t operation, int32_t* values, int16_t count) {
+  if (grid.list_box_call == nullptr || context == nullptr) return 0;
+  return grid.list_box_call(context, which, operation, values, count);
+}
+
+void NeighbourListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
+                                  const ListBoxColumnRequest& request) {
+  if (grid.insert_column != nullptr && context != nullptr)
+    grid.insert_column(context, which, request);
+}
+
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
   if (result != nullptr) *result = 0;
   if (chart.ct_main == nullptr) return 0;

@@ -43,10 +43,25 @@ struct CommandFormServices {
   void (*set_list_multiple_selection)(void* formObject, bool on) = nullptr;
 };
 
+// A column that command 829 inserts: its position, names and variables
+// (names of at most 31 characters; kinds 1 process, 2 interprocess).
+struct ListBoxColumnRequest {
+  int32_t position = 0;
+  unsigned char columnName[256] = {};
+  unsigned char headerName[256] = {};
+  unsigned char columnVariable[32] = {};
+  unsigned char headerVariable[32] = {};
+  uint8_t columnKind = 1;
+  uint8_t headerKind = 1;
+};
+
 // The list box grid (its slots come with the list box commands).
 struct CommandGridServices {
+  // operation: the command's number; values: its numbers in and out.
   int32_t (*list_box_call)(MethodExecContext* context, const FormObjectDesignation& which,
                            int16_t operation, int32_t* values, int16_t count) = nullptr;
+  void (*insert_column)(MethodExecContext* context, const FormObjectDesignation& which,
+                        const ListBoxColumnRequest& request) = nullptr;
 };
 
 // The chart module's main entry: selector, parameter block (first word the
@@ -68,4 +83,9 @@ int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesi
                                 int16_t operation, int32_t value);
 // Nothing without the slot or for a null form object.
 void NeighbourSetListMultipleSelection(void* formObject, bool on);
+// 0 (nothing done) without the slot or a caller.
+int32_t NeighbourListBoxCall(MethodExecContext* context, const FormObjectDesignation& which,
+                             int16_t operation, int32_t* values, int16_t count);
+void NeighbourListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
+                                  const ListBoxColumnRequest& request);
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result);

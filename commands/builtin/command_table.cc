@@ -14,6 +14,7 @@
 #include "commands/builtin/field_statistics.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/internal_commands.h"
+#include "commands/builtin/list_box_commands.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/builtin/string_commands.h"

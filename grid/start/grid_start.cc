@@ -30,6 +30,7 @@ void InstallGridServices() {
   RegisterFormObjectClass(FormObjectClass::kGrid, &MakeFormGrid);
   CommandGridServices services;
   services.list_box_call = &ListBoxCall;
+  services.insert_column = &ListBoxInsertColumn;
   SetCommandGridServices(services);
 }
 

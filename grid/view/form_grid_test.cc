@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "forms/context/form_context.h"
 #include "forms/context/form_test_support.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
 #include "grid/view/grid_format_text.h"
+#include "grid/view/list_box_wrappers.h"
+#include "language/interpreter/execution_context.h"
 #include "gui/frames/key_switch.h"
 #include "kernel/containers/memory_mgr.h"
 #include "language/values/array_storage.h"
@@ -339,6 +343,51 @@ TEST_F(FormGridTest, CommandsOnTheListBox) {
   grid_->SortByColumnsByRef({1}, {2}, Named("box"));
   EXPECT_EQ(LongAt("b", 1), 50);
   EXPECT_EQ(grid_->GetSortColumn(), 1);
+}
+
+// The list box commands reach the designated list boxes of the caller's
+// form; get commands answer for the first, and a button is no list box.
+TEST_F(FormGridTest, CommandsReachTheCallersListBoxes) {
+  Build({"a", "b"}, 5);
+  MethodExecContext caller;
+  caller.owner = static_cast<VFormContext*>(&entry_);
+  FormObjectDesignation byName;
+  std::memcpy(byName.name,
+              "\x03"
+              "box",
+              4);
+  int32_t values[3] = {4, 0, 0};
+  EXPECT_EQ(ListBoxCall(&caller, byName, 831, values, 0), 2);
+  ListBoxCall(&caller, byName, 912, values, 2);
+  EXPECT_EQ(Selected(), "4");
+  EXPECT_EQ(ListBoxCall(&caller, byName, 915, values, 0), 5);
+  values[0] = 0;
+  ListBoxCall(&caller, byName, 913, values, 1);  // a row inserted at 1
+  EXPECT_EQ(grid_->GetGridView()->CountRows(), 6);
+  EXPECT_EQ(Selected(), "5");
+  ListBoxCall(&caller, byName, 971, values, 2);
+  EXPECT_EQ(values[0], 0);
+  EXPECT_EQ(values[1], 4);  // the last selection command's row
+  ListBoxColumnRequest column;
+  column.position = 9;
+  std::memcpy(column.columnName,
+              "\x04"
+              "cNew",
+              5);
+  std::memcpy(column.columnVariable,
+              "\x01"
+              "a",
+              2);
+  ListBoxInsertColumn(&caller, byName, column);
+  EXPECT_EQ(grid_->GetGridView()->CountColumns(), 3);
+  EXPECT_EQ(grid_->GetGridView()->GetColumn(3)->name, "cNew");
+  // A name that designates no list box, and no form at all.
+  FormObjectDesignation other;
+  std::memcpy(other.name,
+              "\x05"
+              "other",
+              6);
+  EXPECT_EQ(ListBoxCall(&caller, other, 831, values, 0), 0);
 }
 
 // Scrolls wait for the refresh and run in the order they were asked for.

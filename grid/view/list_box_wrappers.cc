@@ -1,5 +1,7 @@
 #include "grid/view/list_box_wrappers.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "forms/context/form_object_iterator.h"
@@ -124,4 +126,29 @@ int32_t ListBoxCall(MethodExecContext* context, const FormObjectDesignation& whi
   }
   ref->Release();
   return result;
+}
+
+namespace {
+
+std::string TextOf(const unsigned char* p, size_t max) {
+  return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], max));
+}
+
+}  // namespace
+
+void ListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
+                         const ListBoxColumnRequest& request) {
+  VFormContext* form = CallerForm(context);
+  if (form == nullptr) return;
+  VFormObjectRef* ref = RefOf(which);
+  if (ref == nullptr) return;
+  for (VFormObjectIterator it(form); it.current(); it.Next()) {
+    auto* grid = dynamic_cast<VFormGrid*>(FormObjectOfRecord(it.current()));
+    if (grid == nullptr || !grid->MatchesRef(ref)) continue;
+    grid->InsertColumnByRef(request.position, TextOf(request.columnName, 63),
+                            TextOf(request.headerName, 63), TextOf(request.columnVariable, 31),
+                            request.columnKind, TextOf(request.headerVariable, 31),
+                            request.headerKind, ref);
+  }
+  ref->Release();
 }

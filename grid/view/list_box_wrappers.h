@@ -19,3 +19,8 @@
 //   917 property (code)      971 current cell (out column, row)
 int32_t ListBoxCall(MethodExecContext* context, const FormObjectDesignation& which,
                     int16_t operation, int32_t* values, int16_t count);
+
+// Command 829: a column bound to the request's variable, with its header
+// bound to the other, inserted into every designated list box.
+void ListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
+                         const ListBoxColumnRequest& request);
