@@ -15,6 +15,7 @@
 #include "forms/layout/entry_info.h"
 #include "forms/layout/form_layout.h"
 #include "forms/layout/layout_editable.h"
+#include "forms/layout/layout_frame.h"
 #include "forms/layout/layout_list_io.h"
 #include "platform/tbx_memory.h"
 
@@ -269,6 +270,16 @@ T* As(LayoutObject& o) {
 template <class T>
 const T* As(const LayoutObject& o) {
   return dynamic_cast<const T*>(&o);
+}
+
+std::string Quote(const std::string& s) {
+  return Quote(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
+
+std::string ViewName(const VLayoutFrame& frame) {
+  std::string s;
+  for (uint16_t u : frame.viewName) s += char(u < 256 ? u : '?');
+  return s;
 }
 
 struct Prop {
@@ -591,6 +602,38 @@ const Prop kProps[] = {
                        p.LastLine());
        return EntrySetFilter(info, f);
      }())},
+    // List boxes: the selection variable and kind, and the columns.
+    {"selection", GET(VLayoutFrame, Quote(ViewName(*o)) + " " + N(o->viewKind)),
+     SET(VLayoutFrame, [&] {
+       std::string name;
+       if (!p.Str(&name, 31) || !p.U8(&o->viewKind)) return false;
+       o->viewName.assign(name.begin(), name.end());
+       return true;
+     }())},
+    {"columns",
+     [](const LayoutObject& o) -> Text {
+       if (!o.IsGrid() || !GetLayoutGridHooks().get_columns) return std::nullopt;
+       std::vector<LayoutGridColumnSource> columns;
+       GetLayoutGridHooks().get_columns(o, &columns);
+       std::string s;
+       for (const LayoutGridColumnSource& c : columns) {
+         s += (s.empty() ? "" : " ") + Quote(c.name) + " " + Quote(c.array) + " " +
+              Quote(c.title) + " " + N(c.width) + " " + N(c.enterable) + " " +
+              Quote(c.headerVariable);
+       }
+       return s;
+     },
+     [](LayoutObject& o, Parser& p) -> bool {
+       if (!GetLayoutGridHooks().add_column) return p.Fail("list boxes are not known here");
+       while (p.Peek().kind == Token::kString) {
+         LayoutGridColumnSource c;
+         if (!p.Str(&c.name, 31) || !p.Str(&c.array, 31) || !p.Str(&c.title, 63) ||
+             !p.I16(&c.width) || !p.U8(&c.enterable) || !p.Str(&c.headerVariable, 31))
+           return false;
+         GetLayoutGridHooks().add_column(o, c);
+       }
+       return true;
+     }},
     {"entry-flags",
      INFO_GET(N(EntryGet8(info, 3)) + " " + N(EntryGet8(info, 6)) + " " +
               N(EntryGet8(info, kEntryVerticalMarker)) + " " + N(EntryGet8(info, 35)) + " " +
@@ -631,6 +674,7 @@ const Kind kKinds[] = {
     {"subform", TbxFourCC("MULT")},
     {"field", TbxFourCC("FILD")},
     {"variable", TbxFourCC("VAR ")},
+    {"list-box", TbxFourCC("GDTL")},
 };
 
 uint32_t ChunkOfObject(const LayoutObject& o) {
@@ -647,6 +691,7 @@ uint32_t ChunkOfObject(const LayoutObject& o) {
     case 18: return TbxFourCC("GRUP");
     case 19: return TbxFourCC("GRID");
     case 20: return TbxFourCC("GRPB");
+    case 22: return TbxFourCC("GDTL");
     default: return 0;
   }
 }

@@ -65,6 +65,7 @@ LayoutObject* NewLayoutObjectForChunk(uint32_t id, LayoutEditor* owner) {
     case TbxFourCC("GRUP"): return new GroupObject(owner);
     case TbxFourCC("MULT"): return new SubFormObject(owner);
     case TbxFourCC("FILD"): return new FieldObject(owner);
+    case kGridObjectChunk: return gGridHooks.make ? gGridHooks.make(owner) : nullptr;
     case TbxFourCC("VAR "): {
       // A variable read from a chunk takes its name from the chunk.
       auto* v = new VarObject();
@@ -77,6 +78,7 @@ LayoutObject* NewLayoutObjectForChunk(uint32_t id, LayoutEditor* owner) {
 }
 
 void SetLayoutGridHooks(const LayoutGridHooks& hooks) { gGridHooks = hooks; }
+const LayoutGridHooks& GetLayoutGridHooks() { return gGridHooks; }
 
 int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObject* object) {
   std::vector<uint8_t> bytes;
@@ -137,9 +139,7 @@ int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, La
       if (uint32_t(level->groupType) == kMembersGroup && last && last->IsGroup()) {
         if (int16_t err = ReadMembers(state, level, depth, last)) return err;
       }
-    } else if (LayoutObject* object = uid == kGridObjectChunk && gGridHooks.make
-                                          ? gGridHooks.make(state.editor)
-                                          : NewLayoutObjectForChunk(uid, state.editor)) {
+    } else if (LayoutObject* object = NewLayoutObjectForChunk(uid, state.editor)) {
       if (int16_t err = ReadObjectChunk(state, level, object)) {
         delete object;
         return err;

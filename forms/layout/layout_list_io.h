@@ -3,6 +3,9 @@
 // when asked, its method.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "forms/layout/layout_io.h"
 #include "forms/layout/layout_objects.h"
 
@@ -27,13 +30,24 @@ int16_t ReadLayoutLevel(LayoutReadState& state, IFFContext* level, int depth, La
 // object; then its after-read operation.
 int16_t ReadObjectChunk(LayoutReadState& state, IFFContext* context, LayoutObject* object);
 
+// A list box column as a form source gives it.
+struct LayoutGridColumnSource {
+  std::string name, array, title, headerVariable;
+  int16_t width = 80;
+  uint8_t enterable = 1;
+};
+
 // The list box's layout object lives with the grid, above the forms: the
 // grid installs how a 'GDTL' chunk makes one, which sub-object a 'GCOL' or
-// 'GHDR' chunk names (the method that follows goes to it) and how the
-// methods of its columns are written.  Without them 'GDTL' is skipped.
+// 'GHDR' chunk names (the method that follows goes to it), how the methods
+// of its columns are written, and its columns as a form source reads and
+// prints them.  Without them 'GDTL' is skipped.
 struct LayoutGridHooks {
   LayoutObject* (*make)(LayoutEditor* owner) = nullptr;
   LayoutObject* (*find_sub_object)(LayoutObject* grid, ChunkIn& in, uint32_t id) = nullptr;
   int16_t (*write_column_methods)(LayoutObject* grid, LayoutWriter& writer) = nullptr;
+  void (*get_columns)(const LayoutObject& grid, std::vector<LayoutGridColumnSource>* out) = nullptr;
+  void (*add_column)(LayoutObject& grid, const LayoutGridColumnSource& column) = nullptr;
 };
 void SetLayoutGridHooks(const LayoutGridHooks& hooks);
+const LayoutGridHooks& GetLayoutGridHooks();

@@ -288,6 +288,32 @@ void VLayoutGrid::DeleteColumns(int32_t first, int32_t count) {
   view_->DeleteColumns(first, count, true, true);
 }
 
+void VLayoutGrid::GetColumnSources(std::vector<LayoutGridColumnSource>* out) const {
+  out->clear();
+  for (int32_t k = 1; k <= CountColumns(); ++k) {
+    LayoutGridColumnSource c;
+    view_->GetColumnName(k, &c.name);
+    view_->GetColumnVariableName(k, &c.array);
+    view_->GetHeaderVariableName(k, &c.headerVariable);
+    if (const VGridHeader* h = view_->GetHeader(k)) c.title = h->title;
+    const VGridColumn* column = view_->GetColumn(k);
+    c.width = k == view_->GetStretchedColumn() ? view_->GetStretchedWidth() : column->width;
+    c.enterable = column->enterable;
+    out->push_back(c);
+  }
+}
+
+void VLayoutGrid::AddColumnSource(const LayoutGridColumnSource& column) {
+  const int32_t k = CountColumns() + 1;
+  InsertColumns(k, 1);
+  view_->SetColumnName(k, column.name);
+  view_->SetColumnVariable(k, column.array, 1);
+  view_->SetHeaderTitle(k, column.title);
+  if (!column.headerVariable.empty()) view_->SetHeaderVariable(k, column.headerVariable, 1);
+  view_->SetColumnWidth(k, column.width);
+  view_->SetColumnEnterable(k, column.enterable != 0);
+}
+
 void VLayoutGrid::ToggleHiddenColumns() {
   view_->Notify(nullptr, 104, 0);
   CountChange();

@@ -19,9 +19,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "forms/layout/layout_editable.h"
 #include "forms/layout/layout_frame.h"
+#include "forms/layout/layout_list_io.h"
 #include "grid/view/layout_grid_view.h"
 
 class VLayoutGrid;
@@ -94,6 +96,9 @@ class VLayoutGrid : public VLayoutFrame {
   int16_t GetColumnMethodNumber(int32_t number) const;
   // The sub-object a 'GCOL' (kind 1) or 'GHDR' (kind 2) chunk names.
   VGridSubObject* FindSubObjectForChunk(ChunkIn& in, uint32_t id) const;
+  // The columns as a form source gives them, and a column appended from one.
+  void GetColumnSources(std::vector<LayoutGridColumnSource>* out) const;
+  void AddColumnSource(const LayoutGridColumnSource& column);
   // Shows or hides the columns stored hidden; counts a change.
   void ToggleHiddenColumns();
 

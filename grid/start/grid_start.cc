@@ -19,14 +19,28 @@ int16_t WriteGridColumnMethods(LayoutObject* grid, LayoutWriter& writer) {
   return static_cast<VLayoutGrid*>(grid)->WriteColumnMethods(writer);
 }
 
+void GetGridColumns(const LayoutObject& grid, std::vector<LayoutGridColumnSource>* out) {
+  static_cast<const VLayoutGrid&>(grid).GetColumnSources(out);
+}
+
+void AddGridColumn(LayoutObject& grid, const LayoutGridColumnSource& column) {
+  static_cast<VLayoutGrid&>(grid).AddColumnSource(column);
+}
+
 }  // namespace
 
-void InstallGridServices() {
+void InstallLayoutGridHooks() {
   LayoutGridHooks layout;
   layout.make = &MakeLayoutGrid;
   layout.find_sub_object = &FindGridSubObject;
   layout.write_column_methods = &WriteGridColumnMethods;
+  layout.get_columns = &GetGridColumns;
+  layout.add_column = &AddGridColumn;
   SetLayoutGridHooks(layout);
+}
+
+void InstallGridServices() {
+  InstallLayoutGridHooks();
   RegisterFormObjectClass(FormObjectClass::kGrid, &MakeFormGrid);
   CommandGridServices services;
   services.list_box_call = &ListBoxCall;

@@ -5,4 +5,6 @@
 #pragma once
 
 void InstallGridServices();
+// The list box of stored forms alone (the form compiler needs no more).
+void InstallLayoutGridHooks();
 void RemoveGridServices();

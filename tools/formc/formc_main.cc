@@ -17,6 +17,8 @@
 
 #include "forms/layout/form_layout.h"
 #include "forms/layout/form_source.h"
+#include "grid/start/grid_start.h"
+#include "kernel/containers/memory_mgr.h"
 #include "platform/tbx_memory.h"
 #include "tools/rescomp/resource_source.h"
 
@@ -70,6 +72,10 @@ bool LoadLists(const std::vector<std::string>& sources, std::map<int16_t, int>* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Forms may hold list boxes, whose views take their arrays from the
+  // kernel's memory manager.
+  CreateGlobalMemoryMgr();
+  InstallLayoutGridHooks();
   std::string output, source;
   std::vector<std::string> listSources;
   for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,8 @@
 #include "forms/layout/flat_layout.h"
 #include "forms/layout/form_layout.h"
 #include "forms/layout/form_source.h"
+#include "grid/start/grid_start.h"
+#include "kernel/containers/memory_mgr.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -65,6 +67,10 @@ bool FromStructure(const std::string& path, int16_t id, std::vector<uint8_t>* ou
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Forms may hold list boxes, whose views take their arrays from the
+  // kernel's memory manager.
+  CreateGlobalMemoryMgr();
+  InstallLayoutGridHooks();
   std::vector<uint8_t> data;
   std::string what;
   if (argc == 2 && argv[1][0] != '-') {

@@ -1,11 +1,14 @@
-// qzform RESOURCE-FILE FORM-NAME [--png FILE]
+// qzform RESOURCE-FILE FORM-NAME [--png FILE] [--array NAME=TEXT,...]... [--print NAME]...
 //
 // Runs one form of a resource file as the program runs its dialogs: the
 // program's start-up, the resource file opened into the chain, the form
 // opened by name in a dialog context of its own and run until it closes.
 // It prints the name of the object whose action closed it and whether it
 // was accepted; with --png the dialog's window as it was at the end is
-// written to FILE.  With QZ_PLATFORM=x11 (or a DISPLAY) a person sees the
+// written to FILE.  --array fills a text array variable before the form
+// opens, as the program fills its dialogs' arrays ("<>" in front of the
+// name: interprocess); --print writes an array's elements after it closed,
+// one line "NAME: first|second|...".  With QZ_PLATFORM=x11 (or a DISPLAY) a person sees the
 // dialog and clicks it; headless, a script (QZ_SCRIPT) gives the input.
 //
 // Exit status: 0 accepted, 1 cancelled, 2 a usage or start-up error, 3 no
@@ -13,17 +16,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/module/entry/chart_start.h"
 #include "commands/builtin/commands_start.h"
 #include "drawing/start/drawing_start.h"
 #include "forms/entry/dialog_by_name.h"
 #include "forms/start/forms_start.h"
+#include "grid/model/grid_data.h"
 #include "grid/start/grid_start.h"
 #include "gui/clipboard/clipboard_bridge.h"
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
+#include "kernel/values/vstring_kinds.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_services.h"
 #include "language/start/language_start.h"
@@ -54,7 +62,9 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: qzform RESOURCE-FILE FORM-NAME [--png FILE]\n";
+constexpr char kUsage[] =
+    "usage: qzform RESOURCE-FILE FORM-NAME [--png FILE] [--array NAME=TEXT,...]... [--print "
+    "NAME]...\n";
 constexpr char kProgramResourceFile[] = "QzTools.rsr";
 
 struct Run {
@@ -66,8 +76,57 @@ struct Run {
   bool accepted = false;
   bool done = false;
   bool pngFailed = false;
+  std::vector<std::pair<std::string, std::vector<std::string>>> arrays;
+  std::vector<std::string> printed;
+  std::vector<std::string> printLines;
 };
 Run gRun;
+
+// A text array of the elements, by name.
+void FillArray(const std::string& name, const std::vector<std::string>& elements) {
+  VGridVarData data(name, 1);
+  data.arrayKind = 0;
+  data.ResolveReference();
+  data.CreateVariableIfUndefined();
+  data.SetElementCount(int32_t(elements.size()));
+  for (size_t i = 0; i < elements.size(); ++i) {
+    VMacText text;
+    text.FromCString(elements[i].c_str(), kEncodingMacRoman);
+    data.SetElement(int32_t(i) + 1, &text);
+  }
+}
+
+std::string ArrayLine(const std::string& name) {
+  VGridVarData data(name, 1);
+  data.ResolveReference();
+  data.Refresh();
+  std::string line = name + ":";
+  for (int32_t i = 1; i <= data.GetCount(); ++i) {
+    std::unique_ptr<VValue> v(data.GetElement(i));
+    VMacText text;
+    v->GetString(&text);
+    std::string bytes(size_t(text.GetLength()), '\0');
+    if (!bytes.empty()) bytes.resize(size_t(text.ToBlock(bytes.data(), int32_t(bytes.size()), 0)));
+    line += (i == 1 ? " " : "|") + bytes;
+  }
+  return line;
+}
+
+bool ParseArray(const std::string& spec) {
+  const size_t eq = spec.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  std::vector<std::string> elements;
+  std::string rest = spec.substr(eq + 1);
+  for (size_t at = 0; at <= rest.size();) {
+    const size_t comma = rest.find(',', at);
+    elements.push_back(
+        rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  gRun.arrays.emplace_back(spec.substr(0, eq), elements);
+  return true;
+}
 
 // At the dialog's close: its window, as drawn, into the PNG file.
 void WriteWindow(DialogContext* dialog, void*) {
@@ -91,7 +150,9 @@ void FormProcess() {
   name[0] = uint8_t(std::min<size_t>(gRun.formName.size(), 255));
   std::memcpy(name + 1, gRun.formName.data(), name[0]);
   if (gRun.fileOpened) {
+    for (const auto& a : gRun.arrays) FillArray(a.first, a.second);
     gRun.accepted = RunDialogByNameThen(name, &gRun.result, &WriteWindow, nullptr);
+    for (const std::string& n : gRun.printed) gRun.printLines.push_back(ArrayLine(n));
     TbxResourceFileClose(ref);
   }
   gRun.done = true;
@@ -181,6 +242,7 @@ int RunForm(const std::string& resourcePath) {
     std::fprintf(stderr, "qzform: %s: the window cannot be written\n", gRun.pngPath.c_str());
     return 2;
   }
+  for (const std::string& line : gRun.printLines) std::printf("%s\n", line.c_str());
   std::printf("%.*s %s\n", int(gRun.result.hitName[0]),
               reinterpret_cast<const char*>(gRun.result.hitName + 1),
               gRun.accepted ? "accepted" : "cancelled");
@@ -195,6 +257,13 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--png" && i + 1 < argc) {
       gRun.pngPath = argv[++i];
+    } else if (a == "--array" && i + 1 < argc) {
+      if (!ParseArray(argv[++i])) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+    } else if (a == "--print" && i + 1 < argc) {
+      gRun.printed.push_back(argv[++i]);
     } else if (resourcePath.empty()) {
       resourcePath = a;
     } else if (gRun.formName.empty()) {
