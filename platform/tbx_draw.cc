@@ -27,6 +27,7 @@ TbxRegion Drawable(const PortRecord& p) {
 }
 
 void PaintArea(PortRecord& p, const TbxRegion& area, const TbxPattern& pattern, int16_t mode) {
+  if (mode == kTbxRecordOnlyMode) return;
   const TbxRegion target = TbxRegionIntersect(area, Drawable(p));
   tbx::NotePortDrawn(p, target.Bounds());
   const uint32_t fore = tbx::ColorArgb(p.fore);
@@ -272,7 +273,7 @@ void StdShape(int16_t verb, const Shape& shape, const Inner& inner, const Record
   PortRecord* p = tbx::CurrentPortRecord();
   if (!p || verb < kTbxFrame || verb > kTbxFill) return;
   record(*p);
-  if (tbx::PictureRecordingOn(*p)) return;
+  if (tbx::PictureRecordingOn(*p) || p->penMode == kTbxRecordOnlyMode) return;
   switch (verb) {
     case kTbxFrame:
       if (p->penVisible) PaintArea(*p, TbxRegionDiff(shape(), inner()), p->penPat, p->penMode);

@@ -39,6 +39,9 @@ static_assert(sizeof(TbxPenState) == 18);
 void TbxPenStateGet(TbxPenState* out);
 void TbxPenStateSet(const TbxPenState& state);
 void TbxPenMode(int16_t mode);
+// A pen or text mode that pictures record and ports do not draw: devices
+// that turn shapes themselves use what is drawn in it.
+constexpr int16_t kTbxRecordOnlyMode = 23;
 void TbxPenPat(const TbxPattern& pattern);
 void TbxBackPat(const TbxPattern& pattern);
 // Pen of 1 by 1, patCopy, black pattern.

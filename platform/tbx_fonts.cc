@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/mac_roman.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_picture_record.h"
 #include "platform/tbx_port_state.h"
 #include "platform/tbx_procs.h"
@@ -334,7 +335,8 @@ void DrawGlyphs(tbx::PortRecord* p, const char* text, int32_t length, int16_t si
   }
   const TbxPattern solid{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   // Only the ink is drawn: the text mode's rule on a solid pattern.
-  tbx::PaintRegion(*p, area, solid, int16_t((p->txMode & 7) | 8));
+  if (p->txMode != kTbxRecordOnlyMode)
+    tbx::PaintRegion(*p, area, solid, int16_t((p->txMode & 7) | 8));
   p->pen.h = int16_t(std::clamp<int32_t>(h, INT16_MIN, INT16_MAX));
 }
 

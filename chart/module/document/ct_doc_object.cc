@@ -1,4 +1,5 @@
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_shape_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -636,8 +637,13 @@ void CtDrawObject(CtArea* area, TbxHandle object) {
       if (recording) TbxPictureComment(141, 0, TbxHandle{});
       break;
     }
+    case kCtRectangle: CtDrawRectObject(area, object); break;
+    case kCtPolygon: CtDrawPolygonObject(area, object); break;
+    case kCtOval: CtDrawOvalObject(area, object); break;
+    case kCtLine: CtDrawLineObject(area, object); break;
+    case kCtBitmap: CtDrawBitmapObject(area, object); break;
     default:
-      // Texts, pictures, shapes and bitmaps are drawn by their own code.
+      // Texts and pictures are drawn by their own code.
       break;
   }
 }

@@ -1,9 +1,11 @@
 #include "chart/module/routines/ct_dispatch.h"
 
+#include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/support/ct_surfaces.h"
+#include "platform/tbx_dispatch.h"
 #include "platform/tbx_ports.h"
 
 namespace {
@@ -54,9 +56,23 @@ int16_t RunAreaHandler(int16_t routine, CtAreaHandler handler, CtRoutineParams p
   }
   if (routine != 19 && CtEditor().commit_undo != nullptr) CtEditor().commit_undo(handle);
   area->busy = 1;
+  // What the routine invalidates is merged into one region and handed to
+  // the area's port once it has run.
+  CtBeginCollectingInvalidations(area);
+  const uint32_t pending = area->hostInvalidRegion;
   const int16_t code = handler(area, result, params);
   // The handler may have closed the area: it is read again by its handle.
-  if (CtIsOpenArea(handle)) CtAreaOf(handle)->busy = 0;
+  if (CtIsOpenArea(handle)) {
+    CtArea* after = CtAreaOf(handle);
+    after->busy = 0;
+    const TbxRegion region = CtEndCollectingInvalidations(after);
+    if (!region.Empty() && port != 0 && TbxPortExists(port)) {
+      TbxPortSet(port);
+      TbxInvalRegion(region);
+    }
+  } else {
+    CtForgetPendingInvalidations(pending);
+  }
   if (port != 0 && TbxPortExists(port)) ClipTo(port, TbxPortRect());
   if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
   return code;

@@ -183,6 +183,32 @@ bool CtRotateImage(CtArea* area, TbxFixed angle, const TbxRect& srcRect, const T
   return true;
 }
 
+bool CtScaleImage(const TbxPixMap& image, const TbxRect& src, int16_t w, int16_t h,
+                  TbxPixMap* out) {
+  *out = TbxPixMap{};
+  const int32_t sw = src.right - src.left, sh = src.bottom - src.top;
+  if (!Valid(image) || w <= 0 || h <= 0 || sw <= 0 || sh <= 0 ||
+      !NewErased(TbxRect{0, 0, h, w}, image.depth, out))
+    return false;
+  // Erased to 0 so that every pixel is written, not combined.
+  std::fill(out->data.begin(), out->data.end(), uint8_t(0));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t sx = src.left - image.bounds.left + int32_t(int64_t(x) * sw / w);
+      const int32_t sy = src.top - image.bounds.top + int32_t(int64_t(y) * sh / h);
+      if (sx < 0 || sy < 0 || sx >= image.Width() || sy >= image.Height()) continue;
+      const uint32_t v = RawAt(image, sx, sy);
+      if (out->depth == 2 || out->depth == 4) {
+        const int32_t bit = x * out->depth, shift = 8 - out->depth - bit % 8;
+        uint8_t* row = out->data.data() + size_t(y) * size_t(RowBytes(*out));
+        row[bit / 8] = uint8_t(row[bit / 8] | (v << shift));
+      } else {
+        Transfer(out, x, y, v);
+      }
+    }
+  return true;
+}
+
 bool CtRotateBitMap1(const TbxPixMap& source, int16_t direction, TbxPixMap* out) {
   *out = TbxPixMap{};
   if (!Valid(source) || source.depth != 1) return false;

@@ -35,6 +35,9 @@ void CtRotatePoint(TbxFixed* h, TbxFixed* v, TbxFract cos, TbxFract sin);
 // same depth; false (out left empty) when it cannot be made.
 bool CtRotateImage(CtArea* area, TbxFixed angle, const TbxRect& srcRect, const TbxPixMap& source,
                    TbxPixMap* out);
+// srcRect of image scaled (nearest pixel) to w x h at the same depth.
+bool CtScaleImage(const TbxPixMap& image, const TbxRect& srcRect, int16_t w, int16_t h,
+                  TbxPixMap* out);
 // Quarter turn of a 1-bit image: direction 0 clockwise (the top row
 // becomes the right column), 1 the mirror turn.
 bool CtRotateBitMap1(const TbxPixMap& source, int16_t direction, TbxPixMap* out);
