@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/document/ct_area_printing.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_shape_drawing.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "chart/testing/picture_listing.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
@@ -133,6 +135,41 @@ TEST_F(AreaDrawing, AFilteredPictureDrawsInTheRecordOnlyMode) {
   EXPECT_NE(std::find(listing.begin(), listing.end(), "rrect 1 5,5,30,30"), listing.end());
   TbxPictureDispose(recorded);
   TbxPictureDispose(picture);
+}
+
+}  // namespace
+
+namespace {
+
+using AreaPrinting = AreaDrawing;
+
+TEST_F(AreaPrinting, ADocumentTallerThanItsAreaPrintsInSlices) {
+  area_->kind = 3;
+  area_->areaRect = TbxRect{0, 0, 100, 200};
+  area_->editor.docBounds = {0, 0, -300 * kUnit, 200 * kUnit};
+  area_->pageBreak = -1;
+  const TbxHandle tall = FilledRect(Box(0, 10, 250, 50));
+  ASSERT_EQ(CtAddObject(area_, tall), 0);
+  objects_.pop_back();  // the document owns it now
+  CtEventRecord event{};
+  event.what = 27;
+  CtPrintAreaEvent(area_, &event);
+  event.what = 28;
+  CtPrintAreaEvent(area_, &event);
+  EXPECT_EQ(int32_t(event.message), 250);
+  std::vector<int32_t> remaining;
+  for (int slice = 0; slice < 3; ++slice) {
+    remaining.push_back(area_->pageBreak);
+    TbxRectErase(TbxRect{0, 0, 200, 300});
+    event.what = 29;
+    CtPrintAreaEvent(area_, &event);
+  }
+  EXPECT_EQ(remaining, (std::vector<int32_t>{250, 150, 50}));
+  EXPECT_EQ(area_->pageBreak, 0);
+  EXPECT_EQ(area_->printOffset, 300);
+  // The last slice drew the rectangle's bottom part at the area's top.
+  EXPECT_NE(TbxPortRaster(port_)->At(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(TbxPortRaster(port_)->At(20, 70) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
