@@ -1,6 +1,7 @@
 // A column chart of 1000 categories and 10 series: laid out, turned into a
 // picture and the picture played into an 800 x 600 raster, against filling
-// the same 10,000 bar rectangles straight into the raster.
+// the same 10,000 bar rectangles straight into the raster (and filling and
+// outlining them, as the chart does).
 //
 //   build/release/bench/chart_column
 #include <benchmark/benchmark.h>
@@ -115,8 +116,40 @@ void BM_RectanglesStraight(benchmark::State& state) {
   state.counters["bars"] = double(bars.size());
 }
 
+// The same bars filled and outlined with four lines each, as the chart
+// outlines them: what the picture's playback draws for the bars.
+void BM_RectanglesAndOutlinesStraight(benchmark::State& state) {
+  Chart& c = TheChart();
+  if (!c.chart) {
+    state.SkipWithError("no chart");
+    return;
+  }
+  const TbxHandle rects = CtColumnOf(c.chart)->rects;
+  std::vector<TbxRect> bars;
+  for (int32_t k = 1; k <= CtRectListCount(rects); ++k) bars.push_back(*CtRectListAt(rects, k));
+  TbxPattern solid;
+  std::memset(&solid, 0xFF, sizeof solid);
+  for (auto _ : state) {
+    TbxPortSet(c.port);
+    for (size_t k = 0; k < bars.size(); ++k) {
+      const TbxRect& r = bars[k];
+      CtSetForeColorLong(uint32_t(0x10203000u + (k % kSeries) * 0x11000000u));
+      TbxRectFill(r, solid);
+      CtSetForeColorLong(0);
+      TbxPenMoveTo(r.left, r.top);
+      TbxPenLineTo(r.right, r.top);
+      TbxPenLineTo(r.right, r.bottom);
+      TbxPenLineTo(r.left, r.bottom);
+      TbxPenLineTo(r.left, r.top);
+    }
+    benchmark::DoNotOptimize(TbxPixelGet(10, 10));
+  }
+  state.counters["bars"] = double(bars.size());
+}
+
 BENCHMARK(BM_LayoutPictureAndPlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectanglesStraight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectanglesAndOutlinesStraight)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
