@@ -88,6 +88,16 @@ double RectAngle(const TbxRect& r, double h, double v) {
 // line keeps only what can show).
 void Stroke(TbxRegionBuilder& builder, int32_t h0, int32_t v0, int32_t h1, int32_t v1, TbxPoint pen,
             const TbxRect& limit) {
+  // A horizontal or vertical line is one rectangle: the pen swept along it
+  // (what the walk below would give, without a box per pixel).
+  if (h0 == h1 || v0 == v1) {
+    const int32_t top = std::max<int32_t>(std::min(v0, v1), limit.top - pen.v);
+    const int32_t left = std::max<int32_t>(std::min(h0, h1), limit.left - pen.h);
+    const int32_t bottom = std::min<int32_t>(std::max(v0, v1) + pen.v, limit.bottom + pen.v);
+    const int32_t right = std::min<int32_t>(std::max(h0, h1) + pen.h, limit.right + pen.h);
+    if (top < bottom && left < right) builder.AddRect(top, left, bottom, right);
+    return;
+  }
   // Bresenham's walk, the pen's rectangle at each point.
   const int32_t dx = std::abs(h1 - h0), dy = -std::abs(v1 - v0);
   const int32_t sx = h0 < h1 ? 1 : -1, sy = v0 < v1 ? 1 : -1;
