@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/select/table_context.h"
+#include "engine/select/user_set.h"
 #include "forms/objects/form_object.h"
 #include "forms/records/form_records.h"
 #include "language/forms/object_records.h"
@@ -21,7 +22,9 @@ TbxRect Shifted(const TbxRect& r, int32_t dh, int32_t dv) {
 VFormListContext::VFormListContext(TbxHandle tableDescriptor, VFormContext* parent)
     : VFormContext(tableDescriptor, parent) {}
 
-VFormListContext::~VFormListContext() = default;
+VFormListContext::~VFormListContext() {
+  if (userSet_) userSet_->Release();
+}
 
 void VFormListContext::SetBandLimits(const int16_t limits[4]) {
   std::copy(limits, limits + 4, bandLimits_);

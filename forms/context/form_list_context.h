@@ -19,6 +19,8 @@
 #include "forms/context/form_context.h"
 
 class VFormObject;
+class VKeySwitch;
+class VUserSet;
 
 // What HitTestRow found under a point.
 enum : int16_t {
@@ -89,6 +91,32 @@ class VFormListContext : public VFormContext {
   bool enter_in_list() const { return enterInList_ != 0; }
   void set_enter_in_list(bool on) { enterInList_ = on ? 1 : 0; }
 
+  // ---- the selection of rows (form_list_selection.cc) ----
+  // How a row is selected: plain (it alone), toggled (mode 2: in or out of
+  // the set; mode 1: a second selection of the row clears it), extended
+  // (mode 2: from the set's first record to the row).
+  enum : int16_t { kSelectPlain = 0, kSelectToggle = 1, kSelectExtend = 2 };
+  int32_t selection_mode() const { return selectionMode_; }
+  void set_selection_mode(int32_t mode) { selectionMode_ = mode; }
+  bool IsRowSelected(int32_t row);
+  // How many rows are selected.
+  int32_t SelectedCount();
+  // The first and last selected rows, -1 when none (the first is the row
+  // count when the set holds no record the list shows).
+  int32_t GetFirstSelectedRow();
+  int32_t GetLastSelectedRow();
+  void ClearSelection(bool redraw);
+  // Selects row by kind; with raiseEvents the data entry hears event 31
+  // when the selection changed, then the click (4).
+  void SelectRow(int32_t row, int16_t kind, bool raiseEvents);
+  // Scrolls the detail area so that row lies in it (10 pixels of margin).
+  void ScrollRowIntoView(int32_t row);
+  // Up and Down move the selection (Shift extends it in mode 2); true when
+  // the list took the key.
+  bool HandleListKey(const VKeySwitch& key);
+  // The list's set of records (mode 2), made on first use.
+  VUserSet* UserSet();
+
   // ---- rows ----
   int32_t drawing_row() const { return drawingRow_; }
   void set_drawing_row(int32_t row) { drawingRow_ = row; }
@@ -104,6 +132,16 @@ class VFormListContext : public VFormContext {
   TbxRect Visible();
 
   int32_t drawingRow_ = -1;
+  // The record number at a row of the table's selection, -1 none.
+  int32_t RecordAtRow(int32_t row);
+  void InvalidateRow(int32_t row);
+  bool SelectRowInSet(int32_t row, int16_t kind);
+  bool SelectRowAsCurrent(int32_t row, int16_t kind);
+
   int32_t entryRow_ = -1;
   uint8_t enterInList_ = 0;
+  int32_t selectionMode_ = 1;
+  int32_t selectedRow_ = -1;
+  VUserSet* userSet_ = nullptr;
+  int32_t savedSetCount_ = 0;
 };

@@ -1,0 +1,105 @@
+// The selection of a list form's rows on a table of records (the selection
+// layer's fixture: table 1 of long integers), moved by Up and Down, with
+// Shift extending it and a toggle in mode 2.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/select/select_test_support.h"
+#include "forms/context/form_list_context.h"
+#include "gui/frames/key_switch.h"
+
+namespace {
+
+class ListSelectionTest : public select_test::SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    for (int32_t i = 0; i < 10; ++i) records_.push_back(SaveNumber(i * 10));
+    TableReleaseCurrent(kNumbers);
+    SelectRecords(kNumbers, records_);
+  }
+  void TearDown() override {
+    list_.reset();
+    SelectTest::TearDown();
+  }
+  // A list of rows 20 pixels high, 6 rows in view.
+  VFormListContext& List(int32_t mode) {
+    list_ = std::make_unique<VFormListContext>(EngineTableDescriptor(kNumbers), nullptr);
+    const int16_t limits[4] = {100, 20, 40, 70};
+    list_->SetBandLimits(limits);
+    list_->SetVisibleSize(300, 200);
+    list_->set_selection_mode(mode);
+    return *list_;
+  }
+  std::vector<int32_t> SelectedRows() {
+    std::vector<int32_t> rows;
+    for (int32_t r = 0; r < 10; ++r)
+      if (list_->IsRowSelected(r)) rows.push_back(r);
+    return rows;
+  }
+  static VKeySwitch Key(uint16_t code, bool shift = false) {
+    return VKeySwitch(0, code, false, false, shift);
+  }
+
+  std::vector<int32_t> records_;
+  std::unique_ptr<VFormListContext> list_;
+};
+
+TEST_F(ListSelectionTest, UpAndDownMoveTheOneSelectedRowAndItsRecord) {
+  VFormListContext& list = List(1);
+  ASSERT_EQ(list.RecordCount(), 10);
+  struct Step {
+    uint16_t key;
+    int32_t selected;
+  };
+  // Up with nothing selected takes the last row; Down on the last row only
+  // scrolls; Up goes back one row.
+  const Step steps[] = {{kKeyUp, 9}, {kKeyDown, 9}, {kKeyUp, 8}};
+  for (const Step& s : steps) {
+    EXPECT_TRUE(list.HandleListKey(Key(s.key)));
+    EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{s.selected}));
+    EXPECT_EQ(State(kNumbers)->currentRecord, records_[size_t(s.selected)]);
+  }
+  list.ClearSelection(false);
+  EXPECT_TRUE(list.HandleListKey(Key(kKeyDown)));
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{0})) << "Down with nothing selected";
+  EXPECT_FALSE(list.HandleListKey(Key(kKeyTab))) << "other keys are not the list's";
+}
+
+TEST_F(ListSelectionTest, ShiftExtendsFromTheFirstSelectedRecordAndATogglePicksOne) {
+  VFormListContext& list = List(2);
+  list.HandleListKey(Key(kKeyDown));
+  list.HandleListKey(Key(kKeyDown, true));
+  list.HandleListKey(Key(kKeyDown, true));
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(list.SelectedCount(), 3);
+  list.SelectRow(1, VFormListContext::kSelectToggle, false);
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{0, 2}));
+  list.SelectRow(5, VFormListContext::kSelectToggle, false);
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{0, 2, 5}));
+  EXPECT_EQ(list.GetFirstSelectedRow(), 0);
+  EXPECT_EQ(list.GetLastSelectedRow(), 5);
+  // Plain selection keeps one row; Up from it goes one row up.
+  list.SelectRow(4, VFormListContext::kSelectPlain, false);
+  list.HandleListKey(Key(kKeyUp));
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{3}));
+  list.ClearSelection(false);
+  EXPECT_EQ(list.GetFirstSelectedRow(), -1);
+  list.HandleListKey(Key(kKeyUp));
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{9})) << "Up with nothing selected";
+}
+
+TEST_F(ListSelectionTest, ASelectedRowIsScrolledIntoTheDetailArea) {
+  VFormListContext& list = List(1);
+  for (int i = 0; i < 9; ++i) list.HandleListKey(Key(kKeyDown));
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{8}));
+  // Row 8 ends at 180; 120 pixels show, 10 more below it: 70.
+  EXPECT_EQ(list.GetRowRect(8).bottom, 140 - 10);
+  list.HandleListKey(Key(kKeyUp));
+  list.HandleListKey(Key(kKeyUp));
+  EXPECT_EQ(list.GetRowRect(6).top, 20 + 120 - 70);
+}
+
+}  // namespace
