@@ -150,8 +150,9 @@ class AddressEntries {
     if (record < 0 || record >= recordCount_) return false;
     const int32_t page = record >> 12;
     if (!pages_ || size_t(page) >= pages_->size()) return true;
-    if (PageUnreadable(run_, table_, record)) return false;
-    if (page != loaded_ && !Load(page)) return false;
+    // The pages found unreadable are known before the records are read: a
+    // page loaded was not one of them.
+    if (page != loaded_ && (PageUnreadable(run_, table_, record) || !Load(page))) return false;
     const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
     if (slot >= decoded_.size()) return false;
     *address = decoded_[slot].address;

@@ -179,7 +179,7 @@ inline bool OccupancyMap::Claim(DataAddress address, int32_t length) {
   return ClaimSlow(address, length);
 }
 
-inline bool OccupancyMap::ClaimAllFree(DataAddress address, int32_t length) {
+[[gnu::always_inline]] inline bool OccupancyMap::ClaimAllFree(DataAddress address, int32_t length) {
   const size_t s = size_t(AddressSegmentIndex(address));
   if (address < 0 || length <= 0 || s >= segments_.size()) return false;
   Segment& seg = segments_[s];

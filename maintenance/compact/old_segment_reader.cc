@@ -45,7 +45,7 @@ bool OldSegmentReader::Read(DataAddress address, int32_t extra, void* out, int32
   return true;
 }
 
-const uint8_t* OldSegmentReader::View(DataAddress address, int32_t extra, int32_t count) {
+const uint8_t* OldSegmentReader::ViewSlow(DataAddress address, int32_t extra, int32_t count) {
   if (size_t(count) > bufferBytes_ / 2) return nullptr;
   Segment* r = Bounded(address, extra, count);
   if (r == nullptr) return nullptr;

@@ -44,9 +44,25 @@ class OldSegmentReader {
     size_t buffered = 0;
   };
   Segment* Bounded(DataAddress address, int32_t extra, int32_t count);
+  const uint8_t* ViewSlow(DataAddress address, int32_t extra, int32_t count);
 
   size_t bufferBytes_;
   std::vector<Segment> segments_;
 };
+
+// Inline for a range the buffer holds (the read-ahead views every record's
+// header and reads its data); the rest, and every failure, is ViewSlow's.
+inline const uint8_t* OldSegmentReader::View(DataAddress address, int32_t extra, int32_t count) {
+  const size_t segment = size_t(AddressSegmentIndex(address));
+  if (address > 0 && count >= 0 && size_t(count) <= bufferBytes_ / 2 &&
+      segment < segments_.size()) {
+    const Segment& r = segments_[segment];
+    const int64_t offset = int64_t(AddressOffset(address)) + extra;
+    if (r.file && offset >= r.bufferStart && offset + count <= r.size &&
+        offset + count <= r.bufferStart + int64_t(r.buffered))
+      return r.buffer.data() + (offset - r.bufferStart);
+  }
+  return ViewSlow(address, extra, count);
+}
 
 }  // namespace compact_detail
