@@ -101,6 +101,7 @@ void VFormContext::Init() {
 }
 
 VFormContext::~VFormContext() {
+  SetScroller(nullptr);  // its bars go before the window
   formMethod_.Dispose();
   tableMethod_.Dispose();
   DisposeForm();

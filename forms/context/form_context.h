@@ -32,6 +32,7 @@ class VFormListContext;
 class VQzVariables;
 class saisierec;
 class VFormObjectRef;
+class VFormScroller;
 
 // The 270-byte entry of a table's form list.
 constexpr int32_t kFormEntryBytes = 270;
@@ -134,8 +135,14 @@ class VFormContext : public VObject, public IVariableOwner {
   void SetVisibleWidth(int16_t width) { visibleWidth_ = width; }
   void SetVisibleHeight(int16_t height) { visibleHeight_ = height; }
   uint8_t GetSizeOption();
-  int32_t VScrollBarWidth() { return 0; }
-  int32_t HScrollBarHeight() { return 0; }
+  // The room the scroller's bars take beside the visible rectangle (0
+  // without a bar; form_scroller.cc).
+  int32_t VScrollBarWidth();
+  int32_t HScrollBarHeight();
+  // The scroll bars: the new one retained, the old one released; null
+  // takes them away (form_scroller.cc).
+  void SetScroller(VFormScroller* scroller);
+  VFormScroller* scroller() const { return scroller_; }
   // The background of rect erased in the form's look, outside the objects'
   // region.
   void DrawBackground(const TbxRect& rect);
@@ -238,6 +245,7 @@ class VFormContext : public VObject, public IVariableOwner {
   int16_t bandLimits_[4] = {0, 0, 0, 0};  // footer F, header H, detail D, break B
   int32_t scrollH_ = 0;
   int32_t scrollV_ = 0;
+  VFormScroller* scroller_ = nullptr;
   int16_t visibleWidth_ = 32767;
   int16_t visibleHeight_ = 32767;
   int16_t originH_ = 0;

@@ -6,6 +6,7 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/painters/vpainter.h"
+#include "forms/lists/form_scroller.h"
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
 #include "forms/context/offscreen_drawing.h"
@@ -96,20 +97,22 @@ int32_t VFormContext::MaxScrollV() {
   return std::max(0, contentHeight_ - (r.bottom - r.top));
 }
 
-void VFormContext::SetScrollH(int32_t position, bool /*updateScroller*/, bool redrawFirst) {
+void VFormContext::SetScrollH(int32_t position, bool updateScroller, bool redrawFirst) {
   position = std::clamp(position, 0, MaxScrollH());
   if (position == scrollH_) return;
   VFormWindow* w = FindFormWindow(this);
   if (redrawFirst && w && WindowNeedsUpdate(w->GetHWND())) RedrawRoot();
   ScrollBy(position - scrollH_, 0, redrawFirst);
+  if (updateScroller && scroller_) scroller_->UpdateValuesH();
 }
 
-void VFormContext::SetScrollV(int32_t position, bool /*updateScroller*/, bool redrawFirst) {
+void VFormContext::SetScrollV(int32_t position, bool updateScroller, bool redrawFirst) {
   position = std::clamp(position, 0, MaxScrollV());
   if (position == scrollV_) return;
   VFormWindow* w = FindFormWindow(this);
   if (redrawFirst && w && WindowNeedsUpdate(w->GetHWND())) RedrawRoot();
   ScrollBy(0, position - scrollV_, redrawFirst);
+  if (updateScroller && scroller_) scroller_->UpdateValues();
 }
 
 void VFormContext::ScrollBy(int32_t dh, int32_t dv, bool redraw) {

@@ -13,6 +13,7 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_test_support.h"
+#include "forms/context/form_window.h"
 #include "forms/context/object_factory.h"
 #include "forms/controls/form_control.h"
 #include "forms/entry/entry_validation.h"
@@ -25,7 +26,10 @@
 #include "language/variables/variable_access.h"
 #include "platform/tbx_clipboard.h"
 #include "resources/runtime/alerts.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "tests/form_builder.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -259,6 +263,46 @@ TEST_F(EntryEditing, EditCommandsAndPastesThroughASet) {
   ASSERT_TRUE(entry.AcceptCurrentEntry(false));
   EXPECT_EQ(Text("vDigits"), "78");
   entry.FormLeaveAll();
+}
+
+// A dialog with a masked area in entry, three digits typed: the template
+// with the digits, the caret's one-character selection on the next
+// placeholder, the focus frame; a second area shows its value as text.
+TEST_F(EntryEditing, GoldenLiveMaskedEdit) {
+  FormBuilder form(1);
+  const TbxHandle label = form.Add(1, kFormObjText, {12, 12, 28, 70}, "tPhone");
+  const TbxHandle text = TbxHandleNew(5);
+  std::memcpy(TbxHandleDeref(text), "Phone", 5);
+  ObjPutHandle(label, kTextHandle, text);
+  const TbxHandle phone = Area(form, "vPhone", {6, 76, 34, 236});
+  const TbxHandle name = Area(form, "vName", {40, 76, 60, 236});
+  for (const TbxHandle h : {phone, name}) {
+    ObjPut32(h, kVarForeColor, 0x000000);
+    ObjPut32(h, kVarBackColor, 0xFFFFFF);
+    FormBuilder::SetByte(h, kVarBorder, 1);
+  }
+  form.AddVariable(1, kVarKindDefaultButton, {76, 156, 100, 236}, "OK", "bOK");
+  SetText("vPhone", "");
+  SetText("vName", "Ada Lovelace");
+  SetNumbers({"bOK"});
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{60, 60, 172, 308}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  {
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    entry.SetWindow(new VFormWindow(nullptr, window));
+    entry.SetActiveWhenHidden(1);
+    Filter(phone, "(###) ###-####");
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry.HandleEvent(&load);
+    ASSERT_EQ(entry.GetCurrentObject(), Control(phone));
+    Keys(entry, "555");
+    TbxWindowInvalRect(window, TbxRect{0, 0, 1000, 1000});
+    entry.RedrawRoot();
+    EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window)), "forms/entry_live_edit"));
+  }
+  TbxWindowDispose(window);
 }
 
 TEST(EntryEditOptionsWord, OneAndAHalfLinesMakeAMultiLineEdit) {

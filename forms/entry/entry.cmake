@@ -5,10 +5,14 @@ list(APPEND FORMS_SOURCES
   controls/control_entry.cc
   entry/entry_checks.cc
   entry/entry_filter.cc
+  entry/entry_services.cc
   entry/entry_validation.cc
   entry/filtered_text_edit.cc
-  entry/saisierec_entry.cc)
+  entry/saisierec_entry.cc
+  lists/form_scroller.cc)
 list(APPEND FORMS_TESTS
   controls/control_entry_test.cc
   entry/entry_filter_test.cc
-  entry/entry_validation_test.cc)
+  entry/entry_services_test.cc
+  entry/entry_validation_test.cc
+  lists/form_scroller_test.cc)

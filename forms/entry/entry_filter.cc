@@ -197,6 +197,24 @@ uint8_t Upcase(uint8_t c) { return CharUpcase(c); }
 
 // ---- parsing ----
 
+bool FindNamedFilterIn(const uint8_t* b, int32_t size, TbxConstPString name, TbxPString out) {
+  out[0] = 0;
+  int16_t count = 0;
+  if (size >= 2) std::memcpy(&count, b, 2);
+  for (int32_t i = 0; i < count && 2 + int64_t(i + 1) * kNamedFilterEntry <= size; ++i) {
+    const uint8_t* e = b + 2 + i * kNamedFilterEntry;
+    unsigned char entry[32];
+    entry[0] = std::min<uint8_t>(e[0], 31);
+    std::memcpy(entry + 1, e + 1, entry[0]);
+    if (CompareVariableNames(name, entry) != 0) continue;
+    const uint8_t* text = e + kNamedFilterTextAt;
+    out[0] = std::min<uint8_t>(text[0], kNamedFilterTextMax);
+    std::memcpy(out + 1, text + 1, out[0]);
+    return true;
+  }
+  return false;
+}
+
 bool FindNamedEntryFilter(TbxConstPString name, TbxPString out) {
   out[0] = 0;
   const int16_t before = PseudoCurResFile();
@@ -204,24 +222,10 @@ bool FindNamedEntryFilter(TbxConstPString name, TbxPString out) {
   const TbxHandle filters = PseudoGet1Resource(kNamedFilterType, 0);
   bool found = false;
   if (filters) {
-    const int32_t size = TbxHandleGetSize(filters);
     const uint8_t state = TbxHandleGetState(filters);
     TbxHandleLock(filters);
-    const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(filters));
-    int16_t count = 0;
-    if (size >= 2) std::memcpy(&count, b, 2);
-    for (int32_t i = 0; i < count && 2 + int64_t(i + 1) * kNamedFilterEntry <= size; ++i) {
-      const uint8_t* e = b + 2 + i * kNamedFilterEntry;
-      unsigned char entry[32];
-      entry[0] = std::min<uint8_t>(e[0], 31);
-      std::memcpy(entry + 1, e + 1, entry[0]);
-      if (CompareVariableNames(name, entry) != 0) continue;
-      const uint8_t* text = e + kNamedFilterTextAt;
-      out[0] = std::min<uint8_t>(text[0], kNamedFilterTextMax);
-      std::memcpy(out + 1, text + 1, out[0]);
-      found = true;
-      break;
-    }
+    found = FindNamedFilterIn(static_cast<const uint8_t*>(TbxHandleDeref(filters)),
+                              TbxHandleGetSize(filters), name, out);
     TbxHandleSetState(filters, state);
     PseudoReleaseResource(filters);
   }
@@ -319,8 +323,9 @@ int32_t CountFilterPositions(TbxHandle filter) {
 // ---- typing, clicking and setting values ----
 
 int16_t MaskedKey(TbxHandle filter, std::string* text, int32_t* caret, uint8_t key) {
+  if (!FilterHasMask(filter)) return kMaskKeyRefused;
   const std::vector<EntryFilterRun> runs = Runs(filter);
-  int32_t at = *caret;
+  int32_t at = std::max(*caret, 0);
   const int32_t index = RunHolding(runs, at);
   const bool inside = index >= 0 && runs[size_t(index)].kind == kFilterPlaceholderRun;
   int16_t result = kMaskKeyTaken;
@@ -335,7 +340,7 @@ int16_t MaskedKey(TbxHandle filter, std::string* text, int32_t* caret, uint8_t k
     const bool movement = key == 8 || key == 127 || key == 28 || key == 29;
     if (!movement && run.upper) key = Upcase(key);
     if (!movement && (!run.Allows(key) || key == 30 || key == 31)) return kMaskKeyRefused;
-    if (key != 28 && key != 29 && at < int32_t(text->size()))
+    if (key != 28 && key != 29 && at >= 0 && at < int32_t(text->size()))
       (*text)[size_t(at)] = char(key == 8 || key == 127 ? run.placeholder : key);
     const bool back = key == 8 || key == 28;
     at += back ? -1 : 1;
@@ -360,6 +365,7 @@ int16_t MaskedKey(TbxHandle filter, std::string* text, int32_t* caret, uint8_t k
 }
 
 int32_t SnapMaskCaret(TbxHandle filter, int32_t caret, int32_t length) {
+  if (!FilterHasMask(filter)) return caret;
   const std::vector<EntryFilterRun> runs = Runs(filter);
   int32_t lastRun = -1;
   for (size_t i = 0; i < runs.size(); ++i)
@@ -380,6 +386,9 @@ int32_t SnapMaskCaret(TbxHandle filter, int32_t caret, int32_t length) {
 
 std::string LayValueIntoMask(TbxHandle filter, const std::string& templ, const std::string& value,
                              int32_t* caret) {
+  // Without a mask the value is the text as it is.
+  *caret = kCaretAtEnd;
+  if (!FilterHasMask(filter)) return value;
   const std::vector<EntryFilterRun> runs = Runs(filter);
   std::string buffer = templ;
   int32_t run = NextPlaceholderRun(runs, -1);
@@ -390,7 +399,7 @@ std::string LayValueIntoMask(TbxHandle filter, const std::string& templ, const s
     const EntryFilterRun& r = runs[size_t(run)];
     uint8_t c = uint8_t(ch);
     if (r.upper) c = Upcase(c);
-    if (!r.Allows(c) || target >= int32_t(buffer.size())) continue;
+    if (!r.Allows(c) || target < 0 || target >= int32_t(buffer.size())) continue;
     buffer[size_t(target++)] = char(c);
     if (target > r.last) {
       run = NextPlaceholderRun(runs, run);

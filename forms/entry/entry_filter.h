@@ -71,6 +71,8 @@ void DisposeEntryFilter(TbxHandle filter);
 // The text stored under name (length-prefixed, without the "|") in the
 // open structure's 'STQz' 0 into out; false (out empty) when there is none.
 bool FindNamedEntryFilter(TbxConstPString name, TbxPString out);
+// The same search in the bytes of such a resource (size bytes at data).
+bool FindNamedFilterIn(const uint8_t* data, int32_t size, TbxConstPString name, TbxPString out);
 // The form whose filters are being parsed: an unknown name is logged once
 // for each form (a new key forgets the names already logged).
 void SetEntryFilterLogScope(const void* form);

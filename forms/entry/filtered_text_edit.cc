@@ -50,12 +50,6 @@ std::u16string Units(const std::string& bytes) {
   return out;
 }
 
-VMacText MacText(const std::string& bytes) {
-  VMacText value;
-  if (!bytes.empty()) value.FromBlock(bytes.data(), 0, int32_t(bytes.size()), kEncodingMacRoman);
-  return value;
-}
-
 // The clipboard's 'TEXT' as Mac Roman bytes (empty when it holds none).
 std::string ClipboardText() {
   std::string out;

@@ -1,3 +1,4 @@
+#include "forms/entry/entry_services.h"
 #include "forms/start/forms_start.h"
 
 #include <cstring>
@@ -154,9 +155,11 @@ void InstallFormsServices() {
   InstallHostFormHooks();
   InstallFormLayoutServices();
   InstallFormRecordDisposeHooks();
+  InstallEntryServices();
 }
 
 void RemoveFormsServices() {
+  RemoveEntryServices();
   RemoveFormRecordDisposeHooks();
   RemoveFormLayoutServices();
   DisposeSharedTextEdit();

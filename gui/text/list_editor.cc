@@ -29,6 +29,8 @@ struct ListEditor {
 
 ListEditor* Of(void* editor) { return static_cast<ListEditor*>(editor); }
 
+ListEditFactory gFactory = nullptr;
+
 VText MacText(const unsigned char* text) {
   VText t;
   for (int i = 1; i <= text[0]; ++i) t.AppendUniChar(UniChar(tbx::MacRomanToUnicode(text[i])));
@@ -57,7 +59,8 @@ void* Create(const TbxRect& rect, int16_t font, int16_t size, uint8_t style,
     return nullptr;
   }
   const VRect place = ToVRect(rect);
-  e->edit = new (std::nothrow) VFrameTextEdit(e->window, kEditorFlags, &place, nullptr);
+  e->edit = gFactory ? gFactory(e->window, kEditorFlags, &place)
+                     : new (std::nothrow) VFrameTextEdit(e->window, kEditorFlags, &place, nullptr);
   if (e->edit == nullptr || e->edit->GetNativeEdit() == nullptr) {
     delete e->window;
     delete e;
@@ -176,6 +179,8 @@ bool DrawItemText(const unsigned char* text, const TbxRect& rect, int16_t alignm
 }
 
 }  // namespace
+
+void SetListEditFactory(ListEditFactory factory) { gFactory = factory; }
 
 void InstallListServices() {
   HListEditorServices services;

@@ -12,7 +12,17 @@
 // A port that belongs to no window gets no editor.  GUI thread only.
 #pragma once
 
+#include <cstdint>
+
 class VFrameTextEdit;
+class VView;
+class VRect;
+
+// What makes the editor's text edit (on parent, with the creation flags,
+// over rect); null: a plain VFrameTextEdit.  The forms install theirs, the
+// filtered text edit, when they start.
+using ListEditFactory = VFrameTextEdit* (*)(VView* parent, uint32_t flags, const VRect* rect);
+void SetListEditFactory(ListEditFactory factory);
 
 // Done once by the windowing layer's start-up (InstallGuiServices).
 void InstallListServices();
