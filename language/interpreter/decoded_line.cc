@@ -8,6 +8,10 @@
 
 namespace {
 
+bool IsKeyword(uint8_t code) {
+  return (code >= TokWhile && code <= TokEndCase) || (code >= TokFor && code <= TokUntil);
+}
+
 bool IsVariableToken(uint8_t code) {
   return code == kTokProcessVariable || code == kTokLocalVariable ||
          code == kTokInterprocessVariable;
@@ -39,6 +43,7 @@ bool DecodedLine::Decode(TbxHandle line) {
       Entry& e = entries_[size_t(position)];
       e.next = next;
       const bool inside = token >= bytes_.data() && token < bytes_.data() + used;
+      e.plain = inside && !IsKeyword(token[0]);
       if (inside && IsVariableToken(token[0])) {
         e.slot = int32_t(slots_.size());
         slots_.emplace_back();

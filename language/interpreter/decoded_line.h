@@ -45,6 +45,16 @@ class DecodedLine {
     *position = e.next;
     return bytes_.data() + at;
   }
+  // The token at position when it is read where it lies and is no control
+  // keyword (the reader's common case), with the start of the next in *next;
+  // null for anything else, which Next answers.
+  const uint8_t* Plain(int32_t position, int32_t* next) const {
+    if (position < 0 || size_t(position) >= entries_.size()) return nullptr;
+    const Entry& e = entries_[size_t(position)];
+    if (!e.plain) return nullptr;
+    *next = e.next;
+    return bytes_.data() + position;
+  }
   // The slot of the variable token that starts at position; null for any
   // other position.
   VariableSlot* SlotAt(int32_t position);
@@ -55,6 +65,7 @@ class DecodedLine {
     int32_t real = -1;       // index in reals_, or -1
     int32_t slot = -1;       // index in slots_, or -1
     bool endOfLine = false;  // a damaged token: read as the end of the line
+    bool plain = false;      // decoded, read where it lies, no control keyword
   };
   static constexpr uint8_t kEndOfLine[2] = {kTokEndOfLine, 0};
   // Next for a real literal, a damaged token or a position not decoded.

@@ -52,11 +52,23 @@ void AppendTextToName(unsigned char name[32], const ValueCell* text) {
   for (int i = 1; i <= s[0] && name[0] < 31; ++i) name[++name[0]] = s[i];
 }
 
+// A number's cell written in place: the literal's bytes alone, without a
+// whole cell made and copied for them.
+void SetNumber(ValueCell* out, uint8_t type, int32_t v) {
+  out->type = type;
+  out->reserved = 0;
+  SetCellLong(*out, v);
+}
+
 void LiteralValue(const uint8_t* token, ValueCell* out) {
   ValueClear(out);
   switch (token[2]) {
     case kLiteralString: MakeTextCell(token + 5, token[4], out); break;
-    case kLiteralReal: *out = MakeRealCell(NativeAt<double>(token, 4)); break;
+    case kLiteralReal:
+      out->type = kValReal;
+      out->reserved = 0;
+      SetCellReal(*out, NativeAt<double>(token, 4));
+      break;
     case kLiteralDate: {
       DateRec d;
       d.day = NativeAt<int16_t>(token, 4);
@@ -65,11 +77,8 @@ void LiteralValue(const uint8_t* token, ValueCell* out) {
       *out = MakeDateCell(d);
       break;
     }
-    case kLiteralLong: *out = MakeLongCell(NativeAt<int32_t>(token, 4)); break;
-    case kLiteralTime:
-      out->type = kValTime;
-      SetCellLong(*out, NativeAt<int32_t>(token, 4));
-      break;
+    case kLiteralLong: SetNumber(out, kValLong, NativeAt<int32_t>(token, 4)); break;
+    case kLiteralTime: SetNumber(out, kValTime, NativeAt<int32_t>(token, 4)); break;
     case kLiteralWide:
       out->type = kValWide;
       SetCellWide(*out, NativeAt<uint32_t>(token, 4), NativeAt<uint32_t>(token, 8));
@@ -317,7 +326,15 @@ void Combine(LineState* state, Evaluation* e) {
   if (e->operand.type == kValPointer && PeekToken(state)[0] == kTokDereference)
     FollowPointer(state, &e->operand);
   if (RuntimeErrorCode == 0) ApplyPostfix(state, &e->operand);
-  if (RuntimeErrorCode == 0) {
+  if (RuntimeErrorCode == 0 && e->result->type == kValUndefined && e->pending == kOpMultiply &&
+      !e->negate) {
+    // The first operand: what the operators would give is the operand
+    // itself (an undefined left side times a value is that value), so it
+    // moves into the result as it is.
+    ValueCopy(&e->operand, e->result);
+    e->result->reserved = 0;
+    e->operand.type = kValUndefined;
+  } else if (RuntimeErrorCode == 0) {
     // What the command library's internal commands compute goes to them.
     const int16_t answer =
         RunInlineOperator(e->result, &e->operand, e->pending, e->negate, &e->scratch)
@@ -488,7 +505,7 @@ bool NumericIndex(const ValueCell* value, int32_t* out) {
   }
 }
 
-const uint8_t* ReadToken(LineState* state) {
+const uint8_t* ReadTokenSlow(LineState* state) {
   const uint8_t* token = nullptr;
   if (state->decoded != nullptr) {
     do {
@@ -511,9 +528,9 @@ const uint8_t* ReadToken(LineState* state) {
   return token;
 }
 
-const uint8_t* PeekToken(LineState* state) {
+const uint8_t* PeekTokenSlow(LineState* state) {
   const int32_t saved = state->position;
-  const uint8_t* token = ReadToken(state);
+  const uint8_t* token = ReadTokenSlow(state);
   state->position = saved;
   return token;
 }
@@ -527,8 +544,25 @@ void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCe
   if (name[0] == 0) return;
   VQzVariables* table =
       SelectVariableTable(state->context ? state->context->variables : nullptr, kind);
+  if (table == nullptr) return;
+  if (out->type == kValUndefined) {
+    // Read straight into the empty cell, whose view shares the variable's
+    // storage until it is made a copy of its own.
+    if (!table->Get(name, out, nullptr, nullptr, nullptr, slot)) return;
+    if (IsArrayType(out->type)) {
+      *out = MakeRealCell(double(CellCurrent(*out)));
+    } else if (out->type == kValComposite) {
+      out->type = kValPicture;
+      SetCellData(*out, 0, TbxHandle{});
+    } else if (ValueOwnsStorage(out->type)) {
+      const ValueCell shared = *out;
+      out->type = kValUndefined;  // nothing of the view is released
+      ValueDuplicate(&shared, out);
+    }
+    return;
+  }
   ValueCell shared;
-  if (table == nullptr || !table->Get(name, &shared, nullptr, nullptr, nullptr, slot)) return;
+  if (!table->Get(name, &shared, nullptr, nullptr, nullptr, slot)) return;
   if (IsArrayType(shared.type)) {
     *out = MakeRealCell(double(CellCurrent(shared)));
   } else if (shared.type == kValComposite) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "language/interpreter/decoded_line.h"
 #include "language/interpreter/execution_context.h"
 #include "language/values/value_cell.h"
 #include "language/variables/variables_table.h"
@@ -45,10 +46,28 @@ enum : int16_t {
 // Evaluates from the state's position into result (made undefined first).
 // moreArguments is set when the expression ended at ";", closed at ")".
 void EvaluateExpression(ValueCell* result, LineState* state);
-// The next token (control keywords passed over); string literals come back
-// as text literals through the state's scratch.  Peek puts the position back.
-const uint8_t* ReadToken(LineState* state);
-const uint8_t* PeekToken(LineState* state);
+// The next token (control keywords passed over).  Peek puts the position
+// back (the error position and token start stay on the peeked token).
+// Inline for a decoded line's plain tokens, the common case.
+const uint8_t* ReadTokenSlow(LineState* state);
+const uint8_t* PeekTokenSlow(LineState* state);
+inline const uint8_t* ReadToken(LineState* state) {
+  int32_t next = 0;
+  const uint8_t* token = state->decoded ? state->decoded->Plain(state->position, &next) : nullptr;
+  if (token == nullptr) return ReadTokenSlow(state);
+  state->tokenStart = state->position;
+  state->position = next;
+  state->tokenPosition = next;
+  return token;
+}
+inline const uint8_t* PeekToken(LineState* state) {
+  int32_t next = 0;
+  const uint8_t* token = state->decoded ? state->decoded->Plain(state->position, &next) : nullptr;
+  if (token == nullptr) return PeekTokenSlow(state);
+  state->tokenStart = state->position;
+  state->tokenPosition = next;
+  return token;
+}
 // The runtime error window for the state's line and token.
 void RuntimeError(LineState* state, int16_t code);
 

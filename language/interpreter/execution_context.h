@@ -48,7 +48,6 @@ struct LineState {
   uint8_t closed = 0;         // the last expression ended at ")"
   int32_t tokenPosition = 0;  // just after the current token (for errors)
   int32_t tokenStart = 0;     // where the current token starts
-  ValueCell scratchText;      // a string literal handed back as a text
   MethodExecContext* context = nullptr;
 };
 

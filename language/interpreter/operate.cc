@@ -388,6 +388,16 @@ int16_t OperateRow(ValueCell* a, ValueCell* b, uint8_t op, ValueCell* r) {
   }
 }
 
+// OperateRow, a fixed string met with a text first made a text itself (the
+// copies only made, and their cells only built, when they are needed).
+int16_t OperateMixingStrings(ValueCell* left, ValueCell* right, uint8_t op, ValueCell* result) {
+  if ((left->type == kValFixedString) == (right->type == kValFixedString))
+    return OperateRow(left, right, op, result);
+  TextCopy leftText, rightText;
+  return OperateRow(const_cast<ValueCell*>(AsText(left, &leftText)),
+                    const_cast<ValueCell*>(AsText(right, &rightText)), op, result);
+}
+
 }  // namespace
 
 bool MakeTextCell(const unsigned char* bytes, int32_t length, ValueCell* cell) {
@@ -442,14 +452,7 @@ int16_t Operate(ValueCell* left, ValueCell* right, uint8_t op, ValueCell* result
     right->type = kValWide;
     SetCellWide(*right, 0, 0);
   }
-  TextCopy leftText, rightText;
-  ValueCell* a = left;
-  ValueCell* b = right;
-  if ((left->type == kValFixedString) != (right->type == kValFixedString)) {
-    a = const_cast<ValueCell*>(AsText(left, &leftText));
-    b = const_cast<ValueCell*>(AsText(right, &rightText));
-  }
-  const int16_t answer = OperateRow(a, b, op, result);
+  const int16_t answer = OperateMixingStrings(left, right, op, result);
   if (answer != 0) {
     ValueClear(result);
     result->type = kValUndefined;

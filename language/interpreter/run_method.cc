@@ -76,7 +76,6 @@ void RunLine(TbxHandle line, DecodedLine* decoded, bool statementMode, ValueCell
       } else if (result) {
         EvaluateExpression(result, &ls);
       }
-      ValueClear(&ls.scratchText);
       if (!decoded) TbxHandleSetState(line, state);
     }
   }

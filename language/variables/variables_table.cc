@@ -43,6 +43,14 @@ int32_t PayloadBytes(const ValueCell& c) {
   }
 }
 
+// Copies n bytes, at most a compact cell's, two at a time (the record sizes
+// are even; an odd last byte is copied alone).
+void CopyFew(uint8_t* to, const uint8_t* from, int32_t n) {
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) std::memcpy(to + i, from + i, 2);
+  if (i < n) to[i] = from[i];
+}
+
 // Reads a record's header and value (shared); false for a record too short.
 // The bytes of the cell past the record's are cleared unless the caller's
 // cell is a new one, cleared already (clearRest false).
@@ -60,8 +68,17 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
   // The record holds the bytes its value uses; the rest of the cell is 0.
   const int32_t bytes = std::min<int32_t>(size - kCellAt, kFullCellBytes);
   auto* out = reinterpret_cast<uint8_t*>(cell);
-  std::memcpy(out, b + kCellAt, size_t(bytes));
-  if (clearRest) std::memset(out + bytes, 0, size_t(kFullCellBytes - bytes));
+  if (bytes <= kCompactCellBytes) {
+    // Every value but a string: a compact cell, copied through a buffer of
+    // its size so that no copy of a length known only here is needed.
+    uint8_t compact[kCompactCellBytes] = {};
+    CopyFew(compact, b + kCellAt, bytes);
+    std::memcpy(out, compact, kCompactCellBytes);
+    if (clearRest) std::memset(out + kCompactCellBytes, 0, kFullCellBytes - kCompactCellBytes);
+  } else {
+    std::memcpy(out, b + kCellAt, size_t(bytes));
+    if (clearRest) std::memset(out + bytes, 0, size_t(kFullCellBytes - bytes));
+  }
   // A fixed string's length never reaches past its capacity or the record.
   if (cell->type == kValFixedString) {
     const int32_t room = std::max(0, bytes - 5);
@@ -93,19 +110,6 @@ void ReadHeader(TbxHandle record, uint16_t* flags, int32_t* count, uint8_t* type
 uint64_t NextStamp() {
   static uint64_t last = 0;
   return ++last;
-}
-
-void WriteFlags(TbxHandle record, uint16_t flags, int32_t count) {
-  auto* b = static_cast<uint8_t*>(TbxHandleDeref(record));
-  std::memcpy(b + kFlagsAt, &flags, 2);
-  std::memcpy(b + kCountAt, &count, 4);
-}
-
-void WriteCell(TbxHandle record, const ValueCell& cell) {
-  const int32_t room = TbxHandleGetSize(record) - kCellAt;
-  const int32_t bytes = std::min(room, 2 + PayloadBytes(cell));
-  if (bytes <= 0) return;
-  std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(record)) + kCellAt, &cell, size_t(bytes));
 }
 
 void RecordName(TbxHandle record, unsigned char out[32]) {
@@ -247,9 +251,13 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   if (!record) return false;
   uint16_t flags = 0;
   int32_t count = 0;
-  ValueCell cell;
   // Straight into the caller's cell (a shared view, as a copy would be).
-  ReadRecord(record, &flags, &count, out ? out : &cell);
+  if (out) {
+    ReadRecord(record, &flags, &count, out);
+  } else {
+    ValueCell cell;
+    ReadRecord(record, &flags, &count, &cell);
+  }
   if (out) {
     out->reserved = 0;
     if (out->type == kValUndefined) out->payload[0] = kValUndefined;  // as preset above
@@ -281,33 +289,45 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
   int32_t count = 0;
   uint8_t oldType = kValUndefined;
   ReadHeader(record, &flags, &count, &oldType);
-  // The old value itself only when the change count depends on it.
+  // The old value itself only when the change count depends on it, read
+  // before the record is resized.
   const bool compare = value != nullptr && changeCount == nullptr && !forceCount;
-  ValueCell old;  // new, so cleared past what the record holds
-  if (compare) ReadRecord(record, nullptr, nullptr, &old, false);
-  if (value != nullptr &&
-      (value->type != oldType || value->type == kValString || value->type == kValFixedString ||
-       TbxHandleGetSize(record) < VariableRecordSize(*value))) {
+  bool differs = false;
+  if (compare) {
+    ValueCell old;  // new, so cleared past what the record holds
+    ReadRecord(record, nullptr, nullptr, &old, false);
+    differs = ValuesDiffer(&old, value);
+  }
+  int32_t size = TbxHandleGetSize(record);
+  if (value != nullptr && (value->type != oldType || value->type == kValString ||
+                           value->type == kValFixedString || size < VariableRecordSize(*value))) {
     HandleSetSize(record, VariableRecordSize(*value));
     if (LastOSError != kNoErr) {
       ReportVariableMemoryError(kMemoryMessageResize, LastOSError);
       return false;
     }
+    size = TbxHandleGetSize(record);
   }
   const bool wasDisabled = (flags & kVariableDisabledFlag) != 0;
   const bool flagChanged = disabled != nullptr && *disabled != wasDisabled;
   if (changeCount != nullptr) {
     count = *changeCount;
-  } else if (flagChanged ||
-             (value != nullptr && (forceCount || (compare && ValuesDiffer(&old, value))))) {
+  } else if (flagChanged || (value != nullptr && (forceCount || differs))) {
     ++count;
   }
   if (disabled != nullptr) {
     flags =
         uint16_t(*disabled ? (flags | kVariableDisabledFlag) : (flags & ~kVariableDisabledFlag));
   }
-  WriteFlags(record, flags, count);
-  if (value != nullptr) WriteCell(record, *value);
+  // One address for the header and the value: nothing between moves it.
+  if (size < kCellAt) return true;  // no room for the header (never made so)
+  auto* b = static_cast<uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(b + kFlagsAt, &flags, 2);
+  std::memcpy(b + kCountAt, &count, 4);
+  if (value != nullptr) {
+    const int32_t bytes = std::min(size - kCellAt, 2 + PayloadBytes(*value));
+    if (bytes > 0) std::memcpy(b + kCellAt, value, size_t(bytes));
+  }
   return true;
 }
 
