@@ -43,4 +43,13 @@ TEST_F(MethodLoopsTest, LocalsAndProcessVariablesOfOneNameStayApart) {
   EXPECT_EQ(CellBoolean(Value("last")), 1);
 }
 
+TEST_F(MethodLoopsTest, DeepExpressionsAndTextsGoThroughTheLoopsCells) {
+  // Parentheses nested deeper than the loop keeps working cells for, and a
+  // text built up step by step: each step's cells are given back empty.
+  Run("t:=\"\"\rFor ($i;1;3)\rt:=t+\"ab\"\rn:=((((((($i+1)*2)+1)*2)+1)*2)+1)\rEnd for");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(TextOf("t"), "ababab");
+  EXPECT_EQ(Number("n"), 39);
+}
+
 }  // namespace

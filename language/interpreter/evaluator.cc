@@ -314,8 +314,8 @@ void FollowPointer(LineState* state, ValueCell* value) {
 
 struct Evaluation {
   ValueCell* result;
-  ValueCell operand;
-  ValueCell scratch;
+  ValueCell* operand;  // empty between operands
+  ValueCell* scratch;  // an operator's answer, moved into the result
   uint8_t pending = kOpMultiply;
   bool expecting = true;
   bool negate = false;
@@ -323,35 +323,65 @@ struct Evaluation {
 };
 
 void Combine(LineState* state, Evaluation* e) {
-  if (e->operand.type == kValPointer && PeekToken(state)[0] == kTokDereference)
-    FollowPointer(state, &e->operand);
-  if (RuntimeErrorCode == 0) ApplyPostfix(state, &e->operand);
+  if (e->operand->type == kValPointer && PeekToken(state)[0] == kTokDereference)
+    FollowPointer(state, e->operand);
+  if (RuntimeErrorCode == 0) ApplyPostfix(state, e->operand);
   if (RuntimeErrorCode == 0 && e->result->type == kValUndefined && e->pending == kOpMultiply &&
       !e->negate) {
     // The first operand: what the operators would give is the operand
     // itself (an undefined left side times a value is that value), so it
     // moves into the result as it is.
-    ValueCopy(&e->operand, e->result);
+    ValueCopy(e->operand, e->result);
     e->result->reserved = 0;
-    e->operand.type = kValUndefined;
+    e->operand->type = kValUndefined;
   } else if (RuntimeErrorCode == 0) {
     // What the command library's internal commands compute goes to them.
     const int16_t answer =
-        RunInlineOperator(e->result, &e->operand, e->pending, e->negate, &e->scratch)
+        RunInlineOperator(e->result, e->operand, e->pending, e->negate, e->scratch)
             ? 0
-            : Operate(e->result, &e->operand, e->pending, &e->scratch, e->negate);
+            : Operate(e->result, e->operand, e->pending, e->scratch, e->negate);
     // The result takes over what the scratch cell holds: only the bytes its
     // type uses move, and the scratch is left undefined without its handles.
     ValueClear(e->result);
-    ValueCopy(&e->scratch, e->result);
-    e->result->reserved = e->scratch.reserved;
-    e->scratch.type = kValUndefined;
+    ValueCopy(e->scratch, e->result);
+    e->result->reserved = e->scratch->reserved;
+    e->scratch->type = kValUndefined;
     if (answer != 0) RuntimeError(state, answer);
   }
-  ValueClear(&e->operand);
+  ValueClear(e->operand);
   e->pending = kOpMultiply;
   e->negate = false;
   e->expecting = false;
+}
+
+// The working cells of an evaluation without the method loop's.
+struct OwnCells {
+  ValueCell operand;
+  ValueCell scratch;
+};
+
+bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first);
+
+// The main loop over the expression's tokens with the given working cells,
+// left empty at the end.
+void RunEvaluation(ValueCell* result, LineState* state, bool stopAtAssign, ValueCell* operand,
+                   ValueCell* scratch) {
+  Evaluation e;
+  e.result = result;
+  e.operand = operand;
+  e.scratch = scratch;
+  bool first = true;
+  while (RuntimeErrorCode == 0 && Step(state, &e, stopAtAssign, first)) first = false;
+  ValueClear(e.operand);
+  ValueClear(e.scratch);
+}
+
+// The same with cells built for this evaluation: apart, so that a pooled
+// evaluation does not build (and zero) them too.
+[[gnu::noinline]] void EvaluateWithOwnCells(ValueCell* result, LineState* state,
+                                            bool stopAtAssign) {
+  OwnCells own;
+  RunEvaluation(result, state, stopAtAssign, &own.operand, &own.scratch);
 }
 
 // One token of the main loop; false when it ended the expression.
@@ -398,24 +428,24 @@ bool Step(LineState* state, Evaluation* e, bool stopAtAssign, bool first) {
         e->expecting = true;
       }
       break;
-    case kTokLiteral: LiteralValue(token, &e->operand); break;
-    case kTokOpenParen: EvaluateExpression(&e->operand, state); break;
+    case kTokLiteral: LiteralValue(token, e->operand); break;
+    case kTokOpenParen: EvaluateExpression(e->operand, state); break;
     case kTokProcessVariable:
     case kTokLocalVariable:
-    case kTokInterprocessVariable: VariableOperand(state, token, &e->operand); break;
-    case kTokField: FieldTokenValue(state, token, &e->operand); break;
-    case kTokParameter: ParameterOperand(state, token, &e->operand); break;
-    case kTokVariableByName: VariableByNameOperand(state, &e->operand); break;
-    case kTokNamedConstant: ConstantValue(token, &e->operand); break;
-    case kTokCommand: RunCommandStep(state, NativeAt<int16_t>(token, 2), &e->operand); break;
-    case kTokPluginCommand: RunPluginCommandStep(state, &e->operand); break;
+    case kTokInterprocessVariable: VariableOperand(state, token, e->operand); break;
+    case kTokField: FieldTokenValue(state, token, e->operand); break;
+    case kTokParameter: ParameterOperand(state, token, e->operand); break;
+    case kTokVariableByName: VariableByNameOperand(state, e->operand); break;
+    case kTokNamedConstant: ConstantValue(token, e->operand); break;
+    case kTokCommand: RunCommandStep(state, NativeAt<int16_t>(token, 2), e->operand); break;
+    case kTokPluginCommand: RunPluginCommandStep(state, e->operand); break;
     case kTokMethodCall: {
       unsigned char name[32];
       TokenName(token, 2, name);
-      CallMethodInExpression(state, name, &e->operand);
+      CallMethodInExpression(state, name, e->operand);
       break;
     }
-    case kTokDereference: MakePointer(state, &e->operand); break;
+    case kTokDereference: MakePointer(state, e->operand); break;
     case kTokOpenCharIndex: {
       operand = false;
       ValueCell* r = e->result;
@@ -548,7 +578,7 @@ void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCe
   if (out->type == kValUndefined) {
     // Read straight into the empty cell, whose view shares the variable's
     // storage until it is made a copy of its own.
-    if (!table->Get(name, out, nullptr, nullptr, nullptr, slot)) return;
+    if (!table->GetCompact(name, out, slot)) return;
     if (IsArrayType(out->type)) {
       *out = MakeRealCell(double(CellCurrent(*out)));
     } else if (out->type == kValComposite) {
@@ -584,9 +614,17 @@ void EvaluateExpression(ValueCell* result, LineState* state) {
   const bool stopAtAssign = StopAtAssignment != 0;
   StopAtAssignment = 0;
   CurrentLanguageTask()->currentRef.element = -1;
-  Evaluation e;
-  e.result = result;
-  bool first = true;
-  while (RuntimeErrorCode == 0 && Step(state, &e, stopAtAssign, first)) first = false;
-  ValueClear(&e.operand);
+  // The working cells: the method loop's at this depth, else built here.
+  EvaluationCells* pool = state->cells;
+  if (pool == nullptr || pool->depth >= EvaluationCells::kDepths) {
+    EvaluateWithOwnCells(result, state, stopAtAssign);
+    return;
+  }
+  ValueCell* operand = &pool->operand[pool->depth];
+  ValueCell* scratch = &pool->scratch[pool->depth];
+  ValueResetCompact(operand);
+  ValueResetCompact(scratch);
+  ++pool->depth;
+  RunEvaluation(result, state, stopAtAssign, operand, scratch);
+  --pool->depth;
 }

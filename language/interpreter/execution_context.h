@@ -32,6 +32,20 @@ using ExecutionContext = MethodExecContext;
 
 extern MethodExecContext* CurrentMethodContext;
 
+// Working cells the evaluator borrows, a pair for each depth of the nested
+// expressions of a line, and the value an assignment assigns: the method
+// loop keeps them from line to line, as a cell is 260 bytes, zeroed whenever
+// one is built, and a step would otherwise build several.  Each is given
+// back owning nothing.
+struct EvaluationCells {
+  static constexpr int kDepths = 4;
+  ValueCell operand[kDepths];
+  ValueCell scratch[kDepths];
+  int depth = 0;  // the pairs in use
+  ValueCell assigned;
+  bool assignedInUse = false;
+};
+
 // The cursor the executor, the evaluator and the argument parser share while
 // one line runs.
 struct LineState {
@@ -43,6 +57,8 @@ struct LineState {
   // The method loop's decoding of the line (null: read the tokens above),
   // which also keeps the variable tokens' resolved records.
   DecodedLine* decoded = nullptr;
+  // The method loop's working cells (null: the evaluator builds its own).
+  EvaluationCells* cells = nullptr;
   int32_t position = 0;       // offset of the next token from the first
   uint8_t moreArguments = 0;  // the last expression ended at ";"
   uint8_t closed = 0;         // the last expression ended at ")"

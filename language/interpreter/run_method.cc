@@ -35,6 +35,7 @@ struct LoopFrame {
   double end = 0.0;
   bool started = false;
   VariableSlot slot;  // the loop variable's record, resolved once
+  ValueCell counter;  // the loop variable's value, read into the same cell each step
 };
 
 constexpr int16_t kCodeFromCommand = 2000;
@@ -51,8 +52,8 @@ bool SkipsErrorMethod(int16_t code, bool structured) {
 // Runs one line in the context: statement mode as a statement, else the
 // expression into result.  A decoded line is read from its decoding; any
 // other is read through its handle, locked while it runs.
-void RunLine(TbxHandle line, DecodedLine* decoded, bool statementMode, ValueCell* result,
-             MethodExecContext* context) {
+void RunLine(TbxHandle line, DecodedLine* decoded, EvaluationCells* cells, bool statementMode,
+             ValueCell* result, MethodExecContext* context) {
   MethodExecContext* previous = CurrentMethodContext;
   CurrentMethodContext = context;
   context->currentLine = line;
@@ -69,6 +70,7 @@ void RunLine(TbxHandle line, DecodedLine* decoded, bool statementMode, ValueCell
       LineState ls;
       ls.line = line;
       ls.decoded = decoded;
+      ls.cells = cells;
       if (!decoded) ls.tokens = CodeLineTokens(line, &ls.used);
       ls.context = context;
       if (statementMode) {
@@ -125,7 +127,7 @@ class MethodLoop {
   // Runs line n as a statement, or its expression into result.
   void Interpret(int32_t n, bool statementMode, ValueCell* result) {
     if (result) ValueClear(result);
-    RunLine(LineAt(n), DecodedOf(n), statementMode, result, c_);
+    RunLine(LineAt(n), DecodedOf(n), &cells_, statementMode, result, c_);
   }
 
   // Condition of line n: 1 true, 0 false, -1 not a boolean.
@@ -144,6 +146,7 @@ class MethodLoop {
   int32_t count_;
   std::vector<LoopFrame> frames_;
   std::vector<LineInfo> info_;  // empty: read through the handles
+  EvaluationCells cells_;       // lent to each line in turn
   bool stop_ = false;
 };
 
@@ -331,10 +334,11 @@ int32_t MethodLoop::ForStep(int32_t n) {
     ShowRuntimeErrorDialog(kErrForHead, 0, LineAt(n), 0);
     return 0;
   }
-  ValueCell shared;
-  shared.payload[0] = kValUndefined;  // as an absent variable reads
+  ValueCell& shared = f.counter;
+  shared.type = kValUndefined;  // as an absent variable reads
+  shared.payload[0] = kValUndefined;
   VQzVariables* table = SelectVariableTable(c_->variables, f.kind);
-  if (table != nullptr) table->Get(f.name, &shared, nullptr, nullptr, nullptr, &f.slot);
+  if (table != nullptr) table->GetCompact(f.name, &shared, &f.slot);
   if (f.started) {
     if (shared.type == kValLong || shared.type == kValTime) {
       const double s = f.step;
@@ -483,7 +487,7 @@ void InterpretTokens(void* owner, int32_t callerValue, TbxHandle line, bool stat
     own.variables = CurrentMethodContext ? CurrentMethodContext->variables : nullptr;
     context = &own;
   }
-  RunLine(line, nullptr, statementMode, result, context);
+  RunLine(line, nullptr, nullptr, statementMode, result, context);
 }
 
 int32_t RunMethod(MethodExecContext* context, int16_t methodNumber, TbxHandle lines,

@@ -298,28 +298,47 @@ bool AssignFieldByte(LineState* state, const Target& t) {
   return true;
 }
 
+// Evaluates the right side into value (empty) and assigns it; value is left
+// empty.
+void AssignInto(LineState* state, const Target& t, ValueCell* value) {
+  EvaluateExpression(value, state);
+  if (RuntimeErrorCode == 0) {
+    switch (t.kind) {
+      case TargetKind::kField:
+        if (t.byteIndex >= 0) {
+          if (!WriteFieldByte(state, t.fieldToken, value, t.byteIndex))
+            RuntimeError(state, kErrCommandUnavailable);
+          break;
+        }
+        AssignToField(state, t.where, value, t.charIndex);
+        break;
+      case TargetKind::kVariable: AssignToVariable(state, t, value); break;
+      case TargetKind::kParameter: AssignToParameter(state, t, value); break;
+      case TargetKind::kNone: break;
+    }
+  }
+  ValueClear(value);
+}
+
+// The same in a cell built here, apart so that the loop's case builds none.
+[[gnu::noinline]] void AssignWithOwnCell(LineState* state, const Target& t) {
+  ValueCell value;
+  AssignInto(state, t, &value);
+}
+
 void Assign(LineState* state, const Target& t) {
   if (AssignFieldByte(state, t)) return;
-  ValueCell value;
-  EvaluateExpression(&value, state);
-  if (RuntimeErrorCode) {
-    ValueClear(&value);
+  // The value is evaluated into the method loop's cell when it is free.
+  EvaluationCells* pool = state->cells;
+  if (pool == nullptr || pool->assignedInUse) {
+    AssignWithOwnCell(state, t);
     return;
   }
-  switch (t.kind) {
-    case TargetKind::kField:
-      if (t.byteIndex >= 0) {
-        if (!WriteFieldByte(state, t.fieldToken, &value, t.byteIndex))
-          RuntimeError(state, kErrCommandUnavailable);
-        break;
-      }
-      AssignToField(state, t.where, &value, t.charIndex);
-      break;
-    case TargetKind::kVariable: AssignToVariable(state, t, &value); break;
-    case TargetKind::kParameter: AssignToParameter(state, t, &value); break;
-    case TargetKind::kNone: break;
-  }
-  ValueClear(&value);
+  ValueCell* value = &pool->assigned;
+  ValueResetCompact(value);
+  pool->assignedInUse = true;
+  AssignInto(state, t, value);
+  pool->assignedInUse = false;
 }
 
 // A character index after the target: its 1-based number.

@@ -153,6 +153,14 @@ inline void SetCellCapacity(ValueCell& c, int16_t n) { CellPut(c, 2, n); }
 inline unsigned char* CellFixedString(ValueCell& c) { return c.payload + 2; }
 inline const unsigned char* CellFixedString(const ValueCell& c) { return c.payload + 2; }
 
+// An empty cell kept for reuse made to read as a new one: undefined, its
+// compact bytes zero; the rest is left as it was (never read for what a
+// compact cell holds).  What it owned must have been released.
+inline void ValueResetCompact(ValueCell* cell) {
+  std::memset(reinterpret_cast<uint8_t*>(cell), 0, kCompactCellBytes);
+  cell->type = kValUndefined;
+}
+
 // A compact cell read from / written to 12 bytes of storage (the rest of the
 // full cell is zero on reading).
 ValueCell LoadCompactCell(const uint8_t* bytes);

@@ -1,6 +1,7 @@
 #include "language/variables/variables_table.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "language/runtime/language_errors.h"
 #include "language/values/array_storage.h"
@@ -43,12 +44,22 @@ int32_t PayloadBytes(const ValueCell& c) {
   }
 }
 
-// Copies n bytes, at most a compact cell's, two at a time (the record sizes
-// are even; an odd last byte is copied alone).
-void CopyFew(uint8_t* to, const uint8_t* from, int32_t n) {
-  int32_t i = 0;
-  for (; i + 2 <= n; i += 2) std::memcpy(to + i, from + i, 2);
-  if (i < n) to[i] = from[i];
+// The compact cell of the first n bytes of from (n at most 12), zero past
+// them: gathered in two words and stored at once, so that no wide read of
+// the cell meets narrow writes still on their way (and no copy of a length
+// known only here is called for).
+void LoadCompact(const uint8_t* from, int32_t n, uint8_t* out) {
+  uint64_t low = 0;
+  uint32_t high = 0;
+  for (int32_t i = 0; i < n && i < 8; ++i) low |= uint64_t(from[i]) << (8 * i);
+  for (int32_t i = 8; i < n; ++i) high |= uint32_t(from[i]) << (8 * (i - 8));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &high, 4);
+  } else {
+    for (int32_t i = 0; i < 8; ++i) out[i] = uint8_t(low >> (8 * i));
+    for (int32_t i = 0; i < 4; ++i) out[8 + i] = uint8_t(high >> (8 * i));
+  }
 }
 
 // Reads a record's header and value (shared); false for a record too short.
@@ -69,11 +80,8 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
   const int32_t bytes = std::min<int32_t>(size - kCellAt, kFullCellBytes);
   auto* out = reinterpret_cast<uint8_t*>(cell);
   if (bytes <= kCompactCellBytes) {
-    // Every value but a string: a compact cell, copied through a buffer of
-    // its size so that no copy of a length known only here is needed.
-    uint8_t compact[kCompactCellBytes] = {};
-    CopyFew(compact, b + kCellAt, bytes);
-    std::memcpy(out, compact, kCompactCellBytes);
+    // Every value but a string: a compact cell.
+    LoadCompact(b + kCellAt, bytes, out);
     if (clearRest) std::memset(out + kCompactCellBytes, 0, kFullCellBytes - kCompactCellBytes);
   } else {
     std::memcpy(out, b + kCellAt, size_t(bytes));
@@ -265,6 +273,18 @@ bool VQzVariables::Get(TbxConstPString name, ValueCell* out, bool* declared, boo
   if (declared) *declared = (flags & kVariableDeclaredFlag) != 0;
   if (disabled) *disabled = (flags & kVariableDisabledFlag) != 0;
   if (changeCount) *changeCount = count;
+  return true;
+}
+
+bool VQzVariables::GetCompact(TbxConstPString name, ValueCell* out, VariableSlot* slot) {
+  out->type = kValUndefined;
+  out->payload[0] = kValUndefined;
+  if (name[0] == 0) return false;
+  const TbxHandle record = FindByName(name, slot);
+  if (!record) return false;
+  ReadRecord(record, nullptr, nullptr, out, false);
+  out->reserved = 0;
+  if (out->type == kValUndefined) out->payload[0] = kValUndefined;
   return true;
 }
 

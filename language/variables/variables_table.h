@@ -66,6 +66,9 @@ class VQzVariables : public VObject, public IRefCountable {
   bool PeekType(TbxConstPString name, uint8_t* type, bool* declared, VariableSlot* slot = nullptr);
   bool Get(TbxConstPString name, ValueCell* out, bool* declared, bool* disabled,
            int32_t* changeCount, VariableSlot* slot = nullptr);
+  // Get into a cell its caller keeps from read to read: the bytes of out
+  // past what the value uses are left as they were, not cleared.
+  bool GetCompact(TbxConstPString name, ValueCell* out, VariableSlot* slot);
   // Stores a value (taken over) or, without one, only the flags and count.
   // False for a null record or when the record cannot grow (memory report 54).
   bool UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount, const bool* disabled,
