@@ -5,6 +5,7 @@
 // do).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/database/open_database.h"
 #include "maintenance/start/command_line.h"
+#include "maintenance/window/maintenance_window_start.h"
 #include "structure/check_repair_structure.h"
 #include "platform/memory_guard.h"
 #include "platform/tbx_back_end.h"
@@ -198,6 +200,11 @@ int RunProgram(bool unattended) {
   // Files are chosen in the document dialogs, filtered by the types asked for.
   static DocumentQuestions programQuestions;
   if (!unattended) SetMaintenanceQuestions(&programQuestions);
+  // The maintenance window, its dialogs and the progress windows, when a
+  // person on a display or a script is there to answer them.
+  const bool windows = !unattended && (TbxBackEndCurrent() == TbxBackEnd::kX11 ||
+                                       std::getenv("QZ_SCRIPT") != nullptr);
+  if (windows) InstallMaintenanceWindow();
   // The system object's screen, input and file dialogs are the layer's.
   InstallPlatformSystemHooks();
   // What the script has for the start, now that the frame is up.
@@ -255,6 +262,7 @@ int RunProgram(bool unattended) {
   RemoveDialogServices();
   RemoveLanguageServices();
   RemoveClipboardBridge();
+  if (windows) RemoveMaintenanceWindow();
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();
 

@@ -36,6 +36,6 @@ extern UnattendedOutcome gUnattendedOutcome;
 // question first; refused, the maintenance ends.  Unattended, a "-compdata"
 // command line runs CompactFromCommandLine; either way false (the
 // maintenance loop then ends and the application quits).  Otherwise true when
-// the maintenance dialog is open; its forms are not part of this program yet,
-// so false.
+// the maintenance dialog is open (through the window hooks,
+// maintenance_window_hooks.h; without them false).
 bool MaintenanceStart();

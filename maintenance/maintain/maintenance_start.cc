@@ -6,6 +6,7 @@
 #include "maintenance/check/check_log.h"
 #include "maintenance/compact/compact_from_command_line.h"
 #include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/maintain/maintenance_window_hooks.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/damage_registers.h"
 #include "maintenance/start/command_line.h"
@@ -46,10 +47,14 @@ bool MaintenanceStart() {
   c.structureLevel = structure;
   c.recordLevel = records;
   c.indexLevel = indexes;
-  // Recorded damage is shown first; the repairs it offers come with the
-  // maintenance dialogs, so here the only answers are go on or stop.
+  // Recorded damage is shown first: in the damages dialog, which offers
+  // the repairs; without the windows the only answers are go on or stop.
+  const MaintenanceWindowHooks& window = GetMaintenanceWindowHooks();
+  const bool windows = !gCommandLine.unattended && window.run_damages_dialog != nullptr;
   if (structure != 0 || records != 0 || indexes != 0) {
-    c.damagesResult = Questions().Confirm(QuestionKind::kDamages, DamagesMessage(c)) ? 2 : 0;
+    c.damagesResult =
+        windows ? window.run_damages_dialog(&c)
+                : (Questions().Confirm(QuestionKind::kDamages, DamagesMessage(c)) ? 2 : 0);
     if (c.damagesResult == 0) {
       if (gCommandLine.unattended && gCommandLine.haveParams) {
         gUnattendedOutcome.ran = true;
@@ -65,5 +70,5 @@ bool MaintenanceStart() {
     }
     return false;
   }
-  return false;
+  return window.open_maintain_dialog != nullptr && window.open_maintain_dialog(&c);
 }

@@ -21,6 +21,7 @@
 #include "maintenance/progress/thermo.h"
 #include "maintenance/sort/table_sort_command.h"
 #include "maintenance/maintain/maintenance_context.h"
+#include "maintenance/maintain/maintenance_window_hooks.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_back_end.h"
@@ -332,11 +333,32 @@ void ToolsAppProcess() {
   EndOwnProcess();
 }
 
+namespace {
+
+constexpr uint32_t kPreferencesMessage = TbxFourCC("PREF");
+
+// One event of the loop for the maintenance dialog (null events too: they
+// are its idle turns, which redraw what an operation changed).  Whether a
+// maintenance dialog is still open.
+bool DispatchToDialog(ProcessEventRecord* event) {
+  const MaintenanceWindowHooks& window = GetMaintenanceWindowHooks();
+  if (event->kind == kEventMessage) {
+    if (event->message == kQuitMessage) gLoopEnd = true;
+    else if (event->message == kPreferencesMessage && window.edit_preferences)
+      window.edit_preferences();
+    return window.dispatch_event != nullptr;
+  }
+  return window.dispatch_event != nullptr && window.dispatch_event(event);
+}
+
+}  // namespace
+
 void MaintenanceLoop() {
-  // The maintenance window comes with the forms, which this build has not:
-  // no dialog opens, display or not; MaintenanceStart runs the unattended
-  // operation when the command line asked for one.
-  const bool dialogOpen = MaintenanceStart();
+  // The maintenance dialog opens when the program has its windows;
+  // MaintenanceStart runs the unattended operation when the command line
+  // asked for one.
+  bool dialogOpen = MaintenanceStart();
+  const MaintenanceWindowHooks& window = GetMaintenanceWindowHooks();
   OpenCheckLog();
   gLoopEnd = false;
   bool& end = gLoopEnd;
@@ -345,19 +367,27 @@ void MaintenanceLoop() {
     gCommandLine.haveParams = false;
     end = true;
     QuitRequested = 1;
-  } else if (!dialogOpen) {
+  } else if (!dialogOpen && window.dispatch_event == nullptr) {
     std::fputs(
-        "qztools: the maintenance window is not available in this build; use -compdata for the "
-        "unattended compaction\n",
+        "qztools: the maintenance window needs a display (QZ_PLATFORM=x11) or a script "
+        "(QZ_SCRIPT); use -compdata for the unattended compaction\n",
         stderr);
     end = true;
   }
   for (;;) {
     ProcessEventRecord event{};
     const int16_t got = ProcessGetEvent(kEveryEvent, &event, kLoopWaitTicks);
-    if (got != 0 && event.message == kQuitMessage) end = true;
+    if (got == 0) event.kind = kEventNull;
+    if (got != 0 && !dialogOpen && !end) {
+      // The maintenance dialog has gone: back to the choice of a database.
+      end = true;
+      if (!QuitRequested) ReopenRequested = 1;
+    } else if (!end) {
+      dialogOpen = DispatchToDialog(&event) && dialogOpen;
+    }
     if (QuitRequested || AppProcessDone || end) break;
   }
+  if (window.forget_dialog) window.forget_dialog();
   QuitRequested = 1;
   AppProcessDone = 1;
   CloseCheckLog();

@@ -3,10 +3,10 @@
 // maintenance loop, and the cache-flush process), the scheduling loop until
 // the program is to end, the quit sequence, and the teardown.
 //
-// The program runs without a display: the maintenance dialog and the other
-// windows come with the forms, so the maintenance loop ends after its first
-// wait, and only the unattended operations of the command line ("-compdata")
-// do work.
+// With a display or a script the maintenance loop runs the maintenance
+// window (maintenance/window, installed by the entry point); without either
+// it ends after its first wait, and only the unattended operations of the
+// command line ("-compdata") do work.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,147 @@
+#include "maintenance/window/small_dials.h"
+
+#include <cstring>
+
+#include "maintenance/check/check_log.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/window/host_dialog.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
+
+namespace {
+
+bool gRepairRunning = false;
+
+class ACancelOpDial : public VDialQz {
+ public:
+  explicit ACancelOpDial(bool repairing) : VDialQz("FDStop", 46), repairing_(repairing) {}
+  int32_t answer = kStopContinue;
+
+ protected:
+  void Init() override {
+    if (repairing_) Enable("bStop", false);
+  }
+  void HandleClick(const std::string& name) override {
+    if (name == "bStop" && !repairing_) answer = kStopPart;
+    else if (name == "bStopAll") answer = kStopAll;
+    else if (name == "bContinue") answer = kStopContinue;
+  }
+
+ private:
+  bool repairing_;
+};
+
+class ASetPrefDial : public VDialQz {
+ public:
+  explicit ASetPrefDial(ToolPreferences* copy) : VDialQz("FDPreferences", 47), copy_(copy) {}
+
+ protected:
+  void Init() override {
+    const bool never = copy_->errorLimit == 0;
+    SetLong("bNeverStop", never ? 1 : 0);
+    SetLong("bStopAfter", never ? 0 : 1);
+    SetLong("vNbErrors", copy_->errorLimit);
+    ShowLimit(!never);
+  }
+  void HandleClick(const std::string& name) override {
+    if (name == "bNeverStop") {
+      copy_->errorLimit = 0;
+      ShowLimit(false);
+    } else if (name == "bStopAfter") {
+      ShowLimit(true);
+    } else if (name == "vNbErrors" || name == "bOK") {
+      // The number typed is the limit (never below 0).
+      if (GetLong("bStopAfter") != 0)
+        copy_->errorLimit = std::max<int32_t>(0, GetLong("vNbErrors"));
+    }
+  }
+
+ private:
+  void ShowLimit(bool shown) {
+    Show("vNbErrors", shown);
+    Enable("vNbErrors", shown);
+  }
+  ToolPreferences* copy_;
+};
+
+// 'TOOL' 128 of the structure's companion resource file takes the record.
+void StorePreferences(const ToolPreferences& p) {
+  const int16_t ref = gDatabaseFiles.structureCompanionRef;
+  if (ref <= 0) return;
+  const int16_t saved = TbxResourceFileCurrent();
+  TbxResourceFileUse(ref);
+  TbxHandle h = TbxResourceGetLocal(kToolPreferencesType, kToolPreferencesId);
+  const bool added = !h;
+  if (added) h = TbxHandleNew(kToolPreferencesBytes);
+  if (h && TbxHandleGetSize(h) < kToolPreferencesBytes) TbxHandleSetSize(h, kToolPreferencesBytes);
+  if (h && TbxHandleGetSize(h) >= kToolPreferencesBytes) {
+    auto* b = static_cast<uint8_t*>(TbxHandleDeref(h));
+    std::memcpy(b, &p.word, 2);
+    std::memcpy(b + 2, &p.openingCheck, 4);
+    std::memcpy(b + 6, &p.errorLimit, 4);
+    const unsigned char name[] = "\x0bPreferences";
+    if (added) TbxResourceAdd(h, kToolPreferencesType, kToolPreferencesId, name);
+    else TbxResourceChanged(h);
+    TbxResourceWrite(h);
+    TbxResourceFileUpdate(ref);
+  }
+  TbxResourceFileUse(saved);
+}
+
+class AMessageDial : public VDialQz {
+ public:
+  AMessageDial(const char* form, const std::string& message)
+      : VDialQz(form, 48), message_(message) {}
+  bool yes = false;
+
+ protected:
+  void Init() override { SetText("sMessage", message_); }
+  void HandleClick(const std::string& name) override { yes = name == "bYes" || name == "bOK"; }
+
+ private:
+  std::string message_;
+};
+
+}  // namespace
+
+void SetRepairRunning(bool running) { gRepairRunning = running; }
+bool RepairRunning() { return gRepairRunning; }
+
+int32_t AskStop(bool repairing) {
+  ACancelOpDial dialog(repairing);
+  dialog.RunModal();
+  return dialog.answer;
+}
+
+bool EditPreferences(ToolPreferences* preferences) {
+  ToolPreferences copy = *preferences;
+  ASetPrefDial dialog(&copy);
+  if (!dialog.RunModal()) return false;
+  *preferences = copy;
+  SetCheckLogErrorLimit(copy.errorLimit);
+  StorePreferences(copy);
+  return true;
+}
+
+bool SelectTables(std::vector<TableSelectionEntry>* entries, bool repair) {
+  (void)entries;
+  (void)repair;
+  return false;
+}
+
+bool SelectIndexes(std::vector<uint8_t>* selected, bool repair) {
+  (void)selected;
+  (void)repair;
+  return false;
+}
+
+bool ConfirmInWindow(const std::string& message) {
+  AMessageDial dialog("FDConfirm", message);
+  dialog.RunModal();
+  return dialog.yes;
+}
+
+void MessageInWindow(const std::string& message) {
+  AMessageDial dialog("FDMessage", message);
+  dialog.RunModal();
+}

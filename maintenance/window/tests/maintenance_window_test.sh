@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A person at the maintenance window, played by a script under the fixed
+# clock: the window's statistics page, "Check all" with its report, the data
+# compaction into a new file chosen in the save dialog, "Other database" back
+# to the database choice, "Quit" with status 0; and without a display or a
+# script the window is refused, naming QZ_PLATFORM=x11.  The screens are
+# compared with their goldens (the disk's free space and the paths, which
+# depend on the machine, left out).
+# Arguments: qzsample, qztools, screen_compare, the goldens' folder, a work
+# folder (emptied first).
+set -u
+qzsample=$1 qztools=$2 compare=$3 goldens=$4 work=$5
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The window's objects on the 1024x768 screen: its content's corner is at
+# 237,138.
+at() { echo "$((237 + $1)) $((138 + $2))"; }
+CHECK_ALL=$(at 75 251) COMPACT=$(at 490 251) QUIT=$(at 495 351) REOPEN=$(at 365 351)
+BACK=$(at 65 351) PAGE_STRUCTURE=$(at 170 20)
+# What differs from machine to machine: the segment's path, the disk's free
+# space, the structure's path.
+MASKS="357,182,787,202 357,228,787,244 357,184,787,200"
+
+db="$work/db"
+fresh() { rm -rf "$db" && "$qzsample" "$db" --records=200 >/dev/null || fail "qzsample"; }
+run() {  # run SCRIPT: the program on the sample structure, its output in $work/out
+  QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$1" "$qztools" "$db/Sample.QzB" >"$work/out" 2>&1
+}
+same() {  # same SCREEN GOLDEN
+  [ -s "$1" ] || fail "no screen $1: $(cat "$work/out")"
+  # shellcheck disable=SC2086
+  "$compare" "$1" "$goldens/$2" $MASKS || fail "$1 is not its golden $2"
+}
+
+# The statistics, then a check of all the data with its report, then Quit.
+fresh
+cat >"$work/check" <<SCRIPT
+wait 120
+dump $work/statistics.png
+click $CHECK_ALL
+wait 120
+dump $work/report.png
+click $BACK
+wait 30
+click $PAGE_STRUCTURE
+wait 30
+dump $work/structure.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/check"
+rc=$?
+[ $rc -eq 0 ] || fail "Quit: exit $rc: $(cat "$work/out")"
+same "$work/statistics.png" maintain_statistics.png
+same "$work/report.png" maintain_check_report.png
+same "$work/structure.png" maintain_structure.png
+grep -q "No damage" "$db/QzTools Check Log.txt" || fail "the check is not in the log"
+
+# The compaction: the new data file chosen in the save dialog.
+fresh
+cat >"$work/compact" <<SCRIPT
+save $db/Compacted.QzD
+wait 120
+click $COMPACT
+wait 120
+dump $work/compacted.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/compact" || fail "compaction run: $(cat "$work/out")"
+[ -s "$db/Compacted.QzD" ] || fail "no new data file: $(ls "$db")"
+[ -s "$db/Sample.QzD" ] || fail "the old data file is gone"
+same "$work/compacted.png" maintain_compacted.png
+
+# Other database: the database choice comes back and opens the same one.
+fresh
+cat >"$work/reopen" <<SCRIPT
+open $db/Sample.QzB
+wait 120
+click $REOPEN
+wait 200
+dump $work/reopened.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/reopen" || fail "reopen run: $(cat "$work/out")"
+same "$work/reopened.png" maintain_reopened.png
+
+# Headless without a script nobody can answer the window.
+fresh
+out=$(QZ_PLATFORM=headless "$qztools" "$db/Sample.QzB" 2>&1)
+echo "$out" | grep -q "QZ_PLATFORM=x11" || fail "no refusal naming QZ_PLATFORM=x11: $out"
+echo ok

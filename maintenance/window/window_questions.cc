@@ -1,0 +1,45 @@
+#include "maintenance/window/window_questions.h"
+
+#include "maintenance/window/check_report.h"
+#include "maintenance/window/maintain_dial.h"
+#include "maintenance/window/small_dials.h"
+
+namespace {
+
+bool WindowOpen() { return CurrentMaintainDialog() != nullptr; }
+
+}  // namespace
+
+bool WindowQuestions::Confirm(QuestionKind kind, const std::string& message) {
+  if (kind == QuestionKind::kStop) {
+    // The first question is whether to go on, the second whether to stop
+    // everything; "FDStop" has answered both at the first.
+    if (stopAnswered_) {
+      stopAnswered_ = false;
+      return pendingStopAll_;
+    }
+    const int32_t answer = AskStop(RepairRunning());
+    if (answer == kStopContinue) return true;
+    stopAnswered_ = true;
+    pendingStopAll_ = answer == kStopAll;
+    return false;
+  }
+  if (!WindowOpen()) return DocumentQuestions::Confirm(kind, message);
+  return ConfirmInWindow(message);
+}
+
+void WindowQuestions::Alert(const std::string& message) {
+  if (!WindowOpen()) {
+    DocumentQuestions::Alert(message);
+    return;
+  }
+  MessageInWindow(message);
+}
+
+void WindowQuestions::Report(const std::string& text) {
+  if (CheckReport* report = CurrentCheckReport()) {
+    report->AppendLine(text);
+    return;
+  }
+  Alert(text);
+}
