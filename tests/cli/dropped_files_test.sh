@@ -7,9 +7,9 @@ set -u
 qzsample=$1 qztools=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/config" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
-# The maintenance window is not in this build: this line says that a
-# database was opened.
-opened="the maintenance window is not available in this build"
+# A database that opens gets a heading in its check log (the maintenance
+# window then opens and, the script run out, the run ends).
+log="$work/QzTools Check Log.txt"
 "$qzsample" "$work" --records=10 >/dev/null || fail "qzsample"
 echo "notes" >"$work/notes.txt"
 run() {
@@ -19,10 +19,11 @@ run() {
 }
 
 run "$work/Sample.QzB" || fail "exit $?: $(cat "$work/out")"
-grep -q "$opened" "$work/out" || fail "the dropped structure did not open: $(cat "$work/out")"
+grep -q "Check of Sample.QzB" "$log" || fail "the dropped structure did not open: $(cat "$work/out")"
+rm -f "$log"
 
 run "$work/notes.txt"
 rc=$?
 [ $rc -eq 0 ] || fail "a dropped text file: exit $rc: $(cat "$work/out")"
-grep -q "$opened" "$work/out" && fail "a text file opened a database: $(cat "$work/out")"
+[ -e "$log" ] && fail "a text file opened a database: $(cat "$work/out")"
 echo ok

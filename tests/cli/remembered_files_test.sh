@@ -6,9 +6,9 @@ set -u
 qzsample=$1 qztools=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/Data" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
-# The maintenance window is not in this build: this line says that a
-# database was opened.
-opened="the maintenance window is not available in this build"
+# Without a display or a script the maintenance window is refused: this line
+# says that a database was opened.
+opened="the maintenance window needs a display"
 
 "$qzsample" "$work" --records=50 >/dev/null || fail "qzsample"
 out=$("$qztools" -compdata "$work/Sample.QzB" "$work/Sample.QzD" "$work/Data/N.QzD" 2>&1) ||
