@@ -172,8 +172,6 @@ bool HitTest(CtArea* area, bool horizontal, int16_t* kind, int16_t* item, TbxPoi
 }
 
 void GridHandles(CtArea* area, bool horizontal, int16_t axis, int16_t grid, TbxHandle chart) {
-  TbxPenState pen{};
-  TbxPenStateGet(&pen);
   CtPenPatBlack();
   TbxPenMode(10);  // exclusive or
   bool hit = false;
@@ -183,7 +181,6 @@ void GridHandles(CtArea* area, bool horizontal, int16_t axis, int16_t grid, TbxH
     (horizontal ? CtCategoryGridH : CtCategoryGrid)(area, chart, kCtGridHandles, TbxPoint{}, &hit,
                                                     grid);
   TbxPenReset();
-  (void)pen;
 }
 
 }  // namespace

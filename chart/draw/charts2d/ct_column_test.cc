@@ -242,6 +242,20 @@ TEST_F(ColumnChart, GridsOfALogarithmicAxisAndTheirHitTest) {
   EXPECT_EQ(kind, kCtPartMinorGrid);  // log10 2 = 0.30: a minor line only
 }
 
+TEST_F(ColumnChart, SelectedGridLinesGetHandlesThatASecondDrawingErases) {
+  const TbxHandle chart = SmallChart();
+  const TbxPort port = NewPort();
+  TbxPortSet(port);
+  CtCallChartProc(area_, kCtMsgDraw, 0, nullptr, chart);
+  const std::vector<uint32_t> before = TbxPortRaster(port)->pixels;
+  CtChartOf(chart)->selKind = kCtPartMajorGrid;
+  CtChartOf(chart)->selItem = 1;
+  CtCallChartProc(area_, kCtMsgDrawSelection, 0, nullptr, chart);
+  EXPECT_NE(TbxPortRaster(port)->pixels, before) << "handles at the major value grid's ends";
+  CtCallChartProc(area_, kCtMsgDrawSelection, 0, nullptr, chart);
+  EXPECT_EQ(TbxPortRaster(port)->pixels, before);
+}
+
 TEST_F(ColumnChart, AValueAxisWithoutALineHasNoTicks) {
   const TbxHandle chart = SmallChart();
   CtFlatOf(chart)->axes[1].line.fill.kind = kCtStyleNone;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/draw/axes/ct_grids.h"
 #include "chart/module/data/ct_typed_array.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/host/ct_call_host.h"
@@ -583,10 +584,16 @@ void CtDrawPartHandles(CtArea* area, bool horizontal, TbxHandle chart) {
     case kCtPartAxisTitle:
       if (const CtTitleRec* t = Title(chart, i)) CtDrawRectHandles(area, t->block.rect);
       break;
-    default:
+    case kCtPartMajorGrid:
+    case kCtPartMinorGrid:
       // Grid line handles sit on the lines the proc laid out.
-      (void)horizontal;
+      if (CtFlatOf(chart) != nullptr) {
+        const int16_t grid = c->selKind == kCtPartMajorGrid ? 1 : 0;
+        if (horizontal) CtDrawGridHandlesH(area, i, grid, chart);
+        else CtDrawGridHandles(area, i, grid, chart);
+      }
       break;
+    default: break;
   }
 }
 

@@ -182,6 +182,31 @@ void RoundRectPath(CtArea* area, const CtLongRect& r, int32_t rh, int32_t rv, in
   CtLineToDoc(area, r.right, r.bottom + rv);
 }
 
+// Equal radii: each corner a circle arc of the toolbox (turned by the
+// object's rotation), the edges lines between them.
+void FrameRoundCorners(CtArea* area, const CtLongRect& r, int32_t radius, int16_t rotation) {
+  const int16_t q = CtUnitsToPixelsZoomed(area, radius), o = area->view.penOffset;
+  const int16_t a = int16_t(-rotation);
+  auto square = [&](int32_t h, int32_t v) {
+    int16_t ph = 0, pv = 0;
+    CtDocToPort(area, h, v, &ph, &pv);
+    return TbxRect{int16_t(pv - o - q), int16_t(ph - o - q), int16_t(pv + q + o + 1),
+                   int16_t(ph + q + o + 1)};
+  };
+  TbxArcFrame(square(r.left + radius, r.top - radius), int16_t(a + 270), 90);
+  CtMoveToDoc(area, r.left + radius, r.top);
+  CtLineToDoc(area, r.right - radius, r.top);
+  TbxArcFrame(square(r.right - radius, r.top - radius), a, 90);
+  CtMoveToDoc(area, r.right, r.top - radius);
+  CtLineToDoc(area, r.right, r.bottom + radius);
+  TbxArcFrame(square(r.right - radius, r.bottom + radius), int16_t(a + 90), 90);
+  CtMoveToDoc(area, r.right - radius, r.bottom);
+  CtLineToDoc(area, r.left + radius, r.bottom);
+  TbxArcFrame(square(r.left + radius, r.bottom + radius), int16_t(a + 180), 90);
+  CtMoveToDoc(area, r.left, r.bottom + radius);
+  CtLineToDoc(area, r.left, r.top - radius);
+}
+
 void RectOutline(CtArea* area, const CtLongRect& r, int32_t rh, int32_t rv, int16_t segments) {
   if (rh == 0 && rv == 0) CtFrameLongRect(area, r);
   else RoundRectPath(area, r, rh, rv, segments);
@@ -341,7 +366,8 @@ void CtDrawRotatedRectObject(CtArea* area, TbxHandle object) {
   if (OutlineMode(area) || line.fill.kind != kCtStyleNone) {
     PenScope pen(area);
     CtUseLineStyle(area, line);
-    RectOutline(area, b, rh, rv, segments);
+    if (rh != 0 && rh == rv) FrameRoundCorners(area, b, rh, o->rotation);
+    else RectOutline(area, b, rh, rv, segments);
     ResetWidth(area);
   }
   CtSetBlackForeColor();

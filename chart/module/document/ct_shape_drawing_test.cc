@@ -11,6 +11,7 @@
 
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_shape_drawing.h"
+#include "chart/module/document/ct_shape_objects.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "chart/testing/picture_listing.h"
@@ -258,6 +259,49 @@ TEST_F(ShapeDrawing, ATurnedShapeRecordsItsUnturnedFormBetweenRotationComments) 
   // The upright rectangle's top-left corner stays white: only the turned
   // form shows.
   EXPECT_EQ(r->At(11, 11) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+using ShapeObjects = ShapeDrawing;
+
+TEST_F(ShapeObjects, NewShapesArrowAttributesAndArcEnds) {
+  TbxHandle points{};
+  ASSERT_EQ(CtNewPointList(3, &points), 0);
+  CtPutPoint(points, 0, At(0, 0));
+  CtPutPoint(points, 1, At(40, 0));
+  CtPutPoint(points, 2, At(20, 30));
+  TbxHandle polygon = CtNewPolygon(area_, points, true);
+  ASSERT_TRUE(polygon);
+  objects_.push_back(polygon);
+  EXPECT_TRUE(CtObjectOf(polygon)->flags & kCtClosed);
+  EXPECT_EQ(CtObjectOf(polygon)->bounds.right, 40 * kUnit);
+
+  TbxHandle line = CtNewLine(area_, At(0, 0), At(10, 10));
+  ASSERT_TRUE(line);
+  objects_.push_back(line);
+  EXPECT_EQ(CtLoad<uint8_t>(CtHandleData(line), kCtLineArrowKind), 1);
+  const uint8_t values[2] = {0, 3};
+  EXPECT_EQ(CtSetArrowAttributes(area_, kCtArrowEndsBit, values, line), kCtArrowEndsBit);
+  EXPECT_EQ(CtLoad<uint8_t>(CtHandleData(line), kCtLineArrowEnds), 3);
+  EXPECT_EQ(CtLoad<uint8_t>(CtHandleData(line), kCtLineArrowKind), 1) << "only what the mask names";
+  EXPECT_TRUE(CtObjectOf(line)->flags & kCtChanged);
+
+  // A quarter wedge centred at (50, 50) of radius 20: its ends at 0 and 90
+  // degrees; a whole oval has none.
+  TbxHandle wedge = CtNewOval(area_, Box(30, 30, 70, 70), 0, 90);
+  TbxHandle whole = CtNewOval(area_, Box(30, 30, 70, 70), 0, 360);
+  objects_.push_back(wedge);
+  objects_.push_back(whole);
+  int16_t index = 0;
+  CtLongPoint at{};
+  ASSERT_TRUE(CtHitArcEnd(area_, TbxPoint{50, 70}, 2, &index, &at, wedge));
+  EXPECT_EQ(index, 1);
+  ASSERT_TRUE(CtHitArcEnd(area_, TbxPoint{31, 50}, 2, &index, &at, wedge));
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(CtHitArcEnd(area_, TbxPoint{50, 70}, 2, &index, &at, whole));
 }
 
 }  // namespace
