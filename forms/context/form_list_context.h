@@ -19,6 +19,7 @@
 #include "forms/context/form_context.h"
 
 class VFormObject;
+struct FormClick;
 class VKeySwitch;
 class VUserSet;
 
@@ -114,6 +115,11 @@ class VFormListContext : public VFormContext {
   // Up and Down move the selection (Shift extends it in mode 2); true when
   // the list took the key.
   bool HandleListKey(const VKeySwitch& key);
+  // A click in the list's window (form_list_clicks.cc): on a row it selects
+  // (Shift extends in mode 2, Control toggles), a double click loads the
+  // row's record and raises event 13; below the last record it clears the
+  // selection.  False when the click is outside the detail area.
+  bool HandleListClick(const FormClick& click);
   // The list's set of records (mode 2), made on first use.
   VUserSet* UserSet();
 
@@ -132,6 +138,11 @@ class VFormListContext : public VFormContext {
   TbxRect Visible();
 
   int32_t drawingRow_ = -1;
+  void OnClickRow(const FormClick& click, int32_t row);
+  void OnDoubleClickRow(int32_t row);
+  void OnClickBelowRows(const FormClick& click);
+  // Raises a form event of the list through the enclosing data entry.
+  void DispatchListEvent(int16_t code);
   // The record number at a row of the table's selection, -1 none.
   int32_t RecordAtRow(int32_t row);
   void InvalidateRow(int32_t row);

@@ -8,7 +8,9 @@
 
 #include "engine/select/select_test_support.h"
 #include "forms/context/form_list_context.h"
+#include "forms/objects/form_object.h"
 #include "gui/frames/key_switch.h"
+#include "platform/tbx_input.h"
 
 namespace {
 
@@ -100,6 +102,39 @@ TEST_F(ListSelectionTest, ASelectedRowIsScrolledIntoTheDetailArea) {
   list.HandleListKey(Key(kKeyUp));
   list.HandleListKey(Key(kKeyUp));
   EXPECT_EQ(list.GetRowRect(6).top, 20 + 120 - 70);
+}
+
+TEST_F(ListSelectionTest, ClicksSelectToggleAndExtendAndBelowTheRowsClear) {
+  VFormListContext& list = List(2);
+  auto click = [&list](int32_t row, uint16_t modifiers) {
+    FormClick c;
+    c.where = TbxPoint{int16_t(20 + row * 20 + 5), 30};
+    c.modifiers = modifiers;
+    return list.HandleListClick(c);
+  };
+  struct Step {
+    int32_t row;
+    uint16_t modifiers;
+    std::vector<int32_t> selected;
+  };
+  const Step steps[] = {
+      {1, 0, {1}},
+      {3, kTbxCmdKey, {1, 3}},       // Control takes a row in
+      {1, kTbxCmdKey, {3}},          // and out
+      {5, kTbxShiftKey, {3, 4, 5}},  // Shift extends from the first selected
+      {0, 0, {0}},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(click(s.row, s.modifiers));
+    EXPECT_EQ(SelectedRows(), s.selected) << s.row;
+  }
+  FormClick header;
+  header.where = TbxPoint{5, 30};
+  EXPECT_FALSE(list.HandleListClick(header)) << "outside the detail area";
+  // Three records: a click under them clears the selection.
+  SelectRecords(kNumbers, {records_[0], records_[1], records_[2]});
+  EXPECT_TRUE(click(4, 0));
+  EXPECT_TRUE(SelectedRows().empty());
 }
 
 }  // namespace
