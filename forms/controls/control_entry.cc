@@ -6,6 +6,7 @@
 
 #include "forms/context/form_context.h"
 #include "forms/controls/form_control.h"
+#include "forms/entry/entry_display.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/entry/entry_validation.h"
 #include "forms/entry/filtered_text_edit.h"
@@ -226,8 +227,12 @@ void VFormObject_Control::BeginEntry(bool flag) {
   }
   if (edit_) {
     edit_->SetOwnerFilter(&entryFilter_, templ);
-    std::string text;
-    GetValueAsText(&text);
+    // The value's entry text: a date in full through a mask of eight
+    // placeholders.
+    ValueCell value;
+    GetValue(&value, nullptr, false);
+    const std::string text = EntryTextOfValue(value, entryFilter_);
+    ValueClear(&value);
     {
       VNoDrawFrameTextEdit quiet(edit_);
       edit_->SetValueBytes(text);

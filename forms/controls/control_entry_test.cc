@@ -223,6 +223,30 @@ TEST_F(EntryEditing, ARefusedValueKeepsTheEntryOpenAndModified) {
   entry.FormLeaveAll();
 }
 
+TEST_F(EntryEditing, ADateEntersThroughEightPlaceholdersInFull) {
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vWhen");
+  ValueCell d;
+  d.type = kValDate;
+  SetCellDate(d, DateRec{14, 2, 2008});
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vWhen"), &d, nullptr, nullptr);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  Filter(h, "&9##/##/####");
+  ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+  EXPECT_EQ(Control(h)->entry_edit()->AllText(), "02/14/2008");
+  // Typed over and left: the whole text is read as the date.
+  Keys(entry, "03152009");
+  EXPECT_EQ(Control(h)->entry_edit()->AllText(), "03/15/2009");
+  ASSERT_TRUE(entry.AcceptCurrentEntry(false));
+  ValueCell now;
+  ASSERT_TRUE(GetVariableValue(nullptr, kVarProcess, tokentest::P("vWhen"), &now, nullptr, nullptr,
+                               nullptr));
+  EXPECT_EQ(CellDate(now).day, 15);
+  EXPECT_EQ(CellDate(now).year, 2009);
+  entry.FormLeaveAll();
+}
+
 TEST_F(EntryEditing, LeavingAFramedButtonRaisesLeavingOnce) {
   for (const uint8_t kind : {kVarKindButton, kVarKindDefaultButton}) {
     FormBuilder form(1);

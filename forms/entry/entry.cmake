@@ -4,6 +4,7 @@
 list(APPEND FORMS_SOURCES
   controls/control_entry.cc
   entry/entry_checks.cc
+  entry/entry_display.cc
   entry/entry_filter.cc
   entry/entry_services.cc
   entry/entry_validation.cc
@@ -12,6 +13,7 @@ list(APPEND FORMS_SOURCES
   lists/form_scroller.cc)
 list(APPEND FORMS_TESTS
   controls/control_entry_test.cc
+  entry/entry_display_test.cc
   entry/entry_filter_test.cc
   entry/entry_services_test.cc
   entry/entry_validation_test.cc
