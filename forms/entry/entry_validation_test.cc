@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
+#include "commands/lists/list_test_support.h"
+#include "resources/pseudo/swap_template.h"
 #include "forms/context/form_test_support.h"
 #include "forms/entry/entry_checks.h"
 #include "forms/layout/entry_info.h"
@@ -21,6 +24,11 @@
 #include "resources/runtime/dates_words.h"
 
 namespace {
+
+std::string P(const std::string& s) { return std::string(1, char(s.size())) + s; }
+const unsigned char* U(const std::string& p) {
+  return reinterpret_cast<const unsigned char*>(p.data());
+}
 
 class FakeAlerts : public AlertPresenter {
  public:
@@ -146,6 +154,37 @@ TEST_F(EntryValidation, StoredLengthsAreCutWithABeep) {
   EXPECT_EQ(tbx::BeepCount(), 2);
 }
 
+// A required and an excluded choice list of the structure: in the first,
+// not in the second; a text longer than any item is in no list.
+TEST_F(EntryValidation, ChoiceListsOfTheStructure) {
+  list_test::LoadProjectTemplates();
+  HListRec towns{};
+  HListInit(&towns, false, 255);
+  for (const char* item : {"Paris", "Lyon", "10..20"})
+    HListAppendItem(&towns, U(P(item)), 0, 0, 0, 0, true, false, 0, &towns.rootItem,
+                    &towns.lastRootItem);
+  int16_t number = 0, index = 0;
+  ASSERT_EQ(ChoiceListCreate(U(P("Towns")), &number, &index), 0);
+  ASSERT_EQ(SaveChoiceList(number, &towns), 0);
+  HListDispose(&towns);
+  EntryPut16(info_, kEntrySecondList, number);
+  ValueCell cell;
+  EXPECT_TRUE(Convert("Paris", kValText, &cell));
+  ValueClear(&cell);
+  EXPECT_FALSE(Convert("Rome", kValText, &cell));
+  EXPECT_EQ(Message(), std::make_pair(122, 1));
+  EXPECT_FALSE(Convert(std::string(300, 'P'), kValText, &cell));
+  EXPECT_EQ(Message(), std::make_pair(122, 1));
+  EXPECT_TRUE(Convert("15", kValReal, &cell));
+  EXPECT_FALSE(Convert("25", kValReal, &cell));
+  EntryPut16(info_, kEntrySecondList, -1);
+  EntryPut16(info_, kEntryThirdList, number);
+  EXPECT_FALSE(Convert("Lyon", kValText, &cell));
+  EXPECT_TRUE(Convert("Rome", kValText, &cell));
+  ValueClear(&cell);
+  ResetSwapTemplates();
+}
+
 // ---- ranges and choice lists ----
 
 TEST(EntryRanges, NumberKindsAndValidReals) {
@@ -157,11 +196,6 @@ TEST(EntryRanges, NumberKindsAndValidReals) {
   EXPECT_TRUE(RealIsValidForEntry(1.5));
   EXPECT_FALSE(RealIsValidForEntry(std::nan("")));
   EXPECT_FALSE(RealIsValidForEntry(1.0 / 0.0));
-}
-
-std::string P(const std::string& s) { return std::string(1, char(s.size())) + s; }
-const unsigned char* U(const std::string& p) {
-  return reinterpret_cast<const unsigned char*>(p.data());
 }
 
 TEST(EntryRanges, ItemsMatchValuesAndRanges) {
