@@ -23,6 +23,7 @@ constexpr int32_t kListBoxRecordSize = 124;
 constexpr int32_t kGridSettings = 106;
 constexpr int32_t kGridAfterSettings = 110;
 constexpr int32_t kMaskLength = 8;
+constexpr int32_t kNewHeaderHeight = 20;
 
 void PutPString(const std::string& text, unsigned char out[32]) {
   std::memset(out, 0, 32);
@@ -104,6 +105,9 @@ void VGridSubObjectHeader::GetSourceName(unsigned char out[256]) const {
 VLayoutGrid::VLayoutGrid(LayoutEditor* editor)
     : VLayoutFrame(editor), view_(new VLayoutGridView(nullptr, nullptr)) {
   SetLayoutGridSharedDefaults(editor);
+  // A new list box shows its column headers.
+  view_->ShowHeaders(true, false);
+  view_->SetHeaderHeight(kNewHeaderHeight);
 }
 
 VLayoutGrid::VLayoutGrid(const VLayoutGrid& source)
@@ -293,8 +297,8 @@ void VLayoutGrid::GetColumnSources(std::vector<LayoutGridColumnSource>* out) con
   for (int32_t k = 1; k <= CountColumns(); ++k) {
     LayoutGridColumnSource c;
     view_->GetColumnName(k, &c.name);
-    view_->GetColumnVariableName(k, &c.array);
-    view_->GetHeaderVariableName(k, &c.headerVariable);
+    view_->GetColumnVariableDisplayName(k, &c.array);
+    view_->GetHeaderVariableDisplayName(k, &c.headerVariable);
     if (const VGridHeader* h = view_->GetHeader(k)) c.title = h->title;
     const VGridColumn* column = view_->GetColumn(k);
     c.width = k == view_->GetStretchedColumn() ? view_->GetStretchedWidth() : column->width;
@@ -307,9 +311,11 @@ void VLayoutGrid::AddColumnSource(const LayoutGridColumnSource& column) {
   const int32_t k = CountColumns() + 1;
   InsertColumns(k, 1);
   view_->SetColumnName(k, column.name);
-  view_->SetColumnVariable(k, column.array, 1);
+  // Kind 10: the name's own prefix tells its scope ("<>" interprocess).
+  view_->SetColumnVariable(k, column.array, kGridVarNone);
   view_->SetHeaderTitle(k, column.title);
-  if (!column.headerVariable.empty()) view_->SetHeaderVariable(k, column.headerVariable, 1);
+  if (!column.headerVariable.empty())
+    view_->SetHeaderVariable(k, column.headerVariable, kGridVarNone);
   view_->SetColumnWidth(k, column.width);
   view_->SetColumnEnterable(k, column.enterable != 0);
 }

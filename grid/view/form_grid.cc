@@ -221,7 +221,14 @@ void VFormGrid::MouseLeave(TbxPoint point) {
   }
 }
 
-void VFormGrid::Redraw() { MarkForRedraw(true); }
+// The view is drawn by this object, not through the window's frames: a
+// change it made is drawn by invalidating the object.
+bool VFormGrid::AcceptsFocusNow(int16_t) {
+  VFormGridView* grid = GetGridView();
+  return grid != nullptr && grid->IsVisible() && !IsHidden();
+}
+
+void VFormGrid::Redraw() { InvalidateIfShown(true); }
 
 // ---- the form object's life ----
 

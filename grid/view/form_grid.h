@@ -88,6 +88,10 @@ class VFormGrid : public VFormFrame, public IGridEventRunner {
 
   // IGridEventRunner: the view's events go to the methods.
   int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) override;
+  bool IsGridCurrent() const override { return const_cast<VFormGrid*>(this)->IsCurrent(); }
+  // A shown list box takes the focus (its view is outside the window's
+  // frames, which would refuse it).
+  bool AcceptsFocusNow(int16_t mode) override;
   // The last variable name resolution (the list box's own variable).
   void GetSelectionName(std::string* out) const;
 

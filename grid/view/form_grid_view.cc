@@ -25,7 +25,12 @@ VFormGridView::VFormGridView(VView* parent, VObject* owner) : VGridView(parent, 
 
 VFormGridView::~VFormGridView() = default;
 
-bool VFormGridView::IsCurrentInActiveWindow() const { return HasFocus() && IsParentActive(); }
+// A list box on a form is drawn by its form object, outside the window's
+// frames: its object knows whether it is the form's current one.
+bool VFormGridView::IsCurrentInActiveWindow() const {
+  if (runner_ != nullptr) return runner_->IsGridCurrent();
+  return HasFocus() && IsParentActive();
+}
 
 uint32_t VFormGridView::ResolveBackColor(bool highlighted, int32_t color) const {
   if (highlighted) {

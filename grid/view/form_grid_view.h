@@ -20,6 +20,8 @@ class IGridEventRunner {
  public:
   virtual ~IGridEventRunner() = default;
   virtual int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) = 0;
+  // The list box is its form's current object.
+  virtual bool IsGridCurrent() const = 0;
 };
 
 // What a cell's drop-down list (message 20000) or control (20001) tells

@@ -84,7 +84,7 @@ Run gRun;
 
 // A text array of the elements, by name.
 void FillArray(const std::string& name, const std::vector<std::string>& elements) {
-  VGridVarData data(name, 1);
+  VGridVarData data(name, kGridVarNone);
   data.arrayKind = 0;
   data.ResolveReference();
   data.CreateVariableIfUndefined();
@@ -97,7 +97,7 @@ void FillArray(const std::string& name, const std::vector<std::string>& elements
 }
 
 std::string ArrayLine(const std::string& name) {
-  VGridVarData data(name, 1);
+  VGridVarData data(name, kGridVarNone);
   data.ResolveReference();
   data.Refresh();
   std::string line = name + ":";

@@ -1,0 +1,193 @@
+// A dialog with a list box on a real X server (CI's Xvfb; skipped without
+// DISPLAY), as a person uses it: the dialog compiled from its form source
+// (tests/fixtures/list_box) is run by its name as the program runs its
+// dialogs, and clicks sent through the server sort the rows by a header,
+// select a row and accept the dialog.  The arrays
+// behind the list box hold what the person did, and what the server showed
+// at the close equals its golden.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "forms/entry/dialog_by_name.h"
+#include "forms/start/forms_start.h"
+#include "grid/model/grid_data.h"
+#include "grid/start/grid_start.h"
+#include "gui/text/shared_text_edit.h"
+#include "kernel/containers/memory_mgr.h"
+#include "kernel/values/vstring_kinds.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/variables/language_process_test_support.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variables_table.h"
+#include "platform/tbx_back_end.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_screen.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/x11/x11_display.h"
+#include "processes/event_queues.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/windows/menu_bars.h"
+#include "shell/windows/window_hooks.h"
+#include "tests/golden.h"
+
+namespace {
+
+void Fill(const std::string& name, std::initializer_list<const char*> texts) {
+  VGridVarData data(name, kGridVarNone);
+  data.arrayKind = 0;
+  data.ResolveReference();
+  data.CreateVariableIfUndefined();
+  data.SetElementCount(int32_t(texts.size()));
+  int32_t i = 0;
+  for (const char* t : texts) {
+    VMacText text;
+    text.FromCString(t, kEncodingMacRoman);
+    data.SetElement(++i, &text);
+  }
+}
+
+std::string Elements(const std::string& name) {
+  VGridVarData data(name, kGridVarNone);
+  data.ResolveReference();
+  data.Refresh();
+  std::string out;
+  for (int32_t i = 1; i <= data.GetCount(); ++i) {
+    std::unique_ptr<VValue> v(data.GetElement(i));
+    if (v->GetValueKind() == kValueKindBoolean) {
+      out += std::string(i > 1 ? "|" : "") + (v->GetBoolean() ? "True" : "False");
+      continue;
+    }
+    VMacText text;
+    v->GetString(&text);
+    std::string bytes(size_t(text.GetLength()), '\0');
+    if (!bytes.empty()) bytes.resize(size_t(text.ToBlock(bytes.data(), int32_t(bytes.size()), 0)));
+    out += (i > 1 ? "|" : "") + bytes;
+  }
+  return out;
+}
+
+struct Shown {
+  TbxRaster read;
+  bool ok = false;
+};
+
+void ReadBack(DialogContext* dialog, void* data) {
+  auto* shown = static_cast<Shown*>(data);
+  const TbxRect content = TbxWindowContentRect(DialogFields(dialog)->window);
+  tbx::X11PresentNow();
+  TbxRaster screen;
+  if (!tbx::X11ReadWindow(&screen)) return;
+  TbxRasterAllocate(&shown->read, content.right - content.left, content.bottom - content.top, 0);
+  for (int32_t y = 0; y < shown->read.height; ++y)
+    for (int32_t x = 0; x < shown->read.width; ++x)
+      shown->read.Row(y)[x] = screen.At(content.left + x, content.top + y) | 0xFF000000u;
+  shown->ok = true;
+}
+
+class ListBoxOnX11 : public language_test::LanguageProcessTest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    setenv("QZ_PLATFORM", "x11", 1);
+    setenv("QZ_SCREEN", "1000x700", 1);
+    unsetenv("QZ_DUMP_SCREEN");
+    std::string error;
+    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    started_ = true;
+    LanguageProcessTest::SetUp();
+    ASSERT_TRUE(CreateGlobalMemoryMgr());
+    ASSERT_TRUE(MakeInterprocessVariables());
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
+    InstallWindowLayer();
+    ASSERT_TRUE(BuildDefaultMenuBar());
+    MakeSharedTextEdit();  // made at the framework's start in the program
+    InstallFormsServices();
+    InstallGridServices();
+    TbxFileSpec forms;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_LIST_BOX_RESOURCE_FILE, &forms), kNoErr);
+    formsRef_ = TbxResourceFileOpenSpec(forms, kTbxReadPerm);
+    ASSERT_GT(formsRef_, 0);
+  }
+  void TearDown() override {
+    if (!started_) return;
+    if (formsRef_ > 0) TbxResourceFileClose(formsRef_);
+    RemoveGridServices();
+    RemoveFormsServices();
+    FreeSharedTextEdit();
+    RemoveWindowLayer();
+    tbx::ResetMenus();
+    tbx::ResetToolboxWindows();
+    ResCloseAppFile();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    ReleaseInterprocessVariables();
+    DeleteGlobalMemoryMgr();
+    LanguageProcessTest::TearDown();
+    std::string error;
+    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
+    tbx::ResetInput();
+    setenv("QZ_PLATFORM", "headless", 1);
+  }
+  bool started_ = false;
+  int16_t formsRef_ = 0;
+};
+
+TEST_F(ListBoxOnX11, APersonSortsAndSelectsThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe", "Anton", "Lena"});
+  Fill("<>aTowns", {"Bern", "Lyon", "Oslo", "Graz"});
+  Shown shown;
+  bool accepted = false, done = false;
+  DialogRunResult result;
+  Spawn([&] {
+    ProcessYield();
+    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+    const TbxNativeWindow w =
+        TbxWindowNew(TbxRect{100, 100, 330, 420}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    const TbxRect c = TbxWindowContentRect(w);
+    // The list box spans 10..300 across and 34..180 down in the window;
+    // its header row is 20 pixels, its rows 20 each below it.
+    auto at = [&](int x, int y) {
+      return std::to_string(c.left + x) + " " + std::to_string(c.top + y);
+    };
+    const std::string window = std::to_string(tbx::X11WindowId());
+    const std::string move = "xdotool mousemove --window " + window + " ";
+    const std::string script = "(sleep 1.5; " + move + at(60, 44) +
+                               " click 1; sleep 0.6; " +                      // sort by Name
+                               move + at(60, 74) + " click 1; sleep 0.6; " +  // select row 2
+                               move + at(265, 200) + " click 1) &";           // OK
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
+                                                                          "ListBox"),
+                                   &result, &ReadBack, &shown);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(result.opened);
+  EXPECT_TRUE(accepted);
+  // Sorted by name, the towns with their names; the golden shows the sort
+  // mark and the second row selected.
+  EXPECT_EQ(Elements("<>aNames"), "Anton|Lena|Mara|Zoe");
+  EXPECT_EQ(Elements("<>aTowns"), "Oslo|Graz|Bern|Lyon");
+  ASSERT_TRUE(shown.ok);
+  EXPECT_TRUE(MatchesGolden(shown.read, "grid_list_box_x11"));
+}
+
+}  // namespace
