@@ -13,6 +13,9 @@
 // flags.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
