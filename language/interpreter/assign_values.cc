@@ -12,12 +12,6 @@
 
 namespace {
 
-// Values whose cell is all there is to them (no handle, no storage).
-bool OwnsNoStorage(uint8_t t) {
-  return t == kValUndefined || t == kValLong || t == kValReal || t == kValTime || t == kValDate ||
-         t == kValBoolean || t == kValInteger || t == kValWide;
-}
-
 bool IsNumeric(uint8_t t) {
   return t == kValReal || t == kValLong || t == kValTime || t == kValWide;
 }
@@ -109,11 +103,9 @@ void AssignTypedVariable(int16_t kind, TbxConstPString name, ValueCell* value, L
   // was never declared and whose value owns nothing takes the new value as
   // it is, without a copy of the old one.
   if (VQzVariables* table = SelectVariableTable(owner, kind)) {
-    uint8_t type = kValUndefined;
-    bool declared = false;
-    if (table->PeekType(name, &type, &declared, slot) && (type == kValUndefined || !declared) &&
-        OwnsNoStorage(type)) {
-      if (!table->SetByName(name, value, nullptr, nullptr, slot)) ValueClear(value);
+    bool stored = false;
+    if (table->SetIfPlain(name, value, slot, &stored)) {
+      if (!stored) ValueClear(value);
       value->type = kValUndefined;  // taken over by the variable
       return;
     }

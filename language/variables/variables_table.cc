@@ -99,19 +99,37 @@ bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* ce
   return true;
 }
 
-// A record's flags, change count and value type alone (0, 0 and undefined
-// for a record too short to hold them, as ReadRecord gives them).
-void ReadHeader(TbxHandle record, uint16_t* flags, int32_t* count, uint8_t* type) {
-  if (TbxHandleGetSize(record) < kCellAt + 2) {
-    *flags = 0;
-    *count = 0;
-    *type = kValUndefined;
-    return;
-  }
-  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
-  std::memcpy(flags, b + kFlagsAt, 2);
-  std::memcpy(count, b + kCountAt, 4);
-  *type = b[kCellAt];
+}  // namespace
+
+// A record as UpdateRecord finds it: its size and address (null for a
+// record too short to hold its header and type) and its header's fields
+// (0, 0 and undefined for such a record, as ReadRecord gives them).
+struct VariableRecordView {
+  int32_t size = 0;
+  uint8_t* bytes = nullptr;
+  uint16_t flags = 0;
+  int32_t count = 0;
+  uint8_t type = kValUndefined;
+};
+
+namespace {
+
+VariableRecordView ViewRecord(TbxHandle record) {
+  VariableRecordView v;
+  v.size = TbxHandleGetSize(record);
+  if (v.size < kCellAt + 2) return v;
+  v.bytes = static_cast<uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(&v.flags, v.bytes + kFlagsAt, 2);
+  std::memcpy(&v.count, v.bytes + kCountAt, 4);
+  v.type = v.bytes[kCellAt];
+  return v;
+}
+
+// The values an assignment stores as they come into a variable that was
+// never declared: those whose cell is all there is to them.
+bool OwnsNothing(uint8_t t) {
+  return t == kValUndefined || t == kValLong || t == kValReal || t == kValTime || t == kValDate ||
+         t == kValBoolean || t == kValInteger || t == kValWide;
 }
 
 // Stamps for the tables: one counter for all, so none is given twice.
@@ -305,10 +323,14 @@ bool VQzVariables::PeekType(TbxConstPString name, uint8_t* type, bool* declared,
 bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount,
                                 const bool* disabled, const int32_t* changeCount) {
   if (!record) return false;
-  uint16_t flags = 0;
-  int32_t count = 0;
-  uint8_t oldType = kValUndefined;
-  ReadHeader(record, &flags, &count, &oldType);
+  return UpdateViewed(record, ViewRecord(record), value, forceCount, disabled, changeCount);
+}
+
+bool VQzVariables::UpdateViewed(TbxHandle record, const VariableRecordView& view,
+                                const ValueCell* value, bool forceCount, const bool* disabled,
+                                const int32_t* changeCount) {
+  uint16_t flags = view.flags;
+  int32_t count = view.count;
   // The old value itself only when the change count depends on it, read
   // before the record is resized.
   const bool compare = value != nullptr && changeCount == nullptr && !forceCount;
@@ -318,8 +340,9 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
     ReadRecord(record, nullptr, nullptr, &old, false);
     differs = ValuesDiffer(&old, value);
   }
-  int32_t size = TbxHandleGetSize(record);
-  if (value != nullptr && (value->type != oldType || value->type == kValString ||
+  int32_t size = view.size;
+  uint8_t* b = view.bytes;
+  if (value != nullptr && (value->type != view.type || value->type == kValString ||
                            value->type == kValFixedString || size < VariableRecordSize(*value))) {
     HandleSetSize(record, VariableRecordSize(*value));
     if (LastOSError != kNoErr) {
@@ -327,6 +350,7 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
       return false;
     }
     size = TbxHandleGetSize(record);
+    b = static_cast<uint8_t*>(TbxHandleDeref(record));
   }
   const bool wasDisabled = (flags & kVariableDisabledFlag) != 0;
   const bool flagChanged = disabled != nullptr && *disabled != wasDisabled;
@@ -339,15 +363,32 @@ bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool f
     flags =
         uint16_t(*disabled ? (flags | kVariableDisabledFlag) : (flags & ~kVariableDisabledFlag));
   }
-  // One address for the header and the value: nothing between moves it.
-  if (size < kCellAt) return true;  // no room for the header (never made so)
-  auto* b = static_cast<uint8_t*>(TbxHandleDeref(record));
+  // One address for the header and the value: nothing since it was taken
+  // moves the record.
+  if (size < kCellAt || b == nullptr) {
+    // Too short for its header (no record is made so): only a value that
+    // made it grow can be written.
+    if (size < kCellAt) return true;
+    b = static_cast<uint8_t*>(TbxHandleDeref(record));
+  }
   std::memcpy(b + kFlagsAt, &flags, 2);
   std::memcpy(b + kCountAt, &count, 4);
   if (value != nullptr) {
     const int32_t bytes = std::min(size - kCellAt, 2 + PayloadBytes(*value));
     if (bytes > 0) std::memcpy(b + kCellAt, value, size_t(bytes));
   }
+  return true;
+}
+
+bool VQzVariables::SetIfPlain(TbxConstPString name, const ValueCell* value, VariableSlot* slot,
+                              bool* stored) {
+  if (name[0] == 0) return false;
+  const TbxHandle record = FindByName(name, slot);
+  if (!record) return false;
+  const VariableRecordView view = ViewRecord(record);
+  const bool declared = (view.flags & kVariableDeclaredFlag) != 0;
+  if ((view.type != kValUndefined && declared) || !OwnsNothing(view.type)) return false;
+  *stored = UpdateViewed(record, view, value, true, nullptr, nullptr);
   return true;
 }
 

@@ -45,6 +45,8 @@ int32_t VariableRecordSize(const ValueCell& cell);
 // A name cut to the 31 characters a variable keeps.
 void CutVariableName(TbxConstPString name, unsigned char out[32]);
 
+struct VariableRecordView;
+
 class VQzVariables : public VObject, public IRefCountable {
  public:
   VQzVariables();
@@ -73,6 +75,12 @@ class VQzVariables : public VObject, public IRefCountable {
   // False for a null record or when the record cannot grow (memory report 54).
   bool UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount, const bool* disabled,
                     const int32_t* changeCount);
+  // The assignment of a value to a variable that holds it as it comes: one
+  // that exists, was never declared (or is undefined) and whose value owns
+  // nothing (no text, picture, BLOB, pointer or array) takes the value as
+  // SetByName stores it (*stored false when the record could not grow).
+  // False, nothing done, for any other variable.
+  bool SetIfPlain(TbxConstPString name, const ValueCell* value, VariableSlot* slot, bool* stored);
   // Creates the variable when absent, then UpdateRecord with the count forced.
   // False, the table unchanged, when memory is short (memory report 53).
   bool SetByName(TbxConstPString name, const ValueCell* value, const bool* disabled,
@@ -96,6 +104,8 @@ class VQzVariables : public VObject, public IRefCountable {
 
  private:
   TbxHandle RecordAt(int32_t position);  // 1-based
+  bool UpdateViewed(TbxHandle record, const VariableRecordView& view, const ValueCell* value,
+                    bool forceCount, const bool* disabled, const int32_t* changeCount);
   bool Insert(int32_t position, TbxHandle record);
 
   TbxHandle records_;
