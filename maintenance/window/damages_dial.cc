@@ -270,7 +270,12 @@ bool ShowDetailsDialog(int32_t details, bool secondPage) {
 int32_t RunDamagesDialog(MaintenanceContext* context) {
   context->damagesResult = 0;
   AToolsShowDamagesDial dialog(context);
-  if (!dialog.RunModal() && context->damagesResult == 0) return 0;
+  if (!dialog.RunModal() && context->damagesResult == 0) {
+    // Closed without going on (nobody answered, the frame closed): the
+    // program ends, as with "Quit".
+    QuitRequested = 1;
+    return 0;
+  }
   if (context->damagesResult != 1) return context->damagesResult;
   int16_t structure = 0, records = 0, indexes = 0;
   ReadDamageRegisters(&structure, &records, &indexes);

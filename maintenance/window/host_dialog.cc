@@ -124,8 +124,10 @@ void VDialQz::TakeHit(const unsigned char hitName[32]) {
   Reactivate();
 }
 
-bool VDialQz::RunModal() {
-  if (!Open(true)) return false;
+bool VDialQz::RunModal(bool* opened) {
+  const bool open = Open(true);
+  if (opened != nullptr) *opened = open;
+  if (!open) return false;
   while (!closing_) {
     ProcessEventRecord event{};
     if (ProcessGetEvent(kEventMaskAll, &event, kModalWaitTicks) == 0) {
@@ -175,11 +177,43 @@ void VDialQz::Reactivate() {
 void VDialQz::HandleOne(ProcessEventRecord* event) {
   unsigned char hit[32] = {};
   bool wasHit = false;
+  const bool idle = event->kind == kEventNull;
   RunDialogWithCallback(context_, event, hit, &wasHit, nullptr);
   if (wasHit) TakeHit(hit);
+  if (idle && context_ != nullptr && !closing_) OnIdle();
   if (context_ == nullptr || closing_) return;
   const DialogEntryFields* fields = DialogFields(context_);
   if (fields == nullptr || fields->closed) Close(fields != nullptr && !fields->cancelled);
+}
+
+std::string VDialQz::PollHit() {
+  std::string hitName;
+  if (context_ == nullptr || closing_) return hitName;
+  auto handle = [this, &hitName](ProcessEventRecord* e) {
+    unsigned char hit[32] = {};
+    bool wasHit = false;
+    RunDialogWithCallback(context_, e, hit, &wasHit, nullptr);
+    if (wasHit && hit[0] != 0) hitName = HitText(hit);
+  };
+  ProcessEventRecord event{};
+  if (ProcessGetEvent(kEventMaskAll, &event, 0) != 0) {
+    const bool windowEvent = event.kind == kEventUpdate || event.kind == kEventActivate;
+    if (windowEvent && event.message != Window()) RouteWindowEvent(&event);
+    else handle(&event);
+  }
+  while (!pending_.empty()) {
+    ProcessEventRecord queued = pending_.front();
+    pending_.pop_front();
+    handle(&queued);
+  }
+  ProcessEventRecord idle{};
+  idle.kind = kEventNull;
+  handle(&idle);
+  return hitName;
+}
+
+void VDialQz::SetTitle(const char* name, TbxConstPString title) {
+  DialogSetObjectTitlesByVariable(context_, name, title);
 }
 
 void VDialQz::SetText(const char* name, const std::string& text) {

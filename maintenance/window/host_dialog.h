@@ -28,7 +28,7 @@ class VDialQz {
   // Opens and runs the dialog until an accepting or cancelling object closes
   // it (or Close is called from a click); the window is gone on return.
   // True when it was accepted.  May yield: yes.
-  bool RunModal();
+  bool RunModal(bool* opened = nullptr);
   // One event for the open dialog; false once it has closed (its window is
   // gone then).  May yield: yes (a click may run an operation).
   bool DispatchEvent(ProcessEventRecord* event);
@@ -49,12 +49,20 @@ class VDialQz {
   bool IsEnabled(const char* name);
   void Show(const char* name, bool visible);
   void GotoPage(int16_t page);
+  // Every variable object of the variable shows title (a button's caption).
+  void SetTitle(const char* name, TbxConstPString title);
+  // While an operation runs inside a click: the events that came since (the
+  // window redrawn, clicks taken) handled now, without starting anything;
+  // the name of the object the last click hit, "" for none.
+  std::string PollHit();
   int16_t CurrentPage();
 
  protected:
   virtual void Init() {}
   virtual void OnOpened() {}
   virtual void HandleClick(const std::string& name) { (void)name; }
+  // An idle turn (no event came).
+  virtual void OnIdle() {}
 
  private:
   void TakeHit(const unsigned char hitName[32]);

@@ -6,11 +6,13 @@
 #include "maintenance/window/cadran_ecran.h"
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/window/maintain_dial.h"
+#include "maintenance/window/structure_check_host.h"
 #include "maintenance/window/window_questions.h"
 
 namespace {
 
 WindowQuestions gQuestions;
+FormCheckHost gCheckHost;
 
 void EditPreferencesOfWindow() {
   if (AMaintainDial* d = CurrentMaintainDialog()) d->EditPreferences();
@@ -28,10 +30,12 @@ void InstallMaintenanceWindow() {
   SetMaintenanceWindowHooks(hooks);
   SetMaintenanceQuestions(&gQuestions);
   SetProgressFactory(&NewWindowProgressObject);
+  SetStructureCheckHost(&gCheckHost);
 }
 
 void RemoveMaintenanceWindow() {
   ForgetMaintainDialog();
   SetMaintenanceWindowHooks({});
   SetProgressFactory(nullptr);
+  SetStructureCheckHost(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "maintenance/window/small_dials.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "maintenance/check/check_log.h"
@@ -102,7 +104,43 @@ class AMessageDial : public VDialQz {
   std::string message_;
 };
 
+class ATableChooserDial : public VDialQz {
+ public:
+  static constexpr size_t kRows = 12;
+  explicit ATableChooserDial(const std::vector<std::string>& names)
+      : VDialQz("ToolsSortTable", 51), names_(names) {}
+  int32_t chosen = -1;
+
+ protected:
+  void Init() override {
+    for (size_t i = 0; i < kRows; ++i) {
+      const std::string row = "rTable" + std::to_string(i + 1);
+      if (i < names_.size()) {
+        SetText(("vTableName" + std::to_string(i + 1)).c_str(), names_[i]);
+        SetLong(row.c_str(), 0);
+      } else {
+        Show(row.c_str(), false);
+      }
+    }
+    Enable("vOK", false);
+  }
+  void HandleClick(const std::string& name) override {
+    if (name.compare(0, 6, "rTable") != 0) return;
+    const int32_t row = std::atoi(name.c_str() + 6);
+    if (row >= 1 && size_t(row) <= names_.size()) chosen = row - 1;
+    Enable("vOK", chosen >= 0);
+  }
+
+ private:
+  const std::vector<std::string>& names_;
+};
+
 }  // namespace
+
+int32_t ChooseTableInWindow(const std::vector<std::string>& names) {
+  ATableChooserDial dialog(names);
+  return dialog.RunModal() ? dialog.chosen : -1;
+}
 
 void SetRepairRunning(bool running) { gRepairRunning = running; }
 bool RepairRunning() { return gRepairRunning; }

@@ -33,6 +33,10 @@ bool SelectTables(std::vector<TableSelectionEntry>* entries, bool repair);
 // "FDSelectIndex": one byte per index of the data file (1 selected).
 bool SelectIndexes(std::vector<uint8_t>* selected, bool repair);
 
+// "ToolsSortTable": one of the names (the first twelve); its index, -1 when
+// none was chosen.
+int32_t ChooseTableInWindow(const std::vector<std::string>& names);
+
 // "FDConfirm": the message with No and Yes; false for No (and when the
 // dialog cannot be had).  "FDMessage": the message with OK.
 bool ConfirmInWindow(const std::string& message);

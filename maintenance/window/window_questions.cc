@@ -43,3 +43,9 @@ void WindowQuestions::Report(const std::string& text) {
   }
   Alert(text);
 }
+
+int32_t WindowQuestions::ChooseTable(const std::string& prompt,
+                                     const std::vector<std::string>& names) {
+  if (!WindowOpen()) return DocumentQuestions::ChooseTable(prompt, names);
+  return ChooseTableInWindow(names);
+}

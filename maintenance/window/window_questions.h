@@ -12,6 +12,7 @@ class WindowQuestions : public DocumentQuestions {
   bool Confirm(QuestionKind kind, const std::string& message) override;
   void Alert(const std::string& message) override;
   void Report(const std::string& text) override;
+  int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
 
  private:
   // The stop dialog answers both questions of a stop at once: the second

@@ -15,6 +15,7 @@
 #include "kernel/system/win32_utils_dialogs.h"
 #include "kernel/system/xml_prefs_library.h"
 #include "maintenance/app/maintenance_services.h"
+#include "maintenance/app/resource_type_swapper.h"
 #include "maintenance/check/check_log.h"
 #include "maintenance/database/open_at_start.h"
 #include "maintenance/database/open_database.h"
@@ -158,6 +159,8 @@ bool ProgramStartUp() {
   ReadSystemFeatures();
   InstallPlatformSwapCallback();
   InstallPseudoSwappers();
+  // The utility's own resource types of files in the other byte order.
+  SetSwapResourceByTypeProc(&SwapResourceByType);
   SecurityLoadKeySettings();
   if (MemoryShortageInstall() != 0) {
     app.failure = StartFailure::kMemory;
@@ -289,6 +292,7 @@ void ProgramTearDown() {
   PseudoResManagerExit();
   app.security.reset();
   RemoveRuntimeServices();
+  SetSwapResourceByTypeProc(nullptr);
   VFrameworkExit();
 }
 

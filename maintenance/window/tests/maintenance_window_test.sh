@@ -87,6 +87,67 @@ SCRIPT
 run "$work/reopen" || fail "reopen run: $(cat "$work/out")"
 same "$work/reopened.png" maintain_reopened.png
 
+# The structure check from the window: its dialog, "Run", the outcome.
+fresh
+STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((282 + 410)) $((148 + 321))")
+cat >"$work/structure" <<SCRIPT
+wait 120
+click $PAGE_STRUCTURE
+wait 30
+click $STRUCTURE_CHECK
+wait 60
+dump $work/structure_check.png
+click $RUN
+wait 200
+dump $work/structure_outcome.png
+click $RUN
+wait 60
+click $QUIT
+wait 30
+SCRIPT
+run "$work/structure" || fail "structure check run: $(cat "$work/out")"
+same "$work/structure_check.png" maintain_structure_check.png
+same "$work/structure_outcome.png" maintain_structure_outcome.png
+grep -q "The resource map is sound" "$db/QzTools Check Log.txt" || fail "the check is not in the log"
+
+# A data file not closed cleanly (its flush state, byte 4, left at 6): the
+# damages window comes first.  Quit there ends the program and changes
+# no file; Repair asks before the rebuild from the record tags, rebuilds into
+# the file chosen, and "Other tools" goes on to the maintenance window.
+DAMAGES_QUIT="337 429" DAMAGES_REPAIR="697 429" DAMAGES_OTHER="582 429" YES="662 329"
+unclean() { fresh && printf '\x06' | dd of="$db/Sample.QzD" bs=1 seek=4 conv=notrunc 2>/dev/null; }
+unclean
+cat >"$work/damages_quit" <<SCRIPT
+wait 120
+dump $work/damages.png
+click $DAMAGES_QUIT
+wait 30
+SCRIPT
+run "$work/damages_quit" || fail "damages quit: exit $?: $(cat "$work/out")"
+same "$work/damages.png" maintain_damages.png
+[ "$(ls "$db"/*.QzD)" = "$db/Sample.QzD" ] || fail "Quit repaired something: $(ls "$db")"
+grep -q "no database was opened" "$work/out" && fail "Quit went back to the database choice"
+
+unclean
+cat >"$work/damages_repair" <<SCRIPT
+save $db/Rebuilt.QzD
+wait 120
+click $DAMAGES_REPAIR
+wait 60
+dump $work/damages_ask.png
+click $YES
+wait 200
+dump $work/damages_repaired.png
+click $DAMAGES_OTHER
+wait 120
+click $QUIT
+wait 30
+SCRIPT
+run "$work/damages_repair" || fail "damages repair: exit $?: $(cat "$work/out")"
+same "$work/damages_ask.png" maintain_damages_ask.png
+same "$work/damages_repaired.png" maintain_damages_repaired.png
+[ -s "$db/Rebuilt.QzD" ] || fail "no rebuilt data file: $(ls "$db")"
+
 # Headless without a script nobody can answer the window.
 fresh
 out=$(QZ_PLATFORM=headless "$qztools" "$db/Sample.QzB" 2>&1)

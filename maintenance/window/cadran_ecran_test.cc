@@ -1,0 +1,132 @@
+// The progress window of a long operation, drawn by the windows layer as the
+// program draws it: its title, bar and Stop button (golden), a click on Stop
+// that stops the operation, and the late window of short operations.
+#include "maintenance/window/cadran_ecran.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "forms/start/forms_start.h"
+#include "language/variables/language_process_test_support.h"
+#include "maintenance/progress/thermo.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_fonts.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_resources.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "processes/event_queues.h"
+#include "processes/process_table.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/windows/menu_bars.h"
+#include "shell/windows/window_hooks.h"
+#include "tests/golden.h"
+
+namespace {
+
+const unsigned char kTitle[] =
+    "\x0a"
+    "Compacting";
+
+class ProgressWindow : public language_test::LanguageProcessTest {
+ protected:
+  void SetUp() override {
+    LanguageProcessTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(TbxFontsStart(&error)) << error;
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    TbxMainFrameOpen(TbxRect{0, 0, 768, 1024}, "QzTools");
+    InstallWindowLayer();
+    ASSERT_TRUE(BuildDefaultMenuBar());
+    InstallFormsServices();
+    OperationInterrupted = 0;
+  }
+  void TearDown() override {
+    RemoveFormsServices();
+    RemoveWindowLayer();
+    tbx::ResetMenus();
+    tbx::ResetToolboxWindows();
+    ResCloseAppFile();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    OperationInterrupted = 0;
+    LanguageProcessTest::TearDown();
+  }
+  void RunInProcess(std::function<void()> body) {
+    bool done = false;
+    Spawn([&done, body] {
+      ProcessYield();
+      body();
+      done = true;
+      for (;;) ProcessYield();
+    });
+    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
+    ASSERT_TRUE(done);
+  }
+};
+
+TEST_F(ProgressWindow, ShowsItsTitleBarAndStopButton) {
+  RunInProcess([] {
+    ACadran_Ecran progress(kTitle, 0, kCadranNoThrottle, 1);
+    ASSERT_NE(progress.Window(), 0u);
+    progress.Update(40, 100, false);
+    const TbxRaster* raster = TbxPortRaster(TbxWindowPort(progress.Window()));
+    ASSERT_NE(raster, nullptr);
+    EXPECT_TRUE(MatchesGolden(*raster, "maintenance/progress_window"));
+  });
+}
+
+TEST_F(ProgressWindow, AClickOnStopStopsTheOperationAndOneBesideItDoesNot) {
+  struct Case {
+    int16_t dx, dy;
+    uint8_t stops;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{0, -30, 0}}) {
+    OperationInterrupted = 0;
+    RunInProcess([&c] {
+      ACadran_Ecran progress(kTitle, 0, kCadranNoThrottle, 1);
+      const TbxRect content = TbxWindowContentRect(progress.Window());
+      const VRect& stop = progress.StopButton().rect;
+      ProcessEventRecord click;
+      click.kind = kEventMouseDown;
+      click.where = TbxPoint{int16_t(content.top + stop.GetTop() + stop.GetHeight() / 2 + c.dy),
+                             int16_t(content.left + stop.GetLeft() + stop.GetWidth() / 2 + c.dx)};
+      ProcessPostEventRecord(click, GetCurrentProcessNum());
+      progress.Update(10, 100, false);
+    });
+    EXPECT_EQ(OperationInterrupted, c.stops) << "dy " << c.dy;
+  }
+}
+
+TEST_F(ProgressWindow, AShortOperationWithTheLateStyleShowsNoWindow) {
+  RunInProcess([] {
+    ACadran_Ecran progress(kTitle, 0, kCadranLateWindow | kCadranNoThrottle, 1);
+    progress.Update(50, 100, false);
+    EXPECT_EQ(progress.Window(), 0u);
+  });
+}
+
+TEST_F(ProgressWindow, ThermoLevelsKeepOneWindowAndCloseItAtTheEnd) {
+  RunInProcess([] {
+    SetProgressFactory(&NewWindowProgressObject);
+    ThermoStart(kTitle, 0, 0, 1);
+    const auto* first = dynamic_cast<ACadran_Ecran*>(CurrentTaskUser->progress.object);
+    ASSERT_NE(first, nullptr);
+    const TbxNativeWindow window = first->Window();
+    EXPECT_NE(window, 0u);
+    ThermoStart(nullptr, 7, 0, 1);
+    EXPECT_EQ(CurrentTaskUser->progress.object, first);
+    EXPECT_EQ(first->Window(), window);
+    ThermoEnd();
+    ThermoEnd();
+    EXPECT_EQ(CurrentTaskUser->progress.object, nullptr);
+    EXPECT_FALSE(TbxNativeWindowExists(window));
+    SetProgressFactory(nullptr);
+  });
+}
+
+}  // namespace
