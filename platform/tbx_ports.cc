@@ -267,6 +267,11 @@ void TbxPaletteBackColor(int16_t entry) {
   if (Port* p = Current()) p->back = TbxPortColor{TbxColorSource::kPalette, entry, {}};
 }
 
+TbxPattern TbxPortFillPattern() {
+  const Port* p = Current();
+  return p ? p->fillPat : TbxPattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+}
+
 TbxPortColor TbxPortForeColor() {
   const Port* p = Current();
   return p ? p->fore : TbxPortColor{TbxColorSource::kRGB, 0, kBlack};

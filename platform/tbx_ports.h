@@ -106,6 +106,8 @@ void TbxPaletteForeColor(int16_t entry);
 void TbxPaletteBackColor(int16_t entry);
 // The current port's colours (black on white for no port).
 TbxPortColor TbxPortForeColor();
+// The current port's fill pattern: the one the last fill set (all ones at first).
+TbxPattern TbxPortFillPattern();
 TbxPortColor TbxPortBackColor();
 void TbxFontGetMetrics(TbxFontMetrics* metrics);
 // Text settings of the current port.

@@ -88,12 +88,9 @@ void OnRealPort(int16_t verb, Draw draw) {
   CtTextState text{};
   CtSaveTextState(&text);
   const TbxPortColor fore = TbxPortForeColor();
-  TbxPattern pattern = pen.pattern;
-  if (verb == kTbxFill) {
-    // The fill pattern of the dummy port is the one the picture set last;
-    // the pen's pattern stands in (this layer keeps no separate fill).
-    pattern = pen.pattern;
-  }
+  // Frames and paints take the pen's pattern, fills the port's fill
+  // pattern (the one the picture set for them); a fill becomes a paint.
+  const TbxPattern pattern = verb == kTbxFill ? CtPortFillPattern() : pen.pattern;
   TbxPortSet(f.real);
   TbxPenStateSet(pen);
   CtRestoreTextState(text);
@@ -394,6 +391,8 @@ int16_t CtObjectsToPicture(CtArea* area, TbxHandle list, TbxHandle* out, bool of
   *out = picture;
   return 0;
 }
+
+TbxPattern CtPortFillPattern() { return TbxPortFillPattern(); }
 
 void CtDrawPictureFiltered(CtArea* area, TbxHandle picture, const TbxRect& rect) {
   Filter filter;

@@ -59,6 +59,8 @@ int16_t CtObjectsToPicture(CtArea* area, TbxHandle list, TbxHandle* out, bool of
 // Moves the frame's edges onto the ink of the list drawn into a 1-bit
 // offscreen world; unchanged when it cannot be made or holds no ink.
 void CtTrimPictureFrame(CtArea* area, TbxRect* frame, TbxHandle list);
+// The current port's fill pattern.
+TbxPattern CtPortFillPattern();
 // Plays the picture through the module's drawing procedures: every shape,
 // text and image is drawn on the current port in pen mode 23 (for devices
 // that honour it), images without their own masks.
