@@ -410,6 +410,20 @@ void TbxControlDraw(TbxControl control) {
   TbxPortSet(saved);
 }
 
+void TbxControlDrawInCurrentPort(TbxControl control) {
+  const Control* c = Find(control);
+  if (!c || !c->visible) return;
+  TbxPenState pen;
+  TbxPenStateGet(&pen);
+  TbxPenReset();
+  if (IsScrollBar(*c)) {
+    DrawScrollBar(*c);
+  } else {
+    DrawButtonLike(*c);
+  }
+  TbxPenStateSet(pen);
+}
+
 void TbxControlsDraw(TbxWindow window) {
   for (TbxControl control : TbxControlsOf(window)) TbxControlDraw(control);
 }

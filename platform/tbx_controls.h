@@ -76,6 +76,9 @@ TbxNativeWindow TbxControlGetNative(TbxControl control);
 // Draws the control (when visible) into its window's port; the current port
 // is kept.
 void TbxControlDraw(TbxControl control);
+// The same into the current port (a window's offscreen copy, in the
+// window's coordinates).
+void TbxControlDrawInCurrentPort(TbxControl control);
 void TbxControlsDraw(TbxWindow window);
 // The window refreshes the control: drawn now and its rectangle updated.
 void TbxControlRefresh(TbxControl control);

@@ -581,3 +581,17 @@ uint32_t TbxPixelGet(int16_t h, int16_t v) {
   if (x < 0 || y < 0 || x >= p->raster.width || y >= p->raster.height) return 0;
   return p->raster.At(x, y);
 }
+
+int16_t TbxPointToAngle(const TbxRect& rect, TbxPoint point) {
+  // Relative to the rectangle: each axis scaled by its half size, so that
+  // a corner is 45 degrees off its axes whatever the rectangle's shape.
+  const double halfW = std::max(1.0, (rect.right - rect.left) / 2.0);
+  const double halfH = std::max(1.0, (rect.bottom - rect.top) / 2.0);
+  const double dx = (point.h - (rect.left + rect.right) / 2.0) / halfW;
+  const double dy = (point.v - (rect.top + rect.bottom) / 2.0) / halfH;
+  if (dx == 0 && dy == 0) return 0;
+  double degrees = std::atan2(dx, -dy) * 180.0 / 3.14159265358979323846;
+  if (degrees < 0) degrees += 360;
+  const int32_t whole = int32_t(std::lround(degrees)) % 360;
+  return int16_t(whole);
+}

@@ -81,6 +81,8 @@ void TbxArcFrame(const TbxRect& rect, int16_t startAngle, int16_t arcAngle);
 void TbxArcPaint(const TbxRect& rect, int16_t startAngle, int16_t arcAngle);
 void TbxArcErase(const TbxRect& rect, int16_t startAngle, int16_t arcAngle);
 void TbxArcInvert(const TbxRect& rect, int16_t startAngle, int16_t arcAngle);
+// The angle (0..359, the same measure) of point around rect's centre.
+int16_t TbxPointToAngle(const TbxRect& rect, TbxPoint point);
 void TbxArcFill(const TbxRect& rect, int16_t startAngle, int16_t arcAngle,
                 const TbxPattern& pattern);
 

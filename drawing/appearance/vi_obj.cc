@@ -1,6 +1,10 @@
 #include "drawing/appearance/vi_obj.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/appearance/element_drawing.h"
+#include "drawing/appearance/rich_elements.h"
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/painters/vpainter.h"
 #include "platform/tbx_input.h"
@@ -28,6 +32,22 @@ void DrawIndicator(VPainter& p, const VIObj& o) {
   }
 }
 
+void DrawDial(VPainter& p, const VIObj& o) {
+  p.SetFillColorIndex(kLookBackground);
+  p.PaintRect(o.rect.GetLeft(), o.rect.GetTop(), o.rect.GetWidth(), o.rect.GetHeight());
+  DrawBevel(p, o.rect, true);
+  // The needle turns through the upper half from the left (the minimum).
+  const double span = o.maximum > o.minimum ? double(o.maximum) - o.minimum : 1;
+  const double v = o.value < o.minimum ? o.minimum : o.value > o.maximum ? o.maximum : o.value;
+  const double angle = 3.14159265358979323846 * (v - o.minimum) / span;
+  const int32_t cx = o.rect.GetLeft() + o.rect.GetWidth() / 2;
+  const int32_t cy = o.rect.GetBottom() - 3;
+  const int32_t radius = std::max(1, std::min(o.rect.GetWidth() / 2, o.rect.GetHeight()) - 4);
+  p.SetPenColorIndex(kLookText);
+  p.DrawLine(cx, cy, cx - int32_t(std::lround(radius * std::cos(angle))),
+             cy - int32_t(std::lround(radius * std::sin(angle))));
+}
+
 }  // namespace
 
 VI_Handler* VIObj::Handler() const { return handler ? handler : VI_CurrentHandler(); }
@@ -51,6 +71,12 @@ void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
       DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
       break;
     case kVIIndicator: DrawIndicator(p, o); break;
+    case kVIDial: DrawDial(p, o); break;
+    case kVITabControl:
+      if (o.tabs) DrawTabControlElement(p, o.rect, *o.tabs);
+      break;
+    case kVIBevelButton: DrawBevelButtonElement(p, o.rect, o.title, pressed || o.value == 1); break;
+    case kVIButtonGrid: DrawButtonGridElement(p, o.rect, o.columns, o.rows, o.value); break;
     default: DrawElementOutline(p, o.rect, title);
   }
   if (o.state & kVIDimmed) {
@@ -82,6 +108,10 @@ bool VI_Handler::DrawElement(VPainter& painter, int16_t element, int16_t state, 
 bool VI_Handler::TrackObject(VIObj& o) {
   if (o.state & kVIDimmed) return false;
   TbxPoint local{}, global{};
+  // Taken before the loop too: a release that came before tracking began
+  // is placed by the port's origin these give.
+  TbxMouseGetLocal(&local);
+  TbxMouseGetGlobal(&global);
   bool inside = false, first = true;
   const uint16_t before = o.state;
   while (TbxMouseButtonHeld()) {

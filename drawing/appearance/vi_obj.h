@@ -11,14 +11,20 @@
 
 class VI_Handler;
 class VPainter;
+struct VI_TabInfoBlock;
 
 enum VIObjKind : int16_t {
   kVIPushButton = 1,
   kVICheckBox = 2,
   kVIColumnHeader = 3,
   kVIRadioButton = 5,
-  kVIFrameOnly = 8,   // an object's frame: its edge, nothing inside
-  kVIIndicator = 11,  // the thermometer
+  kVIFrameOnly = 8,    // an object's frame: its edge, nothing inside
+  kVIIndicator = 11,   // the thermometer
+  kVIDial = 12,        // a half dial from the minimum at the left to the maximum at the right
+  kVITabControl = 13,  // tabs from the tab information block
+  kVIBevelButton = 15,
+  kVIButtonGrid = 16,
+  kVIComboBox = 19,
 };
 
 enum VIObjState : uint16_t {
@@ -59,6 +65,10 @@ class VIObj : public VObject {
   int32_t maximum = 100;
   std::string title;
   VI_Handler* handler = nullptr;
+  // Button grids: the cells; tab controls: the tabs (the caller's).
+  int16_t columns = 0;
+  int16_t rows = 0;
+  VI_TabInfoBlock* tabs = nullptr;
 };
 
 // Makes object a thermometer (draw kind 11) over rect, from 0 to 100 at 0.

@@ -45,13 +45,15 @@ bool ReadPictureTrailer(TbxHandle picture, int16_t* mode, TbxPoint* offset) {
   if (size < kPictHeaderBytes + kTrailerBytes) return false;
   HandleStateSaver lock(picture);
   uint8_t* trailer = lock.as<uint8_t>() + (size - kTrailerBytes);
-  if (trailer[0] != 0) {
-    // Written in the other byte order: each of the three words turned round.
+  // The offset (v, h) comes first and the mode index (0..7) last, so a mode
+  // word whose first byte is not 0 was written in the other byte order.
+  if (trailer[4] != 0) {
+    // Each of the three words turned round.
     for (int i = 0; i < kTrailerBytes; i += 2) std::swap(trailer[i], trailer[i + 1]);
   }
-  *mode = BigEndian16(trailer);
-  offset->v = BigEndian16(trailer + 2);
-  offset->h = BigEndian16(trailer + 4);
+  offset->v = BigEndian16(trailer);
+  offset->h = BigEndian16(trailer + 2);
+  *mode = BigEndian16(trailer + 4);
   return true;
 }
 

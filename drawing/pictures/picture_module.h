@@ -24,9 +24,10 @@ bool PictureModuleStarted();
 // null when the library does not name it.  The handle is the resource's.
 TbxHandle FindPictResource(int16_t flags, int16_t reference);
 
-// The 6-byte trailer at the end of a picture's data: a mode word, then an
-// offset point (v, h), big-endian.  A trailer whose mode word's first byte is
-// not 0 was written in the other byte order and is swapped in place first.
+// The 6-byte trailer at the end of a picture's data: an offset point (v, h),
+// then the drawing mode word, big-endian.  A trailer whose mode word's first
+// byte is not 0 was written in the other byte order and is swapped in place
+// first.
 // False (outputs untouched) for a picture shorter than a header and trailer.
 bool ReadPictureTrailer(TbxHandle picture, int16_t* mode, TbxPoint* offset);
 

@@ -147,9 +147,8 @@ TEST(PictureReaders, HeaderAndTrailer) {
     return b;
   };
   const Case cases[] = {
-      {"big-endian trailer", with({0x00, 0x24, 0x00, 0x05, 0x00, 0x07}), true, 0x24, 5, 7, 1},
-      {"trailer in the other order", with({0x24, 0x00, 0x05, 0x00, 0x07, 0x00}), true, 0x24, 5, 7,
-       1},
+      {"big-endian trailer", with({0x00, 0x05, 0x00, 0x07, 0x00, 0x04}), true, 4, 5, 7, 1},
+      {"trailer in the other order", with({0x05, 0x00, 0x07, 0x00, 0x04, 0x00}), true, 4, 5, 7, 1},
       {"too short for a trailer", head, false, 0, 0, 0, 1},
       {"inverted frame", {0, 16, 0, 10, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0}, true, 0, 0, 0, 0},
       {"no header", {0, 1, 2}, false, 0, 0, 0, 0},

@@ -10,9 +10,13 @@
 #include "drawing/appearance/vi_obj.h"
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_context.h"
+#include "forms/controls/combo_popup.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_drawing.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/indicator_tracking.h"
+#include "forms/controls/picture_buttons.h"
+#include "forms/controls/tab_control.h"
 #include "forms/entry/saisierec.h"
 #include "forms/entry/standard_actions.h"
 #include "forms/objects/object_lists.h"
@@ -28,6 +32,8 @@ constexpr uint8_t kSpace = 32, kReturn = 13, kEnter = 3, kTab = 9;
 constexpr uint8_t kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31;
 constexpr uint32_t kKeyPressTicks = 3;
 constexpr uint8_t kHighestStandardAction = 34;
+constexpr uint8_t kGoToPageAction = 15;
+constexpr int16_t kAfterEditEvent = 45;
 // The group identifier of a radio button (32-bit; the place linked areas
 // keep their link in).
 constexpr int32_t kVarGroupId = kVarLink;
@@ -120,7 +126,8 @@ bool VFormObject_Control::IsSameRadioGroup(VFormObject* other) {
 void VFormObject_Control::ReplaceValue(const ValueCell* cell) {
   unsigned char name[32];
   if (type() != kFormObjVariable || !VariableName(name)) return;
-  SetVariableValue(context_, VariableKind(), name, cell, nullptr, nullptr);
+  StoreVariableValue(name, cell);
+  row_cache().Clear();
   HasValueChanged(false);
 }
 
@@ -254,6 +261,46 @@ void VFormObject_Control::Click(const FormClick& click) {
     case kVarKindSplitter:
       if (twice) RunObjectAction(kDoubleClickEvent);
       break;
+    case kVarKindEnterable:
+      if (GetValueType() == kValPicture) ClickPictureObject(this, at, click.when);
+      break;
+    case 5:
+    case kVarKindDropDown:
+    case kVarKindPopupMenu: {
+      unsigned char format[256];
+      GetFormat(format);
+      const bool list =
+          (SubKind() == kVarKindDropDown || IsTextInputObject(record_)) && !FormatIsMarker(format);
+      if (list ? ComboPopupRun(this) : ArrayPopupMenu(this) != 0) RunObjectAction(code);
+      break;
+    }
+    case kVarKindComboBox:
+      if (IsClickOnComboArrow(this, at) && ComboPopupRun(this)) {
+        RunObjectAction(code);
+        RunObjectAction(kAfterEditEvent);
+      }
+      break;
+    case 12:
+    case 13:
+    case 14:
+      if (!LacksValue() && IsEnterable()) {
+        TrackIndicator(this, at);
+        RunObjectAction(code);
+      }
+      break;
+    case 16:
+      if (ClickTabControl(this, at)) RunObjectAction(code);
+      break;
+    case 22:
+      if (ClickButtonGrid(this, at)) {
+        if (StandardAction() == kGoToPageAction && entry) {
+          entry->double_click = 0;
+          PerformStandardAction(kGoToPageAction, entry, record_,
+                                context_->parent() ? context_ : nullptr);
+        }
+        if (entry) RaiseClickEvent(entry, record_, twice ? kDoubleClickEvent : kClickEvent);
+      }
+      break;
     default: break;
   }
 }
@@ -305,6 +352,11 @@ void VFormObject_Control::Activate(bool on) {
       SetBooleanValue(true);
       UncheckOtherGroupMembers(this);
       break;
+    case kVarKindPictureButton: {
+      auto* button = dynamic_cast<VFormObject_PictureMenuButtonBase*>(this);
+      if (!button || !button->TrackPictureButton(nullptr)) return;
+      break;
+    }
     default: return;
   }
   InvalidateIfShown(false);
@@ -317,6 +369,11 @@ int16_t VFormObject_Control::HandleKey(const ProcessEventRecord& event) {
   const uint8_t c = uint8_t(event.message & 0xFF);
   const uint8_t k = SubKind();
   if (k > kVarKindDefaultButton) return 0;
+  if (k == kVarKindDropDown || (k == kVarKindPopupMenu && IsTextInputObject(record_))) {
+    if (!ComboPopupKey(this, event)) return 0;
+    RunObjectAction(kClickEvent);
+    return 1;
+  }
   switch (k) {
     case kVarKindButton:
     case kVarKindDefaultButton:

@@ -8,10 +8,12 @@
 #include "drawing/painters/vpainter.h"
 #include "drawing/services/drawing_services.h"
 #include "forms/context/form_context.h"
+#include "forms/controls/combo_popup.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_entry.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
+#include "forms/controls/tab_control.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr uint8_t kPopupMenu = 5;
 constexpr uint8_t kHighlightButton = 9;
 constexpr uint8_t kThermometer = 12, kDial = 14;
+constexpr uint8_t kTabControl = 16, kButtonGrid = 22;
 // The thermometer's bounds without parameters.
 constexpr double kDefaultMaximum = 100;
 
@@ -193,7 +196,7 @@ void DrawIndicator(VFormObject_Control* c, const TbxRect& r) {
   if (IsNotGivenReal(maximum)) maximum = kDefaultMaximum;
   VIObj o;
   BindControlIObj(c, &o);
-  o.drawKind = kVIIndicator;
+  o.drawKind = c->SubKind() == kDial ? kVIDial : kVIIndicator;
   o.title.clear();
   o.minimum = int32_t(minimum);
   o.maximum = int32_t(maximum);
@@ -229,11 +232,16 @@ void DrawVariable(VFormObject_Control* c, const TbxRect& r) {
       break;
     }
     case kVarKindRadio:
-    case kVarKindCheckBox:
+    case kVarKindCheckBox: DrawBoundControl(c, 0); break;
     case kVarKindBevelButton:
     case kVarKindBevelCheckBox:
-    case kVarKindBevelRadio: DrawBoundControl(c, 0); break;
+    case kVarKindBevelRadio: Draw3DButton(c, r); break;
     case kPopupMenu: DrawPopupValue(c, r); break;
+    case kVarKindDropDown:
+    case kVarKindComboBox:
+    case kVarKindPopupMenu: DrawArrayPopupObject(c, r); break;
+    case kTabControl: DrawTabControl(c); break;
+    case kButtonGrid: DrawButtonGridObject(c, r); break;
     case kVarKindInvisibleButton:
       if (c->LacksValue()) DrawAreaEmbossed(r);
       break;

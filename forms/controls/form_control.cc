@@ -81,29 +81,70 @@ bool VFormObject_Control::GetValue(ValueCell* out, bool* missing, bool useRowCac
     FieldToValue(descriptor, record, field, out, false);
     ok = true;
   } else if (type() == kFormObjVariable) {
-    unsigned char name[32];
-    VariableName(name);
-    // The table answers a view of the variable's own value: the caller gets
-    // a copy, which it clears, so that the variable keeps its handles.
+    // The table lends its storage; the caller gets a copy of its own, which
+    // it clears, so that clearing never frees what the variable holds.
     ValueCell view;
-    bool declared = false;
-    const uint8_t state = TbxHandleGetState(record_);
-    TbxHandleLock(record_);
-    ok = GetVariableValue(context_, VariableKind(), name, &view, &declared, nullptr, nullptr);
-    TbxHandleSetState(record_, state);
-    if (missing) *missing = !ok;
+    ok = PeekVariableValue(out ? &view : nullptr, missing);
     if (out) ValueDuplicate(&view, out);
   }
   if (useRowCache && out) rowCache_.Store(row, out, nullptr);
   return ok;
 }
 
+bool VFormObject_Control::PeekVariableValue(ValueCell* view, bool* missing) {
+  if (missing) *missing = false;
+  if (view) *view = ValueCell{};
+  if (type() != kFormObjVariable) return false;
+  unsigned char name[32];
+  VariableName(name);
+  const uint8_t state = TbxHandleGetState(record_);
+  TbxHandleLock(record_);
+  const bool ok = GetVariableValue(context_, VariableKind(), name, view, nullptr, nullptr, nullptr);
+  TbxHandleSetState(record_, state);
+  if (missing) *missing = !ok;
+  return ok;
+}
+
 uint8_t VFormObject_Control::GetValueType() {
   ValueCell c;
+  if (type() == kFormObjVariable) {
+    PeekVariableValue(&c, nullptr);
+    return c.type;
+  }
   GetValue(&c, nullptr, false);
   const uint8_t t = c.type;
   ValueClear(&c);
   return t;
+}
+
+namespace {
+
+// The handle a value owns (its text, picture, array storage, ...), none for
+// the types held in the cell itself.
+TbxHandle OwnedHandle(const ValueCell& c) {
+  switch (c.type) {
+    case kValText: return CellTextHandle(c);
+    case kValPicture:
+    case kValBlob: return CellDataHandle(c);
+    case kValComposite:
+    case kValPointer: return CellHandle(c);
+    default: return IsArrayType(c.type) ? CellStorage(c) : TbxHandle{};
+  }
+}
+
+}  // namespace
+
+bool VFormObject_Control::StoreVariableValue(const unsigned char name[32], const ValueCell* cell) {
+  // The table takes the new value over and keeps nothing of the old one:
+  // what the old one owned is freed here, unless the new one is the same
+  // storage (a changed current element, a picture changed in place).
+  ValueCell old;
+  const bool had =
+      GetVariableValue(context_, VariableKind(), name, &old, nullptr, nullptr, nullptr);
+  const TbxHandle kept = OwnedHandle(old);
+  if (!SetVariableValue(context_, VariableKind(), name, cell, nullptr, nullptr)) return false;
+  if (had && kept && kept != OwnedHandle(*cell)) ValueClear(&old);
+  return true;
 }
 
 int32_t VFormObject_Control::GetValueAsLong() {
@@ -188,16 +229,21 @@ void VFormObject_Control::SetValueFromCell(const ValueCell* cell, bool bumpStamp
   if (!VariableName(name)) return;
   const uint8_t state = TbxHandleGetState(record_);
   TbxHandleLock(record_);
+  // The variable's present value is only looked at (the table lends it):
+  // the new value is converted into its type in a cell of its own.
   ValueCell current;
   GetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr, nullptr);
-  if (current.type == kValUndefined) ValueMakeTyped(&current);
-  if (current.type == cell->type || !ValueConvertTo(cell, &current, true)) {
-    ValueClear(&current);
-    ValueDuplicate(cell, &current);
+  ValueCell next;
+  bool converted = false;
+  if (current.type != cell->type) {
+    next.type = current.type;
+    next.reserved = current.reserved;
+    if (current.type == kValUndefined) ValueMakeTyped(&next);
+    converted =
+        next.type != cell->type && !IsArrayType(next.type) && ValueConvertTo(cell, &next, true);
   }
-  // The variable takes the value over; only a refused one is freed here.
-  if (!SetVariableValue(context_, VariableKind(), name, &current, nullptr, nullptr))
-    ValueClear(&current);
+  if (!converted) ValueDuplicate(cell, &next);
+  StoreVariableValue(name, &next);
   TbxHandleSetState(record_, state);
   if (bumpStamp) {
     bool missing = false;
@@ -209,9 +255,7 @@ bool VFormObject_Control::LacksValue() {
   const uint8_t t = type();
   if (t == kFormObjVariable) {
     bool missing = false;
-    ValueCell c;
-    GetValue(&c, &missing, false);
-    ValueClear(&c);
+    PeekVariableValue(nullptr, &missing);
     return missing;
   }
   return !(t == kFormObjField || t == kFormObjSubform || t > kFormObjLibraryPicture);
@@ -223,8 +267,7 @@ int32_t VFormObject_Control::CurrentStamp(bool* missing) {
     unsigned char name[32];
     VariableName(name);
     int32_t stamp = 0;
-    ValueCell view;  // the variable's own value, not to be cleared
-    if (!GetVariableValue(context_, VariableKind(), name, &view, nullptr, nullptr, &stamp)) {
+    if (!GetVariableValue(context_, VariableKind(), name, nullptr, nullptr, nullptr, &stamp)) {
       *missing = true;
       stamp = 0;
     }

@@ -91,6 +91,11 @@ class VFormObject_Control : public VFormObject {
   // a list form's row cache answers while another row is in entry, and the
   // value read is kept there for the row.  True on success.
   bool GetValue(ValueCell* out, bool* missing, bool useRowCache);
+  // The variable's value as the variables table lends it (its storage
+  // shared: never cleared, valid until the variable changes), without a
+  // copy, for the kinds that read large arrays a row at a time.  False for
+  // fields and when the variable is missing (*missing set).
+  bool PeekVariableValue(ValueCell* view, bool* missing);
   uint8_t GetValueType();
   // Reals rounded by the platform's rounding direction; booleans 0 or 1;
   // integers as they are; every other type 0.
@@ -116,10 +121,17 @@ class VFormObject_Control : public VFormObject {
   void GetFormat(unsigned char out[256]) override;
   int16_t GetJustification() override;
 
- private:
+ protected:
+  // The variable's name (false for none) and its scope (process or
+  // interprocess), for the kinds that read and write arrays themselves.
   bool VariableName(unsigned char out[32]);
-  bool IsFocusCandidate(int16_t mode);
   int16_t VariableKind();
+  // Stores cell (taken over) as the variable's value, freeing what the old
+  // value owned unless cell shares it.
+  bool StoreVariableValue(const unsigned char name[32], const ValueCell* cell);
+
+ private:
+  bool IsFocusCandidate(int16_t mode);
   bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
   int32_t CurrentStamp(bool* missing);
 

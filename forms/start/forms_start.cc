@@ -9,6 +9,7 @@
 #include "forms/objects/plugin_area.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_split_context.h"
+#include "forms/controls/control_classes.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
@@ -156,9 +157,11 @@ void InstallFormsServices() {
   InstallFormLayoutServices();
   InstallFormRecordDisposeHooks();
   InstallEntryServices();
+  InstallFormObjectClasses();
 }
 
 void RemoveFormsServices() {
+  RemoveFormObjectClasses();
   RemoveEntryServices();
   RemoveFormRecordDisposeHooks();
   RemoveFormLayoutServices();

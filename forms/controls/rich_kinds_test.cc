@@ -1,0 +1,637 @@
+// The richer control kinds: scrollable areas, the pop-up list, tabs, 3-D
+// buttons, button grids, picture buttons and menus, indicator tracking and
+// picture drags, through forms shown in a window of their own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "drawing/appearance/rich_elements.h"
+#include "drawing/looks/appearance_manager.h"
+#include "drawing/pictures/picture_module.h"
+#include "forms/context/form_test_support.h"
+#include "forms/context/form_window.h"
+#include "forms/controls/array_object.h"
+#include "forms/controls/combo_popup.h"
+#include "forms/controls/control_clicks.h"
+#include "forms/controls/control_classes.h"
+#include "forms/controls/indicator_tracking.h"
+#include "forms/controls/picture_buttons.h"
+#include "forms/controls/tab_control.h"
+#include "forms/entry/saisierec.h"
+#include "forms/objects/form_drawing_test_support.h"
+#include "language/values/array_elements.h"
+#include "language/values/value_arrays.h"
+#include "language/values/value_cell.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
+#include "tests/golden.h"
+
+namespace {
+
+using formdrawtest::PutPString;
+
+constexpr int32_t kEntryInfoEnterable = 34;
+
+class RichKinds : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    tbx::SetClock(&clock_);
+    clock_.AdvanceTicks(1000);
+    VI_CreateManager();
+    InstallFormObjectClasses();
+    Method(301, "vClicks:=vClicks+1");
+    SetNumbers({"vClicks"});
+  }
+  void TearDown() override {
+    entry_.reset();
+    if (window_) TbxWindowDispose(window_);
+    tbx::ResetInput();
+    RemoveFormObjectClasses();
+    DeleteVIManager();
+    tbx::SetClock(nullptr);
+    FormsTest::TearDown();
+  }
+  saisierec* Show(FormBuilder& form, int16_t width, int16_t height) {
+    window_ = TbxWindowNew(TbxRect{60, 60, int16_t(60 + height), int16_t(60 + width)}, nullptr,
+                           true, 0, kTbxWindowInFront, false, 0);
+    TbxPortSet(TbxWindowGetPort(window_));
+    entry_ = std::make_unique<saisierec>(nullptr);
+    EXPECT_TRUE(entry_->AdoptFormRecord(form.Take()));
+    entry_->SetWindow(new VFormWindow(nullptr, window_));
+    entry_->SetActiveWhenHidden(1);
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry_->HandleEvent(&load);
+    Redraw();
+    return entry_.get();
+  }
+  void Redraw() {
+    TbxWindowInvalRect(window_, TbxRect{0, 0, 1000, 1000});
+    entry_->RedrawRoot();
+  }
+  const TbxRaster& Raster() const { return *TbxPortRaster(TbxWindowGetPort(window_)); }
+  uint32_t Pixel(int16_t h, int16_t v) const { return Raster().At(h, v) & 0xFFFFFF; }
+
+  template <class T = VFormObject_Control>
+  static T* Object(TbxHandle record) {
+    return dynamic_cast<T*>(FormObjectOfRecord(record));
+  }
+  // A press at a (window coordinates), moved through the points, released
+  // at the last one, as the window system hands it.
+  void PostPress(std::initializer_list<TbxPoint> points) {
+    const TbxRect content = TbxWindowContentRect(window_);
+    const TbxPoint* p = points.begin();
+    auto post = [&](uint32_t message, uintptr_t buttons, TbxPoint at) {
+      const int x = content.left + at.h, y = content.top + at.v;
+      TbxInputPost(TbxInputRecord{0, message, buttons, intptr_t(y << 16 | x), 0, x, y});
+    };
+    post(kTbxMsgLButtonDown, kTbxMkLButton, *p);
+    for (const TbxPoint* q = p + 1; q != points.end(); ++q)
+      post(kTbxMsgMouseMove, kTbxMkLButton, *q);
+    post(kTbxMsgLButtonUp, 0, *(points.end() - 1));
+    TbxEvent down{};
+    TbxEventNext(1 << kTbxMouseDown, &down, 0);
+    TbxPortSet(TbxWindowGetPort(window_));
+  }
+  static FormClick ClickAt(TbxPoint where, int16_t clicks = 1) {
+    FormClick c;
+    c.where = where;
+    c.clicks = clicks;
+    c.when = TbxTickCount();
+    return c;
+  }
+  friend void SetRichValues();
+
+ public:
+  static void SetTexts(const char* name, std::initializer_list<const char*> texts,
+                       int16_t current) {
+    ValueCell a;
+    InitTextArrayValue(&a);
+    for (const char* t : texts) AppendArrayElement(&a, tokentest::P(t));
+    SetCellCurrent(a, current);
+    SetVariableValue(nullptr, kVarProcess, tokentest::P(name), &a, nullptr, nullptr);
+  }
+
+ protected:
+  static int32_t Current(const char* name) {
+    ValueCell v;
+    if (!GetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr, nullptr))
+      return -1;
+    return IsIndexedArrayType(v.type) ? CellCurrent(v) : -1;
+  }
+  static std::string Element(const char* name, int32_t i) {
+    ValueCell v;
+    GetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr, nullptr);
+    unsigned char s[256] = {0};
+    GetTextArrayElement(&v, i, s, 255);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+  }
+  static void MakeEnterable(VFormObject* o) {
+    const TbxHandle info = o->GetEntryInfo(true);
+    const uint8_t on = 1;
+    ObjPutBytes(info, kEntryInfoEnterable, &on, 1);
+  }
+
+  tbx::FakeClock clock_;
+  TbxWindow window_ = 0;
+  std::unique_ptr<saisierec> entry_;
+};
+
+// ---- scrollable areas ----
+
+TEST_F(RichKinds, AClickBelowTheLastElementClearsEveryLinkedArea) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindScrollableArea, {10, 10, 110, 90}, "a", "aNames");
+  const TbxHandle b = form.AddVariable(1, kVarKindScrollableArea, {10, 100, 110, 180}, "b", "aIds");
+  FormBuilder::SetByte(a, kVarScrollShown, 1);
+  ObjPutHandle(a, kVarLink, b);
+  FormBuilder::SetMethod(a, 301, {4});
+  SetTexts("aNames", {"one", "two", "three"}, 2);
+  SetTexts("aIds", {"1", "2", "3"}, 2);
+  Show(form, 200, 130);
+  auto* area = Object<VFormObject_Array>(a);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(Object<VFormObject_Array>(b)->FindLeadingArea(), a);
+  const int16_t row = area->GetAreaRowHeight();
+  // Row 3: both areas select element 3.
+  area->Click(ClickAt(TbxPoint{int16_t(10 + 2 * row + 1), 20}));
+  EXPECT_EQ(Current("aNames"), 3);
+  EXPECT_EQ(Current("aIds"), 3);
+  // Below the last element: none in either.
+  area->Click(ClickAt(TbxPoint{int16_t(10 + 5 * row + 1), 20}));
+  EXPECT_EQ(Current("aNames"), 0);
+  EXPECT_EQ(Current("aIds"), 0);
+  EXPECT_EQ(Number("vClicks"), 2);
+}
+
+TEST_F(RichKinds, ADoubleClickThatChangesTheSelectionIsAClick) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindScrollableArea, {10, 10, 110, 90}, "a", "aNames");
+  FormBuilder::SetMethod(a, 301, {4});
+  SetTexts("aNames", {"one", "two", "three"}, 1);
+  Show(form, 120, 130);
+  auto* area = Object<VFormObject_Array>(a);
+  const int16_t row = area->GetAreaRowHeight();
+  saisierec* entry = entry_.get();
+  area->Click(ClickAt(TbxPoint{int16_t(10 + row + 1), 20}, 2));  // changes: a click
+  EXPECT_EQ(Current("aNames"), 2);
+  EXPECT_EQ(entry->double_click, 0);
+  EXPECT_EQ(Number("vClicks"), 1);
+  area->Click(ClickAt(TbxPoint{int16_t(10 + row + 1), 20}, 2));  // the same row: a double click
+  EXPECT_EQ(entry->double_click, 1);
+  EXPECT_EQ(Number("vClicks"), 2);  // event 13, which a method of event 4 also runs for
+}
+
+TEST_F(RichKinds, ScrollingStaysWithinTheArray) {
+  FormBuilder form(1);
+  const TbxHandle a = form.AddVariable(1, kVarKindScrollableArea, {10, 10, 60, 90}, "a", "aNames");
+  FormBuilder::SetByte(a, kVarScrollShown, 1);
+  SetTexts("aNames", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, 0);
+  Show(form, 120, 80);
+  auto* area = Object<VFormObject_Array>(a);
+  ASSERT_NE(area->scroll_bar(), 0u);
+  const int32_t maximum = 12 - area->WholeRows();
+  area->AreaScrollAction(kScrollUpArrow);  // at row 0: nothing
+  EXPECT_EQ(area->first_row(), 0);
+  for (int i = 0; i < 5; ++i) area->AreaScrollAction(kScrollPageDown);
+  EXPECT_EQ(area->first_row(), maximum);
+  area->AreaScrollAction(kScrollPageDown);  // on the last page: kept
+  EXPECT_EQ(area->first_row(), maximum);
+  area->AreaScrollAction(kScrollDownArrow);
+  EXPECT_EQ(area->first_row(), maximum);
+  // The wheel goes through the same steps.
+  ProcessEventRecord wheel;
+  wheel.kind = kTbxWheelEvent;
+  wheel.message = 3;
+  area->MouseWheel(wheel);
+  EXPECT_EQ(area->first_row(), maximum - 3);
+}
+
+TEST_F(RichKinds, AnAreaWithoutAnArrayDrawsItsFrameAndAMissingOneEmbossed) {
+  FormBuilder form(1);
+  const TbxHandle number =
+      form.AddVariable(1, kVarKindScrollableArea, {10, 10, 50, 90}, "n", "vNumber");
+  ObjPut32(number, kVarBorder, 1);
+  formdrawtest::Colors(number, kVarForeColor, 0x000000, 0xFFFFFF);
+  const TbxHandle missing =
+      form.AddVariable(1, kVarKindScrollableArea, {10, 100, 50, 180}, "m", "vMissing");
+  formdrawtest::Colors(missing, kVarForeColor, 0x000000, 0xFFFFFF);
+  SetNumbers({"vNumber"}, 5);
+  Show(form, 200, 70);
+  // The frame and nothing inside it.
+  EXPECT_EQ(Pixel(10, 30), 0x000000u);
+  int dark = 0;
+  for (int16_t v = 12; v < 48; ++v)
+    for (int16_t h = 12; h < 88; ++h) dark += Pixel(h, v) != 0xFFFFFF;
+  EXPECT_EQ(dark, 0);
+  // Embossed: the area in the face colour rather than its white.
+  EXPECT_NE(Pixel(140, 30), 0xFFFFFFu);
+}
+
+// ---- the pop-up list ----
+
+TEST_F(RichKinds, ThePopupPlacesItsRowsBelowOrAboveTheObject) {
+  const TbxRect object{100, 50, 120, 150};
+  int32_t rows = 0;
+  // 3 elements of a 12-point font: 3 rows, no scroll bar needed.
+  const int16_t line = 15;
+  TbxRect r = ComboPopupPlace(object, 60, 3, line, 800, &rows);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.bottom, 120 + 3 * line);
+  EXPECT_EQ(r.left, 51);
+  EXPECT_EQ(r.right, 51 + 97);  // the object's width less 3 is wide enough
+  // 20 elements: 120 pixels of rows at most.
+  ComboPopupPlace(object, 60, 20, line, 800, &rows);
+  EXPECT_EQ(rows, 8);
+  // Near the bottom of the screen: above the object.
+  r = ComboPopupPlace(object, 300, 3, line, 140, &rows);
+  EXPECT_EQ(r.bottom, 100);
+  EXPECT_EQ(r.top, 100 - 3 * line);
+  EXPECT_EQ(r.right - r.left, 300);  // widened for the text
+  ComboPopupPlace(object, 60, 0, line, 800, &rows);
+  EXPECT_EQ(rows, 0);
+}
+
+TEST_F(RichKinds, SeparatorsAreSkippedAndTypeAheadRestartsAfterAPause) {
+  SetTexts("vList", {"apple", "-", "banana", "cherry"}, 1);
+  ValueCell a;
+  ASSERT_TRUE(
+      GetVariableValue(nullptr, kVarProcess, tokentest::P("vList"), &a, nullptr, nullptr, nullptr));
+  const unsigned char none[1] = {0};
+  EXPECT_FALSE(ComboPopupIsSelectable(a, none, 2));
+  EXPECT_EQ(ComboPopupNextSelectable(a, none, 1, +1), 3);
+  EXPECT_EQ(ComboPopupNextSelectable(a, none, 3, -1), 1);
+  EXPECT_EQ(ComboPopupNextSelectable(a, none, 4, +1), 4);  // nothing after: stays
+  // "c", "h" close together: "ch"; a "b" 50 ticks later starts anew.
+  EXPECT_EQ(ComboPopupTypeAhead(a, none, 'c', 100, 46), 4);
+  EXPECT_EQ(ComboPopupTypeAhead(a, none, 'h', 110, 46), 4);
+  EXPECT_EQ(CurrentComboPopup().typed, "ch");
+  EXPECT_EQ(ComboPopupTypeAhead(a, none, 'b', 160, 46), 3);
+  EXPECT_EQ(CurrentComboPopup().typed, "b");
+}
+
+TEST_F(RichKinds, KeysOnAClosedDropDownStepOverSeparators) {
+  FormBuilder form(1);
+  const TbxHandle d = form.AddVariable(1, kVarKindDropDown, {10, 10, 30, 120}, "d", "vList");
+  FormBuilder::SetMethod(d, 301, {4});
+  SetTexts("vList", {"apple", "-", "banana"}, 1);
+  Show(form, 140, 50);
+  ProcessEventRecord key;
+  key.kind = kEventKeyDown;
+  key.message = 29;  // right arrow
+  EXPECT_EQ(Object(d)->HandleKey(key), 1);
+  EXPECT_EQ(Current("vList"), 3);
+  EXPECT_EQ(Number("vClicks"), 1);
+  EXPECT_EQ(Object(d)->HandleKey(key), 0);  // nothing after: no change, no click
+  EXPECT_EQ(Number("vClicks"), 1);
+}
+
+TEST_F(RichKinds, AComboBoxChoiceGoesToElementZeroMarksModifiedAndRaisesBothEvents) {
+  FormBuilder form(1);
+  const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vCombo");
+  FormBuilder::SetMethod(c, 301, {4, 45});
+  SetTexts("vCombo", {"apple", "banana", "cherry"}, 3);
+  Show(form, 160, 50);
+  // The list opens with no row hilited: down arrow reaches the first one.
+  TbxEventPost(kTbxKeyDown, 31);
+  TbxEventPost(kTbxKeyDown, 31);
+  TbxEventPost(kTbxKeyDown, 13);
+  Object(c)->Click(ClickAt(TbxPoint{20, 135}));
+  EXPECT_EQ(CurrentComboPopup().window, 0u);  // closed
+  EXPECT_EQ(Current("vCombo"), 2);
+  EXPECT_EQ(Element("vCombo", 0), "banana");
+  EXPECT_EQ(ObjGet8(c, 114), 1);    // modified
+  EXPECT_EQ(Number("vClicks"), 2);  // click and after-edit
+}
+
+TEST_F(RichKinds, APopupWhoseInputEndsClosesWithoutAChoice) {
+  FormBuilder form(1);
+  const TbxHandle d = form.AddVariable(1, kVarKindDropDown, {10, 10, 30, 120}, "d", "vList");
+  FormBuilder::SetMethod(d, 301, {4});
+  SetTexts("vList", {"apple", "banana"}, 1);
+  Show(form, 140, 50);
+  TbxEventPost(kTbxKeyDown, 27);  // Escape
+  EXPECT_FALSE(ComboPopupRun(Object(d)));
+  EXPECT_FALSE(ComboPopupRun(Object(d)));  // nothing comes at all: it ends too
+  EXPECT_EQ(Current("vList"), 1);
+  EXPECT_EQ(Number("vClicks"), 0);
+  EXPECT_EQ(TbxPortGet(), TbxWindowGetPort(window_));  // the port given back
+}
+
+// ---- picture buttons and menus ----
+
+TEST(PictureCells, NeighbouringCellsShareThePixelLeftOver) {
+  struct Case {
+    int16_t width;
+    int32_t n;
+    int16_t left, right;
+  } cases[] = {
+      {100, 1, 0, 34}, {100, 2, 33, 67}, {100, 3, 66, 100},
+      {99, 1, 0, 33},  {99, 2, 33, 66},  {99, 3, 66, 99},
+  };
+  for (const Case& c : cases) {
+    TbxRect r;
+    ASSERT_TRUE(PictureCellRect(c.n, TbxRect{0, 0, 20, c.width}, 3, 1, &r));
+    EXPECT_EQ(r.left, c.left) << c.width << " cell " << c.n;
+    EXPECT_EQ(r.right, c.right) << c.width << " cell " << c.n;
+  }
+  TbxRect r;
+  EXPECT_FALSE(PictureCellRect(0, TbxRect{0, 0, 20, 99}, 3, 1, &r));
+  EXPECT_FALSE(PictureCellRect(4, TbxRect{0, 0, 20, 99}, 3, 1, &r));
+  EXPECT_FALSE(PictureCellRect(1, TbxRect{0, 0, 20, 99}, 0, 1, &r));
+}
+
+TEST(PictureCells, FramesAndSteps) {
+  VPictureButtonInfoBlock one;
+  one.columns = one.rows = 1;
+  EXPECT_EQ(PictureButtonFrames(one), 2);  // a toggle
+  EXPECT_EQ(NextPictureFrame(one, 0, 0, 1), 1);
+  EXPECT_EQ(NextPictureFrame(one, 1, 1, 1), 0);
+  VPictureButtonInfoBlock four;
+  four.columns = 4;
+  four.rows = 1;
+  four.options = VPictureButtonInfoBlock::kRollOver | VPictureButtonInfoBlock::kDisabledCell;
+  EXPECT_EQ(PictureButtonFrames(four), 2);  // frames 0 and 1
+  four.options = VPictureButtonInfoBlock::kLoop;
+  EXPECT_EQ(NextPictureFrame(four, 0, 3, 1), 0);  // wraps
+  EXPECT_EQ(NextPictureFrame(four, 0, 0, -1), 3);
+  four.options = 0;
+  EXPECT_EQ(NextPictureFrame(four, 3, 3, 1), 3);  // clamped
+}
+
+TEST(PictureCells, TheFormatTextIsReadWithinBounds) {
+  VPictureButtonInfoBlock b;
+  b.Parse("3;2;vPicture;16;-5", false);
+  EXPECT_EQ(b.columns, 3);
+  EXPECT_EQ(b.rows, 2);
+  EXPECT_EQ(b.variable, "vPicture");
+  EXPECT_EQ(b.options, 16);
+  EXPECT_EQ(b.ticks, 0);  // a negative tick count is none
+  b.Parse("99999;-3;vP;4;5;128", true);
+  EXPECT_EQ(b.columns, 256);
+  EXPECT_EQ(b.rows, 0);
+  EXPECT_EQ(b.hMargin, 4);
+  EXPECT_EQ(b.vMargin, 5);
+  EXPECT_EQ(b.options, 128);
+  b.Parse("", true);
+  EXPECT_EQ(b.parsed, 1);
+}
+
+// ---- tabs, 3-D buttons, button grids ----
+
+TEST_F(RichKinds, TabsThatFitAreLaidOutFromTheFirst) {
+  FormBuilder form(1);
+  const TbxHandle t = form.AddVariable(1, 16, {10, 10, 110, 300}, "t", "vTabs");
+  SetTexts("vTabs", {"General", "Files", "Log"}, 2);
+  Show(form, 320, 130);
+  EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut);
+  EXPECT_EQ(ObjGet16(t, kVarFirstTab), 1);
+  EXPECT_GT(ObjGet16(t, kVarTabHeight), 10);
+}
+
+TEST_F(RichKinds, AFarTabMovesTheFirstVisibleOneUntilTheTabsBetweenFit) {
+  FormBuilder form(1);
+  const TbxHandle t = form.AddVariable(1, 16, {10, 10, 110, 130}, "t", "vTabs");
+  SetTexts("vTabs", {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"}, 7);
+  Show(form, 150, 130);
+  EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut | kTabsScroll);
+  const int32_t first = ObjGet16(t, kVarFirstTab);
+  // The tabs after the first visible one, up to the selected one, are
+  // narrower together than the width less the selected tab's and 40; one
+  // tab earlier they were not.
+  VScreenPainter p(TbxPortGet());
+  p.SetFontSize(12);
+  VI_TabInfoBlock block;
+  BuildTabInfoBlock(Object(t), &block);
+  auto width = [&](int32_t from, int32_t to) {  // tabs from..to, 1-based
+    int32_t w = 0;
+    for (int32_t i = from; i <= to; ++i) w += TabWidth(p, block.tabs[size_t(i - 1)]);
+    return w;
+  };
+  const int32_t room = 120 - width(7, 7) - 40;
+  EXPECT_LT(width(first + 1, 7), room);
+  EXPECT_GE(width(first, 7), room);
+}
+
+TEST_F(RichKinds, TheUnderscoreArrayDisablesTabs) {
+  FormBuilder form(1);
+  const TbxHandle t = form.AddVariable(1, 16, {10, 10, 110, 300}, "t", "vTabs");
+  SetTexts("vTabs", {"A", "B", "C"}, 1);
+  ValueCell flags;
+  ASSERT_TRUE(ValueMakeArray(&flags, 22, 2, true, 0, true));
+  const ValueCell on = MakeBooleanCell(true), off = MakeBooleanCell(false);
+  ArraySetElementAt(&flags, 1, 0, &on);
+  ArraySetElementAt(&flags, 2, 0, &off);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vTabs_"), &flags, nullptr, nullptr);
+  Show(form, 320, 130);
+  VI_TabInfoBlock block;
+  BuildTabInfoBlock(Object(t), &block);
+  ASSERT_EQ(block.tabs.size(), 3u);
+  EXPECT_TRUE(block.tabs[0].enabled);
+  EXPECT_FALSE(block.tabs[1].enabled);
+  EXPECT_TRUE(block.tabs[2].enabled);  // beyond the flags: enabled
+}
+
+TEST_F(RichKinds, AClickOnATabSelectsIt) {
+  FormBuilder form(1);
+  const TbxHandle t = form.AddVariable(1, 16, {10, 10, 110, 300}, "t", "vTabs");
+  FormBuilder::SetMethod(t, 301, {4});
+  SetTexts("vTabs", {"General", "Files", "Log"}, 1);
+  Show(form, 320, 130);
+  VScreenPainter p(TbxPortGet());
+  p.SetFontSize(12);
+  VI_TabInfoBlock block;
+  BuildTabInfoBlock(Object(t), &block);
+  const int16_t h = int16_t(10 + TabWidth(p, block.tabs[0]) + TabWidth(p, block.tabs[1]) + 3);
+  PostPress({TbxPoint{16, h}});
+  Object(t)->Click(ClickAt(TbxPoint{16, h}));
+  EXPECT_EQ(Current("vTabs"), 3);
+  EXPECT_EQ(Number("vClicks"), 1);
+}
+
+TEST_F(RichKinds, ThreeDButtonValuesAfterAClick) {
+  FormBuilder form(1);
+  const TbxHandle button = form.AddVariable(1, kVarKindBevelButton, {10, 10, 40, 90}, "b", "b3");
+  const TbxHandle box = form.AddVariable(1, kVarKindBevelCheckBox, {50, 10, 80, 90}, "c", "c3");
+  const TbxHandle r1 = form.AddVariable(1, kVarKindBevelRadio, {10, 100, 40, 180}, "r1", "rA");
+  const TbxHandle r2 = form.AddVariable(1, kVarKindBevelRadio, {50, 100, 80, 180}, "r2", "rB");
+  SetNumbers({"b3", "c3", "rA", "rB"});
+  Show(form, 200, 100);
+  SetNumbers({"c3", "rB"}, 1);
+  for (TbxHandle h : {button, box, r1}) {
+    TbxRect r;
+    Object(h)->GetDisplayRect(&r);
+    const TbxPoint mid{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    PostPress({mid});
+    Object(h)->Click(ClickAt(mid));
+  }
+  EXPECT_EQ(Number("c3"), 0);  // toggled from 1
+  EXPECT_EQ(Number("rA"), 1);
+  EXPECT_EQ(Number("rB"), 0);  // the group's other member cleared
+  (void)r2;
+  // A release outside changes nothing.
+  PostPress({TbxPoint{60, 50}, TbxPoint{95, 95}});
+  Object(box)->Click(ClickAt(TbxPoint{60, 50}));
+  EXPECT_EQ(Number("c3"), 0);
+}
+
+TEST_F(RichKinds, AButtonGridTakesThePressedCell) {
+  FormBuilder form(1);
+  const TbxHandle g = form.AddVariable(1, 22, {10, 10, 70, 130}, "g", "vCell");
+  PutPString(g, kVarFormat, "3;2");
+  SetNumbers({"vCell"});
+  Show(form, 150, 90);
+  PostPress({TbxPoint{50, 100}});
+  EXPECT_TRUE(ClickButtonGrid(Object(g), TbxPoint{50, 100}));
+  EXPECT_EQ(Number("vCell"), 6);  // row 2, column 3
+  EXPECT_EQ(GridCellFromPoint(VRect(0, 0, 120, 60), 3, 2, 0, VPoint{200, 10}), 0);
+}
+
+// ---- indicators and pictures ----
+
+TEST(Indicators, DialAnglesAndTheRulerStep) {
+  const TbxRect dial{0, 0, 100, 100};
+  IndicatorScale scale;
+  scale.minimum = 0;
+  scale.maximum = 10;
+  // Straight below the centre, at its lower left and lower right.
+  EXPECT_EQ(IndicatorValueAt(14, dial, scale, TbxPoint{90, 50}), 10);
+  EXPECT_EQ(IndicatorValueAt(14, dial, scale, TbxPoint{90, 10}), 0);
+  EXPECT_EQ(IndicatorValueAt(14, dial, scale, TbxPoint{90, 90}), 10);
+  EXPECT_EQ(IndicatorValueAt(14, dial, scale, TbxPoint{10, 50}), 5);  // straight up: the middle
+  // A 100-pixel ruler from 0 to 10 by 2: 55 pixels give 5.5, rounded down to 4.
+  scale.step = 2;
+  EXPECT_EQ(IndicatorValueAt(13, TbxRect{0, 0, 20, 100}, scale, TbxPoint{10, 55}), 4);
+  // Past the end: the maximum; before the start: the minimum.
+  EXPECT_EQ(IndicatorValueAt(13, TbxRect{0, 0, 20, 100}, scale, TbxPoint{10, 150}), 10);
+  EXPECT_EQ(IndicatorValueAt(13, TbxRect{0, 0, 20, 100}, scale, TbxPoint{10, -5}), 0);
+}
+
+TEST_F(RichKinds, DraggingARulerSetsItsValue) {
+  FormBuilder form(1);
+  const TbxHandle ruler = form.AddVariable(1, 13, {10, 10, 30, 110}, "r", "vRuler");
+  PutPString(ruler, kVarFormat, "0;10;2");
+  FormBuilder::SetMethod(ruler, 301, {4});
+  SetNumbers({"vRuler"});
+  Show(form, 130, 50);
+  MakeEnterable(Object(ruler));
+  PostPress({TbxPoint{20, 20}, TbxPoint{20, 40}, TbxPoint{20, 65}});
+  Object(ruler)->Click(ClickAt(TbxPoint{20, 20}));
+  EXPECT_EQ(Number("vRuler"), 4);  // 55 pixels in
+  EXPECT_EQ(Number("vClicks"), 1);
+}
+
+TEST_F(RichKinds, APictureDragOfLessThanThreePixelsChangesNothing) {
+  // A 20 by 20 picture with a trailer: offset 0, 0, mode 0.
+  TbxPort scratch = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 20, 20}, 32, &scratch), 0);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(scratch);
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 20, 20});
+  TbxRectPaint(TbxRect{0, 0, 20, 20});
+  TbxPictureClose();
+  TbxPortSet(saved);
+  TbxPortDispose(scratch);
+  const int32_t size = TbxHandleGetSize(picture);
+  TbxHandleSetSize(picture, size + 6);
+  std::memset(static_cast<uint8_t*>(TbxHandleDeref(picture)) + size, 0, 6);
+  ValueCell cell;
+  cell.type = kValPicture;
+  SetCellData(cell, size + 6, picture);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vPicture"), &cell, nullptr, nullptr);
+
+  FormBuilder form(1);
+  const TbxHandle area = form.AddVariable(1, kVarKindEnterable, {10, 10, 60, 60}, "p", "vPicture");
+  Show(form, 80, 80);
+  auto offset = [] {
+    ValueCell v;
+    GetVariableValue(nullptr, kVarProcess, tokentest::P("vPicture"), &v, nullptr, nullptr, nullptr);
+    int16_t mode = -1;
+    TbxPoint o{-1, -1};
+    ReadPictureTrailer(CellStorage(v), &mode, &o);
+    return o;
+  };
+  PostPress({TbxPoint{30, 30}, TbxPoint{31, 32}});
+  EXPECT_FALSE(ClickPictureObject(Object(area), TbxPoint{30, 30}, 100));
+  EXPECT_EQ(offset().h, 0);
+  clock_.AdvanceTicks(200);  // not a double click
+  PostPress({TbxPoint{30, 30}, TbxPoint{35, 38}});
+  EXPECT_TRUE(ClickPictureObject(Object(area), TbxPoint{30, 30}, 400));
+  EXPECT_EQ(offset().h, 8);
+  EXPECT_EQ(offset().v, 5);
+}
+
+// ---- goldens ----
+
+// A form with one of each richer kind: a scrollable area with its bar and
+// a selected row, a drop-down, a combo box, tabs that fit and tabs that
+// scroll, the three 3-D buttons (the check box on), a button grid with a
+// pressed cell, a ruler and a dial, and a picture button without picture.
+void BuildRichForm(FormBuilder& form) {
+  const TbxHandle area =
+      form.AddVariable(1, kVarKindScrollableArea, {10, 10, 90, 130}, "aNames", "aNames");
+  FormBuilder::SetByte(area, kVarScrollShown, 1);
+  ObjPut32(area, kVarBorder, 1);
+  formdrawtest::Colors(area, kVarForeColor, 0x000000, 0xFFFFFF);
+  const TbxHandle drop =
+      form.AddVariable(1, kVarKindDropDown, {10, 150, 30, 290}, "vDrop", "vDrop");
+  formdrawtest::Colors(drop, kVarForeColor, 0x000000, 0xFFFFFF);
+  const TbxHandle combo =
+      form.AddVariable(1, kVarKindComboBox, {40, 150, 60, 290}, "vCombo", "vCombo");
+  formdrawtest::Colors(combo, kVarForeColor, 0x000000, 0xFFFFFF);
+  form.AddVariable(1, 16, {100, 10, 170, 290}, "vTabs", "vTabs");
+  form.AddVariable(1, 16, {180, 10, 230, 140}, "vMany", "vMany");
+  const TbxHandle b = form.AddVariable(1, kVarKindBevelButton, {70, 150, 92, 210}, "b3", "b3");
+  PutPString(b, kVarFormat, "Go");
+  const TbxHandle c = form.AddVariable(1, kVarKindBevelCheckBox, {70, 220, 92, 290}, "c3", "c3");
+  PutPString(c, kVarFormat, "Keep");
+  const TbxHandle g = form.AddVariable(1, 22, {180, 150, 230, 290}, "vGrid", "vGrid");
+  PutPString(g, kVarFormat, "4;2");
+  const TbxHandle ruler = form.AddVariable(1, 13, {240, 10, 256, 140}, "vRuler", "vRuler");
+  PutPString(ruler, kVarFormat, "0;10;2");
+  const TbxHandle dial = form.AddVariable(1, 14, {240, 150, 270, 210}, "vDial", "vDial");
+  PutPString(dial, kVarFormat, "0;100");
+  const TbxHandle pb = form.AddVariable(1, kVarKindPictureButton, {240, 220, 270, 290}, "pb", "pb");
+  PutPString(pb, kVarFormat, "2;1;vNoPicture");
+}
+
+void SetRichValues() {
+  RichKinds::SetTexts(
+      "aNames", {"Customers", "Invoices", "Orders", "Products", "Suppliers", "Regions", "Staff"},
+      2);
+  RichKinds::SetTexts("vDrop", {"Fast", "-", "Thorough"}, 3);
+  RichKinds::SetTexts("vCombo", {"data.QzD", "copy.QzD"}, 1);
+  ValueCell combo;
+  GetVariableValue(nullptr, kVarProcess, tokentest::P("vCombo"), &combo, nullptr, nullptr, nullptr);
+  ValueCell typed;
+  ArrayGetElement(&combo, 1, 0, true, &typed);
+  ArraySetElementAt(&combo, 0, 0, &typed);
+  ValueClear(&typed);
+  RichKinds::SetTexts("vTabs", {"General", "Files", "Log"}, 2);
+  RichKinds::SetTexts("vMany", {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, 4);
+  formtest::FormsTest::SetNumbers({"b3", "pb"});
+  formtest::FormsTest::SetNumbers({"c3"}, 1);
+  formtest::FormsTest::SetNumbers({"vGrid"}, 6);
+  formtest::FormsTest::SetNumbers({"vRuler"}, 6);
+  formtest::FormsTest::SetNumbers({"vDial"}, 50);
+}
+
+TEST_F(RichKinds, GoldenRichKinds) {
+  FormBuilder form(1);
+  BuildRichForm(form);
+  SetRichValues();
+  Show(form, 300, 280);
+  // The combo box's text is its element 0.
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/rich_kinds"));
+}
+
+}  // namespace
