@@ -3,6 +3,8 @@
 // picture drags, through forms shown in a window of their own.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -25,12 +27,15 @@
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
 #include "language/values/value_cell.h"
+#include "platform/tbx_back_end.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
+#include "platform/x11/x11_display.h"
 #include "tests/golden.h"
 
 namespace {
@@ -632,6 +637,102 @@ TEST_F(RichKinds, GoldenRichKinds) {
   Show(form, 300, 280);
   // The combo box's text is its element 0.
   EXPECT_TRUE(MatchesGolden(Raster(), "forms/rich_kinds"));
+}
+
+// ---- on an X server ----
+
+// The rich form on a real X server (CI's Xvfb; skipped without DISPLAY): a
+// person's clicks, sent through the server, switch a tab, pick from the
+// drop-down's list and drag the ruler.
+class RichKindsOnX11 : public RichKinds {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+    setenv("QZ_PLATFORM", "x11", 1);
+    setenv("QZ_SCREEN", "1000x700", 1);
+    unsetenv("QZ_DUMP_SCREEN");
+    std::string error;
+    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    started_ = true;
+    RichKinds::SetUp();
+  }
+  void TearDown() override {
+    if (!started_) return;
+    RichKinds::TearDown();
+    std::string error;
+    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
+    tbx::ResetInput();
+    setenv("QZ_PLATFORM", "headless", 1);
+  }
+  // xdotool's actions at points of the form's window, a moment from now.
+  void Person(const std::string& actions) {
+    tbx::X11PresentNow();
+    const std::string command = "(sleep 1; " + actions + ") &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string At(int16_t h, int16_t v) const {
+    const TbxRect content = TbxWindowContentRect(window_);
+    return "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
+           std::to_string(content.left + h) + " " + std::to_string(content.top + v);
+  }
+  // Waits (up to 10 seconds) for the press and hands it to the object.
+  bool PressInto(VFormObject* object) {
+    TbxEvent e{};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (TbxEventNext(1 << kTbxMouseDown, &e, 6) && e.what == kTbxMouseDown) {
+        TbxPortSet(TbxWindowGetPort(window_));
+        TbxPoint local = e.where;
+        TbxPointGlobalToLocal(&local);
+        object->Click(ClickAt(local));
+        return true;
+      }
+    }
+    return false;
+  }
+  bool started_ = false;
+};
+
+TEST_F(RichKindsOnX11, APersonSwitchesTabsPicksFromAListAndDragsTheRuler) {
+  FormBuilder form(1);
+  BuildRichForm(form);
+  SetRichValues();
+  Show(form, 300, 280);
+  const TbxRect content = TbxWindowContentRect(window_);
+  TbxHandle tabs{}, drop{}, ruler{};
+  for (TbxHandle h = entry_->page_list(); h; h = ObjectNext(h)) {
+    unsigned char name[32];
+    ObjectName(h, name);
+    const std::string n(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (n == "vTabs") tabs = h;
+    if (n == "vDrop") drop = h;
+    if (n == "vRuler") ruler = h;
+  }
+  ASSERT_TRUE(tabs && drop && ruler);
+  MakeEnterable(Object(ruler));
+  // The third tab ("Log"), past the first two.
+  VScreenPainter p(TbxPortGet());
+  p.SetFontSize(12);
+  VI_TabInfoBlock block;
+  BuildTabInfoBlock(Object(tabs), &block);
+  const int16_t logTab = int16_t(10 + TabWidth(p, block.tabs[0]) + TabWidth(p, block.tabs[1]) + 4);
+  Person(At(logTab, 108) + " click 1");
+  ASSERT_TRUE(PressInto(Object(tabs)));
+  EXPECT_EQ(Current("vTabs"), 3);
+  // The drop-down opens its list below itself; the person picks "Fast".
+  const int16_t line =
+      int16_t(TbxFontMetricsOf(0, 12, 0).ascent + TbxFontMetricsOf(0, 12, 0).descent +
+              TbxFontMetricsOf(0, 12, 0).leading);
+  Person(At(200, 20) + " click 1; sleep 1; " + At(200, int16_t(30 + line / 2)) + " click 1");
+  ASSERT_TRUE(PressInto(Object(drop)));
+  EXPECT_EQ(Current("vDrop"), 1);
+  // The ruler dragged from its start to 55 pixels in: 4 (by steps of 2).
+  Person(At(12, 248) + " mousedown 1; sleep 0.2; " + At(40, 248) + "; sleep 0.2; " + At(65, 248) +
+         "; sleep 0.2; xdotool mouseup 1");
+  ASSERT_TRUE(PressInto(Object(ruler)));
+  EXPECT_EQ(Number("vRuler"), 4);
+  (void)content;
 }
 
 }  // namespace
