@@ -2,6 +2,7 @@
 
 #include "forms/context/object_factory.h"
 #include "forms/controls/array_object.h"
+#include "forms/controls/list_object.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
 
@@ -10,10 +11,12 @@ void InstallFormObjectClasses() {
   RegisterFormObjectClass(FormObjectClass::kBevelButton, &MakeBevelButton);
   RegisterFormObjectClass(FormObjectClass::kPictureMenu, &MakePictureMenu);
   RegisterFormObjectClass(FormObjectClass::kPictureButton, &MakePictureButton);
+  RegisterFormObjectClass(FormObjectClass::kList, &MakeListObject);
 }
 
 void RemoveFormObjectClasses() {
-  for (FormObjectClass kind : {FormObjectClass::kArray, FormObjectClass::kBevelButton,
-                               FormObjectClass::kPictureMenu, FormObjectClass::kPictureButton})
+  for (FormObjectClass kind :
+       {FormObjectClass::kArray, FormObjectClass::kBevelButton, FormObjectClass::kPictureMenu,
+        FormObjectClass::kPictureButton, FormObjectClass::kList})
     RegisterFormObjectClass(kind, nullptr);
 }

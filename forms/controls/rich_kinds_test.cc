@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/lists/hlist.h"
 #include "drawing/appearance/rich_elements.h"
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/pictures/picture_module.h"
@@ -20,6 +21,7 @@
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_classes.h"
 #include "forms/controls/indicator_tracking.h"
+#include "forms/controls/list_object.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
 #include "forms/entry/saisierec.h"
@@ -573,6 +575,96 @@ TEST_F(RichKinds, APictureDragOfLessThanThreePixelsChangesNothing) {
   EXPECT_TRUE(ClickPictureObject(Object(area), TbxPoint{30, 30}, 400));
   EXPECT_EQ(offset().h, 8);
   EXPECT_EQ(offset().v, 5);
+}
+
+// ---- hierarchical lists ----
+
+// A live list of rows, its reference in the process variable vList.
+HListRec* MakeList(std::initializer_list<const char*> rows) {
+  auto* list = new HListRec{};
+  HListInit(list, false, 255);
+  for (const char* r : rows)
+    HListAppendItem(list, tokentest::P(r), 1, 0, 0, 0, false, false, 0, &list->rootItem,
+                    &list->lastRootItem);
+  const ValueCell ref = MakeLongCell(int32_t(list->id));
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vList"), &ref, nullptr, nullptr);
+  return list;
+}
+
+void FreeList(HListRec* list) {
+  HListDispose(list);
+  delete list;
+}
+
+TEST_F(RichKinds, AListVariableHoldingZeroDrawsOnlyTheFrame) {
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 80, 120}, "l", "vList");
+  ObjPut32(h, kVarBorder, 1);
+  FormBuilder::SetMethod(h, 301, {4});
+  SetNumbers({"vList"});
+  Show(form, 140, 100);
+  auto* list = Object<VFormObject_List>(h);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->List(), nullptr);
+  EXPECT_EQ(Pixel(10, 40), 0x000000u);  // the frame
+  int inside = 0;
+  for (int16_t v = 12; v < 78; ++v)
+    for (int16_t hh = 12; hh < 118; ++hh) inside += Pixel(hh, v) != Pixel(130, 90);
+  EXPECT_EQ(inside, 0);
+  list->Click(ClickAt(TbxPoint{20, 20}));
+  EXPECT_EQ(Number("vClicks"), 0);
+}
+
+TEST_F(RichKinds, AClickOnAListRowSelectsItAndRaisesItsEvents) {
+  Method(302, "vClicks:=vClicks+1");
+  HListRec* live = MakeList({"Tables", "Fields", "Forms"});
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 80, 120}, "l", "vList");
+  FormBuilder::SetMethod(h, 301, {4, 31});
+  Show(form, 140, 100);
+  auto* list = Object<VFormObject_List>(h);
+  ASSERT_EQ(list->List(), live);
+  const int16_t row = live->rowHeight;
+  ASSERT_GT(row, 0);
+  PostPress({TbxPoint{int16_t(10 + row + row / 2), 40}});
+  list->Click(ClickAt(TbxPoint{int16_t(10 + row + row / 2), 40}));
+  EXPECT_EQ(live->selected, 2);
+  EXPECT_EQ(Number("vClicks"), 2);  // selection changed, then the click
+  FreeList(live);
+  // The list gone: the object finds none and does nothing.
+  EXPECT_EQ(list->List(), nullptr);
+  list->Click(ClickAt(TbxPoint{20, 40}));
+  EXPECT_EQ(Number("vClicks"), 2);
+}
+
+TEST_F(RichKinds, SelectAllNeedsMultipleSelection) {
+  HListRec* live = MakeList({"a", "b", "c"});
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 80, 120}, "l", "vList");
+  Show(form, 140, 100);
+  auto* list = Object<VFormObject_List>(h);
+  list->SelectAll();
+  EXPECT_FALSE(HListInMultiSelection(live));
+  EXPECT_FALSE(HListIsRowSelected(2, live));
+  live->multipleAllowed = 1;
+  list->SelectAll();
+  EXPECT_TRUE(HListInMultiSelection(live));
+  EXPECT_TRUE(HListIsRowSelected(2, live));
+  FreeList(live);
+}
+
+TEST_F(RichKinds, OnlyARowTooWideForItsWidthShowsATip) {
+  HListRec* live = MakeList({"ab", "a row whose text is far wider than the list"});
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 80, 120}, "l", "vList");
+  Show(form, 140, 100);
+  auto* list = Object<VFormObject_List>(h);
+  const int16_t row = live->rowHeight;
+  EXPECT_EQ(list->RowTipText(TbxPoint{int16_t(10 + row / 2), 30}), "");
+  EXPECT_EQ(list->RowTipText(TbxPoint{int16_t(10 + row + row / 2), 30}),
+            "a row whose text is far wider than the list");
+  EXPECT_EQ(list->RowTipText(TbxPoint{int16_t(10 + 4 * row + 1), 30}), "");  // no row there
+  FreeList(live);
 }
 
 // ---- goldens ----
