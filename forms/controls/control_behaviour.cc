@@ -228,6 +228,13 @@ void VFormObject_Control::RunObjectAction(int16_t code) {
 }
 
 void VFormObject_Control::Click(const FormClick& click) {
+  if (type() == kFormObjField && !entry_edit() &&
+      ClickBooleanFieldCheckBox(this, click.where, false)) {
+    // A boolean field is a check box.
+    if (saisierec* entry = context_->GetEntryContext())
+      RaiseClickEvent(entry, record_, click.clicks > 1 ? kDoubleClickEvent : kClickEvent);
+    return;
+  }
   ClickEntryEdit(click);
   if (type() != kFormObjVariable) return;
   saisierec* entry = context_->GetEntryContext();
@@ -365,8 +372,13 @@ void VFormObject_Control::Activate(bool on) {
 
 int16_t VFormObject_Control::HandleKey(const ProcessEventRecord& event) {
   if (entry_edit()) return HandleEntryKey(event);
-  if (type() != kFormObjVariable) return 0;
   const uint8_t c = uint8_t(event.message & 0xFF);
+  if (type() == kFormObjField && c == kSpace && ClickBooleanFieldCheckBox(this, TbxPoint{}, true)) {
+    if (saisierec* entry = context_->GetEntryContext())
+      RaiseClickEvent(entry, record_, kClickEvent);
+    return 1;
+  }
+  if (type() != kFormObjVariable) return 0;
   const uint8_t k = SubKind();
   if (k > kVarKindDefaultButton) return 0;
   if (k == kVarKindDropDown || (k == kVarKindPopupMenu && IsTextInputObject(record_))) {

@@ -105,6 +105,22 @@ bool ClickCheckBox(VFormObject_Control* control, TbxPoint point) {
   return true;
 }
 
+bool ClickBooleanFieldCheckBox(VFormObject_Control* control, TbxPoint point, bool byKey) {
+  if (control->type() != kFormObjField || control->GetValueType() != kValBoolean) return false;
+  VIObj o;
+  BindControlIObj(control, &o);
+  o.drawKind = kVICheckBox;
+  const bool before = control->GetValueAsBoolean();
+  o.value = before ? 1 : 0;
+  if (!byKey && !TrackControlPress(&o, point)) {
+    control->InvalidateIfShown(false);
+    return false;
+  }
+  control->SetBooleanValue(!before);
+  control->InvalidateIfShown(false);
+  return control->GetValueAsBoolean() != before;
+}
+
 namespace {
 
 // Follows the press on an invisible or highlight button: the area is

@@ -37,6 +37,13 @@ bool ClickCheckBox(VFormObject_Control* control, TbxPoint point);
 bool ClickInvisibleButton(VFormObject_Control* control, TbxPoint point, bool byKey);
 bool ClickHighlightButton(VFormObject_Control* control, TbxPoint point, bool byKey);
 
+// A boolean field clicked (or, byKey, pressed by Space) as a check box: the
+// box is tracked in the field's rectangle with the field's format text, and
+// when released inside (always by key) the field takes the other state and
+// the table's current record is marked modified.  True when it changed;
+// false for any other field.
+bool ClickBooleanFieldCheckBox(VFormObject_Control* control, TbxPoint point, bool byKey);
+
 // Every other object of the object's page list in its radio group that
 // holds true gets 0 and is redrawn.
 void UncheckOtherGroupMembers(VFormObject* object);

@@ -266,6 +266,17 @@ void DrawVariable(VFormObject_Control* c, const TbxRect& r) {
 
 void DrawField(VFormObject_Control* c, const TbxRect& r) {
   const TbxHandle rec = c->record();
+  if (c->GetValueType() == kValBoolean) {
+    // A boolean field shows a check box titled with its format text.
+    VIObj o;
+    BindControlIObj(c, &o);
+    o.drawKind = kVICheckBox;
+    o.value = c->GetValueAsBoolean() ? 1 : 0;
+    if (!FormIsActive(c)) o.state |= kVIDimmed;
+    VScreenPainter painter(TbxPortGet());
+    o.Draw(&painter);
+    return;
+  }
   ColorSaver colors;
   SetObjectPortColors(ObjGet32(rec, kFieldForeColor), ObjGet32(rec, kFieldBackColor));
   if (!ObjGet8(rec, kFieldTransparent)) TbxRectErase(r);
