@@ -9,6 +9,7 @@
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/painters/vpainter.h"
 #include "engine/datafile/table_list.h"
+#include "gui/clipboard/drag_drop.h"
 #include "forms/context/form_context.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
@@ -52,6 +53,23 @@ const PluginEntry* AreaPlugin(TbxHandle record) {
   return &PluginTable()[size_t(plugin - 1)];
 }
 
+// Bytes 34 and 35 of the information block: whether the area's drag-and-drop
+// properties (a block in a handle the record keeps) accept a flavour and
+// allow action 1024; 0 without properties or for a damaged block.
+void PutDropFlags(TbxHandle record, uint8_t info[kAreaInfoSize]) {
+  const TbxHandle block{uint32_t(ObjGet32(record, kVarDragDrop))};
+  if (!block || !TbxHandleIsValid(block)) return;
+  VDragDropProperties properties;
+  const uint8_t state = TbxHandleGetState(block);
+  TbxHandleLock(block);
+  const bool read = properties.SetFrom(static_cast<const uint8_t*>(TbxHandleDeref(block)),
+                                       TbxHandleGetSize(block));
+  TbxHandleSetState(block, state);
+  if (!read) return;
+  info[34] = properties.CountFlavors(false, true) > 0 ? 1 : 0;
+  info[35] = properties.HasAction(1024) ? 1 : 0;
+}
+
 // The area's copy of the process's plug-in area fields.
 taskuser::FormsAreaState* AreaState() {
   return CurrentTaskUser ? &CurrentTaskUser->formsArea : nullptr;
@@ -81,9 +99,7 @@ void GetPluginAreaInfo(TbxHandle record, uint8_t info[kAreaInfoSize]) {
   }
   const int32_t handler = ObjGet32(record, kVarHandler);
   Put32(info + 30, uint32_t(handler));
-  const int32_t properties = ObjGet32(record, kVarDragDrop);
-  info[34] = properties != 0 ? 1 : 0;
-  info[35] = 0;
+  PutDropFlags(record, info);
   Put16(info + 36, uint16_t(handler >= kFirstAppearanceIndex && handler <= kLastAppearanceIndex
                                 ? handler
                                 : VI_GetAppearanceIndex(VI_CurrentHandler())));

@@ -10,6 +10,7 @@
 
 #include "commands/host/plugin_commands.h"
 #include "commands/host/plugin_table.h"
+#include "gui/clipboard/drag_drop.h"
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_test_support.h"
 #include "forms/context/object_factory.h"
@@ -225,6 +226,39 @@ TEST_F(PluginAreaTest, TheEventsBeforeTheStartMaySkipItButNotTheEventAfter) {
     ASSERT_FALSE(gBlockTags.empty());
     EXPECT_EQ(gBlockTags[0], 1542);
     entry_.reset();
+  }
+}
+
+TEST(PluginAreaInfo, TheDropFlagsComeFromTheDragAndDropProperties) {
+  struct Case {
+    uint8_t accept;
+    uint32_t actions;
+    bool damaged;
+    uint8_t byte34, byte35;
+  };
+  const Case cases[] = {
+      {1, 1024, false, 1, 1},
+      {0, 1024, false, 0, 1},  // a flavour it only provides
+      {1, 1, false, 1, 0},
+      {1, 1024, true, 0, 0},  // a count past the block's end
+  };
+  for (const Case& c : cases) {
+    VDragDropProperties p;
+    p.AddActions(c.actions);
+    p.AddFlavor(c.accept ? 0 : 1, c.accept, u"text");
+    const TbxHandle block = TbxHandleNew(p.GetBlockSize());
+    std::memcpy(TbxHandleDeref(block), p.GetBlock(), size_t(p.GetBlockSize()));
+    if (c.damaged) static_cast<uint8_t*>(TbxHandleDeref(block))[24] = 9;
+    const TbxHandle record = NewObjectRecord(kFormObjVariable, 260);
+    ObjPut32(record, kVarDragDrop, int32_t(block.id));
+    uint8_t info[kAreaInfoSize];
+    GetPluginAreaInfo(record, info);
+    EXPECT_EQ(info[0] | info[1] << 8, 1542);
+    EXPECT_EQ(info[34], c.byte34) << int(c.accept) << " " << c.actions;
+    EXPECT_EQ(info[35], c.byte35) << int(c.accept) << " " << c.actions;
+    ObjPut32(record, kVarDragDrop, 0);
+    TbxHandleDispose(record);
+    TbxHandleDispose(block);
   }
 }
 
