@@ -1,6 +1,8 @@
 # The parameter frame, the dispatcher and its tables, the commands the
 # dispatcher runs itself (paths relative to commands/).
 list(APPEND COMMANDS_SOURCES
+  builtin/alert_commands.cc
+  builtin/alert_hooks.cc
   builtin/animated_cursor.cc
   builtin/array_commands.cc
   builtin/array_declarations.cc
@@ -23,6 +25,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/inline_commands.cc
   builtin/list_box_commands.cc
   builtin/internal_commands.cc
+  builtin/message_window.cc
   builtin/number_commands.cc
   builtin/resource_file_commands.cc
   builtin/runtime_support.cc
@@ -49,6 +52,7 @@ list(APPEND COMMANDS_TESTS
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/list_box_commands_test.cc
+  builtin/message_window_test.cc
   builtin/document_choice_test.cc
   builtin/error_method_commands_test.cc
   builtin/field_commands_test.cc

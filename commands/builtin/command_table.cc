@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "commands/blob/blob_commands.h"
+#include "commands/builtin/alert_commands.h"
 #include "commands/builtin/array_commands.h"
 #include "commands/builtin/array_declarations.h"
 #include "commands/builtin/chart_commands.h"
@@ -15,6 +16,7 @@
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/internal_commands.h"
 #include "commands/builtin/list_box_commands.h"
+#include "commands/builtin/message_window.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/builtin/string_commands.h"

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/builtin/alert_hooks.h"
 #include "commands/builtin/animated_cursor.h"
 #include "commands/builtin/command_table.h"
 #include "commands/builtin/dispatcher.h"
+#include "commands/builtin/message_window.h"
 #include "commands/builtin/form_variable_binding.h"
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/host/plugin_callback.h"
@@ -59,6 +61,7 @@ void InstallCommands() {
   SetQuitCommandHooks(QuitCommandHooks{[] { LoadAnimatedCursor(); }, &BroadcastProcessMessage});
   SetUseTopResFileRoutine(&UseTopResourceFile);
   SetFormVariableBinding(FormVariableBinding{&BindFormVariables});
+  InstallAlertHooks();
 }
 
 void RemoveCommands() {
@@ -72,4 +75,6 @@ void RemoveCommands() {
   SetQuitCommandHooks(QuitCommandHooks{});
   SetUseTopResFileRoutine(nullptr);
   SetFormVariableBinding(FormVariableBinding{});
+  RemoveAlertHooks();
+  CloseApplicationMessageWindow();
 }

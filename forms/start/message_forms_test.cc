@@ -1,0 +1,172 @@
+// The language's alert, confirmation and request run on the program's own
+// forms ("runAlert", "doconfirm", "Ask2" of its resource file), answered by
+// clicks on their buttons, and the record-in-use form the engine's alert
+// shows through the hook the commands set.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/builtin/alert_commands.h"
+#include "commands/builtin/alert_hooks.h"
+#include "commands/builtin/commands_start.h"
+#include "commands/builtin/dispatcher.h"
+#include "forms/start/forms_start.h"
+#include "language/runtime/command_call.h"
+#include "language/values/value_test_support.h"
+#include "language/variables/language_process_test_support.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_files.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "processes/event_queues.h"
+#include "resources/pseudo/resource_access.h"
+#include "shell/windows/menu_bars.h"
+#include "shell/windows/window_hooks.h"
+#include "tests/golden.h"
+
+namespace {
+
+using value_test::Describe;
+using value_test::Text;
+
+// Where the test places the dialogs' window (global content rectangle), so
+// it knows where their buttons are.
+constexpr TbxRect kDialogWindow{100, 100, 260, 480};
+// Inside the forms' buttons (window coordinates): accept, cancel; the
+// request's sit lower.
+constexpr TbxPoint kAccept{116, 300}, kCancel{116, 210};
+constexpr TbxPoint kRequestAccept{126, 300}, kRequestCancel{126, 210};
+
+struct Answer {
+  std::string result;
+  int16_t ok = -1;
+};
+
+class MessageForms : public language_test::LanguageProcessTest {
+ protected:
+  void SetUp() override {
+    LanguageProcessTest::SetUp();
+    TbxFileSpec app;
+    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
+    SetAppResourceFileSpec(app);
+    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
+    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
+    InstallWindowLayer();
+    ASSERT_TRUE(BuildDefaultMenuBar());
+    InstallFormsServices();
+    InstallCommands();
+  }
+  void TearDown() override {
+    RemoveCommands();
+    RemoveFormsServices();
+    RemoveWindowLayer();
+    tbx::ResetMenus();
+    tbx::ResetToolboxWindows();
+    ResCloseAppFile();
+    SetAppResourceFileSpec(TbxFileSpec{});
+    LanguageProcessTest::TearDown();
+  }
+
+  void RunInProcess(std::function<void()> body) {
+    bool done = false;
+    Spawn([&done, body] {
+      ProcessYield();
+      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+      body();
+      done = true;
+      for (;;) ProcessYield();
+    });
+    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
+    ASSERT_TRUE(done);
+  }
+
+  // Runs command n on the texts in a process, the dialog it opens answered
+  // by a click at local (window coordinates).
+  Answer Run(int16_t n, const std::vector<std::string>& texts, TbxPoint local) {
+    Answer a;
+    RunInProcess([&] {
+      const TbxNativeWindow w =
+          TbxWindowNew(kDialogWindow, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = w;
+      ProcessEventRecord click;
+      click.kind = kEventMouseDown;
+      click.where =
+          TbxPoint{int16_t(kDialogWindow.top + local.v), int16_t(kDialogWindow.left + local.h)};
+      ProcessPostEventRecord(click, GetCurrentProcessNum());
+      std::vector<ValueCell> cells;
+      for (const std::string& t : texts) cells.push_back(Text(t));
+      std::vector<void*> slots;
+      for (ValueCell& c : cells) slots.push_back(&c);
+      ValueCell result;
+      CurrentCommandNumber = n;
+      CommandResultCell = &result;
+      ExecuteCommand(slots.data(), int16_t(slots.size()));
+      a.result = Describe(result);
+      a.ok = CurrentLanguageTask()->okWord;
+      ValueClear(&result);
+      for (ValueCell& c : cells) ValueClear(&c);
+    });
+    return a;
+  }
+};
+
+TEST_F(MessageForms, ConfirmAnswersOkByTheButtonPressed) {
+  struct Case {
+    const char* name;
+    TbxPoint click;
+    int16_t ok;
+  };
+  const Case kCases[] = {{"accepted", kAccept, 1}, {"cancelled", kCancel, 0}};
+  for (const Case& c : kCases) EXPECT_EQ(Run(162, {"Delete it?"}, c.click).ok, c.ok) << c.name;
+}
+
+TEST_F(MessageForms, RequestGivesTheTextWhenAcceptedAndNothingWhenCancelled) {
+  const Answer accepted = Run(163, {"Your name:", "Ada"}, kRequestAccept);
+  EXPECT_EQ(accepted.ok, 1);
+  EXPECT_EQ(accepted.result, Describe(Text("Ada")));
+  const Answer cancelled = Run(163, {"Your name:", "Ada"}, kRequestCancel);
+  EXPECT_EQ(cancelled.ok, 0);
+  EXPECT_EQ(cancelled.result, Describe(Text(""))) << "the default text is not given back";
+}
+
+TEST_F(MessageForms, RequestCutsTheTextTo80Characters) {
+  const std::string longText(120, 'x');
+  const Answer a = Run(163, {"Say it:", longText}, kRequestAccept);
+  EXPECT_EQ(a.result, Describe(Text(std::string(80, 'x'))));
+}
+
+// The alert and the record-in-use form end with their one button (a dialog
+// that did not end would keep the process from finishing).
+TEST_F(MessageForms, AlertAndRecordInUseFormEndWithTheirButton) {
+  Run(41, {"The disk is nearly full."}, kAccept);
+  RunInProcess([&] {
+    const TbxNativeWindow w =
+        TbxWindowNew(kDialogWindow, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    ProcessEventRecord click;
+    click.kind = kEventMouseDown;
+    click.where = TbxPoint{int16_t(kDialogWindow.top + 120), int16_t(kDialogWindow.left + 300)};
+    ProcessPostEventRecord(click, GetCurrentProcessNum());
+    ShowRecordInUseForm(value_test::P("The record is in use.").data(),
+                        value_test::P("Process 3").data());
+  });
+}
+
+TEST_F(MessageForms, WhileAListDrawsTheCommandsShowNothing) {
+  RunInProcess([&] {
+    CurrentLanguageTask()->drawingList = 1;
+    ValueCell message = Text("never shown");
+    void* slots[] = {&message};
+    ValueCell result;
+    CurrentCommandNumber = 162;
+    CommandResultCell = &result;
+    ExecuteCommand(slots, 1);  // with a dialog open this would wait for ever
+    CurrentLanguageTask()->drawingList = 0;
+    ValueClear(&message);
+    ValueClear(&result);
+  });
+}
+
+}  // namespace
