@@ -65,23 +65,6 @@ std::string FourCC(OSType type) {
   return s;
 }
 
-std::string TableLabel(int32_t table) {
-  unsigned char name[32] = {};
-  StructureTableName(int16_t(table), name);
-  return name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0])
-                 : std::to_string(table);
-}
-
-std::string IndexLabel(int32_t index) {
-  IndexDescriptor d;
-  if (!GetIndexDescriptor(int16_t(index), &d)) return std::to_string(index);
-  const DescriptorView view(EngineTableDescriptor(d.table));
-  unsigned char field[32] = {};
-  if (view.Valid() && d.field >= 1 && d.field <= view.FieldCount()) view.FieldName(d.field, field);
-  return "[" + TableLabel(d.table) + "]" +
-         std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
-
 std::string StructurePart() {
   std::string text = WindowText(kStructureHeading) + kEndOfLine;
   std::vector<StructureDamageEntry> entries(kMostStructureEntries);
@@ -249,6 +232,23 @@ class AToolsShowDamagesDial : public VDialQz {
 };
 
 }  // namespace
+
+std::string TableLabel(int32_t table) {
+  unsigned char name[32] = {};
+  StructureTableName(int16_t(table), name);
+  return name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0])
+                 : std::to_string(table);
+}
+
+std::string IndexLabel(int32_t index) {
+  IndexDescriptor d;
+  if (!GetIndexDescriptor(int16_t(index), &d)) return std::to_string(index);
+  const DescriptorView view(EngineTableDescriptor(d.table));
+  unsigned char field[32] = {};
+  if (view.Valid() && d.field >= 1 && d.field <= view.FieldCount()) view.FieldName(d.field, field);
+  return "[" + TableLabel(d.table) + "]" +
+         std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
 
 int32_t InitialRepairChoice(int32_t level) {
   return level == 1 || level == 2 || level == kNotClosedCleanly ? level : 0;

@@ -24,6 +24,11 @@ void RunChosenRepairs(MaintenanceContext* context, CheckReport* report);
 bool ShowDetailsDialog(int32_t details, bool secondPage);
 // The text "vDetails" shows, CR LF after each line.
 std::string DetailsText(int32_t details);
+// An index as the lists name it: "[table]field", its number when unknown.
+std::string IndexLabel(int32_t index);
+// A table's name, its number when it has none.
+std::string TableLabel(int32_t table);
+
 // The choice a part of the damages dialog starts with for its level: 0
 // nothing, 1 the registered items, 2 all, 3 a rebuild from the tags.
 int32_t InitialRepairChoice(int32_t level);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/table_list.h"
 #include "maintenance/check/check_log.h"
+#include "maintenance/window/damages_dial.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/window/host_dialog.h"
 #include "platform/tbx_memory.h"
@@ -120,6 +124,7 @@ class ATableChooserDial : public VDialQz {
         SetLong(row.c_str(), 0);
       } else {
         Show(row.c_str(), false);
+        Show(("vTableName" + std::to_string(i + 1)).c_str(), false);
       }
     }
     Enable("vOK", false);
@@ -161,16 +166,88 @@ bool EditPreferences(ToolPreferences* preferences) {
   return true;
 }
 
+namespace {
+
+// A choice of rows by check boxes (the first twelve), all chosen at first;
+// the accepting button is enabled while any is.
+class ARowsSelectDial : public VDialQz {
+ public:
+  static constexpr int32_t kRows = 12;
+  ARowsSelectDial(const char* form, int16_t title, const char* box, const char* name,
+                  const char* all, const char* none, std::vector<std::string> labels,
+                  std::vector<uint8_t>* chosen, bool repair)
+      : VDialQz(form, title),
+        box_(box),
+        name_(name),
+        all_(all),
+        none_(none),
+        labels_(std::move(labels)),
+        chosen_(chosen),
+        repair_(repair) {}
+
+ protected:
+  void Init() override {
+    chosen_->assign(labels_.size(), 1);
+    for (int32_t i = 0; i < kRows; ++i) {
+      const std::string row = box_ + std::to_string(i + 1);
+      const std::string label = name_ + std::to_string(i + 1);
+      if (size_t(i) < labels_.size()) {
+        SetText(label.c_str(), labels_[size_t(i)]);
+      } else {
+        Show(row.c_str(), false);
+        Show(label.c_str(), false);
+      }
+    }
+    ShowChoices();
+    GotoPage(repair_ ? 2 : 1);
+  }
+  void HandleClick(const std::string& name) override {
+    if (name == all_ || name == none_) {
+      chosen_->assign(labels_.size(), name == all_ ? 1 : 0);
+    } else if (name.compare(0, box_.size(), box_) == 0) {
+      const int32_t row = std::atoi(name.c_str() + box_.size());
+      if (row >= 1 && size_t(row) <= chosen_->size())
+        (*chosen_)[size_t(row - 1)] = GetLong(name.c_str()) != 0 ? 1 : 0;
+    }
+    ShowChoices();
+  }
+
+ private:
+  void ShowChoices() {
+    bool any = false;
+    for (size_t i = 0; i < chosen_->size(); ++i) {
+      if (int32_t(i) < kRows) SetLong((box_ + std::to_string(i + 1)).c_str(), (*chosen_)[i]);
+      any = any || (*chosen_)[i];
+    }
+    Enable("bRepair", any);
+  }
+  std::string box_, name_, all_, none_;
+  std::vector<std::string> labels_;
+  std::vector<uint8_t>* chosen_;
+  bool repair_;
+};
+
+}  // namespace
+
 bool SelectTables(std::vector<TableSelectionEntry>* entries, bool repair) {
-  (void)entries;
-  (void)repair;
-  return false;
+  std::vector<std::string> labels;
+  for (int16_t t = 1; t <= EngineTableCount(); ++t) labels.push_back(TableLabel(t));
+  std::vector<uint8_t> chosen;
+  ARowsSelectDial dialog("FDSelectTable", 52, "cTable", "vTableName", "vAllTables", "vNoTable",
+                         labels, &chosen, repair);
+  if (!dialog.RunModal()) return false;
+  entries->clear();
+  for (size_t i = 0; i < chosen.size(); ++i)
+    entries->push_back(TableSelectionEntry{int32_t(i + 1), chosen[i], 0});
+  return true;
 }
 
 bool SelectIndexes(std::vector<uint8_t>* selected, bool repair) {
-  (void)selected;
-  (void)repair;
-  return false;
+  std::vector<std::string> labels;
+  for (int16_t i = 1; i <= gDataFile.indexCount; ++i) labels.push_back(IndexLabel(i));
+  ARowsSelectDial dialog("FDSelectIndex", 53, "cIndex", "vIndexName", "bAllTables", "bNoTable",
+                         labels, selected, repair);
+  return dialog.RunModal();
 }
 
 bool ConfirmInWindow(const std::string& message) {

@@ -87,6 +87,24 @@ SCRIPT
 run "$work/reopen" || fail "reopen run: $(cat "$work/out")"
 same "$work/reopened.png" maintain_reopened.png
 
+# "Check tables": the tables chosen, all at first, then their check.
+fresh
+CHECK_TABLES=$(at 215 251) CHECK_CHOSEN="628 449"
+cat >"$work/tables" <<SCRIPT
+wait 120
+click $CHECK_TABLES
+wait 60
+dump $work/select_tables.png
+click $CHECK_CHOSEN
+wait 120
+dump $work/tables_report.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/tables" || fail "tables check run: $(cat "$work/out")"
+same "$work/select_tables.png" maintain_select_tables.png
+same "$work/tables_report.png" maintain_tables_report.png
+
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh
 STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((282 + 410)) $((148 + 321))")
