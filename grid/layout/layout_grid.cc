@@ -205,7 +205,8 @@ int16_t VLayoutGrid::WriteChunk(LayoutWriter& writer) {
   out.U8(hidden);
   out.I32(languageId);
   if (int16_t err = writer.Chunk(kGridChunk, out)) return err;
-  return int16_t(view_->WriteGridChunks(writer.context()));
+  // The settings chunks in the writer's byte order, as the grid's own chunk.
+  return int16_t(view_->WriteGridChunks(writer.context(), writer.swap()));
 }
 
 int16_t VLayoutGrid::WriteColumnMethods(LayoutWriter& writer) {

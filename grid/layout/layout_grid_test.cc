@@ -187,6 +187,21 @@ TEST_F(LayoutGridTest, AStoredListBoxBecomesALiveOneWithItsSettings) {
   grid->view()->SetHeaderTitle(2, "Second");
   grid->view()->horizontalLines = 0;
   editor.AppendToPage(1, grid);
+  // Written for a machine of the other byte order, the layout reads back
+  // with the same columns.
+  TbxHandle foreign;
+  ASSERT_EQ(WriteFormLayout(editor, &foreign, false, true), 0);
+  {
+    LayoutEditor other(0, 0, 0);
+    ASSERT_EQ(ReadFormLayout(other, static_cast<const uint8_t*>(TbxHandleDeref(foreign)),
+                             TbxHandleGetSize(foreign)),
+              0);
+    ASSERT_TRUE(other.PageFirst(1) && other.PageFirst(1)->IsGrid());
+    auto* g = static_cast<VLayoutGrid*>(other.PageFirst(1));
+    ASSERT_EQ(g->CountColumns(), 3);
+    EXPECT_EQ(g->view()->GetColumn(3)->width, 43);
+  }
+  TbxHandleDispose(foreign);
   TbxHandle data;
   ASSERT_EQ(WriteFormLayout(editor, &data), 0);
 

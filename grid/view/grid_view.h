@@ -58,7 +58,9 @@ class VGridView : public VCellView {
   // succeeded; on a failure the view is as it was.
   int32_t ReadFromStream(VStream* stream, uint32_t tag) override;
   int32_t WriteToStream(VStream* stream, uint32_t tag) override;
-  int32_t WriteGridChunks(IFFContext* context);
+  // reversed: every value in the other byte order (a layout written for a
+  // machine of the other order).
+  int32_t WriteGridChunks(IFFContext* context, bool reversed = false);
   int32_t ReadGridChunks(IFFContext* context);
   // The view's settings apart from its columns, and their application.
   GridSettings GetSettings() const;

@@ -93,9 +93,9 @@ int32_t VGridView::ReadFromStream(VStream* stream, uint32_t) {
   return err;
 }
 
-int32_t VGridView::WriteGridChunks(IFFContext* context) {
+int32_t VGridView::WriteGridChunks(IFFContext* context, bool reversed) {
   const GridSettings settings = GetSettings();
-  return ::WriteGridChunks(context, SourceOf(*this, &settings));
+  return ::WriteGridChunks(context, SourceOf(*this, &settings), reversed);
 }
 
 int32_t VGridView::ReadGridChunks(IFFContext* context) {
