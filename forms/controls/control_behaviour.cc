@@ -370,6 +370,16 @@ void VFormObject_Control::Activate(bool on) {
   RunObjectAction(kClickEvent);
 }
 
+void VFormObject_Control::MouseWheel(const ProcessEventRecord& event) {
+  if (type() != kFormObjVariable) return;
+  const uint8_t k = SubKind();
+  if (k != 5 && k != kVarKindDropDown && k != kVarKindComboBox && k != kVarKindPopupMenu) return;
+  const int16_t delta = int16_t(event.message & 0xFFFF);
+  if (delta == 0) return;
+  ComboPopupPrepare(this);
+  if (delta > 0 ? ComboPopupPrevious(this) : ComboPopupNext(this)) RunObjectAction(kClickEvent);
+}
+
 int16_t VFormObject_Control::HandleKey(const ProcessEventRecord& event) {
   if (entry_edit()) return HandleEntryKey(event);
   const uint8_t c = uint8_t(event.message & 0xFF);

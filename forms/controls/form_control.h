@@ -39,6 +39,9 @@ class VFormObject_Control : public VFormObject {
   void Activate(bool on) override;
   void Click(const FormClick& click) override;
   int16_t HandleKey(const ProcessEventRecord& event) override;
+  // Pop-up objects step to the previous (wheel away) or next selectable
+  // element without opening; the click event follows a change.
+  void MouseWheel(const ProcessEventRecord& event) override;
   void SetRecordState(bool withDefaults) override;
   void Show() override;
   bool ContainsPoint(TbxPoint point, bool flag) override;

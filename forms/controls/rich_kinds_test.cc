@@ -302,6 +302,25 @@ TEST_F(RichKinds, KeysOnAClosedDropDownStepOverSeparators) {
   EXPECT_EQ(Number("vClicks"), 1);
 }
 
+TEST_F(RichKinds, TheWheelStepsADropDownOverSeparators) {
+  FormBuilder form(1);
+  const TbxHandle d = form.AddVariable(1, kVarKindDropDown, {10, 10, 30, 120}, "d", "vList");
+  FormBuilder::SetMethod(d, 301, {4});
+  SetTexts("vList", {"apple", "-", "banana"}, 1);
+  Show(form, 140, 50);
+  ProcessEventRecord wheel;
+  wheel.kind = kTbxWheelEvent;
+  wheel.message = uint16_t(-1);  // towards the user: the next element
+  Object(d)->MouseWheel(wheel);
+  EXPECT_EQ(Current("vList"), 3);
+  Object(d)->MouseWheel(wheel);  // nothing after it
+  EXPECT_EQ(Current("vList"), 3);
+  wheel.message = 1;
+  Object(d)->MouseWheel(wheel);
+  EXPECT_EQ(Current("vList"), 1);
+  EXPECT_EQ(Number("vClicks"), 2);
+}
+
 TEST_F(RichKinds, AComboBoxChoiceGoesToElementZeroMarksModifiedAndRaisesBothEvents) {
   FormBuilder form(1);
   const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vCombo");
