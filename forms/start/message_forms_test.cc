@@ -12,6 +12,12 @@
 #include "commands/builtin/alert_hooks.h"
 #include "commands/builtin/commands_start.h"
 #include "commands/builtin/dispatcher.h"
+#include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/dialogs/dialog_step.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_raster.h"
 #include "forms/start/forms_start.h"
 #include "language/runtime/command_call.h"
 #include "language/values/value_test_support.h"
@@ -167,6 +173,39 @@ TEST_F(MessageForms, WhileAListDrawsTheCommandsShowNothing) {
     ValueClear(&message);
     ValueClear(&result);
   });
+}
+
+// The confirmation as the program draws it: the message in "mess0" and its
+// two buttons, painted by the window's update, then accepted by a click.
+TEST_F(MessageForms, ConfirmFormAsDrawn) {
+  TbxRaster shown;
+  RunInProcess([&] {
+    const TbxNativeWindow w =
+        TbxWindowNew(kDialogWindow, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    DialogContext* d = NewDialogContext(true);
+    ASSERT_NE(d, nullptr);
+    DialogSetStringVariable(d, kMessageVariable, value_test::P("Delete the 12 records?").data());
+    OpenDialogByName(kConfirmFormName, TbxRect{0, 0, 0, kDialogUnplacedRight}, 5, 0, false, d,
+                     false);
+    ProcessEventRecord update;
+    update.kind = kEventUpdate;
+    update.message = DialogWindow(d);
+    bool hit = false;
+    RunDialogWithCallback(d, &update, nullptr, &hit, nullptr);
+    shown = *TbxPortRaster(TbxWindowPort(DialogWindow(d)));
+    ProcessEventRecord click;
+    click.kind = kEventMouseDown;
+    click.where =
+        TbxPoint{int16_t(kDialogWindow.top + kAccept.v), int16_t(kDialogWindow.left + kAccept.h)};
+    ProcessPostEventRecord(click, GetCurrentProcessNum());
+    bool cancelled = true;
+    while (!DialogStep(d, nullptr, &cancelled, nullptr)) {
+    }
+    EXPECT_FALSE(cancelled);
+    CloseDialogContext(d, false);
+  });
+  EXPECT_TRUE(MatchesGolden(shown, "forms/confirm_dialog"));
 }
 
 }  // namespace
