@@ -78,6 +78,12 @@ VLookHandler* GetCurrentColorTable() {
   return h ? h->GetLook() : nullptr;
 }
 
+uint32_t CurrentLookColor(int32_t colorIndex) {
+  if (const VLookHandler* look = GetCurrentColorTable()) return look->GetTableColor(colorIndex);
+  static const VLookHandler fallback(kDefaultAppearanceIndex);
+  return fallback.GetTableColor(colorIndex);
+}
+
 bool IsWindowsAppearanceSetting() {
   const int16_t index = VI_GetAppearanceIndex(nullptr);
   return index == 4 || index == 5 || index == kDefaultAppearanceIndex;

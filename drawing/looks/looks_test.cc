@@ -60,6 +60,21 @@ TEST_F(Looks, ColourLookupsAnswerPerLook) {
   EXPECT_EQ(GetColorTable(4)->GetTableColor(255), 0x000000u);
 }
 
+// A highlight drawn before any look is current (a dialog shown first thing)
+// takes the default look's colours, not black on black.
+TEST(LookColours, CurrentColoursWithoutAManagerAreTheDefaultLooks) {
+  ASSERT_EQ(GetCurrentColorTable(), nullptr);
+  EXPECT_EQ(CurrentLookColor(kLookSelectedBack), 0x0A246Au);
+  EXPECT_EQ(CurrentLookColor(kLookSelectedText), 0xFFFFFFu);
+  EXPECT_EQ(CurrentLookColor(kLookInactiveSelectedBack), 0xD4D0C8u);
+}
+
+TEST_F(Looks, CurrentColoursFollowTheCurrentLook) {
+  VI_SetCurrentAppearance(2);
+  EXPECT_EQ(CurrentLookColor(kLookSelectedBack), 0x000000u);
+  EXPECT_EQ(CurrentLookColor(kLookInactiveSelectedBack), 0xBBBBBBu);
+}
+
 TEST_F(Looks, TheCurrentAppearanceFollowsTheDatabaseUntilChosen) {
   EXPECT_EQ(VI_GetAppearanceIndex(nullptr), 6);  // 255: never set
   SetCurrentAppearance(3);                       // a database opens with 'Look' 3

@@ -6,15 +6,6 @@
 #include "drawing/looks/look_handler.h"
 #include "drawing/painters/vpainter.h"
 
-namespace {
-
-uint32_t LookColor(int32_t index) {
-  VLookHandler* look = GetCurrentColorTable();
-  return look != nullptr ? look->GetTableColor(index) : 0;
-}
-
-}  // namespace
-
 VFormGridView::VFormGridView(VView* parent, VObject* owner) : VGridView(parent, owner) {
   // The list box draws its own highlight; the cell view's would cover it.
   SetSelectionShown(false);
@@ -34,13 +25,14 @@ bool VFormGridView::IsCurrentInActiveWindow() const {
 
 uint32_t VFormGridView::ResolveBackColor(bool highlighted, int32_t color) const {
   if (highlighted) {
-    return LookColor(IsCurrentInActiveWindow() ? kLookSelectedBack : kLookInactiveSelectedBack);
+    return CurrentLookColor(IsCurrentInActiveWindow() ? kLookSelectedBack
+                                                      : kLookInactiveSelectedBack);
   }
   return color < 0 ? 0xFFFFFF : uint32_t(color);
 }
 
 uint32_t VFormGridView::ResolveTextColor(bool highlighted, int32_t color) const {
-  if (highlighted && IsCurrentInActiveWindow()) return LookColor(kLookSelectedText);
+  if (highlighted && IsCurrentInActiveWindow()) return CurrentLookColor(kLookSelectedText);
   return color < 0 ? 0 : uint32_t(color);
 }
 

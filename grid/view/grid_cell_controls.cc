@@ -19,11 +19,6 @@ constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kPopupLineHeight = 4 + 10 * kScreenPixelsPerInch / 72;
 constexpr int32_t kPopupMaxLines = 7;
 
-uint32_t LookColor(int32_t index) {
-  VLookHandler* look = GetCurrentColorTable();
-  return look != nullptr ? look->GetTableColor(index) : 0;
-}
-
 int16_t CheckBoxSide() {
   const int16_t version = GetToolboxSystemVersion();
   return version == 7 || version == 8 ? 13 : 12;
@@ -77,7 +72,7 @@ bool VGridControl::Click(const VPoint& point) {
 void VGridControl::Draw(VPainter* painter) {
   VRect r;
   GetRect(&r);
-  painter->SetPenColorRGB(LookColor(kLookFrame));
+  painter->SetPenColorRGB(CurrentLookColor(kLookFrame));
   painter->FrameRect(r.GetLeft(), r.GetTop(), r.GetWidth(), r.GetHeight());
 }
 
@@ -122,7 +117,7 @@ void VGridCheckBox::Draw(VPainter* painter) {
   DrawLookElement(*painter, kCheckBoxElement, ticked ? kElementStateHighlighted : 0, box, nullptr);
   if (mixed && box.GetWidth() >= 9) {
     const bool enabled = command == nullptr || command->IsEnabled();
-    painter->SetPenColorRGB(LookColor(enabled ? kLookText : kLookDimmedText));
+    painter->SetPenColorRGB(CurrentLookColor(enabled ? kLookText : kLookDimmedText));
     const int32_t y = box.GetTop() + box.GetHeight() / 2;
     painter->DrawLine(box.GetLeft() + 3, y, box.GetLeft() + box.GetWidth() - 4, y);
     painter->DrawLine(box.GetLeft() + 3, y - 1, box.GetLeft() + box.GetWidth() - 4, y - 1);
@@ -179,7 +174,7 @@ void VGridDropDown::Draw(VPainter* painter) {
   GetRect(&r);
   const int32_t left = r.GetLeft() + 1, top = r.GetTop() + 1;
   const bool enabled = command == nullptr || command->IsEnabled();
-  painter->SetPenColorRGB(LookColor(enabled ? kLookFrame : kLookDimmedText));
+  painter->SetPenColorRGB(CurrentLookColor(enabled ? kLookFrame : kLookDimmedText));
   painter->SetPenPattern(6);
   painter->DrawLine(left, top, left + 4, top);
   painter->DrawLine(left + 1, top + 1, left + 3, top + 1);

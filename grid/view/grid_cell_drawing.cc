@@ -22,12 +22,6 @@ namespace {
 constexpr int32_t kRowAttributeUnset = -255;
 enum RowAttribute { kRowStyle = 0, kRowTextColor = 1, kRowBackColor = 2 };
 
-// An appearance colour index as 0xRRGGBB, through the current look.
-uint32_t AppearanceColorRGB(int32_t index) {
-  VLookHandler* look = GetCurrentColorTable();
-  return look != nullptr ? look->GetTableColor(index) : 0;
-}
-
 // The row's element of a row attribute array, or kRowAttributeUnset.
 int32_t RowAttributeOf(const VGridView& view, int32_t kind, int32_t row) {
   VGridVarData* binding = view.GetRowBinding(kind);
@@ -83,7 +77,7 @@ void MeasureCheckBox(const VGridFont& font, const std::string& title, int32_t* w
 
 void VGridView::ApplyRowAttributes(int32_t row, VGridFont* font) const {
   const int32_t text = RowAttributeOf(*this, kRowTextColor, row);
-  if (text != kRowAttributeUnset) font->color = int32_t(AppearanceColorRGB(text));
+  if (text != kRowAttributeUnset) font->color = int32_t(CurrentLookColor(text));
   const int32_t style = RowAttributeOf(*this, kRowStyle, row);
   if (style != kRowAttributeUnset) {
     font->SetBold(style & 1);
@@ -106,7 +100,7 @@ void VGridColumn::DrawCell(VGridView* view, VPainter* painter, int32_t column, i
   // Background: the row's colour, else the column's odd and even colours.
   const int32_t rowBack = RowAttributeOf(*view, kRowBackColor, row);
   int32_t back = (row % 2) != 0 ? colors.second : colors.first;
-  if (rowBack != kRowAttributeUnset) back = int32_t(AppearanceColorRGB(rowBack));
+  if (rowBack != kRowAttributeUnset) back = int32_t(CurrentLookColor(rowBack));
   const bool vertical = view->verticalLines != 0, horizontal = view->horizontalLines != 0;
   painter->SetFillColorRGB(view->ResolveBackColor(highlighted, back));
   painter->PaintRect(left, top, width - (vertical && !lastVisible ? 1 : 0),
@@ -115,7 +109,7 @@ void VGridColumn::DrawCell(VGridView* view, VPainter* painter, int32_t column, i
   // Text colour and style: the row's attributes win, even over a highlight.
   int32_t text = int32_t(view->ResolveTextColor(highlighted, f.color));
   const int32_t rowText = RowAttributeOf(*view, kRowTextColor, row);
-  if (rowText != kRowAttributeUnset) text = int32_t(AppearanceColorRGB(rowText));
+  if (rowText != kRowAttributeUnset) text = int32_t(CurrentLookColor(rowText));
   if (text != f.color) {
     g.color = text;
     mask |= kFontMaskColor;

@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint32_t kGridLineGrey = 0xAAAAAA;  // RGB (170, 170, 170)
 
-uint32_t LookColor(int32_t index) {
-  VLookHandler* look = GetCurrentColorTable();
-  return look != nullptr ? look->GetTableColor(index) : 0;
-}
-
 }  // namespace
 
 VGridView::VGridView(VView* parent, VObject* owner)
@@ -302,12 +297,12 @@ void VGridView::DrawGridLines(VPainter* painter, int32_t left, int32_t top, int3
 }
 
 uint32_t VGridView::ResolveBackColor(bool highlighted, int32_t color) const {
-  if (highlighted) return LookColor(kLookSelectedBack);
+  if (highlighted) return CurrentLookColor(kLookSelectedBack);
   return color < 0 ? 0xFFFFFF : uint32_t(color);
 }
 
 uint32_t VGridView::ResolveTextColor(bool highlighted, int32_t color) const {
-  if (highlighted) return LookColor(kLookSelectedText);
+  if (highlighted) return CurrentLookColor(kLookSelectedText);
   return color < 0 ? 0 : uint32_t(color);
 }
 
