@@ -831,16 +831,17 @@ TEST_F(RichKindsOnX11, APersonSwitchesTabsPicksFromAListAndDragsTheRuler) {
   Person(At(logTab, 108) + " click 1");
   ASSERT_TRUE(PressInto(Object(tabs)));
   EXPECT_EQ(Current("vTabs"), 3);
-  // The drop-down opens its list below itself; the person picks "Fast".
+  // The drop-down opens its list below itself; the person picks "Fast" (a
+  // few seconds later, so that a loaded machine has the list open by then).
   const int16_t line =
       int16_t(TbxFontMetricsOf(0, 12, 0).ascent + TbxFontMetricsOf(0, 12, 0).descent +
               TbxFontMetricsOf(0, 12, 0).leading);
-  Person(At(200, 20) + " click 1; sleep 1; " + At(200, int16_t(30 + line / 2)) + " click 1");
+  Person(At(200, 20) + " click 1; sleep 3; " + At(200, int16_t(30 + line / 2)) + " click 1");
   ASSERT_TRUE(PressInto(Object(drop)));
   EXPECT_EQ(Current("vDrop"), 1);
   // The ruler dragged from its start to 55 pixels in: 4 (by steps of 2).
-  Person(At(12, 248) + " mousedown 1; sleep 0.2; " + At(40, 248) + "; sleep 0.2; " + At(65, 248) +
-         "; sleep 0.2; xdotool mouseup 1");
+  Person(At(12, 248) + " mousedown 1; sleep 0.5; " + At(40, 248) + "; sleep 0.5; " + At(65, 248) +
+         "; sleep 0.5; xdotool mouseup 1");
   ASSERT_TRUE(PressInto(Object(ruler)));
   EXPECT_EQ(Number("vRuler"), 4);
   (void)content;
