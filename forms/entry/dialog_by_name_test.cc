@@ -235,10 +235,13 @@ TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
         TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
     CurrentLanguageTask()->nextDialogWindow = w;
     const TbxRect content = TbxWindowContentRect(w);
-    // The click comes from outside, a moment after the dialog shows.
-    const std::string click =
-        "(sleep 1; xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
-        std::to_string(content.left + 160) + " " + std::to_string(content.top + 70) + " click 1) &";
+    // The click comes from outside, a moment after the dialog shows; on a
+    // loaded machine the dialog can show later than that, so the click is
+    // sent again (once the dialog is gone it lands on the empty frame).
+    const std::string clickOnce =
+        "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
+        std::to_string(content.left + 160) + " " + std::to_string(content.top + 70) + " click 1";
+    const std::string click = "(sleep 1; " + clickOnce + "; sleep 3; " + clickOnce + ") &";
     ASSERT_EQ(std::system(click.c_str()), 0);
     accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
                                                                           "Confirm"),
@@ -246,7 +249,7 @@ TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
     done = true;
     for (;;) ProcessYield();
   });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
   ASSERT_TRUE(done);
   EXPECT_TRUE(accepted);
