@@ -38,10 +38,10 @@ constexpr const char* kZeroed[] = {"vSegSizeBytes", "vSegSizeK",     "vFreeBytes
 constexpr const char* kEmptied[] = {"vDCompStatus", "vOneSegStatus", "vStructure", "vSCompStatus",
                                     "vReport"};
 
-std::string PathOf(const TbxFileSpec& spec) {
+std::string PathOf(const TbxFileSpec& file) {
   std::string path;
-  if (TbxFileSpecToPath(spec, &path) != kNoErr)
-    path.assign(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  if (TbxFileSpecToPath(file, &path) != kNoErr)
+    path.assign(reinterpret_cast<const char*>(file.name + 1), file.name[0]);
   return path;
 }
 

@@ -112,11 +112,11 @@ std::string ArrayLine(const std::string& name) {
   return line;
 }
 
-bool ParseArray(const std::string& spec) {
-  const size_t eq = spec.find('=');
+bool ParseArray(const std::string& item) {
+  const size_t eq = item.find('=');
   if (eq == std::string::npos || eq == 0) return false;
   std::vector<std::string> elements;
-  std::string rest = spec.substr(eq + 1);
+  std::string rest = item.substr(eq + 1);
   for (size_t at = 0; at <= rest.size();) {
     const size_t comma = rest.find(',', at);
     elements.push_back(
@@ -124,7 +124,7 @@ bool ParseArray(const std::string& spec) {
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  gRun.arrays.emplace_back(spec.substr(0, eq), elements);
+  gRun.arrays.emplace_back(item.substr(0, eq), elements);
   return true;
 }
 
