@@ -29,7 +29,6 @@
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
 #include "language/values/value_cell.h"
-#include "platform/tbx_back_end.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_picture.h"
@@ -39,6 +38,7 @@
 #include "platform/tbx_windows.h"
 #include "platform/x11/x11_display.h"
 #include "tests/golden.h"
+#include "tests/x11_session.h"
 
 namespace {
 
@@ -758,13 +758,9 @@ TEST_F(RichKinds, GoldenRichKinds) {
 class RichKindsOnX11 : public RichKinds {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-    setenv("QZ_PLATFORM", "x11", 1);
-    setenv("QZ_SCREEN", "1000x700", 1);
-    unsetenv("QZ_DUMP_SCREEN");
+    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
     std::string error;
-    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
     started_ = true;
     RichKinds::SetUp();
   }
@@ -772,9 +768,7 @@ class RichKindsOnX11 : public RichKinds {
     if (!started_) return;
     RichKinds::TearDown();
     std::string error;
-    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
-    tbx::ResetInput();
-    setenv("QZ_PLATFORM", "headless", 1);
+    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
   }
   // xdotool's actions at points of the form's window, a moment from now.
   void Person(const std::string& actions) {

@@ -27,7 +27,6 @@
 #include "language/forms/flat_form_test_support.h"
 #include "language/variables/language_process_test_support.h"
 #include "language/variables/language_task.h"
-#include "platform/tbx_back_end.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
@@ -41,6 +40,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/windows/typed_windows.h"
 #include "language/runtime/runtime_files.h"
+#include "tests/x11_session.h"
 
 namespace {
 
@@ -175,13 +175,9 @@ TEST_F(DialogByName, NoSuchFormAnswersFalseAtOnce) {
 class DialogOnX11 : public DialogByName {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-    setenv("QZ_PLATFORM", "x11", 1);
-    setenv("QZ_SCREEN", "1000x700", 1);
-    unsetenv("QZ_DUMP_SCREEN");
+    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
     std::string error;
-    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
     started_ = true;
     DialogByName::SetUp();
   }
@@ -189,10 +185,7 @@ class DialogOnX11 : public DialogByName {
     if (!started_) return;
     DialogByName::TearDown();
     std::string error;
-    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
-    // What the server sent (the click's release among it) goes with it.
-    tbx::ResetInput();
-    setenv("QZ_PLATFORM", "headless", 1);
+    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
   }
   bool started_ = false;
 };
@@ -203,14 +196,6 @@ struct Shown {
   bool ok = false;
 };
 
-// The rectangle of a screen raster.
-void Crop(const TbxRaster& screen, const TbxRect& r, TbxRaster* out) {
-  TbxRasterAllocate(out, r.right - r.left, r.bottom - r.top, 0);
-  for (int32_t y = 0; y < out->height; ++y)
-    for (int32_t x = 0; x < out->width; ++x)
-      out->Row(y)[x] = screen.At(r.left + x, r.top + y) | 0xFF000000u;
-}
-
 // At the close: the dialog's content as the program composes the screen
 // (the window's drawing and its grow box), and as the server shows it.
 void ReadBack(DialogContext* dialog, void* data) {
@@ -219,8 +204,8 @@ void ReadBack(DialogContext* dialog, void* data) {
   tbx::X11PresentNow();
   TbxRaster composed, screen;
   if (TbxScreenCompose(&composed) != kNoErr || !tbx::X11ReadWindow(&screen)) return;
-  Crop(composed, content, &shown->drawn);
-  Crop(screen, content, &shown->read);
+  testsupport::CropRaster(composed, content, &shown->drawn);
+  testsupport::CropRaster(screen, content, &shown->read);
   shown->ok = true;
 }
 

@@ -26,7 +26,6 @@
 #include "language/variables/language_process_test_support.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variables_table.h"
-#include "platform/tbx_back_end.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
@@ -39,6 +38,7 @@
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/window_hooks.h"
 #include "tests/golden.h"
+#include "tests/x11_session.h"
 
 namespace {
 
@@ -87,23 +87,16 @@ void ReadBack(DialogContext* dialog, void* data) {
   tbx::X11PresentNow();
   TbxRaster screen;
   if (!tbx::X11ReadWindow(&screen)) return;
-  TbxRasterAllocate(&shown->read, content.right - content.left, content.bottom - content.top, 0);
-  for (int32_t y = 0; y < shown->read.height; ++y)
-    for (int32_t x = 0; x < shown->read.width; ++x)
-      shown->read.Row(y)[x] = screen.At(content.left + x, content.top + y) | 0xFF000000u;
+  testsupport::CropRaster(screen, content, &shown->read);
   shown->ok = true;
 }
 
 class ListBoxOnX11 : public language_test::LanguageProcessTest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-    setenv("QZ_PLATFORM", "x11", 1);
-    setenv("QZ_SCREEN", "1000x700", 1);
-    unsetenv("QZ_DUMP_SCREEN");
+    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
     std::string error;
-    ASSERT_TRUE(TbxBackEndStart(false, &error)) << error;
+    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
     started_ = true;
     LanguageProcessTest::SetUp();
     ASSERT_TRUE(CreateGlobalMemoryMgr());
@@ -138,9 +131,7 @@ class ListBoxOnX11 : public language_test::LanguageProcessTest {
     DeleteGlobalMemoryMgr();
     LanguageProcessTest::TearDown();
     std::string error;
-    EXPECT_TRUE(TbxBackEndStop(&error)) << error;
-    tbx::ResetInput();
-    setenv("QZ_PLATFORM", "headless", 1);
+    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
   }
   bool started_ = false;
   int16_t formsRef_ = 0;
