@@ -78,10 +78,14 @@ VLookHandler* GetCurrentColorTable() {
   return h ? h->GetLook() : nullptr;
 }
 
-uint32_t CurrentLookColor(int32_t colorIndex) {
-  if (const VLookHandler* look = GetCurrentColorTable()) return look->GetTableColor(colorIndex);
+const VLookHandler& CurrentLookOrDefault() {
+  if (const VLookHandler* look = GetCurrentColorTable()) return *look;
   static const VLookHandler fallback(kDefaultAppearanceIndex);
-  return fallback.GetTableColor(colorIndex);
+  return fallback;
+}
+
+uint32_t CurrentLookColor(int32_t colorIndex) {
+  return CurrentLookOrDefault().GetTableColor(colorIndex);
 }
 
 bool IsWindowsAppearanceSetting() {

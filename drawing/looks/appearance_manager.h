@@ -91,9 +91,11 @@ int16_t VI_GetAppearanceIndex(const VI_Handler* handler);
 // The colour-table object of the current appearance, or null.
 VLookHandler* GetCurrentColorTable();
 
-// Colour colorIndex of the current look as 0xRRGGBB; the default look's when
-// no look is current (a dialog shown before any appearance is chosen), as
-// VI_SetColors does, so that a highlight never comes out black on black.
+// The current look, or the default look when none is current (a dialog shown
+// before any appearance is chosen), as VI_SetColors does, so that colours and
+// metrics never come out as zeros (a highlight black on black).
+const VLookHandler& CurrentLookOrDefault();
+// Colour colorIndex of that look as 0xRRGGBB.
 uint32_t CurrentLookColor(int32_t colorIndex);
 // True when the current appearance is one of the two Windows looks (4 and 5),
 // or the default on this system, which uses them.

@@ -61,11 +61,7 @@ void DrawLine(const std::string& line, const TbxRect& rect, int16_t baseline,
 
 int32_t AvailableMemoryBytes() { return 6000000; }
 
-int32_t GetVScrollBarWidth() {
-  const VLookHandler* look = GetCurrentColorTable();
-  return look ? look->GetMetric(kMetricVScrollWidth)
-              : VLookHandler(kDefaultAppearanceIndex).GetMetric(kMetricVScrollWidth);
-}
+int32_t GetVScrollBarWidth() { return CurrentLookOrDefault().GetMetric(kMetricVScrollWidth); }
 
 void SetTextFont(int16_t font) { TbxTextFont(font); }
 
@@ -154,8 +150,7 @@ void DrawAreaEmbossed(const TbxRect& rect) {
       return false;
     return Luminance(shown->At(rx, ry) & 0xFFFFFF) < 128;
   };
-  const VLookHandler* current = GetCurrentColorTable();
-  const VLookHandler look(current ? current->GetAppearanceIndex() : kDefaultAppearanceIndex);
+  const VLookHandler& look = CurrentLookOrDefault();
   TbxRaster image;
   if (TbxRasterAllocate(&image, w, h, kTbxOpaque | look.GetTableColor(kLookFace)) != kNoErr) return;
   for (int32_t y = 0; y < h; ++y) {

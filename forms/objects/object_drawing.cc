@@ -264,9 +264,8 @@ bool IsNotGivenReal(double value) {
 }
 
 void SetObjectPortColors(int32_t foreground, int32_t background) {
-  const VLookHandler* look = GetCurrentColorTable();
-  const uint32_t text = look ? look->GetTableColor(kLookText) : 0x000000;
-  const uint32_t back = look ? look->GetTableColor(kLookBackground) : 0xFFFFFF;
+  const uint32_t text = CurrentLookColor(kLookText);
+  const uint32_t back = CurrentLookColor(kLookBackground);
   SetRgb(true, foreground >= 0 ? uint32_t(foreground) : text);
   SetRgb(false, background >= 0 ? uint32_t(background) : back);
 }

@@ -47,10 +47,9 @@ int16_t ElementState(uint8_t state, bool pressed) {
   }
 }
 
-// The sort mark's width: the look's, 8 without a look.
+// The sort mark's width: the look's (the default look's is 8).
 int32_t SortMarkWidth() {
-  VLookHandler* look = GetCurrentColorTable();
-  const int32_t width = look != nullptr ? look->GetMetric(kMetricSortMarkWidth) : 0;
+  const int32_t width = CurrentLookOrDefault().GetMetric(kMetricSortMarkWidth);
   return width > 0 ? width : 8;
 }
 

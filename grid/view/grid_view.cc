@@ -22,8 +22,7 @@ VGridView::VGridView(VView* parent, VObject* owner)
     : VCellView(parent, false, false, false, false, 0, 0, false, false, false), owner_(owner) {
   SetSelectionMode(3);
   SetEmptyRowsDrawn(true);
-  VLookHandler* look = GetCurrentColorTable();
-  const int32_t metric = look != nullptr ? look->GetMetric(kMetricHeaderHeight) : 0;
+  const int32_t metric = CurrentLookOrDefault().GetMetric(kMetricHeaderHeight);
   SetHeaderHeight(metric > 0 ? metric : 20);
   gridColors.first = gridColors.second = kGridWhite;
 }
