@@ -46,17 +46,6 @@ constexpr int32_t kFormGroupSize = 3000;
 
 bool RectEmpty(const TbxRect& r) { return r.bottom <= r.top || r.right <= r.left; }
 
-// The form list of a table descriptor, from the open structure.
-TbxHandle FormListOf(TbxHandle descriptor) {
-  if (!descriptor || gDatabaseFiles.structureRef == 0) return TbxHandle{};
-  const int16_t id = ObjGet16(descriptor, kDescFormListId);
-  const int16_t before = PseudoCurResFile();
-  PseudoSetCurResFile(gDatabaseFiles.structureRef);
-  const TbxHandle list = PseudoGetResource(kFormListType, id, true);
-  if (before != 0) PseudoSetCurResFile(before);
-  return list;
-}
-
 int16_t DescriptorTableNumber(TbxHandle descriptor) {
   if (!descriptor || !TbxHandleIsValid(descriptor)) return 0;
   const uint8_t state = TbxHandleGetState(descriptor);
@@ -67,6 +56,16 @@ int16_t DescriptorTableNumber(TbxHandle descriptor) {
 }
 
 }  // namespace
+
+TbxHandle FormListOf(TbxHandle descriptor) {
+  if (!descriptor || gDatabaseFiles.structureRef == 0) return TbxHandle{};
+  const int16_t id = ObjGet16(descriptor, kDescFormListId);
+  const int16_t before = PseudoCurResFile();
+  PseudoSetCurResFile(gDatabaseFiles.structureRef);
+  const TbxHandle list = PseudoGetResource(kFormListType, id, true);
+  if (before != 0) PseudoSetCurResFile(before);
+  return list;
+}
 
 int16_t EntryIndexOf(const FormEntryRef& ref) {
   const int32_t count = FormListEntryCount(ref.list);

@@ -51,6 +51,9 @@ struct FormEntryRef {
 // The 1-based index of the entry whose form id is ref.id in its list
 // (searched within the list's size), 0 when none.
 int16_t EntryIndexOf(const FormEntryRef& ref);
+// The form list of a table descriptor, from the open structure (null
+// without one).
+TbxHandle FormListOf(TbxHandle descriptor);
 
 class VFormContext : public VObject, public IVariableOwner {
  public:

@@ -1,14 +1,20 @@
 #include "forms/context/form_list_context.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/select/table_context.h"
 #include "engine/select/user_set.h"
 #include "forms/objects/form_object.h"
 #include "forms/records/form_records.h"
 #include "language/forms/object_records.h"
+#include "platform/tbx_memory.h"
 
 namespace {
+
+constexpr int32_t kFormEntryVersion = 192;
+constexpr int16_t kFormEntryVersion2004 = 2004;
+constexpr int32_t kFormEntryHighlight = 208;
 
 int16_t Clamp16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
@@ -23,7 +29,22 @@ VFormListContext::VFormListContext(TbxHandle tableDescriptor, VFormContext* pare
     : VFormContext(tableDescriptor, parent) {}
 
 VFormListContext::~VFormListContext() {
+  delete pendingClick_;
+  if (visibleSelection_) TbxHandleDispose(visibleSelection_);
   if (userSet_) userSet_->Release();
+}
+
+void VFormListContext::NormalizeBandLimits(int16_t limits[4]) {
+  VFormContext::NormalizeBandLimits(limits);
+  // Forms of the newer entry version say whether selected rows draw with
+  // their own objects; older forms show the selection inverted.
+  uint8_t entry[kFormEntryBytes];
+  highlightInDrawing_ = 0;
+  if (formId_ != 0 && GetFormEntry(entry)) {
+    int16_t version = 0;
+    std::memcpy(&version, entry + kFormEntryVersion, 2);
+    if (version == kFormEntryVersion2004) highlightInDrawing_ = entry[kFormEntryHighlight];
+  }
 }
 
 void VFormListContext::SetBandLimits(const int16_t limits[4]) {
@@ -32,9 +53,9 @@ void VFormListContext::SetBandLimits(const int16_t limits[4]) {
 }
 
 TbxRect VFormListContext::Visible() {
-  TbxRect v;
-  VFormContext::GetVisibleRect(&v, false, false);
-  return v;
+  // A list inside a subform object has its place set as its origin.
+  return TbxRect{originV_, originH_, Clamp16(originV_ + visibleHeight_),
+                 Clamp16(originH_ + visibleWidth_)};
 }
 
 int32_t VFormListContext::RecordCount() {

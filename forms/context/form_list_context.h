@@ -22,6 +22,40 @@ class VFormObject;
 struct FormClick;
 class VKeySwitch;
 class VUserSet;
+class VFormListContext;
+
+// Walks the rows of a list while they are drawn: each row's record is
+// loaded before its objects draw and the per-row display event raised.
+class VDrawListFormIterator {
+ public:
+  VDrawListFormIterator(VFormListContext* list, int32_t first, int32_t count, bool raiseEvents)
+      : list_(list), first_(first), count_(count), raiseEvents_(raiseEvents) {}
+  virtual ~VDrawListFormIterator() = default;
+  // Loads row (when it holds a record), begins the detail band's plug-in
+  // areas and raises the row's display event; a script that aborts stops
+  // the row events of the rest of this drawing.
+  void Step(int32_t row);
+  virtual void RaiseRowEvent() = 0;
+  virtual void LoadRow(int32_t row) = 0;
+  virtual void UnloadRow(int32_t row) = 0;
+  bool aborted() const { return aborted_ != 0; }
+
+ protected:
+  VFormListContext* list_;
+  int32_t first_;
+  int32_t count_;
+  int16_t aborted_ = 0;
+  bool raiseEvents_;
+};
+
+// Rows read from the form's table: the record at each selection position.
+class VDrawListFormIterator_Table : public VDrawListFormIterator {
+ public:
+  using VDrawListFormIterator::VDrawListFormIterator;
+  void RaiseRowEvent() override;
+  void LoadRow(int32_t row) override;
+  void UnloadRow(int32_t row) override;
+};
 
 // What HitTestRow found under a point.
 enum : int16_t {
@@ -73,6 +107,39 @@ class VFormListContext : public VFormContext {
   void GetScrollExtent(int32_t* width, int32_t* height) override;
   int16_t GetScrollStepV() override { return RowHeight(); }
   void ConvertRect(TbxRect* out, const TbxRect& formRect) override;
+  // The list's own rule after the form's: the highlight-in-drawing flag
+  // from the form's entry.
+  void NormalizeBandLimits(int16_t limits[4]) override;
+  // A list shown as a window of its own draws its bands and rows.
+  void Draw(const TbxRegion* update) override;
+  void CheckLeaveEntry() override;
+  bool OnEntryPhase(int16_t phase) override;
+  bool UsesValueCache() override;
+  void ScrollBy(int32_t dh, int32_t dv, bool redraw) override;
+
+  // ---- own virtual operations ----
+  virtual VDrawListFormIterator* NewDrawIterator(int32_t first, int32_t count, bool raiseEvents);
+  // Keeps the list in step with its table; true when it redrew the list.
+  virtual bool SyncWithTable();
+  // Opens the row's record in the input form (modify: for change), or a
+  // new one; false when refused.
+  virtual bool EditRow(int32_t row, bool modify, int16_t option);
+  virtual bool AddRow(int16_t option);
+  virtual bool BeginEditRow(int32_t /*row*/, int16_t /*option*/) { return false; }
+  virtual bool BeginNewRow() { return false; }
+
+  // ---- drawing (form_list_drawing.cc) ----
+  // Draws the header, break and footer bands and the rows that meet the
+  // update region (null: everything).  With raiseEvents the header and row
+  // display events run; wholeWindow extends the lower bands to the window.
+  void DrawList(const TbxRegion* update, bool raiseEvents, bool wholeWindow);
+  // The first visible row, the rows with records among them and, in mode 2,
+  // which of them are selected, computed again from the detail area.
+  void RebuildVisibleSelection();
+  void InvertRowRect(int32_t row);
+  bool highlight_in_drawing() const { return highlightInDrawing_ != 0; }
+  void set_highlight_in_drawing(bool on) { highlightInDrawing_ = on ? 1 : 0; }
+  bool display_events_suspended() const { return eventsSuspended_ != 0; }
 
   // ---- row drawing ----
   // Row-drawing bits of an object (its state bits, tested by the drawing
@@ -122,6 +189,51 @@ class VFormListContext : public VFormContext {
   bool HandleListClick(const FormClick& click);
   // The list's set of records (mode 2), made on first use.
   VUserSet* UserSet();
+  // Clicks by the list's own rules (form_list_entry.cc): with replayed a
+  // kept single click comes back after the double-click time.
+  void HandleClick(const FormClick& click, bool replayed);
+  // Keys: Up and Down move the selection, the navigation keys go to the
+  // scroller, Backspace and Delete delete (when asked), others type ahead.
+  void HandleKey(const VKeySwitch& key);
+  // A kept click is replayed once the double-click time has passed or the
+  // mouse moved.
+  void Idle();
+  bool has_pending_click() const { return pendingClick_ != nullptr; }
+  void DropPendingClick();
+  void SelectAll();
+
+  // ---- row entry (form_list_entry.cc) ----
+  // Ends the entry of the entry row (with save its record is stored);
+  // false when the current object refuses to be left.
+  bool ValidateCurrent(bool save);
+  bool EnterRow(int32_t row);
+  bool EnterRowAt(int32_t row);
+  // Row n (1-based), or below 1 the first selected row, entered.
+  bool GoToRow(int32_t n);
+  void SaveEnteredRow();
+  bool AddRowInList();
+  bool DeleteSelection(bool confirm);
+  bool DeleteRowAt(int32_t row);
+  void AfterRowsChanged();
+  // A scroll asked for the end of the next synchronisation: a 1-based row
+  // (-1 the selection) made visible, or with toTop scrolled to the top.
+  void RequestScrollToRow(int32_t row, bool toTop);
+  void RevealSelection();
+  // The first row whose record an index of a detail field finds for the
+  // typed text is selected and scrolled into view; true when found.
+  bool FindRowByTypedText(const unsigned char* text);
+  // What a double click on a row, and on the empty area, does.
+  void set_double_click_action(uint8_t action) { doubleClickAction_ = action; }
+  void set_empty_area_action(uint8_t action) { emptyAreaAction_ = action; }
+  void set_delete_key(bool on) { deleteKey_ = on ? 1 : 0; }
+  bool delete_key() const { return deleteKey_ != 0; }
+  // Whether the current user belongs to the table's access group (load,
+  // addition, modification): adding and changing rows ask for them here,
+  // whatever the data entry checks later.
+  enum : int16_t { kGroupLoad = 0, kGroupAdd = 1, kGroupModify = 2 };
+  bool TableAccess(int16_t group);
+  // The typed text so far (length-prefixed).
+  const unsigned char* type_ahead() const { return typeAhead_; }
 
   // ---- rows ----
   int32_t drawing_row() const { return drawingRow_; }
@@ -138,7 +250,8 @@ class VFormListContext : public VFormContext {
   TbxRect Visible();
 
   int32_t drawingRow_ = -1;
-  void OnClickRow(const FormClick& click, int32_t row);
+  // Returns whether the click is to be kept back for a double click.
+  bool OnClickRow(const FormClick& click, int32_t row, bool replayed);
   void OnDoubleClickRow(int32_t row);
   void OnClickBelowRows(const FormClick& click);
   // Raises a form event of the list through the enclosing data entry.
@@ -147,9 +260,40 @@ class VFormListContext : public VFormContext {
   int32_t RecordAtRow(int32_t row);
   void InvalidateRow(int32_t row);
   bool SelectRowInSet(int32_t row, int16_t kind);
+  bool ChangeSet(VUserSet* set, int32_t row, int32_t record, int16_t kind);
   bool SelectRowAsCurrent(int32_t row, int16_t kind);
 
+  void DrawRows(const TbxRect& box, bool fromCache, bool raiseEvents);
+  // Takes the table's change count when it moved (the content height and
+  // the bars follow); true when it had.
+  bool NoteTableChanges();
+
+ protected:
+  // True when the rows are the subrecords of a subtable field.
+  bool IsSubtableContext();
+
+ private:
+  void TypeAhead(uint8_t character, uint32_t tick);
+  // Every object within the detail band shown for, or taken out of, entry.
+  void ShowDetailObjects(bool show);
+
   int32_t entryRow_ = -1;
+  int32_t enteringRow_ = -1;
+  uint16_t entryStamp_ = 0;
+  int32_t savedChangeCount_ = -1;
+  uint8_t highlightInDrawing_ = 1;
+  uint8_t doubleClickAction_ = 12;
+  uint8_t emptyAreaAction_ = 0;
+  uint8_t deleteKey_ = 0;
+  uint8_t eventsSuspended_ = 0;
+  TbxHandle visibleSelection_;
+  int32_t visibleRowCount_ = 0;
+  int32_t firstVisibleRow_ = 0;
+  int32_t pendingScrollKind_ = 0;
+  int32_t pendingScrollRow_ = -1;
+  FormClick* pendingClick_ = nullptr;
+  unsigned char typeAhead_[256] = {};
+  uint32_t lastTypeTick_ = 0;
   uint8_t enterInList_ = 0;
   int32_t selectionMode_ = 1;
   int32_t selectedRow_ = -1;

@@ -95,6 +95,14 @@ bool VFormListContext::SelectRowInSet(int32_t row, int16_t kind) {
   VUserSet* set = UserSet();
   const int32_t record = RecordAtRow(row);
   if (!set || record < 0) return false;
+  // A set changed from elsewhere is left for SyncWithTable to notice.
+  const bool seen = set->changeCount() == savedSetCount_;
+  const bool changed = ChangeSet(set, row, record, kind);
+  if (seen) savedSetCount_ = set->changeCount();
+  return changed;
+}
+
+bool VFormListContext::ChangeSet(VUserSet* set, int32_t row, int32_t record, int16_t kind) {
   if (kind == kSelectToggle) {
     if (set->Contains(record)) set->Remove(record);
     else set->Add(record);

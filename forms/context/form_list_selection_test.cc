@@ -33,6 +33,10 @@ class ListSelectionTest : public select_test::SelectTest {
     list_->SetBandLimits(limits);
     list_->SetVisibleSize(300, 200);
     list_->set_selection_mode(mode);
+    // The list has seen the table as it is (a click after a change of the
+    // table only brings the list up to date), with no row selected.
+    list_->SyncWithTable();
+    list_->ClearSelection(false);
     return *list_;
   }
   std::vector<int32_t> SelectedRows() {

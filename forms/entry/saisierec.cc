@@ -193,7 +193,9 @@ bool saisierec::GoToObject(VFormObject* object, int16_t mode) {
   if (!object) return false;
   if (object == current_) return true;
   if (current_ && !current_->LeaveObject(true, false)) return false;
+  entry_how = (mode == 0 || mode == 1) ? 2 : 0;
   object->EnterObject(true);
+  entry_how = 0;
   return true;
 }
 

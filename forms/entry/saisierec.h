@@ -143,6 +143,8 @@ class saisierec : public VFormContext {
   TbxHandle acted;
   // The double-click flag of the click being handled.
   uint8_t double_click = 0;
+  // How the object being entered was reached: 2 by Tab or Shift-Tab, else 0.
+  uint8_t entry_how = 0;
   // A list-row entry is under way (no click events are raised then).
   uint8_t list_row_entry = 0;
   // The character being typed, which a before-keystroke method may change

@@ -13,6 +13,7 @@
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
+#include "forms/objects/subform_object.h"
 #include "forms/layout/layout_start.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
@@ -153,6 +154,7 @@ void InstallFormsServices() {
   hooks.object_name = &LogObjectName;
   SetDebugLogFormHooks(hooks);
   RegisterFormObjectClass(FormObjectClass::kPlugin, &MakePluginAreaObject);
+  RegisterFormObjectClass(FormObjectClass::kSubform, &MakeSubformObject);
   InstallHostFormHooks();
   InstallFormLayoutServices();
   InstallFormRecordDisposeHooks();
@@ -168,6 +170,7 @@ void RemoveFormsServices() {
   DisposeSharedTextEdit();
   RemoveHostFormHooks();
   RegisterFormObjectClass(FormObjectClass::kPlugin, nullptr);
+  RegisterFormObjectClass(FormObjectClass::kSubform, nullptr);
   SetDebugLogFormHooks(DebugLogFormHooks{});
   SetCommandFormServices(CommandFormServices{});
   SetDialogFormEngine(nullptr);
