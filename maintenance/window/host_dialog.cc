@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/dialogs/dialog_accessors.h"
+#include "maintenance/window/window_fit.h"
 #include "maintenance/window/window_texts.h"
 #include "language/dialogs/dialog_objects.h"
 #include "language/dialogs/dialog_open.h"
@@ -91,6 +92,8 @@ bool VDialQz::Open(bool modal) {
     Dispose();
     return false;
   }
+  // A frame remembered smaller than the window would cut it off.
+  KeepWindowInFrame(Window());
   context_->owner = this;
   RegisterCallbackRecord(context_, &QueueDialogEvent);
   gOpenDialogs.push_back(this);

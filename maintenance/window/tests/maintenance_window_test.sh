@@ -166,6 +166,26 @@ same "$work/damages_ask.png" maintain_damages_ask.png
 same "$work/damages_repaired.png" maintain_damages_repaired.png
 [ -s "$db/Rebuilt.QzD" ] || fail "no rebuilt data file: $(ls "$db")"
 
+# A frame remembered smaller than the window (WIN.INI of this run's own
+# settings folder): the frame grows to hold the whole window, so that Quit,
+# beyond the remembered frame, is reached and ends the run before the last
+# dump; the grown frame is the one remembered.
+fresh
+ini="${XDG_CONFIG_HOME:?}/QzTools/WIN.INI"
+mkdir -p "$(dirname "$ini")" && printf '[Qz]\nMDI=0 0 640 450\n' >"$ini"
+cat >"$work/small_frame" <<SCRIPT
+wait 120
+dump $work/small_frame.png
+click $QUIT
+wait 60
+dump $work/after_quit.png
+SCRIPT
+run "$work/small_frame" || fail "small frame run: exit $?: $(cat "$work/out")"
+same "$work/small_frame.png" maintain_small_frame.png
+[ -e "$work/after_quit.png" ] && fail "Quit was not reached in the small frame"
+grep -q '^MDI=0 0 797 510' "$ini" || fail "the grown frame is not remembered: $(cat "$ini")"
+rm -f "$ini"
+
 # Headless without a script nobody can answer the window.
 fresh
 out=$(QZ_PLATFORM=headless "$qztools" "$db/Sample.QzB" 2>&1)
