@@ -120,14 +120,15 @@ int16_t CacheFlushRun(VCacheManager* manager) {
   if (err == 0) err = WriteSegmentRecordsAndHead();
 
   // 5. The rest of the buffer, then the clean state only after a flush in
-  // which everything was written.
+  // which everything was written; a file found not closed cleanly keeps its
+  // mark until a check or repair clears it.
   const int16_t pendingErr = manager->buffer->FlushPending();
   if (err == 0) err = pendingErr;
   delete manager->buffer;
   manager->buffer = nullptr;
   gCacheFlush.flushing = false;
   if (err == 0) {
-    err = DataFileWriteState(CommitRunning() ? 8 : 0, -1);
+    err = DataFileWriteState(CommitRunning() ? 8 : gDataFile.uncleanMark, -1);
   }
   if (err != 0) {
     // What was not written is still marked; the next flush tries again.

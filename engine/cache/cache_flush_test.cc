@@ -186,6 +186,29 @@ TEST_F(CacheFlushTest, ACrashAtAnyWriteLeavesTheOpenStateAndNeverClaimsClean) {
   }
 }
 
+TEST_F(CacheFlushTest, AFileFoundNotClosedCleanlyKeepsItsMarkThroughEveryFlush) {
+  // The file as a run that died in its flush left it, then opened again.
+  const uint8_t open = 6;
+  ASSERT_EQ(WriteAtDataAddress(&open, 1, 0, 4), 0);
+  ASSERT_EQ(ReadDataHeaderBlock(), 0);
+  EXPECT_EQ(gDataFile.uncleanMark, 6);
+  for (int round = 0; round < 2; ++round) {
+    Cache(round, Allocate(), kCachedToWrite);
+    gDataFile.dataModified = 1;
+    ASSERT_EQ(CacheFlushRun(&manager_), 0);
+    EXPECT_EQ(StoredFlushState(), 6) << "flush " << round;
+  }
+  // Once a check or repair has cleared the mark, the flush closes it clean.
+  gDataFile.uncleanMark = 0;
+  Cache(2, Allocate(), kCachedToWrite);
+  gDataFile.dataModified = 1;
+  ASSERT_EQ(CacheFlushRun(&manager_), 0);
+  EXPECT_EQ(StoredFlushState(), 0);
+  // A file read closed cleanly carries no mark.
+  ASSERT_EQ(ReadDataHeaderBlock(), 0);
+  EXPECT_EQ(gDataFile.uncleanMark, 0);
+}
+
 TEST_F(CacheFlushTest, AdjacentRecordBlocksGoOutInOneWrite) {
   // Three blocks in a row.
   const DataAddress a = AllocateDataSpace(3 * 128, 0, 0), b = a + 128, c = b + 128;

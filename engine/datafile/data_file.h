@@ -111,6 +111,10 @@ struct DataFileState {
   uint8_t segmentTableChanged = 0;
   uint8_t headerChanged = 0;  // the table header block must be written
   uint8_t dataModified = 0;   // raised by every change; starts a flush
+  // The flush state found at opening when the file was not closed cleanly:
+  // every flush leaves it in the file, so that the mark stays until a check
+  // or repair clears it (0: closed cleanly).
+  uint8_t uncleanMark = 0;
   int32_t changeCountPending = 0;
 };
 

@@ -143,6 +143,7 @@ int16_t ReadDataHeaderBlock() {
   gDataFile.native = h.mark == kDataOrderMark;
   if (!gDataFile.native) SwapTemplateFromFile(44, &h, 0, nullptr, kDataHeaderBytes);
   gDataFile.header = h;
+  gDataFile.uncleanMark = h.flushState;
   return EngineSetError(0);
 }
 

@@ -74,9 +74,15 @@ void ClearCheckedRegisters(const Run& run) {
 }
 
 // The file counts as cleanly closed: flush state 0 and word -1, the table
-// header block written.
+// header block written; the mark of an unclean close found at opening is
+// cleared, so the flushes no longer keep it.
 bool MarkClean() {
-  if (DataFileWriteState(0, -1) != 0) return false;
+  const uint8_t kept = gDataFile.uncleanMark;
+  gDataFile.uncleanMark = 0;
+  if (DataFileWriteState(0, -1) != 0) {
+    gDataFile.uncleanMark = kept;
+    return false;
+  }
   return DataHeaderWrite() == 0;
 }
 

@@ -211,8 +211,12 @@ TEST_F(DataCheckTest, SoundFileIsMarkedCleanAndItsRegistersCleared) {
   RegisterDamagedRecordEntry(kBig, 2);
   RegisterDamagedRecordEntry(kSmall, 4);
   RegisterDamagedIndex(1);
+  // Found not closed cleanly at opening: the check clears the mark the
+  // flushes kept.
   gDataFile.header.flushState = 6;
+  gDataFile.uncleanMark = 6;
   const CheckDataParams p = Check(false);
+  EXPECT_EQ(gDataFile.uncleanMark, 0);
   EXPECT_EQ(p.result.lines, Item(8002, 1) + "\r");
   EXPECT_EQ(p.result.summaryItem, 1);
   EXPECT_EQ(p.stopped, 0);

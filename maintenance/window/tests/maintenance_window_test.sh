@@ -129,9 +129,10 @@ same "$work/structure_outcome.png" maintain_structure_outcome.png
 grep -q "The resource map is sound" "$db/QzTools Check Log.txt" || fail "the check is not in the log"
 
 # A data file not closed cleanly (its flush state, byte 4, left at 6): the
-# damages window comes first.  Quit there ends the program and changes
-# no file; Repair asks before the rebuild from the record tags, rebuilds into
-# the file chosen, and "Other tools" goes on to the maintenance window.
+# damages window comes first.  Quit there ends the program, changes no file
+# and leaves the mark; Repair asks before the rebuild from the record tags,
+# rebuilds into the file chosen (closed cleanly), and "Other tools" goes on to
+# the maintenance window.
 DAMAGES_QUIT="337 429" DAMAGES_REPAIR="697 429" DAMAGES_OTHER="582 429" YES="662 329"
 unclean() { fresh && printf '\x06' | dd of="$db/Sample.QzD" bs=1 seek=4 conv=notrunc 2>/dev/null; }
 unclean
@@ -144,6 +145,9 @@ SCRIPT
 run "$work/damages_quit" || fail "damages quit: exit $?: $(cat "$work/out")"
 same "$work/damages.png" maintain_damages.png
 [ "$(ls "$db"/*.QzD)" = "$db/Sample.QzD" ] || fail "Quit repaired something: $(ls "$db")"
+# The mark stays until a check or a repair clears it.
+state=$(od -An -tu1 -j4 -N1 "$db/Sample.QzD" | tr -d ' ')
+[ "$state" = 6 ] || fail "Quit left the data file marked $state, not 6 (not closed cleanly)"
 grep -q "no database was opened" "$work/out" && fail "Quit went back to the database choice"
 
 unclean
@@ -165,6 +169,8 @@ run "$work/damages_repair" || fail "damages repair: exit $?: $(cat "$work/out")"
 same "$work/damages_ask.png" maintain_damages_ask.png
 same "$work/damages_repaired.png" maintain_damages_repaired.png
 [ -s "$db/Rebuilt.QzD" ] || fail "no rebuilt data file: $(ls "$db")"
+state=$(od -An -tu1 -j4 -N1 "$db/Rebuilt.QzD" | tr -d ' ')
+[ "$state" = 0 ] || fail "the rebuilt data file is marked $state, not closed cleanly"
 
 # A frame remembered smaller than the window (WIN.INI of this run's own
 # settings folder): the frame grows to hold the whole window, so that Quit,
