@@ -46,6 +46,12 @@ struct PortRecord {
   const TbxProcs* procs = nullptr;
   // The picture being recorded from this port's drawing, if any.
   std::shared_ptr<PictureRecorder> picture;
+  // While the port points at an outside image (tbx_port_bits.h): the image,
+  // and the port's own raster, rectangle and visible region kept aside.
+  TbxPixMap* boundImage = nullptr;
+  TbxRaster ownRaster;
+  TbxRect ownRect{};
+  TbxRegion ownVis;
 };
 
 // The current port's record; null without one.

@@ -27,6 +27,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_printing.cc
   tbx_options.cc
   tbx_ports.cc
+  tbx_port_bits.cc
   tbx_draw.cc
   tbx_draw_calls.cc
   tbx_procs.cc
@@ -62,6 +63,7 @@ list(APPEND PLATFORM_TESTS
   tbx_cursors_test.cc
   tbx_printing_test.cc
   tbx_draw_test.cc
+  tbx_port_bits_test.cc
   tbx_picture_test.cc
   tbx_test_card.cc
   tbx_fixed_test.cc

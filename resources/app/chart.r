@@ -142,6 +142,12 @@ resource 'cicn' 14540 "Chart area" {
   png "art/chart_area.png"
 }
 
+# The size box of the chart window's scroll bars (art/chart_size_box.png:
+# two overlapping frames, drawn for the project).
+resource 'SICN' 14541 "Chart size box" {
+  png "art/chart_size_box.png"
+}
+
 # The chart window's palette: a count, seven reserved words, then each
 # colour (red, green, blue), its usage (2: tolerant), its tolerance and
 # three reserved words.

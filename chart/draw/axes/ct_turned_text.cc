@@ -1,53 +1,93 @@
-// Turned text: the text is drawn upright into a 1-bit offscreen image in
-// the current port's font, the image is given a quarter turn and copied
-// onto the port in the foreground colour.  When the area records a picture
-// for printing, the text also goes into the picture unturned and invisible
-// between the text-begin (150), text-centre (154) and text-end (151)
-// comments, for a printer that turns text itself.
+// Turned text: the text is drawn upright into an offscreen image in the
+// current port's font (1 bit for pictures and printing, the port's depth on
+// screen; on a printed form at the printer's resolution), the image is
+// given a quarter turn and copied onto the port in the foreground colour.  When the area records a
+// picture for printing, the text also goes into the picture unturned and invisible between the
+// text-begin (150), text-centre (154) and text-end (151) comments, for a printer that turns text
+// itself.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "chart/draw/axes/ct_label_text.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/entry/ct_globals.h"
+#include "chart/module/support/ct_bitmaps.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_image_rotation.h"
 #include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_offscreen_images.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_picture.h"
+#include "platform/tbx_printing.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
 #include "platform/tbx_regions.h"
+#include "platform/tbx_transfer.h"
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr int16_t kTextBegin = 150, kTextEnd = 151, kTextCentre = 154;
 
-// The text drawn upright at (1, ascent) as a 1-bit image w x h.
-bool UprightImage(const unsigned char* text, int32_t length, int16_t w, int16_t h, int16_t ascent,
+// The text drawn upright at (1, ascent) on white, in the port's font at
+// size x scale.
+struct UprightText {
+  const unsigned char* text;
+  int32_t length;
+  int16_t font, size, face, ascent;
+  TbxColor48 fore;
+  bool coloured;
+};
+
+void DrawUpright(void* data) {
+  const UprightText* t = static_cast<const UprightText*>(data);
+  TbxTextFont(t->font);
+  TbxTextSize(t->size);
+  TbxTextFace(t->face);
+  TbxTextMode(kTbxSrcOr);
+  if (t->coloured) TbxRGBForeColor(t->fore);
+  TbxPenMoveTo(1, t->ascent);
+  TbxStringDraw(reinterpret_cast<const char*>(t->text), t->length);
+}
+
+// The screen's 96 dots per inch, or on a printed form the printer's,
+// made square with the larger of its two (360 when it cannot be asked).
+int32_t TextResolution(const CtArea* area) {
+  if (area->kind != 3) return 96;
+  int32_t h = 0, v = 0;
+  if (!TbxPrinterGetResolution(area->settings.pageSetup, &h, &v) || h <= 0 || v <= 0) return 360;
+  return std::clamp<int32_t>(std::max(h, v), 1, 2400);
+}
+
+int16_t Scaled(int32_t v, int32_t resolution) {
+  return int16_t(std::clamp<int64_t>(int64_t(v) * resolution / 96, 1, 4000));
+}
+
+// The upright text as an image of w x h pixels at depth (1, or the port's).
+bool UprightImage(CtArea* area, const UprightText& text, int16_t w, int16_t h, int16_t depth,
                   TbxPixMap* out) {
-  int16_t font = 0, size = 0, face = 0;
-  TbxPortTextSettings(&font, &size, &face);
-  const TbxPort saved = TbxPortGet();
-  TbxPort scratch = 0;
-  if (TbxOffscreenNew(TbxRect{0, 0, h, w}, 1, &scratch) != 0 || scratch == 0) return false;
-  TbxPortSet(scratch);
-  TbxTextFont(font);
-  TbxTextSize(size);
-  TbxTextFace(face);
-  TbxPenMoveTo(1, ascent);
-  TbxStringDraw(reinterpret_cast<const char*>(text), length);
-  bool made = TbxPixMapNew(out, TbxRect{0, 0, h, w}, 1) == 0;
-  if (const TbxRaster* r = TbxPortRaster(scratch); made && r != nullptr) {
-    std::memset(out->data.data(), 0, out->data.size());
-    for (int32_t y = 0; y < r->height && y < h; ++y)
-      for (int32_t x = 0; x < r->width && x < w; ++x)
-        if ((r->At(x, y) & kWhite) != kWhite) TbxPixMapSet(out, x, y, 1);
+  const TbxRect rect{0, 0, h, w};
+  if (depth == 1) {
+    if (!CtNewBitMap(out, rect)) return false;
+  } else if (TbxPixMapNew(out, rect, depth) != kNoErr) {
+    return false;
+  } else {
+    // Zeroed deep pixels are black (direct) or the table's first entry:
+    // start from white paper.
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) TbxPixMapSet(out, x, y, depth > 8 ? 0xFFFFFFFFu : 0);
   }
-  TbxPortSet(saved);
-  TbxPortDispose(scratch);
-  return made;
+  UprightText copy = text;
+  return CtDrawIntoImage(area, out, rect, &DrawUpright, &copy);
+}
+
+// The upright image given its quarter turn: 1-bit images bit by bit, deeper
+// ones by the image rotation (270 degrees for direction 0, 90 for 1).
+bool TurnImage(CtArea* area, const TbxPixMap& upright, int16_t direction, TbxPixMap* out) {
+  if (upright.depth == 1) return CtRotateBitMap1(upright, direction, out);
+  const TbxFixed angle = TbxFixed(direction == 0 ? 270 : 90) << 16;
+  return CtRotateImage(area, angle, upright.bounds, upright, out);
 }
 
 void PutBig16(uint8_t* at, int32_t v) {
@@ -111,15 +151,30 @@ void CtDrawTurnedText(CtArea* area, int16_t direction, TbxFixed centreH, TbxFixe
       area->editor.recordingPicture && (area->kind == 3 || area->templateFlags[1] != 0);
   if (printing) TextBegin(direction == 0 ? 90 : 270);
   const int16_t w = int16_t(textWidth + 2);
-  TbxPixMap upright, turned;
-  if (UprightImage(text, length, w, lineHeight, ascent, &upright) &&
-      CtRotateBitMap1(upright, direction, &turned)) {
+  // Drawn for a picture or printing: a 1-bit image; on a direct-colour
+  // screen one of the port's depth (the module's colour port's), in the
+  // foreground colour.
+  const int32_t resolution = TextResolution(area);
+  const int16_t portDepth = TbxPortDepth(TbxPortGet());
+  const bool deep = !area->editor.recordingPicture && gCtGlobals != nullptr &&
+                    gCtGlobals->colorDrawing && portDepth >= 16 &&
+                    portDepth == gCtGlobals->scratchDepth;
+  UprightText upright{text, length, 0, 0, 0, Scaled(ascent, resolution), fore.rgb, deep};
+  TbxPortTextSettings(&upright.font, &upright.size, &upright.face);
+  upright.size = Scaled(upright.size, resolution);
+  if (fore.source == TbxColorSource::kClassic)
+    upright.fore = TbxColor48FromArgb(TbxArgbFromClassic(fore.index));
+  else if (fore.source == TbxColorSource::kPalette)
+    upright.fore = TbxColor48FromArgb(TbxArgbFromPaletteEntry(fore.index));
+  TbxPixMap image, turned;
+  if (UprightImage(area, upright, Scaled(w, resolution), Scaled(lineHeight, resolution),
+                   deep ? portDepth : int16_t(1), &image) &&
+      TurnImage(area, image, direction, &turned)) {
     const int16_t left = int16_t(CtFixedRound(centreH - (TbxFixed(lineHeight) << 15)));
     const int16_t top = int16_t(CtFixedRound(centreV - (TbxFixed(w) << 15)));
     const TbxRect dst{top, left, int16_t(top + w), int16_t(left + lineHeight)};
-    TbxPixelsCopy(TbxPixelSourceOfMap(turned), turned.bounds, dst, 1, nullptr);
+    CtCopyImageToPort(area, turned, turned.bounds, dst, kTbxSrcOr, nullptr);
   }
-  (void)fore;
   if (printing) {
     const int16_t startH = int16_t(CtFixedRound(centreH - (TbxFixed(w) << 15)) + 1);
     const int16_t startV = int16_t(CtFixedRound(centreV - (TbxFixed(lineHeight) << 15)) + ascent);

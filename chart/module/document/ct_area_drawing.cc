@@ -5,6 +5,7 @@
 #include <map>
 
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/support/ct_bitmaps.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_image_rotation.h"
 #include "chart/module/support/ct_memory.h"
@@ -319,6 +320,22 @@ void CtDrawAreaContent(CtArea* area, const TbxRect& update) {
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
+namespace {
+
+struct WorldCopy {
+  TbxPort world;
+  TbxRect frame;
+};
+
+void CopyWorld(void* a, void* /*b*/) {
+  const WorldCopy* c = static_cast<const WorldCopy*>(a);
+  const int16_t w = int16_t(c->frame.right - c->frame.left);
+  const int16_t h = int16_t(c->frame.bottom - c->frame.top);
+  TbxPixelsCopy(TbxPixelSourceOfPort(c->world), c->frame, TbxRect{0, 0, h, w}, kTbxSrcXor, nullptr);
+}
+
+}  // namespace
+
 void CtTrimPictureFrame(CtArea* area, TbxRect* frame, TbxHandle list) {
   if (Empty(*frame)) return;
   const TbxPort saved = TbxPortGet();
@@ -331,15 +348,15 @@ void CtTrimPictureFrame(CtArea* area, TbxRect* frame, TbxHandle list) {
   for (int32_t i = 0; i < CtListCount(list); ++i) CtDrawObject(area, CtListAt(list, i));
   area->editor.recordingPicture = recording;
   TbxPortSet(saved);
+  // The world's pixels into a bitmap (mode 2 on its zeros: ink where the
+  // objects drew), whose ink bounds give the trimmed frame.
   TbxPixMap bits;
   const int16_t w = int16_t(frame->right - frame->left), h = int16_t(frame->bottom - frame->top);
-  if (const TbxRaster* r = TbxPortRaster(world);
-      r != nullptr && TbxPixMapNew(&bits, TbxRect{0, 0, h, w}, 1) == 0) {
-    std::fill(bits.data.begin(), bits.data.end(), uint8_t(0));
-    for (int32_t y = 0; y < h && y < r->height; ++y)
-      for (int32_t x = 0; x < w && x < r->width; ++x)
-        if ((r->At(x, y) & 0xFFFFFF) != 0xFFFFFF) TbxPixMapSet(&bits, x, y, 1);
+  if (CtNewBitMap(&bits, TbxRect{0, 0, h, w})) {
+    WorldCopy copy{world, *frame};
+    CtDrawClipped(&copy, &bits, nullptr, &CopyWorld);
     CtTrimToInk(frame, bits);
+    CtDisposeBitMapStorage(&bits);
   }
   TbxPortDispose(world);
 }

@@ -9,3 +9,7 @@
 // a positive id the one-bit 'ICON'.  Nothing when the icon is missing or
 // damaged.
 void CtPlotIcon(const TbxRect& rect, int16_t id);
+// The 16 x 16 'SICN' id (its first icon) copied into rect's top-left, at
+// most icon-sized, in transfer mode; a negative id plots colour icon -id
+// there.  Nothing when the icon is missing or damaged.
+void CtPlotSmallIcon(const TbxRect& rect, int16_t id, int16_t mode);
