@@ -50,7 +50,9 @@ TEST_F(PortBits, DrawingLandsInTheImageAtEachDepth) {
       EXPECT_EQ(ink & 0xFFFFFF, 0u) << "black at " << depth;
     }
     EXPECT_EQ(TbxPixMapGet(image, 5, 5), before);
-    if (depth <= 8) EXPECT_NE(before, ink);
+    if (depth <= 8) {
+      EXPECT_NE(before, ink);
+    }
     TbxPortDispose(port);
   }
 }

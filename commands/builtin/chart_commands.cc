@@ -67,7 +67,15 @@ void Load(const ValueCell& value, Slot* slot) {
       std::memcpy(slot->bytes, &v, 4);
       break;
     }
-    default: slot->type = kValLong; break;  // an undefined variable takes a long integer
+    default:
+      if (IsArrayType(value.type)) {
+        // An array lends its cell as the language holds it: type, count at
+        // 2, storage handle at 6; the storage stays the variable's.
+        std::memcpy(slot->bytes, &value, kCompactCellBytes);
+        break;
+      }
+      slot->type = kValLong;  // an undefined variable takes a long integer
+      break;
   }
 }
 
@@ -91,6 +99,7 @@ void Store(const CommandFrame* f, int16_t n, const Slot& slot) {
     case kValPicture:
     case kValBlob: break;  // the handle stays the variable's
     default: {
+      if (IsArrayType(slot.type)) break;  // the routine read the array in place
       int32_t v;
       std::memcpy(&v, slot.bytes, 4);
       CmdSetVarParamLong(f, n, v);

@@ -8,6 +8,8 @@
 
 #include "commands/builtin/command_neighbours.h"
 #include "commands/builtin/command_test_support.h"
+#include "language/values/value_arrays.h"
+#include "platform/tbx_memory.h"
 
 namespace {
 
@@ -104,6 +106,49 @@ TEST_F(ChartCommandTest, WithoutTheModuleNothingRuns) {
   SetVar("area", Long(7));
   EXPECT_EQ(RunCommand(297, {Value(Long(10)), VarParam("area")}), "1:0");
   EXPECT_EQ(Describe(Var("area")), "9:7");
+}
+
+// An array variable lends its cell: type, count at 2 and the storage handle
+// at 6, which stays the variable's; the routine reads its elements there.
+struct ArraySeen {
+  uint8_t type = 0;
+  int32_t count = 0;
+  uint32_t storage = 0;
+  double second = 0;
+};
+ArraySeen gArray;
+
+int32_t ReadsAnArray(int16_t, void* block, TbxHandle, int32_t* result) {
+  const auto* cell = static_cast<const uint8_t*>(static_cast<void**>(block)[0]);
+  gArray.type = cell[0];
+  std::memcpy(&gArray.count, cell + 2, 4);
+  std::memcpy(&gArray.storage, cell + 6, 4);
+  const TbxHandle storage{gArray.storage};
+  if (TbxHandleGetSize(storage) >= 24)
+    std::memcpy(&gArray.second, static_cast<const uint8_t*>(TbxHandleDeref(storage)) + 16, 8);
+  *result = 1;
+  return 0;
+}
+
+TEST_F(ChartCommandTest, AnArrayLendsItsCellAndKeepsItsStorage) {
+  CommandChartServices services;
+  services.ct_main = &ReadsAnArray;
+  SetCommandChartServices(services);
+  ValueCell values;
+  ASSERT_TRUE(ValueMakeArray(&values, kValRealArray, 3, true, 0, true));
+  for (int32_t i = 1; i <= 3; ++i) {
+    const ValueCell v = Real(10.0 * i);
+    ArraySetElementAt(&values, i, -1, &v);
+  }
+  SetVar("values", values);
+  EXPECT_EQ(RunCommand(297, {Value(Long(27)), VarParam("values")}), "1:1");
+  EXPECT_EQ(gArray.type, kValRealArray);
+  EXPECT_EQ(gArray.count, 3);
+  EXPECT_EQ(gArray.second, 20.0);
+  // The variable still holds its array, elements and all.
+  ValueCell after = Var("values");
+  EXPECT_EQ(command_test::ArrayElementsText(after), "10 20 30");
+  ValueClear(&after);
 }
 
 }  // namespace

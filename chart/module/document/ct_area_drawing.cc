@@ -439,3 +439,18 @@ void CtDrawPictureFiltered(CtArea* area, TbxHandle picture, const TbxRect& rect)
   TbxPortSet(filter.real);
   TbxPortDispose(filter.dummy);
 }
+
+void CtAreaClipLimitFromHost(CtArea* area) {
+  TbxRect limit{};
+  const TbxPort own = area->ownWindow;
+  if (own != 0 && TbxPortExists(own)) {
+    TbxPortVisRgnBounds(own, &limit);
+  } else if (TbxPortExists(area->hostWindow)) {
+    const TbxPort saved = TbxPortGet();
+    TbxPortSet(area->hostWindow);
+    if (area->unbound) limit = TbxPortRect();
+    else TbxPortVisRgnBounds(area->hostWindow, &limit);
+    TbxPortSet(saved);
+  }
+  area->clipLimit = limit;
+}

@@ -65,3 +65,8 @@ TbxPattern CtPortFillPattern();
 // text and image is drawn on the current port in pen mode 23 (for devices
 // that honour it), images without their own masks.
 void CtDrawPictureFiltered(CtArea* area, TbxHandle picture, const TbxRect& rect);
+
+// The area's clip limit from the window it draws in: its own window's
+// rectangle, or the host window's (for an area bound to a record field,
+// the bounds of the host window's visible region).
+void CtAreaClipLimitFromHost(CtArea* area);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/module/data/ct_chart_rec.h"
+#include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_object_lookup.h"
@@ -113,6 +114,8 @@ void SetupDisplay(TbxHandle handle) {
   TbxRect frame{};
   CtAreaDrawRect(*area, false, &frame);
   CtInitEditor(area, frame, handle);
+  // Drawing is clipped to the window the area draws in.
+  CtAreaClipLimitFromHost(area);
 }
 
 void EndEditing(TbxHandle handle) {

@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_doc_object.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/testing/chart_test_support.h"
 #include "commands/builtin/command_neighbours.h"
 #include "commands/host/plugin_callback.h"
+#include "language/values/value_arrays.h"
+#include "language/values/value_cell.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -56,6 +65,95 @@ TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   EXPECT_EQ(CtEditor().setup_display, nullptr);
   // Without the module the commands answer 0 and nothing runs.
   EXPECT_EQ(NeighbourChartMain(10, none, TbxHandle{}, &area), 0);
+}
+
+// Arrays as the language makes them: a fixed-string array and a real array.
+ValueCell Strings(std::initializer_list<const char*> texts) {
+  ValueCell a;
+  EXPECT_TRUE(ValueMakeArray(&a, kValFixedStringArray, int32_t(texts.size()), true, 20, true));
+  int32_t i = 1;
+  for (const char* t : texts) {
+    ValueCell v;
+    v.type = kValFixedString;
+    const int16_t capacity = 255;
+    std::memcpy(v.payload, &capacity, 2);
+    v.payload[2] = uint8_t(std::strlen(t));
+    std::memcpy(v.payload + 3, t, v.payload[2]);
+    ArraySetElementAt(&a, i++, -1, &v);
+  }
+  return a;
+}
+ValueCell Reals(std::initializer_list<double> values) {
+  ValueCell a;
+  EXPECT_TRUE(ValueMakeArray(&a, kValRealArray, int32_t(values.size()), true, 0, true));
+  int32_t i = 1;
+  for (double d : values) {
+    ValueCell v;
+    v.type = kValReal;
+    SetCellReal(v, d);
+    ArraySetElementAt(&a, i++, -1, &v);
+  }
+  return a;
+}
+
+// What a method does to make a chart: an area (10) and a column chart of
+// the language's arrays in it (27), through the entry the language's
+// command 297 calls.
+TEST(ChartStart, AMethodMakesAChartOfItsArrays) {
+  OpenProgramResources();
+  InstallChartModule();
+  int32_t area = 0;
+  void* none[] = {nullptr};
+  NeighbourChartMain(10, none, TbxHandle{}, &area);
+  ASSERT_NE(area, 0);
+  ValueCell categories = Strings({"North", "South", "East", "West"});
+  ValueCell names = Strings({"2025", "2026"});
+  ValueCell values = Reals({12, 30, 22, 41, 25, 18, 35, 28});
+  int32_t reference = area;
+  int16_t type = 2, placement = 1;  // a column chart
+  void* params[] = {&reference, &type, &placement, &categories, &names, &values, nullptr};
+  int32_t id = 0;
+  NeighbourChartMain(27, params, TbxHandle{}, &id);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area)})->objectList), 1);
+  // Three values for four categories of two series: 29, and nothing made.
+  ValueCell few = Reals({1, 2, 3});
+  void* bad[] = {&reference, &type, &placement, &categories, &names, &few, nullptr};
+  int32_t failed = 0;
+  NeighbourChartMain(27, bad, TbxHandle{}, &failed);
+  EXPECT_EQ(failed, -32000);
+  uint8_t text[256] = {0};
+  void* textParam[] = {text, nullptr};
+  int32_t code = 0;
+  NeighbourChartMain(13, textParam, TbxHandle{}, &code);
+  EXPECT_EQ(code, 29);
+  EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area)})->objectList), 1);
+  // The plain picture (-3) of every object, played into a raster as the
+  // program would show it.
+  int32_t which = -3;
+  void* pictureParams[] = {&reference, &which, nullptr};
+  int32_t picture = 0;
+  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+  NeighbourChartMain(13, textParam, TbxHandle{}, &code);
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(picture, 0);
+  const TbxHandle h{uint32_t(picture)};
+  TbxRect frame{};
+  ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
+  const TbxPort saved = TbxPortGet();
+  const TbxPort port = TbxPortNew(
+      TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
+  TbxPortSet(port);
+  TbxPictureDraw(h, TbxPortRect());
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/method_column"));
+  TbxPortSet(saved);
+  TbxPortDispose(port);
+  TbxHandleDispose(h);
+  ValueClear(&categories);
+  ValueClear(&names);
+  ValueClear(&values);
+  ValueClear(&few);
+  RemoveChartModule();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "chart/module/routines/ct_area_routines.h"
+#include "chart/module/routines/ct_chart_routines.h"
 #include "chart/module/routines/ct_dispatch.h"
 
 namespace {
@@ -15,9 +16,9 @@ struct Row {
 
 // Sorted by routine number.
 constexpr Row kRows[] = {
-    {10, {&CtNewArea, nullptr}},
-    {11, {&CtCloseArea, nullptr}},
-    {17, {nullptr, &CtGetPendingEvent}},
+    {9, {nullptr, &CtGetDocumentPicture}},  {10, {&CtNewArea, nullptr}},
+    {11, {&CtCloseArea, nullptr}},          {17, {nullptr, &CtGetPendingEvent}},
+    {27, {nullptr, &CtNewChartFromArrays}},
 };
 
 }  // namespace
