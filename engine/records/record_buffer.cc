@@ -274,6 +274,12 @@ void RecordClearFieldFlags(TbxHandle record) {
   v.Header()->changed[0] = keep;
 }
 
+void RecordClearFieldChanged(TbxHandle record, int16_t field) {
+  RecordView v(record);
+  if (!v.Valid() || field < 1 || field > 511) return;
+  BitArrayPut(v.Header()->changed, field, false);
+}
+
 // ---- copying ----
 
 namespace {

@@ -181,6 +181,8 @@ int32_t RecordFieldStamp(TbxHandle record, int16_t field);
 bool RecordIsModified(TbxHandle descriptor, TbxHandle record);
 void RecordMarkAllModified(TbxHandle descriptor, TbxHandle record);
 void RecordClearFieldFlags(TbxHandle record);
+// Clears field's bit (1..511) of the changed bitmap; nothing outside it.
+void RecordClearFieldChanged(TbxHandle record, int16_t field);
 // Removes the field's current subrecord (from the relation hooks below): a
 // never-saved one is freed, a saved one goes on the deleted chain.  0, or -50
 // when there is no current subrecord or the field is no subtable.

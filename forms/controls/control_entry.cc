@@ -8,6 +8,7 @@
 #include "forms/controls/form_control.h"
 #include "forms/entry/entry_display.h"
 #include "forms/entry/entry_filter.h"
+#include "forms/entry/entry_unique.h"
 #include "forms/entry/entry_validation.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
@@ -178,7 +179,11 @@ bool AcceptEnteredValue(VFormObject_Control* c, bool quiet, const std::string& t
   const bool whole = cell.type == kValDate || cell.type == kValTime;
   const std::string typed = whole ? text : ExtractMaskedText(c->entry_filter(), text);
   const bool undefined = cell.type == kValUndefined;
-  const bool ok = ConvertEnteredText(typed, &cell, quiet, c->GetEntryInfo(false));
+  bool ok = ConvertEnteredText(typed, &cell, quiet, c->GetEntryInfo(false));
+  // A unique field refuses the value another record holds.
+  int16_t table = 0, field = 0;
+  if (ok && !quiet && EntryFieldOf(c, &table, &field))
+    ok = CheckUniqueEntry(c, cell, EntryCurrentRecordNumber(table));
   if (ok && undefined && c->type() == kFormObjVariable) {
     // A variable without a value takes the text as it is (taken over).
     c->ReplaceValue(&cell);
