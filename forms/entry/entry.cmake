@@ -4,17 +4,21 @@
 list(APPEND FORMS_SOURCES
   controls/control_entry.cc
   entry/entry_checks.cc
+  entry/entry_choices.cc
   entry/entry_display.cc
   entry/entry_filter.cc
   entry/entry_services.cc
+  entry/entry_unique.cc
   entry/entry_validation.cc
   entry/filtered_text_edit.cc
   entry/saisierec_entry.cc
   lists/form_scroller.cc)
 list(APPEND FORMS_TESTS
   controls/control_entry_test.cc
+  entry/entry_choices_test.cc
   entry/entry_display_test.cc
   entry/entry_filter_test.cc
   entry/entry_services_test.cc
+  entry/entry_unique_test.cc
   entry/entry_validation_test.cc
   lists/form_scroller_test.cc)

@@ -8,6 +8,7 @@
 #include "forms/context/form_split_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
+#include "forms/entry/entry_choices.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_lists.h"
@@ -306,6 +307,9 @@ void saisierec::OnKey(const ProcessEventRecord& event) {
 }
 
 void saisierec::OnLoad() {
+  // Pop-ups show their stored choices, or their choice list's, from the
+  // start; the load event may replace them.
+  FillChoiceArrays(this);
   NotifyPluginAreas(0);
   ShowPageObjects();
   RunEventOnForm(kOnLoad, false);
