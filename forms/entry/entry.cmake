@@ -7,9 +7,11 @@ list(APPEND FORMS_SOURCES
   entry/entry_choices.cc
   entry/entry_display.cc
   entry/entry_filter.cc
+  entry/entry_related.cc
   entry/entry_services.cc
   entry/entry_unique.cc
   entry/entry_validation.cc
+  entry/external_controls.cc
   entry/filtered_text_edit.cc
   entry/saisierec_entry.cc
   lists/form_scroller.cc)
@@ -21,4 +23,5 @@ list(APPEND FORMS_TESTS
   entry/entry_services_test.cc
   entry/entry_unique_test.cc
   entry/entry_validation_test.cc
+  entry/external_controls_test.cc
   lists/form_scroller_test.cc)

@@ -9,6 +9,7 @@
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
 #include "forms/entry/entry_choices.h"
+#include "forms/entry/external_controls.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_lists.h"
@@ -105,6 +106,7 @@ saisierec::saisierec(DialogContext* owner, TbxHandle tableDescriptor)
 
 saisierec::~saisierec() {
   SetGotoObjectRef(nullptr);
+  DeleteExternalControls(this);
   // The live objects go with the form; nothing may point at them after.
   current_ = nullptr;
   lastClicked_ = nullptr;
@@ -230,6 +232,7 @@ void saisierec::ShowPageObjects() {
   int32_t guard = 0;
   for (TbxHandle h = page_list(); h && ++guard < 100000; h = ObjectNext(h))
     if (VFormObject* object = FormObjectOfRecord(h)) object->ShowClipped();
+  ShowExternalControlsOfPage(this, int16_t(current_page()));
 }
 
 void saisierec::SetHitName(VFormObject* object) {

@@ -43,6 +43,7 @@
 
 class VFormObject;
 class VFormObjectRef;
+class AExternalControlArray;
 struct DialogContext;
 
 // Standard actions of buttons (record byte 85) the entry context performs.
@@ -154,6 +155,9 @@ class saisierec : public VFormContext {
   uint8_t undo_flag = 0;
   TbxHandle rejected_field;
   uint8_t validation_mode = 0;
+  // The native controls of plug-in areas by page (external_controls.h);
+  // made on demand, freed with the context.
+  AExternalControlArray* external_controls = nullptr;
 
  private:
   void OnMouseDown(const ProcessEventRecord& event);
