@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/entry/entry_related.h"
 #include "forms/entry/standard_actions.h"
 #include "forms/records/form_records.h"
 #include "processes/event_queues.h"
@@ -166,6 +167,25 @@ TEST_F(DialogByName, NoSuchFormAnswersFalseAtOnce) {
   RunInProcess(
       [&] { accepted = RunDialogByName(reinterpret_cast<const unsigned char*>("\x07Missing")); });
   EXPECT_FALSE(accepted);
+}
+
+// The program's question whether to create a missing related record:
+// Return presses Create, Escape Cancel.
+TEST_F(DialogByName, TheLinkedRecordQuestionAnswersItsButtons) {
+  for (const uint8_t key : {uint8_t(13), uint8_t(27)}) {
+    SCOPED_TRACE(int(key));
+    bool answer = key != 13;
+    RunInProcess([&] {
+      CurrentLanguageTask()->nextDialogWindow =
+          TbxWindowNew(TbxRect{100, 100, 220, 460}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      ProcessEventRecord press;
+      press.kind = kEventKeyDown;
+      press.message = key;
+      ProcessPostEventRecord(press, GetCurrentProcessNum());
+      answer = AskCreateLinkedRecord(1);
+    });
+    EXPECT_EQ(answer, key == 13);
+  }
 }
 
 // The same dialog on a real X server (CI's Xvfb; skipped without DISPLAY):
