@@ -247,6 +247,24 @@ TEST_F(EntryEditing, ADateEntersThroughEightPlaceholdersInFull) {
   entry.FormLeaveAll();
 }
 
+TEST_F(EntryEditing, ALongIntegerEntersAsItsDigitsAndStaysALong) {
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vLimit");
+  SetNumbers({"vLimit"}, 25);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+  EXPECT_EQ(Control(h)->entry_edit()->AllText(), "25");
+  Keys(entry, "40");
+  ASSERT_TRUE(entry.AcceptCurrentEntry(false));
+  EXPECT_EQ(Number("vLimit"), 40);
+  entry.FormLeaveAll();
+  // Entered again, the stored value is the edit's text.
+  ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+  EXPECT_EQ(Control(h)->entry_edit()->AllText(), "40");
+  entry.FormLeaveAll();
+}
+
 TEST_F(EntryEditing, LeavingAFramedButtonRaisesLeavingOnce) {
   for (const uint8_t kind : {kVarKindButton, kVarKindDefaultButton}) {
     FormBuilder form(1);

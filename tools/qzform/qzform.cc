@@ -8,7 +8,8 @@
 // written to FILE.  --array fills a text array variable before the form
 // opens, as the program fills its dialogs' arrays ("<>" in front of the
 // name: interprocess); --print writes an array's elements after it closed,
-// one line "NAME: first|second|...".  With QZ_PLATFORM=x11 (or a DISPLAY) a person sees the
+// one line "NAME: first|second|..." (a variable of the dialog's own that
+// is no array: "NAME: its text").  With QZ_PLATFORM=x11 (or a DISPLAY) a person sees the
 // dialog and clicks it; headless, a script (QZ_SCRIPT) gives the input.
 //
 // Exit status: 0 accepted, 1 cancelled, 2 a usage or start-up error, 3 no
@@ -32,9 +33,11 @@
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "kernel/values/vstring_kinds.h"
+#include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_services.h"
 #include "language/start/language_start.h"
+#include "language/values/value_cell.h"
 #include "language/variables/language_services.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_back_end.h"
@@ -79,6 +82,7 @@ struct Run {
   std::vector<std::pair<std::string, std::vector<std::string>>> arrays;
   std::vector<std::string> printed;
   std::vector<std::string> printLines;
+  std::vector<std::pair<std::string, std::string>> variableLines;
 };
 Run gRun;
 
@@ -128,8 +132,23 @@ bool ParseArray(const std::string& item) {
   return true;
 }
 
+// At the dialog's close: each printed name that is one of the dialog's own
+// variables and no array, as "NAME: text" (its variables go with it).
+void NoteDialogVariables(DialogContext* dialog) {
+  for (const std::string& n : gRun.printed) {
+    ValueCell v;
+    if (n.rfind("<>", 0) == 0 || !DialogGetVariable(dialog, n.c_str(), &v) || IsArrayType(v.type))
+      continue;  // a view of the variable's value: not cleared
+    unsigned char text[256] = {0};
+    DialogGetStringVariable(dialog, n.c_str(), text);
+    gRun.variableLines.emplace_back(
+        n, n + ": " + std::string(reinterpret_cast<char*>(text + 1), text[0]));
+  }
+}
+
 // At the dialog's close: its window, as drawn, into the PNG file.
 void WriteWindow(DialogContext* dialog, void*) {
+  NoteDialogVariables(dialog);
   if (gRun.pngPath.empty()) return;
   const DialogEntryFields* fields = DialogFields(dialog);
   const TbxPort port = fields && fields->window ? TbxWindowPort(fields->window) : TbxPort{};
@@ -152,7 +171,11 @@ void FormProcess() {
   if (gRun.fileOpened) {
     for (const auto& a : gRun.arrays) FillArray(a.first, a.second);
     gRun.accepted = RunDialogByNameThen(name, &gRun.result, &WriteWindow, nullptr);
-    for (const std::string& n : gRun.printed) gRun.printLines.push_back(ArrayLine(n));
+    for (const std::string& n : gRun.printed) {
+      const auto own = std::find_if(gRun.variableLines.begin(), gRun.variableLines.end(),
+                                    [&](const auto& line) { return line.first == n; });
+      gRun.printLines.push_back(own != gRun.variableLines.end() ? own->second : ArrayLine(n));
+    }
     TbxResourceFileClose(ref);
   }
   gRun.done = true;
