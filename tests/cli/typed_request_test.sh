@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Typing into a form of the program: qzform runs the language's request
+# ("Ask2") with scripted keys; the text typed into its entry area is the
+# variable's value when Return presses the accepting button, Escape cancels
+# it, and the question whether to create a related record closes on its
+# buttons.  Arguments: qzform, the program's resource file, a work folder
+# (emptied first).
+set -u
+qzform=$1 resources=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+run() {  # form, script text, then qzform's own arguments
+  local form=$1 script=$2
+  shift 2
+  printf "$script" >"$work/script"
+  QZ_PLATFORM=headless QZ_SCREEN=800x600 QZ_SCRIPT="$work/script" \
+    "$qzform" "$resources" "$form" "$@" >"$work/out" 2>&1
+}
+
+run Ask2 'wait 300\ntext 555-1234\nwait 60\nkey return\nwait 60\n' --print Ent0
+rc=$?
+[ $rc -eq 0 ] || fail "the typed request: exit $rc: $(cat "$work/out")"
+grep -qx "Ent0: 555-1234" "$work/out" || fail "the typed text is not the value: $(cat "$work/out")"
+grep -qx "bOK accepted" "$work/out" || fail "Return did not accept: $(cat "$work/out")"
+
+# Backspace takes the last character back before the text is stored.
+run Ask2 'wait 300\ntext abcd\nkey backspace\nwait 60\nkey return\nwait 60\n' --print Ent0
+grep -qx "Ent0: abc" "$work/out" || fail "Backspace: $(cat "$work/out")"
+
+run Ask2 'wait 300\ntext typed\nwait 60\nkey escape\nwait 60\n'
+[ $? -eq 1 ] && grep -qx "bCancel cancelled" "$work/out" || fail "Escape: $(cat "$work/out")"
+
+run CreateLinkedRecord 'wait 300\nkey return\nwait 60\n'
+[ $? -eq 0 ] && grep -qx "bCreate accepted" "$work/out" || fail "Create: $(cat "$work/out")"
+run CreateLinkedRecord 'wait 300\nkey escape\nwait 60\n'
+[ $? -eq 1 ] && grep -qx "bCancel cancelled" "$work/out" || fail "Cancel: $(cat "$work/out")"
+echo ok
