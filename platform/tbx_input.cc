@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr uint8_t kMacShift = 0x38, kMacCommand = 0x37, kMacOption = 0x3a, kMacCapsLock = 0x39;
+// Caps lock is a toggle: its state comes from TbxNativeCapsLockOn, not from
+// the key map's down bit.
+constexpr uint8_t kMacShift = 0x38, kMacCommand = 0x37, kMacOption = 0x3a;
 constexpr uint8_t kKeypadEnterCode = 0x4c;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr uint32_t kNoneDue = UINT32_MAX;

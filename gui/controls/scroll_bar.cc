@@ -15,8 +15,8 @@ constexpr uint32_t kFirstRepeatTicks = 20, kRepeatTicks = 3;
 
 }  // namespace
 
-VScrollBar::VScrollBar(VView* parent, bool horizontal, int16_t variant)
-    : VControl(parent, nullptr), horizontal_(horizontal), variant_(variant) {
+VScrollBar::VScrollBar(VView* parent, bool horizontal, int16_t /*variant*/)
+    : VControl(parent, nullptr), horizontal_(horizontal) {
   const int32_t breadth = GetVScrollBarWidth();
   if (parent != nullptr) {
     if (horizontal) {

@@ -30,8 +30,9 @@ enum ScrollBarPart : int16_t {
 
 class VScrollBar : public VControl {
  public:
-  // A bar along the bottom (horizontal) or the right of its parent; the
-  // variant is kept for the look.
+  // A bar along the bottom (horizontal) or the right of its parent.  The
+  // variant is taken as callers give it; every look draws one kind of bar,
+  // so nothing keeps it.
   VScrollBar(VView* parent, bool horizontal, int16_t variant);
 
   virtual void SetActive(bool active, int16_t redraw);
@@ -77,5 +78,4 @@ class VScrollBar : public VControl {
   uint8_t horizontal_;
   uint8_t active_ = 1;
   uint8_t disabled_ = 0;
-  int16_t variant_;
 };

@@ -5,8 +5,8 @@
 #include "drawing/services/drawing_services.h"
 
 VViewScroller::VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
-                             int16_t sizeBoxVariant)
-    : VView(parent, rect), wantsH_(horizontal), wantsV_(vertical), sizeBoxVariant_(sizeBoxVariant) {
+                             int16_t /*sizeBoxVariant*/)
+    : VView(parent, rect), wantsH_(horizontal), wantsV_(vertical) {
   if (horizontal) hBar_ = new (std::nothrow) VScrollBar(this, true, 0);
   if (vertical) vBar_ = new (std::nothrow) VScrollBar(this, false, 0);
   Layout();

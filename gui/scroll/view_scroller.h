@@ -27,6 +27,8 @@ constexpr int16_t kScrollDrawNow = 2;
 
 class VViewScroller : public VView {
  public:
+  // The size-box variant is taken as callers give it (all give 0); the grow
+  // corner is drawn one way, so nothing keeps it.
   VViewScroller(VView* parent, const VShape* rect, bool vertical, bool horizontal,
                 int16_t sizeBoxVariant);
   // Releases the painter of an open sequence, as Close does.
@@ -74,7 +76,6 @@ class VViewScroller : public VView {
   void EndSequence();
   void EndOpenSequence();
 
-  int16_t sizeBoxVariant_;
   int32_t sequenceDepth_ = 0;
   // The painter kept from the sequence's -972 to its -971; null outside a
   // sequence or when no painter could be had then.

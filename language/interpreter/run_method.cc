@@ -147,7 +147,6 @@ class MethodLoop {
   std::vector<LoopFrame> frames_;
   std::vector<LineInfo> info_;  // empty: read through the handles
   EvaluationCells cells_;       // lent to each line in turn
-  bool stop_ = false;
 };
 
 void MethodLoop::ReadLineInfo() {
