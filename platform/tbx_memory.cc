@@ -390,6 +390,17 @@ void* TbxHandleDeref(TbxHandle h) {
   return s->size > 0 ? s->data : nullptr;
 }
 
+void* TbxHandleView(TbxHandle h, int32_t* size) {
+  const Slot* s = Live(h);
+  if (!s) {
+    *size = g.lastError;
+    return nullptr;
+  }
+  g.lastError = kNoErr;
+  *size = s->size;
+  return s->size > 0 ? s->data : nullptr;
+}
+
 TbxHandle TbxHandleDuplicate(TbxHandle h) {
   if (!Live(h)) return TbxHandle{};
   return NewHandle(0, h);

@@ -66,6 +66,10 @@ void TbxHandleSetState(TbxHandle h, uint8_t state);
 // handle.  Valid until the handle is resized or disposed; only touch the data
 // while the handle is locked.
 void* TbxHandleDeref(TbxHandle h);
+// TbxHandleDeref and TbxHandleGetSize in one look-up of the handle: the data
+// address (null for an empty or dead handle) and, in *size, the logical size
+// (negative, the error code, for a dead handle).
+void* TbxHandleView(TbxHandle h, int32_t* size);
 // A new unlocked handle holding a copy of h's data (an empty one for an empty
 // h); h is untouched.  Null on failure: kNilHandleErr, kMemWZErr, kMemFullErr.
 TbxHandle TbxHandleDuplicate(TbxHandle h);

@@ -4,9 +4,12 @@
 // loop runs, and when an index turns a token's name into another.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "commands/builtin/method_text_test_support.h"
+#include "language/interpreter/operate.h"
 
 namespace {
 
@@ -50,6 +53,49 @@ TEST_F(MethodLoopsTest, DeepExpressionsAndTextsGoThroughTheLoopsCells) {
   EXPECT_EQ(FirstError(), 0);
   EXPECT_EQ(TextOf("t"), "ababab");
   EXPECT_EQ(Number("n"), 39);
+}
+
+TEST_F(MethodLoopsTest, TwoLongsCombineAsOperateCombinesThem) {
+  // Two long integers go straight to the operator's arithmetic: every
+  // operator, with the right side negated too, gives Operate's own result
+  // (type and value) for the same cells.
+  const struct {
+    const char* spelling;
+    uint8_t op;
+  } kOperators[] = {
+      {"+", kOpAdd},         {"-", kOpSubtract},  {"*", kOpMultiply},   {"/", kOpDivide},
+      {"\\", kOpIntDivide},  {"%", kOpRemainder}, {"<", kOpLess},       {">", kOpGreater},
+      {"=", kOpEqual},       {"#", kOpNotEqual},  {"<=", kOpLessEqual}, {">=", kOpGreaterEqual},
+      {"&", kOpAnd},         {"|", kOpOr},        {"^|", kOpXor},       {"<<", kOpShiftLeft},
+      {">>", kOpShiftRight}, {"^", kOpPower},
+  };
+  const int32_t kNumbers[] = {7, -7, 0, 2, 33, INT32_MIN};
+  for (const auto& o : kOperators) {
+    for (const int32_t a : kNumbers) {
+      for (const int32_t b : kNumbers) {
+        for (const bool negate : {false, true}) {
+          const std::string line = std::string("r:=a ") + o.spelling + (negate ? " -b" : " b");
+          Run("Declare long(a;b)\ra:=" + std::to_string(a) + "\rb:=" + std::to_string(b) +
+              "\rFor ($i;1;2)\r" + line + "\rEnd for");
+          ValueCell left = MakeLongCell(a), right = MakeLongCell(b), want;
+          const int16_t answer = Operate(&left, &right, o.op, &want, negate);
+          const std::string what =
+              line + " with a=" + std::to_string(a) + " b=" + std::to_string(b);
+          const ValueCell got = Value("r");
+          if (answer != 0) {
+            EXPECT_NE(FirstError(), 0) << what;
+          } else {
+            EXPECT_EQ(FirstError(), 0) << what;
+            EXPECT_EQ(got.type, want.type) << what;
+            EXPECT_EQ(std::memcmp(got.payload, want.payload, 8), 0) << what;
+          }
+          ClearRecordedLanguageErrors();
+          RuntimeErrorCode = 0;
+          Run("Clear variable(r)");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

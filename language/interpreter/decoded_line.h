@@ -47,9 +47,14 @@ class DecodedLine {
   }
   // The token at position when it is read where it lies and is no control
   // keyword (the reader's common case), with the start of the next in *next;
-  // null for anything else, which Next answers.
+  // at or past the end, the end-of-line token with *next the same position,
+  // as Next gives it; null for anything else, which Next answers.
   const uint8_t* Plain(int32_t position, int32_t* next) const {
-    if (position < 0 || size_t(position) >= entries_.size()) return nullptr;
+    if (position < 0) return nullptr;
+    if (size_t(position) >= entries_.size()) {
+      *next = position;
+      return kEndOfLine;
+    }
     const Entry& e = entries_[size_t(position)];
     if (!e.plain) return nullptr;
     *next = e.next;

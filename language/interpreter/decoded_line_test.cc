@@ -61,6 +61,16 @@ void ExpectSameReading(TbxHandle line, const char* what) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(token), size_t(size)),
               std::string(reinterpret_cast<const char*>(expected), size_t(size)))
         << what << ", from " << from;
+    // The inline read, where it answers, gives what Next gives.
+    int32_t plainNext = -7;
+    if (const uint8_t* plain = decoded.Plain(from, &plainNext)) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain), size_t(size)),
+                std::string(reinterpret_cast<const char*>(expected), size_t(size)))
+          << what << ", plain from " << from;
+      EXPECT_EQ(plainNext, expectedAt) << what << ", plain from " << from;
+    } else {
+      EXPECT_LE(from, used) << what << ": no plain read past the end, from " << from;
+    }
   }
 }
 

@@ -198,6 +198,13 @@ void ApplyPostfix(LineState* state, ValueCell* value) {
 
 void VariableOperand(LineState* state, const uint8_t* token, ValueCell* out) {
   VariableSlot* slot = CurrentTokenSlot(state);
+  // A decoded line's name without an element is read from its token, whose
+  // bytes stay while the line runs: its name as TokenName would copy it.
+  if (state->decoded != nullptr && token[2] <= kVariableNameMax &&
+      PeekToken(state)[0] != kTokOpenElement) {
+    FetchVariable(state, VariableKindOf(token[0]), token + 2, out, slot);
+    return;
+  }
   unsigned char name[32];
   int32_t element = -1;
   bool ownName = false;
@@ -335,11 +342,17 @@ void Combine(LineState* state, Evaluation* e) {
     e->result->reserved = 0;
     e->operand->type = kValUndefined;
   } else if (RuntimeErrorCode == 0) {
-    // What the command library's internal commands compute goes to them.
-    const int16_t answer =
-        RunInlineOperator(e->result, e->operand, e->pending, e->negate, e->scratch)
-            ? 0
-            : Operate(e->result, e->operand, e->pending, e->scratch, e->negate);
+    // Two long integers need neither an internal command (none takes the
+    // pair) nor Operate's conversions.  Anything else: what the command
+    // library's internal commands compute goes to them.
+    int16_t answer = 0;
+    if (e->result->type == kValLong && e->operand->type == kValLong) {
+      const uint32_t b = uint32_t(CellLong(*e->operand));
+      answer = OperateLongs(CellLong(*e->result), int32_t(e->negate ? 0u - b : b), e->pending,
+                            e->scratch);
+    } else if (!RunInlineOperator(e->result, e->operand, e->pending, e->negate, e->scratch)) {
+      answer = Operate(e->result, e->operand, e->pending, e->scratch, e->negate);
+    }
     // The result takes over what the scratch cell holds: only the bytes its
     // type uses move, and the scratch is left undefined without its handles.
     ValueClear(e->result);

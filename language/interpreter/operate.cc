@@ -416,6 +416,13 @@ bool PointerEqual(const ValueCell* left, const ValueCell* right) {
   return std::equal(a.path, a.path + a.pathLength, b.path);
 }
 
+int16_t OperateLongs(int32_t a, int32_t b, uint8_t op, ValueCell* result) {
+  result->reserved = 0;
+  const int16_t answer = LongWithLong(a, b, op, result);
+  if (answer != 0) result->type = kValUndefined;
+  return answer;
+}
+
 int16_t Operate(ValueCell* left, ValueCell* right, uint8_t op, ValueCell* result, bool negate) {
   result->type = kValUndefined;
   result->reserved = 0;

@@ -61,6 +61,11 @@ constexpr int32_t kMaxTextLength = 32000;
 // conversions (negation of the right operand, reals to long integers for the
 // bit operators, long integers to reals); neither is released.
 int16_t Operate(ValueCell* left, ValueCell* right, uint8_t op, ValueCell* result, bool negate);
+// Operate for two long integers a and b (b already negated when asked),
+// which need none of its conversions: result (which may be either operand's
+// cell, read first) gets the type and payload Operate gives, or becomes
+// undefined with the error.
+int16_t OperateLongs(int32_t a, int32_t b, uint8_t op, ValueCell* result);
 // Two pointer values designate the same field or the same variable element.
 bool PointerEqual(const ValueCell* left, const ValueCell* right);
 

@@ -32,6 +32,7 @@ struct LoopFrame {
   uint8_t kind = 1;
   bool hasVariable = false;
   double step = 1.0;
+  int32_t stepLong = 1;  // the step as a long counter adds it, taken once
   double end = 0.0;
   bool started = false;
   VariableSlot slot;  // the loop variable's record, resolved once
@@ -318,6 +319,7 @@ int32_t MethodLoop::ForHead(int32_t n) {
       ValueClear(&value);
     }
     if (RuntimeErrorCode) return 0;
+    frame.stepLong = RealToLong(&frame.step);
   }
   frames_.push_back(frame);
   // Continue at the matching End for itself: its first pass tests without stepping.
@@ -340,8 +342,7 @@ int32_t MethodLoop::ForStep(int32_t n) {
   if (table != nullptr) table->GetCompact(f.name, &shared, &f.slot);
   if (f.started) {
     if (shared.type == kValLong || shared.type == kValTime) {
-      const double s = f.step;
-      SetCellLong(shared, int32_t(uint32_t(CellLong(shared)) + uint32_t(RealToLong(&s))));
+      SetCellLong(shared, int32_t(uint32_t(CellLong(shared)) + uint32_t(f.stepLong)));
     } else if (shared.type == kValReal) {
       SetCellReal(shared, CellReal(shared) + f.step);
     }

@@ -465,6 +465,40 @@ void RunCallLine(LineState* state) {
   }
 }
 
+// "v:=..." on a variable named by its token alone in a decoded line (the
+// commonest line): the assignment ParseAssignmentTarget and Assign would
+// make, without the left side's other forms looked for.  False, nothing
+// read, for any other line, or for a right side that is a field (which may
+// be a BLOB's byte) or when the loop's cell is taken: the general way runs
+// those.
+bool AssignPlainVariable(LineState* state) {
+  EvaluationCells* pool = state->cells;
+  if (state->decoded == nullptr || pool == nullptr || pool->assignedInUse) return false;
+  const int32_t start = state->position;
+  const uint8_t* token = ReadToken(state);
+  VariableSlot* slot = CurrentTokenSlot(state);
+  if (token[2] > kVariableNameMax || PeekToken(state)[0] != kTokAssign) {
+    state->position = start;
+    return false;
+  }
+  ReadToken(state);
+  if (PeekToken(state)[0] == kTokField) {
+    state->position = start;
+    return false;
+  }
+  CurrentLanguageTask()->currentRef.element = -1;
+  // The token's bytes hold its name as TokenName copies it, and stay while
+  // the line runs.
+  ValueCell* value = &pool->assigned;
+  ValueResetCompact(value);
+  pool->assignedInUse = true;
+  EvaluateExpression(value, state);
+  if (RuntimeErrorCode == 0) AssignTypedVariable(KindOf(token[0]), token + 2, value, state, slot);
+  ValueClear(value);
+  pool->assignedInUse = false;
+  return true;
+}
+
 }  // namespace
 
 void ExecuteStatement(LineState* state) {
@@ -475,6 +509,7 @@ void ExecuteStatement(LineState* state) {
     return;
   }
   if (first[0] == kTokComment || first[0] == kTokEndOfLine) return;
+  if (IsVariableToken(first[0]) && AssignPlainVariable(state)) return;
   if (StartsTarget(first)) {
     const int32_t start = state->position;
     Target t = ParseAssignmentTarget(state);

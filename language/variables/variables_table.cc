@@ -44,15 +44,32 @@ int32_t PayloadBytes(const ValueCell& c) {
   }
 }
 
+// Four bytes as a little-endian number (any alignment).
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native != std::endian::little)
+    v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return v;
+}
+
 // The compact cell of the first n bytes of from (n at most 12), zero past
 // them: gathered in two words and stored at once, so that no wide read of
 // the cell meets narrow writes still on their way (and no copy of a length
-// known only here is called for).
+// known only here is called for).  From four bytes on, the words are read
+// whole, the last one overlapping the one before it where n is not a
+// multiple of four (the overlap holds the same bytes), never past from + n.
 void LoadCompact(const uint8_t* from, int32_t n, uint8_t* out) {
   uint64_t low = 0;
   uint32_t high = 0;
-  for (int32_t i = 0; i < n && i < 8; ++i) low |= uint64_t(from[i]) << (8 * i);
-  for (int32_t i = 8; i < n; ++i) high |= uint32_t(from[i]) << (8 * (i - 8));
+  if (n >= 8) {
+    low = uint64_t(Load32(from)) | uint64_t(Load32(from + 4)) << 32;
+    if (n > 8) high = Load32(from + n - 4) >> (8 * (12 - n));
+  } else if (n >= 4) {
+    low = uint64_t(Load32(from)) | uint64_t(Load32(from + n - 4)) << (8 * (n - 4));
+  } else {
+    for (int32_t i = 0; i < n; ++i) low |= uint64_t(from[i]) << (8 * i);
+  }
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out, &low, 8);
     std::memcpy(out + 8, &high, 4);
@@ -62,18 +79,38 @@ void LoadCompact(const uint8_t* from, int32_t n, uint8_t* out) {
   }
 }
 
+// Copies n bytes (2 to 12) of a compact value without a call: two moves of
+// four or eight bytes that overlap where n is no multiple of them.
+void StoreCompact(uint8_t* to, const void* value, int32_t n) {
+  const auto* from = static_cast<const uint8_t*>(value);
+  uint8_t head[8], tail[8];
+  if (n >= 8) {
+    std::memcpy(head, from, 8);
+    std::memcpy(tail, from + n - 8, 8);
+    std::memcpy(to, head, 8);
+    std::memcpy(to + n - 8, tail, 8);
+  } else if (n >= 4) {
+    std::memcpy(head, from, 4);
+    std::memcpy(tail, from + n - 4, 4);
+    std::memcpy(to, head, 4);
+    std::memcpy(to + n - 4, tail, 4);
+  } else {
+    for (int32_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // Reads a record's header and value (shared); false for a record too short.
 // The bytes of the cell past the record's are cleared unless the caller's
 // cell is a new one, cleared already (clearRest false).
 bool ReadRecord(TbxHandle record, uint16_t* flags, int32_t* count, ValueCell* cell,
                 bool clearRest = true) {
-  const int32_t size = TbxHandleGetSize(record);
+  int32_t size = 0;
+  // A plain copy: nothing between the address and the copy can move it.
+  const auto* b = static_cast<const uint8_t*>(TbxHandleView(record, &size));
   if (size < kCellAt + 2) {
     *cell = ValueCell{};
     return false;
   }
-  // A plain copy: nothing between the address and the copy can move it.
-  const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(record));
   if (flags) std::memcpy(flags, b + kFlagsAt, 2);
   if (count) std::memcpy(count, b + kCountAt, 4);
   // The record holds the bytes its value uses; the rest of the cell is 0.
@@ -116,9 +153,9 @@ namespace {
 
 VariableRecordView ViewRecord(TbxHandle record) {
   VariableRecordView v;
-  v.size = TbxHandleGetSize(record);
+  auto* bytes = static_cast<uint8_t*>(TbxHandleView(record, &v.size));
   if (v.size < kCellAt + 2) return v;
-  v.bytes = static_cast<uint8_t*>(TbxHandleDeref(record));
+  v.bytes = bytes;
   std::memcpy(&v.flags, v.bytes + kFlagsAt, 2);
   std::memcpy(&v.count, v.bytes + kCountAt, 4);
   v.type = v.bytes[kCellAt];
@@ -130,6 +167,22 @@ VariableRecordView ViewRecord(TbxHandle record) {
 bool OwnsNothing(uint8_t t) {
   return t == kValUndefined || t == kValLong || t == kValReal || t == kValTime || t == kValDate ||
          t == kValBoolean || t == kValInteger || t == kValWide;
+}
+
+// The commonest store (an assignment's, a loop's step), with the count
+// counted and no flag or count given: a value of the record's own type that
+// owns nothing and fits.  Only the count and the value's bytes change, as
+// UpdateViewed changes them; false, nothing written, for any other store.
+bool StoreInPlace(const VariableRecordView& view, const ValueCell* value) {
+  if (value == nullptr || view.bytes == nullptr || value->type != view.type ||
+      !OwnsNothing(value->type))
+    return false;
+  const int32_t bytes = 2 + PayloadBytes(*value);
+  if (view.size < kCellAt + bytes) return false;
+  const int32_t count = view.count + 1;
+  std::memcpy(view.bytes + kCountAt, &count, 4);
+  StoreCompact(view.bytes + kCellAt, value, bytes);
+  return true;
 }
 
 // Stamps for the tables: one counter for all, so none is given twice.
@@ -300,7 +353,15 @@ bool VQzVariables::GetCompact(TbxConstPString name, ValueCell* out, VariableSlot
   if (name[0] == 0) return false;
   const TbxHandle record = FindByName(name, slot);
   if (!record) return false;
-  ReadRecord(record, nullptr, nullptr, out, false);
+  // A value that owns nothing is read here, as ReadRecord reads it.
+  int32_t size = 0;
+  const auto* b = static_cast<const uint8_t*>(TbxHandleView(record, &size));
+  const int32_t bytes = size - kCellAt;
+  if (bytes >= 2 && bytes <= kCompactCellBytes && OwnsNothing(b[kCellAt])) {
+    LoadCompact(b + kCellAt, bytes, reinterpret_cast<uint8_t*>(out));
+  } else {
+    ReadRecord(record, nullptr, nullptr, out, false);
+  }
   out->reserved = 0;
   if (out->type == kValUndefined) out->payload[0] = kValUndefined;
   return true;
@@ -323,7 +384,10 @@ bool VQzVariables::PeekType(TbxConstPString name, uint8_t* type, bool* declared,
 bool VQzVariables::UpdateRecord(TbxHandle record, const ValueCell* value, bool forceCount,
                                 const bool* disabled, const int32_t* changeCount) {
   if (!record) return false;
-  return UpdateViewed(record, ViewRecord(record), value, forceCount, disabled, changeCount);
+  const VariableRecordView view = ViewRecord(record);
+  if (forceCount && disabled == nullptr && changeCount == nullptr && StoreInPlace(view, value))
+    return true;
+  return UpdateViewed(record, view, value, forceCount, disabled, changeCount);
 }
 
 bool VQzVariables::UpdateViewed(TbxHandle record, const VariableRecordView& view,
@@ -388,7 +452,7 @@ bool VQzVariables::SetIfPlain(TbxConstPString name, const ValueCell* value, Vari
   const VariableRecordView view = ViewRecord(record);
   const bool declared = (view.flags & kVariableDeclaredFlag) != 0;
   if ((view.type != kValUndefined && declared) || !OwnsNothing(view.type)) return false;
-  *stored = UpdateViewed(record, view, value, true, nullptr, nullptr);
+  *stored = StoreInPlace(view, value) || UpdateViewed(record, view, value, true, nullptr, nullptr);
   return true;
 }
 

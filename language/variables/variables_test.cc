@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/select/process_services.h"
 #include "language/runtime/language_errors.h"
@@ -159,6 +162,68 @@ TEST_F(VariablesTest, RecordsAreSizedToTheirValues) {
   EXPECT_EQ(TbxHandleGetSize(t->FindByName(N("f"))), kVariableHeaderBytes + 2 + 12);
   t->Get(N("f"), &out, nullptr, nullptr, nullptr);
   EXPECT_EQ(Describe(out), "0:hello world");
+  t->Release();
+}
+
+// Values of every record size from 2 to 12 bytes (the compact reads) and of
+// each type that owns nothing, each stored over one of its own type (the
+// store in place), read back whole by Get and GetCompact, and counted.
+TEST_F(VariablesTest, EveryCompactSizeIsStoredAndReadBackWhole) {
+  std::vector<std::pair<ValueCell, ValueCell>> cases;  // first, then second
+  auto timeCell = [](int32_t v) {
+    ValueCell c = MakeLongCell(v);
+    c.type = kValTime;
+    return c;
+  };
+  auto wideCell = [](uint32_t high, uint32_t low) {
+    ValueCell c;
+    c.type = kValWide;
+    SetCellWide(c, high, low);
+    return c;
+  };
+  ValueCell undefined;  // as an absent or undefined variable reads: its third byte 5
+  undefined.payload[0] = kValUndefined;
+  cases.push_back({undefined, undefined});
+  cases.push_back({MakeBooleanCell(true), MakeBooleanCell(false)});
+  cases.push_back({MakeIntegerCell(-2), MakeIntegerCell(31000)});
+  cases.push_back({MakeLongCell(7), MakeLongCell(-123456789)});
+  cases.push_back({timeCell(3600), timeCell(86399)});
+  cases.push_back({MakeDateCell({29, 2, 2024}), MakeDateCell({31, 12, 1999})});
+  cases.push_back({MakeRealCell(1.5), MakeRealCell(-2.75e300)});
+  cases.push_back({wideCell(0x01020304, 0x05060708), wideCell(0xf0e0d0c0, 0xb0a09080)});
+  const char* texts[] = {"",      "a",      "ab",      "abc",      "abcd",
+                         "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghi"};
+  for (const char* text : texts) {
+    const std::string other = std::string(text) + "!";
+    cases.push_back({MakeStringCell(P(other).data()), MakeStringCell(P(text).data())});
+    if (std::strlen(text) <= 7)
+      cases.push_back({MakeFixedStringCell(7, P(other.substr(0, 7)).data()),
+                       MakeFixedStringCell(7, P(text).data())});
+  }
+  VQzVariables* t = new VQzVariables;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = "v" + std::to_string(i);
+    const ValueCell& want = cases[i].second;
+    SCOPED_TRACE(name + " " + Describe(want));
+    ASSERT_TRUE(t->SetByName(N(name.c_str()), &cases[i].first, nullptr, nullptr));
+    VariableSlot slot;
+    ASSERT_TRUE(t->SetByName(N(name.c_str()), &want, nullptr, nullptr, &slot));
+    EXPECT_EQ(Changes(*t, name.c_str()), 2);
+    ValueCell out;
+    ASSERT_TRUE(t->Get(N(name.c_str()), &out, nullptr, nullptr, nullptr));
+    EXPECT_EQ(Describe(out), Describe(want));
+    EXPECT_EQ(std::memcmp(&out, &want, kCompactCellBytes), 0);
+    // A cell kept from an earlier read: the value's bytes replace the old.
+    ValueCell kept = MakeRealCell(-1.0);
+    std::memset(kept.payload, 0xAA, kCompactCellBytes - 2);
+    ASSERT_TRUE(t->GetCompact(N(name.c_str()), &kept, &slot));
+    EXPECT_EQ(std::memcmp(&kept, &want, kCompactCellBytes), 0);
+    // And once more through the slot: stored in place again.
+    ASSERT_TRUE(t->SetByName(N(name.c_str()), &cases[i].first, nullptr, nullptr, &slot));
+    EXPECT_EQ(Changes(*t, name.c_str()), 3);
+    ASSERT_TRUE(t->Get(N(name.c_str()), &out, nullptr, nullptr, nullptr));
+    EXPECT_EQ(Describe(out), Describe(cases[i].first));
+  }
   t->Release();
 }
 
