@@ -44,7 +44,9 @@ list(APPEND COMMANDS_TESTS
   builtin/command_names_test.cc
   builtin/command_arguments_test.cc
   builtin/command_syntax_test.cc
+  builtin/method_text_blobs_test.cc
   builtin/method_text_indexes_test.cc
+  builtin/method_text_lists_test.cc
   builtin/method_text_loops_test.cc
   builtin/method_text_numbers_test.cc
   builtin/method_text_operators_test.cc
@@ -73,6 +75,7 @@ if(QZ_TESTS)
   set_source_files_properties(builtin/command_names_test.cc builtin/command_syntax_test.cc
     builtin/command_arguments_test.cc builtin/method_text_indexes_test.cc
     builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc
-    builtin/method_text_operators_test.cc builtin/method_text_loops_test.cc PROPERTIES
+    builtin/method_text_operators_test.cc builtin/method_text_loops_test.cc
+    builtin/method_text_lists_test.cc builtin/method_text_blobs_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
