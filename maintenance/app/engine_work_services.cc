@@ -49,7 +49,16 @@ void FlushOpen(VCacheManager*) { ThermoStartSimple(kNoTitle, 0); }
 void FlushRedraw(VCacheManager* manager) { ThermoUpdate(manager->phase, kFlushPhases, false); }
 void FlushClose(VCacheManager*) { ThermoEnd(); }
 
+OrderByDialogProc gOrderByDialog = nullptr;
+
 }  // namespace
+
+void SetOrderByDialogProc(OrderByDialogProc dialog) {
+  gOrderByDialog = dialog;
+  EngineWorkServices work = GetEngineWorkServices();
+  work.order_by_dialog = dialog;
+  SetEngineWorkServices(work);
+}
 
 void InstallEngineWorkServices() {
   CacheFlushProgressHooks flush;
@@ -63,6 +72,7 @@ void InstallEngineWorkServices() {
   work.progress_end = &ProgressEnd;
   work.stop_requested = &StopRequested;
   work.alert = &Alert;
+  work.order_by_dialog = gOrderByDialog;
   SetEngineWorkServices(work);
   TableContextServices contexts;
   contexts.thermo_start = &ContextStart;

@@ -14,6 +14,7 @@
 #include "platform/tbx_back_end.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
 #include "processes/event_queues.h"
 
 namespace {
@@ -181,8 +182,11 @@ void VDialQz::HandleOne(ProcessEventRecord* event) {
   unsigned char hit[32] = {};
   bool wasHit = false;
   const bool idle = event->kind == kEventNull;
+  if (event->kind == kEventMouseDown) lastClick_ = event->where;
   RunDialogWithCallback(context_, event, hit, &wasHit, nullptr);
   if (wasHit) TakeHit(hit);
+  // A list box reports no hit: the dialog looks at its selection itself.
+  if (event->kind == kEventMouseDown && context_ != nullptr && !closing_) AfterMouseDown();
   if (idle && context_ != nullptr && !closing_) OnIdle();
   if (context_ == nullptr || closing_) return;
   const DialogEntryFields* fields = DialogFields(context_);
@@ -245,3 +249,9 @@ void VDialQz::Show(const char* name, bool visible) {
 }
 void VDialQz::GotoPage(int16_t page) { DialogGotoPage(context_, page); }
 int16_t VDialQz::CurrentPage() { return DialogCurrentPage(context_); }
+
+TbxPoint VDialQz::LastClickInWindow() const {
+  TbxPoint origin{0, 0};
+  if (Window() == 0 || !TbxNativeWindowClientOrigin(Window(), &origin)) return lastClick_;
+  return TbxPoint{int16_t(lastClick_.v - origin.v), int16_t(lastClick_.h - origin.h)};
+}

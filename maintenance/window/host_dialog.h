@@ -56,6 +56,9 @@ class VDialQz {
   // the name of the object the last click hit, "" for none.
   std::string PollHit();
   int16_t CurrentPage();
+  // Where the last mouse-down the dialog took lay, in its window's content
+  // coordinates (the form's).
+  TbxPoint LastClickInWindow() const;
 
  protected:
   virtual void Init() {}
@@ -63,6 +66,9 @@ class VDialQz {
   virtual void HandleClick(const std::string& name) { (void)name; }
   // An idle turn (no event came).
   virtual void OnIdle() {}
+  // After each mouse-down the form took: a click in a list box changes its
+  // selection array without a hit.
+  virtual void AfterMouseDown() {}
 
  private:
   void TakeHit(const unsigned char hitName[32]);
@@ -76,6 +82,7 @@ class VDialQz {
   bool closing_ = false;
   bool accepted_ = false;
   std::deque<ProcessEventRecord> pending_;
+  TbxPoint lastClick_{0, 0};  // global
 };
 
 // Whether nobody is left to answer a dialog: the script of a headless run

@@ -75,7 +75,9 @@ void AMaintainDial::HandleClick(const std::string& name) {
   } else if (name == "bCompactD") {
     CompactData();
   } else if (name == "bSort") {
-    SortTableCommand();
+    // The sort's outcome is the report's line.
+    report_.Clear();
+    if (SortTableCommand()) report_.Show();
     ShowDataStatistics();
   } else if (name == "bCheckS" || name == "bRepairS") {
     CheckStructure(name == "bRepairS");

@@ -1,11 +1,13 @@
 #include "maintenance/window/maintenance_window_start.h"
 
+#include "maintenance/app/engine_work_services.h"
 #include "maintenance/maintain/maintenance_window_hooks.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"
 #include "maintenance/window/cadran_ecran.h"
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/window/maintain_dial.h"
+#include "maintenance/window/order_by_dial.h"
 #include "maintenance/window/structure_check_host.h"
 #include "maintenance/window/window_questions.h"
 
@@ -31,6 +33,7 @@ void InstallMaintenanceWindow() {
   SetMaintenanceQuestions(&gQuestions);
   SetProgressFactory(&NewWindowProgressObject);
   SetStructureCheckHost(&gCheckHost);
+  SetOrderByDialogProc(&RunOrderByDialog);
 }
 
 void RemoveMaintenanceWindow() {
@@ -38,4 +41,5 @@ void RemoveMaintenanceWindow() {
   SetMaintenanceWindowHooks({});
   SetProgressFactory(nullptr);
   SetStructureCheckHost(nullptr);
+  SetOrderByDialogProc(nullptr);
 }

@@ -11,6 +11,8 @@
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/window/host_dialog.h"
+#include "language/dialogs/dialog_accessors.h"
+#include "maintenance/window/list_rows.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 
@@ -110,29 +112,26 @@ class AMessageDial : public VDialQz {
 
 class ATableChooserDial : public VDialQz {
  public:
-  static constexpr size_t kRows = 12;
   explicit ATableChooserDial(const std::vector<std::string>& names)
       : VDialQz("ToolsSortTable", 51), names_(names) {}
   int32_t chosen = -1;
 
  protected:
   void Init() override {
-    for (size_t i = 0; i < kRows; ++i) {
-      const std::string row = "rTable" + std::to_string(i + 1);
-      if (i < names_.size()) {
-        SetText(("vTableName" + std::to_string(i + 1)).c_str(), names_[i]);
-        SetLong(row.c_str(), 0);
-      } else {
-        Show(row.c_str(), false);
-        Show(("vTableName" + std::to_string(i + 1)).c_str(), false);
-      }
+    DialogNewTextArray(context(), "vTableName");
+    for (const std::string& name : names_) {
+      unsigned char p[256];
+      p[0] = uint8_t(std::min<size_t>(name.size(), 255));
+      std::memcpy(p + 1, name.data(), p[0]);
+      DialogAppendToArray(context(), "vTableName", -1, p);
     }
+    ResetListSelection(*this, "lbTables", int32_t(names_.size()));
     Enable("vOK", false);
   }
-  void HandleClick(const std::string& name) override {
-    if (name.compare(0, 6, "rTable") != 0) return;
-    const int32_t row = std::atoi(name.c_str() + 6);
-    if (row >= 1 && size_t(row) <= names_.size()) chosen = row - 1;
+  // The row selected in the list is the table chosen.
+  void AfterMouseDown() override {
+    const std::vector<int32_t> rows = SelectedListRows(*this, "lbTables");
+    chosen = rows.empty() || size_t(rows.front()) > names_.size() ? -1 : rows.front() - 1;
     Enable("vOK", chosen >= 0);
   }
 
@@ -168,85 +167,70 @@ bool EditPreferences(ToolPreferences* preferences) {
 
 namespace {
 
-// A choice of rows by check boxes (the first twelve), all chosen at first;
-// the accepting button is enabled while any is.
-class ARowsSelectDial : public VDialQz {
+// "FDSelectTable": the tables in "vTableName", their marks in "vTableUse";
+// a click on a row turns it over, "vAllTables" and "vNoTable" choose all
+// or none.  The accepting button is enabled while any is chosen.
+class ATableSelectDial : public VDialQz {
  public:
-  static constexpr int32_t kRows = 12;
-  ARowsSelectDial(const char* form, int16_t title, const char* box, const char* name,
-                  const char* all, const char* none, std::vector<std::string> labels,
-                  std::vector<uint8_t>* chosen, bool repair)
-      : VDialQz(form, title),
-        box_(box),
-        name_(name),
-        all_(all),
-        none_(none),
-        labels_(std::move(labels)),
-        chosen_(chosen),
-        repair_(repair) {}
+  ATableSelectDial(std::vector<TableSelectionEntry>* entries, bool repair)
+      : VDialQz("FDSelectTable", 52), entries_(entries), repair_(repair) {}
 
  protected:
   void Init() override {
-    chosen_->assign(labels_.size(), 1);
-    for (int32_t i = 0; i < kRows; ++i) {
-      const std::string row = box_ + std::to_string(i + 1);
-      const std::string label = name_ + std::to_string(i + 1);
-      if (size_t(i) < labels_.size()) {
-        SetText(label.c_str(), labels_[size_t(i)]);
-      } else {
-        Show(row.c_str(), false);
-        Show(label.c_str(), false);
-      }
+    DialogNewTextArray(context(), "vTableName");
+    DialogNewPictureArray(context(), "vTableUse");
+    std::vector<int16_t> marks;
+    for (const TableSelectionEntry& e : *entries_) {
+      const std::string label = TableLabel(e.table);
+      unsigned char p[256];
+      p[0] = uint8_t(std::min<size_t>(label.size(), 255));
+      std::memcpy(p + 1, label.data(), p[0]);
+      DialogAppendToArray(context(), "vTableName", -1, p);
+      marks.push_back(e.selected ? kPictureChosen : kPictureNotChosen);
     }
-    ShowChoices();
+    DialogAppendPicturesById(context(), "vTableUse", int16_t(marks.size()), marks.data());
+    ResetListSelection(*this, "lbTables", int32_t(entries_->size()));
+    EnableAccept();
     GotoPage(repair_ ? 2 : 1);
   }
   void HandleClick(const std::string& name) override {
-    if (name == all_ || name == none_) {
-      chosen_->assign(labels_.size(), name == all_ ? 1 : 0);
-    } else if (name.compare(0, box_.size(), box_) == 0) {
-      const int32_t row = std::atoi(name.c_str() + box_.size());
-      if (row >= 1 && size_t(row) <= chosen_->size())
-        (*chosen_)[size_t(row - 1)] = GetLong(name.c_str()) != 0 ? 1 : 0;
+    if (name == "vAllTables" || name == "vNoTable") {
+      for (size_t i = 0; i < entries_->size(); ++i) Choose(i, name == "vAllTables");
     }
-    ShowChoices();
+    EnableAccept();
+  }
+  // The row clicked turns over; the list keeps no selection of its own.
+  void AfterMouseDown() override {
+    const std::vector<int32_t> rows = SelectedListRows(*this, "lbTables");
+    if (rows.empty()) return;
+    for (int32_t row : rows)
+      if (size_t(row) <= entries_->size())
+        Choose(size_t(row - 1), !(*entries_)[size_t(row - 1)].selected);
+    ResetListSelection(*this, "lbTables", int32_t(entries_->size()));
+    EnableAccept();
   }
 
  private:
-  void ShowChoices() {
+  void Choose(size_t i, bool chosen) {
+    (*entries_)[i].selected = chosen ? 1 : 0;
+    SetListPicture(*this, "vTableUse", int32_t(i + 1), chosen ? kPictureChosen : kPictureNotChosen);
+  }
+  void EnableAccept() {
     bool any = false;
-    for (size_t i = 0; i < chosen_->size(); ++i) {
-      if (int32_t(i) < kRows) SetLong((box_ + std::to_string(i + 1)).c_str(), (*chosen_)[i]);
-      any = any || (*chosen_)[i];
-    }
+    for (const TableSelectionEntry& e : *entries_) any = any || e.selected;
     Enable("bRepair", any);
   }
-  std::string box_, name_, all_, none_;
-  std::vector<std::string> labels_;
-  std::vector<uint8_t>* chosen_;
+  std::vector<TableSelectionEntry>* entries_;
   bool repair_;
 };
 
 }  // namespace
 
 bool SelectTables(std::vector<TableSelectionEntry>* entries, bool repair) {
-  std::vector<std::string> labels;
-  for (int16_t t = 1; t <= EngineTableCount(); ++t) labels.push_back(TableLabel(t));
-  std::vector<uint8_t> chosen;
-  ARowsSelectDial dialog("FDSelectTable", 52, "cTable", "vTableName", "vAllTables", "vNoTable",
-                         labels, &chosen, repair);
-  if (!dialog.RunModal()) return false;
   entries->clear();
-  for (size_t i = 0; i < chosen.size(); ++i)
-    entries->push_back(TableSelectionEntry{int32_t(i + 1), chosen[i], 0});
-  return true;
-}
-
-bool SelectIndexes(std::vector<uint8_t>* selected, bool repair) {
-  std::vector<std::string> labels;
-  for (int16_t i = 1; i <= gDataFile.indexCount; ++i) labels.push_back(IndexLabel(i));
-  ARowsSelectDial dialog("FDSelectIndex", 53, "cIndex", "vIndexName", "bAllTables", "bNoTable",
-                         labels, selected, repair);
+  for (int16_t t = 1; t <= EngineTableCount(); ++t)
+    entries->push_back(TableSelectionEntry{t, 1, 0});
+  ATableSelectDial dialog(entries, repair);
   return dialog.RunModal();
 }
 

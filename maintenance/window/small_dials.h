@@ -23,6 +23,16 @@ bool RepairRunning();
 // companion resource file keeps it.
 bool EditPreferences(ToolPreferences* preferences);
 
+// The marks of the selection lists: a row chosen, not chosen; a table none,
+// all or some of whose indexes are chosen.
+enum : int16_t {
+  kPictureNotChosen = 550,
+  kPictureChosen = 805,
+  kPictureNoneChosen = 809,
+  kPictureAllChosen = 810,
+  kPictureSomeChosen = 811,
+};
+
 // "FDSelectTable": every table, all selected at first; false when cancelled.
 struct TableSelectionEntry {
   int32_t table = 0;
@@ -33,7 +43,7 @@ bool SelectTables(std::vector<TableSelectionEntry>* entries, bool repair);
 // "FDSelectIndex": one byte per index of the data file (1 selected).
 bool SelectIndexes(std::vector<uint8_t>* selected, bool repair);
 
-// "ToolsSortTable": one of the names (the first twelve); its index, -1 when
+// "ToolsSortTable": one of the names, chosen in a list; its index, -1 when
 // none was chosen.
 int32_t ChooseTableInWindow(const std::vector<std::string>& names);
 

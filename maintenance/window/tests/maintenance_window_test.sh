@@ -7,9 +7,9 @@
 # compared with their goldens (the disk's free space and the paths, which
 # depend on the machine, left out).
 # Arguments: qzsample, qztools, screen_compare, the goldens' folder, a work
-# folder (emptied first).
+# folder (emptied first), compaction_inputs (databases with indexes).
 set -u
-qzsample=$1 qztools=$2 compare=$3 goldens=$4 work=$5
+qzsample=$1 qztools=$2 compare=$3 goldens=$4 work=$5 inputs=$6
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -87,13 +87,16 @@ SCRIPT
 run "$work/reopen" || fail "reopen run: $(cat "$work/out")"
 same "$work/reopened.png" maintain_reopened.png
 
-# "Check tables": the tables chosen, all at first, then their check.
+# "Check tables": the tables chosen, all at first; a click on the second
+# row leaves it out, then the check of the first.
 fresh
-CHECK_TABLES=$(at 215 251) CHECK_CHOSEN="628 449"
+CHECK_TABLES=$(at 215 251) CHECK_CHOSEN="628 449" SECOND_TABLE="420 237"
 cat >"$work/tables" <<SCRIPT
 wait 120
 click $CHECK_TABLES
 wait 60
+click $SECOND_TABLE
+wait 20
 dump $work/select_tables.png
 click $CHECK_CHOSEN
 wait 120
@@ -104,6 +107,90 @@ SCRIPT
 run "$work/tables" || fail "tables check run: $(cat "$work/out")"
 same "$work/select_tables.png" maintain_select_tables.png
 same "$work/tables_report.png" maintain_tables_report.png
+
+# "Sort a table": the table chosen in its list, then the Order By dialog: a
+# field added, its arrow turned to descending, and the sort; the report says
+# so, the data file is rewritten and a check afterwards finds no damage.
+fresh
+cp "$db/Sample.QzD" "$work/unsorted.QzD"
+PAGE_TOOLS=$(at 258 20) SORT=$(at 94 90) CHOSEN_TABLE="420 221" CHOOSER_SORT="611 448"
+FIELD_AMOUNT="300 241" ADD_FIELD="486 264" ARROW="776 221" ORDER_SORT="754 436"
+PAGE_DATA=$(at 15 20)
+cat >"$work/sort" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $SORT
+wait 60
+click $CHOSEN_TABLE
+wait 20
+dump $work/sort_chooser.png
+click $CHOOSER_SORT
+wait 60
+click $FIELD_AMOUNT
+wait 10
+click $ADD_FIELD
+wait 20
+click $ARROW
+wait 20
+dump $work/order_by.png
+click $ORDER_SORT
+wait 120
+dump $work/sorted.png
+click $BACK
+wait 30
+click $PAGE_DATA
+wait 30
+click $CHECK_ALL
+wait 120
+click $QUIT
+wait 30
+SCRIPT
+run "$work/sort" || fail "sort run: exit $?: $(cat "$work/out")"
+same "$work/sort_chooser.png" maintain_sort_chooser.png
+same "$work/order_by.png" maintain_order_by.png
+same "$work/sorted.png" maintain_sorted.png
+cmp -s "$db/Sample.QzD" "$work/unsorted.QzD" && fail "the sort left the data file as it was"
+grep -q "No damage" "$db/QzTools Check Log.txt" || fail "no sound check after the sort"
+
+# "Check indexes" on a database with indexes: the tables by name with
+# their indexed fields; a click on the second table shows its one index, a
+# click on its mark leaves it out, a click on the first table's mark leaves
+# out all of that table's.  With none chosen the check cannot start; "All"
+# chooses them again and the check runs.
+"$inputs" "$work/inputs" >/dev/null || fail "compaction_inputs"
+CHECK_INDEXES=$(at 355 251) SECOND_ROW="420 236" FIELD_MARK="534 216" TABLE_MARK="324 216"
+ALL_INDEXES="358 417" CHECK_CHOSEN_INDEXES="682 451"
+cat >"$work/indexes" <<SCRIPT
+wait 200
+click $CHECK_INDEXES
+wait 60
+dump $work/select_indexes.png
+click $SECOND_ROW
+wait 20
+click $FIELD_MARK
+wait 20
+click $TABLE_MARK
+wait 20
+dump $work/select_no_index.png
+click $CHECK_CHOSEN_INDEXES
+wait 20
+click $ALL_INDEXES
+wait 20
+click $CHECK_CHOSEN_INDEXES
+wait 200
+click $QUIT
+wait 30
+SCRIPT
+QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$work/indexes" "$qztools" "$work/inputs/sample/Base.QzB" \
+  >"$work/out" 2>&1 || fail "indexes run: exit $?: $(cat "$work/out")"
+# The dialog covers the window's machine-dependent figures but their right
+# ends.
+MASKS="722,182,787,202 722,228,787,244"
+same "$work/select_indexes.png" maintain_select_indexes.png
+same "$work/select_no_index.png" maintain_select_no_index.png
+MASKS="357,182,787,202 357,228,787,244 357,184,787,200"
+grep -q "No damage" "$work/inputs/sample/QzTools Check Log.txt" || fail "the index check is not in the log"
 
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh

@@ -1,0 +1,145 @@
+#include "maintenance/window/order_by_dial.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/sort/alternate_titles.h"
+#include "engine/sort/order_by_model.h"
+#include "language/dialogs/dialog_accessors.h"
+#include "maintenance/window/host_dialog.h"
+#include "maintenance/window/list_rows.h"
+
+namespace {
+
+// The arrows of the criteria.
+constexpr int16_t kPictureAscending = 652;
+constexpr int16_t kPictureDescending = 653;
+// The arrow column of "tSortedFields": from here to the list's right edge
+// (the form's coordinates).
+constexpr int16_t kArrowZoneLeft = 532;
+constexpr int16_t kArrowZoneRight = 560;
+constexpr int16_t kListTop = 28;
+constexpr int16_t kListBottom = 250;
+
+std::string Text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+class ADialOrderBy : public VDialQz {
+ public:
+  explicit ADialOrderBy(int16_t table) : VDialQz("Order By", 54), model_(table) {}
+
+ protected:
+  void Init() override {
+    FillFields();
+    FillCriteria();
+  }
+  void OnOpened() override {
+    ShowButtons(model_.OpeningButtons());
+    Show("bAdd", false);
+    Show("bEdit", false);
+  }
+  void HandleClick(const std::string& name) override {
+    if (name == "bOne") {
+      AddSelectedField();
+    } else if (name == "bRemoveOne") {
+      model_.MoveCriterion(SelectedCriterion(), kOrderByDelete);
+      FillCriteria();
+    } else if (name == "bRemoveAll") {
+      model_.RemoveAll();
+      FillCriteria();
+    }
+    ShowButtons(model_.Buttons(SelectedCriterion()));
+  }
+  // A click on a criterion's arrow turns its direction over; any click in
+  // the lists changes which buttons apply.
+  void AfterMouseDown() override {
+    const int32_t row = SelectedCriterion();
+    const TbxPoint at = LastClickInWindow();
+    if (row >= 0 && at.h >= kArrowZoneLeft && at.h < kArrowZoneRight && at.v >= kListTop &&
+        at.v < kListBottom) {
+      model_.ToggleDirection(row);
+      FillCriteria();
+      SelectListRow(*this, "tSortedFields", row + 1);
+    }
+    ShowButtons(model_.Buttons(SelectedCriterion()));
+  }
+
+ private:
+  // The fields a criterion may have, with their titles (a field whose
+  // alternate title is empty is hidden).
+  void FillFields() {
+    DialogNewTextArray(context(), "vFieldNames");
+    fields_.clear();
+    const TbxHandle descriptor = EngineTableDescriptor(model_.Table());
+    const DescriptorView view(descriptor);
+    for (int16_t f = 1; view.Valid() && f <= view.FieldCount(); ++f) {
+      if (!OrderByTypeAllowed(view.FieldType(f))) continue;
+      unsigned char title[32] = {};
+      FieldTitleGet(descriptor, f, title, false);
+      if (title[0] == 0) continue;
+      DialogAppendToArray(context(), "vFieldNames", -1, title);
+      fields_.push_back(f);
+    }
+    ResetListSelection(*this, "tFields", int32_t(fields_.size()));
+  }
+  // One row a criterion: "[Table]Field" and its arrow.
+  void FillCriteria() {
+    DialogNewTextArray(context(), "vSortedNames");
+    DialogNewPictureArray(context(), "vSortedArrows");
+    std::vector<int16_t> arrows;
+    for (int32_t i = 0; i < model_.Count(); ++i) {
+      const SortCriterion& c = model_.At(i);
+      const std::string label = c.isField ? CriterionLabel(c) : std::string("(formula)");
+      unsigned char p[256];
+      p[0] = uint8_t(std::min<size_t>(label.size(), 255));
+      std::memcpy(p + 1, label.data(), p[0]);
+      DialogAppendToArray(context(), "vSortedNames", -1, p);
+      arrows.push_back(c.direction ? kPictureAscending : kPictureDescending);
+    }
+    DialogAppendPicturesById(context(), "vSortedArrows", int16_t(arrows.size()), arrows.data());
+    ResetListSelection(*this, "tSortedFields", model_.Count());
+  }
+  std::string CriterionLabel(const SortCriterion& c) const {
+    const int16_t table = c.subtable != 0 ? c.subtable : model_.Table();
+    const TbxHandle descriptor = EngineTableDescriptor(table);
+    unsigned char tableTitle[32] = {}, fieldTitle[32] = {};
+    TableTitleGet(descriptor, tableTitle, false);
+    FieldTitleGet(descriptor, c.field, fieldTitle, false);
+    return "[" + Text(tableTitle) + "]" + Text(fieldTitle);
+  }
+  void AddSelectedField() {
+    const std::vector<int32_t> rows = SelectedListRows(*this, "tFields");
+    if (rows.empty() || size_t(rows.front()) > fields_.size()) return;
+    const int32_t row = rows.front() - 1;
+    const int32_t next =
+        model_.AddField(fields_[size_t(row)], model_.Table(), row, int32_t(fields_.size()));
+    FillCriteria();
+    ResetListSelection(*this, "tFields", int32_t(fields_.size()));
+    if (next >= 0) SelectListRow(*this, "tFields", next + 1);
+  }
+  int32_t SelectedCriterion() {
+    const std::vector<int32_t> rows = SelectedListRows(*this, "tSortedFields");
+    return rows.empty() || rows.front() > model_.Count() ? -1 : rows.front() - 1;
+  }
+  void ShowButtons(const OrderByButtons& b) {
+    Enable("bEdit", b.edit);
+    Enable("bRemoveOne", b.removeOne);
+    Enable("bRemoveAll", b.removeAll);
+    Enable("bOK", b.ok);
+  }
+
+  OrderByModel model_;
+  std::vector<int16_t> fields_;
+};
+
+}  // namespace
+
+bool RunOrderByDialog(int16_t table) {
+  ADialOrderBy dialog(table);
+  return dialog.RunModal();
+}
