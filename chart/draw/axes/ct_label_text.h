@@ -39,6 +39,10 @@ struct CtLabelTextBlock {
   TbxRect out;
 };
 
+// The resolution turned text is drawn at: the screen's 96 dots per inch,
+// or on a printed form (kind 3) the printer's, made square with the larger
+// of its two (360 when it cannot be asked).
+int32_t CtTurnedTextResolution(const CtArea* area);
 // The value formatted with the reference's format text (and its date and
 // time formats); null when formatting fails.
 TbxHandle CtFormatStyledValue(const CtFormatRef& format, const CtTypedValue& value);

@@ -30,8 +30,8 @@ namespace {
 
 constexpr int16_t kTextBegin = 150, kTextEnd = 151, kTextCentre = 154;
 
-// The text drawn upright at (1, ascent) on white, in the port's font at
-// size x scale.
+// The text drawn upright at (1, ascent) on white in the port's font, its
+// size and ascent already scaled to the resolution.
 struct UprightText {
   const unsigned char* text;
   int32_t length;
@@ -51,16 +51,20 @@ void DrawUpright(void* data) {
   TbxStringDraw(reinterpret_cast<const char*>(t->text), t->length);
 }
 
-// The screen's 96 dots per inch, or on a printed form the printer's,
-// made square with the larger of its two (360 when it cannot be asked).
-int32_t TextResolution(const CtArea* area) {
+}  // namespace
+
+int32_t CtTurnedTextResolution(const CtArea* area) {
   if (area->kind != 3) return 96;
   int32_t h = 0, v = 0;
   if (!TbxPrinterGetResolution(area->settings.pageSetup, &h, &v) || h <= 0 || v <= 0) return 360;
   return std::clamp<int32_t>(std::max(h, v), 1, 2400);
 }
 
+namespace {
+
+// A screen measure at the resolution (unchanged at the screen's).
 int16_t Scaled(int32_t v, int32_t resolution) {
+  if (resolution == 96) return int16_t(v);
   return int16_t(std::clamp<int64_t>(int64_t(v) * resolution / 96, 1, 4000));
 }
 
@@ -154,7 +158,7 @@ void CtDrawTurnedText(CtArea* area, int16_t direction, TbxFixed centreH, TbxFixe
   // Drawn for a picture or printing: a 1-bit image; on a direct-colour
   // screen one of the port's depth (the module's colour port's), in the
   // foreground colour.
-  const int32_t resolution = TextResolution(area);
+  const int32_t resolution = CtTurnedTextResolution(area);
   const int16_t portDepth = TbxPortDepth(TbxPortGet());
   const bool deep = !area->editor.recordingPicture && gCtGlobals != nullptr &&
                     gCtGlobals->colorDrawing && portDepth >= 16 &&

@@ -23,6 +23,7 @@
 #include "chart/testing/picture_listing.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_picture.h"
+#include "platform/tbx_printing.h"
 
 namespace {
 
@@ -328,6 +329,43 @@ TEST_F(ColumnChart, TurnedTextTakesALineHeightAcrossAndItsWidthAlong) {
     EXPECT_LE(maxY, 50 + width + 2);
     EXPECT_GT(maxY - minY + 1, width / 2);
   }
+}
+
+TEST_F(ColumnChart, TurnedTextOnAPrintedFormTakesThePrintersResolution) {
+  EXPECT_EQ(CtTurnedTextResolution(area_), 96);
+  const uint8_t kind = area_->kind;
+  area_->kind = 3;
+  tbx::FakePrinter fine;
+  fine.name = "Fine";
+  fine.dpi = 600;
+  struct Case {
+    std::vector<tbx::FakePrinter> printers;
+    int32_t dpi;
+  } cases[] = {{{fine}, 600}, {{}, 360}};
+  for (const Case& c : cases) {
+    tbx::SetFakePrinters(c.printers);
+    EXPECT_EQ(CtTurnedTextResolution(area_), c.dpi);
+  }
+  // Drawn at the printer's resolution, the text still fills the same
+  // rectangle of the port.
+  const unsigned char text[] = "Sales";
+  const TbxPort port = NewPort();
+  TbxPortSet(port);
+  TbxTextFont(1);
+  TbxTextSize(9);
+  const int16_t width = TbxStringWidth("Sales", 5);
+  CtDrawTurnedText(area_, 0, TbxFixed(56) << 16, (TbxFixed(50) << 16) + ((width + 2) << 15), 9,
+                   width, 12, 5, text);
+  const TbxRaster* r = TbxPortRaster(port);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < r->height; ++y)
+    for (int x = 0; x < r->width; ++x)
+      if ((r->At(x, y) & 0xFFFFFF) != 0xFFFFFF)
+        (x >= 50 && x < 62 && y >= 50 && y <= 50 + width + 2 ? inside : outside)++;
+  EXPECT_GT(inside, width / 2);
+  EXPECT_EQ(outside, 0);
+  tbx::ResetPrinting();
+  area_->kind = kind;
 }
 
 TEST_F(ColumnChart, TurnedLabelsAreBracketedByTextCommentsOnlyWhenPrinting) {

@@ -219,6 +219,13 @@ TbxRegion CtEndCollectingInvalidations(CtArea* area) {
 
 void CtForgetPendingInvalidations(uint32_t id) { PendingRegions().erase(id); }
 
+void CtDropPendingInvalidations(TbxHandle handle) {
+  CtArea* area = CtAreaOf(handle);
+  if (area == nullptr) return;
+  CtForgetPendingInvalidations(area->hostInvalidRegion);
+  area->hostInvalidRegion = 0;
+}
+
 // ---- Pages ------------------------------------------------------------------------------------
 
 void CtPageSize(CtArea* area, int32_t* width, int32_t* height) {

@@ -35,6 +35,9 @@ bool CtCollectingInvalidations(const CtArea* area);
 TbxRegion CtEndCollectingInvalidations(CtArea* area);
 // Drops what an area that closed meanwhile collected (by its former id).
 void CtForgetPendingInvalidations(uint32_t id);
+// Drops the area's pending invalidations before it closes (the editor
+// services' drop_pending).
+void CtDropPendingInvalidations(TbxHandle area);
 
 // ---- Pages ----------------------------------------------------------------------------
 // The page's size in document units (576 x 756 pixels without a print

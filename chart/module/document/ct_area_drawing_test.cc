@@ -93,6 +93,12 @@ TEST_F(AreaDrawing, InvalidationsWhileCollectingMergeIntoOneRegion) {
   EXPECT_EQ(pending, TbxRegionUnion(TbxRegion::FromRect(TbxRect{10, 10, 20, 20}),
                                     TbxRegion::FromRect(TbxRect{15, 15, 30, 40})));
   EXPECT_TRUE(CtEndCollectingInvalidations(area_).Empty()) << "handed over once";
+  // An area that closes drops what it has pending.
+  CtBeginCollectingInvalidations(area_);
+  CtInvalidateRect(area_, TbxRect{10, 10, 20, 20});
+  CtDropPendingInvalidations(handle_);
+  EXPECT_FALSE(CtCollectingInvalidations(area_));
+  EXPECT_TRUE(CtEndCollectingInvalidations(area_).Empty());
 }
 
 TEST_F(AreaDrawing, PicturesOfObjects) {

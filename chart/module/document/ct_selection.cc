@@ -496,5 +496,6 @@ void CtInstallEditorStateServices() {
   services.setup_display = &SetupDisplay;
   services.end_editing = &EndEditing;
   services.dispose_document = &DisposeDocument;
+  services.drop_pending = &CtDropPendingInvalidations;
   CtInstallEditorServices(services);
 }

@@ -57,6 +57,7 @@ void CtRemoveEmptyLinks(CtArea* area);
 void CtUnpublishLinks(CtArea* area);
 
 // The editor state's part of the module's editor services: a new area's
-// editor set-up, the end of editing and the disposal of the document.
+// editor set-up, the end of editing, the disposal of the document and the
+// dropping of the invalidations an area has pending when it closes.
 // Installed by the program at start (InstallChartModule).
 void CtInstallEditorStateServices();

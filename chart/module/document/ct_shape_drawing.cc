@@ -242,12 +242,12 @@ void UprightRect(CtArea* area, TbxHandle object, int16_t diameter) {
 
 // ---- Bitmaps ----------------------------------------------------------------------------------
 
-// The image record of a bitmap as a pixel map, its sizes checked against
-// its bytes; false for a damaged or empty record.
-bool ImageOf(TbxHandle object, TbxPixMap* out) {
+// The image record at offset of a bitmap as a pixel map, its sizes checked
+// against its bytes; false for a damaged or empty record.
+bool ImageAt(TbxHandle object, int32_t offset, TbxPixMap* out) {
   const auto* data = static_cast<const uint8_t*>(CtHandleData(object));
-  if (data == nullptr || CtHandleSize(object) < kCtBitmapImage + kCtImageRecordSize) return false;
-  const uint8_t* rec = data + kCtBitmapImage;
+  if (data == nullptr || CtHandleSize(object) < offset + kCtImageRecordSize) return false;
+  const uint8_t* rec = data + offset;
   const TbxHandle pixels = CtLoad<TbxHandle>(rec, 0);
   const int16_t depth = CtLoad<int16_t>(rec, 10);
   const int32_t rowBytes = CtLoad<int16_t>(rec, 12) & 0x7FFF;
@@ -263,6 +263,45 @@ bool ImageOf(TbxHandle object, TbxPixMap* out) {
   map.data.assign(bits, bits + need);
   if (!TbxPixMapValid(map)) return false;
   *out = std::move(map);
+  return true;
+}
+
+bool ImageOf(TbxHandle object, TbxPixMap* out) { return ImageAt(object, kCtBitmapImage, out); }
+
+// Keeps image as the bitmap's image cache (an image record of its own
+// pixels), replacing the one before; nothing kept when memory is short.
+void KeepImageCache(TbxHandle object, const TbxPixMap& image) {
+  CtDropImageCache(object);
+  const int32_t size = int32_t(image.data.size());
+  const TbxHandle pixels = CtNewHandleLocked(size);
+  if (!pixels) return;
+  std::memcpy(CtHandleData(pixels), image.data.data(), size_t(size));
+  uint8_t rec[kCtImageRecordSize] = {};
+  CtStore<TbxHandle>(rec, 0, pixels);
+  CtStore<int32_t>(rec, 4, size);
+  CtStore<int16_t>(rec, 10, image.depth);
+  CtStore<int16_t>(rec, 12, int16_t(image.rowBytes));
+  CtStore<TbxRect>(rec, 14, image.bounds);
+  std::memcpy(static_cast<uint8_t*>(CtHandleData(object)) + kCtObjImageCache, rec, sizeof rec);
+}
+
+// The bitmap turned by its rotation at the size of its port frame: the
+// image cache when it has that turned size, else turned now and kept.
+bool TurnedBitmap(CtArea* area, TbxHandle object, const TbxPixMap& image, const TbxRect& src,
+                  const TbxRect& frame, TbxPixMap* out) {
+  const int16_t w = int16_t(frame.right - frame.left), h = int16_t(frame.bottom - frame.top);
+  const TbxFixed angle = CtIntToFixed(CtObjectOf(object)->rotation);
+  CtRotationSteps steps{};
+  CtRotationGeometry(area, angle, TbxRect{0, 0, h, w}, &steps);
+  const int32_t tw = steps.turned.right - steps.turned.left;
+  const int32_t th = steps.turned.bottom - steps.turned.top;
+  if (ImageAt(object, kCtObjImageCache, out) && out->depth == image.depth && out->Width() == tw &&
+      out->Height() == th)
+    return true;
+  TbxPixMap sized;
+  if (!CtScaleImage(image, src, w, h, &sized)) return false;
+  if (!CtRotateImage(area, angle, sized.bounds, sized, out)) return false;
+  KeepImageCache(object, *out);
   return true;
 }
 
@@ -559,13 +598,9 @@ void CtDrawBitmapObject(CtArea* area, TbxHandle object) {
     Comment(143);
     Comment(201);
   }
-  // The image at the object's size, then turned.
-  TbxPixMap sized;
-  if (!CtScaleImage(image, src, int16_t(frame.right - frame.left),
-                    int16_t(frame.bottom - frame.top), &sized))
-    return;
+  // The image at the object's size, turned (kept in the image cache).
   TbxPixMap turned;
-  if (!CtRotateImage(area, CtIntToFixed(obj->rotation), sized.bounds, sized, &turned)) return;
+  if (!TurnedBitmap(area, object, image, src, frame, &turned)) return;
   const TbxRect rotatedFrame = CtObjectFrame(area, object);
   const int32_t ch = (rotatedFrame.left + rotatedFrame.right) / 2;
   const int32_t cv = (rotatedFrame.top + rotatedFrame.bottom) / 2;

@@ -169,6 +169,33 @@ TEST_F(ShapeDrawing, GoldenShapesOfEveryKind) {
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/shapes"));
 }
 
+TEST_F(ShapeDrawing, ATurnedBitmapKeepsItsTurnInTheImageCache) {
+  const TbxPort port = NewPort();
+  const TbxHandle bitmap = Bitmap(Box(20, 20, 52, 84), 45);
+  auto cache = [&] { return CtLoad<TbxHandle>(CtHandleData(bitmap), kCtObjImageCache); };
+  EXPECT_FALSE(cache());
+  CtDrawObject(area_, bitmap);
+  const TbxHandle kept = cache();
+  ASSERT_TRUE(kept);
+  const TbxRect once = CtLoad<TbxRect>(CtHandleData(bitmap), kCtObjImageCache + 14);
+  const std::vector<uint32_t> first = TbxPortRaster(port)->pixels;
+  // Drawn again from the cache: the same pixels, the same cache.
+  TbxPortSet(NewPort());
+  CtDrawObject(area_, bitmap);
+  EXPECT_EQ(cache(), kept);
+  EXPECT_EQ(TbxPortRaster(TbxPortGet())->pixels, first);
+  // A turn of another size (another zoom) makes a new one; dropping it
+  // leaves none.
+  const TbxFixed zoom = area_->view.zoom;
+  CtSetZoom(area_, zoom * 2);
+  CtDrawObject(area_, bitmap);
+  const TbxRect twice = CtLoad<TbxRect>(CtHandleData(bitmap), kCtObjImageCache + 14);
+  EXPECT_GT(twice.right - twice.left, 3 * (once.right - once.left) / 2);
+  CtSetZoom(area_, zoom);
+  CtDropImageCache(bitmap);
+  EXPECT_FALSE(cache());
+}
+
 TEST_F(ShapeDrawing, ArrowheadsHaveTheirSidesAndNoneForAPointLine) {
   CtArrowhead head{};
   // Width 0: sides of 10240 units, 22.5 degrees off the line.

@@ -40,6 +40,7 @@ TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   // The program's start-up gave the area its editing state.
   ASSERT_NE(CtEditor().setup_display, nullptr);
   ASSERT_NE(CtEditor().dispose_document, nullptr);
+  ASSERT_NE(CtEditor().drop_pending, nullptr);
   EXPECT_TRUE(CtAreaOf(TbxHandle{uint32_t(area)})->editor.ready);
   EXPECT_TRUE(CtAreaOf(TbxHandle{uint32_t(area)})->objectList);
   // 13 answers the last error and its text; 11 closes the area.

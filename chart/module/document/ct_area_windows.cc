@@ -1,0 +1,79 @@
+#include "chart/module/document/ct_area_windows.h"
+
+#include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/support/ct_icons.h"
+#include "chart/module/support/ct_port_support.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_toolbox_windows.h"
+
+namespace {
+
+constexpr int16_t kSizeBoxIcon = 14541;
+
+// The port's native window when it is a window the toolbox layer knows.
+TbxWindow WindowOf(TbxPort port) {
+  const uint32_t window = TbxPortWindow(port);
+  return window != 0 && TbxWindowGetPort(window) == port ? window : 0;
+}
+
+// The size box: the square of the scroll bars' width at the frame's bottom
+// right corner.
+void DrawSizeBox(CtArea* area) {
+  const int16_t side = area->scrollBarWidth > 0 ? area->scrollBarWidth : 16;
+  const TbxRect f = TbxPortRect();
+  const TbxRect box{int16_t(f.bottom - side + 1), int16_t(f.right - side + 1),
+                    int16_t(f.bottom + 1), int16_t(f.right + 1)};
+  TbxRegion* clip = CtNewClipRegion();
+  CtClipToRect(area, box);
+  CtPlotSmallIcon(box, kSizeBoxIcon, kTbxSrcCopy);
+  if (const TbxWindow w = WindowOf(TbxPortGet())) TbxWindowDrawGrowIcon(w);
+  CtRestoreClipRegion(&clip);
+}
+
+}  // namespace
+
+void CtInvalidateRegionInPort(TbxPort port, const TbxRegion& region) {
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(port);
+  if (const TbxWindow w = WindowOf(port)) TbxWindowInvalRegion(w, region);
+  TbxPortSet(saved);
+}
+
+void CtRectValidateInPort(TbxPort window, const TbxRect& rect) {
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(window);
+  if (const TbxWindow w = WindowOf(window)) TbxWindowValidRect(w, rect);
+  TbxPortSet(saved);
+}
+
+void CtDrawEditingWindow(CtArea* area, const TbxRect& update) {
+  TbxRectErase(update);
+  if (area->editor.scrollBarsShown) DrawSizeBox(area);
+  CtDrawAreaContent(area, update);
+}
+
+void CtUpdateAreaWindow(CtArea* area, TbxPort window) {
+  const TbxWindow w = WindowOf(window);
+  if (w == 0 || TbxWindowGetKind(w) != kTbxUserKind) return;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(window);
+  TbxWindowBeginUpdate(w);
+  TbxRect visible{};
+  TbxPortVisRgnBounds(window, &visible);
+  TbxRegion* clip = CtNewClipRegion();
+  TbxPortClipRect(visible);
+  CtDrawEditingWindow(area, visible);
+  CtRestoreClipRegion(&clip);
+  TbxWindowEndUpdate(w);
+  TbxPortSet(saved);
+}
+
+void CtUpdateAreaNow(CtArea* area) {
+  const TbxPort port = TbxPortGet();
+  const TbxWindow w = WindowOf(port);
+  if (w) TbxWindowBeginUpdate(w);
+  TbxRect visible{};
+  TbxPortVisRgnBounds(port, &visible);
+  CtDrawAreaContent(area, visible);
+  if (w) TbxWindowEndUpdate(w);
+}

@@ -1,0 +1,92 @@
+// The area's windows: update regions of the ports it draws in, and the
+// editing window's update with its size box.
+#include "chart/module/document/ct_area_windows.h"
+
+#include <gtest/gtest.h>
+
+#include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/document/ct_chart_object.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/testing/column_chart_fixture.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/golden.h"
+
+namespace {
+
+class AreaWindows : public ColumnChartTest {
+ protected:
+  void SetUp() override {
+    ColumnChartTest::SetUp();
+    window_ =
+        TbxWindowNew(TbxRect{40, 40, 300, 420}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+    ASSERT_NE(window_, 0u);
+    port_ = TbxWindowGetPort(window_);
+  }
+  void TearDown() override {
+    TbxWindowDispose(window_);
+    ColumnChartTest::TearDown();
+  }
+  // The column chart as an object of the document, shown in the window.
+  void AddChart() {
+    TbxHandle object{};
+    ASSERT_EQ(CtNewChartObjectFromRecord(area_, SmallChart(), &object), 0);
+    ASSERT_EQ(CtPlaceChartObject(area_, 1, object), 0);
+    area_->contentRect = TbxRect{0, 0, 260, 380};
+    area_->clipLimit = area_->contentRect;
+    // The view scrolled to the chart: its frame's corner at (10, 10).
+    const TbxRect f = CtObjectFrame(area_, object);
+    area_->view.docOriginH += (f.left - 10) * 1024;
+    area_->view.docOriginV -= (f.top - 10) * 1024;
+  }
+  int32_t Inked(const TbxRect& r) {
+    const TbxRaster* raster = TbxPortRaster(port_);
+    int32_t n = 0;
+    for (int32_t y = r.top; y < r.bottom && y < raster->height; ++y)
+      for (int32_t x = r.left; x < r.right && x < raster->width; ++x)
+        n += (raster->At(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    return n;
+  }
+  TbxWindow window_ = 0;
+  TbxPort port_ = 0;
+};
+
+TEST_F(AreaWindows, UpdateRegionsOfAPort) {
+  const TbxPort current = TbxPortGet();
+  // A new window's whole content is to be updated.
+  CtRectValidateInPort(port_, TbxRect{0, 0, 260, 380});
+  EXPECT_TRUE(TbxWindowUpdateRegion(window_).Empty());
+  CtInvalidateRegionInPort(port_, TbxRegion::FromRect(TbxRect{10, 10, 20, 30}));
+  EXPECT_TRUE(TbxWindowUpdateRegion(window_).Contains(25, 15));
+  EXPECT_EQ(TbxPortGet(), current);
+  CtRectValidateInPort(port_, TbxRect{0, 0, 100, 100});
+  EXPECT_TRUE(TbxWindowUpdateRegion(window_).Empty());
+  EXPECT_EQ(TbxPortGet(), current);
+  // A port that is no window's has no update region to change.
+  CtInvalidateRegionInPort(current, TbxRegion::FromRect(TbxRect{0, 0, 5, 5}));
+  EXPECT_EQ(TbxPortGet(), current);
+}
+
+TEST_F(AreaWindows, TheEditingWindowsUpdateDrawsTheContentAndTheSizeBox) {
+  AddChart();
+  area_->scrollBarWidth = 16;
+  area_->editor.scrollBarsShown = 0;
+  // Not an application window: nothing is drawn.
+  TbxWindowSetKind(window_, 2);
+  CtUpdateAreaWindow(area_, port_);
+  EXPECT_EQ(Inked(TbxRect{0, 0, 260, 380}), 0);
+  TbxWindowSetKind(window_, kTbxUserKind);
+  CtInvalidateRegionInPort(port_, TbxRegion::FromRect(TbxRect{0, 0, 260, 380}));
+  CtUpdateAreaWindow(area_, port_);
+  EXPECT_GT(Inked(TbxRect{0, 0, 250, 370}), 1000);
+  EXPECT_TRUE(TbxWindowUpdateRegion(window_).Empty());
+  // With scroll bars the size box's icon sits in the bottom right corner.
+  const TbxRect corner{244, 364, 260, 380};
+  const int32_t before = Inked(corner);
+  area_->editor.scrollBarsShown = 1;
+  CtInvalidateRegionInPort(port_, TbxRegion::FromRect(TbxRect{0, 0, 260, 380}));
+  CtUpdateAreaWindow(area_, port_);
+  EXPECT_GT(Inked(corner), before + 10);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/editing_window"));
+}
+
+}  // namespace
