@@ -1,6 +1,9 @@
 #include "chart/module/document/ct_area_windows.h"
 
+#include <algorithm>
+
 #include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/document/ct_geometry.h"
 #include "chart/module/support/ct_icons.h"
 #include "chart/module/support/ct_port_support.h"
 #include "platform/tbx_draw.h"
@@ -66,6 +69,24 @@ void CtUpdateAreaWindow(CtArea* area, TbxPort window) {
   CtRestoreClipRegion(&clip);
   TbxWindowEndUpdate(w);
   TbxPortSet(saved);
+}
+
+void CtRedrawInPlaceArea(CtArea* area) {
+  TbxRect visible{};
+  if (!TbxPortVisRgnBounds(area->hostWindow, &visible)) return;
+  const TbxRect& limit = area->clipLimit;
+  const TbxRect r{std::max(visible.top, limit.top), std::max(visible.left, limit.left),
+                  std::min(visible.bottom, limit.bottom), std::min(visible.right, limit.right)};
+  if (r.bottom <= r.top || r.right <= r.left) return;
+  CtPenRecord pen{};
+  CtSavePen(area, &pen);
+  TbxPenReset();
+  TbxRegion* clip = CtNewClipRegion();
+  CtDrawAreaContent(area, r);
+  TbxPortClipRect(area->areaRect);
+  if (area->unbound) TbxRectFrame(area->areaRect);
+  CtRestoreClipRegion(&clip);
+  CtRestorePen(area, pen);
 }
 
 void CtUpdateAreaNow(CtArea* area) {

@@ -21,6 +21,10 @@ void CtDrawEditingWindow(CtArea* area, const TbxRect& update);
 // The update of the editing window (an application window, kind 8): its
 // port current, clipped to its visible region, drawn, then put back.
 void CtUpdateAreaWindow(CtArea* area, TbxPort window);
+// The update of an area in its host window: the content within the host
+// window's visible part and the clip limit, then the one-pixel border of
+// an area not bound to a record field; the pen and clip are kept.
+void CtRedrawInPlaceArea(CtArea* area);
 // An update of the current port now: the area's content for the port's
 // visible bounds.
 void CtUpdateAreaNow(CtArea* area);

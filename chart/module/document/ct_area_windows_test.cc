@@ -89,4 +89,28 @@ TEST_F(AreaWindows, TheEditingWindowsUpdateDrawsTheContentAndTheSizeBox) {
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/editing_window"));
 }
 
+TEST_F(AreaWindows, AnAreaInItsHostWindowDrawsWithinTheClipLimitAndItsBorder) {
+  AddChart();
+  area_->hostWindow = port_;
+  area_->areaRect = TbxRect{0, 0, 260, 380};
+  TbxPortSet(port_);
+  TbxPenSizeSet(4, 4);
+  // Only what the clip limit allows: the left half.
+  area_->clipLimit = TbxRect{0, 0, 260, 190};
+  area_->unbound = 0;
+  CtRedrawInPlaceArea(area_);
+  EXPECT_GT(Inked(TbxRect{0, 0, 250, 190}), 1000);
+  EXPECT_EQ(Inked(TbxRect{0, 192, 260, 380}), 0);
+  TbxPenState pen;
+  TbxPenStateGet(&pen);
+  EXPECT_EQ(pen.size.h, 4) << "the pen is kept";
+  // An unbound area's one-pixel border.
+  area_->unbound = 1;
+  CtRedrawInPlaceArea(area_);
+  EXPECT_EQ(Inked(TbxRect{0, 379, 260, 380}), 260);
+  // A host window that is no port: nothing.
+  area_->hostWindow = 0;
+  CtRedrawInPlaceArea(area_);
+}
+
 }  // namespace
