@@ -59,6 +59,8 @@ struct State {
   TbxTextEdit next = 1;
   std::string scrap;
   std::vector<TbxTextStyle> scrapStyles;  // empty: plain text
+  int32_t eraseOff = 0;                   // TbxTextEditEraseOff alive
+  int32_t drawOff = 0;                    // TbxTextEditDrawOff alive
 };
 
 State& S() {
@@ -243,7 +245,7 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
   if (within) clip = TbxRegionIntersect(clip, TbxRegion::FromRect(*within));
   TbxPortSetClip(TbxRegionIntersect(clip, oldClip));
   TbxPenReset();
-  TbxRectErase(e->view);
+  if (S().eraseOff == 0) TbxRectErase(e->view);
   const int16_t mode = tbx::CurrentPortRecord()->txMode;
   TbxTextMode(kTbxSrcOr);
   for (const Line& line : e->lines) {
@@ -307,7 +309,9 @@ TbxTextEdit Make(const TbxRect& dest, const TbxRect& view, bool styled, bool dra
   return id;
 }
 
-void Redraw(TbxTextEdit id) { Draw(id, nullptr); }
+void Redraw(TbxTextEdit id) {
+  if (S().drawOff == 0) Draw(id, nullptr);
+}
 
 }  // namespace
 
@@ -330,6 +334,35 @@ TbxTextEdit TbxTextEditNewStyled(const TbxRect& dest, const TbxRect& view) {
 }
 
 void TbxTextEditDispose(TbxTextEdit edit) { S().edits.erase(edit); }
+
+void TbxTextEditSetPort(TbxTextEdit edit, TbxPort port) {
+  Edit* e = Find(edit);
+  if (!e) return;
+  e->port = port;
+  Layout(*e);
+}
+
+TbxPort TbxTextEditGetPort(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e ? e->port : 0;
+}
+
+void TbxTextEditSetRects(const TbxRect& dest, const TbxRect& view, TbxTextEdit edit) {
+  Edit* e = Find(edit);
+  if (!e) return;
+  e->dest = dest;
+  e->view = view;
+  Layout(*e);
+}
+
+TbxTextEditEraseOff::TbxTextEditEraseOff() { ++S().eraseOff; }
+TbxTextEditEraseOff::~TbxTextEditEraseOff() {
+  if (S().eraseOff > 0) --S().eraseOff;
+}
+TbxTextEditDrawOff::TbxTextEditDrawOff() { ++S().drawOff; }
+TbxTextEditDrawOff::~TbxTextEditDrawOff() {
+  if (S().drawOff > 0) --S().drawOff;
+}
 
 void TbxTextEditSetText(TbxTextEdit edit, const char* text, int32_t length) {
   Edit* e = Find(edit);

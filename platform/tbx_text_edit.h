@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/tbx_ports.h"
 #include "platform/tbx_types.h"
 
 using TbxTextEdit = uint32_t;  // 0 is no record
@@ -109,6 +110,32 @@ void TbxTextEditUpdate(const TbxRect& rect, TbxTextEdit edit);
 int32_t TbxTextEditLineCount(TbxTextEdit edit);
 int32_t TbxTextEditGetHeight(int32_t endLine, int32_t startLine, TbxTextEdit edit);
 TbxPoint TbxTextEditGetPoint(int32_t offset, TbxTextEdit edit);
+
+// The port the record draws into (a record made by TbxTextEditNew has
+// none), and its destination and view rectangles (local; the lines are
+// laid out again).
+void TbxTextEditSetPort(TbxTextEdit edit, TbxPort port);
+TbxPort TbxTextEditGetPort(TbxTextEdit edit);
+void TbxTextEditSetRects(const TbxRect& dest, const TbxRect& view, TbxTextEdit edit);
+
+// While one of these lives, records draw their text over what lies beneath
+// it instead of erasing their view first.
+class TbxTextEditEraseOff {
+ public:
+  TbxTextEditEraseOff();
+  ~TbxTextEditEraseOff();
+  TbxTextEditEraseOff(const TbxTextEditEraseOff&) = delete;
+  TbxTextEditEraseOff& operator=(const TbxTextEditEraseOff&) = delete;
+};
+// While one of these lives, edits change records without drawing them (the
+// caller draws them when it is ready, with TbxTextEditUpdate).
+class TbxTextEditDrawOff {
+ public:
+  TbxTextEditDrawOff();
+  ~TbxTextEditDrawOff();
+  TbxTextEditDrawOff(const TbxTextEditDrawOff&) = delete;
+  TbxTextEditDrawOff& operator=(const TbxTextEditDrawOff&) = delete;
+};
 
 // Switches the record's automatic scrolling to the selection on or off.
 void TbxTextEditAutoView(bool on, TbxTextEdit edit);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/tbx_clipboard.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
@@ -215,6 +218,54 @@ TEST_F(TextEdit, AutomaticScrollingKeepsTheSelectionInTheView) {
   TbxTextEditSetText(still, "a\rb\rc\rd\re", 9);
   TbxTextEditSetSelection(still, 9, 9);
   EXPECT_GT(TbxTextEditGetPoint(9, still).v, view.bottom);
+}
+
+// A record drawn into any port, over what lies beneath it, and changed
+// without drawing until its caller draws it.
+TEST_F(TextEdit, AnyPortAndTheEraseAndDrawSwitches) {
+  const TbxTextEdit edit = TbxTextEditNew("Sales by region");
+  EXPECT_EQ(TbxTextEditGetPort(edit), 0u);
+  const TbxPort other = TbxPortNew(TbxRect{0, 0, 60, 120}, 0);
+  TbxTextEditSetPort(edit, other);
+  TbxTextEditSetRects(TbxRect{0, 0, 60, 50}, TbxRect{0, 0, 60, 120}, edit);
+  EXPECT_EQ(TbxTextEditGetPort(edit), other);
+  EXPECT_GT(TbxTextEditLineCount(edit), 1) << "wraps at the new width";
+  const TbxRaster* r = TbxPortRaster(other);
+  auto inked = [r](int32_t x0, int32_t x1) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < r->height; ++y)
+      for (int32_t x = x0; x < x1; ++x) n += (r->At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  // A black band at the right of the view: erased by a plain draw, kept
+  // with the erase switch off.
+  const TbxPort windowPort = TbxPortGet();
+  for (bool eraseOff : {false, true}) {
+    TbxPortSet(other);
+    TbxRectPaint(TbxRect{0, 100, 60, 120});
+    TbxPortSet(windowPort);
+    {
+      std::optional<TbxTextEditEraseOff> off;
+      if (eraseOff) off.emplace();
+      TbxTextEditUpdate(TbxRect{0, 0, 60, 120}, edit);
+    }
+    EXPECT_GT(inked(0, 50), 20) << "the text";
+    EXPECT_EQ(inked(100, 120), eraseOff ? 60 * 20 : 0) << eraseOff;
+    EXPECT_EQ(TbxPortGet(), windowPort);
+  }
+  // Typing with drawing off changes the text, not the pixels.
+  TbxTextEditSetSelection(edit, 0, 0);
+  const std::vector<uint32_t> before = r->pixels;
+  {
+    TbxTextEditDrawOff off;
+    TbxTextEditKey('X', edit);
+  }
+  EXPECT_EQ(TbxTextEditText(edit), "XSales by region");
+  EXPECT_EQ(r->pixels, before);
+  TbxTextEditUpdate(TbxRect{0, 0, 60, 120}, edit);
+  EXPECT_NE(r->pixels, before);
+  TbxTextEditDispose(edit);
+  TbxPortDispose(other);
 }
 
 }  // namespace
