@@ -6,12 +6,17 @@
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/support/ct_icons.h"
 #include "chart/module/support/ct_port_support.h"
+#include "platform/tbx_controls.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_toolbox_windows.h"
 
 namespace {
 
 constexpr int16_t kSizeBoxIcon = 14541;
+// The band's grey where no system colour is asked for.
+constexpr TbxColor48 kBandGrey{0x8888, 0x8888, 0x8888};
+
+bool Shown(uint32_t control) { return control != 0 && TbxControlWindow(control) != 0; }
 
 // The port's native window when it is a window the toolbox layer knows.
 TbxWindow WindowOf(TbxPort port) {
@@ -33,6 +38,18 @@ void DrawSizeBox(CtArea* area) {
   CtRestoreClipRegion(&clip);
 }
 
+// The square between the two scroll bars at the area's bottom right,
+// inset by one pixel, in the band's grey.
+void PaintCorner(CtArea* area) {
+  const int16_t side = area->scrollBarWidth > 0 ? area->scrollBarWidth : 13;
+  const TbxRect& a = area->areaRect;
+  const TbxRect corner{int16_t(a.bottom - side), int16_t(a.right - side), int16_t(a.bottom - 1),
+                       int16_t(a.right - 1)};
+  TbxRGBForeColor(kBandGrey);
+  TbxRectPaint(corner);
+  TbxRGBForeColor(TbxColor48{0, 0, 0});
+}
+
 }  // namespace
 
 void CtInvalidateRegionInPort(TbxPort port, const TbxRegion& region) {
@@ -49,9 +66,19 @@ void CtRectValidateInPort(TbxPort window, const TbxRect& rect) {
   TbxPortSet(saved);
 }
 
+void CtDrawScrollBar(CtArea* /*area*/, uint32_t control) {
+  if (!Shown(control)) return;
+  if (TbxControlIsVisible(control)) TbxControlDraw(control);
+  else TbxControlShow(control);
+}
+
 void CtDrawEditingWindow(CtArea* area, const TbxRect& update) {
   TbxRectErase(update);
-  if (area->editor.scrollBarsShown) DrawSizeBox(area);
+  if (area->editor.scrollBarsShown) {
+    DrawSizeBox(area);
+    CtDrawScrollBar(area, area->vScroll);
+    CtDrawScrollBar(area, area->hScroll);
+  }
   CtDrawAreaContent(area, update);
 }
 
@@ -84,6 +111,14 @@ void CtRedrawInPlaceArea(CtArea* area) {
   TbxRegion* clip = CtNewClipRegion();
   CtDrawAreaContent(area, r);
   TbxPortClipRect(area->areaRect);
+  if (area->editor.scrollBarsShown && (Shown(area->vScroll) || Shown(area->hScroll))) {
+    for (uint32_t bar : {area->vScroll, area->hScroll}) {
+      if (!Shown(bar)) continue;
+      TbxControlShow(bar);
+      TbxControlRefresh(bar);
+    }
+    if (area->unbound) PaintCorner(area);
+  }
   if (area->unbound) TbxRectFrame(area->areaRect);
   CtRestoreClipRegion(&clip);
   CtRestorePen(area, pen);

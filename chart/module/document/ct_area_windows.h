@@ -15,15 +15,19 @@ void CtInvalidateRegionInPort(TbxPort port, const TbxRegion& region);
 // rect taken out of the update region of window's port; the current port
 // is kept.
 void CtRectValidateInPort(TbxPort window, const TbxRect& rect);
+// Draws a scroll bar now when it is visible, else shows it.
+void CtDrawScrollBar(CtArea* area, uint32_t control);
 // Erases update, draws the size box (the small icon 14541 and the grow
-// icon) when the scroll bars are shown, then the area's content.
+// icon) and the scroll bars when they are shown, then the area's content.
 void CtDrawEditingWindow(CtArea* area, const TbxRect& update);
 // The update of the editing window (an application window, kind 8): its
 // port current, clipped to its visible region, drawn, then put back.
 void CtUpdateAreaWindow(CtArea* area, TbxPort window);
 // The update of an area in its host window: the content within the host
-// window's visible part and the clip limit, then the one-pixel border of
-// an area not bound to a record field; the pen and clip are kept.
+// window's visible part and the clip limit; then, within the area's
+// rectangle, its scroll bars (and, for an area not bound to a record field,
+// the grey corner between them) and the one-pixel border of an unbound
+// area.  The pen and clip are kept.
 void CtRedrawInPlaceArea(CtArea* area);
 // An update of the current port now: the area's content for the port's
 // visible bounds.

@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/testing/column_chart_fixture.h"
+#include "platform/tbx_controls.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "tests/golden.h"
 
@@ -111,6 +112,32 @@ TEST_F(AreaWindows, AnAreaInItsHostWindowDrawsWithinTheClipLimitAndItsBorder) {
   // A host window that is no port: nothing.
   area_->hostWindow = 0;
   CtRedrawInPlaceArea(area_);
+}
+
+TEST_F(AreaWindows, ScrollBarsAreShownOrDrawnAndTheirCornerFilled) {
+  AddChart();
+  area_->scrollBarWidth = 16;
+  area_->editor.scrollBarsShown = 1;
+  const TbxRect vRect{-1, 365, 245, 381}, hRect{244, -1, 261, 365};
+  area_->vScroll = TbxControlNew(window_, vRect, nullptr, false, 0, 0, 10, kTbxScrollBarProc, 0);
+  area_->hScroll = TbxControlNew(window_, hRect, nullptr, true, 0, 0, 10, kTbxScrollBarProc, 0);
+  ASSERT_NE(area_->vScroll, 0u);
+  TbxPortSet(port_);
+  TbxRectErase(TbxRect{0, 0, 260, 380});
+  // A hidden bar is shown; a visible one is drawn now.
+  CtDrawEditingWindow(area_, TbxRect{0, 0, 260, 380});
+  EXPECT_TRUE(TbxControlIsVisible(area_->vScroll));
+  EXPECT_GT(Inked(TbxRect{245, 0, 260, 360}), 100) << "the horizontal bar";
+  // In place: an unbound area's corner between the bars is grey.
+  area_->hostWindow = port_;
+  area_->areaRect = TbxRect{0, 0, 260, 380};
+  area_->unbound = 1;
+  TbxRectErase(TbxRect{0, 0, 260, 380});
+  CtRedrawInPlaceArea(area_);
+  EXPECT_EQ(TbxPortRaster(port_)->At(372, 252) & 0xFFFFFF, 0x888888u);
+  TbxControlDispose(area_->vScroll);
+  TbxControlDispose(area_->hScroll);
+  area_->vScroll = area_->hScroll = 0;
 }
 
 }  // namespace
