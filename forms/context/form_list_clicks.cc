@@ -48,10 +48,7 @@ static VFormObject* EnterableObjectAt(VFormListContext* list, TbxPoint point, in
   for (TbxHandle h = list->page_list(); h; h = ObjectNext(h)) {
     VFormObject* o = FormObjectOfRecord(h);
     if (!o || !o->IsInDetailBand(false) || !o->HitTest(point, false)) continue;
-    const uint8_t rule = ObjGet8(h, kObjRowFilter);
-    const bool selected = list->IsRowSelected(row);
-    if ((rule == 1 && !selected) || (rule == 2 && selected)) continue;
-    if (o->IsActiveKind() && o->AcceptsFocusOnRow(2, row)) hit = o;
+    if (o->AcceptsFocus(2, row)) hit = o;
   }
   list->set_drawing_row(saved);
   return hit;

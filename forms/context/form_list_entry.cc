@@ -151,8 +151,9 @@ bool VFormListContext::EnterRowAt(int32_t row) {
   }
   ScrollRowIntoView(row);
   if (!EnterRow(row)) return false;
-  if (saisierec* entry = GetEntryContext(); entry && first && first->AcceptsFocus(2, row))
-    entry->GoToObject(first, 2);
+  // The row's first object becomes the current one; the list's object
+  // stays entered around it.
+  if (GetEntryContext() && first && first->AcceptsFocus(2, row)) first->EnterObject(true);
   return true;
 }
 

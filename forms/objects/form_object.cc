@@ -1,4 +1,6 @@
 #include "forms/objects/form_object.h"
+
+#include "forms/context/form_list_context.h"
 #include "forms/objects/object_drawing.h"
 #include "language/interpreter/text_references.h"
 
@@ -292,6 +294,15 @@ bool VFormObject::IsVisibleOnPage() {
   if (!IsInDetailBand(false)) return true;
   // Rows of list forms: the list context decides (its own Part).
   return false;
+}
+
+bool VFormObject::IsActiveOnRow(int32_t row) {
+  VFormListContext* list = AsFormListContext(context_);
+  if (!list || !IsActiveKind()) return false;
+  const uint8_t rule = ObjGet8(record_, kObjRowFilter);
+  if (rule != 1 && rule != 2) return true;
+  const bool selected = row >= 0 && list->IsRowSelected(row);
+  return rule == 1 ? selected : !selected;
 }
 
 bool VFormObject::IsActiveOnRowBase(int32_t row) {

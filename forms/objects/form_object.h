@@ -142,7 +142,9 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual void BoundsChanged(const TbxRect& /*old*/, const TbxRect& /*now*/) {}
   virtual bool ContainsPoint(TbxPoint point, bool flag);
   virtual bool IsActiveKind();
-  virtual bool IsActiveOnRow(int32_t /*row*/) { return false; }
+  // An active kind in a list's detail band takes part in a row by its row
+  // rule (record byte 11: 0 every row, 1 selected rows, 2 the others).
+  virtual bool IsActiveOnRow(int32_t row);
   virtual bool AcceptsFocusNow(int16_t /*mode*/) { return true; }
   virtual bool AcceptsFocusOnRow(int16_t /*mode*/, int32_t /*row*/) { return false; }
   virtual void ResetCursor();
