@@ -1,5 +1,7 @@
 #include "forms/controls/combo_popup.h"
 
+#include "forms/controls/control_entry.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -588,7 +590,8 @@ void DrawArrayPopupObject(VFormObject_Control* c, const TbxRect& r) {
                 int16_t(arrow.left - 1)};
   ClipSaver clip;
   clip.ClipToRect(inner);
-  DrawTextInRect(text, inner, -2);
+  // A combo box being typed into shows its edit.
+  if (!DrawEntryEdit(c, inner)) DrawTextInRect(text, inner, -2);
   clip.Restore();
   if (c->LacksValue()) DrawAreaEmbossed(r);
 }

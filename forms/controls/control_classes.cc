@@ -2,6 +2,7 @@
 
 #include "forms/context/object_factory.h"
 #include "forms/controls/array_object.h"
+#include "forms/controls/combo_box.h"
 #include "forms/controls/list_object.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
@@ -12,11 +13,12 @@ void InstallFormObjectClasses() {
   RegisterFormObjectClass(FormObjectClass::kPictureMenu, &MakePictureMenu);
   RegisterFormObjectClass(FormObjectClass::kPictureButton, &MakePictureButton);
   RegisterFormObjectClass(FormObjectClass::kList, &MakeListObject);
+  RegisterFormObjectClass(FormObjectClass::kComboBox, &MakeComboBox);
 }
 
 void RemoveFormObjectClasses() {
   for (FormObjectClass kind :
        {FormObjectClass::kArray, FormObjectClass::kBevelButton, FormObjectClass::kPictureMenu,
-        FormObjectClass::kPictureButton, FormObjectClass::kList})
+        FormObjectClass::kPictureButton, FormObjectClass::kList, FormObjectClass::kComboBox})
     RegisterFormObjectClass(kind, nullptr);
 }

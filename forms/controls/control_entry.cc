@@ -146,6 +146,9 @@ uint32_t EntryEditOptions(const EntryEditShape& s) {
 bool TakesTextEntry(VFormObject_Control* c) {
   const uint8_t t = c->GetValueType();
   if (c->type() == kFormObjField) return t != kValPicture && t != kValBoolean && t != 7;
+  // A combo box edits the text of its array's element 0.
+  if (c->type() == kFormObjVariable && c->SubKind() == kVarKindComboBox)
+    return (t >= kValRealArray && t <= kValTextArray) || t == kValFixedStringArray;
   if (c->type() != kFormObjVariable || c->SubKind() != kVarKindEnterable) return false;
   switch (t) {
     case kValString:

@@ -17,6 +17,7 @@
 #include "forms/context/form_test_support.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/array_object.h"
+#include "forms/controls/combo_box.h"
 #include "forms/controls/combo_popup.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_classes.h"
@@ -24,6 +25,7 @@
 #include "forms/controls/list_object.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "language/values/array_elements.h"
@@ -337,6 +339,77 @@ TEST_F(RichKinds, AComboBoxChoiceGoesToElementZeroMarksModifiedAndRaisesBothEven
   EXPECT_EQ(Element("vCombo", 0), "banana");
   EXPECT_EQ(ObjGet8(c, 114), 1);    // modified
   EXPECT_EQ(Number("vClicks"), 2);  // click and after-edit
+}
+
+// Keys typed into the entered object of the shown form.
+void TypeKeys(saisierec* entry, const std::string& keys) {
+  for (const char k : keys) {
+    ProcessEventRecord e;
+    e.kind = kEventKeyDown;
+    e.message = uint8_t(k);
+    entry->HandleEvent(&e);
+  }
+}
+
+TEST_F(RichKinds, TextTypedIntoAComboBoxGoesToElementZeroInTheArraysType) {
+  FormBuilder form(1);
+  const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vCombo");
+  FormBuilder::SetMethod(c, 301, {20});
+  SetTexts("vCombo", {"apple", "banana", "cherry"}, 2);
+  saisierec* entry = Show(form, 160, 50);
+  auto* combo = Object<VFormObject_ComboBox>(c);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(entry->GetCurrentObject(), combo) << "the combo box takes the entry";
+  ASSERT_NE(combo->entry_edit(), nullptr);
+  EXPECT_EQ(combo->entry_edit()->AllText(), "") << "element 0 (empty yet)";
+  TypeKeys(entry, "kiwi");
+  EXPECT_EQ(combo->entry_edit()->AllText(), "kiwi");
+  EXPECT_EQ(Element("vCombo", 0), "") << "stored when the entry is accepted";
+  ASSERT_TRUE(combo->LeaveObject(true, false));
+  EXPECT_EQ(Element("vCombo", 0), "kiwi");
+  EXPECT_EQ(Element("vCombo", 2), "banana") << "the other elements stay";
+  EXPECT_EQ(ObjGet8(c, 114), 1);    // modified
+  EXPECT_EQ(Number("vClicks"), 1);  // the data change
+}
+
+TEST_F(RichKinds, AComboBoxOverNumbersStoresTheTypedNumberAndRefusesANonArray) {
+  FormBuilder form(1);
+  const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vSizes");
+  ValueCell sizes;
+  InitRealArrayValue(&sizes);
+  for (int32_t v : {10, 12, 14}) ArrayAppendNumber(&sizes, v);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vSizes"), &sizes, nullptr, nullptr);
+  saisierec* entry = Show(form, 160, 50);
+  auto* combo = Object<VFormObject_ComboBox>(c);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->entry_edit(), nullptr);
+  TypeKeys(entry, "2.5");
+  ASSERT_TRUE(combo->LeaveObject(true, false));
+  ValueCell v;
+  ASSERT_TRUE(GetVariableValue(nullptr, kVarProcess, tokentest::P("vSizes"), &v, nullptr, nullptr,
+                               nullptr));
+  EXPECT_DOUBLE_EQ(ArrayGetReal(&v, 0), 2.5);
+  EXPECT_DOUBLE_EQ(ArrayGetReal(&v, 1), 10);
+  // A combo box whose variable holds no array cannot take the focus.
+  SetNumbers({"vSizes"}, 3);
+  EXPECT_FALSE(combo->AcceptsFocusNow(1));
+}
+
+TEST_F(RichKinds, TheArrowsStepAComboBoxWithoutOpeningItsList) {
+  FormBuilder form(1);
+  const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vCombo");
+  FormBuilder::SetMethod(c, 301, {45});
+  FormBuilder::SetByte(c, kVarOption, 0x02);  // option bit 17: the arrows step
+  SetTexts("vCombo", {"apple", "banana", "cherry"}, 1);
+  saisierec* entry = Show(form, 160, 50);
+  auto* combo = Object<VFormObject_ComboBox>(c);
+  ASSERT_NE(combo, nullptr);
+  TypeKeys(entry, "\x1F");  // down arrow
+  EXPECT_EQ(CurrentComboPopup().window, 0u) << "no list opened";
+  EXPECT_EQ(Current("vCombo"), 2);
+  ASSERT_NE(combo->entry_edit(), nullptr);
+  EXPECT_EQ(combo->entry_edit()->AllText(), Element("vCombo", 0));
+  EXPECT_EQ(Number("vClicks"), 1);  // after-edit
 }
 
 TEST_F(RichKinds, APopupWhoseInputEndsClosesWithoutAChoice) {

@@ -113,6 +113,15 @@ std::string ArrayLine(const std::string& name) {
     if (!bytes.empty()) bytes.resize(size_t(text.ToBlock(bytes.data(), int32_t(bytes.size()), 0)));
     line += (i == 1 ? " " : "|") + bytes;
   }
+  // Element 0 (what a combo box's typed text goes into), when it holds one.
+  std::unique_ptr<VValue> zero(data.GetElement(0));
+  if (zero) {
+    VMacText text;
+    zero->GetString(&text);
+    std::string bytes(size_t(text.GetLength()), '\0');
+    if (!bytes.empty()) bytes.resize(size_t(text.ToBlock(bytes.data(), int32_t(bytes.size()), 0)));
+    if (!bytes.empty()) line += " (0: " + bytes + ")";
+  }
   return line;
 }
 

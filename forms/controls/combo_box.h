@@ -1,0 +1,41 @@
+// VFormObject_ComboBox: a combo box (variable sub-kind 25), a text edit that
+// is always there over an array variable, with the "Combo Qz" pop-up list
+// of the array's elements behind its arrow.  Element 0 holds the text shown
+// and typed; the current element is the one last chosen.  Typing edits the
+// text, the up and down arrows step through the elements, and the typed
+// text goes into element 0, converted to the array's type, when the entry
+// is accepted.
+#pragma once
+
+#include <string>
+
+#include "forms/controls/form_control.h"
+
+class VFormObject_ComboBox : public VFormObject_Control {
+ public:
+  VFormObject_ComboBox(VFormContext* context, TbxHandle record, int16_t page);
+
+  void BeginEntry(bool flag) override;
+  bool CanLeave(int16_t mode) override;
+  int16_t HandleKey(const ProcessEventRecord& event) override;
+  void Click(const FormClick& click) override;
+  void SelectAll() override;
+  bool AcceptsFocusNow(int16_t mode) override;
+
+  // The display text of element 0 in the object's display format; empty
+  // when the variable is no array a combo box shows.
+  std::string GetComboText();
+
+ private:
+  // The edit shows the combo text again, all of it selected.
+  void ShowComboText(bool modified);
+};
+
+// Stores text, typed into a combo box's edit, into element 0 of its array,
+// converted to the array's type (reals and numbers as a number, dates read
+// as dates, texts and fixed strings as they are, cut to the element's
+// size); the object is marked modified when the element changed.  False
+// when the variable is no such array or the text does not convert.
+bool ComboStoreTypedText(VFormObject_Control* control, const std::string& text);
+
+VFormObject* MakeComboBox(VFormContext* context, TbxHandle record, int16_t page);
