@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
 #include "commands/lists/hlist_display.h"
 #include "commands/lists/hlist_editor.h"
@@ -17,7 +18,10 @@
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "forms/layout/entry_info.h"
+#include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
+#include "processes/process_table.h"
 #include "platform/tbx_windows.h"
 
 namespace {
@@ -50,6 +54,10 @@ VFormObject_List::VFormObject_List(VFormContext* context, TbxHandle record, int1
     : VFormObject_Control(context, record, page) {}
 
 VFormObject_List::~VFormObject_List() {
+  // The list made from the choice list goes with the object that made it.
+  if (HListRec* made = HListFromId(choiceList_)) {
+    if (HListDispose(made) != nullptr) TbxPtrDispose(made);
+  }
   ValueCell v;
   if (PeekVariableValue(&v, nullptr) && (v.type == kValLong || v.type == kValReal)) {
     const int32_t ref = v.type == kValLong ? CellLong(v) : int32_t(CellReal(v));
@@ -99,8 +107,27 @@ void VFormObject_List::Bind(HListRec* list) {
   if (StandardAction() == kGoToPage && list->selected > 0) context_->SetCurrentPage(list->selected);
 }
 
+void VFormObject_List::FillFromChoiceList() {
+  const TbxHandle info = GetEntryInfo(false);
+  const int16_t number = info ? EntryGet16(info, kEntryChoiceList) : 0;
+  if (number == 0 || number == -1) return;
+  ValueCell v;
+  const bool undefined = !PeekVariableValue(&v, nullptr) || v.type == kValUndefined;
+  if (!undefined && GetCurrentProcessNum() == FrontProcessNum(false)) return;
+  if (choiceList_ != 0 && HListFromId(choiceList_)) return;
+  auto* list = static_cast<HListRec*>(TbxPtrNew(int32_t(sizeof(HListRec))));
+  if (!list) return;
+  HListInit(list, false, 255);
+  list->sublistsIndependent = 1;
+  // A choice list that cannot be read leaves the list empty.
+  LoadChoiceList(number, list, true);
+  choiceList_ = list->id;
+  SetLongValue(int32_t(list->id));
+}
+
 void VFormObject_List::Show() {
   InitialiseValue(false);
+  FillFromChoiceList();
   if (HListRec* list = List()) Bind(list);
 }
 

@@ -48,9 +48,16 @@ class VFormObject_List : public VFormObject_Control {
 
  private:
   void Bind(HListRec* list);
+  // A list named by the entry information's choice list: made, filled from
+  // the structure's choice list and given to the variable, when the
+  // variable holds no value yet or the process is not the active one (and
+  // the list made last is gone).
+  void FillFromChoiceList();
   void DrawFrame();
   void RaiseListEvents(HListRec* list, bool clicked, bool twice);
   std::string lastTip_;
+  // The list this object made from its choice list (its id), 0 for none.
+  uint32_t choiceList_ = 0;
 };
 
 VFormObject* MakeListObject(VFormContext* context, TbxHandle record, int16_t page);

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
+#include "commands/lists/list_test_support.h"
 #include "drawing/appearance/rich_elements.h"
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/pictures/picture_module.h"
@@ -27,11 +29,13 @@
 #include "forms/controls/tab_control.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
+#include "forms/layout/entry_info.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_fonts.h"
+#include "resources/pseudo/swap_template.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
@@ -426,6 +430,39 @@ TEST_F(RichKinds, APopupWhoseInputEndsClosesWithoutAChoice) {
   EXPECT_EQ(TbxPortGet(), TbxWindowGetPort(window_));  // the port given back
 }
 
+TEST_F(RichKinds, AListNamingAChoiceListIsFilledFromItWhenItsVariableHoldsNothing) {
+  list_test::LoadProjectTemplates();
+  HListRec towns{};
+  HListInit(&towns, false, 255);
+  for (const char* item : {"Paris", "Lyon"})
+    HListAppendItem(&towns, reinterpret_cast<const unsigned char*>(tokentest::P(item)), 0, 0, 0, 0,
+                    true, false, 0, &towns.rootItem, &towns.lastRootItem);
+  int16_t number = 0, index = 0;
+  ASSERT_EQ(ChoiceListCreate(tokentest::P("Towns"), &number, &index), 0);
+  ASSERT_EQ(SaveChoiceList(number, &towns), 0);
+  HListDispose(&towns);
+  FormBuilder form(1);
+  const TbxHandle l = form.AddVariable(1, kVarKindHierList, {10, 10, 110, 150}, "l", "vTowns");
+  Show(form, 170, 130);
+  auto* object = Object<VFormObject_List>(l);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->List(), nullptr) << "no choice list named yet";
+  EntryPut16(object->GetEntryInfo(true), kEntryChoiceList, number);
+  object->Show();
+  HListRec* list = object->List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count, 2);
+  const HListItem* first = HListItemOf(HListGetItem(list, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first->text + 1), first->text[0]), "Paris");
+  EXPECT_EQ(Number("vTowns"), double(list->id)) << "the variable names the list";
+  // Shown again, the object keeps the list it made.
+  const uint32_t id = list->id;
+  object->Show();
+  ASSERT_NE(object->List(), nullptr);
+  EXPECT_EQ(object->List()->id, id);
+  ResetSwapTemplates();
+}
+
 // ---- picture buttons and menus ----
 
 TEST(PictureCells, NeighbouringCellsShareThePixelLeftOver) {
@@ -495,6 +532,51 @@ TEST_F(RichKinds, TabsThatFitAreLaidOutFromTheFirst) {
   EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut);
   EXPECT_EQ(ObjGet16(t, kVarFirstTab), 1);
   EXPECT_GT(ObjGet16(t, kVarTabHeight), 10);
+}
+
+TEST_F(RichKinds, TabsOverAListShowIconsOnlyWhenTheirIconsAloneFit) {
+  FormBuilder form(1);
+  // 150 pixels: the texts do not fit, five icons (26 pixels each) do.
+  const TbxHandle t = form.AddVariable(1, 16, {10, 10, 110, 160}, "t", "vTabs");
+  SetNumbers({"vTabs"});
+  Show(form, 180, 130);
+  // 'PICT' 130: a 16 x 16 picture for the rows' icons.
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 16, 16});
+  ASSERT_TRUE(picture);
+  TbxRectPaint(TbxRect{2, 2, 14, 14});
+  TbxPictureClose();
+  list_test::Files files;
+  files.SetUp();
+  const TbxFileSpec icons = files.FileSpecOf("icons.rsrc");
+  TbxResourceFileCreateSpec(icons, 0, 0, -1);
+  const int16_t file = TbxResourceFileOpenSpec(icons, kTbxReadWritePerm);
+  ASSERT_GT(file, 0);
+  TbxResourceAdd(picture, TbxFourCC("PICT"), 130, nullptr);
+  auto* list = static_cast<HListRec*>(TbxPtrNew(int32_t(sizeof(HListRec))));
+  HListInit(list, false, 255);
+  std::vector<TbxHandle> items;
+  for (const char* name : {"Accounts", "Customers", "Invoices", "Payments", "Reports"})
+    items.push_back(HListAppendItem(list, tokentest::P(name), 0, 0, 0, 0, true, false, 0,
+                                    &list->rootItem, &list->lastRootItem));
+  for (TbxHandle item : items) HListItemOf(item)->icon = int32_t((1u << 16) | 130u);
+  HListEnsureBuilt(list);
+  SetNumbers({"vTabs"}, int32_t(list->id));
+  LayoutTabControl(Object(t));
+  EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut | kTabsIconsOnly);
+  VI_TabInfoBlock block;
+  BuildTabInfoBlock(Object(t), &block);
+  ASSERT_EQ(block.tabs.size(), 5u);
+  EXPECT_EQ(block.tabs[1].text, "Customers");
+  EXPECT_EQ(block.selected, 0) << "no row selected: the first tab";
+  // A row without an icon cannot show as an icon: the tabs scroll.
+  HListItemOf(items[2])->icon = 0;
+  LayoutTabControl(Object(t));
+  EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut | kTabsScroll);
+  entry_.reset();
+  HListDispose(list);
+  TbxPtrDispose(list);
+  TbxResourceFileClose(file);
+  files.TearDown();
 }
 
 TEST_F(RichKinds, AFarTabMovesTheFirstVisibleOneUntilTheTabsBetweenFit) {

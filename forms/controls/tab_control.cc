@@ -1,5 +1,8 @@
 #include "forms/controls/tab_control.h"
 
+#include "commands/lists/hlist.h"
+#include "commands/lists/hlist_display.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,21 @@ int32_t TabTextWidth(VFormObject_Control* c, const std::string& text) {
                         ObjGet8(rec, kVarStyle), text.data(), int32_t(text.size()));
 }
 
+// The live hierarchical list a long integer or real value names, else null.
+HListRec* TabList(const ValueCell& v) {
+  int32_t ref = 0;
+  if (v.type == kValLong) ref = CellLong(v);
+  else if (v.type == kValReal) ref = int32_t(CellReal(v));
+  HListRec* list = ref != 0 ? HListFromId(uint32_t(ref)) : nullptr;
+  if (list) HListEnsureBuilt(list);
+  return list;
+}
+
+std::string ItemText(TbxHandle item) {
+  const HListItem* it = HListItemOf(item);
+  return it ? std::string(reinterpret_cast<const char*>(it->text + 1), it->text[0]) : std::string();
+}
+
 }  // namespace
 
 std::string ResolveListItemReference(const std::string& text) {
@@ -91,7 +109,29 @@ void BuildTabInfoBlock(VFormObject_Control* c, VI_TabInfoBlock* out) {
   out->tabHeight =
       ObjGet16(c->record(), kVarTabHeight) > 0 ? ObjGet16(c->record(), kVarTabHeight) : int16_t(18);
   ValueCell v;
-  if (!c->PeekVariableValue(&v, nullptr) || !IsTabArrayType(v.type)) return;
+  if (!c->PeekVariableValue(&v, nullptr)) return;
+  out->firstVisible = std::max(0, ObjGet16(c->record(), kVarFirstTab) - 1);
+  out->iconsOnly = (ObjGet16(c->record(), kVarTabState) & kTabsIconsOnly) != 0;
+  if (HListRec* list = TabList(v)) {
+    // One tab per visible row: its text, icon and enabled flag the item's.
+    for (int32_t i = 1; i <= list->count; ++i) {
+      const TbxHandle item = HListGetItem(list, i);
+      const HListItem* it = HListItemOf(item);
+      VI_TabEntry t;
+      t.text = ResolveListItemReference(ItemText(item));
+      if (int32_t(t.text.size()) > kTabTextLimit) t.text.resize(kTabTextLimit);
+      t.icon = it ? it->icon : 0;
+      t.enabled = it && it->accepts != 0;
+      out->tabs.push_back(t);
+    }
+    int32_t selected = list->selected;
+    if (selected < 1 || selected > list->count) selected = 1;
+    out->selected = selected - 1 < out->firstVisible ? -1 : selected - 1;
+    if (out->selected >= 0 && out->selected < int32_t(out->tabs.size()))
+      out->tabs[size_t(out->selected)].selected = true;
+    return;
+  }
+  if (!IsTabArrayType(v.type)) return;
   unsigned char format[256];
   c->GetFormat(format);
   ValueCell disabled;
@@ -125,7 +165,33 @@ void LayoutTabControl(VFormObject_Control* c) {
   ValueCell v;
   int32_t total = 0, selectedWidth = 0, s = 1, count = 0;
   std::vector<int32_t> running;  // running[i]: the widths of tabs 1..i+1
-  if (c->PeekVariableValue(&v, nullptr) && IsTabArrayType(v.type)) {
+  HListRec* list = nullptr;
+  int32_t iconsOnlyWidth = 0;
+  bool textOnlyTab = false;
+  const bool read = c->PeekVariableValue(&v, nullptr);
+  if (read && (list = TabList(v)) != nullptr) {
+    // A list's rows are the tabs; those with icons could show the icon
+    // alone.
+    count = list->count;
+    s = std::clamp<int32_t>(list->selected, 1, std::max(1, count));
+    for (int32_t i = 1; i <= count; ++i) {
+      const TbxHandle item = HListGetItem(list, i);
+      int32_t w = TabTextWidth(c, ResolveListItemReference(ItemText(item))) + 10;
+      int16_t iconHeight = 0, iconWidth = 0;
+      if (const HListItem* it = HListItemOf(item); it && it->icon != 0)
+        PictureFrameSize(it->icon, &iconHeight, &iconWidth);
+      if (iconWidth > 0) {
+        w += iconWidth + 2;
+        height = std::max<int32_t>(height, iconHeight);
+        iconsOnlyWidth += iconWidth + 10;
+      } else {
+        textOnlyTab = true;
+      }
+      total += w;
+      if (i <= kKeptWidthsList) running.push_back(total);
+      if (i == s) selectedWidth = w;
+    }
+  } else if (read && IsTabArrayType(v.type)) {
     unsigned char format[256];
     c->GetFormat(format);
     count = ArrayCount(&v);
@@ -142,7 +208,10 @@ void LayoutTabControl(VFormObject_Control* c) {
   TbxRect r;
   c->GetDisplayRect(&r);
   const int32_t width = r.right - r.left;
-  if (total > width - 2) state |= kTabsScroll;
+  if (total > width - 2) {
+    if (!list || textOnlyTab || iconsOnlyWidth > width - 2) state |= kTabsScroll;
+    else state |= kTabsIconsOnly;
+  }
   ObjPut16(rec, kVarTabHeight, int16_t(height + 5));
   int32_t first = ObjGet16(rec, kVarFirstTab);
   if (state & kTabsScroll) {
@@ -202,7 +271,13 @@ bool ClickTabControl(VFormObject_Control* c, TbxPoint where) {
   }
   if (tab < 0) return false;
   ValueCell v;
-  if (!c->PeekVariableValue(&v, nullptr) || !IsTabArrayType(v.type)) return false;
+  if (!c->PeekVariableValue(&v, nullptr)) return false;
+  if (HListRec* list = TabList(v)) {
+    if (const TbxHandle item = HListGetItem(list, tab + 1)) HListSelectItem(list, item, false, 0);
+    c->InvalidateIfShown(true);
+    return true;
+  }
+  if (!IsTabArrayType(v.type)) return false;
   SetCellCurrent(v, int16_t(tab + 1));
   c->ReplaceValue(&v);
   c->InvalidateIfShown(true);
