@@ -15,16 +15,20 @@
 #include "engine/select/user_set.h"
 #include "engine/zone/cache_handle_scope.h"
 #include "forms/context/form_list_context.h"
+#include "forms/context/form_window.h"
 #include "forms/entry/saisierec.h"
 #include "forms/lists/form_scroller.h"
 #include "forms/objects/form_object.h"
 #include "language/forms/object_records.h"
+#include "resources/runtime/alerts.h"
 
 namespace {
 
 constexpr int16_t kEventEnterRow = 40;
 constexpr int32_t kRecordStampOffset = 148;
 constexpr int32_t kNewRecord = -3;
+// The questions before rows are deleted (string list 27): one row, several.
+constexpr int16_t kDeleteTexts = 27, kDeleteOne = 11, kDeleteMany = 10;
 
 // The stamp of a record buffer (a new one per buffer), 0 for none.
 int32_t RecordStamp(TbxHandle record) {
@@ -280,9 +284,15 @@ bool VFormListContext::AddRowInList() {
   return entered;
 }
 
-bool VFormListContext::DeleteSelection(bool /*confirm*/) {
+bool VFormListContext::DeleteSelection(bool confirm) {
   const int32_t n = SelectedCount();
   if (n < 1 || !ValidateCurrent(true) || !tableContext_) return false;
+  if (confirm) {
+    VFormWindow* window = FindFormWindow(this);
+    const uint32_t owner = window ? uint32_t(window->GetHWND()) : 0;
+    if (!AlertConfirmIndString(owner, kDeleteTexts, n == 1 ? kDeleteOne : kDeleteMany, {}))
+      return false;
+  }
   bool done = false;
   if (selectionMode_ == 2) {
     auto* table = dynamic_cast<VDBTableContext_Table*>(tableContext_);

@@ -4,10 +4,15 @@
 // has passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "commands/host/plugin_commands.h"
+#include "commands/host/plugin_table.h"
 #include "forms/context/subform_list_test_support.h"
+#include "forms/objects/plugin_area.h"
+#include "resources/runtime/alerts.h"
 #include "tests/golden.h"
 
 namespace {
@@ -154,6 +159,98 @@ TEST_F(SubformListTest, TabbingIntoAListOfRowsEnteredInPlaceEntersRowZero) {
   ASSERT_NE(entry_->GetCurrentObject(), nullptr);
   EXPECT_EQ(entry_->GetCurrentObject()->context(), list) << "the row's field takes the entry";
   EXPECT_TRUE(list->IsRowSelected(0));
+}
+
+// Answers every confirmation as told, and counts them.
+struct Answers : AlertPresenter {
+  bool yes = false;
+  int asked = 0;
+  bool Confirm(const char*, uint32_t, TbxConstPString) override {
+    ++asked;
+    return yes;
+  }
+  void Attention(TbxConstPString) override {}
+  void Note(TbxConstPString) override {}
+  void StackFull() override {}
+};
+
+TEST_F(SubformListTest, TheDeleteKeyAsksThenDeletesTheSelectedRow) {
+  Answers answers;
+  SetAlertPresenter(&answers);
+  sousrec* list = Show(1, false);
+  ASSERT_NE(list, nullptr);
+  const VKeySwitch backspace(0, kKeyBackspace, false, false, false);
+  list->SelectRow(1, VFormListContext::kSelectPlain, false);
+  list->HandleKey(backspace);
+  EXPECT_EQ(answers.asked, 0) << "the delete key is off";
+  EXPECT_EQ(list->RecordCount(), 8);
+  list->set_delete_key(true);
+  list->HandleKey(backspace);
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_EQ(list->RecordCount(), 8) << "refused: nothing deleted";
+  answers.yes = true;
+  list->HandleKey(backspace);
+  EXPECT_EQ(list->RecordCount(), 7);
+  EXPECT_EQ(list->GetFirstSelectedRow(), -1) << "the selection goes with the row";
+  EXPECT_EQ(SelectionGetAt(1, kNames), names_[2]) << "abc is gone, abd follows ab";
+  SetAlertPresenter(nullptr);
+}
+
+TEST_F(SubformListTest, ARowAddedInTheListIsEnteredAtTheEnd) {
+  sousrec* list = Show(1, true);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->AddRowInList());
+  EXPECT_EQ(list->RecordCount(), 9);
+  EXPECT_EQ(list->entry_row(), 8);
+  // Without the table's addition group no row is added.
+  ASSERT_TRUE(list->ValidateCurrent(false));
+  EngineTable(kNames)->accessGroups[1] = 7;
+  select_test::gRefusedGroup = 7;
+  EXPECT_FALSE(list->AddRowInList());
+  EXPECT_EQ(list->RecordCount(), 9);
+}
+
+std::vector<uint16_t> gAreaEvents;
+
+void RowAreaRoutine(int16_t /*selector*/, void* parameter, int32_t* /*dataSlot*/,
+                    int32_t* /*answer*/) {
+  auto* event = static_cast<ProcessEventRecord*>(static_cast<void**>(parameter)[0]);
+  gAreaEvents.push_back(event->kind);
+  event->message = 0;
+  event->modifiers = 0;
+}
+
+TEST_F(SubformListTest, AnAreaInTheDetailBandIsInitialisedOncePerDrawnRow) {
+  gAreaEvents.clear();
+  ClearPluginTable();
+  ClearPluginCommandTable();
+  PluginEntry plugin;
+  plugin.pluginId = 12;
+  plugin.loaded = 1;
+  plugin.initialised = 1;
+  plugin.main = &RowAreaRoutine;
+  PluginTable().push_back(plugin);
+  PluginCommandEntry command;
+  command.pluginIndex = 1;
+  PluginCommandTable().push_back(command);
+  RegisterFormObjectClass(FormObjectClass::kPlugin, &MakePluginAreaObject);
+  extraDetail_ = [](FormBuilder& form) {
+    const TbxHandle area =
+        form.AddVariable(1, kVarKindPluginArea, {22, 120, 38, 180}, "area", "vArea");
+    const char format[] = "\xFE\x01\x00";
+    unsigned char p[4] = {3, uint8_t(format[0]), uint8_t(format[1]), uint8_t(format[2])};
+    ObjPutBytes(area, kVarFormat, p, 4);
+  };
+  sousrec* list = Show(1, false);
+  ASSERT_NE(list, nullptr);
+  gAreaEvents.clear();
+  Redraw();
+  const auto inits = std::count(gAreaEvents.begin(), gAreaEvents.end(), uint16_t(kAreaStart));
+  EXPECT_EQ(inits, 5) << "five rows in view";
+  entry_.reset();
+  RegisterFormObjectClass(FormObjectClass::kPlugin, nullptr);
+  ClearPluginCommandTable();
+  ClearPluginTable();
 }
 
 // The subrecords of an order's lines, edited through the input form.

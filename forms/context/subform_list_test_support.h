@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ class SubformListTest : public select_test::SelectTest {
   }
   // The list form: a title in the header, the name in the detail band
   // (rows of 20 pixels), a nested subform and a line in the break band.
-  static TbxHandle ListForm() {
+  TbxHandle ListForm() {
     FormBuilder form(1);
     const TbxHandle title = form.Add(1, kFormObjText, {2, 4, 18, 180}, "tTitle");
     const char* text = "Names";
@@ -112,6 +113,7 @@ class SubformListTest : public select_test::SelectTest {
     const TbxHandle nested = form.Add(1, kFormObjSubform, {42, 4, 58, 100}, "sNested");
     ObjPut16(nested, kSubformSource, -1);
     form.Add(1, kFormObjLine, {44, 4, 45, 180}, "lRule");
+    if (extraDetail_) extraDetail_(form);
     return form.Take();
   }
   // The input form holding the subform (source: the names table).
@@ -168,6 +170,8 @@ class SubformListTest : public select_test::SelectTest {
   }
 
   bool indexed_ = false;
+  // More objects for the list form, added after the others.
+  std::function<void(FormBuilder&)> extraDetail_;
   tbx::FakeClock clock_;
   TbxWindow window_ = 0;
   std::unique_ptr<saisierec> entry_;
