@@ -140,6 +140,8 @@ class VFormListContext : public VFormContext {
   bool highlight_in_drawing() const { return highlightInDrawing_ != 0; }
   void set_highlight_in_drawing(bool on) { highlightInDrawing_ = on ? 1 : 0; }
   bool display_events_suspended() const { return eventsSuspended_ != 0; }
+  // How many scrolls moved pixels instead of drawing the rows again.
+  int32_t pixel_scrolls() const { return pixelScrolls_; }
 
   // ---- row drawing ----
   // Row-drawing bits of an object (its state bits, tested by the drawing
@@ -267,6 +269,9 @@ class VFormListContext : public VFormContext {
   // Takes the table's change count when it moved (the content height and
   // the bars follow); true when it had.
   bool NoteTableChanges();
+  // Whether the objects of the detail band paint the whole band between
+  // the leftmost's left and the rightmost's right.
+  bool DetailObjectsCoverTheirBand();
 
  protected:
   // True when the rows are the subrecords of a subtable field.
@@ -286,6 +291,7 @@ class VFormListContext : public VFormContext {
   uint8_t emptyAreaAction_ = 0;
   uint8_t deleteKey_ = 0;
   uint8_t eventsSuspended_ = 0;
+  int32_t pixelScrolls_ = 0;
   TbxHandle visibleSelection_;
   int32_t visibleRowCount_ = 0;
   int32_t firstVisibleRow_ = 0;

@@ -4,6 +4,7 @@
 // row (a click or key on another row, a vertical scroll, a change of the
 // table under it) stores the record first.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/datafile/table_list.h"
@@ -20,6 +21,9 @@
 #include "forms/lists/form_scroller.h"
 #include "forms/objects/form_object.h"
 #include "language/forms/object_records.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/alerts.h"
 
 namespace {
@@ -69,13 +73,49 @@ bool VFormListContext::UsesValueCache() {
   return parent_ ? parent_->UsesValueCache() : false;
 }
 
+bool VFormListContext::DetailObjectsCoverTheirBand() {
+  int32_t left = 32767, right = -32768;
+  TbxRegion painted;
+  for (TbxHandle h = pageList_; h; h = ObjectNext(h)) {
+    VFormObject* o = FormObjectOfRecord(h);
+    if (!o || o->IsHidden() || !o->IsInDetailBand(false)) continue;
+    const TbxRect r = o->GetDefinitionRect();
+    left = std::min<int32_t>(left, r.left);
+    right = std::max<int32_t>(right, r.right);
+    o->GetRegion(TbxRegion::FromRect(r), &painted);
+  }
+  if (left >= right) return false;
+  const TbxRect band{bandLimits_[1], int16_t(left), bandLimits_[2], int16_t(right)};
+  return TbxRegionDiff(TbxRegion::FromRect(band), painted).Empty();
+}
+
 void VFormListContext::ScrollBy(int32_t dh, int32_t dv, bool redraw) {
   if (dv != 0 && !ValidateCurrent(true)) return;
   scrollH_ += dh;
   scrollV_ += dv;
+  if (dh != 0 || entryRow_ >= 0)
+    for (TbxHandle h = pageList_; h; h = ObjectNext(h))
+      if (VFormObject* o = FormObjectOfRecord(h)) o->UpdateBounds();
   TbxRect area;
   GetVisibleRect(&area, dh != 0, true);
-  InvalRect(area);
+  VFormWindow* window = FindFormWindow(this);
+  // A short vertical scroll over rows that paint all of their band moves
+  // the pixels; only the strip they uncover is drawn again.
+  if (window && dh == 0 && std::abs(dv) < area.bottom - area.top && redraw && highlightInDrawing_ &&
+      DetailObjectsCoverTheirBand()) {
+    const TbxPort saved = TbxPortGet();
+    TbxPortSet(TbxWindowPort(window->GetPort()));
+    const TbxRegion clip = TbxPortGetClip();
+    TbxPortSetClip(TbxRegion::FromRect(area));
+    TbxRegion uncovered;
+    TbxRectScroll(area, 0, int16_t(-dv), &uncovered);
+    TbxPortSetClip(clip);
+    if (TbxPortExists(saved)) TbxPortSet(saved);
+    InvalRegion(uncovered);
+    ++pixelScrolls_;
+  } else {
+    InvalRect(area);
+  }
   if (redraw) RedrawRoot();
 }
 

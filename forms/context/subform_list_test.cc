@@ -161,6 +161,34 @@ TEST_F(SubformListTest, TabbingIntoAListOfRowsEnteredInPlaceEntersRowZero) {
   EXPECT_TRUE(list->IsRowSelected(0));
 }
 
+TEST_F(SubformListTest, AShortScrollOverRowsThatPaintTheirBandMovesThePixels) {
+  sousrec* plain = Show(1, false);
+  ASSERT_NE(plain, nullptr);
+  plain->set_highlight_in_drawing(true);
+  plain->ScrollBy(0, 20, true);
+  EXPECT_EQ(plain->pixel_scrolls(), 0) << "the rows leave parts of their band unpainted";
+  // A filled rectangle under the name paints every row's band.
+  beforeDetail_ = [](FormBuilder& form) {
+    const TbxHandle r = form.Add(1, kFormObjRectangle, {20, 4, 40, 180}, "rRow");
+    FormBuilder::SetByte(r, kShapeFilled, 1);
+    ObjPut32(r, kShapeForeColor, 0x000000);
+    ObjPut32(r, kShapeForeColor + 4, 0xF0F0D0);
+  };
+  sousrec* list = Show(1, false);
+  ASSERT_NE(list, nullptr);
+  list->set_highlight_in_drawing(true);
+  list->UpdateScrollExtent(true);
+  Redraw();
+  list->ScrollBy(0, 20, true);
+  EXPECT_EQ(list->pixel_scrolls(), 1);
+  const TbxRaster moved = Raster();
+  Redraw();
+  EXPECT_TRUE(moved.pixels == Raster().pixels)
+      << "the moved pixels and the new strip show what a redraw does";
+  list->ScrollBy(0, 200, true);
+  EXPECT_EQ(list->pixel_scrolls(), 1) << "a scroll by more than the area draws it again";
+}
+
 // Answers every confirmation as told, and counts them.
 struct Answers : AlertPresenter {
   bool yes = false;

@@ -104,6 +104,7 @@ class SubformListTest : public select_test::SelectTest {
     const TbxHandle t = TbxHandleNew(5);
     std::memcpy(TbxHandleDeref(t), text, 5);
     ObjPutHandle(title, kTextHandle, t);
+    if (beforeDetail_) beforeDetail_(form);
     const TbxHandle name = form.Add(1, kFormObjField, {22, 4, 38, 180}, "fName");
     ObjPut16(name, kFieldNumber, 1);
     ObjPut32(name, kFieldForeColor, 0x000000);
@@ -172,6 +173,8 @@ class SubformListTest : public select_test::SelectTest {
   bool indexed_ = false;
   // More objects for the list form, added after the others.
   std::function<void(FormBuilder&)> extraDetail_;
+  // Objects for the list form, added before the name.
+  std::function<void(FormBuilder&)> beforeDetail_;
   tbx::FakeClock clock_;
   TbxWindow window_ = 0;
   std::unique_ptr<saisierec> entry_;
