@@ -94,7 +94,8 @@ ObjectFont FontOf(VFormObject_Control* c) {
   return f;
 }
 
-VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& r) {
+// The option word of the object's entry edit over r.
+uint32_t EditOptionsFor(VFormObject_Control* c, const TbxRect& r) {
   const ObjectFont f = FontOf(c);
   const TbxFontMetrics m = TbxFontMetricsOf(f.font, f.size, f.style & 0x0F);
   EntryEditShape shape;
@@ -105,7 +106,28 @@ VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& r)
   shape.height = r.bottom - r.top;
   shape.lineHeight = m.ascent + m.descent + m.leading;
   shape.shown = false;  // drawn with the form, not in a window of its own
-  const uint32_t options = EntryEditOptions(shape);
+  return EntryEditOptions(shape);
+}
+
+// The selection an entry starts with: all of a one-line edit's text; in a
+// multi-line edit (options 0x80000 or 8) nothing selected, the caret after
+// the text, when the text fits the height, else the caret at the start, so
+// that a long text shows from its beginning.
+void SelectLoadedText(VFilteredTextEdit* edit, uint32_t options, int32_t height) {
+  NativeTextEdit* native = edit->GetNativeEdit();
+  if (!native || !(options & (0x80000u | 8u))) {
+    edit->SelectAll();
+    return;
+  }
+  int32_t lineHeight = 0;
+  native->PointFromChar(0, &lineHeight);
+  if (native->LayoutLineCount() * lineHeight <= height) edit->SetSelection(-1, -1);
+  else edit->SetSelection(0, 0);
+}
+
+VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& r) {
+  const ObjectFont f = FontOf(c);
+  const uint32_t options = EditOptionsFor(c, r);
   const VRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
   const VPoint inset{1, 1};
   auto* edit = new (std::nothrow) VFilteredTextEdit(nullptr, options, &rect, &inset, c);
@@ -244,7 +266,10 @@ void VFormObject_Control::BeginEntry(bool flag) {
     {
       VNoDrawFrameTextEdit quiet(edit_);
       edit_->SetValueBytes(text);
-      if (!FilterHasMask(entryFilter_)) edit_->SelectAll();
+      TbxRect r;
+      GetDisplayRect(&r);
+      if (!FilterHasMask(entryFilter_))
+        SelectLoadedText(edit_, EditOptionsFor(this, r), r.bottom - r.top);
     }
     edit_->SetModified(false);
     if (NativeTextEdit* native = edit_->GetNativeEdit()) native->Activate();

@@ -265,6 +265,35 @@ TEST_F(EntryEditing, ALongIntegerEntersAsItsDigitsAndStaysALong) {
   entry.FormLeaveAll();
 }
 
+TEST_F(EntryEditing, AMultiLineAreaStartsWithTheCaretAOneLineAreaAllSelected) {
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "line " + std::to_string(i) + "\r";
+  struct Case {
+    int16_t bottom;  // of an area from 10: 16 pixels are one line
+    std::string text;
+    int32_t start, end;  // the selection the entry starts with
+  };
+  const Case cases[] = {
+      {26, "abc", 0, 3},  // one line: all of it
+      {90, "abc", 3, 3},  // fits: the caret after it
+      {90, many, 0, 0},   // too long: the caret at the start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bottom) + " " + std::to_string(c.text.size()));
+    SetText("vText", c.text);
+    FormBuilder form(1);
+    const TbxHandle h = Area(form, "vText", {10, 10, c.bottom, 200});
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+    int32_t start = -2, end = -2;
+    Control(h)->entry_edit()->GetSelection(&start, &end);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    entry.FormLeaveAll();
+  }
+}
+
 TEST_F(EntryEditing, LeavingAFramedButtonRaisesLeavingOnce) {
   for (const uint8_t kind : {kVarKindButton, kVarKindDefaultButton}) {
     FormBuilder form(1);
