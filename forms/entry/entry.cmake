@@ -9,6 +9,7 @@ list(APPEND FORMS_SOURCES
   entry/entry_filter.cc
   entry/entry_related.cc
   entry/entry_services.cc
+  entry/entry_text_edit.cc
   entry/entry_unique.cc
   entry/entry_validation.cc
   entry/external_controls.cc
@@ -21,6 +22,7 @@ list(APPEND FORMS_TESTS
   entry/entry_display_test.cc
   entry/entry_filter_test.cc
   entry/entry_services_test.cc
+  entry/entry_text_edit_test.cc
   entry/entry_unique_test.cc
   entry/entry_validation_test.cc
   entry/external_controls_test.cc

@@ -304,6 +304,10 @@ void VFormScroller::MirrorLayout() {
   // never 2): the bars keep their native styles.
 }
 
+TbxHandle FormScrollerRecord(const VFormScroller* scroller) {
+  return scroller && scroller->context() ? scroller->context()->CurrentRecord() : TbxHandle{};
+}
+
 // ---- the context's side ----
 
 void VFormContext::SetScroller(VFormScroller* scroller) {

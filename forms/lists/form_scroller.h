@@ -53,6 +53,7 @@ class VFormScroller : public VObject, public IRefCountable {
   void ActionProc(TbxControl bar, int16_t part);
 
   TbxControl horizontal_bar() const { return horizontal_; }
+  VFormContext* context() const { return context_; }
   TbxControl vertical_bar() const { return vertical_; }
   void set_bars_inside(bool on) { barsInside_ = on ? 1 : 0; }
 
@@ -71,3 +72,8 @@ class VFormScroller : public VObject, public IRefCountable {
   TbxControl vertical_ = 0;
   uint8_t barsInside_ = 0;
 };
+
+// The record the scroller's form shows now (its context's current record,
+// which a list form moves with its rows); null without a scroller or a
+// record.
+TbxHandle FormScrollerRecord(const VFormScroller* scroller);

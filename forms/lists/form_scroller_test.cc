@@ -70,6 +70,9 @@ TEST_F(FormScrollers, BarsFollowTheContextAndContentThatShrankScrollsBack) {
   s->UpdateValues();
   EXPECT_EQ(entry_->scroll_v(), smaller);
   EXPECT_EQ(TbxControlGetValue(s->vertical_bar()), smaller);
+  // The record the scroller's form shows: its context's (none here).
+  EXPECT_EQ(FormScrollerRecord(s), entry_->CurrentRecord());
+  EXPECT_FALSE(FormScrollerRecord(nullptr));
 }
 
 TEST_F(FormScrollers, KeysAndTheWheel) {
