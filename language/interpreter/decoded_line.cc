@@ -84,9 +84,3 @@ const uint8_t* DecodedLine::NextSlow(int32_t* position) const {
   if (e.real >= 0) return reals_[size_t(e.real)].bytes;
   return bytes_.data() + at;
 }
-
-VariableSlot* DecodedLine::SlotAt(int32_t position) {
-  if (position < 0 || size_t(position) >= entries_.size()) return nullptr;
-  const int32_t slot = entries_[size_t(position)].slot;
-  return slot < 0 ? nullptr : &slots_[size_t(slot)];
-}

@@ -62,7 +62,11 @@ class DecodedLine {
   }
   // The slot of the variable token that starts at position; null for any
   // other position.
-  VariableSlot* SlotAt(int32_t position);
+  VariableSlot* SlotAt(int32_t position) {
+    if (position < 0 || size_t(position) >= entries_.size()) return nullptr;
+    const int32_t slot = entries_[size_t(position)].slot;
+    return slot < 0 ? nullptr : &slots_[size_t(slot)];
+  }
 
  private:
   struct Entry {

@@ -578,10 +578,6 @@ const uint8_t* PeekTokenSlow(LineState* state) {
   return token;
 }
 
-VariableSlot* CurrentTokenSlot(LineState* state) {
-  return state->decoded ? state->decoded->SlotAt(state->tokenStart) : nullptr;
-}
-
 void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCell* out,
                    VariableSlot* slot) {
   if (name[0] == 0) return;

@@ -102,4 +102,6 @@ void FetchVariable(LineState* state, int16_t kind, TbxConstPString name, ValueCe
 // The slot of the variable token read last, null when the line was not
 // decoded.  Only for the token's own name: a name an index changed (a text
 // index appended, the digits of an element of what is no array) has none.
-VariableSlot* CurrentTokenSlot(LineState* state);
+inline VariableSlot* CurrentTokenSlot(LineState* state) {
+  return state->decoded ? state->decoded->SlotAt(state->tokenStart) : nullptr;
+}
