@@ -6,6 +6,7 @@
 
 #include "forms/context/form_context.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/shared_text_edit.h"
 #include "forms/entry/entry_display.h"
 #include "forms/entry/entry_filter.h"
 #include "forms/entry/entry_unique.h"
@@ -133,6 +134,7 @@ VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& r)
   auto* edit = new (std::nothrow) VFilteredTextEdit(nullptr, options, &rect, &inset, c);
   if (!edit) return nullptr;
   VNoDrawFrameTextEdit quiet(edit);
+  UseFormPixelSizes(edit);
   edit->SetFontByNumber(f.font, 0);
   edit->SetFontSize(f.size, 0);
   edit->SetBold((f.style & 1) != 0, 0);

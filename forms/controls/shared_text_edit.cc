@@ -6,6 +6,7 @@
 #include "gui/text/native_text_edit.h"
 #include "gui/text/vframe_text_edit.h"
 #include "platform/mac_roman.h"
+#include "platform/tbx_fonts.h"
 
 namespace {
 
@@ -38,9 +39,15 @@ VFrameTextEdit* ControlsHiddenEdit() {
     const VRect empty(0, 0, 0, 0);
     const VPoint margins{1, 1};
     s.edit = new (std::nothrow) VFrameTextEdit(nullptr, kSharedEditOptions, &empty, &margins);
+    UseFormPixelSizes(s.edit);
     s.changed = 1;
   }
   return s.edit;
+}
+
+void UseFormPixelSizes(VFrameTextEdit* edit) {
+  NativeTextEdit* native = edit ? edit->GetNativeEdit() : nullptr;
+  if (native) native->SetZoom(72, kTbxPixelsPerInch);
 }
 
 void DisposeSharedTextEdit() {

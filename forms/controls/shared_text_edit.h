@@ -35,6 +35,13 @@ struct SharedEditApplications {
 // The edit (made on first use with option word 0x10044, an empty rectangle,
 // margins 1, 1 and no window); null when it cannot be made.
 VFrameTextEdit* ControlsHiddenEdit();
+// A form's font sizes are the port's pixels, as its static texts, buttons
+// and labels draw them; a text edit takes sizes in points at 96 pixels per
+// inch.  This zooms the edit by 72 : 96 so that a size of 12 draws 12
+// pixels high, as the form's other texts do (at 1 : 1 the text of a
+// one-line area was a third taller than the area was made for and lost its
+// lower part).
+void UseFormPixelSizes(VFrameTextEdit* edit);
 // Frees the edit at teardown; the next use makes a new one.
 void DisposeSharedTextEdit();
 // Every setting is applied again at the next use.

@@ -15,6 +15,7 @@
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_fonts.h"
 #include "shell/windows/pending_updates.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_png.h"
@@ -195,6 +196,47 @@ TEST_F(FormDrawing, TheSharedEditAppliesOnlyWhatChanged) {
   second->Draw(false);
   EXPECT_EQ(SharedEditApplicationCounts().settings, twice.settings + 1);
   (void)entry;
+}
+
+// A one-line area only as high as its font's line (and the edit's margins)
+// shows its text whole: what it draws is what a tall area of the same text
+// draws in its first rows, descenders included.
+TEST_F(FormDrawing, AOneLineAreaShowsItsTextWhole) {
+  for (const int16_t size : {9, 12, 16}) {
+    SCOPED_TRACE(size);
+    const TbxFontMetrics m = TbxFontMetricsOf(0, size, 0);
+    const int16_t line = int16_t(m.ascent + m.descent + m.leading);
+    const int16_t low = int16_t(line + 2);
+    FormBuilder form(1);
+    const TbxHandle shortOne =
+        form.AddVariable(1, kVarKindNonEnterable, {10, 10, int16_t(10 + low), 110}, "s", "vS");
+    const TbxHandle tallOne =
+        form.AddVariable(1, kVarKindNonEnterable, {60, 10, 120, 110}, "t", "vT");
+    for (const TbxHandle h : {shortOne, tallOne}) {
+      ObjPut16(h, kVarFontSize, size);
+      formdrawtest::Colors(h, kVarForeColor, 0x000000, 0xFFFFFF);
+    }
+    formdrawtest::SetString("vS", "Qypg");
+    formdrawtest::SetString("vT", "Qypg");
+    Show(form, 130, 130);
+    int32_t inked = 0, lowest = -1;
+    for (int16_t v = 0; v < low; ++v) {
+      for (int16_t h = 10; h < 110; ++h) {
+        const bool ink = Pixel(h, int16_t(10 + v)) != 0xFFFFFF;
+        ASSERT_EQ(ink, Pixel(h, int16_t(60 + v)) != 0xFFFFFF) << h << "," << v;
+        if (ink) ++inked, lowest = v;
+      }
+    }
+    EXPECT_GT(inked, 0);
+    // Nothing of the tall area's text lies below the short area's height,
+    // and the descenders reach below the baseline.
+    for (int16_t v = low; v < 60; ++v)
+      for (int16_t h = 10; h < 110; ++h) ASSERT_EQ(Pixel(h, int16_t(60 + v)), 0xFFFFFFu);
+    EXPECT_GT(lowest, 1 + m.ascent);
+    entry_.reset();
+    TbxWindowDispose(window_);
+    window_ = 0;
+  }
 }
 
 TEST_F(FormDrawing, ScrollingClampsAndAnUnchangedPositionRedrawsNothing) {
