@@ -1,7 +1,9 @@
 // The host services that act on the live form of the current form window:
 // 428 selects characters in the text of an object being edited, 445 and 446
 // read and write an item of the form window's 16-bit settings, 511 and 512
-// redraw the objects of a variable name or of a field.  The forms install
+// redraw the objects of a variable name or of a field, 180 drags a form
+// object, 306 sends the entry to an object by its name, 536 finds an object
+// by its drag-and-drop properties.  The forms install
 // the routines at start-up (SetHostFormServices); without them each of these
 // services answers -1 (not available).
 #pragma once
@@ -26,6 +28,18 @@ struct HostFormServices {
   void (*redraw_objects_named)(TbxConstPString name) = nullptr;
   // 512: the same for the objects of field of table.
   void (*redraw_field_objects)(int16_t table, int16_t field) = nullptr;
+  // 180: drags object (a live form object's id) from where the mouse is;
+  // the drop result: the actions the drop took, -1 when nothing took it, 0
+  // when the drag did not start.
+  int32_t (*drag_form_object)(int32_t object) = nullptr;
+  // 306: the entry of the current form goes next to the object of that name
+  // (by its variable's name with byVariable), once the event being handled
+  // is over.
+  void (*go_to_object_named)(TbxConstPString name, bool byVariable) = nullptr;
+  // 536: the id of the first object of the current form, plug-in and
+  // external areas excepted, whose drag-and-drop properties equal the
+  // description (size bytes, the properties' block layout); 0 none.
+  int32_t (*find_object_by_drag_properties)(const uint8_t* block, int32_t size) = nullptr;
 };
 // Installed whole (copied); a default-constructed group takes it out.
 void SetHostFormServices(const HostFormServices& services);

@@ -38,6 +38,10 @@ class VFormObject_Control : public VFormObject {
   void Draw(bool force) override;
   void Activate(bool on) override;
   void Click(const FormClick& click) override;
+  // A non-enterable area is a drag source by its kind.
+  bool IsDragSource() override {
+    return type() == kFormObjVariable && SubKind() == kVarKindNonEnterable;
+  }
   int16_t HandleKey(const ProcessEventRecord& event) override;
   // Pop-up objects step to the previous (wheel away) or next selectable
   // element without opening; the click event follows a change.

@@ -132,7 +132,11 @@ void saisierec::SetGotoObjectRef(VFormObjectRef* ref) {
 saisierec* saisierec::Resolve(saisierec* context) {
   if (context) return context;
   if (!Handling().empty()) return Handling().back();
-  const TbxNativeWindow window = CurrentProcessWindow();
+  return ForWindow(CurrentProcessWindow());
+}
+
+saisierec* saisierec::ForWindow(TbxNativeWindow window) {
+  if (!window) return nullptr;
   for (auto it = LiveEntries().rbegin(); it != LiveEntries().rend(); ++it)
     if ((*it)->window() && (*it)->window()->GetHWND() == window) return *it;
   return nullptr;
@@ -287,7 +291,13 @@ void saisierec::OnMouseDown(const ProcessEventRecord& event) {
   click.clicks = (object == lastClicked_ && now - lastClickTick_ <= kDoubleClickTicks) ? 2 : 1;
   lastClicked_ = click.clicks == 2 ? nullptr : object;
   lastClickTick_ = now;
+  const uint8_t wasPressing = pressing;
+  const TbxPoint wasAt = press_point;
+  pressing = 1;
+  press_point = local;
   ClickObject(object, click);
+  pressing = wasPressing;
+  press_point = wasAt;
 }
 
 void saisierec::OnKey(const ProcessEventRecord& event) {
@@ -341,10 +351,12 @@ void saisierec::OnGoto() {
   fields.gotoPage = 0;
   VFormObject* target = nullptr;
   if (fields.gotoObject[0]) {
-    target = FormObjectOfRecord(FindObjectByReference(page_list(), fields.gotoObject));
+    if (!goto_by_variable)
+      target = FormObjectOfRecord(FindObjectByReference(page_list(), fields.gotoObject));
     if (!target)
       target = FormObjectOfRecord(FindVariableObjectByName(page_list(), fields.gotoObject));
     fields.gotoObject[0] = 0;
+    goto_by_variable = 0;
   } else if (gotoRef_) {
     for (TbxHandle h = page_list(); h && !target; h = ObjectNext(h)) {
       VFormObject* object = FormObjectOfRecord(h);
@@ -355,8 +367,31 @@ void saisierec::OnGoto() {
   if (target) GoToObject(target, 2);
 }
 
+void saisierec::PostGoToObject(TbxConstPString name, bool byVariable) {
+  const uint8_t n = name[0] > 31 ? 31 : name[0];
+  fields.gotoObject[0] = n;
+  std::memcpy(fields.gotoObject + 1, name + 1, n);
+  goto_by_variable = byVariable ? 1 : 0;
+  if (fields.eventInProgress) {
+    goto_posted = 1;
+    return;
+  }
+  EventScope scope(this);
+  OnGoto();
+}
+
 void saisierec::HandleEvent(ProcessEventRecord* event) {
   if (!event) return;
+  HandleEventInScope(event);
+  // A go-to a method posted runs once the outermost event is over.
+  if (goto_posted && !fields.eventInProgress) {
+    goto_posted = 0;
+    EventScope scope(this);
+    OnGoto();
+  }
+}
+
+void saisierec::HandleEventInScope(ProcessEventRecord* event) {
   EventScope scope(this);
   switch (event->kind) {
     case kEventMouseDown: OnMouseDown(*event); break;

@@ -102,10 +102,16 @@ class saisierec : public VFormContext {
   void ClearFieldFlags(TbxHandle record);
   // The object entry goes to next (retained; null clears).
   void SetGotoObjectRef(VFormObjectRef* ref);
+  // Entry goes next to the object of that name (by its variable's name with
+  // byVariable): at once when no event of this context is being handled,
+  // else once the event is over.
+  void PostGoToObject(TbxConstPString name, bool byVariable);
   VFormObjectRef* goto_ref() const { return gotoRef_; }
   // The given context, or for null the running process's: the one handling
   // an event now, else the one whose window is the current form window.
   static saisierec* Resolve(saisierec* context);
+  // The live context whose window is window (the newest), null none.
+  static saisierec* ForWindow(TbxNativeWindow window);
   // While one lives, the context is the running process's current form (it
   // handles an event): Resolve answers it, the current form window is its
   // window and the tokenizer's default table its table.
@@ -158,8 +164,17 @@ class saisierec : public VFormContext {
   // The native controls of plug-in areas by page (external_controls.h);
   // made on demand, freed with the context.
   AExternalControlArray* external_controls = nullptr;
+  // A go-to posted while an event was handled, and whether its name is a
+  // variable's.
+  uint8_t goto_posted = 0;
+  uint8_t goto_by_variable = 0;
+  // While a mouse-down is handled: where it was pressed (window
+  // coordinates), which a drag a method starts begins from.
+  uint8_t pressing = 0;
+  TbxPoint press_point{};
 
  private:
+  void HandleEventInScope(ProcessEventRecord* event);
   void OnMouseDown(const ProcessEventRecord& event);
   void OnKey(const ProcessEventRecord& event);
   void OnLoad();

@@ -12,11 +12,13 @@
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
+#include "forms/entry/form_drag.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/intl/intl_root.h"
 #include "language/values/value_cell.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "shell/debug/debug_log.h"
@@ -752,11 +754,34 @@ bool VFormObject::EndEntry(bool flag) {
 }
 
 bool VFormObject::DispatchClick(const FormClick& click) {
+  if (StartDragFromClick(click)) return true;
   saisierec* entry = context_->GetEntryContext();
   if (entry && !entry->MakeCurrentObject(this, true)) return false;
   ObjectClipBracket clip(this, false);
   Click(click);
   return true;
+}
+
+// A press still held, with the option key or on a drag source, drags the
+// object when its properties let it (or it is a drag source pressed
+// without the option key); a drag that ran consumes the click.
+bool VFormObject::StartDragFromClick(const FormClick& click) {
+  // The press counts as held while its release is still to come.
+  TbxPoint up{};
+  const bool held = TbxMouseButtonHeld() || tbx::WaitingMouseUp(&up);
+  if (!held || IsPluginAreaObject(record_)) return false;
+  const bool option = (click.modifiers & kTbxOptionKey) != 0;
+  const bool source = IsDragSource();
+  if (!option && !source) return false;
+  VFormWindow* w = context_->Root()->window();
+  const TbxWindow window = w ? w->GetHWND() : 0;
+  if (!window) return false;
+  const TbxPoint start = click.where;
+  if (!IsDraggableObject(record_, window, start, source && !option)) return false;
+  TbxRect rect;
+  GetDisplayRect(&rect);
+  FormDropInfo drop;
+  return DragFormObject(record_, window, rect, kFormDragAction, start, &drop);
 }
 
 int16_t VFormObject::HandleKeyClipped(const ProcessEventRecord& event) {

@@ -97,6 +97,8 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual void GetEditCommandInfo(int32_t* /*out*/) {}
   virtual void UpdateIfMarked();
   virtual bool DispatchClick(const FormClick& click);
+  // The drag a held press starts (see DispatchClick); true when it ran.
+  bool StartDragFromClick(const FormClick& click);
   virtual int32_t RunObjectMethod(int16_t code);
   virtual bool IsEventEnabled(int16_t code, int16_t* effective);
   virtual void GetPointerDesc(VPointerDesc* out);
@@ -122,6 +124,9 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual void DrawDefault() { Draw(true); }
   virtual void* GetTextEdit() { return nullptr; }
   virtual bool IsDragSource() { return false; }
+  // The row of the object a drag dropped on at point (window coordinates):
+  // objects with rows (list boxes) answer theirs, the others -1.
+  virtual int32_t DropRowAt(TbxPoint /*point*/) { return -1; }
   virtual void SetCharFilter(TbxConstPString /*filter*/) {}
   virtual void Activate(bool /*on*/) {}
   virtual void SetActive(bool /*active*/, bool /*focus*/) {}

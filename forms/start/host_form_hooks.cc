@@ -5,11 +5,15 @@
 #include "commands/host/form_window_services.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_window.h"
+#include "forms/entry/form_drag.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
 #include "language/tokens/name_tables.h"
+#include "gui/clipboard/drag_drop.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_windows.h"
 
 namespace {
@@ -90,6 +94,63 @@ void RedrawFieldObjects(int16_t table, int16_t field) {
   });
 }
 
+int32_t DragObject(int32_t objectId) {
+  VFormObject* object = VFormObject::FromId(uint32_t(objectId));
+  VFormWindow* w = object ? object->context()->Root()->window() : nullptr;
+  if (!w || !w->GetHWND()) return 0;
+  const TbxWindow window = w->GetHWND();
+  // From where the click being handled was pressed, else where the mouse is.
+  saisierec* entry = object->context()->GetEntryContext();
+  TbxPoint start{};
+  if (entry && entry->pressing) {
+    start = entry->press_point;
+  } else {
+    const TbxPort saved = TbxPortGet();
+    TbxPortSet(TbxWindowGetPort(window));
+    TbxMouseGetLocal(&start);
+    TbxPortSet(saved);
+  }
+  TbxRect rect;
+  object->GetDisplayRect(&rect);
+  FormDropInfo drop;
+  if (!DragFormObject(object->record(), window, rect, kFormDragAction, start, &drop)) return 0;
+  return drop.target ? int32_t(drop.action) : -1;
+}
+
+void GoToObjectNamed(TbxConstPString name, bool byVariable) {
+  if (saisierec* entry = CurrentEntry()) entry->PostGoToObject(name, byVariable);
+}
+
+// Two blocks of properties are equal when their actions, margins and
+// flavours (names with their flags, in order) are.
+bool SameProperties(const VDragDropProperties& a, const VDragDropProperties& b) {
+  if (a.GetActions() != b.GetActions() || a.GetCount() != b.GetCount()) return false;
+  int32_t m[8];
+  a.GetMargins(&m[0], &m[1], &m[2], &m[3]);
+  b.GetMargins(&m[4], &m[5], &m[6], &m[7]);
+  if (std::memcmp(m, m + 4, sizeof(int32_t) * 4) != 0) return false;
+  for (int32_t i = 1; i <= a.GetCount(); ++i) {
+    const std::u16string name = a.GetFlavorName(i);
+    if (name != b.GetFlavorName(i) || a.GetProvideFlags(name) != b.GetProvideFlags(name) ||
+        a.GetAcceptFlags(name) != b.GetAcceptFlags(name))
+      return false;
+  }
+  return true;
+}
+
+int32_t FindObjectByDragProperties(const uint8_t* block, int32_t size) {
+  saisierec* entry = CurrentEntry();
+  VDragDropProperties wanted;
+  if (!entry || !wanted.SetFrom(block, size)) return 0;
+  for (VFormObjectIterator it(entry); it.current(); it.Next()) {
+    if (IsPluginAreaObject(it.current())) continue;
+    VDragDropProperties own;
+    if (!ReadObjectDragProperties(it.current(), &own) || !SameProperties(own, wanted)) continue;
+    if (VFormObject* object = FormObjectOfRecord(it.current())) return int32_t(object->id());
+  }
+  return 0;
+}
+
 }  // namespace
 
 void InstallHostFormHooks() {
@@ -99,6 +160,9 @@ void InstallHostFormHooks() {
   services.write_window_setting = &WriteWindowSetting;
   services.redraw_objects_named = &RedrawObjectsNamed;
   services.redraw_field_objects = &RedrawFieldObjects;
+  services.drag_form_object = &DragObject;
+  services.go_to_object_named = &GoToObjectNamed;
+  services.find_object_by_drag_properties = &FindObjectByDragProperties;
   SetHostFormServices(services);
 }
 
