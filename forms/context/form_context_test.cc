@@ -109,6 +109,33 @@ TEST(FormContext, ObjectsOfAnotherPageAreSkipped) {
 
 void NoPaint(uint32_t, void*) {}
 
+// The guard of subforms: a subform whose subtable is its form's own table
+// or an ancestor's is not entered (a damaged structure would recurse
+// without end); a sibling's or another table is entered.
+class SubformGuardProbe : public VFormContext {
+ public:
+  using VFormContext::IsOwnOrAncestorTable;
+  using VFormContext::VFormContext;
+};
+
+TEST(FormContext, ASubformOfItsOwnOrAnAncestorsTableIsNotEntered) {
+  const TbxHandle top = TbxHandleNew(8), middle = TbxHandleNew(8), own = TbxHandleNew(8);
+  const TbxHandle sibling = TbxHandleNew(8), other = TbxHandleNew(8);
+  SubformGuardProbe root(top, uint8_t(0));
+  SubformGuardProbe parent(middle, &root);
+  SubformGuardProbe child(own, &parent);
+  SubformGuardProbe besides(sibling, &root);
+  struct Case {
+    TbxHandle subtable;
+    bool refused;
+  };
+  for (const Case& c : {Case{own, true}, Case{middle, true}, Case{top, true}, Case{sibling, false},
+                        Case{other, false}})
+    EXPECT_EQ(child.IsOwnOrAncestorTable(c.subtable), c.refused) << c.subtable.id;
+  EXPECT_FALSE(besides.IsOwnOrAncestorTable(own));
+  for (const TbxHandle h : {top, middle, own, sibling, other}) TbxHandleDispose(h);
+}
+
 TEST(FormContext, WindowHandlersAreReplacedAndGivenBack) {
   VFormContext context(TbxHandle{}, uint8_t(0));
   int argument = 0;
