@@ -8,9 +8,13 @@
 
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_test_support.h"
+#include "forms/controls/control_classes.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/value_text.h"
+#include "forms/context/form_window.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "forms/entry/form_dialog_engine.h"
 #include "forms/entry/saisierec.h"
 #include "forms/entry/standard_actions.h"
 #include "language/values/array_elements.h"
@@ -242,6 +246,102 @@ TEST_F(ControlsTest, AFormOfFixedWidthGivesItsWindowThatWidth) {
   EXPECT_GT(least.h, 200);
   EXPECT_EQ(least.v, 40);  // the height keeps its limits
   EXPECT_EQ(greatest.v, 900);
+}
+
+// Event 35 fits the form to its window: the visible part is the window's
+// content, the form scrolls within what the window does not show, and a
+// window sized later takes the form along at its next update, the scroll
+// position kept within the new limits.
+TEST_F(ControlsTest, TheFormFollowsItsWindowsSize) {
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindButton, {300, 10, 320, 400}, "b", "vB");  // the content's corner
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{50, 50, 250, 350}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  entry.SetWindow(new VFormWindow(nullptr, window));
+  EXPECT_TRUE(entry.WindowSizeChanged());  // never fitted
+  ProcessEventRecord fit;
+  fit.kind = kFormEventFitWindow;
+  entry.HandleEvent(&fit);
+  EXPECT_EQ(entry.visible_width(), 300);
+  EXPECT_EQ(entry.visible_height(), 200);
+  EXPECT_EQ(entry.MaxScrollH(), 100);  // 400 wide in 300
+  EXPECT_EQ(entry.MaxScrollV(), 120);
+  EXPECT_FALSE(entry.WindowSizeChanged());
+  entry.SetScrollV(120, false, false);
+  TbxWindowSize(window, 450, 280, false);
+  EXPECT_TRUE(entry.WindowSizeChanged());
+  ProcessEventRecord update;
+  update.kind = kEventUpdate;
+  update.message = window;
+  entry.HandleEvent(&update);
+  EXPECT_EQ(entry.visible_width(), 450);
+  EXPECT_EQ(entry.visible_height(), 280);
+  EXPECT_EQ(entry.MaxScrollH(), 0);
+  EXPECT_EQ(entry.MaxScrollV(), 40);
+  EXPECT_EQ(entry.scroll_v(), 40);  // kept within the new limit
+  entry.SetWindow(nullptr);
+  TbxWindowDispose(window);
+}
+
+TEST_F(ControlsTest, TheFormsSizeLimitsAreReadAndStored) {
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindButton, {10, 10, 30, 60}, "b", "vB");
+  const TbxHandle record = form.form();
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  entry.SetWidthLimits(80, 600);
+  entry.SetHeightLimits(40, 0);
+  int16_t least = 0, greatest = 0;
+  EXPECT_FALSE(entry.GetWidthLimits(&least, &greatest));  // resizable
+  EXPECT_EQ(least, 80);
+  EXPECT_EQ(greatest, 600);
+  FormBuilder::SetByte(record, 113, 1);
+  EXPECT_TRUE(entry.GetHeightLimits(&least, &greatest));  // fixed
+  EXPECT_EQ(least, 40);
+  EXPECT_EQ(greatest, 0);
+}
+
+// A dialog retitles its variable objects: a button's title is its format
+// text; a bevel button keeps its parameters after the new title; static
+// texts take the text they show.
+TEST_F(ControlsTest, TheDialogEngineRetitlesButtons) {
+  InstallFormObjectClasses();  // bevel buttons of their own class
+  FormBuilder form(1);
+  const TbxHandle button = form.AddVariable(1, kVarKindButton, {10, 10, 30, 90}, "b", "vB");
+  const TbxHandle bevel = form.AddVariable(1, 18, {40, 10, 60, 90}, "v", "vV");
+  auto put = [](TbxHandle h, const std::string& text) {
+    const std::string p = std::string(1, char(text.size())) + text;
+    ObjPutBytes(h, kVarFormat, p.data(), int32_t(p.size()));
+  };
+  put(button, "OK");
+  put(bevel, "Old;1;2");
+  SetNumbers({"vB", "vV"});
+  FormDialogEngine engine;
+  DialogForm* dialog = engine.NewForm(nullptr);
+  // The dialog's pages count from 1 for the objects of every page (page 0
+  // of the record): the form's page 1 is its page 2.
+  ASSERT_TRUE(dialog->AdoptFormRecord(form.Take()));
+  auto format = [](TbxHandle h) {
+    unsigned char out[256];
+    FormObjectOfRecord(h)->GetFormat(out);
+    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+  };
+  const unsigned char go[] = {2, 'G', 'o'};
+  engine.SetObjectText(dialog, 2, 0, DialogObjectText::kTitle, go);
+  EXPECT_EQ(format(button), "Go");
+  const unsigned char fresh[] = {3, 'N', 'e', 'w'};
+  engine.SetObjectText(dialog, 2, 1, DialogObjectText::kButtonTitle, fresh);
+  EXPECT_EQ(format(bevel), "New;1;2");
+  // A title longer than the record had room for grows the record.
+  std::string longer(200, 'x');
+  std::string p = std::string(1, char(longer.size())) + longer;
+  engine.SetObjectText(dialog, 2, 0, DialogObjectText::kTitle,
+                       reinterpret_cast<const unsigned char*>(p.data()));
+  EXPECT_EQ(format(button), longer);
+  engine.DeleteForm(dialog);
+  RemoveFormObjectClasses();
 }
 
 std::string Pstr(const std::string& s) { return std::string(1, char(s.size())) + s; }

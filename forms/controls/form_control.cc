@@ -289,6 +289,18 @@ bool VFormObject_Control::HasValueChanged(bool remember) {
   return changed;
 }
 
+void VFormObject_Control::SetFormat(TbxConstPString format) {
+  if (type() != kFormObjVariable || !format) return;
+  // The format ends the record: the record grows to hold a longer one.
+  const int32_t need = kVarFormat + 1 + format[0];
+  if (TbxHandleGetSize(record_) < need) {
+    TbxHandleSetSize(record_, need);
+    if (TbxHandleGetSize(record_) < need) return;  // no room: nothing stored
+  }
+  ObjPutBytes(record_, kVarFormat, format, 1 + format[0]);
+  MarkForRedraw(true);
+}
+
 void VFormObject_Control::GetFormat(unsigned char out[256]) {
   out[0] = 0;
   const int32_t at = type() == kFormObjField      ? kFieldFormat

@@ -126,6 +126,9 @@ class VFormObject_Control : public VFormObject {
   bool GetValueAsDisplayText(std::string* out, int16_t* alignment, bool useRowCache);
   // The record's display format (fields at 135, variables at 207).
   void GetFormat(unsigned char out[256]) override;
+  // A variable object's format (a button's or box's title, an area's
+  // display format) becomes format; the object is redrawn.
+  void SetFormat(TbxConstPString format) override;
   int16_t GetJustification() override;
 
  protected:

@@ -210,7 +210,16 @@ void FormDialogEngine::SetObjectHidden(DialogForm* form, int16_t page, int32_t i
 void FormDialogEngine::SetObjectText(DialogForm* form, int16_t page, int32_t index,
                                      DialogObjectText kind, TbxConstPString text) {
   const TbxHandle h = DialogObjectRecord(form, page, index);
-  if (!h || !text || kind != DialogObjectText::kText) return;
+  if (!h || !text) return;
+  if (kind != DialogObjectText::kText) {
+    // A variable object's title is its format text (a bevel button's is the
+    // part before its parameters, which its own SetFormatText keeps).
+    VFormObject* object = FormObjectOfRecord(h);
+    if (!object || ObjectType(h) != kFormObjVariable) return;
+    object->SetFormatText(text);
+    object->MarkForRedraw(false);
+    return;
+  }
   if (ObjectType(h) != kFormObjText && ObjectType(h) != kFormObjGroupBox) return;
   // The text a static text or group box shows: its text handle's bytes.
   TbxHandle shown = ObjGetHandle(h, kTextHandle);

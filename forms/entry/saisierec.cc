@@ -399,9 +399,12 @@ void saisierec::HandleEventInScope(ProcessEventRecord* event) {
     case kEventAutoKey:
     case 44: OnKey(*event); break;
     case kEventUpdate:
+      // A window sized since the form was fitted to it takes the form along.
+      if (WindowSizeChanged()) AdjustToWindow(false);
       UpdateMarkedObjects();
       RedrawRoot();
       break;
+    case kFormEventFitWindow: AdjustToWindow(true); break;
     case kFormEventRefresh: UpdateMarkedObjects(); break;
     case kEventActivate:
     case kEventActivationChange:

@@ -23,6 +23,8 @@
 //                    32 refresh     marked objects are brought up to date
 //                    34 validate    the word after the code becomes 1 when the
 //                                   entered object lets itself be left
+//                    35 fit         the form takes its window's size (also at
+//                                   an update after the window was sized)
 //                    37 go to       the pending page, then the pending object
 //
 // Object and form methods run through DispatchFormEvent, which tests the
@@ -78,6 +80,22 @@ class saisierec : public VFormContext {
   // fixes its width or height (a fixed side is the form's size, a free one
   // its limits); false when it fixes neither.
   bool ComputeWindowSize(TbxPoint* least, TbxPoint* greatest);
+  // ---- window fitting (saisierec_window.cc) ----
+  // The least and greatest width (height) the form record keeps; true when
+  // the form fixes its width (height).
+  bool GetWidthLimits(int16_t* least, int16_t* greatest);
+  bool GetHeightLimits(int16_t* least, int16_t* greatest);
+  // Stores the limits into the form record.
+  void SetWidthLimits(int16_t least, int16_t greatest);
+  void SetHeightLimits(int16_t least, int16_t greatest);
+  // Fits the form to its window: the visible size becomes the window's
+  // content less the scroll bars, the scroll extent is recomputed and the
+  // scroll positions kept within it; with invalidate the window is redrawn.
+  void AdjustToWindow(bool invalidate);
+  // Whether the window's content size differs from the last fit's.
+  bool WindowSizeChanged();
+  // The content size of the last fit (0, 0 before the first).
+  int16_t fitted_width = 0, fitted_height = 0;
   // The objects of the current page are shown: their values are checked.
   void ShowPageObjects();
   // Makes object the entered one when it accepts the focus (leaving the
