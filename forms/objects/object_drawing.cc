@@ -439,3 +439,9 @@ void DrawStaticObject(VFormObject* o) {
   TbxPenStateSet(pen);
   TbxTextMode(kTbxSrcOr);
 }
+
+void ApplyDefaultFormFont() {
+  TbxTextFont(0);
+  TbxTextSize(12);
+  TbxTextFace(0);
+}

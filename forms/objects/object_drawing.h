@@ -49,3 +49,7 @@ void ParseIndicatorParameters(const std::string& text, const std::string& separa
 // Draws a static object (types 2 to 6, 10, 18 to 21) by its type; nothing for
 // hidden ones or other types.
 void DrawStaticObject(VFormObject* object);
+
+// The font of a form object whose record names none, in the current port:
+// the system font, 12 pixels, plain.
+void ApplyDefaultFormFont();

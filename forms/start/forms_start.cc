@@ -17,12 +17,14 @@
 #include "forms/layout/layout_start.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
+#include "forms/objects/object_drawing.h"
 #include "forms/start/host_form_hooks.h"
 #include "forms/start/record_dispose_hooks.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_params.h"
 #include "language/tokens/name_tables.h"
+#include "language/tokens/token_text.h"
 #include "shell/debug/debug_log.h"
 
 namespace {
@@ -160,9 +162,11 @@ void InstallFormsServices() {
   InstallFormRecordDisposeHooks();
   InstallEntryServices();
   InstallFormObjectClasses();
+  SetDefaultFormFontRoutine(&ApplyDefaultFormFont);
 }
 
 void RemoveFormsServices() {
+  SetDefaultFormFontRoutine(nullptr);
   RemoveFormObjectClasses();
   RemoveEntryServices();
   RemoveFormRecordDisposeHooks();

@@ -20,7 +20,10 @@
 #include "language/dialogs/dialog_open.h"
 #include "language/dialogs/dialog_step.h"
 #include "language/forms/flat_form_test_support.h"
+#include "language/tokens/token_text.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_toolbox_windows.h"
 
@@ -151,6 +154,25 @@ TEST_F(FormsStartTest, ObjectCommandsActOnTheCallersForm) {
   caller.owner = &which;
   EXPECT_EQ(NeighbourApplyToObjects(&caller, which, kFormObjectVisible, 1), 0);
   EXPECT_TRUE(ObjectHiddenBit(a));
+}
+
+// The language shows a method's line in the forms' default font: the
+// forms install the routine that applies it to the current port.
+TEST_F(FormsStartTest, ALineOfAMethodIsShownInTheDefaultFormFont) {
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{40, 40, 100, 200}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+  TbxPortSet(TbxWindowGetPort(window));
+  TbxTextFont(3);
+  TbxTextSize(20);
+  TbxTextFace(1);
+  TbxTextEdit edit = 0;
+  ShowLineWithToken(&edit, TbxHandle{}, TbxHandle{}, -1, false);  // no record: nothing shown
+  int16_t font = -1, size = -1, face = -1;
+  TbxPortTextSettings(&font, &size, &face);
+  EXPECT_EQ(font, 0);
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(face, 0);
+  TbxWindowDispose(window);
 }
 
 TEST_F(FormsStartTest, HostServicesOfTheCurrentFormWindow) {

@@ -375,8 +375,16 @@ bool LineToText(TbxHandle* out, TbxHandle tree, TbxHandle line, int32_t tokenPos
   return true;
 }
 
+namespace {
+DefaultFormFontRoutine gDefaultFormFont = nullptr;
+}  // namespace
+
+void SetDefaultFormFontRoutine(DefaultFormFontRoutine routine) { gDefaultFormFont = routine; }
+
 void ShowLineWithToken(TbxTextEdit* edit, TbxHandle tree, TbxHandle line, int32_t tokenPosition,
                        bool create) {
+  // A record made here takes the port's font: the forms' default one.
+  if (gDefaultFormFont) gDefaultFormFont();
   if (create) {
     const TbxRect box{10, 5, 50, 50};
     *edit = TbxTextEditNewPlain(box, box);

@@ -56,9 +56,12 @@ int16_t TokenStyleClassOf(const TokenRecord& token);
 bool LineToText(TbxHandle* out, TbxHandle tree, TbxHandle line, int32_t tokenPosition,
                 int32_t* offset, int32_t* length);
 // Shows the line in a text-edit record (made when create is set, else *edit
-// is reused) with the token at tokenPosition selected.
+// is reused) with the token at tokenPosition selected, in the default form
+// font (the forms set the routine that applies it to the current port).
 void ShowLineWithToken(TbxTextEdit* edit, TbxHandle tree, TbxHandle line, int32_t tokenPosition,
                        bool create);
+using DefaultFormFontRoutine = void (*)();
+void SetDefaultFormFontRoutine(DefaultFormFontRoutine routine);
 // A field reference with the tables' and fields' display titles.
 void FieldReferenceText(const TokenRecord& token, TbxHandle tree, unsigned char out[256]);
 // A plug-in command's or a constant's text from its plain or encoded name.
