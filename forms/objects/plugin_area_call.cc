@@ -1,11 +1,16 @@
 #include "forms/objects/plugin_area_call.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands/host/plugin_commands.h"
+#include "drawing/painters/vpainter.h"
 #include "forms/context/form_context.h"
+#include "forms/context/offscreen_drawing.h"
 #include "forms/objects/form_object.h"
+#include "language/tokens/name_tables.h"
 #include "language/values/value_cell.h"
+#include "language/variables/variable_access.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 
@@ -47,6 +52,34 @@ bool PassesStateFilter(TbxHandle record, uint16_t kind) {
   }
 }
 
+bool IsStoredCommand(TbxHandle record) {
+  return ObjGet8(record, kVarFormat) >= 3 &&
+         ObjGet8(record, kVarFormat + 1) == kStoredCommandMarker;
+}
+
+// The area's rectangle within the visible part of its form.
+TbxRect VisiblePart(VFormObject* object, const TbxRect& rect) {
+  if (!object) return rect;
+  TbxRect visible;
+  object->context()->Root()->GetVisibleRect(&visible, false, false);
+  return TbxRect{std::max(rect.top, visible.top), std::max(rect.left, visible.left),
+                 std::min(rect.bottom, visible.bottom), std::min(rect.right, visible.right)};
+}
+
+// The area's variable becomes value as a long integer, unless it holds that
+// already.
+void StoreAreaValue(TbxHandle record, const unsigned char name[32], int32_t value) {
+  const int16_t kind = ObjGet8(record, kVarScope) ? kVarInterprocess : kVarProcess;
+  // The table lends what it holds: the cell read is looked at, not freed.
+  ValueCell now;
+  const bool read = GetVariableValue(nullptr, kind, name, &now, nullptr, nullptr, nullptr);
+  if (read && now.type == kValLong && CellLong(now) == value) return;
+  ValueCell cell;
+  cell.type = kValLong;
+  SetCellLong(cell, value);
+  SetVariableValue(nullptr, kind, name, &cell, nullptr, nullptr);
+}
+
 }  // namespace
 
 ProcessEventRecord& PluginAreaEvent() {
@@ -61,9 +94,17 @@ int16_t PluginAreaCommand(TbxHandle record) {
         int16_t(ObjGet8(record, kVarFormat + 2) | ObjGet8(record, kVarFormat + 3) << 8);
     return n >= 1 && n <= count ? n : 0;
   }
-  // A command by its name: this program's plug-in command table names none
-  // (no plug-in is loaded), so no name finds one.
-  return 0;
+  // Else the command whose name is the format text (the language's lookup
+  // of plug-in command names; it finds none while no plug-in is loaded).
+  unsigned char name[256];
+  name[0] =
+      uint8_t(std::min<int32_t>(ObjGet8(record, kVarFormat),
+                                std::max<int32_t>(0, TbxHandleGetSize(record) - kVarFormat - 1)));
+  if (name[0] == 0) return 0;
+  std::memcpy(name + 1, static_cast<const uint8_t*>(TbxHandleDeref(record)) + kVarFormat + 1,
+              name[0]);
+  const int16_t slot = PluginCommandSlotByName(name, true);
+  return slot >= 1 && slot <= count ? slot : 0;
 }
 
 bool CallPluginArea(TbxHandle record, int16_t callType) {
@@ -102,10 +143,21 @@ bool CallPluginArea(TbxHandle record, int16_t callType) {
     int32_t value = ObjGet32(record, kAreaValue);
     void* parameters[4] = {&event, &rect, name, &value};
     const TbxPort port = TbxPortGet();
-    int32_t answer = 0;
-    CallPluginCommand(command, parameters, &answer, true);
+    const bool stored = IsStoredCommand(record);
+    {
+      // The area draws into the window's offscreen copy while there is one,
+      // clipped to its part of the form's visible rectangle (an area of a
+      // stored command clips itself).
+      TbxPortSet(OffscreenPortFor(port));
+      ClipSaver clip;
+      if (!stored) clip.ClipToRect(VisiblePart(object, rect));
+      int32_t answer = 0;
+      CallPluginCommand(command, parameters, &answer, true);
+    }
     if (TbxPortExists(port)) TbxPortSet(port);
     if (TbxHandleIsValid(record)) ObjPut32(record, kAreaValue, value);
+    // An area of a named command hands its value to its variable.
+    if (!stored && name[0]) StoreAreaValue(record, name, value);
   }
   PluginAreaEvent() = event;
   return call;
