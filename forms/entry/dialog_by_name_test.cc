@@ -270,7 +270,7 @@ TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
 // Typing into a dialog on the X server: keys sent through the server fill
 // the first entry area through its filter (digits only), Tab moves to the
 // second, Return presses the default button, and the dialog closes with
-// what was typed in its variables.
+// what was typed in its variables, its areas showing the texts whole.
 class TypingOnX11 : public DialogOnX11 {
  protected:
   void SetUp() override {
@@ -303,12 +303,15 @@ class TypingOnX11 : public DialogOnX11 {
 struct Typed {
   unsigned char code[256] = {};
   unsigned char note[256] = {};
+  Shown shown;
 };
 
+// At the close: what was typed, and the dialog as the server shows it.
 void ReadVariables(DialogContext* dialog, void* data) {
   auto* typed = static_cast<Typed*>(data);
   DialogGetStringVariable(dialog, "vCode", typed->code);
   DialogGetStringVariable(dialog, "vNote", typed->note);
+  ReadBack(dialog, &typed->shown);
 }
 
 TEST_F(TypingOnX11, KeysThroughTheServerFillTheAreasAndReturnAccepts) {
@@ -325,7 +328,7 @@ TEST_F(TypingOnX11, KeysThroughTheServerFillTheAreasAndReturnAccepts) {
     const std::string keys = "(sleep 1; xdotool type --window " + window +
                              " 1a2b3; xdotool key --window " + window +
                              " Tab; xdotool type --window " + window +
-                             " ok; xdotool key --window " + window + " Return) &";
+                             " Qypg; xdotool key --window " + window + " Return) &";
     ASSERT_EQ(std::system(keys.c_str()), 0);
     accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x04"
                                                                           "Code"),
@@ -339,7 +342,16 @@ TEST_F(TypingOnX11, KeysThroughTheServerFillTheAreasAndReturnAccepts) {
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Name(result.hitName), "bOK");
   EXPECT_EQ(Name(typed.code), "123");
-  EXPECT_EQ(Name(typed.note), "ok");
+  EXPECT_EQ(Name(typed.note), "Qypg");
+  // The server shows the areas as the form drew them (their texts whole, as
+  // the fixture dialog's golden records them); the caret blinks, so there
+  // is no golden of this one.
+  ASSERT_TRUE(typed.shown.ok);
+  int64_t differing = 0;
+  for (size_t i = 0; i < typed.shown.read.pixels.size(); ++i)
+    differing +=
+        (typed.shown.read.pixels[i] & 0xFFFFFF) != (typed.shown.drawn.pixels[i] & 0xFFFFFF);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
