@@ -3,6 +3,7 @@
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
   host/code_services.cc
+  host/dialog_services.cc
   host/environment_services.cc
   host/event_services.cc
   host/field_services.cc
@@ -39,6 +40,7 @@ list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
   host/code_services_test.cc
+  host/dialog_services_test.cc
   host/environment_services_test.cc
   host/event_services_test.cc
   host/field_services_test.cc
@@ -73,6 +75,7 @@ list(APPEND COMMANDS_TESTS
 # resource file.
 if(QZ_TESTS)
   set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc
+    host/dialog_services_test.cc
     host/reference_services_test.cc
     host/method_code_services_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")

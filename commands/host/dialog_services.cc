@@ -1,0 +1,563 @@
+#include "commands/host/dialog_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "kernel/system/host_objects.h"
+#include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_objects.h"
+#include "language/dialogs/dialog_open.h"
+#include "language/dialogs/dialog_positions.h"
+#include "language/dialogs/dialog_registered.h"
+#include "language/dialogs/dialog_step.h"
+#include "language/values/value_arrays.h"
+#include "language/values/value_cell.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_memory.h"
+#include "processes/process_events.h"
+#include "processes/process_globals.h"
+#include "processes/process_table.h"
+#include "processes/task_user.h"
+#include "shell/app/process_end.h"
+
+namespace {
+
+// ---- the dialog reference and the block's names ----
+
+// The mode each dialog was opened in, by id: the context has no field for
+// it and only the closing services ask.
+std::unordered_map<uint32_t, int16_t>& Modes() {
+  static std::unordered_map<uint32_t, int16_t> modes;
+  return modes;
+}
+
+// The live context paramA names; otherwise the service refuses (-1).
+DialogContext* DialogOf(PluginParamBlock* block, uint32_t id) {
+  DialogContext* context = DialogFromId(id);
+  if (context == nullptr) block->result = -1;
+  return context;
+}
+DialogContext* DialogOf(PluginParamBlock* block) {
+  return DialogOf(block, uint32_t(block->paramA));
+}
+
+// The zero-terminated name at name, cut to 31 characters.
+struct BlockName {
+  explicit BlockName(const PluginParamBlock* block) {
+    size_t n = 0;
+    while (n < 31 && block->name[n] != 0) ++n;
+    std::memcpy(text, block->name, n);
+    text[n] = 0;
+  }
+  char text[32] = {};
+};
+
+void PutPName(uint8_t* out, size_t room, TbxConstPString name) {
+  const size_t n = std::min<size_t>(name[0], room - 1);
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, name + 1, n);
+}
+
+bool Quitting() {
+  return AppQuitting != 0 || QuitRequested != 0 || CurrentLanguageTask()->abortRequested != 0;
+}
+
+// ---- dialogs and their windows ----
+
+void ServeNewDialog(PluginParamBlock* block, bool fresh) {
+  DialogContext* context = NewDialogContext(fresh);
+  block->paramA = context != nullptr ? int32_t(DialogIdOf(context)) : 0;
+}
+void ServeNewOwnDialog(PluginParamBlock* block) { ServeNewDialog(block, true); }
+void ServeNewSharedDialog(PluginParamBlock* block) { ServeNewDialog(block, false); }
+
+// 201: the form named in text (zero-terminated) in a new window.
+void ServeOpenDialog(PluginParamBlock* block) {
+  DialogContext* given = nullptr;
+  if (block->paramD != 0 && (given = DialogOf(block, uint32_t(block->paramD))) == nullptr) {
+    block->paramA = 0;
+    return;
+  }
+  unsigned char formName[256] = {};
+  while (formName[0] < 254 && block->text[formName[0]] != 0) {
+    formName[formName[0] + 1] = block->text[formName[0]];
+    ++formName[0];
+  }
+  unsigned char title[256] = {};
+  PutPName(title, 82, block->name);
+  TbxRect rect{0, 0, 0, 0};
+  if (const void* r = HostObjectResolveRead(uint32_t(block->paramB), HostObjectKind::kRect,
+                                            int32_t(sizeof(TbxRect))))
+    std::memcpy(&rect, r, sizeof rect);
+  const bool keepHidden = block->flagB != 0 && uint32_t(block->longOut) == kDialogLayerSignature;
+  DialogContext* context = OpenDialogByPName(formName, title, rect, int16_t(block->paramC & 0xFFFF),
+                                             0, block->flagA != 0, given, keepHidden);
+  block->paramA = context != nullptr ? int32_t(DialogIdOf(context)) : 0;
+  if (context != nullptr) Modes()[DialogIdOf(context)] = block->shortOut;
+}
+
+void ForgetDialog(DialogContext* context) {
+  Modes().erase(DialogIdOf(context));
+  UnregisterDialogContext(context);
+}
+
+// 202, 336: the context goes; its window with it.
+void ServeReleaseDialog(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ForgetDialog(context);
+  CloseDialogContext(context, false);
+}
+
+// Where the window stands is remembered unless the process is quitting or
+// the dialog was opened never to remember it (mode 1).
+void RememberPosition(DialogContext* context) {
+  const auto mode = Modes().find(DialogIdOf(context));
+  if (Quitting() || (mode != Modes().end() && mode->second == 1)) return;
+  SaveDialogPosition(context, nullptr);
+}
+
+// 359: position remembered, form closed, window disposed.
+void ServeCloseRemembering(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  RememberPosition(context);
+  UnregisterDialogContext(context);
+  CloseDialogWindow(context);
+}
+
+// 448: the same, the window kept for the caller.
+void ServeCloseKeepingWindow(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  RememberPosition(context);
+  UnregisterDialogContext(context);
+  StopDialogContext(context);
+  if (DialogEntryFields* fields = DialogFields(context)) fields->window = 0;
+}
+
+// 363: form closed, window disposed, nothing remembered.
+void ServeCloseWindow(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  UnregisterDialogContext(context);
+  CloseDialogWindow(context);
+}
+
+// 203: one pass of the modal loop.
+void ServeDialogStep(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  taskuser* task = CurrentTaskUser;
+  // Without a router no plug-in is being called for during the step.
+  const bool clearPlugin = block->paramB == 0 && task != nullptr;
+  const int16_t savedPlugin = task != nullptr ? task->host.currentPluginIndex : 0;
+  if (clearPlugin) task->host.currentPluginIndex = 0;
+  unsigned char hit[32] = {};
+  bool cancelled = false;
+  const bool ended = DialogStep(context, hit, &cancelled, nullptr);
+  // The step may have switched processes and back: the task is the same.
+  if (clearPlugin) task->host.currentPluginIndex = savedPlugin;
+  block->flagB = ended ? 1 : 0;
+  block->flagA = cancelled ? 1 : 0;
+  PutPName(block->name, sizeof block->name, hit);
+}
+
+// 385: the filter's turn of a modeless dialog on the process's current event.
+void ServeFilterStep(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  block->longOut = 0;
+  block->shortOut = 0;
+  block->name[0] = 0;
+  VQzEvent* current = CurrentProcessLastEvent();
+  if (current != nullptr) {
+    ProcessEventRecord event = current->Record();
+    unsigned char hitName[32] = {};
+    bool hit = false;
+    const bool handled = RunDialogWithCallback(context, &event, hitName, &hit, nullptr);
+    block->longOut = handled ? 1 : 0;
+    block->shortOut = hit ? 1 : 0;
+    if (hit) PutPName(block->name, sizeof block->name, hitName);
+  }
+  const DialogEntryFields* fields = DialogFields(context);
+  block->flagB = fields != nullptr && fields->closed != 0 ? 1 : 0;
+  block->flagA = fields != nullptr && fields->cancelled != 0 ? 1 : 0;
+}
+
+// 425: ends the dialog pointer names, cancelled unless paramA is 0; "+" as
+// its last object, which callers never take for an object's event.
+void ServeEndDialog(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block, block->pointer);
+  if (context == nullptr) return;
+  DialogEntryFields* fields = DialogFields(context);
+  if (fields == nullptr) return;
+  fields->closed = 1;
+  fields->cancelled = block->paramA != 0 ? 1 : 0;
+  fields->hitName[0] = 1;
+  fields->hitName[1] = '+';
+}
+
+void ServeBeginUpdate(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) RetainDialogContext(context);
+}
+void ServeEndUpdate(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) ReleaseDialogContext(context);
+}
+
+void ServeDialogOfWindow(PluginParamBlock* block) {
+  const TbxNativeWindow window = TbxNativeWindow(uint32_t(block->paramB));
+  const DialogContext* context = FindDialogByWindow(window);
+  block->paramA = context != nullptr ? int32_t(DialogIdOf(context)) : 0;
+}
+void ServeWindowOfDialog(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) block->paramB = int32_t(DialogWindow(context));
+}
+void ServeSetPage(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogGotoPage(context, int16_t(block->paramB & 0xFFFF));
+}
+void ServeCurrentPage(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) block->paramB = DialogCurrentPage(context);
+}
+void ServeFormName(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) PutPName(block->text, 32, context->formName);
+}
+void ServeGotoObject(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogGotoObjectByName(context, BlockName(block).text);
+}
+
+// ---- variables by name ----
+
+ValueCell* CellOf(uint32_t id) {
+  return static_cast<ValueCell*>(
+      HostObjectResolve(id, HostObjectKind::kValueCell, int32_t(sizeof(ValueCell))));
+}
+
+void ServeGetVariable(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell* cell = CellOf(block->pointer);
+  if (cell == nullptr) {
+    block->result = -1;
+    return;
+  }
+  DialogGetVariable(context, BlockName(block).text, cell);
+}
+void ServeSetVariable(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const ValueCell* cell = CellOf(block->pointer);
+  if (cell == nullptr) {
+    block->result = -1;
+    return;
+  }
+  DialogSetVariable(context, BlockName(block).text, cell, true);
+}
+void ServeGetLong(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    block->longOut = DialogGetLongVariable(context, BlockName(block).text);
+}
+void ServeSetLong(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetLongVariable(context, BlockName(block).text, block->longOut);
+}
+void ServeGetReal(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    block->real = DialogGetRealVariable(context, BlockName(block).text);
+}
+void ServeSetReal(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetRealVariable(context, BlockName(block).text, block->real);
+}
+void ServeSetDate(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  DateRec date;
+  std::memcpy(&date, block->date, sizeof block->date);
+  DialogSetDateVariable(context, BlockName(block).text, date);
+}
+void ServeGetDate(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const DateRec date = DialogGetDateVariable(context, BlockName(block).text);
+  std::memcpy(block->date, &date, sizeof block->date);
+}
+void ServeGetString(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogGetStringVariable(context, BlockName(block).text, block->text);
+}
+void ServeSetString(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetStringVariable(context, BlockName(block).text, block->text);
+}
+void ServeHasVariable(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell cell;
+  block->flagA = DialogGetVariable(context, BlockName(block).text, &cell) ? 1 : 0;
+}
+void ServeElementCount(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell cell;
+  DialogGetVariable(context, BlockName(block).text, &cell);
+  block->paramB = IsIndexedArrayType(cell.type) ? CellCount(cell) : -1;
+}
+
+// ---- arrays by name ----
+
+using NewArray = void (*)(DialogContext*, const char*);
+template <NewArray make>
+void ServeNewArray(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) make(context, BlockName(block).text);
+}
+void NewStringArray(DialogContext* context, const char* name) {
+  DialogNewFixedStringArray(context, name, 80);
+}
+
+bool IsTextArray(uint8_t type) { return type == kValTextArray || type == kValFixedStringArray; }
+bool IsNumberArray(uint8_t type) {
+  return type == kValRealArray || type == kValIntegerArray || type == kValLongArray;
+}
+int16_t ElementNumber(const PluginParamBlock* block) { return int16_t(block->paramB & 0xFFFF); }
+
+// 229: text appended unless the array already holds paramB elements.
+void ServeAppendText(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const BlockName name(block);
+  ValueCell cell;
+  DialogGetVariable(context, name.text, &cell);
+  if (!IsTextArray(cell.type) || CellCount(cell) >= block->paramB) return;
+  DialogAppendToArray(context, name.text, -1, block->text);
+}
+
+// 240: element paramB (0 the spare one; negative or beyond: appended).
+void ServeSetLongElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const BlockName name(block);
+  ValueCell cell;
+  DialogGetVariable(context, name.text, &cell);
+  if (!IsNumberArray(cell.type)) return;
+  DialogSetLongArrayElement(context, name.text, ElementNumber(block), block->paramC);
+}
+void ServeSetRealElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const BlockName name(block);
+  ValueCell cell;
+  DialogGetVariable(context, name.text, &cell);
+  if (!IsNumberArray(cell.type)) return;
+  DialogSetNumericArrayElement(context, name.text, ElementNumber(block), block->real);
+}
+
+// Element i of the array variable into a deep copy; false outside 0..N or
+// for another kind.
+bool ReadElement(DialogContext* context, const PluginParamBlock* block, bool (*kind)(uint8_t),
+                 ValueCell* out) {
+  ValueCell cell;
+  DialogGetVariable(context, BlockName(block).text, &cell);
+  const int16_t i = ElementNumber(block);
+  if (!kind(cell.type) || i < 0 || i > CellCount(cell)) return false;
+  ArrayGetElement(&cell, i, -1, true, out);
+  return true;
+}
+double NumberOf(const ValueCell& cell) {
+  if (cell.type == kValReal) return CellReal(cell);
+  if (cell.type == kValLong) return CellLong(cell);
+  if (cell.type == kValInteger) return CellInteger(cell);
+  return 0;
+}
+
+void ServeGetRealElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell element;
+  block->real = ReadElement(context, block, &IsNumberArray, &element) ? NumberOf(element) : 0;
+  ValueClear(&element);
+}
+void ServeGetNumberElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell element;
+  block->paramC =
+      ReadElement(context, block, &IsNumberArray, &element) ? int32_t(NumberOf(element)) : 0;
+  ValueClear(&element);
+}
+
+// The characters of a text cell, cut to limit, into out.
+void TextOf(const ValueCell& cell, size_t limit, uint8_t* out) {
+  out[0] = 0;
+  if (cell.type != kValText || !CellTextHandle(cell)) return;
+  const size_t n =
+      std::min<size_t>({size_t(std::max<int16_t>(CellTextLength(cell), 0)), limit,
+                        size_t(std::max<int32_t>(TbxHandleGetSize(CellTextHandle(cell)), 0))});
+  std::memcpy(out + 1, TbxHandleDeref(CellTextHandle(cell)), n);
+  out[0] = uint8_t(n);
+}
+
+void ServeGetTextElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell element;
+  block->text[0] = 0;
+  if (ReadElement(context, block, &IsTextArray, &element)) TextOf(element, 80, block->text);
+  ValueClear(&element);
+}
+
+// 398, 399, 516: the first element from paramB (at least 1) that equals the
+// value; -1 when none or the start lies beyond the last element.
+void FindIn(PluginParamBlock* block, bool (*kind)(uint8_t), ValueCell* value) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell cell;
+  DialogGetVariable(context, BlockName(block).text, &cell);
+  if (!kind(cell.type)) return;
+  const int32_t start = std::max<int32_t>(ElementNumber(block), 1);
+  block->paramB = start > CellCount(cell) ? -1 : ArrayFindValue(&cell, value, start, nullptr);
+}
+void ServeFindLong(PluginParamBlock* block) {
+  ValueCell value;
+  value.type = kValLong;
+  SetCellLong(value, block->longOut);
+  FindIn(block, &IsNumberArray, &value);
+}
+void ServeFindReal(PluginParamBlock* block) {
+  ValueCell value;
+  value.type = kValReal;
+  SetCellReal(value, block->real);
+  FindIn(block, &IsNumberArray, &value);
+}
+void ServeFindText(PluginParamBlock* block) {
+  ValueCell value;
+  const int16_t n = block->text[0];
+  const TbxHandle h = TbxHandleNew(n);
+  if (!h) {
+    block->result = -1;
+    return;
+  }
+  if (n > 0) std::memcpy(TbxHandleDeref(h), block->text + 1, size_t(n));
+  value.type = kValText;
+  SetCellText(value, n, h);
+  FindIn(block, &IsTextArray, &value);
+  ValueClear(&value);
+}
+
+// ---- form objects bound to a variable ----
+
+void ServeEnableVariable(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    EnableVariableByName(context, BlockName(block).text, block->flagA != 0);
+}
+void ServeEnableObjects(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    SetObjectsEnabledByName(context, BlockName(block).text, block->flagA != 0);
+}
+void ServeShowObjects(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    SetObjectsVisibleByName(context, BlockName(block).text, (block->paramB & 0xFF) != 0);
+}
+void ServeShowObjectsByObjectName(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    SetObjectsVisibleByObjectName(context, BlockName(block).text, (block->paramB & 0xFF) != 0);
+}
+void ServeObjectsLabel(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetObjectTitlesByVariable(context, BlockName(block).text, block->text);
+}
+void ServeObjectsTitle(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetObjectTitle(context, BlockName(block).text, block->flagA == 0, block->text);
+}
+
+// 222: the rectangle of the variable's first object, else of the first
+// object carrying the name.
+void ServeObjectRect(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  auto* out = static_cast<TbxRect*>(
+      HostObjectResolve(uint32_t(block->paramB), HostObjectKind::kRect, int32_t(sizeof(TbxRect))));
+  if (out == nullptr) {
+    block->result = -1;
+    return;
+  }
+  const BlockName name(block);
+  DialogObjectRectByVariable(context, name.text, out);
+  if (out->bottom <= out->top || out->right <= out->left)
+    DialogObjectRectByName(context, name.text, out);
+}
+
+void ServeNothing(PluginParamBlock*) {}
+
+constexpr HostServiceRow kRows[] = {
+    {200, &ServeNewOwnDialog},
+    {201, &ServeOpenDialog},
+    {202, &ServeReleaseDialog},
+    {203, &ServeDialogStep},
+    {204, &ServeEnableVariable},
+    {205, &ServeGetVariable},
+    {206, &ServeSetVariable},
+    {207, &ServeGetLong},
+    {208, &ServeSetLong},
+    {209, &ServeGetReal},
+    {210, &ServeSetReal},
+    {211, &ServeGetString},
+    {212, &ServeSetString},
+    {217, &ServeGetRealElement},
+    {218, &ServeGetTextElement},
+    {219, &ServeGetNumberElement},
+    {222, &ServeObjectRect},
+    {226, &ServeBeginUpdate},
+    {227, &ServeEndUpdate},
+    {228, &ServeNewArray<&NewStringArray>},
+    {229, &ServeAppendText},
+    {230, &ServeSetDate},
+    {231, &ServeGetDate},
+    {232, &ServeShowObjects},
+    {233, &ServeSetPage},
+    {234, &ServeCurrentPage},
+    {239, &ServeNewArray<&DialogNewLongArray>},
+    {240, &ServeSetLongElement},
+    {242, &ServeElementCount},
+    {245, &ServeNewArray<&DialogNewPictureArray>},
+    {251, &ServeEnableObjects},
+    {261, &ServeDialogOfWindow},
+    {262, &ServeWindowOfDialog},
+    {327, &ServeNewArray<&DialogNewRealArray>},
+    {328, &ServeSetRealElement},
+    {330, &ServeObjectsLabel},
+    {331, &ServeNewArray<&DialogNewTextArray>},
+    {336, &ServeReleaseDialog},
+    {337, &ServeShowObjectsByObjectName},
+    {340, &ServeObjectsTitle},
+    {341, &ServeNothing},
+    {359, &ServeCloseRemembering},
+    {363, &ServeCloseWindow},
+    {385, &ServeFilterStep},
+    {398, &ServeFindLong},
+    {399, &ServeFindReal},
+    {405, &ServeFormName},
+    {416, &ServeGotoObject},
+    {425, &ServeEndDialog},
+    {447, &ServeHasVariable},
+    {448, &ServeCloseKeepingWindow},
+    {449, &ServeNewSharedDialog},
+    {516, &ServeFindText},
+    {587, &ServeNewArray<&DialogNewDateArray>},
+    {589, &ServeNewArray<&DialogNewBooleanArray>},
+};
+
+}  // namespace
+
+int16_t HostDialogMode(uint32_t dialog) {
+  if (DialogFromId(dialog) == nullptr) return 0;
+  const auto mode = Modes().find(dialog);
+  return mode != Modes().end() ? mode->second : 0;
+}
+
+std::span<const HostServiceRow> DialogServiceRows() { return kRows; }
