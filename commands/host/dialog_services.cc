@@ -20,6 +20,7 @@
 #include "processes/process_globals.h"
 #include "processes/process_table.h"
 #include "processes/task_user.h"
+#include "resources/runtime/alerts.h"
 #include "shell/app/process_end.h"
 
 namespace {
@@ -492,6 +493,243 @@ void ServeObjectRect(PluginParamBlock* block) {
     DialogObjectRectByName(context, name.text, out);
 }
 
+// ---- more variables, texts and handles ----
+
+// A length-prefixed text registered as a buffer, cut to what the buffer
+// holds; false when id names none.
+bool BufferText(uint32_t id, unsigned char out[256]) {
+  const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
+  const auto* bytes =
+      static_cast<const unsigned char*>(HostObjectResolveRead(id, HostObjectKind::kBuffer, 1));
+  if (bytes == nullptr || size < 1) return false;
+  const size_t n = std::min<size_t>(bytes[0], size_t(size) - 1);
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, bytes + 1, n);
+  return true;
+}
+
+// 213: the variable keeps a copy of the handle: callers dispose of theirs.
+void ServeSetHandle(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxHandle given{block->pointer};
+  TbxHandle copy{};
+  if (given && (!TbxHandleIsValid(given) || !(copy = TbxHandleDuplicate(given)))) {
+    block->result = -1;
+    return;
+  }
+  DialogSetHandleVariable(context, BlockName(block).text, copy);
+}
+
+// 214: needs no dialog.
+void ServeNamesEqual(PluginParamBlock* block) {
+  block->flagA = PNameEqualsCString(block->text, BlockName(block).text) ? 1 : 0;
+}
+
+// 215 and 216: the frames of the calls inside a dialog, kept here by a
+// number the caller holds until it leaves.
+struct HeldFrame {
+  uint32_t dialog = 0;
+  DialogFrame frame;
+};
+std::unordered_map<int32_t, HeldFrame>& Frames() {
+  static std::unordered_map<int32_t, HeldFrame> frames;
+  return frames;
+}
+
+void ServeEnterContext(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  static int32_t next = 0;
+  next = next == INT32_MAX ? 1 : next + 1;
+  HeldFrame& held = Frames()[next];
+  held.dialog = DialogIdOf(context);
+  DialogEnterContext(context, &held.frame);
+  block->paramB = next;
+}
+void ServeLeaveContext(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const auto held = Frames().find(block->paramB);
+  if (held == Frames().end() || held->second.dialog != DialogIdOf(context)) {
+    block->result = -1;
+    return;
+  }
+  DialogLeaveContext(context, &held->second.frame);
+  Frames().erase(held);
+}
+
+// 221: name + "#", and with 6642 the list object's reference.
+void ServeSetListVariable(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const int32_t extra = block->paramB == 6642 ? int32_t(block->pointer) : 0;
+  DialogSetListVariable(context, BlockName(block).text, block->longOut, extra);
+}
+
+// 223: a text array from a string list, a text list or a menu.
+void ServeFillFromResource(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const BlockName name(block);
+  const int16_t id = int16_t(block->paramC & 0xFFFF);
+  switch (uint32_t(block->paramB)) {
+    case TbxFourCC("STR#"): DialogFillArrayFromStringList(context, name.text, id); break;
+    case TbxFourCC("TXT#"): DialogFillArrayFromTextList(context, name.text, id); break;
+    case TbxFourCC("MENU"): DialogFillArrayFromMenu(context, name.text, id); break;
+    default: break;
+  }
+}
+
+constexpr int32_t kVirtualStructureMark = 911;
+
+void ServeTableNames(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogFillTableNames(context, BlockName(block).text, block->paramD == kVirtualStructureMark);
+}
+// 225: the type filter travels as a registered zero-terminated text.
+void ServeFieldNames(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  char filter[64] = {};
+  const uint32_t id = uint32_t(block->paramB);
+  const int32_t size = HostObjectSize(id, HostObjectKind::kBuffer);
+  if (const auto* bytes =
+          static_cast<const char*>(HostObjectResolveRead(id, HostObjectKind::kBuffer, 1))) {
+    size_t n = 0;
+    while (n < sizeof filter - 1 && n < size_t(size) && bytes[n] != 0) ++n;
+    std::memcpy(filter, bytes, n);
+  }
+  DialogFillFieldNames(context, BlockName(block).text, int16_t(block->number & 0xFF),
+                       block->paramD == kVirtualStructureMark, filter);
+}
+
+void ServeFillFromText(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxHandle text{block->pointer};
+  if (!text || !TbxHandleIsValid(text)) {
+    block->result = -1;
+    return;
+  }
+  DialogFillArrayFromText(context, BlockName(block).text, text, int16_t(block->paramB));
+}
+
+// 243: from paramB (at least 1) paramC elements go.
+void ServeDeleteElements(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const int16_t first = std::max<int16_t>(ElementNumber(block), 1);
+  const int16_t count = int16_t(block->paramC & 0xFFFF);
+  if (count > 0) DialogDeleteArrayElements(context, BlockName(block).text, first, count);
+}
+
+void ServeAlertNote(PluginParamBlock* block) {
+  unsigned char message[256];
+  if (!BufferText(uint32_t(block->paramA), message)) {
+    block->result = -1;
+    return;
+  }
+  AlertNote(message);
+}
+void ServeAlertConfirm(PluginParamBlock* block) {
+  unsigned char message[256];
+  if (!BufferText(uint32_t(block->paramA), message)) {
+    block->result = -1;
+    return;
+  }
+  block->paramB = AlertConfirm(0, message) ? 1 : 0;
+}
+
+// 308: the variable takes the text handle over (0: an empty text).
+void ServeSetTextHandle(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxHandle text{block->pointer};
+  if (text && !TbxHandleIsValid(text)) {
+    block->result = -1;
+    return;
+  }
+  DialogSetTextVariableFromHandle(context, BlockName(block).text, text);
+}
+void ServeGetTextHandle(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    block->pointer = DialogGetVariableAsHandle(context, BlockName(block).text).id;
+}
+
+// 338, 339: a 32-bit value kept as a value of type 11.
+void ServeSetPointer(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell cell;
+  cell.type = kValTime;
+  SetCellLong(cell, block->longOut);
+  DialogSetVariable(context, BlockName(block).text, &cell, true);
+}
+void ServeGetPointer(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell cell;
+  DialogGetVariable(context, BlockName(block).text, &cell);
+  block->longOut = cell.type == kValTime ? CellLong(cell) : 0;
+}
+
+// 332: element paramB (negative or beyond: appended) of a text array.
+void ServeSetTextElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  unsigned char text[256];
+  if (!BufferText(block->pointer, text)) {
+    block->result = -1;
+    return;
+  }
+  DialogAppendToArray(context, BlockName(block).text, ElementNumber(block), text);
+}
+void ServeSetDateElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  DateRec date;
+  std::memcpy(&date, block->date, sizeof block->date);
+  DialogSetDateArrayElement(context, BlockName(block).text, ElementNumber(block), date);
+}
+void ServeSetBooleanElement(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetBooleanArrayElement(context, BlockName(block).text, ElementNumber(block),
+                                 block->flagC != 0);
+}
+bool IsBooleanArray(uint8_t type) { return type == kValBooleanArray; }
+void ServeGetBooleanElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  ValueCell element;
+  block->paramC = ReadElement(context, block, &IsBooleanArray, &element) && CellBoolean(element);
+  ValueClear(&element);
+}
+
+// 410 and 438: value cells the caller registered.
+void ServeClearCell(PluginParamBlock* block) {
+  ValueCell* cell = CellOf(uint32_t(block->paramA));
+  if (cell == nullptr) {
+    block->result = -1;
+    return;
+  }
+  ValueClear(cell);
+}
+void ServeMakeArray(PluginParamBlock* block) {
+  ValueCell* cell = CellOf(uint32_t(block->paramA));
+  if (cell == nullptr) {
+    block->result = -1;
+    return;
+  }
+  if (!ValueMakeArray(cell, uint8_t(block->paramB & 0xFF), block->paramC, true,
+                      int16_t(block->paramD & 0xFFFF), true))
+    block->result = TbxMemoryError();
+}
+
+void ServeEditedText(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) block->pointer = DialogGetCurrentText(context).id;
+}
+
 void ServeNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
@@ -508,10 +746,18 @@ constexpr HostServiceRow kRows[] = {
     {210, &ServeSetReal},
     {211, &ServeGetString},
     {212, &ServeSetString},
+    {213, &ServeSetHandle},
+    {214, &ServeNamesEqual},
+    {215, &ServeEnterContext},
+    {216, &ServeLeaveContext},
     {217, &ServeGetRealElement},
     {218, &ServeGetTextElement},
     {219, &ServeGetNumberElement},
+    {221, &ServeSetListVariable},
     {222, &ServeObjectRect},
+    {223, &ServeFillFromResource},
+    {224, &ServeTableNames},
+    {225, &ServeFieldNames},
     {226, &ServeBeginUpdate},
     {227, &ServeEndUpdate},
     {228, &ServeNewArray<&NewStringArray>},
@@ -523,17 +769,26 @@ constexpr HostServiceRow kRows[] = {
     {234, &ServeCurrentPage},
     {239, &ServeNewArray<&DialogNewLongArray>},
     {240, &ServeSetLongElement},
+    {241, &ServeFillFromText},
     {242, &ServeElementCount},
+    {243, &ServeDeleteElements},
     {245, &ServeNewArray<&DialogNewPictureArray>},
+    {249, &ServeAlertNote},
+    {250, &ServeAlertConfirm},
     {251, &ServeEnableObjects},
     {261, &ServeDialogOfWindow},
     {262, &ServeWindowOfDialog},
+    {308, &ServeSetTextHandle},
+    {309, &ServeGetTextHandle},
     {327, &ServeNewArray<&DialogNewRealArray>},
     {328, &ServeSetRealElement},
     {330, &ServeObjectsLabel},
     {331, &ServeNewArray<&DialogNewTextArray>},
+    {332, &ServeSetTextElement},
     {336, &ServeReleaseDialog},
     {337, &ServeShowObjectsByObjectName},
+    {338, &ServeSetPointer},
+    {339, &ServeGetPointer},
     {340, &ServeObjectsTitle},
     {341, &ServeNothing},
     {359, &ServeCloseRemembering},
@@ -542,14 +797,20 @@ constexpr HostServiceRow kRows[] = {
     {398, &ServeFindLong},
     {399, &ServeFindReal},
     {405, &ServeFormName},
+    {410, &ServeClearCell},
     {416, &ServeGotoObject},
     {425, &ServeEndDialog},
+    {438, &ServeMakeArray},
     {447, &ServeHasVariable},
     {448, &ServeCloseKeepingWindow},
     {449, &ServeNewSharedDialog},
+    {515, &ServeEditedText},
     {516, &ServeFindText},
     {587, &ServeNewArray<&DialogNewDateArray>},
+    {588, &ServeSetDateElement},
     {589, &ServeNewArray<&DialogNewBooleanArray>},
+    {590, &ServeSetBooleanElement},
+    {594, &ServeGetBooleanElement},
 };
 
 }  // namespace

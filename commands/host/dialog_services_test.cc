@@ -399,4 +399,106 @@ TEST_F(DialogServicesTest, ThePositionIsRememberedUnlessTheModeIsOne) {
   EXPECT_TRUE(userFile) << "the position lies in the user's configuration folder";
 }
 
+// The handle, pointer, frame and cell services: a picture handle is copied
+// (the chart disposes of its own after the call), a 32-bit value kept as
+// type 11 reads back only from that type, the frames of 215 are left once,
+// by their own dialog.
+TEST_F(DialogServicesTest, HandlesPointersFramesAndCellsKeepTheirOwners) {
+  const int32_t d = Call(200, Block()).paramA;
+  const int32_t other = Call(200, Block()).paramA;
+  ASSERT_NE(d, 0);
+  ASSERT_NE(other, 0);
+  TbxHandle picture = TbxHandleNew(4);
+  std::memcpy(TbxHandleDeref(picture), "PICT", 4);
+  PluginParamBlock set = Block(d, "pic");
+  set.pointer = picture.id;
+  EXPECT_EQ(Call(213, set).result, 0);
+  TbxHandleDispose(picture);
+  ValueCell kept;
+  ASSERT_TRUE(DialogGetVariable(DialogFromId(uint32_t(d)), "pic", &kept));
+  EXPECT_EQ(kept.type, kValPicture);
+  ASSERT_TRUE(TbxHandleIsValid(CellDataHandle(kept)));
+  EXPECT_EQ(std::memcmp(TbxHandleDeref(CellDataHandle(kept)), "PICT", 4), 0);
+
+  PluginParamBlock pointer = Block(d, "p");
+  pointer.longOut = 0x12345678;
+  Call(338, pointer);
+  EXPECT_EQ(Call(339, Block(d, "p")).longOut, 0x12345678);
+  PluginParamBlock asLong = Block(d, "n");
+  asLong.longOut = 5;
+  Call(208, asLong);
+  EXPECT_EQ(Call(339, Block(d, "n")).longOut, 0) << "only a value of type 11";
+
+  // 214 compares names without a dialog.
+  PluginParamBlock names = Block(0, "Same");
+  SetPText(names.text, "Same");
+  EXPECT_EQ(Call(214, names).flagA, 1);
+  EXPECT_EQ(Call(214, names).result, 0);
+
+  VQzVariables* before = CurrentLanguageTask()->currentVariables;
+  const PluginParamBlock entered = Call(215, Block(d));
+  EXPECT_EQ(entered.result, 0);
+  EXPECT_EQ(CurrentLanguageTask()->currentVariables, DialogFromId(uint32_t(d))->variables);
+  PluginParamBlock wrong = Block(other);
+  wrong.paramB = entered.paramB;
+  EXPECT_EQ(Call(216, wrong).result, -1) << "another dialog's frame";
+  PluginParamBlock leave = Block(d);
+  leave.paramB = entered.paramB;
+  EXPECT_EQ(Call(216, leave).result, 0);
+  EXPECT_EQ(CurrentLanguageTask()->currentVariables, before);
+  EXPECT_EQ(Call(216, leave).result, -1) << "a frame is left once";
+
+  ValueCell cell;
+  ScopedHostObject registered(HostObjectKind::kValueCell, &cell, sizeof cell);
+  PluginParamBlock make = Block(int32_t(registered.id()));
+  make.paramB = kValLongArray;
+  make.paramC = 3;
+  EXPECT_EQ(Call(438, make).result, 0);
+  EXPECT_EQ(cell.type, kValLongArray);
+  EXPECT_EQ(CellCount(cell), 3);
+  EXPECT_EQ(Call(410, Block(int32_t(registered.id()))).result, 0);
+  EXPECT_EQ(cell.type, kValUndefined);
+  Call(202, Block(d));
+  Call(202, Block(other));
+}
+
+// Deleting from a position below 1 starts at 1; a text element is replaced
+// in place or appended.
+TEST_F(DialogServicesTest, ElementsAreDeletedAndTextElementsReplaced) {
+  const int32_t d = Call(200, Block()).paramA;
+  Call(239, Block(d, "longs"));
+  for (int32_t v : {10, 20, 30, 40}) {
+    PluginParamBlock b = Block(d, "longs");
+    b.paramB = -1;
+    b.paramC = v;
+    Call(240, b);
+  }
+  PluginParamBlock del = Block(d, "longs");
+  del.paramB = 0;
+  del.paramC = 2;
+  Call(243, del);
+  EXPECT_EQ(Call(242, Block(d, "longs")).paramB, 2);
+  PluginParamBlock first = Block(d, "longs");
+  first.paramB = 1;
+  EXPECT_EQ(Call(219, first).paramC, 30);
+
+  Call(331, Block(d, "texts"));
+  uint8_t text[256];
+  ScopedHostObject buffer(HostObjectKind::kBuffer, text, sizeof text);
+  for (const auto& [at, t] : {std::pair{-1, "a"}, std::pair{-1, "b"}, std::pair{1, "A"}}) {
+    SetPText(text, t);
+    PluginParamBlock b = Block(d, "texts");
+    b.paramB = at;
+    b.pointer = buffer.id();
+    EXPECT_EQ(Call(332, b).result, 0);
+  }
+  EXPECT_EQ(Call(242, Block(d, "texts")).paramB, 2);
+  for (const auto& [at, t] : {std::pair{1, "A"}, std::pair{2, "b"}}) {
+    PluginParamBlock b = Block(d, "texts");
+    b.paramB = at;
+    EXPECT_EQ(PText(Call(218, b).text), t);
+  }
+  Call(202, Block(d));
+}
+
 }  // namespace
