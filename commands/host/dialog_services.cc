@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/system/host_objects.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_events.h"
 #include "language/dialogs/dialog_objects.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/dialogs/dialog_positions.h"
@@ -16,6 +18,7 @@
 #include "language/values/value_cell.h"
 #include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "processes/process_events.h"
 #include "processes/process_globals.h"
 #include "processes/process_table.h"
@@ -730,6 +733,103 @@ void ServeEditedText(PluginParamBlock* block) {
   if (DialogContext* context = DialogOf(block)) block->pointer = DialogGetCurrentText(context).id;
 }
 
+// ---- pictures, handles, events and objects ----
+
+TbxHandle ValidHandle(uint32_t id) {
+  const TbxHandle h{id};
+  return h && TbxHandleIsValid(h) ? h : TbxHandle{};
+}
+
+// 246: a copy of the picture is kept.
+void ServeSetPictureElement(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxHandle picture = ValidHandle(block->pointer);
+  if (!picture) {
+    block->result = -1;
+    return;
+  }
+  DialogSetPictureArrayElement(context, BlockName(block).text, ElementNumber(block), picture);
+}
+
+// 247: paramB picture numbers, 16 bits each, in a registered buffer.
+void ServeAppendPictures(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const int32_t size = HostObjectSize(block->pointer, HostObjectKind::kBuffer);
+  const void* ids = HostObjectResolveRead(block->pointer, HostObjectKind::kBuffer);
+  if (ids == nullptr || block->paramB < 0 || block->paramB > size / 2) {
+    block->result = -1;
+    return;
+  }
+  std::vector<int16_t> numbers(size_t(block->paramB));
+  if (!numbers.empty()) std::memcpy(numbers.data(), ids, numbers.size() * 2);
+  DialogAppendPicturesById(context, BlockName(block).text, int16_t(numbers.size()), numbers.data());
+}
+
+// 333: the caller's handle gets element paramB's characters, or nothing.
+void ServeTextElementToHandle(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxHandle out = ValidHandle(block->pointer);
+  if (!out) {
+    block->result = -1;
+    return;
+  }
+  ValueCell element;
+  uint8_t text[256] = {};
+  if (ReadElement(context, block, &IsTextArray, &element)) TextOf(element, 255, text);
+  ValueClear(&element);
+  TbxHandleSetSize(out, text[0]);
+  if (TbxHandleGetSize(out) != text[0]) {
+    block->result = -1;
+    return;
+  }
+  if (text[0] > 0) std::memcpy(TbxHandleDeref(out), text + 1, text[0]);
+}
+
+// 244: the object's rectangle is drawn again at the window's next update.
+void ServeInvalidateObject(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  TbxRect r{};
+  DialogObjectRectByName(context, BlockName(block).text, &r);
+  const TbxNativeWindow window = DialogWindow(context);
+  if (window != 0 && r.bottom > r.top && r.right > r.left) TbxWindowInvalRect(window, r);
+}
+
+// 360: the event (a handle holding its record) to the registered dialogs.
+void ServeDispatchEvent(PluginParamBlock* block) {
+  const TbxHandle h = ValidHandle(block->pointer);
+  if (!h || TbxHandleGetSize(h) < int32_t(sizeof(ProcessEventRecord))) {
+    block->result = -1;
+    return;
+  }
+  ProcessEventRecord event;
+  std::memcpy(&event, TbxHandleDeref(h), sizeof event);
+  const bool took = DispatchEventToDialog(&event);
+  // The dialog's code may have freed the handle meanwhile.
+  if (TbxHandleIsValid(h) && TbxHandleGetSize(h) >= int32_t(sizeof event))
+    std::memcpy(TbxHandleDeref(h), &event, sizeof event);
+  block->paramB = took ? 1 : 0;
+}
+
+// 393: the form's per-object setter for every object of that object name.
+void ServeApplyToObjects(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr || context->engine == nullptr || context->form == nullptr) return;
+  unsigned char name[32];
+  CStringToPString(BlockName(block).text, name);
+  DialogContextScope scope(context);
+  context->engine->ApplyToMatchingFormObjects(context->form, name, block->paramB);
+}
+
+void ServeObjectsLimits(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block))
+    DialogSetObjectShortsByVariable(context, BlockName(block).text, int16_t(block->paramB & 0xFFFF),
+                                    int16_t(block->paramC & 0xFFFF));
+}
+
 void ServeNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
@@ -772,7 +872,10 @@ constexpr HostServiceRow kRows[] = {
     {241, &ServeFillFromText},
     {242, &ServeElementCount},
     {243, &ServeDeleteElements},
+    {244, &ServeInvalidateObject},
     {245, &ServeNewArray<&DialogNewPictureArray>},
+    {246, &ServeSetPictureElement},
+    {247, &ServeAppendPictures},
     {249, &ServeAlertNote},
     {250, &ServeAlertConfirm},
     {251, &ServeEnableObjects},
@@ -785,6 +888,7 @@ constexpr HostServiceRow kRows[] = {
     {330, &ServeObjectsLabel},
     {331, &ServeNewArray<&DialogNewTextArray>},
     {332, &ServeSetTextElement},
+    {333, &ServeTextElementToHandle},
     {336, &ServeReleaseDialog},
     {337, &ServeShowObjectsByObjectName},
     {338, &ServeSetPointer},
@@ -792,11 +896,14 @@ constexpr HostServiceRow kRows[] = {
     {340, &ServeObjectsTitle},
     {341, &ServeNothing},
     {359, &ServeCloseRemembering},
+    {360, &ServeDispatchEvent},
     {363, &ServeCloseWindow},
     {385, &ServeFilterStep},
+    {393, &ServeApplyToObjects},
     {398, &ServeFindLong},
     {399, &ServeFindReal},
     {405, &ServeFormName},
+    {406, &ServeObjectsLimits},
     {410, &ServeClearCell},
     {416, &ServeGotoObject},
     {425, &ServeEndDialog},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -499,6 +500,42 @@ TEST_F(DialogServicesTest, ElementsAreDeletedAndTextElementsReplaced) {
     EXPECT_EQ(PText(Call(218, b).text), t);
   }
   Call(202, Block(d));
+}
+
+// 333 fills the caller's handle with an element, or empties it outside the
+// array; 393 hands the value to the form's setter for the object name.
+TEST_F(DialogServicesTest, AnElementGoesIntoTheCallersHandleAndTheSetterReachesTheForm) {
+  RunInProcess([&] {
+    const int32_t d = OpenForm(1);
+    ASSERT_NE(d, 0);
+    Call(331, Block(d, "texts"));
+    PluginParamBlock add = Block(d, "texts");
+    SetPText(add.text, "hello");
+    add.paramB = 5;
+    Call(229, add);
+    const TbxHandle h = TbxHandleNew(2);
+    for (const auto& [at, expected] : {std::pair{1, "hello"}, std::pair{2, ""}}) {
+      PluginParamBlock b = Block(d, "texts");
+      b.paramB = at;
+      b.pointer = h.id;
+      EXPECT_EQ(Call(333, b).result, 0);
+      EXPECT_EQ(
+          std::string(static_cast<const char*>(TbxHandleDeref(h)), size_t(TbxHandleGetSize(h))),
+          expected);
+    }
+    TbxHandleDispose(h);
+    PluginParamBlock gone = Block(d, "texts");
+    gone.pointer = h.id;
+    EXPECT_EQ(Call(333, gone).result, -1) << "a disposed handle";
+
+    PluginParamBlock apply = Block(d, "bOK");
+    apply.paramB = 3;
+    Call(393, apply);
+    const std::vector<std::string>& log = DialogFromId(uint32_t(d))->form->log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "apply 0:0 bOK=3"), log.end());
+    Call(363, Block(d));
+    Call(202, Block(d));
+  });
 }
 
 }  // namespace
