@@ -19,12 +19,14 @@
 #include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "processes/event_queues.h"
 #include "processes/process_events.h"
 #include "processes/process_globals.h"
 #include "processes/process_table.h"
 #include "processes/task_user.h"
 #include "resources/runtime/alerts.h"
 #include "shell/app/process_end.h"
+#include "shell/windows/window_forwarders.h"
 
 namespace {
 
@@ -35,6 +37,13 @@ namespace {
 std::unordered_map<uint32_t, int16_t>& Modes() {
   static std::unordered_map<uint32_t, int16_t> modes;
   return modes;
+}
+
+// 258, 259: the 32-bit value a caller binds to a dialog, kept by id (the
+// context has no field for it); 0 until one is stored.
+std::unordered_map<uint32_t, int32_t>& BoundValues() {
+  static std::unordered_map<uint32_t, int32_t> values;
+  return values;
 }
 
 // The live context paramA names; otherwise the service refuses (-1).
@@ -104,6 +113,7 @@ void ServeOpenDialog(PluginParamBlock* block) {
 
 void ForgetDialog(DialogContext* context) {
   Modes().erase(DialogIdOf(context));
+  BoundValues().erase(DialogIdOf(context));
   UnregisterDialogContext(context);
 }
 
@@ -830,6 +840,62 @@ void ServeObjectsLimits(PluginParamBlock* block) {
                                     int16_t(block->paramC & 0xFFFF));
 }
 
+// ---- the bound value, events of the process, one event for a dialog ----
+
+// 258, 259: the value kept by id (BoundValues).
+void ServeSetBoundValue(PluginParamBlock* block) {
+  if (DialogContext* context = DialogOf(block)) BoundValues()[DialogIdOf(context)] = block->paramB;
+}
+void ServeGetBoundValue(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const auto value = BoundValues().find(DialogIdOf(context));
+  block->paramB = value != BoundValues().end() ? value->second : 0;
+}
+
+// The event record in the handle id; null when it names no handle of a
+// record's size.
+void* EventRecordOf(uint32_t id) {
+  const TbxHandle h = ValidHandle(id);
+  if (!h || TbxHandleGetSize(h) < int32_t(sizeof(ProcessEventRecord))) return nullptr;
+  return TbxHandleDeref(h);
+}
+
+// 361: the running process's next event; an update is taken for its window
+// at once, so it is not handed out again.
+void ServeNextEvent(PluginParamBlock* block) {
+  if (EventRecordOf(block->pointer) == nullptr) {
+    block->result = -1;
+    return;
+  }
+  ProcessEventRecord event;
+  const bool came = ProcessGetEvent(uint16_t(block->paramA & 0xFFFF), &event, block->paramB) != 0;
+  if (came && event.kind == kEventUpdate) {
+    WindowBeginUpdate(TbxNativeWindow(event.message));
+    WindowEndUpdate(TbxNativeWindow(event.message));
+  }
+  block->paramD = came ? 1 : 0;
+  // The wait may have let another process free the handle.
+  if (void* out = EventRecordOf(block->pointer)) std::memcpy(out, &event, sizeof event);
+}
+
+// 381: the dialog runs on the given event.
+void ServeRunEvent(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  void* record = EventRecordOf(uint32_t(block->paramB));
+  if (record == nullptr) {
+    block->result = -1;
+    return;
+  }
+  ProcessEventRecord event;
+  std::memcpy(&event, record, sizeof event);
+  uint8_t closed = 0;
+  const bool handled = DialogHandleOneEvent({context, &event, nullptr, &closed});
+  block->flagB = handled ? 1 : 0;
+  block->flagA = closed;
+}
+
 void ServeNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
@@ -879,6 +945,8 @@ constexpr HostServiceRow kRows[] = {
     {249, &ServeAlertNote},
     {250, &ServeAlertConfirm},
     {251, &ServeEnableObjects},
+    {258, &ServeSetBoundValue},
+    {259, &ServeGetBoundValue},
     {261, &ServeDialogOfWindow},
     {262, &ServeWindowOfDialog},
     {308, &ServeSetTextHandle},
@@ -897,7 +965,9 @@ constexpr HostServiceRow kRows[] = {
     {341, &ServeNothing},
     {359, &ServeCloseRemembering},
     {360, &ServeDispatchEvent},
+    {361, &ServeNextEvent},
     {363, &ServeCloseWindow},
+    {381, &ServeRunEvent},
     {385, &ServeFilterStep},
     {393, &ServeApplyToObjects},
     {398, &ServeFindLong},

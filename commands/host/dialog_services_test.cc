@@ -538,4 +538,34 @@ TEST_F(DialogServicesTest, AnElementGoesIntoTheCallersHandleAndTheSetterReachesT
   });
 }
 
+// The bound value belongs to its dialog and goes with it; 381 runs the
+// dialog on an event the caller gives.
+TEST_F(DialogServicesTest, TheBoundValueAndOneGivenEvent) {
+  RunInProcess([&] {
+    const int32_t d = OpenForm(1);
+    ASSERT_NE(d, 0);
+    EXPECT_EQ(Call(259, Block(d)).paramB, 0);
+    PluginParamBlock bind = Block(d);
+    bind.paramB = 4711;
+    Call(258, bind);
+    EXPECT_EQ(Call(259, Block(d)).paramB, 4711);
+    DialogFromId(uint32_t(d))->form->clicks = {"bOK"};
+    const TbxHandle h = TbxHandleNew(int32_t(sizeof(ProcessEventRecord)));
+    const ProcessEventRecord click = Click(WindowOf(d));
+    std::memcpy(TbxHandleDeref(h), &click, sizeof click);
+    PluginParamBlock run = Block(d);
+    run.paramB = int32_t(h.id);
+    run = Call(381, run);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.flagB, 1);
+    EXPECT_EQ(run.flagA, 1) << "the accept button ended it";
+    TbxHandleDispose(h);
+    Call(363, Block(d));
+    Call(202, Block(d));
+    const int32_t next = Call(200, Block()).paramA;
+    EXPECT_EQ(Call(259, Block(next)).paramB, 0);
+    Call(202, Block(next));
+  });
+}
+
 }  // namespace
