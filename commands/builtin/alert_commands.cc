@@ -1,6 +1,7 @@
 #include "commands/builtin/alert_commands.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "commands/blob/blob_params.h"
 #include "commands/builtin/command_frame.h"
@@ -82,6 +83,18 @@ struct MessageParams {
 
 }  // namespace
 
+bool RunRequestDialog(const unsigned char* message, const unsigned char* defaultText,
+                      const unsigned char* acceptTitle, const unsigned char* cancelTitle,
+                      unsigned char out[256]) {
+  unsigned char shown[256];
+  shown[0] = static_cast<unsigned char>(std::min<int>(message[0], kRequestTextLimit));
+  std::memcpy(shown + 1, message + 1, shown[0]);
+  DialogAnswer answer;
+  RunMessageForm(kRequestFormName, shown, defaultText, acceptTitle, cancelTitle, &answer);
+  std::memcpy(out, answer.text, size_t(answer.text[0]) + 1);
+  return answer.accepted;
+}
+
 void CmdAlert(CommandFrame* f, int16_t) {
   if (!CmdCheckNotDrawingList(f)) return;
   MessageParams p;
@@ -113,8 +126,8 @@ void CmdRequest(CommandFrame* f, int16_t) {
   TextParam(f, 2, kTitleLimit, defaultText);
   TextParam(f, 3, kTitleLimit, p.accept);
   TextParam(f, 4, kTitleLimit, p.cancel);
-  DialogAnswer answer;
-  RunMessageForm(kRequestFormName, p.message, defaultText, p.accept, p.cancel, &answer);
-  CmdSetResultPString(f, answer.text);
-  if (answer.accepted) ok.Done();
+  unsigned char text[256];
+  const bool accepted = RunRequestDialog(p.message, defaultText, p.accept, p.cancel, text);
+  CmdSetResultPString(f, text);
+  if (accepted) ok.Done();
 }

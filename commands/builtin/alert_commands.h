@@ -27,6 +27,14 @@ constexpr char kCancelButton[] = "bCancel";
 // The longest text 163 gives back.
 constexpr int16_t kRequestTextLimit = 80;
 
+// The request dialog itself (also the host's request service): the message
+// (cut to 80), the default text and two button titles (empty: the form's
+// own).  True when accepted, with the entered text (at most 80 characters)
+// in out; false with out empty when cancelled.  May yield: yes.
+bool RunRequestDialog(const unsigned char* message, const unsigned char* defaultText,
+                      const unsigned char* acceptTitle, const unsigned char* cancelTitle,
+                      unsigned char out[256]);
+
 // 41: the alert, until it is closed.
 void CmdAlert(CommandFrame* f, int16_t selector);
 // 162: OK is 1 when the user accepted, 0 when cancelled.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "commands/builtin/alert_commands.h"
 #include "kernel/system/host_objects.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
@@ -896,6 +897,27 @@ void ServeRunEvent(PluginParamBlock* block) {
   block->flagA = closed;
 }
 
+// 407: the request dialog; the message, the text in and out and the two
+// titles are registered buffers (titles 0 or empty: the form's own).
+void ServeRequest(PluginParamBlock* block) {
+  const uint32_t textId = uint32_t(block->paramB);
+  unsigned char message[256], text[256];
+  unsigned char accept[256] = {}, cancel[256] = {};
+  if (!BufferText(uint32_t(block->paramA), message) || !BufferText(textId, text) ||
+      HostObjectSize(textId, HostObjectKind::kBuffer) < 81 ||
+      (block->paramC != 0 && !BufferText(uint32_t(block->paramC), accept)) ||
+      (block->paramD != 0 && !BufferText(uint32_t(block->paramD), cancel))) {
+    block->result = -1;
+    return;
+  }
+  unsigned char entered[256];
+  block->flagA = RunRequestDialog(message, text, accept, cancel, entered) ? 1 : 0;
+  // The dialog may have let the caller's buffer go.
+  if (auto* out = static_cast<unsigned char*>(
+          HostObjectResolve(textId, HostObjectKind::kBuffer, int32_t(entered[0]) + 1)))
+    std::memcpy(out, entered, size_t(entered[0]) + 1);
+}
+
 void ServeNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
@@ -974,6 +996,7 @@ constexpr HostServiceRow kRows[] = {
     {399, &ServeFindReal},
     {405, &ServeFormName},
     {406, &ServeObjectsLimits},
+    {407, &ServeRequest},
     {410, &ServeClearCell},
     {416, &ServeGotoObject},
     {425, &ServeEndDialog},

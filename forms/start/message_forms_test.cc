@@ -4,6 +4,7 @@
 // shows through the hook the commands set.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "commands/builtin/alert_hooks.h"
 #include "commands/builtin/commands_start.h"
 #include "commands/builtin/dispatcher.h"
+#include "commands/host/plugin_callback.h"
+#include "kernel/system/host_objects.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
@@ -206,6 +209,73 @@ TEST_F(MessageForms, ConfirmFormAsDrawn) {
     CloseDialogContext(d, false);
   });
   EXPECT_TRUE(MatchesGolden(shown, "forms/confirm_dialog"));
+}
+
+// The host's request service runs the same "Ask2" form: the entered text
+// comes back in the caller's buffer when accepted, nothing when cancelled.
+TEST_F(MessageForms, TheHostRequestServiceAnswersInTheCallersBuffer) {
+  struct Case {
+    TbxPoint click;
+    uint8_t accepted;
+    std::string text;
+  };
+  for (const Case& c : {Case{kRequestAccept, 1, "Ada"}, Case{kRequestCancel, 0, ""}}) {
+    RunInProcess([&] {
+      const TbxNativeWindow w =
+          TbxWindowNew(kDialogWindow, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = w;
+      ProcessEventRecord click;
+      click.kind = kEventMouseDown;
+      click.where =
+          TbxPoint{int16_t(kDialogWindow.top + c.click.v), int16_t(kDialogWindow.left + c.click.h)};
+      ProcessPostEventRecord(click, GetCurrentProcessNum());
+      unsigned char message[256] = "\x0aYour name:";
+      unsigned char text[256] =
+          "\x03"
+          "Ada";
+      ScopedHostObject m(HostObjectKind::kBuffer, message, sizeof message);
+      ScopedHostObject t(HostObjectKind::kBuffer, text, sizeof text);
+      PluginParamBlock b{};
+      b.paramA = int32_t(m.id());
+      b.paramB = int32_t(t.id());
+      PluginCallback(-407, &b);
+      EXPECT_EQ(b.result, 0);
+      EXPECT_EQ(b.flagA, c.accepted);
+      EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), c.text);
+    });
+  }
+}
+
+// A form of the program's file opened by the dialog services and stepped
+// until its accept button ends it.
+TEST_F(MessageForms, TheDialogServicesStepARealFormToItsEnd) {
+  for (const auto& [where, cancelled] : {std::pair{kAccept, 0}, std::pair{kCancel, 1}}) {
+    RunInProcess([&] {
+      const TbxNativeWindow w =
+          TbxWindowNew(kDialogWindow, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = w;
+      PluginParamBlock open{};
+      std::strcpy(reinterpret_cast<char*>(open.text), "doconfirm");
+      open.paramC = 1;
+      PluginCallback(-201, &open);
+      ASSERT_NE(open.paramA, 0);
+      ProcessEventRecord click;
+      click.kind = kEventMouseDown;
+      click.where =
+          TbxPoint{int16_t(kDialogWindow.top + where.v), int16_t(kDialogWindow.left + where.h)};
+      ProcessPostEventRecord(click, GetCurrentProcessNum());
+      PluginParamBlock step{};
+      step.paramA = open.paramA;
+      for (int i = 0; i < 20 && step.flagB == 0; ++i) PluginCallback(-203, &step);
+      EXPECT_EQ(step.flagB, 1);
+      EXPECT_EQ(step.flagA, cancelled);
+      PluginParamBlock close{};
+      close.paramA = open.paramA;
+      PluginCallback(-363, &close);
+      PluginCallback(-202, &close);
+      EXPECT_EQ(close.result, 0);
+    });
+  }
 }
 
 }  // namespace
