@@ -201,11 +201,4 @@ int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count, i
   return err;
 }
 
-void ByteToHexPString(uint8_t byte, TbxPString out) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  out[0] = 2;
-  out[1] = uint8_t(kDigits[byte >> 4]);
-  out[2] = uint8_t(kDigits[byte & 15]);
-}
-
 void ValueClearForward(ValueCell* value) { ValueClear(value); }

@@ -92,6 +92,6 @@ int16_t BlobReaderReadSwapped(BlobReader* r, void* destination, int32_t count, i
 // error (kBlobReadPastEnd, or -108) is returned.
 int16_t BlobReaderReadValue(BlobReader* r, ValueCell* value);
 
-// Two upper-case hexadecimal digits.
+// Two upper-case hexadecimal digits (the kernel's, kernel/system/win32_utils_shell.h).
 void ByteToHexPString(uint8_t byte, TbxPString out);
 void ValueClearForward(ValueCell* value);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "commands/builtin/alert_commands.h"
 #include "kernel/system/host_objects.h"
+#include "kernel/system/win32_utils_shell.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_events.h"
@@ -918,6 +920,20 @@ void ServeRequest(PluginParamBlock* block) {
     std::memcpy(out, entered, size_t(entered[0]) + 1);
 }
 
+// 264: the text handed to the desktop as the one argument of its opener,
+// never through a shell; with 'URL ' nothing is opened.
+void ServeOpenDocument(PluginParamBlock* block) {
+  const TbxHandle text = ValidHandle(block->pointer);
+  if (!text) {
+    block->result = -1;
+    return;
+  }
+  if (uint32_t(block->paramA) == TbxFourCC("URL ")) return;
+  const auto* bytes = static_cast<const char*>(TbxHandleDeref(text));
+  const std::string copy(bytes, strnlen(bytes, size_t(TbxHandleGetSize(text))));
+  OpenDocumentOrURL(copy.c_str());
+}
+
 void ServeNothing(PluginParamBlock*) {}
 
 constexpr HostServiceRow kRows[] = {
@@ -971,6 +987,7 @@ constexpr HostServiceRow kRows[] = {
     {259, &ServeGetBoundValue},
     {261, &ServeDialogOfWindow},
     {262, &ServeWindowOfDialog},
+    {264, &ServeOpenDocument},
     {308, &ServeSetTextHandle},
     {309, &ServeGetTextHandle},
     {327, &ServeNewArray<&DialogNewRealArray>},

@@ -25,6 +25,7 @@
 #include "language/dialogs/dialog_test_support.h"
 #include "language/runtime/runtime_files.h"
 #include "language/variables/language_process_test_support.h"
+#include "platform/shell_open.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -566,6 +567,28 @@ TEST_F(DialogServicesTest, TheBoundValueAndOneGivenEvent) {
     EXPECT_EQ(Call(259, Block(next)).paramB, 0);
     Call(202, Block(next));
   });
+}
+
+// 264 hands the text, shell characters and all, to the desktop as one
+// argument; 'URL ' opens nothing.
+TEST_F(DialogServicesTest, ADocumentIsHandedOverAsOneArgument) {
+  tbx::SetShellOpenRecording(true);
+  const std::string text = "/tmp/a b;rm -rf x $(y).txt";
+  const TbxHandle h = TbxHandleNew(int32_t(text.size()));
+  std::memcpy(TbxHandleDeref(h), text.data(), text.size());
+  PluginParamBlock b = Block();
+  b.pointer = h.id;
+  b.paramA = int32_t(TbxFourCC("URL "));
+  EXPECT_EQ(Call(264, b).result, 0);
+  EXPECT_TRUE(tbx::ShellOpenCalls().empty());
+  b.paramA = 0;
+  EXPECT_EQ(Call(264, b).result, 0);
+  ASSERT_EQ(tbx::ShellOpenCalls().size(), 1u);
+  ASSERT_EQ(tbx::ShellOpenCalls()[0].argv.size(), 2u);
+  EXPECT_EQ(tbx::ShellOpenCalls()[0].argv[1], text);
+  TbxHandleDispose(h);
+  EXPECT_EQ(Call(264, b).result, -1) << "a disposed handle";
+  tbx::SetShellOpenRecording(false);
 }
 
 }  // namespace
