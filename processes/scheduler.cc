@@ -14,6 +14,7 @@
 #include "processes/process_table_copy.h"
 #include "processes/processes_int.h"
 #include "processes/semaphores.h"
+#include "processes/task_user.h"
 #include "processes/ini_profile.h"
 
 int16_t SchedulerQuitFlag = 0;
@@ -142,6 +143,11 @@ uint32_t TicksUntilAProcessIsDue() {
 
 void PollPlatform() {
   const SchedulerSettings& s = Sched.settings;
+  // A process that an event woke may end before the poll is over; whoever
+  // polled waits for that (a creator for its process, a tool for its
+  // dialog's), so the poll no longer waits on the display for the next
+  // event then, which could be a minute away.
+  const int16_t liveAtStart = TaskLiveCount();
   for (;;) {
     const bool network_busy = NetworkRecentlyBusy() == 2;
     if (Sched.platformEventHold != 0 && Sched.eventDemandCount == 0) return;
@@ -162,7 +168,8 @@ void PollPlatform() {
     // due, not a step of the idle sleep: an idle program does not wake to
     // find nothing.  (Without a connection to wait on, a sleep is the
     // clock's, and the idle step stays.)
-    if (!busy && Sched.platformEventHold == 0 && tbx::InputWaitsOnConnection())
+    if (!busy && Sched.platformEventHold == 0 && tbx::InputWaitsOnConnection() &&
+        TaskLiveCount() == liveAtStart)
       sleep = std::max(sleep, TicksUntilAProcessIsDue());
     if (!PumpPlatformEvent(sleep)) return;
   }

@@ -31,6 +31,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_screen.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/x11/x11_display.h"
 #include "processes/event_queues.h"
@@ -99,6 +100,11 @@ class ListBoxOnX11 : public language_test::LanguageProcessTest {
     ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
     started_ = true;
     LanguageProcessTest::SetUp();
+    // A person's clicks come at the server's pace: the double-click time and
+    // the delayed edit are measured on the real clock (on the processes'
+    // fake one, which only sleeping moves, every second click was a double
+    // click and no cell ever opened for editing).
+    tbx::SetClock(nullptr);
     ASSERT_TRUE(CreateGlobalMemoryMgr());
     ASSERT_TRUE(MakeInterprocessVariables());
     TbxFileSpec app;
@@ -179,6 +185,48 @@ TEST_F(ListBoxOnX11, APersonSortsAndSelectsThroughTheServer) {
   EXPECT_EQ(Elements("<>aTowns"), "Oslo|Graz|Bern|Lyon");
   ASSERT_TRUE(shown.ok);
   EXPECT_TRUE(MatchesGolden(shown.read, "grid_list_box_x11"));
+}
+
+// A person edits a cell: a click selects the row, a second click on the
+// selected row opens the cell's editor once the double-click time has
+// passed, the typed text replaces the name and Return stores it.
+TEST_F(ListBoxOnX11, APersonEditsACellThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe"});
+  Fill("<>aTowns", {"Bern", "Lyon"});
+  bool accepted = false, done = false;
+  DialogRunResult result;
+  Spawn([&] {
+    ProcessYield();
+    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+    const TbxNativeWindow w =
+        TbxWindowNew(TbxRect{100, 100, 330, 420}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = w;
+    const TbxRect c = TbxWindowContentRect(w);
+    auto at = [&](int x, int y) {
+      return std::to_string(c.left + x) + " " + std::to_string(c.top + y);
+    };
+    const std::string window = std::to_string(tbx::X11WindowId());
+    const std::string move = "xdotool mousemove --window " + window + " ";
+    // Row 2 is 74 down; the editor opens with the caret after the text,
+    // which three backspaces take away before the new name is typed.
+    const std::string script = "(sleep 1.5; " + move + at(60, 74) + " click 1; sleep 1.2; " + move +
+                               at(60, 74) + " click 1; sleep 1.5; " +
+                               "xdotool key --delay 60 BackSpace BackSpace BackSpace; " +
+                               "xdotool type --delay 60 Zora; sleep 0.4; xdotool key Return; " +
+                               "sleep 0.8; " + move + at(265, 200) + " click 1) &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
+                                                                          "ListBox"),
+                                   &result, nullptr, nullptr);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Elements("<>aNames"), "Mara|Zora");
+  EXPECT_EQ(Elements("<>aTowns"), "Bern|Lyon");
 }
 
 }  // namespace

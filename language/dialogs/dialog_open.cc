@@ -134,9 +134,14 @@ void OpenDialogWindow(DialogContext* context, int16_t windowDefinition, TbxConst
   TbxRect saved{};
   const bool hasSaved = context->windowKind != 1 && RectIsEmpty(rect) &&
                         ReadDialogPosition(context->formName, &saved);
-  const TbxRect placed =
-      DialogWindowRect(rect, context->windowKind, info, hasSaved ? &saved : nullptr, screen,
-                       ToolBarHeightForMode(-1));
+  TbxRect placed = DialogWindowRect(rect, context->windowKind, info, hasSaved ? &saved : nullptr,
+                                    screen, ToolBarHeightForMode(-1));
+  // The rectangle left to the window opening: this platform's windows have
+  // no place or size of their own, so the window opens centred at the
+  // form's size (kept as it came, it opened zero high and off the screen,
+  // and nobody could see or answer the dialog).
+  if (RectIsEmpty(placed) && placed.right == kDialogUnplacedRight)
+    placed = DialogWindowRect(TbxRect{}, 1, info, nullptr, screen, ToolBarHeightForMode(-1));
 
   unsigned char windowTitle[256] = {};
   if (info.windowTitle[0] > 0) {
