@@ -74,6 +74,7 @@ void VFormGrid::BuildView() {
   auto* grid = new (std::nothrow) VFormGridView(nullptr, this);
   if (grid == nullptr) return;
   grid->SetEventRunner(this);
+  grid->SetDropOwner(this);
   SetView(grid);
   if (TbxHandle settings = ObjGetHandle(record_, kGridSettings)) {
     // A damaged settings stream leaves the view with its defaults (the
@@ -563,6 +564,30 @@ void VFormGrid::GetCurrentCellByRef(int32_t* column, int32_t* row,
   *column = grid->GetLastClickedColumn();
   *row = grid->GetLastClickedRow();
   if (*column > 0) grid->GetColumnVariableRef(*column, variable);
+}
+
+void VFormGrid::TrackDropPosition(TbxPoint point, bool cellOnly, TbxHandle dragSource, int32_t* row,
+                                  VRect* shape) {
+  *row = -1;
+  shape->SetBounds(0, 0, 0, 0);
+  VFormGridView* grid = GetGridView();
+  if (grid == nullptr) return;
+  const bool ownRows = dragSource == record() && grid->rowDragAllowed != 0;
+  TbxRect r;
+  GetDisplayRect(&r);
+  int32_t column = -1;
+  grid->TrackDropPosition(VPoint{point.h - r.left, point.v - r.top}, cellOnly, ownRows ? 2 : 1, row,
+                          &column, shape);
+  dropColumn_ = column;
+  Redraw();
+}
+
+void VFormGrid::ClearDropPosition() {
+  if (VFormGridView* grid = GetGridView()) {
+    const bool shown = grid->GetDropFeedback() != 0;
+    grid->ClearDropPosition();
+    if (shown) Redraw();
+  }
 }
 
 int32_t VFormGrid::GetPropertyByRef(int32_t code, const VFormObjectRef* ref) {

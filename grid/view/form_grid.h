@@ -20,7 +20,7 @@
 #include "grid/view/form_grid_items.h"
 #include "grid/view/form_grid_view.h"
 
-class VFormGrid : public VFormFrame, public IGridEventRunner {
+class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridView::IDropOwner {
  public:
   VFormGrid(VFormContext* context, TbxHandle record, int16_t page);
   ~VFormGrid() override;
@@ -85,6 +85,15 @@ class VFormGrid : public VFormFrame, public IGridEventRunner {
   int32_t GetColumnWidthByRef(const VFormObjectRef* ref);
   void GetBestSizeByRef(int32_t* width, int32_t* height, const VFormObjectRef* ref);
   int32_t GetDropColumn() const { return dropColumn_; }
+  // Something from dragSource (an object record) dragged over the list box
+  // at point (window coordinates): the row it would go to (-1 none) and the
+  // feedback's rectangle (view coordinates).  Rows of this very list box,
+  // when its view lets rows be dragged, go between rows; anything else goes
+  // onto a row.  The column under the point becomes the drop column.
+  void TrackDropPosition(TbxPoint point, bool cellOnly, TbxHandle dragSource, int32_t* row,
+                         VRect* shape);
+  void ClearDropPosition();
+  void DropScrolled() override { Redraw(); }
 
   // IGridEventRunner: the view's events go to the methods.
   int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) override;

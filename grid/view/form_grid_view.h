@@ -145,6 +145,32 @@ class VFormGridView : public VGridView {
     return column >= 1 && size_t(column) < columnFlags_.size() && columnFlags_[size_t(column)];
   }
 
+  // --- Something dragged over the list box ------------------------------------------------------
+  // The row a drop at point (view coordinates) would go to, and its column
+  // (-1 for none).  cellOnly: the row and column alone, no feedback and no
+  // scrolling.  mode 2 inserts between rows (the nearer boundary: the lower
+  // half of row k answers k + 1, and an insertion line is drawn there),
+  // mode 1 drops on a row (which is framed).  While the button is held with
+  // the pointer in a band along an edge, the view scrolls a row or 30
+  // pixels a step.  shape: the feedback's rectangle, empty for none.
+  void TrackDropPosition(VPoint point, bool cellOnly, int32_t mode, int32_t* row, int32_t* column,
+                         VRect* shape);
+  void ClearDropPosition() {
+    dropRow_ = -1;
+    dropFeedback_ = 0;
+  }
+  int32_t GetDropRow() const { return dropRow_; }
+  uint8_t GetDropFeedback() const { return dropFeedback_; }
+  void DrawDropFeedback(VPainter* painter) const;
+  void Draw(VPainter* painter) override;
+  // Told when the drop tracking scrolled the view (the list box redraws).
+  class IDropOwner {
+   public:
+    virtual ~IDropOwner() = default;
+    virtual void DropScrolled() = 0;
+  };
+  void SetDropOwner(IDropOwner* owner) { dropOwner_ = owner; }
+
   // Pending flags of the periodic pass.
   enum : uint32_t { kPendingHeaderPress = 1, kPendingEdit = 8, kPendingRedraw = 0x10 };
 
@@ -177,6 +203,13 @@ class VFormGridView : public VGridView {
   void GrowSelection(int32_t size);
   void SyncSelectionArray(int32_t rows, bool* changed);
   void SyncRowArrays(int32_t rows, bool* changed);
+  VPoint DropScrollStep(const VPoint& point) const;
+  void LocateDrop(const VPoint& point, bool cellOnly, int32_t mode, int32_t* row, int32_t* column,
+                  VRect* shape);
+
+  int32_t dropRow_ = -1;
+  uint8_t dropFeedback_ = 0;
+  IDropOwner* dropOwner_ = nullptr;
 
   IGridEventRunner* runner_ = nullptr;
   int32_t resizedColumn_ = 0;

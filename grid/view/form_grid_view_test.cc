@@ -11,6 +11,8 @@
 #include "grid/view/grid_cell_controls.h"
 #include "grid/view/layout_grid_view.h"
 #include "gui/frames/key_switch.h"
+#include "gui/scroll/scrolled_view.h"
+#include "gui/split/view_splitter.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_fonts.h"
@@ -286,11 +288,26 @@ class RecordingListBox : public TestListBox {
   }
   std::vector<RaisedEvent> events;
   int32_t headerAnswer = 0;
-  bool buttonDown = false;
+  mutable bool buttonDown = false;
+  // The button goes up after this many polls (never when negative).
+  mutable int32_t releaseAfterPolls = -1;
   int32_t dropAt = 0;
 
  protected:
-  bool IsMouseButtonDown() const override { return buttonDown; }
+  bool IsMouseButtonDown() const override {
+    if (releaseAfterPolls == 0) buttonDown = false;
+    if (releaseAfterPolls > 0) --releaseAfterPolls;
+    return buttonDown;
+  }
+  VPoint GetMouseInView() const override {
+    return heldAt.h >= 0 ? heldAt : TestListBox::GetMouseInView();
+  }
+
+ public:
+  // Where the mouse is while tracking polls it (the platform's when h < 0).
+  VPoint heldAt{-1, 0};
+
+ protected:
   int32_t TrackRowDrag(VCellScrolledView*, int32_t, const VClic&) override { return dropAt; }
   int32_t TrackColumnDrag(VCellScrolledView*, int32_t, const VClic&) override { return 0; }
   bool TrackColumnResize(VCellScrolledView*, int32_t, const VClic&) override { return false; }
@@ -298,6 +315,10 @@ class RecordingListBox : public TestListBox {
 
 class ListBoxInput : public ListBoxDrawing {
  protected:
+  static VScrolledView* Cells(VGridView* view) {
+    auto* splitter = dynamic_cast<VViewSplitter*>(view->GetCurrentPane());
+    return splitter != nullptr ? splitter->GetScrolledView(false) : nullptr;
+  }
   void SetUp() override {
     tbx::SetClock(&clock_);
     ListBoxDrawing::SetUp();
@@ -694,3 +715,74 @@ TEST_F(ListBoxInput, EscapeInThePopupKeepsTheItemBefore) {
 }
 
 }  // namespace
+
+// Something dragged over the list box: between rows the nearer boundary
+// (the lower half of row 4 answers row 5) with an insertion line, onto a row
+// the row itself, framed; the line is drawn across the pane at the row's top.
+TEST_F(ListBoxInput, ADropAnswersTheRowOrTheBoundaryNearestThePointer) {
+  RecordingListBox* view = MakeInputListBox();
+  const int32_t header = view->GetHeaderHeight(false);
+  const int32_t row4 = header + 3 * 20;
+  struct Case {
+    const char* name;
+    int32_t y;
+    bool cellOnly;
+    int32_t mode;
+    int32_t row;
+    uint8_t feedback;
+    int32_t shapeTop, shapeHeight;
+  };
+  const Case cases[] = {
+      {"lower half of row 4, between rows", row4 + 15, false, 2, 5, 2, row4 + 10, 9},
+      {"upper half of row 4, between rows", row4 + 4, false, 2, 4, 2, row4, 9},
+      {"onto row 4", row4 + 15, false, 1, 4, 1, row4, 20},
+      {"the cell alone", row4 + 15, true, 2, 4, 0, 0, 0},
+      {"below the last row", header + 6 * 20 + 5, false, 2, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t row = 0, column = 0;
+    VRect shape;
+    view->TrackDropPosition(VPoint{130, c.y}, c.cellOnly, c.mode, &row, &column, &shape);
+    EXPECT_EQ(row, c.row) << c.name;
+    EXPECT_EQ(column, 2) << c.name << ": x 130 lies in the second column";
+    EXPECT_EQ(view->GetDropFeedback(), c.feedback) << c.name;
+    EXPECT_EQ(view->GetDropRow(), c.feedback != 0 ? c.row : -1) << c.name;
+    EXPECT_EQ(shape.GetTop(), c.shapeTop) << c.name;
+    EXPECT_EQ(shape.GetHeight(), c.shapeHeight) << c.name;
+  }
+  int32_t row = 0, column = 0;
+  VRect shape;
+  view->TrackDropPosition(VPoint{130, row4 + 15}, false, 2, &row, &column, &shape);
+  const TbxRaster& drawn = Draw(view);
+  EXPECT_EQ(Pixel(drawn, 50, header + 4 * 20), 0x000080u) << "the line at row 5's top";
+  EXPECT_EQ(Pixel(drawn, 50, header + 4 * 20 + 1), 0x000080u) << "two pixels high";
+  EXPECT_NE(Pixel(drawn, 50, header + 4 * 20 + 2), 0x000080u);
+  EXPECT_TRUE(MatchesGolden(drawn, "grid_drop_feedback"));
+  view->ClearDropPosition();
+  EXPECT_EQ(view->GetDropRow(), -1);
+  EXPECT_NE(Pixel(Draw(view), 50, header + 4 * 20), 0x000080u) << "cleared, nothing is drawn";
+}
+
+// A pointer held in the band along the pane's bottom scrolls a row a step
+// while rows lie below; the drop then answers the row under it after the
+// scroll.
+TEST_F(ListBoxInput, ADropNearTheBottomEdgeScrollsARowAStep) {
+  RecordingListBox* view = MakeInputListBox();
+  view->SetSize(300, 100, 0);
+  view->Relayout(true);
+  VScrolledView* cells = Cells(view);
+  ASSERT_NE(cells, nullptr);
+  const int32_t bottomBand = view->GetHeaderHeight(false) + cells->GetHeight() - 4;
+  view->buttonDown = true;
+  view->releaseAfterPolls = 1;
+  view->heldAt = VPoint{50, bottomBand};
+  int32_t row = 0, column = 0;
+  VRect shape;
+  view->TrackDropPosition(VPoint{50, bottomBand}, false, 1, &row, &column, &shape);
+  EXPECT_EQ(cells->GetScrollOffset().v, 20) << "the pane moved down one row";
+  view->buttonDown = false;
+  view->TrackDropPosition(VPoint{50, bottomBand}, false, 1, &row, &column, &shape);
+  EXPECT_EQ(cells->GetScrollOffset().v, 20) << "no scrolling without the button";
+  // The row under the point, the pane scrolled by a row.
+  EXPECT_EQ(row, (bottomBand - view->GetHeaderHeight(false) + 20) / 20 + 1);
+}
