@@ -1,12 +1,15 @@
 // The form layout reader on outside bytes, in either byte order: what it
 // reads is written in both orders and read again, and every reading of the
-// same layout must write the same bytes.
+// same layout must write the same bytes.  List boxes are read with their
+// settings chunks, as the program reads them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "forms/layout/form_layout.h"
+#include "grid/start/grid_start.h"
+#include "kernel/containers/memory_mgr.h"
 #include "language/forms/object_records.h"
 #include "platform/tbx_memory.h"
 
@@ -24,7 +27,9 @@ std::vector<uint8_t> Write(LayoutEditor& editor, bool foreign) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 20) return 0;
+  // A list box's view keeps its arrays in the global memory manager.
+  static const bool grids = CreateGlobalMemoryMgr() && (InstallLayoutGridHooks(), true);
+  if (size > 1 << 20 || !grids) return 0;
   // An exact-size copy, so that the sanitizer sees a read past it.
   const std::vector<uint8_t> form(data, data + size);
   LayoutEditor first(1, 0, 0);

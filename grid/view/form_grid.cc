@@ -231,6 +231,16 @@ bool VFormGrid::AcceptsFocusNow(int16_t) {
 
 void VFormGrid::Redraw() { InvalidateIfShown(true); }
 
+int32_t VFormGrid::GetMethodResult(int16_t method) const {
+  int32_t result = 0;
+  return FindByKey(method, &result) ? result : 0;
+}
+
+void VFormGrid::RedrawForm() {
+  Redraw();
+  if (context() != nullptr) context()->RedrawRoot();
+}
+
 // ---- the form object's life ----
 
 void VFormGrid::Show() {

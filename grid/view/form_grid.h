@@ -59,6 +59,32 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   // Queues a scroll to row for the next refresh.
   void SetElementStateByRef(int32_t row, int32_t alignTop, const VFormObjectRef* ref);
   void QueueAsyncOperation(VGridAsyncOperation* operation);
+  // Justification codes 8 left, 9 right, 11 centred, 0 the default; the
+  // list box means every column and header, and answers for column 1.
+  void SetJustificationByRef(int16_t code, const VFormObjectRef* ref);
+  int16_t GetJustificationByRef(const VFormObjectRef* ref);
+  void SetFontIdByRef(int16_t family, const VFormObjectRef* ref);
+  void SetFontSizeByRef(int16_t size, const VFormObjectRef* ref);
+  // Bits 0 bold, 1 italic, 2 underline.
+  void SetFontStyleByRef(uint8_t bits, const VFormObjectRef* ref);
+  // Colour indexes (negative values pass as they are): the text colour of
+  // the columns and headers, the even and odd rows' colours of the columns.
+  void SetColorsByRef(int32_t text, int32_t background, int32_t even, int32_t odd,
+                      const VFormObjectRef* ref);
+  void SetEntryFilterByRef(const std::string& filter, const VFormObjectRef* ref);
+  void SetChoiceListByRef(int16_t list, const VFormObjectRef* ref);
+  // 1 shows, 0 and 2 hide; only the list box itself has scroll bars.
+  void SetScrollBarsByRef(int32_t horizontal, int32_t vertical, const VFormObjectRef* ref);
+
+  // The same on the list box itself (the form object operations).
+  void SetJustification(int16_t code) override;
+  int16_t GetJustification() override;
+  void SetFontId(int16_t family) override;
+  void SetFontSize(int16_t size) override;
+  void SetFontStyle(uint8_t bits) override;
+  void SetEntryFilter(TbxConstPString filter) override;
+  void SetChoiceList(int16_t list) override;
+  void SetScrollBars(bool horizontal, bool vertical) override;
 
   // --- The list box actions (the list box commands) ------------------------------------------
   void GetLastMoveByRef(int32_t kind, int32_t* from, int32_t* to, const VFormObjectRef* ref);
@@ -98,6 +124,8 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   // IGridEventRunner: the view's events go to the methods.
   int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) override;
   bool IsGridCurrent() const override { return const_cast<VFormGrid*>(this)->IsCurrent(); }
+  int32_t GetMethodResult(int16_t method) const override;
+  void RedrawForm() override;
   // A shown list box takes the focus (its view is outside the window's
   // frames, which would refuse it).
   bool AcceptsFocusNow(int16_t mode) override;
@@ -109,6 +137,11 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   void ResolveVariableNames();
   void MakeColumnScripts();
   bool IsSelf(const VFormObjectRef* ref);
+  // fn(kind, column) for each designated item, or once for the list box
+  // itself (kind 0, column 0: every column) without a designation.
+  template <class Fn>
+  void ForDesignated(const VFormObjectRef* ref, bool headers, Fn fn);
+  void SetFontFieldsByRef(const VGridFont& font, int32_t mask, const VFormObjectRef* ref);
   // The grid with the record's name and rectangle drawn again.
   void Redraw();
 

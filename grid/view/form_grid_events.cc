@@ -268,7 +268,10 @@ void VFormGridView::ClickCell(VCellScrolledView* pane, int32_t column, int32_t r
     const bool wasSelected = IsRowSelected(row);
     SelectRows(row, 1, 0, &changed);
     currentRow_ = row;
-    if (changed) Invalidate(0);
+    if (changed) {
+      Invalidate(0);
+      if (runner_ != nullptr) runner_->RedrawForm();
+    }
     int32_t target = rowDragAllowed != 0 ? TrackRowDrag(pane, row, click) : 0;
     if (target > 0 && target != row && target != row + 1) {
       if (row < target) --target;
@@ -334,6 +337,13 @@ void VFormGridView::ClickColumnHeader(VCellScrolledView* pane, int32_t column, i
 
 void VFormGridView::ClearColumnFlags() { std::fill(columnFlags_.begin(), columnFlags_.end(), 0); }
 
+// The method of the column answered its header click with a value other
+// than 0 (its last result, kept by the list box): no sort then.
+bool VFormGridView::HeaderMethodRefusedSort(int32_t column) const {
+  const int16_t method = GetColumnMethodNumber(column);
+  return method != 0 && runner_ != nullptr && runner_->GetMethodResult(method) != 0;
+}
+
 void VFormGridView::ClickHeader(VCellScrolledView* pane, int32_t column, VClic& click) {
   if (column < 1 || column > CountColumns()) return;
   if (click.IsContextual()) {
@@ -355,7 +365,8 @@ void VFormGridView::ClickHeader(VCellScrolledView* pane, int32_t column, VClic& 
     lastColumnMove_[0] = column;
     lastColumnMove_[1] = target;
     RaiseEvent(GridEventTarget::kColumn, 32, target);
-  } else if (RaiseEvent(GridEventTarget::kHeader, 42, column) == 0 && sortOnHeaderClick != 0) {
+  } else if (RaiseEvent(GridEventTarget::kHeader, 42, column) == 0 && sortOnHeaderClick != 0 &&
+             !HeaderMethodRefusedSort(column)) {
     if (IsMouseButtonDown()) {
       // Sorted when the button is released over the header.
       recorder_.column = column;

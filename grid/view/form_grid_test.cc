@@ -21,6 +21,7 @@
 #include "language/values/array_storage.h"
 #include "language/values/value_arrays.h"
 #include "platform/tbx_input.h"
+#include "resources/runtime/clipboard_glue_colors.h"
 #include "tests/form_builder.h"
 
 namespace {
@@ -421,3 +422,77 @@ TEST_F(FormGridTest, QueuedOperationsRunAtTheNextRefreshInOrder) {
 }
 
 }  // namespace
+
+// The font, colour, filter and choice operations reach what the designation
+// names: a column's name that column only, a header's name its header, the
+// list box (or no designation) every column and every header.
+TEST_F(FormGridTest, DesignatedFontsColoursAndFiltersReachTheirItems) {
+  Build({"a", "b"}, 3);
+  VFormGridView* view = grid_->GetGridView();
+  auto columnFont = [&](int32_t column) {
+    VGridFont font;
+    view->GetColumnFont(column, &font);
+    return font;
+  };
+  auto headerFont = [&](int32_t column) {
+    VGridFont font;
+    view->GetHeaderFont(column, &font);
+    return font;
+  };
+  grid_->SetJustificationByRef(9, Named("cb"));
+  EXPECT_EQ(columnFont(2).alignment, 2) << "9 is right";
+  EXPECT_NE(columnFont(1).alignment, 2) << "the other column keeps its own";
+  EXPECT_NE(headerFont(2).alignment, 2) << "and so does the column's header";
+  EXPECT_EQ(grid_->GetJustificationByRef(Named("cb")), 9);
+  grid_->SetJustificationByRef(11, Named("ha"));
+  EXPECT_EQ(headerFont(1).alignment, 3) << "11 is centred";
+  EXPECT_EQ(grid_->GetJustificationByRef(Named("ha")), 11);
+  grid_->SetJustification(8);
+  for (int32_t k = 1; k <= 2; ++k) {
+    EXPECT_EQ(columnFont(k).alignment, 1) << "the list box itself: every column " << k;
+    EXPECT_EQ(headerFont(k).alignment, 1) << "and every header " << k;
+  }
+  EXPECT_EQ(grid_->GetJustification(), 8);
+
+  grid_->SetFontStyleByRef(1 | 4, PointerTo("a"));
+  EXPECT_TRUE(columnFont(1).style & kGridBold);
+  EXPECT_FALSE(columnFont(1).style & kGridItalic);
+  EXPECT_TRUE(columnFont(1).style & kGridUnderline);
+  EXPECT_FALSE(columnFont(2).style & kGridBold);
+  grid_->SetFontSizeByRef(14, Named("box"));
+  EXPECT_EQ(columnFont(2).size, 14);
+  EXPECT_EQ(headerFont(1).size, 14);
+
+  // Colour indexes become RGB; negative values pass as they are.
+  grid_->SetColorsByRef(-1, 7, 0, -2, Named("cb"));
+  VGridColor pair;
+  view->GetColumnColors(2, &pair);
+  EXPECT_EQ(pair.first, PaletteColor(0)) << "the even rows";
+  EXPECT_EQ(pair.second, -2) << "the odd rows: no colour";
+  EXPECT_EQ(columnFont(2).color, -1);
+  view->GetColumnColors(1, &pair);
+  EXPECT_NE(pair.second, -2) << "column 1 was not named";
+
+  grid_->SetEntryFilterByRef("&9", Named("ca"));
+  std::string filter;
+  view->GetColumnEntryFilter(1, &filter);
+  EXPECT_EQ(filter, "&9");
+  view->GetColumnEntryFilter(2, &filter);
+  EXPECT_EQ(filter, "");
+  grid_->SetEntryFilterByRef("&A", Named("hb"));
+  view->GetColumnEntryFilter(2, &filter);
+  EXPECT_EQ(filter, "") << "headers have no filter";
+  grid_->SetChoiceListByRef(12, Named("cb"));
+  EXPECT_EQ(view->GetColumnList1(2), 12);
+  EXPECT_NE(view->GetColumnList1(1), 12);
+
+  grid_->SetScrollBarsByRef(0, 1, Named("box"));
+  EXPECT_FALSE(view->IsHScrollBarShown());
+  EXPECT_TRUE(view->IsVScrollBarShown());
+  grid_->SetScrollBarsByRef(1, 2, Named("cb"));
+  EXPECT_FALSE(view->IsHScrollBarShown()) << "a column has no scroll bars of its own";
+  EXPECT_TRUE(view->IsVScrollBarShown());
+  grid_->SetScrollBarsByRef(1, 2, Named("box"));
+  EXPECT_TRUE(view->IsHScrollBarShown());
+  EXPECT_FALSE(view->IsVScrollBarShown()) << "2 hides";
+}

@@ -22,6 +22,11 @@ class IGridEventRunner {
   virtual int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) = 0;
   // The list box is its form's current object.
   virtual bool IsGridCurrent() const = 0;
+  // The last result of the method of that number (a column's or header's
+  // script), 0 when none ran.
+  virtual int32_t GetMethodResult(int16_t /*method*/) const { return 0; }
+  // The form is redrawn at once (a click changed the selection).
+  virtual void RedrawForm() {}
 };
 
 // What a cell's drop-down list (message 20000) or control (20001) tells
@@ -200,6 +205,7 @@ class VFormGridView : public VGridView {
   void SetHeaderState(int32_t column, uint8_t state);
   bool PointerInHeader(int32_t column) const;
   void SelectOwnRows(int32_t first, int32_t count, int32_t mode, bool* changed);
+  bool HeaderMethodRefusedSort(int32_t column) const;
   void GrowSelection(int32_t size);
   void SyncSelectionArray(int32_t rows, bool* changed);
   void SyncRowArrays(int32_t rows, bool* changed);

@@ -786,3 +786,28 @@ TEST_F(ListBoxInput, ADropNearTheBottomEdgeScrollsARowAStep) {
   // The row under the point, the pane scrolled by a row.
   EXPECT_EQ(row, (bottomBand - view->GetHeaderHeight(false) + 20) / 20 + 1);
 }
+
+// A column with a method: the last result of that method (the list box's
+// record of its sub-objects' runs) stops the sort when it is not 0, as the
+// header event's own answer does.
+TEST_F(ListBoxInput, AColumnMethodsLastResultStopsTheHeaderSort) {
+  struct Results : IGridEventRunner {
+    int32_t RunGridEvent(GridEventTarget, int32_t, int32_t) override { return 0; }
+    bool IsGridCurrent() const override { return false; }
+    int32_t GetMethodResult(int16_t method) const override { return method == 5 ? last : 0; }
+    int32_t last = 0;
+  } results;
+  RecordingListBox* view = MakeInputListBox();
+  view->SetEventRunner(&results);
+  view->SetColumnMethodNumber(1, 5);
+  VClic click = Click();
+  results.last = 1;
+  view->ClickHeader(nullptr, 1, click);
+  EXPECT_EQ(view->GetSortedColumn(), 0);
+  EXPECT_FALSE(view->Raised(30));
+  results.last = 0;
+  view->ClickHeader(nullptr, 1, click);
+  EXPECT_EQ(view->GetSortedColumn(), 1);
+  EXPECT_TRUE(view->Raised(30));
+  view->SetEventRunner(nullptr);
+}
