@@ -47,8 +47,7 @@ void VFormGrid::ForDesignated(const VFormObjectRef* ref, bool headers, Fn fn) {
 
 // The font fields of mask in the designated columns and headers: the list
 // box means every column and every header.
-void VFormGrid::SetFontFieldsByRef(const VGridFont& font, int32_t mask,
-                                   const VFormObjectRef* ref) {
+void VFormGrid::SetFontFieldsByRef(const VGridFont& font, int32_t mask, const VFormObjectRef* ref) {
   VFormGridView* grid = GetGridView();
   if (grid == nullptr) return;
   ForDesignated(ref, true, [&](int32_t kind, int32_t column) {
@@ -145,7 +144,8 @@ void VFormGrid::SetScrollBarsByRef(int32_t horizontal, int32_t vertical,
   if (grid == nullptr) return;
   bool self = ref == nullptr;
   if (!self) {
-    ForDesignated(ref, false, [&](int32_t kind, int32_t) { self = self || kind == kGridItemListBox; });
+    ForDesignated(ref, false,
+                  [&](int32_t kind, int32_t) { self = self || kind == kGridItemListBox; });
   }
   if (!self) return;
   grid->ShowHScrollBars(horizontal == 1, false);

@@ -11,7 +11,7 @@ qzform=$1
 forms=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-HOME=$work QZ_PLATFORM=x11 QZ_SCREEN=1024x768 "$qzform" "$forms" ListBox \
+QZ_PLATFORM=x11 QZ_SCREEN=1024x768 "$qzform" "$forms" ListBox \
   --array '<>aNames=Mara,Zoe' --array '<>aTowns=Bern,Lyon' --print '<>aNames' \
   > "$work/out" 2>&1 &
 pid=$!
