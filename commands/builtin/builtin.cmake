@@ -43,6 +43,7 @@ list(APPEND COMMANDS_TESTS
   builtin/command_frame_test.cc
   builtin/command_names_test.cc
   builtin/command_arguments_test.cc
+  builtin/method_text_list_boxes_test.cc
   builtin/command_syntax_test.cc
   builtin/method_text_blobs_test.cc
   builtin/method_text_indexes_test.cc
@@ -76,6 +77,7 @@ if(QZ_TESTS)
     builtin/command_arguments_test.cc builtin/method_text_indexes_test.cc
     builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc
     builtin/method_text_operators_test.cc builtin/method_text_loops_test.cc
-    builtin/method_text_lists_test.cc builtin/method_text_blobs_test.cc PROPERTIES
+    builtin/method_text_lists_test.cc builtin/method_text_blobs_test.cc
+    builtin/method_text_list_boxes_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()
