@@ -41,6 +41,12 @@ void NeighbourListBoxInsertColumn(MethodExecContext* context, const FormObjectDe
     grid.insert_column(context, which, request);
 }
 
+bool NeighbourListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
+                               ValueCell* arrays) {
+  return grid.get_arrays != nullptr && context != nullptr &&
+         grid.get_arrays(context, which, arrays);
+}
+
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
   if (result != nullptr) *result = 0;
   if (chart.ct_main == nullptr) return 0;

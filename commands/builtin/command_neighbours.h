@@ -12,6 +12,7 @@
 
 struct MethodExecContext;
 struct CommandRefParam;
+struct ValueCell;
 
 // The form objects a command names: by an object name (at most 31
 // characters, which may be a pattern) after the object-name marker, or the
@@ -62,6 +63,12 @@ struct CommandGridServices {
                            int16_t operation, int32_t* values, int16_t count) = nullptr;
   void (*insert_column)(MethodExecContext* context, const FormObjectDesignation& which,
                         const ListBoxColumnRequest& request) = nullptr;
+  // Command 832: the list box's six arrays appended to the six empty arrays
+  // given (column names, header names, column variables, header variables,
+  // the columns' visibility, row variables); false when no list box
+  // answered.
+  bool (*get_arrays)(MethodExecContext* context, const FormObjectDesignation& which,
+                     ValueCell* arrays) = nullptr;
 };
 
 // The chart module's main entry: selector, parameter block (first word the
@@ -88,4 +95,7 @@ int32_t NeighbourListBoxCall(MethodExecContext* context, const FormObjectDesigna
                              int16_t operation, int32_t* values, int16_t count);
 void NeighbourListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
                                   const ListBoxColumnRequest& request);
+// False without the slot or a caller.
+bool NeighbourListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
+                               ValueCell* arrays);
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result);

@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/command_frame_arrays.h"
 #include "commands/builtin/command_neighbours.h"
 #include "language/runtime/command_params.h"
+#include "language/values/array_elements.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
 
 namespace {
 
@@ -20,6 +24,11 @@ int16_t ReadDesignation(const CommandFrame* f, FormObjectDesignation* which) {
   }
   which->ref = CmdRefParam(f, 1);
   return 2;
+}
+
+void SetOk(bool ok) {
+  CurrentLanguageTask()->okWord = ok ? 1 : 0;
+  PublishOKVariable();
 }
 
 int32_t Optional(const CommandFrame* f, int16_t n, int32_t otherwise) {
@@ -85,6 +94,31 @@ void CmdListBox(CommandFrame* f, int16_t) {
       break;
     default: break;
   }
+}
+
+void CmdListBoxArrays(CommandFrame* f, int16_t) {
+  FormObjectDesignation which;
+  const int16_t at = ReadDesignation(f, &which);
+  // The kinds the six variables are given: fixed strings of 32 bytes for
+  // the names, a boolean array for the visibility, pointers for the rest.
+  constexpr uint8_t kTypes[6] = {kValFixedStringArray, kValFixedStringArray, kValPointerArray,
+                                 kValPointerArray,     kValBooleanArray,     kValPointerArray};
+  for (int16_t i = 0; i < 6; ++i) {
+    const CommandRefParam* p = CmdRefParam(f, int16_t(at + i));
+    if (p == nullptr || p->kind() != kRefVariable) {
+      SetOk(false);
+      return;
+    }
+  }
+  ValueCell arrays[6];
+  for (int16_t i = 0; i < 6; ++i)
+    MakeEmptyArrayOfType(&arrays[i], kTypes[i], kTypes[i] == kValFixedStringArray ? 32 : 0);
+  const bool ok = NeighbourListBoxGetArrays(f->caller, which, arrays);
+  for (int16_t i = 0; i < 6; ++i) {
+    if (ok) CmdStoreArrayCell(f, int16_t(at + i), &arrays[i]);
+    else ValueClear(&arrays[i]);
+  }
+  SetOk(ok);
 }
 
 void CmdListBoxInsertColumn(CommandFrame* f, int16_t) {

@@ -15,3 +15,7 @@ struct CommandFrame;
 void CmdListBox(CommandFrame* f, int16_t);
 // 829: position, column name, column variable, header name, header variable.
 void CmdListBoxInsertColumn(CommandFrame* f, int16_t);
+// 832: the list box's column names, header names, column and header
+// variables, the columns' visibility and the row variables into six
+// variables; OK 1 when a list box answered.
+void CmdListBoxArrays(CommandFrame* f, int16_t);

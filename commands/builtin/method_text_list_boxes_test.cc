@@ -8,6 +8,7 @@
 
 #include "commands/builtin/command_neighbours.h"
 #include "commands/builtin/method_text_test_support.h"
+#include "language/values/array_elements.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ int32_t Record(MethodExecContext*, const FormObjectDesignation& which, int16_t o
   return 42;
 }
 
+// The list box's arrays: one column named "cName", shown.
+bool Arrays(MethodExecContext*, const FormObjectDesignation&, ValueCell* arrays) {
+  const unsigned char name[] =
+      "\x05"
+      "cName";
+  return AppendArrayElement(&arrays[0], name) && AppendBooleanElement(&arrays[4], true);
+}
+
 class MethodTextListBoxTest : public MethodTextTest {
  protected:
   void SetUp() override {
@@ -39,6 +48,7 @@ class MethodTextListBoxTest : public MethodTextTest {
     gCalls.clear();
     CommandGridServices grid;
     grid.list_box_call = &Record;
+    grid.get_arrays = &Arrays;
     SetCommandGridServices(grid);
   }
   void TearDown() override {
@@ -72,6 +82,22 @@ TEST_F(MethodTextListBoxTest, TheCommandsReachTheListBoxByName) {
   Run("List box last row move(*;\"lb\";a;b)");
   EXPECT_EQ(gCalls.back().operation, 837);
   EXPECT_EQ(Number("b"), 4);
+}
+
+// Command 832 gives each of its six variables the array of its kind.
+TEST_F(MethodTextListBoxTest, TheListBoxsArraysComeIntoSixVariables) {
+  Run("List box arrays(*;\"lb\";names;heads;cols;hvars;shown;rows)");
+  EXPECT_EQ(FirstError(), 0);
+  const ValueCell names = Value("names");
+  EXPECT_EQ(names.type, kValFixedStringArray);
+  unsigned char text[256];
+  GetFixedStringElement(&names, 1, text, 255);
+  EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "cName");
+  EXPECT_EQ(Value("cols").type, kValPointerArray);
+  const ValueCell shown = Value("shown");
+  EXPECT_EQ(shown.type, kValBooleanArray);
+  EXPECT_TRUE(GetBooleanArrayElement(&shown, 1));
+  EXPECT_EQ(Number("OK"), 1);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ void InstallGridServices() {
   CommandGridServices services;
   services.list_box_call = &ListBoxCall;
   services.insert_column = &ListBoxInsertColumn;
+  services.get_arrays = &ListBoxGetArrays;
   SetCommandGridServices(services);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forms/objects/form_frame.h"
+#include "language/values/value_cell.h"
 #include "grid/view/form_grid_items.h"
 #include "grid/view/form_grid_view.h"
 
@@ -111,6 +112,21 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   int32_t GetColumnWidthByRef(const VFormObjectRef* ref);
   void GetBestSizeByRef(int32_t* width, int32_t* height, const VFormObjectRef* ref);
   int32_t GetDropColumn() const { return dropColumn_; }
+  // The six arrays of command 832, appended to the empty arrays given: the
+  // column names and the header names (fixed strings), the columns' and
+  // the headers' variables (pointers), one flag a column, true when it
+  // shows, and the three row variables (pointers).  False when the
+  // designation does not name the list box itself or memory ran short.
+  enum : int32_t {
+    kArraysColumnNames = 0,
+    kArraysHeaderNames = 1,
+    kArraysColumnVariables = 2,
+    kArraysHeaderVariables = 3,
+    kArraysShown = 4,
+    kArraysRowVariables = 5,
+    kArraysCount = 6
+  };
+  bool GetArraysByRef(ValueCell* arrays, const VFormObjectRef* ref);
   // Something from dragSource (an object record) dragged over the list box
   // at point (window coordinates): the row it would go to (-1 none) and the
   // feedback's rectangle (view coordinates).  Rows of this very list box,

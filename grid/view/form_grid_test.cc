@@ -18,6 +18,7 @@
 #include "language/interpreter/execution_context.h"
 #include "gui/frames/key_switch.h"
 #include "kernel/containers/memory_mgr.h"
+#include "language/values/array_elements.h"
 #include "language/values/array_storage.h"
 #include "language/values/value_arrays.h"
 #include "platform/tbx_input.h"
@@ -495,4 +496,33 @@ TEST_F(FormGridTest, DesignatedFontsColoursAndFiltersReachTheirItems) {
   grid_->SetScrollBarsByRef(1, 2, Named("box"));
   EXPECT_TRUE(view->IsHScrollBarShown());
   EXPECT_FALSE(view->IsVScrollBarShown()) << "2 hides";
+}
+
+// The six arrays of command 832: the column and header names, a pointer to
+// each one's variable, which columns show, and the three row variables (an
+// empty binding gives a cleared element); a column's designation is not the
+// list box and answers nothing.
+TEST_F(FormGridTest, TheListBoxsArraysNameItsColumnsHeadersAndVariables) {
+  Build({"a", "b"}, 3);
+  VFormGridView* view = grid_->GetGridView();
+  view->ShowColumn(2, false);
+  ValueCell arrays[VFormGrid::kArraysCount];
+  const uint8_t types[] = {kValFixedStringArray, kValFixedStringArray, kValPointerArray,
+                           kValPointerArray,     kValBooleanArray,     kValPointerArray};
+  for (int i = 0; i < VFormGrid::kArraysCount; ++i)
+    MakeEmptyArrayOfType(&arrays[i], types[i], types[i] == kValFixedStringArray ? 32 : 0);
+  EXPECT_FALSE(grid_->GetArraysByRef(arrays, Named("ca")));
+  EXPECT_EQ(ArrayCount(&arrays[0]), 0);
+  ASSERT_TRUE(grid_->GetArraysByRef(arrays, Named("box")));
+  unsigned char text[256];
+  GetFixedStringElement(&arrays[VFormGrid::kArraysColumnNames], 2, text, 255);
+  EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "cb");
+  GetFixedStringElement(&arrays[VFormGrid::kArraysHeaderNames], 1, text, 255);
+  EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "ha");
+  EXPECT_EQ(ArrayCount(&arrays[VFormGrid::kArraysColumnVariables]), 2);
+  EXPECT_EQ(ArrayCount(&arrays[VFormGrid::kArraysHeaderVariables]), 2);
+  EXPECT_TRUE(GetBooleanArrayElement(&arrays[VFormGrid::kArraysShown], 1));
+  EXPECT_FALSE(GetBooleanArrayElement(&arrays[VFormGrid::kArraysShown], 2)) << "hidden";
+  EXPECT_EQ(ArrayCount(&arrays[VFormGrid::kArraysRowVariables]), 3);
+  for (ValueCell& a : arrays) ValueClear(&a);
 }

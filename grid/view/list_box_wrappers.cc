@@ -136,6 +136,21 @@ std::string TextOf(const unsigned char* p, size_t max) {
 
 }  // namespace
 
+bool ListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
+                      ValueCell* arrays) {
+  VFormContext* form = CallerForm(context);
+  if (form == nullptr) return false;
+  VFormObjectRef* ref = RefOf(which);
+  if (ref == nullptr) return false;
+  bool answered = false;
+  for (VFormObjectIterator it(form); it.current() && !answered; it.Next()) {
+    auto* grid = dynamic_cast<VFormGrid*>(FormObjectOfRecord(it.current()));
+    if (grid != nullptr && grid->MatchesRef(ref)) answered = grid->GetArraysByRef(arrays, ref);
+  }
+  ref->Release();
+  return answered;
+}
+
 void ListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
                          const ListBoxColumnRequest& request) {
   VFormContext* form = CallerForm(context);

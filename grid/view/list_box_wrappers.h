@@ -24,3 +24,8 @@ int32_t ListBoxCall(MethodExecContext* context, const FormObjectDesignation& whi
 // bound to the other, inserted into every designated list box.
 void ListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation& which,
                          const ListBoxColumnRequest& request);
+
+// Command 832: the six arrays of the first list box that the designation
+// names itself (VFormGrid::GetArraysByRef); false when none answered.
+bool ListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
+                      ValueCell* arrays);

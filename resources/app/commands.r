@@ -87,7 +87,7 @@ resource 'STR#' 7000 "Command names" purgeable {
     "" "" "Table list" "Field list" "" "" "" "" "" ""
     "" "Append process texts" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "Default user" "" "" "Insert list box column" "Delete list box columns"
-    "List box column count" "" "Set list box column width" "List box column width" "Set list box row height" "List box row height" "List box last row move" "" "" ""
+    "List box column count" "List box arrays" "Set list box column width" "List box column width" "Set list box row height" "List box row height" "List box last row move" "" "" ""
     "Set list box grid lines" "Set list box grid colour" "" "List box last column move" "Plugin group set" "Plugin group" "Plugins list" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" "" "" ""
