@@ -51,20 +51,17 @@ bool VFormGrid::GetArraysByRef(ValueCell* arrays, const VFormObjectRef* ref) {
     ok = AppendName(&arrays[kArraysColumnNames], c->name) && ok;
     ok = AppendName(&arrays[kArraysHeaderNames], h != nullptr ? h->name : std::string()) && ok;
     ok = AppendVariable(&arrays[kArraysColumnVariables],
-                        data != nullptr ? Bound{data->reference, data->variableKind}
-                                        : Bound{}) &&
+                        data != nullptr ? Bound{data->reference, data->variableKind} : Bound{}) &&
          ok;
     ok = AppendVariable(&arrays[kArraysHeaderVariables],
-                        h != nullptr ? Bound{h->reference, h->variableKind}
-                                     : Bound{}) &&
+                        h != nullptr ? Bound{h->reference, h->variableKind} : Bound{}) &&
          ok;
     ok = AppendBooleanElement(&arrays[kArraysShown], c->visible != 0) && ok;
   }
   for (int32_t kind = 0; kind < kGridRowBindings; ++kind) {
     const VGridVarData* row = grid->GetRowBinding(kind);
     ok = AppendVariable(&arrays[kArraysRowVariables],
-                        row != nullptr ? Bound{row->reference, row->variableKind}
-                                       : Bound{}) &&
+                        row != nullptr ? Bound{row->reference, row->variableKind} : Bound{}) &&
          ok;
   }
   return ok;

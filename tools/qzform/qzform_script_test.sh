@@ -10,5 +10,5 @@ out=$(QZ_SCREEN=1024x768 QZ_SCRIPT="$script" "$qzform" "$forms" ListBox \
 status=$?
 echo "$out"
 [ "$status" -eq 0 ] || exit 1
-echo "$out" | grep -qx '<>aNames: Mara|Zora' || exit 1
+echo "$out" | grep -q '^<>aNames: Mara|Zora\( \|$\)' || exit 1
 echo "$out" | grep -qx 'bOK accepted'

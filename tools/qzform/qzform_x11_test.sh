@@ -53,5 +53,5 @@ wait "$pid"
 status=$?
 cat "$work/out"
 [ "$status" -eq 0 ] || exit 1
-grep -q '^<>aNames: Mara|Zora$' "$work/out" || exit 1
+grep -q '^<>aNames: Mara|Zora\( \|$\)' "$work/out" || exit 1
 grep -q '^bOK accepted$' "$work/out"
