@@ -17,6 +17,7 @@ list(APPEND LANGUAGE_SOURCES
   interpreter/operate.cc
   interpreter/operate_pictures.cc
   interpreter/pointer_record.cc
+  interpreter/process_windows.cc
   interpreter/run_method.cc
   interpreter/runtime_error_window.cc
   interpreter/statements.cc
@@ -28,6 +29,7 @@ list(APPEND LANGUAGE_TESTS
   interpreter/error_reports_test.cc
   interpreter/field_values_test.cc
   interpreter/operate_test.cc
+  interpreter/process_windows_test.cc
   interpreter/run_method_test.cc
   interpreter/text_references_test.cc)
 
