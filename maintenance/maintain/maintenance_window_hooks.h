@@ -24,6 +24,11 @@ struct MaintenanceWindowHooks {
   bool (*dispatch_event)(ProcessEventRecord* event) = nullptr;
   // The preferences dialog of the open maintenance dialog ('PREF').
   void (*edit_preferences)() = nullptr;
+  // The maintenance dialog's page 1 to 4 (the pages menu).
+  void (*show_page)(int16_t page) = nullptr;
+  // A menu command the windows take themselves (the clipboard's); true when
+  // taken.
+  bool (*standard_command)(int32_t command) = nullptr;
   // Closes and forgets the maintenance dialog at the loop's end.
   void (*forget_dialog)() = nullptr;
 };

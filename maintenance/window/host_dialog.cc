@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/dialogs/dialog_accessors.h"
+#include "maintenance/window/clipboard_window.h"
 #include "maintenance/window/window_fit.h"
 #include "maintenance/window/window_texts.h"
 #include "language/dialogs/dialog_objects.h"
@@ -58,6 +59,12 @@ bool NobodyAnswers() {
 }
 
 bool RouteWindowEvent(ProcessEventRecord* event) {
+  // The clipboard window is drawn by its own routine; its activates need
+  // nothing.
+  if (event->message != 0 && event->message == ClipboardWindow()) {
+    if (event->kind == kEventUpdate) DrawClipboardWindow();
+    return true;
+  }
   for (VDialQz* d : gOpenDialogs)
     if (d->IsOpen() && d->Window() == event->message) {
       d->DispatchEvent(event);

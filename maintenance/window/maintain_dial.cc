@@ -12,6 +12,7 @@
 #include "maintenance/occupancy/data_occupancy.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/registers/damage_registers.h"
+#include "maintenance/window/clipboard_window.h"
 #include "maintenance/window/window_texts.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fonts.h"
@@ -230,6 +231,9 @@ bool DispatchMaintainEvent(ProcessEventRecord* event) {
     gDialog.reset();
     return false;
   }
+  const bool windowEvent = event->kind == kEventUpdate || event->kind == kEventActivate;
+  if (windowEvent && event->message != gDialog->Window() && RouteWindowEvent(event)) return true;
+  if (event->kind == kEventNull) RefreshClipboardWindow();
   if (gDialog->DispatchEvent(event)) return true;
   gDialog.reset();
   return false;

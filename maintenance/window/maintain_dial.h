@@ -25,6 +25,7 @@ class AMaintainDial : public VDialQz {
   CheckReport& Report() { return report_; }
   MaintenanceContext& Context() { return *context_; }
   void EditPreferences();
+  void ShowPage(int16_t page);
 
  protected:
   void Init() override;
@@ -32,7 +33,6 @@ class AMaintainDial : public VDialQz {
   void HandleClick(const std::string& name) override;
 
  private:
-  void ShowPage(int16_t page);
   void CompactStructure();
   void CompactData();
   void CheckStructure(bool repair);

@@ -5,11 +5,13 @@
 #include "maintenance/progress/thermo.h"
 #include "maintenance/ui/questions.h"
 #include "maintenance/window/cadran_ecran.h"
+#include "maintenance/window/clipboard_window.h"
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/window/maintain_dial.h"
 #include "maintenance/window/order_by_dial.h"
 #include "maintenance/window/structure_check_host.h"
 #include "maintenance/window/window_questions.h"
+#include "platform/tbx_toolbox_windows.h"
 
 namespace {
 
@@ -20,6 +22,20 @@ void EditPreferencesOfWindow() {
   if (AMaintainDial* d = CurrentMaintainDialog()) d->EditPreferences();
 }
 
+bool WindowCommand(int32_t command) {
+  if (command != kCommandShowClipboard) return false;
+  ShowClipboardWindow();
+  return true;
+}
+
+// The pages menu: the page shown, and the window drawn again whole.
+void ShowPageOfWindow(int16_t page) {
+  AMaintainDial* d = CurrentMaintainDialog();
+  if (d == nullptr) return;
+  d->ShowPage(page);
+  if (d->Window() != 0) TbxWindowInvalRect(d->Window(), TbxRect{0, 0, 32767, 32767});
+}
+
 }  // namespace
 
 void InstallMaintenanceWindow() {
@@ -28,6 +44,8 @@ void InstallMaintenanceWindow() {
   hooks.open_maintain_dialog = &OpenMaintainDialog;
   hooks.dispatch_event = &DispatchMaintainEvent;
   hooks.edit_preferences = &EditPreferencesOfWindow;
+  hooks.show_page = &ShowPageOfWindow;
+  hooks.standard_command = &WindowCommand;
   hooks.forget_dialog = &ForgetMaintainDialog;
   SetMaintenanceWindowHooks(hooks);
   SetMaintenanceQuestions(&gQuestions);
@@ -38,6 +56,7 @@ void InstallMaintenanceWindow() {
 
 void RemoveMaintenanceWindow() {
   ForgetMaintainDialog();
+  CloseClipboardWindow();
   SetMaintenanceWindowHooks({});
   SetProgressFactory(nullptr);
   SetStructureCheckHost(nullptr);

@@ -26,6 +26,10 @@
 #include "maintenance/open/database_files.h"
 #include "maintenance/start/command_line.h"
 #include "platform/tbx_back_end.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
 #include "platform/tbx_printing.h"
 #include "platform/tbx_resources.h"
 #include "resources/pseudo/modules.h"
@@ -211,6 +215,19 @@ bool ProgramStartUp() {
   ToolsMenuHooks menu;
   menu.end_loop = [] { gLoopEnd = true; };
   menu.request_reopen = [] { ReopenRequested = 1; };
+  menu.dialog_open = [] { return GetMaintenanceWindowHooks().dispatch_event != nullptr; };
+  menu.show_page = [](int16_t page) {
+    if (GetMaintenanceWindowHooks().show_page) GetMaintenanceWindowHooks().show_page(page);
+  };
+  menu.edit_preferences = [] {
+    if (GetMaintenanceWindowHooks().edit_preferences)
+      GetMaintenanceWindowHooks().edit_preferences();
+  };
+  menu.standard_command = [](int32_t command) {
+    return GetMaintenanceWindowHooks().standard_command &&
+           GetMaintenanceWindowHooks().standard_command(command);
+  };
+  menu.unhighlight_menu = [] { TbxMenuHighlight(0); };
   SetToolsMenuHooks(menu);
   SetProgramStartUpFinished(true);
   return true;
@@ -355,6 +372,30 @@ bool DispatchToDialog(ProcessEventRecord* event) {
   return window.dispatch_event != nullptr && window.dispatch_event(event);
 }
 
+// A mouse-down in the menu bar or a key with the command key held is a menu
+// command of the loop; true when the event was one (and ran).
+bool DispatchMenuCommand(const ProcessEventRecord& event) {
+  TbxEvent e{};
+  std::memcpy(&e, &event, sizeof e);
+  int32_t command = 0;
+  if (event.kind == kEventMouseDown) {
+    const TbxRect bar = TbxMenuBarRect();
+    if (event.where.v < bar.top || event.where.v >= bar.bottom || event.where.h < bar.left ||
+        event.where.h >= bar.right)
+      return false;
+    command = MenuCommandForClick(e);
+  } else if (event.kind == kEventKeyDown || event.kind == kEventAutoKey) {
+    if (!(event.modifiers & kTbxCmdKey)) return false;
+    command = TbxMenuKey(uint8_t(event.message & 0xFF));
+    if (command == 0) return false;
+  } else {
+    return false;
+  }
+  if (command != 0) ToolsMenuCommand(command);
+  else TbxMenuHighlight(0);
+  return true;
+}
+
 }  // namespace
 
 void MaintenanceLoop() {
@@ -386,7 +427,7 @@ void MaintenanceLoop() {
       // The maintenance dialog has gone: back to the choice of a database.
       end = true;
       if (!QuitRequested) ReopenRequested = 1;
-    } else if (!end) {
+    } else if (!end && !DispatchMenuCommand(event)) {
       dialogOpen = DispatchToDialog(&event) && dialogOpen;
     }
     if (QuitRequested || AppProcessDone || end) break;

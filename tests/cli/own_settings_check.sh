@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Every test that starts the program (qztools, qzform) keeps its settings
-# (WIN.INI, the settings store) in a folder of its own: its command goes
-# through tests/cli/own_folders.sh or its environment names XDG_CONFIG_HOME.
-# A test that did neither would write the person's own ~/.config/QzTools.
+# Every test that starts the program (qztools) keeps its settings (WIN.INI,
+# the settings store) in a folder of its own: its command goes through
+# tests/cli/own_folders.sh or its environment names XDG_CONFIG_HOME.  A test
+# that did neither would write the person's own ~/.config/QzTools.
 # Arguments: the build folder.
 set -u
 build=$1
@@ -17,7 +17,7 @@ for t in tests:
         if p["name"] == "ENVIRONMENT":
             env = p["value"]
     own = "own_folders.sh" in command or any(e.startswith("XDG_CONFIG_HOME=") for e in env)
-    starts = any(w in command for w in ("/qztools", "/qzform"))
+    starts = "/qztools" in command
     if starts and not own:
         bad.append(t["name"])
 if not tests:

@@ -192,6 +192,26 @@ same "$work/select_no_index.png" maintain_select_no_index.png
 MASKS="357,182,787,202 357,228,787,244 357,184,787,200"
 grep -q "No damage" "$work/inputs/sample/QzTools Check Log.txt" || fail "the index check is not in the log"
 
+# The menus: the command key of the pages menu shows the structure page,
+# "Show Clipboard" chosen in the edit menu opens the clipboard window, and
+# the command key of Quit ends the run before the last dump.
+fresh
+EDIT_MENU="99 29" SHOW_CLIPBOARD="140 191"
+cat >"$work/menus" <<SCRIPT
+wait 120
+key 2 control
+wait 30
+drag $EDIT_MENU $SHOW_CLIPBOARD
+wait 30
+dump $work/menus.png
+key q control
+wait 60
+dump $work/after_menu_quit.png
+SCRIPT
+run "$work/menus" || fail "menus run: exit $?: $(cat "$work/out")"
+same "$work/menus.png" maintain_menus.png
+[ -e "$work/after_menu_quit.png" ] && fail "the Quit command key did not end the run"
+
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh
 STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((282 + 410)) $((148 + 321))")
