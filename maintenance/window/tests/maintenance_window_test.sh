@@ -212,6 +212,37 @@ run "$work/menus" || fail "menus run: exit $?: $(cat "$work/out")"
 same "$work/menus.png" maintain_menus.png
 [ -e "$work/after_menu_quit.png" ] && fail "the Quit command key did not end the run"
 
+# "Check all" on record damage (compaction_inputs' damaged database: three
+# record blocks that no longer match their slots) opens the registered
+# damage; "Repair" there rebuilds the data file into the file chosen, and a
+# second check finds no damage.
+damaged="$work/inputs/damaged"
+DETAILS_REPAIR="686 436"
+cat >"$work/damaged" <<SCRIPT
+save $damaged/Repaired.QzD
+wait 200
+click $CHECK_ALL
+wait 300
+dump $work/damage_details.png
+click $DETAILS_REPAIR
+wait 300
+dump $work/damage_repaired.png
+click $BACK
+wait 30
+click $CHECK_ALL
+wait 300
+click $QUIT
+wait 30
+SCRIPT
+QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$work/damaged" "$qztools" "$damaged/Base.QzB" \
+  >"$work/out" 2>&1 || fail "damaged run: exit $?: $(cat "$work/out")"
+same "$work/damage_details.png" maintain_damage_details.png
+same "$work/damage_repaired.png" maintain_damage_repaired.png
+[ -s "$damaged/Repaired.QzD" ] || fail "no repaired data file: $(ls "$damaged")"
+# The log's lines end with CR LF.
+[ "$(tail -1 "$damaged/QzTools Check Log.txt" | tr -d '\r')" = "No damage was found." ] ||
+  fail "the check after the repair: $(tail -3 "$damaged/QzTools Check Log.txt")"
+
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh
 STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((282 + 410)) $((148 + 321))")
