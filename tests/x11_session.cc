@@ -4,6 +4,8 @@
 
 #include "platform/tbx_back_end.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/x11/x11_display.h"
 
 namespace testsupport {
 
@@ -31,6 +33,18 @@ void CropRaster(const TbxRaster& screen, const TbxRect& r, TbxRaster* out) {
   for (int32_t y = 0; y < out->height; ++y)
     for (int32_t x = 0; x < out->width; ++x)
       out->Row(y)[x] = screen.At(r.left + x, r.top + y) | 0xFF000000u;
+}
+
+bool PersonActsSoon(const std::string& actions) {
+  tbx::X11PresentNow();
+  const std::string command = "(sleep 1; " + actions + ") &";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string PointerTo(TbxNativeWindow window, int16_t h, int16_t v) {
+  const TbxRect content = TbxWindowContentRect(window);
+  return "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
+         std::to_string(content.left + h) + " " + std::to_string(content.top + v);
 }
 
 }  // namespace testsupport

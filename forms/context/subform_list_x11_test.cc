@@ -14,33 +14,12 @@
 
 namespace {
 
-class SubformListOnX11 : public subformtest::SubformListTest {
+class SubformListOnX11 : public testsupport::OnX11<subformtest::SubformListTest> {
  protected:
-  void SetUp() override {
-    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
-    std::string error;
-    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
-    started_ = true;
-    SubformListTest::SetUp();
-  }
-  void TearDown() override {
-    if (!started_) return;
-    SubformListTest::TearDown();
-    std::string error;
-    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
-  }
   // xdotool's actions, a moment from now.
-  void Person(const std::string& actions) {
-    tbx::X11PresentNow();
-    const std::string command = "(sleep 1; " + actions + ") &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  void Person(const std::string& actions) { ASSERT_TRUE(testsupport::PersonActsSoon(actions)); }
   // The pointer moved to a point of the form's window.
-  std::string At(int16_t h, int16_t v) const {
-    const TbxRect content = TbxWindowContentRect(window_);
-    return "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
-           std::to_string(content.left + h) + " " + std::to_string(content.top + v);
-  }
+  std::string At(int16_t h, int16_t v) const { return testsupport::PointerTo(window_, h, v); }
   // The next event of the kinds in mask, waited for up to 10 seconds.
   bool NextEvent(uint16_t mask, TbxEvent* e) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -75,7 +54,6 @@ class SubformListOnX11 : public subformtest::SubformListTest {
     const TbxRect r = list->GetRowRect(row);
     return At(int16_t(r.left + 30), int16_t((r.top + r.bottom) / 2));
   }
-  bool started_ = false;
 };
 
 TEST_F(SubformListOnX11, APersonSelectsARowTypesAheadAndEntersTheRow) {

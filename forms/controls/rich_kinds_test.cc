@@ -910,32 +910,11 @@ TEST_F(RichKinds, GoldenRichKinds) {
 // The rich form on a real X server (CI's Xvfb; skipped without DISPLAY): a
 // person's clicks, sent through the server, switch a tab, pick from the
 // drop-down's list and drag the ruler.
-class RichKindsOnX11 : public RichKinds {
+class RichKindsOnX11 : public testsupport::OnX11<RichKinds> {
  protected:
-  void SetUp() override {
-    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
-    std::string error;
-    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
-    started_ = true;
-    RichKinds::SetUp();
-  }
-  void TearDown() override {
-    if (!started_) return;
-    RichKinds::TearDown();
-    std::string error;
-    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
-  }
   // xdotool's actions at points of the form's window, a moment from now.
-  void Person(const std::string& actions) {
-    tbx::X11PresentNow();
-    const std::string command = "(sleep 1; " + actions + ") &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  std::string At(int16_t h, int16_t v) const {
-    const TbxRect content = TbxWindowContentRect(window_);
-    return "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
-           std::to_string(content.left + h) + " " + std::to_string(content.top + v);
-  }
+  void Person(const std::string& actions) { ASSERT_TRUE(testsupport::PersonActsSoon(actions)); }
+  std::string At(int16_t h, int16_t v) const { return testsupport::PointerTo(window_, h, v); }
   // Waits (up to 10 seconds) for the press and hands it to the object.
   bool PressInto(VFormObject* object) {
     TbxEvent e{};
@@ -951,7 +930,6 @@ class RichKindsOnX11 : public RichKinds {
     }
     return false;
   }
-  bool started_ = false;
 };
 
 TEST_F(RichKindsOnX11, APersonSwitchesTabsPicksFromAListAndDragsTheRuler) {

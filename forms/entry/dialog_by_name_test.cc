@@ -192,23 +192,7 @@ TEST_F(DialogByName, TheLinkedRecordQuestionAnswersItsButtons) {
 // what the server shows of it is what the form drew, pixel for pixel, and
 // equals its golden; a click sent through the server ends the modal loop
 // with the accepting button's name.
-class DialogOnX11 : public DialogByName {
- protected:
-  void SetUp() override {
-    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
-    std::string error;
-    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
-    started_ = true;
-    DialogByName::SetUp();
-  }
-  void TearDown() override {
-    if (!started_) return;
-    DialogByName::TearDown();
-    std::string error;
-    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
-  }
-  bool started_ = false;
-};
+class DialogOnX11 : public testsupport::OnX11<DialogByName> {};
 
 struct Shown {
   TbxRaster drawn;
@@ -239,13 +223,10 @@ TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
     const TbxNativeWindow w =
         TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
     CurrentLanguageTask()->nextDialogWindow = w;
-    const TbxRect content = TbxWindowContentRect(w);
     // The click comes from outside, a moment after the dialog shows; on a
     // loaded machine the dialog can show later than that, so the click is
     // sent again (once the dialog is gone it lands on the empty frame).
-    const std::string clickOnce =
-        "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " " +
-        std::to_string(content.left + 160) + " " + std::to_string(content.top + 70) + " click 1";
+    const std::string clickOnce = testsupport::PointerTo(w, 160, 70) + " click 1";
     const std::string click = "(sleep 1; " + clickOnce + "; sleep 3; " + clickOnce + ") &";
     ASSERT_EQ(std::system(click.c_str()), 0);
     accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
