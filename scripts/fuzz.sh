@@ -10,6 +10,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# What the font library keeps for the life of the process is no leak of ours.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for exe in build/fuzz/fuzz/fuzz_*; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
