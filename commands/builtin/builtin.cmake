@@ -22,6 +22,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/field_statistics.cc
   builtin/form_variable_binding.cc
   builtin/handle_params.cc
+  builtin/form_run_command.cc
   builtin/inline_commands.cc
   builtin/list_box_commands.cc
   builtin/internal_commands.cc
@@ -37,6 +38,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/variable_commands.cc)
 list(APPEND COMMANDS_TESTS
   builtin/animated_cursor_test.cc
+  builtin/form_run_command_test.cc
   builtin/array_commands_test.cc
   builtin/array_declarations_test.cc
   builtin/chart_commands_test.cc

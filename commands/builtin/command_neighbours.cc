@@ -29,6 +29,10 @@ void NeighbourSetListMultipleSelection(void* formObject, bool on) {
     forms.set_list_multiple_selection(formObject, on);
 }
 
+bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog) {
+  return forms.run_form != nullptr && forms.run_form(table, name, inDialog);
+}
+
 int32_t NeighbourListBoxCall(MethodExecContext* context, const FormObjectDesignation& which,
                              int16_t operation, int32_t* values, int16_t count) {
   if (grid.list_box_call == nullptr || context == nullptr) return 0;

@@ -42,6 +42,10 @@ struct CommandFormServices {
   // The multiple-selection setting of the list definition of the form
   // object a hierarchical list is attached to (HListRec::formObject).
   void (*set_list_multiple_selection)(void* formObject, bool on) = nullptr;
+  // Command 40: the form of that name (length-prefixed) run as a dialog when
+  // inDialog, else table's input form for its current record, until it
+  // closes; true when it was accepted.
+  bool (*run_form)(int16_t table, TbxConstPString name, bool inDialog) = nullptr;
 };
 
 // A column that command 829 inserts: its position, names and variables
@@ -88,6 +92,8 @@ void NeighbourRequestPage(MethodExecContext* context, int16_t page);
 void NeighbourRequestEnd(MethodExecContext* context);
 int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
                                 int16_t operation, int32_t value);
+// False (nothing run) without the slot.
+bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog);
 // Nothing without the slot or for a null form object.
 void NeighbourSetListMultipleSelection(void* formObject, bool on);
 // 0 (nothing done) without the slot or a caller.

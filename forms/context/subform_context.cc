@@ -8,6 +8,8 @@
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
+#include "engine/records/record_load.h"
+#include "engine/records/record_numbers.h"
 #include "engine/records/relations.h"
 #include "engine/select/table_context.h"
 #include "engine/zone/cache_handle_scope.h"
@@ -66,9 +68,13 @@ void VDrawListFormIterator_Subform::UnloadRow(int32_t /*row*/) {
 }
 
 void VDrawListFormIterator_Subform::RaiseRowEvent() {
+  // The row's methods see the row's table as the default one.
+  saisierec* entry = list_->GetEntryContext();
+  if (entry) entry->BeginRecordScope(list_->table_number());
   list_->RunTableMethod(kEventDisplayRow);
   if (IsRecordEventEnabled(list_->form_record(), kEventDisplayRow, nullptr))
     list_->RunFormMethod(kEventDisplayRow, nullptr);
+  if (entry) entry->EndRecordScope(false);
 }
 
 // ---- making the context ------------------------------------------------------------
@@ -143,6 +149,30 @@ void sousrec::NormalizeBandLimits(int16_t limits[4]) {
 
 // ---- row edits through the input form ---------------------------------------------
 
+bool sousrec::EditRow(int32_t row, bool modify, int16_t option) {
+  return EditThroughInputForm(row, false, modify, option);
+}
+
+bool sousrec::AddRow(int16_t option) { return EditThroughInputForm(-1, true, true, option); }
+
+bool sousrec::EditThroughInputForm(int32_t row, bool isNew, bool modify, int16_t option) {
+  if (!ValidateCurrent(true)) return false;
+  if (isNew ? !TableAccess(kGroupAdd) : (modify && !TableAccess(kGroupModify))) return false;
+  saisierec* entry = GetEntryContext();
+  if (!entry) return false;
+  // With a row's entry open already, it takes the next row in its window.
+  const bool open = entry->subrecord_entry() != nullptr;
+  if (!entry->AcceptCurrentEntry(false)) return false;
+  if (open && !entry->AcceptSubrecordEntry()) return false;
+  if (!(isNew ? BeginNewRow() : BeginEditRow(row, option))) return false;
+  if (open) {
+    entry->ContinueWithRow(isNew);
+    return true;
+  }
+  return saisierec::CreateForRecord(entry, this, FormObjectOfRecord(objectRecord_), isNew, modify,
+                                    option);
+}
+
 bool sousrec::BeginEditRow(int32_t row, int16_t /*option*/) {
   if (!tableContext_ || !tableContext_->LoadRecordAt(row, 1)) return false;
   if (IsSubtableContext()) {
@@ -158,10 +188,34 @@ bool sousrec::BeginEditRow(int32_t row, int16_t /*option*/) {
 }
 
 bool sousrec::BeginNewRow() {
-  if (!tableContext_ || !tableContext_->NewRecord()) return false;
+  if (!tableContext_) return false;
+  if (IsSubtableContext()) {
+    if (!tableContext_->NewRecord()) return false;
+    editedRow_ = tableContext_->GetCurrentRecord();
+    return true;
+  }
+  // A related table's new record is only loaded here, with its related
+  // values: it is saved when its input form is accepted, so a cancelled
+  // addition leaves no empty record behind.
+  GotoRecord(tableNumber_, kNewRecord, true, nullptr);
   editedRow_ = tableContext_->GetCurrentRecord();
-  if (!IsSubtableContext()) SetOwnModifiedBit(editedRow_, true);
+  if (!editedRow_) return false;
+  FillRelatedFieldValues(tableNumber_);
+  SetOwnModifiedBit(editedRow_, true);
   return true;
+}
+
+void sousrec::EndRowEdit(bool accepted) {
+  if (IsSubtableContext()) {
+    if (accepted) DiscardSavedRow();
+    else RestoreSavedRow();
+  } else if (tableContext_) {
+    if (accepted) SaveEnteredRow();
+    tableContext_->ReleaseCurrent(true);
+  }
+  editedRow_ = TbxHandle{};
+  SyncWithTable();
+  InvalRect(GetDetailRect());
 }
 
 void sousrec::DiscardSavedRow() {

@@ -54,6 +54,10 @@ class sousrec : public VFormListContext {
   VDrawListFormIterator* NewDrawIterator(int32_t first, int32_t count, bool raiseEvents) override;
   bool BeginEditRow(int32_t row, int16_t option) override;
   bool BeginNewRow() override;
+  // A row opened for change (or display) or added through the subform's
+  // input form (saisierec::CreateForRecord).
+  bool EditRow(int32_t row, bool modify, int16_t option) override;
+  bool AddRow(int16_t option) override;
   // A subform has no footer band, never nests, and enters no rows in place
   // for a user who may neither change nor add records of its table.
   void NormalizeBandLimits(int16_t limits[4]) override;
@@ -62,6 +66,10 @@ class sousrec : public VFormListContext {
   // goes) or cancelled (the copy takes the edited subrecord's place).
   void DiscardSavedRow();
   void RestoreSavedRow();
+  // The whole end of a row edit: for subrecords the above; a related
+  // table's record is saved when accepted (a new one joins the selection)
+  // and released unsaved when cancelled.  The rows are brought up to date.
+  void EndRowEdit(bool accepted);
 
   TbxHandle object_record() const { return objectRecord_; }
   int16_t source() const;
@@ -69,6 +77,8 @@ class sousrec : public VFormListContext {
   TbxHandle edited_row() const { return editedRow_; }
 
  private:
+  bool EditThroughInputForm(int32_t row, bool isNew, bool modify, int16_t option);
+
   TbxHandle objectRecord_;
   TbxHandle savedRow_;
   TbxHandle editedRow_;

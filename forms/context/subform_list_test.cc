@@ -10,8 +10,10 @@
 
 #include "commands/host/plugin_commands.h"
 #include "commands/host/plugin_table.h"
+#include "engine/datafile/address_table.h"
 #include "forms/context/subform_list_test_support.h"
 #include "forms/objects/plugin_area.h"
+#include "language/tokens/tokenizer.h"
 #include "resources/runtime/alerts.h"
 #include "tests/golden.h"
 
@@ -159,6 +161,8 @@ TEST_F(SubformListTest, TabbingIntoAListOfRowsEnteredInPlaceEntersRowZero) {
   ASSERT_NE(entry_->GetCurrentObject(), nullptr);
   EXPECT_EQ(entry_->GetCurrentObject()->context(), list) << "the row's field takes the entry";
   EXPECT_TRUE(list->IsRowSelected(0));
+  EXPECT_EQ(entry_->GetCurrentListContext(), list);
+  EXPECT_EQ(entry_->GetCurrentSubform(), list) << "the entered field lies in the subform";
 }
 
 TEST_F(SubformListTest, AShortScrollOverRowsThatPaintTheirBandMovesThePixels) {
@@ -236,6 +240,51 @@ TEST_F(SubformListTest, ARowAddedInTheListIsEnteredAtTheEnd) {
   select_test::gRefusedGroup = 7;
   EXPECT_FALSE(list->AddRowInList());
   EXPECT_EQ(list->RecordCount(), 9);
+}
+
+// A related table's row added through the input form is saved only when
+// the form is accepted: a cancelled addition, or one whose input form
+// cannot be found, leaves no record behind.
+TEST_F(SubformListTest, ARowAddedThroughTheInputFormIsSavedOnlyWhenAccepted) {
+  sousrec* list = Show(1, false);
+  ASSERT_NE(list, nullptr);
+  const int32_t stored = RecordsInTable(kNames);
+  EXPECT_FALSE(list->AddRow(1)) << "this fixture's table has no input form";
+  EXPECT_EQ(RecordsInTable(kNames), stored);
+  EXPECT_EQ(list->RecordCount(), 8);
+
+  ASSERT_TRUE(list->BeginNewRow());
+  list->EndRowEdit(false);
+  EXPECT_EQ(RecordsInTable(kNames), stored) << "cancelled: nothing saved";
+  EXPECT_EQ(list->RecordCount(), 8);
+
+  ASSERT_TRUE(list->BeginNewRow());
+  FieldValueCell c;
+  c.alpha[0] = 3;
+  std::memcpy(c.alpha + 1, "gus", 3);
+  ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(kNames), State(kNames)->record, 1, c), 0);
+  list->EndRowEdit(true);
+  EXPECT_EQ(RecordsInTable(kNames), stored + 1);
+  ASSERT_EQ(list->RecordCount(), 9) << "the new record joins the selection";
+  EXPECT_GE(SelectionGetAt(8, kNames), 0);
+}
+
+// A row's display event runs with the row's table as the default one; the
+// entry's comes back after, through nested scopes too.
+TEST_F(SubformListTest, ARowsRecordScopeSetsTheDefaultTableUntilItEnds) {
+  ASSERT_NE(Show(1, false), nullptr);
+  SetRunningDefaultTable(kNumbers);
+  entry_->BeginRecordScope(kNames);
+  EXPECT_EQ(RunningDefaultTable(), kNames);
+  entry_->BeginRecordScope(kNumbers);
+  EXPECT_EQ(entry_->record_scope_depth(), 2);
+  entry_->EndRecordScope(false);
+  EXPECT_EQ(RunningDefaultTable(), kNames);
+  entry_->EndRecordScope(true);
+  EXPECT_EQ(RunningDefaultTable(), kNumbers);
+  entry_->EndRecordScope(false);  // one end too many changes nothing
+  EXPECT_EQ(RunningDefaultTable(), kNumbers);
+  SetRunningDefaultTable(0);
 }
 
 std::vector<uint16_t> gAreaEvents;

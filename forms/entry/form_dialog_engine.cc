@@ -57,11 +57,9 @@ void NameAt(TbxHandle record, int32_t at, unsigned char out[32]) {
   out[0] = std::min<uint8_t>(out[0], 31);
 }
 
-// A dialog's objects have their variables from the start: each variable
-// object whose variable does not exist yet gets one, undefined, in the
-// dialog's table (the value check of the page's showing then gives the
-// buttons and boxes their number).
-void DeclareObjectVariables(DialogForm* form) {
+}  // namespace
+
+void DeclareObjectVariables(saisierec* form) {
   int32_t guard = 0;
   for (VFormObjectIterator it(form->form_record()); it.current() && ++guard < 100000; it.Next()) {
     const TbxHandle h = it.current();
@@ -77,8 +75,6 @@ void DeclareObjectVariables(DialogForm* form) {
     SetVariableValue(form, kind, name, &undefined, nullptr, nullptr);
   }
 }
-
-}  // namespace
 
 FormDialogEngine* ProgramDialogEngine() {
   static FormDialogEngine engine;

@@ -53,6 +53,12 @@ class FormDialogEngine : public DialogFormEngine {
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override;
 };
 
+// A form's objects have their variables from the start: each variable
+// object whose variable does not exist yet gets one, undefined, in the
+// form's table (the dialog's, else the process's; the value check of the
+// page's showing then gives the buttons and boxes their number).
+void DeclareObjectVariables(saisierec* form);
+
 // The program's one engine (installed at start-up, forms/start).
 FormDialogEngine* ProgramDialogEngine();
 // The record at list page (1-based) and index (0-based); null outside.

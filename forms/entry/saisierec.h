@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "forms/context/form_context.h"
 #include "forms/entry/standard_actions.h"
@@ -45,6 +46,8 @@
 
 class VFormObject;
 class VFormObjectRef;
+class VFormListContext;
+class sousrec;
 class AExternalControlArray;
 struct DialogContext;
 
@@ -105,6 +108,37 @@ class saisierec : public VFormContext {
   TbxHandle current_record() const;
   void SetCurrentObject(VFormObject* object) { current_ = object; }
   void FinishEntry() {}
+  // ---- rows of lists and subforms (saisierec_rows.cc) ----
+  // The row just begun in the subform's list (BeginEditRow or BeginNewRow)
+  // is entered in the subform's input form, in a window of its own, until
+  // that form closes; the row edit then ends, kept when the form was
+  // accepted, put back when not (sousrec::EndRowEdit).  True when accepted.
+  // May yield: yes.
+  static bool CreateForRecord(saisierec* entry, sousrec* list, VFormObject* subform, bool isNew,
+                              bool modify, int16_t option);
+  // The subrecord entry open from this context accepts its entered object
+  // and ends the edit of its row (kept); true when none is open or it did.
+  bool AcceptSubrecordEntry();
+  // The open subrecord entry goes on with the row just begun in its list:
+  // its objects show the new record.
+  void ContinueWithRow(bool isNew);
+  saisierec* subrecord_entry() const { return subrecordEntry_; }
+  // A row's record is the one being handled (the display event of a list's
+  // row): the running default table is the row's table until the scope
+  // ends, when the entry's own comes back; with clearFlags the change
+  // flags of the entry's record are cleared then.  Scopes nest.
+  void BeginRecordScope(int16_t table);
+  void EndRecordScope(bool clearFlags);
+  int32_t record_scope_depth() const { return int32_t(scopeTables_.size()); }
+  // The subform context the entered object is, or lies in; null none.
+  VFormContext* GetCurrentSubform() const;
+  // The list context owning the entered object; null none.
+  VFormListContext* GetCurrentListContext() const;
+  // Whether the record in entry may be changed (a row opened for display
+  // only is not), and the option it was opened with.
+  uint8_t modify = 1;
+  int16_t open_option = 0;
+
   // ---- typing (saisierec_entry.cc) ----
   // The entered object leaves entry when its value is accepted (validated
   // and stored); true when there is none or it was.
@@ -214,6 +248,11 @@ class saisierec : public VFormContext {
   DialogContext* owner_ = nullptr;
   VFormObject* current_ = nullptr;
   VFormObjectRef* gotoRef_ = nullptr;
+  // The entry of a subform's row open from this one, and its list.
+  saisierec* subrecordEntry_ = nullptr;
+  sousrec* subrecordList_ = nullptr;
+  // The default tables to put back, one per open record scope.
+  std::vector<int16_t> scopeTables_;
   uint32_t lastClickTick_ = 0;
   VFormObject* lastClicked_ = nullptr;
 };

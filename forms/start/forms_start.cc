@@ -11,7 +11,9 @@
 #include "forms/context/form_split_context.h"
 #include "forms/controls/control_classes.h"
 #include "forms/controls/shared_text_edit.h"
+#include "forms/entry/dialog_by_name.h"
 #include "forms/entry/form_dialog_engine.h"
+#include "forms/entry/record_form.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/subform_object.h"
 #include "forms/layout/layout_start.h"
@@ -142,6 +144,12 @@ bool LogObjectName(const void* formObject, std::string* name) {
   return true;
 }
 
+// Command 40: a dialog of the program's forms inside a dialog context, else
+// the table's input form.
+bool RunFormForCommand(int16_t table, TbxConstPString name, bool inDialog) {
+  return inDialog ? RunDialogByName(name) : RunRecordForm(table, name);
+}
+
 }  // namespace
 
 void InstallFormsServices() {
@@ -150,6 +158,7 @@ void InstallFormsServices() {
   services.request_page = &RequestPage;
   services.request_end = &RequestEnd;
   services.apply_to_objects = &ApplyToObjects;
+  services.run_form = &RunFormForCommand;
   SetCommandFormServices(services);
   DebugLogFormHooks hooks;
   hooks.form = &LogForm;
