@@ -1,6 +1,6 @@
 // The form layout reader on outside bytes, in either byte order: what it
-// reads is written in both orders and read again, and every reading of the
-// same layout must write the same bytes.  List boxes are read with their
+// reads is written in both orders and read again, and once read, every
+// reading of the same layout must write the same bytes.  List boxes are read with their
 // settings chunks, as the program reads them.
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> form(data, data + size);
   LayoutEditor first(1, 0, 0);
   if (ReadFormLayout(first, form.data(), int32_t(form.size())) != 0) return 0;
-  // Whatever the reader made of the input, what it writes reads back to the
-  // same bytes at once, in either order.
-  const std::vector<uint8_t> native = Write(first, false);
-  const std::vector<uint8_t> foreign = Write(first, true);
+  // The first reading may bring an older layout up to date (a bevel button's
+  // short item list grows to seven items, and seven to twelve at the next
+  // reading); what it writes must read again, and from the second reading on
+  // reading and writing change nothing, in either order.
+  const std::vector<uint8_t> once = Write(first, false);
+  LayoutEditor settled(1, 0, 0);
+  if (ReadFormLayout(settled, once.data(), int32_t(once.size())) != 0) std::abort();
+  const std::vector<uint8_t> native = Write(settled, false);
+  const std::vector<uint8_t> foreign = Write(settled, true);
   for (const std::vector<uint8_t>* again : {&native, &foreign}) {
     LayoutEditor second(1, 0, 0);
     if (ReadFormLayout(second, again->data(), int32_t(again->size())) != 0) std::abort();

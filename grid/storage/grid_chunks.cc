@@ -82,11 +82,16 @@ void WriteColorChunk(ChunkWriter& w, const VGridColor& colors) {
   w.Close();
 }
 
+// A stored variable kind is 1 or 2; any other is read as 1.  A header or data
+// without a variable holds its own kind in memory, which is stored as 1 too,
+// so that what is written reads back to the same bytes.
+int32_t KindOneOrTwo(int32_t kind) { return kind == 1 || kind == 2 ? kind : 1; }
+
 void WriteHeaderChunk(ChunkWriter& w, const VGridHeader& h) {
   w.Open(kHeader);
   w.Text(h.name);
   w.Text(h.variableName);
-  w.Byte(uint8_t(h.variableKind));
+  w.Byte(uint8_t(KindOneOrTwo(h.variableKind)));
   w.Text(h.title);
   w.Byte(0);
   w.Byte(h.iconPlacement);
@@ -116,7 +121,7 @@ void WriteFormatChunk(ChunkWriter& w, const VGridFormat& f) {
 void WriteDataChunk(ChunkWriter& w, const VGridVarData& d) {
   w.Open(kData);
   w.Text(d.variableName);
-  w.Byte(uint8_t(d.variableKind));
+  w.Byte(uint8_t(KindOneOrTwo(d.variableKind)));
   w.Byte(d.arrayKind);
   w.Close();
 }
@@ -213,8 +218,6 @@ class ChunkReader {
   IFFContext* c_;
   int32_t error_ = 0;
 };
-
-int32_t KindOneOrTwo(uint8_t kind) { return kind == 1 || kind == 2 ? kind : 1; }
 
 int32_t ReadFontChunk(ChunkReader& r, VGridFont* f) {
   f->styleSheetId = r.Word();

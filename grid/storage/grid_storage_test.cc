@@ -589,6 +589,21 @@ TEST_F(Storage, OlderAndShorterColumnChunks) {
   EXPECT_NE(v->GetHeader(2), first);
   EXPECT_EQ(v->GetHeader(2)->title, "");
   EXPECT_NE(v->GetHeader(3), v->GetHeader(2));
+  // Written again, the headers made without a variable read back to the same
+  // bytes: their kind is stored as the reader will read it.
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "other order" : "own order");
+    TbxHandle once = WriteViewChunks(v, reversed);
+    VGridView* copy = NewView();
+    ASSERT_EQ(ReadChunks(copy, once), 0);
+    EXPECT_EQ(copy->GetHeader(2)->variableKind, 1);
+    TbxHandle twice = WriteViewChunks(copy, reversed);
+    const auto* a = static_cast<const uint8_t*>(TbxHandleDeref(once));
+    const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(twice));
+    EXPECT_EQ(std::vector<uint8_t>(a, a + TbxHandleGetSize(once)),
+              std::vector<uint8_t>(b, b + TbxHandleGetSize(twice)));
+    delete copy;
+  }
   delete v;
 }
 
