@@ -15,6 +15,12 @@ struct StructureFormServices {
   // is then kept as it was).
   int16_t (*convert_old_form)(const uint8_t* data, int32_t size, int16_t formNumber,
                               std::vector<uint8_t>* out) = nullptr;
+  // The methods of the form's list boxes, which their own chunks keep: each
+  // list box's method number and its columns' (0 for none), appended to
+  // *methods.  The answer is the number of list boxes read, -1 when the
+  // data does not read.
+  int32_t (*list_box_methods)(const uint8_t* data, int32_t size,
+                              std::vector<int16_t>* methods) = nullptr;
 };
 void SetStructureFormServices(const StructureFormServices& services);
 const StructureFormServices& GetStructureFormServices();

@@ -4,6 +4,8 @@
 // byte for byte as they were.
 #include "structure/structure_check_test_support.h"
 
+#include "structure/form_services.h"
+
 namespace {
 
 using structure_test::FileBytes;
@@ -381,3 +383,54 @@ INSTANTIATE_TEST_SUITE_P(OneChangeEach, StructureDamageTest, ::testing::ValuesIn
                          });
 
 }  // namespace
+
+namespace structure_test {
+namespace {
+
+// What the grid's reader answers for the layout form of the test below.
+std::vector<int16_t> gListBoxMethods;
+int32_t gListBoxesRead = 0;
+int32_t FakeListBoxMethods(const uint8_t*, int32_t, std::vector<int16_t>* methods) {
+  *methods = gListBoxMethods;
+  return gListBoxesRead;
+}
+
+class ListBoxMethodsCheck : public StructureCheckTest {
+ protected:
+  void SetUp() override {
+    StructureCheckTest::SetUp();
+    StructureFormServices services;
+    services.list_box_methods = &FakeListBoxMethods;
+    SetStructureFormServices(services);
+  }
+  void TearDown() override {
+    SetStructureFormServices(StructureFormServices{});
+    StructureCheckTest::TearDown();
+  }
+};
+
+TEST_F(ListBoxMethodsCheck, AListBoxsMethodsAreCheckedAsTheFormsOthersAre) {
+  AddContent([] {
+    Put(TbxFourCC("FOQz"), 2001, LayoutForm(1004, true), "Layout");
+    Put(TbxFourCC("CCQz"), 1007, MethodOfText("c:=3"));
+  });
+  OpenBase();
+  const std::string notice = ListText(8021, 30, {"[Everything].Layout"});
+  // The reader found the list box: the form is wholly checked.
+  gListBoxesRead = 1;
+  gListBoxMethods = {1007, 0};
+  EXPECT_EQ(Run(kStructureCheckKind), 0) << Errors();
+  EXPECT_EQ(Errors().find(notice), std::string::npos) << Errors();
+  // A method the list box names that the structure lacks is damage, as a
+  // field's is.
+  gListBoxMethods = {1099};
+  EXPECT_NE(Run(kStructureCheckKind), 0) << Errors();
+  // A reader that found fewer list boxes than the form holds.
+  gListBoxesRead = 0;
+  gListBoxMethods = {};
+  EXPECT_EQ(Run(kStructureCheckKind), 0) << Errors();
+  EXPECT_NE(Errors().find(notice), std::string::npos) << Errors();
+}
+
+}  // namespace
+}  // namespace structure_test

@@ -84,12 +84,20 @@ struct FormCheck {
   const TableTree* tree;
   std::string path;
   bool allChecked = true;
+  int32_t listBoxes = 0;  // 'GDTL' chunks met
 };
 
 void CheckObjectMethod(int16_t, int16_t reference, const std::string& text, void* user) {
   FormCheck& f = *static_cast<FormCheck*>(user);
   ++Counter(*f.c, 4, 0);
   const int16_t r = CheckMethod(reference, text, kForm, f.formId, f.tree, *f.c);
+  ++Counter(*f.c, 4, r == 0 ? 1 : 2);
+}
+
+void CheckOneMethod(FormCheck& f, int16_t method) {
+  if (method == 0) return;
+  ++Counter(*f.c, 4, 0);
+  const int16_t r = CheckMethod(method, f.path, kForm, f.formId, f.tree, *f.c);
   ++Counter(*f.c, 4, r == 0 ? 1 : 2);
 }
 
@@ -128,18 +136,30 @@ int16_t CheckLayoutChunks(FormCheck& f, const uint8_t* d, size_t at, size_t end,
       int16_t method;
       std::memcpy(&method, d + body + 14, 2);
       if (big) method = int16_t(__builtin_bswap16(uint16_t(method)));
-      if (method != 0) {
-        ++Counter(*f.c, 4, 0);
-        const int16_t r = CheckMethod(method, f.path, kForm, f.formId, f.tree, *f.c);
-        ++Counter(*f.c, 4, r == 0 ? 1 : 2);
-      }
+      CheckOneMethod(f, method);
     } else if (id == FourCC("GDTL")) {
-      // A grid's methods are read by the grid's reader, not here.
-      f.allChecked = false;
+      // A list box keeps its method and its columns' in its own chunks,
+      // which the grid's reader reads (CheckListBoxMethods).
+      ++f.listBoxes;
     }
     at = body + length + (length & 1);
   }
   return 0;
+}
+
+// The methods of the form's list boxes and of their columns, read through
+// the grid's layout reader; without it (or when it reads fewer list boxes
+// than the form has) the form is noted as not wholly checked.
+void CheckListBoxMethods(FormCheck& f, const std::vector<uint8_t>& form) {
+  if (f.listBoxes == 0) return;
+  const auto read = GetStructureFormServices().list_box_methods;
+  std::vector<int16_t> methods;
+  const int32_t found = read ? read(form.data(), int32_t(form.size()), &methods) : -1;
+  if (found < f.listBoxes) f.allChecked = false;
+  for (int16_t method : methods) {
+    if (f.c->status != kStatusRunning) return;
+    CheckOneMethod(f, method);
+  }
 }
 
 // 1 layout data sound, 0 damaged, -1 not layout data.
@@ -148,7 +168,9 @@ int LayoutFormSound(FormCheck& f, const std::vector<uint8_t>& form) {
   const bool big = std::memcmp(form.data(), "FORM", 4) == 0;
   const bool little = std::memcmp(form.data(), "MROF", 4) == 0;
   if (!big && !little) return -1;
+  f.listBoxes = 0;
   if (CheckLayoutChunks(f, form.data(), 0, form.size(), big, 0) != 0) return 0;
+  CheckListBoxMethods(f, form);
   // With the forms installed, the form must also read whole into layout objects.
   const auto reads = GetStructureFormServices().layout_form_sound;
   return !reads || reads(form.data(), int32_t(form.size())) ? 1 : 0;

@@ -12,6 +12,7 @@ void InstallFormLayoutServices() {
   StructureFormServices check;
   check.layout_form_sound = &LayoutFormReadsWhole;
   check.convert_old_form = &ConvertOldForm;
+  check.list_box_methods = &ListBoxMethods;
   SetStructureFormServices(check);
 }
 

@@ -10,3 +10,7 @@
 bool LayoutFormReadsWhole(const uint8_t* data, int32_t size);
 int16_t ConvertOldForm(const uint8_t* data, int32_t size, int16_t formNumber,
                        std::vector<uint8_t>* out);
+// The method numbers of every list box of the layout data and of its
+// columns; the count of list boxes read (none while the grid's layout
+// hooks are not installed), -1 when the data does not read.
+int32_t ListBoxMethods(const uint8_t* data, int32_t size, std::vector<int16_t>* methods);

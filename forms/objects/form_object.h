@@ -76,6 +76,14 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual bool HitTest(TbxPoint point, bool flag);
   virtual void SetJustification(int16_t justification);
   virtual int16_t GetJustification();
+  // The same for what a designation names within the object (a list box's
+  // column or header); an object without parts of its own takes it whole.
+  virtual void SetHiddenByRef(bool hidden, bool noRedraw, const VFormObjectRef* /*ref*/) {
+    SetHidden(hidden, noRedraw, 0);
+  }
+  virtual void SetJustificationByRef(int16_t justification, const VFormObjectRef* /*ref*/) {
+    SetJustification(justification);
+  }
   virtual void GetFormat(unsigned char out[256]) { out[0] = 0; }
   virtual void SetFormat(TbxConstPString /*format*/) {}
   virtual void GetFormatText(unsigned char out[256]) { GetFormat(out); }

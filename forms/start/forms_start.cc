@@ -81,10 +81,12 @@ bool MatchesField(VFormObject* object, const CommandRefParam* ref) {
          own.item.second == FieldParamTable(ref);
 }
 
-void Apply(VFormObject* object, int16_t operation, int32_t value) {
+// The operation on what the designation names in the object: a list box
+// matched through one of its columns acts on that column alone.
+void Apply(VFormObject* object, int16_t operation, int32_t value, const VFormObjectRef* ref) {
   switch (operation) {
-    case kFormObjectVisible: object->SetHidden(value == 0, false, 0); break;
-    case kFormObjectJustification: object->SetJustification(int16_t(value)); break;
+    case kFormObjectVisible: object->SetHiddenByRef(value == 0, false, ref); break;
+    case kFormObjectJustification: object->SetJustificationByRef(int16_t(value), ref); break;
     default: break;
   }
 }
@@ -99,16 +101,18 @@ int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& 
       int16_t operation;
       int32_t value;
       int32_t matched;
-    } step{operation, value, 0};
+      VFormObjectRef* ref;
+    } step{operation, value, 0, new VFormObjectRef(nullptr, which.name)};
     VFormSplitContext split(form);
     ForEachMatchingFormObject(
         &split, nullptr, which.name,
         [](void* entry, int32_t, bool, void* argument, void*, void*) {
           auto* s = static_cast<Step*>(argument);
-          Apply(static_cast<VFormObject*>(entry), s->operation, s->value);
+          Apply(static_cast<VFormObject*>(entry), s->operation, s->value, s->ref);
           ++s->matched;
         },
         &step, nullptr, nullptr);
+    step.ref->Release();
     return step.matched;
   }
   const bool byField = which.ref && which.ref->kind() == kRefField;
@@ -119,7 +123,7 @@ int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& 
     if (!object) continue;
     const bool match = byField ? MatchesField(object, which.ref) : object->MatchesRef(ref);
     if (!match) continue;
-    Apply(object, operation, value);
+    Apply(object, operation, value, ref);
     ++matched;
   }
   if (ref) ref->Release();

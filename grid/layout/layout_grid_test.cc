@@ -15,6 +15,8 @@
 #include "forms/layout/form_layout.h"
 #include "forms/layout/layout_editor.h"
 #include "forms/layout/layout_io.h"
+#include "forms/layout/layout_list_io.h"
+#include "forms/layout/layout_structure.h"
 #include "forms/records/form_records.h"
 #include "forms/start/forms_start.h"
 #include "grid/start/grid_start.h"
@@ -244,6 +246,41 @@ TEST_F(LayoutGridTest, AStoredListBoxBecomesALiveOneWithItsSettings) {
   std::string selection;
   live->GetSelectionName(&selection);
   EXPECT_EQ(selection, "sel");
+}
+
+}  // namespace
+
+namespace {
+
+// The structure check reads a stored list box's method and its columns'
+// through the grid's reader; without the grid's hooks it reads no list box
+// and knows that it checked less than the form holds.
+TEST_F(LayoutGridTest, TheStructureCheckFindsAListBoxsMethodsAndItsColumns) {
+  LayoutEditor editor(0, 0, 0);
+  editor.SetPageCount(1);
+  VLayoutGrid* grid = Grid(3);
+  grid->methodNumber = 1008;
+  grid->SetColumnMethodNumber(1, 1007);
+  grid->SetColumnMethodNumber(3, 1009);
+  editor.AppendToPage(1, grid);
+  for (bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign ? "the other byte order" : "this byte order");
+    TbxHandle data;
+    ASSERT_EQ(WriteFormLayout(editor, &data, false, foreign), 0);
+    const auto* d = static_cast<const uint8_t*>(TbxHandleDeref(data));
+    const int32_t size = TbxHandleGetSize(data);
+    std::vector<int16_t> methods;
+    EXPECT_EQ(ListBoxMethods(d, size, &methods), 1);
+    EXPECT_EQ(methods, (std::vector<int16_t>{1008, 1007, 0, 1009}));
+    methods.clear();
+    SetLayoutGridHooks(LayoutGridHooks{});
+    EXPECT_EQ(ListBoxMethods(d, size, &methods), 0);
+    EXPECT_TRUE(methods.empty());
+    InstallLayoutGridHooks();
+    // Cut short, the data does not read.
+    EXPECT_EQ(ListBoxMethods(d, size / 2, &methods), -1);
+    TbxHandleDispose(data);
+  }
 }
 
 }  // namespace

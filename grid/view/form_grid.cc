@@ -336,6 +336,10 @@ bool VFormGrid::MatchesRef(const VFormObjectRef* ref) {
 void VFormGrid::SetHiddenByRef(bool hidden, bool noRedraw, const VFormObjectRef* ref) {
   VFormGridView* grid = GetGridView();
   if (grid == nullptr) return;
+  if (ref == nullptr) {
+    SetHidden(hidden, noRedraw, 0);
+    return;
+  }
   VGridItemIterator items(this, ref);
   int32_t kind = 0, column = 0;
   bool changed = false;

@@ -49,7 +49,7 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   void SelectAll() override;
 
   // --- Designated items ----------------------------------------------------------------------
-  void SetHiddenByRef(bool hidden, bool noRedraw, const VFormObjectRef* ref);
+  void SetHiddenByRef(bool hidden, bool noRedraw, const VFormObjectRef* ref) override;
   void SetFormatByRef(TbxConstPString text, const VFormObjectRef* ref);
   // The format text of the first designated column ("" otherwise).
   void GetFormatByRef(unsigned char out[256], const VFormObjectRef* ref);
@@ -62,7 +62,7 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   void QueueAsyncOperation(VGridAsyncOperation* operation);
   // Justification codes 8 left, 9 right, 11 centred, 0 the default; the
   // list box means every column and header, and answers for column 1.
-  void SetJustificationByRef(int16_t code, const VFormObjectRef* ref);
+  void SetJustificationByRef(int16_t code, const VFormObjectRef* ref) override;
   int16_t GetJustificationByRef(const VFormObjectRef* ref);
   void SetFontIdByRef(int16_t family, const VFormObjectRef* ref);
   void SetFontSizeByRef(int16_t size, const VFormObjectRef* ref);
@@ -136,6 +136,13 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
                          VRect* shape);
   void ClearDropPosition();
   void DropScrolled() override { Redraw(); }
+  // A drag released over the list box at point (window coordinates): the
+  // row it lands on, or between rows when the rows of this list box are
+  // dragged; the feedback is cleared.
+  int32_t DropRowAt(TbxPoint point) override;
+  // The rows pressed by click are dragged with the flavour of form objects
+  // (see form_grid_drag.cc).
+  bool DragRows(const VClic& click, int32_t* row, bool* movedHere) override;
 
   // IGridEventRunner: the view's events go to the methods.
   int32_t RunGridEvent(GridEventTarget target, int32_t event, int32_t column) override;
@@ -164,6 +171,12 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   std::vector<std::unique_ptr<VGridAsyncOperation>> queue_;
   bool hasQueue_ = false;
   int32_t dropColumn_ = -1;
+  // While rows are dragged: what the list box's drag-and-drop properties
+  // gave for the object flavour, and whether its view lets rows move.
+  struct DragData {
+    bool provides = false, accepts = false, rowDrag = false;
+  };
+  std::unique_ptr<DragData> drag_;
 };
 
 // The factory's constructor for list boxes (object type 22).

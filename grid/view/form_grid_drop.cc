@@ -117,6 +117,18 @@ void VFormGridView::LocateDrop(const VPoint& point, bool cellOnly, int32_t mode,
   dropFeedback_ = uint8_t(mode);
 }
 
+VRect VFormGridView::GetRowBandAt(int32_t v) const {
+  VScrolledView* cells = CellsOfPane(GetCurrentPane());
+  if (cells == nullptr) return VRect(0, 0, 0, 0);
+  const int32_t header = AreColumnHeadersShown() ? GetHeaderHeight(false) : 0;
+  const int32_t scroll = cells->GetScrollOffset().v;
+  const int32_t y = v - header + scroll;
+  const int32_t row = y >= 0 ? GetRowAtPosition(y, false) : 0;
+  if (row < 1 || row > CountRows()) return VRect(0, 0, 0, 0);
+  return VRect(0, header + GetRowTop(row, false) - scroll, cells->GetWidth(),
+               GetRowHeight(row, false));
+}
+
 void VFormGridView::DrawDropFeedback(VPainter* painter) const {
   if (dropRow_ < 1 || dropRow_ > CountRows() || dropFeedback_ == 0) return;
   VScrolledView* cells = CellsOfPane(GetCurrentPane());

@@ -480,6 +480,15 @@ VPoint VFormGridView::GetMouseInView() const {
 // its bottom half after it.
 int32_t VFormGridView::TrackRowDrag(VCellScrolledView* pane, int32_t row, const VClic& click) {
   if (pane == nullptr) return 0;
+  // A list box on a form drags its rows as form objects are dragged, so
+  // that they can land on another object too; only a drop back onto this
+  // list box moves them.
+  if (runner_ != nullptr) {
+    int32_t target = -1;
+    bool here = false;
+    if (!runner_->DragRows(click, &target, &here) || !here) return 0;
+    return target > 0 && target != row ? target : 0;
+  }
   VPoint last{click.h, click.v};
   bool moved = false;
   while (IsMouseButtonDown()) {

@@ -13,6 +13,8 @@
 #include "forms/context/form_test_support.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
+#include "forms/start/forms_start.h"
+#include "commands/builtin/command_neighbours.h"
 #include "grid/view/grid_format_text.h"
 #include "grid/view/list_box_wrappers.h"
 #include "language/interpreter/execution_context.h"
@@ -526,3 +528,40 @@ TEST_F(FormGridTest, TheListBoxsArraysNameItsColumnsHeadersAndVariables) {
   EXPECT_EQ(ArrayCount(&arrays[VFormGrid::kArraysRowVariables]), 3);
   for (ValueCell& a : arrays) ValueClear(&a);
 }
+
+namespace {
+
+// The object commands (justification, visibility) on a list box matched
+// through one of its columns act on that column alone; matched by its own
+// name they act on the whole list box.
+TEST_F(FormGridTest, ObjectCommandsOnAColumnsNameActOnThatColumn) {
+  InstallFormsServices();
+  Build({"a", "b"}, 3);
+  VFormGridView* view = grid_->GetGridView();
+  auto alignment = [&](int32_t column) {
+    VGridFont font;
+    view->GetColumnFont(column, &font);
+    return font.alignment;
+  };
+  MethodExecContext caller;
+  caller.owner = &entry_;
+  auto named = [](const char* name) {
+    FormObjectDesignation which;
+    which.name[0] = uint8_t(std::strlen(name));
+    std::memcpy(which.name + 1, name, which.name[0]);
+    return which;
+  };
+  EXPECT_EQ(NeighbourApplyToObjects(&caller, named("cb"), kFormObjectJustification, 9), 1);
+  EXPECT_EQ(alignment(2), 2);
+  EXPECT_NE(alignment(1), 2) << "the other column keeps its own";
+  EXPECT_EQ(NeighbourApplyToObjects(&caller, named("box"), kFormObjectJustification, 11), 1);
+  EXPECT_EQ(alignment(1), 3);
+  EXPECT_EQ(alignment(2), 3);
+  EXPECT_EQ(NeighbourApplyToObjects(&caller, named("ca"), kFormObjectVisible, 0), 1);
+  EXPECT_FALSE(view->IsColumnShown(1));
+  EXPECT_TRUE(view->IsColumnShown(2));
+  EXPECT_FALSE(ObjectHiddenBit(record_)) << "the list box itself stays shown";
+  RemoveFormsServices();
+}
+
+}  // namespace

@@ -27,6 +27,15 @@ class IGridEventRunner {
   virtual int32_t GetMethodResult(int16_t /*method*/) const { return 0; }
   // The form is redrawn at once (a click changed the selection).
   virtual void RedrawForm() {}
+  // Runs the drag of the rows pressed by click (view coordinates): true
+  // when the pointer left the press as a drag; row then is where it was
+  // dropped (-1 nowhere) and movedHere whether the drop fell on this very
+  // list box, whose rows are to move there.
+  virtual bool DragRows(const VClic& /*click*/, int32_t* row, bool* movedHere) {
+    *row = -1;
+    *movedHere = false;
+    return false;
+  }
 };
 
 // What a cell's drop-down list (message 20000) or control (20001) tells
@@ -167,6 +176,9 @@ class VFormGridView : public VGridView {
   int32_t GetDropRow() const { return dropRow_; }
   uint8_t GetDropFeedback() const { return dropFeedback_; }
   void DrawDropFeedback(VPainter* painter) const;
+  // The band across the cells of the row under v (view coordinates), in
+  // view coordinates; empty where there is no row.
+  VRect GetRowBandAt(int32_t v) const;
   void Draw(VPainter* painter) override;
   // Told when the drop tracking scrolled the view (the list box redraws).
   class IDropOwner {
