@@ -5,6 +5,7 @@
 #include <new>
 
 #include "forms/context/form_context.h"
+#include "forms/context/form_window.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/records/form_records.h"
 #include "grid/view/grid_format_text.h"
@@ -15,6 +16,8 @@
 #include "kernel/system/vclic.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/clipboard_glue_colors.h"
 
 namespace {
@@ -192,6 +195,17 @@ int16_t VFormGrid::HandleKey(const ProcessEventRecord& event) {
   const int16_t taken = grid->HandleKeyDown(VKeySwitch(e));
   Redraw();
   return taken;
+}
+
+bool VFormGrid::GetViewOrigin(VPoint* out) const {
+  auto* self = const_cast<VFormGrid*>(this);
+  VFormWindow* w = self->context()->Root()->window();
+  const TbxWindow window = w != nullptr ? w->GetHWND() : 0;
+  if (window == 0) return false;
+  const TbxRect content = TbxWindowContentRect(window);
+  VFormGridView* grid = GetGridView();
+  *out = VPoint{content.left + grid->GetLeft(), content.top + grid->GetTop()};
+  return true;
 }
 
 void VFormGrid::OnIdle() {

@@ -149,6 +149,7 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   bool IsGridCurrent() const override { return const_cast<VFormGrid*>(this)->IsCurrent(); }
   int32_t GetMethodResult(int16_t method) const override;
   void RedrawForm() override;
+  bool GetViewOrigin(VPoint* out) const override;
   // A shown list box takes the focus (its view is outside the window's
   // frames, which would refuse it).
   bool AcceptsFocusNow(int16_t mode) override;

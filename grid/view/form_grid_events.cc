@@ -469,6 +469,12 @@ bool VFormGridView::PointerInHeader(int32_t column) const {
 
 bool VFormGridView::IsMouseButtonDown() const { return TbxMouseButtonHeld(); }
 
+VPoint VFormGridView::GetGlobalOrigin() {
+  VPoint origin;
+  if (runner_ != nullptr && runner_->GetViewOrigin(&origin)) return origin;
+  return VGridView::GetGlobalOrigin();
+}
+
 VPoint VFormGridView::GetMouseInView() const {
   TbxPoint global{};
   TbxMouseGetGlobal(&global);

@@ -27,6 +27,9 @@ class IGridEventRunner {
   virtual int32_t GetMethodResult(int16_t /*method*/) const { return 0; }
   // The form is redrawn at once (a click changed the selection).
   virtual void RedrawForm() {}
+  // The screen position of the view's left-top: the view lies outside
+  // its window's frames, so only its owner knows; false when it cannot tell.
+  virtual bool GetViewOrigin(VPoint* /*out*/) const { return false; }
   // Runs the drag of the rows pressed by click (view coordinates): true
   // when the pointer left the press as a drag; row then is where it was
   // dropped (-1 nowhere) and movedHere whether the drop fell on this very
@@ -53,6 +56,8 @@ class VFormGridView : public VGridView {
   ~VFormGridView() override;
 
   bool IsListBoxView() const override { return true; }
+  // Where the owner shows the view (its children's pop-ups open there).
+  VPoint GetGlobalOrigin() override;
   // The list box is its form's current object (it holds the focus) and the
   // form's window is active.
   bool IsCurrentInActiveWindow() const;

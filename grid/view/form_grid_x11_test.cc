@@ -12,13 +12,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "forms/entry/dialog_by_name.h"
+#include "forms/entry/saisierec.h"
 #include "forms/start/forms_start.h"
 #include "grid/model/grid_data.h"
 #include "grid/start/grid_start.h"
+#include "grid/view/form_grid.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/values/vstring_kinds.h"
@@ -92,14 +95,37 @@ void ReadBack(DialogContext* dialog, void* data) {
   shown->ok = true;
 }
 
-class ListBoxOnX11 : public language_test::LanguageProcessTest {
+// The live list box of a dialog that is open in window.
+VFormGrid* ListBoxIn(TbxNativeWindow window) {
+  saisierec* entry = window != 0 ? saisierec::ForWindow(window) : nullptr;
+  VFormObject* object = entry != nullptr ? entry->FindObjectAt(TbxPoint{100, 100}, true) : nullptr;
+  return dynamic_cast<VFormGrid*>(object);
+}
+
+// What a person left in the list box when the dialog closed.
+struct Left {
+  std::string columns;  // the column names in their order, "cName cTown"
+  int32_t firstWidth = 0;
+};
+
+void ReadColumns(DialogContext* dialog, void* data) {
+  auto* left = static_cast<Left*>(data);
+  VFormGrid* grid = ListBoxIn(DialogFields(dialog)->window);
+  if (grid == nullptr) return;
+  VFormGridView* view = grid->GetGridView();
+  for (int32_t k = 1; k <= view->CountColumns(); ++k) {
+    std::string name;
+    view->GetColumnName(k, &name);
+    left->columns += (k > 1 ? " " : "") + name;
+  }
+  left->firstWidth = view->GetColumnWidth(1, false);
+}
+
+class ListBoxOnX11 : public testsupport::OnX11<language_test::LanguageProcessTest> {
  protected:
   void SetUp() override {
-    if (!testsupport::DisplayNamed()) GTEST_SKIP() << "no DISPLAY";
-    std::string error;
-    ASSERT_TRUE(testsupport::StartX11Session(&error)) << error;
-    started_ = true;
-    LanguageProcessTest::SetUp();
+    OnX11::SetUp();
+    if (!started_ || IsSkipped()) return;
     // A person's clicks come at the server's pace: the double-click time and
     // the delayed edit are measured on the real clock (on the processes'
     // fake one, which only sleeping moves, every second click was a double
@@ -135,11 +161,44 @@ class ListBoxOnX11 : public language_test::LanguageProcessTest {
     SetAppResourceFileSpec(TbxFileSpec{});
     ReleaseInterprocessVariables();
     DeleteGlobalMemoryMgr();
-    LanguageProcessTest::TearDown();
-    std::string error;
-    EXPECT_TRUE(testsupport::StopX11Session(&error)) << error;
+    OnX11::TearDown();
   }
-  bool started_ = false;
+  // Runs the dialog "ListBox" in a window of its own while a person does
+  // what actions (given the window, whose list box spans 10..300 across and
+  // 34..180 down, its header row 20 pixels and its rows 20 each below it)
+  // says; whileOpen, when given, sees the open list box once.  True when
+  // the dialog closed accepted within seconds.
+  bool RunWithPerson(const std::function<std::string(TbxNativeWindow)>& actions, int seconds,
+                     void (*atClose)(DialogContext*, void*) = nullptr, void* data = nullptr,
+                     const std::function<void(VFormGrid*)>& whileOpen = {}) {
+    bool accepted = false, done = false;
+    TbxNativeWindow window = 0;
+    Spawn([&] {
+      ProcessYield();
+      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
+      window =
+          TbxWindowNew(TbxRect{100, 100, 330, 420}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = window;
+      if (!testsupport::PersonActsSoon(actions(window))) return;
+      DialogRunResult result;
+      accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
+                                                                            "ListBox"),
+                                     &result, atClose, data);
+      done = true;
+      for (;;) ProcessYield();
+    });
+    bool seen = !whileOpen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done && std::chrono::steady_clock::now() < until) {
+      Rounds(1);
+      if (seen) continue;
+      if (VFormGrid* grid = ListBoxIn(window)) {
+        whileOpen(grid);
+        seen = true;
+      }
+    }
+    return done && accepted;
+  }
   int16_t formsRef_ = 0;
 };
 
@@ -227,6 +286,90 @@ TEST_F(ListBoxOnX11, APersonEditsACellThroughTheServer) {
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Elements("<>aNames"), "Mara|Zora");
   EXPECT_EQ(Elements("<>aTowns"), "Bern|Lyon");
+}
+
+}  // namespace
+
+namespace {
+
+// A person drags the border between the two headers 30 pixels right: the
+// first column is 30 pixels wider.  Then the person drags the first
+// column's header past the second: the columns change places.
+TEST_F(ListBoxOnX11, APersonResizesAndMovesAColumnThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe"});
+  Fill("<>aTowns", {"Bern", "Lyon"});
+  using testsupport::PointerTo;
+  Left left;
+  // Column 1 is 150 wide: its border lies at 160 across.
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return PointerTo(w, 161, 44) + "; xdotool mousedown 1; sleep 0.3; " +
+               PointerTo(w, 171, 44) + "; sleep 0.2; " + PointerTo(w, 191, 44) +
+               "; sleep 0.3; xdotool mouseup 1; sleep 0.6; " + PointerTo(w, 265, 200) + " click 1";
+      },
+      20, &ReadColumns, &left));
+  EXPECT_EQ(left.columns, "cName cTown");
+  EXPECT_EQ(left.firstWidth, 180);
+
+  left = Left{};
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return PointerTo(w, 60, 44) + "; xdotool mousedown 1; sleep 0.3; " + PointerTo(w, 80, 44) +
+               "; sleep 0.2; " + PointerTo(w, 200, 44) + "; sleep 0.2; " + PointerTo(w, 290, 44) +
+               "; sleep 0.3; xdotool mouseup 1; sleep 0.6; " + PointerTo(w, 265, 200) + " click 1";
+      },
+      20, &ReadColumns, &left));
+  EXPECT_EQ(left.columns, "cTown cName");
+  EXPECT_EQ(Elements("<>aNames"), "Mara|Zoe") << "the rows stay as they were";
+}
+
+// A column of flags shown as "Yes" and "No" has a drop-down in each cell: a
+// person clicks row 2's drop-down button and picks "Yes" from the list that
+// opens under the cell; the array holds true there.
+TEST_F(ListBoxOnX11, APersonPicksFromACellsDropDownThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe"});
+  Fill("<>aTowns", {"Bern", "Lyon"});
+  {
+    VGridVarData flags("<>aDone", kGridVarNone);
+    flags.arrayKind = 7;
+    flags.ResolveReference();
+    flags.CreateVariableIfUndefined();
+    flags.SetElementCount(2);
+  }
+  // The designer's third column: the flags, 60 wide beside the names and
+  // the towns, with cell controls.
+  const auto addFlags = [](VFormGrid* grid) {
+    VFormGridView* view = grid->GetGridView();
+    view->SetColumnWidth(1, 120);
+    view->SetColumnWidth(2, 110);
+    view->InsertColumns(3, 1, true);
+    view->SetColumnName(3, "cDone");
+    view->SetColumnVariable(3, "<>aDone", kGridVarNone);
+    view->SetColumnWidth(3, 60);
+    VGridColumn* column = view->GetColumn(3);
+    column->GetVarData()->ResolveReference();
+    column->enterable = 1;
+    VGridFormat format;
+    format.booleanFormat = 1;
+    format.trueText = "Yes";
+    format.falseText = "No";
+    column->SetFormat(format, kFormatMaskAll);
+    column->EnableCellControl(true);
+    view->SyncRowCount();
+    view->Invalidate(0);
+  };
+  using testsupport::PointerTo;
+  // Row 2 is 74..94 down; the cell's button is 7 pixels at its bottom
+  // right, inset by 2 (the column spans 240..300 across); the list opens
+  // under the cell, a line of 17 pixels an item, "Yes" first.
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return "sleep 1.5; " + PointerTo(w, 294, 88) + " click 1; sleep 0.8; " +
+               PointerTo(w, 270, 103) + " click 1; sleep 0.8; " + PointerTo(w, 265, 200) +
+               " click 1";
+      },
+      20, nullptr, nullptr, addFlags));
+  EXPECT_EQ(Elements("<>aDone"), "False|True");
 }
 
 }  // namespace

@@ -429,12 +429,22 @@ void VFrame::SetParentQuietly(VView* view) {
 VPoint VFrame::GetGlobalPosition() {
   VPoint p{windowX_, windowY_};
   const TbxWindow window = GetPort();
-  if (window != 0 && TbxWindowIsToolbox(window)) {
-    const TbxRect content = TbxWindowContentRect(window);
-    p.Offset(content.left, content.top);
+  if (window != 0) {
+    if (TbxWindowIsToolbox(window)) {
+      const TbxRect content = TbxWindowContentRect(window);
+      p.Offset(content.left, content.top);
+    }
+    return p;
   }
+  // Frames outside every window's frames: their root knows where it shows.
+  VFrame* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  const VPoint origin = root->GetGlobalOrigin();
+  p.Offset(origin.h, origin.v);
   return p;
 }
+
+VPoint VFrame::GetGlobalOrigin() { return VPoint{0, 0}; }
 
 void VFrame::GetMenuPosition(int32_t* x, int32_t* y) {
   const VPoint global = GetGlobalPosition();

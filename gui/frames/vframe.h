@@ -266,6 +266,10 @@ class VFrame : public VObject, public IFramePlace {
   VRect GetLocalBounds() const override { return VRect(0, 0, width_, height_); }
   // The screen position of the frame's left-top.
   VPoint GetGlobalPosition();
+  // For a root frame outside every window's frames, the screen position
+  // its window coordinate (0, 0) stands for: (0, 0) unless the frame is shown
+  // in a window all the same (a form object's view), which then answers.
+  virtual VPoint GetGlobalOrigin();
   // Where a menu of the frame opens: its screen position in the top-level
   // window, below that window's menu bar when it has one.
   void GetMenuPosition(int32_t* x, int32_t* y);
