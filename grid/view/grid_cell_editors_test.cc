@@ -286,3 +286,39 @@ TEST_F(CellEditors, InsertingPastTheEndAppends) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell's editor takes the column's entry filter as a form's entry area
+// does: a mask shows the value in its template and gives back only its
+// positions; a set of characters keeps out the others as they are typed.
+TEST_F(CellEditors, ACellsEditorAppliesTheColumnsEntryFilter) {
+  VGridColumn* phones = AddColumn("phones", kValTextArray);
+  phones->entryFilter = "(###) ###-####";
+  std::unique_ptr<VGridCellEditor> cell(phones->MakeCellEditor(view_, 1));
+  auto* box = dynamic_cast<VGridInputTextBox*>(cell.get());
+  ASSERT_NE(box, nullptr);
+  VGridFormat format;
+  box->SetValue(Text("5551234567"), format, false);
+  EXPECT_EQ(box->GetTextEdit()->GetAllText(), "(555) 123-4567");
+  EXPECT_FALSE(box->HasChanged());
+  std::unique_ptr<VValue> value(box->GetValue());
+  VMacText text;
+  value->GetString(&text);
+  char bytes[32] = {};
+  text.ToCString(bytes, sizeof bytes, 0);
+  EXPECT_STREQ(bytes, "5551234567") << "the mask's literals are not the value";
+
+  VGridColumn* codes = AddColumn("codes", kValTextArray);
+  codes->entryFilter = "&9";
+  cell.reset(codes->MakeCellEditor(view_, 1));
+  box = dynamic_cast<VGridInputTextBox*>(cell.get());
+  ASSERT_NE(box, nullptr);
+  box->SetValue(Text(""), format, false);
+  for (const char c : std::string("1a2"))
+    box->HandleKey(VKeySwitch(uint16_t(uint8_t(c)), uint16_t(uint8_t(c)), false, false, false));
+  EXPECT_EQ(box->GetTextEdit()->GetAllText(), "12");
+  EXPECT_TRUE(box->HasChanged());
+}
+
+}  // namespace

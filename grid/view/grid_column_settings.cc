@@ -252,6 +252,7 @@ VGridCellEditor* VGridColumn::MakeCellEditor(VGridView* view, int32_t row) {
     box = new VGridInputTextBox(view, this, bound->GetValueKind());
   }
   box->GetTextEdit()->ApplyFont(f);
+  if (!entryFilter.empty()) box->SetEntryFormat(entryFilter);
   box->SetListIds(firstList, secondList, thirdList);
   if (view->GetColumnsCharFilter() >= 0) {
     box->GetTextEdit()->SetCharFilter(view->GetColumnsCharFilter());

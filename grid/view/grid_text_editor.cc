@@ -1,8 +1,10 @@
 #include "grid/view/grid_text_editor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "drawing/painters/vpainter.h"
+#include "forms/entry/entry_filter.h"
 #include "gui/frames/key_switch.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_fonts.h"
@@ -49,19 +51,7 @@ std::string EditText(const VValue& value, const VGridFormat& format) {
 // --- The text edit -------------------------------------------------------------------------------
 
 VGridTextEditor::VGridTextEditor(VView* parent, uint32_t options, int32_t kind)
-    : VFrameTextEdit(parent, options, nullptr, nullptr), valueKind(kind) {}
-
-std::string VGridTextEditor::GetAllText() {
-  VMacText text;
-  GetText(&text, 0, -1);
-  return Bytes(text);
-}
-
-void VGridTextEditor::SetAllText(const std::string& text) {
-  VMacText value;
-  if (!text.empty()) value.FromBlock(text.data(), 0, int32_t(text.size()), kEncodingMacRoman);
-  SetText(value, false);
-}
+    : VFilteredTextEdit(parent, options, nullptr, nullptr, nullptr), valueKind(kind) {}
 
 void VGridTextEditor::ApplyFont(const VGridFont& font) {
   SetFontByNumber(font.family, 0);
@@ -94,6 +84,13 @@ void VGridInputTextBox::SetListIds(int16_t first, int16_t second, int16_t third)
   edit_->lists[2] = third;
 }
 
+void VGridInputTextBox::SetEntryFormat(const std::string& filter) {
+  unsigned char text[256];
+  text[0] = uint8_t(std::min<size_t>(filter.size(), 255));
+  std::memcpy(text + 1, filter.data(), text[0]);
+  edit_->SetFormat(text);
+}
+
 void VGridInputTextBox::SetValue(VValue* value, const VGridFormat& format, bool selectAll) {
   start_.reset(value);
   const std::string text = value != nullptr ? EditText(*value, format) : std::string();
@@ -101,6 +98,13 @@ void VGridInputTextBox::SetValue(VValue* value, const VGridFormat& format, bool 
   int32_t start = 0, end = 0;
   edit_->GetSelection(&start, &end);
   edit_->SetModified(false);
+  if (FilterHasMask(edit_->Filter())) {
+    // The value goes into the mask's positions; the caret stays where the
+    // laying left it.
+    edit_->SetValueBytes(text);
+    edit_->SetModified(false);
+    return;
+  }
   edit_->SetAllText(text);
   if (text.empty()) return;
   const int32_t length = int32_t(text.size());
@@ -119,7 +123,13 @@ bool VGridInputTextBox::HasChanged() const { return edit_->IsModified(); }
 // A text longer than a cell stores is cut: the box beeps and shows what
 // was kept, so that nothing is lost without the user seeing it.
 VValue* VGridInputTextBox::GetValue() const {
-  std::string text = edit_->GetAllText();
+  // Through a mask only what was typed into its positions is the value.
+  std::string text;
+  if (FilterHasMask(edit_->Filter())) {
+    edit_->GetValueText(&text);
+    return TextToCellValue(text, *column_);
+  }
+  text = edit_->GetAllText();
   if (int32_t(text.size()) > kGridCellTextMax) {
     text.resize(size_t(kGridCellTextMax));
     TbxBeep(1);

@@ -14,18 +14,20 @@
 #include "grid/view/grid_cell_values.h"
 #include "grid/view/grid_view.h"
 #include "gui/frames/vview.h"
-#include "gui/text/vframe_text_edit.h"
+#include "forms/entry/filtered_text_edit.h"
 
 // The longest text a cell stores; a longer one is cut (with a beep).
 constexpr int32_t kGridCellTextMax = 32000;
 
-class VGridTextEditor : public VFrameTextEdit {
+// A cell's text edit applies the column's entry filter as a form's entry
+// area does: a mask shows its template, takes only what its positions
+// allow, and gives back the text of its positions.
+class VGridTextEditor : public VFilteredTextEdit {
  public:
   VGridTextEditor(VView* parent, uint32_t options, int32_t valueKind);
   int32_t GetKind() const override { return kGridTextEditorKind; }
-  // The whole text as Mac Roman bytes.
-  std::string GetAllText();
-  void SetAllText(const std::string& text);
+  // The whole text as Mac Roman bytes, as it shows.
+  std::string GetAllText() { return AllText(); }
   // Takes a grid font's family, size, style bits, colour (0 when negative)
   // and alignment (0: right).
   void ApplyFont(const VGridFont& font);
@@ -41,6 +43,8 @@ class VGridInputTextBox : public VView, public VGridCellEditor {
 
   VGridTextEditor* GetTextEdit() const { return edit_; }
   void SetListIds(int16_t first, int16_t second, int16_t third);
+  // The column's entry filter (its text; empty: none).
+  void SetEntryFormat(const std::string& filter);
   // The value's text in the column's format; the selection follows the old
   // one (all when it covered all, else kept; the caret at the end after an
   // empty text), or all with selectAll.
