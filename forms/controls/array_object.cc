@@ -426,7 +426,8 @@ void VFormObject_Array::Draw(bool /*force*/) {
     ValueCell v;
     bool missing = false;
     if (ReadArray(&v, &missing)) DrawRows(v, rows);
-    else if (missing) DrawAreaEmbossed(rows);
+    // Missing or disabled: the rows (if any) shown embossed.
+    if (LacksValue()) DrawAreaEmbossed(rows);
   }
   if (GetBorderStyle() != 0 || IsCurrent()) {
     VScreenPainter painter(TbxPortGet());

@@ -228,6 +228,56 @@ TEST_F(ControlsTest, AMissingVariableMakesNoPress) {
   EXPECT_FALSE(ClickPushButton(Control(h), TbxPoint{5, 5}));
 }
 
+// A variable the program disabled: its buttons and boxes take neither a
+// click nor a key, its area not the focus, and Return passes its default
+// button by; enabled again, the same press works.
+TEST_F(ControlsTest, ADisabledVariableRefusesClicksKeysAndTheFocus) {
+  struct Case {
+    uint8_t subKind;
+    uint8_t key;
+  } cases[] = {
+      {kVarKindButton, 32}, {kVarKindDefaultButton, 13},  {kVarKindCheckBox, 32},
+      {kVarKindRadio, 32},  {kVarKindInvisibleButton, 0}, {kVarKindClickArea, 0},
+  };
+  VQzVariables* table = SelectVariableTable(nullptr, kVarProcess);
+  auto setDisabled = [table](bool disabled) {
+    table->UpdateRecord(table->FindByName(tokentest::P("vO")), nullptr, false, &disabled, nullptr);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-kind " << int(c.subKind));
+    FormBuilder form(1);
+    const TbxHandle h = form.AddVariable(1, c.subKind, {10, 10, 30, 90}, "o", "vO");
+    FormBuilder::SetMethod(h, 301, {4});
+    SetNumbers({"vO", "vClicks"});
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    ProcessEventRecord click;
+    click.kind = kEventMouseDown;
+    click.where = {20, 20};
+    for (const bool disabled : {true, false}) {
+      SCOPED_TRACE(disabled ? "disabled" : "enabled");
+      SetNumbers({"vClicks"});
+      setDisabled(disabled);
+      EXPECT_EQ(Control(h)->LacksValue(), disabled);
+      entry.HandleEvent(&click);
+      if (c.key) {
+        ProcessEventRecord key = Key(c.key);
+        entry.HandleEvent(&key);
+      }
+      EXPECT_EQ(Number("vClicks"), disabled ? 0 : (c.key ? 2 : 1));
+    }
+  }
+  FormBuilder form(1);
+  const TbxHandle area = form.AddVariable(1, kVarKindEnterable, {10, 10, 30, 90}, "a", "vO");
+  SetNumbers({"vO"});
+  setDisabled(true);
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  EXPECT_FALSE(Control(area)->AcceptsFocusNow(1));
+  setDisabled(false);
+  EXPECT_TRUE(Control(area)->AcceptsFocusNow(1));
+}
+
 TEST_F(ControlsTest, AFormOfFixedWidthGivesItsWindowThatWidth) {
   FormBuilder form(1);
   form.AddVariable(1, kVarKindButton, {10, 10, 110, 210}, "b", "vB");

@@ -254,9 +254,15 @@ void VFormObject_Control::SetValueFromCell(const ValueCell* cell, bool bumpStamp
 bool VFormObject_Control::LacksValue() {
   const uint8_t t = type();
   if (t == kFormObjVariable) {
-    bool missing = false;
-    PeekVariableValue(nullptr, &missing);
-    return missing;
+    unsigned char name[32];
+    VariableName(name);
+    bool disabled = false;
+    const uint8_t state = TbxHandleGetState(record_);
+    TbxHandleLock(record_);
+    const bool found =
+        GetVariableValue(context_, VariableKind(), name, nullptr, nullptr, &disabled, nullptr);
+    TbxHandleSetState(record_, state);
+    return !found || disabled;
   }
   return !(t == kFormObjField || t == kFormObjSubform || t > kFormObjLibraryPicture);
 }

@@ -115,7 +115,9 @@ class VFormObject_Control : public VFormObject {
   // (a value that cannot be converted is not stored), or assigned to the
   // variable.  With bumpStamp the next HasValueChanged reports a change.
   void SetValueFromCell(const ValueCell* cell, bool bumpStamp);
-  // True for static kinds; for a variable object, when its variable is missing.
+  // True for static kinds; for a variable object, when its variable is
+  // missing or disabled: the object is then drawn dimmed and refuses clicks,
+  // keys and the focus.
   bool LacksValue();
   // True when the value's change stamp moved since it was last remembered.
   bool HasValueChanged(bool remember);

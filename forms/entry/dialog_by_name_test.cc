@@ -25,6 +25,7 @@
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
+#include "language/dialogs/dialog_step.h"
 #include "language/forms/flat_form_test_support.h"
 #include "language/variables/language_process_test_support.h"
 #include "language/variables/language_task.h"
@@ -167,6 +168,58 @@ TEST_F(DialogByName, NoSuchFormAnswersFalseAtOnce) {
   RunInProcess(
       [&] { accepted = RunDialogByName(reinterpret_cast<const unsigned char*>("\x07Missing")); });
   EXPECT_FALSE(accepted);
+}
+
+// A dialog that disables its accepting button, before its form loads (the
+// variable not made yet) or after: a click on it and Return do nothing, and
+// the dialog ends with the next click, on Cancel; enabled again it accepts.
+TEST_F(DialogByName, ADisabledAcceptingButtonTakesNoClickNorReturn) {
+  struct Case {
+    bool beforeLoad;
+    bool enableAgain;
+    bool accepted;
+  } cases[] = {{true, false, false}, {false, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "before load " << c.beforeLoad << " enabled again " << c.enableAgain);
+    DialogRunResult r;
+    RunInProcess([&] {
+      const TbxNativeWindow w =
+          TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+      CurrentLanguageTask()->nextDialogWindow = w;
+      const unsigned char* name = reinterpret_cast<const unsigned char*>(
+          "\x07"
+          "Confirm");
+      DialogContext* dialog = nullptr;
+      if (c.beforeLoad) {
+        dialog = NewDialogContext(true);
+        EnableVariableByName(dialog, "bOK", false);
+      }
+      dialog = OpenDialogByPName(name, name, TbxRect{0, 0, 0, kDialogUnplacedRight}, 1, 0, false,
+                                 dialog, false);
+      ASSERT_NE(dialog, nullptr);
+      if (!c.beforeLoad) EnableVariableByName(dialog, "bOK", false);
+      if (c.enableAgain) EnableVariableByName(dialog, "bOK", true);
+      const TbxRect content = TbxWindowContentRect(w);
+      auto click = [&](int16_t h, int16_t v) {
+        ProcessEventRecord e;
+        e.kind = kEventMouseDown;
+        e.where = TbxPoint{int16_t(content.top + v), int16_t(content.left + h)};
+        ProcessPostEventRecord(e, GetCurrentProcessNum());
+      };
+      click(160, 70);
+      ProcessEventRecord ret;
+      ret.kind = kEventKeyDown;
+      ret.message = 13;
+      ProcessPostEventRecord(ret, GetCurrentProcessNum());
+      click(60, 70);
+      while (!DialogStep(dialog, r.hitName, &r.cancelled, nullptr)) {
+      }
+      CloseDialogContext(dialog, false);
+    });
+    EXPECT_EQ(!r.cancelled, c.accepted);
+    EXPECT_EQ(Name(r.hitName), c.accepted ? "bOK" : "bCancel");
+  }
 }
 
 // The program's question whether to create a missing related record:

@@ -82,6 +82,19 @@ TEST_F(FormDrawing, GoldenFixtureDialogActiveAndInactive) {
   EXPECT_TRUE(MatchesGolden(Raster(), "forms/fixture_dialog_inactive"));
 }
 
+// The variables the program disabled show their objects dimmed: the
+// accepting button, a check box and a radio button.
+TEST_F(FormDrawing, GoldenFixtureDialogWithDisabledControls) {
+  FormBuilder form(1);
+  formdrawtest::BuildFixtureDialog(form);
+  VQzVariables* table = SelectVariableTable(nullptr, kVarProcess);
+  const bool disabled = true;
+  for (const char* name : {"bOK", "cVerify", "rThorough"})
+    table->UpdateRecord(table->FindByName(tokentest::P(name)), nullptr, false, &disabled, nullptr);
+  Show(form, 360, 250);
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/fixture_dialog_disabled"));
+}
+
 TEST_F(FormDrawing, OneOffscreenCopyAPass) {
   FormBuilder form(1);
   formdrawtest::BuildFixtureDialog(form);

@@ -254,10 +254,21 @@ void EnableVariableByName(DialogContext* context, const char* name, bool enable)
   if (context == nullptr || context->variables == nullptr) return;
   const Name n(name);
   const TbxHandle record = context->variables->FindByName(n.p);
-  bool disabled = false;
-  if (!record || !context->variables->Get(n.p, nullptr, nullptr, &disabled, nullptr)) return;
-  if (disabled == !enable) return;
   const bool wanted = !enable;
+  if (!record) {
+    // A dialog disables its buttons before its form gives them values: the
+    // variable is made, undefined, to hold the state, so that the form's
+    // objects show it disabled once they give it its value.  An absent
+    // variable is enabled already.
+    if (wanted) {
+      const ValueCell undefined{};
+      context->variables->SetByName(n.p, &undefined, &wanted, nullptr);
+    }
+    return;
+  }
+  bool disabled = false;
+  if (!context->variables->Get(n.p, nullptr, nullptr, &disabled, nullptr)) return;
+  if (disabled == wanted) return;
   context->variables->UpdateRecord(record, nullptr, false, &wanted, nullptr);
 }
 

@@ -30,7 +30,9 @@ bool DialogGetVariable(DialogContext* context, const char* name, ValueCell* out)
 bool DialogSetVariable(DialogContext* context, const char* name, const ValueCell* value,
                        bool releaseOld);
 // Enables or disables the variable (and the objects bound to it): its change
-// count moves only when its state changes.  Nothing when it is absent.
+// count moves only when its state changes.  Disabling an absent variable
+// makes it, undefined and disabled, so that the objects its form binds to
+// it later show the state; enabling an absent one does nothing.
 void EnableVariableByName(DialogContext* context, const char* name, bool enable);
 bool VariableIsEnabled(DialogContext* context, const char* name);
 

@@ -155,8 +155,20 @@ TEST_F(DialogAccessorTest, EnablingTwiceCountsOnce) {
   EXPECT_FALSE(VariableIsEnabled(dialog_, "vOK"));
   EnableVariableByName(dialog_, "vOK", true);
   EXPECT_EQ(Changes("vOK"), start + 2);
+  // Enabling an absent variable makes nothing; disabling one makes it,
+  // undefined, holding the state for the objects bound to it later.
+  ValueCell v;
+  EnableVariableByName(dialog_, "absent", true);
+  EXPECT_FALSE(DialogGetVariable(dialog_, "absent", &v));
   EnableVariableByName(dialog_, "absent", false);
+  EXPECT_TRUE(DialogGetVariable(dialog_, "absent", &v));
+  EXPECT_EQ(v.type, kValUndefined);
   EXPECT_FALSE(VariableIsEnabled(dialog_, "absent"));
+  // A value given afterwards keeps the state.
+  DialogSetLongVariable(dialog_, "absent", 0);
+  EXPECT_FALSE(VariableIsEnabled(dialog_, "absent"));
+  EnableVariableByName(dialog_, "absent", true);
+  EXPECT_TRUE(VariableIsEnabled(dialog_, "absent"));
 }
 
 TEST_F(DialogAccessorTest, ATextSplitInEachMode) {
