@@ -3,10 +3,11 @@
 # ("Ask2") with scripted keys; the text typed into its entry area is the
 # variable's value when Return presses the accepting button, Escape cancels
 # it, and the question whether to create a related record closes on its
-# buttons.  Arguments: qzform, the program's resource file, a work folder
-# (emptied first).
+# buttons; --png writes the window as it was at the close, which is its
+# golden.  Arguments: qzform, the program's resource file, a work folder
+# (emptied first), screen_compare, the forms' goldens folder.
 set -u
-qzform=$1 resources=$2 work=$3
+qzform=$1 resources=$2 work=$3 compare=$4 goldens=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 run() {  # form, script text, then qzform's own arguments
@@ -17,11 +18,14 @@ run() {  # form, script text, then qzform's own arguments
     "$qzform" "$resources" "$form" "$@" >"$work/out" 2>&1
 }
 
-run Ask2 'wait 300\ntext 555-1234\nwait 60\nkey return\nwait 60\n' --print Ent0
+run Ask2 'wait 300\ntext 555-1234\nwait 60\nkey return\nwait 60\n' --print Ent0 \
+  --png "$work/request.png"
 rc=$?
 [ $rc -eq 0 ] || fail "the typed request: exit $rc: $(cat "$work/out")"
 grep -qx "Ent0: 555-1234" "$work/out" || fail "the typed text is not the value: $(cat "$work/out")"
 grep -qx "bOK accepted" "$work/out" || fail "Return did not accept: $(cat "$work/out")"
+"$compare" "$work/request.png" "$goldens/qzform_request.png" ||
+  fail "the window written is not its golden"
 
 # Backspace takes the last character back before the text is stored.
 run Ask2 'wait 300\ntext abcd\nkey backspace\nwait 60\nkey return\nwait 60\n' --print Ent0
