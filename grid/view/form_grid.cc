@@ -19,6 +19,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/clipboard_glue_colors.h"
+#include "shell/toolbar/tooltips.h"
 
 namespace {
 
@@ -210,11 +211,31 @@ bool VFormGrid::GetViewOrigin(VPoint* out) const {
 
 void VFormGrid::OnIdle() {
   VFormFrame::OnIdle();
-  if (VFormGridView* grid = GetGridView()) {
-    const uint32_t before = grid->GetPendingFlags();
-    grid->Activated(0);
-    if (before != grid->GetPendingFlags()) Redraw();
-  }
+  VFormGridView* grid = GetGridView();
+  if (grid == nullptr) return;
+  const uint32_t before = grid->GetPendingFlags();
+  grid->Activated(0);
+  if (before != grid->GetPendingFlags()) Redraw();
+  // A pointer that rests over a header shows its tip.
+  if (grid->IsVisible() && grid->AreColumnHeadersShown() && CurrentToolTip().window == 0 &&
+      ToolTipIsDue())
+    ShowTip();
+}
+
+void VFormGrid::ShowTip() {
+  VFormGridView* grid = GetGridView();
+  VFormWindow* w = context()->Root()->window();
+  const TbxWindow window = w != nullptr ? w->GetHWND() : 0;
+  if (grid == nullptr || window == 0) return;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(TbxWindowGetPort(window));
+  TbxPoint mouse{};
+  TbxMouseGetLocal(&mouse);
+  TbxRect r;
+  GetDisplayRect(&r);
+  if (mouse.h >= r.left && mouse.h < r.right && mouse.v >= r.top && mouse.v < r.bottom)
+    grid->ShowHeaderTip(VPoint{mouse.h - r.left, mouse.v - r.top});
+  TbxPortSet(saved);
 }
 
 void VFormGrid::MouseMove(TbxPoint point) {

@@ -40,7 +40,11 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
   bool CanLeave(int16_t mode) override;
   void Click(const FormClick& click) override;
   int16_t HandleKey(const ProcessEventRecord& event) override;
+  // Idle: the periodic pass of the view, and the help tip of the header
+  // under a pointer that has rested over it.
   void OnIdle() override;
+  // The help tip of the header under the mouse.
+  void ShowTip() override;
   void MouseMove(TbxPoint point) override;
   void MouseLeave(TbxPoint point) override;
   void GetNavigationKeys(FormKeySet* out) override;

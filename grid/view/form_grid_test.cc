@@ -25,6 +25,10 @@
 #include "language/values/value_arrays.h"
 #include "platform/tbx_input.h"
 #include "resources/runtime/clipboard_glue_colors.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "resources/runtime/string_lists.h"
+#include "shell/toolbar/tooltips.h"
 #include "tests/form_builder.h"
 
 namespace {
@@ -562,6 +566,43 @@ TEST_F(FormGridTest, ObjectCommandsOnAColumnsNameActOnThatColumn) {
   EXPECT_TRUE(view->IsColumnShown(2));
   EXPECT_FALSE(ObjectHiddenBit(record_)) << "the list box itself stays shown";
   RemoveFormsServices();
+}
+
+}  // namespace
+
+namespace {
+
+// A header with a help tip shows the tip's text (here the string-list item
+// the tip refers to) over the header when asked at a point on it; a header
+// without one, or a point below the headers, shows nothing.
+TEST_F(FormGridTest, AHeaderWithATipShowsItsTextOverTheHeader) {
+  Build({"a", "b"}, 3);
+  VFormGridView* view = grid_->GetGridView();
+  view->ShowHeaders(true, false);
+  view->SetHeaderTipRef(2, 7);
+  view->GetHeader(2)->derived[0] = 8021;
+  view->GetHeader(2)->derived[1] = 30;
+  const TbxNativeWindow window =
+      TbxWindowNew(TbxRect{50, 50, 250, 350}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  TbxPortSet(TbxWindowGetPort(window));
+  ResetToolTips();
+  const int32_t middle = view->GetHeaderHeight(false) / 2;
+  const int32_t second = view->GetColumnLeft(2, false) + 5;
+  EXPECT_FALSE(view->ShowHeaderTip(VPoint{view->GetColumnLeft(1, false) + 5, middle}))
+      << "the first header has no tip";
+  EXPECT_FALSE(view->ShowHeaderTip(VPoint{second, view->GetHeaderHeight(false) + 4}))
+      << "below the headers";
+  EXPECT_TRUE(view->ShowHeaderTip(VPoint{second, middle}));
+  unsigned char expected[256];
+  GetIndString(expected, 8021, 30);
+  ASSERT_GT(expected[0], 0);
+  EXPECT_EQ(CurrentToolTip().text, std::string(reinterpret_cast<char*>(expected + 1), expected[0]));
+  // The tool is the header's rectangle, on the screen.
+  const VPoint at = view->GetGlobalPosition();
+  EXPECT_EQ(CurrentToolTip().tool.left, at.h + view->GetColumnLeft(2, false));
+  EXPECT_EQ(CurrentToolTip().tool.bottom, at.v + view->GetHeaderHeight(false));
+  ResetToolTips();
+  TbxWindowDispose(window);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "grid/model/grid_data.h"
 #include "grid/start/grid_start.h"
 #include "grid/view/form_grid.h"
+#include "gui/start/gui_start.h"
 #include "gui/text/shared_text_edit.h"
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/values/vstring_kinds.h"
@@ -39,6 +40,8 @@
 #include "platform/x11/x11_display.h"
 #include "processes/event_queues.h"
 #include "resources/pseudo/resource_access.h"
+#include "resources/runtime/string_lists.h"
+#include "shell/toolbar/tooltips.h"
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/window_hooks.h"
 #include "tests/golden.h"
@@ -166,11 +169,12 @@ class ListBoxOnX11 : public testsupport::OnX11<language_test::LanguageProcessTes
   // Runs the dialog "ListBox" in a window of its own while a person does
   // what actions (given the window, whose list box spans 10..300 across and
   // 34..180 down, its header row 20 pixels and its rows 20 each below it)
-  // says; whileOpen, when given, sees the open list box once.  True when
-  // the dialog closed accepted within seconds.
+  // says; whileOpen, when given, sees the open list box at every round
+  // (first true the first time).  True when the dialog closed accepted
+  // within seconds.
   bool RunWithPerson(const std::function<std::string(TbxNativeWindow)>& actions, int seconds,
                      void (*atClose)(DialogContext*, void*) = nullptr, void* data = nullptr,
-                     const std::function<void(VFormGrid*)>& whileOpen = {}) {
+                     const std::function<void(VFormGrid*, bool first)>& whileOpen = {}) {
     bool accepted = false, done = false;
     TbxNativeWindow window = 0;
     Spawn([&] {
@@ -187,14 +191,14 @@ class ListBoxOnX11 : public testsupport::OnX11<language_test::LanguageProcessTes
       done = true;
       for (;;) ProcessYield();
     });
-    bool seen = !whileOpen;
+    bool first = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done && std::chrono::steady_clock::now() < until) {
       Rounds(1);
-      if (seen) continue;
+      if (!whileOpen || done) continue;
       if (VFormGrid* grid = ListBoxIn(window)) {
-        whileOpen(grid);
-        seen = true;
+        whileOpen(grid, first);
+        first = false;
       }
     }
     return done && accepted;
@@ -338,7 +342,8 @@ TEST_F(ListBoxOnX11, APersonPicksFromACellsDropDownThroughTheServer) {
   }
   // The designer's third column: the flags, 60 wide beside the names and
   // the towns, with cell controls.
-  const auto addFlags = [](VFormGrid* grid) {
+  const auto addFlags = [](VFormGrid* grid, bool first) {
+    if (!first) return;
     VFormGridView* view = grid->GetGridView();
     view->SetColumnWidth(1, 120);
     view->SetColumnWidth(2, 110);
@@ -370,6 +375,41 @@ TEST_F(ListBoxOnX11, APersonPicksFromACellsDropDownThroughTheServer) {
       },
       20, nullptr, nullptr, addFlags));
   EXPECT_EQ(Elements("<>aDone"), "False|True");
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer rests over the Town header, which has a help tip: the tip
+// shows its text over the header.
+TEST_F(ListBoxOnX11, APersonSeesAHeadersTipThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe"});
+  Fill("<>aTowns", {"Bern", "Lyon"});
+  InstallGuiServices();  // the tips measure their text as the program's do
+  std::string shown;
+  const auto tipped = [&](VFormGrid* grid, bool first) {
+    if (first) {
+      VFormGridView* view = grid->GetGridView();
+      view->SetHeaderTipRef(2, 7);
+      view->GetHeader(2)->derived[0] = 8021;
+      view->GetHeader(2)->derived[1] = 30;
+    }
+    if (CurrentToolTip().window != 0) shown = CurrentToolTip().text;
+  };
+  using testsupport::PointerTo;
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return "sleep 0.5; " + PointerTo(w, 200, 40) + "; sleep 0.1; " + PointerTo(w, 200, 44) +
+               "; sleep 2; " + PointerTo(w, 265, 200) + " click 1";
+      },
+      20, nullptr, nullptr, tipped));
+  unsigned char expected[256];
+  GetIndString(expected, 8021, 30);
+  ASSERT_GT(expected[0], 0);
+  EXPECT_EQ(shown, std::string(reinterpret_cast<char*>(expected + 1), expected[0]));
+  ResetToolTips();
+  RemoveGuiServices();
 }
 
 }  // namespace

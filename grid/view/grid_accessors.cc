@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "grid/view/grid_view.h"
+#include "shell/tips/tips_manager.h"
 
 #include "grid/view/grid_cell_controls.h"
 #include "kernel/intl/intl_root.h"
@@ -323,6 +324,9 @@ void VGridView::SetHeaderTipRef(int32_t column, int16_t reference) {
   if (VGridHeader* h = GetHeader(column)) {
     h->tipReference = reference;
     h->derived[0] = h->derived[1] = 0;
+    // A tip whose text is a ":list,item" reference keeps the two numbers.
+    if (reference != 0 && GetDesignTipsManager() != nullptr)
+      FindTipReference(GetDesignTipsManager(), reference, &h->derived[0], &h->derived[1]);
   }
 }
 

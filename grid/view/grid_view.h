@@ -106,6 +106,10 @@ class VGridView : public VCellView {
   int32_t GetColumnsCharFilter() const { return charFilterLanguage_; }
   // The row's text colour and style attributes (when set) over a font.
   void ApplyRowAttributes(int32_t row, VGridFont* font) const;
+  // The help tip of the header under point (view coordinates), shown at
+  // the header's rectangle; the current port is the view's window's.  True
+  // when the tip shows.
+  bool ShowHeaderTip(const VPoint& point);
 
   // --- The cell edit ---------------------------------------------------------------------------
   bool GetCurrentCell(int32_t* column, int32_t* row) const;
