@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +15,12 @@
 #include "gui/text/shared_text_edit.h"
 #include "kernel/values/vstring_kinds.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_png.h"
 #include "platform/tbx_script.h"
 #include "platform/tbx_time.h"
 #include "resources/runtime/dates_text.h"
 #include "resources/runtime/real_format.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -112,8 +117,13 @@ TEST_F(CellEditors, TheBoxButtonPicksFromThePopup) {
   const std::string at =
       std::to_string(window_->GetLeft() + 125) + " " + std::to_string(window_->GetTop() + 40);
   std::string error;
-  ASSERT_TRUE(
-      tbx::ScriptLoad("down " + at + "\nup " + at + "\nwait 2\nkey down\nkey return\n", &error))
+  // The screen is written out while the list is open.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qz_cell_popup_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string shot = (folder / "open.png").string();
+  ASSERT_TRUE(tbx::ScriptLoad(
+      "down " + at + "\nup " + at + "\nwait 2\ndump " + shot + "\nkey down\nkey return\n", &error))
       << error;
   tbx::PollInput();
   VClic click(115, 10, TbxTickCount(), 0);
@@ -122,6 +132,18 @@ TEST_F(CellEditors, TheBoxButtonPicksFromThePopup) {
   EXPECT_EQ(box->GetTextEdit()->GetAllText(), "two");
   EXPECT_EQ(box->GetCurrentItem(), 2);
   EXPECT_TRUE(box->HasChanged());
+  // The open list shows its items under the box, the current one hilited,
+  // over the window drawn again beneath it.
+  TbxRaster screen, open;
+  ASSERT_EQ(TbxPngRead(shot, &screen), kNoErr);
+  const TbxRect frame{int16_t(window_->GetTop()), int16_t(window_->GetLeft()),
+                      int16_t(window_->GetTop() + 140), int16_t(window_->GetLeft() + 160)};
+  TbxRasterAllocate(&open, frame.right - frame.left, frame.bottom - frame.top, 0);
+  for (int32_t y = 0; y < open.height; ++y)
+    for (int32_t x = 0; x < open.width; ++x)
+      open.Row(y)[x] = screen.At(frame.left + x, frame.top + y);
+  EXPECT_TRUE(MatchesGolden(open, "grid_cell_popup_open"));
+  std::filesystem::remove_all(folder);
   delete box;
   tbx::ResetScript();
   tbx::ResetInput();

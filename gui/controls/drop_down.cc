@@ -227,6 +227,17 @@ void VDropDown::TrackHeldPress() {
   }
 }
 
+namespace {
+
+// A window is drawn through its frames (its own invalidation does nothing):
+// each one draws what shows of it now.
+void DrawWindowNow(VWindow* window) {
+  for (VFrame* frame : window->Children())
+    if (frame->IsVisible()) frame->Invalidate(2);
+}
+
+}  // namespace
+
 void VDropDown::Run() {
   if (!ContainsItems() || popup_ != nullptr) return;
   // The press that opens the list is this one: it is not a press in the
@@ -248,7 +259,7 @@ void VDropDown::Run() {
   chosen_ = 0;
   openedItem_ = ItemOfValue();
   list_->SetCurrentItem(openedItem_, 0);
-  popup_->Invalidate(2);
+  DrawWindowNow(popup_);
   TrackHeldPress();
   while (tracking_) {
     TbxEvent event{};
@@ -285,7 +296,7 @@ void VDropDown::Run() {
         TbxWindowBeginUpdate(window);
         TbxWindowEndUpdate(window);
         VWindow* shown = popup_->GetPort() == window ? popup_ : FindWindowByHWND(window);
-        if (shown != nullptr) shown->Invalidate(2);
+        if (shown != nullptr) DrawWindowNow(shown);
         break;
       }
       case kTbxWheelEvent: {
