@@ -261,26 +261,20 @@ void WriteDamageRegisters() {
 
 void ForgetPendingDamageRegistrations() { gPending = PendingRegistrations{}; }
 
-namespace {
-
-// A structure without a companion gets one when damage is to be registered
-// in it: made as every companion is (whole before it takes its name) and
-// kept open with the database, which closes it.
-void MakeStructureCompanion() {
+int16_t MakeStructureCompanion() {
   if (gDatabaseFiles.structureCompanionRef > 0 || gDatabaseFiles.structureRef == 0 ||
       gDatabaseFiles.structureSpec.name[0] == 0)
-    return;
+    return gDatabaseFiles.structureCompanionRef;
   OSType fileType = 0, creator = 0;
-  if (TbxFileGetInfo(gDatabaseFiles.structureSpec, &fileType, &creator) != kNoErr) return;
+  if (TbxFileGetInfo(gDatabaseFiles.structureSpec, &fileType, &creator) != kNoErr) return 0;
   const int16_t previous = TbxResourceFileCurrent();
   if (CreateStructureResourceFile(gDatabaseFiles.structureSpec, fileType) == kNoErr) {
     const int16_t ref = OpenStructureResourceFile(gDatabaseFiles.structureSpec, kTbxReadWritePerm);
     if (ref > 0) gDatabaseFiles.structureCompanionRef = ref;
   }
   if (previous > 0) TbxResourceFileUse(previous);
+  return gDatabaseFiles.structureCompanionRef;
 }
-
-}  // namespace
 
 void RegisterDamagedStructure(OSType type, int16_t id, int32_t value, TbxConstPString name) {
   MakeStructureCompanion();

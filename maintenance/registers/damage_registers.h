@@ -61,6 +61,10 @@ void WriteDamageRegisters();
 // Drops them unwritten (the database is closed after a failure; tests).
 void ForgetPendingDamageRegistrations();
 void RegisterDamagedStructure(OSType type, int16_t id, int32_t value, TbxConstPString name);
+// A structure without a companion resource file gets one, made whole before
+// it takes its name and kept open with the database (which closes it); the
+// companion's reference, or 0 or less when none can be had.
+int16_t MakeStructureCompanion();
 
 // The register's count (0 none, -1 invalid); buffer gets min(n, 50) entries
 // (the rest -1) and *date the date fields when given.

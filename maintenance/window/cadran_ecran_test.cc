@@ -5,23 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "forms/start/forms_start.h"
-#include "language/variables/language_process_test_support.h"
 #include "maintenance/progress/thermo.h"
-#include "platform/tbx_files.h"
-#include "platform/tbx_fonts.h"
+#include "maintenance/window/window_test_support.h"
 #include "platform/tbx_input.h"
-#include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
-#include "platform/tbx_resources.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "processes/event_queues.h"
 #include "processes/process_table.h"
-#include "resources/pseudo/resource_access.h"
-#include "shell/windows/menu_bars.h"
-#include "shell/windows/window_hooks.h"
 #include "tests/golden.h"
 
 namespace {
@@ -30,42 +20,15 @@ const unsigned char kTitle[] =
     "\x0a"
     "Compacting";
 
-class ProgressWindow : public language_test::LanguageProcessTest {
+class ProgressWindow : public window_test::WindowLayerTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(TbxFontsStart(&error)) << error;
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 768, 1024}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
-    InstallFormsServices();
+    WindowLayerTest::SetUp();
     OperationInterrupted = 0;
   }
   void TearDown() override {
-    RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
     OperationInterrupted = 0;
-    LanguageProcessTest::TearDown();
-  }
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
+    WindowLayerTest::TearDown();
   }
 };
 

@@ -6,66 +6,28 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "forms/start/forms_start.h"
-#include "language/variables/language_process_test_support.h"
 #include "platform/tbx_draw.h"
-#include "platform/tbx_files.h"
-#include "platform/tbx_fonts.h"
 #include "platform/tbx_memory.h"
-#include "platform/tbx_menus.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
-#include "platform/tbx_resources.h"
 #include "platform/tbx_scrap.h"
-#include "platform/tbx_toolbox_windows.h"
-#include "processes/scheduler.h"
-#include "resources/pseudo/resource_access.h"
-#include "shell/windows/menu_bars.h"
-#include "shell/windows/window_hooks.h"
+#include "maintenance/window/window_test_support.h"
 
 namespace {
 
-class ClipboardWindowTest : public language_test::LanguageProcessTest {
+class ClipboardWindowTest : public window_test::WindowLayerTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(TbxFontsStart(&error)) << error;
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 768, 1024}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
-    InstallFormsServices();
+    WindowLayerTest::SetUp();
     tbx::ResetScrap();
   }
   void TearDown() override {
     CloseClipboardWindow();
     tbx::ResetScrap();
-    RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-    LanguageProcessTest::TearDown();
-  }
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
+    WindowLayerTest::TearDown();
   }
   // The window drawn: its raster.
   static const TbxRaster& Drawn() {

@@ -93,9 +93,17 @@ bool VDialQz::Open(bool modal) {
   unsigned char pTitle[256];
   pTitle[0] = uint8_t(std::min<size_t>(title.size(), 255));
   std::memcpy(pTitle + 1, title.data(), pTitle[0]);
+  DialogContext* fresh = NewDialogContext(true);
+  if (fresh == nullptr) return false;
+  context_ = fresh;
+  Preset();
   context_ = OpenDialogByPName(formName_, pTitle, kUnplaced, modal ? kModalKind : kModelessKind, 0,
-                               false, nullptr, false);
-  if (context_ == nullptr) return false;
+                               false, fresh, false);
+  if (context_ == nullptr) {
+    // No such form: the context made for it goes.
+    CloseDialogContext(fresh, false);
+    return false;
+  }
   if (Window() == 0) {
     Dispose();
     return false;

@@ -21,8 +21,9 @@ class VDialQz {
   VDialQz(const VDialQz&) = delete;
   VDialQz& operator=(const VDialQz&) = delete;
 
-  // Opens the form (modal: a modal window, else a modeless one of kind 4),
-  // then Init and OnOpened set its values before it is first drawn.  False
+  // Opens the form (modal: a modal window, else a modeless one of kind 4):
+  // Preset sets the values its objects take as they load, then Init and
+  // OnOpened set the rest before it is first drawn.  False
   // when the form cannot be had (nothing is left open).
   bool Open(bool modal);
   // Opens and runs the dialog until an accepting or cancelling object closes
@@ -61,6 +62,10 @@ class VDialQz {
   TbxPoint LastClickInWindow() const;
 
  protected:
+  // The variables are set but no object exists yet: an entry area loads
+  // its text from its variable once, when it becomes the current object
+  // at the form's loading, so its first value is set here.
+  virtual void Preset() {}
   virtual void Init() {}
   virtual void OnOpened() {}
   virtual void HandleClick(const std::string& name) { (void)name; }

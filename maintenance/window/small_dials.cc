@@ -10,6 +10,7 @@
 #include "maintenance/check/check_log.h"
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/open/database_files.h"
+#include "maintenance/registers/damage_registers.h"
 #include "maintenance/window/host_dialog.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "maintenance/window/list_rows.h"
@@ -44,13 +45,13 @@ class ASetPrefDial : public VDialQz {
   explicit ASetPrefDial(ToolPreferences* copy) : VDialQz("FDPreferences", 47), copy_(copy) {}
 
  protected:
-  void Init() override {
+  void Preset() override {
     const bool never = copy_->errorLimit == 0;
     SetLong("bNeverStop", never ? 1 : 0);
     SetLong("bStopAfter", never ? 0 : 1);
     SetLong("vNbErrors", copy_->errorLimit);
-    ShowLimit(!never);
   }
+  void Init() override { ShowLimit(copy_->errorLimit != 0); }
   void HandleClick(const std::string& name) override {
     if (name == "bNeverStop") {
       copy_->errorLimit = 0;
@@ -72,9 +73,11 @@ class ASetPrefDial : public VDialQz {
   ToolPreferences* copy_;
 };
 
-// 'TOOL' 128 of the structure's companion resource file takes the record.
+// 'TOOL' 128 of the structure's companion resource file takes the record;
+// a structure without a companion gets one, or the setting would be gone at
+// the next opening.
 void StorePreferences(const ToolPreferences& p) {
-  const int16_t ref = gDatabaseFiles.structureCompanionRef;
+  const int16_t ref = MakeStructureCompanion();
   if (ref <= 0) return;
   const int16_t saved = TbxResourceFileCurrent();
   TbxResourceFileUse(ref);

@@ -8,28 +8,15 @@
 #include "maintenance/window/check_report.h"
 #include "maintenance/window/damages_dial.h"
 #include "maintenance/window/maintain_dial.h"
+#include "maintenance/window/window_test_support.h"
 #include "maintenance/window/window_texts.h"
-#include "platform/tbx_files.h"
-#include "platform/tbx_fonts.h"
-#include "platform/tbx_resources.h"
-#include "resources/pseudo/resource_access.h"
 
 namespace {
 
 class WindowTexts : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(TbxFontsStart(&error)) << error;
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-  }
-  void TearDown() override {
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-  }
+  void SetUp() override { window_test::OpenAppResources(); }
+  void TearDown() override { window_test::CloseAppResources(); }
 };
 
 TEST_F(WindowTexts, AReportThatFitsIsShownWholeAndALongOneByItsStartAndWhereTheRestIs) {

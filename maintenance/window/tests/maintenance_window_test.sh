@@ -14,13 +14,13 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The window's objects on the 1024x768 screen: its content's corner is at
-# 237,138.
-at() { echo "$((237 + $1)) $((138 + $2))"; }
+# 229,138.
+at() { echo "$((229 + $1)) $((138 + $2))"; }
 CHECK_ALL=$(at 75 251) COMPACT=$(at 490 251) QUIT=$(at 495 351) REOPEN=$(at 365 351)
 BACK=$(at 65 351) PAGE_STRUCTURE=$(at 170 20)
 # What differs from machine to machine: the segment's path, the disk's free
 # space, the structure's path.
-MASKS="357,182,787,202 357,228,787,244 357,184,787,200"
+MASKS="349,182,779,202 349,228,779,244 349,184,779,200"
 
 db="$work/db"
 fresh() { rm -rf "$db" && "$qzsample" "$db" --records=200 >/dev/null || fail "qzsample"; }
@@ -87,10 +87,54 @@ SCRIPT
 run "$work/reopen" || fail "reopen run: $(cat "$work/out")"
 same "$work/reopened.png" maintain_reopened.png
 
+# "Preferences" on the tools page: "Stop after" with 5 typed and OK; the
+# dialog opened again shows the limit, and so does the next run, which reads
+# it from the structure's companion ('TOOL' 128).
+fresh
+PAGE_TOOLS=$(at 258 20) PREFERENCES=$(at 275 91) STOP_AFTER="340 286" LIMIT="562 286" PREFS_OK="634 322"
+cat >"$work/prefs" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $PREFERENCES
+wait 60
+click $STOP_AFTER
+wait 20
+click $LIMIT
+wait 10
+text 5
+wait 10
+click $PREFS_OK
+wait 60
+click $PREFERENCES
+wait 60
+dump $work/prefs_again.png
+click $PREFS_OK
+wait 30
+click $QUIT
+wait 30
+SCRIPT
+run "$work/prefs" || fail "preferences run: exit $?: $(cat "$work/out")"
+same "$work/prefs_again.png" maintain_preferences.png
+cat >"$work/prefs_next" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $PREFERENCES
+wait 60
+dump $work/prefs_next.png
+click $PREFS_OK
+wait 30
+click $QUIT
+wait 30
+SCRIPT
+run "$work/prefs_next" || fail "preferences' next run: exit $?: $(cat "$work/out")"
+same "$work/prefs_next.png" maintain_preferences.png
+
 # "Check tables": the tables chosen, all at first; a click on the second
 # row leaves it out, then the check of the first.
 fresh
-CHECK_TABLES=$(at 215 251) CHECK_CHOSEN="628 449" SECOND_TABLE="420 237"
+CHECK_TABLES=$(at 215 251) CHECK_CHOSEN="620 449" SECOND_TABLE="412 237"
 cat >"$work/tables" <<SCRIPT
 wait 120
 click $CHECK_TABLES
@@ -113,8 +157,8 @@ same "$work/tables_report.png" maintain_tables_report.png
 # so, the data file is rewritten and a check afterwards finds no damage.
 fresh
 cp "$db/Sample.QzD" "$work/unsorted.QzD"
-PAGE_TOOLS=$(at 258 20) SORT=$(at 94 90) CHOSEN_TABLE="420 221" CHOOSER_SORT="611 448"
-FIELD_AMOUNT="300 241" ADD_FIELD="486 264" ARROW="776 221" ORDER_SORT="754 436"
+PAGE_TOOLS=$(at 258 20) SORT=$(at 94 90) CHOSEN_TABLE="412 221" CHOOSER_SORT="603 448"
+FIELD_AMOUNT="292 241" ADD_FIELD="478 264" ARROW="768 221" ORDER_SORT="746 436"
 PAGE_DATA=$(at 15 20)
 cat >"$work/sort" <<SCRIPT
 wait 120
@@ -159,8 +203,8 @@ grep -q "No damage" "$db/QzTools Check Log.txt" || fail "no sound check after th
 # out all of that table's.  With none chosen the check cannot start; "All"
 # chooses them again and the check runs.
 "$inputs" "$work/inputs" >/dev/null || fail "compaction_inputs"
-CHECK_INDEXES=$(at 355 251) SECOND_ROW="420 236" FIELD_MARK="534 216" TABLE_MARK="324 216"
-ALL_INDEXES="358 417" CHECK_CHOSEN_INDEXES="682 451"
+CHECK_INDEXES=$(at 355 251) SECOND_ROW="412 236" FIELD_MARK="526 216" TABLE_MARK="316 216"
+ALL_INDEXES="350 417" CHECK_CHOSEN_INDEXES="674 451"
 cat >"$work/indexes" <<SCRIPT
 wait 200
 click $CHECK_INDEXES
@@ -189,7 +233,7 @@ QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$work/indexes" "$qztools" "$work/i
 MASKS="722,182,787,202 722,228,787,244"
 same "$work/select_indexes.png" maintain_select_indexes.png
 same "$work/select_no_index.png" maintain_select_no_index.png
-MASKS="357,182,787,202 357,228,787,244 357,184,787,200"
+MASKS="349,182,779,202 349,228,779,244 349,184,779,200"
 grep -q "No damage" "$work/inputs/sample/QzTools Check Log.txt" || fail "the index check is not in the log"
 
 # The menus: the command key of the pages menu shows the structure page,
@@ -217,7 +261,7 @@ same "$work/menus.png" maintain_menus.png
 # damage; "Repair" there rebuilds the data file into the file chosen, and a
 # second check finds no damage.
 damaged="$work/inputs/damaged"
-DETAILS_REPAIR="686 436"
+DETAILS_REPAIR="678 436"
 cat >"$work/damaged" <<SCRIPT
 save $damaged/Repaired.QzD
 wait 200
@@ -245,7 +289,7 @@ same "$work/damage_repaired.png" maintain_damage_repaired.png
 
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh
-STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((282 + 410)) $((148 + 321))")
+STRUCTURE_CHECK=$(at 75 251) RUN=$(echo "$((274 + 410)) $((148 + 321))")
 cat >"$work/structure" <<SCRIPT
 wait 120
 click $PAGE_STRUCTURE
@@ -271,7 +315,7 @@ grep -q "The resource map is sound" "$db/QzTools Check Log.txt" || fail "the che
 # and leaves the mark; Repair asks before the rebuild from the record tags,
 # rebuilds into the file chosen (closed cleanly), and "Other tools" goes on to
 # the maintenance window.
-DAMAGES_QUIT="337 429" DAMAGES_REPAIR="697 429" DAMAGES_OTHER="582 429" YES="662 329"
+DAMAGES_QUIT="329 429" DAMAGES_REPAIR="689 429" DAMAGES_OTHER="574 429" YES="654 329"
 unclean() { fresh && printf '\x06' | dd of="$db/Sample.QzD" bs=1 seek=4 conv=notrunc 2>/dev/null; }
 unclean
 cat >"$work/damages_quit" <<SCRIPT
@@ -327,7 +371,7 @@ SCRIPT
 run "$work/small_frame" || fail "small frame run: exit $?: $(cat "$work/out")"
 same "$work/small_frame.png" maintain_small_frame.png
 [ -e "$work/after_quit.png" ] && fail "Quit was not reached in the small frame"
-grep -q '^MDI=0 0 797 510' "$ini" || fail "the grown frame is not remembered: $(cat "$ini")"
+grep -q '^MDI=0 0 805 510' "$ini" || fail "the grown frame is not remembered: $(cat "$ini")"
 rm -f "$ini"
 
 # Headless without a script nobody can answer the window.
