@@ -18,6 +18,7 @@
 #include "gui/start/gui_start.h"
 #include "kernel/system/platform_system_hooks.h"
 #include "language/dialogs/dialog_services.h"
+#include "language/dialogs/dialog_step.h"
 #include "language/documents/document_questions.h"
 #include "language/start/language_start.h"
 #include "language/variables/language_services.h"
@@ -147,6 +148,8 @@ bool ReportCloseFailures() {
   return !DatabaseCloseFailures().empty();
 }
 
+bool NobodyIsThere() { return true; }
+
 // The window's close button was pressed: the quit it asked for is the run's
 // outcome.
 bool gClosedByWindow = false;
@@ -205,6 +208,9 @@ int RunProgram(bool unattended) {
   const bool windows = !unattended && (TbxBackEndCurrent() == TbxBackEnd::kX11 ||
                                        std::getenv("QZ_SCRIPT") != nullptr);
   if (windows) InstallMaintenanceWindow();
+  // Without a person on a display or a script, no dialog of the forms
+  // waits: the error dialogs are refused and said on standard error.
+  else SetNobodyAnswersCheck(&NobodyIsThere);
   // The system object's screen, input and file dialogs are the layer's.
   InstallPlatformSystemHooks();
   // What the script has for the start, now that the frame is up.
@@ -263,6 +269,7 @@ int RunProgram(bool unattended) {
   RemoveLanguageServices();
   RemoveClipboardBridge();
   if (windows) RemoveMaintenanceWindow();
+  else SetNobodyAnswersCheck(nullptr);
   SetMaintenanceQuestions(nullptr);
   if (!unattended) SaveFrame();
 

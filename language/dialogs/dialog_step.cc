@@ -17,6 +17,7 @@
 namespace {
 
 ProcessEventRecord gLastStepEvent;
+NobodyAnswersCheck gNobodyAnswers = nullptr;
 
 void CopyHit(const unsigned char* from, unsigned char out[32]) {
   if (out == nullptr) return;
@@ -67,6 +68,9 @@ class StepMenuBar {
 
 }  // namespace
 
+void SetNobodyAnswersCheck(NobodyAnswersCheck check) { gNobodyAnswers = check; }
+bool NobodyAnswersDialogs() { return gNobodyAnswers != nullptr && gNobodyAnswers(); }
+
 int32_t DialogIdleWait(int32_t rate) {
   if (rate == -1) return 0;
   if (rate <= 0 || rate >= 5) return 5;
@@ -92,6 +96,12 @@ bool DialogStep(DialogContext* context, unsigned char hitName[32], bool* cancell
     const TbxRect before = PortRectOf(window);
     event = ProcessEventRecord{};
     ProcessGetEvent(kEventMaskAll, &event, DialogIdleWait(fields->idleRate));
+    if (event.kind == kEventNull && NobodyAnswersDialogs()) {
+      // Nobody will ever answer: the dialog ends cancelled.
+      fields->closed = 1;
+      fields->cancelled = 1;
+      break;
+    }
     if (event.kind == kEventNull) event.kind = kFormEventIdle;
     if (event.kind == kEventUpdate && event.message != window) {
       UpdateOtherWindow(event.message);

@@ -24,6 +24,16 @@ constexpr char kDialogResizedHit[] = "+++";
 // cancelled, so no caller waits on a dialog that cannot run.  May yield: yes.
 bool DialogStep(DialogContext* context, unsigned char hitName[32], bool* cancelled,
                 DialogEventCallback callback);
+// Whether nobody is there to answer a dialog: a run without a person (the
+// unattended command line, no display and no script) or one whose person
+// has gone (the script has run out, the window was closed).  A step that
+// finds no event while the check answers true cancels its dialog, and the
+// error dialogs are refused without opening.  The program installs it at
+// start; without one, a person is taken to be there (a test's forms layer
+// answers for itself).
+using NobodyAnswersCheck = bool (*)();
+void SetNobodyAnswersCheck(NobodyAnswersCheck check);
+bool NobodyAnswersDialogs();
 // Hands one event to the dialog's form inside its context; false (nothing
 // done) for an update or activate event of another window or a context
 // without a form.  *hit: an object was hit, or the form was cancelled by a

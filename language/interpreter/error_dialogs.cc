@@ -48,16 +48,16 @@ void RenewReserve() {
   if (!reserve) reserve = TbxHandleNew(kReserveBytes);
 }
 
-// The form could not run: the request is refused and said.
-void Refuse(const ErrorDialogRequest& r) {
+// The form could not run, or nobody would answer it: the request is refused
+// and said.
+void Refuse(const ErrorDialogRequest& r, const char* why) {
   std::string text;
   for (const std::string& m : r.mess) {
     if (m.empty()) continue;
     if (!text.empty()) text += " ";
     text += m;
   }
-  std::fprintf(stderr, "qztools: %s (%s: not shown, the program has no dialog for it)\n",
-               text.c_str(), r.form.c_str());
+  std::fprintf(stderr, "qztools: %s (%s: not shown, %s)\n", text.c_str(), r.form.c_str(), why);
 }
 
 void SetText(DialogContext* d, const char* name, const std::string& text) {
@@ -73,7 +73,9 @@ bool HitIs(const unsigned char hit[32], const char* name) { return PNameEqualsCS
 // Opens the request's form in a fresh context with its variables set; null
 // when no dialog can be made (the request is then refused and said).
 DialogContext* OpenRequest(ErrorDialogRequest* r, const char* const names[4]) {
-  DialogContext* d = NewDialogContext(true);
+  // Nobody would answer the dialog: it is refused without a window.
+  const bool nobody = NobodyAnswersDialogs();
+  DialogContext* d = nobody ? nullptr : NewDialogContext(true);
   if (d) {
     for (int i = 0; i < 4; ++i)
       if (names[i]) SetText(d, names[i], r->mess[i]);
@@ -84,7 +86,7 @@ DialogContext* OpenRequest(ErrorDialogRequest* r, const char* const names[4]) {
   r->shown = d != nullptr && d->closed == 0;
   last = *r;
   if (r->shown) return d;
-  Refuse(*r);
+  Refuse(*r, nobody ? "nobody is there to answer it" : "its form cannot be opened");
   CloseDialogContext(d, false);
   return nullptr;
 }

@@ -2,9 +2,9 @@
 // "ErrorRuntime" and their "1" forms, variables "Mess0" to "Mess3") and the
 // runtime error window (form "s_mess", "mess0" the message, "mess1" the
 // line).  The forms run as modal dialogs in a dialog context of their own
-// (language/dialogs); while a form cannot run (the program has no forms
-// layer yet), a request is refused with one line on standard error, as an
-// unattended question is.
+// (language/dialogs); when a form cannot run, or nobody is there to answer
+// it (NobodyAnswersDialogs: an unattended run), a request is refused with
+// one line on standard error, as an unattended question is.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "maintenance/window/maintenance_window_start.h"
 
+#include "language/dialogs/dialog_step.h"
 #include "maintenance/app/engine_work_services.h"
 #include "maintenance/maintain/maintenance_window_hooks.h"
 #include "maintenance/progress/thermo.h"
@@ -52,6 +53,9 @@ void InstallMaintenanceWindow() {
   SetProgressFactory(&NewWindowProgressObject);
   SetStructureCheckHost(&gCheckHost);
   SetOrderByDialogProc(&RunOrderByDialog);
+  // A dialog of the forms (the error dialogs among them) ends cancelled
+  // once nobody is left to answer it.
+  SetNobodyAnswersCheck(&NobodyAnswers);
 }
 
 void RemoveMaintenanceWindow() {
@@ -61,4 +65,5 @@ void RemoveMaintenanceWindow() {
   SetProgressFactory(nullptr);
   SetStructureCheckHost(nullptr);
   SetOrderByDialogProc(nullptr);
+  SetNobodyAnswersCheck(nullptr);
 }
