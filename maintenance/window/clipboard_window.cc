@@ -110,6 +110,21 @@ void CloseClipboardWindow() {
     TbxPortSet(TbxWindowPort(front));
 }
 
+bool ClipboardWindowClick(const ProcessEventRecord& event) {
+  if (!Open() || event.kind != kEventMouseDown) return false;
+  TbxWindow window = 0;
+  const int16_t part = TbxWindowFind(event.where, &window);
+  if (window != gWindow) return false;
+  switch (part) {
+    case kTbxInGoAway:
+      if (TbxWindowTrackGoAway(window, event.where)) CloseClipboardWindow();
+      break;
+    case kTbxInDrag: TbxWindowDrag(window, event.where, TbxMdiClientRect()); break;
+    default: WindowSelect(window); break;
+  }
+  return true;
+}
+
 void ClipboardWindowUpdate(TbxNativeWindow window) {
   if (window != 0) WindowInvalRect(window, kWhole);
 }

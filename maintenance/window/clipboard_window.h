@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/tbx_types.h"
+#include "processes/process_events.h"
 #include "platform/tbx_windows.h"
 
 // The edit menu's "Show Clipboard" (menu 262, item 10).
@@ -18,6 +19,10 @@ void ShowClipboardWindow();
 void CloseClipboardWindow();
 // The window (0 when none is open).
 TbxNativeWindow ClipboardWindow();
+// A mouse-down in the window: its close box closes it, its title bar moves
+// it, its content brings it to the front.  False when the click is not the
+// window's (it goes on to the dialogs).
+bool ClipboardWindowClick(const ProcessEventRecord& event);
 // The whole window is to be drawn again.
 void ClipboardWindowUpdate(TbxNativeWindow window);
 // Draws it again when the clipboard changed since it was last drawn.

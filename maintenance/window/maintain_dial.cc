@@ -234,6 +234,7 @@ bool DispatchMaintainEvent(ProcessEventRecord* event) {
   const bool windowEvent = event->kind == kEventUpdate || event->kind == kEventActivate;
   if (windowEvent && event->message != gDialog->Window() && RouteWindowEvent(event)) return true;
   if (event->kind == kEventNull) RefreshClipboardWindow();
+  if (ClipboardWindowClick(*event)) return true;
   if (gDialog->DispatchEvent(event)) return true;
   gDialog.reset();
   return false;

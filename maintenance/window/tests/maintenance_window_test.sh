@@ -237,7 +237,8 @@ MASKS="349,182,779,202 349,228,779,244 349,184,779,200"
 grep -q "No damage" "$work/inputs/sample/QzTools Check Log.txt" || fail "the index check is not in the log"
 
 # The menus: the command key of the pages menu shows the structure page,
-# "Show Clipboard" chosen in the edit menu opens the clipboard window, and
+# "Show Clipboard" chosen in the edit menu opens the clipboard window, its
+# close box closes it, and
 # the command key of Quit ends the run before the last dump.
 fresh
 EDIT_MENU="99 29" SHOW_CLIPBOARD="140 191"
@@ -248,12 +249,16 @@ wait 30
 drag $EDIT_MENU $SHOW_CLIPBOARD
 wait 30
 dump $work/menus.png
+click 64 79
+wait 30
+dump $work/clipboard_closed.png
 key q control
 wait 60
 dump $work/after_menu_quit.png
 SCRIPT
 run "$work/menus" || fail "menus run: exit $?: $(cat "$work/out")"
 same "$work/menus.png" maintain_menus.png
+same "$work/clipboard_closed.png" maintain_clipboard_closed.png
 [ -e "$work/after_menu_quit.png" ] && fail "the Quit command key did not end the run"
 
 # "Check all" on record damage (compaction_inputs' damaged database: three
