@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/builtin/alert_commands.h"
+#include "commands/host/dialog_routing.h"
 #include "kernel/system/host_objects.h"
 #include "kernel/system/win32_utils_shell.h"
 #include "language/dialogs/dialog_accessors.h"
@@ -115,6 +116,7 @@ void ServeOpenDialog(PluginParamBlock* block) {
 }
 
 void ForgetDialog(DialogContext* context) {
+  ForgetEventFilter(DialogIdOf(context));
   Modes().erase(DialogIdOf(context));
   BoundValues().erase(DialogIdOf(context));
   UnregisterDialogContext(context);
@@ -141,6 +143,7 @@ void ServeCloseRemembering(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
   RememberPosition(context);
+  ForgetEventFilter(DialogIdOf(context));
   UnregisterDialogContext(context);
   CloseDialogWindow(context);
 }
@@ -150,6 +153,7 @@ void ServeCloseKeepingWindow(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
   RememberPosition(context);
+  ForgetEventFilter(DialogIdOf(context));
   UnregisterDialogContext(context);
   StopDialogContext(context);
   if (DialogEntryFields* fields = DialogFields(context)) fields->window = 0;
@@ -159,6 +163,7 @@ void ServeCloseKeepingWindow(PluginParamBlock* block) {
 void ServeCloseWindow(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
+  ForgetEventFilter(DialogIdOf(context));
   UnregisterDialogContext(context);
   CloseDialogWindow(context);
 }
@@ -174,12 +179,15 @@ void ServeDialogStep(PluginParamBlock* block) {
   if (clearPlugin) task->host.currentPluginIndex = 0;
   unsigned char hit[32] = {};
   bool cancelled = false;
+  const uint32_t id = DialogIdOf(context);
   const bool ended = DialogStep(context, hit, &cancelled, nullptr);
   // The step may have switched processes and back: the task is the same.
   if (clearPlugin) task->host.currentPluginIndex = savedPlugin;
   block->flagB = ended ? 1 : 0;
   block->flagA = cancelled ? 1 : 0;
   PutPName(block->name, sizeof block->name, hit);
+  // The caller's router hears of the event that ended the step.
+  if (block->paramB != 0) RouteDialogEvent(uint32_t(block->paramB), id, LastDialogStepEvent(), hit);
 }
 
 // 385: the filter's turn of a modeless dialog on the process's current event.
@@ -189,15 +197,28 @@ void ServeFilterStep(PluginParamBlock* block) {
   block->longOut = 0;
   block->shortOut = 0;
   block->name[0] = 0;
-  VQzEvent* current = CurrentProcessLastEvent();
-  if (current != nullptr) {
-    ProcessEventRecord event = current->Record();
+  // Inside the installed filter the event is the one being dispatched;
+  // otherwise the process's last one.
+  ProcessEventRecord event;
+  bool haveEvent = false;
+  if (const ProcessEventRecord* filtered = FilteredDialogEvent()) {
+    event = *filtered;
+    haveEvent = true;
+  } else if (VQzEvent* current = CurrentProcessLastEvent()) {
+    event = current->Record();
+    haveEvent = true;
+  }
+  if (haveEvent) {
+    const uint32_t id = DialogIdOf(context);
     unsigned char hitName[32] = {};
     bool hit = false;
     const bool handled = RunDialogWithCallback(context, &event, hitName, &hit, nullptr);
     block->longOut = handled ? 1 : 0;
     block->shortOut = hit ? 1 : 0;
     if (hit) PutPName(block->name, sizeof block->name, hitName);
+    if (handled && block->paramB != 0)
+      RouteDialogEvent(uint32_t(block->paramB), id, event, hitName);
+    if (DialogFromId(id) == nullptr) return;  // the router closed it
   }
   const DialogEntryFields* fields = DialogFields(context);
   block->flagB = fields != nullptr && fields->closed != 0 ? 1 : 0;
@@ -1002,6 +1023,7 @@ constexpr HostServiceRow kRows[] = {
     {339, &ServeGetPointer},
     {340, &ServeObjectsTitle},
     {341, &ServeNothing},
+    {358, &ServeInstallEventFilter},
     {359, &ServeCloseRemembering},
     {360, &ServeDispatchEvent},
     {361, &ServeNextEvent},

@@ -36,6 +36,11 @@ enum class HostObjectKind : uint8_t {
   kCacheShortageRoutine = 11,  // int32_t(int32_t): the cache's shortage routine (service 69)
   kControlAction = 12,         // void(TbxControl, int16_t): a control's track action (service 300)
   kProcessEntry = 13,          // void(): a new process's entry (services 85, 158)
+  // void(uint32_t dialog, const TbxEvent*, TbxConstPString name, int16_t
+  // number): a dialog's event router (services 203, 385)
+  kDialogEventRouter = 14,
+  kDialogEventFilter = 15,  // uint8_t(uint32_t dialog, int32_t value): service 358
+  kDialogObject = 16,       // a framework dialog (VDialQz) bound to its context (258)
 };
 
 // Registers object (size bytes, 0 for an object without a byte size such as a

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace maintenance_window {
 class VDialQz;
+}
+using maintenance_window::VDialQz;
 
 class CheckReport {
  public:

@@ -13,6 +13,11 @@
 #include "language/dialogs/dialog_context.h"
 #include "processes/process_events.h"
 
+// The maintenance window's dialogs run on the dialog contexts directly; the
+// namespace keeps this base apart from the framework's VDialQz
+// (gui/dialogs/vdialqz.h), which goes through the host entry.
+namespace maintenance_window {
+
 class VDialQz {
  public:
   // titleItem: the window's title, an item of 'STR#' 8012.
@@ -89,6 +94,10 @@ class VDialQz {
   std::deque<ProcessEventRecord> pending_;
   TbxPoint lastClick_{0, 0};  // global
 };
+
+}  // namespace maintenance_window
+
+using maintenance_window::VDialQz;
 
 // Whether nobody is left to answer a dialog: the script of a headless run
 // has run out, the frame was closed or a quit was asked for.

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace maintenance_window {
 class VDialQz;
+}
+using maintenance_window::VDialQz;
 
 // The rows the selection array holds selected (1-based, in order).
 std::vector<int32_t> SelectedListRows(VDialQz& dialog, const char* selection);
