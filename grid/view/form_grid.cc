@@ -545,6 +545,17 @@ void VFormGrid::InsertColumnByRef(int32_t position, const std::string& columnNam
   Redraw();
 }
 
+void VFormGrid::InsertColumnByDesignation(const ListBoxColumnRequest& request,
+                                          const FormObjectRefBase* designation) {
+  auto text = [](const unsigned char* p, size_t limit) {
+    return std::string(reinterpret_cast<const char*>(p) + 1, std::min<size_t>(p[0], limit));
+  };
+  InsertColumnByRef(request.position, text(request.columnName, 63), text(request.headerName, 63),
+                    text(request.columnVariable, 31), request.columnKind,
+                    text(request.headerVariable, 31), request.headerKind,
+                    static_cast<const VFormObjectRef*>(designation));
+}
+
 void VFormGrid::DeleteColumnsByRef(int32_t first, int32_t count, const VFormObjectRef* ref) {
   VFormGridView* grid = GetGridView();
   if (grid == nullptr || !IsSelf(ref)) return;

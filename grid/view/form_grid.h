@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "forms/objects/form_frame.h"
+#include "gui/split/list_box_insert.h"
 #include "language/values/value_cell.h"
 #include "grid/view/form_grid_items.h"
 #include "grid/view/form_grid_view.h"
 
-class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridView::IDropOwner {
+class VFormGrid : public VFormFrame,
+                  public IGridEventRunner,
+                  public VFormGridView::IDropOwner,
+                  public ListBoxColumnInserter {
  public:
   VFormGrid(VFormContext* context, TbxHandle record, int16_t page);
   ~VFormGrid() override;
@@ -101,6 +105,10 @@ class VFormGrid : public VFormFrame, public IGridEventRunner, public VFormGridVi
                          const std::string& headerName, const std::string& columnVariable,
                          int32_t columnKind, const std::string& headerVariable, int32_t headerKind,
                          const VFormObjectRef* ref);
+  // The windows layer's insertion (ListBoxInsertColumn): the request's
+  // names and variables through InsertColumnByRef.
+  void InsertColumnByDesignation(const ListBoxColumnRequest& request,
+                                 const FormObjectRefBase* designation) override;
   void DeleteColumnsByRef(int32_t first, int32_t count, const VFormObjectRef* ref);
   int32_t CountColumnsByRef(const VFormObjectRef* ref);
   void SetRowHeightByRef(int32_t height, const VFormObjectRef* ref);

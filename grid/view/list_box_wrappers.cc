@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/context/form_object_iterator.h"
+#include "forms/context/form_split_context.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
 #include "grid/view/form_grid.h"
@@ -128,14 +129,6 @@ int32_t ListBoxCall(MethodExecContext* context, const FormObjectDesignation& whi
   return result;
 }
 
-namespace {
-
-std::string TextOf(const unsigned char* p, size_t max) {
-  return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], max));
-}
-
-}  // namespace
-
 bool ListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
                       ValueCell* arrays) {
   VFormContext* form = CallerForm(context);
@@ -157,13 +150,7 @@ void ListBoxInsertColumn(MethodExecContext* context, const FormObjectDesignation
   if (form == nullptr) return;
   VFormObjectRef* ref = RefOf(which);
   if (ref == nullptr) return;
-  for (VFormObjectIterator it(form); it.current(); it.Next()) {
-    auto* grid = dynamic_cast<VFormGrid*>(FormObjectOfRecord(it.current()));
-    if (grid == nullptr || !grid->MatchesRef(ref)) continue;
-    grid->InsertColumnByRef(request.position, TextOf(request.columnName, 63),
-                            TextOf(request.headerName, 63), TextOf(request.columnVariable, 31),
-                            request.columnKind, TextOf(request.headerVariable, 31),
-                            request.headerKind, ref);
-  }
+  VFormSplitContext split(form);
+  ::ListBoxInsertColumn(&split, ref, request);
   ref->Release();
 }
