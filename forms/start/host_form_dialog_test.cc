@@ -208,7 +208,8 @@ TEST_F(HostFormDialog, ModalRunCallsTheHooksInOrderAndKeepsTheVariables) {
       d->SetVariableFromText("vWrongWord", Text("teh"));
       d->SetVariableFromText("vCorrectWord", Text("the"));
       d->NewTextArray("ListSuggestions");
-      for (const char* w : {"the", "ten", "tea"}) d->AppendArrayText("ListSuggestions", 10, Text(w));
+      for (const char* w : {"the", "ten", "tea"})
+        d->AppendArrayText("ListSuggestions", 10, Text(w));
       d->SetVariableLong("vLong", -70000);
       d->SetVariableReal("vReal", 2.5);
       d->SetVariableDate("vDate", DateRec{31, 12, 2026});
@@ -252,11 +253,11 @@ TEST_F(HostFormDialog, ModalRunCallsTheHooksInOrderAndKeepsTheVariables) {
   EXPECT_TRUE(accepted);
   // The router hears of the click (the point in the button) before the
   // step's answer reaches the object's hook.
-  const std::vector<std::string> kHooks = {"Init",           "OnOpened",   "Click butIgnore 48,10",
-                                           "Event butIgnore", "OnAccepted", "OnClosed"};
+  const std::vector<std::string> kHooks = {
+      "Init", "OnOpened", "Click butIgnore 48,10", "Event butIgnore", "OnAccepted", "OnClosed"};
   EXPECT_EQ(log_, kHooks);
-  const std::vector<std::string> kValues = {"teh", "-70000", "3",       "ten", "3",
-                                            "42",  "one",    "400",     "1",   "312,12 100"};
+  const std::vector<std::string> kValues = {"teh", "-70000", "3",   "ten", "3",
+                                            "42",  "one",    "400", "1",   "312,12 100"};
   EXPECT_EQ(readBack, kValues);
   // The context was made with own variables and the form closed by 363.
   ASSERT_FALSE(sent_.empty());
@@ -279,9 +280,9 @@ TEST_F(HostFormDialog, CanAcceptFalseKeepsTheLoopUntilACancel) {
     accepted = dialog.Open(0, 0);
   });
   EXPECT_FALSE(accepted);
-  const std::vector<std::string> kHooks = {
-      "Init",          "OnOpened",      "Click bOK 35,11", "Event bOK", "CanAccept",
-      "Click bCancel 35,11", "Event bCancel", "CanCancel",  "OnClosed"};
+  const std::vector<std::string> kHooks = {"Init",          "OnOpened",  "Click bOK 35,11",
+                                           "Event bOK",     "CanAccept", "Click bCancel 35,11",
+                                           "Event bCancel", "CanCancel", "OnClosed"};
   EXPECT_EQ(log_, kHooks);
 }
 
@@ -308,8 +309,8 @@ TEST_F(HostFormDialog, ModelessRunGoesThroughTheEventFilter) {
     }
   });
   EXPECT_TRUE(deleted);
-  const std::vector<std::string> kHooks = {"Init", "OnOpened", "Click butIgnore 48,10",
-                                           "Event butIgnore", "OnClosed", "OnDisposing"};
+  const std::vector<std::string> kHooks = {
+      "Init", "OnOpened", "Click butIgnore 48,10", "Event butIgnore", "OnClosed", "OnDisposing"};
   EXPECT_EQ(log_, kHooks);
   ASSERT_EQ(SentOf(kDialInstallFilter).size(), 1u);
   EXPECT_EQ(uint32_t(SentOf(kDialInstallFilter)[0]->block.paramC), TbxFourCC("DLQz"));
@@ -385,8 +386,8 @@ TEST_F(HostFormDialog, PlusNamesCallNoHookButTheEndCounts) {
   LoggingDialog dialog("Spelling", &log_);
   EXPECT_TRUE(dialog.Open(0, 0));
   EXPECT_EQ(steps, 2);
-  EXPECT_EQ(log_, (std::vector<std::string>{"Init", "OnOpened", "CanAccept", "OnAccepted",
-                                            "OnClosed"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"Init", "OnOpened", "CanAccept", "OnAccepted", "OnClosed"}));
 }
 
 // Texts, titles, form names and names are cut to what their fields take;
@@ -425,8 +426,9 @@ TEST_F(HostFormDialog, CutsPagesAndWindowKinds) {
     bool a, b;
     int16_t kind;
   };
-  for (const Kind& k : {Kind{1, false, false, 1}, Kind{2, false, false, 5}, Kind{5, false, false, 4},
-                        Kind{5, true, true, 8}, Kind{6, true, true, 734}, Kind{7, false, false, 722}}) {
+  for (const Kind& k :
+       {Kind{1, false, false, 1}, Kind{2, false, false, 5}, Kind{5, false, false, 4},
+        Kind{5, true, true, 8}, Kind{6, true, true, 734}, Kind{7, false, false, 722}}) {
     dialog.SetWindowType(k.type, k.a, k.b, 0);
     EXPECT_EQ(dialog.GetWindowKind(), k.kind) << k.type;
   }

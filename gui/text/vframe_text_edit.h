@@ -140,6 +140,9 @@ class VFrameTextEdit : public VFrame {
   virtual void SetActive(bool on);
   virtual void AfterChange() {}
   virtual void SetText(const VString& value, bool selectionOnly);
+  // Checks the spelling of the whole text in the "Spelling" dialog
+  // (spell_checker.h); nothing without a spelling session.
+  void CheckSpelling();
 
   // --- VFrame ------------------------------------------------------------------------
   void SetPosition(int32_t left, int32_t top, int16_t redraw) override;

@@ -13,6 +13,17 @@ resource 'STR#' 9003 "Boolean words" purgeable {
   }
 }
 
+# The spelling check: the spelling folder's name (in the extensions
+# folder), the library's base name (none: this program loads no spelling
+# library) and the default language code (English).
+resource 'STR#' 9004 "Spelling" purgeable {
+  strings {
+    "Spelling"
+    ""
+    "65536"
+  }
+}
+
 # The keywords of the byte-swap template file "ByteSwap.txt", by their place in
 # the reader's keyword table.  Items 10 and 11 are empty: a template's number
 # line and the end of the text have no keyword.
