@@ -74,10 +74,8 @@ class WordListEngine : public SpellingEngine {
   int16_t CloseUserDictionary(uint32_t, int16_t, int16_t) override { return 0; }
   int16_t AddUserDictionary(uint32_t, int16_t id, const char* word,
                             const char* replacement) override {
-    if (id == kSpellChangeAllList && replacement != nullptr)
-      changeAll_[word] = replacement;
-    else
-      words_.insert(word);
+    if (id == kSpellChangeAllList && replacement != nullptr) changeAll_[word] = replacement;
+    else words_.insert(word);
     return 0;
   }
   int16_t Check(uint32_t, int16_t mode, SpellInput* input, SpellResult* result) override {
@@ -292,9 +290,9 @@ TEST(SpellingLanguages, SupportedCodes) {
     int32_t code;
     bool supported;
   };
-  for (const Case& c : {Case{0x30105, true}, Case{0x30114, false}, Case{0x90100, true},
-                        Case{0x10000, true}, Case{0x40091, true}, Case{0x40092, false},
-                        Case{0x50000, false}})
+  for (const Case& c :
+       {Case{0x30105, true}, Case{0x30114, false}, Case{0x90100, true}, Case{0x10000, true},
+        Case{0x40091, true}, Case{0x40092, false}, Case{0x50000, false}})
     EXPECT_EQ(SpellCheckerIsSupported(c.code), c.supported) << std::hex << c.code;
 }
 

@@ -124,7 +124,9 @@ void VNLSAPISpellChecker::Run() {
   result_.suggestions = result_.tail = nullptr;
 }
 
-int32_t VNLSAPISpellChecker::ErrorLength() const { return std::min(errorLength_, int32_t(input_.count)); }
+int32_t VNLSAPISpellChecker::ErrorLength() const {
+  return std::min(errorLength_, int32_t(input_.count));
+}
 
 void VNLSAPISpellChecker::Advance(int32_t count) {
   count = std::clamp<int32_t>(count, 0, input_.count);

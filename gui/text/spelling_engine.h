@@ -35,10 +35,10 @@ struct SpellResult {
 
 // Statuses of a check.
 enum : int16_t {
-  kSpellNoError = 0,       // no further error in the text given
-  kSpellAutoReplace = 2,   // an error with its automatic replacement
-  kSpellNoMore = 7,        // (suggestion modes) no more suggestions after these
-  kSpellNoErrorEnd = 14,   // no further error in the text given
+  kSpellNoError = 0,      // no further error in the text given
+  kSpellAutoReplace = 2,  // an error with its automatic replacement
+  kSpellNoMore = 7,       // (suggestion modes) no more suggestions after these
+  kSpellNoErrorEnd = 14,  // no further error in the text given
 };
 
 // Check modes.
@@ -65,8 +65,7 @@ class SpellingEngine {
   // replacement: null for none.
   virtual int16_t AddUserDictionary(uint32_t session, int16_t id, const char* word,
                                     const char* replacement) = 0;
-  virtual int16_t Check(uint32_t session, int16_t mode, SpellInput* input,
-                        SpellResult* result) = 0;
+  virtual int16_t Check(uint32_t session, int16_t mode, SpellInput* input, SpellResult* result) = 0;
   virtual int16_t Terminate(uint32_t session) = 0;
 };
 

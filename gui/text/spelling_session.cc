@@ -24,16 +24,16 @@ constexpr int16_t kSpellingTexts = 9004;
 constexpr int32_t kDefaultLanguage = 0x10000;  // English, when the list gives none
 
 // The client codes handed to the initialisation (the family 0x9xxxx has its own).
-constexpr uint32_t kClientCode = 0x515A5350;        // 'QZSP'
+constexpr uint32_t kClientCode = 0x515A5350;         // 'QZSP'
 constexpr uint32_t kClientCodeFamily9 = 0x515A5339;  // 'QZS9'
 
 // The per-language subfolders, by language number 1 to 33.
 constexpr const char* kLanguageNames[] = {
-    "English",  "German",  "Spanish",       "French",   "Italian",   "Portuguese", "Dutch",
-    "Danish",   "Norsk",   "Finnish",       "Swedish",  "Icelandic", "Lithuanian", "Estonian",
-    "Latvian",  "Russian", "Czech",         "Polish",   "CroatoSerbian", "Slovak", "Sloven",
-    "Bulgarian", "Rumanian", "Byelorussian", "Ukrainian", "Albanian", "Greek",     "Turkish",
-    "Catalan",  "Basque",  "Macedonian",    "Bosnian",  "Armenian"};
+    "English",   "German",   "Spanish",      "French",    "Italian",       "Portuguese", "Dutch",
+    "Danish",    "Norsk",    "Finnish",      "Swedish",   "Icelandic",     "Lithuanian", "Estonian",
+    "Latvian",   "Russian",  "Czech",        "Polish",    "CroatoSerbian", "Slovak",     "Sloven",
+    "Bulgarian", "Rumanian", "Byelorussian", "Ukrainian", "Albanian",      "Greek",      "Turkish",
+    "Catalan",   "Basque",   "Macedonian",   "Bosnian",   "Armenian"};
 
 bool Family9(int32_t language) { return (uint32_t(language) >> 16) == 9; }
 
@@ -59,9 +59,8 @@ bool EndsWith(const std::string& name, const char* suffix) {
   const size_t n = std::char_traits<char>::length(suffix);
   if (name.size() < n) return false;
   std::string tail = name.substr(name.size() - n);
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) {
-    return char(std::tolower(c));
-  });
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return tail == suffix;
 }
 
@@ -110,13 +109,11 @@ bool DictionaryFits(uint32_t id, const std::string& name, int32_t language) {
 int16_t OpenWordList(SpellingSession& s, const std::string& path, std::vector<int16_t>* list,
                      size_t capacity) {
   int16_t id = 0;
-  const int16_t code =
-      s.library->OpenUserDictionary(s.session, s.language, path.c_str(), 1, kSpellIgnoreAllList, &id);
+  const int16_t code = s.library->OpenUserDictionary(s.session, s.language, path.c_str(), 1,
+                                                     kSpellIgnoreAllList, &id);
   if (code == 0) {
-    if (list->size() < capacity)
-      list->push_back(id);
-    else
-      s.library->CloseUserDictionary(s.session, id, 0);  // no room: not kept open
+    if (list->size() < capacity) list->push_back(id);
+    else s.library->CloseUserDictionary(s.session, id, 0);  // no room: not kept open
   }
   return code;
 }
@@ -137,13 +134,12 @@ int16_t OpenFolderDictionaries(SpellingSession& s, const VFolder& folder) {
       int16_t dictionary = 0;
       int32_t value = 0;
       uint8_t buffer[256] = {};
-      code = s.library->OpenMainDictionary(s.session, s.language, path.c_str(),
-                                           &dictionary, &value, buffer, sizeof buffer);
+      code = s.library->OpenMainDictionary(s.session, s.language, path.c_str(), &dictionary, &value,
+                                           buffer, sizeof buffer);
       if (code == 0) {
         if (s.mainDictionaries.size() < kSpellMaxMainDictionaries)
           s.mainDictionaries.push_back(dictionary);
-        else
-          s.library->CloseMainDictionary(s.session, dictionary);
+        else s.library->CloseMainDictionary(s.session, dictionary);
       }
     } else if (EndsWith(path, ".txt")) {
       code = OpenWordList(s, path, &s.folderLists, kSpellMaxFolderLists);
@@ -178,10 +174,8 @@ int16_t OpenUserDictionary(SpellingSession& s) {
 
 void CloseList(SpellingSession& s, std::vector<int16_t>* list, bool main) {
   while (!list->empty()) {
-    if (main)
-      s.library->CloseMainDictionary(s.session, list->back());
-    else
-      s.library->CloseUserDictionary(s.session, list->back(), 0);
+    if (main) s.library->CloseMainDictionary(s.session, list->back());
+    else s.library->CloseUserDictionary(s.session, list->back(), 0);
     list->pop_back();
   }
 }
@@ -236,8 +230,8 @@ bool SpellCheckerStart(int32_t language) {
   if (folder == nullptr) return false;
   s.library = gInstalled;
   s.language = language;
-  int16_t code = s.library->Initialize(&s.session, Family9(language) ? kClientCodeFamily9
-                                                                     : kClientCode);
+  int16_t code =
+      s.library->Initialize(&s.session, Family9(language) ? kClientCodeFamily9 : kClientCode);
   if (code == 0) code = s.library->SetOptions(s.session, 133, 414);
   if (code == 0) code = OpenFolderDictionaries(s, *folder);
   if (code == 0) code = OpenLanguageLists(s, *folder);
