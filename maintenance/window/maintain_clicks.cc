@@ -171,7 +171,9 @@ void RunDataCheck(AMaintainDial& dialog, CheckDataParams& params, int16_t part, 
     int32_t found = 0;
     if ((details & kDetailsRecords) && records != 0) found |= kDetailsRecords;
     if ((details & kDetailsIndexes) && indexes != 0) found |= kDetailsIndexes;
-    if (found != 0 && ShowDetailsDialog(found, false)) {
+    // The registered damage shows every part the check covered once any of
+    // them has some.
+    if (found != 0 && ShowDetailsDialog(details, false)) {
       if (found & kDetailsRecords) c.recordChoice = records == 1 ? 1 : 2;
       if (found & kDetailsIndexes) c.indexChoice = indexes == 1 ? 1 : 2;
       RunChosenRepairs(&c, &report);

@@ -8,6 +8,7 @@
 #include "maintenance/window/cadran_ecran.h"
 #include "maintenance/window/clipboard_window.h"
 #include "maintenance/window/damages_dial.h"
+#include "maintenance/window/index_progress.h"
 #include "maintenance/window/maintain_dial.h"
 #include "maintenance/window/order_by_dial.h"
 #include "maintenance/window/structure_check_host.h"
@@ -56,6 +57,8 @@ void InstallMaintenanceWindow() {
   // A dialog of the forms (the error dialogs among them) ends cancelled
   // once nobody is left to answer it.
   SetNobodyAnswersCheck(&NobodyAnswers);
+  // The index builds show their progress and ask a person's Stop.
+  InstallIndexProgressWindow();
 }
 
 void RemoveMaintenanceWindow() {
@@ -66,4 +69,5 @@ void RemoveMaintenanceWindow() {
   SetStructureCheckHost(nullptr);
   SetOrderByDialogProc(nullptr);
   SetNobodyAnswersCheck(nullptr);
+  RemoveIndexProgressWindow();
 }

@@ -2,6 +2,7 @@
 
 #include "maintenance/window/check_report.h"
 #include "maintenance/window/maintain_dial.h"
+#include "maintenance/window/opening_dials.h"
 #include "maintenance/window/small_dials.h"
 
 namespace {
@@ -24,6 +25,9 @@ bool WindowQuestions::Confirm(QuestionKind kind, const std::string& message) {
     pendingStopAll_ = answer == kStopAll;
     return false;
   }
+  // The opening's questions have forms of their own, asked before the
+  // maintenance window is open.
+  if (bool yes = false; AskOpeningQuestion(kind, message, &yes)) return yes;
   if (!WindowOpen()) return DocumentQuestions::Confirm(kind, message);
   return ConfirmInWindow(message);
 }

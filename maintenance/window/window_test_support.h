@@ -13,6 +13,7 @@
 #include "language/variables/language_process_test_support.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -50,12 +51,18 @@ class WindowLayerTest : public language_test::LanguageProcessTest {
     InstallFormsServices();
   }
   void TearDown() override {
+    tbx::SetInputSource(nullptr);
     RemoveFormsServices();
     RemoveWindowLayer();
     tbx::ResetMenus();
     tbx::ResetToolboxWindows();
     CloseAppResources();
     LanguageProcessTest::TearDown();
+  }
+  // A person is there to answer the modal dialogs: the input never runs
+  // out (the dialogs end cancelled once it has).
+  static void KeepInputComing() {
+    tbx::SetInputSource([](uint32_t now) { return now + 1; });
   }
   // Runs body in a process of its own and lets the scheduler run until it
   // has ended.

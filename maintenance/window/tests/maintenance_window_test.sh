@@ -266,7 +266,7 @@ same "$work/clipboard_closed.png" maintain_clipboard_closed.png
 # damage; "Repair" there rebuilds the data file into the file chosen, and a
 # second check finds no damage.
 damaged="$work/inputs/damaged"
-DETAILS_REPAIR="678 436"
+DETAILS_X=678 DETAILS_REPAIR="678 436"
 cat >"$work/damaged" <<SCRIPT
 save $damaged/Repaired.QzD
 wait 200
@@ -291,6 +291,37 @@ same "$work/damage_repaired.png" maintain_damage_repaired.png
 # The log's lines end with CR LF.
 [ "$(tail -1 "$damaged/QzTools Check Log.txt" | tr -d '\r')" = "No damage was found." ] ||
   fail "the check after the repair: $(tail -3 "$damaged/QzTools Check Log.txt")"
+
+# "Check all" on index damage (compaction_inputs' badindex: the root page of
+# its first index holds an entry count no page can hold) opens the
+# registered damage with both its parts, the records' and the indexes';
+# "Close", then "Repair all" rebuilds the index, and a check afterwards
+# finds no damage.
+badindex="$work/inputs/badindex"
+DETAILS_CLOSE="$((DETAILS_X - 110)) 436" REPAIR_ALL=$(at 75 281)
+cat >"$work/badindex" <<SCRIPT
+wait 200
+click $CHECK_ALL
+wait 300
+dump $work/index_damage_details.png
+click $DETAILS_CLOSE
+wait 60
+click $BACK
+wait 30
+click $REPAIR_ALL
+wait 300
+click $BACK
+wait 30
+click $CHECK_ALL
+wait 300
+click $QUIT
+wait 30
+SCRIPT
+QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$work/badindex" "$qztools" "$badindex/Base.QzB" \
+  >"$work/out" 2>&1 || fail "index damage run: exit $?: $(cat "$work/out")"
+same "$work/index_damage_details.png" maintain_index_damage_details.png
+[ "$(tail -1 "$badindex/QzTools Check Log.txt" | tr -d '\r')" = "No damage was found." ] ||
+  fail "the check after the repair: $(tail -5 "$badindex/QzTools Check Log.txt")"
 
 # The structure check from the window: its dialog, "Run", the outcome.
 fresh

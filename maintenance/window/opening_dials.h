@@ -1,0 +1,15 @@
+// The questions of a database's opening on their own forms, asked in
+// windows before the maintenance window is open: the re-index ("RIndex")
+// and the conversion of a data file of an older layout ("ConvertDatafile",
+// or "ConvertConfirm" with the question in "vmsg").
+#pragma once
+
+#include <string>
+
+#include "maintenance/ui/questions.h"
+
+// Asks the question on its form when it is one of these: message names the
+// form ("RIndex", "ConvertDatafile"), or for the conversion is the question
+// itself.  True when it was asked, its answer in *yes (accepted; false when
+// cancelled or when nobody answers it).  May yield: yes.
+bool AskOpeningQuestion(QuestionKind kind, const std::string& message, bool* yes);
