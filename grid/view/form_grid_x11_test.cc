@@ -413,3 +413,25 @@ TEST_F(ListBoxOnX11, APersonSeesAHeadersTipThroughTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A person drags the first row down into the lower half of the second: the
+// row moves below it, its town with it.
+TEST_F(ListBoxOnX11, APersonDragsARowThroughTheServer) {
+  Fill("<>aNames", {"Mara", "Zoe", "Anton"});
+  Fill("<>aTowns", {"Bern", "Lyon", "Oslo"});
+  using testsupport::PointerTo;
+  // Row 1 is 54..74 down, row 2 74..94.
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return PointerTo(w, 60, 64) + "; xdotool mousedown 1; sleep 0.3; " + PointerTo(w, 60, 70) +
+               "; sleep 0.2; " + PointerTo(w, 60, 80) + "; sleep 0.2; " + PointerTo(w, 60, 89) +
+               "; sleep 0.3; xdotool mouseup 1; sleep 0.6; " + PointerTo(w, 265, 200) + " click 1";
+      },
+      20));
+  EXPECT_EQ(Elements("<>aNames"), "Zoe|Mara|Anton");
+  EXPECT_EQ(Elements("<>aTowns"), "Lyon|Bern|Oslo");
+}
+
+}  // namespace
