@@ -44,6 +44,7 @@ struct Edit {
   bool haveNull = false;  // the null style waits for the next insertion
   TbxTextStyle nullStyle;
   int16_t align = kTbxAlignLeft;
+  int8_t crOnly = 0;  // below 0: lines break only at CRs
   bool active = false;
   bool autoView = false;
   std::vector<Line> lines;
@@ -93,7 +94,7 @@ int16_t CharWidth(const TbxTextStyle& s, char c) {
 
 void Layout(Edit& e) {
   e.lines.clear();
-  const int32_t limit = std::max<int32_t>(e.dest.right - e.dest.left, 1);
+  const int32_t limit = e.crOnly < 0 ? INT32_MAX : std::max<int32_t>(e.dest.right - e.dest.left, 1);
   const auto n = int32_t(e.text.size());
   int16_t top = e.dest.top;
   int32_t at = 0;
@@ -345,6 +346,12 @@ void TbxTextEditSetPort(TbxTextEdit edit, TbxPort port) {
 TbxPort TbxTextEditGetPort(TbxTextEdit edit) {
   const Edit* e = Find(edit);
   return e ? e->port : 0;
+}
+
+void TbxTextEditGetRects(TbxTextEdit edit, TbxRect* dest, TbxRect* view) {
+  const Edit* e = Find(edit);
+  *dest = e ? e->dest : TbxRect{};
+  *view = e ? e->view : TbxRect{};
 }
 
 void TbxTextEditSetRects(const TbxRect& dest, const TbxRect& view, TbxTextEdit edit) {
@@ -608,6 +615,28 @@ bool TbxTextEditContinuousStyle(int16_t mode, TbxTextStyle* style, TbxTextEdit e
 
 void TbxTextEditSetAlign(int16_t align, TbxTextEdit edit) {
   if (Edit* e = Find(edit)) e->align = align;
+}
+
+int16_t TbxTextEditGetAlign(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e ? e->align : int16_t(kTbxAlignLeft);
+}
+
+void TbxTextEditSetCrOnly(int8_t value, TbxTextEdit edit) {
+  if (Edit* e = Find(edit)) {
+    e->crOnly = value;
+    Layout(*e);
+  }
+}
+
+int8_t TbxTextEditGetCrOnly(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e ? e->crOnly : 0;
+}
+
+bool TbxTextEditIsStyled(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e != nullptr && e->styled;
 }
 
 // Only a change of state is drawn: a dialog activated again (each time its

@@ -96,6 +96,12 @@ TbxTextStyle TbxTextEditStyleAt(TbxTextEdit edit, int32_t offset);
 // *style the values of its first character.
 bool TbxTextEditContinuousStyle(int16_t mode, TbxTextStyle* style, TbxTextEdit edit);
 void TbxTextEditSetAlign(int16_t align, TbxTextEdit edit);
+int16_t TbxTextEditGetAlign(TbxTextEdit edit);
+// The carriage-return-only value: below 0 lines break only at CRs, never
+// at the destination's width.
+void TbxTextEditSetCrOnly(int8_t value, TbxTextEdit edit);
+int8_t TbxTextEditGetCrOnly(TbxTextEdit edit);
+bool TbxTextEditIsStyled(TbxTextEdit edit);
 
 void TbxTextEditActivate(TbxTextEdit edit);
 void TbxTextEditDeactivate(TbxTextEdit edit);
@@ -117,6 +123,7 @@ TbxPoint TbxTextEditGetPoint(int32_t offset, TbxTextEdit edit);
 void TbxTextEditSetPort(TbxTextEdit edit, TbxPort port);
 TbxPort TbxTextEditGetPort(TbxTextEdit edit);
 void TbxTextEditSetRects(const TbxRect& dest, const TbxRect& view, TbxTextEdit edit);
+void TbxTextEditGetRects(TbxTextEdit edit, TbxRect* dest, TbxRect* view);
 
 // While one of these lives, records draw their text over what lies beneath
 // it instead of erasing their view first.

@@ -308,6 +308,10 @@ int16_t CtDuplicateChartRecord(CtArea* area, TbxHandle chart, TbxHandle* out) {
   return 0;
 }
 
+void CtDetachChartHandles(TbxHandle chart) {
+  if (CtChartOf(chart) != nullptr) DetachAll(chart);
+}
+
 void CtDisposeChartRecord(CtArea* area, TbxHandle* chart) {
   CtChartRec* c = CtChartOf(*chart);
   if (c != nullptr) {

@@ -25,6 +25,9 @@ int16_t CtNewChartRecord(CtArea* area, int8_t type, uint8_t boundsMode, const Tb
 TbxHandle CtSampleChart(CtArea* area, int8_t type, const TbxRect& bounds);
 int16_t CtDuplicateChartRecord(CtArea* area, TbxHandle chart, TbxHandle* out);
 void CtDisposeChartRecord(CtArea* area, TbxHandle* chart);
+// Clears every handle slot of the record without disposing (a record whose
+// bytes came from elsewhere holds stale handle values).
+void CtDetachChartHandles(TbxHandle chart);
 
 // The defaults of a new record's parts.
 CtLegendRec CtDefaultLegend();

@@ -102,6 +102,10 @@ struct CtArea {
   uint8_t menusRestricted;
   CtMenuEntry menuEntries[kCtMenuCount + 1];
   CtAreaSettings settings;
+  // The stored settings block as last read or written: the bytes the area
+  // keeps no field of are written back as they came.
+  uint8_t storedSettings[762];
+  int32_t docVersion;  // of the document last read
   CtViewState view;
   int16_t eventPhase;  // 1 after creation, 2 before closing, editor codes, 0 none
   uint32_t eventMask;  // bit (phase - 1): the area-event method runs for it
