@@ -15,6 +15,7 @@
 
 #include "chart/module/editor/ct_editor_state.h"
 #include "chart/module/entry/ct_globals.h"
+#include "platform/tbx_files.h"
 #include "platform/tbx_fixed.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_types.h"
@@ -106,6 +107,9 @@ struct CtArea {
   // keeps no field of are written back as they came.
   uint8_t storedSettings[762];
   int32_t docVersion;  // of the document last read
+  // The document's file, once it was opened from or saved to one.
+  uint8_t hasDocFile;
+  TbxFileSpec docFile;
   CtViewState view;
   int16_t eventPhase;  // 1 after creation, 2 before closing, editor codes, 0 none
   uint32_t eventMask;  // bit (phase - 1): the area-event method runs for it

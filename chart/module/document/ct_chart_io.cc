@@ -18,10 +18,10 @@ namespace {
 // Reals of the common part, by offset.
 constexpr int32_t kCommonReals[] = {48, 58, 68, 78, 90, 102, 112};
 // Integers of the common part.
-constexpr CtSwapField kCommonInts[] = {
-    {4, 2},  {6, 2},  {8, 2},  {10, 2}, {12, 2}, {14, 2}, {16, 2}, {18, 2}, {20, 2},
-    {22, 2}, {24, 2}, {26, 2}, {28, 2}, {30, 2}, {36, 2}, {38, 2}, {40, 2}, {42, 2},
-    {88, 2}, {100, 2}, {122, 4}};
+constexpr CtSwapField kCommonInts[] = {{4, 2},  {6, 2},   {8, 2},  {10, 2}, {12, 2}, {14, 2},
+                                       {16, 2}, {18, 2},  {20, 2}, {22, 2}, {24, 2}, {26, 2},
+                                       {28, 2}, {30, 2},  {36, 2}, {38, 2}, {40, 2}, {42, 2},
+                                       {88, 2}, {100, 2}, {122, 4}};
 constexpr int32_t kOldCommonSize = 126;
 constexpr int32_t kLegendSize = 64;
 constexpr int32_t kLegendEntrySize = 20;
@@ -47,14 +47,16 @@ constexpr int32_t kFormatHandle = 14;  // in a label block
 constexpr int32_t kTitleText = 26;     // in a title record
 
 // Handle fields of the record, which the packing leaves unaligned.
-constexpr int32_t kLegendEntries = int32_t(offsetof(CtChartRec, legend) + offsetof(CtLegendRec, entries));
+constexpr int32_t kLegendEntries =
+    int32_t(offsetof(CtChartRec, legend) + offsetof(CtLegendRec, entries));
 constexpr int32_t kSeriesFills = int32_t(offsetof(CtChartRec, seriesFills));
 constexpr int32_t kSeriesLines = int32_t(offsetof(CtChartRec, seriesLines));
 constexpr int32_t kSeriesValues = int32_t(offsetof(CtChartRec, seriesValues));
 constexpr int32_t kCategories = int32_t(offsetof(CtChartRec, categories));
 constexpr int32_t kSeriesNames = int32_t(offsetof(CtChartRec, seriesNames));
-constexpr int32_t kTipFormat0 = int32_t(offsetof(CtChartRec, tips) + offsetof(CtTipSettings, slots) +
-                                        offsetof(CtTipFormatSlot, format) + offsetof(CtFormatRef, text));
+constexpr int32_t kTipFormat0 =
+    int32_t(offsetof(CtChartRec, tips) + offsetof(CtTipSettings, slots) +
+            offsetof(CtTipFormatSlot, format) + offsetof(CtFormatRef, text));
 constexpr int32_t kTipFormat1 = kTipFormat0 + int32_t(sizeof(CtTipFormatSlot));
 constexpr int32_t kFlatLabelFills = kCtTailStart + int32_t(offsetof(CtFlatTail, labelFills));
 constexpr int32_t kFlatLabelTexts = kCtTailStart + int32_t(offsetof(CtFlatTail, labelTexts));
@@ -169,8 +171,9 @@ void WriteCommon(CtDocStream& s, TbxHandle chart) {
     std::memcpy(&d, common + at, 8);
     DoubleToExtended80(d, common + at);
   }
-  constexpr int32_t kInline = int32_t(offsetof(CtTipFormatSlot, text) - offsetof(CtTipFormatSlot, format) -
-                                     offsetof(CtFormatRef, text));
+  constexpr int32_t kInline =
+      int32_t(offsetof(CtTipFormatSlot, text) - offsetof(CtTipFormatSlot, format) -
+              offsetof(CtFormatRef, text));
   for (int32_t at : {kTipFormat0, kTipFormat1}) {
     const TbxHandle text = CtLoad<TbxHandle>(common, at);
     const int32_t size = CtHandleSize(text);
@@ -332,7 +335,8 @@ void Read3DTail(CtDocStream& s, TbxHandle chart) {
       CtSwapLineStyleAt(b, k3DWalls + i * 30);
       CtSwapFillStyleAt(b, k3DWalls + i * 30 + 16);
     }
-    for (int i = 0; i < k3DViewSize / 4; ++i) std::reverse(b + k3DView + 4 * i, b + k3DView + 4 * i + 4);
+    for (int i = 0; i < k3DViewSize / 4; ++i)
+      std::reverse(b + k3DView + 4 * i, b + k3DView + 4 * i + 4);
     SwapAxes(b, k3DAxes, 3);
     SwapGrids(b, k3DGrids, 6);
   }
@@ -417,8 +421,7 @@ void CheckData(CtArea* area, CtDocStream& s, TbxHandle chart) {
   const int32_t categories = categoryArray ? CtArrayCount(categoryArray) : 0;
   const int32_t n = CtSeriesCount(series);
   for (int32_t i = 0; i < n; ++i)
-    if (CtArrayCount(CtSeriesAt(series, i).values) != categories)
-      return s.Fail(kCtErrBadDocument);
+    if (CtArrayCount(CtSeriesAt(series, i).values) != categories) return s.Fail(kCtErrBadDocument);
   int16_t e = 0;
   if (CtStyleTableCount(fills, 14) < n) e = CtSetTableCountB(area, true, fills, n);
   if (e == 0 && CtStyleTableCount(lines, 16) < n) e = CtSetTableCountA(lines, n);
@@ -540,10 +543,8 @@ void CtWriteChartRecord(CtArea* area, CtDocStream& s, TbxHandle chart) {
   WriteSeries(s, HandleAt(chart, kSeriesValues));
   CtWriteTypedArray(s, HandleAt(chart, kCategories));
   CtWriteTypedArray(s, HandleAt(chart, kSeriesNames));
-  if (CtChartOf(chart)->isFlat)
-    WriteFlatTail(s, chart);
-  else
-    Write3DTail(s, chart);
+  if (CtChartOf(chart)->isFlat) WriteFlatTail(s, chart);
+  else Write3DTail(s, chart);
   if (s.error() != 0) return;
   TbxHandle stored{};
   if (CtSendSaveData(area, &stored, chart) != 0) stored = {};

@@ -36,7 +36,9 @@ class Twin {
     return int32_t(uint32_t(b_[at]) | uint32_t(b_[at + 1]) << 8 | uint32_t(b_[at + 2]) << 16 |
                    uint32_t(b_[at + 3]) << 24);
   }
-  void Flip(size_t at, int n) { std::reverse(b_.begin() + ptrdiff_t(at), b_.begin() + ptrdiff_t(at) + n); }
+  void Flip(size_t at, int n) {
+    std::reverse(b_.begin() + ptrdiff_t(at), b_.begin() + ptrdiff_t(at) + n);
+  }
   // The next integer, its value read before it is reversed.
   int32_t S16() {
     const int32_t v = Get16(p_);
@@ -434,8 +436,8 @@ class ByteOrderTest : public ChartModelTest {
 
 TEST_F(ByteOrderTest, ABigEndianDocumentReadsToTheSameContent) {
   AddShapes();
-  AddChart(kCtColumnChart, Alpha({"North", "South"}),
-           Series({Reals({1.25, -7}), Reals({3, 4})}), Alpha({"A", "B"}));
+  AddChart(kCtColumnChart, Alpha({"North", "South"}), Series({Reals({1.25, -7}), Reals({3, 4})}),
+           Alpha({"A", "B"}));
   AddChart(kCtColumnChart, Integers({1, 2, 3}), Series({Longs({100000, -2, 3})}), Integers({9}));
   Check(Written(area_));
 }

@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_objects_io.h"
 #include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_pages.h"
@@ -20,19 +21,18 @@ constexpr OSType kType = kCtDocMagic;    // 'CTDC'
 
 // Integers of the settings block (offset, width); the rest are bytes.
 constexpr CtSwapField kSettingsInts[] = {
-    {1, 2},   {3, 2},   {5, 2},   {7, 4},   {11, 4},  {15, 4},  {19, 4},  {29, 4},
-    {33, 4},  {37, 4},  {41, 4},  {45, 4},  {49, 4},  {53, 2},  {55, 2},  {57, 2},
-    {59, 2},  {61, 4},  {65, 4},  {69, 4},  {73, 4},  {77, 4},  {81, 4},  {107, 4},
-    {111, 4}, {115, 4}, {119, 2}, {123, 2}, {125, 2}, {127, 2}, {163, 4}, {169, 4},
-    {173, 2}, {175, 4}, {179, 4}, {183, 2}, {185, 2}, {187, 2}, {189, 2}, {191, 2},
-    {193, 2}, {195, 2}, {197, 2}, {199, 2}, {201, 2}, {203, 2}, {205, 2}, {207, 2},
-    {209, 2}, {739, 4}, {743, 4}, {747, 4}, {751, 4}, {755, 4}};
+    {1, 2},   {3, 2},   {5, 2},   {7, 4},   {11, 4},  {15, 4},  {19, 4},  {29, 4},  {33, 4},
+    {37, 4},  {41, 4},  {45, 4},  {49, 4},  {53, 2},  {55, 2},  {57, 2},  {59, 2},  {61, 4},
+    {65, 4},  {69, 4},  {73, 4},  {77, 4},  {81, 4},  {107, 4}, {111, 4}, {115, 4}, {119, 2},
+    {123, 2}, {125, 2}, {127, 2}, {163, 4}, {169, 4}, {173, 2}, {175, 4}, {179, 4}, {183, 2},
+    {185, 2}, {187, 2}, {189, 2}, {191, 2}, {193, 2}, {195, 2}, {197, 2}, {199, 2}, {201, 2},
+    {203, 2}, {205, 2}, {207, 2}, {209, 2}, {739, 4}, {743, 4}, {747, 4}, {751, 4}, {755, 4}};
 // Integers of the print record: the job's first and last page and copies
 // (62, 64, 66) as well as the device, resolution and rectangle fields.
-constexpr CtSwapField kPrintInts[] = {
-    {0, 2},  {2, 2},  {4, 2},  {6, 2},  {8, 2},  {10, 2}, {12, 2}, {14, 2}, {16, 2},
-    {18, 2}, {20, 2}, {22, 2}, {32, 2}, {34, 2}, {36, 2}, {38, 2}, {40, 2}, {42, 2},
-    {44, 2}, {46, 2}, {48, 2}, {50, 2}, {52, 2}, {62, 2}, {64, 2}, {66, 2}};
+constexpr CtSwapField kPrintInts[] = {{0, 2},  {2, 2},  {4, 2},  {6, 2},  {8, 2},  {10, 2}, {12, 2},
+                                      {14, 2}, {16, 2}, {18, 2}, {20, 2}, {22, 2}, {32, 2}, {34, 2},
+                                      {36, 2}, {38, 2}, {40, 2}, {42, 2}, {44, 2}, {46, 2}, {48, 2},
+                                      {50, 2}, {52, 2}, {62, 2}, {64, 2}, {66, 2}};
 constexpr int32_t kPrintCopies = 66;
 constexpr int32_t kSettingsLine = 133, kSettingsFill = 149;
 
@@ -64,10 +64,8 @@ void DisposeContent(CtArea* area, DocContent* c) {
 // Copies one field between the block and the area, either way.
 template <class T>
 void Map(uint8_t* block, int32_t offset, T* field, bool toBlock) {
-  if (toBlock)
-    std::memcpy(block + offset, field, sizeof(T));
-  else
-    std::memcpy(field, block + offset, sizeof(T));
+  if (toBlock) std::memcpy(block + offset, field, sizeof(T));
+  else std::memcpy(field, block + offset, sizeof(T));
 }
 
 void MapSettings(CtArea* area, uint8_t* b, bool toBlock) {
@@ -221,8 +219,13 @@ void ReadFileHeader(CtDocStream& s, DocContent* c) {
   s.Skip(8);
 }
 
-// The area takes what was read; its old document goes.
+// The area takes what was read; its old document and editing state go.
 void Install(CtArea* area, DocContent* c) {
+  if (area->editor.ready) {
+    const TbxRect frame = area->editor.windowRect;
+    CtDisposeEditor(area);
+    CtInitEditor(area, frame, TbxHandle{});
+  }
   CtDisposeList(area, &area->objectList);
   CtDisposeLinks(&area->linkList);
   CtDisposeHandle(area->settings.pageSetup);
@@ -396,8 +399,7 @@ int16_t CtAppendEmbeddedDocument(CtArea* area, bool withSettings, TbxHandle obje
   return 0;
 }
 
-int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target,
-                               TbxHandle* objects) {
+int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target, TbxHandle* objects) {
   *objects = {};
   bool foreign = false;
   const int32_t at = CtFindDocMagic(block, &foreign);

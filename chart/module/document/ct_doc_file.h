@@ -62,7 +62,6 @@ int16_t CtAppendEmbeddedDocument(CtArea* area, bool withSettings, TbxHandle obje
 // into target (when given), its objects into *objects (none when absent;
 // the target's list when there is a target; a block without settings
 // leaves the target alone).  17 when no header fits.
-int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target,
-                               TbxHandle* objects);
+int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target, TbxHandle* objects);
 // Takes the embedded form out of block when it lies after other data.
 void CtRemoveEmbeddedDocument(TbxHandle block);

@@ -120,7 +120,8 @@ class DocFileTest : public ChartModelTest {
     Add(Group({Rect({0, 0, -1024, 1024}), Rect({0, 2048, -1024, 3072})}));
     Add(TextObject());
     TbxHandle picture = CtNewObject(area_, kCtPicture);
-    CtStore(CtHandleData(picture), kCtPictureHandle, HandleOf({0, 12, 0, 0, 0, 0, 0, 9, 0, 9, 0, 0xff}));
+    CtStore(CtHandleData(picture), kCtPictureHandle,
+            HandleOf({0, 12, 0, 0, 0, 0, 0, 9, 0, 9, 0, 0xff}));
     CtStore<int16_t>(CtHandleData(picture), kCtPictureTable, 4);
     CtStore<int16_t>(CtHandleData(picture), kCtPictureField, 7);
     Add(picture);
@@ -174,7 +175,7 @@ TEST_F(DocFileTest, ADocumentReadsBackToTheSameBytes) {
 
   // What the copy holds, object by object.
   ASSERT_EQ(CtListCount(other_->objectList), 8);
-  const uint8_t kinds[] = {kCtRectangle, kCtPolygon, kCtOval, kCtLine,
+  const uint8_t kinds[] = {kCtRectangle, kCtPolygon, kCtOval,    kCtLine,
                            kCtGroup,     kCtText,    kCtPicture, kCtChart};
   for (int32_t i = 0; i < 8; ++i) {
     const TbxHandle mine = CtListAt(area_->objectList, i), copy = CtListAt(other_->objectList, i);
@@ -236,7 +237,9 @@ TEST_F(DocFileTest, EveryDamagedByteGivesAnErrorOrAWholeDocument) {
 }
 
 // Where the object list of a written document starts.
-size_t ObjectsAt(const Bytes& doc) { return 20 + 762 + 2 + size_t(CtLoad<int16_t>(doc.data(), 782)); }
+size_t ObjectsAt(const Bytes& doc) {
+  return 20 + 762 + 2 + size_t(CtLoad<int16_t>(doc.data(), 782));
+}
 
 // Documents of one object, damaged at a known place.
 class OneObjectTest : public DocFileTest {

@@ -222,7 +222,9 @@ void ReadText(CtArea* area, CtDocStream& s, TbxHandle object) {
   const int32_t length = CtHandleSize(chars);
   {
     TbxTextEditDrawOff quiet;
-    TbxTextEditSetAlign(align == 1 ? kTbxAlignCenter : align == 255 ? kTbxAlignRight : kTbxAlignLeft,
+    TbxTextEditSetAlign(align == 1     ? kTbxAlignCenter
+                        : align == 255 ? kTbxAlignRight
+                                       : kTbxAlignLeft,
                         edit);
     TbxTextEditSetCrOnly(crOnly, edit);
     if (length > 0) TbxTextEditSetText(edit, static_cast<const char*>(CtHandleData(chars)), length);
@@ -274,8 +276,7 @@ void ReadBitmap(CtDocStream& s, TbxHandle object) {
   const TbxRect bounds = FieldOf<TbxRect>(object, at + 14);
   const int32_t height = int32_t(bounds.bottom) - bounds.top;
   // The rows the image record names must lie in the pixels read.
-  if (rowBytes < 0 || height < 0 || int64_t(rowBytes) * height > count)
-    s.Fail(kCtErrBadDocument);
+  if (rowBytes < 0 || height < 0 || int64_t(rowBytes) * height > count) s.Fail(kCtErrBadDocument);
 }
 
 // The integers of the record's kind fields, reversed.
@@ -537,10 +538,8 @@ void CtReadLinks(CtDocStream& s, TbxHandle objects, TbxHandle* out) {
     PutField(pub, kCtPubObjects, list);
     PutField(pub, kCtPubType, storedType);
     std::memcpy(Bytes(pub) + kCtPubName, record + 4, size_t(record[4]) + 1);
-    if (last)
-      PutField(last, kCtPubNext, pub);
-    else
-      *out = pub;
+    if (last) PutField(last, kCtPubNext, pub);
+    else *out = pub;
     last = pub;
   }
   if (s.error() != 0) CtDisposeLinks(out);

@@ -99,8 +99,7 @@ void CtDocStream::Write(const void* bytes, int32_t n) {
 }
 
 void CtDocStream::TrimBlock() {
-  if (file_ == 0 && block_ && CtHandleSize(block_) > position_)
-    CtSetHandleSize(block_, position_);
+  if (file_ == 0 && block_ && CtHandleSize(block_) > position_) CtSetHandleSize(block_, position_);
 }
 
 void CtDocStream::Skip(int32_t n) {

@@ -22,11 +22,11 @@
 
 #include <cstdint>
 
+#include "chart/module/routines/ct_errors.h"
 #include "platform/tbx_types.h"
 
-constexpr int16_t kCtErrBadDocument = 17;
-constexpr int16_t kCtErrOldDocument = 18;
-constexpr int16_t kCtErrNewDocument = 19;
+// A stored value that does not fit (also a bad magic).
+constexpr int16_t kCtErrBadDocument = kCtErrShortDocument;
 constexpr int16_t kCtErrReadEmpty = 1000;
 constexpr int16_t kCtErrReadPastEnd = 1001;
 constexpr int16_t kCtErrWriteEmpty = 1002;

@@ -14,14 +14,15 @@
 #include "chart/module/data/ct_styles.h"
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/routines/ct_errors.h"
 #include "platform/tbx_types.h"
 
+// The lookups' codes under the names this code uses (ct_errors.h has them
+// all).
 enum : int16_t {
-  kCtErrBadReference = 11,
-  kCtErrNoSuchObject = 12,
-  kCtErrWrongKind = 13,
-  kCtErrNoSelection = 15,
-  kCtErrEmptyDocument = 16,
+  kCtErrBadReference = kCtErrBadObjectReference,
+  kCtErrNoSelection = kCtErrNothingSelected,
+  kCtErrEmptyDocument = kCtErrNoObjects,
 };
 
 // *list is the document's list, the selection's or, for an id, a new

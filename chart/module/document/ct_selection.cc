@@ -131,6 +131,7 @@ void DisposeDocument(TbxHandle handle) {
 void CtMarkChanged(CtArea* area) {
   area->editor.docChanged[0] = area->editor.docChanged[1] = 1;
   area->docDirty = 1;
+  area->storePending = 1;
 }
 
 void CtCommitPendingUndo(CtArea* area) {

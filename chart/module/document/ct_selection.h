@@ -12,7 +12,8 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "platform/tbx_types.h"
 
-// Sets both document-changed flags.
+// Sets both document-changed flags: the document is modified (docDirty)
+// and still to be stored into its record field (storePending).
 void CtMarkChanged(CtArea* area);
 // Commits the area's pending undo record (through the editor services).
 void CtCommitPendingUndo(CtArea* area);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_area_store.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_colors.h"
@@ -102,9 +103,10 @@ void PassEvent(TbxHandle handle, CtAreaEventBlock* b, bool moved, bool resized) 
   }
   if (b->event->what == kCtEventMouseDown && g->activeArea != handle) {
     CtEventRecord copy = *b->event;
-    if (g->activeArea && CtIsOpenArea(g->activeArea) && CtEditor().area_event != nullptr) {
+    if (g->activeArea && CtIsOpenArea(g->activeArea)) {
       copy.what = kCtEventDeactivated;
-      CtEditor().area_event(g->activeArea, &copy);
+      if (CtEditor().area_event != nullptr) CtEditor().area_event(g->activeArea, &copy);
+      CtAutoStoreArea(CtAreaOf(g->activeArea));
     }
     copy = *b->event;
     copy.what = kCtEventActivated;
@@ -116,6 +118,9 @@ void PassEvent(TbxHandle handle, CtAreaEventBlock* b, bool moved, bool resized) 
   } else if (CtEditor().area_event != nullptr) {
     CtEditor().area_event(handle, b->event);
   }
+  // A deactivated area's document goes to its record field.
+  if (b->event->what == kCtEventDeactivated && CtIsOpenArea(handle))
+    CtAutoStoreArea(CtAreaOf(handle));
   // The handler may have closed the area.
   if (CtIsOpenArea(handle)) AnswerMethodRan(handle, b->event);
 }

@@ -8,6 +8,7 @@
 #include "chart/module/data/ct_typed_array.h"
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_chart_object.h"
+#include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/host/ct_call_host.h"
@@ -246,16 +247,14 @@ int16_t CtGetDocumentPicture(CtArea* area, int32_t* result, CtRoutineParams para
   if (const int16_t e = CtObjectListOf(area, false, lookup, &temporary, &list)) return e;
   TbxHandle picture{};
   int16_t e = CtObjectsToPicture(area, list, &picture, false);
+  // Unless plain, the document follows the picture (its settings for -2),
+  // then the host's 6 trailing bytes.
+  if (e == 0 && !plain) e = CtAppendEmbeddedDocument(area, reference == -2, list, picture);
+  if (e == 0 && !plain) e = CtResizeHandleZeroed(picture, TbxHandleGetSize(picture) + 6);
   if (temporary) CtDisposeHandle(list);
-  if (e != 0) return e;
-  // A picture handed to the host carries the host's 6 trailing bytes.
-  if (!plain) {
-    const int32_t size = TbxHandleGetSize(picture);
-    e = CtResizeHandleZeroed(picture, size + 6);
-    if (e != 0) {
-      CtDisposeHandle(picture);
-      return e;
-    }
+  if (e != 0) {
+    CtDisposeHandle(picture);
+    return e;
   }
   *result = int32_t(picture.id);
   return 0;

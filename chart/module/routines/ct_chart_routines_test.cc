@@ -3,6 +3,8 @@
 // the document with and without the host's trailing bytes.
 #include "chart/module/routines/ct_chart_routines.h"
 
+#include "chart/module/document/ct_doc_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -130,10 +132,19 @@ TEST_F(ChartRoutines, DocumentPictureWithAndWithoutTheTrailer) {
     if (w == -1) {
       const auto* b = static_cast<const uint8_t*>(TbxHandleDeref(h));
       for (int k = 1; k <= 6; ++k) EXPECT_EQ(b[sizes[1] - k], 0);
+      // The document after the picture loads into another area (routine 7).
+      int32_t other = NewArea(), handle = picture, ignored = 0;
+      void* load[] = {&other, &handle, nullptr};
+      CtMain(7, load, &slot_, &ignored);
+      EXPECT_EQ(LastError(), 0);
+      const CtArea* a = CtAreaOf(TbxHandle{uint32_t(other)});
+      ASSERT_NE(a, nullptr);
+      ASSERT_EQ(CtListCount(a->objectList), 1);
+      EXPECT_EQ(CtObjectKindOf(CtListAt(a->objectList, 0)), kCtChart);
     }
     TbxHandleDispose(h);
   }
-  EXPECT_EQ(sizes[1], sizes[0] + 6);
+  EXPECT_GT(sizes[1], sizes[0] + 6 + 64) << "the document and the trailer follow the picture";
   which = -5;
   CtMain(9, params, &slot_, &picture);
   EXPECT_EQ(picture, 0);

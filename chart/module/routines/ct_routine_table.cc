@@ -5,6 +5,7 @@
 
 #include "chart/module/routines/ct_area_routines.h"
 #include "chart/module/routines/ct_chart_routines.h"
+#include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/routines/ct_dispatch.h"
 
 namespace {
@@ -16,8 +17,16 @@ struct Row {
 
 // Sorted by routine number.
 constexpr Row kRows[] = {
-    {9, {nullptr, &CtGetDocumentPicture}},  {10, {&CtNewArea, nullptr}},
-    {11, {&CtCloseArea, nullptr}},          {17, {nullptr, &CtGetPendingEvent}},
+    {2, {nullptr, &CtOpenDocumentRoutine}},
+    {3, {nullptr, &CtSaveDocumentRoutine}},
+    {4, {nullptr, &CtNewDocumentRoutine}},
+    {5, {nullptr, &CtLoadFromFieldRoutine}},
+    {7, {nullptr, &CtLoadFromHandleRoutine}},
+    {8, {nullptr, &CtStoreToFieldRoutine}},
+    {9, {nullptr, &CtGetDocumentPicture}},
+    {10, {&CtNewArea, nullptr}},
+    {11, {&CtCloseArea, nullptr}},
+    {17, {nullptr, &CtGetPendingEvent}},
     {27, {nullptr, &CtNewChartFromArrays}},
 };
 
