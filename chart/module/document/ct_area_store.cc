@@ -118,7 +118,8 @@ int16_t SaveIntoDocumentFile(CtArea* area) {
   CtAreaDocumentPath(HandleOfArea(area), path);
   if (path[0] == 0) return kCtErrPathTooLong;
   TbxFileSpec spec{};
-  const OSErr made = TbxPathToFileSpec(std::string(reinterpret_cast<char*>(path + 1), path[0]), &spec);
+  const OSErr made =
+      TbxPathToFileSpec(std::string(reinterpret_cast<char*>(path + 1), path[0]), &spec);
   if (made != 0 && made != kFnfErr) return made;
   return CtSaveDocumentFile(area, spec);
 }
@@ -198,9 +199,12 @@ int16_t CtStoreObjectsToField(CtArea* area, int32_t reference, int16_t table, in
   const bool withSettings = reference == -2;
   bool temporary = false;
   TbxHandle list{};
-  if (const int16_t e = CtObjectListOf(area, false, withSettings ? -1 : reference, &temporary, &list))
+  if (const int16_t e =
+          CtObjectListOf(area, false, withSettings ? -1 : reference, &temporary, &list))
     return e;
-  const uint8_t what = mode == 1 ? uint8_t(kCtStorePicture) : mode == 2 ? uint8_t(kCtStoreData) : uint8_t(3);
+  const uint8_t what = mode == 1   ? uint8_t(kCtStorePicture)
+                       : mode == 2 ? uint8_t(kCtStoreData)
+                                   : uint8_t(3);
   TbxHandle picture{};
   int16_t e = CtPictureWithDocument(area, list, what, withSettings, &picture);
   if (temporary) CtDisposeHandle(list);
@@ -225,7 +229,9 @@ void StoreDocument(CtArea* area) {
   uint8_t stamp[kCtStampSize];
   FieldStamp(area->boundTable, area->boundField, stamp);
   const uint8_t mode = area->settings.storeMode;
-  uint8_t what = mode == 1 ? uint8_t(kCtStorePicture) : mode == 2 ? uint8_t(kCtStoreData) : uint8_t(3);
+  uint8_t what = mode == 1   ? uint8_t(kCtStorePicture)
+                 : mode == 2 ? uint8_t(kCtStoreData)
+                             : uint8_t(3);
   int16_t tried = mode == 1 ? 1 : mode == 2 ? 2 : 0;
   for (;;) {
     TbxHandle picture{};

@@ -42,10 +42,8 @@ int16_t CtReadPictureFile(const TbxFileSpec& file, TbxHandle* out) {
       const int32_t size = (b[0] << 8) | b[1];
       if (size > n) e = kCtErrBadDocument;
     }
-    if (e == 0)
-      *out = picture;
-    else
-      CtDisposeHandle(picture);
+    if (e == 0) *out = picture;
+    else CtDisposeHandle(picture);
   }
   TbxFileClose(ref);
   return e;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr OSType kDocType = 0x43544443;  // 'CTDC'
+constexpr OSType kDocType = 0x43544443;   // 'CTDC'
 constexpr OSType kPictType = 0x50494354;  // 'PICT'
 constexpr int32_t kStackNeeded = 18000;
 
@@ -37,7 +37,9 @@ const uint8_t* ReadText(const void* p) {
   return p != nullptr ? static_cast<const uint8_t*>(p) : kEmpty;
 }
 
-std::string Native(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+std::string Native(const uint8_t* text) {
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
 
 // The area's document is cleared: a new, empty document without a file.
 void NewDocument(CtArea* area) {
@@ -102,7 +104,8 @@ int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
   const uint8_t* path = ReadText(params[1]);
   const bool keep = ReadInteger(params[2]) != 0;
   TbxFileSpec spec{};
-  const int16_t found = path[0] == 0 ? ChooseFile(false, &spec) : CtDocumentPathSpec(path, false, &spec);
+  const int16_t found =
+      path[0] == 0 ? ChooseFile(false, &spec) : CtDocumentPathSpec(path, false, &spec);
   if (found != 0) return found;
   OSType type = 0, creator = 0;
   TbxFileGetInfo(spec, &type, &creator);

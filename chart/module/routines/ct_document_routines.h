@@ -11,12 +11,12 @@
 #include "chart/module/routines/ct_dispatch.h"
 #include "platform/tbx_files.h"
 
-int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);      // 2
-int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);      // 3
-int16_t CtNewDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);       // 4
-int16_t CtLoadFromFieldRoutine(CtArea* area, int32_t* result, CtRoutineParams params);     // 5
-int16_t CtLoadFromHandleRoutine(CtArea* area, int32_t* result, CtRoutineParams params);    // 7
-int16_t CtStoreToFieldRoutine(CtArea* area, int32_t* result, CtRoutineParams params);      // 8
+int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);    // 2
+int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);    // 3
+int16_t CtNewDocumentRoutine(CtArea* area, int32_t* result, CtRoutineParams params);     // 4
+int16_t CtLoadFromFieldRoutine(CtArea* area, int32_t* result, CtRoutineParams params);   // 5
+int16_t CtLoadFromHandleRoutine(CtArea* area, int32_t* result, CtRoutineParams params);  // 7
+int16_t CtStoreToFieldRoutine(CtArea* area, int32_t* result, CtRoutineParams params);    // 8
 
 // A document path: a name alone lies in the host's database folder; a path
 // with a folder separator is taken as it is.  A missing file is no error

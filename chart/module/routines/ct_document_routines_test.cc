@@ -155,7 +155,9 @@ TEST_F(DocumentRoutinesTest, PictureFilesAreReadDefensively) {
   const PictureFileCase cases[] = {
       {"only the header", {}, 0, false},
       {"shorter than a picture header", {0, 9, 0, 0}, kCtErrShortDocument, false},
-      {"size past the data", {0x40, 0, 0, 0, 0, 0, 0, 10, 0, 10, 0, 0xff}, kCtErrShortDocument,
+      {"size past the data",
+       {0x40, 0, 0, 0, 0, 0, 0, 10, 0, 10, 0, 0xff},
+       kCtErrShortDocument,
        false},
       {"a picture", {0, 12, 0, 0, 0, 0, 0, 10, 0, 10, 0, 0xff}, 0, true},
   };
