@@ -24,6 +24,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_cursors.cc
   tbx_script.cc
   tbx_sound.cc
+  tbx_print_job.cc
   tbx_printing.cc
   tbx_options.cc
   tbx_ports.cc

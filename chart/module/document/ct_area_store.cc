@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_host_services.h"
@@ -157,6 +158,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
     if (objects && objects == area->objectList) {
       area->docDirty = 0;
       area->storePending = 0;
+      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
       return 0;
     }
     if (objects && CtListCount(objects) > 0) {
@@ -180,6 +182,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
       CtDisposeHandle(objects);
       area->docDirty = 0;
       area->storePending = 0;
+      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
       return 0;
     }
     CtDisposeList(area, &objects);

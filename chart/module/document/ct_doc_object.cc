@@ -1,4 +1,6 @@
 #include "chart/module/document/ct_doc_object.h"
+
+#include "chart/module/document/ct_text_objects.h"
 #include "chart/module/document/ct_shape_drawing.h"
 
 #include <algorithm>
@@ -152,12 +154,23 @@ int16_t DuplicateKindData(CtArea* area, TbxHandle copy) {
       PutField<TbxTextEdit>(copy, kCtTextEdit, 0);
       TbxHandle attachments = Field<TbxHandle>(copy, kCtTextAttachments);
       PutField<TbxHandle>(copy, kCtTextAttachments, TbxHandle{});
-      if (edit != 0)
-        PutField<TbxTextEdit>(copy, kCtTextEdit, TbxTextEditNew(TbxTextEditText(edit)));
+      // The copy keeps the text's styles, rectangles and alignment.
+      if (edit != 0) PutField<TbxTextEdit>(copy, kCtTextEdit, CtDuplicateTextRecord(edit));
       if (!attachments) return 0;
       if (CtHandToHand(&attachments) != 0) return MemoryError();
+      // Each attachment is copied too: the copy's text keeps its references.
       const int32_t n = (CtHandleSize(attachments) - 2) / 4;
-      for (int32_t i = 0; i < n; ++i) PutField<TbxHandle>(attachments, 2 + 4 * i, TbxHandle{});
+      for (int32_t i = 0; i < n; ++i) {
+        TbxHandle own{};
+        const int16_t e = CtDuplicateIfHandle(Field<TbxHandle>(attachments, 2 + 4 * i), &own);
+        PutField<TbxHandle>(attachments, 2 + 4 * i, own);
+        if (e != 0) {
+          for (int32_t k = i + 1; k < n; ++k)
+            PutField<TbxHandle>(attachments, 2 + 4 * k, TbxHandle{});
+          PutField<TbxHandle>(copy, kCtTextAttachments, attachments);
+          return e;
+        }
+      }
       PutField<TbxHandle>(copy, kCtTextAttachments, attachments);
       return 0;
     }
@@ -642,9 +655,15 @@ void CtDrawObject(CtArea* area, TbxHandle object) {
     case kCtOval: CtDrawOvalObject(area, object); break;
     case kCtLine: CtDrawLineObject(area, object); break;
     case kCtBitmap: CtDrawBitmapObject(area, object); break;
-    default:
-      // Texts and pictures are drawn by their own code.
+    case kCtText: CtDrawTextObject(area, object); break;
+    case kCtPicture: {
+      const TbxHandle picture = Field<TbxHandle>(object, kCtPictureHandle);
+      TbxRect place{};
+      CtDocToPortRect(area, o->bounds, &place);
+      if (picture) TbxPictureDraw(picture, place);
       break;
+    }
+    default: break;
   }
 }
 

@@ -92,12 +92,18 @@ void WriteText(CtDocStream& s, TbxHandle object) {
   const TbxHandle list = FieldOf<TbxHandle>(object, kCtTextAttachments);
   const int32_t n = CtHandleSize(list) >= 2 ? FieldOf<int16_t>(list, 0) : 0;
   const int32_t fit = std::clamp<int32_t>(n, 0, (CtHandleSize(list) - 2) / 4);
-  s.Write16(int16_t(fit));
+  // Only attachments that hold their record are written: a reader refuses
+  // any other.
+  std::vector<TbxHandle> whole;
   for (int32_t i = 0; i < fit; ++i) {
     const TbxHandle a = FieldOf<TbxHandle>(list, 2 + 4 * i);
-    const int32_t size = std::min<int32_t>(CtHandleSize(a), 32767);
-    s.Write16(int16_t(size));
-    if (size > 0) s.Write(Bytes(a), size);
+    const int32_t size = CtHandleSize(a);
+    if (size >= kCtAttachTexts && size <= 32767) whole.push_back(a);
+  }
+  s.Write16(int16_t(whole.size()));
+  for (TbxHandle a : whole) {
+    s.Write16(int16_t(CtHandleSize(a)));
+    s.Write(Bytes(a), CtHandleSize(a));
   }
 }
 

@@ -65,4 +65,8 @@ struct CtEditorState {
   int32_t rulerOriginH, rulerOriginV;
   int16_t undoState;  // 0 done: no undo record
   int16_t pageMargins[4];
+  // Duplicate places its copy by the last offset used while this is set
+  // (any change of the selection clears it); document units.
+  uint8_t duplicateOffsetSet;
+  int32_t duplicateH, duplicateV;
 };

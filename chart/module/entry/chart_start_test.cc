@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -155,6 +159,71 @@ TEST(ChartStart, AMethodMakesAChartOfItsArrays) {
   ValueClear(&values);
   ValueClear(&few);
   RemoveChartModule();
+}
+
+// A method saves its chart document to a file, clears the area, opens the
+// file again, and hands the document picture to another area, through the
+// entry command 297 calls on the program's own host.
+TEST(ChartStart, AMethodSavesOpensAndMovesItsDocument) {
+  OpenProgramResources();
+  InstallChartModule();
+  std::string folder = std::filesystem::temp_directory_path().string() + "/ctstart-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  int32_t area = 0;
+  void* none[] = {nullptr};
+  NeighbourChartMain(10, none, TbxHandle{}, &area);
+  ASSERT_NE(area, 0);
+  ValueCell categories = Strings({"North", "South"});
+  ValueCell names = Strings({"2026"});
+  ValueCell values = Reals({12, 30});
+  int32_t reference = area;
+  int16_t type = 2, placement = 1;
+  void* params[] = {&reference, &type, &placement, &categories, &names, &values, nullptr};
+  int32_t id = 0, ignored = 0, code = 0;
+  NeighbourChartMain(27, params, TbxHandle{}, &id);
+  ASSERT_GT(id, 0);
+  uint8_t text[256] = {0};
+  void* textParam[] = {text, nullptr};
+  auto lastError = [&] {
+    NeighbourChartMain(13, textParam, TbxHandle{}, &code);
+    return code;
+  };
+  uint8_t path[256], kind[256] = {4, 'C', 'T', 'D', 'C'};
+  const std::string file = folder + "/Sales.KCT";
+  path[0] = uint8_t(file.size());
+  std::memcpy(path + 1, file.data(), file.size());
+  int16_t selection = 0, keep = 0;
+  void* save[] = {&reference, path, kind, &selection, nullptr};
+  NeighbourChartMain(3, save, TbxHandle{}, &ignored);
+  ASSERT_EQ(lastError(), 0);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  void* onlyArea[] = {&reference, nullptr};
+  NeighbourChartMain(4, onlyArea, TbxHandle{}, &ignored);
+  EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area)})->objectList), 0);
+  void* open[] = {&reference, path, &keep, nullptr};
+  NeighbourChartMain(2, open, TbxHandle{}, &ignored);
+  ASSERT_EQ(lastError(), 0);
+  EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area)})->objectList), 1);
+  // The picture of every object with the document, loaded into a new area.
+  int32_t which = -1, picture = 0;
+  void* pictureParams[] = {&reference, &which, nullptr};
+  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+  ASSERT_NE(picture, 0);
+  int32_t other = 0;
+  NeighbourChartMain(10, none, TbxHandle{}, &other);
+  void* load[] = {&other, &picture, nullptr};
+  NeighbourChartMain(7, load, TbxHandle{}, &ignored);
+  EXPECT_EQ(lastError(), 0);
+  const CtArea* loaded = CtAreaOf(TbxHandle{uint32_t(other)});
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(CtListCount(loaded->objectList), 1);
+  EXPECT_EQ(CtObjectKindOf(CtListAt(loaded->objectList, 0)), kCtChart);
+  TbxHandleDispose(TbxHandle{uint32_t(picture)});
+  ValueClear(&categories);
+  ValueClear(&names);
+  ValueClear(&values);
+  RemoveChartModule();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_area_store.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_picture_files.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_call_host.h"
@@ -111,7 +112,10 @@ int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
   TbxFileGetInfo(spec, &type, &creator);
   if (type == kDocType) {
     const int16_t e = CtOpenDocumentFile(area, spec);
-    if (e == 0) RememberFile(area, spec);
+    if (e == 0) {
+      RememberFile(area, spec);
+      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
+    }
     return e;
   }
   if (type != kPictType) return kCtErrShortDocument;

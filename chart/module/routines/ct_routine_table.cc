@@ -6,6 +6,7 @@
 #include "chart/module/routines/ct_area_routines.h"
 #include "chart/module/routines/ct_chart_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
+#include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
 
 namespace {
@@ -28,6 +29,8 @@ constexpr Row kRows[] = {
     {11, {&CtCloseArea, nullptr}},
     {17, {nullptr, &CtGetPendingEvent}},
     {27, {nullptr, &CtNewChartFromArrays}},
+    {56, {nullptr, &CtPrintAreaRoutine}},
+    {57, {nullptr, &CtPrintMergeRoutine}},
 };
 
 }  // namespace

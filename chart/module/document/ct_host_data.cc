@@ -1,0 +1,259 @@
+#include "chart/module/document/ct_host_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "chart/module/document/ct_doc_file.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_text_attachment.h"
+#include "chart/module/entry/ct_globals.h"
+#include "chart/module/host/ct_host_helpers.h"
+#include "chart/module/host/ct_host_services.h"
+#include "chart/module/support/ct_memory.h"
+#include "platform/tbx_text_edit.h"
+
+namespace {
+
+enum AttachmentKind { kField, kExpression, kVariable };
+
+struct Attachment {
+  int16_t start, length, table, field;
+  int16_t referenceLength, formatLength;
+  uint8_t dateFormat, timeFormat;
+};
+
+uint8_t* Bytes(TbxHandle h) { return static_cast<uint8_t*>(CtHandleData(h)); }
+
+// The attachment's fields; false for a block that does not hold its texts.
+bool Read(TbxHandle a, Attachment* out) {
+  const int32_t size = CtHandleSize(a);
+  if (size < kCtAttachTexts) return false;
+  const uint8_t* b = Bytes(a);
+  *out = {CtLoad<int16_t>(b, kCtAttachStart),
+          CtLoad<int16_t>(b, kCtAttachLength),
+          CtLoad<int16_t>(b, kCtAttachTable),
+          CtLoad<int16_t>(b, kCtAttachField),
+          CtLoad<int16_t>(b, kCtAttachReferenceLength),
+          CtLoad<int16_t>(b, kCtAttachFormatLength),
+          b[kCtAttachDateFormat],
+          b[kCtAttachTimeFormat]};
+  return out->referenceLength >= 0 && out->formatLength >= 0 &&
+         kCtAttachTexts + out->referenceLength + out->formatLength <= size;
+}
+
+AttachmentKind KindOf(const Attachment& a) {
+  if (a.table >= 1) return kField;
+  return a.field < 0 ? kExpression : kVariable;
+}
+
+std::string Reference(TbxHandle h, const Attachment& a) {
+  return std::string(reinterpret_cast<const char*>(Bytes(h) + kCtAttachTexts),
+                     size_t(a.referenceLength));
+}
+
+void Format(TbxHandle h, const Attachment& a, uint8_t out[256]) {
+  const int32_t n = std::min<int32_t>(a.formatLength, 255);
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, Bytes(h) + kCtAttachTexts + a.referenceLength, size_t(n));
+}
+
+TbxHandle HandleOf(const std::string& text) {
+  TbxHandle h = CtNewHandle(int32_t(text.size()));
+  if (h && !text.empty()) std::memcpy(CtHandleData(h), text.data(), text.size());
+  return h;
+}
+
+// The expression's source, read back from its tokens by the host.
+std::string ExpressionSource(TbxHandle attachment, const Attachment& a) {
+  const std::string tokens = Reference(attachment, a);
+  TbxHandle code = HandleOf(tokens);
+  if (!code) return {};
+  TbxHandle record{};
+  std::string text;
+  if (CtHostTokensToText(code, &record) == 0 && record) {
+    text = TbxTextEditText(TbxTextEdit(record.id));
+    TbxTextEditDispose(TbxTextEdit(record.id));
+  }
+  CtDisposeHandle(code);
+  return text;
+}
+
+bool ValuesAllowed(const CtArea* area) { return area->editor.valuesAllowed != 0; }
+
+// Replaces the attachment's characters in the text by text, keeping the
+// text within its limit, and moves the attachments after it.
+void ReplaceText(TbxTextEdit edit, TbxHandle list, int32_t index, std::string text) {
+  const int32_t count = CtLoad<int16_t>(Bytes(list), 0);
+  const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * index);
+  Attachment at{};
+  if (!Read(a, &at)) return;
+  const int32_t length = int32_t(TbxTextEditText(edit).size());
+  const int32_t start = at.start - 1, end = start + at.length;
+  if (start < 0 || end > length) return;
+  const int32_t room = kCtMaxText - (length - at.length);
+  if (int32_t(text.size()) > room) text.resize(size_t(std::max(room, 0)));
+  TbxTextEditSetSelection(edit, start, end);
+  if (end > start) TbxTextEditDelete(edit);
+  if (!text.empty()) TbxTextEditInsert(text.data(), int32_t(text.size()), edit);
+  const int32_t delta = int32_t(text.size()) - at.length;
+  CtStore<int16_t>(Bytes(a), kCtAttachLength, int16_t(text.size()));
+  for (int32_t k = index + 1; k < count; ++k) {
+    const TbxHandle later = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * k);
+    if (CtHandleSize(later) < kCtAttachTexts) continue;
+    CtStore<int16_t>(Bytes(later), kCtAttachStart,
+                     int16_t(CtLoad<int16_t>(Bytes(later), kCtAttachStart) + delta));
+  }
+}
+
+bool HoldsHostData(TbxHandle list) {
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    const uint8_t kind = CtObjectKindOf(o);
+    if (kind == kCtText && CtObjectHandleField(o, kCtTextAttachments)) return true;
+    if (kind == kCtPicture && CtLoad<int16_t>(CtHandleData(o), kCtPictureTable) > 0 &&
+        CtLoad<int16_t>(CtHandleData(o), kCtPictureField) > 0)
+      return true;
+    if (kind == kCtGroup && HoldsHostData(CtObjectHandleField(o, kCtGroupMembers))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TbxHandle CtAttachmentNameText(CtArea* /*area*/, TbxHandle attachment) {
+  Attachment a{};
+  if (!Read(attachment, &a)) return {};
+  std::string body;
+  switch (KindOf(a)) {
+    case kField: {
+      uint8_t text[256];
+      CtFieldReferenceText(a.table, a.field, text);
+      body.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+      break;
+    }
+    case kExpression: body = ExpressionSource(attachment, a); break;
+    case kVariable: body = Reference(attachment, a).substr(0, 255); break;
+  }
+  uint8_t format[256];
+  Format(attachment, a, format);
+  const CtGlobals* g = gCtGlobals;
+  std::string text;
+  if (g != nullptr && g->charListC) text += char(g->charListC);
+  text += body;
+  if (format[0] != 0)
+    text += ";" + std::string(reinterpret_cast<const char*>(format + 1), format[0]);
+  if (g != nullptr && g->charListD) text += char(g->charListD);
+  if (text.size() > 255) text.resize(255);
+  return HandleOf(text);
+}
+
+TbxHandle CtAttachmentValueText(CtArea* /*area*/, TbxHandle attachment) {
+  Attachment a{};
+  if (!Read(attachment, &a)) return HandleOf(" ");
+  CtTypedValue value{};
+  int16_t e = -1;
+  switch (KindOf(a)) {
+    case kField: e = CtHostGetFieldValue(a.table, a.field, &value); break;
+    case kExpression: {
+      TbxHandle code = HandleOf(Reference(attachment, a));
+      if (code) e = CtHostVariableValue(code, &value);
+      CtDisposeHandle(code);
+      break;
+    }
+    case kVariable: {
+      const std::string name = Reference(attachment, a);
+      e = CtHostEvaluate(name.data(), int32_t(name.size()), &value);
+      break;
+    }
+  }
+  TbxHandle text{};
+  if (e == 0) {
+    uint8_t format[256];
+    Format(attachment, a, format);
+    if (CtFormatValue(&value, a.dateFormat, a.timeFormat, format[0] ? format : nullptr, &text) != 0)
+      text = {};
+  }
+  if (!text || CtHandleSize(text) == 0) {
+    CtDisposeHandle(text);
+    return HandleOf(" ");
+  }
+  return text;
+}
+
+bool CtRefreshTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  if (CtHandleSize(list) < 2) return false;
+  const int32_t count =
+      std::min<int32_t>(CtLoad<int16_t>(Bytes(list), 0), (CtHandleSize(list) - 2) / 4);
+  if (count <= 0) return false;
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  CtDropImageCache(object);
+  {
+    TbxTextEditDrawOff quiet;
+    int32_t selStart = 0, selEnd = 0;
+    TbxTextEditGetSelection(edit, &selStart, &selEnd);
+    for (int32_t i = 0; i < count; ++i) {
+      const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+      Attachment at{};
+      if (!Read(a, &at)) continue;
+      // Expressions and variables of a document from outside show their
+      // reference until values are allowed; fields always follow the area.
+      const bool value = area->settings.showValues && (KindOf(at) == kField || ValuesAllowed(area));
+      TbxHandle text = value ? CtAttachmentValueText(area, a) : CtAttachmentNameText(area, a);
+      std::string s;
+      if (text) s.assign(static_cast<const char*>(CtHandleData(text)), size_t(CtHandleSize(text)));
+      CtDisposeHandle(text);
+      ReplaceText(edit, list, i, s);
+    }
+    TbxTextEditSetSelection(edit, 0, 0);
+    TbxTextEditRecalc(edit);
+  }
+  CtObjectOf(object)->flags |= kCtChanged;
+  return true;
+}
+
+bool CtRefreshFieldPicture(CtArea* /*area*/, TbxHandle object, bool /*redraw*/) {
+  const int16_t table = CtLoad<int16_t>(CtHandleData(object), kCtPictureTable);
+  const int16_t field = CtLoad<int16_t>(CtHandleData(object), kCtPictureField);
+  if (table <= 0 || field <= 0) return false;
+  TbxHandle held{}, copy{};
+  if (CtHostGetFieldHandle(table, field, &held) == 0 && CtHandleSize(held) >= 17) {
+    // The field's own handle: a copy without the stamp and any document.
+    copy = CtNewHandle(CtHandleSize(held) - 6);
+    if (copy) {
+      std::memcpy(CtHandleData(copy), CtHandleData(held), size_t(CtHandleSize(copy)));
+      CtRemoveEmbeddedDocument(copy);
+    }
+  }
+  CtDisposeHandle(CtObjectHandleField(object, kCtPictureHandle));
+  CtSetObjectHandleField(object, kCtPictureHandle, copy);
+  CtDropImageCache(object);
+  CtObjectOf(object)->flags |= kCtChanged;
+  return true;
+}
+
+bool CtRefreshList(CtArea* area, bool redraw, TbxHandle list) {
+  bool changed = false;
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    switch (CtObjectKindOf(o)) {
+      case kCtText: changed |= CtRefreshTextObject(area, redraw, o); break;
+      case kCtPicture: changed |= CtRefreshFieldPicture(area, o, redraw); break;
+      case kCtGroup:
+        if (CtRefreshList(area, redraw, CtObjectHandleField(o, kCtGroupMembers))) {
+          CtObjectOf(o)->flags |= kCtChanged;
+          CtUpdateBounds(area, o);
+          changed = true;
+        }
+        break;
+      default: break;
+    }
+  }
+  return changed;
+}
+
+bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list) {
+  return HoldsHostData(list) && CtRefreshList(area, redraw, list);
+}

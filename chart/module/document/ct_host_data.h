@@ -1,0 +1,35 @@
+// Host data shown by a document: the attachments of text objects (runs of
+// text standing for a record field, a language variable or an expression)
+// and pictures bound to a picture field.
+//
+// An attachment shows its reference or, while the area's show-values
+// setting is on, its value.  A document from outside (a file, a field, the
+// host's store, a linked picture, objects pasted from the system
+// clipboard) may hold expressions and variable names the user never saw:
+// until the user (or the host's code) allows values for the area
+// (editor.valuesAllowed), those show their reference, unevaluated, and
+// nothing of them is run; field values are read as usual.
+// May yield: as the host services do.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/module/document/ct_area.h"
+#include "platform/tbx_types.h"
+
+// The reference text: the field reference, the expression's source or the
+// variable's name between the module's two list characters, with ";" and
+// the format when there is one.  A new handle of the characters (no length
+// byte); none when memory is short.
+TbxHandle CtAttachmentNameText(CtArea* area, TbxHandle attachment);
+// The value, formatted; a single space when it cannot be read or is empty.
+TbxHandle CtAttachmentValueText(CtArea* area, TbxHandle attachment);
+
+// Makes every attachment's text again (values or references as the area
+// shows them); true when the object has attachments.
+bool CtRefreshTextObject(CtArea* area, bool redraw, TbxHandle object);
+// Takes the bound field's picture again; true when the object is bound.
+bool CtRefreshFieldPicture(CtArea* area, TbxHandle object, bool redraw);
+// Both over a list, groups included; true when anything changed.
+bool CtRefreshList(CtArea* area, bool redraw, TbxHandle list);
+bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list);

@@ -1,0 +1,148 @@
+#include "chart/module/document/ct_text_objects.h"
+
+#include <algorithm>
+#include <string>
+
+#include "chart/module/document/ct_clipboard.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_geometry.h"
+#include "chart/module/support/ct_memory.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_sound.h"
+
+namespace {
+
+constexpr int32_t kNewTextSide = 221184;  // 216 pixels at zoom 1.0
+
+// Makes a record in the area's port (a record belongs to the port current
+// when it is made).
+TbxTextEdit NewRecord(CtArea* area, const TbxRect& dest, const TbxRect& view) {
+  const TbxPort saved = TbxPortGet();
+  if (const TbxPort port = area->ownWindow ? area->ownWindow : area->hostWindow) TbxPortSet(port);
+  const TbxTextEdit edit = TbxTextEditNewStyled(dest, view);
+  if (saved) TbxPortSet(saved);
+  return edit;
+}
+
+}  // namespace
+
+bool CtTextRoomFor(TbxTextEdit edit, int32_t count) {
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  const int32_t length = int32_t(TbxTextEditText(edit).size());
+  return length - (end - start) + count <= kCtMaxText;
+}
+
+int16_t CtMakeTextObject(CtArea* area, TbxTextEdit edit, TbxHandle* out) {
+  *out = {};
+  int16_t e = 0;
+  TbxHandle object = CtNewObject(area, kCtText, &e);
+  if (!object) {
+    TbxTextEditDispose(edit);
+    return e;
+  }
+  TbxRect dest{}, view{};
+  TbxTextEditGetRects(edit, &dest, &view);
+  const int32_t height =
+      TbxTextEditGetHeight(std::max<int32_t>(TbxTextEditLineCount(edit), 1), 1, edit);
+  CtObjectOf(object)->bounds = {0, 0, -CtPixelsToUnits(int16_t(std::max<int32_t>(height, 1))),
+                                CtPixelsToUnits(int16_t(dest.right - dest.left))};
+  CtStore<TbxTextEdit>(CtHandleData(object), kCtTextEdit, edit);
+  CtStore(CtHandleData(object), kCtTextFrame, CtLineStyle{CtFillStyle{}, 256});
+  *out = object;
+  return 0;
+}
+
+int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out) {
+  *out = {};
+  const int32_t length = CtHandleSize(text);
+  if (length > kCtMaxText) {
+    TbxBeep(2);
+    return kCtErrBadDocument;
+  }
+  CtLongPoint p{};
+  CtPastePoint(area, &p);
+  const int16_t side = int16_t(CtUnitsToPixels(kNewTextSide));
+  const TbxRect dest{0, 0, side, side};
+  const TbxRect view{0, 0, 32000, side};
+  const TbxTextEdit edit = NewRecord(area, dest, view);
+  if (edit == 0) return -108;
+  {
+    TbxTextEditDrawOff quiet;
+    TbxTextStyle style;
+    const CtEditorState& e = area->editor;
+    style.font = e.textFont;
+    style.size = e.textSize > 0 ? e.textSize : 12;
+    style.face = e.textFace;
+    style.color = {uint16_t(((e.textColor >> 24) & 0xff) * 257),
+                   uint16_t(((e.textColor >> 16) & 0xff) * 257),
+                   uint16_t(((e.textColor >> 8) & 0xff) * 257)};
+    TbxTextEditSetStyle(kTbxDoAll, style, false, edit);
+    if (length > 0) TbxTextEditInsert(static_cast<const char*>(CtHandleData(text)), length, edit);
+    TbxTextEditRecalc(edit);
+  }
+  return CtMakeTextObject(area, edit, out);
+}
+
+bool CtTypeKey(CtArea* /*area*/, uint8_t character, TbxHandle object) {
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  // Moving keys and deletions never lengthen the text.
+  const bool lengthens = character >= 32 || character == 13 || character == 9;
+  if (lengthens && !CtTextRoomFor(edit, 1)) {
+    TbxBeep(2);
+    return false;
+  }
+  TbxTextEditKey(character, edit);
+  CtDropImageCache(object);
+  return true;
+}
+
+void CtDrawTextObject(CtArea* area, TbxHandle object) {
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  if (edit == 0) return;
+  TbxRect place{};
+  CtDocToPortRect(area, CtObjectOf(object)->bounds, &place);
+  TbxRect dest{}, view{};
+  TbxTextEditGetRects(edit, &dest, &view);
+  const TbxPort port = TbxTextEditGetPort(edit);
+  // The record is laid out in its own rectangles; drawn where the object is.
+  const int16_t dh = int16_t(place.left - dest.left), dv = int16_t(place.top - dest.top);
+  const TbxRect movedDest{int16_t(dest.top + dv), int16_t(dest.left + dh),
+                          int16_t(dest.bottom + dv), int16_t(dest.right + dh)};
+  const TbxRect movedView{int16_t(view.top + dv), int16_t(view.left + dh),
+                          int16_t(view.bottom + dv), int16_t(view.right + dh)};
+  TbxTextEditSetPort(edit, TbxPortGet());
+  TbxTextEditSetRects(movedDest, movedView, edit);
+  {
+    TbxTextEditEraseOff drawOver;
+    TbxTextEditUpdate(place, edit);
+  }
+  TbxTextEditSetRects(dest, view, edit);
+  TbxTextEditSetPort(edit, port);
+}
+
+TbxTextEdit CtDuplicateTextRecord(TbxTextEdit edit) {
+  TbxRect dest{}, view{};
+  TbxTextEditGetRects(edit, &dest, &view);
+  const TbxPort saved = TbxPortGet();
+  const TbxPort port = TbxTextEditGetPort(edit);
+  if (port) TbxPortSet(port);
+  const TbxTextEdit copy = TbxTextEditNewStyled(dest, view);
+  if (saved) TbxPortSet(saved);
+  if (copy == 0) return 0;
+  TbxTextEditDrawOff quiet;
+  const std::string text = TbxTextEditText(edit);
+  TbxTextEditSetAlign(TbxTextEditGetAlign(edit), copy);
+  TbxTextEditSetCrOnly(TbxTextEditGetCrOnly(edit), copy);
+  TbxTextEditSetText(copy, text.data(), int32_t(text.size()));
+  for (int32_t i = 0; i < int32_t(text.size()); ++i) {
+    TbxTextEditSetSelection(copy, i, i + 1);
+    TbxTextEditSetStyle(kTbxDoAll, TbxTextEditStyleAt(edit, i), false, copy);
+  }
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  TbxTextEditSetSelection(copy, start, end);
+  TbxTextEditRecalc(copy);
+  return copy;
+}

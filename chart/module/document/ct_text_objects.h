@@ -1,0 +1,33 @@
+// Text objects (kind 1): styled text in a frame, kept in a styled
+// text-edit record laid out in port pixels at zoom 1.0.  Every edit that
+// would leave more than 32760 characters is refused with a beep.
+// May yield: no.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/module/document/ct_area.h"
+#include "platform/tbx_text_edit.h"
+#include "platform/tbx_types.h"
+
+// A new text object around the record (which it then owns), its bounds
+// the record's destination rectangle in document units at zoom 1.0, no
+// frame.  On failure the record is disposed and *out is none.
+int16_t CtMakeTextObject(CtArea* area, TbxTextEdit edit, TbxHandle* out);
+// A text object holding the text (CR line breaks) in the area's default
+// font, size, face and colour, framed from the paste point: 216 pixels
+// square at zoom 1.0.  The text handle stays the caller's.
+int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out);
+// Types one character into the object's text at its selection; false (and
+// a beep) when the text would pass its limit.
+bool CtTypeKey(CtArea* area, uint8_t character, TbxHandle object);
+// Whether replacing the selection by count characters keeps the text
+// within its limit.
+bool CtTextRoomFor(TbxTextEdit edit, int32_t count);
+
+// Draws the text at the object's place on the current port (at zoom 1.0
+// the record lays its lines out in port pixels; other zooms move it only).
+void CtDrawTextObject(CtArea* area, TbxHandle object);
+// A copy of the record with its text, styles, rectangles, alignment and
+// line-break setting, in the same port; 0 when memory is short.
+TbxTextEdit CtDuplicateTextRecord(TbxTextEdit edit);
