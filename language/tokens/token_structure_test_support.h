@@ -5,7 +5,8 @@
 //
 //   Customers (table 1): City (alpha, 1), Name (subtable, 2: Last 1,
 //                        First 2), Notes (text, 3)
-//   Orders (table 2):    Total (real, 1); with blobField_, Data (BLOB, 2)
+//   Orders (table 2):    Total (real, 1); with blobField_, Data (BLOB, 2);
+//                        with booleanField_, Paid (boolean, last)
 //   procedures:          Greet (method 9, with code), Later (method 10, none)
 //   commands (list 7700): 1 "Beep", 2 "Alert box"
 //   constants ('QzK#' 7): 1 "Pi:3.14159:r", 2 "Answer:42"
@@ -64,6 +65,7 @@ class TokenStructureTest : public pseudo_test::PseudoTest {
     fixtures::FieldDef total = Field("Total", kFieldReal);
     std::vector<fixtures::FieldDef> orders = {total};
     if (blobField_) orders.push_back(Field("Data", kFieldBlob));
+    if (booleanField_) orders.push_back(Field("Paid", kFieldBoolean));
     ref_ = fixtures::BuildStructure(FileSpecOf("Base.QzB"),
                                     {{"Customers", {city, name, notes}}, {"Orders", orders}});
     ASSERT_GT(ref_, 0);
@@ -110,8 +112,10 @@ class TokenStructureTest : public pseudo_test::PseudoTest {
     f.type = type;
     return f;
   }
-  // Set by a test class's constructor: Orders has a BLOB field too.
+  // Set by a test class's constructor: Orders has a BLOB field too, or a
+  // boolean field "Paid" last.
   bool blobField_ = false;
+  bool booleanField_ = false;
 
   static std::vector<uint8_t> StringList(std::initializer_list<const char*> items) {
     std::vector<uint8_t> out = {0, uint8_t(items.size())};
