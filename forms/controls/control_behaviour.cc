@@ -451,6 +451,7 @@ bool VFormObject_Control::RefreshValue() {
     if (SubKind() == 5 && FormatIsMarker(format)) return false;
   }
   if (!HasValueChanged(true)) return false;
+  if (edit_) RefreshEntryText();
   InvalidateIfShown(false);
   return true;
 }

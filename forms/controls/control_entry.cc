@@ -274,6 +274,9 @@ void VFormObject_Control::BeginEntry(bool flag) {
         SelectLoadedText(edit_, EditOptionsFor(this, r), r.bottom - r.top);
     }
     edit_->SetModified(false);
+    // The edit holds the value as it is now: only a later change of it
+    // replaces what is typed.
+    HasValueChanged(true);
     if (NativeTextEdit* native = edit_->GetNativeEdit()) native->Activate();
   }
   if (entry) entry->undo_flag = edit_ && edit_->CanUndo() ? 1 : 0;
@@ -431,6 +434,41 @@ void VFormObject_Control::SelectAll() {
   if (!edit_) return;
   edit_->SelectAll();
   InvalidateIfShown(true);
+}
+
+void VFormObject_Control::RefreshEntryText() {
+  if (!edit_) return;
+  ValueCell value;
+  GetValue(&value, nullptr, false);
+  const std::string text = EntryTextOfValue(value, entryFilter_);
+  ValueClear(&value);
+  std::string shown;
+  edit_->GetValueText(&shown);
+  if (shown == text) return;
+  int32_t start = 0, end = 0;
+  edit_->GetSelection(&start, &end);
+  {
+    VNoDrawFrameTextEdit quiet(edit_);
+    edit_->SetValueBytes(text);
+    RestoreSelection(int32_t(shown.size()), start, end);
+  }
+  InvalidateIfShown(true);
+}
+
+void VFormObject_Control::RestoreSelection(int32_t length, int32_t start, int32_t end) {
+  if (!edit_) return;
+  if (IsCurrent()) {
+    if (length == 0) edit_->SetSelection(-1, -1);
+    else if (start <= 0 && end >= length) edit_->SelectAll();
+    else edit_->SetSelection(start, end);
+    return;
+  }
+  TbxRect r;
+  GetDisplayRect(&r);
+  if (EditOptionsFor(this, r) & (0x80000u | 8u)) {
+    edit_->SetSelection(0, 0);
+    edit_->ScrollToSelection(false);
+  }
 }
 
 void VFormObject_Control::SetSelection(int32_t start, int32_t end) {

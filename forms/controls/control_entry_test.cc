@@ -294,6 +294,55 @@ TEST_F(EntryEditing, AMultiLineAreaStartsWithTheCaretAOneLineAreaAllSelected) {
   }
 }
 
+// A method assigns the variable of the area being entered: the edit shows
+// the new value with the selection it had; typing alone changes nothing.
+TEST_F(EntryEditing, AValueAssignedDuringTheEntryShowsInTheEditWithItsSelection) {
+  struct Case {
+    std::string before;
+    int32_t start, end;  // the selection when the value changes
+    std::string after;
+    int32_t wantStart, wantEnd;
+  };
+  const Case cases[] = {
+      {"abc", 0, 3, "hello world", 0, 11},  // all selected: all of the new text
+      {"abcdef", 1, 2, "hello", 1, 2},      // a range: kept
+      {"", 0, 0, "xyz", 3, 3},              // nothing before: the caret after it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + " -> " + c.after);
+    SetText("vText", c.before);
+    FormBuilder form(1);
+    const TbxHandle h = Area(form, "vText");
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+    Control(h)->entry_edit()->SetSelection(c.start, c.end);
+    Control(h)->UpdateIfMarked();  // nothing changed: nothing happens
+    EXPECT_EQ(Control(h)->entry_edit()->AllText(), c.before);
+    SetText("vText", c.after);
+    Control(h)->UpdateIfMarked();
+    EXPECT_EQ(Control(h)->entry_edit()->AllText(), c.after);
+    int32_t start = -2, end = -2;
+    Control(h)->entry_edit()->GetSelection(&start, &end);
+    EXPECT_EQ(start, c.wantStart);
+    EXPECT_EQ(end, c.wantEnd);
+    entry.FormLeaveAll();
+  }
+  // What was typed stays while the value does not change.
+  SetText("vText", "abc");
+  FormBuilder form(1);
+  const TbxHandle h = Area(form, "vText");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  ASSERT_TRUE(entry.GoToObject(Control(h), 2));
+  Keys(entry, "xy");
+  Control(h)->UpdateIfMarked();
+  EXPECT_EQ(Control(h)->entry_edit()->AllText(), "xy");
+  ASSERT_TRUE(entry.AcceptCurrentEntry(false));
+  EXPECT_EQ(Text("vText"), "xy");
+  entry.FormLeaveAll();
+}
+
 TEST_F(EntryEditing, LeavingAFramedButtonRaisesLeavingOnce) {
   for (const uint8_t kind : {kVarKindButton, kVarKindDefaultButton}) {
     FormBuilder form(1);

@@ -73,6 +73,14 @@ class VFormObject_Control : public VFormObject {
   // A click on the entered area goes to its edit; false when it has none.
   bool ClickEntryEdit(const FormClick& click);
   VFilteredTextEdit* entry_edit() const { return edit_; }
+  // The value changed under the entry (a method assigned it): the edit takes
+  // the value's entry text when it differs, keeping its selection.
+  void RefreshEntryText();
+  // The selection over a new text, from the old text's length and
+  // selection: caret after the text for an empty old text, all of it for a
+  // selection that covered the whole old text, else the same range.  An
+  // object not current shows a multi-line text from its start.
+  void RestoreSelection(int32_t length, int32_t start, int32_t end);
   TbxHandle entry_filter() const { return entryFilter_; }
   void SetModified(bool on);
   bool IsModified();
