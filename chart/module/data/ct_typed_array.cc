@@ -254,9 +254,15 @@ int16_t CtSetArrayCount(TbxHandle array, int32_t count) {
   const int16_t element = CtArrayElementSize(array);
   if (CtHandleSize(array) < kHeader || count < 0) return -50;
   if (int64_t(count) * element > INT32_MAX - kHeader) return -50;
+  // The texts past the new count go; their slots are cleared at once, so
+  // that a resize that fails leaves no disposed handle in the array.
   if (IsTextArray(array))
-    for (int32_t i = count + 1; i <= CtArrayCount(array); ++i)
-      CtDisposeHandle(CtLoad<TbxHandle>(CtElementAddress(array, i), 2));
+    for (int32_t i = count + 1; i <= CtArrayCount(array); ++i) {
+      uint8_t* e = CtElementAddress(array, i);
+      CtDisposeHandle(CtLoad<TbxHandle>(e, 2));
+      CtStore<int16_t>(e, 0, 0);
+      CtStore<TbxHandle>(e, 2, TbxHandle{});
+    }
   if (CtResizeHandleZeroed(array, kHeader + count * element) != 0 ||
       CtHandleSize(array) != kHeader + count * element)
     return MemoryError();
@@ -320,8 +326,9 @@ int16_t CtDuplicateArray(CtArea* area, TbxHandle array, TbxHandle* out) {
     const uint8_t* from = CtElementAddress(array, i);
     const int16_t length = CtLoad<int16_t>(from, 0);
     const TbxHandle text = CtLoad<TbxHandle>(from, 2);
-    if (length <= 0 || !text) continue;  // length 0, none
-    const TbxHandle mine = CtNewHandleLocked(length);
+    if (!text) continue;  // none
+    // An empty text stays an empty text (a handle of 0 bytes), not none.
+    const TbxHandle mine = CtNewHandleLocked(std::max<int32_t>(length, 0));
     if (!mine) {
       CtDisposeArray(area, &copy);
       return MemoryError();
@@ -329,7 +336,7 @@ int16_t CtDuplicateArray(CtArea* area, TbxHandle array, TbxHandle* out) {
     CtBlockMove(CtHandleData(text), CtHandleData(mine),
                 std::min<int32_t>(length, CtHandleSize(text)));
     uint8_t* to = CtElementAddress(copy, i);
-    CtStore<int16_t>(to, 0, length);
+    CtStore<int16_t>(to, 0, std::max<int16_t>(length, 0));
     CtStore<TbxHandle>(to, 2, mine);
   }
   *out = copy;
@@ -431,8 +438,10 @@ int16_t CtNewLegendTable(int32_t count, TbxHandle* out) {
 }
 
 int16_t CtResizeSeriesTable(TbxHandle table, int32_t count) {
-  for (int32_t i = count; i < TableCount(table, kLegendEntry); ++i)
+  for (int32_t i = count; i < TableCount(table, kLegendEntry); ++i) {
     CtDisposeHandle(CtLoad<TbxHandle>(Data(table), 2 + kLegendEntry * i + 16));
+    CtStore(Data(table), 2 + kLegendEntry * i + 16, TbxHandle{});
+  }
   return SetTableCount(table, kLegendEntry, count);
 }
 

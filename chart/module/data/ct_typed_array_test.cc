@@ -105,7 +105,7 @@ TEST_F(TypedArrayTest, ValuesAsRealsAndTheirLogarithms) {
 
 TEST_F(TypedArrayTest, TextArraysCopyTheirTexts) {
   TbxHandle a{};
-  ASSERT_EQ(CtNewArray(area_, 0, kCtTextType, 2, &a), 0);
+  ASSERT_EQ(CtNewArray(area_, 0, kCtTextType, 3, &a), 0);
   TbxHandle text = CtNewHandleLocked(3);
   CtBlockMove("abc", CtHandleData(text), 3);
   uint8_t element[6];
@@ -113,6 +113,12 @@ TEST_F(TypedArrayTest, TextArraysCopyTheirTexts) {
   std::memcpy(element, &length, 2);
   std::memcpy(element + 2, &text, 4);
   CtSetElement(area_, 1, element, a);  // element 2 stays length 0, none
+  // Element 3: an empty text, which a stored document keeps apart from none.
+  TbxHandle empty = CtNewHandleLocked(0);
+  const int16_t zero = 0;
+  std::memcpy(element, &zero, 2);
+  std::memcpy(element + 2, &empty, 4);
+  CtSetElement(area_, 3, element, a);
   TbxHandle copy{};
   ASSERT_EQ(CtDuplicateArray(area_, a, &copy), 0);
   const TbxHandle copied = CtLoad<TbxHandle>(CtElementAddress(copy, 1), 2);
@@ -120,6 +126,9 @@ TEST_F(TypedArrayTest, TextArraysCopyTheirTexts) {
   EXPECT_TRUE(CtBytesEqual(CtHandleData(copied), "abc", 3));
   EXPECT_EQ(CtLoad<int16_t>(CtElementAddress(copy, 2), 0), 0);
   EXPECT_FALSE(CtLoad<TbxHandle>(CtElementAddress(copy, 2), 2));
+  const TbxHandle copiedEmpty = CtLoad<TbxHandle>(CtElementAddress(copy, 3), 2);
+  EXPECT_TRUE(copiedEmpty) << "an empty text is copied as an empty text";
+  EXPECT_NE(copiedEmpty, empty);
   CtDisposeArray(area_, &a);
   EXPECT_TRUE(CtIsHandle(copied)) << "the copy owns its own text";
   CtDisposeArray(area_, &copy);

@@ -270,6 +270,7 @@ int16_t CtWriteDocument(CtArea* area, TbxHandle block, int16_t ref) {
   WriteSettings(area, s);
   CtWriteObjectList(area, s, area->objectList);
   CtWriteLinks(s, area->linkList);
+  s.Flush();
   if (s.error() != 0) return s.error();
   if (block) {
     s.TrimBlock();

@@ -553,6 +553,21 @@ TEST_F(DocFileTest, ASaveThatFailsKeepsTheOldFile) {
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << n;
     ASSERT_LT(n, 10000);
   }
+  // A read that fails at any read of the file leaves the area as it was.
+  ASSERT_EQ(CtOpenDocumentFile(other_, spec), 0);
+  const Bytes whole = Written(other_);
+  const TbxHandle kept = other_->objectList;
+  for (int64_t n = 1;; ++n) {
+    tbx::ResetFileControls();
+    tbx::FailFileRead(n, -36);
+    const int16_t e = CtOpenDocumentFile(other_, spec);
+    tbx::ResetFileControls();
+    if (e == 0) break;
+    ASSERT_EQ(e, -36) << n;
+    ASSERT_EQ(FirstDifference(Written(other_), whole), -1) << n;
+    ASSERT_LT(n, 10000);
+  }
+  (void)kept;
   // Open, take objects away, save: the file is the shorter document.
   ASSERT_EQ(CtOpenDocumentFile(other_, spec), 0);
   EXPECT_EQ(CtListCount(other_->objectList), 9);

@@ -1,6 +1,7 @@
 #include "chart/module/document/ct_doc_stream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "chart/module/support/ct_memory.h"
@@ -9,6 +10,8 @@
 #include "resources/runtime/reals.h"
 
 namespace {
+
+constexpr size_t kStreamBuffer = 8192;
 
 void Reverse(uint8_t* p, int8_t width) { std::reverse(p, p + width); }
 
@@ -52,22 +55,46 @@ CtDocStream CtDocStream::ForBlock(TbxHandle block, int32_t offset) {
 CtDocStream CtDocStream::ForFile(int16_t ref) {
   CtDocStream s;
   s.file_ = ref;
+  int64_t mark = 0, length = 0;
+  if (TbxFileGetPos(ref, &mark) == 0 && TbxFileGetLength(ref, &length) == 0)
+    s.end_ = std::max<int64_t>(length - mark, 0);
   return s;
 }
 
 int32_t CtDocStream::Remaining() const {
-  if (file_ != 0) return INT32_MAX;
+  if (file_ != 0) return int32_t(std::clamp<int64_t>(end_ - position_, 0, INT32_MAX));
   return std::max<int32_t>(CtHandleSize(block_) - position_, 0);
+}
+
+void CtDocStream::FillBuffer() {
+  // What is left of the buffer moves to its front, then the file fills it.
+  buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(bufferAt_));
+  bufferAt_ = 0;
+  const size_t have = buffer_.size();
+  buffer_.resize(kStreamBuffer);
+  int32_t count = int32_t(kStreamBuffer - have);
+  const OSErr err = TbxFileRead(file_, &count, buffer_.data() + have);
+  buffer_.resize(have + size_t(std::max<int32_t>(count, 0)));
+  if (err != 0 && err != -39) Fail(err);
 }
 
 void CtDocStream::Read(void* out, int32_t n) {
   if (error_ != 0) return;
   if (n <= 0) return Fail(kCtErrReadEmpty);
   if (file_ != 0) {
-    int32_t count = n;
-    const OSErr err = TbxFileRead(file_, &count, out);
-    if (err != 0) return Fail(err);
-    if (count != n) return Fail(-39);
+    if (n > Remaining()) return Fail(-39);
+    auto* to = static_cast<uint8_t*>(out);
+    for (int32_t done = 0; done < n;) {
+      if (bufferAt_ == buffer_.size()) {
+        FillBuffer();
+        if (error_ != 0) return;
+        if (bufferAt_ == buffer_.size()) return Fail(-39);
+      }
+      const size_t piece = std::min(buffer_.size() - bufferAt_, size_t(n - done));
+      std::memcpy(to + done, buffer_.data() + bufferAt_, piece);
+      bufferAt_ += piece;
+      done += int32_t(piece);
+    }
   } else {
     if (n > Remaining()) return Fail(kCtErrReadPastEnd);
     std::memcpy(out, static_cast<const uint8_t*>(CtHandleData(block_)) + position_, size_t(n));
@@ -79,10 +106,10 @@ void CtDocStream::Write(const void* bytes, int32_t n) {
   if (error_ != 0) return;
   if (n <= 0) return Fail(kCtErrWriteEmpty);
   if (file_ != 0) {
-    int32_t count = n;
-    const OSErr err = TbxFileWrite(file_, &count, bytes);
-    if (err != 0) return Fail(err);
-    if (count != n) return Fail(-34);
+    const auto* from = static_cast<const uint8_t*>(bytes);
+    buffer_.insert(buffer_.end(), from, from + n);
+    if (buffer_.size() >= kStreamBuffer) Flush();
+    if (error_ != 0) return;
   } else {
     const int32_t size = CtHandleSize(block_);
     if (n > INT32_MAX - position_) return Fail(-108);
@@ -96,6 +123,16 @@ void CtDocStream::Write(const void* bytes, int32_t n) {
     std::memcpy(static_cast<uint8_t*>(CtHandleData(block_)) + position_, bytes, size_t(n));
   }
   position_ += n;
+}
+
+void CtDocStream::Flush() {
+  if (file_ == 0 || buffer_.empty() || error_ != 0) return;
+  const int32_t want = int32_t(buffer_.size());
+  int32_t count = want;
+  const OSErr err = TbxFileWrite(file_, &count, buffer_.data());
+  buffer_.clear();
+  if (err != 0) return Fail(err);
+  if (count != want) Fail(-34);
 }
 
 void CtDocStream::TrimBlock() {

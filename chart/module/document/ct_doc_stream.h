@@ -20,7 +20,9 @@
 //   codes, and kCtErrBadDocument for stored values that do not fit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "chart/module/routines/ct_errors.h"
 #include "platform/tbx_types.h"
@@ -54,7 +56,7 @@ class CtDocStream {
  public:
   // Reads or writes a memory block from offset; reads end at its size.
   static CtDocStream ForBlock(TbxHandle block, int32_t offset);
-  // Reads or writes the open file at its mark.
+  // Reads or writes the open file at its mark (Flush after writing).
   static CtDocStream ForFile(int16_t ref);
 
   int16_t error() const { return error_; }
@@ -89,11 +91,21 @@ class CtDocStream {
   void WriteLongBlock(TbxHandle block);
   // A memory block that was written: cut to the written end.
   void TrimBlock();
+  // A file that was written: the bytes still held go to the file.
+  void Flush();
 
  private:
+  void FillBuffer();
+
   TbxHandle block_{};
   int16_t file_ = 0;
   int32_t position_ = 0;
   int16_t error_ = 0;
   bool foreign_ = false;
+  // A file is read and written through a buffer, so that the many small
+  // items of a document cost one file call per buffer.  end_ is the file's
+  // length from the mark where reading started.
+  int64_t end_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t bufferAt_ = 0;
 };

@@ -59,6 +59,7 @@ int16_t CtWritePictureFile(CtArea* area, const TbxFileSpec& file, TbxHandle list
     CtDocStream s = CtDocStream::ForFile(beside.ref());
     s.Write(header.data(), kCtPictureFileHeader);
     s.Write(CtHandleData(picture), CtHandleSize(picture));
+    s.Flush();
     e = s.error();
   }
   if (e == 0) e = beside.Commit();
