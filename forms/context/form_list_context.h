@@ -212,7 +212,9 @@ class VFormListContext : public VFormContext {
   bool EnterRowAt(int32_t row);
   // Row n (1-based), or below 1 the first selected row, entered.
   bool GoToRow(int32_t n);
-  void SaveEnteredRow();
+  // Stores the record of the entry row when it changed (a new one joins
+  // the selection); false when it could not be stored.
+  bool SaveEnteredRow();
   bool AddRowInList();
   bool DeleteSelection(bool confirm);
   bool DeleteRowAt(int32_t row);

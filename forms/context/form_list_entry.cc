@@ -135,7 +135,9 @@ bool VFormListContext::ValidateCurrent(bool save) {
   saisierec* entry = GetEntryContext();
   VFormObject* current = entry ? entry->GetCurrentObject() : nullptr;
   if (current && current->context() == this && !current->LeaveObject(save, false)) return false;
-  if (save) SaveEnteredRow();
+  // A record that could not be stored keeps its row in entry: releasing it
+  // would drop what was typed.
+  if (save && !SaveEnteredRow()) return false;
   if (tableContext_) tableContext_->ReleaseCurrent(true);
   const int32_t was = entryRow_;
   ShowDetailObjects(false);
@@ -146,21 +148,22 @@ bool VFormListContext::ValidateCurrent(bool save) {
   return true;
 }
 
-void VFormListContext::SaveEnteredRow() {
-  if (!tableContext_ || IsSubtableContext()) return;
+bool VFormListContext::SaveEnteredRow() {
+  if (!tableContext_ || IsSubtableContext()) return true;
   const TbxHandle record = tableContext_->GetCurrentRecord();
-  if (!record || !RecordIsModified(tableDescriptor_, record)) return;
+  if (!record || !RecordIsModified(tableDescriptor_, record)) return true;
   const TableState* s = CurrentTableState(tableNumber_);
   const bool isNew = s && s->currentRecord == kNewRecord;
-  FinishCurrentRecord(tableNumber_, true);
-  if (!isNew) return;
+  if (FinishCurrentRecord(tableNumber_, true) != 0) return false;
+  if (!isNew) return true;
   s = CurrentTableState(tableNumber_);
-  if (!s || s->currentRecord < 0) return;
+  if (!s || s->currentRecord < 0) return false;
   // A new record joins the selection in the place kept for it.
   const int32_t count = SelectionCount(tableNumber_);
   if (count == 0 || SelectionGetAt(count - 1, tableNumber_) != kNewRecord)
     SetSelectionSize(tableNumber_, count + 1);
   SelectionSetAt(SelectionCount(tableNumber_) - 1, tableNumber_, s->currentRecord);
+  return true;
 }
 
 bool VFormListContext::EnterRow(int32_t row) {

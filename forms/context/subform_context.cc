@@ -205,6 +205,8 @@ bool sousrec::BeginNewRow() {
   return true;
 }
 
+bool sousrec::SaveEditedRow() { return IsSubtableContext() || SaveEnteredRow(); }
+
 void sousrec::EndRowEdit(bool accepted) {
   if (IsSubtableContext()) {
     if (accepted) DiscardSavedRow();

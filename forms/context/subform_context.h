@@ -70,6 +70,9 @@ class sousrec : public VFormListContext {
   // table's record is saved when accepted (a new one joins the selection)
   // and released unsaved when cancelled.  The rows are brought up to date.
   void EndRowEdit(bool accepted);
+  // A related table's record of the row edit stored (subrecords stay in
+  // their parent's buffer); false when it could not be.
+  bool SaveEditedRow();
 
   TbxHandle object_record() const { return objectRecord_; }
   int16_t source() const;

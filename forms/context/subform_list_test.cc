@@ -242,6 +242,33 @@ TEST_F(SubformListTest, ARowAddedInTheListIsEnteredAtTheEnd) {
   EXPECT_EQ(list->RecordCount(), 9);
 }
 
+// A row whose record cannot be stored stays in entry with what was typed;
+// once it can be, leaving the row stores it.
+TEST_F(SubformListTest, ARowWhoseRecordCannotBeStoredStaysInEntry) {
+  sousrec* list = Show(1, true);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->EnterRowAt(1));
+  FieldValueCell c;
+  c.alpha[0] = 4;
+  std::memcpy(c.alpha + 1, "abby", 4);
+  ASSERT_EQ(RecordSetFieldValue(EngineTableDescriptor(kNames), State(kNames)->record, 1, c), 0);
+  EngineTable(kNames)->accessGroups[2] = 7;
+  select_test::gRefusedGroup = 7;  // the save is refused
+  EXPECT_FALSE(list->ValidateCurrent(true));
+  EXPECT_EQ(list->entry_row(), 1) << "the row stays in entry";
+  ASSERT_TRUE(State(kNames)->record);
+  EXPECT_TRUE(RecordIsModified(EngineTableDescriptor(kNames), State(kNames)->record))
+      << "what was typed is kept";
+  select_test::gRefusedGroup = 0;
+  EXPECT_TRUE(list->ValidateCurrent(true));
+  EXPECT_EQ(list->entry_row(), -1);
+  GotoRecord(kNames, names_[1], true, nullptr);
+  FieldValueCell stored;
+  RecordGetFieldValue(EngineTableDescriptor(kNames), State(kNames)->record, 1, &stored);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.alpha + 1), stored.alpha[0]), "abby");
+  TableReleaseCurrent(kNames);
+}
+
 // A related table's row added through the input form is saved only when
 // the form is accepted: a cancelled addition, or one whose input form
 // cannot be found, leaves no record behind.

@@ -55,7 +55,11 @@ bool saisierec::CreateForRecord(saisierec* entry, sousrec* list, VFormObject* su
     entry->subrecordEntry_ = child.get();
     entry->subrecordList_ = list;
     const OpenSubrecordEntry open{entry->subrecordEntry_, entry->subrecordList_};
-    accepted = RunEntryInWindow(child.get(), ref.name);
+    // A record that cannot be stored opens its form again, to be mended
+    // or cancelled, rather than being dropped.
+    do {
+      accepted = RunEntryInWindow(child.get(), ref.name);
+    } while (accepted && !list->SaveEditedRow());
   }
   list->EndRowEdit(accepted);
   if (isNew && accepted) list->RequestScrollToRow(list->RecordCount(), false);
@@ -67,6 +71,7 @@ bool saisierec::CreateForRecord(saisierec* entry, sousrec* list, VFormObject* su
 bool saisierec::AcceptSubrecordEntry() {
   if (!subrecordEntry_) return true;
   if (!subrecordEntry_->AcceptCurrentEntry(false)) return false;
+  if (subrecordList_ && !subrecordList_->SaveEditedRow()) return false;
   if (subrecordList_) subrecordList_->EndRowEdit(true);
   return true;
 }
