@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +41,7 @@
 #include "resources/pseudo/resource_access.h"
 #include "shell/windows/typed_windows.h"
 #include "language/runtime/runtime_files.h"
+#include "tests/dialog_person_run.h"
 #include "tests/x11_session.h"
 
 namespace {
@@ -245,7 +245,7 @@ TEST_F(DialogByName, TheLinkedRecordQuestionAnswersItsButtons) {
 // what the server shows of it is what the form drew, pixel for pixel, and
 // equals its golden; a click sent through the server ends the modal loop
 // with the accepting button's name.
-class DialogOnX11 : public testsupport::OnX11<DialogByName> {};
+class DialogOnX11 : public testsupport::OnX11<testsupport::DialogPersonRuns<DialogByName>> {};
 
 struct Shown {
   TbxRaster drawn;
@@ -268,31 +268,21 @@ void ReadBack(DialogContext* dialog, void* data) {
 
 TEST_F(DialogOnX11, AClickThroughTheServerAcceptsTheDialogItShows) {
   Shown shown;
-  bool accepted = false, done = false;
-  DialogRunResult result;
-  Spawn([&] {
-    ProcessYield();
-    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-    const TbxNativeWindow w =
-        TbxWindowNew(TbxRect{100, 100, 200, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
-    CurrentLanguageTask()->nextDialogWindow = w;
-    // The click comes from outside, a moment after the dialog shows; on a
-    // loaded machine the dialog can show later than that, so the click is
-    // sent again (once the dialog is gone it lands on the empty frame).
-    const std::string clickOnce = testsupport::PointerTo(w, 160, 70) + " click 1";
-    const std::string click = "(sleep 1; " + clickOnce + "; sleep 3; " + clickOnce + ") &";
-    ASSERT_EQ(std::system(click.c_str()), 0);
-    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
-                                                                          "Confirm"),
-                                   &result, &ReadBack, &shown);
-    done = true;
-    for (;;) ProcessYield();
-  });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
-  ASSERT_TRUE(done);
-  EXPECT_TRUE(accepted);
-  EXPECT_EQ(Name(result.hitName), "bOK");
+  // The click comes from outside, a moment after the dialog shows; on a
+  // loaded machine the dialog can show later than that, so the click is
+  // sent again (once the dialog is gone it lands on the empty frame).
+  const testsupport::PersonRun& run = RunDialogWithPerson(
+      reinterpret_cast<const unsigned char*>("\x07"
+                                             "Confirm"),
+      TbxRect{100, 100, 200, 320},
+      [](TbxNativeWindow w) {
+        const std::string clickOnce = testsupport::PointerTo(w, 160, 70) + " click 1";
+        return clickOnce + "; sleep 3; " + clickOnce;
+      },
+      20, &ReadBack, &shown);
+  ASSERT_TRUE(run.done);
+  EXPECT_TRUE(run.accepted);
+  EXPECT_EQ(Name(run.result.hitName), "bOK");
   ASSERT_TRUE(shown.ok);
   int64_t differing = 0;
   for (size_t i = 0; i < shown.read.pixels.size(); ++i)
@@ -350,31 +340,20 @@ void ReadVariables(DialogContext* dialog, void* data) {
 
 TEST_F(TypingOnX11, KeysThroughTheServerFillTheAreasAndReturnAccepts) {
   Typed typed;
-  bool accepted = false, done = false;
-  DialogRunResult result;
-  Spawn([&] {
-    ProcessYield();
-    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-    const TbxNativeWindow w =
-        TbxWindowNew(TbxRect{100, 100, 220, 320}, nullptr, false, 0, kTbxWindowInFront, false, 0);
-    CurrentLanguageTask()->nextDialogWindow = w;
-    const std::string window = std::to_string(tbx::X11WindowId());
-    const std::string keys = "(sleep 1; xdotool type --window " + window +
-                             " 1a2b3; xdotool key --window " + window +
-                             " Tab; xdotool type --window " + window +
-                             " Qypg; xdotool key --window " + window + " Return) &";
-    ASSERT_EQ(std::system(keys.c_str()), 0);
-    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x04"
-                                                                          "Code"),
-                                   &result, &ReadVariables, &typed);
-    done = true;
-    for (;;) ProcessYield();
-  });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
-  ASSERT_TRUE(done);
-  EXPECT_TRUE(accepted);
-  EXPECT_EQ(Name(result.hitName), "bOK");
+  const testsupport::PersonRun& run = RunDialogWithPerson(
+      reinterpret_cast<const unsigned char*>("\x04"
+                                             "Code"),
+      TbxRect{100, 100, 220, 320},
+      [](TbxNativeWindow) {
+        const std::string window = std::to_string(tbx::X11WindowId());
+        return "xdotool type --window " + window + " 1a2b3; xdotool key --window " + window +
+               " Tab; xdotool type --window " + window + " Qypg; xdotool key --window " + window +
+               " Return";
+      },
+      15, &ReadVariables, &typed);
+  ASSERT_TRUE(run.done);
+  EXPECT_TRUE(run.accepted);
+  EXPECT_EQ(Name(run.result.hitName), "bOK");
   EXPECT_EQ(Name(typed.code), "123");
   EXPECT_EQ(Name(typed.note), "Qypg");
   // The server shows the areas as the form drew them (their texts whole, as

@@ -98,6 +98,11 @@ void ReadBack(DialogContext* dialog, void* data) {
   shown->ok = true;
 }
 
+// A click at h, v of the dialog's window.
+std::string ClickAt(TbxNativeWindow w, int16_t h, int16_t v) {
+  return testsupport::PointerTo(w, h, v) + " click 1";
+}
+
 // The live list box of a dialog that is open in window.
 VFormGrid* ListBoxIn(TbxNativeWindow window) {
   saisierec* entry = window != 0 ? saisierec::ForWindow(window) : nullptr;
@@ -210,38 +215,13 @@ TEST_F(ListBoxOnX11, APersonSortsAndSelectsThroughTheServer) {
   Fill("<>aNames", {"Mara", "Zoe", "Anton", "Lena"});
   Fill("<>aTowns", {"Bern", "Lyon", "Oslo", "Graz"});
   Shown shown;
-  bool accepted = false, done = false;
-  DialogRunResult result;
-  Spawn([&] {
-    ProcessYield();
-    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-    const TbxNativeWindow w =
-        TbxWindowNew(TbxRect{100, 100, 330, 420}, nullptr, false, 0, kTbxWindowInFront, false, 0);
-    CurrentLanguageTask()->nextDialogWindow = w;
-    const TbxRect c = TbxWindowContentRect(w);
-    // The list box spans 10..300 across and 34..180 down in the window;
-    // its header row is 20 pixels, its rows 20 each below it.
-    auto at = [&](int x, int y) {
-      return std::to_string(c.left + x) + " " + std::to_string(c.top + y);
-    };
-    const std::string window = std::to_string(tbx::X11WindowId());
-    const std::string move = "xdotool mousemove --window " + window + " ";
-    const std::string script = "(sleep 1.5; " + move + at(60, 44) +
-                               " click 1; sleep 0.6; " +                      // sort by Name
-                               move + at(60, 74) + " click 1; sleep 0.6; " +  // select row 2
-                               move + at(265, 200) + " click 1) &";           // OK
-    ASSERT_EQ(std::system(script.c_str()), 0);
-    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
-                                                                          "ListBox"),
-                                   &result, &ReadBack, &shown);
-    done = true;
-    for (;;) ProcessYield();
-  });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
-  ASSERT_TRUE(done);
-  EXPECT_TRUE(result.opened);
-  EXPECT_TRUE(accepted);
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return "sleep 0.5; " + ClickAt(w, 60, 44) + "; sleep 0.6; " +  // sort by Name
+               ClickAt(w, 60, 74) + "; sleep 0.6; " +                  // select row 2
+               ClickAt(w, 265, 200);                                   // OK
+      },
+      20, &ReadBack, &shown));
   // Sorted by name, the towns with their names; the golden shows the sort
   // mark and the second row selected.
   EXPECT_EQ(Elements("<>aNames"), "Anton|Lena|Mara|Zoe");
@@ -256,38 +236,16 @@ TEST_F(ListBoxOnX11, APersonSortsAndSelectsThroughTheServer) {
 TEST_F(ListBoxOnX11, APersonEditsACellThroughTheServer) {
   Fill("<>aNames", {"Mara", "Zoe"});
   Fill("<>aTowns", {"Bern", "Lyon"});
-  bool accepted = false, done = false;
-  DialogRunResult result;
-  Spawn([&] {
-    ProcessYield();
-    ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-    const TbxNativeWindow w =
-        TbxWindowNew(TbxRect{100, 100, 330, 420}, nullptr, false, 0, kTbxWindowInFront, false, 0);
-    CurrentLanguageTask()->nextDialogWindow = w;
-    const TbxRect c = TbxWindowContentRect(w);
-    auto at = [&](int x, int y) {
-      return std::to_string(c.left + x) + " " + std::to_string(c.top + y);
-    };
-    const std::string window = std::to_string(tbx::X11WindowId());
-    const std::string move = "xdotool mousemove --window " + window + " ";
-    // Row 2 is 74 down; the editor opens with the caret after the text,
-    // which three backspaces take away before the new name is typed.
-    const std::string script = "(sleep 1.5; " + move + at(60, 74) + " click 1; sleep 1.2; " + move +
-                               at(60, 74) + " click 1; sleep 1.5; " +
-                               "xdotool key --delay 60 BackSpace BackSpace BackSpace; " +
-                               "xdotool type --delay 60 Zora; sleep 0.4; xdotool key Return; " +
-                               "sleep 0.8; " + move + at(265, 200) + " click 1) &";
-    ASSERT_EQ(std::system(script.c_str()), 0);
-    accepted = RunDialogByNameThen(reinterpret_cast<const unsigned char*>("\x07"
-                                                                          "ListBox"),
-                                   &result, nullptr, nullptr);
-    done = true;
-    for (;;) ProcessYield();
-  });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
-  ASSERT_TRUE(done);
-  EXPECT_TRUE(accepted);
+  // Row 2 is 74 down; the editor opens with the caret after the text,
+  // which three backspaces take away before the new name is typed.
+  ASSERT_TRUE(RunWithPerson(
+      [](TbxNativeWindow w) {
+        return "sleep 0.5; " + ClickAt(w, 60, 74) + "; sleep 1.2; " + ClickAt(w, 60, 74) +
+               "; sleep 1.5; xdotool key --delay 60 BackSpace BackSpace BackSpace; " +
+               "xdotool type --delay 60 Zora; sleep 0.4; xdotool key Return; sleep 0.8; " +
+               ClickAt(w, 265, 200);
+      },
+      25));
   EXPECT_EQ(Elements("<>aNames"), "Mara|Zora");
   EXPECT_EQ(Elements("<>aTowns"), "Bern|Lyon");
 }
