@@ -14,6 +14,8 @@
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_drawing.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/text_scroll.h"
+#include "platform/tbx_controls.h"
 #include "forms/controls/indicator_tracking.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
@@ -161,7 +163,15 @@ void VFormObject_Control::SetRecordState(bool withDefaults) {
   InitialiseValue(true);
 }
 
-void VFormObject_Control::Show() { InitialiseValue(false); }
+void VFormObject_Control::Show() {
+  InitialiseValue(false);
+  if (WantsTextScrollBar(this)) CreateTextScrollBar(this);
+}
+
+void VFormObject_Control::Hide() {
+  DisposeTextScrollBar(this);
+  VFormObject::Hide();
+}
 
 bool VFormObject_Control::IsActiveKind() {
   if (type() == kFormObjField) return true;
@@ -228,6 +238,7 @@ void VFormObject_Control::RunObjectAction(int16_t code) {
 }
 
 void VFormObject_Control::Click(const FormClick& click) {
+  if (ClickTextScrollBar(this, click.where)) return;
   if (type() == kFormObjField && !entry_edit() &&
       ClickBooleanFieldCheckBox(this, click.where, false)) {
     // A boolean field is a check box.
@@ -371,6 +382,11 @@ void VFormObject_Control::Activate(bool on) {
 }
 
 void VFormObject_Control::MouseWheel(const ProcessEventRecord& event) {
+  // A text area turns its lines, by the wheel's turn.
+  if (TextScrollBarOf(this)) {
+    AdjustTextScrollBar(this, int16_t(event.message & 0xFFFF));
+    return;
+  }
   if (type() != kFormObjVariable) return;
   const uint8_t k = SubKind();
   if (k != 5 && k != kVarKindDropDown && k != kVarKindComboBox && k != kVarKindPopupMenu) return;
@@ -456,4 +472,8 @@ bool VFormObject_Control::RefreshValue() {
   return true;
 }
 
-void VFormObject_Control::Draw(bool force) { DrawControlByKind(this, force); }
+void VFormObject_Control::Draw(bool force) {
+  DrawControlByKind(this, force);
+  if (const TbxControl bar = TextScrollBarOf(this); bar && !IsHidden())
+    TbxControlDrawInCurrentPort(bar);
+}

@@ -14,6 +14,7 @@
 #include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/controls/tab_control.h"
+#include "forms/controls/text_scroll.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
@@ -93,16 +94,19 @@ void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
   if (!ObjGet8(rec, kVarTransparent)) TbxRectErase(r);
   SetControlFont(c);
   TbxTextMode(kTbxSrcOr);
+  // A text area with a scroll bar shows its text from its first line on.
+  TbxRect shown;
+  const TbxRect t = ScrolledTextRect(c, r, &shown);
   ClipSaver clip;
-  clip.ClipToRect(r);
+  clip.ClipToRect(shown);
   std::string text;
   int16_t alignment = 0;
   c->GetValueAsDisplayText(&text, &alignment, true);
   int16_t j = ObjGet8(rec, kVarJustification) != 0
                   ? RecordJustificationToAlign(ObjGet8(rec, kVarJustification))
                   : int16_t(alignment == 9 ? -1 : -2);
-  if (!RenderControlText(c, text, r, j)) {
-    TbxRect inner = r;
+  if (!RenderControlText(c, text, t, j)) {
+    TbxRect inner = t;
     inner.left = int16_t(inner.left + 2);
     inner.right = int16_t(inner.right - 2);
     DrawTextInRect(text, inner, j);
@@ -288,9 +292,11 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
   const int16_t size = ObjGet16(rec, kFieldFontSize);
   TbxTextSize(size > 0 ? size : 12);
   TbxTextFace(ObjGet8(rec, kFieldStyle));
+  TbxRect shown;
+  const TbxRect t = ScrolledTextRect(c, r, &shown);
   ClipSaver clip;
-  clip.ClipToRect(r);
-  if (!DrawEntryEdit(c, r)) DrawTextInRect(text, r, alignment == 9 ? -1 : -2);
+  clip.ClipToRect(shown);
+  if (!DrawEntryEdit(c, r)) DrawTextInRect(text, t, alignment == 9 ? -1 : -2);
   clip.Restore();
   if (c->GetBorderStyle() != 0 || c->IsCurrent()) {
     VScreenPainter painter(TbxPortGet());

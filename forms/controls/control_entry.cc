@@ -6,6 +6,7 @@
 
 #include "forms/context/form_context.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/text_scroll.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/entry_display.h"
 #include "forms/entry/entry_filter.h"
@@ -224,6 +225,7 @@ bool AcceptEnteredValue(VFormObject_Control* c, bool quiet, const std::string& t
 // ---- the control's entry ----
 
 VFormObject_Control::~VFormObject_Control() {
+  DisposeTextScrollBar(this);
   delete edit_;
   DisposeEntryFilter(entryFilter_);
 }

@@ -48,6 +48,8 @@ class VFormObject_Control : public VFormObject {
   void MouseWheel(const ProcessEventRecord& event) override;
   void SetRecordState(bool withDefaults) override;
   void Show() override;
+  // A text area's scroll bar goes with the hidden object.
+  void Hide() override;
   bool ContainsPoint(TbxPoint point, bool flag) override;
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;

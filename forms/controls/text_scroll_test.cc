@@ -1,0 +1,155 @@
+// A text area with a scroll bar: the bar comes with the shown object, its
+// arrows, pages, thumb and the wheel move the first line within the text,
+// the line lasts in the object record, and the area shows its text from
+// that line on.
+#include "forms/controls/text_scroll.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "drawing/looks/appearance_manager.h"
+#include "forms/context/form_test_support.h"
+#include "forms/context/form_window.h"
+#include "forms/controls/control_classes.h"
+#include "forms/controls/form_control.h"
+#include "forms/entry/saisierec.h"
+#include "forms/layout/entry_info.h"
+#include "language/values/value_test_support.h"
+#include "platform/tbx_controls.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_raster.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "tests/form_builder.h"
+#include "tests/golden.h"
+#include "tests/x11_session.h"
+
+namespace {
+
+class TextScrollTest : public formtest::FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    VI_CreateManager();
+    InstallFormObjectClasses();
+  }
+  void TearDown() override {
+    entry_.reset();
+    if (window_) TbxWindowDispose(window_);
+    RemoveFormObjectClasses();
+    DeleteVIManager();
+    FormsTest::TearDown();
+  }
+  // A non-enterable area of 4 lines' height over "vNotes", which holds
+  // twelve lines, its entry information asking for a vertical bar when
+  // bar is set.
+  VFormObject_Control* ShowNotes(bool bar) {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "line " + std::to_string(i) + (i < 12 ? "\r" : "");
+    ValueCell v = value_test::Text(text);
+    SetVariableValue(nullptr, kVarProcess, tokentest::P("vNotes"), &v, nullptr, nullptr);
+    FormBuilder form(1);
+    record_ = form.AddVariable(1, kVarKindNonEnterable, {10, 10, 70, 150}, "notes", "vNotes");
+    ObjPut32(record_, kVarForeColor, 0x000000);
+    ObjPut32(record_, kVarBackColor, 0xFFFFFF);
+    window_ =
+        TbxWindowNew(TbxRect{60, 60, 140, 230}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+    TbxPortSet(TbxWindowGetPort(window_));
+    entry_ = std::make_unique<saisierec>(nullptr);
+    EXPECT_TRUE(entry_->AdoptFormRecord(form.Take()));
+    auto* c = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(record_));
+    if (!c) return nullptr;
+    if (bar) EntryPut8(c->GetEntryInfo(true), kEntryVerticalMarker, 1);
+    entry_->SetWindow(new VFormWindow(nullptr, window_));
+    entry_->SetActiveWhenHidden(1);
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry_->HandleEvent(&load);
+    Redraw();
+    return c;
+  }
+  void Redraw() {
+    TbxWindowInvalRect(window_, TbxRect{0, 0, 1000, 1000});
+    entry_->RedrawRoot();
+  }
+  TbxRaster Area() const {
+    TbxRaster out;
+    testsupport::CropRaster(*TbxPortRaster(TbxWindowGetPort(window_)), TbxRect{5, 5, 75, 155},
+                            &out);
+    return out;
+  }
+  int32_t Line(VFormObject_Control* c) {
+    TextScrollInfo info;
+    return TextAreaScrollInfo(c, &info) ? TextScrollOffset(c) / info.lineHeight : -1;
+  }
+
+  TbxWindow window_ = 0;
+  std::unique_ptr<saisierec> entry_;
+  TbxHandle record_;
+};
+
+TEST_F(TextScrollTest, TheLineAScrollPartLeadsTo) {
+  TextScrollInfo info;
+  info.pageLines = 4;
+  info.maxFirstLine = 9;
+  struct Case {
+    int16_t part;
+    int32_t line, thumb, expected;
+  };
+  const Case kCases[] = {
+      {20, 0, 0, 0},   {20, 5, 0, 4},  {21, 9, 0, 9},   {21, 3, 0, 4},  {22, 2, 0, 0},
+      {22, 7, 0, 3},   {23, 7, 0, 9},  {23, 1, 0, 5},   {129, 0, 6, 6}, {129, 0, 40, 9},
+      {129, 0, -3, 0}, {19, 3, 0, -1}, {130, 3, 0, -1},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(TextScrollLine(c.part, c.line, c.thumb, info), c.expected)
+        << c.part << " from " << c.line;
+}
+
+TEST_F(TextScrollTest, TheBarComesWithTheShownAreaAndMovesItsFirstLine) {
+  VFormObject_Control* c = ShowNotes(true);
+  ASSERT_NE(c, nullptr);
+  const TbxControl bar = TextScrollBarOf(c);
+  ASSERT_NE(bar, 0u);
+  TextScrollInfo info;
+  ASSERT_TRUE(TextAreaScrollInfo(c, &info));
+  EXPECT_EQ(info.maxFirstLine, 12 - info.pageLines + 1);
+  EXPECT_EQ(TbxControlGetMaximum(bar), info.maxFirstLine);
+  const TbxRaster top = Area();
+
+  TextScrollAction(bar, 21);  // down arrow
+  EXPECT_EQ(Line(c), 1);
+  EXPECT_EQ(TbxControlGetValue(bar), 1);
+  TextScrollAction(bar, 23);  // page down
+  EXPECT_EQ(Line(c), 1 + info.pageLines);
+  c->MouseWheel([] {
+    ProcessEventRecord e;
+    e.message = uint16_t(int16_t(-40));  // far down: held at the last first line
+    return e;
+  }());
+  EXPECT_EQ(Line(c), info.maxFirstLine);
+  TbxControlSetValue(bar, 2);
+  TextScrollAction(bar, 129);  // the thumb
+  EXPECT_EQ(Line(c), 2);
+  Redraw();
+  EXPECT_TRUE(MatchesGolden(Area(), "forms/text_area_scrolled"));
+  EXPECT_NE(Area().pixels, top.pixels) << "the first lines are gone";
+
+  // Hidden, the bar goes; shown again it comes back at the kept line.
+  c->Hide();
+  EXPECT_EQ(TextScrollBarOf(c), 0u);
+  c->Show();
+  ASSERT_NE(TextScrollBarOf(c), 0u);
+  EXPECT_EQ(TbxControlGetValue(TextScrollBarOf(c)), 2);
+}
+
+TEST_F(TextScrollTest, AnAreaThatAsksForNoBarHasNone) {
+  VFormObject_Control* c = ShowNotes(false);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(TextScrollBarOf(c), 0u);
+  TextScrollInfo info;
+  EXPECT_FALSE(TextAreaScrollInfo(c, &info));
+}
+
+}  // namespace
