@@ -242,6 +242,29 @@ TEST_F(SubformListTest, ARowAddedInTheListIsEnteredAtTheEnd) {
   EXPECT_EQ(list->RecordCount(), 9);
 }
 
+// While a row is in entry the other rows are drawn from the values they
+// showed last, so that the record in entry is never disturbed.
+TEST_F(SubformListTest, WhileARowIsInEntryTheOthersAreDrawnFromTheirLastValues) {
+  sousrec* list = Show(1, true);
+  ASSERT_NE(list, nullptr);
+  // Row 1 is never selected nor entered here (the load entered row 0).
+  const TbxRect first = list->GetRowRect(1);
+  ASSERT_GT(first.bottom, first.top) << "row 1 is shown";
+  auto rowPixels = [&](const TbxRect& r) {
+    std::vector<uint32_t> px;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h) px.push_back(Raster().At(h, v) & 0xFFFFFF);
+    return px;
+  };
+  const std::vector<uint32_t> before = rowPixels(first);
+  ASSERT_TRUE(list->EnterRowAt(2));
+  const TbxHandle inEntry = State(kNames)->record;
+  Redraw();
+  EXPECT_EQ(State(kNames)->currentRecord, names_[2]) << "the record in entry stays loaded";
+  EXPECT_EQ(State(kNames)->record, inEntry);
+  EXPECT_EQ(rowPixels(first), before) << "row 1 shows its name from the cache";
+}
+
 // A row whose record cannot be stored stays in entry with what was typed;
 // once it can be, leaving the row stores it.
 TEST_F(SubformListTest, ARowWhoseRecordCannotBeStoredStaysInEntry) {

@@ -8,6 +8,7 @@
 #include "drawing/painters/vpainter.h"
 #include "drawing/services/drawing_services.h"
 #include "forms/context/form_context.h"
+#include "forms/context/form_list_context.h"
 #include "forms/controls/combo_popup.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_entry.h"
@@ -85,6 +86,14 @@ bool RenderControlText(VFormObject_Control* c, const std::string& text, const Tb
   return RenderThroughSharedEdit(want, text, r, nullptr);
 }
 
+// Whether the control is drawn as the entered object: outside a list's
+// rows always; in a list only on the row in entry, since its edit and
+// focus ring belong to that row (the other rows show their kept values).
+bool DrawnAsEntered(VFormObject_Control* c) {
+  const auto* list = dynamic_cast<const VFormListContext*>(c->context());
+  return !list || list->drawing_row() < 0 || list->entry_row() == list->drawing_row();
+}
+
 // The value as text in the object's display format, drawn in its area.
 void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
   const TbxHandle rec = c->record();
@@ -114,7 +123,7 @@ void DrawVariableText(VFormObject_Control* c, const TbxRect& r) {
 }
 
 void DrawArea(VFormObject_Control* c, const TbxRect& r) {
-  if (DrawEntryEdit(c, r)) return;
+  if (DrawnAsEntered(c) && DrawEntryEdit(c, r)) return;
   ValueCell v;
   c->GetValue(&v, nullptr, true);
   if (v.type == kValPicture) {
@@ -215,7 +224,7 @@ void DrawIndicator(VFormObject_Control* c, const TbxRect& r) {
 void DrawControlFrame(VFormObject_Control* c, const TbxRect& r) {
   const uint8_t k = c->SubKind();
   if (k == kVarKindComboBox || k == kVarKindDefaultButton || k == kVarKindSplitter) return;
-  const bool current = c->IsCurrent();
+  const bool current = c->IsCurrent() && DrawnAsEntered(c);
   if (c->GetBorderStyle() == 0 && !current) return;
   VScreenPainter painter(TbxPortGet());
   VIObj frame(kVIFrameOnly, ToVRect(r), "");
@@ -296,12 +305,14 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
   const TbxRect t = ScrolledTextRect(c, r, &shown);
   ClipSaver clip;
   clip.ClipToRect(shown);
-  if (!DrawEntryEdit(c, r)) DrawTextInRect(text, t, alignment == 9 ? -1 : -2);
+  const bool entered = DrawnAsEntered(c);
+  if (!(entered && DrawEntryEdit(c, r))) DrawTextInRect(text, t, alignment == 9 ? -1 : -2);
   clip.Restore();
-  if (c->GetBorderStyle() != 0 || c->IsCurrent()) {
+  const bool current = c->IsCurrent() && entered;
+  if (c->GetBorderStyle() != 0 || current) {
     VScreenPainter painter(TbxPortGet());
     VIObj frame(kVIFrameOnly, ToVRect(r), "");
-    frame.DrawFrame(&painter, c->IsCurrent() && FormIsActive(c));
+    frame.DrawFrame(&painter, current && FormIsActive(c));
   }
 }
 

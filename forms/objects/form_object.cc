@@ -283,7 +283,11 @@ bool VFormObject::IsInFooterBand(bool startsIn) {
   return startsIn ? r.bottom > b : r.top > b;
 }
 
-int32_t VFormObject::DrawingRow() { return -1; }
+int32_t VFormObject::DrawingRow() {
+  // The row of a list being drawn or entered; -1 outside lists.
+  const auto* list = dynamic_cast<const VFormListContext*>(context_);
+  return list ? list->drawing_row() : -1;
+}
 
 void VFormObject::GetDrawRect(TbxRect* out) { context_->GetVisibleRect(out, true, true); }
 
