@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/lists/hlist_display.h"
 #include "drawing/appearance/element_drawing.h"
 #include "drawing/looks/look_handler.h"
 #include "drawing/painters/vpainter.h"
@@ -28,9 +29,15 @@ VRect Strip(const VRect& rect, const VI_TabInfoBlock& b, bool scrolls) {
                b.tabHeight);
 }
 
+// The size of a tab's icon (0, 0 without one or when it names nothing).
+void IconSize(const VI_TabEntry& t, int16_t* width, int16_t* height) {
+  *width = *height = 0;
+  if (t.icon != 0) PictureFrameSize(t.icon, height, width);
+}
+
 bool Overflows(VPainter& p, const VRect& rect, const VI_TabInfoBlock& b) {
   int32_t total = 0;
-  for (const VI_TabEntry& t : b.tabs) total += TabWidth(p, t);
+  for (const VI_TabEntry& t : b.tabs) total += TabWidth(p, t, b.iconsOnly);
   return total > rect.GetWidth() - 2;
 }
 
@@ -47,8 +54,11 @@ void DrawArrow(VPainter& p, const VRect& box, bool left) {
 
 }  // namespace
 
-int32_t TabWidth(VPainter& painter, const VI_TabEntry& tab) {
-  return painter.TextWidth(tab.text) + kTabPadding;
+int32_t TabWidth(VPainter& painter, const VI_TabEntry& tab, bool iconsOnly) {
+  int16_t w = 0, h = 0;
+  IconSize(tab, &w, &h);
+  if (iconsOnly && w > 0) return w + kTabPadding;
+  return painter.TextWidth(tab.text) + kTabPadding + (w > 0 ? w + 2 : 0);
 }
 
 void DrawTabControlElement(VPainter& p, const VRect& rect, VI_TabInfoBlock& b) {
@@ -65,7 +75,7 @@ void DrawTabControlElement(VPainter& p, const VRect& rect, VI_TabInfoBlock& b) {
   int32_t x = strip.GetLeft();
   for (int32_t i = std::max(0, b.firstVisible); i < int32_t(b.tabs.size()); ++i) {
     const VI_TabEntry& t = b.tabs[size_t(i)];
-    const int32_t w = TabWidth(p, t);
+    const int32_t w = TabWidth(p, t, b.iconsOnly);
     const bool selected = i == b.selected;
     const VRect tab(x, strip.GetTop() + (selected ? 0 : 2), w, b.tabHeight - (selected ? 0 : 2));
     Fill(p, tab, kLookFace);
@@ -75,8 +85,21 @@ void DrawTabControlElement(VPainter& p, const VRect& rect, VI_TabInfoBlock& b) {
       p.SetPenColorIndex(kLookFace);
       p.FrameRect(tab.GetLeft() + 1, tab.GetBottom() - 1, tab.GetRight() - 2, tab.GetBottom() - 1);
     }
+    // The icon first, centred down the tab, then the text unless only the
+    // icons show.
+    int32_t textLeft = tab.GetLeft() + kTabPadding / 2;
+    int16_t iw = 0, ih = 0;
+    IconSize(t, &iw, &ih);
+    if (iw > 0) {
+      const int32_t top = tab.GetTop() + (tab.GetHeight() - ih) / 2;
+      DrawPictureResource(
+          t.icon,
+          TbxRect{int16_t(top), int16_t(textLeft), int16_t(top + ih), int16_t(textLeft + iw)},
+          false, false, true);
+      textLeft += iw + 2;
+    }
     p.SetTextColorRGB(p.GetTableColor(t.enabled ? kLookText : kLookDimmedText));
-    p.DrawText(tab.GetLeft() + kTabPadding / 2, Baseline(p, tab), t.text);
+    if (!(b.iconsOnly && iw > 0)) p.DrawText(textLeft, Baseline(p, tab), t.text);
     x += w;
     if (x >= strip.GetRight()) break;
   }
@@ -97,7 +120,7 @@ int32_t TabAtPoint(VPainter& p, const VRect& rect, const VI_TabInfoBlock& b, VPo
     return point.h < strip.GetRight() + kArrowWidth ? -1 : -2;
   int32_t x = strip.GetLeft();
   for (int32_t i = std::max(0, b.firstVisible); i < int32_t(b.tabs.size()); ++i) {
-    const int32_t w = TabWidth(p, b.tabs[size_t(i)]);
+    const int32_t w = TabWidth(p, b.tabs[size_t(i)], b.iconsOnly);
     if (point.h >= x && point.h < x + w) return b.tabs[size_t(i)].enabled ? i : -3;
     x += w;
   }

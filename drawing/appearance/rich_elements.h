@@ -34,11 +34,14 @@ struct VI_TabInfoBlock {
   bool iconsOnlyRequest = false;
 };
 
-// The width a tab's strip takes: the text's + 10.
-int32_t TabWidth(VPainter& painter, const VI_TabEntry& tab);
+// The width a tab's strip takes: the text's + 10, and a tab with an icon
+// the icon's + 2 more; with iconsOnly a tab with an icon takes the icon's
+// + 10 alone.
+int32_t TabWidth(VPainter& painter, const VI_TabEntry& tab, bool iconsOnly = false);
 // Draws the tabs from firstVisible along the top of rect, the selected one
-// raised and joined to the pane below; disabled tabs dimmed; two scroll
-// arrows at the right end when they do not all fit.
+// raised and joined to the pane below, each with its icon before its text
+// (the icon alone when iconsOnly); disabled tabs dimmed; two scroll arrows
+// at the right end when they do not all fit.
 void DrawTabControlElement(VPainter& painter, const VRect& rect, VI_TabInfoBlock& block);
 // The tab under point (0-based), -1 for the left scroll arrow, -2 the right
 // one, -3 for none.

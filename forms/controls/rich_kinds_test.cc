@@ -568,10 +568,19 @@ TEST_F(RichKinds, TabsOverAListShowIconsOnlyWhenTheirIconsAloneFit) {
   ASSERT_EQ(block.tabs.size(), 5u);
   EXPECT_EQ(block.tabs[1].text, "Customers");
   EXPECT_EQ(block.selected, 0) << "no row selected: the first tab";
-  // A row without an icon cannot show as an icon: the tabs scroll.
+  // The five icons show alone, side by side.
+  Redraw();
+  TbxRaster shown;
+  testsupport::CropRaster(Raster(), TbxRect{10, 10, 40, 160}, &shown);
+  EXPECT_TRUE(MatchesGolden(shown, "forms/tabs_icons_only"));
+  // A row without an icon cannot show as an icon: the tabs scroll, each
+  // icon before its text.
   HListItemOf(items[2])->icon = 0;
   LayoutTabControl(Object(t));
   EXPECT_EQ(ObjGet16(t, kVarTabState), kTabsLaidOut | kTabsScroll);
+  Redraw();
+  testsupport::CropRaster(Raster(), TbxRect{10, 10, 40, 160}, &shown);
+  EXPECT_TRUE(MatchesGolden(shown, "forms/tabs_icons_and_texts"));
   entry_.reset();
   HListDispose(list);
   TbxPtrDispose(list);
