@@ -33,6 +33,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
+  builtin/sound_commands.cc
   builtin/system_commands.cc
   builtin/users_groups_commands.cc
   builtin/variable_commands.cc)
@@ -69,6 +70,7 @@ list(APPEND COMMANDS_TESTS
   builtin/runtime_support_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
+  builtin/sound_commands_test.cc
   builtin/system_commands_test.cc
   builtin/users_groups_commands_test.cc
   builtin/variable_commands_test.cc)

@@ -8,6 +8,7 @@
 
 #include "commands/builtin/alert_commands.h"
 #include "commands/host/dialog_routing.h"
+#include "commands/host/method_support_services.h"
 #include "kernel/system/host_objects.h"
 #include "kernel/system/win32_utils_shell.h"
 #include "language/dialogs/dialog_accessors.h"
@@ -223,6 +224,14 @@ void ServeFilterStep(PluginParamBlock* block) {
   const DialogEntryFields* fields = DialogFields(context);
   block->flagB = fields != nullptr && fields->closed != 0 ? 1 : 0;
   block->flagA = fields != nullptr && fields->cancelled != 0 ? 1 : 0;
+}
+
+// 553: 518's parallel sort of arrays, run on the dialog's variables.
+void ServeSortDialogArrays(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  DialogContextScope inside(context);
+  SortArraysInCurrentVariables(block);
 }
 
 // 425: ends the dialog pointer names, cancelled unless paramA is 0; "+" as
@@ -1045,6 +1054,7 @@ constexpr HostServiceRow kRows[] = {
     {449, &ServeNewSharedDialog},
     {515, &ServeEditedText},
     {516, &ServeFindText},
+    {553, &ServeSortDialogArrays},
     {587, &ServeNewArray<&DialogNewDateArray>},
     {588, &ServeSetDateElement},
     {589, &ServeNewArray<&DialogNewBooleanArray>},

@@ -92,13 +92,14 @@ struct SortArray {
   VariableRef ref;
 };
 
-void SortArrays(PluginParamBlock* block) {
+}  // namespace
+
+void SortArraysInCurrentVariables(PluginParamBlock* block) {
   std::span<const PluginCriterion> criteria;
   if (!PluginBlockCriteria(block, &criteria) || criteria.empty()) {
     block->result = kNotAnArray;
     return;
   }
-  const OwnVariables own;
   std::vector<SortArray> arrays(criteria.size());
   int16_t err = 0;
   int16_t keys = 0;
@@ -151,6 +152,13 @@ void SortArrays(PluginParamBlock* block) {
   for (SortArray& a : arrays)
     if (a.fetched) VarRefForgetValue(&a.ref, &a.cell);
   block->result = err;
+}
+
+namespace {
+
+void SortArrays(PluginParamBlock* block) {
+  const OwnVariables own;
+  SortArraysInCurrentVariables(block);
 }
 
 constexpr HostServiceRow kRows[] = {

@@ -27,3 +27,9 @@
 // Variable access works on the process's own variables, not a dialog's.
 // May yield: 510 and 518, as the command and the sort do.
 #pragma once
+
+#include "kernel/system/plugin_param_block.h"
+
+// 518's sort on the variables current now (a dialog's inside its context:
+// service 553).
+void SortArraysInCurrentVariables(PluginParamBlock* block);

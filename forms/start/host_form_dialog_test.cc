@@ -445,6 +445,33 @@ TEST_F(HostFormDialog, CutsPagesAndWindowKinds) {
   });
 }
 
+// The dialog's arrays sorted together by the first, in either order, on the
+// dialog's own variables (553).
+TEST_F(HostFormDialog, SortDialogArraysSortsTheArraysTogether) {
+  LoggingDialog dialog("Spelling", &log_);
+  auto contents = [&] {
+    std::string out;
+    VText t;
+    for (int32_t i = 1; i <= dialog.GetArraySize("aNames"); ++i) {
+      dialog.GetArrayText("aNames", i, &t);
+      out += Str(t) + "=" + std::to_string(dialog.GetArrayNumber("aAges", i)) + " ";
+    }
+    return out;
+  };
+  dialog.NewTextArray("aNames");
+  dialog.ResetArrayVariable("aAges");
+  for (const auto& [name, age] : {std::pair{"Cy", 30}, std::pair{"Ada", 40}, std::pair{"Bo", 20}}) {
+    dialog.AppendArrayText("aNames", 10, Text(name));
+    dialog.SetArrayNumber("aAges", -1, age);
+  }
+  SortDialogArrays(&dialog, true, {"aNames", "aAges", nullptr});
+  EXPECT_EQ(contents(), "Ada=40 Bo=20 Cy=30 ");
+  SortDialogArrays(&dialog, false, {"aNames", "aAges"});
+  EXPECT_EQ(contents(), "Cy=30 Bo=20 Ada=40 ");
+  ASSERT_FALSE(SentOf(kDialSortArrays).empty());
+  EXPECT_EQ(int(SentOf(kDialSortArrays).back()->block.criteriaCount), 2);
+}
+
 // The router's choices for menu events, and a reference that names no open
 // dialog reaching nothing.
 TEST_F(HostFormDialog, RouterMenuEventsAndUnknownReferences) {
