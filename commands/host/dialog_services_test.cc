@@ -23,6 +23,7 @@
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_positions.h"
 #include "language/dialogs/dialog_test_support.h"
+#include "language/dialogs/dialog_window_test_support.h"
 #include "language/runtime/runtime_files.h"
 #include "language/variables/language_process_test_support.h"
 #include "platform/shell_open.h"
@@ -83,10 +84,10 @@ int32_t OpenForm(int16_t kind, int16_t mode = 0, int32_t existing = 0,
 
 // The program's resource file and a configuration folder of the test's own
 // (where the per-user positions go), in a language process.
-class DialogServicesTest : public language_test::LanguageProcessTest {
+class DialogServicesTest : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
+    DialogWindowTest::SetUp();
     dir_ = fs::temp_directory_path() / ("qz_dialog_services_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "config");
     const char* old = std::getenv("XDG_CONFIG_HOME");
@@ -94,13 +95,6 @@ class DialogServicesTest : public language_test::LanguageProcessTest {
     ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     ForgetPreferencesFolder();
     ResetPreferencesFileState();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
     engine_.prepare = [this](DialogForm* form) {
       form->info.width = 200;
       form->info.height = 100;
@@ -111,29 +105,12 @@ class DialogServicesTest : public language_test::LanguageProcessTest {
   }
   void TearDown() override {
     SetDialogFormEngine(nullptr);
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
     ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
     ForgetPreferencesFolder();
     ResetPreferencesFileState();
     fs::remove_all(dir_);
-    LanguageProcessTest::TearDown();
+    DialogWindowTest::TearDown();
     EXPECT_EQ(engine_.live, 0);
-  }
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 200 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
   }
   static TbxNativeWindow WindowOf(int32_t dialog) {
     return TbxNativeWindow(uint32_t(Call(262, Block(dialog)).paramB));

@@ -1,6 +1,7 @@
 // A dialog form of the program's resource chain run by its name, as the
 // program runs it: the forms installed, the dialog's window opened by the
 // windows layer, a click on its accepting button ending the modal loop.
+#include "language/dialogs/dialog_window_test_support.h"
 #include "forms/entry/dialog_by_name.h"
 
 #include <gtest/gtest.h>
@@ -55,17 +56,10 @@ void Button(formtest::FlatForm& f, const std::string& name, uint8_t subKind, uin
   f.U16(0).Str(name).U16(0);
 }
 
-class DialogByName : public language_test::LanguageProcessTest {
+class DialogByName : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
+    DialogWindowTest::SetUp();
     InstallFormsServices();
     // The form lives in a resource file of the test's own, in the chain.
     folder_ = std::filesystem::temp_directory_path() /
@@ -99,28 +93,11 @@ class DialogByName : public language_test::LanguageProcessTest {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
     RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-    LanguageProcessTest::TearDown();
+    DialogWindowTest::TearDown();
   }
   std::filesystem::path folder_;
   int16_t ownRef_ = 0;
 
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
-  }
   // Runs the dialog with a click posted at a point of its content (window
   // coordinates), the window placed where the test knows it.
   DialogRunResult RunWithClickAt(TbxPoint local, bool* accepted) {

@@ -22,6 +22,7 @@
 #include "kernel/values/vshape.h"
 #include "kernel/values/vstring_kinds.h"
 #include "language/dialogs/dialog_events.h"
+#include "language/dialogs/dialog_window_test_support.h"
 #include "language/variables/language_process_test_support.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_menus.h"
@@ -123,17 +124,10 @@ class LoggingDialog : public VDialQz {
   std::vector<std::string>* log_;
 };
 
-class HostFormDialog : public language_test::LanguageProcessTest {
+class HostFormDialog : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
+    DialogWindowTest::SetUp();
     InstallFormsServices();
     madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     savedEngine_ = gEngine;
@@ -147,34 +141,12 @@ class HostFormDialog : public language_test::LanguageProcessTest {
     gEngine = savedEngine_;
     if (madeMgr_) DeleteGlobalMemoryMgr();
     RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-    LanguageProcessTest::TearDown();
-  }
-
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
+    DialogWindowTest::TearDown();
   }
 
   // A click at (h, v) of the dialog's window, for the running process.
   static void PostClick(const VDialQz* dialog, int16_t h, int16_t v) {
-    const TbxRect content = TbxWindowContentRect(dialog->GetWindow());
-    ProcessEventRecord click;
-    click.kind = kEventMouseDown;
-    click.where = TbxPoint{int16_t(content.top + v), int16_t(content.left + h)};
-    ProcessPostEventRecord(click, GetCurrentProcessNum());
+    PostClickIn(dialog->GetWindow(), h, v);
   }
 
   std::vector<const Request*> SentOf(int16_t service) const {

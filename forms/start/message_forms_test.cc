@@ -19,6 +19,7 @@
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/dialogs/dialog_step.h"
+#include "language/dialogs/dialog_window_test_support.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
 #include "forms/start/forms_start.h"
@@ -53,42 +54,17 @@ struct Answer {
   int16_t ok = -1;
 };
 
-class MessageForms : public language_test::LanguageProcessTest {
+class MessageForms : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
+    DialogWindowTest::SetUp();
     InstallFormsServices();
     InstallCommands();
   }
   void TearDown() override {
     RemoveCommands();
     RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-    LanguageProcessTest::TearDown();
-  }
-
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
+    DialogWindowTest::TearDown();
   }
 
   // Runs command n on the texts in a process, the dialog it opens answered

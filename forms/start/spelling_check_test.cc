@@ -28,6 +28,7 @@
 #include "kernel/containers/memory_mgr.h"
 #include "kernel/system/framework_neighbours.h"
 #include "kernel/system/host_objects.h"
+#include "language/dialogs/dialog_window_test_support.h"
 #include "language/variables/language_process_test_support.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_memory.h"
@@ -203,10 +204,10 @@ std::string Ascii(VFrameTextEdit& edit) {
 // Inside the spelling form's buttons (window coordinates).
 constexpr int16_t kChangeAllH = 360, kChangeAllV = 104;
 
-class SpellingCheck : public language_test::LanguageProcessTest {
+class SpellingCheck : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
+    DialogWindowTest::SetUp();
     dir_ = fs::temp_directory_path() / ("qz_spelling_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "ext" / "Spelling" / "English");
     fs::create_directories(dir_ / "host");
@@ -221,13 +222,6 @@ class SpellingCheck : public language_test::LanguageProcessTest {
         << std::string(24, '\0') << std::string("\x00\x02\x00\x00", 4) << "der\n";
     gExtensions = (dir_ / "ext").string();
     gHostFolder = (dir_ / "host").string();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
     InstallFormsServices();
     madeMgr_ = gMemoryMgr == nullptr && CreateGlobalMemoryMgr();
     savedEngine_ = gEngine;
@@ -250,25 +244,8 @@ class SpellingCheck : public language_test::LanguageProcessTest {
     gEngine = savedEngine_;
     if (madeMgr_) DeleteGlobalMemoryMgr();
     RemoveFormsServices();
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
     fs::remove_all(dir_);
-    LanguageProcessTest::TearDown();
-  }
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 400 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
+    DialogWindowTest::TearDown();
   }
   int Count(int16_t service) const {
     int n = 0;
@@ -318,13 +295,7 @@ TEST_F(SpellingCheck, ATextWithoutErrorsShowsNoDialog) {
 TEST_F(SpellingCheck, ChangeAllReachesALaterOccurrenceWithoutADialogStep) {
   InstallSpellingEngine(&engine_);
   edit_->SetText(T("teh cat sat on teh mat"), false);
-  gOnDialogWindow = [](TbxWindow window) {
-    const TbxRect content = TbxWindowContentRect(window);
-    ProcessEventRecord click;
-    click.kind = kEventMouseDown;
-    click.where = TbxPoint{int16_t(content.top + kChangeAllV), int16_t(content.left + kChangeAllH)};
-    ProcessPostEventRecord(click, GetCurrentProcessNum());
-  };
+  gOnDialogWindow = [](TbxWindow window) { PostClickIn(window, kChangeAllH, kChangeAllV); };
   RunInProcess([&] { edit_->CheckSpelling(); });
   EXPECT_EQ(Ascii(*edit_), "the cat sat on the mat");
   EXPECT_EQ(Count(kDialOpenForm), 1);

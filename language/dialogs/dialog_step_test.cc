@@ -18,6 +18,7 @@
 #include "shell/app/engine_window_services.h"
 #include "shell/windows/typed_windows.h"
 #include "language/dialogs/dialog_test_support.h"
+#include "language/dialogs/dialog_window_test_support.h"
 #include "language/runtime/runtime_files.h"
 #include "language/variables/language_process_test_support.h"
 #include "platform/tbx_files.h"
@@ -56,17 +57,10 @@ ProcessEventRecord Click(TbxNativeWindow window = 0) {
 
 // A modal dialog of the scripted forms in a process of its own, the
 // program's default menu bar being that process's.
-class DialogStepTest : public language_test::LanguageProcessTest {
+class DialogStepTest : public dialog_test::DialogWindowTest {
  protected:
   void SetUp() override {
-    LanguageProcessTest::SetUp();
-    TbxFileSpec app;
-    ASSERT_EQ(TbxPathToFileSpec(QZ_APP_RESOURCE_FILE, &app), kNoErr);
-    SetAppResourceFileSpec(app);
-    ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
-    TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
-    InstallWindowLayer();
-    ASSERT_TRUE(BuildDefaultMenuBar());
+    DialogWindowTest::SetUp();
     engine_.prepare = [](DialogForm* form) {
       form->info.width = 200;
       form->info.height = 100;
@@ -76,26 +70,8 @@ class DialogStepTest : public language_test::LanguageProcessTest {
   }
   void TearDown() override {
     SetDialogFormEngine(nullptr);
-    RemoveWindowLayer();
-    tbx::ResetMenus();
-    tbx::ResetToolboxWindows();
-    ResCloseAppFile();
-    SetAppResourceFileSpec(TbxFileSpec{});
-    LanguageProcessTest::TearDown();
+    DialogWindowTest::TearDown();
     EXPECT_EQ(engine_.live, 0);
-  }
-  // Runs body in a new process until it returns.
-  void RunInProcess(std::function<void()> body) {
-    bool done = false;
-    Spawn([&done, body] {
-      ProcessYield();  // the process is in use from the end of its first stretch
-      ProcessInstallMenuBar(GetCurrentProcessNum(), MenuBarInSlot(1));
-      body();
-      done = true;
-      for (;;) ProcessYield();
-    });
-    for (int i = 0; i < 200 && !done; ++i) Rounds(1);
-    ASSERT_TRUE(done);
   }
   static DialogContext* OpenModal() {
     return OpenDialogForm(kTitle, kTitle, 1, 0, TbxRect{0, 0, 0, 0}, 1, 0, false, nullptr, false);
