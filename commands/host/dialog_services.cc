@@ -912,7 +912,7 @@ void ServeNextEvent(PluginParamBlock* block) {
   if (void* out = EventRecordOf(block->pointer)) std::memcpy(out, &event, sizeof event);
 }
 
-// 381: the dialog runs on the given event.
+// 381: the dialog runs on the given event, its router (paramC) told.
 void ServeRunEvent(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
@@ -923,10 +923,15 @@ void ServeRunEvent(PluginParamBlock* block) {
   }
   ProcessEventRecord event;
   std::memcpy(&event, record, sizeof event);
-  uint8_t closed = 0;
-  const bool handled = DialogHandleOneEvent({context, &event, nullptr, &closed});
+  const uint32_t id = DialogIdOf(context);
+  unsigned char hit[32] = {};
+  bool wasHit = false;
+  const bool handled = RunDialogWithCallback(context, &event, hit, &wasHit, nullptr);
+  const DialogEntryFields* fields = DialogFields(context);
   block->flagB = handled ? 1 : 0;
-  block->flagA = closed;
+  block->flagA = fields != nullptr && fields->closed != 0 ? 1 : 0;
+  // The caller's router (paramC) hears of the event the dialog handled.
+  if (handled && block->paramC != 0) RouteDialogEvent(uint32_t(block->paramC), id, event, hit);
 }
 
 // 407: the request dialog; the message, the text in and out and the two

@@ -516,9 +516,20 @@ TEST_F(DialogServicesTest, AnElementGoesIntoTheCallersHandleAndTheSetterReachesT
   });
 }
 
+// What the test's event router heard: dialog, event number, object name.
+std::vector<std::string> gRouted;
+void TestRouter(uint32_t dialog, const TbxEvent* event, TbxConstPString name, int16_t number) {
+  gRouted.push_back(std::to_string(dialog) + " " + std::to_string(number) + " " +
+                    std::to_string(event->what) + " " + PText(name));
+}
+
 // The bound value belongs to its dialog and goes with it; 381 runs the
-// dialog on an event the caller gives.
+// dialog on an event the caller gives and tells its router, which a
+// released router id no longer reaches.
 TEST_F(DialogServicesTest, TheBoundValueAndOneGivenEvent) {
+  gRouted.clear();
+  const uint32_t router = HostObjectRegister(HostObjectKind::kDialogEventRouter,
+                                             reinterpret_cast<void*>(&TestRouter), 0);
   RunInProcess([&] {
     const int32_t d = OpenForm(1);
     ASSERT_NE(d, 0);
@@ -533,10 +544,16 @@ TEST_F(DialogServicesTest, TheBoundValueAndOneGivenEvent) {
     std::memcpy(TbxHandleDeref(h), &click, sizeof click);
     PluginParamBlock run = Block(d);
     run.paramB = int32_t(h.id);
+    run.paramC = int32_t(router);
     run = Call(381, run);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.flagB, 1);
     EXPECT_EQ(run.flagA, 1) << "the accept button ended it";
+    EXPECT_EQ(gRouted, (std::vector<std::string>{std::to_string(d) + " 4 1 bOK"}));
+    HostObjectRelease(router);
+    DialogFromId(uint32_t(d))->form->clicks = {"bOK"};
+    Call(381, run);
+    EXPECT_EQ(gRouted.size(), 1u) << "a released router is not called";
     TbxHandleDispose(h);
     Call(363, Block(d));
     Call(202, Block(d));
