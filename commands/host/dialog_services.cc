@@ -116,7 +116,12 @@ void ServeOpenDialog(PluginParamBlock* block) {
   if (context != nullptr) Modes()[DialogIdOf(context)] = block->shortOut;
 }
 
+void LeaveHeldFrames(DialogContext* context);
+
 void ForgetDialog(DialogContext* context) {
+  // Frames a caller entered (215) and never left would keep the process in
+  // the dialog's variables after they are gone.
+  LeaveHeldFrames(context);
   ForgetEventFilter(DialogIdOf(context));
   Modes().erase(DialogIdOf(context));
   BoundValues().erase(DialogIdOf(context));
@@ -603,6 +608,19 @@ void ServeLeaveContext(PluginParamBlock* block) {
   }
   DialogLeaveContext(context, &held->second.frame);
   Frames().erase(held);
+}
+
+// The frames still held for the dialog left, the newest first.
+void LeaveHeldFrames(DialogContext* context) {
+  const uint32_t id = DialogIdOf(context);
+  std::vector<int32_t> numbers;
+  for (const auto& [number, held] : Frames())
+    if (held.dialog == id) numbers.push_back(number);
+  std::sort(numbers.rbegin(), numbers.rend());
+  for (int32_t number : numbers) {
+    DialogLeaveContext(context, &Frames()[number].frame);
+    Frames().erase(number);
+  }
 }
 
 // 221: name + "#", and with 6642 the list object's reference.

@@ -381,7 +381,7 @@ TEST_F(DialogServicesTest, ThePositionIsRememberedUnlessTheModeIsOne) {
 // The handle, pointer, frame and cell services: a picture handle is copied
 // (the chart disposes of its own after the call), a 32-bit value kept as
 // type 11 reads back only from that type, the frames of 215 are left once,
-// by their own dialog.
+// by their own dialog, or when the dialog is released.
 TEST_F(DialogServicesTest, HandlesPointersFramesAndCellsKeepTheirOwners) {
   const int32_t d = Call(200, Block()).paramA;
   const int32_t other = Call(200, Block()).paramA;
@@ -426,6 +426,16 @@ TEST_F(DialogServicesTest, HandlesPointersFramesAndCellsKeepTheirOwners) {
   EXPECT_EQ(Call(216, leave).result, 0);
   EXPECT_EQ(CurrentLanguageTask()->currentVariables, before);
   EXPECT_EQ(Call(216, leave).result, -1) << "a frame is left once";
+  // A dialog released while a caller is still inside it puts the process's
+  // variables back (they would name the released table otherwise).
+  const int32_t gone = Call(200, Block()).paramA;
+  const PluginParamBlock inside = Call(215, Block(gone));
+  ASSERT_EQ(CurrentLanguageTask()->currentVariables, DialogFromId(uint32_t(gone))->variables);
+  Call(202, Block(gone));
+  EXPECT_EQ(CurrentLanguageTask()->currentVariables, before);
+  PluginParamBlock late = Block(gone);
+  late.paramB = inside.paramB;
+  EXPECT_EQ(Call(216, late).result, -1);
 
   ValueCell cell;
   ScopedHostObject registered(HostObjectKind::kValueCell, &cell, sizeof cell);
