@@ -59,6 +59,7 @@ const FormNames kForms[] = {
     {"RIndex", {"Re-index", "bReindex"}},
     {"ConvertDatafile", {}},
     {"ConvertConfirm", {"vmsg"}},
+    {"DataWEDD", {"vWEDDData", "vWEDDStruct", "bOK", "bCancel"}},
     {"runAlert", {"mess0", "bOK"}},
     {"messdejaoccupe2", {"mess0", "mess3"}},
 };

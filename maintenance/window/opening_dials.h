@@ -1,7 +1,8 @@
 // The questions of a database's opening on their own forms, asked in
 // windows before the maintenance window is open: the re-index ("RIndex")
 // and the conversion of a data file of an older layout ("ConvertDatafile",
-// or "ConvertConfirm" with the question in "vmsg").
+// or "ConvertConfirm" with the question in "vmsg"), the pairing of a data
+// file made for another structure (the plain question, then "DataWEDD").
 #pragma once
 
 #include <string>
@@ -13,3 +14,9 @@
 // itself.  True when it was asked, its answer in *yes (accepted; false when
 // cancelled or when nobody answers it).  May yield: yes.
 bool AskOpeningQuestion(QuestionKind kind, const std::string& message, bool* yes);
+// The pairing's text ("DataWEDD"): prompt is "DataWEDD: " and the data
+// file's text, shown in "vWEDDData"; the text the person types in
+// "vWEDDStruct" goes to *typed.  False when it was not one of these or was
+// cancelled.  May yield: yes.
+bool EnterOpeningText(QuestionKind kind, const std::string& prompt, std::string* typed,
+                      bool* asked);

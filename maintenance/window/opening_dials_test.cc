@@ -1,7 +1,8 @@
 // The opening's questions on their forms of the program's resource file:
 // "RIndex", "ConvertDatafile" and "ConvertConfirm" with its question show
-// their texts and buttons (goldens), Return accepts them and a question of
-// another kind is left to the caller.
+// their texts and buttons (goldens), Return accepts them, "DataWEDD" takes
+// the pairing text typed, and a question of another kind is left to the
+// caller.
 #include "maintenance/window/opening_dials.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,39 @@ TEST_F(OpeningQuestions, EachFormShowsItsQuestionAndReturnAcceptsIt) {
   }
 }
 
+TEST_F(OpeningQuestions, ThePairingShowsTheDataFilesTextAndTakesTheTypedOne) {
+  KeepInputComing();
+  bool asked = false, entered = false, done = false;
+  std::string typed;
+  const int16_t process = Spawn([&] {
+    ProcessYield();
+    entered = EnterOpeningText(QuestionKind::kPairing, "DataWEDD: Old pairing", &typed, &asked);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  int roundsOpen = 0;
+  for (int i = 0; i < 600 && !done; ++i) {
+    Rounds(1);
+    clock_.AdvanceTicks(1);
+    if (TbxWindowListFirst() == 0 || ++roundsOpen != 20) continue;
+    // Typed into the entry area, which the form makes current, then Return.
+    for (const char c : std::string("Ours\r")) {
+      ProcessEventRecord key;
+      key.kind = kEventKeyDown;
+      key.message = c == '\r' ? 0x240D : uint32_t(uint8_t(c));
+      ProcessPostEventRecord(key, process);
+    }
+  }
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(typed, "Ours");
+}
+
 TEST_F(OpeningQuestions, OtherQuestionsAreLeftToTheCaller) {
   bool yes = true;
   EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kReindex, "The index of [T]F is unusable.", &yes));
-  EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kPairing, "RIndex", &yes));
+  EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kSegments, "RIndex", &yes));
   EXPECT_TRUE(yes);
 }
 

@@ -48,6 +48,12 @@ void WindowQuestions::Report(const std::string& text) {
   Alert(text);
 }
 
+bool WindowQuestions::EnterText(QuestionKind kind, const std::string& prompt, std::string* out) {
+  bool asked = false;
+  const bool entered = EnterOpeningText(kind, prompt, out, &asked);
+  return asked ? entered : DocumentQuestions::EnterText(kind, prompt, out);
+}
+
 int32_t WindowQuestions::ChooseTable(const std::string& prompt,
                                      const std::vector<std::string>& names) {
   if (!WindowOpen()) return DocumentQuestions::ChooseTable(prompt, names);

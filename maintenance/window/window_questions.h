@@ -13,6 +13,7 @@ class WindowQuestions : public DocumentQuestions {
   void Alert(const std::string& message) override;
   void Report(const std::string& text) override;
   int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
+  bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
 
  private:
   // The stop dialog answers both questions of a stop at once: the second
