@@ -50,6 +50,12 @@ ProcessEntry* ProcessEntryAt(int16_t n) {
   return Sched.entries + (n - 1);
 }
 
+bool ProcessIsAlive(int16_t n) {
+  const ProcessEntry* e = ProcessEntryAt(n);
+  if (e == nullptr) return false;
+  return e->inUse != 0 || (e->fiber != nullptr && e->finished == 0);
+}
+
 ClockReading ReadClock() {
   const uint64_t units = tbx::CurrentClock().Now();
   return {static_cast<uint32_t>(units / tbx::kUnitsPerTick),

@@ -76,6 +76,9 @@ int16_t GetCurrentProcessNum();
 // The entry of a process number, null out of range.  Valid until the next call
 // that may create a process or yield.
 ProcessEntry* ProcessEntryAt(int16_t n);
+// Whether process n is alive: in use, or running its first stretch (its
+// fiber made and not finished; inUse is set only when that stretch ends).
+bool ProcessIsAlive(int16_t n);
 
 // The process whose windows get the keyboard and menus, and the clipboard's
 // owner process (the window layer sets them; deleting a process clears them).

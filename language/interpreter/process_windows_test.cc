@@ -7,6 +7,7 @@
 #include "language/dialogs/dialog_open.h"
 #include "language/dialogs/runtime_mode.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "processes/process_switch.h"
 #include "processes/process_table.h"
 #include "processes/process_test_support.h"
 #include "shell/windows/window_table.h"
@@ -118,6 +119,45 @@ TEST_F(ProcessWindowsTest, AnEmptyWindowListEndsTrue) {
   bool answer = false;
   RunInProcess([](int16_t) {}, [&] { answer = NoProcessWindowBeforeCurrent(); });
   EXPECT_TRUE(answer);
+}
+
+// Windows a process opens in its very first stretch, before it has ever
+// yielded, are its own at once: the process is running, though the table
+// marks it in use only when that stretch ends.
+TEST_F(ProcessWindowsTest, WindowsOpenedInTheFirstStretchBelongToTheProcess) {
+  int16_t self = 0, owner = -1;
+  bool first = false, noneBefore = true;
+  Spawn([&] {
+    self = GetCurrentProcessNum();
+    const TbxNativeWindow back = NewFrontWindow(200);
+    WindowRegister(1, back, 0, false);
+    const TbxNativeWindow front = NewFrontWindow(40);
+    WindowRegister(1, front, 0, false);
+    owner = ProcessOfWindow(front);
+    first = IsFirstProcessWindow(front);
+    SetCurrentFormWindow(back);
+    noneBefore = NoProcessWindowBeforeCurrent();
+    SetCurrentFormWindow(0);
+    YieldForever();
+  });
+  EXPECT_NE(self, 0);
+  EXPECT_EQ(owner, self);
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(noneBefore) << "the process's front window stands before its form window";
+}
+
+// Once a process has ended, its windows' owner is nobody.
+TEST_F(ProcessWindowsTest, AnEndedProcessOwnsNoWindow) {
+  TbxNativeWindow w = 0;
+  const int16_t n = ProcessOf(Spawn([&] {
+    w = NewFrontWindow(40);
+    WindowRegister(1, w, 0, false);
+    YieldForever();
+  }));
+  Rounds(1);
+  ASSERT_EQ(ProcessOfWindow(w), n);
+  ProcessDeleteEntry(n);
+  EXPECT_EQ(ProcessOfWindow(w), 0);
 }
 
 }  // namespace

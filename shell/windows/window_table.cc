@@ -350,8 +350,9 @@ int16_t ProcessOfWindow(TbxNativeWindow window) {
   if (window == table.toolBar || window == SplashWindow()) return 1;
   const WindowEntry* e = WindowEntryFind(window, false);
   if (e == nullptr) return 0;
-  const ProcessEntry* p = ProcessEntryAt(e->owner);
-  return p != nullptr && p->inUse ? e->owner : 0;
+  // A process registering its windows in its first stretch is not yet in
+  // use, but already owns them.
+  return ProcessIsAlive(e->owner) ? e->owner : 0;
 }
 
 TbxNativeWindow WindowNextInList(TbxNativeWindow window) { return TbxWindowListNext(window); }
