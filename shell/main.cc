@@ -41,6 +41,7 @@
 #include "processes/app_font.h"
 #include "shell/app/quit_signals.h"
 #include "shell/app/tools_app_main.h"
+#include "shell/dialogs/shell_dialogs_start.h"
 #include "shell/entry/compressed_pictures.h"
 #include "shell/entry/file_type_table.h"
 #include "shell/entry/frame_position.h"
@@ -248,6 +249,9 @@ int RunProgram(bool unattended) {
   // The chart module, reached by the language's chart commands; it calls
   // the host through the host service entry.
   InstallChartModule();
+  // The About box's dialog, help and the login dialog of an opening, for a
+  // person at the program; an unattended run keeps its own login rule.
+  if (!unattended) InstallShellDialogs();
   const auto start = std::chrono::steady_clock::now();
   // The program's last line: a memory failure no operation caught ends the
   // run with its message, never with an abort.

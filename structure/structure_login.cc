@@ -1,6 +1,7 @@
 // The login of a structure check: the Designer (or the Administrator) of the
-// structure names himself and gives his password through the questions of
-// the maintenance (maintenance/ui/questions.h).  Unattended, only the
+// structure logs in through the login dialog of the opening, or, without one,
+// names himself and gives his password through the questions of the
+// maintenance (maintenance/ui/questions.h).  Unattended, only the
 // Designer's password given in the environment is taken, as the opening does.
 // No external password module is ever loaded.
 #include <cstdlib>
@@ -65,6 +66,14 @@ int16_t LoginForStructureCheck() {
       return 0;
     Questions().Alert("The structure check needs the Designer's password: it was not given in " +
                       std::string(kPasswordEnvironmentVariable) + ".");
+    return kGaveUp;
+  }
+  // With the login dialog a person logs in there; the check then needs the
+  // Designer or the Administrator.
+  if (GetDatabaseOpenHooks().login_at_open != nullptr) {
+    if (!DbLoginAtOpen()) return kGaveUp;
+    if (DbIsSuperUser()) return 0;
+    Questions().Alert(ListText(8007, 1));
     return kGaveUp;
   }
   for (;;) {

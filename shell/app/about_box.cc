@@ -26,6 +26,8 @@ constexpr uint8_t kReturn = 13;
 constexpr uint8_t kEnter = 3;
 
 bool gShowing = false;
+void (*gAboutDialog)() = nullptr;
+ShellDialogCommands gCommands;
 
 // Ticks a wait outside a process sleeps on the platform's events.
 constexpr uint32_t kOutsideSleepTicks = 6;
@@ -94,11 +96,25 @@ bool ShowAboutDialogOnce() {
   const ShowingGuard showing;
   if ((task == nullptr || task->ending == 0) && StructureOpen()) {
     const TbxHandle choice = TbxResourceGet(kPictureType, kSplashChoicePicture);
-    // Without it the About form's dialog would run; no dialog base exists
-    // for it yet.
-    if (choice) ShowSplashPicture();
+    if (choice) {
+      ShowSplashPicture();
+    } else if (gAboutDialog) {
+      const TbxPort saved = TbxPortGet();
+      gAboutDialog();
+      TbxPortSet(saved);
+    }
   }
   return true;
+}
+
+void SetAboutDialogRunner(void (*run)()) { gAboutDialog = run; }
+
+void SetShellDialogCommands(const ShellDialogCommands& commands) { gCommands = commands; }
+bool ShellMenuCommand(int32_t command) {
+  return gCommands.menu_command && gCommands.menu_command(command);
+}
+bool ShellMessage(uint32_t code, int16_t argument) {
+  return gCommands.message && gCommands.message(code, argument);
 }
 
 void ShowSplashPicture() {

@@ -1,6 +1,6 @@
 // The About box: the splash picture when the program's resource files hold
-// one, else the About form's dialog.  The program has no host-form dialog
-// base yet, so without the splash picture nothing is shown.
+// one, else the About form's dialog, which the shell's dialogs run
+// (SetAboutDialogRunner; without it nothing is shown).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,21 @@ constexpr int16_t kSplashPicture = 4423;
 // resource files); true.  May yield: yes (inside a process, while waiting
 // for the click or key that closes it).
 bool ShowAboutDialogOnce();
+
+// The About form's dialog, run modally; installed by the shell's dialogs at
+// start (null: none).
+void SetAboutDialogRunner(void (*run)());
+
+// The menu commands and application messages the shell's dialogs take (the
+// About box, help, the toolbar's messages); installed at start.  Each
+// answers false while none is installed.
+struct ShellDialogCommands {
+  bool (*menu_command)(int32_t command) = nullptr;
+  bool (*message)(uint32_t code, int16_t argument) = nullptr;
+};
+void SetShellDialogCommands(const ShellDialogCommands& commands);
+bool ShellMenuCommand(int32_t command);
+bool ShellMessage(uint32_t code, int16_t argument);
 
 // Shows picture kSplashPicture centred across the main screen, a third of
 // the way down, in a plain dialog-box window, until a mouse-down or a

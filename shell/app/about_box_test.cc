@@ -117,6 +117,30 @@ TEST_F(AboutBoxTest, WithoutTheChoicePictureOrInADialogFormNothingShows) {
   EXPECT_FALSE(Purgeable(shown));
 }
 
+// Without the choice picture the About form's dialog runs, once per request,
+// and the port it leaves current is put back.
+TEST_F(AboutBoxTest, WithoutTheChoicePictureTheAboutDialogRuns) {
+  static int runs;
+  static bool again;
+  runs = 0;
+  SetAboutDialogRunner([] {
+    ++runs;
+    again = ShowAboutDialogOnce();  // a request from inside the box
+    TbxPortSet(0);
+  });
+  OpenStructure();
+  const TbxPort before = TbxPortGet();
+  EXPECT_TRUE(ShowAboutDialogOnce());
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(again) << "a second request while the box shows";
+  EXPECT_EQ(TbxPortGet(), before);
+  AddPicture(kSplashChoicePicture);
+  PostClick();
+  EXPECT_TRUE(ShowAboutDialogOnce());
+  EXPECT_EQ(runs, 1) << "the splash picture is chosen when it exists";
+  SetAboutDialogRunner(nullptr);
+}
+
 TEST_F(AboutBoxTest, ASecondRequestWhileTheBoxShowsDoesNothing) {
   AddPicture(kSplashChoicePicture);
   const TbxHandle shown = AddPicture(kSplashPicture);

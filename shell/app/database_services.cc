@@ -124,6 +124,9 @@ void RememberDataPath(const TbxFileSpec& structure, const TbxFileSpec& data) {
 }
 void ForgetLocations() { SetDatabaseLocations(nullptr, nullptr); }
 
+bool (*gLoginDialog)() = nullptr;
+bool LoginDialog() { return gLoginDialog != nullptr && gLoginDialog(); }
+
 }  // namespace
 
 void InstallDatabaseServices() {
@@ -134,6 +137,7 @@ void InstallDatabaseServices() {
   hooks.designer_has_password = &DesignerHasPassword;
   hooks.login_designer = &LoginDesigner;
   hooks.has_token = &HasToken;
+  if (gLoginDialog != nullptr) hooks.login_at_open = &LoginDialog;
   hooks.is_super_user = &IsSuper;
   hooks.logout = &Logout;
   hooks.structure_opened = &ReadStructureSettings;
@@ -150,6 +154,8 @@ void InstallDatabaseServices() {
   files.forget_locations = &ForgetLocations;
   SetOpenDataFileHooks(files);
 }
+
+void SetLoginDialogRunner(bool (*run)()) { gLoginDialog = run; }
 
 void RemoveDatabaseServices() {
   SetDatabaseOpenHooks(DatabaseOpenHooks{});

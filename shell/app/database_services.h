@@ -5,3 +5,8 @@
 
 void InstallDatabaseServices();
 void RemoveDatabaseServices();
+
+// The login dialog of an opening (true: a token was made current), run by
+// the shell's dialogs, which install it at start; null: none, and a
+// database whose Designer has a password does not open for a person.
+void SetLoginDialogRunner(bool (*run)());

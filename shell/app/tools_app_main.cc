@@ -40,6 +40,7 @@
 #include "resources/runtime/date_text_hooks.h"
 #include "resources/runtime/real_format.h"
 #include "resources/runtime/string_lists.h"
+#include "shell/app/about_box.h"
 #include "shell/app/cache_settings.h"
 #include "shell/app/database_services.h"
 #include "shell/app/engine_glue.h"
@@ -224,6 +225,7 @@ bool ProgramStartUp() {
       GetMaintenanceWindowHooks().edit_preferences();
   };
   menu.standard_command = [](int32_t command) {
+    if (ShellMenuCommand(command)) return true;
     return GetMaintenanceWindowHooks().standard_command &&
            GetMaintenanceWindowHooks().standard_command(command);
   };
@@ -367,6 +369,7 @@ bool DispatchToDialog(ProcessEventRecord* event) {
     if (event->message == kQuitMessage) gLoopEnd = true;
     else if (event->message == kPreferencesMessage && window.edit_preferences)
       window.edit_preferences();
+    else ShellMessage(event->message, int16_t(event->modifiers));
     return window.dispatch_event != nullptr;
   }
   return window.dispatch_event != nullptr && window.dispatch_event(event);
