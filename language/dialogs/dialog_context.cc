@@ -144,8 +144,10 @@ void CloseDialogContext(DialogContext* context, bool keepWindow) {
   // A context closed while still registered (never opened, so never
   // stopped) must not stay in the list.
   if (IsDialogRegistered(context)) UnregisterDialogContext(context);
-  if (context->variables != nullptr) context->variables->Release();
+  // The form first: its objects read their variables as they go (a list
+  // object lets go of the list its variable names).
   if (context->form != nullptr) context->engine->DeleteForm(context->form);
+  if (context->variables != nullptr) context->variables->Release();
   TbxHandleDispose(context->savedMenuState);
   FreeRecord(context);
 }
