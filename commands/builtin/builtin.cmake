@@ -25,6 +25,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/form_run_command.cc
   builtin/inline_commands.cc
   builtin/list_box_commands.cc
+  builtin/form_object_commands.cc
   builtin/internal_commands.cc
   builtin/message_window.cc
   builtin/number_commands.cc
@@ -58,6 +59,7 @@ list(APPEND COMMANDS_TESTS
   builtin/date_commands_test.cc
   builtin/dispatcher_test.cc
   builtin/list_box_commands_test.cc
+  builtin/form_object_commands_test.cc
   builtin/message_window_test.cc
   builtin/document_choice_test.cc
   builtin/error_method_commands_test.cc

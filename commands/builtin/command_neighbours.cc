@@ -24,6 +24,12 @@ int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesi
   return forms.apply_to_objects(context, which, operation, value);
 }
 
+int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
+                                FormObjectCall* call) {
+  if (forms.form_object_call == nullptr || context == nullptr) return 0;
+  return forms.form_object_call(context, which, call);
+}
+
 void NeighbourSetListMultipleSelection(void* formObject, bool on) {
   if (forms.set_list_multiple_selection != nullptr && formObject != nullptr)
     forms.set_list_multiple_selection(formObject, on);

@@ -28,6 +28,17 @@ enum : int16_t {
   kFormObjectJustification = 5,  // value: the justification code (0, 8, 9, 11)
 };
 
+// One form object command for every matching object: its number, the
+// numbers and text it was given, and what the last matching object
+// answers.
+struct FormObjectCall {
+  int16_t command = 0;
+  int32_t values[4] = {};
+  unsigned char text[256] = {};
+  int32_t result = 0;                  // 707: the object's justification code
+  unsigned char resultText[256] = {};  // 894: its format text
+};
+
 // The forms layer.
 struct CommandFormServices {
   // The caller's data-entry context requests a page: 1 the first, -1 the
@@ -39,6 +50,10 @@ struct CommandFormServices {
   // form that matches; the number of objects matched.
   int32_t (*apply_to_objects)(MethodExecContext* context, const FormObjectDesignation& which,
                               int16_t operation, int32_t value) = nullptr;
+  // Runs the form object command on every object of the caller's form that
+  // matches; the number of objects matched.
+  int32_t (*form_object_call)(MethodExecContext* context, const FormObjectDesignation& which,
+                              FormObjectCall* call) = nullptr;
   // The multiple-selection setting of the list definition of the form
   // object a hierarchical list is attached to (HListRec::formObject).
   void (*set_list_multiple_selection)(void* formObject, bool on) = nullptr;
@@ -94,6 +109,9 @@ int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesi
                                 int16_t operation, int32_t value);
 // False (nothing run) without the slot.
 bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog);
+// 0 (nothing matched) without the slot or a caller.
+int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
+                                FormObjectCall* call);
 // Nothing without the slot or for a null form object.
 void NeighbourSetListMultipleSelection(void* formObject, bool on);
 // 0 (nothing done) without the slot or a caller.

@@ -20,6 +20,7 @@
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_drawing.h"
+#include "forms/start/form_object_calls.h"
 #include "forms/start/host_form_hooks.h"
 #include "forms/start/record_dispose_hooks.h"
 #include "gui/split/form_matching.h"
@@ -91,29 +92,31 @@ void Apply(VFormObject* object, int16_t operation, int32_t value, const VFormObj
   }
 }
 
-int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
-                       int16_t operation, int32_t value) {
+// Visits every object of the caller's form that the designation names,
+// with the reference it was matched by; the number of objects visited.
+template <typename Step>
+int32_t ForEachDesignated(MethodExecContext* context, const FormObjectDesignation& which,
+                          Step step) {
   VFormContext* form = CallerForm(context);
   if (!form) return 0;
   if (!which.ref) {
     // By name: the windows layer's matching walks every page of the form.
-    struct Step {
-      int16_t operation;
-      int32_t value;
+    struct Walk {
+      Step* step;
       int32_t matched;
       VFormObjectRef* ref;
-    } step{operation, value, 0, new VFormObjectRef(nullptr, which.name)};
+    } walk{&step, 0, new VFormObjectRef(nullptr, which.name)};
     VFormSplitContext split(form);
     ForEachMatchingFormObject(
         &split, nullptr, which.name,
         [](void* entry, int32_t, bool, void* argument, void*, void*) {
-          auto* s = static_cast<Step*>(argument);
-          Apply(static_cast<VFormObject*>(entry), s->operation, s->value, s->ref);
-          ++s->matched;
+          auto* w = static_cast<Walk*>(argument);
+          (*w->step)(static_cast<VFormObject*>(entry), w->ref);
+          ++w->matched;
         },
-        &step, nullptr, nullptr);
-    step.ref->Release();
-    return step.matched;
+        &walk, nullptr, nullptr);
+    walk.ref->Release();
+    return walk.matched;
   }
   const bool byField = which.ref && which.ref->kind() == kRefField;
   VFormObjectRef* ref = byField ? nullptr : RefOf(which);
@@ -123,11 +126,25 @@ int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& 
     if (!object) continue;
     const bool match = byField ? MatchesField(object, which.ref) : object->MatchesRef(ref);
     if (!match) continue;
-    Apply(object, operation, value, ref);
+    step(object, ref);
     ++matched;
   }
   if (ref) ref->Release();
   return matched;
+}
+
+int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
+                       int16_t operation, int32_t value) {
+  return ForEachDesignated(context, which, [&](VFormObject* object, const VFormObjectRef* ref) {
+    Apply(object, operation, value, ref);
+  });
+}
+
+int32_t FormObjectCallOf(MethodExecContext* context, const FormObjectDesignation& which,
+                         FormObjectCall* call) {
+  return ForEachDesignated(context, which, [call](VFormObject* object, const VFormObjectRef*) {
+    RunFormObjectCall(object, call);
+  });
 }
 
 bool LogForm(const void* formContext, int32_t* table, std::string* name) {
@@ -163,6 +180,7 @@ void InstallFormsServices() {
   services.request_end = &RequestEnd;
   services.apply_to_objects = &ApplyToObjects;
   services.run_form = &RunFormForCommand;
+  services.form_object_call = &FormObjectCallOf;
   SetCommandFormServices(services);
   DebugLogFormHooks hooks;
   hooks.form = &LogForm;

@@ -156,6 +156,51 @@ TEST_F(FormsStartTest, ObjectCommandsActOnTheCallersForm) {
   EXPECT_TRUE(ObjectHiddenBit(a));
 }
 
+// The form object commands' steps: a font for the texts named, a format
+// set and read back, and the alignment of the last matching object.
+TEST_F(FormsStartTest, FormObjectCommandsChangeAndReadTheMatchingObjects) {
+  FormBuilder form(1);
+  const TbxHandle title = form.Add(1, kFormObjText, {0, 0, 10, 100}, "tTitle");
+  const TbxHandle other = form.Add(1, kFormObjText, {12, 0, 22, 100}, "tOther");
+  form.AddVariable(1, kVarKindEnterable, {30, 0, 40, 100}, "vCount", "vCount");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  MethodExecContext caller;
+  caller.owner = &entry;
+  auto named = [](const char* name) {
+    FormObjectDesignation which;
+    which.name[0] = uint8_t(std::strlen(name));
+    std::memcpy(which.name + 1, name, which.name[0]);
+    return which;
+  };
+  FormObjectCall font;
+  font.command = 164;
+  font.values[0] = 102;
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("tTitle"), &font), 1);
+  EXPECT_EQ(ObjGet16(title, kTextFontNumber), 102);
+  EXPECT_NE(ObjGet16(other, kTextFontNumber), 102);
+
+  FormObjectCall format;
+  format.command = 236;
+  std::memcpy(format.text, "\x05###.0", 6);
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("vCount"), &format), 1);
+  FormObjectCall read;
+  read.command = 894;
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("vCount"), &read), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.resultText + 1), read.resultText[0]),
+            "###.0");
+
+  FormObjectCall align;
+  align.command = 707;
+  align.result = -1;
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("tTitle"), &align), 1);
+  EXPECT_EQ(align.result, 0) << "default alignment";
+  NeighbourApplyToObjects(&caller, named("tTitle"), kFormObjectJustification, 9);
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("tTitle"), &align), 1);
+  EXPECT_EQ(align.result, 9) << "centred";
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, named("nothing"), &align), 0);
+}
+
 // The language shows a method's line in the forms' default font: the
 // forms install the routine that applies it to the current port.
 TEST_F(FormsStartTest, ALineOfAMethodIsShownInTheDefaultFormFont) {
