@@ -134,3 +134,90 @@ void CmdChartRoutine(CommandFrame* f, int16_t /*selector*/) {
     Store(f, int16_t(i + 2), slots[size_t(i)]);
   CmdSetResultLong(f, result);
 }
+
+namespace {
+
+// One value a selector takes: its storage and size, copied into a slot of
+// the call and back.
+struct ChartValue {
+  void* data = nullptr;
+  size_t size = 0;
+};
+template <typename T>
+ChartValue Val(T* v) {
+  return ChartValue{v, sizeof(T)};
+}
+
+int32_t CallChart(int16_t selector, int32_t chart, ChartValue a = {}, ChartValue b = {},
+                  ChartValue c = {}) {
+  std::array<std::array<uint8_t, 256>, kChartSettingsSlots> slots{};
+  std::memcpy(slots[0].data(), &chart, 4);
+  const ChartValue given[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i)
+    if (given[i].data) std::memcpy(slots[size_t(i + 1)].data(), given[i].data, given[i].size);
+  void* params[kChartSettingsSlots + 1] = {};
+  for (int i = 0; i < kChartSettingsSlots; ++i) params[i] = slots[size_t(i)].data();
+  int32_t result = 0;
+  NeighbourChartMain(selector, params, TbxHandle{}, &result);
+  for (int i = 0; i < 3; ++i)
+    if (given[i].data) std::memcpy(given[i].data, slots[size_t(i + 1)].data(), given[i].size);
+  return result;
+}
+
+bool BoolParam(const CommandFrame* f, int16_t n) {
+  const ValueCell* c = CmdValueParam(f, n);
+  return c->type == kValBoolean ? CellBoolean(*c) != 0 : CmdGetParamLong(f, n) != 0;
+}
+
+// A pair of scale limits with its automatic flag (both limits 0).
+void SendScale(int16_t selector, int32_t chart, double low, double high) {
+  int16_t automatic = (low == 0 && high == 0) ? 1 : 0;
+  CallChart(selector, chart, Val(&low), Val(&high), Val(&automatic));
+}
+
+}  // namespace
+
+void CmdChartSettings(CommandFrame* f, int16_t /*selector*/) {
+  const int32_t chart = CmdGetParamLong(f, 1);
+  if (chart == 0) return;
+  int16_t open = 1;
+  if (CallChart(kChartSelectorOpen, chart, Val(&open)) <= 0) return;
+  const double first[2] = {CmdGetParamReal(f, 2), CmdGetParamReal(f, 3)};
+  const double second[2] = {CmdGetParamReal(f, 4), CmdGetParamReal(f, 5)};
+  const bool f6 = BoolParam(f, 6);
+  const bool g = f6 && BoolParam(f, 7);
+  const uint8_t h = BoolParam(f, 8) ? 1 : 0;
+  const int32_t kind = CallChart(kChartSelectorKind, chart);
+  if ((kind == 4 || kind == 5) && f6) {
+    int16_t value = 80;
+    CallChart(kChartSelectorSetMode, chart, Val(&value));
+    if (kind == 4) {
+      const int32_t v = CallChart(kChartSelectorKind, chart);
+      // The mode word comes back as 80, read as 8.
+      if ((value == 80 ? 8 : value) == v) {
+        int16_t flags[3] = {1, 1, 0};
+        CallChart(kChartSelectorSetFlags, chart, Val(&flags));
+      }
+    }
+  } else if (kind == 8 && !f6) {
+    int32_t value[4] = {};
+    CallChart(kChartSelectorGetValue, chart, Val(&value));
+    int16_t mode = value[1] == 0 ? 5 : 4;
+    CallChart(kChartSelectorSetMode, chart, Val(&mode));
+  }
+  SendScale(kChartSelectorSecondScale, chart, second[0], second[1]);
+  if (f6) SendScale(kChartSelectorFirstScale, chart, first[0], first[1]);
+  int16_t option = 0, on = g ? 1 : 0;
+  CallChart(kChartSelectorOption, chart, Val(&option), Val(&on));
+  option = 2;
+  on = h;
+  CallChart(kChartSelectorOption, chart, Val(&option), Val(&on));
+  for (int16_t n = 9; n <= f->count; ++n) {
+    // The text's handle goes by its 32-bit id, as handles do in storage.
+    TbxHandle text = CmdGetParamTextHandle(f, n);
+    if (!text) continue;
+    int16_t position = int16_t(n - 8);
+    CallChart(kChartSelectorText, chart, Val(&text), Val(&position));
+    TbxHandleDispose(text);
+  }
+}

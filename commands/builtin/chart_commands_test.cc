@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/builtin/command_neighbours.h"
 #include "commands/builtin/command_test_support.h"
@@ -149,6 +150,80 @@ TEST_F(ChartCommandTest, AnArrayLendsItsCellAndKeepsItsStorage) {
   ValueCell after = Var("values");
   EXPECT_EQ(command_test::ArrayElementsText(after), "10 20 30");
   ValueClear(&after);
+}
+
+// Command 298 calls the chart's entry in its order: open, kind, the mode
+// of kinds 4, 5 and 8, the two scales, the two options, then the texts.
+struct SettingsCall {
+  int16_t selector;
+  int32_t chart;
+  std::string detail;
+};
+std::vector<SettingsCall> gSettings;
+int32_t gKind = 0;
+
+int32_t RecordSettings(int16_t selector, void* block, TbxHandle, int32_t* result) {
+  void** params = static_cast<void**>(block);
+  struct {
+    void** values;
+  } view{params + 1};
+  auto* b = &view;
+  std::string detail;
+  switch (selector) {
+    case kChartSelectorOpen: *result = 1; break;
+    case kChartSelectorKind: *result = gKind; break;
+    case kChartSelectorSetMode:
+      detail = std::to_string(*static_cast<int16_t*>(b->values[0]));
+      break;
+    case kChartSelectorSecondScale:
+    case kChartSelectorFirstScale:
+      detail = std::to_string(int(*static_cast<double*>(b->values[0]))) + "," +
+               std::to_string(int(*static_cast<double*>(b->values[1]))) + " auto " +
+               std::to_string(*static_cast<int16_t*>(b->values[2]));
+      break;
+    case kChartSelectorOption:
+      detail = std::to_string(*static_cast<int16_t*>(b->values[0])) + "=" +
+               std::to_string(*static_cast<int16_t*>(b->values[1]));
+      break;
+    case kChartSelectorText: {
+      const TbxHandle h = *static_cast<TbxHandle*>(b->values[0]);
+      detail =
+          std::string(static_cast<const char*>(TbxHandleDeref(h)), size_t(TbxHandleGetSize(h))) +
+          "@" + std::to_string(*static_cast<int16_t*>(b->values[1]));
+      break;
+    }
+    default: break;
+  }
+  int32_t chart = 0;
+  std::memcpy(&chart, params[0], 4);
+  gSettings.push_back({selector, chart, detail});
+  return 0;
+}
+
+TEST_F(ChartCommandTest, SettingsReachTheChartInTheirOrder) {
+  CommandChartServices services;
+  services.ct_main = &RecordSettings;
+  SetCommandChartServices(services);
+  gSettings.clear();
+  gKind = 5;
+  ValueCell yes;
+  yes.type = kValBoolean;
+  SetCellBoolean(yes, true);
+  RunCommand(298, {Value(Long(7)), Value(Real(1)), Value(Real(9)), Value(Real(0)), Value(Real(0)),
+                   Value(yes), Value(yes), Value(yes), TextValue("Sales"), TextValue("2026")});
+  std::vector<std::string> seen;
+  for (const SettingsCall& c : gSettings) {
+    EXPECT_EQ(c.chart, 7);
+    seen.push_back(std::to_string(c.selector) + (c.detail.empty() ? "" : " " + c.detail));
+  }
+  const std::vector<std::string> want = {
+      "64",     "92",     "93 80",      "41 0,0 auto 1", "113 1,9 auto 0",
+      "32 0=1", "32 2=1", "95 Sales@1", "95 2026@2"};
+  EXPECT_EQ(seen, want);
+
+  gSettings.clear();
+  RunCommand(298, {Value(Long(0))});
+  EXPECT_TRUE(gSettings.empty()) << "no chart: nothing is called";
 }
 
 }  // namespace
