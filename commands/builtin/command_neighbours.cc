@@ -30,6 +30,10 @@ int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesi
   return forms.form_object_call(context, which, call);
 }
 
+void NeighbourSelectAppearance(int16_t appearance) {
+  if (forms.select_appearance != nullptr) forms.select_appearance(appearance);
+}
+
 void NeighbourSetListMultipleSelection(void* formObject, bool on) {
   if (forms.set_list_multiple_selection != nullptr && formObject != nullptr)
     forms.set_list_multiple_selection(formObject, on);

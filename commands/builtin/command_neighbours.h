@@ -54,6 +54,9 @@ struct CommandFormServices {
   // matches; the number of objects matched.
   int32_t (*form_object_call)(MethodExecContext* context, const FormObjectDesignation& which,
                               FormObjectCall* call) = nullptr;
+  // Selects the drawing layer's appearance (1 to 5, or -1) and invalidates
+  // every visible window (command 367).
+  void (*select_appearance)(int16_t appearance) = nullptr;
   // The multiple-selection setting of the list definition of the form
   // object a hierarchical list is attached to (HListRec::formObject).
   void (*set_list_multiple_selection)(void* formObject, bool on) = nullptr;
@@ -112,6 +115,8 @@ bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog);
 // 0 (nothing matched) without the slot or a caller.
 int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
                                 FormObjectCall* call);
+// Nothing without the slot.
+void NeighbourSelectAppearance(int16_t appearance);
 // Nothing without the slot or for a null form object.
 void NeighbourSetListMultipleSelection(void* formObject, bool on);
 // 0 (nothing done) without the slot or a caller.
