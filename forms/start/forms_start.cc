@@ -23,11 +23,13 @@
 #include "forms/start/form_object_calls.h"
 #include "forms/start/host_form_hooks.h"
 #include "forms/start/record_dispose_hooks.h"
+#include "drawing/looks/appearance_manager.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
 #include "language/runtime/command_params.h"
 #include "language/tokens/name_tables.h"
 #include "language/tokens/token_text.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "shell/debug/debug_log.h"
 
 namespace {
@@ -147,6 +149,14 @@ int32_t FormObjectCallOf(MethodExecContext* context, const FormObjectDesignation
   });
 }
 
+// Command 367: the appearance selected, and every visible window drawn
+// again in it.
+void SelectAppearance(int16_t appearance) {
+  VI_SetCurrentAppearance(appearance);
+  for (TbxWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w))
+    if (TbxWindowIsVisible(w)) TbxWindowInvalRect(w, TbxRect{0, 0, 32767, 32767});
+}
+
 bool LogForm(const void* formContext, int32_t* table, std::string* name) {
   if (!IsLiveFormContext(formContext)) return false;
   const auto* form = static_cast<const VFormContext*>(formContext);
@@ -181,6 +191,7 @@ void InstallFormsServices() {
   services.apply_to_objects = &ApplyToObjects;
   services.run_form = &RunFormForCommand;
   services.form_object_call = &FormObjectCallOf;
+  services.select_appearance = &SelectAppearance;
   SetCommandFormServices(services);
   DebugLogFormHooks hooks;
   hooks.form = &LogForm;
