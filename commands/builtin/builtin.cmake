@@ -27,6 +27,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/list_box_commands.cc
   builtin/form_object_commands.cc
   builtin/environment_commands.cc
+  builtin/context_commands.cc
   builtin/internal_commands.cc
   builtin/message_window.cc
   builtin/number_commands.cc
@@ -62,6 +63,7 @@ list(APPEND COMMANDS_TESTS
   builtin/list_box_commands_test.cc
   builtin/form_object_commands_test.cc
   builtin/environment_commands_test.cc
+  builtin/context_commands_test.cc
   builtin/message_window_test.cc
   builtin/document_choice_test.cc
   builtin/error_method_commands_test.cc

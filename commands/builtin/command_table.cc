@@ -16,6 +16,7 @@
 #include "commands/builtin/form_run_command.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/internal_commands.h"
+#include "commands/builtin/context_commands.h"
 #include "commands/builtin/environment_commands.h"
 #include "commands/builtin/form_object_commands.h"
 #include "commands/builtin/list_box_commands.h"
