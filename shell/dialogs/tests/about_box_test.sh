@@ -9,9 +9,9 @@ set -u
 qzsample=$1 qztools=$2 compare=$3 goldens=$4 work=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
-# What differs from machine to machine behind the box: the segment's path
-# and the disk's free space.
-MASKS="357,182,787,202 357,228,787,244"
+# Only the box is compared: what lies around it (the maintenance window,
+# whose paths and free space differ from machine to machine) is left out.
+MASKS="0,0,1024,186 0,186,346,768 678,186,1024,768 346,360,678,768"
 "$qzsample" "$work/db" --records=50 >/dev/null || fail "qzsample"
 APP_MENU="23 29" ABOUT_ITEM="60 49"
 cat >"$work/about" <<SCRIPT
