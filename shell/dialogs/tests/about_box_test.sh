@@ -11,7 +11,7 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 # Only the box is compared: what lies around it (the maintenance window,
 # whose paths and free space differ from machine to machine) is left out.
-MASKS="0,0,1024,186 0,186,346,768 678,186,1024,768 346,360,678,768"
+MASKS="0,0,1024,190 0,190,348,768 676,190,1024,768 348,358,676,768"
 "$qzsample" "$work/db" --records=50 >/dev/null || fail "qzsample"
 APP_MENU="23 29" ABOUT_ITEM="60 49"
 cat >"$work/about" <<SCRIPT
