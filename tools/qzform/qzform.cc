@@ -36,6 +36,7 @@
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_services.h"
+#include "language/dialogs/dialog_step.h"
 #include "language/start/language_start.h"
 #include "language/values/value_cell.h"
 #include "language/variables/language_services.h"
@@ -201,6 +202,14 @@ bool OpenProgramResourceFile() {
   return ResOpenAppFile(kTbxReadPerm);
 }
 
+// Nobody is left to answer the form once a quit was asked for (a signal, the
+// frame closed) or, without a display, once the script has run out: the form
+// is then cancelled, so that the run ends instead of waiting for ever.
+bool NobodyAnswersForm() {
+  if (tbx::FrameClosed() || tbx::QuitRequested()) return true;
+  return TbxBackEndCurrent() == TbxBackEnd::kHeadless && tbx::InputSourceDone();
+}
+
 void InstallServices() {
   InstallDrawingServices();
   InstallGuiServices();
@@ -214,9 +223,11 @@ void InstallServices() {
   InstallFormsServices();
   InstallGridServices();
   InstallChartModule();
+  SetNobodyAnswersCheck(&NobodyAnswersForm);
 }
 
 void RemoveServices() {
+  SetNobodyAnswersCheck(nullptr);
   RemoveCompressedPictureProc();
   RemoveFormsServices();
   RemoveChartModule();
