@@ -36,6 +36,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
+  builtin/input_commands.cc
   builtin/sound_commands.cc
   builtin/system_commands.cc
   builtin/users_groups_commands.cc
@@ -76,6 +77,7 @@ list(APPEND COMMANDS_TESTS
   builtin/runtime_support_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
+  builtin/input_commands_test.cc
   builtin/sound_commands_test.cc
   builtin/system_commands_test.cc
   builtin/users_groups_commands_test.cc

@@ -15,6 +15,7 @@
 #include "commands/builtin/field_statistics.h"
 #include "commands/builtin/form_run_command.h"
 #include "commands/builtin/inline_commands.h"
+#include "commands/builtin/input_commands.h"
 #include "commands/builtin/internal_commands.h"
 #include "commands/builtin/context_commands.h"
 #include "commands/builtin/environment_commands.h"
