@@ -18,6 +18,11 @@ void NeighbourRequestEnd(MethodExecContext* context) {
   if (forms.request_end != nullptr && context != nullptr) forms.request_end(context);
 }
 
+bool NeighbourEntryPages(MethodExecContext* context, int16_t* current, int16_t* count) {
+  if (forms.entry_pages == nullptr || context == nullptr) return false;
+  return forms.entry_pages(context, current, count);
+}
+
 int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
                                 int16_t operation, int32_t value) {
   if (forms.apply_to_objects == nullptr || context == nullptr) return 0;

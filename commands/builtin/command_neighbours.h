@@ -44,6 +44,9 @@ struct CommandFormServices {
   // The caller's data-entry context requests a page: 1 the first, -1 the
   // form's last page.  Nothing when the context has no data-entry context.
   void (*request_page)(MethodExecContext* context, int16_t page) = nullptr;
+  // The caller's data-entry context's current page and page count; false
+  // without one.
+  bool (*entry_pages)(MethodExecContext* context, int16_t* current, int16_t* count) = nullptr;
   // The caller's data-entry context is asked to end (end kind 2).
   void (*request_end)(MethodExecContext* context) = nullptr;
   // Applies the operation with the value to every object of the caller's
@@ -108,6 +111,8 @@ void SetCommandChartServices(const CommandChartServices& services);
 // The calls the commands make, each answering "no form" without its slot.
 void NeighbourRequestPage(MethodExecContext* context, int16_t page);
 void NeighbourRequestEnd(MethodExecContext* context);
+// False (no data entry) without the slot or a caller.
+bool NeighbourEntryPages(MethodExecContext* context, int16_t* current, int16_t* count);
 int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesignation& which,
                                 int16_t operation, int32_t value);
 // False (nothing run) without the slot.

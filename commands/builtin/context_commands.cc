@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/command_neighbours.h"
+#include "language/runtime/command_params.h"
 #include "language/interpreter/execution_context.h"
 #include "processes/process_table.h"
 #include "processes/scheduler.h"
@@ -99,3 +102,36 @@ void DelayAfterFailedPassword() {
 }
 
 void CmdReadsOnly(CommandFrame*, int16_t) {}
+
+void CmdListBoxSort(CommandFrame* f, int16_t) {
+  FormObjectDesignation which;
+  int16_t n = 2;
+  if (CmdIsNameMarker(f, 1)) {
+    unsigned char name[256];
+    CmdGetParamPString(f, 2, name);
+    which.name[0] = name[0] > 31 ? 31 : name[0];
+    std::memcpy(which.name + 1, name + 1, which.name[0]);
+    n = 3;
+  } else {
+    which.ref = CmdRefParam(f, 1);
+  }
+  // (column, direction) pairs, as the list box grid takes them.
+  std::vector<int32_t> values;
+  while (n <= f->count) {
+    const int32_t column = CmdGetParamLong(f, n++);
+    int32_t direction = 0;
+    if (n <= f->count) {
+      const CommandRefParam* marker = CmdRefParam(f, n);
+      if (marker != nullptr && marker->kind() == kRefMarker) {
+        const uint8_t code = MarkerParamCode(marker);
+        if (code == kMarkerAscending) direction = 2;        // '>'
+        else if (code == kMarkerDescending) direction = 1;  // '<'
+        ++n;
+      }
+    }
+    values.push_back(column);
+    values.push_back(direction);
+  }
+  if (values.empty()) return;
+  NeighbourListBoxCall(f->caller, which, 916, values.data(), int16_t(values.size()));
+}

@@ -30,5 +30,9 @@ void PasswordSuccess();
 void DelayAfterFailedPassword();
 void ResetPasswordFailures();
 
+// 916: sorts the rows of the designated list box by the columns given, each
+// optionally followed by '>' (direction 2) or '<' (direction 1), else 0.
+void CmdListBoxSort(CommandFrame* f, int16_t);
+
 // 880 and 881: the parameters are read; nothing changes.
 void CmdReadsOnly(CommandFrame* f, int16_t);

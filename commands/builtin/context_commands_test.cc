@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "commands/builtin/command_neighbours.h"
 #include "commands/builtin/command_test_support.h"
+#include "language/runtime/command_params.h"
 #include "processes/process_table.h"
 #include "processes/process_test_support.h"
 
@@ -79,6 +81,29 @@ TEST_F(PasswordCommand, WithoutAnAccountTheAnswerIsFalse) {
   EXPECT_EQ(PasswordFailureDelay(), 0u);
   EXPECT_EQ(PasswordFailureDelay(), 600u) << "the command's failure counted as the first";
   ResetPasswordFailures();
+}
+
+// 916 hands the grid (column, direction) pairs: '>' asks for 2, '<' for 1.
+std::vector<std::vector<int32_t>> gSorts;
+
+TEST_F(PasswordCommand, ListBoxSortsGiveTheGridTheirColumnsAndDirections) {
+  CommandGridServices grid;
+  grid.list_box_call = [](MethodExecContext*, const FormObjectDesignation&, int16_t operation,
+                          int32_t* values, int16_t count) {
+    if (operation == 916) gSorts.emplace_back(values, values + count);
+    return 0;
+  };
+  SetCommandGridServices(grid);
+  gSorts.clear();
+  RunCommand(916, {VarParam("lb"), Value(MakeLongCell(2))});
+  RunCommand(916, {Marker(kMarkerObjectName), Value(value_test::Text("lbOrders")),
+                   Value(MakeLongCell(1)), Marker(kMarkerAscending), Value(MakeLongCell(3)),
+                   Marker(kMarkerDescending), Value(MakeLongCell(4))});
+  RunCommand(916, {VarParam("lb")});
+  SetCommandGridServices({});
+  ASSERT_EQ(gSorts.size(), 2u) << "no column: nothing sorts";
+  EXPECT_EQ(gSorts[0], (std::vector<int32_t>{2, 0})) << "one column, direction 0";
+  EXPECT_EQ(gSorts[1], (std::vector<int32_t>{1, 2, 3, 1, 4, 0}));
 }
 
 }  // namespace

@@ -91,6 +91,21 @@ void CmdTrayBalloon(CommandFrame* f, int16_t) {
   SetOk(tray->IsShown());
 }
 
+void CmdGotoPage(CommandFrame* f, int16_t) {
+  int16_t current = 0, count = 0;
+  if (!NeighbourEntryPages(f->caller, &current, &count) || count < 1) return;
+  int32_t page = current;
+  switch (f->command) {
+    case 247: page = CmdGetParamLong(f, 1); break;
+    case 248: page = current + 1; break;
+    case 249: page = current - 1; break;
+    default: return;
+  }
+  if (page < 1) page = 1;
+  if (page > count) page = count;
+  if (page != current) NeighbourRequestPage(f->caller, int16_t(page));
+}
+
 int32_t PrintAreaIndex(int32_t area, int32_t m, int32_t n) {
   if (area == 0) return 2;
   if (area == 100) return 0;

@@ -27,6 +27,11 @@ void CmdSpelling(CommandFrame* f, int16_t);
 // area's balloon; OK 1 when shown.
 void CmdTrayBalloon(CommandFrame* f, int16_t);
 
+// 247: page number (clamped to 1..the form's pages, requested only when it
+// is not the current page); 248 / 249 the next / previous page, not past the
+// last / first.
+void CmdGotoPage(CommandFrame* f, int16_t);
+
 // The index of a printed form's area (command 708): 0 gives 2, 100 gives 0,
 // 200 gives 1, 201 to 200 + n give the number - 188, 300 to 299 + m give
 // m - number + 302, anything else -1.

@@ -67,6 +67,26 @@ TEST_F(EnvironmentCommandsTest, TheBalloonIsShownInTheNotificationArea) {
   tbx::ResetTray();
 }
 
+// Page requests of a form of three pages shown at page 2.
+std::vector<int16_t> gRequested;
+
+TEST_F(EnvironmentCommandsTest, PagesAreRequestedWithinTheForm) {
+  CommandFormServices forms;
+  forms.entry_pages = [](MethodExecContext*, int16_t* current, int16_t* count) {
+    *current = 2;
+    *count = 3;
+    return true;
+  };
+  forms.request_page = [](MethodExecContext*, int16_t page) { gRequested.push_back(page); };
+  SetCommandFormServices(forms);
+  gRequested.clear();
+  for (int32_t page : {0, -4, 9, 2, 3}) RunCommand(247, {Value(MakeLongCell(page))});
+  RunCommand(248, {});
+  RunCommand(249, {});
+  EXPECT_EQ(gRequested, (std::vector<int16_t>{1, 1, 3, 3, 3, 1}))
+      << "0 and below the first page, beyond it the last; the current page is not requested";
+}
+
 TEST(PrintAreas, AreaNumbersGiveTheirIndexes) {
   struct Case {
     int32_t area, want;

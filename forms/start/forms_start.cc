@@ -58,6 +58,14 @@ void RequestPage(MethodExecContext* context, int16_t page) {
   }
 }
 
+bool EntryPages(MethodExecContext* context, int16_t* current, int16_t* count) {
+  saisierec* entry = CallerEntry(context);
+  if (!entry) return false;
+  *current = int16_t(entry->current_page());
+  *count = FormPageCount(entry->form_record());
+  return true;
+}
+
 void RequestEnd(MethodExecContext* context) {
   saisierec* entry = CallerEntry(context);
   if (!entry) return;
@@ -188,6 +196,7 @@ void InstallFormsServices() {
   CommandFormServices services;
   services.request_page = &RequestPage;
   services.request_end = &RequestEnd;
+  services.entry_pages = &EntryPages;
   services.apply_to_objects = &ApplyToObjects;
   services.run_form = &RunFormForCommand;
   services.form_object_call = &FormObjectCallOf;
