@@ -31,6 +31,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/internal_commands.cc
   builtin/message_window.cc
   builtin/number_commands.cc
+  builtin/object_designation.cc
   builtin/resource_file_commands.cc
   builtin/runtime_support.cc
   builtin/selection_range_arrays.cc

@@ -7,6 +7,7 @@
 #include "language/runtime/language_errors.h"
 #include "language/runtime/runtime_support.h"
 #include "language/variables/language_task.h"
+#include "language/variables/variable_access.h"
 #include "language/variables/variable_refs.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/handle_wrappers.h"
@@ -133,6 +134,11 @@ void CmdSetResultLong(CommandFrame* f, int32_t value) {
 
 void CmdSetResultBoolean(CommandFrame* f, bool value) {
   if (f->result != nullptr) *f->result = MakeBooleanCell(value);
+}
+
+void CmdSetOK(bool ok) {
+  CurrentLanguageTask()->okWord = ok ? 1 : 0;
+  PublishOKVariable();
 }
 
 // ---- value parameters ----

@@ -80,6 +80,8 @@ void CmdSetResultTextHandle(CommandFrame* f, TbxHandle h);
 void CmdSetResultNumber(CommandFrame* f, double value);
 void CmdSetResultLong(CommandFrame* f, int32_t value);
 void CmdSetResultBoolean(CommandFrame* f, bool value);
+// The OK variable of the running process: 1 or 0, published at once.
+void CmdSetOK(bool ok);
 
 // ---- value parameters ----
 void CmdGetParamPString(const CommandFrame* f, int16_t n, unsigned char out[256]);

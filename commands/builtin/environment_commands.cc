@@ -19,11 +19,6 @@ namespace {
 
 constexpr int32_t kDefaultBalloonSeconds = 999999;
 
-void SetOk(bool ok) {
-  CurrentLanguageTask()->okWord = ok ? 1 : 0;
-  PublishOKVariable();
-}
-
 // The program's notification-area icon, made at the first balloon.
 VSystrayNotify* Tray() {
   static std::unique_ptr<VSystrayNotify> tray;
@@ -73,7 +68,7 @@ void CmdSelectAppearance(CommandFrame* f, int16_t) {
 void CmdSpelling(CommandFrame* f, int16_t) {
   // No spelling library is loaded: the check finds nothing, and no language
   // can be made current.
-  if (f->command == 904) SetOk(false);
+  if (f->command == 904) CmdSetOK(false);
 }
 
 void CmdTrayBalloon(CommandFrame* f, int16_t) {
@@ -88,7 +83,7 @@ void CmdTrayBalloon(CommandFrame* f, int16_t) {
   tray->SetTimeOut(uint32_t(ms > 0xFFFFFFFFll ? 0xFFFFFFFFll : ms));
   if (!tray->IsShown()) tray->Show();
   tray->ShowBalloon(Wide(title), Wide(text));
-  SetOk(tray->IsShown());
+  CmdSetOK(tray->IsShown());
 }
 
 void CmdGotoPage(CommandFrame* f, int16_t) {

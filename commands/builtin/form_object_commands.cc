@@ -5,6 +5,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_neighbours.h"
+#include "commands/builtin/object_designation.h"
 #include "language/runtime/command_params.h"
 #include "language/values/value_cell.h"
 #include "language/variables/language_task.h"
@@ -18,24 +19,6 @@ namespace {
 constexpr int32_t kPaletteBase = 256;
 constexpr int32_t kOldCodeLimit = 63;
 constexpr int32_t kNumbersFrom = 32768;  // font numbers and sizes from here are 0
-
-int16_t ReadDesignation(const CommandFrame* f, FormObjectDesignation* which) {
-  if (CmdIsNameMarker(f, 1)) {
-    unsigned char name[256];
-    CmdGetParamPString(f, 2, name);
-    const uint8_t length = name[0] > 31 ? 31 : name[0];
-    which->name[0] = length;
-    std::memcpy(which->name + 1, name + 1, length);
-    return 3;
-  }
-  which->ref = CmdRefParam(f, 1);
-  return 2;
-}
-
-void SetOk(bool ok) {
-  CurrentLanguageTask()->okWord = ok ? 1 : 0;
-  PublishOKVariable();
-}
 
 // 192 and 193 on a variable: it receives the long integer 0 or 1 (a value
 // cell, where a number once stood in for one).
@@ -139,7 +122,7 @@ int32_t AlignmentCodeOf(int16_t justification) {
 
 void CmdFormObject(CommandFrame* f, int16_t) {
   FormObjectDesignation which;
-  const int16_t at = ReadDesignation(f, &which);
+  const int16_t at = ReadFormObjectDesignation(f, &which);
   FormObjectCall call;
   call.command = f->command;
   // 192 and 193 act on array objects bound to a variable or named; a field
@@ -154,7 +137,7 @@ void CmdFormObject(CommandFrame* f, int16_t) {
   switch (call.command) {
     case 707:
       CmdSetResultLong(f, matched > 0 ? AlignmentCodeOf(int16_t(call.result)) : 0);
-      SetOk(matched > 0);
+      CmdSetOK(matched > 0);
       break;
     case 894: {
       const unsigned char empty[1] = {0};

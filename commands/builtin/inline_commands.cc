@@ -4,6 +4,7 @@
 
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_neighbours.h"
+#include "commands/builtin/object_designation.h"
 #include "engine/datafile/table_list.h"
 #include "engine/records/field_descriptors.h"
 #include "engine/records/record_buffer.h"
@@ -25,23 +26,6 @@
 #include "resources/runtime/clipboard_glue_scrap.h"
 
 namespace {
-
-// The designation of form objects that starts at parameter 1: the name
-// after the object-name marker (read as at most 80 characters, cut to 31),
-// or the field or variable in parameter 1.  The index of the parameter
-// after it.
-int16_t ReadDesignation(const CommandFrame* f, FormObjectDesignation* which) {
-  if (CmdIsNameMarker(f, 1)) {
-    unsigned char name[256];
-    CmdGetParamPString(f, 2, name);
-    const uint8_t length = name[0] > 31 ? 31 : name[0];
-    which->name[0] = length;
-    std::memcpy(which->name + 1, name + 1, length);
-    return 3;
-  }
-  which->ref = CmdRefParam(f, 1);
-  return 2;
-}
 
 // Justification codes of the forms by the command's value 1 to 4; -1 for
 // any other value, which changes nothing.
@@ -115,7 +99,7 @@ void CmdCurrentUserName(CommandFrame* f, int16_t) {
 
 void CmdFormObjectsSet(CommandFrame* f, int16_t operation) {
   FormObjectDesignation which;
-  const int16_t at = ReadDesignation(f, &which);
+  const int16_t at = ReadFormObjectDesignation(f, &which);
   int32_t value;
   if (operation == kFormObjectVisible) {
     value = CellBoolean(*CmdValueParam(f, at)) != 0 ? 1 : 0;

@@ -5,31 +5,13 @@
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_frame_arrays.h"
 #include "commands/builtin/command_neighbours.h"
+#include "commands/builtin/object_designation.h"
 #include "language/runtime/command_params.h"
 #include "language/values/array_elements.h"
 #include "language/variables/language_task.h"
 #include "language/variables/variable_access.h"
 
 namespace {
-
-// The designation, and the number of the first parameter after it.
-int16_t ReadDesignation(const CommandFrame* f, FormObjectDesignation* which) {
-  if (CmdIsNameMarker(f, 1)) {
-    unsigned char name[256];
-    CmdGetParamPString(f, 2, name);
-    const uint8_t length = name[0] > 31 ? 31 : name[0];
-    which->name[0] = length;
-    std::memcpy(which->name + 1, name + 1, length);
-    return 3;
-  }
-  which->ref = CmdRefParam(f, 1);
-  return 2;
-}
-
-void SetOk(bool ok) {
-  CurrentLanguageTask()->okWord = ok ? 1 : 0;
-  PublishOKVariable();
-}
 
 int32_t Optional(const CommandFrame* f, int16_t n, int32_t otherwise) {
   int32_t v = otherwise;
@@ -40,7 +22,7 @@ int32_t Optional(const CommandFrame* f, int16_t n, int32_t otherwise) {
 
 void CmdListBox(CommandFrame* f, int16_t) {
   FormObjectDesignation which;
-  const int16_t at = ReadDesignation(f, &which);
+  const int16_t at = ReadFormObjectDesignation(f, &which);
   const int16_t number = f->command;
   int32_t values[3] = {0, 0, 0};
   int16_t count = 0;
@@ -98,7 +80,7 @@ void CmdListBox(CommandFrame* f, int16_t) {
 
 void CmdListBoxArrays(CommandFrame* f, int16_t) {
   FormObjectDesignation which;
-  const int16_t at = ReadDesignation(f, &which);
+  const int16_t at = ReadFormObjectDesignation(f, &which);
   // The kinds the six variables are given: fixed strings of 32 bytes for
   // the names, a boolean array for the visibility, pointers for the rest.
   constexpr uint8_t kTypes[6] = {kValFixedStringArray, kValFixedStringArray, kValPointerArray,
@@ -106,7 +88,7 @@ void CmdListBoxArrays(CommandFrame* f, int16_t) {
   for (int16_t i = 0; i < 6; ++i) {
     const CommandRefParam* p = CmdRefParam(f, int16_t(at + i));
     if (p == nullptr || p->kind() != kRefVariable) {
-      SetOk(false);
+      CmdSetOK(false);
       return;
     }
   }
@@ -118,12 +100,12 @@ void CmdListBoxArrays(CommandFrame* f, int16_t) {
     if (ok) CmdStoreArrayCell(f, int16_t(at + i), &arrays[i]);
     else ValueClear(&arrays[i]);
   }
-  SetOk(ok);
+  CmdSetOK(ok);
 }
 
 void CmdListBoxInsertColumn(CommandFrame* f, int16_t) {
   FormObjectDesignation which;
-  const int16_t at = ReadDesignation(f, &which);
+  const int16_t at = ReadFormObjectDesignation(f, &which);
   ListBoxColumnRequest request;
   request.position = CmdGetParamLong(f, at);
   CmdGetParamPString(f, at + 1, request.columnName);

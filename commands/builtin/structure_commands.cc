@@ -67,11 +67,6 @@ void FieldNameOf(int16_t table, int16_t field, int16_t sub, unsigned char out[32
   if (view.Valid() && field >= 1 && field <= view.FieldCount()) view.FieldName(field, out);
 }
 
-void SetOk(bool ok) {
-  CurrentLanguageTask()->okWord = ok ? 1 : 0;
-  PublishOKVariable();
-}
-
 // Parameter n as a field token; false when it is no table or field reference.
 bool FieldReference(const CommandFrame* f, int16_t n, TokenRecord* out) {
   const CommandRefParam* p = CmdRefParam(f, n);
@@ -116,7 +111,7 @@ void StoreNameAndNumberArrays(const CommandFrame* f, int16_t names, int16_t numb
     }
     CmdStoreArrayParam(f, names);
   }
-  SetOk(true);
+  CmdSetOK(true);
 }
 
 }  // namespace
@@ -290,14 +285,14 @@ void CmdFieldList(CommandFrame* f, int16_t) {
     const TbxHandle subtable = SubtableTreeOf(tree, field);
     if (!subtable) {
       CmdReportError(kErrNotSubtable, f);
-      SetOk(false);
+      CmdSetOK(false);
       return;
     }
     tree = subtable;
   }
   const DescriptorView view(tree);
   if (!view.Valid()) {
-    SetOk(false);
+    CmdSetOK(false);
     return;
   }
   // No field order is stored for a table: the fields go by number.
@@ -332,7 +327,7 @@ void CmdSetRelations(CommandFrame* f, int16_t) {
       ok = true;
     }
   }
-  SetOk(ok);
+  CmdSetOK(ok);
 }
 
 void CmdAnswerFalse(CommandFrame* f, int16_t) { CmdSetResultBoolean(f, false); }

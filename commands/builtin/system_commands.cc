@@ -78,11 +78,6 @@ std::string ShellFolder(int32_t kind) {
   }
 }
 
-void SetOkPublished(bool ok) {
-  CurrentLanguageTask()->okWord = ok ? 1 : 0;
-  PublishOKVariable();
-}
-
 // The path of segment n (1-based) of the open data file; empty outside.
 void SegmentPath(int32_t n, unsigned char out[256]) {
   out[0] = 0;
@@ -113,7 +108,7 @@ void CmdSystemFolder(CommandFrame* f, int16_t) {
     default: break;
   }
   SetNativeResult(f, path);
-  SetOkPublished(!path.empty());
+  CmdSetOK(!path.empty());
 }
 
 void CmdShellFolder(CommandFrame* f, int16_t) {
@@ -165,7 +160,7 @@ void CmdSegmentPaths(CommandFrame* f, int16_t) {
 }
 
 void CmdNoOkEmpty(CommandFrame* f, int16_t) {
-  SetOkPublished(false);
+  CmdSetOK(false);
   CmdSetResultPString(f, kEmpty);
 }
 
