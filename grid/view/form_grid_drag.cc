@@ -28,7 +28,7 @@ constexpr uint32_t kRowMoveAction = 0x10000;
 class DragPropertiesScope {
  public:
   DragPropertiesScope(TbxHandle record, const VDragDropProperties& properties)
-      : record_(record), saved_(uint32_t(ObjGet32(record, kGridDragDrop))) {
+      : record_(record), saved_{uint32_t(ObjGet32(record, kGridDragDrop))} {
     const TbxHandle h = TbxHandleNew(properties.GetBlockSize());
     if (!h) return;
     std::memcpy(TbxHandleDeref(h), properties.GetBlock(), size_t(properties.GetBlockSize()));
