@@ -38,11 +38,11 @@ void MakeStructure() {
   for (int16_t t = 1; t <= kTables; ++t) {
     std::vector<engine_test::FieldSpecForTest> fields;
     for (int f = 1; f <= kFields; ++f) {
-      engine_test::FieldSpecForTest spec;
-      spec.name = "Field" + std::to_string(f);
-      spec.type = f % 10 == 0 ? kFieldText : kFieldLongInteger;
-      spec.flags = f % 8 == 0 ? 0x8000 : 0;
-      fields.push_back(spec);
+      engine_test::FieldSpecForTest field;
+      field.name = "Field" + std::to_string(f);
+      field.type = f % 10 == 0 ? kFieldText : kFieldLongInteger;
+      field.flags = f % 8 == 0 ? 0x8000 : 0;
+      fields.push_back(field);
     }
     EngineTable(t)->descriptor = engine_test::MakeDescriptor(t, fields);
   }

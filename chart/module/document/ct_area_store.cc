@@ -118,11 +118,11 @@ int16_t SaveIntoDocumentFile(CtArea* area) {
   uint8_t path[256];
   CtAreaDocumentPath(HandleOfArea(area), path);
   if (path[0] == 0) return kCtErrPathTooLong;
-  TbxFileSpec spec{};
+  TbxFileSpec fileSpec{};
   const OSErr made =
-      TbxPathToFileSpec(std::string(reinterpret_cast<char*>(path + 1), path[0]), &spec);
+      TbxPathToFileSpec(std::string(reinterpret_cast<char*>(path + 1), path[0]), &fileSpec);
   if (made != 0 && made != kFnfErr) return made;
-  return CtSaveDocumentFile(area, spec);
+  return CtSaveDocumentFile(area, fileSpec);
 }
 
 }  // namespace
