@@ -144,13 +144,19 @@ void RememberPosition(DialogContext* context) {
   SaveDialogPosition(context, nullptr);
 }
 
+// A dialog that closes no longer takes the host's events: its event filter
+// and its place among the registered dialogs go.
+void LeaveHostEvents(DialogContext* context) {
+  ForgetEventFilter(DialogIdOf(context));
+  UnregisterDialogContext(context);
+}
+
 // 359: position remembered, form closed, window disposed.
 void ServeCloseRemembering(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
   RememberPosition(context);
-  ForgetEventFilter(DialogIdOf(context));
-  UnregisterDialogContext(context);
+  LeaveHostEvents(context);
   CloseDialogWindow(context);
 }
 
@@ -159,8 +165,7 @@ void ServeCloseKeepingWindow(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
   RememberPosition(context);
-  ForgetEventFilter(DialogIdOf(context));
-  UnregisterDialogContext(context);
+  LeaveHostEvents(context);
   StopDialogContext(context);
   if (DialogEntryFields* fields = DialogFields(context)) fields->window = 0;
 }
@@ -169,8 +174,7 @@ void ServeCloseKeepingWindow(PluginParamBlock* block) {
 void ServeCloseWindow(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
-  ForgetEventFilter(DialogIdOf(context));
-  UnregisterDialogContext(context);
+  LeaveHostEvents(context);
   CloseDialogWindow(context);
 }
 
