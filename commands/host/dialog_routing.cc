@@ -41,23 +41,23 @@ bool CallInstalledFilter(DialogContext* context, ProcessEventRecord* event) {
   return taken;
 }
 
-}  // namespace
-
-void RouteDialogEvent(uint32_t routerId, uint32_t dialog, const ProcessEventRecord& event,
-                      TbxConstPString hitName) {
+// The sink of a routed turn: the router id resolves at every event, so a
+// router released meanwhile is not called.
+void RouteObjectEvent(uint32_t routerId, uint32_t dialog, const ProcessEventRecord& event,
+                      TbxConstPString name, int16_t code) {
   const auto router = reinterpret_cast<HostDialogEventRouter>(
       HostObjectResolve(routerId, HostObjectKind::kDialogEventRouter));
   if (router == nullptr) return;
-  int16_t number = 0;
-  if (event.kind == kEventMouseDown) number = 4;
-  else if (event.kind == kEventKeyDown || event.kind == kEventAutoKey) number = 17;
-  else return;
   TbxEvent record;
   static_assert(sizeof record == sizeof event);
   std::memcpy(&record, &event, sizeof record);
-  static const unsigned char kNone[1] = {0};
-  router(dialog, &record, hitName != nullptr ? hitName : kNone, number);
+  router(dialog, &record, name, code);
 }
+
+}  // namespace
+
+RoutedDialogTurn::RoutedDialogTurn(DialogContext* context, uint32_t routerId)
+    : scope_(context, routerId != 0 ? &RouteObjectEvent : nullptr, routerId) {}
 
 ProcessEventRecord* FilteredDialogEvent() { return gFilteredEvent; }
 

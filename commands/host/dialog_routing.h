@@ -4,14 +4,16 @@
 // ids of the host object registry (kinds kDialogEventRouter and
 // kDialogEventFilter); an id that resolves to nothing is never called.
 //
-// The router hears of the form's events by number: 4 a click (mouse-down),
-// 17 a key; the name is the object whose action ended the event, "" for
-// none.
+// The router hears of the form's object events as they are raised, by
+// their form event code (4 a click, 13 a double click, 14 and 15 leaving and
+// entering, 17 and 28 before and after a keystroke, 20 a data change, 31 a
+// selection change, ...), with the object's name and the event being turned.
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/system/plugin_param_block.h"
+#include "language/dialogs/dialog_object_events.h"
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
 #include "processes/process_events.h"
@@ -22,9 +24,17 @@ using HostDialogEventRouter = void (*)(uint32_t dialog, const TbxEvent* event, T
                                        int16_t number);
 using HostDialogEventFilter = uint8_t (*)(uint32_t dialog, int32_t value);
 
-// Calls the router routerId names with the event the step handled.
-void RouteDialogEvent(uint32_t routerId, uint32_t dialog, const ProcessEventRecord& event,
-                      TbxConstPString hitName);
+// For the length of a scope, the router routerId names hears of the
+// dialog's object events (nothing for id 0).
+class RoutedDialogTurn {
+ public:
+  RoutedDialogTurn(DialogContext* context, uint32_t routerId);
+  RoutedDialogTurn(const RoutedDialogTurn&) = delete;
+  RoutedDialogTurn& operator=(const RoutedDialogTurn&) = delete;
+
+ private:
+  DialogObjectEventScope scope_;
+};
 // The event the installed filter is being called for (the filter turn, 385,
 // runs the dialog on it); null outside a filter call.
 ProcessEventRecord* FilteredDialogEvent();

@@ -189,15 +189,16 @@ void ServeDialogStep(PluginParamBlock* block) {
   if (clearPlugin) task->host.currentPluginIndex = 0;
   unsigned char hit[32] = {};
   bool cancelled = false;
-  const uint32_t id = DialogIdOf(context);
-  const bool ended = DialogStep(context, hit, &cancelled, nullptr);
+  bool ended = false;
+  {
+    const RoutedDialogTurn routed(context, uint32_t(block->paramB));
+    ended = DialogStep(context, hit, &cancelled, nullptr);
+  }
   // The step may have switched processes and back: the task is the same.
   if (clearPlugin) task->host.currentPluginIndex = savedPlugin;
   block->flagB = ended ? 1 : 0;
   block->flagA = cancelled ? 1 : 0;
   PutPName(block->name, sizeof block->name, hit);
-  // The caller's router hears of the event that ended the step.
-  if (block->paramB != 0) RouteDialogEvent(uint32_t(block->paramB), id, LastDialogStepEvent(), hit);
 }
 
 // 385: the filter's turn of a modeless dialog on the process's current event.
@@ -222,13 +223,15 @@ void ServeFilterStep(PluginParamBlock* block) {
     const uint32_t id = DialogIdOf(context);
     unsigned char hitName[32] = {};
     bool hit = false;
-    const bool handled = RunDialogWithCallback(context, &event, hitName, &hit, nullptr);
+    bool handled = false;
+    {
+      const RoutedDialogTurn routed(context, uint32_t(block->paramB));
+      handled = RunDialogWithCallback(context, &event, hitName, &hit, nullptr);
+    }
+    if (DialogFromId(id) == nullptr) return;  // the router closed it
     block->longOut = handled ? 1 : 0;
     block->shortOut = hit ? 1 : 0;
     if (hit) PutPName(block->name, sizeof block->name, hitName);
-    if (handled && block->paramB != 0)
-      RouteDialogEvent(uint32_t(block->paramB), id, event, hitName);
-    if (DialogFromId(id) == nullptr) return;  // the router closed it
   }
   const DialogEntryFields* fields = DialogFields(context);
   block->flagB = fields != nullptr && fields->closed != 0 ? 1 : 0;
@@ -948,12 +951,15 @@ void ServeRunEvent(PluginParamBlock* block) {
   const uint32_t id = DialogIdOf(context);
   unsigned char hit[32] = {};
   bool wasHit = false;
-  const bool handled = RunDialogWithCallback(context, &event, hit, &wasHit, nullptr);
+  bool handled = false;
+  {
+    const RoutedDialogTurn routed(context, uint32_t(block->paramC));
+    handled = RunDialogWithCallback(context, &event, hit, &wasHit, nullptr);
+  }
+  if (DialogFromId(id) == nullptr) return;  // the router closed it
   const DialogEntryFields* fields = DialogFields(context);
   block->flagB = handled ? 1 : 0;
   block->flagA = fields != nullptr && fields->closed != 0 ? 1 : 0;
-  // The caller's router (paramC) hears of the event the dialog handled.
-  if (handled && block->paramC != 0) RouteDialogEvent(uint32_t(block->paramC), id, event, hit);
 }
 
 // 407: the request dialog; the message, the text in and out and the two

@@ -15,6 +15,7 @@
 #include "forms/objects/object_lists.h"
 #include "gui/split/form_splitters.h"
 #include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_object_events.h"
 #include "language/dialogs/dialog_open.h"
 #include "language/tokens/tokenizer.h"
 #include "language/variables/language_task.h"
@@ -80,6 +81,17 @@ bool IsPushButtonLike(TbxHandle record) {
 void CopyName(const unsigned char* from, unsigned char out[32]) {
   out[0] = std::min<uint8_t>(from[0], 31);
   std::memcpy(out + 1, from + 1, out[0]);
+}
+
+// The name a dialog hears an object by: its object name, else a variable
+// object's variable name.
+void ReportedObjectName(VFormObject* object, unsigned char out[32]) {
+  unsigned char name[32];
+  ObjectName(object->record(), name);
+  if (name[0] == 0 && ObjectType(object->record()) == kFormObjVariable &&
+      TbxHandleGetSize(object->record()) >= kVarName + 32)
+    CopyName(static_cast<const uint8_t*>(TbxHandleDeref(object->record())) + kVarName, name);
+  CopyName(name, out);
 }
 
 }  // namespace
@@ -161,6 +173,12 @@ int32_t saisierec::DispatchFormEvent(int16_t code, int16_t /*method*/, VFormObje
     if (!object) result = formResult;
   }
   CurrentLanguageTask()->selfObject = self;
+  // The dialog's caller hears of its objects' events (the methods have run).
+  if (object && owner_ && owner_->objectEventSink) {
+    unsigned char name[32];
+    ReportedObjectName(object, name);
+    DialogReportObjectEvent(owner_, code, name);
+  }
   return result;
 }
 
@@ -239,14 +257,7 @@ void saisierec::ShowPageObjects() {
   ShowExternalControlsOfPage(this, int16_t(current_page()));
 }
 
-void saisierec::SetHitName(VFormObject* object) {
-  unsigned char name[32];
-  ObjectName(object->record(), name);
-  if (name[0] == 0 && ObjectType(object->record()) == kFormObjVariable &&
-      TbxHandleGetSize(object->record()) >= kVarName + 32)
-    CopyName(static_cast<const uint8_t*>(TbxHandleDeref(object->record())) + kVarName, name);
-  CopyName(name, fields.hitName);
-}
+void saisierec::SetHitName(VFormObject* object) { ReportedObjectName(object, fields.hitName); }
 
 void saisierec::ClickObject(VFormObject* object, const FormClick& click) {
   acted = TbxHandle{};

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "language/dialogs/dialog_form_engine.h"
+#include "language/dialogs/dialog_object_events.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_types.h"
 
@@ -52,6 +53,10 @@ struct DialogContext {
   int16_t formNumber = 0;
   unsigned char formName[32] = {};    // also the name of the saved position
   DialogFrame* frameChain = nullptr;  // innermost frame of the calls inside
+  // The caller's sink of the form's object events while it turns the
+  // dialog (dialog_object_events.h), and the value it gets back.
+  DialogObjectEventSink objectEventSink = nullptr;
+  uint32_t objectEventValue = 0;
 };
 
 // One call inside a context, on the caller's stack.

@@ -11,6 +11,7 @@
 
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_form_engine.h"
+#include "language/dialogs/dialog_object_events.h"
 #include "language/dialogs/runtime_mode.h"
 #include "language/variables/language_task.h"
 #include "platform/tbx_memory.h"
@@ -78,6 +79,8 @@ class FakeFormEngine : public DialogFormEngine {
       SetName(form->fields.hitName, name);
       if (name == "bOK" || name == "bCancel") form->fields.closed = 1;
       if (name == "bCancel") form->fields.cancelled = 1;
+      // As the forms do: the click is the object's event 4.
+      DialogReportObjectEvent(form->owner, 4, form->fields.hitName);
     }
     if (form->onEvent) form->onEvent(form, event);
   }

@@ -6,6 +6,7 @@ list(APPEND LANGUAGE_SOURCES
   dialogs/dialog_events.cc
   dialogs/dialog_ids.cc
   dialogs/dialog_menus.cc
+  dialogs/dialog_object_events.cc
   dialogs/dialog_objects.cc
   dialogs/dialog_open.cc
   dialogs/dialog_positions.cc
