@@ -468,6 +468,7 @@ bool VFormObject_Control::RefreshValue() {
   }
   if (!HasValueChanged(true)) return false;
   if (edit_) RefreshEntryText();
+  else MeasureTextScrollBar(this);
   InvalidateIfShown(false);
   return true;
 }

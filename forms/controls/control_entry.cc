@@ -127,9 +127,18 @@ void SelectLoadedText(VFilteredTextEdit* edit, uint32_t options, int32_t height)
   else edit->SetSelection(0, 0);
 }
 
-VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& r) {
+// The bar of a text area follows its edit's view.
+void FollowEditScroll(VFormObject_Control* c) {
+  VFilteredTextEdit* edit = c->entry_edit();
+  if (const TbxControl bar = TextScrollBarOf(c); bar && edit)
+    SyncTextScrollBar(edit->GetNativeEdit(), bar, c);
+}
+
+VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& area) {
   const ObjectFont f = FontOf(c);
-  const uint32_t options = EditOptionsFor(c, r);
+  const uint32_t options = EditOptionsFor(c, area);
+  // Beside a text area's scroll bar, not under it.
+  const TbxRect r = TextRectBesideBar(c, area);
   const VRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
   const VPoint inset{1, 1};
   auto* edit = new (std::nothrow) VFilteredTextEdit(nullptr, options, &rect, &inset, c);
@@ -191,9 +200,10 @@ bool TakesTextEntry(VFormObject_Control* c) {
   }
 }
 
-bool DrawEntryEdit(VFormObject_Control* c, const TbxRect& r) {
+bool DrawEntryEdit(VFormObject_Control* c, const TbxRect& area) {
   VFilteredTextEdit* edit = c->entry_edit();
   if (!edit || !edit->GetNativeEdit()) return false;
+  const TbxRect r = TextRectBesideBar(c, area);
   NativeTextEdit* native = edit->GetNativeEdit();
   const VRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
   native->SetRect(rect);
@@ -280,6 +290,7 @@ void VFormObject_Control::BeginEntry(bool flag) {
     // replaces what is typed.
     HasValueChanged(true);
     if (NativeTextEdit* native = edit_->GetNativeEdit()) native->Activate();
+    EnterTextScroll(this);
   }
   if (entry) entry->undo_flag = edit_ && edit_->CanUndo() ? 1 : 0;
   InvalidateIfShown(true);
@@ -314,8 +325,11 @@ bool VFormObject_Control::EndEntry(bool raise) {
     RaiseEvent(14, 0);
     if (!CanLeave(0)) return false;
   }
+  // The area goes on showing its text from the edit's first line.
+  const int32_t line = LiveFirstLine(this);
   delete edit_;
   edit_ = nullptr;
+  FollowTextAfterEntry(this, line);
   DisposeEntryFilter(entryFilter_);
   entryFilter_ = TbxHandle{};
   InvalidateIfShown(true);
@@ -364,6 +378,7 @@ int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
     }
     SetModified(true);
   }
+  FollowEditScroll(this);
   InvalidateIfShown(true);
   if (entry && edit_) entry->undo_flag = edit_->CanUndo() ? 1 : 0;
   if (moveOn && entry) entry->GoToObject(nullptr, 1);
@@ -373,6 +388,7 @@ int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
 bool VFormObject_Control::ClickEntryEdit(const FormClick& click) {
   if (!edit_) return false;
   edit_->ClickAt(click.where, click.clicks, (click.modifiers & kShiftBit) != 0);
+  FollowEditScroll(this);
   InvalidateIfShown(true);
   return true;
 }
@@ -391,6 +407,8 @@ namespace {
 void AfterEditCommand(VFormObject_Control* c) {
   saisierec* entry = c->context()->GetEntryContext();
   if (entry && c->entry_edit()) entry->undo_flag = c->entry_edit()->CanUndo() ? 1 : 0;
+  if (entry && entry->GetCurrentObject() == c) UpdateTextScrollAfterEdit(entry);
+  else FollowEditScroll(c);
   c->InvalidateIfShown(true);
   c->RaiseEvent(45, 0);
 }
@@ -454,6 +472,7 @@ void VFormObject_Control::RefreshEntryText() {
     edit_->SetValueBytes(text);
     RestoreSelection(int32_t(shown.size()), start, end);
   }
+  FollowEditScroll(this);
   InvalidateIfShown(true);
 }
 
@@ -476,5 +495,6 @@ void VFormObject_Control::RestoreSelection(int32_t length, int32_t start, int32_
 void VFormObject_Control::SetSelection(int32_t start, int32_t end) {
   if (!edit_) return;
   edit_->SetSelection(start, end);
+  FollowEditScroll(this);
   InvalidateIfShown(true);
 }

@@ -6,6 +6,8 @@
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
+#include "forms/entry/filtered_text_edit.h"
+#include "forms/entry/saisierec.h"
 #include "forms/layout/entry_info.h"
 #include "forms/records/form_records.h"
 #include "language/forms/object_records.h"
@@ -53,10 +55,51 @@ void SetOffset(VFormObject_Control* c, int32_t pixels) {
   ObjPut16(c->record(), OffsetField(c), int16_t(std::clamp<int32_t>(pixels, 0, INT16_MAX)));
 }
 
+// The entered object's edit: the text shown while it is the current
+// object.
+NativeTextEdit* LiveEdit(VFormObject_Control* c) {
+  if (!c->IsCurrent() || !c->entry_edit()) return nullptr;
+  return c->entry_edit()->GetNativeEdit();
+}
+
+int16_t LiveLineHeight(NativeTextEdit* edit) {
+  int32_t height = 0;
+  edit->PointFromChar(0, &height);
+  return int16_t(std::clamp<int32_t>(height, 1, INT16_MAX));
+}
+
+// The text measured as the area draws it outside entry: in the object's
+// font, laid out in its rectangle less the bar.
+bool MeasuredScrollInfo(VFormObject_Control* c, TextScrollInfo* out) {
+  if (!WantsTextScrollBar(c)) return false;
+  TbxRect r;
+  c->GetDisplayRect(&r);
+  r.right = int16_t(std::max<int32_t>(r.left, r.right - kTextScrollBarWidth));
+  int16_t font = 0, size = 12, style = 0;
+  ObjectFont(c, &font, &size, &style);
+  const TbxFontMetrics m = TbxFontMetricsOf(font, size, style);
+  std::string text;
+  int16_t alignment = 0;
+  c->GetValueAsDisplayText(&text, &alignment, true);
+  *out = TextScrollInfo{};
+  out->rect = r;
+  out->lineHeight = int16_t(std::max(1, m.ascent + m.descent + m.leading + 1));
+  out->pageLines = std::max(1, (r.bottom - r.top) / out->lineHeight);
+  const int32_t lines = TextLineCount(text, r, font, size, style);
+  out->maxFirstLine = lines > 0 ? std::max(0, lines - out->pageLines + 1) : 0;
+  return true;
+}
+
+int16_t BarBound(int32_t value) { return int16_t(std::clamp<int32_t>(value, 0, INT16_MAX)); }
+
 // The object's first line moved to line: the offset stored, the bar's
-// value following, the object drawn again.
+// value following, a live edit's view moved with it, the object drawn
+// again.
 void ScrollTextAreaTo(VFormObject_Control* c, int32_t line, const TextScrollInfo& info) {
   SetOffset(c, line * info.lineHeight);
+  if (info.live) {
+    if (NativeTextEdit* edit = LiveEdit(c)) edit->SetScrollTop(line * info.lineHeight);
+  }
   if (const TbxControl bar = TextScrollBarOf(c)) TbxControlSetValue(bar, int16_t(line));
   c->InvalidateIfShown(true);
   c->context()->Root()->RedrawRoot();
@@ -106,23 +149,22 @@ int32_t TextScrollOffset(VFormObject_Control* c) {
 }
 
 bool TextAreaScrollInfo(VFormObject_Control* c, TextScrollInfo* out) {
-  if (!WantsTextScrollBar(c)) return false;
-  TbxRect r;
-  c->GetDisplayRect(&r);
-  r.right = int16_t(std::max<int32_t>(r.left, r.right - kTextScrollBarWidth));
-  int16_t font = 0, size = 12, style = 0;
-  ObjectFont(c, &font, &size, &style);
-  const TbxFontMetrics m = TbxFontMetricsOf(font, size, style);
-  std::string text;
-  int16_t alignment = 0;
-  c->GetValueAsDisplayText(&text, &alignment, true);
-  *out = TextScrollInfo{};
-  out->rect = r;
-  out->lineHeight = int16_t(std::max(1, m.ascent + m.descent + m.leading + 1));
-  out->pageLines = std::max(1, (r.bottom - r.top) / out->lineHeight);
-  const int32_t lines = TextLineCount(text, r, font, size, style);
-  out->maxFirstLine = lines > 0 ? std::max(0, lines - out->pageLines + 1) : 0;
+  if (!MeasuredScrollInfo(c, out)) return false;
+  NativeTextEdit* edit = LiveEdit(c);
+  if (!edit) return true;
+  out->lineHeight = LiveLineHeight(edit);
+  const int32_t viewLines = edit->GetViewHeight() / out->lineHeight;
+  out->pageLines = std::max(1, viewLines);
+  out->maxFirstLine = std::max(0, edit->LayoutLineCount() - viewLines);
+  out->live = true;
   return true;
+}
+
+TbxRect TextRectBesideBar(VFormObject_Control* c, const TbxRect& r) {
+  TbxRect out = r;
+  if (TextScrollBarOf(c))
+    out.right = int16_t(std::max<int32_t>(r.left, r.right - kTextScrollBarWidth));
+  return out;
 }
 
 void CreateTextScrollBar(VFormObject_Control* c) {
@@ -188,6 +230,57 @@ void AdjustTextScrollBar(VFormObject_Control* c, int32_t lines) {
   const int32_t line = TextScrollOffset(c) / info.lineHeight;
   const int32_t next = std::clamp(line - lines, 0, std::max(info.maxFirstLine, 0));
   if (next != line) ScrollTextAreaTo(c, next, info);
+}
+
+void SyncTextScrollBar(NativeTextEdit* edit, TbxControl bar, VFormObject_Control* c) {
+  if (!edit || !bar || !c) return;
+  // A new text may be shorter than the view was scrolled: held within it.
+  edit->SetScrollTop(edit->GetScrollTop());
+  const int16_t lineHeight = LiveLineHeight(edit);
+  const int32_t viewLines = edit->GetViewHeight() / lineHeight;
+  TbxControlSetMax(bar, BarBound(edit->LayoutLineCount() - viewLines + 1));
+  TbxControlSetValue(bar, BarBound(edit->GetScrollTop() / lineHeight));
+  SetOffset(c, edit->GetScrollTop());
+}
+
+void UpdateTextScrollAfterEdit(saisierec* entry) {
+  auto* c = entry ? dynamic_cast<VFormObject_Control*>(entry->GetCurrentObject()) : nullptr;
+  if (!c) return;
+  c->SetModified(true);
+  if (WantsTextScrollBar(c) && c->entry_edit())
+    SyncTextScrollBar(c->entry_edit()->GetNativeEdit(), TextScrollBarOf(c), c);
+}
+
+int32_t LiveFirstLine(VFormObject_Control* c) {
+  NativeTextEdit* edit = c && c->entry_edit() ? c->entry_edit()->GetNativeEdit() : nullptr;
+  if (!edit || !TextScrollBarOf(c)) return -1;
+  return edit->GetScrollTop() / LiveLineHeight(edit);
+}
+
+void FollowTextAfterEntry(VFormObject_Control* c, int32_t line) {
+  const TbxControl bar = TextScrollBarOf(c);
+  TextScrollInfo info;
+  if (!bar || line < 0 || !MeasuredScrollInfo(c, &info)) return;
+  line = std::clamp(line, 0, info.maxFirstLine);
+  SetOffset(c, line * info.lineHeight);
+  TbxControlSetMax(bar, BarBound(info.maxFirstLine));
+  TbxControlSetValue(bar, BarBound(line));
+}
+
+void MeasureTextScrollBar(VFormObject_Control* c) {
+  const TbxControl bar = TextScrollBarOf(c);
+  TextScrollInfo info;
+  if (!bar || LiveEdit(c) || !MeasuredScrollInfo(c, &info)) return;
+  FollowTextAfterEntry(c, TextScrollOffset(c) / info.lineHeight);
+}
+
+void EnterTextScroll(VFormObject_Control* c) {
+  const TbxControl bar = TextScrollBarOf(c);
+  NativeTextEdit* edit = LiveEdit(c);
+  TextScrollInfo measured;
+  if (!bar || !edit || !MeasuredScrollInfo(c, &measured)) return;
+  edit->SetScrollTop(TextScrollOffset(c) / measured.lineHeight * LiveLineHeight(edit));
+  SyncTextScrollBar(edit, bar, c);
 }
 
 TbxRect ScrolledTextRect(VFormObject_Control* c, const TbxRect& r, TbxRect* clip) {

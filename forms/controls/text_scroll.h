@@ -11,7 +11,12 @@
 //   wheel       the lines the wheel turned (AdjustTextScrollBar)
 //
 // The maximum first line is the text's line count less the lines that fit,
-// plus one (0 for no text).  An edit open on the area keeps its own view.
+// plus one (0 for no text).
+//
+// While the area is entered its live edit shows the text: the bar then
+// moves the edit's view, and follows it (SyncTextScrollBar) when typing,
+// an edit command, a click or a value a method sets scrolls the edit; when
+// the entry ends the area keeps showing from the edit's first line.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +25,9 @@
 #include "platform/tbx_controls.h"
 #include "platform/tbx_types.h"
 
+class NativeTextEdit;
 class VFormObject_Control;
+class saisierec;
 
 // Record fields: the scroll bar control and the text's offset in pixels.
 constexpr int32_t kFieldTextScrollBar = 98;
@@ -35,13 +42,19 @@ int32_t TextLineCount(const std::string& text, const TbxRect& r, int16_t font, i
 
 struct TextScrollInfo {
   TbxRect rect{};            // where the text is laid out (the bar's width left out)
-  int16_t lineHeight = 1;    // ascent + descent + leading + 1
+  int16_t lineHeight = 1;    // ascent + descent + leading + 1; a live edit's own
   int32_t pageLines = 1;     // lines that fit the area (at least 1)
   int32_t maxFirstLine = 0;  // the last first line
+  bool live = false;         // measured on the entered object's edit
 };
-// The object's text measured in its font and rectangle; false for an
-// object that has no text scroll bar.
+// The object's text measured in its font and rectangle, or, for the
+// current object with a live edit, on that edit (the maximum first line
+// then the edit's lines less the lines of its view); false for an object
+// that has no text scroll bar.
 bool TextAreaScrollInfo(VFormObject_Control* control, TextScrollInfo* out);
+// r less the bar's width for an object that shows a bar, else r: where an
+// edit over the object lays its text out.
+TbxRect TextRectBesideBar(VFormObject_Control* control, const TbxRect& r);
 
 // Whether the object shows a text scroll bar: a field or an area of
 // sub-kind 0 or 1 with a textual value whose entry information asks for
@@ -66,6 +79,26 @@ void TextScrollAction(TbxControl control, int16_t part);
 bool ClickTextScrollBar(VFormObject_Control* control, TbxPoint where);
 // Moves the first line by -lines (the wheel's turn), within the text.
 void AdjustTextScrollBar(VFormObject_Control* control, int32_t lines);
+// After an edit scrolled (typing, an edit command, a click, a new text):
+// the bar's maximum becomes the edit's line count less the lines its view
+// shows, plus one, its value the edit's first line shown, and that line is
+// kept in the object record.  Nothing without an edit or a bar.
+void SyncTextScrollBar(NativeTextEdit* edit, TbxControl bar, VFormObject_Control* control);
+// After an edit command: the entry's current object marked modified and,
+// when it shows a bar, the bar following its edit.
+void UpdateTextScrollAfterEdit(saisierec* entry);
+// The entry began: its edit shows the text from the area's kept first
+// line, and the bar follows the edit.
+void EnterTextScroll(VFormObject_Control* control);
+// The entry ended (its edit gone) at first line: the bar measures the text
+// again and the area shows from that line on, within the text.
+void FollowTextAfterEntry(VFormObject_Control* control, int32_t line);
+// The first line a live edit shows; -1 without one.
+int32_t LiveFirstLine(VFormObject_Control* control);
+// A value set outside the entry: the bar measures the text again and the
+// kept first line stays within it.
+void MeasureTextScrollBar(VFormObject_Control* control);
+
 // The text's rectangle for drawing: r less the bar, moved up by the
 // offset; r itself for an object without a bar.
 TbxRect ScrolledTextRect(VFormObject_Control* control, const TbxRect& r, TbxRect* clip);

@@ -1,11 +1,12 @@
 // A text area with a scroll bar: the bar comes with the shown object, its
 // arrows, pages, thumb and the wheel move the first line within the text,
 // the line lasts in the object record, and the area shows its text from
-// that line on.
+// that line on.  While the area is typed into, the bar follows its edit.
 #include "forms/controls/text_scroll.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,10 @@
 #include "forms/context/form_window.h"
 #include "forms/controls/control_classes.h"
 #include "forms/controls/form_control.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
 #include "forms/layout/entry_info.h"
+#include "gui/text/native_text_edit.h"
 #include "language/values/value_test_support.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_ports.h"
@@ -44,13 +47,20 @@ class TextScrollTest : public formtest::FormsTest {
   // A non-enterable area of 4 lines' height over "vNotes", which holds
   // twelve lines, its entry information asking for a vertical bar when
   // bar is set.
-  VFormObject_Control* ShowNotes(bool bar) {
+  static std::string TwelveLines() {
     std::string text;
     for (int i = 1; i <= 12; ++i) text += "line " + std::to_string(i) + (i < 12 ? "\r" : "");
+    return text;
+  }
+  static void SetNotes(const std::string& text) {
     ValueCell v = value_test::Text(text);
     SetVariableValue(nullptr, kVarProcess, tokentest::P("vNotes"), &v, nullptr, nullptr);
+  }
+  VFormObject_Control* ShowNotes(bool bar, uint8_t kind = kVarKindNonEnterable,
+                                 const std::string& text = TwelveLines()) {
+    SetNotes(text);
     FormBuilder form(1);
-    record_ = form.AddVariable(1, kVarKindNonEnterable, {10, 10, 70, 150}, "notes", "vNotes");
+    record_ = form.AddVariable(1, kind, {10, 10, 70, 150}, "notes", "vNotes");
     ObjPut32(record_, kVarForeColor, 0x000000);
     ObjPut32(record_, kVarBackColor, 0xFFFFFF);
     window_ =
@@ -78,6 +88,36 @@ class TextScrollTest : public formtest::FormsTest {
     testsupport::CropRaster(*TbxPortRaster(TbxWindowGetPort(window_)), TbxRect{5, 5, 75, 155},
                             &out);
     return out;
+  }
+  void Type(const std::string& keys) {
+    for (const char k : keys) {
+      ProcessEventRecord e;
+      e.kind = kEventKeyDown;
+      e.message = uint8_t(k);
+      entry_->HandleEvent(&e);
+    }
+  }
+  static NativeTextEdit* EditOf(VFormObject_Control* c) {
+    return c->entry_edit() ? c->entry_edit()->GetNativeEdit() : nullptr;
+  }
+  static int32_t EditLineHeight(NativeTextEdit* edit) {
+    int32_t height = 0;
+    edit->PointFromChar(0, &height);
+    return height;
+  }
+  // The bar against the edit: its value the edit's first line shown, its
+  // maximum the edit's lines less those of its view, plus one.
+  static void ExpectBarFollowsEdit(VFormObject_Control* c, const char* when) {
+    NativeTextEdit* edit = EditOf(c);
+    ASSERT_NE(edit, nullptr) << when;
+    const TbxControl bar = TextScrollBarOf(c);
+    const int32_t height = EditLineHeight(edit);
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(TbxControlGetValue(bar), edit->GetScrollTop() / height) << when;
+    EXPECT_EQ(TbxControlGetMaximum(bar),
+              std::max(0, edit->LayoutLineCount() - edit->GetViewHeight() / height + 1))
+        << when;
+    EXPECT_EQ(TextScrollOffset(c), edit->GetScrollTop()) << when;
   }
   int32_t Line(VFormObject_Control* c) {
     TextScrollInfo info;
@@ -142,6 +182,85 @@ TEST_F(TextScrollTest, TheBarComesWithTheShownAreaAndMovesItsFirstLine) {
   c->Show();
   ASSERT_NE(TextScrollBarOf(c), 0u);
   EXPECT_EQ(TbxControlGetValue(TextScrollBarOf(c)), 2);
+}
+
+TEST_F(TextScrollTest, TheBarFollowsTypingPastTheBottomAndTheEntryKeepsTheLine) {
+  VFormObject_Control* c = ShowNotes(true, kVarKindEnterable, "Notes:");
+  ASSERT_NE(c, nullptr);
+  const TbxControl bar = TextScrollBarOf(c);
+  ASSERT_NE(bar, 0u);
+  EXPECT_EQ(TbxControlGetMaximum(bar), 0) << "one line fits";
+  ASSERT_TRUE(entry_->GoToObject(c, 2));
+  ASSERT_NE(EditOf(c), nullptr);
+  ExpectBarFollowsEdit(c, "entered");
+  EXPECT_EQ(TbxControlGetValue(bar), 0);
+
+  // Typing wraps on past the fourth line: the edit scrolls to the caret and
+  // the bar goes with it.
+  for (int i = 0; i < 18; ++i) Type(" word" + std::to_string(i));
+  NativeTextEdit* edit = EditOf(c);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_GT(edit->LayoutLineCount(), 6);
+  EXPECT_GT(TbxControlGetValue(bar), 0);
+  ExpectBarFollowsEdit(c, "typed past the bottom");
+  Redraw();
+  EXPECT_TRUE(MatchesGolden(Area(), "forms/text_area_typed_past_bottom"));
+
+  // The bar moves the edit's view while the area is entered, a line
+  // above the one shown at the top.
+  const int32_t typedLine = edit->GetScrollTop() / EditLineHeight(edit);
+  TextScrollAction(bar, 20);  // up arrow
+  EXPECT_EQ(edit->GetScrollTop(), (typedLine - 1) * EditLineHeight(edit));
+  ExpectBarFollowsEdit(c, "arrow up");
+  TextScrollAction(bar, 22);  // page up: the first line
+  EXPECT_EQ(edit->GetScrollTop(), 0);
+  EXPECT_EQ(TbxControlGetValue(bar), 0);
+
+  // An edit command: Select all and Clear empties the text, and the bar
+  // is back at its start with nothing to scroll.
+  Type(" more");
+  EXPECT_GT(TbxControlGetValue(bar), 0);
+  c->SelectAll();
+  c->Clear();
+  ExpectBarFollowsEdit(c, "cleared");
+  EXPECT_EQ(TbxControlGetValue(bar), 0);
+  EXPECT_EQ(TbxControlGetMaximum(bar), 0);
+
+  // A value a method sets shows in the edit, and the bar measures it.
+  std::string longText;
+  for (int i = 0; i < 30; ++i) longText += "text" + std::to_string(i) + " ";
+  SetNotes(longText);
+  c->RefreshValue();
+  ExpectBarFollowsEdit(c, "set by a method");
+  EXPECT_GT(TbxControlGetMaximum(bar), 0);
+
+  // Leaving: the area goes on showing from the edit's first line, with the
+  // bar measured on the drawn text.
+  edit->SetSelection(-1, -1);
+  Type("!");  // the caret's line, at the end
+  const int32_t line = TbxControlGetValue(bar);
+  ASSERT_GT(line, 0);
+  ASSERT_TRUE(c->EndEntry(true));
+  EXPECT_EQ(c->entry_edit(), nullptr);
+  TextScrollInfo info;
+  ASSERT_TRUE(TextAreaScrollInfo(c, &info));
+  EXPECT_FALSE(info.live);
+  EXPECT_EQ(TbxControlGetMaximum(bar), info.maxFirstLine);
+  EXPECT_EQ(Line(c), std::min(line, info.maxFirstLine));
+  EXPECT_EQ(TbxControlGetValue(bar), Line(c));
+}
+
+TEST_F(TextScrollTest, AValueSetOutsideTheEntryIsMeasuredAgain) {
+  VFormObject_Control* c = ShowNotes(true);
+  ASSERT_NE(c, nullptr);
+  const TbxControl bar = TextScrollBarOf(c);
+  TextScrollAction(bar, 23);  // page down
+  ASSERT_GT(Line(c), 0);
+  SetNotes("one line");
+  c->RefreshValue();
+  EXPECT_EQ(TbxControlGetMaximum(bar), 0);
+  EXPECT_EQ(TbxControlGetValue(bar), 0);
+  EXPECT_EQ(Line(c), 0) << "the kept line is held within the new text";
 }
 
 TEST_F(TextScrollTest, AnAreaThatAsksForNoBarHasNone) {

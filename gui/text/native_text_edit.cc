@@ -965,7 +965,7 @@ void NativeTextEdit::ScrollToSelection(bool toEnd) {
   GetSelection(&start, &end);
   const int32_t position = toEnd ? caret_ : start;
   const Line& line = lines_[size_t(LineIndexOf(position))];
-  const int32_t viewHeight = std::max<int32_t>(1, rect_.GetHeight() - margin_[1] - margin_[3]);
+  const int32_t viewHeight = GetViewHeight();
   const int32_t oldV = scrollV_, oldH = scrollH_;
   if (line.top < scrollV_) scrollV_ = line.top;
   else if (line.top + line.height > scrollV_ + viewHeight)
@@ -980,6 +980,16 @@ void NativeTextEdit::ScrollToSelection(bool toEnd) {
     scrollH_ = 0;
   }
   if (oldV != scrollV_ || oldH != scrollH_) Invalidate();
+}
+
+void NativeTextEdit::SetScrollTop(int32_t top) {
+  const int32_t old = scrollV_;
+  scrollV_ = std::clamp(top, 0, std::max(0, ContentHeight() - GetViewHeight()));
+  if (old != scrollV_) Invalidate();
+}
+
+int32_t NativeTextEdit::GetViewHeight() const {
+  return std::max<int32_t>(1, rect_.GetHeight() - margin_[1] - margin_[3]);
 }
 
 int32_t NativeTextEdit::GetFirstVisibleChar() {

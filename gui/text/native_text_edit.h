@@ -154,6 +154,12 @@ class NativeTextEdit {
   int32_t GetFirstVisibleChar();
   void MoveCaret(int32_t position);
   int32_t GetScrollTop() const { return scrollV_; }
+  // Shows the text from top pixels down (within the text's height), as a
+  // scroll bar beside the edit asks.
+  void SetScrollTop(int32_t top);
+  // The height the text shows in: the rectangle less the top and bottom
+  // margins (at least 1).
+  int32_t GetViewHeight() const;
 
   // --- Messages -------------------------------------------------------------
   void Cut();
