@@ -29,6 +29,10 @@ bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
   unsigned char path[256] = {0}, promptText[256], name[256];
   ToPString(prompt, promptText);
   ToPString(proposed, name);
+  // A path of the start folder makes the dialog open there; with alwaysAsk
+  // its name part is never taken as the answer.
+  const std::string folder = SaveStartFolder();
+  if (!folder.empty()) ToPString(folder + "/" + proposed, path);
   DocumentReply reply;
   DocumentPutDialog(path, name, true, type, &reply, false, nullptr, promptText);
   if (reply.chosen == 0) return false;

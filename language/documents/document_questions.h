@@ -2,6 +2,8 @@
 // document dialogs: the types asked for become the dialogs' filters.
 #pragma once
 
+#include <string>
+
 #include "shell/entry/program_questions.h"
 
 class DocumentQuestions : public ProgramQuestions {
@@ -9,4 +11,9 @@ class DocumentQuestions : public ProgramQuestions {
   bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) override;
   bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
                      TbxFileSpec* out) override;
+
+ protected:
+  // The folder the save dialog opens in (native path); empty: the dialog's
+  // own choice (the working folder).
+  virtual std::string SaveStartFolder() const { return {}; }
 };

@@ -60,6 +60,10 @@ const FormNames kForms[] = {
     {"ConvertDatafile", {}},
     {"ConvertConfirm", {"vmsg"}},
     {"DataWEDD", {"vWEDDData", "vWEDDStruct", "bOK", "bCancel"}},
+    {"Search Form", {"tListKind", "lfields", "lcomp", "llogic", "rechval",
+                     "enumrechval", "xboolrechval1", "xboolrechval2", "sfields",
+                     "slogic", "scomp", "sval", "bClearAll", "badd", "bins",
+                     "bdel", "bload", "bsave", "Bok", "bOK2"}},
     {"runAlert", {"mess0", "bOK"}},
     {"messdejaoccupe2", {"mess0", "mess3"}},
 };

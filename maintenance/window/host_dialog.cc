@@ -198,6 +198,8 @@ void VDialQz::HandleOne(ProcessEventRecord* event) {
   bool wasHit = false;
   const bool idle = event->kind == kEventNull;
   if (event->kind == kEventMouseDown) lastClick_ = event->where;
+  const bool key = event->kind == kEventKeyDown || event->kind == kEventAutoKey;
+  if (key && BeforeKey(*event)) return;
   RunDialogWithCallback(context_, event, hit, &wasHit, nullptr);
   if (wasHit) TakeHit(hit);
   // A list box reports no hit: the dialog looks at its selection itself.

@@ -79,6 +79,11 @@ class VDialQz {
   // After each mouse-down the form took: a click in a list box changes its
   // selection array without a hit.
   virtual void AfterMouseDown() {}
+  // A key before the form takes it; true when the dialog took it itself.
+  virtual bool BeforeKey(const ProcessEventRecord& event) {
+    (void)event;
+    return false;
+  }
 
  private:
   void TakeHit(const unsigned char hitName[32]);

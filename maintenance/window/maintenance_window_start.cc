@@ -11,6 +11,7 @@
 #include "maintenance/window/index_progress.h"
 #include "maintenance/window/maintain_dial.h"
 #include "maintenance/window/order_by_dial.h"
+#include "maintenance/window/query_editor_dial.h"
 #include "maintenance/window/structure_check_host.h"
 #include "maintenance/window/window_questions.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -54,6 +55,7 @@ void InstallMaintenanceWindow() {
   SetProgressFactory(&NewWindowProgressObject);
   SetStructureCheckHost(&gCheckHost);
   SetOrderByDialogProc(&RunOrderByDialog);
+  SetQueryEditorProc(&QueryEditorDialog);
   // A dialog of the forms (the error dialogs among them) ends cancelled
   // once nobody is left to answer it.
   SetNobodyAnswersCheck(&NobodyAnswers);
@@ -68,6 +70,7 @@ void RemoveMaintenanceWindow() {
   SetProgressFactory(nullptr);
   SetStructureCheckHost(nullptr);
   SetOrderByDialogProc(nullptr);
+  SetQueryEditorProc(nullptr);
   SetNobodyAnswersCheck(nullptr);
   RemoveIndexProgressWindow();
 }

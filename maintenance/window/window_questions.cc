@@ -1,5 +1,8 @@
 #include "maintenance/window/window_questions.h"
 
+#include "maintenance/open/database_files.h"
+#include "platform/tbx_files.h"
+
 #include "maintenance/window/check_report.h"
 #include "maintenance/window/maintain_dial.h"
 #include "maintenance/window/opening_dials.h"
@@ -58,4 +61,12 @@ int32_t WindowQuestions::ChooseTable(const std::string& prompt,
                                      const std::vector<std::string>& names) {
   if (!WindowOpen()) return DocumentQuestions::ChooseTable(prompt, names);
   return ChooseTableInWindow(names);
+}
+
+std::string WindowQuestions::SaveStartFolder() const {
+  if (gDatabaseFiles.structureSpec.name[0] == 0) return {};
+  std::string path;
+  if (TbxFileSpecToPath(gDatabaseFiles.structureSpec, &path) != kNoErr) return {};
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }

@@ -15,6 +15,10 @@ class WindowQuestions : public DocumentQuestions {
   int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
   bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
 
+ protected:
+  // The open database's folder: new files are proposed beside it.
+  std::string SaveStartFolder() const override;
+
  private:
   // The stop dialog answers both questions of a stop at once: the second
   // ("stop everything?") is this answer.

@@ -29,8 +29,9 @@ MASKS="349,182,779,202 349,228,779,244 305,180,725,200"
 
 db="$work/db"
 "$qzsample" "$db" --records=200 >/dev/null || fail "qzsample"
-# The chooser lists the folder the program runs in: the database's.
-cd "$db" || fail "no $db"
+# The program runs in another folder: the save chooser opens in the
+# database's all the same, and the new file is made there.
+cd "$work" || fail "no $work"
 XDG_CONFIG_HOME="$work/config" QZ_PLATFORM=x11 QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 \
   "$qztools" "$db/Sample.QzB" >"$work/out" 2>&1 &
 pid=$!
