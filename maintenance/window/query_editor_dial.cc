@@ -18,6 +18,7 @@
 #include "language/documents/document_dialogs.h"
 #include "language/interpreter/error_reports.h"
 #include "maintenance/window/host_dialog.h"
+#include "maintenance/window/list_rows.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/string_lists.h"
 
@@ -32,6 +33,7 @@ constexpr int32_t kValueMax = 80;
 constexpr int32_t kChoiceItemMax = 35;
 constexpr uint8_t kReturn = 13;
 constexpr int16_t kComparatorCount = 8;  // equal .. does not contain
+// The summary's columns.
 const char* const kSummary[] = {"sfields", "slogic", "scomp", "sval"};
 
 // The kind of field list, kept for the program's run: 1 the table's fields
@@ -123,9 +125,7 @@ class ASearchForm : public VDialQz {
   void AfterMouseDown() override {
     TakeListKind();
     TakeFieldPick();
-    TakeChoice("lcomp", &shownComparator_, [this](int32_t v) {
-      model_.SetComparator(uint8_t(v));
-    });
+    TakeChoice("lcomp", &shownComparator_, [this](int32_t v) { model_.SetComparator(uint8_t(v)); });
     TakeChoice("llogic", &shownLogic_, [this](int32_t v) { model_.SetLogic(uint8_t(v)); });
     TakeBoolean();
     TakeSummaryRow();
@@ -133,21 +133,16 @@ class ASearchForm : public VDialQz {
   }
   bool BeforeKey(const ProcessEventRecord& event) override {
     if ((event.message & 0xFF) != kReturn) return false;
-    unsigned char current[256] = {};
-    DialogCurrentObjectName(context(), current);
-    const std::string name(reinterpret_cast<const char*>(current + 1), current[0]);
+    const std::string name = CurrentObject();
     if (name != "rechval" && name != "enumrechval") return false;
     StoreQueryValue(false);
+    // Leaving the entry first: it would put its text back into the
+    // variable the next line's value is shown in.
+    DialogGotoObjectByName(context(), "lfields");
     model_.ReturnKey();
     AfterLinesChanged();
-    DialogGotoObjectByName(context(), "lfields");
     UpdateButtons();
     return true;
-  }
-  void OnIdle() override {
-    // A value typed into "rechval" is the line's as it is typed.
-    if (model_.Mode() == QueryValueMode::kText && GetText("rechval") != shownText_)
-      StoreQueryValue(true);
   }
 
  private:
@@ -177,8 +172,8 @@ class ASearchForm : public VDialQz {
     for (const FieldListItem& i : items) {
       unsigned char text[256];
       ToPString(i.title, text);
-      const TbxHandle item = HListAppendItem(list_, text, int16_t(i.value), 0, 0, 0, true, false,
-                                             0, head, tail);
+      const TbxHandle item =
+          HListAppendItem(list_, text, int16_t(i.value), 0, 0, 0, true, false, 0, head, tail);
       if (!item) return;
       HListItemOf(item)->icon = i.icon;
       if (i.children.empty()) {
@@ -252,17 +247,17 @@ class ASearchForm : public VDialQz {
     SetBooleanObjects(value);
     StoreQueryValue(true);
   }
-  // A row picked in any of the four summary arrays selects that line.
+  // A row picked in the summary (its four arrays shown as one list box)
+  // selects that line.
   void TakeSummaryRow() {
-    for (const char* name : kSummary) {
-      const int32_t row = GetLong(name);
-      if (row < 1 || row > model_.Count() || row == model_.Selected()) continue;
-      StoreQueryValue(false);
-      model_.SelectLine(row);
-      RefreshQuerySummary();
-      SelectQueryLine();
-      return;
-    }
+    const std::vector<int32_t> rows = SelectedListRows(*this, "lSummary");
+    if (rows.empty()) return;
+    const int32_t row = rows.front();
+    if (row < 1 || row > model_.Count() || row == model_.Selected()) return;
+    StoreQueryValue(false);
+    model_.SelectLine(row);
+    RefreshQuerySummary();
+    SelectQueryLine();
   }
 
   // ---- the lines shown ----
@@ -278,7 +273,8 @@ class ASearchForm : public VDialQz {
       Append(context(), "scomp", Item(kComparatorTextList, row.comparatorItem));
       Append(context(), "sval", row.value);
     }
-    for (const char* name : kSummary) SetLong(name, model_.Selected());
+    ResetListSelection(*this, "lSummary", model_.Count());
+    if (model_.Selected() >= 1) SelectListRow(*this, "lSummary", model_.Selected());
   }
   // The editing objects show the selected line (none: emptied).
   void SelectQueryLine() {
@@ -354,11 +350,26 @@ class ASearchForm : public VDialQz {
         break;
       }
       case QueryValueMode::kText:
-        shownText_ = GetText("rechval").substr(0, kValueMax);
+        shownText_ = TypedValue().substr(0, kValueMax);
         model_.StoreText(shownText_);
         break;
     }
     if (refresh) RefreshQuerySummary();
+  }
+
+  // What "rechval" holds: while it is being typed into, the entry's text
+  // reaches the variable only once the entry is validated.
+  std::string TypedValue() {
+    if (CurrentObject() == "rechval") {
+      unsigned char hit[32] = {};
+      DialogValidateEntry(context(), hit);
+    }
+    return GetText("rechval");
+  }
+  std::string CurrentObject() {
+    unsigned char current[256] = {};
+    DialogCurrentObjectName(context(), current);
+    return std::string(reinterpret_cast<const char*>(current + 1), current[0]);
   }
 
   // ---- query files ----
