@@ -61,9 +61,8 @@ const FormNames kForms[] = {
     {"ConvertConfirm", {"vmsg"}},
     {"DataWEDD", {"vWEDDData", "vWEDDStruct", "bOK", "bCancel"}},
     {"Search Form", {"tListKind", "lfields", "lcomp", "llogic", "rechval",
-                     "enumrechval", "xboolrechval1", "xboolrechval2", "sfields",
-                     "slogic", "scomp", "sval", "bClearAll", "badd", "bins",
-                     "bdel", "bload", "bsave", "Bok", "bOK2"}},
+                     "enumrechval", "xboolrechval1", "xboolrechval2", "bClearAll",
+                     "badd", "bins", "bdel", "bload", "bsave", "Bok", "bOK2"}},
     {"runAlert", {"mess0", "bOK"}},
     {"messdejaoccupe2", {"mess0", "mess3"}},
 };
