@@ -12,6 +12,8 @@
 
 #include "engine/context/engine_test_support.h"
 #include "engine/datafile/table_list.h"
+#include "grid/start/grid_start.h"
+#include "kernel/containers/memory_mgr.h"
 #include "maintenance/window/window_test_support.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
@@ -32,6 +34,9 @@ class SearchForm : public window_test::WindowLayerTest {
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
+    // The summary is a list box, drawn by the grid.
+    ASSERT_TRUE(CreateGlobalMemoryMgr());
+    InstallGridServices();
     EngineSetTableCount(1);
     EngineTable(1)->descriptor = engine_test::MakeDescriptor(
         1, {{"Name", kFieldAlpha, 20}, {"Amount", kFieldReal}, {"Flag", kFieldBoolean}});
@@ -42,7 +47,9 @@ class SearchForm : public window_test::WindowLayerTest {
   }
   void TearDown() override {
     EngineClearTables();
+    RemoveGridServices();
     WindowLayerTest::TearDown();
+    DeleteGlobalMemoryMgr();
   }
 
   // Runs the editor in a process; once its window is drawn, each step of
