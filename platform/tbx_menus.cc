@@ -37,6 +37,7 @@ struct Menu {
   std::string title;
   bool enabled = true;
   std::vector<Item> items;
+  TbxMenuDefinition definition;  // empty: the layer lays out the items
 };
 
 // A menu open on the screen while it is tracked.
@@ -117,8 +118,19 @@ std::vector<TbxRect> TitleRects(const TbxRect& bar) {
   return rects;
 }
 
+// What the menu's own definition answers to one message.
+TbxMenuDefCall AskDefinition(const Menu& m, TbxMenuDefCall call) {
+  m.definition(&call);
+  return call;
+}
+
 // Where menu opens with its top left at (top, left).
 TbxRect MenuRect(const Menu& m, int16_t top, int16_t left) {
+  if (m.definition) {
+    const TbxMenuDefCall size = AskDefinition(m, TbxMenuDefCall{kTbxMenuSize});
+    return TbxRect{top, left, int16_t(top + std::max<int16_t>(size.height, 0)),
+                   int16_t(left + std::max<int16_t>(size.width, 0))};
+  }
   int16_t width = 0;
   for (const Item& item : m.items) width = std::max(width, TextWidth(item.text));
   width = int16_t(width + kMarkColumn + kKeyColumn);
@@ -129,13 +141,19 @@ TbxRect MenuRect(const Menu& m, int16_t top, int16_t left) {
 // The item of an open menu under p (0 for none or outside).
 int16_t ItemAt(const Open& o, TbxPoint p) {
   if (!TbxRectHas(o.rect, p)) return 0;
-  const int16_t item = int16_t((p.v - o.rect.top - 1) / kItemHeight + 1);
   const Menu* m = Find(o.menu);
+  if (m && m->definition) {
+    TbxMenuDefCall choose{kTbxMenuChoose, o.rect, p};
+    choose.item = o.hilite;
+    return std::max<int16_t>(AskDefinition(*m, choose).item, 0);
+  }
+  const int16_t item = int16_t((p.v - o.rect.top - 1) / kItemHeight + 1);
   return m && item >= 1 && size_t(item) <= m->items.size() ? item : 0;
 }
 
 bool Choosable(TbxMenu menu, int16_t item) {
   const Menu* m = Find(menu);
+  if (m && m->definition) return m->enabled && item > 0;
   const Item* i = FindItem(menu, item);
   return m && i && m->enabled && i->enabled && i->text.rfind('-', 0) != 0;
 }
@@ -188,7 +206,7 @@ int32_t Track(TbxPoint start, bool fromBar) {
   for (const Open& o : S().open) {
     const int16_t item = ItemAt(o, p);
     const Item* i = FindItem(o.menu, item);
-    if (item && Choosable(o.menu, item) && !(i->submenu && ById(i->submenu))) {
+    if (item && Choosable(o.menu, item) && !(i && i->submenu && ById(i->submenu))) {
       result = int32_t(uint32_t(uint16_t(Find(o.menu)->id)) << 16 | uint16_t(item));
     }
   }
@@ -233,6 +251,12 @@ void DrawText(const std::string& text, int16_t h, int16_t v) {
 
 void DrawMenu(const Open& o) {
   const Menu& m = *Find(o.menu);
+  if (m.definition) {
+    TbxMenuDefCall draw{kTbxMenuDraw, o.rect};
+    draw.item = o.hilite;
+    AskDefinition(m, draw);
+    return;
+  }
   TbxPenReset();
   const TbxRect r = o.rect;
   TbxRectErase(r);
@@ -333,6 +357,10 @@ void TbxMenuDispose(TbxMenu menu) {
   b.erase(std::remove(b.begin(), b.end(), menu), b.end());
   h.erase(std::remove(h.begin(), h.end(), menu), h.end());
   S().menus.erase(menu);
+}
+
+void TbxMenuSetDefinition(TbxMenu menu, TbxMenuDefinition definition) {
+  if (Menu* m = Find(menu)) m->definition = std::move(definition);
 }
 
 void TbxMenuAppend(TbxMenu menu, TbxConstPString text) {
@@ -544,8 +572,14 @@ int32_t TbxMenuPopUpSelect(TbxMenu menu, int16_t top, int16_t left, int16_t popU
   const Menu* m = Find(menu);
   if (!m) return 0;
   S().open.clear();
-  const int16_t shift = int16_t(std::max<int16_t>(popUpItem - 1, 0) * kItemHeight);
-  S().open.push_back(Open{menu, MenuRect(*m, int16_t(top - shift), left)});
+  if (m->definition) {
+    // The owner places its pop-up; the marked item is its to show.
+    TbxMenuDefCall place{kTbxMenuPlace, MenuRect(*m, top, left), TbxPoint{top, left}};
+    S().open.push_back(Open{menu, AskDefinition(*m, place).rect});
+  } else {
+    const int16_t shift = int16_t(std::max<int16_t>(popUpItem - 1, 0) * kItemHeight);
+    S().open.push_back(Open{menu, MenuRect(*m, int16_t(top - shift), left)});
+  }
   TbxPoint start{};
   TbxMouseGetGlobal(&start);
   return Track(start, false);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,31 @@
 using TbxMenu = uint32_t;  // 0 is no menu
 
 constexpr TbxResType kTbxMenuType = TbxFourCC("MENU");
+// A menu whose owner draws it and says which item lies where, in place of
+// the layer's text items (a picture cut into cells, say).  The layer asks
+// it with one call per message while the menu is open:
+// - kTbxMenuSize: answer width and height;
+// - kTbxMenuPlace: a pop-up opens with its top left at point; answer rect
+//   (global);
+// - kTbxMenuChoose: answer in item the item under point (global), 0 none;
+// - kTbxMenuDraw: draw the menu in rect (global, the current port is the
+//   composed screen's) with item hilited (0 none).
+// An item it answers can be chosen: the pick is menu id << 16 | item.
+enum TbxMenuMessage : int16_t {
+  kTbxMenuDraw = 0,
+  kTbxMenuChoose = 1,
+  kTbxMenuSize = 2,
+  kTbxMenuPlace = 3,
+};
+struct TbxMenuDefCall {
+  TbxMenuMessage message;
+  TbxRect rect{};
+  TbxPoint point{};
+  int16_t item = 0;
+  int16_t width = 0, height = 0;
+};
+using TbxMenuDefinition = std::function<void(TbxMenuDefCall* call)>;
+
 // TbxMenuInsert's before: at the end of the bar; or among the submenus.
 constexpr int16_t kTbxMenuAtEnd = 0;
 constexpr int16_t kTbxMenuHierarchical = -1;
@@ -37,8 +63,11 @@ TbxMenu TbxMenuNew(int16_t id, TbxConstPString title);
 // A menu from 'MENU' id; 0 (kResNotFound in TbxResourceError for a missing
 // one, kParamErr for a damaged one).
 TbxMenu TbxMenuLoad(int16_t id);
-// Takes the menu out of the list and forgets it.
+// Takes the menu out of the list and forgets it (its definition too).
 void TbxMenuDispose(TbxMenu menu);
+// Gives the menu its owner's definition (an empty one: the layer's items
+// again).
+void TbxMenuSetDefinition(TbxMenu menu, TbxMenuDefinition definition);
 // Items appended from text with the metacharacters: ';' or Return parts
 // items, '^n' an icon, '!c' a mark, '<B', '<I', '<U', '<O', '<S' a style,
 // '/c' a key equivalent, '(' disabled; an item "-" (or starting with '-') is a

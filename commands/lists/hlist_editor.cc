@@ -5,6 +5,7 @@
 
 #include "commands/lists/hlist_display.h"
 #include "commands/lists/hlist_interaction.h"
+#include "kernel/intl/intl_root.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
@@ -15,6 +16,7 @@
 namespace {
 
 HListEditorServices gEditor;
+HListFormObjectServices gFormObject;
 
 constexpr int16_t kBoxIndent = 10;
 
@@ -41,15 +43,27 @@ TbxRect EditorRect(const HListRec* list, TbxHandle item, int32_t row) {
                  int16_t(list->contentRect.right - 2)};
 }
 
+void TellFormObject(const HListRec* list, bool open) {
+  if (list->formObject != nullptr && gFormObject.editor_changed != nullptr)
+    gFormObject.editor_changed(list->formObject, open);
+}
+
 void Close(HListRec* list) {
   if (gEditor.destroy) gEditor.destroy(list->editor);
   list->editor = nullptr;
   list->editorWindow = nullptr;
+  TellFormObject(list, false);
 }
 
 }  // namespace
 
 void SetHListEditorServices(const HListEditorServices& services) { gEditor = services; }
+void SetHListFormObjectServices(const HListFormObjectServices& services) { gFormObject = services; }
+
+void HListSelectObjectLanguage(const HListRec* list) {
+  if (!HasEditor(list) || list->formObject == nullptr || gFormObject.language == nullptr) return;
+  SwitchKeyboardLanguage(gFormObject.language(list->formObject));
+}
 
 bool HListIsEditing(const HListRec* list) { return HasEditor(list); }
 
@@ -68,9 +82,11 @@ bool HListBeginEdit(HListRec* list) {
   list->editor =
       gEditor.create(EditorRect(list, item, list->selected), list->fontNumber, list->fontSize,
                      HListItemOf(item)->style, text, list->frameEditor != 0);
-  if (list->editor != nullptr && gEditor.window != nullptr)
-    list->editorWindow = gEditor.window(list->editor);
-  return list->editor != nullptr;
+  if (list->editor == nullptr) return false;
+  if (gEditor.window != nullptr) list->editorWindow = gEditor.window(list->editor);
+  HListSelectObjectLanguage(list);
+  TellFormObject(list, true);
+  return true;
 }
 
 void HListCopyEditText(HListRec* list) {

@@ -39,6 +39,20 @@ struct HListEditorServices {
 // Installed once by the windowing layer (copied); a default group takes it out.
 void SetHListEditorServices(const HListEditorServices& services);
 
+// What a list asks of the form object attached to it (installed by the
+// forms when they start): the object's keyboard language (the typing in
+// its editor is in that language), and the notice that the list's editor
+// opened or closed.  Without them the list asks nothing.
+struct HListFormObjectServices {
+  int32_t (*language)(void* formObject) = nullptr;
+  void (*editor_changed)(void* formObject, bool open) = nullptr;
+};
+// Installed once by the forms (copied); a default group takes it out.
+void SetHListFormObjectServices(const HListFormObjectServices& services);
+// Selects the keyboard language of the attached form object while the
+// editor is open (the editor's own typing follows it); nothing otherwise.
+void HListSelectObjectLanguage(const HListRec* list);
+
 // Opens the editor on the selected row; false when none opened.
 bool HListBeginEdit(HListRec* list);
 // Writes the editor's text into the selected item (when there is one) and

@@ -169,6 +169,7 @@ void HListScrollUpOne(HListRec* list) {
   // moved with the rows, drawn again.
   HListEraseRow(list, list->firstRow + 1);
   HListDrawRow(list, list->firstRow + 1, HListIsRowSelected(list->firstRow + 1, list), false);
+  HListSelectObjectLanguage(list);
   HListEditorDraw(list);
   SetScrollValue(list);
 }
@@ -186,6 +187,7 @@ void HListScrollDownOne(HListRec* list) {
       HListDrawRow(list, row, HListIsRowSelected(row, list), false);
     }
   }
+  HListSelectObjectLanguage(list);
   HListEditorDraw(list);
   SetScrollValue(list);
 }

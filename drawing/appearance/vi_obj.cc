@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "drawing/appearance/element_drawing.h"
 #include "drawing/appearance/rich_elements.h"
@@ -105,6 +106,17 @@ bool VI_Handler::DrawElement(VPainter& painter, int16_t element, int16_t state, 
   return DrawLookElement(painter, element, state, rect, text);
 }
 
+namespace {
+
+// How far (in pixels, either way) a drag source's press moves to drag.
+constexpr int16_t kDragSlop = 3;
+
+bool MovedOff(TbxPoint start, TbxPoint p) {
+  return std::abs(p.h - start.h) >= kDragSlop || std::abs(p.v - start.v) >= kDragSlop;
+}
+
+}  // namespace
+
 bool VI_Handler::TrackObject(VIObj& o) {
   if (o.state & kVIDimmed) return false;
   TbxPoint local{}, global{};
@@ -114,9 +126,15 @@ bool VI_Handler::TrackObject(VIObj& o) {
   TbxMouseGetGlobal(&global);
   bool inside = false, first = true;
   const uint16_t before = o.state;
+  const TbxPoint start = local;
   while (TbxMouseButtonHeld()) {
     TbxMouseGetLocal(&local);
     TbxMouseGetGlobal(&global);
+    if ((before & kVIDragSource) && MovedOff(start, local)) {
+      o.state = before;
+      o.Draw();
+      return false;
+    }
     const bool now = o.rect.Contains(VPoint{local.h, local.v});
     if (now != inside || first) {
       first = false;

@@ -32,6 +32,9 @@ enum VIObjState : uint16_t {
   kVIDimmed = 2,
   kVIFocused = 4,
   kVIDefaultButton = 0x20,  // a push button that Return presses: a wider frame
+  // A drag source: a press that moves 3 pixels away ends the tracking
+  // without a click, so that the caller drags the object instead.
+  kVIDragSource = 0x40,
 };
 
 class VIObj : public VObject {
@@ -46,7 +49,8 @@ class VIObj : public VObject {
   void Draw(VPainter* painter = nullptr);
   // Follows a press: the object is drawn pressed while the mouse is inside and
   // the button down; true when the press ended inside.  A dimmed object is not
-  // tracked (false).  May yield: through the input polling only.
+  // tracked (false); a drag source's press that moves off ends it (false).  May yield: through the
+  // input polling only.
   bool Track();
   // The object's frame (focused: one more pixel outside).
   void DrawFrame(VPainter* painter, bool focused);

@@ -332,6 +332,8 @@ void VFormObject_Array::Click(const FormClick& click) {
     twice = false;
     if (entry) entry->double_click = 0;
   }
+  // A press still held on the selected row drags the area.
+  DragWhileHeld(click);
   RunObjectAction(twice ? kDoubleClickEvent : kClickEvent);
 }
 

@@ -280,7 +280,10 @@ void VFormObject_Control::Click(const FormClick& click) {
       if (twice) RunObjectAction(kDoubleClickEvent);
       break;
     case kVarKindEnterable:
-      if (GetValueType() == kValPicture) ClickPictureObject(this, at, click.when);
+      if (GetValueType() == kValPicture) {
+        ClickPictureObject(this, at, click.when);
+        DragWhileHeld(click);
+      }
       break;
     case 5:
     case kVarKindDropDown:

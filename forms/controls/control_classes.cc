@@ -14,6 +14,7 @@ void InstallFormObjectClasses() {
   RegisterFormObjectClass(FormObjectClass::kPictureButton, &MakePictureButton);
   RegisterFormObjectClass(FormObjectClass::kList, &MakeListObject);
   RegisterFormObjectClass(FormObjectClass::kComboBox, &MakeComboBox);
+  InstallListObjectServices();
 }
 
 void RemoveFormObjectClasses() {
@@ -21,4 +22,5 @@ void RemoveFormObjectClasses() {
        {FormObjectClass::kArray, FormObjectClass::kBevelButton, FormObjectClass::kPictureMenu,
         FormObjectClass::kPictureButton, FormObjectClass::kList, FormObjectClass::kComboBox})
     RegisterFormObjectClass(kind, nullptr);
+  RemoveListObjectServices();
 }

@@ -48,7 +48,25 @@ TbxEvent ToTbxEvent(const ProcessEventRecord& e) {
   return t;
 }
 
+// A list's form object is the VFormObject_List that attached itself.
+int32_t ObjectLanguage(void* formObject) {
+  return static_cast<VFormObject_List*>(formObject)->LanguageId();
+}
+
+void EditorChanged(void* formObject, bool /*open*/) {
+  static_cast<VFormObject_List*>(formObject)->InvalidateIfShown(false);
+}
+
 }  // namespace
+
+void InstallListObjectServices() {
+  HListFormObjectServices services;
+  services.language = &ObjectLanguage;
+  services.editor_changed = &EditorChanged;
+  SetHListFormObjectServices(services);
+}
+
+void RemoveListObjectServices() { SetHListFormObjectServices(HListFormObjectServices{}); }
 
 VFormObject_List::VFormObject_List(VFormContext* context, TbxHandle record, int16_t page)
     : VFormObject_Control(context, record, page) {}
@@ -277,6 +295,8 @@ void VFormObject_List::Click(const FormClick& click) {
   int16_t hit = 0;
   HListHandleEvent(list, e, &hit);
   TbxPortSet(saved);
+  // The list has taken the press; one still held drags the list.
+  DragWhileHeld(click);
   RaiseListEvents(list, true, twice);
   InvalidateIfShown(false);
 }

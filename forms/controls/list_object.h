@@ -61,3 +61,9 @@ class VFormObject_List : public VFormObject_Control {
 };
 
 VFormObject* MakeListObject(VFormContext* context, TbxHandle record, int16_t page);
+// What the lists ask of their form objects: the object's keyboard language
+// for the editor's typing, and the notice that the editor opened or closed
+// (the object is drawn again: its focus ring shows only while no row is
+// edited).  Installed with the form object classes.
+void InstallListObjectServices();
+void RemoveListObjectServices();

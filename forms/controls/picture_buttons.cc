@@ -30,7 +30,6 @@ constexpr int16_t kClickEvent = 4, kDoubleClickEvent = 13;
 constexpr uint8_t kPictureMenuKind = 17, kPictureButtonKind = 27;
 constexpr uint32_t kStepTicks = 7;
 constexpr uint32_t kKeyShowTicks = 3;
-constexpr int16_t kFirstMenuId = 2578;
 constexpr TbxPattern kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 
 int32_t Field(const std::string& s, int32_t low, int32_t high, int32_t otherwise) {
@@ -350,41 +349,6 @@ bool VFormObject_PictureMenuButtonBase::TrackPictureButton(const FormClick* clic
   mouseOver_ = true;
   InvalidateIfShown(false);
   return f != v || counts;
-}
-
-bool VFormObject_PictureMenuButtonBase::TrackPictureMenu(const FormClick& click) {
-  if (!IsValidPicture(info_.picture) || LacksValue()) return false;
-  const int32_t v = GetValueAsLong();
-  info_.currentItem = int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-  // The menu's cells as items: the platform's pop-up draws text items, so
-  // each cell becomes an item numbered as its cell.
-  int16_t id = kFirstMenuId;
-  while (TbxMenuGet(id) && id < INT16_MAX) ++id;
-  const TbxMenu menu = TbxMenuNew(id, reinterpret_cast<const unsigned char*>("\0"));
-  if (!menu) return false;
-  const int32_t cells = std::min(info_.columns * info_.rows, 255);
-  for (int32_t n = 1; n <= cells; ++n) {
-    const std::string t = std::to_string(n);
-    unsigned char p[8];
-    p[0] = uint8_t(t.size());
-    std::memcpy(p + 1, t.data(), t.size());
-    TbxMenuAppend(menu, p);
-  }
-  TbxMenuInsert(menu, kTbxMenuHierarchical);
-  TbxPoint at = click.where;
-  TbxPointLocalToGlobal(&at);
-  const TbxPort port = TbxPortGet();
-  const int32_t chosen =
-      TbxMenuPopUpSelect(menu, at.v, at.h, int16_t(std::clamp(v, 0, cells))) & 0xFFFF;
-  TbxPortSet(port);
-  TbxMenuDelete(id);
-  TbxMenuDispose(menu);
-  if (chosen < 1 || chosen > cells) return false;
-  if (chosen != v) {
-    SetLongValue(chosen);
-    InvalidateIfShown(false);
-  }
-  return true;
 }
 
 bool VFormObject_PictureMenuButtonBase::AnimatePictureButton() {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "forms/controls/form_control.h"
+#include "platform/tbx_menus.h"
 
 class VPictureButtonInfoBlock : public VObject {
  public:
@@ -61,6 +62,15 @@ int32_t PictureButtonFrames(const VPictureButtonInfoBlock& block);
 // loop wraps, continuous steps from the shown frame, else from the value.
 int32_t NextPictureFrame(const VPictureButtonInfoBlock& block, int32_t value, int32_t shown,
                          int32_t direction);
+// The picture menu's pop-up on the platform's menus: its definition
+// answers the size (the picture and its margins), the cell under the mouse
+// and draws the picture with the item it opened on framed in grey and the
+// hilited one framed in white and black.  block is the menu's copy.
+void PictureMenuDefProc(const VPictureButtonInfoBlock& block, TbxMenuDefCall* call);
+// The top left (global) of the pop-up for a click at where: the picture
+// and margins plus 5, moved left and up by what would pass the right or
+// bottom of the monitor under the click (the screen without one).
+TbxPoint PictureMenuPlace(const VPictureButtonInfoBlock& block, TbxPoint where);
 // Sub-kinds 2, 7, 8, 18, 27 (only with switch-back), 28 and 29.
 bool IsPushButtonObject(VFormObject_Control* control);
 

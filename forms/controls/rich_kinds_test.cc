@@ -3,6 +3,8 @@
 // picture drags, through forms shown in a window of their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,8 @@
 
 #include "commands/lists/choice_lists.h"
 #include "commands/lists/hlist.h"
+#include "commands/lists/hlist_editor.h"
+#include "commands/lists/hlist_interaction.h"
 #include "commands/lists/list_test_support.h"
 #include "drawing/appearance/rich_elements.h"
 #include "drawing/looks/appearance_manager.h"
@@ -28,8 +32,13 @@
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
 #include "forms/entry/filtered_text_edit.h"
+#include "forms/entry/form_drag.h"
 #include "forms/entry/saisierec.h"
 #include "forms/layout/entry_info.h"
+#include "gui/clipboard/drag_drop.h"
+#include "gui/text/list_editor.h"
+#include "kernel/intl/intl_root.h"
+#include "kernel/intl/keyboard_manager.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
@@ -37,6 +46,9 @@
 #include "platform/tbx_fonts.h"
 #include "resources/pseudo/swap_template.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_png.h"
+#include "platform/tbx_script.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
@@ -66,6 +78,7 @@ class RichKinds : public formtest::FormsTest {
   void TearDown() override {
     entry_.reset();
     if (window_) TbxWindowDispose(window_);
+    tbx::ResetScript();
     tbx::ResetInput();
     RemoveFormObjectClasses();
     DeleteVIManager();
@@ -522,6 +535,101 @@ TEST(PictureCells, TheFormatTextIsReadWithinBounds) {
   EXPECT_EQ(b.parsed, 1);
 }
 
+// A 90 by 60 picture of 3 by 2 cells, each its own colour, in vPicture.
+void SetCellsPicture() {
+  static const TbxColor48 colours[6] = {{0xFFFF, 0, 0},      {0, 0xFFFF, 0},
+                                        {0, 0, 0xFFFF},      {0xFFFF, 0xFFFF, 0},
+                                        {0, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0xFFFF}};
+  TbxPort scratch = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 60, 90}, 32, &scratch), 0);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(scratch);
+  const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 60, 90});
+  for (int16_t n = 0; n < 6; ++n) {
+    TbxRGBForeColor(colours[n]);
+    const int16_t left = int16_t(n % 3 * 30), top = int16_t(n / 3 * 30);
+    TbxRectPaint(TbxRect{top, left, int16_t(top + 30), int16_t(left + 30)});
+  }
+  TbxPictureClose();
+  TbxPortSet(saved);
+  TbxPortDispose(scratch);
+  ValueCell cell;
+  cell.type = kValPicture;
+  SetCellData(cell, TbxHandleGetSize(picture), picture);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vPicture"), &cell, nullptr, nullptr);
+}
+
+TEST_F(RichKinds, ThePictureMenuPopUpAnswersItsSizeAndTheCellUnderTheMouse) {
+  SetCellsPicture();
+  VPictureButtonInfoBlock b;
+  b.Parse("3;2;vPicture;4;6", true);
+  TbxMenuDefCall size{kTbxMenuSize};
+  PictureMenuDefProc(b, &size);
+  EXPECT_EQ(size.width, 90 + 8);
+  EXPECT_EQ(size.height, 60 + 12);
+  TbxMenuDefCall place{kTbxMenuPlace, {}, TbxPoint{100, 200}};
+  PictureMenuDefProc(b, &place);
+  EXPECT_EQ(place.rect.top, 100);
+  EXPECT_EQ(place.rect.right, 200 + 98);
+  EXPECT_EQ(place.rect.bottom, 100 + 72);
+  // The cells split the whole menu rectangle: the second row's middle cell.
+  TbxMenuDefCall choose{kTbxMenuChoose, place.rect, TbxPoint{150, 250}};
+  PictureMenuDefProc(b, &choose);
+  EXPECT_EQ(choose.item, 5);
+  choose.point = TbxPoint{50, 250};  // above the menu
+  PictureMenuDefProc(b, &choose);
+  EXPECT_EQ(choose.item, 0);
+  // Near the screen's right and bottom edges the pop-up moves in.
+  const TbxRect screen = TbxNativeScreenRect();
+  const TbxPoint at =
+      PictureMenuPlace(b, TbxPoint{int16_t(screen.bottom - 10), int16_t(screen.right - 10)});
+  EXPECT_EQ(at.h, screen.right - (98 + 5));
+  EXPECT_EQ(at.v, screen.bottom - (72 + 5));
+}
+
+// A person presses on a picture menu, moves to a cell and lets go: the pop-up
+// shows the whole picture with the cell it opened on framed grey and the
+// one under the mouse framed white and black; the cell is the new value.
+TEST_F(RichKinds, GoldenPictureMenuPickedFromItsPopUp) {
+  SetCellsPicture();
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindPictureMenu, {10, 10, 40, 40}, "pm", "vMenu");
+  PutPString(h, kVarFormat, "3;2;vPicture;4;4");
+  FormBuilder::SetMethod(h, 301, {4});
+  SetNumbers({"vMenu"}, 2);
+  Show(form, 80, 60);
+  const TbxRect content = TbxWindowContentRect(window_);
+  const int x = content.left + 20, y = content.top + 20;
+  // The pop-up opens at the press: cell 6 (third column, second row) lies
+  // 4 + 75 across and 4 + 45 down from there.
+  const std::string dump = testing::TempDir() + "qz_picture_menu.png";
+  const std::string to = std::to_string(x + 79) + " " + std::to_string(y + 49);
+  std::string error;
+  ASSERT_TRUE(tbx::ScriptLoad("press " + std::to_string(x) + " " + std::to_string(y) + " " + to +
+                                  " 2\nwait 2\ndump " + dump + "\nwait 1\nup " + to + "\n",
+                              &error))
+      << error;
+  TbxEvent e{};
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  TbxPortSet(TbxWindowGetPort(window_));
+  Object(h)->Click(ClickAt(TbxPoint{20, 20}));
+  EXPECT_EQ(Number("vMenu"), 6);
+  EXPECT_EQ(Number("vClicks"), 1);
+  EXPECT_EQ(TbxMenuGet(2578), 0u);  // the pop-up's menu is gone
+  TbxRaster screen;
+  ASSERT_EQ(TbxPngRead(dump, &screen), kNoErr);
+  ::unlink(dump.c_str());
+  // The pop-up and a margin around it.
+  TbxRaster shown;
+  ASSERT_EQ(TbxRasterAllocate(&shown, 110, 80, 0), kNoErr);
+  for (int32_t row = 0; row < 80; ++row)
+    std::memcpy(shown.Row(row), screen.Row(y - 5 + row) + (x - 5), 110 * sizeof(uint32_t));
+  EXPECT_TRUE(MatchesGolden(shown, "forms/picture_menu_open"));
+  // The form shows the chosen cell.
+  Redraw();
+  EXPECT_EQ(Pixel(25, 25), 0xFF00FFu);
+}
+
 // ---- tabs, 3-D buttons, button grids ----
 
 TEST_F(RichKinds, TabsThatFitAreLaidOutFromTheFirst) {
@@ -850,6 +958,109 @@ TEST_F(RichKinds, OnlyARowTooWideForItsWidthShowsATip) {
   FreeList(live);
 }
 
+// A row edited in place types in the list object's keyboard language: the
+// editor selects it when it opens and again when the rows scroll under it.
+TEST_F(RichKinds, AListRowEditorTypesInTheObjectsLanguage) {
+  InstallListServices();
+  HListRec* live = MakeList({"a", "b", "c", "d", "e", "f", "g", "h"});
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 50, 120}, "l", "vList");
+  ObjPut32(h, kVarLanguage, 1036);
+  Show(form, 140, 70);
+  ASSERT_EQ(Object<VFormObject_List>(h)->List(), live);
+  VKeyboardManager& keyboard = GetIntlManagerRoot()->GetKeyboardManager();
+  ASSERT_TRUE(SwitchKeyboardLanguage(1033));
+  live->selected = 2;
+  ASSERT_TRUE(HListBeginEdit(live));
+  EXPECT_EQ(keyboard.GetCurrentLanguage(), 1036);
+  // The language changed meanwhile; a scroll of one row selects it again.
+  ASSERT_TRUE(SwitchKeyboardLanguage(1033));
+  live->firstRow = 1;
+  HListScrollUpOne(live);
+  EXPECT_EQ(live->firstRow, 0);
+  EXPECT_EQ(keyboard.GetCurrentLanguage(), 1036);
+  // Closed, the editor no longer follows the object.
+  HListCommitEdit(live);
+  ASSERT_TRUE(SwitchKeyboardLanguage(1033));
+  live->firstRow = 1;
+  HListScrollUpOne(live);
+  EXPECT_EQ(keyboard.GetCurrentLanguage(), 1033);
+  FreeList(live);
+  RemoveListServices();
+}
+
+// ---- dragging the richer kinds ----
+
+// Gives record drag-and-drop properties of the form objects' flavour.
+void PutDragProperties(TbxHandle record, bool provides, bool accepts) {
+  VDragDropProperties p;
+  p.AddActions(kFormDragAction);
+  p.AddFlavor(provides ? 1 : 0, accepts ? 1 : 0, u"__OBJECTQz__");
+  const TbxHandle h = TbxHandleNew(p.GetBlockSize());
+  std::memcpy(TbxHandleDeref(h), p.GetBlock(), size_t(p.GetBlockSize()));
+  ObjPutHandle(record, kVarDragDrop, h);
+}
+
+// A press on a scrollable area, a hierarchical list or a bevel button that
+// moves off is a drag of the object when its properties provide a flavour:
+// the area beside it, which accepts the flavour, takes the drop.  The area
+// and the list still take the press first (the row is selected and their
+// click event raised); the bevel button's press that moves off is no click.
+// Without properties the same press drags nothing.
+TEST_F(RichKinds, APressThatMovesOffDragsARichObjectOntoAnAcceptingOne) {
+  HListRec* live = MakeList({"Tables", "Fields", "Forms"});
+  SetTexts("aNames", {"Customers", "Invoices", "Orders"}, 0);
+  SetNumbers({"b3"});
+  formdrawtest::SetString("vTarget", "t");
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    const char* variable;
+    bool provides;
+    int clicks;  // the click events the press raised
+  } cases[] = {
+      {"a scrollable area", kVarKindScrollableArea, "aNames", true, 1},
+      {"a hierarchical list", kVarKindHierList, "vList", true, 1},
+      {"a bevel button", kVarKindBevelButton, "b3", true, 0},
+      {"a scrollable area without properties", kVarKindScrollableArea, "aNames", false, 1},
+      {"a bevel button without properties", kVarKindBevelButton, "b3", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormBuilder form(1);
+    const TbxHandle source = form.AddVariable(1, c.kind, {10, 10, 70, 110}, "s", c.variable);
+    FormBuilder::SetMethod(source, 301, {4});
+    const TbxHandle target =
+        form.AddVariable(1, kVarKindNonEnterable, {10, 150, 70, 250}, "t", "vTarget");
+    if (c.provides) PutDragProperties(source, true, false);
+    PutDragProperties(target, false, true);
+    Show(form, 270, 90);
+    SetNumbers({"vClicks"});
+    // Pressed on the second row, moved out and released over the target.
+    const int16_t row = live->rowHeight > 0 ? live->rowHeight : 15;
+    const TbxPoint press{int16_t(10 + row + row / 2), 40};
+    PostPress({press, TbxPoint{press.v, 60}, TbxPoint{40, 200}});
+    Object(source)->Click(ClickAt(press));
+    // A drop in this case's window (one recorded before was in another).
+    const FormDropInfo& drop = LastFormDrop();
+    EXPECT_EQ(drop.window == window_ && drop.target == target, c.provides);
+    EXPECT_EQ(Number("vClicks"), c.clicks);
+    if (c.kind == kVarKindScrollableArea) {
+      EXPECT_EQ(Current("aNames"), 2);
+    } else if (c.kind == kVarKindHierList) {
+      EXPECT_EQ(live->selected, 2);
+    } else {
+      EXPECT_EQ(Number("b3"), 0);  // not pressed
+    }
+    tbx::ResetInput();
+    entry_.reset();
+    TbxWindowDispose(window_);
+    window_ = 0;
+    clock_.AdvanceTicks(100);  // no double click
+  }
+  FreeList(live);
+}
+
 // ---- goldens ----
 
 // A form with one of each richer kind: a scrollable area with its bar and
@@ -981,6 +1192,31 @@ TEST_F(RichKindsOnX11, APersonSwitchesTabsPicksFromAListAndDragsTheRuler) {
   ASSERT_TRUE(PressInto(Object(ruler)));
   EXPECT_EQ(Number("vRuler"), 4);
   (void)content;
+}
+
+// A person presses on a row of a hierarchical list, drags it across and
+// lets go over the area beside it, which accepts the list's flavour: the
+// row is selected, the click raised and the area takes the drop.
+TEST_F(RichKindsOnX11, APersonDragsAListOntoAnAreaThatTakesIt) {
+  HListRec* live = MakeList({"Tables", "Fields", "Forms"});
+  formdrawtest::SetString("vTarget", "t");
+  FormBuilder form(1);
+  const TbxHandle list = form.AddVariable(1, kVarKindHierList, {10, 10, 70, 110}, "l", "vList");
+  FormBuilder::SetMethod(list, 301, {4});
+  const TbxHandle target =
+      form.AddVariable(1, kVarKindNonEnterable, {10, 150, 70, 250}, "t", "vTarget");
+  PutDragProperties(list, true, false);
+  PutDragProperties(target, false, true);
+  Show(form, 270, 90);
+  const int16_t row = int16_t(10 + live->rowHeight + live->rowHeight / 2);
+  Person(At(40, row) + " mousedown 1; sleep 0.5; " + At(60, row) + "; sleep 0.3; " + At(150, 40) +
+         "; sleep 0.3; " + At(200, 40) + "; sleep 0.5; xdotool mouseup 1");
+  ASSERT_TRUE(PressInto(Object(list)));
+  EXPECT_EQ(live->selected, 2);
+  EXPECT_EQ(Number("vClicks"), 1);
+  EXPECT_EQ(LastFormDrop().target, target);
+  EXPECT_EQ(LastFormDrop().window, window_);
+  FreeList(live);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "drawing/painters/vpainter.h"
 #include "forms/context/form_context.h"
 #include "forms/controls/control_clicks.h"
+#include "forms/entry/form_drag.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
+#include "gui/clipboard/drag_drop.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_cell.h"
 #include "language/variables/variable_access.h"
@@ -306,6 +308,10 @@ int16_t Click3DButton(VFormObject_Control* c, TbxPoint /*where*/) {
   VIObj o(kVIBevelButton, ToVRect(r), title);
   const uint8_t k = c->SubKind();
   o.value = c->GetValueAsLong() == 1 && k != kVarKindBevelButton ? 1 : 0;
+  VDragDropProperties properties;
+  if (ReadObjectDragProperties(c->record(), &properties) &&
+      properties.CountFlavors(true, false) > 0)
+    o.state |= kVIDragSource;
   if (!o.Track()) return 0;
   switch (k) {
     case kVarKindBevelButton: c->SetBooleanValue(true); break;
@@ -495,6 +501,8 @@ void VFormObject_BevelButton::Click(const FormClick& click) {
   saisierec* entry = context_->GetEntryContext();
   const bool twice = click.clicks > 1;
   if (entry) entry->double_click = twice ? 1 : 0;
-  if (Click3DButton(this, click.where) == 1)
-    RunObjectAction(twice ? kDoubleClickEvent : kClickEvent);
+  const int16_t pressed = Click3DButton(this, click.where);
+  // A drag source's tracking stops when the press moves off: it drags.
+  if (pressed == 0) DragWhileHeld(click);
+  if (pressed == 1) RunObjectAction(twice ? kDoubleClickEvent : kClickEvent);
 }

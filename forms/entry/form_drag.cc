@@ -75,6 +75,11 @@ void InvertOutline(TbxWindow window, const TbxRect& rect, int16_t dh, int16_t dv
 
 // Whether target's properties take what source's provide with one of the
 // actions.
+FormDropInfo& Recorded() {
+  static FormDropInfo last;
+  return last;
+}
+
 bool Takes(const VDragDropProperties& target, const VDragDropProperties& source, uint32_t actions) {
   if ((target.GetActions() & actions) == 0) return false;
   for (int32_t i = 1; i <= target.GetCount(); ++i) {
@@ -120,10 +125,13 @@ VFormObject* FindFormDropTarget(TbxWindow window, TbxPoint point, TbxHandle sour
   return Takes(to, from, actions) ? object : nullptr;
 }
 
+const FormDropInfo& LastFormDrop() { return Recorded(); }
+
 bool DragFormObject(TbxHandle record, TbxWindow window, const TbxRect& rect, uint32_t actions,
                     TbxPoint start, FormDropInfo* out) {
   *out = FormDropInfo{};
   if (!window || !LeavesSlop(window, start)) return false;
+  Recorded() = FormDropInfo{};
   // Follow the mouse with the outline until the button comes up.
   TbxPoint last = MouseIn(window);
   InvertOutline(window, rect, int16_t(last.h - start.h), int16_t(last.v - start.v));
@@ -168,6 +176,7 @@ bool DragFormObject(TbxHandle record, TbxWindow window, const TbxRect& rect, uin
   out->action = to.GetActions() & actions;
   out->window = under;
   out->where = where;
+  Recorded() = *out;
   return true;
 }
 

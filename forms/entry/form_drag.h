@@ -53,6 +53,11 @@ bool IsDraggableObject(TbxHandle record, TbxWindow window, TbxPoint start, bool 
 bool DragFormObject(TbxHandle record, TbxWindow window, const TbxRect& rect, uint32_t actions,
                     TbxPoint start, FormDropInfo* out);
 
+// What the last drag of a form object answered (kept until the next one
+// starts): the drop has no effect of its own here, so it is recorded for
+// those who ask, tests among them.
+const FormDropInfo& LastFormDrop();
+
 // The topmost active object of a form window under point (local to window)
 // whose properties accept what the source record's properties provide, with
 // an action of actions; null when none.

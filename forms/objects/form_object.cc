@@ -788,6 +788,19 @@ bool VFormObject::StartDragFromClick(const FormClick& click) {
   return DragFormObject(record_, window, rect, kFormDragAction, start, &drop);
 }
 
+bool VFormObject::DragWhileHeld(const FormClick& click) {
+  TbxPoint up{};
+  const bool held = TbxMouseButtonHeld() || tbx::WaitingMouseUp(&up);
+  if (!held || (click.modifiers & kTbxContextualClick) || IsPluginAreaObject(record_)) return false;
+  VFormWindow* w = context_->Root()->window();
+  const TbxWindow window = w ? w->GetHWND() : 0;
+  if (!window || !IsDraggableObject(record_, window, click.where, IsDragSource())) return false;
+  TbxRect rect;
+  GetDisplayRect(&rect);
+  FormDropInfo drop;
+  return DragFormObject(record_, window, rect, kFormDragAction, click.where, &drop);
+}
+
 int16_t VFormObject::HandleKeyClipped(const ProcessEventRecord& event) {
   ObjectClipBracket clip(this, false);
   return HandleKey(event);

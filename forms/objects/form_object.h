@@ -107,6 +107,11 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual bool DispatchClick(const FormClick& click);
   // The drag a held press starts (see DispatchClick); true when it ran.
   bool StartDragFromClick(const FormClick& click);
+  // After an object's own click: while the press is still held (and it is
+  // not a contextual click), an object whose drag-and-drop properties
+  // provide a flavour, or that is a drag source by its kind, is dragged
+  // once the mouse leaves the slop; true when the drag ran.
+  bool DragWhileHeld(const FormClick& click);
   virtual int32_t RunObjectMethod(int16_t code);
   virtual bool IsEventEnabled(int16_t code, int16_t* effective);
   virtual void GetPointerDesc(VPointerDesc* out);
