@@ -4,6 +4,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/cache/cache_flush.h"
 #include "engine/datafile/data_file.h"
 #include "kernel/system/win32_utils_files.h"
 #include "kernel/values/vvalue.h"
@@ -138,6 +139,9 @@ void AMaintainDial::ShowDataStatistics() {
   }
   double used = 0, total = 0;
   int32_t percent = 0;
+  // The bitmaps are read from the files: blocks the engine has allocated in
+  // memory (the opening's own, an operation's) count only once written.
+  CacheFlushNow(true);
   if (ComputeDataOccupancy(&used, &total, &percent) == 0) {
     SetLong("vDtUsage", percent);
     SetBytes(*this, "vUsedDSBytes", "vUsedDSK", used);

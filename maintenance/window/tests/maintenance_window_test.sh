@@ -43,6 +43,7 @@ wait 120
 dump $work/report.png
 click $BACK
 wait 30
+dump $work/statistics_checked.png
 click $PAGE_STRUCTURE
 wait 30
 dump $work/structure.png
@@ -54,6 +55,14 @@ rc=$?
 [ $rc -eq 0 ] || fail "Quit: exit $rc: $(cat "$work/out")"
 same "$work/statistics.png" maintain_statistics.png
 same "$work/report.png" maintain_check_report.png
+# A check that found nothing changes none of the figures: the ones shown at
+# the opening already count the blocks the opening allocated in memory.
+# shellcheck disable=SC2086
+# The pointer (at the corner, then at Back) and the bottom row of buttons are
+# masked: only the page's figures are compared.
+"$compare" "$work/statistics_checked.png" "$work/statistics.png" $MASKS 0,0,24,32 \
+  $((229 + 0)),$((138 + 331)),$((229 + 566)),$((138 + 381)) ||
+  fail "the statistics after a check differ from those at the opening"
 same "$work/structure.png" maintain_structure.png
 grep -q "No damage" "$db/QzTools Check Log.txt" || fail "the check is not in the log"
 
