@@ -38,6 +38,8 @@ list(APPEND COMMANDS_SOURCES
   builtin/string_commands.cc
   builtin/structure_commands.cc
   builtin/input_commands.cc
+  builtin/window_commands.cc
+  builtin/window_neighbours.cc
   builtin/sound_commands.cc
   builtin/system_commands.cc
   builtin/users_groups_commands.cc
@@ -79,6 +81,7 @@ list(APPEND COMMANDS_TESTS
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/input_commands_test.cc
+  builtin/window_commands_test.cc
   builtin/sound_commands_test.cc
   builtin/system_commands_test.cc
   builtin/users_groups_commands_test.cc

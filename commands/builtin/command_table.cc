@@ -30,6 +30,7 @@
 #include "commands/builtin/users_groups_commands.h"
 #include "commands/builtin/system_commands.h"
 #include "commands/builtin/variable_commands.h"
+#include "commands/builtin/window_commands.h"
 #include "commands/clipboard/clipboard_commands.h"
 #include "commands/lists/list_commands.h"
 #include "commands/pictures/color_icon_picture.h"

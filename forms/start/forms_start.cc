@@ -23,6 +23,7 @@
 #include "forms/start/form_object_calls.h"
 #include "forms/start/host_form_hooks.h"
 #include "forms/start/record_dispose_hooks.h"
+#include "forms/start/window_command_services.h"
 #include "drawing/looks/appearance_manager.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
@@ -214,9 +215,11 @@ void InstallFormsServices() {
   InstallEntryServices();
   InstallFormObjectClasses();
   SetDefaultFormFontRoutine(&ApplyDefaultFormFont);
+  InstallWindowCommandServices();
 }
 
 void RemoveFormsServices() {
+  RemoveWindowCommandServices();
   SetDefaultFormFontRoutine(nullptr);
   RemoveFormObjectClasses();
   RemoveEntryServices();

@@ -17,6 +17,7 @@
 #include "engine/select/process_services.h"
 #include "language/runtime/command_call.h"
 #include "language/values/value_cell.h"
+#include "language/variables/process_windows.h"
 #include "processes/process_globals.h"
 #include "processes/task_user.h"
 
@@ -76,6 +77,8 @@ struct LanguageTaskState {
   // A window prepared for the next dialog of the process: the next dialog
   // that opens takes it (and clears this) instead of opening one; 0 none.
   uint32_t nextDialogWindow = 0;
+  // The windows the window commands open and address (process_windows.h).
+  ProcessWindowState windows;
   // The process's serial channel and its second channel setting (0 none);
   // the channel process started from this process listens there.
   int16_t channel = 0;
