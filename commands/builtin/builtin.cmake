@@ -38,6 +38,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/string_commands.cc
   builtin/structure_commands.cc
   builtin/input_commands.cc
+  builtin/screen_commands.cc
   builtin/window_commands.cc
   builtin/window_neighbours.cc
   builtin/sound_commands.cc
@@ -81,6 +82,7 @@ list(APPEND COMMANDS_TESTS
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
   builtin/input_commands_test.cc
+  builtin/screen_commands_test.cc
   builtin/window_commands_test.cc
   builtin/sound_commands_test.cc
   builtin/system_commands_test.cc

@@ -24,6 +24,7 @@
 #include "commands/builtin/message_window.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/resource_file_commands.h"
+#include "commands/builtin/screen_commands.h"
 #include "commands/builtin/sound_commands.h"
 #include "commands/builtin/string_commands.h"
 #include "commands/builtin/structure_commands.h"

@@ -21,6 +21,9 @@ struct CommandWindowFormServices {
   // The window of the current data-entry context (the running process's),
   // 0 without one.
   TbxNativeWindow (*entry_window)() = nullptr;
+  // The current data-entry context's form drawn again now (before a
+  // pop-up menu covers it); nothing without one.
+  void (*redraw_entry_form)() = nullptr;
   // Command 890: the current data-entry context's window grows by the
   // changes, kept within the sizes its form allows; nothing without one.
   void (*resize_entry_window)(int16_t widthChange, int16_t heightChange) = nullptr;

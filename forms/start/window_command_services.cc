@@ -19,6 +19,10 @@ TbxNativeWindow WindowOf(const saisierec* entry) {
 
 TbxNativeWindow EntryWindow() { return WindowOf(saisierec::Resolve(nullptr)); }
 
+void RedrawEntryForm() {
+  if (saisierec* entry = saisierec::Resolve(nullptr)) entry->RedrawRoot();
+}
+
 // The content size of the entry's window now.
 bool ContentSize(TbxNativeWindow window, int16_t* width, int16_t* height) {
   if (window == 0) return false;
@@ -79,6 +83,7 @@ void WindowChanged(TbxNativeWindow window, const DocumentSizeLimits& saved, bool
 void InstallWindowCommandServices() {
   CommandWindowFormServices services;
   services.entry_window = &EntryWindow;
+  services.redraw_entry_form = &RedrawEntryForm;
   services.resize_entry_window = &ResizeEntryWindow;
   services.open_window_limits = &OpenWindowLimits;
   services.window_changed = &WindowChanged;
