@@ -37,6 +37,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
+  builtin/folder_commands.cc
   builtin/input_commands.cc
   builtin/screen_commands.cc
   builtin/window_commands.cc
@@ -81,6 +82,7 @@ list(APPEND COMMANDS_TESTS
   builtin/runtime_support_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
+  builtin/folder_commands_test.cc
   builtin/input_commands_test.cc
   builtin/screen_commands_test.cc
   builtin/window_commands_test.cc

@@ -13,6 +13,7 @@
 #include "commands/builtin/document_choice.h"
 #include "commands/builtin/error_method_commands.h"
 #include "commands/builtin/field_statistics.h"
+#include "commands/builtin/folder_commands.h"
 #include "commands/builtin/form_run_command.h"
 #include "commands/builtin/inline_commands.h"
 #include "commands/builtin/input_commands.h"
