@@ -1,4 +1,5 @@
 // The column chart's proc: each chart message to its answer.
+#include <cstddef>
 #include <cstring>
 
 #include "chart/draw/axes/ct_value_labels.h"
@@ -63,6 +64,10 @@ int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
   if (const void* data = CtHandleData(stored); data != nullptr)
     std::memcpy(d, data, size_t(std::min<int32_t>(std::max<int32_t>(size, 0), kBlockSize)));
   d->rects = {};
+  if (CtStoredBlockForeign()) {
+    CtSwapStored16(d, kBlockSize, int32_t(offsetof(CtColumnData, overlap)));
+    CtSwapStored16(d, kBlockSize, int32_t(offsetof(CtColumnData, gap)));
+  }
   return 0;
 }
 

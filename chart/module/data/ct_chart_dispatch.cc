@@ -1,6 +1,7 @@
 #include "chart/module/data/ct_chart_dispatch.h"
 
 #include <cstring>
+#include <utility>
 
 #include "chart/module/support/ct_memory.h"
 
@@ -65,6 +66,19 @@ bool CtIsFlatType(int8_t type) { return (type >= 1 && type <= 8) || type == 80; 
 
 void CtUseChartProcs(const CtChartProc* table) { gProcs = table; }
 
+namespace {
+bool gStoredBlockForeign = false;
+}  // namespace
+
+bool CtStoredBlockForeign() { return gStoredBlockForeign; }
+void CtSetStoredBlockForeign(bool foreign) { gStoredBlockForeign = foreign; }
+
+void CtSwapStored16(void* block, int32_t size, int32_t offset) {
+  if (block == nullptr || offset < 0 || offset + 2 > size) return;
+  auto* b = static_cast<uint8_t*>(block) + offset;
+  std::swap(b[0], b[1]);
+}
+
 int16_t CtCallChartProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                         TbxHandle chart) {
   if (result != nullptr) *result = 0;
@@ -110,6 +124,20 @@ bool CtSendTrack(CtArea* area, int16_t dh, int16_t dv, TbxPoint point, TbxHandle
   return result != 0;
 }
 
+namespace {
+
+// The projected view follows the chart: the box, its pivot and centre and
+// the projected corners move by the offset, so that every point projected
+// from the box lands dh, dv further on.
+void ShiftView(Ct3DView* view, int16_t dh, int16_t dv) {
+  const int32_t h = int32_t(dh) << 16, v = int32_t(dv) << 16;
+  view->centreX += h, view->pivotX += h, view->x0 += h, view->x1 += h;
+  view->centreY += v, view->pivotY += v, view->y0 += v, view->y1 += v;
+  for (Ct3DView::Corner& corner : view->corners) corner.h += h, corner.v += v;
+}
+
+}  // namespace
+
 void CtOffsetChart(CtArea* area, int16_t dh, int16_t dv, TbxHandle chart) {
   if (dh == 0 && dv == 0) return;
   const bool horizontal = CtIsHorizontal(area, chart);
@@ -133,6 +161,7 @@ void CtOffsetChart(CtArea* area, int16_t dh, int16_t dv, TbxHandle chart) {
       OffsetRect(&t->axisLabels[i].rect, dh, dv);
       OffsetRect(&t->axisTitles[i].block.rect, dh, dv);
     }
+    ShiftView(&t->view, dh, dv);
   }
   TbxPoint by{dv, dh};
   CtCallChartProc(area, kCtMsgMoved, CtPackPoint(by), nullptr, chart);

@@ -117,6 +117,14 @@ int16_t CtCallChartProc(CtArea* area, int16_t message, intptr_t argument, int32_
 intptr_t CtPackPoint(TbxPoint p);
 TbxPoint CtUnpackPoint(intptr_t argument);
 
+// True while a document of the other byte order hands its stored type
+// blocks to message 1: the proc then swaps the block's 16-bit fields.
+bool CtStoredBlockForeign();
+void CtSetStoredBlockForeign(bool foreign);
+// Reverses the 16-bit value at offset of a block of size bytes (nothing
+// past its end).
+void CtSwapStored16(void* block, int32_t size, int32_t offset);
+
 // ---- Wrappers ----------------------------------------------------------------
 // Message 1 with the stored block (or none); on success message 12.
 int16_t CtSendCreate(CtArea* area, TbxHandle storedBlock, TbxHandle chart);

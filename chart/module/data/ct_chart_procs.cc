@@ -2,14 +2,26 @@
 // chart type whose proc is not part of the program yet: every message to
 // it answers 0 without effect, as for a type without a proc.
 #include "chart/draw/charts2d/ct_column.h"
+#include "chart/draw/charts3d/ct_3d.h"
 #include "chart/module/data/ct_chart_dispatch.h"
 
 namespace {
 
 constexpr CtChartProc kProcs[kCtProcSlotCount] = {
-    nullptr,       // no proc
-    nullptr,       // area
-    CtColumnProc,  // column
+    nullptr,           // no proc
+    nullptr,           // area
+    CtColumnProc,      // column
+    nullptr,           // picture
+    nullptr,           // line
+    nullptr,           // pie
+    nullptr,           // polar
+    nullptr,           // XY
+    Ct3DColumnProc,    // 3-D column
+    Ct3DLineProc,      // 3-D line
+    Ct3DAreaProc,      // 3-D area
+    Ct3DSurfaceProc,   // 3-D surface
+    Ct3DTriangleProc,  // 3-D triangle
+    Ct3DSpikeProc,     // 3-D spike
 };
 
 }  // namespace

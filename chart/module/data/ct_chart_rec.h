@@ -145,19 +145,36 @@ struct CtFlatTail {
   CtTitleRec axisTitles[2];
 };
 
-// What the module itself reads of the 3-D layout from byte 334 (the rest
-// is the 3-D engine's).
+// The 3-D view of the last layout: the box in space, its pivot, the view
+// angles with their sines and cosines, the scale that fits the rotated box
+// into the plot and the eight projected corners.  All TbxFixed (16.16)
+// pixels or degrees; sines and cosines are 2.30 fractions.  Projected
+// points keep v growing upward (the port's v is 2 * centreY - v).
+struct Ct3DView {
+  int32_t scale, centreX, centreY;
+  int32_t rotation, elevation;  // the negated chart angles
+  int32_t sinR, cosR, sinE, cosE;
+  int32_t pivotX, pivotY, pivotZ;
+  struct Corner {
+    int32_t v, h;
+  } corners[8];
+  int32_t x0, x1, y1, y0, z0, z1;
+};
+
+// The 3-D layout from byte 334.
 struct Ct3DTail {
   int32_t rotation, elevation;  // 16.16 degrees
   CtAxisRec axes[3];            // 0 category, 1 value, 2 series
   CtGridRec grids[3][2];        // per axis: minor, major
   CtLabelBlock axisLabels[3];
   CtTitleRec axisTitles[3];
-  uint8_t spare708[4];
+  int16_t styleSeries;  // the series count the style tables were built for
+  uint8_t catBetween, serBetween;
   struct Wall {
     CtLineStyle line;
     CtFillStyle fill;
-  } walls[3];
+  } walls[3];  // back, left, floor
+  Ct3DView view;
 };
 
 #pragma pack(pop)
@@ -189,7 +206,9 @@ static_assert(offsetof(Ct3DTail, grids) + kCtTailStart == 432);
 static_assert(offsetof(Ct3DTail, axisLabels) + kCtTailStart == 540);
 static_assert(offsetof(Ct3DTail, axisTitles) + kCtTailStart == 618);
 static_assert(offsetof(Ct3DTail, walls) + kCtTailStart == 712);
-static_assert(sizeof(Ct3DTail) + kCtTailStart <= kCt3DRecordSize);
+static_assert(sizeof(Ct3DView) == 136);
+static_assert(offsetof(Ct3DTail, view) + kCtTailStart == 802);
+static_assert(sizeof(Ct3DTail) + kCtTailStart == kCt3DRecordSize);
 
 // The record of a locked chart handle; null when the handle holds less
 // than its layout (a damaged or foreign block is never read past its end).

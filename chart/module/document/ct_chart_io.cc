@@ -432,7 +432,10 @@ void ReadStoredBlock(CtArea* area, CtDocStream& s, TbxHandle chart) {
   TbxHandle block{};
   s.ReadLongBlock(&block, s.Remaining());
   if (s.error() != 0 || !block) return;
+  // The block's integers are in the writer's order; its proc swaps them.
+  CtSetStoredBlockForeign(s.foreign());
   const int16_t e = CtSendCreate(area, block, chart);
+  CtSetStoredBlockForeign(false);
   CtDisposeHandle(block);
   if (e != 0) s.Fail(e);
 }
