@@ -11,9 +11,9 @@
 
 class Chart3DTest : public ColumnChartTest {
  public:
-  TbxHandle Chart3D(int8_t type, std::initializer_list<double> a = {12, 30, 22, 41},
-                    std::initializer_list<double> b = {25, 18, 35, 28},
-                    std::initializer_list<double> c = {8, 14, 20, 33}, bool titles = true) {
+  TbxHandle Make3D(int8_t type, std::initializer_list<double> a = {12, 30, 22, 41},
+                   std::initializer_list<double> b = {25, 18, 35, 28},
+                   std::initializer_list<double> c = {8, 14, 20, 33}, bool titles = true) {
     TbxHandle chart{};
     const TbxHandle series = Series({Reals(a), Reals(b), Reals(c)});
     const int16_t e = CtNewChartRecord(area_, type, 1, kBounds, CtCreateArgs{}, series,

@@ -28,7 +28,7 @@ TEST_F(Chart3DGolden, GoldenThreeDimensionalCharts) {
     for (bool turned : {false, true}) {
       const std::string name = std::string(row.name) + (turned ? "_r40_e30" : "");
       SCOPED_TRACE(name);
-      TbxHandle chart = Chart3D(row.type);
+      TbxHandle chart = Make3D(row.type);
       ASSERT_TRUE(chart);
       if (turned) SetAngles(chart, 40, 30);
       const TbxPort port = DrawIntoPort(chart);

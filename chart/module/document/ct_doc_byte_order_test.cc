@@ -10,7 +10,6 @@
 #include "chart/module/document/ct_text_attachment.h"
 #include "platform/tbx_text_edit.h"
 #include "chart/testing/chart_model_fixture.h"
-#include "chart/testing/ct_test_proc.h"
 
 namespace {
 
@@ -252,11 +251,31 @@ class Twin {
     }
   }
 
+  // The 16-bit fields of each chart type's own block, by type.
+  void TypeBlock(int8_t type) {
+    const int32_t n = S32();
+    if (n <= 0) return;
+    std::vector<size_t> fields;
+    switch (type) {
+      case 2: fields = {6, 8}; break;    // column: overlap, gap
+      case 100: fields = {2, 4}; break;  // 3-D column: catValue, serValue
+      case 101:
+      case 102: fields = {2}; break;  // 3-D line and area: serValue
+      case 104: fields = {4}; break;  // 3-D triangle: serValue
+      case 105: fields = {0}; break;  // 3-D spike: square
+      default: break;                 // 3-D surface: two bytes
+    }
+    for (size_t at : fields)
+      if (at + 2 <= size_t(n)) Flip(p_ + at, 2);
+    Skip(size_t(n));
+  }
+
   void Chart() {
     const bool flat = b_[p_] == 1;
     Skip(1);
     const int32_t length = S16();
     const size_t c = p_;
+    const auto type = int8_t(b_[c]);
     for (size_t at : {4, 6}) Flip(c + at, 2);
     for (size_t at = 8; at < 32; at += 2) Flip(c + at, 2);
     for (size_t at = 36; at < 44; at += 2) Flip(c + at, 2);
@@ -322,7 +341,7 @@ class Twin {
       for (int i = 0; i < 3; ++i) Label(false);
       for (int i = 0; i < 3; ++i) Label(true);
     }
-    LongBlock();  // the chart type's own block is its proc's bytes
+    TypeBlock(type);
   }
 
   void Links() {
@@ -442,19 +461,30 @@ TEST_F(ByteOrderTest, ABigEndianDocumentReadsToTheSameContent) {
   Check(Written(area_));
 }
 
-// The 3-D tail, by a stand-in proc (no 3-D type is drawn by the program).
-TEST_F(ByteOrderTest, AThreeDimensionalChartReadsToTheSameContent) {
-  TestChartProcs procs;
-  AddChart(kCt3DColumnChart, Integers({1, 2}), Series({Integers({5, -6})}), Integers({1}));
-  const TbxHandle chart = CtChartOfObject(CtListAt(area_->objectList, 0));
-  // A style per series, as a chart type gives them (a reader completes
-  // shorter tables).
-  ASSERT_EQ(CtSetTableCountB(area_, false, CtLoad<TbxHandle>(CtHandleData(chart), 314), 1), 0);
-  ASSERT_EQ(CtSetTableCountA(CtLoad<TbxHandle>(CtHandleData(chart), 318), 1), 0);
-  Ct3DTail* t = Ct3DOf(chart);
-  ASSERT_NE(t, nullptr);
-  t->rotation = 0x00123456;
-  t->walls[1].fill = CtSolidFill(0x00ff0000, 1234);
+// The 3-D tail and each 3-D type's own block, every option away from its
+// default so that a field left unswapped shows.
+TEST_F(ByteOrderTest, ThreeDimensionalChartsReadToTheSameContent) {
+  const std::vector<int16_t> params[] = {
+      {0, 0, 33, 44, 1}, {0, 61}, {1, 52}, {1}, {1, 1, 0, 27}, {1},
+  };
+  for (int8_t type = kCt3DColumnChart; type <= kCt3DSpikeChart; ++type) {
+    AddChart(type, Integers({1, 2}), Series({Integers({5, -6}), Integers({7, 8})}),
+             Integers({1, 2}));
+    const TbxHandle chart = CtChartOfObject(CtListAt(area_->objectList, type - kCt3DColumnChart));
+    const std::vector<int16_t>& p = params[type - kCt3DColumnChart];
+    const TbxHandle h = CtNewHandleLocked(int32_t(2 * (p.size() + 1)));
+    auto* v = static_cast<int16_t*>(CtHandleData(h));
+    v[0] = int16_t(p.size());
+    std::copy(p.begin(), p.end(), v + 1);
+    CtSendSetTypeParams(area_, h, chart);
+    CtDisposeHandle(h);
+    Ct3DTail* t = Ct3DOf(chart);
+    ASSERT_NE(t, nullptr);
+    t->rotation = 0x00123456;
+    t->walls[1].fill = CtSolidFill(0x00ff0000, 1234);
+    // The view written is the one of the chart's angles.
+    CtSendLayout(area_, chart);
+  }
   Check(Written(area_));
 }
 
