@@ -5,4 +5,4 @@
 # Usage: scripts/update-chart-goldens.sh [ctest regex, default: the charts' goldens]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/update-goldens.sh "${1:-^(ColumnGolden|Chart3DGolden|ChartGolden|ChartStart|AreaWindows)\.}"
+exec scripts/update-goldens.sh "${1:-^(ColumnGolden|Chart3DGolden|PolarChart|ChartGolden|ChartStart|AreaWindows)\.}"

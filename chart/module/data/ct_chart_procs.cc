@@ -2,6 +2,7 @@
 // chart type whose proc is not part of the program yet: every message to
 // it answers 0 without effect, as for a type without a proc.
 #include "chart/draw/charts2d/ct_column.h"
+#include "chart/draw/charts2d/ct_polar.h"
 #include "chart/draw/charts3d/ct_3d.h"
 #include "chart/module/data/ct_chart_dispatch.h"
 
@@ -14,7 +15,7 @@ constexpr CtChartProc kProcs[kCtProcSlotCount] = {
     nullptr,           // picture
     nullptr,           // line
     nullptr,           // pie
-    nullptr,           // polar
+    CtPolarProc,       // polar
     nullptr,           // XY
     Ct3DColumnProc,    // 3-D column
     Ct3DLineProc,      // 3-D line

@@ -258,6 +258,7 @@ class Twin {
     std::vector<size_t> fields;
     switch (type) {
       case 2: fields = {6, 8}; break;    // column: overlap, gap
+      case 7: fields = {0}; break;       // polar: its option
       case 100: fields = {2, 4}; break;  // 3-D column: catValue, serValue
       case 101:
       case 102: fields = {2}; break;  // 3-D line and area: serValue
