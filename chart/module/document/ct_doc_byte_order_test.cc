@@ -459,6 +459,21 @@ TEST_F(ByteOrderTest, ABigEndianDocumentReadsToTheSameContent) {
   AddChart(kCtColumnChart, Alpha({"North", "South"}), Series({Reals({1.25, -7}), Reals({3, 4})}),
            Alpha({"A", "B"}));
   AddChart(kCtColumnChart, Integers({1, 2, 3}), Series({Longs({100000, -2, 3})}), Integers({9}));
+  // A polar chart whose option has two different bytes.
+  AddChart(kCtPolarChart, Integers({1, 2}), Series({Reals({3, 4}), Reals({0, 90})}),
+           Alpha({"R", "A"}));
+  const TbxHandle polar =
+      CtChartOfObject(CtListAt(area_->objectList, CtListCount(area_->objectList) - 1));
+  const TbxHandle option = CtNewHandleLocked(4);
+  const int16_t values[2] = {1, 0x0102};
+  std::memcpy(CtHandleData(option), values, sizeof values);
+  CtSendSetTypeParams(area_, option, polar);
+  CtDisposeHandle(option);
+  // A style and a legend entry per series, as a reader completes the
+  // polar chart's tables of one per pair.
+  ASSERT_EQ(CtSetTableCountB(area_, false, CtChartOf(polar)->seriesFills, 2), 0);
+  ASSERT_EQ(CtSetTableCountA(CtChartOf(polar)->seriesLines, 2), 0);
+  ASSERT_EQ(CtResizeSeriesTable(CtChartOf(polar)->legend.entries, 2), 0);
   Check(Written(area_));
 }
 
