@@ -23,6 +23,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/form_variable_binding.cc
   builtin/handle_params.cc
   builtin/form_run_command.cc
+  builtin/print_area_command.cc
   builtin/inline_commands.cc
   builtin/list_box_commands.cc
   builtin/form_object_commands.cc
@@ -49,6 +50,7 @@ list(APPEND COMMANDS_SOURCES
 list(APPEND COMMANDS_TESTS
   builtin/animated_cursor_test.cc
   builtin/form_run_command_test.cc
+  builtin/print_area_command_test.cc
   builtin/array_commands_test.cc
   builtin/array_declarations_test.cc
   builtin/chart_commands_test.cc

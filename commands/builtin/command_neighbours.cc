@@ -48,6 +48,12 @@ bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog) {
   return forms.run_form != nullptr && forms.run_form(table, name, inDialog);
 }
 
+PrintAreaAnswer NeighbourPrintAreaPosition(MethodExecContext* context, int32_t area,
+                                           int32_t* position) {
+  if (forms.print_area_position == nullptr) return PrintAreaAnswer::kNotPrinting;
+  return forms.print_area_position(context, area, position);
+}
+
 int32_t NeighbourListBoxCall(MethodExecContext* context, const FormObjectDesignation& which,
                              int16_t operation, int32_t* values, int16_t count) {
   if (grid.list_box_call == nullptr || context == nullptr) return 0;

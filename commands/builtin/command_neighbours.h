@@ -39,6 +39,11 @@ struct FormObjectCall {
   unsigned char resultText[256] = {};  // 894: its format text
 };
 
+// What the forms answer for an area of a printed form: the method's form
+// context is not one being printed, or the form lacks the area, or the
+// area's position.
+enum class PrintAreaAnswer : uint8_t { kNotPrinting, kLacked, kFound };
+
 // The forms layer.
 struct CommandFormServices {
   // The caller's data-entry context requests a page: 1 the first, -1 the
@@ -67,6 +72,10 @@ struct CommandFormServices {
   // inDialog, else table's input form for its current record, until it
   // closes; true when it was accepted.
   bool (*run_form)(int16_t table, TbxConstPString name, bool inDialog) = nullptr;
+  // Command 708: where the area of that number of the form the method's
+  // form context prints was printed (position, as stored).
+  PrintAreaAnswer (*print_area_position)(MethodExecContext* context, int32_t area,
+                                         int32_t* position) = nullptr;
 };
 
 // A column that command 829 inserts: its position, names and variables
@@ -117,6 +126,9 @@ int32_t NeighbourApplyToObjects(MethodExecContext* context, const FormObjectDesi
                                 int16_t operation, int32_t value);
 // False (nothing run) without the slot.
 bool NeighbourRunForm(int16_t table, TbxConstPString name, bool inDialog);
+// Not printing without the slot.
+PrintAreaAnswer NeighbourPrintAreaPosition(MethodExecContext* context, int32_t area,
+                                           int32_t* position);
 // 0 (nothing matched) without the slot or a caller.
 int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
                                 FormObjectCall* call);

@@ -23,6 +23,7 @@
 #include "commands/builtin/form_object_commands.h"
 #include "commands/builtin/list_box_commands.h"
 #include "commands/builtin/message_window.h"
+#include "commands/builtin/print_area_command.h"
 #include "commands/builtin/number_commands.h"
 #include "commands/builtin/resource_file_commands.h"
 #include "commands/builtin/screen_commands.h"

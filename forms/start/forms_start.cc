@@ -5,10 +5,12 @@
 #include <string>
 
 #include "commands/builtin/command_neighbours.h"
+#include "commands/builtin/environment_commands.h"
 #include "forms/context/object_factory.h"
 #include "forms/objects/plugin_area.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_split_context.h"
+#include "forms/context/printing_form_context.h"
 #include "forms/controls/control_classes.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/dialog_by_name.h"
@@ -65,6 +67,18 @@ bool EntryPages(MethodExecContext* context, int16_t* current, int16_t* count) {
   *current = int16_t(entry->current_page());
   *count = FormPageCount(entry->form_record());
   return true;
+}
+
+// Command 708: the area of a printed form, by its number.
+PrintAreaAnswer PrintAreaPosition(MethodExecContext* context, int32_t area, int32_t* position) {
+  *position = -1;
+  const VPrintingFormContext* printing = PrintingContextOf(context);
+  if (printing == nullptr) return PrintAreaAnswer::kNotPrinting;
+  const int32_t index = PrintAreaIndex(area, printing->break_count(), printing->header_count());
+  if (index < 0 || index > INT16_MAX || !printing->HasArea(int16_t(index)))
+    return PrintAreaAnswer::kLacked;
+  *position = printing->AreaPosition(int16_t(index));
+  return PrintAreaAnswer::kFound;
 }
 
 void RequestEnd(MethodExecContext* context) {
@@ -202,6 +216,7 @@ void InstallFormsServices() {
   services.run_form = &RunFormForCommand;
   services.form_object_call = &FormObjectCallOf;
   services.select_appearance = &SelectAppearance;
+  services.print_area_position = &PrintAreaPosition;
   SetCommandFormServices(services);
   DebugLogFormHooks hooks;
   hooks.form = &LogForm;
