@@ -989,6 +989,50 @@ TEST_F(RichKinds, AListRowEditorTypesInTheObjectsLanguage) {
   RemoveListServices();
 }
 
+// A click on another row while a row is edited in place ends the edit: the
+// edited text goes into its row and the data change (20) is raised as well
+// as the click's own selection change and click; a click inside the editor
+// ends nothing (it is the editor's, and the list's click).
+TEST_F(RichKinds, AClickThatEndsARowEditRaisesTheDataChangeToo) {
+  InstallListServices();
+  HListRec* live = MakeList({"Tables", "Fields", "Forms"});
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindHierList, {10, 10, 80, 120}, "l", "vList");
+  FormBuilder::SetMethod(h, 301, {4, 20, 31});
+  Show(form, 140, 100);
+  auto* list = Object<VFormObject_List>(h);
+  ASSERT_EQ(list->List(), live);
+  const int16_t row = live->rowHeight;
+  live->selected = 1;
+  ASSERT_TRUE(HListBeginEdit(live));
+  TbxRect editor{};
+  ASSERT_TRUE(HListEditorRect(live, &editor));
+  // Inside the editor: it stays open; only the click is raised.
+  const TbxPoint inEditor{int16_t((editor.top + editor.bottom) / 2), int16_t(editor.left + 4)};
+  PostPress({inEditor});
+  list->Click(ClickAt(inEditor));
+  EXPECT_TRUE(HListIsEditing(live));
+  EXPECT_EQ(Number("vClicks"), 1);
+  SetNumbers({"vClicks"});
+  // The third row: the edit ends and three events run (20, 31, 4).
+  clock_.AdvanceTicks(100);
+  const TbxPoint third{int16_t(10 + 2 * row + row / 2), 40};
+  PostPress({third});
+  list->Click(ClickAt(third));
+  EXPECT_FALSE(HListIsEditing(live));
+  EXPECT_EQ(live->selected, 3);
+  EXPECT_EQ(Number("vClicks"), 3);
+  // Without an edit the same click raises only its own two.
+  SetNumbers({"vClicks"});
+  clock_.AdvanceTicks(100);
+  const TbxPoint second{int16_t(10 + row + row / 2), 40};
+  PostPress({second});
+  list->Click(ClickAt(second));
+  EXPECT_EQ(Number("vClicks"), 2);
+  FreeList(live);
+  RemoveListServices();
+}
+
 // ---- dragging the richer kinds ----
 
 // Gives record drag-and-drop properties of the form objects' flavour.
@@ -1123,6 +1167,15 @@ TEST_F(RichKinds, GoldenRichKinds) {
   Show(form, 300, 280);
   // The combo box's text is its element 0.
   EXPECT_TRUE(MatchesGolden(Raster(), "forms/rich_kinds"));
+}
+
+// The same form before any of its variables exists: every kind in its
+// look without a value (frames, greyed or empty).
+TEST_F(RichKinds, GoldenRichKindsWithoutValues) {
+  FormBuilder form(1);
+  BuildRichForm(form);
+  Show(form, 300, 280);
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/rich_kinds_without_values"));
 }
 
 // ---- on an X server ----
