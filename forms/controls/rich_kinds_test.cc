@@ -1247,6 +1247,25 @@ TEST_F(RichKindsOnX11, APersonSwitchesTabsPicksFromAListAndDragsTheRuler) {
   (void)content;
 }
 
+// A person presses on a picture menu, moves over its pop-up to the fifth
+// cell and lets go: the cell becomes the menu's value.
+TEST_F(RichKindsOnX11, APersonPicksACellFromAPictureMenu) {
+  SetCellsPicture();
+  FormBuilder form(1);
+  const TbxHandle h = form.AddVariable(1, kVarKindPictureMenu, {10, 10, 40, 40}, "pm", "vMenu");
+  PutPString(h, kVarFormat, "3;2;vPicture;4;4");
+  FormBuilder::SetMethod(h, 301, {4});
+  SetNumbers({"vMenu"}, 1);
+  Show(form, 80, 60);
+  // The pop-up opens at the press; cell 5 (the middle of the second row)
+  // lies 4 + 45 across and 4 + 45 down from there.
+  Person(At(20, 20) + " mousedown 1; sleep 1; " + At(40, 50) + "; sleep 0.3; " + At(69, 69) +
+         "; sleep 0.5; xdotool mouseup 1");
+  ASSERT_TRUE(PressInto(Object(h)));
+  EXPECT_EQ(Number("vMenu"), 5);
+  EXPECT_EQ(Number("vClicks"), 1);
+}
+
 // A person presses on a row of a hierarchical list, drags it across and
 // lets go over the area beside it, which accepts the list's flavour: the
 // row is selected, the click raised and the area takes the drop.
