@@ -29,7 +29,9 @@ namespace {
 constexpr int32_t kBlockSize = 2;
 constexpr int16_t kErrTooFewSeries = 29;
 constexpr int16_t kErrDates = 66;
-constexpr double kMinTickSpacing = 16;
+// Value circles at least this far apart, in pixels: the labels along the
+// radius need the room, and minor circles stay apart.
+constexpr double kMinTickSpacing = 40;
 // The attributes a polar chart does not offer.
 constexpr uint32_t kPolarMask = 0xFF19FFFF;
 
@@ -49,8 +51,10 @@ int16_t Check(TbxHandle chart) {
 }
 
 bool MeasureValueLabels(void* context, CtArea* area, const CtScaleParams&, TbxRect* rect) {
-  return CtPolarValueLabels(area, false, rect,
-                            TbxHandle{uint32_t(reinterpret_cast<uintptr_t>(context))});
+  const TbxHandle chart{uint32_t(reinterpret_cast<uintptr_t>(context))};
+  const CtChartRec* c = CtChartOf(chart);
+  const bool close = c->majorUnit.get() * c->pixelsPerUnit.get() < kMinTickSpacing;
+  return CtPolarValueLabels(area, false, rect, chart) || close;
 }
 
 void Relayout(CtArea* area, TbxHandle chart) {

@@ -44,7 +44,10 @@ void FillAndFrame(CtArea* area, int32_t count, const TbxPoint* p, const CtFillSt
     TbxPolygonFill(Polygon(area, count, p), pattern);
   if (line != nullptr && line->fill.kind != kCtStyleNone) {
     CtSetLineStyle(area, nullptr, *line);
-    Path(area, count, p);
+    // The closed path framed as one polygon: the same pixels as its lines
+    // drawn one by one (the path goes through the pen offsets of this pen),
+    // stroked in one pass.
+    TbxPolygonFrame(Polygon(area, count, p));
     LineWidthReset(area);
   }
 }

@@ -468,4 +468,76 @@ TEST_F(Chart3D, OptionsDialogsRunOnTheHostsDialogServices) {
   CtDisposeChartRecord(area_, &chart);
 }
 
+TEST_F(Chart3D, AMovedChartDrawsItsBoxAtTheOffset) {
+  TbxHandle chart = Make3D(kCt3DColumnChart);
+  TbxPoint before[8];
+  for (int k = 0; k < 8; ++k) before[k] = Corner(chart, k);
+  const Ct3DView& v = *Ct3DViewOf(chart);
+  TbxPoint column{};
+  Ct3DProjectPoint(area_, Ct3DPoint{v.x0, v.y0, v.z0}, &column, v);
+  CtOffsetChart(area_, 17, -9, chart);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(Corner(chart, k).h, before[k].h + 17) << k;
+    EXPECT_EQ(Corner(chart, k).v, before[k].v - 9) << k;
+  }
+  TbxPoint moved{};
+  Ct3DProjectPoint(area_, Ct3DPoint{v.x0, v.y0, v.z0}, &moved, *Ct3DViewOf(chart));
+  EXPECT_EQ(moved.h, column.h + 17);
+  EXPECT_EQ(moved.v, column.v - 9);
+  CtDisposeChartRecord(area_, &chart);
+}
+
+TEST_F(Chart3D, AHitOnAColumnBehindANearerOneFindsTheNearerOne) {
+  TbxHandle chart =
+      Make3D(kCt3DColumnChart, {40, 40, 40, 40}, {40, 40, 40, 40}, {40, 40, 40, 40}, false);
+  FixRange(chart, 50);
+  // The front face's middle of series 1, category 2: series 2 and 3 stand
+  // behind it at the same place.
+  CtDataPointQuery q{};
+  const Ct3DView& v = *Ct3DViewOf(chart);
+  const TbxFixed cw = (v.x1 - v.x0) / 4;
+  TbxPoint p{};
+  Ct3DProjectPoint(area_, Ct3DPoint{v.x0 + cw + cw / 2, (v.y0 + v.y1) / 2, 0}, &p, v);
+  q.point = p;
+  CtCallChartProc(area_, kCtMsgDataPoint, reinterpret_cast<intptr_t>(&q), nullptr, chart);
+  CtDisposeHandle(q.text);
+  EXPECT_EQ(q.category, 2);
+  EXPECT_EQ(q.series, 1);
+  EXPECT_EQ(HitAt(chart, p), (kCtPartSeries << 16) | 1);
+  CtDisposeChartRecord(area_, &chart);
+}
+
+TEST_F(Chart3D, ASurfaceOfTheOlderLayoutGivesItsFrontFacesTheSeriesStyles) {
+  TbxHandle chart =
+      Make3D(kCt3DSurfaceChart, {12, 30, 22, 41}, {25, 18, 35, 28}, {8, 14, 20, 33}, false);
+  const int32_t m = 3;
+  // A record as the older layout stored it: one style per series.
+  CtChartRec* c = CtChartOf(chart);
+  ASSERT_EQ(CtSetTableCountB(area_, false, c->seriesFills, m), 0);
+  ASSERT_EQ(CtSetTableCountA(CtChartOf(chart)->seriesLines, m), 0);
+  for (int32_t j = 1; j <= m; ++j)
+    CtStore(CtStyleTableEntry(CtChartOf(chart)->seriesFills, 14, j), 0,
+            CtSolidFill(uint32_t(j) << 8, 10000));
+  CtChartOf(chart)->styleVersion = 0;
+  TbxHandle block = CtNewHandleLocked(2);
+  static_cast<uint8_t*>(CtHandleData(block))[1] = 1;  // tops
+  ASSERT_EQ(CtCallChartProc(area_, kCtMsgCreate, intptr_t(block.id), nullptr, chart), 0);
+  CtDisposeHandle(block);
+  c = CtChartOf(chart);
+  EXPECT_EQ(Val(c->styleVersion), 2);
+  ASSERT_EQ(CtStyleTableCount(c->seriesFills, 14), 3 * m);
+  ASSERT_EQ(CtStyleTableCount(c->seriesLines, 16), 3 * m);
+  for (int32_t j = 1; j <= m; ++j)
+    EXPECT_EQ(
+        Val(reinterpret_cast<const CtFillStyle*>(CtStyleTableEntry(c->seriesFills, 14, 2 * m + j))
+                ->color),
+        uint32_t(j) << 8)
+        << j;
+  TbxHandle out{};
+  CtSendGetTypeParams(area_, &out, chart);
+  EXPECT_EQ(static_cast<const int16_t*>(CtHandleData(out))[1], 1);
+  CtDisposeHandle(out);
+  CtDisposeChartRecord(area_, &chart);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "chart/module/document/ct_chart_object.h"
+#include "chart/module/document/ct_picture_objects.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_draw.h"
@@ -656,13 +657,7 @@ void CtDrawObject(CtArea* area, TbxHandle object) {
     case kCtLine: CtDrawLineObject(area, object); break;
     case kCtBitmap: CtDrawBitmapObject(area, object); break;
     case kCtText: CtDrawTextObject(area, object); break;
-    case kCtPicture: {
-      const TbxHandle picture = Field<TbxHandle>(object, kCtPictureHandle);
-      TbxRect place{};
-      CtDocToPortRect(area, o->bounds, &place);
-      if (picture) TbxPictureDraw(picture, place);
-      break;
-    }
+    case kCtPicture: CtDrawPictureObject(area, object, false); break;
     default: break;
   }
 }
