@@ -37,11 +37,29 @@ TbxPolygon Polygon(CtArea* area, int32_t count, const TbxPoint* p) {
   return TbxPolygonClose();
 }
 
+// A face of four corners whose sides run along the port's axes (a front
+// face of a column, whatever the angles): the rectangle it covers.
+bool UprightRect(int32_t count, const TbxPoint* p, TbxRect* out) {
+  if (count != 4) return false;
+  const bool across = p[0].v == p[1].v && p[1].h == p[2].h && p[2].v == p[3].v && p[3].h == p[0].h;
+  const bool down = p[0].h == p[1].h && p[1].v == p[2].v && p[2].h == p[3].h && p[3].v == p[0].v;
+  if (!across && !down) return false;
+  *out = TbxRect{std::min(p[0].v, p[2].v), std::min(p[0].h, p[2].h), std::max(p[0].v, p[2].v),
+                 std::max(p[0].h, p[2].h)};
+  return true;
+}
+
 void FillAndFrame(CtArea* area, int32_t count, const TbxPoint* p, const CtFillStyle* fill,
                   const CtLineStyle* line) {
   TbxPattern pattern;
-  if (fill != nullptr && fill->kind != kCtStyleNone && CtSetFillStyle(area, *fill, &pattern))
-    TbxPolygonFill(Polygon(area, count, p), pattern);
+  TbxRect upright{};
+  if (fill != nullptr && fill->kind != kCtStyleNone && CtSetFillStyle(area, *fill, &pattern)) {
+    // An upright rectangle covers the pixels its polygon would, filled
+    // without building the polygon's region row by row.
+    const TbxPolygon polygon = Polygon(area, count, p);
+    if (UprightRect(count, polygon.points.data(), &upright)) TbxRectFill(upright, pattern);
+    else TbxPolygonFill(polygon, pattern);
+  }
   if (line != nullptr && line->fill.kind != kCtStyleNone) {
     CtSetLineStyle(area, nullptr, *line);
     // The closed path framed as one polygon: the same pixels as its lines
