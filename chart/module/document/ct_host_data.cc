@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_helpers.h"
@@ -122,20 +123,29 @@ bool HoldsHostData(TbxHandle list) {
 
 }  // namespace
 
-TbxHandle CtAttachmentNameText(CtArea* /*area*/, TbxHandle attachment) {
-  Attachment a{};
-  if (!Read(attachment, &a)) return {};
-  std::string body;
+namespace {
+
+// What an attachment names: the field reference, the expression's source or
+// the variable's name.
+std::string Body(TbxHandle attachment, const Attachment& a) {
   switch (KindOf(a)) {
     case kField: {
       uint8_t text[256];
       CtFieldReferenceText(a.table, a.field, text);
-      body.assign(reinterpret_cast<const char*>(text + 1), text[0]);
-      break;
+      return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
     }
-    case kExpression: body = ExpressionSource(attachment, a); break;
-    case kVariable: body = Reference(attachment, a).substr(0, 255); break;
+    case kExpression: return ExpressionSource(attachment, a);
+    case kVariable: return Reference(attachment, a).substr(0, 255);
   }
+  return {};
+}
+
+}  // namespace
+
+TbxHandle CtAttachmentNameText(CtArea* /*area*/, TbxHandle attachment) {
+  Attachment a{};
+  if (!Read(attachment, &a)) return {};
+  const std::string body = Body(attachment, a);
   uint8_t format[256];
   Format(attachment, a, format);
   const CtGlobals* g = gCtGlobals;
@@ -256,4 +266,125 @@ bool CtRefreshList(CtArea* area, bool redraw, TbxHandle list) {
 
 bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list) {
   return HoldsHostData(list) && CtRefreshList(area, redraw, list);
+}
+
+bool CtDetachTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  if (!list) return false;
+  const int32_t count = CtHandleSize(list) >= 2 ? std::min<int32_t>(CtLoad<int16_t>(Bytes(list), 0),
+                                                                    (CtHandleSize(list) - 2) / 4)
+                                                : 0;
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  CtDropImageCache(object);
+  {
+    TbxTextEditDrawOff quiet;
+    // While references are shown each becomes its plain name; shown values
+    // stay as they are.
+    for (int32_t i = 0; i < count && area->settings.showValues == 0; ++i) {
+      const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+      Attachment at{};
+      if (Read(a, &at)) ReplaceText(edit, list, i, Body(a, at));
+    }
+    TbxTextEditSetSelection(edit, 0, 0);
+    TbxTextEditRecalc(edit);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+    CtDisposeHandle(a);
+  }
+  TbxHandle gone = list;
+  CtDisposeHandle(gone);
+  CtSetObjectHandleField(object, kCtTextAttachments, TbxHandle{});
+  CtObjectOf(object)->flags |= kCtChanged;
+  return true;
+}
+
+bool CtDetachPicture(CtArea* area, TbxHandle object) {
+  CtDocObject* o = CtObjectOf(object);
+  if (o == nullptr) return false;
+  if (o->linkLength != 0) {
+    CtClearObjectLink(area, object);
+  } else if (CtLoad<int16_t>(CtHandleData(object), kCtPictureTable) > 0 &&
+             CtLoad<int16_t>(CtHandleData(object), kCtPictureField) > 0) {
+    CtStore<int16_t>(Bytes(object), kCtPictureTable, 0);
+    CtStore<int16_t>(Bytes(object), kCtPictureField, 0);
+  } else {
+    return false;
+  }
+  CtObjectOf(object)->flags |= kCtChanged;
+  return true;
+}
+
+bool CtDetachList(CtArea* area, TbxHandle list) {
+  bool changed = false;
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    const uint8_t kind = CtObjectKindOf(o);
+    if (kind == kCtPicture) {
+      changed |= CtDetachPicture(area, o);
+      continue;
+    }
+    if (CtObjectOf(o)->linkLength != 0) {
+      CtClearObjectLink(area, o);
+      CtObjectOf(o)->flags |= kCtChanged;
+      area->editor.changeFlags |= 1;
+      changed = true;
+    }
+    // A text being edited is detached through its editing (not here).
+    if (kind == kCtText && (CtObjectOf(o)->flags & kCtTextEditing) == 0)
+      changed |= CtDetachTextObject(area, false, o);
+    if (kind == kCtGroup && CtDetachList(area, CtObjectHandleField(o, kCtGroupMembers))) {
+      CtObjectOf(o)->flags |= kCtChanged;
+      CtUpdateBounds(area, o);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+int16_t CtCollectReferencedFields(CtArea* area, TbxHandle pairs, TbxHandle list) {
+  auto add = [&](int16_t table, int16_t field) -> int16_t {
+    const int32_t size = CtHandleSize(pairs);
+    if (const int16_t e = CtResizeHandleZeroed(pairs, size + 4); e != 0) return e;
+    CtStore<int16_t>(Bytes(pairs), size, table);
+    CtStore<int16_t>(Bytes(pairs), size + 2, field);
+    return 0;
+  };
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    int16_t e = 0;
+    switch (CtObjectKindOf(o)) {
+      case kCtText: {
+        const TbxHandle attachments = CtObjectHandleField(o, kCtTextAttachments);
+        const int32_t n = CtHandleSize(attachments) >= 2
+                              ? std::min<int32_t>(CtLoad<int16_t>(Bytes(attachments), 0),
+                                                  (CtHandleSize(attachments) - 2) / 4)
+                              : 0;
+        for (int32_t k = 0; k < n && e == 0; ++k) {
+          Attachment a{};
+          if (!Read(CtLoad<TbxHandle>(Bytes(attachments), 2 + 4 * k), &a)) continue;
+          if (KindOf(a) == kField) {
+            e = add(a.table, a.field);
+          } else {
+            // Code of the host: the document needs the language as well.
+            e = add(-3, 0);
+            if (e == 0) e = add(-2, 0);
+          }
+        }
+        break;
+      }
+      case kCtPicture: {
+        const int16_t table = CtLoad<int16_t>(CtHandleData(o), kCtPictureTable);
+        const int16_t field = CtLoad<int16_t>(CtHandleData(o), kCtPictureField);
+        if (table > 0 && field > 0) e = add(table, field);
+        break;
+      }
+      case kCtGroup:
+        e = CtCollectReferencedFields(area, pairs, CtObjectHandleField(o, kCtGroupMembers));
+        break;
+      default: break;
+    }
+    if (e != 0) return e;
+  }
+  return 0;
 }

@@ -33,3 +33,19 @@ bool CtRefreshFieldPicture(CtArea* area, TbxHandle object, bool redraw);
 // Both over a list, groups included; true when anything changed.
 bool CtRefreshList(CtArea* area, bool redraw, TbxHandle list);
 bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list);
+
+// Dissolves the host data into plain content, for good.  A text object's
+// attachments go (while references are shown each attachment's text
+// becomes the plain name it stands for; shown values stay); true when it
+// had attachments.
+bool CtDetachTextObject(CtArea* area, bool redraw, TbxHandle object);
+// A picture object loses its link, or else its field binding; false when
+// it had neither.
+bool CtDetachPicture(CtArea* area, TbxHandle object);
+// Every object of the list: links go, text objects (not one being edited)
+// and pictures are detached, groups in turn; true when anything changed.
+bool CtDetachList(CtArea* area, TbxHandle list);
+// Appends to pairs (16-bit table and field each) what the list's objects
+// read of the host: a field attachment or picture its (table, field), any
+// other attachment (-3, 0) then (-2, 0).  The memory error stops it.
+int16_t CtCollectReferencedFields(CtArea* area, TbxHandle pairs, TbxHandle list);

@@ -1,6 +1,7 @@
 #include "chart/module/document/ct_host_data.h"
 
 #include <string>
+#include <vector>
 
 #include "chart/module/document/ct_clipboard.h"
 #include "chart/module/document/ct_doc_file.h"
@@ -128,6 +129,50 @@ TEST_F(HostDataTest, AttachmentsFollowTheirNewTexts) {
   EXPECT_EQ(shown[size_t(length)], '.');
   EXPECT_EQ(CtLoad<int16_t>(CtHandleData(second), kCtAttachStart), length + 2);
   EXPECT_EQ(Evaluations(), 0) << "references shown: nothing evaluated";
+}
+
+// Detaching leaves plain content: a text's references become the names
+// they stand for (values shown stay), a picture loses its binding or its
+// link, and a list collects what its objects read of the host.
+TEST_F(HostDataTest, DetachingLeavesPlainContentAndTheFieldsAreCollectedFirst) {
+  TbxHandle text = ExpressionText();
+  Add(text);
+  TbxHandle picture = CtNewObject(area_, kCtPicture);
+  CtStore<int16_t>(CtHandleData(picture), kCtPictureTable, 2);
+  CtStore<int16_t>(CtHandleData(picture), kCtPictureField, 5);
+  Add(picture);
+  TbxHandle pairs = CtNewHandle(0);
+  ASSERT_EQ(CtCollectReferencedFields(area_, pairs, area_->objectList), 0);
+  ASSERT_EQ(CtHandleSize(pairs), 12);
+  const auto* p = static_cast<const int16_t*>(CtHandleData(pairs));
+  EXPECT_EQ(std::vector<int16_t>(p, p + 6), (std::vector<int16_t>{-3, 0, -2, 0, 2, 5}));
+  CtDisposeHandle(pairs);
+
+  area_->settings.showValues = 0;
+  ASSERT_TRUE(CtRefreshTextObject(area_, false, text));
+  EXPECT_TRUE(CtDetachList(area_, area_->objectList));
+  EXPECT_EQ(TextOf(text), "vTotal*2");  // the source, without list characters
+  EXPECT_FALSE(CtObjectHandleField(text, kCtTextAttachments));
+  EXPECT_EQ(CtLoad<int16_t>(CtHandleData(picture), kCtPictureTable), 0);
+  EXPECT_EQ(CtLoad<int16_t>(CtHandleData(picture), kCtPictureField), 0);
+  // Nothing is left to detach, and nothing to collect.
+  EXPECT_FALSE(CtDetachList(area_, area_->objectList));
+  pairs = CtNewHandle(0);
+  EXPECT_EQ(CtCollectReferencedFields(area_, pairs, area_->objectList), 0);
+  EXPECT_EQ(CtHandleSize(pairs), 0);
+  CtDisposeHandle(pairs);
+}
+
+TEST_F(HostDataTest, DetachingWhileValuesAreShownKeepsTheValues) {
+  TbxHandle text = ExpressionText();
+  Add(text);
+  area_->settings.showValues = 1;
+  area_->editor.valuesAllowed = 1;
+  ASSERT_TRUE(CtRefreshTextObject(area_, false, text));
+  const std::string shown = TextOf(text);
+  ASSERT_TRUE(CtDetachTextObject(area_, false, text));
+  EXPECT_EQ(TextOf(text), shown);
+  EXPECT_FALSE(CtObjectHandleField(text, kCtTextAttachments));
 }
 
 }  // namespace
