@@ -12,6 +12,8 @@
 #include "commands/host/plugin_table.h"
 #include "engine/datafile/address_table.h"
 #include "forms/context/subform_list_test_support.h"
+#include "forms/controls/shared_text_edit.h"
+#include "forms/objects/form_drawing_test_support.h"
 #include "forms/objects/plugin_area.h"
 #include "language/tokens/tokenizer.h"
 #include "resources/runtime/alerts.h"
@@ -378,6 +380,35 @@ TEST_F(SubformListTest, AnAreaInTheDetailBandIsInitialisedOncePerDrawnRow) {
   RegisterFormObjectClass(FormObjectClass::kPlugin, nullptr);
   ClearPluginCommandTable();
   ClearPluginTable();
+}
+
+// The areas of a list's rows draw row after row through the shared hidden
+// edit: with the same settings only the text, its position and its size go
+// in, and a setting that differs between them goes in at each change.
+TEST_F(SubformListTest, RowAreasDrawThroughTheSharedEditApplyingOnlyWhatChanged) {
+  TbxHandle areas[2];
+  extraDetail_ = [&areas](FormBuilder& form) {
+    areas[0] = form.AddVariable(1, kVarKindNonEnterable, {22, 120, 38, 150}, "a", "vRowA");
+    areas[1] = form.AddVariable(1, kVarKindNonEnterable, {22, 150, 38, 180}, "b", "vRowB");
+    for (const TbxHandle h : areas) formdrawtest::Colors(h, kVarForeColor, 0x000000, 0xFFFFFF);
+  };
+  formdrawtest::SetString("vRowA", "first");
+  formdrawtest::SetString("vRowB", "second");
+  ASSERT_NE(Show(1, false), nullptr);
+  MarkSharedEditSettingsChanged();
+  const SharedEditApplications start = SharedEditApplicationCounts();
+  Redraw();
+  const SharedEditApplications once = SharedEditApplicationCounts();
+  const int32_t draws = once.texts - start.texts;
+  EXPECT_GE(draws, 4) << "both areas on every row";
+  EXPECT_EQ(draws % 2, 0);
+  EXPECT_EQ(once.settings - start.settings, 7) << "every setting once, at the first draw";
+
+  ObjPut16(areas[1], kVarFontSize, 18);  // one setting differs, row after row
+  Redraw();
+  const SharedEditApplications twice = SharedEditApplicationCounts();
+  EXPECT_EQ(twice.texts - once.texts, draws);
+  EXPECT_EQ(twice.settings - once.settings, draws - 1);
 }
 
 // The subrecords of an order's lines, edited through the input form.

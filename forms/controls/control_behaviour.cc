@@ -165,11 +165,14 @@ void VFormObject_Control::SetRecordState(bool withDefaults) {
 
 void VFormObject_Control::Show() {
   InitialiseValue(false);
+  // The bar first: the display edit lays its text out beside it.
   if (WantsTextScrollBar(this)) CreateTextScrollBar(this);
+  CreateDisplayEdit();
 }
 
 void VFormObject_Control::Hide() {
   DisposeTextScrollBar(this);
+  DisposeEdit();
   VFormObject::Hide();
 }
 
@@ -470,8 +473,12 @@ bool VFormObject_Control::RefreshValue() {
     if (SubKind() == 5 && FormatIsMarker(format)) return false;
   }
   if (!HasValueChanged(true)) return false;
-  if (edit_) RefreshEntryText();
-  else MeasureTextScrollBar(this);
+  if (entry_edit()) {
+    RefreshEntryText();
+  } else {
+    RefreshDisplayText();
+    MeasureTextScrollBar(this);
+  }
   InvalidateIfShown(false);
   return true;
 }

@@ -16,6 +16,7 @@
 #include "forms/controls/shared_text_edit.h"
 #include "forms/controls/tab_control.h"
 #include "forms/controls/text_scroll.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
@@ -63,8 +64,8 @@ int16_t AlignmentOf(int16_t justification) {
   }
 }
 
-// The control's text through the shared hidden edit, with the settings of
-// the control: its font, style, colours and alignment, and the option word
+// The control's text through its display edit or the shared hidden edit,
+// with the settings of the control: its font, style, colours and alignment, and the option word
 // of its shape (one line when the area is lower than one and a half lines).
 bool RenderControlText(VFormObject_Control* c, const std::string& text, const TbxRect& r,
                        int16_t justification) {
@@ -83,7 +84,12 @@ bool RenderControlText(VFormObject_Control* c, const std::string& text, const Tb
   if (want.font == 102) options |= 0x200;
   options |= 2 * (r.bottom - r.top) < 3 * line ? 16u : 0x80085u;
   want.options = options;
-  return RenderThroughSharedEdit(want, text, r, nullptr);
+  // An area's own display edit, or the shared one (rows of a list form).
+  VFilteredTextEdit* edit = c->entry_edit() ? nullptr : c->current_edit();
+  if (!edit) return RenderThroughSharedEdit(want, text, r, nullptr);
+  const bool changed = edit->AllText() != text;
+  return RenderThroughEdit(edit, c->display_settings(), want, changed ? &text : nullptr, r, nullptr,
+                           nullptr);
 }
 
 // Whether the control is drawn as the entered object: outside a list's

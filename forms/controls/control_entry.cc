@@ -134,6 +134,8 @@ void FollowEditScroll(VFormObject_Control* c) {
     SyncTextScrollBar(edit->GetNativeEdit(), bar, c);
 }
 
+}  // namespace
+
 VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& area) {
   const ObjectFont f = FontOf(c);
   const uint32_t options = EditOptionsFor(c, area);
@@ -156,7 +158,11 @@ VFilteredTextEdit* CreateEditForObject(VFormObject_Control* c, const TbxRect& ar
   return edit;
 }
 
-}  // namespace
+bool IsMultiLineEdit(VFormObject_Control* c) {
+  TbxRect r;
+  c->GetDisplayRect(&r);
+  return (EditOptionsFor(c, r) & (0x80000u | 8u)) != 0;
+}
 
 uint32_t EntryEditOptions(const EntryEditShape& s) {
   uint32_t o = s.byTab ? 0x1000 : 0;
@@ -240,13 +246,13 @@ VFormObject_Control::~VFormObject_Control() {
   DisposeEntryFilter(entryFilter_);
 }
 
-void* VFormObject_Control::GetTextEdit() { return edit_; }
+void* VFormObject_Control::GetTextEdit() { return entry_edit(); }
 
 void VFormObject_Control::SetModified(bool on) {
   if (edit_) edit_->SetModified(on);
 }
 
-bool VFormObject_Control::IsModified() { return edit_ != nullptr && edit_->IsModified(); }
+bool VFormObject_Control::IsModified() { return entry_edit() != nullptr && edit_->IsModified(); }
 
 void VFormObject_Control::BeginEntry(bool flag) {
   VFormObject::BeginEntry(flag);  // event 15
@@ -264,11 +270,18 @@ void VFormObject_Control::BeginEntry(bool flag) {
   SetEntryFilterLogScope(context_);
   DisposeEntryFilter(entryFilter_);
   entryFilter_ = ParseEntryFilter(filter, templ);
+  TbxRect area;
+  GetDisplayRect(&area);
   if (!edit_) {
-    TbxRect r;
-    GetDisplayRect(&r);
-    edit_ = CreateEditForObject(this, r);
+    edit_ = CreateEditForObject(this, area);
+  } else {
+    // The display edit becomes the entry's, with the entry's options; it
+    // takes its display settings again when the entry is over.
+    edit_->SetStyleFlags(EditOptionsFor(this, area));
+    displaySettings_.changed = 1;
+    if (NativeTextEdit* native = edit_->GetNativeEdit()) native->SetUndoEnabled(true);
   }
+  entered_ = edit_ != nullptr;
   if (edit_) {
     edit_->SetOwnerFilter(&entryFilter_, templ);
     // The value's entry text: a date in full through a mask of eight
@@ -297,7 +310,7 @@ void VFormObject_Control::BeginEntry(bool flag) {
 }
 
 bool VFormObject_Control::CanLeave(int16_t /*mode*/) {
-  if (!edit_ || !IsModified()) return true;
+  if (!entry_edit() || !IsModified()) return true;
   saisierec* entry = context_->GetEntryContext();
   const std::string text = edit_->AllText();
   bool accepted = true;
@@ -319,7 +332,7 @@ bool VFormObject_Control::CanLeave(int16_t /*mode*/) {
 }
 
 bool VFormObject_Control::EndEntry(bool raise) {
-  if (!edit_) return VFormObject::EndEntry(raise);
+  if (!entry_edit()) return VFormObject::EndEntry(raise);
   saisierec* entry = context_->GetEntryContext();
   if (raise) {
     RaiseEvent(14, 0);
@@ -327,8 +340,13 @@ bool VFormObject_Control::EndEntry(bool raise) {
   }
   // The area goes on showing its text from the edit's first line.
   const int32_t line = LiveFirstLine(this);
-  delete edit_;
-  edit_ = nullptr;
+  entered_ = false;
+  if (WantsDisplayEdit()) {
+    ShowDisplayTextAfterEntry(this);
+  } else {
+    delete edit_;
+    edit_ = nullptr;
+  }
   FollowTextAfterEntry(this, line);
   DisposeEntryFilter(entryFilter_);
   entryFilter_ = TbxHandle{};
@@ -341,7 +359,7 @@ bool VFormObject_Control::EndEntry(bool raise) {
 }
 
 int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
-  if (!edit_) return 0;
+  if (!entry_edit()) return 0;
   if (event.kind == kKindModified) {
     SetModified(true);
     return 1;
@@ -361,7 +379,7 @@ int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
     return 1;
   }
   bool moveOn = false;
-  if (key != 0) {
+  if (key != 0 && entry_edit()) {
     edit_->SetSelection(start, end);
     moveOn = edit_->HandleKeyDown(KeyOf(key, event.modifiers)) == 2;
     edit_->GetSelection(&start, &end);
@@ -370,7 +388,7 @@ int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
     entry->current_key = key;
     RaiseEvent(28, 1);
   }
-  if (edit_) edit_->SetSelection(start, end);
+  if (entry_edit()) edit_->SetSelection(start, end);
   if (!IsNavigationChar(key)) {
     if (entry) {
       RaiseEvent(45, 0);
@@ -380,13 +398,13 @@ int16_t VFormObject_Control::HandleEntryKey(const ProcessEventRecord& event) {
   }
   FollowEditScroll(this);
   InvalidateIfShown(true);
-  if (entry && edit_) entry->undo_flag = edit_->CanUndo() ? 1 : 0;
+  if (entry && entry_edit()) entry->undo_flag = edit_->CanUndo() ? 1 : 0;
   if (moveOn && entry) entry->GoToObject(nullptr, 1);
   return 1;
 }
 
 bool VFormObject_Control::ClickEntryEdit(const FormClick& click) {
-  if (!edit_) return false;
+  if (!entry_edit()) return false;
   edit_->ClickAt(click.where, click.clicks, (click.modifiers & kShiftBit) != 0);
   FollowEditScroll(this);
   InvalidateIfShown(true);
@@ -394,7 +412,7 @@ bool VFormObject_Control::ClickEntryEdit(const FormClick& click) {
 }
 
 void VFormObject_Control::SetActive(bool active, bool /*focus*/) {
-  if (!edit_ || !edit_->GetNativeEdit()) return;
+  if (!entry_edit() || !edit_->GetNativeEdit()) return;
   if (active) edit_->GetNativeEdit()->Activate();
   else edit_->GetNativeEdit()->Deactivate();
   InvalidateIfShown(true);
@@ -417,13 +435,13 @@ void AfterEditCommand(VFormObject_Control* c) {
 
 void VFormObject_Control::Undo() {
   saisierec* entry = context_->GetEntryContext();
-  if (!edit_ || (entry && !entry->undo_flag)) return;
+  if (!entry_edit() || (entry && !entry->undo_flag)) return;
   edit_->Undo();
   AfterEditCommand(this);
 }
 
 void VFormObject_Control::Cut() {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   // A mask keeps its literals: its text is only copied.
   if (FilterHasMask(entryFilter_)) edit_->Copy();
   else edit_->Cut();
@@ -431,17 +449,17 @@ void VFormObject_Control::Cut() {
 }
 
 void VFormObject_Control::Copy() {
-  if (edit_) edit_->Copy();
+  if (entry_edit()) edit_->Copy();
 }
 
 void VFormObject_Control::Paste() {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   edit_->Paste();
   AfterEditCommand(this);
 }
 
 void VFormObject_Control::Clear() {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   if (!FilterHasMask(entryFilter_)) {
     VNoDrawFrameTextEdit quiet(edit_);
     edit_->Clear();
@@ -451,13 +469,13 @@ void VFormObject_Control::Clear() {
 }
 
 void VFormObject_Control::SelectAll() {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   edit_->SelectAll();
   InvalidateIfShown(true);
 }
 
 void VFormObject_Control::RefreshEntryText() {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   ValueCell value;
   GetValue(&value, nullptr, false);
   const std::string text = EntryTextOfValue(value, entryFilter_);
@@ -484,16 +502,14 @@ void VFormObject_Control::RestoreSelection(int32_t length, int32_t start, int32_
     else edit_->SetSelection(start, end);
     return;
   }
-  TbxRect r;
-  GetDisplayRect(&r);
-  if (EditOptionsFor(this, r) & (0x80000u | 8u)) {
+  if (IsMultiLineEdit(this)) {
     edit_->SetSelection(0, 0);
     edit_->ScrollToSelection(false);
   }
 }
 
 void VFormObject_Control::SetSelection(int32_t start, int32_t end) {
-  if (!edit_) return;
+  if (!entry_edit()) return;
   edit_->SetSelection(start, end);
   FollowEditScroll(this);
   InvalidateIfShown(true);

@@ -23,6 +23,7 @@
 
 #include "platform/tbx_types.h"
 
+class VFilteredTextEdit;
 class VFormObject_Control;
 struct ProcessEventRecord;
 
@@ -46,6 +47,17 @@ uint32_t EntryEditOptions(const EntryEditShape& shape);
 // Whether the control edits its value as text (fields of text-like types,
 // enterable areas holding one of the types an area edits).
 bool TakesTextEntry(VFormObject_Control* control);
+// The control's edit over area (window coordinates), beside a text area's
+// scroll bar, in the control's font, style and colours; null when it cannot
+// be made.
+VFilteredTextEdit* CreateEditForObject(VFormObject_Control* control, const TbxRect& area);
+// Whether the control's edit wraps its text over several lines (options
+// 0x80000 or 8 of its shape): not when it is lower than 1.5 lines.
+bool IsMultiLineEdit(VFormObject_Control* control);
+// The entry is over and the edit goes on as the control's display edit:
+// no filter, the value's display text, the first character that was shown
+// kept as caret and scroll position of a multi-line edit.
+void ShowDisplayTextAfterEntry(VFormObject_Control* control);
 // Draws the control's live edit over r (window coordinates of the current
 // port); false when it has none.
 bool DrawEntryEdit(VFormObject_Control* control, const TbxRect& r);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/controls/shared_text_edit.h"
 #include "forms/objects/form_object.h"
 
 class VFilteredTextEdit;
@@ -74,7 +75,26 @@ class VFormObject_Control : public VFormObject {
   int16_t HandleEntryKey(const ProcessEventRecord& event);
   // A click on the entered area goes to its edit; false when it has none.
   bool ClickEntryEdit(const FormClick& click);
-  VFilteredTextEdit* entry_edit() const { return edit_; }
+  // The edit of the entry: the current edit while the object is entered,
+  // else null.
+  VFilteredTextEdit* entry_edit() const { return entered_ ? edit_ : nullptr; }
+  // The current edit: the entry's, or the display edit an area or a
+  // textual field shows its value through outside entry.
+  VFilteredTextEdit* current_edit() const { return edit_; }
+  // The display edit, made when the object is shown: the value's display
+  // text, aligned by its type, the value's stamp remembered.  Areas
+  // (sub-kinds 0 and 1) holding a textual value have one, but not in a list
+  // form's rows (drawn through the shared hidden edit).
+  void CreateDisplayEdit();
+  // The current edit goes (at hiding).
+  void DisposeEdit();
+  // Whether the object shows its value through a display edit.
+  bool WantsDisplayEdit();
+  // The display edit takes the value's display text when it differs; an
+  // area whose value became or stopped being textual makes or drops it.
+  void RefreshDisplayText();
+  // The settings last applied to the display edit when it drew.
+  EditSettingsCache* display_settings() { return &displaySettings_; }
   // The value changed under the entry (a method assigned it): the edit takes
   // the value's entry text when it differs, keeping its selection.
   void RefreshEntryText();
@@ -157,7 +177,11 @@ class VFormObject_Control : public VFormObject {
   bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
   int32_t CurrentStamp(bool* missing);
 
-  // The entry edit and the compiled entry filter of the entry (owned).
+  // The current edit (owned): the display edit, which becomes the entry's
+  // while entered_ is set, or an edit made for the entry alone; and the
+  // compiled entry filter of the entry (owned).
   VFilteredTextEdit* edit_ = nullptr;
+  bool entered_ = false;
+  EditSettingsCache displaySettings_;
   TbxHandle entryFilter_;
 };

@@ -66,38 +66,53 @@ bool RenderThroughSharedEdit(const SharedEditSettings& want, const std::string& 
   VFrameTextEdit* edit = ControlsHiddenEdit();
   if (!edit) return false;
   SharedEditState& s = State();
-  const bool all = s.changed != 0;
-  SharedEditSettings& have = s.applied;
+  EditSettingsCache cache{s.applied, s.changed};
+  const bool drawn = RenderThroughEdit(edit, &cache, want, &text, rect, painter, &s.counts);
+  s.applied = cache.applied;
+  s.changed = cache.changed;
+  return drawn;
+}
+
+bool RenderThroughEdit(VFrameTextEdit* edit, EditSettingsCache* cache,
+                       const SharedEditSettings& want, const std::string* text, const TbxRect& rect,
+                       VPainter* painter, SharedEditApplications* counts) {
+  if (!edit || !cache) return false;
+  SharedEditApplications ignored;
+  SharedEditApplications& n = counts ? *counts : ignored;
+  const bool all = cache->changed != 0;
+  SharedEditSettings& have = cache->applied;
   auto differs = [all](auto a, auto b) { return all || a != b; };
   if (differs(want.options, have.options)) {
     edit->SetStyleFlags(want.options);
     have.options = want.options;
-    ++s.counts.settings;
+    ++n.settings;
   }
-  // The text, the position and the size go in every time.
-  if (NativeTextEdit* native = edit->GetNativeEdit()) native->SetText(Units(text), false);
+  // The text (when given), the position and the size go in every time.
+  if (text) {
+    if (NativeTextEdit* native = edit->GetNativeEdit()) native->SetText(Units(*text), false);
+  }
   edit->SetPosition(rect.left, rect.top, 0);
   edit->SetSize(rect.right - rect.left, rect.bottom - rect.top, 0);
-  ++s.counts.texts;
+  ++n.texts;
   if (differs(want.background, have.background)) {
     edit->SetBackgroundRGBColor(Color48Of(want.background));
     have.background = want.background;
-    ++s.counts.settings;
+    ++n.settings;
   }
   if (differs(want.textColor, have.textColor)) {
     edit->SetTextRGBColor(Color48Of(want.textColor), 0);
     have.textColor = want.textColor;
-    ++s.counts.settings;
+    ++n.settings;
   }
   if (differs(want.font, have.font)) {
     edit->SetFontByNumber(want.font, 0);
     have.font = want.font;
-    ++s.counts.settings;
+    ++n.settings;
   }
   if (differs(want.size, have.size)) {
     edit->SetFontSize(want.size, 0);
     have.size = want.size;
-    ++s.counts.settings;
+    ++n.settings;
   }
   if (differs(want.style, have.style)) {
     edit->SetBold((want.style & 1) != 0, 0);
@@ -105,14 +120,14 @@ bool RenderThroughSharedEdit(const SharedEditSettings& want, const std::string& 
     edit->SetUnderline((want.style & 4) != 0, 0);
     edit->SetStrikeout((want.style & 8) != 0, 0);
     have.style = want.style;
-    ++s.counts.settings;
+    ++n.settings;
   }
   if (differs(want.alignment, have.alignment)) {
     edit->SetAlignment(want.alignment, false);
     have.alignment = want.alignment;
-    ++s.counts.settings;
+    ++n.settings;
   }
-  s.changed = 0;
+  cache->changed = 0;
   return edit->RenderToMetafile(
              painter, VRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
              false) != 0;

@@ -52,3 +52,16 @@ const SharedEditApplications& SharedEditApplicationCounts();
 // there is no edit.
 bool RenderThroughSharedEdit(const SharedEditSettings& settings, const std::string& text,
                              const TbxRect& rect, VPainter* painter);
+
+// The settings last applied to an edit; changed set: all of them go in at
+// the next use.
+struct EditSettingsCache {
+  SharedEditSettings applied;
+  uint8_t changed = 1;
+};
+// The same rendering through another edit (an object's display edit) with
+// its own cache: the text (Mac Roman) only when given, counted in counts
+// when given.
+bool RenderThroughEdit(VFrameTextEdit* edit, EditSettingsCache* cache,
+                       const SharedEditSettings& settings, const std::string* text,
+                       const TbxRect& rect, VPainter* painter, SharedEditApplications* counts);

@@ -56,10 +56,13 @@ class TextScrollTest : public formtest::FormsTest {
     ValueCell v = value_test::Text(text);
     SetVariableValue(nullptr, kVarProcess, tokentest::P("vNotes"), &v, nullptr, nullptr);
   }
+  // With other, a small enterable area "vOther" beside it takes the entry
+  // first.
   VFormObject_Control* ShowNotes(bool bar, uint8_t kind = kVarKindNonEnterable,
-                                 const std::string& text = TwelveLines()) {
+                                 const std::string& text = TwelveLines(), bool other = false) {
     SetNotes(text);
     FormBuilder form(1);
+    if (other) other_ = form.AddVariable(1, kVarKindEnterable, {10, 158, 26, 168}, "o", "vOther");
     record_ = form.AddVariable(1, kind, {10, 10, 70, 150}, "notes", "vNotes");
     ObjPut32(record_, kVarForeColor, 0x000000);
     ObjPut32(record_, kVarBackColor, 0xFFFFFF);
@@ -126,7 +129,7 @@ class TextScrollTest : public formtest::FormsTest {
 
   TbxWindow window_ = 0;
   std::unique_ptr<saisierec> entry_;
-  TbxHandle record_;
+  TbxHandle record_, other_;
 };
 
 TEST_F(TextScrollTest, TheLineAScrollPartLeadsTo) {
@@ -248,6 +251,56 @@ TEST_F(TextScrollTest, TheBarFollowsTypingPastTheBottomAndTheEntryKeepsTheLine) 
   EXPECT_EQ(TbxControlGetMaximum(bar), info.maxFirstLine);
   EXPECT_EQ(Line(c), std::min(line, info.maxFirstLine));
   EXPECT_EQ(TbxControlGetValue(bar), Line(c));
+}
+
+// An area shows its value through a display edit of its own, made when it
+// is shown: the entry types into that same edit, and when the entry is
+// over the edit shows the stored value from the first character that was
+// in view.  Hidden, the area drops it; a value that is no text drops it too.
+TEST_F(TextScrollTest, TheDisplayEditIsTheEntrysAndKeepsItsPlaceAfterIt) {
+  VFormObject_Control* c = ShowNotes(false, kVarKindEnterable, TwelveLines(), true);
+  ASSERT_NE(c, nullptr);
+  auto* other = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(other_));
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(entry_->GoToObject(other, 2));
+  VFilteredTextEdit* display = c->current_edit();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(c->entry_edit(), nullptr);
+  EXPECT_EQ(display->AllText(), TwelveLines());
+
+  ASSERT_TRUE(entry_->GoToObject(c, 2));
+  EXPECT_EQ(c->entry_edit(), display);
+  display->SetSelection(-1, -1);
+  Type("!");  // at the end: the edit scrolls to the last line
+  NativeTextEdit* native = display->GetNativeEdit();
+  ASSERT_NE(native, nullptr);
+  const int32_t first = native->GetFirstVisibleChar();
+  EXPECT_GT(first, 0);
+  ASSERT_TRUE(entry_->GoToObject(other, 2));
+  EXPECT_EQ(c->entry_edit(), nullptr);
+  EXPECT_EQ(c->current_edit(), display);
+  EXPECT_EQ(display->AllText(), TwelveLines() + "!");
+  EXPECT_EQ(native->GetFirstVisibleChar(), first) << "the text stays where it was read";
+  EXPECT_FALSE(native->CanUndo()) << "the display keeps no changes";
+
+  // Entered again, the same edit takes the entry once more.
+  ASSERT_TRUE(entry_->GoToObject(c, 2));
+  EXPECT_EQ(c->entry_edit(), display);
+  ASSERT_TRUE(entry_->GoToObject(other, 2));
+
+  c->Hide();
+  EXPECT_EQ(c->current_edit(), nullptr);
+  c->Show();
+  ASSERT_NE(c->current_edit(), nullptr);
+  ValueCell flag;
+  flag.type = kValBoolean;
+  SetVariableValue(nullptr, kVarProcess, tokentest::P("vNotes"), &flag, nullptr, nullptr);
+  c->RefreshValue();
+  EXPECT_EQ(c->current_edit(), nullptr) << "a boolean is not shown as text";
+  SetNotes("text again");
+  c->RefreshValue();
+  ASSERT_NE(c->current_edit(), nullptr);
+  EXPECT_EQ(c->current_edit()->AllText(), "text again");
 }
 
 TEST_F(TextScrollTest, AValueSetOutsideTheEntryIsMeasuredAgain) {

@@ -9,7 +9,9 @@
 #include "forms/context/form_test_support.h"
 #include "commands/host/plugin_commands.h"
 #include "forms/context/form_window.h"
+#include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/objects/plugin_area_call.h"
 #include "forms/context/offscreen_drawing.h"
 #include "forms/entry/saisierec.h"
@@ -186,28 +188,32 @@ TEST_F(FormDrawing, PictureFormatFiveKeepsASmallPictureAtItsSize) {
   EXPECT_EQ(Pixel(25, 25), 0xFFFFFFu);  // not stretched over the area
 }
 
-TEST_F(FormDrawing, TheSharedEditAppliesOnlyWhatChanged) {
+// Areas outside a list's rows show their values through display edits of
+// their own: they leave the shared hidden edit alone, and each draws the
+// text it shows now.
+TEST_F(FormDrawing, AreasDrawThroughTheirOwnEditsNotTheSharedOne) {
   FormBuilder form(1);
   const TbxHandle a = form.AddVariable(1, kVarKindNonEnterable, {10, 10, 30, 100}, "a", "vA");
   const TbxHandle b = form.AddVariable(1, kVarKindNonEnterable, {40, 10, 60, 100}, "b", "vB");
   formdrawtest::SetString("vA", "first");
   formdrawtest::SetString("vB", "second");
   saisierec* entry = Show(form, 120, 80);
-  VFormObject* first = FormObjectOfRecord(a);
-  VFormObject* second = FormObjectOfRecord(b);
-  MarkSharedEditSettingsChanged();
+  auto* first = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(a));
+  auto* second = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(b));
+  ASSERT_TRUE(first && second);
+  ASSERT_NE(first->current_edit(), nullptr);
+  ASSERT_NE(second->current_edit(), nullptr);
+  EXPECT_NE(first->current_edit(), second->current_edit());
+  EXPECT_EQ(first->entry_edit(), nullptr) << "not entered";
   const SharedEditApplications start = SharedEditApplicationCounts();
   first->Draw(false);
-  const SharedEditApplications once = SharedEditApplicationCounts();
-  EXPECT_EQ(once.settings - start.settings, 7);  // after a change: every setting
-  EXPECT_EQ(once.texts - start.texts, 1);
-  second->Draw(false);  // the same settings: the text, position and size only
-  const SharedEditApplications twice = SharedEditApplicationCounts();
-  EXPECT_EQ(twice.settings, once.settings);
-  EXPECT_EQ(twice.texts, once.texts + 1);
-  ObjPut16(b, kVarFontSize, 18);  // one setting differs
   second->Draw(false);
-  EXPECT_EQ(SharedEditApplicationCounts().settings, twice.settings + 1);
+  EXPECT_EQ(SharedEditApplicationCounts().texts, start.texts);
+  EXPECT_EQ(SharedEditApplicationCounts().settings, start.settings);
+  EXPECT_EQ(first->current_edit()->AllText(), "first");
+  formdrawtest::SetString("vA", "changed");
+  first->Draw(false);
+  EXPECT_EQ(first->current_edit()->AllText(), "changed");
   (void)entry;
 }
 

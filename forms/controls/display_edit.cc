@@ -1,0 +1,111 @@
+// The display edit of a text area: outside entry an area holding a textual
+// value shows it through an edit of its own, made when the object is shown
+// and gone when it is hidden.  When the area is entered the same edit
+// becomes the entry's (control_entry.cc); when the entry is over it shows
+// the display text again, from the first character that was in view.
+#include <string>
+
+#include "forms/controls/control_entry.h"
+#include "forms/controls/form_control.h"
+#include "forms/controls/text_scroll.h"
+#include "forms/entry/filtered_text_edit.h"
+#include "gui/text/native_text_edit.h"
+#include "language/values/value_cell.h"
+
+namespace {
+
+// Pictures, booleans, subtables and picture values are drawn, not shown as
+// text.
+bool IsTextualValue(uint8_t type) { return type != 3 && type != 6 && type != 7 && type != 10; }
+
+// The display text goes in with the drawing suppressed; a display edit
+// keeps no changes (undo belongs to the entry).
+void LoadDisplayText(VFilteredTextEdit* edit, const std::string& text) {
+  VNoDrawFrameTextEdit quiet(edit);
+  edit->SetAllText(text);
+  if (NativeTextEdit* native = edit->GetNativeEdit()) native->SetUndoEnabled(false);
+}
+
+}  // namespace
+
+bool VFormObject_Control::WantsDisplayEdit() {
+  if (type() != kFormObjVariable || !record_) return false;
+  const uint8_t kind = SubKind();
+  if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+  // A list form's rows share their objects: they draw through the shared
+  // hidden edit, row after row.
+  if (IsInDetailBand(false)) return false;
+  bool missing = false;
+  ValueCell value;
+  if (!GetValue(&value, &missing, false) || missing) {
+    ValueClear(&value);
+    return false;
+  }
+  const uint8_t valueType = value.type;
+  ValueClear(&value);
+  return IsTextualValue(valueType);
+}
+
+void VFormObject_Control::CreateDisplayEdit() {
+  if (edit_ || IsHidden() || !WantsDisplayEdit()) return;
+  TbxRect area;
+  GetDisplayRect(&area);
+  edit_ = CreateEditForObject(this, area);
+  if (!edit_) return;
+  std::string text;
+  GetValueAsDisplayText(&text, nullptr, true);
+  LoadDisplayText(edit_, text);
+  // Its font, colours, alignment and shape follow the object at each draw.
+  displaySettings_.changed = 1;
+  HasValueChanged(true);
+}
+
+void VFormObject_Control::DisposeEdit() {
+  delete edit_;
+  edit_ = nullptr;
+  entered_ = false;
+}
+
+void VFormObject_Control::RefreshDisplayText() {
+  if (entered_) return;
+  if (!WantsDisplayEdit()) {
+    DisposeEdit();
+    return;
+  }
+  if (!edit_) {
+    CreateDisplayEdit();
+    return;
+  }
+  std::string text;
+  GetValueAsDisplayText(&text, nullptr, true);
+  if (edit_->AllText() == text) return;
+  LoadDisplayText(edit_, text);
+  // Not entered: a wrapping text shows from its start.
+  if (IsMultiLineEdit(this)) {
+    edit_->SetSelection(0, 0);
+    edit_->ScrollToSelection(false);
+  }
+}
+
+void ShowDisplayTextAfterEntry(VFormObject_Control* c) {
+  VFilteredTextEdit* edit = c->current_edit();
+  NativeTextEdit* native = edit ? edit->GetNativeEdit() : nullptr;
+  if (!native) return;
+  const int32_t first = native->GetFirstVisibleChar();
+  const unsigned char none[1] = {0};
+  edit->SetOwnerFilter(nullptr, none);
+  edit->SetFormat(none);
+  std::string text;
+  c->GetValueAsDisplayText(&text, nullptr, true);
+  LoadDisplayText(edit, text);
+  const bool multiLine = IsMultiLineEdit(c);
+  const int32_t caret = multiLine ? first : 0;
+  edit->SetSelection(caret, caret);
+  edit->ScrollToSelection(false);
+  // A single line shows from its top, as it did before the entry (its
+  // line may be taller than the area), and a text area with a bar from
+  // its kept first line.
+  if (!multiLine || TextScrollBarOf(c)) native->SetScrollTop(0);
+  native->Deactivate();
+  c->display_settings()->changed = 1;
+}
