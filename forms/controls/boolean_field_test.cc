@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "drawing/looks/appearance_manager.h"
 #include "engine/context/engine_process.h"
@@ -20,6 +21,7 @@
 #include "forms/context/form_test_support.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/form_control.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
 #include "forms/records/form_records.h"
 #include "kernel/containers/memory_mgr.h"
@@ -110,6 +112,27 @@ TEST_F(BooleanField, AFieldOfAnotherTypeIsNoCheckBox) {
   EXPECT_FALSE(ClickBooleanFieldCheckBox(total, TbxPoint{20, 20}, false));
   EXPECT_FALSE(ClickBooleanFieldCheckBox(total, TbxPoint{}, true));
   EXPECT_FALSE(Paid());
+}
+
+// Shown, a field of a textual type shows its value through a display edit
+// of its own, which goes when it is hidden; a boolean field (a check box)
+// has none.
+TEST_F(BooleanField, ANumberFieldShowsThroughItsOwnEditABooleanFieldHasNone) {
+  VFormObject_Control* total = FormOfField(kTotal);
+  ASSERT_NE(total, nullptr);
+  total->Show();
+  ASSERT_NE(total->current_edit(), nullptr);
+  EXPECT_EQ(total->entry_edit(), nullptr);
+  std::string shown;
+  total->GetValueAsDisplayText(&shown, nullptr, true);
+  EXPECT_EQ(total->current_edit()->AllText(), shown);
+  total->Hide();
+  EXPECT_EQ(total->current_edit(), nullptr);
+
+  VFormObject_Control* paid = FormOfField(kPaid);
+  ASSERT_NE(paid, nullptr);
+  paid->Show();
+  EXPECT_EQ(paid->current_edit(), nullptr);
 }
 
 }  // namespace

@@ -70,21 +70,24 @@ int16_t AlignmentOf(int16_t justification) {
 bool RenderControlText(VFormObject_Control* c, const std::string& text, const TbxRect& r,
                        int16_t justification) {
   const TbxHandle rec = c->record();
+  const bool field = c->type() == kFormObjField;
   SharedEditSettings want;
-  want.font = ObjGet16(rec, kVarFontNumber);
-  want.size = ObjGet16(rec, kVarFontSize) > 0 ? ObjGet16(rec, kVarFontSize) : int16_t(12);
-  want.style = ObjGet8(rec, kVarStyle) & 0x0F;
+  want.font = ObjGet16(rec, field ? kFieldFontNumber : kVarFontNumber);
+  const int16_t size = ObjGet16(rec, field ? kFieldFontSize : kVarFontSize);
+  want.size = size > 0 ? size : int16_t(12);
+  want.style = ObjGet8(rec, field ? kFieldStyle : kVarStyle) & 0x0F;
   want.alignment = AlignmentOf(justification);
   const TbxPortColor fore = TbxPortForeColor(), back = TbxPortBackColor();
   want.textColor = fore.source == TbxColorSource::kRGB ? RgbOf(fore.rgb) : 0x000000;
   want.background = back.source == TbxColorSource::kRGB ? RgbOf(back.rgb) : 0xFFFFFF;
   const TbxFontMetrics m = TbxFontMetricsOf(want.font, want.size, want.style);
   const int32_t line = m.ascent + m.descent + m.leading;
-  uint32_t options = ObjGet8(rec, kVarTransparent) ? 64 : 0;
+  uint32_t options = ObjGet8(rec, field ? kFieldTransparent : kVarTransparent) ? 64 : 0;
   if (want.font == 102) options |= 0x200;
   options |= 2 * (r.bottom - r.top) < 3 * line ? 16u : 0x80085u;
   want.options = options;
-  // An area's own display edit, or the shared one (rows of a list form).
+  // The object's own display edit, or the shared one (areas of a list
+  // form's rows).
   VFilteredTextEdit* edit = c->entry_edit() ? nullptr : c->current_edit();
   if (!edit) return RenderThroughSharedEdit(want, text, r, nullptr);
   const bool changed = edit->AllText() != text;
@@ -312,7 +315,12 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
   ClipSaver clip;
   clip.ClipToRect(shown);
   const bool entered = DrawnAsEntered(c);
-  if (!(entered && DrawEntryEdit(c, r))) DrawTextInRect(text, t, alignment == 9 ? -1 : -2);
+  const int16_t justification = alignment == 9 ? -1 : -2;
+  // Outside entry through the field's display edit; a field of a list's
+  // rows draws its text straight.
+  if (!(entered && DrawEntryEdit(c, r)) &&
+      !(c->current_edit() && !c->entry_edit() && RenderControlText(c, text, t, justification)))
+    DrawTextInRect(text, t, justification);
   clip.Restore();
   const bool current = c->IsCurrent() && entered;
   if (c->GetBorderStyle() != 0 || current) {

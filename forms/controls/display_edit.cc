@@ -1,8 +1,9 @@
-// The display edit of a text area: outside entry an area holding a textual
-// value shows it through an edit of its own, made when the object is shown
-// and gone when it is hidden.  When the area is entered the same edit
-// becomes the entry's (control_entry.cc); when the entry is over it shows
-// the display text again, from the first character that was in view.
+// The display edit of a text area or a field: outside entry an area or a
+// field holding a textual value shows it through an edit of its own, made
+// when the object is shown and gone when it is hidden.  When the object is
+// entered the same edit becomes the entry's (control_entry.cc); when the
+// entry is over it shows the display text again, from the first character
+// that was in view.
 #include <string>
 
 #include "forms/controls/control_entry.h"
@@ -29,11 +30,15 @@ void LoadDisplayText(VFilteredTextEdit* edit, const std::string& text) {
 }  // namespace
 
 bool VFormObject_Control::WantsDisplayEdit() {
-  if (type() != kFormObjVariable || !record_) return false;
-  const uint8_t kind = SubKind();
-  if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
-  // A list form's rows share their objects: they draw through the shared
-  // hidden edit, row after row.
+  if (!record_) return false;
+  if (type() == kFormObjVariable) {
+    const uint8_t kind = SubKind();
+    if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+  } else if (type() != kFormObjField) {
+    return false;
+  }
+  // A list form's rows share their objects: they draw row after row
+  // without an edit of their own.
   if (IsInDetailBand(false)) return false;
   bool missing = false;
   ValueCell value;

@@ -83,8 +83,8 @@ class VFormObject_Control : public VFormObject {
   VFilteredTextEdit* current_edit() const { return edit_; }
   // The display edit, made when the object is shown: the value's display
   // text, aligned by its type, the value's stamp remembered.  Areas
-  // (sub-kinds 0 and 1) holding a textual value have one, but not in a list
-  // form's rows (drawn through the shared hidden edit).
+  // (sub-kinds 0 and 1) and fields holding a textual value have one, but
+  // not in a list form's rows (drawn row after row without one).
   void CreateDisplayEdit();
   // The current edit goes (at hiding).
   void DisposeEdit();
