@@ -35,6 +35,11 @@ int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesi
   return forms.form_object_call(context, which, call);
 }
 
+bool NeighbourListFormObjects(MethodExecContext* context, const FormObjectListing& listing) {
+  return forms.list_objects != nullptr && context != nullptr &&
+         forms.list_objects(context, listing);
+}
+
 void NeighbourSelectAppearance(int16_t appearance) {
   if (forms.select_appearance != nullptr) forms.select_appearance(appearance);
 }

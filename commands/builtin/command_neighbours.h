@@ -33,10 +33,23 @@ enum : int16_t {
 // answers.
 struct FormObjectCall {
   int16_t command = 0;
-  int32_t values[4] = {};
+  int32_t values[6] = {};
   unsigned char text[256] = {};
   int32_t result = 0;                  // 707: the object's justification code
   unsigned char resultText[256] = {};  // 894: its format text
+  // 663: the union of the rectangles (left, top, right, bottom); 717: the
+  // last object's best width and height, and its kind (a list box, 22, is
+  // measured by the grid).
+  int32_t results[4] = {};
+};
+
+// Command 898: the form's objects, one element each, appended to the
+// arrays given (a null array is not asked for).
+struct FormObjectListing {
+  ValueCell* names = nullptr;      // text array: the object names
+  ValueCell* variables = nullptr;  // pointer array: the bound variable or field
+  ValueCell* pages = nullptr;      // longint array: the page numbers
+  bool fromRecordChain = false;    // the form record's own chain, not the iterator
 };
 
 // What the forms answer for an area of a printed form: the method's form
@@ -76,6 +89,9 @@ struct CommandFormServices {
   // form context prints was printed (position, as stored).
   PrintAreaAnswer (*print_area_position)(MethodExecContext* context, int32_t area,
                                          int32_t* position) = nullptr;
+  // Command 898: lists the caller's form's objects; false without a form or
+  // when an array could not grow.
+  bool (*list_objects)(MethodExecContext* context, const FormObjectListing& listing) = nullptr;
 };
 
 // A column that command 829 inserts: its position, names and variables
@@ -132,6 +148,8 @@ PrintAreaAnswer NeighbourPrintAreaPosition(MethodExecContext* context, int32_t a
 // 0 (nothing matched) without the slot or a caller.
 int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
                                 FormObjectCall* call);
+// False (no form) without the slot or a caller.
+bool NeighbourListFormObjects(MethodExecContext* context, const FormObjectListing& listing);
 // Nothing without the slot.
 void NeighbourSelectAppearance(int16_t appearance);
 // Nothing without the slot or for a null form object.

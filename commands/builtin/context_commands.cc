@@ -6,8 +6,16 @@
 
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_neighbours.h"
-#include "language/runtime/command_params.h"
+#include "commands/lists/hlist.h"
+#include "commands/lists/list_commands.h"
+#include "engine/datafile/table_list.h"
 #include "language/interpreter/execution_context.h"
+#include "language/interpreter/field_values.h"
+#include "language/runtime/command_params.h"
+#include "language/tokens/tokenizer.h"
+#include "language/variables/language_task.h"
+#include "language/variables/variable_refs.h"
+#include "engine/zone/cache_zone.h"
 #include "processes/process_table.h"
 #include "processes/scheduler.h"
 #include "shell/security/account_changes.h"
@@ -18,7 +26,91 @@
 namespace {
 
 constexpr uint8_t kPasswordMax = 80;
+constexpr int16_t kErrInvalidList = 68;
 int32_t gFailuresInARow = 0;
+
+// The record buffer's field-modified bitmap: 64 bytes from byte 12, bit n
+// for field n.
+constexpr int32_t kModifiedBitmapAt = 12;
+constexpr int32_t kModifiedBitmapBytes = 64;
+
+bool FieldModifiedBit(TbxHandle record, int16_t field) {
+  if (!record || field < 1 || field >= kModifiedBitmapBytes * 8) return false;
+  int32_t size = 0;
+  const auto* bytes = static_cast<const uint8_t*>(CacheHandlePeek(record, &size));
+  if (bytes == nullptr || size < kModifiedBitmapAt + kModifiedBitmapBytes) return false;
+  const uint8_t* bits = bytes + kModifiedBitmapAt;
+  return (bits[field >> 3] >> (field & 7) & 1) != 0;
+}
+
+// The selected visible rows of a list, as positions or item references.
+std::vector<int32_t> SelectedRows(const HListRec* list, bool asReferences) {
+  std::vector<int32_t> rows;
+  const int32_t count = HListArrayRows(list);
+  for (int32_t p = 1; p <= count; ++p) {
+    if (!HListIsRowSelected(p, list)) continue;
+    const TbxHandle item = HListGetItem(list, p);
+    rows.push_back(asReferences ? (item ? HListItemOf(item)->reference : 0) : p);
+  }
+  return rows;
+}
+
+int32_t SelectedReference(const HListRec* list) {
+  const TbxHandle item = HListSelectedItem(list);
+  return item ? HListItemOf(item)->reference : 0;
+}
+
+// The variable reference of a command's variable parameter; false for any
+// other parameter.
+bool VariableRefOf(const CommandFrame* f, int16_t n, VariableRef* out) {
+  const CommandRefParam* p = CmdRefParam(f, n);
+  if (p == nullptr || p->kind() != kRefVariable) return false;
+  unsigned char name[32];
+  VariableParamName(p, name);
+  VarRefInit(name, VariableParamElement(p), VariableParamKind(p), VariableParamOwner(p), out);
+  return true;
+}
+
+// The target takes the value converted to the type it holds (as it comes
+// when it holds none); a value it cannot take leaves it as it was.
+void AssignConverted(VariableRef* to, const ValueCell& value) {
+  if (to->element != -1) {
+    VarRefConvertAssign(to, &value, true);
+    return;
+  }
+  ValueCell present;
+  VarRefGetValue(to, &present);
+  ValueCell copy;
+  if (present.type == kValUndefined) {
+    ValueDuplicate(&value, &copy);
+  } else {
+    // The present value is shared with the variable: convert into a copy.
+    ValueDuplicate(&present, &copy);
+    if (!ValueConvertTo(&value, &copy, true)) {
+      ValueClear(&copy);
+      return;
+    }
+  }
+  VarAssignToRef(to, &copy);
+}
+
+// Makes the other process's table of kind 1 the current one while it lives
+// (its dialog's table when it runs a dialog context, which is what its
+// current table holds then).
+class OtherProcessVariables {
+ public:
+  explicit OtherProcessVariables(LanguageTaskState* other)
+      : self_(CurrentLanguageTask()), saved_(self_->currentVariables) {
+    self_->currentVariables = other->currentVariables;
+  }
+  ~OtherProcessVariables() { self_->currentVariables = saved_; }
+  OtherProcessVariables(const OtherProcessVariables&) = delete;
+  OtherProcessVariables& operator=(const OtherProcessVariables&) = delete;
+
+ private:
+  LanguageTaskState* self_;
+  VQzVariables* saved_;
+};
 
 }  // namespace
 
@@ -134,4 +226,60 @@ void CmdListBoxSort(CommandFrame* f, int16_t) {
   }
   if (values.empty()) return;
   NeighbourListBoxCall(f->caller, which, 916, values.data(), int16_t(values.size()));
+}
+
+void CmdFieldModified(CommandFrame* f, int16_t) {
+  CmdSetResultBoolean(f, false);
+  const CommandRefParam* p = CmdRefParam(f, 1);
+  if (p == nullptr || p->kind() != kRefField || FieldParamField(p) == 0) return;
+  const int16_t table = RunningDefaultTable();
+  TbxHandle descriptor, record;
+  int16_t field = 0;
+  ResolveFieldRefRecord(FieldTargetOfToken(p->bytes),
+                        table > 0 ? EngineTableDescriptor(table) : TbxHandle{}, &descriptor,
+                        &record, &field);
+  CmdSetResultBoolean(f, FieldModifiedBit(record, field));
+}
+
+void CmdListSelection(CommandFrame* f, int16_t) {
+  CmdSetResultLong(f, 0);
+  HListRec* list = CmdListParam(f, 1);
+  if (list == nullptr) {
+    CmdReportError(kErrInvalidList, f);
+    return;
+  }
+  HListEnsureBuilt(list);
+  const bool starSecond = CmdIsNameMarker(f, 2);
+  const bool asReferences = starSecond || CmdIsNameMarker(f, 3);
+  if (f->count >= 2 && !starSecond) {
+    std::vector<int32_t> rows;
+    if (HListAllowsMultiSelection(list)) {
+      rows = SelectedRows(list, asReferences);
+    } else if (list->selected > 0) {
+      rows.push_back(asReferences ? SelectedReference(list) : list->selected);
+    }
+    CmdSetLongArrayParam(f, 2, rows);
+  }
+  CmdSetResultLong(f,
+                   asReferences ? SelectedReference(list) : std::max<int32_t>(list->selected, 0));
+}
+
+void CmdSetProcessVariables(CommandFrame* f, int16_t) {
+  int32_t number = CmdGetParamLong(f, 1);
+  if (number < 0) number = -number;
+  if (number < 1 || number > ProcessEntryCount() || !ProcessIsAlive(int16_t(number))) return;
+  taskuser* target = ProcessTaskContext(int16_t(number));
+  if (target == nullptr || target->ending || target->language == nullptr) return;
+  for (int16_t n = 2; n + 1 <= f->count; n += 2) {
+    VariableRef to, from;
+    if (!VariableRefOf(f, n, &to) || !VariableRefOf(f, int16_t(n + 1), &from)) return;
+    ValueCell value;
+    VarRefGetValue(&from, &value);
+    {
+      OtherProcessVariables other(target->language);
+      AssignConverted(&to, value);
+    }
+    VarRefForgetValue(&from, &value);
+    VarRefForgetValue(&from, &value);
+  }
 }

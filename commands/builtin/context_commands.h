@@ -36,3 +36,14 @@ void CmdListBoxSort(CommandFrame* f, int16_t);
 
 // 880 and 881: the parameters are read; nothing changes.
 void CmdReadsOnly(CommandFrame* f, int16_t);
+// 32: whether the field's bit is set in its current record's field-modified
+// bitmap; false for field 0 or no record.
+void CmdFieldModified(CommandFrame* f, int16_t);
+// 379: the selected row's position of a hierarchical list (the selected
+// item's reference with `*` as parameter 2 or 3), and the selected rows
+// into the array of parameter 2; runtime error 68 for an invalid list.
+void CmdListSelection(CommandFrame* f, int16_t);
+// 635: pairs of (target, source) variables: each target in process |n|
+// receives the source's value of the running process, converted to the
+// target's type.  Nothing for a process out of range or ending.
+void CmdSetProcessVariables(CommandFrame* f, int16_t);

@@ -12,6 +12,7 @@
 #include "language/runtime/command_params.h"
 #include "processes/process_table.h"
 #include "processes/process_test_support.h"
+#include "processes/task_user.h"
 
 namespace {
 
@@ -104,6 +105,68 @@ TEST_F(PasswordCommand, ListBoxSortsGiveTheGridTheirColumnsAndDirections) {
   ASSERT_EQ(gSorts.size(), 2u) << "no column: nothing sorts";
   EXPECT_EQ(gSorts[0], (std::vector<int32_t>{2, 0})) << "one column, direction 0";
   EXPECT_EQ(gSorts[1], (std::vector<int32_t>{1, 2, 3, 1, 4, 0}));
+}
+
+// Another process's variables, set from the running one: the target takes
+// the source's value converted to the target's type.
+class ProcessVariables : public process_test::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    InstallLanguageTaskHooks();
+  }
+  void TearDown() override {
+    ProcessTest::TearDown();  // the processes' records go first
+    RemoveLanguageTaskHooks();
+  }
+  static VQzVariables* TableOf(int16_t process) {
+    const taskuser* t = ProcessTaskContext(process);
+    return t && t->language ? t->language->currentVariables : nullptr;
+  }
+  void Run635(std::vector<void*> slots) {
+    ValueCell result;
+    CurrentCommandNumber = 635;
+    CommandResultCell = &result;
+    ExecuteCommand(slots.data(), int16_t(slots.size()));
+    CommandResultCell = nullptr;
+    CurrentCommandNumber = 0;
+  }
+};
+
+TEST_F(ProcessVariables, ANegativeNumberAddressesTheProcessAndTheValueIsConverted) {
+  const int16_t other = ProcessOf(Spawn(&process_test::YieldForever));
+  Rounds(2);
+  VQzVariables* table = TableOf(other);
+  ASSERT_NE(table, nullptr);
+  // The target holds a real; the source a long integer, in the running
+  // (here the program's) table.
+  ValueCell real = MakeRealCell(1.5);
+  table->SetByName(value_test::P("target").data(), &real, nullptr, nullptr);
+  ValueCell number = MakeLongCell(42);
+  SetVariableValue(nullptr, kVarProcess, value_test::P("source").data(), &number, nullptr, nullptr);
+
+  CommandRefParam to, from;
+  MakeVariableParam(&to, value_test::P("target").data(), -1, kVarProcess, nullptr);
+  MakeVariableParam(&from, value_test::P("source").data(), -1, kVarProcess, nullptr);
+  ValueCell process = MakeLongCell(-other);
+  Run635({&process, &to, &from});
+  ValueCell got;
+  ASSERT_TRUE(table->Get(value_test::P("target").data(), &got, nullptr, nullptr, nullptr));
+  EXPECT_EQ(got.type, kValReal) << "converted to the target's type";
+  EXPECT_EQ(CellReal(got), 42);
+  ValueCell own;
+  EXPECT_FALSE(GetVariableValue(nullptr, kVarProcess, value_test::P("target").data(), &own, nullptr,
+                                nullptr, nullptr))
+      << "the running process's own table is left alone";
+
+  // A process above the count, or 0: nothing.
+  for (const int32_t n : {0, int32_t(ProcessEntryCount()) + 1}) {
+    ValueCell none = MakeLongCell(n);
+    Run635({&none, &to, &from});
+  }
+  EXPECT_FALSE(GetVariableValue(nullptr, kVarProcess, value_test::P("target").data(), &own, nullptr,
+                                nullptr, nullptr));
+  SelectVariableTable(nullptr, kVarProcess)->RemoveByName(value_test::P("source").data());
 }
 
 }  // namespace

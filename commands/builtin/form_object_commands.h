@@ -23,6 +23,10 @@ void ColorNumberToIndexes(int32_t number, int32_t* fore, int32_t* back);
 // 2 left, 3 right, 4 centre; 0 for any other.
 int32_t AlignmentCodeOf(int16_t justification);
 
-// 164-166, 174, 192, 193, 235, 236, 238, 271, 628, 707, 843 and 894 (the
-// frame's number tells them apart).
+// 93, 164-166, 174, 192-194, 206, 235-238, 271, 628, 663, 664, 707, 717,
+// 843, 870, 894 and 906 (the frame's number tells them apart).
 void CmdFormObject(CommandFrame* f, int16_t);
+// 898: the form's objects into arrays (names; variables; pages), one
+// element each; with the marker last, from the form record's own chain.
+// OK 1 when every array could be made and stored.
+void CmdListFormObjects(CommandFrame* f, int16_t);

@@ -61,3 +61,41 @@ TEST_F(MethodListsTest, AThirtyOneCharacterNameRoundTripsThroughEachPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// The selection of a list: the selected row's position, or with * the
+// selected item's reference; the selected rows into an array.
+TEST_F(MethodListsTest, TheSelectionAsPositionsOrReferences) {
+  Run("list:=List create\rList append(list;\"one\";11)\rList append(list;\"two\";22)\r"
+      "List append(list;\"three\";33)\rList select at(list;2)\r"
+      "row:=List selection(list)\rref:=List selection(list;*)\r"
+      "Array long(rows;0)\rn:=List selection(list;rows)\rfirst:=rows{1}\r"
+      "Array long(refs;0)\rm:=List selection(list;refs;*)\rr1:=refs{1}");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("row"), 2);
+  EXPECT_EQ(Number("ref"), 22);
+  EXPECT_EQ(Number("n"), 2);
+  EXPECT_EQ(Number("first"), 2);
+  EXPECT_EQ(Number("m"), 22);
+  EXPECT_EQ(Number("r1"), 22);
+
+  // A list of several selected rows gives them all, in order.
+  HListRec* list = HListFromId(uint32_t(Number("list")));
+  ASSERT_NE(list, nullptr);
+  list->multipleAllowed = 1;
+  Run("List select at(list;1;picked)");
+  Run("Array long(picked;2)\rpicked{1}:=1\rpicked{2}:=3\rList select at(list;1;picked)\r"
+      "Array long(all;0)\rk:=List selection(list;all)\rc:=Element count(all)\rlast:=all{2}");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("c"), 2);
+  EXPECT_EQ(Number("last"), 3);
+
+  // No row selected: 0; a dead list: error 68.
+  Run("List select at(list;0)\rnone:=List selection(list)\rList dispose(list)\r"
+      "dead:=List selection(list)");
+  EXPECT_EQ(Number("none"), 0);
+  EXPECT_EQ(FirstError(), 68);
+}
+
+}  // namespace

@@ -95,3 +95,23 @@ TEST_F(MethodSubtablesTest, TheCurrentSubrecordIsTheOneAMethodReadsAndWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field's bit in the current record's modified bitmap: set once a method
+// writes the field, never for another field or field 0.
+TEST_F(MethodSubtablesTest, AFieldWrittenIsModifiedAndNoOther) {
+  // As after a save: no field modified.
+  auto* head = static_cast<RecordHeader*>(CacheHandleLock(record_));
+  std::memset(head->modified, 0, sizeof head->modified);
+  CacheHandleUnlock(record_);
+  Run("before:=Field modified([Customers]City)\r[Customers]City:=\"Lyon\"\r"
+      "after:=Field modified([Customers]City)\rnotes:=Field modified([Customers]Notes)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Value("before").type, kValBoolean);
+  EXPECT_FALSE(CellBoolean(Value("before")));
+  EXPECT_TRUE(CellBoolean(Value("after")));
+  EXPECT_FALSE(CellBoolean(Value("notes")));
+}
+
+}  // namespace

@@ -330,6 +330,40 @@ void CmdSetRelations(CommandFrame* f, int16_t) {
   CmdSetOK(ok);
 }
 
+void CmdRelationModes(CommandFrame* f, int16_t) {
+  CmdSetOK(false);
+  TokenRecord token;
+  int16_t field = 0;
+  const TbxHandle tree =
+      FieldReference(f, 1, &token) ? GetFieldPointerTarget(token, &field) : TbxHandle{};
+  const DescriptorView view(tree);
+  if (!view.Valid() || field < 1 || field > view.FieldCount()) {
+    CmdReportError(kErrNoTable, f);
+    return;
+  }
+  const uint8_t type = view.FieldType(field);
+  if (type == kFieldPicture || type == kFieldSubtable || view.RelatedTable(field) < 1 ||
+      view.RelatedField(field) < 1) {
+    CmdReportError(kErrRelation, f);
+    return;
+  }
+  int32_t one = 0, many = 0;
+  if (CmdIsNameMarker(f, 4)) {
+    // As the structure sets them: 3 automatic, 2 manual.
+    one = RelationIsAutoOne(tree, field) ? 3 : 2;
+    many = RelationIsAutoMany(tree, field) ? 3 : 2;
+  } else {
+    // As this process sets them: 1 following the structure, 2 manual, 3
+    // automatic (the numbers command 919 takes).
+    const TbxHandle states = TableRelationStates(tree);
+    one = RelationOneOverride(states, field) + 1;
+    many = RelationManyOverride(states, field) + 1;
+  }
+  CmdSetVarParamLong(f, 2, one);
+  CmdSetVarParamLong(f, 3, many);
+  CmdSetOK(true);
+}
+
 void CmdAnswerFalse(CommandFrame* f, int16_t) { CmdSetResultBoolean(f, false); }
 
 void CmdSegmentFailed(CommandFrame* f, int16_t) {

@@ -25,5 +25,10 @@ void CmdFieldProperties(CommandFrame* f, int16_t);  // 258
 void CmdTableList(CommandFrame* f, int16_t);        // 803
 void CmdFieldList(CommandFrame* f, int16_t);        // 804
 void CmdSetRelations(CommandFrame* f, int16_t);     // 919
-void CmdAnswerFalse(CommandFrame* f, int16_t);      // 714
-void CmdSegmentFailed(CommandFrame* f, int16_t);    // 716
+// 920: a field's relation modes into two variables: with the marker as the
+// structure sets them (3 automatic, 2 manual), else as the process does
+// (1 following the structure, 2 manual, 3 automatic); runtime error 2 for
+// no field, 16 for a picture, a subtable or a field without relation.
+void CmdRelationModes(CommandFrame* f, int16_t);
+void CmdAnswerFalse(CommandFrame* f, int16_t);    // 714
+void CmdSegmentFailed(CommandFrame* f, int16_t);  // 716

@@ -352,6 +352,45 @@ TEST_F(StructureCommandsTest, RelationOverrides) {
   }
 }
 
+TEST_F(StructureCommandsTest, RelationModesAsTheProcessOrTheStructureSetsThem) {
+  SetVar("one", MakeLongCell(0));
+  SetVar("many", MakeLongCell(0));
+  // As the process sets them: 1 following the structure until 919 changes it.
+  Run(920, {FieldRef(2, 1), VarParam("one"), VarParam("many")});
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(CellLong(Var("one")), 1);
+  EXPECT_EQ(CellLong(Var("many")), 1);
+  Run(919, {FieldRef(2, 1), Long(2), Long(3)});
+  Run(920, {FieldRef(2, 1), VarParam("one"), VarParam("many")});
+  EXPECT_EQ(CellLong(Var("one")), 2);
+  EXPECT_EQ(CellLong(Var("many")), 3);
+  // With the marker: whether each side is followed automatically (the
+  // structure's flags, which the overrides stand in for).
+  Run(920, {FieldRef(2, 1), VarParam("one"), VarParam("many"), Marker(kMarkerObjectName)});
+  EXPECT_EQ(Ok(), 1);
+  EXPECT_EQ(CellLong(Var("one")), 2);
+  EXPECT_EQ(CellLong(Var("many")), 3);
+  EXPECT_EQ(FirstError(), 0);
+
+  struct Case {
+    void* reference;
+    int16_t error;
+  };
+  const Case kCases[] = {
+      {FieldRef(1, 2), 16},  // Age starts no relation
+      {FieldRef(1, 4), 16},  // Kids is a subtable
+      {FieldRef(9, 1), 2},   // no such table
+      {FieldRef(2, 0), 2},   // a table, no field
+      {Long(2), 2},
+  };
+  for (const Case& c : kCases) {
+    ClearRecordedLanguageErrors();
+    Run(920, {c.reference, VarParam("one"), VarParam("many")});
+    EXPECT_EQ(FirstError(), c.error);
+    EXPECT_EQ(Ok(), 0);
+  }
+}
+
 TEST_F(StructureCommandsTest, RecordsOfATable) {
   // No data file is open: the table has no records of its own.
   EXPECT_EQ(Run(83, {FieldRef(1, 0)}), "1:0");

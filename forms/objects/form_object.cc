@@ -1,6 +1,7 @@
 #include "forms/objects/form_object.h"
 
 #include "forms/context/form_list_context.h"
+#include "forms/layout/entry_info.h"
 #include "forms/objects/object_drawing.h"
 #include "language/interpreter/text_references.h"
 
@@ -226,6 +227,13 @@ bool VFormObject::GetOrientation(bool* vertical) {
   const TbxRect r = GetDefinitionRect();
   *vertical = r.bottom - r.top > r.right - r.left;
   return true;
+}
+
+void VFormObject::SetChoiceList(int16_t list) {
+  const TbxHandle info = GetEntryInfo(true);
+  if (!info || EntryGet16(info, kEntryChoiceList) == list) return;
+  EntryPut16(info, kEntryChoiceList, list);
+  MarkForRedraw(false);
 }
 
 TbxHandle VFormObject::GetEntryInfo(bool create) {

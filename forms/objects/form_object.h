@@ -95,7 +95,8 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual bool IsEnterable() { return false; }
   virtual void SetEnterable(bool /*on*/) {}
   virtual void SetEntryFilter(TbxConstPString /*filter*/) {}
-  virtual void SetChoiceList(int16_t /*list*/) {}
+  // The choice list (its id; -1 none) of the object's entry information.
+  virtual void SetChoiceList(int16_t list);
   virtual void SetScrollBars(bool /*horizontal*/, bool /*vertical*/) {}
   virtual void SelectItem(int32_t /*item*/) {}
   virtual void SetElementState(int32_t /*element*/, int32_t /*state*/) {}

@@ -1,6 +1,7 @@
 #include "forms/entry/entry_services.h"
 #include "forms/start/forms_start.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,8 @@
 #include "drawing/looks/appearance_manager.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
+#include "language/interpreter/pointer_record.h"
+#include "language/values/array_elements.h"
 #include "language/runtime/command_params.h"
 #include "language/tokens/name_tables.h"
 #include "language/tokens/token_text.h"
@@ -165,11 +168,97 @@ int32_t ApplyToObjects(MethodExecContext* context, const FormObjectDesignation& 
   });
 }
 
+// 206 and 870: an object that holds a value (a field, a variable, a list
+// box) becomes the one entry goes to next, at the position given (870).
+void SetGoTo(MethodExecContext* context, VFormObject* object, const FormObjectCall& call) {
+  const uint8_t kind = object->type();
+  if (kind != kFormObjField && kind != kFormObjVariable && kind != kFormObjListBox) return;
+  saisierec* entry = CallerEntry(context);
+  if (!entry) return;
+  auto* ref = new VFormObjectRef(object->record());
+  entry->SetGotoObjectRef(ref);
+  ref->Release();
+  if (call.command == 870) entry->pending_position = int16_t(call.values[0]);
+}
+
+// 664: the objects moved by the offsets, or placed at the coordinates; a
+// shown form is drawn again where they were and are.
+int32_t MoveObjects(MethodExecContext* context, const FormObjectDesignation& which,
+                    const FormObjectCall& call) {
+  VFormContext* form = CallerForm(context);
+  if (!form) return 0;
+  VFormSplitContext split(form);
+  bool changed = false;
+  const int32_t matched =
+      ForEachDesignated(context, which, [&](VFormObject* object, const VFormObjectRef*) {
+        split.MoveMatchedObject(FormObjectVisit{object, object, 0, true}, call.values, &changed);
+      });
+  if (changed) {
+    form->CountLayoutChange();
+    if (split.IsShown()) {
+      TbxRect visible{0, 0, 0, 0};
+      split.GetVisibleRect(&visible);
+      split.InvalRect(visible);
+    }
+  }
+  return matched;
+}
+
 int32_t FormObjectCallOf(MethodExecContext* context, const FormObjectDesignation& which,
                          FormObjectCall* call) {
-  return ForEachDesignated(context, which, [call](VFormObject* object, const VFormObjectRef*) {
-    RunFormObjectCall(object, call);
+  if (call->command == 664) return MoveObjects(context, which, *call);
+  return ForEachDesignated(context, which, [&](VFormObject* object, const VFormObjectRef*) {
+    if (call->command == 206 || call->command == 870) SetGoTo(context, object, *call);
+    else RunFormObjectCall(object, call);
   });
+}
+
+// The 42-byte pointer record of what the object shows: its variable (by
+// name) or its field; cleared when it shows neither.
+void PointerRecordOf(VFormObject* object, uint8_t record[kPointerRecordBytes]) {
+  VPointerDesc d{};
+  object->GetPointerDesc(&d);
+  PointerTarget target;
+  if (d.byName) {
+    target.isVariable = true;
+    target.variableKind = d.hostByte == 2 ? 2 : 1;
+    const uint8_t length = std::min<uint8_t>(d.var.name[0], 31);
+    target.name[0] = length;
+    std::memcpy(target.name + 1, d.var.name + 1, length);
+  } else if (d.item.first != 0) {
+    target.table = d.item.second;
+    target.field = d.item.first;
+  } else {
+    return;
+  }
+  WritePointerRecord(target, record);
+}
+
+// 898: every object of the form, its name, the variable or field it shows
+// and its page.
+bool ListObjects(MethodExecContext* context, const FormObjectListing& listing) {
+  VFormContext* form = CallerForm(context);
+  if (!form) return false;
+  bool ok = true;
+  auto add = [&](TbxHandle record, int32_t page) {
+    unsigned char name[32];
+    ObjectName(record, name);
+    ok = ok && AppendArrayElement(listing.names, name);
+    if (ok && listing.variables) {
+      uint8_t pointer[42] = {};
+      if (VFormObject* object = FormObjectOfRecord(record)) PointerRecordOf(object, pointer);
+      ok = AppendPointerElement(listing.variables, pointer);
+    }
+    if (ok && listing.pages) ok = ArrayAppendNumber(listing.pages, page);
+  };
+  const TbxHandle formRecord = form->form_record();
+  if (listing.fromRecordChain) {
+    for (int32_t page = 0; page <= FormPageCount(formRecord); ++page)
+      for (TbxHandle h = FormPageFirst(formRecord, page); h; h = ObjectNext(h)) add(h, page);
+  } else {
+    for (VFormObjectIterator it(formRecord); it.current(); it.Next()) add(it.current(), it.page());
+  }
+  return ok;
 }
 
 // Command 367: the appearance selected, and every visible window drawn
@@ -215,6 +304,7 @@ void InstallFormsServices() {
   services.apply_to_objects = &ApplyToObjects;
   services.run_form = &RunFormForCommand;
   services.form_object_call = &FormObjectCallOf;
+  services.list_objects = &ListObjects;
   services.select_appearance = &SelectAppearance;
   services.print_area_position = &PrintAreaPosition;
   SetCommandFormServices(services);
