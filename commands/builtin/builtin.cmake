@@ -26,6 +26,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/print_area_command.cc
   builtin/inline_commands.cc
   builtin/list_box_commands.cc
+  builtin/entry_commands.cc
   builtin/form_object_commands.cc
   builtin/environment_commands.cc
   builtin/context_commands.cc
@@ -41,6 +42,7 @@ list(APPEND COMMANDS_SOURCES
   builtin/folder_commands.cc
   builtin/input_commands.cc
   builtin/screen_commands.cc
+  builtin/set_commands.cc
   builtin/window_commands.cc
   builtin/window_neighbours.cc
   builtin/sound_commands.cc
@@ -62,6 +64,7 @@ list(APPEND COMMANDS_TESTS
   builtin/method_text_blobs_test.cc
   builtin/method_text_indexes_test.cc
   builtin/method_text_lists_test.cc
+  builtin/method_text_sets_test.cc
   builtin/method_text_loops_test.cc
   builtin/method_text_numbers_test.cc
   builtin/method_text_operators_test.cc
@@ -100,6 +103,6 @@ if(QZ_TESTS)
     builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc
     builtin/method_text_operators_test.cc builtin/method_text_loops_test.cc
     builtin/method_text_lists_test.cc builtin/method_text_blobs_test.cc
-    builtin/method_text_list_boxes_test.cc PROPERTIES
+    builtin/method_text_list_boxes_test.cc builtin/method_text_sets_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

@@ -35,6 +35,20 @@ int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesi
   return forms.form_object_call(context, which, call);
 }
 
+bool NeighbourEntryCall(MethodExecContext* context, EntryCall* call) {
+  return forms.entry_call != nullptr && context != nullptr && forms.entry_call(context, call);
+}
+
+bool NeighbourLoadFormLayout(int16_t formNumber) {
+  return forms.load_form_layout != nullptr && forms.load_form_layout(formNumber);
+}
+
+int16_t NeighbourSaveListSelection(MethodExecContext* context, int16_t table,
+                                   TbxConstPString name) {
+  if (forms.save_list_selection == nullptr || context == nullptr) return -1;
+  return forms.save_list_selection(context, table, name);
+}
+
 bool NeighbourListFormObjects(MethodExecContext* context, const FormObjectListing& listing) {
   return forms.list_objects != nullptr && context != nullptr &&
          forms.list_objects(context, listing);

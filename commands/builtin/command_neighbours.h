@@ -57,6 +57,22 @@ struct FormObjectListing {
 // area's position.
 enum class PrintAreaAnswer : uint8_t { kNotPrinting, kLacked, kFound };
 
+// A command on the data-entry context of the caller's form: its number,
+// the numbers, text and object it was given, and what the context answers.
+struct EntryCall {
+  int16_t command = 0;
+  int32_t values[4] = {};
+  unsigned char text[256] = {};
+  bool designated = false;  // 209, 210: an object was named
+  FormObjectDesignation which;
+  int32_t results[4] = {};
+  // 278, 607, 627: the 42-byte pointer record of what is designated
+  // (cleared: the empty pointer).
+  uint8_t pointer[42] = {};
+  // 655: the entry object's text, the caller's to dispose of (null none).
+  TbxHandle textHandle;
+};
+
 // The forms layer.
 struct CommandFormServices {
   // The caller's data-entry context requests a page: 1 the first, -1 the
@@ -92,6 +108,18 @@ struct CommandFormServices {
   // Command 898: lists the caller's form's objects; false without a form or
   // when an array could not grow.
   bool (*list_objects)(MethodExecContext* context, const FormObjectListing& listing) = nullptr;
+  // A data-entry command (38, 209, 210, 270, 276, 278, 389, 390, 607, 608,
+  // 627, 645, 655, 891-893); false when the caller has no data-entry context
+  // (627: no form).
+  bool (*entry_call)(MethodExecContext* context, EntryCall* call) = nullptr;
+  // Commands 807-810: the form of that 'FOQz' number of the structure file
+  // read into layout objects; false when it cannot be.
+  bool (*load_form_layout)(int16_t formNumber) = nullptr;
+  // Command 902: the records highlighted in the caller's list form of that
+  // table stored into the named set; 0, the engine's error, or -1 when the
+  // caller shows no list form of the table.
+  int16_t (*save_list_selection)(MethodExecContext* context, int16_t table,
+                                 TbxConstPString name) = nullptr;
 };
 
 // A column that command 829 inserts: its position, names and variables
@@ -148,6 +176,12 @@ PrintAreaAnswer NeighbourPrintAreaPosition(MethodExecContext* context, int32_t a
 // 0 (nothing matched) without the slot or a caller.
 int32_t NeighbourFormObjectCall(MethodExecContext* context, const FormObjectDesignation& which,
                                 FormObjectCall* call);
+// False (no data-entry context) without the slot or a caller.
+bool NeighbourEntryCall(MethodExecContext* context, EntryCall* call);
+// False without the slot.
+bool NeighbourLoadFormLayout(int16_t formNumber);
+// -1 (no list form) without the slot or a caller.
+int16_t NeighbourSaveListSelection(MethodExecContext* context, int16_t table, TbxConstPString name);
 // False (no form) without the slot or a caller.
 bool NeighbourListFormObjects(MethodExecContext* context, const FormObjectListing& listing);
 // Nothing without the slot.

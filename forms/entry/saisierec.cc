@@ -59,6 +59,7 @@ constexpr uint32_t kDoubleClickTicks = 30;
 
 // Form event codes of the form-wide load and close.
 constexpr int16_t kOnLoad = 1;
+constexpr int16_t kOnTimer = 27;
 constexpr int16_t kOnClose = 3;
 constexpr int16_t kOnClick = 4;
 constexpr int16_t kOnDoubleClick = 13;
@@ -350,7 +351,16 @@ void saisierec::OnClose() {
   if (fields.window) SetLanguageWindowSetting(fields.windowSetting);
 }
 
+void saisierec::RaiseTimerIfDue() {
+  if (timer_period == 0) return;
+  const uint32_t now = TbxTickCount();
+  if (timer_period != -1 && now - timer_start <= uint32_t(timer_period)) return;
+  timer_start = now;
+  RunEventOnForm(kOnTimer, false);
+}
+
 void saisierec::OnIdle() {
+  RaiseTimerIfDue();
   for (TbxHandle h = page_list(); h; h = ObjectNext(h))
     if (VFormObject* object = FormObjectOfRecord(h)) object->IdleIfVisible();
   UpdateMarkedObjects();

@@ -224,6 +224,17 @@ class saisierec : public VFormContext {
   // coordinates), which a drag a method starts begins from.
   uint8_t pressing = 0;
   TbxPoint press_point{};
+  // What the language's data-entry commands set: three request flags, the
+  // value kept after the page number, the two position values (-1 none),
+  // the special character, and the timer (period in ticks: 0 none, -1 every
+  // idle pass; the form's timer event runs once more than that many ticks
+  // have passed since the start).
+  uint8_t request_flags[3] = {0, 0, 0};
+  int32_t page_value = 0;
+  int32_t positions[2] = {-1, -1};
+  uint8_t special_char = 0;
+  int32_t timer_period = 0;
+  uint32_t timer_start = 0;
 
  private:
   void HandleEventInScope(ProcessEventRecord* event);
@@ -232,6 +243,7 @@ class saisierec : public VFormContext {
   void OnLoad();
   void OnClose();
   void OnIdle();
+  void RaiseTimerIfDue();
   void OnGoto();
   void ClickObject(VFormObject* object, const FormClick& click);
   // A key pressed the object (its shortcut, Return for the default button).

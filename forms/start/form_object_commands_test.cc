@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/builtin/method_text_test_support.h"
-#include "commands/host/plugin_callback.h"
 #include "drawing/looks/appearance_manager.h"
 #include "forms/controls/array_object.h"
 #include "forms/entry/saisierec.h"
@@ -17,7 +15,7 @@
 #include "forms/objects/form_object_ref.h"
 #include "forms/records/form_records.h"
 #include "forms/start/form_object_best_size.h"
-#include "forms/start/forms_start.h"
+#include "forms/start/form_methods_test_support.h"
 #include "kernel/system/host_services.h"
 #include "language/interpreter/pointer_record.h"
 #include "language/values/array_elements.h"
@@ -26,44 +24,8 @@
 
 namespace {
 
-using method_text_test::MethodTextTest;
-
-class FormObjectMethodsTest : public MethodTextTest {
- protected:
-  void SetUp() override {
-    MethodTextTest::SetUp();
-    SetHostServiceEntry(&PluginCallback);
-    InstallFormsServices();
-  }
-  void TearDown() override {
-    RemoveFormsServices();
-    SetHostServiceEntry(nullptr);
-    MethodTextTest::TearDown();
-  }
-  // Runs the text while the entry handles an event: its form is the one the
-  // commands act on.
-  void RunOn(saisierec* entry, const std::string& text) {
-    saisierec::EventScope scope(entry);
-    Run(text);
-  }
-  static int16_t TextFont(TbxHandle h) { return ObjGet16(h, kTextFontNumber); }
-  static bool StateBit(TbxHandle h) { return (ObjGet8(h, kObjFlags) & 1) != 0; }
-};
-
-// A form of two pages: two static texts and a button on page 1, an
-// enterable variable on page 2.
-struct SampleForm {
-  FormBuilder form{2};
-  TbxHandle title, note, go, count;
-  saisierec entry{nullptr};
-  SampleForm() {
-    title = form.Add(1, kFormObjText, {10, 20, 30, 120}, "tTitle");
-    note = form.Add(1, kFormObjText, {40, 5, 60, 80}, "tNote");
-    go = form.AddVariable(1, kVarKindButton, {70, 30, 90, 110}, "bGo", "bGo");
-    count = form.AddVariable(2, kVarKindEnterable, {5, 200, 25, 260}, "vCount", "vCount");
-    EXPECT_TRUE(entry.AdoptFormRecord(form.Take()));
-  }
-};
+using form_methods_test::FormObjectMethodsTest;
+using form_methods_test::SampleForm;
 
 TEST_F(FormObjectMethodsTest, FontsFormatsAndChoiceListsOfTheNamedObjects) {
   SampleForm s;

@@ -10,6 +10,7 @@
 #include "forms/context/object_factory.h"
 #include "forms/objects/plugin_area.h"
 #include "forms/context/form_object_iterator.h"
+#include "forms/context/form_list_context.h"
 #include "forms/context/form_split_context.h"
 #include "forms/context/printing_form_context.h"
 #include "forms/controls/control_classes.h"
@@ -19,15 +20,20 @@
 #include "forms/entry/record_form.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/subform_object.h"
+#include "forms/layout/form_layout.h"
+#include "forms/layout/layout_editor.h"
 #include "forms/layout/layout_start.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/form_object_ref.h"
 #include "forms/objects/object_drawing.h"
+#include "forms/start/entry_calls.h"
 #include "forms/start/form_object_calls.h"
 #include "forms/start/host_form_hooks.h"
 #include "forms/start/record_dispose_hooks.h"
 #include "forms/start/window_command_services.h"
 #include "drawing/looks/appearance_manager.h"
+#include "engine/select/user_set.h"
+#include "maintenance/open/database_files.h"
 #include "gui/split/form_matching.h"
 #include "language/interpreter/execution_context.h"
 #include "language/interpreter/pointer_record.h"
@@ -213,25 +219,26 @@ int32_t FormObjectCallOf(MethodExecContext* context, const FormObjectDesignation
   });
 }
 
-// The 42-byte pointer record of what the object shows: its variable (by
-// name) or its field; cleared when it shows neither.
-void PointerRecordOf(VFormObject* object, uint8_t record[kPointerRecordBytes]) {
-  VPointerDesc d{};
-  object->GetPointerDesc(&d);
-  PointerTarget target;
-  if (d.byName) {
-    target.isVariable = true;
-    target.variableKind = d.hostByte == 2 ? 2 : 1;
-    const uint8_t length = std::min<uint8_t>(d.var.name[0], 31);
-    target.name[0] = length;
-    std::memcpy(target.name + 1, d.var.name + 1, length);
-  } else if (d.item.first != 0) {
-    target.table = d.item.second;
-    target.field = d.item.first;
-  } else {
-    return;
-  }
-  WritePointerRecord(target, record);
+// The data-entry commands: on the caller's entry context and its form.
+bool EntryCallOf(MethodExecContext* context, EntryCall* call) {
+  return RunEntryCall(CallerForm(context), CallerEntry(context), call);
+}
+
+// 807-810: the form read into layout objects, which the check needs only to
+// know that it can be.
+bool LoadFormLayout(int16_t formNumber) {
+  LayoutEditor editor(formNumber, 0, gDatabaseFiles.structureRef);
+  return gDatabaseFiles.structureRef != 0 &&
+         LoadLayoutFromFormResource(gDatabaseFiles.structureRef, formNumber, editor);
+}
+
+// 902: the records highlighted in the caller's list form of the table.
+int16_t SaveListSelection(MethodExecContext* context, int16_t table, TbxConstPString name) {
+  VFormContext* form = CallerForm(context);
+  VFormListContext* list = form ? AsFormListContext(form) : nullptr;
+  if (!list || list->table_number() != table) return -1;
+  VUserSet* set = list->UserSet();
+  return set ? set->SaveToNamedSet(name) : -1;
 }
 
 // 898: every object of the form, its name, the variable or field it shows
@@ -246,7 +253,7 @@ bool ListObjects(MethodExecContext* context, const FormObjectListing& listing) {
     ok = ok && AppendArrayElement(listing.names, name);
     if (ok && listing.variables) {
       uint8_t pointer[42] = {};
-      if (VFormObject* object = FormObjectOfRecord(record)) PointerRecordOf(object, pointer);
+      if (VFormObject* object = FormObjectOfRecord(record)) ObjectPointerRecord(object, pointer);
       ok = AppendPointerElement(listing.variables, pointer);
     }
     if (ok && listing.pages) ok = ArrayAppendNumber(listing.pages, page);
@@ -305,6 +312,9 @@ void InstallFormsServices() {
   services.run_form = &RunFormForCommand;
   services.form_object_call = &FormObjectCallOf;
   services.list_objects = &ListObjects;
+  services.entry_call = &EntryCallOf;
+  services.load_form_layout = &LoadFormLayout;
+  services.save_list_selection = &SaveListSelection;
   services.select_appearance = &SelectAppearance;
   services.print_area_position = &PrintAreaPosition;
   SetCommandFormServices(services);
