@@ -9,6 +9,7 @@
 #include "platform/handle_state_saver.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_icons.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
@@ -21,6 +22,8 @@ constexpr int16_t kTitlePad = 10;
 constexpr int16_t kMarkColumn = 14;
 constexpr int16_t kKeyColumn = 36;
 constexpr int16_t kFontSize = 12;
+constexpr int16_t kSmallIcon = 16;
+constexpr int16_t kSmallIconGap = 2;
 constexpr uint8_t kSubmenuKey = 0x1B;
 constexpr TbxColor48 kGray{0x8080, 0x8080, 0x8080};
 constexpr TbxColor48 kBlack{0, 0, 0};
@@ -30,6 +33,7 @@ struct Item {
   uint8_t icon = 0, key = 0, mark = 0, style = 0;
   bool enabled = true;
   int16_t submenu = 0;
+  int16_t smallIconFamily = 0;  // 'SICN' of the icon shown before the text
 };
 
 struct Menu {
@@ -132,7 +136,10 @@ TbxRect MenuRect(const Menu& m, int16_t top, int16_t left) {
                    int16_t(left + std::max<int16_t>(size.width, 0))};
   }
   int16_t width = 0;
-  for (const Item& item : m.items) width = std::max(width, TextWidth(item.text));
+  for (const Item& item : m.items) {
+    const int16_t icon = item.smallIconFamily != 0 ? kSmallIcon + kSmallIconGap : 0;
+    width = std::max(width, int16_t(TextWidth(item.text) + icon));
+  }
   width = int16_t(width + kMarkColumn + kKeyColumn);
   return TbxRect{top, left, int16_t(top + 2 + kItemHeight * int16_t(m.items.size())),
                  int16_t(left + width)};
@@ -249,6 +256,23 @@ void DrawText(const std::string& text, int16_t h, int16_t v) {
   TbxStringDraw(text.data(), int32_t(text.size()));
 }
 
+// Icon number index of the 'SICN' list family, its top left at (h, v); a
+// missing family or icon draws nothing.
+void DrawSmallIcon(int16_t family, int16_t index, int16_t h, int16_t v) {
+  const TbxHandle list = TbxResourceGet(TbxFourCC("SICN"), family);
+  if (!list) return;
+  TbxPixMap icon;
+  {
+    HandleStateSaver lock(list);
+    const auto* data = lock.as<const uint8_t>();
+    if (!data || TbxSmallIconDecode(data, size_t(TbxHandleGetSize(list)), index, &icon) != kNoErr)
+      return;
+  }
+  TbxPixelsCopy(TbxPixelSourceOfMap(icon), icon.bounds,
+                TbxRect{v, h, int16_t(v + kSmallIcon), int16_t(h + kSmallIcon)}, kTbxSrcOr,
+                nullptr);
+}
+
 void DrawMenu(const Open& o) {
   const Menu& m = *Find(o.menu);
   if (m.definition) {
@@ -278,8 +302,13 @@ void DrawMenu(const Open& o) {
       continue;
     }
     if (!item.enabled || !m.enabled) TbxRGBForeColor(kGray);
+    int16_t textLeft = int16_t(r.left + kMarkColumn);
+    if (item.smallIconFamily != 0) {
+      DrawSmallIcon(item.smallIconFamily, item.icon, textLeft, row.top);
+      textLeft = int16_t(textLeft + kSmallIcon + kSmallIconGap);
+    }
     TbxTextFace(item.style);
-    DrawText(item.text, int16_t(r.left + kMarkColumn), base);
+    DrawText(item.text, textLeft, base);
     TbxTextFace(0);
     if (item.mark && !item.submenu) {
       DrawText(item.mark == kTbxCheckMark ? std::string("\xC3") : std::string(1, char(item.mark)),
@@ -539,6 +568,15 @@ void TbxMenuItemSetIcon(TbxMenu menu, int16_t item, uint8_t icon) {
   if (Item* i = FindItem(menu, item)) i->icon = icon;
 }
 
+void TbxMenuItemSetSmallIcon(TbxMenu menu, int16_t item, int16_t family) {
+  if (Item* i = FindItem(menu, item)) i->smallIconFamily = family;
+}
+
+int16_t TbxMenuItemGetSmallIcon(TbxMenu menu, int16_t item) {
+  const Item* i = FindItem(menu, item);
+  return i ? i->smallIconFamily : int16_t(0);
+}
+
 int16_t TbxMenuItemGetSubmenu(TbxMenu menu, int16_t item) {
   const Item* i = FindItem(menu, item);
   return i ? i->submenu : int16_t(0);
@@ -642,7 +680,7 @@ void AppendMenuLook(std::string* out) {
     for (const Item& item : m->items) {
       addText(item.text);
       add(item.icon), add(item.key), add(item.mark), add(item.style), add(uint8_t(item.enabled));
-      add(item.submenu);
+      add(item.submenu), add(item.smallIconFamily);
     }
   };
   add(uint32_t(S().bar.size()));

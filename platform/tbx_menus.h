@@ -113,6 +113,11 @@ uint8_t TbxMenuItemGetKey(TbxMenu menu, int16_t item);
 // drawing shows no icon).
 uint8_t TbxMenuItemGetIcon(TbxMenu menu, int16_t item);
 void TbxMenuItemSetIcon(TbxMenu menu, int16_t item, uint8_t icon);
+// The item shows its icon number as a small icon of the 'SICN' list family
+// (icons counted from 1) before its text; 0: none.  A missing family or
+// icon draws nothing.
+void TbxMenuItemSetSmallIcon(TbxMenu menu, int16_t item, int16_t family);
+int16_t TbxMenuItemGetSmallIcon(TbxMenu menu, int16_t item);
 int16_t TbxMenuItemGetSubmenu(TbxMenu menu, int16_t item);
 void TbxMenuItemSetSubmenu(TbxMenu menu, int16_t item, int16_t submenuId);
 

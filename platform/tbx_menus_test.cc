@@ -208,4 +208,54 @@ TEST_F(Menus, MenuResourcesAreReadDefensively) {
   fs::remove_all(dir, ec);
 }
 
+// An item given a small icon shows that icon of its 'SICN' list before its
+// text; an icon the list lacks draws nothing, and the text stays after it.
+TEST_F(Menus, AnItemsSmallIconIsDrawnBeforeItsText) {
+  std::string dir = (fs::temp_directory_path() / "qz_menu_icons_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(dir + "/icons.rsrc", &fileSpec);
+  TbxResourceFileCreateSpec(fileSpec, 0, 0, -1);
+  const int16_t ref = TbxResourceFileOpenSpec(fileSpec, kTbxReadWritePerm);
+  ASSERT_GT(ref, 0);
+  // 'SICN' 300: one icon, all black.
+  const TbxHandle icons = TbxHandleNew(32);
+  std::memset(TbxHandleDeref(icons), 0xFF, 32);
+  TbxResourceAdd(icons, TbxFourCC("SICN"), 300, nullptr);
+  TbxMainFrameOpen(TbxRect{0, 0, 728, 1024}, "QzTools");
+  const TbxMenu menu = TbxMenuNew(400, reinterpret_cast<const unsigned char*>("\0"));
+  TbxMenuAppend(menu, reinterpret_cast<const unsigned char*>("\012Alpha;Beta"));
+  TbxMenuItemSetIcon(menu, 1, 1);
+  TbxMenuItemSetSmallIcon(menu, 1, 300);
+  TbxMenuItemSetIcon(menu, 2, 2);  // the list has no second icon
+  TbxMenuItemSetSmallIcon(menu, 2, 300);
+  EXPECT_EQ(TbxMenuItemGetSmallIcon(menu, 1), 300);
+  TbxMenuInsert(menu, kTbxMenuHierarchical);
+  // Pressed and released away from the menu: it is shown, nothing chosen.
+  const std::string dump = testing::TempDir() + "qz_menu_icons.png";
+  std::string error;
+  ASSERT_TRUE(tbx::ScriptLoad("down 50 50\nwait 1\ndump " + dump + "\nwait 1\nup 50 50\n", &error))
+      << error;
+  TbxEvent e{};
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
+  EXPECT_EQ(TbxMenuPopUpSelect(menu, 100, 100, 1), 0);
+  TbxRaster screen;
+  ASSERT_EQ(TbxPngRead(dump, &screen), kNoErr);
+  ::unlink(dump.c_str());
+  // The first row's icon at the text's place (14 in), 16 pixels square.
+  EXPECT_EQ(screen.At(114, 101) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(screen.At(129, 116) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(screen.At(131, 108) & 0xFFFFFF, 0xFFFFFFu);  // the gap before the text
+  // The second row: no icon where it would be.
+  int dark = 0;
+  for (int16_t v = 117; v < 133; ++v)
+    for (int16_t h = 114; h < 130; ++h) dark += (screen.At(h, v) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(dark, 0);
+  TbxMenuDelete(400);
+  TbxMenuDispose(menu);
+  TbxResourceFileClose(ref);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace

@@ -37,7 +37,6 @@ constexpr int16_t kBoxIndent = 10;
 constexpr int16_t kMarkBox = 32;
 constexpr int16_t kPopupTextLength = 31;
 constexpr int16_t kSymbolFont = 109;
-constexpr int16_t kPopupIconResource = 256;
 constexpr int16_t kButtonTitles = 70;
 constexpr int16_t kAnnotationStrings = 1083;
 constexpr int16_t kAnnotationCommandKey = 27;
@@ -782,7 +781,7 @@ void HListDrawPopupBox(HListRec* list) {
     std::memmove(text + 1, text + 2, size_t(text[0] - 1));
     --text[0];
     if (gServices.draw_small_icon)
-      gServices.draw_small_icon(kPopupIconResource, icon,
+      gServices.draw_small_icon(kHListSmallIcons, icon,
                                 TbxPoint{int16_t(baseline - 16), int16_t(h)});
     h += 16;
   }

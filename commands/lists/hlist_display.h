@@ -20,6 +20,11 @@
 #include "platform/tbx_controls.h"
 #include "platform/tbx_types.h"
 
+// The 'SICN' list of the small icons an item in the symbol font shows (the
+// character 160 + n of its text names icon n), in the closed pop-up box and
+// in the pop-up menu's items alike.
+constexpr int16_t kHListSmallIcons = 256;
+
 // What the lists ask of the drawing layer.
 struct HListDrawingServices {
   // The colour (0x00RRGGBB) of a colour index of the current look: 23 a

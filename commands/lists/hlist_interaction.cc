@@ -584,6 +584,8 @@ void AppendItem(TbxMenu menu, const HListItem* it, int16_t fontNumber) {
   MenuText(it, text);
   if (fontNumber == kSymbolFont && text[0] > 0 && text[1] >= 160 && text[1] <= 208) {
     TbxMenuItemSetIcon(menu, item, uint8_t(text[1] - 160));
+    // Shown from the lists' small icons, as the closed pop-up box shows it.
+    TbxMenuItemSetSmallIcon(menu, item, kHListSmallIcons);
     std::copy(text + 2, text + 1 + text[0], text + 1);
     --text[0];
   }

@@ -320,6 +320,8 @@ TEST_F(HListInteractionTest, ThePopUpMenusHoldTheRootsAndTheirChildrenButNoGrand
   EXPECT_EQ(TbxMenuItemGetSubmenu(root, 1), 1);
   EXPECT_EQ(TbxMenuItemGetText(root, 2), "two");
   EXPECT_EQ(TbxMenuItemGetIcon(root, 2), 3);
+  EXPECT_EQ(TbxMenuItemGetSmallIcon(root, 2), kHListSmallIcons) << "shown as a small icon";
+  EXPECT_EQ(TbxMenuItemGetSmallIcon(root, 1), 0);
   EXPECT_EQ(TbxMenuItemGetSubmenu(root, 2), 0);
   EXPECT_EQ(TbxMenuItemGetSubmenu(root, 3), 2);
   const TbxMenu first = menus[1];
