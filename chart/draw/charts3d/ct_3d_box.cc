@@ -125,9 +125,11 @@ TbxFixed Edge(TbxFixed start, TbxFixed length, int32_t i, int32_t intervals) {
 TbxFixed Ct3DValueHeight(const CtChartRec& c, const Ct3DView& view, double v) {
   const double min = c.valueMin.get(), max = c.valueMax.get();
   if (!(v > min) || !(max > min)) return 0;
-  const double u = double(view.y1 - view.y0) / (max - min);
-  const double h = std::trunc((v - min) * u);
-  return TbxFixed(std::clamp(h, -2.0e9, 2.0e9));
+  const double height = double(view.y1) - double(view.y0);
+  const double h = std::trunc((v - min) * (height / (max - min)));
+  // Far above the maximum a height is as good as twice the box's: every
+  // type cuts or leaves out what rises above the top.
+  return TbxFixed(std::clamp(h, 0.0, 2 * height));
 }
 
 void Ct3DWallPoints(const Ct3DView& view, int16_t wall, TbxPoint out[4]) {

@@ -18,6 +18,9 @@ namespace {
 // Ticks of the value axis at least this far apart, in pixels.
 constexpr double kMinTickSpacing = 16;
 constexpr int16_t kMinPlot = 10;
+// The largest 3-D plot side: the box's 16.16 coordinates, turned and
+// summed, then stay well inside 32 bits.
+constexpr int16_t kMaxPlot = 8191;
 
 bool MeasureValueLabels(void* context, CtArea* area, const CtScaleParams&, TbxRect* rect) {
   const TbxHandle chart{uint32_t(reinterpret_cast<uintptr_t>(context))};
@@ -72,6 +75,8 @@ void Ct3DLayout(CtArea* area, TbxHandle chart, int16_t width, int16_t height) {
   CtChartRec* c = CtChartOf(chart);
   Ct3DTail* t = Ct3DOf(chart);
   if (c == nullptr || t == nullptr) return;
+  width = std::clamp(width, kMinPlot, kMaxPlot);
+  height = std::clamp(height, kMinPlot, kMaxPlot);
   c->plotRect = TbxRect{0, 0, height, width};
   std::memset(&t->view, 0, sizeof t->view);
   Ct3DSetupView(area, chart);

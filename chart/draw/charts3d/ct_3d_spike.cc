@@ -45,7 +45,7 @@ bool MarkerAt(CtArea* area, const CtChartRec& c, const Ct3DView& v, int32_t i, i
   if (!(bottom < v.y1 && top > v.y0)) return false;
   top = std::min(top, TbxFixed(v.y1));
   bottom = std::max(bottom, TbxFixed(v.y0));
-  const TbxFixed xc = (xl + xr) >> 1, yc = (top + bottom) >> 1;
+  const TbxFixed xc = xl + ((xr - xl) >> 1), yc = bottom + ((top - bottom) >> 1);
   const Ct3DPoint points[6] = {{xl, top, z}, {xl, bottom, z}, {xr, bottom, z},
                                {xr, top, z}, {xc, yc, z},     {xc, v.y0, z}};
   Ct3DProjectPoints(area, points, 6, out->p, v);

@@ -540,4 +540,23 @@ TEST_F(Chart3D, ASurfaceOfTheOlderLayoutGivesItsFrontFacesTheSeriesStyles) {
   CtDisposeChartRecord(area_, &chart);
 }
 
+// A chart as large as a document allows, with values far beyond its axis,
+// is laid out, drawn and hit-tested without its geometry leaving 32 bits.
+TEST_F(Chart3D, AHugeChartWithValuesFarBeyondItsAxisStaysInRange) {
+  for (int8_t type = kCt3DColumnChart; type <= kCt3DSpikeChart; ++type) {
+    SCOPED_TRACE(int(type));
+    TbxHandle chart = Make3D(type, {1e300, -1e300, 5, 7}, {3, 1e200, 2, 1}, {4, 5, 6, 7}, false);
+    ASSERT_TRUE(chart);
+    SetAngles(chart, 45, 45);
+    FixRange(chart, 10);
+    CtSetChartBounds(area_, TbxRect{-32000, -32000, 32000, 32000}, chart);
+    const TbxRect p = CtChartOf(chart)->plotRect;
+    EXPECT_LE(p.right - p.left, 8191);
+    EXPECT_LE(p.bottom - p.top, 8191);
+    DrawIntoPort(chart);
+    EXPECT_GE(HitAt(chart, TbxPoint{100, 100}), 0);
+    CtDisposeChartRecord(area_, &chart);
+  }
+}
+
 }  // namespace

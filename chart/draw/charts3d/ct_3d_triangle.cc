@@ -37,7 +37,7 @@ int32_t Prism(CtArea* area, const CtChartRec& c, const Ct3DView& v, const Block&
               TbxFixed dz, TbxFixed depth, int32_t i, int32_t s, int32_t m, Ct3DFace faces[3]) {
   const TbxFixed inset = (dz - depth) >> 1;
   const TbxFixed zf = (s - 1) * dz + inset, zb = zf + depth;
-  const TbxFixed xl = v.x0 + (i - 1) * cw, xr = xl + cw, xm = (xl + xr) >> 1;
+  const TbxFixed xl = v.x0 + (i - 1) * cw, xr = xl + cw, xm = xl + ((xr - xl) >> 1);
   const double value = CtGetArrayValueAsReal(area, c.valueScale == kCtScaleLog, i,
                                              CtSeriesAt(c.seriesValues, s - 1).values);
   const TbxFixed h = Ct3DValueHeight(c, v, value);
