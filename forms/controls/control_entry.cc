@@ -20,6 +20,7 @@
 #include "language/forms/object_records.h"
 #include "language/values/value_cell.h"
 #include "platform/mac_roman.h"
+#include "platform/tbx_controls.h"
 #include "platform/tbx_fonts.h"
 #include "processes/process_events.h"
 
@@ -411,7 +412,11 @@ bool VFormObject_Control::ClickEntryEdit(const FormClick& click) {
   return true;
 }
 
-void VFormObject_Control::SetActive(bool active, bool /*focus*/) {
+void VFormObject_Control::SetActive(bool active, bool fromWindow) {
+  // A text area's bar shows whether its window is the active one: dimmed
+  // only when the window goes to the back, lit whenever it comes forward.
+  if (const TbxControl bar = TextScrollBarOf(this); bar && (active || fromWindow))
+    TbxControlHilite(bar, active ? 0 : 255);
   if (!entry_edit() || !edit_->GetNativeEdit()) return;
   if (active) edit_->GetNativeEdit()->Activate();
   else edit_->GetNativeEdit()->Deactivate();

@@ -303,6 +303,29 @@ TEST_F(TextScrollTest, TheDisplayEditIsTheEntrysAndKeepsItsPlaceAfterIt) {
   EXPECT_EQ(c->current_edit()->AllText(), "text again");
 }
 
+// The entered area's bar goes dim when its window goes to the back and
+// lights again when it comes forward; a deactivation that does not come
+// from the window leaves it lit.
+TEST_F(TextScrollTest, TheBarOfTheEnteredAreaFollowsItsWindowsActivation) {
+  VFormObject_Control* c = ShowNotes(true, kVarKindEnterable);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(entry_->GetCurrentObject(), c);
+  const TbxControl bar = TextScrollBarOf(c);
+  ASSERT_NE(bar, 0u);
+  auto activation = [this](bool active) {
+    ProcessEventRecord e;
+    e.kind = kEventActivate;
+    e.modifiers = active ? kEventActiveBit : 0;
+    entry_->HandleEvent(&e);
+  };
+  activation(false);
+  EXPECT_EQ(TbxControlGetHilite(bar), 255);
+  activation(true);
+  EXPECT_EQ(TbxControlGetHilite(bar), 0);
+  c->SetActive(false, false);
+  EXPECT_EQ(TbxControlGetHilite(bar), 0);
+}
+
 TEST_F(TextScrollTest, AValueSetOutsideTheEntryIsMeasuredAgain) {
   VFormObject_Control* c = ShowNotes(true);
   ASSERT_NE(c, nullptr);
