@@ -33,6 +33,7 @@ class VLayoutFrame : public EditableObject {
   int16_t ReadFramePart(ChunkIn& in);
   void WriteFramePart(ChunkOut& out) const;
   // The view name, preceded by "<>" for view kind 2.
+  using EditableObject::GetSourceName;
   std::string GetSourceName() const;
 
   int32_t changeCount = 0;

@@ -123,6 +123,7 @@ class VGridView : public VCellView {
   bool FinishCellEdit(int32_t column, bool commit);
   // Starts the edit of a cell (the cell view's own current cell is another
   // thing: the selection's, set through VCellView::SetCurrentCell).
+  using VCellView::SetCurrentCell;
   void SetCurrentCell(int32_t column, int32_t row, bool startEdit);
   void EditCell(int32_t column, int32_t row);
   bool FindNextEditableCell(int32_t column, int32_t row, int32_t* outColumn, int32_t* outRow,

@@ -288,7 +288,6 @@ VSplitDragger::VSplitDragger(VFrame* source, const VClic& click, int32_t start, 
                              int32_t maximum, bool horizontal)
     : VDragger(source, click),
       horizontal_(horizontal),
-      start_(start),
       current_(start),
       drawn_(start),
       minimum_(minimum),

@@ -150,7 +150,7 @@ class VSplitDragger : public VDragger {
 
  private:
   uint8_t horizontal_;
-  int32_t start_, current_, drawn_;
+  int32_t current_, drawn_;
   int32_t minimum_, maximum_;
   VRect feedback_;
 };
