@@ -141,6 +141,14 @@ void FillSegmentList(int32_t width, int32_t (*widthOf)(const std::string& text),
 // declined: UpdateSegmentFiles(N, filesMayChange, true) and the base name is
 // read again.  True when accepted (and the segment files were initialised).
 bool SelectSegmentsDialog(bool filesMayChange, bool addAtOnce);
+// What the segments dialog being asked works with: the segment count when
+// it opened and whether segment files may be created and deleted.  Outside
+// SelectSegmentsDialog: the current count, files may change.
+struct SegmentsDialogRequest {
+  int32_t firstCount = 0;
+  bool filesMayChange = true;
+};
+SegmentsDialogRequest CurrentSegmentsDialogRequest();
 
 // The engine's add_data_segment (installed by maintenance/app):
 // MaintenanceAddDataSegment, followed by UpdateSegmentFiles for the new

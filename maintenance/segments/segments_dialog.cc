@@ -1,5 +1,6 @@
-// The segments list, the segments dialog (a question until the forms come)
-// and the engine's hook for adding a segment.
+// The segments list, the segments dialog (asked as a question, which the
+// maintenance window answers on its form) and the engine's hook for adding
+// a segment.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,10 @@ std::string Item(int16_t list, int16_t item) {
   GetIndString(text, list, item);
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
+
+// The request of the segments dialog while SelectSegmentsDialog asks it.
+SegmentsDialogRequest gSegmentsDialogRequest;
+bool gSegmentsDialogAsked = false;
 
 }  // namespace
 
@@ -112,6 +117,11 @@ void FillSegmentList(int32_t width, int32_t (*widthOf)(const std::string& text),
   }
 }
 
+SegmentsDialogRequest CurrentSegmentsDialogRequest() {
+  if (gSegmentsDialogAsked) return gSegmentsDialogRequest;
+  return SegmentsDialogRequest{int32_t(gDataFile.segments.size()), true};
+}
+
 bool SelectSegmentsDialog(bool filesMayChange, bool addAtOnce) {
   const int32_t first = int32_t(gDataFile.segments.size());
   if (addAtOnce) MaintenanceAddDataSegment(true, first, false);
@@ -120,7 +130,10 @@ bool SelectSegmentsDialog(bool filesMayChange, bool addAtOnce) {
     if (!message.empty()) message += "\n";
     message += std::to_string(e.number) + " " + SegmentListText(e);
   }
+  gSegmentsDialogRequest = SegmentsDialogRequest{first, filesMayChange};
+  gSegmentsDialogAsked = true;
   const bool accepted = Questions().Confirm(QuestionKind::kSegments, message);
+  gSegmentsDialogAsked = false;
   if (!accepted) {
     UpdateSegmentFiles(first, filesMayChange, true);
     ReadSegmentNames();

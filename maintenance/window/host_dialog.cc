@@ -253,6 +253,16 @@ std::string VDialQz::GetText(const char* name) {
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
+std::string VDialQz::TypedText(const char* name) {
+  unsigned char current[256] = {};
+  DialogCurrentObjectName(context_, current);
+  if (PNameEqualsCString(current, name)) {
+    unsigned char hit[32] = {};
+    DialogValidateEntry(context_, hit);
+  }
+  return GetText(name);
+}
+
 void VDialQz::SetLong(const char* name, int32_t value) {
   DialogSetLongVariable(context_, name, value);
 }

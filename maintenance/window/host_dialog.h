@@ -49,6 +49,9 @@ class VDialQz {
   // The variables, by name.
   void SetText(const char* name, const std::string& text);
   std::string GetText(const char* name);
+  // The text of an entry area: while it is being typed into, what is typed
+  // reaches its variable only once the entry is validated, which this does.
+  std::string TypedText(const char* name);
   void SetLong(const char* name, int32_t value);
   int32_t GetLong(const char* name);
   void Enable(const char* name, bool enable);

@@ -1,6 +1,7 @@
 #include "maintenance/window/opening_dials.h"
 
 #include "maintenance/window/host_dialog.h"
+#include "maintenance/window/segments_dial.h"
 #include "maintenance/window/small_dials.h"
 #include "shell/security/security_manager.h"
 
@@ -79,6 +80,16 @@ bool AskOpeningQuestion(QuestionKind kind, const std::string& message, bool* yes
   if (kind == QuestionKind::kConvertOlder && message == "ConvertDatafile") {
     VDialQz dialog("ConvertDatafile", kConvertTitle);
     *yes = dialog.RunModal();
+    return true;
+  }
+  if (kind == QuestionKind::kSegments) {
+    *yes = RunSegmentsDialog();
+    return true;
+  }
+  // A missing segment: the person is told which, then chooses its file.
+  if (kind == QuestionKind::kMissingSegment) {
+    MessageInWindow(message);
+    *yes = !NobodyAnswers();
     return true;
   }
   if (kind == QuestionKind::kPairing) {

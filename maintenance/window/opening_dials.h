@@ -2,7 +2,9 @@
 // windows before the maintenance window is open: the re-index ("RIndex")
 // and the conversion of a data file of an older layout ("ConvertDatafile",
 // or "ConvertConfirm" with the question in "vmsg"), the pairing of a data
-// file made for another structure (the plain question, then "DataWEDD").
+// file made for another structure (the plain question, then "DataWEDD"),
+// the segments of a data file ("selectsegs") and a missing segment (an
+// alert naming it, before its file is chosen).
 #pragma once
 
 #include <string>

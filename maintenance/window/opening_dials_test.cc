@@ -39,7 +39,9 @@ class OpeningQuestions : public window_test::WindowLayerTest {
       seen = true;
       const TbxRaster* raster = TbxPortRaster(TbxWindowPort(TbxWindowListFirst()));
       EXPECT_NE(raster, nullptr);
-      if (raster != nullptr) EXPECT_TRUE(MatchesGolden(*raster, golden));
+      if (raster != nullptr) {
+        EXPECT_TRUE(MatchesGolden(*raster, golden));
+      }
       ProcessEventRecord key;
       key.kind = kEventKeyDown;
       key.message = 0x240D;
@@ -101,7 +103,7 @@ TEST_F(OpeningQuestions, ThePairingShowsTheDataFilesTextAndTakesTheTypedOne) {
 TEST_F(OpeningQuestions, OtherQuestionsAreLeftToTheCaller) {
   bool yes = true;
   EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kReindex, "The index of [T]F is unusable.", &yes));
-  EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kSegments, "RIndex", &yes));
+  EXPECT_FALSE(AskOpeningQuestion(QuestionKind::kStop, "RIndex", &yes));
   EXPECT_TRUE(yes);
 }
 

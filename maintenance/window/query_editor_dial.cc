@@ -350,22 +350,13 @@ class ASearchForm : public VDialQz {
         break;
       }
       case QueryValueMode::kText:
-        shownText_ = TypedValue().substr(0, kValueMax);
+        shownText_ = TypedText("rechval").substr(0, kValueMax);
         model_.StoreText(shownText_);
         break;
     }
     if (refresh) RefreshQuerySummary();
   }
 
-  // What "rechval" holds: while it is being typed into, the entry's text
-  // reaches the variable only once the entry is validated.
-  std::string TypedValue() {
-    if (CurrentObject() == "rechval") {
-      unsigned char hit[32] = {};
-      DialogValidateEntry(context(), hit);
-    }
-    return GetText("rechval");
-  }
   std::string CurrentObject() {
     unsigned char current[256] = {};
     DialogCurrentObjectName(context(), current);

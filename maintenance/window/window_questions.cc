@@ -4,6 +4,7 @@
 #include "platform/tbx_files.h"
 
 #include "maintenance/window/check_report.h"
+#include "maintenance/window/host_dialog.h"
 #include "maintenance/window/maintain_dial.h"
 #include "maintenance/window/opening_dials.h"
 #include "maintenance/window/small_dials.h"
@@ -37,8 +38,10 @@ bool WindowQuestions::Confirm(QuestionKind kind, const std::string& message) {
 
 void WindowQuestions::Alert(const std::string& message) {
   if (!WindowOpen()) {
+    // The opening's alerts: on standard error as ever, and in a window
+    // while a person is there to read them.
     DocumentQuestions::Alert(message);
-    return;
+    if (NobodyAnswers()) return;
   }
   MessageInWindow(message);
 }

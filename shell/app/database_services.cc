@@ -7,6 +7,7 @@
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/open/data_pairing.h"
 #include "maintenance/open/open_data_file.h"
+#include "maintenance/segments/data_segments.h"
 #include "shell/app/runtime_services.h"
 #include "shell/app/special_folders.h"
 #include "resources/pseudo/resource_access.h"
@@ -124,6 +125,10 @@ void RememberDataPath(const TbxFileSpec& structure, const TbxFileSpec& data) {
 }
 void ForgetLocations() { SetDatabaseLocations(nullptr, nullptr); }
 
+// A data file whose header cannot be read: its segments are defined anew,
+// the ones added initialised (or taken back when the dialog is cancelled).
+bool DefineSegments() { return SelectSegmentsDialog(true, false); }
+
 bool (*gLoginDialog)() = nullptr;
 bool LoginDialog() { return gLoginDialog != nullptr && gLoginDialog(); }
 
@@ -152,6 +157,7 @@ void InstallDatabaseServices() {
   OpenDataFileHooks files;
   files.remember_data_path = &RememberDataPath;
   files.forget_locations = &ForgetLocations;
+  files.select_segments = &DefineSegments;
   SetOpenDataFileHooks(files);
 }
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A person at the opening of a database whose data file needs answers,
+# played by a script under the fixed clock.  A segment file that moved is
+# named in an alert, then chosen in the open dialog, and the window opens;
+# the next run finds it without asking.  A data file whose header cannot be
+# used is said in an alert, then its segments are defined in "selectsegs":
+# a segment added (its file chosen in the save dialog), its size limit set
+# to 5 MB, OK; the window tells of the damage, and Quit leaves the data file
+# as it was, the new segment's file made.  The screens are compared with
+# their goldens (the paths, which depend on the machine, left out).
+# Arguments: qztools, screen_compare, the goldens' folder, a work folder
+# (emptied first), compaction_inputs.
+set -u
+qztools=$1 compare=$2 goldens=$3 work=$4 inputs=$5
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+"$inputs" "$work/in" >/dev/null || fail "compaction_inputs"
+
+run() {  # run SCRIPT STRUCTURE: the program, its output in $work/out
+  QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$1" "$qztools" "$2" \
+    >"$work/out" 2>&1
+}
+same() {  # same SCREEN GOLDEN [MASKS...]
+  local screen=$1 golden=$2
+  shift 2
+  [ -s "$screen" ] || fail "no screen $screen: $(cat "$work/out")"
+  "$compare" "$screen" "$goldens/$golden" "$@" || fail "$screen is not its golden $golden"
+}
+# The maintenance window's segment path and the disk's free space.
+WINDOW_MASKS="349,182,779,202 349,228,779,244"
+QUIT="724 489"
+
+# A segment file moved into a folder of its own.
+db="$work/moved"
+cp -r "$work/in/segments" "$db" && mkdir "$db/elsewhere" && mv "$db/Base2.QzS" "$db/elsewhere/" ||
+  fail "no segments database"
+cat >"$work/missing" <<SCRIPT
+open $db/elsewhere/Base2.QzS
+wait 120
+dump $work/missing.png
+key return
+wait 120
+dump $work/found.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/missing" "$db/Base.QzB" || fail "missing segment run: exit $?: $(cat "$work/out")"
+same "$work/missing.png" missing_segment.png
+# shellcheck disable=SC2086
+same "$work/found.png" opened_segments.png $WINDOW_MASKS
+cat >"$work/again" <<SCRIPT
+wait 120
+dump $work/again.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/again" "$db/Base.QzB" || fail "second run: exit $?: $(cat "$work/out")"
+# shellcheck disable=SC2086
+same "$work/again.png" opened_segments.png $WINDOW_MASKS
+
+# A data file whose header names a layout that does not exist (version 99).
+db="$work/header"
+cp -r "$work/in/sample" "$db" || fail "no sample database"
+printf '\x63\x00' | dd of="$db/Base.QzD" bs=1 seek=22 conv=notrunc 2>/dev/null || fail "dd"
+before=$(md5sum <"$db/Base.QzD")
+ADD="734 212" AT_MOST="244 404" LIMIT="464 404" SET="634 404" SEGMENTS_OK="741 440"
+DAMAGES_QUIT="328 428"
+cat >"$work/segments" <<SCRIPT
+save $db/Base2.QzS
+wait 120
+dump $work/unusable.png
+key return
+wait 120
+dump $work/segments.png
+click $ADD
+wait 60
+click $AT_MOST
+wait 10
+click $LIMIT
+wait 10
+text 5
+wait 10
+click $SET
+wait 60
+dump $work/limited.png
+click $SEGMENTS_OK
+wait 120
+dump $work/damages.png
+click $DAMAGES_QUIT
+wait 30
+SCRIPT
+run "$work/segments" "$db/Base.QzB" || fail "segments run: exit $?: $(cat "$work/out")"
+# The list's lines are paths of this machine.
+LIST_MASK="234,194,658,334"
+same "$work/unusable.png" header_unusable.png
+same "$work/segments.png" select_segments.png $LIST_MASK
+same "$work/limited.png" select_segments_limited.png $LIST_MASK
+same "$work/damages.png" unusable_damages.png
+[ "$(md5sum <"$db/Base.QzD")" = "$before" ] || fail "the data file was changed"
+[ -s "$db/Base2.QzS" ] || fail "no new segment file: $(ls "$db")"
+echo ok
