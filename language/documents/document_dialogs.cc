@@ -202,7 +202,8 @@ OSErr SpecOfPath(TbxPString path, TbxFileSpec* fileSpec) {
 }  // namespace
 
 int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
-                          TbxConstPString initialName, TbxConstPString prompt) {
+                          TbxConstPString initialName, TbxConstPString prompt,
+                          const std::string* startFolder) {
   if (path[0] > 0) {
     TbxFileSpec fileSpec;
     SpecOfPath(path, &fileSpec);
@@ -226,6 +227,11 @@ int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
   VGetFileDialogFilter filter(labels, codes, kFilterCodesAreTypes);
   filter.SetText(MacRomanText(offer.promptItem ? ListItem(offer.promptItem) : Text(prompt)));
   filter.SetInitialName(MacRomanText(Text(initialName)));
+  if (startFolder != nullptr && !startFolder->empty()) {
+    VText start;
+    start.FromCString(startFolder->c_str(), kEncodingUtf8);
+    filter.SetStartFolder(start);
+  }
   VFile* chosen = gSystem ? gSystem->AskOpenFile(&filter, nullptr) : nullptr;
   TakeChoice(chosen, path, reply);
   return path[0] > 0 ? filter.GetChosenEntry() : 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/tbx_files.h"
 #include "platform/tbx_types.h"
@@ -40,8 +41,11 @@ constexpr OSErr kDocumentSpecNotMade = -666;
 // prompt (may be null); the chosen file's path replaces path.  Cancelled: an
 // empty path and reply flag 0.  The answer is the 1-based filter the dialog
 // chose (0 for none).  reply may be null.
+// startFolder (a native path, may be null or empty: the dialog's own
+// choice) is the folder the dialog shows first.
 int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
-                          TbxConstPString initialName, TbxConstPString prompt);
+                          TbxConstPString initialName, TbxConstPString prompt,
+                          const std::string* startFolder = nullptr);
 
 // The save dialog for a file of type (0: 'TEXT').  *error (may be null) is
 // kDocumentSpecNotMade until a given path is turned into a fileSpec.

@@ -18,7 +18,8 @@ bool DocumentQuestions::ChooseFile(OSType type, const std::string& prompt, TbxFi
   unsigned char path[256] = {0}, promptText[256];
   ToPString(prompt, promptText);
   DocumentReply reply;
-  DocumentGetDialog(path, type, &reply, nullptr, promptText);
+  const std::string folder = StartFolder();
+  DocumentGetDialog(path, type, &reply, nullptr, promptText, &folder);
   if (reply.chosen == 0) return false;
   *out = reply.fileSpec;
   return true;
@@ -31,7 +32,7 @@ bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
   ToPString(proposed, name);
   // A path of the start folder makes the dialog open there; with alwaysAsk
   // its name part is never taken as the answer.
-  const std::string folder = SaveStartFolder();
+  const std::string folder = StartFolder();
   if (!folder.empty()) ToPString(folder + "/" + proposed, path);
   DocumentReply reply;
   DocumentPutDialog(path, name, true, type, &reply, false, nullptr, promptText);

@@ -13,7 +13,7 @@ class DocumentQuestions : public ProgramQuestions {
                      TbxFileSpec* out) override;
 
  protected:
-  // The folder the save dialog opens in (native path); empty: the dialog's
-  // own choice (the working folder).
-  virtual std::string SaveStartFolder() const { return {}; }
+  // The folder the open and save dialogs open in (native path); empty: the
+  // dialog's own choice (the working folder).
+  virtual std::string StartFolder() const { return {}; }
 };

@@ -66,7 +66,7 @@ int32_t WindowQuestions::ChooseTable(const std::string& prompt,
   return ChooseTableInWindow(names);
 }
 
-std::string WindowQuestions::SaveStartFolder() const {
+std::string WindowQuestions::StartFolder() const {
   if (gDatabaseFiles.structureSpec.name[0] == 0) return {};
   std::string path;
   if (TbxFileSpecToPath(gDatabaseFiles.structureSpec, &path) != kNoErr) return {};

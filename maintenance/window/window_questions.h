@@ -16,8 +16,9 @@ class WindowQuestions : public DocumentQuestions {
   bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
 
  protected:
-  // The open database's folder: new files are proposed beside it.
-  std::string SaveStartFolder() const override;
+  // The open database's folder: its files are looked for and new files
+  // proposed beside it.
+  std::string StartFolder() const override;
 
  private:
   // The stop dialog answers both questions of a stop at once: the second

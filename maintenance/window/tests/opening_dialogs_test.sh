@@ -2,7 +2,8 @@
 # A person at the opening of a database whose data file needs answers,
 # played by a script under the fixed clock.  A segment file that moved is
 # named in an alert, then chosen in the open dialog, and the window opens;
-# the next run finds it without asking.  A data file whose header cannot be
+# the next run finds it without asking.  So does a data file chosen in the
+# open dialog.  A data file whose header cannot be
 # used is said in an alert, then its segments are defined in "selectsegs":
 # a segment added (its file chosen in the save dialog), its size limit set
 # to 5 MB, OK; the window tells of the damage, and Quit leaves the data file
@@ -57,6 +58,24 @@ SCRIPT
 run "$work/again" "$db/Base.QzB" || fail "second run: exit $?: $(cat "$work/out")"
 # shellcheck disable=SC2086
 same "$work/again.png" opened_segments.png $WINDOW_MASKS
+
+# A data file under another name: chosen in the open dialog, then
+# remembered, so the next run opens it without asking.
+db="$work/chosen"
+cp -r "$work/in/sample" "$db" && mv "$db/Base.QzD" "$db/Other.QzD" || fail "no sample database"
+cat >"$work/choose" <<SCRIPT
+open $db/Other.QzD
+wait 120
+dump $work/chosen.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/choose" "$db/Base.QzB" || fail "data file choice run: exit $?: $(cat "$work/out")"
+# shellcheck disable=SC2086
+same "$work/chosen.png" opened_chosen.png $WINDOW_MASKS
+run "$work/again" "$db/Base.QzB" || fail "run after the choice: exit $?: $(cat "$work/out")"
+# shellcheck disable=SC2086
+same "$work/again.png" opened_chosen.png $WINDOW_MASKS
 
 # A data file whose header names a layout that does not exist (version 99).
 db="$work/header"
