@@ -3,16 +3,17 @@
 # played by a script under the fixed clock.  A segment file that moved is
 # named in an alert, then chosen in the open dialog, and the window opens;
 # the next run finds it without asking.  So does a data file chosen in the
-# open dialog.  A data file whose header cannot be
+# open dialog.  A data file of the oldest layout is converted once the
+# person agrees, after its rollback copy.  A data file whose header cannot be
 # used is said in an alert, then its segments are defined in "selectsegs":
 # a segment added (its file chosen in the save dialog), its size limit set
 # to 5 MB, OK; the window tells of the damage, and Quit leaves the data file
 # as it was, the new segment's file made.  The screens are compared with
 # their goldens (the paths, which depend on the machine, left out).
 # Arguments: qztools, screen_compare, the goldens' folder, a work folder
-# (emptied first), compaction_inputs.
+# (emptied first), compaction_inputs, old_layout.
 set -u
-qztools=$1 compare=$2 goldens=$3 work=$4 inputs=$5
+qztools=$1 compare=$2 goldens=$3 work=$4 inputs=$5 old_layout=$6
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 "$inputs" "$work/in" >/dev/null || fail "compaction_inputs"
@@ -76,6 +77,37 @@ same "$work/chosen.png" opened_chosen.png $WINDOW_MASKS
 run "$work/again" "$db/Base.QzB" || fail "run after the choice: exit $?: $(cat "$work/out")"
 # shellcheck disable=SC2086
 same "$work/again.png" opened_chosen.png $WINDOW_MASKS
+
+# A data file of the oldest layout (version 0): "ConvertDatafile" asks;
+# Cancel leaves it as it was, Convert makes the rollback copy and converts
+# it (version 3 at 22), and the window opens.
+db="$work/old"
+cp -r "$work/in/sample" "$db" && "$old_layout" "$db/Base.QzD" || fail "no version-0 data file"
+old=$(md5sum <"$db/Base.QzD")
+CONVERT_CANCEL="523 308"
+cat >"$work/refuse" <<SCRIPT
+wait 120
+dump $work/convert.png
+click $CONVERT_CANCEL
+wait 60
+SCRIPT
+run "$work/refuse" "$db/Base.QzB"
+same "$work/convert.png" convert_asked.png
+[ "$(md5sum <"$db/Base.QzD")" = "$old" ] || fail "a refused conversion changed the data file"
+ls "$db" | grep -q rollback && fail "a refused conversion made a rollback copy"
+cat >"$work/convert" <<SCRIPT
+wait 120
+key return
+wait 120
+dump $work/converted.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/convert" "$db/Base.QzB" || fail "conversion run: exit $?: $(cat "$work/out")"
+# shellcheck disable=SC2086
+same "$work/converted.png" opened_converted.png $WINDOW_MASKS
+[ "$(od -An -tu2 -j22 -N2 "$db/Base.QzD" | tr -d ' ')" = 3 ] || fail "not converted"
+ls "$db" | grep -q "^Base.QzD.*rollback$" || fail "no rollback copy: $(ls "$db")"
 
 # A data file whose header names a layout that does not exist (version 99).
 db="$work/header"
