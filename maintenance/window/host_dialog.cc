@@ -1,6 +1,7 @@
 #include "maintenance/window/host_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -193,11 +194,22 @@ void VDialQz::Reactivate() {
   if (Window() != 0) TbxWindowInvalRect(Window(), TbxRect{0, 0, 32767, 32767});
 }
 
+void VDialQz::TakeClick(const ProcessEventRecord& event) {
+  constexpr int16_t kDoubleClickSlop = 4;
+  const bool near = std::abs(event.where.h - lastClick_.h) <= kDoubleClickSlop &&
+                    std::abs(event.where.v - lastClick_.v) <= kDoubleClickSlop;
+  // A third click starts again: it is no double click of the second.
+  doubleClick_ = !doubleClick_ && lastClickWhen_ != 0 && near &&
+                 event.when - lastClickWhen_ <= TbxDoubleClickTicks();
+  lastClick_ = event.where;
+  lastClickWhen_ = event.when;
+}
+
 void VDialQz::HandleOne(ProcessEventRecord* event) {
   unsigned char hit[32] = {};
   bool wasHit = false;
   const bool idle = event->kind == kEventNull;
-  if (event->kind == kEventMouseDown) lastClick_ = event->where;
+  if (event->kind == kEventMouseDown) TakeClick(*event);
   const bool key = event->kind == kEventKeyDown || event->kind == kEventAutoKey;
   if (key && BeforeKey(*event)) return;
   RunDialogWithCallback(context_, event, hit, &wasHit, nullptr);

@@ -68,6 +68,9 @@ class VDialQz {
   // Where the last mouse-down the dialog took lay, in its window's content
   // coordinates (the form's).
   TbxPoint LastClickInWindow() const;
+  // Whether the last mouse-down was the second of a double click (within
+  // the double-click time of the one before, a few pixels from it).
+  bool LastClickWasDouble() const { return doubleClick_; }
 
  protected:
   // The variables are set but no object exists yet: an entry area loads
@@ -90,6 +93,7 @@ class VDialQz {
 
  private:
   void TakeHit(const unsigned char hitName[32]);
+  void TakeClick(const ProcessEventRecord& event);
   void HandleOne(ProcessEventRecord* event);
   void Reactivate();
   void Dispose();
@@ -101,6 +105,8 @@ class VDialQz {
   bool accepted_ = false;
   std::deque<ProcessEventRecord> pending_;
   TbxPoint lastClick_{0, 0};  // global
+  uint32_t lastClickWhen_ = 0;
+  bool doubleClick_ = false;
 };
 
 }  // namespace maintenance_window

@@ -10,6 +10,7 @@
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/order_by_model.h"
 #include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_objects.h"
 #include "maintenance/window/host_dialog.h"
 #include "maintenance/window/list_rows.h"
 
@@ -23,6 +24,11 @@ constexpr int16_t kPictureDescending = 653;
 constexpr int16_t kArrowZoneLeft = 532;
 constexpr int16_t kArrowZoneRight = 560;
 constexpr int16_t kListTop = 28;
+// The list of the table's fields, "tFields".
+constexpr int16_t kFieldsLeft = 10;
+constexpr int16_t kFieldsRight = 200;
+constexpr uint8_t kDeleteChar = 127;
+constexpr uint8_t kBackspaceChar = 8;
 constexpr int16_t kListBottom = 250;
 
 std::string Text(const unsigned char* p) {
@@ -43,6 +49,18 @@ class ADialOrderBy : public VDialQz {
     Show("bAdd", false);
     Show("bEdit", false);
   }
+  // Delete or Backspace in the criteria removes the chosen one.
+  bool BeforeKey(const ProcessEventRecord& event) override {
+    const uint8_t c = uint8_t(event.message & 0xFF);
+    if (c != kDeleteChar && c != kBackspaceChar) return false;
+    unsigned char current[256] = {};
+    DialogCurrentObjectName(context(), current);
+    if (!PNameEqualsCString(current, "tSortedFields") || SelectedCriterion() < 0) return false;
+    model_.MoveCriterion(SelectedCriterion(), kOrderByDelete);
+    FillCriteria();
+    ShowButtons(model_.Buttons(SelectedCriterion()));
+    return true;
+  }
   void HandleClick(const std::string& name) override {
     if (name == "bOne") {
       AddSelectedField();
@@ -60,6 +78,13 @@ class ADialOrderBy : public VDialQz {
   void AfterMouseDown() override {
     const int32_t row = SelectedCriterion();
     const TbxPoint at = LastClickInWindow();
+    // A double click on a field of the table appends it, as "bOne" does.
+    if (LastClickWasDouble() && at.h >= kFieldsLeft && at.h < kFieldsRight && at.v >= kListTop &&
+        at.v < kListBottom) {
+      AddSelectedField();
+      ShowButtons(model_.Buttons(SelectedCriterion()));
+      return;
+    }
     if (row >= 0 && at.h >= kArrowZoneLeft && at.h < kArrowZoneRight && at.v >= kListTop &&
         at.v < kListBottom) {
       model_.ToggleDirection(row);

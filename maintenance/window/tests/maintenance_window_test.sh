@@ -206,6 +206,37 @@ same "$work/sorted.png" maintain_sorted.png
 cmp -s "$db/Sample.QzD" "$work/unsorted.QzD" && fail "the sort left the data file as it was"
 grep -q "No damage" "$db/QzTools Check Log.txt" || fail "no sound check after the sort"
 
+# The Order By dialog by keys and double clicks: a double click on a field
+# appends it, Delete removes the chosen criterion; then Cancel.
+fresh
+FIELD_NAME="292 221" FIRST_CRITERION="640 221" ORDER_CANCEL="660 436"
+cat >"$work/sort_keys" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $SORT
+wait 60
+click $CHOSEN_TABLE
+wait 20
+click $CHOOSER_SORT
+wait 60
+dclick $FIELD_NAME
+wait 20
+dclick $FIELD_AMOUNT
+wait 20
+click $FIRST_CRITERION
+wait 10
+key delete
+wait 20
+dump $work/order_by_keys.png
+click $ORDER_CANCEL
+wait 60
+click $QUIT
+wait 30
+SCRIPT
+run "$work/sort_keys" || fail "sort by keys run: exit $?: $(cat "$work/out")"
+same "$work/order_by_keys.png" maintain_order_by_keys.png
+
 # "Check indexes" on a database with indexes: the tables by name with
 # their indexed fields; a click on the second table shows its one index, a
 # click on its mark leaves it out, a click on the first table's mark leaves
