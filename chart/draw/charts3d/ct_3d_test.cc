@@ -559,4 +559,36 @@ TEST_F(Chart3D, AHugeChartWithValuesFarBeyondItsAxisStaysInRange) {
   }
 }
 
+// Selection feedback: handles on the corners of the selected faces of one
+// series in every category, on a wall's four corners, on the three corners
+// of every grid line, and the eight of a title.
+TEST_F(Chart3D, TheSelectedPartGetsItsHandles) {
+  TbxHandle chart = Make3D(kCt3DColumnChart);
+  FixRange(chart, 50);
+  const int32_t m = 3;
+  const CtChartRec* c = CtChartOf(chart);
+  int32_t valueLines = 0;
+  for (double v = c->valueMin.get(); v <= c->valueMax.get(); v += c->majorUnit.get()) ++valueLines;
+  struct Case {
+    int16_t kind, item;
+    int handles;
+  } cases[] = {
+      {kCtPartSeries, int16_t(m + 2), 4 * 4},  // the top faces of series 2
+      {kCtPartSeries, 1, 4 * 4},               // the front faces of series 1
+      {kCtPartPlot, 2, 4},                     // the left wall
+      {kCtPartMajorGrid, 0, 3 * 5},            // the category grid: 4 categories, 5 lines
+      {kCtPartMajorGrid, 1, 3 * valueLines},   // the value grid's major lines
+      {kCtPartAxisTitle, 0, 8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.kind) + "/" + std::to_string(k.item));
+    CtChartOf(chart)->selKind = k.kind;
+    CtChartOf(chart)->selItem = k.item;
+    const std::vector<std::string> lines =
+        Listing([&] { CtSendDrawSelection(area_, 0, 0, chart); });
+    EXPECT_EQ(Count(lines, "rect"), k.handles);
+  }
+  CtDisposeChartRecord(area_, &chart);
+}
+
 }  // namespace
