@@ -1,8 +1,10 @@
 #include "processes/event_queues.h"
 
+#include "kernel/system/win32_utils_windows.h"
 #include "platform/tbx_time.h"
 #include "processes/process_hooks.h"
 #include "processes/processes_int.h"
+#include "processes/secondary_click.h"
 
 namespace {
 
@@ -214,6 +216,8 @@ int16_t ProcessGetEvent(uint16_t mask, ProcessEventRecord* record, int32_t timeO
       got = ProcessWaitEvent(mask, record);
     }
   }
+  // The secondary-click flags follow every mouse-down the process gets.
+  if (got && record->kind == kEventMouseDown) NoteMouseDownButtons(GetMouseButtons());
   if (got && self != FrontProcessNumber) {
     VQzEvent* event = CurrentProcessLastEvent();
     if (event != nullptr && event->PerformAndMark()) {

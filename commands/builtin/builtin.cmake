@@ -39,8 +39,11 @@ list(APPEND COMMANDS_SOURCES
   builtin/selection_range_arrays.cc
   builtin/string_commands.cc
   builtin/structure_commands.cc
+  builtin/document_commands.cc
   builtin/folder_commands.cc
   builtin/input_commands.cc
+  builtin/input_state_commands.cc
+  builtin/process_flag_commands.cc
   builtin/screen_commands.cc
   builtin/set_commands.cc
   builtin/window_commands.cc
@@ -87,8 +90,10 @@ list(APPEND COMMANDS_TESTS
   builtin/runtime_support_test.cc
   builtin/string_commands_test.cc
   builtin/structure_commands_test.cc
+  builtin/document_commands_test.cc
   builtin/folder_commands_test.cc
   builtin/input_commands_test.cc
+  builtin/input_state_commands_test.cc
   builtin/screen_commands_test.cc
   builtin/window_commands_test.cc
   builtin/sound_commands_test.cc

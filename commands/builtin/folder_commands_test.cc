@@ -38,6 +38,8 @@ class FolderCommands : public command_test::CommandTest {
     // The error dialog's first run keeps what it loads for the later ones.
     ErrorDialogRequest first;
     RunErrorDialog(&first);
+    // So is the file-type table.
+    GetFileTypeTable();
     CommandTest::SetUp();
     std::string dir = (fs::temp_directory_path() / "qz_foldercmd_XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
@@ -195,7 +197,7 @@ TEST_F(FolderCommands, TypesAndExtensions) {
   EXPECT_TRUE(fs::exists(Path("a.PDF")));
   Run(531, {PathValue("a.PDF"), Value(value_test::Text("ABCD"))});
   EXPECT_TRUE(fs::exists(Path("a.PDF")));
-  DisposeFileTypeTable();
+  BuildFileTypeTable();  // without the types added here
 }
 
 // 540 moves, 541 copies (replacing only with "*"); failures keep the source.

@@ -1,13 +1,16 @@
 #include "commands/builtin/input_commands.h"
 
 #include "commands/builtin/command_frame.h"
+#include "commands/builtin/window_neighbours.h"
 #include "kernel/system/win32_utils_windows.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "processes/event_queues.h"
 #include "processes/process_events.h"
 #include "processes/process_table.h"
 #include "shell/windows/event_routing.h"
+#include "shell/windows/scope_savers.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -70,4 +73,72 @@ void CmdKeyDown(CommandFrame* f, int16_t keyCode) {
   uint8_t keys[16] = {};
   TbxKeyboardGetState(keys);
   CmdSetResultBoolean(f, (keys[keyCode / 8] >> (keyCode % 8) & 1) != 0);
+}
+
+namespace {
+
+// Whether the window under the global point is window (0: any window, its
+// owner then the target).
+TbxNativeWindow WindowUnder(TbxPoint global) {
+  TbxWindow under = 0;
+  TbxWindowFind(global, &under);
+  return under;
+}
+
+// A point local to window's port, in global coordinates.
+TbxPoint LocalToGlobal(TbxNativeWindow window, TbxPoint local) {
+  StPortSetter port(TbxWindowGetPort(window));
+  TbxPointLocalToGlobal(&local);
+  return local;
+}
+
+// The first visible window of the window list that process owns.
+TbxNativeWindow FrontWindowOfProcess(int16_t process) {
+  for (TbxWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w))
+    if (TbxWindowIsVisible(w) && ProcessOfWindow(w) == process) return w;
+  return 0;
+}
+
+}  // namespace
+
+void CmdPostClick(CommandFrame* f, int16_t) {
+  const TbxPoint given{int16_t(CmdGetParamLong(f, 2)), int16_t(CmdGetParamLong(f, 1))};
+  // Three parameters: a process or "*"; four: a process, then "*".
+  bool global = false;
+  int32_t process = 0;
+  if (f->count == 3) {
+    if (CmdIsNameMarker(f, 3)) global = true;
+    else process = CmdGetParamLong(f, 3);
+  } else if (f->count >= 4) {
+    process = CmdGetParamLong(f, 3);
+    global = true;
+  }
+  TbxPoint where = given;
+  int16_t target = 0;
+  if (process == 0 && global) {
+    const TbxNativeWindow under = WindowUnder(where);
+    if (under == 0) return;
+    target = ProcessOfWindow(under);
+  } else if (process == 0) {
+    const auto entryWindow = GetCommandWindowFormServices().entry_window;
+    const TbxNativeWindow window = entryWindow != nullptr ? entryWindow() : 0;
+    if (window == 0) return;
+    where = LocalToGlobal(window, given);
+    if (WindowUnder(where) != window) return;
+    target = GetCurrentProcessNum();
+  } else if (global) {
+    if (ProcessOfWindow(WindowUnder(where)) != process) return;
+    target = int16_t(process);
+  } else {
+    const TbxNativeWindow window = FrontWindowOfProcess(int16_t(process));
+    if (window == 0) return;
+    where = LocalToGlobal(window, given);
+    if (WindowUnder(where) != window) return;
+    target = int16_t(process);
+  }
+  ProcessEventRecord event;
+  event.kind = kEventMouseDown;
+  event.when = TbxTickCount();
+  event.where = where;
+  ProcessPostEventRecord(event, target);
 }

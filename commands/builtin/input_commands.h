@@ -3,6 +3,11 @@
 //       character 16), optional modifiers, optional process (else the front
 //       process, else the owner of the window that would take the key, else
 //       the running one)
+//   466 posts a mouse-down at a point: local to the current data-entry
+//       context's window, or to the front window of the process given, or
+//       global with "*" (the owner of the window under it, or the process
+//       given when it owns it); nothing when the point is not over that
+//       window
 //   467 posts the event of its six values (what, message, when, h, v,
 //       modifiers; a key's message keeps only its low byte) to the optional
 //       process or the running one
@@ -18,6 +23,7 @@
 struct CommandFrame;
 
 void CmdPostKey(CommandFrame* f, int16_t selector);
+void CmdPostClick(CommandFrame* f, int16_t selector);
 void CmdPostEvent(CommandFrame* f, int16_t selector);
 void CmdGetMouse(CommandFrame* f, int16_t selector);
 // selector: the key code asked for, or -1 for Caps Lock.

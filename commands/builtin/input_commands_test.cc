@@ -10,11 +10,15 @@
 
 #include "commands/builtin/dispatcher.h"
 #include "language/runtime/command_call.h"
+#include "language/runtime/command_params.h"
 #include "language/values/value_cell.h"
 #include "language/variables/language_process_test_support.h"
 #include "processes/event_queues.h"
 #include "processes/process_table.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
+#include "shell/windows/window_hooks.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -94,6 +98,53 @@ TEST_F(InputCommands, KeyStatesComeFromTheKeyMap) {
       EXPECT_EQ(CellBoolean(result) != 0, down) << c.command;
     }
   }
+}
+
+// 466: a click at a global point goes to the owner of the window under it
+// ("*"), or, for a process given, at a point of its front window; a point
+// over no window, or over another process's window, posts nothing.
+TEST_F(InputCommands, ClicksGoToTheWindowUnderThePoint) {
+  TbxMainFrameOpen(TbxRect{0, 0, 700, 1000}, "QzTools");
+  InstallWindowLayer();
+  std::vector<ProcessEventRecord> got;
+  TbxRect content{};
+  InProcess([&] {
+    const int16_t self = GetCurrentProcessNum();
+    const TbxWindow w = TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0,
+                                     kTbxWindowInFront, false, 0);
+    WindowRegister(kWindowKindDocument, w, self, false);
+    content = TbxWindowContentRect(w);
+    CommandRefParam star;
+    MakeMarkerParam(&star, kMarkerObjectName);
+    auto click = [&](std::vector<int32_t> numbers, bool withStar) {
+      std::vector<ValueCell> cells;
+      for (int32_t v : numbers) cells.push_back(Long(v));
+      std::vector<void*> slots;
+      for (ValueCell& c : cells) slots.push_back(&c);
+      if (withStar) slots.push_back(&star);
+      ValueCell result;
+      CurrentCommandNumber = 466;
+      CommandResultCell = &result;
+      ExecuteCommand(slots.data(), int16_t(slots.size()));
+    };
+    click({content.left + 10, content.top + 20}, true);  // global: the owner
+    click({5, 6, self}, false);                           // local to its front window
+    click({content.left + 1, content.top + 1, self, 0}, false);  // global, its window
+    click({content.left + 1, content.top + 1, self + 1, 0}, false);  // not its window
+    click({content.right + 300, content.bottom + 300}, true);       // no window there
+    ProcessEventRecord e;
+    while (ProcessGetEvent(kEventMaskAll, &e, 0) != 0 && e.kind != kEventNull)
+      if (e.kind == kEventMouseDown) got.push_back(e);
+  });
+  RemoveWindowLayer();
+  tbx::ResetToolboxWindows();
+  ASSERT_EQ(got.size(), 3u);
+  for (const ProcessEventRecord& e : got) EXPECT_EQ(+e.kind, kEventMouseDown);
+  EXPECT_EQ(got[0].where.h, content.left + 10);
+  EXPECT_EQ(got[0].where.v, content.top + 20);
+  EXPECT_EQ(got[1].where.h, content.left + 5);
+  EXPECT_EQ(got[1].where.v, content.top + 6);
+  EXPECT_EQ(got[2].where.h, content.left + 1);
 }
 
 }  // namespace

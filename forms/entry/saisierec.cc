@@ -22,6 +22,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "processes/secondary_click.h"
 #include "shell/windows/window_searches.h"
 
 namespace {
@@ -63,6 +64,7 @@ constexpr int16_t kOnTimer = 27;
 constexpr int16_t kOnClose = 3;
 constexpr int16_t kOnClick = 4;
 constexpr int16_t kOnDoubleClick = 13;
+constexpr int16_t kOnOutsideCall = 10;
 
 bool IsPushButtonLike(TbxHandle record) {
   if (ObjectType(record) != kFormObjVariable) return false;
@@ -364,6 +366,14 @@ void saisierec::OnIdle() {
   for (TbxHandle h = page_list(); h; h = ObjectNext(h))
     if (VFormObject* object = FormObjectOfRecord(h)) object->IdleIfVisible();
   UpdateMarkedObjects();
+  // An outside call asked of the process: the form hears of it once, and
+  // so does the dialog's caller.
+  LanguageTaskState* task = CurrentLanguageTask();
+  if (task->outsideCall) {
+    task->outsideCall = 0;
+    RunEventOnForm(kOnOutsideCall, false);
+    if (owner_) DialogReportObjectEvent(owner_, kOnOutsideCall, nullptr);
+  }
 }
 
 void saisierec::OnGoto() {
@@ -415,7 +425,10 @@ void saisierec::HandleEvent(ProcessEventRecord* event) {
 void saisierec::HandleEventInScope(ProcessEventRecord* event) {
   EventScope scope(this);
   switch (event->kind) {
-    case kEventMouseDown: OnMouseDown(*event); break;
+    case kEventMouseDown:
+      OnMouseDown(*event);
+      ClearSecondaryClickFlags();  // the click is taken
+      break;
     case kEventKeyDown:
     case kEventAutoKey:
     case 44: OnKey(*event); break;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/builtin/dispatcher.h"
 #include "commands/host/plugin_callback.h"
 #include "forms/start/forms_start.h"
 #include "gui/dialogs/vdialqz.h"
@@ -20,6 +21,8 @@
 #include "kernel/values/vstring_kinds.h"
 #include "language/dialogs/dialog_events.h"
 #include "language/dialogs/dialog_window_test_support.h"
+#include "language/runtime/command_call.h"
+#include "language/values/value_cell.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_raster.h"
@@ -85,9 +88,14 @@ class EventDialog : public VDialQz {
     VDialQz::OnHostEvent20(name, page);  // the object's event, as by default
   }
   void OnHostEvent31(const VString& name, int16_t) override { Note("Selection " + Str(name)); }
+  void OnHostEvent10() override {
+    Note("OutsideCall");
+    if (onOutsideCall) onOutsideCall(this);
+  }
 
   std::function<void(EventDialog*)> onOpened;
   std::function<void(EventDialog*, const std::string&)> onEvent;
+  std::function<void(EventDialog*)> onOutsideCall;
   bool* deleted = nullptr;
 
  private:
@@ -214,6 +222,31 @@ TEST_F(HostFormEvents, ModelessRunHearsThemThroughTheFilter) {
   // A cancel leaves the typed name unvalidated: no data change.
   const std::vector<std::string> kHooks = {"BeforeKey vName b", "AfterKey vName b",
                                            "Click bCancel 34,10", "Event bCancel", "CanCancel"};
+  EXPECT_EQ(log_, kHooks);
+}
+
+// Command 329 asks the running process for an outside call: the form
+// raises it at its next idle and the dialog's hook hears of it once.
+TEST_F(HostFormEvents, AnOutsideCallReachesTheDialogAtItsNextIdle) {
+  bool accepted = false;
+  RunInProcess([&] {
+    EventDialog dialog(&log_);
+    dialog.onOpened = [](EventDialog*) {
+      ValueCell process;
+      process.type = kValLong;
+      SetCellLong(process, GetCurrentProcessNum());
+      void* slots[] = {&process};
+      ValueCell result;
+      CurrentCommandNumber = 329;
+      CommandResultCell = &result;
+      ExecuteCommand(slots, 1);
+    };
+    dialog.onOutsideCall = [](EventDialog* d) { PostClickIn(d->GetWindow(), kOkH, kOkV); };
+    accepted = dialog.Open(0, 0);
+  });
+  EXPECT_TRUE(accepted);
+  const std::vector<std::string> kHooks = {"OutsideCall", "Click bOK 40,10", "Event bOK",
+                                           "CanAccept"};
   EXPECT_EQ(log_, kHooks);
 }
 

@@ -582,7 +582,8 @@ void DialogFillArrayFromTextList(DialogContext* context, const char* name, int16
       while (at < size && b[at] != 0) ++at;
       const TbxHandle text = TbxHandleNew(at - start);
       if (!text.id) return;
-      std::memcpy(TbxHandleDeref(text), b + start, size_t(at - start));
+      // An empty string makes an empty handle, which has no bytes to fill.
+      if (at > start) std::memcpy(TbxHandleDeref(text), b + start, size_t(at - start));
       const bool appended = AppendTextElementFromHandle(cell, text);
       TbxHandleDispose(text);
       if (!appended) return;

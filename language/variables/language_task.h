@@ -79,6 +79,12 @@ struct LanguageTaskState {
   uint32_t nextDialogWindow = 0;
   // The windows the window commands open and address (process_windows.h).
   ProcessWindowState windows;
+  // Command 268's tick setting (nothing else reads it), the outside call
+  // command 329 asks for (the process's form raises event 10 at its next
+  // idle) and the two record-load flag bytes command 899 reports.
+  int32_t tickSetting = 0;
+  uint8_t outsideCall = 0;
+  uint8_t recordLoadFlags[2] = {0, 0};
   // The process's serial channel and its second channel setting (0 none);
   // the channel process started from this process listens there.
   int16_t channel = 0;

@@ -1,0 +1,105 @@
+#include "commands/host/dialog_form_services.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "language/dialogs/dialog_context.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "shell/windows/window_table.h"
+
+namespace {
+
+// The platform's form hook routine, taken when a value comes without one.
+constexpr int32_t kDefaultFormHookRoutine = -1;
+
+DialogContext* DialogOf(PluginParamBlock* block) {
+  DialogContext* context = DialogFromId(uint32_t(block->paramA));
+  if (context == nullptr) block->result = -1;
+  return context;
+}
+
+std::unordered_map<uint32_t, DialogFormHook>& Hooks() {
+  static std::unordered_map<uint32_t, DialogFormHook> hooks;
+  return hooks;
+}
+
+void ServeLastEvent(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const unsigned char* name = context->lastEventName;
+  std::memcpy(block->name, name, size_t(name[0]) + 1);
+  block->paramB = block->paramC = block->paramD = 0;
+  block->text[0] = 0;
+  block->longOut = 0;
+}
+
+void ServeResizable(PluginParamBlock* block, bool width) {
+  if (block->paramA == 0) return;
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr || context->form == nullptr) return;
+  context->engine->SetSizeFixed(context->form, width, block->paramB == 0);
+}
+void ServeWidthResizable(PluginParamBlock* block) { ServeResizable(block, true); }
+void ServeHeightResizable(PluginParamBlock* block) { ServeResizable(block, false); }
+
+void ServeSizeLimits(PluginParamBlock* block) {
+  block->paramB = block->paramC = block->paramD = 0;
+  if (block->paramA == 0) return;
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  int16_t width[2] = {0, 0}, height[2] = {0, 0};
+  if (context->form != nullptr) context->engine->SizeLimits(context->form, width, height);
+  block->paramA = width[0];
+  block->paramB = width[1];
+  block->paramD = height[0];
+  block->paramC = height[1];
+}
+
+void ServeResizeWindow(PluginParamBlock* block) {
+  if (block->paramA == 0) return;
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  const TbxNativeWindow window = DialogWindow(context);
+  if (window == 0 || context->form == nullptr) return;
+  TbxWindowSize(window, int16_t(block->paramB & 0xFFFF), int16_t(block->paramC & 0xFFFF), true);
+  context->engine->FitToWindow(context->form);
+}
+
+void ServeRetagWindows(PluginParamBlock* block) {
+  const uint32_t key = uint32_t(block->paramA);
+  for (int16_t i = 1; i <= WindowTableCount(); ++i) {
+    WindowEntry* e = WindowEntryAt(i);
+    if (e == nullptr) continue;
+    if (block->flagA == 0 && e->ownerType == key) {
+      e->savedOwnerType = key;
+      e->ownerType = uint32_t(block->paramB);
+    } else if (block->flagA != 0 && e->savedOwnerType == key) {
+      e->ownerType = key;
+      e->savedOwnerType = 0;
+    }
+  }
+}
+
+void ServeSetFormHook(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  DialogFormHook hook;
+  hook.value = block->paramB;
+  if (hook.value != 0) hook.routine = block->paramC != 0 ? block->paramC : kDefaultFormHookRoutine;
+  Hooks()[DialogIdOf(context)] = hook;
+}
+
+constexpr HostServiceRow kRows[] = {
+    {237, &ServeLastEvent},        {394, &ServeWidthResizable}, {395, &ServeHeightResizable},
+    {396, &ServeSizeLimits},       {397, &ServeResizeWindow},   {408, &ServeRetagWindows},
+    {409, &ServeSetFormHook},
+};
+
+}  // namespace
+
+std::span<const HostServiceRow> DialogFormServiceRows() { return kRows; }
+
+DialogFormHook DialogFormHookOf(uint32_t dialog) {
+  const auto found = Hooks().find(dialog);
+  return found != Hooks().end() ? found->second : DialogFormHook{};
+}
