@@ -90,8 +90,8 @@ void ServeSetFormHook(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {237, &ServeLastEvent},        {394, &ServeWidthResizable}, {395, &ServeHeightResizable},
-    {396, &ServeSizeLimits},       {397, &ServeResizeWindow},   {408, &ServeRetagWindows},
+    {237, &ServeLastEvent},   {394, &ServeWidthResizable}, {395, &ServeHeightResizable},
+    {396, &ServeSizeLimits},  {397, &ServeResizeWindow},   {408, &ServeRetagWindows},
     {409, &ServeSetFormHook},
 };
 

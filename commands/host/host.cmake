@@ -3,6 +3,7 @@
 list(APPEND COMMANDS_SOURCES
   host/checksum_services.cc
   host/code_services.cc
+  host/dialog_form_services.cc
   host/dialog_routing.cc
   host/dialog_services.cc
   host/environment_services.cc

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "commands/host/dialog_form_services.h"
 #include "commands/host/dialog_services.h"
 #include "commands/host/form_window_services.h"
 #include "commands/host/host_service_table.h"
@@ -81,7 +82,7 @@ const RoutineTable& Routines() {
           FieldServiceRows(),        ImageServiceRows(),         StructureServiceRows(),
           VariableServiceRows(),     CodeServiceRows(),          ShellStateServiceRows(),
           ReferenceServiceRows(),    MethodSupportServiceRows(), QuerySortServiceRows(),
-          FormWindowServiceRows(),   DialogServiceRows()})
+          FormWindowServiceRows(),   DialogServiceRows(),        DialogFormServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService &&
             kEntries[row.number] == Entry::kUnserved)

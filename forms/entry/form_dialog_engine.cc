@@ -314,6 +314,24 @@ int32_t FormDialogEngine::DocumentValue(const void* document) {
   return form->fields.dialogLink != 0 ? int32_t(form->fields.dialogLink) : 0;
 }
 
+void FormDialogEngine::SetSizeFixed(DialogForm* form, bool width, bool fixed) {
+  if (form) form->SetSizeFixed(width, fixed);
+}
+
+void FormDialogEngine::SizeLimits(DialogForm* form, int16_t width[2], int16_t height[2]) {
+  if (!form) return;
+  form->GetWidthLimits(&width[0], &width[1]);
+  form->GetHeightLimits(&height[0], &height[1]);
+}
+
+void FormDialogEngine::FitToWindow(DialogForm* form) {
+  if (!form) return;
+  form->AdjustToWindow(true);
+  ProcessEventRecord resize;
+  resize.kind = kFormEventFitWindow;
+  form->HandleEvent(&resize);
+}
+
 VQzVariables* FormDialogEngine::GetVariableScope(DialogForm* form, int16_t kind) {
   return form ? form->GetVariableScope(kind) : nullptr;
 }

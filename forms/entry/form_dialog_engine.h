@@ -51,6 +51,9 @@ class FormDialogEngine : public DialogFormEngine {
   bool ObjectBounds(const void* object, TbxRect* out) override;
   int32_t DocumentValue(const void* document) override;
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override;
+  void SetSizeFixed(DialogForm* form, bool width, bool fixed) override;
+  void SizeLimits(DialogForm* form, int16_t width[2], int16_t height[2]) override;
+  void FitToWindow(DialogForm* form) override;
 };
 
 // A form's objects have their variables from the start: each variable

@@ -176,8 +176,9 @@ int32_t saisierec::DispatchFormEvent(int16_t code, int16_t /*method*/, VFormObje
     if (!object) result = formResult;
   }
   CurrentLanguageTask()->selfObject = self;
-  // The dialog's caller hears of its objects' events (the methods have run).
-  if (object && owner_ && owner_->objectEventSink) {
+  // The dialog keeps the last object event and its caller hears of it (the
+  // methods have run).
+  if (object && owner_) {
     unsigned char name[32];
     ReportedObjectName(object, name);
     DialogReportObjectEvent(owner_, code, name);

@@ -91,6 +91,8 @@ class saisierec : public VFormContext {
   // Stores the limits into the form record.
   void SetWidthLimits(int16_t least, int16_t greatest);
   void SetHeightLimits(int16_t least, int16_t greatest);
+  // Makes the form's width (or height) fixed or resizable.
+  void SetSizeFixed(bool width, bool fixed);
   // Fits the form to its window: the visible size becomes the window's
   // content less the scroll bars, the scroll extent is recomputed and the
   // scroll positions kept within it; with invalidate the window is redrawn.

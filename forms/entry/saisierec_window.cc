@@ -51,6 +51,13 @@ void saisierec::SetWidthLimits(int16_t least, int16_t greatest) {
   ObjPut16(form, kFormWidthMax, greatest);
 }
 
+void saisierec::SetSizeFixed(bool width, bool fixed) {
+  const TbxHandle form = form_record();
+  if (!form || TbxHandleGetSize(form) < kFormHeightMax + 2) return;
+  const uint8_t value = fixed ? 1 : 0;
+  ObjPutBytes(form, width ? kFormFixedWidthByte : kFormFixedHeightByte, &value, 1);
+}
+
 void saisierec::SetHeightLimits(int16_t least, int16_t greatest) {
   const TbxHandle form = form_record();
   if (!form || TbxHandleGetSize(form) < kFormHeightMax + 2) return;

@@ -57,6 +57,8 @@ struct DialogContext {
   // dialog (dialog_object_events.h), and the value it gets back.
   DialogObjectEventSink objectEventSink = nullptr;
   uint32_t objectEventValue = 0;
+  // The object of the last event the form raised for one (service 237).
+  unsigned char lastEventName[32] = {};
 };
 
 // One call inside a context, on the caller's stack.

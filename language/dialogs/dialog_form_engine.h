@@ -171,6 +171,18 @@ class DialogFormEngine {
     (void)document;
     return 0;
   }
+  // The data-entry record's size rules: its width (or height) fixed or
+  // resizable, its width and height limits (least, greatest), and the form
+  // fitted to its window after the window was resized (its resize event
+  // sent).  Without a forms layer nothing is fixed, the limits are 0 and
+  // nothing is fitted.
+  virtual void SetSizeFixed(DialogForm* form, bool width, bool fixed) {
+    (void)form, (void)width, (void)fixed;
+  }
+  virtual void SizeLimits(DialogForm* form, int16_t width[2], int16_t height[2]) {
+    (void)form, (void)width, (void)height;
+  }
+  virtual void FitToWindow(DialogForm* form) { (void)form; }
   // The form's variable table of a kind (0 locals, 1 its dialog's or
   // process's, 2 interprocess); null for other kinds.
   virtual VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) = 0;

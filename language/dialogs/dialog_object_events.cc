@@ -1,5 +1,8 @@
 #include "language/dialogs/dialog_object_events.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "language/dialogs/dialog_context.h"
 
 DialogObjectEventScope::DialogObjectEventScope(DialogContext* context, DialogObjectEventSink sink,
@@ -21,7 +24,13 @@ DialogObjectEventScope::~DialogObjectEventScope() {
 }
 
 void DialogReportObjectEvent(DialogContext* context, int16_t code, TbxConstPString objectName) {
-  if (context == nullptr || context->objectEventSink == nullptr) return;
+  if (context == nullptr) return;
+  if (objectName != nullptr && objectName[0] != 0) {
+    const size_t n = std::min<size_t>(objectName[0], 31);
+    context->lastEventName[0] = uint8_t(n);
+    std::memcpy(context->lastEventName + 1, objectName + 1, n);
+  }
+  if (context->objectEventSink == nullptr) return;
   const DialogEntryFields* fields = DialogFields(context);
   ProcessEventRecord event;
   if (fields != nullptr && fields->currentEvent != nullptr) event = *fields->currentEvent;
