@@ -110,8 +110,8 @@ TEST_F(InputCommands, ClicksGoToTheWindowUnderThePoint) {
   TbxRect content{};
   InProcess([&] {
     const int16_t self = GetCurrentProcessNum();
-    const TbxWindow w = TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0,
-                                     kTbxWindowInFront, false, 0);
+    const TbxWindow w =
+        TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, true, 0, kTbxWindowInFront, false, 0);
     WindowRegister(kWindowKindDocument, w, self, false);
     content = TbxWindowContentRect(w);
     CommandRefParam star;
@@ -127,11 +127,11 @@ TEST_F(InputCommands, ClicksGoToTheWindowUnderThePoint) {
       CommandResultCell = &result;
       ExecuteCommand(slots.data(), int16_t(slots.size()));
     };
-    click({content.left + 10, content.top + 20}, true);  // global: the owner
-    click({5, 6, self}, false);                           // local to its front window
-    click({content.left + 1, content.top + 1, self, 0}, false);  // global, its window
+    click({content.left + 10, content.top + 20}, true);              // global: the owner
+    click({5, 6, self}, false);                                      // local to its front window
+    click({content.left + 1, content.top + 1, self, 0}, false);      // global, its window
     click({content.left + 1, content.top + 1, self + 1, 0}, false);  // not its window
-    click({content.right + 300, content.bottom + 300}, true);       // no window there
+    click({content.right + 300, content.bottom + 300}, true);        // no window there
     ProcessEventRecord e;
     while (ProcessGetEvent(kEventMaskAll, &e, 0) != 0 && e.kind != kEventNull)
       if (e.kind == kEventMouseDown) got.push_back(e);
