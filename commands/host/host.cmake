@@ -6,6 +6,7 @@ list(APPEND COMMANDS_SOURCES
   host/dialog_form_services.cc
   host/dialog_routing.cc
   host/dialog_services.cc
+  host/language_window_services.cc
   host/environment_services.cc
   host/event_services.cc
   host/field_services.cc

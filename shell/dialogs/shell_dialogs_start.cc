@@ -7,6 +7,7 @@
 #include "shell/app/process_end.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/area_windows.h"
+#include "shell/dialogs/language_window_services.h"
 #include "shell/dialogs/login_dialogs.h"
 #include "shell/windows/window_table.h"
 
@@ -46,6 +47,7 @@ void InstallShellDialogs() {
   SetShellDialogCommands(commands);
   SetLoginDialogRunner(&LoginDialogAtOpen);
   SetLanguageAreaServices({&AreaSlot, &CallPluginArea});
+  InstallLanguageWindowServices();
   InstallQuitWindowMembers();
 }
 
@@ -54,4 +56,5 @@ void RemoveShellDialogs() {
   SetShellDialogCommands(ShellDialogCommands{});
   SetLoginDialogRunner(nullptr);
   SetLanguageAreaServices({});
+  RemoveLanguageWindowServices();
 }

@@ -1,0 +1,6 @@
+// The shell's side of the host services on language windows (66, 67, 68,
+// commands/host/language_window_services.h), over the area windows.
+#pragma once
+
+void InstallLanguageWindowServices();
+void RemoveLanguageWindowServices();
