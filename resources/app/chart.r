@@ -534,3 +534,35 @@ resource 'PAT#' 14501 "Chart patterns turned" {
   hex "2222222222222222"
   hex "00DBDBDB00DBDBDB"
 }
+
+# The picture chart's default pictures, one per series from 14700 upward
+# (drawn for the project): a coin, a block, a figure and a tree.
+resource 'PICT' 14700 "Coin" {
+  png "art/chart_picture_coin.png"
+}
+resource 'PICT' 14701 "Block" {
+  png "art/chart_picture_block.png"
+}
+resource 'PICT' 14702 "Figure" {
+  png "art/chart_picture_figure.png"
+}
+resource 'PICT' 14703 "Tree" {
+  png "art/chart_picture_tree.png"
+}
+
+# The pop-up menus of the picture chart's options: how a picture fits a
+# bar (14550) and where it lies across it (14554).
+resource 'MENU' 14550 "Picture fit" {
+  menu "Fit" {
+    item "Own size"
+    item "Stretched"
+    item "Repeated"
+  }
+}
+resource 'MENU' 14554 "Picture alignment" {
+  menu "Alignment" {
+    item "Left"
+    item "Centred"
+    item "Right"
+  }
+}

@@ -81,6 +81,10 @@ void CtLegendMargins(CtArea* /*area*/, int16_t* width, int16_t* height, const Ct
 }
 
 void CtDrawLegend(CtArea* area, bool draw, TbxHandle chart) {
+  CtDrawLegendWithKeys(area, draw, chart, nullptr);
+}
+
+void CtDrawLegendWithKeys(CtArea* area, bool draw, TbxHandle chart, CtLegendKeyPainter painter) {
   CtChartRec* c = CtChartOf(chart);
   if (c == nullptr) return;
   CtLegendRec& l = c->legend;
@@ -115,7 +119,7 @@ void CtDrawLegend(CtArea* area, bool draw, TbxHandle chart) {
       int32_t keyLeft = x;
       if (l.keyShown) keyLeft = row ? x + t + kKeyGap : r.right - l.keyMetrics[0] - k;
       const TbxRect key{int16_t(y), int16_t(keyLeft), int16_t(y + k), int16_t(keyLeft + k)};
-      CtFillRect(area, key, e.key);
+      if (painter == nullptr || !painter(area, key, i, chart)) CtFillRect(area, key, e.key);
       CtLineStyle frame = keyFrame;
       frame.width = std::min<int16_t>(frame.width, kMaxKeyFrameWidth);
       CtFrameRect(area, key, frame);

@@ -63,6 +63,14 @@ void CtColumnDraw(CtArea* area, TbxHandle chart);
 // (the series hit into *index), 3 extent into *rect.
 void CtColumnLabels(CtArea* area, int16_t mode, TbxRect* rect, TbxPoint point, int16_t* index,
                     TbxHandle chart);
+// The same over any list of one rectangle per (category, series).
+void CtRectListLabels(CtArea* area, int16_t mode, TbxRect* rect, TbxPoint point, int16_t* index,
+                      TbxHandle rects, bool horizontal, TbxHandle chart);
+// The chart's frame: its parts, the value labels' extent (when given) and
+// the legend measured and placed around them.
+void CtFlatComputeFrame(CtArea* area, TbxHandle chart, const TbxRect* labels);
+// The frame of the extent e with the legend measured and placed around it.
+void CtFrameWithLegend(CtArea* area, TbxHandle chart, TbxRect e);
 void CtColumnDrawSelection(CtArea* area, TbxHandle chart);
 
 // ---- Hit tests --------------------------------------------------------------------------

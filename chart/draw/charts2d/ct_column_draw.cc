@@ -11,6 +11,7 @@
 #include "chart/draw/axes/ct_rects.h"
 #include "chart/draw/axes/ct_value_labels.h"
 #include "chart/draw/charts2d/ct_column.h"
+#include "chart/draw/charts2d/ct_flat_proc.h"
 #include "chart/module/data/ct_chart_parts.h"
 #include "chart/module/data/ct_chart_proc_support.h"
 #include "chart/module/data/ct_typed_array.h"
@@ -23,27 +24,6 @@
 
 namespace {
 
-CtFillStyle SeriesFill(TbxHandle table, int32_t j) {
-  const uint8_t* e = CtStyleTableEntry(table, 14, j);
-  return e != nullptr ? CtLoad<CtFillStyle>(e, 0) : CtFillStyle{};
-}
-
-CtLineStyle SeriesLine(TbxHandle table, int32_t j) {
-  const uint8_t* e = CtStyleTableEntry(table, 16, j);
-  return e != nullptr ? CtLoad<CtLineStyle>(e, 0) : CtLineStyle{};
-}
-
-CtTextStyle SeriesText(TbxHandle table, int32_t j) {
-  const uint8_t* e = CtStyleTableEntry(table, 10, j);
-  return e != nullptr ? CtLoad<CtTextStyle>(e, 0) : CtDefaultTextStyle();
-}
-
-void LineWidthReset(CtArea* area) {
-  if (!area->editor.recordingPicture) return;
-  CtSetLineWidth(area, 1, 1);
-  CtSetPenSize(area, 1, 1);
-}
-
 void FlatBars(CtArea* area, const CtChartRec& c, TbxHandle rects) {
   CtPenAndColour saved;
   CtSavePenAndColour(area, &saved);
@@ -54,18 +34,18 @@ void FlatBars(CtArea* area, const CtChartRec& c, TbxHandle rects) {
     for (int32_t j = 1; j <= m; ++j) {
       const TbxRect* r = CtRectListAt(rects, ++k);
       if (r == nullptr) break;
-      const CtFillStyle fill = SeriesFill(c.seriesFills, j);
+      const CtFillStyle fill = CtSeriesFill(c.seriesFills, j);
       TbxPattern pattern;
       if (CtSetFillStyle(area, fill, &pattern)) TbxRectFill(*r, pattern);
-      const CtLineStyle line = SeriesLine(c.seriesLines, j);
+      const CtLineStyle line = CtSeriesLine(c.seriesLines, j);
       if (line.fill.kind != kCtStyleNone) {
         CtSetLineStyle(area, nullptr, line);
         CtOutlineRect(area, *r);
-        LineWidthReset(area);
+        CtFlatLineWidthReset(area);
       }
     }
   }
-  LineWidthReset(area);
+  CtFlatLineWidthReset(area);
   CtRestorePenAndColour(area, saved);
 }
 
@@ -107,7 +87,7 @@ void DrawDepthBar(CtArea* area, const DepthBar& bar, int16_t dh, int16_t dv,
     if (bar.horizontalFace) TbxPolygonFrame(top);
     if (bar.verticalFace) TbxPolygonFrame(side);
     CtOutlineRect(area, front);
-    LineWidthReset(area);
+    CtFlatLineWidthReset(area);
   }
 }
 
@@ -146,10 +126,11 @@ void DepthBars(CtArea* area, const CtChartRec& c, const CtFlatTail& t, const CtC
       DepthBar bar{*r, true, true};
       if (limited && !horizontal) bar.horizontalFace = j == top;
       if (limited && horizontal) bar.verticalFace = j == top;
-      DrawDepthBar(area, bar, dh, dv, SeriesFill(c.seriesFills, j), SeriesLine(c.seriesLines, j));
+      DrawDepthBar(area, bar, dh, dv, CtSeriesFill(c.seriesFills, j),
+                   CtSeriesLine(c.seriesLines, j));
     }
   }
-  LineWidthReset(area);
+  CtFlatLineWidthReset(area);
   CtRestorePenAndColour(area, saved);
 }
 
@@ -190,19 +171,27 @@ void CtColumnDraw(CtArea* area, TbxHandle chart) {
 
 void CtColumnLabels(CtArea* area, int16_t mode, TbxRect* rect, TbxPoint point, int16_t* index,
                     TbxHandle chart) {
+  const CtColumnData* d = CtColumnOf(chart);
+  if (d == nullptr) {
+    if (mode == 2) *index = 0;
+    if (mode == 3) *rect = TbxRect{};
+    return;
+  }
+  CtRectListLabels(area, mode, rect, point, index, d->rects, d->horizontal != 0, chart);
+}
+
+void CtRectListLabels(CtArea* area, int16_t mode, TbxRect* rect, TbxPoint point, int16_t* index,
+                      TbxHandle rects, bool horizontal, TbxHandle chart) {
   if (mode == 2) *index = 0;
   if (mode == 3) *rect = TbxRect{};
   const CtChartRec* c = CtChartOf(chart);
   const CtFlatTail* t = CtFlatOf(chart);
-  const CtColumnData* d = CtColumnOf(chart);
-  if (c == nullptr || t == nullptr || d == nullptr || !d->rects) return;
+  if (c == nullptr || t == nullptr || !rects) return;
   const uint32_t colour = CtGetForeColorLong();
   CtTextState text;
   CtSaveTextState(&text);
   const int32_t n = CtArrayCount(c->categories);
   const int32_t m = CtSeriesCount(c->seriesValues);
-  const TbxHandle rects = d->rects;
-  const bool horizontal = d->horizontal != 0;
   const int16_t dh = t->depthH, dv = t->depthV;
   int32_t k = 0;
   for (int32_t i = 1; i <= n; ++i) {
@@ -211,13 +200,13 @@ void CtColumnLabels(CtArea* area, int16_t mode, TbxRect* rect, TbxPoint point, i
       if (mode == 1 && j != *index) continue;
       const TbxRect* r = CtRectListAt(rects, k);
       if (r == nullptr) break;
-      CtSetTextStyle(area, SeriesText(t->labelTexts, j));
+      CtSetTextStyle(area, CtSeriesText(t->labelTexts, j));
       TbxFontMetrics metrics{};
       TbxFontGetMetrics(&metrics);
       TbxHandle label{};
       CtValueLabelText(area, &label, i, j, chart);
       if (!label) continue;
-      const CtFillStyle fill = SeriesFill(t->labelFills, j);
+      const CtFillStyle fill = CtSeriesFill(t->labelFills, j);
       CtValueLabelPlace place{};
       place.area = area;
       place.horizontal = horizontal;

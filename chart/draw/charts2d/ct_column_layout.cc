@@ -211,17 +211,29 @@ void CtColumnFitFrame(CtArea* area, TbxHandle chart) {
 }
 
 void CtColumnComputeFrame(CtArea* area, TbxHandle chart) {
+  const CtFlatTail* t = CtFlatOf(chart);
+  if (t == nullptr) return;
+  TbxRect labels{};
+  if (t->valueLabelPos != 0) {
+    int16_t index = 0;
+    CtColumnLabels(area, 3, &labels, TbxPoint{}, &index, chart);
+  }
+  CtFlatComputeFrame(area, chart, t->valueLabelPos != 0 ? &labels : nullptr);
+}
+
+void CtFlatComputeFrame(CtArea* area, TbxHandle chart, const TbxRect* labels) {
   CtChartRec* c = CtChartOf(chart);
   CtFlatTail* t = CtFlatOf(chart);
   if (c == nullptr || t == nullptr) return;
   TbxRect e{};
   CtChartExtent(area, 0x7F, &e, c, t);
-  if (t->valueLabelPos != 0) {
-    TbxRect labels{};
-    int16_t index = 0;
-    CtColumnLabels(area, 3, &labels, TbxPoint{}, &index, chart);
-    CtUniteRect(labels, &e);
-  }
+  if (labels != nullptr) CtUniteRect(*labels, &e);
+  CtFrameWithLegend(area, chart, e);
+}
+
+void CtFrameWithLegend(CtArea* area, TbxHandle chart, TbxRect e) {
+  CtChartRec* c = CtChartOf(chart);
+  if (c == nullptr) return;
   if (c->legend.shown) {
     CtDrawLegend(area, false, chart);
     CtPlaceLegend(e, c);

@@ -5,6 +5,7 @@
 #include "chart/draw/axes/ct_value_labels.h"
 #include "chart/draw/axes/ct_value_scale.h"
 #include "chart/draw/charts2d/ct_column.h"
+#include "chart/draw/charts2d/ct_flat_proc.h"
 #include "chart/module/data/ct_chart_dispatch.h"
 #include "chart/module/data/ct_chart_parts.h"
 #include "chart/module/data/ct_chart_proc_support.h"
@@ -19,8 +20,6 @@ constexpr int32_t kBlockSize = int32_t(sizeof(CtColumnData));
 constexpr int16_t kDefaultGap = 25;
 constexpr int32_t kManyCategories = 10;
 
-int16_t MemoryError(int16_t e) { return e != 0 ? e : int16_t(-108); }
-
 void ValueRange(CtArea* area, TbxHandle chart) {
   if (const CtColumnData* d = CtColumnOf(chart))
     CtComputeValueRange(area, d->stackMode, CtChartOf(chart));
@@ -28,22 +27,14 @@ void ValueRange(CtArea* area, TbxHandle chart) {
 
 void Relayout(CtArea* area, TbxHandle chart) { CtColumnRelayout(area, chart); }
 void Fit(CtArea* area, TbxHandle chart) { CtColumnFitFrame(area, chart); }
+constexpr CtFlatLayoutOps kOps{&Relayout, &Fit};
 
 // Sets the tables and defaults of a new column chart.
 int16_t NewDefaults(CtArea* area, TbxHandle chart) {
+  const int32_t m = CtSeriesCount(CtChartOf(chart)->seriesValues);
+  if (const int16_t e = CtFlatNewSeriesTables(area, m, CtChartOf(chart)->seriesNames, chart))
+    return e;
   CtChartRec* c = CtChartOf(chart);
-  const int32_t m = CtSeriesCount(c->seriesValues);
-  int16_t e = CtSetTableCountB(area, true, c->seriesFills, m);
-  if (e == 0) e = CtSetTableCountA(c->seriesLines, m);
-  if (e == 0) e = CtSetTableCountB(area, false, CtFlatOf(chart)->labelFills, m);
-  if (e == 0) e = CtSetTableCountC(CtFlatOf(chart)->labelTexts, m);
-  c = CtChartOf(chart);
-  if (e == 0) e = CtRebuildSeriesValues(area, c->legend.entries, c->seriesNames);
-  if (e != 0) return e;
-  c = CtChartOf(chart);
-  CtCopySeriesInfo(c->seriesFills, c->legend.entries);
-  if (m < 2) c->tips.content = uint8_t(c->tips.content & ~2);
-  c->styleVersion = 2;
   CtColumnData* d = CtColumnOf(chart);
   *d = CtColumnData{TbxHandle{}, 0, 0, 0, kDefaultGap};
   CtFlatOf(chart)->catOnTicks = 0;
@@ -55,7 +46,7 @@ int16_t NewDefaults(CtArea* area, TbxHandle chart) {
 
 int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
   const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
-  if (e != 0 || CtColumnOf(chart) == nullptr) return MemoryError(e);
+  if (e != 0 || CtColumnOf(chart) == nullptr) return CtFlatMemoryError(e);
   const TbxHandle stored{uint32_t(argument)};
   if (!stored) return NewDefaults(area, chart);
   CtChartOf(chart)->styleVersion = 2;
@@ -76,7 +67,7 @@ int16_t Copy(intptr_t argument, TbxHandle chart) {
   const CtColumnData* from = CtColumnOf(source);
   int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
   CtColumnData* d = CtColumnOf(chart);
-  if (e != 0 || d == nullptr) return MemoryError(e);
+  if (e != 0 || d == nullptr) return CtFlatMemoryError(e);
   if (from != nullptr) *d = *from;
   if (d->rects) {
     TbxHandle copy = d->rects;
@@ -123,66 +114,6 @@ void SetTypeParams(CtArea* area, intptr_t argument, TbxHandle chart) {
   ValueRange(area, chart);
   Relayout(area, chart);
   Fit(area, chart);
-}
-
-// Messages 17 to 22: the part the block names, or the selection.
-template <class Block>
-void PartOf(const Block& b, const CtChartRec& c, int16_t* kind, int16_t* index) {
-  *kind = c.selKind;
-  *index = c.selItem;
-  if (!b.useSelection) CtGetPartKind(b.code, b.item, kind, index);
-}
-
-int16_t PartStyles(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
-                   TbxHandle chart) {
-  CtChartRec* c = CtChartOf(chart);
-  int16_t kind = 0, index = 0;
-  switch (message) {
-    case kCtMsgGetLineStyle: {
-      auto* b = reinterpret_cast<CtGetLineBlock*>(argument);
-      CtGetPartKind(b->code, b->item, &kind, &index);
-      *result = CtGetPartLineStyle(area, kind, index, &b->style, chart) ? 1 : 0;
-      break;
-    }
-    case kCtMsgSetLineStyle: {
-      const auto* b = reinterpret_cast<const CtSetLineBlock*>(argument);
-      PartOf(*b, *c, &kind, &index);
-      *result = CtSetPartLineStyle(area, kind, index, b->flags, b->style, chart);
-      CtChartOf(chart)->needsLayout = 1;
-      break;
-    }
-    case kCtMsgGetFill: {
-      auto* b = reinterpret_cast<CtGetFillBlock*>(argument);
-      CtGetPartKind(b->code, b->item, &kind, &index);
-      *result = CtGetPartFill(area, kind, index, &b->style, chart) ? 1 : 0;
-      break;
-    }
-    case kCtMsgSetFill: {
-      const auto* b = reinterpret_cast<const CtSetFillBlock*>(argument);
-      PartOf(*b, *c, &kind, &index);
-      *result = CtSetPartFill(area, kind, index, b->flags, b->style, chart);
-      CtChartOf(chart)->needsLayout = 1;
-      break;
-    }
-    case kCtMsgGetTextStyle: {
-      auto* b = reinterpret_cast<CtGetTextBlock*>(argument);
-      CtGetPartKind(b->code, b->item, &kind, &index);
-      CtUnpackedTextStyle style{};
-      *result = CtGetPartTextStyle(area, kind, index, &style, chart) ? 1 : 0;
-      b->style = style;
-      break;
-    }
-    default: {
-      const auto* b = reinterpret_cast<const CtSetTextBlock*>(argument);
-      PartOf(*b, *c, &kind, &index);
-      *result = CtSetPartTextStyle(area, kind, index, b->flags, b->style, chart);
-      if (*result != 0) {
-        Relayout(area, chart);
-        Fit(area, chart);
-      }
-    }
-  }
-  return 0;
 }
 
 void DataPoint(CtArea* area, intptr_t argument, TbxHandle chart) {
@@ -255,28 +186,6 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
       return 0;
     case kCtMsgIsHorizontal: *result = d->horizontal; return 0;
     case kCtMsgHitTest: *result = CtColumnHitTest(area, chart, CtUnpackPoint(argument)); return 0;
-    case kCtMsgGetLineStyle:
-    case kCtMsgSetLineStyle:
-    case kCtMsgGetFill:
-    case kCtMsgSetFill:
-    case kCtMsgGetTextStyle:
-    case kCtMsgSetTextStyle: return PartStyles(area, message, argument, result, chart);
-    case kCtMsgTrack:
-      *result = 0;
-      if (c->selKind == kCtPartLegend && CtTrackLegendDrag(area, CtUnpackPoint(argument), chart)) {
-        *result = 1;
-        Relayout(area, chart);
-      }
-      return 0;
-    case kCtMsgGetSelection: {
-      auto* b = reinterpret_cast<CtSelectionBlock*>(argument);
-      int16_t code = 0;
-      int32_t item = 0;
-      CtPartKindToCode(c->selKind, c->selItem, &code, &item);
-      b->code = code;
-      b->item = item;
-      return 0;
-    }
     case kCtMsgSaveData: {
       const TbxHandle block = CtNewHandleLocked(kBlockSize);
       if (!block) return -108;
@@ -286,38 +195,8 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
       return 0;
     }
     case kCtMsgAttrMask: *result = int32_t(CtPartAttrMask2D(c->selKind)); return 0;
-    case kCtMsgUndo: {
-      *result = CtUndoPartChange(area, chart) ? 1 : 0;
-      c = CtChartOf(chart);
-      c->needsLayout = 1;
-      if (c->undoKind == 4 || c->undoKind == 5) {
-        Relayout(area, chart);
-        Fit(area, chart);
-      }
-      return 0;
-    }
-    case kCtMsgGetDepth:
-      CtGetTypeOptionsB(chart, reinterpret_cast<CtDepthBlock*>(argument));
-      return 0;
-    case kCtMsgSetDepth:
-      CtSetTypeOptionsB(chart, *reinterpret_cast<const CtDepthBlock*>(argument));
-      Relayout(area, chart);
-      Fit(area, chart);
-      return 0;
-    case kCtMsgGetValueLabels:
-      CtGetTypeOptionsA(chart, reinterpret_cast<CtValueLabelBlock*>(argument));
-      return 0;
-    case kCtMsgSetValueLabels:
-      CtSetTypeOptionsA(area, chart, *reinterpret_cast<const CtValueLabelBlock*>(argument));
-      Relayout(area, chart);
-      Fit(area, chart);
-      return 0;
     case kCtMsgDataPoint: DataPoint(area, argument, chart); return 0;
-    case kCtMsgTipsOut:
-      return CtCopyTipSettings(area, reinterpret_cast<CtTipBlock*>(argument), chart);
-    case kCtMsgTipsIn:
-      return CtCopyTipSettingsBack(area, *reinterpret_cast<const CtTipBlock*>(argument), chart);
-    default: return kCtNotAnswered;
+    default: return CtFlatSharedMessage(area, message, argument, result, chart, kOps);
   }
 }
 

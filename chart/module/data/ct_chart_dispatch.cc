@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "chart/draw/charts2d/ct_pie.h"
 #include "chart/module/support/ct_memory.h"
 
 namespace {
@@ -398,9 +399,8 @@ int16_t CtSendSetPicture(CtArea* area, int16_t series, uint32_t picture, uint8_t
   return CtCallChartProc(area, kCtMsgSetPicture, Addr(&block), nullptr, chart);
 }
 
-int16_t CtSendSliceOffset(int16_t /*slice*/, int16_t /*percent*/, CtArea* /*area*/,
-                          TbxHandle /*chart*/) {
-  // The slice offsets belong to the pie chart's own code, which is not part
-  // of the program yet: every chart answers that it does not take one.
-  return kCtNotAnswered;
+int16_t CtSendSliceOffset(int16_t slice, int16_t percent, CtArea* area, TbxHandle chart) {
+  // Only a pie has slices to pull out.
+  if (TypeOf(chart) != kCtPieChart) return kCtNotAnswered;
+  return CtSetPieSliceOffset(area, slice, percent, chart);
 }

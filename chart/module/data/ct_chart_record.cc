@@ -184,7 +184,8 @@ int16_t CtNewChartRecord(CtArea* area, int8_t type, uint8_t boundsMode, const Tb
                          const CtCreateArgs& args, TbxHandle series, TbxHandle categories,
                          TbxHandle names, TbxHandle* out) {
   *out = {};
-  const bool flat = type >= 1 && type <= 8;
+  // Type 80 (an XY chart of shared X values) is flat too.
+  const bool flat = CtIsFlatType(type);
   TbxHandle chart = CtNewHandleLocked(flat ? kCtFlatRecordSize : kCt3DRecordSize);
   if (!chart) return MemoryError();
   CtChartRec* c = CtChartOf(chart);

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "chart/draw/charts2d/ct_xy.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_objects_io.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "platform/tbx_text_edit.h"
 #include "chart/testing/chart_model_fixture.h"
+#include "chart/testing/chart_test_support.h"
 
 namespace {
 
@@ -251,15 +253,17 @@ class Twin {
     }
   }
 
-  // The 16-bit fields of each chart type's own block, by type.
-  void TypeBlock(int8_t type) {
+  // The integers of each chart type's own block, by type.
+  void TypeBlock(int8_t type, int32_t styleVersion) {
     const int32_t n = S32();
     if (n <= 0) return;
+    if (type == 3 || type == 6) return ListBlock(type, styleVersion);
     std::vector<size_t> fields;
     switch (type) {
-      case 2: fields = {6, 8}; break;    // column: overlap, gap
-      case 7: fields = {0}; break;       // polar: its option
-      case 100: fields = {2, 4}; break;  // 3-D column: catValue, serValue
+      case 2: fields = {6, 8}; break;       // column: overlap, gap
+      case 8: fields = {2, 48, 60}; break;  // XY: X crossing, date units
+      case 7: fields = {0}; break;          // polar: its option
+      case 100: fields = {2, 4}; break;     // 3-D column: catValue, serValue
       case 101:
       case 102: fields = {2}; break;  // 3-D line and area: serValue
       case 104: fields = {4}; break;  // 3-D triangle: serValue
@@ -271,12 +275,38 @@ class Twin {
     Skip(size_t(n));
   }
 
+  // The picture chart's block (the column chart's fields, then its list of
+  // pictures, whose bytes are taken as they are) and the pie's (radius,
+  // centre and start angle, then its slices).
+  void ListBlock(int8_t type, int32_t styleVersion) {
+    const size_t b = p_;
+    if (type == 3) {
+      Flip(b + 6, 2);
+      Flip(b + 8, 2);
+      Skip(18);
+      const int32_t n = S16();
+      for (int32_t i = 0; i < n; ++i) LongBlock();
+      return;
+    }
+    Flip(b + 4, 4);
+    for (size_t at : {8, 10, 12}) Flip(b + at, 2);
+    Skip(styleVersion < 1 ? 14 : 20);
+    S32();
+    const int32_t n = S16();
+    for (int32_t i = 0; i < n; ++i) {
+      S32();
+      S16();
+      S16();
+    }
+  }
+
   void Chart() {
     const bool flat = b_[p_] == 1;
     Skip(1);
     const int32_t length = S16();
     const size_t c = p_;
     const auto type = int8_t(b_[c]);
+    const int32_t styleVersion = Get32(c + 122);
     for (size_t at : {4, 6}) Flip(c + at, 2);
     for (size_t at = 8; at < 32; at += 2) Flip(c + at, 2);
     for (size_t at = 36; at < 44; at += 2) Flip(c + at, 2);
@@ -342,7 +372,7 @@ class Twin {
       for (int i = 0; i < 3; ++i) Label(false);
       for (int i = 0; i < 3; ++i) Label(true);
     }
-    TypeBlock(type);
+    TypeBlock(type, styleVersion);
   }
 
   void Links() {
@@ -474,6 +504,35 @@ TEST_F(ByteOrderTest, ABigEndianDocumentReadsToTheSameContent) {
   ASSERT_EQ(CtSetTableCountB(area_, false, CtChartOf(polar)->seriesFills, 2), 0);
   ASSERT_EQ(CtSetTableCountA(CtChartOf(polar)->seriesLines, 2), 0);
   ASSERT_EQ(CtResizeSeriesTable(CtChartOf(polar)->legend.entries, 2), 0);
+  Check(Written(area_));
+}
+
+// Every flat type's own block: the line, area, pie (an exploded slice),
+// XY (shared X values, dates on X) and picture charts.
+TEST_F(ByteOrderTest, EveryFlatTypeReadsToTheSameContent) {
+  OpenProgramResources();  // the picture chart's pictures
+  AddChart(kCtLineChart, Alpha({"a", "b"}), Series({Reals({1, 2}), Reals({3, 4})}),
+           Alpha({"x", "y"}));
+  AddChart(kCtAreaChart, Alpha({"a", "b", "c"}), Series({Reals({1, 2, 5})}), Alpha({"x"}));
+  AddChart(kCtPieChart, Alpha({"a", "b", "c"}), Series({Reals({1, 2, 5})}), Alpha({"x"}));
+  CtSendSliceOffset(2, 30, area_, CtChartOfObject(CtListAt(area_->objectList, 2)));
+  AddChart(kCtXYChartB, Reals({1.5, 2.5}), Series({Reals({3, 4}), Reals({5, 6})}),
+           Alpha({"x", "y"}));
+  TbxHandle dates{};
+  CtNewArray(area_, 0, kCtDate, 2, &dates);
+  const int16_t day[3] = {2, 3, 2024};
+  CtSetElement(area_, 1, day, dates);
+  CtSetElement(area_, 2, day, dates);
+  AddChart(kCtXYChart, Integers({1, 2}), Series({dates, Reals({5, 6})}), Alpha({"x", "y"}));
+  AddChart(kCtPictureChart, Alpha({"a", "b"}), Series({Reals({1, 2}), Reals({3, 4})}),
+           Alpha({"x", "y"}));
+  const TbxHandle pie = CtChartOfObject(CtListAt(area_->objectList, 2));
+  ASSERT_EQ(CtChartOf(pie)->chartType, kCtPieChart);
+  // The X crossing of a chart of dates, swapped with the date units.
+  const TbxHandle xy = CtChartOfObject(CtListAt(area_->objectList, 4));
+  ASSERT_NE(CtXYOf(xy), nullptr);
+  CtXYOf(xy)->xValueCross = 0x0102;
+  CtSendLayout(area_, xy);
   Check(Written(area_));
 }
 

@@ -210,6 +210,56 @@ TEST(ChartStart, AMethodMakesThreeDimensionalAndPolarCharts) {
   RemoveChartModule();
 }
 
+// A method makes a chart of each flat type of its arrays through the
+// program's start-up and host, and shows its picture.
+TEST(ChartStart, AMethodMakesAChartOfEachFlatType) {
+  OpenProgramResources();
+  InstallChartModule();
+  struct Row {
+    int16_t type;
+    const char* golden;
+  };
+  const Row rows[] = {{1, "method_area"},    {3, "method_picture"}, {4, "method_line"},
+                      {5, "method_markers"}, {6, "method_pie"},     {8, "method_xy"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.golden);
+    int32_t area = 0;
+    void* none[] = {nullptr};
+    NeighbourChartMain(10, none, TbxHandle{}, &area);
+    ASSERT_NE(area, 0);
+    ValueCell categories = Strings({"North", "South", "East", "West"});
+    ValueCell names = Strings({"2025", "2026"});
+    ValueCell values = Reals({12, 30, 22, 41, 25, 18, 35, 28});
+    int32_t reference = area;
+    int16_t type = row.type, placement = 1;
+    void* params[] = {&reference, &type, &placement, &categories, &names, &values, nullptr};
+    int32_t id = 0;
+    NeighbourChartMain(27, params, TbxHandle{}, &id);
+    EXPECT_GT(id, 0);
+    int32_t which = -3;
+    void* pictureParams[] = {&reference, &which, nullptr};
+    int32_t picture = 0;
+    NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+    ASSERT_NE(picture, 0);
+    const TbxHandle h{uint32_t(picture)};
+    TbxRect frame{};
+    ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
+    const TbxPort saved = TbxPortGet();
+    const TbxPort port = TbxPortNew(
+        TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
+    TbxPortSet(port);
+    TbxPictureDraw(h, TbxPortRect());
+    EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), std::string("charts/") + row.golden));
+    TbxPortSet(saved);
+    TbxPortDispose(port);
+    TbxHandleDispose(h);
+    ValueClear(&categories);
+    ValueClear(&names);
+    ValueClear(&values);
+  }
+  RemoveChartModule();
+}
+
 // A method saves its chart document to a file, clears the area, opens the
 // file again, and hands the document picture to another area, through the
 // entry command 297 calls on the program's own host.
