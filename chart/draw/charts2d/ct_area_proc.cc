@@ -33,6 +33,10 @@ bool TooFewCategories(TbxHandle chart) {
   return CtArrayCount(CtChartOf(chart)->categories) < kMinCategories;
 }
 
+int16_t AreaCheck(TbxHandle chart) {
+  return TooFewCategories(chart) ? int16_t(kCtErrSeriesCategories) : int16_t(0);
+}
+
 int16_t NewDefaults(CtArea* area, TbxHandle chart) {
   const int32_t m = CtSeriesCount(CtChartOf(chart)->seriesValues);
   if (const int16_t e = CtFlatNewSeriesTables(area, m, CtChartOf(chart)->seriesNames, chart))
@@ -53,6 +57,9 @@ int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
     return kCtErrSeriesCategories;
   const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
   if (e != 0 || CtAreaOfChart(chart) == nullptr) return CtFlatMemoryError(e);
+  // A new block starts from zeros, whatever the old type left there.
+  if (!TbxHandle{uint32_t(argument)})
+    std::memset(static_cast<void*>(CtAreaOfChart(chart)), 0, size_t(kBlockSize));
   if (!stored) return NewDefaults(area, chart);
   CtChartOf(chart)->styleVersion = 2;
   const int32_t size = std::clamp<int32_t>(CtHandleSize(stored), 0, kBlockSize);
@@ -151,6 +158,7 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
 int16_t CtAreaProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                    TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, &AreaCheck);
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   CtHLock(chart);

@@ -205,6 +205,7 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
 int16_t CtColumnProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                      TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, nullptr);
   CtHLock(chart);
   const int16_t e = Dispatch(area, message, argument, result, chart);
   CtHUnlock(chart);

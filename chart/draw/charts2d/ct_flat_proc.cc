@@ -138,6 +138,18 @@ int16_t CtFlatSharedMessage(CtArea* area, int16_t message, intptr_t argument, in
   }
 }
 
+int16_t CtFlatCheckType(TbxHandle chart, int16_t (*check)(TbxHandle chart)) {
+  if (CtChartOf(chart) == nullptr || CtFlatOf(chart) == nullptr) return kCtNotAnswered;
+  CtHLock(chart);
+  int16_t e = check != nullptr ? check(chart) : int16_t(0);
+  if (e == 0) {
+    CtValidateValueLabels(chart);
+    CtValidateTipSettings(chart);
+  }
+  CtHUnlock(chart);
+  return e;
+}
+
 int16_t CtFlatMemoryError(int16_t e) { return e != 0 ? e : int16_t(-108); }
 
 int16_t CtFlatNewBlock(const void* bytes, int32_t size, int32_t* result) {

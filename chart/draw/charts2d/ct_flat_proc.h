@@ -23,6 +23,11 @@ struct CtFlatLayoutOps {
 int16_t CtFlatSharedMessage(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                             TbxHandle chart, const CtFlatLayoutOps& ops);
 
+// Message 3, sent before a type change while the record still holds the
+// old type's block: the type's own check (none when null), then the label
+// and tip settings this type takes.
+int16_t CtFlatCheckType(TbxHandle chart, int16_t (*check)(TbxHandle chart));
+
 // A new locked handle holding the bytes; its id into *result.
 int16_t CtFlatNewBlock(const void* bytes, int32_t size, int32_t* result);
 

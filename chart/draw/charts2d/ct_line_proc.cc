@@ -57,6 +57,9 @@ int16_t NewDefaults(CtArea* area, TbxHandle chart) {
 int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
   const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
   if (e != 0 || CtLineOf(chart) == nullptr) return CtFlatMemoryError(e);
+  // A new block starts from zeros, whatever the old type left there.
+  if (!TbxHandle{uint32_t(argument)})
+    std::memset(static_cast<void*>(CtLineOf(chart)), 0, size_t(kBlockSize));
   const TbxHandle stored{uint32_t(argument)};
   if (!stored) return NewDefaults(area, chart);
   CtChartOf(chart)->styleVersion = 2;
@@ -194,6 +197,7 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
 int16_t CtLineProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                    TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, nullptr);
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   CtHLock(chart);

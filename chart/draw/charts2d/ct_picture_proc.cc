@@ -354,6 +354,7 @@ int16_t CtDefaultPicturesFrom(int32_t count, CtPictureSource source, TbxHandle* 
 int16_t CtPictureProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                       TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, nullptr);
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   if (CtPictureOf(chart) == nullptr) return kCtNotAnswered;

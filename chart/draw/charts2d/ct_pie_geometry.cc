@@ -107,7 +107,9 @@ bool CtPieSliceGeometryOf(TbxHandle chart, int32_t i, CtPieSliceGeometry* out) {
   const CtPieData* d = CtPieOf(chart);
   const CtPieSlice* s = d != nullptr ? CtPieSliceAt(d->slices, i) : nullptr;
   if (s == nullptr) return false;
-  CtPieSliceGeometry g{d->centerH, d->centerV, int16_t(s->start + d->startAngle), s->span, 0};
+  // A stored slice never spans more than the circle.
+  const int16_t span = int16_t(std::clamp<int32_t>(s->span, -360, 360));
+  CtPieSliceGeometry g{d->centerH, d->centerV, int16_t(s->start + d->startAngle), span, 0};
   g.theta0 = int16_t((450 - g.start - g.span) % 360);
   if (s->offset != 0) {
     // Out along the bisector by offset x radius.

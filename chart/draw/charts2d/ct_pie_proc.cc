@@ -49,6 +49,10 @@ int16_t SliceTables(CtArea* area, TbxHandle chart, bool fresh) {
   return 0;
 }
 
+int16_t PieCheck(TbxHandle chart) {
+  return CtChartOf(chart)->valueScale == kCtScaleDates ? kDatesRefused : int16_t(0);
+}
+
 int16_t NewDefaults(CtArea* area, TbxHandle chart) {
   TbxHandle slices{};
   int16_t e = CtPieBuildSlices(area, chart, &slices);
@@ -112,6 +116,9 @@ int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
     return kDatesRefused;
   const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
   if (e != 0 || CtPieOf(chart) == nullptr) return CtFlatMemoryError(e);
+  // A new block starts from zeros, whatever the old type left there.
+  if (!TbxHandle{uint32_t(argument)})
+    std::memset(static_cast<void*>(CtPieOf(chart)), 0, size_t(kBlockSize));
   return stored ? Load(stored, chart) : NewDefaults(area, chart);
 }
 
@@ -310,6 +317,7 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
 int16_t CtPieProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                   TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, &PieCheck);
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   CtHLock(chart);

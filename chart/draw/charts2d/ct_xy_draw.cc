@@ -4,6 +4,7 @@
 // selection feedback.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "chart/draw/axes/ct_axis_draw.h"
 #include "chart/draw/axes/ct_grids.h"
@@ -101,9 +102,11 @@ void Connect(CtArea* area, uint8_t style, TbxPoint from, TbxPoint to, const CtLi
 bool CtXYArrowPoints(TbxPoint previous, TbxPoint tip, TbxPoint* left, TbxPoint* right) {
   const double dh = previous.h - tip.h, dv = previous.v - tip.v;
   if (dh == 0 && dv == 0) return false;
-  double angle = dh != 0 ? std::atan(dv / dh) : (dv > 0 ? M_PI / 2 : -M_PI / 2);
-  if (dh < 0) angle += M_PI;
-  const double along = 10 * std::cos(M_PI / 8), across = 10 * std::sin(M_PI / 8);
+  double angle =
+      dh != 0 ? std::atan(dv / dh) : (dv > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+  if (dh < 0) angle += std::numbers::pi;
+  const double along = 10 * std::cos(std::numbers::pi / 8),
+               across = 10 * std::sin(std::numbers::pi / 8);
   const double bh = tip.h + std::trunc(along * std::cos(angle));
   const double bv = tip.v + std::trunc(along * std::sin(angle));
   const double wh = std::trunc(across * -std::sin(angle)),

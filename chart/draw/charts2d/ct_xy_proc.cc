@@ -11,8 +11,10 @@
 #include "chart/draw/charts2d/ct_column.h"
 #include "chart/draw/charts2d/ct_flat_proc.h"
 #include "chart/draw/charts2d/ct_xy.h"
+#include "chart/module/data/ct_calendar.h"
 #include "chart/module/data/ct_chart_dispatch.h"
 #include "chart/module/data/ct_chart_parts.h"
+#include "chart/module/document/ct_doc_stream.h"
 #include "chart/module/data/ct_chart_proc_support.h"
 #include "chart/module/data/ct_typed_array.h"
 #include "chart/module/data/ct_chart_dispatch.h"
@@ -63,6 +65,10 @@ int16_t LegendNames(CtArea* area, TbxHandle chart) {
   e = CtRebuildSeriesValues(area, CtChartOf(chart)->legend.entries, names);
   CtDisposeArray(area, &names);
   return e;
+}
+
+int16_t XYCheck(TbxHandle chart) {
+  return CtXYCheck(chart, CtChartOf(chart)->chartType == kCtXYChartB, false);
 }
 
 int16_t NewDefaults(CtArea* area, TbxHandle chart) {
@@ -136,6 +142,9 @@ int16_t Load(CtArea* area, TbxHandle stored, TbxHandle chart) {
 int16_t Create(CtArea* area, intptr_t argument, TbxHandle chart) {
   const int16_t e = CtResizeHandleZeroed(chart, kCtFlatRecordSize + kBlockSize);
   if (e != 0 || CtXYOf(chart) == nullptr) return CtFlatMemoryError(e);
+  // A new block starts from zeros, whatever the old type left there.
+  if (!TbxHandle{uint32_t(argument)})
+    std::memset(static_cast<void*>(CtXYOf(chart)), 0, size_t(kBlockSize));
   const TbxHandle stored{uint32_t(argument)};
   return stored ? Load(area, stored, chart) : NewDefaults(area, chart);
 }
@@ -216,10 +225,15 @@ void AppendText(uint8_t* text, const char* s, int32_t n) {
   text[0] = uint8_t(text[0] + n);
 }
 
-void AppendValue(uint8_t* text, const CtFormatRef& format, double value) {
+// A value as its format gives it; on a date axis the date of its day.
+void AppendValue(CtArea* area, uint8_t* text, const CtFormatRef& format, double value, bool date) {
   CtTypedValue v{};
-  v.type = 1;
+  v.type = kCtReal;
   v.real = value;
+  if (date) {
+    v.type = kCtDate;
+    DayNumberToDate(area, int32_t(value), &v.date[0], &v.date[1], &v.date[2]);
+  }
   const TbxHandle h = CtFormatStyledValue(format, v);
   if (h) AppendText(text, static_cast<const char*>(CtHandleData(h)), CtHandleSize(h));
   CtDisposeHandle(h);
@@ -289,9 +303,9 @@ void DataPoint(CtArea* area, intptr_t argument, TbxHandle chart) {
     }
     if (have) {
       if ((content & 3) && hit.point > 0) AppendText(text, " : ", 3);
-      AppendValue(text, c->tips.slots[1].format, x);
+      AppendValue(area, text, c->tips.slots[1].format, x, d->xScale == 2);
       AppendText(text, " * ", 3);
-      AppendValue(text, c->tips.slots[0].format, y);
+      AppendValue(area, text, c->tips.slots[0].format, y, c->valueScale == 2);
     }
   }
   CtSetHandlePString(text, &q->text);
@@ -365,6 +379,7 @@ int16_t Dispatch(CtArea* area, int16_t message, intptr_t argument, int32_t* resu
 int16_t CtXYProc(CtArea* area, int16_t message, intptr_t argument, int32_t* result,
                  TbxHandle chart) {
   if (message == kCtMsgCreate) return Create(area, argument, chart);
+  if (message == kCtMsgCheckType) return CtFlatCheckType(chart, &XYCheck);
   int32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   CtHLock(chart);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "chart/draw/charts2d/ct_column.h"
 #include "chart/draw/charts2d/ct_xy.h"
 #include "chart/module/data/ct_chart_parts.h"
 #include "chart/module/data/ct_typed_array.h"
@@ -167,6 +168,23 @@ TEST_F(XYChart, NoArrowheadBetweenTwoPointsAtOnePosition) {
   const TbxHandle chart = Pairs({Reals({1, 1, 2}), Reals({3, 3, 4})}, {"x", "y"});
   SetParams(chart, 1, 2, 0);
   DrawIntoPort(chart);
+}
+
+TEST_F(XYChart, ATipGivesThePointsValues) {
+  const TbxHandle chart = Pairs({Reals({2, 6}), Reals({3, 8})}, {"x", "y"});
+  CtChartOf(chart)->tips.content = 4;  // the values only
+  double x = 0, y = 0;
+  ASSERT_TRUE(CtXYPointValues(area_, chart, 1, 2, true, &x, &y));
+  CtDataPointQuery q{};
+  q.point = CtXYPosition(chart, x, y, false);
+  CtCallChartProc(area_, kCtMsgDataPoint, reinterpret_cast<intptr_t>(&q), nullptr, chart);
+  EXPECT_EQ(q.category, 2);
+  EXPECT_EQ(q.series, 1);
+  // The handle holds the tip as a length-prefixed string.
+  const auto* text = static_cast<const uint8_t*>(CtHandleData(q.text));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "6 * 8");
+  CtDisposeHandle(q.text);
 }
 
 TEST_F(XYChart, TheDialogSetsTheStyles) {
