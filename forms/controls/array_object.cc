@@ -12,6 +12,7 @@
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/control_clicks.h"
+#include "forms/controls/scheduler_hold.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
@@ -308,6 +309,7 @@ void VFormObject_Array::Click(const FormClick& click) {
   if (const TbxControl c = scroll_bar()) {
     const int16_t part = TbxControlTestPart(c, click.where);
     if (part != 0) {
+      const SchedulerHold hold;
       TbxControlTrack(c, click.where, AreaScrollBarAction);
       if (part == kScrollValueSet) AreaScrollAction(kScrollValueSet);
       return;

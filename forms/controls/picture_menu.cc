@@ -5,6 +5,7 @@
 
 #include "drawing/appearance/rich_elements.h"
 #include "forms/controls/picture_buttons.h"
+#include "forms/controls/scheduler_hold.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_monitors.h"
@@ -156,7 +157,11 @@ bool VFormObject_PictureMenuButtonBase::TrackPictureMenu(const FormClick& click)
   const TbxPort port = TbxPortGet();
   const int32_t opaque = TbxLayerOptionGet(kLayerOptionOpaquePictures);
   TbxLayerOptionSet(kLayerOptionOpaquePictures, 1);
-  const int32_t picked = TbxMenuPopUpSelect(menu, at.v, at.h, info_.currentItem);
+  int32_t picked = 0;
+  {
+    const SchedulerHold hold;
+    picked = TbxMenuPopUpSelect(menu, at.v, at.h, info_.currentItem);
+  }
   TbxLayerOptionSet(kLayerOptionOpaquePictures, opaque);
   TbxPortSet(port);
   TbxMenuDelete(id);

@@ -55,6 +55,7 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "platform/x11/x11_display.h"
+#include "processes/scheduler.h"
 #include "tests/golden.h"
 #include "tests/x11_session.h"
 
@@ -612,7 +613,9 @@ TEST_F(RichKinds, GoldenPictureMenuPickedFromItsPopUp) {
   TbxEvent e{};
   ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 0));
   TbxPortSet(TbxWindowGetPort(window_));
+  const int32_t hold = SchedulerHoldCount;
   Object(h)->Click(ClickAt(TbxPoint{20, 20}));
+  EXPECT_EQ(SchedulerHoldCount, hold) << "the scheduler is held only while the pop-up is up";
   EXPECT_EQ(Number("vMenu"), 6);
   EXPECT_EQ(Number("vClicks"), 1);
   EXPECT_EQ(TbxMenuGet(2578), 0u);  // the pop-up's menu is gone
