@@ -591,4 +591,48 @@ TEST_F(Chart3D, TheSelectedPartGetsItsHandles) {
   CtDisposeChartRecord(area_, &chart);
 }
 
+// Edge cases of the engine and the types: categories between the ticks put
+// the first label on the front-left corner, a frame too small for the
+// labels keeps a plot of 10 x 10, a surface of two series has one strip
+// and, with only its tops, no closing faces, and a 3-D line of one
+// category draws no band.
+TEST_F(Chart3D, EdgesOfTheEngineAndTheTypes) {
+  TbxHandle chart = OneSeries(kCt3DColumnChart, {1, 2, 3, 4});
+  Ct3DOf(chart)->catBetween = 1;
+  CtChartOf(chart)->catLabelFreq = 1;
+  bool hit = false;
+  TbxRect r{};
+  std::vector<std::string> lines =
+      Listing([&] { Ct3DCategoryLabels(area_, kCt3DDraw, &hit, TbxPoint{}, &r, chart); });
+  ASSERT_EQ(Count(lines, "text"), 4);
+  // The first label is centred on C1: its box spans half a step either side.
+  Ct3DCategoryLabels(area_, kCt3DBounds, &hit, TbxPoint{}, &r, chart);
+  const TbxPoint c1 = Corner(chart, kC1);
+  EXPECT_LT(r.left, c1.h);
+  CtSetChartBounds(area_, TbxRect{0, 0, 12, 12}, chart);
+  Refit(chart);
+  EXPECT_EQ(CtChartOf(chart)->plotRect.right, 10);
+  EXPECT_EQ(CtChartOf(chart)->plotRect.bottom, 10);
+  CtDisposeChartRecord(area_, &chart);
+
+  // Polygons the data adds to what an empty chart of the type draws.
+  auto polygons = [&](TbxHandle c) {
+    return Count(Listing([&] { CtDrawChart(area_, 0, 0, 0, c); }), "poly");
+  };
+  TbxHandle empty = OneSeries(kCt3DLineChart, {5});
+  const int walls = polygons(empty);
+  CtDisposeChartRecord(area_, &empty);
+  TbxHandle surface{};
+  ASSERT_EQ(CtNewChartRecord(area_, kCt3DSurfaceChart, 1, kBounds, CtCreateArgs{},
+                             Series({Reals({5, 9, 7}), Reals({8, 4, 6})}), Integers({1, 2, 3}),
+                             Alpha({"A", "B"}), &surface),
+            0);
+  FixRange(surface, 10);
+  // One strip of 2 quadrilaterals, its end face, the front face of 2.
+  EXPECT_EQ(polygons(surface) - walls, 2 * (2 + 1 + 2));  // filled and framed
+  SetParams(surface, {1});
+  EXPECT_EQ(polygons(surface) - walls, 2 * 2);
+  CtDisposeChartRecord(area_, &surface);
+}
+
 }  // namespace
