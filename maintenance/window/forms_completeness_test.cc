@@ -63,6 +63,8 @@ const FormNames kForms[] = {
     {"Search Form", {"tListKind", "lfields", "lcomp", "llogic", "rechval",
                      "enumrechval", "xboolrechval1", "xboolrechval2", "bClearAll",
                      "badd", "bins", "bdel", "bload", "bsave", "Bok", "bOK2"}},
+    {"AssistantOpenClient", {"fTab", "vAddress", "vBaseName", "vInfoIP", "vInfoIPX",
+                             "vInfoADSP", "bDelete@", "bQuit", "bOK", "bCancel"}},
     {"selectsegs", {"listbase", "badd", "bdelete", "rb_Seg_Size1", "rb_Seg_Size2",
                     "blocksize", "bset", "bOK", "bCancel"}},
     {"runAlert", {"mess0", "bOK"}},
