@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "resources/pseudo/resource_access.h"
+
 namespace {
 
 struct NetComponent {
@@ -72,6 +74,13 @@ int16_t NetComponentOpen(const std::string& server, int32_t* handle, int32_t n) 
   *handle = block.fields[kHandleField];
   if (*handle == 0 && block.result() == 0) return kNetNameNotResolved;
   return int16_t(block.result());
+}
+
+void ApplyNetworkSettings() {
+  constexpr int16_t kDefaultPort = 19813;
+  NetComponentSetReconnect(ResGetByte(TbxFourCC("AUre"), -1, 0) != 0);
+  NetComponentSetPort(ResGetShort(TbxFourCC("SEpo"), -1, kDefaultPort));
+  NetComponentSetBroadcast(1);
 }
 
 int16_t NetComponentSetReconnect(bool on) { return SetOption(Code("reco"), on ? 1 : 0); }

@@ -45,3 +45,9 @@ int16_t NetComponentOpen(const std::string& server, int32_t* handle, int32_t n);
 int16_t NetComponentSetReconnect(bool on);
 int16_t NetComponentSetPort(int16_t port);
 int16_t NetComponentSetBroadcast(int32_t value);
+
+// The options the open database's properties give the component of key 2:
+// automatic reconnection ('AUre' -1, default 0), the port ('SEpo' -1,
+// default 19813) and the broadcast (default 1).  Requires: the structure
+// open and current.
+void ApplyNetworkSettings();

@@ -22,6 +22,7 @@
 #include "maintenance/database/structure_settings.h"
 #include "maintenance/database/login_for_database.h"
 #include "maintenance/database/missing_tables.h"
+#include "maintenance/database/net_components.h"
 #include "maintenance/database/opening_run_settings.h"
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/open_data_file.h"
@@ -369,6 +370,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   DbStructureOpened();
   PseudoSetCurResFile(ref);
   ApplyTemporaryFolderSetting();
+  ApplyNetworkSettings();
   // The compaction's old data file is only read: the new one remembers the
   // structure once it is in place.
   RememberDatabaseFiles(!UnattendedCompaction());
