@@ -76,6 +76,7 @@ list(APPEND COMMANDS_TESTS
   builtin/dispatcher_test.cc
   builtin/list_box_commands_test.cc
   builtin/form_object_commands_test.cc
+  builtin/entry_commands_test.cc
   builtin/environment_commands_test.cc
   builtin/context_commands_test.cc
   builtin/message_window_test.cc
@@ -108,6 +109,6 @@ if(QZ_TESTS)
     builtin/method_text_numbers_test.cc builtin/method_text_subtables_test.cc
     builtin/method_text_operators_test.cc builtin/method_text_loops_test.cc
     builtin/method_text_lists_test.cc builtin/method_text_blobs_test.cc
-    builtin/method_text_list_boxes_test.cc builtin/method_text_sets_test.cc PROPERTIES
+    builtin/method_text_list_boxes_test.cc builtin/method_text_sets_test.cc builtin/entry_commands_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")
 endif()

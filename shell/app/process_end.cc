@@ -10,6 +10,7 @@
 #include "platform/tbx_files.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_time.h"
+#include "processes/object_watchers.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/engine_glue.h"
 #include "processes/process_globals.h"
@@ -238,6 +239,8 @@ TaskUserBasic* EndProcess(int16_t taskIndex) {
     WithdrawProcessFromCopy(n);
     SemaphoreReleaseAll(n);
     SecurityProcessEnded(n);
+    // The process's messages and the objects it watched go with it.
+    ReleaseProcessMessages(n);
   }
   ReleaseTaskEngineState(task);
   forced_abort_serials.erase(

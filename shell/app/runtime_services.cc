@@ -9,6 +9,7 @@
 #include "kernel/system/shared_memory.h"
 #include "maintenance/ui/questions.h"
 #include "platform/tbx_files.h"
+#include "processes/object_watchers.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/resource_access.h"
 #include "resources/pseudo/resource_access_utilities.h"
@@ -100,6 +101,16 @@ HostServiceEntry FrameworkHostEntry() {
   return framework_host_entry != nullptr ? framework_host_entry : &AppHostServiceEntry;
 }
 
+namespace {
+
+// The watchers of a resource type hear of its changes: the id and the
+// event (1 written, 2 added, 3 removed).
+void NotifyResourceWatchers(TbxResType type, int16_t id, int16_t event) {
+  NotifyObjectWatchers(int32_t(type), id, event);
+}
+
+}  // namespace
+
 void InstallRuntimeServices() {
   LoadBuiltInCollationPair();
   LoadScriptWildcard();
@@ -114,6 +125,7 @@ void InstallRuntimeServices() {
   PseudoManagerHooks pseudo;
   pseudo.file_is_not_writable = &FileIsNotWritable;
   pseudo.confirm_open_unmarked = &ConfirmOpenUnmarked;
+  pseudo.notify_watchers = &NotifyResourceWatchers;
   SetPseudoManagerHooks(pseudo);
 
   StructureAccountHooks accounts;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "language/dialogs/dialog_accessors.h"
 #include "platform/tbx_memory.h"
 #include "resources/runtime/pstring_numbers.h"
 #include "resources/runtime/real_format_numeric.h"
@@ -82,3 +83,13 @@ int16_t KeyedArrayTake(std::vector<KeyedEntry>* array, uint32_t key) {
 }
 
 void DoNothing(int32_t, int32_t, int32_t) {}
+
+void DialogSetChoiceFromList868(DialogContext* context, const char* name, int16_t index) {
+  DialogNewTextArray(context, name);
+  for (int16_t item = 1; item <= kThreeChoicesItems; ++item) {
+    unsigned char text[256];
+    GetIndString(text, kThreeChoicesList, item);
+    DialogAppendToArray(context, name, -1, text);
+  }
+  DialogSetLongVariable(context, name, index);
+}

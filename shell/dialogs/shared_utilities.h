@@ -1,5 +1,6 @@
 // Small routines the dialogs and lists share: bit strings, a size shown in
-// bytes or kilobytes, comparators, counted tables and keyed arrays.
+// bytes or kilobytes, comparators, counted tables, keyed arrays and a
+// dialog's three-way choice.
 // Nothing here yields.
 #pragma once
 
@@ -54,3 +55,10 @@ int16_t KeyedArrayTake(std::vector<KeyedEntry>* array, uint32_t key);
 
 // An empty routine for callbacks that must do nothing.
 void DoNothing(int32_t, int32_t, int32_t);
+
+// The dialog's variable of that name becomes a text array of the three
+// choices of 'STR#' 868 with element index current.
+struct DialogContext;
+constexpr int16_t kThreeChoicesList = 868;
+constexpr int16_t kThreeChoicesItems = 3;
+void DialogSetChoiceFromList868(DialogContext* context, const char* name, int16_t index);

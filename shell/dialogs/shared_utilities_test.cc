@@ -11,6 +11,9 @@
 #include "commands/lists/list_test_support.h"
 #include "engine/context/engine_test_support.h"
 #include "engine/datafile/table_list.h"
+#include "language/dialogs/dialog_accessors.h"
+#include "language/dialogs/dialog_context.h"
+#include "language/values/array_elements.h"
 #include "platform/tbx_files.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/dialogs/app_dialog.h"
@@ -253,6 +256,25 @@ TEST(OrderByEvents, KeysDoubleClicksAndDropsAreClassified) {
     EXPECT_EQ(flag, c.flag) << c.name;
     EXPECT_EQ(position, c.position) << c.name;
   }
+}
+
+// The three-way choice of a dialog: its variable holds 'STR#' 868's three
+// texts with the element given current.
+TEST_F(SizeTexts, TheThreeChoicesFillTheDialogsVariable) {
+  DialogContext* dialog = NewDialogContext(true);
+  ASSERT_NE(dialog, nullptr);
+  DialogSetChoiceFromList868(dialog, "vScope", 2);
+  ValueCell array;
+  ASSERT_TRUE(DialogGetVariable(dialog, "vScope", &array));
+  EXPECT_EQ(array.type, kValTextArray);
+  ASSERT_EQ(ArrayCount(&array), 3);
+  unsigned char item[256];
+  GetTextArrayElement(&array, 1, item, 255);
+  EXPECT_EQ(Text(item), "All");
+  GetTextArrayElement(&array, 3, item, 255);
+  EXPECT_EQ(Text(item), "None");
+  EXPECT_EQ(DialogGetLongVariable(dialog, "vScope"), 2) << "the current element";
+  CloseDialogContext(dialog, false);
 }
 
 }  // namespace
