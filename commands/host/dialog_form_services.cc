@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "language/dialogs/dialog_context.h"
+#include "language/dialogs/dialog_objects.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/windows/window_table.h"
 
@@ -80,6 +81,17 @@ void ServeRetagWindows(PluginParamBlock* block) {
   }
 }
 
+// 329: the display format of the variable's objects.
+void ServeObjectsFormat(PluginParamBlock* block) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  char name[32] = {};
+  size_t n = 0;
+  while (n < 31 && block->name[n] != 0) ++n;
+  std::memcpy(name, block->name, n);
+  DialogSetObjectFormatByVariable(context, name, block->text);
+}
+
 void ServeSetFormHook(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
@@ -90,9 +102,9 @@ void ServeSetFormHook(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {237, &ServeLastEvent},   {394, &ServeWidthResizable}, {395, &ServeHeightResizable},
-    {396, &ServeSizeLimits},  {397, &ServeResizeWindow},   {408, &ServeRetagWindows},
-    {409, &ServeSetFormHook},
+    {237, &ServeLastEvent},       {329, &ServeObjectsFormat}, {394, &ServeWidthResizable},
+    {395, &ServeHeightResizable}, {396, &ServeSizeLimits},    {397, &ServeResizeWindow},
+    {408, &ServeRetagWindows},    {409, &ServeSetFormHook},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   394, 395 the record's width, height made resizable (paramB not 0) or
 //       fixed; 396 its width and height limits; 397 its window resized and
 //       the form fitted to it (event 35)
+//   329 the display format of the objects bound to a variable
 //   408 the window table's type tags: every window following type paramA
 //       follows paramB, its own kept aside (flagA 0), or gets its own back
 //       (flagA 1)

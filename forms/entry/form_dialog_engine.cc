@@ -258,6 +258,14 @@ void FormDialogEngine::SetObjectInfoText(DialogForm* form, int16_t page, int32_t
     o->MarkForRedraw(false);
 }
 
+void FormDialogEngine::SetObjectFormat(DialogForm* form, int16_t page, int32_t index,
+                                       TbxConstPString format) {
+  if (VFormObject* o = FormObjectOfRecord(DialogObjectRecord(form, page, index))) {
+    o->SetFormatText(format);
+    o->MarkForRedraw(false);
+  }
+}
+
 void FormDialogEngine::SetListObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t) {
   if (VFormObject* o = FormObjectOfRecord(DialogObjectRecord(form, page, index)))
     o->MarkForRedraw(false);

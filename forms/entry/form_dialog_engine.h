@@ -51,6 +51,8 @@ class FormDialogEngine : public DialogFormEngine {
   bool ObjectBounds(const void* object, TbxRect* out) override;
   int32_t DocumentValue(const void* document) override;
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override;
+  void SetObjectFormat(DialogForm* form, int16_t page, int32_t index,
+                       TbxConstPString format) override;
   void SetSizeFixed(DialogForm* form, bool width, bool fixed) override;
   void SizeLimits(DialogForm* form, int16_t width[2], int16_t height[2]) override;
   void FitToWindow(DialogForm* form) override;

@@ -11,6 +11,9 @@
 
 #include "commands/host/plugin_callback.h"
 #include "forms/entry/saisierec.h"
+#include "forms/objects/form_object.h"
+#include "forms/objects/object_lists.h"
+#include "forms/records/form_records.h"
 #include "forms/start/forms_start.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_open.h"
@@ -87,6 +90,20 @@ TEST_F(DialogFormServices, SizeRulesResizeAndTheLastObjectEvent) {
     EXPECT_EQ(content.right - content.left, 320);
     EXPECT_EQ(content.bottom - content.top, 210);
     EXPECT_EQ(entry->fitted_width, 320) << "the form took the new size";
+    // 329 gives the variable's objects their display format.
+    PluginParamBlock format = Block(id);
+    std::strcpy(reinterpret_cast<char*>(format.name), "vName");
+    format.text[0] = 3;
+    std::memcpy(format.text + 1, "###", 3);
+    Call(329, format);
+    unsigned char shown[256] = {};
+    for (TbxHandle h = entry->page_list(); h; h = ObjectNext(h)) {
+      unsigned char objectName[32];
+      ObjectName(h, objectName);
+      if (std::string(reinterpret_cast<char*>(objectName + 1), objectName[0]) == "vName")
+        FormObjectOfRecord(h)->GetFormatText(shown);
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(shown + 1), shown[0]), "###");
     // The last object event is the object clicked.
     PostClickIn(window, 200, 142);  // bOK
     unsigned char hit[32];

@@ -171,6 +171,12 @@ class DialogFormEngine {
     (void)document;
     return 0;
   }
+  // The display format of one object (its format text), the object drawn
+  // again; nothing without a forms layer.
+  virtual void SetObjectFormat(DialogForm* form, int16_t page, int32_t index,
+                               TbxConstPString format) {
+    (void)form, (void)page, (void)index, (void)format;
+  }
   // The data-entry record's size rules: its width (or height) fixed or
   // resizable, its width and height limits (least, greatest), and the form
   // fitted to its window after the window was resized (its resize event

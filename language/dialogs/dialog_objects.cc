@@ -160,6 +160,14 @@ void DialogSetObjectInfoTextByVariable(DialogContext* context, const char* varia
   });
 }
 
+void DialogSetObjectFormatByVariable(DialogContext* context, const char* variableName,
+                                     TbxConstPString format) {
+  WalkVariable(context, variableName, [&](const Found& f) {
+    context->engine->SetObjectFormat(context->form, f.page, f.index, format);
+    return false;
+  });
+}
+
 void DialogSetObjectTitle(DialogContext* context, const char* name, bool byVariable,
                           TbxConstPString text) {
   if (EngineOf(context) == nullptr || context->closed) return;

@@ -39,6 +39,9 @@ void DialogSetObjectShortsByVariable(DialogContext* context, const char* variabl
                                      int16_t first, int16_t second);
 void DialogSetObjectColorsByVariable(DialogContext* context, const char* variableName,
                                      const uint8_t block[12], bool firstSlot);
+// Every variable object of the variable gets the display format.
+void DialogSetObjectFormatByVariable(DialogContext* context, const char* variableName,
+                                     TbxConstPString format);
 void DialogSetObjectInfoTextByVariable(DialogContext* context, const char* variableName,
                                        TbxConstPString text);
 // Nothing while closed; else inside the context every object of that object
