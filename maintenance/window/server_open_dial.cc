@@ -10,6 +10,7 @@
 #include "maintenance/window/host_dialog.h"
 #include "maintenance/window/list_rows.h"
 #include "resources/runtime/string_lists.h"
+#include "processes/event_queues.h"
 #include "shell/app/special_folders.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr int16_t kTitleItem = 61;    // of 'STR#' 8012
 constexpr int16_t kTabTitles = 1098;  // items 3 to 7
 constexpr int16_t kFavouritesFolderKind = 15;
+constexpr uint32_t kQuitMessage = TbxFourCC("QUIT");
 enum : int16_t { kPageFavourites = 1, kPageTcpIp, kPageIpx, kPageNameBinding, kPageManual };
 const char* const kLists[] = {"tFavoris",  "tFavoris2", "tFavoris3", "tIPList",
                               "tIPList2",  "tIPList3",  "tIPXList",  "tIPXList2",
@@ -66,6 +68,9 @@ class ADBOpenDialogClient : public VDialQz {
     if (name == "bDelete@" && page_ == kPageFavourites) {
       DeleteSelectedFavourite();
     } else if (name == "bQuit") {
+      // The program is asked to quit ('QUIT' to process 0); the dialog
+      // ends with nothing chosen.
+      ProcessPostEvent(0, kQuitMessage, 0);
       Close(false);
       return;
     } else if (name == "bOK") {
