@@ -110,6 +110,10 @@ void Store(const CommandFrame* f, int16_t n, const Slot& slot) {
 
 }  // namespace
 
+namespace {
+constexpr int32_t kFontNameRoutine = 84;
+}  // namespace
+
 void CmdChartRoutine(CommandFrame* f, int16_t /*selector*/) {
   const int32_t routine = CmdGetParamLong(f, 1);
   CmdSetResultLong(f, 0);
@@ -128,11 +132,15 @@ void CmdChartRoutine(CommandFrame* f, int16_t /*selector*/) {
   std::vector<void*> params;
   for (Slot& slot : slots) params.push_back(slot.bytes);
   params.push_back(nullptr);
-  int32_t result = 0;
-  NeighbourChartMain(int16_t(routine), params.data(), TbxHandle{}, &result);
+  // A routine whose result is a string (the font name of routine 84)
+  // writes it into the result slot, so the slot has a string's room.
+  alignas(8) uint8_t result[256] = {};
+  auto* resultLong = reinterpret_cast<int32_t*>(result);
+  NeighbourChartMain(int16_t(routine), params.data(), TbxHandle{}, resultLong);
   for (int16_t i = 0; i < given && RuntimeErrorCode == 0; ++i)
     Store(f, int16_t(i + 2), slots[size_t(i)]);
-  CmdSetResultLong(f, result);
+  if (routine == kFontNameRoutine) CmdSetResultPString(f, result);
+  else CmdSetResultLong(f, *resultLong);
 }
 
 namespace {

@@ -288,6 +288,9 @@ void CtSetElement(CtArea* /*area*/, int32_t index, const void* value, TbxHandle 
     if (type == kCtAlpha)
       bytes = std::min<int32_t>(bytes, static_cast<const uint8_t*>(value)[0] + 1);
     std::memcpy(e, value, size_t(bytes));
+    // A longer text is cut to the element, length byte included, so that
+    // no reader of the element runs past it.
+    if (type == kCtAlpha && bytes > 0 && e[0] > bytes - 1) e[0] = uint8_t(bytes - 1);
   }
 }
 

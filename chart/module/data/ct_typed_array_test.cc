@@ -103,6 +103,21 @@ TEST_F(TypedArrayTest, ValuesAsRealsAndTheirLogarithms) {
   CtDisposeArray(area_, &d);
 }
 
+TEST_F(TypedArrayTest, ALongTextIsCutToItsElement) {
+  // A field name longer than the names' elements (32 characters here)
+  // keeps 32, its length byte with it, so readers stay inside the element.
+  TbxHandle a{};
+  ASSERT_EQ(CtNewArray(area_, 32, kCtAlpha, 1, &a), 0);
+  uint8_t name[256] = {95};
+  std::memset(name + 1, 'x', 95);
+  CtSetElement(area_, 1, name, a);
+  const uint8_t* e = CtElementAddress(a, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e[0], CtArrayElementSize(a) - 1);
+  EXPECT_EQ(e[1], 'x');
+  CtDisposeArray(area_, &a);
+}
+
 TEST_F(TypedArrayTest, TextArraysCopyTheirTexts) {
   TbxHandle a{};
   ASSERT_EQ(CtNewArray(area_, 0, kCtTextType, 3, &a), 0);

@@ -5,6 +5,9 @@
 
 #include "chart/module/routines/ct_area_routines.h"
 #include "chart/module/routines/ct_chart_routines.h"
+#include "chart/module/routines/ct_clipboard_routines.h"
+#include "chart/module/routines/ct_color_routines.h"
+#include "chart/module/routines/ct_font_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -28,9 +31,24 @@ constexpr Row kRows[] = {
     {10, {&CtNewArea, nullptr}},
     {11, {&CtCloseArea, nullptr}},
     {17, {nullptr, &CtGetPendingEvent}},
+    {26, {nullptr, &CtNewChartFromFields}},
     {27, {nullptr, &CtNewChartFromArrays}},
+    {28, {nullptr, &CtNewCrossChartFromFields}},
+    {29, {nullptr, &CtRefreshChartData}},
     {56, {nullptr, &CtPrintAreaRoutine}},
     {57, {nullptr, &CtPrintMergeRoutine}},
+    {78, {&CtRGBToColor, nullptr}},
+    {79, {&CtColorToRGB, nullptr}},
+    {80, {&CtGetPaletteColor, nullptr}},
+    {81, {&CtGetPaletteIndex, nullptr}},
+    {82, {&CtPutClipboardPicture, nullptr}},
+    {83, {&CtGetClipboardPicture, nullptr}},
+    {84, {&CtGetFontName, nullptr}},
+    {85, {&CtGetFontNumber, nullptr}},
+    {92, {nullptr, &CtGetChartType}},
+    {93, {nullptr, &CtSetChartType}},
+    {120, {&CtSetAreaFlag, nullptr}},
+    {121, {&CtGetAreaFlag, nullptr}},
 };
 
 }  // namespace
