@@ -62,8 +62,6 @@ constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int16_t kOnLoad = 1;
 constexpr int16_t kOnTimer = 27;
 constexpr int16_t kOnClose = 3;
-constexpr int16_t kOnClick = 4;
-constexpr int16_t kOnDoubleClick = 13;
 constexpr int16_t kOnOutsideCall = 10;
 
 bool IsPushButtonLike(TbxHandle record) {
