@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int16_t kClickEvent = 4, kDoubleClickEvent = 13;
-constexpr uint8_t kPictureMenuKind = 17, kPictureButtonKind = 27;
+constexpr uint8_t kPictureButtonKind = 27;
 constexpr uint32_t kStepTicks = 7;
 constexpr uint32_t kKeyShowTicks = 3;
 constexpr TbxPattern kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
