@@ -106,6 +106,17 @@ TEST_F(BooleanField, AClickOrSpaceTurnsTheFieldOverAndRaisesTheClickEvent) {
   EXPECT_EQ(Number("vClicks"), 3);
 }
 
+// The Clear command on a boolean field (which has no edit) sets it false.
+TEST_F(BooleanField, ClearSetsTheFieldFalse) {
+  VFormObject_Control* paid = FormOfField(kPaid);
+  ASSERT_NE(paid, nullptr);
+  Click();
+  ASSERT_TRUE(Paid());
+  paid->Clear();
+  EXPECT_FALSE(Paid());
+  EXPECT_TRUE(paid->IsModified());
+}
+
 TEST_F(BooleanField, AFieldOfAnotherTypeIsNoCheckBox) {
   VFormObject_Control* total = FormOfField(kTotal);
   ASSERT_NE(total, nullptr);

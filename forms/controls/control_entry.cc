@@ -6,6 +6,7 @@
 
 #include "forms/context/form_context.h"
 #include "forms/controls/form_control.h"
+#include "forms/controls/picture_clipboard.h"
 #include "forms/controls/text_scroll.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/entry_display.h"
@@ -14,9 +15,12 @@
 #include "forms/entry/entry_validation.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
+#include "forms/entry/text_buffer_iterator.h"
 #include "forms/layout/entry_info.h"
 #include "forms/records/form_records.h"
 #include "gui/frames/key_switch.h"
+#include "gui/text/native_text_edit.h"
+#include "kernel/intl/intl_root.h"
 #include "language/forms/object_records.h"
 #include "language/values/value_cell.h"
 #include "platform/mac_roman.h"
@@ -29,6 +33,9 @@ namespace {
 // Mac modifier bits of an event record.
 constexpr uint16_t kCommandBit = 0x0100, kShiftBit = 0x0200, kOptionBit = 0x0800;
 constexpr uint16_t kKindModified = 44;
+// The modified byte of field and variable object records.
+constexpr int32_t kFieldModified = 96;
+constexpr int32_t kVarModified = 114;
 
 // Sub-kinds whose entry is their focus look only.
 bool EntersWithoutText(uint8_t k) {
@@ -249,11 +256,29 @@ VFormObject_Control::~VFormObject_Control() {
 
 void* VFormObject_Control::GetTextEdit() { return entry_edit(); }
 
+// The object record's modified byte: an object without an edit (a picture,
+// a boolean field) keeps its state there.
+namespace {
+int32_t ModifiedByteOf(VFormObject_Control* c) {
+  if (c->type() == kFormObjField) return kFieldModified;
+  return c->type() == kFormObjVariable ? kVarModified : -1;
+}
+}  // namespace
+
 void VFormObject_Control::SetModified(bool on) {
+  // With an edit the edit's flag is the entry's; the record's byte then
+  // records what was stored (a combo box's choice), and is left to that.
+  const uint8_t byte = on ? 1 : 0;
+  const int32_t at = ModifiedByteOf(this);
+  if (!entry_edit() && at >= 0) ObjPutBytes(record_, at, &byte, 1);
   if (edit_) edit_->SetModified(on);
 }
 
-bool VFormObject_Control::IsModified() { return entry_edit() != nullptr && edit_->IsModified(); }
+bool VFormObject_Control::IsModified() {
+  if (entry_edit()) return edit_->IsModified();
+  const int32_t at = ModifiedByteOf(this);
+  return at >= 0 && ObjGet8(record_, at) != 0;
+}
 
 void VFormObject_Control::BeginEntry(bool flag) {
   VFormObject::BeginEntry(flag);  // event 15
@@ -446,7 +471,12 @@ void VFormObject_Control::Undo() {
 }
 
 void VFormObject_Control::Cut() {
-  if (!entry_edit()) return;
+  if (!entry_edit()) {
+    // Without an edit a cut is a copy and a clear.
+    Copy();
+    Clear();
+    return;
+  }
   // A mask keeps its literals: its text is only copied.
   if (FilterHasMask(entryFilter_)) edit_->Copy();
   else edit_->Cut();
@@ -455,16 +485,22 @@ void VFormObject_Control::Cut() {
 
 void VFormObject_Control::Copy() {
   if (entry_edit()) edit_->Copy();
+  else CopyPictureValue(this);
 }
 
 void VFormObject_Control::Paste() {
+  // A picture on the clipboard goes into a picture value, edit or not.
+  if (PastePictureValue(this)) return;
   if (!entry_edit()) return;
   edit_->Paste();
   AfterEditCommand(this);
 }
 
 void VFormObject_Control::Clear() {
-  if (!entry_edit()) return;
+  if (!entry_edit()) {
+    if (ClearValueWithoutEdit(this)) RaiseEvent(45, 0);
+    return;
+  }
   if (!FilterHasMask(entryFilter_)) {
     VNoDrawFrameTextEdit quiet(edit_);
     edit_->Clear();
@@ -515,6 +551,10 @@ void VFormObject_Control::RestoreSelection(int32_t length, int32_t start, int32_
 
 void VFormObject_Control::SetSelection(int32_t start, int32_t end) {
   if (!entry_edit()) return;
+  // A method counts a double-byte text in bytes, the edit in characters;
+  // positions that cannot be converted are used as they are.
+  if (NativeTextEdit* native = edit_->GetNativeEdit(); native && IsDoubleByteLanguage(LanguageId()))
+    ByteOffsetsToCharIndexes(native->GetText(), LanguageId(), &start, &end);
   edit_->SetSelection(start, end);
   FollowEditScroll(this);
   InvalidateIfShown(true);

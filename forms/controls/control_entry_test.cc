@@ -25,6 +25,7 @@
 #include "language/values/value_cell.h"
 #include "language/variables/variable_access.h"
 #include "platform/tbx_clipboard.h"
+#include "platform/tbx_scrap.h"
 #include "resources/runtime/alerts.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -105,6 +106,37 @@ class EntryEditing : public formtest::FormsTest {
       out.assign(static_cast<const char*>(TbxHandleDeref(CellTextHandle(v))),
                  size_t(CellTextLength(v)));
     return out;  // a view of the variable's value: not cleared
+  }
+  static void SetPicture(const char* name, const std::vector<uint8_t>& bytes) {
+    ValueCell v;
+    v.type = kValPicture;
+    const TbxHandle h = TbxHandleNew(int32_t(bytes.size()));
+    if (!bytes.empty()) std::memcpy(TbxHandleDeref(h), bytes.data(), bytes.size());
+    SetCellData(v, int32_t(bytes.size()), h);
+    SetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr);  // taken over
+  }
+  static std::vector<uint8_t> Picture(const char* name) {
+    ValueCell v;
+    if (!GetVariableValue(nullptr, kVarProcess, tokentest::P(name), &v, nullptr, nullptr,
+                          nullptr) ||
+        v.type != kValPicture)
+      return {9, 9, 9};
+    const TbxHandle h = CellDataHandle(v);
+    const int32_t n = h ? TbxHandleGetSize(h) : 0;
+    if (n <= 0) return {};
+    const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+    return std::vector<uint8_t>(p, p + n);  // a view of the variable's value: not cleared
+  }
+  static std::vector<uint8_t> Scrap(OSType flavour) {
+    const TbxHandle h = TbxHandleNew(0);
+    const int32_t n = TbxScrapGetData(h, flavour);
+    std::vector<uint8_t> out;
+    if (n > 0) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
+      out.assign(p, p + n);
+    }
+    TbxHandleDispose(h);
+    return out;
   }
   static void Keys(saisierec& entry, const std::string& keys) {
     for (const char c : keys) {
@@ -383,6 +415,71 @@ TEST_F(EntryEditing, EditCommandsAndPastesThroughASet) {
   ASSERT_TRUE(entry.AcceptCurrentEntry(false));
   EXPECT_EQ(Text("vDigits"), "78");
   entry.FormLeaveAll();
+}
+
+// An area showing a picture has no edit: Copy puts the picture on the
+// clipboard without its trailer, Clear empties it, Paste brings a picture
+// back with a zero trailer; each change raises event 20, and a command
+// that means nothing to the object (Clear on an empty picture, Paste of a
+// picture into a text) raises nothing.
+TEST_F(EntryEditing, APictureAreaCopiesClearsAndPastesWithoutAnEdit) {
+  FormBuilder form(1);
+  const TbxHandle pic = Area(form, "vPic");
+  const TbxHandle text = form.AddVariable(1, kVarKindEnterable, {40, 10, 60, 200}, "t", "vText");
+  const std::vector<uint8_t> data = {0, 14, 0, 0, 0, 0, 0, 4, 0, 4, 0, 0x11, 0x02, 0xFF};
+  const std::vector<uint8_t> trailer = {0, 8, 0, 5, 0, 7};
+  std::vector<uint8_t> stored = data;
+  stored.insert(stored.end(), trailer.begin(), trailer.end());
+  SetPicture("vPic", stored);
+  SetText("vText", "words");
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  RecordingControl* c = Control(pic);
+  ASSERT_EQ(c->entry_edit(), nullptr);
+
+  TbxScrapClear();
+  c->Copy();
+  EXPECT_EQ(Scrap(TbxFourCC("PICT")), data);
+
+  c->Clear();
+  EXPECT_TRUE(Picture("vPic").empty());
+  EXPECT_EQ(c->Count(20), 1);
+  EXPECT_EQ(c->Count(45), 1);
+  EXPECT_TRUE(c->IsModified());
+  c->Clear();  // already empty
+  EXPECT_EQ(c->Count(20), 1);
+
+  c->Paste();
+  std::vector<uint8_t> pasted = data;
+  pasted.insert(pasted.end(), 6, 0);
+  EXPECT_EQ(Picture("vPic"), pasted);
+  EXPECT_EQ(c->Count(20), 2);
+
+  // A cut without an edit is a copy and a clear.
+  TbxScrapClear();
+  c->Cut();
+  EXPECT_EQ(Scrap(TbxFourCC("PICT")), data);
+  EXPECT_TRUE(Picture("vPic").empty());
+
+  RecordingControl* t = Control(text);
+  t->Paste();
+  t->Clear();
+  EXPECT_EQ(Text("vText"), "words");
+  EXPECT_TRUE(t->events.empty());
+}
+
+// A picture too small to hold picture data is not copied.
+TEST_F(EntryEditing, ATinyPictureLeavesTheClipboardAsItWas) {
+  FormBuilder form(1);
+  const TbxHandle pic = Area(form, "vPic");
+  SetPicture("vPic", {1, 2, 3, 4, 5, 6});
+  saisierec entry(nullptr);
+  ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+  TbxScrapClear();
+  TbxScrapPutData(4, TbxFourCC("TEXT"), "kept");
+  Control(pic)->Copy();
+  EXPECT_TRUE(Scrap(TbxFourCC("PICT")).empty());
+  EXPECT_EQ(TbxScrapDataLength(TbxFourCC("TEXT")), 4);
 }
 
 // A dialog with a masked area in entry, three digits typed: the template

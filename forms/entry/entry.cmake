@@ -3,6 +3,7 @@
 # (paths relative to forms/).
 list(APPEND FORMS_SOURCES
   controls/control_entry.cc
+  controls/picture_clipboard.cc
   entry/entry_checks.cc
   entry/entry_choices.cc
   entry/entry_display.cc
@@ -15,6 +16,7 @@ list(APPEND FORMS_SOURCES
   entry/external_controls.cc
   entry/filtered_text_edit.cc
   entry/saisierec_entry.cc
+  entry/text_buffer_iterator.cc
   lists/form_scroller.cc)
 list(APPEND FORMS_TESTS
   controls/control_entry_test.cc
@@ -26,4 +28,5 @@ list(APPEND FORMS_TESTS
   entry/entry_unique_test.cc
   entry/entry_validation_test.cc
   entry/external_controls_test.cc
+  entry/text_buffer_iterator_test.cc
   lists/form_scroller_test.cc)
