@@ -12,7 +12,9 @@
 #include "commands/host/plugin_table.h"
 #include "engine/datafile/address_table.h"
 #include "forms/context/subform_list_test_support.h"
+#include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "forms/objects/plugin_area.h"
 #include "language/tokens/tokenizer.h"
@@ -382,10 +384,11 @@ TEST_F(SubformListTest, AnAreaInTheDetailBandIsInitialisedOncePerDrawnRow) {
   ClearPluginTable();
 }
 
-// The areas of a list's rows draw row after row through the shared hidden
-// edit: with the same settings only the text, its position and its size go
-// in, and a setting that differs between them goes in at each change.
-TEST_F(SubformListTest, RowAreasDrawThroughTheSharedEditApplyingOnlyWhatChanged) {
+// The areas of a list's rows keep an offscreen edit each, made when they
+// are shown while no row is in entry, and draw every row through it (the
+// shared hidden edit draws none of them); a new value leaves the edit in
+// place, for the next rows to draw with it; hiding the area deletes it.
+TEST_F(SubformListTest, RowAreasDrawThroughTheirKeptRowEdits) {
   TbxHandle areas[2];
   extraDetail_ = [&areas](FormBuilder& form) {
     areas[0] = form.AddVariable(1, kVarKindNonEnterable, {22, 120, 38, 150}, "a", "vRowA");
@@ -395,20 +398,31 @@ TEST_F(SubformListTest, RowAreasDrawThroughTheSharedEditApplyingOnlyWhatChanged)
   formdrawtest::SetString("vRowA", "first");
   formdrawtest::SetString("vRowB", "second");
   ASSERT_NE(Show(1, false), nullptr);
-  MarkSharedEditSettingsChanged();
+  auto* a = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(areas[0]));
+  auto* b = dynamic_cast<VFormObject_Control*>(FormObjectOfRecord(areas[1]));
+  ASSERT_TRUE(a && b);
+  ASSERT_NE(a->kept_row_edit(), nullptr);
+  EXPECT_NE(a->kept_row_edit(), b->kept_row_edit());
+  EXPECT_EQ(a->current_edit(), a->kept_row_edit());
+  EXPECT_EQ(a->entry_edit(), nullptr);
+
   const SharedEditApplications start = SharedEditApplicationCounts();
   Redraw();
-  const SharedEditApplications once = SharedEditApplicationCounts();
-  const int32_t draws = once.texts - start.texts;
-  EXPECT_GE(draws, 4) << "both areas on every row";
-  EXPECT_EQ(draws % 2, 0);
-  EXPECT_EQ(once.settings - start.settings, 7) << "every setting once, at the first draw";
+  EXPECT_EQ(SharedEditApplicationCounts().texts, start.texts) << "no row through the shared edit";
+  EXPECT_EQ(a->kept_row_edit()->AllText(), "first");
+  EXPECT_EQ(b->kept_row_edit()->AllText(), "second");
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/subform_row_areas"));
 
-  ObjPut16(areas[1], kVarFontSize, 18);  // one setting differs, row after row
+  VFilteredTextEdit* kept = a->kept_row_edit();
+  formdrawtest::SetString("vRowA", "changed");
+  a->RefreshValue();
+  EXPECT_EQ(a->kept_row_edit(), kept);
   Redraw();
-  const SharedEditApplications twice = SharedEditApplicationCounts();
-  EXPECT_EQ(twice.texts - once.texts, draws);
-  EXPECT_EQ(twice.settings - once.settings, draws - 1);
+  EXPECT_EQ(kept->AllText(), "changed");
+
+  a->Hide();
+  EXPECT_EQ(a->kept_row_edit(), nullptr);
+  EXPECT_EQ(a->current_edit(), nullptr);
 }
 
 // The subrecords of an order's lines, edited through the input form.

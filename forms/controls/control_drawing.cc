@@ -86,9 +86,9 @@ bool RenderControlText(VFormObject_Control* c, const std::string& text, const Tb
   if (want.font == 102) options |= 0x200;
   options |= 2 * (r.bottom - r.top) < 3 * line ? 16u : 0x80085u;
   want.options = options;
-  // The object's own display edit, or the shared one (areas of a list
-  // form's rows).
-  VFilteredTextEdit* edit = c->entry_edit() ? nullptr : c->current_edit();
+  // The object's own display edit; in a list form's rows the kept row edit
+  // (also for the other rows while one is in entry), else the shared one.
+  VFilteredTextEdit* edit = c->entry_edit() ? c->kept_row_edit() : c->current_edit();
   if (!edit) return RenderThroughSharedEdit(want, text, r, nullptr);
   const bool changed = edit->AllText() != text;
   return RenderThroughEdit(edit, c->display_settings(), want, changed ? &text : nullptr, r, nullptr,

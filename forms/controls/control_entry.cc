@@ -250,6 +250,7 @@ bool AcceptEnteredValue(VFormObject_Control* c, bool quiet, const std::string& t
 
 VFormObject_Control::~VFormObject_Control() {
   DisposeTextScrollBar(this);
+  if (keptRowEdit_ != edit_) delete keptRowEdit_;
   delete edit_;
   DisposeEntryFilter(entryFilter_);
 }
@@ -298,8 +299,10 @@ void VFormObject_Control::BeginEntry(bool flag) {
   entryFilter_ = ParseEntryFilter(filter, templ);
   TbxRect area;
   GetDisplayRect(&area);
-  if (!edit_) {
-    edit_ = CreateEditForObject(this, area);
+  if (!edit_ || edit_ == keptRowEdit_) {
+    // A row in entry types into an edit of its own; the kept row edit
+    // goes on drawing the other rows.
+    if (VFilteredTextEdit* made = CreateEditForObject(this, area)) edit_ = made;
   } else {
     // The display edit becomes the entry's, with the entry's options; it
     // takes its display settings again when the entry is over.
@@ -307,8 +310,8 @@ void VFormObject_Control::BeginEntry(bool flag) {
     displaySettings_.changed = 1;
     if (NativeTextEdit* native = edit_->GetNativeEdit()) native->SetUndoEnabled(true);
   }
-  entered_ = edit_ != nullptr;
-  if (edit_) {
+  entered_ = edit_ != nullptr && edit_ != keptRowEdit_;
+  if (entered_) {
     edit_->SetOwnerFilter(&entryFilter_, templ);
     // The value's entry text: a date in full through a mask of eight
     // placeholders.
@@ -367,12 +370,8 @@ bool VFormObject_Control::EndEntry(bool raise) {
   // The area goes on showing its text from the edit's first line.
   const int32_t line = LiveFirstLine(this);
   entered_ = false;
-  if (WantsDisplayEdit()) {
-    ShowDisplayTextAfterEntry(this);
-  } else {
-    delete edit_;
-    edit_ = nullptr;
-  }
+  if (WantsDisplayEdit()) ShowDisplayTextAfterEntry(this);
+  else DisposeEdit();  // back to the kept row edit, if any
   FollowTextAfterEntry(this, line);
   DisposeEntryFilter(entryFilter_);
   entryFilter_ = TbxHandle{};

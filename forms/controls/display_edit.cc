@@ -6,6 +6,7 @@
 // that was in view.
 #include <string>
 
+#include "forms/context/form_list_context.h"
 #include "forms/controls/control_entry.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/text_scroll.h"
@@ -51,10 +52,25 @@ bool VFormObject_Control::WantsDisplayEdit() {
   return IsTextualValue(valueType);
 }
 
+bool VFormObject_Control::WantsKeptRowEdit() {
+  if (!record_ || type() != kFormObjVariable) return false;
+  const uint8_t kind = SubKind();
+  if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+  const auto* list = dynamic_cast<const VFormListContext*>(context_);
+  return list && list->entry_row() < 0 && IsInDetailBand(false);
+}
+
 void VFormObject_Control::CreateDisplayEdit() {
-  if (edit_ || IsHidden() || !WantsDisplayEdit()) return;
+  if (edit_ || IsHidden()) return;
   TbxRect area;
   GetDisplayRect(&area);
+  if (WantsKeptRowEdit()) {
+    // Offscreen: each row's drawing gives it the row's text and place.
+    edit_ = keptRowEdit_ = CreateEditForObject(this, area);
+    displaySettings_.changed = 1;
+    return;
+  }
+  if (!WantsDisplayEdit()) return;
   edit_ = CreateEditForObject(this, area);
   if (!edit_) return;
   std::string text;
@@ -66,13 +82,16 @@ void VFormObject_Control::CreateDisplayEdit() {
 }
 
 void VFormObject_Control::DisposeEdit() {
+  if (edit_ == keptRowEdit_) keptRowEdit_ = nullptr;
   delete edit_;
-  edit_ = nullptr;
+  edit_ = keptRowEdit_;
   entered_ = false;
+  displaySettings_.changed = 1;
 }
 
 void VFormObject_Control::RefreshDisplayText() {
-  if (entered_) return;
+  // The kept row edit takes each row's text when the row is drawn.
+  if (entered_ || (keptRowEdit_ && edit_ == keptRowEdit_)) return;
   if (!WantsDisplayEdit()) {
     DisposeEdit();
     return;

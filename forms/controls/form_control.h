@@ -86,7 +86,12 @@ class VFormObject_Control : public VFormObject {
   // (sub-kinds 0 and 1) and fields holding a textual value have one, but
   // not in a list form's rows (drawn row after row without one).
   void CreateDisplayEdit();
-  // The current edit goes (at hiding).
+  // The edit an area of a list form's rows keeps while no row is in entry:
+  // made offscreen when the object is shown, every row drawn through it;
+  // null for other objects.
+  VFilteredTextEdit* kept_row_edit() const { return keptRowEdit_; }
+  // The current edit goes (at hiding); the kept row edit becomes current
+  // again, or goes too when it was the current one.
   void DisposeEdit();
   // Whether the object shows its value through a display edit.
   bool WantsDisplayEdit();
@@ -174,6 +179,7 @@ class VFormObject_Control : public VFormObject {
 
  private:
   bool IsFocusCandidate(int16_t mode);
+  bool WantsKeptRowEdit();
   bool FieldRef(TbxHandle* descriptor, TbxHandle* record, int16_t* field);
   int32_t CurrentStamp(bool* missing);
 
@@ -181,6 +187,7 @@ class VFormObject_Control : public VFormObject {
   // while entered_ is set, or an edit made for the entry alone; and the
   // compiled entry filter of the entry (owned).
   VFilteredTextEdit* edit_ = nullptr;
+  VFilteredTextEdit* keptRowEdit_ = nullptr;
   bool entered_ = false;
   EditSettingsCache displaySettings_;
   TbxHandle entryFilter_;

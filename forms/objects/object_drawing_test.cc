@@ -217,6 +217,33 @@ TEST_F(FormDrawing, AreasDrawThroughTheirOwnEditsNotTheSharedOne) {
   (void)entry;
 }
 
+// The shared hidden edit (what a row's area draws through when it has no
+// edit of its own) applies every setting at its first draw and then only
+// the text, its position and its size; a setting that differs goes in at
+// each change.
+TEST_F(FormDrawing, TheSharedEditAppliesOnlyWhatChanged) {
+  FormBuilder form(1);
+  form.AddVariable(1, kVarKindNonEnterable, {10, 10, 30, 100}, "a", "vA");
+  formdrawtest::SetString("vA", "shown");
+  ASSERT_NE(Show(form, 120, 100), nullptr);  // a window's port to draw into
+  SharedEditSettings plain;
+  plain.options = 16;
+  SharedEditSettings large = plain;
+  large.size = 18;
+  MarkSharedEditSettingsChanged();
+  const SharedEditApplications start = SharedEditApplicationCounts();
+  ASSERT_TRUE(RenderThroughSharedEdit(plain, "one", TbxRect{10, 10, 26, 60}, nullptr));
+  const SharedEditApplications first = SharedEditApplicationCounts();
+  EXPECT_EQ(first.settings - start.settings, 7) << "every setting once";
+  EXPECT_EQ(first.texts - start.texts, 1);
+  RenderThroughSharedEdit(plain, "two", TbxRect{30, 10, 46, 60}, nullptr);
+  EXPECT_EQ(SharedEditApplicationCounts().settings, first.settings);
+  EXPECT_EQ(SharedEditApplicationCounts().texts - first.texts, 1);
+  RenderThroughSharedEdit(large, "three", TbxRect{50, 10, 66, 60}, nullptr);
+  RenderThroughSharedEdit(plain, "four", TbxRect{70, 10, 86, 60}, nullptr);
+  EXPECT_EQ(SharedEditApplicationCounts().settings - first.settings, 2);
+}
+
 // A one-line area only as high as its font's line (and the edit's margins)
 // shows its text whole: what it draws is what a tall area of the same text
 // draws in its first rows, descenders included.
