@@ -1,0 +1,57 @@
+// A method written in the language reaches the chart routines through the
+// "Chart routine" command on the program's own host: it makes an area and a
+// chart of its arrays, reads the chart's type, changes it, and turns a
+// colour into its components and back.
+#include <gtest/gtest.h>
+
+#include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/entry/chart_start.h"
+#include "commands/builtin/method_text_test_support.h"
+#include "chart/testing/chart_test_support.h"
+
+namespace {
+
+class ChartMethodText : public method_text_test::MethodTextTest {
+ protected:
+  void SetUp() override {
+    MethodTextTest::SetUp();
+    OpenProgramResources();
+    InstallChartModule();
+  }
+  void TearDown() override {
+    RemoveChartModule();
+    MethodTextTest::TearDown();
+  }
+};
+
+TEST_F(ChartMethodText, AMethodMakesAChartAndReadsAColourBack) {
+  Run("Declare long(area;id;ty;pl;kind;red;green;blue;color;back)\r"
+      "Array text(cats;3)\rcats{1}:=\"North\"\rcats{2}:=\"South\"\rcats{3}:=\"East\"\r"
+      "Array text(names;2)\rnames{1}:=\"2025\"\rnames{2}:=\"2026\"\r"
+      "Array real(values;6)\rvalues{1}:=1\rvalues{2}:=2\rvalues{3}:=3\r"
+      "values{4}:=4\rvalues{5}:=5\rvalues{6}:=6\r"
+      "area:=Chart routine(10)\r"
+      "ty:=2\rpl:=1\r"
+      "id:=Chart routine(27;area;ty;pl;cats;names;values)\r"
+      "kind:=Chart routine(92;area;id)\r"
+      "ty:=3\rChart routine(93;area;id;ty)\r"
+      "back:=Chart routine(92;area;id)\r"
+      "red:=65535\rgreen:=32896\rblue:=0\r"
+      "color:=Chart routine(78;red;green;blue)\r"
+      "red:=0\rgreen:=0\rblue:=-1\r"
+      "Chart routine(79;color;red;green;blue)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_GT(Number("id"), 0);
+  EXPECT_EQ(Number("kind"), 2);
+  EXPECT_EQ(Number("back"), 3);
+  EXPECT_EQ(Number("color"), 0x80FF);
+  EXPECT_EQ(Number("red"), 65535);
+  EXPECT_EQ(Number("green"), 128 * 257);
+  EXPECT_EQ(Number("blue"), 0);
+  const TbxHandle area{uint32_t(Number("area"))};
+  ASSERT_NE(CtAreaOf(area), nullptr);
+  EXPECT_EQ(CtListCount(CtAreaOf(area)->objectList), 1);
+}
+
+}  // namespace
