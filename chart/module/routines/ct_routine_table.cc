@@ -8,6 +8,7 @@
 #include "chart/module/routines/ct_clipboard_routines.h"
 #include "chart/module/routines/ct_color_routines.h"
 #include "chart/module/routines/ct_font_routines.h"
+#include "chart/module/routines/ct_link_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -35,6 +36,11 @@ constexpr Row kRows[] = {
     {27, {nullptr, &CtNewChartFromArrays}},
     {28, {nullptr, &CtNewCrossChartFromFields}},
     {29, {nullptr, &CtRefreshChartData}},
+    {51, {nullptr, &CtPublishLink}},
+    {52, {nullptr, &CtRemoveLink}},
+    {53, {nullptr, &CtInsertLinkedObject}},
+    {54, {nullptr, &CtSelectLinkObjects}},
+    {55, {nullptr, &CtAddToLink}},
     {56, {nullptr, &CtPrintAreaRoutine}},
     {57, {nullptr, &CtPrintMergeRoutine}},
     {78, {&CtRGBToColor, nullptr}},
