@@ -276,4 +276,36 @@ TEST_F(CreationRoutines, ChartTypeStaysInItsFamily) {
   EXPECT_EQ(error, 13);
 }
 
+TEST_F(CreationRoutines, RefreshReloadsAChartFromItsFields) {
+  Array sales(16, 1, Elements<int32_t>({3}));
+  int32_t error = -1;
+  const int32_t fromFields = FromFields(2, 1, &sales, 1, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CtArrayCount(ChartOf(fromFields)->categories), 2);
+  Array cats(14, 2, Elements<double>({1, 2})), names(14, 1, Elements<double>({1}));
+  Array values(14, 2, Elements<double>({5, 6}));
+  int16_t type = 2, placement = 1;
+  const int32_t fromArrays =
+      Run(27, {&type, &placement, cats.cell, names.cell, values.cell}, &error);
+  ASSERT_GT(fromArrays, 0);
+  // A third region is added to the table: the field chart takes it, the
+  // chart of arrays keeps its own data.
+  table_.rows.push_back({"East", "2025", 50, 5});
+  struct Case {
+    const char* what;
+    int32_t reference, error, categories;
+  } cases[] = {
+      {"the field chart", fromFields, 0, 3},
+      {"the chart of arrays", fromArrays, 0, 2},
+      {"no such object", 999, 12, -1},
+  };
+  for (const Case& c : cases) {
+    int32_t reference = c.reference;
+    int16_t ask = 0;
+    Run(29, {&reference, &ask}, &error);
+    EXPECT_EQ(error, c.error) << c.what;
+    if (c.categories >= 0) EXPECT_EQ(CtArrayCount(ChartOf(c.reference)->categories), c.categories);
+  }
+}
+
 }  // namespace
