@@ -95,29 +95,6 @@ CtTextStyle* FindText(TbxHandle chart, int16_t kind, int16_t index, bool writing
   }
 }
 
-void SaveUndo(TbxHandle chart, int16_t undoKind, int16_t flags, int16_t kind, int16_t index,
-              const void* old, size_t size) {
-  CtChartRec* c = CtChartOf(chart);
-  c->undoKind = undoKind;
-  c->undoFlags = flags;
-  c->undoPart = kind;
-  c->undoItem = index;
-  std::memset(c->undoValue, 0, sizeof c->undoValue);
-  std::memcpy(c->undoValue, old, size);
-  c->needsLayout = 1;
-}
-
-// The legend key of a series shows its front face's fill.
-void ApplyToLegendKey(TbxHandle chart, int16_t element, int16_t flags, const CtFillStyle& style) {
-  const TbxHandle table = CtChartOf(chart)->legend.entries;
-  auto* entry = static_cast<uint8_t*>(CtHandleData(table));
-  const int32_t n = CtHandleSize(table) >= 2 ? CtLoad<int16_t>(entry, 0) : 0;
-  if (element < 1 || element > n || CtHandleSize(table) < 2 + 20 * element) return;
-  CtFillStyle key = CtLoad<CtFillStyle>(entry, 2 + 20 * (element - 1));
-  CtApplyFill(flags, style, &key);
-  CtStore(entry, 2 + 20 * (element - 1), key);
-}
-
 }  // namespace
 
 int16_t Ct3DSetStyleCount(CtArea* area, int16_t k, TbxHandle chart) {
@@ -236,7 +213,7 @@ int16_t Ct3DSetLineStyle(CtArea* /*area*/, int16_t kind, int16_t index, int16_t 
   CtLineStyle* s = FindLine(chart, kind, index);
   if (s == nullptr) return 0;
   const CtLineStyle old = *s;
-  SaveUndo(chart, kCtUndoLine, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoLine, flags, kind, index, &old, sizeof old);
   return CtApplyLineStyle(flags, style, FindLine(chart, kind, index));
 }
 
@@ -252,9 +229,9 @@ int16_t Ct3DSetFill(CtArea* /*area*/, int16_t kind, int16_t index, int16_t flags
   CtFillStyle* s = FindFill(chart, kind, index);
   if (s == nullptr) return 0;
   const CtFillStyle old = *s;
-  SaveUndo(chart, kCtUndoFill, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoFill, flags, kind, index, &old, sizeof old);
   const int16_t applied = CtApplyFill(flags, style, FindFill(chart, kind, index));
-  if (kind == kCtPartSeries) ApplyToLegendKey(chart, index, flags, style);
+  if (kind == kCtPartSeries) CtApplyFillToLegendKey(chart, index, flags, style);
   return applied;
 }
 
@@ -271,7 +248,7 @@ int16_t Ct3DSetTextStyle(CtArea* /*area*/, int16_t kind, int16_t index, int16_t 
   CtTextStyle* s = FindText(chart, kind, index, true);
   if (s == nullptr) return 0;
   const CtTextStyle old = *s;
-  SaveUndo(chart, kCtUndoText, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoText, flags, kind, index, &old, sizeof old);
   return CtApplyTextStyle(flags, style, FindText(chart, kind, index, true));
 }
 

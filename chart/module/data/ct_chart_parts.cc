@@ -103,29 +103,6 @@ CtTextStyle* FindText(TbxHandle chart, int16_t kind, int16_t index) {
   }
 }
 
-void SaveUndo(TbxHandle chart, int16_t undoKind, int16_t flags, int16_t kind, int16_t index,
-              const void* old, size_t size) {
-  CtChartRec* c = CtChartOf(chart);
-  c->undoKind = undoKind;
-  c->undoFlags = flags;
-  c->undoPart = kind;
-  c->undoItem = index;
-  std::memset(c->undoValue, 0, sizeof c->undoValue);
-  std::memcpy(c->undoValue, old, size);
-  c->needsLayout = 1;
-}
-
-// The legend's key fill of series index follows its fill.
-void ApplyToLegendKey(TbxHandle chart, int16_t index, int16_t flags, const CtFillStyle& style) {
-  const TbxHandle table = CtChartOf(chart)->legend.entries;
-  auto* entry = static_cast<uint8_t*>(CtHandleData(table));
-  const int32_t n = CtHandleSize(table) >= 2 ? CtLoad<int16_t>(entry, 0) : 0;
-  if (index < 1 || index > n || CtHandleSize(table) < 2 + 20 * index) return;
-  CtFillStyle key = CtLoad<CtFillStyle>(entry, 2 + 20 * (index - 1));
-  CtApplyFill(flags, style, &key);
-  CtStore(entry, 2 + 20 * (index - 1), key);
-}
-
 int16_t Width(const TbxRect& r) { return int16_t(r.right - r.left); }
 int16_t Height(const TbxRect& r) { return int16_t(r.bottom - r.top); }
 bool Empty(const TbxRect& r) { return r.bottom <= r.top || r.right <= r.left; }
@@ -268,6 +245,29 @@ void AppendPercent(double value, double total, bool parentheses, TbxPString out)
 
 }  // namespace
 
+void CtSavePartUndo(TbxHandle chart, int16_t undoKind, int16_t flags, int16_t kind, int16_t index,
+                    const void* old, size_t size) {
+  CtChartRec* c = CtChartOf(chart);
+  c->undoKind = undoKind;
+  c->undoFlags = flags;
+  c->undoPart = kind;
+  c->undoItem = index;
+  std::memset(c->undoValue, 0, sizeof c->undoValue);
+  std::memcpy(c->undoValue, old, size);
+  c->needsLayout = 1;
+}
+
+void CtApplyFillToLegendKey(TbxHandle chart, int16_t index, int16_t flags,
+                            const CtFillStyle& style) {
+  const TbxHandle table = CtChartOf(chart)->legend.entries;
+  auto* entry = static_cast<uint8_t*>(CtHandleData(table));
+  const int32_t n = CtHandleSize(table) >= 2 ? CtLoad<int16_t>(entry, 0) : 0;
+  if (index < 1 || index > n || CtHandleSize(table) < 2 + 20 * index) return;
+  CtFillStyle key = CtLoad<CtFillStyle>(entry, 2 + 20 * (index - 1));
+  CtApplyFill(flags, style, &key);
+  CtStore(entry, 2 + 20 * (index - 1), key);
+}
+
 // ---- Part kinds --------------------------------------------------------------
 
 void CtGetPartKind(int16_t code, int32_t item, int16_t* kind, int16_t* index) {
@@ -384,7 +384,7 @@ int16_t CtSetPartLineStyle(CtArea* /*area*/, int16_t kind, int16_t index, int16_
   CtLineStyle* s = FindLine(chart, kind, index);
   if (s == nullptr) return 0;
   const CtLineStyle old = *s;
-  SaveUndo(chart, kCtUndoLine, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoLine, flags, kind, index, &old, sizeof old);
   CtApplyLineStyle(flags, style, FindLine(chart, kind, index));
   return flags;
 }
@@ -402,9 +402,9 @@ int16_t CtSetPartFill(CtArea* /*area*/, int16_t kind, int16_t index, int16_t fla
   CtFillStyle* s = FindFill(chart, kind, index);
   if (s == nullptr) return 0;
   const CtFillStyle old = *s;
-  SaveUndo(chart, kCtUndoFill, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoFill, flags, kind, index, &old, sizeof old);
   CtApplyFill(flags, style, FindFill(chart, kind, index));
-  if (kind == kCtPartSeries) ApplyToLegendKey(chart, index, flags, style);
+  if (kind == kCtPartSeries) CtApplyFillToLegendKey(chart, index, flags, style);
   return flags;
 }
 
@@ -421,7 +421,7 @@ int16_t CtSetPartTextStyle(CtArea* /*area*/, int16_t kind, int16_t index, int16_
   CtTextStyle* s = FindText(chart, kind, index);
   if (s == nullptr) return 0;
   const CtTextStyle old = *s;
-  SaveUndo(chart, kCtUndoText, flags, kind, index, &old, sizeof old);
+  CtSavePartUndo(chart, kCtUndoText, flags, kind, index, &old, sizeof old);
   CtApplyTextStyle(flags, style, FindText(chart, kind, index));
   return flags;
 }

@@ -56,6 +56,14 @@ int16_t CtSetPartTextStyle(CtArea* area, int16_t kind, int16_t index, int16_t fl
                            const CtUnpackedTextStyle& style, TbxHandle chart);
 // Message 29: swaps the saved change back; true when something was applied.
 bool CtUndoPartChange(CtArea* area, TbxHandle chart);
+// Keeps the old style of a part (size bytes of old) as the chart's one-step
+// undo of kind undoKind, and marks the chart for a new layout.
+void CtSavePartUndo(TbxHandle chart, int16_t undoKind, int16_t flags, int16_t kind, int16_t index,
+                    const void* old, size_t size);
+// The legend key of series index (from 1) takes the fill's changes; nothing
+// for an index the legend's entry table does not hold.
+void CtApplyFillToLegendKey(TbxHandle chart, int16_t index, int16_t flags,
+                            const CtFillStyle& style);
 
 int16_t CtChangeChartType(CtArea* area, int8_t type, TbxHandle chart);
 // 27 and nothing changed when the categories are fewer than minimum.
