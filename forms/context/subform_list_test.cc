@@ -384,10 +384,35 @@ TEST_F(SubformListTest, AnAreaInTheDetailBandIsInitialisedOncePerDrawnRow) {
   ClearPluginTable();
 }
 
+// A row's field in entry types into an edit of its own, while the field's
+// kept row edit goes on drawing the other rows; when the row's entry ends
+// the kept edit is the field's edit again.
+TEST_F(SubformListTest, ARowsFieldEntersThroughItsOwnEditAndFallsBackToTheKeptOne) {
+  sousrec* list = Show(1, true);
+  ASSERT_NE(list, nullptr);
+  list->HandleClick(RowClick(list, 1), false);
+  auto* name = dynamic_cast<VFormObject_Control*>(list->FindObjectAt(
+      TbxPoint{int16_t(list->GetRowRect(1).top + 8), int16_t(list->GetRowRect(1).left + 20)},
+      false));
+  ASSERT_NE(name, nullptr);
+  VFilteredTextEdit* kept = name->kept_row_edit();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(name->current_edit(), kept);
+  ASSERT_TRUE(list->EnterRowAt(2));
+  ASSERT_NE(name->entry_edit(), nullptr);
+  EXPECT_NE(name->entry_edit(), kept);
+  EXPECT_EQ(name->kept_row_edit(), kept);
+  Redraw();
+  EXPECT_TRUE(list->ValidateCurrent(true));
+  EXPECT_EQ(list->entry_row(), -1);
+  EXPECT_EQ(name->entry_edit(), nullptr);
+  EXPECT_EQ(name->current_edit(), kept);
+}
+
 // The areas of a list's rows keep an offscreen edit each, made when they
 // are shown while no row is in entry, and draw every row through it (the
 // shared hidden edit draws none of them); a new value leaves the edit in
-// place, for the next rows to draw with it; hiding the area deletes it.
+// place, for the next rows to draw with it, and so does hiding the area.
 TEST_F(SubformListTest, RowAreasDrawThroughTheirKeptRowEdits) {
   TbxHandle areas[2];
   extraDetail_ = [&areas](FormBuilder& form) {
@@ -420,9 +445,10 @@ TEST_F(SubformListTest, RowAreasDrawThroughTheirKeptRowEdits) {
   Redraw();
   EXPECT_EQ(kept->AllText(), "changed");
 
+  // Hidden between two row entries, the area keeps it for the rows.
   a->Hide();
-  EXPECT_EQ(a->kept_row_edit(), nullptr);
-  EXPECT_EQ(a->current_edit(), nullptr);
+  EXPECT_EQ(a->kept_row_edit(), kept);
+  EXPECT_EQ(a->current_edit(), kept);
 }
 
 // The subrecords of an order's lines, edited through the input form.

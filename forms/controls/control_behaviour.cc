@@ -172,7 +172,11 @@ void VFormObject_Control::Show() {
 
 void VFormObject_Control::Hide() {
   DisposeTextScrollBar(this);
-  DisposeEdit();
+  // A list's rows go on drawing through the kept row edit while the row
+  // objects are hidden between two row entries: only an edit of its own
+  // goes.  The kept edit goes with the object.
+  if (!keptRowEdit_) DisposeEdit();
+  else if (edit_ != keptRowEdit_) DisposeEdit();
   VFormObject::Hide();
 }
 

@@ -319,7 +319,8 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
   // Outside entry through the field's display edit; a field of a list's
   // rows draws its text straight.
   if (!(entered && DrawEntryEdit(c, r)) &&
-      !(c->current_edit() && !c->entry_edit() && RenderControlText(c, text, t, justification)))
+      !((c->entry_edit() ? c->kept_row_edit() : c->current_edit()) &&
+        RenderControlText(c, text, t, justification)))
     DrawTextInRect(text, t, justification);
   clip.Restore();
   const bool current = c->IsCurrent() && entered;

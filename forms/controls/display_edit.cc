@@ -53,9 +53,16 @@ bool VFormObject_Control::WantsDisplayEdit() {
 }
 
 bool VFormObject_Control::WantsKeptRowEdit() {
-  if (!record_ || type() != kFormObjVariable) return false;
-  const uint8_t kind = SubKind();
-  if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+  if (!record_) return false;
+  if (type() == kFormObjField) {
+    // Booleans and pictures are drawn, not shown as text.
+    if (!IsTextualValue(GetValueType())) return false;
+  } else if (type() == kFormObjVariable) {
+    const uint8_t kind = SubKind();
+    if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+  } else {
+    return false;
+  }
   const auto* list = dynamic_cast<const VFormListContext*>(context_);
   return list && list->entry_row() < 0 && IsInDetailBand(false);
 }
