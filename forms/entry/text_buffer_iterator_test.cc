@@ -68,7 +68,9 @@ TEST_F(TextBufferIterator, OffsetsBecomeCharacterIndexesByTheLanguage) {
     int32_t index = -7;
     EXPECT_EQ(it.CharIndexOfOffset(c.offset, &index), c.converts)
         << c.language << " offset " << c.offset;
-    if (c.converts) EXPECT_EQ(index, c.index) << c.language << " offset " << c.offset;
+    if (c.converts) {
+      EXPECT_EQ(index, c.index) << c.language << " offset " << c.offset;
+    }
   }
 }
 

@@ -303,7 +303,9 @@ TEST_F(IntlMgrTest, TheTextOrderIsTotal) {
       for (const auto& b : texts) {
         ASSERT_EQ(cmp(a, b), -cmp(b, a)) << exact;
         for (const auto& c : texts) {
-          if (cmp(a, b) <= 0 && cmp(b, c) <= 0) ASSERT_LE(cmp(a, c), 0) << exact;
+          if (cmp(a, b) <= 0 && cmp(b, c) <= 0) {
+            ASSERT_LE(cmp(a, c), 0) << exact;
+          }
         }
       }
     }

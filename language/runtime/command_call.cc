@@ -47,5 +47,5 @@ CommandResultKindQuery resultKinds = nullptr;
 void SetCommandResultKinds(CommandResultKindQuery query) { resultKinds = query; }
 
 uint8_t CommandResultKind(int16_t number) {
-  return resultKinds ? resultKinds(number) : kCommandResultUndefined;
+  return resultKinds ? resultKinds(number) : uint8_t(kCommandResultUndefined);
 }

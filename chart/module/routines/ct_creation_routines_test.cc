@@ -304,7 +304,9 @@ TEST_F(CreationRoutines, RefreshReloadsAChartFromItsFields) {
     int16_t ask = 0;
     Run(29, {&reference, &ask}, &error);
     EXPECT_EQ(error, c.error) << c.what;
-    if (c.categories >= 0) EXPECT_EQ(CtArrayCount(ChartOf(c.reference)->categories), c.categories);
+    if (c.categories >= 0) {
+      EXPECT_EQ(CtArrayCount(ChartOf(c.reference)->categories), c.categories);
+    }
   }
 }
 
