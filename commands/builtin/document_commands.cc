@@ -87,30 +87,30 @@ std::string NameText(const unsigned char* name) {
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-// A new, empty file at spec; an existing one is replaced only once the new
+// A new, empty file at fileSpec; an existing one is replaced only once the new
 // one exists: it is made beside it and renamed over it.
-OSErr CreateReplacing(const TbxFileSpec& spec, OSType type) {
-  OSErr err = TbxFileCreateSpec(spec, kDocumentCreator, type, 0);
+OSErr CreateReplacing(const TbxFileSpec& fileSpec, OSType type) {
+  OSErr err = TbxFileCreateSpec(fileSpec, kDocumentCreator, type, 0);
   if (err != -48) return err;
-  TbxFileSpec beside = spec;
+  TbxFileSpec beside = fileSpec;
   const std::string suffix = ".qznew";
-  const size_t room = std::min<size_t>(spec.name[0], 255 - suffix.size());
+  const size_t room = std::min<size_t>(fileSpec.name[0], 255 - suffix.size());
   beside.name[0] = uint8_t(room + suffix.size());
   std::memcpy(beside.name + 1 + room, suffix.data(), suffix.size());
   TbxFileDelete(beside);  // a leftover of an earlier attempt
   err = TbxFileCreateSpec(beside, kDocumentCreator, type, 0);
-  if (err == kNoErr) TbxFileCopyPermissions(spec, beside);
-  if (err == kNoErr) err = TbxFileRenameReplace(beside, spec);
+  if (err == kNoErr) TbxFileCopyPermissions(fileSpec, beside);
+  if (err == kNoErr) err = TbxFileRenameReplace(beside, fileSpec);
   if (err != kNoErr) TbxFileDelete(beside);
   return err;
 }
 
 // Opens with the permission; the default one is read and write, else read.
-OSErr OpenWith(const TbxFileSpec& spec, int8_t permission, int16_t* ref) {
-  if (permission != kAnyPermission) return TbxFileOpenSpec(spec, permission, ref);
-  const OSErr err = TbxFileOpenSpec(spec, kTbxReadWritePerm, ref);
+OSErr OpenWith(const TbxFileSpec& fileSpec, int8_t permission, int16_t* ref) {
+  if (permission != kAnyPermission) return TbxFileOpenSpec(fileSpec, permission, ref);
+  const OSErr err = TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, ref);
   if (err == kNoErr || err == kFnfErr) return err;
-  return TbxFileOpenSpec(spec, kTbxReadPerm, ref);
+  return TbxFileOpenSpec(fileSpec, kTbxReadPerm, ref);
 }
 
 void SetReference(CommandFrame* f, int16_t ref) {
@@ -171,10 +171,10 @@ void CmdDeleteDocument(CommandFrame* f, int16_t) {
   unsigned char given[256] = {};
   CmdGetParamPString(f, 1, given);
   const std::string path = ResolveCommandPath(f, PStringToNative(given));
-  TbxFileSpec spec;
-  OSErr err = path.empty() ? OSErr(kFnfErr) : TbxPathToFileSpec(path, &spec);
+  TbxFileSpec fileSpec;
+  OSErr err = path.empty() ? OSErr(kFnfErr) : TbxPathToFileSpec(path, &fileSpec);
   if (err == kNoErr) {
-    err = TbxFileDelete(spec);
+    err = TbxFileDelete(fileSpec);
     if (err != kNoErr) err = -47;
   } else {
     err = kFnfErr;

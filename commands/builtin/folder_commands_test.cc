@@ -146,10 +146,10 @@ TEST_F(FolderCommands, SizesAndPositionsOfAnOpenDocument) {
   Write("doc", "abcd");
   Run(479, {PathValue("doc")});
   EXPECT_EQ(CellLong(result_), 4);
-  TbxFileSpec spec;
-  ASSERT_EQ(TbxPathToFileSpec(Path("doc"), &spec), kNoErr);
+  TbxFileSpec fileSpec;
+  ASSERT_EQ(TbxPathToFileSpec(Path("doc"), &fileSpec), kNoErr);
   int16_t ref = 0;
-  ASSERT_EQ(TbxFileOpenSpec(spec, kTbxReadWritePerm, &ref), kNoErr);
+  ASSERT_EQ(TbxFileOpenSpec(fileSpec, kTbxReadWritePerm, &ref), kNoErr);
   ValueCell reference;
   reference.type = kValTime;
   SetCellLong(reference, ref);

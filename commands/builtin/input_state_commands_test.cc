@@ -59,10 +59,10 @@ TEST_F(InputStateCommands, CursorsByNumber) {
 TEST_F(InputStateCommands, AppearanceCodeOfTheStructure) {
   std::string dir = (fs::temp_directory_path() / "qz_inputstate_XXXXXX").string();
   ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  TbxFileSpec spec;
-  TbxPathToFileSpec(dir + "/Base.QzB", &spec);
+  TbxFileSpec fileSpec;
+  TbxPathToFileSpec(dir + "/Base.QzB", &fileSpec);
   PseudoResManagerInit();
-  const int16_t ref = PseudoCreateResFile(spec, TbxFourCC("QzTl"), TbxFourCC("BAS5"));
+  const int16_t ref = PseudoCreateResFile(fileSpec, TbxFourCC("QzTl"), TbxFourCC("BAS5"));
   ASSERT_GT(ref, 0);
   PseudoUseResFile(ref);
   for (const uint8_t stored : {uint8_t(3), uint8_t(0), uint8_t(1)}) {

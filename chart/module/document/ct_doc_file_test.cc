@@ -531,11 +531,11 @@ TEST_F(DocFileTest, ASaveThatFailsKeepsTheOldFile) {
   const std::string folder = Folder();
   ASSERT_FALSE(folder.empty());
   const std::string path = folder + "/Sales.KCT";
-  TbxFileSpec spec{};
-  const OSErr made = TbxPathToFileSpec(path, &spec);
+  TbxFileSpec fileSpec{};
+  const OSErr made = TbxPathToFileSpec(path, &fileSpec);
   ASSERT_TRUE(made == 0 || made == kFnfErr) << made;
   BuildDocument();
-  ASSERT_EQ(CtSaveDocumentFile(area_, spec), 0);
+  ASSERT_EQ(CtSaveDocumentFile(area_, fileSpec), 0);
   auto fileBytes = [&] {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -546,7 +546,7 @@ TEST_F(DocFileTest, ASaveThatFailsKeepsTheOldFile) {
   for (int64_t n = 1;; ++n) {
     tbx::ResetFileControls();
     tbx::FailFileWrite(n, -34);
-    const int16_t e = CtSaveDocumentFile(area_, spec);
+    const int16_t e = CtSaveDocumentFile(area_, fileSpec);
     tbx::ResetFileControls();
     if (e == 0) break;
     ASSERT_EQ(fileBytes(), old) << n;
@@ -554,13 +554,13 @@ TEST_F(DocFileTest, ASaveThatFailsKeepsTheOldFile) {
     ASSERT_LT(n, 10000);
   }
   // A read that fails at any read of the file leaves the area as it was.
-  ASSERT_EQ(CtOpenDocumentFile(other_, spec), 0);
+  ASSERT_EQ(CtOpenDocumentFile(other_, fileSpec), 0);
   const Bytes whole = Written(other_);
   const TbxHandle kept = other_->objectList;
   for (int64_t n = 1;; ++n) {
     tbx::ResetFileControls();
     tbx::FailFileRead(n, -36);
-    const int16_t e = CtOpenDocumentFile(other_, spec);
+    const int16_t e = CtOpenDocumentFile(other_, fileSpec);
     tbx::ResetFileControls();
     if (e == 0) break;
     ASSERT_EQ(e, -36) << n;
@@ -569,12 +569,12 @@ TEST_F(DocFileTest, ASaveThatFailsKeepsTheOldFile) {
   }
   (void)kept;
   // Open, take objects away, save: the file is the shorter document.
-  ASSERT_EQ(CtOpenDocumentFile(other_, spec), 0);
+  ASSERT_EQ(CtOpenDocumentFile(other_, fileSpec), 0);
   EXPECT_EQ(CtListCount(other_->objectList), 9);
   CtDisposeLinks(&other_->linkList);
   CtDisposeList(other_, &other_->objectList);
   CtNewObjectList(0, &other_->objectList);
-  ASSERT_EQ(CtSaveDocumentFile(other_, spec), 0);
+  ASSERT_EQ(CtSaveDocumentFile(other_, fileSpec), 0);
   EXPECT_EQ(fileBytes(), Written(other_));
   EXPECT_LT(fileBytes().size(), old.size());
 }

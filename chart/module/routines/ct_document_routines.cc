@@ -56,8 +56,8 @@ void NewDocument(CtArea* area) {
   area->docDirty = 0;
 }
 
-void RememberFile(CtArea* area, const TbxFileSpec& spec) {
-  area->docFile = spec;
+void RememberFile(CtArea* area, const TbxFileSpec& fileSpec) {
+  area->docFile = fileSpec;
   area->hasDocFile = 1;
   area->docDirty = 0;
 }
@@ -74,10 +74,10 @@ int16_t ChooseFile(bool save, TbxFileSpec* out) {
   return e == kFnfErr && save ? int16_t(0) : e;
 }
 
-int16_t ImportPicture(CtArea* area, bool keep, const TbxFileSpec& spec) {
+int16_t ImportPicture(CtArea* area, bool keep, const TbxFileSpec& fileSpec) {
   if (!keep) NewDocument(area);
   TbxHandle picture{};
-  if (const int16_t e = CtReadPictureFile(spec, &picture); e != 0 || !picture) return e;
+  if (const int16_t e = CtReadPictureFile(fileSpec, &picture); e != 0 || !picture) return e;
   const int16_t e = CtAddPictureObject(area, picture, 0);
   CtDisposeHandle(picture);
   if (e == 0) CtMarkChanged(area);
@@ -104,22 +104,22 @@ int16_t CtDocumentPathSpec(const uint8_t* path, bool forNewFile, TbxFileSpec* ou
 int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   const uint8_t* path = ReadText(params[1]);
   const bool keep = ReadInteger(params[2]) != 0;
-  TbxFileSpec spec{};
+  TbxFileSpec fileSpec{};
   const int16_t found =
-      path[0] == 0 ? ChooseFile(false, &spec) : CtDocumentPathSpec(path, false, &spec);
+      path[0] == 0 ? ChooseFile(false, &fileSpec) : CtDocumentPathSpec(path, false, &fileSpec);
   if (found != 0) return found;
   OSType type = 0, creator = 0;
-  TbxFileGetInfo(spec, &type, &creator);
+  TbxFileGetInfo(fileSpec, &type, &creator);
   if (type == kDocType) {
-    const int16_t e = CtOpenDocumentFile(area, spec);
+    const int16_t e = CtOpenDocumentFile(area, fileSpec);
     if (e == 0) {
-      RememberFile(area, spec);
+      RememberFile(area, fileSpec);
       if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
     }
     return e;
   }
   if (type != kPictType) return kCtErrShortDocument;
-  return ImportPicture(area, keep, spec);
+  return ImportPicture(area, keep, fileSpec);
 }
 
 int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
@@ -127,21 +127,21 @@ int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
   const uint8_t* typeText = ReadText(params[2]);
   OSType type = kDocType;
   bool selection = ReadInteger(params[3]) != 0;
-  TbxFileSpec spec{};
+  TbxFileSpec fileSpec{};
   int16_t e = 0;
   if (path[0] == 0) {
-    e = ChooseFile(true, &spec);
+    e = ChooseFile(true, &fileSpec);
     selection = false;
   } else {
     if (typeText[0] == 4)
       type = OSType(typeText[1]) << 24 | OSType(typeText[2]) << 16 | OSType(typeText[3]) << 8 |
              typeText[4];
-    e = CtDocumentPathSpec(path, true, &spec);
+    e = CtDocumentPathSpec(path, true, &fileSpec);
   }
   if (e != 0) return e;
   if (type == kDocType) {
-    e = CtSaveDocumentFile(area, spec);
-    if (e == 0) RememberFile(area, spec);
+    e = CtSaveDocumentFile(area, fileSpec);
+    if (e == 0) RememberFile(area, fileSpec);
     return e;
   }
   // Any other type exports a picture of the objects.
@@ -149,7 +149,7 @@ int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
   if (!list) return kCtErrNothingSelected;
   if (CtListCount(list) == 0) e = kCtErrNoObjects;
   else if (type != kPictType) e = kCtErrShortDocument;
-  else e = CtWritePictureFile(area, spec, list);
+  else e = CtWritePictureFile(area, fileSpec, list);
   if (list != area->objectList) CtDisposeHandle(list);
   return e;
 }

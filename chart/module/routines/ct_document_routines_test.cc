@@ -167,10 +167,10 @@ TEST_F(DocumentRoutinesTest, PictureFilesAreReadDefensively) {
     bytes.insert(bytes.end(), c.data.begin(), c.data.end());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    TbxFileSpec spec{};
-    ASSERT_EQ(TbxPathToFileSpec(path, &spec), 0);
+    TbxFileSpec fileSpec{};
+    ASSERT_EQ(TbxPathToFileSpec(path, &fileSpec), 0);
     TbxHandle picture{};
-    EXPECT_EQ(CtReadPictureFile(spec, &picture), c.want) << c.name;
+    EXPECT_EQ(CtReadPictureFile(fileSpec, &picture), c.want) << c.name;
     EXPECT_EQ(bool(picture), c.picture) << c.name;
     CtDisposeHandle(picture);
   }
