@@ -391,9 +391,13 @@ int16_t CheckRepairStructureFile(const TbxFileSpec& structure,
   const DatabaseFiles saved = gDatabaseFiles;
   gDatabaseFiles.structureSpec = structure;
   gDatabaseFiles.structureRef = ref;
-  // The companion takes the damage the check registers; a file that cannot
-  // be written is read all the same.
-  int16_t companion = OpenStructureResourceFile(structure, kTbxReadWritePerm);
+  // The companion of a check takes the damage it registers (a file that
+  // cannot be written is read all the same).  A repair only reads it: what
+  // it meets is registered for the file already, and a repair that is
+  // cancelled or fails leaves every file of the structure as it was.
+  const bool repair = request.kind == kStructureRepairKind;
+  int16_t companion =
+      repair ? int16_t(-1) : OpenStructureResourceFile(structure, kTbxReadWritePerm);
   if (companion <= 0) companion = OpenStructureResourceFile(structure, kTbxReadPerm);
   gDatabaseFiles.structureCompanionRef = companion > 0 ? companion : int16_t(-1);
   const int16_t result = CheckRepairStructure(request);

@@ -7,6 +7,7 @@
 #include "maintenance/check/check_log.h"
 #include "maintenance/database/database_open_hooks.h"
 #include "maintenance/database/open_database.h"
+#include "maintenance/maintain/maintenance_window_hooks.h"
 #include "maintenance/open/data_paths.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/start/command_line.h"
@@ -18,6 +19,19 @@ namespace {
 
 constexpr OSType kStructureFileType = TbxFourCC("BAS5");
 constexpr OSType kCompiledFileType = TbxFourCC("BASY");
+
+// What followed a failed opening: nothing offered, the person quit in the
+// damages dialog, or the choice of a database is to follow.
+enum class AfterRefusal { kNotOffered, kQuit, kChoose };
+
+// A structure refused for damage, with a person there: the damages dialog
+// offers its repair (the refused structure is already closed).
+AfterRefusal OfferRefusedStructureRepair(const TbxFileSpec& structure) {
+  const auto offer = GetMaintenanceWindowHooks().run_structure_damages_dialog;
+  if (offer == nullptr || gCommandLine.unattended || !StructureRefusedForDamage())
+    return AfterRefusal::kNotOffered;
+  return offer(structure) ? AfterRefusal::kChoose : AfterRefusal::kQuit;
+}
 
 }  // namespace
 
@@ -64,7 +78,10 @@ bool OpenDatabaseAtStart() {
 
   if (taken) {
     OpenDatabase(0, structure);
-    return DatabaseOpen != 0 && DbHasToken();
+    if (DatabaseOpen != 0) return DbHasToken();
+    // A refused structure that the person repaired goes on to the choice,
+    // where the repaired one can be opened; any other failure ends here.
+    if (OfferRefusedStructureRepair(structure) != AfterRefusal::kChoose) return false;
   }
   for (;;) {
     TbxFileSpec chosen;
@@ -73,5 +90,6 @@ bool OpenDatabaseAtStart() {
       return false;
     OpenDatabase(0, chosen);
     if (DatabaseOpen) return DbHasToken();
+    if (OfferRefusedStructureRepair(chosen) == AfterRefusal::kQuit) return false;
   }
 }

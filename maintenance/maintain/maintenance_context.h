@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "maintenance/compact/compaction_params.h"
+#include "platform/tbx_files.h"
 
 struct MaintenanceContext {
   uint8_t compiled = 0;  // the structure holds 'VART' 0 (a compiled structure)
@@ -16,6 +17,10 @@ struct MaintenanceContext {
   int32_t recordChoice = 0;
   int32_t indexLevel = 0;
   int32_t indexChoice = 0;
+  // Set for a structure the opening refused for damage: no database is
+  // open, and the structure repair works on this file alone.
+  uint8_t structureAlone = 0;
+  TbxFileSpec structureFile;
 };
 
 extern MaintenanceContext gMaintenanceContext;

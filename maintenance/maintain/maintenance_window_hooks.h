@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/tbx_files.h"
 #include "processes/process_events.h"
 
 struct MaintenanceContext;
@@ -16,6 +17,10 @@ struct MaintenanceWindowHooks {
   // The damages dialog: 0 quit, 1 repaired with damage left, 2 other
   // operations (or repaired with nothing left).
   int32_t (*run_damages_dialog)(MaintenanceContext* context) = nullptr;
+  // The damages dialog of a structure the opening refused for damage (no
+  // database open): false when the person quit (QuitRequested is set), true
+  // to go back to the choice of a database.
+  bool (*run_structure_damages_dialog)(const TbxFileSpec& structure) = nullptr;
   // Opens the maintenance dialog (modeless); false when its form cannot be
   // had.
   bool (*open_maintain_dialog)(MaintenanceContext* context) = nullptr;

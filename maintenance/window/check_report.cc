@@ -52,3 +52,9 @@ void CheckReport::ShowPage() {
   dialog_->SetLong("vTab", shownBefore_);
   dialog_->GotoPage(shownBefore_);
 }
+
+void CheckReportSink::Append(const char* text, int32_t length) {
+  std::string line(text, size_t(length));
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  report_->AppendLine(line);
+}

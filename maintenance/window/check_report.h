@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "maintenance/database/structure_check_hook.h"
+
 namespace maintenance_window {
 class VDialQz;
 }
@@ -45,3 +47,13 @@ class CheckReport {
 // The report that takes the operations' messages now (the innermost one
 // made), or null.
 CheckReport* CurrentCheckReport();
+
+// The structure check's final texts, one a line, into a report.
+class CheckReportSink : public StructureCheckReportSink {
+ public:
+  explicit CheckReportSink(CheckReport* report) : report_(report) {}
+  void Append(const char* text, int32_t length) override;
+
+ private:
+  CheckReport* report_;
+};

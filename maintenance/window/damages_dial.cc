@@ -9,6 +9,8 @@
 #include "maintenance/check/data_check.h"
 #include "maintenance/database/structure_check_hook.h"
 #include "maintenance/database/table_names.h"
+#include "maintenance/open/database_files.h"
+#include "maintenance/registers/companion_files.h"
 #include "maintenance/maintain/maintenance_context.h"
 #include "maintenance/progress/thermo.h"
 #include "maintenance/registers/damage_registers.h"
@@ -17,6 +19,7 @@
 #include "maintenance/window/host_dialog.h"
 #include "maintenance/window/small_dials.h"
 #include "maintenance/window/window_texts.h"
+#include "platform/tbx_resources.h"
 #include "shell/app/process_end.h"
 
 namespace {
@@ -117,6 +120,28 @@ std::string IndexesPart() {
   return text;
 }
 
+// While no database is open (a structure the opening refused), the
+// structure's register is read from the refused file's companion, opened
+// read only for the reading and closed again.
+class RefusedStructureRegister {
+ public:
+  explicit RefusedStructureRegister(const MaintenanceContext* c) {
+    if (!c->structureAlone || gDatabaseFiles.structureCompanionRef > 0) return;
+    opened_ = OpenStructureResourceFile(c->structureFile, kTbxReadPerm);
+    if (opened_ > 0) gDatabaseFiles.structureCompanionRef = opened_;
+  }
+  ~RefusedStructureRegister() {
+    if (opened_ <= 0) return;
+    TbxResourceFileClose(opened_);
+    gDatabaseFiles.structureCompanionRef = -1;
+  }
+  RefusedStructureRegister(const RefusedStructureRegister&) = delete;
+  RefusedStructureRegister& operator=(const RefusedStructureRegister&) = delete;
+
+ private:
+  int16_t opened_ = -1;
+};
+
 class ADetailsDial : public VDialQz {
  public:
   ADetailsDial(int32_t details, bool secondPage)
@@ -174,7 +199,10 @@ class AToolsShowDamagesDial : public VDialQz {
 
   void HandleClick(const std::string& name) override {
     for (const DamagePart& part : kParts) {
-      if (name == part.details) ShowDetailsDialog(part.detailsBit, false);
+      if (name == part.details) {
+        RefusedStructureRegister scope(c_);
+        ShowDetailsDialog(part.detailsBit, false);
+      }
       if (name == Name(part, "Few")) c_->*part.choice = 1;
       if (name == Name(part, "All")) c_->*part.choice = 2;
       if (name == Name(part, "Nothing")) c_->*part.choice = 0;
@@ -213,15 +241,26 @@ class AToolsShowDamagesDial : public VDialQz {
     const int32_t choice = InitialRepairChoice(level);
     c_->*part.choice = choice;
     const bool damaged = level != 0;
-    SetText(Name(part, "Status").c_str(), !damaged ? ""
-                                          : level == kNotClosedCleanly
-                                              ? WindowText(kNotClosedStatus)
-                                              : WindowText(part.statusItem));
+    SetText(Name(part, "Status").c_str(),
+            !damaged                               ? ""
+            : level == kNotClosedCleanly           ? WindowText(kNotClosedStatus)
+            : part.detailsBit == kDetailsStructure ? StructureStatus()
+                                                   : WindowText(part.statusItem));
     Enable(Name(part, "Few").c_str(), damaged && !(level == 2 && part.detailsBit == 4));
     Enable(Name(part, "All").c_str(), damaged);
     Enable(Name(part, "Nothing").c_str(), damaged);
     Enable(part.details, damaged);
     SelectChoice(part, choice);
+  }
+  // The structure's status comes from its register: what its first entry
+  // says was damaged, else the general text.
+  std::string StructureStatus() {
+    RefusedStructureRegister scope(c_);
+    StructureDamageEntry first;
+    const int32_t n = ReadStructureDamageRegister(&first, 1, nullptr);
+    if (n < 1 || first.name[0] == 0) return WindowText(kStructureStatus);
+    return FourCC(first.type) + ": " +
+           std::string(reinterpret_cast<const char*>(first.name + 1), first.name[0]);
   }
   void EnableRepair() {
     Enable("bRepair", c_->structureChoice != 0 || c_->recordChoice != 0 || c_->indexChoice != 0);
@@ -283,12 +322,33 @@ int32_t RunDamagesDialog(MaintenanceContext* context) {
   return (structureCounts && structure != 0) || records != 0 || indexes != 0 ? 1 : 2;
 }
 
+bool RunStructureDamagesDialog(const TbxFileSpec& structure) {
+  MaintenanceContext context;
+  context.structureAlone = 1;
+  context.structureFile = structure;
+  int32_t registered = 0;
+  {
+    RefusedStructureRegister scope(&context);
+    registered = ReadStructureDamageRegister(nullptr, 0, nullptr);
+  }
+  // The opening registered what it met; a register it could not write (or
+  // one that lists more than it can) leaves the whole structure to repair.
+  context.structureLevel = registered >= 1 && registered <= kMostStructureEntries ? 1 : 2;
+  AToolsShowDamagesDial dialog(&context);
+  if (!dialog.RunModal() && context.damagesResult == 0) QuitRequested = 1;
+  return QuitRequested == 0;
+}
+
 namespace {
 
 void RepairStructure(MaintenanceContext* c, CheckReport* report) {
   report->AppendLine(WindowText(kRepairTitle) + WindowText(kStructureTitle));
   std::vector<StructureDamageEntry> entries(kMostStructureEntries);
-  const int32_t n = ReadStructureDamageRegister(entries.data(), kMostStructureEntries, nullptr);
+  int32_t n = 0;
+  {
+    RefusedStructureRegister scope(c);
+    n = ReadStructureDamageRegister(entries.data(), kMostStructureEntries, nullptr);
+  }
   std::vector<StructureCheckTypeEntry> types;
   if (c->structureChoice == 1 && n >= 1 && n <= kMostStructureEntries)
     for (int32_t i = 0; i < n; ++i)
@@ -299,7 +359,12 @@ void RepairStructure(MaintenanceContext* c, CheckReport* report) {
   request.kind = kStructureRepairKind;
   request.types = types.empty() ? nullptr : types.data();
   request.typeCount = int32_t(types.size());
-  CallCheckRepairStructure(request);
+  CheckReportSink sink(report);
+  request.reportSink = &sink;
+  // A refused structure is repaired from its file alone: the new structure
+  // is written under the name the person chooses, the refused one is read.
+  if (c->structureAlone) CallCheckRepairStructureFile(c->structureFile, request);
+  else CallCheckRepairStructure(request);
 }
 
 void RepairDataFromTags(CheckReport* report) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/tbx_files.h"
+
 class CheckReport;
 struct MaintenanceContext;
 
@@ -16,6 +18,12 @@ enum : int32_t { kDetailsStructure = 1, kDetailsRecordsPart = 2, kDetailsIndexes
 // set), 2 other operations; after repairs 1 when damage is still recorded,
 // else 2 (the maintenance window opens either way).
 int32_t RunDamagesDialog(MaintenanceContext* context);
+// "FDProblem" for a structure the opening refused for damage, with no
+// database open: its structure part offers the repair of that file alone
+// (into a new file the person names; the refused file is only read).  False
+// when the person quit (QuitRequested is set), true to go back to the choice
+// of a database.
+bool RunStructureDamagesDialog(const TbxFileSpec& structure);
 // The repairs the context's choices ask for, their titles into the report.
 // A rebuild from the record tags (choice 3) is told and asked first.
 void RunChosenRepairs(MaintenanceContext* context, CheckReport* report);

@@ -47,20 +47,6 @@ std::string CompactionOutcome(int16_t code) {
          "); the old files are unchanged.";
 }
 
-// The structure check's final texts go into the report.
-class ReportSink : public StructureCheckReportSink {
- public:
-  explicit ReportSink(CheckReport* report) : report_(report) {}
-  void Append(const char* text, int32_t length) override {
-    std::string line(text, size_t(length));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    report_->AppendLine(line);
-  }
-
- private:
-  CheckReport* report_;
-};
-
 }  // namespace
 
 void AMaintainDial::HandleClick(const std::string& name) {
@@ -136,7 +122,7 @@ void AMaintainDial::CompactData() {
 void AMaintainDial::CheckStructure(bool repair) {
   report_.Clear();
   report_.AppendLine(WindowText(repair ? kTitleRepair : kTitleCheck) + WindowText(kTitleStructure));
-  ReportSink sink(&report_);
+  CheckReportSink sink(&report_);
   StructureCheckRequest request;
   request.kind = repair ? kStructureRepairKind : kStructureCheckKind;
   request.logInFirst = 1;

@@ -44,6 +44,7 @@ void ShowPageOfWindow(int16_t page) {
 void InstallMaintenanceWindow() {
   MaintenanceWindowHooks hooks;
   hooks.run_damages_dialog = &RunDamagesDialog;
+  hooks.run_structure_damages_dialog = &RunStructureDamagesDialog;
   hooks.open_maintain_dialog = &OpenMaintainDialog;
   hooks.dispatch_event = &DispatchMaintainEvent;
   hooks.edit_preferences = &EditPreferencesOfWindow;

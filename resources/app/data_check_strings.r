@@ -82,7 +82,7 @@ resource 'STR#' 8021 "Check log notices" purgeable {
     "Memory ran out: the run stopped."
     "A base resource of the structure (the table directory, the table names, the users or the groups) is missing: the run stopped."
     "A table's name number is out of range: the table was not checked."
-    "The operation did not end: it was stopped or it failed, and the data file was left as it was."
+    "The operation did not end: it was stopped or it failed, and the files were left as they were."
     "End of report ^."
     "The structure is sound."
     "The structure was repaired into the new file."
