@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_host_data.h"
+#include "chart/module/editor/ct_undo.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_objects.h"
 #include "chart/module/entry/ct_globals.h"
@@ -238,7 +239,8 @@ int16_t CtInsertObjects(CtArea* area, bool draw, bool select, int32_t h, int32_t
   }
   if (draw)
     for (int32_t i = 0; i < CtListCount(list); ++i) CtDrawObject(area, CtListAt(list, i));
-  CtDisposeHandle(list);
+  // Undo takes the inserted objects out again (the record keeps the list).
+  CtBeginListUndo(area, kCtUndoCreate, list);
   return 0;
 }
 

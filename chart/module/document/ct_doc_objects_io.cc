@@ -8,6 +8,7 @@
 #include "chart/module/data/ct_styles.h"
 #include "chart/module/document/ct_chart_io.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "chart/module/host/ct_host_services.h"
@@ -503,6 +504,7 @@ void CtDisposeLinks(TbxHandle* links) {
   while (p) {
     const TbxHandle next = FieldOf<TbxHandle>(p, kCtPubNext);
     CtDisposeHandle(FieldOf<TbxHandle>(p, kCtPubObjects));
+    CtDisposeHandle(FieldOf<TbxHandle>(p, kCtPubPrevious));
     CtDisposeHandle(p);
     p = next;
   }

@@ -17,7 +17,8 @@
 //
 // Publications (the area's linkList chain), one block each:
 //   0 next  4 changed flag  6 objects (a CtObjectList, not owning them)
-//  10 type ('PICT')  14 reserved  18 the name (length-prefixed, <= 31)
+//  10 type ('PICT')  14 reserved (the previous member list while an undo may
+//  want it back; never stored)  18 the name (length-prefixed, <= 31)
 #pragma once
 
 #include <cstdint>

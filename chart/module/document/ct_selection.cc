@@ -8,7 +8,9 @@
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_undo.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_pages.h"
@@ -124,6 +126,10 @@ void EndEditing(TbxHandle handle) {
 
 void DisposeDocument(TbxHandle handle) {
   if (CtArea* area = CtAreaOf(handle)) CtDisposeEditor(area);
+}
+
+void CommitUndo(TbxHandle handle) {
+  if (CtArea* area = CtAreaOf(handle)) CtCommitUndo(area);
 }
 
 }  // namespace
@@ -284,18 +290,25 @@ void CtSelectInRect(CtArea* area, bool touching, bool deselectOutside, int16_t m
 
 // ---- Removing objects ---------------------------------------------------------------
 
-void CtRemoveObjects(CtArea* area, int16_t /*undoKind*/, TbxHandle list) {
+void CtRemoveObjects(CtArea* area, int16_t undoKind, TbxHandle list) {
+  CtCommitUndo(area);
   CtMarkChanged(area);
+  // The undo copy of the whole list still holds the removed objects.
+  TbxHandle copy{};
+  CtCopyObjectList(area, area->objectList, &copy);
+  if (copy) CtRememberSelection(area);
   for (int32_t i = 0; i < CtListCount(list); ++i) {
     Refresh(area, CtListAt(list, i));
     CtSetObjectRemoved(area, true, CtListAt(list, i));
   }
   CtDisposeHandle(list);
-  // The undo record that would keep the removed objects belongs to the
-  // editor's undo; without one they are disposed at once.
-  CtRemoveEmptyLinks(area);
-  CtPurgeRemoved(area, true, area->objectList);
+  CtDropRemovedFromPublications(area, bool(copy));
+  // Without the copy the removed objects are disposed at once.
+  CtPurgeRemoved(area, !copy, area->objectList);
   CtRebuildSelection(area);
+  if (!copy) return;
+  CtBeginListUndo(area, uint8_t(undoKind), copy);
+  if (undoKind == kCtUndoCut) area->editor.undo.argument = 1;
 }
 
 void CtDeleteSelection(CtArea* area) {
@@ -406,6 +419,7 @@ void CtApplyCurrentStyle(CtArea* area, TbxHandle object) {
 // ---- Set-up and release ----------------------------------------------------------------
 
 void CtInitEditor(CtArea* area, const TbxRect& hostRect, TbxHandle /*hostArea*/) {
+  CtCommitUndo(area);
   CtResetView(area);
   int32_t w = 0, h = 0;
   PageOf(area, &w, &h);
@@ -449,8 +463,7 @@ void CtInitEditor(CtArea* area, const TbxRect& hostRect, TbxHandle /*hostArea*/)
   for (int i = 0; i < 7; ++i) e.toolEnabled[i] = 1;
   CtDisposeList(area, &area->objectList);
   DisposeSelectionGroup(area);
-  CtDisposeHandle(area->linkList);
-  area->linkList = {};
+  CtDisposePublications(area);
   area->editedText = {};
   CtNewObjectList(0, &area->objectList);
   e.entryTable = CtNewHandleLocked(2);
@@ -464,8 +477,7 @@ void CtDisposeEditor(CtArea* area) {
   CtCommitPendingUndo(area);
   if (area->editedText) CtEndTextEdit(area, area->editedText);
   CtUnpublishLinks(area);
-  CtDisposeHandle(area->linkList);
-  area->linkList = {};
+  CtDisposePublications(area);
   CtDisposeList(area, &area->objectList);
   DisposeSelectionGroup(area);
   CtDisposeHandle(area->editor.entryTable);
@@ -486,17 +498,12 @@ void CtCloseDocFile(CtArea* /*area*/) {
   // The document file code keeps the open file; no file is held here.
 }
 
-void CtRemoveEmptyLinks(CtArea* /*area*/) {
-  // This host keeps no publications: no picture link is ever made.
-}
-
-void CtUnpublishLinks(CtArea* /*area*/) {}
-
 void CtInstallEditorStateServices() {
   CtEditorServices services = CtEditor();
   services.setup_display = &SetupDisplay;
   services.end_editing = &EndEditing;
   services.dispose_document = &DisposeDocument;
   services.drop_pending = &CtDropPendingInvalidations;
+  services.commit_undo = &CommitUndo;
   CtInstallEditorServices(services);
 }

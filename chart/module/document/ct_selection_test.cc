@@ -130,7 +130,9 @@ TEST_F(SelectionTest, DeletingTheSelectionRemovesAGroupWithItsMembers) {
   CtDeleteSelection(area_);
   ASSERT_EQ(CtListCount(area_->objectList), 1);
   EXPECT_EQ(CtListAt(area_->objectList, 0), other);
-  EXPECT_FALSE(CtIsHandle(member)) << "disposed with its group";
+  EXPECT_TRUE(CtIsHandle(member)) << "the undo record keeps the cleared group";
+  CtCommitPendingUndo(area_);
+  EXPECT_FALSE(CtIsHandle(member)) << "disposed with its group once the clear is committed";
   EXPECT_FALSE(area_->selectionGroup);
   EXPECT_EQ(area_->editor.pendingEvent, 6);
   EXPECT_TRUE(area_->editor.docChanged[0] && area_->editor.docChanged[1]);

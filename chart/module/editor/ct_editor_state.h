@@ -16,6 +16,27 @@ struct CtLongRectState {
   int32_t top, left, bottom, right;
 };
 
+// The area's one level of undo: the last undoable change and whether it is
+// done (it can be undone) or undone (it can be redone).  Which fields a
+// record uses depends on its kind (ct_undo.h).
+struct CtUndoRecord {
+  uint8_t kind;  // 0 no record
+  uint8_t done;
+  uint8_t argument;  // of a cut or an arrangement command, for the redo
+  TbxHandle data;    // an object list, or the attribute set of kind 8
+  TbxHandle group;   // the group a pending group command made
+  int32_t dh, dv;    // a move
+  int16_t angle;     // a rotation
+  CtLongRectState frame;
+  int32_t centreH, centreV;  // a point edit: the object's centre,
+  int16_t pointIndex;        // the point's index
+  int32_t pointH, pointV;    // and the point
+  // The text being edited: its range and what a style or text change kept.
+  uint8_t textSubKind;
+  int16_t range[4];
+  TbxHandle savedStyle, savedText, savedAttachments;
+};
+
 struct CtEditorState {
   uint8_t ready;  // CtInitEditor ran and CtDisposeEditor did not since
   // Evaluating formula and expression series is allowed: set for documents
@@ -27,6 +48,7 @@ struct CtEditorState {
   int16_t textFont, textSize, textFace;
   uint32_t textColor;
   uint8_t textTransfer;
+  int16_t textJustification;  // 0 left, 1 centre, -1 right
   CtLineStyle lineStyle;
   CtFillStyle fillStyle;
   int32_t cornerRadius;
@@ -63,7 +85,7 @@ struct CtEditorState {
   uint8_t toolLocked;
   uint8_t toolEnabled[7], toolHighlighted[7];
   int32_t rulerOriginH, rulerOriginV;
-  int16_t undoState;  // 0 done: no undo record
+  CtUndoRecord undo;
   int16_t pageMargins[4];
   // Duplicate places its copy by the last offset used while this is set
   // (any change of the selection clears it); document units.

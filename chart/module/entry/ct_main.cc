@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_tools.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_call_host.h"
@@ -148,8 +150,7 @@ int32_t Dispatch(int32_t selector, void* block, int32_t* result) {
   if (selector == 1) {
     CtAreaEvent(block);
   } else if (selector >= -6 && selector <= -4) {
-    // This host keeps no publications: no linked picture is made.
-    if (result != nullptr) *result = 0;
+    CtLinkedPictureEvent(selector, TbxHandle{uint32_t(reinterpret_cast<uintptr_t>(block))}, result);
   } else if (selector >= 2 && selector <= 32767 && g->initDone) {
     g->commandOrigin = kCtOriginRoutine;
     int32_t ignored = 0;
@@ -234,6 +235,7 @@ int16_t CtInit() {
   g->textFont = kTbxSystemFont;
   g->textSize = 12;
   LoadMenus(g);
+  CtSetUpToolTable(g);
   g->defaultArea = {};
   return 0;
 }
@@ -242,10 +244,7 @@ void CtDeinit() {
   CtGlobals* g = gCtGlobals;
   if (CtEditor().close_chart_windows != nullptr) CtEditor().close_chart_windows();
   const bool leftOpen = CloseEveryArea(g);
-  for (CtToolEntry& tool : g->toolEntries) {
-    CtDisposeHandle(tool.prototype);
-    tool.prototype = {};
-  }
+  CtDisposeToolTable(g);
   CtDisposeHandle(g->palette);
   g->palette = {};
   if (g->scratchPort != 0 && TbxPortExists(g->scratchPort)) TbxPortDispose(g->scratchPort);
