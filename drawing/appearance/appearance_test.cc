@@ -7,6 +7,7 @@
 
 #include "drawing/appearance/element_drawing.h"
 #include "drawing/appearance/vi_obj.h"
+#include "drawing/looks/look_handler.h"
 #include "drawing/looks/appearance_manager.h"
 #include "drawing/painters/vpainter.h"
 #include "platform/tbx_input.h"
@@ -108,6 +109,39 @@ TEST_F(Appearance, AnElementTheLookDoesNotDrawIsItsOutlineInColourTen) {
   for (int16_t element : kElements) {
     VPainter q(port);
     EXPECT_TRUE(DrawLookElement(q, element, 0, VRect(0, 0, 60, 30), "x")) << element;
+  }
+}
+
+// A dimmed control keeps every pixel of its title, drawn in the dimmed text
+// colour: a person must still read "Quit" on a button that cannot be used.
+TEST_F(Appearance, ADimmedTitleKeepsEveryLetterInTheDimmedColour) {
+  const int16_t kinds[] = {kVIPushButton, kVICheckBox, kVIRadioButton, kVIBevelButton};
+  for (int16_t kind : kinds) {
+    TbxRaster drawn[2];
+    uint32_t ink[2] = {0, 0};
+    for (int dimmed = 0; dimmed < 2; ++dimmed) {
+      const TbxPort port = NewPort(120, 30);
+      TbxPortSet(port);
+      VIObj o(kind, VRect(0, 0, 120, 30), "Quit");
+      o.state = dimmed ? kVIDimmed : 0;
+      VPainter p(port);
+      o.Handler()->DrawObject(p, o);
+      p.SetColorTable(o.Handler()->GetAppearanceIndex());
+      ink[dimmed] = p.GetTableColor(dimmed ? kLookDimmedText : kLookText);
+      drawn[dimmed] = *TbxPortRaster(port);
+    }
+    ASSERT_NE(ink[0], ink[1]) << kind;
+    // The frame and edges lie in the outer three pixels; the title inside.
+    int32_t letters = 0, kept = 0;
+    for (int32_t y = 3; y < 27; ++y) {
+      for (int32_t x = 3; x < 117; ++x) {
+        if ((drawn[0].At(x, y) & 0xFFFFFF) != ink[0]) continue;
+        ++letters;
+        kept += (drawn[1].At(x, y) & 0xFFFFFF) == ink[1];
+      }
+    }
+    EXPECT_GT(letters, 20) << kind;
+    EXPECT_EQ(kept, letters) << kind;
   }
 }
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+bool gElementsDimmed = false;
+
 bool Highlighted(int16_t state) {
   return state == kElementStateHighlighted || state == kElementStatePushed;
 }
@@ -42,7 +44,7 @@ void DrawPushButton(VPainter& p, const VShape& r, bool pushed, const char* text)
   DrawBevel(p, inner, pushed);
   VRect textRect = inner;
   if (pushed) textRect.Move(1, 1);
-  p.SetTextColorRGB(p.GetTableColor(kLookText));
+  p.SetTextColorRGB(p.GetTableColor(ElementInkIndex()));
   DrawCentredText(p, textRect, text);
 }
 
@@ -53,12 +55,12 @@ void DrawCheckBox(VPainter& p, const VShape& r, bool checked, const char* text) 
   Frame(p, box, kLookShadow);
   if (checked && side >= 9) {
     // A tick of three strokes, each two pixels high.
-    p.SetPenColorIndex(kLookText);
+    p.SetPenColorIndex(ElementInkIndex());
     const int32_t x = box.GetLeft() + 3, y = box.GetTop() + side / 2 - 1;
     for (int32_t i = 0; i < 3; ++i) p.FrameRect(x + i, y + i, x + i, y + i + 2);
     for (int32_t i = 0; i < 4; ++i) p.FrameRect(x + 3 + i, y + 1 - i, x + 3 + i, y + 3 - i);
   }
-  TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, kLookText);
+  TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, ElementInkIndex());
 }
 
 void DrawRadioButton(VPainter& p, const VShape& r, bool on, const char* text) {
@@ -82,10 +84,10 @@ void DrawRadioButton(VPainter& p, const VShape& r, bool on, const char* text) {
     }
   const int32_t c = side / 2;
   if (on && side >= 8) {
-    p.SetFillColorIndex(kLookText);
+    p.SetFillColorIndex(ElementInkIndex());
     p.PaintRect(box.GetLeft() + c - 2, box.GetTop() + c - 2, 4, 4);
   }
-  TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, kLookText);
+  TextAt(p, box.GetRight() + 4, CentredBaseline(p, r), text, ElementInkIndex());
 }
 
 void DrawGroupFrame(VPainter& p, const VShape& r, const char* text) {
@@ -106,14 +108,15 @@ void DrawGroupFrame(VPainter& p, const VShape& r, const char* text) {
     if (gapLeft > l) p.FrameRect(l, t, gapLeft - 1, t);
     if (gapRight <= rr) p.FrameRect(gapRight, t, rr, t);
   }
-  if (text && *text) TextAt(p, gapLeft + 2, lineY + p.TextMetrics().ascent / 2, text, kLookText);
+  if (text && *text)
+    TextAt(p, gapLeft + 2, lineY + p.TextMetrics().ascent / 2, text, ElementInkIndex());
 }
 
 void DrawArrowButton(VPainter& p, const VShape& r, bool pushed) {
   Fill(p, r, kLookFace);
   DrawBevel(p, r, pushed);
   // A downward triangle, 7 pixels wide, in the middle.
-  p.SetPenColorIndex(kLookText);
+  p.SetPenColorIndex(ElementInkIndex());
   const int32_t cx = r.GetLeft() + r.GetWidth() / 2 + (pushed ? 1 : 0);
   const int32_t cy = r.GetTop() + r.GetHeight() / 2 - 2 + (pushed ? 1 : 0);
   for (int32_t i = 0; i < 4; ++i) p.FrameRect(cx - 3 + i, cy + i, cx + 3 - i, cy + i);
@@ -127,7 +130,7 @@ void DrawColumnHeader(VPainter& p, const VShape& r, bool pushed, const char* tex
     DrawBevel(p, r, false);
   }
   TextAt(p, r.GetLeft() + 4 + (pushed ? 1 : 0), CentredBaseline(p, r) + (pushed ? 1 : 0), text,
-         kLookText);
+         ElementInkIndex());
 }
 
 void DrawHeaderCell(VPainter& p, const VShape& r, bool selected, const char* text) {
@@ -135,11 +138,19 @@ void DrawHeaderCell(VPainter& p, const VShape& r, bool selected, const char* tex
   p.SetPenColorIndex(kLookShadow);
   p.FrameRect(r.GetRight() - 1, r.GetTop(), r.GetRight() - 1, r.GetBottom() - 1);
   p.FrameRect(r.GetLeft(), r.GetBottom() - 1, r.GetRight() - 1, r.GetBottom() - 1);
-  p.SetTextColorRGB(p.GetTableColor(selected ? kLookSelectedText : kLookText));
+  p.SetTextColorRGB(p.GetTableColor(selected ? kLookSelectedText : ElementInkIndex()));
   DrawCentredText(p, r, text);
 }
 
 }  // namespace
+
+DimmedElementScope::DimmedElementScope(bool dimmed) : previous_(gElementsDimmed) {
+  gElementsDimmed = dimmed;
+}
+
+DimmedElementScope::~DimmedElementScope() { gElementsDimmed = previous_; }
+
+int32_t ElementInkIndex() { return gElementsDimmed ? kLookDimmedText : kLookText; }
 
 void DrawBevel(VPainter& p, const VShape& r, bool sunken) {
   if (r.GetWidth() < 2 || r.GetHeight() < 2) return;

@@ -30,6 +30,23 @@ class VPainter;
 constexpr int16_t kElementStateHighlighted = 156;
 constexpr int16_t kElementStatePushed = -100;
 
+// While one lives, the elements draw their text and marks in the look's
+// dimmed text colour: a control that cannot be used stays legible, where a
+// grey pattern laid over small text would cut its letters apart.
+class DimmedElementScope {
+ public:
+  explicit DimmedElementScope(bool dimmed);
+  ~DimmedElementScope();
+  DimmedElementScope(const DimmedElementScope&) = delete;
+  DimmedElementScope& operator=(const DimmedElementScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// The colour index of an element's text and marks: the look's text colour,
+// its dimmed text colour inside a DimmedElementScope.
+int32_t ElementInkIndex();
+
 // Draws one of the elements above; false (nothing drawn) for another.
 bool DrawLookElement(VPainter& painter, int16_t element, int16_t state, const VShape& rect,
                      const char* text);

@@ -44,7 +44,7 @@ bool Overflows(VPainter& p, const VRect& rect, const VI_TabInfoBlock& b) {
 void DrawArrow(VPainter& p, const VRect& box, bool left) {
   Fill(p, box, kLookFace);
   DrawBevel(p, box, false);
-  p.SetPenColorIndex(kLookText);
+  p.SetPenColorIndex(ElementInkIndex());
   const int32_t cx = box.GetLeft() + box.GetWidth() / 2, cy = box.GetTop() + box.GetHeight() / 2;
   for (int32_t i = 0; i < 4; ++i) {
     const int32_t x = left ? cx - 2 + i : cx + 1 - i;
@@ -98,7 +98,7 @@ void DrawTabControlElement(VPainter& p, const VRect& rect, VI_TabInfoBlock& b) {
           false, false, true);
       textLeft += iw + 2;
     }
-    p.SetTextColorRGB(p.GetTableColor(t.enabled ? kLookText : kLookDimmedText));
+    p.SetTextColorRGB(p.GetTableColor(t.enabled ? ElementInkIndex() : kLookDimmedText));
     if (!(b.iconsOnly && iw > 0)) p.DrawText(textLeft, Baseline(p, tab), t.text);
     x += w;
     if (x >= strip.GetRight()) break;
@@ -132,7 +132,7 @@ void DrawBevelButtonElement(VPainter& p, const VRect& rect, const std::string& t
   DrawBevel(p, rect, down);
   VRect text = rect;
   if (down) text.Move(1, 1);
-  p.SetTextColorRGB(p.GetTableColor(kLookText));
+  p.SetTextColorRGB(p.GetTableColor(ElementInkIndex()));
   DrawCentredText(p, text, title.c_str());
 }
 

@@ -57,39 +57,34 @@ void VI_Handler::DrawObject(VPainter& p, VIObj& o) {
   const int16_t previous = p.SetColorTable(GetAppearanceIndex());
   const bool pressed = o.state & kVIPressed;
   const char* title = o.title.c_str();
-  switch (o.drawKind) {
-    case kVIPushButton:
-      DrawLookElement(p, 4, pressed ? kElementStatePushed : 0, o.rect, title);
-      break;
-    case kVICheckBox:
-      DrawLookElement(p, 13, o.value ? kElementStateHighlighted : 0, o.rect, title);
-      break;
-    case kVIRadioButton:
-      DrawLookElement(p, 14, o.value ? kElementStateHighlighted : 0, o.rect, title);
-      break;
-    case kVIFrameOnly: DrawObjectFrame(p, 0, o.rect, 0); break;
-    case kVIColumnHeader:
-      DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
-      break;
-    case kVIIndicator: DrawIndicator(p, o); break;
-    case kVIDial: DrawDial(p, o); break;
-    case kVITabControl:
-      if (o.tabs) DrawTabControlElement(p, o.rect, *o.tabs);
-      break;
-    case kVIBevelButton: DrawBevelButtonElement(p, o.rect, o.title, pressed || o.value == 1); break;
-    case kVIButtonGrid: DrawButtonGridElement(p, o.rect, o.columns, o.rows, o.value); break;
-    default: DrawElementOutline(p, o.rect, title);
-  }
-  if (o.state & kVIDimmed) {
-    // Dimmed: the text and edges greyed by a grey pattern of the face colour.
-    p.SetFillColorIndex(kLookFace);
-    p.SetFillPattern(kPatternGrey);
-    p.SetLineStyle(kLineMask);
-    VRect inner = o.rect;
-    inner.Inset(2, 2);
-    p.FillShape(inner);
-    p.SetLineStyle(kLineCopy);
-    p.SetFillPattern(kPatternSolid);
+  {
+    // Dimmed: text and marks in the dimmed text colour, still legible.
+    const DimmedElementScope dim((o.state & kVIDimmed) != 0);
+    switch (o.drawKind) {
+      case kVIPushButton:
+        DrawLookElement(p, 4, pressed ? kElementStatePushed : 0, o.rect, title);
+        break;
+      case kVICheckBox:
+        DrawLookElement(p, 13, o.value ? kElementStateHighlighted : 0, o.rect, title);
+        break;
+      case kVIRadioButton:
+        DrawLookElement(p, 14, o.value ? kElementStateHighlighted : 0, o.rect, title);
+        break;
+      case kVIFrameOnly: DrawObjectFrame(p, 0, o.rect, 0); break;
+      case kVIColumnHeader:
+        DrawLookElement(p, 39, pressed ? kElementStatePushed : 0, o.rect, title);
+        break;
+      case kVIIndicator: DrawIndicator(p, o); break;
+      case kVIDial: DrawDial(p, o); break;
+      case kVITabControl:
+        if (o.tabs) DrawTabControlElement(p, o.rect, *o.tabs);
+        break;
+      case kVIBevelButton:
+        DrawBevelButtonElement(p, o.rect, o.title, pressed || o.value == 1);
+        break;
+      case kVIButtonGrid: DrawButtonGridElement(p, o.rect, o.columns, o.rows, o.value); break;
+      default: DrawElementOutline(p, o.rect, title);
+    }
   }
   if ((o.state & kVIDefaultButton) && o.drawKind == kVIPushButton) {
     // The default button: one more dark frame outside its own.
