@@ -566,3 +566,306 @@ resource 'MENU' 14554 "Picture alignment" {
     item "Right"
   }
 }
+
+# The pictures of the chart types in the chart type and graph creation
+# dialogs (drawn for the project).
+resource 'PICT' 14550 "Area chart" {
+  png "art/chart_type_area.png"
+}
+resource 'PICT' 14556 "Column chart" {
+  png "art/chart_type_column.png"
+}
+resource 'PICT' 14564 "Picture chart" {
+  png "art/chart_type_picture.png"
+}
+resource 'PICT' 14565 "Line chart" {
+  png "art/chart_type_line.png"
+}
+resource 'PICT' 14568 "Pie chart" {
+  png "art/chart_type_pie.png"
+}
+resource 'PICT' 14569 "Polar chart" {
+  png "art/chart_type_polar.png"
+}
+resource 'PICT' 14570 "3-D column chart" {
+  png "art/chart_type_3d_column.png"
+}
+resource 'PICT' 14572 "3-D line chart" {
+  png "art/chart_type_3d_line.png"
+}
+resource 'PICT' 14573 "3-D area chart" {
+  png "art/chart_type_3d_area.png"
+}
+resource 'PICT' 14574 "3-D surface chart" {
+  png "art/chart_type_3d_surface.png"
+}
+resource 'PICT' 14576 "3-D triangle chart" {
+  png "art/chart_type_3d_triangle.png"
+}
+resource 'PICT' 14578 "3-D spike chart" {
+  png "art/chart_type_3d_spike.png"
+}
+resource 'PICT' 14580 "XY chart" {
+  png "art/chart_type_xy.png"
+}
+
+# The titles of the chart's dialogs, by item: 1 to 3 the link dialog's modes,
+# 5 to 8 and 40 the axes, then one per dialog.
+resource 'STR#' 14507 "Chart dialog titles" purgeable {
+  strings {
+    "Links of the selection"
+    "Links of the document"
+    "Choose a link"
+    "Chart"
+    "Category axis"
+    "Value axis"
+    "Height axis"
+    "Series axis"
+    "3-D area chart options"
+    "3-D column chart options"
+    "3-D line chart options"
+    "3-D spike chart options"
+    "3-D surface chart options"
+    "3-D triangle chart options"
+    "3-D view"
+    "Align objects"
+    "Area chart options"
+    "Chart type"
+    "Column chart options"
+    "Depth"
+    "Field format"
+    "Font size"
+    "Chart options"
+    "New chart"
+    "Publish a link"
+    "Legend"
+    "Line chart options"
+    "Line width"
+    "Chart"
+    "Chart"
+    "Picture chart options"
+    "Pie chart options"
+    "Chart preferences"
+    "Round corners"
+    "Data values"
+    "Choose a field"
+    "Chart"
+    "Chart"
+    "Chart"
+    "X axis"
+    "XY chart options"
+    "Data tips"
+  }
+}
+
+# The texts of the chart's dialogs: 16 the format pop-ups' first element, 17 the
+# field list's title, 19 and 21 the graph creation dialog's messages.
+resource 'STR#' 14512 "Chart dialog texts" purgeable {
+  strings {
+    "Choose a chart type."
+    "Choose a style."
+    "Choose the data."
+    "Table"
+    "Field"
+    "Categories"
+    "Series"
+    "Values"
+    "X values"
+    "Y values"
+    "Group equal categories"
+    "Group equal series"
+    "Data from the clipboard"
+    "Remove"
+    "Formula"
+    "No format"
+    "Fields"
+    "Clipboard columns"
+    "Put a field into each axis of the chart."
+    "This field cannot go there."
+    "An XY chart needs at least two value fields."
+  }
+}
+
+# Tick marks of an axis (items 1 to 4 are kinds 0 to 3).
+resource 'MENU' 14543 "Tick marks" {
+  menu "Tick marks" {
+    item "None"
+    item "Inside"
+    item "Outside"
+    item "Across"
+  }
+}
+
+# Date units of a date scale (items 1 to 4 are units 2 to 5).
+resource 'MENU' 14545 "Date units" {
+  menu "Unit" {
+    item "Days"
+    item "Weeks"
+    item "Months"
+    item "Years"
+  }
+}
+
+# Orientations of axis labels.
+resource 'MENU' 14546 "Label orientations" {
+  menu "Orientation" {
+    item "Horizontal"
+    item "Vertical"
+    item "Turned up"
+    item "Turned down"
+    item "Turned up 45"
+    item "Turned down 45"
+  }
+}
+
+# Orientations of titles and data value labels.
+resource 'MENU' 14549 "Text orientations" {
+  menu "Orientation" {
+    item "Horizontal"
+    item "Vertical"
+    item "Turned down"
+    item "Turned up"
+  }
+}
+
+# What the data value labels of a chart show.
+resource 'MENU' 14551 "Value label contents" {
+  menu "Show" {
+    item "Value"
+    item "Percentage"
+    item "Category"
+    item "Value and percentage"
+    item "Category and percentage"
+  }
+}
+
+# Where the data value labels stand.
+resource 'MENU' 14552 "Value label positions" {
+  menu "Position" {
+    item "None"
+    item "Above"
+    item "Below"
+    item "Inside at the top"
+    item "Centred"
+    item "Inside at the bottom"
+    item "On the axis"
+  }
+}
+
+# Where the labels of a pie chart stand.
+resource 'MENU' 14553 "Pie label positions" {
+  menu "Position" {
+    item "None"
+    item "Inside"
+    item "On the edge"
+    item "Outside"
+  }
+}
+
+# The chart types of the preferences (items 1 to 8 are types 1 to 8, 9 to 14 types 100 to 105).
+resource 'MENU' 14555 "Chart types" {
+  menu "Type" {
+    item "Area"
+    item "Column"
+    item "Picture"
+    item "Line"
+    item "Line markers"
+    item "Pie"
+    item "Polar"
+    item "XY"
+    item "3-D column"
+    item "3-D line"
+    item "3-D area"
+    item "3-D surface"
+    item "3-D triangle"
+    item "3-D spike"
+  }
+}
+
+# Label and title positions of a flat chart's axis.
+resource 'MENU' 14556 "Label positions" {
+  menu "Labels" {
+    item "None"
+    item "Below or left"
+    item "Above or right"
+  }
+}
+
+# The same for an axis that runs the other way.
+resource 'MENU' 14557 "Label positions turned" {
+  menu "Labels" {
+    item "None"
+    item "Left or below"
+    item "Right or above"
+  }
+}
+
+# Label positions of a 3-D chart's category axis.
+resource 'MENU' 14558 "3-D category labels" {
+  menu "Labels" {
+    item "None"
+    item "Along the front"
+  }
+}
+
+# Title positions of a 3-D chart's value axis.
+resource 'MENU' 14559 "3-D value labels" {
+  menu "Labels" {
+    item "None"
+    item "Left"
+    item "Right"
+  }
+}
+
+# Label positions of a 3-D chart's series axis.
+resource 'MENU' 14560 "3-D series labels" {
+  menu "Labels" {
+    item "None"
+    item "Along the side"
+  }
+}
+
+# Where the data value labels of an XY chart stand.
+resource 'MENU' 14563 "XY label positions" {
+  menu "Position" {
+    item "None"
+    item "Above"
+    item "Centred"
+    item "At the bottom"
+    item "Right"
+    item "Left"
+  }
+}
+
+# What the data value labels of an XY chart show.
+resource 'MENU' 14564 "XY label contents" {
+  menu "Show" {
+    item "Y value"
+    item "X and Y values"
+  }
+}
+
+# When a chart shows its data tips.
+resource 'MENU' 14565 "Tip modes" {
+  menu "Show tips" {
+    item "Never"
+    item "When the mouse rests"
+    item "Always"
+  }
+}
+
+# What a data tip shows of a value.
+resource 'MENU' 14566 "Tip values" {
+  menu "Values" {
+    item "Value"
+    item "Percentage"
+    item "Value and percentage"
+  }
+}
+
+# What a data tip shows of a value of an XY, polar or 3-D chart.
+resource 'MENU' 14567 "Tip values of XY charts" {
+  menu "Values" {
+    item "Value"
+  }
+}

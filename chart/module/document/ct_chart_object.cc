@@ -8,6 +8,7 @@
 #include "chart/module/data/ct_chart_parts.h"
 #include "chart/module/data/ct_chart_record.h"
 #include "chart/module/data/ct_typed_array.h"
+#include "chart/module/dialogs/ct_type_dialogs.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
@@ -303,11 +304,12 @@ int16_t CtChangeTypeCommand(CtArea* area, TbxHandle object, int16_t position) {
   const CtChartRec* c = CtChartOf(CtChartOfObject(object));
   if (c == nullptr) return -50;
   const bool flat = c->isFlat != 0;
-  // Without a position the chart type dialog chooses; it is not part of
-  // this program yet, so nothing is accepted.
-  if (position == 0) return 0;
-  const int8_t type = flat ? CtFlatTypeOfItem(area, position) : Ct3DTypeOfItem(area, position);
-  if (type == 0 || type == c->chartType) return 0;
+  const int8_t current = c->chartType;
+  // Without a position the chart type dialog chooses within the family.
+  int8_t type = 0;
+  if (position != 0) type = flat ? CtFlatTypeOfItem(area, position) : Ct3DTypeOfItem(area, position);
+  else if (!CtChartTypeDialog(current, flat, &type)) return 0;
+  if (type == 0 || type == current) return 0;
   if (flat && area->settings.chartOptionA && !Confirm(8)) return 0;
   return CtChangeObjectChartType(area, type, object);
 }

@@ -47,8 +47,8 @@ bool CtChartObjectOptions(CtArea* area, TbxHandle object);
 int16_t CtChangeObjectChartType(CtArea* area, int8_t type, TbxHandle object);
 // The area's default series fills for the current screen.
 void CtPrepareDefaultFills(CtArea* area);
-// Position (1..) of a chart-type submenu; 0 asks the chart type dialog,
-// which belongs to the dialogs and answers "not accepted" here.
+// Position (1..) of a chart-type submenu; 0 asks the chart type dialog.
+// A flat chart's change is confirmed first when the area asks so.
 int16_t CtChangeTypeCommand(CtArea* area, TbxHandle object, int16_t position);
 
 // Reloading the data from the chart's source; 20 when the user declined.

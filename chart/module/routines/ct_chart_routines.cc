@@ -8,6 +8,7 @@
 #include "chart/module/data/ct_chart_dispatch.h"
 #include "chart/module/data/ct_chart_record.h"
 #include "chart/module/data/ct_typed_array.h"
+#include "chart/module/dialogs/ct_chart_menu.h"
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_file.h"
@@ -18,6 +19,8 @@
 #include "chart/module/routines/ct_routine_args.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_dispatch.h"
+#include "platform/tbx_ports.h"
 
 namespace {
 
@@ -363,4 +366,19 @@ int16_t CtGetDocumentPicture(CtArea* area, int32_t* result, CtRoutineParams para
   }
   *result = int32_t(picture.id);
   return 0;
+}
+
+int16_t CtNewChartWithDialog(CtArea* area, int32_t* result, CtRoutineParams params) {
+  // Shortage of memory is this routine's result, not its error.
+  if (CtHostStackShort()) {
+    *result = kCtErrStackShort;
+    return 0;
+  }
+  *result = kCtUndefined;
+  int32_t id = 0;
+  const int16_t e = CtNewChartCommand(area, CtReadInteger(params[1]), &id);
+  if (e == 0) *result = id;
+  const TbxRect& r = area->contentRect;
+  if (r.bottom > r.top && r.right > r.left) TbxInvalRect(r);
+  return e;
 }

@@ -38,3 +38,7 @@ int16_t CtGetChartType(CtArea* area, int32_t* result, CtRoutineParams params);
 // Routine 93: 1 a chart reference, 2 the new type (integer) of the chart's
 // family: 1 to 8 or 80 for a flat chart, 100 to 105 for a 3-D one, else 31.
 int16_t CtSetChartType(CtArea* area, int32_t* result, CtRoutineParams params);
+// Routine 500: parameter 1 the table the graph creation dialog starts with
+// (integer, 0 its own choice).  *result is the new chart object's id,
+// -32000 when none was made, -9996 when the host is short of memory.
+int16_t CtNewChartWithDialog(CtArea* area, int32_t* result, CtRoutineParams params);

@@ -55,6 +55,7 @@ constexpr Row kRows[] = {
     {93, {nullptr, &CtSetChartType}},
     {120, {&CtSetAreaFlag, nullptr}},
     {121, {&CtGetAreaFlag, nullptr}},
+    {500, {nullptr, &CtNewChartWithDialog}},
 };
 
 }  // namespace
