@@ -38,14 +38,14 @@ struct Scale {
 };
 
 Scale ValueScaleOf(CtChartRec* c) {
-  return {&c->valueScale,  &c->autoMin,       &c->autoMax,       &c->autoMinor,
-          &c->autoMajor,   &c->valueMin,      &c->valueMax,      &c->minorUnit,
-          &c->majorUnit,   &c->minorDateUnit, &c->majorDateUnit};
+  return {&c->valueScale, &c->autoMin,       &c->autoMax,      &c->autoMinor,
+          &c->autoMajor,  &c->valueMin,      &c->valueMax,     &c->minorUnit,
+          &c->majorUnit,  &c->minorDateUnit, &c->majorDateUnit};
 }
 
 Scale XScaleOf(CtXYData* x) {
-  return {&x->xScale,   &x->xAutoMin,  &x->xAutoMax,       &x->xAutoMinor,
-          &x->xAutoMajor, &x->xMin,    &x->xMax,           &x->xMinorUnit,
+  return {&x->xScale,     &x->xAutoMin,       &x->xAutoMax,      &x->xAutoMinor,
+          &x->xAutoMajor, &x->xMin,           &x->xMax,          &x->xMinorUnit,
           &x->xMajorUnit, &x->xMinorDateUnit, &x->xMajorDateUnit};
 }
 
@@ -73,27 +73,23 @@ double ReadScaleValue(CtArea* area, int32_t dialog, const char* name, uint8_t ki
   const double v = CtHostGetDialogReal(dialog, name);
   if (kind != kLogScale) return v;
   // log10 x = log2 x * log10 2, in extended precision.
-  return double(std::log2(static_cast<long double>(std::max(v, kLeastLog))) *
-                std::log10(2.0L));
+  return double(std::log2(static_cast<long double>(std::max(v, kLeastLog))) * std::log10(2.0L));
 }
 
 void RaiseToLeast(int32_t dialog, const char* name) {
   if (CtHostGetDialogReal(dialog, name) <= 0) CtHostSetDialogReal(dialog, name, kLeastLog);
 }
 
-// Rule 1: the state of a logarithmic scale.
+// Rule 1: the state of a logarithmic scale.  The host keeps no lower
+// bound on an entry field (its service 252 sets the value itself), so the
+// bound of 0.0001 is kept by raising the fields after every step.
 void ApplyLog(int32_t dialog) {
   const bool log = CtHostGetDialogLong(dialog, "vLog") != 0;
   if (log) {
     CtHostSetDialogLong(dialog, "vChMajor", 1);
     CtHostSetDialogLong(dialog, "vChMinor", 1);
-    CtHostSetVariableReal(dialog, "vEdMin", kLeastLog);
-    CtHostSetVariableReal(dialog, "vEdMax", kLeastLog);
     RaiseToLeast(dialog, "vEdMin");
     RaiseToLeast(dialog, "vEdMax");
-  } else {
-    CtHostResetVariable(dialog, "vEdMin");
-    CtHostResetVariable(dialog, "vEdMax");
   }
   CtHostEnableObject(dialog, "vChMajor", !log);
   CtHostEnableObject(dialog, "vChMinor", !log);
@@ -101,14 +97,14 @@ void ApplyLog(int32_t dialog) {
   CtHostEnableObjects(dialog, "vEdMinor", !log);
 }
 
-// Rule 3: a unit typed by hand is never 0 or less.
+// Rule 3: a unit typed by hand is never 0 or less; a logarithmic scale's
+// limits likewise.
 void BoundUnits(int32_t dialog) {
-  const struct {
-    const char *automatic, *edit;
-  } kUnits[] = {{"vChMinor", "vEdMinor"}, {"vChMajor", "vEdMajor"}};
-  for (const auto& u : kUnits) {
-    if (CtHostGetDialogLong(dialog, u.automatic) != 0) CtHostResetVariable(dialog, u.edit);
-    else CtHostSetVariableReal(dialog, u.edit, kLeastLog);
+  if (CtHostGetDialogLong(dialog, "vChMinor") == 0) RaiseToLeast(dialog, "vEdMinor");
+  if (CtHostGetDialogLong(dialog, "vChMajor") == 0) RaiseToLeast(dialog, "vEdMajor");
+  if (CtHostGetDialogLong(dialog, "vLog") != 0) {
+    RaiseToLeast(dialog, "vEdMin");
+    RaiseToLeast(dialog, "vEdMax");
   }
 }
 
@@ -116,7 +112,9 @@ void BoundUnits(int32_t dialog) {
 void ClearAutomaticOnEdit(const CtDialog& d) {
   const struct {
     const char *edit, *automatic;
-  } kFields[] = {{"vEdMin", "vChMin"}, {"vEdMax", "vChMax"}, {"vEdMajor", "vChMajor"},
+  } kFields[] = {{"vEdMin", "vChMin"},
+                 {"vEdMax", "vChMax"},
+                 {"vEdMajor", "vChMajor"},
                  {"vEdMinor", "vChMinor"}};
   for (const auto& f : kFields)
     if (d.Hit(f.edit)) CtHostSetDialogLong(d.dialog(), f.automatic, 0);
@@ -195,7 +193,8 @@ int16_t DateUnitItem(int16_t unit) { return int16_t(std::clamp<int32_t>(unit, 2,
 void ShowLabels(int32_t dialog, const CtLabelBlock& b, const char* position, int16_t positionMenu,
                 int16_t positionItems, const char* orient, const char* format,
                 const char* formatName) {
-  CtSetPopUp(dialog, position, positionMenu, std::clamp<int32_t>(b.position, 0, positionItems - 1) + 1);
+  CtSetPopUp(dialog, position, positionMenu,
+             std::clamp<int32_t>(b.position, 0, positionItems - 1) + 1);
   CtSetPopUp(dialog, orient, kOrientMenu, CtItemOfValue(kLabelOrient, 6, b.orientation, 1));
   uint8_t text[256];
   CtFormatRefText(b.format, text);
@@ -211,8 +210,8 @@ LabelsRead ReadLabels(int32_t dialog, const char* position, int16_t positionItem
                       const char* orient, const char* formatName) {
   LabelsRead r{};
   r.position = uint8_t(Item(CtHostGetDialogLong(dialog, position), positionItems) - 1);
-  r.orientation = uint8_t(
-      CtValueOfItem(kLabelOrient, 6, int16_t(CtHostGetDialogLong(dialog, orient)), 0));
+  r.orientation =
+      uint8_t(CtValueOfItem(kLabelOrient, 6, int16_t(CtHostGetDialogLong(dialog, orient)), 0));
   CtHostGetDialogString(dialog, formatName, r.format);
   return r;
 }

@@ -247,7 +247,8 @@ bool PresetFields(CtArea* area, int8_t type, int16_t style, TbxHandle chart) {
       if (flat == nullptr || col == nullptr) return false;
       flat->depthH = -10;
       flat->depthV = 10;
-      if (style == 2 || style == 4) CtSetCatCross(flat, (c->valueMin.get() + c->valueMax.get()) * 0.5);
+      if (style == 2 || style == 4)
+        CtSetCatCross(flat, (c->valueMin.get() + c->valueMax.get()) * 0.5);
       if (style == 3 || style == 4 || style == 7 || style == 8) col->horizontal = 1;
       if (style >= 5 && style <= 8) {
         col->stackMode = style == 5 || style == 7 ? 1 : 2;

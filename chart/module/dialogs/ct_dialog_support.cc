@@ -53,8 +53,8 @@ void CtDialogHeard(CtDialog* d, const uint8_t* name, int16_t code) {
 CtDialog::CtDialog() : port_(TbxPortGet()) {
   context_ = CtHostNewDialogContext();
   entered_ = CtHostEnterDialog(context_, &saved_) == 0;
-  router_ = HostObjectRegister(HostObjectKind::kDialogEventRouter,
-                               reinterpret_cast<void*>(&Router), 0);
+  router_ =
+      HostObjectRegister(HostObjectKind::kDialogEventRouter, reinterpret_cast<void*>(&Router), 0);
 }
 
 CtDialog::~CtDialog() {

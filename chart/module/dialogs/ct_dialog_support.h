@@ -88,8 +88,7 @@ void CtSetPopUp(int32_t dialog, const char* name, int16_t menu, int32_t item);
 
 // The display formats' pop-up: element 1 "no format", then the 29 formats;
 // chosen at the element that holds the stored text, else 1.
-void CtFillFormatPopUp(int32_t dialog, const char* popUp, const char* field,
-                       const uint8_t* stored);
+void CtFillFormatPopUp(int32_t dialog, const char* popUp, const char* field, const uint8_t* stored);
 // After a click on the pop-up: element 1 empties the field, any other
 // copies its text into it.
 void CtFormatPopUpChosen(int32_t dialog, const char* popUp, const char* field);

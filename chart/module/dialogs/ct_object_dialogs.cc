@@ -71,8 +71,8 @@ void CtAlignPreviewRects(const TbxRect& area, int16_t horizontal, int16_t vertic
   const int16_t w1 = int16_t(w * 4 / 10), h1 = int16_t(h * 3 / 10);
   const int16_t w2 = int16_t(w * 2 / 10), h2 = int16_t(h * 5 / 10);
   const int16_t inset = int16_t(std::max(2, w / 20));
-  auto place = [&](int16_t choice, int16_t lo, int16_t hi, int16_t size1, int16_t size2,
-                   int16_t* a, int16_t* b) {
+  auto place = [&](int16_t choice, int16_t lo, int16_t hi, int16_t size1, int16_t size2, int16_t* a,
+                   int16_t* b) {
     switch (choice) {
       case 1: *a = *b = int16_t(lo + inset); break;
       case 2: *a = int16_t((lo + hi - size1) / 2), *b = int16_t((lo + hi - size2) / 2); break;
@@ -121,8 +121,9 @@ bool CtChooseFieldDialog(bool pictures, int16_t* table, int16_t* field) {
   if (!d.Open("ct_ChooseField", kFieldTitle)) return false;
   const int32_t dialog = d.dialog();
   auto tableOf = [visible](int32_t n) {
-    return n < 1 ? int16_t(0)
-                 : visible ? CtHostVirtualToTable(int16_t(n)) : CtVisibleTableNumber(int16_t(n));
+    return n < 1     ? int16_t(0)
+           : visible ? CtHostVirtualToTable(int16_t(n))
+                     : CtVisibleTableNumber(int16_t(n));
   };
   int16_t chosenTable = tableOf(1), chosenField = 0;
   CtHostRetainDialog(dialog);

@@ -77,7 +77,8 @@ void ReplaceElement(int32_t dialog, const char* name, int32_t n, TbxConstPString
   const int32_t count = CtHostArrayCount(dialog, name);
   if (n < 1 || n > count) return;
   std::vector<std::array<uint8_t, 256>> elements(static_cast<size_t>(count));
-  for (int32_t i = 1; i <= count; ++i) CtHostGetArrayString(dialog, name, i, elements[size_t(i - 1)].data());
+  for (int32_t i = 1; i <= count; ++i)
+    CtHostGetArrayString(dialog, name, i, elements[size_t(i - 1)].data());
   std::memcpy(elements[size_t(n - 1)].data(), text, size_t(text[0]) + 1);
   CtHostNewFixedArray(dialog, name);
   for (const auto& e : elements) CtHostAppendToArray(dialog, name, kListElements, e.data());
@@ -104,7 +105,8 @@ void AxisName(const CtChartRec& c, int16_t axis, TbxPString out) {
 }
 
 CtTitleRec* TitleOf(TbxHandle chart, int16_t axis) {
-  if (CtFlatTail* t = CtFlatOf(chart)) return axis >= 0 && axis <= 1 ? &t->axisTitles[axis] : nullptr;
+  if (CtFlatTail* t = CtFlatOf(chart))
+    return axis >= 0 && axis <= 1 ? &t->axisTitles[axis] : nullptr;
   if (Ct3DTail* t = Ct3DOf(chart)) return axis >= 0 && axis <= 2 ? &t->axisTitles[axis] : nullptr;
   return nullptr;
 }
@@ -203,7 +205,8 @@ bool CtLegendDialog(CtArea* area, TbxHandle object) {
   l.positionKind = uint8_t(h);
   l.positionDetail = uint8_t(v);
   l.derived = h != 2;
-  for (int32_t i = 0; i < std::min<int32_t>(LegendCount(table), CtHostArrayCount(dialog, "vList")); ++i) {
+  for (int32_t i = 0; i < std::min<int32_t>(LegendCount(table), CtHostArrayCount(dialog, "vList"));
+       ++i) {
     uint8_t text[256] = {0};
     CtHostGetArrayString(dialog, "vList", i + 1, text);
     SetEntryText(table, i, text);
@@ -335,6 +338,9 @@ bool CtValuesDialog(CtArea* area, TbxHandle object) {
   CtHostGetDialogString(dialog, "vName", format);
   d.End();
   CtSendSetValueLabels(area, pos, content, orient, format, chart);
+  // The message keeps the format when given none; the dialog's empty
+  // format means none.
+  if (CtFlatTail* t = CtFlatOf(chart)) CtParseFormat(area, format, &t->valueLabelFormat);
   CtRedrawAfterOptions(area, object, false);
   return true;
 }
@@ -425,7 +431,8 @@ bool CtTitlesDialog(CtArea* area, int16_t axis, TbxHandle object) {
   CtDialog d;
   const int32_t context = d.context();
   CtSetPopUp(context, "vPos", menu, std::clamp<int32_t>(title->block.position, 0, 2) + 1);
-  CtSetPopUp(context, "vOrient", 14549, CtItemOfValue(kOrientation, 4, title->block.orientation, 1));
+  CtSetPopUp(context, "vOrient", 14549,
+             CtItemOfValue(kOrientation, 4, title->block.orientation, 1));
   uint8_t text[256] = {0};
   if (const auto* p = static_cast<const uint8_t*>(CtHandleData(title->text)))
     CtCopyPString(p, text, int16_t(std::min<int32_t>(255, CtHandleSize(title->text) - 1)));

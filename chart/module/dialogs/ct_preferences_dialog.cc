@@ -53,7 +53,7 @@ void CtPageCellSize(int32_t pageWidth, int32_t pageHeight, int16_t* w, int16_t* 
 int32_t CtMaxDocumentLength(CtArea* area) {
   const int64_t zoom = std::max<int64_t>(area->view.zoom, 0x10000);
   // (2147483647 - 4.5 zoom) / zoom in 16.16.
-  const int64_t limit = ((int64_t(0x7FFFFFFF) - 9 * zoom / 2) << 16) / zoom >> 16;
+  const int64_t limit = ((int64_t(0x7FFFFFFF) - 9 * zoom / 2) << 16) / zoom;
   return int32_t(std::min<int64_t>(limit, kMaxUnits));
 }
 
@@ -90,7 +90,8 @@ bool CtPreferencesDialog(CtArea* area) {
   CtHostReleaseDialog(dialog);
   while (d.Step()) {
     CtHostRetainDialog(dialog);
-    if (d.Raised(kEventChanged, "vWidth") || d.Hit("vWidth")) width = CorrectField(dialog, "vWidth", maximum);
+    if (d.Raised(kEventChanged, "vWidth") || d.Hit("vWidth"))
+      width = CorrectField(dialog, "vWidth", maximum);
     if (d.Raised(kEventChanged, "vHeight") || d.Hit("vHeight"))
       height = CorrectField(dialog, "vHeight", maximum);
     CtHostRedrawObject(dialog, "us1");
@@ -101,7 +102,8 @@ bool CtPreferencesDialog(CtArea* area) {
   height = CorrectField(dialog, "vHeight", maximum);
   const bool across = CtHostGetDialogLong(dialog, "vPrintH") != 0;
   const bool ask = CtHostGetDialogLong(dialog, "vAlert") != 0;
-  const int16_t type = CtChartTypeOfTypeListItem(area, int16_t(CtHostGetDialogLong(dialog, "vList")));
+  const int16_t type =
+      CtChartTypeOfTypeListItem(area, int16_t(CtHostGetDialogLong(dialog, "vList")));
   d.End();
   area->settings.chartOptionB = across ? 1 : 0;
   area->settings.chartOptionA = ask ? 1 : 0;

@@ -33,9 +33,8 @@ struct TypeButton {
   int16_t flatPicture, threeDPicture;
 };
 constexpr TypeButton kTypeButtons[7] = {
-    {2, 100, 14556, 14570}, {6, 102, 14568, 14573}, {4, 101, 14565, 14572},
-    {1, 103, 14550, 14574}, {8, 104, 14580, 14576}, {7, 105, 14569, 14578},
-    {3, 0, 14564, 0},
+    {2, 100, 14556, 14570}, {6, 102, 14568, 14573}, {4, 101, 14565, 14572}, {1, 103, 14550, 14574},
+    {8, 104, 14580, 14576}, {7, 105, 14569, 14578}, {3, 0, 14564, 0},
 };
 
 // ---- The graph creation dialog ------------------------------------------------
@@ -178,9 +177,11 @@ bool Append(FieldList* list, int16_t field) {
 // not take its type.
 bool AssignTo(Assistant* a, const uint8_t* slot, int16_t field) {
   const CtGraphPicture p = PictureOf(*a);
-  const bool valueSlot = !CtHitMatches(slot, "vXAxis") && !(p.page == 4 && CtHitMatches(slot, "vYAxis"));
+  const bool valueSlot =
+      !CtHitMatches(slot, "vXAxis") && !(p.page == 4 && CtHitMatches(slot, "vYAxis"));
   const int16_t type = FieldType(*a, field);
-  const bool ok = a->clipboard || (valueSlot ? PageTakes(p.page, type) : CtCategoryFieldAllowed(type));
+  const bool ok =
+      a->clipboard || (valueSlot ? PageTakes(p.page, type) : CtCategoryFieldAllowed(type));
   if (!ok) {
     TbxBeep(1);
     return false;

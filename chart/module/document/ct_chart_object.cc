@@ -307,7 +307,8 @@ int16_t CtChangeTypeCommand(CtArea* area, TbxHandle object, int16_t position) {
   const int8_t current = c->chartType;
   // Without a position the chart type dialog chooses within the family.
   int8_t type = 0;
-  if (position != 0) type = flat ? CtFlatTypeOfItem(area, position) : Ct3DTypeOfItem(area, position);
+  if (position != 0)
+    type = flat ? CtFlatTypeOfItem(area, position) : Ct3DTypeOfItem(area, position);
   else if (!CtChartTypeDialog(current, flat, &type)) return 0;
   if (type == 0 || type == current) return 0;
   if (flat && area->settings.chartOptionA && !Confirm(8)) return 0;
