@@ -23,26 +23,6 @@ uint32_t Load32(const uint8_t* p, bool swap) {
 
 }  // namespace
 
-BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], int64_t offset,
-                                         int64_t end, RecordBlockHeader* out) {
-  RecordBlockHeader h;
-  int16_t tag;
-  std::memcpy(&tag, raw, 2);
-  // 0x5555 reads the same in both orders; any other tag is big-endian.
-  h.big = tag != kBlockTagLittle;
-  h.tag = int16_t(Load16(raw, h.big));
-  h.checksum = Load16(raw + 2, h.big);
-  h.date = Load16(raw + 4, h.big);
-  h.numberAndTable = Load32(raw + 6, h.big);
-  h.length = int32_t(Load32(raw + 10, h.big));
-  *out = h;
-  if (h.tag != kBlockTagLittle && h.tag != kBlockTagBigChecked && h.tag != kBlockTagBigUnchecked)
-    return BlockHeaderFault::kTag;
-  if (h.length < 0) return BlockHeaderFault::kLength;
-  if (offset < 0 || offset + h.StoredBytes() > end) return BlockHeaderFault::kPastEnd;
-  return BlockHeaderFault::kNone;
-}
-
 void EncodeRecordBlockHeader(const uint8_t* packed, int32_t length, uint16_t date, int32_t number,
                              int16_t table, uint8_t out[kBlockHeaderBytes]) {
   const uint16_t sum = length > 0 ? XorWords(packed, uint16_t(length & 0xffff)) : 0;
@@ -59,12 +39,6 @@ void EncodeRecordBlockHeaderWithChecksum(uint16_t sum, int32_t length, uint16_t 
   std::memcpy(out + 4, &date, 2);
   std::memcpy(out + 6, &numberAndTable, 4);
   std::memcpy(out + 10, &length, 4);
-}
-
-bool RecordBlockChecksumMatches(const RecordBlockHeader& header, const uint8_t* packed) {
-  uint16_t sum = header.length > 0 ? XorWords(packed, uint16_t(header.length & 0xffff)) : 0;
-  if (header.big) sum = TbxByteSwap16(sum);
-  return sum == header.checksum;
 }
 
 bool DecodeStoredIndexPageHead(const uint8_t raw[kStoredIndexPageHeadBytes], bool native,

@@ -53,6 +53,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/containers/byte_routines.h"
+#include "platform/tbx_swap.h"
+
 using DataAddress = int32_t;
 
 // ---- DataAddress ----
@@ -176,8 +179,37 @@ enum class BlockHeaderFault : uint8_t {
 // order), so that a caller may still look at what a damaged header says;
 // the result says what, if anything, is wrong.  A caller that needs a packed
 // record of at least one byte checks that itself.
-BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes], int64_t offset,
-                                         int64_t end, RecordBlockHeader* out);
+// Inline: the check and the compaction decode every record's header.
+inline BlockHeaderFault DecodeRecordBlockHeader(const uint8_t raw[kBlockHeaderBytes],
+                                                int64_t offset, int64_t end,
+                                                RecordBlockHeader* out) {
+  const auto load16 = [](const uint8_t* p, bool swap) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return swap ? TbxByteSwap16(v) : v;
+  };
+  const auto load32 = [](const uint8_t* p, bool swap) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return swap ? TbxByteSwap32(v) : v;
+  };
+  RecordBlockHeader h;
+  int16_t tag;
+  std::memcpy(&tag, raw, 2);
+  // 0x5555 reads the same in both orders; any other tag is big-endian.
+  h.big = tag != kBlockTagLittle;
+  h.tag = int16_t(load16(raw, h.big));
+  h.checksum = load16(raw + 2, h.big);
+  h.date = load16(raw + 4, h.big);
+  h.numberAndTable = load32(raw + 6, h.big);
+  h.length = int32_t(load32(raw + 10, h.big));
+  *out = h;
+  if (h.tag != kBlockTagLittle && h.tag != kBlockTagBigChecked && h.tag != kBlockTagBigUnchecked)
+    return BlockHeaderFault::kTag;
+  if (h.length < 0) return BlockHeaderFault::kLength;
+  if (offset < 0 || offset + h.StoredBytes() > end) return BlockHeaderFault::kPastEnd;
+  return BlockHeaderFault::kNone;
+}
 
 // The 14 header bytes of a block this system writes: tag 0x5555, host
 // (little-endian) order, the checksum of the host-order packed record.
@@ -192,7 +224,12 @@ void EncodeRecordBlockHeaderWithChecksum(uint16_t checksum, int32_t length, uint
 // The checksum of length bytes of a packed record as stored, compared with
 // the header's (byte-swapped for a big-endian block).  Needs the first
 // (length & 0xFFFE) bytes (length modulo 65536).
-bool RecordBlockChecksumMatches(const RecordBlockHeader& header, const uint8_t* packed);
+[[gnu::always_inline]] inline bool RecordBlockChecksumMatches(const RecordBlockHeader& header,
+                                                              const uint8_t* packed) {
+  uint16_t sum = header.length > 0 ? XorWords(packed, uint16_t(header.length & 0xffff)) : 0;
+  if (header.big) sum = TbxByteSwap16(sum);
+  return sum == header.checksum;
+}
 
 // ---- record address pages and index page-address pages ----
 // Both hold 8-byte entries in the file's order: int32 DataAddress (0 for

@@ -56,7 +56,7 @@ uint16_t Load16As(const uint8_t* p) {
 
 // ImagePlausible for one byte order: the check asks it of every record.
 template <bool kBig>
-bool ImagePlausibleAs(const uint8_t* image, int32_t length) {
+[[gnu::always_inline]] inline bool ImagePlausibleAs(const uint8_t* image, int32_t length) {
   if (length < 8) return false;
   if (int16_t(Load16As<kBig>(image)) != 1) return false;
   const int32_t dataSize = int16_t(Load16As<kBig>(image + 2));
@@ -159,6 +159,15 @@ class AddressEntries {
     *length = decoded_[slot].length;
     return true;
   }
+  // The entry of a record on the page loaded last, which was readable (a
+  // page is loaded only then), and holds only numbers below the record
+  // count; false for a record of any other page.
+  bool GetLoaded(int32_t record, AddressPageEntry* entry) const {
+    const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
+    if (record < 0 || record >> 12 != loaded_ || slot >= decoded_.size()) return false;
+    *entry = decoded_[slot];
+    return true;
+  }
 
  private:
   bool Load(int32_t page) {
@@ -222,8 +231,8 @@ const uint8_t* ViewBlock(Run& run, DataAddress address, int32_t count) {
 // header, image and checksum check, and its blocks lie in one byte of the map,
 // none claimed yet.  True with the blocks claimed; false, with nothing
 // changed, when anything is not so: the full steps then find what it is.
-bool CheckSoundRecord(Run& run, int16_t table, int32_t record, DataAddress address,
-                      int32_t stored) {
+[[gnu::always_inline]] inline bool CheckSoundRecord(Run& run, int16_t table, int32_t record,
+                                                    DataAddress address, int32_t stored) {
   if (stored <= kBlockHeaderBytes || stored > kFirstReadBytes) return false;
   int16_t err = 0;
   const uint8_t* bytes = run.bounds.View(address, 0, stored, &err);
@@ -236,8 +245,9 @@ bool CheckSoundRecord(Run& run, int16_t table, int32_t record, DataAddress addre
     return false;
   // A block of at most kFirstReadBytes: the checksum covers all of its image.
   const uint8_t* image = bytes + kBlockHeaderBytes;
-  return ImagePlausible(image, h.length, h.big) &&
-         (!h.Checksummed() || RecordBlockChecksumMatches(h, image)) &&
+  const bool plausible =
+      h.big ? ImagePlausibleAs<true>(image, h.length) : ImagePlausibleAs<false>(image, h.length);
+  return plausible && (!h.Checksummed() || RecordBlockChecksumMatches(h, image)) &&
          run.map.ClaimAllFree(address, stored);
 }
 
@@ -350,10 +360,18 @@ bool ForEachRecord(Run& run, int16_t table, bool reverse, Visit visit) {
   if (!partial && table >= 1 && size_t(table) <= run.badAddressPages.size())
     last = std::min(last, LastAddressable(run, table));
   const auto& items = run.params->records.items;
+  // Whether the address page of the numbers being visited can be read, looked
+  // up once a page.
+  int32_t knownPage = -1;
+  bool knownUnreadable = false;
   for (int32_t k = 0; k <= last - first; ++k) {
     int32_t i = reverse ? last - k : first + k;
     int32_t record = i;
-    if (!partial && PageUnreadable(run, table, i)) {
+    if (!partial && i >> 12 != knownPage) {
+      knownPage = i >> 12;
+      knownUnreadable = PageUnreadable(run, table, i);
+    }
+    if (!partial && knownUnreadable) {
       // Nothing of an address page that cannot be read is checked: only its
       // first number is visited (where the page is reported), and the rest
       // is stepped over at once, or a damaged page count and record count
@@ -464,6 +482,12 @@ void CheckRecordsFirstPass(Run& run) {
           return false;
         }
       }
+      // A sound record on the address page already loaded leaves nothing to
+      // count or report; anything else takes every step.
+      AddressPageEntry entry;
+      if (entries.GetLoaded(record, &entry) && entry.address > 0 &&
+          CheckSoundRecord(run, table, record, entry.address, entry.length))
+        return true;
       bool deleted = false;
       const RecordOutcome out = CheckRecord(run, entries, table, record, &deleted);
       if (deleted) --expectedDeleted;

@@ -416,6 +416,28 @@ const DamageCase kDamageCases[] = {
        return Expected{{{RecordText(5, kSmall, 3), 1}}, {}, {5}};
      },
      0, true, false},
+    // The first record of a page is read as the page is loaded, the others
+    // from the page already loaded: damage is found at either place, and at
+    // the table's last record.
+    {"a checksum that does not match in the first record",
+     [](DataCheckTest& t) {
+       SpoilChecksum(t, 0);
+       return Expected{{{RecordText(0, kSmall, 8), 2}}, {}, {0}};
+     },
+     2, false, false},
+    {"a checksum that does not match in the last record",
+     [](DataCheckTest& t) {
+       SpoilChecksum(t, 10);
+       return Expected{{{RecordText(10, kSmall, 8), 2}}, {}, {10}};
+     },
+     2, false, false},
+    {"a number with no address between two sound records",
+     [](DataCheckTest&) {
+       EXPECT_EQ(SetRecordAddress(6, kSmall, 0, 0), 0);
+       CacheFlushNow(true);
+       return Expected{{{RecordText(6, kSmall, 11), 1}}, {}, {}};
+     },
+     0, true, false},
     {"an address entry whose length is not its block's",
      [](DataCheckTest& t) {
        int32_t length = 0;
