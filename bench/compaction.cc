@@ -72,6 +72,7 @@ int32_t gPairs = 7;
 struct CompactMeasure {
   double seconds = 0;
   double cpuSeconds = 0;  // user and system, every thread
+  double sysSeconds = 0;  // of which system
   long peakKb = 0;        // the process's peak resident size during the run
   long beforeKb = 0;      // resident before it
   int64_t live = 0;
@@ -106,6 +107,14 @@ double ProcessCpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The system's part of it: the kernel's work for the process's reads and
+// writes.
+double ProcessSystemSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6;
 }
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -184,11 +193,12 @@ bool CompactOnce(CompactMeasure* run) {
   ResetPeakRss();
   run->beforeKb = StatusKb("VmRSS:");
   CompactDataCounts counts;
-  const double cpu = ProcessCpuSeconds();
+  const double cpu = ProcessCpuSeconds(), sys = ProcessSystemSeconds();
   const auto start = std::chrono::steady_clock::now();
   const int16_t err = CompactDataFile(CompactionParams{}, nullptr, &counts);
   run->seconds = Since(start);
   run->cpuSeconds = ProcessCpuSeconds() - cpu;
+  run->sysSeconds = ProcessSystemSeconds() - sys;
   run->peakKb = StatusKb("VmHWM:");
   run->live = counts.recordsCopied;
   run->bytes = counts.bytesCopied;
@@ -267,9 +277,9 @@ double Median(std::vector<double> v) {
 
 void PrintTurn(const CompactMeasure& r, double cp, double cpCpu, double copy) {
   std::printf(
-      "turn compact=%.4f cpu=%.4f cp=%.4f cpcpu=%.4f copy=%.4f live=%lld peakmb=%.1f "
+      "turn compact=%.4f cpu=%.4f sys=%.4f cp=%.4f cpcpu=%.4f copy=%.4f live=%lld peakmb=%.1f "
       "moremb=%.1f\n",
-      r.seconds, r.cpuSeconds, cp, cpCpu, copy, static_cast<long long>(r.live),
+      r.seconds, r.cpuSeconds, r.sysSeconds, cp, cpCpu, copy, static_cast<long long>(r.live),
       double(r.peakKb) / 1024, double(r.peakKb - r.beforeKb) / 1024);
 }
 

@@ -74,9 +74,11 @@ struct FreeBlocks {
 bool gFrontToBack = false;
 std::vector<FreeBlocks> gFreeBlocks;  // [segment - 1]
 
-FreeBlocks* KeptFreeBlocks(int16_t segment) {
+// Inline: every allocation of a file built front to back asks for it.
+inline FreeBlocks* KeptFreeBlocks(int16_t segment) {
   if (!gFrontToBack || segment < 1) return nullptr;
-  if (gFreeBlocks.size() < size_t(segment)) gFreeBlocks.resize(size_t(segment));
+  if (gFreeBlocks.size() < size_t(segment)) [[unlikely]]
+    gFreeBlocks.resize(size_t(segment));
   return &gFreeBlocks[size_t(segment) - 1];
 }
 
@@ -543,11 +545,10 @@ DataAddress AllocateInSegment(int16_t segment, int32_t size, int32_t preferred, 
 // pending run inside the bitmap page the run is in, and the file is known to
 // reach past the growth (no system call).  False, with nothing changed, in
 // every other case (the full allocation then runs).
-bool PlaceAtMark(int16_t segment, int32_t size, int32_t preferred, DataAddress* out) {
-  SegmentRecord* sp = Segment(segment);
+bool PlaceAtMark(int16_t segment, SegmentRecord& s, int32_t size, int32_t preferred,
+                 DataAddress* out) {
   FreeBlocks* f = KeptFreeBlocks(segment);
-  if (!sp || !f || !f->known) return false;
-  SegmentRecord& s = *sp;
+  if (!f || !f->known) return false;
   if (s.size < 0 || int64_t(s.size) + size > kSegmentCeiling) return false;
   if (!s.hints || !s.bitmapDirectory || !s.bitmapPages) return false;
   const int64_t needed = (int64_t(size) + s.blockSize - 1) >> s.shift;
@@ -655,11 +656,11 @@ DataAddress AllocateDataSpace(int32_t size, int32_t, int32_t preferredSegment) {
     for (int16_t n = 1; n <= count; ++n) {
       if (preferredSegment > 0 && n != preferredSegment) continue;
       if (preferredSegment == -1 && n != 1) break;
-      const SegmentRecord& s = gDataFile.segments[size_t(n) - 1];
+      SegmentRecord& s = gDataFile.segments[size_t(n) - 1];
       if (!s.open || s.ref <= 0 || s.readOnly) continue;
       DataAddress at = -1;
       if (!BitLockIsSet(&gLockSegmentAllocation, n - 1) &&
-          PlaceAtMark(n, size, preferredSegment, &at)) {
+          PlaceAtMark(n, s, size, preferredSegment, &at)) {
         gDataFile.dataModified = 1;
         return at;
       }

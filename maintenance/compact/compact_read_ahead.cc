@@ -1,6 +1,7 @@
 #include "maintenance/compact/compact_read_ahead.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -110,17 +111,26 @@ int16_t RecordReadAhead::FillBatchCaught(Batch* batch, bool* more) {
 bool RecordReadAhead::FillBatch(Batch* batch) {
   batch->steps.reserve(kBatchSteps);
   batch->bytes.reserve(kBatchBytes + kBatchBytes / 8);
-  while (batch->bytes.size() < kBatchBytes && batch->steps.size() < kBatchSteps) {
-    while (table_ < run_.addressTables.size() && number_ >= run_.addressTables[table_].count) {
+  const auto full = [&] {
+    return batch->bytes.size() >= kBatchBytes || batch->steps.size() >= kBatchSteps;
+  };
+  const auto& tables = run_.addressTables;
+  while (!full()) {
+    while (table_ < tables.size() && number_ >= tables[table_].count) {
       ++table_;
       number_ = 0;
     }
-    if (table_ >= run_.addressTables.size()) return false;
+    if (table_ >= tables.size()) return false;
     if (number_ % kRecordAddressPageEntries == 0) AddPage(batch);
-    const DataAddress a = page_[size_t(number_ % kRecordAddressPageEntries)];
-    if (a > 0) AddRecord(batch, a);
-    else batch->steps.push_back(AheadStep{});
-    ++number_;
+    // The rest of the page's numbers, as far as the batch takes them.
+    const int32_t pageEnd = int32_t(std::min<int64_t>(
+        tables[table_].count, int64_t(number_ | (kRecordAddressPageEntries - 1)) + 1));
+    do {
+      const DataAddress a = page_[size_t(number_ % kRecordAddressPageEntries)];
+      if (a > 0) AddRecord(batch, a);
+      else batch->steps.push_back(AheadStep{});
+      ++number_;
+    } while (number_ < pageEnd && !full());
   }
   return true;
 }
@@ -182,7 +192,10 @@ void RecordReadAhead::AddRecord(Batch* batch, DataAddress address) {
   uint8_t* data = batch->bytes.data() + offset;
   // The engine's own checks: the checksum of 0x5555 and 0x4447 blocks (a
   // big-endian one as its writer stored it), and an image that parses.
-  if (!reader_.Read(address, kBlockHeaderBytes, data, head.length) ||
+  // Most records lie in the reader's buffer: copied from there at once.
+  const uint8_t* stored = reader_.View(address, kBlockHeaderBytes, head.length);
+  if (stored != nullptr) std::memcpy(data, stored, size_t(head.length));
+  if ((stored == nullptr && !reader_.Read(address, kBlockHeaderBytes, data, head.length)) ||
       (head.Checksummed() && !RecordBlockChecksumMatches(head, data)) ||
       (head.big && RecordSwapImage(data, head.length, false) < 0)) {
     batch->bytes.resize(start);
