@@ -5,6 +5,7 @@ list(APPEND COMMANDS_SOURCES
   host/code_services.cc
   host/dialog_form_services.cc
   host/dialog_routing.cc
+  host/dialog_list_services.cc
   host/dialog_services.cc
   host/language_window_services.cc
   host/environment_services.cc
@@ -43,6 +44,7 @@ list(APPEND COMMANDS_TESTS
   host/host_entry_start_test.cc
   host/checksum_services_test.cc
   host/code_services_test.cc
+  host/dialog_list_services_test.cc
   host/dialog_services_test.cc
   host/environment_services_test.cc
   host/event_services_test.cc
@@ -78,7 +80,7 @@ list(APPEND COMMANDS_TESTS
 # resource file.
 if(QZ_TESTS)
   set_source_files_properties(host/host_entry_start_test.cc host/code_services_test.cc
-    host/dialog_services_test.cc
+    host/dialog_services_test.cc host/dialog_list_services_test.cc
     host/reference_services_test.cc
     host/method_code_services_test.cc PROPERTIES
     COMPILE_DEFINITIONS "QZ_APP_RESOURCE_FILE=\"${PROJECT_BINARY_DIR}/shell/QzTools.rsr\"")

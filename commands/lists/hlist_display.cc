@@ -362,8 +362,17 @@ void DrawPictureResource(int32_t reference, const TbxRect& rect, bool selected, 
   const SavedColors colors;
   TbxPenReset();
   if (IsIcon(reference)) {
+    // Like a picture, an icon keeps its own size at the rectangle's top
+    // left: the rows give marks and icons a 32-pixel box, which would
+    // otherwise stretch a 12-pixel mark over three rows.
     const AIcon icon(int16_t(reference), plainIcon);
-    icon.Draw(rect, false, false, selected ? 1 : 0);
+    int16_t w = 0, h = 0;
+    icon.GetSize(&w, &h);
+    TbxRect at = rect;
+    if (w > 0 && h > 0)
+      at = Rect(rect.top, rect.left, std::min<int32_t>(rect.top + h, rect.bottom),
+                std::min<int32_t>(rect.left + w, rect.right));
+    icon.Draw(at, false, false, selected ? 1 : 0);
     return;
   }
   const TbxHandle picture = PictureOf(reference);

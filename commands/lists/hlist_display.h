@@ -80,9 +80,10 @@ class QListResSwitcher {
 // --- Pictures ----------------------------------------------------------------
 // 0 and 0 when the reference names nothing or what it names is missing.
 void PictureFrameSize(int32_t reference, int16_t* height, int16_t* width);
-// A picture with its frame's top left moved to the rectangle's; an icon in
-// the rectangle (plainIcon: the platform's plain icon when the cache has
-// none).  Colours and pen as they were afterwards.
+// A picture with its frame's top left moved to the rectangle's; an icon at
+// its own size at the rectangle's top left, cut to the rectangle
+// (plainIcon: the platform's plain icon when the cache has none).  Colours
+// and pen as they were afterwards.
 void DrawPictureResource(int32_t reference, const TbxRect& rect, bool selected, bool plainIcon,
                          bool transparent);
 
