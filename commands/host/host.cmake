@@ -7,6 +7,7 @@ list(APPEND COMMANDS_SOURCES
   host/dialog_routing.cc
   host/dialog_list_services.cc
   host/dialog_services.cc
+  host/drag_property_services.cc
   host/language_window_services.cc
   host/environment_services.cc
   host/event_services.cc

@@ -6,6 +6,7 @@
 
 #include "commands/host/dialog_form_services.h"
 #include "commands/host/dialog_list_services.h"
+#include "commands/host/drag_property_services.h"
 #include "commands/host/dialog_services.h"
 #include "commands/host/language_window_services.h"
 #include "commands/host/form_window_services.h"
@@ -73,20 +74,19 @@ using RoutineTable = std::array<HostServiceRoutine, kLastService + 1>;
 const RoutineTable& Routines() {
   static const RoutineTable table = [] {
     RoutineTable t{};
-    for (const auto rows : {
-             RecordServiceRows(),         SetServiceRows(),           ResourceServiceRows(),
-             SemaphoreServiceRows(),      ChecksumServiceRows(),      MemoryServiceRows(),
-             ProcessServiceRows(),        PluginTableServiceRows(),   TaskServiceRows(),
-             WindowServiceRows(),         StateServiceRows(),         MethodCodeServiceRows(),
-             SystemServiceRows(),         PrintServiceRows(),         TextServiceRows(),
-             ResourceFileServiceRows(),   ProcessWindowServiceRows(), EnvironmentServiceRows(),
-             SmallServiceRows(),          EventServiceRows(),         ProcessLifeServiceRows(),
-             FieldServiceRows(),          ImageServiceRows(),         StructureServiceRows(),
-             VariableServiceRows(),       CodeServiceRows(),          ShellStateServiceRows(),
-             ReferenceServiceRows(),      MethodSupportServiceRows(), QuerySortServiceRows(),
-             FormWindowServiceRows(),     DialogServiceRows(),        DialogFormServiceRows(),
-             LanguageWindowServiceRows(), DialogListServiceRows(),
-         })
+    for (const auto rows :
+         {RecordServiceRows(),         SetServiceRows(),           ResourceServiceRows(),
+          SemaphoreServiceRows(),      ChecksumServiceRows(),      MemoryServiceRows(),
+          ProcessServiceRows(),        PluginTableServiceRows(),   TaskServiceRows(),
+          WindowServiceRows(),         StateServiceRows(),         MethodCodeServiceRows(),
+          SystemServiceRows(),         PrintServiceRows(),         TextServiceRows(),
+          ResourceFileServiceRows(),   ProcessWindowServiceRows(), EnvironmentServiceRows(),
+          SmallServiceRows(),          EventServiceRows(),         ProcessLifeServiceRows(),
+          FieldServiceRows(),          ImageServiceRows(),         StructureServiceRows(),
+          VariableServiceRows(),       CodeServiceRows(),          ShellStateServiceRows(),
+          ReferenceServiceRows(),      MethodSupportServiceRows(), QuerySortServiceRows(),
+          FormWindowServiceRows(),     DialogServiceRows(),        DialogFormServiceRows(),
+          LanguageWindowServiceRows(), DialogListServiceRows(),    DragPropertyServiceRows()})
       for (const HostServiceRow& row : rows)
         if (row.number >= 1 && row.number <= kLastService &&
             kEntries[row.number] == Entry::kUnserved)

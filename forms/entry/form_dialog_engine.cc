@@ -11,6 +11,7 @@
 #include "forms/controls/form_control.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
+#include "forms/records/form_records.h"
 #include "gui/split/form_matching.h"
 #include "language/forms/form_loader.h"
 #include "language/values/value_cell.h"
@@ -266,9 +267,13 @@ void FormDialogEngine::SetObjectFormat(DialogForm* form, int16_t page, int32_t i
   }
 }
 
-void FormDialogEngine::SetListObjectValue(DialogForm* form, int16_t page, int32_t index, int32_t) {
-  if (VFormObject* o = FormObjectOfRecord(DialogObjectRecord(form, page, index)))
-    o->MarkForRedraw(false);
+void FormDialogEngine::SetListObjectValue(DialogForm* form, int16_t page, int32_t index,
+                                          int32_t value) {
+  // An area's record value is its form-object reference, by which the host
+  // finds the area again (its drag-and-drop properties).
+  const TbxHandle record = DialogObjectRecord(form, page, index);
+  if (IsPluginAreaObject(record)) ObjPut32(record, kVarAreaReference, value);
+  if (VFormObject* o = FormObjectOfRecord(record)) o->MarkForRedraw(false);
 }
 
 void FormDialogEngine::ApplyToMatchingFormObjects(DialogForm* form, TbxConstPString objectName,

@@ -86,6 +86,8 @@ constexpr int32_t kVarEventMask = 176;
 constexpr int32_t kVarTransparent = 192;
 constexpr int32_t kVarLanguage = 194;
 constexpr int32_t kVarDragDrop = 200;
+// A plug-in or external area's 32-bit value: its form-object reference.
+constexpr int32_t kVarAreaReference = 108;
 constexpr int32_t kVarOption = 206;
 constexpr int32_t kVarFormat = 207;
 

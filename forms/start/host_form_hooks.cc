@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/host/drag_property_services.h"
 #include "commands/host/form_window_services.h"
 #include "forms/context/form_object_iterator.h"
 #include "forms/context/form_window.h"
@@ -9,6 +10,7 @@
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
+#include "forms/records/form_records.h"
 #include "language/tokens/name_tables.h"
 #include "gui/clipboard/drag_drop.h"
 #include "platform/tbx_input.h"
@@ -151,6 +153,50 @@ int32_t FindObjectByDragProperties(const uint8_t* block, int32_t size) {
   return 0;
 }
 
+// The first area object of the current form that carries the reference.
+TbxHandle AreaCarrying(int32_t reference) {
+  saisierec* entry = CurrentEntry();
+  if (!entry || reference == 0) return TbxHandle();
+  for (VFormObjectIterator it(entry); it.current(); it.Next())
+    if (IsPluginAreaObject(it.current()) && ObjGet32(it.current(), kVarAreaReference) == reference)
+      return it.current();
+  return TbxHandle();
+}
+
+TbxHandle CopyOfBlock(const uint8_t* block, int32_t size) {
+  const TbxHandle h = TbxHandleNew(size);
+  if (h) std::memcpy(TbxHandleDeref(h), block, size_t(size));
+  return h;
+}
+
+// 524 on an area: the record keeps its own copy of the block; the old one
+// goes.  A copy that cannot be made leaves the old properties.
+bool SetAreaDragProperties(int32_t reference, const uint8_t* block, int32_t size) {
+  const TbxHandle record = AreaCarrying(reference);
+  if (!record) return false;
+  TbxHandle copy;
+  if (block != nullptr) {
+    VDragDropProperties check;
+    if (!check.SetFrom(block, size) || !(copy = CopyOfBlock(block, size))) return true;
+  }
+  const TbxHandle old = ObjGetHandle(record, kVarDragDrop);
+  if (old && TbxHandleIsValid(old)) TbxHandleDispose(old);
+  ObjPutHandle(record, kVarDragDrop, copy);
+  return true;
+}
+
+// 525 on an area: a new handle with its properties, none when it has none
+// (or keeps a damaged block).
+bool AreaDragProperties(int32_t reference, TbxHandle* out) {
+  *out = TbxHandle();
+  const TbxHandle record = AreaCarrying(reference);
+  if (!record) return false;
+  VDragDropProperties own;
+  if (ReadObjectDragProperties(record, &own))
+    *out = CopyOfBlock(own.GetBlock(), own.GetBlockSize());
+  return true;
+}
+
 }  // namespace
 
 void InstallHostFormHooks() {
@@ -164,6 +210,10 @@ void InstallHostFormHooks() {
   services.go_to_object_named = &GoToObjectNamed;
   services.find_object_by_drag_properties = &FindObjectByDragProperties;
   SetHostFormServices(services);
+  SetAreaObjectDragCarrier({&SetAreaDragProperties, &AreaDragProperties});
 }
 
-void RemoveHostFormHooks() { SetHostFormServices(HostFormServices{}); }
+void RemoveHostFormHooks() {
+  SetHostFormServices(HostFormServices{});
+  SetAreaObjectDragCarrier(HostDragCarrier{});
+}

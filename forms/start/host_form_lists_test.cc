@@ -18,6 +18,8 @@
 #include "drawing/pictures/icon_drawing.h"
 #include "engine/records/table_list_load.h"
 #include "forms/start/forms_start.h"
+#include "forms/entry/form_drag.h"
+#include "gui/clipboard/drag_drop.h"
 #include "gui/dialogs/vdialqz.h"
 #include "gui/engine/vengine.h"
 #include "kernel/containers/memory_mgr.h"
@@ -193,6 +195,66 @@ TEST_F(HostFormLists, TheFormShowsTheListTheServicesBuildAndSelect) {
   EXPECT_EQ(rows, 5);
   EXPECT_EQ(log_, (std::vector<std::string>{"row 4 table 1 field 3"}));
   EXPECT_TRUE(MatchesGolden(shown, "forms/host_lists_dialog"));
+}
+
+// An area object of the form carries the reference service 221 gives it:
+// 524 sets its drag-and-drop properties (the record keeps its own copy),
+// 525 reads them back, and without a description they go.
+TEST_F(HostFormLists, AnAreaObjectKeepsTheDragPropertiesOfItsReference) {
+  constexpr int32_t kReference = 31;
+  VDragDropProperties made;
+  made.AddActions(kFormDragAction);
+  ASSERT_TRUE(made.AddFlavor(0, 1, u"__OBJECTQz__"));
+  const std::vector<uint8_t> block(made.GetBlock(), made.GetBlock() + made.GetBlockSize());
+  std::vector<uint8_t> readBack;
+  int16_t unknown = 0, removed = -5;
+  uint32_t afterRemoval = 1;
+  bool deleted = false;
+  RunInProcess([&] {
+    auto* dialog = new ListDialog(&log_, &deleted);
+    ASSERT_TRUE(dialog->OpenInHost(0, false));
+    Pump(10);
+    PluginParamBlock bind{};
+    std::strcpy(reinterpret_cast<char*>(bind.name), "aArea");
+    bind.paramA = dialog->GetDialogRef();
+    bind.paramB = 6642;
+    bind.pointer = kReference;
+    PluginCallback(221, &bind);
+
+    const TbxHandle description = TbxHandleNew(int32_t(block.size()));
+    std::memcpy(TbxHandleDeref(description), block.data(), block.size());
+    PluginParamBlock set{};
+    set.paramA = kReference;
+    set.pointer = description.id;
+    PluginCallback(524, &set);
+    TbxHandleDispose(description);  // the area keeps a copy of its own
+    PluginParamBlock get{};
+    get.paramA = kReference;
+    PluginCallback(525, &get);
+    if (const TbxHandle copy{get.pointer}; copy) {
+      const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(copy));
+      readBack.assign(p, p + TbxHandleGetSize(copy));
+      TbxHandleDispose(copy);
+    }
+    PluginParamBlock other{};
+    other.paramA = kReference + 1;
+    PluginCallback(525, &other);
+    unknown = other.result;
+    set.pointer = 0;
+    PluginCallback(524, &set);
+    removed = set.result;
+    get = PluginParamBlock{};
+    get.paramA = kReference;
+    PluginCallback(525, &get);
+    afterRemoval = get.pointer;
+    PostClickIn(dialog->GetWindow(), 110, 198);  // Cancel
+    Pump(20);
+  });
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(readBack, block);
+  EXPECT_EQ(unknown, -1) << "nothing carries another reference";
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(afterRemoval, 0u);
 }
 
 }  // namespace

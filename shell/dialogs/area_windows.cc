@@ -218,7 +218,7 @@ TbxNativeWindow OpenAreaWindow(TbxConstPString name, const TbxRect& rect, TbxCon
   GetScreenBounds(&entry.size, false);
   entry.area = NewAreaRecord(areaName);
   if (!entry.area) return window;  // memory: the window stays, no area
-  gTable.push_back(entry);
+  gTable.push_back(std::move(entry));
   const int16_t index = LanguageWindowCount();
   Send(index, kAreaWinOpen, 0, kModeOpen, TbxPoint{-1, -1});
   LanguageWindowEntry* e = LanguageWindowAt(LanguageWindowIndex(window));

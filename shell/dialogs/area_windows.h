@@ -17,6 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "gui/clipboard/drag_drop.h"
 
 #include "platform/tbx_types.h"
 #include "platform/tbx_windows.h"
@@ -80,6 +83,8 @@ struct LanguageWindowEntry {
   uint8_t state = 0;
   TbxHandle area;          // the area's variable object record, owned
   int32_t closeState = 0;  // 0 none, 1 close requested, 2 closing
+  // The window's drag-and-drop properties, none until a caller sets them.
+  std::unique_ptr<VDragDropProperties> dragProperties;
 };
 
 int16_t LanguageWindowCount();
