@@ -5,6 +5,7 @@
 
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_objects.h"
+#include "language/values/value_cell.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "shell/windows/window_table.h"
 
@@ -92,6 +93,29 @@ void ServeObjectsFormat(PluginParamBlock* block) {
   DialogSetObjectFormatByVariable(context, name, block->text);
 }
 
+// 252, 253: one bound of the value range the variable's objects check an
+// entry against; a kind the objects cannot hold does nothing.
+void ServeObjectsBound(PluginParamBlock* block, bool first) {
+  DialogContext* context = DialogOf(block);
+  if (context == nullptr) return;
+  uint8_t cell[12] = {};
+  cell[0] = uint8_t(block->paramB & 0xFF);
+  switch (cell[0]) {
+    case kValReal:
+    case kValTime: std::memcpy(cell + 2, &block->real, 8); break;
+    case kValDate: std::memcpy(cell + 2, block->date, 6); break;
+    case kValUndefined: break;  // no bound
+    default: return;
+  }
+  char name[32] = {};
+  size_t n = 0;
+  while (n < 31 && block->name[n] != 0) ++n;
+  std::memcpy(name, block->name, n);
+  DialogSetObjectBoundByVariable(context, name, first, cell);
+}
+void ServeObjectsSecondBound(PluginParamBlock* block) { ServeObjectsBound(block, false); }
+void ServeObjectsFirstBound(PluginParamBlock* block) { ServeObjectsBound(block, true); }
+
 void ServeSetFormHook(PluginParamBlock* block) {
   DialogContext* context = DialogOf(block);
   if (context == nullptr) return;
@@ -102,9 +126,10 @@ void ServeSetFormHook(PluginParamBlock* block) {
 }
 
 constexpr HostServiceRow kRows[] = {
-    {237, &ServeLastEvent},       {329, &ServeObjectsFormat}, {394, &ServeWidthResizable},
-    {395, &ServeHeightResizable}, {396, &ServeSizeLimits},    {397, &ServeResizeWindow},
-    {408, &ServeRetagWindows},    {409, &ServeSetFormHook},
+    {237, &ServeLastEvent},         {329, &ServeObjectsFormat}, {394, &ServeWidthResizable},
+    {395, &ServeHeightResizable},   {396, &ServeSizeLimits},    {397, &ServeResizeWindow},
+    {408, &ServeRetagWindows},      {409, &ServeSetFormHook},   {252, &ServeObjectsSecondBound},
+    {253, &ServeObjectsFirstBound},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "forms/context/form_split_context.h"
 #include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
+#include "forms/layout/entry_info.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
 #include "forms/records/form_records.h"
@@ -265,6 +266,16 @@ void FormDialogEngine::SetObjectFormat(DialogForm* form, int16_t page, int32_t i
     o->SetFormatText(format);
     o->MarkForRedraw(false);
   }
+}
+
+void FormDialogEngine::SetObjectBound(DialogForm* form, int16_t page, int32_t index, bool first,
+                                      const uint8_t cell[12]) {
+  VFormObject* o = FormObjectOfRecord(DialogObjectRecord(form, page, index));
+  if (o == nullptr) return;
+  const TbxHandle info = o->GetEntryInfo(true);
+  const int32_t at = first ? kEntryUpper : kEntryLower;
+  if (!info || TbxHandleGetSize(info) < at + 12) return;
+  std::memcpy(static_cast<uint8_t*>(TbxHandleDeref(info)) + at, cell, 12);
 }
 
 void FormDialogEngine::SetListObjectValue(DialogForm* form, int16_t page, int32_t index,

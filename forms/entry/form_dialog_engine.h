@@ -53,6 +53,8 @@ class FormDialogEngine : public DialogFormEngine {
   VQzVariables* GetVariableScope(DialogForm* form, int16_t kind) override;
   void SetObjectFormat(DialogForm* form, int16_t page, int32_t index,
                        TbxConstPString format) override;
+  void SetObjectBound(DialogForm* form, int16_t page, int32_t index, bool first,
+                      const uint8_t cell[12]) override;
   void SetSizeFixed(DialogForm* form, bool width, bool fixed) override;
   void SizeLimits(DialogForm* form, int16_t width[2], int16_t height[2]) override;
   void FitToWindow(DialogForm* form) override;

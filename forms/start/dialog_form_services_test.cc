@@ -1,7 +1,8 @@
 // The dialog services on a dialog's data-entry record and window, on the
 // tests' own form ("HostEvents") through the real host entry: the size
 // rules (fixed or resizable, limits), a resize with the form fitted, the
-// last object event, the window table's type tags and the form hook.
+// last object event, the window table's type tags, the form hook and the
+// bounds of the objects' value range.
 #include "commands/host/dialog_form_services.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "commands/host/plugin_callback.h"
+#include "forms/entry/entry_validation.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object.h"
 #include "forms/objects/object_lists.h"
@@ -149,6 +151,52 @@ TEST_F(DialogFormServices, TypeTagsAndTheFormHook) {
   EXPECT_EQ(DialogFormHookOf(DialogIdOf(dialog)).routine, 42);
   EXPECT_EQ(Call(409, Block(999999)).result, -1);
   CloseDialogContext(dialog, true);
+}
+
+// 253 and 252 give the variable's objects the first (upper) and second
+// (lower) bound of their value range, which an entry is then checked
+// against; kind 5 takes a bound away, a kind the bounds cannot hold does
+// nothing.
+TEST_F(DialogFormServices, BoundsOfTheValueRangeCheckWhatIsEntered) {
+  RunInProcess([&] {
+    DialogContext* dialog =
+        OpenDialogByName("HostEvents", TbxRect{100, 100, 300, 400}, 0, 0, false, nullptr, false);
+    ASSERT_NE(dialog, nullptr);
+    saisierec* entry = saisierec::ForWindow(DialogWindow(dialog));
+    ASSERT_NE(entry, nullptr);
+    VFormObject* name = nullptr;
+    for (TbxHandle h = entry->page_list(); h; h = ObjectNext(h)) {
+      unsigned char objectName[32];
+      ObjectName(h, objectName);
+      if (std::string(reinterpret_cast<char*>(objectName + 1), objectName[0]) == "vName")
+        name = FormObjectOfRecord(h);
+    }
+    ASSERT_NE(name, nullptr);
+    auto bound = [&](int16_t service, uint8_t kind, double real, DateRec date = {}) {
+      PluginParamBlock block = Block(DialogIdOf(dialog));
+      std::strcpy(reinterpret_cast<char*>(block.name), "vName");
+      block.paramB = 0x100 | kind;  // only the low byte counts
+      block.real = real;
+      std::memcpy(block.date, &date, sizeof block.date);
+      Call(service, block);
+    };
+    bound(253, 1, 10);
+    bound(252, 1, 2);
+    const TbxHandle info = name->GetEntryInfo(false);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(CheckRealEntry(10.5, info)) << "above the first bound";
+    EXPECT_TRUE(CheckRealEntry(10, info));
+    EXPECT_FALSE(CheckRealEntry(1.5, info)) << "below the second";
+    bound(253, 2, 1);  // a text: no bound of that kind
+    EXPECT_FALSE(CheckRealEntry(10.5, info));
+    bound(253, 5, 0);
+    EXPECT_TRUE(CheckRealEntry(10.5, info)) << "no first bound any more";
+    EXPECT_FALSE(CheckRealEntry(1.5, info));
+    bound(253, 4, 0, DateRec{31, 12, 2026});
+    EXPECT_FALSE(CheckDateEntry(DateRec{1, 1, 2027}, info));
+    EXPECT_TRUE(CheckDateEntry(DateRec{30, 12, 2026}, info));
+    CloseDialogContext(dialog, false);
+  });
 }
 
 }  // namespace

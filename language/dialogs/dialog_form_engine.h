@@ -177,6 +177,16 @@ class DialogFormEngine {
                                TbxConstPString format) {
     (void)form, (void)page, (void)index, (void)format;
   }
+  // One bound of the value range an entry into the object is checked
+  // against: the first (the entry information's upper limit) or the second
+  // (its lower limit), as a 12-byte cell: its type byte, a pad byte, then a
+  // real (types 1 and 11) or a date (type 4); type 5 is no bound.  The
+  // object's information record is made when it has none.  Nothing without
+  // a forms layer.
+  virtual void SetObjectBound(DialogForm* form, int16_t page, int32_t index, bool first,
+                              const uint8_t cell[12]) {
+    (void)form, (void)page, (void)index, (void)first, (void)cell;
+  }
   // The data-entry record's size rules: its width (or height) fixed or
   // resizable, its width and height limits (least, greatest), and the form
   // fitted to its window after the window was resized (its resize event

@@ -160,6 +160,14 @@ void DialogSetObjectInfoTextByVariable(DialogContext* context, const char* varia
   });
 }
 
+void DialogSetObjectBoundByVariable(DialogContext* context, const char* variableName, bool first,
+                                    const uint8_t cell[12]) {
+  WalkVariable(context, variableName, [&](const Found& f) {
+    context->engine->SetObjectBound(context->form, f.page, f.index, first, cell);
+    return false;
+  });
+}
+
 void DialogSetObjectFormatByVariable(DialogContext* context, const char* variableName,
                                      TbxConstPString format) {
   WalkVariable(context, variableName, [&](const Found& f) {

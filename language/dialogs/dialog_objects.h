@@ -44,6 +44,11 @@ void DialogSetObjectFormatByVariable(DialogContext* context, const char* variabl
                                      TbxConstPString format);
 void DialogSetObjectInfoTextByVariable(DialogContext* context, const char* variableName,
                                        TbxConstPString text);
+// Every variable object of the variable gets one bound of its value range
+// (first: the upper, else the lower), a cell as DialogFormEngine::
+// SetObjectBound takes it.
+void DialogSetObjectBoundByVariable(DialogContext* context, const char* variableName, bool first,
+                                    const uint8_t cell[12]);
 // Nothing while closed; else inside the context every object of that object
 // name (byVariable false) or every variable object of the variable gets text
 // as what it shows: text objects and group boxes their text, bevel buttons
