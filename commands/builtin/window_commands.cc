@@ -8,6 +8,8 @@
 #include "commands/builtin/command_frame.h"
 #include "commands/builtin/command_frame_arrays.h"
 #include "commands/builtin/window_neighbours.h"
+#include "commands/host/language_window_services.h"
+#include "engine/transaction/transaction.h"
 #include "kernel/system/win32_utils_windows.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/runtime_mode.h"
@@ -35,6 +37,9 @@ namespace {
 
 // The main frame as a window reference (443 alone takes it).
 constexpr int32_t kMainFrameRef = -1;
+// 154: the reference is neither a language window's form nor the current
+// form.
+constexpr int16_t kErrNoSuchForm = 69;
 // The text settings a process window's port starts with: the application
 // font at its usual size.
 constexpr int16_t kApplicationFont = 1;
@@ -198,6 +203,7 @@ void RecordProcessWindow(TbxNativeWindow window, TbxConstPString closeMethod) {
   const size_t n = std::min<size_t>(closeMethod[0], 31);
   pushed.closeMethod[0] = uint8_t(n);
   std::memcpy(pushed.closeMethod + 1, closeMethod + 1, n);
+  pushed.recordLevel = ProcessRecordLevel();
   windows.stack.push_back(pushed);
   windows.outputH = windows.outputV = 0;
 }
@@ -246,6 +252,33 @@ void CmdOpenWindow(CommandFrame* f, int16_t) {
     return;
   }
   CmdSetResultLong(f, int32_t(OpenProcessWindow(f)));
+}
+
+// The record level the process had when it opened window (its entry on
+// the window stack, the newest), 0 for a window it did not open.
+int32_t WindowRecordLevel(TbxNativeWindow window) {
+  const ProcessWindowState& windows = Windows();
+  for (auto e = windows.stack.rbegin(); e != windows.stack.rend(); ++e)
+    if (e->window == window && window != 0) return e->recordLevel;
+  return 0;
+}
+
+void CmdPopToWindowLevel(CommandFrame* f, int16_t) {
+  if (f->count == 0) {
+    ProcessPopRecords(WindowRecordLevel(CommandDefaultWindow()));
+    return;
+  }
+  const int32_t reference = CmdGetParamLong(f, 1);
+  if (HostCloseLanguageWindowOfForm(reference) > 0) return;
+  const auto entryWindow = GetCommandWindowFormServices().entry_window;
+  const TbxNativeWindow current = entryWindow != nullptr ? entryWindow() : 0;
+  const TbxNativeWindow named = InWindowList(uint32_t(reference)) ? TbxNativeWindow(reference)
+                                                                  : WindowOfFormContext(reference);
+  if (current != 0 && named == current) {
+    ProcessPopRecords(WindowRecordLevel(current));
+    return;
+  }
+  CmdReportError(kErrNoSuchForm, f);
 }
 
 void CmdEraseWindow(CommandFrame* f, int16_t) {

@@ -13,6 +13,10 @@
 //       method) and makes it the process's current one (in a dialog
 //       context: the window the next dialog takes); without parameters the
 //       current window comes to the front
+//   154 pops the process's saved record contexts to the level it had
+//       when it opened its current window; given a form, closes the
+//       language window showing it, or pops to the level of the current
+//       form's window (error 69 for anything else)
 //   160 erases the window; 213 retitles it; 435 shows it; 436 hides it
 //   442 the listed windows into an array ("*": help tags too)
 //   443 the window's rectangle into four variables; 444 moves and sizes it
@@ -30,6 +34,7 @@
 struct CommandFrame;
 
 void CmdOpenWindow(CommandFrame* f, int16_t selector);
+void CmdPopToWindowLevel(CommandFrame* f, int16_t selector);
 void CmdEraseWindow(CommandFrame* f, int16_t selector);
 void CmdSetWindowTitle(CommandFrame* f, int16_t selector);
 void CmdShowWindow(CommandFrame* f, int16_t selector);

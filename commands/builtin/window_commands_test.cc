@@ -10,6 +10,15 @@
 #include <vector>
 
 #include "commands/builtin/command_test_support.h"
+#include "commands/builtin/window_neighbours.h"
+#include "commands/host/language_window_services.h"
+#include "engine/context/engine_process.h"
+#include "engine/context/engine_test_support.h"
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
+#include "engine/records/table_states.h"
+#include "engine/transaction/transaction.h"
+#include "language/runtime/language_errors.h"
 #include "language/dialogs/dialog_context.h"
 #include "language/dialogs/dialog_test_support.h"
 #include "language/dialogs/runtime_mode.h"
@@ -226,6 +235,60 @@ TEST_F(WindowCommands, TheWindowUnderAPoint) {
   EXPECT_EQ(uint32_t(RunNumbers(449, {content.left + 10, content.top + 10}, {VarParam("part")})),
             w);
   EXPECT_NE(CellLong(Var("part")), 0);
+}
+
+// 154 pops the process's saved record contexts back to the level it had
+// when it opened its current window; given a form it closes the language
+// window showing it, or pops to the current form's window level; anything
+// else is runtime error 69.
+int16_t gClosedForm = 0;
+int16_t CloseShownForm(int32_t form) {
+  if (form != 77) return 0;
+  gClosedForm = 77;
+  return 1;
+}
+TbxNativeWindow gEntryWindow = 0;
+TbxNativeWindow EntryWindow() { return gEntryWindow; }
+
+TEST_F(WindowCommands, RecordContextsGoBackToTheLevelOfTheWindow) {
+  EngineSetTableCount(1);
+  EngineTable(1)->descriptor = engine_test::MakeDescriptor(1, {{"name", kFieldAlpha}}, 0);
+  HostLanguageWindowServices shown;
+  shown.close = &CloseShownForm;
+  SetHostLanguageWindowServices(shown);
+  CommandWindowFormServices forms;
+  forms.entry_window = &EntryWindow;
+  SetCommandWindowFormServices(forms);
+
+  PushTableStates();
+  const TbxNativeWindow window = Open(1, "Records");
+  ASSERT_NE(window, 0u);
+  PushTableStates();
+  PushTableStates();
+  ASSERT_EQ(ProcessRecordLevel(), 3);
+  RunNumbers(154, {});
+  EXPECT_EQ(ProcessRecordLevel(), 1) << "the level the window was opened at";
+
+  ClearRecordedLanguageErrors();
+  RunNumbers(154, {77});
+  EXPECT_EQ(gClosedForm, 77) << "the language window of the form";
+  EXPECT_EQ(RecordedLanguageErrorCount(), 0);
+
+  PushTableStates();
+  gEntryWindow = window;
+  RunNumbers(154, {int32_t(window)});
+  EXPECT_EQ(ProcessRecordLevel(), 1) << "the current form's window";
+  gEntryWindow = 0;
+  RunNumbers(154, {12345});
+  ASSERT_EQ(RecordedLanguageErrorCount(), 1);
+  EXPECT_EQ(RecordedLanguageError(0).code, 69);
+  ClearRecordedLanguageErrors();
+
+  ProcessPopRecords(0);
+  SetCommandWindowFormServices(CommandWindowFormServices{});
+  SetHostLanguageWindowServices(HostLanguageWindowServices{});
+  EngineProcessStateRelease(CurrentEngineProcess());
+  EngineClearTables();
 }
 
 }  // namespace

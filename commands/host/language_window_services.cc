@@ -42,4 +42,8 @@ void SetHostLanguageWindowServices(const HostLanguageWindowServices& services) {
   gServices = services;
 }
 
+int16_t HostCloseLanguageWindowOfForm(int32_t form) {
+  return gServices.close != nullptr && form != 0 ? gServices.close(form) : int16_t(0);
+}
+
 std::span<const HostServiceRow> LanguageWindowServiceRows() { return kRows; }

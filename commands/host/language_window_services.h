@@ -25,5 +25,8 @@ struct HostLanguageWindowServices {
   int16_t (*close)(int32_t form) = nullptr;
 };
 void SetHostLanguageWindowServices(const HostLanguageWindowServices& services);
+// The language window of form (its area reference) closed through the
+// installed routines; its index, 0 when none shows that form.
+int16_t HostCloseLanguageWindowOfForm(int32_t form);
 
 std::span<const HostServiceRow> LanguageWindowServiceRows();

@@ -1,6 +1,11 @@
 // The per-table stack of current-record states kept around a validation: the
 // process's current records are set aside while validation loads and saves
-// records through the same tables, and come back afterwards.
+// records through the same tables, and come back afterwards.  The stack's
+// depth is the process's record level, which the window commands pop back
+// to.
+#include <algorithm>
+
+#include "engine/context/engine_process.h"
 #include "engine/records/record_load.h"
 #include "engine/records/record_numbers.h"
 #include "engine/transaction/transaction.h"
@@ -59,4 +64,25 @@ void PopTableStates() {
 SavedTableState* TopSavedState(int16_t table) {
   std::vector<SavedTableState>* stack = StackOf(table);
   return stack->empty() ? nullptr : &stack->back();
+}
+
+int32_t ProcessRecordLevel() {
+  // Every push and pop takes every table, so the tables' stacks are as deep
+  // as each other; the deepest counts should one have been missed.
+  const TransactionProcess* t = FindTransaction(CurrentEngineProcess());
+  size_t depth = 0;
+  if (t != nullptr)
+    for (const auto& stack : t->savedStates) depth = std::max(depth, stack.size());
+  return int32_t(depth);
+}
+
+void ProcessPopRecords(int32_t level) {
+  int32_t depth = ProcessRecordLevel();
+  const int32_t target = std::max<int32_t>(level, 0);
+  while (depth > target) {
+    PopTableStates();
+    const int32_t now = ProcessRecordLevel();
+    if (now >= depth) break;  // nothing left that a pop can take
+    depth = now;
+  }
 }

@@ -60,6 +60,11 @@ void EndTransactionCleanup();
 // saved states back (a number from 18000000 comes back as -3).
 void PushTableStates();
 void PopTableStates();
+// The running process's record level: how many saved states are on its
+// stack.  ProcessPopRecords pops them (restoring the current records each
+// time) until the level is at most level (below 0: 0).
+int32_t ProcessRecordLevel();
+void ProcessPopRecords(int32_t level);
 
 // True while the running process has a transaction open; true while its
 // validation or cancellation runs.

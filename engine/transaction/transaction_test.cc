@@ -543,6 +543,30 @@ TEST_F(TransactionTest, PushedStatesComeBackAndCreatedNumbersComeBackNew) {
   EXPECT_EQ(s->currentRecord, kNewRecord);
 }
 
+// The record level counts the pushes; popping to a level restores the
+// current records saved at each level above it, and a level at or above the
+// process's own pops nothing.
+TEST_F(TransactionTest, PoppingToARecordLevelRestoresTheCurrentRecordsSavedAboveIt) {
+  EXPECT_EQ(ProcessRecordLevel(), 0);
+  ProcessPopRecords(0);  // nothing saved: nothing happens
+  GotoRecord(1, 2, true, nullptr);
+  TableState* s = CurrentTableState(1);
+  PushTableStates();  // level 1 keeps record 2
+  GotoRecord(1, 3, true, nullptr);
+  PushTableStates();  // level 2 keeps record 3
+  GotoRecord(1, 4, true, nullptr);
+  EXPECT_EQ(ProcessRecordLevel(), 2);
+  ProcessPopRecords(5);
+  EXPECT_EQ(s->currentRecord, 4) << "above the process's level: nothing popped";
+  ProcessPopRecords(1);
+  EXPECT_EQ(ProcessRecordLevel(), 1);
+  EXPECT_EQ(s->currentRecord, 3);
+  ProcessPopRecords(-7);  // below 0 counts as 0
+  EXPECT_EQ(ProcessRecordLevel(), 0);
+  EXPECT_EQ(s->currentRecord, 2);
+  EXPECT_EQ(s->loaded, 1);
+}
+
 // Versions moved to the transaction file are read back by loads and by the
 // validation, and the file goes with the transaction.
 TEST_F(TransactionTest, VersionsInTheTransactionFileAreReadBackAndValidated) {

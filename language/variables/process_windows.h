@@ -16,6 +16,9 @@ struct ProcessWindowEntry {
   uint8_t flag = 0;
   unsigned char closeMethod[32] = {};  // length-prefixed, at most 31
   uint8_t state = 0;
+  // The process's record level (saved record contexts) when it opened the
+  // window, to which command 154 pops back.
+  int32_t recordLevel = 0;
 };
 
 struct ProcessWindowState {
