@@ -1,14 +1,19 @@
 // The selection of a list form's rows on a table of records (the selection
 // layer's fixture: table 1 of long integers), moved by Up and Down, with
-// Shift extending it and a toggle in mode 2.
+// Shift extending it and a toggle in mode 2; the form object commands that
+// act on the list form itself.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "commands/builtin/command_neighbours.h"
 #include "engine/select/select_test_support.h"
 #include "forms/context/form_list_context.h"
 #include "forms/objects/form_object.h"
+#include "forms/start/forms_start.h"
+#include "language/interpreter/execution_context.h"
+#include "language/runtime/command_params.h"
 #include "gui/frames/key_switch.h"
 #include "platform/tbx_input.h"
 
@@ -139,6 +144,45 @@ TEST_F(ListSelectionTest, ClicksSelectToggleAndExtendAndBelowTheRowsClear) {
   SelectRecords(kNumbers, {records_[0], records_[1], records_[2]});
   EXPECT_TRUE(click(4, 0));
   EXPECT_TRUE(SelectedRows().empty());
+}
+
+// Commands 238 and 906 given the list form's own table act on the list:
+// its rows entered in place or not, and a row shown at the top after the
+// next synchronisation.
+TEST_F(ListSelectionTest, FormObjectCommandsOnTheListFormsTableActOnTheList) {
+  InstallFormsServices();
+  VFormListContext& list = List(1);
+  MethodExecContext caller;
+  caller.owner = &list;
+  CommandRefParam table;
+  MakeFieldParam(&table, kNumbers, 0);
+  FormObjectDesignation which;
+  which.ref = &table;
+  FormObjectCall enterable;
+  enterable.command = 238;
+  enterable.values[0] = 1;
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, which, &enterable), 1);
+  EXPECT_TRUE(list.enter_in_list());
+  enterable.values[0] = 0;
+  NeighbourFormObjectCall(&caller, which, &enterable);
+  EXPECT_FALSE(list.enter_in_list());
+
+  FormObjectCall row;
+  row.command = 906;
+  row.values[0] = 3;
+  row.values[1] = 1;  // the marker: the row at the top
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, which, &row), 1);
+  list.SyncWithTable();
+  int32_t first = -1, withRecords = 0, slots = 0;
+  list.GetVisibleRows(list.GetDetailRect(), list.RecordCount(), &first, &withRecords, &slots);
+  EXPECT_EQ(first, 2) << "row 3 at the top";
+
+  // Another table names no object of this list form: nothing matches.
+  MakeFieldParam(&table, kNumbers + 1, 0);
+  enterable.values[0] = 1;
+  EXPECT_EQ(NeighbourFormObjectCall(&caller, which, &enterable), 0);
+  EXPECT_FALSE(list.enter_in_list());
+  RemoveFormsServices();
 }
 
 }  // namespace

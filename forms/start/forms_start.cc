@@ -32,6 +32,8 @@
 #include "forms/start/record_dispose_hooks.h"
 #include "forms/start/window_command_services.h"
 #include "drawing/looks/appearance_manager.h"
+#include "engine/datafile/table_list.h"
+#include "engine/records/field_descriptors.h"
 #include "engine/select/user_set.h"
 #include "maintenance/open/database_files.h"
 #include "gui/split/form_matching.h"
@@ -210,9 +212,37 @@ int32_t MoveObjects(MethodExecContext* context, const FormObjectDesignation& whi
   return matched;
 }
 
+// The caller's list form when the designation names it: its table (a
+// table reference), or a subtable field whose subtable the list shows.
+VFormListContext* DesignatedListForm(MethodExecContext* context,
+                                     const FormObjectDesignation& which) {
+  VFormContext* form = CallerForm(context);
+  VFormListContext* list = form ? AsFormListContext(form) : nullptr;
+  if (!list || !which.ref || which.ref->kind() != kRefField) return nullptr;
+  const int16_t table = FieldParamTable(which.ref), field = FieldParamField(which.ref);
+  if (field == 0) return table == list->table_number() ? list : nullptr;
+  const DescriptorView view(EngineTableDescriptor(table));
+  if (view.FieldType(field) != kFieldSubtable) return nullptr;
+  const TbxHandle subtable = EngineSubtableDescriptor(view.SubtableId(field));
+  return subtable && subtable == list->table_descriptor() ? list : nullptr;
+}
+
+// 906 and 238 on the list form itself: its row to show (with the marker:
+// at the top), the rows entered in place or not.
+bool RunListFormCall(MethodExecContext* context, const FormObjectDesignation& which,
+                     const FormObjectCall& call) {
+  if (call.command != 906 && call.command != 238) return false;
+  VFormListContext* list = DesignatedListForm(context, which);
+  if (!list) return false;
+  if (call.command == 906) list->RequestScrollToRow(call.values[0], call.values[1] != 0);
+  else list->set_enter_in_list(call.values[0] != 0);
+  return true;
+}
+
 int32_t FormObjectCallOf(MethodExecContext* context, const FormObjectDesignation& which,
                          FormObjectCall* call) {
   if (call->command == 664) return MoveObjects(context, which, *call);
+  if (RunListFormCall(context, which, *call)) return 1;
   return ForEachDesignated(context, which, [&](VFormObject* object, const VFormObjectRef*) {
     if (call->command == 206 || call->command == 870) SetGoTo(context, object, *call);
     else RunFormObjectCall(object, call);
