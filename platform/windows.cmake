@@ -23,6 +23,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_text_edit.cc
   tbx_cursors.cc
   tbx_script.cc
+  tbx_help.cc
   tbx_sound.cc
   tbx_print_job.cc
   tbx_printing.cc

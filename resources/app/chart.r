@@ -111,6 +111,35 @@ resource 'STR#' 14521 "Chart errors" purgeable {
     "The object cannot be grouped."
     "The chart routine failed (error 65)."
     "The clipboard holds no chart."
+    "The chart window is waiting for its next event: the chart cannot be changed from another process now."
+  }
+}
+
+# The system's error codes, as the chart shows them (item 1 is followed by
+# the code of an error not listed).
+resource 'STR#' 14520 "Chart system errors" purgeable {
+  strings {
+    "A system error occurred: "
+    "The file name is not valid."
+    "The folder is full."
+    "The disk is full."
+    "A file of that name already exists."
+    "The end of the file was reached."
+    "The file is locked."
+    "The file was not found."
+    "The file is not open."
+    "The file could not be renamed."
+    "The disk could not be read or written."
+    "The disk is not known."
+    "The file cannot be opened with that access."
+    "There are too many files open."
+    "The disk is locked."
+    "The file is busy."
+    "Writing to the file is not allowed."
+    "The disk is write-protected."
+    "The file is already open for writing."
+    "There is not enough memory for this operation."
+    "The clipboard holds nothing of that kind."
   }
 }
 

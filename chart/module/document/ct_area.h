@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "chart/module/editor/ct_editor_state.h"
+#include "chart/module/editor/ct_view_state.h"
 #include "chart/module/entry/ct_globals.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fixed.h"
@@ -123,6 +124,7 @@ struct CtArea {
   uint8_t busy;  // a routine runs in the area
   uint32_t hostInvalidRegion;
   CtEditorState editor;
+  CtViewLayout layout;
   CtChartDrawContext chartDraw;
 };
 

@@ -35,6 +35,35 @@ struct CtEditorServices {
   void (*commit_undo)(TbxHandle area) = nullptr;
   // Closes every chart window (at shutdown).
   void (*close_chart_windows)() = nullptr;
+
+  // The strips' part of the view (menu strip, chart button, tool strip),
+  // filled by the strip code.  place_tool_strip lays the chart button and
+  // the tool buttons out in the band after a layout change; zoom_button
+  // shows the zoom tool button up at zoom 1.0, down otherwise.
+  void (*place_tool_strip)(struct CtArea* area) = nullptr;
+  void (*zoom_button)(struct CtArea* area, bool atOne) = nullptr;
+  // Draws the menu strip and the band (an update of the area).
+  void (*draw_strips)(struct CtArea* area) = nullptr;
+  // A click in the menu strip: the menus tracked; the chosen menu and item
+  // (0 for none) for the command dispatch.
+  void (*track_menu_strip)(struct CtArea* area, TbxPoint point, int16_t* menu,
+                           int16_t* item) = nullptr;
+  // Tracks the window button at the strip's right end; true when released
+  // inside.
+  bool (*track_window_button)(struct CtArea* area, TbxPoint point) = nullptr;
+  // Menu state (enable and check marks) brought up to date.
+  void (*refresh_menus)(struct CtArea* area) = nullptr;
+  // Runs item of menu (1 to 25) as a menu command; the command's CtError.
+  int16_t (*menu_command)(struct CtArea* area, int16_t menu, int16_t item) = nullptr;
+  // The tooltip's idle turn and a point the host passes for it.
+  void (*tip_idle)(struct CtArea* area, TbxPoint point) = nullptr;
+  // A click in the content, the chart button, the tool strip or the rulers
+  // (the editor's tools); event is the platform event or host area event.
+  void (*content_click)(struct CtArea* area, TbxPoint point, int16_t modifiers) = nullptr;
+  // An arrow key (28 left, 29 right, 30 up, 31 down) for the selection or
+  // the text being edited: withCommand resizes, else it moves.
+  void (*arrow_key)(struct CtArea* area, uint8_t character, bool control,
+                    bool withCommand) = nullptr;
 };
 
 // Installed whole (copied); a default-constructed table takes it out.

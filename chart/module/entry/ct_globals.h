@@ -99,6 +99,13 @@ struct CtGlobals {
   int16_t popupState;
   int16_t screenColors;
   int16_t popupItems[8];
+  // The chart window's loop: waiting in the host for an event, for the host
+  // process that runs it.
+  uint8_t loopWaiting;
+  int32_t loopProcess;
+  int16_t busyCount;   // busy periods under way (the watch cursor)
+  int16_t depthSeen;   // the screen's pixel depth last seen
+  TbxHandle loopArea;  // the area the chart window's loop runs for
 };
 
 static_assert(std::is_trivially_copyable_v<CtGlobals>);

@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_tools.h"
+#include "chart/module/editor/ct_window_loop.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_call_host.h"
@@ -176,6 +177,13 @@ int32_t CtMain(int32_t selector, void* block, TbxHandle* dataSlot, int32_t* resu
   CtGlobals* g = GlobalsOf(dataSlot);
   if (g == nullptr) return kRefused;
   gCtGlobals = g;
+  // While the chart window's loop waits for its next event, another host
+  // process may run; its calls would change what the loop works on, so
+  // they are refused before anything of the module is touched.
+  if (selector >= 1 && CtLoopRefusesCaller()) {
+    if (result != nullptr && selector >= 2) *result = kCtErrLoopBusy;
+    return kCtErrLoopBusy;
+  }
   g->hostPort = TbxPortGet();
   if (selector == -2) {
     CtDeinit();

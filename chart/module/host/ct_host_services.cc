@@ -352,6 +352,22 @@ int16_t CtHostCallMethod(int32_t method, uint32_t cellsId, int32_t count) {
   return Call(118, b).result;
 }
 
+bool CtHostNextEvent(void* out, uint16_t mask, int32_t ticks) {
+  constexpr int32_t kRecordSize = 16;
+  const TbxHandle record = CtNewHandleLocked(kRecordSize);
+  if (!record) return false;
+  PluginParamBlock b = CtNewBlock();
+  b.pointer = record.id;
+  b.paramA = mask;
+  b.paramB = ticks;
+  b.paramC = 0;
+  b = Call(361, b);
+  const bool came = b.result == 0 && b.paramD != 0;
+  if (came) std::memcpy(out, CtHandleData(record), kRecordSize);
+  CtDisposeHandle(record);
+  return came;
+}
+
 int32_t CtHostToolbarHeight() {
   const PluginParamBlock b = Call(178, CtNewBlock());
   return b.result == -1 ? 0 : b.paramA;

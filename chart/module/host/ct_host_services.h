@@ -75,6 +75,10 @@ int16_t CtHostMethodNumber(const uint8_t* name, int32_t* out);                //
 // of count + 1 value cells (cell 0 the result, cells 1..count the
 // parameters).
 int16_t CtHostCallMethod(int32_t method, uint32_t cellsId, int32_t count);
+// 361: waits up to ticks for the running process's next event of mask;
+// true when one came (copied into the 16-byte record out).  Other host
+// processes may run during the wait.
+bool CtHostNextEvent(void* out, uint16_t mask, int32_t ticks);
 int32_t CtHostToolbarHeight();              // 178; 0 when the host answers -1
 int16_t CtHostToolbarUpdate(int32_t mode);  // 179
 int16_t CtHostToolbarDraw(const uint8_t name[81], int32_t value);  // 305

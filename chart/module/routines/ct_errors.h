@@ -2,7 +2,7 @@
 // process.
 //
 // Every routine answers a 16-bit code, 0 for success; codes 1 to 66 have
-// texts, items 1 to 66 of 'STR#' 14521.  The dispatcher keeps the code of the
+// texts, items 1 to 67 of 'STR#' 14521.  The dispatcher keeps the code of the
 // routine that ran last in CtGlobals::lastError and, per host process, the
 // last code that was not 0 in the error table (CtGlobals::errorTable): a
 // handle holding CtErrorTable, a count followed by {process, error} entries.
@@ -43,7 +43,7 @@ enum CtError : int16_t {
 };
 
 constexpr int16_t kCtErrorTextsList = 14521;
-constexpr int16_t kCtLastErrorText = 66;
+constexpr int16_t kCtLastErrorText = 67;
 
 struct CtErrorEntry {
   int32_t process;

@@ -71,6 +71,10 @@ void CtWriteLong(void* p, int32_t v) {
   if (p) std::memcpy(p, &v, 4);
 }
 
+void CtWriteInteger(void* p, int16_t v) {
+  if (p) std::memcpy(p, &v, 2);
+}
+
 void CtReadPString(const void* p, TbxPString out) {
   out[0] = 0;
   if (p == nullptr) return;

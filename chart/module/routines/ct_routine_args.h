@@ -44,6 +44,7 @@ int16_t CtReadInteger(const void* p);
 int32_t CtReadLong(const void* p);
 double CtReadReal(const void* p);
 void CtWriteLong(void* p, int32_t v);
+void CtWriteInteger(void* p, int16_t v);
 // A length-prefixed string parameter, copied; empty for a null pointer.
 void CtReadPString(const void* p, TbxPString out);
 

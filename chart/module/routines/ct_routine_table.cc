@@ -9,6 +9,7 @@
 #include "chart/module/routines/ct_color_routines.h"
 #include "chart/module/routines/ct_font_routines.h"
 #include "chart/module/routines/ct_link_routines.h"
+#include "chart/module/routines/ct_menu_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -32,6 +33,12 @@ constexpr Row kRows[] = {
     {10, {&CtNewArea, nullptr}},
     {11, {&CtCloseArea, nullptr}},
     {17, {nullptr, &CtGetPendingEvent}},
+    {19, {nullptr, &CtDoMenuCommand}},
+    {20, {nullptr, &CtGetMenuItemState}},
+    {21, {nullptr, &CtRestrictMenus}},
+    {22, {nullptr, &CtSetMenuItemEnabled}},
+    {23, {nullptr, &CtGetDisplayOption}},
+    {24, {nullptr, &CtSetDisplayOption}},
     {26, {nullptr, &CtNewChartFromFields}},
     {27, {nullptr, &CtNewChartFromArrays}},
     {28, {nullptr, &CtNewCrossChartFromFields}},

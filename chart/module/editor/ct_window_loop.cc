@@ -1,0 +1,337 @@
+#include "chart/module/editor/ct_window_loop.h"
+
+#include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/document/ct_area_windows.h"
+#include "chart/module/document/ct_clipboard.h"
+#include "chart/module/editor/ct_area_events.h"
+#include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_key_handler.h"
+#include "chart/module/editor/ct_view_layout.h"
+#include "chart/module/editor/ct_zoom.h"
+#include "chart/module/host/ct_host_services.h"
+#include "platform/tbx_controls.h"
+#include "platform/tbx_cursors.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_scrap.h"
+#include "platform/tbx_toolbox_windows.h"
+
+namespace {
+
+constexpr uint16_t kEveryEvent = 0xFFFF;
+// The insertion point blinks every 32 ticks here; the loop wakes at half.
+constexpr int32_t kCaretTicks = 32;
+constexpr int16_t kArrowCursorId = 14500, kWatchCursorId = 4, kTextCursorId = 1;
+constexpr int16_t kCreateCursorId = 14502, kSpecialCursorId = 14501, kSelectCursorId = 14503;
+constexpr int16_t kInactive = 255;
+
+bool Inside(const TbxRect& r, TbxPoint p) {
+  return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
+TbxPoint MouseIn(const CtArea* area) {
+  const TbxPort saved = TbxPortGet();
+  if (area->hostWindow != 0 && TbxPortExists(area->hostWindow)) TbxPortSet(area->hostWindow);
+  TbxPoint p{};
+  TbxMouseGetLocal(&p);
+  TbxPortSet(saved);
+  return p;
+}
+
+void CheckClipboard(CtArea* area) {
+  CtGlobals* g = gCtGlobals;
+  const int16_t now = int16_t(TbxScrapChangeCount());
+  if (now == g->moduleClipboard.changeCount) return;
+  CtForgetClipboard(area);
+  g->moduleClipboard.changeCount = now;
+}
+
+// A press in the chart window: the menu bar, the close box, dragging, or
+// the area (strip, scroll bars, content).
+void MouseDown(CtEventRecord* e, CtArea* area) {
+  TbxWindow window = 0;
+  const int16_t part = TbxWindowFind(e->where, &window);
+  if (part == kTbxInMenuBar) {
+    gCtGlobals->commandOrigin = kCtOriginMenu;
+    const int32_t chosen = TbxMenuSelect(e->where);
+    const int16_t id = int16_t(chosen >> 16), item = int16_t(chosen & 0xFFFF);
+    if (id >= kCtFirstMenuId && id < kCtFirstMenuId + kCtMenuCount && item != 0 &&
+        CtEditor().menu_command != nullptr)
+      CtEditor().menu_command(area, int16_t(id - kCtFirstMenuId + 1), item);
+    TbxMenuHighlight(0);
+    return;
+  }
+  if (window != area->layout.editWindow) return;
+  if (part == kTbxInGoAway) {
+    area->editRequested = 0;
+    return;
+  }
+  if (part == kTbxInDrag) {
+    TbxWindowDrag(window, e->where, gCtGlobals->screenBounds);
+    return;
+  }
+  if (part != kTbxInContent) return;
+  TbxPoint local = e->where;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(area->hostWindow);
+  TbxPointGlobalToLocal(&local);
+  CtAreaClick(area, local, e->modifiers, false);
+  TbxPortSet(saved);
+}
+
+void Update(CtEventRecord* e, CtArea* area) {
+  const uint32_t window = uint32_t(e->message);
+  if (window != area->layout.editWindow) return;
+  CtCheckScreenColors(area);
+  CtUpdateAreaWindow(area, area->hostWindow);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(area->hostWindow);
+  CtDrawAreaDecorations(area);
+  TbxPortSet(saved);
+}
+
+}  // namespace
+
+bool CtLoopRefusesCaller() {
+  const CtGlobals* g = gCtGlobals;
+  if (g == nullptr || !g->loopWaiting) return false;
+  int32_t process = 0;
+  if (CtHostCurrentProcess(&process) != 0) return false;
+  return process != g->loopProcess;
+}
+
+int32_t CtEventWaitTicks(const CtArea* area) {
+  if (area->layout.noCursorHandling) return kCtWaitForever;
+  if (area->layout.hRulerShown || area->layout.vRulerShown) return 1;
+  if (area->editedText) return kCaretTicks / 2;
+  return kCtWaitForever;
+}
+
+void CtWindowEventLoop(CtArea* area) {
+  CtGlobals* g = gCtGlobals;
+  const TbxHandle handle = g->currentArea;
+  const TbxHandle savedLoop = g->loopArea;
+  int32_t process = 0;
+  CtHostCurrentProcess(&process);
+  ++g->loopDepth;
+  do {
+    g->loopArea = handle;
+    CheckClipboard(area);
+    CtEventRecord event{};
+    const int32_t wait = CtEventWaitTicks(area);
+    const uint8_t outerWaiting = g->loopWaiting;
+    const int32_t outerProcess = g->loopProcess;
+    g->loopWaiting = 1;
+    g->loopProcess = process;
+    const bool came = CtHostNextEvent(&event, kEveryEvent, wait);
+    g->loopWaiting = outerWaiting;
+    g->loopProcess = outerProcess;
+    // The wait may have let the module shut down or the area close.
+    if (gCtGlobals != g || !CtIsOpenArea(handle)) break;
+    area = CtAreaOf(handle);
+    if (came) {
+      area->eventPhase = 0;
+      CtDispatchToolboxEvent(&event, area);
+      if (!CtIsOpenArea(handle)) break;
+      if (area->layout.menusNeedRefresh[0]) {
+        area->layout.menusNeedRefresh[0] = 0;
+        if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+      }
+      CtCallEventMethod(int32_t(handle.id), area);
+      CtCheckFrontWindowKind(area);
+      CtTrackCursorRegion(area);
+    } else {
+      CtAreaIdle(area);
+      CtAdjustCursor(area);
+    }
+  } while (CtIsOpenArea(handle) && CtAreaOf(handle)->editRequested);
+  if (gCtGlobals == g) {
+    g->loopArea = savedLoop;
+    --g->loopDepth;
+  }
+}
+
+void CtDispatchToolboxEvent(CtEventRecord* e, CtArea* area) {
+  switch (e->what) {
+    case 0: CtAreaIdle(area); break;
+    case 1: MouseDown(e, area); break;
+    case 3:
+    case 5: CtAreaKeyDown(area, e->message, e->modifiers); break;
+    case 6: Update(e, area); break;
+    case 8:
+      if (uint32_t(e->message) != area->layout.editWindow) break;
+      if (gCtGlobals->hostToolbar) CtHostToolbarUpdate((e->modifiers & 1) ? 0 : 1);
+      CtActivateAreaWindow(area->layout.editWindow, area, (e->modifiers & 1) != 0);
+      break;
+    default: break;
+  }
+}
+
+void CtAreaIdle(CtArea* area) {
+  if (CtEditor().tip_idle != nullptr) CtEditor().tip_idle(area, MouseIn(area));
+  const TbxPoint p = MouseIn(area);
+  bool changed = false;
+  for (int16_t i = 0; i < kCtToolCount; ++i) {
+    const bool over = area->layout.toolStripShown && Inside(area->layout.toolButtons[i], p);
+    if (area->layout.toolHover[i] != (over ? 1 : 0)) changed = true;
+    area->layout.toolHover[i] = over ? 1 : 0;
+  }
+  const bool overButton = area->layout.chartButtonShown && Inside(area->layout.chartButton, p);
+  if (area->layout.chartButtonHover != (overButton ? 1 : 0)) changed = true;
+  area->layout.chartButtonHover = overButton ? 1 : 0;
+  if (changed && CtBandShown(area)) CtInvalidateRect(area, area->layout.bandRect);
+}
+
+void CtBeginBusy(CtArea* area) {
+  CtGlobals* g = gCtGlobals;
+  if (g->busyCount == 0 && !area->layout.noCursorHandling) CtSetCursorId(kWatchCursorId);
+  ++g->busyCount;
+}
+
+bool CtEndBusy() {
+  CtGlobals* g = gCtGlobals;
+  if (--g->busyCount < 0) g->busyCount = 0;
+  return g->busyCount == 0;
+}
+
+void CtSetCursorId(int16_t id) {
+  if (id == kArrowCursorId) {
+    TbxCursorSet(nullptr);
+    return;
+  }
+  if (const TbxHandle cursor = TbxCursorGet(id)) TbxCursorSetRecord(cursor);
+  else TbxCursorSet(nullptr);
+}
+
+void CtArrowCursor(CtArea* /*area*/) {
+  if (CtEndBusy()) CtSetCursorId(kArrowCursorId);
+}
+void CtCreateCursor(CtArea* /*area*/) {
+  if (CtEndBusy()) CtSetCursorId(kCreateCursorId);
+}
+void CtSpecialCursor(CtArea* /*area*/) {
+  if (CtEndBusy()) CtSetCursorId(kSpecialCursorId);
+}
+void CtTextCursor(CtArea* /*area*/) {
+  if (CtEndBusy()) CtSetCursorId(kTextCursorId);
+}
+void CtSelectCursor(CtArea* /*area*/) {
+  if (CtEndBusy()) CtSetCursorId(kSelectCursorId);
+}
+
+void CtToolCursor(CtArea* area) {
+  const int16_t tool = area->editor.tool;
+  const CtToolEntry& entry = gCtGlobals->toolEntries[tool >= 0 && tool < kCtToolCount ? tool : 0];
+  if (entry.creationKind != 0) CtCreateCursor(area);
+  else if (tool != 0) CtArrowCursor(area);
+  else if (area->editedText) CtTextCursor(area);
+  else CtSelectCursor(area);
+}
+
+void CtAdjustCursor(CtArea* area) {
+  const TbxPoint p = MouseIn(area);
+  TbxRect visible{};
+  if (area->hostWindow != 0 && TbxPortVisRgnBounds(area->hostWindow, &visible) &&
+      Inside(visible, p) && Inside(area->contentRect, p)) {
+    CtToolCursor(area);
+    return;
+  }
+  CtArrowCursor(area);
+}
+
+void CtTrackCursorRegion(CtArea* area) {
+  if (area->layout.noCursorHandling) return;
+  const TbxWindow front = TbxWindowFront();
+  if (front == 0) return;
+  const int16_t kind = TbxWindowGetKind(front);
+  if (kind == kTbxDialogKind) {
+    CtArrowCursor(area);
+    return;
+  }
+  if (kind != kTbxUserKind) return;
+  if (Inside(area->contentRect, MouseIn(area))) CtAdjustCursor(area);
+  else CtArrowCursor(area);
+}
+
+void CtCheckFrontWindowKind(CtArea* area) {
+  const TbxWindow front = TbxWindowFront();
+  const int16_t kind = front != 0 ? TbxWindowGetKind(front) : 0;
+  if (kind == area->layout.frontKind) return;
+  area->layout.frontKind = kind;
+  CtEnableChartMenus(area, kind == kTbxUserKind);
+}
+
+void CtEnableChartMenus(CtArea* area, bool enable) {
+  CtViewLayout& l = area->layout;
+  if ((l.chartMenusEnabled != 0) == enable) return;
+  auto set = [&](int16_t menu, int16_t item, bool on) {
+    uint32_t& mask = area->menuEntries[menu].enableMask;
+    if (on) mask |= 1u << item;
+    else mask &= ~(1u << item);
+    if (const TbxMenu ref = gCtGlobals->menus[menu - 1]) {
+      if (on) TbxMenuItemEnable(ref, item);
+      else TbxMenuItemDisable(ref, item);
+    }
+  };
+  for (int16_t item : {4, 5, 10, 11}) set(2, item, enable);
+  if (!enable) {
+    set(3, 1, area->editor.undoState != 0);
+    for (int16_t item : {3, 4, 5, 6}) set(3, item, true);
+  }
+  for (int16_t item : {7, 9}) set(3, item, enable);
+  bool wholeChanged = false;
+  for (int16_t menu = 4; menu <= 7; ++menu) {
+    const bool now = (area->menuEntries[menu].enableMask & 1u) != 0;
+    if (now == enable) continue;
+    set(menu, 0, enable);
+    wholeChanged = true;
+  }
+  if (wholeChanged) {
+    if (area->kind == kCtAreaForm && l.stripShown && CtEditor().draw_strips != nullptr)
+      CtEditor().draw_strips(area);
+    else if (area->kind == kCtAreaWindow) {
+      TbxMenuHighlight(0);
+      TbxMenuBarDraw();
+    }
+  }
+  l.chartMenusEnabled = enable ? 1 : 0;
+}
+
+void CtActivateAreaWindow(uint32_t window, CtArea* area, bool activate) {
+  TbxWindowHighlight(window, activate);
+  const int16_t kind = TbxWindowGetKind(window);
+  if (kind < 0) {
+    TbxWindowInvalRect(window, TbxPortRect());
+    return;
+  }
+  if (kind != kTbxUserKind) return;
+  for (TbxControl control : TbxControlsOf(window))
+    TbxControlHilite(control, activate ? 0 : kInactive);
+  if (activate && CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+}
+
+void CtSetAreaActive(CtArea* area, bool active) {
+  area->active = active ? 1 : 0;
+  for (uint32_t bar : {area->hScroll, area->vScroll})
+    if (bar != 0) TbxControlHilite(bar, active ? 0 : kInactive);
+  if (active && CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+}
+
+void CtCheckScreenColors(CtArea* area) {
+  CtGlobals* g = gCtGlobals;
+  if (!g->colorDrawing) return;
+  TbxRect bounds{};
+  int16_t depth = 0;
+  TbxDeviceGetInfo(TbxDeviceGetMain(), &bounds, &depth);
+  if (depth != g->depthSeen) {
+    g->depthSeen = depth;
+    CtBeginBusy(area);
+    CtArrowCursor(area);
+  }
+}
+
+void CtDrawAreaDecorations(CtArea* area) {
+  if (CtEditor().draw_strips != nullptr) CtEditor().draw_strips(area);
+  if (area->layout.hBarShown && area->layout.zoomBoxShown) CtDrawZoomBox(area);
+}
