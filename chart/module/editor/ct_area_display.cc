@@ -32,7 +32,7 @@ bool IsPictureType(int16_t type) { return type == 3 || type == 30; }
 
 void InitMenuEntries(CtArea* area) {
   // Entry 0 is the tool strip (bit n: tool n), then the 25 menus as loaded.
-  area->menuEntries[0].enableMask = 0xFF;
+  area->menuEntries[0].enableMask = 0xFFFFFFFFu;
   area->menuEntries[0].restrictMask = 0xFFFFFFFFu;
   for (int16_t i = 1; i <= kCtMenuCount; ++i) {
     area->menuEntries[i].enableMask = gCtGlobals->menuEnableMasks[i - 1];
@@ -66,16 +66,9 @@ bool OpenFileInto(CtArea* area, const uint8_t* path) {
   return true;
 }
 
-// The area's handle: the open area whose block it is.
-TbxHandle HandleOf(const CtArea* area) {
-  for (TbxHandle h = gCtGlobals->areaList; h; h = CtAreaOf(h)->next)
-    if (CtAreaOf(h) == area) return h;
-  return TbxHandle{};
-}
-
 bool LoadFromFile(CtArea* area) {
   uint8_t path[256];
-  CtAreaDocumentPath(HandleOf(area), path);
+  CtAreaDocumentPath(CtHandleOfArea(area), path);
   if (path[0] == 0) return false;
   if (OpenFileInto(area, path)) return true;
   if (path[0] <= 4) return false;
@@ -85,7 +78,7 @@ bool LoadFromFile(CtArea* area) {
 
 bool LoadFromHostStore(CtArea* area) {
   uint8_t path[256];
-  CtAreaDocumentPath(HandleOf(area), path);
+  CtAreaDocumentPath(CtHandleOfArea(area), path);
   if (path[0] == 0) return false;
   TbxHandle document{};
   if (CtHostRequest100(path, &document) != 0) return false;
@@ -108,6 +101,12 @@ void NewDocument(CtArea* area) {
 }
 
 }  // namespace
+
+TbxHandle CtHandleOfArea(const CtArea* area) {
+  for (TbxHandle h = gCtGlobals->areaList; h; h = CtAreaOf(h)->next)
+    if (CtAreaOf(h) == area) return h;
+  return TbxHandle{};
+}
 
 void CtReloadChartSources(CtArea* area, TbxHandle list) {
   const int32_t count = CtListCount(list);

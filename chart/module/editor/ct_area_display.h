@@ -12,6 +12,8 @@
 #include "chart/module/document/ct_area.h"
 #include "platform/tbx_types.h"
 
+// The handle of an open area's block; none when it is not open.
+TbxHandle CtHandleOfArea(const CtArea* area);
 // The editor's setup_display: kind, frame, editor, port, scroll bars, the
 // document loaded for a form area.
 void CtSetupAreaDisplay(TbxHandle area);

@@ -270,7 +270,9 @@ void CtInPlaceAreaEvent(CtEventRecord* e, TbxHandle handle) {
 bool CtTrackAreaButton(const TbxRect& rect, TbxPoint point) {
   bool inside = Inside(rect, point);
   if (inside) TbxRoundRectInvert(rect, kButtonCorner, kButtonCorner);
-  while (TbxMouseButtonHeld()) {
+  // The mouse is read until the button is up: where it was let go decides.
+  for (;;) {
+    const bool held = TbxMouseButtonHeld();
     TbxPoint now{};
     TbxMouseGetLocal(&now);
     const bool in = Inside(rect, now);
@@ -278,6 +280,7 @@ bool CtTrackAreaButton(const TbxRect& rect, TbxPoint point) {
       TbxRoundRectInvert(rect, kButtonCorner, kButtonCorner);
       inside = in;
     }
+    if (!held) break;
   }
   if (inside) TbxRoundRectInvert(rect, kButtonCorner, kButtonCorner);
   return inside;

@@ -3,6 +3,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_area_windows.h"
 #include "chart/module/document/ct_clipboard.h"
+#include "chart/module/editor/ct_area_display.h"
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_key_handler.h"
@@ -110,7 +111,8 @@ int32_t CtEventWaitTicks(const CtArea* area) {
 
 void CtWindowEventLoop(CtArea* area) {
   CtGlobals* g = gCtGlobals;
-  const TbxHandle handle = g->currentArea;
+  const TbxHandle handle = CtHandleOfArea(area);
+  if (!handle) return;
   const TbxHandle savedLoop = g->loopArea;
   int32_t process = 0;
   CtHostCurrentProcess(&process);
@@ -124,13 +126,18 @@ void CtWindowEventLoop(CtArea* area) {
     const int32_t outerProcess = g->loopProcess;
     g->loopWaiting = 1;
     g->loopProcess = process;
-    const bool came = CtHostNextEvent(&event, kEveryEvent, wait);
+    const int16_t came = CtHostNextEvent(&event, kEveryEvent, wait);
     g->loopWaiting = outerWaiting;
     g->loopProcess = outerProcess;
     // The wait may have let the module shut down or the area close.
     if (gCtGlobals != g || !CtIsOpenArea(handle)) break;
     area = CtAreaOf(handle);
-    if (came) {
+    // A host that gives no events cannot run the window: the session ends.
+    if (came < 0) {
+      area->editRequested = 0;
+      break;
+    }
+    if (came == 1) {
       area->eventPhase = 0;
       CtDispatchToolboxEvent(&event, area);
       if (!CtIsOpenArea(handle)) break;

@@ -84,12 +84,19 @@ void ChartPluginMain(int16_t selector, void* parameter, int32_t* /*dataSlot*/, i
   // platform's layout, which the module's event record shares.
   CtEventRecord event;
   std::memcpy(&event, p[0], sizeof event);
+  // A form's start event carries the form's table in its time field and the
+  // kind of start in its modifiers; the module reads the form's table from
+  // the modifiers (0: a form without a table).
+  constexpr int16_t kAreaStart = 16;
+  const int16_t startKind = event.modifiers;
+  if (event.what == kAreaStart) event.modifiers = int16_t(event.when == -1 ? 1 : event.when);
   int32_t value = 0;
   std::memcpy(&value, p[3], sizeof value);
   TbxHandle slot{uint32_t(value)};
   CtAreaEventBlock block{&event, static_cast<TbxRect*>(p[1]), static_cast<uint8_t*>(p[2]), &slot};
   int32_t ignored = 0;
   ChartCommandEntry(kAreaEventSelector, &block, TbxHandle{}, &ignored);
+  if (event.what == kAreaStart) event.modifiers = startKind;
   std::memcpy(p[0], &event, sizeof event);
   value = int32_t(slot.id);
   std::memcpy(p[3], &value, sizeof value);

@@ -18,6 +18,10 @@
 #include "chart/testing/chart_test_support.h"
 #include "commands/builtin/command_neighbours.h"
 #include "commands/host/plugin_callback.h"
+#include "commands/host/plugin_commands.h"
+#include "commands/host/plugin_table.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "processes/process_events.h"
 #include "language/values/value_arrays.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_memory.h"
@@ -70,6 +74,55 @@ TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   EXPECT_EQ(CtEditor().setup_display, nullptr);
   // Without the module the commands answer 0 and nothing runs.
   EXPECT_EQ(NeighbourChartMain(10, none, TbxHandle{}, &area), 0);
+}
+
+TEST(ChartStart, AFormsChartAreaReachesTheModuleAsPlugin14500) {
+  OpenProgramResources();
+  InstallChartModule();
+  // The chart is plug-in 14500, and its area command calls it with
+  // selector 1.
+  const int16_t command = ChartAreaCommand();
+  ASSERT_GT(command, 0);
+  const PluginCommandEntry& entry = PluginCommandTable()[size_t(command) - 1];
+  EXPECT_EQ(entry.routine, 1);
+  ASSERT_GE(entry.pluginIndex, 1);
+  EXPECT_EQ(PluginTable()[size_t(entry.pluginIndex) - 1].pluginId, kChartPluginId);
+  EXPECT_NE(CtEditor().area_event, nullptr);
+  // The form's window; the area made by its start event, then asked what
+  // it is, as a form's plug-in area calls its command.
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{40, 40, 440, 640}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  ASSERT_NE(window, 0u);
+  TbxPortSet(TbxWindowGetPort(window));
+  ProcessEventRecord event;
+  event.kind = 16;
+  event.when = 3;       // the form's table
+  event.modifiers = 0;  // the form's own start
+  TbxRect rect{20, 20, 320, 520};
+  unsigned char name[32] = {5, 'S', 'a', 'l', 'e', 's'};
+  int32_t value = 0;
+  void* parameters[4] = {&event, &rect, name, &value};
+  int32_t answer = -1;
+  CallPluginCommand(command, parameters, &answer, true);
+  ASSERT_NE(value, 0);
+  const TbxHandle area{uint32_t(value)};
+  ASSERT_TRUE(CtIsOpenArea(area));
+  EXPECT_EQ(CtAreaOf(area)->kind, kCtAreaForm);
+  EXPECT_EQ(CtAreaOf(area)->boundTable, 3);
+  EXPECT_NE(CtAreaOf(area)->hScroll, 0u);
+  event = ProcessEventRecord{};
+  event.kind = 20;
+  CallPluginCommand(command, parameters, &answer, true);
+  EXPECT_EQ(uint32_t(event.message), 357u);
+  event = ProcessEventRecord{};
+  event.kind = 17;
+  CallPluginCommand(command, parameters, &answer, true);
+  EXPECT_EQ(value, 0);
+  EXPECT_FALSE(CtIsOpenArea(area));
+  RemoveChartModule();
+  EXPECT_EQ(ChartAreaCommand(), 0);
+  TbxPortSet(0);
+  TbxWindowDispose(window);
 }
 
 // Arrays as the language makes them: a fixed-string array and a real array.

@@ -352,20 +352,21 @@ int16_t CtHostCallMethod(int32_t method, uint32_t cellsId, int32_t count) {
   return Call(118, b).result;
 }
 
-bool CtHostNextEvent(void* out, uint16_t mask, int32_t ticks) {
+int16_t CtHostNextEvent(void* out, uint16_t mask, int32_t ticks) {
   constexpr int32_t kRecordSize = 16;
   const TbxHandle record = CtNewHandleLocked(kRecordSize);
-  if (!record) return false;
+  if (!record) return -1;
   PluginParamBlock b = CtNewBlock();
   b.pointer = record.id;
   b.paramA = mask;
   b.paramB = ticks;
   b.paramC = 0;
   b = Call(361, b);
-  const bool came = b.result == 0 && b.paramD != 0;
-  if (came) std::memcpy(out, CtHandleData(record), kRecordSize);
+  int16_t answer = -1;
+  if (b.result == 0) answer = b.paramD != 0 ? 1 : 0;
+  if (answer == 1) std::memcpy(out, CtHandleData(record), kRecordSize);
   CtDisposeHandle(record);
-  return came;
+  return answer;
 }
 
 int32_t CtHostToolbarHeight() {

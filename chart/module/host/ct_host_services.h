@@ -75,10 +75,11 @@ int16_t CtHostMethodNumber(const uint8_t* name, int32_t* out);                //
 // of count + 1 value cells (cell 0 the result, cells 1..count the
 // parameters).
 int16_t CtHostCallMethod(int32_t method, uint32_t cellsId, int32_t count);
-// 361: waits up to ticks for the running process's next event of mask;
-// true when one came (copied into the 16-byte record out).  Other host
+// 361: waits up to ticks for the running process's next event of mask:
+// 1 when one came (copied into the 16-byte record out), 0 when the wait
+// ended without one, -1 when the host gives no events.  Other host
 // processes may run during the wait.
-bool CtHostNextEvent(void* out, uint16_t mask, int32_t ticks);
+int16_t CtHostNextEvent(void* out, uint16_t mask, int32_t ticks);
 int32_t CtHostToolbarHeight();              // 178; 0 when the host answers -1
 int16_t CtHostToolbarUpdate(int32_t mode);  // 179
 int16_t CtHostToolbarDraw(const uint8_t name[81], int32_t value);  // 305
