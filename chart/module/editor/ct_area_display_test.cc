@@ -1,0 +1,126 @@
+// A form's chart area takes its document from the record field named after
+// it: which field it binds to, and what a changed record does to the
+// document.
+#include "chart/module/editor/ct_area_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/testing/chart_area_fixture.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_picture.h"
+
+namespace {
+
+struct Field {
+  const char* name;
+  int16_t type;
+};
+
+class AreaDisplay : public ChartAreaTest {
+ protected:
+  void SetUp() override {
+    ChartAreaTest::SetUp();
+    host_.Serve(10, [this](PluginParamBlock* b) {
+      EXPECT_EQ(b->number, 3);
+      b->paramA = int32_t(fields_.size());
+    });
+    host_.Serve(12, [this](PluginParamBlock* b) {
+      const size_t i = size_t(b->subNumber) - 1;
+      if (b->subNumber < 1 || i >= fields_.size()) {
+        b->result = 4003;
+        return;
+      }
+      b->text[0] = uint8_t(std::strlen(fields_[i].name));
+      std::memcpy(b->text + 1, fields_[i].name, b->text[0]);
+      b->paramA = fields_[i].type;
+    });
+    // The field's value: the picture the test keeps there (0: empty).
+    host_.Serve(17, [this](PluginParamBlock* b) {
+      b->paramA = 3;
+      b->valueHandle = picture_.id;
+    });
+  }
+  // The document gets one object, as a person's drawing would leave it.
+  void Draw() {
+    TbxHandle object = CtNewShapeObject(Area(), kCtRectangle);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(CtAppendObject(object, Area()->objectList), 0);
+  }
+
+  std::vector<Field> fields_;
+  TbxHandle picture_{};
+};
+
+TEST_F(AreaDisplay, AnAreaBindsOnlyToThePictureFieldOfItsNameAndUnderscore) {
+  struct Case {
+    std::vector<Field> fields;
+    int16_t bound;
+  };
+  const Case cases[] = {
+      {{{"Sales", 3}}, 0},                 // the name alone is not taken
+      {{{"Sales", 3}, {"Sales_", 0}}, 0},  // not a picture field
+      {{{"Sales", 0}, {"Sales_", 3}}, 2},  // a picture field
+      {{{"Sales_", 30}}, 1},               // a picture field too
+      {{{"sales_", 3}}, 0},                // the name as it is written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    fields_ = c.fields;
+    area_ = {};
+    ASSERT_NE(MakeArea(), nullptr);
+    EXPECT_EQ(Area()->boundField, c.bound);
+    EXPECT_EQ(CtBoundPictureField(Area()), c.bound);
+    Send(kCtEventAreaClosing);
+  }
+}
+
+TEST_F(AreaDisplay, AChangedRecordWithAnEmptyFieldGivesANewDocument) {
+  fields_ = {{"Sales_", 3}};
+  // At creation an empty field leaves the fresh document.
+  ASSERT_NE(MakeArea(), nullptr);
+  EXPECT_EQ(Area()->boundField, 1);
+  EXPECT_TRUE(Area()->editor.ready);
+  EXPECT_EQ(CtListCount(Area()->objectList), 0);
+  Draw();
+  ASSERT_EQ(CtListCount(Area()->objectList), 1);
+  // The host reports another record (update, second long 2): its field is
+  // empty, so the drawing goes.
+  Send(6, 0, 2);
+  EXPECT_EQ(CtListCount(Area()->objectList), 0);
+  EXPECT_TRUE(Area()->editor.ready);
+  EXPECT_EQ(Area()->docDirty, 0);
+  // The reload check alone (second long 1) keeps the document.
+  Draw();
+  Send(6, 0, 1);
+  EXPECT_EQ(CtListCount(Area()->objectList), 1);
+}
+
+TEST_F(AreaDisplay, AFieldPictureWithoutADocumentBecomesOnePictureObject) {
+  fields_ = {{"Sales_", 3}};
+  // A picture as the host stores it, 6 bytes of stamp at its end.
+  TbxHandle drawn{};
+  {
+    const TbxRect frame{0, 0, 40, 60};
+    drawn = TbxPictureOpen(frame);
+    TbxRectFrame(TbxRect{5, 5, 35, 55});
+    TbxPictureClose();
+  }
+  ASSERT_TRUE(drawn);
+  const int32_t size = TbxHandleGetSize(drawn);
+  TbxHandleSetSize(drawn, size + 6);
+  picture_ = drawn;
+  ASSERT_NE(MakeArea(), nullptr);
+  ASSERT_EQ(CtListCount(Area()->objectList), 1);
+  EXPECT_EQ(CtObjectKindOf(CtListAt(Area()->objectList, 0)), kCtPicture);
+  EXPECT_EQ(Area()->docDirty, 1);
+  Send(kCtEventAreaClosing);
+  TbxHandleDispose(drawn);
+}
+
+}  // namespace
