@@ -7,6 +7,7 @@
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_key_handler.h"
+#include "chart/module/editor/ct_undo.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "chart/module/host/ct_host_services.h"
@@ -283,7 +284,8 @@ void CtEnableChartMenus(CtArea* area, bool enable) {
   };
   for (int16_t item : {4, 5, 10, 11}) set(2, item, enable);
   if (!enable) {
-    set(3, 1, area->editor.undoState != 0);
+    uint8_t kind = 0;
+    set(3, 1, CtUndoIsDone(area, &kind));
     for (int16_t item : {3, 4, 5, 6}) set(3, item, true);
   }
   for (int16_t item : {7, 9}) set(3, item, enable);
