@@ -22,7 +22,8 @@ bool CtAreaOptionsDialog(TbxHandle chart, CtArea* area) {
   const int32_t context = CtHostNewDialogContext();
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);
-  const int32_t dialog = CtHostOpenDialog("ct_AreaChartOptions", title, 1, 1, context, 0, 0);
+  const int32_t dialog =
+      CtHostOpenDialog("ct_AreaChartOptions", title, 1, 1, kCtModalDialogKind, 0, context);
   if (dialog == 0) {
     TbxPortSet(port);
     return false;

@@ -32,7 +32,8 @@ bool CtXYOptionsDialog(TbxHandle chart, CtArea* area) {
   CtHostLeaveDialog(context, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);
-  const int32_t dialog = CtHostOpenDialog("CT_XYOptions", title, 1, 1, context, 0, 0);
+  const int32_t dialog =
+      CtHostOpenDialog("CT_XYOptions", title, 1, 1, kCtModalDialogKind, 0, context);
   if (dialog == 0) {
     TbxPortSet(port);
     return false;

@@ -26,7 +26,7 @@ bool Ct3DRunOptions(const char* form, int16_t titleItem, Ct3DDialogField* contex
   CtHostLeaveDialog(dialogContext, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, titleItem);
-  const int32_t dialog = CtHostOpenDialog(form, title, 1, 1, dialogContext, 0, 0);
+  const int32_t dialog = CtHostOpenDialog(form, title, 1, 1, kCtModalDialogKind, 0, dialogContext);
   if (dialog == 0) {
     TbxPortSet(port);
     return false;

@@ -32,6 +32,8 @@ void InvalidateFrame(CtArea* area, TbxHandle object) {
   if (r.bottom > r.top && r.right > r.left) TbxInvalRect(r);
 }
 
+constexpr int16_t kClickEvent = 4;
+
 // The dialog whose pass is running: the router hears its events.
 CtDialog* gListening = nullptr;
 
@@ -42,8 +44,8 @@ void Router(uint32_t /*dialog*/, const TbxEvent* /*event*/, TbxConstPString name
 }  // namespace
 
 void CtDialogHeard(CtDialog* d, const uint8_t* name, int16_t code) {
-  if (d->eventCount_ >= CtDialog::kMaxEvents) return;
-  CtDialog::Event& e = d->events_[d->eventCount_++];
+  if (d->heardCount_ >= CtDialog::kMaxEvents) return;
+  CtDialog::Event& e = d->heard_[d->heardCount_++];
   e.code = code;
   const uint8_t n = name != nullptr ? std::min<uint8_t>(name[0], 31) : 0;
   e.name[0] = n;
@@ -71,24 +73,43 @@ bool CtDialog::Open(const char* form, int16_t titleItem) {
 bool CtDialog::OpenWithTitle(const char* form, const uint8_t* title) {
   if (entered_) CtHostLeaveDialog(context_, saved_);
   entered_ = false;
-  dialog_ = CtHostOpenDialog(form, title, 1, 1, context_, 0, 0);
+  dialog_ = CtHostOpenDialog(form, title, 1, 1, kCtModalDialogKind, 0, context_);
   return dialog_ != 0;
 }
 
 bool CtDialog::Step() {
   if (dialog_ == 0 || ended_) return false;
-  hit_[0] = 0;
-  eventCount_ = 0;
+  if (next_ < heardCount_) return Deliver();
+  if (finished_) return false;
+  heardCount_ = next_ = 0;
+  uint8_t hostHit[256] = {0};
   bool cancelled = false;
   // Passes may nest (a preview drawn inside a pass): the outer listener
   // is restored afterwards.
   CtDialog* outer = gListening;
   gListening = this;
-  const bool finished = router_ != 0 ? CtHostDialogStepEvent(dialog_, router_, hit_, &cancelled)
-                                     : CtHostDialogStep(dialog_, hit_, &cancelled);
+  finished_ = router_ != 0 ? CtHostDialogStepEvent(dialog_, router_, hostHit, &cancelled)
+                           : CtHostDialogStep(dialog_, hostHit, &cancelled);
   gListening = outer;
   cancelled_ = cancelled;
-  return !finished;
+  // The object that ended the pass counts as clicked, once.
+  const bool heard = heardCount_ > 0 && heard_[heardCount_ - 1].code == kClickEvent &&
+                     std::memcmp(heard_[heardCount_ - 1].name, hostHit, hostHit[0] + 1u) == 0;
+  if (hostHit[0] != 0 && !heard) CtDialogHeard(this, hostHit, kClickEvent);
+  if (heardCount_ > 0) return Deliver();
+  hit_[0] = 0;
+  eventCount_ = 0;
+  return !finished_;
+}
+
+// One heard event at a time: a click is the hit of its turn.
+bool CtDialog::Deliver() {
+  const Event& e = heard_[next_++];
+  events_[0] = e;
+  eventCount_ = 1;
+  hit_[0] = 0;
+  if (e.code == kClickEvent) std::memcpy(hit_, e.name, e.name[0] + 1u);
+  return true;
 }
 
 bool CtDialog::Hit(const char* pattern) const { return CtHitMatches(hit_, pattern); }

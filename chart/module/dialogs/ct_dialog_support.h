@@ -34,10 +34,11 @@ class CtDialog {
   // Item n of the title list; an empty title for 0.
   bool Open(const char* form, int16_t titleItem);
   bool OpenWithTitle(const char* form, const uint8_t* title);
-  // False once the host reports the dialog finished; hit() is the object
-  // the pass hit (empty for none).  The form's object events of the pass
-  // (4 a click, 13 a double click, 16 a drop, 20 a changed value, ...)
-  // are heard through the module's event router and kept in events().
+  // False once the host reports the dialog finished.  The form's object
+  // events (4 a click, 13 a double click, 16 a drop, 20 a changed value,
+  // ...) are heard through the module's event router; a pass of the host
+  // may raise several, and each comes back as a turn of its own: hit() is
+  // the object clicked in the turn (empty for none), events() its event.
   bool Step();
   const uint8_t* hit() const { return hit_; }
   bool Hit(const char* pattern) const;
@@ -45,7 +46,7 @@ class CtDialog {
     int16_t code;
     uint8_t name[32];  // length-prefixed
   };
-  static constexpr int32_t kMaxEvents = 16;
+  static constexpr int32_t kMaxEvents = 64;
   int32_t eventCount() const { return eventCount_; }
   const Event& event(int32_t i) const { return events_[i]; }
   // Whether the pass raised event code on an object matching pattern.
@@ -62,8 +63,12 @@ class CtDialog {
   bool ended_ = false;
   bool cancelled_ = true;
   uint8_t hit_[256] = {0};
-  Event events_[kMaxEvents] = {};
+  bool Deliver();
+  Event events_[1] = {};
   int32_t eventCount_ = 0;
+  Event heard_[kMaxEvents] = {};
+  int32_t heardCount_ = 0, next_ = 0;
+  bool finished_ = false;
   uint32_t router_ = 0;
   friend void CtDialogHeard(CtDialog* dialog, const uint8_t* name, int16_t code);
 };

@@ -470,7 +470,8 @@ TEST_F(ChartDialogs, TheViewStoresWholeDegrees) {
   EXPECT_EQ(rotation, 40 << 16);
   EXPECT_EQ(elevation, 25 << 16);
   EXPECT_EQ(dialog_.values["rulv"], 25) << "the ruler follows the field";
-  EXPECT_EQ(dialog_.redraws["us1"], 2);
+  EXPECT_EQ(dialog_.redraws["us1"], 3) << "at the opening and after each change";
+  EXPECT_EQ(dialog_.pictures["us1"], 3) << "the preview is a picture";
 }
 
 TEST_F(ChartDialogs, DepthAndGridLinesAreStored) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/module/dialogs/ct_dialog_previews.h"
 #include "chart/module/dialogs/ct_dialog_support.h"
 #include "chart/module/host/ct_host_helpers.h"
 #include "chart/module/host/ct_host_services.h"
@@ -16,6 +17,9 @@ constexpr int16_t kFieldTitle = 36, kFormatTitle = 21;
 constexpr int16_t kEventChanged = 20;
 constexpr int32_t kUnitsPerPixel = 1024;
 constexpr int16_t kFormatCount = 29;
+// The user areas "us1" of the forms.
+constexpr int16_t kRoundPreviewW = 336, kRoundPreviewH = 90;
+constexpr int16_t kAlignPreviewW = 376, kAlignPreviewH = 90;
 
 // Whole pixels of a 16-bit document length, rounded half away from zero.
 int32_t Pixels(int16_t units) {
@@ -53,10 +57,17 @@ bool CtRoundCornersDialog(int16_t* radius) {
   CtDialog d;
   CtHostSetDialogLong(d.context(), "vRound", preview);
   if (!d.Open("ct_RoundCorners", kRoundTitle)) return false;
+  auto show = [&] {
+    const int16_t radius = int16_t(std::clamp<int32_t>(preview, 0, kCtMaxPenPixels));
+    CtShowPreview(d.dialog(), "us1", kRoundPreviewW, kRoundPreviewH,
+                  [radius](const TbxRect& r) { CtDrawRoundPreview(r, radius); });
+    CtHostRedrawObject(d.dialog(), "us1");
+  };
+  show();
   while (d.Step()) {
     if (d.Raised(kEventChanged, "vRound")) {
       preview = CtHostGetDialogLong(d.dialog(), "vRound");
-      CtHostRedrawObject(d.dialog(), "us1");
+      show();
     }
   }
   if (d.cancelled()) return false;
@@ -91,11 +102,17 @@ bool CtAlignObjectsDialog(int16_t* horizontal, int16_t* vertical) {
   int16_t h = 0, v = 0;
   CtDialog d;
   if (!d.Open("ct_AlignObjects", kAlignTitle)) return false;
+  auto show = [&] {
+    CtShowPreview(d.dialog(), "us1", kAlignPreviewW, kAlignPreviewH,
+                  [h, v](const TbxRect& r) { CtDrawAlignPreview(r, h, v); });
+  };
+  show();
   while (d.Step()) {
     const int16_t hh = CtHitSuffix(d.hit(), "h@");
     const int16_t vv = CtHitSuffix(d.hit(), "v@");
     if (hh >= 1 && hh <= 3) h = hh;
     if (vv >= 1 && vv <= 3) v = vv;
+    show();
     CtHostRedrawObject(d.dialog(), "us1");
   }
   if (d.cancelled()) return false;

@@ -10,11 +10,14 @@
 #include "chart/module/data/ct_chart_dispatch.h"
 #include "chart/module/data/ct_chart_parts.h"
 #include "chart/module/data/ct_chart_rec.h"
+#include "chart/module/data/ct_chart_record.h"
+#include "chart/module/dialogs/ct_dialog_previews.h"
 #include "chart/module/dialogs/ct_dialog_support.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_text.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_resources.h"
 
 namespace {
@@ -124,6 +127,42 @@ CtGridRec* GridsOf(TbxHandle chart, int16_t axis) {
 // Orientation: stored 0, 1, 2, 3 show items 1, 2, 4, 3.
 constexpr CtValueItem kOrientation[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}};
 
+// The user areas "us1" of the forms.
+constexpr int16_t kViewPreviewW = 396, kViewPreviewH = 140;
+constexpr int16_t kDepthPreviewW = 336, kDepthPreviewH = 100;
+
+// The sample chart of the type at the dialog's angles, in the user area
+// inset by 10 pixels.
+void ShowViewPreview(CtArea* area, int32_t dialog, int8_t type, int32_t rotation,
+                     int32_t elevation) {
+  CtShowPreview(dialog, "us1", kViewPreviewW, kViewPreviewH, [&](const TbxRect& r) {
+    const TbxRect inset{int16_t(r.top + 10), int16_t(r.left + 10), int16_t(r.bottom - 10),
+                        int16_t(r.right - 10)};
+    TbxRectErase(r);
+    TbxHandle chart = CtSampleChart(area, type, inset);
+    Ct3DTail* t = Ct3DOf(chart);
+    if (t == nullptr) {
+      CtDisposeChartRecord(area, &chart);
+      return;
+    }
+    t->rotation = int32_t(uint32_t(rotation) << 16);
+    t->elevation = int32_t(uint32_t(elevation) << 16);
+    CtSendLayout(area, chart);
+    CtSetChartBounds(area, inset, chart);
+    CtDrawChart(area, 0, 0, 0, chart);
+    CtDisposeChartRecord(area, &chart);
+  });
+  CtHostRedrawObject(dialog, "us1");
+}
+
+void ShowDepthPreview(int32_t dialog, int32_t h, int32_t v) {
+  const int16_t dh = int16_t(std::clamp<int32_t>(h, -100, 100));
+  const int16_t dv = int16_t(std::clamp<int32_t>(v, -100, 100));
+  CtShowPreview(dialog, "us1", kDepthPreviewW, kDepthPreviewH,
+                [dh, dv](const TbxRect& r) { CtDrawDepthPreview(r, dh, dv); });
+  CtHostRedrawObject(dialog, "us1");
+}
+
 int32_t RoundDegrees(int32_t fixed) {
   return fixed >= 0 ? (fixed + 0x8000) >> 16 : -((-fixed + 0x8000) >> 16);
 }
@@ -228,6 +267,8 @@ bool Ct3DViewDialog(CtArea* area, TbxHandle object) {
   CtHostSetDialogLong(d.context(), "rulv", elevation);
   if (!d.Open("ct_3DView", kViewTitle)) return false;
   const int32_t dialog = d.dialog();
+  const int8_t type = CtChartOf(chart)->chartType;
+  ShowViewPreview(area, dialog, type, rotation, elevation);
   while (d.Step()) {
     CtHostRetainDialog(dialog);
     if (d.Raised(kEventChanged, "vHoriz") || d.Raised(kEventChanged, "vVert")) {
@@ -235,14 +276,14 @@ bool Ct3DViewDialog(CtArea* area, TbxHandle object) {
       elevation = CtHostGetDialogLong(dialog, "vVert");
       CtHostSetDialogLong(dialog, "rulh", rotation);
       CtHostSetDialogLong(dialog, "rulv", elevation);
-      CtHostRedrawObject(dialog, "us1");
+      ShowViewPreview(area, dialog, type, rotation, elevation);
     }
     if (d.Hit("rul@")) {
       rotation = CtHostGetDialogLong(dialog, "rulh");
       elevation = CtHostGetDialogLong(dialog, "rulv");
       CtHostSetDialogLong(dialog, "vHoriz", rotation);
       CtHostSetDialogLong(dialog, "vVert", elevation);
-      CtHostRedrawObject(dialog, "us1");
+      ShowViewPreview(area, dialog, type, rotation, elevation);
     }
     CtHostReleaseDialog(dialog);
   }
@@ -267,9 +308,11 @@ bool CtDepthDialog(CtArea* area, TbxHandle object) {
   CtHostSetDialogLong(d.context(), "vVert", v);
   if (!d.Open("ct_Depth", kDepthTitle)) return false;
   const int32_t dialog = d.dialog();
+  ShowDepthPreview(dialog, h, v);
   while (d.Step()) {
     if (d.Raised(kEventChanged, "vHoriz") || d.Raised(kEventChanged, "vVert"))
-      CtHostRedrawObject(dialog, "us1");
+      ShowDepthPreview(dialog, CtHostGetDialogLong(dialog, "vHoriz"),
+                       CtHostGetDialogLong(dialog, "vVert"));
   }
   if (d.cancelled()) return false;
   h = int16_t(CtHostGetDialogLong(dialog, "vHoriz"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/module/dialogs/ct_dialog_previews.h"
 #include "chart/module/dialogs/ct_dialog_support.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -9,15 +10,20 @@
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_pages.h"
 #include "platform/tbx_dispatch.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_ports.h"
 
 namespace {
 
 constexpr int16_t kPreferencesTitle = 33;
 constexpr int16_t kTypeMenu = 14555;
 constexpr int16_t kEventChanged = 20;
+constexpr int16_t kEventClick = 4;
 constexpr int32_t kUnitsPerPixel = 1024;
 constexpr int32_t kLeastPixels = 72;
 constexpr int32_t kMaxUnits = 3584000;  // 3500 pixels
+// The user area "us1" of the form.
+constexpr int16_t kPreviewW = 148, kPreviewH = 108;
 
 int32_t Width(const CtLongRectState& r) { return r.right - r.left; }
 int32_t Height(const CtLongRectState& r) { return r.top - r.bottom; }
@@ -35,6 +41,38 @@ int32_t CorrectField(int32_t dialog, const char* name, int32_t maximum) {
   const int32_t units = CtDocumentLengthOfPixels(CtHostGetDialogLong(dialog, name), maximum);
   CtHostSetDialogLong(dialog, name, units / kUnitsPerPixel);
   return units;
+}
+
+struct Pages {
+  int32_t pageW, pageH, maximum;
+  int16_t cellW, cellH;
+};
+
+void ShowPages(int32_t dialog, const Pages& p, int32_t width, int32_t height) {
+  CtShowPreview(dialog, "us1", kPreviewW, kPreviewH, [&](const TbxRect& r) {
+    CtDrawPagesPreview(r, p.pageW, p.pageH, width, height, p.cellW, p.cellH);
+  });
+  CtHostRedrawObject(dialog, "us1");
+}
+
+// A press in the preview: while the button is down the cell under the
+// mouse (in the preview's own coordinates) chooses the size, whole pages,
+// at most the maximum.
+void TrackPages(int32_t dialog, const Pages& p, int32_t* width, int32_t* height) {
+  TbxPoint last{-1, -1};
+  while (TbxMouseButtonHeld()) {
+    TbxPoint at{};
+    TbxGetMouse(&at);
+    const int32_t across = std::max<int32_t>(0, at.h) / p.cellW + 1;
+    const int32_t down = std::max<int32_t>(0, at.v) / p.cellH + 1;
+    if (across == last.h && down == last.v) continue;
+    last = TbxPoint{int16_t(down), int16_t(across)};
+    *width = int32_t(std::min<int64_t>(int64_t(across) * p.pageW, p.maximum));
+    *height = int32_t(std::min<int64_t>(int64_t(down) * p.pageH, p.maximum));
+    CtHostSetDialogLong(dialog, "vWidth", *width / kUnitsPerPixel);
+    CtHostSetDialogLong(dialog, "vHeight", *height / kUnitsPerPixel);
+    ShowPages(dialog, p, *width, *height);
+  }
 }
 
 }  // namespace
@@ -88,13 +126,17 @@ bool CtPreferencesDialog(CtArea* area) {
   CtHostSetDialogLong(dialog, "vPrintH", area->settings.chartOptionB != 0);
   CtHostSetDialogLong(dialog, "vPrintV", area->settings.chartOptionB == 0);
   CtHostReleaseDialog(dialog);
+  Pages pages{pageW, pageH, maximum, 9, 9};
+  CtPageCellSize(pageW, pageH, &pages.cellW, &pages.cellH);
+  ShowPages(dialog, pages, width, height);
   while (d.Step()) {
     CtHostRetainDialog(dialog);
     if (d.Raised(kEventChanged, "vWidth") || d.Hit("vWidth"))
       width = CorrectField(dialog, "vWidth", maximum);
     if (d.Raised(kEventChanged, "vHeight") || d.Hit("vHeight"))
       height = CorrectField(dialog, "vHeight", maximum);
-    CtHostRedrawObject(dialog, "us1");
+    if (d.Raised(kEventClick, "us1")) TrackPages(dialog, pages, &width, &height);
+    ShowPages(dialog, pages, width, height);
     CtHostReleaseDialog(dialog);
   }
   if (d.cancelled()) return false;

@@ -93,7 +93,9 @@ bool CtHostRequest127(const uint8_t* name, int32_t a, int32_t b);
 // ---- Dialog services (dialog is the host's dialog reference) ----------
 int32_t CtHostNewDialogContext();  // 200
 // 201: the form named formName (a C string); the dialog reference, 0 when
-// the host opens none.
+// the host opens none.  The host takes the window kind in optionC and the
+// dialog context whose variables the form shows in optionE.
+constexpr int32_t kCtModalDialogKind = 1;
 int32_t CtHostOpenDialog(const char* formName, const uint8_t* title, int32_t optionA,
                          int16_t optionB, int32_t optionC, uint8_t optionD, int32_t optionE);
 int16_t CtHostCloseDialog(int32_t dialog);  // 202

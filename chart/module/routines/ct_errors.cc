@@ -111,7 +111,8 @@ int16_t CtAutoSaveErrorDialog(int16_t tried) {
   const TbxPort port = TbxPortGet();
   CtHostNewDialogContext();
   const uint8_t noTitle[] = {0};
-  const int32_t dialog = CtHostOpenDialog("ct_AutoSaveError", noTitle, 1, 1, 0, 0, 0);
+  const int32_t dialog =
+      CtHostOpenDialog("ct_AutoSaveError", noTitle, 1, 1, kCtModalDialogKind, 0, 0);
   if (dialog == 0) {
     TbxPortSet(port);
     return 0;

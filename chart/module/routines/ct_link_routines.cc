@@ -21,11 +21,11 @@ namespace {
 constexpr int16_t kErrNoLink = 5, kErrAlreadyLinked = 22, kErrLinkExists = 37;
 
 // The name parameter cut to 31 characters, else the dialog's answer.
-bool LinkName(const void* param, int16_t chooseMode, uint8_t name[256]) {
+bool LinkName(CtArea* area, const void* param, int16_t chooseMode, uint8_t name[256]) {
   CtReadPString(param, name);
   name[0] = uint8_t(std::min<int32_t>(name[0], kCtMaxLinkName));
   if (name[0] != 0) return true;
-  return chooseMode == 0 ? CtPublishLinkDialog(name) : CtChooseLinkDialog(chooseMode, name);
+  return chooseMode == 0 ? CtPublishLinkDialog(name) : CtChooseLinkDialog(area, chooseMode, name);
 }
 
 bool SameName(const uint8_t* a, const uint8_t* b) {
@@ -82,7 +82,7 @@ int16_t CtPublishLink(CtArea* area, int32_t* /*result*/, CtRoutineParams params)
   if (const int16_t e = CtObjectListOf(area, false, CtReadLong(params[1]), &temporary, &list))
     return e;
   uint8_t name[256];
-  int16_t e = LinkName(params[2], 0, name) ? 0 : int16_t(kCtErrCancelled);
+  int16_t e = LinkName(area, params[2], 0, name) ? 0 : int16_t(kCtErrCancelled);
   if (e == 0 && (CtHostPublicationExists(name) || FindLink(area, name))) e = kErrLinkExists;
   TbxHandle picture{};
   if (e == 0) e = CtObjectsToPicture(area, list, &picture, false);
@@ -120,7 +120,7 @@ int16_t CtPublishLink(CtArea* area, int32_t* /*result*/, CtRoutineParams params)
 
 int16_t CtRemoveLink(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   uint8_t name[256];
-  if (!LinkName(params[1], 2, name)) return kCtErrCancelled;
+  if (!LinkName(area, params[1], 2, name)) return kCtErrCancelled;
   TbxHandle previous{};
   const TbxHandle pub = FindLink(area, name, &previous);
   if (!pub) return kErrNoLink;
@@ -137,7 +137,7 @@ int16_t CtRemoveLink(CtArea* area, int32_t* /*result*/, CtRoutineParams params) 
 int16_t CtInsertLinkedObject(CtArea* area, int32_t* result, CtRoutineParams params) {
   *result = kCtUndefined;
   uint8_t name[256];
-  if (!LinkName(params[1], 2, name)) return kCtErrCancelled;
+  if (!LinkName(area, params[1], 2, name)) return kCtErrCancelled;
   if (!CtHostPublicationExists(name)) return kErrNoLink;
   TbxHandle picture{};
   if (const int16_t e = CtHostSubscribe(name, &picture)) return e;
@@ -152,7 +152,7 @@ int16_t CtInsertLinkedObject(CtArea* area, int32_t* result, CtRoutineParams para
 
 int16_t CtSelectLinkObjects(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   uint8_t name[256];
-  if (!LinkName(params[1], 1, name)) return kCtErrCancelled;
+  if (!LinkName(area, params[1], 1, name)) return kCtErrCancelled;
   SelectLinked(area, name, area->objectList);
   CtRebuildSelection(area);
   CtUpdateSelectionBounds(area);
@@ -165,7 +165,7 @@ int16_t CtAddToLink(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   if (const int16_t e = CtObjectListOf(area, false, CtReadLong(params[1]), &temporary, &list))
     return e;
   uint8_t name[256];
-  int16_t e = LinkName(params[2], 3, name) ? 0 : int16_t(kCtErrCancelled);
+  int16_t e = LinkName(area, params[2], 3, name) ? 0 : int16_t(kCtErrCancelled);
   const TbxHandle pub = e == 0 ? FindLink(area, name) : TbxHandle{};
   if (e == 0 && !pub) e = kErrNoLink;
   const TbxHandle members = pub ? PublicationObjects(pub) : TbxHandle{};
