@@ -11,6 +11,12 @@
 // record; an item of a subtable's level has the key -1 and the subtable's
 // field descriptors (their handle's id) as its reference.
 //
+// 235 reads number (the table; below 1 every table), subNumber above 0
+// (subtable fields open into their subtables), flagA (fields with an
+// automatic relation open into the related table), flagB (with icons),
+// paramB (a registered text of excluded types, 0 none), paramC (0: sorted)
+// and paramD (911: the alternate titles and the title list's tables).
+//
 // Every service takes the dialog in paramA and the variable's name at name;
 // an unknown dialog answers -1 and does nothing.
 #pragma once

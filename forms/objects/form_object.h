@@ -100,6 +100,9 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual void SetScrollBars(bool /*horizontal*/, bool /*vertical*/) {}
   virtual void SelectItem(int32_t /*item*/) {}
   virtual void SetElementState(int32_t /*element*/, int32_t /*state*/) {}
+  // The column a list box's rows are sorted by; -1 for other objects and an
+  // unsorted list box.
+  virtual int32_t GetSortColumn() const { return -1; }
   virtual bool MatchesRef(const VFormObjectRef* ref);
   virtual void ApplyColors() {}
   virtual void GetNavigationKeys(FormKeySet* out);

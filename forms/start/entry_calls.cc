@@ -185,7 +185,12 @@ bool RunEntryCall(VFormContext* form, saisierec* entry, EntryCall* call) {
       call->results[0] = entry->positions[0];
       call->results[1] = entry->positions[1];
       break;
-    case 608: call->results[0] = entry->positions[0]; break;
+    case 608:
+      call->results[0] = entry->positions[0];
+      // The sort column of the current list box, -1 without one.
+      if (const VFormObject* object = entry->GetCurrentObject())
+        call->results[1] = object->GetSortColumn();
+      break;
     case 276: call->results[0] = entry->page_value; break;
     case 389: entry->special_char = uint8_t(call->values[0]); break;
     case 390: call->results[0] = entry->special_char; break;

@@ -34,7 +34,7 @@ class VFormGrid : public VFormFrame,
 
   VFormGridView* GetGridView() const { return static_cast<VFormGridView*>(view()); }
   // The column the rows are sorted by; -1 when none.
-  int32_t GetSortColumn() const;
+  int32_t GetSortColumn() const override;
 
   // --- Form object operations ------------------------------------------------------------------
   void Show() override;

@@ -13,6 +13,7 @@
 #include "forms/context/form_test_support.h"
 #include "forms/entry/saisierec.h"
 #include "forms/objects/form_object_ref.h"
+#include "forms/start/entry_calls.h"
 #include "forms/start/forms_start.h"
 #include "commands/builtin/command_neighbours.h"
 #include "grid/view/grid_format_text.h"
@@ -351,6 +352,15 @@ TEST_F(FormGridTest, CommandsOnTheListBox) {
   grid_->SortByColumnsByRef({1}, {2}, Named("box"));
   EXPECT_EQ(LongAt("b", 1), 50);
   EXPECT_EQ(grid_->GetSortColumn(), 1);
+  // Command 608 gives the sort column of the list box being entered, -1
+  // for another object.
+  EntryCall position;
+  position.command = 608;
+  position.results[1] = -7;
+  entry_.SetCurrentObject(grid_);
+  ASSERT_TRUE(RunEntryCall(&entry_, &entry_, &position));
+  EXPECT_EQ(position.results[1], 1);
+  entry_.SetCurrentObject(nullptr);
 }
 
 // The list box commands reach the designated list boxes of the caller's
