@@ -16,9 +16,14 @@ namespace {
 constexpr int32_t kHeadlessWidth = 1024, kHeadlessHeight = 768;
 // What a desktop's panels and the window's decorations take.
 constexpr int32_t kMarginWidth = 64, kMarginHeight = 96;
+// The screen drawn headless stands for a whole desktop, with a task bar at
+// its foot; on a display the screen is the program's own X window, whose
+// desktop keeps its panels outside it, so the window's whole area is work
+// area there.
 constexpr int32_t kTaskBarHeight = 30;
 
 TbxBackEnd gBackEnd = TbxBackEnd::kHeadless;
+int32_t gTaskBarHeight = kTaskBarHeight;
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -28,7 +33,7 @@ std::string Env(const char* name) {
 void SetScreenSize(int32_t width, int32_t height) {
   const TbxRect screen{0, 0, int16_t(height), int16_t(width)};
   TbxRect work = screen;
-  work.bottom = int16_t(height - kTaskBarHeight);
+  work.bottom = int16_t(height - gTaskBarHeight);
   tbx::SetScreen(screen, work);
 }
 
@@ -146,6 +151,7 @@ bool TbxBackEndStart(bool unattended, std::string* error) {
     width = std::clamp(w - kMarginWidth, tbx::kLeastScreenWidth, tbx::kGreatestScreenSide);
     height = std::clamp(h - kMarginHeight, tbx::kLeastScreenHeight, tbx::kGreatestScreenSide);
   }
+  gTaskBarHeight = x11 ? 0 : kTaskBarHeight;
   SetScreenSize(width, height);
   tbx::SetMonitorSizes(monitors);
   gBackEnd = TbxBackEnd::kHeadless;
@@ -168,5 +174,6 @@ bool TbxBackEndStop(std::string* error) {
   }
   tbx::X11Close();
   gBackEnd = TbxBackEnd::kHeadless;
+  gTaskBarHeight = kTaskBarHeight;
   return ok;
 }

@@ -167,6 +167,9 @@ TEST_F(X11, SizingTheWindowSizesTheScreenAndTheFrame) {
     const TbxRect work = TbxNativeWorkArea();
     EXPECT_EQ(frame.right, work.right);
     EXPECT_EQ(frame.bottom, work.bottom);
+    // The window is the program's whole screen: no task bar is left at its
+    // foot (the desktop's own panels lie outside it).
+    EXPECT_EQ(work.bottom, want_h);
     // What the window shows is the screen of the new size (a window smaller
     // than the least screen, which a window manager would refuse, shows a
     // part of it).

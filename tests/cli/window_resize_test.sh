@@ -32,7 +32,8 @@ rc=$?
 # The PNG's width and height, big-endian at bytes 16 and 20.
 size=$(od -An -tu1 -j16 -N8 "$work/screen.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
 [ "$size" = "1000x700" ] || fail "the screen shown at the end is $size, not 1000x700"
-# The work area is the screen less 30 pixels: the frame is 0 0 1000 670.
-grep -q '^MDI=0 0 1000 670' "$work/config/QzTools/WIN.INI" ||
+# On a display the window is the whole screen and all of it is work area:
+# the frame is 0 0 1000 700.
+grep -q '^MDI=0 0 1000 700' "$work/config/QzTools/WIN.INI" ||
   fail "the frame written back is not the new work area: $(grep MDI "$work/config/QzTools/WIN.INI")"
 echo ok

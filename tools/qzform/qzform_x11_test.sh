@@ -26,19 +26,19 @@ if [ -z "$window" ]; then
   echo "qzform showed no window"
   exit 1
 fi
-# The dialog opens after the frame; row 2 lies at 422,272 and OK at 627,388.
+# The dialog opens after the frame; row 2 lies at 422,287 and OK at 627,403.
 sleep 3
 at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-at 422 272
+at 422 287
 sleep 1.2
-at 422 272
+at 422 287
 sleep 1.5
 xdotool key --delay 60 BackSpace BackSpace BackSpace
 xdotool type --delay 60 Zora
 sleep 0.4
 xdotool key Return
 sleep 0.8
-at 627 388
+at 627 403
 for i in $(seq 1 80); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.1

@@ -22,10 +22,10 @@ fail() {
   exit 1
 }
 
-# The window's content corner on the 1024x768 screen is at 229,138.
-at() { echo "$((229 + $1)) $((138 + $2))"; }
+# The window's content corner on the 1024x768 screen is at 229,148.
+at() { echo "$((229 + $1)) $((148 + $2))"; }
 # The segment's path, the disk's free space, the chooser's folder line.
-MASKS="349,182,779,202 349,228,779,244 305,180,725,200"
+MASKS="349,192,779,212 349,238,779,254 305,180,725,200"
 
 db="$work/db"
 "$qzsample" "$db" --records=200 >/dev/null || fail "qzsample"
