@@ -255,6 +255,13 @@ std::string TbxFontGetName(int16_t font) {
 
 int16_t TbxFontGetAppFont() { return 3; }
 
+bool TbxFontIsReal(int16_t font, int16_t size) {
+  if (size <= 0) return false;
+  for (const auto& entry : kNames)
+    if (entry.second == font) return true;
+  return false;
+}
+
 TbxFontMetrics TbxFontMetricsOf(int16_t font, int16_t size, int16_t style) {
   if (!Start()) return TbxFontMetrics{12, 3, 14, 1};
   FT_Face ft = State().faces[size_t(FaceIndex(font, style))];

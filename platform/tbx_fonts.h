@@ -41,6 +41,9 @@ TbxFontFamily TbxFontFamilyOf(int16_t font);
 int16_t TbxFontGetNumber(const std::string& name);
 std::string TbxFontGetName(int16_t font);
 int16_t TbxFontGetAppFont();
+// Whether the font is drawn as designed at size: the faces are outlines, so
+// every size of a known font is (false for an unknown font or size 0 or less).
+bool TbxFontIsReal(int16_t font, int16_t size);
 
 // Metrics of a font, size and style (what TbxFontGetMetrics answers for
 // the current port's text settings).

@@ -545,6 +545,15 @@ void TbxMenuItemCheck(TbxMenu menu, int16_t item, bool checked) {
   if (Item* i = FindItem(menu, item)) i->mark = checked ? kTbxCheckMark : 0;
 }
 
+uint8_t TbxMenuItemGetStyle(TbxMenu menu, int16_t item) {
+  const Item* i = FindItem(menu, item);
+  return i ? i->style : 0;
+}
+
+void TbxMenuItemSetStyle(TbxMenu menu, int16_t item, uint8_t style) {
+  if (Item* i = FindItem(menu, item)) i->style = style;
+}
+
 uint8_t TbxMenuItemGetMark(TbxMenu menu, int16_t item) {
   const Item* i = FindItem(menu, item);
   return i ? i->mark : 0;

@@ -109,6 +109,10 @@ void TbxMenuItemCheck(TbxMenu menu, int16_t item, bool checked);
 uint8_t TbxMenuItemGetMark(TbxMenu menu, int16_t item);
 void TbxMenuItemSetMark(TbxMenu menu, int16_t item, uint8_t mark);
 uint8_t TbxMenuItemGetKey(TbxMenu menu, int16_t item);
+// The item's text style (face bits: 1 bold, 2 italic, 4 underline, 8 outline,
+// 16 shadow), as a 'MENU' resource stores it.
+uint8_t TbxMenuItemGetStyle(TbxMenu menu, int16_t item);
+void TbxMenuItemSetStyle(TbxMenu menu, int16_t item, uint8_t style);
 // The item's icon number, as a 'MENU' resource stores it (the layer's
 // drawing shows no icon).
 uint8_t TbxMenuItemGetIcon(TbxMenu menu, int16_t item);

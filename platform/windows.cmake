@@ -51,7 +51,8 @@ list(APPEND PLATFORM_SOURCES
   tbx_dialog_draw.cc
   tbx_dialog_list.cc
   tbx_dialog_run.cc
-  tbx_ordinals.cc)
+  tbx_ordinals.cc
+  win_system_look.cc)
 list(APPEND PLATFORM_TESTS
   tbx_windows_test.cc
   tbx_toolbox_windows_test.cc

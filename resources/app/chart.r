@@ -201,7 +201,11 @@ resource 'pltt' 2000 "Chart colours" {
 }
 
 # The module's menus, by menu index 1 to 25 (ids 14501 to 14525).  The desk
-# accessories are appended to the first, the fonts to the eighth.
+# accessories are appended to the first, the fonts to the eighth.  Menus 1
+# to 7 are the titles (2 to 7 on an area's menu strip); the others are their
+# submenus, named by menu index in the hierarchical items.  Item numbers are
+# fixed: the menu state and the command numbers sent to a command method
+# name items by number.
 resource 'MENU' 14501 "Chart module" {
   menu "\x14" {
     item "About Charts…"
@@ -211,18 +215,22 @@ resource 'MENU' 14502 "File" {
   menu "File" {
     item "New"
     item "Open…"
-    item "Import…"
-    item "Close"
+    item "Import Picture…"
     item "Save"
     item "Save As…"
-    item "Export…"
-    item "Revert"
+    item "Export All…"
+    item "Export Selection…"
+    item "Save Next to Database"
     item "-" disabled
     item "Page Setup…"
     item "Print…"
     item "Print Merge…"
     item "-" disabled
-    item "Quit"
+    item "Close"
+    item "-" disabled
+    item "Refresh Linked Data"
+    item "-" disabled
+    item "Layout" submenu 18
   }
 }
 resource 'MENU' 14503 "Edit" {
@@ -233,49 +241,72 @@ resource 'MENU' 14503 "Edit" {
     item "Copy"
     item "Paste"
     item "Clear"
-    item "Select All"
     item "Duplicate"
+    item "-" disabled
+    item "Select All"
+    item "-" disabled
+    item "Preferences…"
   }
 }
-resource 'MENU' 14504 "Objects" {
-  menu "Objects" {
-    item "Group"
-    item "Ungroup"
+resource 'MENU' 14504 "Text" {
+  menu "Text" {
+    item "Font" submenu 8
+    item "Size" submenu 9
+    item "Style" submenu 10
+    item "Colour" submenu 11
+    item "Justification" submenu 12
   }
 }
 resource 'MENU' 14505 "Chart" {
   menu "Chart" {
-    item "Chart Type…"
-    item "-" disabled
-    item "-" disabled
-    item "-" disabled
+    item "New Chart…"
+    item "Axes" submenu 15
+    item "Grid Lines" submenu 16
+    item "Titles" submenu 17
     item "Legend…"
+    item "Depth…"
+    item "Value Labels…"
+    item "Data Tips…"
     item "Chart Options…"
     item "-" disabled
-    item "Data…"
-    item "Refresh Data"
+    item "Update Data"
     item "-" disabled
-    item "Value Labels…"
+    item "Flat Types" submenu 13
+    item "3-D Types" submenu 14
   }
 }
 resource 'MENU' 14506 "Style" {
   menu "Style" {
-    item "Plain"
-    item "Bold"
-    item "Italic"
-    item "Underline"
-    item "Outline"
-    item "Shadow"
+    item "Fill Pattern" submenu 19
+    item "Fill Colour" submenu 20
+    item "-" disabled
+    item "Line Pattern" submenu 21
+    item "Line Colour" submenu 22
+    item "-" disabled
+    item "Line Width" submenu 23
+    item "Arrows" submenu 24
+    item "-" disabled
+    item "Corner Radius…"
+    item "-" disabled
+    item "Arrange" submenu 25
   }
 }
-resource 'MENU' 14507 "Arrange" {
-  menu "Arrange" {
-    item "Bring to Front"
-    item "Send to Back"
-    item "Bring Forward"
-    item "Send Backward"
+resource 'MENU' 14507 "Object" {
+  menu "Object" {
+    item "Insert Field…"
+    item "Field Format…"
+    item "Make Reference"
+    item "Detach"
     item "-" disabled
-    item "Align…"
+    item "Show Values"
+    item "-" disabled
+    item "Subscribe To…"
+    item "Publish…"
+    item "Cancel Subscription"
+    item "Cancel Publication"
+    item "Add to Publication"
+    item "-" disabled
+    item "Link…"
   }
 }
 resource 'MENU' 14508 "Font" {
@@ -291,13 +322,17 @@ resource 'MENU' 14509 "Size" {
     item "18"
     item "24"
     item "36"
+    item "Other…"
   }
 }
-resource 'MENU' 14510 "Justify" {
-  menu "Justify" {
-    item "Left"
-    item "Centre"
-    item "Right"
+resource 'MENU' 14510 "Text style" {
+  menu "Style" {
+    item "Plain"
+    item "Bold"
+    item "Italic"
+    item "Underline"
+    item "Outline"
+    item "Shadow"
   }
 }
 resource 'MENU' 14511 "Text colour" {
@@ -312,22 +347,22 @@ resource 'MENU' 14511 "Text colour" {
     item "Other…"
   }
 }
-resource 'MENU' 14512 "Spacing" {
-  menu "Spacing" {
-    item "Single"
-    item "One and a Half"
-    item "Double"
+resource 'MENU' 14512 "Justification" {
+  menu "Justification" {
+    item "Left"
+    item "Centre"
+    item "Right"
   }
 }
 resource 'MENU' 14513 "Flat chart types" {
   menu "Flat Types" {
+    item "Area"
     item "Column"
     item "Line"
     item "Pie"
-    item "Area"
-    item "Scatter"
     item "Picture"
     item "Polar"
+    item "Scatter"
   }
 }
 resource 'MENU' 14514 "3-D chart types" {
@@ -344,43 +379,34 @@ resource 'MENU' 14515 "Axes" {
   menu "Axes" {
     item "Category Axis…"
     item "Value Axis…"
-    item "Depth Axis…"
   }
 }
 resource 'MENU' 14516 "Grid lines" {
   menu "Grid Lines" {
-    item "Category Grid…"
-    item "Value Grid…"
-    item "Depth Grid…"
+    item "Category Axis…"
+    item "Value Axis…"
   }
 }
 resource 'MENU' 14517 "Titles" {
   menu "Titles" {
-    item "Chart Title…"
-    item "Category Title…"
-    item "Value Title…"
-    item "Depth Title…"
+    item "Category Axis…"
+    item "Value Axis…"
   }
 }
-resource 'MENU' 14518 "View" {
-  menu "View" {
-    item "Zoom In"
-    item "Zoom Out"
-    item "Actual Size"
-    item "Fit in Window"
-    item "-" disabled
+resource 'MENU' 14518 "Layout" {
+  menu "Layout" {
+    item "Menu Strip"
+    item "Tool Strip"
+    item "Chart Button"
+    item "Scroll Bars"
     item "Rulers"
-    item "Page Frame"
-    item "Document Frame"
   }
 }
 resource 'MENU' 14519 "Fill pattern" {
   menu "Fill Pattern" {
     item "None"
-    item "Solid"
-    item "Dark"
-    item "Grey"
-    item "Light"
+    item "White"
+    item "Black"
   }
 }
 resource 'MENU' 14520 "Fill colour" {
@@ -398,10 +424,8 @@ resource 'MENU' 14520 "Fill colour" {
 resource 'MENU' 14521 "Line pattern" {
   menu "Line Pattern" {
     item "None"
-    item "Solid"
-    item "Dark"
-    item "Grey"
-    item "Light"
+    item "White"
+    item "Black"
   }
 }
 resource 'MENU' 14522 "Line colour" {
@@ -419,13 +443,14 @@ resource 'MENU' 14522 "Line colour" {
 resource 'MENU' 14523 "Line width" {
   menu "Line Width" {
     item "Hairline"
-    item "1 Point"
-    item "2 Points"
-    item "4 Points"
-    item "8 Points"
+    item "1 Pixel"
+    item "2 Pixels"
+    item "4 Pixels"
+    item "6 Pixels"
+    item "Other…"
   }
 }
-resource 'MENU' 14524 "Arrows" {
+resource 'MENU' 14524 "Line ends" {
   menu "Arrows" {
     item "None"
     item "At the End"
@@ -433,15 +458,110 @@ resource 'MENU' 14524 "Arrows" {
     item "At Both Ends"
   }
 }
-resource 'MENU' 14525 "Tools" {
-  menu "Tools" {
-    item "Arrow"
-    item "Text"
-    item "Line"
-    item "Rectangle"
-    item "Rounded Rectangle"
-    item "Oval"
-    item "Polygon"
+resource 'MENU' 14525 "Arrange" {
+  menu "Arrange" {
+    item "Bring to Front"
+    item "Send to Back"
+    item "Bring Forward"
+    item "Send Backward"
+    item "-" disabled
+    item "Align…"
+    item "-" disabled
+    item "Group"
+    item "Ungroup"
+  }
+}
+
+# Item texts that change with the menus' state (menu 5 item 1, menu 7 item
+# 6, the axis items of menus 15 to 17).
+resource 'STR#' 14506 "Chart menu texts" purgeable {
+  strings {
+    "Chart"
+    "Axes"
+    "Show References"
+    "Show Values"
+    "Value Axis…"
+    "Series Axis…"
+    "Value Axis…"
+    "Grid Lines"
+    "Titles"
+    "Legend"
+    "Layout"
+    "New Chart…"
+    "Chart Type…"
+    "X Axis…"
+    "Category Axis…"
+  }
+}
+
+# The Undo item by the kind of change pending (1 any other), and the same
+# once it was undone.
+resource 'STR#' 14508 "Chart redo texts" purgeable {
+  strings {
+    "Redo"
+    "Redo Typing"
+    "Redo Cut"
+    "Redo Paste"
+    "Redo Clear"
+    "Redo Change"
+  }
+}
+resource 'STR#' 14509 "Chart undo texts" purgeable {
+  strings {
+    "Undo"
+    "Undo Typing"
+    "Undo Cut"
+    "Undo Paste"
+    "Undo Clear"
+    "Undo Change"
+  }
+}
+
+# The document window's texts and the tooltips: 1 the untitled name, 5 to 7
+# the save and export prompts, 12 the save question, 22 to 25 the chart-type
+# box (no chart, a chart), 26 on two a tool button each (its tip and a
+# longer text).
+resource 'STR#' 14512 "Chart window texts" purgeable {
+  strings {
+    "Untitled "
+    ""
+    ""
+    ""
+    "Save the chart as:"
+    "Export the chart as:"
+    "Export the selection as:"
+    ""
+    ""
+    ""
+    ""
+    "Save the changes to"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "New chart"
+    "Chooses the type of a new chart"
+    "Chart type"
+    "Changes the type of the selected chart"
+    "Arrow"
+    "Selects, moves and resizes objects"
+    "Text"
+    "Types a new text or edits a text"
+    "Line"
+    "Draws a line"
+    "Rectangle"
+    "Draws a rectangle"
+    "Rounded rectangle"
+    "Draws a rectangle with rounded corners"
+    "Oval"
+    "Draws an oval"
+    "Polygon"
+    "Draws a polygon, one click a corner"
   }
 }
 

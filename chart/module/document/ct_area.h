@@ -15,6 +15,7 @@
 
 #include "chart/module/editor/ct_editor_state.h"
 #include "chart/module/editor/ct_view_state.h"
+#include "chart/module/editor/ct_menu_area_state.h"
 #include "chart/module/entry/ct_globals.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fixed.h"
@@ -125,6 +126,7 @@ struct CtArea {
   uint32_t hostInvalidRegion;
   CtEditorState editor;
   CtViewLayout layout;
+  CtMenuAreaState menus;
   CtChartDrawContext chartDraw;
 };
 

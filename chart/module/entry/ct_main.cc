@@ -5,6 +5,7 @@
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_menu_defs.h"
 #include "chart/module/editor/ct_tools.h"
 #include "chart/module/editor/ct_window_loop.h"
 #include "chart/module/entry/ct_area_event.h"
@@ -85,10 +86,9 @@ void LoadMenus(CtGlobals* g) {
   }
   if (g->menus[0] != 0) TbxMenuAddResourceNames(g->menus[0], TbxFourCC("DRVR"));
   if (g->menus[7] != 0) TbxMenuAddResourceNames(g->menus[7], TbxFourCC("FONT"));
-  // Without colour drawing the colour menus offer no colour picker.
-  if (!g->colorDrawing)
-    for (int16_t id : {14511, 14520, 14522})
-      if (TbxMenu menu = g->menus[id - kCtFirstMenuId]) TbxMenuItemDisable(menu, 8);
+  // The attribute menus draw themselves; without colour drawing the colour
+  // menus offer no colour picker.
+  CtInstallMenuDefs();
   for (int16_t i = 0; i < kCtMenuCount; ++i)
     g->menuEnableMasks[i] = g->menus[i] != 0 ? MenuEnableMask(g->menus[i]) : 0;
   std::memset(g->menuStates, 0, sizeof g->menuStates);
