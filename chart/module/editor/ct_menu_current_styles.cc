@@ -68,7 +68,7 @@ int32_t CtCurrentTextColor(CtArea* area) {
 }
 
 int16_t CtCurrentJustification(CtArea* area) {
-  int16_t value = 0;  // new texts are left-aligned
+  int16_t value = area->menus.justification;
   if (SelectionList list(area); list) CtQueryTextAlignment(area, list.get(), &value);
   return value;
 }

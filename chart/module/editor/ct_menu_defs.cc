@@ -91,8 +91,7 @@ bool ItemEnabled(TbxMenu menu, int16_t item) {
 }
 
 TbxRect Outset(const TbxRect& r, int16_t by) {
-  return {int16_t(r.top - by), int16_t(r.left - by), int16_t(r.bottom + by),
-          int16_t(r.right + by)};
+  return {int16_t(r.top - by), int16_t(r.left - by), int16_t(r.bottom + by), int16_t(r.right + by)};
 }
 
 // A chosen cell: framed in exclusive-or, two pixels outside.
@@ -227,7 +226,8 @@ void DrawPatternCell(const CtArea& area, TbxMenu menu, int16_t menuIndex, const 
     TbxTextFace(0);
     const std::string text = menu != 0 ? TbxMenuItemGetText(menu, 1) : std::string();
     const int16_t width = TbxStringWidth(text.data(), int32_t(text.size()));
-    TbxPenMoveTo(int16_t(cell.left + (cell.right - cell.left - width) / 2), int16_t(cell.bottom - 5));
+    TbxPenMoveTo(int16_t(cell.left + (cell.right - cell.left - width) / 2),
+                 int16_t(cell.bottom - 5));
     TbxStringDraw(text.data(), int32_t(text.size()));
     return;
   }
@@ -243,8 +243,7 @@ void DrawPatternCell(const CtArea& area, TbxMenu menu, int16_t menuIndex, const 
 
 TbxRect ColorCell(const TbxRect& menu, const ColorGrid& g, int16_t n) {
   const auto top = int16_t(menu.top + g.vMargin + ((n - 1) / g.columns) * (g.cellHeight + g.vGap));
-  const auto left =
-      int16_t(menu.left + g.hMargin + ((n - 1) % g.columns) * (g.cellWidth + g.hGap));
+  const auto left = int16_t(menu.left + g.hMargin + ((n - 1) % g.columns) * (g.cellWidth + g.hGap));
   return {top, left, int16_t(top + g.cellHeight), int16_t(left + g.cellWidth)};
 }
 
@@ -400,13 +399,14 @@ void CtSetColorMenuDef(int16_t menuIndex) {
   const TbxMenu menu = MenuOf(menuIndex);
   if (menu == 0) return;
   const bool grid = gCtGlobals->colorMenus && gCtGlobals->screenColors >= 16;
-  TbxMenuSetDefinition(menu, grid ? CtMenuDefinition(CtColorMenuProc, menuIndex)
-                                  : TbxMenuDefinition{});
+  TbxMenuSetDefinition(menu,
+                       grid ? CtMenuDefinition(CtColorMenuProc, menuIndex) : TbxMenuDefinition{});
 }
 
 void CtInstallMenuDefs() {
   CtGlobals* g = gCtGlobals;
-  if (TbxMenu menu = MenuOf(23)) TbxMenuSetDefinition(menu, CtMenuDefinition(CtLineWidthMenuProc, 23));
+  if (TbxMenu menu = MenuOf(23))
+    TbxMenuSetDefinition(menu, CtMenuDefinition(CtLineWidthMenuProc, 23));
   for (int16_t index : {19, 21})
     if (TbxMenu menu = MenuOf(index))
       TbxMenuSetDefinition(menu, CtMenuDefinition(CtPatternMenuProc, index));

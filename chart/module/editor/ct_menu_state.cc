@@ -504,7 +504,10 @@ void CtSetStyleChecks(CtArea* area, int16_t style) {
 }
 
 void CtSetJustifyCheck(CtArea* area, int16_t justification) {
-  const int16_t item = justification == 0 ? 1 : justification == 1 ? 2 : justification == -1 ? 3 : 0;
+  const int16_t item = justification == 0    ? 1
+                       : justification == 1  ? 2
+                       : justification == -1 ? 3
+                                             : 0;
   MarkOnly(area, 12, item);
 }
 

@@ -17,7 +17,8 @@ class MenuTest : public ChartModelTest {
   }
   TbxHandle AddRect(int i) {
     const int32_t left = CtPixelsToUnits(int16_t(10 + 30 * i));
-    return Add(Rect({-CtPixelsToUnits(10), left, -CtPixelsToUnits(20), left + CtPixelsToUnits(10)}));
+    return Add(
+        Rect({-CtPixelsToUnits(10), left, -CtPixelsToUnits(20), left + CtPixelsToUnits(10)}));
   }
   void Select(TbxHandle o) { CtSetObjectSelected(area_, true, o); }
   bool Enabled(int16_t menu, int16_t item) {
@@ -54,10 +55,8 @@ TEST_F(MenuTest, ColourGridsByColourCount) {
       {256, 166, 166, {161, 161}, 256},  // the grid's last cell
       {256, 166, 166, {0, 0}, 1},        // the margin chooses the first cell
       {256, 166, 166, {4, 14}, 2},       // one cell and gap to the right
-      {16, 76, 160, {3, 3}, 1},
-      {16, 76, 160, {159, 75}, 16},
-      {16, 76, 160, {6, 40}, 2},
-      {8, 0, 0, {1, 1}, 0},  // no grid on other screens
+      {16, 76, 160, {3, 3}, 1},         {16, 76, 160, {159, 75}, 16},
+      {16, 76, 160, {6, 40}, 2},        {8, 0, 0, {1, 1}, 0},  // no grid on other screens
   };
   for (const Case& c : cases) {
     G().screenColors = c.colors;
@@ -79,12 +78,12 @@ TEST_F(MenuTest, PatternCellsUnderPoints) {
     TbxPoint point;
     int16_t item;
   } cases[] = {
-      {{50, 60}, 1},     // left of and above the first cell
-      {{50, 60 + 40}, 2},  // above the second column
-      {{50 + 25, 60}, 7},  // left of the second row
-      {{171, 271}, 36},    // below the last row, right of the last column
-      {{171, 60 + 6}, 31}, // below the last row
-      {{49, 60}, 0},       // outside
+      {{50, 60}, 1},        // left of and above the first cell
+      {{50, 60 + 40}, 2},   // above the second column
+      {{50 + 25, 60}, 7},   // left of the second row
+      {{171, 271}, 36},     // below the last row, right of the last column
+      {{171, 60 + 6}, 31},  // below the last row
+      {{49, 60}, 0},        // outside
   };
   for (const Case& c : cases) {
     TbxMenuDefCall choose = Call(kTbxMenuChoose, menu, c.point);
