@@ -177,6 +177,88 @@ resource 'SICN' 14541 "Chart size box" {
   png "art/chart_size_box.png"
 }
 
+# The tool strip's buttons, one a tool (0 arrow, 1 text, 2 line, 3
+# rectangle, 4 rounded rectangle, 5 oval, 6 polygon): 14500 on up, 14600 on
+# pressed, 14700 on under the mouse; the chart button 14510, 14710 under the
+# mouse; the editing-window button 9054 pushed in, 9055 out (art/chart_tool_*,
+# art/chart_button_*, art/chart_window_button_*: drawn for the project by
+# a small script of plain pixels).
+resource 'cicn' 14500 "Chart tool arrow, normal" {
+  png "art/chart_tool_0_normal.png"
+}
+resource 'cicn' 14501 "Chart tool text, normal" {
+  png "art/chart_tool_1_normal.png"
+}
+resource 'cicn' 14502 "Chart tool line, normal" {
+  png "art/chart_tool_2_normal.png"
+}
+resource 'cicn' 14503 "Chart tool rectangle, normal" {
+  png "art/chart_tool_3_normal.png"
+}
+resource 'cicn' 14504 "Chart tool rounded rectangle, normal" {
+  png "art/chart_tool_4_normal.png"
+}
+resource 'cicn' 14505 "Chart tool oval, normal" {
+  png "art/chart_tool_5_normal.png"
+}
+resource 'cicn' 14506 "Chart tool polygon, normal" {
+  png "art/chart_tool_6_normal.png"
+}
+resource 'cicn' 14600 "Chart tool arrow, pressed" {
+  png "art/chart_tool_0_pressed.png"
+}
+resource 'cicn' 14601 "Chart tool text, pressed" {
+  png "art/chart_tool_1_pressed.png"
+}
+resource 'cicn' 14602 "Chart tool line, pressed" {
+  png "art/chart_tool_2_pressed.png"
+}
+resource 'cicn' 14603 "Chart tool rectangle, pressed" {
+  png "art/chart_tool_3_pressed.png"
+}
+resource 'cicn' 14604 "Chart tool rounded rectangle, pressed" {
+  png "art/chart_tool_4_pressed.png"
+}
+resource 'cicn' 14605 "Chart tool oval, pressed" {
+  png "art/chart_tool_5_pressed.png"
+}
+resource 'cicn' 14606 "Chart tool polygon, pressed" {
+  png "art/chart_tool_6_pressed.png"
+}
+resource 'cicn' 14700 "Chart tool arrow, hover" {
+  png "art/chart_tool_0_hover.png"
+}
+resource 'cicn' 14701 "Chart tool text, hover" {
+  png "art/chart_tool_1_hover.png"
+}
+resource 'cicn' 14702 "Chart tool line, hover" {
+  png "art/chart_tool_2_hover.png"
+}
+resource 'cicn' 14703 "Chart tool rectangle, hover" {
+  png "art/chart_tool_3_hover.png"
+}
+resource 'cicn' 14704 "Chart tool rounded rectangle, hover" {
+  png "art/chart_tool_4_hover.png"
+}
+resource 'cicn' 14705 "Chart tool oval, hover" {
+  png "art/chart_tool_5_hover.png"
+}
+resource 'cicn' 14706 "Chart tool polygon, hover" {
+  png "art/chart_tool_6_hover.png"
+}
+resource 'cicn' 14510 "Chart button" {
+  png "art/chart_button_normal.png"
+}
+resource 'cicn' 14710 "Chart button, hover" {
+  png "art/chart_button_hover.png"
+}
+resource 'cicn' 9054 "Chart window button, in" {
+  png "art/chart_window_button_in.png"
+}
+resource 'cicn' 9055 "Chart window button, out" {
+  png "art/chart_window_button_out.png"
+}
+
 # The chart window's palette: a count, seven reserved words, then each
 # colour (red, green, blue), its usage (2: tolerant), its tolerance and
 # three reserved words.
@@ -514,54 +596,6 @@ resource 'STR#' 14509 "Chart undo texts" purgeable {
     "Undo Paste"
     "Undo Clear"
     "Undo Change"
-  }
-}
-
-# The document window's texts and the tooltips: 1 the untitled name, 5 to 7
-# the save and export prompts, 12 the save question, 22 to 25 the chart-type
-# box (no chart, a chart), 26 on two a tool button each (its tip and a
-# longer text).
-resource 'STR#' 14512 "Chart window texts" purgeable {
-  strings {
-    "Untitled "
-    ""
-    ""
-    ""
-    "Save the chart as:"
-    "Export the chart as:"
-    "Export the selection as:"
-    ""
-    ""
-    ""
-    ""
-    "Save the changes to"
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    ""
-    "New chart"
-    "Chooses the type of a new chart"
-    "Chart type"
-    "Changes the type of the selected chart"
-    "Arrow"
-    "Selects, moves and resizes objects"
-    "Text"
-    "Types a new text or edits a text"
-    "Line"
-    "Draws a line"
-    "Rectangle"
-    "Draws a rectangle"
-    "Rounded rectangle"
-    "Draws a rectangle with rounded corners"
-    "Oval"
-    "Draws an oval"
-    "Polygon"
-    "Draws a polygon, one click a corner"
   }
 }
 

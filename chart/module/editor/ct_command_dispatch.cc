@@ -39,13 +39,12 @@ void Routed(CtArea* area, int16_t item) {
 
 // The handler of each menu index (0 unused).
 constexpr Handler kHandlers[kCtMenuCount + 1] = {
-    nullptr,         FirstMenu,          Routed<2>,         CtEditMenu,
-    CtTextMenu,      Routed<5>,          CtStyleMenu,       CtObjectMenu,
-    CtFontMenu,      CtSizeMenu,         CtTextStyleMenu,   CtTextColorMenu,
-    CtJustifyMenu,   Routed<13>,         Routed<14>,        Routed<15>,
-    Routed<16>,      Routed<17>,         Routed<18>,        CtFillPatternMenu,
-    CtFillColorMenu, CtLinePatternMenu,  CtLineColorMenu,   CtLineWidthMenu,
-    CtLineEndsMenu,  CtArrangeMenu,
+    nullptr,         FirstMenu,         Routed<2>,       CtEditMenu,      CtTextMenu,
+    Routed<5>,       CtStyleMenu,       CtObjectMenu,    CtFontMenu,      CtSizeMenu,
+    CtTextStyleMenu, CtTextColorMenu,   CtJustifyMenu,   Routed<13>,      Routed<14>,
+    Routed<15>,      Routed<16>,        Routed<17>,      Routed<18>,      CtFillPatternMenu,
+    CtFillColorMenu, CtLinePatternMenu, CtLineColorMenu, CtLineWidthMenu, CtLineEndsMenu,
+    CtArrangeMenu,
 };
 
 // The single selected object's chart family: 2 flat, 3 3-D, 0 when not
@@ -111,13 +110,12 @@ int16_t CtDispatchMenu(CtArea* area, int16_t menuIndex, int32_t selection) {
   const auto item = int16_t(selection & 0xFFFF);
   // Items of the file and chart menus that have no command number would
   // reach the method as 0, which names no command: the module runs them.
-  const bool numbered = (menuIndex != 2 && menuIndex != 5) ||
-                        CtCommandNumber(menuIndex, item, area) != 0;
+  const bool numbered =
+      (menuIndex != 2 && menuIndex != 5) || CtCommandNumber(menuIndex, item, area) != 0;
   if (gCtGlobals->commandOrigin != kCtOriginRoutine && area->areaMethod[0] != 0 && numbered) {
     if (gCtGlobals->hostVersion >= kMethodCallHostVersion)
       CtSendCommandToMethod(area, menuIndex, selection);
-    else
-      CtSendCommandText(menuIndex, area, selection);
+    else CtSendCommandText(menuIndex, area, selection);
   } else {
     const int16_t shown = menuIndex == 13 || menuIndex == 14 ? int16_t(item + 1000) : item;
     kHandlers[menuIndex](area, shown);

@@ -303,7 +303,10 @@ void CtDrawToolButton(CtArea* area, int16_t tool, int16_t look) {
   TbxPortClipRect(CtToolStripCell(*area));
   const TbxRect rect = CtToolButtonRect(*area, tool);
   area->menus.toolButtons[tool] = rect;
-  const int16_t icon = gCtGlobals->toolEntries[tool].iconId;
+  // The tool table gives each tool its icon; 14500 + the tool before it is
+  // filled.
+  const int16_t entry = gCtGlobals->toolEntries[tool].iconId;
+  const int16_t icon = entry != 0 ? entry : int16_t(14500 + tool);
   CtDrawStripButton(int16_t(-icon), area->editor.toolEnabled[tool] == 0, rect, area, look);
 }
 
@@ -437,4 +440,44 @@ void CtTrackMenuStrip(CtArea* area, int16_t* menuIndex, int16_t* item) {
   const int16_t chosen = *menuIndex;
   if (colorsOpened && chosen != 11 && chosen != 20 && chosen != 22)
     CtSetMenuColors(area, CtScreenColorCount());
+}
+
+// ---- The strips together --------------------------------------------------------
+
+void CtDrawBand(CtArea* area) {
+  SavedDrawing saved;
+  const TbxRect band = CtBandRect(*area);
+  TbxPortClipRect(band);
+  TbxColor48 face{0x8888, 0x8888, 0x8888};
+  if (CtNewShell()) CtSysColor(kSysMenu, &face);
+  TbxRGBForeColor(face);
+  TbxRectFill(band, kBlack);
+  const auto right = int16_t(band.right - 1);
+  if (CtNewShell()) {
+    Grey(0x8888);
+    TbxPenMoveTo(band.left, band.top);
+    TbxPenLineTo(right, band.top);
+    White();
+    TbxPenMoveTo(band.left, int16_t(band.top + 1));
+    TbxPenLineTo(right, int16_t(band.top + 1));
+  }
+  Grey(0x8888);
+  TbxPenMoveTo(band.left, int16_t(band.bottom - 2));
+  TbxPenLineTo(right, int16_t(band.bottom - 2));
+  White();
+  TbxPenMoveTo(band.left, int16_t(band.bottom - 1));
+  TbxPenLineTo(right, int16_t(band.bottom - 1));
+}
+
+void CtDrawStrips(CtArea* area) {
+  if (gCtGlobals == nullptr) return;
+  if (area->menus.chartButtonShown || StripShown(*area)) {
+    CtDrawBand(area);
+    CtDrawChartButton(area);
+    CtDrawToolStrip(area);
+  }
+  if (area->menus.menuStripShown) {
+    CtDrawMenuStrip(area);
+    if (area->windowButtonShown) CtDrawEditButton(area);
+  }
 }

@@ -35,6 +35,12 @@ void CtDrawEditButton(CtArea* area);
 // mouse was released inside.
 bool CtTrackEditButton(CtArea* area, TbxPoint point);
 
+// The strips of an area as an update draws them: the band with the chart
+// button and the tool strip (the current tool's button down) when shown,
+// then the menu strip and its editing-window button when shown.
+void CtDrawStrips(CtArea* area);
+void CtDrawBand(CtArea* area);
+
 void CtDrawStripButton(int16_t iconId, bool dim, const TbxRect& rect, CtArea* area, int16_t look);
 void CtDrawChartButton(CtArea* area);
 void CtDrawToolButton(CtArea* area, int16_t tool, int16_t look);
