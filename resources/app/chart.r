@@ -576,26 +576,26 @@ resource 'STR#' 14506 "Chart menu texts" purgeable {
   }
 }
 
-# The Undo item by the kind of change pending (1 any other), and the same
-# once it was undone.
+# The Undo item by the kind of change pending (clear, move, turn, resize,
+# reshape; 1 any other), and the same once it was undone.
 resource 'STR#' 14508 "Chart redo texts" purgeable {
   strings {
     "Redo"
-    "Redo Typing"
-    "Redo Cut"
-    "Redo Paste"
     "Redo Clear"
-    "Redo Change"
+    "Redo Move"
+    "Redo Turn"
+    "Redo Resize"
+    "Redo Reshape"
   }
 }
 resource 'STR#' 14509 "Chart undo texts" purgeable {
   strings {
     "Undo"
-    "Undo Typing"
-    "Undo Cut"
-    "Undo Paste"
     "Undo Clear"
-    "Undo Change"
+    "Undo Move"
+    "Undo Turn"
+    "Undo Resize"
+    "Undo Reshape"
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(DispatchMenuTest, StyleHandlersSetTheDefaultsWithoutASelection) {
   EXPECT_EQ(CtStyleIntensity(area_->editor.fillStyle), 10000);
   EXPECT_EQ(area_->menus.fillPatternItem, 3) << "the menu is marked again";
   CtDoMenuSelection(area_, (14512 << 16) | 3);
-  EXPECT_EQ(area_->menus.justification, -1) << "right";
+  EXPECT_EQ(area_->editor.textJustification, -1) << "right";
 }
 
 }  // namespace

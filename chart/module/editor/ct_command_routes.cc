@@ -53,25 +53,14 @@ bool CtRouteMenuCommand(CtArea* area, int16_t menuIndex, int16_t item) {
   }
 }
 
-bool CtRouteSelectionChange(CtArea* /*area*/, const CtAttributeChange& /*change*/) {
-  // The attribute commands on a selection are not in the program yet.
-  return false;
-}
-
-bool CtRouteArrangeCommand(CtArea* /*area*/, int16_t /*item*/, bool /*option*/) {
-  // The arrangement commands are not in the program yet.
-  return false;
-}
-
-bool CtRouteUndo(CtArea* /*area*/) {
-  // Undo and redo are not in the program yet.
-  return false;
-}
-
+// The attribute dialogs are not in the program yet: each answers cancelled.
 bool CtRouteSizeDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
 bool CtRouteLineWidthDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
 bool CtRouteCornerRadiusDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
 bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
+bool CtRouteAlignDialog(CtArea* /*area*/, int16_t* /*horizontal*/, int16_t* /*vertical*/) {
+  return false;
+}
 bool CtRoutePreferences(CtArea* /*area*/) { return false; }
 bool CtRouteObjectCommand(CtArea* /*area*/, int16_t /*item*/) { return false; }
 

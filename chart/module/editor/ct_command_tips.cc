@@ -139,7 +139,8 @@ bool CtChartTipAt(CtArea* area, TbxHandle object, TbxPoint point, TbxRect* zone,
   }
   if (!has) return false;
   TbxRect r = Empty(q.rect) ? Square(q.point, 5) : q.rect;
-  *zone = {int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+  *zone = {int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv),
+           int16_t(r.right + dh)};
   return true;
 }
 

@@ -33,8 +33,6 @@ struct CtMenuAreaState {
   int16_t fontItem, sizeItem, textColorItem, fillPatternItem, fillColorItem;
   int16_t linePatternItem, lineColorItem, lineWidthItem;
   int32_t colors[3];
-  // The justification new texts take: 0 left, 1 centre, -1 right.
-  int16_t justification;
   int16_t keyScript;
   // The strip's titles, relative to the strip's left edge.
   int16_t titleLeft[kCtStripTitleCount], titleRight[kCtStripTitleCount];

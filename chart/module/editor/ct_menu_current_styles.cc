@@ -68,7 +68,7 @@ int32_t CtCurrentTextColor(CtArea* area) {
 }
 
 int16_t CtCurrentJustification(CtArea* area) {
-  int16_t value = area->menus.justification;
+  int16_t value = area->editor.textJustification;
   if (SelectionList list(area); list) CtQueryTextAlignment(area, list.get(), &value);
   return value;
 }

@@ -233,7 +233,7 @@ void DrawPatternCell(const CtArea& area, TbxMenu menu, int16_t menuIndex, const 
   }
   if (n == 2) return TbxRectFill(cell, kWhite);
   if (n == 3) return TbxRectFill(cell, kBlack);
-  const int table = menuIndex == 21 ? 1 : 0;
+  const int table = CtPatternTableOf(menuIndex);
   TbxPattern pattern{};
   std::copy_n(area.editor.patterns[table][n - 4], 8, pattern.rows);
   TbxRectFill(cell, pattern);
@@ -382,6 +382,8 @@ void CtColorMenuProc(TbxMenuDefCall* call, int16_t menuIndex) {
     }
   }
 }
+
+int CtPatternTableOf(int16_t menuIndex) { return menuIndex == 19 ? 1 : 0; }
 
 TbxMenuDefinition CtMenuDefinition(void (*proc)(TbxMenuDefCall*, int16_t), int16_t menuIndex) {
   return [proc, menuIndex](TbxMenuDefCall* call) { proc(call, menuIndex); };

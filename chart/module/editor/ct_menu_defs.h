@@ -28,6 +28,10 @@ void CtColorMenuProc(TbxMenuDefCall* call, int16_t menuIndex);
 // the menu's index.
 TbxMenuDefinition CtMenuDefinition(void (*proc)(TbxMenuDefCall*, int16_t), int16_t menuIndex);
 
+// The area's pattern table a pattern menu shows: the fill patterns (table
+// 1) for menu 19, the line patterns (table 0) for menu 21.
+int CtPatternTableOf(int16_t menuIndex);
+
 // At initialisation: the line-width and pattern menus get their routines;
 // with colour drawing the screen's colour count is measured and, with
 // colour menus and at least 16 colours, the colour menus get the colour

@@ -8,7 +8,10 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/editor/ct_arrange_commands.h"
+#include "chart/module/editor/ct_attribute_commands.h"
 #include "chart/module/editor/ct_command_routes.h"
+#include "chart/module/editor/ct_undo.h"
 #include "chart/module/editor/ct_menu_current_styles.h"
 #include "chart/module/editor/ct_menu_defs.h"
 #include "chart/module/editor/ct_menu_state.h"
@@ -28,52 +31,6 @@ constexpr int32_t kBlackPacked = 0;  // black, the colour a mixed one starts fro
 TbxTextEdit EditedText(const CtArea& area) {
   if (!area.editedText || CtHandleSize(area.editedText) < kCtTextEdit + 4) return 0;
   return CtLoad<TbxTextEdit>(CtHandleData(area.editedText), kCtTextEdit);
-}
-
-bool HasTarget(CtArea* area) { return CtHasSelection(area) || EditedText(*area) != 0; }
-
-// The defaults new objects take receive a change made with nothing selected.
-void ApplyToDefaults(CtArea* area, const CtAttributeChange& c) {
-  CtEditorState& e = area->editor;
-  switch (c.kind) {
-    case CtAttributeChange::kFont: e.textFont = int16_t(c.value); break;
-    case CtAttributeChange::kSize: e.textSize = int16_t(c.value); break;
-    case CtAttributeChange::kFace:
-      e.textFace = c.value == 0 ? 0 : int16_t(e.textFace ^ c.value);
-      break;
-    case CtAttributeChange::kTextColor: e.textColor = uint32_t(c.value); break;
-    case CtAttributeChange::kJustification: area->menus.justification = int16_t(c.value); break;
-    case CtAttributeChange::kFill: {
-      const uint32_t color = e.fillStyle.color;
-      e.fillStyle = c.style;
-      e.fillStyle.color = color;
-      break;
-    }
-    case CtAttributeChange::kFillColor: e.fillStyle.color = uint32_t(c.value); break;
-    case CtAttributeChange::kLine: {
-      const uint32_t color = e.lineStyle.fill.color;
-      e.lineStyle.fill = c.style;
-      e.lineStyle.fill.color = color;
-      break;
-    }
-    case CtAttributeChange::kLineColor: e.lineStyle.fill.color = uint32_t(c.value); break;
-    case CtAttributeChange::kLineWidth: e.lineStyle.width = int16_t(c.value); break;
-    case CtAttributeChange::kLineEnds: e.arrowEnds = uint8_t(c.value); break;
-    case CtAttributeChange::kCornerRadius: e.cornerRadius = c.value; break;
-  }
-}
-
-void Apply(CtArea* area, const CtAttributeChange& change) {
-  CtCommitPendingUndo(area);
-  if (HasTarget(area)) CtRouteSelectionChange(area, change);
-  else ApplyToDefaults(area, change);
-}
-
-CtAttributeChange Change(CtAttributeChange::Kind kind, int32_t value) {
-  CtAttributeChange c{};
-  c.kind = kind;
-  c.value = value;
-  return c;
 }
 
 int32_t PackedOf(const TbxColor48& rgb) { return int32_t(CtPackColor(rgb)); }
@@ -104,10 +61,10 @@ bool ColorOfItem(CtArea* area, int16_t item, int32_t current, int32_t* out) {
   return true;
 }
 
-void ColorMenu(CtArea* area, int16_t item, CtAttributeChange::Kind kind, int32_t current) {
+void ColorMenu(CtArea* area, int16_t item, void (*command)(CtArea*, uint32_t), int32_t current) {
   int32_t color = 0;
   if (!ColorOfItem(area, item, current, &color)) return;
-  Apply(area, Change(kind, color));
+  command(area, uint32_t(color));
   CtSetMenuColors(area, gCtGlobals->screenColors);
   CtUpdateTextMenus(area);
   CtUpdateFillMenus(area);
@@ -136,9 +93,39 @@ bool CtPatternOfItem(const CtArea& area, int16_t menuIndex, int16_t item, CtFill
   }
   if (item < 4 || item - 4 >= kCtPatternCount) return false;
   out->kind = kCtStylePattern;
-  std::memcpy(out->pattern, area.editor.patterns[menuIndex == 21 ? 1 : 0][item - 4], 8);
+  std::memcpy(out->pattern, area.editor.patterns[CtPatternTableOf(menuIndex)][item - 4], 8);
   return true;
 }
+
+namespace {
+
+// A pattern menu's item as the fill or line commands take it: kind 0 for
+// none, an intensity for the two solids, a pattern of the table.
+void PatternCommand(CtArea* area, int16_t item, void (*pattern)(CtArea*, uint8_t, int16_t),
+                    void (*intensity)(CtArea*, int16_t)) {
+  if (item == 1) pattern(area, kCtStyleNone, 0);
+  else if (item == 2 || item == 3) intensity(area, item == 3 ? 10000 : 0);
+  else if (item >= 4 && item - 3 <= kCtPatternCount)
+    pattern(area, kCtStylePattern, int16_t(item - 3));
+}
+
+// Ungrouping again over what the last one gave, while a selected group is
+// left and the document stays within its object count.
+void UngroupAll(CtArea* area) {
+  for (int round = 0; round < kCtMaxListCount; ++round) {
+    bool group = false;
+    for (int32_t i = 0; i < CtListCount(area->objectList) && !group; ++i) {
+      const CtDocObject* o = CtObjectOf(CtListAt(area->objectList, i));
+      group = o != nullptr && o->kind == kCtGroup && (o->flags & kCtSelected);
+    }
+    if (!group) return;
+    const int32_t before = CtListCount(area->objectList);
+    CtCmdUngroup(area);
+    if (CtListCount(area->objectList) <= before) return;  // nothing came apart
+  }
+}
+
+}  // namespace
 
 int16_t CtLineWidthOfItem(int16_t item) {
   static constexpr int16_t kWidths[6] = {256, 1024, 2048, 4096, 6144, 0};
@@ -148,7 +135,7 @@ int16_t CtLineWidthOfItem(int16_t item) {
 void CtEditMenu(CtArea* area, int16_t item) {
   const TbxTextEdit edit = EditedText(*area);
   switch (item) {
-    case 1: CtRouteUndo(area); break;
+    case 1: CtUndo(area); break;
     case 3:
       if (edit != 0) TbxTextEditCut(edit);
       else ReportUnlessCancelled(area, CtCutObjects(area, !CtOptionKey()));
@@ -189,7 +176,8 @@ void CtStyleMenu(CtArea* area, int16_t item) {
   if (item != 10) return;  // the others open submenus
   int32_t radius = CtCurrentCornerRadius(area);
   if (!CtRouteCornerRadiusDialog(area, &radius)) return;
-  Apply(area, Change(CtAttributeChange::kCornerRadius, radius));
+  CtCommitPendingUndo(area);
+  CtCmdCornerRadius(area, radius);
 }
 
 void CtObjectMenu(CtArea* area, int16_t item) {
@@ -204,7 +192,7 @@ void CtFontMenu(CtArea* area, int16_t item) {
   const TbxMenu menu = CtMenuOfIndex(8);
   if (menu == 0 || item < 1 || item > TbxMenuCountItems(menu)) return;
   const int16_t font = TbxFontGetNumber(TbxMenuItemGetText(menu, item));
-  Apply(area, Change(CtAttributeChange::kFont, font));
+  CtCmdTextFont(area, font);
   CtSetFontCheck(area, CtCurrentFont(area));
 }
 
@@ -220,48 +208,44 @@ void CtSizeMenu(CtArea* area, int16_t item) {
     if (!CtRouteSizeDialog(area, &size)) return;
   }
   if (size <= 0) return;
-  Apply(area, Change(CtAttributeChange::kSize, size));
+  CtCmdTextSize(area, int16_t(size));
   CtSetSizeCheck(area, CtCurrentSize(area));
 }
 
 void CtTextStyleMenu(CtArea* area, int16_t item) {
   static constexpr int16_t kFaces[7] = {0, 0, 1, 2, 4, 8, 16};
   if (item < 1 || item > 6) return;
-  Apply(area, Change(CtAttributeChange::kFace, kFaces[item]));
+  CtCmdTextStyle(area, kFaces[item], item != 1);
   CtSetStyleChecks(area, CtCurrentFace(area));
 }
 
 void CtTextColorMenu(CtArea* area, int16_t item) {
-  ColorMenu(area, item, CtAttributeChange::kTextColor, CtCurrentTextColor(area));
+  ColorMenu(area, item, CtCmdTextColor, CtCurrentTextColor(area));
 }
 
 void CtJustifyMenu(CtArea* area, int16_t item) {
   static constexpr int16_t kJustifications[4] = {0, 0, 1, -1};
   if (item < 1 || item > 3) return;
-  Apply(area, Change(CtAttributeChange::kJustification, kJustifications[item]));
+  CtCmdJustification(area, kJustifications[item]);
   CtSetJustifyCheck(area, CtCurrentJustification(area));
 }
 
 void CtFillPatternMenu(CtArea* area, int16_t item) {
-  CtAttributeChange change = Change(CtAttributeChange::kFill, item);
-  if (!CtPatternOfItem(*area, 19, item, &change.style)) return;
-  Apply(area, change);
+  PatternCommand(area, item, CtCmdFillPattern, CtCmdFillIntensity);
   CtUpdateFillMenus(area);
 }
 
 void CtFillColorMenu(CtArea* area, int16_t item) {
-  ColorMenu(area, item, CtAttributeChange::kFillColor, CtCurrentFillColor(area));
+  ColorMenu(area, item, CtCmdFillColor, CtCurrentFillColor(area));
 }
 
 void CtLinePatternMenu(CtArea* area, int16_t item) {
-  CtAttributeChange change = Change(CtAttributeChange::kLine, item);
-  if (!CtPatternOfItem(*area, 21, item, &change.style)) return;
-  Apply(area, change);
+  PatternCommand(area, item, CtCmdLinePattern, CtCmdLineIntensity);
   CtUpdateLineMenus(area);
 }
 
 void CtLineColorMenu(CtArea* area, int16_t item) {
-  ColorMenu(area, item, CtAttributeChange::kLineColor, CtCurrentLineColor(area));
+  ColorMenu(area, item, CtCmdLineColor, CtCurrentLineColor(area));
 }
 
 void CtLineWidthMenu(CtArea* area, int16_t item) {
@@ -272,18 +256,35 @@ void CtLineWidthMenu(CtArea* area, int16_t item) {
     width = current == -1 ? 1024 : current;
     if (!CtRouteLineWidthDialog(area, &width)) return;
   }
-  Apply(area, Change(CtAttributeChange::kLineWidth, width));
+  CtCmdLineWidth(area, int16_t(width));
   CtUpdateLineShapeMenus(area);
 }
 
 void CtLineEndsMenu(CtArea* area, int16_t item) {
   if (item < 1 || item > 4) return;
-  Apply(area, Change(CtAttributeChange::kLineEnds, item - 1));
+  CtCmdArrows(area, uint8_t(item - 1));
   CtUpdateLineShapeMenus(area);
 }
 
 void CtArrangeMenu(CtArea* area, int16_t item) {
-  if (!CtHasSelection(area) || item == 5 || item == 7) return;
-  CtCommitPendingUndo(area);
-  if (CtRouteArrangeCommand(area, item, CtOptionKey())) CtUpdateMenuState(area);
+  if (!CtHasSelection(area)) return;
+  switch (item) {
+    case 1: CtCmdToFrontOrBack(area, true); break;
+    case 2: CtCmdToFrontOrBack(area, false); break;
+    case 3: CtCmdOneStep(area, true); break;
+    case 4: CtCmdOneStep(area, false); break;
+    case 6: {
+      int16_t h = 0, v = 0;
+      if (!CtRouteAlignDialog(area, &h, &v) || (h == 0 && v == 0)) return;
+      CtCmdAlign(area, h, v);
+      break;
+    }
+    case 8: CtCmdGroup(area); break;
+    case 9:
+      if (CtOptionKey()) UngroupAll(area);
+      else CtCmdUngroup(area);
+      break;
+    default: return;  // items 5 and 7 do nothing
+  }
+  CtUpdateMenuState(area);
 }

@@ -11,6 +11,7 @@
 #include "chart/module/editor/ct_menu_current_styles.h"
 #include "chart/module/editor/ct_menu_defs.h"
 #include "chart/module/editor/ct_strip.h"
+#include "chart/module/editor/ct_undo.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_module_resources.h"
@@ -408,20 +409,21 @@ void CtRefreshWindowMenus(CtArea* area) {
 }
 
 void CtUndoItemText(CtArea* area) {
-  const int16_t kind = area->editor.undoState;
+  uint8_t kind = 0;
+  const bool done = CtUndoIsDone(area, &kind);
   int16_t item = 1;
-  switch (kind < 0 ? int16_t(-kind) : kind) {
-    case 2: item = 2; break;
-    case 4: item = 3; break;
-    case 5: item = 4; break;
-    case 6: item = 5; break;
-    case 7: item = 6; break;
+  switch (kind) {
+    case kCtUndoClear: item = 2; break;
+    case kCtUndoMove: item = 3; break;
+    case kCtUndoRotate: item = 4; break;
+    case kCtUndoFrame: item = 5; break;
+    case kCtUndoPointEdit: item = 6; break;
     default: break;
   }
   CtEnableMenuItem(area, 3, 1, kind != 0);
   TbxStr255 text{};
-  // A negative state is the record in its undone state: the item redoes.
-  TbxStringListGetItem(text, kind < 0 ? kCtRedoTexts : kCtUndoTexts, item);
+  // An undone record is redone by the same item.
+  TbxStringListGetItem(text, kind != 0 && !done ? kCtRedoTexts : kCtUndoTexts, item);
   CtSetMenuItemText(area, 1, 3, text);
 }
 
@@ -554,7 +556,7 @@ int16_t CtPatternMenuItem(const CtArea& area, int16_t menuIndex, const CtFillSty
   if (style.kind == kCtStyleNone) return 1;
   if (style.kind == kCtStyleSolid) return CtStyleIntensity(style) != 0 ? 3 : 2;
   if (style.kind != kCtStylePattern) return 0;
-  const auto& table = area.editor.patterns[menuIndex == 21 ? 1 : 0];
+  const auto& table = area.editor.patterns[CtPatternTableOf(menuIndex)];
   for (int16_t i = 0; i < kCtPatternCount; ++i)
     if (std::memcmp(table[i], style.pattern, 8) == 0) return int16_t(4 + i);
   return 0;

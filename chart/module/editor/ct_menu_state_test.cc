@@ -218,7 +218,7 @@ TEST_F(MenuTest, LineWidthAndPatternMarks) {
   CtSetStyleIntensity(&style, 10000);
   EXPECT_EQ(CtPatternMenuItem(*area_, 19, style), 3);
   style.kind = kCtStylePattern;
-  std::memcpy(style.pattern, area_->editor.patterns[0][4], 8);
+  std::memcpy(style.pattern, area_->editor.patterns[1][4], 8);
   EXPECT_EQ(CtPatternMenuItem(*area_, 19, style), 8) << "the fifth pattern of the table";
 }
 
