@@ -129,7 +129,8 @@ TEST_F(DispatchMenuTest, AnOlderHostGetsTheCommandAsText) {
     b->result = 0;
   });
   CtDispatchMenu(area_, 13, 3);
-  EXPECT_EQ(executed, "Cmds(" + std::to_string(handle_.id) + ";12003;0)");
+  EXPECT_EQ(executed, "Cmds(" + std::to_string(int32_t(handle_.id)) + ";12003;0)")
+      << "the area reference as the routines read it";
 }
 
 TEST_F(DispatchMenuTest, ChartTypeItemsReachTheHandlerAsThousands) {
