@@ -842,7 +842,9 @@ resource 'STR#' 14507 "Chart dialog titles" purgeable {
 }
 
 # The texts of the chart's dialogs: 16 the format pop-ups' first element, 17 the
-# field list's title, 19 and 21 the graph creation dialog's messages.
+# field list's title, 19 and 21 the graph creation dialog's messages; then the
+# tooltips: 22 to 25 the chart-type box (no chart selected, a chart), from 26
+# two a tool button (its tip and a longer text).
 resource 'STR#' 14512 "Chart dialog texts" purgeable {
   strings {
     "Choose a chart type."
@@ -866,6 +868,24 @@ resource 'STR#' 14512 "Chart dialog texts" purgeable {
     "Put a field into each axis of the chart."
     "This field cannot go there."
     "An XY chart needs at least two value fields."
+    "New chart"
+    "Chooses the type of a new chart"
+    "Chart type"
+    "Changes the type of the selected chart"
+    "Arrow"
+    "Selects, moves and resizes objects"
+    "Text"
+    "Types a new text or edits a text"
+    "Line"
+    "Draws a line"
+    "Rectangle"
+    "Draws a rectangle"
+    "Rounded rectangle"
+    "Draws a rectangle with rounded corners"
+    "Oval"
+    "Draws an oval"
+    "Polygon"
+    "Draws a polygon, a click for each corner"
   }
 }
 

@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_menu_state.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "language/values/value_cell.h"
@@ -34,8 +35,14 @@ class DispatchMenuTest : public ChartModelTest {
                                Chart(type), &object),
               0);
     Add(object);
-    if (select) CtSetObjectSelected(area_, true, object);
+    if (select) Select(object, true);
     return object;
+  }
+  // Selects or deselects the object, its selection group rebuilt as the
+  // editor's clicks leave it.
+  void Select(TbxHandle object, bool on) {
+    CtSetObjectSelected(area_, on, object);
+    CtRebuildSelection(area_);
   }
   std::vector<int32_t> LastCallLongs() {
     std::vector<int32_t> longs;
@@ -69,10 +76,10 @@ TEST_F(DispatchMenuTest, TheDepthItemNamesTheChartFamily) {
   EXPECT_EQ(CtCommandNumber(5, 6, area_), 0) << "no chart selected";
   const TbxHandle flat = AddChart(kCtColumnChart);
   EXPECT_EQ(CtCommandNumber(5, 6, area_), 4008);
-  CtSetObjectSelected(area_, false, flat);
+  Select(flat, false);
   AddChart(100);
   EXPECT_EQ(CtCommandNumber(5, 6, area_), 4012) << "a 3-D chart";
-  CtSetObjectSelected(area_, true, flat);
+  Select(flat, true);
   EXPECT_EQ(CtCommandNumber(5, 6, area_), 0) << "two charts";
 }
 

@@ -1,40 +1,20 @@
 #include "chart/module/editor/ct_command_routes.h"
 
-#include "chart/module/document/ct_chart_object.h"
-#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/dialogs/ct_chart_menu.h"
+#include "chart/module/dialogs/ct_object_dialogs.h"
+#include "chart/module/dialogs/ct_preferences_dialog.h"
+#include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
 
 namespace {
 
-// The single selected object when it is a chart; none otherwise.
-TbxHandle SingleSelectedChart(CtArea* area) {
-  const TbxHandle list = area->objectList;
-  TbxHandle only{};
-  int32_t selected = 0;
-  for (int32_t i = 0; i < CtListCount(list); ++i) {
-    const CtDocObject* o = CtObjectOf(CtListAt(list, i));
-    if (o != nullptr && (o->flags & kCtSelected)) {
-      ++selected;
-      only = CtListAt(list, i);
-    }
-  }
-  return selected == 1 && CtObjectKindOf(only) == kCtChart ? only : TbxHandle{};
-}
-
-// The chart menu (5) and its type submenus (13, 14: items arrive as
-// 1000 + position) on the single selected chart.
-bool ChartMenu(CtArea* area, int16_t item) {
-  const TbxHandle chart = SingleSelectedChart(area);
-  const int16_t position = item > 1000 ? int16_t(item - 1000) : 0;
-  if (item > 1000) item = 1;
-  if (!chart) return false;  // a new chart waits for the chart creation command
-  switch (item) {
-    case 1: CtShowCommandError(area, CtChangeTypeCommand(area, chart, position)); return true;
-    case 9: return CtChartObjectOptions(area, chart);
-    case 11: CtShowCommandError(area, CtUpdateChartData(area, true, chart)); return true;
-    default: return false;  // the chart's option dialogs wait for their commands
-  }
+// A 32-bit value through a dialog of 16-bit values; false when cancelled.
+bool Ask16(bool (*dialog)(int16_t*), int32_t* value) {
+  auto v = int16_t(*value);
+  if (!dialog(&v)) return false;
+  *value = v;
+  return true;
 }
 
 }  // namespace
@@ -43,25 +23,31 @@ bool CtRouteMenuCommand(CtArea* area, int16_t menuIndex, int16_t item) {
   switch (menuIndex) {
     case 5:
     case 13:
-    case 14: return ChartMenu(area, item);
-    case 2:   // the document commands: not in the program yet
-    case 15:  // the axis, grid-line and title dialogs: not in the program yet
-    case 16:
-    case 17:
-    case 18:  // the layout commands: not in the program yet
+    case 14: CtChartMenu(area, item); return true;
+    case 15: CtAxisMenu(area, item); return true;
+    case 16: CtGridMenu(area, item); return true;
+    case 17: CtTitlesMenu(area, item); return true;
+    case 18: CtLayoutMenu(area, item); return true;
+    case 2:  // the document commands: not in the program yet
     default: return false;
   }
 }
 
-// The attribute dialogs are not in the program yet: each answers cancelled.
-bool CtRouteSizeDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
-bool CtRouteLineWidthDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
-bool CtRouteCornerRadiusDialog(CtArea* /*area*/, int32_t* /*value*/) { return false; }
-bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
-bool CtRouteAlignDialog(CtArea* /*area*/, int16_t* /*horizontal*/, int16_t* /*vertical*/) {
-  return false;
+bool CtRouteSizeDialog(CtArea* /*area*/, int32_t* value) { return Ask16(CtFontSizeDialog, value); }
+bool CtRouteLineWidthDialog(CtArea* /*area*/, int32_t* value) {
+  return Ask16(CtLineWidthDialog, value);
 }
-bool CtRoutePreferences(CtArea* /*area*/) { return false; }
+bool CtRouteCornerRadiusDialog(CtArea* /*area*/, int32_t* value) {
+  return Ask16(CtRoundCornersDialog, value);
+}
+bool CtRouteAlignDialog(CtArea* /*area*/, int16_t* horizontal, int16_t* vertical) {
+  return CtAlignObjectsDialog(horizontal, vertical);
+}
+// The colour picker is not in the program yet: it answers cancelled.
+bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
+bool CtRoutePreferences(CtArea* area) { return CtPreferencesDialog(area); }
+// The object menu's field, reference and publication commands are not in
+// the program yet.
 bool CtRouteObjectCommand(CtArea* /*area*/, int16_t /*item*/) { return false; }
 
 void CtShowCommandError(CtArea* /*area*/, int16_t error) {

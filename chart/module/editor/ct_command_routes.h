@@ -9,7 +9,7 @@
 
 #include "chart/module/document/ct_area.h"
 
-// The handler of menu 2, 5, 13 to 18: true when a command ran.
+// The handler of menu 2, 5, 13 to 18: true when the menu has one.
 bool CtRouteMenuCommand(CtArea* area, int16_t menuIndex, int16_t item);
 
 // The attribute dialogs: a value from the user, starting from *value; false

@@ -56,7 +56,7 @@ void Enter(CtTipZone* tip, const TbxRect& zone, int16_t listItem) {
 }
 
 bool OverToolButton(CtArea* area, TbxPoint p, CtTipZone* tip) {
-  if (!area->editor.toolStripShown) return false;
+  if (!area->layout.toolStripShown) return false;
   for (int16_t tool = 0; tool < kCtToolCount; ++tool) {
     const TbxRect button = CtToolButtonRect(*area, tool);
     if (!area->editor.toolEnabled[tool] || !TbxRectHas(button, p)) continue;
@@ -81,7 +81,7 @@ bool SingleChartSelected(CtArea* area) {
 }
 
 bool OverTypeBox(CtArea* area, TbxPoint p, CtTipZone* tip) {
-  if (!area->editor.typeBoxShown || !area->menus.chartButtonShown) return false;
+  if (!area->editor.typeBoxShown || !area->layout.chartButtonShown) return false;
   const TbxRect box = CtChartButtonRect(*area);
   if (!TbxRectHas(box, p)) return false;
   Enter(tip, box, SingleChartSelected(area) ? 24 : 22);
@@ -144,21 +144,12 @@ bool CtChartTipAt(CtArea* area, TbxHandle object, TbxPoint point, TbxRect* zone,
   return true;
 }
 
-void CtUpdateTooltip(CtArea* area, const TbxPoint* point) {
+namespace {
+
+// One turn at the mouse point p (area coordinates); idle turns also look at
+// the tool strip and the chart-type box and store chart tips.
+void UpdateAt(CtArea* area, TbxPoint p, bool idle) {
   CtTipZone& tip = area->menus.tip;
-  const bool idle = point == nullptr;
-  TbxPoint p{};
-  if (idle) {
-    if (!area->active || area->kind == kCtAreaRoutine) return;
-    TbxMouseGetLocal(&p);
-    if (!TbxRectHas(area->areaRect, p)) {
-      if (!tip.secondCleared) tip.second[0] = 0;
-      tip.secondCleared = 1;
-      return;
-    }
-  } else {
-    p = TbxPoint{int16_t(point->v + area->areaRect.top), int16_t(point->h + area->areaRect.left)};
-  }
   if (TbxRectHas(tip.zone, p)) {
     const uint32_t waited = TbxTickCount() - uint32_t(tip.since);
     if (tip.text[0] != 0 && !TbxIsBusy() && waited >= kCtTipDelayTicks) {
@@ -178,4 +169,32 @@ void CtUpdateTooltip(CtArea* area, const TbxPoint* point) {
   tip.text[0] = 0;
   tip.zone = Square(p, 1);
   tip.chart = {};
+}
+
+}  // namespace
+
+void CtTooltipIdleAt(CtArea* area, TbxPoint mouse) {
+  if (!area->active || area->kind == kCtAreaRoutine) return;
+  CtTipZone& tip = area->menus.tip;
+  if (!TbxRectHas(area->areaRect, mouse)) {
+    if (!tip.secondCleared) tip.second[0] = 0;
+    tip.secondCleared = 1;
+    return;
+  }
+  UpdateAt(area, mouse, true);
+}
+
+void CtUpdateTooltip(CtArea* area, const TbxPoint* point) {
+  if (point == nullptr) {
+    TbxPoint mouse{};
+    TbxMouseGetLocal(&mouse);
+    CtTooltipIdleAt(area, mouse);
+    return;
+  }
+  // The host's point is of the area's window; the area lies at its
+  // rectangle's top left there.
+  UpdateAt(
+      area,
+      TbxPoint{int16_t(point->v + area->areaRect.top), int16_t(point->h + area->areaRect.left)},
+      false);
 }

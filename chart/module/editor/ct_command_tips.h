@@ -15,6 +15,8 @@ constexpr uint32_t kCtTipDelayTicks = 20;
 // The idle turn (point null: the mouse is read) or the host's tooltip
 // request with a point of the area's window.
 void CtUpdateTooltip(CtArea* area, const TbxPoint* point);
+// The idle turn with the mouse at a point of the area's port.
+void CtTooltipIdleAt(CtArea* area, TbxPoint mouse);
 // The tip zone a chart object answers for a point (chart proc message 35);
 // false when the chart has no tip there.
 bool CtChartTipAt(CtArea* area, TbxHandle object, TbxPoint point, TbxRect* zone, TbxPString text);

@@ -28,7 +28,7 @@ class TooltipTest : public ChartModelTest {
     area_->kind = kCtAreaForm;
     area_->active = 1;
     area_->areaRect = TbxRect{0, 0, 300, 400};
-    area_->editor.toolStripShown = 1;
+    area_->layout.toolStripShown = 1;
     CtAreaDrawRect(*area_, false, &area_->frame);
     host_.Serve(305, [this](PluginParamBlock* b) {
       shown_.emplace_back(reinterpret_cast<const char*>(b->name + 1), b->name[0]);
@@ -142,6 +142,15 @@ TEST_F(TooltipTest, ToolButtonsAreZones) {
   Rest(1);
   EXPECT_EQ(area_->menus.tip.zone.left, rect.left) << "another button";
   EXPECT_GT(uint32_t(area_->menus.tip.since), entered) << "restarts the wait";
+  EXPECT_TRUE(shown_.empty()) << "6 ticks on the line tool were not enough";
+  Rest(19);
+  EXPECT_TRUE(shown_.empty());
+  Rest(2);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "Rectangle");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(area_->menus.tip.second + 1),
+                        area_->menus.tip.second[0]),
+            "Draws a rectangle");
 }
 
 }  // namespace

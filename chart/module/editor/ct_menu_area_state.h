@@ -1,6 +1,6 @@
 // What an area keeps for its menus, strips and tooltips beside its enable
 // records (CtArea::menuEntries): the remembered marks, the strip's title
-// positions and buttons, the temporary menu ids of a strip pop-up and the
+// positions, the temporary menu ids of a strip pop-up and the
 // tooltip of the zone under the mouse.  The program's own record (no stored
 // layout); zero-filled memory is its initial state.
 #pragma once
@@ -25,23 +25,16 @@ struct CtTipZone {
 };
 
 struct CtMenuAreaState {
-  // The menu strip and the chart button are shown (the area's display).
-  uint8_t menuStripShown;
-  uint8_t chartButtonShown;
   // Remembered marked items (0 none) and the colour menus' current colours
   // (packed; -3 mixed): text, fill, line.
   int16_t fontItem, sizeItem, textColorItem, fillPatternItem, fillColorItem;
   int16_t linePatternItem, lineColorItem, lineWidthItem;
   int32_t colors[3];
-  int16_t keyScript;
   // The strip's titles, relative to the strip's left edge.
   int16_t titleLeft[kCtStripTitleCount], titleRight[kCtStripTitleCount];
   int16_t trackedTitle;  // the title under the mouse in the last tracking
   TbxPort savedPort;
   int16_t tempMenuIds[26];  // by menu index, while a pop-up's submenus are in
-  TbxRect toolButtons[kCtStripToolCount];
-  TbxRect chartButton;
-  uint8_t chartButtonHover;
   // Set by a tooltip: the next busy period shows no watch cursor.
   uint8_t skipBusyCursorOnce;
   CtTipZone tip;

@@ -362,7 +362,7 @@ void CtUpdateMenuState(CtArea* area) {
   ApplyTable(area, before, after, &barChanged);
   if (!CtAreaMenusLive(*area)) return;
   if (barChanged) CtRedrawMenuBar(area);
-  if (area->kind == kCtAreaForm && area->menus.menuStripShown && area->windowButtonShown)
+  if (area->kind == kCtAreaForm && area->layout.stripShown && area->windowButtonShown)
     CtDrawEditButton(area);
 }
 
@@ -397,12 +397,11 @@ void CtRefreshWindowMenus(CtArea* area) {
   const bool bound = area->boundTable > 0 && area->boundField > 0;
   CtEnableMenuItem(area, 2, 8, bound);
   CtEnableMenuItem(area, 2, 14, bound);
-  const CtEditorState& e = area->editor;
-  CtCheckMenuItem(area, 18, 1, area->menus.menuStripShown != 0);
-  CtCheckMenuItem(area, 18, 2, e.toolStripShown != 0);
-  CtCheckMenuItem(area, 18, 3, area->menus.chartButtonShown != 0);
-  CtCheckMenuItem(area, 18, 4, e.scrollBarsShown != 0);
-  CtCheckMenuItem(area, 18, 5, e.rulersShown != 0);
+  CtCheckMenuItem(area, 18, 1, area->layout.stripShown != 0);
+  CtCheckMenuItem(area, 18, 2, area->layout.toolStripShown != 0);
+  CtCheckMenuItem(area, 18, 3, area->layout.chartButtonShown != 0);
+  CtCheckMenuItem(area, 18, 4, area->layout.hBarShown || area->layout.vBarShown);
+  CtCheckMenuItem(area, 18, 5, area->layout.hRulerShown || area->layout.vRulerShown);
   CtSetMenuItemTextFromList(area, 7, 6, area->settings.showValues ? 3 : 4);
   CtUpdateMenuState(area);
   CtUndoItemText(area);
@@ -429,7 +428,7 @@ void CtUndoItemText(CtArea* area) {
 
 void CtRedrawMenuBar(CtArea* area) {
   if (!CtAreaMenusLive(*area)) return;
-  if (area->kind == kCtAreaForm && area->menus.menuStripShown) CtDrawMenuStrip(area);
+  if (area->kind == kCtAreaForm && area->layout.stripShown) CtDrawMenuStrip(area);
   if (area->kind == kCtAreaWindow) TbxMenuBarDraw();
 }
 

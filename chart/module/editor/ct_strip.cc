@@ -63,7 +63,7 @@ class SavedDrawing {
   int16_t font_ = 0, size_ = 0, face_ = 0;
 };
 
-bool StripShown(const CtArea& area) { return area.editor.toolStripShown != 0; }
+bool StripShown(const CtArea& area) { return area.layout.toolStripShown != 0; }
 
 std::string TitleOf(int16_t menuIndex) {
   const TbxMenu menu = CtMenuOfIndex(menuIndex);
@@ -161,7 +161,7 @@ TbxRect CtChartButtonRect(const CtArea& area) {
 
 TbxRect CtToolStripCell(const CtArea& area) {
   const TbxRect& f = area.frame;
-  const auto left = int16_t(area.menus.chartButtonShown ? f.left + 33 : f.left - 1);
+  const auto left = int16_t(area.layout.chartButtonShown ? f.left + 33 : f.left - 1);
   return {f.top, left, int16_t(f.top + 27), std::max<int16_t>(int16_t(f.right + 1), left)};
 }
 
@@ -292,8 +292,8 @@ void CtDrawStripButton(int16_t iconId, bool dim, const TbxRect& rect, CtArea* /*
 }
 
 void CtDrawChartButton(CtArea* area) {
-  if (!area->menus.chartButtonShown) return;
-  const int16_t look = area->menus.chartButtonHover ? kCtLookHover : kCtLookNormal;
+  if (!area->layout.chartButtonShown) return;
+  const int16_t look = area->layout.chartButtonHover ? kCtLookHover : kCtLookNormal;
   CtDrawStripButton(int16_t(-kCtChartButtonIcon), false, CtChartButtonRect(*area), area, look);
 }
 
@@ -302,7 +302,7 @@ void CtDrawToolButton(CtArea* area, int16_t tool, int16_t look) {
   SavedDrawing saved;
   TbxPortClipRect(CtToolStripCell(*area));
   const TbxRect rect = CtToolButtonRect(*area, tool);
-  area->menus.toolButtons[tool] = rect;
+  area->layout.toolButtons[tool] = rect;
   // The tool table gives each tool its icon; 14500 + the tool before it is
   // filled.
   const int16_t entry = gCtGlobals->toolEntries[tool].iconId;
@@ -324,7 +324,7 @@ void CtDrawToolStrip(CtArea* area) {
       TbxPenMoveTo(int16_t(rect.left - 4), rect.top);
       TbxPenLineTo(int16_t(rect.left - 4), int16_t(rect.bottom - 1));
     }
-    int16_t look = area->editor.toolHighlighted[tool] ? kCtLookHover : kCtLookNormal;
+    int16_t look = area->layout.toolHover[tool] ? kCtLookHover : kCtLookNormal;
     if (tool == area->editor.tool) look = kCtLookPressed;
     CtDrawToolButton(area, tool, look);
   }
@@ -471,12 +471,12 @@ void CtDrawBand(CtArea* area) {
 
 void CtDrawStrips(CtArea* area) {
   if (gCtGlobals == nullptr) return;
-  if (area->menus.chartButtonShown || StripShown(*area)) {
+  if (area->layout.chartButtonShown || StripShown(*area)) {
     CtDrawBand(area);
     CtDrawChartButton(area);
     CtDrawToolStrip(area);
   }
-  if (area->menus.menuStripShown) {
+  if (area->layout.stripShown && area->kind == kCtAreaForm) {
     CtDrawMenuStrip(area);
     if (area->windowButtonShown) CtDrawEditButton(area);
   }

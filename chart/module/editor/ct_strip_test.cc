@@ -21,9 +21,9 @@ class StripTest : public ChartModelTest {
     area_->kind = kCtAreaForm;
     area_->active = 1;
     area_->areaRect = TbxRect{0, 0, 140, 320};
-    area_->menus.menuStripShown = 1;
-    area_->menus.chartButtonShown = 1;
-    area_->editor.toolStripShown = 1;
+    area_->layout.stripShown = 1;
+    area_->layout.chartButtonShown = 1;
+    area_->layout.toolStripShown = 1;
     area_->windowButtonShown = 1;
     CtAreaDrawRect(*area_, true, &area_->frame);
     CtResetMenus(area_);
@@ -57,7 +57,7 @@ TEST_F(StripTest, Geometry) {
     EXPECT_EQ(c.actual.bottom, c.expected.bottom) << c.name;
     EXPECT_EQ(c.actual.right, c.expected.right) << c.name;
   }
-  area_->menus.chartButtonShown = 0;
+  area_->layout.chartButtonShown = 0;
   EXPECT_EQ(CtToolButtonRect(*area_, 0).left, 8) << "the strip starts at the frame";
 }
 
@@ -81,7 +81,7 @@ TEST_F(StripTest, TheStripsDrawn) {
   CtEnableMenuItem(area_, 5, 0, false);
   area_->editor.tool = 0;
   area_->editor.toolEnabled[1] = 0;
-  area_->editor.toolHighlighted[4] = 1;
+  area_->layout.toolHover[4] = 1;
   CtDrawStrips(area_);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/chart_strips"));
 }

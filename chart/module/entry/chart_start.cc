@@ -6,6 +6,7 @@
 #include "chart/module/editor/ct_area_display.h"
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_menu_services.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_main.h"
 #include "chart/module/host/ct_call_host.h"
@@ -111,6 +112,7 @@ void InstallChartModule() {
   editor.own_event = &CtHandleAreaEvent;
   editor.setup_display = &CtSetupAreaDisplay;
   CtInstallEditorServices(editor);
+  CtInstallMenuServices();
   CommandChartServices services;
   services.ct_main = &ChartCommandEntry;
   SetCommandChartServices(services);
