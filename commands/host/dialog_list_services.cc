@@ -1,6 +1,7 @@
 #include "commands/host/dialog_list_services.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ constexpr int32_t kVirtualStructureMark = 911;
 constexpr int16_t kBadTable = 4001;
 constexpr int16_t kNotFound = 4003;
 constexpr int16_t kTableIconId = 500;
+// A table number no structure has: the list of it is empty.
+constexpr int16_t kNoTable = INT16_MAX;
 // The key of the items of a subtable's level (their table has no number).
 constexpr int32_t kSubtableKey = -1;
 
@@ -157,6 +160,12 @@ void ServeBuildList(PluginParamBlock* block) {
   const std::string filter = FilterText(uint32_t(block->paramB));
   TableFieldListOptions options;
   options.table = block->number;
+  // With the titles a table is its position in the title list, as for the
+  // name arrays of 224 and 225; a position the list lacks lists nothing.
+  if (block->paramD == kVirtualStructureMark && TitleListLength(false) > 0 && block->number >= 1) {
+    const int16_t table = OwnerTableOfDescriptor(TitleRecordDescriptor(block->number, false));
+    options.table = table >= 1 ? table : kNoTable;
+  }
   options.followSubtables = block->subNumber > 0;
   options.followRelations = block->flagA != 0;
   options.withIcons = block->flagB != 0;

@@ -15,7 +15,8 @@
 // (subtable fields open into their subtables), flagA (fields with an
 // automatic relation open into the related table), flagB (with icons),
 // paramB (a registered text of excluded types, 0 none), paramC (0: sorted)
-// and paramD (911: the alternate titles and the title list's tables).
+// and paramD (911: the alternate titles and the title list's tables; a
+// table is then its position in that list, as 224 and 225 take it).
 //
 // Every service takes the dialog in paramA and the variable's name at name;
 // an unknown dialog answers -1 and does nothing.

@@ -179,6 +179,11 @@ TEST_F(DialogListServicesTest, TheTitleListGivesOrderTitlesAndPositions) {
   ASSERT_TRUE(TitleRecordAdd(false, EngineTableDescriptor(1), "", nullptr));
   Build(0, false, nullptr, false, kTitles);
   EXPECT_EQ(Shape(), "Sales(Sum) Customers(City Name Notes)");
+  // A table is then its position in the title list.
+  Build(2, false, nullptr, false, kTitles);
+  EXPECT_EQ(Shape(), "Customers(City Name Notes)");
+  Build(3, false, nullptr, false, kTitles);
+  EXPECT_EQ(Shape(), "") << "no third record";
   // Without the mark the structure's own names and order.
   Build(0, false);
   EXPECT_EQ(Shape(), "Customers(City Name Notes) Orders(Total)");
