@@ -298,7 +298,8 @@ void CtDrawPageFrames(CtArea* area, const TbxRect& update) {
   bounds.bottom = int16_t(bounds.bottom + 1);
   if (pageFrame && !Empty(Intersect(bounds, update))) {
     TbxRegion* clip = CtNewClipRegion();
-    CtClipToRect(area, bounds);
+    // The frame stays within what is being drawn (the area's content).
+    CtClipToRect(area, Intersect(bounds, update));
     CtPenPatGray();
     TbxRectFrame(bounds);
     CtPenPatBlack();

@@ -191,6 +191,7 @@ void CtInPlaceAreaEvent(CtEventRecord* e, TbxHandle handle) {
       if (e->when == 1) CtReloadCheck(area, uint16_t(e->modifiers) >= 256);
       else if (e->when == 2) CtLoadAreaDocument(area, false);
       CtRedrawInPlaceArea(area);
+      CtDrawAreaDecorations(area);
       area->layout.redrawBars = 0;
       break;
     case 18:

@@ -44,6 +44,8 @@ struct CtEditorServices {
   void (*zoom_button)(struct CtArea* area, bool atOne) = nullptr;
   // Draws the menu strip and the band (an update of the area).
   void (*draw_strips)(struct CtArea* area) = nullptr;
+  // Draws the rulers and their corner box with the marks of the mouse.
+  void (*draw_rulers)(struct CtArea* area) = nullptr;
   // A click in the menu strip: the menus tracked; the chosen menu and item
   // (0 for none) for the command dispatch.
   void (*track_menu_strip)(struct CtArea* area, TbxPoint point, int16_t* menu,

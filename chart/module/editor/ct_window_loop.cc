@@ -13,9 +13,11 @@
 #include "chart/module/host/ct_host_services.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_cursors.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_regions.h"
 #include "platform/tbx_scrap.h"
 #include "platform/tbx_toolbox_windows.h"
 
@@ -341,6 +343,22 @@ void CtCheckScreenColors(CtArea* area) {
 }
 
 void CtDrawAreaDecorations(CtArea* area) {
+  // The decorations lie around the content, outside its clip.
+  const TbxRegion clip = TbxPortGetClip();
+  CtClipToRect(area, area->areaRect);
   if (CtEditor().draw_strips != nullptr) CtEditor().draw_strips(area);
-  if (area->layout.hBarShown && area->layout.zoomBoxShown) CtDrawZoomBox(area);
+  const CtViewLayout& l = area->layout;
+  if (l.hRulerShown || l.vRulerShown) {
+    if (CtEditor().draw_rulers != nullptr) {
+      CtEditor().draw_rulers(area);
+    } else {
+      // Without the ruler marks the rulers' bands still show where they are.
+      for (const TbxRect& r : {l.cornerBox, l.hRulerRect, l.vRulerRect}) {
+        TbxRectErase(r);
+        TbxRectFrame(r);
+      }
+    }
+  }
+  if (l.hBarShown && l.zoomBoxShown) CtDrawZoomBox(area);
+  TbxPortSetClip(clip);
 }
