@@ -1,7 +1,8 @@
 // A method written in the language reaches the chart routines through the
 // "Chart routine" command on the program's own host: it makes an area and a
 // chart of its arrays, reads the chart's type, changes it, and turns a
-// colour into its components and back.
+// colour into its components and back; another changes a chart's type and
+// value scale and reads the scale back.
 #include <gtest/gtest.h>
 
 #include "chart/module/document/ct_area.h"
@@ -52,6 +53,29 @@ TEST_F(ChartMethodText, AMethodMakesAChartAndReadsAColourBack) {
   const TbxHandle area{uint32_t(Number("area"))};
   ASSERT_NE(CtAreaOf(area), nullptr);
   EXPECT_EQ(CtListCount(CtAreaOf(area)->objectList), 1);
+}
+
+TEST_F(ChartMethodText, AMethodChangesTheTypeAndScaleOfAChart) {
+  Run("Declare long(area;id;ty;pl;kind)\r"
+      "Array text(cats;2)\rcats{1}:=\"North\"\rcats{2}:=\"South\"\r"
+      "Array text(names;1)\rnames{1}:=\"2026\"\r"
+      "Array real(values;2)\rvalues{1}:=3\rvalues{2}:=4\r"
+      "area:=Chart routine(10)\r"
+      "ty:=2\rpl:=1\r"
+      "id:=Chart routine(27;area;ty;pl;cats;names;values)\r"
+      "ty:=4\rChart routine(93;area;id;ty)\r"
+      "kind:=Chart routine(92;area;id)\r"
+      "off:=0\rmn:=-5\rmx:=50\rmj:=10\rmi:=2.5\r"
+      "Chart routine(41;area;id;off;off;off;off;mn;mx;mj;mi)\r"
+      "a:=-1\rb:=-1\rc:=-1\rd:=-1\rgmn:=0\rgmx:=0\rgmj:=0\rgmi:=0\r"
+      "Chart routine(40;area;id;a;b;c;d;gmn;gmx;gmj;gmi)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("kind"), 4);
+  EXPECT_EQ(Number("a"), 0) << "the minimum is no longer automatic";
+  EXPECT_EQ(Number("gmn"), -5);
+  EXPECT_EQ(Number("gmx"), 50);
+  EXPECT_EQ(Number("gmj"), 10);
+  EXPECT_EQ(Number("gmi"), 2.5);
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ void CtWriteInteger(void* p, int16_t v) {
   if (p) std::memcpy(p, &v, 2);
 }
 
+void CtWriteReal(void* p, double v) {
+  if (p) std::memcpy(p, &v, 8);
+}
+
+void CtWritePString(void* p, TbxConstPString s) {
+  if (p) std::memcpy(p, s, size_t(s[0]) + 1);
+}
+
 void CtReadPString(const void* p, TbxPString out) {
   out[0] = 0;
   if (p == nullptr) return;

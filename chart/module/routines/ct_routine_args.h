@@ -45,6 +45,9 @@ int32_t CtReadLong(const void* p);
 double CtReadReal(const void* p);
 void CtWriteLong(void* p, int32_t v);
 void CtWriteInteger(void* p, int16_t v);
+void CtWriteReal(void* p, double v);
+// Writes a length-prefixed string into a caller's 256-byte string.
+void CtWritePString(void* p, TbxConstPString s);
 // A length-prefixed string parameter, copied; empty for a null pointer.
 void CtReadPString(const void* p, TbxPString out);
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "chart/module/routines/ct_area_routines.h"
+#include "chart/module/routines/ct_axis_routines.h"
 #include "chart/module/routines/ct_chart_routines.h"
 #include "chart/module/routines/ct_clipboard_routines.h"
 #include "chart/module/routines/ct_color_routines.h"
@@ -43,6 +44,23 @@ constexpr Row kRows[] = {
     {27, {nullptr, &CtNewChartFromArrays}},
     {28, {nullptr, &CtNewCrossChartFromFields}},
     {29, {nullptr, &CtRefreshChartData}},
+    {30, {nullptr, &CtGetAxisLabels}},
+    {31, {nullptr, &CtSetAxisLabels}},
+    {32, {nullptr, &CtSetGridLines}},
+    {33, {nullptr, &CtGetAxisOptions}},
+    {34, {nullptr, &CtSetAxisOptions}},
+    {38, {nullptr, &CtGetLegend}},
+    {39, {nullptr, &CtSetLegend}},
+    {40, {nullptr, &CtGetValueScale}},
+    {41, {nullptr, &CtSetValueScale}},
+    {42, {nullptr, &CtGetValueDateScale}},
+    {43, {nullptr, &CtSetValueDateScale}},
+    {44, {nullptr, &CtGetAxisTitle}},
+    {45, {nullptr, &CtSetAxisTitle}},
+    {46, {nullptr, &CtGetChartDepth}},
+    {47, {nullptr, &CtSetChartDepth}},
+    {48, {nullptr, &CtGet3DView}},
+    {49, {nullptr, &CtSet3DView}},
     {51, {nullptr, &CtPublishLink}},
     {52, {nullptr, &CtRemoveLink}},
     {53, {nullptr, &CtInsertLinkedObject}},
@@ -60,6 +78,12 @@ constexpr Row kRows[] = {
     {85, {&CtGetFontNumber, nullptr}},
     {92, {nullptr, &CtGetChartType}},
     {93, {nullptr, &CtSetChartType}},
+    {110, {nullptr, &CtGetChartFrame}},
+    {111, {nullptr, &CtSetChartFrame}},
+    {112, {nullptr, &CtGetXScale}},
+    {113, {nullptr, &CtSetXScale}},
+    {114, {nullptr, &CtGetXDateScale}},
+    {115, {nullptr, &CtSetXDateScale}},
     {120, {&CtSetAreaFlag, nullptr}},
     {121, {&CtGetAreaFlag, nullptr}},
     {500, {nullptr, &CtNewChartWithDialog}},
