@@ -34,6 +34,7 @@ struct FakeOptionsDialog {
   std::map<std::string, std::vector<int16_t>> dates;       // day, month, year
   std::map<std::string, int16_t> menus;                    // 223: the menu filled from
   std::map<std::string, bool> shown;
+  std::map<std::string, double> bounds;  // 252
   std::map<std::string, int> redraws, pictures;
   std::map<std::string, int16_t> fieldLists;  // 225: the table listed
   std::vector<std::string> tableLists;        // 224
@@ -78,8 +79,10 @@ struct FakeOptionsDialog {
     host.Serve(208, [this, name](PluginParamBlock* b) { values[name(b)] = b->longOut; });
     host.Serve(209, [this, name](PluginParamBlock* b) { b->real = values[name(b)]; });
     host.Serve(210, [this, name](PluginParamBlock* b) { values[name(b)] = b->real; });
+    // 252: the lower bound of the objects of a variable (kind 5: none).
     host.Serve(252, [this, name](PluginParamBlock* b) {
-      if (b->paramB == 1 || b->paramB == 11) values[name(b)] = b->real;
+      if (b->paramB == 5) bounds.erase(name(b));
+      else bounds[name(b)] = b->real;
     });
     host.Serve(211, [this, name](PluginParamBlock* b) {
       const std::string& t = texts[name(b)];

@@ -26,8 +26,8 @@ bool CtColumnOptionsDialog(TbxHandle chart, CtArea* area) {
   const int32_t context = CtHostNewDialogContext();
   int32_t saved = 0;
   CtHostEnterDialog(context, &saved);
-  CtHostSetVariableReal(context, "vOver", d->overlap);
-  CtHostSetVariableReal(context, "vGap", d->gap);
+  CtHostSetDialogReal(context, "vOver", d->overlap);
+  CtHostSetDialogReal(context, "vGap", d->gap);
   CtHostLeaveDialog(context, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);

@@ -39,8 +39,8 @@ bool CtPictureOptionsDialog(TbxHandle chart, CtArea* area) {
   const int32_t context = CtHostNewDialogContext();
   int32_t saved = 0;
   CtHostEnterDialog(context, &saved);
-  CtHostSetVariableReal(context, "vOver", d->column.overlap);
-  CtHostSetVariableReal(context, "vGap", d->column.gap);
+  CtHostSetDialogReal(context, "vOver", d->column.overlap);
+  CtHostSetDialogReal(context, "vGap", d->column.gap);
   CtHostLeaveDialog(context, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);

@@ -18,7 +18,7 @@ bool CtPieOptionsDialog(TbxHandle chart, CtArea* area) {
   const int32_t context = CtHostNewDialogContext();
   int32_t saved = 0;
   CtHostEnterDialog(context, &saved);
-  CtHostSetVariableReal(context, "vAngle", d->startAngle);
+  CtHostSetDialogReal(context, "vAngle", d->startAngle);
   CtHostLeaveDialog(context, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);

@@ -28,7 +28,7 @@ bool CtXYOptionsDialog(TbxHandle chart, CtArea* area) {
   const int32_t context = CtHostNewDialogContext();
   int32_t saved = 0;
   CtHostEnterDialog(context, &saved);
-  CtHostSetVariableReal(context, "vShowLine", d->showRegression);
+  CtHostSetDialogReal(context, "vShowLine", d->showRegression);
   CtHostLeaveDialog(context, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, kTitleItem);

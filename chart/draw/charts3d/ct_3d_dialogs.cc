@@ -22,7 +22,7 @@ bool Ct3DRunOptions(const char* form, int16_t titleItem, Ct3DDialogField* contex
   int32_t saved = 0;
   CtHostEnterDialog(dialogContext, &saved);
   for (int32_t i = 0; i < contextCount; ++i)
-    CtHostSetVariableReal(dialogContext, context[i].name, context[i].value);
+    CtHostSetDialogReal(dialogContext, context[i].name, context[i].value);
   CtHostLeaveDialog(dialogContext, saved);
   uint8_t title[256] = {0};
   TbxStringListGetItem(title, kTitleList, titleItem);

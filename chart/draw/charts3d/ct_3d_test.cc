@@ -426,7 +426,7 @@ TEST_F(Chart3D, OptionsDialogsRunOnTheHostsDialogServices) {
   };
   host.Serve(207, [&](PluginParamBlock* b) { b->longOut = values[name(b)]; });
   host.Serve(208, [&](PluginParamBlock* b) { values[name(b)] = b->longOut; });
-  host.Serve(252, [&](PluginParamBlock* b) { values[name(b)] = int32_t(b->real); });
+  host.Serve(210, [&](PluginParamBlock* b) { values[name(b)] = int32_t(b->real); });
   host.Serve(203, [&](PluginParamBlock* b) {
     // The user widens the columns, asks for tops only and accepts.
     values["vCatVal"] = 140;

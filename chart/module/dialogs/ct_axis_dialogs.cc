@@ -80,16 +80,20 @@ void RaiseToLeast(int32_t dialog, const char* name) {
   if (CtHostGetDialogReal(dialog, name) <= 0) CtHostSetDialogReal(dialog, name, kLeastLog);
 }
 
-// Rule 1: the state of a logarithmic scale.  The host keeps no lower
-// bound on an entry field (its service 252 sets the value itself), so the
-// bound of 0.0001 is kept by raising the fields after every step.
+// Rule 1: the state of a logarithmic scale: its limits have the lower
+// bound 0.0001 and are raised to it.
 void ApplyLog(int32_t dialog) {
   const bool log = CtHostGetDialogLong(dialog, "vLog") != 0;
   if (log) {
     CtHostSetDialogLong(dialog, "vChMajor", 1);
     CtHostSetDialogLong(dialog, "vChMinor", 1);
+    CtHostSetVariableReal(dialog, "vEdMin", kLeastLog);
+    CtHostSetVariableReal(dialog, "vEdMax", kLeastLog);
     RaiseToLeast(dialog, "vEdMin");
     RaiseToLeast(dialog, "vEdMax");
+  } else {
+    CtHostResetVariable(dialog, "vEdMin");
+    CtHostResetVariable(dialog, "vEdMax");
   }
   CtHostEnableObject(dialog, "vChMajor", !log);
   CtHostEnableObject(dialog, "vChMinor", !log);
@@ -97,14 +101,15 @@ void ApplyLog(int32_t dialog) {
   CtHostEnableObjects(dialog, "vEdMinor", !log);
 }
 
-// Rule 3: a unit typed by hand is never 0 or less; a logarithmic scale's
-// limits likewise.
+// Rule 3: a unit typed by hand has the lower bound 0.0001; an automatic
+// one none.
 void BoundUnits(int32_t dialog) {
-  if (CtHostGetDialogLong(dialog, "vChMinor") == 0) RaiseToLeast(dialog, "vEdMinor");
-  if (CtHostGetDialogLong(dialog, "vChMajor") == 0) RaiseToLeast(dialog, "vEdMajor");
-  if (CtHostGetDialogLong(dialog, "vLog") != 0) {
-    RaiseToLeast(dialog, "vEdMin");
-    RaiseToLeast(dialog, "vEdMax");
+  const struct {
+    const char *automatic, *edit;
+  } kUnits[] = {{"vChMinor", "vEdMinor"}, {"vChMajor", "vEdMajor"}};
+  for (const auto& u : kUnits) {
+    if (CtHostGetDialogLong(dialog, u.automatic) != 0) CtHostResetVariable(dialog, u.edit);
+    else CtHostSetVariableReal(dialog, u.edit, kLeastLog);
   }
 }
 

@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "chart/draw/charts2d/ct_column.h"
+#include "chart/module/data/ct_chart_record.h"
 #include "chart/module/dialogs/ct_object_dialogs.h"
 #include "chart/module/dialogs/ct_option_dialogs.h"
 #include "chart/module/dialogs/ct_type_dialogs.h"
+#include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/entry/chart_start.h"
 #include "chart/module/host/ct_call_host.h"
+#include "commands/builtin/command_neighbours.h"
 #include "commands/host/plugin_callback.h"
 #include "forms/start/forms_start.h"
 #include "language/dialogs/dialog_context.h"
@@ -132,6 +138,64 @@ TEST_F(ChartDialogWindows, TheChartTypeDialogChoosesByPicture) {
   EXPECT_TRUE(accepted);
   EXPECT_EQ(chosen, 4) << "the line chart's button was on";
   EXPECT_TRUE(MatchesGolden(pass_.shown, "charts/dialog_chart_type"));
+}
+
+// The module as the program starts it, for the dialogs that work on a
+// chart of an area: the area made by routine 10.
+class ChartDialogsOfTheProgram : public ChartDialogWindows {
+ protected:
+  void SetUp() override {
+    ChartDialogWindows::SetUp();
+    InstallChartModule();
+    CtSetHostEntry(&Entry);  // the program's entry, watched
+    void* none[] = {nullptr};
+    NeighbourChartMain(10, none, TbxHandle{}, &area_);
+    ASSERT_NE(area_, 0);
+  }
+  void TearDown() override {
+    RemoveChartModule();
+    ChartDialogWindows::TearDown();
+  }
+  int32_t area_ = 0;
+};
+
+TEST_F(ChartDialogsOfTheProgram, TheColumnOptionsShowTheChartsValues) {
+  CtArea* area = CtAreaOf(TbxHandle{uint32_t(area_)});
+  ASSERT_NE(area, nullptr);
+  TbxHandle chart = CtSampleChart(area, 2, TbxRect{0, 0, 200, 300});
+  ASSERT_TRUE(chart);
+  CtColumnOf(chart)->overlap = 30;
+  CtColumnOf(chart)->gap = 60;
+  CtColumnOf(chart)->horizontal = 1;
+  pass_.press = TbxPoint{int16_t(157), int16_t(308)};  // OK
+  bool accepted = false;
+  RunInProcess([&] { accepted = CtColumnOptionsDialog(chart, area); });
+  ASSERT_TRUE(pass_.taken);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(CtColumnOf(chart)->overlap, 30) << "the values shown are the values kept";
+  EXPECT_EQ(CtColumnOf(chart)->gap, 60);
+  EXPECT_EQ(CtColumnOf(chart)->horizontal, 1);
+  EXPECT_TRUE(MatchesGolden(pass_.shown, "charts/dialog_column_options"));
+  CtDisposeChartRecord(area, &chart);
+}
+
+TEST_F(ChartDialogsOfTheProgram, Routine500CancelledMakesNothing) {
+  pass_.press = TbxPoint{int16_t(375), int16_t(498)};  // Cancel
+  int32_t reference = area_;
+  int16_t table = 0;
+  int32_t id = 0;
+  int32_t error = -1;
+  RunInProcess([&] {
+    void* params[] = {&reference, &table, nullptr};
+    NeighbourChartMain(500, params, TbxHandle{}, &id);
+    uint8_t text[256] = {0};
+    void* textParam[] = {text, nullptr};
+    NeighbourChartMain(13, textParam, TbxHandle{}, &error);
+  });
+  ASSERT_TRUE(pass_.taken);
+  EXPECT_EQ(id, -32000);
+  EXPECT_EQ(error, 20);
+  EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area_)})->objectList), 0);
 }
 
 // The graph creation dialog on a real X server (CI's Xvfb; skipped without

@@ -102,8 +102,10 @@ int16_t CtHostCloseDialog(int32_t dialog);  // 202
 // 203: one pass of the modal loop; hit the name of the object hit, *cancelled
 // the dialog was cancelled; answers true when the dialog is finished.
 bool CtHostDialogStep(int32_t dialog, TbxPString hit, bool* cancelled);
-int16_t CtHostEnableObject(int32_t dialog, const char* name, bool enable);        // 204
-int16_t CtHostEnableObjects(int32_t dialog, const char* name, bool enable);       // 251
+int16_t CtHostEnableObject(int32_t dialog, const char* name, bool enable);   // 204
+int16_t CtHostEnableObjects(int32_t dialog, const char* name, bool enable);  // 251
+// 252: this host keeps the value as the lower bound of the variable's
+// objects (kind 5: no bound); the value itself is set with 208 or 210.
 int16_t CtHostResetVariable(int32_t dialog, const char* name);                    // 252, kind 5
 int32_t CtHostGetDialogLong(int32_t dialog, const char* name);                    // 207
 int16_t CtHostSetDialogLong(int32_t dialog, const char* name, int32_t value);     // 208
