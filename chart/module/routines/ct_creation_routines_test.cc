@@ -17,6 +17,7 @@
 #include "chart/module/document/ct_shape_drawing.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/testing/chart_test_support.h"
+#include "chart/module/editor/ct_area_display.h"
 #include "platform/tbx_memory.h"
 
 namespace {
@@ -274,6 +275,25 @@ TEST_F(CreationRoutines, ChartTypeStaysInItsFamily) {
   int32_t id = CtObjectOf(rectangle)->id;
   EXPECT_EQ(Run(92, {&id}, &error), -32000);
   EXPECT_EQ(error, 13);
+}
+
+TEST_F(CreationRoutines, ALoadedDocumentReloadsItsFieldChartsOnly) {
+  // What a form area does after it read its document from the record: the
+  // field charts follow the table, a chart of arrays keeps its data.
+  Array sales(16, 1, Elements<int32_t>({3}));
+  int32_t error = -1;
+  const int32_t fromFields = FromFields(2, 1, &sales, 1, &error);
+  ASSERT_EQ(error, 0);
+  Array cats(14, 2, Elements<double>({1, 2})), names(14, 1, Elements<double>({1}));
+  Array values(14, 2, Elements<double>({5, 6}));
+  int16_t type = 2, placement = 1;
+  const int32_t fromArrays =
+      Run(27, {&type, &placement, cats.cell, names.cell, values.cell}, &error);
+  ASSERT_GT(fromArrays, 0);
+  table_.rows.push_back({"East", "2025", 50, 5});
+  CtReloadChartSources(Area(), Area()->objectList);
+  EXPECT_EQ(CtArrayCount(ChartOf(fromFields)->categories), 3);
+  EXPECT_EQ(CtArrayCount(ChartOf(fromArrays)->categories), 2);
 }
 
 TEST_F(CreationRoutines, RefreshReloadsAChartFromItsFields) {
