@@ -75,6 +75,9 @@ void InvertOutline(TbxWindow window, const TbxRect& rect, int16_t dh, int16_t dv
 
 // Whether target's properties take what source's provide with one of the
 // actions.
+// The drags run since the start.
+uint32_t gFormDrags = 0;
+
 FormDropInfo& Recorded() {
   static FormDropInfo last;
   return last;
@@ -126,12 +129,14 @@ VFormObject* FindFormDropTarget(TbxWindow window, TbxPoint point, TbxHandle sour
 }
 
 const FormDropInfo& LastFormDrop() { return Recorded(); }
+uint32_t FormDragCount() { return gFormDrags; }
 
 bool DragFormObject(TbxHandle record, TbxWindow window, const TbxRect& rect, uint32_t actions,
                     TbxPoint start, FormDropInfo* out) {
   *out = FormDropInfo{};
   if (!window || !LeavesSlop(window, start)) return false;
   Recorded() = FormDropInfo{};
+  ++gFormDrags;
   // Follow the mouse with the outline until the button comes up.
   TbxPoint last = MouseIn(window);
   InvertOutline(window, rect, int16_t(last.h - start.h), int16_t(last.v - start.v));

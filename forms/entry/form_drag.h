@@ -57,6 +57,10 @@ bool DragFormObject(TbxHandle record, TbxWindow window, const TbxRect& rect, uin
 // starts): the drop has no effect of its own here, so it is recorded for
 // those who ask, tests among them.
 const FormDropInfo& LastFormDrop();
+// How many drags of form objects have run since the start: a dialog that
+// looks at LastFormDrop after a mouse-down knows from it whether that press
+// dragged.
+uint32_t FormDragCount();
 
 // The topmost active object of a form window under point (local to window)
 // whose properties accept what the source record's properties provide, with

@@ -250,10 +250,15 @@ void PutFormat(TbxHandle r, const unsigned char* format, int32_t at, int32_t roo
   ObjPutBytes(r, at, format, format[0] + 1);
 }
 
-// The drag-and-drop properties of a draggable or droppable object: a block
-// (gui/clipboard/drag_drop.h) in a handle the record owns, with the
-// actions 1024 for a target and the form objects' flavour.
-void PutDragDrop(TbxHandle r, int32_t at, const EditableObject& o) {
+void PutTips(TbxHandle r, int32_t at, const EditableObject& o) {
+  ObjPut16(r, at, o.tipIdCheck);
+  ObjPut16(r, at + 2, o.tipIdHigh);
+  ObjPut16(r, at + 4, o.tipIdLow);
+}
+
+}  // namespace
+
+void PutObjectDragDrop(TbxHandle r, int32_t at, const EditableObject& o) {
   if (!o.draggable && !o.droppable) return;
   VDragDropProperties properties;
   if (o.droppable) properties.AddActions(1024);
@@ -263,14 +268,6 @@ void PutDragDrop(TbxHandle r, int32_t at, const EditableObject& o) {
   std::memcpy(TbxHandleDeref(h), properties.GetBlock(), size_t(properties.GetBlockSize()));
   ObjPutHandle(r, at, h);
 }
-
-void PutTips(TbxHandle r, int32_t at, const EditableObject& o) {
-  ObjPut16(r, at, o.tipIdCheck);
-  ObjPut16(r, at + 2, o.tipIdHigh);
-  ObjPut16(r, at + 4, o.tipIdLow);
-}
-
-}  // namespace
 
 TbxHandle FieldObject::MakeObjectRecord() {
   const TbxHandle r = NewObjectRecord(1, kFieldRecordSize);
@@ -302,7 +299,7 @@ TbxHandle FieldObject::MakeObjectRecord() {
   Put8(r, kFieldExtra1, extraOption1);
   Put8(r, kFieldExtra2, extraOption2);
   Put8(r, kFieldOptionByte, fieldOption);
-  PutDragDrop(r, kFieldDragDrop, *this);
+  PutObjectDragDrop(r, kFieldDragDrop, *this);
   PutFormat(r, format, kFieldFormat, kFieldFormatRoom);
   PutAppearancePair(r, *this, kFieldHandler, kFieldBorder);
   return r;
@@ -351,7 +348,7 @@ TbxHandle VarObject::MakeObjectRecord() {
   ObjPut32(r, kVarHandler, set ? appearance : 0);
   ObjPut32(r, kVarBorder, set ? borderStyle : 0);
   PutVariableFocus(r);
-  PutDragDrop(r, kVarDragDrop, *this);
+  PutObjectDragDrop(r, kVarDragDrop, *this);
   // The entry information record goes in last: the scroll bars may have
   // asked for one.
   ObjPutHandle(r, kVarEntryInfo, Duplicate(entryInfo));

@@ -24,6 +24,10 @@
 
 #include <cstdint>
 
+#include "platform/tbx_memory.h"
+
+class EditableObject;
+
 constexpr int32_t kShapeHairline = 63;
 constexpr int32_t kShapeFillPattern = 64;
 constexpr int32_t kShapeBorderPattern = 72;
@@ -64,3 +68,9 @@ constexpr int32_t kFormWidthRule = 76;
 constexpr int32_t kFormHeightRule = 78;
 constexpr int32_t kFormCornerObject = 80;
 constexpr int32_t kFormWidthFixed = 112;  // 113: height fixed
+
+// The drag-and-drop properties of a draggable or droppable object (none
+// for an object that is neither): a block (gui/clipboard/drag_drop.h) in a
+// handle the record owns at at, with the actions 1024 for a target and the
+// form objects' flavour.
+void PutObjectDragDrop(TbxHandle record, int32_t at, const EditableObject& object);

@@ -8,6 +8,7 @@
 #include "forms/layout/layout_chunk_helpers.h"
 #include "forms/layout/layout_io.h"
 #include "forms/layout/layout_methods.h"
+#include "forms/layout/layout_records.h"
 #include "forms/records/form_records.h"
 #include "kernel/files/handle_stream.h"
 #include "language/forms/object_records.h"
@@ -247,6 +248,7 @@ TbxHandle VLayoutGrid::MakeObjectRecord() {
     ObjPutBytes(r, kObjFlags, &flags, 1);
   }
   ObjPut32(r, kGridLanguage, languageId);
+  PutObjectDragDrop(r, kGridDragDrop, *this);
   TbxHandle settings{};
   {
     VHandleStream stream(&settings);

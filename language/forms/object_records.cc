@@ -22,9 +22,12 @@ void DisposeOwned(TbxHandle record, int32_t at) {
   if (owned && TbxHandleIsValid(owned)) TbxHandleDispose(owned);
 }
 
-// Blocks the layout converter gives fields and variables: their drag-and-drop
-// properties (fields 128, variables 200) and a variable's default style (136).
+// Blocks the layout converter gives fields, variables and list boxes: their
+// drag-and-drop properties (fields 128, variables 200, list boxes 114) and a
+// variable's default style (136).
 constexpr int32_t kFieldDragDropBlock = 128, kVarDragDropBlock = 200, kVarDefaultStyle = 136;
+constexpr int32_t kListBoxDragDropBlock = 114;
+constexpr uint8_t kListBoxKind = 22;
 
 void DisposeOwnedByKind(TbxHandle record) {
   switch (ObjGet8(record, kObjType)) {
@@ -44,6 +47,7 @@ void DisposeOwnedByKind(TbxHandle record) {
       DisposeOwned(record, kVarDragDropBlock);
       break;
     case kFormObjPicture: DisposeOwned(record, kPictureData); break;
+    case kListBoxKind: DisposeOwned(record, kListBoxDragDropBlock); break;
     case kFormObjPageSet: {
       const int16_t pages = ObjGet16(record, kFormPageCount);
       for (int32_t i = 0; i <= pages; ++i)

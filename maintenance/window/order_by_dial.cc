@@ -9,8 +9,10 @@
 #include "engine/records/field_descriptors.h"
 #include "engine/sort/alternate_titles.h"
 #include "engine/sort/order_by_model.h"
+#include "forms/entry/form_drag.h"
 #include "language/dialogs/dialog_accessors.h"
 #include "language/dialogs/dialog_objects.h"
+#include "language/values/array_elements.h"
 #include "maintenance/window/host_dialog.h"
 #include "maintenance/window/list_rows.h"
 
@@ -30,6 +32,13 @@ constexpr int16_t kFieldsRight = 200;
 constexpr uint8_t kDeleteChar = 127;
 constexpr uint8_t kBackspaceChar = 8;
 constexpr int16_t kListBottom = 250;
+// The list of the criteria, "tSortedFields".
+constexpr int16_t kCriteriaLeft = 310;
+constexpr int16_t kCriteriaRight = 560;
+
+bool InColumn(TbxPoint p, int16_t left, int16_t right) {
+  return p.h >= left && p.h < right && p.v >= kListTop && p.v < kListBottom;
+}
 
 std::string Text(const unsigned char* p) {
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
@@ -37,7 +46,8 @@ std::string Text(const unsigned char* p) {
 
 class ADialOrderBy : public VDialQz {
  public:
-  explicit ADialOrderBy(int16_t table) : VDialQz("Order By", 54), model_(table) {}
+  explicit ADialOrderBy(int16_t table)
+      : VDialQz("Order By", 54), model_(table), dragsSeen_(FormDragCount()) {}
 
  protected:
   void Init() override {
@@ -76,6 +86,7 @@ class ADialOrderBy : public VDialQz {
   // A click on a criterion's arrow turns its direction over; any click in
   // the lists changes which buttons apply.
   void AfterMouseDown() override {
+    if (TakeDrop()) return;
     const int32_t row = SelectedCriterion();
     const TbxPoint at = LastClickInWindow();
     // A double click on a field of the table appends it, as "bOne" does.
@@ -95,6 +106,77 @@ class ADialOrderBy : public VDialQz {
   }
 
  private:
+  // A press that dragged a row: a field of the table dropped on the
+  // criteria becomes a criterion at the drop row (below the last row: at
+  // the end); a criterion dragged inside them has been moved there by the
+  // list itself, and the criteria follow.  A drop elsewhere, or among the
+  // fields, leaves every list as it was.
+  bool TakeDrop() {
+    if (FormDragCount() == dragsSeen_) return false;
+    dragsSeen_ = FormDragCount();
+    const FormDropInfo& drop = LastFormDrop();
+    const bool fromFields = InColumn(LastClickInWindow(), kFieldsLeft, kFieldsRight);
+    const bool onCriteria = drop.target && drop.window == Window() &&
+                            InColumn(drop.where, kCriteriaLeft, kCriteriaRight);
+    int32_t placed = -1;
+    if (fromFields) {
+      const std::vector<int32_t> rows = SelectedListRows(*this, "tFields");
+      if (onCriteria && !rows.empty()) placed = DropField(rows.front(), drop.row);
+      FillFields();
+    } else if (onCriteria) {
+      placed = FollowMovedCriterion();
+    }
+    FillCriteria();
+    if (placed >= 0) SelectListRow(*this, "tSortedFields", placed + 1);
+    ShowButtons(model_.Buttons(SelectedCriterion()));
+    return true;
+  }
+  // Field row fieldRow (1-based) goes before criterion row (1-based; -1
+  // appends).  Its place, or -1 when it cannot be a criterion.
+  int32_t DropField(int32_t fieldRow, int32_t row) {
+    if (fieldRow < 1 || size_t(fieldRow) > fields_.size()) return -1;
+    SortCriterion c;
+    c.direction = 1;
+    c.isField = true;
+    c.field = fields_[size_t(fieldRow - 1)];
+    if (!model_.InsertCriterion(c, row >= 1 ? row - 1 : -1)) return -1;
+    return model_.FindCriterion(c.field, 0);
+  }
+  // The list moved one criterion's row and chose it: the criteria move the
+  // same way (found from the rows' texts, old and new).  Its place, -1 when
+  // nothing moved.
+  int32_t FollowMovedCriterion() {
+    const int32_t to = SelectedCriterion();
+    const std::vector<std::string> shown = ShownCriteria();
+    if (to < 0 || int32_t(shown.size()) != model_.Count()) return -1;
+    int32_t first = 0;
+    while (first < model_.Count() && Label(first) == shown[size_t(first)]) ++first;
+    if (first >= model_.Count()) return to;
+    int32_t from = first;  // moved down: the first row that differs was it
+    if (first == to) {     // moved up: it now stands at the first difference
+      for (from = to + 1; from < model_.Count() && Label(from) != shown[size_t(to)]; ++from) {
+      }
+      if (from >= model_.Count()) return -1;
+    }
+    model_.MoveCriterion(from, to);
+    return to;
+  }
+  std::vector<std::string> ShownCriteria() {
+    std::vector<std::string> rows;
+    ValueCell cell{};
+    // The cell shares the variable's storage: read, never released here.
+    if (!DialogGetVariable(context(), "vSortedNames", &cell)) return rows;
+    for (int32_t i = 1; i <= ArrayCount(&cell); ++i) {
+      unsigned char text[256] = {};
+      GetTextArrayElement(&cell, i, text, 255);
+      rows.push_back(Text(text));
+    }
+    return rows;
+  }
+  std::string Label(int32_t row) const {
+    const SortCriterion& c = model_.At(row);
+    return c.isField ? CriterionLabel(c) : std::string("(formula)");
+  }
   // The fields a criterion may have, with their titles (a field whose
   // alternate title is empty is hidden).
   void FillFields() {
@@ -119,7 +201,7 @@ class ADialOrderBy : public VDialQz {
     std::vector<int16_t> arrows;
     for (int32_t i = 0; i < model_.Count(); ++i) {
       const SortCriterion& c = model_.At(i);
-      const std::string label = c.isField ? CriterionLabel(c) : std::string("(formula)");
+      const std::string label = Label(i);
       unsigned char p[256];
       p[0] = uint8_t(std::min<size_t>(label.size(), 255));
       std::memcpy(p + 1, label.data(), p[0]);
@@ -160,6 +242,7 @@ class ADialOrderBy : public VDialQz {
 
   OrderByModel model_;
   std::vector<int16_t> fields_;
+  uint32_t dragsSeen_;
 };
 
 }  // namespace

@@ -237,6 +237,39 @@ SCRIPT
 run "$work/sort_keys" || fail "sort by keys run: exit $?: $(cat "$work/out")"
 same "$work/order_by_keys.png" maintain_order_by_keys.png
 
+# The Order By dialog by drag and drop: a field dropped below the criteria
+# is appended, one dropped on the first criterion goes before it; the second
+# criterion dragged onto the top of the first moves before it.  Then Cancel.
+# (The presses are more than a double click's time apart.)
+fresh
+CRITERIA_BELOW="640 330" SECOND_CRITERION="640 241" FIRST_CRITERION_TOP="640 214"
+cat >"$work/sort_drag" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $SORT
+wait 60
+click $CHOSEN_TABLE
+wait 20
+click $CHOOSER_SORT
+wait 60
+drag $FIELD_NAME $CRITERIA_BELOW 8
+wait 60
+drag $FIELD_AMOUNT $FIRST_CRITERION 8
+wait 60
+dump $work/order_by_dropped.png
+drag $SECOND_CRITERION $FIRST_CRITERION_TOP 8
+wait 60
+dump $work/order_by_moved.png
+click $ORDER_CANCEL
+wait 60
+click $QUIT
+wait 30
+SCRIPT
+run "$work/sort_drag" || fail "sort by drag run: exit $?: $(cat "$work/out")"
+same "$work/order_by_dropped.png" maintain_order_by_dropped.png
+same "$work/order_by_moved.png" maintain_order_by_moved.png
+
 # "Check indexes" on a database with indexes: the tables by name with
 # their indexed fields; a click on the second table shows its one index, a
 # click on its mark leaves it out, a click on the first table's mark leaves
