@@ -2,7 +2,8 @@
 # project): a row chosen (805), not chosen (550); a table none of whose
 # indexes is chosen (809), all of them (810), some (811); an index not
 # chosen (809) or chosen (810); the arrows of the sort criteria, ascending
-# (652) and descending (653).
+# (652) and descending (653).  The start-up picture (5002) the program shows
+# in its splash window while it starts.
 
 resource 'PICT' 550 "Not chosen" {
   png "art/select_off.png"
@@ -24,4 +25,7 @@ resource 'PICT' 652 "Ascending" {
 }
 resource 'PICT' 653 "Descending" {
   png "art/sort_descending.png"
+}
+resource 'PICT' 5002 "Start-up picture" {
+  png "art/splash.png"
 }

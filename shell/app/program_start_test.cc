@@ -32,6 +32,7 @@
 #include "platform/tbx_ports.h"
 #include "platform/tbx_printing.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_screen.h"
 #include "resources/pseudo/pseudo_manager.h"
 #include "resources/pseudo/pseudo_manager_calls.h"
 #include "resources/pseudo/resource_access.h"
@@ -49,8 +50,10 @@
 #include "shell/security/account_tables.h"
 #include "shell/security/security_keys.h"
 #include "shell/security/security_manager.h"
+#include "shell/app/startup_windows.h"
 #include "shell/toolbar/toolbar.h"
 #include "tests/fixtures/structure_builder.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -76,6 +79,11 @@ class ProgramStartTest : public testing::Test {
     SetAppResourceFileSpec(app);
     ASSERT_TRUE(ResOpenAppFile(kTbxReadPerm));
     ASSERT_TRUE(ProgramStartUp()) << int(LastStartFailure());
+    // The screen with the start-up picture, then the splash window closed
+    // as the application process closes it first thing.
+    splashAtStart_ = SplashWindow() != 0;
+    if (splashAtStart_) ASSERT_EQ(TbxScreenCompose(&startScreen_), kNoErr);
+    CloseSplashWindow();
   }
   void TearDown() override {
     ProgramTearDown();
@@ -86,6 +94,8 @@ class ProgramStartTest : public testing::Test {
     ResetTextCompareSettings();
     fs::remove_all(dir_);
   }
+  bool splashAtStart_ = false;
+  TbxRaster startScreen_;
   TbxFileSpec SpecOf(const std::string& name) const {
     TbxFileSpec fileSpec;
     TbxPathToFileSpec(dir_ + "/" + name, &fileSpec);
@@ -110,6 +120,21 @@ TEST_F(ProgramStartTest, SearchesUseTheShippedCollationPair) {
 
 // The toolbar object exists without a window, and the memory-shortage
 // routine empties the icon cache.
+// The start-up picture shows in its window, centred on the screen, and
+// draws again whole when the window is shown again.
+TEST_F(ProgramStartTest, TheStartUpPictureShowsInTheSplashWindow) {
+  ASSERT_TRUE(splashAtStart_);
+  EXPECT_EQ(SplashWindow(), 0u);
+  EXPECT_TRUE(MatchesGolden(startScreen_, "shell/splash_window"));
+  ASSERT_NE(ShowSplashWindow(), 0u);
+  DrawSplashPicture(SplashWindow());
+  TbxRaster again;
+  ASSERT_EQ(TbxScreenCompose(&again), kNoErr);
+  EXPECT_TRUE(MatchesGolden(again, "shell/splash_window"));
+  CloseSplashWindow();
+  EXPECT_EQ(SplashWindow(), 0u);
+}
+
 TEST_F(ProgramStartTest, TheToolBarAndTheIconCacheAreInPlace) {
   ASSERT_NE(GetToolBar(), nullptr);
   EXPECT_EQ(GetToolBar()->mode(), -1);

@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_resources.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "resources/runtime/clipboard_glue_drawing.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -13,19 +18,14 @@ constexpr TbxResType kSettingsType = TbxFourCC("INT4");
 constexpr int32_t kSettingsBytes = 34;
 constexpr int16_t kShadowedBoxKind = 3;
 
-TbxNativeWindow gSplash = 0;
+TbxWindow gSplash = 0;
 
-int16_t BigEndian16(const uint8_t* p) { return int16_t(uint16_t(p[0]) << 8 | p[1]); }
-
-// A picture's frame: the 16-bit size, then top, left, bottom, right,
-// big-endian; empty when the picture is missing or too short.
-TbxRect PictureFrame() {
+// The picture's frame moved to 0,0; empty when the picture is missing or
+// its frame cannot be read.
+TbxRect PictureFrame(TbxHandle picture) {
   TbxRect frame{0, 0, 0, 0};
-  const TbxHandle h = TbxResourceGet(kPictureType, kSplashPicture);
-  if (!h || TbxHandleGetSize(h) < 10) return frame;
-  const auto* p = static_cast<const uint8_t*>(TbxHandleDeref(h));
-  frame = TbxRect{BigEndian16(p + 2), BigEndian16(p + 4), BigEndian16(p + 6), BigEndian16(p + 8)};
-  return frame;
+  if (!picture || !TbxPictureGetFrame(picture, &frame)) return TbxRect{0, 0, 0, 0};
+  return TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
 }
 
 }  // namespace
@@ -38,21 +38,33 @@ TbxRect SplashRectangle(const TbxRect& screen, const TbxRect& pictureFrame) {
   return TbxRect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
 }
 
-TbxNativeWindow ShowSplashWindow() {
+TbxWindow ShowSplashWindow() {
   if (gSplash != 0) return gSplash;
   if (TbxResourceGet(kNoSplashType, 1)) return 0;
-  TbxNativeWindowDesc desc;
-  desc.frame = SplashRectangle(TbxNativeScreenRect(), PictureFrame());
-  desc.toolboxKind = kShadowedBoxKind;
-  desc.visible = true;
-  gSplash = TbxNativeWindowCreate(desc);
+  const TbxRect frame = PictureFrame(TbxResourceGet(kPictureType, kSplashPicture));
+  const TbxRect bounds = SplashRectangle(TbxNativeScreenRect(), frame);
+  const TbxPort saved = TbxPortGet();
+  const unsigned char noTitle[] = {0};
+  gSplash = TbxWindowNew(bounds, noTitle, true, kShadowedBoxKind, kTbxWindowInFront, false, 0);
+  if (gSplash != 0) DrawSplashPicture(gSplash);
+  TbxPortSet(saved);
   return gSplash;
 }
 
-TbxNativeWindow SplashWindow() { return gSplash; }
+void DrawSplashPicture(TbxWindow window) {
+  if (window == 0) return;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(TbxWindowPort(window));
+  const TbxHandle picture = TbxResourceGet(kPictureType, kSplashPicture);
+  const TbxRect frame = PictureFrame(picture);
+  if (frame.right > 0 && frame.bottom > 0) DrawPictureNoPurge(picture, frame);
+  TbxPortSet(saved);
+}
+
+TbxWindow SplashWindow() { return gSplash; }
 
 void CloseSplashWindow() {
-  if (gSplash != 0) TbxNativeWindowDestroy(gSplash);
+  if (gSplash != 0) WindowDisposeChecked(gSplash);
   gSplash = 0;
 }
 

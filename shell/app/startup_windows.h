@@ -6,6 +6,7 @@
 
 #include "platform/tbx_memory.h"
 #include "platform/tbx_types.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 
 // The splash window's frame: the picture's frame moved to 0,0 and centred on
@@ -14,13 +15,19 @@
 TbxRect SplashRectangle(const TbxRect& screen, const TbxRect& pictureFrame);
 
 // Unless the open resource files hold 'SCSS' 1: opens a visible shadowed-box
-// window (kind 3) with an empty title, centred on the screen, for 'PICT'
-// 5002 of the program's resource file (an empty rectangle when it is
-// missing).  The window, 0 when none was opened.
-TbxNativeWindow ShowSplashWindow();
+// window (kind 3) with an empty title, in front, without a close box,
+// centred on the screen and as large as 'PICT' 5002 of the program's
+// resource file (an empty rectangle when it is missing), and draws the
+// picture into it.  The current port is kept.  The window, 0 when none was
+// opened.
+TbxWindow ShowSplashWindow();
+// Draws 'PICT' 5002 at 0,0 into window, the current port kept: at the
+// opening and at each update of the splash window.
+void DrawSplashPicture(TbxWindow window);
 // The splash window, 0 when none is open.
-TbxNativeWindow SplashWindow();
-// Disposes the splash window when one is open and forgets it.
+TbxWindow SplashWindow();
+// Disposes the splash window through the window table when one is open and
+// forgets it.
 void CloseSplashWindow();
 
 // Makes the settings record 34 bytes (new bytes 0) and corrects its first

@@ -66,7 +66,13 @@ bool RunUpdateHandler(const ProcessEventRecord& event, int16_t n) {
 }
 
 int16_t DeliverUpdateToProcess(TbxNativeWindow window) {
-  if (window != 0 && window == SplashWindow()) return 0;  // it has no port to paint here
+  if (window != 0 && window == SplashWindow()) {
+    // The splash window belongs to no process: it is drawn here.
+    WindowBeginDrawing(window);
+    DrawSplashPicture(window);
+    WindowEndDrawing(window);
+    return 0;
+  }
   const int16_t owner = ProcessOfWindow(window);
   const ProcessEntry* p = ProcessEntryAt(owner);
   if (SchedulerHoldCount != 0 || MainFiberCallPending() || SchedulerIsRunning() ||
