@@ -2,7 +2,7 @@
 // "Chart routine" command on the program's own host: it makes an area and a
 // chart of its arrays, reads the chart's type, changes it, and turns a
 // colour into its components and back; another changes a chart's type and
-// value scale and reads the scale back.
+// value scale and reads the scale back; a third gives a part a line.
 #include <gtest/gtest.h>
 
 #include "chart/module/document/ct_area.h"
@@ -76,6 +76,24 @@ TEST_F(ChartMethodText, AMethodChangesTheTypeAndScaleOfAChart) {
   EXPECT_EQ(Number("gmx"), 50);
   EXPECT_EQ(Number("gmj"), 10);
   EXPECT_EQ(Number("gmi"), 2.5);
+}
+
+TEST_F(ChartMethodText, AMethodGivesAChartPartALineAndReadsItBack) {
+  Run("Declare long(area;id;ty;pl;part;item;pat;col;gpat;gcol)\r"
+      "Array text(cats;2)\rcats{1}:=\"North\"\rcats{2}:=\"South\"\r"
+      "Array text(names;1)\rnames{1}:=\"2026\"\r"
+      "Array real(values;2)\rvalues{1}:=3\rvalues{2}:=4\r"
+      "area:=Chart routine(10)\r"
+      "ty:=2\rpl:=1\r"
+      "id:=Chart routine(27;area;ty;pl;cats;names;values)\r"
+      "part:=3\ritem:=0\rpat:=3\rcol:=255\rwidth:=2.5\r"
+      "Chart routine(35;area;id;part;item;pat;col;width)\r"
+      "gpat:=0\rgcol:=0\rgwidth:=0\r"
+      "Chart routine(89;area;id;part;item;gpat;gcol;gwidth)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("gpat"), 3);
+  EXPECT_EQ(Number("gcol"), 255);
+  EXPECT_EQ(Number("gwidth"), 2.5);
 }
 
 }  // namespace

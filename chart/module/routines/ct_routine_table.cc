@@ -11,6 +11,7 @@
 #include "chart/module/routines/ct_font_routines.h"
 #include "chart/module/routines/ct_link_routines.h"
 #include "chart/module/routines/ct_menu_routines.h"
+#include "chart/module/routines/ct_part_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -49,6 +50,9 @@ constexpr Row kRows[] = {
     {32, {nullptr, &CtSetGridLines}},
     {33, {nullptr, &CtGetAxisOptions}},
     {34, {nullptr, &CtSetAxisOptions}},
+    {35, {nullptr, &CtSetPartLineAttr}},
+    {36, {nullptr, &CtSetPartFillAttr}},
+    {37, {nullptr, &CtSetPartTextAttr}},
     {38, {nullptr, &CtGetLegend}},
     {39, {nullptr, &CtSetLegend}},
     {40, {nullptr, &CtGetValueScale}},
@@ -61,6 +65,7 @@ constexpr Row kRows[] = {
     {47, {nullptr, &CtSetChartDepth}},
     {48, {nullptr, &CtGet3DView}},
     {49, {nullptr, &CtSet3DView}},
+    {50, {nullptr, &CtGetSelectedPart}},
     {51, {nullptr, &CtPublishLink}},
     {52, {nullptr, &CtRemoveLink}},
     {53, {nullptr, &CtInsertLinkedObject}},
@@ -76,14 +81,28 @@ constexpr Row kRows[] = {
     {83, {&CtGetClipboardPicture, nullptr}},
     {84, {&CtGetFontName, nullptr}},
     {85, {&CtGetFontNumber, nullptr}},
+    {86, {nullptr, &CtGetTypeOptions}},
+    {87, {nullptr, &CtSetTypeOptions}},
+    {89, {nullptr, &CtGetPartLineAttr}},
+    {90, {nullptr, &CtGetPartFillAttr}},
+    {91, {nullptr, &CtGetPartTextAttr}},
     {92, {nullptr, &CtGetChartType}},
     {93, {nullptr, &CtSetChartType}},
+    {94, {nullptr, &CtGetLegendText}},
+    {95, {nullptr, &CtSetLegendText}},
+    {96, {nullptr, &CtGetPartPicture}},
+    {97, {nullptr, &CtSetPartPicture}},
+    {98, {nullptr, &CtSetSliceOffset}},
+    {108, {nullptr, &CtGetValueLabels}},
+    {109, {nullptr, &CtSetValueLabels}},
     {110, {nullptr, &CtGetChartFrame}},
     {111, {nullptr, &CtSetChartFrame}},
     {112, {nullptr, &CtGetXScale}},
     {113, {nullptr, &CtSetXScale}},
     {114, {nullptr, &CtGetXDateScale}},
     {115, {nullptr, &CtSetXDateScale}},
+    {116, {nullptr, &CtGetTips}},
+    {117, {nullptr, &CtSetTips}},
     {120, {&CtSetAreaFlag, nullptr}},
     {121, {&CtGetAreaFlag, nullptr}},
     {500, {nullptr, &CtNewChartWithDialog}},
