@@ -2,7 +2,8 @@
 // "Chart routine" command on the program's own host: it makes an area and a
 // chart of its arrays, reads the chart's type, changes it, and turns a
 // colour into its components and back; another changes a chart's type and
-// value scale and reads the scale back; a third gives a part a line.
+// value scale and reads the scale back; others give a part a line and mark
+// a document's objects.
 #include <gtest/gtest.h>
 
 #include "chart/module/document/ct_area.h"
@@ -94,6 +95,24 @@ TEST_F(ChartMethodText, AMethodGivesAChartPartALineAndReadsItBack) {
   EXPECT_EQ(Number("gpat"), 3);
   EXPECT_EQ(Number("gcol"), 255);
   EXPECT_EQ(Number("gwidth"), 2.5);
+}
+
+TEST_F(ChartMethodText, AMethodReadsAndMarksTheObjectsOfADocument) {
+  Run("Declare long(area;id;ty;pl;kind;value;back;count)\r"
+      "Array text(cats;2)\rcats{1}:=\"North\"\rcats{2}:=\"South\"\r"
+      "Array text(names;1)\rnames{1}:=\"2026\"\r"
+      "Array real(values;2)\rvalues{1}:=3\rvalues{2}:=4\r"
+      "area:=Chart routine(10)\r"
+      "ty:=2\rpl:=1\r"
+      "id:=Chart routine(27;area;ty;pl;cats;names;values)\r"
+      "kind:=Chart routine(65;area;id)\r"
+      "value:=9\rChart routine(67;area;id;value)\r"
+      "back:=Chart routine(66;area;id)\r"
+      "count:=Chart routine(88;area;id)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("kind"), 5) << "a chart";
+  EXPECT_EQ(Number("back"), 9);
+  EXPECT_EQ(Number("count"), 1);
 }
 
 }  // namespace

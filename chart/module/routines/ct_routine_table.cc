@@ -11,6 +11,7 @@
 #include "chart/module/routines/ct_font_routines.h"
 #include "chart/module/routines/ct_link_routines.h"
 #include "chart/module/routines/ct_menu_routines.h"
+#include "chart/module/routines/ct_object_routines.h"
 #include "chart/module/routines/ct_part_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
@@ -73,6 +74,12 @@ constexpr Row kRows[] = {
     {55, {nullptr, &CtAddToLink}},
     {56, {nullptr, &CtPrintAreaRoutine}},
     {57, {nullptr, &CtPrintMergeRoutine}},
+    {64, {nullptr, &CtGetGroupMember}},
+    {65, {nullptr, &CtGetObjectType}},
+    {66, {nullptr, &CtGetObjectUserValue}},
+    {67, {nullptr, &CtSetObjectUserValue}},
+    {68, {nullptr, &CtGetObjectBounds}},
+    {75, {nullptr, &CtSelectObjects}},
     {78, {&CtRGBToColor, nullptr}},
     {79, {&CtColorToRGB, nullptr}},
     {80, {&CtGetPaletteColor, nullptr}},
@@ -83,6 +90,7 @@ constexpr Row kRows[] = {
     {85, {&CtGetFontNumber, nullptr}},
     {86, {nullptr, &CtGetTypeOptions}},
     {87, {nullptr, &CtSetTypeOptions}},
+    {88, {nullptr, &CtCountObjects}},
     {89, {nullptr, &CtGetPartLineAttr}},
     {90, {nullptr, &CtGetPartFillAttr}},
     {91, {nullptr, &CtGetPartTextAttr}},
