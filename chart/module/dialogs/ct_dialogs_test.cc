@@ -15,6 +15,7 @@
 #include "chart/module/dialogs/ct_option_dialogs.h"
 #include "chart/module/dialogs/ct_preferences_dialog.h"
 #include "chart/module/dialogs/ct_type_dialogs.h"
+#include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/routines/ct_link_dialogs.h"
 #include "chart/testing/chart3d_fixture.h"
 #include "chart/testing/fake_options_dialog.h"
@@ -779,6 +780,45 @@ TEST_F(ChartDialogs, AnEmptyLinkNameCountsAsCancelled) {
   dialog_.texts["vName"] = "Sales of the year";
   EXPECT_TRUE(CtPublishLinkDialog(name));
   EXPECT_EQ(name[0], 17);
+}
+
+TEST_F(ChartDialogs, TheLinkChooserListsEachLinkOnce) {
+  auto linked = [this](const char* name, TbxResType kind) {
+    const TbxHandle o = Rect({0, 0, -1024, 1024});
+    CtObjectLink link{};
+    link.type = kind;
+    link.name[0] = uint8_t(std::strlen(name));
+    std::memcpy(link.name + 1, name, link.name[0]);
+    EXPECT_EQ(CtSetObjectLink(area_, link, o), 0);
+    return o;
+  };
+  // The selection: an object and a group whose members are searched; a
+  // name differing only in case is listed once.
+  const TbxHandle a = Add(linked("Sales", TbxFourCC("PICT")));
+  const TbxHandle g =
+      Add(Group({linked("sales", TbxFourCC("PICT")), linked("Costs", TbxFourCC("TEXT"))}));
+  Add(linked("Hidden", TbxFourCC("PICT")));  // not selected
+  CtDeselectAll(area_);
+  CtObjectOf(a)->flags |= kCtSelected;
+  CtObjectOf(g)->flags |= kCtSelected;
+  CtRebuildSelection(area_);
+  dialog_.hits = {"vList"};
+  dialog_.changes["vList"] = {{"vList", 2}};
+  uint8_t name[256] = {0};
+  TbxResType kind = 0;
+  EXPECT_TRUE(CtChooseLinkDialog(area_, 1, name, &kind));
+  EXPECT_EQ(dialog_.arrays["vList"], (std::vector<std::string>{"Sales", "Costs"}));
+  EXPECT_EQ(dialog_.arrays["vTyp"], (std::vector<std::string>{"PICT", "TEXT"}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Costs");
+  EXPECT_EQ(kind, TbxFourCC("TEXT"));
+  EXPECT_TRUE(dialog_.enabled["vOK"]);
+  EXPECT_EQ(dialog_.texts["vTitle"], "Links of the selection");
+  // Mode 2 lists the area's links; accepting with none chosen gives none.
+  dialog_ = FakeOptionsDialog{};
+  dialog_.Install(host());
+  EXPECT_FALSE(CtChooseLinkDialog(area_, 2, name, &kind));
+  EXPECT_FALSE(dialog_.enabled["vOK"]);
+  EXPECT_EQ(dialog_.texts["vTitle"], "Links of the document");
 }
 
 TEST_F(ChartDialogs, TheFieldChooserSkipsTheFieldsItLeavesOut) {
