@@ -141,7 +141,7 @@ int16_t CtGetObjectBounds(CtArea* area, int32_t* /*result*/, CtRoutineParams par
     u.bottom = std::min(u.bottom, b.bottom), u.top = std::max(u.top, b.top);
   }
   // Document units run up from the origin; the host's pixels run down.
-  const double h = area->view.docOriginH, v = area->view.docOriginV;
+  const double h = area->editor.docOriginH, v = area->editor.docOriginV;
   CtWriteReal(params[2], (u.left - h) / 1024.0);
   CtWriteReal(params[3], (v - u.top) / 1024.0);
   CtWriteReal(params[4], (u.right - h) / 1024.0);

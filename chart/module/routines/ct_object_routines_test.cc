@@ -121,8 +121,8 @@ TEST_F(ObjectRoutines, BoundsInPixelsFromTheOrigin) {
   CtMain(68, params, &slot_, &result);
   ASSERT_EQ(LastError(), 0);
   const CtLongRect b = CtObjectBoundsOf(area, o);
-  EXPECT_EQ(out[0], (b.left - area->view.docOriginH) / 1024.0);
-  EXPECT_EQ(out[1], (area->view.docOriginV - b.top) / 1024.0);
+  EXPECT_EQ(out[0], (b.left - area->editor.docOriginH) / 1024.0);
+  EXPECT_EQ(out[1], (area->editor.docOriginV - b.top) / 1024.0);
   EXPECT_LT(out[1], out[3]) << "pixels run down";
   id = 77;
   CtMain(68, params, &slot_, &result);

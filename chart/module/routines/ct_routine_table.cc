@@ -13,6 +13,7 @@
 #include "chart/module/routines/ct_menu_routines.h"
 #include "chart/module/routines/ct_object_routines.h"
 #include "chart/module/routines/ct_part_routines.h"
+#include "chart/module/routines/ct_shape_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -74,6 +75,10 @@ constexpr Row kRows[] = {
     {55, {nullptr, &CtAddToLink}},
     {56, {nullptr, &CtPrintAreaRoutine}},
     {57, {nullptr, &CtPrintMergeRoutine}},
+    {59, {nullptr, &CtNewLineObject}},
+    {60, {nullptr, &CtNewRectObject}},
+    {61, {nullptr, &CtNewOvalObject}},
+    {62, {nullptr, &CtNewPolygonObject}},
     {64, {nullptr, &CtGetGroupMember}},
     {65, {nullptr, &CtGetObjectType}},
     {66, {nullptr, &CtGetObjectUserValue}},
