@@ -9,6 +9,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_menu_state.h"
+#include "chart/module/support/ct_memory.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "language/values/value_cell.h"
 #include "platform/tbx_memory.h"
@@ -181,6 +182,28 @@ TEST_F(DispatchMenuTest, StyleHandlersSetTheDefaultsWithoutASelection) {
   EXPECT_EQ(area_->menus.fillPatternItem, 3) << "the menu is marked again";
   CtDoMenuSelection(area_, (14512 << 16) | 3);
   EXPECT_EQ(area_->editor.textJustification, -1) << "right";
+}
+
+TEST_F(DispatchMenuTest, DetachTakesTheSelectionsPicturesOffTheirFields) {
+  struct Bound {
+    bool selected;
+    int16_t tableAfter;
+  } cases[] = {{true, 0}, {false, 3}};
+  std::vector<TbxHandle> pictures;
+  for (const Bound& c : cases) {
+    const TbxHandle picture = Add(CtNewObject(area_, kCtPicture));
+    CtStore<int16_t>(CtHandleData(picture), kCtPictureTable, 3);
+    CtStore<int16_t>(CtHandleData(picture), kCtPictureField, 2);
+    if (c.selected) Select(picture, true);
+    pictures.push_back(picture);
+  }
+  CtUpdateMenuState(area_);
+  EXPECT_TRUE(area_->menuEntries[7].enableMask & (1u << 4)) << "a bound picture is selected";
+  CtDoMenuSelection(area_, (14507 << 16) | 4);
+  for (size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_EQ(CtLoad<int16_t>(CtHandleData(pictures[i]), kCtPictureTable), cases[i].tableAfter)
+        << "picture " << i;
+  EXPECT_TRUE(area_->docDirty);
 }
 
 }  // namespace

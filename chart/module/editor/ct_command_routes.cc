@@ -1,6 +1,10 @@
 #include "chart/module/editor/ct_command_routes.h"
 
 #include "chart/module/dialogs/ct_chart_menu.h"
+#include "chart/module/document/ct_host_data.h"
+#include "chart/module/document/ct_publications.h"
+#include "chart/module/document/ct_selection.h"
+#include "chart/module/support/ct_memory.h"
 #include "chart/module/dialogs/ct_object_dialogs.h"
 #include "chart/module/dialogs/ct_preferences_dialog.h"
 #include "chart/module/editor/ct_view_layout.h"
@@ -46,9 +50,34 @@ bool CtRouteAlignDialog(CtArea* /*area*/, int16_t* horizontal, int16_t* vertical
 // The colour picker is not in the program yet: it answers cancelled.
 bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
 bool CtRoutePreferences(CtArea* area) { return CtPreferencesDialog(area); }
-// The object menu's field, reference and publication commands are not in
-// the program yet.
-bool CtRouteObjectCommand(CtArea* /*area*/, int16_t /*item*/) { return false; }
+namespace {
+
+// Detach: the selected objects lose their links to host data.
+bool DetachSelection(CtArea* area) {
+  const TbxHandle list = CtSelectedObjects(area, area->objectList);
+  if (!list) return false;
+  if (CtDetachList(area, list)) CtMarkChanged(area);
+  CtDisposeHandle(list);
+  CtUpdateSelectionBounds(area);
+  return true;
+}
+
+}  // namespace
+
+bool CtRouteObjectCommand(CtArea* area, int16_t item) {
+  const uint8_t anyName[] = {0};  // the user chooses the publication
+  switch (item) {
+    case 4: return DetachSelection(area);
+    case 8: CtShowCommandError(area, CtSubscribeCommand(area)); return true;
+    case 9: CtShowCommandError(area, CtPublishCommand(area)); return true;
+    case 10: CtShowCommandError(area, CtCancelSubscription(area, anyName)); return true;
+    case 11: CtShowCommandError(area, CtCancelPublication(area, anyName)); return true;
+    case 12: CtShowCommandError(area, CtAddToPublication(area, anyName)); return true;
+    // Inserting a field, its format and making a reference wait for the
+    // field texts and pictures of the text editing: not in the program yet.
+    default: return false;
+  }
+}
 
 void CtShowCommandError(CtArea* /*area*/, int16_t error) {
   if (error == 0 || error == 20) return;

@@ -4,6 +4,7 @@
 
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_publications.h"
+#include "chart/module/editor/ct_command_dispatch.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_menu_defs.h"
 #include "chart/module/editor/ct_tools.h"
@@ -32,7 +33,6 @@ constexpr int16_t kShutdownAlert = 14536;
 constexpr int16_t kModuleStrings = 14510;
 constexpr int16_t kPaletteId = 2000;
 constexpr int16_t kRefused = -1;
-constexpr uint32_t kCapabilityBit = 1u << 26;
 
 // The globals of a data slot: null when the slot names no live block of
 // their size.
@@ -52,13 +52,6 @@ void ReadInternationalSettings(CtGlobals* g) {
   g->decimalPoint = bytes[0];
   g->dateOrder = bytes[7];
   TbxHandleSetState(formats, state);
-}
-
-void AskHostEnvironment(CtGlobals* g) {
-  PluginParamBlock b = CtNewBlock();
-  CtCallHost(56, &b);
-  g->hostVersion = int16_t(b.paramB & 0xFFFF);
-  g->hostCapability = (uint32_t(b.paramA) & kCapabilityBit) != 0 ? 1 : 0;
 }
 
 void InitFileTypes(CtGlobals* g) {
@@ -216,7 +209,7 @@ int16_t CtInit() {
   TbxDeviceGetInfo(TbxDeviceGetMain(), &g->screenBounds, &depth);
   g->scratchDepth = depth;
   g->commandOrigin = 0;
-  AskHostEnvironment(g);
+  CtQueryHostVersion();
   if (g->hostVersion < kCtMinimumHostVersion) return kCtInitHostTooOld;
   TbxEnvironment environment;
   const OSErr queried = TbxEnvironmentQuery(1, &environment);
