@@ -19,10 +19,11 @@ resource 'Tmpl' 14500 "Chart area template" {
   int8 1 int8 1
 }
 
-# The module's characters: a count, then the characters.  4 and 5 enclose a
-# table name in a field reference.
+# The module's characters: a count, then the characters.  1 marks the
+# attribute menus' items that new objects take (a bullet), 4 and 5 enclose
+# a table name in a field reference.
 resource 'CHR#' 14510 "Chart characters" {
-  int16 7 hex "2C3B09" hex "5B5D" hex "0D2E"
+  int16 7 hex "A53B09" hex "5B5D" hex "0D2E"
 }
 
 # The module's texts.  Item 4 is the warning shown when the module shuts

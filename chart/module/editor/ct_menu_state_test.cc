@@ -5,6 +5,8 @@
 #include "chart/module/editor/ct_menu_defs.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_menus.h"
+#include "platform/tbx_ports.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -220,6 +222,41 @@ TEST_F(MenuTest, LineWidthAndPatternMarks) {
   style.kind = kCtStylePattern;
   std::memcpy(style.pattern, area_->editor.patterns[1][4], 8);
   EXPECT_EQ(CtPatternMenuItem(*area_, 19, style), 8) << "the fifth pattern of the table";
+}
+
+TEST_F(MenuTest, TheAttributeMenusDrawn) {
+  // The fill pattern menu (cell 5 marked, cell 8 under the mouse), the
+  // fill colour menu of 256 and of 16 colours (cell 3 marked, cell 6 under
+  // the mouse) and the line-width menu (item 3 marked, item 4 under the
+  // mouse), side by side on one port.
+  TbxPort port = 0;
+  ASSERT_EQ(TbxOffscreenNew(TbxRect{0, 0, 190, 680}, 32, &port), 0);
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(port);
+  CtSetMenuArea(handle_);
+  area_->menus.fillPatternItem = 5;
+  area_->menus.fillColorItem = 3;
+  CtSetLineWidthCheck(area_, 2048);
+  const auto draw = [](void (*proc)(TbxMenuDefCall*, int16_t), int16_t menu, TbxPoint at,
+                       int16_t item) {
+    TbxMenuDefCall size{kTbxMenuSize};
+    proc(&size, menu);
+    TbxMenuDefCall place{kTbxMenuPlace, {}, at};
+    proc(&place, menu);
+    TbxMenuDefCall call{kTbxMenuDraw, place.rect};
+    call.item = item;
+    proc(&call, menu);
+  };
+  draw(CtPatternMenuProc, 19, TbxPoint{10, 10}, 8);
+  G().screenColors = 256;
+  draw(CtColorMenuProc, 20, TbxPoint{10, 236}, 6);
+  G().screenColors = 16;
+  draw(CtColorMenuProc, 20, TbxPoint{10, 416}, 6);
+  draw(CtLineWidthMenuProc, 23, TbxPoint{10, 504}, 4);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/chart_attribute_menus"));
+  CtSetMenuArea({});
+  TbxPortSet(saved);
+  TbxPortDispose(port);
 }
 
 }  // namespace
