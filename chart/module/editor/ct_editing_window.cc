@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/routines/ct_errors.h"
@@ -115,6 +116,7 @@ int16_t CtOpenEditingWindow(CtArea* area) {
   TbxWindowShow(window);
   TbxWindowSelect(window);
   HideOtherWindows(window);
+  if (CtEditor().reset_menus != nullptr) CtEditor().reset_menus(area);
   return kCtOk;
 }
 

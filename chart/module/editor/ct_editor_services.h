@@ -55,6 +55,9 @@ struct CtEditorServices {
   bool (*track_window_button)(struct CtArea* area, TbxPoint point) = nullptr;
   // Menu state (enable and check marks) brought up to date.
   void (*refresh_menus)(struct CtArea* area) = nullptr;
+  // The menus rebuilt from the loaded menus' masks and the restrictions
+  // (the editing window opens, the restrictions change).
+  void (*reset_menus)(struct CtArea* area) = nullptr;
   // Runs item of menu (1 to 25) as a menu command; the command's CtError.
   int16_t (*menu_command)(struct CtArea* area, int16_t menu, int16_t item) = nullptr;
   // The tooltip's idle turn and a point the host passes for it.

@@ -37,6 +37,7 @@ void CtInstallMenuServices() {
   services.track_menu_strip = &TrackMenuStrip;
   services.track_window_button = &CtTrackEditButton;
   services.refresh_menus = &CtUpdateMenuState;
+  services.reset_menus = &CtResetMenus;
   services.menu_command = &MenuCommand;
   services.tip_idle = &CtTooltipIdleAt;
   CtInstallEditorServices(services);

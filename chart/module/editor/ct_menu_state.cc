@@ -279,7 +279,7 @@ TbxMenu CtMenuOfIndex(int16_t menuIndex) {
   return gCtGlobals->menus[menuIndex - 1];
 }
 
-bool CtAreaMenusLive(const CtArea& area) { return area.active != 0; }
+bool CtAreaMenusLive(const CtArea& area) { return area.active != 0 || area.layout.editWindow != 0; }
 
 void CtEnableMenuItem(CtArea* area, int16_t menuIndex, int16_t item, bool enable) {
   if (menuIndex < 1 || menuIndex > kCtMenuCount || item < 0) return;

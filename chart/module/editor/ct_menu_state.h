@@ -19,7 +19,7 @@ constexpr int32_t kCtMixedColor = -3;
 
 // The module's menu of an index; 0 outside 1..25 or when it was not loaded.
 TbxMenu CtMenuOfIndex(int16_t menuIndex);
-// The area's menus are the real menus: the area is active or its chart
+// The area's menus are the real menus: the area is active or its editing
 // window is open.
 bool CtAreaMenusLive(const CtArea& area);
 

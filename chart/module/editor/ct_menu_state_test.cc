@@ -3,6 +3,8 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/editor/ct_menu_defs.h"
+#include "chart/module/editor/ct_menu_services.h"
+#include "chart/module/routines/ct_menu_routines.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
@@ -124,6 +126,21 @@ TEST_F(MenuTest, RestrictionsOnlyTakeItemsAway) {
   area_->menusRestricted = 0;
   CtEnableMenuItem(area_, 3, 4, true);
   EXPECT_TRUE(Enabled(3, 4));
+}
+
+TEST_F(MenuTest, RoutineRestrictionsReachTheRealMenus) {
+  // Routine 21 turns the restrictions on: the menus are rebuilt, so an item
+  // whose restriction bit is 0 goes grey at once.
+  CtInstallMenuServices();
+  CtEnableMenuItem(area_, 3, 4, true);
+  ASSERT_TRUE(Enabled(3, 4));
+  area_->menuEntries[3].restrictMask = ~(1u << 4);
+  int32_t result = 0;
+  int16_t on = 1;
+  void* params[] = {nullptr, &on, nullptr};
+  EXPECT_EQ(CtRestrictMenus(area_, &result, params), 0);
+  EXPECT_FALSE(Enabled(3, 4));
+  EXPECT_TRUE(Enabled(3, 0)) << "the menu itself is not restricted";
 }
 
 TEST_F(MenuTest, SelectionDecidesTheItems) {

@@ -206,7 +206,7 @@ int16_t CtRestrictMenus(CtArea* area, int32_t* result, CtRoutineParams params) {
   area->menusRestricted = on;
   area->windowButtonShown = CtWindowButtonAllowed(area) ? 1 : 0;
   RedrawWindowButton(area);
-  if (area->active && CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+  if (area->active && CtEditor().reset_menus != nullptr) CtEditor().reset_menus(area);
   return kCtOk;
 }
 
