@@ -1,8 +1,12 @@
 #include "chart/module/editor/ct_strip.h"
 
+#include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/editor/ct_command_dispatch.h"
 #include "chart/module/editor/ct_menu_state.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_input.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_ports.h"
 #include "platform/win_system_look.h"
 #include "tests/golden.h"
@@ -95,6 +99,56 @@ TEST_F(StripTest, TheSystemLookIsFixed) {
   TbxStr255 name{};
   CtMenuFontName(name);
   EXPECT_GT(name[0], 0) << "the application font";
+}
+
+// A person presses on the Edit title, drags down to Select All and lets
+// go: the strip pops the menu up, and the choice runs through the dispatch.
+TEST_F(StripTest, APersonChoosesSelectAllFromTheStrip) {
+  tbx::FakeClock clock;
+  tbx::SetClock(&clock);
+  for (int i = 0; i < 3; ++i) {
+    const int32_t left = CtPixelsToUnits(int16_t(20 + 40 * i));
+    Add(Rect({-CtPixelsToUnits(60), left, -CtPixelsToUnits(80), left + CtPixelsToUnits(20)}));
+  }
+  CtUpdateMenuState(area_);  // select all: the document has objects now
+  CtDrawMenuStrip(area_);
+  const TbxRect strip = CtMenuStripRect(*area_);
+  const int16_t edit = int16_t(strip.left + area_->menus.titleLeft[1] + 6);
+  const int16_t menuTop = int16_t(strip.bottom + 5);
+  const int16_t selectAll = int16_t(menuTop + 1 + 8 * 16 + 8);  // item 9 of 16-pixel rows
+  struct Step {
+    uint32_t tick;
+    uint32_t message;
+    int16_t h, v;
+  };
+  const std::vector<Step> steps = {{0, kTbxMsgLButtonDown, edit, int16_t(strip.top + 4)},
+                                   {4, kTbxMsgMouseMove, int16_t(edit + 4), int16_t(menuTop + 20)},
+                                   {8, kTbxMsgMouseMove, int16_t(edit + 4), selectAll},
+                                   {12, kTbxMsgLButtonUp, int16_t(edit + 4), selectAll}};
+  size_t next = 0;
+  tbx::SetInputSource([&](uint32_t now) {
+    while (next < steps.size() && steps[next].tick <= now) {
+      TbxInputRecord r;
+      r.message = steps[next].message;
+      r.x = steps[next].h;
+      r.y = steps[next].v;
+      r.wParam = steps[next].message == kTbxMsgLButtonUp ? 0 : 1;
+      TbxInputPost(r);
+      ++next;
+    }
+    return next < steps.size() ? steps[next].tick : UINT32_MAX;
+  });
+  tbx::PollInput();
+  int16_t menu = 0, item = 0;
+  CtTrackMenuStrip(area_, &menu, &item);
+  EXPECT_EQ(menu, 3) << "the Edit menu";
+  EXPECT_EQ(item, 9) << "Select All";
+  G().commandOrigin = kCtOriginMenu;
+  EXPECT_EQ(CtDispatchMenu(area_, menu, item), 0);
+  EXPECT_EQ(CtCountSelected(area_, area_->objectList), 3);
+  EXPECT_EQ(area_->menus.tempMenuIds[3], 0) << "the submenus are out again";
+  tbx::ResetInput();
+  tbx::SetClock(nullptr);
 }
 
 }  // namespace
