@@ -459,6 +459,7 @@ void CtInitEditor(CtArea* area, const TbxRect& hostRect, TbxHandle /*hostArea*/)
   e.optionCopies[0] = gCtGlobals != nullptr ? gCtGlobals->prefs[1] : 0;
   e.optionCopies[1] = gCtGlobals != nullptr ? gCtGlobals->prefs[2] : 0;
   e.lastClickH = e.lastClickV = -32000;
+  e.lastClickDocH = e.lastClickDocV = INT32_MIN;
   e.handleMode = 2;
   for (int i = 0; i < 7; ++i) e.toolEnabled[i] = 1;
   CtDisposeList(area, &area->objectList);

@@ -50,6 +50,15 @@ struct CtTipState {
   int16_t mode;
 };
 
+// The last click in a chart window, shared by every chart window: double
+// and triple clicks are told by it.
+struct CtClickState {
+  uint8_t noted;
+  uint8_t doubleClick, tripleClick;
+  uint32_t when;  // ticks
+  TbxPoint where;
+};
+
 struct CtGlobals {
   uint8_t colorDrawing;  // RGB colours over the eight classic colours
   uint8_t colorMenus;
@@ -106,6 +115,7 @@ struct CtGlobals {
   int16_t busyCount;   // busy periods under way (the watch cursor)
   int16_t depthSeen;   // the screen's pixel depth last seen
   TbxHandle loopArea;  // the area the chart window's loop runs for
+  CtClickState clicks;
 };
 
 static_assert(std::is_trivially_copyable_v<CtGlobals>);
