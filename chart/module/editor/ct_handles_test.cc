@@ -4,7 +4,11 @@
 #include "chart/module/document/ct_text_objects.h"
 #include "chart/module/editor/ct_rulers.h"
 #include "chart/testing/chart_editor_fixture.h"
+#include "chart/module/document/ct_shape_objects.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_raster.h"
 #include "platform/tbx_text_edit.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -123,6 +127,45 @@ TEST_F(HandlesTest, RulerTicksOfTheSubdivisions) {
     ASSERT_LT(i, ticks.size());
     EXPECT_EQ(ticks[i].label, c.secondLabel);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rulers with their ticks and labels, a turned rectangle with its
+// handles and a line with its two end handles, drawn as the editor draws
+// them.
+TEST_F(HandlesTest, GoldenRulersAndHandles) {
+  const TbxPort port = TbxPortNew(TbxRect{0, 0, 160, 260}, 0);
+  TbxPortSet(port);
+  TbxRectErase(TbxRect{0, 0, 160, 260});
+  CtEditorState& e = area_->editor;
+  // The rulers as the view lays them out: 16 high across the top, 24 wide
+  // down the left.
+  e.hRulerRect = TbxRect{0, 24, 16, 260};
+  e.vRulerRect = TbxRect{16, 0, 160, 24};
+  e.cornerBoxRect = TbxRect{0, 0, 16, 24};
+  area_->contentRect = TbxRect{16, 24, 160, 260};
+  CtSetDocOrigin(area_, e.docBounds.left - CtPixelsToUnits(24),
+                 e.docBounds.top + CtPixelsToUnits(16));
+  CtDrawHRuler(area_, e.hRulerRect);
+  CtDrawVRuler(area_, e.vRulerRect);
+  const TbxHandle box = Box(60, 40, 80, 40);
+  CtObjectOf(box)->rotation = 30;
+  CtStore(CtHandleData(box), kCtShapeLine, CtSolidLine(0, 10000, 1024));
+  const TbxHandle line =
+      Add(CtNewLine(area_, CtLongPoint{V(100), H(20)}, CtLongPoint{V(120), H(200)}));
+  CtStore(CtHandleData(line), kCtShapeLine, CtSolidLine(0, 10000, 1024));
+  for (TbxHandle o : {box, line}) CtDrawObject(area_, o);
+  CtDrawListHandles(area_, TbxRect{0, 0, 160, 260}, 2, area_->objectList);
+  // The mouse's marks on both rulers.
+  e.rulersShown = 1;
+  e.hRulerMark = e.vRulerMark = -1;
+  CtFollowRulerMarks(area_, TbxPoint{70, 150}, true, false);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/editor_rulers_handles"));
+  TbxPortSet(TbxWindowGetPort(window_));
+  TbxPortDispose(port);
 }
 
 }  // namespace

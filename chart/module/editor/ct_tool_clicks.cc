@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "chart/module/data/ct_chart_rec.h"
+#include "chart/module/dialogs/ct_chart_menu.h"
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -473,10 +474,18 @@ void CtTextToolClick(CtArea* area, TbxPoint p) {
 
 void CtClickChartBox(CtArea* area, TbxPoint /*p*/) {
   const TbxHandle members = SelectionMembers(area);
-  if (CtListCount(members) != 1 || CtObjectKindOf(CtListAt(members, 0)) != kCtChart) return;
+  const bool oneChart =
+      CtListCount(members) == 1 && CtObjectKindOf(CtListAt(members, 0)) == kCtChart;
+  if (!oneChart) {
+    // Without a single chart the box makes a new one.
+    CtNewChartCommand(area, 0);
+    CtInvalidateContent(area);
+    return;
+  }
   const TbxHandle object = CtListAt(members, 0);
   const CtChartRec* c = CtChartOf(CtChartOfObject(object));
   if (c == nullptr || gCtGlobals == nullptr) return;
+  // Menus 13 (flat types) and 14 (3-D types).
   const bool flat = c->chartType >= 0 && c->chartType < 100;
   const TbxMenu menu = TbxMenu(gCtGlobals->menus[flat ? 12 : 13]);
   if (menu == 0) return;
