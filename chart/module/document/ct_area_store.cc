@@ -10,6 +10,7 @@
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
@@ -213,6 +214,7 @@ int16_t CtStoreObjectsToField(CtArea* area, int32_t reference, int16_t table, in
   if (temporary) CtDisposeHandle(list);
   if (e == 0) e = StoreIntoField(table, field, picture, stamp);
   CtDisposeHandle(picture);
+  if (e == 0 && withSettings) CtAnnounceInField(area, table, field);
   return e;
 }
 

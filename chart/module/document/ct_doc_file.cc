@@ -5,6 +5,7 @@
 
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_objects_io.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_doc_stream.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_host_services.h"
@@ -295,6 +296,7 @@ int16_t CtSaveDocumentFile(CtArea* area, const TbxFileSpec& file) {
   OSErr e = beside.Create(file, kCreator, kType);
   if (e == 0) e = CtWriteDocument(area, TbxHandle{}, beside.ref());
   if (e == 0) e = beside.Commit();
+  if (e == 0) CtAnnounceInFile(area, file.volume, file.name);
   return e;
 }
 
@@ -304,6 +306,7 @@ int16_t CtOpenDocumentFile(CtArea* area, const TbxFileSpec& file) {
   if (e != 0) return e;
   e = CtReadDocument(area, TbxHandle{}, ref);
   TbxFileClose(ref);
+  if (e == 0) CtRegisterPublications(area, true);
   return e;
 }
 

@@ -253,6 +253,22 @@ void CtAnnouncePublication(CtArea* /*area*/, int32_t location1, int32_t location
   gLast.location2 = location2;
 }
 
+void CtRegisterPublications(CtArea* area, bool registering) {
+  // This host serves no register or withdraw request: a publication a
+  // document brings is only withdrawn, which the host answers for none.
+  if (!registering) CtUnpublishLinks(area);
+}
+
+void CtAnnounceInFile(CtArea* area, int16_t /*volume*/, const uint8_t* /*fileName*/) {
+  for (TbxHandle p = area->linkList; p; p = CtNextPublication(p))
+    CtAnnouncePublication(area, 0, 0, p);
+}
+
+void CtAnnounceInField(CtArea* area, int16_t table, int16_t field) {
+  for (TbxHandle p = area->linkList; p; p = CtNextPublication(p))
+    CtAnnouncePublication(area, table, field, p);
+}
+
 void CtDropRemovedFromPublications(CtArea* area, bool keepPrevious) {
   for (TbxHandle p = area->linkList; p; p = CtNextPublication(p)) {
     std::vector<TbxHandle> kept;

@@ -53,6 +53,15 @@ struct CtAnnouncement {
 const CtAnnouncement& CtLastAnnouncement();
 void CtAnnouncePublication(CtArea* area, int32_t location1, int32_t location2, TbxHandle pub);
 
+// Registers (or withdraws) every publication with the host, after a
+// document was opened (or before its editing state goes).
+void CtRegisterPublications(CtArea* area, bool registering);
+// Announces every publication where the document now lies: the file saved
+// (locations 0, 0 and the file's volume and name), or the record field it
+// was stored into (the table and the field as locations).
+void CtAnnounceInFile(CtArea* area, int16_t volume, const uint8_t* fileName);
+void CtAnnounceInField(CtArea* area, int16_t table, int16_t field);
+
 // Entries whose object carries the removed mark leave every publication's
 // list; with keepPrevious an affected publication first keeps its former
 // list for undo.  Each affected publication is marked changed and

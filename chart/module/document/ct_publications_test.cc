@@ -121,3 +121,20 @@ TEST_F(PublicationTest, TheLinkedPictureRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PublicationTest, ASavedDocumentAnnouncesEachPublicationInItsFile) {
+  CtAppendPublication(area_, Ref("one"), List({Add(Square(10))}));
+  CtAppendPublication(area_, Ref("two"), List({Add(Square(40))}));
+  const int32_t before = CtLastAnnouncement().count;
+  CtAnnounceInFile(area_, 0, reinterpret_cast<const uint8_t*>("\x05x.KCT"));
+  EXPECT_EQ(CtLastAnnouncement().count, before + 2);
+  EXPECT_EQ(CtLastAnnouncement().ref.name[0], 3) << "the last one, two";
+  EXPECT_EQ(CtLastAnnouncement().location1, 0);
+  CtAnnounceInField(area_, 3, 7);
+  EXPECT_EQ(CtLastAnnouncement().location1, 3);
+  EXPECT_EQ(CtLastAnnouncement().location2, 7);
+}
+
+}  // namespace

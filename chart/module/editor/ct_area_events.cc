@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_area_windows.h"
 #include "chart/module/document/ct_clipboard.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_area_display.h"
 #include "chart/module/editor/ct_editing_window.h"
@@ -363,7 +364,9 @@ void CtHandleAreaEvent(TbxHandle handle, void* raw) {
   if (area->editRequested) RunEditingSession(handle);
   area = CtAreaOf(handle);
   if (area == nullptr) return;
-  area->editor.linksChanged = 0;
+  // Publications whose objects changed are told to the host.
+  CtNoteChangedPublications(area);
+  CtSendChangedPublications(area);
   if (area->layout.menusNeedRefresh[1]) {
     area->layout.menusNeedRefresh[0] = area->layout.menusNeedRefresh[1] = 0;
     if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);

@@ -91,11 +91,8 @@ struct CtEditorState {
   // (any change of the selection clears it); document units.
   uint8_t duplicateOffsetSet;
   int32_t duplicateH, duplicateV;
-  // Where clicks are routed beside the drawing area (laid out with the
-  // strips and rulers), the rulers' marks of the mouse, and the last click
-  // in the document (INT32_MIN before the first).
-  TbxRect toolRects[7];
-  TbxRect typeBoxRect, cornerBoxRect, hRulerRect, vRulerRect;
+  // The rulers' marks of the mouse (port pixels) and the last click in the
+  // document (INT32_MIN before the first).
   int16_t hRulerMark, vRulerMark;
   int32_t lastClickDocH, lastClickDocV;
   uint8_t hitTesting;  // objects are drawn for a hit test

@@ -143,14 +143,14 @@ TEST_F(HandlesTest, GoldenRulersAndHandles) {
   CtEditorState& e = area_->editor;
   // The rulers as the view lays them out: 16 high across the top, 24 wide
   // down the left.
-  e.hRulerRect = TbxRect{0, 24, 16, 260};
-  e.vRulerRect = TbxRect{16, 0, 160, 24};
-  e.cornerBoxRect = TbxRect{0, 0, 16, 24};
+  area_->layout.hRulerRect = TbxRect{0, 24, 16, 260};
+  area_->layout.vRulerRect = TbxRect{16, 0, 160, 24};
+  area_->layout.cornerBox = TbxRect{0, 0, 16, 24};
   area_->contentRect = TbxRect{16, 24, 160, 260};
   CtSetDocOrigin(area_, e.docBounds.left - CtPixelsToUnits(24),
                  e.docBounds.top + CtPixelsToUnits(16));
-  CtDrawHRuler(area_, e.hRulerRect);
-  CtDrawVRuler(area_, e.vRulerRect);
+  CtDrawHRuler(area_, area_->layout.hRulerRect);
+  CtDrawVRuler(area_, area_->layout.vRulerRect);
   const TbxHandle box = Box(60, 40, 80, 40);
   CtObjectOf(box)->rotation = 30;
   CtStore(CtHandleData(box), kCtShapeLine, CtSolidLine(0, 10000, 1024));
@@ -160,7 +160,7 @@ TEST_F(HandlesTest, GoldenRulersAndHandles) {
   for (TbxHandle o : {box, line}) CtDrawObject(area_, o);
   CtDrawListHandles(area_, TbxRect{0, 0, 160, 260}, 2, area_->objectList);
   // The mouse's marks on both rulers.
-  e.rulersShown = 1;
+  area_->layout.hRulerShown = area_->layout.vRulerShown = 1;
   e.hRulerMark = e.vRulerMark = -1;
   CtFollowRulerMarks(area_, TbxPoint{70, 150}, true, false);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/editor_rulers_handles"));

@@ -159,7 +159,7 @@ void CtDrawVRuler(CtArea* area, const TbxRect& rect) { DrawRuler(area, false, re
 
 void CtDrawHRulerMark(CtArea* area, bool inRuler, bool acrossContent) {
   const CtEditorState& e = area->editor;
-  const TbxRect& r = e.hRulerRect;
+  const TbxRect& r = area->layout.hRulerRect;
   const int16_t h = e.hRulerMark;
   if ((!inRuler && !acrossContent) || h <= r.left || h >= r.right) return;
   const int16_t bottom = int16_t(area->contentRect.bottom - 1);
@@ -169,7 +169,7 @@ void CtDrawHRulerMark(CtArea* area, bool inRuler, bool acrossContent) {
 
 void CtDrawVRulerMark(CtArea* area, bool inRuler, bool acrossContent) {
   const CtEditorState& e = area->editor;
-  const TbxRect& r = e.vRulerRect;
+  const TbxRect& r = area->layout.vRulerRect;
   const int16_t v = e.vRulerMark;
   if ((!inRuler && !acrossContent) || v <= r.top || v >= r.bottom) return;
   const int16_t right = int16_t(area->contentRect.right - 1);
@@ -179,7 +179,7 @@ void CtDrawVRulerMark(CtArea* area, bool inRuler, bool acrossContent) {
 
 void CtFollowRulerMarks(CtArea* area, TbxPoint point, bool inRuler, bool acrossContent) {
   CtEditorState& e = area->editor;
-  if (!e.rulersShown) return;
+  if (!area->layout.hRulerShown && !area->layout.vRulerShown) return;
   if (point.h != e.hRulerMark) {
     CtDrawHRulerMark(area, inRuler, acrossContent);
     e.hRulerMark = point.h;
@@ -213,13 +213,13 @@ void CtSetRulerZero(CtArea* area, bool droppedInCorner, int16_t h, int16_t v) {
     }
   }
   if (!set) return;
-  CtInvalidateRect(area, e.hRulerRect);
-  CtInvalidateRect(area, e.vRulerRect);
+  CtInvalidateRect(area, area->layout.hRulerRect);
+  CtInvalidateRect(area, area->layout.vRulerRect);
 }
 
 void CtClickRulerCorner(CtArea* area, TbxPoint point) {
   CtEditorState& e = area->editor;
-  const TbxRect& box = e.cornerBoxRect;
+  const TbxRect& box = area->layout.cornerBox;
   const bool inBox = [&](TbxPoint p) {
     return p.h >= box.left && p.h < box.right && p.v >= box.top && p.v < box.bottom;
   }(point);

@@ -29,6 +29,7 @@ constexpr int16_t kDocumentWindowKind = 8, kDialogWindowKind = 2;
 constexpr int16_t kClickSlop = 4;  // pixels between the clicks of a double click
 constexpr int16_t kXorMode = 10;
 constexpr int32_t kDefaultTextFrame = 204800;  // 200 pixels
+constexpr int32_t kMinTextWidth = 18432;       // 18 pixels
 // The marching patterns of the marquee: pattern k's row r is byte
 // (r + k) mod 8 of these.
 constexpr uint8_t kMarchingRows[8] = {0xF8, 0x7C, 0x3E, 0x1F, 0x8F, 0xC7, 0xE3, 0xF1};
@@ -145,7 +146,7 @@ void CtMouseDown(CtArea* area, const TbxEvent& event) {
   switch (part) {
     case kTbxInGrow:
       if (!document) return;
-      if (area->editor.scrollBarsShown) {
+      if (area->layout.barsShown) {
         const TbxRect limits{100, 150, 32000, 32000};
         const int32_t size = TbxWindowGrow(window, event.where, limits);
         if (size != 0) {
@@ -216,11 +217,11 @@ void CtClickInArea(CtArea* area, TbxPoint p) {
     if (form) TbxPortClipRect(area->areaRect);
     return;
   }
-  if (e.typeBoxShown && In(e.typeBoxRect, p)) {
+  if (area->layout.chartButtonShown && In(area->layout.chartButton, p)) {
     CtClickChartBox(area, p);
-  } else if (e.toolStripShown && CtToolAtPoint(area, p, nullptr) >= 0) {
+  } else if (area->layout.toolStripShown && CtToolAtPoint(area, p, nullptr) >= 0) {
     CtTrackToolStrip(area);
-  } else if (e.rulersShown) {
+  } else if (area->layout.hRulerShown || area->layout.vRulerShown) {
     CtClickRulerCorner(area, p);
   }
 }
@@ -412,15 +413,54 @@ void CtCreateWithTool(CtArea* area, TbxPoint p, uint8_t creationKind) {
 
 namespace {
 
-// A new text object at the click: a frame of 200 pixels at the click (the
-// font's ascent above it), a styled record in the current text attributes.
+// The frame a drag from the click spans (document units); false for a
+// release before the drag threshold or a frame under 18 pixels wide.
+bool TrackTextFrame(CtArea* area, TbxPoint start, CtLongRect* out) {
+  TbxPoint mouse{};
+  bool moved = false, released = false;
+  CtWaitDragStart(area, start, &mouse, &moved, &released);
+  if (!moved) {
+    TbxEventsFlush(1 << kTbxMouseUp, 0);
+    return false;
+  }
+  TbxPenState pen{};
+  TbxPenStateGet(&pen);
+  TbxPenReset();
+  TbxPenMode(kXorMode);
+  TbxRect frame = Between(start, mouse);
+  TbxRectFrame(frame);
+  for (bool last = false;;) {
+    TbxMouseGetLocal(&mouse);
+    CtFollowRulerMarks(area, mouse, true, false);
+    const TbxRect now = Between(start, mouse);
+    if (now.top != frame.top || now.left != frame.left || now.bottom != frame.bottom ||
+        now.right != frame.right) {
+      TbxRectFrame(frame);
+      frame = now;
+      TbxRectFrame(frame);
+    }
+    if (last) break;
+    last = !TbxMouseButtonHeld();
+  }
+  TbxRectFrame(frame);
+  TbxPenStateSet(pen);
+  TbxEventsFlush(1 << kTbxMouseUp, 0);
+  CtPortToDocRect(area, frame, out);
+  return out->right - out->left >= kMinTextWidth;
+}
+
+// A new text object at the click: the frame dragged out, or one of 200
+// pixels with its top the font's ascent above the click; a styled record in
+// the current text attributes.
 TbxHandle NewTextAtClick(CtArea* area, TbxPoint p) {
-  CtLongPoint click{};
-  CtTrackPoint(area, p, &click);
   const CtEditorState& e = area->editor;
-  const CtLongRect frame{click.v + CtPixelsToUnits(e.textSize), click.h,
-                         click.v + CtPixelsToUnits(e.textSize) - kDefaultTextFrame,
-                         click.h + kDefaultTextFrame};
+  CtLongRect frame{};
+  if (!TrackTextFrame(area, p, &frame)) {
+    CtLongPoint click{};
+    CtTrackPoint(area, p, &click);
+    const int32_t top = click.v + CtPixelsToUnits(e.textSize);
+    frame = CtLongRect{top, click.h, top - kDefaultTextFrame, click.h + kDefaultTextFrame};
+  }
   TbxRect port{};
   CtDocToPortRect(area, frame, &port);
   TbxTextFont(e.textFont);
@@ -489,7 +529,7 @@ void CtClickChartBox(CtArea* area, TbxPoint /*p*/) {
   const bool flat = c->chartType >= 0 && c->chartType < 100;
   const TbxMenu menu = TbxMenu(gCtGlobals->menus[flat ? 12 : 13]);
   if (menu == 0) return;
-  TbxPoint at{area->editor.typeBoxRect.top, area->editor.typeBoxRect.left};
+  TbxPoint at{area->layout.chartButton.top, area->layout.chartButton.left};
   TbxPointLocalToGlobal(&at);
   const int32_t chosen = TbxMenuPopUpSelect(menu, at.v, at.h, 0);
   if ((chosen & 0xFFFF) == 0) return;
@@ -499,9 +539,9 @@ void CtClickChartBox(CtArea* area, TbxPoint /*p*/) {
 
 int16_t CtToolAtPoint(CtArea* area, TbxPoint p, TbxRect* out) {
   for (int16_t t = 0; t < kCtToolCount; ++t) {
-    if (!In(area->editor.toolRects[t], p)) continue;
+    if (!In(area->layout.toolButtons[t], p)) continue;
     if (!area->editor.toolEnabled[t]) return -1;
-    if (out != nullptr) *out = area->editor.toolRects[t];
+    if (out != nullptr) *out = area->layout.toolButtons[t];
     return t;
   }
   return -1;
@@ -540,9 +580,10 @@ void CtTrackToolStrip(CtArea* area) {
 void CtChooseTool(CtArea* area, int16_t tool) {
   if (tool < 0 || tool >= kCtToolCount) return;
   CtEditorState& e = area->editor;
-  if (e.toolStripShown) {
-    CtInvalidateRect(area, e.toolRects[e.tool >= 0 && e.tool < kCtToolCount ? e.tool : 0]);
-    CtInvalidateRect(area, e.toolRects[tool]);
+  if (area->layout.toolStripShown) {
+    CtInvalidateRect(area,
+                     area->layout.toolButtons[e.tool >= 0 && e.tool < kCtToolCount ? e.tool : 0]);
+    CtInvalidateRect(area, area->layout.toolButtons[tool]);
   }
   e.tool = tool;
   e.toolLocked = 0;

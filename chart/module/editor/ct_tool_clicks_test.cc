@@ -94,9 +94,9 @@ TEST_F(ToolClickTest, ADragOnAnObjectMovesItAndUndoTakesTheMoveBack) {
 TEST_F(ToolClickTest, ADoubleClickedCreationToolStaysSelected) {
   CtEditorState& e = area_->editor;
   for (int16_t t = 0; t < 7; ++t)
-    e.toolRects[t] =
+    area_->layout.toolButtons[t] =
         TbxRect{int16_t(405), int16_t(10 + 30 * t), int16_t(425), int16_t(35 + 30 * t)};
-  e.toolStripShown = 1;
+  area_->layout.toolStripShown = 1;
   area_->contentRect = TbxRect{0, 0, 400, 600};
   // The rectangle tool's button, twice in time: locked.
   Script("click " + At(100, 410) + "\nclick " + At(100, 410) + "\n");
@@ -140,6 +140,17 @@ TEST_F(ToolClickTest, TheTextToolAtAnotherZoomDoesNothing) {
   ASSERT_EQ(Count(), 1);
   EXPECT_EQ(CtObjectKindOf(Last()), kCtText);
   EXPECT_EQ(area_->editedText, Last());
+  EXPECT_EQ(CtObjectOf(Last())->bounds.right - CtObjectOf(Last())->bounds.left,
+            CtPixelsToUnits(200))
+      << "a click: the default frame";
+  // A drag spans the frame of the next text.
+  CtChooseTool(area_, kCtToolArrow);
+  area_->editor.tool = kCtToolText;
+  Script("drag " + At(300, 100) + " " + At(400, 140) + "\n");
+  Click();
+  ASSERT_EQ(Count(), 1) << "the first, left empty, went when its editing ended";
+  EXPECT_EQ(CtObjectOf(Last())->bounds.right - CtObjectOf(Last())->bounds.left,
+            CtPixelsToUnits(100));
 }
 
 TEST_F(ToolClickTest, AGrowClickWithoutScrollBarsIsAContentClick) {
@@ -154,7 +165,7 @@ TEST_F(ToolClickTest, AGrowClickWithoutScrollBarsIsAContentClick) {
   for (const Case& k : {Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(k.bars ? "with scroll bars" : "without");
     CtDeselectAll(area_);
-    area_->editor.scrollBarsShown = k.bars;
+    area_->layout.barsShown = k.bars;
     Script("click " + std::to_string(c.right - 3) + " " + std::to_string(c.bottom - 3) + "\n");
     TbxEvent down{};
     ASSERT_TRUE(TbxEventNext(1 << kTbxMouseDown, &down, 0));

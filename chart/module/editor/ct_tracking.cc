@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_shape_objects.h"
+#include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_object_changes.h"
 #include "chart/module/editor/ct_rulers.h"
 #include "chart/module/editor/ct_undo.h"
@@ -36,8 +37,10 @@ TbxPoint Mouse() {
 bool Shift() { return (TbxInputModifiers() & kTbxShiftKey) != 0; }
 bool Same(TbxPoint a, TbxPoint b) { return a.h == b.h && a.v == b.v; }
 
-void Report(int16_t error) {
+// The refusal is shown to the user (and kept as the last error).
+void Report(CtArea* area, int16_t error) {
   if (gCtGlobals != nullptr) gCtGlobals->lastError = error;
+  CtReportError(area, error);
 }
 
 // The pen of exclusive-or feedback: a hairline, black.
@@ -309,7 +312,7 @@ void CtTrackNewFrame(CtArea* area, TbxHandle* object, TbxPoint start) {
   CtResizeObjectTo(area, *object, frame);
   if (!ObjectInsideDocument(area, *object)) {
     CtDisposeObject(area, object);
-    Report(kCtErrOutsideDocument);
+    Report(area, kCtErrOutsideDocument);
   }
 }
 
@@ -331,7 +334,7 @@ void CtTrackNewLine(CtArea* area, TbxHandle* object, TbxPoint start) {
   if (*object && !ObjectInsideDocument(area, *object)) {
     CtInvalidateObject(area, *object);
     CtDisposeObject(area, object);
-    Report(kCtErrOutsideDocument);
+    Report(area, kCtErrOutsideDocument);
   }
 }
 
@@ -437,7 +440,7 @@ void CtTrackNewPolygon(CtArea* area, TbxHandle* object, TbxPoint start) {
   if (*object && !ObjectInsideDocument(area, *object)) {
     CtInvalidateObject(area, *object);
     CtDisposeObject(area, object);
-    Report(kCtErrOutsideDocument);
+    Report(area, kCtErrOutsideDocument);
   }
 }
 
@@ -637,7 +640,8 @@ void CtTrackResize(CtArea* area, TbxHandle /*object*/, TbxPoint start, TbxPoint 
   }
   CtEndOutlineDrawing(area);
   FlushMouseUp();
-  if (!CtApplyFrame(frame, area, old, single, group, list, target)) Report(kCtErrOutsideDocument);
+  if (!CtApplyFrame(frame, area, old, single, group, list, target))
+    Report(area, kCtErrOutsideDocument);
 }
 
 void CtNudgeSelection(CtArea* area, bool byGrid, uint8_t key) {
@@ -657,7 +661,7 @@ void CtNudgeSelection(CtArea* area, bool byGrid, uint8_t key) {
   CtDisposeGroupShell(area, &group);
   if (dh < -left || dh > right || dv > up || dv < -down) {
     CtDisposeHandle(list);
-    Report(kCtErrOutsideDocument);
+    Report(area, kCtErrOutsideDocument);
     return;
   }
   CtCommitUndo(area);
@@ -691,7 +695,8 @@ void CtResizeByKey(CtArea* area, bool byGrid, uint8_t key) {
     CtDisposeHandle(list);
     return;
   }
-  if (!CtApplyFrame(frame, area, old, single, group, list, target)) Report(kCtErrOutsideDocument);
+  if (!CtApplyFrame(frame, area, old, single, group, list, target))
+    Report(area, kCtErrOutsideDocument);
 }
 
 namespace {
@@ -714,7 +719,7 @@ void FinishPointEdit(CtArea* area, TbxHandle object, const CtLongPoint& oldCentr
   }
   CtUndo(area);
   CtCommitUndo(area);
-  Report(kCtErrOutsideDocument);
+  Report(area, kCtErrOutsideDocument);
 }
 
 }  // namespace

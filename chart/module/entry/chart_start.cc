@@ -7,6 +7,7 @@
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_menu_services.h"
+#include "chart/module/editor/ct_tool_services.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_main.h"
 #include "chart/module/host/ct_call_host.h"
@@ -113,6 +114,7 @@ void InstallChartModule() {
   editor.setup_display = &CtSetupAreaDisplay;
   CtInstallEditorServices(editor);
   CtInstallMenuServices();
+  CtInstallToolServices();
   CommandChartServices services;
   services.ct_main = &ChartCommandEntry;
   SetCommandChartServices(services);
