@@ -410,7 +410,7 @@ int16_t CtCancelPublication(CtArea* area, const uint8_t* name) {
   CtCommitPendingUndo(area);
   uint8_t chosen[256] = {0};
   std::memcpy(chosen, name, size_t(name[0]) + 1);
-  if (chosen[0] == 0 && !CtChooseLinkDialog(2, chosen)) return 0;
+  if (chosen[0] == 0 && !CtChooseLinkDialog(area, 2, chosen)) return 0;
   CtPublicationRef ref{TbxFourCC("PICT"), {}};
   std::memcpy(ref.name, chosen, size_t(chosen[0]) + 1);
   const TbxHandle found = CtFindPublication(area, ref);
@@ -428,7 +428,7 @@ int16_t CtAddToPublication(CtArea* area, const uint8_t* name) {
   CtCommitPendingUndo(area);
   CtPublicationRef ref{TbxFourCC("PICT"), {}};
   std::memcpy(ref.name, name, size_t(name[0]) + 1);
-  if (ref.name[0] == 0 && !CtChooseLinkDialog(3, ref.name)) return 0;
+  if (ref.name[0] == 0 && !CtChooseLinkDialog(area, 3, ref.name)) return 0;
   const TbxHandle pub = CtFindPublication(area, ref);
   if (!pub) return kCtErrNoPublication;
   const TbxHandle selection = CtObjectHandleField(area->selectionGroup, kCtGroupMembers);
@@ -456,7 +456,7 @@ int16_t CtCancelSubscription(CtArea* area, const uint8_t* name) {
   CtCommitPendingUndo(area);
   uint8_t chosen[256] = {0};
   std::memcpy(chosen, name, size_t(name[0]) + 1);
-  if (chosen[0] == 0 && !CtChooseLinkDialog(1, chosen)) return 0;
+  if (chosen[0] == 0 && !CtChooseLinkDialog(area, 1, chosen)) return 0;
   if (!MarkLinked(area, chosen, area->objectList)) return 0;
   CtMarkChanged(area);
   CtDropRemovedFromPublications(area, false);

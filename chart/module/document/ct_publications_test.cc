@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/module/document/ct_area_drawing.h"
+#include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/testing/chart_model_fixture.h"
@@ -111,7 +112,8 @@ TEST_F(PublicationTest, TheLinkedPictureRequests) {
     int32_t result = RefBlock(c.name);
     CtLinkedPictureEvent(c.selector, c.block, &result);
     if (c.want == 1) {
-      EXPECT_GT(result, 0);
+      // A handle id: any 32-bit value but 0 and -1.
+      EXPECT_TRUE(result != 0 && result != -1);
       EXPECT_GT(TbxHandleGetSize(TbxHandle{uint32_t(result)}), 10) << "a picture";
       TbxHandleDispose(TbxHandle{uint32_t(result)});
     } else {
@@ -135,6 +137,32 @@ TEST_F(PublicationTest, ASavedDocumentAnnouncesEachPublicationInItsFile) {
   CtAnnounceInField(area_, 3, 7);
   EXPECT_EQ(CtLastAnnouncement().location1, 3);
   EXPECT_EQ(CtLastAnnouncement().location2, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A chart document held in a block answers from a temporary area, which
+// reads it as a document from outside: its formulas may not run there.
+TEST_F(PublicationTest, ADocumentInABlockAnswersFromATemporaryArea) {
+  const TbxHandle a = Add(Square(10));
+  CtStore(CtHandleData(a), kCtShapeFill, CtSolidFill(0xFF000000, 1));
+  CtAppendPublication(area_, Ref("full"), List({a}));
+  const TbxHandle block = CtNewHandle(0);
+  ASSERT_EQ(CtWriteDocument(area_, block, 0), 0);
+  const int areasBefore = CountAreas();
+  int32_t result = RefBlock("full");
+  CtLinkedPictureEvent(-5, block, &result);
+  ASSERT_TRUE(result != 0 && result != -1) << "the picture of the publication's objects";
+  EXPECT_TRUE(TbxHandleIsValid(TbxHandle{uint32_t(result)}));
+  TbxHandleDispose(TbxHandle{uint32_t(result)});
+  result = RefBlock("none");
+  CtLinkedPictureEvent(-5, block, &result);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(CountAreas(), areasBefore) << "the temporary area is gone";
+  EXPECT_TRUE(area_->editor.valuesAllowed) << "the open area keeps its own state";
+  CtDisposeHandle(block);
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ void MouseDown(CtEventRecord* e, CtArea* area) {
     TbxWindowDrag(window, e->where, gCtGlobals->screenBounds);
     return;
   }
-  if (part != kTbxInContent) return;
+  // Without scroll bars the size box is part of the content.
+  const bool growAsContent = part == kTbxInGrow && !area->layout.barsShown;
+  if (part != kTbxInContent && !growAsContent) return;
   TbxPoint local = e->where;
   const TbxPort saved = TbxPortGet();
   TbxPortSet(area->hostWindow);
