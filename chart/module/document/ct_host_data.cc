@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_stream.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_picture_objects.h"
+#include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_helpers.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
+#include "platform/tbx_memory.h"
 #include "platform/tbx_text_edit.h"
 
 namespace {
@@ -142,6 +147,55 @@ std::string Body(TbxHandle attachment, const Attachment& a) {
 
 }  // namespace
 
+namespace {
+
+// The text an attachment shows.  Expressions and variables of a document
+// from outside show their reference until values are allowed; fields
+// always follow the area.
+std::string ShownText(CtArea* area, TbxHandle a, const Attachment& at) {
+  const bool value = area->settings.showValues && (KindOf(at) == kField || ValuesAllowed(area));
+  TbxHandle text = value ? CtAttachmentValueText(area, a) : CtAttachmentNameText(area, a);
+  std::string s;
+  if (text) s.assign(static_cast<const char*>(CtHandleData(text)), size_t(CtHandleSize(text)));
+  CtDisposeHandle(text);
+  return s;
+}
+
+int32_t AttachmentCount(TbxHandle list) {
+  if (CtHandleSize(list) < 2) return 0;
+  return std::max<int32_t>(
+      0, std::min<int32_t>(CtLoad<int16_t>(Bytes(list), 0), (CtHandleSize(list) - 2) / 4));
+}
+
+TbxHandle AttachmentAt(TbxHandle list, int32_t i) {
+  return CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+}
+
+// True when the attachment's characters meet the selection; a caret meets
+// the attachment it stands in.
+bool MeetsSelection(const Attachment& a, int32_t selStart, int32_t selEnd) {
+  const int32_t start = a.start - 1, end = start + a.length;
+  if (selStart == selEnd) return start <= selStart && selStart < end;
+  return start < selEnd && selStart < end;
+}
+
+// Gives the attachment its format bytes and text; the block grows or
+// shrinks by the change of the format's length.
+bool SetFormat(TbxHandle a, uint8_t dateFormat, uint8_t timeFormat, const uint8_t* format) {
+  Attachment at{};
+  if (!Read(a, &at)) return false;
+  const int32_t length = format != nullptr ? format[0] : 0;
+  if (CtResizeHandleZeroed(a, kCtAttachTexts + at.referenceLength + length) != 0) return false;
+  uint8_t* b = Bytes(a);
+  b[kCtAttachDateFormat] = dateFormat;
+  b[kCtAttachTimeFormat] = timeFormat;
+  CtStore<int16_t>(b, kCtAttachFormatLength, int16_t(length));
+  if (length > 0) std::memcpy(b + kCtAttachTexts + at.referenceLength, format + 1, size_t(length));
+  return true;
+}
+
+}  // namespace
+
 TbxHandle CtAttachmentNameText(CtArea* /*area*/, TbxHandle attachment) {
   Attachment a{};
   if (!Read(attachment, &a)) return {};
@@ -208,14 +262,7 @@ bool CtRefreshTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
       const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
       Attachment at{};
       if (!Read(a, &at)) continue;
-      // Expressions and variables of a document from outside show their
-      // reference until values are allowed; fields always follow the area.
-      const bool value = area->settings.showValues && (KindOf(at) == kField || ValuesAllowed(area));
-      TbxHandle text = value ? CtAttachmentValueText(area, a) : CtAttachmentNameText(area, a);
-      std::string s;
-      if (text) s.assign(static_cast<const char*>(CtHandleData(text)), size_t(CtHandleSize(text)));
-      CtDisposeHandle(text);
-      ReplaceText(edit, list, i, s);
+      ReplaceText(edit, list, i, ShownText(area, a, at));
     }
     TbxTextEditSetSelection(edit, 0, 0);
     TbxTextEditRecalc(edit);
@@ -224,7 +271,7 @@ bool CtRefreshTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
   return true;
 }
 
-bool CtRefreshFieldPicture(CtArea* /*area*/, TbxHandle object, bool /*redraw*/) {
+bool CtRefreshFieldPicture(CtArea* area, TbxHandle object, bool /*redraw*/) {
   const int16_t table = CtLoad<int16_t>(CtHandleData(object), kCtPictureTable);
   const int16_t field = CtLoad<int16_t>(CtHandleData(object), kCtPictureField);
   if (table <= 0 || field <= 0) return false;
@@ -237,9 +284,7 @@ bool CtRefreshFieldPicture(CtArea* /*area*/, TbxHandle object, bool /*redraw*/) 
       CtRemoveEmbeddedDocument(copy);
     }
   }
-  CtDisposeHandle(CtObjectHandleField(object, kCtPictureHandle));
-  CtSetObjectHandleField(object, kCtPictureHandle, copy);
-  CtDropImageCache(object);
+  CtReplacePicture(area, object, copy);
   CtObjectOf(object)->flags |= kCtChanged;
   return true;
 }
@@ -387,4 +432,108 @@ int16_t CtCollectReferencedFields(CtArea* area, TbxHandle pairs, TbxHandle list)
     if (e != 0) return e;
   }
   return 0;
+}
+
+bool CtFormatAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                         const uint8_t* format, bool selectionOnly, bool redraw, TbxHandle object) {
+  if (CtObjectKindOf(object) != kCtText) return false;
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  const int32_t count = AttachmentCount(list);
+  if (count == 0) return false;
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  int32_t selStart = 0, selEnd = 0;
+  TbxTextEditGetSelection(edit, &selStart, &selEnd);
+  std::vector<int32_t> chosen;
+  for (int32_t i = 0; i < count; ++i) {
+    Attachment at{};
+    if (!Read(AttachmentAt(list, i), &at)) continue;
+    if (!selectionOnly || MeetsSelection(at, selStart, selEnd)) chosen.push_back(i);
+  }
+  if (chosen.empty()) return false;
+  if (redraw) CtInvalidateObject(area, object);
+  CtDropImageCache(object);
+  {
+    TbxTextEditDrawOff quiet;
+    for (const int32_t i : chosen) {
+      const TbxHandle a = AttachmentAt(list, i);
+      Attachment at{};
+      if (!SetFormat(a, dateFormat, timeFormat, format) || !Read(a, &at)) continue;
+      ReplaceText(edit, list, i, ShownText(area, a, at));
+    }
+    TbxTextEditSetSelection(edit, selStart, selStart);
+    TbxTextEditRecalc(edit);
+  }
+  if (redraw) CtInvalidateObject(area, object);
+  CtObjectOf(object)->flags |= kCtChanged;
+  area->editor.changeFlags |= 1u << 22;
+  return true;
+}
+
+bool CtFormatListAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                             const uint8_t* format, TbxHandle list) {
+  bool changed = false;
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    switch (CtObjectKindOf(o)) {
+      case kCtText:
+        changed |= CtFormatAttachments(area, dateFormat, timeFormat, format, false, true, o);
+        break;
+      case kCtGroup:
+        if (CtFormatListAttachments(area, dateFormat, timeFormat, format,
+                                    CtObjectHandleField(o, kCtGroupMembers))) {
+          CtInvalidateObject(area, o);
+          CtObjectOf(o)->flags |= kCtChanged;
+          CtUpdateBounds(area, o);
+          CtInvalidateObject(area, o);
+          changed = true;
+        }
+        break;
+      default: break;
+    }
+  }
+  return changed;
+}
+
+void CtFormatTargetAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                               const uint8_t* format) {
+  CtCommitPendingUndo(area);
+  bool changed = false;
+  if (area->editedText) {
+    changed =
+        CtFormatAttachments(area, dateFormat, timeFormat, format, true, true, area->editedText);
+  } else if (TbxHandle selected = CtSelectedObjects(area, area->objectList)) {
+    changed = CtFormatListAttachments(area, dateFormat, timeFormat, format, selected);
+    CtDisposeHandle(selected);
+  }
+  if (!changed) return;
+  CtMarkChanged(area);
+  CtUpdateSelectionBounds(area);
+}
+
+int16_t CtTokenizeFormula(int32_t length, const char* characters, TbxHandle* tokens) {
+  *tokens = {};
+  if (length < 0) return kParamErr;
+  TbxHandle text = CtNewHandle(length);
+  if (!text) return TbxMemoryError() ? TbxMemoryError() : int16_t(kMemFullErr);
+  if (length > 0) std::memcpy(CtHandleData(text), characters, size_t(length));
+  const int16_t e = CtHostTokenize(text, tokens);
+  CtDisposeHandle(text);
+  if (e != 0) *tokens = {};
+  return e;
+}
+
+int16_t CtNewExpressionAttachment(TbxHandle text, TbxHandle* attachment) {
+  *attachment = {};
+  TbxHandle tokens{};
+  int16_t e =
+      CtTokenizeFormula(CtHandleSize(text), static_cast<const char*>(CtHandleData(text)), &tokens);
+  if (e != 0) return e;
+  const int32_t size = CtHandleSize(tokens);
+  if (size > 0x7fff - kCtAttachTexts) e = kParamErr;
+  if (e == 0) e = CtNewAttachment(-3, -1, int16_t(size), 0, attachment);
+  if (e == 0 && size > 0)
+    std::memcpy(static_cast<uint8_t*>(CtHandleData(*attachment)) + kCtAttachTexts,
+                CtHandleData(tokens), size_t(size));
+  CtDisposeHandle(tokens);
+  return e;
 }

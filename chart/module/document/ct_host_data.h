@@ -34,6 +34,27 @@ bool CtRefreshFieldPicture(CtArea* area, TbxHandle object, bool redraw);
 bool CtRefreshList(CtArea* area, bool redraw, TbxHandle list);
 bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list);
 
+// Sets the date and time format bytes and the format text (a length-
+// prefixed string, none for no format) of the object's attachments (those
+// overlapping its text selection with selectionOnly), then makes their
+// texts again; true when any attachment changed.
+bool CtFormatAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                         const uint8_t* format, bool selectionOnly, bool redraw, TbxHandle object);
+// The same for every text object of the list, groups included.
+bool CtFormatListAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                             const uint8_t* format, TbxHandle list);
+// The field format command: the attachments selected in the text being
+// edited, or else those of the selected objects.
+void CtFormatTargetAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
+                               const uint8_t* format);
+
+// The host's tokens of length characters of an expression (*tokens none
+// on failure, the error answered).
+int16_t CtTokenizeFormula(int32_t length, const char* characters, TbxHandle* tokens);
+// An expression attachment (table -3, field -1) holding the tokens of the
+// text's characters and no format; *attachment none on any error.
+int16_t CtNewExpressionAttachment(TbxHandle text, TbxHandle* attachment);
+
 // Dissolves the host data into plain content, for good.  A text object's
 // attachments go (while references are shown each attachment's text
 // becomes the plain name it stands for; shown values stay); true when it

@@ -6,13 +6,18 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_shape_drawing.h"
+#include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_helpers.h"
+#include "chart/module/support/ct_image_rotation.h"
 #include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_offscreen_images.h"
 #include "chart/module/support/ct_port_support.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_raster.h"
 
 namespace {
 
@@ -20,6 +25,10 @@ constexpr int32_t kPictureSize = 62;  // the block before its link record
 constexpr int32_t kLinkName = 8;      // the name's place in the link record
 constexpr int16_t kLabelSize = 9;
 constexpr int16_t kLabelInset = 5;
+// Pen modes: the unrotated form recorded for devices that turn pictures
+// themselves is drawn in a mode plain drawing ignores.
+constexpr int16_t kRecordOnlyMode = 23;
+constexpr int16_t kPlainMode = 8;
 
 template <class T>
 T FieldOf(TbxHandle object, int32_t offset) {
@@ -86,23 +95,42 @@ void DrawPicture(CtArea* area, TbxHandle picture, const TbxRect& r, bool filtere
   else TbxPictureDraw(picture, r);
 }
 
-}  // namespace
+bool Recording(const CtArea* area) { return area->editor.recordingPicture != 0; }
 
-bool CtPictureBoundToField(CtArea* /*area*/, TbxHandle object) {
-  return FieldOf<int16_t>(object, kCtPictureTable) > 0 &&
-         FieldOf<int16_t>(object, kCtPictureField) > 0;
+void Comment(int16_t kind) { TbxPictureComment(kind, 0, TbxHandle{}); }
+
+// The area's object matrix turned about the object's centre for a scope.
+class TurnedMatrix {
+ public:
+  TurnedMatrix(CtArea* area, TbxHandle object) : area_(area) {
+    CtGetMatrix(area_, &saved_);
+    CtRotateObjectMatrix(area_, object);
+  }
+  ~TurnedMatrix() { CtSetMatrix(area_, saved_); }
+  TurnedMatrix(const TurnedMatrix&) = delete;
+  TurnedMatrix& operator=(const TurnedMatrix&) = delete;
+
+ private:
+  CtArea* area_;
+  CtMatrix saved_;
+};
+
+// The bounds through the object's rotation: framed, or filled blank.
+void FrameTurned(CtArea* area, TbxHandle object) {
+  TurnedMatrix turned(area, object);
+  CtFrameLongRect(area, CtObjectOf(object)->bounds);
 }
 
-bool CtPictureShowsLabel(CtArea* area, TbxHandle object) {
-  const CtDocObject* o = CtObjectOf(object);
-  if (o == nullptr || area->settings.showValues != 0) return false;
-  return o->linkLength != 0 || CtPictureBoundToField(area, object);
+void BlankTurned(CtArea* area, TbxHandle object) {
+  TurnedMatrix turned(area, object);
+  TbxPolygonOpen();
+  CtFrameLongRect(area, CtObjectOf(object)->bounds);
+  const TbxPolygon polygon = TbxPolygonClose();
+  TbxPolygonFill(polygon, TbxPattern{});
 }
 
-void CtDrawPictureObject(CtArea* area, TbxHandle object, bool filtered) {
+void DrawUnrotated(CtArea* area, TbxHandle object, bool filtered) {
   const CtDocObject* o = CtObjectOf(object);
-  if (o == nullptr || CtHandleSize(object) < kPictureSize) return;
-  if (area->editor.drawMode < 0) return CtFrameLongRect(area, o->bounds);
   TbxRect r{};
   CtDocToPortRect(area, o->bounds, &r);
   if (CtPictureShowsLabel(area, object)) {
@@ -130,4 +158,163 @@ void CtDrawPictureObject(CtArea* area, TbxHandle object, bool filtered) {
   }
   ClipTo clip(area, r);
   DrawPicture(area, picture, TbxRect{top, left, int16_t(top + h), int16_t(left + w)}, filtered);
+}
+
+struct ImageJob {
+  CtArea* area;
+  TbxHandle object;
+  TbxRect rect;
+};
+
+void DrawJob(void* data) {
+  const auto* job = static_cast<const ImageJob*>(data);
+  TbxRectErase(job->rect);
+  DrawUnrotated(job->area, job->object, false);
+}
+
+// Sets the view to zoom 1.0 with the object's top-left corner at the
+// port's origin, for drawing it into an image of its own; the view comes
+// back at the end of the scope.
+class ImageView {
+ public:
+  ImageView(CtArea* area, TbxHandle object) : area_(area), saved_(area->view) {
+    const CtLongRect& b = CtObjectOf(object)->bounds;
+    CtSetZoom(area_, 0x10000);
+    CtSetDocOrigin(area_, b.left, b.top);
+    CtSetPortOrigin(area_, 0, 0);
+    CtDocToPortRect(area_, b, &rect_);
+  }
+  ~ImageView() { area_->view = saved_; }
+  ImageView(const ImageView&) = delete;
+  ImageView& operator=(const ImageView&) = delete;
+  // The bounds in the image's pixels.
+  const TbxRect& rect() const { return rect_; }
+
+ private:
+  CtArea* area_;
+  CtViewState saved_;
+  TbxRect rect_{};
+};
+
+// The object drawn unrotated at zoom 1.0 into a new image: 1 bit deep for
+// a label, else depth.  False when the image could not be made or drawn.
+bool UnrotatedImage(CtArea* area, TbxHandle object, int16_t depth, TbxPixMap* out) {
+  ImageView view(area, object);
+  const TbxRect& rect = view.rect();
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+  const int16_t imageDepth = CtPictureShowsLabel(area, object) ? int16_t(1) : depth;
+  if (TbxPixMapNew(out, rect, imageDepth) != kNoErr) return false;
+  ImageJob job{area, object, rect};
+  return CtDrawIntoImage(area, out, rect, &DrawJob, &job);
+}
+
+// The same turn of a full 1-bit image of the object's unrotated size: set
+// where the turned image holds the object, clear in the corners the turn
+// uncovers.
+bool TurnedMask(CtArea* area, TbxHandle object, TbxPixMap* out) {
+  TbxRect rect{};
+  {
+    ImageView view(area, object);
+    rect = view.rect();
+  }
+  TbxPixMap full;
+  if (rect.right <= rect.left || rect.bottom <= rect.top || TbxPixMapNew(&full, rect, 1) != kNoErr)
+    return false;
+  std::fill(full.data.begin(), full.data.end(), uint8_t(0xFF));
+  return CtRotateImage(area, CtIntToFixed(CtObjectOf(object)->rotation), full.bounds, full, out);
+}
+
+// The object drawn turned by its rotation at zoom 1.0: the image cache,
+// built when empty.
+bool TurnedImage(CtArea* area, TbxHandle object, TbxPixMap* out) {
+  if (CtImageRecordOf(object, kCtObjImageCache, out)) return true;
+  const int16_t depth =
+      gCtGlobals != nullptr && gCtGlobals->colorDrawing ? gCtGlobals->scratchDepth : int16_t(1);
+  TbxPixMap upright;
+  if (!UnrotatedImage(area, object, depth, &upright)) return false;
+  const TbxFixed angle = CtIntToFixed(CtObjectOf(object)->rotation);
+  if (!CtRotateImage(area, angle, upright.bounds, upright, out)) return false;
+  CtKeepImageCache(object, *out);
+  return true;
+}
+
+// Where the turned image goes: its size at the area's zoom, centred on the
+// object's turned frame.
+TbxRect TurnedDestination(CtArea* area, TbxHandle object, const TbxPixMap& image) {
+  const TbxRect frame = CtObjectFrame(area, object);
+  const int32_t w = CtUnitsToPixelsZoomed(area, CtPixelsToUnits(int16_t(image.Width())));
+  const int32_t h = CtUnitsToPixelsZoomed(area, CtPixelsToUnits(int16_t(image.Height())));
+  const int32_t ch = (frame.left + frame.right) / 2, cv = (frame.top + frame.bottom) / 2;
+  return TbxRect{int16_t(cv - h / 2), int16_t(ch - w / 2), int16_t(cv - h / 2 + h),
+                 int16_t(ch - w / 2 + w)};
+}
+
+// The turned image copied only inside the turned bounds, so that what
+// lies behind the object shows in the corners.
+void DrawTurnedImage(CtArea* area, TbxHandle object, const TbxPixMap& image) {
+  TbxPixMap mask;
+  const bool masked = TurnedMask(area, object, &mask) && mask.Width() == image.Width() &&
+                      mask.Height() == image.Height();
+  CtCopyImageToPort(area, image, image.bounds, TurnedDestination(area, object, image), 0,
+                    masked ? &mask : nullptr);
+}
+
+// While a picture is recorded the unrotated form goes first, between the
+// rotation comments, for devices that turn pictures themselves; the turned
+// image follows between comments 190 and 191 for the others.
+void DrawRotated(CtArea* area, TbxHandle object) {
+  if (CtWriteRotationComments(area, object)) {
+    TbxPenMode(kRecordOnlyMode);
+    DrawUnrotated(area, object, true);
+    TbxPenMode(kPlainMode);
+    Comment(201);
+  }
+  if (!CtPictureShowsLabel(area, object) && !FieldOf<TbxHandle>(object, kCtPictureHandle))
+    return BlankTurned(area, object);
+  if (Recording(area)) Comment(190);
+  TbxPixMap turned;
+  if (TurnedImage(area, object, &turned)) DrawTurnedImage(area, object, turned);
+  if (Recording(area)) Comment(191);
+}
+
+}  // namespace
+
+bool CtPictureBoundToField(CtArea* /*area*/, TbxHandle object) {
+  return FieldOf<int16_t>(object, kCtPictureTable) > 0 &&
+         FieldOf<int16_t>(object, kCtPictureField) > 0;
+}
+
+bool CtPictureShowsLabel(CtArea* area, TbxHandle object) {
+  const CtDocObject* o = CtObjectOf(object);
+  if (o == nullptr || area->settings.showValues != 0) return false;
+  return o->linkLength != 0 || CtPictureBoundToField(area, object);
+}
+
+void CtDrawPictureObject(CtArea* area, TbxHandle object, bool filtered) {
+  const CtDocObject* o = CtObjectOf(object);
+  if (o == nullptr || CtHandleSize(object) < kPictureSize) return;
+  if (area->editor.drawMode < 0) return FrameTurned(area, object);
+  if (o->rotation == 0) return DrawUnrotated(area, object, filtered);
+  DrawRotated(area, object);
+}
+
+void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture) {
+  if (CtObjectOf(object) == nullptr || CtHandleSize(object) < kPictureSize) {
+    CtDisposeHandle(picture);
+    return;
+  }
+  TbxRect frame{};
+  if (picture && (!TbxPictureGetFrame(picture, &frame) || frame.right <= frame.left ||
+                  frame.bottom <= frame.top)) {
+    CtDisposeHandle(picture);
+    picture = {};
+  }
+  CtDisposeHandle(FieldOf<TbxHandle>(object, kCtPictureHandle));
+  CtStore<TbxHandle>(static_cast<uint8_t*>(CtHandleData(object)), kCtPictureHandle, picture);
+  CtDropImageCache(object);
+  if (!picture || FieldOf<uint8_t>(object, kCtPictureNaturalSize) == 0) return;
+  const CtLongRect old = CtObjectOf(object)->bounds;
+  const int32_t w = CtPixelsToUnits(int16_t(frame.right - frame.left));
+  const int32_t h = CtPixelsToUnits(int16_t(frame.bottom - frame.top));
+  CtResizeObjectTo(area, object, CtLongRect{old.top, old.left, old.top - h, old.left + w});
 }

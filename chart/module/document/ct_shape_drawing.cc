@@ -611,3 +611,9 @@ void CtDrawBitmapObject(CtArea* area, TbxHandle object) {
   CopyBitmap(area, object, turned, turned.bounds, dst, nullptr);
   if (Recording(area)) Comment(191);
 }
+
+bool CtImageRecordOf(TbxHandle object, int32_t offset, TbxPixMap* out) {
+  return ImageAt(object, offset, out);
+}
+
+void CtKeepImageCache(TbxHandle object, const TbxPixMap& image) { KeepImageCache(object, image); }

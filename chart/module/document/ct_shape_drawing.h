@@ -10,6 +10,7 @@
 
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_geometry.h"
+#include "platform/tbx_raster.h"
 #include "platform/tbx_types.h"
 
 // ---- Rectangles ---------------------------------------------------------------
@@ -44,3 +45,11 @@ bool CtArrowheadAt(const CtLongPoint& tip, const CtLongPoint& toward, int32_t pe
 // Comments 202 and 200 before an object's unturned form (when recording a
 // picture and the object is turned); true when they were written.
 bool CtWriteRotationComments(CtArea* area, TbxHandle object);
+
+// The image record at offset of an object (a bitmap's image, or an image
+// cache) as a pixel map, its sizes checked against its bytes; false for a
+// damaged or empty record.
+bool CtImageRecordOf(TbxHandle object, int32_t offset, TbxPixMap* out);
+// Keeps image as the object's image cache, replacing the one before;
+// nothing kept when memory is short.
+void CtKeepImageCache(TbxHandle object, const TbxPixMap& image);
