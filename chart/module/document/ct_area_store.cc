@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_picture_creation.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_object_lookup.h"
@@ -86,16 +87,11 @@ int16_t CtAddPictureObject(CtArea* area, TbxHandle picture, int32_t stampSize) {
     CtDisposeHandle(copy);
     return kCtErrNoHandle;
   }
-  int16_t e = 0;
-  TbxHandle object = CtNewObject(area, kCtPicture, &e);
-  if (!object) {
-    CtDisposeHandle(copy);
-    return e;
-  }
   const int32_t w = (int32_t(frame.right) - frame.left) * 1024;
   const int32_t h = (int32_t(frame.bottom) - frame.top) * 1024;
-  CtObjectOf(object)->bounds = {0, 0, -h, w};
-  CtStore(CtHandleData(object), kCtPictureHandle, copy);
+  TbxHandle object{};
+  int16_t e = CtMakePictureObject(area, copy, CtLongRect{0, 0, -h, w}, &object);
+  if (e != 0) return e;
   e = CtAddObject(area, object);
   if (e != 0) CtDisposeObject(area, &object);
   return e;

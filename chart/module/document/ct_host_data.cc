@@ -284,7 +284,7 @@ bool CtRefreshFieldPicture(CtArea* area, TbxHandle object, bool /*redraw*/) {
       CtRemoveEmbeddedDocument(copy);
     }
   }
-  CtReplacePicture(area, object, copy);
+  CtReplacePicture(area, object, copy, false);
   CtObjectOf(object)->flags |= kCtChanged;
   return true;
 }

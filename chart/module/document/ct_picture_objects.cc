@@ -298,7 +298,7 @@ void CtDrawPictureObject(CtArea* area, TbxHandle object, bool filtered) {
   DrawRotated(area, object);
 }
 
-void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture) {
+void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture, bool throughLink) {
   if (CtObjectOf(object) == nullptr || CtHandleSize(object) < kPictureSize) {
     CtDisposeHandle(picture);
     return;
@@ -312,7 +312,7 @@ void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture) {
   CtDisposeHandle(FieldOf<TbxHandle>(object, kCtPictureHandle));
   CtStore<TbxHandle>(static_cast<uint8_t*>(CtHandleData(object)), kCtPictureHandle, picture);
   CtDropImageCache(object);
-  if (!picture || FieldOf<uint8_t>(object, kCtPictureNaturalSize) == 0) return;
+  if (!picture || !throughLink || FieldOf<uint8_t>(object, kCtPictureNaturalSize) == 0) return;
   const CtLongRect old = CtObjectOf(object)->bounds;
   const int32_t w = CtPixelsToUnits(int16_t(frame.right - frame.left));
   const int32_t h = CtPixelsToUnits(int16_t(frame.bottom - frame.top));

@@ -22,7 +22,8 @@ bool CtPictureShowsLabel(CtArea* area, TbxHandle object);
 // the picture through the area's drawing filter.
 void CtDrawPictureObject(CtArea* area, TbxHandle object, bool filtered);
 // Gives the object a new picture (none allowed), disposing the old one and
-// the image cache; a picture with an empty frame is dropped.  With the
-// natural-size flag set the object takes the new picture's own size, its
-// top-left corner kept.
-void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture);
+// the image cache; a picture with an empty frame is dropped.  A picture
+// that came through the object's link takes an object with the
+// natural-size flag to the picture's own size, its top-left corner kept; a
+// field's picture keeps the object's bounds.
+void CtReplacePicture(CtArea* area, TbxHandle object, TbxHandle picture, bool throughLink);

@@ -259,20 +259,23 @@ TEST_F(TurnedPictures, ARecordingHoldsBothFormsBetweenTheirComments) {
   }
 }
 
-// A new picture takes an object with the natural-size flag to the
-// picture's own size, its top-left corner kept; without the flag the
-// bounds stay; a picture with an empty frame is dropped.
+// A picture through the link takes an object with the natural-size flag
+// to the picture's own size, its top-left corner kept; without the flag,
+// or for a field's picture, the bounds stay; a picture with an empty frame
+// is dropped.
 TEST_F(TurnedPictures, ANewPictureTakesTheObjectToItsOwnSize) {
   struct Case {
     const char* what;
     uint8_t natural;
+    bool throughLink;
     TbxRect frame;
     CtLongRect bounds;
     bool kept;
   } cases[] = {
-      {"natural size", 1, {0, 0, 30, 40}, Box(20, 20, 50, 60), true},
-      {"kept size", 0, {0, 0, 30, 40}, Box(20, 20, 60, 100), true},
-      {"empty frame", 1, {0, 0, 0, 40}, Box(20, 20, 60, 100), false},
+      {"natural size", 1, true, {0, 0, 30, 40}, Box(20, 20, 50, 60), true},
+      {"kept size", 0, true, {0, 0, 30, 40}, Box(20, 20, 60, 100), true},
+      {"a field's picture", 1, false, {0, 0, 30, 40}, Box(20, 20, 60, 100), true},
+      {"empty frame", 1, true, {0, 0, 0, 40}, Box(20, 20, 60, 100), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,7 +285,7 @@ TEST_F(TurnedPictures, ANewPictureTakesTheObjectToItsOwnSize) {
     const TbxHandle picture = TbxPictureOpen(c.frame);
     TbxRectPaint(c.frame);
     TbxPictureClose();
-    CtReplacePicture(area_, o, picture);
+    CtReplacePicture(area_, o, picture, c.throughLink);
     const CtLongRect b = CtObjectOf(o)->bounds;
     EXPECT_EQ(b.top, c.bounds.top);
     EXPECT_EQ(b.left, c.bounds.left);

@@ -7,6 +7,7 @@
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/dialogs/ct_object_dialogs.h"
 #include "chart/module/dialogs/ct_preferences_dialog.h"
+#include "chart/module/document/ct_host_data_commands.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
@@ -52,13 +53,25 @@ bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
 bool CtRoutePreferences(CtArea* area) { return CtPreferencesDialog(area); }
 namespace {
 
-// Detach: the selected objects lose their links to host data.
-bool DetachSelection(CtArea* area) {
-  const TbxHandle list = CtSelectedObjects(area, area->objectList);
-  if (!list) return false;
-  if (CtDetachList(area, list)) CtMarkChanged(area);
-  CtDisposeHandle(list);
-  CtUpdateSelectionBounds(area);
+// Object menu item 1: a picture field becomes a picture object bound to it.
+// Inserting another field's reference is not in the program yet.
+bool InsertField(CtArea* area) {
+  int16_t table = 0, field = 0, type = 0;
+  if (!CtChooseFieldDialog(!area->editedText, &table, &field)) return false;
+  if (area->editedText || CtHostFieldType(table, field, &type) != 0 || (type != 3 && type != 30))
+    return false;
+  CtShowCommandError(area, CtCmdInsertFieldPicture(area, table, field));
+  return true;
+}
+
+// Object menu item 2: the chosen format goes to the attachments of the
+// edited text's selection or of the selected objects.
+bool FormatFields(CtArea* area) {
+  if (!area->editedText && !area->selectionGroup) return false;
+  TbxStr255 format{};
+  int16_t dateFormat = 0, timeFormat = 0;
+  if (!CtFieldFormatDialog(format, &dateFormat, &timeFormat)) return false;
+  CtFormatTargetAttachments(area, uint8_t(dateFormat), uint8_t(timeFormat), format);
   return true;
 }
 
@@ -67,14 +80,16 @@ bool DetachSelection(CtArea* area) {
 bool CtRouteObjectCommand(CtArea* area, int16_t item) {
   const uint8_t anyName[] = {0};  // the user chooses the publication
   switch (item) {
-    case 4: return DetachSelection(area);
+    case 1: return InsertField(area);
+    case 2: return FormatFields(area);
+    case 4: return CtCmdDetachSelection(area);
     case 8: CtShowCommandError(area, CtSubscribeCommand(area)); return true;
     case 9: CtShowCommandError(area, CtPublishCommand(area)); return true;
     case 10: CtShowCommandError(area, CtCancelSubscription(area, anyName)); return true;
     case 11: CtShowCommandError(area, CtCancelPublication(area, anyName)); return true;
     case 12: CtShowCommandError(area, CtAddToPublication(area, anyName)); return true;
-    // Inserting a field, its format and making a reference wait for the
-    // field texts and pictures of the text editing: not in the program yet.
+    // Making a reference waits for the field texts of the text editing:
+    // not in the program yet.
     default: return false;
   }
 }

@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_clipboard.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_host_data.h"
+#include "chart/module/document/ct_picture_creation.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_arrange_commands.h"
 #include "chart/module/editor/ct_attribute_commands.h"
@@ -73,6 +74,14 @@ void ColorMenu(CtArea* area, int16_t item, void (*command)(CtArea*, uint32_t), i
 
 void ReportUnlessCancelled(CtArea* area, int16_t error) {
   if (error != 0 && error != kCancelled) CtShowCommandError(area, error);
+}
+
+TbxHandle SingleSelectedChart(const CtArea& area) {
+  const TbxHandle members =
+      area.selectionGroup ? CtObjectHandleField(area.selectionGroup, kCtGroupMembers) : TbxHandle{};
+  if (CtListCount(members) != 1) return {};
+  const TbxHandle only = CtListAt(members, 0);
+  return CtObjectKindOf(only) == kCtChart ? only : TbxHandle{};
 }
 
 void ToggleShowValues(CtArea* area) {
@@ -149,6 +158,10 @@ void CtEditMenu(CtArea* area, int16_t item) {
         TbxTextEditPaste(edit);
         break;
       }
+      // A picture on the clipboard goes into a single selected chart.
+      if (const TbxHandle chart = SingleSelectedChart(*area);
+          chart && CtPastePictureIntoChart(chart, area))
+        break;
       const int16_t error = CtPasteObjects(area);
       if (gCtGlobals->commandOrigin != kCtOriginRoutine) ReportUnlessCancelled(area, error);
       break;
