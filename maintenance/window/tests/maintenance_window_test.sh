@@ -237,6 +237,34 @@ SCRIPT
 run "$work/sort_keys" || fail "sort by keys run: exit $?: $(cat "$work/out")"
 same "$work/order_by_keys.png" maintain_order_by_keys.png
 
+# Escape cancels a dialog as its Cancel button does: the sort chooser, then
+# Order By; each time the Tools page is back, and then Quit ends the run.
+fresh
+cat >"$work/escape" <<SCRIPT
+wait 120
+click $PAGE_TOOLS
+wait 30
+click $SORT
+wait 60
+key escape
+wait 30
+dump $work/escape_chooser.png
+click $SORT
+wait 60
+click $CHOSEN_TABLE
+wait 20
+click $CHOOSER_SORT
+wait 60
+key escape
+wait 60
+dump $work/escape_order_by.png
+click $QUIT
+wait 30
+SCRIPT
+run "$work/escape" || fail "escape run: exit $?: $(cat "$work/out")"
+same "$work/escape_chooser.png" maintain_escape_chooser.png
+same "$work/escape_order_by.png" maintain_escape_order_by.png
+
 # The Order By dialog by drag and drop: a field dropped below the criteria
 # is appended, one dropped on the first criterion goes before it; the second
 # criterion dragged onto the top of the first moves before it.  Then Cancel.
