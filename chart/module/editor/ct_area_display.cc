@@ -49,16 +49,16 @@ void HideEverything(CtViewLayout& l) {
 // drawing clipped away; true when it was read.
 bool OpenFileInto(CtArea* area, const uint8_t* path) {
   const std::string text(reinterpret_cast<const char*>(path + 1), path[0]);
-  TbxFileSpec spec;
-  if (TbxPathToFileSpec(text, &spec) != kNoErr) return false;
+  TbxFileSpec fileSpec;
+  if (TbxPathToFileSpec(text, &fileSpec) != kNoErr) return false;
   int16_t ref = 0;
-  if (TbxFileOpenSpec(spec, kTbxReadPerm, &ref) != kNoErr) return false;
+  if (TbxFileOpenSpec(fileSpec, kTbxReadPerm, &ref) != kNoErr) return false;
   TbxFileClose(ref);
   const TbxPort saved = TbxPortGet();
   const TbxRegion clip = TbxPortGetClip();
   if (area->hostWindow != 0 && TbxPortExists(area->hostWindow)) TbxPortSet(area->hostWindow);
   TbxPortSetClip(TbxRegion::FromRect(TbxRect{}));
-  const int16_t code = CtOpenDocumentFile(area, spec);
+  const int16_t code = CtOpenDocumentFile(area, fileSpec);
   TbxPortSetClip(clip);
   if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
   if (code != 0) return false;
