@@ -82,3 +82,9 @@ inline Array Reals(const std::vector<double>& v) {
   for (size_t i = 0; i < v.size(); ++i) std::memcpy(bytes.data() + 8 * (i + 1), &v[i], 8);
   return Array(14, int32_t(v.size()), bytes);
 }
+
+inline Array Longs(const std::vector<int32_t>& v) {
+  std::vector<uint8_t> bytes(4 * (v.size() + 1));
+  for (size_t i = 0; i < v.size(); ++i) std::memcpy(bytes.data() + 4 * (i + 1), &v[i], 4);
+  return Array(16, int32_t(v.size()), bytes);
+}

@@ -75,7 +75,13 @@ void ResetDocument(CtArea* area) {
 
 }  // namespace
 
-int16_t CtAddPictureObject(CtArea* area, TbxHandle picture, int32_t stampSize) {
+namespace {
+
+// A picture object of the picture's own size at (0, 0), from a copy
+// without the stamp and without any embedded document; not yet in the
+// document.
+int16_t PictureObjectOf(CtArea* area, TbxHandle picture, int32_t stampSize, TbxHandle* out) {
+  *out = {};
   const int32_t size = CtHandleSize(picture);
   if (size <= 10 + stampSize) return kCtErrNoHandle;
   TbxHandle copy = CtNewHandle(size - stampSize);
@@ -89,12 +95,21 @@ int16_t CtAddPictureObject(CtArea* area, TbxHandle picture, int32_t stampSize) {
   }
   const int32_t w = (int32_t(frame.right) - frame.left) * 1024;
   const int32_t h = (int32_t(frame.bottom) - frame.top) * 1024;
-  TbxHandle object{};
-  int16_t e = CtMakePictureObject(area, copy, CtLongRect{0, 0, -h, w}, &object);
-  if (e != 0) return e;
-  e = CtAddObject(area, object);
+  return CtMakePictureObject(area, copy, CtLongRect{0, 0, -h, w}, out);
+}
+
+int16_t AddToDocument(CtArea* area, TbxHandle object) {
+  const int16_t e = CtAddObject(area, object);
   if (e != 0) CtDisposeObject(area, &object);
   return e;
+}
+
+}  // namespace
+
+int16_t CtAddPictureObject(CtArea* area, TbxHandle picture, int32_t stampSize) {
+  TbxHandle object{};
+  if (const int16_t e = PictureObjectOf(area, picture, stampSize, &object)) return e;
+  return AddToDocument(area, object);
 }
 
 namespace {
@@ -184,8 +199,12 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
     }
     CtDisposeList(area, &objects);
   }
+  // The picture object is made before the old document goes, so that a
+  // picture that cannot be shown leaves the document as it was.
+  TbxHandle object{};
+  if (const int16_t e = PictureObjectOf(area, picture, kCtStampSize, &object)) return e;
   if (replace) ResetDocument(area);
-  const int16_t e = CtAddPictureObject(area, picture, kCtStampSize);
+  const int16_t e = AddToDocument(area, object);
   area->docDirty = 0;
   area->storePending = 0;
   return e;

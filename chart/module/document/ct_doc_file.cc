@@ -261,6 +261,16 @@ int16_t ReadWhole(CtArea* area, CtDocStream& s) {
 
 }  // namespace
 
+void CtGetSettingsBlock(CtArea* area, uint8_t* block) {
+  std::memcpy(block, area->storedSettings, kCtSettingsSize);
+  MapSettings(area, block, true);
+}
+
+void CtPutSettingsBlock(CtArea* area, const uint8_t* block) {
+  std::memcpy(area->storedSettings, block, kCtSettingsSize);
+  MapSettings(area, area->storedSettings, false);
+}
+
 int16_t CtWriteDocument(CtArea* area, TbxHandle block, int16_t ref) {
   if (area == nullptr || (!block && ref == 0)) return -50;
   CtDocStream s = block ? CtDocStream::ForBlock(block, 0) : CtDocStream::ForFile(ref);
@@ -412,7 +422,6 @@ int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target, Tb
   HeaderAt(block, at, foreign, &h);
   const int32_t version = int32_t(h.v[1]);
   if (const int16_t e = CheckVersion(version); e != 0) return e;
-  area->docVersion = version;
   DocContent c{};
   c.version = version;
   int16_t error = 0;
@@ -440,6 +449,8 @@ int16_t CtReadEmbeddedDocument(CtArea* area, TbxHandle block, CtArea* target, Tb
     DisposeContent(area, &c);
     return error;
   }
+  // Only a whole read changes the area.
+  area->docVersion = version;
   if (target == nullptr) {
     *objects = c.objects;
     return 0;

@@ -37,6 +37,11 @@ constexpr int32_t kCtDocHeaderSize = 64;
 // Writes the area's document into block from offset 0 (the block is cut
 // to the document's size), or, when block is none, into the open file ref
 // from its start (a longer file is shortened).
+// The area's settings as the document file's 762-byte settings block
+// stores them, and an area taking such a block (the page set-up record is
+// not part of it).
+void CtGetSettingsBlock(CtArea* area, uint8_t* block);
+void CtPutSettingsBlock(CtArea* area, const uint8_t* block);
 int16_t CtWriteDocument(CtArea* area, TbxHandle block, int16_t ref);
 // Reads a whole document from block (from offset 0) or the open file ref
 // (from its mark) into the area, replacing its document only on success.

@@ -3,7 +3,7 @@
 // chart of its arrays, reads the chart's type, changes it, and turns a
 // colour into its components and back; another changes a chart's type and
 // value scale and reads the scale back; others give a part a line and mark
-// a document's objects.
+// a document's objects, and one draws, lines and moves a rectangle.
 #include <gtest/gtest.h>
 
 #include "chart/module/document/ct_area.h"
@@ -113,6 +113,34 @@ TEST_F(ChartMethodText, AMethodReadsAndMarksTheObjectsOfADocument) {
   EXPECT_EQ(Number("kind"), 5) << "a chart";
   EXPECT_EQ(Number("back"), 9);
   EXPECT_EQ(Number("count"), 1);
+}
+
+// A method sizes a routine's document, draws a rectangle in it, gives the
+// rectangle a line, reads it back and moves the rectangle.
+TEST_F(ChartMethodText, AMethodDrawsAndMovesARectangleWithALine) {
+  Run("Declare long(area;id;pat;col;gpat;gcol;h)\r"
+      "area:=Chart routine(10)\r"
+      "w:=400\rht:=300\rChart routine(107;area;w;ht)\r"
+      "gw:=0\rgh:=0\rChart routine(106;area;gw;gh)\r"
+      "l:=10\rt:=10\rr:=60\rb:=40\rrad:=0\r"
+      "id:=Chart routine(60;area;l;t;r;b;rad)\r"
+      "pat:=3\rcol:=255\rwidth:=2\r"
+      "Chart routine(72;area;id;pat;col;width)\r"
+      "gpat:=0\rgcol:=0\rgwidth:=0\r"
+      "Chart routine(71;area;id;gpat;gcol;gwidth)\r"
+      "l:=30\rt:=20\rChart routine(76;area;id;l;t)\r"
+      "h:=3\rChart routine(99;area;id;h;h)\r"
+      "bl:=0\rbt:=0\rbr:=0\rbb:=0\rChart routine(68;area;id;bl;bt;br;bb)");
+  EXPECT_EQ(FirstError(), 0);
+  EXPECT_EQ(Number("gw"), 400);
+  EXPECT_EQ(Number("gh"), 300);
+  EXPECT_GT(Number("id"), 0);
+  EXPECT_EQ(Number("gpat"), 3);
+  EXPECT_EQ(Number("gcol"), 255);
+  EXPECT_EQ(Number("gwidth"), 2);
+  EXPECT_EQ(Number("bl"), 30);
+  EXPECT_EQ(Number("bt"), 20);
+  EXPECT_EQ(Number("br"), 80);
 }
 
 }  // namespace

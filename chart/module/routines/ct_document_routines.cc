@@ -9,9 +9,11 @@
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_picture_files.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
+#include "chart/module/routines/ct_routine_objects.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_file_dialogs.h"
 
@@ -163,6 +165,21 @@ int16_t CtNewDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams 
   return 0;
 }
 
+namespace {
+
+// The area takes the document only when it was read whole; a failed read
+// leaves the area's document as it was and answers the reader's code.
+int16_t LoadDocument(CtArea* area, TbxHandle picture) {
+  const int16_t e = CtLoadFromPicture(area, true, picture);
+  if (e != 0) return e;
+  CtMarkChanged(area);
+  if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+  CtRoutineInvalidate(area->areaRect);
+  return 0;
+}
+
+}  // namespace
+
 int16_t CtLoadFromFieldRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   const int16_t table = ReadInteger(params[1]), field = ReadInteger(params[2]);
   if (table < 1) return kCtErrBadTable;
@@ -171,20 +188,15 @@ int16_t CtLoadFromFieldRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParam
   if (const int16_t e = CtHostFieldType(table, field, &type); e != 0) return e;
   if (type != 3 && type != 30) return kCtErrNotPictureField;
   TbxHandle picture{};
-  const int16_t e = CtHostGetFieldHandle(table, field, &picture);
-  if (e == 0 && picture) {
-    CtLoadFromPicture(area, true, picture);
-    CtMarkChanged(area);
-  }
+  int16_t e = CtHostGetFieldHandle(table, field, &picture);
+  if (e == 0 && picture) e = LoadDocument(area, picture);
   return e;
 }
 
 int16_t CtLoadFromHandleRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   const TbxHandle picture{uint32_t(ReadLong(params[1]))};
   if (!picture || !CtIsHandle(picture)) return kCtErrNoHandle;
-  CtLoadFromPicture(area, true, picture);
-  CtMarkChanged(area);
-  return 0;
+  return LoadDocument(area, picture);
 }
 
 int16_t CtStoreToFieldRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {

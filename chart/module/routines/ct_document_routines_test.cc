@@ -6,14 +6,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "chart/module/document/ct_area_store.h"
 #include "chart/module/document/ct_doc_file.h"
+#include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_picture_files.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_file_dialogs.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_script.h"
 
 namespace {
@@ -250,6 +253,223 @@ TEST_F(DocumentRoutinesTest, AnAutomaticStoreGoesToTheBoundField) {
   area_->storePending = 1;
   CtAutoStoreArea(area_);
   EXPECT_EQ(area_->storePending, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using DocumentRows = DocumentRoutinesTest;
+
+// Routine 8 with a picture only keeps the field's old 6 bytes; routine 9
+// hands out a picture with the document and 6 zero bytes, or with -3 a
+// plain picture without either.
+TEST_F(DocumentRows, PicturesWithAndWithoutTheDocument) {
+  Add(Filled({0, 0, -10240, 10240}));
+  TbxHandle old = CtNewHandle(24);
+  std::memcpy(static_cast<uint8_t*>(CtHandleData(old)) + 18, "STAMP!", 6);
+  record_.fields[1] = old;
+  int32_t every = -1;
+  int16_t table = 2, field = 1, pictureOnly = 1;
+  ASSERT_EQ(Run(8, {&every, &table, &field, &pictureOnly}), 0);
+  const TbxHandle stored = record_.fields[1];
+  const int32_t size = CtHandleSize(stored);
+  EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(CtHandleData(stored)) + size - 6, "STAMP!", 6), 0);
+
+  struct Case {
+    const char* what;
+    int32_t reference;
+    bool document, trailer;
+  } cases[] = {
+      {"every object", -1, true, true},
+      {"every object with settings", -2, true, true},
+      {"a plain picture", -3, false, false},
+  };
+  for (const Case& c : cases) {
+    int32_t reference = int32_t(handle_.id), result = 0, which = c.reference;
+    void* params[] = {&reference, &which, nullptr};
+    CtMain(9, params, &slot_, &result);
+    ASSERT_EQ(G().lastError, 0) << c.what;
+    const TbxHandle picture{uint32_t(result)};
+    ASSERT_TRUE(CtIsHandle(picture)) << c.what;
+    bool foreign = false;
+    EXPECT_EQ(CtFindDocMagic(picture, &foreign) >= 0, c.document) << c.what;
+    const int32_t n = CtHandleSize(picture);
+    TbxRect frame{};
+    ASSERT_TRUE(TbxPictureGetFrame(picture, &frame)) << c.what;
+    if (!c.trailer) {
+      // The picture's end code is its last byte: nothing follows it.
+      const auto* b = static_cast<const uint8_t*>(CtHandleData(picture));
+      EXPECT_EQ(b[n - 1], 0xFF) << c.what;
+    } else {
+      const auto* b = static_cast<const uint8_t*>(CtHandleData(picture)) + n - 6;
+      EXPECT_EQ(Bytes(b, b + 6), Bytes(6, 0)) << c.what;
+    }
+    CtDisposeHandle(picture);
+  }
+}
+
+// Routine 7 loads a plain picture as one picture object without the host's
+// 6 bytes; a damaged document leaves the area's document as it was.
+TEST_F(DocumentRows, LoadingFromAHandle) {
+  const Bytes pict = {0, 12, 0, 0, 0, 0, 0, 20, 0, 40, 0, 0xff, 'S', 'T', 'A', 'M', 'P', '!'};
+  TbxHandle h = CtNewHandle(int32_t(pict.size()));
+  std::memcpy(CtHandleData(h), pict.data(), pict.size());
+  int32_t handle = int32_t(h.id);
+  ASSERT_EQ(Run(7, {&handle}), 0);
+  ASSERT_EQ(CtListCount(area_->objectList), 1);
+  const TbxHandle object = CtListAt(area_->objectList, 0);
+  EXPECT_EQ(CtObjectKindOf(object), kCtPicture);
+  EXPECT_EQ(CtHandleSize(CtObjectHandleField(object, kCtPictureHandle)), 12);
+  CtDisposeHandle(h);
+
+  // A stored document whose header and sections are damaged.
+  CtDisposeList(area_, &area_->objectList);
+  CtNewObjectList(0, &area_->objectList);
+  Add(Filled({0, 0, -10240, 10240}));
+  int32_t every = -2;
+  void* params[] = {&every, nullptr};
+  int32_t reference = int32_t(handle_.id), result = 0;
+  void* full[] = {&reference, params[0], nullptr};
+  CtMain(9, full, &slot_, &result);
+  EXPECT_EQ(G().lastError, 0);
+  const TbxHandle stored{uint32_t(result)};
+  ASSERT_TRUE(CtIsHandle(stored));
+  bool foreign = false;
+  const int32_t at = CtFindDocMagic(stored, &foreign);
+  ASSERT_GE(at, 0);
+  auto* bytes = static_cast<uint8_t*>(CtHandleData(stored));
+  const int32_t from = at + kCtDocHeaderSize;
+  std::memset(bytes + from, 0xFF, size_t(CtHandleSize(stored) - from - 6));
+  Add(Filled({0, 0, -1024, 1024}));
+  handle = int32_t(stored.id);
+  area_->docDirty = 0;
+  EXPECT_NE(Run(7, {&handle}), 0) << "a damaged document is an error";
+  EXPECT_EQ(CtListCount(area_->objectList), 2) << "the area keeps its document";
+  EXPECT_EQ(CtObjectKindOf(CtListAt(area_->objectList, 0)), kCtRectangle);
+  EXPECT_EQ(area_->docDirty, 0);
+  int32_t none = 0;
+  EXPECT_EQ(Run(7, {&none}), kCtErrNoHandle);
+  CtDisposeHandle(stored);
+}
+
+TEST_F(DocumentRows, PrintMergeWithoutATableAsksNothing) {
+  area_->settings.pageSetup = CtNewHandle(120);
+  int16_t table = -1, progress = 0, job = 1;
+  int dialogs = 0;
+  host_.Serve(201, [&](PluginParamBlock* b) { ++dialogs, b->result = -1; });
+  EXPECT_EQ(Run(57, {&table, &progress, &job}), kCtErrBadTable);
+  EXPECT_EQ(dialogs, 0);
+  CtDisposeHandle(area_->settings.pageSetup);
+  area_->settings.pageSetup = {};
+  EXPECT_EQ(Run(57, {&table, &progress, &job}), kCtErrNoPageSetup) << "no page set-up";
+}
+
+TEST_F(DocumentRows, DocumentSizeFrom72Pixels) {
+  struct Case {
+    const char* what;
+    double width, height, wantWidth;
+  } cases[] = {
+      {"72.0 sets the size", 72.0, 300.0, 72.0},
+      {"71.9 changes nothing", 71.9, 300.0, 72.0},
+      {"a larger size", 500.0, 400.0, 500.0},
+      {"past the largest length", 1e7, 400.0, 500.0},
+  };
+  for (const Case& c : cases) {
+    double w = c.width, h = c.height;
+    ASSERT_EQ(Run(107, {&w, &h}), 0) << c.what;
+    double gotW = 0, gotH = 0;
+    ASSERT_EQ(Run(106, {&gotW, &gotH}), 0);
+    EXPECT_EQ(gotW, c.wantWidth) << c.what;
+  }
+}
+
+TEST_F(DocumentRows, AreaMethodsMaskInputAndOptions) {
+  const std::string longName(40, 'm');
+  auto name = P(longName);
+  ASSERT_EQ(Run(18, {name.data()}), 0);
+  EXPECT_EQ(area_->areaMethod[0], 31) << "cut to 31 characters";
+  int32_t result = 0;
+  void* direct[] = {name.data(), nullptr};
+  CtMain(14, direct, &slot_, &result);
+  EXPECT_EQ(G().errorMethod[0], 31);
+  auto empty = P("");
+  void* none[] = {empty.data(), nullptr};
+  CtMain(14, none, &slot_, &result);
+  EXPECT_EQ(G().errorMethod[0], 0) << "an empty name: no error method";
+  CtMain(16, direct, &slot_, &result);
+  EXPECT_EQ(G().areaEventMethod[0], 31);
+  int32_t mask = 0x16;
+  ASSERT_EQ(Run(15, {&mask}), 0);
+  EXPECT_EQ(area_->eventMask, 0x16u);
+
+  area_->kind = kCtAreaPlaceholder;
+  int16_t accepts = 1, expand = 1;
+  ASSERT_EQ(Run(25, {&accepts, &expand}), 0);
+  EXPECT_EQ(area_->settings.acceptsInput, 1);
+  EXPECT_EQ(area_->kind, kCtAreaForm);
+
+  struct Case {
+    const char* what;
+    int16_t in[4];
+    int16_t want[4];
+  } cases[] = {
+      {"all set", {1, 1, 104, 1}, {1, 1, 104, 1}},
+      {"negatives leave them", {-1, -1, -1, -1}, {1, 1, 104, 1}},
+      {"type 80 is no default", {0, 0, 80, 0}, {0, 0, 104, 0}},
+      {"a 2-D type", {2, 0, 3, 5}, {1, 0, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    int16_t in[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+    ASSERT_EQ(Run(105, {&in[0], &in[1], &in[2], &in[3]}), 0) << c.what;
+    int16_t out[4] = {};
+    ASSERT_EQ(Run(104, {&out[0], &out[1], &out[2], &out[3]}), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.want[i]) << c.what << " option " << i + 1;
+  }
+}
+
+TEST_F(DocumentRows, CopyingObjectsAndSettingsIntoAnotherArea) {
+  Add(Filled({0, 0, -10240, 10240}));
+  Add(Filled({0, 20480, -10240, 30720}));
+  CtSetObjectSelected(area_, true, CtListAt(area_->objectList, 0));
+  area_->settings.defaultChartType = 103;
+  const TbxHandle other{uint32_t(NewArea())};
+  CtArea* to = CtAreaOf(other);
+  const int16_t own = to->settings.defaultChartType;
+  struct Case {
+    const char* what;
+    int16_t what_;
+    int16_t error;
+    int32_t objects;
+    int16_t type;
+  } cases[] = {
+      {"objects", 2, 0, 2, own},
+      {"settings", 1, 0, 2, 103},
+      {"another number", 4, 1, 2, 103},
+      {"both", 3, 0, 4, 103},
+  };
+  for (const Case& c : cases) {
+    int32_t from = int32_t(handle_.id), into = int32_t(other.id), result = 0;
+    int16_t what = c.what_;
+    void* params[] = {&from, &into, &what, nullptr};
+    CtMain(6, params, &slot_, &result);
+    EXPECT_EQ(G().lastError, c.error) << c.what;
+    EXPECT_EQ(CtListCount(to->objectList), c.objects) << c.what;
+    EXPECT_EQ(to->settings.defaultChartType, c.type) << c.what;
+  }
+  // The copies are the destination's: their own ids, none selected.
+  std::set<int32_t> ids;
+  for (int32_t i = 0; i < CtListCount(to->objectList); ++i) {
+    const CtDocObject* o = CtObjectOf(CtListAt(to->objectList, i));
+    ids.insert(o->id);
+    EXPECT_EQ(o->flags & kCtSelected, 0);
+  }
+  EXPECT_EQ(ids.size(), 4u);
+  int32_t from = int32_t(handle_.id), into = 12345, result = 0;
+  int16_t what = 3;
+  void* params[] = {&from, &into, &what, nullptr};
+  CtMain(6, params, &slot_, &result);
+  EXPECT_EQ(G().lastError, kCtErrNoArea) << "no such destination";
 }
 
 }  // namespace

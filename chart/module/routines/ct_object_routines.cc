@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/routines/ct_routine_args.h"
+#include "chart/module/routines/ct_routine_objects.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_dispatch.h"
 
@@ -16,27 +17,7 @@ namespace {
 constexpr int16_t kErrDiffer = 36, kErrNothingGiven = 45;
 constexpr int32_t kDefaults = -2;
 
-// The objects a reference names, released when it goes.
-class Objects {
- public:
-  Objects(CtArea* area, bool searchGroups, int32_t reference) {
-    error_ = CtObjectListOf(area, searchGroups, reference, &temporary_, &list_);
-  }
-  ~Objects() {
-    if (temporary_) CtDisposeHandle(list_);
-  }
-  Objects(const Objects&) = delete;
-  Objects& operator=(const Objects&) = delete;
-  int16_t error() const { return error_; }
-  int32_t count() const { return error_ == 0 ? CtListCount(list_) : 0; }
-  TbxHandle at(int32_t i) const { return CtListAt(list_, i); }
-  TbxHandle list() const { return list_; }
-
- private:
-  TbxHandle list_{};
-  bool temporary_ = false;
-  int16_t error_ = 0;
-};
+using Objects = CtRoutineObjects;
 
 // The one value every object gives; false when they differ or there are
 // none.
@@ -50,10 +31,7 @@ bool CommonValue(const Objects& objects, Value value, int32_t* out) {
 }
 
 void Invalidate(CtArea* area, TbxHandle object) {
-  TbxRect r{};
-  CtDocToPortRect(area, CtObjectBoundsOf(area, object), &r);
-  r.left -= 5, r.top -= 5, r.right += 5, r.bottom += 5;
-  if (r.bottom > r.top && r.right > r.left) TbxInvalRect(r);
+  CtRoutineInvalidate(CtRoutineScreenRect(area, object));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/routines/ct_routine_args.h"
+#include "chart/module/routines/ct_routine_objects.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_text.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int16_t kErrNothingGiven = 45, kSeriesPart = 8;
 // The area's pattern tables: lines, fills.
-constexpr int kLineTable = 0, kFillTable = 1;
+constexpr int kLineTable = kCtLinePatterns, kFillTable = kCtFillPatterns;
 // Change flags of the line and fill messages, and of the text message.
 constexpr int16_t kTablePattern = 1, kSolidPattern = 2, kColor = 4, kWidth = 8;
 constexpr int16_t kTextFont = 1, kTextStyle = 2, kTextSize = 4, kTextColor = 8;
@@ -40,17 +41,6 @@ int16_t FindChart(CtArea* area, CtRoutineParams params, Chart* out) {
   return CtChartOf(out->chart) == nullptr ? int16_t(kCtErrWrongKind) : int16_t(0);
 }
 
-TbxRect ScreenRect(CtArea* area, TbxHandle object) {
-  TbxRect r{};
-  CtDocToPortRect(area, CtObjectBoundsOf(area, object), &r);
-  r.left -= 5, r.top -= 5, r.right += 5, r.bottom += 5;
-  return r;
-}
-
-void Invalidate(const TbxRect& r) {
-  if (r.bottom > r.top && r.right > r.left) TbxInvalRect(r);
-}
-
 // The document and object are changed; a chart laid out again when asked;
 // the rectangles from before and after are redrawn.
 void Finish(CtArea* area, const Chart& c, const TbxRect& before, bool layout) {
@@ -58,20 +48,8 @@ void Finish(CtArea* area, const Chart& c, const TbxRect& before, bool layout) {
   CtMarkObjectChanged(area, c.object);
   if (layout) CtRelayoutChartObject(area, c.object);
   CtUpdateSelectionBounds(area);
-  Invalidate(before);
-  Invalidate(ScreenRect(area, c.object));
-}
-
-// A colour reference 0x00BBGGRR as the styles' packed 0xRRGGBB00, and back.
-uint32_t PackedOf(int32_t color) {
-  const uint32_t c = uint32_t(color);
-  return (c & 0xFF) << 24 | ((c >> 8) & 0xFF) << 16 | ((c >> 16) & 0xFF) << 8;
-}
-int32_t ColorOf(uint32_t packed) {
-  return int32_t((packed >> 24) | ((packed >> 16) & 0xFF) << 8 | ((packed >> 8) & 0xFF) << 16);
-}
-int32_t ColorOf(const TbxColor48& rgb) {
-  return int32_t((rgb.red >> 8) | (rgb.green >> 8) << 8 | (rgb.blue >> 8) << 16);
+  CtRoutineInvalidate(before);
+  CtRoutineInvalidate(CtRoutineScreenRect(area, c.object));
 }
 
 // The pattern of a pattern index and its change flag (0 for an index that
@@ -81,16 +59,6 @@ int16_t PatternOf(CtArea* area, int table, int16_t index, CtFillStyle* out) {
   if (index == 2 || index == 3) return kSolidPattern;
   if (index == 1 || (index >= 4 && index <= 36)) return kTablePattern;
   return 0;
-}
-
-// The pattern index of a stored style: its position in the area's table;
-// -32000 for a pattern the table does not hold.
-int32_t IndexOf(CtArea* area, int table, const CtFillStyle& s) {
-  if (s.kind == kCtStyleNone) return 1;
-  if (s.kind == kCtStyleSolid) return CtStyleIntensity(s) == 0 ? 2 : 3;
-  for (int i = 0; i < kCtPatternCount; ++i)
-    if (std::memcmp(area->editor.patterns[table][i], s.pattern, 8) == 0) return i + 4;
-  return kCtUndefined;
 }
 
 int16_t Part(CtRoutineParams params) { return CtReadInteger(params[2]); }
@@ -104,11 +72,11 @@ int16_t CtSetPartLineAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   CtLineStyle style{};
   int16_t flags = PatternOf(area, kLineTable, CtReadInteger(params[4]), &style.fill);
   const int32_t color = CtReadLong(params[5]);
-  if (color >= 0) flags |= kColor, style.fill.color = PackedOf(color);
+  if (color >= 0) flags |= kColor, style.fill.color = CtPackedOfReference(color);
   const double width = CtReadReal(params[6]);
   if (width >= 0 && width <= 16) flags |= kWidth, style.width = int16_t(std::trunc(width * 1024));
   if (flags == 0) return kErrNothingGiven;
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   if (CtSendSetLineStyle(area, flags, style, Part(params), Item(params), c.chart) != 0)
     Finish(area, c, before, false);
   return 0;
@@ -120,9 +88,9 @@ int16_t CtSetPartFillAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   CtFillStyle style{};
   int16_t flags = PatternOf(area, kFillTable, CtReadInteger(params[4]), &style);
   const int32_t color = CtReadLong(params[5]);
-  if (color >= 0) flags |= kColor, style.color = PackedOf(color);
+  if (color >= 0) flags |= kColor, style.color = CtPackedOfReference(color);
   if (flags == 0) return kErrNothingGiven;
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   if (CtSendSetFill(area, flags, style, Part(params), Item(params), c.chart) != 0)
     Finish(area, c, before, false);
   return 0;
@@ -141,7 +109,7 @@ int16_t CtSetPartTextAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   if (face >= 0 && face <= 31) flags |= kTextStyle, style.face = uint8_t(face);
   if (color >= 0) flags |= kTextColor, CtLongToRGB(uint32_t(color), &style.color);
   if (flags == 0) return kErrNothingGiven;
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   // Text sizes move the chart's parts: a change lays the chart out again.
   if (CtSendSetTextStyle(area, flags, style, Part(params), Item(params), c.chart) != 0)
     Finish(area, c, before, true);
@@ -157,8 +125,8 @@ int16_t CtGetPartLineAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   CtLineStyle s{};
   // A part without a line keeps every output undefined.
   if (CtSendGetLineStyle(area, Part(params), Item(params), &s, c.chart) != 0) return 0;
-  CtWriteLong(params[4], IndexOf(area, kLineTable, s.fill));
-  CtWriteLong(params[5], ColorOf(s.fill.color));
+  CtWriteLong(params[4], CtPatternIndexOf(area, kLineTable, s.fill));
+  CtWriteLong(params[5], CtReferenceOfPacked(s.fill.color));
   CtWriteReal(params[6], s.width / 1024.0);
   return 0;
 }
@@ -170,8 +138,8 @@ int16_t CtGetPartFillAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   if (const int16_t e = FindChart(area, params, &c)) return e;
   CtFillStyle s{};
   if (CtSendGetFill(area, Part(params), Item(params), &s, c.chart) != 0) return 0;
-  CtWriteLong(params[4], IndexOf(area, kFillTable, s));
-  CtWriteLong(params[5], ColorOf(s.color));
+  CtWriteLong(params[4], CtPatternIndexOf(area, kFillTable, s));
+  CtWriteLong(params[5], CtReferenceOfPacked(s.color));
   return 0;
 }
 
@@ -185,7 +153,7 @@ int16_t CtGetPartTextAttr(CtArea* area, int32_t* /*result*/, CtRoutineParams par
   CtWriteInteger(params[4], s.font);
   CtWriteInteger(params[5], s.size);
   CtWriteInteger(params[6], s.face);
-  CtWriteLong(params[7], ColorOf(s.color));
+  CtWriteLong(params[7], CtReferenceOfColor48(s.color));
   return 0;
 }
 
@@ -225,7 +193,7 @@ int16_t CtSetValueLabels(CtArea* area, int32_t* /*result*/, CtRoutineParams para
   if (const int16_t e = FindChart(area, params, &c)) return e;
   uint8_t format[256];
   CtReadPString(params[5], format);
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   if (const int16_t e =
           CtSendSetValueLabels(area, CtReadInteger(params[2]), CtReadInteger(params[3]),
                                CtReadInteger(params[4]), format, c.chart))
@@ -305,7 +273,7 @@ int16_t CtSetTypeOptions(CtArea* area, int32_t* /*result*/, CtRoutineParams para
     const int16_t option = int16_t(v);
     std::memcpy(OptionAt(list, i), &option, 2);
   }
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   const int16_t e = CtSendSetTypeParams(area, list, c.chart);
   CtDisposeHandle(list);
   if (e != 0) return e;
@@ -336,7 +304,7 @@ int16_t CtGetPartPicture(CtArea* area, int32_t* result, CtRoutineParams params) 
 int16_t CtSetSliceOffset(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
   Chart c;
   if (const int16_t e = FindChart(area, params, &c)) return e;
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   if (const int16_t e =
           CtSendSliceOffset(CtReadInteger(params[2]), CtReadInteger(params[3]), area, c.chart))
     return e;
@@ -354,7 +322,7 @@ int16_t CtSetPartPicture(CtArea* area, int32_t* /*result*/, CtRoutineParams para
   TbxHandle picture{};
   if (const int16_t e = CtDuplicateIfHandle(given, &picture)) return e;
   CtSetHandleSize(picture, CtHandleSize(picture) - 6);
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   const int16_t e = CtSendSetPicture(area, int16_t(Item(params) / 100), picture.id, 0, 0, c.chart);
   if (e != 0) {
     CtDisposeHandle(picture);
@@ -422,14 +390,14 @@ int16_t CtSetLegendText(CtArea* area, int32_t* /*result*/, CtRoutineParams param
   uint8_t* slot = LegendTextSlot(c.chart, CtReadInteger(params[2]));
   CtDisposeHandle(HandleAt(slot));
   std::memcpy(slot, &text, sizeof text);
-  const TbxRect before = ScreenRect(area, c.object);
+  const TbxRect before = CtRoutineScreenRect(area, c.object);
   CtMarkChanged(area);
   CtMarkObjectChanged(area, c.object);
   CtSendLegendChanged(area, c.chart);
   CtBoundsFromChartFrame(area, c.object);
   CtUpdateSelectionBounds(area);
-  Invalidate(before);
-  Invalidate(ScreenRect(area, c.object));
+  CtRoutineInvalidate(before);
+  CtRoutineInvalidate(CtRoutineScreenRect(area, c.object));
   return 0;
 }
 

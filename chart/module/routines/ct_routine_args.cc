@@ -49,6 +49,15 @@ bool CtHostArrayFits(const CtHostArray& a) {
   return header + (int64_t(a.count) + 1) * width <= size;
 }
 
+double CtHostNumberAt(const CtHostArray& a, int32_t i) {
+  const auto* bytes = static_cast<const uint8_t*>(TbxHandleDeref(a.storage));
+  const uint8_t* e = bytes + int64_t(i) * CtHostElementWidth(a);
+  if (a.type == kCtHostReals) return CtReadReal(e);
+  if (a.type == kCtHostIntegers) return CtReadInteger(e);
+  if (a.type == kCtHostLongs) return CtReadLong(e);
+  return 0;
+}
+
 int16_t CtReadInteger(const void* p) {
   int16_t v = 0;
   if (p) std::memcpy(&v, p, 2);

@@ -39,6 +39,9 @@ int32_t CtHostElementWidth(const CtHostArray& a);
 // True when the storage is a live handle that holds elements 0..count; a
 // routine checks this before it reads any element.
 bool CtHostArrayFits(const CtHostArray& a);
+// Element i (from 1) of an array of reals, integers or longs that
+// CtHostArrayFits accepted; 0 for another type.
+double CtHostNumberAt(const CtHostArray& a, int32_t i);
 
 int16_t CtReadInteger(const void* p);
 int32_t CtReadLong(const void* p);

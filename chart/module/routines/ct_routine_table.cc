@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "chart/module/routines/ct_area_routines.h"
+#include "chart/module/routines/ct_arrange_routines.h"
 #include "chart/module/routines/ct_axis_routines.h"
 #include "chart/module/routines/ct_chart_routines.h"
 #include "chart/module/routines/ct_clipboard_routines.h"
@@ -11,9 +12,11 @@
 #include "chart/module/routines/ct_font_routines.h"
 #include "chart/module/routines/ct_link_routines.h"
 #include "chart/module/routines/ct_menu_routines.h"
+#include "chart/module/routines/ct_object_attr_routines.h"
 #include "chart/module/routines/ct_object_routines.h"
 #include "chart/module/routines/ct_part_routines.h"
 #include "chart/module/routines/ct_shape_routines.h"
+#include "chart/module/routines/ct_text_routines.h"
 #include "chart/module/routines/ct_document_routines.h"
 #include "chart/module/document/ct_print_document.h"
 #include "chart/module/routines/ct_dispatch.h"
@@ -31,18 +34,25 @@ constexpr Row kRows[] = {
     {3, {nullptr, &CtSaveDocumentRoutine}},
     {4, {nullptr, &CtNewDocumentRoutine}},
     {5, {nullptr, &CtLoadFromFieldRoutine}},
+    {6, {&CtCopyAreaContents, nullptr}},
     {7, {nullptr, &CtLoadFromHandleRoutine}},
     {8, {nullptr, &CtStoreToFieldRoutine}},
     {9, {nullptr, &CtGetDocumentPicture}},
     {10, {&CtNewArea, nullptr}},
     {11, {&CtCloseArea, nullptr}},
+    {12, {nullptr, &CtGetAreaBounds}},
+    {14, {&CtSetErrorMethod, nullptr}},
+    {15, {nullptr, &CtSetEventMask}},
+    {16, {&CtSetAreaEventMethod, nullptr}},
     {17, {nullptr, &CtGetPendingEvent}},
+    {18, {nullptr, &CtSetAreaMethod}},
     {19, {nullptr, &CtDoMenuCommand}},
     {20, {nullptr, &CtGetMenuItemState}},
     {21, {nullptr, &CtRestrictMenus}},
     {22, {nullptr, &CtSetMenuItemEnabled}},
     {23, {nullptr, &CtGetDisplayOption}},
     {24, {nullptr, &CtSetDisplayOption}},
+    {25, {nullptr, &CtSetAreaInput}},
     {26, {nullptr, &CtNewChartFromFields}},
     {27, {nullptr, &CtNewChartFromArrays}},
     {28, {nullptr, &CtNewCrossChartFromFields}},
@@ -75,16 +85,26 @@ constexpr Row kRows[] = {
     {55, {nullptr, &CtAddToLink}},
     {56, {nullptr, &CtPrintAreaRoutine}},
     {57, {nullptr, &CtPrintMergeRoutine}},
+    {58, {nullptr, &CtNewTextObject}},
     {59, {nullptr, &CtNewLineObject}},
     {60, {nullptr, &CtNewRectObject}},
     {61, {nullptr, &CtNewOvalObject}},
     {62, {nullptr, &CtNewPolygonObject}},
+    {63, {nullptr, &CtNewPictureObject}},
     {64, {nullptr, &CtGetGroupMember}},
     {65, {nullptr, &CtGetObjectType}},
     {66, {nullptr, &CtGetObjectUserValue}},
     {67, {nullptr, &CtSetObjectUserValue}},
     {68, {nullptr, &CtGetObjectBounds}},
+    {69, {nullptr, &CtGetTextAttributes}},
+    {70, {nullptr, &CtSetTextAttributes}},
+    {71, {nullptr, &CtGetLineAttributes}},
+    {72, {nullptr, &CtSetLineAttributes}},
+    {73, {nullptr, &CtGetFillAttributes}},
+    {74, {nullptr, &CtSetFillAttributes}},
     {75, {nullptr, &CtSelectObjects}},
+    {76, {nullptr, &CtMoveObjects}},
+    {77, {nullptr, &CtResizeObjects}},
     {78, {&CtRGBToColor, nullptr}},
     {79, {&CtColorToRGB, nullptr}},
     {80, {&CtGetPaletteColor, nullptr}},
@@ -106,6 +126,13 @@ constexpr Row kRows[] = {
     {96, {nullptr, &CtGetPartPicture}},
     {97, {nullptr, &CtSetPartPicture}},
     {98, {nullptr, &CtSetSliceOffset}},
+    {99, {nullptr, &CtAlignObjects}},
+    {100, {nullptr, &CtGetTextSelection}},
+    {101, {nullptr, &CtSetTextSelection}},
+    {104, {nullptr, &CtGetAreaOptions}},
+    {105, {nullptr, &CtSetAreaOptions}},
+    {106, {nullptr, &CtGetDocumentSize}},
+    {107, {nullptr, &CtSetDocumentSize}},
     {108, {nullptr, &CtGetValueLabels}},
     {109, {nullptr, &CtSetValueLabels}},
     {110, {nullptr, &CtGetChartFrame}},
@@ -116,6 +143,8 @@ constexpr Row kRows[] = {
     {115, {nullptr, &CtSetXDateScale}},
     {116, {nullptr, &CtGetTips}},
     {117, {nullptr, &CtSetTips}},
+    {118, {nullptr, &CtSetLineAttributesFromArrays}},
+    {119, {nullptr, &CtSetFillAttributesFromArrays}},
     {120, {&CtSetAreaFlag, nullptr}},
     {121, {&CtGetAreaFlag, nullptr}},
     {500, {nullptr, &CtNewChartWithDialog}},

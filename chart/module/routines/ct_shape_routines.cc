@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_picture_creation.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_shape_drawing.h"
 #include "chart/module/document/ct_shape_objects.h"
+#include "chart/module/document/ct_text_objects.h"
 #include "chart/module/routines/ct_routine_args.h"
+#include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_dispatch.h"
+#include "platform/tbx_picture.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_text_edit.h"
 
 namespace {
 
@@ -50,11 +57,9 @@ bool ReadRect(const CtArea* area, CtRoutineParams params, int first, int32_t lea
   return Fits(area, *out, least);
 }
 
-// A new shape takes the area's default attributes and joins the document;
-// the document is changed and the shape drawn.  A shape that cannot join
-// is disposed.
-int16_t Add(CtArea* area, TbxHandle object, int32_t* result) {
-  CtApplyCurrentStyle(area, object);
+// A new object joins the document; the document is changed and the
+// object drawn.  An object that cannot join is disposed.
+int16_t Join(CtArea* area, TbxHandle object, int32_t* result) {
   if (const int16_t e = CtAddObject(area, object)) {
     CtDisposeObject(area, &object);
     return e;
@@ -66,6 +71,12 @@ int16_t Add(CtArea* area, TbxHandle object, int32_t* result) {
   if (r.bottom > r.top && r.right > r.left) TbxInvalRect(r);
   *result = CtObjectOf(object)->id;
   return 0;
+}
+
+// A new shape takes the area's default attributes first.
+int16_t Add(CtArea* area, TbxHandle object, int32_t* result) {
+  CtApplyCurrentStyle(area, object);
+  return Join(area, object, result);
 }
 
 }  // namespace
@@ -119,15 +130,6 @@ bool IsCoordinateArray(uint8_t type) {
   return type == kCtHostReals || type == kCtHostIntegers || type == kCtHostLongs;
 }
 
-// Element i (from 1) of an array CtHostArrayFits accepted.
-double Coordinate(const CtHostArray& a, int32_t i) {
-  const auto* bytes = static_cast<const uint8_t*>(CtHandleData(a.storage));
-  const uint8_t* e = bytes + int64_t(i) * CtHostElementWidth(a);
-  if (a.type == kCtHostReals) return CtReadReal(e);
-  if (a.type == kCtHostIntegers) return CtReadInteger(e);
-  return CtReadLong(e);
-}
-
 }  // namespace
 
 int16_t CtNewPolygonObject(CtArea* area, int32_t* result, CtRoutineParams params) {
@@ -141,7 +143,7 @@ int16_t CtNewPolygonObject(CtArea* area, int32_t* result, CtRoutineParams params
   TbxHandle points{};
   if (const int16_t e = CtNewPointList(n, &points)) return e;
   for (int16_t i = 0; i < n; ++i)
-    CtPutPoint(points, i, ToDocument(area, Coordinate(xs, i + 1), Coordinate(ys, i + 1)));
+    CtPutPoint(points, i, ToDocument(area, CtHostNumberAt(xs, i + 1), CtHostNumberAt(ys, i + 1)));
   const CtLongPoint first = CtGetPoint(points, 0), last = CtGetPoint(points, int16_t(n - 1));
   const bool closed = first.v == last.v && first.h == last.h;
   if (closed) CtSetPointCount(--n, points);
@@ -159,4 +161,94 @@ int16_t CtNewPolygonObject(CtArea* area, int32_t* result, CtRoutineParams params
   const TbxHandle polygon = CtNewPolygon(area, points, closed, &e);
   if (!polygon) return e != 0 ? e : int16_t(-108);
   return Add(area, polygon, result);
+}
+
+namespace {
+
+constexpr int16_t kErrEmptyText = 38, kErrTextLost = 2, kErrNoPicture = 8;
+constexpr int32_t kNewTextSide = 216 * kUnitsPerPixel;
+constexpr int32_t kHostTrailer = 6;
+
+// The characters of a text record (16-bit length, then a handle), as many
+// as its handle holds.
+std::string RecordText(const void* record, int16_t* length) {
+  const auto* b = static_cast<const uint8_t*>(record);
+  std::memcpy(length, b, 2);
+  TbxHandle h{};
+  std::memcpy(&h.id, b + 2, 4);
+  if (*length < 1 || !CtIsHandle(h)) return {};
+  const int32_t n = std::min<int32_t>(*length, CtHandleSize(h));
+  return std::string(static_cast<const char*>(CtHandleData(h)), size_t(n));
+}
+
+// A styled record in the area's port (a record belongs to the port current
+// when it is made) holding the text in the area's default text
+// attributes.
+TbxTextEdit NewTextRecord(CtArea* area, int16_t width, const std::string& text) {
+  const TbxPort saved = TbxPortGet();
+  if (const TbxPort port = area->ownWindow ? area->ownWindow : area->hostWindow) TbxPortSet(port);
+  const TbxTextEdit edit =
+      TbxTextEditNewStyled(TbxRect{0, 0, 216, width}, TbxRect{0, 0, 216, width});
+  if (saved) TbxPortSet(saved);
+  if (edit == 0) return 0;
+  TbxTextEditDrawOff quiet;
+  const CtEditorState& e = area->editor;
+  TbxTextStyle style;
+  style.font = e.textFont;
+  style.size = e.textSize > 0 ? e.textSize : 12;
+  style.face = e.textFace;
+  CtUnpackColor(e.textColor, &style.color);
+  TbxTextEditSetStyle(kTbxDoAll, style, false, edit);
+  TbxTextEditSetAlign(e.textJustification, edit);
+  TbxTextEditInsert(text.data(), int32_t(text.size()), edit);
+  TbxTextEditRecalc(edit);
+  return edit;
+}
+
+}  // namespace
+
+int16_t CtNewTextObject(CtArea* area, int32_t* result, CtRoutineParams params) {
+  *result = kCtUndefined;
+  CtLongRect r{};
+  if (!ReadRect(area, params, 1, 0, &r)) return kErrBadRect;
+  int16_t length = 0;
+  const std::string text = RecordText(params[5], &length);
+  if (length < 1) return kErrEmptyText;
+  if (r.right == r.left) r.right = r.left + kNewTextSide;
+  if (r.top == r.bottom) r.bottom = r.top - kNewTextSide;
+  const int16_t width = int16_t(std::min<int32_t>((r.right - r.left) / kUnitsPerPixel, 7776));
+  const TbxTextEdit edit = NewTextRecord(area, width, text);
+  if (edit == 0) return -108;
+  // A text the record could not take whole is not made.
+  if (int32_t(TbxTextEditText(edit).size()) != length) {
+    TbxTextEditDispose(edit);
+    return kErrTextLost;
+  }
+  TbxHandle object{};
+  if (const int16_t e = CtMakeTextObject(area, edit, &object)) return e;
+  CtObjectOf(object)->bounds = r;
+  CtObjectOf(object)->flags |= kCtFixedHeight;
+  return Join(area, object, result);
+}
+
+int16_t CtNewPictureObject(CtArea* area, int32_t* result, CtRoutineParams params) {
+  *result = kCtUndefined;
+  const TbxHandle given{uint32_t(CtReadLong(params[1]))};
+  if (!CtIsHandle(given) || CtHandleSize(given) < 17) return kErrNoPicture;
+  TbxHandle picture = CtNewHandle(CtHandleSize(given) - kHostTrailer);
+  if (!picture) return -108;
+  CtBlockMove(CtHandleData(given), CtHandleData(picture), CtHandleSize(picture));
+  TbxRect frame{};
+  if (!TbxPictureGetFrame(picture, &frame)) {
+    CtDisposeHandle(picture);
+    return kErrNoPicture;
+  }
+  const CtLongPoint at = ToDocument(area, CtReadReal(params[2]), CtReadReal(params[3]));
+  const int32_t w = (int32_t(frame.right) - frame.left) * kUnitsPerPixel;
+  const int32_t h = (int32_t(frame.bottom) - frame.top) * kUnitsPerPixel;
+  TbxHandle object{};
+  if (const int16_t e =
+          CtMakePictureObject(area, picture, CtLongRect{at.v, at.h, at.v - h, at.h + w}, &object))
+    return e;
+  return Join(area, object, result);
 }
