@@ -10,18 +10,20 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_objects.h"
+#include "chart/module/editor/ct_context_menu.h"
 #include "chart/module/editor/ct_rulers.h"
 #include "chart/module/editor/ct_tools.h"
+#include "chart/module/editor/ct_track_scroll.h"
 #include "chart/module/editor/ct_tracking.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
-#include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_text_edit.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
 
 namespace {
 
@@ -38,11 +40,12 @@ uint16_t Modifiers() { return TbxInputModifiers(); }
 bool ShiftDown() { return (Modifiers() & kTbxShiftKey) != 0; }
 bool OptionDown() { return (Modifiers() & kTbxOptionKey) != 0; }
 bool CommandDown() { return (Modifiers() & kTbxCmdKey) != 0; }
-// The control key: the keyboard map's key 0x3B.
+// The control key: the keyboard map's key 0x3B.  The platform's contextual
+// click, the right button, counts as a control-click too.
 bool ControlDown() {
   uint8_t keys[16] = {};
   TbxKeyboardGetState(keys);
-  return (keys[0x3B / 8] >> (0x3B % 8)) & 1;
+  return ((keys[0x3B / 8] >> (0x3B % 8)) & 1) != 0 || (TbxNativePhysicalButtons() & 2) != 0;
 }
 
 bool In(const TbxRect& r, TbxPoint p) {
@@ -72,6 +75,11 @@ TbxPattern Marching(int k) {
   TbxPattern p{};
   for (int r = 0; r < 8; ++r) p.rows[r] = kMarchingRows[(r + k) % 8];
   return p;
+}
+
+// The context menu is offered while the object menu's first item is.
+bool ContextMenuEnabled(const CtArea* area) {
+  return (area->menuEntries[kCtContextMenuIndex].enableMask >> 1 & 1) != 0;
 }
 
 TbxRect Between(TbxPoint a, TbxPoint b) {
@@ -290,7 +298,8 @@ void CtClickObject(CtArea* area, TbxPoint p, const CtHitRecord& hit) {
   }
   bool mayMove = !command && !control;
   if (wasSelected && CtObjectKindOf(o) == kCtChart && CtListCount(SelectionMembers(area)) == 1) {
-    if (!control && CtClickSelectedChart(area, p, command, o)) mayMove = false;
+    if (control) CtPopUpChartTypes(area, o, p);
+    else if (CtClickSelectedChart(area, p, command, o)) mayMove = false;
   } else if (!wasSelected) {
     CtDeselectAll(area);
     CtSetObjectSelected(area, true, o);
@@ -348,9 +357,21 @@ bool CtTrackMarquee(CtArea* area, TbxPoint start, TbxRect* out) {
   TbxPenPat(Marching(k));
   TbxRectFrame(frame);
   uint32_t drawn = TbxTickCount();
+  CtDragScroll scroll(area);
+  CtLongPoint anchor{};
+  CtPortToDocPoint(area, start, &anchor);
   while (TbxMouseButtonHeld()) {
     TbxMouseGetLocal(&mouse);
     CtFollowRulerMarks(area, mouse, true, false);
+    if (scroll.Due(mouse)) {
+      // The start goes with the document.
+      TbxRectFrame(frame);
+      scroll.Scroll();
+      CtDocToPortPoint(area, anchor, &start);
+      frame = Between(start, mouse);
+      TbxRectFrame(frame);
+      continue;
+    }
     const TbxRect now = Between(start, mouse);
     const bool changed = now.top != frame.top || now.left != frame.left ||
                          now.bottom != frame.bottom || now.right != frame.right;
@@ -429,9 +450,20 @@ bool TrackTextFrame(CtArea* area, TbxPoint start, CtLongRect* out) {
   TbxPenMode(kXorMode);
   TbxRect frame = Between(start, mouse);
   TbxRectFrame(frame);
+  CtDragScroll scroll(area);
+  CtLongPoint anchor{};
+  CtPortToDocPoint(area, start, &anchor);
   for (bool last = false;;) {
     TbxMouseGetLocal(&mouse);
     CtFollowRulerMarks(area, mouse, true, false);
+    if (scroll.Due(mouse)) {
+      // The start goes with the document, as the marquee's does.
+      TbxRectFrame(frame);
+      scroll.Scroll();
+      CtDocToPortPoint(area, anchor, &start);
+      frame = Between(start, mouse);
+      TbxRectFrame(frame);
+    }
     const TbxRect now = Between(start, mouse);
     if (now.top != frame.top || now.left != frame.left || now.bottom != frame.bottom ||
         now.right != frame.right) {
@@ -471,6 +503,10 @@ TbxHandle NewTextAtClick(CtArea* area, TbxPoint p) {
   if (edit == 0) return {};
   TbxHandle object{};
   if (CtMakeTextObject(area, edit, &object) != 0) return {};
+  // The record makes the object at the document's origin: it goes to the
+  // frame's corner.
+  const CtLongRect made = CtObjectOf(object)->bounds;
+  CtMoveObject(area, frame.left - made.left, frame.top - made.top, object);
   return object;
 }
 
@@ -482,6 +518,10 @@ void CtTextToolClick(CtArea* area, TbxPoint p) {
   CtLongPoint doc{};
   CtPortToDocPoint(area, p, &doc);
   const TbxHandle text = CtTextObjectAt(area, doc, area->editedText, area->objectList);
+  if (text && text == area->editedText && OptionDown() && ContextMenuEnabled(area)) {
+    CtShowContextMenu(area, p, ShiftDown());
+    return;
+  }
   if (text && text == area->editedText) {
     const auto edit = CtLoad<TbxTextEdit>(CtHandleData(text), kCtTextEdit);
     if (edit != 0) TbxTextEditClick(p, ShiftDown(), edit);
@@ -522,19 +562,8 @@ void CtClickChartBox(CtArea* area, TbxPoint /*p*/) {
     CtInvalidateContent(area);
     return;
   }
-  const TbxHandle object = CtListAt(members, 0);
-  const CtChartRec* c = CtChartOf(CtChartOfObject(object));
-  if (c == nullptr || gCtGlobals == nullptr) return;
-  // Menus 13 (flat types) and 14 (3-D types).
-  const bool flat = c->chartType >= 0 && c->chartType < 100;
-  const TbxMenu menu = TbxMenu(gCtGlobals->menus[flat ? 12 : 13]);
-  if (menu == 0) return;
-  TbxPoint at{area->layout.chartButton.top, area->layout.chartButton.left};
-  TbxPointLocalToGlobal(&at);
-  const int32_t chosen = TbxMenuPopUpSelect(menu, at.v, at.h, 0);
-  if ((chosen & 0xFFFF) == 0) return;
-  gCtGlobals->commandOrigin = kCtOriginMenu;
-  CtChangeTypeCommand(area, object, int16_t(chosen & 0xFFFF));
+  const TbxRect& box = area->layout.chartButton;
+  CtPopUpChartTypes(area, CtListAt(members, 0), TbxPoint{box.top, box.left});
 }
 
 int16_t CtToolAtPoint(CtArea* area, TbxPoint p, TbxRect* out) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -11,6 +13,8 @@
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_object_changes.h"
 #include "chart/module/editor/ct_rulers.h"
+#include "chart/module/editor/ct_track_copy.h"
+#include "chart/module/editor/ct_track_scroll.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_draw.h"
@@ -28,6 +32,9 @@ constexpr int32_t kClosingUnits = 3072;  // 3 pixels at zoom 1.0
 constexpr TbxFixed kSixTenths = 39321;
 constexpr uint16_t kFrameEvents = (1 << kTbxMouseDown) | (1 << kTbxMouseUp) | (1 << kTbxKeyDown);
 constexpr uint16_t kTraceEvents = 0x3E;
+// A tracked point may span up to this much from its anchor while the view
+// still scrolls with the mouse.
+constexpr int32_t kScrollLimit = 8036353;
 
 TbxPoint Mouse() {
   TbxPoint p{};
@@ -35,6 +42,7 @@ TbxPoint Mouse() {
   return p;
 }
 bool Shift() { return (TbxInputModifiers() & kTbxShiftKey) != 0; }
+bool Option() { return (TbxInputModifiers() & kTbxOptionKey) != 0; }
 bool Same(TbxPoint a, TbxPoint b) { return a.h == b.h && a.v == b.v; }
 
 // The refusal is shown to the user (and kept as the last error).
@@ -165,6 +173,11 @@ CtLongRect NewFrame(const CtLongPoint& anchor, CtLongPoint mouse, bool square) {
 
 bool Empty(const CtLongRect& r) { return r.right <= r.left || r.top <= r.bottom; }
 
+// Both offsets of p from the anchor below limit.
+bool Within(const CtLongPoint& anchor, const CtLongPoint& p, int32_t limit) {
+  return std::abs(int64_t(p.h) - anchor.h) < limit && std::abs(int64_t(p.v) - anchor.v) < limit;
+}
+
 }  // namespace
 
 void CtWaitDragStart(CtArea* /*area*/, TbxPoint start, TbxPoint* mouse, bool* moved,
@@ -216,27 +229,69 @@ void CtConstrainAngle(int32_t anchorH, int32_t anchorV, int32_t* h, int32_t* v) 
 
 namespace {
 
+// Feedback in exclusive-or: drawn once, erased by drawing it again.  The
+// drawing reads the caller's state, which changes only while it is hidden.
+class Feedback {
+ public:
+  explicit Feedback(std::function<void()> draw) : draw_(std::move(draw)) {}
+  ~Feedback() { Hide(); }
+  Feedback(const Feedback&) = delete;
+  Feedback& operator=(const Feedback&) = delete;
+  void Show() {
+    if (shown_) return;
+    draw_();
+    shown_ = true;
+  }
+  void Hide() {
+    if (!shown_) return;
+    draw_();
+    shown_ = false;
+  }
+  bool shown() const { return shown_; }
+
+ private:
+  std::function<void()> draw_;
+  bool shown_ = false;
+};
+
 // The frame loop: follows the mouse until the button comes up (or a click
 // or the end of the input); H and V toggle holding the width, the height.
-CtLongRect FollowFrame(CtArea* area, const CtLongPoint& anchor, TbxPoint mouse, bool square,
+// The new object itself is shown fitted to the frame; with option held, or
+// while the frame has no width or height, only the frame's outline.
+CtLongRect FollowFrame(CtArea* area, TbxHandle object, const CtLongPoint& anchor, bool square,
                        bool released) {
   XorPen pen;
+  CtDragScroll scroll(area);
   CtLongRect frame{};
-  bool holdH = false, holdV = false, shown = false, done = released;
-  TbxPoint held = mouse;
+  bool outline = false;
+  Feedback feedback([&] {
+    if (outline || Empty(frame)) {
+      FrameXor(area, frame);
+    } else {
+      CtResizeObjectTo(area, object, frame);
+      CtDrawObject(area, object);
+    }
+  });
+  bool holdH = false, holdV = false, done = released;
+  CtLongPoint held{};
   for (bool last = false;;) {
-    TbxPoint m = Mouse();
+    const TbxPoint m = Mouse();
     CtFollowRulerMarks(area, m, true, false);
-    if (holdH) m.h = held.h;
-    if (holdV) m.v = held.v;
+    if (scroll.Due(m)) {
+      feedback.Hide();
+      scroll.Scroll();
+    }
     CtLongPoint p{};
     CtTrackPoint(area, m, &p);
+    if (holdH) p.h = held.h;
+    if (holdV) p.v = held.v;
     const CtLongRect now = NewFrame(anchor, p, square || Shift());
-    if (!shown || !CtLongRectEqual(now, frame)) {
-      if (shown) FrameXor(area, frame);
+    const bool option = Option();
+    if (!feedback.shown() || !CtLongRectEqual(now, frame) || option != outline) {
+      feedback.Hide();
       frame = now;
-      FrameXor(area, frame);
-      shown = true;
+      outline = option;
+      feedback.Show();
     }
     TbxEvent ev{};
     while (!done && TbxEventNext(kFrameEvents, &ev, 0)) {
@@ -245,43 +300,48 @@ CtLongRect FollowFrame(CtArea* area, const CtLongPoint& anchor, TbxPoint mouse, 
       const char c = char(ev.message & 0xFF);
       if (c == 'h' || c == 'H') {
         holdH = !holdH;
-        held.h = m.h;
+        held.h = p.h;
       } else if (c == 'v' || c == 'V') {
         holdV = !holdV;
-        held.v = m.v;
+        held.v = p.v;
       }
     }
     if (last) break;
     last = done || !TbxMouseButtonHeld();
   }
-  if (shown) FrameXor(area, frame);
+  feedback.Hide();
   return frame;
 }
 
 // A segment from the anchor while the button is held (shift constrains
-// it); the end in document units.
+// it); the end in document units.  Points beyond the size limit keep the
+// last one; far beyond it the view no longer scrolls.
 CtLongPoint FollowSegment(CtArea* area, const CtLongPoint& anchor) {
   XorPen pen;
+  CtDragScroll scroll(area);
   CtLongPoint end = anchor;
-  bool shown = false;
+  Feedback band([&] { LineXor(area, anchor, end); });
   for (bool last = false;;) {
     const TbxPoint m = Mouse();
     CtFollowRulerMarks(area, m, true, false);
     CtLongPoint p{};
     CtTrackPoint(area, m, &p);
-    if (Shift()) CtConstrainAngle(anchor.h, anchor.v, &p.h, &p.v);
-    const bool fits =
-        std::abs(p.h - anchor.h) < kCtMaxExtent + 1 && std::abs(p.v - anchor.v) < kCtMaxExtent + 1;
-    if (fits && (!shown || p.h != end.h || p.v != end.v)) {
-      if (shown) LineXor(area, anchor, end);
-      end = p;
-      LineXor(area, anchor, end);
-      shown = true;
+    if (Within(anchor, p, kScrollLimit) && scroll.Due(m)) {
+      band.Hide();
+      scroll.Scroll();
+      CtTrackPoint(area, m, &p);
     }
+    if (Shift()) CtConstrainAngle(anchor.h, anchor.v, &p.h, &p.v);
+    const bool fits = Within(anchor, p, kCtMaxExtent + 1);
+    if (fits && (!band.shown() || p.h != end.h || p.v != end.v)) {
+      band.Hide();
+      end = p;
+    }
+    band.Show();
     if (last) break;
     last = !TbxMouseButtonHeld();
   }
-  if (shown) LineXor(area, anchor, end);
+  band.Hide();
   FlushMouseUp();
   return end;
 }
@@ -302,7 +362,7 @@ void CtTrackNewFrame(CtArea* area, TbxHandle* object, TbxPoint start) {
   CtLongPoint anchor{};
   CtTrackPoint(area, start, &anchor);
   CtBeginOutlineDrawing(area);
-  const CtLongRect frame = FollowFrame(area, anchor, mouse, Rotated(*object), released);
+  const CtLongRect frame = FollowFrame(area, *object, anchor, Rotated(*object), released);
   CtEndOutlineDrawing(area);
   FlushMouseUp();
   if (Empty(frame)) {
@@ -345,14 +405,22 @@ enum class TraceEnd { kOpen, kClosed, kDropped };
 // Adds points by clicks until the polygon ends.
 TraceEnd TracePoints(CtArea* area, TbxHandle points, bool* closed) {
   XorPen pen;
+  CtDragScroll scroll(area);
   const int32_t closing = int32_t((int64_t(kClosingUnits) << 16) / std::max(area->view.zoom, 1));
   CtLongPoint band{};
   bool shown = false;
   for (;;) {
     const int16_t n = CtPointCount(points);
     const CtLongPoint last = CtGetPoint(points, int16_t(n - 1));
+    const TbxPoint mouse = Mouse();
     CtLongPoint m{};
-    CtTrackPoint(area, Mouse(), &m);
+    CtTrackPoint(area, mouse, &m);
+    if (Within(last, m, kScrollLimit) && scroll.Due(mouse)) {
+      if (shown) LineXor(area, last, band);
+      shown = false;
+      scroll.Scroll();
+      CtTrackPoint(area, mouse, &m);
+    }
     if (Shift()) CtConstrainAngle(last.h, last.v, &m.h, &m.v);
     if (!shown || m.h != band.h || m.v != band.v) {
       if (shown) LineXor(area, last, band);
@@ -464,10 +532,22 @@ void CtTrackMove(CtArea* area, TbxPoint start) {
   CtBeginOutlineDrawing(area);
   {
     XorPen pen;
-    bool shown = false;
+    CtDragScroll scroll(area);
+    CtDragCopy copy(area, list);
+    // The frame at the offset, or with option held the objects themselves.
+    bool copied = false;
+    Feedback feedback([&] {
+      if (!copied || !copy.DrawMoved(dh, dv))
+        FrameXor(area,
+                 CtLongRect{frame.top + dv, frame.left + dh, frame.bottom + dv, frame.right + dh});
+    });
     for (bool last = false;;) {
       const TbxPoint m = Mouse();
       CtFollowRulerMarks(area, m, true, false);
+      if (scroll.Due(m)) {
+        feedback.Hide();
+        scroll.Scroll();
+      }
       CtLongPoint p{};
       CtPortToDocPoint(area, m, &p);
       int32_t h = p.h - from.h, v = p.v - from.v;
@@ -479,21 +559,18 @@ void CtTrackMove(CtArea* area, TbxPoint start) {
       if (Shift()) CtConstrainAngle(0, 0, &h, &v);
       h = Clamp(h, -left, right);
       v = Clamp(v, -down, up);
-      if (!shown || h != dh || v != dv) {
-        const CtLongRect at{frame.top + dv, frame.left + dh, frame.bottom + dv, frame.right + dh};
-        if (shown) FrameXor(area, at);
+      const bool option = Option();
+      if (!feedback.shown() || h != dh || v != dv || option != copied) {
+        feedback.Hide();
         dh = h;
         dv = v;
-        FrameXor(area,
-                 CtLongRect{frame.top + dv, frame.left + dh, frame.bottom + dv, frame.right + dh});
-        shown = true;
+        copied = option;
+        feedback.Show();
       }
       if (last) break;
       last = !TbxMouseButtonHeld();
     }
-    if (shown)
-      FrameXor(area,
-               CtLongRect{frame.top + dv, frame.left + dh, frame.bottom + dv, frame.right + dh});
+    feedback.Hide();
   }
   CtEndOutlineDrawing(area);
   FlushMouseUp();
@@ -594,49 +671,69 @@ void CtTrackResize(CtArea* area, TbxHandle /*object*/, TbxPoint start, TbxPoint 
     CtPortToDocPoint(area, start, &p);
     return p;
   }());
+  // The frame the mouse asks for; *limited when an extent reached its
+  // limit (the view does not scroll then).
+  auto frameAt = [&](TbxPoint m, bool* limited) {
+    CtLongPoint p{};
+    CtTrackPoint(area, m, &p);
+    p = Unturned(target, p);
+    const int32_t dh = p.h - from.h, dv = p.v - from.v;
+    CtLongRect now = old;
+    if (hRole == 2) now.left = std::min(old.left + dh, old.right);
+    if (hRole == 8) now.right = std::max(old.right + dh, old.left);
+    if (vRole == 1) now.top = std::max(old.top + dv, old.bottom);
+    if (vRole == 4) now.bottom = std::min(old.bottom + dv, old.top);
+    *limited = now.right - now.left >= kCtMaxExtent || now.top - now.bottom >= kCtMaxExtent;
+    now.right = std::min(now.right, now.left + kCtMaxExtent);
+    now.top = std::min(now.top, now.bottom + kCtMaxExtent);
+    if (corner && (turned || Shift()) && width > 0 && height > 0) {
+      // The proportions stay: the smaller relative change follows the
+      // larger.
+      const int64_t w = now.right - now.left, h = now.top - now.bottom;
+      if (w * height >= h * width) {
+        const int32_t nh = int32_t(w * height / width);
+        if (vRole == 1) now.top = now.bottom + nh;
+        else now.bottom = now.top - nh;
+      } else {
+        const int32_t nw = int32_t(h * width / height);
+        if (hRole == 2) now.left = now.right - nw;
+        else now.right = now.left + nw;
+      }
+    }
+    return now;
+  };
   CtLongRect frame = old;
   CtBeginOutlineDrawing(area);
   {
     XorPen pen;
-    bool shown = false;
+    CtDragScroll scroll(area);
+    CtDragCopy copy(area, list);
+    // The frame's outline, or with option held the objects fitted to it.
+    bool copied = false;
+    Feedback feedback([&] {
+      if (!copied || !copy.DrawFitted(frame)) FrameXor(area, frame);
+    });
     for (bool last = false;;) {
       const TbxPoint m = Mouse();
       CtFollowRulerMarks(area, m, true, false);
-      CtLongPoint p{};
-      CtTrackPoint(area, m, &p);
-      p = Unturned(target, p);
-      const int32_t dh = p.h - from.h, dv = p.v - from.v;
-      CtLongRect now = old;
-      if (hRole == 2) now.left = std::min(old.left + dh, old.right);
-      if (hRole == 8) now.right = std::max(old.right + dh, old.left);
-      if (vRole == 1) now.top = std::max(old.top + dv, old.bottom);
-      if (vRole == 4) now.bottom = std::min(old.bottom + dv, old.top);
-      now.right = std::min(now.right, now.left + kCtMaxExtent);
-      now.top = std::min(now.top, now.bottom + kCtMaxExtent);
-      if (corner && (turned || Shift()) && width > 0 && height > 0) {
-        // The proportions stay: the smaller relative change follows the
-        // larger.
-        const int64_t w = now.right - now.left, h = now.top - now.bottom;
-        if (w * height >= h * width) {
-          const int32_t nh = int32_t(w * height / width);
-          if (vRole == 1) now.top = now.bottom + nh;
-          else now.bottom = now.top - nh;
-        } else {
-          const int32_t nw = int32_t(h * width / height);
-          if (hRole == 2) now.left = now.right - nw;
-          else now.right = now.left + nw;
-        }
+      bool limited = false;
+      CtLongRect now = frameAt(m, &limited);
+      if (!limited && scroll.Due(m)) {
+        feedback.Hide();
+        scroll.Scroll();
+        now = frameAt(m, &limited);
       }
-      if (!shown || !CtLongRectEqual(now, frame)) {
-        if (shown) FrameXor(area, frame);
+      const bool option = Option();
+      if (!feedback.shown() || !CtLongRectEqual(now, frame) || option != copied) {
+        feedback.Hide();
         frame = now;
-        FrameXor(area, frame);
-        shown = true;
+        copied = option;
+        feedback.Show();
       }
       if (last) break;
       last = !TbxMouseButtonHeld();
     }
-    if (shown) FrameXor(area, frame);
+    feedback.Hide();
   }
   CtEndOutlineDrawing(area);
   FlushMouseUp();
