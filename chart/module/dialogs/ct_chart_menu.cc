@@ -66,11 +66,15 @@ void Release(CtArea* area, GraphData* d) {
   CtDisposeArray(area, &d->names);
 }
 
-// The series list naming each value field.
+// The series list naming each value field, or the expression typed in
+// its place (a copy of its text, which the list owns).
 int16_t SourceList(const CtGraphResult& r, TbxHandle* out) {
   if (const int16_t e = CtNewSeriesList(r.valueFieldCount, out)) return e;
-  for (int16_t i = 0; i < r.valueFieldCount; ++i)
-    CtSeriesPut(*out, i, CtSeriesEntry{r.valueFields[i], {}, {}});
+  for (int16_t i = 0; i < r.valueFieldCount; ++i) {
+    TbxHandle text{};
+    if (const int16_t e = CtDuplicateIfHandle(r.formulas[i], &text)) return e;
+    CtSeriesPut(*out, i, CtSeriesEntry{r.valueFields[i], text, {}});
+  }
   return 0;
 }
 
@@ -208,7 +212,7 @@ int16_t CtNewChartCommand(CtArea* area, int16_t table, int32_t* madeId) {
   TbxHandle object{};
   if (e == 0) e = MakeChart(area, r, &d, &object);
   Release(area, &d);
-  CtDisposeHandle(r.text);
+  CtDisposeGraphResult(&r);
   if (e == 0) {
     CtApplyCreationPresets(area, r.type, r.style, object);
     if (madeId != nullptr) *madeId = CtObjectOf(object)->id;

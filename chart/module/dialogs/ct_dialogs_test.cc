@@ -364,6 +364,77 @@ TEST_F(NewCharts, ASlotRefusesAFieldOfAnotherTypeWithTheBeep) {
   EXPECT_FALSE(dialog_.enabled["vOK"]);
 }
 
+TEST_F(NewCharts, TheFormulaButtonsPutATypedExpressionInPlaceOfAValueField) {
+  // The host's language reads an expression unless it holds a '?'; the
+  // evaluation answers a real for every record.
+  int tokenized = 0;
+  host().Serve(82, [&](PluginParamBlock* b) {
+    ++tokenized;
+    const TbxHandle source{b->pointer};
+    const std::string text(static_cast<const char*>(CtHandleData(source)),
+                           size_t(CtHandleSize(source)));
+    if (text.find('?') != std::string::npos) {
+      b->result = 17;
+      return;
+    }
+    b->paramA = int32_t(CtNewHandle(2).id);
+  });
+  host().Serve(31, [](PluginParamBlock* b) { b->result = 0; });
+  struct Case {
+    const char* what;
+    const char* picture;
+    const char* button;
+    const char* expression;
+    int series;  // of the new chart; -1: the button refuses (beep)
+    const char* name;
+  };
+  const Case cases[] = {
+      {"column chart: into the value list", "typeA", "vFormula", "[Orders]Sales*2", 2,
+       "[Orders]Sales*2"},
+      {"pie chart: into the value slot", "typeC", "vFormula", "Sales+1", 1, "Sales+1"},
+      {"an expression the language cannot read", "typeA", "vFormula", "Sales?", -1, nullptr},
+      {"an empty expression", "typeA", "vFormula", "", -1, nullptr},
+      {"a 3-D chart's cross-tabulation takes fields only", "typeG", "vFormula", "Sales", -1,
+       nullptr},
+      {"no X field labels the records yet", "typeE", "vFormulaX", "Sales", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog_ = FakeOptionsDialog{};
+    dialog_.Install(host());
+    // The categories (the pairs of an XY chart have none), then for a
+    // column chart a field before the expression.
+    dialog_.hits = {c.picture};
+    if (std::string(c.picture) != "typeE") dialog_.hits.push_back("vListF#13");
+    dialog_.changes["vListF#13"] = {{"vListF", 1}};
+    if (std::string(c.picture) == "typeA") {
+      dialog_.hits.push_back("vListF#13 b");
+      dialog_.changes["vListF#13 b"] = {{"vListF", 2}};
+    }
+    dialog_.hits.push_back(c.button);
+    dialog_.textChanges[c.button] = {{"vFormulaText", c.expression}};
+    dialog_.cancel = c.series < 0;
+    const int32_t beeps = tbx::BeepCount();
+    int32_t id = 0;
+    const int16_t e = CtNewChartCommand(area_, 1, &id);
+    if (c.series < 0) {
+      EXPECT_EQ(tbx::BeepCount(), beeps + 1);
+      EXPECT_EQ(e, 20);
+      continue;
+    }
+    ASSERT_EQ(e, 0);
+    EXPECT_EQ(dialog_.texts["vFormulaText"], "") << "emptied for the next";
+    const CtChartRec* chart = C(Object(id));
+    ASSERT_EQ(CtSeriesCount(chart->seriesValues), c.series);
+    const CtSeriesEntry last = CtSeriesAt(chart->seriesValues, c.series - 1);
+    EXPECT_EQ(last.source, 0) << "a formula series";
+    uint8_t name[256] = {0};
+    CtGetElement(area_, c.series, name, chart->seriesNames);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), c.name);
+  }
+  EXPECT_GT(tokenized, 0);
+}
+
 TEST_F(NewCharts, Routine500ReturnsTheNewObjectsId) {
   host().Serve(255, [](PluginParamBlock* b) { b->paramB = 100000; });
   dialog_.hits = {"vListF#13", "vListF#13 b"};

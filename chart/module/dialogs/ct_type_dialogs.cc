@@ -6,6 +6,7 @@
 
 #include "chart/module/data/ct_chart_builders.h"
 #include "chart/module/dialogs/ct_dialog_support.h"
+#include "chart/module/document/ct_host_data.h"
 #include "chart/module/host/ct_host_helpers.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
@@ -73,13 +74,30 @@ struct Assistant {
   TbxHandle clipText;
   int32_t clipColumns;
   bool groupCategories, groupSeries;
+  // Expressions typed in place of value fields: "field" -(k + 1) stands for
+  // the text formulas[k].
+  TbxHandle formulas[kCtMaxGraphFields];
+  int16_t formulaCount;
 };
 
 CtGraphPicture PictureOf(const Assistant& a) { return kGraphPictures[a.picture - 1]; }
 
+// The text of the expression that stands for field (below 0); none else.
+TbxHandle FormulaOf(const Assistant& a, int16_t field) {
+  const int32_t k = -int32_t(field) - 1;
+  return k >= 0 && k < a.formulaCount ? a.formulas[k] : TbxHandle{};
+}
+
 void FieldName(const Assistant& a, int16_t field, TbxPString out) {
   out[0] = 0;
   if (field == 0) return;
+  if (field < 0) {
+    const TbxHandle text = FormulaOf(a, field);
+    const int32_t n = std::min<int32_t>(CtHandleSize(text), 255);
+    if (n > 0) std::memcpy(out + 1, CtHandleData(text), size_t(n));
+    out[0] = uint8_t(std::max<int32_t>(n, 0));
+    return;
+  }
   if (a.clipboard) {
     // A clipboard column: its number.
     out[0] = uint8_t(std::snprintf(reinterpret_cast<char*>(out + 1), 250, "%d", field));
@@ -147,6 +165,12 @@ void CheckGraphSlots(Assistant* a) {
     TbxStringListGetItem(text, kCtDialogTexts, item);
   }
   CtHostSetDialogString(a->dialog, "vMessage", text);
+  // Expressions stand for value fields of the records: the value slot or
+  // list, and the X and Y lists once an X field labels the records.
+  const bool typed = !a->clipboard;
+  CtHostEnableObject(a->dialog, "vFormula", typed && (p.page == 2 || p.page == 3));
+  CtHostEnableObject(a->dialog, "vFormulaX", typed && p.page == 5 && a->xs.count > 0);
+  CtHostEnableObject(a->dialog, "vFormulaY", typed && p.page == 5);
 }
 
 // The field of element n (1-based) of "vListF": the table's n-th listed
@@ -209,6 +233,46 @@ void AssignField(Assistant* a, int16_t field) {
   name[0] = uint8_t(std::strlen(slot));
   std::memcpy(name + 1, slot, name[0]);
   AssignTo(a, name, field);
+}
+
+// The expression typed into "vFormulaText" once the host's language has
+// read it: the field that stands for it, or 0 (with the beep) for an empty
+// or unreadable one.
+int16_t TakeFormula(Assistant* a) {
+  uint8_t text[256] = {0};
+  CtHostGetDialogString(a->dialog, "vFormulaText", text);
+  TbxHandle tokens{};
+  const bool read =
+      text[0] != 0 && a->formulaCount < kCtMaxGraphFields &&
+      CtTokenizeFormula(text[0], reinterpret_cast<const char*>(text + 1), &tokens) == 0 && tokens;
+  CtDisposeHandle(tokens);
+  const TbxHandle kept = read ? CtNewHandle(text[0]) : TbxHandle{};
+  if (!kept) {
+    TbxBeep(1);
+    return 0;
+  }
+  std::memcpy(CtHandleData(kept), text + 1, text[0]);
+  a->formulas[a->formulaCount++] = kept;
+  return int16_t(-a->formulaCount);
+}
+
+// A formula button: the typed expression into the value slot or list
+// ('v'), or the X or Y list ('x', 'y'), where the page has one.
+void AddFormula(Assistant* a, char slot) {
+  const int16_t page = PictureOf(*a).page;
+  const bool fits = !a->clipboard && (slot == 'v' ? page == 2 || page == 3
+                                                  : page == 5 && (slot == 'y' || a->xs.count > 0));
+  if (!fits) {
+    TbxBeep(1);
+    return;
+  }
+  const int16_t field = TakeFormula(a);
+  if (field == 0) return;
+  if (slot == 'v' && page == 2) a->value = field;
+  else if (slot == 'v') Append(&a->values, field);
+  else Append(slot == 'x' ? &a->xs : &a->ys, field);
+  const uint8_t empty[1] = {0};
+  CtHostSetDialogString(a->dialog, "vFormulaText", empty);
 }
 
 void RemoveChosen(Assistant* a, const char* list, FieldList* fields) {
@@ -328,6 +392,9 @@ void React(Assistant* a) {
       AssignField(a, chosen);
     if (e.code == kEventDrop && chosen != 0) AssignTo(a, e.name, chosen);
   }
+  if (d.Hit("vFormula")) AddFormula(a, 'v');
+  if (d.Hit("vFormulaX")) AddFormula(a, 'x');
+  if (d.Hit("vFormulaY")) AddFormula(a, 'y');
   if (d.Hit("vDelList")) RemoveChosen(a, "vListYAxis", &a->values);
   if (d.Hit("vDelListX")) RemoveChosen(a, "vXAxisLst", &a->xs);
   if (d.Hit("vDelListY")) RemoveChosen(a, "vYAxisLst", &a->ys);
@@ -359,6 +426,8 @@ void Prepare(Assistant* a, int16_t table) {
   CtHostSetDialogLong(dialog, "stylA", 1);
   CtHostSetDialogLong(dialog, "vGCat", 1);
   CtHostSetDialogLong(dialog, "vGSer", 1);
+  const uint8_t empty[1] = {0};
+  CtHostSetDialogString(dialog, "vFormulaText", empty);
   a->picture = 1;
   a->style = 1;
   a->groupCategories = a->groupSeries = true;
@@ -399,6 +468,14 @@ void TakeResult(const Assistant& a, CtGraphResult* out) {
   out->groupCategories = a.groupCategories;
   out->groupSeries = a.groupSeries;
   out->fromClipboard = a.clipboard;
+  // An expression is field 0 with its own copy of the text.
+  for (int16_t i = 0; i < out->valueFieldCount; ++i) {
+    const int16_t field = out->valueFields[i];
+    if (field >= 0) continue;
+    out->valueFields[i] = 0;
+    CtDuplicateIfHandle(FormulaOf(a, field), &out->formulas[i]);
+  }
+  if (out->valueField < 0) out->valueField = 0;
 }
 
 }  // namespace
@@ -474,5 +551,15 @@ int16_t CtGraphCreationDialog(CtArea* /*area*/, int16_t table, CtGraphResult* ou
     a.clipText = {};
   }
   CtDisposeHandle(a.clipText);
+  for (int16_t k = 0; k < a.formulaCount; ++k) CtDisposeHandle(a.formulas[k]);
   return accepted ? 0 : kErrCancelled;
+}
+
+void CtDisposeGraphResult(CtGraphResult* result) {
+  CtDisposeHandle(result->text);
+  result->text = {};
+  for (TbxHandle& f : result->formulas) {
+    CtDisposeHandle(f);
+    f = {};
+  }
 }

@@ -20,8 +20,10 @@ bool CtChartTypeDialog(int8_t current, bool flat, int8_t* chosen);
 // What the graph creation dialog describes.  Field numbers are the
 // table's own (translated back from the visible structure); the value
 // field list holds the value fields of page 3, or the X and Y fields
-// interleaved of page 5.  With fromClipboard the data is the clipboard
-// text's (text a copy the result owns).
+// interleaved of page 5.  An expression typed in place of a value field is
+// field 0 there, its text in the same element of formulas.  With
+// fromClipboard the data is the clipboard text's (text a copy).  The
+// result owns its handles (CtDisposeGraphResult).
 constexpr int32_t kCtMaxGraphFields = 64;
 struct CtGraphResult {
   int8_t type;
@@ -34,7 +36,9 @@ struct CtGraphResult {
   bool groupCategories, groupSeries;
   bool fromClipboard;
   TbxHandle text;
+  TbxHandle formulas[kCtMaxGraphFields];
 };
+void CtDisposeGraphResult(CtGraphResult* result);
 // The picture table of the assistant: picture n (1..12) gives a chart type,
 // its number of styles and its data page; false outside.
 struct CtGraphPicture {
