@@ -112,46 +112,77 @@ int32_t FindByteInRange(uint8_t value, const void* data, int32_t start, int32_t 
   return hit ? static_cast<int32_t>(static_cast<const uint8_t*>(hit) - p) : -1;
 }
 
+namespace {
+
+// The XOR of the little-endian 16-bit words of [p, p + n), n even, on a
+// little-endian host: the XOR of wide loads folded to 16 bits at the end is
+// the XOR of their words (XOR has no carries), and so is that of shorter
+// loads into the low bytes.  32 bytes a step, in two 16-byte lanes where
+// the compiler has them; then one load each for the 16, 8, 4 and 2 bytes
+// left, as the bits of n say.
+uint16_t XorLittleEndianWords(const uint8_t* p, size_t n) {
+  uint64_t wide = 0;
+#if defined(__GNUC__) && defined(__SSE2__)
+  if (n >= 32) {
+    typedef uint64_t Lanes __attribute__((vector_size(16)));
+    Lanes a{}, b{};
+    const uint8_t* const stop = p + (n & ~size_t(31));
+    do {
+      Lanes x, y;
+      std::memcpy(&x, p, 16);
+      std::memcpy(&y, p + 16, 16);
+      a ^= x;
+      b ^= y;
+      p += 32;
+    } while (p != stop);
+    a ^= b;
+    wide = a[0] ^ a[1];
+  }
+#else
+  for (size_t steps = n / 32; steps > 0; --steps, p += 32) {
+    uint64_t v[4];
+    std::memcpy(v, p, 32);
+    wide ^= v[0] ^ v[1] ^ v[2] ^ v[3];
+  }
+#endif
+  if (n & 16) {
+    uint64_t v[2];
+    std::memcpy(v, p, 16);
+    wide ^= v[0] ^ v[1];
+    p += 16;
+  }
+  if (n & 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    wide ^= v;
+    p += 8;
+  }
+  if (n & 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    wide ^= v;
+    p += 4;
+  }
+  if (n & 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    wide ^= v;
+  }
+  wide ^= wide >> 32;
+  wide ^= wide >> 16;
+  return static_cast<uint16_t>(wide);
+}
+
+}  // namespace
+
 uint16_t XorWords(const void* buffer, uint16_t length) {
   const auto* p = static_cast<const uint8_t*>(buffer);
-  const size_t words = length / 2;
-  size_t i = 0;
-  uint16_t x = 0;
+  const size_t bytes = length & ~1u;
   if constexpr (std::endian::native == std::endian::little) {
-    // Four words at a time: the XOR of 64-bit loads, folded to 16 bits at the
-    // end, is the XOR of their little-endian words (XOR has no carries), and
-    // so is that of shorter loads into its low bytes.  Two accumulators take
-    // 16 bytes a step; the last three words at most are two loads.
-    uint64_t wide = 0, wide2 = 0;
-    for (; i + 8 <= words; i += 8) {
-      uint64_t v[2];
-      std::memcpy(v, p + 2 * i, 16);
-      wide ^= v[0];
-      wide2 ^= v[1];
-    }
-    wide ^= wide2;
-    if (i + 4 <= words) {
-      uint64_t v;
-      std::memcpy(&v, p + 2 * i, 8);
-      wide ^= v;
-      i += 4;
-    }
-    if (i + 2 <= words) {
-      uint32_t v;
-      std::memcpy(&v, p + 2 * i, 4);
-      wide ^= v;
-      i += 2;
-    }
-    if (i < words) {
-      uint16_t v;
-      std::memcpy(&v, p + 2 * i, 2);
-      wide ^= v;
-      ++i;
-    }
-    wide ^= wide >> 32;
-    wide ^= wide >> 16;
-    x = static_cast<uint16_t>(wide);
+    return XorLittleEndianWords(p, bytes);
+  } else {
+    uint16_t x = 0;
+    for (size_t i = 0; i < bytes; i += 2) x ^= static_cast<uint16_t>(p[i] | (p[i + 1] << 8));
+    return x;
   }
-  for (; i < words; ++i) x ^= static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-  return x;
 }

@@ -113,13 +113,16 @@ TEST(ByteRoutines, XorWordsReadsLittleEndianWordsOfTheEvenLength) {
   EXPECT_EQ(XorWords(block, 10), 0);
 }
 
-// Words are taken several at a time: every length and every alignment of
-// the buffer gives the XOR of its words one by one.
+// Words are taken 32 bytes at a time, then 16, 8, 4 and 2: every length up
+// to a few steps, and every alignment of the buffer, gives the XOR of its
+// words one by one, as do the longest lengths.
 TEST(ByteRoutines, XorWordsOfEveryLengthAndAlignmentMatchesWordByWord) {
-  Bytes bytes(80);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
-  for (size_t start = 0; start < 8; ++start) {
-    for (uint16_t length = 0; length + start <= 72; ++length) {
+  Bytes bytes(65536 + 16);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11 + i / 251);
+  std::vector<uint16_t> lengths = {0x7fff, 0xfffe, 0xffff};
+  for (uint16_t length = 0; length <= 200; ++length) lengths.push_back(length);
+  for (size_t start = 0; start < 16; ++start) {
+    for (const uint16_t length : lengths) {
       uint16_t want = 0;
       for (size_t w = 0; w + 1 < length; w += 2)
         want ^= uint16_t(bytes[start + w] | bytes[start + w + 1] << 8);
