@@ -12,11 +12,17 @@
 #include "commands/host/plugin_table.h"
 #include "engine/datafile/address_table.h"
 #include "forms/context/subform_list_test_support.h"
+#include "forms/controls/combo_box.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/shared_text_edit.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/objects/form_drawing_test_support.h"
 #include "forms/objects/plugin_area.h"
+#include "language/tokens/token_test_support.h"
+#include "language/values/array_elements.h"
+#include "language/values/value_arrays.h"
+#include "language/values/value_cell.h"
+#include "language/variables/variable_access.h"
 #include "language/tokens/tokenizer.h"
 #include "resources/runtime/alerts.h"
 #include "tests/golden.h"
@@ -24,6 +30,20 @@
 namespace {
 
 using subformtest::SubformListTest;
+
+// A text array of pear and plum whose element 0 (a combo box's text) is
+// typed, as the variable name.
+void SetFruits(const char* name, const char* typed) {
+  ValueCell a;
+  InitTextArrayValue(&a);
+  for (const char* t : {"pear", "plum"}) AppendArrayElement(&a, tokentest::P(t));
+  ValueCell text;
+  text.type = kValString;
+  ValueSetStr255(tokentest::P(typed), &text);
+  ArraySetElementAt(&a, 0, 0, &text);
+  ValueClear(&text);
+  SetVariableValue(nullptr, kVarProcess, tokentest::P(name), &a, nullptr, nullptr);
+}
 
 TEST_F(SubformListTest, TheListDrawsItsRowsInTheObjectsPlace) {
   sousrec* list = Show(1, false);
@@ -449,6 +469,37 @@ TEST_F(SubformListTest, RowAreasDrawThroughTheirKeptRowEdits) {
   a->Hide();
   EXPECT_EQ(a->kept_row_edit(), kept);
   EXPECT_EQ(a->current_edit(), kept);
+}
+
+// A combo box of a list's rows keeps an offscreen edit as the areas do and
+// draws every row's element 0 through it, the arrow beside it; a new value
+// leaves the edit in place for the next rows.
+TEST_F(SubformListTest, RowComboBoxesDrawThroughTheirKeptRowEdits) {
+  RegisterFormObjectClass(FormObjectClass::kComboBox, &MakeComboBox);
+  TbxHandle combo;
+  extraDetail_ = [&combo](FormBuilder& form) {
+    combo = form.AddVariable(1, kVarKindComboBox, {22, 100, 38, 180}, "c", "vRowCombo");
+    formdrawtest::Colors(combo, kVarForeColor, 0x000000, 0xFFFFFF);
+  };
+  SetFruits("vRowCombo", "pear");
+  // Entered in the list: its controls are drawn in every row.
+  ASSERT_NE(Show(1, true), nullptr);
+  auto* c = dynamic_cast<VFormObject_ComboBox*>(FormObjectOfRecord(combo));
+  ASSERT_NE(c, nullptr);
+  VFilteredTextEdit* kept = c->kept_row_edit();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(c->current_edit(), kept);
+  EXPECT_EQ(c->entry_edit(), nullptr);
+  Redraw();
+  EXPECT_EQ(kept->AllText(), "pear");
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/subform_row_combos"));
+
+  SetFruits("vRowCombo", "plum");
+  EXPECT_TRUE(c->RefreshValue());
+  EXPECT_EQ(c->kept_row_edit(), kept);
+  Redraw();
+  EXPECT_EQ(kept->AllText(), "plum");
+  RegisterFormObjectClass(FormObjectClass::kComboBox, nullptr);
 }
 
 // The subrecords of an order's lines, edited through the input form.

@@ -9,6 +9,7 @@
 #include "forms/entry/entry_validation.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
+#include "forms/objects/object_lists.h"
 #include "language/forms/object_records.h"
 #include "language/values/array_elements.h"
 #include "language/values/value_arrays.h"
@@ -96,6 +97,29 @@ std::string VFormObject_ComboBox::GetComboText() {
     GetObjectDisplayText(format, 0, array, &text);
   }
   return text;
+}
+
+int16_t ComboDrawingJustification(VFormObject_Control* control) {
+  const uint8_t j = ObjGet8(control->record(), kVarJustification);
+  return j ? RecordJustificationToAlign(j) : int16_t(-2);
+}
+
+void VFormObject_ComboBox::Show() {
+  VFormObject_Control::Show();
+  MarkForRedraw(true);
+}
+
+bool VFormObject_ComboBox::RefreshValue() {
+  if (!HasValueChanged(true)) return false;
+  InvalidateIfShown(true);
+  // The kept row edit takes each row's text when the row is drawn.
+  VFilteredTextEdit* edit = current_edit();
+  if (!edit || edit == kept_row_edit()) return true;
+  VNoDrawFrameTextEdit quiet(edit);
+  edit->SetAllText(GetComboText());
+  if (IsCurrent()) edit->SelectAll();
+  else edit->SetSelection(0, 0);
+  return true;
 }
 
 void VFormObject_ComboBox::ShowComboText(bool modified) {

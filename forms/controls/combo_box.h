@@ -25,6 +25,12 @@ class VFormObject_ComboBox : public VFormObject_Control {
   // The display text of element 0 in the object's display format; empty
   // when the variable is no array a combo box shows.
   std::string GetComboText();
+  std::string DisplayEditText() override { return GetComboText(); }
+  // Shown, the combo box has its edit: the kept row edit in a list's rows
+  // while no row is in entry, else an edit of its own with its text.
+  void Show() override;
+  // The edit takes the new text (a current one all of it selected).
+  bool RefreshValue() override;
 
  private:
   // The edit shows the combo text again, all of it selected.
@@ -37,5 +43,9 @@ class VFormObject_ComboBox : public VFormObject_Control {
 // size); the object is marked modified when the element changed.  False
 // when the variable is no such array or the text does not convert.
 bool ComboStoreTypedText(VFormObject_Control* control, const std::string& text);
+
+// The justification a combo box's text is drawn with (-2 left, 1 centre,
+// -1 right): the object's own, left when it has none.
+int16_t ComboDrawingJustification(VFormObject_Control* control);
 
 VFormObject* MakeComboBox(VFormContext* context, TbxHandle record, int16_t page);

@@ -12,7 +12,9 @@
 #include "drawing/services/drawing_services.h"
 #include "forms/context/form_context.h"
 #include "forms/context/form_window.h"
+#include "forms/controls/combo_box.h"
 #include "forms/controls/control_clicks.h"
+#include "forms/controls/control_drawing.h"
 #include "forms/controls/form_control.h"
 #include "forms/objects/object_drawing.h"
 #include "forms/objects/object_lists.h"
@@ -590,8 +592,10 @@ void DrawArrayPopupObject(VFormObject_Control* c, const TbxRect& r) {
                 int16_t(arrow.left - 1)};
   ClipSaver clip;
   clip.ClipToRect(inner);
-  // A combo box being typed into shows its edit.
-  if (!DrawEntryEdit(c, inner)) DrawTextInRect(text, inner, -2);
+  // A combo box shows its text through its edit (the entry's while it is
+  // typed into); the lists draw theirs straight.
+  if (c->SubKind() != 25 || !DrawTextThroughEdit(c, text, inner, ComboDrawingJustification(c)))
+    DrawTextInRect(text, inner, -2);
   clip.Restore();
   if (c->LacksValue()) DrawAreaEmbossed(r);
 }

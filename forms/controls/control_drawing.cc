@@ -333,6 +333,13 @@ void DrawField(VFormObject_Control* c, const TbxRect& r) {
 
 }  // namespace
 
+bool DrawTextThroughEdit(VFormObject_Control* c, const std::string& text, const TbxRect& r,
+                         int16_t justification) {
+  if (DrawnAsEntered(c) && DrawEntryEdit(c, r)) return true;
+  if (!(c->entry_edit() ? c->kept_row_edit() : c->current_edit())) return false;
+  return RenderControlText(c, text, r, justification);
+}
+
 void DrawControlByKind(VFormObject_Control* control, bool /*force*/) {
   if (control->IsHidden()) return;
   TbxRect r;

@@ -1,6 +1,7 @@
-// The display edit of a text area or a field: outside entry an area or a
-// field holding a textual value shows it through an edit of its own, made
-// when the object is shown and gone when it is hidden.  When the object is
+// The display edit of a text area, a field or a combo box: outside entry an
+// area or a field holding a textual value, and every combo box, shows it
+// through an edit of its own, made when the object is shown and gone when
+// it is hidden.  When the object is
 // entered the same edit becomes the entry's (control_entry.cc); when the
 // entry is over it shows the display text again, from the first character
 // that was in view.
@@ -13,6 +14,7 @@
 #include "forms/entry/filtered_text_edit.h"
 #include "gui/text/native_text_edit.h"
 #include "language/values/value_cell.h"
+#include "platform/tbx_controls.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ bool VFormObject_Control::WantsDisplayEdit() {
   if (!record_) return false;
   if (type() == kFormObjVariable) {
     const uint8_t kind = SubKind();
+    // A combo box's edit is always there, whatever its variable holds.
+    if (kind == kVarKindComboBox) return !IsInDetailBand(false);
     if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
   } else if (type() != kFormObjField) {
     return false;
@@ -59,7 +63,8 @@ bool VFormObject_Control::WantsKeptRowEdit() {
     if (!IsTextualValue(GetValueType())) return false;
   } else if (type() == kFormObjVariable) {
     const uint8_t kind = SubKind();
-    if (kind != kVarKindEnterable && kind != kVarKindNonEnterable) return false;
+    if (kind != kVarKindEnterable && kind != kVarKindNonEnterable && kind != kVarKindComboBox)
+      return false;
   } else {
     return false;
   }
@@ -67,8 +72,20 @@ bool VFormObject_Control::WantsKeptRowEdit() {
   return list && list->entry_row() < 0 && IsInDetailBand(false);
 }
 
+std::string VFormObject_Control::DisplayEditText() {
+  std::string text;
+  GetValueAsDisplayText(&text, nullptr, true);
+  return text;
+}
+
 void VFormObject_Control::CreateDisplayEdit() {
-  if (edit_ || IsHidden()) return;
+  if (edit_) return;
+  if (IsHidden()) {
+    // Made when the object shows (HiddenChanged).
+    editWhenShown_ = WantsKeptRowEdit() || WantsDisplayEdit();
+    return;
+  }
+  editWhenShown_ = false;
   TbxRect area;
   GetDisplayRect(&area);
   if (WantsKeptRowEdit()) {
@@ -80,12 +97,15 @@ void VFormObject_Control::CreateDisplayEdit() {
   if (!WantsDisplayEdit()) return;
   edit_ = CreateEditForObject(this, area);
   if (!edit_) return;
-  std::string text;
-  GetValueAsDisplayText(&text, nullptr, true);
-  LoadDisplayText(edit_, text);
+  LoadDisplayText(edit_, DisplayEditText());
   // Its font, colours, alignment and shape follow the object at each draw.
   displaySettings_.changed = 1;
   HasValueChanged(true);
+}
+
+void VFormObject_Control::HiddenChanged(bool hidden, int32_t /*argument*/) {
+  if (const TbxControl bar = TextScrollBarOf(this)) TbxControlSetVisibility(bar, !hidden, false);
+  if (!hidden && !edit_ && editWhenShown_) CreateDisplayEdit();
 }
 
 void VFormObject_Control::DisposeEdit() {
@@ -107,8 +127,7 @@ void VFormObject_Control::RefreshDisplayText() {
     CreateDisplayEdit();
     return;
   }
-  std::string text;
-  GetValueAsDisplayText(&text, nullptr, true);
+  const std::string text = DisplayEditText();
   if (edit_->AllText() == text) return;
   LoadDisplayText(edit_, text);
   // Not entered: a wrapping text shows from its start.
@@ -126,9 +145,7 @@ void ShowDisplayTextAfterEntry(VFormObject_Control* c) {
   const unsigned char none[1] = {0};
   edit->SetOwnerFilter(nullptr, none);
   edit->SetFormat(none);
-  std::string text;
-  c->GetValueAsDisplayText(&text, nullptr, true);
-  LoadDisplayText(edit, text);
+  LoadDisplayText(edit, c->DisplayEditText());
   const bool multiLine = IsMultiLineEdit(c);
   const int32_t caret = multiLine ? first : 0;
   edit->SetSelection(caret, caret);

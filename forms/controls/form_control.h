@@ -51,6 +51,9 @@ class VFormObject_Control : public VFormObject {
   void Show() override;
   // A text area's scroll bar goes with the hidden object.
   void Hide() override;
+  // The scroll bar is shown or hidden with the object; an object that was
+  // hidden when it was shown gets its display edit when it shows.
+  void HiddenChanged(bool hidden, int32_t argument) override;
   bool ContainsPoint(TbxPoint point, bool flag) override;
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;
@@ -83,18 +86,22 @@ class VFormObject_Control : public VFormObject {
   VFilteredTextEdit* current_edit() const { return edit_; }
   // The display edit, made when the object is shown: the value's display
   // text, aligned by its type, the value's stamp remembered.  Areas
-  // (sub-kinds 0 and 1) and fields holding a textual value have one, but
-  // not in a list form's rows (drawn row after row without one).
+  // (sub-kinds 0 and 1) and fields holding a textual value have one, and
+  // combo boxes always, but not in a list form's rows (drawn row after row
+  // through their kept row edits).
   void CreateDisplayEdit();
-  // The edit an area of a list form's rows keeps while no row is in entry:
-  // made offscreen when the object is shown, every row drawn through it;
-  // null for other objects.
+  // The edit an area, a textual field or a combo box of a list form's rows
+  // keeps while no row is in entry: made offscreen when the object is
+  // shown, every row drawn through it; null for other objects.
   VFilteredTextEdit* kept_row_edit() const { return keptRowEdit_; }
   // The current edit goes (at hiding); the kept row edit becomes current
   // again, or goes too when it was the current one.
   void DisposeEdit();
   // Whether the object shows its value through a display edit.
   bool WantsDisplayEdit();
+  // The text the display edit shows: the value's display text; a combo
+  // box shows its element 0.
+  virtual std::string DisplayEditText();
   // The display edit takes the value's display text when it differs; an
   // area whose value became or stopped being textual makes or drops it.
   void RefreshDisplayText();
@@ -189,6 +196,8 @@ class VFormObject_Control : public VFormObject {
   VFilteredTextEdit* edit_ = nullptr;
   VFilteredTextEdit* keptRowEdit_ = nullptr;
   bool entered_ = false;
+  // Set when the display edit was wanted while the object was hidden.
+  bool editWhenShown_ = false;
   EditSettingsCache displaySettings_;
   TbxHandle entryFilter_;
 };

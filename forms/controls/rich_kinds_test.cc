@@ -146,6 +146,18 @@ class RichKinds : public formtest::FormsTest {
     SetCellCurrent(a, current);
     SetVariableValue(nullptr, kVarProcess, tokentest::P(name), &a, nullptr, nullptr);
   }
+  // The same with the current element's text in element 0, as a combo box
+  // shows it.
+  static void SetComboTexts(const char* name, std::initializer_list<const char*> texts,
+                            int16_t current) {
+    SetTexts(name, texts, current);
+    ValueCell a;
+    GetVariableValue(nullptr, kVarProcess, tokentest::P(name), &a, nullptr, nullptr, nullptr);
+    ValueCell typed;
+    ArrayGetElement(&a, current, 0, true, &typed);
+    ArraySetElementAt(&a, 0, 0, &typed);
+    ValueClear(&typed);
+  }
 
  protected:
   static int32_t Current(const char* name) {
@@ -379,11 +391,16 @@ TEST_F(RichKinds, TextTypedIntoAComboBoxGoesToElementZeroInTheArraysType) {
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(entry->GetCurrentObject(), combo) << "the combo box takes the entry";
   ASSERT_NE(combo->entry_edit(), nullptr);
+  VFilteredTextEdit* own = combo->current_edit();
   EXPECT_EQ(combo->entry_edit()->AllText(), "") << "element 0 (empty yet)";
   TypeKeys(entry, "kiwi");
   EXPECT_EQ(combo->entry_edit()->AllText(), "kiwi");
   EXPECT_EQ(Element("vCombo", 0), "") << "stored when the entry is accepted";
   ASSERT_TRUE(combo->LeaveObject(true, false));
+  // Its edit stays after the entry and shows element 0.
+  EXPECT_EQ(combo->entry_edit(), nullptr);
+  EXPECT_EQ(combo->current_edit(), own);
+  EXPECT_EQ(own->AllText(), "kiwi");
   EXPECT_EQ(Element("vCombo", 0), "kiwi");
   EXPECT_EQ(Element("vCombo", 2), "banana") << "the other elements stay";
   EXPECT_EQ(ObjGet8(c, 114), 1);    // modified
@@ -411,6 +428,48 @@ TEST_F(RichKinds, AComboBoxOverNumbersStoresTheTypedNumberAndRefusesANonArray) {
   // A combo box whose variable holds no array cannot take the focus.
   SetNumbers({"vSizes"}, 3);
   EXPECT_FALSE(combo->AcceptsFocusNow(1));
+}
+
+// Outside entry a combo box shows its element 0 through an edit of its
+// own, made when it is shown, also over a variable that does not exist
+// yet; a new value goes into it, and the drawn text follows.
+TEST_F(RichKinds, AComboBoxShowsItsTextThroughItsOwnEditOutsideEntry) {
+  FormBuilder form(1);
+  // The entry goes to this area, the first object.
+  form.AddVariable(1, kVarKindEnterable, {70, 10, 86, 140}, "o", "vOther");
+  formdrawtest::SetString("vOther", "x");
+  const TbxHandle c = form.AddVariable(1, kVarKindComboBox, {10, 10, 30, 140}, "c", "vCombo");
+  const TbxHandle later =
+      form.AddVariable(1, kVarKindComboBox, {40, 10, 60, 140}, "later", "vLater");
+  for (const TbxHandle h : {c, later}) formdrawtest::Colors(h, kVarForeColor, 0x000000, 0xFFFFFF);
+  SetComboTexts("vCombo", {"apple", "banana"}, 1);
+  Show(form, 160, 100);
+  auto* combo = Object<VFormObject_ComboBox>(c);
+  auto* empty = Object<VFormObject_ComboBox>(later);
+  ASSERT_TRUE(combo && empty);
+  ASSERT_EQ(combo->entry_edit(), nullptr) << "not entered";
+  ASSERT_NE(combo->current_edit(), nullptr);
+  ASSERT_NE(empty->current_edit(), nullptr) << "whatever its variable holds";
+  EXPECT_EQ(empty->current_edit()->AllText(), "");
+  VFilteredTextEdit* own = combo->current_edit();
+  const auto dark = [this] {
+    int32_t n = 0;
+    for (int16_t v = 12; v < 28; ++v)
+      for (int16_t h = 12; h < 120; ++h) n += Pixel(h, v) == 0x000000 ? 1 : 0;
+    return n;
+  };
+  const int32_t before = dark();
+  SetComboTexts("vCombo", {"a much longer text", "banana"}, 1);
+  EXPECT_TRUE(combo->RefreshValue());
+  EXPECT_EQ(combo->current_edit(), own);
+  EXPECT_EQ(own->AllText(), "a much longer text");
+  int32_t start = -1, end = -1;
+  own->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 0) << "not current: nothing selected";
+  Redraw();
+  EXPECT_GT(dark(), before) << "the drawn text follows the edit";
+  EXPECT_FALSE(combo->RefreshValue()) << "an unchanged value changes nothing";
 }
 
 TEST_F(RichKinds, TheArrowsStepAComboBoxWithoutOpeningItsList) {
@@ -1147,13 +1206,7 @@ void SetRichValues() {
       "aNames", {"Customers", "Invoices", "Orders", "Products", "Suppliers", "Regions", "Staff"},
       2);
   RichKinds::SetTexts("vDrop", {"Fast", "-", "Thorough"}, 3);
-  RichKinds::SetTexts("vCombo", {"data.QzD", "copy.QzD"}, 1);
-  ValueCell combo;
-  GetVariableValue(nullptr, kVarProcess, tokentest::P("vCombo"), &combo, nullptr, nullptr, nullptr);
-  ValueCell typed;
-  ArrayGetElement(&combo, 1, 0, true, &typed);
-  ArraySetElementAt(&combo, 0, 0, &typed);
-  ValueClear(&typed);
+  RichKinds::SetComboTexts("vCombo", {"data.QzD", "copy.QzD"}, 1);
   RichKinds::SetTexts("vTabs", {"General", "Files", "Log"}, 2);
   RichKinds::SetTexts("vMany", {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, 4);
   formtest::FormsTest::SetNumbers({"b3", "pb"});

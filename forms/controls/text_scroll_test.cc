@@ -303,6 +303,26 @@ TEST_F(TextScrollTest, TheDisplayEditIsTheEntrysAndKeepsItsPlaceAfterIt) {
   EXPECT_EQ(c->current_edit()->AllText(), "text again");
 }
 
+// An area hidden when its page is shown gets its display edit when it
+// shows, and its scroll bar is hidden and shown with it.
+TEST_F(TextScrollTest, AnAreaHiddenWhenShownGetsItsEditWhenItShows) {
+  VFormObject_Control* c = ShowNotes(true);
+  ASSERT_NE(c, nullptr);
+  c->Hide();
+  c->SetHidden(true, false, 0);
+  c->Show();
+  EXPECT_EQ(c->current_edit(), nullptr) << "nothing while hidden";
+  const TbxControl bar = TextScrollBarOf(c);
+  ASSERT_NE(bar, 0u);
+  c->SetHidden(false, false, 0);
+  ASSERT_NE(c->current_edit(), nullptr);
+  EXPECT_EQ(c->current_edit()->AllText(), TwelveLines());
+  EXPECT_TRUE(TbxControlIsVisible(bar));
+  c->SetHidden(true, false, 0);
+  EXPECT_FALSE(TbxControlIsVisible(bar));
+  EXPECT_NE(c->current_edit(), nullptr) << "an edit it has stays";
+}
+
 // The entered area's bar goes dim when its window goes to the back and
 // lights again when it comes forward; a deactivation that does not come
 // from the window leaves it lit.
