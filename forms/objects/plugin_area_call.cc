@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "commands/host/plugin_commands.h"
+#include "commands/host/plugin_table.h"
 #include "drawing/painters/vpainter.h"
 #include "forms/context/form_context.h"
 #include "forms/context/offscreen_drawing.h"
@@ -87,6 +89,25 @@ ProcessEventRecord& PluginAreaEvent() {
   return event;
 }
 
+int16_t PluginCommandOfReference(const unsigned char name[256]) {
+  if (name[0] != kPluginReferenceLength || name[1] != kPluginReferenceMark) return 0;
+  const int16_t id = int16_t(name[2] | name[3] << 8);
+  const int16_t index = int16_t(name[4] | name[5] << 8);
+  // The last plug-in registered under that id.
+  const std::vector<PluginEntry>& plugins = PluginTable();
+  int16_t plugin = 0;
+  for (size_t i = 0; i < plugins.size(); ++i)
+    if (plugins[i].pluginId == id) plugin = int16_t(i + 1);
+  if (plugin == 0 || index < 0) return 0;
+  // Its commands follow one another from its first one.
+  const std::vector<PluginCommandEntry>& commands = PluginCommandTable();
+  size_t first = 0;
+  while (first < commands.size() && commands[first].pluginIndex != plugin) ++first;
+  const size_t at = first + size_t(index);
+  if (at >= commands.size() || commands[at].pluginIndex != plugin) return 0;
+  return int16_t(at + 1);
+}
+
 int16_t PluginAreaCommand(TbxHandle record) {
   const int32_t count = int32_t(PluginCommandTable().size());
   if (ObjGet8(record, kVarFormat) >= 3 && ObjGet8(record, kVarFormat + 1) == kStoredCommandMarker) {
@@ -103,6 +124,7 @@ int16_t PluginAreaCommand(TbxHandle record) {
   if (name[0] == 0) return 0;
   std::memcpy(name + 1, static_cast<const uint8_t*>(TbxHandleDeref(record)) + kVarFormat + 1,
               name[0]);
+  if (const int16_t command = PluginCommandOfReference(name)) return command;
   const int16_t slot = PluginCommandSlotByName(name, true);
   return slot >= 1 && slot <= count ? slot : 0;
 }

@@ -229,6 +229,59 @@ TEST_F(PluginAreaTest, TheEventsBeforeTheStartMaySkipItButNotTheEventAfter) {
   }
 }
 
+// An area's format text may name its command by its plug-in's id and the
+// command's index in that plug-in: only a registered id with such a command
+// reaches code; any other reference takes the no-routine path.
+TEST_F(PluginAreaTest, AReferenceByPluginIdFindsThatPluginsCommandOnly) {
+  // A second plug-in, id 14500, with two commands after the first one's.
+  PluginEntry chart;
+  chart.pluginId = 14500;
+  chart.loaded = chart.initialised = 1;
+  chart.main = &AreaRoutine;
+  PluginTable().push_back(chart);
+  for (int16_t routine : {1, 2}) {
+    PluginCommandEntry command;
+    command.pluginIndex = 2;
+    command.routine = routine;
+    PluginCommandTable().push_back(command);
+  }
+  auto reference = [](int16_t id, int16_t index) {
+    return std::string{char(kPluginReferenceMark), char(id & 0xFF), char(id >> 8 & 0xFF),
+                       char(index & 0xFF), char(index >> 8 & 0xFF)};
+  };
+  struct Case {
+    std::string format;
+    int16_t command;
+  };
+  const Case cases[] = {
+      {reference(14500, 0), 2},
+      {reference(14500, 1), 3},
+      {reference(14500, 2), 0},   // past its commands
+      {reference(14500, -1), 0},  // before them
+      {reference(12, 0), 1},
+      {reference(12, 1), 0},  // the next plug-in's command
+      {reference(14501, 0), 0},
+      {reference(14500, 0).substr(0, 4), 0},  // cut short
+      {"\x03" + reference(14500, 0).substr(1), 0},
+  };
+  const TbxHandle record = NewObjectRecord(kFormObjVariable, 260);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.format));
+    formdrawtest::PutPString(record, kVarFormat, c.format);
+    EXPECT_EQ(PluginAreaCommand(record), c.command);
+    gReceived.clear();
+    PluginAreaEvent() = ProcessEventRecord{};
+    PluginAreaEvent().kind = 6;
+    EXPECT_EQ(CallPluginArea(record, kAreaCallEvent), c.command != 0);
+    EXPECT_EQ(gReceived.size(), c.command != 0 ? 1u : 0u);
+    const uint32_t message = PluginAreaEvent().message;  // a packed record
+    if (c.command == 0) {
+      EXPECT_EQ(message, kAreaNoRoutineMessage);
+    }
+  }
+  TbxHandleDispose(record);
+}
+
 TEST(PluginAreaInfo, TheDropFlagsComeFromTheDragAndDropProperties) {
   struct Case {
     uint8_t accept;
