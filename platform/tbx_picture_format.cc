@@ -22,6 +22,7 @@ namespace {
 constexpr int16_t kLineEnd = 0x7FFF;
 constexpr size_t kRecordHead = 10;  // size word and bounding box
 constexpr size_t kMaxRecord = 0xFFFF;
+constexpr size_t kLongPolyHead = 12;  // bounding box and point count
 
 // The values in exactly one of two sorted lists of distinct values: the
 // edges where two rows' insides differ.
@@ -108,8 +109,9 @@ bool ReadRegion(Reader& in, TbxRegion* region) {
 }
 
 void WritePolygon(Writer& out, const TbxPolygon& polygon) {
-  // The size word counts at most this many points.
-  const size_t count = std::min(polygon.points.size(), (kMaxRecord - kRecordHead) / 4);
+  // The size word counts at most this many points (a recorder writes a
+  // longer polygon as a long polygon).
+  const size_t count = std::min(polygon.points.size(), kPolygonRecordPoints);
   TbxPolygon kept;
   kept.points.assign(polygon.points.begin(), polygon.points.begin() + ptrdiff_t(count));
   out.U16(uint16_t(kRecordHead + count * 4));
@@ -122,6 +124,27 @@ bool ReadPolygon(Reader& in, TbxPolygon* polygon) {
   in.Rect();
   if (!in.ok || size < kRecordHead || (size - kRecordHead) % 4 != 0) return false;
   const size_t count = (size - kRecordHead) / 4;
+  if (!in.Has(count * 4)) return false;
+  polygon->points.resize(count);
+  for (TbxPoint& p : polygon->points) p = in.Point();
+  return true;
+}
+
+void WriteLongPolygon(Writer& out, const TbxPolygon& polygon) {
+  const size_t count = polygon.points.size();
+  out.U32(uint32_t(kLongPolyHead + count * 4));
+  out.Rect(polygon.Bounds());
+  out.U32(uint32_t(count));
+  for (const TbxPoint& p : polygon.points) out.Point(p);
+}
+
+bool ReadLongPolygon(Reader& in, TbxPolygon* polygon) {
+  const size_t length = in.U32();
+  in.Rect();
+  const size_t count = in.U32();
+  if (!in.ok || length < kLongPolyHead || (length - kLongPolyHead) % 4 != 0 ||
+      (length - kLongPolyHead) / 4 != count)
+    return false;
   if (!in.Has(count * 4)) return false;
   polygon->points.resize(count);
   for (TbxPoint& p : polygon->points) p = in.Point();

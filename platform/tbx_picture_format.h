@@ -62,6 +62,10 @@ enum Opcode : uint16_t {
   kDirectBitsRgn = 0x009B,
   kShortComment = 0x00A0,
   kLongComment = 0x00A1,
+  // This layer's own: a polygon of more points than a polygon record's size
+  // word counts, one opcode per verb (frame to fill).  The opcodes are ones
+  // the stream reserves with a 32-bit data length, so other readers skip it.
+  kLongPoly = 0x00D0,
   kEndPic = 0x00FF,
   kHeader = 0x0C00,
   kCompressedImage = 0x8200,
@@ -152,6 +156,13 @@ bool ReadRegion(Reader& in, TbxRegion* region);
 // A polygon record: size word, bounding box, points (v, h).
 void WritePolygon(Writer& out, const TbxPolygon& polygon);
 bool ReadPolygon(Reader& in, TbxPolygon* polygon);
+// The points a polygon record can count.
+constexpr size_t kPolygonRecordPoints = (0xFFFF - 10) / 4;
+// A long polygon's data: a 32-bit length of what follows, the bounding box,
+// a 32-bit point count and the points.  False when the length does not
+// match the count or the data runs past the stream.
+void WriteLongPolygon(Writer& out, const TbxPolygon& polygon);
+bool ReadLongPolygon(Reader& in, TbxPolygon* polygon);
 
 // PackBits over units of 1 byte or 2 bytes (the word packing of 16-bit rows):
 // a count byte n, then n + 1 units as they are (0..127) or one unit 1 - n

@@ -130,6 +130,10 @@ class Player {
   bool Text(uint16_t op);
   bool Line(uint16_t op);
   bool Shape(uint16_t op);
+  // A polygon of more points than a polygon record counts.
+  bool LongPolygon(uint16_t op);
+  // The last polygon read, mapped to the destination, drawn with the verb.
+  void DrawPolygon(int16_t verb);
   bool Bits(uint16_t op);
   bool ReadHead(bool direct, PixMapHead* head);
   bool PixPat(TbxPattern* pattern);
@@ -193,6 +197,7 @@ bool Player::Op(uint16_t op) {
     // The reserved verbs 5-7 and 13-15 of each shape carry data of their own.
     return (op & 7) <= kTbxFill ? Shape(op) : Skip(op);
   }
+  if (op >= pict::kLongPoly && op <= pict::kLongPoly + kTbxFill) return LongPolygon(op);
   switch (op) {
     case pict::kBitsRect:
     case pict::kBitsRgn:
@@ -308,6 +313,19 @@ bool Player::Text(uint16_t op) {
   return true;
 }
 
+bool Player::LongPolygon(uint16_t op) {
+  if (!pict::ReadLongPolygon(in_, &lastPoly_)) return false;
+  DrawPolygon(int16_t(op - pict::kLongPoly));
+  return true;
+}
+
+void Player::DrawPolygon(int16_t verb) {
+  TbxPolygon mapped;
+  mapped.points.reserve(lastPoly_.points.size());
+  for (const TbxPoint& p : lastPoly_.points) mapped.points.push_back(map_.Point(p));
+  tbx::CurrentProcs().poly(verb, mapped);
+}
+
 bool Player::Shape(uint16_t op) {
   const uint16_t family = op & 0xFFF0;
   const int16_t verb = int16_t(op & 7);
@@ -315,10 +333,7 @@ bool Player::Shape(uint16_t op) {
   const TbxProcs procs = tbx::CurrentProcs();
   if (family == pict::kPoly) {
     if (!same && !pict::ReadPolygon(in_, &lastPoly_)) return false;
-    TbxPolygon mapped;
-    mapped.points.reserve(lastPoly_.points.size());
-    for (const TbxPoint& p : lastPoly_.points) mapped.points.push_back(map_.Point(p));
-    procs.poly(verb, mapped);
+    DrawPolygon(verb);
     return true;
   }
   if (family == pict::kRgn) {

@@ -261,8 +261,13 @@ void RecordArc(PortRecord& p, int16_t verb, const TbxRect& rect, int16_t startAn
 
 void RecordPoly(PortRecord& p, int16_t verb, const TbxPolygon& polygon) {
   if (PictureRecorder* rec = Begin(p)) {
-    Op(rec->out, uint16_t(pict::kPoly + verb));
-    pict::WritePolygon(rec->out, polygon);
+    if (polygon.points.size() > pict::kPolygonRecordPoints) {
+      Op(rec->out, uint16_t(pict::kLongPoly + verb));
+      pict::WriteLongPolygon(rec->out, polygon);
+    } else {
+      Op(rec->out, uint16_t(pict::kPoly + verb));
+      pict::WritePolygon(rec->out, polygon);
+    }
   }
 }
 

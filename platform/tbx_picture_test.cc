@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -392,6 +393,9 @@ TEST_F(Pictures, DamagedPicturesStopWithAnError) {
        Bytes().W({0x0081, 24, 0, 0, 4, 4, 0, 1, 0x7FFF, 4, 1, 0x7FFF, 0x7FFF}).b},
       {"region left open", Bytes().W({0x0081, 20, 0, 0, 4, 4, 0, 1, 3, 0x7FFF, 0x7FFF}).b},
       {"polygon size not of whole points", Bytes().W({0x0071, 12, 0, 0, 4, 4, 1}).b},
+      {"long polygon count not its length",
+       Bytes().W({0x00D1, 0, 16, 0, 0, 4, 4, 0, 2, 0, 0, 4, 4}).b},
+      {"long polygon points past the end", Bytes().W({0x00D1, 0, 20, 0, 0, 4, 4, 0, 2, 0, 0}).b},
       {"bitmap row bytes short of its width",
        Bytes().W({0x0090, 1, 0, 0, 2, 16, 0, 0, 2, 16, 0, 0, 2, 16, 0, 0}).b},
       {"packed row that overflows",
@@ -412,6 +416,47 @@ TEST_F(Pictures, DamagedPicturesStopWithAnError) {
   bad[13] = 0xFE;
   EXPECT_EQ(TbxPictureDraw(Picture(bad), TbxRect{0, 0, 40, 40}), kParamErr);
   EXPECT_EQ(TbxPictureDraw(TbxHandle{}, TbxRect{0, 0, 40, 40}), kParamErr);
+}
+
+// A polygon of more points than a polygon record counts (a zigzag of
+// 20,000 points over the port) is recorded whole under the long polygon
+// opcode and plays back to the pixels it draws directly, framed and
+// painted.
+TEST_F(Pictures, APolygonOfMorePointsThanARecordCountsPlaysBackWhole) {
+  constexpr int kPoints = 20000;
+  static_assert(kPoints > 16381);
+  const TbxRect frame{0, 0, 100, 200};
+  auto polygon = [] {
+    TbxPolygonOpen();
+    TbxPenMoveTo(0, 0);
+    for (int i = 1; i < kPoints; ++i) {
+      // Across the port and back every 400 points, one pixel further down
+      // each time, so the last points lie far below the first ones.
+      const int step = i % 400;
+      TbxPenLineTo(int16_t(step < 200 ? step : 399 - step), int16_t(i / 200));
+    }
+    TbxPenLineTo(0, 0);
+    return TbxPolygonClose();
+  };
+  for (const bool paint : {false, true}) {
+    const TbxPort direct = Open(frame);
+    const TbxPolygon shape = polygon();
+    ASSERT_EQ(shape.points.size(), size_t(kPoints) + 1);
+    if (paint) TbxPolygonPaint(shape);
+    else TbxPolygonFrame(shape);
+    const TbxHandle picture = TbxPictureOpen(frame);
+    if (paint) TbxPolygonPaint(shape);
+    else TbxPolygonFrame(shape);
+    TbxPictureClose();
+    const std::vector<uint8_t> bytes = HandleBytes(picture);
+    const uint8_t op[] = {0x00, uint8_t(paint ? 0xD1 : 0xD0)};
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), op, op + 2), bytes.end());
+    EXPECT_GT(bytes.size(), size_t(kPoints) * 4);
+    const TbxPort played = Open(frame);
+    ASSERT_EQ(TbxPictureDraw(picture, frame), kNoErr);
+    EXPECT_EQ(TbxPortRaster(played)->pixels, TbxPortRaster(direct)->pixels) << paint;
+    EXPECT_FALSE(AllWhite(played));
+  }
 }
 
 // What the replaced procedures saw, for the test below.
