@@ -5,6 +5,7 @@
 #include <map>
 
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_selection_feedback.h"
 #include "chart/module/support/ct_bitmaps.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_image_rotation.h"
@@ -308,22 +309,54 @@ void CtDrawPageFrames(CtArea* area, const TbxRect& update) {
   TbxPenStateSet(pen);
 }
 
+namespace {
+
+// The objects that meet the document rectangle; a text being edited is
+// drawn last on its own erased frame, so what overlaps it cannot cover the
+// text the user types into.
+void DrawObjects(CtArea* area, const CtLongRect& doc) {
+  CtDocObject* edited = area->editedText ? CtObjectOf(area->editedText) : nullptr;
+  const bool hide = edited != nullptr && (edited->flags & kCtHidden) == 0;
+  if (hide) edited->flags |= kCtHidden;
+  CtDrawListInRect(area, doc, area->objectList);
+  if (!hide) return;
+  edited->flags &= uint16_t(~kCtHidden);
+  if (!CtLongRectsOverlap(CtObjectBoundsOf(area, area->editedText), doc)) return;
+  TbxRectErase(CtObjectFrame(area, area->editedText));
+  CtDrawObject(area, area->editedText);
+}
+
+}  // namespace
+
 void CtDrawAreaContent(CtArea* area, const TbxRect& update) {
-  const TbxRect r = Intersect(update, area->contentRect);
-  if (Empty(r)) return;
   TbxRegion* clip = CtNewClipRegion();
-  CtClipToRect(area, r);
-  CtPenRecord pen{};
-  CtSavePen(area, &pen);
-  CtDrawPageFrames(area, r);
-  CtLongRect doc{};
-  CtPortToDocRect(area, r, &doc);
-  const uint8_t forPicture = area->editor.recordingPicture;
-  area->editor.recordingPicture = 0;
-  CtDrawListInRect(area, Grown(doc, kNearby), area->objectList);
-  area->editor.recordingPicture = forPicture;
-  CtRestorePen(area, pen);
+  const TbxRect r = Intersect(update, area->contentRect);
+  if (!Empty(r)) {
+    CtClipToRect(area, r);
+    CtPenRecord pen{};
+    CtSavePen(area, &pen);
+    CtLongRect doc{};
+    CtPortToDocRect(area, r, &doc);
+    // The mouse's marks stay in the rulers, outside what is drawn here.
+    CtDrawPageFrames(area, r);
+    const uint8_t forPicture = area->editor.recordingPicture;
+    area->editor.recordingPicture = 0;
+    DrawObjects(area, Grown(doc, kNearby));
+    area->editor.recordingPicture = forPicture;
+    CtDrawSelectionInRect(area, r);
+    CtRestorePen(area, pen);
+  }
+  // The rulers lie outside the content.
   CtRestoreClipRegion(&clip);
+  clip = CtNewClipRegion();
+  CtDrawRulersInRect(area, update);
+  CtRestoreClipRegion(&clip);
+}
+
+void CtInvalidateRulers(CtArea* area) {
+  const CtViewLayout& l = area->layout;
+  for (const TbxRect& r : {l.cornerBox, l.hRulerRect, l.vRulerRect})
+    if (!Empty(r)) CtInvalidateRect(area, r);
 }
 
 // ---- Pictures ----------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ void CtInvalidateContentRect(CtArea* area, const TbxRect& rect);
 // The object's pixel frame within the content, when the object lies near it.
 void CtInvalidateObject(CtArea* area, TbxHandle object);
 void CtInvalidateObjects(CtArea* area, TbxHandle list);
+// The corner box and both ruler rectangles.
+void CtInvalidateRulers(CtArea* area);
 // While a routine runs for the area its invalidations are merged into one
 // region; the end hands it back (empty when nothing was invalidated).
 void CtBeginCollectingInvalidations(CtArea* area);
@@ -51,7 +53,9 @@ void CtDrawPageFrames(CtArea* area, const TbxRect& update);
 
 // ---- Content --------------------------------------------------------------------------
 // The document's objects that meet update (grown by 15 pixels), the page
-// frames under them, within the content rectangle.
+// frames under them, within the content rectangle; the text being edited
+// last, on its erased frame; the selection's handles when the area is
+// active; then the rulers update meets.
 void CtDrawAreaContent(CtArea* area, const TbxRect& update);
 
 // ---- Pictures ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_icons.h"
 #include "chart/module/support/ct_port_support.h"
 #include "platform/tbx_controls.h"
@@ -122,6 +123,14 @@ void CtRedrawInPlaceArea(CtArea* area) {
   if (area->unbound) TbxRectFrame(area->areaRect);
   CtRestoreClipRegion(&clip);
   CtRestorePen(area, pen);
+}
+
+bool CtUpdatePending(CtArea* /*area*/) {
+  // Update events only (mask 64), without waiting; the host takes the
+  // update it hands out, so the caller draws it.
+  constexpr uint16_t kUpdateMask = 1u << 6;
+  uint8_t event[16];
+  return CtHostNextEvent(event, kUpdateMask, 0) == 1;
 }
 
 void CtUpdateAreaNow(CtArea* area) {

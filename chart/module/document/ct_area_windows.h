@@ -29,6 +29,9 @@ void CtUpdateAreaWindow(CtArea* area, TbxPort window);
 // the grey corner between them) and the one-pixel border of an unbound
 // area.  The pen and clip are kept.
 void CtRedrawInPlaceArea(CtArea* area);
+// Whether the host has an update event waiting (service 361, update events
+// only, no wait); the host takes it, so the caller draws the area now.
+bool CtUpdatePending(CtArea* area);
 // An update of the current port now: the area's content for the port's
 // visible bounds.
 void CtUpdateAreaNow(CtArea* area);

@@ -48,14 +48,6 @@ int16_t Steps(const CtArea* area, int32_t whole, int32_t shown) {
   return int16_t(std::clamp<int32_t>(steps, 0, 32767));
 }
 
-// Whether the window the area draws in has an update waiting.
-bool UpdatePending() {
-  const uint32_t window = TbxPortWindow(TbxPortGet());
-  if (window == 0) return false;
-  const TbxRect box = TbxWindowUpdateRegion(window).Bounds();
-  return box.bottom > box.top && box.right > box.left;
-}
-
 void ScrollBar(CtArea* area, uint32_t bar, int32_t pixels, bool horizontal) {
   if (bar == 0 || pixels == 0) return;
   const int16_t before = TbxControlGetValue(bar);
@@ -120,7 +112,7 @@ void CtSetupScrollBars(CtArea* area) {
 
 void CtScrollView(CtArea* area, int32_t dh, int32_t dv) {
   CtClearZoomMemory(area);
-  if (UpdatePending()) CtUpdateAreaNow(area);
+  if (CtUpdatePending(area)) CtUpdateAreaNow(area);
   const CtViewLayout& l = area->layout;
   TbxRect r = CtViewRect(area);
   if (CtBandShown(area)) r.top = int16_t(r.top + kCtBandHeight);
