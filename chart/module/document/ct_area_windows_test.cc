@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/testing/chart_model_fixture.h"
 #include "chart/testing/column_chart_fixture.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_toolbox_windows.h"
@@ -138,6 +139,34 @@ TEST_F(AreaWindows, ScrollBarsAreShownOrDrawnAndTheirCornerFilled) {
   TbxControlDispose(area_->vScroll);
   TbxControlDispose(area_->hScroll);
   area_->vScroll = area_->hScroll = 0;
+}
+
+// An update waiting is asked of the host: update events only, no wait.
+class AreaUpdates : public ChartModelTest {};
+
+TEST_F(AreaUpdates, AnUpdateWaitingIsAskedOfTheHost) {
+  struct Case {
+    bool served;
+    int32_t answer;  // paramD: 1 when an event came
+    bool pending;
+  };
+  const Case cases[] = {{false, 0, false}, {true, 0, false}, {true, 1, true}};
+  for (const Case& c : cases) {
+    int32_t mask = -1, ticks = -1;
+    if (c.served) {
+      host_.Serve(361, [&](PluginParamBlock* b) {
+        mask = b->paramA, ticks = b->paramB;
+        b->paramD = c.answer;
+      });
+    } else {
+      host_.Remove(361);
+    }
+    EXPECT_EQ(CtUpdatePending(area_), c.pending) << c.served << c.answer;
+    if (c.served) {
+      EXPECT_EQ(mask, 64);
+      EXPECT_EQ(ticks, 0);
+    }
+  }
 }
 
 }  // namespace

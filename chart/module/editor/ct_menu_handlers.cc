@@ -202,10 +202,9 @@ void CtObjectMenu(CtArea* area, int16_t item) {
 }
 
 void CtFontMenu(CtArea* area, int16_t item) {
-  const TbxMenu menu = CtMenuOfIndex(8);
-  if (menu == 0 || item < 1 || item > TbxMenuCountItems(menu)) return;
-  const int16_t font = TbxFontGetNumber(TbxMenuItemGetText(menu, item));
-  CtCmdTextFont(area, font);
+  int32_t font = 0;
+  if (!CtMenuItemCommand(area, item, &font, 8)) return;
+  CtCmdTextFont(area, int16_t(font));
   CtSetFontCheck(area, CtCurrentFont(area));
 }
 
@@ -214,7 +213,7 @@ void CtSizeMenu(CtArea* area, int16_t item) {
   if (menu == 0 || item < 1 || item > TbxMenuCountItems(menu)) return;
   int32_t size = 0;
   if (item < TbxMenuCountItems(menu)) {
-    size = CtSizeOfItemText(TbxMenuItemGetText(menu, item));
+    if (!CtMenuItemCommand(area, item, &size, 9)) return;
   } else {
     const int16_t current = CtCurrentSize(area);
     size = current == -1 ? 12 : current;

@@ -463,6 +463,17 @@ int16_t CtSizeOfItemText(const std::string& text) {
   return n >= 1 && n <= 32767 ? int16_t(n) : 0;
 }
 
+bool CtMenuItemCommand(CtArea* /*area*/, int16_t item, int32_t* command, int16_t menu) {
+  constexpr int16_t kFontMenu = 8, kSizeMenu = 9;
+  const TbxMenu m = menu == kFontMenu || menu == kSizeMenu ? CtMenuOfIndex(menu) : TbxMenu{};
+  if (m == 0 || item < 1 || item > TbxMenuCountItems(m)) return false;
+  const std::string text = TbxMenuItemGetText(m, item);
+  const int32_t n = menu == kFontMenu ? TbxFontGetNumber(text) : CtSizeOfItemText(text);
+  if (menu == kSizeMenu && n == 0) return false;
+  *command = n;
+  return true;
+}
+
 void CtSetFontCheck(CtArea* area, int16_t font) {
   const TbxMenu menu = CtMenuOfIndex(8);
   int16_t item = 0;

@@ -70,6 +70,10 @@ int16_t CtPatternMenuItem(const CtArea& area, int16_t menuIndex, const CtFillSty
 // The size a size item's text names (1 to 5 digits, at most 32767); 0 when
 // the text is no number.
 int16_t CtSizeOfItemText(const std::string& text);
+// The command number an item's text names: in the font menu (8) the font's
+// number, in the size menu (9) the size; false for other menus, items
+// outside the menu and texts that name no size.
+bool CtMenuItemCommand(CtArea* area, int16_t item, int32_t* command, int16_t menu);
 // Sets the colour count: when it changes, the colour menus get the
 // definition for it and their marks again.
 void CtSetMenuColors(CtArea* area, int16_t colors);

@@ -6,6 +6,7 @@
 #include "chart/module/editor/ct_menu_services.h"
 #include "chart/module/routines/ct_menu_routines.h"
 #include "chart/testing/chart_model_fixture.h"
+#include "platform/tbx_fonts.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
 #include "tests/golden.h"
@@ -220,6 +221,33 @@ TEST_F(MenuTest, SizeItems) {
   }
   for (const char* text : {"", "12pt", "123456", "40000", "0"})
     EXPECT_EQ(CtSizeOfItemText(text), 0) << text;
+}
+
+// The command an item's text names: a font's number, a size; nothing for
+// the size menu's last item, other menus or items outside the menu.
+TEST_F(MenuTest, MenuItemCommandsFromTheirTexts) {
+  const TbxMenu fonts = CtMenuOfIndex(8);
+  ASSERT_GT(TbxMenuCountItems(fonts), 0);
+  int32_t command = -5;
+  ASSERT_TRUE(CtMenuItemCommand(area_, 1, &command, 8));
+  EXPECT_EQ(command, TbxFontGetNumber(TbxMenuItemGetText(fonts, 1)));
+  const int16_t last = TbxMenuCountItems(CtMenuOfIndex(9));
+  struct Case {
+    int16_t menu, item;
+    bool named;
+    int32_t command;
+  } cases[] = {{9, 3, true, 12},
+               {9, 7, true, 36},
+               {9, last, false, 0},
+               {9, 0, false, 0},
+               {9, int16_t(last + 1), false, 0},
+               {5, 1, false, 0}};
+  for (const Case& c : cases) {
+    command = -5;
+    EXPECT_EQ(CtMenuItemCommand(area_, c.item, &command, c.menu), c.named)
+        << c.menu << " " << c.item;
+    EXPECT_EQ(command, c.named ? c.command : -5) << c.menu << " " << c.item;
+  }
 }
 
 TEST_F(MenuTest, LineWidthAndPatternMarks) {

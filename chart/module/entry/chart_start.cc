@@ -3,11 +3,15 @@
 #include <cstring>
 
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_selection_feedback.h"
 #include "chart/module/editor/ct_area_display.h"
+#include "chart/module/editor/ct_area_frame.h"
 #include "chart/module/editor/ct_area_events.h"
+#include "chart/module/editor/ct_editing_window.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_menu_services.h"
 #include "chart/module/editor/ct_tool_services.h"
+#include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_main.h"
 #include "chart/module/host/ct_call_host.h"
@@ -63,6 +67,29 @@ void UnregisterPlugin() {
   gAreaCommand = 0;
 }
 
+// The editor's part of the area events, by area handle.
+void PreparePort(TbxHandle area) {
+  if (CtArea* a = CtAreaOf(area)) CtPrepareAreaPort(a);
+}
+
+void Relayout(TbxHandle area, bool moved, bool resized) {
+  CtArea* a = CtAreaOf(area);
+  if (a == nullptr) return;
+  if (moved) CtMoveAreaFrame(a);
+  if (resized) CtResizeAreaFrame(a);
+}
+
+// At shutdown: every area shown in the chart window goes back to its place.
+void CloseChartWindows() {
+  if (gCtGlobals == nullptr) return;
+  for (TbxHandle h = gCtGlobals->areaList; h;) {
+    CtArea* a = CtAreaOf(h);
+    if (a == nullptr) break;
+    CtCloseEditingWindow(a);
+    h = a->next;
+  }
+}
+
 }  // namespace
 
 int32_t ChartCommandEntry(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
@@ -112,6 +139,10 @@ void InstallChartModule() {
   editor.area_event = &CtHandleAreaEvent;
   editor.own_event = &CtHandleAreaEvent;
   editor.setup_display = &CtSetupAreaDisplay;
+  editor.prepare_port = &PreparePort;
+  editor.relayout = &Relayout;
+  editor.close_chart_windows = &CloseChartWindows;
+  editor.draw_rulers = &CtDrawRulers;
   CtInstallEditorServices(editor);
   CtInstallMenuServices();
   CtInstallToolServices();

@@ -12,7 +12,9 @@
 
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/editor/ct_editing_window.h"
 #include "chart/module/editor/ct_editor_services.h"
+#include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/testing/chart_test_support.h"
@@ -20,6 +22,7 @@
 #include "commands/host/plugin_callback.h"
 #include "commands/host/plugin_commands.h"
 #include "commands/host/plugin_table.h"
+#include "platform/tbx_controls.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "processes/process_events.h"
 #include "language/values/value_arrays.h"
@@ -27,6 +30,7 @@
 #include "platform/tbx_memory.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_raster.h"
 #include "tests/golden.h"
 
 namespace {
@@ -125,6 +129,70 @@ TEST(ChartStart, AFormsChartAreaReachesTheModuleAsPlugin14500) {
   TbxWindowDispose(window);
 }
 
+// The program's start-up gives the area events their editor part: a form
+// area follows its rectangle when the form moves or resizes it, and at
+// shutdown an area shown in the chart window goes back to its form, whose
+// window shows again.
+TEST(ChartStart, AFormsChartAreaFollowsItsRectangleAndLeavesTheChartWindowAtShutdown) {
+  OpenProgramResources();
+  InstallChartModule();
+  ASSERT_NE(CtEditor().prepare_port, nullptr);
+  ASSERT_NE(CtEditor().relayout, nullptr);
+  ASSERT_NE(CtEditor().close_chart_windows, nullptr);
+  ASSERT_NE(CtEditor().draw_rulers, nullptr);
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{40, 40, 440, 640}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  ASSERT_NE(window, 0u);
+  TbxPortSet(TbxWindowGetPort(window));
+  const int16_t command = ChartAreaCommand();
+  ProcessEventRecord event;
+  event.kind = 16;
+  event.when = 3;
+  TbxRect rect{20, 20, 320, 520};
+  unsigned char name[32] = {5, 'S', 'a', 'l', 'e', 's'};
+  int32_t value = 0;
+  void* parameters[4] = {&event, &rect, name, &value};
+  int32_t answer = -1;
+  CallPluginCommand(command, parameters, &answer, true);
+  const TbxHandle handle{uint32_t(value)};
+  ASSERT_TRUE(CtIsOpenArea(handle));
+  CtArea* area = CtAreaOf(handle);
+  const TbxRect bar = TbxControlRect(area->hScroll);
+  const TbxRect content = area->contentRect;
+  struct Step {
+    TbxRect rect;
+    int16_t dh, dv;  // the move of the content's corner
+    int16_t dWidth;  // the change of the horizontal bar's width
+  };
+  const Step steps[] = {
+      {TbxRect{25, 30, 325, 530}, 10, 5, 0},    // moved
+      {TbxRect{25, 30, 325, 630}, 10, 5, 100},  // wider
+  };
+  for (const Step& s : steps) {
+    rect = s.rect;
+    event = ProcessEventRecord{};
+    event.kind = 20;
+    CallPluginCommand(command, parameters, &answer, true);
+    area = CtAreaOf(handle);
+    const TbxRect now = TbxControlRect(area->hScroll);
+    EXPECT_EQ(now.left - bar.left, s.dh) << s.rect.right;
+    EXPECT_EQ(now.top - bar.top, s.dv) << s.rect.right;
+    EXPECT_EQ((now.right - now.left) - (bar.right - bar.left), s.dWidth) << s.rect.right;
+    EXPECT_EQ(area->contentRect.left - content.left, s.dh) << s.rect.right;
+    EXPECT_EQ(area->contentRect.top - content.top, s.dv) << s.rect.right;
+    EXPECT_EQ(area->view.portOriginH, area->contentRect.left);
+  }
+  ASSERT_EQ(CtOpenEditingWindow(area), 0);
+  const TbxWindow chartWindow = area->layout.editWindow;
+  ASSERT_NE(chartWindow, 0u);
+  EXPECT_FALSE(TbxWindowIsVisible(window));
+  RemoveChartModule();
+  EXPECT_TRUE(TbxWindowIsVisible(window));
+  EXPECT_NE(TbxWindowFront(), chartWindow);
+  TbxPortSet(0);
+  TbxWindowDispose(window);
+}
+
 // Arrays as the language makes them: a fixed-string array and a real array.
 ValueCell Strings(std::initializer_list<const char*> texts) {
   ValueCell a;
@@ -152,6 +220,77 @@ ValueCell Reals(std::initializer_list<double> values) {
     ArraySetElementAt(&a, i++, -1, &v);
   }
   return a;
+}
+
+// A form's chart area on the program's start-up: a method makes a chart in
+// it (27) and selects it (75); activated by the form, the area's update
+// draws the chart with the handles of the selection.
+TEST(ChartStart, AFormsChartAreaShowsTheSelectedChartWithItsHandles) {
+  OpenProgramResources();
+  InstallChartModule();
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{40, 40, 340, 500}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  ASSERT_NE(window, 0u);
+  const TbxPort port = TbxWindowGetPort(window);
+  TbxPortSet(port);
+  const int16_t command = ChartAreaCommand();
+  ProcessEventRecord event;
+  event.kind = 16;
+  event.when = 3;
+  TbxRect rect{10, 10, 290, 450};
+  unsigned char name[32] = {5, 'S', 'a', 'l', 'e', 's'};
+  int32_t value = 0;
+  void* parameters[4] = {&event, &rect, name, &value};
+  int32_t answer = -1;
+  CallPluginCommand(command, parameters, &answer, true);
+  ASSERT_NE(value, 0);
+  ValueCell categories = Strings({"North", "South", "East"});
+  ValueCell names = Strings({"2025", "2026"});
+  ValueCell values = Reals({12, 30, 22, 25, 18, 35});
+  int32_t reference = value;
+  int16_t type = 2, placement = 1;
+  void* params[] = {&reference, &type, &placement, &categories, &names, &values, nullptr};
+  int32_t id = 0, ignored = 0;
+  NeighbourChartMain(27, params, TbxHandle{}, &id);
+  ASSERT_GT(id, 0);
+  int32_t object = id;
+  int16_t mode = 1;
+  void* select[] = {&reference, &object, &mode, nullptr};
+  NeighbourChartMain(75, select, TbxHandle{}, &ignored);
+  // The form activates the area, then asks it to draw.
+  event = ProcessEventRecord{};
+  event.kind = 21;
+  CallPluginCommand(command, parameters, &answer, true);
+  const CtArea* area = CtAreaOf(TbxHandle{uint32_t(value)});
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->active);
+  // The view scrolled to the document's top-left corner, where the chart
+  // lies (as a person does with the scroll bars).
+  CtArea* shown = CtAreaOf(TbxHandle{uint32_t(value)});
+  CtPositionView(shown, true, false, shown->editor.docBounds.left, shown->editor.docBounds.top);
+  // The chart is taller and wider than the content: of its handles the
+  // middle one of its right side shows.
+  const TbxRect chart = CtObjectFrame(shown, CtListAt(shown->objectList, 0));
+  const TbxPoint handle{int16_t((chart.top + chart.bottom) / 2), int16_t(chart.right - 1)};
+  TbxPortSet(port);
+  TbxRectErase(TbxPortRect());
+  event = ProcessEventRecord{};
+  event.kind = 6;
+  CallPluginCommand(command, parameters, &answer, true);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/form_area_selected_chart"));
+  // The handle's square: black just outside the chart's edge.
+  const TbxRaster* raster = TbxPortRaster(port);
+  for (int32_t dy = -2; dy <= 2; ++dy)
+    EXPECT_EQ(raster->At(handle.h + 1, handle.v + dy) & 0xFFFFFF, 0u) << dy;
+  event = ProcessEventRecord{};
+  event.kind = 17;
+  CallPluginCommand(command, parameters, &answer, true);
+  ValueClear(&categories);
+  ValueClear(&names);
+  ValueClear(&values);
+  RemoveChartModule();
+  TbxPortSet(0);
+  TbxWindowDispose(window);
 }
 
 // What a method does to make a chart: an area (10) and a column chart of

@@ -9,6 +9,7 @@
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_picture_files.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/editor/ct_area_frame.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/module/host/ct_host_services.h"
@@ -50,6 +51,7 @@ void NewDocument(CtArea* area) {
     const TbxRect frame = area->editor.windowRect;
     CtDisposeEditor(area);
     CtInitEditor(area, frame, TbxHandle{});
+    CtResetAreaView(area);
   } else {
     CtDisposeList(area, &area->objectList);
     CtNewObjectList(0, &area->objectList);
