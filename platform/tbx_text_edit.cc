@@ -310,6 +310,21 @@ TbxTextEdit Make(const TbxRect& dest, const TbxRect& view, bool styled, bool dra
   return id;
 }
 
+bool SameStyle(const TbxTextStyle& a, const TbxTextStyle& b) {
+  return a.font == b.font && a.face == b.face && a.size == b.size && a.color.red == b.color.red &&
+         a.color.green == b.color.green && a.color.blue == b.color.blue;
+}
+
+// Each run's style over its characters of styles (runs in order of start).
+void FillRuns(const std::vector<TbxStyleRun>& runs, std::vector<TbxTextStyle>* styles) {
+  const auto n = int32_t(styles->size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const int32_t from = std::clamp(runs[r].start, 0, n);
+    const int32_t to = r + 1 < runs.size() ? std::clamp(runs[r + 1].start, from, n) : n;
+    std::fill(styles->begin() + from, styles->begin() + to, runs[r].style);
+  }
+}
+
 void Redraw(TbxTextEdit id) {
   if (S().drawOff == 0) Draw(id, nullptr);
 }
@@ -524,6 +539,48 @@ void TbxTextEditPaste(TbxTextEdit edit) {
   Replace(*e, S().scrap, styles.empty() ? nullptr : &styles);
   ScrollToSelection(*e);
   Redraw(edit);
+}
+
+std::vector<TbxStyleRun> TbxTextEditGetStyleScrap(TbxTextEdit edit) {
+  std::vector<TbxStyleRun> runs;
+  const Edit* e = Find(edit);
+  if (!e) return runs;
+  if (!e->styled || e->start == e->end) {
+    runs.push_back({0, InsertionStyle(*e)});
+    return runs;
+  }
+  for (int32_t i = e->start; i < e->end; ++i) {
+    const TbxTextStyle& s = e->styles[size_t(i)];
+    if (runs.empty() || !SameStyle(runs.back().style, s)) runs.push_back({i - e->start, s});
+  }
+  return runs;
+}
+
+void TbxTextEditStyleInsert(const char* text, int32_t length, const std::vector<TbxStyleRun>& runs,
+                            TbxTextEdit edit) {
+  Edit* e = Find(edit);
+  if (!e || length <= 0 || !text) return;
+  std::vector<TbxTextStyle> styles(size_t(length), InsertionStyle(*e));
+  FillRuns(runs, &styles);
+  Remember(*e, false);
+  e->end = e->start;
+  Replace(*e, std::string(text, size_t(length)), &styles);
+  ScrollToSelection(*e);
+  Redraw(edit);
+}
+
+void TbxTextEditSetStyleScrap(int32_t start, int32_t end, const std::vector<TbxStyleRun>& runs,
+                              bool redraw, TbxTextEdit edit) {
+  Edit* e = Find(edit);
+  if (!e || !e->styled) return;
+  const auto size = int32_t(e->text.size());
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
+  std::vector<TbxTextStyle> styles(e->styles.begin() + start, e->styles.begin() + end);
+  FillRuns(runs, &styles);
+  std::copy(styles.begin(), styles.end(), e->styles.begin() + start);
+  Layout(*e);
+  if (redraw) Redraw(edit);
 }
 
 void TbxTextEditUndo(TbxTextEdit edit) {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/tbx_ports.h"
 #include "platform/tbx_types.h"
@@ -95,6 +96,24 @@ TbxTextStyle TbxTextEditStyleAt(TbxTextEdit edit, int32_t offset);
 // Whether every character of the selection has one value of what mode asks;
 // *style the values of its first character.
 bool TbxTextEditContinuousStyle(int16_t mode, TbxTextStyle* style, TbxTextEdit edit);
+
+// A style scrap: runs of one style, each from its offset (counted from the
+// scrap's first character) to the next run's.
+struct TbxStyleRun {
+  int32_t start = 0;
+  TbxTextStyle style;
+};
+// The runs of the selection (of a plain record: its one style).
+std::vector<TbxStyleRun> TbxTextEditGetStyleScrap(TbxTextEdit edit);
+// Inserts text at the selection's start (as TbxTextEditInsert), its
+// characters taking the runs' styles (the insertion style where none is
+// given).
+void TbxTextEditStyleInsert(const char* text, int32_t length, const std::vector<TbxStyleRun>& runs,
+                            TbxTextEdit edit);
+// Gives [start, end) the runs' styles, the first run from start; redraw
+// draws the record again.
+void TbxTextEditSetStyleScrap(int32_t start, int32_t end, const std::vector<TbxStyleRun>& runs,
+                              bool redraw, TbxTextEdit edit);
 void TbxTextEditSetAlign(int16_t align, TbxTextEdit edit);
 int16_t TbxTextEditGetAlign(TbxTextEdit edit);
 // The carriage-return-only value: below 0 lines break only at CRs, never

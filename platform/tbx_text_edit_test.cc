@@ -269,3 +269,35 @@ TEST_F(TextEdit, AnyPortAndTheEraseAndDrawSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A style scrap gives the selection's runs; inserting with runs and
+// setting a range's runs give exactly those styles, a plain record one.
+TEST_F(TextEdit, StyleScrapsGiveAndTakeRuns) {
+  const TbxTextEdit edit = TbxTextEditNewStyled(TbxRect{0, 0, 100, 280}, TbxRect{0, 0, 100, 280});
+  TbxTextStyle plain, bold, big;
+  bold.face = 1;
+  big.size = 18;
+  const std::vector<TbxStyleRun> runs = {{0, plain}, {2, bold}, {4, big}};
+  TbxTextEditStyleInsert("aabbcc", 6, runs, edit);
+  EXPECT_EQ(TbxTextEditText(edit), "aabbcc");
+  TbxTextEditSetSelection(edit, 1, 5);
+  const std::vector<TbxStyleRun> got = TbxTextEditGetStyleScrap(edit);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].start, 0);
+  EXPECT_EQ(got[1].start, 1);
+  EXPECT_EQ(got[1].style.face, 1);
+  EXPECT_EQ(got[2].start, 3);
+  EXPECT_EQ(got[2].style.size, 18);
+  TbxTextEditSetStyleScrap(0, 6, {{0, big}, {3, bold}}, false, edit);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 2).size, 18);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 3).face, 1);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 3).size, 12);
+  // Out-of-range runs and ranges are clamped to the text.
+  TbxTextEditSetStyleScrap(4, 99, {{-5, plain}, {50, big}}, false, edit);
+  EXPECT_EQ(TbxTextEditStyleAt(edit, 5).face, 0);
+  TbxTextEditDispose(edit);
+}
+
+}  // namespace
