@@ -21,9 +21,10 @@ resource 'Tmpl' 14500 "Chart area template" {
 
 # The module's characters: a count, then the characters.  1 marks the
 # attribute menus' items that new objects take (a bullet), 4 and 5 enclose
-# a table name in a field reference.
+# a table name in a field reference, 6 and 7 (guillemets) the reference an
+# attachment of a text shows in place of its value.
 resource 'CHR#' 14510 "Chart characters" {
-  int16 7 hex "A53B09" hex "5B5D" hex "0D2E"
+  int16 7 hex "A53B09" hex "5B5D" hex "C7C8"
 }
 
 # The module's texts.  Item 4 is the warning shown when the module shuts
@@ -635,6 +636,12 @@ resource 'STR#' 14511 "Chart display formats" purgeable {
     "Hours minutes, 12 hours"
     "Elapsed hours"
   }
+}
+
+# The format a boolean field's reference takes when it is inserted into a
+# text: true, then false (the positive and zero parts of a number format).
+resource 'STR ' 14500 "Chart yes/no format" {
+  pstring "True;;False"
 }
 
 # The text shown for a value that cannot be formatted.

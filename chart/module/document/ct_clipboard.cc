@@ -10,7 +10,9 @@
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/document/ct_text_objects.h"
+#include "chart/module/editor/ct_text_clipboard.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_port_support.h"
@@ -264,7 +266,20 @@ int16_t CtPasteObjects(CtArea* area) {
   if (Clip().changeCount != int16_t(TbxClipboardGetInfo())) CtForgetClipboard(area);
   int16_t e = 0;
   TbxHandle list{};
-  if (Clip().objects) {
+  if (Clip().text) {
+    // Copied text, with its attachments, becomes a new text object.
+    TbxHandle none = CtNewHandle(0), object{};
+    e = none ? CtNewTextObjectFromText(area, none, &object) : int16_t(-108);
+    CtDisposeHandle(none);
+    if (e == 0) {
+      {
+        TbxTextEditDrawOff quiet;  // it is drawn where it lands
+        CtPasteModuleText(area, object);
+      }
+      CtFitTextFrame(area, object);
+      e = CtInsertObject(area, true, true, kCtCentreMarker, kCtCentreMarker, &object);
+    }
+  } else if (Clip().objects) {
     e = CopiedObjects(area, &list);
     if (e == 0) e = CtInsertObjects(area, true, true, kCtCentreMarker, kCtCentreMarker, list);
   } else {

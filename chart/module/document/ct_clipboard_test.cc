@@ -1,6 +1,7 @@
 #include "chart/module/document/ct_clipboard.h"
 
 #include "chart/module/document/ct_doc_file.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/document/ct_text_objects.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_clipboard.h"

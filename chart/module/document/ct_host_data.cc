@@ -13,6 +13,8 @@
 #include "chart/module/document/ct_picture_objects.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_attachment.h"
+#include "chart/module/document/ct_text_attachment_list.h"
+#include "chart/module/editor/ct_edited_text.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_helpers.h"
 #include "chart/module/host/ct_host_services.h"
@@ -246,6 +248,11 @@ TbxHandle CtAttachmentValueText(CtArea* /*area*/, TbxHandle attachment) {
   return text;
 }
 
+std::string CtAttachmentShownText(CtArea* area, TbxHandle attachment) {
+  Attachment at{};
+  return Read(attachment, &at) ? ShownText(area, attachment, at) : std::string();
+}
+
 bool CtRefreshTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
   const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
   if (CtHandleSize(list) < 2) return false;
@@ -313,34 +320,69 @@ bool CtRefreshHostData(CtArea* area, bool redraw, TbxHandle list) {
   return HoldsHostData(list) && CtRefreshList(area, redraw, list);
 }
 
-bool CtDetachTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
-  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
-  if (!list) return false;
-  const int32_t count = CtHandleSize(list) >= 2 ? std::min<int32_t>(CtLoad<int16_t>(Bytes(list), 0),
-                                                                    (CtHandleSize(list) - 2) / 4)
-                                                : 0;
+namespace {
+
+// Detaches attachments first..last (0-based) of the object: while
+// references are shown each becomes its plain name (shown values stay as
+// they are), then they leave the list; an emptied list goes.
+void DetachRange(CtArea* area, TbxHandle object, int32_t first, int32_t last) {
+  TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
   const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
   CtDropImageCache(object);
+  int32_t selStart = 0, selEnd = 0;
+  TbxTextEditGetSelection(edit, &selStart, &selEnd);
   {
     TbxTextEditDrawOff quiet;
-    // While references are shown each becomes its plain name; shown values
-    // stay as they are.
-    for (int32_t i = 0; i < count && area->settings.showValues == 0; ++i) {
-      const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+    for (int32_t i = first; i <= last && area->settings.showValues == 0; ++i) {
+      const TbxHandle a = AttachmentAt(list, i);
       Attachment at{};
       if (Read(a, &at)) ReplaceText(edit, list, i, Body(a, at));
     }
-    TbxTextEditSetSelection(edit, 0, 0);
+    TbxTextEditSetSelection(edit, selStart, selEnd);
     TbxTextEditRecalc(edit);
   }
-  for (int32_t i = 0; i < count; ++i) {
-    TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
-    CtDisposeHandle(a);
-  }
-  TbxHandle gone = list;
-  CtDisposeHandle(gone);
-  CtSetObjectHandleField(object, kCtTextAttachments, TbxHandle{});
+  CtRemoveAttachments(area, first + 1, last + 1, list);
+  if (CtListCount(list) == 0) CtDisposeAttachmentList(&list);
+  CtSetObjectHandleField(object, kCtTextAttachments, list);
   CtObjectOf(object)->flags |= kCtChanged;
+}
+
+// The text being edited loses the attachments its selection meets (a
+// caret: the one it stands in), through the edited-text path.
+bool DetachEditedSelection(CtArea* area, TbxHandle object) {
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  if (!list || edit == 0) return false;
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  int32_t first = -1, last = -1;
+  for (int32_t i = 0; i < AttachmentCount(list); ++i) {
+    Attachment at{};
+    if (!Read(AttachmentAt(list, i), &at) || !MeetsSelection(at, start, end)) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first < 0) return false;
+  CtApplyToEditedText(area, object, [&](TbxHandle o) { DetachRange(area, o, first, last); });
+  return true;
+}
+
+}  // namespace
+
+bool CtDetachTextObject(CtArea* area, bool /*redraw*/, TbxHandle object) {
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  if (!list) return false;
+  const int32_t count = AttachmentCount(list);
+  DetachRange(area, object, 0, count - 1);
+  if (const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit)) {
+    TbxTextEditDrawOff quiet;
+    TbxTextEditSetSelection(edit, 0, 0);
+  }
+  // A list whose count was damaged goes whole.
+  if (TbxHandle rest = CtObjectHandleField(object, kCtTextAttachments)) {
+    CtDisposeAttachmentList(&rest);
+    CtSetObjectHandleField(object, kCtTextAttachments, TbxHandle{});
+  }
   return true;
 }
 
@@ -375,9 +417,9 @@ bool CtDetachList(CtArea* area, TbxHandle list) {
       area->editor.changeFlags |= 1;
       changed = true;
     }
-    // A text being edited is detached through its editing (not here).
-    if (kind == kCtText && (CtObjectOf(o)->flags & kCtTextEditing) == 0)
-      changed |= CtDetachTextObject(area, false, o);
+    // A text being edited is detached in its selection only.
+    if (kind == kCtText && o == area->editedText) changed |= DetachEditedSelection(area, o);
+    else if (kind == kCtText) changed |= CtDetachTextObject(area, false, o);
     if (kind == kCtGroup && CtDetachList(area, CtObjectHandleField(o, kCtGroupMembers))) {
       CtObjectOf(o)->flags |= kCtChanged;
       CtUpdateBounds(area, o);

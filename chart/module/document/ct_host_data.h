@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "chart/module/document/ct_area.h"
 #include "platform/tbx_types.h"
@@ -24,6 +25,10 @@
 TbxHandle CtAttachmentNameText(CtArea* area, TbxHandle attachment);
 // The value, formatted; a single space when it cannot be read or is empty.
 TbxHandle CtAttachmentValueText(CtArea* area, TbxHandle attachment);
+// What the attachment shows in the area now: its value while the area
+// shows values (expressions and variables of a document from outside only
+// once values are allowed), else its reference text.
+std::string CtAttachmentShownText(CtArea* area, TbxHandle attachment);
 
 // Makes every attachment's text again (values or references as the area
 // shows them); true when the object has attachments.

@@ -246,11 +246,19 @@ TbxHandle CtFindPublication(CtArea* area, const CtPublicationRef& ref) {
 
 const CtAnnouncement& CtLastAnnouncement() { return gLast; }
 
-void CtAnnouncePublication(CtArea* /*area*/, int32_t location1, int32_t location2, TbxHandle pub) {
+void CtAnnouncePublication(CtArea* area, int32_t location1, int32_t location2, TbxHandle pub) {
   ++gLast.count;
   CtPublicationRefOf(pub, &gLast.ref);
   gLast.location1 = location1;
   gLast.location2 = location2;
+  // The fields go with the announcement; a memory error leaves them out.
+  gLast.fields.clear();
+  TbxHandle pairs = CtNewHandle(0);
+  if (pairs && CtCollectReferencedFields(area, pairs, CtPublicationObjects(pub)) == 0) {
+    const int32_t n = CtHandleSize(pairs) / 2;
+    for (int32_t i = 0; i < n; ++i) gLast.fields.push_back(CtLoad<int16_t>(Bytes(pairs), 2 * i));
+  }
+  CtDisposeHandle(pairs);
 }
 
 void CtRegisterPublications(CtArea* area, bool registering) {

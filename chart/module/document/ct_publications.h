@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "chart/module/document/ct_area.h"
 #include "platform/tbx_types.h"
@@ -49,6 +50,9 @@ struct CtAnnouncement {
   int32_t count;  // announcements made since the module started
   CtPublicationRef ref;
   int32_t location1, location2;
+  // The (table, field) pairs the published objects refer to, as the
+  // request carries them; empty when they hold no host data.
+  std::vector<int16_t> fields;
 };
 const CtAnnouncement& CtLastAnnouncement();
 void CtAnnouncePublication(CtArea* area, int32_t location1, int32_t location2, TbxHandle pub);

@@ -85,19 +85,6 @@ int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out) {
   return CtMakeTextObject(area, edit, out);
 }
 
-bool CtTypeKey(CtArea* /*area*/, uint8_t character, TbxHandle object) {
-  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
-  // Moving keys and deletions never lengthen the text.
-  const bool lengthens = character >= 32 || character == 13 || character == 9;
-  if (lengthens && !CtTextRoomFor(edit, 1)) {
-    TbxBeep(2);
-    return false;
-  }
-  TbxTextEditKey(character, edit);
-  CtDropImageCache(object);
-  return true;
-}
-
 void CtDrawTextObject(CtArea* area, TbxHandle object) {
   const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
   if (edit == 0) return;

@@ -18,9 +18,6 @@ int16_t CtMakeTextObject(CtArea* area, TbxTextEdit edit, TbxHandle* out);
 // font, size, face and colour, framed from the paste point: 216 pixels
 // square at zoom 1.0.  The text handle stays the caller's.
 int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out);
-// Types one character into the object's text at its selection; false (and
-// a beep) when the text would pass its limit.
-bool CtTypeKey(CtArea* area, uint8_t character, TbxHandle object);
 // Whether replacing the selection by count characters keeps the text
 // within its limit.
 bool CtTextRoomFor(TbxTextEdit edit, int32_t count);

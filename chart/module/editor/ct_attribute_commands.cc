@@ -12,6 +12,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_attribute_sets.h"
+#include "chart/module/editor/ct_edited_text.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
@@ -161,6 +162,11 @@ const uint8_t* Pattern(CtArea* area, int table, int16_t n) {
 // its text style; the defaults otherwise.
 void TextCommand(CtArea* area, int16_t mode, uint32_t flag, const TbxTextStyle& style,
                  const std::function<void()>& setDefault) {
+  // The text being edited takes the change in its selection only.
+  if (area->editedText) {
+    CtStyleEditedText(area, mode, style);
+    return;
+  }
   ApplyToSelection(
       area, kCtAttrTextStyle, CtKindBit(kCtText),
       [&](CtArea*, TbxHandle o) -> uint32_t {
@@ -216,6 +222,10 @@ void CtCmdTextColor(CtArea* area, uint32_t color) {
 }
 
 void CtCmdJustification(CtArea* area, int16_t justification) {
+  if (area->editedText) {
+    CtJustifyEditedText(area, justification);
+    return;
+  }
   ApplyToSelection(
       area, kCtAttrTextStyle, CtKindBit(kCtText),
       [&](CtArea*, TbxHandle o) -> uint32_t {

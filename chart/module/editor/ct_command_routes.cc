@@ -4,6 +4,7 @@
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_text_references.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/dialogs/ct_object_dialogs.h"
 #include "chart/module/dialogs/ct_preferences_dialog.h"
@@ -53,14 +54,28 @@ bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
 bool CtRoutePreferences(CtArea* area) { return CtPreferencesDialog(area); }
 namespace {
 
-// Object menu item 1: a picture field becomes a picture object bound to it.
-// Inserting another field's reference is not in the program yet.
+// Object menu item 1: a picture field becomes a picture object bound to
+// it; another field's reference goes into the text being edited, or into a
+// new text object.
 bool InsertField(CtArea* area) {
   int16_t table = 0, field = 0, type = 0;
   if (!CtChooseFieldDialog(!area->editedText, &table, &field)) return false;
-  if (area->editedText || CtHostFieldType(table, field, &type) != 0 || (type != 3 && type != 30))
-    return false;
-  CtShowCommandError(area, CtCmdInsertFieldPicture(area, table, field));
+  if (const int16_t e = CtHostFieldType(table, field, &type); e != 0) {
+    CtShowCommandError(area, e);
+    return true;
+  }
+  const bool picture = type == 3 || type == 30;
+  if (picture && area->editedText) return false;  // pictures are not offered then
+  CtShowCommandError(area, picture ? CtCmdInsertFieldPicture(area, table, field)
+                                   : CtInsertFieldReference(area, table, field, type));
+  return true;
+}
+
+// Object menu item 3: the edited text's selection becomes a reference.
+bool MakeReference(CtArea* area) {
+  int16_t error = 0;
+  if (!CtMakeReferenceFromSelection(area, &error)) return false;
+  CtShowCommandError(area, error);
   return true;
 }
 
@@ -82,14 +97,13 @@ bool CtRouteObjectCommand(CtArea* area, int16_t item) {
   switch (item) {
     case 1: return InsertField(area);
     case 2: return FormatFields(area);
+    case 3: return MakeReference(area);
     case 4: return CtCmdDetachSelection(area);
     case 8: CtShowCommandError(area, CtSubscribeCommand(area)); return true;
     case 9: CtShowCommandError(area, CtPublishCommand(area)); return true;
     case 10: CtShowCommandError(area, CtCancelSubscription(area, anyName)); return true;
     case 11: CtShowCommandError(area, CtCancelPublication(area, anyName)); return true;
     case 12: CtShowCommandError(area, CtAddToPublication(area, anyName)); return true;
-    // Making a reference waits for the field texts of the text editing:
-    // not in the program yet.
     default: return false;
   }
 }

@@ -32,7 +32,12 @@ struct CtUndoRecord {
   int16_t pointIndex;        // the point's index
   int32_t pointH, pointV;    // and the point
   // The text being edited: its range and what a style or text change kept.
+  // range: the selection when the step began, then the range typed or
+  // pasted over (its end stored once rangeStored is set).  savedText names
+  // a text-edit record (by its id), savedAttachments that record's
+  // attachment list, savedStyle the style runs of kind 9.
   uint8_t textSubKind;
+  uint8_t rangeStored;
   int16_t range[4];
   TbxHandle savedStyle, savedText, savedAttachments;
 };

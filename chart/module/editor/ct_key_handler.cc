@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_clipboard.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_objects.h"
+#include "chart/module/editor/ct_edited_text.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/routines/ct_errors.h"
@@ -101,7 +102,10 @@ bool CtFunctionKey(uint8_t keyCode, CtArea* area) {
 }
 
 void CtArrowKey(CtArea* area, uint8_t character, bool control, bool withCommand) {
-  if (CtEditor().arrow_key != nullptr) CtEditor().arrow_key(area, character, control, withCommand);
+  // While a text is edited the arrows move its insertion point.
+  if (area->editedText) CtEditedTextKey(area, character);
+  else if (CtEditor().arrow_key != nullptr)
+    CtEditor().arrow_key(area, character, control, withCommand);
   if (area->editedText && CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
 }
 
@@ -116,8 +120,7 @@ bool CtKeyAction(uint8_t character, CtArea* area, bool withCommand, bool control
     case kBackspace:
       if (withCommand) return true;
       if (area->editedText) {
-        CtMarkChanged(area);
-        CtTypeKey(area, kBackspace, area->editedText);
+        CtEditedTextKey(area, kBackspace);
       } else {
         CtDeleteSelection(area);
       }
@@ -165,8 +168,7 @@ bool CtAreaKeyDown(CtArea* area, int32_t message, int16_t modifiers) {
   if (!command) {
     if (Printable(ch)) {
       if (!area->editedText) return false;
-      CtMarkChanged(area);
-      CtTypeKey(area, ch, area->editedText);
+      CtEditedTextKey(area, ch);
       return true;
     }
     return CtKeyAction(ch, area, false, control) || CtFunctionKey(key, area);

@@ -12,6 +12,8 @@
 #include "chart/module/editor/ct_arrange_commands.h"
 #include "chart/module/editor/ct_attribute_commands.h"
 #include "chart/module/editor/ct_command_routes.h"
+#include "chart/module/editor/ct_edited_text.h"
+#include "chart/module/editor/ct_text_clipboard.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/editor/ct_menu_current_styles.h"
 #include "chart/module/editor/ct_menu_defs.h"
@@ -146,16 +148,15 @@ void CtEditMenu(CtArea* area, int16_t item) {
   switch (item) {
     case 1: CtUndo(area); break;
     case 3:
-      if (edit != 0) TbxTextEditCut(edit);
-      else ReportUnlessCancelled(area, CtCutObjects(area, !CtOptionKey()));
+      ReportUnlessCancelled(area, edit != 0 ? CtCutText(area) : CtCutObjects(area, !CtOptionKey()));
       break;
     case 4:
-      if (edit != 0) TbxTextEditCopy(edit);
-      else ReportUnlessCancelled(area, CtCopyObjects(area, !CtOptionKey()));
+      ReportUnlessCancelled(area,
+                            edit != 0 ? CtCopyText(area) : CtCopyObjects(area, !CtOptionKey()));
       break;
     case 5: {
       if (edit != 0) {
-        TbxTextEditPaste(edit);
+        CtPasteText(area);
         break;
       }
       // A picture on the clipboard goes into a single selected chart.
@@ -167,12 +168,12 @@ void CtEditMenu(CtArea* area, int16_t item) {
       break;
     }
     case 6:
-      if (edit != 0) TbxTextEditDelete(edit);
+      if (edit != 0) CtClearEditedText(area);
       else CtDeleteSelection(area);
       break;
     case 7: ReportUnlessCancelled(area, CtDuplicateSelection(area)); break;
     case 9:
-      if (edit != 0) TbxTextEditSetSelection(edit, 0, int32_t(TbxTextEditText(edit).size()));
+      if (edit != 0) CtSelectAllEditedText(area);
       else CtSelectAll(area);
       break;
     case 11: CtRoutePreferences(area); break;

@@ -11,6 +11,7 @@
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_objects.h"
 #include "chart/module/editor/ct_context_menu.h"
+#include "chart/module/editor/ct_edited_text.h"
 #include "chart/module/editor/ct_rulers.h"
 #include "chart/module/editor/ct_tools.h"
 #include "chart/module/editor/ct_track_scroll.h"
@@ -523,8 +524,7 @@ void CtTextToolClick(CtArea* area, TbxPoint p) {
     return;
   }
   if (text && text == area->editedText) {
-    const auto edit = CtLoad<TbxTextEdit>(CtHandleData(text), kCtTextEdit);
-    if (edit != 0) TbxTextEditClick(p, ShiftDown(), edit);
+    CtEditedTextClick(area, p, ShiftDown());
     return;
   }
   CtCommitUndo(area);
@@ -544,10 +544,7 @@ void CtTextToolClick(CtArea* area, TbxPoint p) {
   CtSetObjectSelected(area, true, object);
   CtBeginTextEdit(area, object);
   CtRebuildSelection(area);
-  if (text) {
-    const auto edit = CtLoad<TbxTextEdit>(CtHandleData(text), kCtTextEdit);
-    if (edit != 0) TbxTextEditClick(p, ShiftDown(), edit);
-  }
+  if (text) CtEditedTextClick(area, p, ShiftDown());
 }
 
 // ---- Beside the drawing area -------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "chart/module/editor/ct_arrange_commands.h"
 #include "chart/module/editor/ct_attribute_sets.h"
 #include "chart/module/editor/ct_object_changes.h"
+#include "chart/module/editor/ct_text_undo.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_ports.h"
 
@@ -208,6 +209,14 @@ void Apply(CtArea* area, CtUndoRecord& u, bool undoing) {
     case kCtUndoChartPart: UndoChartPart(area); break;
     // Style and typing steps of an edited text change the text only while
     // it is still being edited; otherwise only the state flips.
+    case kCtUndoTextStyle:
+      CtUndoTextStyle(area);
+      CtUpdateSelectionBounds(area);
+      break;
+    case kCtUndoTyping:
+      CtUndoTextEdit(area, undoing);
+      CtUpdateSelectionBounds(area);
+      break;
     default: break;
   }
 }
@@ -274,9 +283,7 @@ void CtCommitUndo(CtArea* area) {
   }
   if (u.kind == kCtUndoAttributes) CtDisposeAttributeSet(&u.data);
   CtDisposeHandle(u.data);
-  CtDisposeHandle(u.savedStyle);
-  CtDisposeHandle(u.savedText);
-  CtDisposeHandle(u.savedAttachments);
+  CtDisposeTextStep(area);
   u = CtUndoRecord{};
 }
 

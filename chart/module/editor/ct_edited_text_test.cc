@@ -1,0 +1,123 @@
+#include "chart/module/editor/ct_edited_text.h"
+
+#include <string>
+
+#include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_host_data.h"
+#include "chart/module/document/ct_text_references.h"
+#include "chart/module/editor/ct_attribute_commands.h"
+#include "chart/module/entry/ct_globals.h"
+#include "chart/testing/text_object_fixture.h"
+#include "platform/tbx_draw.h"
+#include "platform/tbx_raster.h"
+#include "tests/golden.h"
+
+namespace {
+
+constexpr int32_t kUnit = 1024;
+
+// Port pixels to document units (v grows upward).
+CtLongRect Box(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  return CtLongRect{-top * kUnit, left * kUnit, -bottom * kUnit, right * kUnit};
+}
+
+class EditedTextTest : public TextObjectTest {
+ protected:
+  void SetUp() override {
+    TextObjectTest::SetUp();
+    CtResetView(area_);
+    port_ = TbxPortNew(TbxRect{0, 0, 120, 320}, 0);
+    TbxPortSet(port_);
+    area_->hostWindow = port_;
+    area_->contentRect = TbxRect{0, 0, 120, 320};
+    TbxRectErase(TbxRect{0, 0, 120, 320});
+  }
+  void TearDown() override {
+    TbxPortSet(area_->ownWindow);
+    area_->hostWindow = {};
+    TextObjectTest::TearDown();
+    TbxPortDispose(port_);
+  }
+  TbxHandle Placed(const std::string& shown, const CtLongRect& bounds, const Spans& spans = {}) {
+    TbxHandle text = Text(shown, spans);
+    CtObjectOf(text)->bounds = bounds;
+    CtFitTextFrame(area_, text);
+    return text;
+  }
+  void Type(const std::string& keys) {
+    for (char c : keys) CtEditedTextKey(area_, uint8_t(c));
+  }
+  int32_t Height(TbxHandle text) {
+    return CtObjectOf(text)->bounds.top - CtObjectOf(text)->bounds.bottom;
+  }
+  TbxPort port_{};
+};
+
+// The frame follows its text: a new line makes it a line taller, and a
+// frame of fixed height keeps its height.
+TEST_F(EditedTextTest, TheFrameFollowsTheEditedText) {
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed height" : "following");
+    TbxHandle text = Placed("one", Box(10, 10, 30, 200));
+    if (fixed) CtObjectOf(text)->flags |= kCtFixedHeight;
+    const int32_t before = Height(text);
+    Edited(text);
+    Select(text, 3, 3);
+    Type("\rtwo");
+    EXPECT_EQ(TextOf(text), "one\rtwo");
+    if (fixed) {
+      EXPECT_EQ(Height(text), before);
+    } else {
+      EXPECT_GT(Height(text), before + 8 * kUnit);
+    }
+    CtEndTextEdit(area_, text);
+  }
+}
+
+// Detaching while a text is edited takes only the attachments its
+// selection meets.
+TEST_F(EditedTextTest, DetachingTheEditedTextTakesItsSelectionOnly) {
+  TbxHandle text = Edited(Placed("aXbYc", Box(10, 10, 30, 200), {{1, 1}, {3, 1}}));
+  Select(text, 3, 4);
+  EXPECT_TRUE(CtDetachList(area_, area_->objectList));
+  EXPECT_EQ(SpansOf(text), (Spans{{1, 1}}));
+  CtEndTextEdit(area_, text);
+  EXPECT_TRUE(CtDetachList(area_, area_->objectList));
+  EXPECT_FALSE(CtTextAttachmentsOf(text)) << "a text not edited loses all";
+}
+
+// A text being edited, drawn as the area draws it: typed characters, a
+// bold word, a reference made of the selection, and the selection shown
+// inverted; beside it a text not being edited that shows a reference.
+TEST_F(EditedTextTest, GoldenOfATextBeingEdited) {
+  gCtGlobals->colorDrawing = 1;
+  host_.Serve(82, [](PluginParamBlock* b) {
+    TbxHandle tokens = TbxHandle{b->pointer};
+    b->result = CtHandToHand(&tokens);
+    b->paramA = int32_t(tokens.id);
+  });
+  host_.Serve(116, [](PluginParamBlock* b) {
+    b->pointer = TbxTextEditNew("vTotal");
+    b->result = 0;
+  });
+  TbxHandle other = Add(Placed("Shown: v", Box(70, 170, 110, 310), {{7, 1}}));
+  area_->settings.showValues = 0;
+  CtRefreshTextObject(area_, false, other);
+  TbxHandle text = Edited(Placed("Sum: ", Box(12, 10, 40, 160)));
+  Select(text, 5, 5);
+  Type("vTotal and more");
+  Select(text, 5, 11);
+  int16_t error = 0;
+  ASSERT_TRUE(CtMakeReferenceFromSelection(area_, &error));
+  EXPECT_EQ(error, 0);
+  const int32_t end = int32_t(TextOf(text).size());
+  Select(text, end - 4, end);
+  CtCmdTextStyle(area_, 1, false);
+  Select(text, end - 8, end - 1);
+  TbxRectErase(TbxRect{0, 0, 120, 320});
+  CtDrawObject(area_, other);
+  CtDrawObject(area_, text);
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/text_being_edited"));
+}
+
+}  // namespace
