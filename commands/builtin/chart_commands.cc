@@ -166,7 +166,7 @@ int32_t CallChart(int16_t selector, int32_t chart, ChartValue a = {}, ChartValue
   void* params[kChartSettingsSlots + 1] = {};
   for (int i = 0; i < kChartSettingsSlots; ++i) params[i] = slots[size_t(i)].data();
   int32_t result = 0;
-  NeighbourChartMain(selector, params, TbxHandle{}, &result);
+  NeighbourChartSettings(selector, params, TbxHandle{}, &result);
   for (int i = 0; i < 3; ++i)
     if (given[i].data) std::memcpy(given[i].data, slots[size_t(i + 1)].data(), given[i].size);
   return result;

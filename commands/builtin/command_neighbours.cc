@@ -96,3 +96,9 @@ int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int
   if (chart.ct_main == nullptr) return 0;
   return chart.ct_main(selector, block, globals, result);
 }
+
+int32_t NeighbourChartSettings(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
+  if (chart.ct_settings == nullptr) return NeighbourChartMain(selector, block, globals, result);
+  if (result != nullptr) *result = 0;
+  return chart.ct_settings(selector, block, globals, result);
+}

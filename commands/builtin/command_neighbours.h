@@ -149,10 +149,14 @@ struct CommandGridServices {
                      ValueCell* arrays) = nullptr;
 };
 
-// The chart module's main entry: selector, parameter block (first word the
-// chart reference), the chart globals, out result.
+// The chart module's main entry: selector, parameter block, the chart
+// globals, out result.  ct_main takes a routine's own block (command 297);
+// ct_settings the fixed block of command 298 (first slot the chart
+// reference, then the selector's values), which the module adapts.
 struct CommandChartServices {
   int32_t (*ct_main)(int16_t selector, void* block, TbxHandle globals, int32_t* result) = nullptr;
+  int32_t (*ct_settings)(int16_t selector, void* block, TbxHandle globals,
+                         int32_t* result) = nullptr;
 };
 
 // Installed once by each layer at its start (copied); a default-constructed
@@ -197,3 +201,5 @@ void NeighbourListBoxInsertColumn(MethodExecContext* context, const FormObjectDe
 bool NeighbourListBoxGetArrays(MethodExecContext* context, const FormObjectDesignation& which,
                                ValueCell* arrays);
 int32_t NeighbourChartMain(int16_t selector, void* block, TbxHandle globals, int32_t* result);
+// Command 298's calls: ct_settings, or ct_main without it.
+int32_t NeighbourChartSettings(int16_t selector, void* block, TbxHandle globals, int32_t* result);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/module/data/ct_chart_builders.h"
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -104,6 +105,18 @@ int16_t AddToDocument(CtArea* area, TbxHandle object) {
   return e;
 }
 
+// A document just loaded is as stored: nothing to store, its publications
+// known to the host, and its host data and linked objects brought up to
+// date (which changes it again when they differ).
+void SettleLoadedDocument(CtArea* area) {
+  area->docDirty = 0;
+  area->storePending = 0;
+  CtRegisterPublications(area, true);
+  bool changed = CtRefreshHostData(area, false, area->objectList);
+  changed |= CtUpdateLinkedObjects(area, area->objectList);
+  if (changed) CtMarkChanged(area);
+}
+
 }  // namespace
 
 int16_t CtAddPictureObject(CtArea* area, TbxHandle picture, int32_t stampSize) {
@@ -168,9 +181,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
     const int16_t e = CtReadEmbeddedDocument(area, picture, area, &objects);
     if (e != 0) return e;
     if (objects && objects == area->objectList) {
-      area->docDirty = 0;
-      area->storePending = 0;
-      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
+      SettleLoadedDocument(area);
       return 0;
     }
     if (objects && CtListCount(objects) > 0) {
@@ -192,9 +203,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
         return added;
       }
       CtDisposeHandle(objects);
-      area->docDirty = 0;
-      area->storePending = 0;
-      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
+      SettleLoadedDocument(area);
       return 0;
     }
     CtDisposeList(area, &objects);
@@ -205,8 +214,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
   if (const int16_t e = PictureObjectOf(area, picture, kCtStampSize, &object)) return e;
   if (replace) ResetDocument(area);
   const int16_t e = AddToDocument(area, object);
-  area->docDirty = 0;
-  area->storePending = 0;
+  if (e == 0) SettleLoadedDocument(area);
   return e;
 }
 

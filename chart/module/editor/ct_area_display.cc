@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chart/module/data/ct_chart_builders.h"
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_area_store.h"
 #include "chart/module/document/ct_chart_object.h"
@@ -236,6 +237,7 @@ void CtRefreshAreaValues(CtArea* area, bool values) {
   bool changed = false;
   if (values && area->settings.showValues)
     changed = CtRefreshHostData(area, false, area->objectList);
+  changed |= CtUpdateLinkedObjects(area, area->objectList);
   if (changed) {
     CtMarkChanged(area);
     CtUpdateSelectionBounds(area);

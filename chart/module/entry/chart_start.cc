@@ -15,6 +15,7 @@
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_main.h"
 #include "chart/module/host/ct_call_host.h"
+#include "chart/module/routines/ct_settings_block.h"
 #include "commands/builtin/command_neighbours.h"
 #include "commands/host/plugin_callback.h"
 #include "commands/host/plugin_commands.h"
@@ -92,13 +93,27 @@ void CloseChartWindows() {
 
 }  // namespace
 
-int32_t ChartCommandEntry(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
-  TbxHandle* slot = globals ? &globals : &gDataSlot;
+namespace {
+
+// The module's data slot for a command's call, the module started on it
+// first when it was not.
+TbxHandle* StartedSlot(int16_t selector, TbxHandle* globals) {
+  TbxHandle* slot = *globals ? globals : &gDataSlot;
   if (selector != -1 && selector != -2 && !*slot) {
     int32_t ignored = 0;
     CtMain(-1, nullptr, slot, &ignored);
   }
-  return CtMain(selector, block, slot, result);
+  return slot;
+}
+
+int32_t ChartSettingsEntry(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
+  return CtMainSettings(selector, block, StartedSlot(selector, &globals), result);
+}
+
+}  // namespace
+
+int32_t ChartCommandEntry(int16_t selector, void* block, TbxHandle globals, int32_t* result) {
+  return CtMain(selector, block, StartedSlot(selector, &globals), result);
 }
 
 TbxHandle ChartModuleDataSlot() { return gDataSlot; }
@@ -148,6 +163,7 @@ void InstallChartModule() {
   CtInstallToolServices();
   CommandChartServices services;
   services.ct_main = &ChartCommandEntry;
+  services.ct_settings = &ChartSettingsEntry;
   SetCommandChartServices(services);
   RegisterPlugin();
 }
