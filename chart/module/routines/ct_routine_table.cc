@@ -129,6 +129,8 @@ constexpr Row kRows[] = {
     {99, {nullptr, &CtAlignObjects}},
     {100, {nullptr, &CtGetTextSelection}},
     {101, {nullptr, &CtSetTextSelection}},
+    {102, {nullptr, &CtInsertFieldReference}},
+    {103, {nullptr, &CtInsertVariableReference}},
     {104, {nullptr, &CtGetAreaOptions}},
     {105, {nullptr, &CtSetAreaOptions}},
     {106, {nullptr, &CtGetDocumentSize}},

@@ -1,10 +1,22 @@
 #include "chart/module/routines/ct_text_routines.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_text_attachment.h"
+#include "chart/module/host/ct_host_helpers.h"
+#include "chart/module/host/ct_host_services.h"
+#include "chart/module/routines/ct_errors.h"
 #include "chart/module/routines/ct_routine_args.h"
 #include "chart/module/support/ct_memory.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 #include "platform/tbx_text_edit.h"
 
 namespace {
@@ -61,4 +73,178 @@ int16_t CtSetTextSelection(CtArea* area, int32_t* /*result*/, CtRoutineParams pa
   if (edit == 0) return kErrNoEditedText;
   TbxTextEditSetSelection(edit, start, end);
   return 0;
+}
+
+// ---- References --------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kFormatNames = 14511, kFormatCount = 29;
+constexpr int16_t kErrPictureField = 54;
+
+uint8_t* Bytes(TbxHandle h) { return static_cast<uint8_t*>(CtHandleData(h)); }
+
+// A reference's format: the display format a number or name chooses (its
+// name as the text), else the text as given with neither a date nor a
+// time format.
+struct Format {
+  uint8_t text[256] = {0};
+  uint8_t dateFormat = 0, timeFormat = 0;
+};
+
+int16_t FormatNumber(const uint8_t* given) {
+  const int n = given[0];
+  if (n >= 1 && n <= 2 &&
+      std::all_of(given + 1, given + 1 + n, [](uint8_t c) { return c >= '0' && c <= '9'; })) {
+    const int16_t v = int16_t(n == 1 ? given[1] - '0' : (given[1] - '0') * 10 + given[2] - '0');
+    if (v >= 1 && v <= kFormatCount) return v;
+  }
+  for (int16_t i = 1; i <= kFormatCount; ++i) {
+    uint8_t item[256] = {0};
+    TbxStringListGetItem(item, kFormatNames, i);
+    if (item[0] == n && std::memcmp(item + 1, given + 1, size_t(n)) == 0 && n > 0) return i;
+  }
+  return 0;
+}
+
+Format ReadFormat(const void* param) {
+  Format f;
+  CtReadPString(param, f.text);
+  const int16_t n = FormatNumber(f.text);
+  if (n == 0) return f;
+  TbxStringListGetItem(f.text, kFormatNames, n);
+  if (n >= 19 && n <= 24) f.dateFormat = uint8_t(n - 18);
+  if (n >= 25) f.timeFormat = uint8_t(n - 24);
+  return f;
+}
+
+// A new attachment for the table and field (0 and 0 for a variable) with
+// its reference text and format.
+int16_t NewAttachment(int16_t table, int16_t field, const uint8_t* reference, const Format& f,
+                      TbxHandle* out) {
+  if (const int16_t e = CtNewAttachment(table, field, reference[0], f.text[0], out)) return e;
+  uint8_t* b = Bytes(*out);
+  std::memcpy(b + kCtAttachTexts, reference + 1, reference[0]);
+  std::memcpy(b + kCtAttachTexts + reference[0], f.text + 1, f.text[0]);
+  b[kCtAttachDateFormat] = f.dateFormat;
+  b[kCtAttachTimeFormat] = f.timeFormat;
+  return 0;
+}
+
+int16_t Get16(TbxHandle h, int32_t at) { return CtLoad<int16_t>(Bytes(h), at); }
+
+// The object's attachment list: a 16-bit count, then the attachments'
+// handles in text order; made when the object has none.
+TbxHandle AttachmentList(TbxHandle object) {
+  TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  if (CtHandleSize(list) >= 2) return list;
+  list = CtNewHandle(2);
+  if (list) CtSetObjectHandleField(object, kCtTextAttachments, list);
+  return list;
+}
+
+// The attachments the range [start, end) touches go; those after it move
+// by delta; the new one goes in its place in text order.
+int16_t PlaceAttachment(TbxHandle list, int32_t start, int32_t end, int32_t delta,
+                        TbxHandle attachment) {
+  int32_t count = std::min<int32_t>(Get16(list, 0), (CtHandleSize(list) - 2) / 4);
+  int32_t at = 0;
+  for (int32_t i = 0; i < count;) {
+    const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
+    const int32_t s = Get16(a, kCtAttachStart) - 1, e = s + Get16(a, kCtAttachLength);
+    if (s < end && e > start) {
+      TbxHandle gone = a;
+      CtDisposeHandle(gone);
+      std::memmove(Bytes(list) + 2 + 4 * i, Bytes(list) + 2 + 4 * (i + 1),
+                   size_t(4 * (count - i - 1)));
+      --count;
+      continue;
+    }
+    if (s >= end) CtStore<int16_t>(Bytes(a), kCtAttachStart, int16_t(s + 1 + delta));
+    else ++at;
+    ++i;
+  }
+  CtSetHandleSize(list, 2 + 4 * (count + 1));
+  if (const int16_t e = TbxMemoryError()) {
+    CtStore<int16_t>(Bytes(list), 0, int16_t(count));
+    return e;
+  }
+  std::memmove(Bytes(list) + 2 + 4 * (at + 1), Bytes(list) + 2 + 4 * at, size_t(4 * (count - at)));
+  CtStore(Bytes(list), 2 + 4 * at, attachment);
+  CtStore<int16_t>(Bytes(list), 0, int16_t(count + 1));
+  return 0;
+}
+
+// The range of the text is replaced by the attachment's text, which the
+// attachment then covers; the document is changed.
+int16_t InsertReference(CtArea* area, TbxHandle text, int16_t start, int16_t end,
+                        const uint8_t* shown, TbxHandle attachment) {
+  const TbxTextEdit edit = EditOf(text);
+  const int32_t length = int32_t(TbxTextEditText(edit).size());
+  const int32_t from = std::min<int32_t>(start, length), to = std::min<int32_t>(end, length);
+  if (length - (to - from) + shown[0] > kCtMaxText) {
+    CtDisposeHandle(attachment);
+    return kCtErrBadDocument;
+  }
+  const TbxHandle list = AttachmentList(text);
+  if (!list) {
+    CtDisposeHandle(attachment);
+    return -108;
+  }
+  CtStore<int16_t>(Bytes(attachment), kCtAttachStart, int16_t(from + 1));
+  CtStore<int16_t>(Bytes(attachment), kCtAttachLength, int16_t(shown[0]));
+  if (const int16_t e = PlaceAttachment(list, from, to, shown[0] - (to - from), attachment)) {
+    CtDisposeHandle(attachment);
+    return e;
+  }
+  {
+    TbxTextEditDrawOff quiet;
+    TbxTextEditSetSelection(edit, from, to);
+    if (to > from) TbxTextEditDelete(edit);
+    TbxTextEditInsert(reinterpret_cast<const char*>(shown + 1), shown[0], edit);
+  }
+  // Shown as the area shows its references: values or names.
+  CtRefreshTextObject(area, false, text);
+  CtDropImageCache(text);
+  CtMarkChanged(area);
+  return 0;
+}
+
+int16_t ReferenceTarget(CtArea* area, CtRoutineParams params, TbxHandle* text) {
+  const int16_t start = CtReadInteger(params[2]), end = CtReadInteger(params[3]);
+  if (start < 0 || start > end) return kErrBadRange;
+  return TextToEdit(area, CtReadLong(params[1]), text);
+}
+
+}  // namespace
+
+int16_t CtInsertFieldReference(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
+  TbxHandle text{};
+  if (const int16_t e = ReferenceTarget(area, params, &text)) return e;
+  const int16_t table = CtReadInteger(params[4]), field = CtReadInteger(params[5]);
+  if (table < 1) return kCtErrBadTable;
+  if (field < 1) return kCtErrBadField;
+  int16_t type = 0;
+  if (const int16_t e = CtHostFieldType(table, field, &type)) return e;
+  if (type == 3 || type == 30) return kErrPictureField;
+  const Format format = ReadFormat(params[6]);
+  uint8_t shown[256] = {0};
+  CtFieldReferenceText(table, field, shown);
+  TbxHandle attachment{};
+  const uint8_t none[1] = {0};
+  if (const int16_t e = NewAttachment(table, field, none, format, &attachment)) return e;
+  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]), shown,
+                         attachment);
+}
+
+int16_t CtInsertVariableReference(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
+  TbxHandle text{};
+  if (const int16_t e = ReferenceTarget(area, params, &text)) return e;
+  uint8_t name[256] = {0};
+  CtReadPString(params[4], name);
+  const Format format = ReadFormat(params[5]);
+  TbxHandle attachment{};
+  if (const int16_t e = NewAttachment(0, 0, name, format, &attachment)) return e;
+  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]), name,
+                         attachment);
 }
